@@ -72,6 +72,24 @@ constexpr uint32_t VMF_GREEN_BOX = 0x20000000;
 constexpr uint32_t VMF_ALPHA = 0x40000000;
 constexpr uint32_t VMF_KEYS = VMF_BLUE_BOX | VMF_TRANSPARENT | VMF_BLACK_BOX | VMF_WHITE_BOX | VMF_GREEN_BOX;
 constexpr uint32_t VMF_MODES = 0x62007C00;  // every mix mode bit
+// The colour key of VMF_TRANSPARENT (ple_TransparentRange): the lowest and
+// highest level of red, then of green, then of blue, the order the colour
+// range and the colour mask of an object keep too.
+constexpr int kColourKeyRed = 0;
+constexpr int kColourKeyGreen = 2;
+constexpr int kColourKeyBlue = 4;
+// Whether a pixel's levels lie inside the key's three ranges, each widened
+// by `margin` on both sides (a range's two bounds in either order).
+constexpr bool ColourKeyHolds(const int32_t range[6], int red, int green, int blue, int margin) {
+  const int levels[3] = {red, green, blue};
+  const int at[3] = {kColourKeyRed, kColourKeyGreen, kColourKeyBlue};
+  for (int c = 0; c < 3; ++c) {
+    const int32_t a = range[at[c]], b = range[at[c] + 1];
+    const int32_t lo = a < b ? a : b, hi = a < b ? b : a;
+    if (levels[c] < lo - margin || levels[c] > hi + margin) return false;
+  }
+  return true;
+}
 // ple_VideoMixFlags2.
 constexpr uint32_t VMF2_KEEP_ASPECT = 0x80000000;
 // ple_VideoWarpFlags.
@@ -183,7 +201,7 @@ struct PlayListEntry {
   uint32_t ple_GraphicFlags;
   uint32_t ple_GraphicFlags1;
   uint32_t ple_GraphicFlags2;
-  int32_t ple_ColourPairs[3][2];  // 255 and 0
+  int32_t ple_ColourPairs[3][2];  // the colour range: red, green, blue, each lowest then highest (255 and 0)
   int32_t ple_PictureSettings[kPictureSettingCount];
   int32_t ple_PictureSetting12;   // 15
   GraphicFlagSet ple_GraphicFlags3;
@@ -226,7 +244,7 @@ struct PlayListEntry {
   uint32_t ple_VideoMixFlags;
   uint32_t ple_VideoMixFlags2;    // bit 31: fit to the aspect ratio even when not a picture
   uint32_t ple_VideoWarpFlags;
-  int32_t ple_TransparentRange[6];  // red min, red max, green min, green max, blue min, blue max
+  int32_t ple_TransparentRange[6];  // the colour key: red min, red max, green min, green max, blue min, blue max
   int32_t ple_BlueBoxRange[2];      // transparent from, opaque up to (percent)
   int32_t ple_BlackBoxRange[2];
   int32_t ple_WhiteBoxRange[2];

@@ -131,9 +131,11 @@ void GenerateRectAlpha(BITMAPINFOHEADER* alpha, void* alphaPixels, const BITMAPI
       } else if (mix & VMF_GREEN_BOX) {
         value = RampAlpha(2 * G - R - B, object->ple_GreenBoxRange);
       } else if (mix & VMF_TRANSPARENT) {
-        const int32_t* t = object->ple_TransparentRange;  // red, green, blue: min, max
-        const bool inside = R >= t[0] && R <= t[1] && G >= t[2] && G <= t[3] && B >= t[4] && B <= t[5];
-        value = inside ? 0 : 255;
+        // Widened as the colour key's mix widens it at full level.
+        value = ColourKeyHolds(object->ple_TransparentRange, static_cast<int>(R), static_cast<int>(G),
+                               static_cast<int>(B), 5)
+                    ? 0
+                    : 255;
       }
       ar[x] = value;
     }

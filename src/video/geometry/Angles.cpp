@@ -81,7 +81,8 @@ COLORREF GetKeyColour(const PlayListEntry* o, int32_t opacity) {
       int32_t v = o->ple_TransparentRange[index] & 0xFF;
       return opacity < 256 ? v * opacity / 256 : v;
     };
-    return static_cast<COLORREF>(channel(0) | (channel(2) << 8) | (channel(4) << 16));
+    return static_cast<COLORREF>(channel(kColourKeyRed) | (channel(kColourKeyGreen) << 8) |
+                                 (channel(kColourKeyBlue) << 16));
   }
   if (mix & VMF_WHITE_BOX) return 0xFFFFFF;
   return 0;

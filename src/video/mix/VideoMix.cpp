@@ -97,21 +97,14 @@ void BoxKeyMix(Key key, const BITMAPINFOHEADER* dst, void* dstPixels, const void
 void TransparentKeyMix(const BITMAPINFOHEADER* dst, void* dstPixels, const void* srcPixels, const RECT& r,
                        uint32_t volume, const int32_t range[6]) {
   if (volume == 0) return;
-  int64_t lo[3], hi[3];  // red, green, blue
-  for (int c = 0; c < 3; ++c) {
-    if (volume >= 256) {
-      lo[c] = static_cast<int64_t>(range[2 * c]) - 5;
-      hi[c] = static_cast<int64_t>(range[2 * c + 1]) + 5;
-    } else {
-      lo[c] = (static_cast<int64_t>(range[2 * c]) * volume) >> 8;
-      hi[c] = (static_cast<int64_t>(range[2 * c + 1]) * volume) >> 8;
-    }
-  }
+  // At full level the key's ranges widened by 5, below it scaled by the
+  // level (the key colour fades with the picture).
+  int32_t scaled[6];
+  for (int i = 0; i < 6; ++i) scaled[i] = static_cast<int32_t>((static_cast<int64_t>(range[i]) * volume) >> 8);
+  const int32_t* key = volume >= 256 ? range : scaled;
+  const int margin = volume >= 256 ? 5 : 0;
   WalkRegion(dst, dstPixels, srcPixels, r, [&](uint8_t* d, const uint8_t* s, LONG, LONG) {
-    const int64_t rgb[3] = {s[2], s[1], s[0]};
-    bool inside = true;
-    for (int c = 0; c < 3; ++c) inside = inside && rgb[c] >= lo[c] && rgb[c] <= hi[c];
-    if (inside) return;
+    if (ColourKeyHolds(key, s[2], s[1], s[0], margin)) return;
     if (volume >= 256) std::memcpy(d, s, 3);
     else
       for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(s[c] + ((d[c] * (256 - volume)) >> 8));

@@ -34,8 +34,6 @@ uint8_t KeyAlpha(int64_t f, const int32_t pair[2]) {
   return static_cast<uint8_t>((65280 - 255 * (((f - lo) * d) >> 16)) >> 8);
 }
 
-bool InRange(int v, int32_t a, int32_t b) { return v >= std::min(a, b) - 5 && v <= std::max(a, b) + 5; }
-
 RECT Intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (r.right < r.left) r.right = r.left;
@@ -102,8 +100,7 @@ void GenerateObjectAlpha(BITMAPINFOHEADER* alpha, void* alphaBits, const BITMAPI
       else if (mix & kMixBlueBox) value = KeyAlpha(2 * B - R - G, o->ple_BlueBoxRange);
       else if (mix & kMixGreenBox) value = KeyAlpha(2 * G - R - B, o->ple_GreenBoxRange);
       else if (mix & kMixColourKeying) {
-        const int32_t* k = o->ple_TransparentRange;  // ranges of red, blue, green
-        value = InRange(R, k[0], k[1]) && InRange(B, k[2], k[3]) && InRange(G, k[4], k[5]) ? 0 : 255;
+        value = ColourKeyHolds(o->ple_TransparentRange, R, G, B, 5) ? 0 : 255;
       }
       *out = value;
     }

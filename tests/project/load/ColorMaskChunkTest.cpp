@@ -1,7 +1,8 @@
 // An object's colour mask in the movie file: the "ocmc" chunk of its "plen"
 // list, 768 bytes (red, green, blue weights), pinned in the saved file's
 // bytes, read back, read under its earlier name, and passed over when its
-// name is not known.
+// name is not known; the colour range it is picked from, pinned in the
+// object's fields.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -124,4 +125,32 @@ TEST_F(ColorMaskChunkTest, FreeingTakesTheMaskAway) {
   FreeObjectColorMask(object);
   EXPECT_EQ(nullptr, GetObjectColorMask(object));
   EXPECT_EQ(nullptr, AllocObjectColorMask(nullptr));
+}
+
+// The colour range the mask is picked from keeps red, green and blue, each
+// lowest then highest level, at offset 464 of the object's "plhd" chunk.
+TEST_F(ColorMaskChunkTest, TheColourRangeIsStoredRedGreenBlueAndReadBack) {
+  ProjektInfo* clip = Media("clip.avi");
+  ProjektInfo* movie = NewMovie(1, "Range.LRF");
+  SampleInfo* track = Track(movie, 0);
+  PlayListEntry* object = AddObject(&track->si_PlayListEntryList, &track->si_PlayListEntries, 0, 100, clip, 0);
+  const int32_t range[6] = {10, 20, 130, 140, 250, 255};
+  for (int c = 0; c < 3; ++c) object->ple_ColourPairs[c][0] = range[2 * c], object->ple_ColourPairs[c][1] = range[2 * c + 1];
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  const std::vector<uint8_t> bytes = ReadBytes(Path("Range.LRF"));
+  const std::vector<size_t> heads = Find(bytes, "plhd");
+  ASSERT_EQ(1u, heads.size());
+  const size_t payload = heads[0] + 8;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(static_cast<uint32_t>(range[i]), Le32(bytes, payload + 464 + 4 * i)) << i;
+  EXPECT_EQ(10u, Le32(bytes, payload + 464 + 4 * kColourKeyRed));
+  EXPECT_EQ(130u, Le32(bytes, payload + 464 + 4 * kColourKeyGreen));
+  EXPECT_EQ(250u, Le32(bytes, payload + 464 + 4 * kColourKeyBlue));
+
+  ProjektInfo* loaded = LoadProjectFileDefault(Path("Range.LRF").c_str(), nullptr);
+  ASSERT_NE(nullptr, loaded);
+  const PlayListEntry* back = Object(Track(loaded, 0), 0);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(range[2 * c], back->ple_ColourPairs[c][0]);
+    EXPECT_EQ(range[2 * c + 1], back->ple_ColourPairs[c][1]);
+  }
 }

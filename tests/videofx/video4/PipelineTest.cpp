@@ -9,6 +9,8 @@
 
 #include "model/objects/EffectTable.h"
 #include "video/diag/PerfTimers.h"
+#include "video/engine/ObjectOpacity.h"
+#include "video/mix/VideoMix.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/kernels/KernelAbilities.h"
 #include "videofx/video4/EffectFixture.h"
@@ -211,6 +213,42 @@ TEST_F(Pipeline, AntiFlickerRunsOnFramesAbove480LinesWhileAMovieIsRenderedForOut
     EXPECT_EQ(f.At(0, c.lines - 2)[0], c.blended ? above : 0);
   }
   MediaFrameServiceSlot().Update([&](MediaFrameServices& m) { m = saved; });
+}
+
+// The colour key's ranges are red, green, blue, each widened by 5: the
+// pipeline's alpha, the engine's key matte and the key mix agree on which
+// pixels are keyed out.
+TEST_F(Pipeline, TheColourKeyReadsItsRangesAsRedGreenBlueEverywhere) {
+  object_->ple_VideoMixFlags = VMF_TRANSPARENT;
+  const int32_t key[6] = {100, 110, 30, 20, 200, 210};  // red, green (bounds either way), blue
+  std::copy(std::begin(key), std::end(key), object_->ple_TransparentRange);
+  struct Case {
+    int r, g, b;
+    bool keyed;
+  };
+  const Case cases[] = {
+      {105, 25, 205, true},  {105, 205, 25, false},  // green and blue swapped
+      {95, 15, 195, true},   {94, 25, 205, false},   {105, 36, 205, false}, {105, 25, 216, false},
+      {115, 35, 215, true},  {25, 105, 205, false},
+  };
+  const LONG n = static_cast<LONG>(std::size(cases));
+  Frame f(n, 1), pipeline(n, 1, 8), engine(n, 1, 8), mixed(n, 1), under(n, 1);
+  f.Fill([&](int x, int) { return std::array<int, 3>{cases[x].b, cases[x].g, cases[x].r}; });
+  under.Fill([](int, int) { return std::array<int, 3>{1, 2, 3}; });
+  mixed.Fill([](int, int) { return std::array<int, 3>{1, 2, 3}; });
+  const RECT whole{0, 0, n, 1};
+  vfx::GenerateObjectAlpha(pipeline.Header(), pipeline.Bits(), f.Header(), f.Bits(), object_, whole);
+  GenerateRectAlpha(engine.Header(), engine.Bits(), f.Header(), f.Bits(), object_, &whole);
+  KeyMix(mixed.Header(), mixed.Bits(), f.Bits(), whole, 256, object_);
+  for (LONG x = 0; x < n; ++x) {
+    SCOPED_TRACE(x);
+    const int alpha = cases[x].keyed ? 0 : 255;
+    EXPECT_EQ(pipeline.At(x, 0)[0], alpha);
+    EXPECT_EQ(engine.At(x, 0)[0], alpha);
+    const BYTE* shown = mixed.At(x, 0);
+    const BYTE* expected = cases[x].keyed ? under.At(x, 0) : f.At(x, 0);
+    EXPECT_EQ(std::vector<int>(shown, shown + 3), std::vector<int>(expected, expected + 3));
+  }
 }
 
 }  // namespace
