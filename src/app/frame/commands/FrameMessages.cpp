@@ -14,6 +14,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
+#include "export/vidx/UserInterfaceSinks.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
@@ -174,9 +175,14 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
     case kMsgRunCallback:
       answer = RunFlexReqMessage(wParam, lParam);
       break;
-    case kMsgExportCall:
-      if (Handed(wParam)) features::Run(FeatureArea::Export, message, nullptr, lParam);
+    case kMsgExportCall: {
+      // A progress notice of an export module's sink connector, or a call
+      // into the export engine.
+      bool connector = false;
+      DispatchUiCallbackMessage(wParam, lParam, &connector);
+      if (!connector && Handed(wParam)) features::Run(FeatureArea::Export, message, nullptr, lParam);
       break;
+    }
     case kMsgShowStatusMessage:
       if (wParam == 1) ShowMessageById(StatusMessageIdOfCode(static_cast<long>(lParam)), RequesterBox::kOk);
       break;
