@@ -72,6 +72,7 @@ int CBex4App::ExitInstance() {
   SaveStdProfileSettings();
   CallAppHook("FreeInternetLibraries");
   CallAppHook("ExitMixerWindow");
+  LogExitStep("ExitExportHost");
   CallAppHook("ExitExportHost");
   LogExitStep("FreeProgramBase");
   FreeProgramBase();

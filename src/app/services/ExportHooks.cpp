@@ -1,12 +1,30 @@
 #include "app/services/ExportHooks.h"
 
 #include "app/application/AppHooks.h"
+#include "app/application/CBex4App.h"
+#include "export/vidx/ExportHostServices.h"
+#include "export/vidx/ModulePool.h"
 #include "export/vidx_export/ModuleSettings.h"
 
 void InstallExportHooks() {
+  // Every owner has released its module objects by now.
+  SetAppHook("ExitExportHost", [](intptr_t) -> intptr_t {
+    CloseModulePool();
+    FreeWindowsMediaProxy();
+    return 0;
+  });
   SetAppHook("DeleteProgramRegistryKey", [](intptr_t) -> intptr_t {
     const HRESULT tree = DeleteProgramRegistryTree();
     const HRESULT configurator = DeleteExportRegistrySettings();
     return FAILED(tree) ? tree : configurator;
+  });
+}
+
+void InstallExportHostServices() {
+  ExportHostServiceSlot().Update([](ExportHostServices& host) {
+    host.openHelpTopic = [](DWORD topic) {
+      constexpr UINT kHelpContext = 1;
+      if (auto* app = dynamic_cast<CBex4App*>(AfxGetApp())) app->WinHelp(topic, kHelpContext);
+    };
   });
 }

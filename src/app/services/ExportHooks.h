@@ -1,7 +1,11 @@
-// The export library's steps of the start-up, the shut-down and the
-// unregister switch, entered in the application's hook table: the module
-// pool closed at exit ("ExitExportHost") and the program's registry tree
-// deleted by the unregister switch ("DeleteProgramRegistryKey").
+// The export library's steps of the shut-down and the unregister switch,
+// entered in the application's hook table: at exit the module pool is closed
+// and the Windows Media proxy freed ("ExitExportHost"); the unregister switch
+// deletes the program's registry tree ("DeleteProgramRegistryKey"). The help
+// the host object opens for the module libraries comes from the application.
 #pragma once
 
 void InstallExportHooks();
+// The application's side of the host object (its help), installed with the
+// main frame's services.
+void InstallExportHostServices();

@@ -40,6 +40,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
+#include "app/services/ExportHooks.h"
 #include "app/services/VideoEffectServices.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "audio/preview/PreviewServices.h"
@@ -268,7 +269,10 @@ void InstallServices(unsigned providers) {
     lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
     SetLookupServices(lookups);
   }
-  if (providers & kMainFrameServices) InstallMainFrameServices();
+  if (providers & kMainFrameServices) {
+    InstallMainFrameServices();
+    InstallExportHostServices();
+  }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();

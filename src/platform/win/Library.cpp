@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/Folders.h"
+#include "platform/win/Handles.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ HMODULE LoadLibraryA(LPCSTR name) {
   const std::string path = folder + "/" + name;
   // RTLD_LOCAL: the library's names do not serve libraries loaded later.
   return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+HMODULE LoadLibraryExA(LPCSTR path, HANDLE, DWORD) {
+  if (!path || path[0] != '/') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (!module) SetLastError(ERROR_MOD_NOT_FOUND);
+  return static_cast<HMODULE>(module);
 }
 
 BOOL FreeLibrary(HMODULE module) {
