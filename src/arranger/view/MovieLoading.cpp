@@ -8,6 +8,7 @@
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModes.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "core/events/ProjectChanged.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
@@ -102,7 +103,7 @@ ProjektInfo* FinishLoad(ProjektInfo* movie) {
   if (CBex4View* view = GetProjektView(movie)) view->OnUpdate(nullptr, 0, nullptr);
   if (auto* mark = GetArrangementServices().explorerMarkFilesUsedInProject) mark(movie);
   ReapplyInterfaceMode();
-  if (Services().updateDiscFillLevel) Services().updateDiscFillLevel();
+  PublishProjectChanged({movie, ProjectChange::Loaded});
   NotifyObjectChanged(movie, nullptr, kEventMovieLoaded, 0);
   return movie;
 }

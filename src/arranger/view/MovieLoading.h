@@ -18,7 +18,8 @@ constexpr uint32_t kLoadMovieKeepOthers = 0x8;     // the other open movies stay
 
 // What the disc and the shell lend the loading. Without them no disc asks
 // for the open movies to close, every aspect ratio fits, and a loaded movie
-// gets no window of its own.
+// gets no window of its own. A loaded and shown movie is published as the
+// project's change `Loaded` (the main frame's disc fill level follows it).
 struct MovieLoadServices {
   // The disc project that takes only this movie when the open ones should
   // go (ask: whether the user is asked), or null.
@@ -28,8 +29,6 @@ struct MovieLoadServices {
   bool (*checkDiscAspect)(ProjektInfo* movie) = nullptr;
   // A window for the loaded movie; false when none could be made.
   bool (*showMovie)(ProjektInfo* movie) = nullptr;
-  // The main frame's disc fill level after the load.
-  void (*updateDiscFillLevel)() = nullptr;
 };
 ServiceSlot<MovieLoadServices>& MovieLoadServiceSlot();
 

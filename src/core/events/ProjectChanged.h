@@ -29,6 +29,7 @@ enum class ProjectChange : int32_t {
   MasterVolume, // its master volume changed; detail: the kind of the change
   Tracks,       // offline processing changed tracks: they are drawn again
   VisibleTracks,  // objects on its tracks were marked changed: the tracks in sight are drawn again
+  Loaded,       // the movie was loaded and shown: what sums the open movies (the disc fill level) follows
 };
 
 struct ProjectChanged {

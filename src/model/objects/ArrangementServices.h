@@ -40,10 +40,7 @@ struct ArrangementServices {
   void (*attachMixerTracks)(ProjektInfo* movie) = nullptr;
   // The shared audio playback lock; without a sound output nobody reads concurrently.
   LPCRITICAL_SECTION audioPlaybackLock = nullptr;
-  // Views: edit bookkeeping (edit type 1 deletion, 2 insertion), range entries,
-  // the selection rule of some view modes.
-  void (*updateViewsAfterEdit)(ProjektInfo* projekt, int32_t oldSize, int32_t from, int32_t to, int32_t type,
-                               int32_t value) = nullptr;
+  // Views: range entries, the selection rule of some view modes.
   void (*copyRangesInSpan)(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) = nullptr;
   void (*keepFirstSelectedObjectOnly)(ProjektInfo* movie) = nullptr;
   // Storyboard: removes the selected objects its own way (scene commands).

@@ -6,6 +6,7 @@
 
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
+#include "model/edit/ViewsAfterEdit.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -85,13 +86,12 @@ int32_t AdjustProjektSize(ProjektInfo* projekt, int32_t force, int32_t markersFo
   if (useMinimum) newSize = lastEnd > minimum ? lastEnd : minimum;
   if (newSize > oldSize || force) projekt->pi_Size = newSize;
 
-  const ArrangementServices& arrangement = GetArrangementServices();
-  if (arrangement.updateViewsAfterEdit) {
-    if (projekt->pi_Size > oldSize)
-      arrangement.updateViewsAfterEdit(projekt, oldSize, oldSize, projekt->pi_Size, 2, 0);
-    else if (projekt->pi_Size < oldSize)
-      arrangement.updateViewsAfterEdit(projekt, oldSize, projekt->pi_Size, oldSize, 1, 0);
-  }
+  // The views' spans, the range entries and the markers follow the room
+  // added at the end or taken from it.
+  if (projekt->pi_Size > oldSize)
+    UpdateViewsAfterEdit(projekt, oldSize, oldSize, projekt->pi_Size, VIEW_EDIT_INSERT, 0);
+  else if (projekt->pi_Size < oldSize)
+    UpdateViewsAfterEdit(projekt, oldSize, projekt->pi_Size, oldSize, VIEW_EDIT_DELETE, 0);
 
   if (markersFollow) {
     int32_t startPos = start ? start->mle_StartSample : 0;

@@ -4,6 +4,7 @@
 #include "ViewFixture.h"
 
 #include "arranger/view/MovieLoading.h"
+#include "core/events/ProjectChanged.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Volumes.h"
@@ -73,6 +74,21 @@ TEST_F(MovieLoadingTest, TheFileDialogChoosesTheMovieAndCancelLoadsNothing) {
   EXPECT_FALSE(JxFileDialogLog()[0].save);
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
   EXPECT_EQ(nullptr, LoadProjektInteractive(0, nullptr));
+}
+
+// A movie loaded and shown is told as loaded (the disc fill level follows
+// it); a cancelled load tells nothing.
+TEST_F(MovieLoadingTest, ALoadedMovieIsPublishedAsLoaded) {
+  std::vector<ProjektInfo*> loaded;
+  events::Subscription listening = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+    if (change.what == ProjectChange::Loaded) loaded.push_back(change.project);
+  });
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  EXPECT_EQ(nullptr, LoadProjektInteractive(0, nullptr));
+  EXPECT_TRUE(loaded.empty());
+  ProjektInfo* movie = Keep(LoadProjektInteractive(0, path_.c_str()));
+  ASSERT_NE(nullptr, movie);
+  EXPECT_EQ(loaded, std::vector<ProjektInfo*>{movie});
 }
 
 // When the disc takes only one movie the open ones close first; with the

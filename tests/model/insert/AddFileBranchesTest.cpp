@@ -137,8 +137,9 @@ TEST_F(AddFileBranchTest, ThreeDSeriesIsPutBetweenTheObjectsThatMeet) {
     return 1;
   };
   SetInsertServices(insert);
-  CursorPosition start{100000, nullptr};
-  NewCursorEntry(movie, MARKER_START, &start, nullptr);
+  // The movie's START marker (made with its size) and its range at 100000.
+  SetCursorEntry(movie, nullptr, MARKER_START, 100000);
+  movie->pi_RangeInfo.ri_Left = 100000;
   int32_t changes = movie->pi_ChangeCount;
   EXPECT_EQ(nullptr,
             AddFileToArrangement(series.c_str(), series.c_str(), 0, left->ple_EndZeit, movie, 2, true, 0, 0, -1));

@@ -11,8 +11,10 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "model/insert/ImportMedia.h"
+#include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
+#include "records/Marker.h"
 
 namespace importtest {
 namespace {
@@ -105,6 +107,13 @@ TEST_F(FileKindsTest, TimelineFilesOfOneFolderShareATrack) {
 
 TEST_F(FileKindsTest, AppendPositionSkipsAHiddenLastObjectAndRespectsTheRangeStart) {
   ProjektInfo* movie = NewMovie(2);
+  // START and END as a new movie has them: glued, so that they follow its size.
+  for (const int32_t type : {MARKER_START, MARKER_END}) {
+    CursorPosition at{type == MARKER_START ? 0 : movie->pi_Size, nullptr};
+    NewCursorEntry(movie, type, &at, nullptr)->mle_Flags |= MLE_GLUED_TO_END;
+  }
+  movie->pi_RangeInfo.ri_Left = 0;
+  movie->pi_RangeInfo.ri_Right = movie->pi_Size;
   std::string wave = WriteWave("a.wav", 1, 1000);
   PlayListEntry* a = Place(movie, 0, wave, 0);
   PlayListEntry* b = Place(movie, 0, wave, 5000);

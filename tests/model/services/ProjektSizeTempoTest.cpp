@@ -163,6 +163,8 @@ TEST_F(ProjektSizeTempoTest, GluedEndMarkerFollowsTheLastObject) {
   SampleInfo* source = NewSource(SF_WAVE, 1000000);
   AddObject(Track(movie, 0), 0, 70000, source);
   AddRangeMarkers(movie, 100, 20000);
+  movie->pi_RangeInfo.ri_Left = 100;  // the range lies between its markers
+  movie->pi_RangeInfo.ri_Right = 20000;
   MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
   ASSERT_NE(nullptr, end);
   end->mle_Flags |= MLE_GLUED_TO_END;
@@ -173,27 +175,35 @@ TEST_F(ProjektSizeTempoTest, GluedEndMarkerFollowsTheLastObject) {
   EXPECT_EQ(70000, movie->pi_RangeInfo.ri_Right);
 }
 
+// The room added at the end or taken from it goes through the views' edit
+// bookkeeping (a chapter marker in the room taken goes, one at the old end
+// moves with the room added); START and END, which do not follow here, are
+// put back where they were.
 TEST_F(ProjektSizeTempoTest, MarkersThatDoNotFollowAreMovedBackAfterTheViewBookkeeping) {
-  ProjektInfo* movie = NewMovie(1);
-  movie->pi_Size = 1000;
-  AddObject(Track(movie, 0), 0, 70000, NewSource(SF_WAVE, 1000000));
-  AddRangeMarkers(movie, 100, 900);
-  static int32_t insertedFrom = -1;
-  static int32_t insertedTo = -1;
-  ArrangementServices services = GetArrangementServices();
-  // The views shift what lies after an insertion point, the END marker among it.
-  services.updateViewsAfterEdit = [](ProjektInfo* projekt, int32_t, int32_t from, int32_t to, int32_t type, int32_t) {
-    insertedFrom = from;
-    insertedTo = to;
-    if (type == 2) FindCursorEntry(projekt, MARKER_END, nullptr)->mle_StartSample += to - from;
-  };
-  SetArrangementServices(services);
-  AdjustProjektSize(movie, 0, 0, 0);
-  EXPECT_EQ(70000, movie->pi_Size);
-  EXPECT_EQ(1000, insertedFrom);
-  EXPECT_EQ(70000, insertedTo);
-  EXPECT_EQ(900, FindCursorEntry(movie, MARKER_END, nullptr)->mle_StartSample);
-  EXPECT_EQ(100, FindCursorEntry(movie, MARKER_START, nullptr)->mle_StartSample);
+  const struct {
+    const char* what;
+    int32_t size, force, chapterAt, chapterAfter;  // -1: gone
+  } cases[] = {{"room added at the end", 1000, 0, 1000, 70000}, {"room taken from the end", 100000, 1, 80000, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = NewMovie(1);
+    movie->pi_Size = c.size;
+    AddObject(Track(movie, 0), 0, 70000, NewSource(SF_WAVE, 1000000));
+    AddRangeMarkers(movie, 100, 900);
+    CursorPosition at{c.chapterAt, nullptr};
+    ASSERT_NE(nullptr, NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr));
+    AdjustProjektSize(movie, c.force, 0, 0);
+    EXPECT_EQ(70000, movie->pi_Size);
+    MarkerListEntry* chapter = FindCursorEntry(movie, MARKER_CHAPTER, nullptr);
+    if (c.chapterAfter < 0) {
+      EXPECT_EQ(nullptr, chapter);
+    } else {
+      ASSERT_NE(nullptr, chapter);
+      EXPECT_EQ(c.chapterAfter, chapter->mle_StartSample);
+    }
+    EXPECT_EQ(900, FindCursorEntry(movie, MARKER_END, nullptr)->mle_StartSample);
+    EXPECT_EQ(100, FindCursorEntry(movie, MARKER_START, nullptr)->mle_StartSample);
+  }
 }
 
 }  // namespace
