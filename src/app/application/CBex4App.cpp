@@ -51,6 +51,7 @@
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "export/vidx/ModulePool.h"
 
 #include <chrono>
 #include <cstring>
@@ -331,6 +332,7 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Initializing Proxies...");
   CallAppHook("InitInternetProxies");
+  LoadWindowsMediaProxy();
 
   STARTUP_STEP("Initializing PalEffects...");
   CallAppHook("CreatePalEffect");

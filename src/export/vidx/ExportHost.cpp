@@ -12,6 +12,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "core/system/ProgramVersion.h"
 #include "export/vidx/ExportHostServices.h"
+#include "export/vidx/UserInterfaceSinks.h"
 #include "export/vidx_export/ExportLog.h"
 #include "gui/legacy/SkinTables.h"
 #include "gui/legacy/requester/CFlexReq.h"
@@ -232,9 +233,7 @@ HRESULT CJXHostCommExport::GetParameter(DWORD id, DWORD* type, void* value, DWOR
       if (*type != PAI_TYPE_REQUESTER) return E_INVALIDARG;
       return RunRequester(value, *size, flags);
     case PAI_HOST_CHECK_CANCEL:
-      // The Escape key's cancel check belongs to the running export; with
-      // none running nothing is cancelled.
-      answer = NumberValue(0);
+      answer = NumberValue(CheckEscapeCancel((flags & PAI_HOST_CHECK_CANCEL_ASK) ? 1 : 0));
       break;
     case PAI_HOST_HELP:
       if (!value) {

@@ -201,6 +201,17 @@ TEST_F(ProgramRun, StartsInTheFixedOrderAndEndsWithZero) {
     expected.insert(std::find(expected.begin(), expected.end(), "Registering auto play handler..."),
                     "Registering additional COM objects...");
   EXPECT_EQ(steps, expected);
+  // The export library's own step inside "Initializing Proxies...".
+  {
+    const std::vector<std::string> all = LogLines();
+    auto find = [&](const char* text) {
+      return std::find_if(all.begin(), all.end(), [text](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    auto proxies = find("StartMon: Enter - Initializing Proxies...");
+    auto windowsMedia = find("StartMon: Enter - Initializing Windows Media proxy (Formate\\vidx::");
+    auto palEffects = find("StartMon: Enter - Initializing PalEffects...");
+    EXPECT_TRUE(proxies < windowsMedia && windowsMedia < palEffects && palEffects != all.end());
+  }
   EXPECT_TRUE(LogHas("StartMon: Close (ProcessTime = "));
   EXPECT_FALSE(LogHas("manual Close was missing"));
   // The program's name and version come first, before the monitor opens.

@@ -18,6 +18,7 @@
 #include "gui/legacy/SkinTables.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
@@ -270,6 +271,38 @@ TEST(ExportHost, ARequesterRecordThatDoesNotHoldShowsNothing) {
   EXPECT_EQ(host.GetParameter(PAI_HOST_REQUESTER, &type, nullptr, &size, 0), S_OK);
   EXPECT_EQ(type, PAI_TYPE_REQUESTER);
   EXPECT_EQ(size, kHostRequesterSize);
+  SetCReqOpenedHook(before);
+}
+
+void Click(CReq& req, int id) {
+  HWND item = ::GetDlgItem(req.GetSafeHwnd(), id);
+  RECT r{};
+  ::GetClientRect(item, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessage(item, WM_LBUTTONUP, 0, at);
+}
+
+TEST(ExportHost, ARequesterShowsTheModulesTextsAndGivesBackTheCheckbox) {
+  std::vector<std::string> shown;
+  CReqOpenedHook before = SetCReqOpenedHook([&shown](CReq& req) {
+    char text[512] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    shown.push_back(text);
+    Click(req, 1026);  // the checkbox
+    Click(req, 197);   // the first button
+  });
+  HostRequester r{};
+  r.hr_Size = kHostRequesterSize;
+  r.hr_Flags = HR_CHECKBOX_MODE;
+  r.hr_Text = "Encode 100% now?";  // taken as it stands, not as a format
+  r.hr_CheckboxText = "Always";
+  r.hr_Buttons[0] = "Encode";
+  r.hr_Buttons[1] = "Later";
+  EXPECT_EQ(ExportHostObject().SetParameter(PAI_HOST_REQUESTER, PAI_TYPE_REQUESTER, &r, kHostRequesterSize, 0), S_OK);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Encode 100% now?");
+  EXPECT_EQ(r.hr_Flags, HR_CHECKBOX_MODE | HR_CHECKED);
   SetCReqOpenedHook(before);
 }
 
