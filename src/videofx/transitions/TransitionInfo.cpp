@@ -44,6 +44,7 @@
 #include "records/Sample.h"
 #include "video/media/MediaReaders.h"
 #include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionPresets.h"
 
 namespace {
 
@@ -132,6 +133,18 @@ int32_t TransitionSampleRate(const ProjektInfo* movie) {
 void SetTransitionBlockCalls(const TransitionBlockCalls& calls) {
   std::lock_guard<std::mutex> lock(BlockMutex());
   BlockCalls() = calls;
+}
+
+void* TransitionBlockFromBytes(const uint8_t* bytes, size_t size) {
+  if (!bytes || !size) return nullptr;
+  std::lock_guard<std::mutex> lock(BlockMutex());
+  return BlockCalls().fromBytes ? BlockCalls().fromBytes(bytes, size) : nullptr;
+}
+
+bool TransitionBlockToBytes(const void* block, std::vector<uint8_t>* bytes) {
+  if (!block || !bytes) return false;
+  std::lock_guard<std::mutex> lock(BlockMutex());
+  return BlockCalls().toBytes && BlockCalls().toBytes(block, bytes);
 }
 
 bool ReadStoredTransition(const uint8_t* bytes, int32_t size, StoredTransition* out) {
@@ -853,8 +866,8 @@ bool CTransitionInfo::ApplyToObject(PlayListEntry* object, int32_t requested, bo
   if (!movie || !track) return false;
   bool result = false;
   if (IsPresetFile()) {
-    // A preset carries its own transition; its loader has not landed yet.
-    TraceLog("%s(%d) CTransitionInfo::ApplyToObject: no preset loader for %s\n", kUnit, __LINE__, ti_Path);
+    // A preset carries its own transition and lengths.
+    result = LoadTransitionPresetFile(movie, object, ti_Path);
   } else if (ti_Kind != TRANS_USER_PRESET) {
     bool useRecordLengths = false;
     const int32_t length = GetEffectiveLength(movie, object, requested, &useRecordLengths);

@@ -10,7 +10,9 @@
 // transition object between the two that spans exactly the overlap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct ProjektInfo;
 struct PlayListEntry;
@@ -68,8 +70,15 @@ bool ReadStoredTransition(const uint8_t* bytes, int32_t size, StoredTransition* 
 struct TransitionBlockCalls {
   void* (*duplicate)(const void* block) = nullptr;
   void (*release)(void* block) = nullptr;
+  // A block from the bytes a preset keeps (null when refused), and a
+  // block's bytes for a preset.
+  void* (*fromBytes)(const uint8_t* bytes, size_t size) = nullptr;
+  bool (*toBytes)(const void* block, std::vector<uint8_t>* bytes) = nullptr;
 };
 void SetTransitionBlockCalls(const TransitionBlockCalls& calls);
+// Through the calls; null or false without them.
+void* TransitionBlockFromBytes(const uint8_t* bytes, size_t size);
+bool TransitionBlockToBytes(const void* block, std::vector<uint8_t>* bytes);
 
 class CTransitionInfo {
  public:
