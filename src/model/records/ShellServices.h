@@ -25,6 +25,9 @@ struct ShellServices {
   // The marker name dialog: false when cancelled.
   bool (*askMarkerName)(char* name, int32_t size) = nullptr;
   bool (*isKeyDown)(int32_t virtualKey) = nullptr;  // 0x10 Shift, 0x11 Ctrl
+  // The tempo detection's assistant for an audio object: non-zero when it
+  // found the object's beats.
+  int32_t (*openTempoWizard)(PlayListEntry* object) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -68,6 +71,12 @@ inline bool AskMarkerName(char* name, int32_t size) {
 inline bool IsKeyDown(int32_t virtualKey) {
   auto* call = ShellServiceSlot().Get().isKeyDown;
   return call ? call(virtualKey) : false;
+}
+
+// 0 without the assistant: nothing opens.
+inline int32_t OpenTempoWizard(PlayListEntry* object) {
+  auto* call = ShellServiceSlot().Get().openTempoWizard;
+  return call ? call(object) : 0;
 }
 
 // Closes the project through the shell; without it the project is deleted.

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "platform/win/StringTable.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -83,14 +88,57 @@ void ShiftCut(ProjektInfo* movie, PlayListEntry* left, PlayListEntry* right, int
   TrimObjectStartBy(movie, amount, right, 0);
 }
 
-MusicalCutResult AdjustCutsToMusic(ProjektInfo* movie) {
-  if (!movie) return MusicalCutResult::kNoCuts;
-  MusicMarkList marks;
-  if (!BuildMusicMarkList(&marks, movie, MUSIC_MARK_BEAT | MUSIC_MARK_STRONG)) {
-    // Beat marks come from the tempo detection; its assistant has no way in yet.
+namespace {
+
+// The first object of any track whose source is sound and that overlaps the range.
+PlayListEntry* FirstAudioObjectInRange(ProjektInfo* movie, int32_t from, int32_t to) {
+  for (int32_t n = 0; n < movie->pi_SampleInfos; ++n) {
+    SampleInfo* track = GetTrackAtIndex(movie, n);
+    for (PlayListEntry* o = track ? FirstObject(track) : nullptr; o; o = NextObject(o))
+      if (o->ple_SourceSample && (o->ple_SourceSample->si_Kind & KIND_AUDIO) && o->ple_StartZeit < to &&
+          o->ple_EndZeit > from)
+        return o;
+  }
+  return nullptr;
+}
+
+std::string Text(UINT id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
+}  // namespace
+
+MusicalCutResult OfferTempoAssistant(ProjektInfo* movie) {
+  const int32_t from = GetStartMarkerPos(movie), to = GetEndMarkerPos(movie);
+  PlayListEntry* sound = from >= 0 && to >= 0 ? FirstAudioObjectInRange(movie, from, to) : nullptr;
+  if (!sound) {
     ShowMessageById(3968, RequesterBox::kOk);
     return MusicalCutResult::kNoMarks;
   }
+  char name[sizeof sound->ple_Name + 1] = {};
+  std::memcpy(name, sound->ple_Name, sizeof sound->ple_Name);
+  std::string offer = Text(3969);
+  const size_t at = offer.find("%s");
+  if (at != std::string::npos) offer.replace(at, 2, name);
+  if (AskTwoChoices((Text(3968) + offer).c_str(), 3970, 1583) != 1) return MusicalCutResult::kNoMarks;
+  // The assistant works on the sound object alone, with nothing playing.
+  for (int32_t n = 0; n < movie->pi_SampleInfos; ++n) {
+    SampleInfo* track = GetTrackAtIndex(movie, n);
+    for (PlayListEntry* o = track ? FirstObject(track) : nullptr; o; o = NextObject(o))
+      o->ple_Flags &= ~PLE_SELECTED;
+  }
+  sound->ple_Flags |= PLE_SELECTED;
+  if (playback::IsPlaying(movie)) playback::StopPlaybackAndSetCursor(movie, true);
+  if (!shell::OpenTempoWizard(sound)) return MusicalCutResult::kNoMarks;
+  return AdjustCutsToMusic(movie);
+}
+
+MusicalCutResult AdjustCutsToMusic(ProjektInfo* movie) {
+  if (!movie) return MusicalCutResult::kNoCuts;
+  MusicMarkList marks;
+  if (!BuildMusicMarkList(&marks, movie, MUSIC_MARK_BEAT | MUSIC_MARK_STRONG)) return OfferTempoAssistant(movie);
   const int32_t rate = movie->pi_Periods > 0 ? movie->pi_Periods : 44100;
   const int32_t limit = 5 * rate;
   SampleInfo* first = GetTrackAtIndex(movie, 0);

@@ -29,3 +29,7 @@ void ShiftCut(ProjektInfo* movie, PlayListEntry* left, PlayListEntry* right, int
 // What a run did (also shown to the user).
 enum class MusicalCutResult { kNoCuts, kChanged, kAlreadyOnMarks, kNothingInRange, kNoMarks };
 MusicalCutResult AdjustCutsToMusic(ProjektInfo* movie);
+// Without beat marks: the first sound object between the start and end
+// markers is offered to the tempo detection's assistant ("Open Assistant"),
+// and the cuts are adjusted again when it found beats.
+MusicalCutResult OfferTempoAssistant(ProjektInfo* movie);

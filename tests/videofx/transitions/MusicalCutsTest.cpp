@@ -4,11 +4,14 @@
 // outcome tells the user what happened.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/system/Requesters.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
 #include "model/services/ObjectHelpers.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -149,6 +152,64 @@ TEST_F(MusicalCutsTest, EachOutcomeTellsTheUser) {
     EXPECT_EQ(c.result, AdjustCutsToMusic(movie)) << c.what;
     ASSERT_EQ(1u, requesters.Shown().size()) << c.what;
     EXPECT_EQ(0u, requesters.Shown()[0].text.rfind(c.starts, 0)) << c.what << ": " << requesters.Shown()[0].text;
+  }
+}
+
+// Without beats, the sound object between the markers is offered to the
+// tempo detection's assistant; when the assistant finds beats the cuts move
+// onto them, and Cancel, or no assistant, leaves the movie as it was.
+ProjektInfo* g_media = nullptr;
+PlayListEntry* g_assisted = nullptr;
+int32_t FindBeats(PlayListEntry* object) {
+  g_assisted = object;
+  DspMarkerEntry* m = CreateDspMarkerEntry(__FILE__, __LINE__);
+  m->dme_Position = static_cast<uint32_t>(9 * kRate);
+  m->dme_Flags = MUSIC_MARK_BEAT;
+  InsertDspMarkerSorted(g_media, m);
+  return 1;
+}
+
+TEST_F(MusicalCutsTest, WithoutBeatsTheSoundIsOfferedToTheTempoAssistant) {
+  struct Case {
+    const char* what;
+    int answer;  // 1 "Open Assistant", 2 "Cancel"
+    bool assistant;
+    MusicalCutResult result;
+    int32_t cut;
+  };
+  const Case cases[] = {
+      {"the assistant finds a beat", 1, true, MusicalCutResult::kChanged, 9 * kRate},
+      {"cancelled", 2, true, MusicalCutResult::kNoMarks, 10 * kRate},
+      {"no assistant in the program", 1, false, MusicalCutResult::kNoMarks, 10 * kRate},
+  };
+  for (const Case& c : cases) {
+    ProjektInfo* movie = Movie(3, 10, {});
+    AddRangeMarkers(movie, 0, 30 * kRate);
+    PlayListEntry* music = FirstObject(Track(movie, 1));
+    std::snprintf(music->ple_Name, sizeof music->ple_Name, "%s", "Song");
+    g_media = music->ple_SourceProjekt;
+    g_assisted = nullptr;
+    objects_[0]->ple_Flags |= PLE_SELECTED;
+    const ShellServices before = ShellServiceSlot().Get();
+    if (c.assistant) ShellServiceSlot().Update([](ShellServices& s) { s.openTempoWizard = FindBeats; });
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(c.answer);
+    EXPECT_EQ(c.result, AdjustCutsToMusic(movie)) << c.what;
+    ShellServiceSlot().Exchange(before);
+    ASSERT_FALSE(requesters.Shown().empty()) << c.what;
+    const RequesterRequest& offer = requesters.Shown()[0];
+    EXPECT_EQ(RequesterKind::TwoChoices, offer.kind) << c.what;
+    EXPECT_EQ(0u, offer.text.rfind("An audio object with beat information", 0)) << c.what;
+    EXPECT_NE(std::string::npos, offer.text.find("\"Song\"")) << c.what;
+    ASSERT_EQ(2u, offer.buttons.size()) << c.what;
+    EXPECT_EQ("Open Assistant", offer.buttons[0]) << c.what;
+    EXPECT_EQ(c.assistant && c.answer == 1 ? music : nullptr, g_assisted) << c.what;
+    if (c.answer == 1) {
+      EXPECT_TRUE(music->ple_Flags & PLE_SELECTED) << c.what << ": the sound alone is selected";
+      EXPECT_FALSE(objects_[0]->ple_Flags & PLE_SELECTED) << c.what;
+    }
+    EXPECT_EQ(c.cut, objects_[0]->ple_EndZeit) << c.what;
+    EXPECT_EQ(c.cut, objects_[1]->ple_StartZeit) << c.what;
   }
 }
 
