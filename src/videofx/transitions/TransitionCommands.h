@@ -1,6 +1,7 @@
 // The document's transition commands: the items of a transition menu
-// (50000 + n), one transition for all cuts, random transitions and the
-// musical cut adjustment (34307), for the movie the command is given.
+// (50000 + n), one transition for all cuts, random transitions, the current
+// object's transition saved as a preset (34213) and the musical cut
+// adjustment (34307), for the movie the command is given.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ constexpr UINT kRandomTransitionsCommand = 33508;
 constexpr UINT kTransitionsForAllLockedCommand = 34679;
 constexpr UINT kRandomTransitionsLockedCommand = 34680;
 constexpr UINT kMusicalCutsCommand = 34307;
+constexpr UINT kSaveTransitionPresetCommand = 34213;
 constexpr UINT kLastTransitionMenuCommand = 51999;
 
 // Whether the command is one of the above.

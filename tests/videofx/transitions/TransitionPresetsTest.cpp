@@ -13,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "core/system/Requesters.h"
 #include "formats/jxv/JXVFileReader.h"
 #include "model/objects/ArrangementFixture.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "videofx/transitions/TransitionCommands.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "videofx/transitions/TransitionPresets.h"
@@ -192,6 +196,39 @@ TEST_F(TransitionPresetTest, AnObjectsTransitionIsWrittenAsAPresetAndReadBack) {
   ASSERT_TRUE(LoadTransitionPresetFile(movie_, b_, path.c_str()));
   EXPECT_EQ(kRate * 3 / 2, b_->ple_EndZeit - c->ple_StartZeit);
   EXPECT_EQ(kRate * 3 / 2, c->ple_StartOffset);
+}
+
+PlayListEntry* g_current = nullptr;
+
+// "Save as preset..." asks for a name in the transitions folder, asks again
+// when the user keeps an existing file, and forces the extension.
+TEST_F(TransitionPresetTest, TheSaveCommandAsksForAFileAndKeepsAnExistingOneWhenTold) {
+  CTransitionInfo crossfade;
+  crossfade.SetType(TRANS_CROSSFADE, nullptr);
+  ASSERT_TRUE(crossfade.ApplyToObject(a_, kRate, false));
+  g_current = a_;
+  const ShellServices before = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return g_current; }; });
+  const std::vector<uint8_t> kept = Form(Bytes{}.Chunk("trns", Header(25.0)).Chunk("trni", Record(0, 0, 0, 0))).b;
+  WriteFile(plugins_ / "a-quick.trp", kept);
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(plugins_ / "a-quick").string()}, 0},
+                             JxFileDialogAnswer{true, {(plugins_ / "fresh.preset").string()}, 0}});
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);  // Cancel: the existing file stays
+  EXPECT_TRUE(RunTransitionCommand(kSaveTransitionPresetCommand, movie_));
+  ShellServiceSlot().Exchange(before);
+  ASSERT_EQ(2u, JxFileDialogLog().size());
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  EXPECT_EQ("MyTransition.trp", JxFileDialogLog()[0].file);
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("already exists! Overwrite?"));
+  std::ifstream in(plugins_ / "a-quick.trp", std::ios::binary);
+  EXPECT_EQ(kept, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  TransitionPreset preset;
+  ASSERT_TRUE(ReadTransitionPresetFile((plugins_ / "fresh.trp").c_str(), &preset));
+  EXPECT_EQ(TRANS_CROSSFADE, preset.record.kind);
+  EXPECT_EQ(1000.0, preset.record.overlapMs);
 }
 
 // The program folder's own transitions, as the build's tool makes them:
