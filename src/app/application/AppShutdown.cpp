@@ -79,6 +79,7 @@ int CBex4App::ExitInstance() {
   CallAppHook("AVIFileExit");
 
   LogPrintf(5, "Before delete VFX globals:  Memory[MEMTYPE_VFX] = %ld", static_cast<long>(Memory[MEMTYPE_VFX].load()));
+  if (HasAppHook("FreeVfxGlobals")) LogExitStep("FreeVfxGlobals");
   CallAppHook("FreeVfxGlobals");
   LogPrintf(5, "After  delete VFX globals:  Memory[MEMTYPE_VFX] = %ld", static_cast<long>(Memory[MEMTYPE_VFX].load()));
   if (HasAppHook("FreeVideoCacheBuffer")) {

@@ -41,6 +41,7 @@
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/ExportHooks.h"
+#include "app/services/VfxHostServices.h"
 #include "app/services/VideoEffectServices.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "audio/preview/PreviewServices.h"
@@ -260,7 +261,10 @@ void InstallServices(unsigned providers) {
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
   if (providers & kVideoEngineServices) InstallVideoEngineServices();
-  if (providers & kVideoEffectServices) InstallVideoEffectServices();
+  if (providers & kVideoEffectServices) {
+    InstallVideoEffectServices();
+    InstallVfxHostServices();
+  }
   if (providers & kPlaybackServices) {
     InstallPlaybackServices();
     // The media kinds of a media project's file tell the model's lookups

@@ -101,6 +101,9 @@ struct InsertServices {
   int32_t (*readTransitionStaticLength)(const char* path) = nullptr;
   int32_t (*apply3DSeriesToObject)(PlayListEntry* object, PlayListEntry* second, int32_t count, const char* name,
                                    int32_t defaultLength, int32_t staticLength, int32_t option) = nullptr;
+  // Effects: the media project of a video effect plug-in or a 3D transition
+  // file (null: refused or not loadable, the file is missing). Empty: null.
+  ProjektInfo* (*createPluginMediaProjekt)(const char* path, ProjektInfo* movie) = nullptr;
   // Settings: the second program options word ("Flags2"). Empty: 0.
   uint32_t (*programFlags2)() = nullptr;
   // Shell: a command sent to the movie's view window.

@@ -356,6 +356,14 @@ ProjektInfo* OpenMediaFileAsProjekt(const char* path, int32_t option, ProjektInf
       case FK_TITLE:
       case FK_MIDI:
         return OpenStreamMediaProjekt(path, type, movie);
+      case FK_VFX_PLUGIN:
+      case FK_3D_TRANSITION:
+        return services.createPluginMediaProjekt ? services.createPluginMediaProjekt(path, movie) : nullptr;
+      case FK_3D_SERIES:
+        // A ".M3D" file renders through its plug-in; a series file is no media.
+        if (HasFileExtension(path, ".M3D"))
+          return services.createPluginMediaProjekt ? services.createPluginMediaProjekt(path, movie) : nullptr;
+        return nullptr;
       case FK_MEDIA:
         if (onCD) return OpenVideoCopyFromCD(path, type, movie);
         media = OpenStreamMediaProjekt(path, type, movie);

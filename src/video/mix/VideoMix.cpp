@@ -13,6 +13,7 @@
 #include "video/mix/AlphaMix.h"
 #include "video/mix/MixImages.h"
 #include "video/mix/MixKernels.h"
+#include "video/mix/VfxCall.h"
 
 namespace {
 
@@ -384,9 +385,7 @@ HRESULT VideoMixPrimitive(const BITMAPINFOHEADER* dst, void* dstPixels, const BI
   switch (mixType) {
     case VMT_OVERLAY:
       if (plugIn) {
-        // The plug-in host does not hand its records to the mix yet.
-        TraceLog("%s(%ld) VideoMixPrimitive ERROR - no plug-in host\n", kSourceFile, static_cast<long>(__LINE__));
-        result = E_FAIL;
+        if (CallVfxPlugInMix(dst, dstPixels, src, srcPixels, plugIn, r) != 0) result = E_FAIL;
       } else if (!haveAlpha) {
         StampMix(dst, dstPixels, srcPixels, r, volume);
       } else if (alpha->biBitCount == 8) {

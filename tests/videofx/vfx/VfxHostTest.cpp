@@ -1,0 +1,379 @@
+// The video effect plug-in host with plug-ins of the tests' own (a wipe, a
+// pass-through and one that calls every host function), copied into a
+// plug-in folder: which files load, the render through the engine with the
+// result taken from either source or the destination, the thumbnail, the
+// host's memory, the 3D manager's stand-in, and what the host refuses.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "videofx/vfx/plugins/CallsFindings.h"
+#include "app/frame/commands/FrameMessages.h"
+#include "app/services/VfxHostServices.h"
+#include "core/memory/TypedMemory.h"
+#include "model/insert/InsertServices.h"
+#include "model/insert/MediaFileOpen.h"
+#include "model/records/RecordAttachments.h"
+#include "platform/ui/HandedPointers.h"
+#include "platform/win/Folders.h"
+#include "video/pictures/PictureLoaders.h"
+#include "video/engine/EngineFixture.h"
+#include "video/engine/EngineServices.h"
+#include "videofx/transitions/TransitionFiles.h"
+#include "videofx/vfx/VFX.h"
+#include "videofx/vfx/Vfx3D.h"
+#include "videofx/vfx/VfxMemory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr LONG kW = 64, kH = 48;
+
+class VfxHost : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    host_ = GetVideoEffectHostServices();
+    insert_ = GetInsertServices();
+    effects_ = EffectResourceServiceSlot().Get();
+    InstallVfxHostServices();
+    root_ = jxtest::HomeDir() / "vfx";
+    plugins_ = root_ / "Plugins";
+    fs::create_directories(plugins_);
+    fs::create_directories(root_ / "elsewhere");
+    SetTransitionFoldersForTest(plugins_.string() + "/", (root_ / "Series").string() + "/");
+  }
+  void TearDown() override {
+    EngineTest::TearDown();  // movies and media first: their records go with them
+    SetTransitionFoldersForTest("", "");
+    SetVideoEffectHostServices(host_);
+    SetInsertServices(insert_);
+    EffectResourceServiceSlot().Update([this](EffectResourceServices& e) { e = effects_; });
+  }
+
+  // A copy of a test plug-in in a folder.
+  std::string Plugin(const char* name, const fs::path& folder) {
+    const fs::path to = folder / name;
+    // A library in use is never written over.
+    if (fs::exists(to)) return to.string();
+    fs::copy_file(fs::path(JX_TEST_PLUGIN_DIR) / name, to, fs::copy_options::overwrite_existing);
+    return to.string();
+  }
+
+  ProjektInfo* PluginMedia(const std::string& path, ProjektInfo* movie) {
+    ProjektInfo* media = vfx::CreatePluginMediaProject(path.c_str(), movie);
+    if (media) projekts_.push_back(media);
+    return media;
+  }
+
+  // Two overlapping clips (red, then blue) and a plug-in transition object
+  // over their overlap between them, as a transition is set.
+  PlayListEntry* TransitionMovie(ProjektInfo* media) {
+    movie_ = NewMovie(1);
+    AddVideo(Track(movie_, 0), 0, 30000, FlatMedia(0, 0, 240));
+    PlayListEntry* fx = AddObject(Track(movie_, 0), 10000, 30000, NewSource(SF_VFX, 100000));
+    AddVideo(Track(movie_, 0), 10000, 40000, FlatMedia(240, 0, 0));
+    fx->ple_Flags2 |= PLE2_TRANSITION;
+    fx->ple_SourceProjekt = media;
+    fx->ple_Volume = kVolumeUnity;
+    fx->ple_VideoMixFlags = VMF_STAMP;
+    ResetPLESizePosition(fx);
+    return fx;
+  }
+
+  static bool IsLoaded(const std::string& path) {
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (module) dlclose(module);
+    return module != nullptr;
+  }
+
+  VideoEffectHostServices host_;
+  InsertServices insert_;
+  EffectResourceServices effects_;
+  fs::path root_, plugins_;
+  ProjektInfo* movie_ = nullptr;
+};
+
+TEST_F(VfxHost, OnlyPlugInsOfTheProgramsOwnFoldersAreTriedOrLoaded) {
+  const std::string own = Plugin("wipe.vfx", plugins_);
+  const std::string foreign = Plugin("pass.vfx", root_ / "elsewhere");
+  jxtest::WriteFileText(plugins_ / "broken.vfx", "no library");
+  EXPECT_TRUE(vfx::IsVideoPluginFile(own.c_str()));
+  EXPECT_FALSE(vfx::IsVideoPluginFile((plugins_ / "broken.vfx").string().c_str()));
+  // A file elsewhere is never loaded to be told apart, nor as media.
+  EXPECT_FALSE(vfx::IsVideoPluginFile(foreign.c_str()));
+  EXPECT_FALSE(IsLoaded(foreign));
+  // A name that leads out of the folder through ".." is the same refusal.
+  const std::string climbing = (plugins_ / ".." / "elsewhere" / "pass.vfx").string();
+  EXPECT_FALSE(vfx::IsVideoPluginFile(climbing.c_str()));
+  EXPECT_FALSE(IsLoaded(foreign));
+}
+
+TEST_F(VfxHost, AMovieNamingAPlugInOutsideTheFoldersGetsNoMediaAndNothingIsLoaded) {
+  ProjektInfo* movie = NewMovie(1);
+  const std::string own = Plugin("wipe.vfx", plugins_);
+  const std::string foreign = Plugin("pass.vfx", root_ / "elsewhere");
+  // The road a movie's or a preset's file name takes into media.
+  ProjektInfo* media = OpenMediaFileAsProjekt(own.c_str(), 0, movie, true, 0, MEDIA_OPEN_INSERTABLE_BY_TYPE, -1);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  EXPECT_NE(vfx::GetPluginMedia(media), nullptr);
+  EXPECT_NE(vfx::GetPluginMedia(media)->entry, nullptr);
+  EXPECT_EQ(media->pi_SampleInfos, 1);
+  EXPECT_EQ(OpenMediaFileAsProjekt(foreign.c_str(), 0, movie, true, 0, MEDIA_OPEN_INSERTABLE_BY_TYPE, -1), nullptr);
+  EXPECT_FALSE(IsLoaded(foreign));
+}
+
+TEST_F(VfxHost, AWipeRendersThroughTheEngineWhicheverPictureItLeavesItsResultIn) {
+  struct Case {
+    uint8_t mode;
+    const char* where;
+  };
+  const Case cases[] = {{0, "destination"}, {1, "source 1"}, {2, "source 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* fx = TransitionMovie(media);
+    VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+    ASSERT_NE(record, nullptr);
+    record->pluginFields[0] = c.mode;
+    // Half-way: the left half already shows the second clip.
+    BITMAPINFOHEADER* frame = Render(movie_, 20000, {kW, kH});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Pixel(frame, 5, 10), (std::vector<int>{240, 0, 0}));
+    EXPECT_EQ(Pixel(frame, kW - 5, 10), (std::vector<int>{0, 0, 240}));
+    EXPECT_EQ(fx->ple_Flags & PLE_MUTED, 0u);
+    // A quarter in: a quarter of the width.
+    frame = Render(movie_, 15000, {kW, kH});
+    EXPECT_EQ(Pixel(frame, kW / 4 - 2, 10), (std::vector<int>{240, 0, 0}));
+    EXPECT_EQ(Pixel(frame, kW / 4 + 2, 10), (std::vector<int>{0, 0, 240}));
+  }
+}
+
+TEST_F(VfxHost, APlugInReachesEveryCallbackAndEveryMemoryOperation) {
+  ProjektInfo* media = PluginMedia(Plugin("calls.vfx", plugins_), nullptr);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  vfx::EnsureObjectPluginRecord(fx);
+  const int32_t before = Memory[MEMTYPE_VFX].load();
+  LogCapture log;
+  BITMAPINFOHEADER* frame = Render(movie_, 20000, {kW, kH});
+  const std::string text = log.Text();
+  ASSERT_NE(frame, nullptr);
+  auto* record = static_cast<VfxParamRecord*>(fx->ple_pEffectData);
+  ASSERT_NE(record, nullptr);
+  uint32_t found = 0;
+  std::memcpy(&found, record->pluginFields, sizeof found);
+  EXPECT_EQ(found, kFoundAll) << std::hex << found;
+  // StretchBits halved the first source (the red clip) into the result.
+  EXPECT_EQ(Pixel(frame, 10, 10), (std::vector<int>{0, 0, 120}));
+  for (const char* call : {"FXCallBack", "DistortPolygon", "MapPolygon", "AudioStretch", "AudioSum", "AudioLimit",
+                           "DistortFixed", "FixedToFixed", "StretchBits", "disposeHandle", "updateAllWindows",
+                           "getMainWnd", "ppixGetPixels", "ppixGetBounds", "ppixGetRowbytes"})
+    EXPECT_NE(text.find(std::string("Aufruf von ") + call), std::string::npos) << call;
+  // What the plug-in freed is counted free again (its disposed handles' blocks among it).
+  EXPECT_EQ(Memory[MEMTYPE_VFX].load(), before);
+}
+
+TEST_F(VfxHost, TheThumbnailKeepsThePictureThePlugInLeftItsResultIn) {
+  for (uint8_t mode : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+    ASSERT_NE(media, nullptr);
+    PlayListEntry* fx = TransitionMovie(media);
+    vfx::EnsureObjectPluginRecord(fx)->pluginFields[0] = mode;
+    BITMAPINFOHEADER* thumbnail = vfx::GetPluginThumbnail(media, fx);
+    ASSERT_NE(thumbnail, nullptr);
+    // Part 50 of 100: the left half from Dummy_B, the right from Dummy_A.
+    const std::string folder = JxProgramDir() + "/Bitmaps/";
+    BITMAPINFOHEADER* a = LoadBmpFileToLpbi24((folder + "Dummy_A.bmp").c_str());
+    BITMAPINFOHEADER* b = LoadBmpFileToLpbi24((folder + "Dummy_B.bmp").c_str());
+    ASSERT_TRUE(a && b);
+    const int w = thumbnail->biWidth;
+    EXPECT_EQ(Pixel(thumbnail, 2, 7), Pixel(b, 2, 7));
+    EXPECT_EQ(Pixel(thumbnail, w - 2, 7), Pixel(a, w - 2, 7));
+    EXPECT_NE(Pixel(a, 2, 7), Pixel(b, 2, 7));
+    FreePictureLpbi(a);
+    FreePictureLpbi(b);
+    // Made once.
+    EXPECT_EQ(vfx::GetPluginThumbnail(media, fx), thumbnail);
+  }
+}
+
+TEST_F(VfxHost, ASettingsCallGetsTheMediaFolderAndTheObjectsName) {
+  ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  std::snprintf(fx->ple_Name, sizeof fx->ple_Name, "%s", "Wipe 1");
+  VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+  vfx::ShowPluginProperties(fx);
+  EXPECT_EQ(record->pluginFields[1], 6);
+  EXPECT_EQ(record->pluginFields[2], 1);
+  EXPECT_EQ(record->mediaFolder, nullptr);
+  // The notice of a changed setting is taken only from within such a call.
+  EXPECT_FALSE(JxIsHandedPointer(&fx->ple_pEffectData));
+}
+
+// ------------------------------------------------------------- private data
+
+// A private data block of `held` bytes stating `stated` in its first four.
+void* Block(int32_t held, int32_t stated) {
+  void* block = vfx::NewHostBlock(held);
+  std::memcpy(block, &stated, 4);
+  return block;
+}
+
+TEST_F(VfxHost, ACopiedRecordCopiesNoMoreThanItsBlockReallyHolds) {
+  const int32_t before = Memory[MEMTYPE_VFX].load();
+  struct Case {
+    int32_t held, stated, copied;
+  };
+  // A stored block claiming far more than it holds is copied by what it holds.
+  const Case cases[] = {{296, 296, 296}, {296, 1 << 20, 296}, {296, 40, 40}, {296, 0, -1}, {2, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stated);
+    VfxParamRecord* record = vfx::NewPluginRecord();
+    record->privateData = Block(c.held, c.stated);
+    VfxParamRecord* copy = vfx::DuplicatePluginRecord(record);
+    ASSERT_NE(copy, nullptr);
+    if (c.copied < 0) {
+      EXPECT_EQ(copy->privateData, nullptr);
+    } else {
+      ASSERT_NE(copy->privateData, nullptr);
+      EXPECT_EQ(vfx::HeldBlockSize(copy->privateData), c.copied);
+    }
+    EXPECT_EQ(copy->callbacks, record->callbacks);
+    vfx::FreePluginRecord(copy);
+    vfx::FreePluginRecord(record);
+  }
+  // A record without private data copies to one without.
+  VfxParamRecord* empty = vfx::NewPluginRecord();
+  VfxParamRecord* copy = vfx::DuplicatePluginRecord(empty);
+  EXPECT_EQ(copy->privateData, nullptr);
+  vfx::FreePluginRecord(copy);
+  vfx::FreePluginRecord(empty);
+  EXPECT_EQ(Memory[MEMTYPE_VFX].load(), before);
+}
+
+TEST_F(VfxHost, AThreeDPlugInsFileNameIsTakenOnlyAsAPlainNameInItsOwnFolder) {
+  ProjektInfo* media = PluginMedia((plugins_ / "3D" / "cube.t3d").string(), nullptr);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  ASSERT_TRUE(vfx::Is3DPluginObject(fx));
+  const std::string original = media->pi_OriginalFileName;
+  struct Case {
+    const char* name;
+    bool taken;
+  };
+  const Case cases[] = {{"tiles.t3d", true},         {"../../etc/x.t3d", false}, {"sub/x.t3d", false},
+                        {"..\\x.t3d", false},        {"a..b.t3d", false},        {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::snprintf(media->pi_OriginalFileName, sizeof media->pi_OriginalFileName, "%s", original.c_str());
+    VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+    vfx::FreeHostBlock(record->privateData);
+    record->privateData = Block(296, 296);
+    std::strcpy(static_cast<char*>(record->privateData) + kVfxNoticeNameOffset, c.name);
+    vfx::UpdatePluginObjectFileName(fx);
+    const std::string expected = c.taken ? (plugins_ / "3D" / c.name).string() : original;
+    EXPECT_EQ(std::string(media->pi_OriginalFileName), expected);
+  }
+  // A name that does not end within the block is not read past it.
+  VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+  vfx::FreeHostBlock(record->privateData);
+  record->privateData = Block(16, 16);
+  std::memset(static_cast<char*>(record->privateData) + kVfxNoticeNameOffset, 'a', 16 - kVfxNoticeNameOffset);
+  std::snprintf(media->pi_OriginalFileName, sizeof media->pi_OriginalFileName, "%s", original.c_str());
+  vfx::UpdatePluginObjectFileName(fx);
+  EXPECT_EQ(std::string(media->pi_OriginalFileName), original);
+}
+
+// ---------------------------------------------------------------------- 3D
+
+using SetState = void (*)(int64_t, int32_t);
+using SetError = void (*)(int16_t);
+
+template <class F>
+F Export(void* module, const char* name) {
+  void* symbol = dlsym(module, name);
+  F f = nullptr;
+  std::memcpy(&f, &symbol, sizeof f);
+  return f;
+}
+
+TEST_F(VfxHost, TheThreeDManagerAnswersForTheFrameSizeFromItsState) {
+  // Held open, the stand-in keeps the state the test gives it.
+  void* manager = dlopen((JxProgramDir() + "/Plugins/JX3dVfx_Manager.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(manager, nullptr);
+  auto setState = Export<SetState>(manager, "jxSetManagerState");
+  ASSERT_NE(setState, nullptr);
+  Vfx3dVideoMemoryChecker checker;
+  struct Case {
+    int64_t memory;
+    int32_t renderer;
+    int32_t expected;
+  };
+  const Case cases[] = {{int64_t{1920} * 1080 * 12, 1, 0},
+                        {int64_t{1280} * 720 * 12, 1, kVfx3dShortOfMemory},
+                        {int64_t{1920} * 1080 * 12, 0, kVfx3dNoRenderer}};
+  for (const Case& c : cases) {
+    setState(c.memory, c.renderer);
+    EXPECT_EQ(Check3DVideoMemory(&checker, 1920, 1080), c.expected);
+  }
+  setState(int64_t{4096} * 4096 * 12, 1);
+  auto logOns = Export<int32_t (*)()>(manager, "jxManagerLogOnCount");
+  const int32_t before = logOns();
+  LogOn3DManager(&checker);
+  EXPECT_EQ(logOns(), before + 1);
+  char product[8] = {};
+  EXPECT_EQ(checker.ProductName(product, sizeof product), 5);
+  EXPECT_STREQ(product, "pirv");
+  dlclose(manager);
+  // The short-memory answer is the code whose text tells of graphics memory.
+  EXPECT_NE(std::string(PluginErrorText(kVfx3dShortOfMemory)).find("graphics card memory"), std::string::npos);
+}
+
+TEST_F(VfxHost, AThreeDPlugInThatFailsCrossFadesItsObjectFromThenOn) {
+  ProjektInfo* media = PluginMedia((plugins_ / "3D" / "cube.t3d").string(), nullptr);
+  ASSERT_NE(media, nullptr);
+  ASSERT_NE(vfx::GetPluginMedia(media)->entry, nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  void* tiles = dlopen((JxProgramDir() + "/Plugins/tiles.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(tiles, nullptr);
+  auto setError = Export<SetError>(tiles, "jxSetStandInError");
+  // Rendering: at the start the first clip shows.
+  BITMAPINFOHEADER* frame = Render(movie_, 10000, {kW, kH});
+  EXPECT_EQ(Pixel(frame, 30, 20), (std::vector<int>{0, 0, 240}));
+  EXPECT_EQ(fx->ple_Flags & PLE_MUTED, 0u);
+  setError(kVfx3dShortOfMemory);
+  frame = Render(movie_, 20000, {kW, kH});
+  setError(0);
+  EXPECT_NE(fx->ple_Flags & PLE_MUTED, 0u);
+  // Half-way of the cross-fade that stands in.
+  const std::vector<int> mid = Pixel(frame, 30, 20);
+  EXPECT_NEAR(mid[0], 120, 3);
+  EXPECT_NEAR(mid[2], 120, 3);
+  dlclose(tiles);
+}
+
+TEST_F(VfxHost, AReleasedObjectTellsItsPlugInAndFreesItsRecord) {
+  ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  const int32_t before = Memory[MEMTYPE_VFX].load();
+  vfx::EnsureObjectPluginRecord(fx);
+  Render(movie_, 20000, {kW, kH});
+  EXPECT_NE(Track(movie_, 0)->si_VfxInstance, nullptr);
+  vfx::ReleaseVfxInstance(Track(movie_, 0));
+  EXPECT_EQ(Track(movie_, 0)->si_VfxInstance, nullptr);
+  vfx::ReleaseObjectPluginData(fx);
+  EXPECT_EQ(fx->ple_pEffectData, nullptr);
+  EXPECT_EQ(Memory[MEMTYPE_VFX].load(), before);
+}
+
+}  // namespace
