@@ -7,6 +7,8 @@
 #include "model/insert/InsertServices.h"
 #include "records/PlayListEntry.h"
 #include "video/engine/EngineServices.h"
+#include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionSeries.h"
 #include "videofx/vfx/VFX.h"
 
 namespace {
@@ -56,6 +58,8 @@ void InstallVfxHostServices() {
 
   InsertServices insert = GetInsertServices();
   insert.createPluginMediaProjekt = vfx::CreatePluginMediaProject;
+  insert.get3DSeriesName = Get3DSeriesName;
+  insert.apply3DSeriesToObject = Apply3DSeriesToObject;
   SetInsertServices(insert);
 
   SetAppHook("FreeVfxGlobals", [](intptr_t) -> intptr_t {

@@ -674,7 +674,11 @@ PlayListEntry* InsertTransitionFileObject(ProjektInfo* movie, int32_t start, int
   if (!movie || !path || !*path) return nullptr;
   ProjektInfo* media = projectfiles::LoadProjectFile(path, 1, movie, 0, 0, 0, 120.0f, nullptr);
   if (!media) return nullptr;
+  // The insertion takes its media from the import source.
+  ProjektInfo* saved = GetImportSource();
+  SetImportSource(media);
   PlayListEntry* object = InsertMediaProjektAsObjects(movie, start, std::max(track, 0), 0, 0, 0, 0, nullptr, path, 0);
+  SetImportSource(saved);
   if (!object) return nullptr;
   object->ple_Flags2 |= PLE2_TRANSITION;
   if (KindOf(object) & kKindVideo) {
