@@ -323,6 +323,8 @@ void FreePluginRecord(VfxParamRecord* record) {
 
 VfxParamRecord* EnsureObjectPluginRecord(PlayListEntry* object) {
   if (!IsPluginObject(object)) return nullptr;
+  // Render threads make it as well as the user-interface thread.
+  std::lock_guard<std::recursive_mutex> hold(PluginLock());
   if (!object->ple_pEffectData) object->ple_pEffectData = NewPluginRecord();
   return static_cast<VfxParamRecord*>(object->ple_pEffectData);
 }
