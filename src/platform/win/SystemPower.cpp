@@ -5,6 +5,7 @@
 #include <QDBusReply>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -40,4 +41,69 @@ IJxSystemPower* JxSetSystemPower(IJxSystemPower* power) { return g_power.exchang
 BOOL ExitWindowsEx(UINT flags, DWORD reason) {
   IJxSystemPower* power = g_power.load();
   return (power ? power : JxLogindSystemPower())->ExitWindows(flags, reason);
+}
+
+namespace {
+
+std::mutex g_stateLock;
+EXECUTION_STATE g_state = ES_CONTINUOUS;
+uint32_t g_cookie = 0;
+bool g_inhibited = false;
+
+bool SessionBusScreenSaver(bool inhibit, uint32_t* cookie) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                       bus);
+  if (!saver.isValid()) return false;
+  if (inhibit) {
+    QDBusReply<uint32_t> reply = saver.call("Inhibit", QStringLiteral("jxstudio"), QStringLiteral("Exporting"));
+    if (!reply.isValid()) return false;
+    *cookie = reply.value();
+    return true;
+  }
+  return saver.call("UnInhibit", *cookie).type() == QDBusMessage::ReplyMessage;
+}
+
+std::atomic<JxScreenSaverBus> g_screenSaverBus{SessionBusScreenSaver};
+
+}  // namespace
+
+JxScreenSaverBus JxSetScreenSaverBus(JxScreenSaverBus bus) {
+  return g_screenSaverBus.exchange(bus ? bus : SessionBusScreenSaver);
+}
+
+EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE state) {
+  if (!(state & ES_CONTINUOUS) || (state & ~(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED))) return 0;
+  std::lock_guard guard(g_stateLock);
+  const EXECUTION_STATE before = g_state;
+  g_state = state;
+  const bool wanted = (state & ES_DISPLAY_REQUIRED) != 0;
+  if (wanted == g_inhibited) return before;
+  if (wanted) {
+    uint32_t cookie = 0;
+    if (g_screenSaverBus.load()(true, &cookie)) {
+      g_cookie = cookie;
+      g_inhibited = true;
+    }
+  } else {
+    g_screenSaverBus.load()(false, &g_cookie);
+    g_inhibited = false;
+    g_cookie = 0;
+  }
+  return before;
+}
+
+bool JxScreenSaverInhibited() {
+  std::lock_guard guard(g_stateLock);
+  return g_inhibited;
+}
+
+void SuspendScreenSaver(EXECUTION_STATE* saved) {
+  const EXECUTION_STATE before = SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED);
+  if (saved) *saved = before;
+}
+
+void ResumeScreenSaver(EXECUTION_STATE saved) {
+  SetThreadExecutionState(saved & ES_CONTINUOUS ? saved : ES_CONTINUOUS);
 }

@@ -4,6 +4,8 @@
 // where its policy wants one. Tests put in a power object that records.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win/WinTypes.h"
 
 constexpr UINT EWX_LOGOFF = 0x0;
@@ -29,3 +31,27 @@ IJxSystemPower* JxLogindSystemPower();
 IJxSystemPower* JxSetSystemPower(IJxSystemPower* power);
 
 BOOL ExitWindowsEx(UINT flags, DWORD reason);
+
+// Keeping the display awake during a long operation: the execution state of
+// the thread. ES_CONTINUOUS with ES_DISPLAY_REQUIRED asks the desktop's
+// screen saver to hold off (org.freedesktop.ScreenSaver Inhibit over the
+// session D-Bus) until ES_CONTINUOUS alone lets it go (UnInhibit). Without a
+// session bus nothing happens. Returns the state before, 0 for a state that
+// is not understood.
+using EXECUTION_STATE = DWORD;
+constexpr EXECUTION_STATE ES_SYSTEM_REQUIRED = 0x1;
+constexpr EXECUTION_STATE ES_DISPLAY_REQUIRED = 0x2;
+constexpr EXECUTION_STATE ES_CONTINUOUS = 0x80000000u;
+EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE state);
+// Whether the desktop holds the screen saver off for the program now.
+bool JxScreenSaverInhibited();
+// The desktop's side: inhibit (the cookie out) or let go (the cookie in);
+// false when the desktop did not answer. Tests put in their own; null puts
+// the session D-Bus back.
+using JxScreenSaverBus = bool (*)(bool inhibit, uint32_t* cookie);
+JxScreenSaverBus JxSetScreenSaverBus(JxScreenSaverBus bus);
+
+// The screen saver switched off for an export and back on: the saved state
+// is the execution state before.
+void SuspendScreenSaver(EXECUTION_STATE* saved);
+void ResumeScreenSaver(EXECUTION_STATE saved);

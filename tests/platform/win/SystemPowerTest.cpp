@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +34,42 @@ TEST(SystemPower, RequestsGoToThePowerObjectPutIn) {
   EXPECT_NE(JxLogindSystemPower(), nullptr);
   // Logging off is refused by the login manager's side without asking it.
   EXPECT_FALSE(JxLogindSystemPower()->ExitWindows(EWX_LOGOFF, 0));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_desktop;
+bool g_desktopAnswers = true;
+bool FakeDesktop(bool inhibit, uint32_t* cookie) {
+  g_desktop.push_back(inhibit ? "inhibit" : "let go " + std::to_string(*cookie));
+  if (inhibit && g_desktopAnswers) *cookie = 41;
+  return g_desktopAnswers;
+}
+
+TEST(ScreenSaver, AnExportHoldsItOffOnceAndLetsItGoWithItsCookie) {
+  JxScreenSaverBus before = JxSetScreenSaverBus(FakeDesktop);
+  g_desktop.clear();
+  EXECUTION_STATE saved = 0;
+  SuspendScreenSaver(&saved);
+  EXPECT_EQ(saved, ES_CONTINUOUS);
+  EXPECT_TRUE(JxScreenSaverInhibited());
+  EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED),
+            ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED);  // already held: no second call
+  ResumeScreenSaver(saved);
+  EXPECT_FALSE(JxScreenSaverInhibited());
+  EXPECT_EQ(g_desktop, (std::vector<std::string>{"inhibit", "let go 41"}));
+  EXPECT_EQ(SetThreadExecutionState(ES_DISPLAY_REQUIRED), 0u);  // not continuous: not understood
+
+  // A desktop that does not answer (no session bus): nothing is held.
+  g_desktopAnswers = false;
+  SuspendScreenSaver(&saved);
+  EXPECT_FALSE(JxScreenSaverInhibited());
+  ResumeScreenSaver(saved);
+  EXPECT_EQ(g_desktop.size(), 3u);
+  g_desktopAnswers = true;
+  JxSetScreenSaverBus(before);
 }
 
 }  // namespace
