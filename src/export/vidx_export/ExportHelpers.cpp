@@ -1,0 +1,118 @@
+#include "export/vidx_export/ExportHelpers.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/files/Drives.h"
+#include "core/log/Exceptions.h"
+#include "core/log/Logger.h"
+#include "export/vidx_export/ExportLog.h"
+#include "export/vidx_segmenter/ExportSegmenter.h"
+#include "model/records/Lookups.h"
+
+bool FileExists(const char* path) {
+  struct stat s {};
+  return path && *path && ::stat(path, &s) == 0;
+}
+
+bool DeleteFileIfPresent(const char* path) { return path && *path && ::unlink(path) == 0; }
+
+bool CreatePath(const char* path) {
+  if (!path || !*path) return false;
+  if (IsDirectory(path)) return true;
+  const std::string p = path;
+  for (size_t at = 1; at <= p.size(); ++at) {
+    if (at < p.size() && p[at] != '/' && p[at] != '\\') continue;
+    const std::string part = p.substr(0, at);
+    if (!IsDirectory(part.c_str())) ::mkdir(part.c_str(), 0777);
+  }
+  return true;
+}
+
+int32_t ExportEngineLogLevel() { return ExportEngineLogCategory().GetLevel(); }
+
+namespace {
+
+HRESULT WithSettings(IJXVideoExport* exporter, ExportSettingsRecord* record, DWORD code) {
+  const char* failure = nullptr;
+  HRESULT hr = S_OK;
+  if (!exporter) {
+    failure = "NULL == pExporter", hr = E_POINTER;
+  } else {
+    IJXExportSettings* settings = nullptr;
+    hr = exporter->QueryInterface(IID_IJXExportSettings, reinterpret_cast<void**>(&settings));
+    if (FAILED(hr)) {
+      failure = "QueryInterface failed!";
+    } else if (!settings) {
+      failure = "NULL == pSettings", hr = E_POINTER;
+    } else {
+      hr = settings->DoWithSettings(record, code);
+      settings->Release();
+      if (FAILED(hr)) failure = "pSettings->DoWithSettings failed!";
+    }
+  }
+  if (failure)
+    LogPrintf(ExportEngineLogLevel(), "%s%s: CExportHelper::SupportAspectRatio failed! (0x%.8x)\n",
+              kExportEngineLogPrefix, failure, static_cast<unsigned>(hr));
+  return hr;
+}
+
+}  // namespace
+
+HRESULT CExportHelper::SupportAspectRatio(IJXVideoExport* exporter, double aspectRatio) {
+  ExportSettingsRecord record{};
+  record.esr_Size = kExportSettingsRecordSize;
+  record.esr_AspectRatio = aspectRatio;
+  return WithSettings(exporter, &record, ESC_QUERY_ASPECT);
+}
+
+HRESULT CExportHelper::CanChangeAspectRatio(IJXVideoExport* exporter) {
+  ExportSettingsRecord record{};
+  record.esr_Size = kExportSettingsRecordSize;
+  const HRESULT hr = WithSettings(exporter, &record, ESC_READ_CAPABILITIES);
+  if (FAILED(hr)) return hr;
+  return (record.esr_FlagState & ESF_AUTO_ASPECT) ? 0 : 1;
+}
+
+HRESULT CheckProjectSmartRenderModeForOne(ProjektInfo* movie, IJXVideoExport* exporter, bool* hasSmartSegments,
+                                          bool* allSmartWithAc3, bool disc) {
+  if (hasSmartSegments) *hasSmartSegments = false;
+  if (allSmartWithAc3) *allSmartWithAc3 = false;
+  if (!movie || !exporter) return E_FAIL;
+  IJXCompressedVideoExport* compressed = nullptr;
+  if (FAILED(exporter->QueryInterface(IID_IJXCompressedVideoExport, reinterpret_cast<void**>(&compressed))) ||
+      !compressed)
+    return E_FAIL;
+  HRESULT result = S_OK;
+  try {
+    VideoStreamInfo info{};
+    info.vsi_Size = kVideoStreamInfoSize;
+    info.vsi_Mask = 0x27F;
+    if (FAILED(result = exporter->GetExportInfo(&info, 0))) throw CInfoException(result);
+    CExportSegmenter segmenter;
+    ExportSegmenterRun run;
+    run.rangeStart = 0;
+    run.rangeEnd = GetEndOfLastObject(movie, true);
+    run.movie = movie;
+    run.exporter = exporter;
+    run.compressed = compressed;
+    run.options = disc ? 0x524 : 0x520;
+    segmenter.Segment(run);
+    bool any = false, allAc3 = true;
+    for (int32_t i = 0; i < segmenter.GetSegmentCount(); ++i) {
+      CExportSegment segment;
+      segmenter.GetSegment(i, segment);
+      if (!segment.IsSmartSegment() || !segment.GetMcSr()) continue;
+      any = true;
+      if (segment.GetMcSr()->audioType != 2) allAc3 = false;
+    }
+    if (hasSmartSegments) *hasSmartSegments = any;
+    if (allSmartWithAc3) *allSmartWithAc3 = any && allAc3 && segmenter.GetStoredPointer() == 1;
+  } catch (const CInfoException& e) {
+    result = e.GetErrorResult();
+  }
+  compressed->Release();
+  return result;
+}

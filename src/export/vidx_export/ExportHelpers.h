@@ -1,0 +1,38 @@
+// Small services around the export engine: file and folder helpers of the
+// export code, the two aspect-ratio questions to a module, the smart
+// rendering check of one movie and the engine's log level. Each catches its
+// own failures and answers an HRESULT or a plain value.
+#pragma once
+
+#include "core/files/Drives.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+
+// True when a file (or folder) of that path exists.
+bool FileExists(const char* path);
+// True when the file was deleted; false for a null path or a failed delete.
+bool DeleteFileIfPresent(const char* path);
+// IsDirectory: the core's (core/files/Drives.h).
+// Makes every missing folder of the path, level by level; false only for a
+// null or empty path (a folder that cannot be made shows itself when the
+// target is opened).
+bool CreatePath(const char* path);
+// The current level of "Export: Engine".
+int32_t ExportEngineLogLevel();
+
+class CExportHelper {
+ public:
+  // The module's answer to the aspect-ratio question (0: supported).
+  static HRESULT SupportAspectRatio(IJXVideoExport* exporter, double aspectRatio);
+  // 1 when the module does not take the movie's aspect ratio by itself, 0
+  // when it does.
+  static HRESULT CanChangeAspectRatio(IJXVideoExport* exporter);
+};
+
+// Whether a movie holds segments a module copies: has-smart-segments, and
+// all-smart-with-AC3 when every such segment has AC3 sound and the whole
+// movie would be copied.
+HRESULT CheckProjectSmartRenderModeForOne(ProjektInfo* movie, IJXVideoExport* exporter, bool* hasSmartSegments,
+                                          bool* allSmartWithAc3, bool disc);
