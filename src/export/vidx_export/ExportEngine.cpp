@@ -283,7 +283,13 @@ HRESULT CExportEngine::Run(const CExportEngineParams& params) {
   if (m_ProgressOpen) CloseProgress();
   // A failed export takes back what it wrote; the old target stays.
   if (FAILED(result)) {
-    if (m_WriterOpen) StopWriter();
+    if (m_WriterOpen) {
+      try {
+        StopWriter();
+      } catch (const CInfoException&) {
+        // The export has failed already; its files go below.
+      }
+    }
     RemoveWrittenFiles();
   }
   RestoreAfterExport();
