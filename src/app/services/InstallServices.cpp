@@ -67,6 +67,7 @@
 #include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "export/vidx_export/WaveExportCommand.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -277,6 +278,15 @@ void InstallServices(unsigned providers) {
     InstallMainFrameServices();
     InstallExportHostServices();
   }
+  // The movie's sound exports to a wave file; the other export commands are
+  // not there yet.
+  if (providers & kExportServices)
+    FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+      s.canRun[static_cast<int32_t>(FeatureArea::Export)] = CanRunWaveExportCommand;
+      s.run[static_cast<int32_t>(FeatureArea::Export)] = [](UINT id, ProjektInfo* movie, intptr_t) {
+        return CanRunWaveExportCommand(id, movie) && SUCCEEDED(RunWaveExportCommand(movie));
+      };
+    });
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();

@@ -20,7 +20,8 @@ enum ServiceProvider : unsigned {
   kArrangerServices = 0x1000,   // the arranger's geometry, snapping and drawing, draw-mode table and windows, for the model and the engine
   kMonitorServices = 0x2000,    // the video output: main monitor as render target, video modes, playback's frames
   kVideoEffectServices = 0x4000,  // the video effects: the object effect pipeline, its tests, effect defaults
-  kAllServices = 0x7FFF,
+  kExportServices = 0x8000,       // the export commands of the Export area
+  kAllServices = 0xFFFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);
