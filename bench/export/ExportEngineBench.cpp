@@ -1,0 +1,410 @@
+// The export engine's own cost, each beside its anchor in the same run:
+// - a 1080p one-minute movie of two clips cross-fading over one second,
+//   through the engine into a raw module that takes BGR24 frames, beside the
+//   video engine rendering the same frames at the same positions on its own
+//   (the difference is the engine's: segment lookup, sound of each frame,
+//   checks, progress and the module call);
+// - the sound of 8 stereo tracks of 10 minutes exported through the wave
+//   module, beside sox mixing the same files (sox -m, every input at volume 1).
+// Inputs are made once in a temporary folder (in memory where /dev/shm is
+// there, so that the page cache holds them for both sides).
+#include "../BenchProgram.h"
+#include "../BenchWave.h"
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/output/AudioEngine.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/output/MixerStrips.h"
+#include "core/memory/DitherTable.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "export/vidx_export/Export.h"
+#include "export/wav/WavExport.h"
+#include "formats/video/FfmpegVideoStream.h"
+#include "formats/video/FrameAccess.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/engine/FrameSources.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/geometry/Placement.h"
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kFrames = 25 * 60;  // one minute at 25 frames a second
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    auto path = base / "jxstudio-exportbench";
+    std::filesystem::create_directories(path / "home");
+    if (!std::getenv("JXSTUDIO_HOME")) setenv("JXSTUDIO_HOME", (path / "home").c_str(), 1);
+    return path;
+  }();
+  return folder;
+}
+
+// A module that takes every picture as BGR24 rows into /dev/null and the
+// sound into nothing, as a raw writer does without a disk under it.
+class RawSink : public IJXVideoExport {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IJXVideoExport)) {
+      *out = this;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT Configure(void*, DWORD, DWORD, DWORD, void*) override { return S_OK; }
+  HRESULT SetAudioFormat(const WAVEFORMATEX*, DWORD) override { return S_OK; }
+  HRESULT GetExportInfo(VideoStreamInfo* info, DWORD) override {
+    const DWORD size = info->vsi_Size;
+    *info = VideoStreamInfo{};
+    info->vsi_Size = size;
+    info->vsi_Mask = VSI_KIND | VSI_FLAGS | VSI_FRAME | VSI_FRAMERATE | VSI_FIELDORDER | VSI_ASPECT;
+    info->vsi_Kind = 0x1000;
+    info->vsi_Flags = EXPORT_FLAG_VIDEO_ONLY;
+    info->vsi_Frame = RECT{0, 0, kWidth, kHeight};
+    info->vsi_FrameRate = 25.0;
+    info->vsi_AspectRatio = 16.0 / 9;
+    return S_OK;
+  }
+  HRESULT InitWriter(LPCSTR, const BITMAPINFOHEADER*, LONGLONG, const WAVEFORMATEX*, DWORD) override {
+    file_ = std::fopen("/dev/null", "wb");
+    row_.resize(3 * kWidth);
+    return file_ ? S_OK : E_FAIL;
+  }
+  HRESULT EndWriting() override {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    return S_OK;
+  }
+  HRESULT WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADER* frame, DWORD* written, DWORD) override {
+    const BYTE* pixels = reinterpret_cast<const BYTE*>(frame) + frame->biSize;
+    const size_t stride = LpbiStride(frame->biWidth, 24);
+    for (LONG y = 0; y < frame->biHeight; ++y)
+      std::fwrite(pixels + stride * static_cast<size_t>(frame->biHeight - 1 - y), 1, 3 * kWidth, file_);
+    ++frames;
+    *written = 3 * kWidth * kHeight;
+    return S_OK;
+  }
+  HRESULT WriteAudioBuffer(DWORD, LONGLONG, const void*, DWORD, DWORD* written, DWORD) override {
+    *written = 0;
+    return S_OK;
+  }
+  HRESULT WriteProprietaryData(DWORD, LONGLONG, const void*, DWORD, DWORD) override { return E_NOTIMPL; }
+  HRESULT PreviewResult() override { return E_NOTIMPL; }
+  long frames = 0;
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::vector<BYTE> row_;
+};
+
+// Two 1080p clips of 31 seconds, made once.
+const std::vector<std::string>& Clips() {
+  static std::vector<std::string> clips;
+  if (!clips.empty()) return clips;
+  const char* sources[] = {"testsrc2=size=1920x1080:rate=25", "smptebars=size=1920x1080:rate=25"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string path = (Folder() / (std::string(i ? "b" : "a") + ".mp4")).string();
+    if (!std::filesystem::exists(path))
+      RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", sources[i], "-t", "31",
+                       "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", path});
+    clips.push_back(path);
+  }
+  return clips;
+}
+
+std::map<ProjektInfo*, IJXVideoStream*> g_streams;
+
+IJXVideoFrame* ReadClip(ProjektInfo* media, int32_t local, int32_t, PlayListEntry*) {
+  auto it = g_streams.find(media);
+  if (it == g_streams.end()) return nullptr;
+  IJXVideoFrame* frame = nullptr;
+  if (ReaderGetVideoFrame(it->second, local / 48, &frame, 0, __FILE__, __LINE__) != S_OK) return nullptr;
+  return frame;
+}
+
+// Clip a over [0, 31 s), clip b over [30 s, 61 s) trimmed to the minute:
+// the movie is 60 s with one second of cross-fade.
+struct VideoMovie {
+  ProjektInfo* movie = nullptr;
+  ProjektInfo media[2]{};
+  bool ok = false;
+
+  VideoMovie() {
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 1;
+    params.npp_FileName = "bench.vip";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = 60 * kRate;
+    movie = CreateProjekt(&params, 0);
+    if (!movie) return;
+    movie->pi_Periods = kRate;
+    movie->pi_Size = 60 * kRate;
+    movie->pi_FrameRate = 25.0;
+    movie->pi_AspectRatio = 16.0 / 9;
+    InitProjectMixer(movie);
+    SampleInfo* track = TrackOfNode(GetNthNode(&movie->pi_SampleInfoList, movie->pi_SampleInfos, 0));
+    track->si_Volume = 32767;
+    for (int i = 0; i < 2; ++i) {
+      media[i].pi_Type = PROJEKT_MEDIA;
+      media[i].pi_Res[0] = kWidth;
+      media[i].pi_Res[1] = kHeight;
+      media[i].pi_AspectRatio = 16.0 / 9;
+      IJXVideoImportPlugIn* module = CreateDllAviReader();
+      IJXVideoStream* stream = nullptr;
+      module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream));
+      module->Release();
+      if (!stream || stream->Open(Clips()[i].c_str(), &MEDIASUBTYPE_RGB24, 0) != S_OK) return;
+      g_streams[&media[i]] = stream;
+      SampleParams sp;
+      InitSampleParams(&sp);
+      sp.sp_Flags = SF_MOVIE_TRACK;
+      sp.sp_Length = 10;
+      SampleInfo* source = CreateSample(nullptr, &sp, nullptr, false);
+      source->si_Kind = MEDIA_KIND_VIDEO;
+      source->si_Length = 100000000;
+      PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+      o->ple_StartZeit = i * 30 * kRate;
+      o->ple_EndZeit = o->ple_TempEndZeit = i == 0 ? 31 * kRate : 60 * kRate;
+      o->ple_StartSample = o->ple_OrigStartSample = 0;
+      o->ple_EndSample = o->ple_OrigEndSample = o->ple_EndZeit - o->ple_StartZeit;
+      o->ple_SourceSample = source;
+      LockSample(source);
+      o->ple_SourceProjekt = &media[i];
+      o->ple_Volume = 65535;
+      o->ple_VideoMixFlags = VMF_STAMP;
+      ResetPLESizePosition(o);
+      if (i == 0) {
+        o->ple_Flags |= PLE_OVERLAP_END;
+        o->ple_TempEndOffset = kRate;
+      } else {
+        o->ple_Flags |= PLE_OVERLAP_START;
+        o->ple_TempStartOffset = kRate;
+      }
+      AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
+    }
+    ok = true;
+  }
+};
+
+VideoMovie& TheVideoMovie() {
+  static VideoMovie* movie = new VideoMovie;
+  return *movie;
+}
+
+void BM_ExportEngine1080pMinute(benchmark::State& state) {
+  VideoMovie& movie = TheVideoMovie();
+  if (!movie.ok) {
+    state.SkipWithError("the clips could not be made or opened (ffmpeg with libx264)");
+    return;
+  }
+  VideoFrameReader saved = SetVideoFrameReader(&ReadClip);
+  for (auto _ : state) {
+    RawSink sink;
+    ExportParams p;
+    InitExportParams(&p);
+    p.ep_Project = movie.movie;
+    p.ep_Exporter = &sink;
+    p.ep_Options = EXPORT_OPT_READY_MADE | EXPORT_OPT_SILENT | EXPORT_OPT_NO_TARGET_FILE;
+    CExport exporter;
+    if (exporter.Run(&p) != S_OK || sink.frames != kFrames) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+  }
+  SetVideoFrameReader(saved);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_VideoEngine1080pMinute(benchmark::State& state) {
+  VideoMovie& movie = TheVideoMovie();
+  if (!movie.ok) {
+    state.SkipWithError("the clips could not be made or opened (ffmpeg with libx264)");
+    return;
+  }
+  VideoFrameReader saved = SetVideoFrameReader(&ReadClip);
+  CGraphicBuffers buffers;
+  buffers.CheckBuffersSize(kWidth, kHeight, __FILE__, __LINE__);
+  const RECT rect{0, 0, kWidth, kHeight};
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  EnterFrameCacheBypass(true);
+  for (auto _ : state) {
+    for (int n = 0; n < kFrames; ++n) {
+      BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie.movie, n * 1920, nullptr, &rect,
+                                                               {kWidth, kHeight}, 16.0 / 9, &buffers, 52);
+      if (!frame) {
+        state.SkipWithError("a frame was not rendered");
+        break;
+      }
+      // The same rows to the same place as the raw module writes them.
+      const BYTE* pixels = GetLpbiPixels(frame);
+      const size_t stride = LpbiStride(kWidth, 24);
+      for (int y = 0; y < kHeight; ++y) std::fwrite(pixels + stride * (kHeight - 1 - y), 1, 3 * kWidth, null);
+    }
+  }
+  EnterFrameCacheBypass(false);
+  std::fclose(null);
+  SetVideoFrameReader(saved);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ExportEngine1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_VideoEngine1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Sound: eight stereo tracks of ten minutes.
+constexpr int32_t kTracks = 8;
+constexpr int32_t kMinutes = 10;
+
+std::filesystem::path InputFile(int32_t track) {
+  const auto path = Folder() / ("track" + std::to_string(track) + ".WAV");
+  const uint32_t frames = static_cast<uint32_t>(kRate) * 60 * kMinutes;
+  const uint32_t dataBytes = frames * 4;
+  if (std::filesystem::exists(path) && std::filesystem::file_size(path) == dataBytes + 44) return path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  WriteBenchWaveHeader(file, kRate, dataBytes);
+  std::vector<int16_t> second(2 * kRate);
+  for (uint32_t at = 0; at < frames; at += kRate) {
+    for (int32_t i = 0; i < kRate; ++i) {
+      const double t = double(at + i) / kRate;
+      second[2 * i] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (110 + 55 * track) * t));
+      second[2 * i + 1] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (165 + 55 * track) * t));
+    }
+    std::fwrite(second.data(), 2, second.size(), file);
+  }
+  std::fclose(file);
+  return path;
+}
+
+struct SoundMovie {
+  ProjektInfo* movie = nullptr;
+  int32_t frames = kRate * 60 * kMinutes;
+
+  SoundMovie() {
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = kTracks;
+    params.npp_FileName = "sound.vip";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = frames;
+    movie = CreateProjekt(&params, 0);
+    movie->pi_Periods = kRate;
+    movie->pi_Size = frames;
+    movie->pi_FrameRate = 25.0;
+    InitProjectMixer(movie);
+    const std::string dir = Folder().string() + "/";
+    MinNode* trackNode = movie->pi_SampleInfoList.mlh_Head;
+    for (int32_t t = 0; t < kTracks; ++t, trackNode = trackNode->mln_Succ) {
+      const std::string name = InputFile(t).filename().replace_extension(".HDP").string();
+      NewProjektParams source;
+      InitNewProjektParams(&source);
+      source.npp_Type = PROJEKT_MEDIA;
+      source.npp_DirName = dir.c_str();
+      source.npp_FileName = name.c_str();
+      source.npp_SampleRate = kRate;
+      source.npp_Sample.sp_Length = frames;
+      source.npp_Sample.sp_Bits = 16;
+      source.npp_Sample.sp_Flags = SF_FILE | SF_EXISTING | SF_WAVE | SF_STEREO;
+      ProjektInfo* file = CreateProjekt(&source, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+      auto* sample = reinterpret_cast<SampleInfo*>(file->pi_SampleInfoList.mlh_Head);
+      auto* track = reinterpret_cast<SampleInfo*>(trackNode);
+      track->si_TrackFlags = TRACK_DEFAULT_FLAGS;
+      PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+      object->ple_StartZeit = 0;
+      object->ple_EndZeit = object->ple_TempEndZeit = frames;
+      object->ple_EndSample = frames;
+      object->ple_SourceSample = sample;
+      object->ple_Volume = 65535;
+      LockSample(sample);
+      AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+    }
+  }
+};
+
+void BM_ExportWave8x10min(benchmark::State& state) {
+  static SoundMovie* bench = new SoundMovie;
+  DitherType = 1;  // as sox mixes these files: no dither
+  BuildDitherTable();
+  AudioEngineFormat = AUDIO_FORMAT_FLOAT;
+  const auto out = Folder() / "export-jx.wav";
+  for (auto _ : state) {
+    ExportParams p;
+    InitExportParams(&p);
+    p.ep_Project = bench->movie;
+    p.ep_CreateExporter = &CreateWAVExport;
+    p.ep_ConfigureSilently = 1;
+    p.ep_Options = EXPORT_OPT_SILENT;
+    SetExportFileName(&p, out.c_str());
+    CExport exporter;
+    if (exporter.Run(&p) != S_OK) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+  }
+  DitherType = 3;
+  std::filesystem::remove(out);
+  state.counters["x_realtime"] =
+      benchmark::Counter(double(bench->frames) / kRate * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_SoxMix8x10min(benchmark::State& state) {
+  std::vector<std::string> args = {"sox", "-m"};
+  for (int32_t t = 0; t < kTracks; ++t) {
+    args.push_back("-v");
+    args.push_back("1");
+    args.push_back(InputFile(t).string());
+  }
+  const auto out = Folder() / "mix-sox.wav";
+  args.push_back(out.string());
+  for (auto _ : state) {
+    const int result = RunBenchProgram(args);
+    if (result != 0) {
+      state.SkipWithError(result < 0 ? "sox not found" : "sox failed");
+      break;
+    }
+  }
+  std::filesystem::remove(out);
+  state.counters["x_realtime"] =
+      benchmark::Counter(60.0 * kMinutes * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ExportWave8x10min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SoxMix8x10min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
