@@ -80,12 +80,6 @@ bool Glob(const std::u32string& p, const std::u32string& n) {
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  std::u32string fa = Folded(a.c_str()), fb = Folded(b.c_str());
-  if (fa != fb) return fa < fb;
-  return a < b;
-}
-
 FILETIME BirthTime(const std::string& path, const struct stat& st) {
   struct statx sx;
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
@@ -100,14 +94,35 @@ FILETIME BirthTime(const std::string& path, const struct stat& st) {
 // Fills the record for one entry; false when it is gone.
 bool Describe(const std::string& folder, const std::string& name, WIN32_FIND_DATA* data) {
   std::string path = folder + name;
-  struct stat own;
-  if (::lstat(path.c_str(), &own) != 0) return false;
-  bool isLink = S_ISLNK(own.st_mode);
+  // The entry itself and its birth time in one call; a link's target then
+  // gives what the record describes.
+  struct statx own;
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &own) != 0) return false;
+  bool isLink = S_ISLNK(own.stx_mode);
   struct stat st;
-  if (!isLink || ::stat(path.c_str(), &st) != 0) st = own;
+  FILETIME created{};
+  if (isLink && ::stat(path.c_str(), &st) == 0) {
+    created = BirthTime(path, st);
+  } else {
+    std::memset(&st, 0, sizeof st);
+    st.st_mode = own.stx_mode;
+    st.st_size = static_cast<off_t>(own.stx_size);
+    st.st_atim.tv_sec = own.stx_atime.tv_sec;
+    st.st_atim.tv_nsec = own.stx_atime.tv_nsec;
+    st.st_mtim.tv_sec = own.stx_mtime.tv_sec;
+    st.st_mtim.tv_nsec = own.stx_mtime.tv_nsec;
+    struct timespec birth;
+    if (own.stx_mask & STATX_BTIME) {
+      birth.tv_sec = own.stx_btime.tv_sec;
+      birth.tv_nsec = own.stx_btime.tv_nsec;
+    } else {
+      birth = st.st_mtim;
+    }
+    created = JxFileTimeFromTimespec(birth);
+  }
   std::memset(data, 0, sizeof *data);
   data->dwFileAttributes = JxFileAttributesFromStat(st, name, isLink);
-  data->ftCreationTime = BirthTime(path, st);
+  data->ftCreationTime = created;
   data->ftLastAccessTime = JxFileTimeFromTimespec(st.st_atim);
   data->ftLastWriteTime = JxFileTimeFromTimespec(st.st_mtim);
   uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
@@ -187,7 +202,13 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
       if (JxWildcardMatch(pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), jxfind::LessIgnoringCase);
+    // Each name folded once, not at every comparison.
+    std::vector<std::pair<std::u32string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(jxfind::Folded(name.c_str()), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed) names.push_back(std::move(name));
     struct stat here, root;
     bool isRoot = ::stat(listed.c_str(), &here) == 0 && ::stat("/", &root) == 0 && here.st_dev == root.st_dev &&
                   here.st_ino == root.st_ino;

@@ -30,6 +30,7 @@ struct VolumeView {
   std::string fileSystem;
   DWORD maxName = 255;
   bool readOnly = false;
+  std::string source;  // where the volume comes from (a device, a share)
 };
 
 std::mutex gSimulatedLock;
@@ -145,9 +146,8 @@ std::string Upper(std::string s) {
 // What the system knows of the volume holding `path`; false when the path
 // names nothing.
 bool Describe(LPCSTR rootPathName, VolumeView* view) {
-  std::string path = rootPathName ? JxToNativePath(rootPathName) : std::string(".");
-  if (path.empty()) path = ".";
-  std::string canonical = Canonical(path);
+  const std::string path = rootPathName ? JxToNativePath(rootPathName) : std::string();
+  std::string canonical = Canonical(path.empty() ? std::string(".") : path);
   if (canonical.empty()) return false;
   struct statvfs vfs;
   if (::statvfs(canonical.c_str(), &vfs) != 0) return false;
@@ -165,6 +165,7 @@ bool Describe(LPCSTR rootPathName, VolumeView* view) {
       view->serial = best->serial;
       view->fileSystem = best->fileSystem;
       view->readOnly = view->readOnly || best->driveType == DRIVE_CDROM;
+      view->source = best->universalName;
       return true;
     }
   }
@@ -176,6 +177,7 @@ bool Describe(LPCSTR rootPathName, VolumeView* view) {
     view->type = KindOf(*best);
     view->fileSystem = Upper(best->fsType);
     view->label = LabelOf(best->source);
+    view->source = best->source;
   }
   return true;
 }
@@ -216,6 +218,13 @@ BOOL GetVolumeInformation(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWORD
                          (view.readOnly ? FILE_READ_ONLY_VOLUME : 0);
   }
   return TRUE;
+}
+
+bool JxGetUniversalName(LPCSTR path, std::string* name) {
+  jxvolumes::VolumeView view;
+  if (!jxvolumes::Describe(path, &view) || view.type != DRIVE_REMOTE || view.source.empty()) return false;
+  if (name) *name = view.source;
+  return true;
 }
 
 DWORD GetLogicalDrives() { return 0; }

@@ -54,8 +54,14 @@ struct JxSimulatedVolume {
   std::string label;
   DWORD serial = 0;
   std::string fileSystem = "CDFS";
+  std::string universalName;  // a network volume's share ("//server/videos")
 };
 void JxAddSimulatedVolume(const JxSimulatedVolume& volume);
+
+// The share a path on a network volume lies on, as the network names it (the
+// mount's source, "server:/export" or "//server/share"); false for a path on
+// any other volume or one that names nothing.
+bool JxGetUniversalName(LPCSTR path, std::string* name);
 void JxRemoveSimulatedVolume(const std::string& root);
 
 inline UINT GetDriveTypeA(LPCSTR root) { return GetDriveType(root); }

@@ -1,0 +1,6 @@
+#include "explorer/locations/ExplorerLocationServices.h"
+
+ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot() {
+  static ServiceSlot<ExplorerLocationServices> slot;
+  return slot;
+}
