@@ -1,0 +1,19 @@
+// Questions the export asks of a movie's objects and tracks: whether an
+// object must be rendered at a position or could be copied, and where two
+// free tracks lie side by side.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+// 1 when the object must be rendered at the position: its tempo is not
+// 1.0, the position lies outside its trimmed span, or it carries graphics
+// flags or effects (its own or its track's); else 0 (0 for no object).
+int ObjectNeedsRendering(ProjektInfo* movie, PlayListEntry* object, LONGLONG position);
+
+// The first of two tracks in a row that hold no object and are not muted:
+// 0 with *index set, 1 when there is no such pair, E_INVALIDARG without a
+// movie.
+HRESULT FindTwoFreeAdjacentTracks(ProjektInfo* movie, LONG* index);
