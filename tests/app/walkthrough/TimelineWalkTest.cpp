@@ -471,7 +471,8 @@ TEST_F(TimelineWalk, ACrossfadeFromTheObjectMenuMixesBothClipsOnTheMonitor) {
   ClickScreen(at);
   ASSERT_TRUE(second->ple_Flags & PLE_SELECTED);
   UINT menu = 0;
-  // Transition lies seven steps down; CrossFade is the second item of its sub-menu.
+  // Transition lies seven steps down (the owner-drawn separator takes a step of the arrow keys);
+  // CrossFade is the second item of its sub-menu.
   const std::vector<int> keys = {VK_DOWN, VK_DOWN, VK_DOWN,  VK_DOWN, VK_DOWN,
                                  VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN};
   size_t pressed = 0;
