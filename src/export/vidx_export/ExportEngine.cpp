@@ -20,7 +20,9 @@
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "export/vidx_export/ExportHelpers.h"
+#include "export/vidx/UserInterfaceSinks.h"
 #include "export/vidx_export/ExportLog.h"
+#include "export/vidx_export/ExportResampler.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
 #include "gui/layout/BexFileDialog.h"
 #include "model/records/Markers.h"
@@ -134,63 +136,6 @@ bool NextSplitFileName(std::string& path) {
   }
   return false;
 }
-
-// Without a sink of the caller's the progress goes to the main window's
-// status line; the status line has no cancel of its own.
-class CExportEngine::MainWindowSink : public IJXUserInterfaceCallback {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IJXUserInterfaceCallback)) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT SetStatusText(LPCSTR text, DWORD) override {
-    text_ = text ? text : "";
-    return S_OK;
-  }
-  HRESULT OpenProgress(LPCSTR text, LONG start, LONG end) override {
-    if (text) text_ = text;
-    end_ = end;
-    position_ = 0;
-    StartProgressWithText(start, end, text_.c_str(), 0, 0, 1);
-    return S_OK;
-  }
-  HRESULT SetProgressPos(LONG position) override {
-    if (position >= 0)
-      position_ = position;
-    else
-      position_ += -position * scale_;
-    SetProgress(static_cast<int32_t>(std::min<double>(position_, end_)), 1);
-    return S_OK;
-  }
-  HRESULT CloseProgress() override {
-    EndProgress();
-    return S_OK;
-  }
-  HRESULT CloseUI() override { return S_OK; }
-  HRESULT CheckContinue() override { return continueResult_; }
-  HRESULT ReportMessage(LPCSTR text, DWORD) override {
-    ShowMessage(text ? text : "");
-    return S_OK;
-  }
-  HRESULT SetMode(DWORD flags, void* value, DWORD size) override {
-    if ((flags & SET_CONTINUE_RESULT) && value && size >= 4) std::memcpy(&continueResult_, value, 4);
-    if ((flags & SET_PROGRESS_SCALE) && value && size >= 8) std::memcpy(&scale_, value, 8);
-    if ((flags & GET_CONTINUE_RESULT) && value && size >= 4) std::memcpy(value, &continueResult_, 4);
-    return S_OK;
-  }
-
- private:
-  std::string text_;
-  double position_ = 0, scale_ = 1.0;
-  LONG end_ = 0;
-  HRESULT continueResult_ = 0;
-};
 
 CExportEngine::CExportEngine() { Reset(); }
 
@@ -316,8 +261,7 @@ void CExportEngine::OpenExporter() {
     m_Sink = m_Params.UserInterface;
     m_Sink->AddRef();
   } else {
-    m_OwnSink = std::make_unique<MainWindowSink>();
-    m_Sink = m_OwnSink.get();
+    m_Sink = new CExportUserInterface(GetGlobalUserInterface());
   }
   if (HasOption(EXPORT_OPT_READY_MADE)) m_Params.ModuleOptions |= EXPORT_OPTION_STATUS;
   Query(IID_IJXCompressedVideoExport, &m_Compressed);
@@ -613,10 +557,17 @@ void CExportEngine::PrepareMaxFileSize() {
 }
 
 void CExportEngine::PrepareResampler() {
+  m_Resampler.reset();
   if (HasOption(EXPORT_OPT_NO_SOUND) || m_Format.vsi_AudioSampleRate == static_cast<DWORD>(m_Movie->pi_Periods))
     return;
-  // Sound at another rate than the movie's needs the resampler.
-  ENGINE_RAISE_TEXT(E_FAIL, "CExportEngine::PrepareResampler: the module's sample rate differs from the movie's");
+  m_Resampler = std::make_unique<CExportResampler>();
+  if (FAILED(InitResampler())) ENGINE_RAISE(E_FAIL);
+}
+
+HRESULT CExportEngine::InitResampler() {
+  return m_Resampler->Init(m_Movie->pi_Periods, static_cast<LONG>(m_Format.vsi_AudioSampleRate),
+                           m_Format.vsi_FrameRate, 16, m_Format.vsi_AudioChannels == 6 ? 6 : 2,
+                           ExportEngineLogCategory().GetLevel());
 }
 
 void CExportEngine::StopPlaybackForExport() {
@@ -744,6 +695,7 @@ void CExportEngine::RunAnalysisPass() {
   m_AnalysisOptions = m_Params.ModuleOptions & (EXPORT_OPTION_VIDEO_ANALYSIS | EXPORT_OPTION_AUDIO_ANALYSIS);
   // The module measures and writes nothing: no file of this pass is kept.
   RenderLoop();
+  if (m_Resampler && FAILED(InitResampler())) ENGINE_RAISE(E_FAIL);
 }
 
 void CExportEngine::StartWriter() {
@@ -959,7 +911,9 @@ void CExportEngine::RenderLoop() {
   const bool sound = !HasOption(EXPORT_OPT_NO_SOUND);
   int64_t playing = m_RangeLength;
   if (m_Movie->pi_Size > 0) playing = std::min<int64_t>(playing, m_Movie->pi_Size);
-  const int64_t samplesToDo = static_cast<int64_t>(playing / tempo);
+  int64_t samplesToDo = static_cast<int64_t>(playing / tempo);
+  // Counted in the module's samples when the sound is converted.
+  if (m_Resampler && sound) samplesToDo = static_cast<int64_t>(samplesToDo * m_Resampler->GetRatio());
   const double samplesPerFrame = m_Movie->pi_Periods / m_Format.vsi_FrameRate;
   const int32_t longestFrame = static_cast<int32_t>(std::ceil(samplesPerFrame)) + 1;
 
@@ -1002,7 +956,7 @@ void CExportEngine::RenderLoop() {
         count = std::llabs(static_cast<int64_t>((frameIndex + 1) * samplesPerFrame)) -
                 std::llabs(static_cast<int64_t>(frameIndex * samplesPerFrame));
       }
-      if (HasOption(EXPORT_OPT_SOUND_ONLY)) count = std::min(count, samplesToDo - samplesDone);
+      if (HasOption(EXPORT_OPT_SOUND_ONLY) && !m_Resampler) count = std::min(count, samplesToDo - samplesDone);
       if (count < 1) ENGINE_RAISE(E_FAIL);
 
       int32_t index = -1, mode = eRenderSegment;
@@ -1014,14 +968,32 @@ void CExportEngine::RenderLoop() {
 
       StepProgress();
       const void* samples = nullptr;
+      int64_t soundCount = count;
       if (sound) {
         unit.pu_BlockLength = static_cast<int32_t>(count);
-        const int32_t before = unit.pu_RenderPosition;
-        if (RenderArrangementBlock(&unit, true, -1) != 1) ENGINE_RAISE(E_FAIL);
-        if (unit.pu_RenderPosition == before)
-          ENGINE_RAISE_TEXT(E_FAIL, "ENABLE_OSKVAR_HALDRIC_SILENCE isn't working correctly");
-        samples = unit.pu_Buffer;
-        if (!samples) ENGINE_RAISE(E_FAIL);
+        auto renderBlock = [&] {
+          const int32_t before = unit.pu_RenderPosition;
+          if (RenderArrangementBlock(&unit, true, -1) != 1) ENGINE_RAISE(E_FAIL);
+          if (unit.pu_RenderPosition == before)
+            ENGINE_RAISE_TEXT(E_FAIL, "ENABLE_OSKVAR_HALDRIC_SILENCE isn't working correctly");
+        };
+        if (!m_Resampler) {
+          renderBlock();
+          samples = unit.pu_Buffer;
+        } else {
+          const LONG frameBytes = m_Resampler ? (m_Format.vsi_AudioChannels == 6 ? 12 : 4) : 4;
+          if (!m_Resampler->GetFrame()) {
+            HRESULT more = 1;
+            while (more == 1) {
+              renderBlock();
+              more = m_Resampler->Process(unit.pu_Buffer, static_cast<LONG>(count) * frameBytes);
+              if (FAILED(more)) ENGINE_RAISE(more);
+            }
+          }
+          samples = m_Resampler->GetFrame();
+          soundCount = m_Resampler->GetFrameSize();
+        }
+        if (!samples || soundCount <= 0) ENGINE_RAISE(E_FAIL);
       }
       int64_t framePosition = static_cast<int64_t>((sound ? soundStart : m_RangeStart + samplesDone) * tempo);
       if (!HasOption(EXPORT_OPT_SINGLE_FRAME))
@@ -1033,23 +1005,32 @@ void CExportEngine::RenderLoop() {
       } else {
         switch (mode) {
           case eStillFramesSegment:
-            answer = StepWriteStill(segment, newSegment, samples, static_cast<DWORD>(count), frameIndex,
+            answer = StepWriteStill(segment, newSegment, samples, static_cast<DWORD>(soundCount), frameIndex,
                                     samplesDone, framePosition);
             break;
           case eTryYuy2Segment:
-            answer = StepWriteYuy2(segment, samples, static_cast<DWORD>(count), frameIndex, samplesDone,
+            answer = StepWriteYuy2(segment, samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone,
                                    framePosition);
             break;
           default: answer = 1; break;
         }
       }
-      if (answer != 0) StepRenderFrame(samples, static_cast<DWORD>(count), frameIndex, samplesDone, framePosition);
+      if (answer != 0)
+        StepRenderFrame(samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone, framePosition);
       lastAnswer = answer;
       SplitIfNeeded(framePosition);
       ++frameIndex;
       ++m_FramesWritten;
       PumpPaintMessages();
-      samplesDone += count;
+      if (m_Resampler && sound) {
+        m_Resampler->ReleaseFrame();
+        const LONG delivered = m_Resampler->GetDeliveredSamples();
+        samplesDone = delivered > 0 ? delivered
+                                    : samplesDone + static_cast<int64_t>(m_Format.vsi_AudioSampleRate /
+                                                                         m_Format.vsi_FrameRate);
+      } else {
+        samplesDone += count;
+      }
       m_RenderPosition += count;
     }
     m_Result = S_OK;
@@ -1142,6 +1123,7 @@ void CExportEngine::ReleaseAll() {
   if (m_Status && m_StatusSet) m_Status->SetStatusRecord(nullptr);
   m_StatusSet = false;
   m_Segmenter.reset();
+  m_Resampler.reset();
   m_Picture.clear(), m_Picture2.clear(), m_Alpha1.clear(), m_Alpha2.clear(), m_Work1.clear(), m_Work2.clear();
   auto release = [](auto*& p) {
     if (p) p->Release();
@@ -1155,8 +1137,7 @@ void CExportEngine::ReleaseAll() {
   release(m_FrameBuffer);
   release(m_Parameter);
   release(m_Exporter);
-  if (m_Sink && !m_OwnSink) m_Sink->Release();
+  if (m_Sink) m_Sink->Release();
   m_Sink = nullptr;
-  m_OwnSink.reset();
   m_Target.clear();
 }

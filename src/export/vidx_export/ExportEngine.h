@@ -24,6 +24,7 @@ struct ProjektInfo;
 struct PlayUnit;
 class CExportSegmenter;
 class CExportSegment;
+class CExportResampler;
 
 // The HRESULT while no export has finished.
 constexpr HRESULT kExportPending = static_cast<HRESULT>(0x8000000Au);
@@ -112,9 +113,9 @@ class CExportEngine {
   virtual uint32_t GetDrawFlags() const;
   virtual uint32_t GetSegmenterOptions() const;
   virtual void RunSegmenter(uint32_t options);
+  HRESULT InitResampler();
 
  private:
-  class MainWindowSink;
   BITMAPINFOHEADER* Render(int64_t position, BITMAPINFOHEADER* into);
   void RemoveWrittenFiles();
   bool HasOption(ULONGLONG option) const { return (m_Params.Options & option) != 0; }
@@ -125,7 +126,6 @@ class CExportEngine {
   ProjektInfo* m_Movie = nullptr;
   IJXVideoExport* m_Exporter = nullptr;
   IJXUserInterfaceCallback* m_Sink = nullptr;
-  std::unique_ptr<MainWindowSink> m_OwnSink;
   IJXStatus* m_Status = nullptr;
   IJXCompressedVideoExport* m_Compressed = nullptr;
   IJXStillFrameExport* m_Still = nullptr;
@@ -134,6 +134,7 @@ class CExportEngine {
   IJXExportFrameBuffer* m_FrameBuffer = nullptr;
   IJXParameter* m_Parameter = nullptr;
   std::unique_ptr<CExportSegmenter> m_Segmenter;
+  std::unique_ptr<CExportResampler> m_Resampler;
   VideoStreamInfo m_Format{};
   LONG m_Width = 0, m_Height = 0;
   int64_t m_RangeStart = 0, m_RangeLength = 0;

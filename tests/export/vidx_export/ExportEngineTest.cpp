@@ -347,4 +347,18 @@ TEST_F(ExportEngineTest, ATargetWithoutAFolderIsRefusedAndMissingFoldersAreMade)
   EXPECT_TRUE(fs::exists(out_ / "a" / "b" / "deep.raw"));
 }
 
+TEST_F(ExportEngineTest, SoundForAModuleAtAnotherRateIsConvertedFrameByFrame) {
+  BuildMovie();
+  RawModule module = SoundModule(25.0, 44100);
+  ExportParams p = Params(module, "resampled.raw");
+  CExport exporter;
+  ASSERT_EQ(exporter.Run(&p), S_OK);
+  // 30000 samples at 48 kHz are 27562 at 44.1 kHz, in frames of 1764.
+  ASSERT_GE(module.counts.size(), 15u);
+  for (size_t i = 0; i + 1 < module.counts.size(); ++i) EXPECT_EQ(module.counts[i], 1764u) << i;
+  LONGLONG total = 0;
+  for (DWORD c : module.counts) total += c;
+  EXPECT_NEAR(static_cast<double>(total), 30000.0 * 44100 / 48000, 1764);
+}
+
 }  // namespace
