@@ -81,6 +81,14 @@ class ExportMovieTest : public audiotest::MovieTest {
     SetVideoFrameReader(savedReader_);
     for (auto& [media, stream] : g_streams) stream->Release();
     g_streams.clear();
+    // The movie goes first: its video objects hold the source tracks made here.
+    if (movie_) {
+      FreeProjectMixer(movie_);
+      audiotest::DeleteProjektAndTexts(movie_);
+      movie_ = nullptr;
+    }
+    for (SampleInfo* source : videoSources_)
+      if (source) DeleteSample(nullptr, source);
     MovieTest::TearDown();
   }
 
