@@ -22,6 +22,7 @@
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "export/vidx_export/ExportLog.h"
+#include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ExportResampler.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
 #include "gui/layout/BexFileDialog.h"
@@ -44,10 +45,6 @@ constexpr const char* kPrefix = "ExportEngine: ";
 // Movie flags the export sets and clears for its time.
 constexpr uint32_t kExportMovieFlag = 0x8000;
 constexpr uint32_t kExportMovieCleared = 0x10000 | 0x20000;
-constexpr uint64_t kFat32MaxFile = 4278190080ull;
-constexpr uint64_t kLargeVolumeMaxFile = 1099511627776ull;
-
-ExportVolumeProbes g_probes;
 
 std::string Text(UINT id, const char* fallback) {
   std::string s;
@@ -86,56 +83,6 @@ std::string BesideName(const std::string& target) {
 }
 
 }  // namespace
-
-ExportVolumeProbes SetExportVolumeProbes(const ExportVolumeProbes& probes) {
-  ExportVolumeProbes old = g_probes;
-  g_probes = probes;
-  return old;
-}
-
-int64_t ExportVolumeFreeBytes(const char* path) {
-  if (g_probes.freeBytes) return g_probes.freeBytes(path);
-  std::string folder = FolderOf(path ? path : "");
-  if (folder.empty()) folder = ".";
-  struct statvfs s {};
-  if (statvfs(folder.c_str(), &s) != 0) return -1;
-  return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
-}
-
-uint64_t ExportVolumeMaxFileSize(const char* path) {
-  if (g_probes.maxFileSize) return g_probes.maxFileSize(path);
-  std::string folder = FolderOf(path ? path : "");
-  if (folder.empty()) folder = ".";
-  struct statfs s {};
-  if (statfs(folder.c_str(), &s) != 0) return kLargeVolumeMaxFile;
-  constexpr long kMsdosMagic = 0x4d44;
-  return s.f_type == kMsdosMagic ? kFat32MaxFile : kLargeVolumeMaxFile;
-}
-
-bool NextSplitFileName(std::string& path) {
-  const std::string folder = FolderOf(path);
-  std::string name = path.substr(folder.size());
-  const size_t dot = name.find_last_of('.');
-  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-  int first = 1;
-  if (base.size() > 4 && base[base.size() - 4] == '_' && std::isdigit(static_cast<unsigned char>(base.end()[-3])) &&
-      std::isdigit(static_cast<unsigned char>(base.end()[-2])) &&
-      std::isdigit(static_cast<unsigned char>(base.end()[-1]))) {
-    first = std::atoi(base.c_str() + base.size() - 3) + 1;
-    base.resize(base.size() - 4);
-  }
-  for (int n = first; n <= 1000; ++n) {
-    char number[16];
-    std::snprintf(number, sizeof number, "_%.3d", n);
-    const std::string candidate = folder + base + number + ext;
-    if (!FileExists(candidate.c_str())) {
-      path = candidate;
-      return true;
-    }
-  }
-  return false;
-}
 
 CExportEngine::CExportEngine() { Reset(); }
 
@@ -536,7 +483,7 @@ void CExportEngine::AnalyzeArrangement() {
 void CExportEngine::PrepareMaxFileSize() {
   if (HasOption(EXPORT_OPT_NO_TARGET_FILE)) return;
   if (m_Target.empty()) ENGINE_RAISE(E_FAIL);
-  uint64_t limit = ExportVolumeMaxFileSize(m_Target.c_str());
+  uint64_t limit = GetMaxFileSizeOfPath(m_Target.c_str());
   if (m_Format.vsi_Kind == EXPORT_KIND_LIMITED_FILE || m_Format.vsi_Kind == EXPORT_KIND_WAVE)
     limit = std::min<uint64_t>(limit, kLimitedKindMaxFileSize);
   if (m_Params.MaxFileSize && m_Params.MaxFileSize < limit) limit = m_Params.MaxFileSize;
@@ -738,17 +685,12 @@ void CExportEngine::CheckBeforeWrite() {
   m_SplitPending = false;
   if (m_Splitter || HasOption(EXPORT_OPT_NO_TARGET_FILE) || m_AnalysisOptions) return;
   if (--m_FreeSpaceCountdown <= 0) {
-    m_FreeSpaceCountdown = 20;
-    const int64_t free = ExportVolumeFreeBytes(m_Target.c_str());
-    if (free >= 0) {
-      if (free < kExportMinFreeBytes) {
-        LogPrintf(ExportEngineLogCategory().GetLevel(), "%sno more space on the disk (%lld bytes free)\n", kPrefix,
-                  static_cast<long long>(free));
-        ENGINE_RAISE(VID_E_EXP_DISK_FULL);
-      }
-      m_FreeSpaceCountdown = free <= 3 * kExportMinFreeBytes
-                                 ? 20
-                                 : static_cast<int32_t>(std::min<int64_t>(600, free / 3145728));
+    LONG countdown = 20;
+    const HRESULT space = CheckFreeDiskSpace(m_Target.c_str(), &countdown, kExportMinFreeBytes);
+    m_FreeSpaceCountdown = countdown;
+    if (space == VID_E_EXP_DISK_FULL) {
+      LogPrintf(ExportEngineLogCategory().GetLevel(), "%sno more space on the disk\n", kPrefix);
+      ENGINE_RAISE(VID_E_EXP_DISK_FULL);
     }
   }
   if (m_MaxFileSize && m_BytesWritten + kExportSplitReserve > m_MaxFileSize) m_SplitPending = true;
@@ -766,8 +708,12 @@ void CExportEngine::NextFile() {
   // Numbered names go on from the name the user sees, not from the name a
   // replaced target is written under for the time of the export.
   const WrittenFile& last = m_Written.back();
-  std::string next = last.final.empty() ? last.written : last.final;
-  if (!NextSplitFileName(next)) ENGINE_RAISE_TEXT(E_FAIL, "no free number for the next part of the target");
+  char next[MAX_PATH] = {};
+  std::snprintf(next, sizeof next, "%s", (last.final.empty() ? last.written : last.final).c_str());
+  // A file of a numbered name that this export did not write is passed
+  // over, never deleted; without a free number the export stops.
+  if (MakeNextSplitFileName(next, FALSE) != S_OK)
+    ENGINE_RAISE_TEXT(E_FAIL, "no free number for the next part of the target");
   m_Written.push_back({next, std::string()});
   m_Target = next;
   m_SplitDone = true;

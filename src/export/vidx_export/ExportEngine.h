@@ -33,22 +33,6 @@ constexpr HRESULT kExportPending = static_cast<HRESULT>(0x8000000Au);
 constexpr int64_t kExportMinFreeBytes = 20971520;
 constexpr int64_t kExportSplitReserve = 10485760;
 
-// Where the engine asks the target's volume for its free bytes and for the
-// largest file it takes; tests put their own in (null: the volume's own).
-struct ExportVolumeProbes {
-  int64_t (*freeBytes)(const char* path) = nullptr;     // -1: unknown
-  uint64_t (*maxFileSize)(const char* path) = nullptr;  // 0: no limit known
-};
-ExportVolumeProbes SetExportVolumeProbes(const ExportVolumeProbes& probes);
-// The largest file of the path's volume: FAT volumes 4,278,190,080 bytes,
-// every other file system (NTFS, ext4, xfs, btrfs, tmpfs ...) 2^40.
-uint64_t ExportVolumeMaxFileSize(const char* path);
-int64_t ExportVolumeFreeBytes(const char* path);
-// The next name of a split target: "clip.wav" continues in "clip_001.wav",
-// "clip_001.wav" in "clip_002.wav"; names of files that exist are passed
-// over, never deleted. False when no number up to 1000 is free.
-bool NextSplitFileName(std::string& path);
-
 class CExportEngine {
  public:
   CExportEngine();

@@ -14,6 +14,7 @@
 #include "export/support/RawModule.h"
 #include "export/vidx_export/Export.h"
 #include "export/vidx_export/ExportEngine.h"
+#include "export/vidx_export/ExportOperations.h"
 #include "model/records/Markers.h"
 #include "support/TestSupport.h"
 
@@ -28,10 +29,10 @@ class ExportEngineTest : public audiotest::ThreeObjectMovieTest {
   void SetUp() override {
     ThreeObjectMovieTest::SetUp();
     out_ = jxtest::ScratchDir("export");
-    saved_ = SetExportVolumeProbes({});
+    saved_ = SetExportFreeBytesFunc(nullptr);
   }
   void TearDown() override {
-    SetExportVolumeProbes(saved_);
+    SetExportFreeBytesFunc(saved_);
     ThreeObjectMovieTest::TearDown();
   }
 
@@ -58,7 +59,7 @@ class ExportEngineTest : public audiotest::ThreeObjectMovieTest {
   }
 
   fs::path out_;
-  ExportVolumeProbes saved_;
+  ExportFreeBytesFunc saved_ = nullptr;
 };
 
 TEST_F(ExportEngineTest, EachFramesSoundIsTheRenderersMix) {
@@ -190,9 +191,12 @@ TEST_F(ExportEngineTest, ACancelThroughTheSinkStopsAndLeavesNothing) {
 
 TEST_F(ExportEngineTest, AFullDiskStopsTheExportWithItsMessage) {
   BuildMovie();
-  static int64_t free;
+  static ULONGLONG free;
   free = 50 * 1048576;
-  SetExportVolumeProbes({[](const char*) { return free; }, nullptr});
+  SetExportFreeBytesFunc([](const char*, ULONGLONG* bytes) {
+    *bytes = free;
+    return true;
+  });
   RawModule module = SoundModule();
   ExportParams p = Params(module, "full.raw");
   ScriptedRequesters requesters;
