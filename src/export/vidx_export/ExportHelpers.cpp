@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/files/Drives.h"
 #include "core/log/Exceptions.h"
 #include "core/log/Logger.h"
 #include "export/vidx_export/ExportLog.h"
+#include "export/vidx_export/ExportOperations.h"
+#include "records/Projekt.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
 #include "model/records/Lookups.h"
 
@@ -115,4 +118,32 @@ HRESULT CheckProjectSmartRenderModeForOne(ProjektInfo* movie, IJXVideoExport* ex
   }
   compressed->Release();
   return result;
+}
+
+HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, const char* path, bool useRange) {
+  if (!movie || !exporter || !path) return E_FAIL;
+  const char* name = "CExportEngine::CheckAvailableDiscSpace";
+  LONGLONG required = kExportDefaultFreeSpace;
+  IJXBitrateInfoAndControl* bitrates = nullptr;
+  if (SUCCEEDED(exporter->QueryInterface(IID_IJXBitrateInfoAndControl, reinterpret_cast<void**>(&bitrates))) &&
+      bitrates) {
+    DWORD bitrate = 0;
+    const HRESULT hr = bitrates->GetBitrate(&bitrate, nullptr, nullptr, nullptr, 3);
+    bitrates->Release();
+    if (FAILED(hr)) {
+      LogPrintf(ExportEngineLogLevel(), "%s%s: IJXBitrateInfoAndControl::GetBitrate failed!\n", kExportEngineLogPrefix,
+                name);
+    } else if (bitrate == 0) {
+      LogPrintf(ExportEngineLogLevel(), "%s%s: IJXBitrateInfoAndControl::GetBitrate delivered 0-bitrate!\n",
+                kExportEngineLogPrefix, name);
+    } else {
+      LONGLONG start = 0, length = 0;
+      GetExportRange(movie, &start, &length, TRUE, useRange ? TRUE : FALSE);
+      if (length <= 0) length = GetEndOfLastObject(movie, false);
+      const double rate = movie->pi_Periods > 0 ? movie->pi_Periods : 1;
+      const double bytes = length / rate * bitrate * 0.14375;
+      if (bytes > 0) required = std::llround(bytes);
+    }
+  }
+  return CheckFreeDiskSpace(path, nullptr, required);
 }

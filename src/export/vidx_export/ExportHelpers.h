@@ -31,6 +31,12 @@ class CExportHelper {
   static HRESULT CanChangeAspectRatio(IJXVideoExport* exporter);
 };
 
+// Whether the target's volume has room for the export: the module's average
+// bit rate over the movie's export range (use-range) or the whole movie,
+// plus 15 %; 20 MiB when the module gives no bit rate. 0,
+// VID_E_EXP_DISK_FULL, or E_FAIL for a missing argument.
+HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, const char* path, bool useRange);
+
 // Whether a movie holds segments a module copies: has-smart-segments, and
 // all-smart-with-AC3 when every such segment has AC3 sound and the whole
 // movie would be copied.
