@@ -4,6 +4,7 @@
 // and a count that gives no range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ class TransitionSeries : public ArrangementTest {
     FreeTransitionLists();  // listed again from these folders
   }
   void TearDown() override {
+    // The fades' media projects go after the movie.
+    if (g_movie)
+      for (PlayListEntry* o : ObjectsOf(Track(g_movie, 0)))
+        if ((o->ple_Flags2 & PLE2_TRANSITION) && o->ple_SourceProjekt &&
+            std::find(projekts_.begin(), projekts_.end(), o->ple_SourceProjekt) == projekts_.end())
+          projekts_.push_back(o->ple_SourceProjekt);
     ArrangementTest::TearDown();
     g_movie = nullptr;
     g_current = nullptr;

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -225,7 +226,7 @@ TEST_F(VfxHost, ASettingsCallGetsTheMediaFolderAndTheObjectsName) {
 // A private data block of `held` bytes stating `stated` in its first four.
 void* Block(int32_t held, int32_t stated) {
   void* block = vfx::NewHostBlock(held);
-  std::memcpy(block, &stated, 4);
+  std::memcpy(block, &stated, std::min<size_t>(4, static_cast<size_t>(held)));
   return block;
 }
 
