@@ -251,4 +251,56 @@ TEST_F(ExportMovieTest, EveryExportedFrameIsTheEnginesRenderAtItsPosition) {
   EXPECT_EQ(module.sound.size(), 2u * 75 * 1920);
 }
 
+// A still-frame module: one picture a segment, repeated for its frames.
+class StillModule : public RawModule, public IJXStillFrameExport {
+ public:
+  StillModule() : RawModule(kW, kH, 25.0, audiotest::kRate, 2) { info.vsi_Flags = EXPORT_FLAG_STILL_FRAMES; }
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualGUID(iid, IID_IJXStillFrameExport)) {
+      *out = static_cast<IJXStillFrameExport*>(this);
+      return S_OK;
+    }
+    return RawModule::QueryInterface(iid, out);
+  }
+  ULONG AddRef() override { return RawModule::AddRef(); }
+  ULONG Release() override { return RawModule::Release(); }
+  HRESULT WriteStillFrame(DWORD unit, LONGLONG frames, const BITMAPINFOHEADER* frame, DWORD) override {
+    EXPECT_EQ(unit, EXPORT_UNIT_FRAMES);
+    EXPECT_EQ(frame->biWidth, kW);
+    stills.push_back(frames);
+    return S_OK;
+  }
+  HRESULT RepeatStillFrame(DWORD, LONGLONG position, DWORD* written, DWORD) override {
+    repeats.push_back(position);
+    *written = 100;
+    return S_OK;
+  }
+  std::vector<LONGLONG> stills;
+  std::vector<LONGLONG> repeats;
+};
+
+TEST_F(ExportMovieTest, AStillFrameModuleGetsOnePictureASegmentAndEveryFrameRepeated) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  StillModule module;
+  ExportParams p;
+  InitExportParams(&p);
+  p.ep_Project = movie_;
+  p.ep_Exporter = &module;
+  SetExportFileName(&p, (out_ / "stills.raw").string().c_str());
+  CExport exporter;
+  ASSERT_EQ(exporter.Run(&p), S_OK);
+  // The clips, the fade and the tones cut the movie into a few segments,
+  // each one still; no frame is rendered on its own.
+  EXPECT_GE(module.stills.size(), 2u);
+  EXPECT_LE(module.stills.size(), 8u);
+  EXPECT_EQ(module.framesWritten, 0);
+  ASSERT_EQ(module.repeats.size(), 75u);
+  for (size_t i = 0; i < module.repeats.size(); ++i) EXPECT_EQ(module.repeats[i], static_cast<LONGLONG>(i));
+  LONGLONG stillFrames = 0;
+  for (LONGLONG f : module.stills) stillFrames += f;
+  EXPECT_NEAR(static_cast<double>(stillFrames), 75.0, static_cast<double>(module.stills.size()));
+  // The sound of every frame is there.
+  EXPECT_EQ(module.sound.size(), 2u * 75 * 1920);
+}
+
 }  // namespace
