@@ -147,3 +147,33 @@ HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, co
   }
   return CheckFreeDiskSpace(path, nullptr, required);
 }
+
+namespace {
+
+// Deletes the first sub key of `key` again and again until none is left.
+bool DeleteSubKeys(HKEY key) {
+  for (;;) {
+    char name[256] = {};
+    if (RegEnumKey(key, 0, name, sizeof name) != ERROR_SUCCESS) return true;
+    HKEY child = nullptr;
+    if (RegOpenKeyEx(key, name, 0, KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &child) != ERROR_SUCCESS)
+      return false;
+    const bool emptied = DeleteSubKeys(child);
+    RegCloseKey(child);
+    if (!emptied || RegDeleteKey(key, name) != ERROR_SUCCESS) return false;
+  }
+}
+
+}  // namespace
+
+HRESULT DeleteRegistryTree(HKEY root, const char* subKey) {
+  if (!root || !subKey || !*subKey) return E_INVALIDARG;
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, subKey, 0, KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &key) !=
+      ERROR_SUCCESS)
+    return E_FAIL;
+  const bool emptied = DeleteSubKeys(key);
+  RegCloseKey(key);
+  if (!emptied || RegDeleteKey(HKEY_CURRENT_USER, subKey) != ERROR_SUCCESS) return E_FAIL;
+  return S_OK;
+}

@@ -6,6 +6,7 @@
 
 #include "core/files/Drives.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "platform/win/Registry.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
@@ -36,6 +37,11 @@ class CExportHelper {
 // plus 15 %; 20 MiB when the module gives no bit rate. 0,
 // VID_E_EXP_DISK_FULL, or E_FAIL for a missing argument.
 HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, const char* path, bool useRange);
+
+// Deletes the sub key of HKEY_CURRENT_USER (the only root callers pass) with
+// every key below it. 0, E_INVALIDARG for no root or an empty sub key,
+// E_FAIL when a key cannot be opened or deleted.
+HRESULT DeleteRegistryTree(HKEY root, const char* subKey);
 
 // Whether a movie holds segments a module copies: has-smart-segments, and
 // all-smart-with-AC3 when every such segment has AC3 sound and the whole

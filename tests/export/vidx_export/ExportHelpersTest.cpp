@@ -125,4 +125,21 @@ TEST_F(ExportHelpersTest, FoldersAreMadeLevelByLevelAndFilesDeletedOnlyWhenThere
   EXPECT_FALSE(FileExists(file.string().c_str()));
 }
 
+TEST_F(ExportHelpersTest, ARegistryTreeGoesWithItsThreeLevelsOfSubKeys) {
+  const char* base = "Software\\ExportHelpersTest";
+  for (const char* path : {"Software\\ExportHelpersTest\\a\\b\\c", "Software\\ExportHelpersTest\\a\\d",
+                           "Software\\ExportHelpersTest\\e"}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, base), S_OK);
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, base, 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, base), E_FAIL);
+  EXPECT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, ""), E_INVALIDARG);
+  EXPECT_EQ(DeleteRegistryTree(nullptr, base), E_INVALIDARG);
+}
+
 }  // namespace
