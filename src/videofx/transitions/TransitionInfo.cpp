@@ -428,8 +428,11 @@ bool CTransitionInfo::IsPresetFile() {
 bool CTransitionInfo::ReadFileFromObject(PlayListEntry* transition) {
   ProjektInfo* media = MediaOf(transition);
   if (!media) return false;
-  std::string path = media->pi_OriginalFileName[0] ? std::string(media->pi_OriginalFileName)
-                                                   : std::string(media->pi_DirName) + media->pi_FileName;
+  // A media file's original name may be its bare name, in the media's folder.
+  const char* original = media->pi_OriginalFileName;
+  std::string path = !original[0]                   ? std::string(media->pi_DirName) + media->pi_FileName
+                     : std::strchr(original, '/') ? std::string(original)
+                                                    : std::string(media->pi_DirName) + original;
   CopyText(ti_Path, path);
   CopyText(ti_Name, Title(path));
   return true;
@@ -689,7 +692,9 @@ PlayListEntry* InsertTransitionFileObject(ProjektInfo* movie, int32_t start, int
     object->ple_StartSample = object->ple_OrigStartSample = 0;
     object->ple_EndSample = object->ple_OrigEndSample = length;
   }
-  object->ple_EndZeit = SnapToFrameGridRounded(movie, start + object->ple_EndSample - object->ple_StartSample, 0.5);
+  // The object spans the length it was given (a video's source end need not
+  // follow its end).
+  object->ple_EndZeit = SnapToFrameGridRounded(movie, start + length, 0.5);
   object->ple_TempEndZeit = object->ple_EndZeit;
   return object;
 }

@@ -32,6 +32,8 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionInfo.h"
 #include "support/Deadline.h"
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
@@ -516,6 +518,31 @@ TEST_F(TimelineWalk, ACrossfadeFromTheObjectMenuMixesBothClipsOnTheMonitor) {
   EXPECT_NEAR(mixed, shown, 6.0) << "the first clip's " << outgoing << " and the second's " << incoming;
   EXPECT_GT(std::abs(shown - outgoing), 8.0) << "not the first clip alone";
   EXPECT_GT(std::abs(shown - incoming), 8.0) << "not the second clip alone";
+}
+
+// One of the program's JXV wipes set between two clips: the wipe comes in as
+// an alpha transition object spanning the clips' overlap, its picture read
+// from the JXV file.
+TEST_F(TimelineWalk, AJxvWipeBetweenTwoClipsBecomesTheirAlphaTransitionObject) {
+  const std::string wipe = TransitionsFolder() + "Wipes/wipe-up.jxv";
+  if (!std::filesystem::exists(wipe)) GTEST_SKIP() << "the program folder has no transitions (made with ffmpeg)";
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 2 * kRate) + 4, RowY(0)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size());
+  PlayListEntry* first = Objects(0)[0];
+  PlayListEntry* second = Objects(0)[1];
+  ASSERT_TRUE(ApplyTransitionFileToObject(Movie(), first, wipe.c_str()));
+  Pump();
+  ASSERT_EQ(3u, Objects(0).size());
+  PlayListEntry* between = Objects(0)[1];
+  EXPECT_EQ(second, Objects(0)[2]);
+  EXPECT_TRUE(between->ple_Flags2 & PLE2_TRANSITION);
+  EXPECT_TRUE(between->ple_Flags & PLE_ALPHA_TRANSITION);
+  EXPECT_EQ(second->ple_StartZeit, between->ple_StartZeit);
+  EXPECT_EQ(first->ple_EndZeit, between->ple_EndZeit) << "the wipe spans the overlap";
+  EXPECT_GT(first->ple_EndZeit - second->ple_StartZeit, 0);
+  EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
 }
 
 }  // namespace
