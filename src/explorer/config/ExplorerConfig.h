@@ -1,12 +1,25 @@
-// The controller of an explorer window, as far as the locations, scanners,
-// entries and translations ask it. The window, its lists and its tool bar
-// pass their events to a configuration; the framework's answers here are
-// neutral, and the program's configurations give them their meaning.
+// The controller of an explorer window. The window, its lists and its tool
+// bar decide nothing: they pass every event to their configuration's
+// operation of that name. The answers given here are the framework's own,
+// neutral ones (nothing done, a constant); the program's configurations
+// derive from `CJXExplorerConfig` and give the events their meaning.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "explorer/locations/FolderScanner.h"
+#include "platform/ui/User.h"
 
 class IScanner;
+class CJXExplorerAbstractTranslationHandler;
+class CJXExplorerFileEntry;
+class CJXExplorerScannerFactory;
+class CJXExplorerViewHandler;
+class CJXExplorerJxtlcFileList;
 
 // The part of an explorer file list that the translation files set: whether
 // it sorts by the translated names (the default) or by the file names.
@@ -20,23 +33,186 @@ class CJXExplorerSortedList {
   bool m_sortByTranslatedName = true;
 };
 
-class CJXExplorerConfig {
- public:
-  virtual ~CJXExplorerConfig() = default;
+// What the current list shows.
+enum ExplorerLocationKind : int32_t {
+  kLocationKindNone = 0,
+  kLocationKindFileSystem = 1,
+  kLocationKindDatabase = 2,
+  kLocationKindAlbum = 3,
+};
 
+// The kinds of translation handlers a configuration can make.
+inline constexpr int32_t kTranslationSubPath = 1;
+
+// The lists of one window that show one location, and that location. Which
+// lists form a group the derived configuration decides.
+struct CJXExplorerLinkGroup {
+  std::vector<CJXExplorerJxtlcFileList*> lists;  // not owned
+  std::string location;
+};
+
+// What every configuration has: filters per location, a default filter, the
+// remembered view modes and the name translation.
+class CJXExplorerConfigBase {
+ public:
+  CJXExplorerConfigBase();
+  virtual ~CJXExplorerConfigBase();
+  CJXExplorerConfigBase(const CJXExplorerConfigBase&) = delete;
+  CJXExplorerConfigBase& operator=(const CJXExplorerConfigBase&) = delete;
+
+  virtual std::string GetSkinFolder() = 0;
+  virtual std::string GetSkinIniName() = 0;
+  virtual void OnMainWindowSized(HWND window, SIZE size) = 0;
+  virtual bool PreTranslateExplorerMessage(const MSG* message) = 0;
+  virtual void UpdateMenuItemState(HMENU menu, UINT position, UINT popupIndex, BOOL systemMenu) = 0;
+  virtual uint32_t ShowControlToolTip(UINT message, void* control, void* request) = 0;
+  virtual void HideControlToolTip(UINT keyFlags, int x, int y) = 0;
+  virtual void HandleExplorerKeyCommand(UINT key, UINT repeat, UINT flags) = 0;
+  // The file list being shown, or null.
+  virtual CJXExplorerSortedList* GetCurrentListControl() = 0;
+  virtual void ForgetItemImages(void* item) = 0;
+  // The picture and the mark of a row; false leaves the drawing to the list.
+  virtual bool DrawItemImage(void* item, HDC dc, RECT* rect, uint32_t word);
+  virtual bool DrawItemMark(void* item, HDC dc, POINT position, uint32_t word);
+  // A text of the configuration's own for a row; false keeps the row's.
+  virtual bool GetItemTextOverride(void* item, std::string* text);
+  // A display name for a thing in a folder without a translation file.
+  virtual bool TranslateLocationName(const std::string& drive, const std::string& folder, const std::string& name,
+                                     const std::string& path, std::string* displayName) = 0;
+  virtual CJXWin32FolderScanner* GetFolderScanner() = 0;
+  // Makes the filter under the path a copy of the given one; true.
+  virtual bool SetFilterForPath(const std::string& path, const CJXFolderScannerFilter& filter) = 0;
+  // The filter of exactly the path, else of the first key in byte order the
+  // path begins with (the shorter of two nested keys), else null.
+  virtual CJXFolderScannerFilter* GetFilterForPath(const std::string& path) = 0;
+  virtual CJXFolderScannerFilter* GetDefaultFilter();
+  virtual CJXExplorerViewHandler* GetViewHandler() = 0;
+  virtual int32_t GetViewModeForPath(const std::string& location) = 0;
+  virtual CJXExplorerAbstractTranslationHandler* GetTranslationHandler();
+  virtual bool GetRootLocationName(std::string* text) = 0;
+  virtual CJXExplorerScannerFactory* GetScannerFactory() = 0;
+  // The type text of folders in the lists.
+  virtual std::string GetFolderTreeCaption() = 0;
+  virtual int32_t GetLocationKind() = 0;
+  virtual bool IsChangeHandlingPaused() = 0;
+  virtual void SetLocationKind(int32_t kind) = 0;
+  // Called before the window is made, and when the tool bar's buttons are there.
+  virtual void PrepareCreate() = 0;
+  virtual void AttachToolBarButtons() = 0;
+  virtual CJXExplorerAbstractTranslationHandler* CreateTranslationHandler(int32_t kind) = 0;
+  virtual void OnLocationShown(CJXExplorerJxtlcFileList* list, const std::string& path, int32_t viewMode) = 0;
+  virtual void OnViewModeChanging(CJXExplorerJxtlcFileList* list, int32_t mode) = 0;
+  virtual void OnItemPressed(void* sender, POINT point, void* item) = 0;
+  virtual void OnItemReleased(void* sender, POINT point, void* itemUnderPointer, void* pressedItem) = 0;
+  virtual void OnItemClicked(CJXExplorerJxtlcFileList* list, POINT point) = 0;
+  virtual void OnItemRenamed(void* item, const std::string& text) = 0;
+  virtual void OnPointerMoved(CJXExplorerJxtlcFileList* list, POINT point, bool dragging) = 0;
+  virtual void OnListItemNotification(void* item) = 0;
+  virtual bool OnDropOnList(void* dropData) = 0;
+  // The cursor resource id is left as the list set it (0: no change).
+  virtual bool jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) = 0;
+  virtual bool OnBeginDrag(void* item) = 0;
+  virtual void OnItemDoubleClicked(void* item, POINT point) = 0;
+  virtual bool ApplyFolderViews() = 0;
+
+ protected:
+  std::map<std::string, CJXFolderScannerFilter> m_filtersByPath;
+  CJXFolderScannerFilter m_defaultFilter;
+  std::unique_ptr<CJXExplorerViewHandler> m_viewHandler;
+  std::unique_ptr<CJXExplorerAbstractTranslationHandler> m_translationHandler;
+};
+
+// The framework's configuration: it owns the scanner factory, the folder
+// scanner, the view handler and the translation handler, keeps the link
+// groups and the location kind, and answers every event neutrally.
+class CJXExplorerConfig : public CJXExplorerConfigBase {
+ public:
+  CJXExplorerConfig();
+  ~CJXExplorerConfig() override;
+
+  std::string GetSkinFolder() override { return m_skinFolder; }
+  std::string GetSkinIniName() override { return m_skinIniName; }
+  void OnMainWindowSized(HWND, SIZE) override {}
+  bool PreTranslateExplorerMessage(const MSG*) override { return false; }
+  void UpdateMenuItemState(HMENU, UINT, UINT, BOOL) override {}
+  uint32_t ShowControlToolTip(UINT, void*, void*) override { return 0; }
+  void HideControlToolTip(UINT, int, int) override {}
+  void HandleExplorerKeyCommand(UINT, UINT, UINT) override {}
+  CJXExplorerSortedList* GetCurrentListControl() override { return nullptr; }
+  void ForgetItemImages(void*) override {}
+  bool TranslateLocationName(const std::string& drive, const std::string& folder, const std::string& name,
+                             const std::string& path, std::string* displayName) override {
+    (void)drive, (void)folder, (void)name, (void)path, (void)displayName;
+    return false;
+  }
+  CJXWin32FolderScanner* GetFolderScanner() override { return m_folderScanner.get(); }
+  bool SetFilterForPath(const std::string& path, const CJXFolderScannerFilter& filter) override;
+  CJXFolderScannerFilter* GetFilterForPath(const std::string& path) override;
+  CJXExplorerViewHandler* GetViewHandler() override { return m_viewHandler.get(); }
+  int32_t GetViewModeForPath(const std::string& location) override;
+  // "Root".
+  bool GetRootLocationName(std::string* text) override;
+  CJXExplorerScannerFactory* GetScannerFactory() override { return m_scannerFactory.get(); }
+  std::string GetFolderTreeCaption() override { return std::string(); }
+  int32_t GetLocationKind() override { return m_locationKind; }
+  bool IsChangeHandlingPaused() override { return (m_changeFlags & 1) != 0; }
+  void SetLocationKind(int32_t kind) override { m_locationKind = kind; }
+  void PrepareCreate() override {}
+  void AttachToolBarButtons() override {}
+  // kTranslationSubPath gives a sub-path handler bound to this
+  // configuration (the caller owns it); every other kind null.
+  CJXExplorerAbstractTranslationHandler* CreateTranslationHandler(int32_t kind) override;
+  void OnLocationShown(CJXExplorerJxtlcFileList*, const std::string&, int32_t) override {}
+  void OnViewModeChanging(CJXExplorerJxtlcFileList*, int32_t) override {}
+  void OnItemPressed(void*, POINT, void*) override {}
+  void OnItemReleased(void*, POINT, void*, void*) override {}
+  void OnItemClicked(CJXExplorerJxtlcFileList*, POINT) override {}
+  void OnItemRenamed(void*, const std::string&) override {}
+  void OnPointerMoved(CJXExplorerJxtlcFileList*, POINT, bool) override {}
+  void OnListItemNotification(void*) override {}
+  bool OnDropOnList(void*) override { return true; }
+  bool jxtlcflDoDragNDrop(void*, UINT*) override { return true; }
+  bool OnBeginDrag(void*) override { return true; }
+  void OnItemDoubleClicked(void*, POINT) override {}
+  bool ApplyFolderViews() override { return true; }
+
+  // Stores the folder of the window's skin files and its INI file's name.
+  virtual void SetSkin(const std::string& folder, const std::string& iniName);
+  // Puts a new list into a link group; the derived configuration decides.
+  virtual void AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) {
+    (void)controlName, (void)list;
+  }
   // New scanners of the database tree's and the online album's root level
   // (the caller owns them), or null: those the libraries above install
   // (ExplorerLocationServices).
   virtual IScanner* GetDatabaseRootScanner();
   virtual IScanner* GetAlbumRootScanner();
-  // The type text of folders in the lists; none here.
-  virtual std::string GetFolderTreeCaption() { return std::string(); }
-  // A display name for a thing in a folder without a translation file.
-  virtual bool TranslateLocationName(const std::string& drive, const std::string& folder, const std::string& name,
-                                     const std::string& path, std::string* displayName) {
-    (void)drive, (void)folder, (void)name, (void)path, (void)displayName;
-    return false;
-  }
-  // The file list being shown, or null.
-  virtual CJXExplorerSortedList* GetCurrentListControl() { return nullptr; }
+  virtual void LeaveOnlineAlbum() {}
+  virtual void OnBrowseUp(UINT, POINT) {}
+  virtual void OnBrowsePrevious(UINT, POINT) {}
+  virtual void OnBrowseNext(UINT, POINT) {}
+  virtual void OnDriveMenuCommand(UINT) {}
+  virtual void OnDriveSelected() {}
+  virtual void OnPathMenuCommand(UINT) {}
+  virtual void OnPathSelected() {}
+  virtual void OnOptionsCommand(UINT) {}
+  virtual void OnOptionsSelected() {}
+  // A new folder scanner, null when none can be made.
+  virtual CJXWin32FolderScanner* CreateFolderScanner();
+
+  // Read by the derived configuration when it places a new list.
+  std::vector<CJXExplorerLinkGroup>& GetLinkGroups() { return m_linkGroups; }
+  // The translation handler the derived configuration chose (owned).
+  void SetTranslationHandler(CJXExplorerAbstractTranslationHandler* handler);
+
+ protected:
+  int32_t m_viewModeWord = 0;
+  std::unique_ptr<CJXWin32FolderScanner> m_folderScanner;
+  uint32_t m_changeFlags = 0;  // bit 0: folder-change handling paused
+  std::vector<CJXExplorerLinkGroup> m_linkGroups;
+  int32_t m_locationKind = kLocationKindNone;
+  std::string m_skinFolder;
+  std::string m_skinIniName;
+  std::string m_toolBarIniName;
+  std::unique_ptr<CJXExplorerScannerFactory> m_scannerFactory;
 };
