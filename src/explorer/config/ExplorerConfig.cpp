@@ -3,12 +3,21 @@
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/locations/ScannerFactory.h"
 #include "explorer/translation/SubPathTranslation.h"
+#include "explorer/view/DefaultColumns.h"
+#include "explorer/view/ImageListManager.h"
 #include "explorer/view/ViewHandler.h"
+#include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
 
 #include <new>
 
 CJXExplorerConfigBase::CJXExplorerConfigBase() : m_viewHandler(std::make_unique<CJXExplorerViewHandler>()) {}
 CJXExplorerConfigBase::~CJXExplorerConfigBase() = default;
+
+void CJXExplorerConfigBase::SetDefaultColumns(CJX_JXTLCBaseListboxBase* list) {
+  if (!list || !list->GetView()) return;
+  list->GetView()->SetColumns(kExplorerDefaultColumnIds, kExplorerDefaultColumnWidths, kExplorerDefaultColumnNames);
+}
 
 bool CJXExplorerConfigBase::DrawItemImage(void*, HDC, RECT*, uint32_t) { return false; }
 bool CJXExplorerConfigBase::DrawItemMark(void*, HDC, POINT, uint32_t) { return false; }
@@ -19,7 +28,8 @@ CJXExplorerAbstractTranslationHandler* CJXExplorerConfigBase::GetTranslationHand
 }
 
 CJXExplorerConfig::CJXExplorerConfig()
-    : m_folderScanner(CreateFolderScanner()), m_scannerFactory(std::make_unique<CJXExplorerScannerFactory>(this)) {}
+    : m_folderScanner(CreateFolderScanner()), m_scannerFactory(std::make_unique<CJXExplorerScannerFactory>(this)),
+      m_imageLists(std::make_unique<CJXExplorerImageListManager>()) {}
 
 CJXExplorerConfig::~CJXExplorerConfig() {
   // The scanners and handlers may still ask this configuration while they go.
@@ -27,6 +37,7 @@ CJXExplorerConfig::~CJXExplorerConfig() {
   m_viewHandler.reset();
   m_translationHandler.reset();
   m_scannerFactory.reset();
+  m_imageLists.reset();
 }
 
 bool CJXExplorerConfig::SetFilterForPath(const std::string& path, const CJXFolderScannerFilter& filter) {

@@ -20,6 +20,8 @@ class CJXExplorerFileEntry;
 class CJXExplorerScannerFactory;
 class CJXExplorerViewHandler;
 class CJXExplorerJxtlcFileList;
+class CJXExplorerImageListManager;
+class CJX_JXTLCBaseListboxBase;
 
 // The part of an explorer file list that the translation files set: whether
 // it sorts by the translated names (the default) or by the file names.
@@ -63,6 +65,9 @@ class CJXExplorerConfigBase {
   virtual std::string GetSkinFolder() = 0;
   virtual std::string GetSkinIniName() = 0;
   virtual void OnMainWindowSized(HWND window, SIZE size) = 0;
+  // Gives the list's view the explorer's default columns; nothing for a list
+  // without a view.
+  virtual void SetDefaultColumns(CJX_JXTLCBaseListboxBase* list);
   virtual bool PreTranslateExplorerMessage(const MSG* message) = 0;
   virtual void UpdateMenuItemState(HMENU menu, UINT position, UINT popupIndex, BOOL systemMenu) = 0;
   virtual uint32_t ShowControlToolTip(UINT message, void* control, void* request) = 0;
@@ -200,6 +205,8 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
   // A new folder scanner, null when none can be made.
   virtual CJXWin32FolderScanner* CreateFolderScanner();
 
+  // The image lists of the window's rows (the derived configuration adds them).
+  CJXExplorerImageListManager* GetImageListManager() { return m_imageLists.get(); }
   // Read by the derived configuration when it places a new list.
   std::vector<CJXExplorerLinkGroup>& GetLinkGroups() { return m_linkGroups; }
   // The translation handler the derived configuration chose (owned).
@@ -215,4 +222,5 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
   std::string m_skinIniName;
   std::string m_toolBarIniName;
   std::unique_ptr<CJXExplorerScannerFactory> m_scannerFactory;
+  std::unique_ptr<CJXExplorerImageListManager> m_imageLists;
 };
