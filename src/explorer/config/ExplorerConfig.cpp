@@ -1,5 +1,7 @@
 #include "explorer/config/ExplorerConfig.h"
 
+#include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/locations/ScannerFactory.h"
 #include "explorer/translation/SubPathTranslation.h"
@@ -86,3 +88,36 @@ CJXWin32FolderScanner* CJXExplorerConfig::CreateFolderScanner() { return new CJX
 void CJXExplorerConfig::SetTranslationHandler(CJXExplorerAbstractTranslationHandler* handler) {
   m_translationHandler.reset(handler);
 }
+
+CJXExplorerJxtlcFileEntry* CJXExplorerConfig::CreateTreeItem(const std::string&, CJXExplorerFileEntry* entry,
+                                                             CJX_JXTLCBaseListboxBase* list) {
+  auto* item = new CJXExplorerJxtlcFileEntry(this, list);
+  auto* fileList = dynamic_cast<CJXExplorerJxtlcFileList*>(list);
+  if (entry && entry->IsDirectory() && fileList && fileList->GetExplorerViewMode() == kFileListTree)
+    entry->m_childrenMark = 1;
+  item->SetEntry(entry);
+  return item;
+}
+
+CJXExplorerFileEntry* CJXExplorerConfig::GetItemEntry(CJXExplorerJxtlcFileList* list, CJX_JXTLCViewItem* item) {
+  return list ? list->GetItemEntry(item) : nullptr;
+}
+
+CJXExplorerFileEntry* CJXExplorerConfig::GetCurrentEntry(CJXExplorerJxtlcFileList* list) {
+  return list ? list->GetItemEntry(list->GetFocusItem()) : nullptr;
+}
+
+CJXExplorerJxtlcFileEntry* CJXExplorerConfig::GetCurrentTreeItem(CJXExplorerJxtlcFileList* list) {
+  return list ? dynamic_cast<CJXExplorerJxtlcFileEntry*>(list->GetFocusItem()) : nullptr;
+}
+
+int32_t CJXExplorerConfig::GetFocusedIndex(CJXExplorerJxtlcFileList* list) {
+  if (!list || !list->GetView()) return -1;
+  return list->GetView()->GetFocusedItemIndex();
+}
+
+CJXExplorerJxtlcFileEntry* CJXExplorerConfig::GetTreeItem(CJXExplorerJxtlcFileList* list, int32_t index) {
+  return list ? dynamic_cast<CJXExplorerJxtlcFileEntry*>(list->GetItemAt(index)) : nullptr;
+}
+
+int32_t CJXExplorerConfig::GetItemCount(CJXExplorerJxtlcFileList* list) { return list ? list->GetItemCount() : -1; }

@@ -22,17 +22,30 @@ class CJXExplorerViewHandler;
 class CJXExplorerJxtlcFileList;
 class CJXExplorerImageListManager;
 class CJX_JXTLCBaseListboxBase;
+class CJX_JXTLCViewItem;
+class CJXExplorerJxtlcFileEntry;
 
-// The part of an explorer file list that the translation files set: whether
-// it sorts by the translated names (the default) or by the file names.
+// How an explorer file list sorts its folders and files by name: by the
+// file names (0) or by the texts the rows show, translated names among them
+// (1, the default). The translation files set it; the file list sorts by it.
+inline constexpr int32_t kSortByFileName = 0;
+inline constexpr int32_t kSortByShownText = 1;
+
 class CJXExplorerSortedList {
  public:
   virtual ~CJXExplorerSortedList() = default;
-  bool IsSortByTranslatedName() const { return m_sortByTranslatedName; }
-  void SetSortByTranslatedName(bool on) { m_sortByTranslatedName = on; }
+  bool IsSortByTranslatedName() const { return m_sortMode == kSortByShownText; }
+  void SetSortByTranslatedName(bool on) { m_sortMode = on ? kSortByShownText : kSortByFileName; }
+  int32_t GetSortMode() const { return m_sortMode; }
+  // The mode before.
+  int32_t SetSortMode(int32_t mode) {
+    const int32_t before = m_sortMode;
+    m_sortMode = mode;
+    return before;
+  }
 
  private:
-  bool m_sortByTranslatedName = true;
+  int32_t m_sortMode = kSortByShownText;
 };
 
 // What the current list shows.
@@ -65,6 +78,10 @@ class CJXExplorerConfigBase {
   virtual std::string GetSkinFolder() = 0;
   virtual std::string GetSkinIniName() = 0;
   virtual void OnMainWindowSized(HWND window, SIZE size) = 0;
+  // A new row for the entry in the list (the row owns the entry); a folder's
+  // row in a list's tree mode is marked as having children.
+  virtual CJXExplorerJxtlcFileEntry* CreateTreeItem(const std::string& text, CJXExplorerFileEntry* entry,
+                                                    CJX_JXTLCBaseListboxBase* list) = 0;
   // Gives the list's view the explorer's default columns; nothing for a list
   // without a view.
   virtual void SetDefaultColumns(CJX_JXTLCBaseListboxBase* list);
@@ -138,6 +155,8 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
   std::string GetSkinFolder() override { return m_skinFolder; }
   std::string GetSkinIniName() override { return m_skinIniName; }
   void OnMainWindowSized(HWND, SIZE) override {}
+  CJXExplorerJxtlcFileEntry* CreateTreeItem(const std::string& text, CJXExplorerFileEntry* entry,
+                                            CJX_JXTLCBaseListboxBase* list) override;
   bool PreTranslateExplorerMessage(const MSG*) override { return false; }
   void UpdateMenuItemState(HMENU, UINT, UINT, BOOL) override {}
   uint32_t ShowControlToolTip(UINT, void*, void*) override { return 0; }
@@ -202,6 +221,14 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
   virtual void OnPathSelected() {}
   virtual void OnOptionsCommand(UINT) {}
   virtual void OnOptionsSelected() {}
+  // Questions about a list's rows: null / -1 for a null list (and -1 for no
+  // view or no focused row).
+  virtual CJXExplorerFileEntry* GetItemEntry(CJXExplorerJxtlcFileList* list, CJX_JXTLCViewItem* item);
+  virtual CJXExplorerFileEntry* GetCurrentEntry(CJXExplorerJxtlcFileList* list);
+  virtual CJXExplorerJxtlcFileEntry* GetCurrentTreeItem(CJXExplorerJxtlcFileList* list);
+  virtual int32_t GetFocusedIndex(CJXExplorerJxtlcFileList* list);
+  virtual CJXExplorerJxtlcFileEntry* GetTreeItem(CJXExplorerJxtlcFileList* list, int32_t index);
+  virtual int32_t GetItemCount(CJXExplorerJxtlcFileList* list);
   // A new folder scanner, null when none can be made.
   virtual CJXWin32FolderScanner* CreateFolderScanner();
 

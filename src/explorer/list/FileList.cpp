@@ -1,0 +1,165 @@
+#include "explorer/list/FileList.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "explorer/list/TreeListFileEntry.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "platform/win/Time.h"
+
+namespace {
+
+// Case-insensitive order of two texts.
+int CompareTexts(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// -1 / 1 when exactly one of the two is a folder, 0 when both or neither are.
+int FoldersFirst(const CJXExplorerFileEntry* a, const CJXExplorerFileEntry* b) {
+  if (a->IsDirectory() == b->IsDirectory()) return 0;
+  return a->IsDirectory() ? -1 : 1;
+}
+
+// Seconds since 1601 in local time.
+int64_t LocalSeconds(const FILETIME& time) {
+  FILETIME local{};
+  if (!FileTimeToLocalFileTime(&time, &local)) local = time;
+  const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  return static_cast<int64_t>(ticks / 10000000u);
+}
+
+}  // namespace
+
+CJXExplorerJxtlcFileList::CJXExplorerJxtlcFileList(CJXExplorerConfig* configuration)
+    : CJXExplorerHelpers<CJX_JXTLCBaseListbox>(configuration) {}
+
+CJXExplorerJxtlcFileList::~CJXExplorerJxtlcFileList() = default;
+
+bool CJXExplorerJxtlcFileList::CreateList(const RECT& rect, HWND parent, int id) {
+  if (CreateTreeList(parent, id, rect, 7) != 0 || !GetView()) return false;
+  if (m_configuration) m_configuration->SetDefaultColumns(this);
+  return true;
+}
+
+bool CJXExplorerJxtlcFileList::SetViewMode(int32_t mode) {
+  if (m_viewMode == kFileListTree || mode == m_viewMode) return false;
+  if (m_configuration) m_configuration->OnViewModeChanging(this, mode);
+  CJX_JXTLCView* view = GetView();
+  switch (mode) {
+    case kFileListIcons:
+      if (view) view->SetViewMode(5), view->SetExpandButtonImages(false, nullptr);
+      m_viewMode = mode;
+      return false;
+    case kFileListDetails:
+      if (view) view->SetViewMode(2), view->SetExpandButtonImages(false, nullptr);
+      m_viewMode = mode;
+      return true;
+    case kFileListThumbnails:
+      if (view) view->SetViewMode(4), view->SetExpandButtonImages(false, nullptr);
+      m_viewMode = mode;
+      return true;
+    case kFileListTree:
+      if (view) view->SetViewMode(0), view->SetExpandButtonImages(true, nullptr);
+      m_viewMode = mode;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CJXExplorerJxtlcFileList::CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b) {
+  CJXExplorerFileEntry* ea = a->GetEntry();
+  CJXExplorerFileEntry* eb = b->GetEntry();
+  if (!ea || !eb) return CompareTexts(a->GetText(), b->GetText());
+  std::string ta = ea->GetFileName(), tb = eb->GetFileName();
+  if (ea->IsDrive() != eb->IsDrive()) return ea->IsDrive() ? -1 : 1;
+  if (ea->IsDrive()) ta = a->GetText(), tb = b->GetText();
+  if (ea->IsDirectory() != eb->IsDirectory()) return ea->IsDirectory() ? -1 : 1;
+  if (ea->IsDirectory()) ta = a->GetText(), tb = b->GetText();
+  switch (GetSortMode()) {
+    case kSortByFileName:
+      return CompareTexts(ta, tb);
+    case kSortByShownText:
+      return CompareTexts(a->GetText(), b->GetText());
+    default:
+      return -1;
+  }
+}
+
+int CJXExplorerJxtlcFileList::CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int) {
+  auto* ia = dynamic_cast<CJXExplorerJxtlcFileEntry*>(a);
+  auto* ib = dynamic_cast<CJXExplorerJxtlcFileEntry*>(b);
+  if (!ia || !ib) return -1;
+  if (column == 0 || column == kDetailShortName) return CompareByName(ia, ib);
+  CJXExplorerFileEntry* ea = ia->GetEntry();
+  CJXExplorerFileEntry* eb = ib->GetEntry();
+  if (!ea || !eb) return -1;
+  switch (column) {
+    case kDetailType:
+    case kDetailSize: {
+      if (const int folders = FoldersFirst(ea, eb)) return folders;
+      if (ea->IsDirectory()) return CompareTexts(ea->GetFileName(), eb->GetFileName());
+      if (column == kDetailType) return CompareTexts(ea->GetExtension(), eb->GetExtension());
+      const uint64_t sa = ea->GetFileSize(), sb = eb->GetFileSize();
+      return sa == sb ? 0 : (sa < sb ? -1 : 1);
+    }
+    case kDetailDate: {
+      if (const int folders = FoldersFirst(ea, eb)) return folders;
+      const int64_t da = LocalSeconds(ea->GetLastWriteTime()), db = LocalSeconds(eb->GetLastWriteTime());
+      return da == db ? 0 : (da < db ? -1 : 1);
+    }
+    default:
+      return -1;
+  }
+}
+
+CJXExplorerFileEntry* CJXExplorerJxtlcFileList::GetItemEntry(CJX_JXTLCViewItem* item) const {
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
+  return row ? row->GetEntry() : nullptr;
+}
+
+std::string CJXExplorerJxtlcFileList::GetEntryPath(const CJXExplorerFileEntry* entry) {
+  return entry ? entry->GetFullPath() : std::string();
+}
+
+CJX_JXTLCViewItem* CJXExplorerJxtlcFileList::FindItemByPath(const std::string& path) {
+  for (CJX_JXTLCViewItem* item = GetFirstItem(nullptr); item; item = GetNextItem(item))
+    if (CJXExplorerFileEntry* entry = GetItemEntry(item); entry && entry->GetFullPath() == path) return item;
+  return nullptr;
+}
+
+int CJXExplorerJxtlcFileList::GetSelectedPaths(std::vector<std::string>* paths) {
+  paths->clear();
+  for (CJX_JXTLCViewItem* item = GetFirstSelectedItem(); item; item = GetNextSelectedItem(item))
+    if (CJXExplorerFileEntry* entry = GetItemEntry(item)) paths->push_back(entry->GetFullPath());
+  return static_cast<int>(paths->size());
+}
+
+int CJXExplorerJxtlcFileList::GetSelectedFolderPaths(std::vector<std::string>* paths) {
+  paths->clear();
+  for (CJX_JXTLCViewItem* item = GetFirstSelectedItem(); item; item = GetNextSelectedItem(item))
+    if (CJXExplorerFileEntry* entry = GetItemEntry(item); entry && entry->IsDirectory())
+      paths->push_back(entry->GetFullPath());
+  return static_cast<int>(paths->size());
+}
+
+std::string CJXExplorerJxtlcFileList::JoinPathList(const std::vector<std::string>& paths) {
+  std::string joined;
+  for (const std::string& path : paths) {
+    joined += path;
+    joined += '\0';
+  }
+  return joined;
+}
+
+bool CJXExplorerJxtlcFileList::SetAutoExpand(bool on) {
+  const bool before = m_autoExpand;
+  m_autoExpand = on;
+  return before;
+}

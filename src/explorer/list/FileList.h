@@ -1,0 +1,68 @@
+// The explorer's file list: a tree-list list box of the GUI library whose
+// rows are explorer items (CJXExplorerJxtlcFileEntry). It decides nothing
+// itself; what its events mean its configuration decides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "explorer/config/ExplorerConfig.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
+
+class CJXExplorerJxtlcFileEntry;
+
+// The list's modes: three list modes, then the tree mode, which is final.
+enum ExplorerFileListMode : int32_t {
+  kFileListUnset = -1,
+  kFileListIcons = 1,
+  kFileListDetails = 2,
+  kFileListThumbnails = 3,
+  kFileListTree = 4,
+};
+
+class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>, public CJXExplorerSortedList {
+ public:
+  explicit CJXExplorerJxtlcFileList(CJXExplorerConfig* configuration = nullptr);
+  ~CJXExplorerJxtlcFileList() override;
+
+  // Makes the list's window, view and control in the parent and asks the
+  // configuration for its columns; false when they cannot be made.
+  virtual bool CreateList(const RECT& rect, HWND parent, int id);
+
+  // Switches the list's look; false when nothing changed, when the list is
+  // in tree mode already (it stays there) and for the icon mode.
+  bool SetViewMode(int32_t mode);
+  int32_t GetExplorerViewMode() const { return m_viewMode; }
+
+  // By name (columns 0 and 4): drives, then folders, then files, each in the
+  // sort mode's order; by type (2), size (5) or date (6) folders first.
+  int CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int direction) override;
+
+  // The entry an item shows, null for anything else.
+  CJXExplorerFileEntry* GetItemEntry(CJX_JXTLCViewItem* item) const;
+  static std::string GetEntryPath(const CJXExplorerFileEntry* entry);
+  // The first item in list order whose entry's full path is the path, byte for byte.
+  CJX_JXTLCViewItem* FindItemByPath(const std::string& path);
+  // The full paths of the selected items (of folders only); the count.
+  int GetSelectedPaths(std::vector<std::string>* paths);
+  int GetSelectedFolderPaths(std::vector<std::string>* paths);
+  // Every path followed by one zero character.
+  static std::string JoinPathList(const std::vector<std::string>& paths);
+
+  // The flag before.
+  bool SetAutoExpand(bool on);
+  bool GetAutoExpand() const { return m_autoExpand; }
+  void SetCurrentLocation(const char* location) {
+    if (location) m_currentLocation = location;
+  }
+  const std::string& GetCurrentLocation() const { return m_currentLocation; }
+
+ private:
+  int CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b);
+
+  std::string m_currentLocation;
+  int32_t m_viewMode = kFileListUnset;
+  bool m_autoExpand = true;
+};
