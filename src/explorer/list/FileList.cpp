@@ -88,18 +88,20 @@ int CJXExplorerJxtlcFileList::CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExp
     case kSortByShownText:
       return CompareTexts(a->GetText(), b->GetText());
     default:
-      return -1;
+      return 0;
   }
 }
 
 int CJXExplorerJxtlcFileList::CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int) {
   auto* ia = dynamic_cast<CJXExplorerJxtlcFileEntry*>(a);
   auto* ib = dynamic_cast<CJXExplorerJxtlcFileEntry*>(b);
-  if (!ia || !ib) return -1;
+  // Rows this list cannot order compare equal: the list box sorts with a
+  // strict ordering, which "always before" would break.
+  if (!ia || !ib) return 0;
   if (column == 0 || column == kDetailShortName) return CompareByName(ia, ib);
   CJXExplorerFileEntry* ea = ia->GetEntry();
   CJXExplorerFileEntry* eb = ib->GetEntry();
-  if (!ea || !eb) return -1;
+  if (!ea || !eb) return 0;
   switch (column) {
     case kDetailType:
     case kDetailSize: {
@@ -115,7 +117,7 @@ int CJXExplorerJxtlcFileList::CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewIt
       return da == db ? 0 : (da < db ? -1 : 1);
     }
     default:
-      return -1;
+      return 0;
   }
 }
 

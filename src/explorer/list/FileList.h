@@ -38,6 +38,7 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
 
   // By name (columns 0 and 4): drives, then folders, then files, each in the
   // sort mode's order; by type (2), size (5) or date (6) folders first.
+  // Rows it cannot order (other columns and modes) compare equal.
   int CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int direction) override;
 
   // The entry an item shows, null for anything else.
