@@ -6,6 +6,7 @@
 #include "explorer/locations/FolderScanner.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/controls/treelist/TreeListTestSupport.h"
+#include "platform/ui/Input.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
@@ -24,7 +25,20 @@ namespace {
 // Names the current list, so that translation files reach its sorting.
 struct ListConfig : CJXExplorerConfig {
   CJXExplorerJxtlcFileList* current = nullptr;
+  std::vector<std::string> heard;  // the pointer events, with the row's file name
   CJXExplorerSortedList* GetCurrentListControl() override { return current; }
+  static std::string Name(void* item) {
+    auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(static_cast<CJX_JXTLCViewItem*>(item));
+    return row && row->GetEntry() ? row->GetEntry()->GetFileName() : "-";
+  }
+  void OnItemPressed(void*, POINT, void* item) override { heard.push_back("press " + Name(item)); }
+  bool OnBeginDrag(void* item) override {
+    heard.push_back("drag " + Name(item));
+    return true;
+  }
+  void OnItemReleased(void*, POINT, void* under, void* pressed) override {
+    heard.push_back("release " + Name(under) + " " + Name(pressed));
+  }
 };
 
 class ExplorerFileListTest : public treelist_test::TreeListTest {
@@ -64,6 +78,21 @@ class ExplorerFileListTest : public treelist_test::TreeListTest {
     for (CJX_JXTLCViewItem* i = v->GetFirstItem(nullptr); i; i = v->GetNextSiblingItem(i))
       names.push_back(list_->GetItemEntry(i)->GetFileName());
     return names;
+  }
+  // A point of the control on the row.
+  POINT OnRow(CJX_JXTLCViewItem* row) {
+    CJX_JXTLCView* v = list_->GetView();
+    for (int y = 0; y < 200; ++y)
+      if (v->HitTestItem(POINT{60, y}) == row) return POINT{60, y + 3};
+    ADD_FAILURE() << "row not shown";
+    return POINT{0, 0};
+  }
+  void Mouse(POINT client, int down) {  // down: 1 press, 0 release, -1 move
+    POINT p = client;
+    ClientToScreen(list_->GetView()->GetControlWindow(), &p);
+    JxInputMouseMove(p);
+    if (down >= 0) JxInputMouseButton(p, VK_LBUTTON, down == 1);
+    JxPumpMessages();
   }
   fs::path dir_;
   ListConfig config_;
@@ -161,6 +190,30 @@ TEST_F(ExplorerFileListTest, RowsAreFoundByTheirExactPathAndSelectedPathsJoinWit
   EXPECT_EQ(config_.GetFocusedIndex(nullptr), -1);
   EXPECT_EQ(config_.GetItemEntry(nullptr, row), nullptr);
   EXPECT_NE(config_.GetTreeItem(list_.get(), 0), nullptr);
+}
+
+TEST_F(ExplorerFileListTest, OnlyAMoveOfMoreThanFivePixelsFromAPressedRowBeginsADragAndOnlyOnce) {
+  list_->SetViewMode(kFileListDetails);
+  list_->SortBy(0, 1);
+  JxPumpMessages();
+  const POINT at = OnRow(list_->FindItemByPath((dir_ / "A.avi").string()));
+  struct Case {
+    std::vector<POINT> moves;  // from the press
+    std::vector<std::string> heard;
+  } cases[] = {
+      {{{3, 0}, {0, 3}, {-5, 5}}, {"press A.avi", "release A.avi A.avi"}},
+      {{{-6, 0}, {-20, 0}, {-40, 1}}, {"press A.avi", "drag A.avi", "release A.avi A.avi"}},
+  };
+  for (const Case& c : cases) {
+    config_.heard.clear();
+    JxAdvanceClock(2000);  // no double click
+    Mouse(at, 1);
+    POINT last = at;
+    for (POINT d : c.moves) Mouse(last = POINT{at.x + d.x, at.y + d.y}, -1);
+    Mouse(last, 0);
+    EXPECT_EQ(config_.heard, c.heard);
+    EXPECT_FALSE(list_->IsDragging());
+  }
 }
 
 }  // namespace

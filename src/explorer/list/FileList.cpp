@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "explorer/list/TreeListFileEntry.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
@@ -164,4 +165,69 @@ bool CJXExplorerJxtlcFileList::SetAutoExpand(bool on) {
   const bool before = m_autoExpand;
   m_autoExpand = on;
   return before;
+}
+
+void CJXExplorerJxtlcFileList::OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item) {
+  CJX_JXTLCBaseListbox::OnItemButtonDown(client, item);
+  if (m_viewMode != kFileListTree) {
+    m_pressedItem = item;
+    if (m_configuration) m_configuration->OnItemPressed(this, client, item);
+  }
+  m_buttonDown = true;
+  m_pressPoint = client;
+  if (CJX_JXTLCView* view = GetView(); view && view->GetControlWindow())
+    ::ClientToScreen(view->GetControlWindow(), &m_pressPoint);
+}
+
+void CJXExplorerJxtlcFileList::OnMouseMove(POINT screen) {
+  CJX_JXTLCBaseListbox::OnMouseMove(screen);
+  PointerMoved(screen);
+}
+
+LRESULT CJXExplorerJxtlcFileList::OnDragMoveNotify(const JXTLDragRecord* record) {
+  const LRESULT result = CJX_JXTLCBaseListbox::OnDragMoveNotify(record);
+  if (record) PointerMoved(POINT{record->x, record->y});
+  return result;
+}
+
+void CJXExplorerJxtlcFileList::PointerMoved(POINT screen) {
+  if (m_buttonDown) {
+    const bool moved = std::abs(screen.x - m_pressPoint.x) > 5 || std::abs(screen.y - m_pressPoint.y) > 5;
+    if (moved && !m_dragging && dynamic_cast<CJXExplorerJxtlcFileEntry*>(m_pressedItem)) {
+      if (m_configuration) m_configuration->OnBeginDrag(m_pressedItem);
+      m_dragging = true;
+    }
+  }
+  if (m_configuration) m_configuration->OnPointerMoved(this, screen, m_dragging);
+}
+
+void CJXExplorerJxtlcFileList::OnItemButtonUp(POINT client, CJX_JXTLCViewItem* item) {
+  CJX_JXTLCBaseListbox::OnItemButtonUp(client, item);
+  if (m_configuration) m_configuration->OnItemReleased(this, client, item, m_pressedItem);
+  m_buttonDown = false;
+  m_dragging = false;
+  m_pressedItem = nullptr;
+}
+
+UINT CJXExplorerJxtlcFileList::OnDragging(CDropContainer* container) {
+  UINT cursor = 0;
+  if (m_configuration) m_configuration->jxtlcflDoDragNDrop(container, &cursor);
+  return cursor;
+}
+
+int CJXExplorerJxtlcFileList::OnDrop(CDropContainer* container) {
+  if (m_configuration) m_configuration->OnDropOnList(container);
+  return 0;
+}
+
+void CJXExplorerJxtlcFileList::OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) {
+  CJX_JXTLCBaseListbox::OnItemActivated(item, point);
+  CJXExplorerFileEntry* entry = GetItemEntry(item);
+  if (entry && !entry->IsRootEntry() && m_configuration)
+    m_configuration->OnItemDoubleClicked(item, point ? *point : POINT{0, 0});
+}
+
+void CJXExplorerJxtlcFileList::OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) {
+  if (m_configuration) m_configuration->OnItemRenamed(item, value ? value : "");
+  CJX_JXTLCBaseListbox::OnItemLabelChanged(item, value);
 }

@@ -52,6 +52,20 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // Every path followed by one zero character.
   static std::string JoinPathList(const std::vector<std::string>& paths);
 
+  // Presses, moves and releases: the configuration hears each; a move of
+  // more than 5 pixels from a press on a row asks it once to begin a drag.
+  void OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item) override;
+  void OnMouseMove(POINT screen) override;
+  // The control reports moves with the button down as drag moves.
+  LRESULT OnDragMoveNotify(const JXTLDragRecord* record) override;
+  void OnItemButtonUp(POINT client, CJX_JXTLCViewItem* item) override;
+  // The drag's record goes to the configuration, whose answer is the cursor.
+  UINT OnDragging(CDropContainer* container) override;
+  int OnDrop(CDropContainer* container) override;
+  void OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) override;
+  void OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) override;
+  bool IsDragging() const { return m_dragging; }
+
   // The flag before.
   bool SetAutoExpand(bool on);
   bool GetAutoExpand() const { return m_autoExpand; }
@@ -62,8 +76,13 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
 
  private:
   int CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b);
+  void PointerMoved(POINT screen);
 
   std::string m_currentLocation;
   int32_t m_viewMode = kFileListUnset;
   bool m_autoExpand = true;
+  CJX_JXTLCViewItem* m_pressedItem = nullptr;
+  bool m_dragging = false;
+  bool m_buttonDown = false;
+  POINT m_pressPoint = {0, 0};  // on the screen
 };
