@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "explorer/list/TreeListFileEntry.h"
+#include "explorer/locations/DirectoryScanner.h"
+#include "explorer/locations/ExplorerLocation.h"
+#include "explorer/locations/ScannerFactory.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "platform/win/Time.h"
 
@@ -33,6 +37,24 @@ int64_t LocalSeconds(const FILETIME& time) {
   if (!FileTimeToLocalFileTime(&time, &local)) local = time;
   const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
   return static_cast<int64_t>(ticks / 10000000u);
+}
+
+std::string WithFileSystemScheme(const std::string& text) {
+  if (BeginsWithScheme(text, kFileSystemScheme) || BeginsWithScheme(text, kDatabaseScheme) ||
+      BeginsWithScheme(text, kAlbumScheme))
+    return text;
+  return std::string(kFileSystemScheme) + text;
+}
+
+// The location of the things a scanner of `location` lists: the drive list's
+// "fs::\" gives "fs::" (each drive appends its own root), others end with
+// their separator.
+std::string LevelLocation(const std::string& location) {
+  if (location.size() == 5 && (BeginsWithScheme(location, kFileSystemScheme) ||
+                               BeginsWithScheme(location, kDatabaseScheme) || BeginsWithScheme(location, kAlbumScheme)))
+    return location.substr(0, 4);
+  if (location.empty() || location == kFileSystemScheme) return location;
+  return NormalizeLocation(location);
 }
 
 }  // namespace
@@ -230,4 +252,93 @@ void CJXExplorerJxtlcFileList::OnItemActivated(CJX_JXTLCViewItem* item, const PO
 void CJXExplorerJxtlcFileList::OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) {
   if (m_configuration) m_configuration->OnItemRenamed(item, value ? value : "");
   CJX_JXTLCBaseListbox::OnItemLabelChanged(item, value);
+}
+
+bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanner* scanner) {
+  m_currentLocation = location;
+  const std::string schemed = WithFileSystemScheme(location);
+  int32_t kind = kLocationKindNone;
+  if (BeginsWithScheme(schemed, kFileSystemScheme))
+    kind = kLocationKindFileSystem;
+  else if (BeginsWithScheme(schemed, kDatabaseScheme))
+    kind = kLocationKindDatabase;
+  else if (BeginsWithScheme(schemed, kAlbumScheme))
+    kind = kLocationKindAlbum;
+  if (m_configuration) {
+    m_configuration->SetLocationKind(kind);
+    if (kind == kLocationKindFileSystem || kind == kLocationKindDatabase) m_configuration->LeaveOnlineAlbum();
+  }
+  if (kind != kLocationKindNone) {
+    m_kindChanged = kind != m_locationKind;
+    m_locationKind = kind;
+  }
+  if (m_viewMode != kFileListTree && GetView()) {
+    GetView()->DeleteAllItems();
+    CJXFolderScannerFilter* filter = nullptr;
+    std::string filterText;
+    if (!scanner) {
+      // The folder's path with its separator; the drive list is "\\".
+      const std::string driveList = std::string(kFileSystemScheme) + std::string(kDriveListFolder);
+      const bool drives = schemed == kFileSystemScheme || schemed == driveList;
+      const std::string text = drives ? std::string(kDriveListFolder) : NormalizeLocation(schemed).substr(4);
+      filterText = text;
+      if (m_configuration) {
+        filter = m_configuration->GetFilterForPath(filterText);
+        if (!filter) filter = m_configuration->GetDefaultFilter();
+      }
+    }
+    CJXExplorerScannerFactory* factory = m_configuration ? m_configuration->GetScannerFactory() : nullptr;
+    if (factory) {
+      std::string scannerLocation;
+      bool madeHere = false;
+      if (!scanner) {
+        scannerLocation = schemed;
+        scanner = factory->GetScanner(scannerLocation);
+        madeHere = dynamic_cast<Win32DirectoryScanner*>(scanner) != nullptr;
+        SetViewMode(m_configuration->GetViewModeForPath(scannerLocation));
+      }
+      const std::string level = LevelLocation(scannerLocation);
+      for (IScannerResult* result = scanner ? scanner->GetFirstResult() : nullptr; result;
+           result = scanner->GetNextResult()) {
+        auto* entry = new CJXExplorerFileEntry(m_configuration);
+        if (auto* file = dynamic_cast<IFileResultBase*>(result)) {
+          std::string entryLocation = level;
+          if (!file->IsFile()) {
+            std::string full;
+            file->GetFullPath(&full);
+            entryLocation = NormalizeLocation(std::string(kFileSystemScheme) + full);
+          }
+          SetFromResult(entry, file, entryLocation.c_str());
+          const bool keep = !madeHere || !filter || filter->Accept(entry) || filterText == "\\";
+          if (!keep) {
+            delete entry;
+            continue;
+          }
+        } else {
+          // A database or online-album level: a folder named as the result.
+          WIN32_FIND_DATA data{};
+          data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+          std::snprintf(data.cFileName, sizeof data.cFileName, "%s", result->GetName());
+          entry->SetFindData(data);
+          entry->SetKind(kThingFolder);
+          entry->SetLocation(NormalizeLocation(level + result->GetName()));
+          delete result;
+        }
+        GetView()->AddItem(m_configuration->CreateTreeItem(entry->GetFullPath(), entry, this));
+      }
+    }
+  }
+  SortChildItems(nullptr);
+  if (m_configuration) m_configuration->OnLocationShown(this, location, m_viewMode);
+  return true;
+}
+
+bool CJXExplorerJxtlcFileList::ShowScannerResults(IScanner* scanner) {
+  if (!scanner) return false;
+  return ShowLocation(std::string(), scanner);
+}
+
+void CJXExplorerJxtlcFileList::Refresh() {
+  m_pressedItem = nullptr;
+  ShowLocation(m_currentLocation, nullptr);
 }

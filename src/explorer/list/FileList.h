@@ -31,6 +31,17 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // configuration for its columns; false when they cannot be made.
   virtual bool CreateList(const RECT& rect, HWND parent, int id);
 
+  // Fills the list with the location's level, or with the given scanner's
+  // results (which then need no location), and tells the configuration the
+  // location is shown. A folder level shows what its filter accepts; drives
+  // are never filtered. The tree mode's walk to the location is not built
+  // yet: in tree mode the rows stay as they are. True.
+  bool ShowLocation(const std::string& location, IScanner* scanner);
+  // ShowLocation of the scanner's results; false without a scanner.
+  bool ShowScannerResults(IScanner* scanner);
+  // Shows the current location afresh.
+  void Refresh();
+
   // Switches the list's look; false when nothing changed, when the list is
   // in tree mode already (it stays there) and for the icon mode.
   bool SetViewMode(int32_t mode);
@@ -79,6 +90,8 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   void PointerMoved(POINT screen);
 
   std::string m_currentLocation;
+  int32_t m_locationKind = kLocationKindNone;
+  bool m_kindChanged = false;
   int32_t m_viewMode = kFileListUnset;
   bool m_autoExpand = true;
   CJX_JXTLCViewItem* m_pressedItem = nullptr;
