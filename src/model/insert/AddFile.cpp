@@ -18,6 +18,7 @@
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/insert/FileKinds.h"
@@ -260,10 +261,8 @@ PlayListEntry* AddFileObjectBranch(const char* path, ProjektInfo* projekt, int32
   if (storyboardOrder) AddFileObjectToStoryboard(projekt, object, position, flags);
   // The title of the object's group follows the program's title resolution.
   PlayListEntry* title = FindGroupTitleObject(projekt, object->ple_AttachmentId, SF_TITLE);
-  if (title && services.setTitleHighResolution) {
-    int32_t settings = services.defaultTitleSettings ? services.defaultTitleSettings() : 1;
-    services.setTitleHighResolution(title, (settings & 1) != 0);
-  }
+  if (title && services.setTitleHighResolution)
+    services.setTitleHighResolution(title, (ProgramSettings.DefSettings & 1) != 0);
   if (groupTitle) *groupTitle = title ? title : object;
   IncProjektChangeCount(projekt);
   return object;
@@ -376,7 +375,7 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
       return AddFileEffectBranch(path, type, projekt, track, position, effective);
     case FK_CD_TRACK:
       // With the option set an audio CD track opens the record window instead.
-      if (services.programFlags2 && (services.programFlags2() & FLAGS2_CD_TRACK_RECORDS)) {
+      if (ProgramSettings.Flags2 & FLAGS2_CD_TRACK_RECORDS) {
         if (SampleBase) SampleBase->sb_RequestFlags |= SB_REQUEST_RECORD_WINDOW;
         if (services.sendCommandToProjektView) services.sendCommandToProjektView(projekt, 33192);
         return nullptr;

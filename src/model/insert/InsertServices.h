@@ -24,7 +24,8 @@ struct MediaStreamInfo {
   void* msi_Reader = nullptr;   // one reference, kept in the media project's pi_MediaReader
 };
 
-// "Flags2": audio CD tracks go to the record window.
+// The setting word Flags2 (core/settings/ProgramSettings.h): audio CD tracks
+// go to the record window.
 constexpr uint32_t FLAGS2_CD_TRACK_RECORDS = 0x10;
 
 struct InsertServices {
@@ -104,13 +105,8 @@ struct InsertServices {
   // Effects: the media project of a video effect plug-in or a 3D transition
   // file (null: refused or not loadable, the file is missing). Empty: null.
   ProjektInfo* (*createPluginMediaProjekt)(const char* path, ProjektInfo* movie) = nullptr;
-  // Settings: the second program options word ("Flags2"). Empty: 0.
-  uint32_t (*programFlags2)() = nullptr;
   // Shell: a command sent to the movie's view window.
   void (*sendCommandToProjektView)(ProjektInfo* movie, uint32_t command) = nullptr;
-  // Settings: "defsettings" of section "system" (bit 0: new titles in high
-  // resolution). Empty: 1.
-  int32_t (*defaultTitleSettings)() = nullptr;
   // Titles: bit 11 of the object's title record set or cleared; false when
   // the object has no title record.
   bool (*setTitleHighResolution)(PlayListEntry* title, bool on) = nullptr;

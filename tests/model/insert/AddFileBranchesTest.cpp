@@ -20,10 +20,21 @@
 #include "model/records/Markers.h"
 #include "support/ModelServiceSets.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "support/TestSupport.h"
 
 namespace importtest {
 namespace {
+
+// The setting words a test changes, put back when it ends.
+struct SettingsKept {
+  ~SettingsKept() {
+    ProgramSettings.Flags2 = flags2;
+    ProgramSettings.DefSettings = defSettings;
+  }
+  uint32_t flags2 = ProgramSettings.Flags2;
+  int32_t defSettings = ProgramSettings.DefSettings;
+};
 
 class AddFileBranchTest : public ImportTest {
  protected:
@@ -181,13 +192,14 @@ TEST_F(AddFileBranchTest, AudioCDTrackGoesToTheRecordWindowWhenTheOptionIsSet) {
   };
   static std::vector<std::pair<ProjektInfo*, uint32_t>> commands;
   static uint32_t flags2;
+  const SettingsKept kept;
   for (const Case& c : {Case{0x10, true}, Case{0xFFFFFFEF, false}}) {
     SCOPED_TRACE(c.flags2);
     commands.clear();
     flags2 = c.flags2;
     SampleBase->sb_RequestFlags = 0;
+    ProgramSettings.Flags2 = flags2;
     InsertServices insert = GetInsertServices();
-    insert.programFlags2 = [] { return flags2; };
     insert.sendCommandToProjektView = [](ProjektInfo* m, uint32_t command) { commands.emplace_back(m, command); };
     SetInsertServices(insert);
     ScriptedRequesters script;
@@ -495,12 +507,13 @@ TEST_F(AddFileBranchTest, ObjectFileGroupTitleFollowsTheTitleResolutionSetting) 
     bool called;
     bool on;
   };
+  const SettingsKept kept;
   for (const Case& c : {Case{7, false, 0, true, true}, Case{7, true, 0, true, false}, Case{7, true, 3, true, true},
                         Case{0, true, 1, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.attachment << " " << c.setting);
     set.clear();
     setting = c.setting;
-    insert.defaultTitleSettings = c.withSetting ? +[]() { return setting; } : nullptr;
+    ProgramSettings.DefSettings = c.withSetting ? setting : ProgramSettingsRecord{}.DefSettings;
     SetInsertServices(insert);
     read->ple_AttachmentId = c.attachment;
     EXPECT_EQ(read, AddFileToArrangement(objects.c_str(), objects.c_str(), 0, 0, movie, 2, true, 0, 0, -1));
