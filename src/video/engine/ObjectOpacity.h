@@ -8,13 +8,15 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
+#include "video/engine/RenderTypes.h"
 
 struct PlayListEntry;
 struct SampleInfo;
 
-// Opacity modes: bit 0 leaves the levels out (and the ramp), bit 1 the ramp.
-constexpr uint32_t OPACITY_NO_LEVELS = 0x1;
-constexpr uint32_t OPACITY_NO_RAMP = 0x2;
+// Opacity modes, the effect mode's bits: the first leaves the levels out
+// (and the ramp), the second the ramp.
+constexpr uint32_t OPACITY_NO_LEVELS = RENDER_NO_LEVEL;
+constexpr uint32_t OPACITY_NO_RAMP = RENDER_NO_FADES;
 
 // The crossfade ramp at the position: (position − start) / fade-in length
 // inside the fade-in, (end − position) / fade-out length inside the

@@ -23,6 +23,15 @@ constexpr uint32_t DRBAA_VIP_ASPECT = 0x400;
 constexpr uint32_t DRBAA_SMOOTH_DOWNSCALE = 0x800;
 constexpr uint32_t DRBAA_THREADED_FRAMES = 0x1000;
 
+// The effect mode: a word of its own that a render passes with each object
+// to the object's video effects and to the effect tests. The picture frames'
+// tests of single effects (video/pictures/PictureFrame.h) and the opacity
+// modes (video/engine/ObjectOpacity.h) read the same bits.
+constexpr uint32_t RENDER_NO_LEVEL = 0x1;         // no video level: no opacity, no fades
+constexpr uint32_t RENDER_NO_FADES = 0x2;         // fades count as full level
+constexpr uint32_t RENDER_NO_ANTI_FLICKER = 0x4;  // anti-flicker counts as off
+constexpr uint32_t RENDER_NO_TIMING = 0x8;        // no effect step is timed
+
 // Source kinds of an object's source track.
 constexpr uint32_t SOURCE_KIND_VIDEO = 0x10;
 constexpr uint32_t SOURCE_KIND_PICTURE = 0x2000;

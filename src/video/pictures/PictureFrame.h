@@ -8,16 +8,17 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
+#include "video/engine/RenderTypes.h"
 
 struct IJXVideoFrame;
 struct PlayListEntry;
 struct ProjektInfo;
 class CVideoListEntry;
 
-// Tests of the DISABLE_SINGLEFX_ bits of an effect mode.
-constexpr DWORD DISABLE_SINGLEFX_WHILE_BLENDED = 0x1;
-constexpr DWORD DISABLE_SINGLEFX_WHILE_FADING = 0x2;
-constexpr DWORD DISABLE_SINGLEFX_WITH_EFFECT_77 = 0x4;
+// The tests of single effects that the effect mode's bits select.
+constexpr DWORD DISABLE_SINGLEFX_WHILE_BLENDED = RENDER_NO_LEVEL;
+constexpr DWORD DISABLE_SINGLEFX_WHILE_FADING = RENDER_NO_FADES;
+constexpr DWORD DISABLE_SINGLEFX_WITH_EFFECT_77 = RENDER_NO_ANTI_FLICKER;
 
 // The request of the engine's placed frames and of the views' previews.
 constexpr DWORD PICTURE_REQUEST_ENGINE = 0x155;

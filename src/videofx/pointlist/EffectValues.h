@@ -18,6 +18,7 @@
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "records/GraphicFlagSet.h"
+#include "video/engine/RenderTypes.h"
 
 struct PlayListEntry;
 struct SampleInfo;
@@ -124,12 +125,6 @@ const GraphicFlagSet& DistortionEffects();
 const GraphicFlagSet& PlainPixelEffects();
 // Pixel effects; without 77 when the render flags hold 4.
 GraphicFlagSet PixelEffectsForMode(uint32_t renderFlags);
-
-// Render flags of the pipeline.
-constexpr uint32_t RENDER_NO_LEVEL = 0x1;
-constexpr uint32_t RENDER_NO_FADES = 0x2;
-constexpr uint32_t RENDER_NO_ANTI_FLICKER = 0x4;
-constexpr uint32_t RENDER_NO_TIMING = 0x8;
 
 // Object predicates; all false for a null object.
 bool SFXIsActiveForOutput(const PlayListEntry* object, int32_t id);

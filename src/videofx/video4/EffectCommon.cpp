@@ -71,7 +71,7 @@ int32_t EffectiveValue(const PlayListEntry* object, int32_t id, int32_t position
 uint32_t SourceKind(const PlayListEntry* object) { return object ? GetPLEMediaKind(object) : 0; }
 
 StepTimer::StepTimer(CStopWatch** watch, uint32_t renderFlags, const char* name)
-    : m_Watch((renderFlags & kRenderNoTiming) ? nullptr : watch) {
+    : m_Watch((renderFlags & RENDER_NO_TIMING) ? nullptr : watch) {
   if (!m_Watch) return;
   if (StepObserver observer = g_observer.load()) observer(name);
   StartPerformanceTimer(m_Watch, true, false);

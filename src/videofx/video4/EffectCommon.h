@@ -10,18 +10,13 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
+#include "video/engine/RenderTypes.h"
 
 class CStopWatch;
 struct PlayListEntry;
 struct SampleInfo;
 
 namespace vfx {
-
-// Render flags of the object pipeline.
-constexpr uint32_t kRenderNoLevel = 0x1;
-constexpr uint32_t kRenderNoFades = 0x2;
-constexpr uint32_t kRenderNoAntiFlicker = 0x4;
-constexpr uint32_t kRenderNoTiming = 0x8;
 
 // Mix words of an object: word 0 is the one the engine mixes by.
 constexpr uint32_t kMixSolid = 0x400;

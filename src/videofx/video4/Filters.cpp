@@ -424,7 +424,7 @@ double ComputeFadeFactor(const PlayListEntry* o, int32_t position, uint32_t flag
                          uint8_t* fadingIn) {
   double factor = 1.0;
   if (fadingIn) *fadingIn = 1;
-  if (o && !(flags & kRenderNoFades)) {
+  if (o && !(flags & RENDER_NO_FADES)) {
     const int64_t start = o->ple_StartZeit, in = o->ple_TempStartOffset;
     const int64_t end = o->ple_TempEndZeit, out = o->ple_TempEndOffset;
     if (in > 0 && position >= start && position < start + in) {
@@ -441,7 +441,7 @@ double ComputeFadeFactor(const PlayListEntry* o, int32_t position, uint32_t flag
 int32_t ComputeVideoLevel(const PlayListEntry* o, const SampleInfo* track, int32_t position, uint32_t flags,
                           float* unscaled, uint16_t* fadeLevel, uint8_t* fadingIn) {
   double L = 65535;
-  if (o && !(flags & kRenderNoLevel)) {
+  if (o && !(flags & RENDER_NO_LEVEL)) {
     L = std::clamp(o->ple_Volume, 0, 65535);
     if (track && track->si_Volume != 32767) L = L * (track->si_Volume + 32768) / 65535;
     if (IsStaticOn(o, RFX_VIDEO_LEVEL)) {
@@ -455,7 +455,7 @@ int32_t ComputeVideoLevel(const PlayListEntry* o, const SampleInfo* track, int32
   }
   const double fade = ComputeFadeFactor(o, position, flags, fadeLevel, fadingIn);
   if (unscaled) *unscaled = static_cast<float>(L);
-  if (!(flags & (kRenderNoLevel | kRenderNoFades))) L *= fade;
+  if (!(flags & (RENDER_NO_LEVEL | RENDER_NO_FADES))) L *= fade;
   const double level = std::floor(L * 256 / 65535 + 0.5);
   return static_cast<int32_t>(std::clamp(level, 0.0, 256.0));
 }

@@ -186,7 +186,7 @@ TEST_F(Filters, TheVideoLevelScalesEveryByteAndAFadeStartsBlack) {
   EXPECT_EQ(in, 1);
   EXPECT_DOUBLE_EQ(vfx::ComputeFadeFactor(Object(), object_->ple_StartZeit + 2205, 0, &fade, &in), 0.5);
   EXPECT_EQ(fade, 128);
-  EXPECT_DOUBLE_EQ(vfx::ComputeFadeFactor(Object(), object_->ple_StartZeit, vfx::kRenderNoFades, &fade, &in), 1.0);
+  EXPECT_DOUBLE_EQ(vfx::ComputeFadeFactor(Object(), object_->ple_StartZeit, RENDER_NO_FADES, &fade, &in), 1.0);
   Frame f(3, 2);
   f.Fill([](int, int) { return std::array<int, 3>{255, 255, 255}; });
   vfx::ApplyVideoLevel(f.Header(), f.Bits(), Object(), ObjectTrack(), object_->ple_StartZeit, 0);

@@ -200,7 +200,7 @@ TEST_F(Pipeline, AntiFlickerRunsOnFramesAbove480LinesWhileAMovieIsRenderedForOut
     bool blended;
   };
   for (Case c : {Case{480, true, 0, false}, Case{576, false, 0, false}, Case{576, true, 0, true},
-                 Case{576, true, vfx::kRenderNoAntiFlicker, false}}) {
+                 Case{576, true, RENDER_NO_ANTI_FLICKER, false}}) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, output " << c.output << ", flags " << c.flags);
     bypassed = c.output;
     Frame f(2, c.lines);
