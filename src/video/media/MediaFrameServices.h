@@ -68,6 +68,9 @@ struct MediaFrameServices {
   void (*feedRecorderFrameAnalysis)(BITMAPINFOHEADER* bitmap, double frameNumber) = nullptr;
   // Video recorder: whether its window is the active graphics window.
   bool (*isRecorderWindowActive)() = nullptr;
+  // Video recorder: whether its window shows TV or VCR (the deinterlacer
+  // then leaves the pictures alone).
+  bool (*isRecorderInTvOrVcrMode)() = nullptr;
   // Arranger: the next value of the project's ruler grid at or above the
   // length (its index in *index), and the value at an index (-1.0: the
   // time display has no grid table).

@@ -7,10 +7,10 @@
 #include "video/diag/PerfTimers.h"
 #include "video/diag/VideoEngineOptions.h"
 #include "video/engine/RenderEntry.h"
+#include "video/media/MediaFrameServices.h"
 
 #include <emmintrin.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -225,7 +225,6 @@ namespace videofx {
 namespace {
 
 constexpr int32_t kWorkBufferMemoryType = 18;
-std::atomic<bool (*)()> recorderQuery{nullptr};
 
 struct WorkBuffer {
   BYTE* block = nullptr;
@@ -255,8 +254,6 @@ std::mutex& DeInterlacerLock() {
   return lock;
 }
 
-void SetRecorderTvOrVcrModeQuery(bool (*query)()) { recorderQuery.store(query); }
-
 BITMAPINFOHEADER* DeinterlaceObjectFrame(ProjektInfo* movie, PlayListEntry* object, BITMAPINFOHEADER* header,
                                          BYTE* source, int32_t skip, bool secondField, bool restore) {
   (void)movie;
@@ -265,8 +262,8 @@ BITMAPINFOHEADER* DeinterlaceObjectFrame(ProjektInfo* movie, PlayListEntry* obje
   if (!IsFrameCacheBypassed() && (GetVideoEngineFlags() & 0x10000000u) == 0) return nullptr;
   const uint8_t word = object->ple_DeinterlaceFlags;
   if ((word & 0x03) == 0 || (word & 0xF0) == 0 || skip) return nullptr;
-  bool (*query)() = recorderQuery.load();
-  if (query && query()) return nullptr;
+  const MediaFrameServices frames = MediaFrameServiceSlot().Get();
+  if (frames.isRecorderInTvOrVcrMode && frames.isRecorderInTvOrVcrMode()) return nullptr;
   const uint32_t mode = ((word & 1) ? DEINTERLACE_FIELD_1 : DEINTERLACE_FIELD_2) |
                         (secondField ? DEINTERLACE_ORDER_SECOND : DEINTERLACE_ORDER_SWAP);
 

@@ -89,7 +89,7 @@ namespace videofx {
 // services): for an object whose interlace word asks for it (a bit of 0x03
 // and one of 0xF0; bit 0 picks the field), while the frame caches are
 // bypassed or the engine flags hold 0x10000000, and unless `skip` or the
-// recorder shows TV or VCR, the picture is deinterlaced into the program's
+// recorder shows TV or VCR (asked through the media frame services), the picture is deinterlaced into the program's
 // work buffer of the calling thread (its header, then pixels at the
 // source's address modulo 16 when the source is 4-byte aligned, else on a
 // 16-byte boundary) and that header returned; it stays valid until
@@ -98,8 +98,6 @@ namespace videofx {
 // caller's YUY2 restore switch, which the deinterlacer does not need.
 BITMAPINFOHEADER* DeinterlaceObjectFrame(ProjektInfo* movie, PlayListEntry* object, BITMAPINFOHEADER* header,
                                          BYTE* source, int32_t skip, bool secondField, bool restore);
-// The recorder's answer whether it shows TV or VCR; none: never.
-void SetRecorderTvOrVcrModeQuery(bool (*query)());
 // The program's deinterlacer and the lock it is used under.
 CDeInterlacer& ProgramDeInterlacer();
 std::mutex& DeInterlacerLock();

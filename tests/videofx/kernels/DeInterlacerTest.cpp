@@ -15,6 +15,7 @@
 #include "core/memory/ProgramBase.h"
 #include "records/PlayListEntry.h"
 #include "support/ScopedValue.h"
+#include "video/media/MediaFrameServices.h"
 
 namespace {
 
@@ -264,9 +265,10 @@ TEST(DeinterlaceObjectFrame, AnObjectThatAsksForItGetsAnAlignedCopyInTheWorkBuff
   flags.Set(0);
   EXPECT_EQ(nullptr, videofx::DeinterlaceObjectFrame(nullptr, &object, &header, source.data, 0, true, false));
   flags.Set(0x10000000u);
-  videofx::SetRecorderTvOrVcrModeQuery([] { return true; });
+  const MediaFrameServices saved = MediaFrameServiceSlot().Get();
+  MediaFrameServiceSlot().Update([](MediaFrameServices& m) { m.isRecorderInTvOrVcrMode = [] { return true; }; });
   EXPECT_EQ(nullptr, videofx::DeinterlaceObjectFrame(nullptr, &object, &header, source.data, 0, true, false));
-  videofx::SetRecorderTvOrVcrModeQuery(nullptr);
+  MediaFrameServiceSlot().Update([&](MediaFrameServices& m) { m = saved; });
   header.biSizeImage = static_cast<DWORD>(size / 2);
   EXPECT_EQ(nullptr, videofx::DeinterlaceObjectFrame(nullptr, &object, &header, source.data, 0, true, false));
   EXPECT_EQ(nullptr, videofx::DeinterlaceObjectFrame(nullptr, nullptr, &header, source.data, 0, true, false));
