@@ -7,6 +7,7 @@
 #include "app/services/ExportHooks.h"
 #include "app/services/InstallServices.h"
 #include "core/log/Logger.h"
+#include "export/l3codec/L3CodecPLoader.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/User.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
   InstallExportHooks();
   // The standard dialogs and controls draw in the skin's colours.
   InstallSkinSystemColours();
+
+  // The MP3 codec driver beside the program, for this process, until exit.
+  TheL3CodecPLoader();
 
   int exitCode = 0;
   {
