@@ -1,7 +1,6 @@
 #include "export/vidx_MPEGMux/MPEGMuxExport.h"
 
 #include <dlfcn.h>
-#include <sys/statvfs.h>
 
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "core/settings/ProgramProfile.h"
 #include "export/vidx_MPEGMux/DVBRingBuffer.h"
 #include "export/vidx_export/ExportLog.h"
+#include "export/vidx_export/ExportOperations.h"
 #include "platform/win/Files.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Threads.h"
@@ -33,60 +33,6 @@ int32_t MuxerWrite(const void* data, uint32_t size, void* context, uint32_t time
   auto* module = static_cast<CMPEGMuxExport*>(context);
   module->NoteOutputTime((static_cast<ULONGLONG>(timeHigh) << 32) | timeLow);
   return module->WriteMuxed(data, size);
-}
-
-// Free bytes of the folder the file goes to; -1 when it cannot be asked.
-int64_t FreeBytesOf(const std::string& file) {
-  const size_t slash = file.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-  struct statvfs st {};
-  if (statvfs(folder.c_str(), &st) != 0) return -1;
-  return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
-}
-
-constexpr int64_t kMinimumFreeBytes = 20971520;  // 20 MiB
-
-// True when at least 20 MiB are free; sets the writes until the next check:
-// 20 near full (60 MiB or less), else one per 3 MiB free, at most 600.
-bool EnoughFreeSpace(const std::string& file, int* countdown) {
-  const int64_t free = FreeBytesOf(file);
-  if (free < 0) {
-    *countdown = 20;
-    return true;  // a volume that cannot be asked is not taken as full
-  }
-  if (free <= 3 * kMinimumFreeBytes) {
-    *countdown = 20;
-  } else {
-    const double steps = static_cast<double>(free) / kMinimumFreeBytes * 6.666666666666666;
-    *countdown = steps > 600 ? 600 : static_cast<int>(steps);
-  }
-  return free >= kMinimumFreeBytes;
-}
-
-// The next numbered name: "name_001.ext" after "name.ext", "name_008.ext"
-// after "name_007.ext"; a name whose file exists is passed over. Empty after
-// number 1000.
-std::string NextSplitName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || dot < nameStart) dot = path.size();
-  const std::string folder = path.substr(0, nameStart), extension = path.substr(dot);
-  std::string base = path.substr(nameStart, dot - nameStart);
-  int first = 1;
-  if (base.size() > 4 && base[base.size() - 4] == '_' && isdigit(static_cast<unsigned char>(base[base.size() - 3])) &&
-      isdigit(static_cast<unsigned char>(base[base.size() - 2])) &&
-      isdigit(static_cast<unsigned char>(base[base.size() - 1]))) {
-    first = std::stoi(base.substr(base.size() - 3)) + 1;
-    base.resize(base.size() - 4);
-  }
-  for (int n = first; n <= 1000; ++n) {
-    char number[16];
-    std::snprintf(number, sizeof number, "_%.3d", n);
-    const std::string candidate = folder + base + number + extension;
-    if (GetFileAttributes(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) return candidate;
-  }
-  return {};
 }
 
 void Put32(BYTE* record, size_t offset, uint32_t value) { std::memcpy(record + offset, &value, 4); }
@@ -373,8 +319,10 @@ HRESULT CMPEGMuxExport::WriteMuxed(const void* data, DWORD size) {
       {
         Section write(&writeLock_);
         if (--diskCountdown_ <= 0) {
-          diskCountdown_ = 20;
-          if (!EnoughFreeSpace(targetName_, &diskCountdown_)) {
+          LONG next = 20;
+          const HRESULT space = CheckFreeDiskSpace(targetName_.c_str(), &next, kExportDefaultFreeSpace);
+          diskCountdown_ = static_cast<int>(next);
+          if (space == VID_E_EXP_DISK_FULL) {
             LogPrintf(MuxLevel(), "MPEG Mux exporter: disk space is too small!");
             return FailWriting(VID_E_EXP_DISK_FULL);
           }
@@ -420,7 +368,10 @@ HRESULT CMPEGMuxExport::SplitFile() {
     LogPrintf(MuxLevel(), "MPEG Mux exporter: split failed");
     return E_FAIL;
   }
-  const std::string next = NextSplitName(targetName_);
+  char name[MAX_PATH] = {};
+  if (targetName_.size() >= sizeof name) return E_FAIL;
+  std::memcpy(name, targetName_.c_str(), targetName_.size() + 1);
+  const std::string next = SUCCEEDED(MakeNextSplitFileName(name, FALSE)) ? name : "";
   HANDLE file = nullptr;
   if (next.empty() || FAILED(OpenTarget(next.c_str(), &file))) {
     LogPrintf(MuxLevel(), "MPEG Mux exporter: split failed");

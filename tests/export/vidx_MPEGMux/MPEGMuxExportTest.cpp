@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "export/vidx_export/ExportOperations.h"
 #include "platform/com/ComRuntime.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -273,6 +274,24 @@ TEST(MPEGMuxExport, FailedWriteReachesTheCallerAndTheRingBufferGoesOn) {
   EXPECT_GT(ring->Base() + ring->Fill(), 2 * fs::file_size(target));
   EXPECT_EQ(module->EndWriting(), E_FAIL);
   status.mrs_Buffer->Release();
+}
+
+// A volume with 10 MiB free: the first check refuses the write.
+TEST(MPEGMuxExport, FullDiskIsReportedAsSuch) {
+  const Streams& s = RecorderStreams();
+  const fs::path target = Scratch() / "full.mpg";
+  Module module = StartedModule(target, MPEGMUX_OPTION_MUX);
+  const ExportFreeBytesFunc before = SetExportFreeBytesFunc([](const char*, ULONGLONG* free) {
+    *free = 10 * 1024 * 1024;
+    return true;
+  });
+  int failures = 0;
+  const HRESULT fed = Feed(module.get(), s, &failures);
+  SetExportFreeBytesFunc(before);
+  EXPECT_EQ(fed, VID_E_EXP_DISK_FULL);
+  EXPECT_GT(failures, 1);
+  EXPECT_EQ(fs::file_size(target), 0u);
+  EXPECT_EQ(module->EndWriting(), VID_E_EXP_DISK_FULL);
 }
 
 TEST(MPEGMuxExport, MuxedSoundGoesToFileAndRingBufferUnchanged) {
