@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "explorer/history/PathHistory.h"
 #include "explorer/locations/FolderScanner.h"
+#include "gui/dialogs/base/CJX_ListenerAccu.h"
+#include "gui/dialogs/base/CJX_Sender.h"
 #include "platform/ui/User.h"
 
 class IScanner;
@@ -64,6 +67,25 @@ inline constexpr int32_t kTranslationSubPath = 1;
 struct CJXExplorerLinkGroup {
   std::vector<CJXExplorerJxtlcFileList*> lists;  // not owned
   std::string location;
+};
+
+// Hears a configuration's events. Flags bit 1: location changes.
+class CJX_ExplorerConfigListener : public CJX_Listener {
+ public:
+  // A list (the sender's source) or the configuration itself moved to a location.
+  virtual void OnExplorerLocationChanged(CJX_Sender* sender, const std::string& location) {
+    (void)sender, (void)location;
+  }
+};
+
+class CJX_ExplorerConfigListenerAccu : public CJX_ListenerAccu {
+ protected:
+  void TellLocationChanged(CJX_Sender* sender, const std::string& location) {
+    BroadcastToAll<CJX_ExplorerConfigListener>(m_firing, kGuardAll, 1, [&](CJX_ExplorerConfigListener* l) {
+      l->OnExplorerLocationChanged(sender, location);
+    });
+  }
+  uint32_t m_firing = 0;
 };
 
 // What every configuration has: filters per location, a default filter, the
@@ -147,7 +169,9 @@ class CJXExplorerConfigBase {
 // The framework's configuration: it owns the scanner factory, the folder
 // scanner, the view handler and the translation handler, keeps the link
 // groups and the location kind, and answers every event neutrally.
-class CJXExplorerConfig : public CJXExplorerConfigBase {
+class CJXExplorerConfig : public CJXExplorerConfigBase,
+                          public CJX_ExplorerConfigListenerAccu,
+                          public CJXExplorerPathHistoryListener {
  public:
   CJXExplorerConfig();
   ~CJXExplorerConfig() override;
@@ -162,7 +186,8 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
   uint32_t ShowControlToolTip(UINT, void*, void*) override { return 0; }
   void HideControlToolTip(UINT, int, int) override {}
   void HandleExplorerKeyCommand(UINT, UINT, UINT) override {}
-  CJXExplorerSortedList* GetCurrentListControl() override { return nullptr; }
+  // The current list.
+  CJXExplorerSortedList* GetCurrentListControl() override;
   void ForgetItemImages(void*) override {}
   bool TranslateLocationName(const std::string& drive, const std::string& folder, const std::string& name,
                              const std::string& path, std::string* displayName) override {
@@ -234,6 +259,45 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
 
   // The image lists of the window's rows (the derived configuration adds them).
   CJXExplorerImageListManager* GetImageListManager() { return m_imageLists.get(); }
+  // ---- the window's file lists, by their skin control names
+  // Makes the list of a new name (the configuration owns it); false for a
+  // name it has already.
+  virtual bool CreateFileList(const std::string& controlName);
+  // Makes the list's window in the parent with the first free id from 101,
+  // enrols on its path history and lets the derived configuration place it
+  // in a link group (two empty groups exist from the first list on).
+  virtual bool CreateFileListWindow(const std::string& controlName, HWND parent, HWND* window, int* controlId);
+  // Takes the list out of every link group and deletes it; false for an unknown name.
+  virtual bool DestroyFileList(const std::string& controlName);
+  // The index-th list in name order, null past the end.
+  virtual CJXExplorerJxtlcFileList* GetFileList(int32_t index);
+  // Whether one of the lists' controls is the window (null matches a list without one).
+  virtual bool OwnsListWindow(HWND window);
+  // The list that last got the focus becomes the current one, and the
+  // listeners hear its location; false when it was current already.
+  virtual bool SetCurrentList(CJXExplorerJxtlcFileList* list);
+  bool OnListActivated(CJXExplorerJxtlcFileList* list) { return SetCurrentList(list); }
+  CJXExplorerJxtlcFileList* GetCurrentFileList() { return m_currentList; }
+  CJXExplorerPathHistory* GetPathHistory(CJXExplorerJxtlcFileList* list);
+  CJXExplorerFileEntry* GetCurrentLocation(CJXExplorerJxtlcFileList* list);
+  std::string GetCurrentLocationText(CJXExplorerJxtlcFileList* list);
+
+  // ---- browsing and the link groups
+  // A list is to show a location: one of this configuration's lists shows
+  // it, then everyone hears of it.
+  virtual void OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list);
+  // Tells the listeners; when a list moved, the other lists of its link
+  // groups show the location too, and the groups keep it.
+  virtual void OnLocationChanged(CJX_Sender* sender, const std::string& location);
+  // Every list of a group browses to the group's location.
+  virtual void ResyncLinkedLists();
+  virtual bool ShowLocationInList(CJXExplorerJxtlcFileList* list, const std::string& location);
+  // In tree mode, the lists of the list's first group expand as they walk (or not).
+  virtual bool SetGroupAutoExpand(CJXExplorerJxtlcFileList* list, bool on);
+  // The other lists of a group repeat a step of one list's history.
+  void OnPathAdded(CJX_Sender* sender, const std::string& location) override;
+  void OnCurrentChanged(CJX_Sender* sender, int32_t position) override;
+
   // Read by the derived configuration when it places a new list.
   std::vector<CJXExplorerLinkGroup>& GetLinkGroups() { return m_linkGroups; }
   // The translation handler the derived configuration chose (owned).
@@ -250,4 +314,7 @@ class CJXExplorerConfig : public CJXExplorerConfigBase {
   std::string m_toolBarIniName;
   std::unique_ptr<CJXExplorerScannerFactory> m_scannerFactory;
   std::unique_ptr<CJXExplorerImageListManager> m_imageLists;
+  std::map<std::string, CJXExplorerJxtlcFileList*> m_lists;  // owned
+  CJXExplorerJxtlcFileList* m_currentList = nullptr;
+  bool m_historySync = false;
 };

@@ -60,9 +60,48 @@ std::string LevelLocation(const std::string& location) {
 }  // namespace
 
 CJXExplorerJxtlcFileList::CJXExplorerJxtlcFileList(CJXExplorerConfig* configuration)
-    : CJXExplorerHelpers<CJX_JXTLCBaseListbox>(configuration) {}
+    : CJXExplorerHelpers<CJX_JXTLCBaseListbox>(configuration),
+      m_history(std::make_unique<CJXExplorerPathHistory>(configuration)) {
+  m_history->AddListener(static_cast<CJXExplorerPathHistoryListener*>(this));
+}
 
-CJXExplorerJxtlcFileList::~CJXExplorerJxtlcFileList() = default;
+CJXExplorerJxtlcFileList::~CJXExplorerJxtlcFileList() {
+  // The rows go while the list still stands.
+  if (GetSafeHwnd()) DestroyWindow();
+  m_history.reset();
+}
+
+void CJXExplorerJxtlcFileList::BrowseTo(const std::string& location) {
+  std::string text = WithFileSystemScheme(location);
+  while (!text.empty() && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+  std::string target = location;
+  if (BeginsWithScheme(text, kFileSystemScheme)) {
+    const std::string path = text.substr(kFileSystemScheme.size());
+    char buffer[4096] = {};
+    if (!path.empty() && GetReparseTarget(path.c_str(), buffer, sizeof buffer) > 0) {
+      std::string linked = buffer;
+      StripNtPathPrefix(&linked);
+      // A relative target lies beside the link.
+      if (!linked.empty() && linked[0] != '/') linked = path.substr(0, path.rfind('/') + 1) + linked;
+      target = NormalizeLocation(WithFileSystemScheme(linked));
+    }
+  }
+  if (target.empty()) return;
+  if (m_configuration) {
+    m_configuration->OnListBrowse(target, this);
+    m_history->Add(target, m_configuration->GetScannerFactory());
+  }
+}
+
+void CJXExplorerJxtlcFileList::OnExplorerLocationChanged(CJX_Sender*, const std::string& location) {
+  ShowLocation(location, nullptr);
+}
+
+void CJXExplorerJxtlcFileList::OnCurrentChanged(CJX_Sender* sender, int32_t position) {
+  if (!sender || sender->GetSource() != static_cast<void*>(m_history.get())) return;
+  if (CJXExplorerFileEntry* entry = m_history->GetEntryFromNewest(position))
+    ShowLocation(entry->GetFullPath(), nullptr);
+}
 
 bool CJXExplorerJxtlcFileList::CreateList(const RECT& rect, HWND parent, int id) {
   if (CreateTreeList(parent, id, rect, 7) != 0 || !GetView()) return false;
@@ -245,8 +284,12 @@ int CJXExplorerJxtlcFileList::OnDrop(CDropContainer* container) {
 void CJXExplorerJxtlcFileList::OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) {
   CJX_JXTLCBaseListbox::OnItemActivated(item, point);
   CJXExplorerFileEntry* entry = GetItemEntry(item);
-  if (entry && !entry->IsRootEntry() && m_configuration)
-    m_configuration->OnItemDoubleClicked(item, point ? *point : POINT{0, 0});
+  if (!entry || entry->IsRootEntry()) return;
+  // The configuration may fill the list anew: what to open is taken first.
+  const bool opens = entry->IsDirectory() || entry->IsDrive();
+  const std::string location = entry->GetLocation();
+  if (m_configuration) m_configuration->OnItemDoubleClicked(item, point ? *point : POINT{0, 0});
+  if (opens && m_viewMode != kFileListTree) BrowseTo(location);
 }
 
 void CJXExplorerJxtlcFileList::OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ enum ExplorerFileListMode : int32_t {
   kFileListTree = 4,
 };
 
-class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>, public CJXExplorerSortedList {
+class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>,
+                                 public CJXExplorerSortedList,
+                                 public CJXExplorerPathHistoryListener,
+                                 public CJX_ExplorerConfigListener {
  public:
   explicit CJXExplorerJxtlcFileList(CJXExplorerConfig* configuration = nullptr);
   ~CJXExplorerJxtlcFileList() override;
@@ -37,6 +41,16 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // are never filtered. The tree mode's walk to the location is not built
   // yet: in tree mode the rows stay as they are. True.
   bool ShowLocation(const std::string& location, IScanner* scanner);
+  // Goes to a location: a link to a folder is followed to its target; the
+  // configuration shows it (in this list and its linked ones) and the
+  // history records it.
+  void BrowseTo(const std::string& location);
+  CJXExplorerPathHistory* GetPathHistory() const { return m_history.get(); }
+  // Another list of the link group moved: this one shows the location.
+  void OnExplorerLocationChanged(CJX_Sender* sender, const std::string& location) override;
+  // This list's history moved: the list shows the entry's location.
+  void OnCurrentChanged(CJX_Sender* sender, int32_t position) override;
+
   // ShowLocation of the scanner's results; false without a scanner.
   bool ShowScannerResults(IScanner* scanner);
   // Shows the current location afresh.
@@ -73,6 +87,8 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // The drag's record goes to the configuration, whose answer is the cursor.
   UINT OnDragging(CDropContainer* container) override;
   int OnDrop(CDropContainer* container) override;
+  // A double click: the configuration hears it, then a folder or drive is
+  // browsed to outside tree mode.
   void OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) override;
   void OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) override;
   bool IsDragging() const { return m_dragging; }
@@ -89,6 +105,7 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   int CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b);
   void PointerMoved(POINT screen);
 
+  std::unique_ptr<CJXExplorerPathHistory> m_history;
   std::string m_currentLocation;
   int32_t m_locationKind = kLocationKindNone;
   bool m_kindChanged = false;
