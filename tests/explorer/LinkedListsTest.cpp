@@ -7,6 +7,7 @@
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/controls/treelist/TreeListTestSupport.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ TEST_F(ExplorerLinkedListsTest, TheListsOfAGroupFollowABrowseAndTheHistory) {
   EXPECT_EQ(config_.GetCurrentLocationText(nullptr), "");
 }
 
-TEST_F(ExplorerLinkedListsTest, ADoubleClickOnAFolderBrowsesIntoItAndALinkIsFollowed) {
+TEST_F(ExplorerLinkedListsTest, ADoubleClickOrReturnOnAFolderBrowsesIntoItAndALinkIsFollowed) {
   left_->BrowseTo(Folder(dir_));
   CJX_JXTLCViewItem* beach = left_->FindItemByPath((dir_ / "Beach").string());
   ASSERT_NE(beach, nullptr);
@@ -138,6 +139,21 @@ TEST_F(ExplorerLinkedListsTest, ADoubleClickOnAFolderBrowsesIntoItAndALinkIsFoll
   }
   JxPumpMessages();
   EXPECT_EQ(Names(left_), std::vector<std::string>{"waves.avi"});
+  EXPECT_EQ(Names(right_), std::vector<std::string>{"waves.avi"});
+
+  // Return on a selected folder opens it too.
+  left_->BrowseTo(Folder(dir_));
+  JxAdvanceClock(2000);
+  JxClickClient(v->GetControlWindow(), [&] {
+    POINT p = at;
+    ScreenToClient(v->GetControlWindow(), &p);
+    return p;
+  }());
+  ASSERT_EQ(left_->GetFirstSelectedItem(), left_->FindItemByPath((dir_ / "Beach").string()));
+  ASSERT_EQ(Names(right_).size(), 2u) << "a click opens nothing";
+  SetFocus(v->GetControlWindow());
+  JxPressKey(VK_RETURN);
+  JxPumpMessages();
   EXPECT_EQ(Names(right_), std::vector<std::string>{"waves.avi"});
 
   // A link to a folder is followed to its target.

@@ -385,3 +385,18 @@ void CJXExplorerJxtlcFileList::Refresh() {
   m_pressedItem = nullptr;
   ShowLocation(m_currentLocation, nullptr);
 }
+
+void CJXExplorerJxtlcFileList::OnKeyNotify(const JXTLKeyRecord* record) {
+  CJX_JXTLCBaseListbox::OnKeyNotify(record);
+  if (!record || !(record->dwFlags & 1)) return;
+  CJXExplorerFileEntry* entry = GetItemEntry(GetFirstSelectedItem());
+  if (!entry || !(entry->IsDirectory() || entry->IsDrive())) return;
+  if (record->nKey == VK_RETURN && m_viewMode != kFileListTree) {
+    BrowseTo(entry->GetLocation());
+  } else if ((record->nKey == VK_UP || record->nKey == VK_DOWN) && m_viewMode == kFileListTree) {
+    const std::string path = entry->GetFullPath();
+    SetAutoExpand(false);
+    BrowseTo(path);
+    SetAutoExpand(true);
+  }
+}

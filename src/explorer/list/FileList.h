@@ -91,6 +91,9 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // browsed to outside tree mode.
   void OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) override;
   void OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) override;
+  // Return opens the first selected folder or drive outside tree mode; in
+  // tree mode Up and Down browse to the folder the caret reached.
+  void OnKeyNotify(const JXTLKeyRecord* record) override;
   bool IsDragging() const { return m_dragging; }
 
   // The flag before.
