@@ -133,7 +133,7 @@ TEST_F(ExplorerFileListTest, TheTranslationFilesSortingReachesTheCurrentList) {
   EXPECT_EQ(list_->GetSortMode(), kSortByShownText);
   config_.GetCurrentListControl()->SetSortByTranslatedName(false);
   EXPECT_EQ(list_->GetSortMode(), kSortByFileName);
-  list_->SortBy(0, 1);
+  list_->SortChildItems(nullptr);
   EXPECT_EQ(Order(), (std::vector<std::string>{"cd", "alpha", "Zoo", "A.avi", "b.avi", "big.mpg", "small.wav"}));
   EXPECT_EQ(list_->SetSortMode(7), kSortByFileName);
   // An unknown mode orders nothing by name, and sorting by it loses no row.

@@ -106,6 +106,8 @@ void CJXExplorerJxtlcFileList::OnCurrentChanged(CJX_Sender* sender, int32_t posi
 bool CJXExplorerJxtlcFileList::CreateList(const RECT& rect, HWND parent, int id) {
   if (CreateTreeList(parent, id, rect, 7) != 0 || !GetView()) return false;
   if (m_configuration) m_configuration->SetDefaultColumns(this);
+  // By name, ascending: drives, then folders, then files.
+  SetSortOrder(0, 1, false);
   return true;
 }
 
@@ -371,9 +373,165 @@ bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanne
       }
     }
   }
+  if (m_viewMode == kFileListTree && GetView()) {
+    if (m_kindChanged || !GetView()->GetFirstItem(nullptr)) RebuildTree();
+    m_kindChanged = false;
+    if (CJX_JXTLCViewItem* root = GetView()->GetFirstItem(nullptr))
+      ExpandToPath(root, NormalizeLocation(schemed), m_locationKind == kLocationKindFileSystem ? 4 : 5);
+  }
   SortChildItems(nullptr);
   if (m_configuration) m_configuration->OnLocationShown(this, location, m_viewMode);
   return true;
+}
+
+void CJXExplorerJxtlcFileList::RebuildTree() {
+  CJX_JXTLCView* view = GetView();
+  view->DeleteAllItems();
+  CJX_JXTLCViewItem* root =
+      m_configuration ? static_cast<CJX_JXTLCViewItem*>(m_configuration->CreateTreeItem("", CreateEntryForPath("\\"), this))
+                      : nullptr;
+  if (!root) return;
+  view->AddItem(root);
+  std::unique_ptr<IScanner> owned;
+  IScanner* scanner = nullptr;
+  std::string base;
+  switch (m_locationKind) {
+    case kLocationKindFileSystem:
+      owned = std::make_unique<Win32DirectoryScanner>(std::string(kDriveListFolder));
+      base = std::string(kFileSystemScheme);
+      break;
+    case kLocationKindDatabase:
+      owned.reset(m_configuration->GetDatabaseRootScanner());
+      base = NormalizeLocation(std::string(kDatabaseScheme));
+      break;
+    case kLocationKindAlbum:
+      owned.reset(m_configuration->GetAlbumRootScanner());
+      base = NormalizeLocation(std::string(kAlbumScheme));
+      break;
+    default:
+      break;
+  }
+  scanner = owned.get();
+  for (IScannerResult* result = scanner ? scanner->GetFirstResult() : nullptr; result;
+       result = scanner->GetNextResult()) {
+    auto* entry = new CJXExplorerFileEntry(m_configuration);
+    if (auto* file = dynamic_cast<IFileResultBase*>(result)) {
+      std::string full;
+      file->GetFullPath(&full);
+      SetFromResult(entry, file, NormalizeLocation(base + full).c_str());
+    } else {
+      WIN32_FIND_DATA data{};
+      data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+      std::snprintf(data.cFileName, sizeof data.cFileName, "%s", result->GetName());
+      entry->SetFindData(data);
+      entry->SetKind(kThingFolder);
+      entry->SetLocation(NormalizeLocation(base + result->GetName()));
+      delete result;
+    }
+    view->InsertItemAfter(m_configuration->CreateTreeItem(entry->GetFullPath(), entry, this), root, nullptr);
+  }
+}
+
+CJX_JXTLCViewItem* CJXExplorerJxtlcFileList::FillFolders(CJX_JXTLCViewItem* item, const std::string& itemLocation,
+                                                         const std::string& level) {
+  CJXExplorerScannerFactory* factory = m_configuration ? m_configuration->GetScannerFactory() : nullptr;
+  IScanner* scanner = factory ? factory->GetScanner(WithFileSystemScheme(itemLocation)) : nullptr;
+  if (!scanner) return nullptr;
+  CJX_JXTLCViewItem* match = nullptr;
+  const std::string levelLocation = NormalizeLocation(WithFileSystemScheme(itemLocation));
+  for (IScannerResult* result = scanner->GetFirstResult(); result; result = scanner->GetNextResult()) {
+    const std::string name = result->GetName();
+    auto* entry = new CJXExplorerFileEntry(m_configuration);
+    if (auto* file = dynamic_cast<IFileResultBase*>(result)) {
+      if (file->IsFile()) {  // the tree shows no files
+        delete result;
+        delete entry;
+        continue;
+      }
+      std::string full;
+      file->GetFullPath(&full);
+      SetFromResult(entry, file, NormalizeLocation(std::string(kFileSystemScheme) + full).c_str());
+    } else {
+      WIN32_FIND_DATA data{};
+      data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+      std::snprintf(data.cFileName, sizeof data.cFileName, "%s", name.c_str());
+      entry->SetFindData(data);
+      entry->SetKind(kThingFolder);
+      entry->SetLocation(NormalizeLocation(levelLocation + name));
+      delete result;
+    }
+    CJX_JXTLCViewItem* row = m_configuration->CreateTreeItem(entry->GetFullPath(), entry, this);
+    GetView()->InsertItemAfter(row, item, nullptr);
+    if (!level.empty() && !match && CompareTexts(name, level) == 0) match = row;
+  }
+  return match;
+}
+
+void CJXExplorerJxtlcFileList::ExpandToPath(CJX_JXTLCViewItem* item, const std::string& location, size_t position) {
+  CJX_JXTLCView* view = GetView();
+  if (!view || !item) return;
+  CJXExplorerFileEntry* own = GetItemEntry(item);
+  // Below the root, the drives: the one whose root begins the path the
+  // longest way (the root folder "/" begins every path).
+  if (own && own->IsRootEntry() && BeginsWithScheme(location, kFileSystemScheme)) {
+    const std::string path = location.substr(kFileSystemScheme.size());
+    CJX_JXTLCViewItem* best = nullptr;
+    size_t bestLength = 0;
+    for (CJX_JXTLCViewItem* child = view->GetFirstItem(item); child; child = view->GetNextSiblingItem(child)) {
+      CJXExplorerFileEntry* drive = GetItemEntry(child);
+      if (!drive) continue;
+      const std::string root = NormalizeLocation(drive->GetFullPath());
+      if (path.compare(0, root.size(), root) == 0 && root.size() > bestLength) best = child, bestLength = root.size();
+    }
+    if (!best) return EndWalk(item, location, position, false);
+    ExpandToPath(best, location, kFileSystemScheme.size() + bestLength);
+    if (m_autoExpand) view->ExpandItem(item, true, false);
+    return;
+  }
+  std::string level;
+  size_t next = 0;
+  if (!GetNextLocationLevel(location, position, &level, &next)) return EndWalk(item, location, position, true);
+  if (view->GetFirstItem(item)) {
+    for (CJX_JXTLCViewItem* child = view->GetFirstItem(item); child; child = view->GetNextSiblingItem(child)) {
+      CJXExplorerFileEntry* entry = GetItemEntry(child);
+      if (entry && CompareTexts(entry->GetDetailText(kDetailShortName), level) == 0) {
+        ExpandToPath(child, location, next);
+        if (m_autoExpand) view->ExpandItem(item, true, false);
+        return;
+      }
+    }
+    return EndWalk(item, location, position, false);
+  }
+  CJX_JXTLCViewItem* match = FillFolders(item, location.substr(0, position), level);
+  if (m_autoExpand) view->ExpandItem(item, true, false);
+  if (!match) return EndWalk(item, location, position, false);
+  ExpandToPath(match, location, next);
+}
+
+void CJXExplorerJxtlcFileList::EndWalk(CJX_JXTLCViewItem* item, const std::string& location, size_t position,
+                                       bool whole) {
+  CJX_JXTLCView* view = GetView();
+  if (whole && !view->GetFirstItem(item)) {
+    if (CJXExplorerFileEntry* entry = GetItemEntry(item); entry && !entry->IsRootEntry())
+      FillFolders(item, location.substr(0, std::max<size_t>(position, 4)), std::string());
+    if (m_autoExpand) view->ExpandItem(item, true, false);
+  }
+  SelectItem(item, true, false);
+}
+
+void CJXExplorerJxtlcFileList::OnItemExpanding(CJX_JXTLCViewItem* item) {
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
+  if (m_viewMode != kFileListTree || !row) return;
+  CJXExplorerFileEntry* entry = row->GetEntry();
+  if (entry && GetView() && !GetView()->GetFirstItem(item)) {
+    const std::string location = entry->GetLocation();
+    const std::string path = entry->GetFullPath();
+    SetAutoExpand(true);
+    ExpandToPath(GetView()->GetFirstItem(nullptr), location, m_locationKind == kLocationKindFileSystem ? 4 : 5);
+    if (m_configuration) m_configuration->OnLocationShown(this, path, m_viewMode);
+    entry->m_childrenMark = GetView()->GetFirstItem(item) ? 1 : 0;
+  }
+  CJX_JXTLCBaseListbox::OnItemExpanding(item);
 }
 
 bool CJXExplorerJxtlcFileList::ShowScannerResults(IScanner* scanner) {

@@ -38,8 +38,9 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // Fills the list with the location's level, or with the given scanner's
   // results (which then need no location), and tells the configuration the
   // location is shown. A folder level shows what its filter accepts; drives
-  // are never filtered. The tree mode's walk to the location is not built
-  // yet: in tree mode the rows stay as they are. True.
+  // are never filtered. In tree mode the tree (a root, the drives below it)
+  // is walked down to the location, each level read when first reached,
+  // and the location's row is selected. True.
   bool ShowLocation(const std::string& location, IScanner* scanner);
   // Goes to a location: a link to a folder is followed to its target; the
   // configuration shows it (in this list and its linked ones) and the
@@ -91,6 +92,12 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // browsed to outside tree mode.
   void OnItemActivated(CJX_JXTLCViewItem* item, const POINT* point) override;
   void OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) override;
+  // Walks from the item along the location's levels from the position,
+  // reading each level's folders when the item has none yet.
+  void ExpandToPath(CJX_JXTLCViewItem* item, const std::string& location, size_t position);
+  // A tree row opening for the first time reads its folders.
+  void OnItemExpanding(CJX_JXTLCViewItem* item) override;
+
   // Return opens the first selected folder or drive outside tree mode; in
   // tree mode Up and Down browse to the folder the caret reached.
   void OnKeyNotify(const JXTLKeyRecord* record) override;
@@ -107,6 +114,11 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
  private:
   int CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b);
   void PointerMoved(POINT screen);
+  void RebuildTree();
+  // Reads the folders of the item's location (the text) under it; the child
+  // named as the level (null when none or no level).
+  CJX_JXTLCViewItem* FillFolders(CJX_JXTLCViewItem* item, const std::string& itemLocation, const std::string& level);
+  void EndWalk(CJX_JXTLCViewItem* item, const std::string& location, size_t position, bool whole);
 
   std::unique_ptr<CJXExplorerPathHistory> m_history;
   std::string m_currentLocation;
