@@ -14,6 +14,7 @@
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
 #include "model/objects/ArrangementFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
