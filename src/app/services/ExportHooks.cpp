@@ -4,9 +4,12 @@
 #include "app/application/CBex4App.h"
 #include "export/vidx/ExportHostServices.h"
 #include "export/vidx/ModulePool.h"
+#include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ModuleSettings.h"
 
 void InstallExportHooks() {
+  // The logging console lists the export's categories from the start.
+  RegisterExportLogCategories();
   // Every owner has released its module objects by now.
   SetAppHook("ExitExportHost", [](intptr_t) -> intptr_t {
     CloseModulePool();
