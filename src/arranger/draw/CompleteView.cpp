@@ -34,11 +34,6 @@ namespace {
 std::atomic<int32_t> g_CompleteViewDepth{0};
 DrawCounters g_Counters;
 
-bool IsStoryboardMode(const ProjektInfo* projekt) {
-  const int32_t mode = projekt ? projekt->pi_DrawMode : -1;
-  return mode >= 0 && mode < 4 && (ProgramSettings.DrawModes[mode].flags & kDrawModeStoryboard);
-}
-
 uint32_t DrawModeFlags(const ProjektInfo* projekt) {
   const int32_t mode = projekt ? projekt->pi_DrawMode : -1;
   return mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode].flags : 0;

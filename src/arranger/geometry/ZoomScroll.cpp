@@ -41,11 +41,6 @@ SampleInfoView* ZoomRecord(ProjektInfo* movie) { return movie ? GetActiveZoomVie
 void Synchronise(ProjektInfo* movie) { SyncViewZoomFromFirstTrack(movie, ActiveView(movie)); }
 void Redraw(ProjektInfo* movie) { RedrawAllViewsAtLevel(movie, kDrawNormal); }
 
-bool IsStoryboardMode(const ProjektInfo* movie) {
-  const int32_t mode = movie->pi_DrawMode;
-  return mode >= 0 && mode < 4 && (ProgramSettings.DrawModes[mode].flags & kDrawModeStoryboard);
-}
-
 void StoreSpan(SampleInfoView* record, int64_t start, int64_t end) {
   SampleInfoView span = *record;
   span.siv_StartSample = static_cast<int32_t>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
