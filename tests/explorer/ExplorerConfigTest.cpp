@@ -106,6 +106,11 @@ TEST(ExplorerConfigTest, TheFrameworkAnswersNeutrallyAndOwnsItsFactoryAndScanner
   config.SetLocationKind(kLocationKindDatabase);
   EXPECT_EQ(config.GetLocationKind(), kLocationKindDatabase);
   EXPECT_FALSE(config.IsChangeHandlingPaused());
+  EXPECT_FALSE(config.PauseChangeHandling(true));
+  EXPECT_TRUE(config.IsChangeHandlingPaused());
+  EXPECT_TRUE(config.PauseChangeHandling(true));
+  EXPECT_TRUE(config.PauseChangeHandling(false));
+  EXPECT_FALSE(config.IsChangeHandlingPaused());
   EXPECT_TRUE(config.GetFolderTreeCaption().empty());
   EXPECT_EQ(config.GetCurrentListControl(), nullptr);
   EXPECT_FALSE(config.PreTranslateExplorerMessage(nullptr));

@@ -205,6 +205,13 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   std::string GetFolderTreeCaption() override { return std::string(); }
   int32_t GetLocationKind() override { return m_locationKind; }
   bool IsChangeHandlingPaused() override { return (m_changeFlags & 1) != 0; }
+  // Holds the lists' refreshes after changes on disk back (or lets them go
+  // on); the state before.
+  virtual bool PauseChangeHandling(bool pause) {
+    const bool before = IsChangeHandlingPaused();
+    m_changeFlags = pause ? (m_changeFlags | 1u) : (m_changeFlags & ~1u);
+    return before;
+  }
   void SetLocationKind(int32_t kind) override { m_locationKind = kind; }
   void PrepareCreate() override {}
   void AttachToolBarButtons() override {}
