@@ -36,6 +36,7 @@ CJXExplorerConfig::CJXExplorerConfig()
       m_imageLists(std::make_unique<CJXExplorerImageListManager>()) {}
 
 CJXExplorerConfig::~CJXExplorerConfig() {
+  StopWatchingDrives();
   // The lists' rows ask this configuration while they go.
   for (auto& [name, list] : m_lists) {
     if (list->GetSafeHwnd()) list->DestroyWindow();

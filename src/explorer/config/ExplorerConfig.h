@@ -13,6 +13,7 @@
 
 #include "explorer/history/PathHistory.h"
 #include "explorer/locations/FolderScanner.h"
+#include "core/log/JXTimerObject.h"
 #include "gui/dialogs/base/CJX_ListenerAccu.h"
 #include "gui/dialogs/base/CJX_Sender.h"
 #include "platform/ui/User.h"
@@ -171,7 +172,8 @@ class CJXExplorerConfigBase {
 // groups and the location kind, and answers every event neutrally.
 class CJXExplorerConfig : public CJXExplorerConfigBase,
                           public CJX_ExplorerConfigListenerAccu,
-                          public CJXExplorerPathHistoryListener {
+                          public CJXExplorerPathHistoryListener,
+                          public CIJXTimerObjectInterface {
  public:
   CJXExplorerConfig();
   ~CJXExplorerConfig() override;
@@ -305,6 +307,25 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   void OnPathAdded(CJX_Sender* sender, const std::string& location) override;
   void OnCurrentChanged(CJX_Sender* sender, int32_t position) override;
 
+  // ---- changes on disk
+  // The lists follow what changes in the folders they show (and the folders
+  // above them) and in the set of drives, as the 500 ms poll finds it; a
+  // burst of changes re-reads each list once per poll. This platform cannot
+  // watch whole drives: a change elsewhere shows when its folder is shown
+  // again. Starts the poll on the program's timer object when there is one.
+  virtual bool StartWatchingDrives();
+  virtual bool StopWatchingDrives();
+  virtual bool InitAfterCreate() {
+    StartWatchingDrives();
+    return true;
+  }
+  // The poll: while paused nothing is read, and the first poll after the
+  // pause applies what changed meanwhile, once.
+  virtual void OnPollTimer();
+  void OnTimer(UINT_PTR, double) override { OnPollTimer(); }
+  // A change was seen: the list re-reads what it shows; false for a null list.
+  virtual bool OnFolderChanged(CJXExplorerJxtlcFileList* list, const std::string& changedPath);
+
   // Read by the derived configuration when it places a new list.
   std::vector<CJXExplorerLinkGroup>& GetLinkGroups() { return m_linkGroups; }
   // The translation handler the derived configuration chose (owned).
@@ -324,4 +345,12 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   std::map<std::string, CJXExplorerJxtlcFileList*> m_lists;  // owned
   CJXExplorerJxtlcFileList* m_currentList = nullptr;
   bool m_historySync = false;
+  UINT_PTR m_timerId = 0;
+  int m_changeWatch = -1;                  // the change queue, -1 when not watching
+  std::map<std::string, int> m_watched;    // folder -> watch
+  std::string m_drives;                    // the drive list at the last poll
+
+ private:
+  void WatchShownFolders();
+  bool ReadChanges();
 };
