@@ -94,4 +94,31 @@ TEST_F(ExplorerTreeModeTest, ARowOpenedForTheFirstTimeReadsItsFolders) {
   EXPECT_EQ(list_->GetItemEntry(rain)->m_childrenMark, 1);
 }
 
+TEST_F(ExplorerTreeModeTest, AChangeOnDiskTakesFoldersInAndOutOfTheLevelsReadAndKeepsTheRest) {
+  ASSERT_TRUE(list_->ShowLocation(Location(disc_ / "Holiday" / "Beach"), nullptr));
+  CJX_JXTLCViewItem* holiday = list_->FindItemByPath((disc_ / "Holiday").string());
+  CJX_JXTLCViewItem* beach = list_->FindItemByPath((disc_ / "Holiday" / "Beach").string());
+  fs::create_directory(disc_ / "Holiday" / "Snow");
+  jxtest::WriteFileText(disc_ / "Holiday" / "c.avi", "c");
+  fs::remove_all(disc_ / "Holiday" / "Rain");
+  EXPECT_TRUE(config_.OnFolderChanged(list_.get(), std::string()));
+  EXPECT_EQ(Children(holiday), (std::vector<std::string>{"Beach", "Snow"})) << "folders only, in order";
+  EXPECT_EQ(list_->FindItemByPath((disc_ / "Holiday" / "Beach").string()), beach) << "a kept row stays itself";
+  EXPECT_EQ(Children(beach), std::vector<std::string>{"Sun"});
+  EXPECT_FALSE(list_->SyncChildren(nullptr, "fs::"));
+  EXPECT_FALSE(list_->SyncChildren(nullptr, "fs::\\"));
+
+  // The drive going away leaves the drives below the root; its folder is
+  // now reached through the root folder's drive.
+  JxRemoveSimulatedVolume(disc_.string());
+  EXPECT_TRUE(config_.OnFolderChanged(list_.get(), std::string()));
+  CJX_JXTLCViewItem* root = list_->GetView()->GetFirstItem(nullptr);
+  for (CJX_JXTLCViewItem* drive = list_->GetView()->GetFirstItem(root); drive;
+       drive = list_->GetView()->GetNextSiblingItem(drive))
+    EXPECT_NE(list_->GetItemEntry(drive)->GetFullPath(), disc_.string());
+  CJX_JXTLCViewItem* walked = list_->FindItemByPath((disc_ / "Holiday" / "Beach").string());
+  ASSERT_NE(walked, nullptr);
+  EXPECT_EQ(list_->GetFirstSelectedItem(), walked);
+}
+
 }  // namespace

@@ -130,6 +130,11 @@ void CJXExplorerConfig::OnPollTimer() {
 
 bool CJXExplorerConfig::OnFolderChanged(CJXExplorerJxtlcFileList* list, const std::string&) {
   if (!list) return false;
-  list->Refresh();
+  if (list->GetExplorerViewMode() != kFileListTree) {
+    list->Refresh();
+    return true;
+  }
+  // A tree keeps what it has read and takes in the changes.
+  if (list->SyncTree()) OnLocationShown(list, std::string(), list->GetExplorerViewMode());
   return true;
 }

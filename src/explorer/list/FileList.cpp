@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 
@@ -557,4 +559,97 @@ void CJXExplorerJxtlcFileList::OnKeyNotify(const JXTLKeyRecord* record) {
     BrowseTo(path);
     SetAutoExpand(true);
   }
+}
+
+bool CJXExplorerJxtlcFileList::SyncChildren(CJX_JXTLCViewItem* item, const std::string& location) {
+  CJX_JXTLCView* view = GetView();
+  const std::string schemed = NormalizeLocation(WithFileSystemScheme(location));
+  const std::string driveList = std::string(kFileSystemScheme) + std::string(kDriveListFolder);
+  const bool bare = location.size() <= 4 || location == driveList ||
+                    (!BeginsWithScheme(schemed, kFileSystemScheme) && schemed.size() <= 5);
+  if (!view || bare || !m_configuration) return false;
+  bool changed = false;
+  std::map<std::string, CJX_JXTLCViewItem*> existing;
+  for (CJX_JXTLCViewItem* child = view->GetFirstItem(item); child; child = view->GetNextSiblingItem(child)) {
+    CJXExplorerFileEntry* entry = GetItemEntry(child);
+    if (!entry) break;
+    existing[entry->GetFullPath()] = child;
+    if (view->GetFirstItem(child)) changed |= SyncChildren(child, entry->GetLocation());
+  }
+  CJXExplorerScannerFactory* factory = m_configuration->GetScannerFactory();
+  IScanner* scanner = factory ? factory->GetScanner(schemed) : nullptr;
+  if (!dynamic_cast<Win32DirectoryScanner*>(scanner)) return true;
+  CJXFolderScannerFilter* filter = m_configuration->GetFilterForPath(schemed.substr(4));
+  if (!filter) filter = m_configuration->GetDefaultFilter();
+  const bool tree = m_viewMode == kFileListTree;
+  std::map<std::string, CJXExplorerFileEntry*> found;
+  for (IScannerResult* result = scanner->GetFirstResult(); result; result = scanner->GetNextResult()) {
+    auto* file = dynamic_cast<IFileResultBase*>(result);
+    if (!file) {
+      delete result;
+      continue;
+    }
+    auto* entry = new CJXExplorerFileEntry(m_configuration);
+    std::string entryLocation = schemed;
+    if (!file->IsFile()) {
+      std::string full;
+      file->GetFullPath(&full);
+      entryLocation = NormalizeLocation(std::string(kFileSystemScheme) + full);
+    }
+    SetFromResult(entry, file, entryLocation.c_str());
+    const bool keep = tree ? !entry->IsFile() : (!filter || filter->Accept(entry));
+    if (keep && !found.count(entry->GetFullPath()))
+      found[entry->GetFullPath()] = entry;
+    else
+      delete entry;
+  }
+  for (auto& [path, row] : existing)
+    if (!found.count(path)) {
+      if (row == m_pressedItem) m_pressedItem = nullptr;
+      view->DeleteItem(row);
+      changed = true;
+    }
+  for (auto& [path, entry] : found) {
+    if (existing.count(path)) {
+      delete entry;
+      continue;
+    }
+    const std::string text = entry->IsDrive() ? entry->GetDriveLabelText() : entry->GetFullPath();
+    view->InsertItemAfter(m_configuration->CreateTreeItem(text, entry, this), item, nullptr);
+    changed = true;
+  }
+  return changed;
+}
+
+bool CJXExplorerJxtlcFileList::SyncTree() {
+  CJX_JXTLCView* view = GetView();
+  CJX_JXTLCViewItem* root = view ? view->GetFirstItem(nullptr) : nullptr;
+  if (!root || m_viewMode != kFileListTree) return false;
+  // The drives below the root against the drive list.
+  std::set<std::string> shown, present;
+  for (CJX_JXTLCViewItem* drive = view->GetFirstItem(root); drive; drive = view->GetNextSiblingItem(drive))
+    if (CJXExplorerFileEntry* entry = GetItemEntry(drive)) shown.insert(entry->GetFullPath());
+  if (m_locationKind == kLocationKindFileSystem) {
+    Win32DirectoryScanner drives{std::string(kDriveListFolder)};
+    for (IScannerResult* result = drives.GetFirstResult(); result; result = drives.GetNextResult()) {
+      if (auto* file = dynamic_cast<IFileResultBase*>(result)) {
+        std::string full;
+        file->GetFullPath(&full);
+        present.insert(full);
+      }
+      delete result;
+    }
+    if (shown != present) {
+      m_pressedItem = nullptr;
+      RebuildTree();
+      ShowLocation(m_currentLocation, nullptr);
+      return true;
+    }
+  }
+  bool changed = false;
+  for (CJX_JXTLCViewItem* drive = view->GetFirstItem(root); drive; drive = view->GetNextSiblingItem(drive))
+    if (CJXExplorerFileEntry* entry = GetItemEntry(drive); entry && view->GetFirstItem(drive))
+      changed |= SyncChildren(drive, entry->GetLocation());
+  if (changed) SortChildItems(nullptr);
+  return changed;
 }

@@ -95,6 +95,13 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // Walks from the item along the location's levels from the position,
   // reading each level's folders when the item has none yet.
   void ExpandToPath(CJX_JXTLCViewItem* item, const std::string& location, size_t position);
+  // Brings the rows below the item (the top level for null) in line with the
+  // folder of the location, and so the rows below them that were read;
+  // whether anything changed. A bare scheme or the drive list is left alone.
+  bool SyncChildren(CJX_JXTLCViewItem* item, const std::string& location);
+  // In tree mode: the drives afresh when they changed, else every read level
+  // in line with the disk; whether anything changed.
+  bool SyncTree();
   // A tree row opening for the first time reads its folders.
   void OnItemExpanding(CJX_JXTLCViewItem* item) override;
 
