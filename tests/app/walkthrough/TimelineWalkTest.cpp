@@ -22,6 +22,9 @@
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/StillExport.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
@@ -456,6 +459,42 @@ TEST_F(TimelineWalk, InTheEditScreenTheObjectMenusDeleteTakesTheClip) {
 // clip's object menu (Transition > CrossFade): the second clip moves a
 // second to the left, and the monitor shows, half way through the fade, a
 // picture between the first clip's frame and the second's.
+// A clip brightened by its object's effect shows brighter on the monitor,
+// and a still exported from the monitor's frame is brightened alike.
+TEST_F(TimelineWalk, AnObjectsBrightnessShowsOnTheMonitorAndInAStillExportedFromIt) {
+  TimelineWithAClip();
+  PlayListEntry* clip = Objects(0)[0];
+  constexpr int32_t kBrightness = 8000;
+  clip->ple_EffectValues[RFX_BRIGHTNESS] = kBrightness;
+  SFXSetActive(clip, RFX_BRIGHTNESS);
+  for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < kRate / 2; ++i) Key(VK_RIGHT);
+  const int32_t marker = Movie()->pi_RangeInfo.ri_Left;
+  ASSERT_GE(marker, kRate / 2);
+  ASSERT_LT(marker, clip->ple_EndZeit);
+  Pump();
+  // The clip's own grey at the marker (16 + 8 n in studio range), and that
+  // grey through the brightness curve above 1.0.
+  const double grey = (8.0 * ((marker / kFrame) % 28)) * 255.0 / 219.0;
+  const double gain = kBrightness / 32768.0 + 1.0;
+  const double brightened = (gain - 1.0) * 256.0 + grey * (2.0 - gain);
+  ASSERT_GT(brightened - grey, 20.0) << "a brightness the eye sees";
+
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  const QImage shown = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_NEAR(brightened, qGreen(shown.pixel(shown.width() / 2, shown.height() / 2)), 6.0)
+      << "the clip's grey is " << grey;
+
+  const std::string still = (media_ / "still.bmp").string();
+  ASSERT_EQ(S_OK, ExportStillPictureTo(Movie(), still, SIZE{160, 120}, 4.0 / 3.0, false));
+  const QImage exported(QString::fromStdString(still));
+  ASSERT_FALSE(exported.isNull());
+  EXPECT_NEAR(brightened, qGreen(exported.pixel(exported.width() / 2, exported.height() / 2)), 6.0)
+      << "the clip's grey is " << grey;
+}
+
 TEST_F(TimelineWalk, ACrossfadeFromTheObjectMenuMixesBothClipsOnTheMonitor) {
   SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
   Pump();
