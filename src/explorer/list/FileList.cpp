@@ -320,7 +320,7 @@ bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanne
     m_locationKind = kind;
   }
   if (m_viewMode != kFileListTree && GetView()) {
-    GetView()->DeleteAllItems();
+    DeleteAllItems();  // through the list, which forgets its hot and current rows
     CJXFolderScannerFilter* filter = nullptr;
     std::string filterText;
     if (!scanner) {
@@ -388,7 +388,7 @@ bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanne
 
 void CJXExplorerJxtlcFileList::RebuildTree() {
   CJX_JXTLCView* view = GetView();
-  view->DeleteAllItems();
+  DeleteAllItems();
   CJX_JXTLCViewItem* root =
       m_configuration ? static_cast<CJX_JXTLCViewItem*>(m_configuration->CreateTreeItem("", CreateEntryForPath("\\"), this))
                       : nullptr;
@@ -606,7 +606,7 @@ bool CJXExplorerJxtlcFileList::SyncChildren(CJX_JXTLCViewItem* item, const std::
   for (auto& [path, row] : existing)
     if (!found.count(path)) {
       if (row == m_pressedItem) m_pressedItem = nullptr;
-      view->DeleteItem(row);
+      DeleteItem(row);
       changed = true;
     }
   for (auto& [path, entry] : found) {
