@@ -17,6 +17,8 @@
 #include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "videofx/vfx/VFX.h"
 #include "videofx/transitions/MusicalCuts.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
@@ -81,7 +83,8 @@ bool SavePresetAs(ProjektInfo* movie, PlayListEntry* object) {
 bool IsTransitionCommand(UINT id) {
   return (id >= kTransitionCommandBase && id <= kLastTransitionMenuCommand) || id == kTransitionsForAllCommand ||
          id == kRandomTransitionsCommand || id == kTransitionsForAllLockedCommand ||
-         id == kRandomTransitionsLockedCommand || id == kMusicalCutsCommand || id == kSaveTransitionPresetCommand;
+         id == kRandomTransitionsLockedCommand || id == kMusicalCutsCommand || id == kSaveTransitionPresetCommand ||
+         id == kTransitionPluginPropertiesCommand;
 }
 
 bool CanRunTransitionCommand(UINT id, ProjektInfo* movie) {
@@ -106,6 +109,15 @@ bool RunTransitionCommand(UINT id, ProjektInfo* movie) {
       return true;
     case kSaveTransitionPresetCommand:
       return SavePresetAs(movie, shell::GetCurrentObject());
+    case kTransitionPluginPropertiesCommand: {
+      // The current object when it is the transition, else the transition
+      // that follows it.
+      PlayListEntry* object = shell::GetCurrentObject();
+      if (!(object->ple_Flags2 & PLE2_TRANSITION)) object = NextObject(object);
+      if (!vfx::IsPluginObject(object)) return false;
+      vfx::ShowPluginProperties(object);
+      return true;
+    }
     default:
       return false;
   }

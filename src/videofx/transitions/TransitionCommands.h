@@ -1,7 +1,8 @@
 // The document's transition commands: the items of a transition menu
 // (50000 + n), one transition for all cuts, random transitions, the current
-// object's transition saved as a preset (34213) and the musical cut
-// adjustment (34307), for the movie the command is given.
+// object's transition saved as a preset (34213), the settings of its
+// plug-in (33403) and the musical cut adjustment (34307), for the movie the
+// command is given.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ constexpr UINT kTransitionsForAllLockedCommand = 34679;
 constexpr UINT kRandomTransitionsLockedCommand = 34680;
 constexpr UINT kMusicalCutsCommand = 34307;
 constexpr UINT kSaveTransitionPresetCommand = 34213;
+// "Properties...": the settings of the transition's plug-in.
+constexpr UINT kTransitionPluginPropertiesCommand = 33403;
 constexpr UINT kLastTransitionMenuCommand = 51999;
 
 // Whether the command is one of the above.

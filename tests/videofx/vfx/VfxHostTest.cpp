@@ -19,6 +19,10 @@
 #include "core/memory/TypedMemory.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/records/ShellServices.h"
+#include "core/memory/MinList.h"
+#include "records/Ranges.h"
+#include "videofx/transitions/TransitionCommands.h"
 #include "model/records/RecordAttachments.h"
 #include "platform/ui/HandedPointers.h"
 #include "platform/win/Folders.h"
@@ -219,6 +223,32 @@ TEST_F(VfxHost, ASettingsCallGetsTheMediaFolderAndTheObjectsName) {
   EXPECT_EQ(record->mediaFolder, nullptr);
   // The notice of a changed setting is taken only from within such a call.
   EXPECT_FALSE(JxIsHandedPointer(&fx->ple_pEffectData));
+}
+
+// "Properties..." opens the settings of the transition's plug-in, chosen as
+// the current object or the transition that follows it.
+PlayListEntry* g_current = nullptr;
+
+TEST_F(VfxHost, ThePropertiesCommandOpensTheSettingsOfTheTransitionAtOrAfterTheCurrentObject) {
+  ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  std::snprintf(fx->ple_Name, sizeof fx->ple_Name, "%s", "Wipe 1");
+  const ShellServices before = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return g_current; }; });
+  PlayListEntry* clip = ObjectOfNode(GetHead(&Track(movie_, 0)->si_PlayListEntryList));
+  ASSERT_NE(clip, fx);
+  for (PlayListEntry* current : {clip, fx}) {
+    VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+    record->pluginFields[1] = 0;
+    g_current = current;
+    EXPECT_TRUE(RunTransitionCommand(kTransitionPluginPropertiesCommand, movie_));
+    EXPECT_EQ(record->pluginFields[1], 6) << "the plug-in's settings call ran and read the object's name";
+  }
+  // The clip after the transition is followed by no transition.
+  g_current = NextObject(fx);
+  EXPECT_FALSE(RunTransitionCommand(kTransitionPluginPropertiesCommand, movie_));
+  g_current = nullptr;
+  ShellServiceSlot().Exchange(before);
 }
 
 // ------------------------------------------------------------- private data
