@@ -14,6 +14,7 @@
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
 #include "model/objects/ArrangementFixture.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -239,7 +240,15 @@ TEST_F(ExportSegmenterTest, RefusalsAreRenderedWithTheirReasonsInTheLog) {
   Add(0, 0, 95999, kVideoKind, Media(&late));
   Run(0, 95999, 0x20);
   SetLogLevel(0);  // writes what is queued
-  const std::string log = jxtest::ReadFileText(file);
+  // The logger's writer thread puts the lines into the file.
+  std::string log;
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the segmenter's summary in the log file",
+      [&] {
+        log = jxtest::ReadFileText(file);
+        return log.find("ExportSegmenter: summary") != std::string::npos;
+      },
+      [&] { return log; }));
   GetGlobalLogger()->SetFileName(GetDefaultLogFileName().c_str());
   EXPECT_NE(log.find("ExportSegmenter: Loading McOffset failed (value not valid): result=00000000, value=51, "
                      "file='/clips/clip.mpg'"),
