@@ -3,6 +3,7 @@
 // benchmark's own CPU column (this process) does not see.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,13 +21,19 @@ inline double BenchChildCpuSeconds() {
 }
 
 // Runs the program (found on PATH) to its end: 0 when it exited with 0, -1
-// when it could not start, else its status.
-inline int RunBenchProgram(std::vector<std::string> args) {
+// when it could not start, else its status. With `quiet` its standard output
+// goes to /dev/null (a listing that is timed, not read).
+inline int RunBenchProgram(std::vector<std::string> args, bool quiet = false) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;

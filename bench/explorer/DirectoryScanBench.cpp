@@ -3,20 +3,14 @@
 // a whole process: find DIR -maxdepth 1 -printf '%s %T@ %f\n' > /dev/null.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../BenchProgram.h"
 #include "explorer/locations/DirectoryScanner.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,23 +54,11 @@ void BM_DirectoryScanner(benchmark::State& state) {
 
 void BM_FindListing(benchmark::State& state) {
   const std::string folder = Folder();
-  std::vector<std::string> args{"find", folder, "-maxdepth", "1", "-printf", "%s %T@ %f\n"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  for (auto _ : state)
+    if (RunBenchProgram({"find", folder, "-maxdepth", "1", "-printf", "%s %T@ %f\n"}, true) != 0) {
       state.SkipWithError("find failed or is not installed");
       break;
     }
-  }
   state.counters["files/s"] = benchmark::Counter(static_cast<double>(kFiles) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
 }

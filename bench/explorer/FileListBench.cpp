@@ -4,22 +4,16 @@
 // 1,000 files were added to the shown folder, to set beside the first browse.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../BenchProgram.h"
 #include "explorer/config/ExplorerConfig.h"
 #include "explorer/list/FileList.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,23 +63,11 @@ void BM_BrowseToFolder(benchmark::State& state) {
 
 void BM_LsLong(benchmark::State& state) {
   const std::string folder = MakeFolder("jx_explorer_list_bench").string();
-  std::vector<std::string> args{"ls", "-l", folder};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "ls", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  for (auto _ : state)
+    if (RunBenchProgram({"ls", "-l", folder}, true) != 0) {
       state.SkipWithError("ls failed or is not installed");
       break;
     }
-  }
   state.counters["files/s"] = benchmark::Counter(static_cast<double>(kFiles) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
 }
