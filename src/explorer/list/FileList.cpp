@@ -16,6 +16,18 @@
 
 namespace {
 
+// A database or online-album level's thing: a folder named as the result,
+// at the location below `level`; the result is deleted.
+void SetTreeLevelEntry(CJXExplorerFileEntry* entry, IScannerResult* result, const std::string& level) {
+  WIN32_FIND_DATA data{};
+  data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+  std::snprintf(data.cFileName, sizeof data.cFileName, "%s", result->GetName());
+  entry->SetFindData(data);
+  entry->SetKind(kThingFolder);
+  entry->SetLocation(NormalizeLocation(level + result->GetName()));
+  delete result;
+}
+
 // Case-insensitive order of two texts.
 int CompareTexts(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
@@ -362,14 +374,7 @@ bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanne
             continue;
           }
         } else {
-          // A database or online-album level: a folder named as the result.
-          WIN32_FIND_DATA data{};
-          data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-          std::snprintf(data.cFileName, sizeof data.cFileName, "%s", result->GetName());
-          entry->SetFindData(data);
-          entry->SetKind(kThingFolder);
-          entry->SetLocation(NormalizeLocation(level + result->GetName()));
-          delete result;
+          SetTreeLevelEntry(entry, result, level);
         }
         GetView()->AddItem(m_configuration->CreateTreeItem(entry->GetFullPath(), entry, this));
       }
@@ -422,13 +427,7 @@ void CJXExplorerJxtlcFileList::RebuildTree() {
       file->GetFullPath(&full);
       SetFromResult(entry, file, NormalizeLocation(base + full).c_str());
     } else {
-      WIN32_FIND_DATA data{};
-      data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-      std::snprintf(data.cFileName, sizeof data.cFileName, "%s", result->GetName());
-      entry->SetFindData(data);
-      entry->SetKind(kThingFolder);
-      entry->SetLocation(NormalizeLocation(base + result->GetName()));
-      delete result;
+      SetTreeLevelEntry(entry, result, base);
     }
     view->InsertItemAfter(m_configuration->CreateTreeItem(entry->GetFullPath(), entry, this), root, nullptr);
   }
