@@ -11,7 +11,6 @@
 #include "app/application/MainWindow.h"
 #include "app/application/SplashWnd.h"
 #include "app/document/CJXCRecentFileList.h"
-#include "app/frame/MainFrameAccess.h"
 #include "app/document/MovieRecovery.h"
 #include "app/ipc/AppSync.h"
 #include "app/menus/KeyboardShortcuts.h"
@@ -360,9 +359,6 @@ bool CBex4App::StartSubsystems() {
   CallAppHook("CreateProgramFont", reinterpret_cast<intptr_t>(&m_programFont));
 
   STARTUP_STEP("Creating layout manager...");
-  // The size class of the main screen's graphics, which the bars and the
-  // layout read from here on.
-  ChooseScreenSizeClass();
   // The File menu's recent list is the program's own (entries of missing files drop out).
   LoadBexRecentFileList(static_cast<UINT>(ProgramSettings.MaxMRU));
   AddLastOpenProjectsToRecentList();

@@ -10,7 +10,6 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
-#include "core/memory/ProgramBase.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
@@ -34,8 +33,6 @@ struct Screen {
   LONG width, height;
   // The monitor's window (its picture, its margins and sizing border).
   LONG monitorWidth, monitorHeight;
-  // The size class of the main screen's graphics the start-up chooses.
-  int32_t sizeClass;
 };
 
 std::ostream& operator<<(std::ostream& out, const Screen& s) { return out << s.width << "x" << s.height; }
@@ -116,13 +113,6 @@ TEST_P(MainScreenLayout, TheMonitorStandsAboveTheMovieWindowsInTheFrame) {
   EXPECT_EQ(Place(MdiClient()), Text(movieRect));
 }
 
-// The start-up chooses the graphics' size class from the screen: the large
-// variant from 1280 x 1024 up, the standard one below.
-TEST_P(MainScreenLayout, TheStartUpChoosesTheSizeClassOfTheScreen) {
-  ASSERT_NE(nullptr, SampleBase);
-  EXPECT_EQ(GetParam().sizeClass, SampleBase->sb_LayoutSize);
-}
-
 TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
   const std::string monitor = Place(Monitor());
   const std::string client = Place(MdiClient());
@@ -148,8 +138,8 @@ TEST_P(MainScreenLayout, AClosedMonitorLeavesItsRoomToTheMovieWindows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayout,
-                         ::testing::Values(Screen{1024, 768, 352, 336, 0}, Screen{1280, 1024, 480, 432, 2},
-                                           Screen{1920, 1080, 608, 528, 2}),
+                         ::testing::Values(Screen{1024, 768, 352, 336}, Screen{1280, 1024, 480, 432},
+                                           Screen{1920, 1080, 608, 528}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
