@@ -269,6 +269,23 @@ bool CLoggerImpl::WriteCycle() {
       std::lock_guard<std::mutex> queue(queueLock_);
       batch.swap(queue_);
     }
+    // A new file name set while this file was being opened holds for every
+    // line taken here: a caller that switched the file and then logged finds
+    // its lines in the new file, never in the old one.
+    bool renamed;
+    {
+      std::lock_guard<std::mutex> settings(settingsLock_);
+      renamed = fileName_ != name;
+    }
+    if (renamed) {
+      ::close(fd);
+      std::lock_guard<std::mutex> queue(queueLock_);
+      while (!batch.empty()) {
+        queue_.push_front(std::move(batch.back()));
+        batch.pop_back();
+      }
+      continue;
+    }
     std::string chunk;
     int64_t written = 0;
     bool failed = false;
