@@ -1,0 +1,1 @@
+#include "titles/ttl/TitleRecord.h"
