@@ -6,12 +6,14 @@
 // and produces 75 frames of 1920 × 1080 × 3 bytes; the programs write them
 // to /dev/null. melt runs with one render thread (real_time=-1); ffmpeg once
 // with its default threads and once with one thread for decoding and
-// filtering.
+// filtering. BM_DriverCrossFade1080p is the same movie as a whole process
+// of ours on the same footing as those programs: jx_render_movie (built
+// beside this program) loads a movie file of the two clips, made once by
+// its "make" step through the program's own file adding and crossfade, and
+// renders the 75 frames through the media projects and the frame caches
+// into /dev/null.
+#include "../BenchProgram.h"
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -34,8 +36,6 @@
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kWidth = 1920;
@@ -43,16 +43,7 @@ constexpr int kHeight = 1080;
 constexpr int kFrames = 75;          // 3 s at 25 frames a second
 constexpr int32_t kSecond = 48000;   // samples
 
-bool Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool Run(const std::vector<std::string>& args) { return RunBenchProgram(args) == 0; }
 
 // Two 2-second H.264 clips, made once.
 const std::vector<std::string>& Clips() {
@@ -195,6 +186,43 @@ void RunTool(benchmark::State& state, const std::vector<std::string>& args) {
                                                   benchmark::Counter::kIsRate);
 }
 
+std::string Driver() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (self.parent_path() / "jx_render_movie").string();
+}
+
+// The movie file of the two clips, made once by the driver; empty when it
+// could not be made.
+const std::string& DriverMovie() {
+  static const std::string movie = [] {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx_render_bench";
+    std::filesystem::create_directories(folder / "home");
+    if (!std::getenv("JXSTUDIO_HOME")) setenv("JXSTUDIO_HOME", (folder / "home").c_str(), 1);
+    const std::string path = (folder / "crossfade.LRF").string();
+    const auto& c = Clips();
+    if (RunBenchProgram({Driver(), "make", c[0], c[1], path}) != 0) return std::string();
+    return path;
+  }();
+  return movie;
+}
+
+void BM_DriverCrossFade1080p(benchmark::State& state) {
+  if (!std::filesystem::exists(Driver()) || DriverMovie().empty()) {
+    state.SkipWithError("no jx_render_movie, or it could not make the movie file");
+    return;
+  }
+  const std::vector<std::string> args{Driver(), "render", DriverMovie(), std::to_string(kFrames),
+                                      std::to_string(kWidth), std::to_string(kHeight)};
+  for (auto _ : state)
+    if (RunBenchProgram(args, true) != 0) {
+      state.SkipWithError("jx_render_movie failed");
+      break;
+    }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(kFrames) * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+
 void BM_MeltCrossFade1080p(benchmark::State& state) {
   const auto& c = Clips();
   RunTool(state, {"melt", "-silent", c[0], "out=49", c[1], "out=49", "-mix", "25", "-mixer", "luma", "-consumer",
@@ -219,5 +247,6 @@ void BM_FfmpegXfade1080p(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EngineCrossFade1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DriverCrossFade1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MeltCrossFade1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FfmpegXfade1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
