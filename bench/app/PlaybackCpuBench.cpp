@@ -1,0 +1,103 @@
+// Playback of a 1080p H.264 clip as a whole process, beside a player doing
+// the same: BM_PlaybackProgram1080p runs jx_play_movie (built beside this
+// program: the program started headless, the clip put into a new movie and
+// played for ten seconds, the sound to SDL's dummy driver at the real rate,
+// the pictures to the monitor); BM_PlaybackFfplay1080p runs
+// `ffplay -an -autoexit -t 10` on the same clip with SDL's dummy video
+// driver, whose window has the clip's size, and once more with the window
+// at the monitor's 640 × 360. The counter cpu_s is the processor time of the
+// ten seconds, all threads: for the program the span from the play command
+// to the stop (it prints it), for ffplay its whole process.
+#include "../BenchProgram.h"
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSeconds = 10;
+
+fs::path Folder() {
+  static const fs::path folder = [] {
+    const fs::path path = fs::temp_directory_path() / "jx_playback_cpu_bench";
+    fs::create_directories(path / "home" / "run");
+    fs::permissions(path / "home" / "run", fs::perms::owner_all);
+    setenv("JXSTUDIO_HOME", (path / "home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (path / "home" / "run").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return path;
+  }();
+  return folder;
+}
+
+// Twelve seconds of 1080p at 25 frames a second without sound, made once.
+const std::string& Clip() {
+  static const std::string clip = [] {
+    const std::string path = (Folder() / "clip.mp4").string();
+    if (!fs::exists(path) &&
+        RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc2=size=1920x1080:rate=25", "-t", "12", "-c:v", "libx264", "-preset", "fast", "-g",
+                         "25", "-pix_fmt", "yuv420p", path}) != 0)
+      return std::string();
+    return path;
+  }();
+  return clip;
+}
+
+std::string Driver() { return (fs::read_symlink("/proc/self/exe").parent_path() / "jx_play_movie").string(); }
+
+void BM_PlaybackProgram1080p(benchmark::State& state) {
+  if (Clip().empty() || !fs::exists(Driver())) {
+    state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
+    return;
+  }
+  const std::string figures = (Folder() / "figures.txt").string();
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    // The driver prints its figures; its standard output goes to a file.
+    const int status = RunBenchProgram({"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >\"$3\"", Driver(), Clip(),
+                                        std::to_string(kSeconds), figures});
+    double c = 0, w = 0;
+    std::ifstream in(figures);
+    if (status != 0 || !(in >> c >> w)) {
+      state.SkipWithError("jx_play_movie failed");
+      break;
+    }
+    cpu += c;
+    wall += w;
+  }
+  state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["wall_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+}
+
+void BM_PlaybackFfplay1080p(benchmark::State& state) {
+  if (Clip().empty()) {
+    state.SkipWithError("no clip (ffmpeg with libx264)");
+    return;
+  }
+  std::vector<std::string> args{"ffplay", "-loglevel", "error", "-an", "-autoexit", "-t", std::to_string(kSeconds)};
+  if (state.range(0) == 1) args.insert(args.end(), {"-x", "640", "-y", "360"});
+  args.push_back(Clip());
+  const double before = BenchChildCpuSeconds();
+  for (auto _ : state)
+    if (RunBenchProgram(args) != 0) {
+      state.SkipWithError("ffplay failed or is not installed");
+      break;
+    }
+  state.counters["cpu_s"] =
+      benchmark::Counter(BenchChildCpuSeconds() - before, benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlaybackProgram1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlaybackFfplay1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,0 +1,85 @@
+// The program playing a clip as a person plays it, for a playback benchmark
+// that sets its processor time beside a player's: the program started
+// headless as main() starts it, the clip put into the new movie, playback
+// started from the movie's start, the program's own loop run for the time
+// asked, then playback stopped and the process ended. Sound goes to the
+// sound device (SDL's dummy driver in the benchmark, which takes samples at
+// the real rate), pictures to the monitor.
+//
+//   jx_play_movie CLIP SECONDS
+//
+// Prints the processor seconds (all threads) and the wall seconds of the
+// playback itself on standard output, and exits with 0 when the clip played
+// for the whole time; a message on standard error says what did not.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/application/CBex4App.h"
+#include "app/services/InstallServices.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlayUnit.h"
+#include "model/insert/AddFile.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "jx_play_movie: %s\n", what.c_str());
+  return 1;
+}
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double g_playCpu = 0, g_playWall = 0;
+
+// At the end of the time: playback still running is the clip played through.
+void EndOfTime(HWND, UINT, UINT_PTR, DWORD) {
+  const bool playing = PlaybackIsPlaying.load();
+  const double cpu = ProcessorSeconds() - g_playCpu, wall = Now() - g_playWall;
+  StopPlayback(0);
+  std::printf("%.3f %.3f\n", cpu, wall);
+  std::fflush(stdout);
+  if (!playing) std::fprintf(stderr, "jx_play_movie: playback stopped before the time was over\n");
+  std::fflush(stderr);
+  std::_Exit(playing ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || std::atof(argv[2]) <= 0) {
+    std::fprintf(stderr, "usage: %s CLIP SECONDS\n", argv[0]);
+    return 2;
+  }
+  JxUsePresenter(JxPresenterKind::Null);
+  InstallServices();
+  InstallWindowServices();
+  CBex4App app;
+  app.SetCommandLine({"-nocheck"});
+  if (!app.InitInstance()) return Fail("the program did not start");
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (!movie) return Fail("the program has no movie");
+  if (!AddFileToArrangement(argv[1], argv[1], 0, 0, movie, 2, true, 0, ADD_QUIET, -1))
+    return Fail(std::string("cannot add ") + argv[1]);
+  g_playCpu = ProcessorSeconds();
+  g_playWall = Now();
+  TogglePlayback(movie);
+  if (!PlaybackIsPlaying.load()) return Fail("playback did not start");
+  SetTimer(nullptr, 0, static_cast<UINT>(std::atof(argv[2]) * 1000), EndOfTime);
+  app.Run();
+  return Fail("the program ended before the time was over");
+}
