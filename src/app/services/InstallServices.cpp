@@ -21,6 +21,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
+#include "explorer/thumbs/ThumbnailCacheService.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/SettingsServices.h"
 #include "model/services/ObjectHelpers.h"
@@ -259,6 +260,8 @@ void InstallServices(unsigned providers) {
   if (providers & kPictureServices) {
     InstallPictureServices();
     InstallMediaFrameServices();
+    // The media explorer's thumbnail cache, shared by every program instance.
+    InstallThumbnailCacheServices();
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
   if (providers & kVideoEngineServices) InstallVideoEngineServices();

@@ -42,6 +42,7 @@ std::string CacheLowerCase(std::string text) {
 }
 
 [[noreturn]] void CacheThrowCacheError(const std::string& what) { throw CFileRelatedCacheError{what}; }
+[[noreturn]] void CacheThrowCutShort(const std::string& what) { throw CFileRelatedCacheError{what, true}; }
 
 // The relative field that leads from `from` (the end of a record) to `to`.
 int32_t CacheRelativeOffset(int64_t to, int64_t from) {
@@ -166,6 +167,20 @@ void CFileRelatedCacheObject::LogError(const std::string& message) {
   DiagnosticTrace("ERR CFileRelatedCacheObject: %s\n", message.substr(0, 1024).c_str());
 }
 
+void CFileRelatedCacheObject::RecoverFrom(const CFileRelatedCacheError& error) {
+  LogError(error.message);
+  if (!error.cutShort || !IsOpen()) return;
+  // What the file lost cannot be told from what it kept: start it afresh,
+  // so that the next store rewrites instead of failing on the same end.
+  try {
+    CacheLock lock(m_pFactory, m_pFile, true);
+    Reset();
+    m_bNewEntry = !m_CurrentKey.empty();
+  } catch (const CFileRelatedCacheError& again) {
+    LogError(again.message);
+  }
+}
+
 bool CFileRelatedCacheObject::IsOpen() { return m_pFile && m_pFactory->IsFileOpen(m_pFile); }
 
 void CFileRelatedCacheObject::Close() {
@@ -210,8 +225,8 @@ void CFileRelatedCacheObject::Reset() {
 }
 
 CFileRelatedCacheObject::_TChainInfo CFileRelatedCacheObject::ReadEntry(int64_t offset) {
-  if (offset < kCacheHeaderSize || offset + kCacheEntrySize > m_pFile->GetLength())
-    CacheThrowCacheError("entry outside the file");
+  if (offset < kCacheHeaderSize) CacheThrowCacheError("entry outside the file");
+  if (offset + kCacheEntrySize > m_pFile->GetLength()) CacheThrowCutShort("entry outside the file");
   BYTE raw[kCacheEntrySize];
   m_pFile->ReadAt(offset, raw, sizeof raw);
   _TChainInfo entry;
@@ -233,7 +248,8 @@ void CFileRelatedCacheObject::WriteEntry(const _TChainInfo& entry) {
 CFileRelatedCacheObject::_TObjInfo CFileRelatedCacheObject::ReadBlockHead(int64_t offset, _TChainInfo* chain,
                                                                           int64_t previous) {
   int64_t length = m_pFile->GetLength();
-  if (offset < kCacheHeaderSize || offset + kCacheBlockHeadSize > length) CacheThrowCacheError("block outside the file");
+  if (offset < kCacheHeaderSize) CacheThrowCacheError("block outside the file");
+  if (offset + kCacheBlockHeadSize > length) CacheThrowCutShort("block outside the file");
   BYTE raw[kCacheBlockHeadSize];
   m_pFile->ReadAt(offset, raw, sizeof raw);
   _TObjInfo block;
@@ -243,7 +259,7 @@ CFileRelatedCacheObject::_TObjInfo CFileRelatedCacheObject::ReadBlockHead(int64_
   block.next = CacheGetLE32(raw);
   block.typeId = static_cast<DWORD>(CacheGetLE32(raw + 4));
   block.size = static_cast<DWORD>(CacheGetLE32(raw + 8));
-  if (offset + kCacheBlockHeadSize + int64_t{block.size} > length) CacheThrowCacheError("block payload outside the file");
+  if (offset + kCacheBlockHeadSize + int64_t{block.size} > length) CacheThrowCutShort("block payload outside the file");
   return block;
 }
 
@@ -303,12 +319,16 @@ void CFileRelatedCacheObject::OpenCacheFile(const std::string& path) {
   bool missing = false;
   if (!m_pFile->Open(path, &missing)) {
     if (!missing || !m_pFile->Create(path)) CacheThrowCacheError("cannot open " + path);
-    Reset();
+    // Another process may have made the file between the two calls.
+    CacheLock lock(m_pFactory, m_pFile, true);
+    if (m_pFile->GetLength() < kCacheHeaderSize) Reset();
   }
   try {
     CacheLock lock(m_pFactory, m_pFile, false);
     LoadIndex();
-  } catch (const CFileRelatedCacheError&) {
+  } catch (const CFileRelatedCacheError& error) {
+    if (error.lockTimeout) throw;
+    CacheLock lock(m_pFactory, m_pFile, true);
     Reset();  // a damaged file loses its content
   }
   m_CachePath = lower;
@@ -362,7 +382,7 @@ bool CFileRelatedCacheObject::Select(const char* mediaPath, const DWORD* volumeS
     m_bNewEntry = m_Index.find(key) == m_Index.end();
     return true;
   } catch (const CFileRelatedCacheError& error) {
-    LogError(error.message);
+    RecoverFrom(error);
     return false;
   }
 }
@@ -477,7 +497,7 @@ bool CFileRelatedCacheObject::WriteData(DWORD typeId, const void* data, DWORD le
     if (int64_t{header.wasted} * 4 > m_pFile->GetLength()) Compact(false, std::string());
     return true;
   } catch (const CFileRelatedCacheError& error) {
-    LogError(error.message);
+    RecoverFrom(error);
     return false;
   }
 }
@@ -497,7 +517,7 @@ bool CFileRelatedCacheObject::ReadData(DWORD typeId, void* buffer, DWORD length,
                       static_cast<int64_t>(end - start));
     return true;
   } catch (const CFileRelatedCacheError& error) {
-    LogError(error.message);
+    RecoverFrom(error);
     return false;
   }
 }
@@ -511,7 +531,7 @@ DWORD CFileRelatedCacheObject::GetDataSize(DWORD typeId) {
     _TObjInfo block;
     return FindBlock(typeId, &chain, &block) ? block.size : 0;
   } catch (const CFileRelatedCacheError& error) {
-    LogError(error.message);
+    RecoverFrom(error);
     return 0;
   }
 }

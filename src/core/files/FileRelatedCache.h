@@ -51,6 +51,12 @@ class CFileRelatedCacheFile {
 
 struct CFileRelatedCacheError {
   std::string message;
+  // The file ends before a record it points to: it was cut short, and is
+  // reset rather than left failing every later look-up.
+  bool cutShort = false;
+  // The file's lock could not be had in time (a shared implementation):
+  // nothing was read or written, and nothing is reset.
+  bool lockTimeout = false;
 };
 
 class IFileRelatedCacheObjectFileAccessFactory {
@@ -167,6 +173,8 @@ class CFileRelatedCacheObject : public IFileRelatedCacheObject, public IFileRela
   void AddWasted(int64_t bytes);
   bool FindBlock(DWORD typeId, _TChainInfo** chain, _TObjInfo* block);
   void LogError(const std::string& message);
+  // Logs the error; a file found cut short is reset.
+  void RecoverFrom(const CFileRelatedCacheError& error);
 
   IFileRelatedCacheObjectFileAccessFactory* m_pFactory;
   CFileRelatedCacheFile* m_pFile = nullptr;

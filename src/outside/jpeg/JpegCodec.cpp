@@ -87,6 +87,9 @@ struct CJpegEncoder::State {
   bool created = false;
   // Planes of one band of 8 rows for raw 4:2:2 input.
   std::vector<BYTE> planes;
+  // Luminance sampling of the BGR layouts; 0: the library's default.
+  int lumaH = 0;
+  int lumaV = 0;
 };
 
 CJpegEncoder::CJpegEncoder() : m_state(std::make_unique<State>()) {}
@@ -147,6 +150,11 @@ bool CJpegEncoder::EncodeWithRowRestarts(const BYTE* rows, ptrdiff_t stride, int
   return true;
 }
 
+void CJpegEncoder::SetLumaSampling(int horizontal, int vertical) {
+  m_state->lumaH = std::clamp(horizontal, 1, 4);
+  m_state->lumaV = std::clamp(vertical, 1, 4);
+}
+
 const BYTE* CJpegEncoder::CodedData() const { return m_state->dest.data.get(); }
 size_t CJpegEncoder::CodedSize() const { return m_state->dest.used; }
 
@@ -197,6 +205,13 @@ bool CJpegEncoder::EncodeToBuffer(const BYTE* rows, ptrdiff_t stride, int width,
     cinfo.comp_info[1].v_samp_factor = 1;
     cinfo.comp_info[2].h_samp_factor = 1;
     cinfo.comp_info[2].v_samp_factor = 1;
+  } else if (st.lumaH > 0) {
+    cinfo.comp_info[0].h_samp_factor = st.lumaH;
+    cinfo.comp_info[0].v_samp_factor = st.lumaV;
+    for (int c = 1; c < 3; ++c) {
+      cinfo.comp_info[c].h_samp_factor = 1;
+      cinfo.comp_info[c].v_samp_factor = 1;
+    }
   }
   if (restartRows > 0) cinfo.restart_in_rows = restartRows;
   jpeg_start_compress(&cinfo, TRUE);

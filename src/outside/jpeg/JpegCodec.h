@@ -38,6 +38,11 @@ class CJpegEncoder {
   bool EncodeWithRowRestarts(const BYTE* rows, ptrdiff_t stride, int width, int height, JpegPixelLayout layout,
                              int quality, std::vector<BYTE>& out);
 
+  // The sampling of the luminance against the two colour components for the
+  // BGR layouts, horizontally and vertically (1 to 4 each): 2 × 2 unless set;
+  // 4 × 1 codes four luminance samples across for each colour sample (4:1:1).
+  void SetLumaSampling(int horizontal, int vertical);
+
  private:
   friend class CJpegParallelEncoder;
   // Codes into the encoder's own buffer, which keeps its memory from picture
