@@ -1,0 +1,239 @@
+#include "explorer/thumbs/FileKinds.h"
+
+#include "core/memory/TypedMemory.h"
+#include "platform/ui/User.h"
+#include "platform/win/Files.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Volumes.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/LpbiStretch.h"
+#include "video/pictures/PictureLoaders.h"
+#include "video/pictures/Thumbnails.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+const char* const kExtensionGroups[] = {
+    ".wav.mp3.wma.aif.aiff.aifc.mpa.m1a.m2a.ogg", ".avi.mov.mpg.jxv.mp2.qt.m1v.m2v.mpeg.dv.raw.dif", ".mp4.3gp",
+    ".wmv.asf.vob.m2t.pva.ts", ".vis", ".bmp.jpg.tif.tga.jpeg.tiff.gif", ".jxb",
+    ".dib.rle.jpe.jfif.pcx.png.ppm.pgm.psd.ras.sun.pdp.pcd", ".cda", ".mid", ".vfx", ".ttl", ".RTF", ".tpt.tfx",
+    ".VIP", ".VKT", ".NKB", ".QPD", ".LRF", ".DIP", ".syn", ".asx.url.cmf", ".tak", ".cfx", ".afx.ifx.3fx", ".snd",
+    ".lms", ".alb", ".plr", ".M3D", ".T3D", ".SIS", ".MTP", ".S3D", ".MIS"};
+
+std::mutex& ExtensionLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string& Extensions() {
+  static std::string list;
+  return list;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string ExtensionOf(const char* path) {
+  if (!path) return {};
+  const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
+  const char* dot = std::strrchr(path, '.');
+  if (!dot || (slash && dot < slash)) return {};
+  return Lower(dot);
+}
+
+bool IsFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributes(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Between(int32_t code, int32_t low, int32_t high) { return code >= low && code <= high; }
+
+// The preview picture of a preset: "Icons/<name>.jpg" beside it, else
+// "Icons/_default_.jpg"; empty when neither exists.
+std::string PresetPicture(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::filesystem::path icons = file.parent_path() / "Icons";
+  for (const std::string& name : {file.stem().string() + ".jpg", std::string("_default_.jpg")}) {
+    const std::string candidate = (icons / name).string();
+    if (IsFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+void BuildKnownExtensionList() {
+  std::string list;
+  for (const char* group : kExtensionGroups) list += group;
+  std::lock_guard<std::mutex> hold(ExtensionLock());
+  Extensions() = Lower(list);
+}
+
+const std::string& KnownExtensionList() {
+  std::lock_guard<std::mutex> hold(ExtensionLock());
+  return Extensions();
+}
+
+int32_t GetFileKindCode(const char* path) {
+  const std::string extension = ExtensionOf(path);
+  if (extension.empty()) return -1;
+  std::lock_guard<std::mutex> hold(ExtensionLock());
+  if (Extensions().empty()) {
+    std::string list;
+    for (const char* group : kExtensionGroups) list += group;
+    Extensions() = Lower(list);
+  }
+  const size_t at = Extensions().find(extension);
+  return at == std::string::npos ? -1 : static_cast<int32_t>(at);
+}
+
+int GetFileKindIcon(int32_t code) {
+  if (code < 0) return -1;
+  if (code <= 38) return 29;
+  if (code <= 116) return 30;
+  if (code == 120) return 40;
+  if (code <= 207) return 31;
+  if (code == 211) return 44;
+  if (code <= 211) return 29;
+  if (code <= 215) return 33;
+  if (code <= 219) return 38;
+  if (code == 227) return 10;
+  if (code <= 235) return 36;
+  if (code <= 255) return 34;
+  if (code <= 259) return 47;
+  if (code <= 263) return 42;
+  if (code <= 275) return 32;
+  if (code <= 279) return 43;
+  switch (code) {
+    case 283: return 45;
+    case 287: return 37;
+    case 291: return 35;
+    case 295: case 315: case 319: return 41;
+    case 307: case 311: return 34;
+    case 327: case 335: return 10;
+    case 331: return 49;
+    case kFileKindNotAvailable: return 48;
+    default: return 0;
+  }
+}
+
+int GetEntryIcon(int entryKind, const char* path) {
+  switch (entryKind) {
+    case kEntryRoot: return 12;
+    case kEntryDrive:
+      switch (GetDriveType(path)) {
+        case DRIVE_REMOVABLE: return 2;
+        case DRIVE_REMOTE: return 5;
+        case DRIVE_CDROM: return 1;
+        case DRIVE_RAMDISK: return 4;
+        default: return 3;
+      }
+    case kEntryFolder: return 7;
+    case kEntryFile: {
+      const std::string extension = ExtensionOf(path);
+      if (extension.empty()) return 26;
+      if (extension == ".exe" || extension == ".bat") return 19;
+      HKEY key = nullptr;
+      if (RegOpenKeyEx(HKEY_CLASSES_ROOT, extension.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return 10;
+      }
+      return 26;
+    }
+    default: return -1;
+  }
+}
+
+SIZE GetThumbnailSizeFor(bool large) { return large ? SIZE{48, 36} : SIZE{16, 16}; }
+
+bool KindHasThumbnail(int32_t code) {
+  if (Between(code, 39, 207) || Between(code, 280, 295)) return true;
+  switch (code) {
+    case 0: case 219: case 231: case 235: case 263: case 279: case 315: case 319: case 331: return true;
+    default: return false;
+  }
+}
+
+BITMAPINFOHEADER* FitPictureOnMagenta(const BITMAPINFOHEADER* picture, int width, int height) {
+  if (!picture || width <= 0 || height <= 0 || picture->biWidth <= 0 || picture->biHeight == 0) return nullptr;
+  BITMAPINFOHEADER* out = CreateLpbi(width, height, 24, MEMTYPE_GRAPHICS);
+  if (!out) return nullptr;
+  const size_t stride = LpbiStride(width, 24);
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = GetLpbiBits(out) + stride * y;
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = 255;
+      row[3 * x + 1] = 0;
+      row[3 * x + 2] = 255;
+    }
+  }
+  const LONG w = picture->biWidth, h = std::abs(picture->biHeight);
+  const double scale = std::min(static_cast<double>(width) / w, static_cast<double>(height) / h);
+  const int fw = std::clamp(static_cast<int>(std::floor(w * scale + 0.5)), 1, width);
+  const int fh = std::clamp(static_cast<int>(std::floor(h * scale + 0.5)), 1, height);
+  if (!StretchLpbiTo24(picture, out, (width - fw) / 2, (height - fh) / 2, fw, fh)) {
+    FreePictureLpbi(out);
+    return nullptr;
+  }
+  return out;
+}
+
+BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int width, int height, int* result) {
+  int ignored = 0;
+  int& outcome = result ? *result : ignored;
+  outcome = kThumbnailNothing;
+  if (!path || !*path || !KindHasThumbnail(code)) return nullptr;
+  std::string source = path;
+  bool video = false;
+  if (Between(code, 39, 117)) {
+    video = true;  // video files: their first frame
+  } else if (Between(code, 121, 207)) {
+    // pictures: themselves
+  } else if (code == 120 || code == 219 || code == 231 || code == 235 || code == 263 || Between(code, 280, 295) ||
+             code == 315 || code == 319 || code == 331) {
+    source = PresetPicture(path);
+    if (source.empty()) {
+      outcome = kThumbnailFailed;
+      return nullptr;
+    }
+  } else if (code == 0 || code == 279) {
+    // sound files have no picture; takes paint theirs elsewhere
+    outcome = kThumbnailFailed;
+    return nullptr;
+  } else {
+    return nullptr;
+  }
+  DWORD size = 0;
+  BITMAPINFOHEADER* picture =
+      video ? LoadThumbnailFrameCached(source.c_str(), &size, 0) : LoadThumbnailCached(source.c_str(), &size, false);
+  if (!picture) {
+    outcome = kThumbnailFailed;
+    return nullptr;
+  }
+  BITMAPINFOHEADER* fitted = FitPictureOnMagenta(picture, width, height);
+  FreePictureLpbi(picture);
+  if (!fitted) outcome = kThumbnailFailed;
+  return fitted;
+}
+
+int CreateFileThumbnail(const char* path, int32_t code, bool large, HBITMAP* bitmap, HWND window, const SIZE* size) {
+  if (bitmap) *bitmap = nullptr;
+  if (!large || !bitmap) return -1;
+  const SIZE wanted = size && size->cx > 0 && size->cy > 0 ? *size : GetThumbnailSizeFor(true);
+  BITMAPINFOHEADER* picture = MakeFileThumbnailPicture(path, code, wanted.cx, wanted.cy, nullptr);
+  if (!picture) return -1;
+  HDC screen = GetDC(window);
+  *bitmap = CreateDIBitmap(screen, picture, CBM_INIT, GetLpbiBits(picture), reinterpret_cast<const BITMAPINFO*>(picture),
+                           DIB_RGB_COLORS);
+  ReleaseDC(window, screen);
+  FreePictureLpbi(picture);
+  return -1;
+}

@@ -1,0 +1,54 @@
+// What the explorer lists show of a file: its kind code (the place of its
+// extension in the list of known extensions), the icon of the explorer's icon
+// strip for a kind or an entry, and the thumbnail made from the file's
+// content for the large images (48 × 36, on magenta, the image lists'
+// transparent colour). The explorer's configuration asks these for its
+// image lists.
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+
+#include <cstdint>
+#include <string>
+
+// The kind code of an item that is not available.
+constexpr int32_t kFileKindNotAvailable = 100001;
+// The thumbnail functions' results: nothing to make, and failure.
+constexpr int kThumbnailNothing = 0;
+constexpr int kThumbnailFailed = 8;
+constexpr COLORREF kExplorerTransparentColour = RGB(255, 0, 255);
+
+// Entry kinds of GetEntryIcon.
+enum ExplorerEntryKind { kEntryRoot = 0, kEntryDrive = 1, kEntryFolder = 2, kEntryFile = 3 };
+
+// Rebuilds the process-wide list of known extensions (lower-cased, 339
+// characters: ".wav.mp3.wma…").
+void BuildKnownExtensionList();
+const std::string& KnownExtensionList();
+// The 0-based place of the file's lower-cased extension (from the last dot,
+// dot included) in the list; -1 when it has none or an unknown one.
+int32_t GetFileKindCode(const char* path);
+// The icon index of a kind code; -1 for an unknown kind, 0 for a known one
+// without an icon of its own.
+int GetFileKindIcon(int32_t code);
+// The icon of an entry: 12 the root entry, drives by their kind (CD-ROM 1,
+// removable 2, fixed 3, RAM disk 4, network 5), 7 a folder; for a file 19 a
+// program (".exe", ".bat"), 10 an extension registered under
+// HKEY_CLASSES_ROOT, else 26.
+int GetEntryIcon(int entryKind, const char* path);
+// 48 × 36 when large, else 16 × 16.
+SIZE GetThumbnailSizeFor(bool large);
+
+// Whether a large image of the kind is made from the file's content.
+bool KindHasThumbnail(int32_t code);
+// The file's thumbnail: a 24-bit picture of exactly width × height with the
+// file's picture fitted inside, centred, on magenta; null when none can be
+// made. *result: kThumbnailNothing or kThumbnailFailed when none is made.
+// Pictures and videos go through the thumbnail cache.
+BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int width, int height, int* result);
+// As the configuration asks: a thumbnail only for a large image; -1, with a
+// bitmap for the window's screen handed out when one was made (the caller
+// deletes it).
+int CreateFileThumbnail(const char* path, int32_t code, bool large, HBITMAP* bitmap, HWND window, const SIZE* size);
+// A picture fitted into a new width × height 24-bit picture on magenta.
+BITMAPINFOHEADER* FitPictureOnMagenta(const BITMAPINFOHEADER* picture, int width, int height);

@@ -1,0 +1,195 @@
+// File kinds, icons and the thumbnails of the explorer lists, from real files.
+#include "explorer/thumbs/FileKinds.h"
+#include "explorer/thumbs/ThumbnailCacheService.h"
+
+#include "formats/import/ImportController.h"
+#include "formats/support/FfmpegTool.h"
+#include "platform/win/Registry.h"
+#include "support/TestSupport.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/pictures/PictureLoaders.h"
+#include "video/pictures/Thumbnails.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pixel at (x, y from the top) of a 24-bit picture.
+QColor PixelOf(const BITMAPINFOHEADER* p, int x, int y) {
+  const int h = std::abs(p->biHeight);
+  const int row = p->biHeight > 0 ? h - 1 - y : y;
+  const BYTE* at = reinterpret_cast<const BYTE*>(p) + p->biSize + LpbiStride(p->biWidth, 24) * row + 3 * x;
+  return QColor(at[2], at[1], at[0]);
+}
+
+void ExpectNear(const QColor& got, const QColor& want, int tolerance, const std::string& what) {
+  EXPECT_NEAR(got.red(), want.red(), tolerance) << what;
+  EXPECT_NEAR(got.green(), want.green(), tolerance) << what;
+  EXPECT_NEAR(got.blue(), want.blue(), tolerance) << what;
+}
+
+// Four quadrants of distinct colours.
+QImage Quadrants(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, w / 2, h / 2, QColor(200, 30, 30));
+  painter.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(30, 200, 30));
+  painter.fillRect(0, h / 2, w / 2, h - h / 2, QColor(30, 30, 200));
+  painter.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(220, 220, 40));
+  return image;
+}
+
+}  // namespace
+
+TEST(FileKinds, CodesAndIconsByExtension) {
+  BuildKnownExtensionList();
+  EXPECT_EQ(KnownExtensionList().size(), 339u);
+  struct Case {
+    const char* name;
+    int32_t code;
+    int icon;
+  };
+  const Case cases[] = {
+      {"song.wav", 0, 29},   {"a.aif", 12, 29},     {"a.aiff", 16, 29},     {"b.ogg", 38, 29},
+      {"clip.avi", 42, 30},  {"clip.MPEG", 73, 30}, {"c.pva", 113, 30},     {"x.ts", 117, 31},
+      {"v.vis", 120, 40},    {"p.bmp", 124, 31},    {"p.JPG", 128, 31},     {"a.jpe", 140, 31},
+      {"p.png", 179, 31},    {"p.pcd", 207, 31},    {"t.cda", 211, 44},     {"m.mid", 215, 33},
+      {"e.vfx", 219, 38},    {"t.ttl", 223, 36},    {"d.rtf", 227, 10},     {"t.tfx", 235, 36},
+      {"v.vip", 239, 34},    {"q.lrf", 255, 34},    {"d.dip", 259, 47},     {"s.syn", 263, 42},
+      {"u.url", 271, 32},    {"t.tak", 279, 43},    {"c.cfx", 283, 45},     {"a.afx", 287, 37},
+      {"i.ifx", 291, 35},    {"e.3fx", 295, 41},    {"s.snd", 299, 0},      {"l.lms", 303, 0},
+      {"a.alb", 307, 34},    {"p.plr", 311, 34},    {"m.M3D", 315, 41},     {"s.sis", 323, 0},
+      {"p.mtp", 327, 10},    {"s.s3d", 331, 49},    {"p.MIS", 335, 10},     {"noextension", -1, -1},
+      {"dir.d/noext", -1, -1}, {"x.doc", -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetFileKindCode(c.name), c.code) << c.name;
+    EXPECT_EQ(GetFileKindIcon(c.code), c.icon) << c.name;
+  }
+  EXPECT_EQ(GetFileKindIcon(kFileKindNotAvailable), 48);
+}
+
+TEST(FileKinds, EntryIcons) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, ".jxregistered", &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(GetEntryIcon(kEntryRoot, ""), 12);
+  EXPECT_EQ(GetEntryIcon(kEntryFolder, "/tmp"), 7);
+  EXPECT_EQ(GetEntryIcon(kEntryDrive, "/"), 3);
+  EXPECT_EQ(GetEntryIcon(kEntryFile, "/x/setup.EXE"), 19);
+  EXPECT_EQ(GetEntryIcon(kEntryFile, "/x/run.bat"), 19);
+  EXPECT_EQ(GetEntryIcon(kEntryFile, "/x/a.jxregistered"), 10);
+  EXPECT_EQ(GetEntryIcon(kEntryFile, "/x/a.unregistered"), 26);
+  EXPECT_EQ(GetEntryIcon(kEntryFile, "/x/noextension"), 26);
+}
+
+class FileThumbnails : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallThumbnailCacheServices();
+    CreateImportController();
+  }
+  fs::path dir = jxtest::ScratchDir("pictures");
+};
+
+TEST_F(FileThumbnails, PicturesAreFittedOnMagentaAndComeBackFromTheCache) {
+  const QImage source = Quadrants(160, 120);
+  const QImage expected = source.scaled(48, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  struct Case {
+    const char* name;
+    const char* format;
+    int tolerance;
+  };
+  for (const Case c : {Case{"photo.jpg", "JPG", 40}, Case{"drawing.png", "PNG", 24}, Case{"bottom-up.bmp", "BMP", 24}}) {
+    const std::string file = (dir / c.name).string();
+    ASSERT_TRUE(source.save(QString::fromStdString(file), c.format, 95)) << c.name;
+    const int32_t code = GetFileKindCode(file.c_str());
+    for (const char* run : {"made", "cached"}) {
+      int result = -1;
+      BITMAPINFOHEADER* thumb = MakeFileThumbnailPicture(file.c_str(), code, 48, 36, &result);
+      ASSERT_NE(thumb, nullptr) << c.name << " " << run;
+      EXPECT_EQ(thumb->biWidth, 48);
+      EXPECT_EQ(std::abs(thumb->biHeight), 36);
+      for (const auto& [x, y] : {std::pair{10, 8}, std::pair{38, 8}, std::pair{10, 28}, std::pair{38, 28}})
+        ExpectNear(PixelOf(thumb, x, y), expected.pixelColor(x, y), c.tolerance,
+                   std::string(c.name) + " " + run + " at " + std::to_string(x) + "," + std::to_string(y));
+      FreePictureLpbi(thumb);
+    }
+    DWORD size = 0;
+    BITMAPINFOHEADER* cached = GetCachedThumbnail(file.c_str(), &size);
+    EXPECT_NE(cached, nullptr) << c.name << " is kept in the cache";
+    FreePictureLpbi(cached);
+  }
+  EXPECT_TRUE(fs::exists(dir / "JXFileRelatedCache.JXC2"));
+}
+
+TEST_F(FileThumbnails, AClipShowsItsFirstFrameBetweenMagentaBars) {
+  const std::string clip = readerfix::FfmpegFixture(
+      "explorerclip.avi", {"-f", "lavfi", "-i", "color=c=0x2080E0:size=320x180:rate=25:duration=1", "-c:v", "mpeg4",
+                           "-q:v", "2"});
+  ASSERT_FALSE(clip.empty()) << "ffmpeg could not write the clip";
+  const std::string file = (dir / "clip.avi").string();
+  fs::copy_file(clip, file);
+  int result = -1;
+  BITMAPINFOHEADER* thumb = MakeFileThumbnailPicture(file.c_str(), GetFileKindCode(file.c_str()), 48, 36, &result);
+  ASSERT_NE(thumb, nullptr);
+  // 320 × 180 fitted into 48 × 36 is 48 × 27, four rows of magenta above.
+  ExpectNear(PixelOf(thumb, 24, 1), QColor(255, 0, 255), 0, "bar");
+  ExpectNear(PixelOf(thumb, 24, 34), QColor(255, 0, 255), 0, "bar");
+  ExpectNear(PixelOf(thumb, 24, 18), QColor(0x20, 0x80, 0xE0), 24, "picture");
+  FreePictureLpbi(thumb);
+  DWORD size = 0;
+  BITMAPINFOHEADER* cached = GetCachedThumbnail(file.c_str(), &size);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->biWidth, 48);
+  FreePictureLpbi(cached);
+}
+
+TEST_F(FileThumbnails, PresetsShowTheirPreviewPictureElseTheDefaultElseAnIcon) {
+  fs::create_directories(dir / "Icons");
+  const std::string preset = (dir / "Echo.afx").string(), other = (dir / "Other.afx").string();
+  jxtest::WriteFileText(preset, "preset");
+  jxtest::WriteFileText(other, "preset");
+  const int32_t code = GetFileKindCode(preset.c_str());
+  int result = -1;
+  EXPECT_EQ(MakeFileThumbnailPicture(other.c_str(), code, 48, 36, &result), nullptr);
+  EXPECT_EQ(result, kThumbnailFailed);
+  EXPECT_EQ(GetFileKindIcon(code), 37);
+  QImage red(48, 36, QImage::Format_RGB32), green(48, 36, QImage::Format_RGB32);
+  red.fill(QColor(220, 20, 20));
+  green.fill(QColor(20, 220, 20));
+  ASSERT_TRUE(red.save(QString::fromStdString((dir / "Icons" / "Echo.jpg").string()), "JPG", 95));
+  ASSERT_TRUE(green.save(QString::fromStdString((dir / "Icons" / "_default_.jpg").string()), "JPG", 95));
+  struct Case {
+    std::string file;
+    QColor colour;
+  };
+  for (const Case& c : {Case{preset, QColor(220, 20, 20)}, Case{other, QColor(20, 220, 20)}}) {
+    BITMAPINFOHEADER* thumb = MakeFileThumbnailPicture(c.file.c_str(), code, 48, 36, &result);
+    ASSERT_NE(thumb, nullptr) << c.file;
+    ExpectNear(PixelOf(thumb, 24, 18), c.colour, 24, c.file);
+    FreePictureLpbi(thumb);
+  }
+}
+
+TEST_F(FileThumbnails, SmallImagesAndSoundsGetNone) {
+  const std::string wav = (dir / "a.wav").string();
+  jxtest::WriteFileText(wav, "RIFF");
+  int result = -1;
+  EXPECT_EQ(MakeFileThumbnailPicture(wav.c_str(), 0, 48, 36, &result), nullptr);
+  EXPECT_EQ(result, kThumbnailFailed);
+  HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
+  EXPECT_EQ(CreateFileThumbnail(wav.c_str(), 0, false, &bitmap, nullptr, nullptr), -1);
+  EXPECT_EQ(bitmap, nullptr);
+  EXPECT_EQ(MakeFileThumbnailPicture((dir / "x.mid").string().c_str(), 215, 48, 36, &result), nullptr);
+  EXPECT_EQ(result, kThumbnailNothing);
+}
