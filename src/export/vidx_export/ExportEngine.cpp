@@ -19,6 +19,8 @@
 #include "core/log/Logger.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
+#include "export/dv/DvExport.h"
+#include "export/dv/DvTransfer.h"
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "export/vidx_export/ExportLog.h"
@@ -165,6 +167,7 @@ HRESULT CExportEngine::Run(const CExportEngineParams& params) {
     LogPrintf(ExportEngineLogCategory().GetLevel(), "%sexport finished successful (Dur=%.1fs/ExpLen=%.1fs%s)\n",
               kPrefix, seconds, length, "");
     FinishExport();
+    TransferResult();
     result = S_OK;
   } catch (const CInfoException& e) {
     result = e.GetErrorResult();
@@ -1023,8 +1026,10 @@ void CExportEngine::FinishExport() {
   }
   // The finished files take their places; an old target goes only now.
   m_Files.clear();
+  m_Renamed.clear();
   for (const WrittenFile& file : m_Written) {
     if (!file.final.empty()) {
+      m_Renamed.emplace_back(file.written, file.final);
       std::error_code error;
       std::filesystem::rename(file.written, file.final, error);
       if (error) ENGINE_RAISE_TEXT(E_FAIL, "the finished file could not replace the old one");
@@ -1034,6 +1039,20 @@ void CExportEngine::FinishExport() {
     }
   }
   m_Written.clear();
+}
+
+void CExportEngine::TransferResult() {
+  DWORD target = m_Params.TransferTarget;
+  // A DV module set to output after rendering sends its file to the device.
+  if (!target && m_Format.vsi_Kind == EXPORT_KIND_DV && (m_Format.vsi_Flags & DVF_OUTPUT))
+    target = EXPORT_TRANSFER_DV_DEVICE;
+  // The other targets are the export commands' play-out.
+  if (target != EXPORT_TRANSFER_DV_DEVICE) return;
+  CExportEngineParams params = m_Params;
+  params.TransferTarget = target;
+  auto* list = dynamic_cast<IJXVideoExportList*>(m_Exporter);
+  if (!list) ENGINE_RAISE_TEXT(E_FAIL, "CExportEngine::TransferResult: the module lists no DV files");
+  ENGINE_CHECK_TEXT(PlayOutToDvDevice(params, list, false, m_Renamed), "CExportEngine::TransferResult failed");
 }
 
 void CExportEngine::RemoveWrittenFiles() {

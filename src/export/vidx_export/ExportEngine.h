@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/vidx_export/ExportParams.h"
@@ -67,6 +68,8 @@ class CExportEngine {
   virtual void StopPlaybackForExport();
   virtual void RestoreAfterExport();
   virtual void FinishExport();
+  // Output after rendering: a DV export's files go to the DV device.
+  virtual void TransferResult();
   virtual void ShowResultMessage();
   virtual void ReleaseAll();
   virtual void RunAnalysisPass();
@@ -137,6 +140,8 @@ class CExportEngine {
   };
   std::vector<WrittenFile> m_Written;
   std::vector<std::string> m_Files;
+  // Written name -> final name of the files that replaced an older target.
+  std::vector<std::pair<std::string, std::string>> m_Renamed;
   double m_MainFactor = 1.0;
   bool m_ModuleShowsProgress = false;
   bool m_ProgressOpen = false;

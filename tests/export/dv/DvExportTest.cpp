@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "export/dv/DvExport.h"
+#include "export/dv/DvTransfer.h"
 #include "export/dv/DvMovieFixture.h"
 #include "export/vidx_export/Export.h"
 #include "export/vidx_export/ExportEngine.h"
@@ -138,6 +139,57 @@ TEST_F(DvMovieTest, WithoutAnyOneStageOfThePipelineTheExportFailsAndLeavesNoFile
   EXPECT_EQ(module->InitWriter((out_ / "mixed.avi").string().c_str(), &picture, 0, nullptr, 0), E_FAIL);
   SetDvPipelineWithheldStage(nullptr);
   module->Release();
+}
+
+// ffmpeg's framemd5 of a file's pictures, without its header lines.
+std::vector<std::string> FrameMd5(const fs::path& file, const fs::path& scratch, const char* format = nullptr) {
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error"};
+  if (format) args.insert(args.end(), {"-f", format});
+  args.insert(args.end(), {"-i", file.string(), "-map", "0:v", "-c", "copy", "-f", "framemd5", "-"});
+  const fs::path text = scratch / "framemd5.txt";
+  std::vector<std::string> lines;
+  if (!RunTool(args, text.string())) return lines;
+  std::string all = jxtest::ReadFileText(text), line;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = all.find('\n', at);
+    line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? all.size() : end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    // Stream, dts, pts, duration, size, hash: the size and the hash count.
+    const size_t comma = line.rfind(',', line.rfind(',') - 1);
+    lines.push_back(line.substr(comma + 1));
+  }
+  return lines;
+}
+
+TEST_F(DvMovieTest, OutputAfterRenderingSendsTheWrittenDvToTheDeviceAndWithoutOneKeepsTheFile) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie(4.0 / 3.0));
+  const fs::path sent = out_ / "camcorder.dv";
+  fs::remove(sent);
+  const DvTransmitServices saved = InstallDvFileTransmitter(sent.string());
+  C1394Export* module = MakeModule(0);
+  const DWORD on = 1;
+  ASSERT_EQ(static_cast<IJXParameter*>(module)->SetParameter(PAI_DV_PLAYOUT, PAI_TYPE_BOOL, &on, 4, 0), S_OK);
+  const fs::path target = out_ / "output.avi";
+  // An older file of the name is replaced; the device gets the new one.
+  jxtest::WriteFileText(target, "old");
+  ASSERT_EQ(ExportWith(movie_, module, target), S_OK);
+  module->Release();
+  ASSERT_TRUE(fs::exists(sent));
+  const std::vector<std::string> written = FrameMd5(target, out_);
+  ASSERT_EQ(written.size(), 75u);
+  EXPECT_EQ(FrameMd5(sent, out_, "dv"), written);
+  EXPECT_EQ(fs::file_size(sent), 75u * 144000);
+
+  // No device: the export stands and its file stays.
+  DvTransmitServiceSlot().Exchange(DvTransmitServices{});
+  module = MakeModule(0);
+  ASSERT_EQ(static_cast<IJXParameter*>(module)->SetParameter(PAI_DV_PLAYOUT, PAI_TYPE_BOOL, &on, 4, 0), S_OK);
+  const fs::path kept = out_ / "kept.avi";
+  EXPECT_EQ(ExportWith(movie_, module, kept), S_OK);
+  EXPECT_TRUE(fs::exists(kept));
+  module->Release();
+  DvTransmitServiceSlot().Exchange(saved);
 }
 
 // A picture of one colour, bottom-up BGR.
