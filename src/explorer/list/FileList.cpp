@@ -7,14 +7,28 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "explorer/list/EnglishCollation.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/locations/DirectoryScanner.h"
 #include "explorer/locations/ExplorerLocation.h"
 #include "explorer/locations/ScannerFactory.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
+#include "outside/jxtlc/JXTreeList.h"
+#include "platform/ui/User.h"
 #include "platform/win/Time.h"
 
 namespace {
+
+// Counts the list's own work while it lasts.
+struct Busy {
+  explicit Busy(int* count) : m_count(count) { ++*m_count; }
+  ~Busy() { --*m_count; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+  int* m_count;
+};
 
 // A database or online-album level's thing: a folder named as the result,
 // at the location below `level`; the result is deleted.
@@ -154,7 +168,7 @@ bool CJXExplorerJxtlcFileList::SetViewMode(int32_t mode) {
 int CJXExplorerJxtlcFileList::CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b) {
   CJXExplorerFileEntry* ea = a->GetEntry();
   CJXExplorerFileEntry* eb = b->GetEntry();
-  if (!ea || !eb) return CompareTexts(a->GetText(), b->GetText());
+  if (!ea || !eb) return CompareEnglish(a->GetText(), b->GetText());
   std::string ta = ea->GetFileName(), tb = eb->GetFileName();
   if (ea->IsDrive() != eb->IsDrive()) return ea->IsDrive() ? -1 : 1;
   if (ea->IsDrive()) ta = a->GetText(), tb = b->GetText();
@@ -162,9 +176,9 @@ int CJXExplorerJxtlcFileList::CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExp
   if (ea->IsDirectory()) ta = a->GetText(), tb = b->GetText();
   switch (GetSortMode()) {
     case kSortByFileName:
-      return CompareTexts(ta, tb);
+      return CompareEnglish(ta, tb);
     case kSortByShownText:
-      return CompareTexts(a->GetText(), b->GetText());
+      return CompareEnglish(a->GetText(), b->GetText());
     default:
       return 0;
   }
@@ -184,7 +198,7 @@ int CJXExplorerJxtlcFileList::CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewIt
     case kDetailType:
     case kDetailSize: {
       if (const int folders = FoldersFirst(ea, eb)) return folders;
-      if (ea->IsDirectory()) return CompareTexts(ea->GetFileName(), eb->GetFileName());
+      if (ea->IsDirectory()) return CompareEnglish(ea->GetFileName(), eb->GetFileName());
       if (column == kDetailType) return CompareTexts(ea->GetExtension(), eb->GetExtension());
       const uint64_t sa = ea->GetFileSize(), sb = eb->GetFileSize();
       return sa == sb ? 0 : (sa < sb ? -1 : 1);
@@ -246,6 +260,9 @@ bool CJXExplorerJxtlcFileList::SetAutoExpand(bool on) {
 
 void CJXExplorerJxtlcFileList::OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item) {
   CJX_JXTLCBaseListbox::OnItemButtonDown(client, item);
+  // A press puts the keyboard focus into the list, so it becomes the current one.
+  if (CJX_JXTLCView* view = GetView(); view && view->GetControlWindow() && ::GetFocus() != view->GetControlWindow())
+    ::SetFocus(m_hWnd);
   if (m_viewMode != kFileListTree) {
     m_pressedItem = item;
     if (m_configuration) m_configuration->OnItemPressed(this, client, item);
@@ -314,6 +331,7 @@ void CJXExplorerJxtlcFileList::OnItemLabelChanged(CJX_JXTLCViewItem* item, const
 }
 
 bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanner* scanner) {
+  Busy busy(&m_showing);
   m_currentLocation = location;
   const std::string schemed = WithFileSystemScheme(location);
   int32_t kind = kLocationKindNone;
@@ -469,6 +487,7 @@ CJX_JXTLCViewItem* CJXExplorerJxtlcFileList::FillFolders(CJX_JXTLCViewItem* item
 }
 
 void CJXExplorerJxtlcFileList::ExpandToPath(CJX_JXTLCViewItem* item, const std::string& location, size_t position) {
+  Busy busy(&m_showing);
   CJX_JXTLCView* view = GetView();
   if (!view || !item) return;
   CJXExplorerFileEntry* own = GetItemEntry(item);
@@ -523,6 +542,7 @@ void CJXExplorerJxtlcFileList::EndWalk(CJX_JXTLCViewItem* item, const std::strin
 void CJXExplorerJxtlcFileList::OnItemExpanding(CJX_JXTLCViewItem* item) {
   auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
   if (m_viewMode != kFileListTree || !row) return;
+  Busy busy(&m_showing);
   CJXExplorerFileEntry* entry = row->GetEntry();
   if (entry && GetView() && !GetView()->GetFirstItem(item)) {
     const std::string location = entry->GetLocation();
@@ -533,6 +553,50 @@ void CJXExplorerJxtlcFileList::OnItemExpanding(CJX_JXTLCViewItem* item) {
     entry->m_childrenMark = GetView()->GetFirstItem(item) ? 1 : 0;
   }
   CJX_JXTLCBaseListbox::OnItemExpanding(item);
+}
+
+void CJXExplorerJxtlcFileList::OnItemExpanded(CJX_JXTLCViewItem* item) {
+  CJX_JXTLCBaseListbox::OnItemExpanded(item);
+  // Rows the list opens itself on a walk are no browse of the user's.
+  if (m_showing) return;
+  CJXExplorerFileEntry* entry = GetItemEntry(item);
+  if (!entry || !(entry->IsDirectory() || entry->IsDrive())) return;
+  const std::string location = WithFileSystemScheme(entry->GetLocation());
+  Busy busy(&m_showing);
+  if (m_configuration) m_configuration->SetGroupAutoExpand(this, false);
+  BrowseTo(location);
+  if (m_configuration) m_configuration->SetGroupAutoExpand(this, true);
+}
+
+bool CJXExplorerJxtlcFileList::ApplyViewTemplate(CJXControlTemplateCacheEntry* source,
+                                                 const std::string& templateName) {
+  CJX_JXTLCView* view = GetView();
+  if (!source || templateName.empty() || !view || !view->GetControlWindow()) return true;
+  CJXTreeListViewTemplate settings;
+  if (ReadTreeListViewTemplate(source, templateName.c_str(), &settings)) {
+    view->ApplySettings(&settings);
+    ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+  }
+  return true;
+}
+
+void CJXExplorerJxtlcFileList::OnFocusChange(bool gained) {
+  if (gained && m_configuration) m_configuration->OnListActivated(this);
+}
+
+void CJXExplorerJxtlcFileList::OnContextMenu(POINT screen) {
+  if (m_configuration) m_configuration->OnItemClicked(this, screen);
+}
+
+void CJXExplorerJxtlcFileList::OnControlNotify39(LPARAM record) {
+  CJX_JXTLCBaseListbox::OnControlNotify39(record);
+  if (const auto* press = reinterpret_cast<const JXTLMouseRecord*>(record)) OnContextMenu(POINT{press->x, press->y});
+}
+
+LRESULT CJXExplorerJxtlcFileList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CJX_JXTLCBaseListbox::WindowProc(msg, wParam, lParam);
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) OnFocusChange(msg == WM_SETFOCUS);
+  return result;
 }
 
 bool CJXExplorerJxtlcFileList::ShowScannerResults(IScanner* scanner) {
@@ -561,6 +625,7 @@ void CJXExplorerJxtlcFileList::OnKeyNotify(const JXTLKeyRecord* record) {
 }
 
 bool CJXExplorerJxtlcFileList::SyncChildren(CJX_JXTLCViewItem* item, const std::string& location) {
+  Busy busy(&m_showing);
   CJX_JXTLCView* view = GetView();
   const std::string schemed = NormalizeLocation(WithFileSystemScheme(location));
   const std::string driveList = std::string(kFileSystemScheme) + std::string(kDriveListFolder);
@@ -621,6 +686,7 @@ bool CJXExplorerJxtlcFileList::SyncChildren(CJX_JXTLCViewItem* item, const std::
 }
 
 bool CJXExplorerJxtlcFileList::SyncTree() {
+  Busy busy(&m_showing);
   CJX_JXTLCView* view = GetView();
   CJX_JXTLCViewItem* root = view ? view->GetFirstItem(nullptr) : nullptr;
   if (!root || m_viewMode != kFileListTree) return false;

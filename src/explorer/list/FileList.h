@@ -13,6 +13,7 @@
 #include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
 
 class CJXExplorerJxtlcFileEntry;
+class CJXControlTemplateCacheEntry;
 
 // The list's modes: three list modes, then the tree mode, which is final.
 enum ExplorerFileListMode : int32_t {
@@ -104,11 +105,29 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   bool SyncTree();
   // A tree row opening for the first time reads its folders.
   void OnItemExpanding(CJX_JXTLCViewItem* item) override;
+  // A folder or drive the user opened in the tree is browsed to, without
+  // opening the rows on the way in the lists linked to this one.
+  void OnItemExpanded(CJX_JXTLCViewItem* item) override;
+  // The view takes the look of the named tree-list template of the source
+  // (nothing without either or without a view); true.
+  virtual bool ApplyViewTemplate(CJXControlTemplateCacheEntry* source, const std::string& templateName);
+  // The list got (or lost) the keyboard focus: when it got it, the
+  // configuration makes it the current list.
+  virtual void OnFocusChange(bool gained);
+  // A right press on the rows asks for the list's context menu, which the
+  // configuration shows (OnItemClicked).
+  virtual void OnContextMenu(POINT screen);
 
   // Return opens the first selected folder or drive outside tree mode; in
   // tree mode Up and Down browse to the folder the caret reached.
   void OnKeyNotify(const JXTLKeyRecord* record) override;
   bool IsDragging() const { return m_dragging; }
+
+ protected:
+  void OnControlNotify39(LPARAM record) override;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ public:
 
   // The flag before.
   bool SetAutoExpand(bool on);
@@ -137,4 +156,5 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   bool m_dragging = false;
   bool m_buttonDown = false;
   POINT m_pressPoint = {0, 0};  // on the screen
+  int m_showing = 0;  // while the list shows a location or reads a level itself
 };
