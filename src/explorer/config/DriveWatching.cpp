@@ -64,8 +64,9 @@ bool CJXExplorerConfig::StopWatchingDrives() {
   return closed;
 }
 
-void CJXExplorerConfig::WatchShownFolders() {
-  if (m_changeWatch < 0) return;
+bool CJXExplorerConfig::WatchShownFolders() {
+  if (m_changeWatch < 0) return false;
+  bool added = false;
   std::set<std::string> wanted;
   for (const auto& [name, list] : m_lists) {
     const std::string folder = ShownFolder(list->GetCurrentLocation());
@@ -85,8 +86,12 @@ void CJXExplorerConfig::WatchShownFolders() {
   for (const std::string& folder : wanted) {
     if (m_watched.count(folder)) continue;
     const int watch = inotify_add_watch(m_changeWatch, folder.c_str(), kWatchedChanges | IN_ONLYDIR);
-    if (watch >= 0) m_watched[folder] = watch;
+    if (watch >= 0) {
+      m_watched[folder] = watch;
+      added = true;
+    }
   }
+  return added;
 }
 
 // Drains the change queue; true when anything changed (an overflow counts).
@@ -120,11 +125,14 @@ bool CJXExplorerConfig::ReadChanges() {
 
 void CJXExplorerConfig::OnPollTimer() {
   if (IsChangeHandlingPaused()) return;
-  if (ReadChanges()) {
-    std::vector<CJXExplorerJxtlcFileList*> lists;
-    for (const auto& [name, list] : m_lists) lists.push_back(list);
-    for (CJXExplorerJxtlcFileList* list : lists) OnFolderChanged(list, std::string());
-  }
+  bool changed = ReadChanges();
+  // A folder shown since the last poll is watched from now on; what changed
+  // in it between its showing and now is read with the rest.
+  if (WatchShownFolders()) changed = true;
+  if (!changed) return;
+  std::vector<CJXExplorerJxtlcFileList*> lists;
+  for (const auto& [name, list] : m_lists) lists.push_back(list);
+  for (CJXExplorerJxtlcFileList* list : lists) OnFolderChanged(list, std::string());
   WatchShownFolders();
 }
 

@@ -351,6 +351,7 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   std::string m_drives;                    // the drive list at the last poll
 
  private:
-  void WatchShownFolders();
+  // Watches the folders the lists show now; whether one was not watched before.
+  bool WatchShownFolders();
   bool ReadChanges();
 };
