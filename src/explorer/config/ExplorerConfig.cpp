@@ -8,6 +8,8 @@
 #include "explorer/view/DefaultColumns.h"
 #include "explorer/view/ImageListManager.h"
 #include "explorer/view/ViewHandler.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 
@@ -37,6 +39,10 @@ CJXExplorerConfig::CJXExplorerConfig()
 
 CJXExplorerConfig::~CJXExplorerConfig() {
   StopWatchingDrives();
+  // The window's skin gives its lists and tool bar back as it goes.
+  m_mainWindow.reset();
+  if (m_toolBarMade) delete m_toolBar;
+  m_toolBar = nullptr;
   // The lists' rows ask this configuration while they go.
   for (auto& [name, list] : m_lists) {
     if (list->GetSafeHwnd()) list->DestroyWindow();

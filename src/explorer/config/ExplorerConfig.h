@@ -14,6 +14,10 @@
 #include "explorer/history/PathHistory.h"
 #include "explorer/locations/FolderScanner.h"
 #include "core/log/JXTimerObject.h"
+#include "gui/controls/button/CJX_UniButtonListener.h"
+#include "gui/controls/combo/CJX_ComboBoxListener.h"
+#include "gui/controls/toolbar/CJX_ToolBarListener.h"
+#include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/base/CJX_ListenerAccu.h"
 #include "gui/dialogs/base/CJX_Sender.h"
 #include "platform/ui/User.h"
@@ -28,6 +32,9 @@ class CJXExplorerImageListManager;
 class CJX_JXTLCBaseListboxBase;
 class CJX_JXTLCViewItem;
 class CJXExplorerJxtlcFileEntry;
+class CJXExplorerMainWindow;
+class CJX_ToolBar;
+class CWnd;
 
 // How an explorer file list sorts its folders and files by name: by the
 // file names (0) or by the texts the rows show, translated names among them
@@ -59,6 +66,9 @@ enum ExplorerLocationKind : int32_t {
   kLocationKindDatabase = 2,
   kLocationKindAlbum = 3,
 };
+
+// The control id of the explorer's tool bar.
+inline constexpr int kExplorerToolBarId = -666;
 
 // The kinds of translation handlers a configuration can make.
 inline constexpr int32_t kTranslationSubPath = 1;
@@ -171,6 +181,9 @@ class CJXExplorerConfigBase {
 // scanner, the view handler and the translation handler, keeps the link
 // groups and the location kind, and answers every event neutrally.
 class CJXExplorerConfig : public CJXExplorerConfigBase,
+                          public CJX_BeautyDialogDesignerListener,
+                          public CJX_UniButtonListener,
+                          public CJX_ComboBoxListener,
                           public CJX_ExplorerConfigListenerAccu,
                           public CJXExplorerPathHistoryListener,
                           public CIJXTimerObjectInterface {
@@ -268,6 +281,56 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
 
   // The image lists of the window's rows (the derived configuration adds them).
   CJXExplorerImageListManager* GetImageListManager() { return m_imageLists.get(); }
+  // ---- the main window
+  // Makes the explorer's main window as a child of the parent with the id
+  // (shown when visible is set); it is built from the skin (SetSkin) as it
+  // is made, then the lists start following changes on disk. False when the
+  // window cannot be made or built.
+  virtual bool CreateMainWindow(CWnd* parent, int id, bool visible);
+  CJXExplorerMainWindow* GetMainWindow() const { return m_mainWindow.get(); }
+  // The main window being made builds itself from the skin: the designer
+  // asks this configuration for the skin's custom controls (file lists and
+  // the tool bar), and the browse buttons and combo boxes the skin has are
+  // heard. False for another window or a skin that cannot be loaded.
+  virtual bool AttachMainWindow(CWnd* window);
+  // The designer's custom controls: a name holding "IDC_JXTLC" is a file
+  // list, "IDC_TOOLBAR_RIDER" the tool bar; others are left to the designer.
+  void OnCreateUnknownControlObject(CJX_Sender* sender, std::string name, RECT rect, bool create,
+                                    CWnd** control) override;
+  void OnCreateUnknownControl(CJX_Sender* sender, std::string name, std::string templateName, RECT rect,
+                              bool create, CWnd** control, int* id, CJXControlTemplateCacheEntry* owner) override;
+  void OnReleaseUnknownControl(CJX_Sender* sender, std::string name, RECT rect, bool create) override;
+  // A new tool bar into the field, given back as the control; the listener
+  // hears the tool bar's own designer. False when an out pointer is missing.
+  virtual bool CreateToolBar(CJX_ToolBar** toolBar, CWnd** control, CJX_BeautyDialogDesignerListener* listener);
+  // The tool bar's window in the parent from its skin, with the control id
+  // kExplorerToolBarId; nothing without a tool bar or when it cannot be made.
+  // The skin's tool bar is heard by this configuration when it is a tool bar
+  // listener.
+  virtual void CreateToolBarWindow(CJX_ToolBar* toolBar, HWND* window, int* controlId, const std::string& skinFolder,
+                                   const std::string& iniName, CWnd* parent, CJX_ToolBarListener* listener);
+  CJX_ToolBar* GetToolBar() const { return m_toolBar; }
+  void SetToolBarIniName(const std::string& name) { m_toolBarIniName = name; }
+  // The name the main window's skin gives a button or combo box that
+  // broadcast; empty for any other sender.
+  std::string GetSenderControlName(CJX_Sender* sender);
+  // The browse buttons: up, back and forward.
+  void OnButtonUp(CJX_Sender* sender, UINT flags, CPoint point) override;
+  virtual void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point);
+  // The drive, path and options combo boxes.
+  void OnSelChange(CJX_Sender* sender) override { OnExplorerComboSelected(sender); }
+  void OnComboEvent2(CJX_Sender* sender, UINT command) override { OnExplorerComboCommand(sender, command); }
+  bool OnButtonText(CJX_Sender* sender, int index, std::string& text) override {
+    return OnExplorerComboItemText(sender, index, &text);
+  }
+  virtual void OnExplorerComboSelected(CJX_Sender* sender);
+  virtual void OnExplorerComboCommand(CJX_Sender* sender, UINT command);
+  // The path combo box shows locations without their scheme.
+  virtual bool OnExplorerComboItemText(CJX_Sender* sender, int index, std::string* text);
+  // A location as the path box shows it: "fs::" goes, the levels of a
+  // database or album location are joined by " >> "; whether the text changed.
+  virtual bool MakePathDisplayText(std::string* text);
+
   // ---- the window's file lists, by their skin control names
   // Makes the list of a new name (the configuration owns it); false for a
   // name it has already.
@@ -343,6 +406,11 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   std::unique_ptr<CJXExplorerScannerFactory> m_scannerFactory;
   std::unique_ptr<CJXExplorerImageListManager> m_imageLists;
   std::map<std::string, CJXExplorerJxtlcFileList*> m_lists;  // owned
+  std::unique_ptr<CJXExplorerMainWindow> m_mainWindow;
+  CJX_ToolBar* m_toolBar = nullptr;  // owned while m_toolBarMade
+  bool m_toolBarMade = false;
+  std::string m_lastListText;
+  CJXControlTemplateCacheEntry* m_lastListParameter = nullptr;
   CJXExplorerJxtlcFileList* m_currentList = nullptr;
   bool m_historySync = false;
   UINT_PTR m_timerId = 0;
