@@ -52,6 +52,8 @@ struct WindowConfig : CJXExplorerConfig {
   void UpdateMenuItemState(HMENU menu, UINT position, UINT, BOOL) override { menuItems.push_back({menu, position}); }
   void OnMainWindowSized(HWND, SIZE size) override { sizes.push_back(size); }
   void HandleExplorerKeyCommand(UINT key, UINT, UINT) override { keys.push_back(key); }
+  void OnItemClicked(CJXExplorerJxtlcFileList* list, POINT point) override { menus.push_back({list, point}); }
+  std::vector<std::pair<CJXExplorerJxtlcFileList*, POINT>> menus;
 };
 
 RECT RectIn(HWND window, HWND reference) {
@@ -163,6 +165,46 @@ TEST_F(ExplorerMainWindowTest, TheWindowShowsARealFolderItsSubfoldersInTheTreeAn
         JxAdvanceClock(500);
         JxPumpMessages();
       }));
+}
+
+TEST_F(ExplorerMainWindowTest, AFolderTheUserOpensInTheTreeIsShownInTheFileList) {
+  const fs::path dir = jxtest::ScratchDir("explorer-window-open");
+  fs::create_directories(dir / "Beach");
+  jxtest::WriteFileText(dir / "Beach" / "waves.avi", "w");
+  jxtest::WriteFileText(dir / "clip.avi", "c");
+  files_->BrowseTo("fs::" + dir.string() + "/");
+  CJX_JXTLCViewItem* beach = tree_->FindItemByPath((dir / "Beach").string());
+  ASSERT_NE(beach, nullptr);
+  ASSERT_FALSE(tree_->GetView()->IsItemExpanded(beach));
+  tree_->GetView()->ExpandItem(beach, true, false);
+  EXPECT_NE(files_->FindItemByPath((dir / "Beach" / "waves.avi").string()), nullptr);
+  EXPECT_EQ(files_->FindItemByPath((dir / "clip.avi").string()), nullptr);
+  EXPECT_EQ(config_.GetCurrentLocationText(files_), "fs::" + (dir / "Beach").string() + "/");
+  EXPECT_TRUE(tree_->GetAutoExpand()) << "given back after the browse";
+}
+
+TEST_F(ExplorerMainWindowTest, TheFocusOrAPressMakesAListTheCurrentOneAndARightPressAsksForItsMenu) {
+  ::SetFocus(tree_->GetSafeHwnd());
+  EXPECT_EQ(config_.GetCurrentFileList(), tree_);
+  HWND rows = files_->GetView()->GetControlWindow();
+  JxClickClient(rows, POINT{60, 60});
+  EXPECT_EQ(config_.GetCurrentFileList(), files_);
+  EXPECT_EQ(::GetFocus(), rows);
+
+  JxClickClient(rows, POINT{40, 50}, VK_RBUTTON);
+  ASSERT_EQ(config_.menus.size(), 1u);
+  POINT screen{40, 50};
+  ::ClientToScreen(rows, &screen);
+  EXPECT_EQ(config_.menus[0].first, files_);
+  EXPECT_EQ(config_.menus[0].second.x, screen.x);
+  EXPECT_EQ(config_.menus[0].second.y, screen.y);
+}
+
+TEST_F(ExplorerMainWindowTest, TheListsTakeTheLookOfTheSkinsTreeListTemplate) {
+  EXPECT_EQ(files_->GetView()->GetColor(JXTLCV_COL_BKG), RGB(40, 44, 54));
+  EXPECT_EQ(tree_->GetView()->GetColor(JXTLCV_COL_TEXT), RGB(224, 228, 236));
+  EXPECT_TRUE(files_->ApplyViewTemplate(nullptr, "JXGUITreeList")) << "no source: nothing, and true";
+  EXPECT_EQ(files_->GetView()->GetColor(JXTLCV_COL_BKG), RGB(40, 44, 54));
 }
 
 TEST_F(ExplorerMainWindowTest, TheBrowseButtonsAndBoxesReachTheConfigurationByTheirSkinNames) {

@@ -260,9 +260,6 @@ bool CJXExplorerJxtlcFileList::SetAutoExpand(bool on) {
 
 void CJXExplorerJxtlcFileList::OnItemButtonDown(POINT client, CJX_JXTLCViewItem* item) {
   CJX_JXTLCBaseListbox::OnItemButtonDown(client, item);
-  // A press puts the keyboard focus into the list, so it becomes the current one.
-  if (CJX_JXTLCView* view = GetView(); view && view->GetControlWindow() && ::GetFocus() != view->GetControlWindow())
-    ::SetFocus(m_hWnd);
   if (m_viewMode != kFileListTree) {
     m_pressedItem = item;
     if (m_configuration) m_configuration->OnItemPressed(this, client, item);
@@ -542,9 +539,11 @@ void CJXExplorerJxtlcFileList::EndWalk(CJX_JXTLCViewItem* item, const std::strin
 void CJXExplorerJxtlcFileList::OnItemExpanding(CJX_JXTLCViewItem* item) {
   auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
   if (m_viewMode != kFileListTree || !row) return;
-  Busy busy(&m_showing);
   CJXExplorerFileEntry* entry = row->GetEntry();
-  if (entry && GetView() && !GetView()->GetFirstItem(item)) {
+  // A row the list opens itself on a walk has been read by the walk; reading
+  // it here again would open it again, without end for a folder without folders.
+  if (!m_showing && entry && GetView() && !GetView()->GetFirstItem(item)) {
+    Busy busy(&m_showing);
     const std::string location = entry->GetLocation();
     const std::string path = entry->GetFullPath();
     SetAutoExpand(true);
@@ -588,7 +587,14 @@ void CJXExplorerJxtlcFileList::OnContextMenu(POINT screen) {
   if (m_configuration) m_configuration->OnItemClicked(this, screen);
 }
 
+void CJXExplorerJxtlcFileList::OnButtonDownNotify(const JXTLMouseRecord* record) {
+  // The rows took the keyboard focus with the press.
+  OnFocusChange(true);
+  CJX_JXTLCBaseListbox::OnButtonDownNotify(record);
+}
+
 void CJXExplorerJxtlcFileList::OnControlNotify39(LPARAM record) {
+  OnFocusChange(true);
   CJX_JXTLCBaseListbox::OnControlNotify39(record);
   if (const auto* press = reinterpret_cast<const JXTLMouseRecord*>(record)) OnContextMenu(POINT{press->x, press->y});
 }

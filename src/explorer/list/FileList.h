@@ -111,8 +111,9 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // The view takes the look of the named tree-list template of the source
   // (nothing without either or without a view); true.
   virtual bool ApplyViewTemplate(CJXControlTemplateCacheEntry* source, const std::string& templateName);
-  // The list got (or lost) the keyboard focus: when it got it, the
-  // configuration makes it the current list.
+  // The list got (or lost) the keyboard focus (its window got it, or its
+  // rows with a press): when it got it, the configuration makes it the
+  // current list.
   virtual void OnFocusChange(bool gained);
   // A right press on the rows asks for the list's context menu, which the
   // configuration shows (OnItemClicked).
@@ -124,6 +125,7 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   bool IsDragging() const { return m_dragging; }
 
  protected:
+  void OnButtonDownNotify(const JXTLMouseRecord* record) override;
   void OnControlNotify39(LPARAM record) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
