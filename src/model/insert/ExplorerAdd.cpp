@@ -97,7 +97,9 @@ int32_t AddExplorerFileToArrangement(const char* path, int32_t track, uint32_t f
     if (!strategy) return 0;
     AddFileRecord record;
     record.afr_Path = local;
-    uint32_t modifiers = services.keyModifiers ? services.keyModifiers() : 0;
+    // The keys held with the add: 0x1 Shift, 0x2 Ctrl, 0x4 Alt.
+    const uint32_t modifiers = (shell::IsKeyDown(0x10) ? 0x1u : 0u) | (shell::IsKeyDown(0x11) ? 0x2u : 0u) |
+                               (shell::IsKeyDown(0x12) ? 0x4u : 0u);
     return SUCCEEDED(strategy->AddFile(&record, modifiers)) ? 1 : 0;
   }
   if (track < 0 || track >= movie->pi_SampleInfos) track = GetTargetTrackForFile(movie, local);

@@ -82,8 +82,6 @@ struct InsertServices {
   // Tags of a file by its kind: album, title, artist (each may stay empty);
   // false when the file has no tags.
   bool (*readFileTags)(const char* path, int32_t typeCode, char album[64], char title[64], char artist[64]) = nullptr;
-  // Keyboard modifiers: 0x1 Shift, 0x2 Ctrl, 0x4 Alt.
-  uint32_t (*keyModifiers)() = nullptr;
   // Shell: the new-window command, whose document makes the movie from the
   // parameters (without it the movie is made directly).
   ProjektInfo* (*createProjektInNewWindow)(NewProjektParams* params) = nullptr;

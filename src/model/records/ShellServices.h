@@ -24,7 +24,6 @@ struct ShellServices {
   void (*activateProjektWindow)(ProjektInfo* projekt) = nullptr;
   // The marker name dialog: false when cancelled.
   bool (*askMarkerName)(char* name, int32_t size) = nullptr;
-  bool (*isKeyDown)(int32_t virtualKey) = nullptr;  // 0x10 Shift, 0x11 Ctrl
   // The tempo detection's assistant for an audio object: non-zero when it
   // found the object's beats.
   int32_t (*openTempoWizard)(PlayListEntry* object) = nullptr;
@@ -68,10 +67,9 @@ inline bool AskMarkerName(char* name, int32_t size) {
   return call ? call(name, size) : false;
 }
 
-inline bool IsKeyDown(int32_t virtualKey) {
-  auto* call = ShellServiceSlot().Get().isKeyDown;
-  return call ? call(virtualKey) : false;
-}
+// Whether the key (0x10 Shift, 0x11 Ctrl, 0x12 Alt, 0x1B Escape) is down
+// now, as the keyboard has it.
+bool IsKeyDown(int32_t virtualKey);
 
 // 0 without the assistant: nothing opens.
 inline int32_t OpenTempoWizard(PlayListEntry* object) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
 #include "core/events/ProjectChanged.h"
 #include "model/objects/ArrangementFixture.h"
 #include "arranger/input/ArrangerGestures.h"
@@ -44,7 +46,6 @@ struct ViewLog {
 };
 ViewLog* gView = nullptr;
 int32_t gSnap = 0;
-bool gAlt = false;
 ProjektInfo* gMovie = nullptr;
 // What the shell hears when a movie is made the active one.
 void (*gActivated)(ProjektInfo*) = nullptr;
@@ -55,7 +56,6 @@ class ArrangerGesturesTest : public ArrangementTest {
     ArrangementTest::SetUp();
     gView = &view_;
     ModelServiceSets model = CurrentModelServiceSets();
-    model.shell.isKeyDown = [](int32_t key) { return key == VK_MENU && gAlt; };
     model.shell.activateProjektWindow = [](ProjektInfo* p) {
       if (gActivated) gActivated(p);
     };
@@ -94,7 +94,7 @@ class ArrangerGesturesTest : public ArrangementTest {
     ClearEditModeSwitches();
     ResetGestureState();
     gSnap = 0;
-    gAlt = false;
+    if (GetAsyncKeyState(VK_MENU) < 0) JxInputKey(VK_MENU, false);
     movie_ = NewMovie(3);
     movie_->pi_Size = 1000000;
     LayOut(movie_);
@@ -218,14 +218,14 @@ TEST_F(ArrangerGesturesTest, BodyDragsSnapToTheGridAndStopAtZero) {
 
 TEST_F(ArrangerGesturesTest, AltDragSlipsTheContentStepByStep) {
   PlayListEntry* object = Object(0, 10000, 20000);
-  gAlt = true;
+  JxInputKey(VK_MENU, true);
   Gesture(1500, 50, {{1550, 150}, {1600, 150}});
   EXPECT_EQ(9000, object->ple_StartSample);  // slipped by 1000 in two steps
   EXPECT_EQ(10000, object->ple_StartZeit);
   EXPECT_EQ(21000, object->ple_EndZeit);
   EXPECT_EQ(object, ObjectAt(Track(movie_, 0), 0));  // no track change while slipping
   EXPECT_EQ(0, DragSwitches.slipStart);
-  gAlt = false;
+  JxInputKey(VK_MENU, false);
 }
 
 TEST_F(ArrangerGesturesTest, TheRightEdgeTrimsWideObjectsAndMovesNarrowOnes) {

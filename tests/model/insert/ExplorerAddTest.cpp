@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "model/insert/AddFile.h"
@@ -23,23 +25,21 @@ class ExplorerTest : public ImportTest {
   void SetUp() override {
     ImportTest::SetUp();
     opened_.clear();
-    modifiers_ = 0;
     InsertServices insert = GetInsertServices();
     insert.openProjekt = [](const char* path, bool) {
       opened_.push_back(path);
       return true;
     };
-    insert.keyModifiers = []() { return modifiers_; };
     SetInsertServices(insert);
     ReleaseInsertMode();
     SetInsertModeSetting(0);
   }
   void TearDown() override {
+    if (GetAsyncKeyState(VK_CONTROL) < 0) JxInputKey(VK_CONTROL, false);
     ReleaseInsertMode();
     ImportTest::TearDown();
   }
   static inline std::vector<std::string> opened_;
-  static inline uint32_t modifiers_ = 0;
 };
 
 TEST_F(ExplorerTest, MoviesOpenAndPlugInsAndSlidesAreIgnored) {
@@ -137,8 +137,10 @@ TEST_F(ExplorerTest, ReplaceModeWithCtrlReplacesEveryObjectOfTheSameFile) {
   ASSERT_NE(a, nullptr);
   a->ple_Flags |= PLE_SELECTED;
   ASSERT_EQ(S_OK, SetInsertMode(5));
-  modifiers_ = 0x2;
+  // Ctrl held while the file is added.
+  JxInputKey(VK_CONTROL, true);
   EXPECT_EQ(1, AddExplorerFileToArrangement(fresh.c_str(), 0, 0));
+  JxInputKey(VK_CONTROL, false);
   auto source = [&](int32_t track, int32_t i) { return std::string(ObjectAt(movie, track, i)->ple_SourceFileName); };
   ASSERT_EQ(2, ObjectCount(movie, 0));
   EXPECT_NE(std::string::npos, source(0, 0).find("fresh.wav"));

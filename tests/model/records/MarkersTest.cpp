@@ -1,3 +1,5 @@
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
 #include "model/records/Markers.h"
 
 #include <gtest/gtest.h>
@@ -247,8 +249,6 @@ TEST_F(MarkersTest, CopiedMarkersKeepTheirTextsAndMoveByTheRangeStart) {
 
 namespace {
 
-bool markersKeyShift = false;
-bool MarkersTestKeyDown(int32_t key) { return key == 0x10 && markersKeyShift; }
 bool MarkersTestRuler(ProjektInfo*, double* main, double* sub) {
   *main = 48000;
   *sub = 10000;
@@ -261,9 +261,9 @@ class MarkerKeysTest : public MarkersTest {
   void SetUp() override {
     MarkersTest::SetUp();
     ResetMarkerKeyState();
-    markersKeyShift = true;
+    // Shift held, as the keyboard has it.
+    JxInputKey(VK_SHIFT, true);
     ModelServiceSets services = CurrentModelServiceSets();
-    services.shell.isKeyDown = MarkersTestKeyDown;
     services.views.rulerTickSteps = MarkersTestRuler;
     services.shell.askMarkerName = MarkersTestCancelName;
     ExchangeModelServiceSets(services);
@@ -272,6 +272,7 @@ class MarkerKeysTest : public MarkersTest {
     movie->pi_FrameRate = 25.0;
   }
   void TearDown() override {
+    if (GetAsyncKeyState(VK_SHIFT) < 0) JxInputKey(VK_SHIFT, false);
     movie->pi_BexView = nullptr;
     MarkersTest::TearDown();
   }
@@ -286,7 +287,7 @@ TEST_F(MarkerKeysTest, ShiftRepeatAcceleratesInHundredthsOfTheRulerSubStep) {
   EXPECT_EQ(9000, start->mle_StartSample);
   OnCursorKey(movie, 0x25, 1, 0, -1);  // no repeat: one frame back on the frame grid
   EXPECT_EQ(4 * 1920, start->mle_StartSample);
-  markersKeyShift = false;
+  JxInputKey(VK_SHIFT, false);
   OnCursorKey(movie, 0x41, 1, 0, -1);  // other keys are not handled
   EXPECT_EQ(4 * 1920, start->mle_StartSample);
 }
