@@ -77,6 +77,7 @@
 #include "platform/mfc/MdiChildWnd.h"
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/cache/FrameCacheServices.h"
+#include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
@@ -264,7 +265,10 @@ void InstallServices(unsigned providers) {
     InstallThumbnailCacheServices();
   }
   if (providers & kShellSettingsServices) InstallShellSettingsServices();
-  if (providers & kVideoEngineServices) InstallVideoEngineServices();
+  if (providers & kVideoEngineServices) {
+    InstallVideoEngineServices();
+    InstallTitleServices();  // the title pictures the engine asks for
+  }
   if (providers & kVideoEffectServices) {
     InstallVideoEffectServices();
     InstallVfxHostServices();

@@ -47,6 +47,13 @@ struct RichEditState : ControlCore {
   bool syncingScroll = false;
   int requestedHeight = -1;  // the last height EN_REQUESTRESIZE told
   int pictures = 0;          // names of pictures taken in
+  // The line width of EM_SETTARGETDEVICE: the client's, none (no wrap) or
+  // a width in pixels.
+  enum class Wrap { Window, None, Width } wrap = Wrap::Window;
+  qreal lineWidth = 0;
+  // The last range EM_FORMATRANGE laid out, for EM_DISPLAYBAND.
+  std::unique_ptr<QTextDocument> band;
+  HDC bandDc = nullptr;
 };
 
 // A twip is a fifteenth of a pixel at 96 dots per inch.
@@ -239,11 +246,31 @@ void SetPlainText(RichEditState* st, const char* utf8) {
   st->anchor = st->caret = 0;
 }
 
+// Lays the text out at the line width of the target device: the client's,
+// without wrapping (as wide as its longest line), or the width set.
+void LayOut(HWND h, RichEditState* st) {
+  QTextOption option = st->doc.defaultTextOption();
+  const QTextOption::WrapMode mode =
+      st->wrap == RichEditState::Wrap::None ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (option.wrapMode() != mode) {
+    option.setWrapMode(mode);
+    st->doc.setDefaultTextOption(option);
+  }
+  if (st->wrap == RichEditState::Wrap::None) {
+    st->doc.setTextWidth(-1);
+    st->doc.setTextWidth(std::max<qreal>(1, std::ceil(st->doc.idealWidth())));
+  } else if (st->wrap == RichEditState::Wrap::Width) {
+    st->doc.setTextWidth(std::max<qreal>(1, st->lineWidth));
+  } else {
+    RECT client;
+    GetClientRect(h, &client);
+    st->doc.setTextWidth(std::max(1, static_cast<int>(client.right) - 2 * kMargin));
+  }
+}
+
 // The laid-out text's height with the margins, at the client width.
 int ContentHeight(HWND h, RichEditState* st) {
-  RECT client;
-  GetClientRect(h, &client);
-  st->doc.setTextWidth(std::max(1, static_cast<int>(client.right) - 2 * kMargin));
+  LayOut(h, st);
   return static_cast<int>(std::ceil(st->doc.documentLayout()->documentSize().height())) + 2 * kMargin;
 }
 
@@ -417,23 +444,194 @@ void Paint(HWND h, RichEditState* st) {
 }
 
 int PositionAt(HWND h, RichEditState* st, POINT p) {
-  RECT client;
-  GetClientRect(h, &client);
-  st->doc.setTextWidth(std::max(1, static_cast<int>(client.right) - 2 * kMargin));
+  LayOut(h, st);
   const int at = st->doc.documentLayout()->hitTest(QPointF(p.x - kMargin, p.y - kMargin + st->scrollY),
                                                      Qt::FuzzyHit);
   return at < 0 ? Length(st) : at;
 }
 
 int LineCount(HWND h, RichEditState* st) {
-  RECT client;
-  GetClientRect(h, &client);
-  st->doc.setTextWidth(std::max(1, static_cast<int>(client.right) - 2 * kMargin));
+  LayOut(h, st);
   st->doc.documentLayout()->documentSize();  // lays the text out
   int lines = 0;
   for (QTextBlock b = st->doc.begin(); b.isValid(); b = b.next())
     lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
   return lines;
+}
+
+// The laid-out lines in order: the character index each starts at and the
+// characters it holds without its paragraph's break.
+struct LineSpan {
+  int start = 0;
+  int length = 0;
+};
+std::vector<LineSpan> Lines(HWND h, RichEditState* st) {
+  LayOut(h, st);
+  st->doc.documentLayout()->documentSize();
+  std::vector<LineSpan> lines;
+  for (QTextBlock b = st->doc.begin(); b.isValid(); b = b.next()) {
+    QTextLayout* layout = b.layout();
+    if (!layout || layout->lineCount() == 0) {
+      lines.push_back({b.position(), std::max(0, b.length() - 1)});
+      continue;
+    }
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int length = std::min(line.textLength(), std::max(0, b.length() - 1 - line.textStart()));
+      lines.push_back({b.position() + line.textStart(), length});
+    }
+  }
+  return lines;
+}
+
+int LineOfChar(HWND h, RichEditState* st, int at) {
+  const std::vector<LineSpan> lines = Lines(h, st);
+  int index = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].start <= at) index = static_cast<int>(i);
+  return index;
+}
+
+// The client point of the character's leading edge (a line's end: behind
+// its last character).
+POINT PosFromChar(HWND h, RichEditState* st, int at) {
+  LayOut(h, st);
+  st->doc.documentLayout()->documentSize();
+  at = std::clamp(at, 0, Length(st));
+  const QTextBlock block = st->doc.findBlock(at);
+  POINT p{kMargin, kMargin - st->scrollY};
+  if (!block.isValid() || !block.layout()) return p;
+  const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
+  const int inBlock = at - block.position();
+  QTextLine line = block.layout()->lineForTextPosition(inBlock);
+  if (!line.isValid() && block.layout()->lineCount() > 0) line = block.layout()->lineAt(block.layout()->lineCount() - 1);
+  if (!line.isValid()) return p;
+  p.x += static_cast<LONG>(std::lround(area.left() + line.cursorToX(inBlock)));
+  p.y += static_cast<LONG>(std::lround(area.top() + line.y()));
+  return p;
+}
+
+// EM_SETTARGETDEVICE: a DC with a line width in twips, or no DC with 0
+// (the client's width) or 1 (no wrap).
+void SetTargetDevice(HWND h, RichEditState* st, HDC target, LPARAM width) {
+  if (!target) {
+    st->wrap = width == 1 ? RichEditState::Wrap::None : RichEditState::Wrap::Window;
+  } else {
+    st->wrap = RichEditState::Wrap::Width;
+    st->lineWidth = static_cast<qreal>(width) * GetDeviceCaps(target, LOGPIXELSX) / 1440.0;
+  }
+  LayOut(h, st);
+}
+
+// The text of a range laid out at a width, for drawing into a DC.
+std::unique_ptr<QTextDocument> RangeDocument(const RichEditState* st, CHARRANGE range, qreal width) {
+  std::unique_ptr<QTextDocument> doc(st->doc.clone());
+  doc->setDocumentMargin(0);
+  QTextOption option = doc->defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  doc->setDefaultTextOption(option);
+  const int n = Length(st);
+  const int from = std::clamp(static_cast<int>(range.cpMin), 0, n);
+  const int to = range.cpMax < 0 ? n : std::clamp(static_cast<int>(range.cpMax), from, n);
+  if (to < n) {
+    QTextCursor tail(doc.get());
+    tail.setPosition(to);
+    tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    tail.removeSelectedText();
+  }
+  if (from > 0) {
+    QTextCursor head(doc.get());
+    head.setPosition(from, QTextCursor::KeepAnchor);
+    head.removeSelectedText();
+  }
+  doc->setTextWidth(std::max<qreal>(1, width));
+  doc->documentLayout()->documentSize();
+  return doc;
+}
+
+// Draws a laid-out range into the twips rectangle of the DC: through the
+// DC's mapping onto device pixels, on the control's background.
+void DrawRange(const RichEditState* st, QTextDocument* doc, HDC dc, const RECT& twips) {
+  if (!dc) return;
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  POINT corners[2] = {{MulDiv(twips.left, dpiX, 1440), MulDiv(twips.top, dpiY, 1440)},
+                      {MulDiv(twips.right, dpiX, 1440), MulDiv(twips.bottom, dpiY, 1440)}};
+  const qreal logicalW = corners[1].x - corners[0].x, logicalH = corners[1].y - corners[0].y;
+  LPtoDP(dc, corners, 2);
+  const int w = corners[1].x - corners[0].x, hgt = corners[1].y - corners[0].y;
+  if (w <= 0 || hgt <= 0 || logicalW <= 0 || logicalH <= 0) return;
+  BOOL smoothing = TRUE;
+  SystemParametersInfo(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
+  if (!smoothing) {
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextCharFormat plain;
+    plain.setFontStyleStrategy(QFont::NoAntialias);
+    all.mergeCharFormat(plain);
+  }
+  QImage picture(w, hgt, QImage::Format_RGB32);
+  picture.fill(ColourOf(st->systemBackground ? GetSysColor(COLOR_WINDOW) : st->background));
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing, smoothing != FALSE);
+    painter.setRenderHint(QPainter::Antialiasing, smoothing != FALSE);
+    // Logical units are pixels at the DC's resolution; the text is laid out
+    // in pixels at 96 per inch.
+    painter.scale(w / logicalW * dpiX / 96.0, hgt / logicalH * dpiY / 96.0);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, ColourOf(GetSysColor(COLOR_WINDOWTEXT)));
+    doc->documentLayout()->draw(&painter, context);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -hgt;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetDIBitsToDevice(dc, corners[0].x, corners[0].y, static_cast<DWORD>(w), static_cast<DWORD>(hgt), 0, 0, 0,
+                    static_cast<UINT>(hgt), picture.constBits(), &info, DIB_RGB_COLORS);
+  RestoreDC(dc, saved);
+}
+
+LRESULT FormatRange(RichEditState* st, bool render, FORMATRANGE* fr) {
+  if (!fr) {
+    st->band.reset();
+    st->bandDc = nullptr;
+    return 0;
+  }
+  // The text is laid out in pixels at 96 per inch, 15 twips each, whatever
+  // the target's resolution.
+  const qreal width = (fr->rc.right - fr->rc.left) / static_cast<qreal>(kTwipsPerPixel);
+  std::unique_ptr<QTextDocument> doc = RangeDocument(st, fr->chrg, width);
+  const qreal page = (fr->rc.bottom - fr->rc.top) / static_cast<qreal>(kTwipsPerPixel);
+  const int from = std::clamp(static_cast<int>(fr->chrg.cpMin), 0, Length(st));
+  int fitting = Length(st) - from;
+  qreal used = 0;
+  bool full = false;
+  for (QTextBlock b = doc->begin(); b.isValid() && !full; b = b.next()) {
+    const QRectF area = doc->documentLayout()->blockBoundingRect(b);
+    QTextLayout* layout = b.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const qreal bottom = area.top() + line.y() + line.height();
+      if (bottom > page + 0.5) {
+        fitting = b.position() + line.textStart();
+        full = true;
+        break;
+      }
+      used = bottom;
+    }
+  }
+  fr->rc.bottom = fr->rc.top + static_cast<LONG>(std::ceil(used - 1e-6)) * kTwipsPerPixel;
+  if (render) DrawRange(st, doc.get(), fr->hdc, fr->rc);
+  st->band = std::move(doc);
+  st->bandDc = fr->hdc;
+  return from + fitting;
 }
 
 // A picture of a stream into the document: its bytes become a resource (a
@@ -1062,6 +1260,38 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case EM_GETLINECOUNT:
       return LineCount(h, st);
+    case EM_LINEINDEX: {
+      const std::vector<LineSpan> lines = Lines(h, st);
+      const int line = static_cast<int>(wParam) < 0 ? LineOfChar(h, st, st->caret) : static_cast<int>(wParam);
+      return line >= 0 && line < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line)].start : -1;
+    }
+    case EM_LINELENGTH: {
+      const std::vector<LineSpan> lines = Lines(h, st);
+      if (lines.empty()) return 0;
+      return lines[static_cast<size_t>(LineOfChar(h, st, static_cast<int>(lParam < 0 ? st->caret : lParam)))].length;
+    }
+    case EM_LINEFROMCHAR:
+    case EM_EXLINEFROMCHAR:
+      return LineOfChar(h, st, static_cast<int>(lParam < 0 ? st->caret : lParam));
+    case EM_POSFROMCHAR: {
+      auto* point = reinterpret_cast<POINTL*>(wParam);
+      if (!point) return -1;
+      const POINT p = PosFromChar(h, st, static_cast<int>(lParam));
+      point->x = p.x;
+      point->y = p.y;
+      return 0;
+    }
+    case EM_SETTARGETDEVICE:
+      SetTargetDevice(h, st, reinterpret_cast<HDC>(wParam), lParam);
+      return TRUE;
+    case EM_FORMATRANGE:
+      return FormatRange(st, wParam != 0, reinterpret_cast<FORMATRANGE*>(lParam));
+    case EM_DISPLAYBAND: {
+      const RECT* rect = reinterpret_cast<const RECT*>(lParam);
+      if (!rect || !st->band || !st->bandDc) return FALSE;
+      DrawRange(st, st->band.get(), st->bandDc, *rect);
+      return TRUE;
+    }
     case EM_STREAMIN:
       return StreamIn(h, st, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_STREAMOUT:

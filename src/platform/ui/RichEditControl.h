@@ -9,8 +9,11 @@
 #define RICHEDIT_CLASS "RichEdit20A"
 #define RICHEDIT_CLASS10A "RICHEDIT"
 
+constexpr UINT EM_DISPLAYBAND = WM_USER + 51;
 constexpr UINT EM_EXGETSEL = WM_USER + 52;
+constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;
 constexpr UINT EM_EXSETSEL = WM_USER + 55;
+constexpr UINT EM_FORMATRANGE = WM_USER + 57;
 constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
 constexpr UINT EM_GETPARAFORMAT = WM_USER + 61;
@@ -19,9 +22,18 @@ constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;
 constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
 constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;
+constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72;
 constexpr UINT EM_STREAMIN = WM_USER + 73;
 constexpr UINT EM_STREAMOUT = WM_USER + 74;
 constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;
+// The client point of a character's leading edge: wParam a POINTL*, lParam
+// the character index (the index of a line's break: the end of its line).
+constexpr UINT EM_POSFROMCHAR = 0x00D6;
+
+struct POINTL {
+  LONG x;
+  LONG y;
+};
 
 constexpr WPARAM SCF_DEFAULT = 0x0000;
 constexpr WPARAM SCF_SELECTION = 0x0001;
@@ -164,6 +176,23 @@ struct CHARRANGE {
 };
 
 using EDITSTREAMCALLBACK = DWORD (*)(DWORD_PTR dwCookie, LPBYTE pbBuff, LONG cb, LONG* pcb);
+// EM_FORMATRANGE: lays out the characters chrg (0 to -1: all) on a page of
+// rcPage twips as the target device hdcTarget would set them, at the line
+// width of rc, and with wParam nonzero draws them into rc of hdc (twips at
+// the DC's pixels per inch, through the DC's mapping mode). Answers the
+// index of the first character that did not fit and sets rc.bottom to the
+// height used; a null record drops the remembered layout. EM_DISPLAYBAND
+// draws the last range laid out into lParam's RECT (logical units of hdc).
+// The drawing is antialiased while the font smoothing switch
+// (SPI_GETFONTSMOOTHING) is on.
+struct FORMATRANGE {
+  HDC hdc;
+  HDC hdcTarget;
+  RECT rc;
+  RECT rcPage;
+  CHARRANGE chrg;
+};
+
 struct EDITSTREAM {
   DWORD_PTR dwCookie;
   DWORD dwError;

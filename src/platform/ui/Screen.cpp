@@ -22,6 +22,7 @@ std::vector<Monitor>& Monitors() {
 }
 
 bool g_screenSaverActive = true;
+bool g_fontSmoothing = true;
 
 HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10000 + index)); }
 
@@ -169,6 +170,13 @@ BOOL SystemParametersInfo(UINT action, UINT param, LPVOID data, UINT) {
       return TRUE;
     case SPI_SETSCREENSAVEACTIVE:
       jxui::g_screenSaverActive = param != 0;
+      return TRUE;
+    case SPI_GETFONTSMOOTHING:
+      if (!data) return FALSE;
+      *static_cast<BOOL*>(data) = jxui::g_fontSmoothing ? TRUE : FALSE;
+      return TRUE;
+    case SPI_SETFONTSMOOTHING:
+      jxui::g_fontSmoothing = param != 0;
       return TRUE;
     case SPI_GETWHEELSCROLLLINES:
       if (!data) return FALSE;

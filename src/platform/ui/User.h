@@ -764,6 +764,10 @@ constexpr DWORD MONITORINFO_SIZE = 40;
 constexpr UINT SPI_GETSCREENSAVEACTIVE = 0x0010;
 constexpr UINT SPI_SETSCREENSAVEACTIVE = 0x0011;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+// Font smoothing: the antialiasing of text the rich edit control draws
+// into a DC (on at start).
+constexpr UINT SPI_GETFONTSMOOTHING = 0x004A;
+constexpr UINT SPI_SETFONTSMOOTHING = 0x004B;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 
 // GetSystemMetrics

@@ -1,0 +1,576 @@
+#include "titles/ttl/TitleRender.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/log/Logger.h"
+#include "core/memory/TypedMemory.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/RichEditControl.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "titles/ttl/TitleRecord.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+
+namespace {
+
+constexpr UINT kHugeTitleQuestion = 3570;
+constexpr UINT kNormalResolutionButton = 3572;
+constexpr UINT kIgnoreButton = 1089;
+
+LONG CharCount(HWND edit) { return static_cast<LONG>(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0)); }
+
+// The text with one character per position (breaks as "\n").
+std::string ControlText(HWND edit) {
+  const LONG n = static_cast<LONG>(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0));
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::strlen(text.c_str()));
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+LONG ControlLength(HWND edit) { return static_cast<LONG>(ControlText(edit).size()); }
+
+void Select(HWND edit, LONG from, LONG to) {
+  CHARRANGE range{from, to};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+}
+
+void Replace(HWND edit, LONG from, LONG to, const char* text) {
+  Select(edit, from, to);
+  SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+}
+
+POINTL PosOf(HWND edit, LONG at) {
+  POINTL p{0, 0};
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+  return p;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+uint8_t Channel(COLORREF c, int index) {  // index 0 blue, 1 green, 2 red
+  return static_cast<uint8_t>(index == 0 ? (c >> 16) & 0xFF : index == 1 ? (c >> 8) & 0xFF : c & 0xFF);
+}
+
+// Colour mixed through a coverage plane shifted by (dx, dy): c = colour × g
+// + c × (1 − g).
+void FillThroughAlpha(TitlePlane* c, const TitlePlane& g, COLORREF colour, int dx, int dy) {
+  for (int y = 0; y < c->height; ++y) {
+    const int sy = y - dy;
+    if (sy < 0 || sy >= g.height) continue;
+    for (int x = 0; x < c->width; ++x) {
+      const int sx = x - dx;
+      if (sx < 0 || sx >= g.width) continue;
+      const int a = *g.At(sx, sy);
+      if (!a) continue;
+      uint8_t* p = c->At(x, y);
+      for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((Channel(colour, k) * a + p[k] * (255 - a)) / 255);
+    }
+  }
+}
+
+// Adds the shifted coverage into the alpha, saturating.
+void AddAlpha(TitlePlane* a, const TitlePlane& g, int dx, int dy) {
+  for (int y = 0; y < a->height; ++y) {
+    const int sy = y - dy;
+    if (sy < 0 || sy >= g.height) continue;
+    for (int x = 0; x < a->width; ++x) {
+      const int sx = x - dx;
+      if (sx < 0 || sx >= g.width) continue;
+      uint8_t* p = a->At(x, y);
+      *p = static_cast<uint8_t>(std::min(255, *p + *g.At(sx, sy)));
+    }
+  }
+}
+
+// The foreground mixed over the colour through its coverage.
+void MixOver(TitlePlane* c, const TitlePlane& f, const TitlePlane& g) {
+  for (int y = 0; y < c->height; ++y)
+    for (int x = 0; x < c->width; ++x) {
+      const int a = *g.At(x, y);
+      uint8_t* p = c->At(x, y);
+      const uint8_t* q = f.At(x, y);
+      for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((q[k] * a + p[k] * (255 - a)) / 255);
+    }
+}
+
+TitlePlane CropPlane(const TitlePlane& from, const RECT& r, uint8_t fill[3]) {
+  TitlePlane out(r.right - r.left, r.bottom - r.top, from.channels);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const int sx = x + r.left, sy = y + r.top;
+      uint8_t* p = out.At(x, y);
+      if (sx >= 0 && sy >= 0 && sx < from.width && sy < from.height)
+        std::memcpy(p, from.At(sx, sy), static_cast<size_t>(from.channels));
+      else
+        std::memcpy(p, fill, static_cast<size_t>(from.channels));
+    }
+  return out;
+}
+
+}  // namespace
+
+int TitleLayoutUnitHeight() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  const int k = dpi <= 96 ? 259200 : 311040;
+  return MulDiv(k / std::max(1, dpi), dpi, 1440);
+}
+
+COLORREF TitleBackground(const PlayListEntry* object) {
+  return object && (object->ple_VideoMixFlags & kTitleBlackBackground) ? 0x000000 : 0xFFFFFF;
+}
+
+void SwapFontSmoothing(BOOL* state) {
+  if (!state) return;
+  BOOL previous = TRUE;
+  SystemParametersInfo(SPI_GETFONTSMOOTHING, 0, &previous, 0);
+  SystemParametersInfo(SPI_SETFONTSMOOTHING, *state ? 1 : 0, nullptr, 0);
+  *state = previous;
+}
+
+void TrimBlankTitleLines(HWND edit) {
+  if (!edit) return;
+  std::string text = ControlText(edit);
+  // Trailing lines of blanks, with the break before them.
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = text.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    if (!std::all_of(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(end), Blank)) break;
+    const size_t from = start > 0 ? start - 1 : 0;
+    Replace(edit, static_cast<LONG>(from), static_cast<LONG>(end), "");
+    text = ControlText(edit);
+    end = from;
+    if (start == 0) break;
+  }
+  // Leading ones, with their breaks.
+  for (;;) {
+    text = ControlText(edit);
+    const size_t br = text.find('\n');
+    if (br == std::string::npos) break;
+    if (!std::all_of(text.begin(), text.begin() + static_cast<long>(br), Blank)) break;
+    Replace(edit, 0, static_cast<LONG>(br + 1), "");
+  }
+}
+
+SIZE MeasureTitleText(HWND edit, HDC screen, const RECT& layout, PlayListEntry* object) {
+  if (!edit || !object) return {0, 0};
+  const int w = layout.right - layout.left;
+  const bool horizontal = (object->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
+  if (horizontal || !screen)
+    SendMessage(edit, EM_SETTARGETDEVICE, 0, 1);
+  else
+    SendMessage(edit, EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(screen),
+                MulDiv(w, 1440, GetDeviceCaps(screen, LOGPIXELSX)));
+  TrimBlankTitleLines(edit);
+  // The height: the y of the character after a break appended at the end.
+  const LONG n = ControlLength(edit);
+  const LONG top = PosOf(edit, 0).y;
+  Replace(edit, n, n, "\n");
+  const LONG height = PosOf(edit, n + 1).y - top;
+  Replace(edit, n, n + 1, "");
+  const std::string text = ControlText(edit);
+  const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+  LONG left = LONG_MAX, right = LONG_MIN;
+  for (int i = 0; i < lines; ++i) {
+    const LONG start = static_cast<LONG>(SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
+    if (start < 0) break;
+    const LONG length = static_cast<LONG>(SendMessage(edit, EM_LINELENGTH, 0, start));
+    left = std::min(left, PosOf(edit, start).x);
+    if (length <= 0) continue;
+    const LONG end = start + length;
+    LONG edge = 0;
+    if (end >= static_cast<LONG>(text.size())) {
+      TraceLog("End Of Text\n");
+      edge = PosOf(edit, end).x;
+    } else if (text[static_cast<size_t>(end)] == '\n') {
+      TraceLog("String ends in new line\n");
+      edge = PosOf(edit, end).x;
+    } else {
+      // A wrapped line: measured before its last blank.
+      const char last = text[static_cast<size_t>(end - 1)];
+      if (last == ' ') {
+        TraceLog("String ends in space\n");
+        edge = PosOf(edit, end - 1).x;
+      } else {
+        TraceLog("String ends in '%c'\n", last);
+        edge = layout.left + w;
+      }
+    }
+    right = std::max(right, edge);
+  }
+  SIZE size{0, std::max<LONG>(0, height)};
+  if (left != LONG_MAX && right != LONG_MIN) {
+    const LONG textWidth = right - left;
+    size.cx = textWidth < w || horizontal ? textWidth : w;
+  }
+  return size;
+}
+
+int HighQualityFactor(const TitleObjectRecord& record, SIZE textSize, int lines) {
+  if (!(record.tr_Flags & kTitleHighResolution)) return 1;
+  if (lines <= 0) return 2;
+  const double x = static_cast<double>(textSize.cx) / lines;
+  return x > 35 ? 2 : x > 22 ? 3 : x > 15 ? 4 : 6;
+}
+
+uint64_t TitleImageBytes24(int64_t width, int64_t height) {
+  if (width <= 0 || height == 0) return 0;
+  const uint64_t row = (static_cast<uint64_t>(width) * 24 + 31) / 32 * 4;
+  return row * static_cast<uint64_t>(height < 0 ? -height : height);
+}
+
+void ApplyHighQualityFactor(HWND edit, PlayListEntry* object, SIZE textSize, SIZE* bitmapSize) {
+  TitleObjectRecord* record = GetTitleRecord(object);
+  if (!record || !bitmapSize || !(record->tr_Flags & kTitleHighResolution)) return;
+  const int lines = edit ? static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0)) : 0;
+  const int f = HighQualityFactor(*record, textSize, lines);
+  const int64_t w = int64_t{bitmapSize->cx} * f, h = int64_t{bitmapSize->cy} * f;
+  if (TitleImageBytes24(w, h) > kTitleLargeImageBytes && !(record->tr_Flags & kTitleLargeRenderChosen) &&
+      (record->tr_Flags & kTitleAskLargeRender)) {
+    std::string question;
+    LoadResString(kHugeTitleQuestion, question);
+    if (Req::AskTwoChoicesOnce(question.c_str(), kNormalResolutionButton, kIgnoreButton, "TitleHQRender", nullptr) ==
+        1) {
+      record->tr_Flags &= ~(kTitleHighResolution | kTitleLargeRenderChosen);
+      return;
+    }
+    record->tr_Flags |= kTitleLargeRenderChosen;
+  }
+  if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) return;
+  bitmapSize->cx = static_cast<LONG>(w);
+  bitmapSize->cy = static_cast<LONG>(h);
+}
+
+bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical, SIZE bitmap, PlayListEntry* object,
+                           COLORREF textColour, COLORREF background) {
+  if (!out || !edit || !screen || bitmap.cx <= 0 || bitmap.cy <= 0 || logical.cx <= 0 || logical.cy <= 0) return false;
+  if (background == static_cast<COLORREF>(-1)) background = TitleBackground(object);
+  HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  HDC memory = CreateCompatibleDC(display);
+  SetMapMode(memory, MM_ANISOTROPIC);
+  SetWindowExtEx(memory, logical.cx, logical.cy, nullptr);
+  SetViewportExtEx(memory, bitmap.cx, bitmap.cy, nullptr);
+  RECT page{0, 0, MulDiv(logical.cx + 1, 1440, GetDeviceCaps(screen, LOGPIXELSX)),
+            MulDiv(logical.cy + 1, 1440, GetDeviceCaps(screen, LOGPIXELSY))};
+  SendMessage(edit, EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(screen), page.right);
+  FORMATRANGE range{memory, screen, page, page, {0, -1}};
+  const LONG fitted = static_cast<LONG>(SendMessage(edit, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range)));
+  const LONG lines = static_cast<LONG>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+  if (fitted < CharCount(edit) - lines + 1) TraceLog("Bitmap dont fit\n");
+  BOOL smoothing = (object && (object->ple_Flags & kTitleSmoothEdges)) ? TRUE : FALSE;
+  SwapFontSmoothing(&smoothing);
+  SendMessage(edit, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(background));
+  if (textColour != static_cast<COLORREF>(-1)) {
+    Select(edit, 0, -1);
+    CHARFORMAT cf{};
+    cf.cbSize = kCharFormatSize;
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = textColour;
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    SendMessage(edit, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = JXMakeDibHeader(bitmap.cx, bitmap.cy, 24);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (dib && bits) {
+    HGDIOBJ old = SelectObject(memory, dib);
+    ok = SendMessage(edit, EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(&page)) != 0;
+    GdiFlush();
+    if (ok) {
+      // The DIB section's rows bottom-up, as its pixels lie in memory.
+      BITMAPINFO read = info;
+      TitlePlane plane(bitmap.cx, bitmap.cy, 3);
+      const size_t stride = LpbiStride(bitmap.cx, 24);
+      std::vector<uint8_t> rows(stride * static_cast<size_t>(bitmap.cy));
+      SelectObject(memory, old);
+      ok = GetDIBits(memory, dib, 0, static_cast<UINT>(bitmap.cy), rows.data(), &read, DIB_RGB_COLORS) > 0;
+      for (int y = 0; ok && y < bitmap.cy; ++y)
+        std::memcpy(plane.At(0, y), rows.data() + stride * static_cast<size_t>(bitmap.cy - 1 - y),
+                    static_cast<size_t>(bitmap.cx) * 3);
+      if (ok) *out = std::move(plane);
+    } else {
+      SelectObject(memory, old);
+    }
+  }
+  if (dib) DeleteObject(dib);
+  SwapFontSmoothing(&smoothing);
+  SendMessage(edit, EM_FORMATRANGE, FALSE, 0);
+  SendMessage(edit, EM_SETTARGETDEVICE, 0, 1);
+  DeleteDC(memory);
+  DeleteDC(display);
+  return ok;
+}
+
+bool RemovePremuliplication(TitlePlane* colour, const TitlePlane& alpha, COLORREF background) {
+  if (!colour || colour->channels != 3 || alpha.channels != 1 || colour->width != alpha.width ||
+      colour->height != alpha.height || !colour->Valid() || !alpha.Valid())
+    return false;
+  for (int y = 0; y < colour->height; ++y)
+    for (int x = 0; x < colour->width; ++x) {
+      const int a = *alpha.At(x, y);
+      if (a == 0 || a == 255) continue;
+      uint8_t* p = colour->At(x, y);
+      for (int k = 0; k < 3; ++k) {
+        const int b = Channel(background, k);
+        long v;
+        if (background == 0) {
+          v = p[k] * 255L / a;
+        } else {
+          v = std::lround((p[k] * 255.0 - (255 - a) * static_cast<double>(b)) / a);
+          if (v < 0) {
+            TraceLog("%s(%ld) RemovePremuliplication underflow\n", __FILE__, static_cast<long>(__LINE__));
+            v = 0;
+          }
+        }
+        if (v > 255) {
+          TraceLog("%s(%ld) RemovePremuliplication overflow\n", __FILE__, static_cast<long>(__LINE__));
+          v = 255;
+        }
+        p[k] = static_cast<uint8_t>(v);
+      }
+    }
+  return true;
+}
+
+RECT FindContentBounds(const TitlePlane& c, COLORREF background) {
+  const uint8_t bg[3] = {Channel(background, 0), Channel(background, 1), Channel(background, 2)};
+  auto isBg = [&](int x, int y) { return std::memcmp(c.At(x, y), bg, 3) == 0; };
+  auto rowBg = [&](int y) {
+    for (int x = 0; x < c.width; ++x)
+      if (!isBg(x, y)) return false;
+    return true;
+  };
+  int top = 0, bottom = c.height - 1;
+  while (top < c.height && rowBg(top)) ++top;
+  if (top >= c.height) return {0, 0, 1, 1};
+  while (bottom > top && rowBg(bottom)) --bottom;
+  auto columnBg = [&](int x) {
+    for (int y = top; y <= bottom; ++y)
+      if (!isBg(x, y)) return false;
+    return true;
+  };
+  int left = 0, right = c.width - 1;
+  while (left < c.width && columnBg(left)) ++left;
+  while (right > left && columnBg(right)) --right;
+  return {left, top, right + 1, bottom + 1};
+}
+
+bool CropTitleToContent(const PlayListEntry* object, TitlePlane* colour, TitlePlane* alpha, COLORREF background) {
+  const TitleObjectRecord* r = GetTitleRecord(object);
+  if (!r || !colour || !alpha || !colour->Valid() || !alpha->Valid()) return false;
+  const int o = (r->tr_Flags & kTitleOutline) ? r->tr_OutlineWidth + 1 : 0;
+  const bool d3 = (r->tr_Flags & kTitle3D) != 0, shadow = (r->tr_Flags & kTitleShadow) != 0;
+  auto neg = [](int v) { return v < 0 ? -v : 0; };
+  auto pos = [](int v) { return v > 0 ? v : 0; };
+  const int left = o + std::max(d3 ? neg(r->tr_3DOffsetX) : 0, shadow ? neg(r->tr_ShadowOffsetX) : 0);
+  const int top = o + std::max(d3 ? neg(r->tr_3DOffsetY) : 0, shadow ? neg(r->tr_ShadowOffsetY) : 0);
+  const int right = o + std::max(d3 ? pos(r->tr_3DOffsetX) : 0, shadow ? pos(r->tr_ShadowOffsetX) : 0);
+  const int bottom = o + std::max(d3 ? pos(r->tr_3DOffsetY) : 0, shadow ? pos(r->tr_ShadowOffsetY) : 0);
+  RECT rect = FindContentBounds(*colour, background);
+  rect.left -= left;
+  rect.top -= top;
+  rect.right += right;
+  rect.bottom += bottom;
+  const LONG side = std::min<LONG>(rect.left, colour->width - rect.right);
+  rect.left = side;
+  rect.right = colour->width - side;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
+  if (rect.left == 0 && rect.top == 0 && rect.right == colour->width && rect.bottom == colour->height) return false;
+  uint8_t bg[3] = {Channel(background, 0), Channel(background, 1), Channel(background, 2)};
+  uint8_t zero[3] = {0, 0, 0};
+  *colour = CropPlane(*colour, rect, bg);
+  *alpha = CropPlane(*alpha, rect, zero);
+  return true;
+}
+
+void DilateAlphaStep(TitlePlane* d, const TitlePlane& s, bool smooth) {
+  if (!d || !s.Valid() || s.channels != 1) return;
+  if (d->width != s.width || d->height != s.height || d->channels != 1) *d = TitlePlane(s.width, s.height, 1);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      uint8_t& out = *d->At(x, y);
+      if (y == 0 || x == 0 || y == s.height - 1 || x == s.width - 1) {
+        out = 0;
+        continue;
+      }
+      if (*s.At(x, y)) {
+        out = 255;
+        continue;
+      }
+      int best = 0, sum = 0, count = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!dx && !dy) continue;
+          const int v = *s.At(x + dx, y + dy);
+          best = std::max(best, v);
+          if (v) sum += v, ++count;
+        }
+      out = static_cast<uint8_t>(smooth ? (count ? sum / count : 0) : best);
+    }
+}
+
+void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlane* a) {
+  const TitleObjectRecord* r = GetTitleRecord(object);
+  if (!r || !c || !a || !c->Valid() || !a->Valid()) return;
+  const bool shadow = (r->tr_Flags & kTitleShadow) && (r->tr_ShadowOffsetX || r->tr_ShadowOffsetY);
+  const bool outline = (r->tr_Flags & kTitleOutline) && r->tr_OutlineWidth > 0;
+  const bool depth = (r->tr_Flags & kTitle3D) && (r->tr_3DOffsetX || r->tr_3DOffsetY);
+  if (!shadow && !outline && !depth) return;
+  TitlePlane f = *c, g = *a;
+  if (outline) {
+    TitlePlane scratch = *a;
+    for (int i = 0; i < r->tr_OutlineWidth; ++i) {
+      const bool last = i == r->tr_OutlineWidth - 1;
+      if (i % 2 == 0)
+        DilateAlphaStep(&scratch, *a, last);
+      else
+        DilateAlphaStep(a, scratch, last);
+    }
+    if (r->tr_OutlineWidth % 2 == 1) *a = scratch;
+    for (int y = 0; y < c->height; ++y)
+      for (int x = 0; x < c->width; ++x)
+        for (int k = 0; k < 3; ++k) c->At(x, y)[k] = Channel(r->tr_OutlineColor, k);
+    if (r->tr_OutlineSolid) {
+      MixOver(c, f, g);
+    } else {
+      for (size_t i = 0; i < a->pixels.size(); ++i)
+        a->pixels[i] = static_cast<uint8_t>(a->pixels[i] * (255 - g.pixels[i]) / 255);
+    }
+    if (shadow || depth) {
+      f = *c;
+      g = *a;
+    }
+  }
+  if (shadow || depth) {
+    std::fill(c->pixels.begin(), c->pixels.end(), 0);
+    std::fill(a->pixels.begin(), a->pixels.end(), 0);
+    if (shadow) {
+      FillThroughAlpha(c, g, r->tr_ShadowColor, r->tr_ShadowOffsetX, r->tr_ShadowOffsetY);
+      AddAlpha(a, g, r->tr_ShadowOffsetX, r->tr_ShadowOffsetY);
+    }
+    if (depth) {
+      const int n = std::max(std::abs(r->tr_3DOffsetX), std::abs(r->tr_3DOffsetY));
+      for (int k = n; k >= 1; --k) {
+        const int dx = static_cast<int>(std::lround(static_cast<double>(r->tr_3DOffsetX) * k / n));
+        const int dy = static_cast<int>(std::lround(static_cast<double>(r->tr_3DOffsetY) * k / n));
+        FillThroughAlpha(c, g, r->tr_3DColor, dx, dy);
+        AddAlpha(a, g, dx, dy);
+      }
+    }
+    MixOver(c, f, g);
+    AddAlpha(a, g, 0, 0);
+    RemovePremuliplication(c, *a, 0);
+  }
+}
+
+bool ScaleTitlePlane(TitlePlane* plane, int width, int height, int mode) {
+  if (!plane || !plane->Valid() || width <= 0 || height <= 0) return false;
+  if (width == plane->width && height == plane->height) return true;
+  TitlePlane out(width, height, plane->channels);
+  if (plane->width % width == 0 && plane->height % height == 0) {
+    const int kx = plane->width / width, ky = plane->height / height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int k = 0; k < plane->channels; ++k) {
+          int sum = 0;
+          for (int j = 0; j < ky; ++j)
+            for (int i = 0; i < kx; ++i) sum += plane->At(x * kx + i, y * ky + j)[k];
+          out.At(x, y)[k] = static_cast<uint8_t>(sum / (kx * ky));
+        }
+  } else {
+    if (width > plane->width || height > plane->height) mode = 2;
+    const int type = plane->channels == 3 ? CV_8UC3 : CV_8UC1;
+    cv::Mat from(plane->height, plane->width, type, plane->pixels.data());
+    cv::Mat to(height, width, type, out.pixels.data());
+    cv::resize(from, to, cv::Size(width, height), 0, 0, mode == 3 ? cv::INTER_AREA : cv::INTER_CUBIC);
+  }
+  *plane = std::move(out);
+  return true;
+}
+
+IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspect, HWND edit) {
+  TitleObjectRecord* record = GetTitleRecord(object);
+  if (!record || frameSize.cx <= 0 || frameSize.cy <= 0 || !(aspect >= 0.1 && aspect <= 10)) return nullptr;
+  if (!edit) edit = GetMainTitleRichEdit();
+  if (!edit) return nullptr;
+  HDC screen = GetDC(edit);
+  LoadTitleIntoRichEdit(object, edit);
+  double a = aspect / (static_cast<double>(frameSize.cx) / frameSize.cy);
+  if (std::fabs(a - 1) < 1e-6) a = 1;
+  SIZE square = frameSize;
+  if (a > 1) square.cx = static_cast<LONG>(std::lround(a * frameSize.cx));
+  if (a < 1) square.cy = static_cast<LONG>(std::lround(frameSize.cy / a));
+  const double rw = static_cast<double>(square.cx) / frameSize.cx, rh = static_cast<double>(square.cy) / frameSize.cy;
+  const int u = TitleLayoutUnitHeight();
+  const RECT layout{0, 0, static_cast<LONG>(std::lround(u * aspect)), u};
+  const double e = static_cast<double>(square.cy) / u;
+  const SIZE text = MeasureTitleText(edit, screen, layout, object);
+  IJXVideoFrame* result = nullptr;
+  if (text.cx > 0 && text.cy > 0) {
+    SIZE bitmap{static_cast<LONG>(std::lround(text.cx * e)), static_cast<LONG>(std::lround(text.cy * e))};
+    ApplyHighQualityFactor(edit, object, text, &bitmap);
+    const COLORREF background = TitleBackground(object);
+    TitlePlane colour, shape;
+    const bool black = background == 0;
+    if (RenderRichTextToPlane(&colour, edit, screen, text, bitmap, object, static_cast<COLORREF>(-1),
+                              static_cast<COLORREF>(-1)) &&
+        RenderRichTextToPlane(&shape, edit, screen, text, bitmap, object, black ? 0xFFFFFF : 0x000000, background)) {
+      TitlePlane alpha(shape.width, shape.height, 1);
+      for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
+          const uint8_t v = shape.At(x, y)[0];
+          *alpha.At(x, y) = black ? v : static_cast<uint8_t>(255 - v);
+        }
+      const int fw = static_cast<int>(std::lround(text.cx * e / rw)), fh = static_cast<int>(std::lround(text.cy * e / rh));
+      if (fw != colour.width || fh != colour.height) {
+        const int mode = fw > colour.width ? 2 : 3;
+        TitlePlane c2 = colour, a2 = alpha;
+        if (ScaleTitlePlane(&c2, fw, fh, mode) && ScaleTitlePlane(&a2, fw, fh, mode)) {
+          colour = std::move(c2);
+          alpha = std::move(a2);
+        }
+      }
+      const TitleObjectRecord saved = *record;
+      record->tr_3DOffsetX = static_cast<int32_t>(std::lround(record->tr_3DOffsetX / rw));
+      record->tr_ShadowOffsetX = static_cast<int32_t>(std::lround(record->tr_ShadowOffsetX / rw));
+      record->tr_3DOffsetY = static_cast<int32_t>(std::lround(record->tr_3DOffsetY / rh));
+      record->tr_ShadowOffsetY = static_cast<int32_t>(std::lround(record->tr_ShadowOffsetY / rh));
+      CropTitleToContent(object, &colour, &alpha, background);
+      RemovePremuliplication(&colour, alpha, background);
+      ApplyTitleTextEffects(object, &colour, &alpha);
+      record->tr_3DOffsetX = saved.tr_3DOffsetX;
+      record->tr_3DOffsetY = saved.tr_3DOffsetY;
+      record->tr_ShadowOffsetX = saved.tr_ShadowOffsetX;
+      record->tr_ShadowOffsetY = saved.tr_ShadowOffsetY;
+      if (CVideoFrame* frame = CreateVideoFrame(colour.width, colour.height, 24, true, MEMTYPE_GRAPHICS)) {
+        BYTE* cb = frame->GetColorBits();
+        BYTE* ab = frame->GetAlphaBits();
+        const size_t cs = LpbiStride(colour.width, 24), as = LpbiStride(colour.width, 8);
+        for (int y = 0; y < colour.height; ++y) {
+          const size_t row = static_cast<size_t>(colour.height - 1 - y);
+          std::memcpy(cb + cs * row, colour.At(0, y), static_cast<size_t>(colour.width) * 3);
+          std::memcpy(ab + as * row, alpha.At(0, y), static_cast<size_t>(colour.width));
+        }
+        result = frame;
+      }
+    }
+  }
+  if (screen) ReleaseDC(edit, screen);
+  return result;
+}

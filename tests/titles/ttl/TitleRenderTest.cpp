@@ -1,0 +1,218 @@
+// Title rendering: the high-resolution factor, the refused aspects, the
+// image steps on small hand-made planes with exact pixels, and whole titles
+// in the fixed font drawn alone and through the engine's render.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+
+
+#include <cmath>
+
+#include "titles/ttl/TitleFixture.h"
+#include "titles/ttl/TitleRender.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+
+namespace {
+
+// The title's alpha: rows top-down.
+int AlphaAt(IJXVideoFrame* frame, int x, int y) {
+  BITMAPINFOHEADER* a = frame->GetAlphaLpbi();
+  return frame->GetAlphaBits()[LpbiStride(a->biWidth, 8) * static_cast<size_t>(a->biHeight - 1 - y) + x];
+}
+
+class TitleRender : public TitleTest {};
+
+TitlePlane PlaneOf(int w, int h, std::initializer_list<int> values) {
+  TitlePlane p(w, h, 1);
+  size_t i = 0;
+  for (int v : values) p.pixels[i++] = static_cast<uint8_t>(v);
+  return p;
+}
+
+TEST_F(TitleRender, TheHighResolutionFactorFollowsTheWidthPerLine) {
+  TitleObjectRecord r;
+  EXPECT_EQ(HighQualityFactor(r, {200, 30}, 1), 1);  // bit off
+  r.tr_Flags = kTitleHighResolution;
+  struct Case {
+    LONG width;
+    int lines, factor;
+  };
+  for (const Case& c : {Case{200, 1, 2}, Case{144, 4, 2}, Case{140, 4, 3}, Case{92, 4, 3}, Case{88, 4, 4},
+                        Case{60, 4, 6}, Case{64, 4, 4}, Case{50, 0, 2}})
+    EXPECT_EQ(HighQualityFactor(r, {c.width, 40}, c.lines), c.factor) << c.width << " " << c.lines;
+}
+
+TEST_F(TitleRender, TheLargeImageQuestionCountsInSixtyFourBits) {
+  EXPECT_EQ(TitleImageBytes24(1920 * 6, 1080 * 6), uint64_t{34560} * 6480);
+  EXPECT_GT(TitleImageBytes24(100000, 100000), uint64_t{0xFFFFFFFF});  // would wrap in 32 bits
+  EXPECT_LT(TitleImageBytes24(2000, 2000), kTitleLargeImageBytes);
+}
+
+TEST_F(TitleRender, AspectsOutsideATenthToTenGiveNoFrame) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  SetText(title, "Aspect");
+  EXPECT_EQ(TitleHQRender(title, {720, 576}, 0.05, nullptr), nullptr);
+  EXPECT_EQ(TitleHQRender(title, {720, 576}, 20, nullptr), nullptr);
+  EXPECT_EQ(TitleHQRender(title, {0, 576}, 4.0 / 3, nullptr), nullptr);
+  IJXVideoFrame* frame = TitleHQRender(title, {720, 576}, 4.0 / 3, nullptr);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+}
+
+TEST_F(TitleRender, DilationFillsFromTheNeighboursAndClearsTheBorder) {
+  const TitlePlane source = PlaneOf(5, 5, {9, 9, 9, 9, 9,  //
+                                           9, 0, 0, 0, 9,  //
+                                           9, 0, 100, 0, 9,  //
+                                           9, 0, 0, 40, 9,  //
+                                           9, 9, 9, 9, 9});
+  TitlePlane normal, smooth;
+  DilateAlphaStep(&normal, source, false);
+  DilateAlphaStep(&smooth, source, true);
+  // Row 1: (1,1) sees 9 9 9 9 100 → max 100, mean of 6 nonzero (9×5+100)/6 = 24.
+  EXPECT_EQ(normal.pixels, PlaneOf(5, 5, {0, 0, 0, 0, 0,  //
+                                          0, 100, 100, 100, 0,  //
+                                          0, 100, 255, 100, 0,  //
+                                          0, 100, 100, 255, 0,  //
+                                          0, 0, 0, 0, 0}).pixels);
+  EXPECT_EQ(*smooth.At(1, 1), (9 * 5 + 100) / 6);
+  EXPECT_EQ(*smooth.At(2, 1), (9 * 3 + 100) / 4);
+  EXPECT_EQ(*smooth.At(3, 2), (9 * 3 + 100 + 40) / 5);
+  EXPECT_EQ(*smooth.At(2, 2), 255);
+  EXPECT_EQ(*smooth.At(0, 2), 0);
+}
+
+TEST_F(TitleRender, PremultiplicationIsTakenOutAgainstTheBackground) {
+  TitlePlane colour(3, 1, 3);
+  // Half-covered grey on black, on white, and an opaque pixel left alone.
+  const uint8_t pixels[] = {64, 64, 64, 191, 191, 191, 10, 20, 30};
+  std::memcpy(colour.pixels.data(), pixels, sizeof pixels);
+  const TitlePlane alpha = PlaneOf(3, 1, {128, 128, 255});
+  TitlePlane onBlack = colour;
+  ASSERT_TRUE(RemovePremuliplication(&onBlack, alpha, 0x000000));
+  EXPECT_EQ(onBlack.At(0, 0)[0], 64 * 255 / 128);   // 127
+  EXPECT_EQ(onBlack.At(1, 0)[0], 255);               // 380 clamped
+  EXPECT_EQ(onBlack.At(2, 0)[2], 30);
+  TitlePlane onWhite = colour;
+  ASSERT_TRUE(RemovePremuliplication(&onWhite, alpha, 0xFFFFFF));
+  EXPECT_EQ(onWhite.At(0, 0)[0], 0);   // (64·255 − 127·255)/128 < 0
+  EXPECT_EQ(onWhite.At(1, 0)[0], 128);  // round((191·255 − 127·255)/128) = 127.5 → 128
+  EXPECT_FALSE(RemovePremuliplication(&onWhite, PlaneOf(2, 1, {1, 2}), 0));
+}
+
+TEST_F(TitleRender, AnOutlineOfOneWithoutSolidLeavesARingAndClearInsides) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  TitleObjectRecord* r = GetTitleRecord(title);
+  r->tr_Flags = kTitleOutline;
+  r->tr_OutlineWidth = 1;
+  r->tr_OutlineSolid = 0;
+  r->tr_OutlineColor = 0x0000FF;
+  // A 3 × 3 letter in the middle of 7 × 7.
+  TitlePlane colour(7, 7, 3, 0), alpha(7, 7, 1, 0);
+  for (int y = 2; y <= 4; ++y)
+    for (int x = 2; x <= 4; ++x) *alpha.At(x, y) = 255;
+  ApplyTitleTextEffects(title, &colour, &alpha);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 4;
+      const bool ring = !inside && x >= 1 && x <= 5 && y >= 1 && y <= 5;
+      SCOPED_TRACE(::testing::Message() << x << "," << y);
+      if (inside || !ring) EXPECT_EQ(*alpha.At(x, y), 0);
+      else EXPECT_GT(*alpha.At(x, y), 0);
+    }
+  // The smooth last step: a corner sees one letter pixel, an edge three.
+  EXPECT_EQ(*alpha.At(1, 1), 255);
+  EXPECT_EQ(*alpha.At(3, 1), 255);
+  EXPECT_EQ(colour.At(3, 1)[2], 255);  // the outline's red
+}
+
+TEST_F(TitleRender, ADepthOfThreeBySixPaintsSixCopiesBehindTheLetters) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  TitleObjectRecord* r = GetTitleRecord(title);
+  r->tr_Flags = kTitle3D;
+  r->tr_3DOffsetX = 3;
+  r->tr_3DOffsetY = -6;
+  r->tr_3DColor = 0x00FF00;
+  TitlePlane colour(12, 12, 3, 255), alpha(12, 12, 1, 0);
+  *alpha.At(4, 8) = 255;
+  ApplyTitleTextEffects(title, &colour, &alpha);
+  // Copies at (round(3k/6), −k) for k = 6 … 1; the letter stays white.
+  for (int k = 1; k <= 6; ++k) {
+    const int x = 4 + static_cast<int>(std::lround(3.0 * k / 6)), y = 8 - k;
+    EXPECT_EQ(*alpha.At(x, y), 255) << k;
+    EXPECT_EQ(colour.At(x, y)[1], 255) << k;
+    EXPECT_EQ(colour.At(x, y)[0], 0) << k;
+  }
+  EXPECT_EQ(colour.At(4, 8)[0], 255);
+  EXPECT_EQ(*alpha.At(4, 1), 0);
+}
+
+TEST_F(TitleRender, FontSmoothingSwapsBackOnTheSecondCall) {
+  BOOL state = FALSE;
+  SwapFontSmoothing(&state);
+  EXPECT_TRUE(state);
+  SwapFontSmoothing(&state);
+  EXPECT_FALSE(state);
+  BOOL now = FALSE;
+  SystemParametersInfo(SPI_GETFONTSMOOTHING, 0, &now, 0);
+  EXPECT_TRUE(now);
+}
+
+TEST_F(TitleRender, AWholeTitleInTheFixedFontHasTheTextsSizeAndCoverage) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  SetText(title, "Title", 480);  // 32 pixels
+  // A square-pixel frame three layout units high: everything × 3.
+  const int u = TitleLayoutUnitHeight();
+  IJXVideoFrame* frame = TitleHQRender(title, {u * 4, u * 3}, 4.0 / 3, nullptr);
+  ASSERT_NE(frame, nullptr);
+  SIZE size{};
+  frame->GetSize(&size);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(32);
+  const QFontMetricsF metrics(font);
+  // Tolerance: the crop is symmetric and keeps antialiased edges, 4 pixels
+  // of the scaled frame either way.
+  EXPECT_NEAR(size.cx, metrics.boundingRect(QStringLiteral("Title")).width() * 3, 3 * 4);
+  EXPECT_LE(size.cy, std::ceil(metrics.height() * 3) + 4);
+  EXPECT_GE(size.cy, metrics.capHeight() * 3);
+  int opaque = 0;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) opaque += AlphaAt(frame, x, y) == 255;
+  EXPECT_GT(opaque, size.cx * size.cy / 10);
+  EXPECT_EQ(AlphaAt(frame, 0, size.cy - 1), 0);  // beside the T's stem, below its bar
+  frame->Release();
+}
+
+TEST_F(TitleRender, ATitleObjectShowsInARenderedFrame) {
+  ProjektInfo* movie = NewMovie(2);
+  PlayListEntry* back = AddVideo(Track(movie, 0), 0, 1000, FlatMedia(0, 0, 0, 320, 240));
+  (void)back;
+  // The title's media project: the placement reads the picture's size there.
+  PlayListEntry* title = AddVideo(Track(movie, 1), 0, 1000, FlatMedia(0, 0, 0, 1, 1), VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(title), 1);
+  SetText(title, "TITLE", 600, 0xFFFFFF);
+  title->ple_VideoMixFlags |= kTitleBlackBackground;
+  BITMAPINFOHEADER* out = Render(movie, 500, {320, 240});
+  ASSERT_NE(out, nullptr);
+  int white = 0, black = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const std::vector<int> p = Pixel(out, x, y);
+      white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      black += p[0] < 30 && p[1] < 30 && p[2] < 30;
+    }
+  EXPECT_GT(white, 300);             // the letters
+  EXPECT_GT(black, 320 * 240 / 2);   // the black clip around them
+  // The centre row crosses the letters, the top rows do not.
+  int centreWhite = 0;
+  for (int x = 0; x < 320; ++x) centreWhite += Pixel(out, x, 120)[0] > 200;
+  EXPECT_GT(centreWhite, 5);
+  EXPECT_EQ(Pixel(out, 5, 5), (std::vector<int>{0, 0, 0}));
+}
+
+}  // namespace
