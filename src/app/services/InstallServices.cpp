@@ -22,6 +22,7 @@
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/SettingsServices.h"
 #include "model/services/ObjectHelpers.h"
@@ -294,6 +295,14 @@ void InstallServices(unsigned providers) {
         return CanRunWaveExportCommand(id, movie) && SUCCEEDED(RunWaveExportCommand(movie));
       };
     });
+  if (providers & kExplorerServices) {
+    InstallExplorerServices();
+    FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+      s.canRun[static_cast<int32_t>(FeatureArea::Explorer)] = CanRunExplorerCommand;
+      s.run[static_cast<int32_t>(FeatureArea::Explorer)] = RunExplorerCommand;
+      s.isChecked[static_cast<int32_t>(FeatureArea::Explorer)] = IsExplorerCommandChecked;
+    });
+  }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();

@@ -21,7 +21,8 @@ enum ServiceProvider : unsigned {
   kMonitorServices = 0x2000,    // the video output: main monitor as render target, video modes, playback's frames
   kVideoEffectServices = 0x4000,  // the video effects: the object effect pipeline, its tests, effect defaults
   kExportServices = 0x8000,       // the export commands of the Export area
-  kAllServices = 0xFFFF,
+  kExplorerServices = 0x10000,    // the media explorer: its settings section, folder, window and commands
+  kAllServices = 0x1FFFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

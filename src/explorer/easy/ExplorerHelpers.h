@@ -1,0 +1,53 @@
+// Plain functions the program's explorer configurations use for work on
+// files and folders: the shell's file operations with the program's flags,
+// the copy, move or delete of a selection with its follow-up on the lists and
+// the media database, new numbered folders, file-name checks, whether a
+// location exists and which files the explorer shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Operations of a file operation record.
+inline constexpr int32_t kFileOpCopy = 1;
+inline constexpr int32_t kFileOpMove = 2;
+inline constexpr int32_t kFileOpDelete = 3;
+
+struct ExplorerFileOperation {
+  std::vector<std::string> files;  // full paths
+  std::string sourceFolder;
+  std::string targetFolder;
+  int32_t operation = 0;
+  int32_t confirm = 0;  // non-zero lets the user be asked
+};
+
+bool FileExists(const std::string& path);
+// The shell's operations on a zero-separated, doubly zero-terminated list.
+// Copying into a folder that has the name already makes "Copy of <name>".
+bool ShellCopyRenaming(const std::string& files, const std::string& target, bool confirm);
+bool ShellCopy(const std::string& files, const std::string& target, bool confirm);
+bool RenameFileOrFolder(const std::string& oldPath, const std::string& newPath);
+bool ShellMove(const std::string& files, const std::string& target, bool confirm);
+// Into the desktop's trash when asked, else for good.
+bool ShellDelete(const std::string& files, bool confirm, bool toRecycleBin);
+// The explorer's lists that show the folder re-read it; nothing without explorer.
+void RefreshExplorerListsShowing(const std::string& folder);
+// Copy, move or delete; the lists and the media database follow. The
+// database hears plain paths for both names.
+void RunFileOperation(const ExplorerFileOperation& operation);
+// A new folder "new folder", "new folder01" ... in the parent; its name.
+std::string CreateFolderIn(const std::string& parent);
+// Removes a final separator from a text longer than 3 characters.
+void RemoveTrailingBackslash(std::string* path);
+// False for a name holding / : < = > ? \ | or a zero character, and for the
+// names "." and "..", which name no new file here.
+bool IsValidFileName(const std::string& name);
+// "fs::" paths that can be read; "db::" and "oa::" always; anything else not.
+bool ExplorerLocationExists(const std::string& location);
+// Whether the explorer shows the file of the folder (the folder ends with a
+// separator): inside the titles folder only title files, nothing in its
+// "icons" folders.
+bool ExplorerFilterAcceptsFile(const std::string& folder, const std::string& fileName);
+// A zero after each path and one more.
+std::string MakeZeroSeparatedList(const std::vector<std::string>& files);

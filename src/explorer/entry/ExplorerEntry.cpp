@@ -1,0 +1,257 @@
+#include "explorer/entry/ExplorerEntry.h"
+
+#include <cstring>
+#include <memory>
+
+#include "arranger/input/GestureServices.h"
+#include "core/files/Paths.h"
+#include "core/settings/SettingsServices.h"
+#include "core/settings/ShellHelpers.h"
+#include "core/settings/UsageStatistics.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "explorer/list/FileList.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "gui/legacy/LegacySkinServices.h"
+#include "model/insert/AddFileStrategies.h"
+
+namespace {
+
+std::unique_ptr<CExplorerLayoutWindowInterface> g_explorerWindow;
+
+bool HasScheme(const std::string& text) {
+  return text.rfind("fs::", 0) == 0 || text.rfind("db::", 0) == 0 || text.rfind("oa::", 0) == 0;
+}
+
+}  // namespace
+
+// ---- the window ----------------------------------------------------------------
+
+CExplorerLayoutWindowInterface* GetExplorerLayoutWindow() { return g_explorerWindow.get(); }
+
+void SetExplorerLayoutWindow(CExplorerLayoutWindowInterface* window) { g_explorerWindow.reset(window); }
+
+void DestroyExplorerLayoutWindow() { g_explorerWindow.reset(); }
+
+CExplorerConfigEasy* GetExplorerConfig() {
+  CExplorerLayoutWindowInterface* window = GetExplorerLayoutWindow();
+  return window ? window->GetConfig() : nullptr;
+}
+
+CJXExplorerJxtlcFileList* GetExplorerCurrentList() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  return config ? config->GetCurrentFileList() : nullptr;
+}
+
+HWND GetExplorerMainWindow() {
+  CExplorerLayoutWindowInterface* window = GetExplorerLayoutWindow();
+  return window ? window->GetExplorerWindow() : nullptr;
+}
+
+bool IsExplorerWindowOrChild(HWND window) {
+  CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+  const HWND own = explorer ? explorer->GetWindowHandle() : nullptr;
+  if (!own || !window) return false;
+  return window == own || IsChild(own, window);
+}
+
+bool ExplorerHitTest(POINT screen) {
+  CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+  if (!explorer) return false;
+  const HWND own = explorer->GetWindowHandle();
+  const HWND main = explorer->GetExplorerWindow();
+  if (!own || !main || !IsWindowVisible(own) || !IsWindowVisible(main)) return false;
+  RECT rect{};
+  GetWindowRect(main, &rect);
+  return PtInRect(&rect, screen) != FALSE;
+}
+
+HWND ExplorerFindWindowFor(int id) {
+  CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+  return explorer ? explorer->FindWindowForId(id) : nullptr;
+}
+
+// ---- browsing --------------------------------------------------------------------
+
+bool ExplorerSetPaused(bool pause) {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  return config ? config->SetUpdatesSuspended(pause) : false;
+}
+
+void ExplorerSelectTab(int tab) {
+  if (CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow()) explorer->SelectTab(tab);
+}
+
+void ExplorerBrowseFileListTo(const std::string& location) {
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  if (!list) return;
+  list->BrowseTo(HasScheme(location) ? location : "fs::" + location);
+}
+
+void ExplorerBrowseTo(int tab, const std::string& location) {
+  if (!GetExplorerLayoutWindow()) return;
+  if (tab >= 1) ExplorerSelectTab(tab);
+  ExplorerBrowseFileListTo(location);
+}
+
+int32_t ShowExplorerFolder(int32_t index) {
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (!list || !config) return 0;
+  switch (index) {
+    case 0:
+      list->SetViewMode(kFileListIcons);
+      break;
+    case 1:
+      list->SetViewMode(kFileListDetails);
+      break;
+    case 2:
+      list->SetViewMode(kFileListThumbnails);
+      break;
+    default:
+      // The file operations, the burner and the folder links are the
+      // explorer commands' own.
+      break;
+  }
+  return 0;
+}
+
+std::string ExplorerGetCurrentFile() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  if (!config || !list) return std::string();
+  CJXExplorerFileEntry* entry = config->GetCurrentEntry(list);
+  return entry ? entry->GetFullPath() : std::string();
+}
+
+std::string ExplorerGetCurrentFolder() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  if (!config || !list) return std::string();
+  return list->GetCurrentLocation();
+}
+
+std::string ExplorerGetCurrentFolderPath() {
+  std::string path = ExplorerGetCurrentFolder();
+  if (path.empty()) return path;
+  if (HasScheme(path)) path = path.substr(4);
+  if (!path.empty() && path.back() != '/' && path.back() != '\n') path.push_back('/');
+  return path;
+}
+
+void ExplorerGetSelectedFiles(std::vector<std::string>* files) {
+  if (CExplorerConfigEasy* config = GetExplorerConfig(); config && files) config->CollectListFiles(files, true);
+}
+
+void ExplorerGetAllFiles(std::vector<std::string>* files) {
+  if (CExplorerConfigEasy* config = GetExplorerConfig(); config && files) config->CollectListFiles(files, false);
+}
+
+int32_t ExplorerGetSelectedFilesText(char* buffer, int32_t size) {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  return config ? config->GetSelectedFilesQuoted(buffer, size) : -1;
+}
+
+void ExplorerResyncLists() {
+  if (CExplorerConfigEasy* config = GetExplorerConfig()) config->ResyncLinkedLists();
+}
+
+bool ExplorerShowsFileSystem() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  return config && config->GetLocationKind() == kLocationKindFileSystem;
+}
+
+bool ExplorerIsSpecialLocation() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  return config && config->IsSpecialLocation();
+}
+
+bool ExplorerIsSpecialLocation2() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  return config && config->IsSpecialLocation2();
+}
+
+void ExplorerGetExtraImageSize(int32_t* width, int32_t* height) {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (!config) return;
+  const SIZE size = config->GetExtraImageSize();
+  if (width) *width = size.cx;
+  if (height) *height = size.cy;
+}
+
+// ---- insert modes -----------------------------------------------------------------
+
+int32_t CommandToAddFileMode(UINT command) {
+  if (command < kFirstInsertCommand || command > kLastModeCommand) return 0;
+  return static_cast<int32_t>(command - (kFirstInsertCommand - 1));
+}
+
+UINT SelectModeCommandToInsertCommand(UINT command) {
+  if (command < kFirstSelectModeCommand || command > kLastSelectModeCommand) return command;
+  return kFirstInsertCommand + (command - kFirstSelectModeCommand);
+}
+
+const char* AddFileModeName(UINT command) {
+  static const char* const kNames[] = {"APPEND",    "INSERT",    "INSERT_TRACK", "INSERT_RANGE",
+                                       "REPLACE",   "OVERWRITE", "MODE_UNKNOWN"};
+  const int32_t mode = CommandToAddFileMode(command);
+  return mode >= 1 && mode <= 7 ? kNames[mode - 1] : "MODE_UNKNOWN";
+}
+
+void OnSelectAddModeCommand(UINT command) { SetInsertMode(CommandToAddFileMode(command)); }
+
+void OnInsertFilesCommand(UINT command) {
+  const std::string action = std::string(AddFileModeName(command)) + ".arrangeractions";
+  AddToProgramFileLists(action.c_str(), false);
+  SetInsertMode(CommandToAddFileMode(command));
+  InsertSelectedExplorerFiles();
+}
+
+void InsertSelectedExplorerFiles() {
+  std::vector<std::string> files;
+  ExplorerGetSelectedFiles(&files);
+  if (files.empty()) return;
+  uint32_t modifiers = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= 0x1;
+  if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= 0x2;
+  if (GetKeyState(VK_MENU) & 0x8000) modifiers |= 0x4;
+  if (IAddFileToArrangement* strategy = GetCurrentAddFileStrategy()) strategy->AddFiles(files, modifiers);
+}
+
+bool CanRunExplorerCommand(UINT id, ProjektInfo*) {
+  return (id >= kFirstInsertCommand && id <= kLastInsertCommand) ||
+         (id >= kFirstSelectModeCommand && id <= kLastSelectModeCommand);
+}
+
+bool RunExplorerCommand(UINT id, ProjektInfo* projekt, intptr_t) {
+  if (!CanRunExplorerCommand(id, projekt)) return false;
+  if (id >= kFirstSelectModeCommand)
+    OnSelectAddModeCommand(SelectModeCommandToInsertCommand(id));
+  else
+    OnInsertFilesCommand(id);
+  return true;
+}
+
+bool IsExplorerCommandChecked(UINT id, ProjektInfo*) {
+  if (id < kFirstSelectModeCommand || id > kLastSelectModeCommand) return false;
+  const int32_t mode = CommandToAddFileMode(SelectModeCommandToInsertCommand(id));
+  return mode != 0 && GetCurrentAddFileStrategy() && GetInsertMode() == mode;
+}
+
+// ---- services -----------------------------------------------------------------------
+
+void InstallExplorerServices() {
+  SettingsServiceSlot().Update([](SettingsServices& s) {
+    s.readExplorerConfiguration = ReadExplorerConfiguration;
+    s.writeExplorerConfiguration = WriteExplorerConfiguration;
+  });
+  ShellHelperServiceSlot().Update([](ShellHelperServices& s) { s.explorerCurrentPath = ExplorerGetCurrentFolderPath; });
+  LegacySkinServices skin = GetLegacySkinServices();
+  skin.explorerLayoutWindow = [] {
+    CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+    return explorer ? explorer->GetWindowHandle() : HWND{nullptr};
+  };
+  SetLegacySkinServices(skin);
+  GestureServiceSlot().Update([](GestureServices& s) { s.showExplorerFolder = [](int32_t f) { ShowExplorerFolder(f); }; });
+}
