@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -63,6 +64,7 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "monitor/services/MonitorCommands.h"
@@ -92,6 +94,29 @@ namespace {
 std::mutex& InstallMutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+// The crash guard's emergency copy: the movie the mixer shows (the active
+// movie while there is no mixer) saved by the program's own save into the
+// crash folder under the crash name; its own name, folder and saved flag
+// are put back afterwards, so the user's file is neither renamed nor
+// overwritten.
+bool SaveEmergencyMovieCopy(const char* folder, const char* fileName) {
+  ProjektInfo* movie = preview::GetMixerProject();
+  if (!movie) movie = shell::GetActiveProjekt();
+  if (!movie || movie->pi_Type != PROJEKT_MOVIE || !folder || !fileName) return false;
+  char ownFolder[kProjektPathSize], ownName[kProjektPathSize];
+  std::memcpy(ownFolder, movie->pi_DirName, sizeof ownFolder);
+  std::memcpy(ownName, movie->pi_FileName, sizeof ownName);
+  const bool hadFile = HasProjektFile(movie);
+  SetHasProjektFile(movie, true);
+  std::snprintf(movie->pi_DirName, kProjektPathSize, "%s/", folder);
+  std::snprintf(movie->pi_FileName, kProjektPathSize, "%s", fileName);
+  const bool saved = projectfiles::SaveProjekt(movie) == 1;
+  std::memcpy(movie->pi_DirName, ownFolder, sizeof ownFolder);
+  std::memcpy(movie->pi_FileName, ownName, sizeof ownName);
+  SetHasProjektFile(movie, hadFile);
+  return saved;
 }
 
 // What the shell's settings lend lower libraries: the import road records
@@ -401,6 +426,7 @@ void InstallWindowServices() {
   // A fault shows the crash guard dialog, where the user can save the movies.
   CrashGuardServices crashGuard = SetCrashGuardServices(CrashGuardServices{});
   crashGuard.runDialog = RunCrashGuardDialog;
+  crashGuard.saveEmergencyCopy = SaveEmergencyMovieCopy;
   SetCrashGuardServices(crashGuard);
   // The skinned GUI library: questions and requesters of other threads go
   // through its requester; the start-up option word is set before any window.
