@@ -71,7 +71,8 @@
 #include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "app/document/commands/FeatureForwards.h"
-#include "export/vidx_export/WaveExportCommand.h"
+#include "export/commands/ExportCommands.h"
+#include "export/commands/PlayOut.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -311,15 +312,25 @@ void InstallServices(unsigned providers) {
     InstallMainFrameServices();
     InstallExportHostServices();
   }
-  // The movie's sound exports to a wave file; the other export commands are
-  // not there yet.
-  if (providers & kExportServices)
+  // The movie's export commands run through the export command table; the
+  // document sends its camcorder command as the DV row with module options
+  // 52 and its online command as row 56. A full-screen play-out ends with
+  // the playback of its file.
+  if (providers & kExportServices) {
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
-      s.canRun[static_cast<int32_t>(FeatureArea::Export)] = CanRunWaveExportCommand;
+      static constexpr auto command = [](UINT id) -> UINT {
+        return id == 34727 ? kExportCommandBase + 56 : id == 33343 ? kExportCommandBase + 39 : id;
+      };
+      s.canRun[static_cast<int32_t>(FeatureArea::Export)] = [](UINT id, ProjektInfo* movie) {
+        return CanRunExportCommand(command(id), movie);
+      };
       s.run[static_cast<int32_t>(FeatureArea::Export)] = [](UINT id, ProjektInfo* movie, intptr_t) {
-        return CanRunWaveExportCommand(id, movie) && SUCCEEDED(RunWaveExportCommand(movie));
+        return CanRunExportCommand(command(id), movie) &&
+               SUCCEEDED(OnExportCommand(movie, command(id), id == 33343 ? 52u : 0u));
       };
     });
+    InstallPlayOutEvents();
+  }
   if (providers & kExplorerServices) {
     InstallExplorerServices();
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {

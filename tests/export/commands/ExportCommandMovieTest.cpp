@@ -1,0 +1,217 @@
+// The two-clip movie (a one-second cross-fade, the second clip brightened)
+// exported through the export commands of the movie, each into the format
+// of an outside module library: every file read back by ffprobe (container,
+// codecs, size, rate, aspect, duration within one frame, the frame count
+// ffprobe counts) and frames that ffmpeg decodes in the middle of the fade
+// and inside the brightened clip compared with the engine's render of that
+// position (exact for the uncompressed formats, above a stated PSNR floor
+// for the others).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "export/commands/ExportCommands.h"
+#include "export/support/TwoClipMovie.h"
+#include "export/vidx/ModulePool.h"
+#include "export/vidx_export/QuickExport.h"
+#include "video/bitmaps/LpbiLayout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using exporttest::kH;
+using exporttest::kW;
+using exporttest::RunTool;
+
+// ffprobe's answer as "section.key" = value ("stream.0.codec_name").
+std::map<std::string, std::string> Probe(const fs::path& file, const fs::path& scratch) {
+  const std::string out = (scratch / "probe.txt").string();
+  std::map<std::string, std::string> values;
+  if (!RunTool({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                "stream=codec_type,codec_name,width,height,r_frame_rate,display_aspect_ratio,nb_read_frames,"
+                "duration,start_time,channels,sample_rate:format=format_name,duration",
+                "-of", "flat", file.string()},
+               out))
+    return values;
+  std::istringstream in(jxtest::ReadFileText(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key.rfind("streams.", 0) == 0) key = key.substr(8);
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+    values[key] = value;
+  }
+  return values;
+}
+
+// Frame n of the file as RGB24 rows from the top, as ffmpeg decodes it.
+std::vector<uint8_t> DecodeFrame(const fs::path& file, int n, const fs::path& scratch) {
+  const std::string out = (scratch / "frame.rgb").string();
+  if (!RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", file.string(), "-vf",
+                "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
+                out}))
+    return {};
+  return jxtest::ReadFileBytes(out);
+}
+
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const double d = static_cast<double>(a[i]) - b[i];
+    sum += d * d;
+  }
+  if (sum == 0) return INFINITY;
+  return 10 * std::log10(255.0 * 255.0 / (sum / a.size()));
+}
+
+struct Case {
+  const char* name;
+  int index;  // the command's row; 0: the MP4 module through the quick export
+  const char* file;
+  const char* container;  // a name of ffprobe's format_name
+  const char* video;      // null: sound only
+  const char* audio;      // null: pictures only
+  LONG width, height;
+  double psnrFloor;  // INFINITY: exact
+  // The container keeps no picture aspect ratio (square pixels are read).
+  bool noAspect = false;
+  // ffprobe gives the stream's end time as its duration (ASF).
+  bool durationIsEnd = false;
+};
+
+const Case kCases[] = {
+    {"AVI", 38, "movie.avi", "avi", "mjpeg", "pcm_s16le", kW, kH, 30},
+    {"UncompressedAVI", 40, "raw.avi", "avi", "rawvideo", "pcm_s16le", kW, kH, INFINITY},
+    {"WindowsMedia", 42, "movie.wmv", "asf", "wmv2", "wmav2", kW, kH, 28, false, true},
+    {"RealMedia", 43, "movie.rm", "rm", "rv20", "ac3", kW, kH, 26, true},
+    {"QuickTime", 41, "movie.mov", "mov", "mpeg4", "aac", kW, kH, 30},
+    {"Bitmaps", 36, "still.bmp", "image2", "bmp", nullptr, kW, kH, INFINITY, true},
+    {"Vcd", 49, "vcd.mpg", "mpeg", "mpeg1video", "mp2", 352, 288, 26},
+    {"Svcd", 48, "svcd.mpg", "mpeg", "mpeg2video", "mp2", 480, 576, 28},
+    {"Dvd", 47, "dvd.mpg", "mpeg", "mpeg2video", "mp2", 720, 576, 30},
+    {"Mp3", 7, "movie.mp3", "mp3", nullptr, "mp3", 0, 0, 0},
+    {"CompressedWave", 3, "sound.wav", "wav", nullptr, "pcm_s16le", 0, 0, 0},
+    {"WindowsMediaAudio", 6, "sound.wma", "asf", nullptr, "wmav2", 0, 0, 0},
+    {"Mp4", 0, "movie.mp4", "mp4", "mpeg4", "aac", kW, kH, 30},
+};
+
+class ExportCommandMovieTest : public exporttest::TwoClipMovieTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void TearDown() override {
+    exporttest::TwoClipMovieTest::TearDown();
+  }
+};
+
+TEST_P(ExportCommandMovieTest, TheMovieBecomesAFileOfItsFormatWithTheEnginesPictures) {
+  const Case& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  movie_->pi_Res[0] = kW;
+  movie_->pi_Res[1] = kH;
+  const fs::path target = out_ / c.file;
+  ExportParams p;
+  InitExportParams(&p);
+  SetExportFileName(&p, target.string().c_str());
+  if (c.index) {
+    ASSERT_EQ(RunExportCommand(movie_, c.index, &p), S_OK);
+  } else {
+    ASSERT_EQ(RunQuickExport(movie_, &CreateJxMpeg4Exporter, 6104, "mp4", 0, 1, 0, 0, 0, target.string().c_str(), FALSE,
+                             0, nullptr),
+              S_OK);
+  }
+  // The DVD command runs the MPEG module with its preset.
+  if (c.index == 47) EXPECT_EQ(p.ep_ModuleOptions, 0x11Bu);
+  const bool sequence = c.index == 36;
+  const fs::path written = sequence ? out_ / "still_%05d.bmp" : target;
+  if (sequence) {
+    EXPECT_TRUE(fs::exists(out_ / "still_00001.bmp"));
+    EXPECT_TRUE(fs::exists(out_ / "still_00075.bmp"));
+    EXPECT_FALSE(fs::exists(out_ / "still_00076.bmp"));
+  } else {
+    ASSERT_TRUE(fs::exists(target));
+  }
+
+  std::map<std::string, std::string> probe = Probe(written, out_);
+  ASSERT_FALSE(probe.empty()) << c.name;
+  EXPECT_NE(("," + probe["format.format_name"] + ",").find(std::string(",") + c.container + ","), std::string::npos)
+      << probe["format.format_name"];
+  // The streams by their kind, in whatever order the container keeps them.
+  std::string v, a;
+  for (int i = 0; i < 4; ++i) {
+    const std::string s = "stream." + std::to_string(i) + ".";
+    if (probe[s + "codec_type"] == "video" && v.empty()) v = s;
+    if (probe[s + "codec_type"] == "audio" && a.empty()) a = s;
+  }
+  EXPECT_EQ(!v.empty(), c.video != nullptr);
+  EXPECT_EQ(!a.empty(), c.audio != nullptr);
+  double duration = 0;
+  if (c.video) {
+    EXPECT_EQ(probe[v + "codec_type"], "video");
+    EXPECT_EQ(probe[v + "codec_name"], c.video);
+    EXPECT_EQ(probe[v + "width"], std::to_string(c.width));
+    EXPECT_EQ(probe[v + "height"], std::to_string(c.height));
+    EXPECT_EQ(probe[v + "r_frame_rate"], "25/1");
+    // MPEG-1 keeps the nearest pel aspect ratio of its table.
+    const std::string dar = probe[v + "display_aspect_ratio"];
+    const size_t colon = dar.find(':');
+    if (c.noAspect && colon == std::string::npos) {
+      EXPECT_EQ(dar, "N/A");
+      EXPECT_NEAR(static_cast<double>(c.width) / c.height, 4.0 / 3, 1e-9);
+    } else {
+      ASSERT_NE(colon, std::string::npos) << dar;
+      EXPECT_NEAR(std::atof(dar.c_str()) / std::atof(dar.c_str() + colon + 1), 4.0 / 3, 0.01) << dar;
+    }
+    EXPECT_EQ(probe[v + "nb_read_frames"], "75");
+    duration = std::atof(probe[sequence ? "format.duration" : v + "duration"].c_str());
+    if (c.durationIsEnd) duration -= std::atof(probe[v + "start_time"].c_str());
+  }
+  if (c.audio) {
+    EXPECT_EQ(probe[a + "codec_type"], "audio");
+    EXPECT_EQ(probe[a + "codec_name"], c.audio);
+    EXPECT_EQ(probe[a + "channels"], "2");
+    if (!c.video) duration = std::atof(probe["format.duration"].c_str());
+  }
+  EXPECT_NEAR(duration, 3.0, 1.0 / 25 + 1e-6) << c.name;
+  if (!c.video) return;
+
+  // Frame 37 lies in the middle of the cross-fade, 60 inside the brightened clip.
+  CGraphicBuffers buffers;
+  ASSERT_TRUE(buffers.CheckBuffersSize(c.width, c.height, __FILE__, __LINE__));
+  const RECT rect{0, 0, c.width, c.height};
+  for (int n : {37, 60}) {
+    const std::vector<uint8_t> decoded = sequence ? std::vector<uint8_t>{} : DecodeFrame(written, n, out_);
+    std::vector<uint8_t> got = decoded;
+    if (sequence) {
+      char name[64];
+      std::snprintf(name, sizeof name, "still_%05d.bmp", n + 1);
+      got = DecodeFrame(out_ / name, 0, out_);
+    }
+    ASSERT_EQ(got.size(), static_cast<size_t>(3 * c.width * c.height)) << n;
+    EnterFrameCacheBypass(true);
+    BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie_, n * 1920, nullptr, &rect, {c.width, c.height},
+                                                             4.0 / 3.0, &buffers, 52);
+    EnterFrameCacheBypass(false);
+    ASSERT_NE(frame, nullptr);
+    const BYTE* pixels = GetLpbiPixels(frame);
+    const size_t stride = LpbiStride(c.width, 24);
+    std::vector<uint8_t> want(got.size());
+    for (LONG y = 0; y < c.height; ++y)
+      for (LONG x = 0; x < c.width; ++x)
+        for (int k = 0; k < 3; ++k)
+          want[3 * (y * c.width + x) + k] = pixels[stride * (c.height - 1 - y) + 3 * x + (2 - k)];
+    const double psnr = Psnr(got, want);
+    if (std::isinf(c.psnrFloor))
+      EXPECT_TRUE(std::isinf(psnr)) << c.name << " frame " << n << ": " << psnr << " dB";
+    else
+      EXPECT_GE(psnr, c.psnrFloor) << c.name << " frame " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ExportCommandMovieTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
