@@ -8,6 +8,7 @@
 
 #include "audio/output/BlockRenderer.h"
 #include "core/log/Logger.h"
+#include "export/dv/DvExport.h"
 #include "core/log/LoggerRegistry.h"
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr const char* kTraceSource = "Formate\\auvix_Switch";
 bool g_running = false;
 bool g_dvRunning = false;
-CreateExporterFunc g_dvCreator = nullptr;
 
 HRESULT Raised(int line, HRESULT hr) {
   LogPrintf(ExportEngineLogCategory().GetLevel(), "%s(%d): CInfoException created/thrown: 0x%.8x\n", kTraceSource,
@@ -37,8 +37,6 @@ HRESULT Raised(int line, HRESULT hr) {
 #define COMMAND_RAISE(hr) Raised(__LINE__, (hr))
 
 IJXVideoExport* CreateJpegVideoExport() { return new (std::nothrow) CJpegVideoExport; }
-
-IJXVideoExport* CreateDvExport() { return g_dvCreator ? g_dvCreator() : nullptr; }
 
 // The run of a prepared command: the export, then the transfer of what it
 // wrote.
@@ -132,7 +130,6 @@ HRESULT PrepareModule(ExportCommandContext& c) {
 }
 
 HRESULT PrepareDv(ExportCommandContext& c) {
-  if (!g_dvCreator) return E_FAIL;
   c.params.ep_ModuleOptions &= 0xFF;
   c.params.ep_Options |= kModuleOptions;
   if (c.params.ep_AllowedTransferTargets == 0) c.params.ep_AllowedTransferTargets = kPlayOutDvCamera;
@@ -199,7 +196,7 @@ const ExportCommandRow kRows[] = {
     {36, EXPORT_ROW_PICTURE, PrepareVideo, &CreateJxExpBmpExporter, 266, ".BMP"},
     {37, EXPORT_ROW_PICTURE, PrepareSaveJpeg, nullptr, 267, ".JPG"},
     {38, EXPORT_ROW_VIDEO, PrepareVideo, &CreateJxExpAviExporter, 259, ".AVI"},
-    {39, EXPORT_ROW_VIDEO, PrepareDv, &CreateDvExport, 259, ".AVI"},
+    {39, EXPORT_ROW_VIDEO, PrepareDv, &Create1394Export, 259, ".AVI"},
     {40, EXPORT_ROW_VIDEO, PrepareVideo, &CreateJxExpAviExporter2, 259, ".AVI"},
     {42, EXPORT_ROW_VIDEO, PrepareModule, &CreateJxExpExporter, 265, nullptr},
     {43, EXPORT_ROW_VIDEO, PrepareModule, &CreateJxExpRealExporter, 260, nullptr},
@@ -240,8 +237,6 @@ IJXVideoExport* CreateJxMpeg4Exporter() {
   return module;
 }
 
-void SetDvExportCreator(CreateExporterFunc creator) { g_dvCreator = creator; }
-
 const ExportCommandRow* ExportCommandTable() { return kRows; }
 
 const ExportCommandRow* FindExportCommandRow(int index) {
@@ -255,7 +250,6 @@ bool CanRunExportCommand(UINT id, ProjektInfo* movie) {
   if (id < kFirstExportCommand || id > kLastExportCommand || !movie || movie->pi_Type != PROJEKT_MOVIE) return false;
   const ExportCommandRow* row = FindExportCommandRow(static_cast<int>(id - kExportCommandBase));
   if (!row || row->preparation == PrepareFails || row->preparation == PrepareWebsite) return false;
-  if (row->preparation == PrepareDv) return g_dvCreator != nullptr;
   if (row->preparation == PrepareSaveBmp || row->preparation == PrepareSaveJpeg) return playout::CanSaveMonitorFrame();
   return true;
 }

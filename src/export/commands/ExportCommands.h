@@ -78,5 +78,3 @@ bool IsDvExportCommandRunning();
 // The module creators the table names beside those of the module pool.
 IJXVideoExport* CreateJxExpWaveExporter();
 IJXVideoExport* CreateJxMpeg4Exporter();
-// The DV module, once there: installed by the DV export (null without it).
-void SetDvExportCreator(CreateExporterFunc creator);

@@ -97,6 +97,7 @@ const Case kCases[] = {
     {"Mp3", 7, "movie.mp3", "mp3", nullptr, "mp3", 0, 0, 0},
     {"CompressedWave", 3, "sound.wav", "wav", nullptr, "pcm_s16le", 0, 0, 0},
     {"WindowsMediaAudio", 6, "sound.wma", "asf", nullptr, "wmav2", 0, 0, 0},
+    {"DvPal", 39, "dv.avi", "avi", "dvvideo", "pcm_s16le", 720, 576, 30},
     {"Mp4", 0, "movie.mp4", "mp4", "mpeg4", "aac", kW, kH, 30},
 };
 
@@ -116,6 +117,8 @@ TEST_P(ExportCommandMovieTest, TheMovieBecomesAFileOfItsFormatWithTheEnginesPict
   ExportParams p;
   InitExportParams(&p);
   SetExportFileName(&p, target.string().c_str());
+  // The DV module asks in its dialog unless told to take its defaults (PAL).
+  p.ep_ConfigureSilently = 1;
   if (c.index) {
     ASSERT_EQ(RunExportCommand(movie_, c.index, &p), S_OK);
   } else {

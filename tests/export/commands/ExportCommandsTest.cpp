@@ -17,6 +17,7 @@
 #include "export/commands/ExportCommands.h"
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
+#include "export/dv/DvExport.h"
 #include "export/vidx/ModulePool.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/wav/WavExport.h"
@@ -47,6 +48,7 @@ TEST(ExportCommandTable, RowsNameTheirCommandKindFilterExtensionAndCreator) {
       {34881, EXPORT_ROW_PICTURE, 266, ".BMP", &CreateJxExpBmpExporter},
       {34882, EXPORT_ROW_PICTURE, 267, ".JPG", nullptr},
       {34883, EXPORT_ROW_VIDEO, 259, ".AVI", &CreateJxExpAviExporter},
+      {34884, EXPORT_ROW_VIDEO, 259, ".AVI", &Create1394Export},
       {34885, EXPORT_ROW_VIDEO, 259, ".AVI", &CreateJxExpAviExporter2},
       {34886, EXPORT_ROW_VIDEO, 1784, nullptr, &CreateJxQtmExporter},
       {34887, EXPORT_ROW_VIDEO, 265, nullptr, &CreateJxExpExporter},
