@@ -1,0 +1,210 @@
+// The export module libraries of RegModule as the module pool makes their
+// objects: the classes each answers, the optional interfaces, the settings
+// block (refused unless it has its stated size), the MPEG presets and bit
+// rates, and a target that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "export/commands/ExportCommands.h"
+#include "export/vidx/ModulePool.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class I>
+I* Query(IUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  return SUCCEEDED(object->QueryInterface(iid, &out)) ? static_cast<I*>(out) : nullptr;
+}
+
+VideoStreamInfo Info(IJXVideoExport* module) {
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = VSI_ALL;
+  EXPECT_EQ(module->GetExportInfo(&info, 0), S_OK);
+  return info;
+}
+
+TEST(ExportModuleLibraries, EveryCreatorMakesItsFormatWithTheInterfacesItsOptionsNeed) {
+  struct Case {
+    CreateExporterFunc create;
+    const char* extension;
+    DWORD flags;  // of the answer
+    bool bitrate, splitter;
+  };
+  const Case cases[] = {
+      {&CreateJxExpExporter, "wmv", 0, true, false},
+      {&CreateJxExpAviExporter, "avi", 0, false, false},
+      {&CreateJxExpAviExporter2, "avi", 0, false, false},
+      {&CreateJxExpRealExporter, "rm", 0, true, false},
+      {&CreateJxExpBmpExporter, "bmp", EXPORT_FLAG_VIDEO_ONLY, false, true},
+      {&CreateJxExpWaveExporter, "wav", EXPORT_FLAG_AUDIO_ONLY, false, false},
+      {&CreateJxMp3sExporter, "mp3", EXPORT_FLAG_AUDIO_ONLY, true, false},
+      {&CreateJxQtmExporter, "mov", 0, true, false},
+      {&CreateJxMcMpegExporter, "mpg", 0, true, false},
+      {&CreateJxMpeg4Exporter, "mp4", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    IJXVideoExport* module = c.create();
+    ASSERT_NE(module, nullptr) << c.extension;
+    const VideoStreamInfo info = Info(module);
+    EXPECT_STREQ(info.vsi_Extension, c.extension);
+    EXPECT_EQ(info.vsi_Flags, c.flags) << c.extension;
+    EXPECT_TRUE(info.vsi_Mask & VSI_FLAGS);
+    EXPECT_EQ((info.vsi_Mask & VSI_AUDIO) != 0, !(c.flags & EXPORT_FLAG_VIDEO_ONLY)) << c.extension;
+    EXPECT_EQ((info.vsi_Mask & VSI_FRAME) != 0, !(c.flags & EXPORT_FLAG_AUDIO_ONLY)) << c.extension;
+    for (REFIID iid : {IID_IJXStatus, IID_IJXExportSettings, IID_IJXParameter}) {
+      IUnknown* i = Query<IUnknown>(module, iid);
+      EXPECT_NE(i, nullptr) << c.extension;
+      if (i) i->Release();
+    }
+    auto* bitrate = Query<IJXBitrateInfoAndControl>(module, IID_IJXBitrateInfoAndControl);
+    EXPECT_EQ(bitrate != nullptr, c.bitrate) << c.extension;
+    if (bitrate) bitrate->Release();
+    auto* splitter = Query<IJXExportFileSplitter>(module, IID_IJXExportFileSplitter);
+    EXPECT_EQ(splitter != nullptr, c.splitter) << c.extension;
+    if (splitter) splitter->Release();
+    EXPECT_EQ(module->Release(), 0u);
+  }
+  // A class the library does not have.
+  IJXVideoExport* none = nullptr;
+  EXPECT_EQ(CreateModuleObject(kJxExpLibrary, CLSID_JxMp3sExporter, IID_IJXVideoExport,
+                               reinterpret_cast<void**>(&none), MODULE_FLAG_POOLED | MODULE_FLAG_SET_HOST),
+            static_cast<HRESULT>(0x80040111u));
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST(ExportModuleLibraries, ASettingsBlockIsTakenOnlyAtItsStatedSize) {
+  IJXVideoExport* module = CreateJxExpAviExporter();
+  ASSERT_NE(module, nullptr);
+  auto* status = Query<IJXStatus>(module, IID_IJXStatus);
+  auto* settings = Query<IJXExportSettings>(module, IID_IJXExportSettings);
+  ASSERT_TRUE(status && settings);
+  ExportSettingsRecord r{};
+  r.esr_Size = kExportSettingsRecordSize;
+  r.esr_Width = 320;
+  r.esr_Height = 240;
+  ASSERT_EQ(settings->DoWithSettings(&r, ESK_SIZE | ESO_SET), S_OK);
+  EXPECT_EQ(r.esr_Answered, ESK_SIZE);
+  DWORD size[2] = {0, 0};
+  ASSERT_EQ(status->GetStatusData(nullptr, size, 0), S_OK);
+  ASSERT_GT(size[0], 8u);
+  EXPECT_EQ(size[1], 0u);
+  std::vector<BYTE> block(size[0]);
+  ASSERT_EQ(status->GetStatusData(block.data(), size, 0), S_OK);
+  // The block's first word states its size.
+  DWORD stated = 0;
+  std::memcpy(&stated, block.data(), 4);
+  EXPECT_EQ(stated, size[0]);
+
+  // Back to the defaults, then the block again.
+  ASSERT_EQ(status->SetStatusData(nullptr, 0, 0, 0x100000), S_OK);
+  EXPECT_EQ(Info(module).vsi_Frame.right, 720);
+  ASSERT_EQ(status->SetStatusData(block.data(), size[0], 0, 0), S_OK);
+  EXPECT_EQ(Info(module).vsi_Frame.right, 320);
+  EXPECT_EQ(Info(module).vsi_Frame.bottom, 240);
+  // A longer or shorter hand-over, a wrong stated size, a 64-bit size and
+  // values outside their ranges are refused and change nothing.
+  std::vector<BYTE> longer(block);
+  longer.resize(block.size() + 64);
+  EXPECT_EQ(status->SetStatusData(longer.data(), static_cast<DWORD>(longer.size()), 0, 0), E_INVALIDARG);
+  EXPECT_EQ(status->SetStatusData(block.data(), size[0] - 4, 0, 0), E_INVALIDARG);
+  EXPECT_EQ(status->SetStatusData(block.data(), size[0], 1, 0), E_INVALIDARG);
+  std::vector<BYTE> lying(block);
+  const DWORD wrong = size[0] + 100;
+  std::memcpy(lying.data(), &wrong, 4);
+  EXPECT_EQ(status->SetStatusData(lying.data(), size[0], 0, 0), E_INVALIDARG);
+  std::vector<BYTE> wide(block);
+  const LONG huge = 100000;
+  std::memcpy(wide.data() + 12, &huge, 4);  // the width
+  EXPECT_EQ(status->SetStatusData(wide.data(), size[0], 0, 0), E_INVALIDARG);
+  EXPECT_EQ(Info(module).vsi_Frame.right, 320);
+  status->Release();
+  settings->Release();
+  module->Release();
+}
+
+TEST(ExportModuleLibraries, TheMpegModuleTakesItsPresetAndKeepsToItsBitRates) {
+  IJXVideoExport* module = CreateJxMcMpegExporter();
+  ASSERT_NE(module, nullptr);
+  struct Case {
+    DWORD moduleOptions;
+    LONG width, height;
+    DWORD videoBitrate;
+  };
+  // The DVD command's 0x11B, SVCD, VCD, and a preset the module does not
+  // know, which keeps the DVD stream.
+  for (const Case& c : {Case{0x11B, 720, 576, 6000000}, Case{0x11D, 480, 576, 2040000},
+                        Case{0x11C, 352, 288, 1150000}, Case{0x105, 720, 576, 6000000}}) {
+    ASSERT_EQ(module->Configure(nullptr, 0, 1, c.moduleOptions, nullptr), S_OK);
+    const VideoStreamInfo info = Info(module);
+    EXPECT_EQ(info.vsi_Frame.right, c.width) << std::hex << c.moduleOptions;
+    EXPECT_EQ(info.vsi_Frame.bottom, c.height);
+    EXPECT_DOUBLE_EQ(info.vsi_FrameRate, 25.0);
+    auto* bitrate = Query<IJXBitrateInfoAndControl>(module, IID_IJXBitrateInfoAndControl);
+    ASSERT_NE(bitrate, nullptr);
+    DWORD video = 0, total = 0;
+    EXPECT_EQ(bitrate->GetBitrate(&video, nullptr, nullptr, nullptr, 2), S_OK);
+    EXPECT_EQ(video, c.videoBitrate);
+    EXPECT_EQ(bitrate->GetBitrate(&total, nullptr, nullptr, nullptr, 3), S_OK);
+    EXPECT_EQ(total, c.videoBitrate + 224000);
+    bitrate->Release();
+  }
+  // VCD keeps its one bit rate; DVD takes one within its range.
+  auto* bitrate = Query<IJXBitrateInfoAndControl>(module, IID_IJXBitrateInfoAndControl);
+  ASSERT_EQ(module->Configure(nullptr, 0, 1, 0x11C, nullptr), S_OK);
+  DWORD rate = 2000000;
+  EXPECT_EQ(bitrate->SetBitrate(&rate, 2), E_INVALIDARG);
+  ASSERT_EQ(module->Configure(nullptr, 0, 1, 0x11B, nullptr), S_OK);
+  EXPECT_EQ(bitrate->SetBitrate(&rate, 2), S_OK);
+  rate = 20000000;
+  EXPECT_EQ(bitrate->SetBitrate(&rate, 2), E_INVALIDARG);
+  bitrate->Release();
+  // A content format by its code; the encoder parameters.
+  auto* status = Query<IJXStatus>(module, IID_IJXStatus);
+  ASSERT_EQ(status->SetStatusData(nullptr, 0, 0, 28), S_OK);
+  EXPECT_EQ(Info(module).vsi_Frame.right, 352);
+  EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 99), E_INVALIDARG);
+  status->Release();
+  auto* parameter = Query<IJXParameter>(module, IID_IJXParameter);
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(parameter->GetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, &type, nullptr, &size, 0), S_OK);
+  EXPECT_EQ(type, PAI_TYPE_CODE);
+  EXPECT_EQ(size, 4u);
+  const DWORD on = 1;
+  EXPECT_EQ(parameter->SetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, PAI_TYPE_CODE, &on, 4, 0), S_OK);
+  DWORD active = 7;
+  EXPECT_EQ(parameter->GetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, &type, &active, &size, 0), S_OK);
+  EXPECT_EQ(active, 0u);  // groups of pictures are never copied
+  EXPECT_EQ(parameter->SetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, PAI_TYPE_NUMBER, &on, 4, 0), E_INVALIDARG);
+  EXPECT_EQ(parameter->GetParameter(99, &type, nullptr, &size, 0), E_FAIL);
+  parameter->Release();
+  module->Release();
+}
+
+TEST(ExportModuleLibraries, ATargetThatCannotBeWrittenFailsAndLeavesNothing) {
+  IJXVideoExport* module = CreateJxExpAviExporter2();
+  ASSERT_NE(module, nullptr);
+  ASSERT_EQ(module->Configure(nullptr, 0, 1, 0, nullptr), S_OK);
+  BITMAPINFOHEADER picture{};
+  picture.biSize = sizeof picture;
+  picture.biWidth = 720;
+  picture.biHeight = 576;
+  picture.biPlanes = 1;
+  picture.biBitCount = 24;
+  const fs::path missing = jxtest::HomeDir() / "no folder" / "x.avi";
+  EXPECT_EQ(module->InitWriter(missing.c_str(), &picture, 10, nullptr, 0), E_FAIL);
+  EXPECT_FALSE(fs::exists(missing));
+  // Pictures of another size than announced are refused.
+  picture.biWidth = 100;
+  EXPECT_EQ(module->InitWriter((jxtest::HomeDir() / "y.avi").c_str(), &picture, 10, nullptr, 0), E_INVALIDARG);
+  EXPECT_EQ(module->EndWriting(), S_OK);
+  module->Release();
+}
+
+}  // namespace
