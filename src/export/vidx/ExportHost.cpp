@@ -155,9 +155,13 @@ HRESULT CJXHostCommExport::QueryInterface(REFIID riid, void** object) {
 
 ULONG CJXHostCommExport::AddRef() { return ++refs_; }
 
+// The count stays at 1 or above, so that surplus releases neither free the
+// object nor wrap the count round to 0.
 ULONG CJXHostCommExport::Release() {
-  const ULONG left = --refs_;
-  return left ? left : 1;
+  ULONG count = refs_.load();
+  while (count > 1 && !refs_.compare_exchange_weak(count, count - 1)) {
+  }
+  return count > 1 ? count - 1 : 1;
 }
 
 HRESULT CJXHostCommExport::GetHostObject(DWORD kind, void** object) {
