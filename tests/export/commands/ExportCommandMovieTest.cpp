@@ -69,6 +69,10 @@ double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   return 10 * std::log10(255.0 * 255.0 / (sum / a.size()));
 }
 
+// The PSNR floors lie about 3 dB below what the encoders give at frames 37
+// and 60 (Motion JPEG 35.5 and 38.4 dB, wmv2 34.1/37.6, rv20 34.1/37.9, mpeg4
+// in MOV 35.7/38.0 and in MP4 33.0/38.1, VCD 31.9/34.5, SVCD 34.2/35.7, DVD
+// 37.6/39.6, DV 36.4/37.4).
 struct Case {
   const char* name;
   int index;  // the command's row; 0: the MP4 module through the quick export
@@ -85,19 +89,19 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"AVI", 38, "movie.avi", "avi", "mjpeg", "pcm_s16le", kW, kH, 30},
+    {"AVI", 38, "movie.avi", "avi", "mjpeg", "pcm_s16le", kW, kH, 32},
     {"UncompressedAVI", 40, "raw.avi", "avi", "rawvideo", "pcm_s16le", kW, kH, INFINITY},
-    {"WindowsMedia", 42, "movie.wmv", "asf", "wmv2", "wmav2", kW, kH, 28, false, true},
-    {"RealMedia", 43, "movie.rm", "rm", "rv20", "ac3", kW, kH, 26, true},
-    {"QuickTime", 41, "movie.mov", "mov", "mpeg4", "aac", kW, kH, 30},
+    {"WindowsMedia", 42, "movie.wmv", "asf", "wmv2", "wmav2", kW, kH, 31, false, true},
+    {"RealMedia", 43, "movie.rm", "rm", "rv20", "ac3", kW, kH, 31, true},
+    {"QuickTime", 41, "movie.mov", "mov", "mpeg4", "aac", kW, kH, 32},
     {"Bitmaps", 36, "still.bmp", "image2", "bmp", nullptr, kW, kH, INFINITY, true},
-    {"Vcd", 49, "vcd.mpg", "mpeg", "mpeg1video", "mp2", 352, 288, 26},
-    {"Svcd", 48, "svcd.mpg", "mpeg", "mpeg2video", "mp2", 480, 576, 28},
-    {"Dvd", 47, "dvd.mpg", "mpeg", "mpeg2video", "mp2", 720, 576, 30},
+    {"Vcd", 49, "vcd.mpg", "mpeg", "mpeg1video", "mp2", 352, 288, 29},
+    {"Svcd", 48, "svcd.mpg", "mpeg", "mpeg2video", "mp2", 480, 576, 31},
+    {"Dvd", 47, "dvd.mpg", "mpeg", "mpeg2video", "mp2", 720, 576, 34},
     {"Mp3", 7, "movie.mp3", "mp3", nullptr, "mp3", 0, 0, 0},
     {"CompressedWave", 3, "sound.wav", "wav", nullptr, "pcm_s16le", 0, 0, 0},
     {"WindowsMediaAudio", 6, "sound.wma", "asf", nullptr, "wmav2", 0, 0, 0},
-    {"DvPal", 39, "dv.avi", "avi", "dvvideo", "pcm_s16le", 720, 576, 30},
+    {"DvPal", 39, "dv.avi", "avi", "dvvideo", "pcm_s16le", 720, 576, 33},
     {"Mp4", 0, "movie.mp4", "mp4", "mpeg4", "aac", kW, kH, 30},
 };
 
