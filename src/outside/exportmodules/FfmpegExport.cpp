@@ -342,7 +342,7 @@ HRESULT CFfmpegExport::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER* pictu
         const bool mpeg1 = std::strcmp(f.videoCodec, "mpeg1video") == 0;
         c->rc_max_rate = mpeg1 ? bitrate : std::max<int64_t>(bitrate, f.videoBitrate) * 3 / 2;
         if (mpeg1) c->rc_min_rate = bitrate;
-        c->rc_buffer_size = mpeg1 ? 40 * 1024 * 8 : 224 * 1024 * 8;
+        c->rc_buffer_size = mpeg1 ? 40 * 1024 * 8 : f.palWidth > 720 ? 9781248 : 224 * 1024 * 8;
       }
     } else if (f.qscale) {
       const DWORD quality = std::clamp<DWORD>(settings_.quality, 1, 100);
@@ -797,7 +797,9 @@ HRESULT CFfmpegExport::GetBitrate(DWORD* value, DWORD* defaultValue, DWORD* mini
       standard = static_cast<DWORD>(f.videoBitrate);
       current = settings_.videoBitrate ? settings_.videoBitrate : standard;
       low = fixedRate ? standard : 300000;
-      high = fixedRate ? standard : f.discNorm ? (f.palWidth >= 720 ? 9800000 : 2600000) : 50000000;
+      high = fixedRate ? standard
+             : f.discNorm ? (f.palWidth > 720 ? 40000000 : f.palWidth == 720 ? 9800000 : 2600000)
+                          : 50000000;
       break;
     case 3: {
       DWORD audio = 0, video = 0;

@@ -22,7 +22,7 @@ const ExportFormat kSvcd{"MPEG-2 (SVCD)", "mpg", 0x40000, 0, "svcd", "mpeg2video
 const ExportFormat kVcd{"MPEG-1 (VCD)", "mpg", 0x40000, 0, "vcd", "mpeg1video", AV_PIX_FMT_YUV420P, 1150000, 0, 15, 2,
                         "mp2", 44100, 224000, false, true, 352, 288, 352, 240, false};
 const ExportFormat kHdDvd{"MPEG-2 (HD)", "mpg", 0x40000, 0, "dvd", "mpeg2video", AV_PIX_FMT_YUV420P, 15000000, 0, 15,
-                          2, "ac3", 48000, 448000, false, true, 1280, 720, 1280, 720, true};
+                          2, "ac3", 48000, 448000, false, true, 1920, 1080, 1920, 1080, true};
 
 const MpegPreset kPresets[] = {
     {27, &kDvd}, {28, &kVcd}, {29, &kSvcd}, {31, &kMiniDvd}, {46, &kDvd}, {69, &kDvd}, {72, &kHdDvd}, {0, nullptr},
