@@ -5,7 +5,12 @@
 //   (the difference is the engine's: segment lookup, sound of each frame,
 //   checks, progress and the module call);
 // - the sound of 8 stereo tracks of 10 minutes exported through the wave
-//   module, beside sox mixing the same files (sox -m, every input at volume 1).
+//   module, beside sox mixing the same files (sox -m, every input at volume 1);
+// - the same movie exported through the MPEG module (its 1080p MPEG-2
+//   content format: 15 Mbit/s, groups of 15, AC-3 sound) and the Windows
+//   Media module (wmv2 and wmav2 in ASF), each beside ffmpeg making the same
+//   encode from the same clips (their cross-fade by xfade, silent sound from
+//   anullsrc, the same encoder settings and muxer).
 // Inputs are made once in a temporary folder (in memory where /dev/shm is
 // there, so that the page cache holds them for both sides).
 #include "../BenchProgram.h"
@@ -30,6 +35,7 @@
 #include "core/memory/DitherTable.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "export/vidx/ModulePool.h"
 #include "export/vidx_export/Export.h"
 #include "export/wav/WavExport.h"
 #include "formats/video/FfmpegVideoStream.h"
@@ -174,6 +180,8 @@ struct VideoMovie {
     movie->pi_Size = 60 * kRate;
     movie->pi_FrameRate = 25.0;
     movie->pi_AspectRatio = 16.0 / 9;
+    movie->pi_Res[0] = kWidth;
+    movie->pi_Res[1] = kHeight;
     InitProjectMixer(movie);
     SampleInfo* track = TrackOfNode(GetNthNode(&movie->pi_SampleInfoList, movie->pi_SampleInfos, 0));
     track->si_Volume = 32767;
@@ -284,6 +292,81 @@ void BM_VideoEngine1080pMinute(benchmark::State& state) {
 
 BENCHMARK(BM_ExportEngine1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_VideoEngine1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The movie through an export module into a file, the way its command runs.
+void ExportThroughModule(benchmark::State& state, CreateExporterFunc creator, DWORD moduleOptions, const char* name) {
+  VideoMovie& movie = TheVideoMovie();
+  if (!movie.ok) {
+    state.SkipWithError("the clips could not be made or opened (ffmpeg with libx264)");
+    return;
+  }
+  VideoFrameReader saved = SetVideoFrameReader(&ReadClip);
+  const std::string target = (Folder() / name).string();
+  for (auto _ : state) {
+    std::filesystem::remove(target);
+    ExportParams p;
+    InitExportParams(&p);
+    p.ep_Project = movie.movie;
+    p.ep_CreateExporter = creator;
+    p.ep_ConfigureSilently = 1;
+    p.ep_ModuleOptions = moduleOptions;
+    p.ep_Options = EXPORT_OPT_SILENT;
+    SetExportFileName(&p, target.c_str());
+    CExport exporter;
+    if (exporter.Run(&p) != S_OK) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+  }
+  SetVideoFrameReader(saved);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// ffmpeg's encode of the same movie from the same clips.
+void FfmpegEncode(benchmark::State& state, const std::vector<std::string>& encoder, const char* name) {
+  if (!TheVideoMovie().ok) {
+    state.SkipWithError("the clips could not be made (ffmpeg with libx264)");
+    return;
+  }
+  const std::string target = (Folder() / name).string();
+  for (auto _ : state) {
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", Clips()[0], "-i",
+                                     Clips()[1], "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo",
+                                     "-filter_complex", "[0:v][1:v]xfade=transition=fade:duration=1:offset=30[v]",
+                                     "-map", "[v]", "-map", "2:a", "-t", "60"};
+    args.insert(args.end(), encoder.begin(), encoder.end());
+    args.push_back(target);
+    if (RunBenchProgram(args) != 0) {
+      state.SkipWithError("ffmpeg failed");
+      break;
+    }
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ExportMpeg2Module1080pMinute(benchmark::State& state) {
+  ExportThroughModule(state, &CreateJxMcMpegExporter, 0x100 + 72, "module.mpg");
+}
+void BM_FfmpegMpeg2Dvd1080pMinute(benchmark::State& state) {
+  FfmpegEncode(state,
+               {"-c:v", "mpeg2video", "-b:v", "15M", "-maxrate", "22500k", "-bufsize", "9781248", "-g", "15", "-bf",
+                "2", "-c:a", "ac3", "-b:a", "448k", "-f", "dvd"},
+               "anchor.mpg");
+}
+void BM_ExportWmvModule1080pMinute(benchmark::State& state) {
+  ExportThroughModule(state, &CreateJxExpExporter, 0, "module.wmv");
+}
+void BM_FfmpegWmvAsf1080pMinute(benchmark::State& state) {
+  FfmpegEncode(state, {"-c:v", "wmv2", "-b:v", "2M", "-g", "250", "-bf", "0", "-c:a", "wmav2", "-b:a", "128k", "-f", "asf"},
+               "anchor.wmv");
+}
+
+BENCHMARK(BM_ExportMpeg2Module1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FfmpegMpeg2Dvd1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportWmvModule1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FfmpegWmvAsf1080pMinute)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Sound: eight stereo tracks of ten minutes.
 constexpr int32_t kTracks = 8;

@@ -356,6 +356,8 @@ HRESULT CFfmpegExport::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER* pictu
     if (f.gop) c->gop_size = ntsc_ && f.discNorm ? 18 : f.gop;
     if (f.maxBFrames >= 0) c->max_b_frames = f.maxBFrames;
     if (w->container->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // As many encoder threads as the processors the export may use.
+    c->thread_count = 0;
     if (avcodec_open2(c, codec, nullptr) < 0) return fail(E_FAIL);
     if (avcodec_parameters_from_context(w->videoStream->codecpar, c) < 0) return fail(E_FAIL);
     w->videoStream->time_base = c->time_base;
