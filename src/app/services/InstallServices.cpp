@@ -73,6 +73,8 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "export/commands/ExportCommands.h"
 #include "export/commands/PlayOut.h"
+#include "export/commands/PlayOutServices.h"
+#include "monitor/graphics/StillExport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -423,6 +425,8 @@ void InstallServices(unsigned providers) {
       return true;
     };
     SetVideoOutputServices(output);
+    // The export's single-frame commands save the monitor's still picture.
+    PlayOutServiceSlot().Update([](PlayOutServices& s) { s.saveMonitorFrame = ExportStillPicture; });
     // The section and movement presets and the monitor's own size.
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       s.canRun[static_cast<int32_t>(FeatureArea::Monitor)] = CanRunMonitorCommand;
