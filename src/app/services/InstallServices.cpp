@@ -22,6 +22,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
+#include "explorer/soundpool/SoundPoolServices.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "core/settings/ConfigFiles.h"
@@ -309,6 +310,9 @@ void InstallServices(unsigned providers) {
     LookupServices lookups = SetLookupServices(LookupServices{});
     lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
     SetLookupServices(lookups);
+    // The soundpool catalogue of the previews, the loops' harmony tables and
+    // the soundpool variations.
+    InstallSoundPoolServices();
   }
   if (providers & kMainFrameServices) {
     InstallMainFrameServices();
