@@ -1,6 +1,7 @@
 #include "explorer/thumbs/FileKinds.h"
 
 #include "core/memory/TypedMemory.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
 #include "platform/win/Registry.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -67,6 +70,37 @@ std::string PresetPicture(const std::string& path) {
   }
   return {};
 }
+
+// A JPEG picture read reduced in the decoder's transform to no less than the
+// thumbnail needs, turned as its companion file says, and stored in the
+// thumbnail cache; null when the file is no readable JPEG.
+BITMAPINFOHEADER* LoadReducedJpeg(const std::string& path, int width, int height) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return nullptr;
+  const int turns = GetPictureFileRotation(path.c_str());
+  // A quarter turn swaps the sides the thumbnail needs.
+  const int needW = turns % 2 ? height : width, needH = turns % 2 ? width : height;
+  CJpegDecoder decoder;
+  std::vector<BYTE> rows;
+  int w = 0, h = 0;
+  if (!decoder.DecodeBgr24Reduced(data.data(), data.size(), needW, needH, &rows, &w, &h)) return nullptr;
+  BITMAPINFOHEADER* picture = CreateLpbi(w, h, 24, MEMTYPE_GRAPHICS);
+  if (!picture) return nullptr;
+  const size_t stride = LpbiStride(w, 24);
+  for (int y = 0; y < h; ++y)  // bottom-up
+    std::memcpy(GetLpbiBits(picture) + stride * (h - 1 - y), rows.data() + stride * y, stride);
+  if (BITMAPINFOHEADER* turned = RotatePictureQuarterTurns(picture, GetLpbiBits(picture), turns)) {
+    FreePictureLpbi(picture);
+    picture = turned;
+  }
+  const ThumbnailCacheServices& cache = ThumbnailCacheServiceSlot().Get();
+  if (cache.isEnabled && cache.isEnabled()) StoreStretchedThumbnail(path.c_str(), picture);
+  return picture;
+}
+
+bool IsJpegKind(int32_t code) { return code == 128 || code == 140 || code == 170; }
 
 }  // namespace
 
@@ -212,8 +246,14 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
     return nullptr;
   }
   DWORD size = 0;
-  BITMAPINFOHEADER* picture =
-      video ? LoadThumbnailFrameCached(source.c_str(), &size, 0) : LoadThumbnailCached(source.c_str(), &size, false);
+  BITMAPINFOHEADER* picture = nullptr;
+  if (video) {
+    picture = LoadThumbnailFrameCached(source.c_str(), &size, 0);
+  } else {
+    picture = GetCachedThumbnail(source.c_str(), &size);
+    if (!picture && IsJpegKind(GetFileKindCode(source.c_str()))) picture = LoadReducedJpeg(source, width, height);
+    if (!picture) picture = LoadThumbnailCached(source.c_str(), &size, false);
+  }
   if (!picture) {
     outcome = kThumbnailFailed;
     return nullptr;

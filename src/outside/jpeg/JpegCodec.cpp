@@ -312,6 +312,43 @@ bool CJpegDecoder::DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdif
   return true;
 }
 
+bool CJpegDecoder::DecodeBgr24Reduced(const BYTE* data, size_t size, int minWidth, int minHeight,
+                                      std::vector<BYTE>* rows, int* width, int* height) {
+  State& st = *m_state;
+  if (!data || !rows || size == 0 || size > 0xFFFFFFFFu || !JpgPrepareDecoder(st.cinfo, st.err, st.created))
+    return false;
+  jpeg_decompress_struct& cinfo = st.cinfo;
+  if (setjmp(st.err.jump)) {
+    jpeg_abort_decompress(&cinfo);
+    return false;
+  }
+  jpeg_mem_src(&cinfo, const_cast<BYTE*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  if (!JpgSizeAcceptable(cinfo.image_width, cinfo.image_height)) {
+    jpeg_abort_decompress(&cinfo);
+    return false;
+  }
+  unsigned denominator = 8;
+  auto reduced = [](JDIMENSION side, unsigned d) { return static_cast<int>((side + d - 1) / d); };
+  while (denominator > 1 && (reduced(cinfo.image_width, denominator) < minWidth ||
+                             reduced(cinfo.image_height, denominator) < minHeight))
+    denominator /= 2;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = denominator;
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  const size_t stride = (static_cast<size_t>(cinfo.output_width) * 3 + 3) & ~size_t{3};
+  rows->assign(stride * cinfo.output_height, 0);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = rows->data() + stride * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  if (width) *width = static_cast<int>(cinfo.output_width);
+  if (height) *height = static_cast<int>(cinfo.output_height);
+  jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
 bool CJpegDecoder::DecodeYuy2(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height) {
   State& st = *m_state;
   if (!data || !rows || size == 0 || size > 0xFFFFFFFFu || (width % 2) != 0 ||

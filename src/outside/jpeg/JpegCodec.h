@@ -101,6 +101,13 @@ class CJpegDecoder {
   // is missing); false when the data cannot be decoded at all.
   bool DecodeBgr24(const BYTE* data, size_t size, BYTE* rows, ptrdiff_t stride, int width, int height);
 
+  // Decodes a reduced picture (the library's scaling by 1/2, 1/4 or 1/8 in
+  // the transform) whose sides are still at least minWidth × minHeight, or
+  // the whole picture when no reduction keeps them: 24-bit BGR rows, top row
+  // first, each padded to a multiple of 4 bytes, and its size.
+  bool DecodeBgr24Reduced(const BYTE* data, size_t size, int minWidth, int minHeight, std::vector<BYTE>* rows,
+                          int* width, int* height);
+
   // Decodes into packed YUY2 rows (Y0 U Y1 V) the same way; the width must be
   // even. Chroma is taken without smoothing, so a picture coded from YUY2
   // comes back with its own chroma samples.
