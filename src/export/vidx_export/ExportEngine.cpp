@@ -21,6 +21,9 @@
 #include "core/system/Requesters.h"
 #include "export/dv/DvExport.h"
 #include "export/dv/DvTransfer.h"
+#include "export/dv/SmartCopier.h"
+#include "export/vidx_export/ExportObjectChecks.h"
+#include "export/wav/WavExport.h"
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "export/vidx_export/ExportLog.h"
@@ -214,6 +217,7 @@ void CExportEngine::OpenExporter() {
     m_Sink = new CExportUserInterface(GetGlobalUserInterface());
   }
   if (HasOption(EXPORT_OPT_READY_MADE)) m_Params.ModuleOptions |= EXPORT_OPTION_STATUS;
+  SetMovieExportModule(m_Movie, m_Exporter);
   Query(IID_IJXCompressedVideoExport, &m_Compressed);
   Query(IID_IJXExportFileSplitter, &m_Splitter);
   Query(IID_IJXStatus, &m_Status);
@@ -252,6 +256,68 @@ void CExportEngine::Prepare() {
   AnalyzeArrangement();
   PrepareMaxFileSize();
   PrepareResampler();
+  PrepareDvAudio();
+}
+
+bool CExportEngine::IsDvWithReferences() const {
+  return m_Format.vsi_Kind == EXPORT_KIND_DV && HasOption(EXPORT_OPT_DV_SMART_COPY) &&
+         HasOption(EXPORT_OPT_DV_SEPARATE_REFERENCES);
+}
+
+void CExportEngine::PrepareDvAudio() {
+  if (m_Format.vsi_Kind != EXPORT_KIND_DV) return;
+  if (HasOption(EXPORT_OPT_SOUND_ONLY)) ENGINE_RAISE(E_INVALIDARG);
+  if (!HasOption(EXPORT_OPT_DV_SMART_COPY)) return;
+  if (!m_Copier) m_Copier = std::make_unique<CSmartCopier>(m_Exporter);
+  std::string sound = m_Target;
+  const size_t slash = sound.find_last_of('/'), dot = sound.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) sound.resize(dot);
+  sound += ".WAV";
+  DeleteFileIfPresent(sound.c_str());
+  if (FileExists(sound.c_str())) ENGINE_RAISE_TEXT(E_FAIL, "CExportEngine::PrepareDvAudio: the sound file stays");
+  if (HasOption(EXPORT_OPT_DV_SEPARATE_REFERENCES)) {
+    const double seconds = m_RangeLength / static_cast<double>(std::max(1, m_Movie->pi_Periods));
+    const HRESULT answer = AskSplitDvAndReferences(m_Params.Options, seconds, m_Target.c_str());
+    if (FAILED(answer)) ENGINE_RAISE(answer);
+    // "Output": the movie goes to the device without a single file, as the
+    // question offers it: the references stay and the output follows.
+    if (answer == 1) m_Params.TransferTarget = EXPORT_TRANSFER_DV_DEVICE;
+  }
+  const int mode = HasOption(EXPORT_OPT_DV_SEPARATE_REFERENCES) ? kSmartCopierReferences : kSmartCopierCopy;
+  if (!m_Copier->Setup(mode, 1000.0 / m_Format.vsi_FrameRate, m_Target.c_str(), sound.c_str())) ENGINE_RAISE(E_FAIL);
+  if (!IsDvWithReferences() || HasOption(EXPORT_OPT_NO_SOUND)) return;
+  // The sound first, into its own file, through a nested export.
+  IJXVideoExport* wave = CreateWAVExport();
+  if (!wave) ENGINE_RAISE(E_OUTOFMEMORY);
+  WAVEFORMATEX format{};
+  format.wFormatTag = 1;
+  format.nChannels = m_Format.vsi_AudioChannels ? m_Format.vsi_AudioChannels : 2;
+  format.nSamplesPerSec = m_Format.vsi_AudioSampleRate ? m_Format.vsi_AudioSampleRate : 48000;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = static_cast<WORD>(format.nChannels * 2);
+  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  HRESULT result = wave->Configure(&format, kConfigureWaveFormatSize, 1, 0, nullptr);
+  if (SUCCEEDED(result)) {
+    CExportEngineParams nested;
+    nested.Project = m_Movie;
+    nested.Exporter = wave;
+    nested.FilterStringId = 4878;
+    std::snprintf(nested.FileName, sizeof nested.FileName, "%s", sound.c_str());
+    nested.RangeMode = EXPORT_RANGE_GIVEN;
+    nested.RangeStart = m_RangeStart;
+    nested.RangeLength = m_RangeLength;
+    nested.Options = EXPORT_OPT_KEEP_READERS | EXPORT_OPT_READY_MADE | EXPORT_OPT_NO_ASPECT | EXPORT_OPT_NO_PROGRESS |
+                     EXPORT_OPT_SOUND_ONLY | EXPORT_OPT_NO_PREVIEW | EXPORT_OPT_SILENT;
+    std::snprintf(nested.ProgressText, sizeof nested.ProgressText, "%s",
+                  Text(214, "Audio track is being prepared for DV export...").c_str());
+    CExportEngine soundPass;
+    result = soundPass.Run(nested);
+  }
+  wave->Release();
+  SetMovieExportModule(m_Movie, m_Exporter);
+  if (FAILED(result)) ENGINE_RAISE_TEXT(result, "CExportEngine::PrepareDvAudio: the sound pass failed");
+  // The main pass writes pictures only.
+  m_Params.Options |= EXPORT_OPT_NO_SOUND;
 }
 
 void CExportEngine::PrepareSettingsOldWay() {
@@ -665,6 +731,16 @@ void CExportEngine::StartWriter() {
                                                             : reinterpret_cast<BITMAPINFOHEADER*>(m_Picture.data());
   const LONGLONG frames =
       static_cast<LONGLONG>(m_RangeLength * m_Format.vsi_FrameRate / std::max(1, m_Movie->pi_Periods));
+  // DV smart copy: the module takes the copier's frames besides its own.
+  if (m_Format.vsi_Kind == EXPORT_KIND_DV && HasOption(EXPORT_OPT_DV_SMART_COPY) && m_Compressed) {
+    void* source = nullptr;
+    const bool given = m_Copier && m_Copier->GetReferenceSource(&source) == 1 &&
+                       SUCCEEDED(m_Compressed->SetReferenceSource(EXPORT_REFERENCE_DV_COPIER, source, 4));
+    if (!given) {
+      m_Params.Options &= ~EXPORT_OPT_DV_SMART_COPY;
+      LogPrintf(ExportEngineLogCategory().GetLevel(), "%sdv references failed\n", kPrefix);
+    }
+  }
   ENGINE_CHECK(m_Exporter->InitWriter(HasOption(EXPORT_OPT_NO_TARGET_FILE) ? nullptr : m_Target.c_str(), picture,
                                       frames, withSound ? &sound : nullptr, m_Params.ModuleOptions));
   m_WriterOpen = true;
@@ -720,6 +796,10 @@ void CExportEngine::NextFile() {
   m_Written.push_back({next, std::string()});
   m_Target = next;
   m_SplitDone = true;
+  if (m_Copier) {
+    m_Copier->FlushSegment(m_Movie);
+    m_Copier->SetTargetFile(next);
+  }
   StartWriter();
 }
 
@@ -812,6 +892,47 @@ void CExportEngine::StepRenderFrame(const void* sound, DWORD count, LONGLONG fra
                                     int64_t framePosition) {
   if (!HasOption(EXPORT_OPT_SOUND_ONLY)) StepWriteVideoFrame(frameIndex, framePosition);
   if (!HasOption(EXPORT_OPT_NO_SOUND)) WriteAudio(sound, count, samplesDone);
+  if (m_Copier && HasOption(EXPORT_OPT_DV_SEPARATE_REFERENCES)) {
+    const HRESULT told = m_Copier->ProcessFrame(m_Movie, nullptr, framePosition, m_RangeStart + m_RangeLength, nullptr,
+                                                SMART_DECIDED | SMART_RENDER);
+    if (FAILED(told)) ENGINE_RAISE(told);
+  }
+}
+
+HRESULT CExportEngine::StepDvCompressed(const CExportSegment& segment, const void* sound, DWORD count,
+                                        LONGLONG frameIndex, LONGLONG samplesDone, int64_t framePosition) {
+  if (!m_Compressed || !m_Copier) return 1;
+  if (HasOption(EXPORT_OPT_SOUND_ONLY)) ENGINE_RAISE(E_FAIL);
+  DvFrameSample* sample = nullptr;
+  if (m_Copier->ProcessFrame(m_Movie, segment.GetSourceObject(), framePosition, segment.end, &sample,
+                             SMART_DECIDED | SMART_COPY) != 0 ||
+      !sample)
+    return 1;
+  CompressedSegmentRecord record{};
+  record.csr_Size = kCompressedSegmentRecordSize;
+  record.csr_Kind = CSR_KIND_DV_SMART_COPY;
+  record.csr_Unit = EXPORT_UNIT_FRAMES;
+  record.csr_FirstFrame = record.csr_LastFrame = frameIndex;
+  record.csr_DvFrame = sample;
+  DWORD written = 0;
+  ENGINE_CHECK(m_Compressed->WriteCompressed(&record, &written));
+  m_BytesWritten += written;
+  if (!HasOption(EXPORT_OPT_NO_SOUND)) WriteAudio(sound, count, samplesDone);
+  return 0;
+}
+
+HRESULT CExportEngine::StepDvSmartCopy(const CExportSegment& segment, const void* sound, DWORD count, LONGLONG,
+                                       LONGLONG samplesDone, int64_t framePosition) {
+  if (!m_Copier || !HasOption(EXPORT_OPT_DV_SEPARATE_REFERENCES)) return 1;
+  if (!segment.GetSourceObject()) ENGINE_RAISE(E_FAIL);
+  if (!HasOption(EXPORT_OPT_SOUND_ONLY)) {
+    const HRESULT answer = m_Copier->ProcessFrame(m_Movie, segment.GetSourceObject(), framePosition, segment.end,
+                                                  nullptr, SMART_DECIDED | SMART_COPY);
+    if (FAILED(answer)) ENGINE_RAISE(answer);
+    if (answer > 0) return answer;
+  }
+  if (!HasOption(EXPORT_OPT_NO_SOUND)) WriteAudio(sound, count, samplesDone);
+  return 0;
 }
 
 HRESULT CExportEngine::StepWriteStill(const CExportSegment& segment, bool newSegment, const void* sound, DWORD count,
@@ -961,6 +1082,14 @@ void CExportEngine::RenderLoop() {
             answer = StepWriteYuy2(segment, samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone,
                                    framePosition);
             break;
+          case eDvCompressedSegment:
+            answer = StepDvCompressed(segment, samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone,
+                                      framePosition);
+            break;
+          case eDvSmartCopySegment:
+            answer = StepDvSmartCopy(segment, samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone,
+                                     framePosition);
+            break;
           default: answer = 1; break;
         }
       }
@@ -1002,6 +1131,7 @@ void CExportEngine::RenderLoop() {
       kept = e.GetErrorResult();
     }
   }
+  if (m_Copier) m_Copier->FlushSegment(m_Movie);
   m_Movie->pi_RangeInfo = savedRange;
   if (failed) {
     LogPrintf(ExportEngineLogCategory().GetLevel(), "%sExport aborted: UserInterface -> SET_CONTINUE_RESULT -> %.8u\n",
@@ -1050,9 +1180,11 @@ void CExportEngine::TransferResult() {
   if (target != EXPORT_TRANSFER_DV_DEVICE) return;
   CExportEngineParams params = m_Params;
   params.TransferTarget = target;
-  auto* list = dynamic_cast<IJXVideoExportList*>(m_Exporter);
+  const bool references = m_Copier && m_Copier->GetMode() == kSmartCopierReferences;
+  IJXVideoExportList* list = references ? static_cast<IJXVideoExportList*>(m_Copier.get())
+                                        : dynamic_cast<IJXVideoExportList*>(m_Exporter);
   if (!list) ENGINE_RAISE_TEXT(E_FAIL, "CExportEngine::TransferResult: the module lists no DV files");
-  ENGINE_CHECK_TEXT(PlayOutToDvDevice(params, list, false, m_Renamed), "CExportEngine::TransferResult failed");
+  ENGINE_CHECK_TEXT(PlayOutToDvDevice(params, list, references, m_Renamed), "CExportEngine::TransferResult failed");
 }
 
 void CExportEngine::RemoveWrittenFiles() {
@@ -1089,6 +1221,8 @@ void CExportEngine::ReleaseAll() {
   m_StatusSet = false;
   m_Segmenter.reset();
   m_Resampler.reset();
+  m_Copier.reset();
+  if (m_Movie) SetMovieExportModule(m_Movie, nullptr);
   m_Picture.clear(), m_Picture2.clear(), m_Alpha1.clear(), m_Alpha2.clear(), m_Work1.clear(), m_Work2.clear();
   auto release = [](auto*& p) {
     if (p) p->Release();

@@ -26,6 +26,7 @@ struct PlayUnit;
 class CExportSegmenter;
 class CExportSegment;
 class CExportResampler;
+class CSmartCopier;
 
 // The HRESULT while no export has finished.
 constexpr HRESULT kExportPending = static_cast<HRESULT>(0x8000000Au);
@@ -86,6 +87,14 @@ class CExportEngine {
                                int64_t framePosition);
   virtual HRESULT StepWriteStill(const CExportSegment& segment, bool newSegment, const void* sound, DWORD count,
                                  LONGLONG frameIndex, LONGLONG samplesDone, int64_t framePosition);
+  virtual HRESULT StepDvCompressed(const CExportSegment& segment, const void* sound, DWORD count, LONGLONG frameIndex,
+                                   LONGLONG samplesDone, int64_t framePosition);
+  virtual HRESULT StepDvSmartCopy(const CExportSegment& segment, const void* sound, DWORD count, LONGLONG frameIndex,
+                                  LONGLONG samplesDone, int64_t framePosition);
+  // DV smart copy: the copier, and for references the sound exported into
+  // its own file before the pictures.
+  virtual void PrepareDvAudio();
+  bool IsDvWithReferences() const;
   virtual HRESULT StepWriteYuy2(const CExportSegment& segment, const void* sound, DWORD count, LONGLONG frameIndex,
                                 LONGLONG samplesDone, int64_t framePosition);
   virtual void CheckBeforeWrite();
@@ -122,6 +131,7 @@ class CExportEngine {
   IJXParameter* m_Parameter = nullptr;
   std::unique_ptr<CExportSegmenter> m_Segmenter;
   std::unique_ptr<CExportResampler> m_Resampler;
+  std::unique_ptr<CSmartCopier> m_Copier;
   VideoStreamInfo m_Format{};
   LONG m_Width = 0, m_Height = 0;
   int64_t m_RangeStart = 0, m_RangeLength = 0;

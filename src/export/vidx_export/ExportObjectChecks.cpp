@@ -1,5 +1,11 @@
 #include "export/vidx_export/ExportObjectChecks.h"
 
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "formats/jxv/ExportModuleInterfaces.h"
+#include "formats/video/VideoStream.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
@@ -14,7 +20,43 @@ bool AnyWord(const GraphicFlagSet& set) {
   return false;
 }
 
+std::mutex g_modulesLock;
+std::map<ProjektInfo*, IJXVideoExport*> g_modules;
+
+// The media kind bit of video material.
+constexpr uint32_t kVideoMedia = 0x10;
+
 }  // namespace
+
+void SetMovieExportModule(ProjektInfo* movie, IJXVideoExport* module) {
+  std::lock_guard<std::mutex> lock(g_modulesLock);
+  if (module)
+    g_modules[movie] = module;
+  else
+    g_modules.erase(movie);
+}
+
+IJXVideoExport* GetMovieExportModule(ProjektInfo* movie) {
+  std::lock_guard<std::mutex> lock(g_modulesLock);
+  auto it = g_modules.find(movie);
+  return it == g_modules.end() ? nullptr : it->second;
+}
+
+int IsSourceFormatCompatible(ProjektInfo* movie, PlayListEntry* object) {
+  IJXVideoExport* module = movie ? GetMovieExportModule(movie) : nullptr;
+  if (!module || !object || !object->ple_SourceProjekt || !object->ple_SourceSample) return 0;
+  auto* reader = static_cast<IJXVideoStream*>(object->ple_SourceProjekt->pi_MediaReader);
+  if (!reader || !(object->ple_SourceSample->si_Kind & kVideoMedia)) return 0;
+  VideoStreamInfo wanted{};
+  wanted.vsi_Size = kVideoStreamInfoSize;
+  if (FAILED(module->GetExportInfo(&wanted, 0))) return 0;
+  VideoStreamInfo source{};
+  source.vsi_Size = kVideoStreamInfoSize;
+  if (FAILED(reader->GetStreamInfo(&source))) return 0;
+  if (wanted.vsi_Kind == EXPORT_KIND_DV && source.vsi_Kind == EXPORT_KIND_DV)
+    return std::memcmp(&wanted.vsi_Frame, &source.vsi_Frame, sizeof wanted.vsi_Frame) == 0 ? 1 : 0;
+  return wanted.vsi_Kind == 0x400 && source.vsi_Kind == 0x400 ? 1 : 0;
+}
 
 int ObjectNeedsRendering(ProjektInfo* movie, PlayListEntry* object, LONGLONG position) {
   if (!object) return 0;

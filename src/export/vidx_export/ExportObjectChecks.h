@@ -7,6 +7,7 @@
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct IJXVideoExport;
 
 // 1 when the object must be rendered at the position: its tempo is not
 // 1.0, the position lies outside its trimmed span, or it carries graphics
@@ -17,3 +18,14 @@ int ObjectNeedsRendering(ProjektInfo* movie, PlayListEntry* object, LONGLONG pos
 // 0 with *index set, 1 when there is no such pair, E_INVALIDARG without a
 // movie.
 HRESULT FindTwoFreeAdjacentTracks(ProjektInfo* movie, LONG* index);
+
+// The export module a movie is being exported through (not referenced):
+// set by the engine for the time of an export; null when none.
+void SetMovieExportModule(ProjektInfo* movie, IJXVideoExport* module);
+IJXVideoExport* GetMovieExportModule(ProjektInfo* movie);
+
+// 1 when the object's source can be copied into the movie's export module
+// unchanged: the movie has its module, the object's media project a reader,
+// its media is video, and module and reader describe the same DV format
+// (kind 8 and the same frame) or both kind 0x400; else 0.
+int IsSourceFormatCompatible(ProjektInfo* movie, PlayListEntry* object);
