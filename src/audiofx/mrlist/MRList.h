@@ -1,0 +1,197 @@
+// The list of the audio effects: doubly linked, with its own re-entrant
+// lock, one cursor and a stack of saved cursors.
+//
+// Every step (GetFirst, AddLast, RemoveCurrent ...) holds the list's lock for
+// its own duration, so one thread may walk while another adds. A walk of
+// several steps is safe under Lock/Unlock: with the outer-lock flag the lock
+// is held from Lock to Unlock; without it (the members of a chain) the owner's
+// own lock must guard the walk. Lock saves the cursor, and a nested Unlock
+// puts it back on the saved element when that element is still in the list;
+// the outermost Unlock leaves the cursor where the walk left it. The data is
+// not owned by the list.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+// One element: previous, next and data. A sentinel points to itself.
+class CMRListElem {
+ public:
+  CMRListElem() : m_prev(this), m_next(this), m_data(this) {}
+  // Links itself in behind `after`.
+  CMRListElem(CMRListElem* after, void* data) : m_prev(after), m_next(after->m_next), m_data(data) {
+    after->m_next->m_prev = this;
+    after->m_next = this;
+  }
+  virtual ~CMRListElem() {
+    m_prev->m_next = m_next;
+    m_next->m_prev = m_prev;
+  }
+  CMRListElem(const CMRListElem&) = delete;
+  CMRListElem& operator=(const CMRListElem&) = delete;
+
+  void* GetData() const { return m_data; }
+  void* SetData(void* data) {
+    void* old = m_data;
+    m_data = data;
+    return old;
+  }
+  CMRListElem* Next() const { return m_next; }
+  CMRListElem* Prev() const { return m_prev; }
+
+ private:
+  CMRListElem* m_prev;
+  CMRListElem* m_next;
+  void* m_data;
+};
+
+template <class T>
+class CMRList {
+ public:
+  explicit CMRList(bool outerLock = true) : m_outerLock(outerLock) { m_head.SetData(&m_head); }
+  virtual ~CMRList() {
+    // Elements still listed are unlinked, not their data freed.
+    while (m_head.Next() != &m_head) delete m_head.Next();
+    while (m_stack.Next() != &m_stack) delete m_stack.Next();
+  }
+  CMRList(const CMRList&) = delete;
+  CMRList& operator=(const CMRList&) = delete;
+
+  T* GetFirst() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* first = m_head.Next();
+    m_head.SetData(first);
+    return DataOf(first);
+  }
+  T* GetLast() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* last = m_head.Prev();
+    m_head.SetData(last);
+    return DataOf(last);
+  }
+  T* GetNext() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* next = Cursor()->Next();
+    if (next == &m_head) return nullptr;
+    m_head.SetData(next);
+    return DataOf(next);
+  }
+  T* GetPrev() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* prev = Cursor()->Prev();
+    if (prev == &m_head) return nullptr;
+    m_head.SetData(prev);
+    return DataOf(prev);
+  }
+  T* GetCurrent() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    return DataOf(Cursor());
+  }
+  void AddFirst(T* data) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    new CMRListElem(&m_head, data);
+    ++m_count;
+  }
+  void AddLast(T* data) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    new CMRListElem(m_head.Prev(), data);
+    ++m_count;
+  }
+  // Behind the cursor element (at the front when the cursor is on the head).
+  void InsertAfterCurrent(T* data) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    new CMRListElem(Cursor(), data);
+    ++m_count;
+  }
+  T* SetCurrent(T* data) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* at = Cursor();
+    if (at == &m_head) return nullptr;
+    return static_cast<T*>(at->SetData(data));
+  }
+  // The cursor moves to the element before, or to the new first element.
+  T* RemoveCurrent() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* at = Cursor();
+    if (at == &m_head) return nullptr;
+    CMRListElem* prev = at->Prev();
+    T* data = static_cast<T*>(at->GetData());
+    delete at;
+    --m_count;
+    m_head.SetData(prev != &m_head ? prev : m_head.Next());
+    return data;
+  }
+  T* RemoveFirst() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* first = m_head.Next();
+    if (first == &m_head) return nullptr;
+    if (Cursor() == first) m_head.SetData(&m_head);
+    T* data = static_cast<T*>(first->GetData());
+    delete first;
+    --m_count;
+    return data;
+  }
+  void RemoveAll() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    while (m_head.Next() != &m_head) delete m_head.Next();
+    m_head.SetData(&m_head);
+    m_count = 0;
+  }
+  // True when `data` is listed; the cursor moves onto it (else stays).
+  bool Find(const T* data) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
+      if (e->GetData() == data) {
+        m_head.SetData(e);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Lock() {
+    if (m_outerLock) m_section.lock();
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    new CMRListElem(m_stack.Prev(), Cursor());
+    ++m_depth;
+  }
+  void Unlock() {
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_section);
+      CMRListElem* saved = m_stack.Prev();
+      if (saved != &m_stack) {
+        if (m_depth > 1) {
+          auto* element = static_cast<CMRListElem*>(saved->GetData());
+          if (element == &m_head) {
+            m_head.SetData(&m_head);
+          } else {
+            for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
+              if (e == element) {
+                m_head.SetData(e);
+                break;
+              }
+            }
+          }
+        }
+        delete saved;
+        --m_depth;
+      }
+    }
+    if (m_outerLock) m_section.unlock();
+  }
+  int32_t GetCount() {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    return m_count;
+  }
+
+ private:
+  CMRListElem* Cursor() const { return static_cast<CMRListElem*>(m_head.GetData()); }
+  T* DataOf(CMRListElem* e) const { return e == &m_head ? nullptr : static_cast<T*>(e->GetData()); }
+
+  CMRListElem m_head;
+  int32_t m_count = 0;
+  bool m_outerLock;
+  CMRListElem m_stack;
+  int32_t m_depth = 0;
+  std::recursive_mutex m_section;
+};
