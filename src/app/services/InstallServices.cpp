@@ -76,6 +76,7 @@
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
 #include "monitor/graphics/StillExport.h"
+#include "audiofx/audioeffect/EffectFactory.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -345,6 +346,8 @@ void InstallServices(unsigned providers) {
       s.isChecked[static_cast<int32_t>(FeatureArea::Explorer)] = IsExplorerCommandChecked;
     });
   }
+  // The effect factory's rows of the audio effect classes.
+  InstallAudioEffectTypes();
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();
