@@ -814,14 +814,8 @@ int32_t CAudioEffChain::FeedMemberAsynchron(AfxFillContext* context) {
     CAudioEffect* before = nullptr;
     bool found = false;
     {
-      ListLock lock(this);
-      for (CAudioEffect* m = m_members.GetFirst(); m; m = m_members.GetNext()) {
-        if (m == requester) {
-          found = true;
-          break;
-        }
-        before = m;
-      }
+      EffectLockScope lock(this);
+      before = m_members.FindPrevious(requester, &found);
       if (!m_fed) {
         if (passThrough) {
           m_fed = requester;

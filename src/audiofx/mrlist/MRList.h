@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 // One element: previous, next and data. A sentinel points to itself.
 class CMRListElem {
@@ -52,7 +53,6 @@ class CMRList {
   virtual ~CMRList() {
     // Elements still listed are unlinked, not their data freed.
     while (m_head.Next() != &m_head) delete m_head.Next();
-    while (m_stack.Next() != &m_stack) delete m_stack.Next();
   }
   CMRList(const CMRList&) = delete;
   CMRList& operator=(const CMRList&) = delete;
@@ -149,32 +149,44 @@ class CMRList {
     return false;
   }
 
+  // In one step: whether `data` is listed, and the data before it (null for
+  // the first). The cursor does not move.
+  T* FindPrevious(const T* data, bool* found) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    CMRListElem* previous = &m_head;
+    for (CMRListElem* e = m_head.Next(); e != &m_head; previous = e, e = e->Next()) {
+      if (e->GetData() == data) {
+        *found = true;
+        return DataOf(previous);
+      }
+    }
+    *found = false;
+    return nullptr;
+  }
+
   void Lock() {
     if (m_outerLock) m_section.lock();
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    new CMRListElem(m_stack.Prev(), Cursor());
-    ++m_depth;
+    m_stack.push_back(Cursor());
   }
   void Unlock() {
     {
       std::lock_guard<std::recursive_mutex> guard(m_section);
-      CMRListElem* saved = m_stack.Prev();
-      if (saved != &m_stack) {
-        if (m_depth > 1) {
-          auto* element = static_cast<CMRListElem*>(saved->GetData());
-          if (element == &m_head) {
+      if (!m_stack.empty()) {
+        CMRListElem* saved = m_stack.back();
+        if (m_stack.size() > 1) {
+          if (saved == &m_head) {
             m_head.SetData(&m_head);
           } else {
             for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
-              if (e == element) {
+              if (e == saved) {
                 m_head.SetData(e);
                 break;
               }
             }
           }
         }
-        delete saved;
-        --m_depth;
+        m_stack.pop_back();
       }
     }
     if (m_outerLock) m_section.unlock();
@@ -191,7 +203,7 @@ class CMRList {
   CMRListElem m_head;
   int32_t m_count = 0;
   bool m_outerLock;
-  CMRListElem m_stack;
-  int32_t m_depth = 0;
+  // The saved cursors, innermost last.
+  std::vector<CMRListElem*> m_stack;
   std::recursive_mutex m_section;
 };
