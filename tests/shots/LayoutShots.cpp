@@ -7,6 +7,9 @@
 
 #include "../gui/layout/LayoutTestSupport.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,9 @@
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutHelpers.h"
+#include "core/settings/ProgramProfile.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Profile.h"
 
 namespace shots {
 namespace {
@@ -134,12 +140,45 @@ void MainWindowShot(ShotFixture&, ShotRun& run) {
   JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
 }
 
+// The program started on a 1920 × 1080 screen with the explorer left in a
+// folder of clips and pictures the last time, in large symbols.
+void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  const std::string folder = JxHomeDir() + "/Holiday/";
+  std::filesystem::create_directories(folder + "Beach");
+  std::filesystem::create_directories(folder + "Mountains");
+  for (const char* name : {"arrival.avi", "dinner.jpg", "harbour.avi", "sea.wav", "sunset.jpg"})
+    std::ofstream(folder + name) << name;
+  const std::string ini = JxProfilePath(kProgramIniName);
+  WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + folder).c_str(), ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
+  InstallServices();
+  InstallWindowServices();
+  auto app = std::make_unique<CBex4App>();
+  app->SetCommandLine({"-nocheck"});
+  ASSERT_TRUE(app->InitInstance());
+  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  ASSERT_TRUE(IsWindow(main));
+  JxPumpMessages();
+  run.Grab(main);
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+  PostMessage(main, WM_CLOSE, 0, 0);
+  app->Run();
+  SetCReqOpenedHook(nullptr);
+  app.reset();
+  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
 std::vector<Shot> LayoutShotTable() {
   return {
       {"main-window",
        "The main window as the program starts on a 1280 × 800 screen: the video monitor in the frame below the tool "
        "bar, the new movie's window below it",
        MainWindowShot},
+      {"main-window-explorer",
+       "The main window as the program starts on a 1920 × 1080 screen with the explorer beside the video monitor, "
+       "opened in the folder the last run left, in large symbols",
+       MainWindowWithExplorerShot},
       {"layout-main-screen",
        "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
        "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the media explorer's skins below data/Bitmaps/jxgui.4.0/explorer/:
 the control templates of that folder (those of jxgui4_0_controls.ini, their
-pictures in the folder above) and the explorer window's own skin
-CExplorerV3MainWin.ini.
+pictures in the folder above), the explorer window's own skin
+CExplorerV3MainWin.ini, and the skins of the explorer on the main screen:
+its window CExplorerLayoutWindowFotos.ini and its tool bar of location
+buttons ToolBar.ini.
 
 Run from anywhere:  python3 tools/skins/make_explorer_skin.py
 The output is committed; it is the same on every run.
@@ -84,6 +86,106 @@ files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_S
     return text
 
 
+# The explorer on the main screen: the location buttons in a column at the
+# left, the file list beside them.
+FOTOS_WIDTH, FOTOS_HEIGHT = 560, 380
+TOOLBAR_WIDTH = 124
+BUTTON_HEIGHT = 22
+BUTTON_STEP = 24
+SCROLLBAR_WIDTH = 16
+# The tool bar's buttons, top to bottom: control name and caption.
+LOCATION_BUTTONS = (
+    ("IDC_BUTTON_MYOWN", "Projects"),
+    ("IDC_BUTTON_OWN_PICTURES", "Photos"),
+    ("IDC_BUTTON_OWN_MUSIC", "Music"),
+    ("IDC_BUTTON_OWN_VIDEOS", "Movies"),
+    ("IDC_VIDEOFX", "Effects"),
+    ("IDC_BUTTON_TRANSITION", "Trans. FX"),
+    ("IDC_STYLEFX", "Movie Show Styles"),
+    ("IDC_BUTTON_FRAMES", "Borders"),
+    ("IDC_RECORDS", "Recordings"),
+    ("IDC_RECORDS_TV", "TV / Recorder"),
+    ("IDC_BUTTON_CDROM", "CD/DVD"),
+    ("IDC_BUTTON_DATABASE", "Database"),
+    ("IDC_BUTTON_DOWNLOADS", "Downloads"),
+    ("IDC_BUTTON_ONLINE_ALBUM", "Online Album"),
+)
+
+
+def fotos_window():
+    text = """\
+; Skin of the media explorer on the main screen.  Written by
+; tools/skins/make_explorer_skin.py.
+; The browse row (back, forward, up, the path and view boxes) over the tool
+; bar of location buttons (its own skin ToolBar.ini, the custom control
+; IDC_TOOLBAR_RIDER) and the file list beside it. The path box and the list
+; take the window's width, the tool bar and the list its height.
+
+[dialog]
+name = CExplorerLayoutWindowFotos
+template = JXGUIDialog
+position = 0, 0, %d, %d
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+""" % (FOTOS_WIDTH, FOTOS_HEIGHT)
+    right = FOTOS_WIDTH - MARGIN
+    list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
+    text += control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
+                    BUTTON_STYLE, "Back")
+    text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
+                    BUTTON_STYLE, "Forward")
+    text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
+                    BUTTON_STYLE, "Up")
+    text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox", (182, ROW_TOP, right - 106, ROW_BOTTOM),
+                    COMBO_STYLE)
+    text += control("IDC_CBB_EXPOPTIONS", "CJX_ComboBox", "JXGUIComboBox", (right - 100, ROW_TOP, right, ROW_BOTTOM),
+                    COMBO_STYLE)
+    text += control("IDC_TOOLBAR_RIDER", "unknown", "JXGUIDialog",
+                    (MARGIN, LISTS_TOP, MARGIN + TOOLBAR_WIDTH, FOTOS_HEIGHT - MARGIN), LIST_STYLE)
+    text += control("IDC_JXTLC1", "unknown", "JXGUITreeList", (list_left, LISTS_TOP, right, FOTOS_HEIGHT - MARGIN),
+                    LIST_STYLE)
+    text += """\
+; The path box and the file list grow with the window, the view box keeps to
+; its right edge, the tool bar and the list reach its bottom.
+[ALIGNMENT1]
+path = IDC_CBB_EXPPATH, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0
+options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0
+toolbar = IDC_TOOLBAR_RIDER, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
+files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
+""" % (MARGIN + 106, MARGIN, -MARGIN, -LISTS_TOP, -(MARGIN + TOOLBAR_WIDTH), MARGIN, -list_left, -LISTS_TOP, MARGIN,
+       MARGIN)
+    return text
+
+
+def tool_bar():
+    height = BUTTON_STEP * len(LOCATION_BUTTONS)
+    width = TOOLBAR_WIDTH
+    text = """\
+; The explorer's tool bar of location buttons.  Written by
+; tools/skins/make_explorer_skin.py.
+; One button per location, top to bottom; the scroll bar at the right edge
+; stays where it is while the buttons scroll.
+
+[dialog]
+name = ToolBar
+template = JXGUIDialog
+position = 0, 0, %d, %d
+controlTemplateFile = jxgui4_0_controls.ini
+buttonStandardTemplate = JXGUIButton
+dialogIniFlags = JXBDD_FLAG_NONE
+
+""" % (width, height)
+    button_right = width - SCROLLBAR_WIDTH - 2
+    for index, (name, caption) in enumerate(LOCATION_BUTTONS):
+        top = index * BUTTON_STEP
+        text += control(name, "CJX_UniButton", "JXGUIButton", (0, top, button_right, top + BUTTON_HEIGHT),
+                        BUTTON_STYLE, caption)
+    text += control("IDC_SCROLLBAR_BACK_FORWARD", "CJX_ScrollBar", "JXGUIScrollBarVertical",
+                    (width - SCROLLBAR_WIDTH, 0, width, height), "WS_CHILD | WS_VISIBLE | SBS_VERT")
+    return text.rstrip("\n") + "\n"
+
+
 def write_file(name, text):
     path = os.path.join(OUT, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -101,6 +203,8 @@ def control_templates():
 def main():
     write_file("jxgui4_0_controls.ini", control_templates())
     write_file("CExplorerV3MainWin.ini", main_window())
+    write_file("CExplorerLayoutWindowFotos.ini", fotos_window())
+    write_file("ToolBar.ini", tool_bar())
     return 0
 
 

@@ -13,6 +13,8 @@ the movie windows below it, embedded:
   the monitor       below the frame's caption and tool bar, centred, its
                     picture 4:3 at a size for the screen's height (768 and
                     any height without its own size, 1024, 1080)
+  the explorer      beside the monitor, from its right edge to the frame's
+                    right border, as high as the monitor
   the MDI client    from the monitor's lower edge to the information bar,
                     the frame's width less its border; without the monitor
                     it starts below the tool bar
@@ -39,8 +41,8 @@ MONITOR_MARGINS = (11, 36, 13, 52)
 # The monitor's sizing border around its client area.
 MONITOR_BORDER = 4
 
-ALL = ("LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_PROJECT | "
-       "LAYOUT_WINDOW_VISIBLE_MDICLIENT")
+ALL = ("LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_EXPLORER | "
+       "LAYOUT_WINDOW_VISIBLE_PROJECT | LAYOUT_WINDOW_VISIBLE_MDICLIENT")
 LAYOUTS = (("Record", "LAYOUT_NUM_IMPORT"), ("Edit", "LAYOUT_NUM_EDIT"))
 
 HEADER = """
@@ -67,6 +69,10 @@ align000 = %(monitor0)s
 alignScreenRes000 = %(monitor1080)s
 align001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, 0, 0, 0, LAYOUT_CENTERX, 0, 0, 0, 0
 alignScreenRes001 = %(monitor1024)s
+
+[LAYOUT:GLOBAL:EXPLORER]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %(rside)d, 0
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, JXGUI_RIGHT, JXGUI_TOP, 0, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
 
 [LAYOUT:GLOBAL:MDICLIENT]
 align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %(side)d, %(top)d, %(rside)d, %(bottom)d

@@ -125,6 +125,9 @@ CMainFrame::~CMainFrame() {
   delete m_pPlaceHolderIcon;
   FreeMarkerBitmaps();
   if (GetMainFrame() == this) {
+    // The explorer's window went with the frame's; its configuration keeps
+    // its state for the settings written at exit.
+    CallAppHook("DestroyExplorerLayoutWindow");
     RegisterAutoplayHandling(false);
     RegisterStartupHooks(false);
   }

@@ -23,6 +23,7 @@
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "explorer/soundpool/SoundPoolServices.h"
+#include "platform/mfc/WinApp.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "core/settings/ConfigFiles.h"
@@ -34,6 +35,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "gui/layout/BexFileDialog.h"
+#include "app/application/AppHooks.h"
 #include "app/application/RemoteControl.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
@@ -340,6 +342,20 @@ void InstallServices(unsigned providers) {
   }
   if (providers & kExplorerServices) {
     InstallExplorerServices();
+    // The start-up makes the explorer's window in the main frame, which
+    // deletes it when it goes; a start folder of the command line comes first.
+    SetAppHook("CreateExplorerLayoutWindow", [](intptr_t) -> intptr_t {
+      CWnd* frame = AfxGetMainWnd();
+      return CreateExplorerLayoutWindow(frame ? frame->GetSafeHwnd() : nullptr) ? 1 : 0;
+    });
+    SetAppHook("SetExplorerStartFolder", [](intptr_t folder) -> intptr_t {
+      SetExplorerStartFolder(reinterpret_cast<const char*>(folder));
+      return 1;
+    });
+    SetAppHook("DestroyExplorerLayoutWindow", [](intptr_t) -> intptr_t {
+      DestroyExplorerLayoutWindow();
+      return 1;
+    });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       s.canRun[static_cast<int32_t>(FeatureArea::Explorer)] = CanRunExplorerCommand;
       s.run[static_cast<int32_t>(FeatureArea::Explorer)] = RunExplorerCommand;

@@ -103,7 +103,7 @@ class CExplorerConfigEasy : public CJXExplorerConfig, public CJX_FolderScannerFi
 
  protected:
   // The tool bar of the main window, null while there is none.
-  virtual CJX_ToolBar* ExplorerToolBar() { return nullptr; }
+  virtual CJX_ToolBar* ExplorerToolBar() { return GetToolBar(); }
 
   ExplorerSettings* m_settings = nullptr;  // not owned; the concrete configuration sets it
   bool m_saveSettingsOnClose = true;

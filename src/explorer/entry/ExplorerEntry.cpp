@@ -10,6 +10,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/layout/ExplorerLayoutWindow.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
 #include "explorer/settings/ExplorerSettings.h"
@@ -33,6 +34,22 @@ CExplorerLayoutWindowInterface* GetExplorerLayoutWindow() { return g_explorerWin
 void SetExplorerLayoutWindow(CExplorerLayoutWindowInterface* window) { g_explorerWindow.reset(window); }
 
 void DestroyExplorerLayoutWindow() { g_explorerWindow.reset(); }
+
+bool CreateExplorerLayoutWindow(HWND parent) {
+  if (g_explorerWindow) return true;
+  auto* window = new CExplorerLayoutWindowTesk();
+  g_explorerWindow.reset(window);
+  return window->CreateInParent(parent);
+}
+
+void SetExplorerStartFolder(const char* folder) {
+  if (!folder || !*folder) return;
+  std::string location = HasScheme(folder) ? folder : std::string("fs::") + folder;
+  if (location.back() != '/') location.push_back('/');
+  ExplorerSettings& settings = GetExplorerSettings();
+  settings.lastActiveDirectory = location;
+  settings.lastActiveTab.clear();
+}
 
 CExplorerConfigEasy* GetExplorerConfig() {
   CExplorerLayoutWindowInterface* window = GetExplorerLayoutWindow();

@@ -26,10 +26,17 @@ inline constexpr UINT kFirstSelectModeCommand = 35194;
 inline constexpr UINT kLastSelectModeCommand = 35204;
 
 // ---- the window
+// Makes the explorer window in the parent once (start-up step "Initializing
+// media pool..."); whether it exists afterwards. A window that cannot be made
+// stays as the object, without configuration.
+bool CreateExplorerLayoutWindow(HWND parent);
 // Deletes the window and its configuration (the main frame's destruction).
 void DestroyExplorerLayoutWindow();
 CExplorerLayoutWindowInterface* GetExplorerLayoutWindow();
 // Makes the given object the explorer window (owned; null deletes the one there).
+// A start folder for the explorer's first showing: the folder and the files
+// tab go into the remembered state before the window reads it.
+void SetExplorerStartFolder(const char* folder);
 void SetExplorerLayoutWindow(CExplorerLayoutWindowInterface* window);
 CExplorerConfigEasy* GetExplorerConfig();
 CJXExplorerJxtlcFileList* GetExplorerCurrentList();

@@ -1,0 +1,142 @@
+// The program starts with its explorer on the main screen: the "File manager"
+// window stands in the explorer's place of the layout, opens the folder the
+// last run left in the view remembered for it, and the state it ends with
+// is what the next run reads. Each run is a fresh process of its own.
+#include "app/application/CBex4App.h"
+#include "app/document/DocumentServices.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/services/InstallServices.h"
+#include "core/settings/ProgramProfile.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "explorer/list/FileList.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/layout/CLayoutWnd.h"
+#include "gui/layout/LayoutTypes.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/win/Profile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void InFreshProcess(void (*body)()) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("JX_TEST_PROGRAM_HOME", std::getenv("JXSTUDIO_HOME"), 1);
+  EXPECT_EXIT(
+      {
+        setenv("JXSTUDIO_HOME", std::getenv("JX_TEST_PROGRAM_HOME"), 1);
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+std::string Folder() { return std::string(std::getenv("JXSTUDIO_HOME")) + "/Holiday/"; }
+
+void StartsInTheRememberedFolderAndView() {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  InstallServices();
+  InstallDocumentServices();
+  {
+    CBex4App app;
+    app.SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+    ASSERT_NE(explorer, nullptr);
+    const HWND window = explorer->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(window));
+    // In the explorer's place of the layout, docked into the frame, shown.
+    auto* layout = dynamic_cast<CLayoutWnd*>(CWnd::FromHandlePermanent(window));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetLayoutWndId(), LAYOUT_WINDOW_VISIBLE_EXPLORER);
+    EXPECT_TRUE(IsChild(frame->m_hWnd, window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    char title[64] = {};
+    GetWindowText(window, title, sizeof title);
+    EXPECT_STREQ(title, "File manager");
+    // The explorer main window fills it.
+    const HWND main = GetExplorerMainWindow();
+    ASSERT_TRUE(IsWindow(main));
+    RECT outer{}, inner{};
+    GetClientRect(window, &outer);
+    GetWindowRect(main, &inner);
+    EXPECT_EQ(inner.right - inner.left, outer.right);
+    EXPECT_EQ(inner.bottom - inner.top, outer.bottom);
+    EXPECT_GT(outer.right, 300);
+    // The folder the last run left, in the view remembered for it.
+    EXPECT_EQ(ExplorerGetCurrentFolderPath(), Folder());
+    CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetExplorerViewMode(), kFileListThumbnails);
+    CJX_JXTLCView* view = list->GetView();
+    int rows = 0;
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(nullptr); i; i = view->GetNextSiblingItem(i)) ++rows;
+    EXPECT_EQ(rows, 3) << "the folder Later, beach.avi and sea.wav";
+    // Closing only hides it (the layout leaves it out); shown again by the
+    // layout, the same explorer comes back.
+    SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(IsWindowVisible(window));
+    layout->ToggleLayoutVisibility();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetExplorerMainWindow(), main);
+    MINMAXINFO limits{};
+    SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 350);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 230);
+    // Message 0x8053 browses the current list to the text it carries and frees it.
+    char* text = static_cast<char*>(std::malloc(512));
+    std::snprintf(text, 512, "fs::%sLater/", Folder().c_str());
+    EXPECT_EQ(SendMessage(window, 0x8053, reinterpret_cast<WPARAM>(text), 7), 7);
+    EXPECT_EQ(ExplorerGetCurrentFolderPath(), Folder() + "Later/");
+    EXPECT_EQ(SendMessage(window, 0x8053, 0, 9), 9);
+    // The user moves on; the state goes into the settings at exit.
+    ExplorerBrowseTo(0, Folder() + "Later/");
+    HWND frameWindow = frame->m_hWnd;
+    PostMessage(frameWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(GetExplorerLayoutWindow(), nullptr);
+  }
+  JxDestroyThreadWindows();
+}
+
+std::string IniText() {
+  std::ifstream in(JxProfilePath(kProgramIniName));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ExplorerStartup, TheExplorerOpensWhereTheLastRunLeftItAndRemembersWhereItEnds) {
+  fs::create_directories(Folder() + "Later");
+  jxtest::WriteFileText(Folder() + "beach.avi", "a");
+  jxtest::WriteFileText(Folder() + "sea.wav", "w");
+  const std::string ini = JxProfilePath(kProgramIniName);
+  WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + Folder()).c_str(), ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "showAllFiles", "1", ini.c_str());
+  InFreshProcess(StartsInTheRememberedFolderAndView);
+  const std::string text = IniText();
+  EXPECT_NE(text.find("lastActiveDirectory=fs::" + Folder() + "Later/"), std::string::npos) << text;
+  EXPECT_NE(text.find("Default View=3"), std::string::npos);
+}
+
+}  // namespace
