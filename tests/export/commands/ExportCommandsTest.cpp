@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MovieFixture.h"
 #include "core/log/Logger.h"
 #include "core/system/Requesters.h"
 #include "export/commands/ExportCommands.h"
@@ -21,6 +22,7 @@
 #include "export/vidx/ModulePool.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/wav/WavExport.h"
+#include "model/records/Lookups.h"
 #include "records/Projekt.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -329,6 +331,74 @@ TEST_F(FullScreenPlayOut, EscapeOrCancelEndsWithOneAndRestoresTheFullScreenState
   // Without a monitor the play-out fails.
   PlayOutServiceSlot().Exchange(PlayOutServices{});
   EXPECT_EQ(CPlayOutEngine::PlayOut(&params_, {file_.string()}), E_FAIL);
+}
+
+// A ready-made export of a command hands its file to the transfer target
+// after the export, which itself runs without one.
+class ReadyMadeTransfer : public audiotest::MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    saved_ = PlayOutServiceSlot().Exchange(FakeMonitor::Services());
+    FakeMonitor::fullScreen = false;
+    FakeMonitor::spacePressed = true;
+    FakeMonitor::previews = 0;
+    bin_ = jxtest::HomeDir() / "bin";
+    fs::create_directories(bin_);
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    setenv("PATH", (bin_.string() + ":" + savedPath_).c_str(), 1);
+    std::vector<int16_t> tone(2 * audiotest::kRate);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>((i / 2) % 100 * 100);
+    ASSERT_TRUE(NewMovie(1, audiotest::kRate));
+    SampleInfo* source = NewSource("tone", tone, 2);
+    ASSERT_TRUE(source);
+    AddObject(0, 0, audiotest::kRate, source, 0);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    PlayOutServiceSlot().Exchange(saved_);
+    SetRequesterPresenter(nullptr);
+    MovieTest::TearDown();
+  }
+  HRESULT Run(DWORD target, const fs::path& file) {
+    IJXVideoExport* module = CreateWAVExport();
+    ExportParams p;
+    InitExportParams(&p);
+    p.ep_Exporter = module;
+    p.ep_Options = EXPORT_OPT_READY_MADE | EXPORT_OPT_SILENT;
+    p.ep_TransferTarget = target;
+    SetExportFileName(&p, file.string().c_str());
+    const HRESULT hr = RunExportCommand(movie_, 2, &p);
+    module->Release();
+    if (SUCCEEDED(hr)) EXPECT_EQ(p.ep_TransferTarget, target);
+    return hr;
+  }
+  PlayOutServices saved_;
+  fs::path bin_;
+  std::string savedPath_;
+};
+
+TEST_F(ReadyMadeTransfer, TheWrittenFileGoesToTheMailClientOrFullScreen) {
+  ASSERT_TRUE(IsLoadedProjekt(movie_));
+  const fs::path record = jxtest::HomeDir() / "mail.txt";
+  std::ofstream(bin_ / "xdg-email") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << "'\n";
+  chmod((bin_ / "xdg-email").c_str(), 0755);
+  const fs::path mailed = jxtest::HomeDir() / "mailed.wav";
+  ASSERT_EQ(Run(kPlayOutMail, mailed), S_OK);
+  EXPECT_TRUE(fs::exists(mailed));
+  EXPECT_EQ(jxtest::ReadFileText(record), "--attach\n" + mailed.string() + "\n");
+  EXPECT_EQ(FakeMonitor::previews, 0);
+
+  SetRequesterPresenter([](const RequesterRequest&) { return 1; });
+  const fs::path shown = jxtest::HomeDir() / "shown.wav";
+  ASSERT_EQ(Run(kPlayOutFullScreen, shown), S_OK);
+  EXPECT_TRUE(fs::exists(shown));
+  EXPECT_EQ(FakeMonitor::previews, 1);
+  OnPlayOutPreviewEvent(28, nullptr);
+  EXPECT_FALSE(FakeMonitor::fullScreen);
+  // A target without a transfer fails the command after the export.
+  EXPECT_EQ(Run(kPlayOutInfrared, jxtest::HomeDir() / "ir.wav"), E_FAIL);
 }
 
 }  // namespace
