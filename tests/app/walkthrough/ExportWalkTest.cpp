@@ -42,22 +42,26 @@ class ExportWalk : public ::testing::Test, protected walktest::RunningProgram {
     ::ClientToScreen(View()->m_hWnd, &p);
     return p;
   }
+  // A second of tone dropped onto the movie's sound track.
+  void DropTone() {
+    ProjektInfo* movie = Movie();
+    ASSERT_NE(nullptr, movie);
+    ASSERT_NE(nullptr, View());
+    for (int i = 0; i < 3 && movie->pi_DrawMode != 0; ++i) SendMessage(main_, WM_COMMAND, ID_VIEW_STORYBOARD_MODE, 0);
+    Pump();
+    const std::string wave = (media_ / "tone.wav").string();
+    readerfix::WavRecipe recipe;
+    recipe.rate = kRate;
+    recipe.frames = kRate;
+    readerfix::WriteWav(wave, recipe);
+    ASSERT_NE(nullptr, JxInputDropFiles(Screen(kSoundTrack, 0), {wave}));
+    Pump();
+    ASSERT_EQ(1, Track(kSoundTrack)->si_PlayListEntries);
+  }
 };
 
 TEST_F(ExportWalk, TheMoviesSoundExportsToAWaveFileFromTheMainWindow) {
-  ProjektInfo* movie = Movie();
-  ASSERT_NE(nullptr, movie);
-  ASSERT_NE(nullptr, View());
-  for (int i = 0; i < 3 && movie->pi_DrawMode != 0; ++i) SendMessage(main_, WM_COMMAND, ID_VIEW_STORYBOARD_MODE, 0);
-  Pump();
-  const std::string wave = (media_ / "tone.wav").string();
-  readerfix::WavRecipe recipe;
-  recipe.rate = kRate;
-  recipe.frames = kRate;
-  readerfix::WriteWav(wave, recipe);
-  ASSERT_NE(nullptr, JxInputDropFiles(Screen(kSoundTrack, 0), {wave}));
-  Pump();
-  ASSERT_EQ(1, Track(kSoundTrack)->si_PlayListEntries);
+  ASSERT_NO_FATAL_FAILURE(DropTone());
 
   const std::filesystem::path target = media_ / "sound";
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
@@ -83,6 +87,23 @@ TEST_F(ExportWalk, TheMoviesSoundExportsToAWaveFileFromTheMainWindow) {
     at += 8 + size + (size & 1);
   }
   EXPECT_EQ(dataBytes, static_cast<uint32_t>(kRate) * 4);
+}
+
+// The MP3 command runs the MP3 module of RegModule, which the program's
+// module pool loads and hands its host.
+TEST_F(ExportWalk, TheMoviesSoundExportsToAnMp3FileThroughItsModuleLibrary) {
+  ASSERT_NO_FATAL_FAILURE(DropTone());
+  const std::filesystem::path target = media_ / "sound";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  SendMessage(main_, WM_COMMAND, 34852, 0);
+  Pump();
+  const std::filesystem::path written = media_ / "sound.MP3";
+  ASSERT_TRUE(std::filesystem::exists(written));
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(written);
+  // The tag, then MPEG audio frames: about a second at 192 kbit/s.
+  ASSERT_GT(bytes.size(), 20000u);
+  EXPECT_LT(bytes.size(), 40000u);
+  EXPECT_EQ(0, std::memcmp(bytes.data(), "ID3", 3));
 }
 
 }  // namespace
