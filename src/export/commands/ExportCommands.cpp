@@ -1,5 +1,6 @@
 #include "export/commands/ExportCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,6 +9,8 @@
 
 #include "audio/output/BlockRenderer.h"
 #include "core/log/Logger.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "export/dv/DvExport.h"
 #include "core/log/LoggerRegistry.h"
 #include "export/commands/PlayOut.h"
@@ -20,8 +23,12 @@
 #include "export/wav/WavExport.h"
 #include "formats/jxv/JpegVideoExport.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -165,11 +172,40 @@ HRESULT PrepareSaveFrame(ExportCommandContext& c, bool jpeg) {
 HRESULT PrepareSaveBmp(ExportCommandContext& c) { return PrepareSaveFrame(c, false); }
 HRESULT PrepareSaveJpeg(ExportCommandContext& c) { return PrepareSaveFrame(c, true); }
 
+// The media kinds of a source that sounds.
+constexpr uint32_t kSoundKinds = 0x2B;
+
 HRESULT PrepareMixdown(ExportCommandContext& c) {
-  // The audio engine's mixdown asks for the range and the file itself.
-  const int32_t done = MixdownCommand(c.movie, MIXDOWN_RENDER_ONLY, false, false);
   c.done = true;
-  return done == 1 ? S_OK : E_FAIL;
+  if (!c.movie) return E_POINTER;
+  bool sound = false;
+  int32_t first = -1, last = 0;
+  for (SampleInfo* track : TracksOf(c.movie))
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      if (!sound && object->ple_SourceSample && (object->ple_SourceSample->si_Kind & kSoundKinds)) sound = true;
+      if (first < 0 || object->ple_StartZeit < first) first = object->ple_StartZeit;
+      last = std::max(last, object->ple_EndZeit);
+    }
+  if (!sound) {
+    std::string text;
+    if (!LoadResString(3638, text) || text.empty()) text = "The movie has no sound to mix down.";
+    ShowMessage(text.c_str());
+    return E_FAIL;
+  }
+  const bool named = c.params.ep_FileName[0] != 0;
+  bool whole = !named;
+  const int32_t start = GetStartMarkerPos(c.movie), end = GetEndMarkerPos(c.movie);
+  if (!named && start >= 0 && end > start && (first < start || last > end)) {
+    std::string question;
+    if (!LoadResString(197, question) || question.empty())
+      question = "Start and end marker contain only a range of your movie. Do you want to export this range only or "
+                 "the whole movie?";
+    const int answer = AskThreeChoices(question.c_str(), 198, 199, 1583, 0);
+    if (answer != 1 && answer != 2) return E_FAIL;
+    whole = answer == 2;
+  }
+  // The audio engine's mixdown asks for the file.
+  return MixdownCommand(c.movie, MIXDOWN_RENDER_ONLY, whole, false) == 1 ? S_OK : E_FAIL;
 }
 
 HRESULT PrepareWebsite(ExportCommandContext& c) {

@@ -23,6 +23,7 @@
 #include "export/vidx_export/ExportLog.h"
 #include "export/wav/WavExport.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "records/Projekt.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -399,6 +400,46 @@ TEST_F(ReadyMadeTransfer, TheWrittenFileGoesToTheMailClientOrFullScreen) {
   EXPECT_FALSE(FakeMonitor::fullScreen);
   // A target without a transfer fails the command after the export.
   EXPECT_EQ(Run(kPlayOutInfrared, jxtest::HomeDir() / "ir.wav"), E_FAIL);
+}
+
+// The audio mixdown command needs sound, and asks whether the range or the
+// whole movie goes when objects lie outside the markers.
+class MixdownCommandRun : public audiotest::MovieTest {
+ protected:
+  void TearDown() override {
+    SetRequesterPresenter(nullptr);
+    MovieTest::TearDown();
+  }
+};
+
+TEST_F(MixdownCommandRun, AMovieWithoutSoundIsRefusedAndARangeIsAskedFor) {
+  std::vector<RequesterRequest> asked;
+  SetRequesterPresenter([&](const RequesterRequest& r) {
+    asked.push_back(r);
+    return 3;  // Cancel
+  });
+  ASSERT_TRUE(NewMovie(1, 2 * audiotest::kRate));
+  ExportParams p;
+  InitExportParams(&p);
+  EXPECT_EQ(RunExportCommand(movie_, 55, &p), E_FAIL);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, RequesterKind::Message);
+
+  std::vector<int16_t> tone(4 * audiotest::kRate, 1000);
+  SampleInfo* source = NewSource("tone", tone, 2);
+  ASSERT_TRUE(source);
+  AddObject(0, 0, 2 * audiotest::kRate, source, 0);
+  movie_->pi_RangeInfo.ri_Left = audiotest::kRate / 2;
+  movie_->pi_RangeInfo.ri_Right = audiotest::kRate;
+  AddStartEndMarkersAtRange(movie_);
+  ASSERT_EQ(GetStartMarkerPos(movie_), audiotest::kRate / 2);
+  ASSERT_EQ(GetEndMarkerPos(movie_), audiotest::kRate);
+  asked.clear();
+  EXPECT_EQ(RunExportCommand(movie_, 55, &p), E_FAIL);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, RequesterKind::ThreeChoices);
+  EXPECT_NE(asked[0].text.find("Start and end marker contain only a range"), std::string::npos) << asked[0].text;
+  EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"Range only", "All", "Cancel"}));
 }
 
 }  // namespace
