@@ -3,6 +3,7 @@
 // for the file's name in the save dialog, and the file holds the movie's
 // second of sound.
 #include "arranger/geometry/ViewGeometry.h"
+#include "export/vidx/ModulePool.h"
 #include "formats/support/ReaderFixtures.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/DropFiles.h"
@@ -92,6 +93,9 @@ TEST_F(ExportWalk, TheMoviesSoundExportsToAWaveFileFromTheMainWindow) {
 // The MP3 command runs the MP3 module of RegModule, which the program's
 // module pool loads and hands its host.
 TEST_F(ExportWalk, TheMoviesSoundExportsToAnMp3FileThroughItsModuleLibrary) {
+  // The pool closes for good at the program's exit; ctest runs each test in
+  // a process of its own.
+  if (ProcessModulePool().IsClosed()) GTEST_SKIP() << "an earlier test of this process closed the module pool";
   ASSERT_NO_FATAL_FAILURE(DropTone());
   const std::filesystem::path target = media_ / "sound";
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
