@@ -554,6 +554,97 @@ CAudioEffect* CAudioEffChain::ReplaceEffectAt(int32_t position, int32_t typeId, 
   return result;
 }
 
+namespace {
+
+bool IsUnusedSingle(CAudioEffect* effect) {
+  if (effect->IsEffectOn(false)) return false;
+  if (!effect->TestAndClearReset(true)) return false;
+  return !effect->TestAndClearChanged(true, true);
+}
+
+}  // namespace
+
+int32_t CAudioEffChain::RemoveEffectsNotInConfiguration(const int32_t* filters, int32_t count) {
+  std::vector<int32_t> list;
+  if (filters && count > 0) {
+    list.assign(filters, filters + count);
+  } else {
+    list = m_defaultConfiguration;
+  }
+  if (list.empty()) return 0;
+  std::vector<CAudioEffect*> collected;
+  {
+    ListLock lock(this);
+    for (CAudioEffect* m = m_members.GetFirst(); m; m = m_members.GetNext()) {
+      const int32_t type = m->GetTypeId();
+      const bool named = std::find(list.begin(), list.end(), type) != list.end();
+      bool remove = false;
+      switch (m->GetEffectKind()) {
+        case 0: {
+          CAudioEffect* trial = CreateAudioEffect(type, nullptr, 0);
+          if (trial) trial->CloseEffect();
+          remove = !trial || std::none_of(list.begin(), list.end(),
+                                          [type](int32_t filter) { return EffectTypeMatches(type, filter); });
+          break;
+        }
+        case 2:
+          if (!named) {
+            auto* inner = static_cast<CAudioEffChain*>(m);
+            inner->RemoveEffectsNotInConfiguration(inner->m_defaultConfiguration.empty() ? list.data() : nullptr,
+                                                   inner->m_defaultConfiguration.empty()
+                                                       ? static_cast<int32_t>(list.size())
+                                                       : 0);
+            remove = inner->GetEffectCount() == 0;
+          }
+          break;
+        case 3:
+          remove = !named;
+          break;
+        default:
+          remove = true;
+      }
+      if (remove) collected.push_back(m);
+    }
+  }
+  for (CAudioEffect* m : collected) RemoveEffect(m, true);
+  return static_cast<int32_t>(collected.size());
+}
+
+int32_t CAudioEffChain::RemoveUnusedEffects() {
+  std::vector<CAudioEffect*> collected;
+  {
+    ListLock lock(this);
+    for (CAudioEffect* m = m_members.GetFirst(); m; m = m_members.GetNext()) {
+      bool remove = false;
+      switch (m->GetEffectKind()) {
+        case 0:
+          remove = IsUnusedSingle(m);
+          break;
+        case 2: {
+          auto* inner = static_cast<CAudioEffChain*>(m);
+          remove = inner->RemoveUnusedEffects() == 0;
+          break;
+        }
+        case 3: {
+          auto* inner = static_cast<CAudioEffChain*>(m);
+          remove = true;
+          inner->LockEffectList();
+          for (CAudioEffect* e = inner->FindFirstEff(4, 0x40); e && remove; e = inner->FindNextEff(4, 0x40)) {
+            remove = IsUnusedSingle(e);
+          }
+          inner->UnlockEffectList();
+          break;
+        }
+        default:
+          remove = true;
+      }
+      if (remove) collected.push_back(m);
+    }
+  }
+  for (CAudioEffect* m : collected) RemoveEffect(m, true);
+  return GetEffectCount();
+}
+
 // The default configuration.
 
 int32_t CAudioEffChain::SetDefaultConfiguration(const int32_t* filters, int32_t count) {

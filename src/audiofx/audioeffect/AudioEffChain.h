@@ -75,6 +75,12 @@ class CAudioEffChain : public CAudioEffect {
   virtual int32_t AddEffect(CAudioEffect* effect) { return AddEffectAtPosition(effect, nullptr, true); }
   virtual int32_t AddEffectByType(int32_t typeId, CAudioEffect* reference, bool after);
   virtual int32_t AddEffectAtPosition(CAudioEffect* effect, CAudioEffect* reference, bool after);
+  // Members no filter of the list (else the default configuration) covers,
+  // and single effects that cannot be made; the number removed and closed.
+  virtual int32_t RemoveEffectsNotInConfiguration(const int32_t* filters, int32_t count);
+  // Removes members that are off, reset and unchanged (and chains left
+  // empty); the members left.
+  virtual int32_t RemoveUnusedEffects();
   virtual float GetMemberParameterValueByIndex(int32_t index, int32_t filter, int32_t n);
   virtual CAudioEffect* ReplaceEffect(CAudioEffect* old, CAudioEffect* replacement, bool closeOld);
   virtual CAudioEffect* ReplaceEffectByType(CAudioEffect* old, int32_t typeId, bool closeOld);

@@ -315,3 +315,34 @@ TEST_F(AudioEffChainTest, MemberAddedToAPlayingChainIsStarted) {
   EXPECT_TRUE(replacement->HasStateFlag(EFFECT_LOCAL_PLAYING));
   EXPECT_EQ(Members(chain), std::vector<CAudioEffect*>{replacement});
 }
+
+TEST_F(AudioEffChainTest, MembersOutsideTheConfigurationAndUnusedMembersAreRemoved) {
+  RegisterAudioEffectType(81, {[](int32_t id, const AudioEffectOwner*) -> CAudioEffect* {
+                                 return new GainEffect(1, id);
+                               },
+                               kPresetDefault, false, nullptr});
+  auto* chain = new CAudioEffChain;
+  Closer closer{chain};
+  chain->AddEffect(new GainEffect(1, 81));
+  chain->AddEffect(new GainEffect(1, 9001));  // no maker for its type
+  auto* nested = new CAudioEffChain;
+  nested->AddEffect(new GainEffect(1, 9001));
+  chain->AddEffect(nested);
+  const int32_t filters[] = {80};
+  EXPECT_EQ(chain->RemoveEffectsNotInConfiguration(filters, 1), 2);
+  EXPECT_EQ(MemberTypes(chain), std::vector<int32_t>{81});
+  EXPECT_EQ(chain->RemoveEffectsNotInConfiguration(nullptr, 0), 0);  // no list, no configuration
+
+  // Off, reset and unchanged: unused.
+  auto* unused = new GainEffect(1, 81);
+  auto* changed = new GainEffect(1, 81);
+  chain->AddEffect(unused);
+  chain->AddEffect(changed);
+  for (CAudioEffect* m : {static_cast<CAudioEffect*>(unused), static_cast<CAudioEffect*>(changed)}) {
+    m->SetEffectOn(false, true, false);
+    m->ResetParameters();
+  }
+  changed->SetParameterValueById(0, 2.0f, false, false);
+  EXPECT_EQ(chain->RemoveUnusedEffects(), 2);
+  EXPECT_EQ(Members(chain)[1], changed);
+}
