@@ -252,23 +252,20 @@ bool CAudioEffChain::TestAndClearChanged(bool clear, bool deep) {
   return changed;
 }
 
+// Both run once a block: the members are asked in one step of the list.
 bool CAudioEffChain::NeedsCalculation() {
   if (m_mode & AFX_MODE_OFF) return false;
-  ListLock lock(this);
-  for (CAudioEffect* m = m_members.GetFirst(); m; m = m_members.GetNext()) {
-    if (m->NeedsCalculation()) return true;
-    if (m->GetDataBuffer() && m->GetDataBuffer()->GetUnreadBytes() > 0) return true;
-  }
-  return false;
+  EffectLockScope lock(this);
+  return m_members.FindIf([](CAudioEffect* m) {
+    return m->NeedsCalculation() || (m->GetDataBuffer() && m->GetDataBuffer()->GetUnreadBytes() > 0);
+  }) != nullptr;
 }
 
 bool CAudioEffChain::IsProcessingNeeded(bool flag) {
-  ListLock lock(this);
-  for (CAudioEffect* m = m_members.GetFirst(); m; m = m_members.GetNext()) {
-    if (m->IsProcessingNeeded(flag)) return true;
-    if (m->GetDataBuffer() && m->GetDataBuffer()->GetUnreadBytes() > 0) return true;
-  }
-  return false;
+  EffectLockScope lock(this);
+  return m_members.FindIf([flag](CAudioEffect* m) {
+    return m->IsProcessingNeeded(flag) || (m->GetDataBuffer() && m->GetDataBuffer()->GetUnreadBytes() > 0);
+  }) != nullptr;
 }
 
 void CAudioEffChain::ResetParameters() {
@@ -850,16 +847,27 @@ int32_t CAudioEffChain::UserAsynchronCalc(uint8_t* destination, int32_t length, 
   if (check < 0) return check;
   CAudioEffect* last = nullptr;
   {
-    ListLock lock(this);
+    EffectLockScope lock(this);
     if (tempo) *tempo = AfxTempoRecord{};
-    for (CAudioEffect* m = FindFirstEff(140, 0x20); m; m = FindNextEff(140, 0x20)) {
+    // The tempo, pitch and resample effects that calculate, also inside
+    // member chains, in one step of the list.
+    auto addTempo = [tempo](CAudioEffect* m) {
       float minimum = 0, maximum = 0;
       if (tempo && m->GetParameterRangeByIndex(0, &minimum, &maximum, nullptr) && maximum > minimum) {
         tempo->factor *= m->GetParameterValueById(0);
         if (m->GetParameterValueById(17) > 0.5f) tempo->flag = 1;
       }
-    }
-    last = m_members.GetLast();
+    };
+    m_members.FindIf([&](CAudioEffect* m) {
+      last = m;
+      const int32_t kind = m->GetEffectKind();
+      if (kind == 2 || kind == 3) {
+        for (CAudioEffect* e = m->FindFirstEff(140, 0x20); e; e = m->FindNextEff(140, 0x20)) addTempo(e);
+      } else if (EffectTypeMatches(m->GetTypeId(), 140) && m->NeedsCalculation()) {
+        addTempo(m);
+      }
+      return false;
+    });
   }
   if (last && IsEffectOn(false)) {
     const bool wasBypassed = last->IsEffectBypassed(false);

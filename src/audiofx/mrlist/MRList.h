@@ -164,6 +164,18 @@ class CMRList {
     return nullptr;
   }
 
+  // In one step: the first data for which `predicate` holds, or null. The
+  // cursor does not move.
+  template <class Predicate>
+  T* FindIf(Predicate predicate) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
+      auto* data = static_cast<T*>(e->GetData());
+      if (predicate(data)) return data;
+    }
+    return nullptr;
+  }
+
   void Lock() {
     if (m_outerLock) m_section.lock();
     std::lock_guard<std::recursive_mutex> guard(m_section);

@@ -346,3 +346,22 @@ TEST_F(AudioEffChainTest, MembersOutsideTheConfigurationAndUnusedMembersAreRemov
   EXPECT_EQ(chain->RemoveUnusedEffects(), 2);
   EXPECT_EQ(Members(chain)[1], changed);
 }
+
+TEST_F(AudioEffChainTest, AsynchronCalculationAnswersTheTempoOfItsTempoMembers) {
+  auto* chain = new CAudioEffChain;
+  Closer closer{chain};
+  chain->AddEffect(new GainEffect(2.0f, 148));  // parameter 0 is its factor
+  auto* inner = new CAudioEffChain;
+  inner->AddEffect(new GainEffect(1.5f, 149));
+  auto* resting = new GainEffect(3.0f, 150);
+  resting->SetEffectOn(false, true, false);  // off: does not calculate
+  inner->AddEffect(resting);
+  chain->AddEffect(inner);
+  chain->AddEffect(new GainEffect(4.0f, 81));
+  ASSERT_EQ(chain->GlobalPlayStart(nullptr), 0);
+  AfxTempoRecord tempo;
+  std::vector<float> out(4);
+  chain->UserAsynchronCalc(reinterpret_cast<uint8_t*>(out.data()), 16, &tempo, nullptr);
+  EXPECT_FLOAT_EQ(tempo.factor, 3.0f);
+  EXPECT_EQ(tempo.flag, 0);
+}
