@@ -67,6 +67,8 @@ constexpr int kPropFirstIndent = QTextFormat::UserProperty + 3;
 constexpr int kPropSpaceBefore = QTextFormat::UserProperty + 4;
 constexpr int kPropSpaceAfter = QTextFormat::UserProperty + 5;
 constexpr int kPropCellRights = QTextFormat::UserProperty + 6;
+// A character height in twips beside the pixels it is drawn at.
+constexpr int kPropCharTwips = QTextFormat::UserProperty + 7;
 
 // Picture names: the resource holds the file bytes, the suffix their kind.
 const char kPictureScheme[] = "jxrichedit-picture:";
@@ -117,7 +119,10 @@ QTextCharFormat FormatOf(const CHARFORMATA& cf) {
   if (cf.dwMask & CFM_ITALIC) f.setFontItalic((cf.dwEffects & CFE_ITALIC) != 0);
   if (cf.dwMask & CFM_UNDERLINE) f.setFontUnderline((cf.dwEffects & CFE_UNDERLINE) != 0);
   if (cf.dwMask & CFM_STRIKEOUT) f.setFontStrikeOut((cf.dwEffects & CFE_STRIKEOUT) != 0);
-  if (cf.dwMask & CFM_SIZE) f.setProperty(QTextFormat::FontPixelSize, std::max(1, static_cast<int>(cf.yHeight) / 15));
+  if (cf.dwMask & CFM_SIZE) {
+    f.setProperty(QTextFormat::FontPixelSize, std::max(1, static_cast<int>(cf.yHeight) / 15));
+    f.setProperty(kPropCharTwips, static_cast<int>(cf.yHeight));  // kept exactly
+  }
   if (cf.dwMask & CFM_FACE) {
     char face[sizeof cf.szFaceName + 1] = {};
     std::memcpy(face, cf.szFaceName, sizeof cf.szFaceName);
@@ -141,7 +146,9 @@ void FillFormat(const QTextCharFormat& f, const QFont& base, CHARFORMATA* out) {
   if (font.underline()) out->dwEffects |= CFE_UNDERLINE;
   if (font.strikeOut()) out->dwEffects |= CFE_STRIKEOUT;
   const int pixels = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * 96 / 72);
-  out->yHeight = pixels * 15;
+  out->yHeight = f.hasProperty(kPropCharTwips) && f.intProperty(kPropCharTwips) / 15 == pixels
+                     ? f.intProperty(kPropCharTwips)
+                     : pixels * 15;
   if (f.hasProperty(QTextFormat::ForegroundBrush))
     out->crTextColor = RefOf(f.foreground().color());
   else

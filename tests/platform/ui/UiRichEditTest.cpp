@@ -186,7 +186,7 @@ TEST_F(UiRichEdit, RtfStreamsInWithItsFormatsAndOutAgain) {
       {0, 0, static_cast<COLORREF>(-1), 240, "Arial"},
       {6, CFE_BOLD, static_cast<COLORREF>(-1), 240, nullptr},
       {11, CFE_ITALIC, RGB(255, 0, 0), 240, nullptr},
-      {22, 0, static_cast<COLORREF>(-1), 400 / 15 * 15, "Courier New"},
+      {22, 0, static_cast<COLORREF>(-1), 400, "Courier New"},  // the twips as streamed in
   };
   for (const Case& c : cases) {
     CHARRANGE r{c.at, c.at + 1};
