@@ -66,56 +66,59 @@ uint8_t Channel(COLORREF c, int index) {  // index 0 blue, 1 green, 2 red
 // Colour mixed through a coverage plane shifted by (dx, dy): c = colour × g
 // + c × (1 − g).
 void FillThroughAlpha(TitlePlane* c, const TitlePlane& g, COLORREF colour, int dx, int dy) {
-  for (int y = 0; y < c->height; ++y) {
-    const int sy = y - dy;
-    if (sy < 0 || sy >= g.height) continue;
-    for (int x = 0; x < c->width; ++x) {
-      const int sx = x - dx;
-      if (sx < 0 || sx >= g.width) continue;
-      const int a = *g.At(sx, sy);
-      if (!a) continue;
-      uint8_t* p = c->At(x, y);
-      for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((Channel(colour, k) * a + p[k] * (255 - a)) / 255);
+  const int x0 = std::max(0, dx), x1 = std::min(c->width, g.width + dx);
+  const uint8_t rgb[3] = {Channel(colour, 0), Channel(colour, 1), Channel(colour, 2)};
+  for (int y = std::max(0, dy); y < std::min(c->height, g.height + dy); ++y) {
+    const uint8_t* a = g.At(0, y - dy);
+    uint8_t* p = c->At(0, y);
+    for (int x = x0; x < x1; ++x) {
+      const int v = a[x - dx];
+      if (!v) continue;
+      uint8_t* q = p + 3 * x;
+      if (v == 255) {
+        q[0] = rgb[0], q[1] = rgb[1], q[2] = rgb[2];
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>((rgb[k] * v + q[k] * (255 - v)) / 255);
     }
   }
 }
 
 // Adds the shifted coverage into the alpha, saturating.
 void AddAlpha(TitlePlane* a, const TitlePlane& g, int dx, int dy) {
-  for (int y = 0; y < a->height; ++y) {
-    const int sy = y - dy;
-    if (sy < 0 || sy >= g.height) continue;
-    for (int x = 0; x < a->width; ++x) {
-      const int sx = x - dx;
-      if (sx < 0 || sx >= g.width) continue;
-      uint8_t* p = a->At(x, y);
-      *p = static_cast<uint8_t>(std::min(255, *p + *g.At(sx, sy)));
-    }
+  const int x0 = std::max(0, dx), x1 = std::min(a->width, g.width + dx);
+  for (int y = std::max(0, dy); y < std::min(a->height, g.height + dy); ++y) {
+    const uint8_t* s = g.At(0, y - dy);
+    uint8_t* p = a->At(0, y);
+    for (int x = x0; x < x1; ++x) p[x] = static_cast<uint8_t>(std::min(255, p[x] + s[x - dx]));
   }
 }
 
 // The foreground mixed over the colour through its coverage.
 void MixOver(TitlePlane* c, const TitlePlane& f, const TitlePlane& g) {
-  for (int y = 0; y < c->height; ++y)
-    for (int x = 0; x < c->width; ++x) {
-      const int a = *g.At(x, y);
-      uint8_t* p = c->At(x, y);
-      const uint8_t* q = f.At(x, y);
-      for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((q[k] * a + p[k] * (255 - a)) / 255);
+  const size_t n = static_cast<size_t>(c->width) * c->height;
+  uint8_t* p = c->pixels.data();
+  const uint8_t* q = f.pixels.data();
+  const uint8_t* a = g.pixels.data();
+  for (size_t i = 0; i < n; ++i, p += 3, q += 3) {
+    const int v = a[i];
+    if (v == 0) continue;
+    if (v == 255) {
+      p[0] = q[0], p[1] = q[1], p[2] = q[2];
+      continue;
     }
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((q[k] * v + p[k] * (255 - v)) / 255);
+  }
 }
 
 TitlePlane CropPlane(const TitlePlane& from, const RECT& r, uint8_t fill[3]) {
   TitlePlane out(r.right - r.left, r.bottom - r.top, from.channels);
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const int sx = x + r.left, sy = y + r.top;
-      uint8_t* p = out.At(x, y);
-      if (sx >= 0 && sy >= 0 && sx < from.width && sy < from.height)
-        std::memcpy(p, from.At(sx, sy), static_cast<size_t>(from.channels));
-      else
-        std::memcpy(p, fill, static_cast<size_t>(from.channels));
-    }
+  const int c = from.channels;
+  for (int x = 0; x < out.width; ++x) std::memcpy(out.At(x, 0), fill, static_cast<size_t>(c));
+  for (int y = 1; y < out.height; ++y) std::memcpy(out.At(0, y), out.At(0, 0), static_cast<size_t>(out.width) * c);
+  const int x0 = std::max<int>(0, r.left), x1 = std::min<int>(from.width, r.right);
+  for (int y = std::max<int>(0, r.top); y < std::min<int>(from.height, r.bottom) && x1 > x0; ++y)
+    std::memcpy(out.At(x0 - r.left, y - r.top), from.At(x0, y), static_cast<size_t>(x1 - x0) * c);
   return out;
 }
 
@@ -402,27 +405,34 @@ bool CropTitleToContent(const PlayListEntry* object, TitlePlane* colour, TitlePl
 void DilateAlphaStep(TitlePlane* d, const TitlePlane& s, bool smooth) {
   if (!d || !s.Valid() || s.channels != 1) return;
   if (d->width != s.width || d->height != s.height || d->channels != 1) *d = TitlePlane(s.width, s.height, 1);
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      uint8_t& out = *d->At(x, y);
-      if (y == 0 || x == 0 || y == s.height - 1 || x == s.width - 1) {
-        out = 0;
-        continue;
-      }
-      if (*s.At(x, y)) {
-        out = 255;
-        continue;
-      }
-      int best = 0, sum = 0, count = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (!dx && !dy) continue;
-          const int v = *s.At(x + dx, y + dy);
-          best = std::max(best, v);
-          if (v) sum += v, ++count;
+  const int w = s.width, h = s.height;
+  std::memset(d->At(0, 0), 0, static_cast<size_t>(w));
+  std::memset(d->At(0, h - 1), 0, static_cast<size_t>(w));
+  for (int y = 1; y < h - 1; ++y) {
+    const uint8_t* up = s.At(0, y - 1);
+    const uint8_t* row = s.At(0, y);
+    const uint8_t* down = s.At(0, y + 1);
+    uint8_t* out = d->At(0, y);
+    out[0] = out[w - 1] = 0;
+    if (smooth) {
+      for (int x = 1; x < w - 1; ++x) {
+        const int sum = up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];
+        if (row[x] || !sum) {
+          out[x] = row[x] ? 255 : 0;
+          continue;
         }
-      out = static_cast<uint8_t>(smooth ? (count ? sum / count : 0) : best);
+        const int count = (up[x - 1] != 0) + (up[x] != 0) + (up[x + 1] != 0) + (row[x - 1] != 0) +
+                          (row[x + 1] != 0) + (down[x - 1] != 0) + (down[x] != 0) + (down[x + 1] != 0);
+        out[x] = static_cast<uint8_t>(sum / count);
+      }
+    } else {
+      for (int x = 1; x < w - 1; ++x) {
+        const uint8_t m = std::max({up[x - 1], up[x], up[x + 1], row[x - 1], row[x + 1], down[x - 1], down[x],
+                                    down[x + 1]});
+        out[x] = row[x] ? uint8_t{255} : m;
+      }
     }
+  }
 }
 
 void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlane* a) {
