@@ -7,6 +7,9 @@
 #include <mutex>
 #include <string>
 
+#include "audio/output/AudioServices.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "platform/ui/User.h"
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/draw/StoryboardCells.h"
@@ -466,6 +469,16 @@ void InstallWindowServices() {
   crashGuard.runDialog = RunCrashGuardDialog;
   crashGuard.saveEmergencyCopy = SaveEmergencyMovieCopy;
   SetCrashGuardServices(crashGuard);
+  // The sound renders ask before a file is written over, and stop on Escape.
+  AudioServices audio = GetAudioServices();
+  audio.confirmOverwrite = [](const char* path) {
+    char question[kProjektPathSize + 96];
+    std::snprintf(question, sizeof question,
+                  GetResStringOrDefault(1642, "The file \n'%s' \nalready exists! Overwrite?"), path ? path : "");
+    return AskTwoChoices(question, 1643, 1583) == 1;
+  };
+  audio.abortRequested = [] { return GetAsyncKeyState(VK_ESCAPE) < 0; };
+  SetAudioServices(audio);
   // The skinned GUI library: questions and requesters of other threads go
   // through its requester; the start-up option word is set before any window.
   InstallSkinnedRequesters();
