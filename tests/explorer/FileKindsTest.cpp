@@ -193,3 +193,33 @@ TEST_F(FileThumbnails, SmallImagesAndSoundsGetNone) {
   EXPECT_EQ(MakeFileThumbnailPicture((dir / "x.mid").string().c_str(), 215, 48, 36, &result), nullptr);
   EXPECT_EQ(result, kThumbnailNothing);
 }
+
+TEST_F(FileThumbnails, ItemImagesAreThumbnailsElseIcons) {
+  const std::string photo = (dir / "photo.png").string();
+  ASSERT_TRUE(Quadrants(96, 72).save(QString::fromStdString(photo), "PNG"));
+  const std::string brokenClip = (dir / "broken.avi").string(), program = (dir / "setup.EXE").string();
+  const std::string sound = (dir / "noise.snd").string();
+  for (const std::string& f : {brokenClip, program, sound}) jxtest::WriteFileText(f, "not media");
+  fs::create_directories(dir / "folder");
+  struct Case {
+    std::string path;
+    bool large;
+    int image;
+    bool bitmap;
+  };
+  for (const Case& c : {Case{photo, true, -1, true}, Case{photo, false, 31, false}, Case{brokenClip, true, 30, false},
+                        Case{program, true, 19, false}, Case{sound, true, 26, false},
+                        Case{(dir / "folder").string(), true, 7, false}}) {
+    HBITMAP bitmap = nullptr;
+    EXPECT_EQ(GetFileImageForPath(c.path.c_str(), c.large, &bitmap, nullptr, nullptr), c.image) << c.path;
+    EXPECT_EQ(bitmap != nullptr, c.bitmap) << c.path;
+    if (bitmap) {
+      BITMAP info{};
+      GetObject(bitmap, sizeof info, &info);
+      EXPECT_EQ(info.bmWidth, 48);
+      EXPECT_EQ(info.bmHeight, 36);
+      DeleteObject(bitmap);
+    }
+  }
+  EXPECT_EQ(GetFileImageForPath("", true, nullptr, nullptr, nullptr), -1);
+}

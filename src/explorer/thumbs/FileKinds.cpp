@@ -1,6 +1,8 @@
 #include "explorer/thumbs/FileKinds.h"
 
 #include "core/memory/TypedMemory.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/locations/FolderScanner.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -276,4 +279,39 @@ int CreateFileThumbnail(const char* path, int32_t code, bool large, HBITMAP* bit
   ReleaseDC(window, screen);
   FreePictureLpbi(picture);
   return -1;
+}
+
+bool GetImageSize(SIZE* size, bool large) {
+  if (size) *size = GetThumbnailSizeFor(large);
+  return true;
+}
+
+int GetEntryKind(const CJXExplorerFileEntryBase* entry) {
+  if (!entry || entry->IsRootEntry()) return kEntryRoot;
+  if (entry->IsDrive()) return kEntryDrive;
+  if (entry->IsDirectory()) return kEntryFolder;
+  if (entry->IsFile()) return kEntryFile;
+  return kEntryRoot;
+}
+
+int GetFileImage(const char* path, bool isFile, int entryKind, bool large, HBITMAP* bitmap, HWND window,
+                 const SIZE* size) {
+  if (bitmap) *bitmap = nullptr;
+  const int32_t code = isFile ? GetFileKindCode(path) : -1;
+  if (bitmap && isFile && path && IsFile(path)) {
+    const SIZE wanted = size && size->cx > 0 && size->cy > 0 ? *size : GetThumbnailSizeFor(large);
+    const int result = CreateFileThumbnail(path, code, large, bitmap, window, &wanted);
+    if (*bitmap) return result;
+  }
+  const int icon = GetFileKindIcon(code);
+  if (icon != -1 && icon != 0) return icon;
+  return GetEntryIcon(entryKind, path);
+}
+
+int GetFileImageForPath(const char* path, bool large, HBITMAP* bitmap, HWND window, const SIZE* size) {
+  if (bitmap) *bitmap = nullptr;
+  if (!path || !*path) return -1;
+  std::unique_ptr<CJXExplorerFileEntry> entry(CreateEntryForPath(path));
+  if (!entry) return -1;
+  return GetFileImage(path, entry->IsFile(), GetEntryKind(entry.get()), large, bitmap, window, size);
 }

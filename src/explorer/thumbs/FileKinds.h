@@ -50,5 +50,20 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
 // bitmap for the window's screen handed out when one was made (the caller
 // deletes it).
 int CreateFileThumbnail(const char* path, int32_t code, bool large, HBITMAP* bitmap, HWND window, const SIZE* size);
+// The image of a list item: for a file whose thumbnail was made (large
+// images only, when a bitmap is wanted) -1 with the bitmap handed out;
+// else the icon of the file's kind, and failing that the icon of the entry.
+int GetFileImage(const char* path, bool isFile, int entryKind, bool large, HBITMAP* bitmap, HWND window,
+                 const SIZE* size);
+// The same for a path alone: its entry is made to tell its kind; -1 when no
+// entry can be made.
+int GetFileImageForPath(const char* path, bool large, HBITMAP* bitmap, HWND window, const SIZE* size);
+// The image size of the list (GetThumbnailSizeFor); true.
+bool GetImageSize(SIZE* size, bool large);
+
+class CJXExplorerFileEntryBase;
+// 0 for no entry or the root entry, 1 a drive, 2 a folder, 3 a file.
+int GetEntryKind(const CJXExplorerFileEntryBase* entry);
+
 // A picture fitted into a new width × height 24-bit picture on magenta.
 BITMAPINFOHEADER* FitPictureOnMagenta(const BITMAPINFOHEADER* picture, int width, int height);
