@@ -58,6 +58,15 @@ constexpr uint32_t PS_UNUSED_SUBPROJEKT = 0x1000000;
 constexpr uint32_t PS_MODIFIED = 0x80000000;
 // pi_PlaySwitches.
 constexpr uint32_t PLAY_LOOP_OFF = 0x8;
+// pi_RecordingFlags[0] of a captured source: its interlace is told by
+// pi_FieldFlags, not by its reader's picture height.
+constexpr uint32_t PRF_FIELDS_BY_FLAGS = 0x1;
+// pi_RecordingFlags[1]: the recording was made progressive (any of the low
+// three bits); a strict interlace question does not count it.
+constexpr uint32_t PRF_PROGRESSIVE_MASK = 0x7;
+// pi_FieldFlags: the media project's pictures are made of two fields.
+constexpr uint32_t PFF_INTERLACED = 0x4000;
+constexpr uint32_t PFF_INTERLACED_CAPTURE = 0x10000;
 
 // The range between start and end marker, then a second pair of bounds
 // (32 bytes).
@@ -249,6 +258,10 @@ struct ProjektInfo {
   int32_t pi_RedrawAll;  // the views draw every track anew at their next drawing
   PlayListEntry* pi_CurrentRange;  // the current entry of pi_RangeList, null none
   int32_t pi_LastRenderedPosition;  // where the objects last asked their chains for tails; 0 not yet
+  // A media project's recording record (PRF_*; 0 without one) and how its
+  // pictures are made (PFF_*).
+  uint32_t pi_RecordingFlags[2];
+  uint32_t pi_FieldFlags;
 };
 
 // The two display aspect ratios met most often among a media project's frames.

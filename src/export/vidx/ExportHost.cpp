@@ -14,6 +14,7 @@
 #include "export/vidx/ExportHostServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "export/vidx_export/ExportLog.h"
+#include "export/vidx_export/ExportObjectChecks.h"
 #include "gui/legacy/SkinTables.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "model/records/Lookups.h"
@@ -183,9 +184,8 @@ HRESULT CJXHostCommExport::GetVideoFormat(void* movie, HostVideoFormat* format) 
     format->hvf_Width = projekt ? projekt->pi_Res[0] : 720;
     format->hvf_Height = projekt ? projekt->pi_Res[1] : ntsc ? 480 : 576;
   }
-  // Interlaced sources are not told apart yet: every movie counts as
-  // progressive, as the defaults do.
-  if (flags & HVF_INTERLACE) format->hvf_Interlaced = 0;
+  // A movie with interlaced sources is interlaced; the defaults are not.
+  if (flags & HVF_INTERLACE) format->hvf_Interlaced = projekt ? ProjectHasInterlacedVideo(projekt) : 0;
   if (flags & HVF_ASPECT) format->hvf_AspectRatio = projekt ? projekt->pi_AspectRatio : 4.0 / 3.0;
   if (flags & HVF_FRAMERATE) format->hvf_FrameRate = projekt ? projekt->pi_FrameRate : ntsc ? 29.97 : 25.0;
   if (flags & HVF_MODE) format->hvf_Mode = 0;

@@ -9,6 +9,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
+#include "records/Ranges.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
@@ -87,4 +88,29 @@ HRESULT FindTwoFreeAdjacentTracks(ProjektInfo* movie, LONG* index) {
     }
   }
   return S_FALSE;
+}
+
+int IsInterlacedSource(ProjektInfo* media, int strict) {
+  if (!media || !IsMediaOrSubProjekt(media)) return 0;
+  int interlaced = 0;
+  auto* reader = static_cast<IJXVideoStream*>(media->pi_MediaReader);
+  if (reader && !(media->pi_RecordingFlags[0] & PRF_FIELDS_BY_FLAGS)) {
+    VideoStreamInfo info{};
+    info.vsi_Size = kVideoStreamInfoSize;
+    interlaced = SUCCEEDED(reader->GetStreamInfo(&info)) && info.vsi_Frame.bottom - info.vsi_Frame.top > 479;
+  } else {
+    interlaced = (media->pi_FieldFlags & (PFF_INTERLACED | PFF_INTERLACED_CAPTURE)) != 0;
+  }
+  if (strict && (media->pi_RecordingFlags[1] & PRF_PROGRESSIVE_MASK)) interlaced = 0;
+  return interlaced;
+}
+
+int ProjectHasInterlacedVideo(ProjektInfo* movie) {
+  if (!movie || movie->pi_Type == PROJEKT_MEDIA) return 0;
+  for (SampleInfo* track : TracksOf(movie)) {
+    if (track->si_TrackFlags & 0x1) continue;
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (IsInterlacedSource(object->ple_SourceProjekt, 1)) return 1;
+  }
+  return 0;
 }

@@ -29,3 +29,12 @@ IJXVideoExport* GetMovieExportModule(ProjektInfo* movie);
 // its media is video, and module and reader describe the same DV format
 // (kind 8 and the same frame) or both kind 0x400; else 0.
 int IsSourceFormatCompatible(ProjektInfo* movie, PlayListEntry* object);
+
+// 1 when the media project's pictures are interlaced: by its reader's
+// picture (480 lines or more) unless its recording record tells it by its
+// field flags; strict: a recording made progressive does not count. 0 for a
+// pointer that is no known media project.
+int IsInterlacedSource(ProjektInfo* media, int strict);
+// 1 when a visible track of the movie holds an object of an interlaced
+// source (strict); 0 for no movie or a media project.
+int ProjectHasInterlacedVideo(ProjektInfo* movie);
