@@ -162,8 +162,12 @@ HRESULT CExportEngine::Run(const CExportEngineParams& params) {
     BeginProgress();
     SetProgressText(nullptr);
     LogPrintf(ExportEngineLogCategory().GetLevel(), "%sexport started (%s)\n", kPrefix, m_Target.c_str());
-    RunAnalysisPass();
-    RenderLoop();
+    if (m_Segmenter && m_Segmenter->GetStoredPointer()) {
+      RunDp4SmartCopy();
+    } else {
+      RunAnalysisPass();
+      RenderLoop();
+    }
     CloseProgress();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const double length = m_Format.vsi_FrameRate > 0 ? m_FramesWritten / m_Format.vsi_FrameRate : 0.0;
@@ -899,6 +903,105 @@ void CExportEngine::StepRenderFrame(const void* sound, DWORD count, LONGLONG fra
   }
 }
 
+HRESULT CExportEngine::StepSmartRenderGm(const CExportSegment& segment, bool newSegment, LONGLONG,
+                                         int64_t framePosition) {
+  const McSr* record = segment.GetMcSr();
+  if (!m_Compressed || !record) return 1;
+  const int32_t rate = std::max(1, m_Movie->pi_Periods);
+  const LONGLONG frame =
+      std::llround((framePosition + record->sourceOffset) * m_Format.vsi_FrameRate / rate) - record->McOffset;
+  CompressedSegmentRecord copy{};
+  copy.csr_Size = kCompressedSegmentRecordSize;
+  copy.csr_Kind = CSR_KIND_MPEG2_COPY;
+  copy.csr_Unit = EXPORT_UNIT_FRAMES;
+  copy.csr_FirstFrame = copy.csr_LastFrame = frame;
+  copy.csr_FileName = newSegment ? record->file : nullptr;
+  DWORD written = 0;
+  const HRESULT answer = m_Compressed->WriteCompressed(&copy, &written);
+  ENGINE_CHECK(answer);
+  if (answer == 1)
+    LogPrintf(ExportEngineLogCategory().GetLevel(), "%sSmartRender failed (%s) -> try fallback\n", kPrefix,
+              record->file);
+  m_BytesWritten += written;
+  return answer;
+}
+
+HRESULT CExportEngine::StepSmartRenderMc(const CExportSegment& segment, bool newSegment, const void* sound,
+                                         DWORD count, LONGLONG frameIndex, LONGLONG samplesDone,
+                                         int64_t framePosition) {
+  const HRESULT answer = StepSmartRenderGm(segment, newSegment, frameIndex, framePosition);
+  if (answer == 0 && !HasOption(EXPORT_OPT_NO_SOUND)) WriteAudio(sound, count, samplesDone);
+  return answer;
+}
+
+void CExportEngine::RunDp4SmartCopy() {
+  const char* name = "BouncDP4SmartRender";
+  IJXDp4SmartCopyVideoExport* copier = nullptr;
+  Query(IID_IJXDp4SmartCopyVideoExport, &copier);
+  const int32_t rate = m_Movie->pi_Periods;
+  if (!copier || !m_Segmenter || m_Segmenter->GetSegmentCount() < 1 || !(m_Format.vsi_FrameRate > 0) || rate <= 0) {
+    if (copier) copier->Release();
+    ENGINE_RAISE(E_FAIL);
+  }
+  const LONGLONG frames = static_cast<LONGLONG>(m_RangeLength * m_Format.vsi_FrameRate / rate);
+  HRESULT hr = m_Exporter->InitWriter(m_Target.c_str(), nullptr, frames, nullptr, m_Params.ModuleOptions);
+  if (FAILED(hr)) {
+    copier->Release();
+    ENGINE_RAISE_TEXT(hr, "InitWriter failed!");
+  }
+  m_WriterOpen = true;
+  bool opened = false;
+  HRESULT result = S_OK;
+  const char* failure = nullptr;
+  CExportSegment segment;
+  if (!m_Segmenter->GetSegment(0, segment) || segment.es_Mode != eSmartRenderWholeMovie || !segment.GetMcSr()) {
+    result = E_FAIL;
+    failure = "OpenDp4SmartCopy failed!";
+  } else if (FAILED(hr = copier->OpenDp4SmartCopy(static_cast<DWORD>(segment.GetMcSr()->audioType), 0))) {
+    result = hr;
+    failure = "OpenDp4SmartCopy failed!";
+  } else {
+    opened = true;
+  }
+  for (int32_t i = 0; opened && SUCCEEDED(result) && i < m_Segmenter->GetSegmentCount(); ++i) {
+    CExportSegment piece;
+    const McSr* record = nullptr;
+    if (!m_Segmenter->GetSegment(i, piece) || piece.es_Mode != eSmartRenderWholeMovie ||
+        !(record = piece.GetMcSr()) || !record->file[0]) {
+      result = E_FAIL;
+      failure = "AddDp4SmartCopySegment failed!";
+      break;
+    }
+    const LONG first =
+        static_cast<LONG>(std::llround((piece.start + record->sourceOffset) / static_cast<double>(rate) *
+                                       m_Format.vsi_FrameRate));
+    const LONG last = static_cast<LONG>(
+        std::llround((piece.end + record->sourceOffset) / static_cast<double>(rate) * m_Format.vsi_FrameRate));
+    LogPrintf(ExportEngineLogCategory().GetLevel(), "%s<%s> segment=%d; range=%d-%d; file=\"%s\"\n", kPrefix, name,
+              static_cast<int>(i), static_cast<int>(first), static_cast<int>(last), record->file);
+    hr = copier->AddDp4SmartCopySegment(record->file, first, 0, last, 0, 0);
+    if (FAILED(hr)) {
+      result = hr;
+      failure = "AddDp4SmartCopySegment failed!";
+      break;
+    }
+    LogPrintf(ExportEngineLogCategory().GetLevel() - 1, "%s<%s> succeeded\n", kPrefix, name);
+  }
+  if (opened) copier->CloseDp4SmartCopy();
+  copier->Release();
+  m_WriterOpen = false;
+  const HRESULT ended = m_Exporter->EndWriting();
+  if (SUCCEEDED(result) && FAILED(ended)) {
+    result = ended;
+    failure = "EndWriting failed";
+  }
+  if (FAILED(result)) {
+    LogPrintf(ExportEngineLogCategory().GetLevel(), "%s<%s> %s (0x%.8x)\n", kPrefix, name, failure ? failure : "",
+              static_cast<unsigned>(result));
+    ENGINE_RAISE_TEXT(result == VID_E_EXP_USER_CANCEL ? result : VID_E_EXP_SMART_RENDER, failure);
+  }
+}
+
 HRESULT CExportEngine::StepDvCompressed(const CExportSegment& segment, const void* sound, DWORD count,
                                         LONGLONG frameIndex, LONGLONG samplesDone, int64_t framePosition) {
   if (!m_Compressed || !m_Copier) return 1;
@@ -1081,6 +1184,13 @@ void CExportEngine::RenderLoop() {
           case eTryYuy2Segment:
             answer = StepWriteYuy2(segment, samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone,
                                    framePosition);
+            break;
+          case eSmartRenderGm:
+            answer = StepSmartRenderGm(segment, newSegment, frameIndex, framePosition);
+            break;
+          case eSmartRenderDefault:
+            answer = StepSmartRenderMc(segment, newSegment, samples, static_cast<DWORD>(soundCount), frameIndex,
+                                       samplesDone, framePosition);
             break;
           case eDvCompressedSegment:
             answer = StepDvCompressed(segment, samples, static_cast<DWORD>(soundCount), frameIndex, samplesDone,

@@ -87,6 +87,13 @@ class CExportEngine {
                                int64_t framePosition);
   virtual HRESULT StepWriteStill(const CExportSegment& segment, bool newSegment, const void* sound, DWORD count,
                                  LONGLONG frameIndex, LONGLONG samplesDone, int64_t framePosition);
+  // MPEG-2 copy: one frame of the source's own groups of pictures.
+  virtual HRESULT StepSmartRenderGm(const CExportSegment& segment, bool newSegment, LONGLONG frameIndex,
+                                    int64_t framePosition);
+  virtual HRESULT StepSmartRenderMc(const CExportSegment& segment, bool newSegment, const void* sound, DWORD count,
+                                    LONGLONG frameIndex, LONGLONG samplesDone, int64_t framePosition);
+  // The whole movie copied file by file into a disc module.
+  virtual void RunDp4SmartCopy();
   virtual HRESULT StepDvCompressed(const CExportSegment& segment, const void* sound, DWORD count, LONGLONG frameIndex,
                                    LONGLONG samplesDone, int64_t framePosition);
   virtual HRESULT StepDvSmartCopy(const CExportSegment& segment, const void* sound, DWORD count, LONGLONG frameIndex,
