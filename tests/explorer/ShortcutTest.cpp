@@ -96,3 +96,30 @@ TEST(Shortcut, TheDesktopFolderIsTheUsersXdgDesktop) {
   setenv("HOME", savedHome.c_str(), 1);
   if (oldConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
+
+TEST(Shortcut, ADesktopShortcutNeverReplacesADesktopFile) {
+  const fs::path desktop = jxtest::ScratchDir("Desktop");
+  const fs::path folder = jxtest::ScratchDir("Video") / "Holiday";
+  fs::create_directories(folder);
+  const char* old = std::getenv("XDG_DESKTOP_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DESKTOP_DIR", (jxtest::HomeDir() / "missing").c_str(), 1);
+  bool noDesktop = false;
+  EXPECT_FALSE(CreateDesktopShortcutTo(folder.string(), folder.parent_path().string(), nullptr, &noDesktop));
+  EXPECT_TRUE(noDesktop);
+  setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+  jxtest::WriteFileText(desktop / "Holiday.desktop", "the user's own");
+  std::string written;
+  ASSERT_TRUE(CreateDesktopShortcutTo(folder.string(), folder.parent_path().string(), &written, &noDesktop));
+  EXPECT_EQ(written, (desktop / "Holiday (2).desktop").string());
+  EXPECT_EQ(jxtest::ReadFileText(desktop / "Holiday.desktop"), "the user's own");
+  CShortcut link(written, true);
+  EXPECT_EQ(link.GetTargetPath(), folder.string());
+  EXPECT_EQ(link.GetWorkingDirectory(), folder.parent_path().string());
+  EXPECT_EQ(link.GetDescription(), "Shortcut");
+  std::string title = "kept";
+  EXPECT_FALSE(GetFileTitleFromPath(&title, "/ab"));
+  EXPECT_EQ(title, "kept");
+  if (old) setenv("XDG_DESKTOP_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_DESKTOP_DIR");
+}

@@ -200,6 +200,42 @@ std::string GetDesktopFolderPath() {
   return folder;
 }
 
+bool GetFileTitleFromPath(std::string* title, const std::string& path) {
+  if (!title || path.size() <= 3) return false;
+  std::string bare = path;
+  while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\')) bare.pop_back();
+  const size_t at = bare.find_last_of("/\\");
+  *title = at == std::string::npos ? bare : bare.substr(at + 1);
+  return true;
+}
+
+bool CreateDesktopShortcutTo(const std::string& target, const std::string& workingFolder, std::string* written,
+                             bool* noDesktop) {
+  if (noDesktop) *noDesktop = false;
+  const std::string desktop = GetDesktopFolderPath();
+  if (desktop.empty()) {
+    if (noDesktop) *noDesktop = true;
+    return false;
+  }
+  std::string title;
+  if (!GetFileTitleFromPath(&title, target)) return false;
+  std::string link = desktop + title + ".desktop";
+  std::error_code error;
+  for (int n = 2; fs::exists(fs::symlink_status(link, error)); ++n)
+    link = desktop + title + " (" + std::to_string(n) + ").desktop";
+  ShortcutData data;
+  data.shortcutPath = link;
+  data.targetPath = target;
+  data.workingDirectory = workingFolder;
+  data.description = "Shortcut";
+  data.iconLocation = target;
+  data.showCommand = SW_SHOWNORMAL;
+  CShortcut shortcut;
+  if (!shortcut.SetShortcutData(data)) return false;
+  if (written) *written = link;
+  return true;
+}
+
 bool CShellPropertiesHelper::ShowProperties(const std::string& path, HWND owner) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   bool shown = false;

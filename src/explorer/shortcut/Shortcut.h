@@ -73,6 +73,17 @@ class CShortcut : public CObject {
 // empty when it does not exist.
 std::string GetDesktopFolderPath();
 
+// The part of a path after its last separator; false, with *title left as it
+// was, for a path of three characters or fewer.
+bool GetFileTitleFromPath(std::string* title, const std::string& path);
+// A desktop shortcut to the file or folder: "<desktop>/<title>.desktop"
+// (" (2)", " (3)" … before ".desktop" when the name is taken: an existing
+// desktop file is never replaced) with the working folder and the
+// description "Shortcut". False when there is no desktop folder
+// (*noDesktop set) or the link cannot be written; *written receives its path.
+bool CreateDesktopShortcutTo(const std::string& target, const std::string& workingFolder, std::string* written,
+                             bool* noDesktop);
+
 // The properties sheet of a file, asked of the desktop's file manager over
 // D-Bus (org.freedesktop.FileManager1.ShowItemProperties).
 class CShellPropertiesHelper {
