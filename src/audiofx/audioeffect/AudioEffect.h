@@ -178,7 +178,12 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   virtual CAudioEffect* FindFirstEff(int32_t filter, uint32_t flags);
   virtual CAudioEffect* FindNextEff(int32_t /*filter*/, uint32_t /*flags*/) { return nullptr; }
   virtual const char* GetEffectName();
-  virtual const char* GetDisplayName() { return GetEffectName(); }
+  // The translated name (the string table's text for the type id and
+  // preset 0), else the effect's name.
+  virtual const char* GetDisplayName();
+  // The effect's name (a virtual effect's without a last word of one
+  // letter), "_G%02d" with a group of 0 or more; false when empty.
+  virtual bool GetIniSectionName(char* buffer, int32_t length, int32_t group);
   virtual int32_t GetTypeId() { return m_typeId; }
   // 0 single effect, 1 virtual effect, 2 chain, 3 compound chain.
   virtual int32_t GetEffectKind() { return 0; }
@@ -244,6 +249,13 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   virtual const char* GetCurrentPresetName(int32_t* index);
   virtual int32_t ApplyPreset(int32_t index, int32_t ignored);
   virtual AudioEffectPreset* FindCurrentPreset(int32_t* index);
+  // Translated preset names: the string table's text for the type id and
+  // index, else the stored name.
+  virtual const char* TranslatePresetName(int32_t index, const char* name, bool* translated);
+  virtual const char* GetPresetDisplayName(int32_t index);
+  virtual const char* GetFirstPresetDisplayName();
+  virtual const char* GetNextPresetDisplayName(bool* internal);
+  virtual const char* GetCurrentPresetDisplayName(int32_t* index);
   virtual AudioEffectPreset* CreatePresetRecord(const char* name, const float* values, const int32_t* ids,
                                                 int32_t count);
   virtual void DeleteAllPresets();
@@ -398,4 +410,11 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   int32_t m_presetIndex = 0;
   CMRList<AudioEffectPreset>* m_presets = nullptr;
   std::vector<uint32_t> m_specBuffer;
+  char m_nameBuffer[64] = {};
 };
+
+// Into `out` (64 bytes): the string table's text for the preset `index` of
+// the type (a text of 64 or more characters cut to 60 and "..."), else
+// `name` (at most 63 characters). `translated` tells which.
+const char* GetPresetTranslationFromResourceStringID(int32_t typeId, int32_t index, const char* name, char* out,
+                                                     bool* translated);

@@ -1,11 +1,18 @@
 // The parameters, parameter buffers, easy controls, presets and the
 // specification buffer of CAudioEffect.
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <string>
 
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "core/log/Logger.h"
+#include "core/text/ResString.h"
 
 namespace {
 
@@ -491,3 +498,101 @@ const void* CAudioEffect::GetSpecificData(int32_t* bytes) {
 int32_t CAudioEffect::SetSpecificData(const void* data, int32_t, int32_t) { return data ? 0 : kAfxInvalidArgument; }
 
 void CAudioEffect::FreeEffectSpecBuffer() { m_specBuffer.clear(); }
+
+// Translated names.
+
+namespace {
+
+// The denoiser's preset names, in the order of their texts.
+constexpr const char* kDenoiserPresets[] = {
+    "TapeNoise_Weak",     "TapeNoise_Strong",   "Buzz_Hiss_1",        "Buzz_Hiss_2",
+    "Buzz_50Hz_Deep_1",   "Buzz_50Hz_Deep_2",   "Buzz_50Hz_Bright_1", "Buzz_50Hz_Bright_2",
+    "Mains_Humm_50Hz",    "Recorder",           "Buzz_60Hz_Deep_1",   "Buzz_60Hz_Deep_2",
+    "Buzz_60Hz_Bright_1", "Buzz_60Hz_Bright_2", "Mains_Humm_60Hz",
+};
+
+bool In(int32_t typeId, std::initializer_list<int32_t> ids) {
+  return std::find(ids.begin(), ids.end(), typeId) != ids.end();
+}
+
+// 0: no text for the type.
+int32_t PresetStringId(int32_t typeId, int32_t index, const char* name) {
+  if (typeId >= 24 && typeId <= 30) return 3113 + index;
+  if (In(typeId, {41, 43, 44, 45, 46, 47, 48, 49, 50, 51, 53, 55})) return 3098 + index;
+  if (typeId >= 62 && typeId <= 67) return 6707 + index;
+  if (In(typeId, {81, 84, 85, 236})) return 3047 + index;
+  if (typeId == 101) return 2947 + index;
+  if (typeId == 102) return 5600 + index;
+  if (typeId >= 122 && typeId <= 127) return 6732 + index;
+  if (typeId == 171) return 2972 + index;
+  if (typeId == 193) return 6150 + index;
+  if (In(typeId, {200, 350, 360})) {
+    if (index >= 0 || !name || !name[0]) return 0;
+    for (size_t i = 0; i < std::size(kDenoiserPresets); ++i) {
+      if (strcasecmp(name, kDenoiserPresets[i]) == 0) return 2997 + static_cast<int32_t>(i);
+    }
+    return 0;
+  }
+  if (In(typeId, {201, 351, 361})) return 3022 + index;
+  if (typeId >= 86 && typeId <= 88) return 0;
+  TraceLog("CAudioEffect::GetPresetTranslationFromResourceStringID called for effect without preset "
+           "translations\n");
+  return 0;
+}
+
+}  // namespace
+
+const char* GetPresetTranslationFromResourceStringID(int32_t typeId, int32_t index, const char* name, char* out,
+                                                     bool* translated) {
+  if (translated) *translated = false;
+  const int32_t id = PresetStringId(typeId, index, name);
+  std::string text;
+  if (id > 0 && LoadResString(id, text) && text != "Reserved") {
+    if (text.size() >= 64) text = text.substr(0, 60) + "...";
+    std::snprintf(out, 64, "%s", text.c_str());
+    if (translated) *translated = true;
+  } else {
+    std::snprintf(out, 64, "%s", name ? name : "");
+  }
+  return out;
+}
+
+const char* CAudioEffect::TranslatePresetName(int32_t index, const char* name, bool* translated) {
+  return GetPresetTranslationFromResourceStringID(GetTypeId(), index, name, m_nameBuffer, translated);
+}
+
+const char* CAudioEffect::GetDisplayName() { return TranslatePresetName(0, GetEffectName(), nullptr); }
+
+const char* CAudioEffect::GetPresetDisplayName(int32_t index) {
+  return TranslatePresetName(index, GetPresetName(index), nullptr);
+}
+
+const char* CAudioEffect::GetFirstPresetDisplayName() {
+  m_presetIndex = 0;
+  return TranslatePresetName(0, GetFirstPresetName(), nullptr);
+}
+
+const char* CAudioEffect::GetNextPresetDisplayName(bool* internal) {
+  const char* name = GetNextPresetName(internal);
+  if (!name) return nullptr;
+  return TranslatePresetName(++m_presetIndex, name, nullptr);
+}
+
+const char* CAudioEffect::GetCurrentPresetDisplayName(int32_t* index) {
+  int32_t found = -1;
+  const char* name = GetCurrentPresetName(&found);
+  if (index) *index = found;
+  return TranslatePresetName(found, name, nullptr);
+}
+
+bool CAudioEffect::GetIniSectionName(char* buffer, int32_t length, int32_t group) {
+  if (!buffer || length <= 0) return false;
+  std::snprintf(buffer, static_cast<size_t>(length), "%s", GetEffectName());
+  const size_t size = std::strlen(buffer);
+  if (GetEffectKind() == 1 && size >= 2 && buffer[size - 2] == ' ') buffer[size - 2] = '\0';
+  if (group >= 0) {
+    const size_t at = std::strlen(buffer);
+    if (at < static_cast<size_t>(length)) std::snprintf(buffer + at, static_cast<size_t>(length) - at, "_G%02d", group);
+  }
+  return buffer[0] != '\0';
+}

@@ -259,3 +259,33 @@ TEST(AudioEffect, GraphicDataNeedsAnAttachedWindow) {
   EXPECT_EQ(effect->RemoveGraphicDataRequest(7), -2);
   effect->m_userCount = 0;
 }
+
+TEST(AudioEffect, PresetNamesAreTranslatedByTypeId) {
+  struct Case {
+    int32_t type, index;
+    const char* name;
+    const char* shown;
+  };
+  for (const Case& c : {Case{171, 1, "left", "Left louder"}, Case{81, 6, "hard music", "Leveler music hard"},
+                        Case{102, 0, "my own", "my own"}, Case{200, -1, "buzz_hiss_2", "Buzz Hiss 2"},
+                        Case{200, -1, "None", "None"}, Case{200, 0, "TapeNoise_Weak", "TapeNoise_Weak"},
+                        Case{86, 0, "kept", "kept"}}) {
+    char out[64];
+    bool translated = true;
+    EXPECT_STREQ(GetPresetTranslationFromResourceStringID(c.type, c.index, c.name, out, &translated), c.shown)
+        << c.type << " " << c.index;
+    EXPECT_EQ(translated, std::strcmp(c.name, c.shown) != 0);
+  }
+  auto* effect = new afxtest::GainEffect(1.0f, 171);
+  Closer closer{effect};
+  const int32_t ids[] = {0};
+  const float value = 1.0f;
+  effect->AddPreset("first", &value, ids, 1);
+  effect->AddPreset("second", &value, ids, 1);
+  EXPECT_STREQ(effect->GetFirstPresetDisplayName(), "no preset");
+  EXPECT_STREQ(effect->GetNextPresetDisplayName(nullptr), "Left louder");
+  EXPECT_STREQ(effect->GetDisplayName(), "no preset");
+  char section[260];
+  EXPECT_TRUE(effect->GetIniSectionName(section, sizeof section, 3));
+  EXPECT_STREQ(section, "Stereo Enhancer_G03");
+}
