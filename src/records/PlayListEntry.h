@@ -14,7 +14,7 @@ struct SampleInfo;
 constexpr int32_t kObjectNameSize = 30;
 constexpr int32_t kObjectPathSize = 260;
 constexpr int32_t kEffectSlotCount = 107;  // effect ids 0 .. 106
-constexpr int32_t kPictureSettingCount = 11;
+constexpr int32_t kPictureSettingCount = 3;  // after the key ranges
 
 // ple_Flags.
 constexpr uint32_t PLE_SELECTED = 0x1;
@@ -198,10 +198,18 @@ struct PlayListEntry {
   int32_t ple_EnvelopeStartZeit;  // -1
   int32_t ple_EnvelopeEndZeit;    // -1
   uint32_t ple_BarPosition;
-  uint32_t ple_GraphicFlags;
-  uint32_t ple_GraphicFlags1;
-  uint32_t ple_GraphicFlags2;
-  int32_t ple_ColourPairs[3][2];  // the colour range: red, green, blue, each lowest then highest (255 and 0)
+  // Video mix: the three mix words (VMF_*, the second word's bit 31, VWF_*)
+  // set by the video effect dialogs, and the key ranges stored beside them;
+  // the project files keep them in this order.
+  uint32_t ple_VideoMixFlags;
+  uint32_t ple_VideoMixFlags2;    // bit 31: fit to the aspect ratio even when not a picture
+  uint32_t ple_VideoWarpFlags;
+  int32_t ple_TransparentRange[6];  // the colour key: red min, red max, green min, green max, blue min, blue max
+  // The box keys: transparent from, opaque up to (percent).
+  int32_t ple_WhiteBoxRange[2];
+  int32_t ple_BlackBoxRange[2];
+  int32_t ple_BlueBoxRange[2];
+  int32_t ple_GreenBoxRange[2];
   int32_t ple_PictureSettings[kPictureSettingCount];
   int32_t ple_PictureSetting12;   // 15
   GraphicFlagSet ple_GraphicFlags3;
@@ -239,16 +247,7 @@ struct PlayListEntry {
   uint32_t ple_VideoMode;     // video mode word from the source's description
   ObjectFileRecord* ple_FileRecords[2];
   PlaceholderRecord* ple_emo;
-  // Video mix: mode bits (VMF_*, VWF_*) set by the video effect dialogs, the
-  // key ranges, and the geometry the placement caches or reads.
-  uint32_t ple_VideoMixFlags;
-  uint32_t ple_VideoMixFlags2;    // bit 31: fit to the aspect ratio even when not a picture
-  uint32_t ple_VideoWarpFlags;
-  int32_t ple_TransparentRange[6];  // the colour key: red min, red max, green min, green max, blue min, blue max
-  int32_t ple_BlueBoxRange[2];      // transparent from, opaque up to (percent)
-  int32_t ple_BlackBoxRange[2];
-  int32_t ple_WhiteBoxRange[2];
-  int32_t ple_GreenBoxRange[2];
+  // The rest of the video mix, and the geometry the placement caches or reads.
   int32_t ple_AlphaLumaRange[2];    // lower, upper threshold (percent)
   int32_t ple_ReliefThreshold;
   int32_t ple_ReliefSourceShift;

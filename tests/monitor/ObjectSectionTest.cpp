@@ -215,8 +215,8 @@ TEST_F(ObjectSection, ColourPicksStartANewRangeUnlessCtrlIsHeld) {
   SetMonitorSelectionMode(MONITOR_SELECT_COLOUR);
   Drag(monitor, POINT{c.x - 10, c.y - 10}, POINT{c.x + 10, c.y + 10});
   EXPECT_EQ((std::vector<int32_t>{220, 220, 160, 160, 40, 40}), range());
-  EXPECT_EQ(220, Object(movie)->ple_ColourPairs[0][0]);
-  EXPECT_EQ(40, Object(movie)->ple_ColourPairs[2][1]);
+  EXPECT_EQ(220, Object(movie)->ple_TransparentRange[0]);
+  EXPECT_EQ(40, Object(movie)->ple_TransparentRange[5]);
   // Over the bar and the picture with Ctrl: the range widens.
   JxInputKey(VK_CONTROL, true);
   SetMonitorSelectionMode(MONITOR_SELECT_COLOUR);

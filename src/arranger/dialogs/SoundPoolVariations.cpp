@@ -135,9 +135,9 @@ int32_t CopyObjectEffects(PlayListEntry* target, PlayListEntry* source) {
   if ((targetKind & kVisual) && (sourceKind & kVisual)) {
     target->ple_GraphicFlags3 = source->ple_GraphicFlags3;
     std::memcpy(target->ple_EffectValues, source->ple_EffectValues, sizeof(target->ple_EffectValues));
-    target->ple_GraphicFlags = (target->ple_GraphicFlags & 0x0DFF03FFu) | source->ple_GraphicFlags | 0x62007C00u;
-    target->ple_GraphicFlags1 = (target->ple_GraphicFlags1 & 0x7FFFDFFFu) | source->ple_GraphicFlags1;
-    target->ple_GraphicFlags2 = target->ple_GraphicFlags2 | source->ple_GraphicFlags2 | 0x3000u;
+    target->ple_VideoMixFlags = (target->ple_VideoMixFlags & 0x0DFF03FFu) | source->ple_VideoMixFlags | 0x62007C00u;
+    target->ple_VideoMixFlags2 = (target->ple_VideoMixFlags2 & 0x7FFFDFFFu) | source->ple_VideoMixFlags2;
+    target->ple_VideoWarpFlags = target->ple_VideoWarpFlags | source->ple_VideoWarpFlags | 0x3000u;
   } else if ((targetKind & kAudio) && (sourceKind & kAudio) && source->ple_AudioFXChains) {
     // The chains are copied onto a scratch object first: the target keeps
     // its own when the mixer makes no copy.

@@ -64,7 +64,7 @@ int ObjectNeedsRendering(ProjektInfo* movie, PlayListEntry* object, LONGLONG pos
   if (GetPlayListEntryTempoFactor(object, 0, movie) != 1.0f) return 1;
   if (position < static_cast<LONGLONG>(object->ple_StartZeit) + object->ple_StartOffset) return 1;
   if (position > static_cast<LONGLONG>(object->ple_TempEndZeit) - object->ple_TempEndOffset) return 1;
-  if (object->ple_GraphicFlags != 0xFFFF) return 1;
+  if (object->ple_VideoMixFlags != 0xFFFF) return 1;
   if (AnyWord(object->ple_RFXActive)) return 1;
   if (movie) {
     if (SampleInfo* track = GetTrackOfObject(movie, object); track && AnyWord(track->si_RFXActive)) return 1;

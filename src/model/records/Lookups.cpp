@@ -661,7 +661,7 @@ PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* trac
     if (!t) break;
     PlayListEntry* exact = LookupEachTrackObject(t, [&](PlayListEntry* c) {
       if (c->ple_StartZeit > object->ple_EndZeit) return false;
-      if (!LookupKindMatches(c, SF_PICTURE) || !(c->ple_GraphicFlags & VMF_KEYS)) return false;
+      if (!LookupKindMatches(c, SF_PICTURE) || !(c->ple_VideoMixFlags & VMF_KEYS)) return false;
       double length = static_cast<double>(c->ple_EndZeit) - c->ple_StartZeit;
       if (length <= 0) return false;
       double overlap = static_cast<double>(std::min(c->ple_EndZeit, object->ple_EndZeit)) -

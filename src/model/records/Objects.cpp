@@ -110,11 +110,16 @@ PlayListEntry* CreatePlayListEntry(const char* sourceFile, long line, bool templ
   object->ple_BPM = 120.0f;
   object->ple_EnvelopeStartZeit = -1;
   object->ple_EnvelopeEndZeit = -1;
-  for (auto& pair : object->ple_ColourPairs) {
-    pair[0] = 255;
-    pair[1] = 0;
+  for (int c = 0; c < 3; ++c) {
+    object->ple_TransparentRange[2 * c] = 255;
+    object->ple_TransparentRange[2 * c + 1] = 0;
   }
-  static const int32_t kPictureDefaults[kPictureSettingCount] = {30, 15, 90, 80, 100, 70, 30, 0, 0, 100, 18};
+  static const int32_t kKeyDefaults[4][2] = {{30, 15}, {90, 80}, {100, 70}, {30, 0}};
+  std::memcpy(object->ple_WhiteBoxRange, kKeyDefaults[0], sizeof kKeyDefaults[0]);
+  std::memcpy(object->ple_BlackBoxRange, kKeyDefaults[1], sizeof kKeyDefaults[1]);
+  std::memcpy(object->ple_BlueBoxRange, kKeyDefaults[2], sizeof kKeyDefaults[2]);
+  std::memcpy(object->ple_GreenBoxRange, kKeyDefaults[3], sizeof kKeyDefaults[3]);
+  static const int32_t kPictureDefaults[kPictureSettingCount] = {0, 100, 18};
   std::memcpy(object->ple_PictureSettings, kPictureDefaults, sizeof(kPictureDefaults));
   object->ple_PictureSetting12 = 15;
   SetObjectChannelMapDefault(object, 0);

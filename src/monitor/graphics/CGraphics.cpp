@@ -233,7 +233,7 @@ void CGraphics::PickColourRange(bool newRange) {
   PlayListEntry* first = movie ? GetFirstSelectedObject(movie, &track) : nullptr;
   int32_t range[6] = {255, 0, 255, 0, 255, 0};
   if (!newRange && first)
-    for (int c = 0; c < 3; ++c) range[2 * c] = first->ple_ColourPairs[c][0], range[2 * c + 1] = first->ple_ColourPairs[c][1];
+    std::memcpy(range, first->ple_TransparentRange, sizeof range);
   const MonitorGeometry& g = GetMonitorGeometry();
   // The picture's place in the video area, where the frame was fitted.
   RECT picture{0, 0, g.videoWidth, g.videoHeight};
@@ -266,7 +266,7 @@ void CGraphics::PickColourRange(bool newRange) {
   std::memcpy(m_nColourRange, range, sizeof range);
   if (!movie) return;
   ForEachSelectedObject(movie, [&](PlayListEntry* object) {
-    for (int c = 0; c < 3; ++c) object->ple_ColourPairs[c][0] = range[2 * c], object->ple_ColourPairs[c][1] = range[2 * c + 1];
+    std::memcpy(object->ple_TransparentRange, range, sizeof range);
     object->ple_Flags |= PLE_CHANGED;
   });
 }

@@ -111,7 +111,7 @@ void RunRgbShift(BITMAPINFOHEADER* frame, void* bits, PlayListEntry* o, SampleIn
     const int32_t off = v[c] > 0 ? 255 - l : 0;
     for (int i = 0; i < 256; ++i) table[c][i] = v[c] == 0 ? static_cast<uint8_t>(i) : Clamp255(off + l * i / 255);
   }
-  const bool keepRatio = (o->ple_GraphicFlags1 & kKeepBrightnessRgbShift) != 0;
+  const bool keepRatio = (o->ple_VideoMixFlags2 & kKeepBrightnessRgbShift) != 0;
   ForEachPixel(f, [&](BYTE* p) {
     const int B = p[0], G = p[1], R = p[2];
     const int R1 = table[0][R], G1 = table[1][G], B1 = table[2][B];

@@ -74,7 +74,7 @@ bool IsGeneratedAlphaCandidate(const PlayListEntry* o, const SampleInfo*, bool w
   if (!o || wholeFrame || HasOwnAlpha(o)) return false;
   const uint32_t mix = MixWord0(o);
   if (mix & kMixSolid) return true;
-  return !(mix & kMixWord0Modes) && !(o->ple_GraphicFlags2 & kMixWord2Modes) && HasPlainPixelEffects(o);
+  return !(mix & kMixWord0Modes) && !(o->ple_VideoWarpFlags & kMixWord2Modes) && HasPlainPixelEffects(o);
 }
 
 void GenerateObjectAlpha(BITMAPINFOHEADER* alpha, void* alphaBits, const BITMAPINFOHEADER* frame,

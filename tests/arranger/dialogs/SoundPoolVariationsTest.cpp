@@ -146,18 +146,18 @@ TEST(CopyObjectEffectsTest, TheEffectsOfEachKind) {
   source.ple_SourceSample = &video;
   source.ple_GraphicFlags3.Set(86);
   source.ple_EffectValues[86] = 4242;
-  target.ple_GraphicFlags = 0xFFFFFFFFu;
-  source.ple_GraphicFlags = 0x1u;
-  target.ple_GraphicFlags1 = 0xFFFFFFFFu;
-  source.ple_GraphicFlags1 = 0x0u;
-  target.ple_GraphicFlags2 = 0x1u;
-  source.ple_GraphicFlags2 = 0x4u;
+  target.ple_VideoMixFlags = 0xFFFFFFFFu;
+  source.ple_VideoMixFlags = 0x1u;
+  target.ple_VideoMixFlags2 = 0xFFFFFFFFu;
+  source.ple_VideoMixFlags2 = 0x0u;
+  target.ple_VideoWarpFlags = 0x1u;
+  source.ple_VideoWarpFlags = 0x4u;
   EXPECT_EQ(1, CopyObjectEffects(&target, &source));
   EXPECT_TRUE(target.ple_GraphicFlags3.Test(86));
   EXPECT_EQ(4242, target.ple_EffectValues[86]);
-  EXPECT_EQ((0xFFFFFFFFu & 0x0DFF03FFu) | 0x1u | 0x62007C00u, target.ple_GraphicFlags);
-  EXPECT_EQ(0x7FFFDFFFu, target.ple_GraphicFlags1);
-  EXPECT_EQ(0x1u | 0x4u | 0x3000u, target.ple_GraphicFlags2);
+  EXPECT_EQ((0xFFFFFFFFu & 0x0DFF03FFu) | 0x1u | 0x62007C00u, target.ple_VideoMixFlags);
+  EXPECT_EQ(0x7FFFDFFFu, target.ple_VideoMixFlags2);
+  EXPECT_EQ(0x1u | 0x4u | 0x3000u, target.ple_VideoWarpFlags);
 
   // Sounds: the chain is copied through the mixer, the old one released.
   static int released = 0;

@@ -13,7 +13,7 @@ TEST_F(ExportObjectChecks, APlainObjectInsideItsSpanIsCopiedAndAnythingElseRende
   ProjektInfo* movie = NewMovie(1);
   SampleInfo* source = NewSource(SF_MEMORY | SF_WAVE, 1000000);
   PlayListEntry* object = AddObject(Track(movie, 0), 1000, 50000, source);
-  object->ple_GraphicFlags = 0xFFFF;
+  object->ple_VideoMixFlags = 0xFFFF;
   object->ple_TempEndZeit = object->ple_EndZeit;
   object->ple_StartOffset = 0;
   object->ple_TempEndOffset = 0;
@@ -28,7 +28,7 @@ TEST_F(ExportObjectChecks, APlainObjectInsideItsSpanIsCopiedAndAnythingElseRende
     const char* what;
     void (*make)(PlayListEntry*, SampleInfo*);
   } cases[] = {
-      {"graphics flags", [](PlayListEntry* o, SampleInfo*) { o->ple_GraphicFlags = 0x7FFF; }},
+      {"graphics flags", [](PlayListEntry* o, SampleInfo*) { o->ple_VideoMixFlags = 0x7FFF; }},
       {"an effect", [](PlayListEntry* o, SampleInfo*) { o->ple_RFXActive.gfs_Words[3] = 1; }},
       {"a second effect set", [](PlayListEntry* o, SampleInfo*) { o->ple_GraphicFlags3.gfs_Words[0] = 4; }},
       {"the track's effect", [](PlayListEntry*, SampleInfo* t) { t->si_RFXActive.gfs_Words[1] = 2; }},
@@ -39,7 +39,7 @@ TEST_F(ExportObjectChecks, APlainObjectInsideItsSpanIsCopiedAndAnythingElseRende
     const GraphicFlagSet trackSaved = track->si_RFXActive;
     c.make(object, track);
     EXPECT_EQ(ObjectNeedsRendering(movie, object, 2000), 1) << c.what;
-    object->ple_GraphicFlags = saved.ple_GraphicFlags;
+    object->ple_VideoMixFlags = saved.ple_VideoMixFlags;
     object->ple_RFXActive = saved.ple_RFXActive;
     object->ple_GraphicFlags3 = saved.ple_GraphicFlags3;
     track->si_RFXActive = trackSaved;

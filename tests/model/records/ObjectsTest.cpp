@@ -34,7 +34,14 @@ TEST_F(ObjectsTest, NewObjectTakesTheDefaults) {
   EXPECT_EQ(0, object->ple_AudioTrackInfos);
   EXPECT_EQ(-30000, object->ple_LowerLimit);
   EXPECT_EQ(30000, object->ple_UpperLimit);
-  EXPECT_EQ(18, object->ple_PictureSettings[10]);
+  // The colour key, the box keys and the settings after them, in their stored order.
+  const int32_t keys[] = {255, 0, 255, 0, 255, 0, 30, 15, 90, 80, 100, 70, 30, 0, 0, 100, 18, 15};
+  const int32_t* stored[] = {object->ple_TransparentRange, object->ple_WhiteBoxRange, object->ple_BlackBoxRange,
+                             object->ple_BlueBoxRange, object->ple_GreenBoxRange, object->ple_PictureSettings,
+                             &object->ple_PictureSetting12};
+  const int counts[] = {6, 2, 2, 2, 2, 3, 1};
+  for (int i = 0, k = 0; i < 7; ++i)
+    for (int j = 0; j < counts[i]; ++j, ++k) EXPECT_EQ(keys[k], stored[i][j]) << k;
   EXPECT_GT(object->ple_ObjectId, 0);
   PlayListEntry* second = CreatePlayListEntry(__FILE__, __LINE__, false);
   EXPECT_NE(object->ple_ObjectId, second->ple_ObjectId);

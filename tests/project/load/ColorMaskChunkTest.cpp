@@ -135,7 +135,7 @@ TEST_F(ColorMaskChunkTest, TheColourRangeIsStoredRedGreenBlueAndReadBack) {
   SampleInfo* track = Track(movie, 0);
   PlayListEntry* object = AddObject(&track->si_PlayListEntryList, &track->si_PlayListEntries, 0, 100, clip, 0);
   const int32_t range[6] = {10, 20, 130, 140, 250, 255};
-  for (int c = 0; c < 3; ++c) object->ple_ColourPairs[c][0] = range[2 * c], object->ple_ColourPairs[c][1] = range[2 * c + 1];
+  for (int c = 0; c < 3; ++c) object->ple_TransparentRange[2 * c] = range[2 * c], object->ple_TransparentRange[2 * c + 1] = range[2 * c + 1];
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
   const std::vector<uint8_t> bytes = ReadBytes(Path("Range.LRF"));
   const std::vector<size_t> heads = Find(bytes, "plhd");
@@ -150,7 +150,7 @@ TEST_F(ColorMaskChunkTest, TheColourRangeIsStoredRedGreenBlueAndReadBack) {
   ASSERT_NE(nullptr, loaded);
   const PlayListEntry* back = Object(Track(loaded, 0), 0);
   for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(range[2 * c], back->ple_ColourPairs[c][0]);
-    EXPECT_EQ(range[2 * c + 1], back->ple_ColourPairs[c][1]);
+    EXPECT_EQ(range[2 * c], back->ple_TransparentRange[2 * c]);
+    EXPECT_EQ(range[2 * c + 1], back->ple_TransparentRange[2 * c + 1]);
   }
 }

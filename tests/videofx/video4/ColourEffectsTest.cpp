@@ -141,7 +141,7 @@ TEST_F(ColourEffects, EachEffectChangesThePixelsAsItsFormulaSays) {
 
 TEST_F(ColourEffects, KeepBrightnessRgbShiftScalesByTheLumaRatioAndKeepsBlackBlack) {
   On(RFX_RED, 32767);
-  object_->ple_GraphicFlags1 |= vfx::kKeepBrightnessRgbShift;
+  object_->ple_VideoMixFlags2 |= vfx::kKeepBrightnessRgbShift;
   Frame f(3, 1);
   f.Fill([](int x, int) { return x == 0 ? std::array<int, 3>{0, 0, 0} : std::array<int, 3>{40 * x, 90, 200}; });
   vfx::RunRgbShift(f.Header(), f.Bits(), Object(), ObjectTrack(), 0, 0);
