@@ -17,6 +17,7 @@
 #include "videofx/video4/GeometricEffects.h"
 #include "videofx/video4/Pipeline.h"
 #include "videofx/video4/RedEye.h"
+#include "videofx/video4/SmoothMove.h"
 
 namespace {
 
@@ -99,6 +100,15 @@ void InstallVideoEffectServices() {
   // A movie's master object carries the corrections the user switched on
   // for the whole movie; a new one has them all off.
   host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };
+  // The engine's pure moves of a picture at scale 1.
+  host.smoothMoveX = [](BITMAPINFOHEADER* d, BITMAPINFOHEADER* da, double x, int32_t y, const BITMAPINFOHEADER* s,
+                        const BITMAPINFOHEADER* sa, bool compose) {
+    return compose ? vfx::SmoothMoveXCompose(d, da, x, y, s, sa) : vfx::SmoothMoveX(d, da, x, y, s, sa);
+  };
+  host.smoothMoveY = [](BITMAPINFOHEADER* d, BITMAPINFOHEADER* da, int32_t x, double y, const BITMAPINFOHEADER* s,
+                        const BITMAPINFOHEADER* sa, bool compose) {
+    return compose ? vfx::SmoothMoveYCompose(d, da, x, y, s, sa) : vfx::SmoothMoveY(d, da, x, y, s, sa);
+  };
   SetVideoEffectHostServices(host);
 
   MediaFrameServiceSlot().Update(

@@ -50,6 +50,15 @@ struct VideoEffectHostServices {
                              int32_t position, uint32_t flags) = nullptr;
   // Whether an object of the master track carries master video effects.
   bool (*hasMasterVideoEffects)(const PlayListEntry* object) = nullptr;
+  // The one-directional sub-pixel moves of a packed picture (and its alpha,
+  // when both planes are given) to x fractional and y whole, or the other
+  // way round; `compose` lays it over the frame through its alpha. Negative
+  // when nothing was drawn (a whole position among them), 0x41001 when the
+  // frame's colours now carry its alpha.
+  HRESULT (*smoothMoveX)(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha, double x, int32_t y,
+                         const BITMAPINFOHEADER* source, const BITMAPINFOHEADER* sourceAlpha, bool compose) = nullptr;
+  HRESULT (*smoothMoveY)(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha, int32_t x, double y,
+                         const BITMAPINFOHEADER* source, const BITMAPINFOHEADER* sourceAlpha, bool compose) = nullptr;
   // The plug-in instances of video effect objects, one per track.
   void* (*createVfxInstance)(SampleInfo* track, PlayListEntry* object, int32_t position, int32_t trackIndex) = nullptr;
   void (*releaseVfxInstance)(SampleInfo* track) = nullptr;

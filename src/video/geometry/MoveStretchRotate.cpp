@@ -13,6 +13,7 @@
 #include "video/bitmaps/LpbiStretch.h"
 #include "video/bitmaps/LpbiSubpixel.h"
 #include "video/bitmaps/LpbiWarp.h"
+#include "video/engine/EngineServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,34 @@ struct RotationScratch {
 RotationScratch& Scratch() {
   static RotationScratch scratch;
   return scratch;
+}
+
+// The pure move through the video effects' one-directional moves of packed
+// pictures: along x when the flags say x is fractional, else along y, the
+// other coordinate rounded; bit 31 asks the composing moves and is set when
+// the plain ones answer that the colours now carry the alpha. Absent (the
+// effects not there, or pictures not packed) the caller places the picture
+// itself; otherwise the answer says whether they drew.
+enum class EffectsMove { Absent, Drawn, NotDrawn };
+constexpr HRESULT kSmoothMoveComposedResult = 0x41001;
+EffectsMove SmoothMoveThroughEffects(const BITMAPINFOHEADER* D, const void* DP, const BITMAPINFOHEADER* DA,
+                                     const void* DAP, const BITMAPINFOHEADER* S, const void* SP,
+                                     const BITMAPINFOHEADER* SA, const void* SAP, double x, double y, const RECT& sr,
+                                     uint32_t* f) {
+  const VideoEffectHostServices& effects = GetVideoEffectHostServices();
+  const bool alongX = (*f & (MSR_X_FRACTIONAL | MSR_X_FRACTIONAL2)) != 0;
+  if (alongX ? !effects.smoothMoveX : !effects.smoothMoveY) return EffectsMove::Absent;
+  const bool packed = DP == GetLpbiPixels(Writable(D)) && SP == GetLpbiPixels(Writable(S)) &&
+                      (!DA || DAP == GetLpbiPixels(Writable(DA))) && (!SA || SAP == GetLpbiPixels(Writable(SA)));
+  const bool whole = sr.left == 0 && sr.top == 0 && sr.right == S->biWidth && sr.bottom == std::abs(S->biHeight);
+  if (!packed || !whole) return EffectsMove::Absent;
+  const bool compose = (*f & MSR_PREMULTIPLIED) != 0;
+  const HRESULT result =
+      alongX ? effects.smoothMoveX(Writable(D), Writable(DA), x, static_cast<int32_t>(std::lround(y)), S, SA, compose)
+             : effects.smoothMoveY(Writable(D), Writable(DA), static_cast<int32_t>(std::lround(x)), y, S, SA, compose);
+  if (result < 0) return EffectsMove::NotDrawn;
+  if (result == kSmoothMoveComposedResult) *f |= MSR_PREMULTIPLIED;
+  return EffectsMove::Drawn;
 }
 
 }  // namespace
@@ -111,11 +140,19 @@ void SmoothMove(const BITMAPINFOHEADER* D, void* DP, const BITMAPINFOHEADER* DA,
   const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top;
   bool done = false;
   if (f & (MSR_SMOOTH_MOVE | MSR_HIGH_QUALITY)) {
-    const bool pureMove = S->biWidth == rw && std::abs(S->biHeight) == rh && !(f & MSR_SIZE_ANIMATED) &&
-                          (f & MSR_SMOOTH_MOVE);
-    if (pureMove || (f & MSR_HIGH_QUALITY)) {
-      // A pure move is the placement at scale 1: the same fractional shift
-      // the one-directional smooth moves make, with antialiased edges.
+    // A pure move keeps the picture's size: the placement's own, as the
+    // integer rectangle of a fractional place is one pixel wider or higher.
+    const bool pureMove = S->biWidth == std::lround(w) && std::abs(S->biHeight) == std::lround(h) &&
+                          !(f & MSR_SIZE_ANIMATED) && (f & MSR_SMOOTH_MOVE);
+    const EffectsMove moved =
+        pureMove ? SmoothMoveThroughEffects(D, DP, DA, DAP, S, SP, SA, SAP, x, y, sr, &f) : EffectsMove::Absent;
+    if (moved != EffectsMove::Absent) {
+      // Drawn or not, the move was theirs: what they did not draw is
+      // stretched onto the integer rectangle below.
+      done = moved == EffectsMove::Drawn;
+    } else if (pureMove || (f & MSR_HIGH_QUALITY)) {
+      // Without them a pure move is the placement at scale 1: the same
+      // fractional shift, with antialiased edges.
       const HRESULT placed = PlaceLpbi24Subpixel(Writable(D), DP, x, y, x + w, y + h, S, SP, sr, DA != nullptr);
       if (DA) {
         if (SA) PlaceLpbi8Subpixel(Writable(DA), DAP, x, y, x + w, y + h, SA, SAP, sr);

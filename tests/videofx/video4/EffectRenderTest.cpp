@@ -5,19 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "app/services/VideoEffectServices.h"
+#include "core/memory/ProgramBase.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "model/records/Lookups.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "model/objects/EffectTable.h"
+#include "video/engine/EngineFlags.h"
 #include "video/engine/EngineServices.h"
+#include "video/engine/VideoEngine.h"
+#include "video/engine/VideoListEntry.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/pointlist/ColorMask.h"
 #include "videofx/video4/EffectFixture.h"
+#include "videofx/video4/SmoothMove.h"
 
 namespace {
 
@@ -189,6 +195,36 @@ TEST_F(EffectRender, ThePreviewsColourMaskPassLeavesTheMaskToItsPlaceAmongTheEff
   }
   EXPECT_GT(darkened, 0);
   FreeObjectColorMask(object_);
+}
+
+// A picture moved by a fraction of a pixel at its own size is drawn by the
+// effects' move along x: the engine's frame is the one SmoothMoveX gives for
+// the engine's placement, over the black of an empty frame.
+TEST_F(EffectRender, AMoveByAFractionRendersAsTheSmoothMoveAlongXGivesIt) {
+  const uint32_t savedFlags = InitialSettings.veFlags;
+  InitialSettings.veFlags |= VIDENG_FLAG_SUBPIXEL_DYN_SIZE_POS | VIDENG_FLAG_HQ_SUBPIXEL_MOVE;
+  Keyed(RFX_X_POSITION, 0, 44100, 1000);
+  const int32_t position = 4410 * 3;
+  double x = 0, y = 0;
+  {
+    CVideoEngine engine(movie_, position, kW, kH, static_cast<double>(kW) / kH, 0);
+    engine.BuildObjectList();
+    engine.PrepareList();
+    ASSERT_EQ(engine.Count(), 1);
+    x = engine.First()->m_dX;
+    y = engine.First()->m_dY;
+    EXPECT_NE(engine.First()->m_nDrawWord & DRAW_SCALE_SUBPIXEL, 0u) << "a pure move";
+  }
+  const int f = static_cast<int>(std::lround((x - std::floor(x)) * 256));
+  ASSERT_TRUE(f > 0 && f < 256) << x << ": a fractional place";
+  BITMAPINFOHEADER* frame = Render(movie_, position, {kW, kH});
+  ASSERT_NE(frame, nullptr);
+  fxtest::Frame source(kW, kH), want(kW, kH);
+  source.Fill([&](int px, int py) { return ClipPixel(px, py, position - object_->ple_StartZeit); });
+  ASSERT_EQ(S_OK, vfx::SmoothMoveX(want.Header(), nullptr, x, static_cast<int32_t>(std::lround(y)), source.Header(),
+                                   nullptr));
+  EXPECT_EQ(Pixels(frame), want.Pixels());
+  InitialSettings.veFlags = savedFlags;
 }
 
 TEST_F(EffectRender, SeveralRenderThreadsRenderOneMovieAtOnce) {
