@@ -40,9 +40,10 @@ void InstallVfxHostServices() {
     return i->time;
   };
   host.vfxPlugIn = [](void* instance) -> VfxPlugInRecord* { return instance ? &Instance(instance)->call : nullptr; };
-  host.prepareVfxPlugIn = [](void* instance, PlayListEntry* object, LONG width, LONG height, double, int32_t what) {
+  host.prepareVfxPlugIn = [](void* instance, PlayListEntry* object, LONG width, LONG height, double,
+                             const RECT* target, int32_t what) {
     vfx::VfxInstance* i = Instance(instance);
-    return i && vfx::Prepare3DPluginFrame(&i->call, object, width, height, 0, 0, what != 0);
+    return i && vfx::Prepare3DPluginFrame(&i->call, object, width, height, target, 0, 0, what != 0);
   };
   // The stand-ins of the 3D plug-ins render in software on any thread.
   host.hasForegroundOnly3DEffects = [](ProjektInfo*) { return false; };

@@ -68,8 +68,10 @@ struct VideoEffectHostServices {
   // duration in the same unit; the instance's plug-in record.
   double (*setVfxInstanceTime)(void* instance, int32_t sinceStart, double* duration) = nullptr;
   VfxPlugInRecord* (*vfxPlugIn)(void* instance) = nullptr;
+  // Readies the instance's plug-in for a frame of the size; `target` is the
+  // object's rectangle in it (null: the whole frame).
   bool (*prepareVfxPlugIn)(void* instance, PlayListEntry* object, LONG width, LONG height, double aspect,
-                           int32_t what) = nullptr;
+                           const RECT* target, int32_t what) = nullptr;
   // Whether the movie holds 3D effects that cannot be rendered away from the
   // user-interface thread.
   bool (*hasForegroundOnly3DEffects)(ProjektInfo* movie) = nullptr;

@@ -179,6 +179,16 @@ CVideoListEntry* FindMixNeighbour(CVideoListEntry* entry, bool backwards) {
   return found;
 }
 
+bool GetObjectTargetRect(RECT* out, const PlayListEntry* effect, const CVideoListEntry* left,
+                         const CVideoListEntry* right, const RECT& frame) {
+  if (!out) return false;
+  const uint32_t flags2 = effect ? effect->ple_Flags2 : 0;
+  if (flags2 & 0x20000) *out = frame;
+  else if (right && left && !(flags2 & 0x40000)) *out = UnionOf(right->m_Rect, left->m_Rect);
+  else *out = right ? right->m_Rect : (left ? left->m_Rect : frame);
+  return true;
+}
+
 bool DoCrossFadeFirst(CVideoListEntry* left, CVideoListEntry* right) {
   if (!left || !right || !left->m_pPLE || !right->m_pPLE) return false;
   const PlayListEntry* l = left->m_pPLE;
@@ -432,18 +442,14 @@ void MixAllVfxAndAlphaKeyingObjects(CVideoEngine* engine, DWORD, DWORD, BITMAPIN
         }
         if (instance && fx.setVfxInstanceTime)
           time = fx.setVfxInstanceTime(instance, position - so->ple_StartZeit, &duration);
-        if (so->ple_Flags2 & 0x20000) {
-          if (L) L->m_Rect = frame;
-          if (R) R->m_Rect = frame;
-        } else if (!(so->ple_Flags2 & 0x40000) && R && L) {
-          R->m_Rect = UnionOf(R->m_Rect, L->m_Rect);
-        }
-        rect = R ? R->m_Rect : (L ? L->m_Rect : frame);
+        GetObjectTargetRect(&rect, so, L, R, frame);
+        if (L && (so->ple_Flags2 & 0x20000)) L->m_Rect = frame;
+        if (R) R->m_Rect = rect;
         bool failed = (so->ple_Flags & PLE_MUTED) != 0 || !instance;
         VfxPlugInRecord* plugIn = instance && fx.vfxPlugIn ? fx.vfxPlugIn(instance) : nullptr;
         if (!failed && plugIn) {
-          if (fx.prepareVfxPlugIn) fx.prepareVfxPlugIn(instance, so, tmpl.biWidth, std::abs(tmpl.biHeight),
-                                                       engine->m_dAspectRatio, 0);
+          if (fx.prepareVfxPlugIn)
+            fx.prepareVfxPlugIn(instance, so, tmpl.biWidth, std::abs(tmpl.biHeight), engine->m_dAspectRatio, &rect, 0);
           HRESULT r = VideoMixPrimitive(M, Pix(M), I, Pix(I), nullptr, nullptr, 256, inputAlpha, Pix(inputAlpha), plugIn,
                                         R ? R->m_pPLE : nullptr, &rect);
           if (r == E_FAIL) {

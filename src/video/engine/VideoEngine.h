@@ -77,6 +77,13 @@ void MixAllVfxAndAlphaKeyingObjects(CVideoEngine* engine, DWORD colourSize, DWOR
                                     BITMAPINFOHEADER* colour1, BITMAPINFOHEADER* colour2, BITMAPINFOHEADER* colour3,
                                     BITMAPINFOHEADER* alpha1, BITMAPINFOHEADER* alpha2, uint32_t effectMode);
 bool DoCrossFadeFirst(CVideoListEntry* left, CVideoListEntry* right);
+// The rectangle in the frame that an effect object mixes its inputs in, and
+// that its 3D plug-in is told: the whole frame when its inputs are to fill it
+// (ple_Flags2 0x20000), else the right input's rectangle, which takes in the
+// left one's unless only the right one counts (0x40000); the one input's
+// rectangle, or the frame without inputs. False for a missing rectangle.
+bool GetObjectTargetRect(RECT* out, const PlayListEntry* effect, const CVideoListEntry* left,
+                         const CVideoListEntry* right, const RECT& frame);
 CVideoListEntry* FindMixNeighbour(CVideoListEntry* entry, bool backwards);
 bool IsTransitionPair(CVideoListEntry* left, CVideoListEntry* right, int32_t position);
 

@@ -392,8 +392,8 @@ bool InstanceServes(const VfxInstance* instance, const PlayListEntry* object, in
          position < instance->rangeEnd;
 }
 
-bool Prepare3DPluginFrame(VfxPlugInRecord* call, PlayListEntry* object, LONG width, LONG height, int32_t value1,
-                          int32_t value2, bool secondPass) {
+bool Prepare3DPluginFrame(VfxPlugInRecord* call, PlayListEntry* object, LONG width, LONG height, const RECT* target,
+                          int32_t value1, int32_t value2, bool secondPass) {
   if (!call || !call->params || !object) return false;
   if (!HasExtension(call->path, ".m3d") && !HasExtension(call->path, ".t3d")) return true;
   auto* block = static_cast<uint8_t*>(call->params->privateData);
@@ -402,8 +402,11 @@ bool Prepare3DPluginFrame(VfxPlugInRecord* call, PlayListEntry* object, LONG wid
   int32_t version = 0;
   std::memcpy(&version, block + 4, 4);
   if (version <= 1) return true;
-  // The object's rectangle in the frame: the whole frame here.
-  const int32_t rect[4] = {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  // The object's rectangle in the frame, as the engine placed it.
+  const RECT whole{0, 0, width, height};
+  const RECT& r = target ? *target : whole;
+  const int32_t rect[4] = {static_cast<int32_t>(r.left), static_cast<int32_t>(r.top), static_cast<int32_t>(r.right),
+                           static_cast<int32_t>(r.bottom)};
   std::memcpy(block + kVfx3DTargetOffset, rect, sizeof rect);
   std::memcpy(block + kVfx3DValuesOffset, &value1, 4);
   std::memcpy(block + kVfx3DValuesOffset + 4, &value2, 4);

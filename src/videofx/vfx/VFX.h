@@ -77,10 +77,11 @@ void ReleaseObjectPluginData(PlayListEntry* object);
 VfxInstance* PreparePluginInstance(SampleInfo* track, PlayListEntry* object, int32_t position, int32_t value);
 void ReleaseVfxInstance(SampleInfo* track);
 bool InstanceServes(const VfxInstance* instance, const PlayListEntry* object, int32_t position);
-// Writes the 3D data block of a 3D plug-in before a frame; false without
-// call record, parameter record or object.
-bool Prepare3DPluginFrame(VfxPlugInRecord* call, PlayListEntry* object, LONG width, LONG height, int32_t value1,
-                          int32_t value2, bool secondPass);
+// Writes the 3D data block of a 3D plug-in before a frame of the size: the
+// object's target rectangle in it (null: the whole frame), the two values
+// and the pass; false without call record, parameter record or object.
+bool Prepare3DPluginFrame(VfxPlugInRecord* call, PlayListEntry* object, LONG width, LONG height, const RECT* target,
+                          int32_t value1, int32_t value2, bool secondPass);
 
 // The plug-in's settings (selector 1).
 void ShowPluginProperties(PlayListEntry* object);

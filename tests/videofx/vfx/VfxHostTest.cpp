@@ -19,6 +19,8 @@
 #include "core/memory/TypedMemory.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
 #include "model/records/ShellServices.h"
 #include "core/memory/MinList.h"
 #include "records/Ranges.h"
@@ -29,6 +31,7 @@
 #include "video/pictures/PictureLoaders.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
+#include "video/geometry/Placement.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/vfx/VFX.h"
 #include "videofx/vfx/Vfx3D.h"
@@ -391,6 +394,34 @@ TEST_F(VfxHost, AThreeDPlugInThatFailsCrossFadesItsObjectFromThenOn) {
   EXPECT_NEAR(mid[0], 120, 3);
   EXPECT_NEAR(mid[2], 120, 3);
   dlclose(tiles);
+}
+
+// Before each frame a 3D plug-in's block gets the rectangle of the frame
+// the transition mixes its two clips in: here both at half their width.
+TEST_F(VfxHost, AThreeDPlugInIsToldTheRectangleItsClipsLieIn) {
+  ProjektInfo* media = PluginMedia((plugins_ / "3D" / "cube.t3d").string(), nullptr);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* fx = TransitionMovie(media);
+  for (PlayListEntry* clip : {PrevObject(fx), NextObject(fx)}) {
+    ASSERT_NE(clip, nullptr);
+    clip->ple_EffectValues[RFX_WIDTH] = -32768 + 6553 / 2;  // half the width
+    SFXSetActive(clip, RFX_WIDTH);
+  }
+  VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+  ASSERT_NE(record, nullptr);
+  vfx::FreeHostBlock(record->privateData);
+  record->privateData = Block(296, 296);
+  const int32_t version = 2;
+  std::memcpy(static_cast<char*>(record->privateData) + 4, &version, 4);
+  const RECT placed = CalcPLEPlacementRect(NextObject(fx), movie_, 20000, {kW, kH}, static_cast<double>(kW) / kH);
+  ASSERT_LT(placed.right - placed.left, kW) << "narrower than the frame";
+  ASSERT_NE(Render(movie_, 20000, {kW, kH}), nullptr);
+  int32_t written[4] = {};
+  std::memcpy(written, static_cast<char*>(record->privateData) + kVfx3DTargetOffset, sizeof written);
+  EXPECT_EQ(written[0], placed.left);
+  EXPECT_EQ(written[1], placed.top);
+  EXPECT_EQ(written[2], placed.right);
+  EXPECT_EQ(written[3], placed.bottom);
 }
 
 TEST_F(VfxHost, AReleasedObjectTellsItsPlugInAndFreesItsRecord) {
