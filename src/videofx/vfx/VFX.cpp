@@ -17,6 +17,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/text/TimeFormat.h"
 #include "formats/import/Recognisers.h"
+#include "gui/legacy/requester/CFlexReq.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/RecordAttachments.h"
@@ -618,6 +619,19 @@ bool ProjektHas3DTransitions(ProjektInfo* movie) {
   for (SampleInfo* track : TracksOf(movie))
     for (PlayListEntry* o : ObjectsOf(track))
       if (Is3DPluginObject(o)) return true;
+  return false;
+}
+
+bool Check3DTransitionsForBackgroundUpdate() {
+  if (Is3DUsingDirectX() || !SampleBase) return true;
+  bool found = false;
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) found = found || ProjektHas3DTransitions(movie);
+  if (!found) return true;
+  CFlexReq req(nullptr, 1);
+  req.SetDontShowAgainMode(2, "IDS_3DVFX_OGL_THREADED_ERROR_3");
+  req.SetTextById(6555);
+  req.SetButtonText(0, "OK");
+  req.Run();
   return false;
 }
 

@@ -102,6 +102,10 @@ int32_t GetPluginDirection(PlayListEntry* object);
 void DecidePluginDirection(PlayListEntry* object);
 
 bool ProjektHas3DTransitions(ProjektInfo* movie);
+// Whether background updates may stay on: with 3D transitions in an open
+// movie that render through OpenGL they may not, which a note (until
+// silenced) says; false then.
+bool Check3DTransitionsForBackgroundUpdate();
 
 // Frees the shared tables, descriptors and handles (program exit).
 void FreeVfxGlobals();

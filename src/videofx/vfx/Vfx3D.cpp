@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/dialogs/requester/AppSettingsIni.h"
+#include "gui/legacy/requester/CFlexReq.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
@@ -26,6 +27,9 @@ F Export(void* module, const char* name) {
   std::memcpy(&f, &symbol, sizeof f);
   return f;
 }
+
+// The answer of the export's two questions: go on, cancel, or not asked.
+HRESULT ExportAnswer(int answer) { return answer == 0 ? S_OK : answer == 1 ? E_ABORT : E_FAIL; }
 
 HWND MainWindow() {
   CWnd* main = AfxGetMainWnd();
@@ -89,3 +93,24 @@ int32_t HostCallback3D(int32_t selector, const void* argument) {
 }
 
 bool Is3DUsingDirectX() { return g_directX.load(); }
+
+HRESULT Check3DVideoMemoryForExport(ProjektInfo*, const RECT& exportRect, int32_t exportFormat) {
+  Vfx3dVideoMemoryChecker checker;
+  if (Check3DVideoMemory(&checker, exportRect.right - exportRect.left, exportRect.bottom - exportRect.top) != 0) {
+    CFlexReq req(nullptr, 2);
+    req.SetTextById(5271);
+    req.SetButtonText(0, "Ignore");
+    req.SetButtonText(1, "Cancel");
+    const HRESULT answer = ExportAnswer(req.Run());
+    if (answer != S_OK) return answer;
+  }
+  if (exportFormat == kExportFormatQuickTime) {
+    CFlexReq req(nullptr, 2);
+    req.SetDontShowAgainMode(2, "TEXT_DONT_SHOW_MSGBOX_QUICKTIME_AND_3DVFX_PROBLEM");
+    req.SetTextById(5273);
+    req.SetButtonText(0, "Ignore");
+    req.SetButtonText(1, "Cancel");
+    return ExportAnswer(req.Run());
+  }
+  return S_OK;
+}

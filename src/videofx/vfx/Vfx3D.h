@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "outside/vfx3d/Vfx3dManager.h"
+#include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
 
@@ -31,3 +32,11 @@ void LogOn3DManager(Vfx3dManagerListener* listener);
 // DirectX; every answer but selector 0's is 1.
 int32_t HostCallback3D(int32_t selector, const void* argument);
 bool Is3DUsingDirectX();
+
+// Asked by the export before it renders a movie at the export rectangle's
+// size: short of graphics memory for the 3D transitions, the user chooses to
+// go on (they become cross-fades) or to cancel (E_ABORT; E_FAIL when the
+// question could not be asked); a QuickTime export then shows its note
+// (unless silenced). 0 to go on.
+constexpr int32_t kExportFormatQuickTime = 2;
+HRESULT Check3DVideoMemoryForExport(ProjektInfo* movie, const RECT& exportRect, int32_t exportFormat);

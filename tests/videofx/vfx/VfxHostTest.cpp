@@ -10,12 +10,17 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "videofx/vfx/plugins/CallsFindings.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/VfxHostServices.h"
+#include "core/settings/ProgramProfile.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Profile.h"
 #include "core/memory/TypedMemory.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
@@ -422,6 +427,109 @@ TEST_F(VfxHost, AThreeDPlugInIsToldTheRectangleItsClipsLieIn) {
   EXPECT_EQ(written[1], placed.top);
   EXPECT_EQ(written[2], placed.right);
   EXPECT_EQ(written[3], placed.bottom);
+}
+
+// The requesters the 3D questions show: their texts, each answered by a
+// click on a button (197 the first, 399 the second) with the box (1026)
+// ticked or not; the program's profile keeps a silenced note.
+class ThreeDQuestions : public VfxHost {
+ protected:
+  void SetUp() override {
+    VfxHost::SetUp();
+    jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+    profile_ = std::make_unique<CProgramProfile>();
+    savedProfile_ = SetProgramProfile(profile_.get());
+    SetCReqOpenedHook([this](CReq& req) {
+      char text[4096] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      shown.emplace_back(text);
+      if (tick) SendMessage(GetDlgItem(req.GetSafeHwnd(), 1026), BM_SETCHECK, BST_CHECKED, 0);
+      HWND item = GetDlgItem(req.GetSafeHwnd(), button);
+      RECT r{};
+      GetClientRect(item, &r);
+      const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+      PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      PostMessage(item, WM_LBUTTONUP, 0, at);
+    });
+    manager_ = dlopen((JxProgramDir() + "/Plugins/JX3dVfx_Manager.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(manager_, nullptr);
+    setState_ = Export<SetState>(manager_, "jxSetManagerState");
+    ASSERT_NE(setState_, nullptr);
+  }
+  void TearDown() override {
+    if (manager_) {
+      setState_(int64_t{4096} * 4096 * 12, 1);
+      dlclose(manager_);
+    }
+    SetCReqOpenedHook(nullptr);
+    SetProgramProfile(savedProfile_);
+    JxDestroyThreadWindows();
+    VfxHost::TearDown();
+  }
+
+  std::vector<std::string> shown;
+  int button = 197;
+  bool tick = false;
+  void* manager_ = nullptr;
+  SetState setState_ = nullptr;
+
+ private:
+  std::unique_ptr<CProgramProfile> profile_;
+  CProgramProfile* savedProfile_ = nullptr;
+};
+
+TEST_F(ThreeDQuestions, AnExportShortOfGraphicsMemoryAsksWhetherToGoOnWithCrossFades) {
+  struct Case {
+    const char* what;
+    int64_t memory;
+    int32_t format;
+    int button;
+    HRESULT expected;
+    std::vector<const char*> texts;  // the start of each text shown
+  };
+  const int64_t enough = int64_t{1920} * 1080 * 12, short_ = int64_t{640} * 480 * 12;
+  const Case cases[] = {
+      {"enough memory", enough, 0, 197, S_OK, {}},
+      {"short: Ignore goes on", short_, 0, 197, S_OK, {"There is not enough graphics card memory"}},
+      {"short: Cancel cancels", short_, 0, 399, E_ABORT, {"There is not enough graphics card memory"}},
+      {"QuickTime: its note", enough, kExportFormatQuickTime, 197, S_OK, {"Note: Exporting your movie in Quicktime"}},
+      {"QuickTime: Cancel at the note", enough, kExportFormatQuickTime, 399, E_ABORT,
+       {"Note: Exporting your movie in Quicktime"}},
+      {"short and QuickTime: both", short_, kExportFormatQuickTime, 197, S_OK,
+       {"There is not enough graphics card memory", "Note: Exporting your movie in Quicktime"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    button = c.button;
+    setState_(c.memory, 1);
+    EXPECT_EQ(c.expected, Check3DVideoMemoryForExport(nullptr, RECT{0, 0, 1920, 1080}, c.format));
+    ASSERT_EQ(shown.size(), c.texts.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(c.texts[i], 0), 0u) << shown[i];
+  }
+  // Silenced once, the QuickTime note answers as it was answered.
+  tick = true;
+  button = 197;
+  shown.clear();
+  setState_(enough, 1);
+  EXPECT_EQ(S_OK, Check3DVideoMemoryForExport(nullptr, RECT{0, 0, 1920, 1080}, kExportFormatQuickTime));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(S_OK, Check3DVideoMemoryForExport(nullptr, RECT{0, 0, 1920, 1080}, kExportFormatQuickTime));
+  EXPECT_EQ(shown.size(), 1u) << "not asked again";
+}
+
+TEST_F(ThreeDQuestions, BackgroundUpdatesStayOnUnlessAnOpenMovieHasThreeDTransitionsThroughOpenGL) {
+  EXPECT_TRUE(vfx::Check3DTransitionsForBackgroundUpdate()) << "no movie with a 3D transition";
+  ProjektInfo* media = PluginMedia((plugins_ / "3D" / "cube.t3d").string(), nullptr);
+  ASSERT_NE(media, nullptr);
+  TransitionMovie(media);
+  HostCallback3D(3, nullptr);  // the transitions render through DirectX
+  EXPECT_TRUE(vfx::Check3DTransitionsForBackgroundUpdate());
+  EXPECT_TRUE(shown.empty());
+  HostCallback3D(2, nullptr);  // through OpenGL
+  EXPECT_FALSE(vfx::Check3DTransitionsForBackgroundUpdate());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("In your film you'll find fades that do not support", 0), 0u) << shown[0];
 }
 
 TEST_F(VfxHost, AReleasedObjectTellsItsPlugInAndFreesItsRecord) {
