@@ -45,10 +45,11 @@ ProjektInfo* LoadMasterPlaceholderProjekt() {
   return media;
 }
 
-PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* placeholder) {
+namespace {
+
+PlayListEntry* InsertPlaceholder(ProjektInfo* movie, ProjektInfo* placeholder, int32_t options) {
   if (!movie || !placeholder) return nullptr;
   SetImportSource(placeholder);
-  int32_t options = movie->pi_EditMode != 0 ? -3 : -1;
   PlayListEntry* object = InsertMediaProjektAsObjects(movie, 0, -1, 0, 0, 0, 0, nullptr, nullptr, options);
   if (!object) return nullptr;
   // The master effects are the corrections the movie cleaning sets for the
@@ -62,10 +63,29 @@ PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* pl
   return object;
 }
 
+}  // namespace
+
+PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* placeholder) {
+  if (!movie) return nullptr;
+  return InsertPlaceholder(movie, placeholder, movie->pi_EditMode != 0 ? -3 : -1);
+}
+
 PlayListEntry* AddMasterPlaceholderObject(ProjektInfo* movie) {
   if (!movie) return nullptr;
   PlayListEntry* object = InsertMasterPlaceholderObject(movie, LoadMasterPlaceholderProjekt());
   IncProjektChangeCount(movie);
+  return object;
+}
+
+PlayListEntry* AddMasterPlaceholderToLoadedMovie(ProjektInfo* movie) {
+  if (!movie || movie->pi_Type != PROJEKT_MOVIE || GetFirstMasterObject(movie)) return nullptr;
+  // Inserted as it stands: the movie's length and markers are not adjusted,
+  // and the object counts as no change.
+  const int32_t changes = movie->pi_ChangeCount;
+  const uint32_t modified = movie->pi_StateFlags & PS_MODIFIED;
+  PlayListEntry* object = InsertPlaceholder(movie, LoadMasterPlaceholderProjekt(), 0);
+  movie->pi_ChangeCount = changes;
+  movie->pi_StateFlags = (movie->pi_StateFlags & ~PS_MODIFIED) | modified;
   return object;
 }
 

@@ -14,6 +14,9 @@ bool IsMasterPlaceholderProjekt(const ProjektInfo* projekt);
 ProjektInfo* LoadMasterPlaceholderProjekt();
 PlayListEntry* InsertMasterPlaceholderObject(ProjektInfo* movie, ProjektInfo* placeholder);
 PlayListEntry* AddMasterPlaceholderObject(ProjektInfo* movie);
+// The object for a movie loaded without one: inserted without touching the
+// movie's length, markers or change count, which are the file's.
+PlayListEntry* AddMasterPlaceholderToLoadedMovie(ProjektInfo* movie);
 // The effects the object may carry for the whole movie; a new placeholder
 // has each of them off, at its default value.
 const GraphicFlagSet& GetMasterEffectFlagSet();

@@ -11,6 +11,7 @@
 #include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/ProjectFileServices.h"
 #include "project/names/SideFileNames.h"
@@ -156,6 +157,8 @@ ProjektInfo* LoadMovieFile(const char* path, int32_t a, int32_t b, void* loadDat
   if (!path || !*path) return nullptr;
   ProjektInfo* movie = ReadMovieFile(path, options);
   if (movie && (options & kLoadMovieFromDiscContent)) movie->pi_StateFlags |= PS_BACKUP_RESTORE;
+  // A movie saved without its master object gets one, as a new movie has.
+  AddMasterPlaceholderToLoadedMovie(movie);
   return movie;
 }
 

@@ -32,6 +32,14 @@
 namespace importtest {
 namespace {
 
+// The media projects loaded for the movies, the master placeholder picture
+// that a movie loaded without its master object gets left out.
+int32_t MovieMediaCount() {
+  int32_t count = 0;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_ProjektList)) count += !IsMasterPlaceholderProjekt(p);
+  return count;
+}
+
 std::vector<int32_t> FirstElements(SampleInfo* track, int count) {
   std::vector<int32_t> values;
   VPointer* pointer = CreateSampleVPointer(track, 0, VP_READ, __FILE__, __LINE__);
@@ -277,7 +285,7 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_TRUE(script.Shown().empty()) << script.Shown().front().text;
   EXPECT_EQ(trackCount, fresh->pi_SampleInfos);
   EXPECT_EQ(dropped, Arrangement(fresh));
-  EXPECT_EQ(4, SampleBase->sb_ProjektCount) << "the video, its sound, the wave and the picture";
+  EXPECT_EQ(4, MovieMediaCount()) << "the video, its sound, the wave and the picture";
   EXPECT_EQ((std::vector<int32_t>{1000, 2000, 1001, 2001}), FirstElements(ObjectAt(fresh, 2, 0)->ple_SourceSample, 4));
 
   // Saved with the original files as references and loaded with nothing
@@ -293,7 +301,7 @@ TEST_F(ImportTest, ThreeDifferentFilesDroppedIntoANewMovie) {
   EXPECT_TRUE(script.Shown().empty()) << script.Shown().front().text;
   EXPECT_EQ(dropped, Arrangement(original));
   EXPECT_NE(ObjectAt(original, 0, 0)->ple_SourceProjekt, ObjectAt(original, 1, 0)->ple_SourceProjekt);
-  EXPECT_EQ(4, SampleBase->sb_ProjektCount);
+  EXPECT_EQ(4, MovieMediaCount());
 }
 
 }  // namespace

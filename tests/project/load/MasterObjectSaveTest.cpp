@@ -1,7 +1,7 @@
 // The master object of a movie (its movie-wide corrections) in the movie
 // file: a LIST "plen" in LIST "mast" after the master track's "trhd", pinned
 // by its bytes, read back with its effect switches and values; a file that
-// holds the master track's header only loads without a master object.
+// holds the master track's header only loads with a new one, its effects off.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -88,7 +88,7 @@ TEST_F(MasterObjectSaveTest, TheMasterObjectIsSavedWithItsMasterTrackAndReadBack
   EXPECT_EQ(1, Track(loaded, 0)->si_PlayListEntries) << "the movie's own object stays on its track";
 }
 
-TEST_F(MasterObjectSaveTest, AFileWithTheMasterTracksHeaderOnlyLoadsWithoutAMasterObject) {
+TEST_F(MasterObjectSaveTest, AFileWithTheMasterTracksHeaderOnlyLoadsWithANewMasterObject) {
   const std::string path = SaveMovie(6000);
   std::vector<uint8_t> bytes = ReadBytes(path);
   const size_t mast = FindId(bytes, "mast");
@@ -107,6 +107,13 @@ TEST_F(MasterObjectSaveTest, AFileWithTheMasterTracksHeaderOnlyLoadsWithoutAMast
 
   ProjektInfo* loaded = LoadProjectFileDefault(path.c_str(), nullptr);
   ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
-  EXPECT_EQ(nullptr, GetFirstMasterObject(loaded));
+  // The movie gets a new master object, as every movie has one; the cut one's
+  // brightness is not read from anywhere.
+  PlayListEntry* master = GetFirstMasterObject(loaded);
+  ASSERT_NE(nullptr, master);
+  ASSERT_NE(nullptr, master->ple_SourceProjekt);
+  EXPECT_TRUE(IsMasterPlaceholderProjekt(master->ple_SourceProjekt));
+  EXPECT_FALSE(HasMasterEffectFlags(master));
+  EXPECT_EQ(0, loaded->pi_ChangeCount) << "the new master object is no change of the user's";
   EXPECT_EQ(1, Track(loaded, 0)->si_PlayListEntries);
 }

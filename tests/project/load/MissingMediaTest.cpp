@@ -2,6 +2,8 @@
 // search finds them, else the user picks each one or skips it. A skipped
 // file's objects are left out; the rest of the movie loads.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/files/SortStringArray.h"
 #include "platform/mfc/WinApp.h"
@@ -66,8 +68,12 @@ TEST_F(MissingMediaTest, FileBesideTheMovieIsFoundWithoutAsking) {
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieOriginalFiles));
   CSortStringArray paths;
   ASSERT_EQ(1, ReadProjectMediaFiles(Path("Trip.LRF").c_str(), nullptr, &paths));
-  ASSERT_EQ(2, paths.GetSize());
-  EXPECT_STREQ(Path("clip.avi").c_str(), paths[0]);
+  // The movie's media, beside the master placeholder picture it got on loading.
+  std::vector<std::string> media;
+  for (int i = 0; i < paths.GetSize(); ++i)
+    if (!IsPlaceholderPath(static_cast<const char*>(paths[i]))) media.emplace_back(static_cast<const char*>(paths[i]));
+  ASSERT_EQ(2u, media.size());
+  EXPECT_EQ(Path("clip.avi"), media[0]);
 }
 
 TEST_F(MissingMediaTest, UserPicksOrSkipsAFileTheSearchDoesNotFind) {

@@ -73,6 +73,11 @@ TEST_F(MovieCopySaveTest, ACopiedMovieSavesAndLoadsToTheSameBytes) {
   ASSERT_TRUE(SaveVirtualProject(copy, 0));
   EXPECT_EQ(saved, jxtest::ReadFileBytes(Path("Trip.LRF"))) << "the copy stores what the original stored";
 
+  // With its master object, as a loaded movie always has one, the movie
+  // goes through a file and back unchanged.
+  ASSERT_NE(nullptr, AddMasterPlaceholderObject(copy));
+  ASSERT_TRUE(SaveVirtualProject(copy, 0));
+  const std::vector<uint8_t> withMaster = jxtest::ReadFileBytes(Path("Trip.LRF"));
   DeleteProjekt(copy);
   EXPECT_TRUE(McsLive().empty());
   ProjektInfo* loaded = LoadMovieFile(Path("Trip.LRF").c_str(), 1, 0, nullptr, 0);
@@ -80,7 +85,7 @@ TEST_F(MovieCopySaveTest, ACopiedMovieSavesAndLoadsToTheSameBytes) {
   ASSERT_EQ(3, Track(loaded, 0)->si_PlayListEntries);
   EXPECT_EQ(2000, Object(Track(loaded, 0), 1)->ple_Volume);
   ASSERT_TRUE(SaveVirtualProject(loaded, 0));
-  EXPECT_EQ(saved, jxtest::ReadFileBytes(Path("Trip.LRF"))) << "loaded and saved again, the bytes stay";
+  EXPECT_EQ(withMaster, jxtest::ReadFileBytes(Path("Trip.LRF"))) << "loaded and saved again, the bytes stay";
 }
 
 }  // namespace

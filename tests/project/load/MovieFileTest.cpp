@@ -252,7 +252,7 @@ TEST_F(MovieFileTest, SavedMovieLoadsBackWithEveryField) {
   EXPECT_EQ(dir_.string() + "/", loaded->pi_DirName);
   EXPECT_TRUE(HasProjektFile(loaded));
   EXPECT_EQ(2, SampleBase->sb_PLProjektCount);
-  EXPECT_EQ(2, SampleBase->sb_ProjektCount) << "the loaded media projects are used again";
+  EXPECT_EQ(2, MovieMediaCount()) << "the loaded media projects are used again";
   EXPECT_TRUE(OpenedPaths().size() == 2u);
 
   EXPECT_EQ("", DifferingField(ProjektFieldLayout(), movie, loaded));

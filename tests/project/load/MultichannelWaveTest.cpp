@@ -124,7 +124,7 @@ TEST_F(MultichannelWaveTest, MovieUsingEveryPairLoadsEachPairAgain) {
       ASSERT_NE(nullptr, source);
       EXPECT_EQ("six_0" + std::to_string(t + 1), std::string(source->pi_FileName).substr(0, 6)) << t;
     }
-    EXPECT_EQ(3, SampleBase->sb_ProjektCount);
+    EXPECT_EQ(3, MovieMediaCount());
     DeleteProjekt(loaded);
     while (SampleBase->sb_ProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));

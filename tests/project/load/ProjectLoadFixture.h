@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "support/ModelServiceSets.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -60,9 +62,22 @@ class ProjectLoadTest : public testing::Test {
     return paths;
   }
 
-  // The stand-in of the model's opener: two memory tracks named after the file.
+  // The program's own master placeholder picture, which a movie loaded
+  // without its master object gets; it is none of the movie's media.
+  static bool IsPlaceholderPath(const std::string& path) {
+    return strcasecmp(ProjectPathName(path.c_str()).c_str(), kMasterPlaceholderFileName) == 0;
+  }
+  // The media projects loaded but the master placeholder's.
+  static int32_t MovieMediaCount() {
+    int32_t count = 0;
+    for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_ProjektList)) count += !IsMasterPlaceholderProjekt(p);
+    return count;
+  }
+
+  // The stand-in of the model's opener: two memory tracks named after the
+  // file; the paths of the movies' media are kept.
   static ProjektInfo* OpenMedia(const char* path, int32_t, ProjektInfo*, bool, int32_t, uint32_t, int32_t) {
-    OpenedPaths().push_back(path);
+    if (!IsPlaceholderPath(path)) OpenedPaths().push_back(path);
     std::string folder = ProjectPathFolder(path);
     std::string name = ProjectPathName(path);
     NewProjektParams params;
