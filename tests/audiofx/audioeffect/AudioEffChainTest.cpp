@@ -365,3 +365,25 @@ TEST_F(AudioEffChainTest, AsynchronCalculationAnswersTheTempoOfItsTempoMembers) 
   EXPECT_FLOAT_EQ(tempo.factor, 3.0f);
   EXPECT_EQ(tempo.flag, 0);
 }
+
+TEST_F(AudioEffChainTest, FindNextWithACreatingFilterAtTheLastMemberCreatesAtTheFront) {
+  RegisterAudioEffectType(81, {[](int32_t id, const AudioEffectOwner*) -> CAudioEffect* {
+                                 return new GainEffect(1, id);
+                               },
+                               kPresetDefault, false, nullptr});
+  auto* chain = new CAudioEffChain;
+  Closer closer{chain};
+  const int32_t configuration[] = {20, 80, 100};
+  chain->SetDefaultConfiguration(configuration, 3);
+  auto* equaliser = new GainEffect(1, 101);
+  chain->AddEffect(equaliser);
+  ASSERT_EQ(chain->FindFirstEff(4, 0x40), equaliser);
+  CAudioEffect* created = chain->FindNextEff(81, 0);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(Members(chain), (std::vector<CAudioEffect*>{created, equaliser}));
+  // With 0x40 a loop creates nothing.
+  chain->FindFirstEff(4, 0x40);
+  chain->FindNextEff(4, 0x40);
+  EXPECT_EQ(chain->FindNextEff(81, 0x40), nullptr);
+  EXPECT_EQ(chain->GetEffectCount(), 2);
+}

@@ -189,3 +189,40 @@ TEST(EffectProcessing, OwnerDataIsClonedOnlyWithASize) {
   FreeOwnerData(&borrowed);
   EXPECT_EQ(borrowed, &record);
 }
+
+TEST(EffectProcessing, OffsetModeAnswersOnceTheLatencyIsBuffered) {
+  auto* effect = new GainEffect(2.0f);
+  Closer closer{effect};
+  effect->latencySamples = 256;  // 2048 bytes of stereo float
+  AudioPlayInfo info = PlayInfo(AFX_PLAY_SYNCHRON_OFFSET);
+  ASSERT_EQ(effect->GlobalPlayStart(&info), 0);
+  effect->SetProperty(4, kAfxStereoFloat);
+  effect->SetProperty(5, kAfxStereoFloat);
+  ASSERT_EQ(effect->LocalPlayStart(0), 0);
+  AfxOwnerData owner;
+  std::vector<float> input(256 * 3);
+  std::iota(input.begin(), input.end(), 1.0f);
+  std::vector<int32_t> results;
+  std::vector<float> third;
+  for (int block = 0; block < 3; ++block) {
+    std::vector<float> data(input.begin() + block * 256, input.begin() + (block + 1) * 256);
+    results.push_back(effect->DoEffect(reinterpret_cast<uint8_t*>(data.data()), 1024, -1, &owner, nullptr));
+    third = data;
+  }
+  EXPECT_EQ(results, (std::vector<int32_t>{0, 1024, 1024}));
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(third[i], 2.0f * input[256 + i]) << i;
+}
+
+TEST(EffectProcessing, LatencyModeReportsAnUnderrunWhenLessComesInThanGoesOut) {
+  auto* effect = new GainEffect(1.0f);
+  Closer closer{effect};
+  AudioPlayInfo info = PlayInfo(AFX_PLAY_SYNCHRON_LATENCY);
+  ASSERT_EQ(effect->GlobalPlayStart(&info), 0);
+  effect->SetProperty(4, kAfxStereo16);
+  effect->SetProperty(5, kAfxStereo16);
+  ASSERT_EQ(effect->LocalPlayStart(0), 0);
+  std::vector<int16_t> data(512, 7);
+  AfxOwnerData owner;
+  EXPECT_EQ(effect->DoEffect(reinterpret_cast<uint8_t*>(data.data()), 1024, 512, &owner, nullptr), kAfxUnderrun);
+  EXPECT_EQ(effect->GetState(), EFFECT_OPENED);
+}
