@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,7 @@ class ExplorerDriveWatchTest : public treelist_test::TreeListTest {
   }
   void TearDown() override {
     JxRemoveSimulatedVolume((dir_ / "stick").string());
+    JxRemoveSimulatedVolume((dir_ / "card").string());
     TreeListTest::TearDown();
   }
   bool Shows(const fs::path& p) { return list_->FindItemByPath(p.string()) != nullptr; }
@@ -102,6 +105,67 @@ TEST_F(ExplorerDriveWatchTest, ARemovedVolumeDropsItsRowFromTheDriveList) {
   ASSERT_TRUE(Shows(dir_ / "stick"));
   JxRemoveSimulatedVolume(stick.root);
   EXPECT_TRUE(PollUntil("the volume gone", [&] { return !Shows(dir_ / "stick"); }));
+}
+
+// The record of a volume that came or went, as the main frame passes it on.
+struct VolumeRecord {
+  DWORD size = 16;
+  DWORD deviceType = kDeviceTypeVolume;
+  DWORD reserved = 0;
+  DWORD unitMask = 0;
+};
+
+// The unit bit of a mounted root: the drives count from A, the first root being C.
+DWORD UnitOf(const fs::path& root) {
+  char buffer[8192] = {};
+  const DWORD length = GetLogicalDriveStrings(sizeof buffer, buffer);
+  int index = 2;
+  for (const char* at = buffer; at < buffer + length && *at; at += std::strlen(at) + 1, ++index)
+    if (root.string() + "/" == at) return 1u << index;
+  return 0;
+}
+
+TEST_F(ExplorerDriveWatchTest, ARemovedVolumesRowsLeaveTheFolderTreeAtItsRemovalEvent) {
+  fs::create_directories(dir_ / "card");
+  for (const char* name : {"stick", "card"}) {
+    JxSimulatedVolume volume;
+    volume.root = (dir_ / name).string();
+    volume.driveType = DRIVE_REMOVABLE;
+    JxAddSimulatedVolume(volume);
+  }
+  ASSERT_TRUE(config_.CreateFileList("IDC_JXTLC_TREE"));
+  ASSERT_TRUE(config_.CreateFileListWindow("IDC_JXTLC_TREE", parent, nullptr, nullptr));
+  CJXExplorerJxtlcFileList* tree = config_.GetFileList(1);
+  tree->SetViewMode(kFileListTree);
+  tree->ShowLocation("fs::" + dir_.string() + "/", nullptr);
+  config_.OnPollTimer();  // the drives as they are now
+  // The drive rows below the tree's root, by their locations.
+  auto drives = [&] {
+    std::set<std::string> rows;
+    CJX_JXTLCView* v = tree->GetView();
+    for (CJX_JXTLCViewItem* i = v->GetFirstItem(v->GetFirstItem(nullptr)); i; i = v->GetNextSiblingItem(i))
+      rows.insert(tree->GetItemEntry(i)->GetLocation());
+    return rows;
+  };
+  const std::string stickRow = "fs::" + (dir_ / "stick").string() + "/", cardRow = "fs::" + (dir_ / "card").string() + "/";
+  ASSERT_EQ(drives(), (std::set<std::string>{"fs::/", stickRow, cardRow}));
+  VolumeRecord stick, card;
+  stick.unitMask = UnitOf(dir_ / "stick");
+  card.unitMask = UnitOf(dir_ / "card");
+  ASSERT_NE(stick.unitMask, 0u);
+
+  JxRemoveSimulatedVolume((dir_ / "stick").string());
+  config_.OnDeviceChange(0x8000, reinterpret_cast<LPARAM>(&stick));
+  EXPECT_EQ(drives().size(), 3u) << "an arrival takes nothing out";
+  config_.OnDeviceChange(kDeviceRemoveComplete, reinterpret_cast<LPARAM>(&card));
+  EXPECT_EQ(drives().size(), 3u) << "a volume still there stays";
+  VolumeRecord other = stick;
+  other.deviceType = 3;
+  config_.OnDeviceChange(kDeviceRemoveComplete, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(drives().size(), 3u) << "only volume records count";
+  config_.OnDeviceChange(kDeviceRemoveComplete, reinterpret_cast<LPARAM>(&stick));
+  EXPECT_EQ(drives(), (std::set<std::string>{"fs::/", cardRow}));
+  EXPECT_NE(tree->FindItemByPath(dir_.string()), nullptr) << "the root folder's rows stay";
 }
 
 }  // namespace

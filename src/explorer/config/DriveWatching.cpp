@@ -6,12 +6,14 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <vector>
 
 #include "explorer/list/FileList.h"
 #include "explorer/locations/ExplorerLocation.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "platform/win/Volumes.h"
 
@@ -145,4 +147,56 @@ bool CJXExplorerConfig::OnFolderChanged(CJXExplorerJxtlcFileList* list, const st
   // A tree keeps what it has read and takes in the changes.
   if (list->SyncTree()) OnLocationShown(list, std::string(), list->GetExplorerViewMode());
   return true;
+}
+
+namespace {
+
+// The volume record of a device change as the main frame passes it on.
+struct DeviceVolumeRecord {
+  DWORD size;
+  DWORD deviceType;
+  DWORD reserved;
+  DWORD unitMask;
+};
+
+std::vector<std::string> SplitDriveList(const std::string& list) {
+  std::vector<std::string> roots;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('\0', at);
+    roots.push_back(list.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return roots;
+}
+
+}  // namespace
+
+void CJXExplorerConfig::OnDeviceChange(WPARAM event, LPARAM data) {
+  CJXExplorerJxtlcFileList* tree = nullptr;
+  for (const auto& [name, list] : m_lists)
+    if (list->GetExplorerViewMode() == kFileListTree) tree = list;
+  if (!tree || !tree->GetView() || event != kDeviceRemoveComplete || !data) return;
+  const auto* record = reinterpret_cast<const DeviceVolumeRecord*>(data);
+  if (record->deviceType != kDeviceTypeVolume) return;
+  // A unit's bit counts the drives from A, the first root ("/") being C; the
+  // drives as the last poll saw them, since the volume is gone by now. A
+  // root that is still mounted is not the one that went.
+  const std::vector<std::string> known = SplitDriveList(m_drives);
+  const std::vector<std::string> mounted = SplitDriveList(DriveList());
+  CJX_JXTLCView* view = tree->GetView();
+  CJX_JXTLCViewItem* top = view->GetFirstItem(nullptr);
+  if (!top) return;
+  for (int bit = 0; bit < 32; ++bit) {
+    if (!(record->unitMask & (1u << bit)) || bit < 2 || static_cast<size_t>(bit - 2) >= known.size()) continue;
+    const std::string& root = known[static_cast<size_t>(bit - 2)];
+    if (root.empty() || std::find(mounted.begin(), mounted.end(), root) != mounted.end()) continue;
+    for (CJX_JXTLCViewItem* child = view->GetFirstItem(top); child;) {
+      CJX_JXTLCViewItem* next = view->GetNextSiblingItem(child);
+      CJXExplorerFileEntry* entry = tree->GetItemEntry(child);
+      if (entry && entry->GetLocation().compare(kFileSystemScheme.size(), root.size(), root) == 0)
+        tree->DeleteItem(child);
+      child = next;
+    }
+  }
 }

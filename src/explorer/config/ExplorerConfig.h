@@ -67,6 +67,11 @@ enum ExplorerLocationKind : int32_t {
   kLocationKindAlbum = 3,
 };
 
+// A device change's codes as the explorer heeds them: a completed removal,
+// and a volume's record.
+inline constexpr WPARAM kDeviceRemoveComplete = 0x8004;
+inline constexpr DWORD kDeviceTypeVolume = 2;
+
 // The control id of the explorer's tool bar.
 inline constexpr int kExplorerToolBarId = -666;
 
@@ -386,6 +391,12 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   // pause applies what changed meanwhile, once.
   virtual void OnPollTimer();
   void OnTimer(UINT_PTR, double) override { OnPollTimer(); }
+  // A device change as the main frame heard it (the event code and the
+  // volume record, whose unit mask names the drives by the program's drive
+  // indices): a completed removal takes the rows of the volumes that went
+  // out of the folder tree (the last tree-mode list by name) at once. The
+  // poll then brings every list in line with the drives there are.
+  virtual void OnDeviceChange(WPARAM event, LPARAM data);
   // A change was seen: the list re-reads what it shows; false for a null list.
   virtual bool OnFolderChanged(CJXExplorerJxtlcFileList* list, const std::string& changedPath);
 
