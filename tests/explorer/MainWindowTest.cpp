@@ -113,30 +113,30 @@ TEST_F(ExplorerMainWindowTest, TheWindowIsAChildNamedExplorerControlLaidOutFromI
 
   RECT client{};
   ::GetClientRect(main_->GetSafeHwnd(), &client);
-  EXPECT_EQ(Text(client), "0,0,560,380");
+  EXPECT_EQ(Text(client), "0,0,800,420");
   EXPECT_EQ(Place("IDC_BTN_EXPBROWSEPREV"), "6,6,62,28");
   EXPECT_EQ(Place("IDC_BTN_EXPBROWSENEXT"), "66,6,130,28");
   EXPECT_EQ(Place("IDC_BTN_EXPBROWSEUP"), "134,6,176,28");
   EXPECT_NE(dynamic_cast<CJX_ComboBox*>(Control("IDC_CBB_EXPDRIVE")), nullptr);
   EXPECT_EQ(Place("IDC_CBB_EXPPATH").substr(0, 6), "288,6,");
-  EXPECT_EQ(Place(tree_), "6,34,186,374");
-  EXPECT_EQ(Place(files_), "192,34,554,374");
+  EXPECT_EQ(Place(tree_), "6,34,256,414");
+  EXPECT_EQ(Place(files_), "262,34,794,414");
   EXPECT_EQ(tree_->GetExplorerViewMode(), kFileListTree);
   EXPECT_EQ(files_->GetExplorerViewMode(), kFileListDetails);
   EXPECT_GE(files_->GetDlgCtrlID(), 101);
 
   // A larger window: the path box and the file list grow, the view box keeps
   // to the right edge, both lists reach the bottom, the tree keeps its width.
-  ::MoveWindow(main_->GetSafeHwnd(), 0, 0, 700, 420, TRUE);
-  EXPECT_EQ(Place(files_), "192,34,694,414");
-  EXPECT_EQ(Place(tree_), "6,34,186,414");
+  ::MoveWindow(main_->GetSafeHwnd(), 0, 0, 960, 500, TRUE);
+  EXPECT_EQ(Place(files_), "262,34,954,494");
+  EXPECT_EQ(Place(tree_), "6,34,256,494");
   const std::string options = Place("IDC_CBB_EXPOPTIONS");
-  EXPECT_EQ(options.substr(options.size() - 6), "694,28") << options;
+  EXPECT_EQ(options.substr(options.size() - 6), "954,28") << options;
   const std::string path = Place("IDC_CBB_EXPPATH");
-  EXPECT_EQ(path.substr(0, 10), "288,6,588,") << path;
+  EXPECT_EQ(path.substr(0, 10), "288,6,848,") << path;
   ASSERT_FALSE(config_.sizes.empty());
-  EXPECT_EQ(config_.sizes.back().cx, 700);
-  EXPECT_EQ(config_.sizes.back().cy, 420);
+  EXPECT_EQ(config_.sizes.back().cx, 960);
+  EXPECT_EQ(config_.sizes.back().cy, 500);
 }
 
 TEST_F(ExplorerMainWindowTest, TheWindowShowsARealFolderItsSubfoldersInTheTreeAndANewFileWithoutAClick) {

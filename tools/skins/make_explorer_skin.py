@@ -18,11 +18,11 @@ from make_arranger_skins import mainscreen_control_templates  # noqa: E402
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0",
                    "explorer")
 
-WIDTH, HEIGHT = 560, 380
+WIDTH, HEIGHT = 800, 420
 MARGIN = 6
 ROW_TOP, ROW_BOTTOM = 6, 28
 LISTS_TOP = 34
-TREE_RIGHT = 186
+TREE_RIGHT = 256
 
 
 def control(name, kind, template, rect, style, text=None):

@@ -1,0 +1,93 @@
+// Shots of the media explorer's window, made by its configuration from the
+// shipped skin: the folder tree beside the file list, showing a folder of a
+// camera's memory card.
+#include "Shots.h"
+
+#include "core/files/ProgramFolders.h"
+#include "explorer/config/ExplorerConfig.h"
+#include "explorer/list/FileList.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "platform/win/Volumes.h"
+
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace shots {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tree (IDC_JXTLC2) and the file list (IDC_JXTLC1) follow each other.
+struct ShotExplorerConfig : CJXExplorerConfig {
+  ShotExplorerConfig() {
+    char folder[1024] = {};
+    GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/explorer/", sizeof folder);
+    SetSkin(folder, "CExplorerV3MainWin.ini");
+  }
+  void AddListControl(const std::string& name, CJXExplorerJxtlcFileList* list) override {
+    GetLinkGroups()[0].lists.push_back(list);
+    list->SetViewMode(name == "IDC_JXTLC2" ? kFileListTree : kFileListDetails);
+  }
+};
+
+// A memory card with a holiday's clips and pictures, mounted as a volume.
+fs::path MakeCard() {
+  const fs::path card = fs::temp_directory_path() / "jx_shot_explorer_card";
+  fs::remove_all(card);
+  const fs::path holiday = card / "Holiday 2026";
+  for (const char* folder : {"Beach", "Harbour", "Mountains"}) fs::create_directories(holiday / folder);
+  fs::create_directories(card / "Birthday");
+  const std::vector<std::pair<const char*, size_t>> files{
+      {"Beach walk.avi", 48213}, {"Boat trip.mpg", 120511}, {"Sunset.jpg", 2304},
+      {"Ice cream.jpg", 1877},   {"Waves.wav", 8820},
+  };
+  // One afternoon of the holiday, so the picture is the same on every run.
+  const std::chrono::sys_seconds afternoon{std::chrono::sys_days{std::chrono::year{2026} / 7 / 14} +
+                                           std::chrono::hours{14}};
+  fs::file_time_type when = fs::file_time_type::clock::from_sys(afternoon);
+  for (const auto& [name, size] : files) {
+    std::ofstream(holiday / name) << std::string(size, 'x');
+    fs::last_write_time(holiday / name, when);
+    when += std::chrono::minutes{17};
+  }
+  JxSimulatedVolume volume;
+  volume.root = card.string();
+  volume.driveType = DRIVE_REMOVABLE;
+  volume.label = "CAMERA";
+  volume.fileSystem = "FAT32";
+  JxAddSimulatedVolume(volume);
+  return card;
+}
+
+void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
+  const fs::path card = MakeCard();
+  Stage stage(&f.owner, 800, 420);
+  {
+    ShotExplorerConfig config;
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    CJXExplorerJxtlcFileList* files = config.GetFileList(0);
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + (card / "Holiday 2026").string() + "/");
+    if (CJX_JXTLCViewItem* clip = files->FindItemByPath((card / "Holiday 2026" / "Boat trip.mpg").string()))
+      files->SelectItem(clip, true, false);
+    JxPumpMessages();
+    run.Grab(stage.m_hWnd);
+  }
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+}
+
+std::vector<Shot> ExplorerShotTable() {
+  return {
+      {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
+  };
+}
+
+const ShotGroup kExplorerShots("72-explorer", ExplorerShotTable);
+
+}  // namespace
+}  // namespace shots
