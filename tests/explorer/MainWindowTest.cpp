@@ -8,6 +8,7 @@
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/controls/treelist/TreeListTestSupport.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
@@ -268,6 +269,53 @@ TEST_F(ExplorerMainWindowTest, AMissingSkinMakesTheWindowFail) {
   broken.SetSkin(jxtest::ScratchDir("explorer-noskin").string() + "/", "CExplorerV3MainWin.ini");
   EXPECT_FALSE(broken.CreateMainWindow(CWnd::FromHandle(parent), 78, true));
   EXPECT_EQ(broken.GetFileList(0), nullptr);
+}
+
+// A window skin with a tool bar: the tool bar is made from its own skin, in
+// the window, with the id -666 and its scroll bar fixed, and the configuration
+// hears its buttons when it listens to tool bars.
+struct ToolBarConfig : WindowConfig, CJX_ToolBarListener {
+  std::vector<std::string> pressed;
+  void OnButtonDown(CJX_Sender*, std::string name, UINT, CPoint*) override { pressed.push_back(name); }
+  using WindowConfig::OnButtonUp;
+};
+
+TEST_F(ExplorerMainWindowTest, ASkinsToolBarIsMadeFromTheToolBarSkinAsTheWindowsToolBar) {
+  char shipped[1024] = {};
+  GetPathInProgramFolder(shipped, "Bitmaps/jxgui.4.0/", sizeof shipped);
+  const fs::path folder = jxtest::ScratchDir("explorer-toolbar");
+  for (const auto& entry : fs::directory_iterator(shipped))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+  jxtest::WriteFileText(folder / "Window.ini",
+                        "[dialog]\nname = Window\ntemplate = JXGUIDialog\nposition = 0, 0, 400, 300\n"
+                        "controlTemplateFile = jxgui4_0_controls.ini\n\n"
+                        "[IDC_TOOLBAR_RIDER]\ntype = unknown\ncreate = create\ntemplate = ToolBar\n"
+                        "position = 0, 0, 400, 40\nstyle = WS_CHILD | WS_VISIBLE\n\n"
+                        "[IDC_JXTLC1]\ntype = unknown\ncreate = create\ntemplate = JXGUITreeList\n"
+                        "position = 0, 40, 400, 300\nstyle = WS_CHILD | WS_VISIBLE\n");
+  jxtest::WriteFileText(folder / "ToolBar.ini",
+                        "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\n\n"
+                        "[IDC_BTN_VIDEOS]\ncreate = create\ntype = CJX_UniButton\ntemplate = JXGUIButton\n"
+                        "position = 4, 4, 80, 26\nstyle = WS_CHILD | WS_VISIBLE\ntext = Videos\n\n"
+                        "[IDC_SCROLLBAR_BACK_FORWARD]\ncreate = create\ntype = CJX_ScrollBar\n"
+                        "template = JXGUIScrollBarHorizontal\nposition = 300, 8, 380, 22\n"
+                        "style = WS_CHILD | WS_VISIBLE | SBS_HORZ\n");
+  ::ShowWindow(main_->GetSafeHwnd(), SW_HIDE);  // the fixture's window lies on the same place
+  ToolBarConfig config;
+  config.SetSkin(folder.string() + "/", "Window.ini");
+  config.SetToolBarIniName("ToolBar.ini");
+  ASSERT_TRUE(config.CreateMainWindow(CWnd::FromHandle(parent), 79, true));
+  CJX_ToolBar* bar = config.GetToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(::GetParent(bar->GetSafeHwnd()), config.GetMainWindow()->GetSafeHwnd());
+  EXPECT_EQ(::GetDlgCtrlID(bar->GetSafeHwnd()), kExplorerToolBarId);
+  EXPECT_EQ(bar->GetOptions(), 1u);
+  EXPECT_TRUE(bar->IsFixedControl(bar->FindControlByName("IDC_SCROLLBAR_BACK_FORWARD")));
+  ASSERT_NE(config.GetFileList(0), nullptr) << "the window's list beside it";
+  CWnd* videos = bar->FindControlByName("IDC_BTN_VIDEOS");
+  ASSERT_NE(videos, nullptr);
+  JxClickClient(videos->GetSafeHwnd(), POINT{10, 8});
+  EXPECT_EQ(config.pressed, std::vector<std::string>{"IDC_BTN_VIDEOS"});
 }
 
 TEST(ExplorerPathText, LocationsAreShownWithoutTheirSchemeAndWithTheirLevelsJoined) {

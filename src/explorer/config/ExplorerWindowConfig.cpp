@@ -74,16 +74,21 @@ void CJXExplorerConfig::OnCreateUnknownControl(CJX_Sender*, std::string name, st
     if (CreateFileListWindow(name, parent, nullptr, &made)) {
       it->second->ApplyViewTemplate(owner, templateName);
       if (id) *id = made;
-      // The list stands where the skin puts it until the skin's alignment moves it.
+      // The list (as the tool bar) stands where the skin puts it until the
+      // skin's alignment moves it.
       if (rect.right > rect.left && rect.bottom > rect.top)
         ::MoveWindow(it->second->GetSafeHwnd(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      TRUE);
     }
     return;
   }
-  if (name == kToolBarName)
+  if (name == kToolBarName) {
     CreateToolBarWindow(m_toolBar, nullptr, id, GetSkinFolder(), m_toolBarIniName, m_mainWindow.get(),
                         dynamic_cast<CJX_ToolBarListener*>(this));
+    if (m_toolBar && m_toolBar->GetSafeHwnd() && rect.right > rect.left && rect.bottom > rect.top)
+      ::MoveWindow(m_toolBar->GetSafeHwnd(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   TRUE);
+  }
 }
 
 void CJXExplorerConfig::OnReleaseUnknownControl(CJX_Sender*, std::string name, RECT, bool) {
