@@ -256,6 +256,16 @@ TEST_F(ExplorerMainWindowTest, ShowingTheWindowAttachesTheToolBarButtonsAndHidin
   EXPECT_EQ(config_.keys, std::vector<UINT>{VK_F5});
 }
 
+TEST_F(ExplorerMainWindowTest, ACustomControlOfAListNameThereIsAlreadyMakesNothing) {
+  CWnd* made = nullptr;
+  config_.OnCreateUnknownControlObject(nullptr, "IDC_JXTLC1", RECT{0, 0, 10, 10}, true, &made);
+  EXPECT_EQ(made, nullptr);
+  config_.OnCreateUnknownControlObject(nullptr, "IDC_STATIC_SOMETHING", RECT{0, 0, 10, 10}, true, &made);
+  EXPECT_EQ(made, nullptr) << "other names are left to the designer";
+  EXPECT_EQ(config_.GetFileList(2), nullptr);
+  EXPECT_EQ(config_.GetFileList(0), files_);
+}
+
 TEST_F(ExplorerMainWindowTest, ClosingTheWindowKeepsTheObjectMadeWithoutAutoDelete) {
   ASSERT_EQ(config_.GetItemCount(files_), 0);
   ::DestroyWindow(main_->GetSafeHwnd());
