@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/output/AudioEngine.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "core/log/Logger.h"
 
@@ -575,7 +576,15 @@ uint8_t* CAudioEffect::PullFromDataBuffer(int32_t length, bool rewind, AudioChan
   EnsureDataBuffer(0, 0);
   if (rewind && m_outputPosition != 0) m_dataBuffer->RewindToPreview();
   int32_t block = length;
-  if (m_playInfo.blockLength > 0) block = std::min(m_playInfo.blockLength, length);
+  if (m_playInfo.blockLength > 0) {
+    block = m_playInfo.blockLength;
+    // The engine's block length counts float frames; a 16-bit input fills half the bytes.
+    if (m_ownerData && m_ownerData->kind == 4 && !(m_inputFormat & kAfxFormatFloat) &&
+        AudioEngineFormat == AUDIO_FORMAT_FLOAT) {
+      block /= 2;
+    }
+    block = std::min(block, length);
+  }
   block = std::max(block, m_playInfo.minimumBlockLength);
   const int32_t reserve = static_cast<int32_t>(std::max<int64_t>(
       std::max(GetTotalLatency(false), length), m_requestLength));
@@ -594,8 +603,21 @@ uint8_t* CAudioEffect::PullFromDataBuffer(int32_t length, bool rewind, AudioChan
     m_dataBuffer->ValidateBuffer(target, block);
   }
   uint8_t* data = m_dataBuffer->GetDataPointer(length);
-  if (data && channels && channels->channel) {
+  if (!data) return nullptr;
+  if (channels && channels->channel) {
     std::memcpy(channels->channel, data, static_cast<size_t>(std::min(length, channels->size)));
+  }
+  // The markers of the bytes handed out go to the fill context, at their
+  // sample positions.
+  const int32_t count = m_dataBuffer->GetMarkers(data, nullptr, 0);
+  if (count > 0 && m_fillContext) {
+    std::vector<TAEMarker> markers(static_cast<size_t>(count));
+    m_dataBuffer->GetMarkers(data, markers.data(), count);
+    const int32_t frame = std::max(AfxFrameBytes(m_calcFormat), 1);
+    for (TAEMarker& marker : markers) {
+      marker.position /= frame;
+      m_fillContext->markers.push_back(marker);
+    }
   }
   return data;
 }

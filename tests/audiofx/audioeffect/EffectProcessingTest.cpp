@@ -226,3 +226,50 @@ TEST(EffectProcessing, LatencyModeReportsAnUnderrunWhenLessComesInThanGoesOut) {
   EXPECT_EQ(effect->DoEffect(reinterpret_cast<uint8_t*>(data.data()), 1024, 512, &owner, nullptr), kAfxUnderrun);
   EXPECT_EQ(effect->GetState(), EFFECT_OPENED);
 }
+
+namespace {
+
+// Pulls its input through the data buffer in blocks of 16 bytes, as effects
+// that look ahead do.
+class LookAhead : public GainEffect {
+ public:
+  int32_t UserAsynchronCalc(uint8_t* destination, int32_t length, AfxTempoRecord*, AudioChannelList*) override {
+    uint8_t* data = PullFromDataBuffer(length, false, nullptr);
+    if (!data) return kAfxNoMemory;
+    std::memcpy(destination, data, static_cast<size_t>(length));
+    return 0;
+  }
+};
+
+// Delivers 16 bytes a call and a marker at the second frame of the third call.
+int32_t MarkedFill(AfxFillContext* context) {
+  static int calls = 0;
+  ++calls;
+  std::memset(context->buffer, calls, static_cast<size_t>(context->length));
+  if (calls == 3) {
+    TAEMarker marker;
+    marker.flags = 0x20;
+    marker.position = 8;  // bytes into this block
+    context->markers.push_back(marker);
+  }
+  return 1;
+}
+
+}  // namespace
+
+TEST(EffectProcessing, MarkersOfTheFillComeOutWithTheirBytes) {
+  auto* effect = new LookAhead;
+  Closer closer{effect};
+  AudioPlayInfo info = PlayInfo(AFX_PLAY_ASYNCHRON);
+  info.blockLength = 16;
+  ASSERT_EQ(effect->GlobalPlayStart(&info), 0);
+  AfxOwnerData owner;
+  std::vector<uint8_t> out(64);
+  ASSERT_EQ(effect->FillAudioBufferAsynchron(out.data(), 64, &owner, 0, kAfxStereoFloat, kAfxStereoFloat, &MarkedFill),
+            0);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[63], 4);
+  ASSERT_EQ(effect->GetFillContext()->markers.size(), 1u);
+  // Block 3 starts at byte 32: the marker lies at byte 40, frame 5.
+  EXPECT_EQ(effect->GetFillContext()->markers[0].position, 5);
+}
