@@ -41,6 +41,9 @@
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 #include "video/geometry/PreviewServices.h"
+#include "platform/ui/RichEditControl.h"
+#include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleServices.h"
 
 namespace shots {
 namespace {
@@ -134,6 +137,51 @@ void FrameShot(ShotFixture& f, ShotRun& run, LONG kind) {
   MonitorScene scene(f, kind, true);
   ShowFrameAtPlayCursor(f.movie);
   run.Grab(GetVideoMonitor()->m_hWnd);
+}
+
+// A white title with shadow and outline over the movie, drawn by the titles'
+// renderer into the monitor's frame.
+void TitleShot(ShotFixture& f, ShotRun& run) {
+  const VideoTitleServices savedTitles = GetVideoTitleServices();
+  InstallTitleServices();
+  MonitorScene scene(f, 0, false);
+  ProjektInfo media{};
+  media.pi_Type = PROJEKT_MEDIA;
+  PlayListEntry* title = f.KindObject(MEDIA_KIND_TITLE, 0, 4 * 48000);
+  title->ple_SourceProjekt = &media;
+  title->ple_Volume = kVolumeUnity;
+  ResetPLESizePosition(title);
+  title->ple_VideoMixFlags = VMF_STAMP | kTitleBlackBackground;
+  title->ple_Flags |= kTitleSmoothEdges;
+  CreateTitleRecord(title);
+  HWND edit = GetMainTitleRichEdit();
+  SetWindowText(edit, "Summer holiday\n2026");
+  CHARRANGE all{0, -1};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  CHARFORMAT cf{};
+  cf.cbSize = kCharFormatSize;
+  cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD;
+  cf.dwEffects = CFE_BOLD;
+  std::strcpy(cf.szFaceName, "DejaVu Sans");
+  cf.yHeight = 360;
+  cf.crTextColor = RGB(255, 230, 80);
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+  PARAFORMAT2 pf{};
+  pf.cbSize = kParaFormat2Size;
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_CENTER;
+  SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  SaveRichEditToTitle(title, edit);
+  TitleObjectRecord* r = GetTitleRecord(title);
+  r->tr_Flags = kTitleShadow | kTitleOutline;
+  r->tr_ShadowOffsetX = r->tr_ShadowOffsetY = 3;
+  r->tr_ShadowColor = RGB(40, 40, 40);
+  r->tr_OutlineWidth = 1;
+  r->tr_OutlineSolid = 1;
+  r->tr_OutlineColor = RGB(0, 0, 160);
+  ShowFrameAtPlayCursor(f.movie);
+  run.Grab(GetVideoMonitor()->m_hWnd);
+  SetVideoTitleServices(savedTitles);
 }
 
 void TimeShot(ShotFixture& f, ShotRun& run) {
@@ -328,6 +376,7 @@ std::vector<Shot> MonitorShotTable() {
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 0); }},
       {"monitor-frame-overlay", "Video monitor: the same frame through the YUY2 overlay",
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 2); }},
+      {"monitor-title", "Video monitor: a title with shadow and outline, drawn by the title renderer", TitleShot},
       {"monitor-time", "Video monitor with the time display at the bottom of the picture", TimeShot},
       {"monitor-video-size", "Video size dialog with the monitor's present size", VideoSizeShot},
       {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
