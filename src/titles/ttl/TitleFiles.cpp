@@ -323,3 +323,10 @@ int ApplyTickerDescription(ProjektInfo* movie, PlayListEntry* title, const char*
   DropPictures(title);
   return 1;
 }
+
+void LocaliseTemplateTitle(ProjektInfo* movie, PlayListEntry* object, const char* templatePath) {
+  const TitleObjectRecord* record = GetTitleRecord(object);
+  if (!record || (record->tr_Flags & kTitleUserText)) return;
+  const std::string text = ReadPresetInfoText(templatePath, true, false);
+  if (!text.empty()) SetTitleTextFromString(movie, object, text.c_str(), true);
+}

@@ -49,3 +49,7 @@ void ConvertTitleFontSizesToScreen(PlayListEntry* title);
 // a short one that fits becomes a centred still title. 1 when done; 0
 // without "Comment".
 int ApplyTickerDescription(ProjektInfo* movie, PlayListEntry* title, const char* iniPath, uint32_t stateBits);
+
+// A loaded template's title gets the localised text of its folder's
+// "translation.ini", line by line, unless the text is the user's.
+void LocaliseTemplateTitle(ProjektInfo* movie, PlayListEntry* object, const char* templatePath);

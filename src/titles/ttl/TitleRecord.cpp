@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/memory/TypedMemory.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/records/RecordAttachments.h"
 #include "platform/ui/RichEditControl.h"
 #include "platform/ui/User.h"
@@ -312,4 +313,71 @@ void CopyTitleRecord(PlayListEntry* target, const PlayListEntry* source) {
   SetAttachmentData(target, g_titleKind, record);
   SetTitlePosX(target, static_cast<float>(x));
   SetTitlePosY(target, static_cast<float>(y));
+}
+
+namespace {
+
+void ReplaceRange(HWND edit, LONG from, LONG to, const std::string& text) {
+  CHARRANGE range{from, to};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace
+
+void SetTitleTextKeepFormat(HWND edit, const char* text, bool perLine) {
+  if (!edit || !text) return;
+  CHARRANGE all{0, -1};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  CHARFORMAT cf{};
+  cf.cbSize = kCharFormatSize;
+  SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  PARAFORMAT2 pf{};
+  pf.cbSize = kParaFormat2Size;
+  SendMessage(edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  std::string rest = text;
+  if (!perLine) {
+    ReplaceRange(edit, 0, -1, rest);
+  } else {
+    for (int line = 0;; ++line) {
+      const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+      const LONG start = static_cast<LONG>(SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+      const size_t br = rest.find('\n');
+      if (start < 0 || br == std::string::npos || line >= lines - 1) {
+        ReplaceRange(edit, std::max<LONG>(0, start), -1, rest);
+        break;
+      }
+      // The line's own text, without its break.
+      const LONG length = static_cast<LONG>(SendMessage(edit, EM_LINELENGTH, 0, start));
+      ReplaceRange(edit, start, start + length, rest.substr(0, br));
+      rest = rest.substr(br + 1);
+    }
+  }
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  if (pf.dwMask & PFM_ALIGNMENT) {
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    PARAFORMAT2 align{};
+    align.cbSize = kParaFormat2Size;
+    align.dwMask = PFM_ALIGNMENT;
+    align.wAlignment = pf.wAlignment;
+    SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&align));
+  }
+}
+
+void SetTitleTextFromString(ProjektInfo*, PlayListEntry* object, const char* text, bool perLine) {
+  if (!GetTitleRecord(object) || !text) return;
+  std::string lines;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '\\' && p[1] == 'n') {
+      lines += '\n';
+      ++p;
+    } else {
+      lines += *p;
+    }
+  }
+  HWND edit = LoadTitleIntoMainRichEdit(object);
+  if (!edit) return;
+  SetTitleTextKeepFormat(edit, lines.c_str(), perLine);
+  SaveRichEditToTitle(object, edit);
+  if (const auto flush = GetObjectEditServices().flushPictureObjectCache) flush(object, 0);
 }

@@ -11,6 +11,7 @@
 #include "platform/win/WinTypes.h"
 
 struct PlayListEntry;
+struct ProjektInfo;
 
 inline constexpr uint32_t kTitleRecordSize = 136;
 
@@ -120,3 +121,12 @@ HWND LoadTitleIntoMainRichEdit(PlayListEntry* object);
 // source's and not freed): text, words 3 to 12, the position and the effect
 // words 25 to 33 come from the source.
 void CopyTitleRecord(PlayListEntry* target, const PlayListEntry* source);
+
+// Replaces the control's text keeping its formatting: as a whole, or line
+// by line (each existing line keeps its own character format; the rest of
+// the text replaces everything from the control's last line on). An
+// alignment the text carried is given to every paragraph afterwards.
+void SetTitleTextKeepFormat(HWND edit, const char* text, bool perLine);
+// The title's text from a string in which each backslash and "n" starts a
+// new line; its cached pictures are dropped.
+void SetTitleTextFromString(ProjektInfo* movie, PlayListEntry* object, const char* text, bool perLine);

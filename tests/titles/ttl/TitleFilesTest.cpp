@@ -159,4 +159,42 @@ TEST_F(TitleFilesTest, AFiftyCharacterTickerRunsAndAFortyNineCharacterOneStands)
   EXPECT_EQ(ApplyTickerDescription(nullptr, none, empty.c_str(), 0), 0);
 }
 
+TEST_F(TitleFilesTest, ALocalisedTemplateTextKeepsEachLinesFormat) {
+  Write(folder_ / "Set" / "translation.ini", "[Wave]\ntext=Hello\\nWorld\n");
+  const std::string path = (folder_ / "Set" / "Wave.tfx").string();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  SetText(title, "first line\nsecond line", 480, 0x0000FF);
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  CHARRANGE second{11, 22};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&second));
+  CHARFORMAT blue{};
+  blue.cbSize = kCharFormatSize;
+  blue.dwMask = CFM_COLOR;
+  blue.crTextColor = 0xFF0000;
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&blue));
+  SaveRichEditToTitle(title, edit);
+  LocaliseTemplateTitle(movie, title, path.c_str());
+  edit = LoadTitleIntoMainRichEdit(title);
+  char text[64] = {};
+  GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "Hello\r\nWorld");
+  auto colourAt = [&](LONG at) {
+    CHARRANGE one{at, at + 1};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&one));
+    CHARFORMAT cf{};
+    cf.cbSize = kCharFormatSize;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    return cf.crTextColor;
+  };
+  EXPECT_EQ(colourAt(0), 0x0000FFu);
+  EXPECT_EQ(colourAt(6), 0xFF0000u);
+  // The user's own text stays.
+  GetTitleRecord(title)->tr_Flags |= kTitleUserText;
+  Write(folder_ / "Set" / "translation.ini", "[Wave]\ntext=Other\n");
+  LocaliseTemplateTitle(movie, title, path.c_str());
+  GetWindowText(LoadTitleIntoMainRichEdit(title), text, sizeof text);
+  EXPECT_STREQ(text, "Hello\r\nWorld");
+}
+
 }  // namespace
