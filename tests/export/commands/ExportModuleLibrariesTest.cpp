@@ -207,4 +207,13 @@ TEST(ExportModuleLibraries, ATargetThatCannotBeWrittenFailsAndLeavesNothing) {
   module->Release();
 }
 
+TEST(ExportModuleLibraries, TheWindowsMediaProxyBesideTheProgramLoadsAndIsFreed) {
+  ASSERT_FALSE(IsWindowsMediaProxyLoaded());
+  LoadWindowsMediaProxy();
+  EXPECT_TRUE(IsWindowsMediaProxyLoaded());
+  LoadWindowsMediaProxy();  // once
+  FreeWindowsMediaProxy();
+  EXPECT_FALSE(IsWindowsMediaProxyLoaded());
+}
+
 }  // namespace
