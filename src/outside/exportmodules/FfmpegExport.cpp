@@ -712,6 +712,7 @@ constexpr ParameterShape kParameters[] = {
     {PAI_ENC_ACTIVE_MPEG_GOP_COPY_TEMP, PAI_TYPE_NUMBER, 4},
     {23, PAI_TYPE_CODE, 4},
     {26, kPaiTypeSplitPoint, 8},
+    {34, PAI_TYPE_CODE, 4},
     {PAI_ENC_MPEG_DP4_GOP_COPY_SET, PAI_TYPE_CODE, 4},
 };
 
@@ -747,7 +748,9 @@ HRESULT CFfmpegExport::GetParameter(DWORD id, DWORD* type, void* value, DWORD* s
     case PAI_ENC_ACTIVE_MPEG_GOP_COPY_TEMP: number = settings_.gopCopy; break;
     case 23: number = settings_.vbr; break;
     case 26: std::memcpy(value, &settings_.splitPoint, 8); return S_OK;
-    // Groups of pictures are never copied: every frame is encoded.
+    // Groups of pictures are never copied: every frame is encoded, so no
+    // smart rendering is bound to a bit rate either.
+    case 34:
     case PAI_ENC_MPEG_DP4_GOP_COPY_SET: number = 0; break;
   }
   std::memcpy(value, &number, 4);

@@ -181,6 +181,9 @@ TEST(ExportModuleLibraries, TheMpegModuleTakesItsPresetAndKeepsToItsBitRates) {
   DWORD active = 7;
   EXPECT_EQ(parameter->GetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, &type, &active, &size, 0), S_OK);
   EXPECT_EQ(active, 0u);  // groups of pictures are never copied
+  active = 7;
+  EXPECT_EQ(parameter->GetParameter(34, &type, &active, &size, 0), S_OK);
+  EXPECT_EQ(active, 0u);  // nor is smart rendering bound to a bit rate
   EXPECT_EQ(parameter->SetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, PAI_TYPE_NUMBER, &on, 4, 0), E_INVALIDARG);
   EXPECT_EQ(parameter->GetParameter(99, &type, nullptr, &size, 0), E_FAIL);
   parameter->Release();
