@@ -27,14 +27,17 @@ PathParts Split(const std::string& path) {
 }  // namespace
 
 bool CJXExplorerSubPathTranslationHandler::Translate(const std::string& path, std::string* displayName) {
-  const PathParts parts = Split(path);
   // The program folder with its final separator, so that a sibling whose
-  // name merely begins like it is not taken for it.
-  std::string program = JxProgramDir();
-  if (program.empty() || program.back() != '/') program += '/';
-  if (parts.folder.size() < program.size() ||
-      strncasecmp(parts.folder.c_str(), program.c_str(), program.size()) != 0)
-    return false;
+  // name merely begins like it is not taken for it. Lists ask for every name
+  // they sort: a path outside it is turned away before anything is copied.
+  static const std::string program = [] {
+    std::string folder = JxProgramDir();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+  }();
+  if (path.size() < program.size() || strncasecmp(path.c_str(), program.c_str(), program.size()) != 0) return false;
+  const PathParts parts = Split(path);
+  if (parts.folder.size() < program.size()) return false;
 
   CJXIniFileReader* reader = GetIniReader((parts.folder + "translation.ini").c_str());
   if (!reader) {

@@ -84,17 +84,22 @@ std::string JxHomeDir() {
 }
 
 std::string JxProgramDir() {
-  std::string exe = FoldersExecutablePath();
-  size_t slash = exe.find_last_of('/');
-  if (slash != std::string::npos) {
-    std::string installed = exe.substr(0, slash) + "/../share/jxstudio";
-    if (FoldersIsFolder(installed)) {
-      char resolved[PATH_MAX];
-      if (realpath(installed.c_str(), resolved)) return resolved;
-      return installed;
+  // The executable does not move while it runs: its folder is resolved once
+  // (the explorer asks for it for every name it sorts).
+  static const std::string programDir = [] {
+    std::string exe = FoldersExecutablePath();
+    size_t slash = exe.find_last_of('/');
+    if (slash != std::string::npos) {
+      std::string installed = exe.substr(0, slash) + "/../share/jxstudio";
+      if (FoldersIsFolder(installed)) {
+        char resolved[PATH_MAX];
+        if (realpath(installed.c_str(), resolved)) return std::string(resolved);
+        return installed;
+      }
     }
-  }
-  return FoldersStripSlashes(JX_BUILD_PROGRAM_DIR);
+    return FoldersStripSlashes(JX_BUILD_PROGRAM_DIR);
+  }();
+  return programDir;
 }
 
 HINSTANCE JxProgramInstance() {
