@@ -44,6 +44,7 @@
 #include "platform/ui/RichEditControl.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleServices.h"
+#include "model/records/Lookups.h"
 
 namespace shots {
 namespace {
@@ -179,6 +180,8 @@ void TitleShot(ShotFixture& f, ShotRun& run) {
   r->tr_OutlineWidth = 1;
   r->tr_OutlineSolid = 1;
   r->tr_OutlineColor = RGB(0, 0, 160);
+  f.movie->pi_RangeInfo.ri_Left = 48000;
+  if (SampleInfo* track = GetTrackAtIndex(f.movie, 0)) track->si_Volume = 0x7fff;  // unity, as the mixer sets it
   ShowFrameAtPlayCursor(f.movie);
   run.Grab(GetVideoMonitor()->m_hWnd);
   SetVideoTitleServices(savedTitles);
