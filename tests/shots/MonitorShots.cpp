@@ -45,6 +45,9 @@
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleServices.h"
 #include "model/records/Lookups.h"
+#include "core/memory/MinList.h"
+#include "model/records/Objects.h"
+#include "model/records/Samples.h"
 
 namespace shots {
 namespace {
@@ -146,7 +149,7 @@ void TitleShot(ShotFixture& f, ShotRun& run) {
   const VideoTitleServices savedTitles = GetVideoTitleServices();
   InstallTitleServices();
   MonitorScene scene(f, 0, false);
-  ProjektInfo media{};
+  static ProjektInfo media{};
   media.pi_Type = PROJEKT_MEDIA;
   PlayListEntry* title = f.KindObject(MEDIA_KIND_TITLE, 0, 4 * 48000);
   title->ple_SourceProjekt = &media;
@@ -180,10 +183,25 @@ void TitleShot(ShotFixture& f, ShotRun& run) {
   r->tr_OutlineWidth = 1;
   r->tr_OutlineSolid = 1;
   r->tr_OutlineColor = RGB(0, 0, 160);
+  const int32_t savedLeft = f.movie->pi_RangeInfo.ri_Left;
+  int32_t savedLevel = 0;
   f.movie->pi_RangeInfo.ri_Left = 48000;
-  if (SampleInfo* track = GetTrackAtIndex(f.movie, 0)) track->si_Volume = 0x7fff;  // unity, as the mixer sets it
+  if (SampleInfo* track = GetTrackAtIndex(f.movie, 0)) {
+    savedLevel = track->si_Volume;
+    track->si_Volume = 0x7fff;  // unity, as the mixer sets it
+  }
   ShowFrameAtPlayCursor(f.movie);
   run.Grab(GetVideoMonitor()->m_hWnd);
+  // The movie of the later shots is as before: without the title, its
+  // track at the level it had.
+  SampleInfo* track = GetTrackAtIndex(f.movie, 0);
+  if (track) {
+    RemoveNode(&title->ple_MinNode, &track->si_PlayListEntries);
+    track->si_Volume = savedLevel;
+  }
+  f.movie->pi_RangeInfo.ri_Left = savedLeft;
+  UnLockSample(title->ple_SourceSample);
+  FreePlayListEntry(title);
   SetVideoTitleServices(savedTitles);
 }
 
