@@ -50,6 +50,7 @@
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/ExportHooks.h"
+#include "app/services/ShellWiring.h"
 #include "app/services/VfxHostServices.h"
 #include "app/services/VideoEffectServices.h"
 #include "audio/preview/PreviewFileFacts.h"
@@ -501,4 +502,5 @@ void InstallWindowServices() {
     return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
   };
   SetRemoteControlServices(remote);
+  InstallShellWiring();
 }

@@ -253,6 +253,11 @@ int ShowFileDialog(char* outPath, int titleId, char* folder, char* fileName, int
 
 int ShowFileDialogEx(char* outPath, int titleId, char* folder, char* fileName, const char* filterText, BOOL open,
                      DWORD flags) {
+  return ShowTitledFileDialog(outPath, GetResString(titleId), folder, fileName, filterText, open, flags);
+}
+
+int ShowTitledFileDialog(char* outPath, const char* titleText, char* folder, char* fileName, const char* filterText,
+                         BOOL open, DWORD flags) {
   if (outPath) outPath[0] = 0;
   const std::string filter = filterText ? filterText : "";
   CBexFileDialog dialog(open, nullptr, fileName, OFN_HIDEREADONLY, filter.c_str(), nullptr);
@@ -263,7 +268,7 @@ int ShowFileDialogEx(char* outPath, int titleId, char* folder, char* fileName, c
   }
   std::string start = folder ? folder : "";
   dialog.m_ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
-  const std::string title = GetResString(titleId);
+  const std::string title = titleText ? titleText : "";
   dialog.m_ofn.lpstrTitle = title.c_str();
   dialog.m_ofn.nFilterIndex = static_cast<DWORD>(LastFileFilterIndex);
   dialog.m_ofn.Flags |= flags;

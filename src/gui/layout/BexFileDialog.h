@@ -83,6 +83,9 @@ bool IsOpenFileDialogTitle(int titleId);
 int ShowFileDialog(char* outPath, int titleId, char* folder, char* fileName, int filterId, DWORD flags);
 int ShowFileDialogEx(char* outPath, int titleId, char* folder, char* fileName, const char* filterText, BOOL open,
                      DWORD flags);
+// The same with the title as text (callers that name their dialogs themselves).
+int ShowTitledFileDialog(char* outPath, const char* titleText, char* folder, char* fileName, const char* filterText,
+                         BOOL open, DWORD flags);
 // The dialog with the description field (an open dialog always, a save
 // dialog when a description is given): on OK the description (when given)
 // receives the field's text. The owner is `parent`, else the main window.

@@ -1,0 +1,79 @@
+#include "app/services/ShellWiring.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/document/ProjektLife.h"
+#include "app/progress/ShutDownComputer.h"
+#include "audio/output/AudioServices.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/files/CopyNames.h"
+#include "core/files/Paths.h"
+#include "core/memory/ProgramBase.h"
+#include "gui/layout/BexFileDialog.h"
+#include "gui/legacy/LegacyControlServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "core/text/ResString.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+namespace {
+
+// Before the computer shuts down: every open movie shown in a view of its
+// own with unsaved changes is saved, one never saved asking for its file.
+void SaveChangedMovies() {
+  if (!SampleBase) return;
+  std::vector<ProjektInfo*> movies;
+  for (ProjektInfo* movie : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
+    movies.push_back(movie);
+  for (ProjektInfo* movie : movies)
+    if (movie->pi_Type == PROJEKT_MOVIE && IsProjektOpenInView(movie) && GetProjektChangeCount(movie) != 0)
+      SaveProjektOrSaveAs(movie, 0);
+}
+
+// The sound renders name their dialogs by text: the real-time wave's
+// "File name for wave file" is an open dialog (a new name may be typed),
+// the mixdown's and the wave export's are save dialogs. The dialog starts
+// in the folder of the proposed path, with its name.
+bool AskSoundFileName(const char* title, const char* filter, char* path, int32_t size) {
+  if (!path || size <= 0) return false;
+  char folder[MAX_PATH] = {}, name[MAX_PATH] = {}, chosen[MAX_PATH] = {};
+  GetFolderOfPath(path, folder);
+  GetFileNameOfPath(path, name);
+  const bool open = title && std::strcmp(GetResString(383), title) == 0;
+  if (ShowTitledFileDialog(chosen, title, folder, name, filter, open ? TRUE : FALSE, 0) != 1 || !chosen[0])
+    return false;
+  std::snprintf(path, static_cast<size_t>(size), "%s", chosen);
+  return true;
+}
+
+// The copy names' dialog: title and filter by string id, in the folder with
+// the proposed name.
+bool AskCopyFileName(int titleId, const char* folder, const char* name, int filterId, char* chosen) {
+  if (!chosen) return false;
+  char start[MAX_PATH] = {}, file[MAX_PATH] = {};
+  std::snprintf(start, sizeof start, "%s", folder ? folder : "");
+  std::snprintf(file, sizeof file, "%s", name ? name : "");
+  return ShowFileDialog(chosen, titleId, start, file, filterId, 0) == 1 && chosen[0];
+}
+
+}  // namespace
+
+void InstallShellWiring() {
+  ShutDownServiceSlot().Update([](ShutDownServices& s) { s.saveChangedMovies = SaveChangedMovies; });
+  AudioServices audio = GetAudioServices();
+  audio.showFileDialog = AskSoundFileName;
+  SetAudioServices(audio);
+  CopyNameServices names = GetCopyNameServices();
+  names.showFileDialog = AskCopyFileName;
+  SetCopyNameServices(names);
+  // Space on an older skinned control plays or stops the current project.
+  LegacyControlServices controls = GetLegacyControlServices();
+  controls.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };
+  controls.togglePlayback = [] { TogglePlayback(GetCurrentProject()); };
+  SetLegacyControlServices(controls);
+}

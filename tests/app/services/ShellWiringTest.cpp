@@ -1,0 +1,183 @@
+// What the application shell answers the lower libraries as the services
+// wire it: the changed movies are saved before the computer shuts down, the
+// sound renders and the copy names ask for their file names in the file
+// dialog, and Space on an older skinned control plays the current project.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/progress/ShutDownComputer.h"
+#include "app/services/InstallServices.h"
+#include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/files/CopyNames.h"
+#include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/LegacyControlServices.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/View.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/win/SystemPower.h"
+#include "records/Projekt.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class RecordingPower : public IJxSystemPower {
+ public:
+  BOOL ExitWindows(UINT flags, DWORD reason) override {
+    calls.emplace_back(flags, reason);
+    return TRUE;
+  }
+  std::vector<std::pair<UINT, DWORD>> calls;
+};
+
+// The movie's own view, without a window.
+class StandInView : public CView {
+ public:
+  void OnDraw(CDC*) override {}
+};
+
+class ShellWiring : public testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    ASSERT_EQ(1, InitProgramBase());
+    InstallServices();
+    InstallWindowServices();
+    folder_ = jxtest::ScratchDir("shell-wiring");
+  }
+  void TearDown() override {
+    if (PlaybackIsPlaying) StopPlayback(0);
+    ClearCurrentProject();
+    SetCReqOpenedHook(nullptr);
+    JxClearFileDialogLog();
+    for (ProjektInfo* movie : movies_) DeleteProjekt(movie);
+    FreeProgramBase();
+    JxDestroyThreadWindows();
+  }
+  // A movie of one second on one track; in a view when `shown`, saved
+  // before under `name` when it has one, and changed `changes` times since.
+  ProjektInfo* Movie(const char* name, bool shown, int changes) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 1;
+    params.npp_FileName = name[0] ? name : "New movie.LRF";
+    const std::string dir = folder_.string() + "/";
+    params.npp_DirName = dir.c_str();
+    params.npp_Sample.sp_Length = 48000;
+    ProjektInfo* movie = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+    if (!movie) return nullptr;
+    movies_.push_back(movie);
+    SetHasProjektFile(movie, name[0] != 0);
+    SetProjektChangeCount(movie, changes);
+    static StandInView view;
+    if (shown) movie->pi_BexView = static_cast<CView*>(&view);
+    return movie;
+  }
+  bool Saved(const char* name) const { return std::filesystem::exists(folder_ / name); }
+
+  std::filesystem::path folder_;
+  std::vector<ProjektInfo*> movies_;
+};
+
+TEST_F(ShellWiring, AShutDownAfterTheJobSavesEveryChangedMovieShownInAView) {
+  ProjektInfo* changed = Movie("Holiday.LRF", true, 2);
+  ProjektInfo* unchanged = Movie("Garden.LRF", true, 0);
+  ProjektInfo* hidden = Movie("Hidden.LRF", false, 1);
+  ProjektInfo* fresh = Movie("", true, 1);
+  ASSERT_TRUE(changed && unchanged && hidden && fresh);
+  // The never-saved movie asks for its file.
+  const std::string freshPath = (folder_ / "Birthday.LRF").string();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {freshPath}}});
+  SetCReqOpenedHook([](CReq& req) {
+    HWND yes = GetDlgItem(req.GetSafeHwnd(), 197);
+    RECT r{};
+    GetClientRect(yes, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessage(yes, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(yes, WM_LBUTTONUP, 0, at);
+  });
+  RecordingPower power;
+  IJxSystemPower* before = JxSetSystemPower(&power);
+  EXPECT_TRUE(ShutDownComputer(FALSE, 0));
+  JxSetSystemPower(before);
+
+  EXPECT_TRUE(Saved("Holiday.LRF"));
+  EXPECT_EQ(0, GetProjektChangeCount(changed));
+  EXPECT_TRUE(Saved("Birthday.LRF"));
+  EXPECT_EQ(0, GetProjektChangeCount(fresh));
+  EXPECT_FALSE(Saved("Garden.LRF")) << "an unchanged movie is not written";
+  EXPECT_FALSE(Saved("Hidden.LRF")) << "a movie without a view of its own is not written";
+  EXPECT_EQ(1, GetProjektChangeCount(hidden));
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  EXPECT_EQ((std::vector<std::pair<UINT, DWORD>>{{EWX_POWEROFF, 4}}), power.calls);
+}
+
+TEST_F(ShellWiring, TheSoundRendersAskForTheirFileNamesInTheFileDialog) {
+  struct Case {
+    const char* title;
+    bool save;
+  };
+  for (const Case& c : {Case{"Export movie...", true}, Case{"File name for MIX file...", true},
+                        Case{"File name for wave file", false}}) {
+    SCOPED_TRACE(c.title);
+    JxClearFileDialogLog();
+    const std::string chosen = (folder_ / "Chosen.WAV").string();
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {chosen}}, JxFileDialogAnswer{false, {}}});
+    std::string path = (folder_ / "Holiday mix.WAV").string();
+    ASSERT_TRUE(AudioShowFileDialog(c.title, kWaveFileFilter, &path));
+    EXPECT_EQ(chosen, path);
+    std::string cancelled = path;
+    EXPECT_FALSE(AudioShowFileDialog(c.title, kWaveFileFilter, &cancelled)) << "cancel chooses nothing";
+    const std::vector<JxFileDialogShown> log = JxFileDialogLog();
+    ASSERT_EQ(2u, log.size());
+    const JxFileDialogShown& shown = log[0];
+    EXPECT_EQ(c.title, shown.title);
+    EXPECT_EQ(c.save, shown.save);
+    EXPECT_EQ(folder_.string(), shown.initialDir);
+    EXPECT_EQ("Holiday mix.WAV", shown.file);
+  }
+}
+
+TEST_F(ShellWiring, TheSeparateOriginalAudioOfAVideoIsNamedInTheFileDialog) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);  // choose a name of one's own
+  const std::string chosen = (folder_ / "Concert sound.WAV").string();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {chosen}}});
+  char path[MAX_PATH] = {};
+  std::snprintf(path, sizeof path, "%s/Concert.WAV", folder_.string().c_str());
+  EXPECT_EQ(0, ChooseOriginalAudioFileName(path, "/media/Concert.MPG", true, 0));
+  EXPECT_EQ(chosen, path);
+  ASSERT_EQ(1u, requesters.Shown().size());
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_EQ(GetResString(3920), JxFileDialogLog()[0].title);
+  EXPECT_EQ(folder_.string(), JxFileDialogLog()[0].initialDir);
+  EXPECT_EQ("Concert", JxFileDialogLog()[0].file);
+}
+
+TEST_F(ShellWiring, SpaceOnAnOlderSkinnedControlPlaysAndStopsTheCurrentProject) {
+  EXPECT_FALSE(ToggleCurrentPlayback()) << "nothing to play without a current project";
+  ProjektInfo* movie = Movie("Holiday.LRF", true, 0);
+  ASSERT_NE(nullptr, movie);
+  SetCurrentProject(movie);
+  ASSERT_EQ(movie, GetCurrentProject());
+  EXPECT_TRUE(ToggleCurrentPlayback());
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_TRUE(ToggleCurrentPlayback());
+  EXPECT_FALSE(PlaybackIsPlaying);
+}
+
+}  // namespace
