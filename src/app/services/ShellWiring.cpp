@@ -10,11 +10,16 @@
 #include "audio/output/AudioServices.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/files/CopyNames.h"
 #include "core/files/Paths.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ShellHelpers.h"
+#include "core/system/SystemFunctions.h"
 #include "gui/layout/BexFileDialog.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "gui/legacy/LegacyControlServices.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "core/text/ResString.h"
@@ -61,6 +66,14 @@ bool AskCopyFileName(int titleId, const char* folder, const char* name, int filt
   return ShowFileDialog(chosen, titleId, start, file, filterId, 0) == 1 && chosen[0];
 }
 
+// A question the user may answer once and for all: the answer kept under
+// the key ("Hidden Dialogs") answers it from then on. 1 for the first
+// button, else 2.
+int AskOnceAndForAll(const char* text, int firstButtonId, int secondButtonId, const char* key) {
+  const std::string first = GetResString(firstButtonId), second = GetResString(secondButtonId);
+  return Req::AskWithDontShowAgain(first.c_str(), second.c_str(), text, key, false) ? 1 : 2;
+}
+
 }  // namespace
 
 void InstallShellWiring() {
@@ -76,4 +89,17 @@ void InstallShellWiring() {
   controls.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };
   controls.togglePlayback = [] { TogglePlayback(GetCurrentProject()); };
   SetLegacyControlServices(controls);
+  ShellHelperServiceSlot().Update([](ShellHelperServices& s) { s.askWithDontShowAgain = AskOnceAndForAll; });
+  // The program's options word ("Flags"): the lock switches of the drags,
+  // the tempo adaptation switched off.
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.programOptions = [] { return InitialSettings.flags; };
+  SetArrangementServices(arrangement);
+  // Before a disc is burned: the file preview ends, its project is let go,
+  // and the media projects no longer used close.
+  PreviewAndProjectServices ending = SetPreviewAndProjectServices(PreviewAndProjectServices{});
+  ending.endFilePreview = [] { preview::EndFilePreview(); };
+  ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
+  ending.closeAllProjekts = [] { CloseAllProjekts(); };
+  SetPreviewAndProjectServices(ending);
 }

@@ -1,7 +1,9 @@
 // What the application shell answers the lower libraries beyond the sets
 // InstallServices fills: the movies saved before the computer shuts down,
 // the file dialogs of the sound renders and of the copy names, the space
-// bar's play toggle on the older skinned controls.
+// bar's play toggle on the older skinned controls, the questions answered
+// once and for all, the program's options word, the previews ended and the
+// projects closed before a burn.
 #pragma once
 
 // Called by InstallWindowServices: each member shows a window or runs

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +20,23 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "core/files/CopyNames.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
+#include "core/system/SystemFunctions.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/requester/CReq.h"
+#include "core/memory/EditModes.h"
+#include "core/memory/MinList.h"
+#include "model/edit/BlockOperations.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/objects/ObjectDrag.h"
+#include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/Ranges.h"
 #include "platform/mfc/View.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -178,6 +191,110 @@ TEST_F(ShellWiring, SpaceOnAnOlderSkinnedControlPlaysAndStopsTheCurrentProject) 
   EXPECT_TRUE(PlaybackIsPlaying);
   EXPECT_TRUE(ToggleCurrentPlayback());
   EXPECT_FALSE(PlaybackIsPlaying);
+}
+
+void Click(CReq& req, int id) {
+  HWND item = GetDlgItem(req.GetSafeHwnd(), id);
+  RECT r{};
+  GetClientRect(item, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessage(item, WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(ShellWiring, TheUpdateReminderTickedAwayIsNotAskedAgain) {
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName,
+                        "[Update]\r\nLastCheckDay=1\r\nLastCheckMonth=1\r\nLastCheckYear=2026\r\n"
+                        "UpdateInterval=30\r\n");
+  auto profile = std::make_unique<CProgramProfile>();
+  CProgramProfile* before = SetProgramProfile(profile.get());
+  std::vector<std::string> asked;
+  SetCReqOpenedHook([&asked](CReq& req) {
+    char text[512] = {};
+    GetWindowText(GetDlgItem(req.GetSafeHwnd(), 1026), text, sizeof text);
+    asked.push_back(text);
+    Click(req, 1026);  // "Don't show this message again"
+    Click(req, 399);   // "Continue"
+  });
+  EXPECT_TRUE(CheckUpdateReminderAt(2026, 3, 1).asked);
+  ASSERT_EQ(1u, asked.size()) << "asked with the box that hides it for good";
+  EXPECT_EQ(GetResString(183), asked[0]);
+  EXPECT_NE(std::string::npos, jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName).find("CheckAutoupdateOnStart=2"));
+  // Its interval later: the kept answer, nothing shown.
+  EXPECT_TRUE(CheckUpdateReminderAt(2026, 6, 1).asked);
+  EXPECT_EQ(1u, asked.size());
+  SetProgramProfile(before);
+}
+
+TEST_F(ShellWiring, TheLockSwitchesOfTheProgramOptionsHoldBackTheHeldObjectsOfADrag) {
+  ProjektInfo* movie = Movie("Holiday.LRF", false, 0);
+  ASSERT_NE(nullptr, movie);
+  ASSERT_GE(movie->pi_SampleInfos, 1);
+  SampleInfo* track = FirstTrack(movie);
+  SampleParams params;
+  InitSampleParams(&params);
+  params.sp_Flags = SF_MOVIE_TRACK;
+  params.sp_Length = 10;
+  SampleInfo* source = CreateSample(nullptr, &params, nullptr, false);
+  ASSERT_NE(nullptr, source);
+  source->si_Kind = SF_WAVE;
+  source->si_Channels = 1;
+  source->si_Length = 1000000;
+  auto add = [&](int32_t start, int32_t end, bool held) {
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    object->ple_StartZeit = start;
+    object->ple_EndZeit = object->ple_TempEndZeit = end;
+    object->ple_StartSample = object->ple_OrigStartSample = 0;
+    object->ple_EndSample = object->ple_OrigEndSample = end - start;
+    object->ple_SourceSample = source;
+    object->ple_Flags |= PLE_SELECTED | (held ? PLE_HOLD : 0u);
+    LockSample(source);
+    AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+    return object;
+  };
+  PlayListEntry* free = add(1000, 2000, false);
+  PlayListEntry* held = add(5000, 6000, true);
+  const uint32_t mouseMode = CurrentMouseMode;
+  CurrentMouseMode = EDITMODE_SINGLE;
+  SampleBase->sb_EditMode = 0;
+  const uint32_t options = InitialSettings.flags;
+  auto drag = [&](int32_t delta) {
+    int32_t dt = delta, dtrack = 0;
+    ClearEditModeSwitches();
+    ApplyObjectDrag(movie, movie, &dt, &dtrack, free, 0, 0);
+  };
+  InitialSettings.flags = options | LOCK_MOVES;
+  drag(500);
+  EXPECT_EQ(1500, free->ple_StartZeit);
+  EXPECT_EQ(5000, held->ple_StartZeit) << "the held object stays while moves are locked";
+  InitialSettings.flags = options & ~(LOCK_MOVES | LOCK_VOLUME | LOCK_FADES | LOCK_TRIMS);
+  drag(500);
+  EXPECT_EQ(2000, free->ple_StartZeit);
+  EXPECT_EQ(5500, held->ple_StartZeit) << "unlocked, it moves with the others";
+  InitialSettings.flags = options;
+  CurrentMouseMode = mouseMode;
+  DeleteProjekt(movie);
+  movies_.clear();
+  DeleteSample(nullptr, source);
+}
+
+TEST_F(ShellWiring, BeforeABurnThePreviewProjectIsLetGoAndTheUnusedMediaProjectsClose) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "Concert.HDP";
+  const std::string dir = folder_.string() + "/";
+  params.npp_DirName = dir.c_str();
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_NE(nullptr, media);
+  const int32_t before = SampleBase->sb_ProjektCount;
+  ASSERT_GE(before, 1);
+  ASSERT_TRUE(preview::SetPreviewProject(media));
+  ASSERT_EQ(media, preview::GetPreviewProject());
+  EndPreviewsAndCloseAllProjekts();
+  EXPECT_EQ(nullptr, preview::GetPreviewProject());
+  EXPECT_EQ(before - 1, SampleBase->sb_ProjektCount) << "the media project no one uses is closed";
 }
 
 }  // namespace
