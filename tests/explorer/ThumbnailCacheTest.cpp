@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -412,8 +413,17 @@ TEST_F(ThumbnailCacheTest, TwoInstancesStoringAtOnceLoseNothing) {
   std::string self = fs::read_symlink("/proc/self/exe").string();
   std::string filter = "--gtest_filter=ThumbnailCacheChild.StoresItsShare";
   char* argv[] = {self.data(), filter.data(), nullptr};
+  // The child runs its one test whichever shard of this binary runs here.
+  std::vector<std::pair<std::string, std::string>> shards;
+  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"})
+    if (const char* value = std::getenv(name)) {
+      shards.emplace_back(name, value);
+      unsetenv(name);
+    }
   pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+  for (const auto& [name, value] : shards) setenv(name.c_str(), value.c_str(), 1);
+  ASSERT_EQ(spawned, 0);
   unsetenv("JX_THUMBS_CHILD_DIR");
   unsetenv("JX_THUMBS_CHILD_PREFIX");
   InstallThumbnailCacheServices();

@@ -17,6 +17,8 @@
 #include "core/log/CrashGuard.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "model/insert/MasterPlaceholder.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -111,6 +113,9 @@ TEST(CrashGuard, AFaultSavesTheOpenMovieIntoTheCrashFolderAndLeavesItsOwnFile) {
     marker |= m->mle_StartSample == kMarker;
   EXPECT_TRUE(marker) << "the movie's marker at " << kMarker;
   DeleteProjekt(loaded);
+  // The master object's placeholder picture, which the load opened for it.
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    DeleteProjekt(placeholder);
   FreeProgramBase();
 }
 

@@ -17,6 +17,8 @@
 #include "audio/output/BlockRenderer.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/WaveOutFeed.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/files/CopyNames.h"
 #include "core/memory/ProgramBase.h"
@@ -181,7 +183,25 @@ TEST_F(ShellWiring, TheSeparateOriginalAudioOfAVideoIsNamedInTheFileDialog) {
   EXPECT_EQ("Concert", JxFileDialogLog()[0].file);
 }
 
+// The main frame's part in playback: the sound device's returned buffers
+// come to it, and it hands them to the playback.
+LRESULT ReturnedBuffersFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == MM_WOM_DONE) return OnWaveOutDone(wParam, lParam);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
 TEST_F(ShellWiring, SpaceOnAnOlderSkinnedControlPlaysAndStopsTheCurrentProject) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ReturnedBuffersFrame;
+  wc.lpszClassName = "JxTestReturnedBuffersFrame";
+  RegisterClass(&wc);
+  static HWND frame = nullptr;
+  frame = CreateWindowEx(0, wc.lpszClassName, "frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, frame);
+  PlaybackOutputServices output = GetPlaybackOutputServices();
+  const PlaybackOutputServices saved = output;
+  output.mainFrame = [] { return frame; };
+  SetPlaybackOutputServices(output);
   EXPECT_FALSE(ToggleCurrentPlayback()) << "nothing to play without a current project";
   ProjektInfo* movie = Movie("Holiday.LRF", true, 0);
   ASSERT_NE(nullptr, movie);
@@ -191,6 +211,10 @@ TEST_F(ShellWiring, SpaceOnAnOlderSkinnedControlPlaysAndStopsTheCurrentProject) 
   EXPECT_TRUE(PlaybackIsPlaying);
   EXPECT_TRUE(ToggleCurrentPlayback());
   EXPECT_FALSE(PlaybackIsPlaying);
+  // Closed, the unit takes back the buffers the device still held.
+  CloseAllPlayUnits();
+  SetPlaybackOutputServices(saved);
+  DestroyWindow(frame);
 }
 
 void Click(CReq& req, int id) {

@@ -4,6 +4,8 @@
 #include "arranger/dialogs/AudioVideoOffsetDialog.h"
 
 #include "../../model/objects/ArrangementFixture.h"
+#include "model/insert/MasterPlaceholder.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Undo.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -166,6 +168,9 @@ TEST_F(AudioVideoOffsetDialogTest, TheTotalStaysWithTheObjectAndItsFile) {
   ASSERT_NE(nullptr, loaded);
   EXPECT_EQ(-5760, loaded->ple_AVOffset);
   DeleteProjekt(again);
+  // The master object's placeholder picture, which the load opened for it.
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    DeleteProjekt(placeholder);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ class TitleTest : public EngineTest {
   }
   void TearDown() override {
     SetVideoTitleServices(savedTitles_);
+    // The hidden rich edit control the titles share lives until the program
+    // ends; each test lets its own go.
+    DestroyWindow(GetMainTitleRichEdit());
     EngineTest::TearDown();
   }
 

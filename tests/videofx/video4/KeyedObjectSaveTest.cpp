@@ -58,7 +58,8 @@ ProjektInfo* OpenVideo(const char* path, int32_t, ProjektInfo*, bool, int32_t, u
   media->pi_Res[0] = kW;
   media->pi_Res[1] = kH;
   media->pi_AspectRatio = static_cast<double>(kW) / kH;
-  TrackOfNode(GetHead(&media->pi_SampleInfoList))->si_Kind = MEDIA_KIND_VIDEO;
+  // A video track whose samples stay in memory, so that closing frees them.
+  TrackOfNode(GetHead(&media->pi_SampleInfoList))->si_Kind |= MEDIA_KIND_VIDEO;
   return media;
 }
 
