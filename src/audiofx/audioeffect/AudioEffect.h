@@ -1,7 +1,7 @@
 // The one class every audio effect derives from: its state word and legal
 // transitions, property flags, mode word (on/off and bypass), reference count,
 // own re-entrant lock and sample formats; its parameters, presets and
-// specification buffer; and how sound goes through it: the global and local
+// settings block; and how sound goes through it: the global and local
 // play spans, the synchronous entry DoEffect, the asynchronous entry
 // DoAsynchronEffect that pulls its input through a fill function or the data
 // buffer, latency, reconfiguration and format conversion.
@@ -272,7 +272,7 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   virtual void ResetParameters();
   virtual void ResetUserData() {}
 
-  // The specification buffer: {words, type id, mode word, n, 2n, n pairs of
+  // The settings block: {words, type id, mode word, n, 2n, n pairs of
   // (index, value scaled to 0..2^31), [specific data bytes, data]}.
   virtual const uint32_t* SaveEffectSpecToDWORDBuf(int32_t* wordCount);
   // `available`: the words the caller holds. A buffer whose stored length

@@ -1,5 +1,5 @@
 // The parameters, parameter buffers, easy controls, presets and the
-// specification buffer of CAudioEffect.
+// settings block of CAudioEffect.
 #include <strings.h>
 
 #include <algorithm>
@@ -415,7 +415,7 @@ const char* CAudioEffect::GetCurrentPresetName(int32_t* index) {
   return preset ? preset->name : "";
 }
 
-// The specification buffer.
+// The settings block.
 
 uint32_t CAudioEffect::EncodeParameterValue(int32_t index) {
   CAudioParameter* parameter = GetParameterRecord(index);
