@@ -72,7 +72,7 @@ TEST_F(Presets, TheRenderResolutionIsStoredWithinItsLimitsAndTheMonitorFollowsIt
   EXPECT_EQ(120, small.cy);
   // The preview reduction follows high-definition heights.
   const int32_t savedPrecision = ProgramSettings.RealtimePrecision;
-  WritePrivateProfileString("Video Settings", "Realtime Precision", "17", "jxstudio.ini");
+  ProgramSettings.RealtimePrecision = 17;
   for (const auto& [height, word] : {std::pair{1080, 18}, std::pair{720, 18}, std::pair{576, 17}}) {
     SetProjectRenderResolution(movie, SIZE{height * 16 / 9, height}, 16.0 / 9.0, 25.0, 0x2);
     EXPECT_EQ(word, GetRealtimePrecisionSetting()) << height;

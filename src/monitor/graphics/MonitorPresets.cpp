@@ -11,7 +11,6 @@
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "monitor/graphics/CGraphics.h"
-#include "platform/win/Profile.h"
 #include "platform/win/StringTable.h"
 #include "records/Projekt.h"
 #include "video/geometry/AspectRatio.h"
@@ -166,10 +165,7 @@ void SetProjectRenderResolution(ProjektInfo* movie, SIZE size, double aspect, do
       if (next != reduction) {
         const int32_t newWord = (word & ~15) | next;
         ReopenAllMediaReaders(static_cast<DWORD>(newWord), static_cast<DWORD>(-1));
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", newWord);
-        WritePrivateProfileString("Video Settings", "Realtime Precision", text, "jxstudio.ini");
-        // The settings store writes its copy at exit: it keeps the new word.
+        // The settings store keeps the new word and saves it at exit.
         ProgramSettings.RealtimePrecision = newWord;
       }
     }

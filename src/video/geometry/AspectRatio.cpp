@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/settings/ProgramSettings.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
 #include "model/services/ProjektSizeTempo.h"
-#include "platform/win/Profile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -202,9 +202,9 @@ SIZE CalcPreviewSize(SIZE size, const RECT& window, int32_t d, uint32_t flags) {
 }
 
 namespace {
-int32_t RealtimePrecision() {
-  return static_cast<int32_t>(GetPrivateProfileInt("Video Settings", "Realtime Precision", 1, "jxstudio.ini"));
-}
+// The settings store holds the word: the program's settings dialog and the
+// monitor's resolution change write it there, and it is saved at exit.
+int32_t RealtimePrecision() { return ProgramSettings.RealtimePrecision; }
 }  // namespace
 
 int32_t GetRealtimePrecisionSetting() { return RealtimePrecision(); }

@@ -2,10 +2,11 @@
 // video output's answers (stubbed here) and the "Realtime Precision" setting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "platform/win/Profile.h"
+#include "core/settings/ProgramSettings.h"
 #include "records/Projekt.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/PreviewServices.h"
@@ -23,7 +24,10 @@ class PreviewSizeTest : public testing::Test {
     movie_->pi_Res[0] = 720;
     movie_->pi_Res[1] = 576;
   }
-  void TearDown() override { SetVideoPreviewServices(saved_); }
+  void TearDown() override {
+    SetVideoPreviewServices(saved_);
+    ProgramSettings.RealtimePrecision = savedPrecision_;
+  }
   void WithOutput(uint32_t capabilities) {
     gCapabilities = capabilities;
     VideoPreviewServices s;
@@ -37,12 +41,11 @@ class PreviewSizeTest : public testing::Test {
     };
     SetVideoPreviewServices(s);
   }
-  static void Precision(const char* value) {
-    WritePrivateProfileString("Video Settings", "Realtime Precision", value, "jxstudio.ini");
-  }
+  static void Precision(const char* value) { ProgramSettings.RealtimePrecision = static_cast<int32_t>(std::strtol(value, nullptr, 0)); }
 
   std::unique_ptr<ProjektInfo> movie_;
   VideoPreviewServices saved_ = GetVideoPreviewServices();
+  int32_t savedPrecision_ = ProgramSettings.RealtimePrecision;
 };
 
 TEST_F(PreviewSizeTest, TheVideoModeAndThePrecisionChooseTheSize) {
