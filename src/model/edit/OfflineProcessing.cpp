@@ -13,6 +13,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "core/system/ServiceSlot.h"
@@ -384,7 +385,7 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
     if ((sampleFlags & SF_MEMORY) || OpIsTempoCommand(command) || IsCDROMPath(source->pi_DirName)) {
       g = CreateProcessedMediaProjekt(source, params, beatFlags);
     } else {
-      const bool inPlace = arrangement.programOptions && (arrangement.programOptions() & kOptionProcessInPlace);
+      const bool inPlace = (ProgramSettings.Flags2 & kFlags2ProcessInPlace) != 0;
       if (command == kProcessGater || !inPlace) {
         g = CreateProcessedMediaProjekt(source, params, 0);
       } else {

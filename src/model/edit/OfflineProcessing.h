@@ -58,8 +58,9 @@ struct OfflineProcessServices {
 const OfflineProcessServices& GetOfflineProcessServices();
 OfflineProcessServices SetOfflineProcessServices(const OfflineProcessServices& services);
 
-// Bit of the program options word: process files on disk in place.
-constexpr uint32_t kOptionProcessInPlace = 0x100000;
+// Bit of the second program options word ("Factors" "Flags2"): samples on
+// disk are processed in place.
+constexpr uint32_t kFlags2ProcessInPlace = 0x100000;
 // Beat flag: the result gets one bar more.
 constexpr uint32_t kBeatFlagExtraBar = 0x100;
 

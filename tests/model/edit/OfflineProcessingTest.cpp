@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/edit/RangeEditsFixture.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -142,9 +144,10 @@ TEST_F(OfflineProcessingTest, InPlaceProcessingOnlyForProcessesThatKeepTheLength
     ProjektInfo* movie = NewMovie(1);
     PlayListEntry* object = AddMediaObject(Track(movie, 0), 0, 100, media, 0);
     object->ple_Flags |= PLE_SELECTED;
-    ArrangementServices arrangement = GetArrangementServices();
-    arrangement.programOptions = []() -> uint32_t { return kOptionProcessInPlace; };
-    SetArrangementServices(arrangement);
+    // The in-place bit lies in the second options word; the first one, which
+    // also has a bit 0x100000, does not switch it.
+    jxtest::ScopedValue<uint32_t> flags2(ProgramSettings.Flags2, ProgramSettings.Flags2 | kFlags2ProcessInPlace);
+    jxtest::ScopedValue<uint32_t> flags(InitialSettings.flags, InitialSettings.flags & ~kFlags2ProcessInPlace);
     AudioProcessParams params{movie, c.command, 1.0f, 0};
     ApplyAudioProcessToProjekt(&params, false);
     EXPECT_EQ(c.inPlace, object->ple_SourceProjekt == media);
