@@ -144,4 +144,35 @@ TEST_F(FileOperationTest, AFailedOperationTellsNobodyAndACopyIntoItsOwnFolderRen
   EXPECT_EQ(g_heard.size(), 1u);
 }
 
+// A folder copied or moved into its own contents would copy itself without
+// end, and a move would then remove the original with the copy inside it.
+TEST_F(FileOperationTest, AFolderIsNeitherCopiedNorMovedIntoItsOwnContents) {
+  fs::create_directories(dir_ / "from" / "inner");
+  for (int operation : {kFileOpCopy, kFileOpMove}) {
+    SCOPED_TRACE(operation);
+    for (const fs::path& target : {dir_ / "from", dir_ / "from" / "inner"}) {
+      g_heard.clear();
+      ExplorerFileOperation op;
+      op.files = {(dir_ / "from").string()};
+      op.sourceFolder = dir_.string();
+      op.targetFolder = target.string();
+      op.operation = operation;
+      RunFileOperation(op);
+      EXPECT_TRUE(g_heard.empty());
+      EXPECT_TRUE(fs::exists(From("a.avi")) && fs::exists(From("b.wav")));
+      EXPECT_FALSE(fs::exists(target / "from"));
+    }
+  }
+  // A folder beside it whose name begins alike is no part of it.
+  fs::create_directories(dir_ / "from2");
+  ExplorerFileOperation move;
+  move.files = {(dir_ / "from").string()};
+  move.sourceFolder = dir_.string();
+  move.targetFolder = (dir_ / "from2").string();
+  move.operation = kFileOpMove;
+  RunFileOperation(move);
+  EXPECT_TRUE(fs::exists(dir_ / "from2" / "from" / "a.avi"));
+  EXPECT_EQ(g_heard.size(), 1u);
+}
+
 }  // namespace

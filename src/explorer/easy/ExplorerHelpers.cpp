@@ -61,6 +61,22 @@ fs::path CollisionFreeName(const fs::path& target, const fs::path& name) {
   return candidate;
 }
 
+// Whether the folder is the source folder itself or lies within it: a folder
+// copied or moved there would go into its own contents.
+bool LiesWithin(const fs::path& folder, const fs::path& source) {
+  std::error_code error;
+  if (!fs::is_directory(source, error)) return false;
+  const fs::path inner = fs::weakly_canonical(folder, error);
+  if (error) return false;
+  const fs::path outer = fs::weakly_canonical(source, error);
+  if (error) return false;
+  auto o = outer.begin();
+  for (auto i = inner.begin(); o != outer.end(); ++i, ++o) {
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
 bool CopyInto(const std::string& files, const std::string& target, bool renameOnCollision) {
   const fs::path folder = PlainFolder(target);
   std::error_code error;
@@ -70,6 +86,7 @@ bool CopyInto(const std::string& files, const std::string& target, bool renameOn
     fs::path destination = folder / source.filename();
     if (renameOnCollision) destination = CollisionFreeName(folder, source.filename());
     if (fs::equivalent(source, destination, error)) return false;
+    if (LiesWithin(folder, source)) return false;
     fs::copy(source, destination,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
              error);
@@ -148,14 +165,17 @@ bool ShellMove(const std::string& files, const std::string& target, bool) {
     const fs::path source = PlainFolder(file);
     const fs::path destination = folder / source.filename();
     if (fs::equivalent(source, destination, error)) continue;
+    if (LiesWithin(folder, source)) return false;
     fs::rename(source, destination, error);
-    if (error) {
+    if (error == std::errc::cross_device_link) {
       // Another file system: copy, then remove the original.
       error.clear();
       fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
       if (error) return false;
       fs::remove_all(source, error);
       if (error) return false;
+    } else if (error) {
+      return false;
     }
   }
   return true;
