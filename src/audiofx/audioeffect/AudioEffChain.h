@@ -29,6 +29,24 @@ class CAudioEffChain : public CAudioEffect {
   };
 
   int32_t CloseEffect() override;
+  // Flag 0x4 (or 0x20 with a backup): a new chain of copies of the members
+  // (DuplicateEffect with the same flags), each replacing the member of its
+  // family the new chain may already hold; a compound chain's copy takes its
+  // members' values and mode words. Otherwise this chain with a reference.
+  CAudioEffect* DuplicateEffect(uint32_t flags) override;
+  // From another chain: 0x10 only the chain's own values; else the members
+  // are matched by type id (0x1: only changed ones, 0x2 drops 0x1, 0x4 keep
+  // this chain's members out, 0x8 drop members this chain lacks). -3 for no
+  // source; 0 otherwise.
+  int32_t CopyEffectSettings(CAudioEffect* source, uint32_t flags) override;
+  // {total words, type id, mode word, n, sum of member lengths, n times
+  // (position, member's own block)}; null when a member gives none.
+  const uint32_t* SaveEffectSpecToDWORDBuf(int32_t* wordCount) override;
+  // -3 no buffer or a stored length that is not `available`; -2 short, of
+  // another type, a block that does not fit or a member that cannot be made.
+  int32_t LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t available) override;
+  // The members in order, each with one reference the caller closes.
+  std::vector<CAudioEffect*> TakeMemberReferences();
   int32_t GetAggregateValue(int32_t argument) override;
   void LockEffectList() override;
   void UnlockEffectList() override;
@@ -117,4 +135,5 @@ class CAudioEffChain : public CAudioEffect {
   CMRList<CAudioEffect> m_members{false};
   std::vector<int32_t> m_defaultConfiguration;
   CAudioEffect* m_fed = nullptr;
+  std::vector<uint32_t> m_chainSpec;
 };

@@ -96,6 +96,7 @@ CAudioEffect::~CAudioEffect() {
     TraceLog("~CAudioEffect()- %s - fatal error: effect not in close state, use CloseEffect to delete !!!\n",
              GetEffectTypeName(m_typeId));
   }
+  if (m_backup) FreeBackupRecord(nullptr);
   RemoveFillFunction();
   FreeDataBuffers();
   if (m_useCount > 1) {
@@ -109,12 +110,6 @@ CAudioEffect::~CAudioEffect() {
     while (CAudioParameterBuffer* buffer = m_parameterBuffers->RemoveFirst()) delete buffer;
     delete m_parameterBuffers;
   }
-}
-
-CAudioEffect* CAudioEffect::DuplicateEffect(uint32_t) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  ++m_useCount;
-  return this;
 }
 
 int32_t CAudioEffect::CloseEffect() {

@@ -154,6 +154,16 @@ struct AfxTempoRecord {
   int32_t flag = 0;
 };
 
+// What a working copy keeps of the effect it stands in for (BackupEffect):
+// the kept effect and the chain that holds it each with one reference, or
+// the slot that holds it, and the caller's tag.
+struct AudioEffectBackup {
+  CAudioEffect* kept = nullptr;
+  CAudioEffect* container = nullptr;
+  CAudioEffect** location = nullptr;
+  uint8_t tag = 0;
+};
+
 // A named set of parameter values.
 struct AudioEffectPreset {
   char name[65] = {};
@@ -167,8 +177,42 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   CAudioEffect(uint16_t modeWord, uint32_t properties);
   ~CAudioEffect() override;
 
-  // Reference (flags 0) or copy; here a reference.
+  // Flags 0: this effect with one more reference. 0x4: a real copy (type,
+  // parameters, buffers, property flags, mode word, sample rate) of an
+  // effect that is not calculating; 0x2: the copy may be a virtual effect;
+  // 0x20: an effect carrying a backup is copied, unless the backup's tag is
+  // set (the backup is dropped and a reference returned). Null on refusal.
   virtual CAudioEffect* DuplicateEffect(uint32_t flags);
+
+  // Backups: a working copy takes this effect's place (in its chain or its
+  // slot) and keeps it alive in its backup record, so that a dialog can put
+  // it back (restore) or keep the change (discard).
+  CAudioEffect* BackupEffect(AudioEffectBackup* record);
+  virtual CAudioEffect* BackupEffectInChain(CAudioEffect* chain, uint8_t tag);
+  virtual CAudioEffect* BackupEffectAt(CAudioEffect** location, uint8_t tag);
+  // 0, or -2 without a backup.
+  virtual int32_t DiscardAudioEffectBackup();
+  // The kept effect back in this copy's place (the copy is closed), or null.
+  // A location other than the one backed up is refused.
+  virtual CAudioEffect* RestoreAudioEffectBackup(CAudioEffect** location);
+  virtual bool HasAudioEffectBackup();
+  // Releases a record (null: this effect's own); the kept effect's own
+  // backup passes to this effect. 0.
+  int32_t FreeBackupRecord(AudioEffectBackup* record);
+  AudioEffectBackup* GetBackupRecord() const { return m_backup; }
+  // The settings of the container's first member of this type (flag 0x40:
+  // of the container's type): 0, -2 calculating, -3 no container, -7 none.
+  virtual int32_t CopyEffectSettings(CAudioEffect* container, uint32_t flags);
+  // Copies values by index, buffers by id, property flags, mode word and
+  // state marks from `source` (no notification, no clamping).
+  void TakeSettingsFrom(CAudioEffect* source, bool notifyMode);
+  template <class F>
+  void ForEachParameterBuffer(F&& visit) {
+    if (!m_parameterBuffers) return;
+    m_parameterBuffers->Lock();
+    for (CAudioParameterBuffer* b = m_parameterBuffers->GetFirst(); b; b = m_parameterBuffers->GetNext()) visit(b);
+    m_parameterBuffers->Unlock();
+  }
   // The remaining use count, 0 when deleted, -1 when refused.
   virtual int32_t CloseEffect();
   virtual int32_t GetAggregateValue(int32_t /*argument*/) { return 0; }
@@ -396,6 +440,7 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   int32_t m_extraLatency2 = -4;
   uint32_t m_pendingGlobal = 0;
   uint32_t m_pendingLocal = 0;
+  AudioEffectBackup* m_backup = nullptr;
 
  private:
   CAudioParameter* FindParameter(int32_t id, int32_t* index);
@@ -412,6 +457,11 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   std::vector<uint32_t> m_specBuffer;
   char m_nameBuffer[64] = {};
 };
+
+// Puts `replacement` into the slot: the occupant's plays are stopped (the
+// replacement starts its global play with the occupant's play information
+// when it was playing) and, when asked, its reference closed.
+void ReplaceEffectInSlot(CAudioEffect** slot, CAudioEffect* replacement, bool closeOld);
 
 // Into `out` (64 bytes): the string table's text for the preset `index` of
 // the type (a text of 64 or more characters cut to 60 and "..."), else

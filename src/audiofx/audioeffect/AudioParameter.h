@@ -34,6 +34,10 @@ class CAudioParameter {
   float Maximum() const { return m_maximum; }
   float Default() const { return m_default; }
   bool HasRange() const { return m_maximum > m_minimum; }
+  // A word stored and loaded with the parameter (-1 until set); it means
+  // nothing to the framework.
+  int32_t GetTag() const { return m_tag; }
+  void SetTag(int32_t tag) { m_tag = tag; }
   void* UserData() const { return m_user; }
   void SetUserData(void* user) { m_user = user; }
 
@@ -50,6 +54,7 @@ class CAudioParameter {
   float m_minimum = 0.0f;
   float m_default = 0.0f;
   float m_value = 0.0f;
+  int32_t m_tag = -1;
   void* m_user = nullptr;
 };
 
