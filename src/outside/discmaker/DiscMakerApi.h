@@ -1,21 +1,277 @@
 #pragma once
 // The plain C interface of the disc maker library "vorivedi.so" in the program
-// folder: the records it exchanges with the program, each beginning with its
-// own size in bytes, and the names of its exports. The program looks every
-// export up at each use and skips a missing one.
+// folder: the records it exchanges with the program, the program's callback
+// table and the names of the library's exports. The program looks every export
+// up at each use and skips a missing one.
+//
+// Every record begins with its size word. Records without addresses are laid
+// out byte for byte at their documented offsets; records that carry addresses
+// (the init record, the conversion request, the progress record) hold real
+// pointers and keep their documented size as the value of their size word,
+// which both sides check.
 #include <cstddef>
 #include <cstdint>
 
 namespace jx::discmaker {
 
-// The byte sizes of the records; a record of another size is refused.
-inline constexpr std::uint32_t kInitRecordSize = 24;
-inline constexpr std::uint32_t kDiscDescriptionSize = 100;
-inline constexpr std::uint32_t kDiscMetricsSize = 40;
-inline constexpr std::uint32_t kLoadRecordSize = 522;
-inline constexpr std::uint32_t kTimeRecordSize = 16;
+// The size words of the records; a record of another size is refused.
+inline constexpr uint32_t kInitRecordSize = 24;
+inline constexpr uint32_t kDiscDescriptionSize = 100;
+inline constexpr uint32_t kDiscMetricsSize = 40;
+inline constexpr uint32_t kLoadRecordSize = 522;
+inline constexpr uint32_t kTimeRecordSize = 16;
+inline constexpr uint32_t kCallbackTableSize = 196;
+inline constexpr uint32_t kConvertInfoSize = 2120;
+inline constexpr uint32_t kConvertInfoBufSize = 24;
+inline constexpr uint32_t kProgressParmsSize = 16;
+inline constexpr uint32_t kContentFormatSize = 88;
+inline constexpr uint32_t kEditTabRecordSize = 84;
+inline constexpr uint32_t kMoveNotificationSize = 20;
 
 // The oldest library version the program works with.
-inline constexpr std::uint32_t kMinimumLibraryVersion = 0x20006;
+inline constexpr uint32_t kMinimumLibraryVersion = 0x20006;
+// The library's own version.
+inline constexpr uint32_t kLibraryVersion = 0x20006;
+// The flags the program passes in its init record.
+inline constexpr uint32_t kInitFlags = 0x09030088;
+// The maker text of the init record.
+inline constexpr const char* kDiscMakerText = "KORVA disc maker";
+
+// Disc types (the library uses the program's numbers).
+enum DiscType : uint32_t {
+  kDiscDvd = 0,
+  kDiscVcd = 1,
+  kDiscSvcd = 2,
+  kDiscMiniDvd = 3,
+  kDiscTvJpeg = 4,
+  kDiscPcJpeg = 5,
+  kDiscHd720 = 6,
+  kDiscHd1080 = 7,
+  kDiscWmvHd = 8,
+  kDiscMultiDisc = 9,
+  kDiscMiniHdDvd = 10,
+  kDiscTypeCount = 11,
+};
+
+// A position or length: format 0 counts ticks of 1/48000 s; any other format
+// takes the value as it is (16 bytes).
+struct DiscTimeRecord {
+  uint32_t format;
+  uint32_t reserved;
+  int64_t value;
+};
+static_assert(sizeof(DiscTimeRecord) == kTimeRecordSize && offsetof(DiscTimeRecord, value) == 8);
+
+// The description of a disc (100 bytes).
+struct DiscDescription {
+  uint32_t cbSize;          // 0: 100
+  uint32_t leftObject;      // 4: an object the library may leave on deletion (0: none)
+  char name[64];            // 8: the disc name
+  uint32_t videoNorm;       // 72: 0 PAL, 1 NTSC
+  uint32_t reserved76;      // 76
+  uint32_t toolTipsOff;     // 80
+  uint32_t tvBorderCrop;    // 84
+  uint8_t crop[4];          // 88
+  uint32_t colour;          // 92: 0x808080
+  uint32_t reserved96;      // 96
+};
+static_assert(sizeof(DiscDescription) == kDiscDescriptionSize && offsetof(DiscDescription, videoNorm) == 72 &&
+              offsetof(DiscDescription, toolTipsOff) == 80 && offsetof(DiscDescription, crop) == 88 &&
+              offsetof(DiscDescription, colour) == 92);
+// Property masks of SetVideoDiscProp.
+inline constexpr uint32_t kDiscPropAll = 0x31;
+inline constexpr uint32_t kDiscPropVideoNorm = 0x4;
+inline constexpr uint32_t kDiscPropName = 0x1;
+
+// What the library answers about a disc project (40 bytes).
+struct DiscMetrics {
+  uint32_t cbSize;          // 0: 40
+  uint32_t discType;        // 4
+  int64_t usedBytes;        // 8
+  uint8_t isDiscSizeValid;  // 16
+  uint8_t unused17[7];
+  int64_t discSize;         // 24
+  uint32_t typeOnly;        // 32: 1 when only the disc type is wanted
+  uint32_t unused36;
+};
+static_assert(sizeof(DiscMetrics) == kDiscMetricsSize && offsetof(DiscMetrics, usedBytes) == 8 &&
+              offsetof(DiscMetrics, isDiscSizeValid) == 16 && offsetof(DiscMetrics, discSize) == 24 &&
+              offsetof(DiscMetrics, typeOnly) == 32);
+
+// The record of a disc project load (522 bytes).
+struct DiscLoadRecord {
+  char path[260];           // 0: the full path before ".DIP" was put on
+  uint8_t marker;           // 260: 63
+  uint8_t onDiscEditing;    // 261: 1 for an OnDisc editing restore
+  char contentList[260];    // 262
+};
+static_assert(sizeof(DiscLoadRecord) == kLoadRecordSize && offsetof(DiscLoadRecord, contentList) == 262);
+// Modes of LoadVideoDisc.
+inline constexpr uint32_t kLoadDiscLoad = 0;
+inline constexpr uint32_t kLoadDiscDelete = 2;
+// SaveVideoDisc's answer for a path that cannot be written (a read-only medium).
+inline constexpr uint32_t kSaveDiscReadOnly = 20;
+
+// What the program's encoder makes (88 bytes).
+struct ContentFormat {
+  uint32_t cbSize;              // 0: 88
+  uint32_t dvdAspect;           // 4: 0 16:9, 1 4:3
+  uint32_t dvdFrameSize;        // 8: 0 720 wide, 1 704, 2 352 full height, 3 352 half height
+  uint32_t dvdBitrateType;      // 12: 1 variable
+  uint32_t dvdAudioFormat;      // 16
+  uint32_t dvdAudioChannels;    // 20
+  uint32_t dvdAudio96k;         // 24
+  uint32_t dvdReserved28;       // 28
+  uint32_t reserved32[2];       // 32
+  uint8_t generic;              // 40: 1 the generic part holds
+  uint8_t reserved41[3];
+  uint32_t genEncoderType;      // 44: 1 MPEG, 3 Windows Media
+  uint32_t genInterlaced;       // 48
+  uint32_t genBitrateType;      // 52
+  float genAspect;              // 56
+  float genFrameRate;           // 60
+  uint32_t genWidth;            // 64
+  uint32_t genHeight;           // 68
+  uint32_t genAudioFormat;      // 72
+  uint32_t genAudioChannels;    // 76
+  uint32_t genAudioSampleRate;  // 80
+  uint32_t genAudioBits;        // 84
+};
+static_assert(sizeof(ContentFormat) == kContentFormatSize && offsetof(ContentFormat, generic) == 40 &&
+              offsetof(ContentFormat, genEncoderType) == 44 && offsetof(ContentFormat, genAspect) == 56 &&
+              offsetof(ContentFormat, genAudioBits) == 84);
+
+// A conversion request (size word 2120).
+struct ConvertInfo {
+  uint32_t cbSize;           // 2120
+  uint32_t resultFlags;      // bit 0: the conversion finished
+  const char* targetPath;    // the target file (the source file for a video file)
+  uint32_t unused12;
+  char* secondPath;          // a second path buffer of 260 characters
+  uint32_t sizeQuery;        // nonzero: the size only
+  uint32_t sizeValid;        // set with every size answer
+  uint32_t unused28;
+  int64_t size;              // bytes of the converted movie
+  uint32_t fromBuffered40;
+  uint32_t fromBuffered44;
+  uint8_t unused48[16];
+  char fileList[2048];       // the written files, each ended by a zero, closed by an empty one
+  int64_t splitPoint;        // the double layer split point; -1 none
+};
+inline constexpr size_t kConvertFileListSize = 2048;
+inline constexpr uint32_t kConvertFinished = 0x1;
+
+// The request of the buffered conversion (size word 24).
+struct ConvertInfoBuf {
+  uint32_t cbSize;  // 24
+  uint32_t value4;
+  uint32_t value8;
+  uint32_t sizeQuery;
+  int64_t size;
+};
+
+// Progress: the progress function answers 0 go on, 1 cancel, 3 disc space ran
+// out, anything else failure; the message function gets {0, text}.
+using ProgressFunction = int32_t (*)(int32_t percent, void* userData);
+struct ProgressMessage {
+  uint32_t zero;
+  const char* text;
+};
+using MessageFunction = int32_t (*)(const ProgressMessage* message, void* userData);
+struct ProgressParms {
+  uint32_t cbSize;  // 16
+  ProgressFunction progress;
+  MessageFunction message;
+  void* userData;
+};
+
+// The callbacks' small result codes.
+enum CallbackResult : int32_t {
+  kCbDone = 0,
+  kCbFailed = 1,
+  kCbUnknownRequest = 2,
+  kCbBadRecord = 3,
+  kCbCancelled = 4,
+  kCbNotAMovie = 5,
+  kCbInternalMovie = 9,
+  kCbSmartRenderFailed = 10,
+};
+
+// The program's callback table: slot k (1 to 48) holds the callback of that
+// slot, 0 when empty. Word 0 holds 196.
+inline constexpr int kCallbackSlots = 48;
+struct CallbackTable {
+  uint32_t cbSize;  // 196
+  void* slot[kCallbackSlots + 1];  // slot[0] unused
+};
+// The slots the library calls.
+inline constexpr int kSlotGetMovieInfo = 1;
+inline constexpr int kSlotConvertMovie = 2;
+inline constexpr int kSlotSaveMovie = 3;
+inline constexpr int kSlotLoadMovie = 4;
+inline constexpr int kSlotGetErrorText = 15;
+inline constexpr int kSlotStartOnDiscEditing = 31;
+inline constexpr int kSlotEndOnDiscEditing = 32;
+inline constexpr int kSlotDiscTypeChanged = 35;
+inline constexpr int kSlotConvertMovieBuffered = 48;
+
+// The callbacks' shapes.
+using ConvertMovieCallback = int32_t (*)(void* movie, int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                         int32_t, int32_t, int32_t, ConvertInfo* info, ContentFormat* format,
+                                         ProgressFunction progress, void* userData, MessageFunction message);
+using SaveMovieCallback = int32_t (*)(void* movie, char* pathBuffer);
+using LoadMovieCallback = void* (*)(const char* path, int32_t mode, const DiscLoadRecord* record);
+using GetErrorTextCallback = const char* (*)(int32_t code);
+using DiscTypeChangedCallback = int32_t (*)();
+
+// The init record (size word 24).
+struct InitRecord {
+  uint32_t cbSize;                // 24
+  const CallbackTable* callbacks;
+  const char* displayName;        // null when the program has none
+  const char* makerText;          // kDiscMakerText
+  uint32_t reserved;
+  uint32_t flags;                 // kInitFlags
+};
+
+// The record of HideEditTab (84 bytes).
+struct EditTabRecord {
+  uint32_t cbSize;       // 84
+  uint32_t reserved4;
+  void* movie;           // the movie the edit tab had, or null
+  uint8_t reserved[56];
+  uint8_t discChanged;   // nonzero: the disc project was changed in the edit tab
+  uint8_t reserved81[3];
+};
+
+// A movie handed to the library is the address of the program's movie record.
+using DiscHandle = uint32_t;
 
 }  // namespace jx::discmaker
+
+// The exports, each looked up by name.
+extern "C" {
+using InitDMDLLFn = int32_t (*)(const jx::discmaker::InitRecord* record);
+using GetDllVersionNrFn = uint32_t (*)();
+using SetTempDirFn = int32_t (*)(const char* folder);
+using CreateVideoDiscFn = jx::discmaker::DiscHandle (*)(const jx::discmaker::DiscDescription* description);
+using GetVideoDiscPropFn = int32_t (*)(jx::discmaker::DiscHandle disc, jx::discmaker::DiscDescription* description);
+using SetVideoDiscPropFn = int32_t (*)(jx::discmaker::DiscHandle disc, const jx::discmaker::DiscDescription* description,
+                                       uint32_t mask);
+using SetDiscTypeFn = void (*)(jx::discmaker::DiscHandle disc, uint32_t type);
+using QueryDiscMetricsFn = int32_t (*)(jx::discmaker::DiscHandle disc, jx::discmaker::DiscMetrics* metrics);
+using HideEditTabFn = void (*)(jx::discmaker::EditTabRecord* record);
+using DMDLLNotificationFn = void (*)(int32_t code, const void* record);
+using AddMovieToDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, void* movie);
+using RemoveMovieFromDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, void* movie);
+using LoadVideoDiscFn = void (*)(jx::discmaker::DiscHandle disc, const char* path, uint32_t mode,
+                                 const jx::discmaker::DiscLoadRecord* record);
+using SaveVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* path);
+using GetWorkStateFn = int32_t (*)();
+using CallFunctionFn = void (*)(int32_t code, void* movie, int32_t argument);
+using DeleteVideoDiscFn = void (*)(jx::discmaker::DiscHandle disc, jx::discmaker::DiscDescription* description);
+using ExitDMDLLFn = void (*)();
+// Authoring (the library's own addition for the program's burn step): writes
+// the disc of the handle into a folder (DVD types) or an image (the others).
+using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);
+}
