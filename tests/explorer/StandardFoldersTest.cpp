@@ -8,6 +8,7 @@
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/locations/FolderScanner.h"
 #include "explorer/view/ViewHandler.h"
+#include "formats/import/ImportController.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,21 @@ TEST_F(StandardFoldersTest, EachContentFolderShowsItsOwnFileTypesAndHidesItsHelp
   CJXFolderScannerFilter* pip = config.GetFilterForPath((dir_ / "Slides" / "Bild im Bild").string() + "/");
   ASSERT_NE(pip, nullptr);
   EXPECT_EQ(pip->GetExtensions(), (std::set<std::string>{".cfx", ".avi", ".tak"}));
+}
+
+// With the import modules in place the default filter also lets through what
+// they read: a person's photos and videos, not files of unknown kinds.
+TEST_F(StandardFoldersTest, TheDefaultFilterShowsThePicturesAndVideosTheImportModulesRead) {
+  for (const char* name : {"Other/photo.jpg", "Other/scan.PNG", "Other/holiday.avi", "Other/song.wav",
+                           "Other/song.xyz"})
+    jxtest::WriteFileText(dir_ / name, "x");
+  ASSERT_NE(CreateImportController(), nullptr);
+  CExplorerConfigEasyFotos config;
+  config.SetSaveSettingsOnClose(false);
+  config.InstallFolderFilters();
+  EXPECT_EQ(Shown(config, (dir_ / "Other").string() + "/"),
+            (std::set<std::string>{"photo.jpg", "scan.PNG", "holiday.avi", "song.wav"}));
+  DestroyImportController();
 }
 
 TEST_F(StandardFoldersTest, ShowAllFilesOpensTheDefaultFilterButNotTheContentFolders) {

@@ -124,6 +124,22 @@ bool ProbeVideo(const ImportHead& h) {
 ImportRecognition TestJxv(const ImportHead& h, bool ext) {
   return ImportVerdict(ImportHeadIs(h, 0, "JXRIFF64") && ImportHeadIs(h, 16, "JXVVIDEO"), ext);
 }
+// Still pictures, by their head; a Targa file has none and goes by its name.
+// They are recognised here and opened by the picture loaders.
+ImportRecognition TestPicture(const ImportHead& h, bool ext) {
+  const BYTE* b = h.bytes;
+  const bool jpeg = h.length >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+  const bool png = ImportHeadIs(h, 0, "\x89PNG\r\n\x1a\n");
+  const bool gif = ImportHeadIs(h, 0, "GIF87a") || ImportHeadIs(h, 0, "GIF89a");
+  const bool tiff = h.length >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                                      (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
+  const bool bmp = ImportHeadIs(h, 0, "BM") && h.length >= 14;
+  const bool pcx = std::strcmp(h.ext, "pcx") == 0 && h.length >= 4 && b[0] == 0x0A && b[1] <= 5 && b[2] == 1;
+  const bool tga = std::strcmp(h.ext, "tga") == 0 && h.length >= 18;
+  // By its head only where the head cannot be anything else's.
+  if (!ext) return jpeg || png || gif ? IMPORT_ACCEPT : IMPORT_NOT_MINE;
+  return ImportVerdict(jpeg || png || gif || tiff || bmp || pcx || tga, ext);
+}
 // Plug-in files are taken by their extension: recognising one never loads it.
 ImportRecognition TestByExtension(const ImportHead&, bool ext) { return ext ? IMPORT_ACCEPT : IMPORT_NOT_MINE; }
 
@@ -151,6 +167,8 @@ const ImportModuleEntry kImportModules[] = {
     {"Internal Windows Media Audio Import",
      {0x4A580401, 0x0007, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x07}}, JX_TYPE_WINDOWS_MEDIA_AUDIO,
      "wma", JX_MODULE_AUDIO, TestWindowsMediaAudio, CreateDecoder},
+    {"Internal Picture Import", {0x4A580401, 0x000C, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x0C}},
+     JX_TYPE_PICTURE, "bmp|dib|jpg|jpeg|png|gif|tif|tiff|tga|pcx", 0, TestPicture, nullptr},
     // Sound the other modules leave, as FFmpeg decodes it.
     {"Internal Media Audio Import", {0x4A580401, 0x000B, 0x4000, {0x80, 0x00, 0x4A, 0x58, 0x53, 0x54, 0x55, 0x0B}},
      JX_TYPE_DECODED_AUDIO, "flac|opus", JX_MODULE_AUDIO, TestDecodedSound, CreateDecoder, ProbeSound},

@@ -13,6 +13,7 @@ constexpr LONG JX_TYPE_WAVE = 40;
 constexpr LONG JX_TYPE_AIFF = 41;
 constexpr LONG JX_TYPE_VIDEO = 45;
 constexpr LONG JX_TYPE_MIDI = 48;
+constexpr LONG JX_TYPE_PICTURE = 51;  // still pictures: recognised, opened by the picture loaders
 constexpr LONG JX_TYPE_DECODED_AUDIO = 53;
 constexpr LONG JX_TYPE_VFX = 104;
 constexpr LONG JX_TYPE_WINDOWS_MEDIA_AUDIO = 105;

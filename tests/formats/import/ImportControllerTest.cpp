@@ -36,13 +36,22 @@ TEST_F(ImportControllerTest, FindsTheModuleForEachKindOfFile) {
   jxtest::WriteFileText(dir / "a.vfx", "plug-in");
   jxtest::WriteFileText(dir / "bad.wav", "this is no wave file at all");
   jxtest::WriteFileText(dir / "a.xyz", "nothing known");
+  // Still pictures by their heads; a PNG under another name is found by its
+  // head, a text named ".jpg" is refused.
+  jxtest::WriteFileBytes(dir / "a.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0});
+  jxtest::WriteFileBytes(dir / "a.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+  jxtest::WriteFileBytes(dir / "b.bmp", {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0});
+  std::filesystem::copy_file(dir / "a.png", dir / "png.dat");
+  jxtest::WriteFileText(dir / "text.jpg", "no picture");
   const struct {
     const char* name;
     LONG type;
   } cases[] = {{"a.wav", JX_TYPE_WAVE},         {"a.aif", JX_TYPE_AIFF},   {"a.ogg", JX_TYPE_OGG_VORBIS},
                {"a.mp3", JX_TYPE_DECODED_AUDIO}, {"a.mid", JX_TYPE_MIDI},   {"Track01.cda", JX_TYPE_CD_TRACK},
                {"a.avi", JX_TYPE_VIDEO},         {"a.vfx", JX_TYPE_VFX},    {"bad.wav", JX_FIND_REFUSED},
-               {"a.xyz", JX_FIND_NONE},          {"none.wav", JX_FIND_CANNOT_OPEN}};
+               {"a.xyz", JX_FIND_NONE},          {"none.wav", JX_FIND_CANNOT_OPEN},
+               {"a.jpg", JX_TYPE_PICTURE},       {"a.png", JX_TYPE_PICTURE}, {"b.bmp", JX_TYPE_PICTURE},
+               {"png.dat", JX_TYPE_PICTURE},     {"text.jpg", JX_FIND_REFUSED}};
   for (const auto& c : cases) {
     GUID id = GUID_NULL;
     EXPECT_EQ(controller->FindModuleForFile((dir / c.name).string().c_str(), &id, 0), c.type) << c.name;
