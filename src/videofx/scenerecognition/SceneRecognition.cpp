@@ -1,0 +1,456 @@
+#include "videofx/scenerecognition/SceneRecognition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/playback/PlaybackCommands.h"
+#include "core/samples/Progress.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "core/text/TimeFormat.h"
+#include "formats/services/FormatServices.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/SplitDelete.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
+#include "platform/ui/User.h"
+#include "project/avd/ProjektDescription.h"
+#include "records/Ranges.h"
+#include "video/media/MediaReaders.h"
+
+namespace {
+
+SceneRecognitionListener* g_listener = nullptr;
+SceneDialogRunner g_dialogRunner = nullptr;
+
+MarkerListEntry* MarkerOfNode(MinNode* node) { return reinterpret_cast<MarkerListEntry*>(node); }
+MarkerListEntry* FirstMarker(ProjektInfo* project) {
+  return project ? MarkerOfNode(FirstNode(&project->pi_CursorList)) : nullptr;
+}
+MarkerListEntry* NextMarker(MarkerListEntry* marker) {
+  return marker ? MarkerOfNode(NextNode(&marker->mle_MinNode)) : nullptr;
+}
+
+bool EscapeDown() { return shell::IsKeyDown(VK_ESCAPE); }
+
+bool IsArrangementProject(const ProjektInfo* project) { return project && project->pi_Type == PROJEKT_MOVIE; }
+
+double ProjectRate(const ProjektInfo* project) {
+  return project && project->pi_Periods > 0 ? project->pi_Periods : 44100.0;
+}
+
+// The frame rate of the object's media reader, 0 when it cannot be read.
+double ReaderFrameRate(ProjektInfo* media) {
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  if (!ReadProjectReaderInfo(media, &info) || !(info.vsi_FrameRate > 0)) return 0;
+  return info.vsi_FrameRate;
+}
+
+// The source range of the object on the source side of the tempo factor.
+float TempoFactorOf(PlayListEntry* object, ProjektInfo* movie) {
+  float factor = GetPlayListEntryTempoFactor(object, 0, movie);
+  return factor == 0 ? 1.0f : factor;
+}
+
+}  // namespace
+
+void SetSceneRecognitionListener(SceneRecognitionListener* listener) { g_listener = listener; }
+SceneRecognitionListener* GetSceneRecognitionListener() { return g_listener; }
+
+int32_t ArrangementToSourcePos(const PlayListEntry* object, int32_t t) {
+  return object->ple_StartSample + t - object->ple_StartZeit;
+}
+int32_t SourceToArrangementPos(const PlayListEntry* object, int32_t p) {
+  return object->ple_StartZeit + p - object->ple_StartSample;
+}
+
+// ------------------------------------------------------------ CSceneRecognition
+
+void CSceneRecognition::SetObject(PlayListEntry* object) {
+  object_ = object;
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !GetProjectReader(media)) return;
+  const double rate = ReaderFrameRate(media);
+  if (rate > 0) {
+    frameRate = rate;
+    samplesPerFrame = static_cast<float>(media->pi_Periods / rate);
+  }
+}
+
+bool CSceneRecognition::IsCancelled() {
+  if (EscapeDown()) return true;
+  return g_listener && g_listener->PumpUntilStop();
+}
+
+void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER* previewFrame, bool showProgress) {
+  if (!object_ || !IsLoadedProjekt(GetProjektOfObject(object_))) return;
+  ProjektInfo* media = object_->ple_SourceProjekt;
+  if (!media || !GetProjectReader(media) || media->pi_Periods <= 0 || !(samplesPerFrame > 0)) return;
+  current.geometryPending = 1;
+  (void)EscapeDown();  // a press from before the run does not stop it
+  if (showProgress) StartProgressWithText(from, to, GetResString(5221), 0, 0, 0);
+  const ProjectTimeInfo time = GetProjektTimeInfo(media);
+  const double periods = media->pi_Periods;
+  int32_t continuation = 0;
+  for (double p = from; p <= to;) {
+    const int32_t snapped = SnapToFrameGridWithRate(media->pi_Periods, static_cast<int32_t>(p), frameRate, 0.5);
+    const int64_t frameNumber = static_cast<int64_t>(p / periods * frameRate + 0.5);
+    const int64_t timeMs = static_cast<int64_t>(ProjectSamplesToMs(&time, snapped) + 1);
+    IJXVideoFrame* frame = nullptr;
+    const HRESULT hr = GetObjectVideoFrame(media, timeMs, &frame, continuation, __FILE__, __LINE__);
+    continuation = 1;
+    if (SUCCEEDED(hr) && frame && frame->GetColorLpbi()) {
+      BITMAPINFOHEADER* dib = frame->GetColorLpbi();
+      current.Analyse(dib, &previous, IMAGEINFO_CUT);
+      const bool cut = (current.resultFlags & IMAGEINFO_CUT) != 0;
+      if (cut) {
+        SceneCutInfo info{};
+        info.DiffRed = current.diffRed[0];
+        info.RefRed = current.meanDiff[6];
+        info.DiffGreen = current.diffGreen[0];
+        info.RefGreen = current.meanDiff[6];
+        info.DiffBlue = current.diffBlue[0];
+        info.RefBlue = current.meanDiff[6];
+        info.Factor = kSceneCandidateFactor;
+        info.FrameNumber = frameNumber;
+        info.Flags = SCENE_POS_FRAMES;
+        AddSceneMarker(media, snapped, &info);
+      }
+      if (g_listener) g_listener->OnFrameAnalysed(snapped, cut);
+      if (previewFrame) {
+        const ImageInfoFrame described = DescribeImageInfoFrame(dib);
+        const size_t headerBytes = static_cast<size_t>(described.pixels - reinterpret_cast<const uint8_t*>(dib));
+        const ImageInfoFrame target = DescribeImageInfoFrame(previewFrame);
+        const size_t targetHeader =
+            static_cast<size_t>(target.pixels - reinterpret_cast<const uint8_t*>(previewFrame));
+        const DWORD room = previewFrame->biSizeImage;
+        // The preview keeps its own size; only frames of its size fill it.
+        if (headerBytes == targetHeader && dib->biWidth == previewFrame->biWidth &&
+            dib->biHeight == previewFrame->biHeight && dib->biBitCount == previewFrame->biBitCount) {
+          std::memcpy(previewFrame, dib, headerBytes);
+          previewFrame->biSizeImage = room;
+          std::memcpy(reinterpret_cast<uint8_t*>(previewFrame) + headerBytes, described.pixels, room);
+        }
+      }
+      previous.Assign(current);
+      current.Reset();
+    }
+    if (frame) frame->Release();
+    if (showProgress) SetProgress(static_cast<int32_t>(p), g_listener ? 0 : 1);
+    if (IsCancelled()) p = to;
+    p += samplesPerFrame;
+  }
+  if (showProgress) EndProgress();
+}
+
+void CSceneRecognition::ImproveSceneMarkers() {
+  ProjektInfo* media = object_ ? object_->ple_SourceProjekt : nullptr;
+  if (!media || !GetProjectReader(media)) return;
+  const int32_t count = CountSceneMarkers(media);
+  if (g_listener) g_listener->ReportProgress(0, count);
+  StartProgressWithText(0, count, GetResString(1970), 0, 0, 0);
+  int32_t step = 0;
+  MarkerListEntry* marker = FirstMarker(media);
+  if (marker && !IsSceneMarker(marker)) marker = NextSceneMarker(marker);
+  while (marker) {
+    const int32_t a = GetSceneMarkerPosition(marker, media, frameRate, nullptr);
+    const int32_t lo = static_cast<int32_t>(std::max(0.0, a - 10.0 * samplesPerFrame));
+    const int32_t hi = static_cast<int32_t>(std::min<double>(media->pi_Size, a + 3.0 * samplesPerFrame));
+    if (a >= media->pi_Size) {
+      DeleteCursorEntry(media, marker);
+    } else {
+      DeleteSceneMarkersInRange(media, lo, hi, false);
+      AnalyseRange(lo, hi, nullptr, false);
+    }
+    ++step;
+    if (g_listener) g_listener->ReportProgress(1, step);
+    SetProgress(step, 1);
+    marker = FindSceneMarkerAfter(media, hi, frameRate, nullptr);
+  }
+  if (g_listener) g_listener->ReportProgress(2, step);
+  EndProgress();
+}
+
+// ------------------------------------------------------------ markers
+
+MarkerListEntry* AddSceneMarker(ProjektInfo* project, int32_t position, const SceneCutInfo* info) {
+  if (!project) return nullptr;
+  CursorPosition where{position, ""};
+  MarkerListEntry* marker = NewCursorEntry(project, MARKER_SCENE, &where, nullptr);
+  if (!marker) return nullptr;
+  if (info) {
+    if (!marker->mle_SceneCutInfo) marker->mle_SceneCutInfo = std::malloc(kMarkerSceneCutInfoSize);
+    if (marker->mle_SceneCutInfo) std::memcpy(marker->mle_SceneCutInfo, info, kMarkerSceneCutInfoSize);
+  }
+  return marker;
+}
+
+bool IsSceneMarker(const MarkerListEntry* marker) { return marker && marker->mle_Type == MARKER_SCENE; }
+
+SceneCutInfo* SceneCutOf(const MarkerListEntry* marker) {
+  return marker ? static_cast<SceneCutInfo*>(marker->mle_SceneCutInfo) : nullptr;
+}
+
+bool IsSceneCutMarker(MarkerListEntry* marker) {
+  SceneCutInfo* info = SceneCutOf(marker);
+  if (!IsSceneMarker(marker) || !info) return false;
+  const int32_t ref = (info->RefRed + info->RefGreen + info->RefBlue) / 3;
+  info->Factor = kSceneConfirmFactor;
+  const int32_t threshold = static_cast<int32_t>(std::max(ref * kSceneConfirmFactor, 15.0));
+  const int32_t above =
+      (info->DiffRed > threshold ? 1 : 0) + (info->DiffGreen > threshold ? 1 : 0) + (info->DiffBlue > threshold ? 1 : 0);
+  return above >= 2;
+}
+
+int32_t GetSceneMarkerPosition(MarkerListEntry* marker, ProjektInfo* project, double frameRate,
+                               const PlayListEntry* object) {
+  if (!marker || !project) return 0;
+  const SceneCutInfo* info = SceneCutOf(marker);
+  int32_t position = marker->mle_StartSample;
+  if (info && frameRate > 0) {
+    const double periods = ProjectRate(project);
+    if (info->Flags & SCENE_POS_FRAMES) {
+      position = static_cast<int32_t>(info->FrameNumber * periods / frameRate + 0.5);
+    } else {
+      const ProjectTimeInfo time = GetProjektTimeInfo(project);
+      const int32_t samples = static_cast<int32_t>(ProjectMsToSamples(&time, static_cast<double>(info->FrameNumber)) + 0.5);
+      position = SnapToFrameGridWithRate(static_cast<int32_t>(periods), samples, frameRate, 0.5);
+    }
+  }
+  if (object && IsArrangementProject(project))
+    position = static_cast<int32_t>(
+        views::SnapPositionInActiveView(project, SourceToArrangementPos(object, position), 0.5, 6));
+  return position;
+}
+
+MarkerListEntry* NextSceneMarker(MarkerListEntry* marker) {
+  for (MarkerListEntry* m = NextMarker(marker); m; m = NextMarker(m))
+    if (IsSceneMarker(m)) return m;
+  return nullptr;
+}
+
+MarkerListEntry* FindSceneMarkerAfter(ProjektInfo* project, int32_t position, double frameRate,
+                                      const PlayListEntry* object) {
+  for (MarkerListEntry* m = FirstMarker(project); m; m = NextMarker(m))
+    if (IsSceneMarker(m) && GetSceneMarkerPosition(m, project, frameRate, object) > position) return m;
+  return nullptr;
+}
+
+MarkerListEntry* FindSceneCutAfter(ProjektInfo* project, int32_t position, double frameRate,
+                                   const PlayListEntry* object) {
+  for (MarkerListEntry* m = FirstMarker(project); m; m = NextMarker(m))
+    if (IsSceneMarker(m) && GetSceneMarkerPosition(m, project, frameRate, object) > position && IsSceneCutMarker(m))
+      return m;
+  return nullptr;
+}
+
+void DeleteSceneMarkersInRange(ProjektInfo* project, int32_t from, int32_t to, bool redraw) {
+  if (!project) return;
+  for (MarkerListEntry* m = FirstMarker(project); m;) {
+    MarkerListEntry* next = NextMarker(m);
+    if (IsSceneMarker(m) && m->mle_StartSample >= from && m->mle_StartSample <= to) DeleteCursorEntry(project, m);
+    m = next;
+  }
+  if (redraw) views::DrawMarkerInAllViews(project);
+}
+
+int32_t CountSceneCutsInRange(ProjektInfo* project, int32_t from, int32_t to) {
+  if (!project || from >= to) return 0;
+  int32_t count = 0;
+  for (MarkerListEntry* m = FirstMarker(project); m; m = NextMarker(m))
+    if (IsSceneMarker(m) && m->mle_StartSample >= from && m->mle_StartSample <= to && IsSceneCutMarker(m)) ++count;
+  return count;
+}
+
+int32_t CountSceneMarkers(ProjektInfo* project) {
+  int32_t count = 0;
+  for (MarkerListEntry* m = FirstMarker(project); m; m = NextMarker(m))
+    if (IsSceneMarker(m)) ++count;
+  return count;
+}
+
+bool HasSceneMarkers(ProjektInfo* project) { return CountSceneMarkers(project) > 0; }
+
+bool AnyObjectSourceHasSceneMarkers(ProjektInfo* movie) {
+  if (!movie) return false;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (HasSceneMarkers(object->ple_SourceProjekt)) return true;
+  return false;
+}
+
+void RedrawIfSceneMarkers(ProjektInfo* movie) {
+  if (AnyObjectSourceHasSceneMarkers(movie)) views::DrawMarkerInAllViews(movie);
+}
+
+bool ProjectHasAnalysisMarkers(ProjektInfo* movie) {
+  if (!movie || !IsLoadedProjekt(movie)) return false;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      for (MarkerListEntry* m = FirstMarker(object->ple_SourceProjekt); m; m = NextMarker(m))
+        if (m->mle_Type == MARKER_SCENE || m->mle_Type == MARKER_COMM_START || m->mle_Type == MARKER_COMM_END ||
+            m->mle_Type == MARKER_BPM_BAR)
+          return true;
+  return false;
+}
+
+void RedrawIfAnalysisMarkers(ProjektInfo* movie) {
+  if (ProjectHasAnalysisMarkers(movie)) views::DrawMarkerInAllViews(movie);
+}
+
+void CopySceneMarkersToArrangement(ProjektInfo* movie, PlayListEntry* object, bool onlySelected) {
+  if (!movie || !object) return;
+  if (onlySelected && !(object->ple_Flags & PLE_SELECTED)) return;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  if (!media) return;
+  const float factor = TempoFactorOf(object, movie);
+  for (MarkerListEntry* m = FirstMarker(media); m; m = NextMarker(m)) {
+    if (!IsSceneMarker(m) || !IsSceneCutMarker(m)) continue;
+    const int32_t p = static_cast<int32_t>(m->mle_StartSample / factor);
+    if (p < object->ple_StartSample || p >= object->ple_EndSample) continue;
+    const int32_t at =
+        static_cast<int32_t>(views::SnapPositionInActiveView(movie, SourceToArrangementPos(object, p), 0, 6));
+    AddSceneMarker(movie, at, SceneCutOf(m));
+  }
+}
+
+void RebuildArrangementSceneMarkers(ProjektInfo* movie) {
+  if (!movie) return;
+  DeleteSceneMarkersInRange(movie, 0, movie->pi_Size, false);
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track)) CopySceneMarkersToArrangement(movie, object, true);
+}
+
+void SetSceneMarkerHighlight(ProjektInfo* project, int32_t position, double frameRate, bool on) {
+  MarkerListEntry* marker = FindSceneMarkerAfter(project, position - 1, frameRate, nullptr);
+  SceneCutInfo* info = SceneCutOf(marker);
+  if (!info) return;
+  if (on)
+    info->Flags |= SCENE_HIGHLIGHT;
+  else
+    info->Flags &= ~SCENE_HIGHLIGHT;
+}
+
+// ------------------------------------------------------------ splitting
+
+void SetNumberedObjectName(PlayListEntry* object, int32_t n) {
+  if (!object) return;
+  std::string name = object->ple_Name;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  if (name.size() > 26) name.resize(26);
+  std::snprintf(object->ple_Name, sizeof(object->ple_Name), "%s%.3d", name.c_str(), n % 1000);
+}
+
+void SplitObjectAtScenes(PlayListEntry* object, int32_t from, int32_t to, double frameRate, bool keepMarkers) {
+  ProjektInfo* movie = object ? GetProjektOfObject(object) : nullptr;
+  if (!movie || !IsLoadedProjekt(movie)) return;
+  if (!keepMarkers) {
+    DeleteSceneMarkersInRange(movie, 0, movie->pi_Size, false);
+    CopySceneMarkersToArrangement(movie, object, false);
+  }
+  const int32_t a = SourceToArrangementPos(object, from);
+  const int32_t c = SourceToArrangementPos(object, to);
+  MarkerListEntry* marker = FindSceneMarkerAfter(movie, a - 1, frameRate, object);
+  int32_t part = 1;
+  PlayListEntry* piece = object;
+  while (marker) {
+    const int32_t e = GetSceneMarkerPosition(marker, movie, frameRate, object);
+    if (e >= c) break;
+    if (IsSceneCutMarker(marker) && e != object->ple_StartZeit && e != object->ple_EndZeit &&
+        e > piece->ple_StartZeit && e < piece->ple_EndZeit) {
+      if (PlayListEntry* below = GetLinkedObjectBelow(movie, piece)) SplitObject(below, e);
+      PlayListEntry* right = SplitObject(piece, e);
+      if (right) {
+        SetNumberedObjectName(piece, part);
+        RenewGroupIdsOfMarkedObjects(movie);
+        ++part;
+        piece = right;
+      }
+    }
+    marker = NextSceneMarker(marker);
+    if (EscapeDown()) break;
+  }
+  if (part > 1) SetNumberedObjectName(piece, part);
+}
+
+void SplitObjectsAtScenes(PlayListEntry** objects, int32_t count) {
+  for (int32_t i = 0; objects && i < count; ++i) {
+    PlayListEntry* object = objects[i];
+    if (!object || !GetProjectReader(object->ple_SourceProjekt)) continue;
+    double rate = ReaderFrameRate(object->ple_SourceProjekt);
+    if (!(rate > 0)) rate = 25.0;
+    SplitObjectAtScenes(object, object->ple_StartSample, object->ple_EndSample, rate, false);
+  }
+}
+
+// ------------------------------------------------------------ the command
+
+int32_t CheckSceneRecognitionObject(PlayListEntry* object) {
+  if (!object) return 4;
+  if (object->ple_Loop) return 3;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  if (!media || !GetProjectReader(media)) return 2;
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  if (!ReadProjectReaderInfo(media, &info)) return 1;
+  return 0;
+}
+
+void ShowSceneRecognitionError(int32_t code) {
+  if (code >= 1 && code <= 4)
+    ShowMessageById(1971, RequesterBox::kOk);
+  else
+    ShowMessageById(code, RequesterBox::kOk);
+}
+
+SceneDialogRunner SetSceneDialogRunner(SceneDialogRunner runner) {
+  SceneDialogRunner before = g_dialogRunner;
+  g_dialogRunner = runner;
+  return before;
+}
+
+void RunSceneRecognition(PlayListEntry* object) {
+  const int32_t code = CheckSceneRecognitionObject(object);
+  if (code) {
+    ShowSceneRecognitionError(code);
+    return;
+  }
+  ProjektInfo* movie = GetProjektOfObject(object);
+  ProjektInfo* media = object->ple_SourceProjekt;
+  StopPlayback(0);
+  RedrawIfSceneMarkers(movie);
+  // The backup: every scene marker whole, with its cut data.
+  struct Backup {
+    int32_t position;
+    bool hasInfo;
+    SceneCutInfo info;
+  };
+  std::vector<Backup> backup;
+  for (MarkerListEntry* m = FirstMarker(media); m; m = NextMarker(m)) {
+    if (!IsSceneMarker(m)) continue;
+    Backup b{m->mle_StartSample, SceneCutOf(m) != nullptr, {}};
+    if (b.hasInfo) b.info = *SceneCutOf(m);
+    backup.push_back(b);
+  }
+  const bool ok = g_dialogRunner ? g_dialogRunner(object) : false;
+  if (ok) {
+    views::RedrawProjektViews(movie, 1);
+  } else {
+    DeleteSceneMarkersInRange(media, 0, media->pi_Size, false);
+    for (const Backup& b : backup) AddSceneMarker(media, b.position, b.hasInfo ? &b.info : nullptr);
+    if (movie) RebuildArrangementSceneMarkers(movie);
+  }
+  SaveVideoDescriptionFile(media);
+}
