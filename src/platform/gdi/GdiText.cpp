@@ -26,10 +26,12 @@ namespace textdetail {
 // Sans, Serif and Mono share the advance widths of the faces they stand for;
 // the dialog faces (Tahoma, MS Sans Serif, MS Shell Dlg) are about as wide as
 // Arial at dialog sizes, so they take Liberation Sans as well; Verdana's wide
-// letters are closest to DejaVu Sans.
+// letters are closest to DejaVu Sans. Impact, a condensed heavy face, is
+// nearest to Liberation Sans Narrow in bold.
 struct FaceEntry {
   const char* face;
   const char* family;
+  LONG weight = 0;  // non-zero: the weight the face always has
 };
 const FaceEntry kFaces[] = {
     {"Arial", "Liberation Sans"},
@@ -59,7 +61,15 @@ const FaceEntry kFaces[] = {
     {"Consolas", "Liberation Mono"},
     {"Fixedsys", "Liberation Mono"},
     {"Terminal", "Liberation Mono"},
+    {"Impact", "Liberation Sans Narrow", FW_BOLD},
 };
+
+LONG FaceWeight(const LOGFONT& lf) {
+  std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  for (const FaceEntry& e : kFaces)
+    if (e.weight && strcasecmp(face.c_str(), e.face) == 0) return e.weight;
+  return 0;
+}
 
 std::mutex gFontLock;
 
@@ -101,6 +111,7 @@ void FontObject::Build() {
   EnsureGuiApp();
   QFont f(textdetail::FamilyFor(lf));
   LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+  if (LONG faceWeight = textdetail::FaceWeight(lf)) weight = std::max(weight, faceWeight);
   f.setWeight(static_cast<QFont::Weight>(weight));
   f.setItalic(lf.lfItalic != 0);
   f.setUnderline(lf.lfUnderline != 0);
