@@ -408,11 +408,11 @@ int32_t CheckSceneRecognitionObject(PlayListEntry* object) {
   return 0;
 }
 
-void ShowSceneRecognitionError(int32_t code) {
-  if (code >= 1 && code <= 4)
+void ShowSceneRecognitionError(int32_t errorCode) {
+  if (errorCode >= 1 && errorCode <= 4)
     ShowMessageById(1971, RequesterBox::kOk);
   else
-    ShowMessageById(code, RequesterBox::kOk);
+    ShowMessageById(errorCode, RequesterBox::kOk);
 }
 
 SceneDialogRunner SetSceneDialogRunner(SceneDialogRunner runner) {
@@ -422,9 +422,9 @@ SceneDialogRunner SetSceneDialogRunner(SceneDialogRunner runner) {
 }
 
 void RunSceneRecognition(PlayListEntry* object) {
-  const int32_t code = CheckSceneRecognitionObject(object);
-  if (code) {
-    ShowSceneRecognitionError(code);
+  const int32_t refusal = CheckSceneRecognitionObject(object);
+  if (refusal) {
+    ShowSceneRecognitionError(refusal);
     return;
   }
   ProjektInfo* movie = GetProjektOfObject(object);

@@ -126,7 +126,7 @@ int32_t SaveScenesAsTakes(PlayListEntry* object, ProjektInfo* movie, int32_t fro
 // 0 when the object can be analysed; 4 no object, 2 no video reader, 1 the
 // reader gives no stream information, 3 the object loops.
 int32_t CheckSceneRecognitionObject(PlayListEntry* object);
-void ShowSceneRecognitionError(int32_t code);
+void ShowSceneRecognitionError(int32_t errorCode);
 // Creates and runs the scene dialog for the object; Cancel restores the scene
 // markers of its media as they were.
 void RunSceneRecognition(PlayListEntry* object);
