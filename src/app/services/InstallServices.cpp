@@ -23,6 +23,7 @@
 #include "arranger/view/ViewShellServices.h"
 #include "app/document/commands/ViewState.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audio/midi/MidiInstall.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "explorer/soundpool/SoundPoolServices.h"
@@ -312,6 +313,9 @@ void InstallServices(unsigned providers) {
   }
   if (providers & kPlaybackServices) {
     InstallPlaybackServices();
+    // MIDI projects: their copies and tempo for the model, the commands on
+    // MIDI objects for the offline processing.
+    InstallMidiServices();
     // The media kinds of a media project's file tell the model's lookups
     // which projects are videos, waves or pictures.
     LookupServices lookups = SetLookupServices(LookupServices{});

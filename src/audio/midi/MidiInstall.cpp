@@ -1,0 +1,29 @@
+#include "audio/midi/MidiInstall.h"
+
+#include "audio/midi/MidiProjects.h"
+#include "model/edit/OfflineProcessing.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/MixerServices.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+
+void InstallMidiServices() {
+  MixerServiceSlot().Update([](MixerServices& s) {
+    s.scaleMidiEventTimes = [](ProjektInfo* midi, double fromBpm, double toBpm) {
+      ScaleMidiEventTimes(MidiEventsOf(midi), MidiEventCount(midi), fromBpm, toBpm);
+    };
+    s.duplicateMidiProject = [](ProjektInfo* midi, ProjektInfo* into) {
+      return DuplicateMidiProject(into, midi, -1, -1, 1);
+    };
+  });
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.setMidiObjectTempo = SetMidiProjectTempo;
+  SetArrangementServices(arrangement);
+  OfflineProcessServices offline = GetOfflineProcessServices();
+  offline.processMidiObject = [](PlayListEntry* object, AudioProcessParams* params) {
+    if (!params) return;
+    HandleMidiObjectCommand(params->app_Projekt, object,
+                            MidiObjectCommand{params->app_Command, params->app_Projekt, params->app_Factor});
+  };
+  SetOfflineProcessServices(offline);
+}

@@ -1,0 +1,6 @@
+// What MIDI lends the libraries below it: the model scales and copies MIDI
+// projects and changes a MIDI object's tempo, the offline processing hands
+// it the commands on selected MIDI objects.
+#pragma once
+
+void InstallMidiServices();

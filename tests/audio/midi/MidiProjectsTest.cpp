@@ -1,0 +1,364 @@
+// MIDI files imported into MIDI projects of a movie, their event times under
+// the file's tempo changes, the event records as the project files store
+// them, the export back to a file, copies and the housekeeping of the
+// movie's MIDI list, and the tempo of MIDI objects.
+#include "audio/midi/MidiProjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audio/midi/MidiInstall.h"
+#include "audio/midi/SmfBytes.h"
+#include "core/memory/MinList.h"
+#include "model/edit/OfflineProcessing.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Objects.h"
+#include "model/records/MixerServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace audiotest {
+namespace {
+
+using miditest::Bytes;
+using miditest::Smf;
+using miditest::TrackBytes;
+
+class MidiProjectsTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    savedMixer_ = MixerServiceSlot().Get();
+    savedArrangement_ = GetArrangementServices();
+    savedOffline_ = GetOfflineProcessServices();
+  }
+  void TearDown() override {
+    MixerServiceSlot().Exchange(savedMixer_);
+    SetArrangementServices(savedArrangement_);
+    SetOfflineProcessServices(savedOffline_);
+    for (PlayListEntry* object : objects_) {
+      if (object->ple_SourceSample) UnLockSample(object->ple_SourceSample);
+      FreePlayListEntry(object);
+    }
+    for (ProjektInfo* project : loose_) DeleteProjekt(project);
+    MovieTest::TearDown();
+  }
+
+  std::string File(const char* name, const Bytes& bytes) {
+    const std::filesystem::path path = folder_ / name;
+    miditest::WriteBytes(path, bytes);
+    return path.string();
+  }
+
+  // Imports into the movie's MIDI list (which frees the project with the movie).
+  ProjektInfo* Import(const std::string& path) {
+    ProjektInfo* created = nullptr;
+    int32_t options = 1;
+    return ImportMidiFile(path.c_str(), movie_, nullptr, &created, &options);
+  }
+
+  // A MIDI object of the project that no track holds.
+  PlayListEntry* Object(ProjektInfo* project, float bpm) {
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    SetObjectMidiSource(object, project);
+    object->ple_BPM = bpm;
+    object->ple_StartZeit = 0;
+    object->ple_EndZeit = object->ple_TempEndZeit = 48000;
+    object->ple_EndSample = 48000;
+    objects_.push_back(object);
+    return object;
+  }
+
+  static std::vector<double> NoteOnTimes(ProjektInfo* project) {
+    std::vector<double> times;
+    const MidiEvent* events = MidiEventsOf(project);
+    for (int32_t i = 0; i < MidiEventCount(project); ++i)
+      if ((events[i].me_Message[0] & 0xF0) == 0x90) times.push_back(events[i].me_Time);
+    return times;
+  }
+
+  std::vector<PlayListEntry*> objects_;
+  std::vector<ProjektInfo*> loose_;
+  MixerServices savedMixer_;
+  ArrangementServices savedArrangement_;
+  OfflineProcessServices savedOffline_;
+};
+
+TEST_F(MidiProjectsTest, NoteTimesFollowTheTempoFromTheTickOfEachTempoEvent) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::vector<double> seconds;
+    double bpm;
+  };
+  const Bytes notes = TrackBytes()
+                          .At(0, {0x90, 60, 100})
+                          .At(960, {0x90, 62, 100})
+                          .At(1920, {0x90, 64, 100})
+                          .At(2880, {0x90, 65, 100})
+                          .End();
+  const Case cases[] = {
+      {"no tempo event: 120 BPM", Smf(0, 480, {notes}), {0, 1.0, 2.0, 3.0}, 120},
+      {"60 BPM from tick 0", Smf(1, 480, {TrackBytes().Tempo(0, 1000000).End(), notes}), {0, 2.0, 4.0, 6.0}, 60},
+      {"120 BPM, then 60 BPM from tick 1920: it takes effect at 2.0 s",
+       Smf(1, 480, {TrackBytes().Tempo(0, 500000).Tempo(1920, 1000000).End(), notes}), {0, 1.0, 2.0, 4.0}, 120},
+      {"a first tempo event at tick 960 applies from there, 120 BPM before it",
+       Smf(1, 480, {TrackBytes().Tempo(960, 250000).End(), notes}), {0, 1.0, 1.5, 2.0}, 240},
+      {"format 0: tempo events after notes under running status with zero bytes",
+       Smf(0, 480,
+           {Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 120 BPM
+                  0x00, 0x90, 0x00, 0x40,                    // note 0 on
+                  0x87, 0x40, 0x00, 0x00,                    // tick 960: running status, note 0 off
+                  0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,  // tick 960: 240 BPM
+                  0x87, 0x40, 0x90, 0x00, 0x40,              // tick 1920
+                  0x00, 0xFF, 0x2F, 0x00}}),
+       {0, 1.0, 1.5},
+       120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* project = Import(File("tempo.mid", c.file));
+    ASSERT_NE(project, nullptr);
+    const std::vector<double> times = NoteOnTimes(project);
+    ASSERT_EQ(times.size(), c.seconds.size());
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.seconds[i], 1e-9) << i;
+    EXPECT_DOUBLE_EQ(project->pi_BPM, c.bpm);
+    EXPECT_TRUE(IsInMidiProjectList(movie_, project));
+    EXPECT_TRUE(IsMidiProject(project));
+  }
+  EXPECT_EQ(movie_->pi_MidiProjects, 5);
+}
+
+TEST_F(MidiProjectsTest, EventRecordsHoldTimeTrackAndMessageAtTheirOffsets) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  // A conductor track with a note of its own, then two instrument tracks:
+  // the conductor's note is not imported, the others are tracks 0 and 1, and
+  // on equal ticks the lower track comes first.
+  const Bytes file = Smf(1, 96,
+                         {TrackBytes().Tempo(0, 500000).At(0, {0x99, 36, 90}).End(),
+                          TrackBytes().At(300, {0xC0, 5}).At(1000, {0x90, 60, 100}).End(),
+                          TrackBytes().At(1000, {0x91, 48, 80}).At(1100, {0xF0, 0x02, 0x43, 0xF7}).End()});
+  ProjektInfo* project = Import(File("three.mid", file));
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(MidiEventCount(project), 6);  // program, two notes, sysex start, one byte, end
+  ASSERT_EQ(project->pi_MidiArraySize, 6 * 48);
+  const uint8_t* raw = project->pi_MidiArray;
+  auto u16 = [](const uint8_t* p) { return static_cast<int>(p[0] | p[1] << 8); };
+  auto f64 = [](const uint8_t* p) {
+    double d;
+    std::memcpy(&d, p, 8);
+    return d;
+  };
+  // Event 2 (index 1): the note of track 0 at tick 1000 = 5.208333 s.
+  const uint8_t* e = raw + 48;
+  EXPECT_EQ(u16(e + 0), 5);
+  EXPECT_EQ(u16(e + 2), 0);
+  EXPECT_EQ(u16(e + 4), 208);
+  EXPECT_EQ(u16(e + 6), 0);
+  EXPECT_EQ(e[8], 0x90);
+  EXPECT_EQ(e[9], 60);
+  EXPECT_EQ(e[10], 100);
+  EXPECT_EQ(e[11], 0);
+  EXPECT_NEAR(f64(e + 24), 1000.0 / 192.0, 1e-12);
+  EXPECT_NEAR(f64(e + 32), 1000.0 / 96.0, 1e-12);
+  for (int i : {12, 23, 40, 47}) EXPECT_EQ(e[i], 0) << i;
+  const uint8_t* second = raw + 2 * 48;
+  EXPECT_EQ(u16(second + 6), 1);  // track 1 after track 0 at the same tick
+  EXPECT_EQ(second[8], 0x91);
+  const uint8_t* sysex = raw + 3 * 48;
+  EXPECT_EQ(sysex[8], 0xF0);
+  EXPECT_EQ(sysex[9], 0xF0);
+  EXPECT_EQ(raw[4 * 48 + 9], 0x43);
+  EXPECT_EQ(raw[5 * 48 + 9], 0xF7);
+  const MidiProjectFacts* facts = GetMidiProjectFacts(project);
+  EXPECT_EQ(facts->trackCount, 3);
+  EXPECT_EQ(facts->noteOns, 2);
+  EXPECT_EQ(project->pi_TicksPerBeat, 96);
+  // Without a movie the times are those of the piece at 120 BPM, whatever its tempo.
+  ProjektInfo* alone = ImportMidiFile(File("slow.mid", Smf(1, 96, {TrackBytes().Tempo(0, 1000000).End(),
+                                                                     TrackBytes().At(96, {0x90, 1, 1}).End()}))
+                                          .c_str(),
+                                      nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(alone, nullptr);
+  loose_.push_back(alone);
+  EXPECT_NEAR(MidiEventsOf(alone)[0].me_Time, 0.5, 1e-12);
+}
+
+TEST_F(MidiProjectsTest, AnImportedFileExportsBackToAnEqualFile) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  // What the export writes: format 0, a tempo and the program's sequencer
+  // event at tick 0, then the events with running status.
+  TrackBytes track(true);
+  track.Tempo(0, 600000);  // 100 BPM
+  track.At(0, {0xFF, 0x7F, 0x08, 'B', 'r', 'e', 'v', 'a', 'l', 'o', 'n'});
+  for (uint32_t bar = 0; bar < 8; ++bar) {
+    track.At(bar * 1536, {0xB0, 7, static_cast<uint8_t>(100 + bar)});
+    for (uint32_t beat = 0; beat < 4; ++beat) {
+      const uint32_t tick = bar * 1536 + beat * 384 + (beat == 3 ? 1 : 0);
+      track.At(tick, {0x90, static_cast<uint8_t>(60 + beat), 90});
+      track.At(tick + 191, {0x80, static_cast<uint8_t>(60 + beat), 0});
+    }
+  }
+  const Bytes original = Smf(0, 384, {track.End()});
+  ProjektInfo* project = Import(File("song.mid", original));
+  ASSERT_NE(project, nullptr);
+  const std::filesystem::path out = folder_ / "again";
+  ASSERT_EQ(ExportMidi(out.string().c_str(), project, project->pi_BPM, false), 1);
+  // The export gives the path the ".MID" extension and takes it as the
+  // project's file.
+  const Bytes exported = miditest::ReadBytes(folder_ / "again.MID");
+  EXPECT_EQ(exported.size(), original.size());
+  EXPECT_EQ(exported, original);
+  ProjektInfo* back = Import((folder_ / "again.MID").string());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(MidiEventsDiffer(project, back), 0);
+  EXPECT_STREQ(project->pi_FileName, "again.MID");
+  EXPECT_FALSE(project->pi_StateFlags & PS_MODIFIED);
+}
+
+TEST_F(MidiProjectsTest, ExportAtTempoZeroWritesHalfASecondAQuarter) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  ProjektInfo* project = Import(File("one.mid", Smf(0, 96, {TrackBytes().At(96, {0x90, 60, 1}).End()})));
+  ASSERT_NE(project, nullptr);
+  const std::string out = (folder_ / "zero.mid").string();
+  ASSERT_EQ(ExportMidi(out.c_str(), project, 0, false), 1);
+  const Bytes bytes = miditest::ReadBytes(out);
+  ASSERT_GE(bytes.size(), 48u);
+  // Header: format 0, one track, division 96; the tempo event at offset 22.
+  EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 14), (Bytes{0, 0, 0, 1, 0, 96}));
+  EXPECT_EQ(Bytes(bytes.begin() + 22, bytes.begin() + 29), (Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}));
+  // The sequencer event with the program's name at 29, the note at one
+  // quarter (0.5 s, delta 96) at 41.
+  EXPECT_EQ(Bytes(bytes.begin() + 29, bytes.begin() + 33), (Bytes{0x00, 0xFF, 0x7F, 0x08}));
+  EXPECT_EQ(std::string(bytes.begin() + 33, bytes.begin() + 41), "Brevalon");
+  EXPECT_EQ(Bytes(bytes.begin() + 41, bytes.begin() + 45), (Bytes{0x60, 0x90, 60, 1}));
+  // No project, no path: nothing is written.
+  EXPECT_EQ(ExportMidi(out.c_str(), nullptr, 120, false), 0);
+  EXPECT_EQ(ExportMidi(nullptr, project, 120, false), 0);
+}
+
+TEST_F(MidiProjectsTest, TempoChangesScaleTheEventTimes) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  MidiEvent event{};
+  event.me_Seconds = 1;
+  event.me_Milliseconds = 200;
+  event.me_Time = 1.2;
+  event.me_Quarters = 2.4;
+  ScaleMidiEventTimes(&event, 1, 100, 120);
+  EXPECT_EQ(event.me_Seconds, 1);
+  EXPECT_EQ(event.me_Milliseconds, 0);
+  EXPECT_NEAR(event.me_Time, 1.0, 1e-12);
+  EXPECT_NEAR(event.me_Quarters, 2.0, 1e-12);
+
+  // The model changes a MIDI object's tempo through its arrangement service.
+  InstallMidiServices();
+  ProjektInfo* project = Import(File("beat.mid", Smf(0, 480, {TrackBytes().At(960, {0x90, 60, 1}).End()})));
+  ASSERT_NE(project, nullptr);
+  PlayListEntry* object = Object(project, 120.0f);
+  ASSERT_TRUE(GetArrangementServices().setMidiObjectTempo);
+  EXPECT_TRUE(GetArrangementServices().setMidiObjectTempo(object, 60.0));
+  EXPECT_NEAR(MidiEventsOf(project)[0].me_Time, 2.0, 1e-9);
+  EXPECT_FLOAT_EQ(object->ple_BPM, 60.0f);
+  EXPECT_DOUBLE_EQ(project->pi_BPM, 60.0);
+  EXPECT_FALSE(GetArrangementServices().setMidiObjectTempo(object, 60.00001));
+  mixer::ScaleMidiEventTimes(project, 60, 120);
+  EXPECT_NEAR(MidiEventsOf(project)[0].me_Time, 1.0, 1e-9);
+  // Adapting to the movie's tempo scales the object's positions as well.
+  movie_->pi_BPM = 120;
+  AdaptMidiObjectToTempo(object, movie_);
+  EXPECT_FLOAT_EQ(object->ple_BPM, 120.0f);
+  EXPECT_EQ(object->ple_EndZeit, 24000);
+  EXPECT_EQ(object->ple_EndSample, 24000);
+}
+
+TEST_F(MidiProjectsTest, CopiesFilterTracksAndChannelsAndAreFoundAgain) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  const Bytes file = Smf(1, 96,
+                         {TrackBytes().End(),
+                          TrackBytes().At(0, {0x90, 60, 1}).At(10, {0x91, 61, 1}).At(20, {0xF0, 0x01, 0xF7}).End(),
+                          TrackBytes().At(5, {0x90, 62, 1}).End()});
+  ProjektInfo* source = Import(File("copy.mid", file));
+  ASSERT_NE(source, nullptr);
+  struct Case {
+    const char* what;
+    int32_t track;
+    int32_t mask;
+    uint32_t flags;
+    int32_t events;
+  };
+  const Case cases[] = {
+      {"everything", -1, -1, 0, 5},
+      {"track 0", 0, -1, 0, 4},
+      {"track 0, channel 1", 0, 0x2, 0, 3},
+      {"track 0, channel 1, no sysex", 0, 0x2, 4, 1},
+      {"track 1, channel 0", 1, 0x1, 0, 1},
+      {"channel 5: nothing", -1, 0x20, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* copy = DuplicateMidiProject(nullptr, source, c.track, c.mask, c.flags);
+    if (!c.events) {
+      EXPECT_EQ(copy, nullptr);
+      continue;
+    }
+    ASSERT_NE(copy, nullptr);
+    loose_.push_back(copy);
+    EXPECT_EQ(MidiEventCount(copy), c.events);
+    EXPECT_EQ(GetMidiProjectFacts(copy)->source, source);
+    EXPECT_TRUE(IsMidiProject(copy));
+  }
+  // A copy in another movie is that movie's own; the first movie finds it
+  // as the copy of its project while the events are equal.
+  ProjektInfo* other = movie_;
+  InstallMidiServices();
+  ProjektInfo* copy = mixer::DuplicateMidiProject(source, other);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(MidiEventsDiffer(copy, source), 0);
+  EXPECT_EQ(FindMidiProjectCopy(other, source), source);
+  RemoveNode(&source->pi_MinNode, &other->pi_MidiProjects);
+  source->pi_MinNode = MinNode{};
+  loose_.push_back(source);
+  EXPECT_EQ(FindMidiProjectCopy(other, source), copy);
+  MidiEventsOf(copy)[0].me_Message[2] = 2;
+  EXPECT_EQ(MidiEventsDiffer(copy, source), 1);
+  EXPECT_EQ(FindMidiProjectCopy(other, source), nullptr);
+}
+
+TEST_F(MidiProjectsTest, AnUnusedProjectIsDeletedAtTheThirdPassNotEarlier) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  ProjektInfo* used = Import(File("used.mid", Smf(0, 96, {TrackBytes().At(0, {0x90, 1, 1}).End()})));
+  ProjektInfo* unused = Import(File("unused.mid", Smf(0, 96, {TrackBytes().At(0, {0x90, 2, 1}).End()})));
+  ASSERT_TRUE(used && unused);
+  PlayListEntry* object = Object(used, 120);
+  AddTail(&Track(0)->si_PlayListEntryList, &object->ple_MinNode, &Track(0)->si_PlayListEntries);
+  objects_.clear();  // the track frees it
+  EXPECT_EQ(MarkUnusedMidiProjects(movie_, nullptr, 0), 1);
+  EXPECT_FALSE(PurgeUnusedMidiProjects(movie_));
+  EXPECT_FALSE(PurgeUnusedMidiProjects(movie_));
+  EXPECT_EQ(movie_->pi_MidiProjects, 2);
+  EXPECT_TRUE(PurgeUnusedMidiProjects(movie_));
+  EXPECT_EQ(movie_->pi_MidiProjects, 1);
+  EXPECT_TRUE(IsInMidiProjectList(movie_, used));
+  EXPECT_FALSE(PurgeUnusedMidiProjects(movie_));
+}
+
+TEST_F(MidiProjectsTest, DamagedOrMissingFilesImportNothing) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  Bytes cut = Smf(0, 96, {TrackBytes().At(0, {0x90, 1, 1}).End()});
+  cut.resize(cut.size() - 2);
+  EXPECT_EQ(Import(File("cut.mid", cut)), nullptr);
+  EXPECT_EQ(Import((folder_ / "none.mid").string()), nullptr);
+  EXPECT_EQ(movie_->pi_MidiProjects, 0);
+}
+
+}  // namespace
+}  // namespace audiotest
