@@ -5,6 +5,7 @@
 #include "model/insert/MasterPlaceholder.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/PictureSettingsServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "records/PlayListEntry.h"
 #include "video/bitmaps/VideoFrame.h"
@@ -16,6 +17,7 @@
 #include "videofx/video4/EffectCommon.h"
 #include "videofx/video4/GeometricEffects.h"
 #include "videofx/video4/Pipeline.h"
+#include "videofx/video4/PictureSettings.h"
 #include "videofx/video4/RedEye.h"
 #include "videofx/video4/SmoothMove.h"
 
@@ -135,6 +137,15 @@ void InstallVideoEffectServices() {
                                  true, static_cast<uint32_t>(option));
   };
   SetInsertServices(insert);
+
+  // A still picture's settings file, read on import and written when the
+  // picture leaves the program.
+  PictureSettingsServiceSlot().Update([](PictureSettingsServices& pictures) {
+    pictures.readObjectVideoEffects = [](PlayListEntry* o, uint32_t titleFlags) {
+      vfx::ReadObjectVideoEffects(o, titleFlags, nullptr);
+    };
+    pictures.writeObjectVideoEffects = vfx::WriteObjectVideoEffects;
+  });
 
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };

@@ -27,6 +27,7 @@
 #include "model/insert/MediaFileOpen.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/PictureSettingsServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
@@ -473,6 +474,8 @@ PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position,
   if (MediaKindOf(media) == SF_PICTURE) {
     last->ple_GraphicFlags3.Set(FX_PICTURE_A);
     last->ple_GraphicFlags3.Set(FX_PICTURE_B);
+    // The corrections kept in the picture's settings file.
+    picturesettings::ReadObjectVideoEffects(last, 0);
   }
   if (beyondSize && !(insertOptions & INSERT_ADJUST_SIZE)) AdjustProjektSize(movie, 1, 1, 1);
   if ((insertOptions & INSERT_REDRAW) && movie->pi_BexView) ImportRedraw(movie);

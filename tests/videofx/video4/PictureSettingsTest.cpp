@@ -8,7 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "app/services/VideoEffectServices.h"
 #include "core/settings/ProgramSettings.h"
+#include "formats/video/VideoFrameConverter.h"
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/PictureSettingsServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/MediaFrameServices.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "platform/win/Profile.h"
@@ -279,6 +287,40 @@ TEST_F(PictureSettingsTest, AFineRotationBecomesZoomedRotationAndBack) {
     double expected = c.degrees < 0 ? c.degrees + 360 : c.degrees;
     EXPECT_NEAR(vfx::GetPictureDetail(o).rotation, expected, 0.01) << c.degrees;
   }
+}
+
+// The program's wiring: the model asks for the settings file through its
+// service set; without a provider nothing is read or written.
+TEST_F(PictureSettingsTest, TheModelReachesTheFileThroughItsServiceSet) {
+  jxtest::WriteFileText(jpx_, "[BrightnessTrafos]\r\nBrightness=3000.000000\r\n");
+  const PictureSettingsServices pictures = PictureSettingsServiceSlot().Get();
+  PictureSettingsServiceSlot().Exchange(PictureSettingsServices{});
+  picturesettings::ReadObjectVideoEffects(object_, 0);
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  char path[260];
+  std::snprintf(path, sizeof path, "%s", picture_.c_str());
+  EXPECT_FALSE(picturesettings::WriteObjectVideoEffects(object_, path, sizeof path));
+
+  const VideoEffectHostServices host = GetVideoEffectHostServices();
+  const VideoEngineServices video = VideoEngineServiceSlot().Get();
+  const InsertServices insert = GetInsertServices();
+  const MediaFrameServices frames = MediaFrameServiceSlot().Get();
+  const FrameConverterServices converter = FrameConverterServiceSlot().Get();
+  const ArrangementServices arrangement = GetArrangementServices();
+  InstallVideoEffectServices();
+  picturesettings::ReadObjectVideoEffects(object_, 0);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], 3000);
+  On(object_, RFX_BRIGHTNESS, 100);
+  EXPECT_TRUE(picturesettings::WriteObjectVideoEffects(object_, path, sizeof path));
+  EXPECT_EQ(Value("BrightnessTrafos", "Brightness"), "100.000000");
+  SetVideoEffectHostServices(host);
+  VideoEngineServiceSlot().Exchange(video);
+  SetInsertServices(insert);
+  MediaFrameServiceSlot().Exchange(frames);
+  FrameConverterServiceSlot().Exchange(converter);
+  SetArrangementServices(arrangement);
+  PictureSettingsServiceSlot().Exchange(pictures);
 }
 
 }  // namespace
