@@ -50,6 +50,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
+#include "app/services/AnalysisServices.h"
 #include "app/services/ExportHooks.h"
 #include "app/services/ShellWiring.h"
 #include "app/services/VfxHostServices.h"
@@ -310,6 +311,8 @@ void InstallServices(unsigned providers) {
   if (providers & kVideoEffectServices) {
     InstallVideoEffectServices();
     InstallVfxHostServices();
+    // The scene and commercial analyses: the recorder's frames and their commands.
+    InstallAnalysisServices();
   }
   if (providers & kPlaybackServices) {
     InstallPlaybackServices();

@@ -454,3 +454,18 @@ void RunSceneRecognition(PlayListEntry* object) {
   }
   SaveVideoDescriptionFile(media);
 }
+
+void SceneDetectionCommand(ProjektInfo* movie) {
+  PlayListEntry* object = shell::GetCurrentObject();
+  if (!object || GetProjektOfObject(object) != movie || !(ObjectKind(object) & SF_VIDEO)) {
+    object = FindFirstVideoObject(movie);
+    if (object) object->ple_Flags |= PLE_SELECTED;
+  }
+  if (!object) {
+    char text[512];
+    std::snprintf(text, sizeof text, GetResString(5643), GetResString(1899));
+    ShowMessageTyped(text, RequesterBox::kOk);
+    return;
+  }
+  RunSceneRecognition(object);
+}

@@ -134,3 +134,7 @@ void RunSceneRecognition(PlayListEntry* object);
 // test sets another): true for OK.
 using SceneDialogRunner = bool (*)(PlayListEntry* object);
 SceneDialogRunner SetSceneDialogRunner(SceneDialogRunner runner);
+
+// Command 33346 "Scene detection...": the movie's current video object, else
+// its first video object (selected for it); without one, message 5643.
+void SceneDetectionCommand(ProjektInfo* movie);
