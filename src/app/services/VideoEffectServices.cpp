@@ -1,5 +1,6 @@
 #include "app/services/VideoEffectServices.h"
 
+#include "app/services/VideoEffectCommandServices.h"
 #include "formats/video/VideoFrameConverter.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MasterPlaceholder.h"
@@ -146,6 +147,9 @@ void InstallVideoEffectServices() {
     };
     pictures.writeObjectVideoEffects = vfx::WriteObjectVideoEffects;
   });
+
+  // Rotation and the resets of the selected objects.
+  InstallVideoEffectCommandServices();
 
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };

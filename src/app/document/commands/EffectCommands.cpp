@@ -17,6 +17,7 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "video/paint/ObjectPaintServices.h"
+#include "videofx/video4/VideoEffectCommands.h"
 
 using namespace cmds;
 
@@ -51,20 +52,17 @@ constexpr EffectGroup kColourShift = {33449, 33, 3};
 
 const EffectGroup& GroupOf(UINT id) { return id >= kColourShift.firstId ? kColourShift : kSymmetry; }
 
+// Each selected video or picture object toggles the switch (the others of
+// its group go off) and counts as changed.
 void OnEffectSwitch(CBex4Doc& doc, UINT id) {
   ProjektInfo* p = DocProjekt(doc);
-  const EffectGroup& group = GroupOf(id);
-  const int32_t effect = group.firstEffect + static_cast<int32_t>(id - group.firstId);
-  bool changed = false;
   ForEachObject(p, [&](PlayListEntry* object, SampleInfo*, int32_t) {
-    if (!IsSelected(object) || !(ObjectKind(object) & (kKindVideo | kKindPicture))) return;
-    const bool wasOn = SFXIsActive(object, effect);
-    for (int32_t i = 0; i < group.count; ++i) SFXSetPassive(object, group.firstEffect + i);
-    if (!wasOn) SFXSetActive(object, effect);
-    object->ple_Flags |= PLE_CHANGED;
-    changed = true;
+    if (!IsSelected(object)) return;
+    if (&GroupOf(id) == &kColourShift)
+      vfx::ToggleColourShift(object, p, id);
+    else
+      vfx::ToggleMirrorEffect(object, p, id);
   });
-  if (changed) RedrawAndUndo(p);
 }
 
 void UpdateEffectSwitch(CBex4Doc& doc, CCmdUI* ui) {

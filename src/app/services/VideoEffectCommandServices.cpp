@@ -1,0 +1,111 @@
+#include "app/services/VideoEffectCommandServices.h"
+
+#include "app/document/commands/FeatureForwards.h"
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/input/ArrangerGestures.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "records/MinNode.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "video/engine/RenderEntry.h"
+#include "videofx/video4/GeometricEffects.h"
+#include "videofx/video4/VideoEffectCommands.h"
+
+namespace {
+
+constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::VideoEffects);
+
+// The area's other commands go to whoever filled it before.
+FeatureCommandServices& Before() {
+  static FeatureCommandServices before;
+  return before;
+}
+
+// Every selected object of every track, in track and object order, with
+// its track.
+template <class Fn>
+void ForEachSelected(ProjektInfo* movie, Fn fn) {
+  if (!movie) return;
+  for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* n = track->si_PlayListEntryList.mlh_Head; n && n->mln_Succ;) {
+      MinNode* next = n->mln_Succ;
+      auto* object = reinterpret_cast<PlayListEntry*>(n);
+      if (object->ple_Flags & PLE_SELECTED) fn(object, track);
+      n = next;
+    }
+  }
+}
+
+// After a reset: one undo step, the visible tracks and the monitor.
+void FinishReset(ProjektInfo* movie) {
+  CreateUndoProjekt(movie);
+  views::RedrawVisibleTracks(movie);
+  RedrawVIPAtPlayPosition(movie);
+  IncProjektChangeCount(movie);
+}
+
+bool CanRun(UINT id, ProjektInfo* movie) {
+  if (IsVideoEffectCommand(id)) return movie != nullptr;
+  return Before().canRun[kArea] && Before().canRun[kArea](id, movie);
+}
+
+bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (IsVideoEffectCommand(id)) return RunVideoEffectCommand(id, movie);
+  return Before().run[kArea] && Before().run[kArea](id, movie, argument);
+}
+
+}  // namespace
+
+bool IsVideoEffectCommand(UINT id) {
+  return (id >= vfx::kCmdRotateRight && id <= vfx::kCmdRotate180) || id == vfx::kCmdResetVideoEffects ||
+         id == vfx::kCmdResetAllEffects;
+}
+
+void ResetVideoEffectsOfSelection(ProjektInfo* movie, bool keepMixMode) {
+  if (!movie) return;
+  ResetTrackTempData(movie);
+  ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo* track) {
+    track->si_DrawFlags |= TRACKDRAW_REDRAW;
+    vfx::ResetObjectVideoEffects(object, keepMixMode);
+    RedrawTrackInAllViews(movie, track);
+  });
+  FinishReset(movie);
+}
+
+bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
+  if (!movie) return false;
+  if (const int32_t turns = vfx::RotationCommandTurns(id)) {
+    ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo*) { vfx::RotateObjectQuarter(object, movie, turns); });
+    return true;
+  }
+  if (id == vfx::kCmdResetVideoEffects) {
+    ResetVideoEffectsOfSelection(movie, false);
+    return true;
+  }
+  if (id == vfx::kCmdResetAllEffects) {
+    ResetTrackTempData(movie);
+    ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo* track) {
+      track->si_DrawFlags |= TRACKDRAW_REDRAW;
+      vfx::ResetAllEffectsOfObject(movie, object);
+      RedrawTrackInAllViews(movie, track);
+    });
+    FinishReset(movie);
+    return true;
+  }
+  return false;
+}
+
+void InstallVideoEffectCommandServices() {
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    static bool kept = false;
+    if (!kept && features.run[kArea] != Run) Before() = features;
+    kept = true;
+    features.canRun[kArea] = CanRun;
+    features.run[kArea] = Run;
+  });
+}
