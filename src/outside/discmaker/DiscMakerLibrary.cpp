@@ -1,11 +1,525 @@
-// The disc maker library: it keeps the disc model of one disc project and
-// authors it. Its exports are plain C.
+// The disc maker library: it keeps the disc model of the program's disc
+// projects (name, norm, disc type, the movies in their order), writes and
+// reads disc project files (".DIP", XML, with the ".dipaction" file of what
+// was done to the disc), answers the metrics of a disc by asking the program
+// for the size of every movie, and authors a disc from the program's
+// conversions with the system's authoring tools. Its exports are plain C; the
+// program calls them, and the library calls back, on one thread.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "outside/discmaker/DiscMakerApi.h"
 
-extern "C" {
+extern char** environ;
 
-__attribute__((visibility("default"))) std::uint32_t GetDllVersionNr() {
-  return jx::discmaker::kMinimumLibraryVersion;
+#define JX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace jx::discmaker;
+
+struct Disc {
+  std::string name;
+  uint32_t videoNorm = 0;
+  uint32_t type = kDiscDvd;
+  std::vector<void*> movies;
+  std::vector<std::string> actions;  // what was done since it was made or loaded
+};
+
+struct State {
+  bool initialized = false;
+  // The authoring tools, found once when the library starts.
+  std::string dvdauthor, vcdxbuild, xorriso;
+  CallbackTable callbacks{};
+  std::string displayName;
+  std::string tempDir;
+  std::map<DiscHandle, Disc> discs;
+  DiscHandle next = 1;
+  int32_t busy = 0;
+};
+
+State& S() {
+  static State state;
+  return state;
 }
 
-}  // extern "C"
+Disc* Find(DiscHandle handle) {
+  auto it = S().discs.find(handle);
+  return it == S().discs.end() ? nullptr : &it->second;
+}
+
+template <class Fn>
+Fn Callback(int slot) {
+  return reinterpret_cast<Fn>(S().callbacks.slot[slot]);
+}
+
+// The conversion kind of a disc type; -1 for the types that convert nothing.
+int32_t ConvertKindOfType(uint32_t type) {
+  switch (type) {
+    case kDiscDvd: return 0;
+    case kDiscVcd: return 1;
+    case kDiscSvcd: return 2;
+    case kDiscMiniDvd: return 3;
+    case kDiscWmvHd:
+    case kDiscMultiDisc: return 4;
+    case kDiscMiniHdDvd: return 5;
+    default: return -1;
+  }
+}
+
+bool IsCdType(uint32_t type) { return type == kDiscVcd || type == kDiscSvcd || type == kDiscMiniDvd; }
+
+// The medium a disc type is written to.
+constexpr int64_t kDvdMedium = 4700000000LL;
+constexpr int64_t kCdMedium = 737280000LL;  // 80 minutes
+// What a disc holds beside its movies: the navigation and file system.
+constexpr int64_t kDvdFixedBytes = 2 * 1024 * 1024;
+constexpr int64_t kCdFixedBytes = 1024 * 1024;
+
+std::string DipActionPath(const std::string& dip) {
+  const size_t dot = dip.find_last_of('.');
+  const size_t slash = dip.find_last_of('/');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dip.substr(0, dot) : dip;
+  return base + ".dipaction";
+}
+
+void Note(Disc& disc, const std::string& action) { disc.actions.push_back(action); }
+
+// Writes the document to the path through a file beside it; 0, kSaveDiscReadOnly
+// when the folder cannot be written, 1 on any other failure.
+int32_t WriteDocument(xmlDocPtr doc, const std::string& path) {
+  const std::string temp = path + ".tmp";
+  if (xmlSaveFormatFileEnc(temp.c_str(), doc, "UTF-8", 1) < 0) {
+    const int error = errno;
+    std::remove(temp.c_str());
+    return error == EROFS || error == EACCES || error == EPERM ? static_cast<int32_t>(kSaveDiscReadOnly) : 1;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+xmlNodePtr AddText(xmlNodePtr parent, const char* name, const std::string& value) {
+  return xmlNewTextChild(parent, nullptr, BAD_CAST name, BAD_CAST value.c_str());
+}
+
+std::string Attribute(xmlNodePtr node, const char* name) {
+  xmlChar* value = xmlGetProp(node, BAD_CAST name);
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+std::string Content(xmlNodePtr node) {
+  xmlChar* value = xmlNodeGetContent(node);
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+bool IsElement(xmlNodePtr node, const char* name) {
+  return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
+}
+
+// Runs a program by its absolute path with an argument vector (never through
+// a shell), its output to the log file; true when it ended with 0.
+bool RunTool(const std::vector<std::string>& args, const std::string& logFile) {
+  if (args.empty() || args[0].empty() || args[0][0] != '/') return false;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const std::string out = logFile.empty() ? std::string("/dev/null") : logFile;
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // The child runs without the test runner's sharding.
+  std::vector<char*> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "GTEST_", 6) != 0) env.push_back(*e);
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The first of the usual places that holds the program.
+std::string FindTool(const char* name) {
+  for (const char* folder : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
+    const std::string path = std::string(folder) + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+int32_t NoProgress(int32_t, void*) { return 0; }
+
+// Asks the program to convert one movie for the disc into `target`; the
+// program's small result code.
+int32_t ConvertMovie(void* movie, int32_t kind, const std::string& target) {
+  auto convert = Callback<ConvertMovieCallback>(kSlotConvertMovie);
+  if (!convert) return kCbFailed;
+  ConvertInfo info{};
+  info.cbSize = kConvertInfoSize;
+  info.targetPath = target.c_str();
+  char second[260] = {};
+  info.secondPath = second;
+  info.splitPoint = -1;
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  return convert(movie, kind, 0, 0, 0, 0, 0, 0, 0, 0, &info, &format, &NoProgress, nullptr, nullptr);
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work) {
+  const std::string& dvdauthor = S().dvdauthor;
+  if (dvdauthor.empty()) return 3;
+  std::string xml = "<dvdauthor dest=\"" + Escape(folder) + "\">\n <vmgm />\n";
+  for (size_t i = 0; i < disc.movies.size(); ++i) {
+    const std::string movieFile = work + "/title" + std::to_string(i + 1) + ".mpg";
+    if (ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone) return 1;
+    const char* format = disc.videoNorm == 1 ? "ntsc" : "pal";
+    xml += std::string(" <titleset>\n  <titles>\n   <video format=\"") + format + "\" />\n   <pgc>\n    <vob file=\"" +
+           Escape(movieFile) + "\" />\n   </pgc>\n  </titles>\n </titleset>\n";
+  }
+  xml += "</dvdauthor>\n";
+  const std::string description = work + "/dvdauthor.xml";
+  FILE* file = std::fopen(description.c_str(), "w");
+  if (!file) return 1;
+  const bool written = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
+  if (std::fclose(file) != 0 || !written) return 1;
+  const std::string log = work + "/author.log";
+  // dvdauthor takes its video norm from the environment when the stream does not say.
+  return RunTool({dvdauthor, "-x", description}, log) ? 0 : 1;
+}
+
+int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work) {
+  const std::string& vcdxbuild = S().vcdxbuild;
+  if (vcdxbuild.empty()) return 3;
+  const bool svcd = disc.type == kDiscSvcd;
+  std::string xml =
+      std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE videocd PUBLIC \"-//GNU//DTD VideoCD//EN\" "
+                  "\"http://www.gnu.org/software/vcdimager/videocd.dtd\">\n<videocd xmlns=\"http://www.gnu.org/software/vcdimager/1.0/\" class=\"") +
+      (svcd ? "svcd" : "vcd") + "\" version=\"" + (svcd ? "1.0" : "2.0") +
+      "\">\n <info>\n  <album-id>DISC</album-id>\n  <volume-count>1</volume-count>\n  <volume-number>1</volume-number>\n"
+      "  <restriction>0</restriction>\n </info>\n <pvd>\n  <volume-id>DISC</volume-id>\n  <system-id>CD-RTOS CD-BRIDGE</system-id>\n"
+      " </pvd>\n <sequence-items>\n";
+  for (size_t i = 0; i < disc.movies.size(); ++i) {
+    const std::string movieFile = work + "/track" + std::to_string(i + 1) + ".mpg";
+    if (ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone) return 1;
+    xml += "  <sequence-item src=\"" + Escape(movieFile) + "\" id=\"seq-" + std::to_string(i + 1) + "\" />\n";
+  }
+  xml += " </sequence-items>\n</videocd>\n";
+  const std::string description = work + "/videocd.xml";
+  FILE* file = std::fopen(description.c_str(), "w");
+  if (!file) return 1;
+  const bool written = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
+  if (std::fclose(file) != 0 || !written) return 1;
+  const std::string cue = image.size() > 4 && image.compare(image.size() - 4, 4, ".bin") == 0
+                              ? image.substr(0, image.size() - 4) + ".cue"
+                              : image + ".cue";
+  return RunTool({vcdxbuild, "--cue-file=" + cue, "--bin-file=" + image, description}, work + "/author.log") ? 0 : 1;
+}
+
+}  // namespace
+
+JX_EXPORT int32_t InitDMDLL(const InitRecord* record) {
+  if (!record || record->cbSize != kInitRecordSize || !record->callbacks ||
+      record->callbacks->cbSize != kCallbackTableSize)
+    return 1;
+  State& s = S();
+  s.callbacks = *record->callbacks;
+  s.displayName = record->displayName ? record->displayName : "";
+  s.initialized = true;
+  s.dvdauthor = FindTool("dvdauthor");
+  s.vcdxbuild = FindTool("vcdxbuild");
+  s.xorriso = FindTool("xorriso");
+  xmlInitParser();
+  return 0;
+}
+
+JX_EXPORT uint32_t GetDllVersionNr() { return kLibraryVersion; }
+
+JX_EXPORT int32_t SetTempDir(const char* folder) {
+  if (!folder || !*folder) return 1;
+  S().tempDir = folder;
+  return 0;
+}
+
+JX_EXPORT DiscHandle CreateVideoDisc(const DiscDescription* description) {
+  State& s = S();
+  if (!s.initialized || !description || description->cbSize != kDiscDescriptionSize) return 0;
+  Disc disc;
+  disc.name.assign(description->name, strnlen(description->name, sizeof description->name));
+  disc.videoNorm = description->videoNorm;
+  const DiscHandle handle = s.next++;
+  s.discs[handle] = std::move(disc);
+  return handle;
+}
+
+JX_EXPORT int32_t GetVideoDiscProp(DiscHandle handle, DiscDescription* description) {
+  Disc* disc = Find(handle);
+  if (!disc || !description || description->cbSize != kDiscDescriptionSize) return 1;
+  std::memset(description->name, 0, sizeof description->name);
+  std::memcpy(description->name, disc->name.c_str(), std::min(disc->name.size(), sizeof description->name - 1));
+  description->videoNorm = disc->videoNorm;
+  return 0;
+}
+
+JX_EXPORT int32_t SetVideoDiscProp(DiscHandle handle, const DiscDescription* description, uint32_t mask) {
+  Disc* disc = Find(handle);
+  if (!disc || !description || description->cbSize != kDiscDescriptionSize) return 1;
+  if (mask & kDiscPropName) disc->name.assign(description->name, strnlen(description->name, sizeof description->name));
+  if (mask & kDiscPropVideoNorm) disc->videoNorm = description->videoNorm;
+  return 0;
+}
+
+JX_EXPORT void SetDiscType(DiscHandle handle, uint32_t type) {
+  Disc* disc = Find(handle);
+  if (!disc) return;
+  if (disc->type != type) Note(*disc, "type " + std::to_string(type));
+  disc->type = type > 11 ? kDiscDvd : type;
+}
+
+JX_EXPORT int32_t QueryDiscMetrics(DiscHandle handle, DiscMetrics* metrics) {
+  Disc* disc = Find(handle);
+  if (!disc || !metrics || metrics->cbSize != kDiscMetricsSize) return 1;
+  metrics->discType = disc->type;
+  if (metrics->typeOnly) return 0;
+  int64_t used = IsCdType(disc->type) ? kCdFixedBytes : kDvdFixedBytes;
+  const int32_t kind = ConvertKindOfType(disc->type);
+  if (kind >= 0) {
+    auto convert = Callback<ConvertMovieCallback>(kSlotConvertMovie);
+    if (!convert) return 1;
+    for (void* movie : disc->movies) {
+      ConvertInfo info{};
+      info.cbSize = kConvertInfoSize;
+      info.sizeQuery = 1;
+      info.splitPoint = -1;
+      ContentFormat format{};
+      format.cbSize = kContentFormatSize;
+      if (convert(movie, kind, 0, 0, 0, 0, 0, 0, 0, 0, &info, &format, nullptr, nullptr, nullptr) != kCbDone ||
+          !info.sizeValid)
+        return 1;
+      used += info.size;
+    }
+  }
+  metrics->usedBytes = used;
+  metrics->isDiscSizeValid = 1;
+  metrics->discSize = IsCdType(disc->type) ? kCdMedium : kDvdMedium;
+  return 0;
+}
+
+JX_EXPORT void HideEditTab(EditTabRecord* record) {
+  if (!record || record->cbSize != kEditTabRecordSize) return;
+  record->movie = nullptr;
+  record->discChanged = 0;
+}
+
+JX_EXPORT void DMDLLNotification(int32_t, const void*) {}
+
+JX_EXPORT int32_t AddMovieToDisc(DiscHandle handle, void* movie) {
+  Disc* disc = Find(handle);
+  if (!disc || !movie) return 1;
+  if (std::find(disc->movies.begin(), disc->movies.end(), movie) == disc->movies.end()) {
+    disc->movies.push_back(movie);
+    Note(*disc, "add movie " + std::to_string(disc->movies.size()));
+  }
+  return 0;
+}
+
+JX_EXPORT int32_t RemoveMovieFromDisc(DiscHandle handle, void* movie) {
+  Disc* disc = Find(handle);
+  if (!disc) return 1;
+  auto it = std::find(disc->movies.begin(), disc->movies.end(), movie);
+  if (it != disc->movies.end()) {
+    Note(*disc, "remove movie " + std::to_string(it - disc->movies.begin() + 1));
+    disc->movies.erase(it);
+  }
+  return 0;
+}
+
+// The disc's movies in their order (the library's own look-up for the
+// program's tests and its burn step): the count, and up to `capacity` movies.
+JX_EXPORT int32_t GetDiscMovies(DiscHandle handle, void** movies, int32_t capacity) {
+  Disc* disc = Find(handle);
+  if (!disc) return -1;
+  for (int32_t i = 0; i < capacity && i < static_cast<int32_t>(disc->movies.size()); ++i) movies[i] = disc->movies[i];
+  return static_cast<int32_t>(disc->movies.size());
+}
+
+JX_EXPORT int32_t SaveVideoDisc(DiscHandle handle, const char* path) {
+  Disc* disc = Find(handle);
+  if (!disc || !path || !*path) return 1;
+  // Every movie is saved by the program, which names its file.
+  std::vector<std::string> files;
+  auto save = Callback<SaveMovieCallback>(kSlotSaveMovie);
+  for (void* movie : disc->movies) {
+    char file[260] = {};
+    if (!save || save(movie, file) != kCbDone || !file[0]) return 1;
+    files.emplace_back(file);
+  }
+  xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+  xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "discproject");
+  xmlDocSetRootElement(doc, root);
+  xmlNewProp(root, BAD_CAST "version", BAD_CAST "1");
+  xmlNewProp(root, BAD_CAST "type", BAD_CAST std::to_string(disc->type).c_str());
+  xmlNewProp(root, BAD_CAST "norm", BAD_CAST(disc->videoNorm == 1 ? "ntsc" : "pal"));
+  AddText(root, "name", disc->name);
+  xmlNodePtr movies = xmlNewChild(root, nullptr, BAD_CAST "movies", nullptr);
+  for (const std::string& file : files) xmlNewProp(AddText(movies, "movie", ""), BAD_CAST "file", BAD_CAST file.c_str());
+  int32_t result = WriteDocument(doc, path);
+  xmlFreeDoc(doc);
+  if (result != 0) return result;
+  // The action file beside it.
+  xmlDocPtr actions = xmlNewDoc(BAD_CAST "1.0");
+  xmlNodePtr list = xmlNewNode(nullptr, BAD_CAST "dipaction");
+  xmlDocSetRootElement(actions, list);
+  for (const std::string& action : disc->actions) AddText(list, "action", action);
+  result = WriteDocument(actions, DipActionPath(path));
+  xmlFreeDoc(actions);
+  return result;
+}
+
+JX_EXPORT void LoadVideoDisc(DiscHandle handle, const char* path, uint32_t mode, const DiscLoadRecord* record) {
+  if (!path || !*path) return;
+  if (mode == kLoadDiscDelete) {
+    // Only a disc project file is deleted, with its action file.
+    xmlDocPtr doc = xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool ours = doc && xmlDocGetRootElement(doc) && IsElement(xmlDocGetRootElement(doc), "discproject");
+    if (doc) xmlFreeDoc(doc);
+    if (ours) {
+      std::remove(path);
+      std::remove(DipActionPath(path).c_str());
+    }
+    return;
+  }
+  Disc* disc = Find(handle);
+  if (!disc || mode != kLoadDiscLoad) return;
+  xmlDocPtr doc = xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return;
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  if (!root || !IsElement(root, "discproject") || Attribute(root, "version") != "1") {
+    xmlFreeDoc(doc);
+    return;
+  }
+  const std::string type = Attribute(root, "type");
+  char* end = nullptr;
+  const unsigned long number = std::strtoul(type.c_str(), &end, 10);
+  disc->type = end && *end == 0 && !type.empty() && number <= 11 ? static_cast<uint32_t>(number) : kDiscDvd;
+  disc->videoNorm = Attribute(root, "norm") == "ntsc" ? 1 : 0;
+  disc->actions.clear();
+  std::vector<std::string> files;
+  for (xmlNodePtr node = root->children; node; node = node->next) {
+    if (IsElement(node, "name")) disc->name = Content(node).substr(0, 63);
+    if (IsElement(node, "movies"))
+      for (xmlNodePtr movie = node->children; movie; movie = movie->next)
+        if (IsElement(movie, "movie")) files.push_back(Attribute(movie, "file"));
+  }
+  xmlFreeDoc(doc);
+  auto load = Callback<LoadMovieCallback>(kSlotLoadMovie);
+  for (const std::string& file : files) {
+    void* movie = load && !file.empty() ? load(file.c_str(), 0, record) : nullptr;
+    if (movie && std::find(disc->movies.begin(), disc->movies.end(), movie) == disc->movies.end())
+      disc->movies.push_back(movie);
+  }
+}
+
+JX_EXPORT int32_t GetWorkState() { return S().busy > 0 ? 1 : 0; }
+
+JX_EXPORT void CallFunction(int32_t, void*, int32_t) {}
+
+JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* description) {
+  S().discs.erase(handle);
+  if (description && description->cbSize == kDiscDescriptionSize) description->leftObject = 0;
+}
+
+// Authors the disc: a DVD folder (DVD, miniDVD), or a VCD or SVCD image
+// (BIN/CUE at target, target ending in ".bin"). 0 done, 1 failed, 2 the disc
+// type is not authored this way, 3 the tool is missing.
+JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
+  State& s = S();
+  Disc* disc = Find(handle);
+  if (!disc || !target || !*target || disc->movies.empty()) return 1;
+  const bool dvd = disc->type == kDiscDvd || disc->type == kDiscMiniDvd;
+  const bool vcd = disc->type == kDiscVcd || disc->type == kDiscSvcd;
+  if (!dvd && !vcd) return 2;
+  if ((dvd ? s.dvdauthor : s.vcdxbuild).empty()) return 3;
+  std::string work = (s.tempDir.empty() ? std::string("/tmp") : s.tempDir) + "/discmakerXXXXXX";
+  std::vector<char> pattern(work.begin(), work.end());
+  pattern.push_back(0);
+  if (!mkdtemp(pattern.data())) return 1;
+  work = pattern.data();
+  ++s.busy;
+  const int32_t result = dvd ? AuthorDvd(*disc, target, work) : AuthorVcd(*disc, target, work);
+  --s.busy;
+  // The conversions are removed; the log of a failure stays for the reader.
+  for (size_t i = 1; i <= disc->movies.size(); ++i) {
+    std::remove((work + "/title" + std::to_string(i) + ".mpg").c_str());
+    std::remove((work + "/track" + std::to_string(i) + ".mpg").c_str());
+  }
+  if (result == 0) {
+    std::remove((work + "/dvdauthor.xml").c_str());
+    std::remove((work + "/videocd.xml").c_str());
+    std::remove((work + "/author.log").c_str());
+    rmdir(work.c_str());
+  }
+  return result;
+}
+
+// The package whose program a disc type needs when that program is missing,
+// else null: DVD folders need dvdauthor, VCD and SVCD images vcdimager, data
+// discs xorriso.
+JX_EXPORT const char* GetMissingAuthoringPackage(uint32_t type) {
+  State& s = S();
+  switch (type) {
+    case kDiscDvd:
+    case kDiscMiniDvd:
+    case kDiscMiniHdDvd: return s.dvdauthor.empty() ? "dvdauthor" : nullptr;
+    case kDiscVcd:
+    case kDiscSvcd: return s.vcdxbuild.empty() ? "vcdimager" : nullptr;
+    default: return s.xorriso.empty() ? "xorriso" : nullptr;
+  }
+}
+
+JX_EXPORT void ExitDMDLL() {
+  State& s = S();
+  s.discs.clear();
+  s.initialized = false;
+  s.callbacks = CallbackTable{};
+}

@@ -1,0 +1,500 @@
+#include "disc/discmaker/DiscConversion.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "disc/discmaker/ContentFormat.h"
+#include "disc/discmaker/DestinationFileList.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProgress.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/DiscSizes.h"
+#include "export/vidx_export/ExportEngine.h"
+#include "export/vidx_export/ExportParams.h"
+#include "model/records/Lookups.h"
+
+namespace jx::disc {
+
+using namespace jx::discmaker;
+
+namespace {
+
+template <class I>
+I* Query(IUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  return object && SUCCEEDED(object->QueryInterface(iid, &out)) ? static_cast<I*>(out) : nullptr;
+}
+
+int32_t RateOf(const ProjektInfo* movie) { return movie && movie->pi_Periods > 0 ? movie->pi_Periods : 44100; }
+
+// The exporter's settings, kept while a conversion changes them.
+class SettingsBackup {
+ public:
+  ~SettingsBackup() { Restore(); }
+  HRESULT Store(IJXVideoExport* exporter) {
+    block_.clear();
+    IJXStatus* status = Query<IJXStatus>(exporter, IID_IJXStatus);
+    if (!status) return E_POINTER;
+    DWORD size[2] = {0, 0};
+    HRESULT hr = status->GetStatusData(nullptr, size, 0);
+    if (SUCCEEDED(hr) && (size[0] == 0 || size[1] != 0)) hr = E_FAIL;
+    if (SUCCEEDED(hr)) {
+      block_.resize(size[0]);
+      hr = status->GetStatusData(block_.data(), size, 0);
+    }
+    status->Release();
+    if (FAILED(hr)) {
+      block_.clear();
+      DiscLog("CExporterSettingsBackup::Store failed! (0x%.8x)", static_cast<unsigned>(hr));
+      return hr;
+    }
+    exporter_ = exporter;
+    return S_OK;
+  }
+  void Restore() {
+    if (block_.empty() || !exporter_) return;
+    if (IJXStatus* status = Query<IJXStatus>(exporter_, IID_IJXStatus)) {
+      const HRESULT hr = status->SetStatusData(block_.data(), static_cast<DWORD>(block_.size()), 0, 0);
+      if (FAILED(hr)) DiscLog("CExporterSettingsBackup::Restore failed! (0x%.8x)", static_cast<unsigned>(hr));
+      status->Release();
+    }
+    block_.clear();
+  }
+
+ private:
+  IJXVideoExport* exporter_ = nullptr;
+  std::vector<BYTE> block_;
+};
+
+VideoStreamInfo ExportInfo(IJXVideoExport* exporter, DWORD mask, HRESULT* result) {
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = mask;
+  *result = exporter ? exporter->GetExportInfo(&info, 0) : E_FAIL;
+  return info;
+}
+
+HRESULT SetDiscExportTargets(int64_t splitPoint) {
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter) return E_FAIL;
+  if (splitPoint != -1) {
+    if (IJXParameter* parameter = Query<IJXParameter>(exporter, IID_IJXParameter)) {
+      if (FAILED(parameter->SetParameter(26, 12, &splitPoint, 8, 0)))
+        DiscLog("DiscMaker: cannot set double layer split point");
+      parameter->Release();
+    }
+  }
+  if (IJXExportFileSplitter* splitter = Query<IJXExportFileSplitter>(exporter, IID_IJXExportFileSplitter)) {
+    constexpr ULONGLONG kLimit = 0x3FFFF800ull;
+    if (SUCCEEDED(splitter->SetMaxFileSize(static_cast<DWORD>(kLimit), 0, 0)))
+      DiscState().stateFlags |= EXPORT_OPT_NO_MODULE_MAX_SIZE;
+    splitter->Release();
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+bool FillContentFormatFromMPEGEncoderSettings(ContentFormat* record, bool keep, ProjektInfo* movie) {
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter || !record) {
+    DiscLog("DiskMaker: Filling MPEG content settings failed!");
+    return false;
+  }
+  ContentFormatSource source;
+  source.discType = GetCurrentDiscType();
+  source.windowsMedia = DiscState().exporterKind == DiscExporterKind::kWindowsMedia;
+  if (IJXParameter* parameter = Query<IJXParameter>(exporter, IID_IJXParameter)) {
+    DWORD type = PAI_TYPE_CODE, size = 4, value = 0;
+    source.vbrRead = parameter->GetParameter(23, &type, &value, &size, 0) == S_OK;
+    source.vbr = value;
+    type = 8;
+    size = 4;
+    value = 0;
+    DWORD probeType = 0, probeSize = 0;
+    if (parameter->GetParameter(17, &probeType, nullptr, &probeSize, 0) == S_OK) type = probeType;
+    source.codecRead = parameter->GetParameter(17, &type, &value, &size, 0) == S_OK;
+    source.codec = value;
+    parameter->Release();
+  } else {
+    DiscLog("DiskMaker: Filling MPEG content settings failed!");
+    return false;
+  }
+  HRESULT hr = S_OK;
+  const VideoStreamInfo info = ExportInfo(exporter, VSI_ALL, &hr);
+  if (FAILED(hr)) {
+    DiscLog("DiskMaker: Filling MPEG content settings failed!");
+    return false;
+  }
+  source.width = info.vsi_Frame.right - info.vsi_Frame.left;
+  source.height = info.vsi_Frame.bottom - info.vsi_Frame.top;
+  source.aspect = info.vsi_AspectRatio > 0 ? info.vsi_AspectRatio : 4.0 / 3.0;
+  source.frameRate = info.vsi_FrameRate;
+  source.fieldOrder = info.vsi_FieldOrder;
+  source.audioChannels = info.vsi_AudioChannels;
+  source.audioSampleRate = info.vsi_AudioSampleRate;
+  source.audioBits = info.vsi_AudioBits;
+  (void)movie;
+  std::string log;
+  const bool filled = FillContentFormat(record, source, keep, &log);
+  if (!log.empty()) DiscLog("%s", log.c_str());
+  return filled;
+}
+
+bool GetDiscBytesPerSecond(int64_t* bytesPerSecond) {
+  if (bytesPerSecond) *bytesPerSecond = -1;
+  IJXBitrateInfoAndControl* bitrate = Query<IJXBitrateInfoAndControl>(GetDiscExporter(), IID_IJXBitrateInfoAndControl);
+  if (!bitrate) return false;
+  DWORD video = 0, audio = 0;
+  const HRESULT v = bitrate->GetBitrate(&video, nullptr, nullptr, nullptr, 2);
+  const HRESULT a = bitrate->GetBitrate(&audio, nullptr, nullptr, nullptr, 1);
+  bitrate->Release();
+  if (v != S_OK || a != S_OK) return false;
+  if (bytesPerSecond) *bytesPerSecond = DiscBytesPerSecond(video, audio);
+  return true;
+}
+
+int64_t EstimateMovieSize(ProjektInfo* movie) {
+  int64_t bytesPerSecond = -1;
+  if (!movie || !GetDiscBytesPerSecond(&bytesPerSecond)) return -1;
+  const int32_t last = GetEndOfLastObject(movie, false);
+  const int64_t size = PlainMovieEstimate(bytesPerSecond, last, RateOf(movie));
+  if (size <= 0)
+    DiscLog("DiskMaker: EstimateMovieSize=%d (\"%s\", ProjectLength=%d, Samplerate=%d, BytesPerSecond=%d) !",
+            static_cast<int>(size), movie->pi_FileName, last, RateOf(movie), static_cast<int>(bytesPerSecond));
+  return size;
+}
+
+int64_t EstimateMovieSizeEx(ProjektInfo* movie) {
+  if (!movie || movie->pi_Periods < 1 || !GetDiscExporter()) return EstimateMovieSize(movie);
+  HRESULT hr = S_OK;
+  const VideoStreamInfo info = ExportInfo(GetDiscExporter(), 0x27F, &hr);
+  const int32_t last = GetEndOfLastObject(movie, true);
+  if (last <= 10000) DiscLog("CDiscMaker::EstimateMovieSizeEx: GetEndOfLastObject=%d (short!)", last);
+  auto& cache = DiscState().estimates;
+  auto it = cache.find(movie);
+  if (it == cache.end())
+    it = cache.emplace(movie, EstimateRecord{movie, static_cast<double>(last / movie->pi_Periods), 0.0, 0}).first;
+  it->second.smartSeconds = 0.0;
+  it->second.smartBytes = 0;
+  if (FAILED(hr) || !(info.vsi_Flags & EXPORT_FLAG_DV_SMART_COPY))
+    DiscLog("CDiscMaker: SR size estimation aborted: no smart rendering activated");
+  return EstimateMovieSize(movie);
+}
+
+HRESULT QueryVideoDiscMetrics(DiscMetrics* metrics, bool querySize) {
+  if (!metrics) return E_POINTER;
+  std::memset(metrics, 0, sizeof *metrics);
+  metrics->cbSize = kDiscMetricsSize;
+  if (!querySize) metrics->typeOnly = 1;
+  ProjektInfo* disc = GetDiscProjekt();
+  auto query = DiscExport<QueryDiscMetricsFn>("QueryDiscMetrics");
+  if (!IsDiscMakerLoaded() || !disc || !GetDiscHandle(disc) || !query) return E_FAIL;
+  if (query(GetDiscHandle(disc), metrics) != 0) return E_FAIL;
+  if (querySize && !metrics->isDiscSizeValid) {
+    DiscLog("DiskMaker: : QueryDiscMetrics: ((true == QuerySize) && (false == DiscMetrics.isDiscSizeValid))!");
+    metrics->discSize = 0;
+  }
+  return S_OK;
+}
+
+HRESULT GetDiscSpaceFigures(int64_t* used, int64_t* capacity, int64_t* fixed) {
+  DiscMakerState& s = DiscState();
+  s.pass = UsedSizePass{};
+  s.pass.active = true;
+  s.estimates.clear();
+  DiscMetrics metrics{};
+  const HRESULT hr = QueryVideoDiscMetrics(&metrics, true);
+  s.pass.active = false;
+  if (FAILED(hr)) return hr;
+  const int64_t usedBytes = metrics.usedBytes;
+  const int64_t fixedBytes = usedBytes - s.pass.movieBytes - s.pass.animatedMenuBytes - s.pass.stillMenuBytes;
+  int64_t room = 0;
+  if (!CapacityOfDiscType(GetCurrentDiscType(), metrics.isDiscSizeValid ? metrics.discSize : 0, &room)) return E_FAIL;
+  if (used) *used = usedBytes;
+  if (capacity) *capacity = room;
+  if (fixed) *fixed = fixedBytes;
+  return S_OK;
+}
+
+bool GetUsedDiscSize(int64_t* used) {
+  if (used) *used = 0;
+  const uint32_t type = GetCurrentDiscType();
+  if (type > 10) return false;
+  if (type >= 4 && type <= 7) {
+    // The picture and HD discs: the movies open in views at their fixed rates.
+    int64_t sum = 0;
+    if (SampleBase) {
+      for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
+        auto* movie = reinterpret_cast<ProjektInfo*>(node);
+        if (!IsProjektOpenInView(movie)) continue;
+        const int64_t size = type == 6 ? EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd720BytesPerSecond)
+                             : type == 7 ? EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd1080BytesPerSecond)
+                                         : 0;
+        if (size < 0) return false;
+        sum += size;
+      }
+    }
+    if (used) *used = sum;
+    return true;
+  }
+  DiscMetrics metrics{};
+  if (FAILED(QueryVideoDiscMetrics(&metrics, true))) {
+    DiscLog("DiscMaker: cannot calc used disk size");
+    return false;
+  }
+  if (used) *used = metrics.usedBytes;
+  return true;
+}
+
+int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info, ContentFormat* format,
+                            const ProgressParms* progress) {
+  SettingsBackup backup;
+  HRESULT hr = S_OK;
+  if (!IsLoadedProjekt(movie)) return DiscMakerResultFromHResult(E_FAIL);
+  if (!info) return DiscMakerResultFromHResult(E_INVALIDARG);
+  uint32_t type = 0;
+  if (!DiscTypeOfConvertKind(kind, DiscState().lastReportedType, &type)) return DiscMakerResultFromHResult(E_FAIL);
+  hr = SwitchDiscType(type, false, 1);
+  if (FAILED(hr)) return DiscMakerResultFromHResult(hr);
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter) return DiscMakerResultFromHResult(E_FAIL);
+
+  if (info->sizeQuery) {
+    if (format && !FillContentFormatFromMPEGEncoderSettings(format, false, movie)) return kCbFailed;
+    int64_t size = EstimateMovieSizeEx(movie);
+    if (size < 0) {
+      DiscLog("DiskMaker: : EstimateMovieSizeEx delivered %d", static_cast<int>(size));
+      size = 1;
+    } else if (DiscState().pass.active) {
+      DiscState().pass.movieBytes += size;
+      DiscState().pass.movieSeconds += static_cast<double>(GetEndOfLastObject(movie, false)) / RateOf(movie) + 0.3;
+    }
+    info->size = size;
+    info->sizeValid = 1;
+    return kCbDone;
+  }
+
+  // A conversion must be able to tell the library what it made: without a
+  // content format record it is refused before anything is encoded.
+  if (!format || format->cbSize != kContentFormatSize) {
+    DiscLog("DiskMaker: CDiscMaker::CBConvertMovie failed: no TContentFormat");
+    return kCbBadRecord;
+  }
+  if (!info->targetPath || !info->targetPath[0]) return DiscMakerResultFromHResult(E_INVALIDARG);
+  if (!progress) return DiscMakerResultFromHResult(E_INVALIDARG);
+  if (progress->cbSize != kProgressParmsSize) {
+    DiscLog("DiskMaker: wrong TProgressParms::cbSize!");
+    return DiscMakerResultFromHResult(E_FAIL);
+  }
+  DVDBurnerUI& ui = DiscBurnerUI();
+  ui.Begin(*progress);
+  SetDiscExportTargets(info->splitPoint);
+
+  ExportParams params;
+  InitExportParams(&params);
+  params.ep_Project = movie;
+  params.ep_Exporter = exporter;
+  SetExportFileName(&params, info->targetPath);
+  params.ep_UserInterface = &ui;
+  params.ep_ConfigureSilently = 1;
+  params.ep_ModuleOptions = GetDiscContentFormatCode();
+  params.ep_Options = GetDiscExportFlags();
+  params.ep_RangeMode = EXPORT_RANGE_MOVIE;
+  backup.Store(exporter);
+  std::vector<std::string> files;
+  {
+    CExportEngine engine;
+    CExportEngineParams engineParams;
+    engineParams.TakeFrom(params);
+    hr = engine.Run(engineParams);
+    if (SUCCEEDED(hr)) {
+      for (int32_t i = 0; i < engine.GetFileCount(); ++i)
+        if (const char* name = engine.GetFileName(i)) files.emplace_back(name);
+    }
+  }
+  DiscState().stateFlags &= ~EXPORT_OPT_NO_MODULE_MAX_SIZE;
+  if (FAILED(hr)) {
+    DiscLog("DiskMaker: CDiscMaker::CBConvertMovie failed (0x%.8x)", static_cast<unsigned>(hr));
+    return DiscMakerResultFromHResult(hr);
+  }
+  if (files.empty()) files.emplace_back(info->targetPath);
+  if (!BuildDestinationFileList(files, info->fileList)) {
+    DiscLog("DiskMaker: Filling destination file buffer (for VORIvedi) failed!");
+    return kCbFailed;
+  }
+  backup.Restore();
+  if (!FillContentFormatFromMPEGEncoderSettings(format, false, nullptr)) return kCbFailed;
+  if (FAILED(ui.Status())) return DiscMakerResultFromHResult(ui.Status());
+  info->resultFlags |= kConvertFinished;
+  return kCbDone;
+}
+
+int32_t CBConvertMovie(void* movie, int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                       int32_t, ConvertInfo* info, ContentFormat* format, ProgressFunction progress, void* userData,
+                       MessageFunction message) {
+  if (!info) return DiscMakerResultFromHResult(E_INVALIDARG);
+  if (info->cbSize != kConvertInfoSize) {
+    DiscLog("DiskMaker: wrong TConvertInfo::cbSize!");
+    return kCbBadRecord;
+  }
+  const ProgressParms parms{kProgressParmsSize, progress, message, userData};
+  return ConvertMovieForDisc(static_cast<ProjektInfo*>(movie), kind, info, format, &parms);
+}
+
+int32_t CBConvertMovieBuffered(void* movie, int32_t kind, ConvertInfoBuf* request, ContentFormat* format,
+                               ProgressParms* progress, void*, void*) {
+  if (!request) return DiscMakerResultFromHResult(E_INVALIDARG);
+  if (request->cbSize != kConvertInfoBufSize) {
+    DiscLog("DiskMaker: wrong TConvertInfoBuf::cbSize!");
+    return kCbBadRecord;
+  }
+  if (!request->sizeQuery) {
+    DiscLog("DiskMaker: CDiscMaker::CBConvertMovie failed: a stream without a target file is not made");
+    return kCbFailed;
+  }
+  ConvertInfo info{};
+  info.cbSize = kConvertInfoSize;
+  info.fromBuffered40 = request->value4;
+  info.fromBuffered44 = request->value8;
+  info.sizeQuery = request->sizeQuery;
+  info.splitPoint = -1;
+  const int32_t result = ConvertMovieForDisc(static_cast<ProjektInfo*>(movie), kind, &info, format, progress);
+  if (result == kCbDone) request->size = info.size;
+  return result;
+}
+
+int32_t CBConvertVideofile(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           int32_t, ConvertInfo* info, ContentFormat*, ProgressFunction, void*, MessageFunction) {
+  if (!info) return kCbFailed;
+  if (info->cbSize < kConvertInfoSize) {
+    DiscLog("DiskMaker: Old VorIvedi.dll (sizeof(TConvertInfo) > pConvertInfo->cbSize!)");
+    return kCbBadRecord;
+  }
+  DiscLog("DiskMaker: CDiscMaker::CBConvertVideofile failed");
+  return kCbFailed;
+}
+
+HRESULT RiruZuzidu2(bool apply, bool message, bool ignoreLimit, uint8_t* lowQuality) {
+  if (DiscState().lastReportedType == 9) {
+    DiscLog("RiruZuzidu2 aborted: not supported for typeMultiDisc !");
+    return 1;
+  }
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter) return E_FAIL;
+  IJXBitrateInfoAndControl* bitrate = Query<IJXBitrateInfoAndControl>(exporter, IID_IJXBitrateInfoAndControl);
+  IJXParameter* parameter = Query<IJXParameter>(exporter, IID_IJXParameter);
+  uint32_t shown = 0;
+  HRESULT result = E_FAIL;
+  BitrateFigures f;
+  DWORD current = 0, reference = 0, minimum = 0, maximum = 0, audio = 0;
+  HRESULT videoRead = E_FAIL, audioRead = E_FAIL, space = E_FAIL;
+  if (bitrate && parameter) {
+    videoRead = bitrate->GetBitrate(&current, &reference, &minimum, &maximum, 2);
+    audioRead = bitrate->GetBitrate(&audio, nullptr, nullptr, nullptr, 1);
+  }
+  HRESULT infoRead = E_FAIL;
+  const VideoStreamInfo info = ExportInfo(exporter, 0x27F, &infoRead);
+  if (SUCCEEDED(videoRead) && SUCCEEDED(audioRead) && SUCCEEDED(infoRead))
+    space = GetDiscSpaceFigures(&f.used, &f.capacity, &f.fixed);
+  if (SUCCEEDED(space)) {
+    f.current = current;
+    f.reference = reference;
+    f.minimum = minimum;
+    f.maximum = maximum;
+    f.audio = audio;
+    f.limitSetting = static_cast<uint32_t>(
+        ReadConfigFileInt(kConfigProgramIni, "DiscMaker", "BitrateAdaptionMinMaxForShrinking", static_cast<int>(minimum)));
+    f.ignoreLimit = ignoreLimit;
+    f.creditSetting = ReadConfigFileInt(kConfigProgramIni, "DiscMaker", "BitrateAdaptionSmartRenderCredit", 10);
+    const UsedSizePass& pass = DiscState().pass;
+    f.wholeSeconds = pass.stillMenuSeconds + pass.animatedMenuSeconds;
+    for (const auto& [movie, record] : DiscState().estimates) {
+      f.wholeSeconds += record.seconds;
+      f.smartSeconds += record.smartSeconds;
+      f.smartBytes += record.smartBytes;
+    }
+    const BitrateChoice choice = ChooseAdaptedBitrate(f);
+    DiscLog("%s", choice.log.c_str());
+    shown = choice.message;
+    result = choice.failed ? E_FAIL : choice.result;
+    if (choice.result == 0) {
+      const char* note = "";
+      if (apply) {
+        const bool smartOn = (info.vsi_Flags & EXPORT_FLAG_DV_SMART_COPY) != 0;
+        DWORD value = choice.candidate == BitrateCandidate::kRender ? 0 : 1;
+        if (choice.candidate == BitrateCandidate::kRender || !smartOn) {
+          if (FAILED(parameter->SetParameter(PAI_ENC_ACTIVE_MPEG_GOP_COPY_TEMP, PAI_TYPE_NUMBER, &value, 4, 0))) {
+            DiscLog("pParameter->SetParameter(PAI_ENC_ACTIVE_MPEG_GOP_COPY_TEMP, ...) failed!");
+            result = E_FAIL;
+          }
+          note = value ? "; SR switched really ON" : "; SR switched really OFF";
+        }
+        const DWORD chosen = choice.bitrate;
+        if (SUCCEEDED(result) && FAILED(bitrate->SetBitrate(&chosen, 2))) result = E_FAIL;
+      }
+      if (lowQuality && choice.lowQuality) *lowQuality = 1;
+      if (SUCCEEDED(result))
+        DiscLog("RiruZuzidu2 succeeded: choosen Bitrate=%d (%s)%s %s", static_cast<int>(choice.bitrate),
+                choice.candidate == BitrateCandidate::kSmart ? "SR" : "R", note, apply ? "-> adapt settings" : "");
+    }
+  } else {
+    result = FAILED(space) ? space : E_FAIL;
+  }
+  if (bitrate) bitrate->Release();
+  if (parameter) parameter->Release();
+  if (message && shown) ShowMessage(GetResStringOrDefault(static_cast<int>(shown), ""));
+  return result;
+}
+
+int32_t OnAdaptBitrateCall(int32_t request, void* record) {
+  uint8_t low = 0;
+  const HRESULT result = RiruZuzidu2(request == 16, false, false, &low);
+  if (record) {
+    uint32_t words[2];
+    std::memcpy(words, record, sizeof words);
+    if (words[0] == 8) {
+      if (result == 0 && low == 1) words[1] |= 1;
+      std::memcpy(record, words, sizeof words);
+    }
+  }
+  return result == 0 ? 0 : 1;
+}
+
+HRESULT ComputeFittingBitrate(uint32_t* totalBitrate) {
+  IJXBitrateInfoAndControl* bitrate = Query<IJXBitrateInfoAndControl>(GetDiscExporter(), IID_IJXBitrateInfoAndControl);
+  if (!bitrate || !totalBitrate) {
+    if (bitrate) bitrate->Release();
+    return E_FAIL;
+  }
+  FittingFigures f;
+  DWORD video = 0, minimum = 0, maximum = 0, audio = 0;
+  HRESULT hr = bitrate->GetBitrate(&video, nullptr, &minimum, &maximum, 2);
+  if (SUCCEEDED(hr)) hr = bitrate->GetBitrate(&audio, nullptr, nullptr, nullptr, 1);
+  bitrate->Release();
+  if (FAILED(hr)) return hr;
+  hr = GetDiscSpaceFigures(&f.used, &f.capacity, &f.fixed);
+  if (FAILED(hr)) return hr;
+  const UsedSizePass& pass = DiscState().pass;
+  f.video = video;
+  f.minimum = minimum;
+  f.maximum = maximum;
+  f.audio = audio;
+  f.seconds = pass.movieSeconds + pass.animatedMenuSeconds + pass.stillMenuSeconds;
+  uint32_t message = 0;
+  const int32_t result = ComputeFittingTotalBitrate(f, totalBitrate, &message);
+  if (message) ShowMessage(GetResStringOrDefault(static_cast<int>(message), ""));
+  switch (result) {
+    case 1: return 1;
+    case 0: return S_OK;
+    default: return E_FAIL;
+  }
+}
+
+}  // namespace jx::disc

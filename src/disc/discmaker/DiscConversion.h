@@ -1,0 +1,58 @@
+// What the disc maker library asks of the program's encoder: a movie
+// converted for the disc through the export engine with the disc exporter,
+// or only its size; the content format record that describes the encoder's
+// output; the disc's metrics, space figures and fill level; and the bit-rate
+// adaption that makes the disc's movies fit.
+#pragma once
+
+#include <cstdint>
+
+#include "disc/discmaker/BitrateAdaption.h"
+#include "outside/discmaker/DiscMakerApi.h"
+#include "platform/win/WinTypes.h"
+#include "records/Projekt.h"
+
+namespace jx::disc {
+
+using jx::discmaker::ContentFormat;
+using jx::discmaker::ConvertInfo;
+
+// The conversion callback (slot 2): 15 arguments, a small result code.
+int32_t CBConvertMovie(void* movie, int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                       int32_t, ConvertInfo* info, ContentFormat* format, jx::discmaker::ProgressFunction progress,
+                       void* userData, jx::discmaker::MessageFunction message);
+// Its buffered form (slot 48): the size only; a stream handed block by block
+// is refused (the library takes files).
+int32_t CBConvertMovieBuffered(void* movie, int32_t kind, jx::discmaker::ConvertInfoBuf* request, ContentFormat* format,
+                               jx::discmaker::ProgressParms* progress, void* push, void* pushUserData);
+// A single video file as disc content (slot 27): refused with 1 until the
+// intro conversion is built.
+int32_t CBConvertVideofile(const char* target, int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           int32_t, int32_t, ConvertInfo* info, ContentFormat* format,
+                           jx::discmaker::ProgressFunction progress, void* userData,
+                           jx::discmaker::MessageFunction message);
+
+// The common body; a small result code.
+int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info, ContentFormat* format,
+                            const jx::discmaker::ProgressParms* progress);
+
+// The content format record from the disc exporter's settings.
+bool FillContentFormatFromMPEGEncoderSettings(ContentFormat* record, bool keep, ProjektInfo* movie);
+
+// Sizes.
+bool GetDiscBytesPerSecond(int64_t* bytesPerSecond);
+int64_t EstimateMovieSize(ProjektInfo* movie);
+int64_t EstimateMovieSizeEx(ProjektInfo* movie);
+HRESULT QueryVideoDiscMetrics(jx::discmaker::DiscMetrics* metrics, bool querySize);
+// Raises nothing: the HRESULT of the metrics query.
+HRESULT GetDiscSpaceFigures(int64_t* used, int64_t* capacity, int64_t* fixed);
+bool GetUsedDiscSize(int64_t* used);
+
+// Bit-rate adaption on the disc exporter: 0 a rate was chosen, 1 nothing
+// changed, a negative HRESULT on failure.
+HRESULT RiruZuzidu2(bool apply, bool message, bool ignoreLimit, uint8_t* lowQuality);
+// The library's requests 15 (compute) and 16 (compute and apply).
+int32_t OnAdaptBitrateCall(int32_t request, void* record);
+HRESULT ComputeFittingBitrate(uint32_t* totalBitrate);
+
+}  // namespace jx::disc

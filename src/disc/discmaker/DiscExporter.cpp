@@ -1,0 +1,223 @@
+#include "disc/discmaker/DiscExporter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/settings/ConfigFiles.h"
+#include "core/system/ProgramVersion.h"
+#include "disc/discmaker/DiscConversion.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "export/vidx/ModulePool.h"
+#include "export/vidx_export/ModuleSettings.h"
+#include "platform/win/Registry.h"
+
+namespace jx::disc {
+
+namespace {
+
+template <class I>
+I* Query(IUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  return object && SUCCEEDED(object->QueryInterface(iid, &out)) ? static_cast<I*>(out) : nullptr;
+}
+
+void WriteOptions() {
+  const DiscMakerState& s = DiscState();
+  WriteConfigFileBinary(kConfigProgramIni, "DiscMaker", "SettingsHost", reinterpret_cast<const BYTE*>(&s.options),
+                        sizeof s.options);
+}
+
+void ReadOptions() {
+  DiscExporterOptions options;
+  DWORD length = sizeof options;
+  if (ReadConfigFileBinary(kConfigProgramIni, "DiscMaker", "SettingsHost", reinterpret_cast<BYTE*>(&options),
+                           &length) == S_OK &&
+      options.cbSize == sizeof options)
+    DiscState().options = options;
+}
+
+}  // namespace
+
+HRESULT BuildDiscMakerKey(char* buffer, size_t size) {
+  if (!buffer) return S_OK;
+  const std::string company = GetVersionInfoString("CompanyName");
+  const std::string internal = GetVersionInfoString("InternalName");
+  if (company.empty() || internal.empty()) return E_FAIL;
+  const std::string key = "Software\\" + company + "\\" + internal + "\\DiscMaker";
+  if (key.size() >= size) return E_FAIL;
+  std::memcpy(buffer, key.c_str(), key.size() + 1);
+  return S_OK;
+}
+
+HRESULT BuildEncoderStateKey(char* buffer, size_t size, uint32_t type) {
+  if (!buffer) return E_FAIL;
+  const HRESULT built = BuildDiscMakerKey(buffer, size);
+  if (FAILED(built)) return built;
+  char full[600];
+  const int length = std::snprintf(full, sizeof full, "%s\\%s-%.2x", buffer, "EncoderState", type);
+  if (length < 0 || static_cast<size_t>(length) >= size) return E_FAIL;
+  std::memcpy(buffer, full, static_cast<size_t>(length) + 1);
+  return S_OK;
+}
+
+void WriteLastDiscSetting(uint32_t type) {
+  char key[240];
+  if (FAILED(BuildDiscMakerKey(key, sizeof key))) return;
+  HKEY handle = nullptr;
+  if (RegOpenKeyA(HKEY_CURRENT_USER, key, &handle) != ERROR_SUCCESS &&
+      RegCreateKeyA(HKEY_CURRENT_USER, key, &handle) != ERROR_SUCCESS)
+    return;
+  const DWORD value = type;
+  RegSetValueExA(handle, "LastSetting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(handle);
+}
+
+uint32_t ReadLastDiscSetting() {
+  char key[240];
+  if (FAILED(BuildDiscMakerKey(key, sizeof key))) {
+    DiscLog("DiskMaker: loading encoder type failed");
+    return 0;
+  }
+  HKEY handle = nullptr;
+  if (RegOpenKeyA(HKEY_CURRENT_USER, key, &handle) != ERROR_SUCCESS) return 0;
+  DWORD value = 0, type = 0, size = sizeof value;
+  const LONG read =
+      RegQueryValueExA(handle, "LastSetting", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(handle);
+  if (read != ERROR_SUCCESS || size != sizeof value) return 0;
+  switch (value) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 10: return value;
+    default:
+      DiscLog("DiskMaker: loading encoder type failed (DiskType %d isn't supposed to be persisent!)",
+              static_cast<int>(value));
+      return 0;
+  }
+}
+
+HRESULT LoadDiscEncoderSettings(IJXVideoExport* exporter, uint32_t, uint32_t type) {
+  if (!exporter) return E_FAIL;
+  char key[260];
+  HRESULT hr = BuildEncoderStateKey(key, sizeof key, type);
+  if (SUCCEEDED(hr)) hr = VidXExportSettingsFromRegistry(exporter, key, 0);
+  if (hr == S_OK) ReadOptions();
+  if (FAILED(hr)) DiscLog("DiskMaker: encoder settings loading failed");
+  return hr;
+}
+
+HRESULT SaveDiscEncoderSettings(IJXVideoExport* exporter, uint32_t type) {
+  if (!exporter) return E_FAIL;
+  char key[260];
+  HRESULT hr = BuildEncoderStateKey(key, sizeof key, type);
+  if (SUCCEEDED(hr)) hr = VidXSaveSettingsToRegistry(exporter, key, 0);
+  if (SUCCEEDED(hr)) WriteOptions();
+  if (FAILED(hr)) DiscLog("DiskMaker: encoder settings saving failed");
+  return hr;
+}
+
+HRESULT SwitchDiscType(uint32_t type, bool tellLibrary, int32_t settingsMode) {
+  DiscMakerState& s = DiscState();
+  const uint32_t previousCode = s.formatCode;
+  s.formatCode = 0;
+  if (type > 10) {
+    DiscLog("DiskMaker: disctpye (#%d) not supported -> switching to #%d", static_cast<int>(type), 0);
+    type = 0;
+    tellLibrary = true;
+  }
+  const DiscTypeInfo& row = *FindDiscType(type);
+  const bool typeChanged = type != s.discType;
+  if (typeChanged) {
+    if (s.exporter) SaveDiscEncoderSettings(s.exporter, s.discType);
+    s.discType = type;
+    s.options = DiscExporterOptions{};
+  }
+  if (row.exporter != DiscExporterKind::kNone) {
+    s.formatCode = row.formatCode;
+    bool fresh = false;
+    if (s.exporter && s.exporterKind != row.exporter) ReleaseDiscExporter();
+    if (!s.exporter) {
+      s.exporter = row.exporter == DiscExporterKind::kMpeg ? CreateJxMcMpegExporter() : CreateJxExpExporter();
+      if (!s.exporter) {
+        DiscLog("DiskMaker: SwitchDiscType: no disc exporter");
+        return E_POINTER;
+      }
+      s.exporterKind = row.exporter;
+      fresh = true;
+    }
+    if (typeChanged || s.formatCode != previousCode || fresh) {
+      const bool stored = settingsMode == 1 && LoadDiscEncoderSettings(s.exporter, s.formatCode, type) == S_OK;
+      if (!stored) {
+        s.options.antiFlicker = IsAntiFlickerDefaultForDiscType(type) ? 1 : 0;
+        IJXStatus* status = Query<IJXStatus>(s.exporter, IID_IJXStatus);
+        const HRESULT preset = status ? status->SetStatusData(nullptr, 0, 0, s.formatCode) : E_NOINTERFACE;
+        if (status) status->Release();
+        if (FAILED(preset)) {
+          DiscLog("DiskMaker: SwitchDiscType: preset %u failed (0x%.8x)", s.formatCode, static_cast<unsigned>(preset));
+          return preset;
+        }
+      }
+      SendVideoDiscMode();
+    }
+  }
+  if (tellLibrary && s.handle) {
+    if (auto set = DiscExport<SetDiscTypeFn>("SetDiscType")) set(s.handle, type);
+  }
+  s.command = row.command;
+  return S_OK;
+}
+
+bool SelectDiscType(uint32_t type) {
+  auto workState = DiscExport<GetWorkStateFn>("GetWorkState");
+  if (workState && workState() == 1) return false;
+  return SwitchDiscType(type, true, 1) == S_OK;
+}
+
+bool SelectDiscTypeByCommand(uint32_t command) {
+  DiscState().command = command;
+  uint32_t type = 0;
+  if (!DiscTypeOfCommand(command, &type)) return false;
+  return SelectDiscType(type);
+}
+
+uint32_t GetCurrentDiscType() { return DiscState().discType; }
+uint32_t GetCurrentDiscTypeCommand() { return DiscState().command; }
+uint32_t GetDiscContentFormatCode() { return DiscState().formatCode | 0x400; }
+
+uint64_t GetDiscExportFlags() {
+  const DiscMakerState& s = DiscState();
+  return DiscExportFlags(s.stateFlags, s.discType, s.options.antiFlicker == 1);
+}
+
+IJXVideoExport* GetDiscExporter() { return DiscState().exporter; }
+
+void ReleaseDiscExporter() {
+  DiscMakerState& s = DiscState();
+  if (s.exporter) s.exporter->Release();
+  s.exporter = nullptr;
+  s.exporterKind = DiscExporterKind::kNone;
+}
+
+bool QueryLibraryDiscType(uint32_t* type) {
+  jx::discmaker::DiscMetrics metrics{};
+  if (FAILED(QueryVideoDiscMetrics(&metrics, false))) return false;
+  if (type) *type = metrics.discType;
+  return true;
+}
+
+int32_t CBDiscTypeChanged() {
+  uint32_t type = 0;
+  if (QueryLibraryDiscType(&type)) {
+    DiscState().lastReportedType = type;
+    SwitchDiscType(type, false, 1);
+  }
+  NotifyDiscFillLevel();
+  return 0;
+}
+
+}  // namespace jx::disc

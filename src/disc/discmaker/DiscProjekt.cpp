@@ -1,0 +1,700 @@
+#include "disc/discmaker/DiscProjekt.h"
+
+#include <dlfcn.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/events/ProjectChanged.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "disc/discmaker/DiscConversion.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "formats/import/ImportFilters.h"
+#include "gui/layout/BexFileDialog.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "platform/win/Folders.h"
+#include "project/load/ProjectFiles.h"
+
+namespace jx::disc {
+
+namespace fs = std::filesystem;
+using namespace jx::discmaker;
+
+namespace {
+
+constexpr const char* kNoDiscProjekt = "-- NO DISC PROJECT --";
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void Copy(char* target, size_t size, const std::string& text) {
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(target, text.data(), n);
+  target[n] = 0;
+}
+
+std::string DefaultDiscProjektName() {
+  std::string name = SampleBase && SampleBase->sb_DefaultProjektName[0] ? SampleBase->sb_DefaultProjektName : "Disc";
+  return WithDipExtension(NameOf(name));
+}
+
+// The movies of the program's project list, in order.
+std::vector<ProjektInfo*> LoadedMovies() {
+  std::vector<ProjektInfo*> movies;
+  if (!SampleBase) return movies;
+  for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
+    movies.push_back(reinterpret_cast<ProjektInfo*>(node));
+  return movies;
+}
+
+std::string MoviePath(const ProjektInfo* movie) {
+  std::string folder = movie->pi_DirName;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + movie->pi_FileName;
+}
+
+std::string TempFolder() {
+  if (SampleBase && SampleBase->sb_TempDirectory[0]) return SampleBase->sb_TempDirectory;
+  return (fs::temp_directory_path()).string();
+}
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+  char text[1024];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// The disc description the program sends with every disc it makes or ends.
+DiscDescription NewDescription() {
+  DiscDescription d{};
+  d.cbSize = kDiscDescriptionSize;
+  return d;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
+void SetDiscMakerLibraryName(const std::string& name) {
+  DiscState().libraryName = name.empty() ? std::string("vorivedi.so") : name;
+}
+
+const char* CBGetErrorText(int32_t code) {
+  static char text[32];
+  std::snprintf(text, sizeof text, "Error %ld", static_cast<long>(code));
+  return text;
+}
+
+int32_t CBGetFileFilter(int32_t kind, char* buffer, int32_t size) {
+  UINT id = 0;
+  switch (kind) {
+    case 0: id = 7359; break;
+    case 1: id = 3604; break;
+    case 2: id = 6531; break;
+    default: return 2;
+  }
+  if (!buffer) return 1;
+  if (size <= 0) return 0;
+  std::string filter;
+  if (!BuildImportFilterString(filter, id)) {
+    // Without import modules the filter names no extensions.
+    filter = GetResStringOrDefault(static_cast<int>(id), "");
+    const size_t at = filter.find('%');
+    if (at != std::string::npos) filter.erase(at, 1);
+  }
+  const int32_t n = std::min<int32_t>(static_cast<int32_t>(filter.size()), size - 1);
+  for (int32_t i = 0; i < n; ++i) buffer[i] = filter[static_cast<size_t>(i)] == '|' ? '\0' : filter[static_cast<size_t>(i)];
+  buffer[n] = 0;
+  return 0;
+}
+
+namespace {
+
+int32_t ReturnsZero() { return 0; }
+int32_t ReturnsOne() { return 1; }
+int32_t ReturnsTwo() { return 2; }
+void NoOperation() {}
+
+}  // namespace
+
+void FillDiscCallbackTable(CallbackTable* table) {
+  *table = CallbackTable{};
+  table->cbSize = kCallbackTableSize;
+  auto put = [table](int slot, auto function) { table->slot[slot] = reinterpret_cast<void*>(function); };
+  put(kSlotConvertMovie, &CBConvertMovie);
+  put(kSlotSaveMovie, &CBSaveMovie);
+  put(kSlotLoadMovie, &CBLoadMovie);
+  put(13, &ReturnsZero);
+  put(14, &ReturnsZero);
+  put(kSlotGetErrorText, &CBGetErrorText);
+  put(20, &ReturnsOne);
+  put(27, &CBConvertVideofile);
+  put(29, &CBGetFileFilter);
+  put(kSlotDiscTypeChanged, &CBDiscTypeChanged);
+  put(38, &NoOperation);
+  put(41, &ReturnsOne);
+  put(42, &ReturnsOne);
+  put(43, &ReturnsTwo);
+  if (DiscState().useBufferBurn > 0) put(kSlotConvertMovieBuffered, &CBConvertMovieBuffered);
+}
+
+bool InitDiscMaker(ProjektInfo* movie) {
+  DiscMakerState& s = DiscState();
+  if (!s.projektSet) {
+    s.projekt = ProjektInfo{};
+    s.projekt.pi_Type = PROJEKT_DISC;
+    s.projektSet = true;
+  }
+  SetDiscProjektFileName(&s.projekt, DefaultDiscProjektName().c_str());
+  CallbackTable table;
+  const int buffered = ReadConfigFileInt(kConfigProgramIni, "Special", "UseDp4BufferBurn", 0);
+  s.useBufferBurn = buffered < 0 ? 0 : buffered;
+  FillDiscCallbackTable(&table);
+  const std::string displayName = GetResStringOrDefault(101, "");
+  const InitRecord init{kInitRecordSize, &table, displayName.empty() ? nullptr : displayName.c_str(), kDiscMakerText,
+                        0, kInitFlags};
+
+  // Only the program folder's library, by its absolute path.
+  const std::string path = JxProgramDir() + "/" + s.libraryName;
+  if (s.libraryName.find('/') != std::string::npos || !Exists(path)) return true;
+  s.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!s.library) {
+    DiscLog("DiskMaker: %s cannot be loaded: %s", path.c_str(), dlerror());
+    return true;
+  }
+  auto initialize = DiscExport<InitDMDLLFn>("InitDMDLL");
+  if (!initialize || initialize(&init) != 0) {
+    UnloadDiscMakerLibrary();
+    return false;
+  }
+  bool failed = false;
+  if (auto version = DiscExport<GetDllVersionNrFn>("GetDllVersionNr")) {
+    if (version() < kMinimumLibraryVersion) {
+      ShowMessage("Wrong version of VORIvedi.dll");
+      failed = true;
+    }
+  }
+  SetDiscMakerTempDir(TempFolder().c_str());
+  const DiscHandle handle = CreateVideoDiscForProjekt(movie, GetDiscProjektName(&s.projekt).c_str());
+  if (handle) SetDiscHandle(&s.projekt, handle);
+  SetProjektChangeCount(&s.projekt, 0);
+  if (failed) {
+    if (auto exitLibrary = DiscExport<ExitDMDLLFn>("ExitDMDLL")) exitLibrary();
+    UnloadDiscMakerLibrary();
+    return false;
+  }
+  return true;
+}
+
+int32_t ExitDiscMaker() {
+  DiscMakerState& s = DiscState();
+  if (!s.library) return 0;
+  if (auto remove = DiscExport<DeleteVideoDiscFn>("DeleteVideoDisc")) {
+    if (s.handle) {
+      DiscDescription d = NewDescription();
+      FillDiscDescription(&d);
+      remove(s.handle, &d);
+      s.handle = 0;
+    }
+  }
+  if (auto exitLibrary = DiscExport<ExitDMDLLFn>("ExitDMDLL")) exitLibrary();
+  return 0;
+}
+
+int32_t UnloadDiscMakerLibrary() {
+  DiscMakerState& s = DiscState();
+  if (!s.library) return 0;
+  dlclose(s.library);
+  s.library = nullptr;
+  s.handle = 0;
+  s.estimates.clear();
+  ReleaseDiscExporter();
+  return 1;
+}
+
+bool IsDiscMakerBusy() {
+  auto workState = DiscExport<GetWorkStateFn>("GetWorkState");
+  return workState && workState() == 1;
+}
+
+// ---------------------------------------------------------------- access
+
+ProjektInfo* GetDiscProjekt() { return DiscState().projektSet ? &DiscState().projekt : nullptr; }
+
+bool IsDiscProjektType(const ProjektInfo* projekt) { return projekt && projekt->pi_Type == PROJEKT_DISC; }
+
+DiscHandle GetDiscHandle(const ProjektInfo* projekt) {
+  return IsDiscProjektType(projekt) && projekt == GetDiscProjekt() ? DiscState().handle : 0;
+}
+
+int32_t SetDiscHandle(ProjektInfo* projekt, DiscHandle handle) {
+  if (!IsDiscProjektType(projekt) || projekt != GetDiscProjekt()) return 0;
+  DiscState().handle = handle;
+  return 1;
+}
+
+std::string WithDipExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? path.substr(0, dot) : path) + ".DIP";
+}
+
+void SetDiscProjektFileName(ProjektInfo* projekt, const char* name) {
+  if (!IsDiscProjektType(projekt) || !name) return;
+  SetProjektFileName(projekt, WithDipExtension(std::string(name).substr(0, kProjektPathSize - 5)).c_str());
+}
+
+std::string GetDiscProjektName(const ProjektInfo* projekt) {
+  if (IsDiscProjektType(projekt)) return projekt->pi_FileName;
+  return GetResStringOrDefault(166, kNoDiscProjekt);
+}
+
+void SetDiscProjektFolder(ProjektInfo* projekt, const char* path) {
+  if (!IsDiscProjektType(projekt) || !path) return;
+  Copy(projekt->pi_DirName, sizeof projekt->pi_DirName, FolderOf(path));
+}
+
+std::string GetDiscProjektFolder(const ProjektInfo* projekt) {
+  if (IsDiscProjektType(projekt)) return projekt->pi_DirName;
+  return GetResStringOrDefault(166, kNoDiscProjekt);
+}
+
+std::string GetDiscProjektPath(const ProjektInfo* projekt) {
+  if (!IsDiscProjektType(projekt)) return {};
+  std::string folder = projekt->pi_DirName;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + projekt->pi_FileName;
+}
+
+ProjektInfo* FindDiscProjektByPath(const char* path) {
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc || !path || !HasProjektFile(disc)) return nullptr;
+  return strcasecmp(GetDiscProjektPath(disc).c_str(), path) == 0 ? disc : nullptr;
+}
+
+void IncDiscEditCount(ProjektInfo* projekt) {
+  if (projekt && projekt == GetDiscProjekt()) ++DiscState().editCount;
+}
+
+int32_t GetDiscEditCount(const ProjektInfo* projekt) {
+  return projekt && projekt == GetDiscProjekt() ? DiscState().editCount : 0;
+}
+
+void FillDiscDescription(DiscDescription* record) {
+  if (!record) return;
+  record->toolTipsOff = 0;
+  record->tvBorderCrop = 0;
+  record->colour = 0x808080;
+}
+
+void InitDiscLoadRecord(DiscLoadRecord* record, const char* path) {
+  if (!record) return;
+  std::memset(record, 0, sizeof *record);
+  if (path) Copy(record->path, sizeof record->path, path);
+  record->marker = 63;
+}
+
+void NotifyDiscFillLevel() {
+  if (ProjektInfo* disc = GetDiscProjekt()) PublishProjectChanged({disc, ProjectChange::Loaded});
+}
+
+bool TakeDiscProjektChanged() {
+  const bool changed = DiscState().discProjektChanged;
+  DiscState().discProjektChanged = false;
+  return changed;
+}
+
+// ---------------------------------------------------------------- life
+
+DiscHandle CreateVideoDiscForProjekt(ProjektInfo* movie, const char* name) {
+  DiscHandle handle = 0;
+  if (auto create = DiscExport<CreateVideoDiscFn>("CreateVideoDisc")) {
+    DiscDescription d = NewDescription();
+    FillDiscDescription(&d);
+    Copy(d.name, sizeof d.name, WithoutExtension(name ? name : ""));
+    handle = create(&d);
+  }
+  if (handle && movie) {
+    SetDiscHandle(GetDiscProjekt(), handle);
+    AddMovieToVideoDisc(handle, movie);
+  }
+  if (handle) SetDiscHandle(GetDiscProjekt(), handle);
+  SwitchDiscType(ReadLastDiscSetting(), true, 1);
+  SendVideoDiscMode();
+  return handle;
+}
+
+int32_t AddMovieToVideoDisc(DiscHandle handle, ProjektInfo* movie) {
+  auto add = DiscExport<AddMovieToDiscFn>("AddMovieToDisc");
+  if (!add) return 0;
+  const int32_t result = add(handle, movie);
+  if (result != 0) return result;
+  auto dvda = DiscExport<AddMovieToDiscFn>("AddDvdaToDisc");
+  return dvda ? dvda(handle, movie) : 0;
+}
+
+void UpdateMovieInDiscProjekt(ProjektInfo* movie) {
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc || !IsDiscMakerLoaded()) return;
+  SetProjektChangeCount(disc, 1);
+  AddMovieToVideoDisc(GetDiscHandle(disc), movie);
+  NotifyDiscFillLevel();
+}
+
+int32_t RemoveMovieFromVideoDisc(ProjektInfo* movie) {
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc || !IsDiscMakerLoaded()) return 0;
+  SetProjektChangeCount(disc, 1);
+  DiscState().estimates.erase(movie);
+  if (auto remove = DiscExport<RemoveMovieFromDiscFn>("RemoveMovieFromDisc")) {
+    const int32_t result = remove(GetDiscHandle(disc), movie);
+    if (result != 0) return result;
+  }
+  if (auto dvda = DiscExport<RemoveMovieFromDiscFn>("RemoveDvdaFromDisc")) return dvda(GetDiscHandle(disc), movie);
+  return 0;
+}
+
+ProjektInfo* NewDiscProjekt(bool withMovie, const char* name, char* previousPathOut) {
+  if (!IsDiscMakerLoaded()) return nullptr;
+  if (!CloseDiscProjekt(previousPathOut)) return nullptr;
+  ProjektInfo* disc = GetDiscProjekt();
+  const DiscHandle handle = CreateVideoDiscForProjekt(nullptr, name);
+  if (handle) SetDiscHandle(disc, handle);
+  if (withMovie) {
+    // A new empty movie belongs to the shell (its window); without one none is made.
+  }
+  SetDiscProjektFileName(disc, name ? name : DefaultDiscProjektName().c_str());
+  SetProjektChangeCount(disc, 0);
+  DiscState().editCount = 0;
+  SetHasProjektFile(disc, false);
+  NotifyDiscFillLevel();
+  return disc;
+}
+
+ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const char* contentList,
+                             char* previousPathOut) {
+  if (!IsDiscMakerLoaded()) return nullptr;
+  std::string full;
+  if (ask) {
+    char chosen[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    char fileName[MAX_PATH] = {};
+    Copy(folder, sizeof folder, path ? FolderOf(path) : std::string());
+    Copy(fileName, sizeof fileName, GetDiscProjektName(nullptr));
+    if (ShowFileDialog(chosen, 1526, folder, fileName, 2697, kFileDialogForceOpen) != 1) return nullptr;
+    full = chosen;
+  } else {
+    if (!path || !*path) return nullptr;
+    full = path;
+  }
+  const std::string name = WithoutExtension(NameOf(full));
+  ProjektInfo* disc = NewDiscProjekt(false, name.c_str(), previousPathOut);
+  if (!disc) return nullptr;
+  DiscLoadRecord record;
+  InitDiscLoadRecord(&record, full.c_str());
+  if (flags & 0x4) {
+    record.onDiscEditing = 1;
+    if (contentList) Copy(record.contentList, sizeof record.contentList, contentList);
+  }
+  const std::string dip = WithDipExtension(full);
+  SetDiscProjektFileName(disc, NameOf(dip).c_str());
+  SetDiscProjektFolder(disc, dip.c_str());
+  if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) load(GetDiscHandle(disc), dip.c_str(), kLoadDiscLoad, &record);
+  SetHasProjektFile(disc, true);
+  uint32_t type = 0;
+  if (QueryLibraryDiscType(&type)) {
+    uint32_t command = 0;
+    if (CommandOfLibraryDiscType(type, &command)) {
+      DiscState().lastReportedType = type;
+      SwitchDiscType(type > 10 ? 0 : type, false, 1);
+      DiscState().command = command;
+    }
+  }
+  SetProjektChangeCount(disc, 0);
+  NotifyDiscFillLevel();
+  return disc;
+}
+
+int32_t DeleteDiscProjektFile(const char* path) {
+  if (!IsDiscMakerLoaded()) return 0;
+  std::string full;
+  if (path && *path) {
+    full = path;
+  } else {
+    char chosen[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    if (ShowFileDialog(chosen, 1527, folder, nullptr, 2697, kFileDialogForceOpen) != 1) return 0;
+    full = chosen;
+  }
+  if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) load(0, WithDipExtension(full).c_str(), kLoadDiscDelete, nullptr);
+  return 1;
+}
+
+namespace {
+
+// Saves through the library; 1 when saved.
+int32_t SaveThroughLibrary(ProjektInfo* disc, const std::string& path, char* savedPathOut) {
+  auto save = DiscExport<SaveVideoDiscFn>("SaveVideoDisc");
+  const int32_t result = save ? save(GetDiscHandle(disc), path.c_str()) : 1;
+  DiscState().discProjektChanged = true;
+  if (result == static_cast<int32_t>(kSaveDiscReadOnly)) {
+    const std::string text = Format(GetResStringOrDefault(1645, "%s"), path.c_str());
+    ShowMessage(text.c_str());
+    return 0;
+  }
+  if (result != 0) return 0;
+  if (savedPathOut) Copy(savedPathOut, MAX_PATH, path);
+  SetHasProjektFile(disc, true);
+  SetProjektChangeCount(disc, 0);
+  return 1;
+}
+
+}  // namespace
+
+int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
+  if (savedPathOut) savedPathOut[0] = 0;
+  if (!IsDiscMakerLoaded() || !IsDiscProjektType(disc)) return 0;
+  std::string name = disc->pi_FileName;
+  if (strcasecmp(name.c_str(), DefaultDiscProjektName().c_str()) == 0) {
+    ProjektInfo* active = shell::GetActiveProjekt();
+    if (active && HasProjektFile(active)) name = WithDipExtension(active->pi_FileName);
+  }
+  std::string folder = disc->pi_DirName;
+  if (folder.empty() && SampleBase) folder = SampleBase->sb_MediaDirectory;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string path = folder + name;
+  if (ask || !HasProjektFile(disc)) {
+    char chosen[MAX_PATH] = {};
+    char dialogFolder[MAX_PATH] = {};
+    char fileName[MAX_PATH] = {};
+    Copy(dialogFolder, sizeof dialogFolder, folder);
+    Copy(fileName, sizeof fileName, name);
+    if (ShowFileDialog(chosen, 2704, dialogFolder, fileName, 2697, kFileDialogForceSave) != 1) return 0;
+    path = WithDipExtension(chosen);
+    if (Exists(path)) {
+      std::string shown = path.size() > 40 ? "..." + path.substr(path.size() - 37) : path;
+      const std::string question = Format(GetResStringOrDefault(1642, "%s"), shown.c_str());
+      if (AskTwoChoices(question.c_str(), 1643, 1583) != 1) return 0;
+    }
+  }
+  path = WithDipExtension(path);
+  SetDiscProjektFileName(disc, NameOf(path).c_str());
+  SetDiscProjektFolder(disc, path.c_str());
+  return SaveThroughLibrary(disc, path, savedPathOut);
+}
+
+int32_t SaveDiscProjektToFile(ProjektInfo* disc, const char* path) {
+  if (!IsDiscMakerLoaded() || !IsDiscProjektType(disc) || !path) return 0;
+  const std::string dip = WithDipExtension(path);
+  SetDiscProjektFileName(disc, NameOf(dip).c_str());
+  SetDiscProjektFolder(disc, dip.c_str());
+  return SaveThroughLibrary(disc, dip, nullptr);
+}
+
+void NoteOwnBackupFolder(const std::string& folder) {
+  std::string normal = folder;
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  DiscState().ownBackupFolders.push_back(normal);
+}
+
+void CloseDiscMakerMovies() {
+  std::vector<std::string> files;
+  for (ProjektInfo* movie : LoadedMovies()) {
+    if (!IsDiscMakerProjekt(movie)) continue;
+    files.push_back(MoviePath(movie));
+    RemoveMovieFromVideoDisc(movie);
+    shell::CloseProjekt(movie);
+  }
+  for (const std::string& file : files) std::remove(file.c_str());
+  if (ProjektInfo* disc = GetDiscProjekt()) SetProjektChangeCount(disc, 0);
+}
+
+void CleanUpOnDiscEditing() {
+  CloseDiscMakerMovies();
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc) return;
+  std::string folder = disc->pi_DirName;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string last = NameOf(folder);
+  const bool backupName = last.size() >= 8 && strncasecmp(last.c_str(), "Backup", 6) == 0 &&
+                          std::isdigit(static_cast<unsigned char>(last[6])) &&
+                          std::isdigit(static_cast<unsigned char>(last[7]));
+  if (!backupName) return;
+  // Only a folder this program made for the session is removed.
+  auto& own = DiscState().ownBackupFolders;
+  auto it = std::find(own.begin(), own.end(), folder);
+  if (it == own.end()) {
+    DiscLog("DiskMaker: %s was not made by the program and stays", folder.c_str());
+    return;
+  }
+  std::error_code error;
+  fs::remove_all(folder, error);
+  own.erase(it);
+}
+
+// ---------------------------------------------------------------- properties and closing
+
+int32_t SetDiscMakerTempDir(const char* path) {
+  auto set = DiscExport<SetTempDirFn>("SetTempDir");
+  return set && path && set(path) == 0 ? 1 : 0;
+}
+
+uint32_t GetCurrentVideoNorm() {
+  if (IJXVideoExport* exporter = GetDiscExporter()) {
+    VideoStreamInfo info{};
+    info.vsi_Size = kVideoStreamInfoSize;
+    info.vsi_Mask = VSI_FRAME;
+    if (exporter->GetExportInfo(&info, 0) == S_OK) {
+      const LONG h = info.vsi_Frame.bottom - info.vsi_Frame.top;
+      if (h == 576 || h == 288) return 0;
+      if (h == 480 || h == 240) return 1;
+    }
+  }
+  return ProgramBaseIsNtscCountry() ? 1 : 0;
+}
+
+int32_t SendVideoDiscMode() {
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc) return 0;
+  DiscDescription d = NewDescription();
+  d.videoNorm = GetCurrentVideoNorm();
+  auto set = DiscExport<SetVideoDiscPropFn>("SetVideoDiscProp");
+  return set && set(GetDiscHandle(disc), &d, kDiscPropVideoNorm) == 0 ? 1 : 0;
+}
+
+void SyncVideoDiscProperties() {
+  DiscMakerState& s = DiscState();
+  s.stateFlags &= ~uint64_t{0x40};
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc) return;
+  SetDiscMakerTempDir(TempFolder().c_str());
+  if (auto get = DiscExport<GetVideoDiscPropFn>("GetVideoDiscProp")) {
+    DiscDescription d = NewDescription();
+    if (get(GetDiscHandle(disc), &d) == 0) {
+      FillDiscDescription(&d);
+      if (!d.name[0]) Copy(d.name, 64, WithoutExtension(GetDiscProjektName(disc)).substr(0, 63));
+      if (auto set = DiscExport<SetVideoDiscPropFn>("SetVideoDiscProp")) set(GetDiscHandle(disc), &d, kDiscPropAll);
+    }
+    IncDiscEditCount(disc);
+  }
+}
+
+int32_t AskSaveDiscProjektOnClose(ProjektInfo* disc, char* pathOut) {
+  // Every change is asked about, whether or not the disc was ever shown.
+  if (!disc || GetProjektChangeCount(disc) == 0) return 1;
+  const std::string text = Format(GetResStringOrDefault(2705, "%s"), GetDiscProjektName(disc).c_str());
+  switch (AskThreeChoices(text.c_str(), 1543, 1583, 1533, 0x30)) {
+    case 1: return SaveDiscProjekt(disc, false, pathOut) == 1 ? 1 : 0;
+    case 2: return 0;
+    default: return 1;
+  }
+}
+
+int32_t CloseDiscProjekt(char* pathOut) {
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc) return 1;
+  if (pathOut) Copy(pathOut, MAX_PATH, GetDiscProjektPath(disc));
+  if (!AskSaveDiscProjektOnClose(disc, pathOut)) return 0;
+  // The disc's movies leave with it.
+  std::vector<ProjektInfo*> movies = LoadedMovies();
+  for (ProjektInfo* movie : movies) shell::CloseProjekt(movie);
+  if (!LoadedMovies().empty() && !movies.empty()) return 0;
+  DiscMakerState& s = DiscState();
+  WriteLastDiscSetting(s.discType);
+  if (s.exporter) SaveDiscEncoderSettings(s.exporter, s.discType);
+  ReleaseDiscExporter();
+  s.formatCode = 0;
+  s.estimates.clear();
+  // What the user decided about is gone with the disc.
+  SetProjektChangeCount(disc, 0);
+  s.editCount = 0;
+  auto remove = DiscExport<DeleteVideoDiscFn>("DeleteVideoDisc");
+  if (remove && s.handle) {
+    DiscDescription d = NewDescription();
+    FillDiscDescription(&d);
+    remove(s.handle, &d);
+    s.handle = 0;
+    return 1;
+  }
+  // A disc project whose disc is already gone is closed; a library that
+  // cannot delete its disc keeps it.
+  return IsDiscMakerLoaded() && !remove && s.handle ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- movie callbacks
+
+int32_t CBSaveMovie(void* movie, char* pathBuffer) {
+  if (!IsLoadedProjekt(movie)) return kCbNotAMovie;
+  auto* projekt = static_cast<ProjektInfo*>(movie);
+  if (projekt->pi_StateFlags & PS_BACKUP_RESTORE) {
+    if (pathBuffer) pathBuffer[0] = 0;
+    return kCbInternalMovie;
+  }
+  if (!HasProjektFile(projekt) && pathBuffer && pathBuffer[0]) {
+    std::string name = pathBuffer;
+    if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".LRF") != 0) name += ".LRF";
+    SetProjektFileName(projekt, name.c_str());
+    SetHasProjektFile(projekt, true);
+  }
+  // A movie that could not be saved is no file for the disc.
+  if (!SaveVirtualProject(projekt, 0)) return kCbFailed;
+  SetProjektChangeCount(projekt, 0);
+  if (pathBuffer) Copy(pathBuffer, 260, MoviePath(projekt));
+  return kCbDone;
+}
+
+void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) {
+  if (mode != 0 || !path || !*path) return nullptr;
+  std::string found = path;
+  if (!Exists(found) && record) {
+    const std::string beside = FolderOf(record->path) + NameOf(found);
+    found = Exists(beside) ? beside : std::string();
+  }
+  if (found.empty()) {
+    char chosen[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    char fileName[MAX_PATH] = {};
+    Copy(folder, sizeof folder, FolderOf(path));
+    Copy(fileName, sizeof fileName, NameOf(path));
+    if (ShowFileDialog(chosen, 1525, folder, fileName, 1517, kFileDialogForceOpen) != 1) return nullptr;
+    found = chosen;
+  }
+  const uint32_t options = record && record->onDiscEditing ? kLoadMovieFromDiscContent : 0;
+  ProjektInfo* movie = LoadMovieFile(found.c_str(), 1, 0, record ? const_cast<char*>(record->contentList) : nullptr,
+                                     options);
+  if (movie && record && record->onDiscEditing) movie->pi_StateFlags |= PS_DISC_MAKER;
+  return movie;
+}
+
+}  // namespace jx::disc

@@ -1,0 +1,92 @@
+// The disc project: the one project of kind 4 whose content (movies, disc
+// type, name) lives in the disc maker library under a disc handle. Its start
+// with the library, its access functions, its life (new, load, save, delete,
+// the movies joining and leaving) and its end (the close with its save
+// question, the library left and unloaded at exit).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "outside/discmaker/DiscMakerApi.h"
+#include "platform/win/WinTypes.h"
+#include "records/Projekt.h"
+
+namespace jx::disc {
+
+// ---- start-up and end
+// A plain file name in the program folder that the start-up loads instead of
+// the program's own library (the tests' scripted library); empty: the own one.
+void SetDiscMakerLibraryName(const std::string& name);
+// Loads the library from the program folder, hands it the callback table and
+// makes the first disc. True when the program can go on (also without the
+// library), false when the library was found but refused.
+bool InitDiscMaker(ProjektInfo* movie);
+// The callback table as it is handed to the library.
+void FillDiscCallbackTable(jx::discmaker::CallbackTable* table);
+int32_t ExitDiscMaker();
+int32_t UnloadDiscMakerLibrary();
+bool IsDiscMakerBusy();
+
+// ---- access
+ProjektInfo* GetDiscProjekt();
+bool IsDiscProjektType(const ProjektInfo* projekt);
+jx::discmaker::DiscHandle GetDiscHandle(const ProjektInfo* projekt);
+int32_t SetDiscHandle(ProjektInfo* projekt, jx::discmaker::DiscHandle handle);
+// Kind 4 only: the name with the extension ".DIP".
+void SetDiscProjektFileName(ProjektInfo* projekt, const char* name);
+// The name, or "-- No active disc project --" (string 166).
+std::string GetDiscProjektName(const ProjektInfo* projekt);
+// Kind 4 only: the folder of the path, with its final separator.
+void SetDiscProjektFolder(ProjektInfo* projekt, const char* path);
+std::string GetDiscProjektFolder(const ProjektInfo* projekt);
+// The folder joined with the name.
+std::string GetDiscProjektPath(const ProjektInfo* projekt);
+ProjektInfo* FindDiscProjektByPath(const char* path);
+void IncDiscEditCount(ProjektInfo* projekt);
+int32_t GetDiscEditCount(const ProjektInfo* projekt);
+void FillDiscDescription(jx::discmaker::DiscDescription* record);
+void InitDiscLoadRecord(jx::discmaker::DiscLoadRecord* record, const char* path);
+// The path with its extension replaced by ".DIP" (added when it has none).
+std::string WithDipExtension(const std::string& path);
+
+// ---- life
+jx::discmaker::DiscHandle CreateVideoDiscForProjekt(ProjektInfo* movie, const char* name);
+int32_t AddMovieToVideoDisc(jx::discmaker::DiscHandle handle, ProjektInfo* movie);
+void UpdateMovieInDiscProjekt(ProjektInfo* movie);
+int32_t RemoveMovieFromVideoDisc(ProjektInfo* movie);
+ProjektInfo* NewDiscProjekt(bool withMovie, const char* name, char* previousPathOut);
+// ask: the file dialog chooses; else `path` is loaded.
+ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const char* contentList,
+                             char* previousPathOut);
+// With a path the file is deleted without the dialog; non-zero when a file was chosen.
+int32_t DeleteDiscProjektFile(const char* path);
+// 1 when saved; a never-saved disc project always gets the dialog.
+int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut);
+int32_t SaveDiscProjektToFile(ProjektInfo* disc, const char* path);
+// An OnDisc editing backup folder this program made; only such folders are
+// ever removed when the session ends.
+void NoteOwnBackupFolder(const std::string& folder);
+void CleanUpOnDiscEditing();
+void CloseDiscMakerMovies();
+// Whether the program set the disc-project-changed mark (and clears it).
+bool TakeDiscProjektChanged();
+
+// ---- properties and closing
+void SyncVideoDiscProperties();
+int32_t SetDiscMakerTempDir(const char* path);
+// 0 PAL, 1 NTSC.
+uint32_t GetCurrentVideoNorm();
+int32_t SendVideoDiscMode();
+int32_t CloseDiscProjekt(char* pathOut);
+int32_t AskSaveDiscProjektOnClose(ProjektInfo* disc, char* pathOut);
+// Tells the main frame that the disc's fill level may have changed.
+void NotifyDiscFillLevel();
+
+// ---- the small callbacks
+const char* CBGetErrorText(int32_t code);
+int32_t CBGetFileFilter(int32_t kind, char* buffer, int32_t size);
+int32_t CBSaveMovie(void* movie, char* pathBuffer);
+void* CBLoadMovie(const char* path, int32_t mode, const jx::discmaker::DiscLoadRecord* record);
+
+}  // namespace jx::disc

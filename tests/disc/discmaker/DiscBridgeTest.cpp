@@ -1,0 +1,233 @@
+// The bridge to the disc maker library, driven by a scripted library: the
+// init record and the callback table it is handed, the refusals of the
+// start-up, the callbacks' record checks and result codes, and the disc
+// types switched with their encoder settings kept per type.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/system/Requesters.h"
+#include "disc/discmaker/DiscConversion.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Registry.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace jx::disc;
+using namespace jx::discmaker;
+
+class DiscBridgeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, InitProgramBase());
+    script_ = dlopen((JxProgramDir() + "/discmaker-script.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(script_, nullptr) << dlerror();
+    Fn<void (*)()>("ScriptReset")();
+    SetDiscMakerLibraryName("discmaker-script.so");
+  }
+  void TearDown() override {
+    ExitDiscMaker();
+    UnloadDiscMakerLibrary();
+    DiscState() = DiscMakerState{};
+    SetDiscMakerLibraryName("");
+    if (script_) dlclose(script_);
+    FreeProgramBase();
+  }
+  template <class F>
+  F Fn(const char* name) {
+    return reinterpret_cast<F>(dlsym(script_, name));
+  }
+  std::string Calls() { return Fn<const char* (*)()>("ScriptCalls")(); }
+  const CallbackTable& Table() { return *Fn<const CallbackTable* (*)()>("ScriptCallbacks")(); }
+  template <class F>
+  F Slot(int slot) {
+    return reinterpret_cast<F>(Table().slot[slot]);
+  }
+
+  void* script_ = nullptr;
+};
+
+TEST_F(DiscBridgeTest, TheLibraryGetsTheInitRecordAndTheCallbackTableAndMakesTheFirstDisc) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  ASSERT_TRUE(IsDiscMakerLoaded());
+  const InitRecord& init = *Fn<const InitRecord* (*)()>("ScriptInitRecord")();
+  EXPECT_EQ(init.cbSize, 24u);
+  EXPECT_EQ(init.flags, 0x09030088u);
+  EXPECT_STREQ(Fn<const char* (*)()>("ScriptMakerText")(), "KORVA disc maker");
+  EXPECT_EQ(Table().cbSize, 196u);
+  for (int slot : {2, 3, 4, 13, 14, 15, 20, 27, 29, 35, 38, 41, 42, 43})
+    EXPECT_NE(Table().slot[slot], nullptr) << "slot " << slot;
+  for (int slot : {39, 40, 47, 48}) EXPECT_EQ(Table().slot[slot], nullptr) << "slot " << slot;
+  // The start: version, folder, the disc under the disc project's name, its
+  // last type told and its norm sent.
+  const std::string calls = Calls();
+  EXPECT_EQ(calls.rfind("InitDMDLL 24\nGetDllVersionNr\nSetTempDir folder\nCreateVideoDisc 100 ", 0), 0u) << calls;
+  EXPECT_NE(calls.find("SetDiscType 7 0\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("SetVideoDiscProp 7 mask 4 norm 0\n"), std::string::npos) << calls;
+  EXPECT_EQ(GetDiscHandle(GetDiscProjekt()), 7u);
+  EXPECT_EQ(GetProjektChangeCount(GetDiscProjekt()), 0);
+  EXPECT_EQ(GetCurrentDiscType(), 0u);
+
+  // The small callbacks.
+  EXPECT_EQ(Slot<int32_t (*)()>(13)(), 0);
+  EXPECT_EQ(Slot<int32_t (*)()>(20)(), 1);
+  EXPECT_EQ(Slot<int32_t (*)()>(41)(), 1);
+  EXPECT_EQ(Slot<int32_t (*)()>(43)(), 2);
+  EXPECT_STREQ(Slot<GetErrorTextCallback>(15)(-5), "Error -5");
+  auto filter = Slot<int32_t (*)(int32_t, char*, int32_t)>(29);
+  char buffer[64];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(filter(3, buffer, 10), 2);
+  EXPECT_EQ(buffer[0], 'x');  // untouched
+  EXPECT_EQ(filter(1, nullptr, 10), 1);
+  ASSERT_EQ(filter(1, buffer, 10), 0);
+  EXPECT_EQ(std::string(buffer, 9), "Video fil");
+  EXPECT_EQ(buffer[9], 0);
+  ASSERT_EQ(filter(1, buffer, 20), 0);
+  EXPECT_EQ(std::string(buffer, 11), "Video files");
+  EXPECT_EQ(buffer[11], 0);  // the "|" became a zero
+}
+
+TEST_F(DiscBridgeTest, TheBufferedConversionIsOfferedOnlyWhenTheSettingAsksForIt) {
+  for (const int setting : {-1, 0, 1, 3}) {
+    ASSERT_TRUE(WriteConfigFileInt(kConfigProgramIni, "Special", "UseDp4BufferBurn", setting));
+    ASSERT_TRUE(InitDiscMaker(nullptr));
+    EXPECT_EQ(Table().slot[48] != nullptr, setting > 0) << setting;
+    ExitDiscMaker();
+    UnloadDiscMakerLibrary();
+  }
+}
+
+TEST_F(DiscBridgeTest, AnOldOrRefusingLibraryIsUnloadedAndAnAbsentOneIsNoError) {
+  ScriptedRequesters requesters;
+  Fn<void (*)(uint32_t)>("ScriptSetVersion")(0x20005);
+  EXPECT_FALSE(InitDiscMaker(nullptr));
+  EXPECT_FALSE(IsDiscMakerLoaded());
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "Wrong version of VORIvedi.dll");
+
+  requesters.Clear();
+  Fn<void (*)()>("ScriptReset")();
+  Fn<void (*)(int32_t)>("ScriptSetInitAnswer")(1);
+  EXPECT_FALSE(InitDiscMaker(nullptr));
+  EXPECT_FALSE(IsDiscMakerLoaded());
+  EXPECT_EQ(Calls(), "InitDMDLL 24\n");  // nothing after the refusal
+  EXPECT_TRUE(requesters.Shown().empty());
+
+  // A library that is not there, or a name that is not a plain file name.
+  for (const char* name : {"nothing-here.so", "../bin/discmaker-script.so"}) {
+    SetDiscMakerLibraryName(name);
+    EXPECT_TRUE(InitDiscMaker(nullptr)) << name;
+    EXPECT_FALSE(IsDiscMakerLoaded()) << name;
+    EXPECT_EQ(GetDiscHandle(GetDiscProjekt()), 0u);
+  }
+  EXPECT_TRUE(requesters.Shown().empty());
+}
+
+TEST_F(DiscBridgeTest, EveryCallbackChecksItsRecordsAndAnswersItsSmallCodes) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  auto convert = Slot<ConvertMovieCallback>(2);
+  ConvertInfo info{};
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  int notAMovie = 0;
+  struct Case {
+    const char* what;
+    uint32_t size;
+    bool withInfo;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{"no request", 2120, false, 1}, Case{"a request of 2119 bytes", 2119, true, 3},
+                        Case{"a request of 2121 bytes", 2121, true, 3}, Case{"no loaded movie", 2120, true, 1}}) {
+    info = ConvertInfo{};
+    info.cbSize = c.size;
+    EXPECT_EQ(convert(&notAMovie, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.withInfo ? &info : nullptr, &format, nullptr, nullptr,
+                      nullptr),
+              c.expected)
+        << c.what;
+  }
+  ConvertInfoBuf buffered{};
+  buffered.cbSize = 20;
+  EXPECT_EQ(CBConvertMovieBuffered(&notAMovie, 0, &buffered, &format, nullptr, nullptr, nullptr), 3);
+  EXPECT_EQ(CBConvertMovieBuffered(&notAMovie, 0, nullptr, &format, nullptr, nullptr, nullptr), 1);
+  info = ConvertInfo{};
+  info.cbSize = 2119;
+  EXPECT_EQ(Slot<decltype(&CBConvertVideofile)>(27)("x.mpg", 0, 0, 0, 0, 0, 0, 0, 0, 0, &info, &format, nullptr,
+                                                    nullptr, nullptr),
+            3);
+  // Saving and loading movies: something that is no movie.
+  char path[260] = "proposed";
+  EXPECT_EQ(Slot<SaveMovieCallback>(3)(&notAMovie, path), 5);
+  EXPECT_EQ(Slot<LoadMovieCallback>(4)("/no/such/movie.LRF", 2, nullptr), nullptr);  // nothing is deleted
+}
+
+TEST_F(DiscBridgeTest, DiscTypesSwitchWithTheLibraryAndKeepTheirEncoderSettingsPerType) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  ASSERT_NE(GetDiscExporter(), nullptr);  // DVD's MPEG module
+  EXPECT_EQ(GetDiscContentFormatCode(), 27u | 0x400u);
+  const CallbackTable table = Table();
+  Fn<void (*)()>("ScriptReset")();
+
+  // SVCD by its menu command: the library is told, the module stays.
+  IJXVideoExport* mpeg = GetDiscExporter();
+  ASSERT_TRUE(SelectDiscTypeByCommand(2885));
+  EXPECT_EQ(GetCurrentDiscType(), 2u);
+  EXPECT_EQ(GetDiscExporter(), mpeg);
+  EXPECT_EQ(GetDiscContentFormatCode(), 29u | 0x400u);
+  EXPECT_NE(Calls().find("SetDiscType 7 2\n"), std::string::npos) << Calls();
+  // The DVD's settings were stored under their own key when the type changed.
+  char key[260];
+  ASSERT_EQ(BuildEncoderStateKey(key, sizeof key, 0), S_OK);
+  HKEY handle = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, key, &handle), ERROR_SUCCESS) << key;
+  RegCloseKey(handle);
+  ASSERT_EQ(BuildEncoderStateKey(key, sizeof key, 10), S_OK);
+  EXPECT_NE(std::string(key).find("\\DiscMaker\\EncoderState-0a"), std::string::npos) << key;
+  // One character too few: the key does not fit and the buffer keeps the disc maker key.
+  const size_t fits = std::strlen(key) + 1;
+  char small[260];
+  EXPECT_EQ(BuildEncoderStateKey(small, fits - 1, 10), E_FAIL);
+  EXPECT_EQ(std::string(small), std::string(key).substr(0, std::string(key).find("\\EncoderState")));
+
+  // An unknown command changes nothing but the stored command.
+  EXPECT_FALSE(SelectDiscTypeByCommand(1234));
+  EXPECT_EQ(GetCurrentDiscType(), 2u);
+  EXPECT_EQ(GetCurrentDiscTypeCommand(), 1234u);
+
+  // A type the program does not have falls back to DVD and tells the library.
+  Fn<void (*)()>("ScriptReset")();
+  EXPECT_EQ(SwitchDiscType(12, false, 1), S_OK);
+  EXPECT_EQ(GetCurrentDiscType(), 0u);
+  EXPECT_EQ(GetDiscContentFormatCode(), 27u | 0x400u);
+  EXPECT_NE(Calls().find("SetDiscType 7 0\n"), std::string::npos) << Calls();
+  // HD 720 keeps the module and encodes nothing.
+  EXPECT_EQ(SwitchDiscType(6, false, 1), S_OK);
+  EXPECT_EQ(GetDiscExporter(), mpeg);
+  EXPECT_EQ(GetDiscContentFormatCode(), 0x400u);
+
+  // The library's own change of type is followed without telling it back.
+  Fn<void (*)()>("ScriptReset")();
+  Fn<void (*)(uint32_t)>("ScriptSetDiscType")(1);
+  EXPECT_EQ(reinterpret_cast<DiscTypeChangedCallback>(table.slot[35])(), 0);
+  EXPECT_EQ(GetCurrentDiscType(), 1u);
+  EXPECT_EQ(Calls().find("SetDiscType"), std::string::npos) << Calls();
+}
+
+TEST_F(DiscBridgeTest, TheLastDiscTypeIsRememberedOnlyForTheTypesThatPersist) {
+  const uint32_t cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 0}, {8, 8}, {9, 0}, {10, 10}};
+  for (const auto& c : cases) {
+    WriteLastDiscSetting(c[0]);
+    EXPECT_EQ(ReadLastDiscSetting(), c[1]) << c[0];
+  }
+}
+
+}  // namespace

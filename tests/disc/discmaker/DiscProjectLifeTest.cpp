@@ -1,0 +1,208 @@
+// The life of a disc project through the program's own disc maker library:
+// made with the first disc, movies joining and leaving, saved to its ".DIP"
+// with the action file beside it, loaded with its movies, deleted, closed
+// with the question about its changes; and the OnDisc editing folders, of
+// which only the program's own are removed.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/services/InstallServices.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "support/ModelServiceSets.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace jx::disc;
+using namespace jx::discmaker;
+
+using GetDiscMoviesFn = int32_t (*)(DiscHandle, void**, int32_t);
+
+class DiscProjectLifeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, InitProgramBase());
+    savedServices_ = ExchangeModelServiceSets(ModelServiceSets{});
+    InstallServices(kProjectFileServices);
+    ShellServiceSlot().Update([](ShellServices& s) { s.closeProjekt = &DeleteProjekt; });
+    dir_ = jxtest::ScratchDir("discs");
+    SetDiscMakerLibraryName("");
+    ASSERT_TRUE(InitDiscMaker(nullptr));
+    ASSERT_TRUE(IsDiscMakerLoaded());
+    disc_ = GetDiscProjekt();
+  }
+  void TearDown() override {
+    ExitDiscMaker();
+    UnloadDiscMakerLibrary();
+    DiscState() = DiscMakerState{};
+    while (SampleBase && SampleBase->sb_PLProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+    while (SampleBase && SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+    ExchangeModelServiceSets(savedServices_);
+    FreeProgramBase();
+  }
+
+  ProjektInfo* NewMovie(const char* name) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 2;
+    const std::string folder = dir_.string() + "/";
+    params.npp_FileName = name;
+    params.npp_DirName = folder.c_str();
+    params.npp_Sample.sp_Length = 48000;
+    ProjektInfo* movie = CreateProjekt(&params, 0);
+    if (movie) SetHasProjektFile(movie, true);
+    return movie;
+  }
+
+  // The movies the library holds for the disc, in order.
+  std::vector<ProjektInfo*> DiscMovies() {
+    auto get = DiscExport<GetDiscMoviesFn>("GetDiscMovies");
+    std::vector<ProjektInfo*> movies(8);
+    const int32_t count = get ? get(GetDiscHandle(disc_), reinterpret_cast<void**>(movies.data()), 8) : -1;
+    movies.resize(count < 0 ? 0 : static_cast<size_t>(count));
+    return movies;
+  }
+
+  ModelServiceSets savedServices_;
+  fs::path dir_;
+  ProjektInfo* disc_ = nullptr;
+};
+
+TEST_F(DiscProjectLifeTest, MoviesJoinTheDiscAndItsFileListsThemWithTheActionsDone) {
+  ASSERT_NE(GetDiscHandle(disc_), 0u);
+  EXPECT_EQ(GetProjektChangeCount(disc_), 0);
+  ProjektInfo* a = NewMovie("Summer.LRF");
+  ProjektInfo* b = NewMovie("Winter.LRF");
+  UpdateMovieInDiscProjekt(a);
+  UpdateMovieInDiscProjekt(b);
+  UpdateMovieInDiscProjekt(a);  // a movie is on the disc once
+  EXPECT_EQ(DiscMovies(), (std::vector<ProjektInfo*>{a, b}));
+  EXPECT_EQ(GetProjektChangeCount(disc_), 1);
+
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, (dir_ / "Holiday").c_str()), 1);
+  EXPECT_EQ(GetProjektChangeCount(disc_), 0);
+  EXPECT_TRUE(HasProjektFile(disc_));
+  EXPECT_STREQ(disc_->pi_FileName, "Holiday.DIP");
+  EXPECT_EQ(GetDiscProjektPath(disc_), (dir_ / "Holiday.DIP").string());
+  EXPECT_EQ(FindDiscProjektByPath((dir_ / "holiday.dip").c_str()), disc_);
+  // The file, read as text: the root with its version, type and norm, the
+  // disc name, the movies' files in their order.
+  const std::string dip = jxtest::ReadFileText(dir_ / "Holiday.DIP");
+  EXPECT_EQ(dip.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<discproject version=\"1\" type=\"0\" norm=\"pal\">", 0), 0u)
+      << dip;
+  const size_t first = dip.find("<movie file=\"" + (dir_ / "Summer.LRF").string() + "\"");
+  const size_t second = dip.find("<movie file=\"" + (dir_ / "Winter.LRF").string() + "\"");
+  EXPECT_NE(first, std::string::npos) << dip;
+  EXPECT_NE(second, std::string::npos) << dip;
+  EXPECT_LT(first, second);
+  // The movies were saved by the program for the disc.
+  EXPECT_TRUE(fs::exists(dir_ / "Summer.LRF"));
+  const std::string actions = jxtest::ReadFileText(dir_ / "Holiday.dipaction");
+  EXPECT_NE(actions.find("<action>add movie 1</action>"), std::string::npos) << actions;
+  EXPECT_NE(actions.find("<action>add movie 2</action>"), std::string::npos) << actions;
+
+  RemoveMovieFromVideoDisc(a);
+  EXPECT_EQ(DiscMovies(), (std::vector<ProjektInfo*>{b}));
+  EXPECT_EQ(GetProjektChangeCount(disc_), 1);
+}
+
+TEST_F(DiscProjectLifeTest, ALoadedDiscProjectBringsItsMoviesBackAndADeletedOneIsGone) {
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  UpdateMovieInDiscProjekt(NewMovie("Winter.LRF"));
+  const std::string path = (dir_ / "Holiday.DIP").string();
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, path.c_str()), 1);
+  ASSERT_EQ(SwitchDiscType(1, true, 1), S_OK);  // a VCD from now on, not saved
+  EXPECT_EQ(GetProjektChangeCount(disc_), 0);
+
+  // Loading closes the current disc project and its movies, then the file's
+  // movies are loaded again, and its type is the disc's.
+  char previous[MAX_PATH] = {};
+  ASSERT_EQ(LoadDiscProjekt(false, path.c_str(), 0, nullptr, previous), disc_);
+  EXPECT_EQ(std::string(previous), path);
+  const std::vector<ProjektInfo*> movies = DiscMovies();
+  ASSERT_EQ(movies.size(), 2u);
+  EXPECT_STREQ(movies[0]->pi_FileName, "Summer.LRF");
+  EXPECT_STREQ(movies[1]->pi_FileName, "Winter.LRF");
+  EXPECT_EQ(GetCurrentDiscType(), 0u);
+  EXPECT_EQ(GetProjektChangeCount(disc_), 0);
+  EXPECT_TRUE(HasProjektFile(disc_));
+
+  // A file that is no disc project is not deleted; the disc project is, with its actions.
+  jxtest::WriteFileText(dir_ / "Notes.DIP", "not a disc project");
+  EXPECT_EQ(DeleteDiscProjektFile((dir_ / "Notes.DIP").c_str()), 1);
+  EXPECT_TRUE(fs::exists(dir_ / "Notes.DIP"));
+  EXPECT_EQ(DeleteDiscProjektFile(path.c_str()), 1);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(dir_ / "Holiday.dipaction"));
+}
+
+TEST_F(DiscProjectLifeTest, ClosingAsksAboutEveryChangeEvenOfADiscNeverShown) {
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  ASSERT_EQ(GetDiscEditCount(disc_), 0);  // never synchronised with the edit tab
+  const DiscHandle handle = GetDiscHandle(disc_);
+  {
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(2);  // Cancel
+    EXPECT_EQ(CloseDiscProjekt(nullptr), 0);
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find("was changed and not saved"), std::string::npos);
+    EXPECT_EQ(requesters.Shown()[0].buttons.size(), 3u);
+    EXPECT_EQ(GetDiscHandle(disc_), handle);  // nothing was closed
+    EXPECT_EQ(DiscMovies().size(), 1u);
+  }
+  {
+    // "Save disc project" on a never-saved disc opens the save dialog; a cancelled dialog keeps it open.
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(1);
+    EXPECT_EQ(CloseDiscProjekt(nullptr), 0);
+    EXPECT_EQ(GetDiscHandle(disc_), handle);
+  }
+  {
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(3);  // Don't save
+    EXPECT_EQ(CloseDiscProjekt(nullptr), 1);
+    EXPECT_EQ(GetDiscHandle(disc_), 0u);
+    EXPECT_EQ(SampleBase->sb_PLProjektCount, 0);
+  }
+  // A clean disc project closes without a question.
+  ASSERT_NE(NewDiscProjekt(false, "Next", nullptr), nullptr);
+  ScriptedRequesters requesters;
+  EXPECT_EQ(CloseDiscProjekt(nullptr), 1);
+  EXPECT_TRUE(requesters.Shown().empty());
+}
+
+TEST_F(DiscProjectLifeTest, OnlyTheProgramsOwnBackupFoldersAreRemovedWhenOnDiscEditingEnds) {
+  struct Case {
+    const char* name;
+    bool own;
+    bool removed;
+  };
+  const Case cases[] = {{"Backup07", true, true},   {"backup12", true, true},   {"Backup08", false, false},
+                        {"Backup7x", true, false},  {"Backup", true, false},    {"MyBackup12", true, false}};
+  for (const Case& c : cases) {
+    const fs::path folder = dir_ / c.name;
+    fs::create_directories(folder / "VIDEO_TS");
+    jxtest::WriteFileText(folder / "VIDEO_TS" / "x.txt", "x");
+    if (c.own) NoteOwnBackupFolder(folder.string());
+    SetDiscProjektFolder(disc_, (folder / "Disc.DIP").c_str());
+    CleanUpOnDiscEditing();
+    EXPECT_EQ(!fs::exists(folder), c.removed) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// A scripted disc maker library for the bridge's tests: it has the library's
+// exports, records each call in order, keeps the init record and the callback
+// table it was handed, and answers as the test set it up (its version, its
+// disc type). The test reaches its state through the Script* exports.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "outside/discmaker/DiscMakerApi.h"
+
+#define JX_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace jx::discmaker;
+
+namespace {
+
+struct Script {
+  uint32_t version = kLibraryVersion;
+  int32_t initAnswer = 0;
+  uint32_t discType = 0;
+  std::string calls;
+  InitRecord init{};
+  std::string makerText, displayName;
+  CallbackTable table{};
+};
+
+Script& S() {
+  static Script script;
+  return script;
+}
+
+void Call(const std::string& line) { S().calls += line + "\n"; }
+
+}  // namespace
+
+JX_EXPORT void ScriptReset() { S() = Script{}; }
+JX_EXPORT void ScriptSetVersion(uint32_t version) { S().version = version; }
+JX_EXPORT void ScriptSetInitAnswer(int32_t answer) { S().initAnswer = answer; }
+JX_EXPORT void ScriptSetDiscType(uint32_t type) { S().discType = type; }
+JX_EXPORT const char* ScriptCalls() { return S().calls.c_str(); }
+JX_EXPORT const InitRecord* ScriptInitRecord() { return &S().init; }
+JX_EXPORT const char* ScriptMakerText() { return S().makerText.c_str(); }
+JX_EXPORT const CallbackTable* ScriptCallbacks() { return &S().table; }
+
+JX_EXPORT int32_t InitDMDLL(const InitRecord* record) {
+  Script& s = S();
+  Call("InitDMDLL " + std::to_string(record ? record->cbSize : 0));
+  if (record) {
+    s.init = *record;
+    s.makerText = record->makerText ? record->makerText : "";
+    if (record->callbacks) s.table = *record->callbacks;  // the table lives only during the call
+  }
+  return s.initAnswer;
+}
+
+JX_EXPORT uint32_t GetDllVersionNr() {
+  Call("GetDllVersionNr");
+  return S().version;
+}
+
+JX_EXPORT int32_t SetTempDir(const char* folder) {
+  Call(std::string("SetTempDir ") + (folder && *folder ? "folder" : "none"));
+  return 0;
+}
+
+JX_EXPORT DiscHandle CreateVideoDisc(const DiscDescription* d) {
+  Call("CreateVideoDisc " + std::to_string(d ? d->cbSize : 0) + " " + (d ? std::string(d->name) : ""));
+  return 7;
+}
+
+JX_EXPORT void SetDiscType(DiscHandle handle, uint32_t type) {
+  Call("SetDiscType " + std::to_string(handle) + " " + std::to_string(type));
+  S().discType = type;
+}
+
+JX_EXPORT int32_t SetVideoDiscProp(DiscHandle handle, const DiscDescription* d, uint32_t mask) {
+  Call("SetVideoDiscProp " + std::to_string(handle) + " mask " + std::to_string(mask) + " norm " +
+       std::to_string(d ? d->videoNorm : 99));
+  return 0;
+}
+
+JX_EXPORT int32_t QueryDiscMetrics(DiscHandle handle, DiscMetrics* m) {
+  Call("QueryDiscMetrics " + std::to_string(handle) + " " + std::to_string(m ? m->cbSize : 0) + " typeOnly " +
+       std::to_string(m ? m->typeOnly : 0));
+  if (!m || m->cbSize != kDiscMetricsSize) return 1;
+  m->discType = S().discType;
+  return 0;
+}
+
+JX_EXPORT int32_t GetWorkState() { return 0; }
+
+JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* d) {
+  Call("DeleteVideoDisc " + std::to_string(handle) + " " + std::to_string(d ? d->cbSize : 0));
+}
+
+JX_EXPORT void ExitDMDLL() { Call("ExitDMDLL"); }
