@@ -6,6 +6,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/VirtualEffect.h"
 
 namespace {
@@ -60,9 +61,13 @@ constexpr TypeName kTypeNames[] = {
 CAudioEffect* MakeChain(int32_t, const AudioEffectOwner*) { return new CAudioEffChain(); }
 
 // The "no effect": switched off, asynchron and synchron, calculating nothing.
-CAudioEffect* MakeNullEffect(int32_t, const AudioEffectOwner*) { return new CAudioEffect(AFX_MODE_OFF, 0x3); }
+CAudioEffect* MakeNullEffect(int32_t, const AudioEffectOwner*) { return new CNULLEffect; }
 
 CAudioEffect* MakeVirtual(int32_t typeId, const AudioEffectOwner*) { return new CVirtualAudioEffect(typeId); }
+
+CAudioEffect* MakeShortFloatConverter(int32_t, const AudioEffectOwner*) { return new CAFXShortFloatConverter; }
+
+CAudioEffect* MakeMonoStereoConverter(int32_t, const AudioEffectOwner*) { return new CAFXMonoStereoConverter; }
 
 }  // namespace
 
@@ -79,6 +84,8 @@ bool IsAudioEffectTypeRegistered(int32_t typeId) {
 void InstallAudioEffectTypes() {
   RegisterAudioEffectType(1, {&MakeChain, kPresetDefault, false, nullptr});
   RegisterAudioEffectType(3, {&MakeNullEffect, kPresetDefault, false, nullptr});
+  RegisterAudioEffectType(15, {&MakeShortFloatConverter, kPresetNone, false, nullptr});
+  RegisterAudioEffectType(17, {&MakeMonoStereoConverter, kPresetNone, false, nullptr});
   for (int32_t base : {200, 350, 360}) {
     for (int32_t typeId = base; typeId < base + 3; ++typeId) {
       RegisterAudioEffectType(typeId, {&MakeVirtual, kPresetDefault, true, nullptr});
