@@ -84,6 +84,7 @@
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
 #include "monitor/graphics/StillExport.h"
+#include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
@@ -373,8 +374,10 @@ void InstallServices(unsigned providers) {
       s.isChecked[static_cast<int32_t>(FeatureArea::Explorer)] = IsExplorerCommandChecked;
     });
   }
-  // The effect factory's rows of the audio effect classes.
+  // The effect factory's rows of the audio effect classes, then the chains
+  // of movies and objects that hold them.
   InstallAudioEffectTypes();
+  InstallAudioEffectChainServices();
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();

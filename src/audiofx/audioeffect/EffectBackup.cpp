@@ -31,6 +31,16 @@ class EffectLockScope {
   int32_t m_reason;
 };
 
+// The audio engine's lock, taken before any effect's lock: playback takes it
+// before it runs a chain, so that order keeps both sides apart.
+class PlaybackLockScope {
+ public:
+  PlaybackLockScope() { EnterAudioPlaybackLock(); }
+  ~PlaybackLockScope() { LeaveAudioPlaybackLock(); }
+  PlaybackLockScope(const PlaybackLockScope&) = delete;
+  PlaybackLockScope& operator=(const PlaybackLockScope&) = delete;
+};
+
 // Clears the copy mark of the mode word without notification and puts it
 // back at the end of the scope.
 class CopyMarkScope {
@@ -119,6 +129,7 @@ CAudioEffect* CAudioEffect::BackupEffect(AudioEffectBackup* record) {
              static_cast<void*>(this));
     return nullptr;
   }
+  PlaybackLockScope playback;
   EffectLockScope containerLock(record->container, 10);
   EffectLockScope lock(this, 11);
   CAEDataBuffer* taken = nullptr;
@@ -241,6 +252,7 @@ CAudioEffect* CAudioEffect::RestoreAudioEffectBackup(CAudioEffect** location) {
   CAudioEffect* kept = record->kept;
   CAudioEffect* result = nullptr;
   {
+    PlaybackLockScope playback;
     EffectLockScope containerLock(record->container, 10);
     EffectLockScope lock(this, location ? 17 : 18);
     if (location) {
@@ -318,6 +330,7 @@ void ReplaceEffectInSlot(CAudioEffect** slot, CAudioEffect* replacement, bool cl
     if (old && closeOld) old->CloseEffect();
     return;
   }
+  PlaybackLockScope playback;
   if (old) {
     old->LockEffect(0, true);
     AudioPlayInfo info = old->GetPlayInfo();
@@ -327,9 +340,7 @@ void ReplaceEffectInSlot(CAudioEffect** slot, CAudioEffect* replacement, bool cl
       if (replacement && !replacement->HasStateFlag(EFFECT_GLOBAL_PLAYING)) replacement->GlobalPlayStart(&info);
     }
   }
-  EnterAudioPlaybackLock();
   *slot = replacement;
-  LeaveAudioPlaybackLock();
   if (old) {
     old->UnlockEffect(0);
     if (closeOld) old->CloseEffect();

@@ -1,0 +1,270 @@
+#include "audiofx/audioeffect/ChainServices.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "audio/output/AudioServices.h"
+#include "audio/output/MasterChains.h"
+#include "audio/output/ObjectChains.h"
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/audioeffect/TempoParameters.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/edit/OfflineProcessing.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/MixerServices.h"
+#include "model/records/RecordAttachments.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+namespace {
+
+class PlaybackLockScope {
+ public:
+  PlaybackLockScope() { EnterAudioPlaybackLock(); }
+  ~PlaybackLockScope() { LeaveAudioPlaybackLock(); }
+  PlaybackLockScope(const PlaybackLockScope&) = delete;
+  PlaybackLockScope& operator=(const PlaybackLockScope&) = delete;
+};
+
+int32_t RateOf(ProjektInfo* projekt) {
+  if (projekt) {
+    for (SampleInfo* track : TracksOf(projekt)) {
+      if (track->si_SampleRate > 0) return track->si_SampleRate;
+    }
+  }
+  return NewMovieSampleRate();
+}
+
+void StartGlobal(CAudioEffect* chain, int32_t rate) {
+  if (!chain || chain->HasStateFlag(EFFECT_GLOBAL_PLAYING)) return;
+  AudioPlayInfo info;
+  info.mode = AFX_PLAY_SYNCHRON;
+  info.sampleRate = rate;
+  chain->GlobalPlayStart(&info);
+}
+
+void StopChain(CAudioEffect* chain) {
+  if (!chain) return;
+  if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) chain->LocalPlayStop();
+  if (chain->HasStateFlag(EFFECT_GLOBAL_PLAYING)) chain->GlobalPlayStop();
+}
+
+// One block through a chain in place, the chain started (again when the
+// format changed); below 0 the chain failed and was stopped.
+int32_t RunInPlace(CAudioEffect* chain, int32_t format, void* data, int32_t bytes, int32_t rate) {
+  StartGlobal(chain, rate);
+  if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && chain->GetInputFormat() != format) chain->LocalPlayStop();
+  if (!chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) {
+    chain->SetProperty(4, format);
+    chain->SetProperty(5, format);
+    if (chain->LocalPlayStart(0) < 0) {
+      StopChain(chain);
+      return -1;
+    }
+  }
+  const int32_t result = chain->DoEffect(static_cast<uint8_t*>(data), bytes, -1, nullptr, nullptr);
+  if (result < 0) StopChain(chain);
+  return result;
+}
+
+bool Sounds(CAudioEffect* chain) { return chain && chain->NeedsCalculation(); }
+
+template <class F>
+void ForEachChainOf(ProjektInfo* projekt, SampleInfo* onlyTrack, bool master, bool objects, F f) {
+  if (master && !onlyTrack) {
+    for (int32_t i = 0; i < 2; ++i) f(GetMasterChain(projekt, i));
+  }
+  if (!objects) return;
+  for (SampleInfo* track : TracksOf(projekt)) {
+    if (onlyTrack && track != onlyTrack) continue;
+    for (PlayListEntry* object : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      int32_t count = 0;
+      CAudioEffect** array = GetObjectChainArray(object, &count);
+      for (int32_t i = 0; array && i < count; ++i) f(array[i]);
+    }
+  }
+}
+
+// Attachments.
+
+void CreateMaster(ProjektInfo* projekt) { InitMasterAudioFX(projekt); }
+
+void FreeMaster(ProjektInfo* projekt) { DropMasterAudioFX(projekt); }
+
+void CopyObject(const PlayListEntry* from, PlayListEntry* to, uint32_t) {
+  to->ple_AudioFXChains = nullptr;
+  to->ple_AudioFXChainCount = 0;
+  int32_t count = 0;
+  CAudioEffect** array = GetObjectChainArray(const_cast<PlayListEntry*>(from), &count);
+  if (!array) return;
+  // The copy plays on its own: it gets chains of its own.
+  CAudioEffect** copy = DuplicateEffectArray(array, count, 0x4);
+  if (!copy) return;
+  to->ple_AudioFXChains = copy;
+  to->ple_AudioFXChainCount = count;
+}
+
+void FreeObject(PlayListEntry* object) { FreeObjectAudioFX(object); }
+
+}  // namespace
+
+void InstallAudioEffectChainServices() {
+  InstallChainRowPlaceholders();
+  RegisterAttachmentKind<ProjektInfo>({kMasterAudioEffectsAttachment, &CreateMaster, nullptr, &FreeMaster});
+  RegisterAttachmentKind<PlayListEntry>({kObjectAudioEffectsAttachment, nullptr, &CopyObject, &FreeObject});
+
+  AudioServices audio = GetAudioServices();
+  audio.projectTempoFactor = [](ProjektInfo* projekt) { return afx::GetProjectTempoFactor(projekt, 0); };
+  audio.setProjectTempoFactor = [](ProjektInfo* projekt, double factor) {
+    afx::SetProjectTSPSResParams(projekt, factor, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x4 | 0x1);
+  };
+  audio.hasMasterInputChain = [](ProjektInfo* projekt) {
+    PlaybackLockScope lock;
+    return Sounds(GetMasterChain(projekt, 0));
+  };
+  audio.runMasterInputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
+                                 MasterFillRequest* fill) -> int32_t {
+    PlaybackLockScope lock;
+    CAudioEffect* chain = GetMasterChain(projekt, 0);
+    if (!fill) return -1;
+    fill->mfr_Destination = bus;
+    fill->mfr_Bytes = bytes;
+    if (MasterChainFill(fill) != 1) return -1;
+    if (!Sounds(chain)) return 1;
+    return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) < 0 ? -1 : 1;
+  };
+  audio.runMasterOutputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) {
+    PlaybackLockScope lock;
+    CAudioEffect* chain = GetMasterChain(projekt, 1);
+    if (!Sounds(chain)) return false;
+    return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) >= 0;
+  };
+  audio.startEffectChains = [](ProjektInfo* projekt, uint32_t) {
+    PlaybackLockScope lock;
+    const int32_t rate = RateOf(projekt);
+    ForEachChainOf(projekt, nullptr, true, true, [rate](CAudioEffect* chain) { StartGlobal(chain, rate); });
+  };
+  audio.stopEffectChains = [](ProjektInfo* projekt, uint32_t) {
+    PlaybackLockScope lock;
+    ForEachChainOf(projekt, nullptr, true, true, [](CAudioEffect* chain) { StopChain(chain); });
+  };
+  audio.stopRunningEffects = [](ProjektInfo* projekt, SampleInfo* track, uint32_t flags) {
+    PlaybackLockScope lock;
+    int32_t running = 0;
+    const bool objects = !(flags & 0x8) || track;
+    ForEachChainOf(projekt, track, true, objects, [&running](CAudioEffect* chain) {
+      if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) {
+        chain->LocalPlayStop();
+        ++running;
+      }
+    });
+    return running;
+  };
+  audio.objectChainInfo = [](PlayListEntry* object, int32_t index, int32_t* sampleRate, bool* takesInt16) {
+    PlaybackLockScope lock;
+    CAudioEffect* chain = GetObjectChain(object, index);
+    if (!Sounds(chain)) return false;
+    if (sampleRate) *sampleRate = 0;
+    if (takesInt16) *takesInt16 = !chain->HasPropertyFlags(AFX_PROPERTY_FORCE_FLOAT_CALC);
+    return true;
+  };
+  audio.runObjectSourceChain = [](PlayListEntry* object, void* destination, int32_t bytes, int32_t position,
+                                  int32_t, int32_t outputFormat, ObjectFillOwner* owner,
+                                  int32_t (*fill)(ObjectFillRequest* request)) -> int32_t {
+    PlaybackLockScope lock;
+    CAudioEffect* chain = GetObjectChain(object, 0);
+    if (!chain || !fill) return -1;
+    ObjectFillRequest request{};
+    request.ofr_OwnerKind = FILL_OWNER_OBJECT;
+    request.ofr_Owner = owner;
+    request.ofr_Format = outputFormat;
+    request.ofr_Destination = destination;
+    request.ofr_Bytes = bytes;
+    request.ofr_FillPosition = position;
+    request.ofr_Pitch = 1.0;
+    request.ofr_LookAhead = 0;
+    if (fill(&request) != 1) return -1;
+    return RunInPlace(chain, outputFormat, destination, bytes, RateOf(owner ? owner->ofo_Projekt : nullptr));
+  };
+  audio.runObjectPostChain = [](PlayListEntry* object, int32_t format, void* frames, int32_t bytes) {
+    PlaybackLockScope lock;
+    CAudioEffect* chain = GetObjectChain(object, 1);
+    if (Sounds(chain)) RunInPlace(chain, format, frames, bytes, NewMovieSampleRate());
+  };
+  audio.objectChainRingsOn = [](PlayListEntry*) { return false; };
+  audio.stopObjectChainsLocally = [](PlayListEntry* object) {
+    PlaybackLockScope lock;
+    for (int32_t i = 0; i < 2; ++i) {
+      CAudioEffect* chain = GetObjectChain(object, i);
+      if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) chain->LocalPlayStop();
+    }
+  };
+  SetAudioServices(audio);
+
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {
+    return static_cast<float>(afx::GetPlayListEntryTempoFactor(object, flags, projekt));
+  };
+  arrangement.prepareObjectEffectChain = [](PlayListEntry* object) { return ValidateObjectAudioFX(object); };
+  arrangement.setupTempoPitchBeatMode = [](PlayListEntry* object) {
+    afx::SetupTempoPitchBeatMode(GetObjectChain(object, 0), object, 0);
+  };
+  SetArrangementServices(arrangement);
+
+  MixerServiceSlot().Update([](MixerServices& mixer) {
+    mixer.getProjectTempoFactor = [](ProjektInfo* projekt, int32_t) { return afx::GetProjectTempoFactor(projekt, 0); };
+    mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double pitch, int32_t mode) {
+      afx::SetPlayListEntryTSPSResParams(object, factor, pitch, static_cast<uint32_t>(mode), nullptr);
+    };
+  });
+
+  OfflineProcessServices offline = GetOfflineProcessServices();
+  offline.renderObjectEffectChain = [](PlayListEntry* object, ProjektInfo* media, AudioProcessParams*) {
+    return ApplyObjectAudioFXToMedia(media, object);
+  };
+  offline.getTempoAndPitch = [](PlayListEntry* object, float* factor, float* pitch) {
+    double tempo = 1.0, shift = 0.0;
+    const bool active = afx::GetPlayListEntryTSPSResParams(object, &tempo, &shift, 0, nullptr);
+    if (factor) *factor = static_cast<float>(tempo);
+    if (pitch) *pitch = static_cast<float>(shift);
+    return active;
+  };
+  SetOfflineProcessServices(offline);
+}
+
+void UninstallAudioEffectChainServices() {
+  UnregisterAttachmentKind<ProjektInfo>(kMasterAudioEffectsAttachment);
+  UnregisterAttachmentKind<PlayListEntry>(kObjectAudioEffectsAttachment);
+  AudioServices audio = GetAudioServices();
+  audio.projectTempoFactor = nullptr;
+  audio.setProjectTempoFactor = nullptr;
+  audio.hasMasterInputChain = nullptr;
+  audio.runMasterInputChain = nullptr;
+  audio.runMasterOutputChain = nullptr;
+  audio.startEffectChains = nullptr;
+  audio.stopEffectChains = nullptr;
+  audio.stopRunningEffects = nullptr;
+  audio.objectChainInfo = nullptr;
+  audio.runObjectSourceChain = nullptr;
+  audio.runObjectPostChain = nullptr;
+  audio.objectChainRingsOn = nullptr;
+  audio.stopObjectChainsLocally = nullptr;
+  SetAudioServices(audio);
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.getTempoFactor = nullptr;
+  arrangement.prepareObjectEffectChain = nullptr;
+  arrangement.setupTempoPitchBeatMode = nullptr;
+  SetArrangementServices(arrangement);
+  MixerServiceSlot().Update([](MixerServices& mixer) {
+    mixer.getProjectTempoFactor = nullptr;
+    mixer.setTSPSResParams = nullptr;
+  });
+  OfflineProcessServices offline = GetOfflineProcessServices();
+  offline.renderObjectEffectChain = nullptr;
+  offline.getTempoAndPitch = nullptr;
+  SetOfflineProcessServices(offline);
+}

@@ -1,0 +1,115 @@
+// The chains of a movie and its objects as the engine hears them: a gain on
+// one object and one on the master change the mixdown by exactly those
+// gains, and chains of null effects leave it as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audio/output/BlockRenderer.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/support/TestEffects.h"
+
+namespace audiotest {
+namespace {
+
+constexpr int32_t kFrames = 12000;
+
+class ChainPlaybackTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    InstallAudioEffectTypes();
+    InstallAudioEffectChainServices();
+    ASSERT_TRUE(NewMovie(2, kFrames));
+    std::vector<int16_t> a, b;
+    for (int32_t i = 0; i < 10000; ++i) {
+      a.push_back(static_cast<int16_t>(8000 * std::sin(i * 0.05)));
+      a.push_back(static_cast<int16_t>(6000 * std::cos(i * 0.03)));
+      b.push_back(static_cast<int16_t>(5000 * std::sin(i * 0.11 + 1)));
+      b.push_back(static_cast<int16_t>(-4000 * std::sin(i * 0.07)));
+    }
+    first_ = AddObject(0, 500, 9000, NewSource("a", a, 2), 100);
+    second_ = AddObject(1, 2000, 8000, NewSource("b", b, 2), 0);
+    for (PlayListEntry* o : {first_, second_}) {
+      o->ple_StartOffset = o->ple_StartSample;
+      o->ple_EndOffset = o->ple_EndSample;
+    }
+    only_ = std::vector<int16_t>();
+  }
+  void TearDown() override {
+    FreeObjectAudioFX(first_);
+    FreeObjectAudioFX(second_);
+    MovieTest::TearDown();
+    UninstallAudioEffectChainServices();
+  }
+
+  std::vector<int16_t> Render(const char* name) {
+    const auto file = folder_ / name;
+    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, kFrames, -1) != 1) return {};
+    return ReadWaveSamples(file);
+  }
+
+  static void AddGain(CAudioEffect* chain, float gain) {
+    static_cast<CAudioEffChain*>(chain)->AddEffect(new afxtest::GainEffect(gain));
+  }
+
+  PlayListEntry* first_ = nullptr;
+  PlayListEntry* second_ = nullptr;
+  std::vector<int16_t> only_;
+};
+
+}  // namespace
+
+TEST_F(ChainPlaybackTest, AnObjectGainAndAMasterGainAreHeardInTheMixdown) {
+  // Each object alone, without chains.
+  second_->ple_Flags |= PLE_MUTED;
+  const std::vector<int16_t> firstAlone = Render("first.WAV");
+  second_->ple_Flags &= ~PLE_MUTED;
+  first_->ple_Flags |= PLE_MUTED;
+  const std::vector<int16_t> secondAlone = Render("second.WAV");
+  first_->ple_Flags &= ~PLE_MUTED;
+  ASSERT_EQ(firstAlone.size(), 2u * kFrames);
+  ASSERT_EQ(secondAlone.size(), 2u * kFrames);
+
+  // Chains of their rows (null effects only) change nothing.
+  ASSERT_TRUE(InitObjectAudioFX(first_, nullptr, -1));
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * kFrames);
+
+  // A gain of 0.5 on the first object's source chain, 0.25 on the master's.
+  AddGain(GetObjectChain(first_, 0), 0.5f);
+  AddGain(GetMasterChain(movie_, 0), 0.25f);
+  const std::vector<int16_t> mixed = Render("mixed.WAV");
+  ASSERT_EQ(mixed.size(), 2u * kFrames);
+  int32_t worst = 0;
+  for (size_t i = 0; i < mixed.size(); ++i) {
+    const double expected = (0.5 * firstAlone[i] + secondAlone[i]) * 0.25;
+    worst = std::max(worst, static_cast<int32_t>(std::lround(std::fabs(mixed[i] - expected))));
+    const double direct = firstAlone[i] + secondAlone[i];
+    ASSERT_LE(std::abs(plain[i] - direct), 1.0) << i;
+  }
+  EXPECT_LE(worst, 1);
+  // Something was heard at all.
+  EXPECT_GT(*std::max_element(mixed.begin(), mixed.end()), 1000);
+
+  // The second chain of the object and of the master work on the finished sound.
+  AddGain(GetObjectChain(first_, 1), 2.0f);
+  AddGain(GetMasterChain(movie_, 1), 2.0f);
+  const std::vector<int16_t> doubled = Render("doubled.WAV");
+  ASSERT_EQ(doubled.size(), 2u * kFrames);
+  worst = 0;
+  for (size_t i = 0; i < doubled.size(); ++i) {
+    const double expected = (firstAlone[i] + secondAlone[i]) * 0.25 * 2.0;
+    worst = std::max(worst, static_cast<int32_t>(std::lround(std::fabs(doubled[i] - expected))));
+  }
+  EXPECT_LE(worst, 2);
+}
+
+}  // namespace audiotest
