@@ -8,6 +8,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/VirtualEffect.h"
+#include "audiofx/audioeffect/VolumeEffect.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void InstallAudioEffectTypes() {
   RegisterAudioEffectType(3, {&MakeNullEffect, kPresetDefault, false, nullptr});
   RegisterAudioEffectType(15, {&MakeShortFloatConverter, kPresetNone, false, nullptr});
   RegisterAudioEffectType(17, {&MakeMonoStereoConverter, kPresetNone, false, nullptr});
+  InstallVolumeEffectType();
   for (int32_t base : {200, 350, 360}) {
     for (int32_t typeId = base; typeId < base + 3; ++typeId) {
       RegisterAudioEffectType(typeId, {&MakeVirtual, kPresetDefault, true, nullptr});
