@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -139,7 +140,7 @@ bool IsElement(xmlNodePtr node, const char* name) {
 
 // Runs a program by its absolute path with an argument vector (never through
 // a shell), its output to the log file; true when it ended with 0.
-bool RunTool(const std::vector<std::string>& args, const std::string& logFile) {
+bool RunTool(const std::vector<std::string>& args, const std::string& logFile, const char* extraEnv = nullptr) {
   if (args.empty() || args[0].empty() || args[0][0] != '/') return false;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -153,7 +154,8 @@ bool RunTool(const std::vector<std::string>& args, const std::string& logFile) {
   // The child runs without the test runner's sharding.
   std::vector<char*> env;
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "GTEST_", 6) != 0) env.push_back(*e);
+    if (std::strncmp(*e, "GTEST_", 6) != 0 && std::strncmp(*e, "VIDEO_FORMAT=", 13) != 0) env.push_back(*e);
+  if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
   env.push_back(nullptr);
   pid_t pid = 0;
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
@@ -224,8 +226,10 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
   const bool written = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
   if (std::fclose(file) != 0 || !written) return 1;
   const std::string log = work + "/author.log";
-  // dvdauthor takes its video norm from the environment when the stream does not say.
-  return RunTool({dvdauthor, "-x", description}, log) ? 0 : 1;
+  // The video manager has no menu of its own: its norm comes from the environment.
+  return RunTool({dvdauthor, "-x", description}, log, disc.videoNorm == 1 ? "VIDEO_FORMAT=NTSC" : "VIDEO_FORMAT=PAL")
+             ? 0
+             : 1;
 }
 
 int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work) {
@@ -480,7 +484,10 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   const bool vcd = disc->type == kDiscVcd || disc->type == kDiscSvcd;
   if (!dvd && !vcd) return 2;
   if ((dvd ? s.dvdauthor : s.vcdxbuild).empty()) return 3;
-  std::string work = (s.tempDir.empty() ? std::string("/tmp") : s.tempDir) + "/discmakerXXXXXX";
+  struct stat folder {};
+  const bool usable = !s.tempDir.empty() && stat(s.tempDir.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string work = (usable ? s.tempDir : std::string(tmp && *tmp ? tmp : "/tmp")) + "/discmakerXXXXXX";
   std::vector<char> pattern(work.begin(), work.end());
   pattern.push_back(0);
   if (!mkdtemp(pattern.data())) return 1;

@@ -1,0 +1,267 @@
+// Movies converted for a disc through the export engine with the disc
+// exporter, as the disc maker library asks for them: the MPEG files of DVD,
+// VCD and SVCD read back by ffprobe, the progress and cancel mapped to the
+// library's codes, a request without a content format record refused before
+// anything is encoded; and a disc of two movies authored with the real
+// library into a DVD folder that lsdvd and libdvdread read, and into a VCD.
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscConversion.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "export/support/TwoClipMovie.h"
+#include "model/records/ProjektFunctions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace jx::disc;
+using namespace jx::discmaker;
+using exporttest::RunTool;
+
+struct Progress {
+  std::vector<int32_t> percents;
+  int32_t answerFrom = -1;  // the percent from which the answer is given
+  int32_t answer = 0;
+};
+
+int32_t OnProgress(int32_t percent, void* user) {
+  auto* p = static_cast<Progress*>(user);
+  p->percents.push_back(percent);
+  return p->answerFrom >= 0 && percent >= p->answerFrom ? p->answer : 0;
+}
+
+class DiscConversionTest : public exporttest::TwoClipMovieTest {
+ protected:
+  void SetUp() override {
+    TwoClipMovieTest::SetUp();
+    SetDiscMakerLibraryName("");
+    ASSERT_TRUE(InitDiscMaker(nullptr));
+  }
+  void TearDown() override {
+    ExitDiscMaker();
+    UnloadDiscMakerLibrary();
+    DiscState() = DiscMakerState{};
+    if (first_) {
+      FreeProjectMixer(first_);
+      audiotest::DeleteProjektAndTexts(first_);
+      first_ = nullptr;
+    }
+    TwoClipMovieTest::TearDown();
+  }
+
+  int32_t Convert(ProjektInfo* movie, int32_t kind, const fs::path& target, Progress* progress, bool withFormat = true) {
+    info_ = ConvertInfo{};
+    info_.cbSize = kConvertInfoSize;
+    info_.targetPath = target.c_str();
+    char second[260] = {};
+    info_.secondPath = second;
+    info_.splitPoint = -1;
+    format_ = ContentFormat{};
+    format_.cbSize = kContentFormatSize;
+    return CBConvertMovie(movie, kind, 0, 0, 0, 0, 0, 0, 0, 0, &info_, withFormat ? &format_ : nullptr, &OnProgress,
+                          progress, nullptr);
+  }
+
+  // "codec_name,width,height,r_frame_rate" of the video and
+  // "codec_name,sample_rate,channels" of the sound, and the duration.
+  std::string Probe(const fs::path& file, const char* entries, const char* stream) {
+    const std::string out = (out_ / "probe.txt").string();
+    if (!RunTool({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", entries, "-of", "csv=p=0",
+                  file.string()},
+                 out))
+      return "ffprobe failed";
+    std::string text = jxtest::ReadFileText(out);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ',')) text.pop_back();
+    return text;
+  }
+  double Duration(const fs::path& file) {
+    const std::string text = Probe(file, "format=duration", "v:0");
+    return std::atof(text.c_str());
+  }
+
+  // A second movie on the same clips: the first clip's pictures for two
+  // seconds; the first movie stays in first_.
+  ProjektInfo* SecondMovie() {
+    first_ = movie_;
+    movie_ = nullptr;
+    if (!NewMovie(1, 2 * kSecondSamples)) return nullptr;
+    movie_->pi_AspectRatio = 4.0 / 3.0;
+    movie_->pi_FrameRate = 25.0;
+    PlayListEntry* o = AddObject(0, 0, 2 * kSecondSamples, videoSources_[0], 0);
+    o->ple_SourceProjekt = &media_[0];
+    o->ple_VideoMixFlags = VMF_STAMP;
+    ResetPLESizePosition(o);
+    return movie_;
+  }
+
+  static constexpr int32_t kSecondSamples = exporttest::kSecond;
+  ConvertInfo info_{};
+  ContentFormat format_{};
+  ProjektInfo* first_ = nullptr;
+};
+
+TEST_F(DiscConversionTest, AMovieBecomesTheMpegStreamOfEachDiscType) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  struct Case {
+    int32_t kind;
+    const char* file;
+    const char* video;
+    const char* audio;
+    uint32_t generic;
+  };
+  const Case cases[] = {
+      {0, "dvd.mpg", "mpeg2video,720,576,25/1", "mp2,48000,2", 0},
+      {1, "vcd.mpg", "mpeg1video,352,288,25/1", "mp2,44100,2", 1},
+      {2, "svcd.mpg", "mpeg2video,480,576,25/1", "mp2,44100,2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path target = out_ / c.file;
+    Progress progress;
+    ASSERT_EQ(Convert(movie_, c.kind, target, &progress), kCbDone);
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(Probe(target, "stream=codec_name,width,height,r_frame_rate", "v:0"), c.video);
+    EXPECT_EQ(Probe(target, "stream=codec_name,sample_rate,channels", "a:0"), c.audio);
+    EXPECT_NEAR(Duration(target), 3.0, 0.2);
+    // The library learns what was made and where.
+    EXPECT_EQ(info_.resultFlags & kConvertFinished, kConvertFinished);
+    EXPECT_EQ(std::string(info_.fileList), target.string());
+    EXPECT_EQ(info_.fileList[target.string().size() + 1], 0);
+    EXPECT_EQ(format_.generic, c.generic);
+    if (!c.generic) EXPECT_EQ(format_.dvdFrameSize, 0u);
+    if (c.generic) EXPECT_EQ(format_.genEncoderType, 1u);
+    // Progress reached the end, in order.
+    ASSERT_FALSE(progress.percents.empty());
+    EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
+    EXPECT_EQ(progress.percents.back(), 100);
+    EXPECT_EQ(GetCurrentDiscType(), static_cast<uint32_t>(c.kind));
+  }
+}
+
+TEST_F(DiscConversionTest, CancelAndFailureReachTheLibraryAsTheirCodesAndLeaveNoFile) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  struct Case {
+    int32_t answer;
+    int32_t result;
+  };
+  for (const Case& c : {Case{1, kCbCancelled}, Case{3, kCbFailed}, Case{7, kCbFailed}}) {
+    const fs::path target = out_ / ("stopped" + std::to_string(c.answer) + ".mpg");
+    Progress progress;
+    progress.answerFrom = 30;
+    progress.answer = c.answer;
+    EXPECT_EQ(Convert(movie_, 0, target, &progress), c.result) << c.answer;
+    EXPECT_FALSE(fs::exists(target)) << c.answer;
+    EXPECT_EQ(info_.resultFlags & kConvertFinished, 0u);
+  }
+  // Without a record to describe the result nothing is encoded at all.
+  const fs::path target = out_ / "unformatted.mpg";
+  Progress progress;
+  EXPECT_EQ(Convert(movie_, 0, target, &progress, false), kCbBadRecord);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(progress.percents.empty());
+  // An unknown kind, and a target-less request.
+  EXPECT_EQ(Convert(movie_, 6, out_ / "six.mpg", &progress), kCbFailed);
+  EXPECT_EQ(Convert(movie_, 0, fs::path(), &progress), kCbFailed);
+}
+
+TEST_F(DiscConversionTest, SizeAnswersSumIntoTheDiscsMetrics) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  Progress progress;
+  info_ = ConvertInfo{};
+  info_.cbSize = kConvertInfoSize;
+  info_.sizeQuery = 1;
+  format_ = ContentFormat{};
+  format_.cbSize = kContentFormatSize;
+  ASSERT_EQ(CBConvertMovie(movie_, 0, 0, 0, 0, 0, 0, 0, 0, 0, &info_, &format_, nullptr, nullptr, nullptr), kCbDone);
+  // 3 s at the DVD preset's 6,000,000 + 224,000 bit/s.
+  EXPECT_EQ(info_.size, static_cast<int64_t>(1.08 * 778000 * 3));
+  EXPECT_EQ(info_.sizeValid, 1u);
+  EXPECT_FALSE(fs::exists(out_ / "x"));
+
+  UpdateMovieInDiscProjekt(movie_);
+  int64_t used = 0, capacity = 0, fixed = 0;
+  ASSERT_EQ(GetDiscSpaceFigures(&used, &capacity, &fixed), S_OK);
+  EXPECT_EQ(capacity, 4700000000LL);
+  EXPECT_EQ(used - fixed, info_.size);
+  EXPECT_GT(fixed, 0);
+  int64_t fill = 0;
+  ASSERT_TRUE(GetUsedDiscSize(&fill));
+  EXPECT_EQ(fill, used);
+  // It fits: no change of the bit rate.
+  EXPECT_EQ(RiruZuzidu2(true, false, false, nullptr), 1);
+}
+
+TEST_F(DiscConversionTest, TwoMoviesBecomeADvdFolderThatLsdvdAndLibdvdreadRead) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
+  ASSERT_NE(author, nullptr);
+  const fs::path folder = out_ / "dvd";
+  ASSERT_EQ(author(GetDiscHandle(GetDiscProjekt()), folder.c_str()), 0);
+  ASSERT_TRUE(fs::exists(folder / "VIDEO_TS" / "VIDEO_TS.IFO"));
+
+  const std::string listing = (out_ / "lsdvd.txt").string();
+  ASSERT_TRUE(RunTool({"lsdvd", folder.string()}, listing));
+  const std::string text = jxtest::ReadFileText(listing);
+  EXPECT_NE(text.find("Title: 01, Length: 00:00:03"), std::string::npos) << text;
+  EXPECT_NE(text.find("Title: 02, Length: 00:00:02"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Title: 03"), std::string::npos) << text;
+
+  dvd_reader_t* dvd = DVDOpen(folder.c_str());
+  ASSERT_NE(dvd, nullptr);
+  ifo_handle_t* vmg = ifoOpen(dvd, 0);
+  ASSERT_NE(vmg, nullptr);
+  EXPECT_EQ(vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+  ASSERT_NE(vmg->tt_srpt, nullptr);
+  ASSERT_EQ(vmg->tt_srpt->nr_of_srpts, 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(vmg->tt_srpt->title[i].nr_of_ptts, 1) << i;
+  for (int set = 1; set <= 2; ++set) {
+    ifo_handle_t* vts = ifoOpen(dvd, set);
+    EXPECT_NE(vts, nullptr) << set;
+    if (vts) ifoClose(vts);
+  }
+  ifoClose(vmg);
+  DVDClose(dvd);
+  // Each title's stream is what the conversion made.
+  EXPECT_EQ(Probe(folder / "VIDEO_TS" / "VTS_01_1.VOB", "stream=codec_name,width,height", "v:0"), "mpeg2video,720,576");
+  EXPECT_EQ(Probe(folder / "VIDEO_TS" / "VTS_02_1.VOB", "stream=codec_name,sample_rate", "a:0"), "mp2,48000");
+}
+
+TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  ASSERT_EQ(SwitchDiscType(1, true, 1), S_OK);
+  auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
+  ASSERT_NE(author, nullptr);
+  const fs::path image = out_ / "disc.bin";
+  ASSERT_EQ(author(GetDiscHandle(GetDiscProjekt()), image.c_str()), 0);
+  ASSERT_TRUE(fs::exists(out_ / "disc.cue"));
+  const std::string info = (out_ / "vcd-info.txt").string();
+  ASSERT_TRUE(RunTool({"vcd-info", "--no-banner", "--bin-file", image.string()}, info));
+  const std::string text = jxtest::ReadFileText(info);
+  EXPECT_NE(text.find("VIDEO_CD"), std::string::npos) << text;
+  // Two sequences, one a movie, each with its entry point.
+  EXPECT_NE(text.find("AVSEQ01.DAT"), std::string::npos) << text;
+  EXPECT_NE(text.find("AVSEQ02.DAT"), std::string::npos) << text;
+  EXPECT_NE(text.find(" entries: 2\n"), std::string::npos) << text;
+}
+
+}  // namespace
