@@ -6,6 +6,8 @@
 #include "core/memory/TypedMemory.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/LpbiStretch.h"
+#include "video/bitmaps/LpbiWarp.h"
+#include "core/settings/ProgramSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +96,34 @@ BENCHMARK(BM_ResizeLpbiIpl)
     ->Args({kPalW, kPalH, kHdW, kHdH, IPL_INTER_CUBIC})
     ->Args({kHdW, kHdH, kPalW, kPalH, IPL_INTER_CUBIC})
     ->Unit(benchmark::kMillisecond);
+
+// The monitor's picture of a 1080-line clip: a third of its size both ways,
+// area-averaged (super-sampling on), beside OpenCV's area reduction of the
+// same pictures on one thread.
+void BM_SmoothResampleByThree(benchmark::State& state) {
+  const uint32_t savedFlags = InitialSettings.veFlags;
+  InitialSettings.veFlags |= 4;
+  Pictures p(kHdW, kHdH, kHdW / 3, kHdH / 3);
+  const RECT to{0, 0, p.dw(), p.dh()}, from{0, 0, p.sw(), p.sh()};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SmoothResampleLpbi(p.destination, nullptr, p.source, nullptr, to, from));
+  InitialSettings.veFlags = savedFlags;
+  Label(state, p);
+}
+BENCHMARK(BM_SmoothResampleByThree)->Unit(benchmark::kMillisecond);
+
+void BM_Anchor_OpenCVAreaByThree(benchmark::State& state) {
+  cv::setNumThreads(1);
+  Pictures p(kHdW, kHdH, kHdW / 3, kHdH / 3);
+  const cv::Mat in(p.sh(), p.sw(), CV_8UC3, Pictures::Pixels(p.source), p.ss());
+  cv::Mat out(p.dh(), p.dw(), CV_8UC3, Pictures::Pixels(p.destination), p.ds());
+  for (auto _ : state) {
+    cv::resize(in, out, out.size(), 0, 0, cv::INTER_AREA);
+    benchmark::DoNotOptimize(out.data);
+  }
+  Label(state, p);
+}
+BENCHMARK(BM_Anchor_OpenCVAreaByThree)->Unit(benchmark::kMillisecond);
 
 // Anchors: the same pictures through libswscale (point, bilinear, bicubic)
 // and OpenCV (nearest, linear, cubic).

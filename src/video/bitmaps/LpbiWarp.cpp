@@ -5,8 +5,14 @@
 
 #include <opencv2/imgproc.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -59,6 +65,67 @@ struct ImagePair {
   }
 };
 
+// The area average of a picture exactly three times the destination's size
+// both ways, C interleaved 8-bit channels: the same bytes as the imaging
+// library's area reduction (nine samples, rounded to nearest; nine is odd,
+// so there are no ties), several times faster. A 1080-line picture shown on
+// a 360-line monitor takes this road on every frame of playback.
+// The column sums of three rows, sixteen bytes at a time where the
+// processor has the instructions for it.
+void SumThreeRows(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint16_t* sums, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    const __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero)),
+                                      _mm_unpacklo_epi8(vc, zero));
+    const __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero)),
+                                       _mm_unpackhi_epi8(vc, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 8), high);
+  }
+#endif
+  for (; i < n; ++i) sums[i] = static_cast<uint16_t>(a[i] + b[i] + c[i]);
+}
+
+template <int C>
+void AverageThreeColumns(const uint16_t* __restrict sums, uint8_t* __restrict out, int width) {
+  for (int x = 0; x < width; ++x) {
+    const uint16_t* p = sums + 3 * C * x;
+    for (int k = 0; k < C; ++k) {
+      // (sum + 4) / 9 for sums up to 9 * 255, as a multiply and shift.
+      const unsigned sum = static_cast<unsigned>(p[k] + p[k + C] + p[k + 2 * C]) + 4u;
+      out[C * x + k] = static_cast<uint8_t>((sum * 7282u) >> 16);
+    }
+  }
+}
+
+template <int C>
+void ReduceByThree(const cv::Mat& in, cv::Mat& out) {
+  const int n = out.cols * 3 * C;
+  std::vector<uint16_t> sums(static_cast<size_t>(n));
+  for (int y = 0; y < out.rows; ++y) {
+    SumThreeRows(in.ptr<uint8_t>(3 * y), in.ptr<uint8_t>(3 * y + 1), in.ptr<uint8_t>(3 * y + 2), sums.data(), n);
+    AverageThreeColumns<C>(sums.data(), out.ptr<uint8_t>(y), out.cols);
+  }
+}
+
+bool ReducedByThree(const cv::Mat& in, cv::Mat& out) {
+  if (in.type() != out.type() || in.cols != 3 * out.cols || in.rows != 3 * out.rows) return false;
+  if (in.type() == CV_8UC3) {
+    ReduceByThree<3>(in, out);
+    return true;
+  }
+  if (in.type() == CV_8UC4) {
+    ReduceByThree<4>(in, out);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha,
@@ -93,7 +160,8 @@ bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, void* destinationPixels, 
                          s.bottom == sourceRect.bottom;
   try {
     if (unclipped) {
-      cv::resize(in, out, out.size(), 0, 0, super ? cv::INTER_AREA : cv::INTER_LINEAR);
+      if (!super || !ReducedByThree(in, out))
+        cv::resize(in, out, out.size(), 0, 0, super ? cv::INTER_AREA : cv::INTER_LINEAR);
     } else {
       // Clipped: the same mapping as the whole rectangles would have, pixel
       // centres to pixel centres, from the visible source part into the

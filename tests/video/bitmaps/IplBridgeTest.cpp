@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace lpbitest;
 
@@ -139,6 +140,34 @@ TEST(LpbiWarp, SupersamplingAveragesAreasWhenTheSettingAsks) {
   ASSERT_TRUE(SmoothResampleLpbi(d.header(), nullptr, s.header(), nullptr, RECT{0, 0, 2, 1}, RECT{0, 0, 4, 2}));
   EXPECT_EQ(20, d.at(0, 0)[0]);
   EXPECT_EQ(100, d.at(1, 0)[0]);
+}
+
+// A picture three times the destination's size both ways (a 1080-line clip on
+// a 360-line monitor) averages each 3 x 3 square, rounded to nearest, colour
+// and alpha alike, whichever way up the rows are stored.
+TEST(LpbiWarp, SupersamplingByThreeAveragesEachSquareOfNine) {
+  jxtest::ScopedValue<uint32_t> flags(InitialSettings.veFlags, 4);
+  for (const bool withAlpha : {false, true})
+    for (const int up : {1, -1}) {
+      SCOPED_TRACE(std::string(withAlpha ? "with alpha, " : "") + (up < 0 ? "top-down" : "bottom-up"));
+      // Seven pixels a row leave padding at the end of every 24-bit row.
+      Block s(21, 9 * up, 24), sa(21, 9 * up, 8), d(7, 3 * up, 24, 1), da(7, 3 * up, 8, 1);
+      std::srand(7);
+      for (auto* b : {&s, &sa})
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 21 * b->bits / 8; ++x) b->at(0, y)[x] = static_cast<uint8_t>(std::rand() & 255);
+      ASSERT_TRUE(SmoothResampleLpbi(d.header(), withAlpha ? da.header() : nullptr, s.header(),
+                                     withAlpha ? sa.header() : nullptr, RECT{0, 0, 7, 3}, RECT{0, 0, 21, 9}));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+          for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+            int sum = 0;
+            for (int j = 0; j < 3; ++j)
+              for (int i = 0; i < 3; ++i) sum += c < 3 ? s.at(3 * x + i, 3 * y + j)[c] : *sa.at(3 * x + i, 3 * y + j);
+            const int got = c < 3 ? d.at(x, y)[c] : *da.at(x, y);
+            ASSERT_EQ((sum + 4) / 9, got) << x << "," << y << " channel " << c;
+          }
+    }
 }
 
 TEST(LpbiWarp, AffineWarpPutsTheCornersOnTheRectangleAndLeavesTheRest) {
