@@ -24,6 +24,7 @@
 #include "app/document/commands/ViewState.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/midi/MidiInstall.h"
+#include "audio/midi/MidiPlayback.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
 #include "explorer/soundpool/SoundPoolServices.h"
@@ -320,6 +321,7 @@ void InstallServices(unsigned providers) {
     // MIDI projects: their copies and tempo for the model, the commands on
     // MIDI objects for the offline processing.
     InstallMidiServices();
+    SetAppHook("InitMidiDevices", [](intptr_t) -> intptr_t { return InitMidi(); });
     // The media kinds of a media project's file tell the model's lookups
     // which projects are videos, waves or pictures.
     LookupServices lookups = SetLookupServices(LookupServices{});

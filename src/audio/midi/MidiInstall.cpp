@@ -1,5 +1,6 @@
 #include "audio/midi/MidiInstall.h"
 
+#include "audio/midi/MidiPlayback.h"
 #include "audio/midi/MidiProjects.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/objects/ArrangementServices.h"
@@ -26,4 +27,5 @@ void InstallMidiServices() {
                             MidiObjectCommand{params->app_Command, params->app_Projekt, params->app_Factor});
   };
   SetOfflineProcessServices(offline);
+  InstallMidiPlaybackServices();
 }

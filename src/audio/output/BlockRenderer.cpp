@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/midi/MidiPlayback.h"
 #include "audio/output/AudioEngine.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/MediaProjectRender.h"
@@ -236,7 +237,12 @@ int32_t RenderArrangementBlock(PlayUnit* unit, bool finish, int32_t meterIndex) 
   if (!projekt) return 0;
   if (unit->pu_BlockLength > 0) unit->pu_RenderLength = unit->pu_BlockLength;
   unit->pu_WriteOffset = 0;
-  if (projekt->pi_Type == PROJEKT_MOVIE) return RenderUnifiedBlock(unit, meterIndex);
+  if (projekt->pi_Type == PROJEKT_MOVIE) {
+    const int32_t rendered = RenderUnifiedBlock(unit, meterIndex);
+    // The MIDI objects play along, block by block (nothing while MIDI does not play).
+    if (rendered && unit->pu_IsFirstUnit) PlayMovieMidiBlock(projekt, unit, unit->pu_RenderLength);
+    return rendered;
+  }
   if (projekt->pi_Type != PROJEKT_MEDIA || !GetMixMaster(projekt)) return 0;
   const bool reverse = projekt->pi_PlaySwitches & PLAYMODE_REVERSE;
   if (!(reverse ? FillMediaBackward(unit) : FillMediaForward(unit))) return 0;

@@ -1,0 +1,287 @@
+// MIDI objects of a movie played block by block into the MIDI engine's
+// recording device on a clock the test steps: every message at its time, a
+// start in mid-piece chases programs and controllers first, a stop leaves no
+// note sounding, long runs of note-offs go out in batches of at most 1024.
+#include "audio/midi/MidiPlayback.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audio/midi/MidiProjects.h"
+#include "audio/midi/SmfBytes.h"
+#include "audio/output/AudioServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
+#include "core/memory/MinList.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/records/Objects.h"
+#include "model/records/Samples.h"
+#include "outside/midiengine/MidiEngine.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace audiotest {
+namespace {
+
+using miditest::Bytes;
+using miditest::Smf;
+using miditest::TrackBytes;
+using midiengine::SentMessage;
+
+constexpr int32_t kBlock = 1024;
+
+// Four bars at 120 BPM (division 480, a bar is 2 s) on four tracks, one
+// channel each: bank, program, volume, a pan and a pitch bend at the start,
+// a second volume in bar 2, and a note on every beat (track 3 on every
+// eighth) held for a sixteenth.
+Bytes FourBarFile() {
+  std::vector<Bytes> tracks = {TrackBytes().Tempo(0, 500000).End()};
+  for (uint8_t t = 0; t < 4; ++t) {
+    TrackBytes track;
+    const uint8_t ch = t;
+    track.At(0, {static_cast<uint8_t>(0xB0 | ch), 0, 1});
+    track.At(0, {static_cast<uint8_t>(0xB0 | ch), 32, 2});
+    track.At(0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(10 + t)});
+    track.At(0, {static_cast<uint8_t>(0xB0 | ch), 7, static_cast<uint8_t>(90 + t)});
+    track.At(0, {static_cast<uint8_t>(0xB0 | ch), 10, 64});
+    track.At(0, {static_cast<uint8_t>(0xE0 | ch), 0x10, 0x44});
+    const uint32_t step = t == 3 ? 240 : 480;
+    for (uint32_t tick = 0; tick < 4 * 1920; tick += step) {
+      if (tick == 1920) track.At(tick, {static_cast<uint8_t>(0xB0 | ch), 7, static_cast<uint8_t>(70 + t)});
+      const uint8_t note = static_cast<uint8_t>(48 + 12 * t + (tick / step) % 5);
+      track.At(tick, {static_cast<uint8_t>(0x90 | ch), note, 100});
+      track.At(tick + 120, {static_cast<uint8_t>(0x80 | ch), note, 0});
+    }
+    tracks.push_back(track.End());
+  }
+  return Smf(1, 480, tracks);
+}
+
+class MidiPlaybackTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    savedPeers_ = PlaybackPeerServiceSlot().Get();
+    savedDevice_ = ProgramSettings.MidiPlayDevice;
+    ProgramSettings.MidiPlayDevice = 0;
+    midiengine::UseRecordingDevices(1);
+    Midi() = MidiGlobals{};
+    ASSERT_EQ(InitMidi(), 1);
+    ASSERT_EQ(Midi().deviceCount, 1);
+    savedWait_ = SetMidiStopWait([this](int32_t ms) {
+      waited_ += ms;
+      midiengine::StepMidiClock(ms);
+    });
+  }
+  void TearDown() override {
+    if (Midi().playing) StopMidiPlayback(movie_);
+    SetMidiStopWait(savedWait_);
+    midiengine::UseRecordingDevices(0);
+    Midi() = MidiGlobals{};
+    ProgramSettings.MidiPlayDevice = savedDevice_;
+    PlaybackPeerServiceSlot().Exchange(savedPeers_);
+    MovieTest::TearDown();
+  }
+
+  // A movie with the file as one MIDI object from 0 on its first track.
+  PlayListEntry* MovieWithFile(const Bytes& file, int32_t seconds) {
+    if (!NewMovie(1, seconds * kRate)) return nullptr;
+    Track(0)->si_Volume = 32767;
+    const std::filesystem::path path = folder_ / "piece.mid";
+    miditest::WriteBytes(path, file);
+    ProjektInfo* created = nullptr;
+    int32_t options = 1;
+    ProjektInfo* midi = ImportMidiFile(path.string().c_str(), movie_, nullptr, &created, &options);
+    if (!midi) return nullptr;
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    SetObjectMidiSource(object, midi);
+    object->ple_BPM = 120;
+    object->ple_Volume = 65535;
+    object->ple_StartZeit = 0;
+    object->ple_EndZeit = object->ple_TempEndZeit = seconds * kRate;
+    object->ple_EndSample = seconds * kRate;
+    AddTail(&Track(0)->si_PlayListEntryList, &object->ple_MinNode, &Track(0)->si_PlayListEntries);
+    return object;
+  }
+
+  // Prepares and starts playback at `from` (samples).
+  void Start(int32_t from) {
+    movie_->pi_RangeInfo.ri_Left = from;
+    ASSERT_EQ(PrepareMidiPlayback(movie_, false), 1);
+    ASSERT_TRUE(Midi().playing);
+    StartMidiPlayback();
+  }
+
+  // Renders `blocks` blocks, the engine's clock following the MIDI clock a
+  // millisecond at a time.
+  void Play(int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+      PlayMovieMidiBlock(movie_, nullptr, kBlock);
+      const int64_t target = static_cast<int64_t>(Midi().clockMs);
+      for (; engineMs_ < target; ++engineMs_) midiengine::StepMidiClock(1);
+    }
+  }
+
+  // The file's events as messages at their times (ms), in time order.
+  std::vector<std::pair<int64_t, std::string>> FileMessages(int64_t fromMs) {
+    std::vector<std::pair<int64_t, std::string>> out;
+    ProjektInfo* midi = reinterpret_cast<ProjektInfo*>(GetHead(&movie_->pi_MidiProjectList));
+    const MidiEvent* events = MidiEventsOf(midi);
+    for (int32_t i = 0; i < MidiEventCount(midi); ++i) {
+      const int64_t ms = events[i].me_Seconds * 1000 + events[i].me_Milliseconds;
+      if (ms >= fromMs) out.push_back({ms - fromMs, Text(events[i].me_Message)});
+    }
+    return out;
+  }
+
+  static std::string Text(const uint8_t* m) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %02X %02X", m[0], m[1], (m[0] & 0xF0) == 0xC0 ? 0 : m[2]);
+    return text;
+  }
+
+  PlaybackPeerServices savedPeers_;
+  std::function<void(int32_t)> savedWait_;
+  int32_t savedDevice_ = 0;
+  int32_t waited_ = 0;
+  int64_t engineMs_ = 0;
+};
+
+TEST_F(MidiPlaybackTest, AFourBarFourTrackPieceArrivesMessageByMessageAtItsTimes) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  Start(0);
+  Play(9 * kRate / kBlock + 1);
+  const std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+  const auto expected = FileMessages(0);
+  ASSERT_EQ(sent.size(), expected.size());
+  // In time order on the device; each at its time within a millisecond.
+  std::multimap<int64_t, std::string> want(expected.begin(), expected.end());
+  int64_t last = 0;
+  size_t late = 0;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const SentMessage& m = sent[i];
+    EXPECT_GE(m.sentMs, last) << i;
+    last = m.sentMs;
+    if (m.sentMs != m.stampMs) ++late;
+    bool found = false;
+    for (int64_t at = m.stampMs - 1; at <= m.stampMs + 1 && !found; ++at) {
+      auto range = want.equal_range(at);
+      for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == Text(m.message)) {
+          want.erase(it);
+          found = true;
+          break;
+        }
+      }
+    }
+    EXPECT_TRUE(found) << i << ": " << Text(m.message) << " at " << m.stampMs;
+  }
+  EXPECT_TRUE(want.empty());
+  EXPECT_EQ(late, 0u);
+  // The first note of each track comes after its start state.
+  EXPECT_EQ(Text(sent[0].message), "B0 00 01");
+}
+
+TEST_F(MidiPlaybackTest, AStartInMidPieceChasesTheStateBeforeTheNotes) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  const int32_t from = 3 * kRate + 3 * kRate / 20;  // 3.15 s: inside bar 2, between notes
+  Start(from);
+  Play(20);
+  const std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+  ASSERT_FALSE(sent.empty());
+  // Per channel: bank high, bank low, program, then pitch bend and the
+  // controllers, all at time 0, before any note.
+  std::vector<std::string> state;
+  size_t i = 0;
+  for (; i < sent.size() && (sent[i].message[0] & 0xF0) != 0x90 && (sent[i].message[0] & 0xF0) != 0x80; ++i) {
+    EXPECT_EQ(sent[i].stampMs, 0) << i;
+    state.push_back(Text(sent[i].message));
+  }
+  const std::vector<std::string> channel0 = {"B0 00 01", "B0 20 02", "C0 0A 00", "E0 10 44", "B0 07 46", "B0 0A 40"};
+  ASSERT_GE(state.size(), 24u);
+  EXPECT_EQ(std::vector<std::string>(state.begin(), state.begin() + 6), channel0);
+  EXPECT_EQ(std::count(state.begin(), state.end(), "C3 0D 00"), 1);
+  EXPECT_EQ(std::count(state.begin(), state.end(), "B3 07 49"), 1);  // the later volume of bar 2
+  EXPECT_EQ(std::count(state.begin(), state.end(), "B3 07 5D"), 0);
+  // Then the notes from 3.15 s on, none from before: the first note is
+  // that of 3.25 s (track 3's eighths), 100 ms after the start.
+  ASSERT_LT(i, sent.size());
+  EXPECT_EQ(sent[i].stampMs, 100);
+  EXPECT_EQ(sent[i].message[0], 0x93);
+  for (; i < sent.size(); ++i) EXPECT_NE(sent[i].message[0] & 0xF0, 0xB0) << "no controller after the state";
+}
+
+TEST_F(MidiPlaybackTest, AStopSilencesEverySoundingNoteAndWaitsForTheNoteOffs) {
+  // Notes that are held: a chord of four on each of three channels and the
+  // sustain pedal down, stopped before the note-offs come.
+  TrackBytes track;
+  for (uint8_t ch = 0; ch < 3; ++ch) {
+    track.At(0, {static_cast<uint8_t>(0xB0 | ch), 64, 127});
+    for (uint8_t n = 0; n < 4; ++n) track.At(0, {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(60 + n), 90});
+  }
+  track.At(0, {0x90, 60, 90});  // the same note struck twice
+  track.At(4800, {0x80, 60, 0});
+  ASSERT_TRUE(MovieWithFile(Smf(0, 480, {track.End()}), 10));
+  Start(0);
+  Play(10);
+  ASSERT_TRUE(Midi().playing);
+  EXPECT_EQ(StopMidiPlayback(movie_), 1);
+  EXPECT_FALSE(Midi().playing);
+  std::map<std::pair<int, int>, int> sounding;
+  std::map<int, bool> pedal;
+  for (const SentMessage& m : midiengine::TakeSentMessages()) {
+    const int kind = m.message[0] & 0xF0, ch = m.message[0] & 0x0F;
+    if (kind == 0x90 && m.message[2]) ++sounding[{ch, m.message[1]}];
+    if (kind == 0x80 || (kind == 0x90 && !m.message[2])) --sounding[{ch, m.message[1]}];
+    if (kind == 0xB0 && m.message[1] == 64) pedal[ch] = m.message[2] >= 64;
+  }
+  for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << note.first << "/" << note.second;
+  for (const auto& [ch, down] : pedal) EXPECT_FALSE(down) << ch;
+  // 100 ms, and 2 ms for each of the 13 note-offs and 3 pedal releases
+  // only when there are more than 20.
+  EXPECT_EQ(waited_, 100);
+}
+
+TEST_F(MidiPlaybackTest, LongRunsOfNoteOffsGoOutInBatchesOfAtMost1024) {
+  // 1030 different notes struck and held (16 channels x 128 notes).
+  TrackBytes track;
+  for (int i = 0; i < 1030; ++i)
+    track.At(0, {static_cast<uint8_t>(0x90 | (i / 128)), static_cast<uint8_t>(i % 128), 64});
+  ASSERT_TRUE(MovieWithFile(Smf(0, 480, {track.End()}), 4));
+  Start(0);
+  Play(1);
+  EXPECT_EQ(midiengine::TakeJobSizes(), (std::vector<int>{1024, 6}));
+  ASSERT_EQ(midiengine::TakeSentMessages().size(), 1030u);
+  StopMidiPlayback(movie_);
+  EXPECT_EQ(midiengine::TakeJobSizes(), (std::vector<int>{1024, 6}));
+  const std::vector<SentMessage> offs = midiengine::TakeSentMessages();
+  EXPECT_EQ(offs.size(), 1030u);
+  for (const SentMessage& m : offs) EXPECT_EQ(m.message[0] & 0xF0, 0x80);
+  // The scheduler's last run had 1030 messages, the stop 1030 note-offs.
+  EXPECT_EQ(waited_, 100 + 2 * 1030 + 2 * 1030);
+}
+
+TEST_F(MidiPlaybackTest, TheBlockRendererAndThePlayUnitsReachMidiThroughTheirServices) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  InstallMidiPlaybackServices();
+  peers::PrepareMidiTracks(movie_, true);
+  EXPECT_TRUE(peers::IsMidiPlaying());
+  peers::StartMidiClock();
+  Play(3);
+  EXPECT_FALSE(midiengine::TakeSentMessages().empty());
+  // A loop wrap: note-offs at the wrap, then the play position at the loop start.
+  AudioRelocateMidiOutput(movie_, 2 * kBlock, 100);
+  EXPECT_EQ(Midi().playPosition, 100);
+  peers::StopMidiPlayback();
+  EXPECT_FALSE(peers::IsMidiPlaying());
+}
+
+}  // namespace
+}  // namespace audiotest
