@@ -1,0 +1,477 @@
+#include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/text/ResString.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "platform/mfc/Dc.h"
+#include "platform/ui/Controls.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
+
+namespace {
+
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr const char* kPageSkin = "CVCBrightnessContrast.ini";
+constexpr int kCaptionId = 5831;
+constexpr int kTabTextBrightness = 813;
+// The preview's place in the dialog and the tab control's, in pixels.
+constexpr RECT kPreviewRect{16, 32, 336, 272};
+constexpr RECT kTabsRect{352, 32, 624, 372};
+
+// One column of the brightness/contrast page: its effect and controls.
+struct Column {
+  int32_t effect;
+  int slider, combo, check, edit;
+};
+constexpr Column kColumns[] = {
+    {RFX_BRIGHTNESS, CVCBrightnessContrast::kSliderBrightness, CVCBrightnessContrast::kPresetBrightness,
+     CVCBrightnessContrast::kOnBrightness, CVCBrightnessContrast::kEditBrightness},
+    {FX_BRIGHT_GAMMA, CVCBrightnessContrast::kSliderGamma, CVCBrightnessContrast::kPresetGamma,
+     CVCBrightnessContrast::kOnGamma, CVCBrightnessContrast::kEditGamma},
+    {RFX_CONTRAST, CVCBrightnessContrast::kSliderContrast, CVCBrightnessContrast::kPresetContrast,
+     CVCBrightnessContrast::kOnContrast, CVCBrightnessContrast::kEditContrast},
+};
+
+const Column* ColumnOfEffect(int32_t effect) {
+  for (const Column& c : kColumns)
+    if (c.effect == effect) return &c;
+  return nullptr;
+}
+
+// The leading decimal digits of a text (0 without one).
+int32_t LeadingNumber(const char* text) {
+  int64_t value = 0;
+  for (const char* p = text; *p && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) break;
+  }
+  return static_cast<int32_t>(value);
+}
+
+bool IsChecked(CWnd* page, int id) { return page->IsDlgButtonChecked(id) == BST_CHECKED; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ preview
+
+BEGIN_MESSAGE_MAP(CCleaningPreview, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CCleaningPreview::CCleaningPreview() = default;
+CCleaningPreview::~CCleaningPreview() = default;
+
+bool CCleaningPreview::Render(ProjektInfo* movie, int32_t position) {
+  if (!movie || !GetSafeHwnd()) return false;
+  CRect client;
+  GetClientRect(&client);
+  const SIZE size{client.Width(), client.Height()};
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  if (!m_pBuffers) m_pBuffers = std::make_unique<CGraphicBuffers>();
+  if (!m_pBuffers->CheckBuffersSize(size.cx, size.cy, __FILE__, __LINE__)) return false;
+  const RECT rect{0, 0, size.cx, size.cy};
+  const double aspect = GetProjectAspectRatio(movie);
+  m_pFrame = DrawRealTimeBMPandAVIToBuffers(movie, position, nullptr, &rect, size,
+                                            aspect > 0 ? aspect : static_cast<double>(size.cx) / size.cy,
+                                            m_pBuffers.get(), 0);
+  Invalidate(FALSE);
+  return m_pFrame != nullptr;
+}
+
+void CCleaningPreview::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  if (!m_pFrame) {
+    dc.FillSolidRect(&client, RGB(0, 0, 0));
+    return;
+  }
+  StretchDIBits(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), 0, 0, m_pFrame->biWidth,
+                m_pFrame->biHeight, GetLpbiPixels(m_pFrame), reinterpret_cast<BITMAPINFO*>(m_pFrame),
+                DIB_RGB_COLORS, SRCCOPY);
+}
+
+// --------------------------------------------------------------------- page
+
+IMPLEMENT_DYNAMIC(CVCBrightnessContrast, CJXPirv_BeautyDialog)
+
+BEGIN_MESSAGE_MAP(CVCBrightnessContrast, CJXPirv_BeautyDialog)
+ON_MESSAGE(WM_VSCROLL, OnSlider)
+ON_MESSAGE(WM_HSCROLL, OnSlider)
+END_MESSAGE_MAP()
+
+CVCBrightnessContrast::CVCBrightnessContrast(CVideoCleaningDlg* dialog)
+    : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCBrightnessContrast::~CVCBrightnessContrast() = default;
+
+BOOL CVCBrightnessContrast::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  AddControlEntry("IDC_IE_SLIDER_BRIGHTNESS", kSliderBrightness, &m_Brightness, nullptr);
+  AddControlEntry("IDC_IE_SLIDER_BRIGHTGAMMA", kSliderGamma, &m_Gamma, nullptr);
+  AddControlEntry("IDC_IE_SLIDER_CONTRAST", kSliderContrast, &m_Contrast, nullptr);
+  const std::pair<const char*, int> named[] = {
+      {"IDC_IE_PRESET_BRIGHTNESS", kPresetBrightness}, {"IDC_IE_PRESET_BRIGHTGAMMA", kPresetGamma},
+      {"IDC_IE_PRESET_CONTRAST", kPresetContrast},     {"IDC_ON_BRIGHTNESS", kOnBrightness},
+      {"IDC_ON_BRIGHTGAMMA", kOnGamma},                {"IDC_ON_CONTRAST", kOnContrast},
+      {"IDC_IE_ED_BRIGHTNESS", kEditBrightness},       {"IDC_IE_ED_BRIGHTGAMMA", kEditGamma},
+      {"IDC_IE_ED_CONTRAST", kEditContrast},           {"IDC_AUTO_EXPOSURE", kAutoExposure},
+      {"IDC_AUTO_COLOR", kAutoColour},                 {"IDC_IE_RST_BRIGHTCONTRAST", kReset}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  LoadDialogSkin(kPageSkin, false, kSkinFolder);
+  for (CJX_Fader* fader : {&m_Brightness, &m_Gamma, &m_Contrast}) {
+    fader->SetRange(0, 100, 50);
+    fader->SetValueEx(50, false, true);
+  }
+  return TRUE;
+}
+
+LRESULT CVCBrightnessContrast::OnSlider(WPARAM, LPARAM lParam) {
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  for (CJX_Fader* fader : {&m_Brightness, &m_Gamma, &m_Contrast})
+    if (fader->GetSafeHwnd() && fader->GetSafeHwnd() == from && m_pDialog)
+      m_pDialog->OnPageSlider(fader->GetDlgCtrlID(), fader->GetValue());
+  return 0;
+}
+
+BOOL CVCBrightnessContrast::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (m_pDialog) {
+    switch (id) {
+      case kPresetBrightness:
+        if (code == CBN_SELCHANGE) m_pDialog->ApplyPreset(id, RFX_BRIGHTNESS, FX_GAMMA_TYPE, -1);
+        return TRUE;
+      case kPresetContrast:
+        if (code == CBN_SELCHANGE) m_pDialog->ApplyPreset(id, RFX_CONTRAST, -1, -1);
+        return TRUE;
+      case kPresetGamma:
+        if (code == CBN_SELCHANGE) m_pDialog->ApplyPreset(id, FX_BRIGHT_GAMMA, FX_GAMMA_TYPE, -1);
+        return TRUE;
+      case kEditBrightness:
+        if (code == EN_CHANGE) m_pDialog->ApplyEditValue(id, RFX_BRIGHTNESS, &m_EditPosition[0]);
+        return TRUE;
+      case kEditGamma:
+        if (code == EN_CHANGE) m_pDialog->ApplyEditValue(id, FX_BRIGHT_GAMMA, &m_EditPosition[1]);
+        return TRUE;
+      case kEditContrast:
+        if (code == EN_CHANGE) m_pDialog->ApplyEditValue(id, RFX_CONTRAST, &m_EditPosition[2]);
+        return TRUE;
+      case kOnBrightness:
+      case kOnGamma:
+      case kOnContrast:
+        if (code == BN_CLICKED) {
+          const int32_t effect = id == kOnBrightness ? RFX_BRIGHTNESS : id == kOnGamma ? FX_BRIGHT_GAMMA : RFX_CONTRAST;
+          m_pDialog->SetCleaningEffectActive(IsChecked(this, id), effect);
+        }
+        return TRUE;
+      case kAutoExposure:
+        if (code == BN_CLICKED) m_pDialog->AutoExposure();
+        return TRUE;
+      case kAutoColour:
+        if (code == BN_CLICKED) m_pDialog->AutoColour();
+        return TRUE;
+      case kReset:
+        if (code == BN_CLICKED) m_pDialog->ResetBrightnessPage();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+// ------------------------------------------------------------------- dialog
+
+IMPLEMENT_DYNAMIC(CVideoCleaningDlg, CJXPirv_BeautyDialog)
+
+CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
+    : CJXPirv_BeautyDialog(IDD, parent), m_pMovie(movie), m_pObject(object), m_Brightness(this) {
+  m_Values.object = object;
+  m_Values.movie = movie;
+}
+
+CVideoCleaningDlg::~CVideoCleaningDlg() = default;
+
+BOOL CVideoCleaningDlg::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  if (!m_pMovie || !m_pObject) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  // The checkpoint is the movie as it is now: a movie without an undo step
+  // gets one first.
+  if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
+  m_pCheckpoint = OpenUndoCheckpoint(m_pMovie);
+  AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
+  AddControlEntry("IDC_OBJECT_NAME", kObjectName, nullptr, nullptr);
+  AddControlEntry("IDC_IE_BYPASS_ALL", kBypass, nullptr, nullptr);
+  AddControlEntry("IDC_IE_APPLYTOALL", kApplyToAll, nullptr, nullptr);
+  AddControlEntry("IDOK", IDOK, nullptr, nullptr);
+  AddControlEntry("IDCANCEL", IDCANCEL, nullptr, nullptr);
+  if (!LoadDialogSkin(m_pszSkinFile, false, kSkinFolder)) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+
+  m_Preview.SubclassDlgItem(kPreview, this);
+  m_Preview.MoveWindow(&kPreviewRect);
+  m_Tabs.SubclassDlgItem(kTabs, this);
+  m_Tabs.MoveWindow(&kTabsRect);
+  m_Tabs.InsertItem(0, GetResStringOrDefault(kTabTextBrightness, "Brightness/Contrast"));
+  m_Brightness.Create(CVCBrightnessContrast::IDD, &m_Tabs);
+  RECT area{};
+  m_Tabs.GetClientRect(&area);
+  m_Tabs.AdjustRect(FALSE, &area);
+  m_Brightness.SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  m_Brightness.ShowWindow(SW_SHOW);
+  m_Tabs.SetCurSel(0);
+  FillPresetCombos();
+
+  SetDlgItemText(kObjectName, m_pObject->ple_Name);
+  UpdatePagesFromObject();
+  CenterWindow();
+  return TRUE;
+}
+
+void CVideoCleaningDlg::FillPresetCombos() {
+  ++m_nUpdating;
+  for (const vfx::CleaningPresetRow& row : vfx::kCleaningPresetTable) {
+    CWnd* combo = m_Brightness.GetDlgItem(row.combo);
+    if (!combo) continue;
+    const std::string text = GetResStringOrDefault(row.stringId, "");
+    combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  --m_nUpdating;
+}
+
+void CVideoCleaningDlg::RedrawPreview() {
+  if (m_pObject) m_Preview.Render(m_pMovie, m_pObject->ple_StartZeit);
+}
+
+void CVideoCleaningDlg::EndBypass(bool redraw) {
+  if (!m_Values.EndBypass()) return;
+  CheckDlgButton(kBypass, BST_UNCHECKED);
+  if (redraw) RedrawPreview();
+}
+
+void CVideoCleaningDlg::SyncPageControls(int32_t id, int32_t p, bool on, int32_t source) {
+  const Column* column = ColumnOfEffect(id);
+  if (!column) return;
+  ++m_nUpdating;
+  if (source != kSlider)
+    if (auto* fader = dynamic_cast<CJX_Fader*>(m_Brightness.GetDlgItem(column->slider))) fader->SetValueEx(p, false, true);
+  if (source != kPresetBox && column->combo != vfx::kPresetSelectiveBrightness)
+    m_Brightness.SendDlgItemMessage(column->combo, CB_SETCURSEL, vfx::SelectMatchingPreset(column->combo, p), 0);
+  if (source != kEditBox) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
+    m_Brightness.SetDlgItemText(column->edit, text);
+  }
+  m_Brightness.CheckDlgButton(column->check, on ? BST_CHECKED : BST_UNCHECKED);
+  --m_nUpdating;
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::ApplyControlValue(int32_t id, int32_t position, int32_t source) {
+  if (!m_pObject) return;
+  const bool on = vfx::CleaningEffectOnAt(id, position);
+  m_Values.StoreCleaningValue(position, id, on);
+  switch (id) {
+    case FX_GAMMA_TYPE: case FX_COLOR_COMPRESSION: case FX_RED_EYE_FILTER: case FX_COLOR_RED_AUTO_EXPOSURE:
+    case FX_COLOR_GREEN_AUTO_COLOR: case FX_COLOR_BLUE_AUTO_COLOR: case FX_WHITE_BALANCE:
+      return;
+    default:
+      SyncPageControls(id, position, on, source);
+  }
+}
+
+void CVideoCleaningDlg::SetCleaningEffectActive(bool on, int32_t id) {
+  if (!m_pObject) return;
+  EndBypass(false);
+  if (on)
+    SFXSetActive(m_pObject, id);
+  else
+    SFXSetPassive(m_pObject, id);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::ApplyPreset(int combo, int32_t first, int32_t second, int32_t third) {
+  if (!m_pObject || m_nUpdating) return;
+  const int item = static_cast<int>(m_Brightness.SendDlgItemMessage(combo, CB_GETCURSEL, 0, 0));
+  const int32_t packed = vfx::GetCleaningPresetValue(combo, item);
+  if (packed < 0) return;
+  ApplyControlValue(first, packed & 0xFF, kPresetBox);
+  if (second > 0) ApplyControlValue(second, (packed >> 8) & 0xFF, kPresetBox);
+  if (third > 0) ApplyControlValue(third, (packed >> 16) & 0xFF, kPresetBox);
+}
+
+void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered) {
+  if (!m_pObject || m_nUpdating || !remembered) return;
+  char text[32] = {};
+  m_Brightness.GetDlgItemText(edit, text, sizeof text);
+  const int32_t value = LeadingNumber(text);
+  if (value > 100) {
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(*remembered));
+    ++m_nUpdating;
+    m_Brightness.SetDlgItemText(edit, text);
+    --m_nUpdating;
+    return;
+  }
+  if (value == *remembered) return;
+  *remembered = value;
+  ApplyControlValue(id, value, kEditBox);
+}
+
+void CVideoCleaningDlg::OnPageSlider(int sliderId, int position) {
+  if (m_nUpdating) return;
+  int32_t effect = -1;
+  for (const Column& c : kColumns)
+    if (c.slider == sliderId) effect = c.effect;
+  if (effect < 0) return;
+  EndBypass(true);
+  ApplyControlValue(effect, position, kSlider);
+}
+
+void CVideoCleaningDlg::AutoExposure() {
+  ApplyControlValue(FX_COLOR_GREEN_AUTO_COLOR, 0, kProgram);
+  ApplyControlValue(FX_COLOR_BLUE_AUTO_COLOR, 0, kProgram);
+  m_Brightness.m_AutoColour = false;
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoColour, BST_UNCHECKED);
+  const bool on = !m_Brightness.m_AutoExposure;
+  ApplyControlValue(FX_COLOR_RED_AUTO_EXPOSURE, on ? 1 : 0, kProgram);
+  m_Brightness.m_AutoExposure = on;
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoExposure, on ? BST_CHECKED : BST_UNCHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::AutoColour() {
+  m_Brightness.m_AutoExposure = false;
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoExposure, BST_UNCHECKED);
+  const bool on = !m_Brightness.m_AutoColour;
+  for (int32_t id : {FX_COLOR_GREEN_AUTO_COLOR, FX_COLOR_BLUE_AUTO_COLOR, FX_COLOR_RED_AUTO_EXPOSURE})
+    ApplyControlValue(id, on ? 1 : 0, kProgram);
+  m_Brightness.m_AutoColour = on;
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoColour, on ? BST_CHECKED : BST_UNCHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::ResetBrightnessPage() {
+  for (CJX_Fader* fader : {&m_Brightness.m_Brightness, &m_Brightness.m_Gamma, &m_Brightness.m_Contrast}) {
+    if (!fader->GetSafeHwnd()) continue;
+    fader->SetValueEx(50, false, true);
+    OnPageSlider(fader->GetDlgCtrlID(), 50);
+  }
+  for (int32_t id : {FX_COLOR_GREEN_AUTO_COLOR, FX_COLOR_BLUE_AUTO_COLOR, FX_COLOR_RED_AUTO_EXPOSURE})
+    ApplyControlValue(id, 0, kProgram);
+  m_Brightness.m_AutoExposure = m_Brightness.m_AutoColour = false;
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoExposure, BST_UNCHECKED);
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoColour, BST_UNCHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::UpdatePagesFromObject() {
+  if (!m_pObject) return;
+  for (const Column& c : kColumns) {
+    const bool wasOn = SFXIsActive(m_pObject, c.effect);
+    auto* fader = dynamic_cast<CJX_Fader*>(m_Brightness.GetDlgItem(c.slider));
+    const int32_t p = m_Values.EffectValueToSlider(m_pObject->ple_EffectValues[c.effect], c.effect);
+    // A slider that moves stores its position again, like the user's move.
+    if (fader && fader->GetValue() != p) {
+      ++m_nUpdating;
+      fader->SetValueEx(p, false, true);
+      --m_nUpdating;
+      ApplyControlValue(c.effect, p, kSlider);
+    }
+    SetCleaningEffectActive(wasOn, c.effect);
+    ++m_nUpdating;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
+    m_Brightness.SetDlgItemText(c.edit, text);
+    if (c.combo != vfx::kPresetSelectiveBrightness)
+      m_Brightness.SendDlgItemMessage(c.combo, CB_SETCURSEL, vfx::SelectMatchingPreset(c.combo, p), 0);
+    m_Brightness.CheckDlgButton(c.check, wasOn ? BST_CHECKED : BST_UNCHECKED);
+    --m_nUpdating;
+  }
+  m_Brightness.m_EditPosition[0] = m_Values.PositionOf(RFX_BRIGHTNESS);
+  m_Brightness.m_EditPosition[1] = m_Values.PositionOf(FX_BRIGHT_GAMMA);
+  m_Brightness.m_EditPosition[2] = m_Values.PositionOf(RFX_CONTRAST);
+  const bool red = SFXIsActive(m_pObject, FX_COLOR_RED_AUTO_EXPOSURE);
+  const bool green = SFXIsActive(m_pObject, FX_COLOR_GREEN_AUTO_COLOR);
+  const bool blue = SFXIsActive(m_pObject, FX_COLOR_BLUE_AUTO_COLOR);
+  m_Brightness.m_AutoExposure = red && !green && !blue;
+  m_Brightness.m_AutoColour = red && green && blue;
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoExposure, m_Brightness.m_AutoExposure ? 1 : 0);
+  m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoColour, m_Brightness.m_AutoColour ? 1 : 0);
+  const int32_t type = m_pObject->ple_EffectValues[FX_GAMMA_TYPE];
+  const int item = type == 18 ? 3 : type == 34 ? 2 : type == 50 ? 1 : 0;
+  ++m_nUpdating;
+  m_Brightness.SendDlgItemMessage(CVCBrightnessContrast::kPresetGamma, CB_SETCURSEL, item, 0);
+  --m_nUpdating;
+  m_Values.RememberActiveCleaningEffects();
+  CheckDlgButton(kBypass, BST_UNCHECKED);
+  m_Values.bypassOn = false;
+  RedrawPreview();
+}
+
+BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED) {
+    if (id == kBypass) {
+      m_Values.SetBypass(IsDlgButtonChecked(kBypass) == BST_CHECKED);
+      RedrawPreview();
+      return TRUE;
+    }
+    if (id == kApplyToAll) {
+      vfx::ApplyCleaningToAllObjects(m_pObject, m_pMovie);
+      OnOK();
+      return TRUE;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+void CVideoCleaningDlg::OnOK() {
+  if (m_Values.bypassOn) m_Values.SetBypass(false);
+  if (m_pObject) m_pObject->ple_Flags |= PLE_CHANGED;
+  if (m_pMovie) {
+    if (m_pCheckpoint) CommitUndoCheckpoint(m_pMovie, m_pCheckpoint);
+    m_pCheckpoint = nullptr;
+    CreateUndoProjekt(m_pMovie);
+    IncProjektChangeCount(m_pMovie);
+    views::RedrawVisibleTracks(m_pMovie);
+  }
+  CJXPirv_BeautyDialog::OnOK();
+}
+
+void CVideoCleaningDlg::OnCancel() {
+  // Every change went into the objects at once: the checkpoint takes them back.
+  if (m_pMovie && m_pCheckpoint) RevertToUndoCheckpoint(m_pMovie, m_pCheckpoint);
+  m_pCheckpoint = nullptr;
+  m_pObject = nullptr;
+  m_Values.object = nullptr;
+  CJXPirv_BeautyDialog::OnCancel();
+}
+
+void OpenVideoCleaningDialog(ProjektInfo* movie, PlayListEntry* object) {
+  if (!movie || !object) return;
+  {
+    CVideoCleaningDlg dialog(movie, object, nullptr);
+    dialog.DoModal();
+  }
+  views::RedrawVisibleTracks(movie);
+  RedrawVIPAtPlayPosition(movie);
+}

@@ -1,0 +1,138 @@
+// The video cleaning dialog: improves the picture of one video or picture
+// object of a movie. A preview shows the object's frame through the engine
+// with its effects; the brightness/contrast page edits brightness, selective
+// brightness (gamma) and contrast with switches, sliders, numbers and
+// presets, and switches automatic exposure and colour. Every change goes
+// into the object at once; Cancel goes back through the movie's undo
+// checkpoint, OK keeps the changes as one undo step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/mfc/TabCtrl.h"
+#include "videofx/videocleaningdlg/CleaningValues.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+class CGraphicBuffers;
+class CVideoCleaningDlg;
+
+// The preview: the movie's frame at a position rendered at the window's
+// size, drawn on paint.
+class CCleaningPreview : public CWnd {
+ public:
+  CCleaningPreview();
+  ~CCleaningPreview() override;
+  // Renders the movie at the position; false without a frame.
+  bool Render(ProjektInfo* movie, int32_t position);
+  // The last rendered frame (null before the first).
+  const BITMAPINFOHEADER* Frame() const { return m_pFrame; }
+
+ protected:
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::unique_ptr<CGraphicBuffers> m_pBuffers;
+  BITMAPINFOHEADER* m_pFrame = nullptr;
+};
+
+// The "Brightness/Contrast" page: a child of the dialog's tab control that
+// hands every change to its dialog.
+class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CVCBrightnessContrast)
+ public:
+  static constexpr UINT IDD = 990;
+  static constexpr int kSliderBrightness = 1374, kSliderGamma = 1238, kSliderContrast = 1376;
+  static constexpr int kPresetBrightness = 1091, kPresetGamma = 1239, kPresetContrast = 1092;
+  static constexpr int kOnBrightness = 1122, kOnGamma = 1241, kOnContrast = 1123;
+  static constexpr int kEditBrightness = 1104, kEditGamma = 1240, kEditContrast = 1105;
+  static constexpr int kAutoExposure = 198, kAutoColour = 834, kReset = 399;
+
+  explicit CVCBrightnessContrast(CVideoCleaningDlg* dialog);
+  ~CVCBrightnessContrast() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  CJX_Fader m_Brightness, m_Gamma, m_Contrast;
+  // The last positions applied through the three number boxes.
+  int32_t m_EditPosition[3] = {50, 50, 50};
+  bool m_AutoExposure = false, m_AutoColour = false;
+
+ protected:
+  LRESULT OnSlider(WPARAM wParam, LPARAM lParam);
+  void OnOK() override {}
+  void OnCancel() override {}
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CVideoCleaningDlg* m_pDialog;
+};
+
+class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CVideoCleaningDlg)
+ public:
+  static constexpr UINT IDD = 992;
+  static constexpr int kPreview = 988;
+  static constexpr int kObjectName = 4806;
+  static constexpr int kTabs = 1225;
+  static constexpr int kBypass = 1197;
+  static constexpr int kApplyToAll = 2490;
+  // Where a change came from.
+  enum Source : int32_t { kProgram = 0, kEditBox = 1, kPresetBox = 2, kSlider = 3 };
+
+  CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, CWnd* parent = nullptr);
+  ~CVideoCleaningDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  // The value operations the pages call.
+  void ApplyControlValue(int32_t id, int32_t position, int32_t source);
+  void SetCleaningEffectActive(bool on, int32_t id);
+  void ApplyPreset(int combo, int32_t first, int32_t second, int32_t third);
+  void ApplyEditValue(int edit, int32_t id, int32_t* remembered);
+  void UpdatePagesFromObject();
+  void RedrawPreview();
+  void OnPageSlider(int sliderId, int position);
+  void AutoExposure();
+  void AutoColour();
+  void ResetBrightnessPage();
+
+  ProjektInfo* Movie() const { return m_pMovie; }
+  PlayListEntry* Object() const { return m_pObject; }
+  CVCBrightnessContrast& BrightnessPage() { return m_Brightness; }
+  CCleaningPreview& Preview() { return m_Preview; }
+  CTabCtrl& Tabs() { return m_Tabs; }
+  vfx::CleaningValues& Values() { return m_Values; }
+
+ protected:
+  // The skin file and its folder; a test may point them elsewhere.
+  const char* m_pszSkinFile = "CVideoCleaningDlg.ini";
+
+ private:
+  void SyncPageControls(int32_t id, int32_t position, bool on, int32_t source);
+  void FillPresetCombos();
+  void EndBypass(bool redraw);
+
+  ProjektInfo* m_pMovie;
+  PlayListEntry* m_pObject;
+  ProjektInfo* m_pCheckpoint = nullptr;
+  vfx::CleaningValues m_Values;
+  CCleaningPreview m_Preview;
+  CTabCtrl m_Tabs;
+  CVCBrightnessContrast m_Brightness;
+  // Above 0 while the dialog sets its controls itself.
+  int m_nUpdating = 0;
+};
+
+// Opens the dialog modally for the object of the movie (nothing when either
+// is missing); afterwards the movie's tracks and monitor are drawn again.
+void OpenVideoCleaningDialog(ProjektInfo* movie, PlayListEntry* object);
+

@@ -1,0 +1,272 @@
+// The video cleaning dialog opened headless on an object of a movie: the
+// brightness/contrast page driven through mouse and keyboard input, what
+// its controls and the preview show, and OK and Cancel.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "app/services/VideoEffectServices.h"
+#include "formats/video/VideoFrameConverter.h"
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
+#include "model/records/PictureSettingsServices.h"
+#include "model/records/VideoEngineServices.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "video/engine/EngineFixture.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/MediaFrameServices.h"
+#include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+
+namespace {
+
+// The dialog made modeless so that the test drives it.
+class CleaningProbe : public CVideoCleaningDlg {
+ public:
+  using CVideoCleaningDlg::CVideoCleaningDlg;
+  bool Open() {
+    if (!Create(IDD, nullptr)) return false;
+    ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return true;
+  }
+  void PostNcDestroy() override {}
+};
+
+class VideoCleaningDialog : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    host_ = GetVideoEffectHostServices();
+    video_ = VideoEngineServiceSlot().Get();
+    insert_ = GetInsertServices();
+    frames_ = MediaFrameServiceSlot().Get();
+    converter_ = FrameConverterServiceSlot().Get();
+    arrangement_ = GetArrangementServices();
+    pictures_ = PictureSettingsServiceSlot().Get();
+    InstallVideoEffectServices();
+    movie_ = NewMovie(1);
+    movie_->pi_Res[0] = 320;
+    movie_->pi_Res[1] = 240;
+    movie_->pi_AspectRatio = 4.0 / 3.0;
+    media_ = FlatMedia(60, 80, 100, 320, 240);
+    object_ = AddVideo(Track(movie_, 0), 0, 441000, media_);
+    object_->ple_Flags |= PLE_SELECTED;
+  }
+  void TearDown() override {
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+    SetVideoEffectHostServices(host_);
+    VideoEngineServiceSlot().Exchange(video_);
+    SetInsertServices(insert_);
+    MediaFrameServiceSlot().Exchange(frames_);
+    FrameConverterServiceSlot().Exchange(converter_);
+    SetArrangementServices(arrangement_);
+    PictureSettingsServiceSlot().Exchange(pictures_);
+    EngineTest::TearDown();
+  }
+
+  static std::string Text(CWnd& page, int id) {
+    CString text;
+    page.GetDlgItemText(id, text);
+    return std::string(text);
+  }
+  // Drags a fader's thumb by dy pixels (negative: upwards).
+  static void Drag(CJX_Fader& fader, int dy) {
+    fader.RecalcGeometry();
+    POINT p = fader.GetThumbRect().CenterPoint();
+    fader.ClientToScreen(&p);
+    JxInputMouseButton(p, VK_LBUTTON, true);
+    JxPumpMessages();
+    p.y += dy;
+    JxInputMouseMove(p);
+    JxPumpMessages();
+    JxInputMouseButton(p, VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+  // Types a text into a control as the user does: focus, select all, type.
+  static void Type(CWnd& page, int id, const std::string& text) {
+    CWnd* edit = page.GetDlgItem(id);
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    JxTypeText(text);
+    JxPumpMessages();
+  }
+  // The brightness table's value for one channel value.
+  static int Bright(int v, int32_t brightness) {
+    const double g = brightness / 32768.0 + 1;
+    return g <= 1 ? static_cast<int>(g * v) : static_cast<int>((g - 1) * 256 + v * (2 - g));
+  }
+
+  VideoEffectHostServices host_;
+  VideoEngineServices video_;
+  InsertServices insert_;
+  MediaFrameServices frames_;
+  FrameConverterServices converter_;
+  ArrangementServices arrangement_;
+  PictureSettingsServices pictures_;
+  ProjektInfo* movie_ = nullptr;
+  ProjektInfo* media_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+};
+
+TEST_F(VideoCleaningDialog, OpeningShowsTheObjectAndStoresItsPositions) {
+  // A stored brightness of 1000 shows as position 51, which is stored again.
+  object_->ple_EffectValues[RFX_BRIGHTNESS] = 1000;
+  SFXSetActive(object_, RFX_BRIGHTNESS);
+  object_->ple_EffectValues[RFX_CONTRAST] = 13106;  // position 70, switched off
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], 654);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  EXPECT_FALSE(SFXIsActive(object_, RFX_CONTRAST)) << "the switch stays as it was";
+  EXPECT_EQ(page.m_Brightness.GetValue(), 51);
+  EXPECT_EQ(page.m_Contrast.GetValue(), 70);
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditBrightness), "51");
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditContrast), "70");
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCBrightnessContrast::kOnBrightness), BST_CHECKED);
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCBrightnessContrast::kOnContrast), BST_UNCHECKED);
+  // Contrast 70 is the preset "Very high".
+  EXPECT_EQ(page.SendDlgItemMessage(CVCBrightnessContrast::kPresetContrast, CB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kObjectName), std::string(object_->ple_Name));
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, TheBrightnessSliderRaisesThePreviewByTheTablesAmount) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  ASSERT_NE(dialog.Preview().Frame(), nullptr);
+  EXPECT_EQ(Pixel(const_cast<BITMAPINFOHEADER*>(dialog.Preview().Frame()), 160, 120), (std::vector<int>{60, 80, 100}));
+
+  Drag(page.m_Brightness, -60);
+  const int position = page.m_Brightness.GetValue();
+  ASSERT_GT(position, 50);
+  const int32_t value = dialog.Values().SliderToEffectValue(position, RFX_BRIGHTNESS);
+  EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], value);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditBrightness), std::to_string(position));
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCBrightnessContrast::kOnBrightness), BST_CHECKED);
+  const BITMAPINFOHEADER* frame = dialog.Preview().Frame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Pixel(const_cast<BITMAPINFOHEADER*>(frame), 160, 120),
+            (std::vector<int>{Bright(60, value), Bright(80, value), Bright(100, value)}));
+  // The preview draws that frame.
+  const QImage shown = JxReadWindowPixels(dialog.Preview().GetSafeHwnd(), true);
+  ASSERT_FALSE(shown.isNull());
+  const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+  EXPECT_EQ(qRed(centre), Bright(100, value));
+  EXPECT_EQ(qBlue(centre), Bright(60, value));
+
+  // Back to the middle: brightness goes off.
+  page.m_Brightness.SetValue(50, false, true);
+  JxPumpMessages();
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], 0);
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, TypedNumbersAndPresetsReachTheObject) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  struct Case {
+    const char* typed;
+    std::string shown;  // the edit box afterwards
+    int slider;
+  };
+  // Each keystroke applies what the box holds: typing 150 applies 1 and 15,
+  // then puts 15 back.
+  const Case cases[] = {{"70", "70", 70}, {"150", "15", 15}, {"7x", "7x", 7}};
+  for (const Case& c : cases) {
+    Type(page, CVCBrightnessContrast::kEditBrightness, c.typed);
+    EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditBrightness), c.shown) << c.typed;
+    EXPECT_EQ(page.m_Brightness.GetValue(), c.slider) << c.typed;
+    EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], dialog.Values().SliderToEffectValue(c.slider, RFX_BRIGHTNESS))
+        << c.typed;
+  }
+  // "Brighter" sets 70 and switches the gamma type off.
+  object_->ple_EffectValues[FX_GAMMA_TYPE] = 34;
+  SFXSetActive(object_, FX_GAMMA_TYPE);
+  page.SendDlgItemMessage(CVCBrightnessContrast::kPresetBrightness, CB_SETCURSEL, 4, 0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(CVCBrightnessContrast::kPresetBrightness, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(page.GetDlgItem(CVCBrightnessContrast::kPresetBrightness)->GetSafeHwnd()));
+  EXPECT_EQ(page.m_Brightness.GetValue(), 70);
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditBrightness), "70");
+  EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], 13106);
+  EXPECT_FALSE(SFXIsActive(object_, FX_GAMMA_TYPE));
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, SwitchesBypassAndTheAutomaticButtons) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  Drag(page.m_Contrast, -40);
+  ASSERT_TRUE(SFXIsActive(object_, RFX_CONTRAST));
+  // The bypass box switches the cleaning off and back on.
+  JxClickClient(dialog.GetDlgItem(CVideoCleaningDlg::kBypass)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  ASSERT_EQ(dialog.IsDlgButtonChecked(CVideoCleaningDlg::kBypass), BST_CHECKED);
+  EXPECT_FALSE(SFXIsActive(object_, RFX_CONTRAST));
+  // A slider move ends it first.
+  Drag(page.m_Brightness, -30);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(CVideoCleaningDlg::kBypass), BST_UNCHECKED);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_CONTRAST));
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  // The contrast switch by a click.
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kOnContrast)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_FALSE(SFXIsActive(object_, RFX_CONTRAST));
+  // Automatic colour, then automatic exposure.
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kAutoColour)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  for (int32_t id : {FX_COLOR_RED_AUTO_EXPOSURE, FX_COLOR_GREEN_AUTO_COLOR, FX_COLOR_BLUE_AUTO_COLOR})
+    EXPECT_TRUE(SFXIsActive(object_, id)) << id;
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kAutoExposure)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_TRUE(SFXIsActive(object_, FX_COLOR_RED_AUTO_EXPOSURE));
+  EXPECT_FALSE(SFXIsActive(object_, FX_COLOR_GREEN_AUTO_COLOR));
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCBrightnessContrast::kAutoColour), BST_UNCHECKED);
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCBrightnessContrast::kAutoExposure), BST_CHECKED);
+  // Reset: every slider to the middle, the automatic functions off.
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kReset)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  EXPECT_FALSE(SFXIsActive(object_, FX_COLOR_RED_AUTO_EXPOSURE));
+  EXPECT_EQ(page.m_Brightness.GetValue(), 50);
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, CancelTakesTheChangesBackAndOkKeepsThem) {
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    Drag(dialog.BrightnessPage().m_Brightness, -60);
+    ASSERT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+    dialog.SendMessage(WM_COMMAND, answer, 0);
+    JxPumpMessages();
+    dialog.DestroyWindow();
+    // Cancel restored the movie from its checkpoint: its objects are new.
+    MinNode* n = Track(movie_, 0)->si_PlayListEntryList.mlh_Head;
+    ASSERT_TRUE(n && n->mln_Succ);
+    object_ = reinterpret_cast<PlayListEntry*>(n);
+    EXPECT_EQ(SFXIsActive(object_, RFX_BRIGHTNESS), answer == IDOK);
+  }
+}
+
+}  // namespace
