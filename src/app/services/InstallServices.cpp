@@ -52,6 +52,7 @@
 #include "app/frame/commands/FilePreview.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/AnalysisServices.h"
+#include "app/services/DiscServices.h"
 #include "app/services/ExportHooks.h"
 #include "app/services/ShellWiring.h"
 #include "app/services/VfxHostServices.h"
@@ -334,6 +335,9 @@ void InstallServices(unsigned providers) {
   if (providers & kMainFrameServices) {
     InstallMainFrameServices();
     InstallExportHostServices();
+    // The disc project's commands, its start and end, its answers to the
+    // shut-down, the copy names, the movie loading and the insert code.
+    InstallDiscServices();
   }
   // The movie's export commands run through the export command table; the
   // document sends its camcorder command as the DV row with module options

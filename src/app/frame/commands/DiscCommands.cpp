@@ -9,6 +9,7 @@
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameFamilies.h"
+#include "core/files/CopyNames.h"
 #include "core/settings/UsageStatistics.h"
 #include "model/records/ViewServices.h"
 
@@ -16,9 +17,12 @@ using namespace framecmds;
 
 namespace {
 
-// The disc maker answers the path of the disc project it holds through the
-// argument (a char buffer of MAX_PATH) when asked with the caption request.
-void RefreshCaption(CMainFrame& frame) { UpdateDiscProjectCaption(&frame, nullptr); }
+// The caption names the disc project the disc maker holds (its file once it
+// has one).
+void RefreshCaption(CMainFrame& frame) {
+  const char* (*path)() = GetCopyNameServices().discProjektPath;
+  UpdateDiscProjectCaption(&frame, path ? path() : nullptr);
+}
 
 void OnNewDiscProject(CMainFrame& frame, UINT id) {
   if (!features::Run(FeatureArea::Disc, id, GetActiveProjekt())) return;
@@ -46,6 +50,8 @@ void OnDeleteDiscProject(CMainFrame&, UINT id) {
 
 void OnMediaType(CMainFrame&, UINT id) {
   SetDiscTypeSetting(DiscTypeOfCommand(id));
+  // The disc maker switches its encoder and tells its library.
+  features::Run(FeatureArea::Disc, id, GetActiveProjekt());
   UpdateMainFrameDiscFillLevel();
   // A mini HD-DVD offers to switch the movie to 16:9.
   if (id == 34613) features::Run(FeatureArea::Settings, id, GetActiveProjekt());
