@@ -55,6 +55,7 @@ int CBex4App::ExitInstance() {
   CRemoteControlConsumerList::DestroyConsumerList();
   // Only the one instance owns the files the temporary list names.
   if (m_firstInstance) CallAppHook("DeleteTempFiles");
+  LogExitStep("ExitDiscMaker");
   CallAppHook("ExitDiscMaker");
   CallAppHook("FreeDiscMakerLibrary");
   if (m_screenDC) {

@@ -53,15 +53,18 @@ FeatureCommandServices& Before() {
   return before;
 }
 
+// The disc project's own commands while there is a disc project (the disc
+// maker has started); everything else goes on to the provider before.
+bool IsOwn(UINT id) { return IsOwnCommand(id) && GetDiscProjekt() != nullptr; }
+
 bool CanRun(UINT id, ProjektInfo* projekt) {
-  if (IsOwnCommand(id)) return GetDiscProjekt() != nullptr;
+  if (IsOwn(id)) return true;
   return Before().canRun[kArea] && Before().canRun[kArea](id, projekt);
 }
 
 bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
-  if (!IsOwnCommand(id)) return Before().run[kArea] && Before().run[kArea](id, projekt, argument);
+  if (!IsOwn(id)) return Before().run[kArea] && Before().run[kArea](id, projekt, argument);
   ProjektInfo* disc = GetDiscProjekt();
-  if (!disc) return false;
   switch (id) {
     case kNewDiscProject: return NewDiscProjekt(false, nullptr, nullptr) != nullptr;
     case kLoadDiscProject:
@@ -86,7 +89,7 @@ bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
 }
 
 bool IsChecked(UINT id, ProjektInfo* projekt) {
-  if (id >= kFirstMediaType && id <= kLastMediaType)
+  if (IsOwn(id) && id >= kFirstMediaType && id <= kLastMediaType)
     return static_cast<uint32_t>(::DiscTypeOfCommand(id)) == GetCurrentDiscTypeCommand();
   return Before().isChecked[kArea] && Before().isChecked[kArea](id, projekt);
 }
@@ -128,9 +131,8 @@ void InstallDiscServices() {
   });
 
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    static bool kept = false;
-    if (!kept && features.run[kArea] != Run) Before() = features;
-    kept = true;
+    // Whatever the area held when these are installed (again) goes on behind them.
+    if (features.run[kArea] != Run) Before() = features;
     features.canRun[kArea] = CanRun;
     features.run[kArea] = Run;
     features.isChecked[kArea] = IsChecked;
