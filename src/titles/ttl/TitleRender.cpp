@@ -286,8 +286,10 @@ bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical,
     SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
     SendMessage(edit, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
   }
+  // A 32-bit section: the drawing works in 32 bits, so no drawing step turns
+  // the whole picture into another depth and back.
   BITMAPINFO info{};
-  info.bmiHeader = JXMakeDibHeader(bitmap.cx, bitmap.cy, 24);
+  info.bmiHeader = JXMakeDibHeader(bitmap.cx, bitmap.cy, 32);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool ok = false;
@@ -295,20 +297,22 @@ bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical,
     HGDIOBJ old = SelectObject(memory, dib);
     ok = SendMessage(edit, EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(&page)) != 0;
     GdiFlush();
+    SelectObject(memory, old);
     if (ok) {
       // The DIB section's rows bottom-up, as its pixels lie in memory.
-      BITMAPINFO read = info;
       TitlePlane plane(bitmap.cx, bitmap.cy, 3);
-      const size_t stride = LpbiStride(bitmap.cx, 24);
-      std::vector<uint8_t> rows(stride * static_cast<size_t>(bitmap.cy));
-      SelectObject(memory, old);
-      ok = GetDIBits(memory, dib, 0, static_cast<UINT>(bitmap.cy), rows.data(), &read, DIB_RGB_COLORS) > 0;
-      for (int y = 0; ok && y < bitmap.cy; ++y)
-        std::memcpy(plane.At(0, y), rows.data() + stride * static_cast<size_t>(bitmap.cy - 1 - y),
-                    static_cast<size_t>(bitmap.cx) * 3);
-      if (ok) *out = std::move(plane);
-    } else {
-      SelectObject(memory, old);
+      const size_t stride = static_cast<size_t>(bitmap.cx) * 4;
+      const auto* rows = static_cast<const uint8_t*>(bits);
+      for (int y = 0; y < bitmap.cy; ++y) {
+        const uint8_t* from = rows + stride * static_cast<size_t>(bitmap.cy - 1 - y);
+        uint8_t* to = plane.At(0, y);
+        for (int x = 0; x < bitmap.cx; ++x, from += 4, to += 3) {
+          to[0] = from[0];
+          to[1] = from[1];
+          to[2] = from[2];
+        }
+      }
+      *out = std::move(plane);
     }
   }
   if (dib) DeleteObject(dib);
