@@ -19,12 +19,35 @@ KINDS = {
     "spin": ("CJX_SpinButtonCtrl", "JXGUISpinButton", None),
     "fader-h": ("CJX_Fader", "JXGUIFaderHorizontal", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
     "fader-v": ("CJX_Fader", "JXGUIFaderVertical", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
+    "rich": ("CJX_RichEditCtrlEx", "JXGUIRichEdit",
+             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL"),
 }
 
 # The colour button: a button face with the chosen colour as a framed
 # swatch at its left.
 TITLE_CONTROLS = """\
 ; Control templates of the title dialogs.  Written by tools/skins/make_title_skins.py.
+
+[general]
+dib0 = jxgui4_0_hfader_track.bmp
+dib1 = jxgui4_0_hfader_thumb.bmp
+dib2 = jxgui4_0_hfader_thumb_default.bmp
+dib3 = jxgui4_0_hfader_thumb_disabled.bmp
+
+; The horizontal position fader of the title editor.
+[JXGUIFaderHorizontal]
+controlClass = CJX_Fader
+backgroundFaderDib = dib0
+thumbFaderDib = dib1
+thumbDefaultFaderDib = dib2
+thumbDisabledFaderDib = dib3
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBDEF | JXF_OPT_THUMBDIS | JXF_OPT_THUMBMARGINS
+flags = JXF_HORIZONTAL | JXF_TRANSPARENT_THUMB
+backgroundDIB.placement = 0, 0, 154, 28
+thumbDIB.placement = 0, 0, 12, 24
+thumbDIBDefault.placement = 0, 0, 12, 24
+thumbDIBDisabled.placement = 0, 0, 12, 24
+thumbMargins = 5, 0, 5, 0
 
 [JXGUIColorButton]
 controlClass = CJX_UniButton
@@ -100,6 +123,48 @@ ADVANCED = [
 ]
 
 
+EDITOR = [
+    ("IDC_TTL_GROUP_PRESETS", "text", (16, 44, 236, 60)),
+    ("IDC_TTL_PRESET_AREA", "text", (16, 64, 236, 500)),
+    ("IDC_RICHEDIT", "rich", (252, 64, 612, 334)),
+    ("IDC_SCROLLBAR_VERTICAL", "fader-v", (618, 64, 646, 334)),
+    ("IDC_SCROLLBAR_HORIZONTAL", "fader-h", (252, 338, 612, 366)),
+    ("IDC_TTL_FONT", "button", (660, 64, 784, 86)),
+    ("IDC_COLOR", "colour", (660, 92, 784, 114)),
+    ("IDC_TTL_LEFT", "radio", (660, 124, 784, 142)),
+    ("IDC_TTL_CENTER_ALIGN", "radio", (660, 146, 784, 164)),
+    ("IDC_TTL_RIGHT", "radio", (660, 168, 784, 186)),
+    ("IDC_TTL_CENTER", "button", (660, 196, 784, 218)),
+    ("IDC_TTL_FILE_INFO", "button", (660, 224, 784, 246)),
+    ("IDC_TTL_PREVIEW", "button", (660, 252, 784, 274)),
+    ("IDC_TTL_GROUP_EFFECTS", "text", (252, 378, 460, 394)),
+    ("IDC_TTL_SHADOW", "check", (252, 398, 340, 418)),
+    ("IDC_TTL_BORDER", "check", (348, 398, 436, 418)),
+    ("IDC_TTL_3D", "check", (444, 398, 510, 418)),
+    ("IDC_TTL_ADVANCED", "button", (520, 396, 640, 418)),
+    ("IDC_TTL_GROUP_TEXT", "text", (252, 426, 460, 442)),
+    ("IDC_TTL_MOVE_NONE", "radio", (252, 446, 330, 464)),
+    ("IDC_TTL_MOVE_BU", "radio", (338, 446, 358, 464)),
+    ("IDC_TTL_MOVE_BU_TEXT", "text", (360, 448, 392, 464)),
+    ("IDC_TTL_MOVE_TD", "radio", (400, 446, 420, 464)),
+    ("IDC_TTL_MOVE_TD_TEXT", "text", (422, 448, 454, 464)),
+    ("IDC_TTL_MOVE_RL", "radio", (462, 446, 482, 464)),
+    ("IDC_TTL_MOVE_RL_TEXT", "text", (484, 448, 516, 464)),
+    ("IDC_TTL_MOVE_LR", "radio", (524, 446, 544, 464)),
+    ("IDC_TTL_MOVE_LR_TEXT", "text", (546, 448, 578, 464)),
+    ("IDC_TTL_LENGTH_TEXT", "text", (252, 478, 380, 494)),
+    ("IDC_LENGTH", "edit", (384, 474, 480, 496)),
+    ("IDC_LENGTHSPIN", "spin", (480, 474, 496, 496)),
+    ("IDC_TTL_SIZE_POSITION", "button", (520, 474, 700, 496)),
+    ("IDC_TTL_PREVIOUS", "button", (16, 520, 96, 542)),
+    ("IDC_TTL_NEXT", "button", (104, 520, 184, 542)),
+    ("IDC_TTL_SAVE_TEMPLATE", "button", (196, 520, 330, 542)),
+    ("IDC_TTL_DELETE", "button", (338, 520, 440, 542)),
+    ("IDOK", "button", (520, 520, 600, 542)),
+    ("IDC_APPLY_TO_ALL", "button", (606, 520, 700, 542)),
+    ("IDCANCEL", "button", (706, 520, 786, 542)),
+]
+
 def write_file(name, text):
     path = os.path.join(OUT, name)
     with open(path, "w", newline="\n") as f:
@@ -110,6 +175,7 @@ def main():
     write_file("jxgui4_0_title_controls.ini", TITLE_CONTROLS)
     write_file("CVideoTitleAdvancedDlg.ini",
                dialog("CVideoTitleAdvancedDlg", "Advanced settings", (456, 284), ADVANCED, "advanced title dialog"))
+    write_file("CVideoTitle.ini", dialog("CVideoTitle", "Title Editor", (800, 560), EDITOR, "title editor"))
     return 0
 
 

@@ -96,6 +96,7 @@
 #include "platform/mfc/MdiChildWnd.h"
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/cache/FrameCacheServices.h"
+#include "titles/dialogs/TitleArrangement.h"
 #include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
@@ -310,6 +311,12 @@ void InstallServices(unsigned providers) {
   if (providers & kVideoEngineServices) {
     InstallVideoEngineServices();
     InstallTitleServices();  // the title pictures the engine asks for
+    // The title editor for new titles and the title commands.
+    InstallTitleDialogServices();
+    FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+      s.canRun[static_cast<int32_t>(FeatureArea::Titles)] = CanRunTitleCommand;
+      s.run[static_cast<int32_t>(FeatureArea::Titles)] = RunTitleCommand;
+    });
   }
   if (providers & kVideoEffectServices) {
     InstallVideoEffectServices();

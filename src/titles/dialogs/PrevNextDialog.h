@@ -79,7 +79,11 @@ class CBasePrevNextDialog : public T {
 
   BOOL OnInitDialog() override {
     const BOOL result = T::OnInitDialog();
-    if (m_bUseUndo && m_pMovie) m_pUndo = OpenUndoCheckpoint(m_pMovie);
+    if (m_bUseUndo && m_pMovie) {
+      // A movie without a step yet gets one, so that Cancel has a state to go back to.
+      if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
+      m_pUndo = OpenUndoCheckpoint(m_pMovie);
+    }
     EnableNavigation();
     return result;
   }

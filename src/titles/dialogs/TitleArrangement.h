@@ -1,0 +1,43 @@
+// Titles in a movie: a title inserted from a template or as the default
+// title, the title editor run on a title object and the tidying after it
+// (an emptied or cancelled new title goes), and the subtitle of a picture
+// for movie websites. The document commands, the arranger and the effect
+// editors call these.
+#pragma once
+
+#include <cstdint>
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+// The title inserted from the title folder's template of that name (its
+// first ".tfx" when missing) at the position on the track (-1: the track the
+// arrangement puts the file on); with checkPlace an object already at the
+// position refuses with a message. The new title passes the editor; null
+// when it was cancelled or nothing was made.
+PlayListEntry* InsertTitleFromTemplate(ProjektInfo* movie, int32_t position, const char* name, bool checkPlace,
+                                       int32_t track);
+PlayListEntry* InsertDefaultTitle(ProjektInfo* movie, int32_t position);
+// The editor on the object when it is a title, else on the title under it,
+// else a new default title at its start.
+void EditOrCreateTitle(PlayListEntry* object, ProjektInfo* movie);
+// Runs the editor; the object may become another one by navigation. True
+// when it ended with OK.
+bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie);
+// After an edit: the title kept (the one being edited unless keepObject),
+// removed when it was emptied; the object becomes null then.
+void FinishTitleEdit(PlayListEntry** object, ProjektInfo* movie, bool keepObject);
+PlayListEntry* FindEditedTitle(ProjektInfo* movie, PlayListEntry* object);
+void ClearTitleEditMarks(ProjektInfo* movie);
+// The subtitle of the selected current picture; 0 when the movie is not
+// shown, else the result of the last step.
+intptr_t CreateWebSubtitle(ProjektInfo* movie);
+
+// The commands of the titles (33289, 34742, 33436).
+bool CanRunTitleCommand(unsigned int id, ProjektInfo* movie);
+bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t argument);
+
+// What the title dialogs lend the layers below: the editor for a newly
+// added title and the editor's end from a preview (the commands go into the
+// document's feature table from the application's wiring).
+void InstallTitleDialogServices();

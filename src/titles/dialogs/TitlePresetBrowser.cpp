@@ -1,0 +1,316 @@
+#include "titles/dialogs/TitlePresetBrowser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/User.h"
+#include "project/riff/RiffFile.h"
+#include "titles/ttl/TitleFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace title_presets_impl {
+
+constexpr const char* kNoCategory = "...";
+
+// The entries of a folder in a fixed order (by name), so that every run
+// lists the same.
+std::vector<fs::directory_entry> EntriesOf(const std::string& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  return entries;
+}
+
+std::string TrimLeft(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
+
+// A translated name loses its first dash that a blank follows, with the blank.
+std::string WithoutDashBlank(std::string text) {
+  const size_t at = text.find("- ");
+  if (at != std::string::npos) text.erase(at, 2);
+  return text;
+}
+
+std::string PictureOf(const fs::path& templ) {
+  const fs::path icons = templ.parent_path() / "Icons";
+  std::error_code error;
+  fs::path own = icons / templ.filename();
+  own.replace_extension("jpg");
+  if (fs::is_regular_file(own, error)) return own.string();
+  const fs::path fallback = icons / "_default_.jpg";
+  if (fs::is_regular_file(fallback, error)) return fallback.string();
+  return std::string();
+}
+
+void ScanFolder(const std::string& folder, std::vector<TitleTemplateGroup>* groups) {
+  int group = -1;
+  for (const fs::directory_entry& entry : EntriesOf(folder)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code error;
+    if (entry.is_directory(error)) {
+      if (name != "." && name != "..") ScanFolder(folder + name + "/", groups);
+      continue;
+    }
+    const std::string path = folder + name;
+    if (GetTitlePresetFileKind(path.c_str()) != 2) continue;
+    if (group < 0) {
+      TitleTemplateGroup made;
+      made.text = ReadPresetInfoText(path.c_str(), false, true);
+      if (made.text.empty()) made.text = kNoCategory;
+      groups->push_back(made);
+      group = static_cast<int>(groups->size()) - 1;
+    }
+    TitleTemplateItem item;
+    item.path = path;
+    item.picture = PictureOf(entry.path());
+    std::string subject;
+    ReadRiffInfoText(subject, path.c_str(), RiffId("ISBJ"), 0);
+    if (subject.empty()) {
+      item.text = name;
+    } else {
+      const size_t colon = subject.find(':');
+      if (colon != std::string::npos && colon > 0) {
+        if ((*groups)[group].text == kNoCategory) (*groups)[group].text = subject.substr(0, colon);
+        subject = TrimLeft(subject.substr(colon + 1));
+      }
+      item.text = subject;
+      const std::string translated = ReadPresetInfoText(path.c_str(), false, false);
+      if (!translated.empty()) item.text = WithoutDashBlank(translated);
+    }
+    (*groups)[group].items.push_back(item);
+  }
+  if (group >= 0) {
+    auto& items = (*groups)[group].items;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TitleTemplateItem& a, const TitleTemplateItem& b) { return a.text < b.text; });
+  }
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace title_presets_impl
+
+using namespace title_presets_impl;
+
+std::vector<TitleTemplateGroup> ScanTitleTemplates(const std::string& folder) {
+  std::vector<TitleTemplateGroup> groups;
+  if (folder.empty()) return groups;
+  ScanFolder(folder.back() == '/' ? folder : folder + "/", &groups);
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const TitleTemplateGroup& a, const TitleTemplateGroup& b) { return a.text < b.text; });
+  return groups;
+}
+
+std::string FindFileInFolderTree(const std::string& folder, const std::string& name) {
+  if (folder.empty() || name.empty()) return std::string();
+  std::error_code error;
+  const fs::path direct = fs::path(folder) / name;
+  if (fs::is_regular_file(direct, error)) return direct.string();
+  for (const fs::directory_entry& entry : EntriesOf(folder)) {
+    const std::string child = entry.path().filename().string();
+    if (child.empty() || child[0] == '.' || !entry.is_directory(error)) continue;
+    const std::string found = FindFileInFolderTree(entry.path().string(), name);
+    if (!found.empty()) return found;
+  }
+  return std::string();
+}
+
+TitlePresetBrowser::TitlePresetBrowser() = default;
+
+TitlePresetBrowser::~TitlePresetBrowser() { Destroy(); }
+
+bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
+  if (!editor || m_pControl) return m_pControl != nullptr;
+  HJXTLCMODULE library = JXTLCLoadLibrary("JXTLC.dll");
+  auto create = library ? reinterpret_cast<PFN_CreateJXTreeListCtrl>(JXTLCGetProcAddress(library, "CreateJXTreeListCtrl"))
+                        : nullptr;
+  auto destroy = library ? reinterpret_cast<PFN_DestroyJXTreeListCtrl>(
+                               JXTLCGetProcAddress(library, "DestroyJXTreeListCtrl"))
+                         : nullptr;
+  const int rect[4] = {0, 0, 500, 500};
+  CJXTreeListBase* control = create && destroy ? create(editor->GetSafeHwnd(), rect, 0, 0) : nullptr;
+  if (!control) {
+    if (library) JXTLCFreeLibrary(library);
+    return false;
+  }
+  m_pControl = control;
+  m_hLibrary = library;
+  m_pDestroy = reinterpret_cast<void*>(destroy);
+  auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(control);
+  if (!v) return true;
+  v->SetStyle(0x811144 | JXTLS_VARIABLEHEIGHT | JXTLS_VSCROLL);
+  v->SetNotifyWindow(kNotifyMessage, editor->GetSafeHwnd());
+  v->SetBkColor(0x3A302A);
+  if (CWnd* area = editor->GetDlgItem(areaId)) {
+    RECT r{};
+    ::GetWindowRect(area->GetSafeHwnd(), &r);
+    ::ScreenToClient(editor->GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
+    ::ScreenToClient(editor->GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
+    if (r.right > r.left && r.bottom > r.top) {
+      ::MoveWindow(control->GetSafeHwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+      const RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
+      v->SetPartRect(JXTLP_WHOLE, &whole);
+      const RECT list{0, 0, whole.right - m_Metrics.faderWidth, whole.bottom};
+      v->SetPartRect(JXTLP_LISTAREA, &list);
+      const RECT up{list.right, 0, whole.right, m_Metrics.faderTop};
+      v->SetPartRect(JXTLP_BUTTONUP, &up);
+      const RECT down{list.right, whole.bottom - m_Metrics.faderBottom, whole.right, whole.bottom};
+      v->SetPartRect(JXTLP_BUTTONDOWN, &down);
+      const RECT track{list.right, up.bottom, whole.right, down.top};
+      v->SetPartRect(JXTLP_VSCROLL, &track);
+    }
+  }
+  ::ShowWindow(control->GetSafeHwnd(), SW_SHOW);
+  return true;
+}
+
+void TitlePresetBrowser::Destroy() {
+  if (m_pControl) {
+    if (auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl)) v->DeleteAllItems();
+    if (m_pDestroy) reinterpret_cast<PFN_DestroyJXTreeListCtrl>(m_pDestroy)(m_pControl);
+  }
+  m_pControl = nullptr;
+  m_pDestroy = nullptr;
+  if (m_hLibrary) JXTLCFreeLibrary(static_cast<HJXTLCMODULE>(m_hLibrary));
+  m_hLibrary = nullptr;
+  m_Rows.clear();
+}
+
+void TitlePresetBrowser::Rebuild(const std::string& folder, const std::string& selectedPath) {
+  m_Groups = ScanTitleTemplates(folder);
+  m_Rows.clear();
+  auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl);
+  if (!v) return;
+  v->DeleteAllItems();
+  HJXTLITEM selected = 0;
+  for (size_t g = 0; g < m_Groups.size(); ++g) {
+    m_Rows.push_back({static_cast<int>(g), -1});
+    const HJXTLITEM group = v->InsertItem(m_Groups[g].text.c_str(), static_cast<LPARAM>(m_Rows.size()), JXTLI_ROOT,
+                                          JXTLI_LAST);
+    for (size_t i = 0; i < m_Groups[g].items.size(); ++i) {
+      m_Rows.push_back({static_cast<int>(g), static_cast<int>(i)});
+      const HJXTLITEM item = v->InsertItem(m_Groups[g].items[i].text.c_str(), static_cast<LPARAM>(m_Rows.size()),
+                                           group, JXTLI_LAST);
+      if (!selectedPath.empty() && SamePath(m_Groups[g].items[i].path, selectedPath)) selected = item;
+    }
+  }
+  if (selected) {
+    v->Expand(v->GetParentItem(selected), 2, FALSE);
+    v->SelectItem(selected);
+    v->EnsureVisible(selected);
+  }
+}
+
+HJXTLITEM TitlePresetBrowser::ItemOfPath(const std::string& path) const {
+  auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl);
+  if (!v) return 0;
+  for (HJXTLITEM group = v->GetChildItem(JXTLI_ROOT); group; group = v->GetNextSiblingItem(group))
+    for (HJXTLITEM item = v->GetChildItem(group); item; item = v->GetNextSiblingItem(item)) {
+      const auto row = static_cast<size_t>(v->GetItemData(item));
+      if (row >= 1 && row <= m_Rows.size() && m_Rows[row - 1].second >= 0 &&
+          SamePath(m_Groups[m_Rows[row - 1].first].items[m_Rows[row - 1].second].path, path))
+        return item;
+    }
+  return 0;
+}
+
+bool TitlePresetBrowser::Click(HJXTLITEM item, std::string* path) {
+  auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl);
+  if (!v || !item) return false;
+  const auto row = static_cast<size_t>(v->GetItemData(item));
+  if (row < 1 || row > m_Rows.size()) return false;
+  const auto [group, index] = m_Rows[row - 1];
+  if (index < 0) {
+    v->Expand(item, 3, FALSE);
+    if (path) path->clear();
+    return true;
+  }
+  v->SelectItem(item);
+  if (path) *path = m_Groups[group].items[index].path;
+  return true;
+}
+
+LRESULT TitlePresetBrowser::Notify(WPARAM code, LPARAM data) {
+  auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl);
+  if (!v) return 0;
+  if (code == JXTLCN_MEASUREITEM) {
+    auto* m = reinterpret_cast<JXTLMeasureRecord*>(data);
+    const auto row = static_cast<size_t>(v->GetItemData(m->item));
+    const bool group = row >= 1 && row <= m_Rows.size() && m_Rows[row - 1].second < 0;
+    m->height = group ? m_Metrics.groupHeight : m_Metrics.titleHeight;
+    return 0;
+  }
+  if (code == JXTLCN_DRAWITEM) {
+    DrawRow(reinterpret_cast<const void*>(data));
+    return 0;
+  }
+  return 0;
+}
+
+void TitlePresetBrowser::DrawRow(const void* record) {
+  const auto* d = static_cast<const JXTLDrawRecord*>(record);
+  auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl);
+  if (!d || !d->hdc || !v) return;
+  const auto row = static_cast<size_t>(v->GetItemData(d->item));
+  if (row < 1 || row > m_Rows.size()) return;
+  const auto [group, index] = m_Rows[row - 1];
+  RECT r = d->rc;
+  r.left += 6;
+  r.top += 4;
+  LOGFONT lf{};
+  lf.lfHeight = 14;
+  lf.lfWeight = 700;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(d->hdc, font);
+  SetBkMode(d->hdc, TRANSPARENT);
+  if (index < 0) {
+    HBRUSH bar = CreateSolidBrush((v->GetItemState(d->item) & JXTLIS_EXPANDED) ? 0x6A5A50 : 0x4E423A);
+    const RECT fill{r.left, r.top, d->rc.right - 2, r.top + m_Metrics.groupHeight - 4};
+    FillRect(d->hdc, &fill, bar);
+    DeleteObject(bar);
+    RECT text = fill;
+    text.left += 35;
+    text.right -= 15;
+    ::SetTextColor(d->hdc, m_Metrics.groupText);
+    const std::string& name = m_Groups[group].text;
+    DrawText(d->hdc, name.c_str(), static_cast<int>(name.size()), &text,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP);
+  } else {
+    if (d->flags & JXTLDF_SELECTED) {
+      HBRUSH fill = CreateSolidBrush(m_Metrics.selectedFill);
+      const RECT area{r.left, r.top, d->rc.right - 2, d->rc.bottom};
+      FillRect(d->hdc, &area, fill);
+      DeleteObject(fill);
+    }
+    // The picture's place, a frame where the item's picture stands.
+    const int iconWidth = m_Metrics.iconSize.cx - m_Metrics.iconMargins.left - m_Metrics.iconMargins.right;
+    const int iconHeight = m_Metrics.iconSize.cy - m_Metrics.iconMargins.top - m_Metrics.iconMargins.bottom;
+    const RECT icon{r.left + 5, r.top + 2, r.left + 5 + iconWidth, r.top + 2 + iconHeight};
+    HBRUSH frame = CreateSolidBrush(m_Metrics.titleText);
+    FrameRect(d->hdc, &icon, frame);
+    DeleteObject(frame);
+    RECT text{icon.right + 5, r.top, d->rc.right - 10, d->rc.bottom};
+    ::SetTextColor(d->hdc, m_Metrics.titleText);
+    const std::string& name = m_Groups[group].items[index].text;
+    DrawText(d->hdc, name.c_str(), static_cast<int>(name.size()), &text,
+             DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP);
+  }
+  SelectObject(d->hdc, old);
+  DeleteObject(font);
+}

@@ -1,0 +1,85 @@
+// The title editor's browser of title templates: one group per template
+// folder of the title folder (and its subfolders) and one item per template
+// file (".tfx", ".cfx"), named by the file's subject, its folder's
+// "translation.ini" or its file name, with the picture of its "Icons"
+// folder. It lives in the tree list of the editor's "Presets" area, whose
+// rows the editor draws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/jxtlc/JXTreeList.h"
+#include "platform/win/WinTypes.h"
+
+class CWnd;
+
+struct TitleTemplateItem {
+  std::string text;
+  std::string path;
+  std::string picture;  // the "Icons" picture, empty for none
+};
+struct TitleTemplateGroup {
+  std::string text;
+  std::vector<TitleTemplateItem> items;
+};
+
+// The groups of the folder tree (the folder with a trailing "/"), each
+// group's items and the groups sorted by text; a folder without templates
+// gives no group.
+std::vector<TitleTemplateGroup> ScanTitleTemplates(const std::string& folder);
+// The first file of that name in the folder or below it (depth first), or
+// an empty string.
+std::string FindFileInFolderTree(const std::string& folder, const std::string& name);
+
+// Row metrics of the browser (the skin's "initialization" keys).
+struct TitlePresetMetrics {
+  int groupHeight = 26;
+  int titleHeight = 44;
+  int faderWidth = 17;
+  COLORREF groupText = 0xF6F6F6;
+  COLORREF titleText = 0x81746C;
+  COLORREF selectedFill = 0x92D6FF;
+  RECT iconMargins{8, 2, 8, 2};
+  SIZE iconSize{48, 36};
+  int faderTop = 25;
+  int faderBottom = 28;
+};
+
+class TitlePresetBrowser {
+ public:
+  static constexpr UINT kNotifyMessage = 1798;
+  TitlePresetBrowser();
+  ~TitlePresetBrowser();
+  TitlePresetBrowser(const TitlePresetBrowser&) = delete;
+  TitlePresetBrowser& operator=(const TitlePresetBrowser&) = delete;
+
+  // Makes the control in the editor over the area of its hidden static;
+  // false when the library or control is missing.
+  bool Create(CWnd* editor, int areaId);
+  // Fills the tree from the title folder; the item of the path is selected.
+  void Rebuild(const std::string& folder, const std::string& selectedPath);
+  void Destroy();
+
+  // What a click on a row means: a group toggled (0), a template chosen (its
+  // path), nothing (empty, false).
+  bool Click(HJXTLITEM item, std::string* path);
+  // The editor's answers to the control's notifications (height, drawing).
+  LRESULT Notify(WPARAM code, LPARAM data);
+
+  CJXTreeListBase* Control() const { return m_pControl; }
+  const std::vector<TitleTemplateGroup>& Groups() const { return m_Groups; }
+  HJXTLITEM ItemOfPath(const std::string& path) const;
+  const TitlePresetMetrics& Metrics() const { return m_Metrics; }
+
+ private:
+  void DrawRow(const void* record);
+  CJXTreeListBase* m_pControl = nullptr;
+  void* m_hLibrary = nullptr;
+  void* m_pDestroy = nullptr;
+  std::vector<TitleTemplateGroup> m_Groups;
+  // Item data: the index of group and item (item -1 for a group row).
+  std::vector<std::pair<int, int>> m_Rows;
+  TitlePresetMetrics m_Metrics;
+};

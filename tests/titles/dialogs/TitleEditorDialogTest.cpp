@@ -1,0 +1,188 @@
+// The title editor as a person uses it, opened on a title of a generated
+// movie: the editing background following the text colour, the length as a
+// time code and as seconds, the navigation buttons, a length of 0, and
+// Cancel giving back the movie as it was saved before.
+#include "titles/dialogs/TitleEditorDialog.h"
+
+#include <filesystem>
+
+#include "TitleDialogFixture.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/controls/button/ChooseColorDialog.h"
+#include "model/records/Undo.h"
+#include "platform/ui/UpDownControl.h"
+#include "project/load/ProjectFiles.h"
+#include "titles/dialogs/TitleArrangement.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TitleEditorDialogTest : public TitleDialogTest {
+ protected:
+  void SetUp() override {
+    TitleDialogTest::SetUp();
+    std::memcpy(savedFolder_, ProgramSettings.TitleDirectory, sizeof savedFolder_);
+    const fs::path folder = jxtest::HomeDir() / "Titles";
+    fs::create_directories(folder);
+    std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/", folder.c_str());
+    movie_ = NewMovie(2);
+    movie_->pi_Periods = kRate;
+    title_ = NewTitle(movie_, 0, 5 * kRate);
+    SetText(title_, "Hello");
+  }
+  void TearDown() override {
+    SetTitleEditorOpenedHook(nullptr);
+    SetChooseColorHandler(nullptr);
+    std::memcpy(ProgramSettings.TitleDirectory, savedFolder_, sizeof savedFolder_);
+    TitleDialogTest::TearDown();
+  }
+  // Runs the editor on the title; `act` drives it and must close it.
+  bool Edit(const std::function<void(CVideoTitle&)>& act) {
+    SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+      EXPECT_TRUE(editor.m_bSetUp);
+      act(editor);
+    });
+    PlayListEntry* object = title_;
+    const bool ok = OpenTitleEditor(&object, movie_);
+    SetTitleEditorOpenedHook(nullptr);
+    title_ = object;
+    return ok;
+  }
+  // Digits of a time code typed into the length edit (they shift in from the right).
+  static void TypeTimeCode(CVideoTitle* editor, const char* digits) {
+    ::SetFocus(::GetDlgItem(editor->GetSafeHwnd(), CVideoTitle::kLengthId));
+    JxPumpMessages();
+    JxTypeText(digits);
+    JxPumpMessages();
+  }
+  static constexpr int32_t kRate = 48000;
+  ProjektInfo* movie_ = nullptr;
+  PlayListEntry* title_ = nullptr;
+  char savedFolder_[sizeof ProgramSettings.TitleDirectory] = {};
+};
+
+TEST(TitleColourRule, TheBackgroundFollowsATextThatWouldVanish) {
+  struct Case {
+    int mean;
+    uint32_t background;
+    int switched;
+  };
+  const Case cases[] = {{20, kTitleBlackBackground, 1}, {21, kTitleBlackBackground, 0},
+                        {235, kTitleWhiteBackground, 2}, {234, kTitleWhiteBackground, 0},
+                        {0, kTitleWhiteBackground, 0},    {255, kTitleBlackBackground, 0}};
+  for (const Case& c : cases) {
+    // The mean of three different channels.
+    const COLORREF colour = RGB(c.mean - (c.mean > 0), c.mean, c.mean + (c.mean > 0 && c.mean < 255));
+    EXPECT_EQ(TitleBackgroundForTextColour(colour, c.background), c.switched) << c.mean;
+  }
+  EXPECT_EQ(MakeTitleDisplayName("\n  \t\n  A very long first line of a title text here\nnext"),
+            "A very long first line of a ti");
+  EXPECT_EQ(TitleLengthSeconds(48001, 48000), 2);
+  EXPECT_EQ(TitleLengthSeconds(48000, 48000), 1);
+}
+
+TEST_F(TitleEditorDialogTest, ADarkColourOnBlackTurnsTheBackgroundWhite) {
+  title_->ple_VideoMixFlags |= kTitleBlackBackground;
+  struct Case {
+    COLORREF colour;
+    uint32_t background;
+  };
+  for (const Case& c : {Case{RGB(21, 21, 21), kTitleBlackBackground}, Case{RGB(20, 20, 20), kTitleWhiteBackground}}) {
+    SetChooseColorHandler([&](JXChooseColorRequest& r) {
+      r.rgbResult = c.colour;
+      return true;
+    });
+    EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+      Click(&editor, CVideoTitle::kColorId);
+      Click(&editor, IDOK);
+    }));
+    EXPECT_EQ(title_->ple_VideoMixFlags & (kTitleBlackBackground | kTitleWhiteBackground), c.background);
+  }
+}
+
+TEST_F(TitleEditorDialogTest, TheLengthIsATimeCodeAndWholeSecondsOnTheSpin) {
+  int spinSeconds = 0;
+  int64_t afterSpin = 0;
+  std::string name;
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+    EXPECT_EQ(editor.m_Length.ParseValue(), 5 * kRate);
+    EXPECT_EQ(editor.SendDlgItemMessage(CVideoTitle::kLengthSpinId, UDM_GETPOS32, 0, 0), 5);
+    // A typed time code: its whole seconds on the spin.
+    TypeTimeCode(&editor, "00000712");
+    spinSeconds = static_cast<int>(editor.SendDlgItemMessage(CVideoTitle::kLengthSpinId, UDM_GETPOS32, 0, 0));
+    // The spin's upper half: seconds times the rate in the edit.
+    HWND spin = ::GetDlgItem(editor.GetSafeHwnd(), CVideoTitle::kLengthSpinId);
+    RECT r{};
+    ::GetWindowRect(spin, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, r.top + 2});
+    JxPumpMessages();
+    afterSpin = editor.m_Length.ParseValue();
+    Click(&editor, IDOK);
+  }));
+  EXPECT_EQ(spinSeconds, 7);
+  EXPECT_EQ(afterSpin, 8 * kRate);
+  EXPECT_EQ(title_->ple_EndZeit - title_->ple_StartZeit, 8 * kRate);
+  EXPECT_STREQ(title_->ple_Name, "Hello");
+}
+
+TEST_F(TitleEditorDialogTest, TheNavigationButtonsFollowTheTitlesOfTheTrack) {
+  PlayListEntry* second = NewTitle(movie_, 6 * kRate, 8 * kRate);
+  SetText(second, "World");
+  bool previous = true, next = false, previousAfter = false, nextAfter = true;
+  std::string shown;
+  Edit([&](CVideoTitle& editor) {
+    previous = Enabled(&editor, kPrevNextPreviousId);
+    next = Enabled(&editor, kPrevNextNextId);
+    Click(&editor, kPrevNextNextId);
+    previousAfter = Enabled(&editor, kPrevNextPreviousId);
+    nextAfter = Enabled(&editor, kPrevNextNextId);
+    shown = editor.PlainText();
+    Click(&editor, IDOK);
+  });
+  EXPECT_FALSE(previous);
+  EXPECT_TRUE(next);
+  EXPECT_TRUE(previousAfter);
+  EXPECT_FALSE(nextAfter);
+  EXPECT_EQ(shown, "World");
+}
+
+TEST_F(TitleEditorDialogTest, ALengthOfZeroDeletesTheTitleInsideTheUndoCheckpoint) {
+  title_->ple_EndZeit = kRate;  // within its source, as undo restores it
+  CreateUndoProjekt(movie_);
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+    TypeTimeCode(&editor, "00000000");
+    Click(&editor, IDOK);
+  }));
+  EXPECT_EQ(Track(movie_, 0)->si_PlayListEntries, 0);
+  // The deletion is one step: one undo brings the title back.
+  UndoProjekt(movie_);
+  ASSERT_EQ(Track(movie_, 0)->si_PlayListEntries, 1);
+  EXPECT_EQ(FirstObject(Track(movie_, 0))->ple_EndZeit, kRate);
+}
+
+TEST_F(TitleEditorDialogTest, CancelGivesBackTheMovieAsItWasSaved) {
+  // A title within its source, as undo restores it.
+  movie_ = NewMovie(2);
+  movie_->pi_Periods = kRate;
+  title_ = NewTitle(movie_, 0, kRate);
+  SetText(title_, "Hello");
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", jxtest::HomeDir().c_str());
+  std::snprintf(movie_->pi_FileName, sizeof movie_->pi_FileName, "Round.LRF");
+  CreateUndoProjekt(movie_);
+  ASSERT_TRUE(SaveVirtualProject(movie_, kSaveMovieProjectReferences));
+  const std::vector<uint8_t> before = jxtest::ReadFileBytes(jxtest::HomeDir() / "Round.LRF");
+  EXPECT_FALSE(Edit([&](CVideoTitle& editor) {
+    TypeInto(&editor, CVideoTitle::kRichEditId, "Changed");
+    Click(&editor, CVideoTitle::kShadowId);
+    Click(&editor, CVideoTitle::kMoveRightToLeftId);
+    TypeTimeCode(&editor, "00000200");
+    Click(&editor, IDCANCEL);
+  }));
+  ASSERT_TRUE(SaveVirtualProject(movie_, kSaveMovieProjectReferences));
+  const std::vector<uint8_t> after = jxtest::ReadFileBytes(jxtest::HomeDir() / "Round.LRF");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+}
+
+}  // namespace
