@@ -1,0 +1,151 @@
+// Titles put into a movie: from a template (the title folder's first one
+// when the name is missing), through the editor once, gone again with the
+// movie's change count as before when the editor is cancelled, refused on
+// an occupied place, and the web subtitle of a picture with its length.
+#include "titles/dialogs/TitleArrangement.h"
+
+#include <filesystem>
+
+#include "TitleDialogFixture.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/ShellServices.h"
+#include "titles/dialogs/TitleEditorDialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TitleArrangementTest : public TitleDialogTest {
+ protected:
+  void SetUp() override {
+    TitleDialogTest::SetUp();
+    std::memcpy(savedFolder_, ProgramSettings.TitleDirectory, sizeof savedFolder_);
+    folder_ = jxtest::HomeDir() / "Titles";
+    fs::create_directories(folder_);
+    std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/", folder_.c_str());
+    jxtest::WriteFileText(folder_ / "b.tfx", "template");
+    jxtest::WriteFileText(folder_ / "a.tfx", "template");
+    jxtest::WriteFileText(folder_ / "font example.tfx", "template");
+    movie_ = NewMovie(3);
+    movie_->pi_Periods = kRate;
+    self_ = this;
+    savedInsert_ = GetInsertServices();
+    InsertServices insert = savedInsert_;
+    // The project files' part: a template becomes a new title read from it.
+    insert.applyTitleTemplateToObject = [](PlayListEntry*, const char*) { return 2; };
+    insert.readObjectFileIntoProjekt = [](const char* path, ProjektInfo* movie, SampleInfo* track, int32_t position,
+                                          int32_t) -> PlayListEntry* {
+      self_->read_.push_back(fs::path(path).filename().string());
+      PlayListEntry* title = self_->AddVideo(track, position, position + 5 * kRate, nullptr, VMF_STAMP, SF_TITLE);
+      CreateTitleRecord(title);
+      SetText(title, "Template");
+      title->ple_TitleScrollFlags = self_->motion_;
+      GetTitleRecord(title)->tr_MotionStepX = self_->step_;
+      (void)movie;
+      return title;
+    };
+    SetInsertServices(insert);
+    savedShell_ = ShellServiceSlot().Get();
+  }
+  void TearDown() override {
+    SetTitleEditorOpenedHook(nullptr);
+    SetInsertServices(savedInsert_);
+    ShellServiceSlot().Update([this](ShellServices& s) { s = savedShell_; });
+    movie_->pi_BexView = nullptr;
+    std::memcpy(ProgramSettings.TitleDirectory, savedFolder_, sizeof savedFolder_);
+    TitleDialogTest::TearDown();
+  }
+  // The editor answers with the button each time it opens.
+  void AnswerEditor(int button) {
+    SetTitleEditorOpenedHook([this, button](CVideoTitle& editor) {
+      ++edits_;
+      Click(&editor, button);
+    });
+  }
+  static constexpr int32_t kRate = 48000;
+  static TitleArrangementTest* self_;
+  ProjektInfo* movie_ = nullptr;
+  std::vector<std::string> read_;
+  int edits_ = 0;
+  uint8_t motion_ = 0;
+  int32_t step_ = 0;
+  fs::path folder_;
+  InsertServices savedInsert_;
+  ShellServices savedShell_;
+  char savedFolder_[sizeof ProgramSettings.TitleDirectory] = {};
+};
+TitleArrangementTest* TitleArrangementTest::self_ = nullptr;
+
+TEST_F(TitleArrangementTest, AMissingTemplateGivesTheFoldersFirstAndTheTitlePassesTheEditorOnce) {
+  AnswerEditor(IDOK);
+  PlayListEntry* title = InsertTitleFromTemplate(movie_, kRate, "missing.tfx", true, 1);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(read_, std::vector<std::string>{"a.tfx"});
+  EXPECT_EQ(edits_, 1);
+  EXPECT_EQ(Track(movie_, 1)->si_PlayListEntries, 1);
+  EXPECT_TRUE(GetTitleRecord(title)->tr_Flags & kTitleUserText);
+  EXPECT_FALSE(GetTitleRecord(title)->tr_Flags & (kTitleInEditor | kTitleEmpty));
+  EXPECT_STREQ(title->ple_Name, "Template");
+}
+
+TEST_F(TitleArrangementTest, CancelOnAFreshTitleLeavesTheMovieAndItsChangeCount) {
+  AnswerEditor(IDCANCEL);
+  const int32_t changes = movie_->pi_ChangeCount;
+  EXPECT_EQ(InsertTitleFromTemplate(movie_, 0, "b.tfx", true, 0), nullptr);
+  EXPECT_EQ(read_, std::vector<std::string>{"b.tfx"});
+  EXPECT_EQ(edits_, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Track(movie_, i)->si_PlayListEntries, 0) << i;
+  EXPECT_EQ(movie_->pi_ChangeCount, changes);
+}
+
+TEST_F(TitleArrangementTest, AnOccupiedPlaceIsRefusedWithItsTrackNumber) {
+  AnswerEditor(IDOK);
+  AddVideo(Track(movie_, 2), 0, 10 * kRate, nullptr);
+  ScriptedRequesters requesters;
+  EXPECT_EQ(InsertTitleFromTemplate(movie_, 2 * kRate, "a.tfx", true, 2), nullptr);
+  const auto& shown = requesters.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("in track 3."), std::string::npos) << shown[0].text;
+  EXPECT_TRUE(read_.empty());
+  EXPECT_EQ(edits_, 0);
+}
+
+TEST_F(TitleArrangementTest, AWebSubtitleLastsFourTimesThePictureWidthOverItsStep) {
+  static PlayListEntry* current = nullptr;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
+  int view = 0;
+  movie_->pi_BexView = &view;  // shown in a view
+  struct Case {
+    int32_t step;
+    int32_t seconds;
+  };
+  for (const Case& c : {Case{8, 400}, Case{1000, 4}}) {
+    ProjektInfo* movie = NewMovie(2);
+    movie->pi_Periods = kRate;
+    movie->pi_BexView = &view;
+    current = AddVideo(Track(movie, 0), 0, 10 * kRate, FlatMedia(0, 0, 0, 800, 600), VMF_STAMP, SF_PICTURE);
+    current->ple_Flags |= PLE_SELECTED;
+    motion_ = kTitleMovesHorizontally;
+    step_ = c.step;
+    EXPECT_EQ(CreateWebSubtitle(movie), 1);
+    PlayListEntry* title = FirstObject(Track(movie, 0)) == current ? NextObject(current) : FirstObject(Track(movie, 0));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(ObjectKind(title) & SF_TITLE);
+    EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, c.seconds * kRate) << c.step;
+    EXPECT_EQ(current->ple_EndZeit, std::max(10, c.seconds) * kRate);
+    EXPECT_NE(title->ple_GroupId, 0);
+    EXPECT_EQ(title->ple_GroupId, current->ple_GroupId);
+    movie->pi_BexView = nullptr;
+  }
+  EXPECT_EQ(edits_, 0);  // no editor for the subtitle
+  // Anything but a selected picture is refused with a message.
+  current->ple_Flags &= ~PLE_SELECTED;
+  ScriptedRequesters requesters;
+  CreateWebSubtitle(movie_);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("bitmap objects"), std::string::npos);
+}
+
+}  // namespace
