@@ -45,6 +45,8 @@ class CAudioEffChain : public CAudioEffect {
   // -3 no buffer or a stored length that is not `available`; -2 short, of
   // another type, a block that does not fit or a member that cannot be made.
   int32_t LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t available) override;
+  bool LoadRiffEffectData(HMMIO file, MMCKINFO* list, const AfxStoredHeader& header) override;
+  bool SaveRiffEffect(HMMIO file, bool secondBuffers) override;
   // The members in order, each with one reference the caller closes.
   std::vector<CAudioEffect*> TakeMemberReferences();
   int32_t GetAggregateValue(int32_t argument) override;

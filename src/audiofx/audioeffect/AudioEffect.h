@@ -21,6 +21,7 @@
 #include "audiofx/audioeffect/AudioParameter.h"
 #include "audiofx/audioeffect/EffectFormats.h"
 #include "audiofx/mrlist/MRList.h"
+#include "platform/win/Mmio.h"
 
 // The enumerated states (low byte of the state word).
 inline constexpr uint32_t EFFECT_STATE_UNKNOWN = 0;
@@ -162,6 +163,18 @@ struct AudioEffectBackup {
   CAudioEffect* container = nullptr;
   CAudioEffect** location = nullptr;
   uint8_t tag = 0;
+};
+
+// The eight words of an effect's stored header ("FXHD").
+struct AfxStoredHeader {
+  uint32_t version = 0;
+  uint32_t reserved = 0;
+  int32_t count = 0;
+  uint32_t typeId = 0;
+  uint32_t modeWord = 0;
+  uint32_t properties = 0;
+  uint32_t reserved2 = 0;
+  uint32_t reserved3 = 0;
 };
 
 // A named set of parameter values.
@@ -328,6 +341,31 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   void DecodeParameterValue(int32_t index, uint32_t word);
   void FreeEffectSpecBuffer();
 
+  // Persistence (EffectPersistence.cpp): the effect as LIST "AFXE" of a
+  // RIFF stream, and as a section of an INI preset. Success is true.
+  virtual int32_t IniPresetHook(bool /*saving*/) { return 1; }
+  virtual bool LoadRiffEffectData(HMMIO file, MMCKINFO* list, const AfxStoredHeader& header);
+  virtual bool LoadRiffParameter(HMMIO file, int32_t size);
+  virtual bool LoadRiffUserBlock(HMMIO file, MMCKINFO* list);
+  // An effect that cannot be written fails (a converter writes nothing).
+  virtual bool SaveRiffEffect(HMMIO file, bool secondBuffers);
+  virtual bool SaveRiffEffectData(HMMIO file, bool secondBuffers);
+  virtual bool SaveRiffParameter(HMMIO file, int32_t position);
+  virtual bool SaveRiffBuffer(HMMIO file, CAudioParameterBuffer* buffer, bool secondBuffer);
+  virtual bool SaveRiffUserBlock(HMMIO file, const void* data, int32_t length, int32_t id, int32_t kind);
+  virtual int32_t BeforeRiffLoad() { return 0; }
+  virtual bool LoadIniPreset(const char* file, int32_t group);
+  virtual bool LoadIniSection(const char* file, const char* section);
+  virtual bool LoadIniParameter(const char* file, const char* section, int32_t position);
+  virtual bool LoadIniBuffer(const char* file, const char* section, CAudioParameterBuffer* buffer);
+  virtual bool SaveIniPreset(const char* file, int32_t group);
+  virtual bool SaveIniSection(const char* file, const char* section);
+  virtual bool SaveIniParameter(const char* file, const char* section, int32_t position);
+  virtual bool SaveIniBuffer(const char* file, const char* section, CAudioParameterBuffer* buffer);
+  // The stream version the effect was read with (0: not read).
+  uint32_t GetStoredVersion() const { return m_storedVersion; }
+  void SetStoredVersion(uint32_t version) { m_storedVersion = version; }
+
   virtual int32_t GetEffectCategory();
 
   // Playing and processing.
@@ -441,6 +479,7 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   uint32_t m_pendingGlobal = 0;
   uint32_t m_pendingLocal = 0;
   AudioEffectBackup* m_backup = nullptr;
+  uint32_t m_storedVersion = 0;
 
  private:
   CAudioParameter* FindParameter(int32_t id, int32_t* index);
