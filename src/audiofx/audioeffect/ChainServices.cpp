@@ -10,6 +10,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
+#include "audiofx/proc/OfflineAudio.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/objects/ArrangementServices.h"
@@ -234,6 +235,7 @@ void InstallAudioEffectChainServices() {
     return active;
   };
   SetOfflineProcessServices(offline);
+  InstallOfflineAudioServices();
 }
 
 void UninstallAudioEffectChainServices() {
@@ -266,5 +268,8 @@ void UninstallAudioEffectChainServices() {
   OfflineProcessServices offline = GetOfflineProcessServices();
   offline.renderObjectEffectChain = nullptr;
   offline.getTempoAndPitch = nullptr;
+  offline.reverseProjektRange = nullptr;
+  offline.normalizeAllTracks = nullptr;
+  offline.applyTempoChange = nullptr;
   SetOfflineProcessServices(offline);
 }

@@ -1,0 +1,48 @@
+// Offline processes on the sample pages of media projects: the peak of a
+// track, normalising a project, reversing its range, the offline resample
+// and time stretch of a processed copy, and the resonator pass of the gater.
+// Every sample goes through the page cache's sample pointers.
+#pragma once
+
+#include <cstdint>
+
+struct AudioProcessParams;
+struct ProjektInfo;
+struct SampleInfo;
+
+// The largest magnitude of `count` interleaved samples from `start`: the
+// integer value of 8- and 16-bit tracks, the float value of float tracks
+// (full scale 1.0); 0 for none.
+double FindMaxInTrack(SampleInfo* track, int64_t start, int64_t count);
+// The normalisation percentage (100 after FindMaxLevelOfAllTracks).
+int32_t GetNormalizePercentage();
+void SetNormalizePercentage(int32_t percentage);
+// Brings the project's peak to 32512 of 32768 (8-bit: 127 of 128) on every
+// track; false when nothing was done (no track, silence).
+bool FindMaxLevelOfAllTracks(ProjektInfo* projekt);
+// G = trunc(P * 128 / 100) * 32512 / M, each sample (G * s) >> (23 - bits),
+// limited; float tracks take the factor (32512 / 32768) / M.
+void NormalizeTrackRange(SampleInfo* track, int64_t start, int64_t end, double maximum);
+// Reverses the frames of the project's range (pi_RangeInfo) on its 8- and
+// 16-bit tracks; false for an empty range.
+bool ReverseProjectRange(ProjektInfo* projekt);
+// Process 33150 (resample) or 33151 (time stretch) from source into target
+// by the process factor; the resample is band-limited (best sinc quality)
+// and gives factor x length + 1 frames. The stretch needs the tempo core and
+// answers false until it is there.
+bool ApplyTempoChangeToObject(ProjektInfo* source, ProjektInfo* target, AudioProcessParams* process, bool setRate);
+// One track into another at `factor` times its length.
+bool ResampleTrack(SampleInfo* source, SampleInfo* target, double factor);
+
+// The two-pole resonator of the gater, one state per channel.
+struct GaterResonator {
+  double a0 = 0, c1 = 0, c2 = 0;
+  double y1 = 0, y2 = 0;
+};
+void SetupResonator(GaterResonator* state, double frequency, double bandwidth, double sampleRate);
+void ResetGaterResonator(GaterResonator* left, GaterResonator* right);
+double ResonatorStep(GaterResonator* state, double x);
+
+// Fills the offline members of OfflineProcessServices (reverse, normalise,
+// the tempo change) and, with the gater, its pattern.
+void InstallOfflineAudioServices();

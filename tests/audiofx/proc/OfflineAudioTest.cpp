@@ -1,0 +1,151 @@
+#include "audiofx/proc/OfflineAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "core/samples/SamplePages.h"
+#include "model/edit/OfflineProcessing.h"
+
+namespace audiotest {
+namespace {
+
+class OfflineAudioTest : public MovieTest {
+ protected:
+  ProjektInfo* NewMemoryMedia(int32_t frames, int32_t bits, int32_t channels, int32_t rate = kRate) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "memory.wav";
+    params.npp_DirName = "";
+    params.npp_SampleRate = rate;
+    params.npp_Sample.sp_Length = frames;
+    params.npp_Sample.sp_Bits = bits;
+    params.npp_Sample.sp_Flags = SF_MEMORY | (channels == 2 ? SF_STEREO : 0);
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    if (media) media_.push_back(media);
+    return media;
+  }
+  static SampleInfo* First(ProjektInfo* media) {
+    return reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+  }
+  template <class T>
+  static void Put(SampleInfo* track, const std::vector<T>& values) {
+    VPointer* p = CreateVPointer(track, 0, VP_WRITE, sizeof(T), __FILE__, __LINE__);
+    ASSERT_NE(p, nullptr);
+    for (T v : values) {
+      *VPointerData<T>(p) = v;
+      VPointerAdvance(p);
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+  }
+  template <class T>
+  static std::vector<T> Get(SampleInfo* track, int64_t count) {
+    std::vector<T> values;
+    VPointer* p = CreateVPointer(track, 0, VP_READ, sizeof(T), __FILE__, __LINE__);
+    if (!p) return values;
+    for (int64_t i = 0; i < count; ++i) {
+      values.push_back(*VPointerData<T>(p));
+      VPointerAdvance(p);
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+    return values;
+  }
+};
+
+}  // namespace
+
+TEST_F(OfflineAudioTest, NormalisingBringsTheIntegerPeakTo32512AndTheFloatPeakToo) {
+  ProjektInfo* media = NewMemoryMedia(4, 16, 1);
+  ASSERT_NE(media, nullptr);
+  Put<int16_t>(First(media), {100, -16256, 8000, 0});
+  EXPECT_DOUBLE_EQ(FindMaxInTrack(First(media), 0, 4), 16256.0);
+  ASSERT_TRUE(FindMaxLevelOfAllTracks(media));  // G = 256, shift 7: doubled
+  EXPECT_EQ(Get<int16_t>(First(media), 4), (std::vector<int16_t>{200, -32512, 16000, 0}));
+  EXPECT_EQ(GetNormalizePercentage(), 100);
+
+  // A float track below full scale has a peak of its own (not 0).
+  ProjektInfo* floats = NewMemoryMedia(3, 32, 1);
+  ASSERT_NE(floats, nullptr);
+  Put<float>(First(floats), {0.25f, -0.5f, 0.1f});
+  EXPECT_DOUBLE_EQ(FindMaxInTrack(First(floats), 0, 3), 0.5);
+  ASSERT_TRUE(FindMaxLevelOfAllTracks(floats));
+  const std::vector<float> loud = Get<float>(First(floats), 3);
+  EXPECT_NEAR(loud[1], -32512.0 / 32768.0, 1e-6);
+  EXPECT_NEAR(loud[0], 0.5 * 32512.0 / 32768.0, 1e-6);
+
+  ProjektInfo* silent = NewMemoryMedia(3, 16, 1);
+  Put<int16_t>(First(silent), {0, 0, 0});
+  EXPECT_FALSE(FindMaxLevelOfAllTracks(silent));
+}
+
+TEST_F(OfflineAudioTest, ReversingAStereoRangeOfThreeFramesSwapsItsEnds) {
+  ProjektInfo* media = NewMemoryMedia(5, 16, 2);
+  ASSERT_NE(media, nullptr);
+  Put<int16_t>(First(media), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  media->pi_RangeInfo.ri_Left = 1;
+  media->pi_RangeInfo.ri_Right = 4;
+  ASSERT_TRUE(ReverseProjectRange(media));
+  EXPECT_EQ(Get<int16_t>(First(media), 10), (std::vector<int16_t>{1, 2, 7, 8, 5, 6, 3, 4, 9, 10}));
+  media->pi_RangeInfo.ri_Right = 1;
+  EXPECT_FALSE(ReverseProjectRange(media));
+}
+
+TEST_F(OfflineAudioTest, AResampleTo44kHzKeepsTheToneAndHasFactorTimesLengthPlusOneFrames) {
+  constexpr int32_t kLength = 48000;
+  ProjektInfo* source = NewMemoryMedia(kLength, 16, 1, 48000);
+  ASSERT_NE(source, nullptr);
+  std::vector<int16_t> sine(kLength);
+  for (int32_t i = 0; i < kLength; ++i) sine[i] = static_cast<int16_t>(std::lrint(12000 * std::sin(2 * M_PI * 1000.0 * i / 48000.0)));
+  Put<int16_t>(First(source), sine);
+  const double factor = 44100.0 / 48000.0;
+  const int32_t frames = static_cast<int32_t>(std::floor(factor * kLength + 1));
+  ProjektInfo* target = NewMemoryMedia(frames, 16, 1, 48000);
+  ASSERT_NE(target, nullptr);
+  AudioProcessParams process{nullptr, kProcessResample, static_cast<float>(factor), 0};
+  ASSERT_TRUE(ApplyTempoChangeToObject(source, target, &process, true));
+  EXPECT_EQ(First(target)->si_Length, 44101);
+  EXPECT_EQ(First(target)->si_SampleRate, 44100);
+  // The tone: the rising zero crossings over the middle of the result.
+  const std::vector<int16_t> out = Get<int16_t>(First(target), frames);
+  double firstCrossing = -1, lastCrossing = -1;
+  int32_t crossings = 0;
+  for (int32_t i = 2000; i < frames - 2000; ++i) {
+    if (out[i - 1] < 0 && out[i] >= 0) {
+      const double at = i - 1 + static_cast<double>(-out[i - 1]) / (out[i] - out[i - 1]);
+      if (firstCrossing < 0) firstCrossing = at;
+      lastCrossing = at;
+      ++crossings;
+    }
+  }
+  ASSERT_GT(crossings, 100);
+  const double frequency = (crossings - 1) * 44100.0 / (lastCrossing - firstCrossing);
+  EXPECT_NEAR(frequency, 1000.0, 0.1);
+  // The amplitude is kept.
+  int32_t peak = 0;
+  for (int32_t i = 2000; i < frames - 2000; ++i) peak = std::max(peak, std::abs(static_cast<int32_t>(out[i])));
+  EXPECT_NEAR(peak, 12000, 120);
+  // The time stretch waits for its tempo core.
+  AudioProcessParams stretch{nullptr, kProcessTimestretch, 1.5f, 0};
+  EXPECT_FALSE(ApplyTempoChangeToObject(source, target, &stretch, true));
+}
+
+TEST(Resonator, IsTheTwoPoleFilterWithItsGainNormalised) {
+  GaterResonator state;
+  SetupResonator(&state, 1000.0, 500.0, 48000.0);
+  const double r = std::exp(-2 * M_PI * 500.0 / 48000.0);
+  EXPECT_DOUBLE_EQ(state.c2, r);
+  EXPECT_DOUBLE_EQ(state.c1, -4 * r / (1 + r) * std::cos(2 * M_PI * 1000.0 / 48000.0));
+  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 1.0), state.a0);
+  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 0.0), -state.c1 * state.a0);
+  ResetGaterResonator(&state, nullptr);
+  EXPECT_EQ(state.y1, 0.0);
+  EXPECT_EQ(state.y2, 0.0);
+  state.a0 = 1e-201;
+  EXPECT_EQ(ResonatorStep(&state, 1.0), 0.0);
+}
+
+}  // namespace audiotest
