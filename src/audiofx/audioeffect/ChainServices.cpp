@@ -10,6 +10,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
+#include "audiofx/gater/Gater.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/OfflineProcessing.h"
@@ -234,6 +235,7 @@ void InstallAudioEffectChainServices() {
     if (pitch) *pitch = static_cast<float>(shift);
     return active;
   };
+  offline.applyGaterPattern = [](ProjektInfo* media, PlayListEntry* object) { return ApplyGaterToProjekt(media, object); };
   SetOfflineProcessServices(offline);
   InstallOfflineAudioServices();
 }
@@ -271,5 +273,6 @@ void UninstallAudioEffectChainServices() {
   offline.reverseProjektRange = nullptr;
   offline.normalizeAllTracks = nullptr;
   offline.applyTempoChange = nullptr;
+  offline.applyGaterPattern = nullptr;
   SetOfflineProcessServices(offline);
 }
