@@ -26,20 +26,20 @@ def dialog(name, text, template, size):
 
 def cleaning_dialog():
     parts = ["; Skin of the video cleaning dialog.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVideoCleaningDlg", "Video cleaning", "JXGUIRequesterDialog", (640, 424)),
+             dialog("CVideoCleaningDlg", "Video cleaning", "JXGUIRequesterDialog", (640, 460)),
              section("IDC_OBJECT_NAME", "CJX_Static", "JXGUIRequesterText", (16, 280, 336, 296)),
              section("IDC_IE_BYPASS_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 304, 336, 322),
                      "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"),
-             section("IDC_IE_APPLYTOALL", "CJX_UniButton", "JXGUIButton", (352, 388, 452, 410)),
-             section("IDOK", "CJX_UniButton", "JXGUIButton", (460, 388, 536, 410)),
-             section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (544, 388, 624, 410))]
+             section("IDC_IE_APPLYTOALL", "CJX_UniButton", "JXGUIButton", (352, 424, 452, 446)),
+             section("IDOK", "CJX_UniButton", "JXGUIButton", (460, 424, 536, 446)),
+             section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (544, 424, 624, 446))]
     return "\n".join(parts)
 
 
 def brightness_page():
     parts = ["; Skin of the video cleaning dialog's brightness/contrast page.  Written by "
              "tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCBrightnessContrast", "Brightness/Contrast", "JXGUIDialog", (264, 290))]
+             dialog("CVCBrightnessContrast", "Brightness/Contrast", "JXGUIDialog", (264, 324))]
     columns = [("BRIGHTNESS", "IDC_ON_BRIGHTNESS"), ("BRIGHTGAMMA", "IDC_ON_BRIGHTGAMMA"),
                ("CONTRAST", "IDC_ON_CONTRAST")]
     for i, (name, switch) in enumerate(columns):
@@ -50,13 +50,14 @@ def brightness_page():
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
         parts.append(section("IDC_IE_ED_" + name, "CJX_Edit", "JXGUIEditFramed", (x + 17, 192, x + 65, 212),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"))
-        parts.append(section("IDC_IE_PRESET_" + name, "CJX_ComboBox", "JXGUIComboBox", (x, 220, x + 82, 242),
-                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
-    parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 256, 110, 278),
+        # The presets in rows of their own, wide enough for their texts.
+        parts.append(section("IDC_IE_PRESET_" + name, "CJX_ComboBox", "JXGUIComboBox",
+                             (6, 220 + i * 26, 258, 242 + i * 26), "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
+    parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 110, 322),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-    parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (116, 256, 200, 278),
+    parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (116, 300, 200, 322),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-    parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (206, 256, 258, 278)))
+    parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (206, 300, 258, 322)))
     return "\n".join(parts)
 
 

@@ -1,6 +1,7 @@
 #include "app/services/VideoEffectCommandServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "core/system/Requesters.h"
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/input/ArrangerGestures.h"
@@ -12,10 +13,17 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "video/engine/RenderEntry.h"
+#include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+#include "videofx/video4/EffectCommon.h"
 #include "videofx/video4/GeometricEffects.h"
 #include "videofx/video4/VideoEffectCommands.h"
 
 namespace {
+
+constexpr UINT kCmdVideoCleaning = 33370;
+constexpr long kNoVideoSelected = 2023;
+// Video, still pictures and sources with their own alpha.
+constexpr uint32_t kCleanableKinds = vfx::kKindVideo | vfx::kKindPicture | vfx::kKindOwnAlpha;
 
 constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::VideoEffects);
 
@@ -63,7 +71,7 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
 
 bool IsVideoEffectCommand(UINT id) {
   return (id >= vfx::kCmdRotateRight && id <= vfx::kCmdRotate180) || id == vfx::kCmdResetVideoEffects ||
-         id == vfx::kCmdResetAllEffects;
+         id == vfx::kCmdResetAllEffects || id == kCmdVideoCleaning;
 }
 
 void ResetVideoEffectsOfSelection(ProjektInfo* movie, bool keepMixMode) {
@@ -81,6 +89,18 @@ bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
   if (!movie) return false;
   if (const int32_t turns = vfx::RotationCommandTurns(id)) {
     ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo*) { vfx::RotateObjectQuarter(object, movie, turns); });
+    return true;
+  }
+  if (id == kCmdVideoCleaning) {
+    PlayListEntry* chosen = nullptr;
+    ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo*) {
+      if (!chosen && (vfx::SourceKind(object) & kCleanableKinds)) chosen = object;
+    });
+    if (!chosen) {
+      ShowMessageById(kNoVideoSelected, MB_OK);
+      return true;
+    }
+    OpenVideoCleaningDialog(movie, chosen);
     return true;
   }
   if (id == vfx::kCmdResetVideoEffects) {

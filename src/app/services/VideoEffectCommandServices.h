@@ -1,6 +1,7 @@
-// The document's quick video effect commands of the video effects' area:
-// quarter-turn rotation, switching the video effects off and switching every
-// effect off, each on the selected objects of the movie.
+// The document's video effect commands of the video effects' area: quarter-
+// turn rotation, switching the video effects off and switching every effect
+// off, each on the selected objects of the movie, and the video cleaning of
+// the first selected video or picture.
 #pragma once
 
 #include <cstdint>

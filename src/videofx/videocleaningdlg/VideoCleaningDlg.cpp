@@ -29,7 +29,7 @@ constexpr int kCaptionId = 5831;
 constexpr int kTabTextBrightness = 813;
 // The preview's place in the dialog and the tab control's, in pixels.
 constexpr RECT kPreviewRect{16, 32, 336, 272};
-constexpr RECT kTabsRect{352, 32, 624, 372};
+constexpr RECT kTabsRect{352, 32, 624, 410};
 
 // One column of the brightness/contrast page: its effect and controls.
 struct Column {

@@ -11,6 +11,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Undo.h"
+#include "core/system/Requesters.h"
 #include "records/MinNode.h"
 #include "records/PlayListEntry.h"
 #include "video/engine/EngineFixture.h"
@@ -184,6 +185,15 @@ TEST_F(VideoEffectCommandsTest, TheSelectionCommandsActOnTheirKindsAndUndo) {
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(RFXIsActive(sound, RFX_X_POSITION));
   EXPECT_TRUE(SFXIsActive(sound, RFX_BRIGHTNESS));
+}
+
+TEST_F(VideoEffectCommandsTest, VideoCleaningWithoutAVideoInTheSelectionSaysSo) {
+  ScriptedRequesters requesters;
+  for (PlayListEntry* o : {picture_, video_}) o->ple_Flags &= ~PLE_SELECTED;
+  ASSERT_TRUE(RunVideoEffectCommand(33370, movie_));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text,
+            "There is no video or picture object selected to start the Video Cleaning dialog");
 }
 
 }  // namespace

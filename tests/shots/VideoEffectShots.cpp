@@ -1,0 +1,88 @@
+// Shots of the video effects' dialogs: the video cleaning dialog on a frame of
+// a generated clip, with its brightness raised.
+#include "Shots.h"
+
+#include <memory>
+
+#include "app/services/VideoEffectServices.h"
+#include "core/memory/TypedMemory.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
+#include "model/records/Lookups.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/FrameSources.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/geometry/Placement.h"
+#include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+
+namespace shots {
+namespace {
+
+// Colour bars over a grey ramp.
+IJXVideoFrame* BarsFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
+  const LONG w = 320, h = 240;
+  CVideoFrame* frame = CreateVideoFrame(w, h, 24, false, MEMTYPE_GRAPHICS);
+  BYTE* p = frame->GetColorBits();
+  const size_t stride = LpbiStride(w, 24);
+  static const BYTE kBars[7][3] = {{192, 192, 192}, {0, 192, 192}, {192, 192, 0}, {0, 192, 0},
+                                   {192, 0, 192},   {0, 0, 192},   {192, 0, 0}};
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      BYTE* px = p + static_cast<size_t>(y) * stride + 3 * static_cast<size_t>(x);
+      const bool ramp = y < h / 3;  // rows from the bottom
+      for (int c = 0; c < 3; ++c) px[c] = ramp ? static_cast<BYTE>(x * 255 / (w - 1)) : kBars[x * 7 / w][c];
+    }
+  return frame;
+}
+
+class CleaningShotDialog : public CVideoCleaningDlg {
+ public:
+  using CVideoCleaningDlg::CVideoCleaningDlg;
+  void PostNcDestroy() override {}
+};
+
+void CleaningShot(ShotFixture& f, ShotRun& run) {
+  const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
+  InstallVideoEffectServices();
+  f.movie->pi_Res[0] = 320;
+  f.movie->pi_Res[1] = 240;
+  f.movie->pi_AspectRatio = 4.0 / 3.0;
+  auto media = std::make_unique<ProjektInfo>();
+  media->pi_Type = PROJEKT_MEDIA;
+  media->pi_Res[0] = 320;
+  media->pi_Res[1] = 240;
+  media->pi_AspectRatio = 4.0 / 3.0;
+  PlayListEntry* o = f.KindObject(MEDIA_KIND_VIDEO, 0, 4 * 48000);
+  o->ple_SourceProjekt = media.get();
+  o->ple_VideoMixFlags = VMF_STAMP;
+  // The track and the object at full level, as the mixer sets them up.
+  GetTrackAtIndex(f.movie, 0)->si_Volume = 32767;
+  o->ple_Volume = kVolumeUnity;
+  ResetPLESizePosition(o);
+  std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", "Beach walk");
+  o->ple_EffectValues[RFX_BRIGHTNESS] = 9830;  // position 65
+  SFXSetActive(o, RFX_BRIGHTNESS);
+  {
+    CleaningShotDialog dialog(f.movie, o, &f.owner);
+    ASSERT_TRUE(dialog.Create(CVideoCleaningDlg::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  SetVideoFrameReader(saved);
+}
+
+std::vector<Shot> VideoEffectShotTable() {
+  return {
+      {"video-cleaning", "Video cleaning: brightness raised on a frame of colour bars", CleaningShot},
+  };
+}
+
+const ShotGroup kVideoEffectShots("60-videofx", VideoEffectShotTable);
+
+}  // namespace
+}  // namespace shots
