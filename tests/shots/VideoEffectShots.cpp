@@ -44,7 +44,7 @@ class CleaningShotDialog : public CVideoCleaningDlg {
   void PostNcDestroy() override {}
 };
 
-void CleaningShot(ShotFixture& f, ShotRun& run) {
+void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
   const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
   InstallVideoEffectServices();
   f.movie->pi_Res[0] = 320;
@@ -65,10 +65,14 @@ void CleaningShot(ShotFixture& f, ShotRun& run) {
   std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", "Beach walk");
   o->ple_EffectValues[RFX_BRIGHTNESS] = 9830;  // position 65
   SFXSetActive(o, RFX_BRIGHTNESS);
+  o->ple_EffectValues[RFX_SHARPEN] = -19660;  // position 60
+  SFXSetActive(o, RFX_SHARPEN);
+  SFXSetActive(o, FX_DEINTERLACE_SEL);
   {
     CleaningShotDialog dialog(f.movie, o, &f.owner);
     ASSERT_TRUE(dialog.Create(CVideoCleaningDlg::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
+    dialog.ShowPage(page);
     JxPumpMessages();
     run.Grab(dialog.m_hWnd);
     dialog.DestroyWindow();
@@ -78,7 +82,12 @@ void CleaningShot(ShotFixture& f, ShotRun& run) {
 
 std::vector<Shot> VideoEffectShotTable() {
   return {
-      {"video-cleaning", "Video cleaning: brightness raised on a frame of colour bars", CleaningShot},
+      {"video-cleaning", "Video cleaning: brightness raised on a frame of colour bars",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
+      {"video-cleaning-sharpness", "Video cleaning, sharpness page: the picture sharpened",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
+      {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
   };
 }
 

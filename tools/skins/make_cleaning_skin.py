@@ -26,24 +26,24 @@ def dialog(name, text, template, size):
 
 def cleaning_dialog():
     parts = ["; Skin of the video cleaning dialog.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVideoCleaningDlg", "Video cleaning", "JXGUIRequesterDialog", (640, 460)),
+             dialog("CVideoCleaningDlg", "Video cleaning", "JXGUIRequesterDialog", (660, 460)),
              section("IDC_OBJECT_NAME", "CJX_Static", "JXGUIRequesterText", (16, 280, 336, 296)),
              section("IDC_IE_BYPASS_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 304, 336, 322),
                      "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"),
-             section("IDC_IE_APPLYTOALL", "CJX_UniButton", "JXGUIButton", (352, 424, 452, 446)),
-             section("IDOK", "CJX_UniButton", "JXGUIButton", (460, 424, 536, 446)),
-             section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (544, 424, 624, 446))]
+             section("IDC_IE_APPLYTOALL", "CJX_UniButton", "JXGUIButton", (372, 424, 472, 446)),
+             section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 424, 556, 446)),
+             section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 424, 644, 446))]
     return "\n".join(parts)
 
 
 def brightness_page():
     parts = ["; Skin of the video cleaning dialog's brightness/contrast page.  Written by "
              "tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCBrightnessContrast", "Brightness/Contrast", "JXGUIDialog", (264, 324))]
+             dialog("CVCBrightnessContrast", "Brightness/Contrast", "JXGUIDialog", (296, 324))]
     columns = [("BRIGHTNESS", "IDC_ON_BRIGHTNESS"), ("BRIGHTGAMMA", "IDC_ON_BRIGHTGAMMA"),
                ("CONTRAST", "IDC_ON_CONTRAST")]
     for i, (name, switch) in enumerate(columns):
-        x = 6 + i * 86
+        x = 10 + i * 96
         parts.append(section(switch, "CJX_UniButton", "JXGUICheckBox", (x, 6, x + 82, 24),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
         parts.append(section("IDC_IE_SLIDER_" + name, "CJX_Fader", "JXGUIFaderVertical", (x + 27, 30, x + 55, 184),
@@ -52,18 +52,59 @@ def brightness_page():
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"))
         # The presets in rows of their own, wide enough for their texts.
         parts.append(section("IDC_IE_PRESET_" + name, "CJX_ComboBox", "JXGUIComboBox",
-                             (6, 220 + i * 26, 258, 242 + i * 26), "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
+                             (6, 220 + i * 26, 290, 242 + i * 26), "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
     parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 110, 322),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
     parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (116, 300, 200, 322),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-    parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (206, 300, 258, 322)))
+    parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (238, 300, 290, 322)))
+    return "\n".join(parts)
+
+
+def sharpness_page():
+    parts = ["; Skin of the video cleaning dialog's sharpness page.  Written by tools/skins/make_cleaning_skin.py.\n",
+             dialog("CVCSharpness", "Sharpness", "JXGUIDialog", (296, 324))]
+    for i, (switch, slider, edit) in enumerate((("IDC_IE_ON_SHARPNESS", "IDC_IE_SLIDER_SHARPNESS", "IDC_IE_ED_SHARPNESS"),
+                                               ("IDC_IE_ON_SHARP_THRESH", "IDC_IE_SLIDER_SHARP_THRESH",
+                                                "IDC_IE_ED_SHARP_THRESH"))):
+        x = 14 + i * 144
+        parts.append(section(switch, "CJX_UniButton", "JXGUICheckBox", (x, 6, x + 120, 24),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
+        parts.append(section(slider, "CJX_Fader", "JXGUIFaderVertical", (x + 46, 30, x + 74, 184),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
+        parts.append(section(edit, "CJX_Edit", "JXGUIEditFramed", (x + 36, 192, x + 84, 212),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"))
+    parts.append(section("IDC_STATIC_THRESHOLD_TEXT", "CJX_Static", "JXGUIRequesterText", (6, 220, 290, 236)))
+    parts.append(section("IDC_STATIC_ONLY_FACES", "CJX_Static", "JXGUIRequesterText", (6, 238, 96, 254)))
+    parts.append(section("IDC_STATIC_ALL", "CJX_Static", "JXGUIRequesterText", (134, 238, 166, 254)))
+    parts.append(section("IDC_STATIC_ONLY_EDGES", "CJX_Static", "JXGUIRequesterText", (218, 238, 290, 254)))
+    parts.append(section("IDC_STATIC_PRESET", "CJX_Static", "JXGUIRequesterText", (6, 266, 60, 282)))
+    parts.append(section("IDC_IE_PRESET_SHARPNESS", "CJX_ComboBox", "JXGUIComboBox", (62, 262, 290, 284),
+                         "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
+    parts.append(section("IDC_IE_RST_SHARPNESS", "CJX_UniButton", "JXGUIButton", (238, 296, 290, 318)))
+    return "\n".join(parts)
+
+
+def interlace_page():
+    parts = ["; Skin of the video cleaning dialog's de-interlace page.  Written by tools/skins/make_cleaning_skin.py.\n",
+             dialog("CVCInterlace", "De-Interlace", "JXGUIDialog", (296, 324))]
+    rows = [("IDC_ANTI_INTERLACE", 6, [("IDC_STATIC_TEXT1", 34), ("IDC_STATIC_TEXT2", 48)]),
+            ("IDC_ANTI_CROPPING", 236, [("IDC_STATIC_TEXT5", 46)]),
+            ("IDC_POST_ANTI_INTERLACE", 128, [("IDC_STATIC_TEXT3", 34), ("IDC_STATIC_TEXT4", 34)])]
+    for switch, top, texts in rows:
+        parts.append(section(switch, "CJX_UniButton", "JXGUICheckBox", (6, top, 290, top + 18),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
+        y = top + 22
+        for name, height in texts:
+            parts.append(section(name, "CJX_Static", "JXGUIRequesterText", (24, y, 290, y + height)))
+            y += height + 2
     return "\n".join(parts)
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, text in (("CVideoCleaningDlg.ini", cleaning_dialog()), ("CVCBrightnessContrast.ini", brightness_page())):
+    for name, text in (("CVideoCleaningDlg.ini", cleaning_dialog()), ("CVCBrightnessContrast.ini", brightness_page()),
+                       ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page())):
         with open(os.path.join(OUT, name), "w", newline="\n") as f:
             f.write(text)
     return 0

@@ -14,12 +14,15 @@
 #include "model/records/ViewServices.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/TabControl.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
+#include "video/pictures/PictureProjects.h"
+#include "videofx/video4/EffectCommon.h"
 
 namespace {
 
@@ -29,21 +32,32 @@ constexpr int kCaptionId = 5831;
 constexpr int kTabTextBrightness = 813;
 // The preview's place in the dialog and the tab control's, in pixels.
 constexpr RECT kPreviewRect{16, 32, 336, 272};
-constexpr RECT kTabsRect{352, 32, 624, 410};
+constexpr RECT kTabsRect{344, 32, 648, 410};
 
-// One column of the brightness/contrast page: its effect and controls.
+// The controls that show one effect, and the page that holds them (0 the
+// brightness/contrast page, 1 the sharpness page).
 struct Column {
   int32_t effect;
+  int page;
   int slider, combo, check, edit;
 };
 constexpr Column kColumns[] = {
-    {RFX_BRIGHTNESS, CVCBrightnessContrast::kSliderBrightness, CVCBrightnessContrast::kPresetBrightness,
+    {RFX_BRIGHTNESS, 0, CVCBrightnessContrast::kSliderBrightness, CVCBrightnessContrast::kPresetBrightness,
      CVCBrightnessContrast::kOnBrightness, CVCBrightnessContrast::kEditBrightness},
-    {FX_BRIGHT_GAMMA, CVCBrightnessContrast::kSliderGamma, CVCBrightnessContrast::kPresetGamma,
+    {FX_BRIGHT_GAMMA, 0, CVCBrightnessContrast::kSliderGamma, CVCBrightnessContrast::kPresetGamma,
      CVCBrightnessContrast::kOnGamma, CVCBrightnessContrast::kEditGamma},
-    {RFX_CONTRAST, CVCBrightnessContrast::kSliderContrast, CVCBrightnessContrast::kPresetContrast,
+    {RFX_CONTRAST, 0, CVCBrightnessContrast::kSliderContrast, CVCBrightnessContrast::kPresetContrast,
      CVCBrightnessContrast::kOnContrast, CVCBrightnessContrast::kEditContrast},
+    {RFX_BLUR, 1, CVCSharpness::kSliderSharpness, CVCSharpness::kPreset, CVCSharpness::kOnSharpness,
+     CVCSharpness::kEditSharpness},
+    {FX_SEL_BLUR, 1, CVCSharpness::kSliderThreshold, CVCSharpness::kPreset, CVCSharpness::kOnThreshold,
+     CVCSharpness::kEditThreshold},
 };
+constexpr int kTabTextSharpness = 815;
+constexpr int kTabTextInterlace = 816;
+constexpr const char* kSharpnessSkin = "CVCSharpness.ini";
+constexpr const char* kInterlaceSkin = "CVCInterlace.ini";
+constexpr uint32_t kStateFieldInterpolation = 0x10;
 
 const Column* ColumnOfEffect(int32_t effect) {
   for (const Column& c : kColumns)
@@ -193,12 +207,131 @@ BOOL CVCBrightnessContrast::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
 }
 
+// ---------------------------------------------------------- sharpness page
+
+IMPLEMENT_DYNAMIC(CVCSharpness, CJXPirv_BeautyDialog)
+
+BEGIN_MESSAGE_MAP(CVCSharpness, CJXPirv_BeautyDialog)
+ON_MESSAGE(WM_VSCROLL, OnSlider)
+ON_MESSAGE(WM_HSCROLL, OnSlider)
+END_MESSAGE_MAP()
+
+CVCSharpness::CVCSharpness(CVideoCleaningDlg* dialog) : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCSharpness::~CVCSharpness() = default;
+
+BOOL CVCSharpness::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  AddControlEntry("IDC_IE_SLIDER_SHARPNESS", kSliderSharpness, &m_Sharpness, nullptr);
+  AddControlEntry("IDC_IE_SLIDER_SHARP_THRESH", kSliderThreshold, &m_Threshold, nullptr);
+  const std::pair<const char*, int> named[] = {
+      {"IDC_IE_PRESET_SHARPNESS", kPreset},    {"IDC_IE_ON_SHARPNESS", kOnSharpness},
+      {"IDC_IE_ON_SHARP_THRESH", kOnThreshold}, {"IDC_IE_RST_SHARPNESS", kReset},
+      {"IDC_IE_ED_SHARPNESS", kEditSharpness}, {"IDC_IE_ED_SHARP_THRESH", kEditThreshold},
+      {"IDC_STATIC_PRESET", 4784},             {"IDC_STATIC_THRESHOLD_TEXT", 4786},
+      {"IDC_STATIC_ONLY_FACES", 4787},         {"IDC_STATIC_ALL", 4788},
+      {"IDC_STATIC_ONLY_EDGES", 4785}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  LoadDialogSkin(kSharpnessSkin, false, kSkinFolder);
+  for (CJX_Fader* fader : {&m_Sharpness, &m_Threshold}) {
+    fader->SetRange(0, 100, 50);
+    fader->SetValueEx(0, false, true);
+  }
+  return TRUE;
+}
+
+LRESULT CVCSharpness::OnSlider(WPARAM, LPARAM lParam) {
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  for (CJX_Fader* fader : {&m_Sharpness, &m_Threshold})
+    if (fader->GetSafeHwnd() && fader->GetSafeHwnd() == from && m_pDialog)
+      m_pDialog->OnPageSlider(fader->GetDlgCtrlID(), fader->GetValue());
+  return 0;
+}
+
+BOOL CVCSharpness::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (m_pDialog) {
+    switch (id) {
+      case kOnSharpness:
+        if (code == BN_CLICKED) {
+          // The slider's side chooses blur or sharpening; at the middle
+          // there is nothing to switch.
+          const int position = m_Sharpness.GetValue();
+          if (position < 50) m_pDialog->SetCleaningEffectActive(IsChecked(this, id), RFX_BLUR);
+          if (position > 50) m_pDialog->SetCleaningEffectActive(IsChecked(this, id), RFX_SHARPEN);
+        }
+        return TRUE;
+      case kOnThreshold:
+        if (code == BN_CLICKED) m_pDialog->SetCleaningEffectActive(IsChecked(this, id), FX_SEL_BLUR);
+        return TRUE;
+      case kEditSharpness:
+        if (code == EN_CHANGE) m_pDialog->ApplyEditValue(id, RFX_BLUR, &m_EditPosition[0]);
+        return TRUE;
+      case kEditThreshold:
+        if (code == EN_CHANGE) m_pDialog->ApplyEditValue(id, FX_SEL_BLUR, &m_EditPosition[1]);
+        return TRUE;
+      case kPreset:
+        if (code == CBN_SELCHANGE) m_pDialog->ApplyPreset(id, RFX_BLUR, FX_SEL_BLUR, -1);
+        return TRUE;
+      case kReset:
+        if (code == BN_CLICKED)
+          for (CJX_Fader* fader : {&m_Sharpness, &m_Threshold}) {
+            fader->SetValueEx(50, false, true);
+            m_pDialog->OnPageSlider(fader->GetDlgCtrlID(), 50);
+          }
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+// --------------------------------------------------------- de-interlace page
+
+IMPLEMENT_DYNAMIC(CVCInterlace, CJXPirv_BeautyDialog)
+
+CVCInterlace::CVCInterlace(CVideoCleaningDlg* dialog) : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCInterlace::~CVCInterlace() = default;
+
+BOOL CVCInterlace::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  const std::pair<const char*, int> named[] = {
+      {"IDC_ANTI_INTERLACE", kInterpolation}, {"IDC_POST_ANTI_INTERLACE", kAntiFlicker},
+      {"IDC_ANTI_CROPPING", kBorderCropping}, {"IDC_STATIC_TEXT1", 4797},
+      {"IDC_STATIC_TEXT2", 4798},             {"IDC_STATIC_TEXT3", 4799},
+      {"IDC_STATIC_TEXT4", 4800},             {"IDC_STATIC_TEXT5", 4801}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  LoadDialogSkin(kInterlaceSkin, false, kSkinFolder);
+  return TRUE;
+}
+
+BOOL CVCInterlace::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (m_pDialog && HIWORD(wParam) == BN_CLICKED) {
+    if (id == kInterpolation || id == kAntiFlicker) {
+      m_pDialog->SetInterlaceOptions(IsChecked(this, kInterpolation), IsChecked(this, kAntiFlicker));
+      return TRUE;
+    }
+    if (id == kBorderCropping) {
+      m_pDialog->SetBorderCropping(IsChecked(this, kBorderCropping));
+      return TRUE;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
 // ------------------------------------------------------------------- dialog
 
 IMPLEMENT_DYNAMIC(CVideoCleaningDlg, CJXPirv_BeautyDialog)
 
 CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
-    : CJXPirv_BeautyDialog(IDD, parent), m_pMovie(movie), m_pObject(object), m_Brightness(this) {
+    : CJXPirv_BeautyDialog(IDD, parent),
+      m_pMovie(movie),
+      m_pObject(object),
+      m_Brightness(this),
+      m_Sharpness(this),
+      m_Interlace(this) {
   m_Values.object = object;
   m_Values.movie = movie;
 }
@@ -232,13 +365,16 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   m_Tabs.SubclassDlgItem(kTabs, this);
   m_Tabs.MoveWindow(&kTabsRect);
   m_Tabs.InsertItem(0, GetResStringOrDefault(kTabTextBrightness, "Brightness/Contrast"));
+  m_Tabs.InsertItem(1, GetResStringOrDefault(kTabTextSharpness, "Sharpness"));
+  m_Tabs.InsertItem(2, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
   m_Brightness.Create(CVCBrightnessContrast::IDD, &m_Tabs);
+  m_Sharpness.Create(CVCSharpness::IDD, &m_Tabs);
+  m_Interlace.Create(CVCInterlace::IDD, &m_Tabs);
   RECT area{};
   m_Tabs.GetClientRect(&area);
   m_Tabs.AdjustRect(FALSE, &area);
-  m_Brightness.SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  m_Brightness.ShowWindow(SW_SHOW);
-  m_Tabs.SetCurSel(0);
+  for (int i = 0; i < 3; ++i) GetPage(i)->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowPage(0);
   FillPresetCombos();
 
   SetDlgItemText(kObjectName, m_pObject->ple_Name);
@@ -251,6 +387,7 @@ void CVideoCleaningDlg::FillPresetCombos() {
   ++m_nUpdating;
   for (const vfx::CleaningPresetRow& row : vfx::kCleaningPresetTable) {
     CWnd* combo = m_Brightness.GetDlgItem(row.combo);
+    if (!combo) combo = m_Sharpness.GetDlgItem(row.combo);
     if (!combo) continue;
     const std::string text = GetResStringOrDefault(row.stringId, "");
     combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -271,17 +408,23 @@ void CVideoCleaningDlg::EndBypass(bool redraw) {
 void CVideoCleaningDlg::SyncPageControls(int32_t id, int32_t p, bool on, int32_t source) {
   const Column* column = ColumnOfEffect(id);
   if (!column) return;
+  CWnd* page = GetPage(column->page == 0 ? 0 : 1);
   ++m_nUpdating;
   if (source != kSlider)
-    if (auto* fader = dynamic_cast<CJX_Fader*>(m_Brightness.GetDlgItem(column->slider))) fader->SetValueEx(p, false, true);
-  if (source != kPresetBox && column->combo != vfx::kPresetSelectiveBrightness)
-    m_Brightness.SendDlgItemMessage(column->combo, CB_SETCURSEL, vfx::SelectMatchingPreset(column->combo, p), 0);
+    if (auto* fader = dynamic_cast<CJX_Fader*>(page->GetDlgItem(column->slider))) fader->SetValueEx(p, false, true);
+  if (source != kPresetBox && column->combo != vfx::kPresetSelectiveBrightness) {
+    // The sharpness presets hold both sliders' positions.
+    const int32_t packed = column->combo == vfx::kPresetSharpness
+                               ? m_Sharpness.m_Sharpness.GetValue() + (m_Sharpness.m_Threshold.GetValue() << 8)
+                               : p;
+    page->SendDlgItemMessage(column->combo, CB_SETCURSEL, vfx::SelectMatchingPreset(column->combo, packed), 0);
+  }
   if (source != kEditBox) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
-    m_Brightness.SetDlgItemText(column->edit, text);
+    page->SetDlgItemText(column->edit, text);
   }
-  m_Brightness.CheckDlgButton(column->check, on ? BST_CHECKED : BST_UNCHECKED);
+  page->CheckDlgButton(column->check, on ? BST_CHECKED : BST_UNCHECKED);
   --m_nUpdating;
   RedrawPreview();
 }
@@ -311,7 +454,8 @@ void CVideoCleaningDlg::SetCleaningEffectActive(bool on, int32_t id) {
 
 void CVideoCleaningDlg::ApplyPreset(int combo, int32_t first, int32_t second, int32_t third) {
   if (!m_pObject || m_nUpdating) return;
-  const int item = static_cast<int>(m_Brightness.SendDlgItemMessage(combo, CB_GETCURSEL, 0, 0));
+  CWnd* page = m_Brightness.GetDlgItem(combo) ? static_cast<CWnd*>(&m_Brightness) : &m_Sharpness;
+  const int item = static_cast<int>(page->SendDlgItemMessage(combo, CB_GETCURSEL, 0, 0));
   const int32_t packed = vfx::GetCleaningPresetValue(combo, item);
   if (packed < 0) return;
   ApplyControlValue(first, packed & 0xFF, kPresetBox);
@@ -321,19 +465,70 @@ void CVideoCleaningDlg::ApplyPreset(int combo, int32_t first, int32_t second, in
 
 void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered) {
   if (!m_pObject || m_nUpdating || !remembered) return;
+  CWnd* page = m_Brightness.GetDlgItem(edit) ? static_cast<CWnd*>(&m_Brightness) : &m_Sharpness;
   char text[32] = {};
-  m_Brightness.GetDlgItemText(edit, text, sizeof text);
+  page->GetDlgItemText(edit, text, sizeof text);
   const int32_t value = LeadingNumber(text);
   if (value > 100) {
     std::snprintf(text, sizeof text, "%d", static_cast<int>(*remembered));
     ++m_nUpdating;
-    m_Brightness.SetDlgItemText(edit, text);
+    page->SetDlgItemText(edit, text);
     --m_nUpdating;
     return;
   }
   if (value == *remembered) return;
   *remembered = value;
   ApplyControlValue(id, value, kEditBox);
+}
+
+CJXPirv_BeautyDialog* CVideoCleaningDlg::GetPage(int index) {
+  switch (index) {
+    case 0: return &m_Brightness;
+    case 1: return &m_Sharpness;
+    case 2: return &m_Interlace;
+    default: return nullptr;
+  }
+}
+
+void CVideoCleaningDlg::ShowPage(int index) {
+  for (int i = 0; i < 3; ++i)
+    if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd())
+      page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
+  m_Tabs.SetCurSel(index);
+}
+
+BOOL CVideoCleaningDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->idFrom == static_cast<UINT_PTR>(kTabs) && header->code == TCN_SELCHANGE) {
+    ShowPage(m_Tabs.GetCurSel());
+    return TRUE;
+  }
+  return CJXPirv_BeautyDialog::OnNotify(wParam, lParam, result);
+}
+
+void CVideoCleaningDlg::SetInterlaceOptions(bool interpolation, bool antiFlicker) {
+  if (!m_pObject) return;
+  const bool was = (m_pObject->ple_Rotation & kStateFieldInterpolation) != 0;
+  if (was != interpolation) FlushPictureObjectCache(m_pObject, 2);
+  if (interpolation)
+    m_pObject->ple_Rotation |= kStateFieldInterpolation;
+  else
+    m_pObject->ple_Rotation &= ~kStateFieldInterpolation;
+  if (antiFlicker)
+    SFXSetActive(m_pObject, FX_DEINTERLACE_SEL);
+  else
+    SFXSetPassive(m_pObject, FX_DEINTERLACE_SEL);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::SetBorderCropping(bool on) {
+  if (!m_pObject) return;
+  if (on)
+    SFXSetActive(m_pObject, RFX_ANTI_CROPPING);
+  else
+    SFXSetPassive(m_pObject, RFX_ANTI_CROPPING);
+  m_pObject->ple_Flags |= PLE_CHANGED;
+  RedrawPreview();
 }
 
 void CVideoCleaningDlg::OnPageSlider(int sliderId, int position) {
@@ -386,6 +581,7 @@ void CVideoCleaningDlg::ResetBrightnessPage() {
 void CVideoCleaningDlg::UpdatePagesFromObject() {
   if (!m_pObject) return;
   for (const Column& c : kColumns) {
+    if (c.page != 0) continue;
     const bool wasOn = SFXIsActive(m_pObject, c.effect);
     auto* fader = dynamic_cast<CJX_Fader*>(m_Brightness.GetDlgItem(c.slider));
     const int32_t p = m_Values.EffectValueToSlider(m_pObject->ple_EffectValues[c.effect], c.effect);
@@ -421,6 +617,39 @@ void CVideoCleaningDlg::UpdatePagesFromObject() {
   ++m_nUpdating;
   m_Brightness.SendDlgItemMessage(CVCBrightnessContrast::kPresetGamma, CB_SETCURSEL, item, 0);
   --m_nUpdating;
+  // Sharpness: the slider from blur or sharpening, whichever is on, and the
+  // threshold; the switches follow the positions.
+  int32_t sharpness = 50;
+  if (SFXIsActive(m_pObject, RFX_BLUR)) {
+    sharpness = m_Values.EffectValueToSlider(m_pObject->ple_EffectValues[RFX_BLUR], RFX_BLUR);
+    m_Values.sharpnessKind = RFX_BLUR;
+  } else if (SFXIsActive(m_pObject, RFX_SHARPEN)) {
+    sharpness = m_Values.EffectValueToSlider(m_pObject->ple_EffectValues[RFX_SHARPEN], RFX_SHARPEN);
+    m_Values.sharpnessKind = RFX_SHARPEN;
+  }
+  const int32_t threshold = SFXIsActive(m_pObject, FX_SEL_BLUR)
+                                ? m_Values.EffectValueToSlider(m_pObject->ple_EffectValues[FX_SEL_BLUR], FX_SEL_BLUR)
+                                : 50;
+  const std::pair<CJX_Fader*, int32_t> sliders[] = {{&m_Sharpness.m_Sharpness, sharpness},
+                                                    {&m_Sharpness.m_Threshold, threshold}};
+  for (const auto& [fader, position] : sliders) {
+    if (!fader->GetSafeHwnd() || fader->GetValue() == position) continue;
+    ++m_nUpdating;
+    fader->SetValueEx(position, false, true);
+    --m_nUpdating;
+    ApplyControlValue(fader == &m_Sharpness.m_Sharpness ? RFX_BLUR : FX_SEL_BLUR, position, kSlider);
+  }
+  m_Sharpness.m_EditPosition[0] = m_Sharpness.m_Sharpness.GetValue();
+  // De-interlace: without notification.
+  m_Interlace.CheckDlgButton(CVCInterlace::kInterpolation,
+                             (m_pObject->ple_Rotation & kStateFieldInterpolation) ? BST_CHECKED : BST_UNCHECKED);
+  m_Interlace.CheckDlgButton(CVCInterlace::kAntiFlicker,
+                             SFXIsActive(m_pObject, FX_DEINTERLACE_SEL) ? BST_CHECKED : BST_UNCHECKED);
+  const bool ownAlpha = vfx::SourceKind(m_pObject) == vfx::kKindOwnAlpha;
+  m_Interlace.CheckDlgButton(CVCInterlace::kBorderCropping,
+                             !ownAlpha && SFXIsActive(m_pObject, RFX_ANTI_CROPPING) ? BST_CHECKED : BST_UNCHECKED);
+  if (CWnd* box = m_Interlace.GetDlgItem(CVCInterlace::kBorderCropping)) box->EnableWindow(!ownAlpha);
+
   m_Values.RememberActiveCleaningEffects();
   CheckDlgButton(kBypass, BST_UNCHECKED);
   m_Values.bypassOn = false;

@@ -2,7 +2,9 @@
 // object of a movie. A preview shows the object's frame through the engine
 // with its effects; the brightness/contrast page edits brightness, selective
 // brightness (gamma) and contrast with switches, sliders, numbers and
-// presets, and switches automatic exposure and colour. Every change goes
+// presets, and switches automatic exposure and colour; the sharpness page
+// blurs or sharpens with a threshold; the de-interlace page holds the
+// interpolation, anti-flicker and border cropping switches. Every change goes
 // into the object at once; Cancel goes back through the movie's undo
 // checkpoint, OK keeps the changes as one undo step.
 #pragma once
@@ -73,6 +75,58 @@ class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
   CVideoCleaningDlg* m_pDialog;
 };
 
+// The "Sharpness" page: blur below the slider's middle, sharpening above it,
+// and the threshold that chooses surfaces or edges.
+class CVCSharpness : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CVCSharpness)
+ public:
+  static constexpr UINT IDD = 989;
+  static constexpr int kSliderSharpness = 1192, kSliderThreshold = 1191;
+  static constexpr int kPreset = 1195;
+  static constexpr int kOnSharpness = 1194, kOnThreshold = 1097;
+  static constexpr int kEditSharpness = 1193, kEditThreshold = 1107;
+  static constexpr int kReset = 1196;
+
+  explicit CVCSharpness(CVideoCleaningDlg* dialog);
+  ~CVCSharpness() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  CJX_Fader m_Sharpness, m_Threshold;
+  // The last positions applied through the number boxes.
+  int32_t m_EditPosition[2] = {50, 100};
+
+ protected:
+  LRESULT OnSlider(WPARAM wParam, LPARAM lParam);
+  void OnOK() override {}
+  void OnCancel() override {}
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CVideoCleaningDlg* m_pDialog;
+};
+
+// The "De-Interlace" page: the object's field interpolation, anti-flicker
+// filter and border cropping.
+class CVCInterlace : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CVCInterlace)
+ public:
+  static constexpr UINT IDD = 2838;
+  static constexpr int kInterpolation = 1242, kAntiFlicker = 1372, kBorderCropping = 1243;
+
+  explicit CVCInterlace(CVideoCleaningDlg* dialog);
+  ~CVCInterlace() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  CVideoCleaningDlg* m_pDialog;
+};
+
 class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CVideoCleaningDlg)
  public:
@@ -92,6 +146,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void OnOK() override;
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   // The value operations the pages call.
   void ApplyControlValue(int32_t id, int32_t position, int32_t source);
@@ -104,10 +159,17 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void AutoExposure();
   void AutoColour();
   void ResetBrightnessPage();
+  void SetInterlaceOptions(bool interpolation, bool antiFlicker);
+  void SetBorderCropping(bool on);
+  void ShowPage(int index);
 
   ProjektInfo* Movie() const { return m_pMovie; }
   PlayListEntry* Object() const { return m_pObject; }
   CVCBrightnessContrast& BrightnessPage() { return m_Brightness; }
+  CVCSharpness& SharpnessPage() { return m_Sharpness; }
+  CVCInterlace& InterlacePage() { return m_Interlace; }
+  // The page of a tab (null outside the tabs).
+  CJXPirv_BeautyDialog* GetPage(int index);
   CCleaningPreview& Preview() { return m_Preview; }
   CTabCtrl& Tabs() { return m_Tabs; }
   vfx::CleaningValues& Values() { return m_Values; }
@@ -128,6 +190,8 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   CCleaningPreview m_Preview;
   CTabCtrl m_Tabs;
   CVCBrightnessContrast m_Brightness;
+  CVCSharpness m_Sharpness;
+  CVCInterlace m_Interlace;
   // Above 0 while the dialog sets its controls itself.
   int m_nUpdating = 0;
 };

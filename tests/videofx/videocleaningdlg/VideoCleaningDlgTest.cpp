@@ -269,4 +269,79 @@ TEST_F(VideoCleaningDialog, CancelTakesTheChangesBackAndOkKeepsThem) {
   }
 }
 
+TEST_F(VideoCleaningDialog, TheSharpnessPageBlursOrSharpensWithAThreshold) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  CVCSharpness& page = dialog.SharpnessPage();
+  ASSERT_EQ(page.m_Sharpness.GetValue(), 50);
+  // At the middle the switch has nothing to switch.
+  JxClickClient(page.GetDlgItem(CVCSharpness::kOnSharpness)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BLUR));
+  EXPECT_FALSE(SFXIsActive(object_, RFX_SHARPEN));
+  // Up: sharpening; down past the middle: blur.
+  Drag(page.m_Sharpness, -40);
+  ASSERT_GT(page.m_Sharpness.GetValue(), 50);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_SHARPEN));
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BLUR));
+  EXPECT_EQ(object_->ple_EffectValues[RFX_SHARPEN],
+            dialog.Values().SliderToEffectValue(page.m_Sharpness.GetValue(), RFX_SHARPEN));
+  EXPECT_EQ(Text(page, CVCSharpness::kEditSharpness), std::to_string(page.m_Sharpness.GetValue()));
+  Drag(page.m_Sharpness, 80);
+  ASSERT_LT(page.m_Sharpness.GetValue(), 50);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BLUR));
+  EXPECT_FALSE(SFXIsActive(object_, RFX_SHARPEN));
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCSharpness::kOnSharpness), BST_CHECKED);
+  // The threshold box remembers 100 at first: 100 applies nothing, 30 does.
+  const int32_t threshold = object_->ple_EffectValues[FX_SEL_BLUR];
+  page.SetDlgItemText(CVCSharpness::kEditThreshold, "100");
+  JxPumpMessages();
+  EXPECT_EQ(object_->ple_EffectValues[FX_SEL_BLUR], threshold);
+  page.SetDlgItemText(CVCSharpness::kEditThreshold, "30");
+  JxPumpMessages();
+  EXPECT_EQ(page.m_Threshold.GetValue(), 30);
+  EXPECT_TRUE(SFXIsActive(object_, FX_SEL_BLUR));
+  EXPECT_EQ(object_->ple_EffectValues[FX_SEL_BLUR], dialog.Values().SliderToEffectValue(30, FX_SEL_BLUR));
+  // Reset: both to the middle, everything off.
+  JxClickClient(page.GetDlgItem(CVCSharpness::kReset)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BLUR));
+  EXPECT_FALSE(SFXIsActive(object_, FX_SEL_BLUR));
+  EXPECT_EQ(page.m_Threshold.GetValue(), 50);
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, TheInterlacePageSwitchesTheObjectsOptions) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(2);
+  JxPumpMessages();
+  CVCInterlace& page = dialog.InterlacePage();
+  JxClickClient(page.GetDlgItem(CVCInterlace::kInterpolation)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_TRUE(object_->ple_Rotation & 0x10);
+  EXPECT_FALSE(SFXIsActive(object_, FX_DEINTERLACE_SEL));
+  JxClickClient(page.GetDlgItem(CVCInterlace::kAntiFlicker)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_TRUE(SFXIsActive(object_, FX_DEINTERLACE_SEL));
+  JxClickClient(page.GetDlgItem(CVCInterlace::kBorderCropping)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_TRUE(SFXIsActive(object_, RFX_ANTI_CROPPING));
+  JxClickClient(page.GetDlgItem(CVCInterlace::kInterpolation)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_FALSE(object_->ple_Rotation & 0x10);
+  dialog.DestroyWindow();
+
+  // A source with its own alpha has no border cropping to offer.
+  PlayListEntry* title = AddVideo(Track(movie_, 0), 441000, 882000, media_, VMF_STAMP, 0x10000);
+  SFXSetActive(title, RFX_ANTI_CROPPING);
+  CleaningProbe other(movie_, title);
+  ASSERT_TRUE(other.Open());
+  EXPECT_FALSE(other.InterlacePage().GetDlgItem(CVCInterlace::kBorderCropping)->IsWindowEnabled());
+  EXPECT_EQ(other.InterlacePage().IsDlgButtonChecked(CVCInterlace::kBorderCropping), BST_UNCHECKED);
+  other.DestroyWindow();
+}
+
 }  // namespace
