@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/mixer/SCtrlPaint.h"
 #include "core/memory/MinList.h"
 
 namespace {
@@ -355,6 +356,7 @@ void ReleaseSCtrlPanel(SCtrlPanel* p) {
     if (bmp) DeleteObject(bmp);
     p->scratchDC = nullptr;
   }
+  FreeSCtrlPanelBuffer(p);
   DeleteAllMixerBitmaps(&p->bitmapCache);
 }
 

@@ -304,6 +304,10 @@ struct SCtrlPanel : SCtrl {
   // Pen table.
   HPEN pens[16];
   int32_t cornerSize;
+  // The offscreen buffer the kit made for drawDC (CreateSCtrlPanelBuffer).
+  HBITMAP bufferBitmap;
+  HGDIOBJ bufferOld;
+  int32_t bufferWidth, bufferHeight;
 };
 
 // Kit globals.
