@@ -135,7 +135,7 @@ void DrawButton(SCtrl* c) {
   if (c->state & SCST_HOVERED) slot = 3;
   MixerBitmap* b = slot < kSCtrlBitmapSlots ? c->bitmaps[slot] : nullptr;
   if (!b || st >= 9) {
-    if (c->templateDraw || st == 1) {
+    if (c->templateDraw) {
       if (!DrawSCtrlFromTemplate(c, 1, false) && c->bitmaps[1]) DrawSlot(c, c->bitmaps[1], 1, c->left, c->top);
     } else if (c->bitmaps[1]) {
       DrawSlot(c, c->bitmaps[1], 1, c->left, c->top);
@@ -370,7 +370,7 @@ void DrawLeaf(SCtrl* c) {
         HGDIOBJ old = SelectObject(dc, MixerFont(p->fontA) ? MixerFont(p->fontA) : GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, 0xFFFFFF);
-        TextOut(dc, X(p, c->left + 2), Y(p, c->top + 2), mark, -1);
+        TextOut(dc, X(p, c->left + 2), Y(p, c->top + 2), mark, static_cast<int>(std::strlen(mark)));
         SelectObject(dc, old);
       }
     }
