@@ -44,6 +44,8 @@ void Paint(SCtrlWindowHost* h, HWND hwnd) {
   HDC dc = BeginPaint(hwnd, &ps);
   SCtrlPanel* p = h->panel;
   if (p->drawDC) {
+    if (!h->painted) p->dirtyUpper = 1;
+    h->painted = true;
     DrawSCtrl(p);
     BitBlt(dc, 0, 0, p->bufferWidth, p->bufferHeight, p->drawDC, 0, 0, SRCCOPY);
   }

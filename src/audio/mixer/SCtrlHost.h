@@ -21,6 +21,8 @@ struct SCtrlWindowHost {
   // The first delay and the interval of a repeating button's timer.
   UINT buttonDelay = 400;
   UINT buttonInterval = 100;
+  // The first paint draws the whole panel, background included.
+  bool painted = false;
 };
 
 // Handles the message for the panel; true (and *result) when it did.

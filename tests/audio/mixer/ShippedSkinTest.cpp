@@ -1,0 +1,140 @@
+// The skin the program ships: every section it has is one the reader knows,
+// every layout key has a value, and a panel made from it draws and answers
+// the mouse offscreen.
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "audio/TestWindowClass.h"
+#include "audio/mixer/SCtrlHost.h"
+#include "audio/mixer/SkinnedMixerPanel.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+SCtrlWindowHost* gHost = nullptr;
+LRESULT SkinnedWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (gHost && SCtrlHostMessage(gHost, hwnd, message, wp, lp, &result)) return result;
+  return DefWindowProc(hwnd, message, wp, lp);
+}
+
+std::set<std::string> SectionsOf(const std::string& path) {
+  std::set<std::string> names;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '[') names.insert(line.substr(1, line.rfind(']') - 1));
+  return names;
+}
+
+bool InTable(const MixerSectionEntry* table, const std::string& name) { return FindSectionIndex(table, name.c_str()) != 0; }
+
+TEST(ShippedSkinTest, EverySectionIsKnownAndEveryLayoutKeyHasAValue) {
+  std::string folder = JxProgramDir() + "/Bitmaps/";
+  for (const std::string& name : SectionsOf(folder + "mixer.ini"))
+    EXPECT_TRUE(name == "dialog" || InTable(TrackSectionTable, name) || InTable(MasterSectionTable, name)) << name;
+  for (const MixerSectionEntry* row = TrackSectionTable + 1; row->typeId; ++row)
+    EXPECT_TRUE(SectionsOf(folder + "mixer.ini").count(row->name)) << row->name;
+  for (const MixerSectionEntry* row = MasterSectionTable + 1; row->typeId; ++row)
+    EXPECT_TRUE(SectionsOf(folder + "mixer.ini").count(row->name)) << row->name;
+  for (const MixerSectionEntry* row = TransportSectionTable + 1; row->typeId; ++row)
+    EXPECT_TRUE(SectionsOf(folder + "transport.ini").count(row->name)) << row->name;
+  std::ifstream in(folder + "mixer.ini");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (int i = 0; i < kMixerStripSectionCount; ++i)
+    if (kMixerStripSections[i].heightKey)
+      EXPECT_NE(text.find(std::string("\n") + kMixerStripSections[i].heightKey + "="), std::string::npos)
+          << kMixerStripSections[i].heightKey;
+  InitMixerLayoutDefaults(0);
+  ASSERT_TRUE(ParseMixerSkin(nullptr, nullptr, text.data(), text.size(), 1));
+  EXPECT_EQ(GetMixerLayout()->mixerHeight, 435);
+  EXPECT_EQ(GetMixerLayout()->eightTrackWidth, 635);
+  EXPECT_EQ(GetMixerLayout()->sectionHeights[3], 262);
+  InitMixerLayoutDefaults(-1);
+}
+
+class ShippedSkinPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    audiotest::UseTestWindowClass("JxSkinnedMixerTest", SkinnedWindowProc);
+    JxUseManualClock(true);
+    ASSERT_TRUE(mixer.Build(8));
+    host.panel = &mixer.panel;
+    gHost = &host;
+    hwnd = CreateWindowEx(0, "JxSkinnedMixerTest", "", WS_POPUP | WS_VISIBLE, 0, 0, mixer.width, mixer.height,
+                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    mixer.panel.window = hwnd;
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    JxInputMouseMove(POINT{1, 1});
+    JxPumpMessages();
+    DestroyWindow(hwnd);
+    gHost = nullptr;
+    JxDestroyThreadWindows();
+    JxUseManualClock(false);
+    InitMixerLayoutDefaults(-1);
+  }
+  // The first row from the top in a column of the window that has the
+  // thumb's accent colour.
+  int ThumbLine(const QImage& image, int x) {
+    for (int y = 0; y < image.height(); ++y)
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0xE89628u || (image.pixel(x, y) & 0xFFFFFF) == 0x50C878u) return y;
+    return -1;
+  }
+  mixertest::SkinnedMixerPanel mixer;
+  SCtrlWindowHost host;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(ShippedSkinPanelTest, APanelFromTheShippedSkinDrawsAndAnswersTheMouse) {
+  SCtrl* fader = mixer.Find(200, 2, 0);
+  ASSERT_NE(fader, nullptr);
+  // The skin put the third strip's fader at 12, 150 in its strip, 30 x 200, thumb 39 high.
+  EXPECT_EQ(fader->left, 2 * 66 + 12);
+  EXPECT_EQ(fader->top, 150);
+  EXPECT_EQ(fader->geomC, 39);
+  EXPECT_NE(fader->bitmaps[0], nullptr);
+  EXPECT_EQ(mixer.Find(210, -1, 1)->left, 8 * 66 + 50);
+  EXPECT_EQ(mixer.Find(221, -1, 1)->left, 8 * 66 + 96);
+  EXPECT_EQ(mixer.Find(221, -1, 1)->height, 200);
+  EXPECT_NE(mixer.Find(301, 5, 0)->bitmaps[2], nullptr);
+  EXPECT_EQ(mixer.Find(220, 0, 1)->meterFlags & 1, 0u);
+  QImage before = JxReadWindowPixels(hwnd, true);
+  int x = fader->left + 13;
+  // At 0 dB (1.0) the thumb is at the top: its line is 19 rows below.
+  EXPECT_EQ(ThumbLine(before, x), 150 + 19);
+  // Drag the thumb down 80 pixels.
+  POINT at{x, 150 + 19};
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  for (int dy = 20; dy <= 80; dy += 20) {
+    JxInputMouseMove(POINT{at.x, at.y + dy});
+    JxPumpMessages();
+  }
+  JxInputMouseButton(POINT{at.x, at.y + 80}, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_NEAR(fader->value, 1.0 - 80.0 / 161, 1e-9);
+  QImage after = JxReadWindowPixels(hwnd, true);
+  EXPECT_EQ(ThumbLine(after, x), 150 + 19 + static_cast<int>(161 * (80.0 / 161)));
+  // The other strips did not change.
+  int other = mixer.Find(200, 3, 0)->left + 13;
+  for (int y = 0; y < mixer.height; ++y) ASSERT_EQ(before.pixel(other, y), after.pixel(other, y)) << y;
+  // The mute button of the first strip toggles.
+  SCtrl* mute = mixer.Find(301, 0, 0);
+  POINT m{mute->left + 5, mute->top + 5};
+  JxInputMouseMove(m);
+  JxInputMouseButton(m, VK_LBUTTON, true);
+  JxInputMouseButton(m, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_EQ(mute->stateWord, 1);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// A mixer panel of N channel strips and the master section built in code the
+// way the mixer builds its controls, then placed and decorated by the
+// shipped skin description: what the tests, the pictures and the benchmark
+// draw and drive.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/SCtrl.h"
+#include "audio/mixer/SCtrlPaint.h"
+#include "platform/win/Folders.h"
+
+namespace mixertest {
+
+inline void DbLabel(SCtrl* c) {
+  if (c->value <= 0.0005) {
+    std::snprintf(c->label, sizeof c->label, "off");
+    return;
+  }
+  std::snprintf(c->label, sizeof c->label, "%.1f", 20.0 * std::log10(c->value));
+}
+
+struct SkinnedMixerPanel {
+  SCtrlPanel panel{};
+  std::vector<SCtrl*> strips;
+  SCtrl* master = nullptr;
+  SCtrl* scrollBar = nullptr;
+  int width = 0, height = 0;
+
+  SkinnedMixerPanel() = default;
+  SkinnedMixerPanel(const SkinnedMixerPanel&) = delete;
+  SkinnedMixerPanel& operator=(const SkinnedMixerPanel&) = delete;
+  ~SkinnedMixerPanel() {
+    FreeSCtrl(&panel);
+    ReleaseSCtrlPanel(&panel);
+    DeleteMixerFonts();
+  }
+
+  // False when the skin cannot be read.
+  bool Build(int stripCount, std::string folder = JxProgramDir() + "/Bitmaps/") {
+    InitMixerLayoutDefaults(0);
+    InitSCtrl(&panel, SCTRL_ROOTPANEL, 0, 0, 100, 100);
+    InitMixerBitmapList(&panel.bitmapCache, folder.c_str());
+    if (!ReadMixerSkinFile(&panel, "mixer.ini", 0, nullptr, 0)) return false;
+    MixerLayout* layout = GetMixerLayout();
+    int stripWidth = layout->trackWidth / 2;
+    width = stripWidth * stripCount + layout->masterWidth;
+    height = layout->mixerHeight;
+    panel.visibleStrips = stripCount;
+    panel.stripCount = stripCount;
+    LoadSCtrlBitmap(&panel, 0, "ms_track.bmp");
+    for (int i = 0; i < stripCount; ++i) {
+      SCtrl* strip = CreateChildSCtrl(&panel, SCTRL_GROUP, i * stripWidth, 0, stripWidth, height);
+      SetSCtrlIds(strip, 701, i, 0);
+      LoadSCtrlBitmap(strip, 0, i % 2 ? "ms_track1.bmp" : "ms_track.bmp");
+      // The strip's own background, under its controls.
+      SCtrl* back = CreateChildSCtrl(strip, SCTRL_STATIC, 0, 0, stripWidth, height);
+      back->bitmaps[0] = strip->bitmaps[0];
+      auto child = [&](int32_t kind, int32_t id, int32_t sub) {
+        SCtrl* c = CreateChildSCtrl(strip, kind, 0, 0, 10, 10);
+        SetSCtrlIds(c, id, i, sub);
+        return c;
+      };
+      SCtrl* fader = child(SCTRL_FADER, 200, 0);
+      fader->formatLabel = DbLabel;
+      SCtrl* pan = child(SCTRL_KNOB, 201, 0);
+      pan->value = pan->defaultValue = pan->previousValue = 0.5;
+      child(SCTRL_KNOB, 202, 0);
+      child(SCTRL_KNOB, 202, 1);
+      child(SCTRL_METER, 220, 0);
+      child(SCTRL_METER, 220, 1);
+      child(SCTRL_BUTTON, 301, 0);
+      child(SCTRL_BUTTON, 302, 0);
+      SCtrl* name = child(SCTRL_STATIC, 309, 0);
+      char text[32];
+      std::snprintf(text, sizeof text, "Track %d", i + 1);
+      SetSCtrlText(name, text, -1, -1);
+      strips.push_back(strip);
+    }
+    master = CreateChildSCtrl(&panel, SCTRL_GROUP, 0, 0, layout->masterWidth, height);
+    SetSCtrlIds(master, 702, kSCtrlNoIndex, 0);
+    // The master's own background, under its controls.
+    SCtrl* masterBack = CreateChildSCtrl(master, SCTRL_STATIC, 0, 0, layout->masterWidth, height);
+    LoadSCtrlBitmap(masterBack, 0, "ms_master.bmp");
+    auto masterChild = [&](int32_t kind, int32_t id, int32_t sub) {
+      SCtrl* c = CreateChildSCtrl(master, kind, 0, 0, 10, 10);
+      SetSCtrlIds(c, id, kSCtrlNoIndex, sub);
+      return c;
+    };
+    for (int sub = 0; sub < 2; ++sub) {
+      masterChild(SCTRL_FADER, 210, sub)->formatLabel = DbLabel;
+      masterChild(SCTRL_METER, 221, sub);
+      masterChild(SCTRL_KNOB, 211, sub);
+    }
+    masterChild(SCTRL_STATIC, 656, 0);
+    masterChild(SCTRL_BUTTON, 605, 0);
+    scrollBar = CreateChildSCtrl(&panel, SCTRL_SCROLLBAR, 0, 0, 10, 10);
+    SetSCtrlIds(scrollBar, 502, kSCtrlNoIndex, 0);
+    if (!MixerReadSkinForTracks(&panel, nullptr)) return false;
+    for (SCtrl* strip : strips)
+      if (!MixerReadSkinForTracks(&panel, strip)) return false;
+    // The skin places the master for eight strips.
+    MoveSCtrl(master, stripWidth * stripCount - master->left, 0, -1, 0);
+    panel.left = panel.top = 0;
+    panel.right = panel.width = width;
+    panel.bottom = panel.height = height;
+    InitMixerFontHeights();
+    RebuildMixerFonts(1.0);
+    return CreateSCtrlPanelBuffer(&panel, width, height);
+  }
+
+  SCtrl* Find(int32_t id, int32_t index, int32_t sub) { return FindSCtrl(&panel, id, index, sub); }
+};
+
+}  // namespace mixertest

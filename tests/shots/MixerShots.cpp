@@ -1,0 +1,132 @@
+// Shots of the mixer's skinned panel made from the shipped skin: eight
+// strips and the master with faders, knobs, meters and buttons in their
+// states; a selection of linked faders; the panel at a larger zoom.
+#include "Shots.h"
+
+#include "audio/TestWindowClass.h"
+#include "audio/mixer/SCtrlHost.h"
+#include "audio/mixer/SkinnedMixerPanel.h"
+
+namespace shots {
+namespace {
+
+SCtrlWindowHost* gHost = nullptr;
+LRESULT MixerShotProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (gHost && SCtrlHostMessage(gHost, hwnd, message, wp, lp, &result)) return result;
+  return DefWindowProc(hwnd, message, wp, lp);
+}
+
+// The panel in a window of its (scaled) size, with values in every state.
+class MixerStage {
+ public:
+  MixerStage(CWnd* owner, double scale, int strips = 8) {
+    audiotest::UseTestWindowClass("JxMixerShot", MixerShotProc);
+    ok_ = mixer.Build(strips);
+    if (!ok_) return;
+    if (scale != 1.0) {
+      mixer.panel.scaleMode = 3;
+      mixer.panel.scaleX = mixer.panel.scaleY = scale;
+      RebuildMixerFonts(scale);
+      FreeSCtrlPanelBuffer(&mixer.panel);
+      CreateSCtrlPanelBuffer(&mixer.panel, static_cast<int>(mixer.width * scale),
+                             static_cast<int>(mixer.height * scale));
+    }
+    host.panel = &mixer.panel;
+    gHost = &host;
+    hwnd = CreateWindowEx(0, "JxMixerShot", "", WS_POPUP | WS_VISIBLE, 20, 20,
+                          static_cast<int>(mixer.width * scale), static_cast<int>(mixer.height * scale),
+                          owner->GetSafeHwnd(), nullptr, nullptr, nullptr);
+    mixer.panel.window = hwnd;
+    static const double faders[] = {1.0, 0.8, 0.55, 0.3, 0.0, 0.9, 0.7, 0.45};
+    static const double pans[] = {0.5, 0.2, 0.8, 0.5, 0.0, 1.0, 0.35, 0.65};
+    static const double meters[] = {0.85, 0.6, 0.4, 0.2, 0.0, 0.95, 0.7, 0.5};
+    for (int i = 0; i < strips; ++i) {
+      SCtrl* f = mixer.Find(200, i, 0);
+      f->value = faders[i % 8];
+      mixer.Find(201, i, 0)->value = pans[i % 8];
+      mixer.Find(202, i, 0)->value = i % 3 * 0.4;
+      mixer.Find(202, i, 1)->value = 0.25;
+      mixer.Find(220, i, 0)->level = meters[i % 8];
+      mixer.Find(220, i, 1)->level = meters[i % 8] * 0.9;
+    }
+    mixer.Find(301, 1, 0)->stateWord = 1;
+    mixer.Find(302, 3, 0)->stateWord = 1;
+    if (strips >= 8) {
+      mixer.Find(301, 6, 0)->stateWord = 2;  // pressed
+      mixer.Find(202, 5, 1)->style |= SCS_DISABLED;
+      mixer.Find(200, 7, 0)->style |= SCS_DISABLED;
+    }
+    mixer.Find(210, -1, 0)->value = 0.9;
+    mixer.Find(210, -1, 1)->value = 0.9;
+    mixer.Find(221, -1, 0)->level = 0.8;
+    mixer.Find(221, -1, 1)->level = 0.75;
+  }
+  ~MixerStage() {
+    if (hwnd) DestroyWindow(hwnd);
+    gHost = nullptr;
+  }
+  bool ok() const { return ok_ && hwnd; }
+
+  mixertest::SkinnedMixerPanel mixer;
+  SCtrlWindowHost host;
+  HWND hwnd = nullptr;
+
+ private:
+  bool ok_ = false;
+};
+
+void PanelShot(ShotFixture& f, ShotRun& run) {
+  MixerStage stage(&f.owner, 1.0);
+  ASSERT_TRUE(stage.ok());
+  InvalidateSCtrl(&stage.mixer.panel);
+  run.Grab(stage.hwnd);
+  // The pointer over the first strip's mute button: its hover look.
+  SCtrl* mute = stage.mixer.Find(301, 0, 0);
+  POINT at{20 + mute->left + 4, 20 + mute->top + 4};
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  run.Grab(stage.hwnd, "-pressed");
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxInputMouseMove(POINT{2, 2});
+  JxPumpMessages();
+}
+
+void SelectionShot(ShotFixture& f, ShotRun& run) {
+  MixerStage stage(&f.owner, 1.0);
+  ASSERT_TRUE(stage.ok());
+  SCtrlPanel& p = stage.mixer.panel;
+  p.panelFlags |= SCP_SELECTION_FRAMES | SCP_LABEL_FRAMES;
+  SelectByClick(&p, stage.mixer.Find(200, 1, 0), 0);
+  SelectByClick(&p, stage.mixer.Find(200, 3, 0), MK_CONTROL);
+  SelectByClick(&p, stage.mixer.Find(200, 2, 0), MK_CONTROL);
+  stage.mixer.Find(200, 5, 0)->linkGroup = 70003;
+  stage.mixer.Find(200, 6, 0)->linkGroup = 65000;
+  InvalidateSCtrl(&stage.mixer.panel);
+  run.Grab(stage.hwnd);
+}
+
+void ZoomedShot(ShotFixture& f, ShotRun& run) {
+  MixerStage stage(&f.owner, 1.25, 4);
+  ASSERT_TRUE(stage.ok());
+  InvalidateSCtrl(&stage.mixer.panel);
+  run.Grab(stage.hwnd);
+  RebuildMixerFonts(1.0);
+}
+
+std::vector<Shot> MixerShotTable() {
+  return {
+      {"mixer-panel", "Mixer panel from the shipped skin: faders, pan and aux knobs, meters, mute and solo in "
+                      "their states; pressed: the first strip's mute held down",
+       PanelShot},
+      {"mixer-selection", "Mixer panel: three faders selected, the current one framed; link group marks 4 and '.'",
+       SelectionShot},
+      {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
+  };
+}
+
+const ShotGroup kMixerShots("60-mixer", MixerShotTable);
+
+}  // namespace
+}  // namespace shots

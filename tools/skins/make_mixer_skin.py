@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""Writes the mixer's skin: data/Bitmaps/mixer.ini, data/Bitmaps/transport.ini
+and every bitmap they name, in the colours of make_skins.py.
+
+A channel strip is 66 pixels wide (two strips to a 132-pixel column) and 435
+high: two aux knobs, a pan knob, the volume fader with its value label, two
+peak meters, mute and solo buttons and the track's name.  The master section
+beside the strips has two faders, two meters, two aux knobs and its title.
+Every key the skin reader knows has a value in the section "dialog", and
+every section of the strip, master and transport tables has a section here
+(sections whose controls a window does not build are skipped by the reader).
+
+Run from anywhere:  python3 tools/skins/make_mixer_skin.py [output folder]
+The output is committed; it is the same on every run.
+"""
+
+import os
+import sys
+
+from glyphs5x7 import GLYPHS
+from make_skins import ACCENT, FACE_BOTTOM, FACE_TOP, FRAME_DARK, FRAME_LIGHT, MAGENTA, TEXT, Picture, write_file
+
+STRIP_W, MIXER_H = 66, 435
+MASTER_W = 107
+STRIP_TOP = (46, 50, 60)
+STRIP_BOTTOM = (30, 33, 40)
+GROOVE = (12, 14, 18)
+LIT_LOW, LIT_MID, LIT_HIGH = (60, 200, 80), (230, 210, 60), (230, 60, 40)
+UNLIT = (22, 30, 26)
+
+
+def letters(picture, text, x, y, colour):
+    for i, ch in enumerate(text):
+        rows = GLYPHS.get(ch, GLYPHS[" "]).split("|")
+        for row, bits in enumerate(rows):
+            for col, bit in enumerate(bits):
+                if bit == "#":
+                    picture.put(x + i * 6 + col, y + row, colour)
+
+
+def strip_background(odd):
+    p = Picture(STRIP_W, MIXER_H)
+    top = tuple(c + (4 if odd else 0) for c in STRIP_TOP)
+    p.gradient(0, 0, STRIP_W, MIXER_H, top, STRIP_BOTTOM)
+    p.frame(0, 0, STRIP_W, MIXER_H, FRAME_LIGHT, FRAME_DARK)
+    # Section rules: aux, pan, main.
+    for y in (34, 92, 140, 372, 402):
+        p.fill(3, y, STRIP_W - 3, y + 1, FRAME_DARK)
+        p.fill(3, y + 1, STRIP_W - 3, y + 2, FRAME_LIGHT)
+    letters(p, "AUX", 24, 24, FRAME_LIGHT)
+    letters(p, "PAN", 24, 132, FRAME_LIGHT)
+    return p
+
+
+def master_background(odd):
+    p = Picture(MASTER_W, MIXER_H)
+    p.gradient(0, 0, MASTER_W, MIXER_H, (56, 52, 48) if not odd else (60, 56, 52), (34, 32, 30))
+    p.frame(0, 0, MASTER_W, MIXER_H, FRAME_LIGHT, FRAME_DARK)
+    for y in (34, 92, 140, 402):
+        p.fill(3, y, MASTER_W - 3, y + 1, FRAME_DARK)
+        p.fill(3, y + 1, MASTER_W - 3, y + 2, FRAME_LIGHT)
+    letters(p, "AUX", 40, 24, FRAME_LIGHT)
+    return p
+
+
+def left_background():
+    p = Picture(4, MIXER_H)
+    p.gradient(0, 0, 4, MIXER_H, STRIP_TOP, STRIP_BOTTOM)
+    return p
+
+
+def fader_track(zoomed=False):
+    p = Picture(30, 200)
+    p.gradient(0, 0, 30, 200, STRIP_TOP, STRIP_BOTTOM)
+    p.fill(13, 18, 17, 182, GROOVE)
+    p.fill(17, 18, 18, 182, FRAME_LIGHT)
+    ticks = range(20, 181, 8 if not zoomed else 16)
+    for y in ticks:
+        p.fill(4, y, 10, y + 1, FRAME_LIGHT)
+        p.fill(20, y, 26, y + 1, FRAME_LIGHT)
+    return p
+
+
+def fader_thumb(default):
+    p = Picture(26, 39)
+    p.gradient(0, 0, 26, 39, (150, 156, 168), (74, 78, 90))
+    p.frame(0, 0, 26, 39, (210, 214, 222), FRAME_DARK)
+    p.fill(2, 19, 24, 20, ACCENT if not default else (80, 200, 120))
+    p.round_corners()
+    return p
+
+
+def fader_mark():
+    p = Picture(26, 3)
+    p.fill(0, 1, 26, 2, ACCENT)
+    return p
+
+
+def knob_face(tint):
+    p = Picture(30, 32)
+    cx, cy = 15, 16
+    for y in range(32):
+        for x in range(30):
+            d2 = (x - cx) ** 2 + (y - cy) ** 2
+            if d2 <= 12 * 12:
+                shade = 1.0 - (y / 32.0) * 0.5
+                colour = tuple(min(255, int(c * shade)) for c in tint)
+                if d2 >= 11 * 11:
+                    colour = FRAME_DARK
+                p.put(x, y, colour)
+            elif d2 <= 14 * 14 and (x - cx) != 0:
+                p.put(x, y, STRIP_TOP)
+            else:
+                p.put(x, y, STRIP_TOP)
+    return p
+
+
+def button_sheet(letter, on_colour):
+    """Three 26 x 16 looks stacked: off, on, pressed or hovered."""
+    p = Picture(26, 48)
+    looks = ((FACE_TOP, FACE_BOTTOM, TEXT), (on_colour, tuple(c // 2 for c in on_colour), (20, 20, 20)),
+             ((110, 116, 130), (80, 84, 98), TEXT))
+    for i, (upper, lower, ink) in enumerate(looks):
+        top = i * 16
+        p.gradient(0, top, 26, top + 16, upper, lower)
+        p.frame(0, top, 26, top + 16, FRAME_LIGHT, FRAME_DARK)
+        letters(p, letter, 10, top + 4, ink)
+    return p
+
+
+def small_button(glyph):
+    p = Picture(14, 42)
+    for i, upper in enumerate((FACE_TOP, ACCENT, (110, 116, 130))):
+        p.gradient(0, i * 14, 14, i * 14 + 14, upper, FACE_BOTTOM)
+        p.frame(0, i * 14, 14, i * 14 + 14, FRAME_LIGHT, FRAME_DARK)
+        letters(p, glyph, 5, i * 14 + 3, TEXT)
+    return p
+
+
+def meter(lit):
+    p = Picture(6, 200)
+    for y in range(200):
+        if (y % 4) == 3:
+            colour = GROOVE
+        elif not lit:
+            colour = UNLIT
+        elif y < 30:
+            colour = LIT_HIGH
+        elif y < 70:
+            colour = LIT_MID
+        else:
+            colour = LIT_LOW
+        p.fill(0, y, 6, y + 1, colour)
+    return p
+
+
+def scroll(thumb):
+    p = Picture(528, 12)
+    if thumb:
+        p.gradient(0, 0, 528, 12, (120, 126, 140), (72, 76, 88))
+        p.frame(0, 0, 528, 12, (200, 204, 214), FRAME_DARK)
+    else:
+        p.gradient(0, 0, 528, 12, GROOVE, (28, 30, 36))
+        p.frame(0, 0, 528, 12, FRAME_DARK, FRAME_LIGHT)
+    return p
+
+
+def transport_background():
+    p = Picture(360, 80)
+    p.gradient(0, 0, 360, 80, (48, 52, 62), (28, 30, 36))
+    p.frame(0, 0, 360, 80, FRAME_LIGHT, FRAME_DARK)
+    p.fill(8, 8, 200, 36, GROOVE)
+    return p
+
+
+def transport_button(glyph):
+    p = Picture(28, 60)
+    for i, upper in enumerate((FACE_TOP, ACCENT, (110, 116, 130))):
+        p.gradient(0, i * 20, 28, i * 20 + 20, upper, FACE_BOTTOM)
+        p.frame(0, i * 20, 28, i * 20 + 20, FRAME_LIGHT, FRAME_DARK)
+        letters(p, glyph, 11, i * 20 + 6, TEXT)
+    return p
+
+
+def dialog_section():
+    heights = {"aux_height": 58, "fx_height": 0, "main_height": 262, "eq_height": 0, "input_height": 0,
+               "aux_height2": 0, "fx_height2": 0, "input_height0": 0, "aux_height0": 34, "fx_height0": 0,
+               "eq_height0": 0, "midi_height0": 0, "midi_height": 0, "midi_height2": 0, "input_height2": 0,
+               "eq_height2": 0, "info_height0": 0, "info_height": 33}
+    lines = ["[dialog]", "; The mixer panel for eight strips; the reader widens the scroll bar for more.",
+             "bbox=0,0,+635,435", "caption=0", "resize=1", "globaldrag=0", "child=0", "frames=1",
+             "backgroundmode=tiled", "textcolorRGBglobal=224,228,236", "textcolorRGBglobalinactive=128,130,136",
+             "tail_top=0"]
+    lines += ["%s=%d" % (k, v) for k, v in heights.items()]
+    lines += ["track_height=435", "head_width=0", "track_width=132", "master_width=107", "tail_width=0",
+              "mixer_height=435", "init_vistracks=8", "visible_auxes=2", "visible_masterdirectxslots=0",
+              "visible_trackpluginslots=0", "visible_snapshots=0", "fader_minDB=-70", "itu_surround=0",
+              "print_snapshot_numbers=0", "transport=0", "tracks_single=0", "tracks_verticalpairs=0",
+              "eq_bypassswitch=0", "aux_bypassswitch=0", "aux_nodestination=0", "tiled_scrollbar=0",
+              "paint_selections_complete_track=0", "separate_record_button=0", "separate_midiin_button=0",
+              "clr_knobmark=250,250,250", "clr_knobmarkdef=120,120,120", "clr_grayedpeak=200,200,200",
+              "clr_active_snapshot_text=240,0,0", "zoomed_faderscale=60", "showplaystate=1", "showoscistate=0",
+              "paint_selections=3"]
+    lines += ["%s=%s" % (k, "40,44,54") for k in ("clr_auxbg1", "clr_auxbg2", "clr_delbg1", "clr_delbg2",
+                                                  "clr_equbg1", "clr_equbg2", "clr_panbg1", "clr_panbg2",
+                                                  "clr_volbg1", "clr_volbg2", "clr_rightbg1", "clr_rightbg2",
+                                                  "clr_value")]
+    return lines
+
+
+def knob_keys(face):
+    return ["bitmap0=%s" % face, "r_outside=11", "r_inside=4", "r_xoffset=15", "r_yoffset=16",
+            "textcolorRGB=240,170,60", "textcolorRGBdefault=150,156,168"]
+
+
+def strip_sections():
+    s = []
+
+    def section(name, *lines):
+        s.append("")
+        s.append("[%s]" % name)
+        s.extend(lines)
+
+    section("VOLUME_FADER", "track=2", "bbox=12,150,+30,200", "bitmap0=fader_track.bmp",
+            "bitmap1=fader_thumb.bmp, 0, 0, +26, 39", "transparency=255,0,255", "bitmap2=fader_thumb_def.bmp",
+            "transparency=255,0,255", "bitmap3=fader_mark.bmp", "bitmap4=fader_zoom.bmp", "vbox=2, 204, 52, 218", "textcolorRGB=224,228,236", "textsize=1", "visualgroup=main")
+    section("PAN_KNOB", "track=2", "bbox=18,100,+30,32", *knob_keys("knob_pan.bmp"), "visualgroup=pan")
+    for column, x in ((0, 3), (1, 33)):
+        section("AUX_KNOB", "track=2", "column=%d" % column, "bbox=%d,40,+30,32" % x, *knob_keys("knob_aux.bmp"),
+                "visualgroup=aux")
+    for name, face, x in (("EQ_KNOB", "knob_equ.bmp", 3), ("EQFREQ_KNOB", "knob_eqd.bmp", 3),
+                          ("EQQ_KNOB", "knob_eqd.bmp", 3)):
+        for column in range(3):
+            section(name, "track=2", "column=%d" % column, "bbox=%d,%d,+30,32" % (x + column * 20, 40),
+                    *knob_keys(face), "visualgroup=eq")
+    for name, face in (("DYN_KNOB", "knob_dyn.bmp"), ("DELAY_KNOB", "knob_del.bmp"), ("DIST_KNOB", "knob_dyn.bmp"),
+                       ("DYNTHRESH_KNOB", "knob_dyn.bmp"), ("DELAYLEN_KNOB", "knob_del.bmp")):
+        section(name, "track=2", "bbox=18,40,+30,32", *knob_keys(face), "visualgroup=fx")
+    for column, x in ((0, 44), (1, 52)):
+        section("TRACK_PEAKMETER", "track=2", "column=%d" % column, "bbox=%d,150,+6,200" % x,
+                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "visualgroup=main")
+    section("MUTE_BUTTON", "track=2", "bbox=6,380,+26,16", "bitmap1=btn_mute.bmp, 0, 0, +26, 16",
+            "bitmap2=btn_mute.bmp, 0, 16, +26, 16", "bitmap3=btn_mute.bmp, 0, 32, +26, 16", "visualgroup=main")
+    section("SOLO_BUTTON", "track=2", "bbox=34,380,+26,16", "bitmap1=btn_solo.bmp, 0, 0, +26, 16",
+            "bitmap2=btn_solo.bmp, 0, 16, +26, 16", "bitmap3=btn_solo.bmp, 0, 32, +26, 16", "visualgroup=main")
+    section("TEXT_INFO", "track=2", "bbox=3,408,+60,22", "textoptions=2", "textsize=1",
+            "textcolorRGB=224,228,236", "visualgroup=info")
+    section("TRACKLINK_BUTTON", "track=2", "bbox=44,4,+14,14", "bitmap1=btn_link.bmp, 0, 0, +14, 14",
+            "bitmap2=btn_link.bmp, 0, 14, +14, 14", "visualgroup=aux0")
+    for name in ("AUTO_BUTTON", "DIRX_BUTTON", "TRACKINFO_BUTTON", "TRACKINFO2_BUTTON", "TRACKMONITORING_BUTTON",
+                 "TRACKINPUT_BUTTON", "HIDE_SUBCHANNELS", "DIRXSEL_BUTTON", "CLIP_BUTTON", "TRACK_PEAKMETER_TYPE",
+                 "LOCK_ARRANGER_BUTTON", "PHASE_BUTTON"):
+        section(name, "track=2", "bbox=4,4,+14,14", "bitmap1=btn_small.bmp, 0, 0, +14, 14",
+                "bitmap2=btn_small.bmp, 0, 14, +14, 14", "visualgroup=aux0")
+    for column in range(8):
+        section("TRACK_PLUGINSLOT", "track=2", "column=%d" % column, "bbox=4,%d,+58,12" % (40 + column * 12),
+                "text=0", "visualgroup=fx")
+        section("TRACK_PLUGINSLOT_MENU", "track=2", "column=%d" % column, "bbox=52,%d,+10,12" % (40 + column * 12),
+                "visualgroup=fx")
+    section("SURPAN_DISPLAY", "track=2", "bbox=8,96,+50,40", "bbox2=2,2,48,38", "visualgroup=surpan")
+    for name, text in (("STATICTEXT_MUTE", "Mute"), ("STATICTEXT_SOLO", "Solo"), ("STATICTEXT_DIRX", "DirX"),
+                       ("STATICTEXT_AUTO", "Auto")):
+        section(name, "track=2", "bbox=6,396,+26,10", 'text="%s"' % text, "textoptions=2", "colorreplace=0")
+    section("TRACK_TIME_SHIFT_EDIT", "track=2", "bbox=4,4,+58,14", "colorrect=0,0,0,0")
+    return s
+
+
+def master_sections():
+    s = []
+
+    def section(name, *lines):
+        s.append("")
+        s.append("[%s]" % name)
+        s.extend(lines)
+
+    section("GROUP_HEAD", "bbox=0,0,+0,435")
+    section("GROUP_TRACKS", "bbox=0,0,+528,435")
+    section("GROUP_MASTER", "bbox=528,0,+107,435", "bitmap0=ms_master.bmp")
+    section("GROUP_MASTER2", "bbox=528,0,+107,435", "bitmap0=ms_master1.bmp")
+    section("GROUP_SURROUND", "bbox=528,0,+0,435")
+    section("GROUP_TAIL", "bbox=635,0,+0,435")
+    for column, x in ((0, 10), (1, 50)):
+        section("MASTER_VOLUME_FADER", "column=%d" % column, "bbox=%d,150,+30,200" % x, "bitmap0=fader_track.bmp",
+                "bitmap1=fader_thumb.bmp, 0, 0, +26, 39", "transparency=255,0,255",
+                "bitmap2=fader_thumb_def.bmp", "transparency=255,0,255", "vbox=0, 204, 30, 218", "textcolorRGB=224,228,236", "textsize=1")
+        section("MASTER_PEAKMETER", "column=%d" % column, "bbox=%d,150,+6,200" % (88 + column * 8),
+                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp")
+        section("MASTER_AUX_KNOB", "column=%d" % column, "bbox=%d,40,+30,32" % (12 + column * 50),
+                *knob_keys("knob_aux.bmp"))
+        section("PEAK_DISPLAY", "column=%d" % column, "bbox=%d,376,+40,14" % (8 + column * 48), "textoptions=2",
+                "textsize=1")
+        section("STATICTEXT_PEAK", "column=%d" % column, "bbox=%d,390,+40,10" % (8 + column * 48), 'text="Peak"',
+                "textoptions=2")
+    for name in ("MASTER_EQ_KNOB", "MASTER_EQFREQ_KNOB"):
+        for column in range(3):
+            section(name, "column=%d" % column, "bbox=%d,100,+30,32" % (4 + column * 34), *knob_keys("knob_equ.bmp"))
+    for name in ("MASTER_FFT_KNOB", "MASTER_STE_KNOB"):
+        section(name, "bbox=38,100,+30,32", *knob_keys("knob_dyn.bmp"))
+    section("CLOSE_BUTTON", "bbox=89,4,+14,14", "bitmap1=btn_close.bmp, 0, 0, +14, 14",
+            "bitmap2=btn_close.bmp, 0, 14, +14, 14", "bitmap3=btn_close.bmp, 0, 28, +14, 14")
+    small = ("MASTER_TRACKLINK_BUTTON", "MASTER_NORM_BUTTON", "MASTER_FFT_BUTTON", "MASTER_DEHISSER_BUTTON",
+             "MASTER_STE_BUTTON", "MASTER_INFO_BUTTON", "AUXMUTE_BUTTON", "FXMUTE_BUTTON", "AUXRESET_BUTTON",
+             "FXRESET_BUTTON", "EQRESET_BUTTON", "STEREORESET_BUTTON", "MONORESET_BUTTON", "LOADSETUP_BUTTON",
+             "SAVESETUP_BUTTON", "AUXINFO", "PEAKRESET", "OSCI", "HELP", "AUDIOFXPAGE", "AUDIOFXPAGE2",
+             "SHOWAUXFX_BUTTON", "SHOWTRACKS_BUTTON", "SCROLL_LEFT", "SCROLL_RIGHT")
+    for i, name in enumerate(small):
+        section(name, "bbox=%d,4,+14,14" % (4 + (i % 5) * 16), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
+                "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    for name in ("MASTER_DIRX_BUTTON", "MASTER_AUXDIRX_BUTTON", "MASTER_AUXEXT_BUTTON", "MASTERDIRXSEL_BUTTON",
+                 "MASTERAUXDIRXSEL_BUTTON"):
+        for column in range(2):
+            section(name, "column=%d" % column, "bbox=%d,20,+14,14" % (4 + column * 50),
+                    "bitmap1=btn_small.bmp, 0, 0, +14, 14", "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    for column in range(8):
+        section("MASTER_PLUGINSLOT", "column=%d" % column, "bbox=4,%d,+99,12" % (140 + column * 12), "text=0")
+        section("MASTER_PLUGINSLOT_MENU", "column=%d" % column, "bbox=92,%d,+11,12" % (140 + column * 12))
+    for name in ("MASTER_FFT_EDIT", "MASTER_DEHISSER_EDIT"):
+        section(name, "bbox=4,120,+60,14")
+    texts = {"STATICTEXT_VOLUME": "Master", "STATICTEXT_AUX1": "AUX 1", "STATICTEXT_AUX2": "AUX 2",
+             "STATICTEXT_DELAY": "Delay", "STATICTEXT_DYN": "Dyn", "STATICTEXT_EQ": "EQ", "STATICTEXT_PAN": "Pan",
+             "STATICTEXT_MASTERAUX": "AUX", "STATICTEXT_MASTERCOMP": "Comp", "STATICTEXT_MASTERLIMITER": "Limit",
+             "STATICTEXT_MASTEREQ": "EQ", "STATICTEXT_MASTERFFT": "FFT", "STATICTEXT_MASTERDEHISS": "Dehiss",
+             "STATICTEXT_MASTERSTEREO": "Stereo", "STATICTEXT_SURFILTER": "Filter", "STATICTEXT_SURSOLO": "Solo",
+             "STATICTEXT_SURDIRX": "DirX", "STATICTEXT_MASTERDIRX": "DirX"}
+    for name, text in texts.items():
+        y = 410 if name == "STATICTEXT_VOLUME" else 24
+        section(name, "bbox=4,%d,+99,%d" % (y, 20 if y == 410 else 10), 'text="%s"' % text, "textoptions=3",
+                "textsize=3" if y == 410 else "textsize=1", "textcolorRGB=240,170,60" if y == 410 else
+                "textcolorRGB=150,156,168")
+    for name, count in (("STATICTEXT_MASTERAUXDIRX", 2), ("STATICTEXT_MASTERAUXEXT", 2), ("STATICTEXT_SURTRACK", 6),
+                        ("STATICLINE_MASTER", 3)):
+        for column in range(count):
+            section(name, "column=%d" % column, "bbox=4,%d,+99,1" % (36 + column * 2), "text=0")
+    section("SCROLL_BAR", "bbox=0,422,+528,12", "bitmap0=scroll_track.bmp", "bitmap1=scroll_thumb.bmp",
+            "clr_scroll=170,170,170", "clr_scrollsmall=100,100,100", "clr_outlight=200,200,200",
+            "clr_outdark=40,40,40", "frames=1")
+    return s
+
+
+def transport_ini():
+    lines = ["; The transport panel.", "[dialog]", "bbox=0,0,+360,80", "caption=0", "globaldrag=1", "frames=1",
+             "backgroundmode=single", "textcolorRGBglobal=224,228,236", "textcolorRGBglobalinactive=128,130,136"]
+
+    def section(name, *more):
+        lines.append("")
+        lines.append("[%s]" % name)
+        lines.extend(more)
+
+    section("POSITION_CONTROL", "bbox=8,8,+192,28", "textoptions=3", "textsize=3", "textcolorRGB=240,170,60")
+    section("RANGESTART_DISPLAY", "bbox=8,38,+120,14", "textsize=1")
+    glyphs = {"PLAY_BUTTON": ">", "STOP_BUTTON": "#", "FFWD_BUTTON": "+", "FBWD_BUTTON": "-", "REWIND_BUTTON": "<",
+              "RECORD_BUTTON": "*", "LOOP_BUTTON": "%"}
+    for i, (name, glyph) in enumerate(glyphs.items()):
+        section(name, "bbox=%d,52,+28,20" % (8 + i * 30), "bitmap1=tr_%s.bmp, 0, 0, +28, 20" % name.split("_")[0].lower(),
+                "bitmap2=tr_%s.bmp, 0, 20, +28, 20" % name.split("_")[0].lower(),
+                "bitmap3=tr_%s.bmp, 0, 40, +28, 20" % name.split("_")[0].lower())
+    section("CLOSE_BUTTON", "bbox=342,4,+14,14", "bitmap1=btn_close.bmp, 0, 0, +14, 14",
+            "bitmap2=btn_close.bmp, 0, 14, +14, 14", "bitmap3=btn_close.bmp, 0, 28, +14, 14")
+    for column in range(2):
+        section("PEAKMETERS", "column=%d" % column, "bbox=%d,8,+6,64" % (330 - column * 8),
+                "bitmap0=meter_off.bmp, 0, 136, +6, 64", "bitmap1=meter_on.bmp, 0, 136, +6, 64")
+    section("VOLUMESECTION_BUTTON", "bbox=230,52,+14,14", "bitmap1=btn_small.bmp, 0, 0, +14, 14",
+            "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    section("VOLUME_CONTROL", "bbox=250,52,+30,32", "controltype=0", *knob_keys("knob_pan.bmp"))
+    section("TEMPO_CONTROL", "bbox=206,8,+30,32", "controltype=0", *knob_keys("knob_dyn.bmp"))
+    section("TEMPO_DISPLAY", "bbox=240,8,+50,14", "textsize=1", "textoptions=2")
+    section("RASTER_DISPLAY", "bbox=240,24,+50,14", "textsize=1", "textoptions=2")
+    for name, x, y, glyph in (("TEMPOUP_BUTTON", 292, 8, "+"), ("TEMPODOWN_BUTTON", 306, 8, "-"),
+                              ("RASTERUP_BUTTON", 292, 24, "+"), ("RASTERDOWN_BUTTON", 306, 24, "-")):
+        section(name, "bbox=%d,%d,+14,14" % (x, y), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
+                "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.join(here, "..", "..", "data", "Bitmaps")
+    out = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default_out)
+    mixer = ["; The mixer's skin: the layout of the dialog, then each section's controls."]
+    mixer += dialog_section() + master_sections() + strip_sections()
+    write_file(out, "mixer.ini", "\n".join(mixer) + "\n")
+    write_file(out, "transport.ini", transport_ini())
+    pictures = {
+        "ms_track.bmp": strip_background(False), "ms_track1.bmp": strip_background(True),
+        "ms_master.bmp": master_background(False), "ms_master1.bmp": master_background(True),
+        "ms_left.bmp": left_background(), "ms_left1.bmp": left_background(),
+        "fader_track.bmp": fader_track(), "fader_zoom.bmp": fader_track(True),
+        "fader_thumb.bmp": fader_thumb(False), "fader_thumb_def.bmp": fader_thumb(True),
+        "fader_mark.bmp": fader_mark(),
+        "knob_pan.bmp": knob_face((150, 156, 168)), "knob_equ.bmp": knob_face((90, 150, 210)),
+        "knob_dyn.bmp": knob_face((210, 150, 80)), "knob_del.bmp": knob_face((150, 110, 200)),
+        "knob_aux.bmp": knob_face((110, 190, 130)), "knob_eqd.bmp": knob_face((70, 120, 170)),
+        "btn_mute.bmp": button_sheet("M", (230, 80, 60)), "btn_solo.bmp": button_sheet("S", (240, 200, 60)),
+        "btn_link.bmp": small_button("L"), "btn_small.bmp": small_button("."), "btn_close.bmp": small_button("x"),
+        "meter_off.bmp": meter(False), "meter_on.bmp": meter(True),
+        "scroll_track.bmp": scroll(False), "scroll_thumb.bmp": scroll(True),
+        "transport_back.bmp": transport_background(),
+    }
+    for name, glyph in (("play", ">"), ("stop", "#"), ("ffwd", "+"), ("fbwd", "-"), ("rewind", "<"),
+                        ("record", "*"), ("loop", "%")):
+        pictures["tr_%s.bmp" % name] = transport_button(glyph)
+    for name, picture in pictures.items():
+        write_file(out, name, picture.bmp_bytes())
+
+
+if __name__ == "__main__":
+    main()
