@@ -189,7 +189,7 @@ def dialog_section():
                "eq_height2": 0, "info_height0": 0, "info_height": 33}
     lines = ["[dialog]", "; The mixer panel for eight strips; the reader widens the scroll bar for more.",
              "bbox=0,0,+635,435", "caption=0", "resize=1", "globaldrag=0", "child=0", "frames=1",
-             "backgroundmode=tiled", "textcolorRGBglobal=224,228,236", "textcolorRGBglobalinactive=128,130,136",
+             "backgroundmode=parts", "textcolorRGBglobal=224,228,236", "textcolorRGBglobalinactive=128,130,136",
              "tail_top=0"]
     lines += ["%s=%d" % (k, v) for k, v in heights.items()]
     lines += ["track_height=435", "head_width=0", "track_width=132", "master_width=107", "tail_width=0",

@@ -577,6 +577,13 @@ void DrawSCtrl(SCtrl* c) {
     return;
   }
   if (IsSCtrlContainer(c)) {
+    // The section layouts: each group with a background draws it while the
+    // panel background is drawn.
+    bool sections = p->panelBackgroundMode == 3 || p->panelBackgroundMode == 4;
+    if (sections && p->drawBitmaps && p->backgroundDone && c->bitmaps[0]) {
+      RECT part = c->bitmapRects[0];
+      DrawMixerBitmap(c->bitmaps[0], p->drawDC, c->left, c->top, part.right ? &part : nullptr, 0);
+    }
     ForEachSCtrlChild(c, -1, [](SCtrl* child) {
       DrawSCtrl(child);
       return false;

@@ -52,14 +52,10 @@ struct SkinnedMixerPanel {
     height = layout->mixerHeight;
     panel.visibleStrips = stripCount;
     panel.stripCount = stripCount;
-    LoadSCtrlBitmap(&panel, 0, "ms_track.bmp");
     for (int i = 0; i < stripCount; ++i) {
       SCtrl* strip = CreateChildSCtrl(&panel, SCTRL_GROUP, i * stripWidth, 0, stripWidth, height);
       SetSCtrlIds(strip, 701, i, 0);
       LoadSCtrlBitmap(strip, 0, i % 2 ? "ms_track1.bmp" : "ms_track.bmp");
-      // The strip's own background, under its controls.
-      SCtrl* back = CreateChildSCtrl(strip, SCTRL_STATIC, 0, 0, stripWidth, height);
-      back->bitmaps[0] = strip->bitmaps[0];
       auto child = [&](int32_t kind, int32_t id, int32_t sub) {
         SCtrl* c = CreateChildSCtrl(strip, kind, 0, 0, 10, 10);
         SetSCtrlIds(c, id, i, sub);
@@ -83,9 +79,6 @@ struct SkinnedMixerPanel {
     }
     master = CreateChildSCtrl(&panel, SCTRL_GROUP, 0, 0, layout->masterWidth, height);
     SetSCtrlIds(master, 702, kSCtrlNoIndex, 0);
-    // The master's own background, under its controls.
-    SCtrl* masterBack = CreateChildSCtrl(master, SCTRL_STATIC, 0, 0, layout->masterWidth, height);
-    LoadSCtrlBitmap(masterBack, 0, "ms_master.bmp");
     auto masterChild = [&](int32_t kind, int32_t id, int32_t sub) {
       SCtrl* c = CreateChildSCtrl(master, kind, 0, 0, 10, 10);
       SetSCtrlIds(c, id, kSCtrlNoIndex, sub);
