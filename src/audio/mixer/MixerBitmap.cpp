@@ -161,6 +161,38 @@ void DrawPixelwise(HDC dc, const MixerBitmap* bmp, int32_t x, int32_t y, int32_t
   DeleteObject(section);
 }
 
+// One memory DC for copying the bitmaps' pictures (user-interface thread).
+HDC PictureDC() {
+  static HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
+}
+
+HBITMAP PictureOf(MixerBitmap* b) {
+  if (b->picture) return b->picture;
+  const BITMAPINFOHEADER* h = MixerBitmapHeader(b);
+  if (!h || !MixerBitmapPixels(b)) return nullptr;
+  BITMAPINFO info = TopDown32Header(b->width, b->height);
+  void* bits = nullptr;
+  b->picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!b->picture || !bits) return b->picture;
+  std::vector<uint32_t> px = PartPixels(b, 0, 0, b->width, b->height);
+  std::memcpy(bits, px.data(), px.size() * 4);
+  return b->picture;
+}
+
+// A part of the picture copied unscaled, plain or leaving the key colour out.
+bool CopyPicture(HDC dc, MixerBitmap* b, int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t bottom,
+                 bool keyed) {
+  HBITMAP picture = PictureOf(b);
+  if (!picture) return false;
+  HDC mem = PictureDC();
+  HGDIOBJ old = SelectObject(mem, picture);
+  if (keyed) TransparentBlt(dc, x, y, r - l, bottom - t, mem, l, t, r - l, bottom - t, b->keyColor);
+  else BitBlt(dc, x, y, r - l, bottom - t, mem, l, t, SRCCOPY);
+  SelectObject(mem, old);
+  return true;
+}
+
 void CopyMemoryBitmap(HDC dc, const MixerBitmap* bmp, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w,
                       int32_t h) {
   if (!bmp->memoryBitmap || w <= 0 || h <= 0) return;
@@ -194,19 +226,21 @@ void DrawScaledPart(HDC dc, const MixerBitmap* bmp, int32_t x, int32_t y, int32_
 
 // The DIB kinds, restricted to the part [l, r) x [t, b), at a position
 // already zoomed (or not, with MIXDRAW_NO_ZOOM).
-void DrawDibPart(const MixerBitmap* bmp, HDC dc, int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b,
+void DrawDibPart(MixerBitmap* bmp, HDC dc, int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b,
                  uint32_t flags, bool whole) {
   if (!HasPixels(bmp)) return;
   const BITMAPINFOHEADER* h = MixerBitmapHeader(bmp);
   bool transparent = bmp->kind == MIXBMP_DIB_KEYED || (flags & MIXDRAW_TRANSPARENT);
   bool greyed = (flags & MIXDRAW_GREYED) != 0;
-  bool unzoomed = (flags & MIXDRAW_NO_ZOOM) != 0;
+  // At a zoom of exactly 1 the scaler would copy the rows unchanged.
+  bool unzoomed = (flags & MIXDRAW_NO_ZOOM) != 0 || (gZoomX == 1.0 && gZoomY == 1.0);
   if ((transparent || greyed) && (unzoomed || (gZoomX > 0.99 && gZoomY > 0.99))) {
-    if (h->biBitCount == 24) DrawPixelwise(dc, bmp, x, y, l, t, r, b, transparent, greyed);
+    if (h->biBitCount != 24) return;
+    if (greyed || !CopyPicture(dc, bmp, x, y, l, t, r, b, true)) DrawPixelwise(dc, bmp, x, y, l, t, r, b, transparent, greyed);
     return;
   }
   if (unzoomed) {
-    Blit32(dc, x, y, r - l, b - t, PartPixels(bmp, l, t, r, b));
+    if (!CopyPicture(dc, bmp, x, y, l, t, r, b, false)) Blit32(dc, x, y, r - l, b - t, PartPixels(bmp, l, t, r, b));
     return;
   }
   int32_t tw = Zoomed(r - l, gZoomX), th = Zoomed(b - t, gZoomY);
@@ -323,6 +357,8 @@ void FreeMixerBitmapData(MixerBitmap* b) {
   if (!b) return;
   if (b->palette) DeleteObject(b->palette);
   if (b->memoryBitmap) DeleteObject(b->memoryBitmap);
+  if (b->picture) DeleteObject(b->picture);
+  b->picture = nullptr;
   if (b->headerBlock != b->dib) std::free(b->headerBlock);
   std::free(b->dib);
   b->palette = nullptr;

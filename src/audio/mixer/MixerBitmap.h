@@ -50,6 +50,9 @@ struct MixerBitmap {
   int32_t width;
   int32_t height;
   COLORREF keyColor;
+  // The DIB's pixels as a 32-bit picture, made on first drawing and kept
+  // for plain and key-coloured copies.
+  HBITMAP picture;
 };
 
 struct MixerBitmapList {

@@ -1,0 +1,83 @@
+// The mixer's skinned panel of 32 strips and the master (faders, knobs,
+// buttons, meters from the shipped skin): a full offscreen redraw beside a
+// plain blit of a picture of the same size in the same run, and one fader's
+// value change with its redraw.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../../tests/audio/mixer/SkinnedMixerPanel.h"
+#include "platform/gdi/GdiSurface.h"
+
+namespace {
+
+constexpr int kStrips = 32;
+
+mixertest::SkinnedMixerPanel& Panel() {
+  static mixertest::SkinnedMixerPanel* mixer = [] {
+    if (!std::getenv("JXSTUDIO_HOME")) {
+      auto home = std::filesystem::temp_directory_path() / "jxstudio-mixerbench";
+      std::filesystem::create_directories(home);
+      setenv("JXSTUDIO_HOME", home.c_str(), 1);
+    }
+    GdiEnsureGuiApplication();
+    auto* m = new mixertest::SkinnedMixerPanel();
+    if (!m->Build(kStrips)) std::abort();
+    for (int i = 0; i < kStrips; ++i) {
+      m->Find(200, i, 0)->value = 0.3 + (i % 7) * 0.1;
+      m->Find(201, i, 0)->value = (i % 5) * 0.25;
+      m->Find(220, i, 0)->level = (i % 9) / 9.0;
+      m->Find(220, i, 1)->level = (i % 8) / 8.0;
+    }
+    return m;
+  }();
+  return *mixer;
+}
+
+void BM_MixerPanelFullRedraw(benchmark::State& state) {
+  auto& m = Panel();
+  for (auto _ : state) {
+    m.panel.dirtyUpper = 1;
+    DrawSCtrl(&m.panel);
+  }
+  state.SetLabel(std::to_string(m.width) + " x " + std::to_string(m.height) + ", " + std::to_string(kStrips) +
+                 " strips");
+}
+BENCHMARK(BM_MixerPanelFullRedraw)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same number of pixels copied once from one picture to another.
+void BM_MixerPanelPlainBlit(benchmark::State& state) {
+  auto& m = Panel();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = m.width;
+  info.bmiHeader.biHeight = -m.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, section);
+  for (auto _ : state) BitBlt(dc, 0, 0, m.width, m.height, m.panel.drawDC, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(section);
+}
+BENCHMARK(BM_MixerPanelPlainBlit)->Unit(benchmark::kMillisecond);
+
+void BM_MixerFaderChangeAndRedraw(benchmark::State& state) {
+  auto& m = Panel();
+  m.panel.dirtyUpper = 1;
+  DrawSCtrl(&m.panel);
+  SCtrl* fader = m.Find(200, 5, 0);
+  double v = 0.2;
+  for (auto _ : state) {
+    v = v > 0.9 ? 0.2 : v + 0.013;
+    SetSCtrlValue(fader, v, SCV_NOTIFY | SCV_LABEL);
+    DrawSCtrl(fader);
+  }
+}
+BENCHMARK(BM_MixerFaderChangeAndRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
