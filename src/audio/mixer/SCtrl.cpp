@@ -311,6 +311,8 @@ void FreeSCtrl(SCtrl* c) {
   }
   if (IsSCtrlSlider(c)) FreeCached(c, c->labelBackground);
   FreeCached(c, c->background);
+  FreeCached(c, c->rendered);
+  FreeCached(c, c->labelRendered);
   if (IsSCtrlContainer(c)) {
     while (MinNode* n = GetHead(&c->children)) {
       if (!n->mln_Succ) break;

@@ -195,6 +195,12 @@ struct SCtrl {
   void* spareCall6;
   // The background restored under the control, cached (owned by the control).
   MixerBitmap* background;
+  // The finished picture of a knob and of a slider's value label, reused
+  // while nothing they show has changed (owned by the control).
+  MixerBitmap* rendered;
+  uint64_t renderedKey;
+  MixerBitmap* labelRendered;
+  uint64_t labelKey;
   void* user;  // the owner's word
 
   // Buttons.

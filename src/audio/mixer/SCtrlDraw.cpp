@@ -27,6 +27,49 @@ RECT LabelRect(const SCtrl* c) {
   return RECT{x, y, x + c->labelRect[2], y + c->labelRect[3]};
 }
 
+// A key over what a picture shows.
+struct LookKey {
+  uint64_t h = 1469598103934665603ull;
+  template <typename T>
+  LookKey& operator<<(const T& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return *this;
+  }
+  LookKey& Text(const char* t) {
+    for (; *t; ++t) *this << *t;
+    return *this;
+  }
+};
+
+LookKey PanelLook(const SCtrl* c) {
+  const SCtrlPanel* p = c->panel;
+  LookKey k;
+  k << p->scaleMode << p->scaleX << p->scaleY << p->panelFlags << p->assignGroup << (p->selectedCount > 1)
+    << (p->current == c) << p->drawFrames << p->drawBitmaps << p->panelTextColor << p->inactiveTextColor
+    << c->style << c->linkGroup << c->linkFlags << c->left << c->top << c->width << c->height;
+  return k;
+}
+
+// Copies a kept picture at the rectangle when its key matches; else false.
+bool ReuseRendered(SCtrl* c, MixerBitmap* picture, uint64_t key, uint64_t wanted, const RECT& r) {
+  if (!picture || key != wanted || (c->state & SCST_STALE_BACKGROUND)) return false;
+  RECT whole{0, 0, picture->width, picture->height};
+  DrawMixerBitmapPart(picture, c->panel->drawDC, r.left, r.top, &whole, 0);
+  return true;
+}
+
+void KeepRendered(SCtrl* c, MixerBitmap*& picture, uint64_t& key, uint64_t wanted, const RECT& r) {
+  SCtrlPanel* p = c->panel;
+  RECT grab{r.left, r.top, r.left + X(p, r.right - r.left), r.top + Y(p, r.bottom - r.top)};
+  if (picture && (picture->width != grab.right - grab.left || picture->height != grab.bottom - grab.top)) {
+    DeleteMixerBitmap(&p->bitmapCache, picture);
+    picture = nullptr;
+  }
+  picture = GrabMixerBackground(&p->bitmapCache, p->drawDC, &grab, picture);
+  key = wanted;
+}
+
 bool AtDefault(const SCtrl* c) { return std::fabs(c->value - c->defaultValue) < c->defaultTolerance; }
 
 // A bitmap slot of a control drawn with its source rectangle at (x, y) in
@@ -396,11 +439,18 @@ void DrawLeaf(SCtrl* c) {
         else if (p->panelFlags & SCP_LABEL_FRAMES) DrawSCtrlFrame(c, (c->linkFlags & SCL_INVERTED) ? 9 : 10, true);
       }
       RECT lr = Scaled(p, LabelRect(c));
-      HGDIOBJ old = SelectObject(dc, FontFor(c));
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, c->labelColor != -1 ? static_cast<COLORREF>(c->labelColor) : p->panelTextColor);
-      DrawText(dc, c->label, -1, &lr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-      SelectObject(dc, old);
+      LookKey key = PanelLook(c);
+      key.Text(c->label) << c->labelColor << c->labelRect << c->sliderFlags << FontFor(c);
+      RECT skin = LabelRect(c);
+      bool fresh = c->labelBackground && !(c->state & SCST_STALE_BACKGROUND);
+      if (!(fresh && ReuseRendered(c, c->labelRendered, c->labelKey, key.h, skin))) {
+        HGDIOBJ old = SelectObject(dc, FontFor(c));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, c->labelColor != -1 ? static_cast<COLORREF>(c->labelColor) : p->panelTextColor);
+        DrawText(dc, c->label, -1, &lr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(dc, old);
+        if (c->labelBackground) KeepRendered(c, c->labelRendered, c->labelKey, key.h, skin);
+      }
     }
   }
 }
@@ -598,6 +648,17 @@ void DrawSCtrl(SCtrl* c) {
   }
   bool thinStatic = c->kind == SCTRL_STATIC && !c->text[0] && c->height <= 1;
   if (!RectVisible(p->drawDC, &r) && !labelVisible && !thinStatic) return;
+  if (c->kind == SCTRL_KNOB && !(c->sliderFlags & SCSL_LABEL)) {
+    LookKey key = PanelLook(c);
+    key << c->value << c->markValue << c->defaultValue << (c->state & (SCST_HOVERED | SCST_HIGHLIGHT_FRAME))
+        << c->colors << c->stateWord << c->bitmaps[0] << c->geomA << c->geomB << c->geomC << c->geomD
+        << gColors.knobMark << gColors.knobMarkDefault << c->backgroundMode;
+    RECT skin = RectOf(c);
+    if (ReuseRendered(c, c->rendered, c->renderedKey, key.h, skin)) return;
+    DrawLeaf(c);
+    KeepRendered(c, c->rendered, c->renderedKey, key.h, skin);
+    return;
+  }
   DrawLeaf(c);
 }
 
