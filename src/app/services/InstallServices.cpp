@@ -53,6 +53,7 @@
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/AnalysisServices.h"
 #include "app/services/DiscServices.h"
+#include "app/services/MidiServices.h"
 #include "app/services/ExportHooks.h"
 #include "app/services/ShellWiring.h"
 #include "app/services/VfxHostServices.h"
@@ -330,6 +331,9 @@ void InstallServices(unsigned providers) {
     // MIDI objects for the offline processing.
     InstallMidiServices();
     SetAppHook("InitMidiDevices", [](intptr_t) -> intptr_t { return InitMidi(); });
+    // The mixer area's MIDI file preview (its other commands go on to the
+    // area's provider).
+    InstallMidiCommandServices();
     // The media kinds of a media project's file tell the model's lookups
     // which projects are videos, waves or pictures.
     LookupServices lookups = SetLookupServices(LookupServices{});

@@ -3,6 +3,7 @@
 #include "audio/midi/MidiPlayback.h"
 #include "audio/midi/MidiProjects.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/MixerServices.h"
 #include "records/PlayListEntry.h"
@@ -27,5 +28,10 @@ void InstallMidiServices() {
                             MidiObjectCommand{params->app_Command, params->app_Projekt, params->app_Factor});
   };
   SetOfflineProcessServices(offline);
+  InsertServices insert = GetInsertServices();
+  insert.readMidiEvents = [](const char* path, ProjektInfo* media, ProjektInfo* movie) {
+    return ImportMidiFile(path, movie, media, nullptr, nullptr) != nullptr;
+  };
+  SetInsertServices(insert);
   InstallMidiPlaybackServices();
 }

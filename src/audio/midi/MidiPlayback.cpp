@@ -22,6 +22,7 @@
 #include "core/text/ResString.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/RecordAttachments.h"
 #include "outside/midiengine/MidiEngine.h"
 #include "platform/ui/User.h"
@@ -893,6 +894,8 @@ int32_t PlayMidiProjectPreview(ProjektInfo* project, int32_t start, int32_t devi
   if (start > 0) {
     EnsureDeviceStatus();
     if (MIDIStatusStruct* status = GetDeviceMidiStatus(device)) {
+      // From an unset state: what earlier playback left there is not the piece's.
+      status->Reset();
       ChaseEvents(events, count, static_cast<double>(startMs), 1.0, 0.0, nullptr, status);
       for (int c = 0; c < 16; ++c) {
         for (int k = 0; k < 128; ++k)
@@ -915,6 +918,45 @@ int32_t PlayMidiProjectPreview(ProjektInfo* project, int32_t start, int32_t devi
   Midi().playing = true;
   midiengine::_startMidiTimer(&kTimerSetup);
   return 0;
+}
+
+namespace {
+ProjektInfo* g_PreviewProject = nullptr;
+}  // namespace
+
+void FreeMidiFilePreview() {
+  if (g_PreviewProject) DeleteProjekt(g_PreviewProject);
+  g_PreviewProject = nullptr;
+}
+
+bool PlayMidiFilePreview(const char* path) {
+  if (!path) return false;
+  StopMidiPlayback(nullptr);
+  FreeMidiFilePreview();
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "";
+  params.npp_DirName = "";
+  params.npp_SampleRate = 48000;
+  params.npp_Sample.sp_Flags = SF_MIDI;
+  params.npp_Flags |= NPP_NOT_LISTED;
+  ProjektInfo* project = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  if (!project) return false;
+  if (!ImportMidiFile(path, nullptr, project, nullptr, nullptr) || GetMidiPlayDevice() >= midiengine::MidiOutputDeviceCount()) {
+    DeleteProjekt(project);
+    return false;
+  }
+  g_PreviewProject = project;
+  PlayMidiProjectPreview(project, 0, -1);
+  g_PreviewFile = path;
+  g_PreviewEnd = timeGetTime() + static_cast<DWORD>(SamplesToMs(project, project->pi_Size));
+  return true;
+}
+
+bool IsMidiPreviewRunning(const char* path) {
+  return path && !g_PreviewFile.empty() && g_PreviewFile == path &&
+         static_cast<int32_t>(timeGetTime() - g_PreviewEnd) < 0;
 }
 
 bool ProjectHasMidiObjects(ProjektInfo* project, bool inRange) {

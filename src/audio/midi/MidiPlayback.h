@@ -122,6 +122,13 @@ int32_t SendAllNotesOff(ProjektInfo* project);
 // The file preview: the MIDI project alone from `start` (samples) on
 // `device` (-1: the MIDI play device).
 int32_t PlayMidiProjectPreview(ProjektInfo* project, int32_t start, int32_t device);
+// The file preview of a MIDI file: read into a project of its own (kept
+// until the next preview or FreeMidiFilePreview) and played from its start;
+// false when the file cannot be read or no device plays it.
+bool PlayMidiFilePreview(const char* path);
+void FreeMidiFilePreview();
+// True while the preview of `path` plays (until its end time).
+bool IsMidiPreviewRunning(const char* path);
 bool ProjectHasMidiObjects(ProjektInfo* project, bool inRange);
 void RequestMidiObjectRestart(PlayListEntry* object);
 void ReportMidiDeviceError(int32_t device);

@@ -103,6 +103,10 @@ struct InsertServices {
   // Effects: the media project of a video effect plug-in or a 3D transition
   // file (null: refused or not loadable, the file is missing). Empty: null.
   ProjektInfo* (*createPluginMediaProjekt)(const char* path, ProjektInfo* movie) = nullptr;
+  // MIDI: the events of a MIDI file into its media project, with its length
+  // at the movie's rate (false: the file is no readable MIDI file). Empty:
+  // the project has no events and plays nothing.
+  bool (*readMidiEvents)(const char* path, ProjektInfo* media, ProjektInfo* movie) = nullptr;
   // Shell: a command sent to the movie's view window.
   void (*sendCommandToProjektView)(ProjektInfo* movie, uint32_t command) = nullptr;
   // Titles: bit 11 of the object's title record set or cleared; false when

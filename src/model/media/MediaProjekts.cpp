@@ -461,6 +461,8 @@ ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektI
     projekt->pi_Res[1] = info.msi_Height;
   }
   if (info.msi_FrameRate > 0) projekt->pi_FrameRate = info.msi_FrameRate;
+  // A MIDI file's project holds its events, and its length is theirs.
+  if (kind == SF_MIDI && services.readMidiEvents) services.readMidiEvents(path, projekt, movie);
   // A still picture is read once: its cells, thumbnails and frames draw from it.
   if (kind == SF_PICTURE) videoengine::OpenProjektPicture(projekt, path);
   MediaSetViews(projekt, rate);

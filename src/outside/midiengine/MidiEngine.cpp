@@ -318,7 +318,6 @@ class Engine {
   int StartTimer() {
     StopThread();
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_ = {};
     start_ = Clock::now();
     steppedNow_ = 0;
     running_ = true;

@@ -20,7 +20,11 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/memory/MinList.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/insert/InsertServices.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "audio/midi/MidiInstall.h"
 #include "model/records/Samples.h"
 #include "outside/midiengine/MidiEngine.h"
 #include "records/PlayListEntry.h"
@@ -69,6 +73,7 @@ class MidiPlaybackTest : public MovieTest {
   void SetUp() override {
     MovieTest::SetUp();
     savedPeers_ = PlaybackPeerServiceSlot().Get();
+    savedInsert_ = GetInsertServices();
     savedDevice_ = ProgramSettings.MidiPlayDevice;
     ProgramSettings.MidiPlayDevice = 0;
     midiengine::UseRecordingDevices(1);
@@ -87,6 +92,8 @@ class MidiPlaybackTest : public MovieTest {
     Midi() = MidiGlobals{};
     ProgramSettings.MidiPlayDevice = savedDevice_;
     PlaybackPeerServiceSlot().Exchange(savedPeers_);
+    SetInsertServices(savedInsert_);
+    FreeMidiFilePreview();
     MovieTest::TearDown();
   }
 
@@ -148,6 +155,7 @@ class MidiPlaybackTest : public MovieTest {
   }
 
   PlaybackPeerServices savedPeers_;
+  InsertServices savedInsert_;
   std::function<void(int32_t)> savedWait_;
   int32_t savedDevice_ = 0;
   int32_t waited_ = 0;
@@ -281,6 +289,136 @@ TEST_F(MidiPlaybackTest, TheBlockRendererAndThePlayUnitsReachMidiThroughTheirSer
   EXPECT_EQ(Midi().playPosition, 100);
   peers::StopMidiPlayback();
   EXPECT_FALSE(peers::IsMidiPlaying());
+}
+
+TEST_F(MidiPlaybackTest, AFilePreviewChasesTheStateOnlyWhenItStartsLater) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  ProjektInfo* midi = reinterpret_cast<ProjektInfo*>(GetHead(&movie_->pi_MidiProjectList));
+  const size_t events = static_cast<size_t>(MidiEventCount(midi));
+  // From the start: the piece as it is, nothing chased.
+  PlayMidiProjectPreview(midi, 0, -1);
+  EXPECT_TRUE(Midi().playing);
+  midiengine::StepMidiClock(9000);
+  std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+  EXPECT_EQ(sent.size(), events);
+  StopMidiPlayback(nullptr);
+  midiengine::TakeSentMessages();
+  // From 3.15 s: each channel's controllers in order, then its program, at
+  // time 0; then the piece from there.
+  PlayMidiProjectPreview(midi, 3 * kRate + 3 * kRate / 20, -1);
+  midiengine::StepMidiClock(1);
+  sent = midiengine::TakeSentMessages();
+  ASSERT_GE(sent.size(), 20u);
+  std::vector<std::string> first;
+  for (size_t i = 0; i < 5; ++i) {
+    first.push_back(Text(sent[i].message));
+    EXPECT_EQ(sent[i].stampMs, 0);
+  }
+  EXPECT_EQ(first, (std::vector<std::string>{"B0 00 01", "B0 07 46", "B0 0A 40", "B0 20 02", "C0 0A 00"}));
+  midiengine::StepMidiClock(200);
+  sent = midiengine::TakeSentMessages();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(Text(sent[0].message).substr(0, 2), "93");
+  EXPECT_EQ(sent[0].stampMs, 100);
+}
+
+TEST_F(MidiPlaybackTest, AMidiFileOpenedForAMovieHoldsItsEventsAndPlays) {
+  ASSERT_TRUE(NewMovie(1, 10 * kRate));
+  InstallMidiServices();
+  const std::filesystem::path path = folder_ / "dropped.mid";
+  miditest::WriteBytes(path, FourBarFile());
+  ProjektInfo* media = OpenStreamMediaProjekt(path.string().c_str(), 48, movie_);
+  ASSERT_NE(media, nullptr);
+  EXPECT_TRUE(IsMidiProject(media));
+  EXPECT_GT(MidiEventCount(media), 100);
+  EXPECT_EQ(media->pi_Size, 8 * kRate);  // four bars of 2 s
+  // The file preview of the mixer area plays a MIDI file as well.
+  EXPECT_TRUE(PlayMidiFilePreview(path.string().c_str()));
+  EXPECT_TRUE(IsMidiPreviewRunning(path.string().c_str()));
+  EXPECT_FALSE(IsMidiPreviewRunning("other.mid"));
+  midiengine::StepMidiClock(100);
+  EXPECT_FALSE(midiengine::TakeSentMessages().empty());
+  StopMidiPlayback(nullptr);
+  EXPECT_FALSE(IsMidiPreviewRunning(path.string().c_str()));
+  EXPECT_FALSE(PlayMidiFilePreview((folder_ / "none.mid").string().c_str()));
+  DeleteProjekt(media);
+}
+
+// The onsets of a rendered wave file (ms): after at least 80 ms below a
+// fortieth of the peak, the first sample above it, when a quarter of the
+// peak follows within 20 ms.
+std::vector<double> Onsets(const std::vector<int16_t>& stereo, int rate) {
+  int peak = 1;
+  for (int16_t v : stereo) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  std::vector<double> onsets;
+  int quietRun = rate;
+  int64_t candidate = -1;
+  for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    const int64_t frame = static_cast<int64_t>(i / 2);
+    const int level = std::max(std::abs(static_cast<int>(stereo[i])), std::abs(static_cast<int>(stereo[i + 1])));
+    if (candidate < 0 && quietRun >= rate * 80 / 1000 && level >= peak / 40) candidate = frame;
+    if (candidate >= 0) {
+      if (level > peak / 4) {
+        onsets.push_back(static_cast<double>(candidate) * 1000.0 / rate);
+        candidate = -1;
+      } else if (frame - candidate > rate / 50) {
+        candidate = -1;
+      }
+    }
+    quietRun = level < peak / 40 ? quietRun + 1 : 0;
+  }
+  return onsets;
+}
+
+TEST_F(MidiPlaybackTest, TheSynthesizerRendersTheScheduledNotesWhereTheScheduleCameThem) {
+  const std::string font = midiengine::DefaultSoundFont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI sound font";
+  const std::filesystem::path wave = folder_ / "render.wav";
+  ASSERT_TRUE(midiengine::StartMidiRender(wave.string().c_str(), font.c_str(), 44100));
+  Midi() = MidiGlobals{};
+  ASSERT_EQ(InitMidi(), 1);
+  // Closed hi-hats on the drum channel at 0.5 s, 1.0 s, 1.25 s and 2.0 s.
+  TrackBytes track;
+  for (uint32_t tick : {480u, 960u, 1200u, 1920u}) {
+    track.At(tick, {0x99, 42, 127});
+    track.At(tick + 24, {0x89, 42, 0});
+  }
+  ASSERT_TRUE(MovieWithFile(Smf(0, 480, {track.End()}), 3));
+  Start(0);
+  Play(3 * kRate / kBlock);
+  StopMidiPlayback(movie_);
+  midiengine::FinishMidiRender();
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(wave);
+  ASSERT_GT(bytes.size(), 44u);
+  // A 16-bit stereo wave file at 44100 Hz: its chunks from offset 12 on,
+  // "fmt " (channels at 2, rate at 4, bits at 14 of its data) and "data".
+  ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  ASSERT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
+  auto le = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = v << 8 | bytes[at + static_cast<size_t>(k)];
+    return v;
+  };
+  std::vector<int16_t> samples;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
+    const uint32_t size = le(at + 4, 4);
+    if (id == "fmt ") {
+      EXPECT_EQ(le(at + 10, 2), 2u);
+      EXPECT_EQ(le(at + 12, 4), 44100u);
+      EXPECT_EQ(le(at + 22, 2), 16u);
+    } else if (id == "data") {
+      samples.resize(std::min<size_t>(size, bytes.size() - at - 8) / 2);
+      std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+    }
+    at += 8 + size + (size & 1);
+  }
+  ASSERT_GT(samples.size(), 2u * 44100 * 2);
+  const std::vector<double> onsets = Onsets(samples, 44100);
+  ASSERT_EQ(onsets.size(), 4u);
+  const double want[] = {500, 1000, 1250, 2000};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(onsets[i], want[i], 3.0) << i;
+  midiengine::UseRecordingDevices(1);
 }
 
 }  // namespace
