@@ -2,6 +2,8 @@
 
 #include "app/document/commands/FeatureForwards.h"
 #include "video/media/MediaFrameServices.h"
+#include "videofx/cutcommercial/CommercialMarkers.h"
+#include "videofx/cutcommercial/CutCommercial.h"
 #include "videofx/cutcommercial/FrameAnalysis.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 
@@ -15,9 +17,15 @@ FeatureCommandServices& Before() {
   return before;
 }
 
-bool IsAnalysisCommand(UINT id) { return id == 33346; }
+bool IsAnalysisCommand(UINT id) {
+  return id == 33346 || id == 33592 || id == 33593 || id == 33613 || id == 33615;
+}
+
+// The ad break commands act on the movie's active commercial marker.
+bool HasActiveCommercialMarker(ProjektInfo* movie) { return movie && IsCommercialMarker(movie->pi_ActiveCursor); }
 
 bool CanRun(UINT id, ProjektInfo* movie) {
+  if (id == 33592 || id == 33593) return HasActiveCommercialMarker(movie);
   if (IsAnalysisCommand(id)) return movie != nullptr;
   return Before().canRun[kArea] && Before().canRun[kArea](id, movie);
 }
@@ -26,6 +34,16 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   switch (id) {
     case 33346:
       SceneDetectionCommand(movie);
+      return true;
+    case 33592:
+      DeleteAdBreak(movie);
+      return true;
+    case 33593:
+      DeleteAdMarker(movie);
+      return true;
+    case 33613:
+    case 33615:
+      GoToCommercialMarker(movie, id == 33615);
       return true;
     default:
       return Before().run[kArea] && Before().run[kArea](id, movie, argument);

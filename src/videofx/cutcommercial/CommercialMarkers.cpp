@@ -172,12 +172,15 @@ void GoToCommercialMarker(ProjektInfo* movie, bool previous) {
   DeleteCommercialMarkers(movie, false);
   for (SampleInfo* track : TracksOf(movie))
     for (PlayListEntry* object : ObjectsOf(track)) CopyCommercialMarkersToArrangement(movie, object, true);
-  const int32_t from = GetStartMarkerPos(movie);
-  const int32_t to = FindNeighbourCursorPos(movie, from, previous ? -1 : 1, MARKER_COMM_START, MARKER_COMM_END);
-  if (to >= 0) {
-    SetStartMarkerPos(movie, to, true);
-    views::ScrollActiveView(movie, to);
+  // The active view's centre; the view moves by its distance to the marker.
+  int32_t left = 0, centre = GetStartMarkerPos(movie);
+  if (SampleInfo* first = FirstTrack(movie)) {
+    const SampleInfoView& view = first->si_View[movie->pi_ActiveView < 0 ? 0 : movie->pi_ActiveView % kViewsPerProjekt];
+    left = view.siv_StartSample;
+    centre = view.siv_StartSample + (view.siv_EndSample - view.siv_StartSample) / 2;
   }
+  const int32_t to = FindNeighbourCursorPos(movie, centre, previous ? -1 : 1, MARKER_COMM_START, MARKER_COMM_END);
+  if (to >= 0) views::ScrollActiveView(movie, left + to - centre);
   if (IsCommercialMarker(active)) active = nullptr;  // the copies were made anew
   movie->pi_ActiveCursor = active;
   RebuildArrangementCommercialMarkers(movie, false);

@@ -31,6 +31,7 @@ void RebuildArrangementCommercialMarkers(ProjektInfo* movie, bool all);
 void MoveCommercialMarker(ProjektInfo* movie);
 // Command 33593 "Delete ad marker": the pair behind the active marker.
 void DeleteAdMarker(ProjektInfo* movie);
-// Commands 33613 (next) and 33615 (previous): scrolls the active view to the
-// next or previous commercial marker of any object.
+// Commands 33613 (next) and 33615 (previous): scrolls the active view by the
+// distance from its centre to the next or previous commercial marker of any
+// object.
 void GoToCommercialMarker(ProjektInfo* movie, bool previous);
