@@ -4,6 +4,7 @@
 #include "video/media/MediaFrameServices.h"
 #include "videofx/cutcommercial/CommercialMarkers.h"
 #include "videofx/cutcommercial/CutCommercial.h"
+#include "videofx/cutcommercial/CutCommercialDlg.h"
 #include "videofx/cutcommercial/FrameAnalysis.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 
@@ -18,7 +19,7 @@ FeatureCommandServices& Before() {
 }
 
 bool IsAnalysisCommand(UINT id) {
-  return id == 33346 || id == 33592 || id == 33593 || id == 33613 || id == 33615;
+  return id == 33346 || id == 33590 || id == 33592 || id == 33593 || id == 33613 || id == 33615;
 }
 
 // The ad break commands act on the movie's active commercial marker.
@@ -34,6 +35,9 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   switch (id) {
     case 33346:
       SceneDetectionCommand(movie);
+      return true;
+    case 33590:
+      ShowAdRecognitionDialog(movie);
       return true;
     case 33592:
       DeleteAdBreak(movie);

@@ -462,8 +462,9 @@ void SceneDetectionCommand(ProjektInfo* movie) {
     if (object) object->ple_Flags |= PLE_SELECTED;
   }
   if (!object) {
+    const std::string format = GetResString(5643), kind = GetResString(1899);
     char text[512];
-    std::snprintf(text, sizeof text, GetResString(5643), GetResString(1899));
+    std::snprintf(text, sizeof text, format.c_str(), kind.c_str());
     ShowMessageTyped(text, RequesterBox::kOk);
     return;
   }

@@ -1,0 +1,256 @@
+// The ad recognition dialog as a person uses it, headless with the shipped
+// skin: a search over a letterboxed recording finds its ad, OK cuts it out;
+// Cancel after a search and a removal puts back every media's marker pairs
+// and writes them down; the black value field holds to 0..255; a recorded
+// analysis switches the black bar controls off; Escape does nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "formats/support/FfmpegTool.h"
+#include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "project/avd/VideoDescription.h"
+#include "videofx/cutcommercial/CommercialFixture.h"
+#include "videofx/cutcommercial/CutCommercialDlg.h"
+
+namespace {
+
+using namespace commercialtest;
+using Pairs_t = std::vector<std::pair<int32_t, int32_t>>;
+using D = CCutCommercialDlg;
+
+class AdProbe : public CCutCommercialDlg {
+ public:
+  using CCutCommercialDlg::CCutCommercialDlg;
+  bool Open() {
+    if (!Create(IDD, nullptr)) return false;
+    ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return true;
+  }
+  void PostNcDestroy() override {}
+};
+
+class AdDialog : public CommercialTest {
+ protected:
+  void SetUp() override {
+    CommercialTest::SetUp();
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    saved_ = ProgramSettings;
+    ProgramSettings.CommercialCut = 2;
+    ProgramSettings.CommercialSearchRange = 0;
+    ProgramSettings.CommercialBlackStripes = 1;
+    ProgramSettings.CommercialThreshold = 35.0f;
+    savedPresenter_ = SetRequesterPresenter([this](const RequesterRequest& r) {
+      shown_.push_back(r.text);
+      return answer_;
+    });
+  }
+  void TearDown() override {
+    SetRequesterPresenter(savedPresenter_);
+    ProgramSettings = saved_;
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+    CommercialTest::TearDown();
+  }
+  static void Click(CWnd* dialog, int id) {
+    HWND control = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+    ASSERT_NE(nullptr, control) << id;
+    ASSERT_TRUE(::IsWindowVisible(control)) << id;
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+  }
+  static void TypeInto(CWnd* dialog, int id, const std::string& text) {
+    HWND edit = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+    ASSERT_NE(nullptr, edit) << id;
+    ::SetFocus(edit);
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    if (text.empty())
+      JxPressKey(VK_DELETE);
+    else
+      JxTypeText(text);
+    JxPumpMessages();
+  }
+  static std::string TextOf(CWnd* dialog, int id) {
+    char text[256] = {};
+    ::GetWindowText(::GetDlgItem(dialog->GetSafeHwnd(), id), text, sizeof text);
+    return text;
+  }
+  static bool Checked(CWnd* dialog, int id) {
+    return ::SendMessage(::GetDlgItem(dialog->GetSafeHwnd(), id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  static bool Enabled(CWnd* dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog->GetSafeHwnd(), id)); }
+
+  ProgramSettingsRecord saved_;
+  RequesterPresenter savedPresenter_;
+  std::vector<std::string> shown_;
+  int answer_ = 1;
+};
+
+TEST_F(AdDialog, ASearchFindsTheAdOfALetterboxedRecordingAndOkCutsItOut) {
+  const std::string film = "testsrc2=size=96x54:rate=25,pad=96:72:0:9:black";
+  const std::string ad = "smptebars=size=96x72:rate=25";
+  std::string graph = film + ",trim=end_frame=750,setpts=PTS-STARTPTS,format=yuv420p[a];" + ad +
+                      ",trim=end_frame=500,setpts=PTS-STARTPTS,format=yuv420p[b];" + film +
+                      ",trim=end_frame=1750,setpts=PTS-STARTPTS,format=yuv420p[c];[a][b][c]concat=n=3:v=1:a=0[out]";
+  ProjektInfo* media = OpenRecording(readerfix::FfmpegFixture(
+      "letterboxed.avi", {"-filter_complex", graph, "-map", "[out]", "-c:v", "mpeg4", "-q:v", "3", "-g", "25", "-f", "avi"}));
+  ASSERT_NE(media, nullptr) << "ffmpeg and the media reader are needed";
+  PlayListEntry* object = Show(media, 0, 0, Sec(120));
+  object->ple_Flags |= PLE_SELECTED;
+
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_TRUE(Checked(&dialog, D::kSearchAllId));
+  EXPECT_TRUE(Checked(&dialog, D::kBlackBarsId));
+  EXPECT_TRUE(Checked(&dialog, D::kCutDeleteId));
+  EXPECT_EQ(TextOf(&dialog, D::kBlackValueId), "35");
+  EXPECT_FALSE(Enabled(&dialog, D::kAnalysisId)) << "no recorded analysis";
+  EXPECT_FALSE(Checked(&dialog, D::kAnalysisId));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog.GetSafeHwnd(), D::kFrameAnalysisId)));
+
+  Click(&dialog, D::kSearchId);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "1 ad breaks were found and marked.");
+  EXPECT_EQ(Pairs(media), (Pairs_t{{Sec(30), Sec(50)}}));
+  EXPECT_EQ(TextOf(&dialog, D::kSearchId), "Perform ad recognition");
+  EXPECT_TRUE(Enabled(&dialog, IDOK)) << "the controls come back after the search";
+
+  Click(&dialog, IDOK);
+  EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd()));
+  EXPECT_EQ(Pictures(), (std::vector<std::vector<int32_t>>{{0, Sec(30), 0}, {Sec(30), Sec(100), Sec(50)}}));
+  EXPECT_EQ(ProgramSettings.CommercialCut, 2);
+  // The markers are written down beside the recording.
+  VideoDescription d;
+  ASSERT_TRUE(ReadVideoDescriptionFile(GetProjektDescriptionPath(media).c_str(), &d));
+  EXPECT_EQ(d.Markers.size(), 2u);
+  dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, CancelPutsBackEveryMediasMarkerPairsAndWritesThemDown) {
+  ProjektInfo* first = ScriptedRecording("first.avi", 120);
+  ProjektInfo* second = ScriptedRecording("second.avi", 120);
+  Place(first, 0, 0, Sec(120))->ple_Flags |= PLE_SELECTED;
+  Place(second, Sec(120), 0, Sec(120));
+  for (ProjektInfo* m : {first, second}) {
+    AddCommercialMarker(m, Sec(30), true, -1);
+    AddCommercialMarker(m, Sec(60), false, -1);
+  }
+  AddCommercialMarker(second, Sec(80), true, -1);
+  AddCommercialMarker(second, Sec(90), false, -1);
+  const Pairs_t firstPairs = Pairs(first), secondPairs = Pairs(second);
+
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  Click(&dialog, D::kRemoveMarkersId);
+  EXPECT_TRUE(Pairs(first).empty());
+  EXPECT_TRUE(Pairs(second).empty());
+  Click(&dialog, D::kRemoveMarkersId);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "No commercial markers in the selected object!");
+  AddCommercialMarker(first, Sec(5), true, -1);  // a change of another kind
+
+  Click(&dialog, IDCANCEL);
+  EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd()));
+  EXPECT_EQ(Pairs(first), firstPairs);
+  EXPECT_EQ(Pairs(second), secondPairs);
+  for (ProjektInfo* m : {first, second}) {
+    VideoDescription d;
+    ASSERT_TRUE(ReadVideoDescriptionFile(GetProjektDescriptionPath(m).c_str(), &d));
+    EXPECT_EQ(d.Markers.size(), 2 * Pairs(m).size());
+  }
+  EXPECT_EQ(ObjectsOnTrack(0).size(), 2u) << "Cancel cuts nothing";
+  dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, TheBlackValueStaysWithinItsRangeAsItIsTyped) {
+  ProjektInfo* media = ScriptedRecording("rec.avi", 60);
+  Place(media, 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"300", "255"}, {"", "0"}, {"12.5", "12.5"}, {"-4", "0"}};
+  for (const Case& c : cases) {
+    TypeInto(&dialog, D::kBlackValueId, c.typed);
+    EXPECT_EQ(TextOf(&dialog, D::kBlackValueId), c.shown) << c.typed;
+  }
+  TypeInto(&dialog, D::kBlackValueId, "42");
+  EXPECT_EQ(TextOf(&dialog, D::kBlackValueId), "42");
+  Click(&dialog, D::kSelectOnlyId);
+  Click(&dialog, IDOK);
+  EXPECT_EQ(ProgramSettings.CommercialThreshold, 42.0f);
+  EXPECT_EQ(ProgramSettings.CommercialCut, 0);
+  dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, ARecordedAnalysisSwitchesTheBlackBarControlsOff) {
+  ProjektInfo* media = ScriptedRecording("rec.avi", 60);
+  Place(media, 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  FrameAnalysisInfo* info = Analysis(media);
+  info->Events = {{FRAMESTATE_BORDERS, 0}, {FRAMESTATE_NORMAL, 100}};
+  info->HasBlackBars = 0;
+  info->Threshold = 5.0f;
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_TRUE(Enabled(&dialog, D::kAnalysisId));
+  EXPECT_TRUE(Checked(&dialog, D::kAnalysisId));
+  EXPECT_FALSE(Checked(&dialog, D::kBlackBarsId)) << "the recording's own finding";
+  EXPECT_EQ(TextOf(&dialog, D::kBlackValueId), "5");
+  for (int id : {D::kBlackBarsId, D::kBlackValueId, D::kGetBlackValueId, D::kBlackValueLabelId})
+    EXPECT_FALSE(Enabled(&dialog, id)) << id;
+  Click(&dialog, D::kAnalysisId);
+  for (int id : {D::kBlackBarsId, D::kBlackValueId, D::kGetBlackValueId, D::kBlackValueLabelId})
+    EXPECT_TRUE(Enabled(&dialog, id)) << id;
+  // Escape closes nothing.
+  ::SetFocus(::GetDlgItem(dialog.GetSafeHwnd(), IDOK));
+  JxPressKey(VK_ESCAPE);
+  JxPumpMessages();
+  EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
+  dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, CuttingWithoutMarkersAsksFirstAndSelectingOnlyCutsNothing) {
+  ProjektInfo* media = ScriptedRecording("rec.avi", 60);
+  Place(media, 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  answer_ = 2;  // Cancel: the dialog stays
+  Click(&dialog, IDOK);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].find("no ad markers"), std::string::npos);
+  EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
+  // With markers and "Select ads only", OK leaves the objects as they are.
+  AddCommercialMarker(media, Sec(10), true, -1);
+  AddCommercialMarker(media, Sec(30), false, -1);
+  Click(&dialog, D::kSelectOnlyId);
+  Click(&dialog, IDOK);
+  EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd()));
+  EXPECT_EQ(ObjectsOnTrack(0).size(), 1u);
+  dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, TheCommandNeedsASelectedVideoObject) {
+  ProjektInfo* media = ScriptedRecording("rec.avi", 60);
+  Place(media, 0, 0, Sec(60));
+  ShowAdRecognitionDialog(movie_);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0],
+            "No Video object has been selected.\nTo use this function, a corresponding object has to be selected.");
+}
+
+}  // namespace

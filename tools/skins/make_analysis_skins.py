@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes the skin of the ad recognition dialog,
+data/Bitmaps/jxgui.4.0/CCutCommercial.ini: the search range and action
+radio buttons, the analysis and black bar boxes, the black value with its
+label and picker, the search and removal buttons and OK, Cancel and Help on
+the requester dialog's look."""
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0")
+
+# (skin name, control type, template, position, style or None)
+BOX = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
+RADIO = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON"
+BUTTON = "WS_CHILD | WS_VISIBLE | WS_TABSTOP"
+AD_CONTROLS = [
+    ("IDC_RADIO_SEARCH_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 40, 300, 58), RADIO),
+    ("IDC_RADIO_SEARCH_MARKERS", "CJX_UniButton", "JXGUICheckBox", (16, 62, 300, 80), RADIO),
+    ("IDC_CHECK_ANALYSIS", "CJX_UniButton", "JXGUICheckBox", (16, 92, 300, 110), BOX),
+    ("IDC_CHECK_BLACK_BARS", "CJX_UniButton", "JXGUICheckBox", (16, 114, 300, 132), BOX),
+    ("IDC_STATIC_BLACK_VALUE", "CJX_Static", "JXGUIRequesterText", (16, 142, 170, 158), None),
+    ("IDC_EDIT_BLACK_VALUE", "CJX_Edit", "JXGUIEditFramed", (174, 138, 226, 160),
+     "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL"),
+    ("IDC_BUTTON_GET_BLACK", "CJX_UniButton", "JXGUIButton", (236, 138, 380, 160), BUTTON),
+    ("IDC_BUTTON_SEARCH", "CJX_UniButton", "JXGUIButton", (16, 172, 196, 194), BUTTON),
+    ("IDC_BUTTON_REMOVE_MARKERS", "CJX_UniButton", "JXGUIButton", (204, 172, 380, 194), BUTTON),
+    ("IDC_STATIC_ACTION", "CJX_Static", "JXGUIRequesterText", (16, 206, 300, 222), None),
+    ("IDC_RADIO_SELECT_ONLY", "CJX_UniButton", "JXGUICheckBox", (16, 226, 400, 244), RADIO),
+    ("IDC_RADIO_CUT", "CJX_UniButton", "JXGUICheckBox", (16, 248, 400, 266), RADIO),
+    ("IDC_RADIO_CUT_DELETE", "CJX_UniButton", "JXGUICheckBox", (16, 270, 400, 288), RADIO),
+    ("IDC_BUTTON_FRAME_ANALYSIS", "CJX_UniButton", "JXGUIButton", (388, 172, 500, 194), "WS_CHILD | WS_TABSTOP"),
+    ("IDOK", "CJX_UniButton", "JXGUIButton", (236, 302, 316, 324), BUTTON),
+    ("IDCANCEL", "CJX_UniButton", "JXGUIButton", (324, 302, 404, 324), BUTTON),
+    ("IDHELP", "CJX_UniButton", "JXGUIButton", (412, 302, 492, 324), BUTTON),
+]
+
+
+def dialog_skin(name, text, size, controls, written_by):
+    lines = [f"; Skin of the {text.lower()} dialog.  Written by {written_by}.", "", "[dialog]",
+             f"name = {name}", f"text = {text}", "template = JXGUIRequesterDialog",
+             f"position = 0, 0, {size[0]}, {size[1]}", "controlTemplateFile = jxgui4_0_controls.ini",
+             "dialogIniFlags = JXBDD_FLAG_NONE", ""]
+    for skin_name, kind, template, (x0, y0, x1, y1), style in controls:
+        lines += [f"[{skin_name}]", f"type = {kind}", "create = subclass", f"template = {template}",
+                  f"position = {x0}, {y0}, {x1}, {y1}"]
+        if style:
+            lines.append(f"style = {style}")
+        lines.append("")
+    return "\n".join(lines)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, "CCutCommercial.ini"), "w", newline="\n") as f:
+        f.write(dialog_skin("CCutCommercial", "Ad recognition", (508, 338), AD_CONTROLS,
+                            "tools/skins/make_analysis_skins.py"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
