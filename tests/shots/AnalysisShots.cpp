@@ -1,0 +1,66 @@
+// Shots of the analyses' dialogs: the ad recognition dialog as it opens on a
+// recording without a recorded analysis, and on one whose recorder analysed
+// it (the black bar controls then off).
+#include "Shots.h"
+
+#include "core/settings/ProgramSettings.h"
+#include "model/records/ProjektFunctions.h"
+#include "project/avd/ProjektDescription.h"
+#include "videofx/cutcommercial/CutCommercialDlg.h"
+#include "videofx/cutcommercial/FrameAnalysis.h"
+
+namespace shots {
+namespace {
+
+class AdProbe : public CCutCommercialDlg {
+ public:
+  using CCutCommercialDlg::CCutCommercialDlg;
+  void PostNcDestroy() override {}
+};
+
+void AdRecognitionShot(ShotFixture& f, ShotRun& run, bool recorded) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "recording.avi";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Flags = SF_VIDEO;
+  params.npp_Sample.sp_Length = 48000 * 60;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* object = f.KindObject(SF_VIDEO, 0, 48000 * 60);
+  object->ple_SourceProjekt = media;
+  object->ple_Flags |= PLE_SELECTED;
+  if (recorded) {
+    FrameAnalysisInfo* info = ProjektFrameAnalysis(media);
+    info->Events = {{FRAMESTATE_BORDERS, 0}, {FRAMESTATE_NORMAL, 900}, {FRAMESTATE_BORDERS, 1400}};
+    info->HasBlackBars = 1;
+  }
+  const ProgramSettingsRecord saved = ProgramSettings;
+  AdProbe dialog(f.movie, &f.owner);
+  ASSERT_TRUE(dialog.Create(CCutCommercialDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+  ProgramSettings = saved;
+  object->ple_SourceProjekt = nullptr;
+  FreeProjektFrameAnalysis(media);
+  DeleteProjekt(media);
+}
+
+std::vector<Shot> AnalysisShotTable() {
+  return {
+      {"videofx-ad-recognition", "Ad recognition on a recording",
+       [](ShotFixture& f, ShotRun& run) { AdRecognitionShot(f, run, false); }},
+      {"videofx-ad-recognition-recorded", "Ad recognition on a recording the recorder analysed",
+       [](ShotFixture& f, ShotRun& run) { AdRecognitionShot(f, run, true); }},
+  };
+}
+
+}  // namespace
+
+const ShotGroup kAnalysisShots("71-videofx-analysis", AnalysisShotTable);
+
+}  // namespace shots
