@@ -35,6 +35,28 @@ AD_CONTROLS = [
 ]
 
 
+# The scene dialog's controls beside the template's list; its monitors are
+# drawn by the dialog into the frames of 982 and 983.
+SCENE_CONTROLS = [
+    ("IDC_SR_TXT_MONITOR1", "CJX_Static", "JXGUIRequesterText", (234, 40, 414, 58), None),
+    ("IDC_SR_TXT_MONITOR2", "CJX_Static", "JXGUIRequesterText", (426, 40, 606, 58), None),
+    ("IDC_SR_TXT_EXPLAIN", "CJX_Static", "JXGUIRequesterText", (16, 232, 600, 282), None),
+    ("IDC_TXT_COUNT_CHANGES", "CJX_Static", "JXGUIRequesterText", (16, 288, 80, 304), None),
+    ("IDC_PROG_FIND", "CJX_Static", "JXGUIRequesterText", (90, 288, 220, 304), None),
+    ("IDC_DELETE_THIS", "CJX_UniButton", "JXGUIButton", (226, 284, 408, 306), BUTTON),
+    ("IDC_SR_CLEAR", "CJX_UniButton", "JXGUIButton", (414, 284, 596, 306), BUTTON),
+    ("IDC_SCENE_FIND", "CJX_UniButton", "JXGUIButton", (16, 312, 136, 334), BUTTON),
+    ("IDC_SCENEFIND_AUTO", "CJX_UniButton", "JXGUIButton", (144, 312, 314, 334), BUTTON),
+    ("IDC_SCENEFIND_MANUAL", "CJX_UniButton", "JXGUIButton", (322, 312, 492, 334), BUTTON),
+    ("IDC_SR_CHECK_RANGE", "CJX_UniButton", "JXGUICheckBox", (16, 340, 320, 358), BOX),
+    ("IDC_SR_CHECK_CUT_SELECTED", "CJX_UniButton", "JXGUICheckBox", (16, 360, 210, 378), BOX),
+    ("IDC_SR_CHECK_CUT_ALL", "CJX_UniButton", "JXGUICheckBox", (214, 360, 400, 378), BOX),
+    ("IDC_SR_CHECK_CREATE_TAKES", "CJX_UniButton", "JXGUICheckBox", (404, 360, 596, 378), BOX),
+    ("IDC_SR_CORRECTION", "CJX_UniButton", "JXGUIButton", (456, 340, 596, 358), "WS_CHILD | WS_TABSTOP"),
+    ("IDOK", "CJX_UniButton", "JXGUIButton", (500, 312, 596, 334), BUTTON),
+]
+
+
 def dialog_skin(name, text, size, controls, written_by):
     lines = [f"; Skin of the {text.lower()} dialog.  Written by {written_by}.", "", "[dialog]",
              f"name = {name}", f"text = {text}", "template = JXGUIRequesterDialog",
@@ -53,6 +75,9 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "CCutCommercial.ini"), "w", newline="\n") as f:
         f.write(dialog_skin("CCutCommercial", "Ad recognition", (508, 338), AD_CONTROLS,
+                            "tools/skins/make_analysis_skins.py"))
+    with open(os.path.join(OUT, "CSceneRecognitionDialog.ini"), "w", newline="\n") as f:
+        f.write(dialog_skin("CSceneRecognitionDialog", "Scene recognition", (612, 392), SCENE_CONTROLS,
                             "tools/skins/make_analysis_skins.py"))
     return 0
 

@@ -25,6 +25,7 @@
 #include "project/avd/ProjektDescription.h"
 #include "records/Ranges.h"
 #include "video/media/MediaReaders.h"
+#include "videofx/scenerecognition/SceneRecognitionDialog.h"
 
 namespace {
 
@@ -444,7 +445,7 @@ void RunSceneRecognition(PlayListEntry* object) {
     if (b.hasInfo) b.info = *SceneCutOf(m);
     backup.push_back(b);
   }
-  const bool ok = g_dialogRunner ? g_dialogRunner(object) : false;
+  const bool ok = g_dialogRunner ? g_dialogRunner(object) : RunSceneRecognitionDialog(object);
   if (ok) {
     views::RedrawProjektViews(movie, 1);
   } else {

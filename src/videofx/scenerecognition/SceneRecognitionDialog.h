@@ -1,0 +1,77 @@
+// The dialog "Scene recognition": runs the scene analysis on one video
+// object, lists the scenes it found with their positions, shows the last
+// frame before and the first frame after the selected cut in two monitors,
+// and cuts the object at its scenes. RunSceneRecognition opens it modally
+// and restores the scene markers when it ends with Cancel.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "platform/mfc/Controls.h"
+#include "records/PlayListEntry.h"
+#include "videofx/scenerecognition/SceneRecognition.h"
+
+class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecognitionListener {
+  DECLARE_DYNAMIC(CSceneRecognitionDialog)
+ public:
+  static constexpr UINT IDD = 900;
+  static constexpr int kListId = 859;
+  static constexpr int kAutomaticId = 399;
+  static constexpr int kManualId = 406;
+  static constexpr int kStartId = 197;
+  static constexpr int kProgressId = 979;
+  static constexpr int kMonitor1Id = 982;
+  static constexpr int kMonitor2Id = 983;
+  static constexpr int kExplainId = 985;
+  static constexpr int kCountId = 984;
+  static constexpr int kRangeId = 1001;
+  static constexpr int kCutSelectedId = 1002;
+  static constexpr int kCutAllId = 1003;
+  static constexpr int kTakesId = 1004;
+  static constexpr int kDeleteThisId = 834;
+  static constexpr int kClearId = 403;
+  static constexpr int kCorrectionId = 405;
+
+  explicit CSceneRecognitionDialog(PlayListEntry* object, CWnd* parent = nullptr);
+  ~CSceneRecognitionDialog() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // SceneRecognitionListener
+  void OnFrameAnalysed(int32_t position, bool cut) override;
+  bool PumpUntilStop() override;
+  void ReportProgress(int32_t phase, int32_t value) override;
+
+  void StartDetection();
+  void AutomaticSceneCut();
+  void FillSceneList();
+  void SetupDetectionRange();
+  void DrawMonitors(int32_t position);
+
+  PlayListEntry* m_pObject = nullptr;
+  CSceneRecognition m_Recognition;
+  int32_t m_nRangeFrom = 0;  // source positions of the object
+  int32_t m_nRangeTo = 0;
+  int32_t m_nSelectedScene = 0;
+  int32_t m_nDrawnPosition = -1;
+  bool m_bBusy = false;
+  bool m_bAutomaticDone = false;
+  RECT m_rcMonitor[2] = {};
+  CListCtrl m_List;
+
+ private:
+  void EnableControls(bool enable);
+  void SelectRow(int row);
+  void DeleteSelectedMarker();
+  void DrawMonitor(HDC dc, int index, int32_t position);
+  int32_t m_nProgress = -1;
+};
+
+// RunSceneRecognition's dialog: runs the dialog modally; true for OK.
+bool RunSceneRecognitionDialog(PlayListEntry* object);

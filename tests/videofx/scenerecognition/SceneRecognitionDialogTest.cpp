@@ -1,0 +1,158 @@
+// The scene recognition dialog as a person uses it, headless with the
+// shipped skin, on a recording with hard cuts at known frames: Start lists
+// the scenes with their time codes and shows the frames around the chosen
+// cut, the automatic cut splits the object once, deleting a marker takes
+// its row, and Cancel through the command leaves the scene markers as they
+// were while the cuts stay in the movie.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/system/Requesters.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "videofx/scenerecognition/AnalysisFixture.h"
+#include "videofx/scenerecognition/SceneRecognition.h"
+#include "videofx/scenerecognition/SceneRecognitionDialog.h"
+
+namespace {
+
+using analysistest::kSamplesPerFrame;
+using D = CSceneRecognitionDialog;
+
+class SceneProbe : public CSceneRecognitionDialog {
+ public:
+  using CSceneRecognitionDialog::CSceneRecognitionDialog;
+  bool Open() {
+    if (!Create(IDD, nullptr)) return false;
+    ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return true;
+  }
+  void PostNcDestroy() override {}
+};
+
+class SceneDialog : public analysistest::AnalysisTest {
+ protected:
+  void SetUp() override {
+    AnalysisTest::SetUp();
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    media_ = OpenRecording(analysistest::Recording(
+        "scenes.avi", {{"testsrc2", 50}, {"smptebars", 30}, {"color=c=0x3060a0", 40}, {"testsrc", 30}}));
+    ASSERT_NE(media_, nullptr) << "ffmpeg and the media reader are needed";
+    object_ = Show(media_, 0, 0, 150 * kSamplesPerFrame);
+    object_->ple_Flags |= PLE_SELECTED;
+    saved_ = SetRequesterPresenter([this](const RequesterRequest& r) {
+      shown_.push_back(r.text);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetRequesterPresenter(saved_);
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+    AnalysisTest::TearDown();
+  }
+  static void Click(CWnd* dialog, int id) {
+    HWND control = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+    ASSERT_NE(nullptr, control) << id;
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+  }
+  static std::string TextOf(CWnd* dialog, int id) {
+    char text[1024] = {};
+    ::GetWindowText(::GetDlgItem(dialog->GetSafeHwnd(), id), text, sizeof text);
+    return text;
+  }
+  static std::vector<std::string> Rows(D& dialog) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < dialog.m_List.GetItemCount(); ++i)
+      rows.push_back(std::string(dialog.m_List.GetItemText(i, 0)) + " " + std::string(dialog.m_List.GetItemText(i, 1)));
+    return rows;
+  }
+  // The mean brightness of a client rectangle of the dialog as drawn.
+  static int Brightness(CWnd* dialog, const RECT& r) {
+    HDC dc = ::GetDC(dialog->GetSafeHwnd());
+    long sum = 0, n = 0;
+    for (int y = r.top + 4; y < r.bottom; y += 8)
+      for (int x = r.left + 4; x < r.right; x += 8) {
+        const COLORREF c = ::GetPixel(dc, x, y);
+        sum += GetRValue(c) + GetGValue(c) + GetBValue(c);
+        ++n;
+      }
+    ::ReleaseDC(dialog->GetSafeHwnd(), dc);
+    return n ? static_cast<int>(sum / (3 * n)) : 0;
+  }
+
+  ProjektInfo* media_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+  RequesterPresenter saved_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(SceneDialog, StartListsTheScenesAndTheMonitorsShowTheChosenCut) {
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_EQ(TextOf(&dialog, D::kCountId), "0");
+  EXPECT_EQ(::IsDlgButtonChecked(dialog.GetSafeHwnd(), D::kCutAllId), BST_CHECKED);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog.GetSafeHwnd(), D::kCorrectionId)));
+  EXPECT_EQ(TextOf(&dialog, D::kRangeId), "detection between start and end marker") << "markers made at the movie's ends";
+  EXPECT_EQ(Brightness(&dialog, dialog.m_rcMonitor[1]), 0) << "no cut chosen: the monitors are black";
+
+  Click(&dialog, D::kStartId);
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"Scene 1 00:00:02:00", "Scene 2 00:00:03:05", "Scene 3 00:00:04:20"}));
+  EXPECT_EQ(TextOf(&dialog, D::kCountId), "3");
+  EXPECT_EQ(TextOf(&dialog, D::kStartId), "Start");
+
+  // Choosing the second scene: the monitors show the bars' last frame and the still colour.
+  dialog.m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  JxPumpMessages();
+  EXPECT_EQ(dialog.m_nSelectedScene, 80 * kSamplesPerFrame);
+  ::RedrawWindow(dialog.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  JxPumpMessages();
+  EXPECT_GT(Brightness(&dialog, dialog.m_rcMonitor[0]), 60) << "the bars";
+  const int still = Brightness(&dialog, dialog.m_rcMonitor[1]);
+  EXPECT_GT(still, 40);
+  EXPECT_LT(still, 120) << "the still dark blue";
+
+  // Deleting the chosen scene's marker takes its row.
+  Click(&dialog, D::kDeleteThisId);
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"Scene 1 00:00:02:00", "Scene 2 00:00:04:20"}));
+  dialog.DestroyWindow();
+}
+
+TEST_F(SceneDialog, TheAutomaticCutSplitsTheObjectOnceAndCancelKeepsTheMarkersAsTheyWere) {
+  static ProjektInfo* movie;
+  static bool automaticLocked;
+  movie = movie_;
+  SceneDialogRunner before = SetSceneDialogRunner([](PlayListEntry* object) {
+    SceneProbe dialog(object);
+    if (!dialog.Open()) return false;
+    Click(&dialog, D::kAutomaticId);  // detects, then cuts
+    automaticLocked = !::IsWindowEnabled(::GetDlgItem(dialog.GetSafeHwnd(), D::kAutomaticId));
+    Click(&dialog, D::kAutomaticId);  // no second run
+    dialog.DestroyWindow();
+    return false;  // Cancel
+  });
+  RunSceneRecognition(object_);
+  SetSceneDialogRunner(before);
+  EXPECT_TRUE(automaticLocked);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "The automatic scene cut has been finished succesfully.");
+  std::vector<PlayListEntry*> pieces = ObjectsOnTrack(0);
+  ASSERT_EQ(pieces.size(), 4u) << "the cuts stay in the movie";
+  EXPECT_STREQ(pieces[0]->ple_Name, "Holiday001");
+  EXPECT_STREQ(pieces[3]->ple_Name, "Holiday004");
+  EXPECT_TRUE(MarkersOf(media_, MARKER_SCENE).empty()) << "Cancel: the markers of before the dialog, none";
+}
+
+}  // namespace
