@@ -23,6 +23,8 @@
 #include "model/records/ViewServices.h"
 #include "platform/ui/User.h"
 #include "project/avd/ProjektDescription.h"
+#include "project/load/TakeFiles.h"
+#include "project/names/SideFileNames.h"
 #include "records/Ranges.h"
 #include "video/media/MediaReaders.h"
 #include "videofx/scenerecognition/SceneRecognitionDialog.h"
@@ -470,4 +472,50 @@ void SceneDetectionCommand(ProjektInfo* movie) {
     return;
   }
   RunSceneRecognition(object);
+}
+
+int32_t SaveScenesAsTakes(PlayListEntry* object, ProjektInfo* movie, int32_t from, int32_t to, const char* folder) {
+  if (!object || !movie || !folder) return 0;
+  const int32_t cuts = CountSceneCutsInRange(movie, from, to);
+  if (cuts == 0) return 0;
+  StartProgressWithText(0, cuts, GetResString(2534), 0, 0, 0);
+  double rate = ReaderFrameRate(object->ple_SourceProjekt);
+  if (!(rate > 0)) rate = 25.0;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  const bool arrangement = IsArrangementProject(movie);
+  // Positions of the project's markers on both sides.
+  auto toMovie = [&](int32_t p) { return arrangement ? p : SourceToArrangementPos(object, p); };
+  auto toSource = [&](int32_t p) { return arrangement ? ArrangementToSourcePos(object, p) : p; };
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  std::string name = media ? (media->pi_SourceFileName[0] ? media->pi_SourceFileName : media->pi_FileName) : "";
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.empty()) name = "scene";
+  // The object's own movie holds its linked object below, whichever project the markers are of.
+  ProjektInfo* placing = GetProjektOfObject(object);
+  SampleInfo* track = GetTrackOfObject(placing, object);
+  int32_t written = 0, step = 0;
+  int32_t previous = object->ple_StartZeit;
+  auto writeTake = [&](int32_t start, int32_t end) {
+    if (end <= start) return;
+    char path[MAX_PATH] = {};
+    if (!MakeTakeFileName(path, (base + name).c_str())) return;
+    if (SaveObjectPartToFile(placing, track, object, path, ArrangementToSourcePos(object, start), start,
+                             ArrangementToSourcePos(object, end), end))
+      ++written;
+  };
+  const PlayListEntry* placed = arrangement ? object : nullptr;
+  for (MarkerListEntry* m = FindSceneMarkerAfter(movie, from - 1, rate, placed); m; m = NextSceneMarker(m)) {
+    const int32_t at = toMovie(GetSceneMarkerPosition(m, movie, rate, placed));
+    if (toSource(at) > to && !arrangement) break;
+    if (arrangement && at > to) break;
+    if (!IsSceneCutMarker(m) || at <= previous || at >= object->ple_EndZeit) continue;
+    writeTake(previous, at);
+    previous = at;
+    SetProgress(++step, 1);
+  }
+  writeTake(previous, object->ple_EndZeit);
+  EndProgress();
+  return written;
 }

@@ -5,6 +5,7 @@
 // markers as they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/ui/User.h"
 #include "project/avd/ProjektDescription.h"
 #include "project/avd/VideoDescription.h"
+#include "project/load/TakeFiles.h"
+#include "support/TestSupport.h"
 #include "videofx/scenerecognition/AnalysisFixture.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 
@@ -205,6 +208,49 @@ TEST_F(SceneRecognition, SplittingMakesOneNumberedObjectPerSceneAndSkipsTheObjec
   EXPECT_EQ(ObjectsOnTrack(1).size(), 4u);
   // The movie shows the object's confirmed cuts, the one at its start included.
   EXPECT_EQ(PositionsOf(movie_, MARKER_SCENE).size(), 4u);
+}
+
+TEST_F(SceneRecognition, EachSceneIsSavedAsATakeThatReadsBack) {
+  CSceneRecognition recognition;
+  recognition.SetObject(object_);
+  recognition.AnalyseRange(0, (kFrames - 1) * kSamplesPerFrame, nullptr, false);
+  PlayListEntry* below = AddObject(Track(movie_, 1), 0, kFrames * kSamplesPerFrame, NewSource(SF_WAVE));
+  below->ple_StartSample = 0;
+  below->ple_EndSample = kFrames * kSamplesPerFrame;
+  below->ple_GroupId = object_->ple_GroupId = 3;
+  const std::string folder = jxtest::ScratchDir("takes").string();
+  EXPECT_EQ(SaveScenesAsTakes(object_, media_, 0, media_->pi_Size, folder.c_str()), 4);
+  const std::vector<std::string> names = {"scenes.tak", "scenes000.tak", "scenes001.tak", "scenes002.tak"};
+  const int32_t bounds[] = {0, 50, 80, 120, kFrames};
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    TakeFile take;
+    ASSERT_TRUE(ReadTakeFile((folder + "/" + names[i]).c_str(), &take));
+    EXPECT_EQ(take.mediaPath.substr(take.mediaPath.size() - 10), "scenes.avi");
+    ASSERT_EQ(take.objects.size(), 2u) << "the picture and its sound";
+    EXPECT_EQ(take.objects[0]->ple_StartSample, bounds[i] * kSamplesPerFrame);
+    EXPECT_EQ(take.objects[0]->ple_EndSample, bounds[i + 1] * kSamplesPerFrame);
+    EXPECT_EQ(take.objects[0]->ple_StartZeit, bounds[i] * kSamplesPerFrame);
+    EXPECT_EQ(take.objects[1]->ple_StartSample, bounds[i] * kSamplesPerFrame);
+    EXPECT_EQ(take.objects[1]->ple_EndZeit, bounds[i + 1] * kSamplesPerFrame);
+    FreeTakeFile(&take);
+  }
+  // The object keeps its own span.
+  EXPECT_EQ(object_->ple_StartSample, 0);
+  EXPECT_EQ(object_->ple_EndSample, kFrames * kSamplesPerFrame);
+  EXPECT_EQ(below->ple_EndZeit, kFrames * kSamplesPerFrame);
+  // No cut, no take; a damaged file reads as none.
+  DeleteSceneMarkersInRange(media_, 0, media_->pi_Size, false);
+  EXPECT_EQ(SaveScenesAsTakes(object_, media_, 0, media_->pi_Size, folder.c_str()), 0);
+  const std::string broken = folder + "/broken.tak";
+  std::vector<uint8_t> bytes = jxtest::ReadFileBytes(folder + "/" + names[1]);
+  bytes.resize(bytes.size() / 2);
+  FILE* f = std::fopen(broken.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  TakeFile take;
+  EXPECT_FALSE(ReadTakeFile(broken.c_str(), &take));
+  EXPECT_TRUE(take.objects.empty());
 }
 
 TEST_F(SceneRecognition, CancelRestoresTheSceneMarkersAndTheirCutDataAndWritesThemDown) {

@@ -1,0 +1,107 @@
+#include "project/load/TakeFiles.h"
+
+#include "model/records/Lookups.h"
+#include "project/load/LoadSupport.h"
+#include "project/load/ProjectRecords.h"
+#include "project/riff/RiffFile.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+
+namespace {
+
+constexpr FOURCC kFormTake = RiffId("ZYLO");
+constexpr FOURCC kChunkMediaFile = RiffId("file");
+constexpr FOURCC kListObject = RiffId("plen");
+constexpr size_t kPathLimit = 4096;
+
+struct SavedSpan {
+  int32_t startSample, endSample, startZeit, endZeit, tempEndZeit;
+};
+SavedSpan Save(const PlayListEntry* o) {
+  return {o->ple_StartSample, o->ple_EndSample, o->ple_StartZeit, o->ple_EndZeit, o->ple_TempEndZeit};
+}
+void Restore(PlayListEntry* o, const SavedSpan& s) {
+  o->ple_StartSample = s.startSample;
+  o->ple_EndSample = s.endSample;
+  o->ple_StartZeit = s.startZeit;
+  o->ple_EndZeit = s.endZeit;
+  o->ple_TempEndZeit = s.tempEndZeit;
+}
+
+std::string MediaPathOf(const ProjektInfo* media) {
+  if (!media) return {};
+  if (media->pi_SourceFileName[0]) return media->pi_SourceFileName;
+  return ProjectFullPath(media->pi_DirName, media->pi_FileName);
+}
+
+}  // namespace
+
+bool SaveObjectPartToFile(ProjektInfo* movie, SampleInfo* track, PlayListEntry* object, const char* path,
+                          int32_t sourceStart, int32_t movieStart, int32_t sourceEnd, int32_t movieEnd) {
+  (void)track;
+  if (!object || !path || !*path || sourceEnd <= sourceStart) return false;
+  PlayListEntry* below = movie ? GetLinkedObjectBelow(movie, object) : nullptr;
+  const SavedSpan kept = Save(object);
+  SavedSpan keptBelow{};
+  object->ple_StartSample = sourceStart;
+  object->ple_EndSample = sourceEnd;
+  object->ple_StartZeit = movieStart;
+  object->ple_EndZeit = object->ple_TempEndZeit = movieEnd;
+  if (below) {
+    keptBelow = Save(below);
+    const int32_t shift = sourceStart - kept.startSample;
+    below->ple_StartSample = keptBelow.startSample + shift;
+    below->ple_EndSample = below->ple_StartSample + (sourceEnd - sourceStart);
+    below->ple_StartZeit = movieStart;
+    below->ple_EndZeit = below->ple_TempEndZeit = movieEnd;
+  }
+  CRiffWriter writer;
+  bool ok = writer.Begin(path, kFormTake);
+  const std::string media = MediaPathOf(object->ple_SourceProjekt);
+  ok = ok && writer.WriteTextChunk(kChunkMediaFile, media.c_str());
+  ok = ok && WriteObjectList(writer, object, ObjectSourceRef{0, 0});
+  if (below) ok = ok && WriteObjectList(writer, below, ObjectSourceRef{-1, -1});
+  ok = ok && writer.Commit();
+  if (!ok) writer.Abandon();
+  Restore(object, kept);
+  if (below) Restore(below, keptBelow);
+  return ok;
+}
+
+bool ReadTakeFile(const char* path, TakeFile* out) {
+  if (!out) return false;
+  *out = TakeFile{};
+  CRiffReader reader;
+  if (!path || reader.Open(path) != MMSYSERR_NOERROR) return false;
+  MMCKINFO form;
+  if (!reader.EnterForm(kFormTake, &form)) return false;
+  bool named = false;
+  MMCKINFO ck;
+  while (reader.NextChunk(&form, &ck)) {
+    if (ck.ckid == kChunkMediaFile) {
+      out->mediaPath = reader.ReadText(ck, kPathLimit);
+      named = true;
+    } else if (ck.ckid == FOURCC_LIST && ck.fccType == kListObject) {
+      ObjectSourceRef ref;
+      PlayListEntry* object = ReadObjectList(reader, ck, &ref);
+      if (!object) {
+        reader.Leave(ck);
+        break;
+      }
+      out->objects.push_back(object);
+    }
+    reader.Leave(ck);
+  }
+  if (!named || out->objects.empty()) {
+    FreeTakeFile(out);
+    return false;
+  }
+  return true;
+}
+
+void FreeTakeFile(TakeFile* take) {
+  if (!take) return;
+  for (PlayListEntry* object : take->objects) FreeUnattachedObject(object);
+  take->objects.clear();
+  take->mediaPath.clear();
+}
