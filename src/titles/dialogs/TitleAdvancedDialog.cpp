@@ -53,12 +53,12 @@ constexpr Named kNames[] = {
     {"IDC_TITLE_CAPTION", kCaptionId},   {"IDC_TTL_GROUP_OPTIONS", 4171}, {"IDC_TTL_HIGHRES", 2220},
     {"IDC_TTL_SMOOTH", 832},             {"IDC_TTL_GROUP_BACKGROUND", 4172}, {"IDC_TTL_BK_WHITE", 814},
     {"IDC_TTL_BK_BLACK", 815},           {"IDC_TTL_GROUP_EFFECTS", 4173}, {"IDC_TTL_SHADOW", 833},
-    {"IDC_TTL_SHADOW_X_TEXT", 849},      {"IDC_TTL_SHADOW_X", 844},       {"IDC_TTL_SHADOW_X_SPIN", 957},
-    {"IDC_TTL_SHADOW_Y_TEXT", 850},      {"IDC_TTL_SHADOW_Y", 846},       {"IDC_TTL_SHADOW_Y_SPIN", 958},
-    {"IDC_TTL_BORDER", 834},             {"IDC_TTL_OUTLINE_TEXT", 853},   {"IDC_TTL_OUTLINE_WIDTH", 843},
+    {"IDC_TTL_SHADOW_X_TEXT", 849},      {"IDC_TTL_SHADOW_X_SPIN", 957},
+    {"IDC_TTL_SHADOW_Y_TEXT", 850},      {"IDC_TTL_SHADOW_Y_SPIN", 958},
+    {"IDC_TTL_BORDER", 834},             {"IDC_TTL_OUTLINE_TEXT", 853},   
     {"IDC_TTL_OUTLINE_SPIN", 959},       {"IDC_TTL_SOLID", 854},          {"IDC_TTL_3D", 835},
-    {"IDC_TTL_3D_X_TEXT", 851},          {"IDC_TTL_3D_X", 847},           {"IDC_TTL_3D_X_SPIN", 960},
-    {"IDC_TTL_3D_Y_TEXT", 852},          {"IDC_TTL_3D_Y", 848},           {"IDC_TTL_3D_Y_SPIN", 961},
+    {"IDC_TTL_3D_X_TEXT", 851},          {"IDC_TTL_3D_X_SPIN", 960},
+    {"IDC_TTL_3D_Y_TEXT", 852},          {"IDC_TTL_3D_Y_SPIN", 961},
     {"IDOK", IDOK},                      {"IDCANCEL", IDCANCEL},
 };
 
@@ -130,6 +130,10 @@ CVideoTitleAdvancedDlg::~CVideoTitleAdvancedDlg() = default;
 
 BOOL CVideoTitleAdvancedDlg::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
+  // The number fields are the dialog's own: they stay when they lose the focus.
+  const char* const numberNames[] = {"IDC_TTL_SHADOW_X", "IDC_TTL_SHADOW_Y", "IDC_TTL_OUTLINE_WIDTH", "IDC_TTL_3D_X",
+                                     "IDC_TTL_3D_Y"};
+  for (size_t i = 0; i < std::size(kEdits); ++i) AddControlEntry(numberNames[i], kEdits[i].edit, &m_Numbers[i], nullptr);
   for (const Named& n : kNames) AddControlEntry(n.name, n.id, nullptr, nullptr);
   AddControlEntry("IDC_TTL_SHADOW_COLOR", kShadowColorId, &m_ShadowColor, nullptr);
   AddControlEntry("IDC_TTL_OUTLINE_COLOR", kOutlineColorId, &m_OutlineColor, nullptr);
@@ -283,10 +287,14 @@ BOOL CVideoTitleAdvancedDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kWhiteBackgroundId:
       m_nBackground = 0;
+      CheckDlgButton(kWhiteBackgroundId, BST_CHECKED);
+      CheckDlgButton(kBlackBackgroundId, BST_UNCHECKED);
       m_pObject->ple_VideoMixFlags = (m_pObject->ple_VideoMixFlags | kTitleWhiteBackground) & ~kTitleBlackBackground;
       return TRUE;
     case kBlackBackgroundId:
       m_nBackground = 1;
+      CheckDlgButton(kBlackBackgroundId, BST_CHECKED);
+      CheckDlgButton(kWhiteBackgroundId, BST_UNCHECKED);
       m_pObject->ple_VideoMixFlags = (m_pObject->ple_VideoMixFlags | kTitleBlackBackground) & ~kTitleWhiteBackground;
       return TRUE;
     default:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/win/WinTypes.h"
 
@@ -61,6 +62,8 @@ class CVideoTitleAdvancedDlg : public CJXPirv_BeautyDialog {
   CJX_UniButton m_ShadowColor;
   CJX_UniButton m_OutlineColor;
   CJX_UniButton m_3DColor;
+  // The five number fields (shadow X and Y, outline width, 3D X and Y).
+  CJX_Edit m_Numbers[5];
   int m_nBackground = 1;  // 0 white, 1 black
   PlayListEntry* m_pObject = nullptr;
   bool m_bFilled = false;

@@ -145,7 +145,7 @@ void EditOrCreateTitle(PlayListEntry* object, ProjektInfo* movie) {
     FinishTitleEdit(&title, movie, false);
     return;
   }
-  InsertDefaultTitle(movie, object ? object->ple_StartZeit : GetStartMarkerPos(movie));
+  InsertDefaultTitle(movie, object ? object->ple_StartZeit : movie->pi_RangeInfo.ri_Left);
 }
 
 bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {

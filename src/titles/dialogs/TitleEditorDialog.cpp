@@ -234,6 +234,8 @@ BOOL CVideoTitle::SetUp() {
     return TRUE;
   }
   SendDlgItemMessage(kLengthSpinId, UDM_SETRANGE32, 1, 2147483647);
+  for (CJX_Fader* fader : {&m_Horizontal, &m_Vertical})
+    if (fader->GetSafeHwnd()) fader->SetRange(0, 1000, 500);
   // The text area has the proportions of the movie's picture.
   const int height = 180;
   double aspect = m_pMovie ? GetProjectAspectRatio(m_pMovie) : 4.0 / 3;
@@ -323,6 +325,8 @@ void CVideoTitle::FillFromObject() {
   CheckDlgButton(kShadowId, (r->tr_Flags & kTitleShadow) ? BST_CHECKED : BST_UNCHECKED);
   SetPosition(GetTitlePosX(m_pCurrent), GetTitlePosY(m_pCurrent), false);
   LoadTitleIntoRichEdit(m_pCurrent, m_RichEdit.GetSafeHwnd());
+  CHARRANGE start{0, 0};
+  m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
   const bool black = (m_pCurrent->ple_VideoMixFlags & kTitleBlackBackground) != 0;
   m_RichEdit.SendMessage(EM_SETBKGNDCOLOR, 0, black ? 0 : 0xFFFFFF);
   const bool horizontal = (m_pCurrent->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
@@ -601,6 +605,8 @@ void CVideoTitle::SetMovement(uint8_t motion) {
     m_pCurrent->ple_TitleScrollFlags = motion;
     SetPosition(0.5, (before & kTitleMovesVertically) ? 0.5 : y, true);
   }
+  const int radio = RadioOfMovement(m_pCurrent->ple_TitleScrollFlags);
+  for (const Movement& m : kMovements) CheckDlgButton(m.radio, m.radio == radio ? BST_CHECKED : BST_UNCHECKED);
   m_RichEdit.SetFocus();
 }
 

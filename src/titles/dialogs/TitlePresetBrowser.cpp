@@ -162,16 +162,16 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
     ::ScreenToClient(editor->GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
     ::ScreenToClient(editor->GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
     if (r.right > r.left && r.bottom > r.top) {
-      ::MoveWindow(control->GetSafeHwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-      const RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
-      v->SetPartRect(JXTLP_WHOLE, &whole);
-      const RECT list{0, 0, whole.right - m_Metrics.faderWidth, whole.bottom};
+      // The parts lie in the editor's client area: the whole, the rows, the
+      // fader with its two ends.
+      v->SetPartRect(JXTLP_WHOLE, &r);
+      const RECT list{r.left, r.top, r.right - m_Metrics.faderWidth, r.bottom};
       v->SetPartRect(JXTLP_LISTAREA, &list);
-      const RECT up{list.right, 0, whole.right, m_Metrics.faderTop};
+      const RECT up{list.right, r.top, r.right, r.top + m_Metrics.faderTop};
       v->SetPartRect(JXTLP_BUTTONUP, &up);
-      const RECT down{list.right, whole.bottom - m_Metrics.faderBottom, whole.right, whole.bottom};
+      const RECT down{list.right, r.bottom - m_Metrics.faderBottom, r.right, r.bottom};
       v->SetPartRect(JXTLP_BUTTONDOWN, &down);
-      const RECT track{list.right, up.bottom, whole.right, down.top};
+      const RECT track{list.right, up.bottom, r.right, down.top};
       v->SetPartRect(JXTLP_VSCROLL, &track);
     }
   }

@@ -56,6 +56,10 @@ TEST_F(TitleAdvancedDialogTest, TypedAndPastedNumbersAreFilteredAndOkWritesThem)
     TypeInto(&dialog, c.edit, c.typed);
     EXPECT_EQ(TextOf(&dialog, c.edit), c.shown) << c.typed;
   }
+  // The fields stay when the focus leaves them.
+  ::SetFocus(dialog.GetSafeHwnd());
+  JxPumpMessages();
+  EXPECT_EQ(TextOf(&dialog, CVideoTitleAdvancedDlg::kShadowXId), "-12");
   // A paste replaces the selection and is filtered the same way.
   HWND edit = ::GetDlgItem(dialog.GetSafeHwnd(), CVideoTitleAdvancedDlg::kShadowYId);
   ::SendMessage(edit, EM_SETSEL, 0, -1);

@@ -1,0 +1,164 @@
+// The title dialogs with scripted input: the advanced settings with the
+// shadow switched on and offsets typed, and the title editor on a title of
+// the movie with its template browser, a border switched on and the text
+// running from right to left.
+#include "Shots.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings/ProgramSettings.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/RichEditControl.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "titles/dialogs/TitleAdvancedDialog.h"
+#include "titles/dialogs/TitleEditorDialog.h"
+#include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleServices.h"
+#include "video/engine/EngineServices.h"
+#include "video/geometry/AspectRatio.h"
+
+namespace fs = std::filesystem;
+
+namespace shots {
+namespace {
+
+template <class Dialog>
+class Modeless : public Dialog {
+ public:
+  using Dialog::Dialog;
+  void PostNcDestroy() override {}
+};
+
+void ClickItem(CWnd* dialog, int id) {
+  HWND item = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+  RECT r{};
+  ::GetWindowRect(item, &r);
+  JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  JxPumpMessages();
+}
+
+void TypeItem(CWnd* dialog, int id, const char* text) {
+  HWND item = ::GetDlgItem(dialog->GetSafeHwnd(), id);
+  ::SetFocus(item);
+  ::SendMessage(item, EM_SETSEL, 0, -1);
+  JxTypeText(text);
+  JxPumpMessages();
+}
+
+// A title on the movie's first track with two lines of bold text.
+PlayListEntry* MakeTitle(ShotFixture& f) {
+  PlayListEntry* title = f.KindObject(MEDIA_KIND_TITLE, 0, 4 * 48000);
+  CreateTitleRecord(title);
+  title->ple_VideoMixFlags = VMF_STAMP | kTitleBlackBackground;
+  HWND edit = GetMainTitleRichEdit();
+  SetWindowText(edit, "Summer holiday\n2026");
+  CHARRANGE all{0, -1};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  CHARFORMAT cf{};
+  cf.cbSize = kCharFormatSize;
+  cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD;
+  cf.dwEffects = CFE_BOLD;
+  std::strcpy(cf.szFaceName, "DejaVu Sans");
+  cf.yHeight = 480;
+  cf.crTextColor = RGB(255, 230, 80);
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+  PARAFORMAT2 pf{};
+  pf.cbSize = kParaFormat2Size;
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_CENTER;
+  SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  SaveRichEditToTitle(title, edit);
+  return title;
+}
+
+void RemoveTitle(ShotFixture& f, PlayListEntry* title) {
+  if (SampleInfo* track = FirstTrack(f.movie)) RemoveNode(&title->ple_MinNode, &track->si_PlayListEntries);
+  UnLockSample(title->ple_SourceSample);
+  FreePlayListEntry(title);
+  DestroyWindow(GetMainTitleRichEdit());
+}
+
+void AdvancedShot(ShotFixture& f, ShotRun& run) {
+  PlayListEntry* title = MakeTitle(f);
+  GetTitleRecord(title)->tr_ShadowColor = 0xFFFFFF;
+  {
+    Modeless<CVideoTitleAdvancedDlg> dialog(&f.owner);
+    dialog.m_pObject = title;
+    ASSERT_TRUE(dialog.Create(CVideoTitleAdvancedDlg::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    ClickItem(&dialog, CVideoTitleAdvancedDlg::kShadowId);
+    TypeItem(&dialog, CVideoTitleAdvancedDlg::kShadowXId, "-1a2");
+    ClickItem(&dialog, CVideoTitleAdvancedDlg::kSmoothEdgesId);
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  RemoveTitle(f, title);
+}
+
+void EditorShot(ShotFixture& f, ShotRun& run) {
+  char savedFolder[sizeof ProgramSettings.TitleDirectory];
+  std::memcpy(savedFolder, ProgramSettings.TitleDirectory, sizeof savedFolder);
+  const fs::path folder = fs::temp_directory_path() / "jx-shot-titles";
+  fs::create_directories(folder / "Party");
+  fs::create_directories(folder / "Holiday");
+  // Template files: a RIFF "ZYLO" form with the subject chunk "ISBJ".
+  auto templ = [&](const char* name, const std::string& subject) {
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string chunk = "ISBJ" + u32(subject.size() + 1) + subject + '\0';
+    if (chunk.size() % 2) chunk += '\0';
+    std::ofstream(folder / name, std::ios::binary) << "RIFF" + u32(4 + chunk.size()) + "ZYLO" + chunk;
+  };
+  templ("Party/balloons.tfx", "Party: Balloons");
+  templ("Party/cake.tfx", "Party: Birthday cake");
+  templ("Holiday/beach.tfx", "Beach");
+  templ("Holiday/snow.tfx", "Snow");
+  std::ofstream(folder / "Holiday/translation.ini") << "[category]\nname=Holiday\n[beach]\nname=Sun - and beach\n";
+  std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/", folder.c_str());
+  const VideoTitleServices savedTitles = GetVideoTitleServices();
+  InstallTitleServices();
+  f.movie->pi_Periods = 48000;
+  f.movie->pi_TimeFormat = TIMEFORMAT_SMPTE;
+  f.movie->pi_FrameRate = 25.0;
+  PlayListEntry* title = MakeTitle(f);
+  {
+    Modeless<CVideoTitle> editor(&f.owner);
+    editor.m_pMovie = f.movie;
+    editor.m_pCurrent = title;
+    editor.m_pTrack = FirstTrack(f.movie);
+    editor.m_nKindMask = SF_TITLE;
+    editor.m_bReady = true;
+    ASSERT_TRUE(editor.Create(CVideoTitle::IDD, &f.owner));
+    editor.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    // A click on the second group's bar opens it.
+    POINT bar{100, 64 + 26 + 13};
+    ::ClientToScreen(editor.m_hWnd, &bar);
+    JxClickAt(bar);
+    JxPumpMessages();
+    ClickItem(&editor, CVideoTitle::kBorderId);
+    ClickItem(&editor, CVideoTitle::kMoveRightToLeftId);
+    run.Grab(editor.m_hWnd);
+    editor.DestroyWindow();
+  }
+  RemoveTitle(f, title);
+  SetVideoTitleServices(savedTitles);
+  std::memcpy(ProgramSettings.TitleDirectory, savedFolder, sizeof savedFolder);
+  fs::remove_all(folder);
+}
+
+std::vector<Shot> TitleShotTable() {
+  return {
+      {"title-advanced", "Advanced title settings: the shadow switched on, \"-1a2\" typed as its offset", AdvancedShot},
+      {"title-editor", "Title editor: templates by folder, the border on, text running from right to left",
+       EditorShot},
+  };
+}
+
+const ShotGroup kTitleShots("72-titles", TitleShotTable);
+
+}  // namespace
+}  // namespace shots
