@@ -26,6 +26,7 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "titles/dialogs/TitleEditorDialog.h"
+#include "titles/dialogs/TitleFileInfo.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
 #include "video/pictures/PictureProjects.h"
@@ -290,6 +291,7 @@ bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t) {
 }
 
 void InstallTitleDialogServices() {
+  InstallSongInfoAttachment();
   InsertServices insert = GetInsertServices();
   insert.editNewTitle = EditNewTitle;
   SetInsertServices(insert);

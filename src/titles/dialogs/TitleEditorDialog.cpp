@@ -23,6 +23,7 @@
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 #include "titles/dialogs/TitleAdvancedDialog.h"
+#include "titles/dialogs/TitleFileInfo.h"
 #include "titles/dialogs/TitlePresetBrowser.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
@@ -266,6 +267,7 @@ BOOL CVideoTitle::SetUp() {
   m_bSpinGuard = false;
   ShowLength();
   EnableNavigation();
+  if (CWnd* info = GetDlgItem(kFileInfoId)) info->EnableWindow(FindFileInfoSource(m_pMovie, m_pCurrent) != nullptr);
   SetPictureObjectQualityLevel(m_pCurrent, 1);
   return TRUE;
 }

@@ -1,0 +1,102 @@
+// A title's text from the information of the media under it: the lines of
+// a song and of a recording item by item, the rows the list offers, the
+// sound objects that count as a source, the length taken from the source,
+// and a copy of the title for every similar object with a free place.
+#include "titles/dialogs/TitleFileInfo.h"
+
+#include "TitleDialogFixture.h"
+#include "model/records/Lookups.h"
+
+namespace {
+
+TEST(TitleFileInfoText, SongAndRecordingItemsMakeTheirLines) {
+  const TitleSongInfo nameOnly{"Summer", "", ""};
+  const TitleSongInfo nameAlbum{"Summer", "", "Holidays"};
+  const TitleSongInfo all{"Summer", "The Band", "Holidays"};
+  TitleRecordingInfo show;
+  show.name = "News";
+  show.subtitle = "Evening";
+  show.description = "The day";
+  struct Case {
+    const TitleSongInfo* song;
+    const TitleRecordingInfo* recording;
+    int32_t episode;
+    uint32_t bits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {&nameOnly, nullptr, 0, 7, "Summer"},
+      {&nameAlbum, nullptr, 0, 7, "Summer\nAlbum: Holidays"},
+      {&all, nullptr, 0, 7, "Summer\nArtists: The Band\nAlbum: Holidays"},
+      {&all, nullptr, 0, kInfoAlbum, "Album: Holidays"},
+      {nullptr, &show, 0, 0xFFFF, "News\nEvening\nThe day"},
+      {nullptr, &show, 12, 0xFFFF, "News\nEvening\nEpisode 12\nThe day"},
+      {nullptr, &show, 12, kInfoProgramme | kInfoDescription, "News\nThe day"},
+  };
+  for (const Case& c : cases) {
+    show.episode = c.episode;
+    EXPECT_EQ(BuildInfoText(c.song, c.recording, c.bits), c.text) << c.text;
+  }
+  // Episode 0 offers no row; the rows keep the list's order.
+  show.episode = 0;
+  std::vector<uint32_t> bits;
+  for (const TitleInfoRow& row : TitleInfoRows(&nameAlbum, &show)) bits.push_back(row.bit);
+  EXPECT_EQ(bits, (std::vector<uint32_t>{kInfoSongName, kInfoAlbum, kInfoProgramme, kInfoSubtitle, kInfoDescription}));
+  show.episode = 3;
+  EXPECT_EQ(TitleInfoRows(nullptr, &show).back().text, 6229u);
+}
+
+class TitleFileInfoTest : public TitleDialogTest {
+ protected:
+  void SetUp() override {
+    TitleDialogTest::SetUp();
+    InstallSongInfoAttachment();
+    movie_ = NewMovie(3);
+    sound_ = NewSource(SF_MEMORY | SF_WAVE, 1000000);
+  }
+  PlayListEntry* Song(int32_t start, int32_t end, const char* name) {
+    PlayListEntry* o = AddObject(Track(movie_, 2), start, end, sound_);
+    SetSongInfo(o, TitleSongInfo{name, "", "Album"});
+    return o;
+  }
+  ProjektInfo* movie_ = nullptr;
+  SampleInfo* sound_ = nullptr;
+};
+
+TEST_F(TitleFileInfoTest, ASongUnderTheTitleIsItsSourceAndGivesItsLength) {
+  PlayListEntry* title = NewTitle(movie_, 1000, 3000);
+  EXPECT_EQ(FindFileInfoSource(movie_, title), nullptr);
+  PlayListEntry* plain = AddObject(Track(movie_, 2), 0, 900, sound_);  // no song
+  PlayListEntry* song = Song(2000, 9000, "First");
+  EXPECT_FALSE(HasSongInfo(movie_, plain, title, false));
+  EXPECT_EQ(FindFileInfoSource(movie_, title), song);
+  // The title's own group does not count.
+  song->ple_GroupId = title->ple_GroupId = 7;
+  EXPECT_EQ(FindFileInfoSource(movie_, title), nullptr);
+  song->ple_GroupId = 0;
+  AdaptTitleLength(song, title);
+  EXPECT_EQ(title->ple_StartZeit, 2000);
+  EXPECT_EQ(title->ple_EndZeit, 9000);
+}
+
+TEST_F(TitleFileInfoTest, SimilarSongsGetCopiesWhereTheTitleTrackIsFree) {
+  PlayListEntry* song = Song(0, 1000, "First");
+  PlayListEntry* second = Song(2000, 3000, "Second");
+  Song(5000, 6000, "Third");
+  PlayListEntry* title = NewTitle(movie_, 0, 1000);
+  SetText(title, "First");
+  AddVideo(Track(movie_, 0), 5500, 5800, nullptr);  // the title track is taken under the third song
+  EXPECT_EQ(ApplyToSimilarObjects(movie_, song, title, kInfoSongName | kInfoAlbum), 1);
+  PlayListEntry* copy = NextObject(title);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ple_StartZeit, second->ple_StartZeit);
+  EXPECT_EQ(copy->ple_EndZeit, second->ple_EndZeit);
+  EXPECT_TRUE(GetTitleRecord(copy)->tr_Flags & kTitleFromFileInfo);
+  HWND edit = LoadTitleIntoMainRichEdit(copy);
+  char text[128] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  EXPECT_NE(std::string(text).find("Second"), std::string::npos) << text;
+  EXPECT_NE(std::string(text).find("Album: Album"), std::string::npos) << text;
+}
+
+}  // namespace
