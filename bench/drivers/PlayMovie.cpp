@@ -44,10 +44,15 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double g_playCpu = 0, g_playWall = 0;
+double g_playCpu = 0, g_playWall = 0, g_seconds = 0;
 
 // At the end of the time: playback still running is the clip played through.
+// The engine drops timer messages while it reads frames, as a timer whose
+// message is removed unanswered waits a whole period again: a short timer
+// looks at the clock, so that a dropped message costs a tenth of a second,
+// not the whole time once more.
 void EndOfTime(HWND, UINT, UINT_PTR, DWORD) {
+  if (Now() - g_playWall < g_seconds) return;
   const bool playing = PlaybackIsPlaying.load();
   const double cpu = ProcessorSeconds() - g_playCpu, wall = Now() - g_playWall;
   StopPlayback(0);
@@ -79,7 +84,8 @@ int main(int argc, char** argv) {
   g_playWall = Now();
   TogglePlayback(movie);
   if (!PlaybackIsPlaying.load()) return Fail("playback did not start");
-  SetTimer(nullptr, 0, static_cast<UINT>(std::atof(argv[2]) * 1000), EndOfTime);
+  g_seconds = std::atof(argv[2]);
+  SetTimer(nullptr, 0, 100, EndOfTime);
   app.Run();
   return Fail("the program ended before the time was over");
 }

@@ -91,25 +91,44 @@ void SumThreeRows(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint16_t
   for (; i < n; ++i) sums[i] = static_cast<uint16_t>(a[i] + b[i] + c[i]);
 }
 
+// (sum + 4) / 9 for sums up to 9 * 255, as a multiply and shift.
+inline uint8_t NinthRounded(unsigned sum) { return static_cast<uint8_t>(((sum + 4u) * 7282u) >> 16); }
+
+// Each destination pixel from three neighbouring column sums. Where the
+// processor can, the averages of every position of the row are made eight at
+// a time and the destination takes every third pixel's.
 template <int C>
-void AverageThreeColumns(const uint16_t* __restrict sums, uint8_t* __restrict out, int width) {
-  for (int x = 0; x < width; ++x) {
-    const uint16_t* p = sums + 3 * C * x;
-    for (int k = 0; k < C; ++k) {
-      // (sum + 4) / 9 for sums up to 9 * 255, as a multiply and shift.
-      const unsigned sum = static_cast<unsigned>(p[k] + p[k + C] + p[k + 2 * C]) + 4u;
-      out[C * x + k] = static_cast<uint8_t>((sum * 7282u) >> 16);
+void AverageThreeColumns(const uint16_t* sums, uint8_t* averages, uint8_t* out, int width) {
+  const int n = 3 * C * width;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi16(4), ninth = _mm_set1_epi16(7282);
+  for (; i + 2 * C + 16 <= n; i += 16) {
+    __m128i parts[2];
+    for (int h = 0; h < 2; ++h) {
+      const uint16_t* p = sums + i + 8 * h;
+      const __m128i sum = _mm_add_epi16(
+          _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + C))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * C)));
+      parts[h] = _mm_mulhi_epu16(_mm_add_epi16(sum, four), ninth);
     }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(averages + i), _mm_packus_epi16(parts[0], parts[1]));
   }
+#endif
+  for (; i + 2 * C < n; ++i) averages[i] = NinthRounded(sums[i] + sums[i + C] + sums[i + 2 * C]);
+  for (int x = 0; x < width; ++x)
+    for (int k = 0; k < C; ++k) out[C * x + k] = averages[3 * C * x + k];
 }
 
 template <int C>
 void ReduceByThree(const cv::Mat& in, cv::Mat& out) {
   const int n = out.cols * 3 * C;
   std::vector<uint16_t> sums(static_cast<size_t>(n));
+  std::vector<uint8_t> averages(static_cast<size_t>(n));
   for (int y = 0; y < out.rows; ++y) {
     SumThreeRows(in.ptr<uint8_t>(3 * y), in.ptr<uint8_t>(3 * y + 1), in.ptr<uint8_t>(3 * y + 2), sums.data(), n);
-    AverageThreeColumns<C>(sums.data(), out.ptr<uint8_t>(y), out.cols);
+    AverageThreeColumns<C>(sums.data(), averages.data(), out.ptr<uint8_t>(y), out.cols);
   }
 }
 
