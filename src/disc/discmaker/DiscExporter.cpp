@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/settings/ConfigFiles.h"
+#include "core/system/Requesters.h"
 #include "core/system/ProgramVersion.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/vidx/ModulePool.h"
 #include "export/vidx_export/ModuleSettings.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 
 namespace jx::disc {
@@ -175,6 +178,15 @@ HRESULT SwitchDiscType(uint32_t type, bool tellLibrary, int32_t settingsMode) {
 bool SelectDiscType(uint32_t type) {
   auto workState = DiscExport<GetWorkStateFn>("GetWorkState");
   if (workState && workState() == 1) return false;
+  // A disc type whose authoring program is missing cannot be chosen.
+  using MissingPackageFn = const char* (*)(uint32_t);
+  if (auto missing = DiscExport<MissingPackageFn>("GetMissingAuthoringPackage")) {
+    if (const char* package = missing(type)) {
+      const std::string text = std::string("This disc type needs the package \"") + package + "\", which is not installed.";
+      ShowMessage(text.c_str());
+      return false;
+    }
+  }
   return SwitchDiscType(type, true, 1) == S_OK;
 }
 
@@ -201,6 +213,100 @@ void ReleaseDiscExporter() {
   if (s.exporter) s.exporter->Release();
   s.exporter = nullptr;
   s.exporterKind = DiscExporterKind::kNone;
+}
+
+namespace {
+
+constexpr const char* kEncoderSection = "ENCODERSETTINGS";
+
+bool FileExists(const char* path) {
+  FILE* file = path && *path ? std::fopen(path, "rb") : nullptr;
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+// The exporter's encoder state block.
+HRESULT ReadEncoderState(IJXVideoExport* exporter, std::vector<BYTE>* block) {
+  IJXStatus* status = Query<IJXStatus>(exporter, IID_IJXStatus);
+  if (!status) return E_POINTER;
+  DWORD size[2] = {0, 0};
+  HRESULT hr = status->GetStatusData(nullptr, size, 0);
+  if (SUCCEEDED(hr) && (size[0] == 0 || size[1] != 0)) hr = E_FAIL;
+  if (SUCCEEDED(hr)) {
+    block->resize(size[0]);
+    hr = status->GetStatusData(block->data(), size, 0);
+  }
+  status->Release();
+  return hr;
+}
+
+}  // namespace
+
+int32_t CBSaveEncoderSettings(uint32_t, const char* path) {
+  DiscMakerState& s = DiscState();
+  HRESULT hr = !s.exporter || !FileExists(path) ? E_FAIL : S_OK;
+  if (SUCCEEDED(hr) &&
+      !WritePrivateProfileStringA(kEncoderSection, "LastSetting", std::to_string(s.discType).c_str(), path))
+    hr = E_FAIL;
+  if (SUCCEEDED(hr) && (s.discType <= 3 || s.discType == 8)) {
+    std::vector<BYTE> block;
+    hr = ReadEncoderState(s.exporter, &block);
+    if (SUCCEEDED(hr)) hr = WriteIniBinary(path, kEncoderSection, "EncoderState", block.data(), static_cast<DWORD>(block.size()));
+  }
+  if (SUCCEEDED(hr))
+    hr = WriteIniBinary(path, kEncoderSection, "SettingsHost", &s.options, sizeof s.options);
+  if (FAILED(hr)) {
+    DiscLog("DiskMaker: CBSaveEncoderSettings failed (0x%.8x)", static_cast<unsigned>(hr));
+    return 1;
+  }
+  return 0;
+}
+
+int32_t CBLoadEncoderSettings(uint32_t, const char* path) {
+  const int setting = path ? static_cast<int>(GetPrivateProfileIntA(kEncoderSection, "LastSetting", 0, path)) : 0;
+  uint32_t type = 0, code = 0;
+  bool state = false;
+  switch (setting) {
+    case 0: type = 0; state = true; code = 27; break;
+    case 1: type = 1; state = true; code = 28; break;
+    case 2: type = 2; state = true; code = 29; break;
+    case 3: type = 3; state = true; code = 31; break;
+    case 4:
+    case 5:
+    case 6:
+    case 7: type = static_cast<uint32_t>(setting); break;
+    case 8: type = 8; state = true; code = 53; break;
+    case 10: type = 10; break;
+    case 11: type = 11; state = true; code = 46; break;
+    default: type = 0; break;
+  }
+  HRESULT hr = SwitchDiscType(type, true, 0);
+  DiscMakerState& s = DiscState();
+  if (SUCCEEDED(hr) && state) {
+    hr = !s.exporter || !FileExists(path) ? E_FAIL : S_OK;
+    std::vector<BYTE> block;
+    if (SUCCEEDED(hr)) hr = ReadEncoderState(s.exporter, &block);
+    DWORD size = static_cast<DWORD>(block.size());
+    if (SUCCEEDED(hr)) hr = ReadIniBinary(path, kEncoderSection, "EncoderState", block.data(), &size);
+    if (SUCCEEDED(hr)) {
+      IJXStatus* status = Query<IJXStatus>(s.exporter, IID_IJXStatus);
+      hr = status ? status->SetStatusData(block.data(), size, 0, 0) : E_POINTER;
+      if (status) status->Release();
+      (void)code;
+    }
+  }
+  if (SUCCEEDED(hr)) {
+    DiscExporterOptions options;
+    DWORD size = sizeof options;
+    if (ReadIniBinary(path, kEncoderSection, "SettingsHost", &options, &size) == S_OK && options.cbSize == 8)
+      s.options = options;
+  }
+  if (FAILED(hr)) {
+    DiscLog("DiskMaker: CBLoadEncoderSettings failed (0x%.8x)", static_cast<unsigned>(hr));
+    SwitchDiscType(0, false, 0);
+    return 1;
+  }
+  return 0;
 }
 
 bool QueryLibraryDiscType(uint32_t* type) {

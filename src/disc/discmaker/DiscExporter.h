@@ -40,6 +40,12 @@ uint32_t ReadLastDiscSetting();
 HRESULT LoadDiscEncoderSettings(IJXVideoExport* exporter, uint32_t formatCode, uint32_t type);
 HRESULT SaveDiscEncoderSettings(IJXVideoExport* exporter, uint32_t type);
 
+// The library's requests to write the current disc type, encoder state and
+// options into a settings file (slot 33) and to take them from one (slot 34):
+// 0 done, 1 failed (the cause in the log).
+int32_t CBSaveEncoderSettings(uint32_t disc, const char* path);
+int32_t CBLoadEncoderSettings(uint32_t disc, const char* path);
+
 // The library's disc type (a metrics query without sizes).
 bool QueryLibraryDiscType(uint32_t* type);
 // The library's notice that its disc type changed (callback slot 35).

@@ -160,6 +160,8 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(20, &ReturnsOne);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
+  put(33, &CBSaveEncoderSettings);
+  put(34, &CBLoadEncoderSettings);
   put(kSlotDiscTypeChanged, &CBDiscTypeChanged);
   put(38, &NoOperation);
   put(41, &ReturnsOne);

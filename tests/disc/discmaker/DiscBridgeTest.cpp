@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
@@ -15,6 +17,8 @@
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "export/vidx_export/ExportLog.h"
+#include "support/Deadline.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
@@ -220,6 +224,73 @@ TEST_F(DiscBridgeTest, DiscTypesSwitchWithTheLibraryAndKeepTheirEncoderSettingsP
   EXPECT_EQ(reinterpret_cast<DiscTypeChangedCallback>(table.slot[35])(), 0);
   EXPECT_EQ(GetCurrentDiscType(), 1u);
   EXPECT_EQ(Calls().find("SetDiscType"), std::string::npos) << Calls();
+}
+
+TEST_F(DiscBridgeTest, TheLibrarysSettingsFilesKeepTheTypeTheEncoderStateAndTheOptions) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  const CallbackTable table = Table();
+  using SettingsCallback = int32_t (*)(uint32_t, const char*);
+  auto save = reinterpret_cast<SettingsCallback>(table.slot[33]);
+  auto load = reinterpret_cast<SettingsCallback>(table.slot[34]);
+  ASSERT_TRUE(save && load);
+  const std::filesystem::path file = jxtest::HomeDir() / "settings.ini";
+  EXPECT_EQ(save(7, file.c_str()), 1);  // the file must be there
+  jxtest::WriteFileText(file, "");
+  ASSERT_EQ(SwitchDiscType(2, true, 1), S_OK);
+  ASSERT_EQ(save(7, file.c_str()), 0);
+  const std::string text = jxtest::ReadFileText(file);
+  EXPECT_NE(text.find("[ENCODERSETTINGS]"), std::string::npos) << text;
+  EXPECT_NE(text.find("LastSetting=2"), std::string::npos) << text;
+  EXPECT_NE(text.find("EncoderState="), std::string::npos) << text;
+  EXPECT_NE(text.find("SettingsHost="), std::string::npos) << text;
+
+  // Loaded on a DVD: SVCD again, the library told.
+  ASSERT_EQ(SwitchDiscType(0, true, 1), S_OK);
+  Fn<void (*)()>("ScriptReset")();
+  ASSERT_EQ(load(7, file.c_str()), 0);
+  EXPECT_EQ(GetCurrentDiscType(), 2u);
+  EXPECT_NE(Calls().find("SetDiscType 7 2\n"), std::string::npos) << Calls();
+
+  struct Case {
+    const char* lastSetting;
+    uint32_t type;
+  };
+  // Types whose state is not read, whatever the file holds.
+  for (const Case& c : {Case{"9", 0}, Case{"10", 10}, Case{"5", 5}, Case{"77", 0}}) {
+    jxtest::WriteFileText(file, std::string("[ENCODERSETTINGS]\nLastSetting=") + c.lastSetting +
+                                    "\nEncoderState=broken\n");
+    EXPECT_EQ(load(7, file.c_str()), 0) << c.lastSetting;
+    EXPECT_EQ(GetCurrentDiscType(), c.type) << c.lastSetting;
+  }
+  // A state that does not decode to the encoder's size fails and leaves DVD.
+  jxtest::WriteFileText(file, "[ENCODERSETTINGS]\nLastSetting=1\nEncoderState=AAAA\n");
+  EXPECT_EQ(load(7, file.c_str()), 1);
+  EXPECT_EQ(GetCurrentDiscType(), 0u);
+}
+
+TEST_F(DiscBridgeTest, AnUnknownDiscTypeIsLoggedAndBecomesADvd) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  const int32_t level = DiscMakerLogCategory().GetLevel();
+  const int32_t saved = GetLogLevel();
+  DiscMakerLogCategory().SetLevel(3);
+  SetLogLevel(1);
+  const std::string file = (jxtest::HomeDir() / "disc.log").string();
+  GetGlobalLogger()->SetFileName(file.c_str());
+  EXPECT_EQ(SwitchDiscType(12, false, 1), S_OK);
+  SetLogLevel(0);  // writes what is queued
+  std::string log;
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the fallback's line in the log file",
+      [&] {
+        log = jxtest::ReadFileText(file);
+        return log.find("not supported") != std::string::npos;
+      },
+      [&] { return log; }));
+  GetGlobalLogger()->SetFileName(GetDefaultLogFileName().c_str());
+  DiscMakerLogCategory().SetLevel(level);
+  SetLogLevel(saved);
+  EXPECT_NE(log.find("DiskMaker: disctpye (#12) not supported -> switching to #0"), std::string::npos) << log;
+  EXPECT_EQ(GetCurrentDiscType(), 0u);
 }
 
 TEST_F(DiscBridgeTest, TheLastDiscTypeIsRememberedOnlyForTheTypesThatPersist) {

@@ -203,6 +203,43 @@ TEST_F(DiscConversionTest, SizeAnswersSumIntoTheDiscsMetrics) {
   EXPECT_EQ(RiruZuzidu2(true, false, false, nullptr), 1);
 }
 
+TEST_F(DiscConversionTest, TheLibrarysBitrateRequestsComputeAndApplyTheRateThatFits) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  // A three-hour movie does not fit a DVD at 6 Mbit/s.
+  first_ = movie_;
+  movie_ = nullptr;
+  constexpr int32_t kHours3 = 3 * 3600 * kSecondSamples;
+  ASSERT_TRUE(NewMovie(1, kHours3));
+  PlayListEntry* o = AddObject(0, 0, kHours3, videoSources_[0], 0);
+  o->ple_SourceProjekt = &media_[0];
+  UpdateMovieInDiscProjekt(movie_);
+  IJXBitrateInfoAndControl* bitrate = nullptr;
+  ASSERT_EQ(GetDiscExporter()->QueryInterface(IID_IJXBitrateInfoAndControl, reinterpret_cast<void**>(&bitrate)), S_OK);
+  auto video = [bitrate] {
+    DWORD value = 0;
+    bitrate->GetBitrate(&value, nullptr, nullptr, nullptr, 2);
+    return value;
+  };
+  ASSERT_EQ(video(), 6000000u);
+  // Request 15 computes only; the rate lies below the quality mark, which the record tells.
+  uint32_t record[2] = {8, 0};
+  EXPECT_EQ(OnAdaptBitrateCall(15, record), 0);
+  EXPECT_EQ(record[1] & 1u, 1u);
+  EXPECT_EQ(video(), 6000000u);
+  // Request 16 applies: (4,700,000,000 - 2 MiB) / 1.08 / 10,800 s x 8 - 224,000 = 2,998,155.
+  record[1] = 0;
+  EXPECT_EQ(OnAdaptBitrateCall(16, record), 0);
+  EXPECT_EQ(video(), 2998000u);
+  // Now it fits: nothing changes.
+  EXPECT_EQ(OnAdaptBitrateCall(16, record), 1);
+  EXPECT_EQ(video(), 2998000u);
+  // A record of another size is left alone.
+  uint32_t other[2] = {12, 0};
+  EXPECT_EQ(OnAdaptBitrateCall(15, other), 1);
+  EXPECT_EQ(other[1], 0u);
+  bitrate->Release();
+}
+
 TEST_F(DiscConversionTest, TwoMoviesBecomeADvdFolderThatLsdvdAndLibdvdreadRead) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   ProjektInfo* second = SecondMovie();
