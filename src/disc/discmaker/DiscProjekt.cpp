@@ -18,6 +18,7 @@
 #include "core/text/ResString.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
@@ -221,6 +222,7 @@ bool InitDiscMaker(ProjektInfo* movie) {
 int32_t ExitDiscMaker() {
   DiscMakerState& s = DiscState();
   if (!s.library) return 0;
+  CloseDiscMakerEditWindow();
   if (auto remove = DiscExport<DeleteVideoDiscFn>("DeleteVideoDisc")) {
     if (s.handle) {
       DiscDescription d = NewDescription();

@@ -15,6 +15,7 @@
 #include "core/system/Requesters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/vidx_export/ExportLog.h"
@@ -291,6 +292,41 @@ TEST_F(DiscBridgeTest, AnUnknownDiscTypeIsLoggedAndBecomesADvd) {
   SetLogLevel(saved);
   EXPECT_NE(log.find("DiskMaker: disctpye (#12) not supported -> switching to #0"), std::string::npos) << log;
   EXPECT_EQ(GetCurrentDiscType(), 0u);
+}
+
+TEST_F(DiscBridgeTest, TheEditWindowStaysOnCloseAndTellsTheLibraryWhereItMoved) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  ASSERT_EQ(ShowDiscMakerWindow(false), 1);
+  CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
+  ASSERT_TRUE(DiscMakerEditWindowExists());
+  EXPECT_TRUE(IsDiscMakerLayoutVisible());
+  window.SendMessage(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(DiscMakerEditWindowExists());
+
+  // A move: the client area's new origin and the distance from the last one.
+  const POINT before = window.LastOrigin();
+  Fn<void (*)()>("ScriptReset")();
+  window.MoveWindow(140, 90, 400, 300, FALSE);
+  RECT client{};
+  window.GetClientRect(&client);
+  window.ClientToScreen(&client);
+  const std::string expected = "DMDLLNotification 1 20 " + std::to_string(client.left) + " " +
+                               std::to_string(client.top) + " " + std::to_string(client.left - before.x) + " " +
+                               std::to_string(client.top - before.y) + "\n";
+  EXPECT_NE(Calls().find(expected), std::string::npos) << Calls() << "wanted " << expected;
+  EXPECT_EQ(window.LastOrigin().x, client.left);
+
+  // Hiding the edit tab takes the library's word that the disc changed.
+  SetProjektChangeCount(GetDiscProjekt(), 0);
+  Fn<void (*)(uint8_t)>("ScriptSetEditTabChanged")(1);
+  HideDiscMakerEditTab();
+  EXPECT_NE(Calls().find("HideEditTab 84\n"), std::string::npos) << Calls();
+  EXPECT_EQ(GetProjektChangeCount(GetDiscProjekt()), 1);
+
+  // Leaving the library takes the window away.
+  ExitDiscMaker();
+  EXPECT_FALSE(DiscMakerEditWindowExists());
+  EXPECT_FALSE(IsDiscMakerLayoutVisible());
 }
 
 TEST_F(DiscBridgeTest, TheLastDiscTypeIsRememberedOnlyForTheTypesThatPersist) {

@@ -22,6 +22,7 @@ struct Script {
   InitRecord init{};
   std::string makerText, displayName;
   CallbackTable table{};
+  uint8_t editTabChanged = 0;
 };
 
 Script& S() {
@@ -94,3 +95,21 @@ JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* d) {
 }
 
 JX_EXPORT void ExitDMDLL() { Call("ExitDMDLL"); }
+
+JX_EXPORT void ScriptSetEditTabChanged(uint8_t changed) { S().editTabChanged = changed; }
+
+JX_EXPORT void HideEditTab(EditTabRecord* record) {
+  Call("HideEditTab " + std::to_string(record ? record->cbSize : 0));
+  if (record && record->cbSize == kEditTabRecordSize) record->discChanged = S().editTabChanged;
+}
+
+JX_EXPORT void DMDLLNotification(int32_t code, const void* record) {
+  const int32_t* words = static_cast<const int32_t*>(record);
+  std::string line = "DMDLLNotification " + std::to_string(code);
+  for (int i = 0; words && i < 5; ++i) line += " " + std::to_string(words[i]);
+  Call(line);
+}
+
+JX_EXPORT void CallFunction(int32_t code, void* movie, int32_t) {
+  Call("CallFunction " + std::to_string(code) + (movie ? " movie" : " none"));
+}

@@ -1,0 +1,111 @@
+#include "disc/discmaker/DiscMakerEdit.h"
+
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "outside/discmaker/DiscMakerApi.h"
+
+namespace jx::disc {
+
+using namespace jx::discmaker;
+
+CDiscMakerEdit::CDiscMakerEdit() : CJXPirv_BeautyDialog(kDiscMakerEditTemplate, nullptr) {}
+
+BOOL CDiscMakerEdit::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  LoadDialogSkin("CDiscMakerEdit.ini", false, "Bitmaps/jxgui.4.0/mainscreen/", true);
+  return TRUE;
+}
+
+BOOL CDiscMakerEdit::PreTranslateMessage(MSG* message) {
+  // Keys reach the focused window, the library's edit tab, as they are.
+  if (message && message->message == WM_KEYDOWN) return FALSE;
+  return CJXPirv_BeautyDialog::PreTranslateMessage(message);
+}
+
+LRESULT CDiscMakerEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A close request leaves the window as it is.
+  if (message == WM_CLOSE) return 0;
+  const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+  if (message == WM_MOVE) NotifyDiscMakerEditMoved();
+  return result;
+}
+
+CDiscMakerEditLayoutWnd& DiscMakerEditWindow() {
+  // Made once, kept for the program's life.
+  static auto* window = new CDiscMakerEditLayoutWnd();
+  return *window;
+}
+
+bool DiscMakerEditWindowExists() { return ::IsWindow(DiscMakerEditWindow().GetSafeHwnd()); }
+
+void SendDiscMakerNotification(int32_t left, int32_t top, int32_t dx, int32_t dy) {
+  if (!IsDiscMakerLoaded() || !DiscMakerEditWindowExists()) return;
+  auto notify = DiscExport<DMDLLNotificationFn>("DMDLLNotification");
+  if (!notify) return;
+  const int32_t record[5] = {static_cast<int32_t>(kMoveNotificationSize), left, top, dx, dy};
+  notify(1, record);
+}
+
+void NotifyDiscMakerEditMoved() {
+  CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
+  if (!::IsWindow(window.GetSafeHwnd())) return;
+  RECT client{};
+  window.GetClientRect(&client);
+  window.ClientToScreen(&client);
+  const POINT last = window.LastOrigin();
+  SendDiscMakerNotification(client.left, client.top, client.left - last.x, client.top - last.y);
+  window.SetLastOrigin(POINT{client.left, client.top});
+}
+
+void HideDiscMakerEditTab() {
+  auto hide = DiscExport<HideEditTabFn>("HideEditTab");
+  if (!hide) return;
+  EditTabRecord record{};
+  record.cbSize = kEditTabRecordSize;
+  hide(&record);
+  if (GetDiscProjekt() && record.discChanged) SetProjektChangeCount(GetDiscProjekt(), 1);
+}
+
+int32_t HideDiscMakerEditWindow(bool destroy) {
+  if (!IsDiscMakerLoaded() || !DiscMakerEditWindowExists()) return 0;
+  HideDiscMakerEditTab();
+  CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
+  window.ShowWindow(SW_HIDE);
+  return destroy ? window.DestroyWindow() : 0;
+}
+
+void CloseDiscMakerEditWindow() { HideDiscMakerEditWindow(true); }
+
+void NotifyChangedMoviesToDiscMaker() {
+  if (!IsDiscMakerLoaded() || !SampleBase) return;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node)) {
+    auto* movie = reinterpret_cast<ProjektInfo*>(node);
+    if (!IsProjektOpenInView(movie) || !(movie->pi_StateFlags & PS_MODIFIED)) continue;
+    movie->pi_StateFlags &= ~PS_MODIFIED;
+    if (auto call = DiscExport<CallFunctionFn>("CallFunction")) call(1, movie, 0);
+  }
+}
+
+int32_t ShowDiscMakerWindow(bool prepareOnly) {
+  if (!IsDiscMakerLoaded()) return 0;
+  if (prepareOnly) return 1;
+  CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
+  if (!DiscMakerEditWindowExists()) {
+    if (!window.Create(kDiscMakerEditTemplate, nullptr)) return 0;
+    window.InitLayoutWnd("DiscMaker", kDiscMakerLayoutWindowId, nullptr);
+  }
+  window.ShowWindow(SW_SHOW);
+  SyncVideoDiscProperties();
+  NotifyChangedMoviesToDiscMaker();
+  return 1;
+}
+
+bool IsDiscMakerLayoutVisible() {
+  return IsDiscMakerLoaded() && DiscMakerEditWindowExists() && ::IsWindowVisible(DiscMakerEditWindow().GetSafeHwnd());
+}
+
+}  // namespace jx::disc
