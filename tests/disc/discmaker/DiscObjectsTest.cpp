@@ -1,0 +1,131 @@
+// The object and marker helpers of the disc code on a real movie, and the
+// data sink that hands an export module's output to the library.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscDataSink.h"
+#include "disc/discmaker/DiscObjects.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
+#include "model/records/Markers.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/Ranges.h"
+
+namespace {
+
+using namespace jx::disc;
+
+class DiscObjectsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, InitProgramBase());
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 1;
+    params.npp_FileName = "objects.vip";
+    params.npp_DirName = "";
+    params.npp_Sample.sp_Length = 48000;
+    movie_ = CreateProjekt(&params, 0);
+    ASSERT_NE(movie_, nullptr);
+  }
+  void TearDown() override {
+    while (SampleBase && SampleBase->sb_PLProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+    FreeProgramBase();
+  }
+  PlayListEntry* Add(int32_t start, int32_t end, int32_t id) {
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    o->ple_StartZeit = start;
+    o->ple_EndZeit = o->ple_TempEndZeit = end;
+    o->ple_ObjectId = id;
+    SampleInfo* track = FirstTrack(movie_);
+    AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
+    return o;
+  }
+  MarkerListEntry* Marker(int32_t type, int32_t position, int32_t objectId) {
+    CursorPosition where{position, nullptr};
+    MarkerListEntry* marker = NewCursorEntry(movie_, type, &where, nullptr);
+    if (marker) marker->mle_SourceObjectId = objectId;
+    return marker;
+  }
+  ProjektInfo* movie_ = nullptr;
+};
+
+TEST_F(DiscObjectsTest, ChaptersStartsAndFreeIds) {
+  EXPECT_EQ(GetFreeObjectId(), 1);
+  PlayListEntry* first = Add(0, 48000, 1);
+  PlayListEntry* second = Add(48000, 96000, 2);
+  PlayListEntry* fourth = Add(96000, 144000, 4);
+  EXPECT_EQ(GetFreeObjectId(), 3);
+  EXPECT_TRUE(IsObjectIdUsed(movie_, 4));
+  EXPECT_FALSE(IsObjectIdUsed(movie_, 3));
+  EXPECT_FALSE(IsObjectIdUsed(nullptr, 1));
+
+  // Where each is seen to start.
+  second->ple_Flags |= PLE_OVERLAP_START;
+  second->ple_StartOffset = 5000;
+  EXPECT_EQ(GetObjectVisibleStart(movie_, second), 48000);  // the predecessor's end, whatever its own offset
+  first->ple_Flags |= PLE_OVERLAP_START;
+  EXPECT_EQ(GetObjectVisibleStart(movie_, first), 0);  // no predecessor: its own start
+  fourth->ple_StartOffset = 200;
+  EXPECT_EQ(GetObjectVisibleStart(movie_, fourth), 96200);
+  EXPECT_EQ(GetObjectVisibleStart(movie_, nullptr), -1);
+
+  // Chapters: the markers of kind CHAPTER, each belonging to an object.
+  ASSERT_NE(Marker(MARKER_CHAPTER, 0, 1), nullptr);
+  MarkerListEntry* chapter4 = Marker(MARKER_CHAPTER, 96000, 4);
+  ASSERT_NE(Marker(MARKER_SCENE, 48000, 2), nullptr);
+  EXPECT_EQ(CountChapterMarkers(movie_), 2);
+  EXPECT_EQ(FindObjectChapterMarker(movie_, fourth), chapter4);
+  EXPECT_EQ(FindObjectChapterMarker(movie_, second), nullptr);
+  EXPECT_EQ(CountChapterMarkers(nullptr), 0);
+  EXPECT_TRUE(IsObjectIdUsed(movie_, 2));  // named by a marker and an object
+  EXPECT_TRUE(ObjectAllowsChapter(fourth));
+  fourth->ple_Flags |= kObjectNoChapter;
+  EXPECT_FALSE(ObjectAllowsChapter(fourth));
+  EXPECT_FALSE(ObjectAllowsChapter(nullptr));
+}
+
+struct Received {
+  std::vector<uint32_t> sizes;
+  int32_t answer = 0;
+};
+
+int32_t Receive(const void*, uint32_t size, void* user) {
+  auto* r = static_cast<Received*>(user);
+  r->sizes.push_back(size);
+  return r->answer;
+}
+
+TEST(DiscDataSink, BlocksGoToTheLibrarysReceiverWhichMayRefuseThem) {
+  CVorIvediDataSink sink;
+  const char block[16] = {};
+  EXPECT_EQ(sink.PushData(block, sizeof block, 0), E_FAIL);  // no receiver yet
+  Received received;
+  ASSERT_EQ(sink.Init(&Receive, &received, 1), S_OK);
+  EXPECT_EQ(sink.PushData(block, sizeof block, 0), S_OK);
+  EXPECT_TRUE(sink.Pushed());
+  received.answer = 5;
+  EXPECT_EQ(sink.PushData(block, 8, 0), E_FAIL);
+  EXPECT_TRUE(sink.Pushed());  // the flag keeps its value
+  EXPECT_EQ(received.sizes, (std::vector<uint32_t>{16, 8}));
+  sink.Init(nullptr, nullptr, 1);
+  EXPECT_EQ(sink.PushData(block, 8, 0), E_FAIL);
+  EXPECT_EQ(received.sizes.size(), 2u);
+
+  void* out = nullptr;
+  EXPECT_EQ(sink.QueryInterface(IID_IUnknown, &out), S_OK);
+  EXPECT_EQ(out, static_cast<IJXDataSink*>(&sink));
+  EXPECT_EQ(sink.QueryInterface(IID_IJXDataSink, &out), S_OK);
+  EXPECT_EQ(sink.QueryInterface(IID_IJXStatus, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(sink.QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+  EXPECT_EQ(sink.AddRef(), 2u);
+  EXPECT_EQ(sink.Release(), 1u);
+}
+
+}  // namespace
