@@ -6,7 +6,9 @@
 #include "audio/output/AudioServices.h"
 #include "audio/output/MasterChains.h"
 #include "audio/output/ObjectChains.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/EffectPersistence.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
@@ -17,6 +19,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
+#include "project/load/EffectChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -111,6 +114,43 @@ void CopyObject(const PlayListEntry* from, PlayListEntry* to, uint32_t) {
 }
 
 void FreeObject(PlayListEntry* object) { FreeObjectAudioFX(object); }
+
+// A master chain set read before its movie exists.
+struct StagedChains {
+  CAudioEffect* chains[2] = {nullptr, nullptr};
+};
+
+void* ReadMasterEffects(HMMIO file, MMCKINFO* list) {
+  auto* staged = new StagedChains;
+  if (!LoadChainSet(file, list, staged->chains, 2)) {
+    for (CAudioEffect* chain : staged->chains) {
+      if (chain) chain->CloseEffect();
+    }
+    delete staged;
+    return nullptr;
+  }
+  return staged;
+}
+
+void ApplyMasterEffects(ProjektInfo* movie, void* record) {
+  auto* staged = static_cast<StagedChains*>(record);
+  if (!GetMasterChainArray(movie, nullptr)) InitMasterAudioFX(movie);
+  for (int32_t i = 0; i < 2; ++i) {
+    if (staged->chains[i]) SetMasterChain(movie, i, staged->chains[i]);
+    staged->chains[i] = nullptr;
+  }
+  delete staged;
+  KeepMasterConfigurationMembers(movie);
+  ValidateMasterAudioFX(movie);
+}
+
+void FreeMasterEffects(void* record) {
+  auto* staged = static_cast<StagedChains*>(record);
+  for (CAudioEffect* chain : staged->chains) {
+    if (chain) chain->CloseEffect();
+  }
+  delete staged;
+}
 
 }  // namespace
 
@@ -238,6 +278,17 @@ void InstallAudioEffectChainServices() {
   offline.applyGaterPattern = [](ProjektInfo* media, PlayListEntry* object) { return ApplyGaterToProjekt(media, object); };
   SetOfflineProcessServices(offline);
   InstallOfflineAudioServices();
+
+  EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
+    chunks.saveObjectEffects = [](HMMIO file, PlayListEntry* object) { return SaveObjectAudioFX(file, object, 0); };
+    chunks.saveMasterEffects = [](HMMIO file, ProjektInfo* movie) { return SaveMasterAudioFX(file, movie, 0); };
+    chunks.loadObjectEffects = [](HMMIO file, MMCKINFO* list, PlayListEntry* object) {
+      return LoadObjectAudioFX(file, list, object, false, nullptr);
+    };
+    chunks.readMasterEffects = &ReadMasterEffects;
+    chunks.applyMasterEffects = &ApplyMasterEffects;
+    chunks.freeMasterEffects = &FreeMasterEffects;
+  });
 }
 
 void UninstallAudioEffectChainServices() {
@@ -275,4 +326,5 @@ void UninstallAudioEffectChainServices() {
   offline.applyTempoChange = nullptr;
   offline.applyGaterPattern = nullptr;
   SetOfflineProcessServices(offline);
+  EffectChunkServiceSlot().Exchange(EffectChunkServices{});
 }

@@ -25,6 +25,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
+#include "project/load/EffectChunks.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
@@ -158,11 +159,15 @@ struct StagedMovie {
   std::vector<StagedTrack> tracks;
   std::vector<StagedObject> ranges;
   std::vector<MarkerListEntry*> markers;
+  void* masterEffects = nullptr;  // the master chain set, until the movie takes it
 
   StagedMovie() = default;
   StagedMovie(const StagedMovie&) = delete;
   StagedMovie& operator=(const StagedMovie&) = delete;
   ~StagedMovie() {
+    if (masterEffects) {
+      if (auto release = EffectChunkServiceSlot().Get().freeMasterEffects) release(masterEffects);
+    }
     for (std::vector<StagedTrack>* list : {&masters, &tracks})
       for (StagedTrack& track : *list)
         for (StagedObject& staged : track.objects) FreeUnattachedObject(staged.object);
@@ -209,6 +214,13 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
       return true;
     }
     if (ck.ckid == FOURCC_LIST) {
+      if (ck.fccType == kListAudioEffects) {
+        const EffectChunkServices& effects = EffectChunkServiceSlot().Get();
+        if (!effects.readMasterEffects) return true;  // passed over without the effect framework
+        if (movie->masterEffects && effects.freeMasterEffects) effects.freeMasterEffects(movie->masterEffects);
+        movie->masterEffects = effects.readMasterEffects(reader.Handle(), &ck);
+        return movie->masterEffects != nullptr;
+      }
       if (ck.fccType == kListMedia)
         return WalkChunkChildren(reader, ck, [&](MMCKINFO& file) {
           // A short record is an older one; its missing fields read as 0.
@@ -593,6 +605,10 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
     AttachObjects(staged.masters[i].objects, &master->si_PlayListEntryList, &master->si_PlayListEntries);
   }
   AttachObjects(staged.ranges, &movie->pi_RangeList, &movie->pi_Ranges);
+  if (staged.masterEffects) {
+    if (auto apply = EffectChunkServiceSlot().Get().applyMasterEffects) apply(movie, staged.masterEffects);
+    staged.masterEffects = nullptr;
+  }
   for (MarkerListEntry*& marker : staged.markers) {
     AddTail(&movie->pi_CursorList, &marker->mle_MinNode, &movie->pi_Cursors);
     marker = nullptr;
@@ -814,6 +830,7 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
     writer.WriteChunk(kChunkMarker, marker);
   }
   writer.End();
+  if (auto save = EffectChunkServiceSlot().Get().saveMasterEffects) ok = save(writer.Handle(), movie) && ok;
   if (!ok) return false;
 
   CProjectFileName name(path);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "project/load/EffectChunks.h"
 #include "core/memory/ElementPool.h"
 #include "core/memory/TypedMemory.h"
 #include "records/Envelope.h"
@@ -253,7 +254,10 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
     PutCountedText(texts, object->ple_InfoFileName);
     writer.WriteChunk(kChunkObjectTexts, texts);
   }
-  return writer.End();
+  bool effects = true;
+  if (auto save = EffectChunkServiceSlot().Get().saveObjectEffects)
+    effects = save(writer.Handle(), const_cast<PlayListEntry*>(object));
+  return writer.End() && effects;
 }
 
 PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectSourceRef* ref) {
@@ -261,6 +265,10 @@ PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectS
   if (!object) return nullptr;
   bool haveHeader = false;
   bool ok = WalkChunkChildren(reader, list, [&](MMCKINFO& ck) {
+    if (ck.ckid == FOURCC_LIST && ck.fccType == kListAudioEffects) {
+      auto load = EffectChunkServiceSlot().Get().loadObjectEffects;
+      return haveHeader && (!load || load(reader.Handle(), &ck, object));
+    }
     std::vector<uint8_t> payload;
     if (!ReadWholeChunk(reader, ck, kObjectChunkLimit, &payload)) return false;
     if (ck.ckid == kChunkObjectHeader) {
