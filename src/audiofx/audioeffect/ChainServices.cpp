@@ -16,6 +16,7 @@
 #include "audiofx/proc/OfflineAudio.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
@@ -279,6 +280,10 @@ void InstallAudioEffectChainServices() {
   SetOfflineProcessServices(offline);
   InstallOfflineAudioServices();
 
+  InsertServices insert = GetInsertServices();
+  insert.loadObjectEffects = [](const char* path, PlayListEntry* object) { return LoadObjectEffectsFile(path, object); };
+  SetInsertServices(insert);
+
   EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
     chunks.saveObjectEffects = [](HMMIO file, PlayListEntry* object) { return SaveObjectAudioFX(file, object, 0); };
     chunks.saveMasterEffects = [](HMMIO file, ProjektInfo* movie) { return SaveMasterAudioFX(file, movie, 0); };
@@ -327,4 +332,7 @@ void UninstallAudioEffectChainServices() {
   offline.applyGaterPattern = nullptr;
   SetOfflineProcessServices(offline);
   EffectChunkServiceSlot().Exchange(EffectChunkServices{});
+  InsertServices insert = GetInsertServices();
+  insert.loadObjectEffects = nullptr;
+  SetInsertServices(insert);
 }

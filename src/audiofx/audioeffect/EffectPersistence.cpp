@@ -735,6 +735,35 @@ bool LoadMasterEffectsFile(const char* path, ProjektInfo* projekt) {
   return false;
 }
 
+bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
+  if (!path || !object) return false;
+  CRiffReader reader;
+  if (reader.Open(path) != MMSYSERR_NOERROR) return false;
+  MMCKINFO form;
+  if (!reader.EnterForm(kRiffZYLO, &form)) return false;
+  MMCKINFO ck;
+  while (reader.NextChunk(&form, &ck)) {
+    if (IsList(ck, kRiffAUFX)) {
+      const bool ok = LoadObjectAudioFX(reader.Handle(), &ck, object, true, nullptr);
+      if (ok) KeepObjectConfigurationMembers(object);
+      return ok;
+    }
+    if (ck.ckid == FOURCC_LIST) {
+      MMCKINFO inner;
+      while (reader.NextChunk(&ck, &inner)) {
+        if (IsList(inner, kRiffAUFX)) {
+          const bool ok = LoadObjectAudioFX(reader.Handle(), &inner, object, true, nullptr);
+          if (ok) KeepObjectConfigurationMembers(object);
+          return ok;
+        }
+        reader.Leave(inner);
+      }
+    }
+    reader.Leave(ck);
+  }
+  return false;
+}
+
 // INI presets.
 
 namespace {

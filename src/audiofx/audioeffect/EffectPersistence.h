@@ -63,3 +63,7 @@ bool LoadMasterEffectsFromList(HMMIO file, MMCKINFO* parent, ProjektInfo* projek
 // chain set, written crash-safely. Loading also takes the older form "AUFX".
 bool SaveMasterEffectsFile(const char* path, ProjektInfo* projekt);
 bool LoadMasterEffectsFile(const char* path, ProjektInfo* projekt);
+// The first object chain set of a RIFF "ZYLO" file (a movie or an object
+// effects file: in the form or inside an object's list) onto the object,
+// validated against the rows; false when the file holds none.
+bool LoadObjectEffectsFile(const char* path, PlayListEntry* object);

@@ -362,3 +362,33 @@ TEST_F(EffectPersistenceTest, IniBuffersAndValuesOfOtherShapes) {
   buffer->ReleaseAccess();
   EXPECT_EQ(BufferBytes(effect, 7)[0], 0);
 }
+
+TEST_F(EffectPersistenceTest, AnObjectTakesTheChainsOfAnEffectFile) {
+  PlayListEntry source{};
+  ASSERT_TRUE(InitObjectAudioFX(&source, nullptr, -1));
+  GetObjectChain(&source, 0)->FindFirstEff(101, 0x40)->SetParameterValueById(3, 0.625f, false, false);
+  const fs::path file = folder_ / "object.OFX";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), kRiffZYLO));
+    ASSERT_TRUE(writer.BeginList(mmioFOURCC('p', 'l', 'e', 'n')));
+    ASSERT_TRUE(SaveObjectAudioFX(writer.Handle(), &source, 0));
+    ASSERT_TRUE(writer.End());
+    ASSERT_TRUE(writer.Commit());
+  }
+  PlayListEntry target{};
+  ASSERT_TRUE(LoadObjectEffectsFile(file.c_str(), &target));
+  EXPECT_EQ(MemberTypes(GetObjectChain(&target, 0)).size(), 10u);
+  EXPECT_FLOAT_EQ(GetObjectChain(&target, 0)->FindFirstEff(101, 0x40)->GetParameterValueById(3), 0.625f);
+  const fs::path empty = folder_ / "empty.OFX";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(empty.c_str(), kRiffZYLO));
+    ASSERT_TRUE(writer.Commit());
+  }
+  PlayListEntry other{};
+  EXPECT_FALSE(LoadObjectEffectsFile(empty.c_str(), &other));
+  EXPECT_FALSE(LoadObjectEffectsFile((folder_ / "missing.OFX").c_str(), &other));
+  FreeObjectAudioFX(&source);
+  FreeObjectAudioFX(&target);
+}
