@@ -137,6 +137,110 @@ bool FindMaxLevelOfAllTracks(ProjektInfo* projekt) {
   return true;
 }
 
+namespace {
+
+// The largest magnitude of each channel of frames [start, end).
+bool ChannelPeaks(SampleInfo* track, int64_t start, int64_t end, double peaks[2]) {
+  peaks[0] = peaks[1] = 0;
+  const int32_t channels = ChannelsOf(track);
+  end = std::min<int64_t>(end, track->si_Length / channels);
+  if (end <= start) return false;
+  int64_t at = 0;
+  auto visit = [&](double v) {
+    peaks[at % channels] = std::max(peaks[at % channels], std::fabs(v));
+    ++at;
+    return true;
+  };
+  const int64_t first = start * channels, count = (end - start) * channels;
+  switch (WidthOf(track)) {
+    case 1: ForEachSample<int8_t>(track, first, count, VP_READ, [&](int8_t& s) { return visit(s); }); break;
+    case 2: ForEachSample<int16_t>(track, first, count, VP_READ, [&](int16_t& s) { return visit(s); }); break;
+    default: ForEachSample<float>(track, first, count, VP_READ, [&](float& s) { return visit(s); }); break;
+  }
+  if (channels == 1) peaks[1] = peaks[0];
+  return true;
+}
+
+double AsFraction(const SampleInfo* track, double peak) {
+  switch (WidthOf(track)) {
+    case 1: return peak / 128.0;
+    case 2: return peak / 32768.0;
+    default: return peak;  // floats are fractions already
+  }
+}
+
+}  // namespace
+
+double GetTrackPeakLevel(SampleInfo* track, int64_t start, int64_t end, uint32_t channelMode, bool asFraction) {
+  if (!track || (track->si_Kind & 0x20)) return 0;
+  double peaks[2];
+  if (!ChannelPeaks(track, start, end, peaks)) return 0;
+  double peak = std::max(peaks[0], peaks[1]);
+  if (ChannelsOf(track) == 2 && (channelMode & 0x1)) peak = peaks[1];
+  else if (ChannelsOf(track) == 2 && (channelMode & 0x2)) peak = peaks[0];
+  if (WidthOf(track) == 4 && !asFraction) return peak * 8388607.0;
+  return asFraction ? AsFraction(track, peak) : peak;
+}
+
+bool GetTrackStereoPeakLevels(SampleInfo* track, int64_t start, int64_t end, double* left, double* right,
+                              bool asFraction) {
+  if (!track || ChannelsOf(track) != 2 || end < start) return false;
+  double peaks[2];
+  if (!ChannelPeaks(track, start, end, peaks)) return false;
+  for (int c = 0; c < 2; ++c) {
+    double v = asFraction ? AsFraction(track, peaks[c]) : peaks[c];
+    if (WidthOf(track) == 4 && !asFraction) v = peaks[c] * 8388607.0;
+    (c == 0 ? *left : *right) = v;
+  }
+  return true;
+}
+
+bool MonoSumWithInvertedCopy(ProjektInfo* projekt) {
+  if (!projekt || projekt->pi_SampleInfos <= 0) return false;
+  std::vector<SampleInfo*> tracks;
+  for (SampleInfo* t : TracksOf(projekt)) tracks.push_back(t);
+  if (tracks.size() >= 2 && WidthOf(tracks[0]) <= 2 && WidthOf(tracks[1]) <= 2 && WidthOf(tracks[0]) == WidthOf(tracks[1])) {
+    const int64_t n = std::min(tracks[0]->si_Length, tracks[1]->si_Length);
+    auto run = [&](auto sample) {
+      using T = decltype(sample);
+      std::vector<T> a, b;
+      ForEachSample<T>(tracks[0], 0, n, VP_READ, [&](T& s) { a.push_back(s); return true; });
+      ForEachSample<T>(tracks[1], 0, n, VP_READ, [&](T& s) { b.push_back(s); return true; });
+      const int32_t high = tracks[1]->si_MaxValue > 0 ? tracks[1]->si_MaxValue : (sizeof(T) == 1 ? 127 : 32767);
+      size_t i = 0;
+      ForEachSample<T>(tracks[0], 0, n, VP_READ | VP_WRITE, [&](T& s) {
+        s = static_cast<T>((a[i] + b[i]) / 2);
+        ++i;
+        return true;
+      });
+      i = 0;
+      ForEachSample<T>(tracks[1], 0, n, VP_READ | VP_WRITE, [&](T& s) {
+        s = static_cast<T>(std::min(-((a[i] + b[i]) / 2), high));
+        ++i;
+        return true;
+      });
+    };
+    if (WidthOf(tracks[0]) == 1) run(int8_t{});
+    else run(int16_t{});
+  } else if (tracks.size() == 1 && ChannelsOf(tracks[0]) == 2 && WidthOf(tracks[0]) == 2) {
+    int16_t left = 0;
+    int64_t at = 0;
+    const int32_t high = tracks[0]->si_MaxValue > 0 ? tracks[0]->si_MaxValue : 32767;
+    ForEachSample<int16_t>(tracks[0], 0, tracks[0]->si_Length, VP_READ | VP_WRITE, [&](int16_t& s) {
+      if (at++ % 2 == 0) {
+        left = s;
+      } else {
+        s = static_cast<int16_t>(std::min(-static_cast<int32_t>(left), high));
+      }
+      return true;
+    });
+  } else {
+    return false;
+  }
+  IncProjektChangeCount(projekt);
+  return true;
+}
+
 bool ReverseProjectRange(ProjektInfo* projekt) {
   if (!projekt) return false;
   const int64_t a = projekt->pi_RangeInfo.ri_Left, b = projekt->pi_RangeInfo.ri_Right;

@@ -23,6 +23,15 @@ bool FindMaxLevelOfAllTracks(ProjektInfo* projekt);
 // G = trunc(P * 128 / 100) * 32512 / M, each sample (G * s) >> (23 - bits),
 // limited; float tracks take the factor (32512 / 32768) / M.
 void NormalizeTrackRange(SampleInfo* track, int64_t start, int64_t end, double maximum);
+// The peak of frames [start, end): channel mode 0x1 the right channel only,
+// 0x2 the left only (stereo tracks); as a fraction of full scale when asked.
+// 0 for no track or one without audio data.
+double GetTrackPeakLevel(SampleInfo* track, int64_t start, int64_t end, uint32_t channelMode, bool asFraction);
+bool GetTrackStereoPeakLevels(SampleInfo* track, int64_t start, int64_t end, double* left, double* right,
+                              bool asFraction);
+// Two or more 8/16-bit tracks: the first gets the mean of the first two, the
+// second its negation; one stereo 16-bit track: right = -left.
+bool MonoSumWithInvertedCopy(ProjektInfo* projekt);
 // Reverses the frames of the project's range (pi_RangeInfo) on its 8- and
 // 16-bit tracks; false for an empty range.
 bool ReverseProjectRange(ProjektInfo* projekt);

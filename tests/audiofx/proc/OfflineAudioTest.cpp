@@ -149,3 +149,29 @@ TEST(Resonator, IsTheTwoPoleFilterWithItsGainNormalised) {
 }
 
 }  // namespace audiotest
+
+namespace audiotest {
+
+TEST_F(OfflineAudioTest, PeaksByChannelAndTheMonoSumWithItsInvertedCopy) {
+  ProjektInfo* media = NewMemoryMedia(3, 16, 2);
+  ASSERT_NE(media, nullptr);
+  Put<int16_t>(First(media), {100, -3000, -16384, 20, 5, 7});
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(First(media), 0, 3, 0, false), 16384.0);
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(First(media), 0, 3, 0x1, false), 3000.0);   // right only
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(First(media), 0, 3, 0x2, true), 0.5);       // left only, a fraction
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(First(media), 1, 3, 0x1, false), 20.0);
+  double left = 0, right = 0;
+  ASSERT_TRUE(GetTrackStereoPeakLevels(First(media), 0, 3, &left, &right, false));
+  EXPECT_DOUBLE_EQ(left, 16384.0);
+  EXPECT_DOUBLE_EQ(right, 3000.0);
+  EXPECT_FALSE(GetTrackStereoPeakLevels(First(media), 3, 1, &left, &right, false));
+  ASSERT_TRUE(MonoSumWithInvertedCopy(media));
+  EXPECT_EQ(Get<int16_t>(First(media), 6), (std::vector<int16_t>{100, -100, -16384, 16384, 5, -5}));
+  ProjektInfo* mono = NewMemoryMedia(3, 16, 1);
+  // A mono track: the channel mode reads every sample.
+  Put<int16_t>(First(mono), {1, -9, 4});
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(First(mono), 0, 3, 0x1, false), 9.0);
+  EXPECT_FALSE(GetTrackStereoPeakLevels(First(mono), 0, 3, &left, &right, false));
+}
+
+}  // namespace audiotest
