@@ -242,8 +242,9 @@ class LookAhead : public GainEffect {
 };
 
 // Delivers 16 bytes a call and a marker at the second frame of the third call.
+int g_markedFillCalls = 0;
 int32_t MarkedFill(AfxFillContext* context) {
-  static int calls = 0;
+  int& calls = g_markedFillCalls;
   ++calls;
   std::memset(context->buffer, calls, static_cast<size_t>(context->length));
   if (calls == 3) {
@@ -258,6 +259,7 @@ int32_t MarkedFill(AfxFillContext* context) {
 }  // namespace
 
 TEST(EffectProcessing, MarkersOfTheFillComeOutWithTheirBytes) {
+  g_markedFillCalls = 0;
   auto* effect = new LookAhead;
   Closer closer{effect};
   AudioPlayInfo info = PlayInfo(AFX_PLAY_ASYNCHRON);
