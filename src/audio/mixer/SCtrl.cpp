@@ -222,6 +222,7 @@ void InitSCtrl(SCtrl* c, int32_t kind, int32_t x, int32_t y, int32_t width, int3
       c->level = c->peakLevel = 0;
       c->meterFlags = 0;
       c->lastLitLength = c->lastPeakPosition = -1;
+      c->model = nullptr;
       break;
     case SCTRL_SCROLLBAR:
       c->thumbStart = c->thumbEnd = 0;

@@ -14,6 +14,7 @@
 #include "platform/ui/User.h"
 #include "records/MinNode.h"
 
+struct MeterModel;
 struct ProjektInfo;
 struct SampleInfo;
 
@@ -242,6 +243,7 @@ struct SCtrl {
   uint32_t meterFlags;
   int32_t lastLitLength;
   int32_t lastPeakPosition;
+  MeterModel* model;  // the model a segment meter paints (not owned)
 
   // Scroll bars.
   int32_t thumbStart, thumbEnd;

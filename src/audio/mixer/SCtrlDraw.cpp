@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/SCtrl.h"
 #include "audio/mixer/SCtrlPaint.h"
 #include "platform/win/Rect.h"
@@ -328,28 +329,16 @@ void DrawScrollbar(SCtrl* c) {
 }
 
 void DrawMeter(SCtrl* c) {
-  SCtrlPanel* p = c->panel;
-  HDC dc = p->drawDC;
-  bool horizontal = (c->meterFlags & 0x1) != 0;
-  double level = std::clamp(c->level, 0.0, 1.0);
-  int32_t length = horizontal ? c->width : c->height;
-  int32_t lit = static_cast<int32_t>(length * level);
-  if (c->bitmaps[0]) DrawSlot(c, c->bitmaps[0], 0, c->left, c->top);
-  else if (c->colors[0] != -1) FillColour(dc, Scaled(p, RectOf(c)), static_cast<COLORREF>(c->colors[0]));
-  RECT litRect = horizontal ? RECT{c->left, c->top, c->left + lit, c->bottom}
-                            : RECT{c->left, c->bottom - lit, c->right, c->bottom};
-  if (lit > 0) {
-    if (c->bitmaps[1]) {
-      RECT base = c->bitmapRects[1];
-      if (base.right == 0) base = RECT{0, 0, c->bitmaps[1]->width, c->bitmaps[1]->height};
-      RECT part = horizontal ? RECT{base.left, base.top, base.left + lit, base.bottom}
-                             : RECT{base.left, base.bottom - lit, base.right, base.bottom};
-      DrawMixerBitmapPart(c->bitmaps[1], dc, litRect.left, litRect.top, &part, 0);
-    } else if (c->colors[1] != -1) {
-      FillColour(dc, Scaled(p, litRect), static_cast<COLORREF>(c->colors[1]));
-    }
+  if (c->meterFlags & METERCTRL_BITMAPS) {
+    DrawBitmapMeter(c, false);
+    return;
   }
-  c->lastLitLength = lit;
+  if (!c->model || (c->meterFlags & METERCTRL_UNBOUND)) return;
+  SCtrlPanel* p = c->panel;
+  RECT r = Scaled(p, RectOf(c));
+  if (!(c->meterFlags & METERCTRL_KEEP_GEOMETRY))
+    InitMeterModel(c->model, r.left, r.top + 3, r.right - r.left, r.bottom - r.top, 0x12, c);
+  PaintAllMeterSegments(c->model, p->drawDC);
 }
 
 void DrawLeaf(SCtrl* c) {

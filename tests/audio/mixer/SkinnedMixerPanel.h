@@ -67,8 +67,8 @@ struct SkinnedMixerPanel {
       pan->value = pan->defaultValue = pan->previousValue = 0.5;
       child(SCTRL_KNOB, 202, 0);
       child(SCTRL_KNOB, 202, 1);
-      child(SCTRL_METER, 220, 0);
-      child(SCTRL_METER, 220, 1);
+      child(SCTRL_METER, 220, 0)->meterFlags |= 0x8;
+      child(SCTRL_METER, 220, 1)->meterFlags |= 0x8;
       child(SCTRL_BUTTON, 301, 0);
       child(SCTRL_BUTTON, 302, 0);
       SCtrl* name = child(SCTRL_STATIC, 309, 0);
@@ -86,7 +86,7 @@ struct SkinnedMixerPanel {
     };
     for (int sub = 0; sub < 2; ++sub) {
       masterChild(SCTRL_FADER, 210, sub)->formatLabel = DbLabel;
-      masterChild(SCTRL_METER, 221, sub);
+      masterChild(SCTRL_METER, 221, sub)->meterFlags |= 0x8;
       masterChild(SCTRL_KNOB, 211, sub);
     }
     masterChild(SCTRL_STATIC, 656, 0);

@@ -1,0 +1,81 @@
+// The mixer's peak meters: a 40-segment model per meter channel that maps a
+// 16-bit peak to lit segments through the fader's decibel law, falls back
+// by a factor per refresh, holds its highest segment and flags overload;
+// and the meter controls of the kit drawn from the model, as bitmaps or as
+// painted segments. Playback feeds the models from its own thread while the
+// user-interface thread resets and draws them: each model has a small lock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "audio/mixer/SCtrl.h"
+
+constexpr int kMeterSegments = 40;
+constexpr int kMeterSegmentSlots = 48;
+
+// Segment drawn states.
+constexpr uint32_t METERSEG_LIT = 0x4;
+constexpr uint32_t METERSEG_UNLIT = 0x8;
+
+// Model flags.
+constexpr uint32_t METER_REPAINT_ALL = 0x2;
+constexpr uint32_t METER_ALT_TOP = 0x10;
+constexpr uint32_t METER_OVERLOAD = 0x40;
+
+// Meter control flags (meterFlags of a kind-30 control).
+constexpr uint32_t METERCTRL_HORIZONTAL = 0x1;
+constexpr uint32_t METERCTRL_MASTER = 0x2;
+constexpr uint32_t METERCTRL_KEEP_GEOMETRY = 0x4;
+constexpr uint32_t METERCTRL_BITMAPS = 0x8;
+constexpr uint32_t METERCTRL_UNBOUND = 0x10;
+constexpr uint32_t METERCTRL_OVERLOAD_LOOK = 0x10000;
+constexpr uint32_t METERCTRL_GREYED_LOOK = 0x40000;
+
+struct MeterSegment {
+  int32_t left, top, right, bottom;
+  COLORREF onColor, offColor;
+  uint32_t drawn;
+  int32_t threshold;
+};
+
+struct MeterModel {
+  MeterSegment segments[kMeterSegmentSlots];
+  int32_t count;
+  int32_t x, width, y, height;
+  uint32_t flags;
+  int32_t peakHold;
+  int32_t level;
+  uint32_t levelTime;
+  int32_t spare;
+  double decay;
+  // Feeding (playback) and resetting (user interface) never meet half done.
+  std::mutex lock;
+};
+
+// The fader law: position 0..1 to its normalised value and to decibels
+// (-70 dB at 0, 0 dB near 0.78, +6 dB at 1).
+double FaderPositionToNormalised(double position);
+double FaderPositionToDb(double position);
+
+// x of -1 keeps the geometry and the flags.
+void InitMeterModel(MeterModel* model, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags,
+                    SCtrl* ctrl);
+void ResetMeterModel(MeterModel* model, bool full);
+void FeedMeterLevel(MeterModel* model, int32_t level, uint32_t time);
+void DecayMeterLevel(MeterModel* model, int32_t floor);
+// The level and hold as one consistent pair.
+void ReadMeterModel(MeterModel* model, int32_t* level, int32_t* peakHold, uint32_t* flags);
+
+void PaintMeterSegments(MeterModel* model, HDC dc, int32_t from, int32_t to, bool lit);
+void PaintAllMeterSegments(MeterModel* model, HDC dc);
+// The control's level and peak from the model, and its drawing when they
+// changed (or completely on the first overload and on a change of greying).
+void UpdateMeterControl(MeterModel* model, HDC dc, SCtrl* ctrl, bool greyed);
+// The bitmap meter's picture at the control's level and peak; incremental
+// draws only the part between the last drawn length and the new one.
+void DrawBitmapMeter(SCtrl* ctrl, bool incremental);
+
+// A master peak in dB as the mixer shows it: "%.1f" from -9.9 dB up,
+// "%.0f" below, "-99" under -70 dB.
+void FormatMasterPeak(float db, char* out, int size);
