@@ -7,6 +7,8 @@
 #include "audio/mixer/SCtrlHost.h"
 #include "audio/mixer/SkinnedMixerPanel.h"
 
+#include <algorithm>
+
 namespace shots {
 namespace {
 
@@ -47,11 +49,20 @@ class MixerStage {
       mixer.Find(201, i, 0)->value = pans[i % 8];
       mixer.Find(202, i, 0)->value = i % 3 * 0.4;
       mixer.Find(202, i, 1)->value = 0.25;
-      mixer.Find(220, i, 0)->level = meters[i % 8];
-      mixer.Find(220, i, 1)->level = meters[i % 8] * 0.9;
+      SCtrl* left = mixer.Find(220, i, 0);
+      SCtrl* right = mixer.Find(220, i, 1);
+      left->level = meters[i % 8];
+      right->level = meters[i % 8] * 0.9;
+      // Fallen back from a higher peak: its marker stays.
+      left->peakLevel = right->peakLevel = std::min(1.0, meters[i % 8] + 0.15);
     }
     mixer.Find(301, 1, 0)->stateWord = 1;
     mixer.Find(302, 3, 0)->stateWord = 1;
+    // The sixth strip went over full scale.
+    if (strips >= 6) {
+      mixer.Find(220, 5, 0)->meterFlags |= 0x10000;
+      mixer.Find(220, 5, 1)->meterFlags |= 0x10000;
+    }
     if (strips >= 8) {
       mixer.Find(301, 6, 0)->stateWord = 2;  // pressed
       mixer.Find(202, 5, 1)->style |= SCS_DISABLED;
@@ -117,8 +128,8 @@ void ZoomedShot(ShotFixture& f, ShotRun& run) {
 
 std::vector<Shot> MixerShotTable() {
   return {
-      {"mixer-panel", "Mixer panel from the shipped skin: faders, pan and aux knobs, meters, mute and solo in "
-                      "their states; pressed: the first strip's mute held down",
+      {"mixer-panel", "Mixer panel from the shipped skin: faders, pan and aux knobs, meters with peak markers "
+                      "(the sixth strip overloaded), mute and solo in their states; pressed: the first strip's mute held down",
        PanelShot},
       {"mixer-selection", "Mixer panel: three faders selected, the current one framed; link group marks 4 and '.'",
        SelectionShot},

@@ -137,11 +137,13 @@ def small_button(glyph):
     return p
 
 
-def meter(lit):
+def meter(lit, over=False):
     p = Picture(6, 200)
     for y in range(200):
         if (y % 4) == 3:
             colour = GROOVE
+        elif over and not lit:
+            colour = (70, 24, 20)
         elif not lit:
             colour = UNLIT
         elif y < 30:
@@ -238,7 +240,7 @@ def strip_sections():
         section(name, "track=2", "bbox=18,40,+30,32", *knob_keys(face), "visualgroup=fx")
     for column, x in ((0, 44), (1, 52)):
         section("TRACK_PEAKMETER", "track=2", "column=%d" % column, "bbox=%d,150,+6,200" % x,
-                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "visualgroup=main")
+                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "bitmap2=meter_over.bmp", "visualgroup=main")
     section("MUTE_BUTTON", "track=2", "bbox=6,380,+26,16", "bitmap1=btn_mute.bmp, 0, 0, +26, 16",
             "bitmap2=btn_mute.bmp, 0, 16, +26, 16", "bitmap3=btn_mute.bmp, 0, 32, +26, 16", "visualgroup=main")
     section("SOLO_BUTTON", "track=2", "bbox=34,380,+26,16", "bitmap1=btn_solo.bmp, 0, 0, +26, 16",
@@ -284,7 +286,7 @@ def master_sections():
                 "bitmap1=fader_thumb.bmp, 0, 0, +26, 39", "transparency=255,0,255",
                 "bitmap2=fader_thumb_def.bmp", "transparency=255,0,255", "vbox=0, 204, 30, 218", "textcolorRGB=224,228,236", "textsize=1")
         section("MASTER_PEAKMETER", "column=%d" % column, "bbox=%d,150,+6,200" % (88 + column * 8),
-                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp")
+                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "bitmap2=meter_over.bmp")
         section("MASTER_AUX_KNOB", "column=%d" % column, "bbox=%d,40,+30,32" % (12 + column * 50),
                 *knob_keys("knob_aux.bmp"))
         section("PEAK_DISPLAY", "column=%d" % column, "bbox=%d,376,+40,14" % (8 + column * 48), "textoptions=2",
@@ -392,7 +394,7 @@ def main():
         "knob_aux.bmp": knob_face((110, 190, 130)), "knob_eqd.bmp": knob_face((70, 120, 170)),
         "btn_mute.bmp": button_sheet("M", (230, 80, 60)), "btn_solo.bmp": button_sheet("S", (240, 200, 60)),
         "btn_link.bmp": small_button("L"), "btn_small.bmp": small_button("."), "btn_close.bmp": small_button("x"),
-        "meter_off.bmp": meter(False), "meter_on.bmp": meter(True),
+        "meter_off.bmp": meter(False), "meter_on.bmp": meter(True), "meter_over.bmp": meter(False, True),
         "scroll_track.bmp": scroll(False), "scroll_thumb.bmp": scroll(True),
         "transport_back.bmp": transport_background(),
     }
