@@ -1,6 +1,7 @@
 #include "app/services/AnalysisServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "monitor/services/MonitorEffectServices.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/cutcommercial/CommercialMarkers.h"
 #include "videofx/cutcommercial/CutCommercial.h"
@@ -59,6 +60,8 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
 void InstallAnalysisServices() {
   MediaFrameServiceSlot().Update(
       [](MediaFrameServices& frames) { frames.feedRecorderFrameAnalysis = FeedRecorderFrameAnalysis; });
+  // The monitor's point pick gives the ad search its black value.
+  MonitorEffectServiceSlot().Update([](MonitorEffectServices& monitor) { monitor.pickCommercialArea = PickBlackValue; });
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     static bool kept = false;
     if (!kept && features.run[kArea] != Run) Before() = features;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "audio/playback/PlaybackCommands.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/User.h"
 #include "project/avd/ProjektDescription.h"
 #include "records/Ranges.h"
+#include "video/engine/RenderEntry.h"
 #include "videofx/cutcommercial/CommercialMarkers.h"
 #include "videofx/cutcommercial/FrameAnalysis.h"
 
@@ -371,4 +374,54 @@ void ShowAdRecognitionDialog(ProjektInfo* movie) {
     g_runner(dialog);
   else
     dialog.DoModal();
+}
+
+int32_t AverageBlackValue(const BITMAPINFOHEADER* picture, POINT point) {
+  if (!picture || picture->biBitCount != 24 || picture->biCompression != BI_RGB) return -1;
+  const int w = picture->biWidth, h = std::abs(picture->biHeight);
+  if (point.x < 0 || point.y < 0 || point.x >= w || point.y >= h) return -1;
+  const int stride = ((w * 24 + 31) / 8) & ~3;
+  const auto* bits = reinterpret_cast<const uint8_t*>(picture) + picture->biSize + picture->biClrUsed * 4;
+  const int x0 = std::max(0, static_cast<int>(point.x) - 8), y0 = std::max(0, static_cast<int>(point.y) - 4);
+  const int x1 = std::min(x0 + 16, w - 1), y1 = std::min(y0 + 8, h - 1);
+  double sum = 0;
+  long count = 0;
+  for (int y = y0; y < y1; ++y) {
+    // Rows of a bottom-up picture are stored from its last row.
+    const int row = picture->biHeight > 0 ? h - 1 - y : y;
+    const uint8_t* p = bits + static_cast<size_t>(row) * stride + 3 * static_cast<size_t>(x0);
+    for (int x = x0; x < x1; ++x, p += 3) {
+      sum += p[0] + p[1] + p[2];
+      count += 3;
+    }
+  }
+  const double mean = count ? sum / count : 0;
+  return static_cast<int32_t>(std::lround(std::min(mean + 2.0, 255.0)));
+}
+
+bool PickBlackValue(ProjektInfo* movie, POINT point, SIZE videoArea) {
+  if (!movie || videoArea.cx <= 0 || videoArea.cy <= 0) return false;
+  if (point.x < 0 || point.y < 0 || point.x >= videoArea.cx || point.y >= videoArea.cy) return false;
+  const int32_t at = std::max(GetStartMarkerPos(movie), 0);
+  const BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVI(movie, at, 0);
+  if (!frame || frame->biBitCount != 24 || frame->biWidth <= 0 || frame->biHeight == 0) return false;
+  // The frame drawn to the monitor's video area (nearest pixels).
+  const int w = videoArea.cx, h = videoArea.cy;
+  const int fw = frame->biWidth, fh = std::abs(frame->biHeight);
+  const int stride = ((w * 24 + 31) / 8) & ~3, frameStride = ((fw * 24 + 31) / 8) & ~3;
+  std::vector<uint8_t> picture(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * h);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(picture.data());
+  *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const auto* source = reinterpret_cast<const uint8_t*>(frame) + frame->biSize + frame->biClrUsed * 4;
+  for (int y = 0; y < h; ++y) {
+    const int fy = y * fh / h;
+    const int frameRow = frame->biHeight > 0 ? fh - 1 - fy : fy;
+    uint8_t* out = picture.data() + sizeof(BITMAPINFOHEADER) + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < w; ++x)
+      std::memcpy(out + 3 * x, source + static_cast<size_t>(frameRow) * frameStride + 3 * static_cast<size_t>(x * fw / w), 3);
+  }
+  const int32_t value = AverageBlackValue(header, point);
+  if (value < 0) return false;
+  ProgramSettings.CommercialThreshold = static_cast<float>(value);
+  return true;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinTypes.h"
 #include "project/avd/VideoDescription.h"
 #include "records/Projekt.h"
 #include "videofx/cutcommercial/CutCommercial.h"
@@ -79,3 +81,13 @@ void ShowAdRecognitionDialog(ProjektInfo* movie);
 // How ShowAdRecognitionDialog runs the dialog (modally unless a test sets another).
 using AdDialogRunner = INT_PTR (*)(CCutCommercialDlg& dialog);
 AdDialogRunner SetAdDialogRunner(AdDialogRunner runner);
+
+// The black value a click at `point` of a 24-bit picture picks: the mean of
+// the three channels over 16 × 8 pixels from 8 left of and 4 above the click
+// (not before the first column and row, not past the second-to-last), plus
+// 2, at most 255, rounded. -1 when the point lies outside the picture.
+int32_t AverageBlackValue(const BITMAPINFOHEADER* picture, POINT point);
+// The video monitor's click while it picks the black value: the movie's
+// frame at its start marker, drawn to the monitor's video area, gives the
+// "Threshold" setting. True when a value was taken.
+bool PickBlackValue(ProjektInfo* movie, POINT point, SIZE videoArea);

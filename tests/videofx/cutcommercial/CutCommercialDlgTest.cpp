@@ -5,6 +5,8 @@
 // analysis switches the black bar controls off; Escape does nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,49 @@ TEST_F(AdDialog, TheCommandNeedsASelectedVideoObject) {
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0],
             "No Video object has been selected.\nTo use this function, a corresponding object has to be selected.");
+}
+
+}  // namespace
+
+namespace {
+
+// A picture whose pixel (x, y from the top) is grey x + 2y, top-down rows.
+std::vector<uint8_t> Ramp(int w, int h) {
+  const int stride = ((w * 24 + 31) / 8) & ~3;
+  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * h);
+  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
+  *bi = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) bytes[sizeof(BITMAPINFOHEADER) + y * stride + 3 * x + c] = static_cast<uint8_t>(x + 2 * y);
+  return bytes;
+}
+
+TEST(BlackValuePick, AveragesSixteenByEightPixelsAroundTheClickPlusTwo) {
+  std::vector<uint8_t> picture = Ramp(64, 48);
+  const auto* bi = reinterpret_cast<const BITMAPINFOHEADER*>(picture.data());
+  // The mean of x + 2y over the area, worked out here.
+  auto mean = [](int x0, int x1, int y0, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) sum += x + 2 * y;
+    return static_cast<int>(std::lround(sum / n + 2));
+  };
+  struct Case {
+    POINT at;
+    int want;
+  } cases[] = {
+      {{30, 20}, mean(22, 38, 16, 24)},
+      {{3, 2}, mean(0, 16, 0, 8)},       // not before the first column and row
+      {{60, 46}, mean(52, 63, 42, 47)},  // not past the second-to-last
+  };
+  for (const Case& c : cases) EXPECT_EQ(AverageBlackValue(bi, c.at), c.want) << c.at.x << "," << c.at.y;
+  EXPECT_EQ(AverageBlackValue(bi, POINT{64, 10}), -1);
+  // A bright picture is held to 255.
+  std::vector<uint8_t> white = Ramp(64, 48);
+  std::fill(white.begin() + sizeof(BITMAPINFOHEADER), white.end(), 255);
+  EXPECT_EQ(AverageBlackValue(reinterpret_cast<const BITMAPINFOHEADER*>(white.data()), POINT{10, 10}), 255);
 }
 
 }  // namespace
