@@ -83,6 +83,11 @@ class ShotFixture : public ArrangementTest {
   ProjektInfo* FreshMovie(int32_t tracks) { return NewMovie(tracks); }
   // A sound object on the movie's first track.
   PlayListEntry* SoundObject() { return AddObject(Track(movie, 0), 0, 100, sound); }
+  // An object of the source on a track of the movie.
+  PlayListEntry* ObjectOn(ProjektInfo* on, int32_t track, int32_t start, int32_t end, SampleInfo* source) {
+    return AddObject(Track(on, track), start, end, source);
+  }
+  SampleInfo* Source(uint32_t kind, int64_t frames) { return NewSource(kind, frames); }
   // An object of a source of the media kind on the movie's first track.
   PlayListEntry* KindObject(uint32_t kind, int32_t start, int32_t end) {
     return AddObject(Track(movie, 0), start, end, NewSource(kind, end - start));

@@ -15,6 +15,8 @@
 #include "records/Projekt.h"
 #include "titles/dialogs/TitleAdvancedDialog.h"
 #include "titles/dialogs/TitleEditorDialog.h"
+#include "titles/dialogs/TitleFileInfo.h"
+#include "titles/dialogs/TitleFileInfoDialog.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
@@ -150,11 +152,35 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(folder);
 }
 
+void FileInfoShot(ShotFixture& f, ShotRun& run) {
+  InstallSongInfoAttachment();
+  ProjektInfo* movie = f.FreshMovie(3);
+  static ProjektInfo media{};
+  std::snprintf(media.pi_FileName, sizeof media.pi_FileName, "Beach party.wav");
+  PlayListEntry* song = f.ObjectOn(movie, 2, 0, 6 * 48000, f.sound);
+  song->ple_SourceProjekt = &media;
+  SetSongInfo(song, TitleSongInfo{"Beach party", "The Seagulls", "Summer songs"});
+  PlayListEntry* title = f.ObjectOn(movie, 0, 0, 4 * 48000, f.Source(MEDIA_KIND_TITLE, 4 * 48000));
+  CreateTitleRecord(title);
+  {
+    Modeless<CTtlAddFileInfoDlg> dialog(movie, title, GetMainTitleRichEdit(), &f.owner);
+    ASSERT_TRUE(dialog.Create(CTtlAddFileInfoDlg::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    ClickItem(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 1);  // the artists off
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  song->ple_SourceProjekt = nullptr;
+  DestroyWindow(GetMainTitleRichEdit());
+}
+
 std::vector<Shot> TitleShotTable() {
   return {
       {"title-advanced", "Advanced title settings: the shadow switched on, \"-1a2\" typed as its offset", AdvancedShot},
       {"title-editor", "Title editor: templates by folder, the border on, text running from right to left",
        EditorShot},
+      {"title-file-info", "Add file information: the song under the title, its artists unticked", FileInfoShot},
   };
 }
 

@@ -19,6 +19,7 @@ KINDS = {
     "spin": ("CJX_SpinButtonCtrl", "JXGUISpinButton", None),
     "fader-h": ("CJX_Fader", "JXGUIFaderHorizontal", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
     "fader-v": ("CJX_Fader", "JXGUIFaderVertical", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
+    "combo": ("CJX_ComboBox", "JXGUIComboBox", "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"),
     "rich": ("CJX_RichEditCtrlEx", "JXGUIRichEdit",
              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL"),
 }
@@ -165,6 +166,16 @@ EDITOR = [
     ("IDCANCEL", "button", (706, 520, 786, 542)),
 ]
 
+FILE_INFO = [
+    ("IDC_TTL_FILE_TEXT", "text", (16, 44, 340, 60)),
+    ("IDC_TTL_FILE_LIST", "combo", (16, 64, 344, 86)),
+    ("IDC_TTL_ADVANCED_INFO", "button", (16, 94, 344, 116)),
+    ("IDC_TTL_ITEMS", "text", (16, 124, 344, 380)),
+    ("IDOK", "button", (96, 392, 256, 414)),
+    ("IDCANCEL", "button", (264, 392, 344, 414)),
+]
+
+
 def write_file(name, text):
     path = os.path.join(OUT, name)
     with open(path, "w", newline="\n") as f:
@@ -176,6 +187,8 @@ def main():
     write_file("CVideoTitleAdvancedDlg.ini",
                dialog("CVideoTitleAdvancedDlg", "Advanced settings", (456, 284), ADVANCED, "advanced title dialog"))
     write_file("CVideoTitle.ini", dialog("CVideoTitle", "Title Editor", (800, 560), EDITOR, "title editor"))
+    write_file("CTtlAddFileInfoDlg.ini",
+               dialog("CTtlAddFileInfoDlg", "Add file information...", (360, 430), FILE_INFO, "file information dialog"))
     return 0
 
 

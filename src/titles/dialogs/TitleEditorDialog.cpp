@@ -24,6 +24,7 @@
 #include "platform/win/StringTable.h"
 #include "titles/dialogs/TitleAdvancedDialog.h"
 #include "titles/dialogs/TitleFileInfo.h"
+#include "titles/dialogs/TitleFileInfoDialog.h"
 #include "titles/dialogs/TitlePresetBrowser.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
@@ -814,6 +815,18 @@ BOOL CVideoTitle::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kAdvancedId:
       OnAdvanced();
       return TRUE;
+    case kFileInfoId: {
+      StopPreview();
+      CTtlAddFileInfoDlg dialog(m_pMovie, m_pCurrent, m_RichEdit.GetSafeHwnd(), this);
+      if (dialog.DoModal() == IDOK) {
+        m_bModified = true;
+        m_bSpinGuard = true;
+        m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit));
+        m_bSpinGuard = false;
+        ShowLength();
+      }
+      return TRUE;
+    }
     default:
       break;
   }

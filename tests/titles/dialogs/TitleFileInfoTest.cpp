@@ -100,3 +100,44 @@ TEST_F(TitleFileInfoTest, SimilarSongsGetCopiesWhereTheTitleTrackIsFree) {
 }
 
 }  // namespace
+
+#include "gui/legacy/requester/CReq.h"
+#include "titles/dialogs/TitleFileInfoDialog.h"
+
+namespace {
+
+using FileInfoProbe = Modeless<CTtlAddFileInfoDlg>;
+
+TEST_F(TitleFileInfoTest, TheDialogTakesTheCheckedItemsAndOnlyTheSelectedSong) {
+  PlayListEntry* song = Song(1000, 4000, "First");
+  Song(6000, 8000, "Second");
+  PlayListEntry* title = NewTitle(movie_, 0, 2000);
+  SetText(title, "Old");
+  int asked = 0;
+  SetCReqOpenedHook([&](CReq& req) {
+    ++asked;
+    HWND second = ::GetDlgItem(req.GetSafeHwnd(), 399);  // "Only for the selected object"
+    ::PostMessage(second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    ::PostMessage(second, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  });
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  FileInfoProbe dialog(movie_, title, edit, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_EQ(dialog.SendDlgItemMessage(CTtlAddFileInfoDlg::kFilesId, CB_GETCOUNT, 0, 0), 1);
+  ASSERT_EQ(dialog.m_Rows.size(), 2u);  // the name and the album
+  EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId), "Name of the music piece");
+  Click(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 1);  // the album off
+  EXPECT_EQ(dialog.CheckedBits(), kInfoSongName);
+  Click(&dialog, IDOK);
+  SetCReqOpenedHook(nullptr);
+  EXPECT_EQ(asked, 1);
+  char text[64] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "First");
+  EXPECT_EQ(title->ple_StartZeit, song->ple_StartZeit);
+  EXPECT_EQ(title->ple_EndZeit, song->ple_EndZeit);
+  EXPECT_EQ(Track(movie_, 0)->si_PlayListEntries, 1);  // no copy for the second song
+  dialog.DestroyWindow();
+}
+
+}  // namespace
