@@ -1,5 +1,6 @@
 #include "disc/discmaker/DiscConversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -379,6 +380,100 @@ int32_t CBConvertVideofile(const char*, int32_t, int32_t, int32_t, int32_t, int3
   }
   DiscLog("DiskMaker: CDiscMaker::CBConvertVideofile failed");
   return kCbFailed;
+}
+
+int64_t StillImageFrameCount(int64_t duration, uint32_t unit, bool ntsc) {
+  if (duration <= 0) return 1;
+  int64_t frames = static_cast<int64_t>(static_cast<double>(duration) * (ntsc ? 29.97 : 25.0));
+  if (unit == 0) frames /= 48000;
+  else if (unit == 1) frames /= 1000;
+  return frames < 1 ? 1 : frames;
+}
+
+bool ConvertBitmapToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
+                                ProgressFunction progress, void* userData) {
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter || !path || !*path || !header) return false;
+  IJXStatus* status = Query<IJXStatus>(exporter, IID_IJXStatus);
+  IJXExportSettings* settings = Query<IJXExportSettings>(exporter, IID_IJXExportSettings);
+  std::vector<BYTE> state;
+  HRESULT hr = status && settings ? S_OK : E_POINTER;
+  DWORD size[2] = {0, 0};
+  if (SUCCEEDED(hr)) hr = status->GetStatusData(nullptr, size, 0);
+  if (SUCCEEDED(hr) && (size[0] == 0 || size[1] != 0)) hr = E_FAIL;
+  if (SUCCEEDED(hr)) {
+    state.resize(size[0]);
+    hr = status->GetStatusData(state.data(), size, 0);
+  }
+  constexpr DWORD kReadAll = 0x1FF00 | ESO_READ;
+  ExportSettingsRecord record{};
+  record.esr_Size = kExportSettingsRecordSize;
+  if (SUCCEEDED(hr)) hr = status->SetStatusData(nullptr, 0, 0, 69);
+  if (SUCCEEDED(hr) && settings->DoWithSettings(&record, kReadAll) != S_OK) hr = E_FAIL;
+  if (SUCCEEDED(hr)) {
+    record.esr_Width = header->biWidth;
+    record.esr_Height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    DiscLog("CDiscMaker::ConvertBitmapToMPEGForMenu: BitmapResolution=%dx%d", static_cast<int>(record.esr_Width),
+            static_cast<int>(record.esr_Height));
+    if (settings->DoWithSettings(&record, ESK_SIZE | ESO_SET) != S_OK) {
+      DiscLog("CDiscMaker::ConvertBitmapToMPEGForMenu: pSettings->DoWithSettings failed");
+      hr = E_FAIL;
+    }
+  }
+  if (SUCCEEDED(hr) && settings->DoWithSettings(&record, kReadAll) != S_OK) hr = E_FAIL;
+  if (SUCCEEDED(hr) && (!(record.esr_Answered & ESK_FRAMERATE) || record.esr_FrameRate <= 0)) hr = E_FAIL;
+  bool writing = false;
+  if (SUCCEEDED(hr)) {
+    hr = exporter->InitWriter(path, header, 1, nullptr, 0);
+    writing = SUCCEEDED(hr);
+  }
+  for (int64_t i = 0; SUCCEEDED(hr) && i < frames; ++i) {
+    DWORD written = 0;
+    // The MPEG module counts its pictures in frames.
+    hr = exporter->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, header, &written, 0);
+    if (progress && frames > 1) progress(static_cast<int32_t>(static_cast<uint64_t>(i) * 100 / frames), userData);
+  }
+  if (writing) {
+    const HRESULT ended = exporter->EndWriting();
+    if (SUCCEEDED(hr)) hr = ended;
+  }
+  if (status && !state.empty()) {
+    const HRESULT restored = status->SetStatusData(state.data(), static_cast<DWORD>(state.size()), 0, 0);
+    if (SUCCEEDED(hr)) hr = restored;
+  }
+  if (status) status->Release();
+  if (settings) settings->Release();
+  if (FAILED(hr)) DiscLog("CDiscMaker::ConvertBitmapToMPEGForMenu failed! (0x%.8x)", static_cast<unsigned>(hr));
+  return SUCCEEDED(hr);
+}
+
+int32_t CBEncodeStillImage(const void* bitmapHeader, int32_t kind, const StillImageRequest* request,
+                           ProgressFunction progress, void* userData) {
+  auto* header = static_cast<const BITMAPINFOHEADER*>(bitmapHeader);
+  if (!header || !request || !request->targetPath || !request->targetPath[0] || !StillImagesForConvertKind(kind)) {
+    DiscLog("DiskMaker: CDiscMaker::CBEncodeStillImage failed");
+    return kCbFailed;
+  }
+  std::string path = request->targetPath;
+  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+  path = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path) + ".mpg";
+  if (path.size() < 260) std::memcpy(request->targetPath, path.c_str(), path.size() + 1);
+  // The picture's size field as its rows make it.
+  const int32_t height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  const DWORD imageSize = static_cast<DWORD>((header->biWidth + 3) / 4 * 4 * header->biBitCount * height / 8);
+  const size_t pixels = static_cast<size_t>(header->biWidth) * height * header->biBitCount / 8;
+  const auto* source = static_cast<const uint8_t*>(bitmapHeader);
+  std::vector<uint8_t> copy(source, source + sizeof(BITMAPINFOHEADER));
+  copy.insert(copy.end(), source + header->biSize, source + header->biSize + std::max<size_t>(pixels, imageSize));
+  auto* fixed = reinterpret_cast<BITMAPINFOHEADER*>(copy.data());
+  fixed->biSize = sizeof(BITMAPINFOHEADER);
+  if (fixed->biSizeImage != imageSize) fixed->biSizeImage = imageSize;
+  const int64_t frames = StillImageFrameCount(request->duration, request->durationUnit, request->ntsc != 0);
+  if (!ConvertBitmapToMPEGForMenu(path.c_str(), fixed, frames, progress, userData)) {
+    DiscLog("DiskMaker: CDiscMaker::CBEncodeStillImage failed");
+    return kCbFailed;
+  }
+  return kCbDone;
 }
 
 HRESULT RiruZuzidu2(bool apply, bool message, bool ignoreLimit, uint8_t* lowQuality) {

@@ -9,6 +9,7 @@
 
 #include "disc/discmaker/BitrateAdaption.h"
 #include "outside/discmaker/DiscMakerApi.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 #include "records/Projekt.h"
 
@@ -31,6 +32,16 @@ int32_t CBConvertVideofile(const char* target, int32_t kind, int32_t, int32_t, i
                            int32_t, int32_t, ConvertInfo* info, ContentFormat* format,
                            jx::discmaker::ProgressFunction progress, void* userData,
                            jx::discmaker::MessageFunction message);
+
+// A still image as an MPEG sequence of its duration (slot 17).
+int32_t CBEncodeStillImage(const void* bitmapHeader, int32_t kind, const jx::discmaker::StillImageRequest* request,
+                           jx::discmaker::ProgressFunction progress, void* userData);
+// The frames of a still of `duration` in `unit` at the frame rate (at least 1).
+int64_t StillImageFrameCount(int64_t duration, uint32_t unit, bool ntsc);
+// Writes the bitmap `frames` times into an MPEG file through the disc
+// exporter's menu format; the exporter's state is put back after.
+bool ConvertBitmapToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
+                                jx::discmaker::ProgressFunction progress, void* userData);
 
 // The common body; a small result code.
 int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info, ContentFormat* format,

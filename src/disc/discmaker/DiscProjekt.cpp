@@ -158,6 +158,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(13, &ReturnsZero);
   put(14, &ReturnsZero);
   put(kSlotGetErrorText, &CBGetErrorText);
+  put(kSlotEncodeStillImage, &CBEncodeStillImage);
   put(20, &ReturnsOne);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);

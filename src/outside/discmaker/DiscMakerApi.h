@@ -185,6 +185,16 @@ struct ProgressParms {
   void* userData;
 };
 
+// A still image made into a short MPEG sequence (slot 17): the picture
+// follows its BITMAPINFOHEADER; the request names the target and how long
+// the still lasts.
+struct StillImageRequest {
+  uint32_t ntsc;           // nonzero: 29.97 frames a second, else 25
+  char* targetPath;        // its extension becomes "mpg" in this buffer
+  uint32_t durationUnit;   // 0 samples at 48000 a second, 1 milliseconds, other: seconds
+  int64_t duration;        // not positive: one frame
+};
+
 // The callbacks' small result codes.
 enum CallbackResult : int32_t {
   kCbDone = 0,
@@ -210,6 +220,7 @@ inline constexpr int kSlotConvertMovie = 2;
 inline constexpr int kSlotSaveMovie = 3;
 inline constexpr int kSlotLoadMovie = 4;
 inline constexpr int kSlotGetErrorText = 15;
+inline constexpr int kSlotEncodeStillImage = 17;
 inline constexpr int kSlotStartOnDiscEditing = 31;
 inline constexpr int kSlotEndOnDiscEditing = 32;
 inline constexpr int kSlotDiscTypeChanged = 35;
@@ -222,6 +233,8 @@ using ConvertMovieCallback = int32_t (*)(void* movie, int32_t kind, int32_t, int
 using SaveMovieCallback = int32_t (*)(void* movie, char* pathBuffer);
 using LoadMovieCallback = void* (*)(const char* path, int32_t mode, const DiscLoadRecord* record);
 using GetErrorTextCallback = const char* (*)(int32_t code);
+using EncodeStillImageCallback = int32_t (*)(const void* bitmapHeader, int32_t kind, const StillImageRequest* request,
+                                             ProgressFunction progress, void* userData);
 using DiscTypeChangedCallback = int32_t (*)();
 
 // The init record (size word 24).

@@ -176,6 +176,55 @@ TEST_F(DiscConversionTest, CancelAndFailureReachTheLibraryAsTheirCodesAndLeaveNo
   EXPECT_EQ(Convert(movie_, 0, fs::path(), &progress), kCbFailed);
 }
 
+TEST(DiscStillImages, TheDurationBecomesFramesAtTheNormsRate) {
+  struct Case {
+    int64_t duration;
+    uint32_t unit;
+    bool ntsc;
+    int64_t frames;
+  };
+  for (const Case& c : {Case{0, 1, false, 1}, Case{2000, 1, false, 50}, Case{96000, 0, false, 50},
+                        Case{2, 2, false, 50}, Case{10, 1, false, 1}, Case{1000, 1, true, 29}, Case{-5, 0, false, 1}})
+    EXPECT_EQ(StillImageFrameCount(c.duration, c.unit, c.ntsc), c.frames) << c.duration << " " << c.unit;
+}
+
+TEST_F(DiscConversionTest, AStillImageBecomesAnMpegSequenceOfItsDuration) {
+  // A 720 x 576 picture, bottom-up BGR rows (the menu format takes the DVD's picture).
+  std::vector<uint8_t> picture(sizeof(BITMAPINFOHEADER) + 720 * 576 * 3, 0x80);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(picture.data());
+  *header = BITMAPINFOHEADER{};
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = 720;
+  header->biHeight = 576;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  char target[260];
+  std::snprintf(target, sizeof target, "%s", (out_ / "menu.bmp").c_str());
+  StillImageRequest request{0, target, 1, 2000};
+  std::vector<int32_t> percents;
+  auto progress = [](int32_t percent, void* user) {
+    static_cast<std::vector<int32_t>*>(user)->push_back(percent);
+    return 0;
+  };
+  EXPECT_EQ(CBEncodeStillImage(picture.data(), 4, &request, progress, &percents), kCbFailed);  // no stills for WMV HD
+  ASSERT_EQ(CBEncodeStillImage(picture.data(), 0, &request, progress, &percents), kCbDone);
+  EXPECT_EQ(std::string(target), (out_ / "menu.mpg").string());
+  ASSERT_TRUE(fs::exists(out_ / "menu.mpg"));
+  EXPECT_EQ(Probe(out_ / "menu.mpg", "stream=codec_name,width,height", "v:0"), "mpeg2video,720,576");
+  const std::string frames = (out_ / "frames.txt").string();
+  ASSERT_TRUE(RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                       "stream=nb_read_frames", "-of", "csv=p=0", (out_ / "menu.mpg").string()},
+                      frames));
+  EXPECT_EQ(std::atoi(jxtest::ReadFileText(frames).c_str()), 50);
+  EXPECT_EQ(percents.size(), 50u);
+  EXPECT_EQ(percents.back(), 98);
+  // The exporter's own settings are back: a conversion makes the DVD stream.
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  Progress movieProgress;
+  ASSERT_EQ(Convert(movie_, 0, out_ / "after.mpg", &movieProgress), kCbDone);
+  EXPECT_EQ(Probe(out_ / "after.mpg", "stream=codec_name,width,height", "v:0"), "mpeg2video,720,576");
+}
+
 TEST_F(DiscConversionTest, SizeAnswersSumIntoTheDiscsMetrics) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   Progress progress;
