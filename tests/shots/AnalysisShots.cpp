@@ -97,6 +97,21 @@ void SceneRecognitionShot(ShotFixture& f, ShotRun& run) {
   DeleteProjekt(media);
 }
 
+class QuestionProbe : public CSceneFourReq {
+ public:
+  using CSceneFourReq::CSceneFourReq;
+  void PostNcDestroy() override {}
+};
+
+void SceneQuestionShot(ShotFixture& f, ShotRun& run) {
+  QuestionProbe question(&f.owner);
+  ASSERT_TRUE(question.Create(CSceneFourReq::IDD, &f.owner));
+  question.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(question.m_hWnd);
+  question.DestroyWindow();
+}
+
 std::vector<Shot> AnalysisShotTable() {
   return {
       {"videofx-ad-recognition", "Ad recognition on a recording",
@@ -104,6 +119,7 @@ std::vector<Shot> AnalysisShotTable() {
       {"videofx-ad-recognition-recorded", "Ad recognition on a recording the recorder analysed",
        [](ShotFixture& f, ShotRun& run) { AdRecognitionShot(f, run, true); }},
       {"videofx-scene-recognition", "Scene recognition with three scenes found", SceneRecognitionShot},
+      {"videofx-scene-question", "The manual scene cut's question", SceneQuestionShot},
   };
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the skin of the ad recognition dialog,
-data/Bitmaps/jxgui.4.0/CCutCommercial.ini: the search range and action
+"""Writes the skins of the analyses' dialogs into data/Bitmaps/jxgui.4.0/:
+the scene recognition dialog and its question, and the ad recognition
+dialog (CCutCommercial.ini): the search range and action
 radio buttons, the analysis and black bar boxes, the black value with its
 label and picker, the search and removal buttons and OK, Cancel and Help on
 the requester dialog's look."""
@@ -56,6 +57,15 @@ SCENE_CONTROLS = [
     ("IDOK", "CJX_UniButton", "JXGUIButton", (500, 312, 596, 334), BUTTON),
 ]
 
+# The manual scene cut's question.
+FOUR_CONTROLS = [
+    ("IDC_STATIC_FOUND", "CJX_Static", "JXGUIRequesterText", (16, 40, 540, 58), None),
+    ("IDC_CUT_THIS", "CJX_UniButton", "JXGUIButton", (16, 72, 126, 94), BUTTON),
+    ("IDC_NEXT_SCENE", "CJX_UniButton", "JXGUIButton", (132, 72, 242, 94), BUTTON),
+    ("IDC_CUT_ALL_FURTHER", "CJX_UniButton", "JXGUIButton", (248, 72, 458, 94), BUTTON),
+    ("IDCANCEL", "CJX_UniButton", "JXGUIButton", (464, 72, 544, 94), BUTTON),
+]
+
 
 def dialog_skin(name, text, size, controls, written_by):
     lines = [f"; Skin of the {text.lower()} dialog.  Written by {written_by}.", "", "[dialog]",
@@ -78,6 +88,9 @@ def main():
                             "tools/skins/make_analysis_skins.py"))
     with open(os.path.join(OUT, "CSceneRecognitionDialog.ini"), "w", newline="\n") as f:
         f.write(dialog_skin("CSceneRecognitionDialog", "Scene recognition", (612, 392), SCENE_CONTROLS,
+                            "tools/skins/make_analysis_skins.py"))
+    with open(os.path.join(OUT, "CSceneFourReq.ini"), "w", newline="\n") as f:
+        f.write(dialog_skin("CSceneFourReq", "Scene recognition", (560, 108), FOUR_CONTROLS,
                             "tools/skins/make_analysis_skins.py"))
     return 0
 

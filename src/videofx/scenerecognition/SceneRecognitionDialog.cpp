@@ -8,6 +8,8 @@
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
 #include "formats/services/FormatServices.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/SplitDelete.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -55,7 +57,58 @@ constexpr Named kNames[] = {
 
 MarkerListEntry* MarkerOfNode(MinNode* node) { return reinterpret_cast<MarkerListEntry*>(node); }
 
+SceneQuestionRunner g_questionRunner = nullptr;
+
 }  // namespace
+
+IMPLEMENT_DYNAMIC(CSceneFourReq, CJXPirv_BeautyDialog)
+
+CSceneFourReq::CSceneFourReq(CWnd* parent) : CJXPirv_BeautyDialog(IDD, parent) {}
+
+BOOL CSceneFourReq::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  AddControlEntry("IDC_STATIC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
+  AddControlEntry("IDC_STATIC_FOUND", 1009, nullptr, nullptr);
+  AddControlEntry("IDC_CUT_THIS", 197, nullptr, nullptr);
+  AddControlEntry("IDC_NEXT_SCENE", 1217, nullptr, nullptr);
+  AddControlEntry("IDC_CUT_ALL_FURTHER", 399, nullptr, nullptr);
+  AddControlEntry("IDCANCEL", IDCANCEL, nullptr, nullptr);
+  if (LoadDialogSkin("CSceneFourReq.ini", false, kSkinFolder))
+    ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+  // Below the scene dialog: its left edge, the top of its content at the
+  // bottom of the scene dialog's content.
+  if (CWnd* owner = GetParent()) {
+    RECT mine{}, below{}, frame{};
+    GetWindowRect(&mine);
+    if (auto* scene = dynamic_cast<CJX_BeautyDialog*>(owner)) {
+      scene->GetClientScreenRect(&below);
+      scene->GetWindowRect(&frame);
+      RECT content{};
+      GetClientScreenRect(&content);
+      const int top = below.bottom - (content.top - mine.top);
+      SetWindowPos(nullptr, frame.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+  }
+  return TRUE;
+}
+
+BOOL CSceneFourReq::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case 197: EndDialog(kCutThis); return TRUE;
+      case 1217: EndDialog(kNextScene); return TRUE;
+      case 399: EndDialog(kCutAllFurther); return TRUE;
+      default: break;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+SceneQuestionRunner SetSceneQuestionRunner(SceneQuestionRunner runner) {
+  SceneQuestionRunner before = g_questionRunner;
+  g_questionRunner = runner;
+  return before;
+}
 
 IMPLEMENT_DYNAMIC(CSceneRecognitionDialog, CJXPirv_BeautyDialog)
 
@@ -233,6 +286,79 @@ void CSceneRecognitionDialog::AutomaticSceneCut() {
   }
 }
 
+void CSceneRecognitionDialog::ManualSceneCut() {
+  if (m_bManualDone) return;
+  ProjektInfo* movie = GetProjektOfObject(m_pObject);
+  ProjektInfo* media = m_pObject->ple_SourceProjekt;
+  if (CWnd* automatic = GetDlgItem(kAutomaticId)) automatic->EnableWindow(FALSE);
+  SetDlgItemText(kManualId, GetResString(1975));
+  const int32_t from = SourceToArrangementPos(m_pObject, m_nRangeFrom);
+  if (movie && !FindSceneMarkerAfter(movie, from - 1, m_Recognition.frameRate, m_pObject)) {
+    m_pObject->ple_Flags |= PLE_SELECTED;
+    StartDetection();
+  }
+  SetDlgItemText(kManualId, GetResString(5130));
+  if (CWnd* manual = GetDlgItem(kManualId)) manual->EnableWindow(FALSE);
+  m_bManualDone = true;
+  // Every scene marker of the range counts, confirmed or not.
+  int32_t k = 0;
+  for (MinNode* n = FirstNode(&media->pi_CursorList); n; n = NextNode(n))
+    if (IsSceneMarker(MarkerOfNode(n)) && MarkerOfNode(n)->mle_StartSample >= m_nRangeFrom &&
+        MarkerOfNode(n)->mle_StartSample < m_nRangeTo)
+      ++k;
+  if (k == 0) {
+    ShowMessageById(2076, RequesterBox::kOk);
+    return;
+  }
+  int32_t handled = 0, part = 1;
+  bool ask = true, cutOne = false;
+  PlayListEntry* piece = m_pObject;
+  MarkerListEntry* marker = FindSceneMarkerAfter(media, m_nRangeFrom - 1, m_Recognition.frameRate, nullptr);
+  while (marker && handled < k) {
+    MarkerListEntry* next = NextSceneMarker(marker);
+    if (!IsSceneCutMarker(marker)) {
+      marker = next;
+      continue;
+    }
+    const int32_t p = GetSceneMarkerPosition(marker, media, m_Recognition.frameRate, nullptr);
+    if (p >= m_nRangeTo) break;
+    DrawMonitors(p);
+    int answer = CSceneFourReq::kCutThis;
+    if (ask) {
+      if (g_questionRunner) {
+        answer = g_questionRunner(this);
+      } else {
+        CSceneFourReq question(this);
+        answer = static_cast<int>(question.DoModal());
+      }
+    }
+    if (answer == IDCANCEL) break;
+    if (answer == CSceneFourReq::kCutThis || answer == CSceneFourReq::kCutAllFurther) {
+      if (answer == CSceneFourReq::kCutAllFurther) ask = false;
+      const int32_t at = SourceToArrangementPos(piece, p);
+      if (movie && at > piece->ple_StartZeit && at < piece->ple_EndZeit) {
+        if (PlayListEntry* below = GetLinkedObjectBelow(movie, piece)) SplitObject(below, at);
+        if (PlayListEntry* right = SplitObject(piece, at)) {
+          SetNumberedObjectName(piece, part++);
+          RenewGroupIdsOfMarkedObjects(movie);
+          piece = right;
+          cutOne = true;
+        }
+      }
+    }
+    ++handled;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d %%", static_cast<int>(100 * handled / k));
+    SetDlgItemText(kProgressId, text);
+    marker = next;
+  }
+  if (cutOne) {
+    SetNumberedObjectName(piece, part);
+    if (movie) views::RedrawProjektViews(movie, 1);
+  }
+  ShowMessageById(5128, RequesterBox::kOk);
+}
+
 void CSceneRecognitionDialog::DeleteSelectedMarker() {
   const int row = m_List.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
@@ -368,6 +494,9 @@ BOOL CSceneRecognitionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kAutomaticId:
       AutomaticSceneCut();
+      return TRUE;
+    case kManualId:
+      ManualSceneCut();
       return TRUE;
     case kDeleteThisId:
       DeleteSelectedMarker();

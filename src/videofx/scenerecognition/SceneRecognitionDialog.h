@@ -12,6 +12,25 @@
 #include "records/PlayListEntry.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 
+// The manual scene cut's question for one scene: ends with 10 "Cut this
+// scene", 11 "Next scene", 12 "Cut all further scenes automatically" or 2
+// (Cancel). Shown below the scene dialog, keeping its size.
+class CSceneFourReq : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CSceneFourReq)
+ public:
+  static constexpr UINT IDD = 1008;
+  static constexpr int kCutThis = 10;
+  static constexpr int kNextScene = 11;
+  static constexpr int kCutAllFurther = 12;
+
+  explicit CSceneFourReq(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+// How the manual cut asks (the question modally unless a test sets another).
+using SceneQuestionRunner = int (*)(CWnd* parent);
+SceneQuestionRunner SetSceneQuestionRunner(SceneQuestionRunner runner);
+
 class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecognitionListener {
   DECLARE_DYNAMIC(CSceneRecognitionDialog)
  public:
@@ -50,6 +69,7 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
 
   void StartDetection();
   void AutomaticSceneCut();
+  void ManualSceneCut();
   void FillSceneList();
   void SetupDetectionRange();
   void DrawMonitors(int32_t position);
@@ -62,6 +82,7 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   int32_t m_nDrawnPosition = -1;
   bool m_bBusy = false;
   bool m_bAutomaticDone = false;
+  bool m_bManualDone = false;
   RECT m_rcMonitor[2] = {};
   CListCtrl m_List;
 

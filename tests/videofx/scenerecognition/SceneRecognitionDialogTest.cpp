@@ -155,4 +155,53 @@ TEST_F(SceneDialog, TheAutomaticCutSplitsTheObjectOnceAndCancelKeepsTheMarkersAs
   EXPECT_TRUE(MarkersOf(media_, MARKER_SCENE).empty()) << "Cancel: the markers of before the dialog, none";
 }
 
+TEST_F(SceneDialog, TheManualCutAsksAtEachSceneUntilTheUserCutsTheRestWithoutAsking) {
+  static std::vector<int> answers;
+  static int asked;
+  answers = {CSceneFourReq::kNextScene, CSceneFourReq::kCutThis, CSceneFourReq::kCutAllFurther};
+  asked = 0;
+  SceneQuestionRunner before = SetSceneQuestionRunner([](CWnd*) { return answers[asked++]; });
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  // Three markers after the cuts: the third answer cuts it and every further one.
+  SceneCutInfo late{90, 0, 90, 0, 90, 0, 5.0, 140, SCENE_POS_FRAMES, 0};
+  Click(&dialog, D::kStartId);
+  AddSceneMarker(media_, 140 * kSamplesPerFrame, &late);
+  Click(&dialog, D::kManualId);
+  SetSceneQuestionRunner(before);
+  EXPECT_EQ(asked, 3) << "no question after the third answer";
+  std::vector<PlayListEntry*> pieces = ObjectsOnTrack(0);
+  ASSERT_EQ(pieces.size(), 4u);
+  const int32_t bounds[] = {0, 80, 120, 140, 150};
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(pieces[i]->ple_StartZeit, bounds[i] * kSamplesPerFrame) << i;
+    EXPECT_EQ(std::string(pieces[i]->ple_Name), "Holiday00" + std::to_string(i + 1));
+  }
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "The manual scene cut has been finished succesfully.");
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog.GetSafeHwnd(), D::kAutomaticId)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog.GetSafeHwnd(), D::kManualId)));
+  dialog.DestroyWindow();
+}
+
+TEST_F(SceneDialog, TheQuestionOpensBelowTheSceneDialog) {
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  struct QuestionProbe : CSceneFourReq {
+    using CSceneFourReq::CSceneFourReq;
+    void PostNcDestroy() override {}
+  } question(&dialog);
+  ASSERT_TRUE(question.Create(CSceneFourReq::IDD, &dialog));
+  RECT below{}, content{}, window{};
+  dialog.GetClientScreenRect(&below);
+  question.GetClientScreenRect(&content);
+  question.GetWindowRect(&window);
+  EXPECT_EQ(content.top, below.bottom);
+  RECT owner{};
+  dialog.GetWindowRect(&owner);
+  EXPECT_EQ(window.left, owner.left);
+  question.DestroyWindow();
+  dialog.DestroyWindow();
+}
+
 }  // namespace
