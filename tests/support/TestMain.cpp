@@ -37,6 +37,9 @@ class FreshHomeListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tests are written for the PAL standard, which the program takes
+  // from the user's locale: one without a country keeps every machine alike.
+  setenv("LC_ALL", "C.UTF-8", 1);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeListener);
   return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 #include "app/services/ShellWiring.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,7 +75,35 @@ int AskOnceAndForAll(const char* text, int firstButtonId, int secondButtonId, co
   return Req::AskWithDontShowAgain(first.c_str(), second.c_str(), text, key, false) ? 1 : 2;
 }
 
+// The countries whose television and camcorders use the 525-line, 29.97
+// frame standard (NTSC, and Brazil's PAL-M at the same rate), by their
+// two-letter codes.
+constexpr const char* kNtscCountries[] = {"AG", "AI", "AS", "AW", "BB", "BL", "BM", "BO", "BR", "BS", "BZ", "CA",
+                                          "CL", "CO", "CR", "CU", "DM", "DO", "EC", "FM", "GD", "GT", "GU", "GY",
+                                          "HN", "HT", "JM", "JP", "KN", "KR", "KY", "LC", "MF", "MH", "MM", "MP",
+                                          "MS", "MX", "NI", "PA", "PE", "PH", "PR", "PW", "SR", "SV", "TC", "TT",
+                                          "TW", "US", "VC", "VE", "VG", "VI"};
+
+// The user's locale as the C library takes it for dates and numbers.
+std::string UserLocaleName() {
+  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return std::string();
+}
+
 }  // namespace
+
+bool LocaleUsesNtsc(const char* locale) {
+  // language[_TERRITORY][.codeset][@modifier]
+  if (!locale) return false;
+  const char* underscore = std::strchr(locale, '_');
+  if (!underscore || std::strlen(underscore) < 3) return false;
+  const char territory[3] = {underscore[1], underscore[2], 0};
+  if (underscore[3] && underscore[3] != '.' && underscore[3] != '@') return false;
+  for (const char* country : kNtscCountries)
+    if (std::strcmp(country, territory) == 0) return true;
+  return false;
+}
 
 void InstallShellWiring() {
   ShutDownServiceSlot().Update([](ShutDownServices& s) { s.saveChangedMovies = SaveChangedMovies; });
@@ -102,4 +131,11 @@ void InstallShellWiring() {
   ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
   ending.closeAllProjekts = [] { CloseAllProjekts(); };
   SetPreviewAndProjectServices(ending);
+  // The country's television standard, found once from the user's locale.
+  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
+  base.isNtscCountry = [] {
+    static const bool ntsc = LocaleUsesNtsc(UserLocaleName().c_str());
+    return ntsc;
+  };
+  SetProgramBaseServices(base);
 }

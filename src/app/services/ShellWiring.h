@@ -3,9 +3,13 @@
 // the file dialogs of the sound renders and of the copy names, the space
 // bar's play toggle on the older skinned controls, the questions answered
 // once and for all, the program's options word, the previews ended and the
-// projects closed before a burn.
+// projects closed before a burn, and whether the user's country uses the
+// NTSC television standard.
 #pragma once
 
 // Called by InstallWindowServices: each member shows a window or runs
 // playback when it is called.
 void InstallShellWiring();
+// Whether a locale name ("en_US.UTF-8") names a country whose television
+// standard is NTSC; a locale without a country is not.
+bool LocaleUsesNtsc(const char* locale);
