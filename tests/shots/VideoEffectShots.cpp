@@ -8,6 +8,7 @@
 #include "core/memory/TypedMemory.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -44,7 +45,7 @@ class CleaningShotDialog : public CVideoCleaningDlg {
   void PostNcDestroy() override {}
 };
 
-void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
+void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
   const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
   InstallVideoEffectServices();
   f.movie->pi_Res[0] = 320;
@@ -69,7 +70,15 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
   SFXSetActive(o, RFX_SHARPEN);
   SFXSetActive(o, FX_DEINTERLACE_SEL);
   {
-    CleaningShotDialog dialog(f.movie, o, &f.owner);
+    PlayListEntry* target = o;
+    if (master) {
+      target = AddMasterPlaceholderObject(f.movie);
+      SFXSetPassive(o, RFX_BRIGHTNESS);
+      target->ple_EffectValues[RFX_CONTRAST] = 9830;  // position 65
+      SFXSetActive(target, RFX_CONTRAST);
+      SFXSetActive(target, FX_COLOR_COMPRESSION);
+    }
+    CleaningShotDialog dialog(f.movie, target, &f.owner, master ? CVideoCleaningDlg::kMasterMode : 0);
     ASSERT_TRUE(dialog.Create(CVideoCleaningDlg::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
     dialog.ShowPage(page);
@@ -86,6 +95,8 @@ std::vector<Shot> VideoEffectShotTable() {
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
       {"video-cleaning-sharpness", "Video cleaning, sharpness page: the picture sharpened",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
+      {"movie-effects", "Movie effect settings: the contrast of the whole movie raised, colour space corrected",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
       {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
   };

@@ -36,10 +36,11 @@ def cleaning_dialog():
     return "\n".join(parts)
 
 
-def brightness_page():
-    parts = ["; Skin of the video cleaning dialog's brightness/contrast page.  Written by "
-             "tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCBrightnessContrast", "Brightness/Contrast", "JXGUIDialog", (296, 324))]
+def brightness_page(master=False):
+    name = "CMasterBrightnessContrast" if master else "CVCBrightnessContrast"
+    parts = ["; Skin of the %s brightness/contrast page.  Written by tools/skins/make_cleaning_skin.py.\n" %
+             ("movie effect settings'" if master else "video cleaning dialog's"),
+             dialog(name, "Brightness/Contrast", "JXGUIDialog", (296, 324))]
     columns = [("BRIGHTNESS", "IDC_ON_BRIGHTNESS"), ("BRIGHTGAMMA", "IDC_ON_BRIGHTGAMMA"),
                ("CONTRAST", "IDC_ON_CONTRAST")]
     for i, (name, switch) in enumerate(columns):
@@ -53,10 +54,15 @@ def brightness_page():
         # The presets in rows of their own, wide enough for their texts.
         parts.append(section("IDC_IE_PRESET_" + name, "CJX_ComboBox", "JXGUIComboBox",
                              (6, 220 + i * 26, 290, 242 + i * 26), "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
-    parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 110, 322),
-                         "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-    parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (116, 300, 200, 322),
-                         "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
+    if master:
+        # The colour space correction in place of the automatic buttons.
+        parts.append(section("IDC_ON_YUV_COMPUTING", "CJX_UniButton", "JXGUICheckBox", (6, 300, 230, 322),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
+    else:
+        parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 110, 322),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
+        parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (116, 300, 200, 322),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
     parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (238, 300, 290, 322)))
     return "\n".join(parts)
 
@@ -104,6 +110,7 @@ def interlace_page():
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, text in (("CVideoCleaningDlg.ini", cleaning_dialog()), ("CVCBrightnessContrast.ini", brightness_page()),
+                       ("CMasterBrightnessContrast.ini", brightness_page(True)),
                        ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page())):
         with open(os.path.join(OUT, name), "w", newline="\n") as f:
             f.write(text)

@@ -5,6 +5,7 @@
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/input/ArrangerGestures.h"
+#include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr UINT kCmdVideoCleaning = 33370;
+constexpr UINT kCmdMovieEffects = 33591;
+constexpr UINT kCmdMovieTvScreenSize = 34289;
 constexpr long kNoVideoSelected = 2023;
 // Video, still pictures and sources with their own alpha.
 constexpr uint32_t kCleanableKinds = vfx::kKindVideo | vfx::kKindPicture | vfx::kKindOwnAlpha;
@@ -71,7 +74,8 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
 
 bool IsVideoEffectCommand(UINT id) {
   return (id >= vfx::kCmdRotateRight && id <= vfx::kCmdRotate180) || id == vfx::kCmdResetVideoEffects ||
-         id == vfx::kCmdResetAllEffects || id == kCmdVideoCleaning;
+         id == vfx::kCmdResetAllEffects || id == kCmdVideoCleaning || id == kCmdMovieEffects ||
+         id == kCmdMovieTvScreenSize;
 }
 
 void ResetVideoEffectsOfSelection(ProjektInfo* movie, bool keepMixMode) {
@@ -89,6 +93,10 @@ bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
   if (!movie) return false;
   if (const int32_t turns = vfx::RotationCommandTurns(id)) {
     ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo*) { vfx::RotateObjectQuarter(object, movie, turns); });
+    return true;
+  }
+  if (id == kCmdMovieEffects || id == kCmdMovieTvScreenSize) {
+    OpenMasterCleaningDialog(movie, GetFirstMasterObject(movie));
     return true;
   }
   if (id == kCmdVideoCleaning) {

@@ -1,6 +1,8 @@
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "platform/ui/TabControl.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Sample.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
@@ -28,6 +31,8 @@ namespace {
 
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kPageSkin = "CVCBrightnessContrast.ini";
+constexpr const char* kMasterPageSkin = "CMasterBrightnessContrast.ini";
+constexpr int kMasterCaption = 4952;
 constexpr int kCaptionId = 5831;
 constexpr int kTabTextBrightness = 813;
 // The preview's place in the dialog and the tab control's, in pixels.
@@ -76,6 +81,17 @@ int32_t LeadingNumber(const char* text) {
 }
 
 bool IsChecked(CWnd* page, int id) { return page->IsDlgButtonChecked(id) == BST_CHECKED; }
+
+// The start of the movie's first object on its ordinary tracks (0 for none).
+int32_t FirstObjectStart(ProjektInfo* movie) {
+  int32_t first = INT32_MAX;
+  for (MinNode* t = movie ? movie->pi_SampleInfoList.mlh_Head : nullptr; t && t->mln_Succ; t = t->mln_Succ) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    MinNode* n = track->si_PlayListEntryList.mlh_Head;
+    if (n && n->mln_Succ) first = std::min(first, reinterpret_cast<PlayListEntry*>(n)->ple_StartZeit);
+  }
+  return first == INT32_MAX ? 0 : first;
+}
 
 }  // namespace
 
@@ -127,8 +143,8 @@ ON_MESSAGE(WM_VSCROLL, OnSlider)
 ON_MESSAGE(WM_HSCROLL, OnSlider)
 END_MESSAGE_MAP()
 
-CVCBrightnessContrast::CVCBrightnessContrast(CVideoCleaningDlg* dialog)
-    : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCBrightnessContrast::CVCBrightnessContrast(CVideoCleaningDlg* dialog, bool master)
+    : CJXPirv_BeautyDialog(master ? kMasterIDD : IDD, nullptr), m_bMaster(master), m_pDialog(dialog) {}
 CVCBrightnessContrast::~CVCBrightnessContrast() = default;
 
 BOOL CVCBrightnessContrast::OnInitDialog() {
@@ -144,7 +160,10 @@ BOOL CVCBrightnessContrast::OnInitDialog() {
       {"IDC_IE_ED_CONTRAST", kEditContrast},           {"IDC_AUTO_EXPOSURE", kAutoExposure},
       {"IDC_AUTO_COLOR", kAutoColour},                 {"IDC_IE_RST_BRIGHTCONTRAST", kReset}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
-  LoadDialogSkin(kPageSkin, false, kSkinFolder);
+  if (m_bMaster) {
+    AddControlEntry("IDC_ON_YUV_COMPUTING", kColourSpace, nullptr, nullptr);
+  }
+  LoadDialogSkin(m_bMaster ? kMasterPageSkin : kPageSkin, false, kSkinFolder);
   for (CJX_Fader* fader : {&m_Brightness, &m_Gamma, &m_Contrast}) {
     fader->SetRange(0, 100, 50);
     fader->SetValueEx(50, false, true);
@@ -199,6 +218,9 @@ BOOL CVCBrightnessContrast::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kReset:
         if (code == BN_CLICKED) m_pDialog->ResetBrightnessPage();
+        return TRUE;
+      case kColourSpace:
+        if (code == BN_CLICKED) m_pDialog->ApplyControlValue(FX_COLOR_COMPRESSION, IsChecked(this, id) ? 1 : 0, 0);
         return TRUE;
       default:
         break;
@@ -336,6 +358,18 @@ CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, 
   m_Values.movie = movie;
 }
 
+CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* master, CWnd* parent, int mode)
+    : CJXPirv_BeautyDialog(IDD, parent),
+      m_bMaster(mode == kMasterMode),
+      m_pMovie(movie),
+      m_pObject(master),
+      m_Brightness(this, mode == kMasterMode),
+      m_Sharpness(this),
+      m_Interlace(this) {
+  m_Values.object = master;
+  m_Values.movie = movie;
+}
+
 CVideoCleaningDlg::~CVideoCleaningDlg() = default;
 
 BOOL CVideoCleaningDlg::OnInitDialog() {
@@ -345,9 +379,11 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
     return FALSE;
   }
   // The checkpoint is the movie as it is now: a movie without an undo step
-  // gets one first.
-  if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
-  m_pCheckpoint = OpenUndoCheckpoint(m_pMovie);
+  // gets one first. The movie dialog's caller keeps what Cancel puts back.
+  if (!m_bMaster) {
+    if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
+    m_pCheckpoint = OpenUndoCheckpoint(m_pMovie);
+  }
   AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
   AddControlEntry("IDC_OBJECT_NAME", kObjectName, nullptr, nullptr);
   AddControlEntry("IDC_IE_BYPASS_ALL", kBypass, nullptr, nullptr);
@@ -366,18 +402,32 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   m_Tabs.MoveWindow(&kTabsRect);
   m_Tabs.InsertItem(0, GetResStringOrDefault(kTabTextBrightness, "Brightness/Contrast"));
   m_Tabs.InsertItem(1, GetResStringOrDefault(kTabTextSharpness, "Sharpness"));
-  m_Tabs.InsertItem(2, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
-  m_Brightness.Create(CVCBrightnessContrast::IDD, &m_Tabs);
+  if (!m_bMaster) m_Tabs.InsertItem(2, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
+  m_Brightness.Create(m_bMaster ? CVCBrightnessContrast::kMasterIDD : CVCBrightnessContrast::IDD, &m_Tabs);
   m_Sharpness.Create(CVCSharpness::IDD, &m_Tabs);
-  m_Interlace.Create(CVCInterlace::IDD, &m_Tabs);
+  if (!m_bMaster) m_Interlace.Create(CVCInterlace::IDD, &m_Tabs);
   RECT area{};
   m_Tabs.GetClientRect(&area);
   m_Tabs.AdjustRect(FALSE, &area);
-  for (int i = 0; i < 3; ++i) GetPage(i)->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  for (int i = 0; i < 3; ++i)
+    if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd())
+      page->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ShowPage(0);
   FillPresetCombos();
 
   SetDlgItemText(kObjectName, m_pObject->ple_Name);
+  if (m_bMaster) {
+    // "Master effects: <movie>"; no object name, no "Apply to all".
+    std::string caption = GetResStringOrDefault(kMasterCaption, "Master effects");
+    if (m_pMovie->pi_FileName[0]) caption += std::string(": ") + std::string(m_pMovie->pi_FileName).substr(0, 25);
+    SetWindowText(caption.c_str());
+    SetDlgItemText(kCaptionId, caption.c_str());
+    for (int id : {kObjectName, kApplyToAll})
+      if (CWnd* control = GetDlgItem(id)) {
+        control->ShowWindow(SW_HIDE);
+        control->EnableWindow(FALSE);
+      }
+  }
   UpdatePagesFromObject();
   CenterWindow();
   return TRUE;
@@ -396,7 +446,8 @@ void CVideoCleaningDlg::FillPresetCombos() {
 }
 
 void CVideoCleaningDlg::RedrawPreview() {
-  if (m_pObject) m_Preview.Render(m_pMovie, m_pObject->ple_StartZeit);
+  if (!m_pObject) return;
+  m_Preview.Render(m_pMovie, m_bMaster ? FirstObjectStart(m_pMovie) : m_pObject->ple_StartZeit);
 }
 
 void CVideoCleaningDlg::EndBypass(bool redraw) {
@@ -575,6 +626,10 @@ void CVideoCleaningDlg::ResetBrightnessPage() {
   m_Brightness.m_AutoExposure = m_Brightness.m_AutoColour = false;
   m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoExposure, BST_UNCHECKED);
   m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoColour, BST_UNCHECKED);
+  if (m_Brightness.m_bMaster) {
+    m_Brightness.CheckDlgButton(CVCBrightnessContrast::kColourSpace, BST_UNCHECKED);
+    ApplyControlValue(FX_COLOR_COMPRESSION, 0, kProgram);
+  }
   RedrawPreview();
 }
 
@@ -640,7 +695,11 @@ void CVideoCleaningDlg::UpdatePagesFromObject() {
     ApplyControlValue(fader == &m_Sharpness.m_Sharpness ? RFX_BLUR : FX_SEL_BLUR, position, kSlider);
   }
   m_Sharpness.m_EditPosition[0] = m_Sharpness.m_Sharpness.GetValue();
+  if (m_Brightness.m_bMaster)
+    m_Brightness.CheckDlgButton(CVCBrightnessContrast::kColourSpace,
+                                SFXIsActive(m_pObject, FX_COLOR_COMPRESSION) ? BST_CHECKED : BST_UNCHECKED);
   // De-interlace: without notification.
+  if (m_Interlace.GetSafeHwnd()) {
   m_Interlace.CheckDlgButton(CVCInterlace::kInterpolation,
                              (m_pObject->ple_Rotation & kStateFieldInterpolation) ? BST_CHECKED : BST_UNCHECKED);
   m_Interlace.CheckDlgButton(CVCInterlace::kAntiFlicker,
@@ -649,6 +708,7 @@ void CVideoCleaningDlg::UpdatePagesFromObject() {
   m_Interlace.CheckDlgButton(CVCInterlace::kBorderCropping,
                              !ownAlpha && SFXIsActive(m_pObject, RFX_ANTI_CROPPING) ? BST_CHECKED : BST_UNCHECKED);
   if (CWnd* box = m_Interlace.GetDlgItem(CVCInterlace::kBorderCropping)) box->EnableWindow(!ownAlpha);
+  }
 
   m_Values.RememberActiveCleaningEffects();
   CheckDlgButton(kBypass, BST_UNCHECKED);
@@ -693,6 +753,20 @@ void CVideoCleaningDlg::OnCancel() {
   m_pObject = nullptr;
   m_Values.object = nullptr;
   CJXPirv_BeautyDialog::OnCancel();
+}
+
+void OpenMasterCleaningDialog(ProjektInfo* movie, PlayListEntry* master) {
+  if (!movie || !master) return;
+  // What Cancel puts back.
+  auto saved = std::make_unique<PlayListEntry>();
+  std::memset(static_cast<void*>(saved.get()), 0, sizeof(PlayListEntry));
+  vfx::CopyCleaningSettings(saved.get(), master);
+  {
+    CVideoCleaningDlg dialog(movie, master, nullptr, CVideoCleaningDlg::kMasterMode);
+    if (dialog.DoModal() == IDCANCEL) vfx::CopyCleaningSettings(master, saved.get());
+  }
+  views::RedrawVisibleTracks(movie);
+  RedrawVIPAtPlayPosition(movie);
 }
 
 void OpenVideoCleaningDialog(ProjektInfo* movie, PlayListEntry* object) {

@@ -54,8 +54,12 @@ class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
   static constexpr int kOnBrightness = 1122, kOnGamma = 1241, kOnContrast = 1123;
   static constexpr int kEditBrightness = 1104, kEditGamma = 1240, kEditContrast = 1105;
   static constexpr int kAutoExposure = 198, kAutoColour = 834, kReset = 399;
+  // The movie dialog's variant (template 4403): the colour space correction
+  // instead of the automatic buttons.
+  static constexpr UINT kMasterIDD = 4403;
+  static constexpr int kColourSpace = 2209;
 
-  explicit CVCBrightnessContrast(CVideoCleaningDlg* dialog);
+  CVCBrightnessContrast(CVideoCleaningDlg* dialog, bool master = false);
   ~CVCBrightnessContrast() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -64,6 +68,7 @@ class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
   // The last positions applied through the three number boxes.
   int32_t m_EditPosition[3] = {50, 50, 50};
   bool m_AutoExposure = false, m_AutoColour = false;
+  const bool m_bMaster;
 
  protected:
   LRESULT OnSlider(WPARAM wParam, LPARAM lParam);
@@ -140,6 +145,12 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   enum Source : int32_t { kProgram = 0, kEditBox = 1, kPresetBox = 2, kSlider = 3 };
 
   CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, CWnd* parent = nullptr);
+  // The movie dialog ("Master effects"): the movie's master object, whose
+  // corrections apply to the whole movie; no undo checkpoint (the caller
+  // keeps the settings to put back), a preview of the movie's first frame.
+  static constexpr int kMasterMode = 1;
+  CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* master, CWnd* parent, int mode);
+  bool IsMaster() const { return m_bMaster; }
   ~CVideoCleaningDlg() override;
 
   BOOL OnInitDialog() override;
@@ -183,6 +194,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void FillPresetCombos();
   void EndBypass(bool redraw);
 
+  bool m_bMaster = false;
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
   ProjektInfo* m_pCheckpoint = nullptr;
@@ -199,4 +211,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
 // Opens the dialog modally for the object of the movie (nothing when either
 // is missing); afterwards the movie's tracks and monitor are drawn again.
 void OpenVideoCleaningDialog(ProjektInfo* movie, PlayListEntry* object);
+// Opens the movie dialog on the movie's master object; Cancel puts back the
+// master object's cleaning settings as they were.
+void OpenMasterCleaningDialog(ProjektInfo* movie, PlayListEntry* master);
 

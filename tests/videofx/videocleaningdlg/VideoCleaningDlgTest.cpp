@@ -13,6 +13,8 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
+#include "model/insert/MasterPlaceholder.h"
+#include "model/records/Lookups.h"
 #include "model/records/PictureSettingsServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "platform/mfc/Wnd.h"
@@ -342,6 +344,41 @@ TEST_F(VideoCleaningDialog, TheInterlacePageSwitchesTheObjectsOptions) {
   EXPECT_FALSE(other.InterlacePage().GetDlgItem(CVCInterlace::kBorderCropping)->IsWindowEnabled());
   EXPECT_EQ(other.InterlacePage().IsDlgButtonChecked(CVCInterlace::kBorderCropping), BST_UNCHECKED);
   other.DestroyWindow();
+}
+
+// The movie dialog edits the master object, whose corrections every frame
+// of the movie shows.
+TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObject) {
+  PlayListEntry* master = AddMasterPlaceholderObject(movie_);
+  ASSERT_NE(master, nullptr);
+  ASSERT_EQ(master, GetFirstMasterObject(movie_));
+  CleaningProbe dialog(movie_, master, nullptr, CVideoCleaningDlg::kMasterMode);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_TRUE(dialog.IsMaster());
+  CString caption;
+  dialog.GetWindowText(caption);
+  EXPECT_EQ(std::string(caption), "Master effects: movie.vip");
+  EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kApplyToAll)->IsWindowVisible());
+  EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kObjectName)->IsWindowVisible());
+  EXPECT_EQ(dialog.Tabs().GetItemCount(), 2);
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  Drag(page.m_Brightness, -60);
+  const int32_t value = master->ple_EffectValues[RFX_BRIGHTNESS];
+  EXPECT_TRUE(SFXIsActive(master, RFX_BRIGHTNESS));
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BRIGHTNESS)) << "the clip itself keeps its own values";
+  // The preview shows the movie's frame with the master's brightness.
+  ASSERT_NE(dialog.Preview().Frame(), nullptr);
+  EXPECT_EQ(Pixel(const_cast<BITMAPINFOHEADER*>(dialog.Preview().Frame()), 160, 120),
+            (std::vector<int>{Bright(60, value), Bright(80, value), Bright(100, value)}));
+  // The colour space correction switches effect 85.
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kColourSpace)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_TRUE(SFXIsActive(master, FX_COLOR_COMPRESSION));
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kReset)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_FALSE(SFXIsActive(master, FX_COLOR_COMPRESSION));
+  EXPECT_FALSE(SFXIsActive(master, RFX_BRIGHTNESS));
+  dialog.DestroyWindow();
 }
 
 }  // namespace
