@@ -152,12 +152,14 @@ BOOL CVCBrightnessContrast::OnInitDialog() {
   AddControlEntry("IDC_IE_SLIDER_BRIGHTNESS", kSliderBrightness, &m_Brightness, nullptr);
   AddControlEntry("IDC_IE_SLIDER_BRIGHTGAMMA", kSliderGamma, &m_Gamma, nullptr);
   AddControlEntry("IDC_IE_SLIDER_CONTRAST", kSliderContrast, &m_Contrast, nullptr);
+  AddControlEntry("IDC_IE_ED_BRIGHTNESS", kEditBrightness, &m_BrightnessEdit, nullptr);
+  AddControlEntry("IDC_IE_ED_BRIGHTGAMMA", kEditGamma, &m_GammaEdit, nullptr);
+  AddControlEntry("IDC_IE_ED_CONTRAST", kEditContrast, &m_ContrastEdit, nullptr);
   const std::pair<const char*, int> named[] = {
       {"IDC_IE_PRESET_BRIGHTNESS", kPresetBrightness}, {"IDC_IE_PRESET_BRIGHTGAMMA", kPresetGamma},
       {"IDC_IE_PRESET_CONTRAST", kPresetContrast},     {"IDC_ON_BRIGHTNESS", kOnBrightness},
       {"IDC_ON_BRIGHTGAMMA", kOnGamma},                {"IDC_ON_CONTRAST", kOnContrast},
-      {"IDC_IE_ED_BRIGHTNESS", kEditBrightness},       {"IDC_IE_ED_BRIGHTGAMMA", kEditGamma},
-      {"IDC_IE_ED_CONTRAST", kEditContrast},           {"IDC_AUTO_EXPOSURE", kAutoExposure},
+      {"IDC_AUTO_EXPOSURE", kAutoExposure},
       {"IDC_AUTO_COLOR", kAutoColour},                 {"IDC_IE_RST_BRIGHTCONTRAST", kReset}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   if (m_bMaster) {
@@ -245,10 +247,11 @@ BOOL CVCSharpness::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
   AddControlEntry("IDC_IE_SLIDER_SHARPNESS", kSliderSharpness, &m_Sharpness, nullptr);
   AddControlEntry("IDC_IE_SLIDER_SHARP_THRESH", kSliderThreshold, &m_Threshold, nullptr);
+  AddControlEntry("IDC_IE_ED_SHARPNESS", kEditSharpness, &m_SharpnessEdit, nullptr);
+  AddControlEntry("IDC_IE_ED_SHARP_THRESH", kEditThreshold, &m_ThresholdEdit, nullptr);
   const std::pair<const char*, int> named[] = {
       {"IDC_IE_PRESET_SHARPNESS", kPreset},    {"IDC_IE_ON_SHARPNESS", kOnSharpness},
       {"IDC_IE_ON_SHARP_THRESH", kOnThreshold}, {"IDC_IE_RST_SHARPNESS", kReset},
-      {"IDC_IE_ED_SHARPNESS", kEditSharpness}, {"IDC_IE_ED_SHARP_THRESH", kEditThreshold},
       {"IDC_STATIC_PRESET", 4784},             {"IDC_STATIC_THRESHOLD_TEXT", 4786},
       {"IDC_STATIC_ONLY_FACES", 4787},         {"IDC_STATIC_ALL", 4788},
       {"IDC_STATIC_ONLY_EDGES", 4785}};

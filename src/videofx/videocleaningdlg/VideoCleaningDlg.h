@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Wnd.h"
@@ -65,6 +66,9 @@ class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   CJX_Fader m_Brightness, m_Gamma, m_Contrast;
+  // The number boxes belong to the page (a box the skin made alone would go
+  // when it loses the focus).
+  CJX_Edit m_BrightnessEdit, m_GammaEdit, m_ContrastEdit;
   // The last positions applied through the three number boxes.
   int32_t m_EditPosition[3] = {50, 50, 50};
   bool m_AutoExposure = false, m_AutoColour = false;
@@ -98,6 +102,7 @@ class CVCSharpness : public CJXPirv_BeautyDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   CJX_Fader m_Sharpness, m_Threshold;
+  CJX_Edit m_SharpnessEdit, m_ThresholdEdit;
   // The last positions applied through the number boxes.
   int32_t m_EditPosition[2] = {50, 100};
 

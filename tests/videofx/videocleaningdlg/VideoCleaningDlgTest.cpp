@@ -200,6 +200,11 @@ TEST_F(VideoCleaningDialog, TypedNumbersAndPresetsReachTheObject) {
     EXPECT_EQ(object_->ple_EffectValues[RFX_BRIGHTNESS], dialog.Values().SliderToEffectValue(c.slider, RFX_BRIGHTNESS))
         << c.typed;
   }
+  // Leaving a box keeps it: the focus goes on to the next one.
+  page.GetDlgItem(CVCBrightnessContrast::kEditContrast)->SetFocus();
+  JxPumpMessages();
+  ASSERT_NE(page.GetDlgItem(CVCBrightnessContrast::kEditBrightness), nullptr);
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditBrightness), "7x");
   // "Brighter" sets 70 and switches the gamma type off.
   object_->ple_EffectValues[FX_GAMMA_TYPE] = 34;
   SFXSetActive(object_, FX_GAMMA_TYPE);
