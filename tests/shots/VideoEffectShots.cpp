@@ -18,6 +18,7 @@
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 
 namespace shots {
 namespace {
@@ -89,12 +90,52 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
   SetVideoFrameReader(saved);
 }
 
+class SizePositionShotDialog : public CDlgVideoSizePosition {
+ public:
+  using CDlgVideoSizePosition::CDlgVideoSizePosition;
+  void PostNcDestroy() override {}
+};
+
+// The picture at half size in the frame's lower right, turned a little.
+void SizePositionShot(ShotFixture& f, ShotRun& run) {
+  const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
+  InstallVideoEffectServices();
+  f.movie->pi_Res[0] = 320;
+  f.movie->pi_Res[1] = 240;
+  f.movie->pi_AspectRatio = 4.0 / 3.0;
+  auto media = std::make_unique<ProjektInfo>();
+  media->pi_Type = PROJEKT_MEDIA;
+  media->pi_Res[0] = 320;
+  media->pi_Res[1] = 240;
+  media->pi_AspectRatio = 4.0 / 3.0;
+  PlayListEntry* o = f.KindObject(MEDIA_KIND_VIDEO, 0, 4 * 48000);
+  o->ple_SourceProjekt = media.get();
+  o->ple_VideoMixFlags = VMF_STAMP;
+  GetTrackAtIndex(f.movie, 0)->si_Volume = 32767;
+  o->ple_Volume = kVolumeUnity;
+  ResetPLESizePosition(o);
+  SetPLEPlacement(o, f.movie, 0, {320, 240}, 4.0 / 3.0, 150, 110, 160, 120);
+  o->ple_EffectValues[RFX_ROTATION_Z] = 1820;  // 10 degrees
+  SFXSetActive(o, RFX_ROTATION_Z);
+  {
+    SizePositionShotDialog dialog(f.movie, o, &f.owner);
+    ASSERT_TRUE(dialog.Create(CDlgVideoSizePosition::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  SetVideoFrameReader(saved);
+}
+
 std::vector<Shot> VideoEffectShotTable() {
   return {
       {"video-cleaning", "Video cleaning: brightness raised on a frame of colour bars",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
       {"video-cleaning-sharpness", "Video cleaning, sharpness page: the picture sharpened",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
+      {"size-position", "Size and position: the picture at half size, moved and turned by 10 degrees",
+       SizePositionShot},
       {"movie-effects", "Movie effect settings: the contrast of the whole movie raised, colour space corrected",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
       {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",

@@ -2,6 +2,8 @@
 
 #include "app/document/commands/FeatureForwards.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "model/records/ShellServices.h"
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/input/ArrangerGestures.h"
@@ -15,6 +17,7 @@
 #include "records/Sample.h"
 #include "video/engine/RenderEntry.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "videofx/video4/EffectCommon.h"
 #include "videofx/video4/GeometricEffects.h"
 #include "videofx/video4/VideoEffectCommands.h"
@@ -24,6 +27,8 @@ namespace {
 constexpr UINT kCmdVideoCleaning = 33370;
 constexpr UINT kCmdMovieEffects = 33591;
 constexpr UINT kCmdMovieTvScreenSize = 34289;
+constexpr UINT kCmdSizePosition = 34306;
+constexpr UINT kWordVideo = 1899;
 constexpr long kNoVideoSelected = 2023;
 // Video, still pictures and sources with their own alpha.
 constexpr uint32_t kCleanableKinds = vfx::kKindVideo | vfx::kKindPicture | vfx::kKindOwnAlpha;
@@ -75,7 +80,7 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
 bool IsVideoEffectCommand(UINT id) {
   return (id >= vfx::kCmdRotateRight && id <= vfx::kCmdRotate180) || id == vfx::kCmdResetVideoEffects ||
          id == vfx::kCmdResetAllEffects || id == kCmdVideoCleaning || id == kCmdMovieEffects ||
-         id == kCmdMovieTvScreenSize;
+         id == kCmdMovieTvScreenSize || id == kCmdSizePosition;
 }
 
 void ResetVideoEffectsOfSelection(ProjektInfo* movie, bool keepMixMode) {
@@ -93,6 +98,15 @@ bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
   if (!movie) return false;
   if (const int32_t turns = vfx::RotationCommandTurns(id)) {
     ForEachSelected(movie, [&](PlayListEntry* object, SampleInfo*) { vfx::RotateObjectQuarter(object, movie, turns); });
+    return true;
+  }
+  if (id == kCmdSizePosition) {
+    PlayListEntry* current = shell::GetCurrentObject();
+    if (!current || !(current->ple_Flags & PLE_SELECTED) || !(vfx::SourceKind(current) & kCleanableKinds)) {
+      Req::ShowMessageFormatted(kWordVideo);
+      return true;
+    }
+    ShowSizePositionDialog(movie, current);
     return true;
   }
   if (id == kCmdMovieEffects || id == kCmdMovieTvScreenSize) {

@@ -58,6 +58,13 @@ void CJX_Knob::Setup(UINT nID, int nMax, int nDefault, const CJX_DIB* pSkin, int
   SetBitmap(pSkin, pBitmapRect);
 }
 
+void CJX_Knob::SetRange(int nMax, int nDefault) {
+  m_nMax = nMax;
+  m_nDefault = nDefault;
+  m_nValue = Clamp(m_nValue);
+  Repaint();
+}
+
 void CJX_Knob::SetBitmap(const CJX_DIB* pSkin, const RECT* pRect) {
   const RECT previous = m_rcBitmap;
   if (pRect) m_rcBitmap = *pRect;

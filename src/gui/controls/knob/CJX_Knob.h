@@ -43,6 +43,8 @@ class CJX_Knob : public CJXGUIAllocer<CBaseCtrl, 22> {
   void SetBitmap(const CJX_DIB* pSkin, const RECT* pRect);
   // Clamped to 0..maximum; unchanged values repaint only when forced.
   void SetValue(int nValue, BOOL bForce);
+  // A new maximum and default value (the skin's template gives 100 and 50).
+  void SetRange(int nMax, int nDefault);
   void SetNeedleColors(COLORREF crNeedle, COLORREF crAtDefault);
   int SetNeedleReduction(int nPixels);
   // Adds the delta (wrapping in endless mode), clamps, sends the change

@@ -1,0 +1,406 @@
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "platform/ui/Controls.h"
+#include "records/Projekt.h"
+#include "video/engine/RenderEntry.h"
+#include "video/geometry/Placement.h"
+#include "video/pictures/PictureProjects.h"
+
+namespace {
+
+constexpr const char* kSkinFile = "CDlgVideoSizePosition.ini";
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr int kCaptionId = 5831;
+constexpr RECT kMonitorRect{16, 32, 336, 272};
+constexpr UINT kApplyDelayMs = 500;
+constexpr int kKnobMiddle = 180;
+
+// The number of an edit box: blanks, tabs and leading zeros skipped; a 0
+// counts only when the text is a zero (optional blanks, an optional minus,
+// then only zeros). False when the text holds no number.
+bool ParseEditNumber(const char* text, LONG* value) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  while (*p == '0') ++p;
+  if (!std::isdigit(static_cast<unsigned char>(*p))) {
+    // Only zeros (or nothing after the minus and the zeros): a zero when
+    // there was at least one zero.
+    const char* q = text;
+    while (*q == ' ' || *q == '\t') ++q;
+    if (*q == '-') ++q;
+    if (*q != '0') return false;
+    while (*q == '0') ++q;
+    if (*q) return false;
+    *value = 0;
+    return true;
+  }
+  const long n = std::strtol(p, nullptr, 10);
+  *value = static_cast<LONG>(negative ? -n : n);
+  return true;
+}
+
+}  // namespace
+
+int32_t RotationValueForTypedAngle(int64_t degrees) {
+  // One turn: 540 degrees and more would leave the effect's range.
+  int64_t angle = degrees % 360;
+  if (angle < 0) angle += 360;
+  const int64_t p = angle > 180 ? angle - 180 : angle + 180;
+  const int64_t value = std::llround(p * 65536.0 / 360.0) - 32768;
+  return static_cast<int32_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
+
+IMPLEMENT_DYNAMIC(CDlgVideoSizePosition, CJXPirv_BeautyDialog)
+
+BEGIN_MESSAGE_MAP(CDlgVideoSizePosition, CJXPirv_BeautyDialog)
+ON_MESSAGE(JXK_WM_VALUECHANGED, OnKnobMessage)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CDlgVideoSizePosition::CDlgVideoSizePosition(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
+    : CJXPirv_BeautyDialog(IDD, parent), m_pMovie(movie), m_pObject(object) {}
+
+CDlgVideoSizePosition::~CDlgVideoSizePosition() = default;
+
+BOOL CDlgVideoSizePosition::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  if (!m_pMovie || !m_pObject) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  ++m_nUpdating;
+  const std::pair<const char*, int> named[] = {
+      {"IDC_TITLE_CAPTION", kCaptionId},     {"IDC_POS_PIXELS", kPositionPixels},
+      {"IDC_POS_PERCENT", kPositionPercent}, {"IDC_SIZE_PIXELS", kSizePixels},
+      {"IDC_SIZE_PERCENT", kSizePercent},    {"IDC_CROP_PIXELS", kCropPixels},
+      {"IDC_CROP_PERCENT", kCropPercent},    {"IDC_KEEP_ASPECT", kKeepAspect},
+      {"IDC_MIRROR_VERT", kMirrorVertical},
+      {"IDC_MIRROR_HORIZ", kMirrorHorizontal}, {"IDC_RESET", kReset},
+      {"IDOK", IDOK},                        {"IDCANCEL", IDCANCEL},
+      {"IDC_LABEL_POSITION", 4801},          {"IDC_LABEL_SIZE", 4802},
+      {"IDC_LABEL_CROP", 4803},              {"IDC_LABEL_ROTATION", 4804}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  AddControlEntry("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", kKnob, &m_Knob, nullptr);
+  const std::pair<const char*, int> edits[] = {
+      {"IDC_EDIT_X", kEditX},               {"IDC_EDIT_Y", kEditY},
+      {"IDC_EDIT_WIDTH", kEditWidth},       {"IDC_EDIT_HEIGHT", kEditHeight},
+      {"IDC_EDIT_CROP_LEFT", kEditCropLeft}, {"IDC_EDIT_CROP_TOP", kEditCropTop},
+      {"IDC_EDIT_CROP_WIDTH", kEditCropWidth}, {"IDC_EDIT_CROP_HEIGHT", kEditCropHeight},
+      {"IDC_EDIT_ANGLE", kAngle}};
+  for (size_t i = 0; i < m_Edits.size(); ++i) AddControlEntry(edits[i].first, edits[i].second, &m_Edits[i], nullptr);
+  if (!LoadDialogSkin(kSkinFile, false, kSkinFolder)) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+  m_Preview.SubclassDlgItem(kMonitor, this);
+  m_Preview.MoveWindow(&kMonitorRect);
+
+  // The snapshot that Cancel puts back.
+  for (int32_t id = 0; id < kEffectSlotCount; ++id) m_SnapshotValues[static_cast<size_t>(id)] = m_pObject->ple_EffectValues[id];
+  m_SnapshotActive = m_pObject->ple_GraphicFlags3;
+  m_SnapshotRotation = m_pObject->ple_Rotation;
+
+  CRect client;
+  m_Preview.GetClientRect(&client);
+  m_SizePos.m_pObject = m_pObject;
+  m_SizePos.m_pMovie = m_pMovie;
+  m_SizePos.m_pTrack = GetTrackOfObject(m_pMovie, m_pObject);
+  m_SizePos.m_Time = m_pObject->ple_StartZeit;
+  m_SizePos.m_DisplayRect = {0, 0, client.Width(), client.Height()};
+  m_SizePos.ReadFromObject();
+
+  CheckRadioButton(kPositionPixels, kPositionPercent, kPositionPixels);
+  CheckRadioButton(kSizePixels, kSizePercent, kSizePixels);
+  CheckRadioButton(kCropPixels, kCropPercent, kCropPixels);
+  CheckDlgButton(kKeepAspect, m_SizePos.m_KeepAspect ? BST_CHECKED : BST_UNCHECKED);
+  m_Knob.SetRange(360, kKnobMiddle);
+  --m_nUpdating;
+  ShowRotation();
+  UpdateEdits();
+  Redraw();
+  CenterWindow();
+  return TRUE;
+}
+
+int32_t CDlgVideoSizePosition::PositionUnits() const {
+  return IsDlgButtonChecked(kPositionPercent) == BST_CHECKED ? SIZEPOS_UNITS_PERCENT : SIZEPOS_UNITS_PIXELS;
+}
+int32_t CDlgVideoSizePosition::SizeUnits() const {
+  return IsDlgButtonChecked(kSizePercent) == BST_CHECKED ? SIZEPOS_UNITS_PERCENT : SIZEPOS_UNITS_PIXELS;
+}
+int32_t CDlgVideoSizePosition::CropUnits() const {
+  return IsDlgButtonChecked(kCropPercent) == BST_CHECKED ? SIZEPOS_UNITS_PERCENT : SIZEPOS_UNITS_PIXELS;
+}
+
+void CDlgVideoSizePosition::SetEditNumber(int id, LONG value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+  char shown[32] = {};
+  GetDlgItemText(id, shown, sizeof shown);
+  if (std::string(shown) != text) SetDlgItemText(id, text);
+}
+
+void CDlgVideoSizePosition::UpdateEdits() {
+  ++m_nUpdating;
+  const RECT d = m_SizePos.GetDstRect(PositionUnits(), SizeUnits());
+  SetEditNumber(kEditX, d.left);
+  SetEditNumber(kEditY, d.top);
+  SetEditNumber(kEditWidth, d.right - d.left);
+  SetEditNumber(kEditHeight, d.bottom - d.top);
+  const RECT c = m_SizePos.GetCropRect(CropUnits());
+  SetEditNumber(kEditCropLeft, c.left);
+  SetEditNumber(kEditCropTop, c.top);
+  SetEditNumber(kEditCropWidth, c.right - c.left);
+  SetEditNumber(kEditCropHeight, c.bottom - c.top);
+  --m_nUpdating;
+}
+
+void CDlgVideoSizePosition::Redraw() { m_Preview.Render(m_pMovie, m_SizePos.m_Time); }
+
+void CDlgVideoSizePosition::ApplyEdit(int id, bool lostFocus) {
+  char text[64] = {};
+  GetDlgItemText(id, text, sizeof text);
+  LONG value = 0;
+  bool applied = false;
+  if (ParseEditNumber(text, &value)) {
+    const int32_t pu = PositionUnits(), su = SizeUnits(), cu = CropUnits();
+    RECT d = m_SizePos.GetDstRect(pu, su);
+    RECT c = m_SizePos.GetCropRect(cu);
+    const LONG w = d.right - d.left, h = d.bottom - d.top;
+    const LONG cw = c.right - c.left, ch = c.bottom - c.top;
+    switch (id) {
+      case kEditWidth:
+        if (value != w) {
+          d.right = d.left + value;
+          m_SizePos.SetDstRect(d, pu, su, 0x52);
+          applied = true;
+        }
+        break;
+      case kEditHeight:
+        if (value != h) {
+          d.bottom = d.top + value;
+          m_SizePos.SetDstRect(d, pu, su, 0x53);
+          applied = true;
+        }
+        break;
+      case kEditX:
+        if (value != d.left) {
+          d = {value, d.top, value + w, d.bottom};
+          m_SizePos.SetDstRect(d, pu, su, 0);
+          applied = true;
+        }
+        break;
+      case kEditY:
+        if (value != d.top) {
+          d = {d.left, value, d.right, value + h};
+          m_SizePos.SetDstRect(d, pu, su, 0);
+          applied = true;
+        }
+        break;
+      case kEditCropLeft:
+      case kEditCropTop:
+      case kEditCropWidth:
+      case kEditCropHeight: {
+        RECT n = c;
+        if (id == kEditCropLeft) n = {value, c.top, value + cw, c.bottom};
+        if (id == kEditCropTop) n = {c.left, value, c.right, value + ch};
+        if (id == kEditCropWidth) n.right = c.left + value;
+        if (id == kEditCropHeight) n.bottom = c.top + value;
+        if (n.left != c.left || n.top != c.top || n.right != c.right || n.bottom != c.bottom) {
+          m_SizePos.SetCropRectInUnits(n, cu, SIZEPOS_CROP_KEEP_IN_PLACE);
+          applied = true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (applied || lostFocus) UpdateEdits();
+  if (applied) Redraw();
+}
+
+void CDlgVideoSizePosition::ShowRotation() {
+  const int32_t v = m_pObject->ple_EffectValues[RFX_ROTATION_Z];
+  const int p = static_cast<int>(std::trunc((static_cast<double>(v) + 32768) * 360 / 65536));
+  ++m_nUpdating;
+  m_Knob.SetValue(p, TRUE);
+  SetEditNumber(kAngle, p < kKnobMiddle ? p + kKnobMiddle : p - kKnobMiddle);
+  --m_nUpdating;
+}
+
+void CDlgVideoSizePosition::StoreKnobPosition(int p) {
+  if (p == kKnobMiddle)
+    SFXSetPassive(m_pObject, RFX_ROTATION_Z);
+  else
+    SFXSetActive(m_pObject, RFX_ROTATION_Z);
+  const int32_t value = static_cast<int32_t>(std::llround(p * 65536.0 / 360.0) - 32768);
+  const int32_t clamped = value > 32767 ? 32767 : value;
+  if (clamped != m_pObject->ple_EffectValues[RFX_ROTATION_Z]) {
+    m_pObject->ple_EffectValues[RFX_ROTATION_Z] = clamped;
+    m_pObject->ple_Flags |= PLE_CHANGED;
+  }
+}
+
+void CDlgVideoSizePosition::OnKnob(int p) {
+  StoreKnobPosition(p);
+  ++m_nUpdating;
+  SetEditNumber(kAngle, p > kKnobMiddle ? p - kKnobMiddle : p + kKnobMiddle);
+  --m_nUpdating;
+  m_SizePos.ReadFromObject();
+  UpdateEdits();
+  Redraw();
+}
+
+void CDlgVideoSizePosition::OnAngleTyped() {
+  char text[32] = {};
+  GetDlgItemText(kAngle, text, sizeof text);
+  int64_t angle = 0;
+  for (const char* q = text; *q && std::isdigit(static_cast<unsigned char>(*q)); ++q) {
+    angle = angle * 10 + (*q - '0');
+    if (angle > 1000000000) break;
+  }
+  const int32_t value = RotationValueForTypedAngle(angle);
+  int64_t turned = angle % 360;
+  const int p = static_cast<int>(turned > 180 ? turned - 180 : turned + 180);
+  ++m_nUpdating;
+  m_Knob.SetValue(p, TRUE);
+  --m_nUpdating;
+  if (p == kKnobMiddle)
+    SFXSetPassive(m_pObject, RFX_ROTATION_Z);
+  else
+    SFXSetActive(m_pObject, RFX_ROTATION_Z);
+  if (value != m_pObject->ple_EffectValues[RFX_ROTATION_Z]) {
+    m_pObject->ple_EffectValues[RFX_ROTATION_Z] = value;
+    m_pObject->ple_Flags |= PLE_CHANGED;
+    m_SizePos.ReadFromObject();
+    UpdateEdits();
+  }
+  Redraw();
+}
+
+LRESULT CDlgVideoSizePosition::OnKnobMessage(WPARAM wParam, LPARAM lParam) {
+  if (static_cast<int>(wParam) == kKnob && !m_nUpdating) OnKnob(static_cast<int>(lParam));
+  return 0;
+}
+
+void CDlgVideoSizePosition::OnTimer(UINT_PTR id) {
+  if (id != kApplyTimer) return;
+  KillTimer(kApplyTimer);
+  if (m_nPendingEdit) ApplyEdit(m_nPendingEdit, false);
+}
+
+BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == kEditX || id == kEditY || id == kEditWidth || id == kEditHeight || id == kEditCropLeft ||
+      id == kEditCropTop || id == kEditCropWidth || id == kEditCropHeight) {
+    if (code == EN_CHANGE && !m_nUpdating) {
+      m_nPendingEdit = id;
+      SetTimer(kApplyTimer, kApplyDelayMs, nullptr);
+    } else if (code == EN_KILLFOCUS) {
+      KillTimer(kApplyTimer);
+      ApplyEdit(id, true);
+    }
+    return TRUE;
+  }
+  if (id == kAngle) {
+    if (code == EN_CHANGE && !m_nUpdating) OnAngleTyped();
+    return TRUE;
+  }
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case kPositionPixels: case kPositionPercent: case kSizePixels: case kSizePercent: case kCropPixels:
+      case kCropPercent:
+        UpdateEdits();
+        return TRUE;
+      case kKeepAspect:
+        m_SizePos.m_KeepAspect = IsDlgButtonChecked(kKeepAspect) == BST_CHECKED;
+        if (m_SizePos.m_KeepAspect) m_SizePos.m_AspectStale = 1;
+        return TRUE;
+      case kMirrorVertical:
+      case kMirrorHorizontal: {
+        const int32_t effect = id == kMirrorVertical ? FX_MIRROR_VERT : FX_MIRROR_HORIZ;
+        if (SFXIsActive(m_pObject, effect))
+          SFXSetPassive(m_pObject, effect);
+        else
+          SFXSetActive(m_pObject, effect);
+        m_SizePos.ReadFromObject();
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      }
+      case kReset:
+        ResetPLESizePosition(m_pObject);
+        SFXSetPassive(m_pObject, RFX_ROTATION_Z);
+        m_pObject->ple_EffectValues[RFX_ROTATION_Z] = 0;
+        m_SizePos.ReadFromObject();
+        ShowRotation();
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+bool CDlgVideoSizePosition::IsModified() const {
+  if (!m_pObject) return false;
+  for (int32_t id = 0; id < kEffectSlotCount; ++id)
+    if (m_pObject->ple_EffectValues[id] != m_SnapshotValues[static_cast<size_t>(id)]) return true;
+  for (int i = 0; i < 4; ++i)
+    if (m_pObject->ple_GraphicFlags3.gfs_Words[i] != m_SnapshotActive.gfs_Words[i]) return true;
+  return false;
+}
+
+void CDlgVideoSizePosition::OnOK() {
+  KillTimer(kApplyTimer);
+  if (m_pObject && IsModified()) {
+    m_pObject->ple_Flags |= PLE_CHANGED;
+    CreateUndoProjekt(m_pMovie);
+    IncProjektChangeCount(m_pMovie);
+  }
+  CJXPirv_BeautyDialog::OnOK();
+}
+
+void CDlgVideoSizePosition::OnCancel() {
+  KillTimer(kApplyTimer);
+  if (m_pObject) {
+    for (int32_t id = 0; id < kEffectSlotCount; ++id) m_pObject->ple_EffectValues[id] = m_SnapshotValues[static_cast<size_t>(id)];
+    m_pObject->ple_GraphicFlags3 = m_SnapshotActive;
+    if ((m_pObject->ple_Rotation & PLE_ROTATION_MASK) != (m_SnapshotRotation & PLE_ROTATION_MASK))
+      SetPLEQuarterRotation(m_pObject, static_cast<int>(m_SnapshotRotation & PLE_ROTATION_MASK));
+    m_pObject->ple_Flags |= PLE_CHANGED;
+  }
+  CJXPirv_BeautyDialog::OnCancel();
+}
+
+void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object) {
+  if (!movie || !object) return;
+  {
+    CDlgVideoSizePosition dialog(movie, object, nullptr);
+    dialog.DoModal();
+  }
+  views::RedrawVisibleTracks(movie);
+  RedrawVIPAtPlayPosition(movie);
+}

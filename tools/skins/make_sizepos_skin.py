@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes the skin of the size and position dialog,
+data/Bitmaps/jxgui.4.0/CDlgVideoSizePosition.ini, on the looks of
+jxgui4_0_controls.ini: the preview on the left; on the right the place, the
+size and the crop, each with its numbers and units, the aspect lock, the
+rotation knob with its angle, the mirrors and the reset; OK and Cancel."""
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0")
+
+
+def section(name, kind, template, rect, style=None):
+    lines = ["[%s]" % name, "type = %s" % kind, "create = subclass", "template = %s" % template,
+             "position = %d, %d, %d, %d" % rect]
+    if style:
+        lines.append("style = %s" % style)
+    return "\n".join(lines) + "\n"
+
+
+EDIT = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"
+RADIO_FIRST = "WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON"
+RADIO = "WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON"
+
+
+def size_position_dialog():
+    parts = ["; Skin of the size and position dialog.  Written by tools/skins/make_sizepos_skin.py.\n",
+             "[dialog]\nname = CDlgVideoSizePosition\ntext = Size and position\ntemplate = JXGUIRequesterDialog\n"
+             "position = 0, 0, 660, 404\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
+             "dialogIniFlags = JXBDD_FLAG_NONE\n"]
+    x0 = 352
+    rows = [("IDC_LABEL_POSITION", 32, ["IDC_EDIT_X", "IDC_EDIT_Y"], ["IDC_POS_PIXELS", "IDC_POS_PERCENT"]),
+            ("IDC_LABEL_SIZE", 96, ["IDC_EDIT_WIDTH", "IDC_EDIT_HEIGHT"], ["IDC_SIZE_PIXELS", "IDC_SIZE_PERCENT"]),
+            ("IDC_LABEL_CROP", 186, ["IDC_EDIT_CROP_LEFT", "IDC_EDIT_CROP_TOP", "IDC_EDIT_CROP_WIDTH",
+                                     "IDC_EDIT_CROP_HEIGHT"], ["IDC_CROP_PIXELS", "IDC_CROP_PERCENT"])]
+    for label, top, edits, radios in rows:
+        parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (x0, top, 644, top + 16)))
+        for i, name in enumerate(edits):
+            x = x0 + i * 72
+            parts.append(section(name, "CJX_Edit", "JXGUIEditFramed", (x, top + 20, x + 64, top + 40), EDIT))
+        for i, name in enumerate(radios):
+            x = x0 + i * 96
+            parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (x, top + 46, x + 90, top + 64),
+                                 RADIO_FIRST if i == 0 else RADIO))
+    parts.append(section("IDC_KEEP_ASPECT", "CJX_UniButton", "JXGUICheckBox", (x0, 164, 644, 182),
+                         "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
+    parts.append(section("IDC_LABEL_ROTATION", "CJX_Static", "JXGUIRequesterText", (x0, 266, 440, 282)))
+    parts.append(section("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", "CJX_Knob", "JXGUIKnob", (x0, 286, x0 + 36, 322)))
+    parts.append(section("IDC_EDIT_ANGLE", "CJX_Edit", "JXGUIEditFramed", (x0 + 48, 294, x0 + 112, 314), EDIT))
+    parts.append(section("IDC_MIRROR_VERT", "CJX_UniButton", "JXGUIButton", (16, 292, 170, 314)))
+    parts.append(section("IDC_MIRROR_HORIZ", "CJX_UniButton", "JXGUIButton", (182, 292, 336, 314)))
+    parts.append(section("IDC_RESET", "CJX_UniButton", "JXGUIButton", (564, 292, 644, 314)))
+    parts.append(section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 368, 556, 390)))
+    parts.append(section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 368, 644, 390)))
+    return "\n".join(parts)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, "CDlgVideoSizePosition.ini"), "w", newline="\n") as f:
+        f.write(size_position_dialog())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
