@@ -11,6 +11,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/objects/StaticEffects.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
@@ -39,6 +40,9 @@ constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr int kCaptionId = 4284;
 constexpr UINT kMovementBlocked = 6218;
 constexpr UINT kOkText = 2719;  // "OK"
+constexpr UINT kTemplateTooShort = 6111;
+constexpr UINT kYesText = 1638;
+constexpr UINT kIgnoreText = 1089;
 constexpr int32_t k3DDistortion = 101;
 constexpr uint32_t kMotionClass = 0x30;
 constexpr UINT kOpenedMessage = WM_APP + 0x176;
@@ -738,6 +742,45 @@ void CVideoTitle::OnCancel() {
   m_Backup = Backup{};
 }
 
+bool CVideoTitle::ApplyTemplate(const std::string& path) {
+  if (!m_pCurrent || !m_bSetUp) return false;
+  StopPreview();
+  m_bUpdating = true;
+  CHARRANGE start{0, 0};
+  m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
+  const int32_t minimum = ReadPresetMinLength(path.c_str());
+  const int32_t length = m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit;
+  if (minimum > 0) {
+    if (!m_bLengthenedForTemplate) m_nLengthBeforeTemplate = length;
+    const int64_t wanted = static_cast<int64_t>(minimum) * Rate();
+    if (length < wanted) {
+      if (Req::AskTwoChoicesOnce(StringOf(kTemplateTooShort).c_str(), kYesText, kIgnoreText, "TtlLengthHint", this) != 1) {
+        m_bUpdating = false;
+        return false;
+      }
+      TrimObjectEnd(m_pMovie, static_cast<int32_t>(wanted - length), m_pCurrent, 0, 0);
+      m_bLengthenedForTemplate = true;
+    }
+  } else if (m_bLengthenedForTemplate) {
+    // The length an earlier template asked for goes again.
+    DeleteAttachedObjects(m_pMovie, m_pCurrent);
+    if (m_nLengthBeforeTemplate > 0) TrimObjectEnd(m_pMovie, m_nLengthBeforeTemplate - length, m_pCurrent, 0, 0);
+    m_bLengthenedForTemplate = false;
+    m_nLengthBeforeTemplate = -1;
+  }
+  if (const auto apply = GetInsertServices().applyTitleTemplateToObject) apply(m_pCurrent, path.c_str());
+  m_bSpinGuard = true;
+  m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit));
+  m_bSpinGuard = false;
+  ShowLength();
+  FillFromObject();
+  m_bUpdating = false;
+  ShowSelectionFormat();
+  m_bModified = true;
+  UpdatePreview(true, true, false);
+  return true;
+}
+
 void CVideoTitle::ApplyToAll() {
   PlayListEntry* edited = m_pCurrent;
   OnOK();
@@ -860,7 +903,10 @@ LRESULT CVideoTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             POINT at{mouse->x, mouse->y};
             ::ScreenToClient(v->GetSafeHwnd(), &at);
             std::string path;
-            m_pPresets->Click(v->HitTest(at.x, at.y, 0), &path);
+            if (m_pPresets->Click(v->HitTest(at.x, at.y, 0), &path) && !path.empty()) {
+              ApplyTemplate(path);
+              ::SetFocus(v->GetSafeHwnd());
+            }
           }
           return 0;
         }

@@ -101,6 +101,9 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void ShowLength();
   void OnLengthChanged();
   void ShowSelectionFormat();
+  // A template of the browser onto the title, after the length its folder
+  // asks for; false when the user kept the length and nothing was applied.
+  bool ApplyTemplate(const std::string& path);
   std::string PlainText();
   int32_t Rate() const;
 

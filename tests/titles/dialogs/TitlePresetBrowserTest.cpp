@@ -106,3 +106,96 @@ TEST_F(TitlePresetBrowserTest, TheEditorShowsTheGroupsAndAClickOnAGroupTogglesIt
 }
 
 }  // namespace
+
+#include <memory>
+
+#include "core/settings/ProgramProfile.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/insert/InsertServices.h"
+#include "platform/mfc/WinApp.h"
+
+namespace {
+
+LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A click in the middle of a row of the browser, as the mouse gives it.
+void ClickRow(CJXTreeListBaseV1_13* v, HJXTLITEM item) {
+  RECT r{};
+  ASSERT_TRUE(v->GetItemRect(item, &r, 0));
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::ClientToScreen(v->GetSafeHwnd(), &at);
+  JxClickAt(at);
+  JxPumpMessages();
+}
+
+TEST_F(TitlePresetBrowserTest, ATemplateWithAMinimumLengthAsksOnceAndTheNextOneGivesTheLengthBack) {
+  Write("Party/presetinfo.ini", "[balloons]\nminlength=10\n");
+  // The program's main window runs the questions that are answered once.
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+  auto profile = std::make_unique<CProgramProfile>();
+  CProgramProfile* beforeProfile = SetProgramProfile(profile.get());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.lpszClassName = "PresetMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "PresetMain", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  auto app = std::make_unique<CWinApp>("PresetTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app->m_pMainWnd = &mainWnd;
+  int asked = 0;
+  SetCReqOpenedHook([&](CReq& req) {
+    ++asked;
+    HWND yes = ::GetDlgItem(req.GetSafeHwnd(), 197);
+    ::PostMessage(yes, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    ::PostMessage(yes, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  });
+  static std::vector<std::string> applied;
+  applied.clear();
+  const InsertServices savedInsert = GetInsertServices();
+  InsertServices insert = savedInsert;
+  insert.applyTitleTemplateToObject = [](PlayListEntry*, const char* path) {
+    applied.push_back(fs::path(path).filename().string());
+    return 1;
+  };
+  SetInsertServices(insert);
+
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  PlayListEntry* title = NewTitle(movie, 0, 5 * 48000);
+  SetText(title, "Hello");
+  int32_t lengthened = 0, restored = 0;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    const HJXTLITEM party = v->GetChildItem(JXTLI_ROOT);
+    const HJXTLITEM sea = v->GetNextSiblingItem(party);
+    ClickRow(v, party);  // opens the group
+    ClickRow(v, v->GetChildItem(party));  // "Balloons", at least 10 seconds
+    lengthened = editor.m_pCurrent->ple_EndZeit - editor.m_pCurrent->ple_StartZeit;
+    ClickRow(v, sea);
+    ClickRow(v, v->GetChildItem(sea));  // "Sun ...", no minimum
+    restored = editor.m_pCurrent->ple_EndZeit - editor.m_pCurrent->ple_StartZeit;
+    Click(&editor, IDOK);
+  });
+  OpenTitleEditor(&title, movie);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(lengthened, 10 * 48000);
+  EXPECT_EQ(restored, 5 * 48000);
+  EXPECT_EQ(applied, (std::vector<std::string>{"balloons.tfx", "sun.tfx"}));
+
+  SetInsertServices(savedInsert);
+  SetCReqOpenedHook(nullptr);
+  app->m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
+  app.reset();
+  SetProgramProfile(beforeProfile);
+}
+
+}  // namespace
