@@ -2,7 +2,8 @@
 // skin: a search over a letterboxed recording finds its ad, OK cuts it out;
 // Cancel after a search and a removal puts back every media's marker pairs
 // and writes them down; the black value field holds to 0..255; a recorded
-// analysis switches the black bar controls off; Escape does nothing.
+// analysis switches the black bar controls off; Escape does nothing; and
+// the effects area's commands open it and delete an ad break.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/commands/FeatureForwards.h"
+#include "app/services/AnalysisServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
@@ -296,6 +299,64 @@ TEST(BlackValuePick, AveragesSixteenByEightPixelsAroundTheClickPlusTwo) {
   std::vector<uint8_t> white = Ramp(64, 48);
   std::fill(white.begin() + sizeof(BITMAPINFOHEADER), white.end(), 255);
   EXPECT_EQ(AverageBlackValue(reinterpret_cast<const BITMAPINFOHEADER*>(white.data()), POINT{10, 10}), 255);
+}
+
+}  // namespace
+
+namespace {
+
+PlayListEntry* g_current = nullptr;
+
+// The program's way in: the effects area's command 33590 opens the dialog on
+// the current object, the search and OK cut the ad out; then command 33592
+// cuts out the block of an active commercial marker of the movie.
+TEST_F(AdDialog, TheCommandsOfTheEffectsAreaFindAndCutTheAdsOfARecording) {
+  const std::string film = "testsrc2=size=96x54:rate=25,pad=96:72:0:9:black";
+  const std::string ad = "smptebars=size=96x72:rate=25";
+  std::string graph = film + ",trim=end_frame=750,setpts=PTS-STARTPTS,format=yuv420p[a];" + ad +
+                      ",trim=end_frame=500,setpts=PTS-STARTPTS,format=yuv420p[b];" + film +
+                      ",trim=end_frame=1750,setpts=PTS-STARTPTS,format=yuv420p[c];[a][b][c]concat=n=3:v=1:a=0[out]";
+  ProjektInfo* media = OpenRecording(readerfix::FfmpegFixture(
+      "letterboxed.avi", {"-filter_complex", graph, "-map", "[out]", "-c:v", "mpeg4", "-q:v", "3", "-g", "25", "-f", "avi"}));
+  ASSERT_NE(media, nullptr) << "ffmpeg and the media reader are needed";
+  g_current = Show(media, 0, 0, Sec(120));
+  g_current->ple_Flags |= PLE_SELECTED;
+  ShellServices shell = ShellServiceSlot().Get();
+  shell.getCurrentObject = [] { return g_current; };
+  const ShellServices savedShell = ShellServiceSlot().Exchange(shell);
+  const FeatureCommandServices savedFeatures = FeatureCommandServiceSlot().Get();
+  InstallAnalysisServices();
+  AdDialogRunner before = SetAdDialogRunner([](CCutCommercialDlg& dialog) -> INT_PTR {
+    if (!dialog.Create(CCutCommercialDlg::IDD, nullptr)) return IDCANCEL;
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    Click(&dialog, CCutCommercialDlg::kSearchId);
+    Click(&dialog, CCutCommercialDlg::kCutId);  // cut, but keep the ad as an object of its own
+    Click(&dialog, IDOK);
+    dialog.DestroyWindow();
+    return IDOK;
+  });
+  EXPECT_TRUE(features::CanRun(FeatureArea::VideoEffects, 33590, movie_));
+  EXPECT_TRUE(features::Run(FeatureArea::VideoEffects, 33590, movie_));
+  SetAdDialogRunner(before);
+  EXPECT_EQ(shown_, (std::vector<std::string>{"1 ad breaks were found and marked."}));
+  EXPECT_EQ(Pictures(), (std::vector<std::vector<int32_t>>{
+                            {0, Sec(30), 0}, {Sec(30), Sec(50), Sec(30)}, {Sec(50), Sec(120), Sec(50)}}));
+
+  // The ad's own object selected, its COMM START active: "Delete ad break".
+  for (PlayListEntry* o : ObjectsOnTrack(0)) o->ple_Flags &= ~PLE_SELECTED;
+  ObjectsOnTrack(0)[1]->ple_Flags |= PLE_SELECTED;
+  RebuildArrangementCommercialMarkers(movie_, false);
+  ASSERT_EQ(MarkersOf(movie_, MARKER_COMM_START).size(), 1u);
+  EXPECT_FALSE(features::CanRun(FeatureArea::VideoEffects, 33592, movie_)) << "no active commercial marker";
+  movie_->pi_ActiveCursor = MarkersOf(movie_, MARKER_COMM_START)[0];
+  EXPECT_TRUE(features::CanRun(FeatureArea::VideoEffects, 33592, movie_));
+  EXPECT_TRUE(features::Run(FeatureArea::VideoEffects, 33592, movie_));
+  EXPECT_EQ(Pictures(), (std::vector<std::vector<int32_t>>{{0, Sec(30), 0}, {Sec(30), Sec(100), Sec(50)}}));
+  EXPECT_EQ(movie_->pi_ActiveCursor, nullptr);
+
+  FeatureCommandServiceSlot().Exchange(savedFeatures);
+  ShellServiceSlot().Exchange(savedShell);
 }
 
 }  // namespace
