@@ -138,7 +138,7 @@ struct ProgramBaseServices {
   // Application shell: the height of the storyboard window, -1 when the main
   // window's layout has none.
   int32_t (*storyboardWindowHeight)() = nullptr;
-  // Digital TV: whether the country uses NTSC.
+  // Application shell: whether the user's country uses the NTSC standard.
   bool (*isNtscCountry)() = nullptr;
   // Media database: the handler, made and deleted with the program base.
   void* (*createDatabaseHandler)() = nullptr;
