@@ -5,6 +5,7 @@
 
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "app/frame/WorkScreens.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/progress/ShutDownComputer.h"
 #include "arranger/view/MovieLoading.h"
@@ -16,6 +17,7 @@
 #include "core/text/ResString.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
@@ -158,6 +160,14 @@ void InstallDiscServices() {
   SetCopyNameServices(names);
 
   MovieLoadServiceSlot().Update([](MovieLoadServices& load) { load.askAddSecondMovieToDisc = AskAddSecondMovieToDisc; });
+
+  // The burn screen opens the disc maker's layout.
+  DiscMakerBridge bridge = GetDiscMakerBridge();
+  bridge.show = [](ProjektInfo*) { return ShowDiscMakerWindow(false) == 1; };
+  bridge.hide = [] { HideDiscMakerEditWindow(false); };
+  bridge.showLayout = [](ProjektInfo*, DWORD flags) { return ShowDiscMakerLayout(false, flags, 0); };
+  bridge.layoutVisible = [] { return IsDiscMakerLayoutVisible(); };
+  SetDiscMakerBridge(bridge);
 
   InsertServices insert = GetInsertServices();
   insert.updateMovieInDiscProjekt = UpdateMovieInDiscProjekt;

@@ -19,12 +19,16 @@
 #include "export/vidx_export/ExportEngine.h"
 #include "export/vidx_export/ExportParams.h"
 #include "model/records/Lookups.h"
+#include "records/Ranges.h"
 
 namespace jx::disc {
 
 using namespace jx::discmaker;
 
 namespace {
+
+// The kind of a picture object's source.
+constexpr uint32_t kPictureObjectKind = 0x2000;
 
 template <class I>
 I* Query(IUnknown* object, REFIID iid) {
@@ -235,9 +239,16 @@ bool GetUsedDiscSize(int64_t* used) {
       for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ) {
         auto* movie = reinterpret_cast<ProjektInfo*>(node);
         if (!IsProjektOpenInView(movie)) continue;
-        const int64_t size = type == 6 ? EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd720BytesPerSecond)
-                             : type == 7 ? EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd1080BytesPerSecond)
-                                         : 0;
+        int64_t size = 0;
+        if (type == 6) size = EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd720BytesPerSecond);
+        if (type == 7) size = EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd1080BytesPerSecond);
+        if (type == 4) {
+          // The TV picture disc: a fixed size for every picture of the first track.
+          SampleInfo* first = FirstTrack(movie);
+          if (!first) return false;
+          for (PlayListEntry* object : NodesOf<PlayListEntry>(&first->si_PlayListEntryList, &first->si_PlayListEntries))
+            if (ObjectKind(object) & kPictureObjectKind) size += kTvJpegBytesPerPicture;
+        }
         if (size < 0) return false;
         sum += size;
       }

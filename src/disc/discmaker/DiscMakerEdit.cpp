@@ -6,6 +6,7 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "outside/discmaker/DiscMakerApi.h"
 
 namespace jx::disc {
@@ -100,8 +101,47 @@ int32_t ShowDiscMakerWindow(bool prepareOnly) {
   }
   window.ShowWindow(SW_SHOW);
   SyncVideoDiscProperties();
-  NotifyChangedMoviesToDiscMaker();
   return 1;
+}
+
+namespace {
+
+int32_t ShowEditTab(uint32_t mode, int32_t extra) {
+  auto show = DiscExport<ShowEditTabExtForModeFn>("ShowEditTabExtForMode");
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!show || !disc) return -1;
+  const EditTabView view{GetDiscHandle(disc), shell::GetActiveProjekt(), -1};
+  void* window = DiscMakerEditWindowExists() ? reinterpret_cast<void*>(DiscMakerEditWindow().GetSafeHwnd()) : nullptr;
+  return show(window, GetDiscHandle(disc), 0, &view, mode, extra);
+}
+
+}  // namespace
+
+void ShowEditTabForActiveMovie() {
+  ProjektInfo* active = shell::GetActiveProjekt();
+  ShowEditTab(active && (active->pi_Flags2 & 0x40) ? 0x40000u : 0u, 0);
+}
+
+HRESULT ShowEditTabExtension(uint32_t modeFlags, int32_t extra) {
+  DiscState().stateFlags |= 0x40;
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!disc) return E_FAIL;
+  RefreshDiscProperties(false);
+  NotifyChangedMoviesToDiscMaker();
+  const uint32_t mode = (modeFlags & ~0xF0u) | (disc->pi_Flags2 & 0x40 ? 0x40000u : 0u);
+  return ShowEditTab(mode, extra) == 0 ? S_OK : E_FAIL;
+}
+
+int32_t ShowDiscMakerLayout(bool prepareOnly, uint32_t modeFlags, int32_t extra) {
+  if (!IsDiscMakerLoaded()) return 0;
+  if (prepareOnly) return 1;
+  CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
+  if (!DiscMakerEditWindowExists()) {
+    if (!window.Create(kDiscMakerEditTemplate, nullptr)) return 0;
+    window.InitLayoutWnd("DiscMaker", kDiscMakerLayoutWindowId, nullptr);
+  }
+  window.ShowWindow(SW_SHOW);
+  return ShowEditTabExtension(modeFlags, extra) == E_FAIL ? 0 : 1;
 }
 
 bool IsDiscMakerLayoutVisible() {

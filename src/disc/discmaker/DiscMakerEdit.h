@@ -53,5 +53,13 @@ void SendDiscMakerNotification(int32_t left, int32_t top, int32_t dx, int32_t dy
 // Every movie shown in a view whose changes the library has not seen is handed to it.
 void NotifyChangedMoviesToDiscMaker();
 bool IsDiscMakerLayoutVisible();
+// The burn screen's layout: the window made and shown, the library's edit
+// tab in it for the mode (its bits 4 to 7 cleared); 1 shown or prepared, 0 failed.
+int32_t ShowDiscMakerLayout(bool prepareOnly, uint32_t modeFlags, int32_t extra);
+// The edit tab with its extension for a mode: E_FAIL without a disc project or
+// when the library refuses.
+HRESULT ShowEditTabExtension(uint32_t modeFlags, int32_t extra);
+// The library's edit tab in the window for the active movie (mode 0 or 0x40000).
+void ShowEditTabForActiveMovie();
 
 }  // namespace jx::disc

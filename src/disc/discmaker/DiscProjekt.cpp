@@ -598,9 +598,7 @@ int32_t SendVideoDiscMode() {
   return set && set(GetDiscHandle(disc), &d, kDiscPropVideoNorm) == 0 ? 1 : 0;
 }
 
-void SyncVideoDiscProperties() {
-  DiscMakerState& s = DiscState();
-  s.stateFlags &= ~uint64_t{0x40};
+void RefreshDiscProperties(bool countEdit) {
   ProjektInfo* disc = GetDiscProjekt();
   if (!disc) return;
   SetDiscMakerTempDir(TempFolder().c_str());
@@ -611,8 +609,16 @@ void SyncVideoDiscProperties() {
       if (!d.name[0]) Copy(d.name, 64, WithoutExtension(GetDiscProjektName(disc)).substr(0, 63));
       if (auto set = DiscExport<SetVideoDiscPropFn>("SetVideoDiscProp")) set(GetDiscHandle(disc), &d, kDiscPropAll);
     }
-    IncDiscEditCount(disc);
+    if (countEdit) IncDiscEditCount(disc);
   }
+}
+
+void SyncVideoDiscProperties() {
+  DiscState().stateFlags &= ~uint64_t{0x40};
+  if (!GetDiscProjekt()) return;
+  RefreshDiscProperties(true);
+  NotifyChangedMoviesToDiscMaker();
+  ShowEditTabForActiveMovie();
 }
 
 int32_t AskSaveDiscProjektOnClose(ProjektInfo* disc, char* pathOut) {

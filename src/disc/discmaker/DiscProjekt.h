@@ -74,6 +74,9 @@ bool TakeDiscProjektChanged();
 
 // ---- properties and closing
 void SyncVideoDiscProperties();
+// The temporary folder and the disc description sent again; countEdit adds
+// the synchronisation to the disc project's edit count.
+void RefreshDiscProperties(bool countEdit);
 int32_t SetDiscMakerTempDir(const char* path);
 // 0 PAL, 1 NTSC.
 uint32_t GetCurrentVideoNorm();

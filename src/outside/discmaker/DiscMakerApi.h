@@ -257,6 +257,13 @@ struct EditTabRecord {
   uint8_t reserved81[3];
 };
 
+// What ShowEditTabExtForMode shows: the disc and the active movie.
+struct EditTabView {
+  uint32_t disc;
+  void* movie;
+  int32_t minusOne;  // -1
+};
+
 // A movie handed to the library is the address of the program's movie record.
 using DiscHandle = uint32_t;
 
@@ -284,6 +291,8 @@ using GetWorkStateFn = int32_t (*)();
 using CallFunctionFn = void (*)(int32_t code, void* movie, int32_t argument);
 using DeleteVideoDiscFn = void (*)(jx::discmaker::DiscHandle disc, jx::discmaker::DiscDescription* description);
 using ExitDMDLLFn = void (*)();
+using ShowEditTabExtForModeFn = int32_t (*)(void* window, jx::discmaker::DiscHandle disc, int32_t zero,
+                                            const jx::discmaker::EditTabView* view, uint32_t mode, int32_t extra);
 // Authoring (the library's own addition for the program's burn step): writes
 // the disc of the handle into a folder (DVD types) or an image (the others).
 using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);

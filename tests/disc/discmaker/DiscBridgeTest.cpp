@@ -329,6 +329,30 @@ TEST_F(DiscBridgeTest, TheEditWindowStaysOnCloseAndTellsTheLibraryWhereItMoved) 
   EXPECT_FALSE(IsDiscMakerLayoutVisible());
 }
 
+TEST_F(DiscBridgeTest, TheBurnScreensLayoutShowsTheEditTabForItsModeAndTheSyncNamesTheDisc) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  // Prepare only: nothing is shown.
+  EXPECT_EQ(ShowDiscMakerLayout(true, 0x88, 0), 1);
+  EXPECT_FALSE(DiscMakerEditWindowExists());
+  Fn<void (*)()>("ScriptReset")();
+  ASSERT_EQ(ShowDiscMakerLayout(false, 0x88, 5), 1);
+  EXPECT_TRUE(IsDiscMakerLayoutVisible());
+  // The mode's bits 4 to 7 are cleared; the edit-tab bit goes into the conversions' options.
+  EXPECT_NE(Calls().find("ShowEditTabExtForMode window 7 -1 8 5\n"), std::string::npos) << Calls();
+  EXPECT_EQ(DiscState().stateFlags & 0x40, 0x40u);
+  EXPECT_EQ(GetDiscEditCount(GetDiscProjekt()), 0);  // the extension counts no edit
+  // A synchronisation clears the bit, names the nameless disc after the disc
+  // project and counts an edit.
+  Fn<void (*)()>("ScriptReset")();
+  SyncVideoDiscProperties();
+  EXPECT_EQ(GetDiscEditCount(GetDiscProjekt()), 1);
+  const std::string calls = Calls();
+  EXPECT_NE(calls.find("GetVideoDiscProp 7\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("SetVideoDiscProp 7 mask 49"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("ShowEditTabExtForMode window 7 -1 0 0\n"), std::string::npos) << calls;
+  EXPECT_EQ(DiscState().stateFlags & 0x40, 0u);
+}
+
 TEST_F(DiscBridgeTest, TheLastDiscTypeIsRememberedOnlyForTheTypesThatPersist) {
   const uint32_t cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 0}, {8, 8}, {9, 0}, {10, 10}};
   for (const auto& c : cases) {

@@ -6,7 +6,9 @@
 
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscDataSink.h"
+#include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscObjects.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "model/records/Markers.h"
@@ -88,6 +90,45 @@ TEST_F(DiscObjectsTest, ChaptersStartsAndFreeIds) {
   fourth->ple_Flags |= kObjectNoChapter;
   EXPECT_FALSE(ObjectAllowsChapter(fourth));
   EXPECT_FALSE(ObjectAllowsChapter(nullptr));
+}
+
+TEST_F(DiscObjectsTest, PictureAndHdDiscsAreFilledAtTheirFixedRates) {
+  SampleParams sp;
+  InitSampleParams(&sp);
+  sp.sp_Flags = SF_MOVIE_TRACK;
+  sp.sp_Length = 10;
+  SampleInfo* pictures = CreateSample(nullptr, &sp, nullptr, false);
+  SampleInfo* clips = CreateSample(nullptr, &sp, nullptr, false);
+  pictures->si_Kind = 0x2000;
+  clips->si_Kind = 0x10;
+  for (int i = 0; i < 13; ++i) {
+    PlayListEntry* o = Add(i * 48000, (i + 1) * 48000, i + 1);
+    o->ple_SourceSample = i < 12 ? pictures : clips;
+  }
+  movie_->pi_Periods = 48000;
+  int dummyView = 0;
+  movie_->pi_BexView = &dummyView;  // shown in a view of its own
+  struct Case {
+    uint32_t type;
+    int64_t bytes;
+  };
+  for (const Case& c : {Case{4, 12 * 200000}, Case{6, 13 * 600000}, Case{7, 13 * 1500000}}) {
+    DiscState().discType = c.type;
+    int64_t used = -1;
+    ASSERT_TRUE(GetUsedDiscSize(&used)) << c.type;
+    EXPECT_EQ(used, c.bytes) << c.type;
+  }
+  DiscState().discType = 11;
+  int64_t used = -1;
+  EXPECT_FALSE(GetUsedDiscSize(&used));
+  EXPECT_EQ(used, 0);
+  DiscState() = DiscMakerState{};
+  movie_->pi_BexView = nullptr;
+  for (SampleInfo* track : TracksOf(movie_))
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries))
+      o->ple_SourceSample = nullptr;
+  DeleteSample(nullptr, pictures);
+  DeleteSample(nullptr, clips);
 }
 
 struct Received {

@@ -110,6 +110,20 @@ JX_EXPORT void DMDLLNotification(int32_t code, const void* record) {
   Call(line);
 }
 
+JX_EXPORT int32_t ShowEditTabExtForMode(void* window, DiscHandle disc, int32_t, const EditTabView* view, uint32_t mode,
+                                        int32_t extra) {
+  Call("ShowEditTabExtForMode " + std::string(window ? "window" : "none") + " " + std::to_string(disc) + " " +
+       std::to_string(view ? view->minusOne : 0) + " " + std::to_string(mode) + " " + std::to_string(extra));
+  return 0;
+}
+
+JX_EXPORT int32_t GetVideoDiscProp(DiscHandle disc, DiscDescription* d) {
+  Call("GetVideoDiscProp " + std::to_string(disc));
+  if (!d) return 1;
+  std::memset(d->name, 0, sizeof d->name);  // a disc without a name
+  return 0;
+}
+
 JX_EXPORT void CallFunction(int32_t code, void* movie, int32_t) {
   Call("CallFunction " + std::to_string(code) + (movie ? " movie" : " none"));
 }
