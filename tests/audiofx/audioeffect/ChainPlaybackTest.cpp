@@ -15,6 +15,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/support/TestEffects.h"
+#include "core/samples/SamplePages.h"
 
 namespace audiotest {
 namespace {
@@ -110,6 +111,59 @@ TEST_F(ChainPlaybackTest, AnObjectGainAndAMasterGainAreHeardInTheMixdown) {
     worst = std::max(worst, static_cast<int32_t>(std::lround(std::fabs(doubled[i] - expected))));
   }
   EXPECT_LE(worst, 2);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+TEST_F(ChainPlaybackTest, AnObjectOfAnotherMovieChangesNothingThere) {
+  ASSERT_TRUE(InitObjectAudioFX(first_, nullptr, -1));
+  second_->ple_Flags |= PLE_SELECTED;
+  PlayListEntry stranger{};
+  ASSERT_TRUE(InitObjectAudioFX(&stranger, nullptr, -1));
+  ApplyObjectAudioFX(movie_, &stranger, false);
+  EXPECT_TRUE(second_->ple_Flags & PLE_SELECTED) << "the marks stay";
+  EXPECT_FALSE(second_->ple_Flags & PLE_WAS_SELECTED);
+  EXPECT_NE(GetObjectChain(&stranger, 0), nullptr);
+  FreeObjectAudioFX(&stranger);
+}
+
+TEST_F(ChainPlaybackTest, AnObjectsChainsAreRenderedIntoATrack) {
+  ASSERT_TRUE(InitObjectAudioFX(first_, nullptr, 0));
+  AddGain(GetObjectChain(first_, 0), 0.5f);
+  AddGain(GetObjectChain(first_, 1), 0.5f);
+  // A memory track of the source's shape takes the rendered sound.
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "render.wav";
+  params.npp_DirName = "";
+  params.npp_SampleRate = kRate;
+  params.npp_Sample.sp_Length = 10000;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
+  ProjektInfo* target = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ASSERT_NE(target, nullptr);
+  media_.push_back(target);
+  auto* track = reinterpret_cast<SampleInfo*>(target->pi_SampleInfoList.mlh_Head);
+  first_->ple_SourceProjekt = media_[0];
+  EXPECT_EQ(RenderObjectIntoTrack(track, 0, kRate, first_, 0, 10000), 10000);
+  EXPECT_FALSE(IsAudioProcessingActive());
+  EXPECT_FALSE(GetObjectChain(first_, 0)->HasStateFlag(EFFECT_GLOBAL_PLAYING)) << "stopped afterwards";
+  // The source read straight from its file, a quarter of it expected.
+  VPointer* in = CreateShortPointer(first_->ple_SourceSample, 0, VP_READ, __FILE__, __LINE__);
+  VPointer* out = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_TRUE(in && out);
+  int32_t worst = 0;
+  for (int32_t i = 0; i < 20000; ++i) {
+    worst = std::max(worst, std::abs(*VPointerData<int16_t>(out) - *VPointerData<int16_t>(in) / 4));
+    VPointerAdvance(in);
+    VPointerAdvance(out);
+  }
+  FreeVPointer(in, __FILE__, __LINE__);
+  FreeVPointer(out, __FILE__, __LINE__);
+  EXPECT_LE(worst, 1);
 }
 
 }  // namespace audiotest
