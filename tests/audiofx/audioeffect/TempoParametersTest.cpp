@@ -211,3 +211,22 @@ TEST_F(TempoParametersTest, AMidiObjectsTempoComesFromItsBeatsPerMinute) {
   EXPECT_TRUE(afx::SetPlayListEntryTSPSResParams(&object, 0.5, 0.0, TSPS_RES_FLAG_TOTAL_FACTORS | 0x4, &movie));
   EXPECT_FLOAT_EQ(object.ple_BPM, 60.0f);
 }
+
+TEST_F(TempoParametersTest, TheBeatModeChoosesTheStretchAlgorithm) {
+  CAudioEffect* chain = CreateEffectChainFromTypes(kObjectChainRows[0], ChainRowLength(kObjectChainRows[0]), nullptr);
+  Closer closer{chain};
+  CAudioEffect* tempoPitch = Member(Member(chain, 150), 148);
+  EXPECT_TRUE(SetupTempoPitchBeatMode(chain, nullptr, 0));
+  EXPECT_FLOAT_EQ(tempoPitch->GetParameterValueById(3), 1.0f);
+  // An algorithm already chosen stays, except that mode 2 always takes 8.
+  EXPECT_FALSE(SetupTempoPitchBeatMode(chain, nullptr, 0));
+  EXPECT_FLOAT_EQ(tempoPitch->GetParameterValueById(3), 1.0f);
+  EXPECT_FALSE(SetupTempoPitchBeatMode(chain, nullptr, 2));
+  EXPECT_FLOAT_EQ(tempoPitch->GetParameterValueById(3), 8.0f);
+  tempoPitch->SetParameterValueById(3, 0.0f, false, false);
+  EXPECT_TRUE(SetupTempoPitchBeatMode(chain, nullptr, 2));
+  EXPECT_FLOAT_EQ(tempoPitch->GetParameterValueById(3), 8.0f);
+  CAudioEffect* plain = new CAudioEffChain;
+  Closer plainCloser{plain};
+  EXPECT_FALSE(SetupTempoPitchBeatMode(plain, nullptr, 0));  // no tempo/pitch effect
+}
