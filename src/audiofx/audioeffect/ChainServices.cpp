@@ -107,9 +107,10 @@ void CopyObject(const PlayListEntry* from, PlayListEntry* to, uint32_t) {
   int32_t count = 0;
   CAudioEffect** array = GetObjectChainArray(const_cast<PlayListEntry*>(from), &count);
   if (!array) return;
-  // The copy plays on its own: it gets chains of its own.
-  CAudioEffect** copy = DuplicateEffectArray(array, count, 0x4);
-  if (!copy) return;
+  // The copy plays on its own: it gets chains of its own (an empty entry
+  // stays empty).
+  auto** copy = new CAudioEffect*[static_cast<size_t>(count)]();
+  for (int32_t i = 0; i < count; ++i) copy[i] = array[i] ? array[i]->DuplicateEffect(0x4) : nullptr;
   to->ple_AudioFXChains = copy;
   to->ple_AudioFXChainCount = count;
 }
