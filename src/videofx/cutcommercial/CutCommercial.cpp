@@ -146,6 +146,21 @@ int32_t CCutCommercial::Run() {
   if (!movie || !track) return 0;
   stopRequested = false;
   candidates.clear();
+  // What a stopped search puts back: each media's commercial markers and black breaks.
+  struct Kept {
+    std::vector<std::pair<int32_t, int32_t>> markers;  // type, source position
+    std::vector<BlackSegment> breaks;
+  };
+  std::vector<std::pair<ProjektInfo*, Kept>> kept;
+  for (PlayListEntry* object : AnalysableObjectsFromRangeStart()) {
+    ProjektInfo* media = object->ple_SourceProjekt;
+    if (std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.first == media; })) continue;
+    Kept k;
+    for (MarkerListEntry* m = FirstMarker(media); m; m = NextMarker(m))
+      if (IsCommercialMarker(m)) k.markers.push_back({m->mle_Type, m->mle_StartSample});
+    k.breaks = ProjektFrameAnalysis(media)->BlackSegments;
+    kept.push_back({media, std::move(k)});
+  }
   const int32_t savedStart = workStart, savedEnd = workEnd;
   workStart += movie->pi_Periods;
   workEnd -= movie->pi_Periods;
@@ -159,6 +174,11 @@ int32_t CCutCommercial::Run() {
   DeleteCommercialMarkers(movie, true);
   if (stopRequested) {
     stopRequested = false;
+    for (auto& [media, k] : kept) {
+      DeleteCommercialMarkers(media, false);
+      for (auto [type, position] : k.markers) AddCommercialMarker(media, position, type == MARKER_COMM_START, -1);
+      ProjektFrameAnalysis(media)->BlackSegments = k.breaks;
+    }
     return -1;
   }
   return found;

@@ -47,7 +47,8 @@ class CCutCommercial {
              float blackValue);
   // Decides from frames spread over the range whether the film has black bars.
   void DetermineBlackBars();
-  // The search: the number of blocks marked, -1 when stopped.
+  // The search: the number of blocks marked, -1 when stopped (the media's
+  // commercial markers and black breaks then as they were).
   int32_t Run();
   bool RemoveCommercialMarkersInRange();
   int32_t CountCommercialMarkers();

@@ -76,4 +76,27 @@ TEST_F(Detection, AnAdBetweenTwoBlackBreaksIsFoundInAFilmWithoutBars) {
   EXPECT_EQ(Pairs(media), (Pairs_t{{Frames(500), Frames(1009)}}));
 }
 
+TEST_F(Detection, AStoppedSearchLeavesTheMarkersAndBreaksAsTheyWere) {
+  ProjektInfo* media =
+      OpenRecording(Made("breaks.avi", {{kPlainFilm, 500}, {kBlack, 5}, {kAd, 500}, {kBlack, 5}, {kPlainFilm, 500}}));
+  ASSERT_NE(media, nullptr) << "ffmpeg and the media reader are needed";
+  Show(media, 0, 0, Frames(1510));
+  AddCommercialMarker(media, Sec(3), true, -1);
+  AddCommercialMarker(media, Sec(8), false, -1);
+  Analysis(media)->BlackSegments = {{7, 9, 1}};
+  CCutCommercial search;
+  ASSERT_TRUE(search.Setup(movie_, nullptr, true, false, false, 35.0f));
+  int asked = 0;
+  search.stopButton = [&] { return ++asked == 100; };  // the stop button, a hundred frames in
+  EXPECT_EQ(search.Run(), -1);
+  EXPECT_EQ(Pairs(media), (Pairs_t{{Sec(3), Sec(8)}}));
+  ASSERT_EQ(Analysis(media)->BlackSegments.size(), 1u);
+  EXPECT_EQ(Analysis(media)->BlackSegments[0].Start, 7);
+  EXPECT_FALSE(search.stopRequested);
+  // Unstopped, the same search replaces both.
+  search.stopButton = nullptr;
+  EXPECT_EQ(search.Run(), 1);
+  EXPECT_EQ(Pairs(media), (Pairs_t{{Frames(500), Frames(1009)}}));
+}
+
 }  // namespace
