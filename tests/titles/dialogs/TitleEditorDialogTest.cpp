@@ -185,4 +185,22 @@ TEST_F(TitleEditorDialogTest, CancelGivesBackTheMovieAsItWasSaved) {
   for (size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], before[i]) << "byte " << i;
 }
 
+TEST_F(TitleEditorDialogTest, ApplyToAllGivesTheOtherTitlesTheLookButKeepsTheirWords) {
+  PlayListEntry* other = NewTitle(movie_, 6 * kRate, 8 * kRate);
+  SetText(other, "World");
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+    Click(&editor, CVideoTitle::kShadowId);
+    Click(&editor, CVideoTitle::kMoveUpId);
+    Click(&editor, CVideoTitle::kApplyToAllId);
+  }));
+  const TitleObjectRecord* r = GetTitleRecord(other);
+  EXPECT_TRUE(r->tr_Flags & kTitleShadow);
+  EXPECT_EQ(other->ple_TitleScrollFlags, kTitleMovesVertically);
+  EXPECT_TRUE(other->ple_Flags & PLE_CHANGED);
+  HWND edit = LoadTitleIntoMainRichEdit(other);
+  char text[64] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "World");
+}
+
 }  // namespace
