@@ -2,6 +2,7 @@
 
 #include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/StoryboardCells.h"
+#include "audio/midi/MidiDrawing.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/mfc/Dc.h"
 #include "video/engine/EngineServices.h"
@@ -556,7 +557,13 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
     DrawPLEPicture(dc, projekt, area, object, projekt ? projekt->pi_DrawMode : 0);
     return 0;
   }
-  if (kind & (SF_TITLE | SF_MIDI | SF_VFX)) return 0;
+  if (kind & SF_MIDI) {
+    // The notes of the object's MIDI project, in its box.
+    SampleInfoView notes = *area;
+    DrawMidiObject(dc, object, &notes);
+    return 0;
+  }
+  if (kind & (SF_TITLE | SF_VFX)) return 0;
   if (kind & KIND_AUDIO) {
     if (GetArrangerDisplayOptions() & 0x2) return 0;
     if (source->si_Flags2 & SI2_OVERVIEW_MISSING) {
