@@ -521,7 +521,7 @@ int32_t LoadMixerBitmapFile(MixerBitmap* b, const char* path) {
     }
     b->dib = static_cast<uint8_t*>(std::calloc(1, blockSize));
     std::memcpy(b->dib, &h, 40);
-    std::memcpy(b->dib + 40, table.data(), colors * 4);
+    if (colors) std::memcpy(b->dib + 40, table.data(), colors * 4);
     b->dibSize = blockSize;
     return 1;
   }

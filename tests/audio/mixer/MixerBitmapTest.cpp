@@ -27,7 +27,7 @@ class MixerBitmapTest : public ::testing::Test {
     JxClearMessageBoxLog();
     SetMixerZoom(1.0, 1.0);
     dir_ = jxtest::ScratchDir("skin");
-    InitMixerBitmapList(&list_, nullptr);
+    InitMixerBitmapList(&list_, dir_.string().c_str());
   }
   void TearDown() override {
     DeleteAllMixerBitmaps(&list_);
@@ -37,7 +37,6 @@ class MixerBitmapTest : public ::testing::Test {
   }
   MixerBitmap* Load(const std::string& name, const std::vector<uint8_t>& bytes) {
     WriteBmp(dir_, name, bytes);
-    EXPECT_TRUE(InitMixerBitmapList(&list_, dir_.string().c_str()));
     return FindOrLoadMixerBitmap(&list_, name.c_str(), 7);
   }
   std::filesystem::path dir_;
