@@ -40,7 +40,7 @@ class MixerStage {
                           static_cast<int>(mixer.width * scale), static_cast<int>(mixer.height * scale),
                           owner->GetSafeHwnd(), nullptr, nullptr, nullptr);
     mixer.panel.window = hwnd;
-    static const double faders[] = {1.0, 0.8, 0.55, 0.3, 0.0, 0.9, 0.7, 0.45};
+    static const double faders[] = {DbToFader(0), 0.8, 0.55, 0.3, 0.0, 0.9, 0.7, 0.45};
     static const double pans[] = {0.5, 0.2, 0.8, 0.5, 0.0, 1.0, 0.35, 0.65};
     static const double meters[] = {0.85, 0.6, 0.4, 0.2, 0.0, 0.95, 0.7, 0.5};
     for (int i = 0; i < strips; ++i) {
@@ -68,8 +68,8 @@ class MixerStage {
       mixer.Find(202, 5, 1)->style |= SCS_DISABLED;
       mixer.Find(200, 7, 0)->style |= SCS_DISABLED;
     }
-    mixer.Find(210, -1, 0)->value = 0.9;
-    mixer.Find(210, -1, 1)->value = 0.9;
+    mixer.Find(210, -1, 0)->value = DbToFader(-6);
+    mixer.Find(210, -1, 1)->value = DbToFader(-3);
     mixer.Find(221, -1, 0)->level = 0.8;
     mixer.Find(221, -1, 1)->level = 0.75;
   }

@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/SCtrlPaint.h"
 #include "platform/win/Time.h"
 
 namespace {
-
-constexpr double kLawPositions[] = {0, 0.1739, 0.3665, 0.4658, 0.5714, 0.6646, 0.7826, 0.9, 1.0};
-constexpr double kLawValues[] = {0, 0.3947, 0.6579, 0.7895, 0.8421, 0.88, 0.921, 0.96, 1.0};
 
 bool Lit(int32_t threshold, int32_t level) { return level > 0 && threshold <= level; }
 
@@ -90,19 +88,9 @@ void Fill(SCtrl* c, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour)
 
 }  // namespace
 
-double FaderPositionToNormalised(double position) {
-  if (position <= 0) return 0;
-  if (position >= 1) return 1;
-  for (int i = 1; i < 9; ++i) {
-    if (position <= kLawPositions[i]) {
-      double f = (position - kLawPositions[i - 1]) / (kLawPositions[i] - kLawPositions[i - 1]);
-      return kLawValues[i - 1] + f * (kLawValues[i] - kLawValues[i - 1]);
-    }
-  }
-  return 1;
-}
+double FaderPositionToNormalised(double position) { return FaderCurve(position, 0); }
 
-double FaderPositionToDb(double position) { return FaderPositionToNormalised(position) * 76.0 - 70.0; }
+double FaderPositionToDb(double position) { return FaderToDb(position); }
 
 void InitMeterModel(MeterModel* m, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags, SCtrl*) {
   if (!m) return;

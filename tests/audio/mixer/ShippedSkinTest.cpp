@@ -108,10 +108,13 @@ TEST_F(ShippedSkinPanelTest, APanelFromTheShippedSkinDrawsAndAnswersTheMouse) {
   EXPECT_EQ(mixer.Find(220, 0, 1)->meterFlags & 1, 0u);
   QImage before = JxReadWindowPixels(hwnd, true);
   int x = fader->left + 13;
-  // At 0 dB (1.0) the thumb is at the top: its line is 19 rows below.
-  EXPECT_EQ(ThumbLine(before, x), 150 + 19);
+  // At 0 dB the thumb's line (in the look at the default) is 19 rows below its top.
+  double v0 = fader->value;
+  EXPECT_NEAR(FaderToDb(v0), 0, 1e-9);
+  int top0 = 150 + static_cast<int>(161 * (1 - v0));
+  EXPECT_EQ(ThumbLine(before, x), top0 + 19);
   // Drag the thumb down 80 pixels.
-  POINT at{x, 150 + 19};
+  POINT at{x, top0 + 19};
   JxInputMouseMove(at);
   JxInputMouseButton(at, VK_LBUTTON, true);
   JxPumpMessages();
@@ -121,9 +124,9 @@ TEST_F(ShippedSkinPanelTest, APanelFromTheShippedSkinDrawsAndAnswersTheMouse) {
   }
   JxInputMouseButton(POINT{at.x, at.y + 80}, VK_LBUTTON, false);
   JxPumpMessages();
-  EXPECT_NEAR(fader->value, 1.0 - 80.0 / 161, 1e-9);
+  EXPECT_NEAR(fader->value, v0 - 80.0 / 161, 1e-9);
   QImage after = JxReadWindowPixels(hwnd, true);
-  EXPECT_EQ(ThumbLine(after, x), 150 + 19 + static_cast<int>(161 * (80.0 / 161)));
+  EXPECT_EQ(ThumbLine(after, x), 150 + static_cast<int>(161 * (1 - fader->value)) + 19);
   // The other strips did not change.
   int other = mixer.Find(200, 3, 0)->left + 13;
   for (int y = 0; y < mixer.height; ++y) ASSERT_EQ(before.pixel(other, y), after.pixel(other, y)) << y;

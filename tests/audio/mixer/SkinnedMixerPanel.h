@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerSkin.h"
 #include "audio/mixer/SCtrl.h"
 #include "audio/mixer/SCtrlPaint.h"
@@ -16,12 +17,13 @@
 
 namespace mixertest {
 
-inline void DbLabel(SCtrl* c) {
-  if (c->value <= 0.0005) {
-    std::snprintf(c->label, sizeof c->label, "off");
-    return;
-  }
-  std::snprintf(c->label, sizeof c->label, "%.1f", 20.0 * std::log10(c->value));
+// A fader with the channel law's texts and typed values.
+inline void UseFaderLaw(SCtrl* c, double defaultDb) {
+  c->formatLabel = FaderDbLabel;
+  c->toDisplay = FaderDbDisplay;
+  c->fromDisplay = FaderDbParse;
+  c->linkTransform = FaderLinkTransform;
+  c->value = c->defaultValue = c->previousValue = DbToFader(defaultDb);
 }
 
 struct SkinnedMixerPanel {
@@ -61,10 +63,12 @@ struct SkinnedMixerPanel {
         SetSCtrlIds(c, id, i, sub);
         return c;
       };
-      SCtrl* fader = child(SCTRL_FADER, 200, 0);
-      fader->formatLabel = DbLabel;
+      UseFaderLaw(child(SCTRL_FADER, 200, 0), 0);
       SCtrl* pan = child(SCTRL_KNOB, 201, 0);
       pan->value = pan->defaultValue = pan->previousValue = 0.5;
+      pan->formatLabel = PanKnobLabel;
+      pan->toDisplay = PanKnobDisplay;
+      pan->fromDisplay = PanKnobParse;
       child(SCTRL_KNOB, 202, 0);
       child(SCTRL_KNOB, 202, 1);
       child(SCTRL_METER, 220, 0)->meterFlags |= 0x8;
@@ -85,7 +89,7 @@ struct SkinnedMixerPanel {
       return c;
     };
     for (int sub = 0; sub < 2; ++sub) {
-      masterChild(SCTRL_FADER, 210, sub)->formatLabel = DbLabel;
+      UseFaderLaw(masterChild(SCTRL_FADER, 210, sub), -6);
       masterChild(SCTRL_METER, 221, sub)->meterFlags |= 0x8;
       masterChild(SCTRL_KNOB, 211, sub);
     }
