@@ -114,11 +114,30 @@ HRESULT LoadDiscEncoderSettings(IJXVideoExport* exporter, uint32_t, uint32_t typ
   return hr;
 }
 
+namespace {
+HRESULT ReadEncoderState(IJXVideoExport* exporter, std::vector<BYTE>* block);
+}  // namespace
+
 HRESULT SaveDiscEncoderSettings(IJXVideoExport* exporter, uint32_t type) {
   if (!exporter) return E_FAIL;
   char key[260];
   HRESULT hr = BuildEncoderStateKey(key, sizeof key, type);
-  if (SUCCEEDED(hr)) hr = VidXSaveSettingsToRegistry(exporter, key, 0);
+  // The module's state block as the key's default binary value, the form the
+  // export settings store reads back (its size asked as the two words the
+  // status interface answers).
+  std::vector<BYTE> block;
+  if (SUCCEEDED(hr)) hr = ReadEncoderState(exporter, &block);
+  if (SUCCEEDED(hr)) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &handle,
+                       nullptr) != ERROR_SUCCESS)
+      hr = E_FAIL;
+    else {
+      if (RegSetValueEx(handle, nullptr, 0, REG_BINARY, block.data(), static_cast<DWORD>(block.size())) != ERROR_SUCCESS)
+        hr = E_FAIL;
+      RegCloseKey(handle);
+    }
+  }
   if (SUCCEEDED(hr)) WriteOptions();
   if (FAILED(hr)) DiscLog("DiskMaker: encoder settings saving failed");
   return hr;

@@ -57,6 +57,9 @@ class DiscWiringTest : public testing::Test {
     SetInsertServices(savedInsert_);
     while (SampleBase && SampleBase->sb_PLProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+    // The loads' master placeholder picture too.
+    while (SampleBase && SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     ExchangeModelServiceSets(savedServices_);
     FreeProgramBase();
   }
