@@ -13,6 +13,7 @@
 #include "platform/ui/RichEditControl.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "titles/dialogs/AudioInfoDialog.h"
 #include "titles/dialogs/TitleAdvancedDialog.h"
 #include "titles/dialogs/TitleEditorDialog.h"
 #include "titles/dialogs/TitleFileInfo.h"
@@ -175,12 +176,26 @@ void FileInfoShot(ShotFixture& f, ShotRun& run) {
   DestroyWindow(GetMainTitleRichEdit());
 }
 
+void AudioInfoShot(ShotFixture& f, ShotRun& run) {
+  Modeless<CEditAudioInfoDlg> dialog(&f.owner);
+  dialog.m_strTitle = "Beach party";
+  dialog.m_strAlbum = "Summer songs";
+  dialog.m_strArtist = "The Seagulls";
+  ASSERT_TRUE(dialog.Create(CEditAudioInfoDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  TypeItem(&dialog, CEditAudioInfoDlg::kAlbumId, "Summer songs 2026");
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> TitleShotTable() {
   return {
       {"title-advanced", "Advanced title settings: the shadow switched on, \"-1a2\" typed as its offset", AdvancedShot},
       {"title-editor", "Title editor: templates by folder, the border on, text running from right to left",
        EditorShot},
       {"title-file-info", "Add file information: the song under the title, its artists unticked", FileInfoShot},
+      {"title-audio-info", "Edit audio information: a song's title, album (typed anew) and artist", AudioInfoShot},
   };
 }
 

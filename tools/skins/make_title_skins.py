@@ -176,6 +176,19 @@ FILE_INFO = [
 ]
 
 
+AUDIO_INFO = [
+    ("IDC_AI_TITLE_TEXT", "text", (16, 46, 80, 62)),
+    ("IDC_AI_TITLE", "edit", (84, 42, 330, 64)),
+    ("IDC_AI_ALBUM_TEXT", "text", (16, 76, 80, 92)),
+    ("IDC_AI_ALBUM", "edit", (84, 72, 330, 94)),
+    ("IDC_AI_ARTIST_TEXT", "text", (16, 106, 80, 122)),
+    ("IDC_AI_ARTIST", "edit", (84, 102, 330, 124)),
+    ("IDC_AI_APPLY", "check", (16, 134, 330, 152)),
+    ("IDOK", "button", (160, 166, 240, 188)),
+    ("IDCANCEL", "button", (250, 166, 330, 188)),
+]
+
+
 def write_file(name, text):
     path = os.path.join(OUT, name)
     with open(path, "w", newline="\n") as f:
@@ -189,6 +202,8 @@ def main():
     write_file("CVideoTitle.ini", dialog("CVideoTitle", "Title Editor", (800, 560), EDITOR, "title editor"))
     write_file("CTtlAddFileInfoDlg.ini",
                dialog("CTtlAddFileInfoDlg", "Add file information...", (360, 430), FILE_INFO, "file information dialog"))
+    write_file("CEditAudioInfoDlg.ini",
+               dialog("CEditAudioInfoDlg", "Edit audio information...", (346, 204), AUDIO_INFO, "audio information dialog"))
     return 0
 
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/legacy/requester/Requesters.h"
+#include "titles/dialogs/AudioInfoDialog.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/Controls.h"
@@ -103,6 +104,7 @@ void CTtlAddFileInfoDlg::FillList() {
     ::SendMessage(row, BM_SETCHECK, BST_CHECKED, 0);
   }
   if (list) ::EnableWindow(list, m_pSource != nullptr);
+  if (CWnd* advanced = GetDlgItem(kAdvancedId)) advanced->EnableWindow(m_pSource != nullptr);
 }
 
 uint32_t CTtlAddFileInfoDlg::CheckedBits() {
@@ -113,6 +115,20 @@ uint32_t CTtlAddFileInfoDlg::CheckedBits() {
 }
 
 BOOL CTtlAddFileInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kAdvancedId && HIWORD(wParam) == BN_CLICKED) {
+    // The song of the chosen sound object, edited.
+    const TitleSongInfo* song = m_pSource ? GetSongInfo(m_pSource) : nullptr;
+    if (!song) return TRUE;
+    CEditAudioInfoDlg dialog(this);
+    dialog.m_strTitle = song->name;
+    dialog.m_strAlbum = song->album;
+    dialog.m_strArtist = song->artists;
+    if (dialog.DoModal() == IDOK) {
+      SetSongInfo(m_pSource, TitleSongInfo{dialog.m_strTitle, dialog.m_strArtist, dialog.m_strAlbum});
+      FillList();
+    }
+    return TRUE;
+  }
   if (LOWORD(wParam) == kFilesId && HIWORD(wParam) == CBN_SELCHANGE) {
     const auto index = static_cast<size_t>(SendDlgItemMessage(kFilesId, CB_GETCURSEL, 0, 0));
     m_pSource = index < m_Sources.size() ? m_Sources[index] : nullptr;

@@ -141,3 +141,39 @@ TEST_F(TitleFileInfoTest, TheDialogTakesTheCheckedItemsAndOnlyTheSelectedSong) {
 }
 
 }  // namespace
+
+#include "titles/dialogs/AudioInfoDialog.h"
+
+namespace {
+
+TEST_F(TitleFileInfoTest, TheSongsInformationIsEditedBeforeItBecomesTheText) {
+  PlayListEntry* song = Song(0, 4000, "Frist");
+  PlayListEntry* title = NewTitle(movie_, 0, 2000);
+  SetText(title, "Old");
+  std::string shownTitle;
+  SetAudioInfoOpenedHook([&](CEditAudioInfoDlg& dialog) {
+    shownTitle = TextOf(&dialog, CEditAudioInfoDlg::kTitleId);
+    TypeInto(&dialog, CEditAudioInfoDlg::kTitleId, "First");
+    TypeInto(&dialog, CEditAudioInfoDlg::kArtistId, "The Band");
+    Click(&dialog, IDOK);
+  });
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  FileInfoProbe dialog(movie_, title, edit, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_TRUE(Enabled(&dialog, CTtlAddFileInfoDlg::kAdvancedId));
+  Click(&dialog, CTtlAddFileInfoDlg::kAdvancedId);
+  SetAudioInfoOpenedHook(nullptr);
+  EXPECT_EQ(shownTitle, "Frist");
+  ASSERT_NE(GetSongInfo(song), nullptr);
+  EXPECT_EQ(GetSongInfo(song)->name, "First");
+  EXPECT_EQ(GetSongInfo(song)->artists, "The Band");
+  EXPECT_EQ(GetSongInfo(song)->album, "Album");
+  EXPECT_EQ(dialog.m_Rows.size(), 3u);  // the artists now have a row
+  Click(&dialog, IDOK);
+  char text[96] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "First\r\nArtists: The Band\r\nAlbum: Album");  // the control's line breaks
+  dialog.DestroyWindow();
+}
+
+}  // namespace
