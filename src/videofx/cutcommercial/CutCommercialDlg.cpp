@@ -63,6 +63,15 @@ constexpr int kActionIds[] = {CCutCommercialDlg::kSelectOnlyId, CCutCommercialDl
 
 AdDialogRunner g_runner = nullptr;
 
+// What "Get black value" remembers while the monitor picks: the start
+// marker's place and the analysis check, put back when the dialog opens again.
+struct PickerState {
+  bool pending = false;
+  int32_t startMarker = -1;
+  bool analysis = false;
+};
+PickerState g_picker;
+
 MarkerListEntry* MarkerOfNode(MinNode* node) { return reinterpret_cast<MarkerListEntry*>(node); }
 
 // The black value as the edit shows it.
@@ -107,6 +116,13 @@ BOOL CCutCommercialDlg::OnInitDialog() {
     m_fBlackValue = info->Threshold;
   }
   if (CWnd* frameAnalysis = GetDlgItem(kFrameAnalysisId)) frameAnalysis->ShowWindow(SW_HIDE);
+  if (g_picker.pending) {
+    g_picker.pending = false;
+    if (MarkerListEntry* start = FindCursorEntry(m_pMovie, MARKER_START, nullptr); start && g_picker.startMarker >= 0)
+      MoveCursorEntry(m_pMovie, start, g_picker.startMarker, -1, MCE_NO_REDRAW, nullptr);
+    m_bAnalysis = m_bAnalysisAvailable && g_picker.analysis;
+    if (!m_bAnalysis) m_fBlackValue = ProgramSettings.CommercialThreshold;
+  }
   if (ProgramSettings.CommercialCut >= 0 && ProgramSettings.CommercialCut <= 2) m_nAction = ProgramSettings.CommercialCut;
   if (ProgramSettings.CommercialSearchRange == 0 || ProgramSettings.CommercialSearchRange == 1)
     m_nSearchRange = ProgramSettings.CommercialSearchRange;
@@ -233,6 +249,9 @@ void CCutCommercialDlg::OnGetBlackValue() {
   ReadControls();
   ProgramSettings.CommercialThreshold = m_fBlackValue;
   ProgramSettings.CommercialBlackStripes = m_bBlackBars ? 1 : 0;
+  ProgramSettings.CommercialSearchRange = m_nSearchRange;
+  ProgramSettings.CommercialCut = m_nAction;
+  g_picker = PickerState{true, GetStartMarkerPos(m_pMovie), m_bAnalysis};
   OnCancel();
 }
 

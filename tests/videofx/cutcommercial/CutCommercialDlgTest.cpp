@@ -17,6 +17,7 @@
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
@@ -227,6 +228,40 @@ TEST_F(AdDialog, ARecordedAnalysisSwitchesTheBlackBarControlsOff) {
   JxPumpMessages();
   EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
   dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, GettingTheBlackValueClosesTheDialogAndTheNextOpeningPutsTheStartMarkerBack) {
+  ProjektInfo* media = ScriptedRecording("rec.avi", 60);
+  Place(media, 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  Analysis(media)->Events = {{FRAMESTATE_BORDERS, 0}, {FRAMESTATE_NORMAL, 100}};
+  movie_->pi_Size = Sec(60);
+  CursorPosition where{Sec(12), ""};
+  NewCursorEntry(movie_, MARKER_START, &where, nullptr);
+  {
+    AdProbe dialog(movie_);
+    ASSERT_TRUE(dialog.Open());
+    Click(&dialog, D::kAnalysisId);  // off: the picked value will count
+    TypeInto(&dialog, D::kBlackValueId, "20");
+    answer_ = 2;  // the question's Cancel: nothing happens
+    Click(&dialog, D::kGetBlackValueId);
+    EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
+    answer_ = 1;
+    Click(&dialog, D::kGetBlackValueId);
+    EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd())) << "closed for the picking";
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_NE(shown_[1].find("click on a dark area"), std::string::npos);
+    EXPECT_EQ(ProgramSettings.CommercialThreshold, 20.0f);
+    dialog.DestroyWindow();
+  }
+  // The monitor's pick moved the start marker and set the value.
+  MoveCursorEntry(movie_, FindCursorEntry(movie_, MARKER_START, nullptr), Sec(40), -1, MCE_NO_REDRAW, nullptr);
+  ProgramSettings.CommercialThreshold = 27.0f;
+  AdProbe again(movie_);
+  ASSERT_TRUE(again.Open());
+  EXPECT_EQ(GetStartMarkerPos(movie_), Sec(12));
+  EXPECT_FALSE(Checked(&again, D::kAnalysisId)) << "the check as it was left";
+  EXPECT_EQ(TextOf(&again, D::kBlackValueId), "27");
+  again.DestroyWindow();
 }
 
 TEST_F(AdDialog, CuttingWithoutMarkersAsksFirstAndSelectingOnlyCutsNothing) {
