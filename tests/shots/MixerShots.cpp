@@ -4,6 +4,7 @@
 #include "Shots.h"
 
 #include "audio/TestWindowClass.h"
+#include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/SCtrlHost.h"
 #include "audio/mixer/SkinnedMixerPanel.h"
 
@@ -118,6 +119,18 @@ void SelectionShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.hwnd);
 }
 
+void FoldedShot(ShotFixture& f, ShotRun& run) {
+  MixerStage stage(&f.owner, 1.0);
+  ASSERT_TRUE(stage.ok());
+  SCtrlPanel& p = stage.mixer.panel;
+  int32_t change = 0;
+  for (SCtrl* strip : stage.mixer.strips) change = ToggleMixerSection(strip, 1, 0x3);
+  GrowMixerHeight(&p, change);
+  SetWindowPos(stage.hwnd, nullptr, 0, 0, stage.mixer.width, stage.mixer.height + change, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateSCtrl(&p);
+  run.Grab(stage.hwnd);
+}
+
 void ZoomedShot(ShotFixture& f, ShotRun& run) {
   MixerStage stage(&f.owner, 1.25, 4);
   ASSERT_TRUE(stage.ok());
@@ -133,6 +146,7 @@ std::vector<Shot> MixerShotTable() {
        PanelShot},
       {"mixer-selection", "Mixer panel: three faders selected, the current one framed; link group marks 4 and '.'",
        SelectionShot},
+      {"mixer-folded", "Mixer panel with the aux section of every strip folded away", FoldedShot},
       {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
   };
 }

@@ -246,7 +246,7 @@ def strip_sections():
     section("SOLO_BUTTON", "track=2", "bbox=34,380,+26,16", "bitmap1=btn_solo.bmp, 0, 0, +26, 16",
             "bitmap2=btn_solo.bmp, 0, 16, +26, 16", "bitmap3=btn_solo.bmp, 0, 32, +26, 16", "visualgroup=main")
     section("TEXT_INFO", "track=2", "bbox=3,408,+60,22", "textoptions=2", "textsize=1",
-            "textcolorRGB=224,228,236", "visualgroup=info")
+            "textcolorRGB=224,228,236", "visualgroup=main")
     section("TRACKLINK_BUTTON", "track=2", "bbox=44,4,+14,14", "bitmap1=btn_link.bmp, 0, 0, +14, 14",
             "bitmap2=btn_link.bmp, 0, 14, +14, 14", "visualgroup=aux0")
     for name in ("AUTO_BUTTON", "DIRX_BUTTON", "TRACKINFO_BUTTON", "TRACKINFO2_BUTTON", "TRACKMONITORING_BUTTON",

@@ -150,3 +150,27 @@ void ShiftMixerTail(SCtrlPanel* p, int32_t dx) {
   p->width += dx;
   p->right += dx;
 }
+
+void DrawStripSections(SCtrl* strip, HDC dc) {
+  if (!strip || !dc || !strip->bitmaps[0]) return;
+  MixerBitmap* b = strip->bitmaps[0];
+  MixerLayout* layout = GetMixerLayout();
+  uint32_t hidden = strip->panel ? strip->panel->panelFlags : 0;
+  int32_t source = 0, target = strip->top;
+  for (int32_t code : kMixerSectionDrawingOrder) {
+    int32_t h = layout->sectionHeights[code];
+    if (h <= 0) continue;
+    uint32_t mask = MixerSectionHideMask(code);
+    if (!(mask && (hidden & mask))) {
+      RECT part{0, source, b->width, source + h};
+      DrawMixerBitmapPart(b, dc, strip->left, target, &part, 0);
+      target += h;
+    }
+    source += h;
+  }
+  // The rows below the sections (the scroll area).
+  if (source < b->height) {
+    RECT part{0, source, b->width, b->height};
+    DrawMixerBitmapPart(b, dc, strip->left, target, &part, 0);
+  }
+}

@@ -15,6 +15,7 @@ constexpr int32_t kMixerGroupTracks = 701;
 constexpr int32_t kMixerGroupMaster = 702;
 constexpr int32_t kMixerGroupTail = 703;
 constexpr int32_t kMixerGroupSurround = 705;
+constexpr int32_t kMixerStripGroup = 704;  // one track's strip
 constexpr int32_t kMixerScrollBar = 502;
 constexpr int32_t kMixerScrollLeft = 503;
 constexpr int32_t kMixerScrollRight = 504;
@@ -31,5 +32,8 @@ void ShiftMixerTail(SCtrlPanel* panel, int32_t dx);
 void ResizeTrackArea(SCtrlPanel* panel, int32_t dx, int32_t dy);
 void MoveMixerGroup(SCtrlPanel* panel, int32_t id, int32_t dx, int32_t dy, int32_t show);
 void MoveScrollControls(SCtrlPanel* panel, int32_t dx, int32_t dy, int32_t show);
+// A strip's background bitmap drawn section by section in the layout's
+// order, the rows of hidden sections left out so that the shown ones close up.
+void DrawStripSections(SCtrl* strip, HDC dc);
 // The hide mask of a section code (0: none).
 uint32_t MixerSectionHideMask(int32_t code);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/SCtrl.h"
 #include "audio/mixer/SCtrlPaint.h"
@@ -620,8 +621,12 @@ void DrawSCtrl(SCtrl* c) {
     // panel background is drawn.
     bool sections = p->panelBackgroundMode == 3 || p->panelBackgroundMode == 4;
     if (sections && p->drawBitmaps && p->backgroundDone && c->bitmaps[0]) {
-      RECT part = c->bitmapRects[0];
-      DrawMixerBitmap(c->bitmaps[0], p->drawDC, c->left, c->top, part.right ? &part : nullptr, 0);
+      if (c->id == kMixerStripGroup) {
+        DrawStripSections(c, p->drawDC);
+      } else {
+        RECT part = c->bitmapRects[0];
+        DrawMixerBitmap(c->bitmaps[0], p->drawDC, c->left, c->top, part.right ? &part : nullptr, 0);
+      }
     }
     ForEachSCtrlChild(c, -1, [](SCtrl* child) {
       DrawSCtrl(child);

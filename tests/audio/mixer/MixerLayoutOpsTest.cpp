@@ -7,6 +7,7 @@
 
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/MixerTestSupport.h"
 
 namespace {
 
@@ -155,6 +156,36 @@ TEST_F(MixerLayoutOpsTest, TheMixerGrowsWithAFoldedSection) {
   MoveScrollControls(&panel_, 66, 0, -1);
   EXPECT_EQ(bar->width, 594);
   EXPECT_EQ(right->left, 596);
+}
+
+TEST_F(MixerLayoutOpsTest, AStripsBackgroundClosesUpOverAFoldedSection) {
+  MixerLayout* l = GetMixerLayout();
+  for (int32_t& h : l->sectionHeights) h = 0;
+  l->sectionHeights[15] = 34;
+  l->sectionHeights[1] = 58;
+  l->sectionHeights[3] = 262;
+  auto dir = jxtest::ScratchDir("skin");
+  mixertest::WriteBmp(dir, "strip.bmp", mixertest::Bmp24(4, 435, [](int, int y) {
+    return y < 34 ? 0xFF0000u : y < 92 ? 0x00FF00u : y < 354 ? 0x0000FFu : 0x808080u;
+  }));
+  InitMixerBitmapList(&panel_.bitmapCache, dir.string().c_str());
+  SCtrl* strip = CreateChildSCtrl(&panel_, SCTRL_GROUP, 10, 0, 4, 435);
+  LoadSCtrlBitmap(strip, 0, "strip.bmp");
+  mixertest::Canvas canvas(20, 435, 0);
+  auto column = [&] {
+    std::string s;
+    for (int y : {0, 33, 34, 91, 92, 295, 296, 353, 354, 376, 377}) {
+      uint32_t px = canvas.At(11, y);
+      s += px == 0xFF0000 ? 'r' : px == 0x00FF00 ? 'g' : px == 0x0000FF ? 'b' : px == 0x808080 ? '.' : '0';
+    }
+    return s;
+  };
+  DrawStripSections(strip, canvas.dc());
+  EXPECT_EQ(column(), "rrggbbbb...");
+  canvas.Fill(0);
+  panel_.panelFlags |= MixerSectionHideMask(1);
+  DrawStripSections(strip, canvas.dc());
+  EXPECT_EQ(column(), "rrbbbb....0");
 }
 
 }  // namespace

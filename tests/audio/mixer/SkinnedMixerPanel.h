@@ -56,7 +56,7 @@ struct SkinnedMixerPanel {
     panel.stripCount = stripCount;
     for (int i = 0; i < stripCount; ++i) {
       SCtrl* strip = CreateChildSCtrl(&panel, SCTRL_GROUP, i * stripWidth, 0, stripWidth, height);
-      SetSCtrlIds(strip, 701, i, 0);
+      SetSCtrlIds(strip, 704, i, i);
       LoadSCtrlBitmap(strip, 0, i % 2 ? "ms_track1.bmp" : "ms_track.bmp");
       auto child = [&](int32_t kind, int32_t id, int32_t sub) {
         SCtrl* c = CreateChildSCtrl(strip, kind, 0, 0, 10, 10);
