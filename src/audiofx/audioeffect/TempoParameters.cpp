@@ -13,10 +13,13 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "core/log/Logger.h"
+#include "model/insert/MediaFileOpen.h"
 #include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "records/Sample.h"
 
 namespace afx {
@@ -541,6 +544,37 @@ bool SetupTempoPitchBeatMode(CAudioEffect* chain, PlayListEntry* object, int32_t
   effect->SetParameterValueById(6, patched, true, true);
   effect->SetParameterValueById(1013, 1.0f, true, true);
   return true;
+}
+
+std::string ResampledMediaFileName(const char* path, int32_t rate) {
+  if (!path) return {};
+  const std::string full(path);
+  const size_t slash = full.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (dot != std::string::npos) name.resize(dot);
+  char part[300];
+  std::snprintf(part, sizeof part, "%s#%02dkHz", name.c_str(), static_cast<int>(rate / 1000));
+  return folder + part + extension;
+}
+
+ProjektInfo* GetResampledMediaProject(ProjektInfo* media, int32_t rate, bool closeOld, void*) {
+  if (!media) return nullptr;
+  int32_t own = media->pi_Periods;
+  for (SampleInfo* track : TracksOf(media)) {
+    own = track->si_SampleRate;
+    break;
+  }
+  if (rate == own) return media;
+  const std::string path = ResampledMediaFileName((std::string(media->pi_DirName) + media->pi_FileName).c_str(), rate);
+  ProjektInfo* result = FindProjektByPath(path.c_str());
+  if (!result) {
+    result = OpenMediaFileAsProjekt(path.c_str(), 0, nullptr, false, 0, MEDIA_OPEN_NO_ADAPTION | MEDIA_OPEN_QUIET, 0);
+  }
+  if (result && result != media && closeOld) shell::CloseProjekt(media);
+  return result;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/objects/ArrangementServices.h"
 
@@ -63,6 +64,14 @@ bool HasAudioSource(const PlayListEntry* object);
 // Prepares the tempo/pitch effect of the chain for beat-marker stretching
 // (mode 1 or 2; 0 otherwise).
 bool SetupTempoPitchBeatMode(CAudioEffect* chain, PlayListEntry* object, int32_t mode);
+
+// The resampled copy of a media file: "%s#%02dkHz" of its name part with the
+// rate in kHz, in the same folder with the same extension ("song#44kHz.wav").
+std::string ResampledMediaFileName(const char* path, int32_t rate);
+// The media itself at its own rate; else the loaded project of the copy's
+// name, or that file opened as a media project; null when neither exists.
+// With closeOld the media is closed when another project is answered.
+ProjektInfo* GetResampledMediaProject(ProjektInfo* media, int32_t rate, bool closeOld, void* owner);
 
 // The name with the key moved by whole semitones ("H" + 1 = "C"); a value
 // with a fraction empties it.

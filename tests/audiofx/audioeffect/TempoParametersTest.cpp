@@ -230,3 +230,16 @@ TEST_F(TempoParametersTest, TheBeatModeChoosesTheStretchAlgorithm) {
   Closer plainCloser{plain};
   EXPECT_FALSE(SetupTempoPitchBeatMode(plain, nullptr, 0));  // no tempo/pitch effect
 }
+
+TEST(ResampledMedia, TheCopysNameCarriesTheRateInKilohertz) {
+  const struct {
+    const char* path;
+    int32_t rate;
+    const char* name;
+  } cases[] = {{"/music/song.wav", 44100, "/music/song#44kHz.wav"},
+               {"/music/song.wav", 8000, "/music/song#08kHz.wav"},
+               {"take", 96000, "take#96kHz"},
+               {"/a.b/c", 22050, "/a.b/c#22kHz"}};
+  for (const auto& c : cases) EXPECT_EQ(ResampledMediaFileName(c.path, c.rate), c.name) << c.path;
+  EXPECT_EQ(GetResampledMediaProject(nullptr, 44100, false, nullptr), nullptr);
+}

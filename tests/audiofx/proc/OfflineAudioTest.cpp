@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "audiofx/audioeffect/TempoParameters.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
 
@@ -172,6 +173,33 @@ TEST_F(OfflineAudioTest, PeaksByChannelAndTheMonoSumWithItsInvertedCopy) {
   Put<int16_t>(First(mono), {1, -9, 4});
   EXPECT_DOUBLE_EQ(GetTrackPeakLevel(First(mono), 0, 3, 0x1, false), 9.0);
   EXPECT_FALSE(GetTrackStereoPeakLevels(First(mono), 0, 3, &left, &right, false));
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+TEST_F(OfflineAudioTest, TheResampledCopyOfAMediaIsTheLoadedProjectOfItsName) {
+  auto media = [&](const char* name, int32_t rate) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    const std::string dir = folder_.string() + "/";
+    params.npp_FileName = name;
+    params.npp_DirName = dir.c_str();
+    params.npp_SampleRate = rate;
+    params.npp_Sample.sp_Length = 10;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    ProjektInfo* p = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    if (p) media_.push_back(p);
+    return p;
+  };
+  ProjektInfo* song = media("song.wav", 48000);
+  ProjektInfo* copy = media("song#44kHz.wav", 44100);
+  ASSERT_TRUE(song && copy);
+  EXPECT_EQ(afx::GetResampledMediaProject(song, 48000, false, nullptr), song);
+  EXPECT_EQ(afx::GetResampledMediaProject(song, 44100, false, nullptr), copy);
 }
 
 }  // namespace audiotest
