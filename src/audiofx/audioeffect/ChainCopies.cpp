@@ -42,13 +42,10 @@ std::vector<CAudioEffect*> CAudioEffChain::TakeMemberReferences() {
 }
 
 CAudioEffect* CAudioEffChain::DuplicateEffect(uint32_t flags) {
-  LockEffect(3, true);
   const bool copyBacked = (flags & 0x20) && m_backup && !m_backup->tag;
   CAudioEffect* result = CAudioEffect::DuplicateEffect(flags);
-  if (!result || result == this) {
-    UnlockEffect(3);
-    return result;
-  }
+  if (!result || result == this) return result;
+  LockEffect(3, true);
   if (copyBacked) flags |= 0x4;
   auto* copy = static_cast<CAudioEffChain*>(result);
   const std::vector<CAudioEffect*> members = TakeMemberReferences();

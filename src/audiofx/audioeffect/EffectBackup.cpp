@@ -88,7 +88,8 @@ void CAudioEffect::TakeSettingsFrom(CAudioEffect* source, bool notifyMode) {
 }
 
 CAudioEffect* CAudioEffect::DuplicateEffect(uint32_t flags) {
-  EffectLockScope lock(this, 3);
+  // A tagged backup goes first, outside this effect's lock (the kept
+  // effect is locked on its own).
   if ((flags & 0x20) && m_backup) {
     if (m_backup->tag) {
       FreeBackupRecord(nullptr);
@@ -96,6 +97,7 @@ CAudioEffect* CAudioEffect::DuplicateEffect(uint32_t flags) {
       flags |= 0x4;
     }
   }
+  EffectLockScope lock(this, 3);
   if (!(flags & 0x4)) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     ++m_useCount;
@@ -179,6 +181,7 @@ CAudioEffect* CAudioEffect::BackupEffectAt(CAudioEffect** location, uint8_t tag)
 
 CAudioEffect* CAudioEffect::BackupEffectInChain(CAudioEffect* chain, uint8_t tag) {
   if (!chain || chain->GetEffectKind() != 2) return nullptr;
+  PlaybackLockScope playback;
   EffectLockScope lock(chain, 0);
   chain->LockEffectList();
   bool found = false;
@@ -252,9 +255,11 @@ CAudioEffect* CAudioEffect::RestoreAudioEffectBackup(CAudioEffect** location) {
   CAudioEffect* kept = record->kept;
   CAudioEffect* result = nullptr;
   {
+    // The engine's lock keeps playback out; this copy's own lock is not
+    // taken, so that no effect is locked while the kept one is (a backup
+    // locks them the other way round).
     PlaybackLockScope playback;
     EffectLockScope containerLock(record->container, 10);
-    EffectLockScope lock(this, location ? 17 : 18);
     if (location) {
       ReplaceEffectInSlot(location, kept->DuplicateEffect(0), false);
       result = kept;
@@ -330,19 +335,21 @@ void ReplaceEffectInSlot(CAudioEffect** slot, CAudioEffect* replacement, bool cl
     if (old && closeOld) old->CloseEffect();
     return;
   }
+  // Under the engine's lock; the two effects are locked one after the other,
+  // never one inside the other.
   PlaybackLockScope playback;
   if (old) {
-    old->LockEffect(0, true);
-    AudioPlayInfo info = old->GetPlayInfo();
-    if (old->HasStateFlag(EFFECT_LOCAL_PLAYING)) old->LocalPlayStop();
-    if (old->HasStateFlag(EFFECT_GLOBAL_PLAYING)) {
-      old->GlobalPlayStop();
-      if (replacement && !replacement->HasStateFlag(EFFECT_GLOBAL_PLAYING)) replacement->GlobalPlayStart(&info);
+    AudioPlayInfo info;
+    bool wasGlobal = false;
+    {
+      EffectLockScope lock(old, 0);
+      info = old->GetPlayInfo();
+      wasGlobal = old->HasStateFlag(EFFECT_GLOBAL_PLAYING);
+      if (old->HasStateFlag(EFFECT_LOCAL_PLAYING)) old->LocalPlayStop();
+      if (wasGlobal) old->GlobalPlayStop();
     }
+    if (wasGlobal && replacement && !replacement->HasStateFlag(EFFECT_GLOBAL_PLAYING)) replacement->GlobalPlayStart(&info);
   }
   *slot = replacement;
-  if (old) {
-    old->UnlockEffect(0);
-    if (closeOld) old->CloseEffect();
-  }
+  if (old && closeOld) old->CloseEffect();
 }
