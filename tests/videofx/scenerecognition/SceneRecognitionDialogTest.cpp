@@ -184,6 +184,26 @@ TEST_F(SceneDialog, TheManualCutAsksAtEachSceneUntilTheUserCutsTheRestWithoutAsk
   dialog.DestroyWindow();
 }
 
+TEST_F(SceneDialog, TheCorrectionFindsUncertainMarkersAgainAtTheirCuts) {
+  // Another producer's markers, a few frames off and unsure; one beyond the recording.
+  for (int frame : {53, 82, 400}) {
+    SceneCutInfo info{90, 0, 90, 0, 90, 0, 5.0, frame, SCENE_POS_FRAMES | SCENE_UNCERTAIN, 0};
+    AddSceneMarker(media_, frame * kSamplesPerFrame, &info);
+  }
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  HWND correction = ::GetDlgItem(dialog.GetSafeHwnd(), D::kCorrectionId);
+  ASSERT_TRUE(::IsWindowVisible(correction));
+  EXPECT_NE(TextOf(&dialog, D::kExplainId).find("By clicking 'Correct'"), std::string::npos);
+  Click(&dialog, D::kCorrectionId);
+  std::vector<int32_t> frames;
+  for (int32_t p : PositionsOf(media_, MARKER_SCENE)) frames.push_back(p / kSamplesPerFrame);
+  EXPECT_EQ(frames, (std::vector<int32_t>{50, 80}));
+  EXPECT_FALSE(::IsWindowEnabled(correction));
+  EXPECT_EQ(TextOf(&dialog, D::kCountId), "2");
+  dialog.DestroyWindow();
+}
+
 TEST_F(SceneDialog, TheQuestionOpensBelowTheSceneDialog) {
   SceneProbe dialog(object_);
   ASSERT_TRUE(dialog.Open());
