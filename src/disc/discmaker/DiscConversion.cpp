@@ -16,6 +16,7 @@
 #include "disc/discmaker/DiscProgress.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/DiscSizes.h"
+#include "disc/discmaker/ExporterSettingsBackup.h"
 #include "export/vidx_export/ExportEngine.h"
 #include "export/vidx_export/ExportParams.h"
 #include "model/records/Lookups.h"
@@ -37,45 +38,6 @@ I* Query(IUnknown* object, REFIID iid) {
 }
 
 int32_t RateOf(const ProjektInfo* movie) { return movie && movie->pi_Periods > 0 ? movie->pi_Periods : 44100; }
-
-// The exporter's settings, kept while a conversion changes them.
-class SettingsBackup {
- public:
-  ~SettingsBackup() { Restore(); }
-  HRESULT Store(IJXVideoExport* exporter) {
-    block_.clear();
-    IJXStatus* status = Query<IJXStatus>(exporter, IID_IJXStatus);
-    if (!status) return E_POINTER;
-    DWORD size[2] = {0, 0};
-    HRESULT hr = status->GetStatusData(nullptr, size, 0);
-    if (SUCCEEDED(hr) && (size[0] == 0 || size[1] != 0)) hr = E_FAIL;
-    if (SUCCEEDED(hr)) {
-      block_.resize(size[0]);
-      hr = status->GetStatusData(block_.data(), size, 0);
-    }
-    status->Release();
-    if (FAILED(hr)) {
-      block_.clear();
-      DiscLog("CExporterSettingsBackup::Store failed! (0x%.8x)", static_cast<unsigned>(hr));
-      return hr;
-    }
-    exporter_ = exporter;
-    return S_OK;
-  }
-  void Restore() {
-    if (block_.empty() || !exporter_) return;
-    if (IJXStatus* status = Query<IJXStatus>(exporter_, IID_IJXStatus)) {
-      const HRESULT hr = status->SetStatusData(block_.data(), static_cast<DWORD>(block_.size()), 0, 0);
-      if (FAILED(hr)) DiscLog("CExporterSettingsBackup::Restore failed! (0x%.8x)", static_cast<unsigned>(hr));
-      status->Release();
-    }
-    block_.clear();
-  }
-
- private:
-  IJXVideoExport* exporter_ = nullptr;
-  std::vector<BYTE> block_;
-};
 
 VideoStreamInfo ExportInfo(IJXVideoExport* exporter, DWORD mask, HRESULT* result) {
   VideoStreamInfo info{};
@@ -267,7 +229,14 @@ bool GetUsedDiscSize(int64_t* used) {
 
 int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info, ContentFormat* format,
                             const ProgressParms* progress) {
-  SettingsBackup backup;
+  // The exporter's settings are given back however the call ends.
+  struct Restorer {
+    CExporterSettingsBackup backup;
+    IJXVideoExport* exporter = nullptr;
+    ~Restorer() {
+      if (exporter) backup.Restore(exporter, 1);
+    }
+  } kept;
   HRESULT hr = S_OK;
   if (!IsLoadedProjekt(movie)) return DiscMakerResultFromHResult(E_FAIL);
   if (!info) return DiscMakerResultFromHResult(E_INVALIDARG);
@@ -319,7 +288,8 @@ int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info,
   params.ep_ModuleOptions = GetDiscContentFormatCode();
   params.ep_Options = GetDiscExportFlags();
   params.ep_RangeMode = EXPORT_RANGE_MOVIE;
-  backup.Store(exporter);
+  kept.exporter = exporter;
+  kept.backup.Store(exporter, GetDiscContentFormatCode());
   std::vector<std::string> files;
   {
     CExportEngine engine;
@@ -341,7 +311,7 @@ int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info,
     DiscLog("DiskMaker: Filling destination file buffer (for VORIvedi) failed!");
     return kCbFailed;
   }
-  backup.Restore();
+  kept.backup.Restore(exporter, 1);
   if (!FillContentFormatFromMPEGEncoderSettings(format, false, nullptr)) return kCbFailed;
   if (FAILED(ui.Status())) return DiscMakerResultFromHResult(ui.Status());
   info->resultFlags |= kConvertFinished;
