@@ -15,6 +15,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/CommDlg.h"
@@ -30,6 +31,7 @@
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
 #include "video/engine/ThreadedRender.h"
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -857,6 +859,16 @@ BOOL CVideoTitle::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kAdvancedId:
       OnAdvanced();
+      return TRUE;
+    case kSizePositionId:
+      // The picture's size and place, as one more undo step inside the editor's.
+      StopPreview();
+      if (m_pMovie) CreateUndoProjekt(m_pMovie);
+      if (std::strcmp(JxCurrentPresenter()->Name(), "null") != 0) {
+        CDlgVideoSizePosition dialog(m_pMovie, m_pCurrent, this);
+        dialog.DoModal();
+      }
+      UpdatePreview(false, false, true);
       return TRUE;
     case kFileInfoId: {
       StopPreview();
