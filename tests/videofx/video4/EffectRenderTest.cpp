@@ -12,6 +12,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MasterPlaceholder.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/VideoEngineServices.h"
@@ -153,6 +154,10 @@ TEST_F(EffectRender, TheMasterObjectsBrightnessShowsInEveryFrameOfTheMovie) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Pixels(frame), Expected(at, 6000, 0));
   }
+  // The master object's placeholder picture, which the movie opened for it,
+  // goes with the fixture's projects, after the movie.
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    projekts_.push_back(placeholder);
 }
 
 // The effect preview runs the colour-mask pass and then the effects; the

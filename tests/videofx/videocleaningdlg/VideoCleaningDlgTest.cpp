@@ -14,6 +14,7 @@
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/insert/MasterPlaceholder.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/PictureSettingsServices.h"
 #include "model/records/VideoEngineServices.h"
@@ -384,6 +385,10 @@ TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObj
   EXPECT_FALSE(SFXIsActive(master, FX_COLOR_COMPRESSION));
   EXPECT_FALSE(SFXIsActive(master, RFX_BRIGHTNESS));
   dialog.DestroyWindow();
+  // The master object's placeholder picture, which the movie opened for it,
+  // goes with the fixture's projects, after the movie.
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    projekts_.push_back(placeholder);
 }
 
 }  // namespace
