@@ -120,6 +120,17 @@ HFONT FontFor(const SCtrl* c) {
   return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+// Whether a control's text, in its font, fits inside its rectangle (only
+// then can its finished picture stand for it).
+bool TextFits(SCtrl* c) {
+  HDC dc = c->panel->drawDC;
+  HGDIOBJ old = SelectObject(dc, FontFor(c));
+  SIZE size{};
+  GetTextExtentPoint32(dc, c->text, static_cast<int>(std::strlen(c->text)), &size);
+  SelectObject(dc, old);
+  return size.cx <= X(c->panel, c->width) && size.cy <= Y(c->panel, c->height);
+}
+
 // The cached background under a control (or its label): drawn when it is
 // fresh, else taken from the buffer while the panel background is new.
 void CachedBackground(SCtrl* c, MixerBitmap*& cache, const RECT& r) {
@@ -642,6 +653,15 @@ void DrawSCtrl(SCtrl* c) {
   }
   bool thinStatic = c->kind == SCTRL_STATIC && !c->text[0] && c->height <= 1;
   if (!RectVisible(p->drawDC, &r) && !labelVisible && !thinStatic) return;
+  if (c->kind == SCTRL_STATIC && c->text[0] && (c->style & (SCS_TEXT_CENTRED | SCS_TEXT_RIGHT)) && TextFits(c)) {
+    LookKey key = PanelLook(c);
+    key.Text(c->text) << c->textColor << c->textDX << c->textDY << c->state << c->bitmaps[0] << FontFor(c);
+    RECT skin = RectOf(c);
+    if (ReuseRendered(c, c->rendered, c->renderedKey, key.h, skin)) return;
+    DrawLeaf(c);
+    KeepRendered(c, c->rendered, c->renderedKey, key.h, skin);
+    return;
+  }
   if (c->kind == SCTRL_KNOB && !(c->sliderFlags & SCSL_LABEL)) {
     LookKey key = PanelLook(c);
     key << c->value << c->markValue << c->defaultValue << (c->state & (SCST_HOVERED | SCST_HIGHLIGHT_FRAME))
