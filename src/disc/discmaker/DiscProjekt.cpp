@@ -162,6 +162,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(20, &ReturnsOne);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
+  put(kSlotEndOnDiscEditing, &CBEndOnDiscEditing);
   put(33, &CBSaveEncoderSettings);
   put(34, &CBLoadEncoderSettings);
   put(kSlotDiscTypeChanged, &CBDiscTypeChanged);
@@ -407,9 +408,16 @@ ProjektInfo* NewDiscProjekt(bool withMovie, const char* name, char* previousPath
   return disc;
 }
 
+namespace {
+// The disc project that was open before an OnDisc editing session.
+char g_previousDiscPath[MAX_PATH] = {};
+}  // namespace
+
 ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const char* contentList,
                              char* previousPathOut) {
   if (!IsDiscMakerLoaded()) return nullptr;
+  // A session's restore notes the disc project it replaces.
+  if ((flags & 0x4) && !previousPathOut) previousPathOut = g_previousDiscPath;
   std::string full;
   if (ask) {
     char chosen[MAX_PATH] = {};
@@ -566,6 +574,18 @@ void CleanUpOnDiscEditing() {
   std::error_code error;
   fs::remove_all(folder, error);
   own.erase(it);
+}
+
+int32_t CBEndOnDiscEditing() {
+  HideDiscMakerEditTab();
+  CleanUpOnDiscEditing();
+  ShowMessage(GetResStringOrDefault(3947, "The OnDisc editing session has ended."));
+  const std::string previous = g_previousDiscPath;
+  g_previousDiscPath[0] = 0;
+  if (Exists(previous)) LoadDiscProjekt(false, previous.c_str(), 0, nullptr, nullptr);
+  else NewDiscProjekt(true, DefaultDiscProjektName().c_str(), nullptr);
+  SyncVideoDiscProperties();
+  return 0;
 }
 
 // ---------------------------------------------------------------- properties and closing

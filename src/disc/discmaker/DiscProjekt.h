@@ -68,6 +68,11 @@ int32_t SaveDiscProjektToFile(ProjektInfo* disc, const char* path);
 // ever removed when the session ends.
 void NoteOwnBackupFolder(const std::string& folder);
 void CleanUpOnDiscEditing();
+// The library's end of an OnDisc editing session (slot 32): the session's
+// movies and own backup folder go, "The OnDisc editing session has ended." is
+// shown, and the disc project open before the session comes back (else a new
+// one). Returns 0.
+int32_t CBEndOnDiscEditing();
 void CloseDiscMakerMovies();
 // Whether the program set the disc-project-changed mark (and clears it).
 bool TakeDiscProjektChanged();

@@ -186,6 +186,44 @@ TEST_F(DiscProjectLifeTest, ClosingAsksAboutEveryChangeEvenOfADiscNeverShown) {
   EXPECT_TRUE(requesters.Shown().empty());
 }
 
+TEST_F(DiscProjectLifeTest, TheEndOfAnOnDiscEditingSessionRemovesItsFolderAndBringsBackTheDiscBefore) {
+  // The session's disc project, restored into a backup folder the program made.
+  const fs::path session = dir_ / "Backup07";
+  fs::create_directories(session);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 1;
+  const std::string folder = session.string() + "/";
+  params.npp_FileName = "Restored.LRF";
+  params.npp_DirName = folder.c_str();
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* restored = CreateProjekt(&params, 0);
+  ASSERT_NE(restored, nullptr);
+  SetHasProjektFile(restored, true);
+  UpdateMovieInDiscProjekt(restored);
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, (session / "Session").c_str()), 1);
+  // The disc project the user had open before.
+  ASSERT_NE(NewDiscProjekt(false, "Holiday", nullptr), nullptr);
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  const std::string before = (dir_ / "Holiday.DIP").string();
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, before.c_str()), 1);
+
+  NoteOwnBackupFolder(session.string());
+  ASSERT_NE(LoadDiscProjekt(false, (session / "Session.DIP").c_str(), 0x4, nullptr, nullptr), nullptr);
+  ASSERT_EQ(DiscMovies().size(), 1u);
+  EXPECT_TRUE(DiscMovies()[0]->pi_StateFlags & PS_DISC_MAKER);
+
+  ScriptedRequesters requesters;
+  EXPECT_EQ(CBEndOnDiscEditing(), 0);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "The OnDisc editing session has ended.");
+  EXPECT_FALSE(fs::exists(session));
+  EXPECT_EQ(GetDiscProjektPath(disc_), before);
+  ASSERT_EQ(DiscMovies().size(), 1u);
+  EXPECT_STREQ(DiscMovies()[0]->pi_FileName, "Summer.LRF");
+  EXPECT_FALSE(DiscMovies()[0]->pi_StateFlags & PS_DISC_MAKER);
+}
+
 TEST_F(DiscProjectLifeTest, OnlyTheProgramsOwnBackupFoldersAreRemovedWhenOnDiscEditingEnds) {
   struct Case {
     const char* name;
