@@ -447,7 +447,7 @@ void SendTrackNotesOffAtPosition(ProjektInfo* project, int32_t position, SampleI
                                  uint32_t mask) {
   const MidiGlobals& g = Midi();
   const double t = SamplesToMs(project, std::max(position, g.playPosition) - g.playPosition) + g.clockMs + 1;
-  const int64_t ms = static_cast<int64_t>(t);
+  const int64_t ms = static_cast<int64_t>(t + 1e-6);
   SendTrackNotesOff(track, project, static_cast<int32_t>(ms / 1000), static_cast<int32_t>(ms % 1000), device, mask);
 }
 
@@ -857,7 +857,35 @@ int32_t PlayObjectMidiBlock(ProjektInfo* project, PlayUnit* unit, PlayListEntry*
       ChaseTrackMidiState(project, track, start);
       map->cm_Setting |= CMF_FIRST_BLOCK | CMF_SEND_STATE;
     }
-    ScheduleObjectMidiEvents(project, track, unit, object, object, start, end, effectiveEnd);
+    const int32_t loopLength = object->ple_LoopEnd - object->ple_LoopStart;
+    if ((object->ple_Flags & PLE_LOOPED) && loopLength > 0) {
+      // The part of the block the object covers, cut at every wrap of its
+      // loop; each piece plays through a copy of the object placed there.
+      const int32_t from = std::max(start, object->ple_StartZeit), to = std::min(end, effectiveEnd);
+      int64_t source = static_cast<int64_t>(object->ple_StartSample) + (from - object->ple_StartZeit);
+      if (source >= object->ple_LoopStart) source = object->ple_LoopStart + (source - object->ple_LoopStart) % loopLength;
+      for (int32_t at = from; at < to;) {
+        const int64_t pieceEnd = source < object->ple_LoopStart ? object->ple_LoopStart : object->ple_LoopEnd;
+        const int32_t length = static_cast<int32_t>(std::min<int64_t>(pieceEnd - source, to - at));
+        PlayListEntry piece = *object;
+        ChannelMap pieceMap = *map;
+        piece.ple_ChannelMap = &pieceMap;
+        piece.ple_StartSample = static_cast<int32_t>(source);
+        piece.ple_EndSample = static_cast<int32_t>(source + length);
+        piece.ple_StartZeit = at;
+        piece.ple_EndZeit = piece.ple_TempEndZeit = at + length;
+        const int32_t loopEndAt = static_cast<int32_t>(at + (pieceEnd - source));
+        ScheduleObjectMidiEvents(project, track, unit, object, &piece, start, end, std::min(effectiveEnd, loopEndAt));
+        if (pieceEnd == object->ple_LoopEnd && loopEndAt <= to)
+          SendObjectEndNotesOff(project, track, &piece, loopEndAt, start, end, 0xFFFF);
+        map->cm_Setting = pieceMap.cm_Setting;
+        map->cm_Value3 = pieceMap.cm_Value3;
+        at += length;
+        source = object->ple_LoopStart;
+      }
+    } else {
+      ScheduleObjectMidiEvents(project, track, unit, object, object, start, end, effectiveEnd);
+    }
     if (SendObjectEndNotesOff(project, track, object, effectiveEnd, start, end, 0xFFFF))
       map->cm_Setting &= static_cast<uint8_t>(~CMF_SOUNDING);
     map->cm_Setting &= static_cast<uint8_t>(~CMF_FIRST_BLOCK);

@@ -275,7 +275,7 @@ class Engine {
     }
   }
 
-  void Reset(int recording, std::string renderPath, std::string font, int rate) {
+  void Reset(int recording, std::string renderPath, std::string font, int rate, bool realClock = false) {
     StopThread();
     std::lock_guard<std::mutex> lock(mutex_);
     queue_ = {};
@@ -283,7 +283,7 @@ class Engine {
     renderPath_ = std::move(renderPath);
     renderFont_ = std::move(font);
     renderRate_ = rate;
-    stepped_ = recording > 0 || !renderPath_.empty();
+    stepped_ = (recording > 0 && !realClock) || !renderPath_.empty();
     steppedNow_ = 0;
     running_ = false;
     listed_ = false;
@@ -492,7 +492,9 @@ int MidiInputDeviceCount() { return 0; }
 
 std::string MidiOutputDeviceName(int device) { return TheEngine().DeviceName(device); }
 
-void UseRecordingDevices(int devices) { TheEngine().Reset(devices, std::string(), std::string(), 44100); }
+void UseRecordingDevices(int devices, bool realClock) {
+  TheEngine().Reset(devices, std::string(), std::string(), 44100, realClock);
+}
 
 void StepMidiClock(int64_t ms) { TheEngine().Step(ms); }
 

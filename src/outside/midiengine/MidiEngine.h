@@ -86,9 +86,10 @@ struct SentMessage {
 };
 
 // Tests and renders: `devices` recording devices replace the backends, and
-// the clock moves only by StepMidiClock (no thread). 0 devices goes back to
-// the backends and the real clock.
-void UseRecordingDevices(int devices);
+// the clock moves only by StepMidiClock (no thread), or with `realClock` in
+// real time on the engine's thread. 0 devices goes back to the backends and
+// the real clock.
+void UseRecordingDevices(int devices, bool realClock = false);
 // Moves the stepped clock on by `ms` and sends what falls due, in order.
 void StepMidiClock(int64_t ms);
 // What the recording devices received since the last call, and the sizes of

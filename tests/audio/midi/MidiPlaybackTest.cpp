@@ -276,6 +276,99 @@ TEST_F(MidiPlaybackTest, LongRunsOfNoteOffsGoOutInBatchesOfAtMost1024) {
   EXPECT_EQ(waited_, 100 + 2 * 1030 + 2 * 1030);
 }
 
+TEST_F(MidiPlaybackTest, ALoopedObjectWrapsInsideABlockAndEndsItsNotesAtTheLoopEnd) {
+  // A note held over the loop end (0.4 s to 0.8 s) in a loop of 0.5 s.
+  PlayListEntry* object = MovieWithFile(Smf(0, 480, {TrackBytes().At(384, {0x90, 60, 100}).At(768, {0x80, 60, 0}).End()}), 2);
+  ASSERT_TRUE(object);
+  object->ple_Flags |= PLE_LOOPED;
+  object->ple_LoopStart = 0;
+  object->ple_LoopEnd = kRate / 2;
+  Start(0);
+  Play(2 * kRate / kBlock);
+  std::vector<std::string> got;
+  for (const SentMessage& m : midiengine::TakeSentMessages())
+    got.push_back(std::to_string(m.stampMs) + " " + Text(m.message));
+  const std::vector<std::string> want = {"400 90 3C 64", "501 80 3C 00", "900 90 3C 64", "1001 80 3C 00",
+                                         "1400 90 3C 64", "1501 80 3C 00", "1900 90 3C 64"};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(MidiPlaybackTest, QuantisedNoteOffsMoveWithTheirNoteOns) {
+  // 16 steps a bar of four beats at 120 BPM: a step is 125 ms.
+  PlayListEntry* object = MovieWithFile(
+      Smf(0, 480, {TrackBytes().At(125, {0x90, 60, 100}).At(250, {0x80, 60, 0}).At(350, {0x90, 62, 100}).At(500, {0x80, 62, 0}).End()}),
+      2);
+  ASSERT_TRUE(object);
+  movie_->pi_BPM = 120;
+  GetObjectChannelMap(object, true)->cm_Reserved = 16;
+  Start(0);
+  Play(40);
+  std::vector<std::string> got;
+  for (const SentMessage& m : midiengine::TakeSentMessages())
+    got.push_back(std::to_string(m.stampMs) + " " + Text(m.message));
+  // 130 ms moves to 125 (by -5), its note-off from 260 to 255; 364 to 375
+  // (by +11), its note-off from 520 to 531.
+  const std::vector<std::string> want = {"125 90 3C 64", "255 80 3C 00", "375 90 3E 64", "531 80 3E 00"};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(MidiPlaybackTest, VelocitiesFollowTheObjectAndTrackVolumesWithinOneTo127) {
+  struct Case {
+    uint8_t velocity;
+    int32_t objectVolume, trackVolume;
+    int expected;
+  };
+  const Case cases[] = {
+      {100, 65535, 32767, 100}, {100, 32768, 32767, 50}, {1, 100, 32767, 1},
+      {80, 65535, 65535, 120}, {100, 65535, 65535, 127}, {100, 65535, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.velocity) + " " + std::to_string(c.objectVolume) + " " + std::to_string(c.trackVolume));
+    PlayListEntry* object = MovieWithFile(Smf(0, 480, {TrackBytes().At(48, {0x90, 60, c.velocity}).End()}), 1);
+    ASSERT_TRUE(object);
+    object->ple_Volume = c.objectVolume;
+    Track(0)->si_Volume = c.trackVolume;
+    Start(0);
+    Play(6);
+    const std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message[2], c.expected);
+    StopMidiPlayback(movie_);
+    midiengine::TakeSentMessages();
+    FreeProjectMixer(movie_);
+    DeleteProjektAndTexts(movie_);
+    movie_ = nullptr;
+    engineMs_ = 0;
+  }
+}
+
+TEST_F(MidiPlaybackTest, AJumpBackRechasesAndTheLastMillisecondIsNotPlayed) {
+  // The object ends at 1 s: the note-on at 999 ms lies at its end.
+  TrackBytes track;
+  track.At(0, {0xC0, 7});
+  track.At(500, {0x90, 60, 100});
+  track.At(1000, {0x80, 60, 0});
+  track.At(1998, {0x90, 61, 100});  // 999 ms at 1000 ticks a half second
+  PlayListEntry* object = MovieWithFile(Smf(0, 1000, {track.End()}), 2);
+  ASSERT_TRUE(object);
+  object->ple_EndZeit = object->ple_TempEndZeit = kRate;
+  Start(0);
+  Play(2 * kRate / kBlock);
+  std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+  int programs = 0;
+  for (const SentMessage& m : sent) {
+    EXPECT_NE(m.message[1], 61) << "the note in the object's last millisecond";
+    programs += m.message[0] == 0xC0;
+  }
+  EXPECT_EQ(programs, 1);
+  // Back to 0.5 s: the program is chased and sent again before the notes.
+  Midi().playPosition = kRate / 2;
+  Play(3);
+  sent = midiengine::TakeSentMessages();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(Text(sent[0].message), "C0 07 00");
+}
+
 TEST_F(MidiPlaybackTest, TheBlockRendererAndThePlayUnitsReachMidiThroughTheirServices) {
   ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
   InstallMidiPlaybackServices();
