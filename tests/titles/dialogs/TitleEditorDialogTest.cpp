@@ -203,4 +203,54 @@ TEST_F(TitleEditorDialogTest, ApplyToAllGivesTheOtherTitlesTheLookButKeepsTheirW
   EXPECT_STREQ(text, "World");
 }
 
+TEST_F(TitleEditorDialogTest, TheMovementRadioFollowsTheTitleAndRightToLeftLeftAlignsTheText) {
+  struct Case {
+    uint8_t motion;
+    int radio;
+  };
+  for (const Case& c : {Case{0x10, CVideoTitle::kMoveRightToLeftId}, Case{0xA0, CVideoTitle::kMoveDownId},
+                        Case{0x20, CVideoTitle::kMoveUpId}, Case{0x33, CVideoTitle::kMoveNoneId}}) {
+    title_->ple_TitleScrollFlags = c.motion;
+    bool checked = false;
+    Edit([&](CVideoTitle& editor) {
+      checked = Checked(&editor, c.radio);
+      Click(&editor, IDCANCEL);
+    });
+    EXPECT_TRUE(checked) << int(c.motion);
+  }
+  title_->ple_TitleScrollFlags = 0;
+  SetTitlePosX(title_, 0.2f);
+  bool alignEnabled = true, alignBack = false, playing = false, stopped = true;
+  std::string stopCaption;
+  WORD alignment = 0;
+  double x = 0;
+  Edit([&](CVideoTitle& editor) {
+    Click(&editor, CVideoTitle::kMoveRightToLeftId);
+    alignEnabled = Enabled(&editor, CVideoTitle::kCenterAlignId);
+    PARAFORMAT2 pf{};
+    pf.cbSize = sizeof pf;
+    editor.m_RichEdit.GetParaFormat(pf);
+    alignment = pf.wAlignment;
+    Click(&editor, CVideoTitle::kMoveNoneId);
+    alignBack = Enabled(&editor, CVideoTitle::kCenterAlignId);
+    x = GetTitlePosX(editor.m_pCurrent);
+    // "Preview" plays and shows "Stop"; pressed again it stops.
+    Click(&editor, CVideoTitle::kPreviewId);
+    playing = editor.m_bPlaying;
+    // The text the skinned button draws.
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandle(::GetDlgItem(editor.GetSafeHwnd(), CVideoTitle::kPreviewId)));
+    stopCaption = button ? button->GetText() : "";
+    Click(&editor, CVideoTitle::kPreviewId);
+    stopped = !editor.m_bPlaying;
+    Click(&editor, IDOK);
+  });
+  EXPECT_FALSE(alignEnabled);
+  EXPECT_EQ(alignment, PFA_LEFT);
+  EXPECT_TRUE(alignBack);
+  EXPECT_DOUBLE_EQ(x, 0.5);
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(stopCaption, "Stop");
+  EXPECT_TRUE(stopped);
+}
+
 }  // namespace
