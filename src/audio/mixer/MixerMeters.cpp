@@ -273,6 +273,29 @@ void DrawBitmapMeter(SCtrl* c, bool incremental) {
   if (c->colors[1] != -1) Fill(c, c->left, c->bottom - 4, c->left + 4, c->bottom, static_cast<COLORREF>(c->colors[1]));
 }
 
+void ResetMeterHold(SCtrl* c, bool redraw, bool full) {
+  if (!c || c->kind != SCTRL_METER) return;
+  bool changed = false;
+  if (c->level != 0) {
+    c->level = 0;
+    changed = true;
+  }
+  if (full) {
+    if (c->meterFlags & METERCTRL_OVERLOAD_LOOK) {
+      c->meterFlags &= ~METERCTRL_OVERLOAD_LOOK;
+      changed = true;
+    }
+    if (c->peakLevel != 0) {
+      c->peakLevel = 0;
+      changed = true;
+    }
+  }
+  if (redraw && changed && c->panel && c->panel->drawDC) {
+    DrawBitmapMeter(c, false);
+    InvalidateSCtrl(c);
+  }
+}
+
 void FormatMasterPeak(float db, char* out, int size) {
   if (!out || size <= 0) return;
   if (db < -70.0f) std::snprintf(out, static_cast<size_t>(size), "-99");

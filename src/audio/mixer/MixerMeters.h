@@ -76,6 +76,11 @@ void UpdateMeterControl(MeterModel* model, HDC dc, SCtrl* ctrl, bool greyed);
 // draws only the part between the last drawn length and the new one.
 void DrawBitmapMeter(SCtrl* ctrl, bool incremental);
 
+// A meter control's hold: a lit level goes to 0; with `full` the overload
+// look and the peak go too; with `redraw` the control is drawn again when
+// any of them changed.
+void ResetMeterHold(SCtrl* ctrl, bool redraw, bool full);
+
 // A master peak in dB as the mixer shows it: "%.1f" from -9.9 dB up,
 // "%.0f" below, "-99" under -70 dB.
 void FormatMasterPeak(float db, char* out, int size);

@@ -185,6 +185,25 @@ TEST_F(MeterControlTest, TheBitmapMeterShowsLevelPeakAndOverload) {
   EXPECT_EQ(mixertest::FromRef(GetPixel(panel_.drawDC, 12, 119)), grey);
 }
 
+TEST_F(MeterControlTest, AHoldResetClearsLevelPeakAndOverload) {
+  meter_->level = 0.6;
+  meter_->peakLevel = 0.8;
+  meter_->meterFlags |= METERCTRL_OVERLOAD_LOOK;
+  DrawSCtrl(&panel_);
+  ResetMeterHold(meter_, true, false);
+  EXPECT_EQ(meter_->level, 0);
+  EXPECT_EQ(meter_->peakLevel, 0.8);
+  EXPECT_TRUE(meter_->meterFlags & METERCTRL_OVERLOAD_LOOK);
+  ResetMeterHold(meter_, true, true);
+  EXPECT_EQ(meter_->peakLevel, 0);
+  EXPECT_FALSE(meter_->meterFlags & METERCTRL_OVERLOAD_LOOK);
+  EXPECT_EQ(Column(), std::string(100, 'o'));
+  SCtrl* text = CreateChildSCtrl(&panel_, SCTRL_STATIC, 0, 0, 5, 5);
+  text->level = 0.5;
+  ResetMeterHold(text, true, true);
+  EXPECT_EQ(text->level, 0.5);
+}
+
 TEST(MixerMetersConcurrency, AResetDuringFeedingNeverMeetsAFeedHalfDone) {
   auto m = NewModel();
   constexpr int kRounds = 20000;
