@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/output/MixerStrips.h"
 #include "records/Sample.h"
 
 namespace {
@@ -122,6 +123,15 @@ void PanKnobLabel(SCtrl* c) { FormatPanValue(c->value, c->label, sizeof c->label
 double AuxKnobDisplay(SCtrl*, ProjektInfo*, int32_t, int32_t, float v) { return AuxDisplay(v); }
 double AuxKnobParse(SCtrl*, ProjektInfo*, int32_t, int32_t, float v) { return AuxParse(v); }
 void AuxKnobLabel(SCtrl* c) { FormatAuxValue(c->value, c->label, sizeof c->label); }
+
+void OnMasterLinkButton(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float value) {
+  if (!c || !c->panel) return;
+  bool on = value > 0.5f;
+  if (MixMaster* master = GetMixMaster(owner)) master->mm_Flags = on ? (master->mm_Flags | 0x1) : (master->mm_Flags & ~0x1u);
+  for (int32_t sub = 0; sub < 2; ++sub)
+    if (SCtrl* fader = FindSCtrl(c->panel, 210, -1, sub))
+      SetSCtrlLinkGroup(fader, on ? kMasterFaderLinkGroup : 0, on ? SCL_RELATIVE : 0);
+}
 
 void ApplyTrackVolumeFader(SampleInfo* track, double travel) {
   if (!track || (track->si_MixChannel.mc_State & kAutomationOn)) return;

@@ -56,6 +56,11 @@ double AuxKnobDisplay(SCtrl* ctrl, ProjektInfo* owner, int32_t index, int32_t su
 double AuxKnobParse(SCtrl* ctrl, ProjektInfo* owner, int32_t index, int32_t subIndex, float value);
 void AuxKnobLabel(SCtrl* ctrl);
 
+// The master link button: on, the master's link flag is set and both master
+// faders move together (link group 64000, relative); off, neither.
+void OnMasterLinkButton(SCtrl* ctrl, ProjektInfo* owner, int32_t index, int32_t subIndex, float value);
+constexpr int32_t kMasterFaderLinkGroup = 64000;
+
 // What a moved control writes into a track: the volume (not while the
 // track's automation is on), the pan, an aux send (sub 0 or 1).
 void ApplyTrackVolumeFader(SampleInfo* track, double travel);

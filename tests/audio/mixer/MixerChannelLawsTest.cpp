@@ -111,4 +111,28 @@ TEST(MixerChannelLawsTest, PanAndAuxTextsAndTypedValues) {
   EXPECT_EQ(track.si_MixChannel.mc_Pan, PanFromKnob(0.25));
 }
 
+TEST(MixerChannelLawsTest, TheMasterLinkButtonMovesBothMasterFadersTogether) {
+  SCtrlPanel panel{};
+  InitSCtrl(&panel, SCTRL_ROOTPANEL, 0, 0, 200, 200);
+  SCtrl* left = CreateChildSCtrl(&panel, SCTRL_FADER, 0, 0, 30, 100);
+  SCtrl* right = CreateChildSCtrl(&panel, SCTRL_FADER, 40, 0, 30, 100);
+  SCtrl* link = CreateChildSCtrl(&panel, SCTRL_BUTTON, 80, 0, 20, 10);
+  SetSCtrlIds(left, 210, kSCtrlNoIndex, 0);
+  SetSCtrlIds(right, 210, kSCtrlNoIndex, 1);
+  SetSCtrlIds(link, 310, kSCtrlNoIndex, 0);
+  link->onChange = OnMasterLinkButton;
+  left->value = 0.6;
+  right->value = 0.4;
+  SetSCtrlValue(link, 1.0, SCV_NOTIFY);
+  EXPECT_EQ(left->linkGroup, kMasterFaderLinkGroup);
+  SetSCtrlValue(left, 0.7, SCV_LINK);
+  EXPECT_NEAR(right->value, 0.5, 1e-9);
+  SetSCtrlValue(link, 0.0, SCV_NOTIFY);
+  EXPECT_EQ(right->linkGroup, 0);
+  SetSCtrlValue(left, 0.2, SCV_LINK);
+  EXPECT_NEAR(right->value, 0.5, 1e-9);
+  FreeSCtrl(&panel);
+  ReleaseSCtrlPanel(&panel);
+}
+
 }  // namespace
