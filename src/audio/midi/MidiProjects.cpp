@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/midi/MidiPlayback.h"
 #include "audio/midi/SmfFile.h"
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/RecordAttachments.h"
@@ -596,6 +598,8 @@ void HandleMidiObjectCommand(ProjektInfo* movie, PlayListEntry* object, const Mi
   if (!object) return;
   switch (command.command) {
     case kMidiCommandTranspose: {
+      // Notes sounding under the old transposition end first.
+      if (Midi().playing) SendNotesOffAllTracks(movie, GetStartMarkerPos(movie), 0xFFFF, -1);
       const int32_t semitones = static_cast<int32_t>(command.value);
       SetObjectChannelMapDefault(object, semitones);
       break;

@@ -369,6 +369,28 @@ TEST_F(MidiPlaybackTest, AJumpBackRechasesAndTheLastMillisecondIsNotPlayed) {
   EXPECT_EQ(Text(sent[0].message), "C0 07 00");
 }
 
+TEST_F(MidiPlaybackTest, TransposingWhilePlayingEndsTheSoundingNotesAndMovesTheNext) {
+  PlayListEntry* object =
+      MovieWithFile(Smf(0, 480, {TrackBytes().At(0, {0x90, 60, 90}).At(960, {0x80, 60, 0}).At(960, {0x90, 62, 90}).End()}), 2);
+  ASSERT_TRUE(object);
+  Start(0);
+  Play(5);
+  midiengine::TakeSentMessages();
+  HandleMidiObjectCommand(movie_, object, MidiObjectCommand{kMidiCommandTranspose, movie_, 5.7});
+  Play(2);
+  std::vector<std::string> got;
+  for (const SentMessage& m : midiengine::TakeSentMessages()) got.push_back(Text(m.message));
+  EXPECT_EQ(got, (std::vector<std::string>{"80 3C 00"}));
+  EXPECT_EQ(object->ple_Transpose, 5);
+  EXPECT_EQ(object->ple_ChannelMap->cm_Transpose[3], 5);
+  Play(2 * kRate / kBlock);
+  got.clear();
+  for (const SentMessage& m : midiengine::TakeSentMessages()) got.push_back(Text(m.message));
+  // The note-off of 60 goes out transposed as well; 62 plays as 67 and ends
+  // with the object.
+  EXPECT_EQ(got, (std::vector<std::string>{"80 41 00", "90 43 5A", "80 43 00"}));
+}
+
 TEST_F(MidiPlaybackTest, TheBlockRendererAndThePlayUnitsReachMidiThroughTheirServices) {
   ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
   InstallMidiPlaybackServices();
