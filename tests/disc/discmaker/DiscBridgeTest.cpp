@@ -182,9 +182,20 @@ TEST_F(DiscBridgeTest, DiscTypesSwitchWithTheLibraryAndKeepTheirEncoderSettingsP
   const CallbackTable table = Table();
   Fn<void (*)()>("ScriptReset")();
 
-  // SVCD by its menu command: the library is told, the module stays.
+  // The VCD types need a program the library misses: the choice is refused
+  // with the package named.
   IJXVideoExport* mpeg = GetDiscExporter();
-  ASSERT_TRUE(SelectDiscTypeByCommand(2885));
+  {
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(SelectDiscTypeByCommand(2886));
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find("\"vcdimager\""), std::string::npos) << requesters.Shown()[0].text;
+    EXPECT_EQ(GetCurrentDiscType(), 0u);
+  }
+  // SVCD by its menu command, switched without the check: the library is
+  // told, the module stays.
+  ASSERT_EQ(SwitchDiscType(2, true, 1), S_OK);
+  DiscState().command = 2885;
   EXPECT_EQ(GetCurrentDiscType(), 2u);
   EXPECT_EQ(GetDiscExporter(), mpeg);
   EXPECT_EQ(GetDiscContentFormatCode(), 29u | 0x400u);

@@ -96,6 +96,11 @@ JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* d) {
 
 JX_EXPORT void ExitDMDLL() { Call("ExitDMDLL"); }
 
+// The scripted library misses the VCD authoring program.
+JX_EXPORT const char* GetMissingAuthoringPackage(uint32_t type) {
+  return type == kDiscVcd || type == kDiscSvcd ? "vcdimager" : nullptr;
+}
+
 JX_EXPORT void ScriptSetEditTabChanged(uint8_t changed) { S().editTabChanged = changed; }
 
 JX_EXPORT void HideEditTab(EditTabRecord* record) {
