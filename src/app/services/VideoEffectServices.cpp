@@ -21,6 +21,7 @@
 #include "videofx/video4/PictureSettings.h"
 #include "videofx/video4/RedEye.h"
 #include "videofx/video4/SmoothMove.h"
+#include "videofx/videoeffectpage/SizePos.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ void InstallVideoEffectServices() {
       [](MediaFrameServices& frames) { frames.deinterlaceFrame = videofx::DeinterlaceObjectFrame; });
 
   VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
+    // The keying mode a file's name asks for, given to its new object.
+    video.setObjectKeyMode = SetPlacementFlags;
     video.effectTableDefault = [](int32_t id, bool* found) {
       const int row = FindStaticEffectTableRow(id);
       if (found) *found = row >= 0;

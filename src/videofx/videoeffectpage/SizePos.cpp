@@ -14,6 +14,7 @@
 #include "video/geometry/Perspective.h"
 #include "video/geometry/Placement.h"
 #include "video/geometry/PlacementHandles.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace {
 
@@ -112,6 +113,17 @@ int32_t AngleToQuarterTurns(double degrees) {
   if (degrees <= 225) return 2;
   if (degrees <= 315) return 3;
   return 0;
+}
+
+bool SetPlacementFlags(PlayListEntry* object, uint32_t bits) {
+  if (!object || !(GetPLEMediaKind(object) & (MEDIA_KIND_VIDEO | MEDIA_KIND_PICTURE))) return false;
+  if (!(bits & kPlacementModeBits)) return false;
+  uint32_t& word = object->ple_VideoMixFlags;
+  if ((word & kPlacementModeBits) == (bits & kPlacementModeBits)) return false;
+  word = (word & ~kPlacementModeBits) | (bits & kPlacementModeBits);
+  FlushPictureObjectCache(object, 2);
+  object->ple_Flags |= PLE_CHANGED;
+  return true;
 }
 
 // Sizes and mapping.

@@ -52,6 +52,17 @@ CDblQuad MirrorQuad(const CDblQuad& quad, const PlayListEntry* object, SIZE fram
 // 225 two, up to 315 three, above that none.
 int32_t AngleToQuarterTurns(double degrees);
 
+// The placement-mode group of an object's mix word (the keying modes):
+// 0x4000000, 0x400, 0x1000, 0x2000, 0x800, 0x40000000, 0x4000, 0x20000000
+// and 0x2000000.
+constexpr uint32_t kPlacementModeBits =
+    0x4000000u | 0x400u | 0x1000u | 0x2000u | 0x800u | 0x40000000u | 0x4000u | 0x20000000u | 0x2000000u;
+// Gives a video or picture object the group's bits of `bits` (its other
+// bits stay); the object's cached pictures go and it counts as changed.
+// False when the object is no video or picture, the bits touch no mode of
+// the group, or the object has them already.
+bool SetPlacementFlags(PlayListEntry* object, uint32_t bits);
+
 struct CSizePos {
   PlayListEntry* m_pObject = nullptr;  // not owned
   ProjektInfo* m_pMovie = nullptr;     // not owned

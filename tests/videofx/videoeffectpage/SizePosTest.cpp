@@ -298,4 +298,30 @@ TEST_F(SizePosTest, TheObjectUnderAMonitorPointIsFound) {
   EXPECT_EQ(sp_.FindObjectAt({100, 100}, 0, SIZEPOS_UNITS_PERCENT), nullptr);
 }
 
+TEST_F(SizePosTest, APlacementModeGoesToVideoAndPictureObjectsOnly) {
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    uint32_t before, bits;
+    bool changed;
+    uint32_t after;
+  };
+  const uint32_t white = 0x4000, alpha = 0x40000000, other = 0x8000;
+  const Case cases[] = {
+      {"a video takes white keying", MEDIA_KIND_VIDEO, VMF_STAMP | other, white, true, white | other},
+      {"a picture goes from white to alpha keying", MEDIA_KIND_PICTURE, white, alpha, true, alpha},
+      {"the same mode again changes nothing", MEDIA_KIND_VIDEO, white, white, false, white},
+      {"bits outside the group change nothing", MEDIA_KIND_VIDEO, white, other, false, white},
+      {"a sound keeps its word", 0x1, 0, white, false, 0},
+  };
+  for (const Case& c : cases) {
+    PlayListEntry* o = AddVideo(Track(movie_, 0), 882000, 900000, media_, c.before, c.kind);
+    o->ple_VideoMixFlags = c.before;
+    o->ple_Flags &= ~PLE_CHANGED;
+    EXPECT_EQ(SetPlacementFlags(o, c.bits), c.changed) << c.what;
+    EXPECT_EQ(o->ple_VideoMixFlags, c.after) << c.what;
+    EXPECT_EQ((o->ple_Flags & PLE_CHANGED) != 0, c.changed) << c.what;
+  }
+}
+
 }  // namespace
