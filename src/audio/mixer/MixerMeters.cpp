@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/SCtrlPaint.h"
+#include "audio/output/MixerStrips.h"
+#include "model/records/Lookups.h"
 #include "platform/win/Time.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -294,6 +299,65 @@ void ResetMeterHold(SCtrl* c, bool redraw, bool full) {
     DrawBitmapMeter(c, false);
     InvalidateSCtrl(c);
   }
+}
+
+namespace {
+std::mutex gModelsLock;
+std::map<const void*, std::unique_ptr<MeterModel[]>>& Models() {
+  static std::map<const void*, std::unique_ptr<MeterModel[]>> models;
+  return models;
+}
+
+MeterModel* ModelsOf(const void* owner, int32_t channel) {
+  if (!owner || channel < 0 || channel > 1) return nullptr;
+  std::lock_guard<std::mutex> hold(gModelsLock);
+  auto& slot = Models()[owner];
+  if (!slot) {
+    slot.reset(new MeterModel[2]());
+    for (int i = 0; i < 2; ++i) {
+      slot[i].flags = METER_ALT_TOP;
+      InitMeterModel(&slot[i], -1, 0, 0, 0, 0, nullptr);
+    }
+  }
+  return &slot[channel];
+}
+}  // namespace
+
+MeterModel* GetTrackMeter(ProjektInfo*, SampleInfo* track, int32_t channel) { return ModelsOf(track, channel); }
+
+MeterModel* GetMasterMeter(ProjektInfo* project, int32_t channel, int32_t selector) {
+  if (selector != 0 || !GetMixMaster(project)) return nullptr;
+  return ModelsOf(GetMixMaster(project), channel);
+}
+
+void ForgetMeterModels(const void* owner) {
+  std::lock_guard<std::mutex> hold(gModelsLock);
+  Models().erase(owner);
+}
+
+void SetMeterLevels(ProjektInfo* project, int32_t trackNumber, int32_t left, int32_t right, uint32_t time) {
+  if (!project) return;
+  if (time == 0) time = timeGetTime();
+  if (trackNumber < 0) {
+    if (trackNumber != -1) return;
+    FeedMeterLevel(GetMasterMeter(project, 0, 0), left, time);
+    FeedMeterLevel(GetMasterMeter(project, 1, 0), right, time);
+    return;
+  }
+  SampleInfo* track = GetTrackAtIndex(project, trackNumber);
+  if (!track) return;
+  if (track->si_Channels == 2) {
+    FeedMeterLevel(GetTrackMeter(project, track, 0), left, time);
+    FeedMeterLevel(GetTrackMeter(project, track, 1), right, time);
+    return;
+  }
+  int32_t level = (track->si_Kind & SF_PAIR_RIGHT) ? right : left;
+  FeedMeterLevel(GetTrackMeter(project, track, 0), level, time);
+  FeedMeterLevel(GetTrackMeter(project, track, 1), level, time);
+}
+
+void SetMeterLevelsNow(ProjektInfo* project, int32_t trackNumber, int32_t left, int32_t right) {
+  SetMeterLevels(project, trackNumber, left, right, timeGetTime());
 }
 
 void FormatMasterPeak(float db, char* out, int size) {

@@ -53,6 +53,21 @@ struct MeterModel {
   std::mutex lock;
 };
 
+struct ProjektInfo;
+struct SampleInfo;
+
+// The models of a track (channel 0 left, 1 right) and of a project's master
+// (selector 0; null without a mix master), made on first use and kept until
+// forgotten with their owner.
+MeterModel* GetTrackMeter(ProjektInfo* project, SampleInfo* track, int32_t channel);
+MeterModel* GetMasterMeter(ProjektInfo* project, int32_t channel, int32_t selector);
+void ForgetMeterModels(const void* owner);
+// Levels for a track (by its number in the project's order) or, with -1,
+// the master; a time of 0 is now. A stereo track takes left and right, a
+// mono one the left level on both, or the right with its pair-right flag.
+void SetMeterLevels(ProjektInfo* project, int32_t trackNumber, int32_t left, int32_t right, uint32_t time);
+void SetMeterLevelsNow(ProjektInfo* project, int32_t trackNumber, int32_t left, int32_t right);
+
 // The fader law: position 0..1 to its normalised value and to decibels
 // (-70 dB at 0, 0 dB near 0.78, +6 dB at 1).
 double FaderPositionToNormalised(double position);
