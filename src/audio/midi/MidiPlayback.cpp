@@ -13,6 +13,7 @@
 
 #include "audio/midi/MidiProjects.h"
 #include "audio/output/AudioServices.h"
+#include "audio/output/PeakMeters.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/log/Logger.h"
@@ -60,6 +61,7 @@ MidiEngineEvent g_Packed[kBatch];
 MidiEngineEvent g_PreviewStage[kBatch];
 
 std::unique_ptr<std::vector<MIDIStatusStruct>> g_DeviceStatus;
+int64_t g_LastMeterMs = -1000;  // engine time of the last velocity on a meter
 ProjektInfo* g_PlayingProject = nullptr;
 std::string g_PreviewFile;
 DWORD g_PreviewEnd = 0;
@@ -359,6 +361,7 @@ int32_t PrepareMidiPlayback(ProjektInfo* project, bool force) {
 }
 
 void StartMidiPlayback() {
+  g_LastMeterMs = -1000;
   midiengine::_resetMidiSynch();
   midiengine::_startMidiTimer(&kTimerSetup);
 }
@@ -659,7 +662,8 @@ void SortMidiJobByTime(int count, StagedEntry* entries) {
 }
 
 void ScheduleObjectMidiEvents(ProjektInfo* project, SampleInfo* track, PlayUnit* unit, PlayListEntry* object,
-                              PlayListEntry* piece, int32_t blockStart, int32_t blockEnd, int32_t objectEnd) {
+                              PlayListEntry* piece, int32_t blockStart, int32_t blockEnd, int32_t objectEnd,
+                              int32_t meterSlot) {
   ChannelMap* map = piece->ple_ChannelMap;
   ProjektInfo* source = piece->ple_SourceProjekt;
   MidiEvent* events = MidiEventsOf(source);
@@ -728,6 +732,7 @@ void ScheduleObjectMidiEvents(ProjektInfo* project, SampleInfo* track, PlayUnit*
   if (firstBlock) L = blockStart - 2.5;
   else if (blockStart - p >= 0 && blockStart - p <= 2) L = blockStart - 1.1;
   const bool countsAsFirst = firstBlock || (blockStart - p >= 0 && blockStart - p <= 2);
+  int loudest = 0;
 
   for (; index < count; ++index) {
     const MidiEvent& e = events[index];
@@ -760,6 +765,7 @@ void ScheduleObjectMidiEvents(ProjektInfo* project, SampleInfo* track, PlayUnit*
         if (track->si_Volume != 32767) velocity = velocity * (track->si_Volume + 32768) / 65535.0;
         velocity = std::clamp(velocity, 1.0, 127.0);
         message[2] = static_cast<uint8_t>(velocity + 0.499);
+        loudest = std::max<int>(loudest, message[2]);
         ApplyObjectTranspose(message, object, sourceChannel);
         map->cm_Setting |= CMF_SOUNDING;
         if (state) {
@@ -802,6 +808,12 @@ void ScheduleObjectMidiEvents(ProjektInfo* project, SampleInfo* track, PlayUnit*
     if (engineMs < 0 || (firstBlock && engineMs == -1)) engineMs = 0;
     stage.Add(engineMs, message[0], message[1], message[2], e.me_Track);
     ++g.lastRunMessages;
+    // The loudest velocity shows on the track's meter, at most every 100 ms.
+    if (unit && loudest > 0 && engineMs - g_LastMeterMs >= 100) {
+      QueuePeakValues(unit, static_cast<int64_t>(position), loudest * 256, loudest * 256, meterSlot);
+      g_LastMeterMs = engineMs;
+      loudest = 0;
+    }
     if (stage.count() == 0) {
       // A full batch went out.
       if (stage.result() < 0) ShowMessage("MidiEngine overload !\nToo much MidiJobs.");
@@ -828,6 +840,11 @@ int32_t PlayObjectMidiBlock(ProjektInfo* project, PlayUnit* unit, PlayListEntry*
   ChannelMap* map = GetObjectChannelMap(object, true);
   if (!map) return 0;
   MidiTrackState* state = GetMidiTrackState(track, true);
+  int32_t meterSlot = 0;
+  for (SampleInfo* t : TracksOf(project)) {
+    if (t == track) break;
+    ++meterSlot;
+  }
   const int32_t start = Midi().playPosition;
   const int32_t end = start + length;
   const bool firstBlockOfTrack = state->mts_LastScheduled < 0;
@@ -875,7 +892,8 @@ int32_t PlayObjectMidiBlock(ProjektInfo* project, PlayUnit* unit, PlayListEntry*
         piece.ple_StartZeit = at;
         piece.ple_EndZeit = piece.ple_TempEndZeit = at + length;
         const int32_t loopEndAt = static_cast<int32_t>(at + (pieceEnd - source));
-        ScheduleObjectMidiEvents(project, track, unit, object, &piece, start, end, std::min(effectiveEnd, loopEndAt));
+        ScheduleObjectMidiEvents(project, track, unit, object, &piece, start, end, std::min(effectiveEnd, loopEndAt),
+                                 meterSlot);
         if (pieceEnd == object->ple_LoopEnd && loopEndAt <= to)
           SendObjectEndNotesOff(project, track, &piece, loopEndAt, start, end, 0xFFFF);
         map->cm_Setting = pieceMap.cm_Setting;
@@ -884,7 +902,7 @@ int32_t PlayObjectMidiBlock(ProjektInfo* project, PlayUnit* unit, PlayListEntry*
         source = object->ple_LoopStart;
       }
     } else {
-      ScheduleObjectMidiEvents(project, track, unit, object, object, start, end, effectiveEnd);
+      ScheduleObjectMidiEvents(project, track, unit, object, object, start, end, effectiveEnd, meterSlot);
     }
     if (SendObjectEndNotesOff(project, track, object, effectiveEnd, start, end, 0xFFFF))
       map->cm_Setting &= static_cast<uint8_t>(~CMF_SOUNDING);

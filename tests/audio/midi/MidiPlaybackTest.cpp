@@ -17,6 +17,8 @@
 #include "audio/midi/MidiProjects.h"
 #include "audio/midi/SmfBytes.h"
 #include "audio/output/AudioServices.h"
+#include "audio/output/PeakMeters.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/memory/MinList.h"
 #include "core/settings/ProgramSettings.h"
@@ -389,6 +391,24 @@ TEST_F(MidiPlaybackTest, TransposingWhilePlayingEndsTheSoundingNotesAndMovesTheN
   // The note-off of 60 goes out transposed as well; 62 plays as 67 and ends
   // with the object.
   EXPECT_EQ(got, (std::vector<std::string>{"80 41 00", "90 43 5A", "80 43 00"}));
+}
+
+TEST_F(MidiPlaybackTest, TheLoudestVelocityShowsOnTheTracksMeterAtMostEvery100Ms) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  PlayUnit unit;
+  unit.pu_Project = movie_;
+  ResetPlaybackEvents();
+  Start(0);
+  for (int i = 0; i < 2 * kRate / kBlock; ++i) PlayMovieMidiBlock(movie_, &unit, kBlock);
+  std::vector<MeterEvent> meters(PlaybackEvents().meters.begin(), PlaybackEvents().meters.end());
+  ResetPlaybackEvents();
+  ASSERT_GE(meters.size(), 8u);
+  for (size_t i = 0; i < meters.size(); ++i) {
+    EXPECT_EQ(meters[i].me_Left, 100 * 256) << i;
+    EXPECT_EQ(meters[i].me_Right, 100 * 256) << i;
+    EXPECT_EQ(meters[i].me_TrackIndex, 0) << i;
+    if (i) EXPECT_GE(meters[i].me_Time - meters[i - 1].me_Time, kRate / 10) << i;
+  }
 }
 
 TEST_F(MidiPlaybackTest, TheBlockRendererAndThePlayUnitsReachMidiThroughTheirServices) {
