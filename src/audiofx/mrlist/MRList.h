@@ -15,18 +15,25 @@
 #include <mutex>
 #include <vector>
 
-// One element: previous, next and data. A sentinel points to itself.
+// One element: backward link, forward link and data. A head (the sentinel of
+// a list) links to itself and points at itself as its data.
 class CMRListElem {
  public:
   CMRListElem() : m_prev(this), m_next(this), m_data(this) {}
-  // Links itself in behind `after`.
-  CMRListElem(CMRListElem* after, void* data) : m_prev(after), m_next(after->m_next), m_data(data) {
+  // Links itself in directly behind `after`; with a null `after` it stays
+  // unlinked (both links null). The data is kept either way.
+  CMRListElem(CMRListElem* after, void* data) : m_prev(after), m_next(nullptr), m_data(data) {
+    if (!after) return;
+    m_next = after->m_next;
     after->m_next->m_prev = this;
     after->m_next = this;
   }
+  // Joins its neighbours and clears its links and data.
   virtual ~CMRListElem() {
-    m_prev->m_next = m_next;
-    m_next->m_prev = m_prev;
+    if (m_prev && m_prev != this) m_prev->m_next = m_next;
+    if (m_next && m_next != this) m_next->m_prev = m_prev;
+    m_prev = m_next = nullptr;
+    m_data = nullptr;
   }
   CMRListElem(const CMRListElem&) = delete;
   CMRListElem& operator=(const CMRListElem&) = delete;
@@ -37,8 +44,14 @@ class CMRListElem {
     m_data = data;
     return old;
   }
-  CMRListElem* Next() const { return m_next; }
-  CMRListElem* Prev() const { return m_prev; }
+  // The neighbours, null when the link leads back to this element: on a head
+  // the first and last members, null for an empty list. The last member's
+  // Next is the head.
+  CMRListElem* Next() const { return m_next == this ? nullptr : m_next; }
+  CMRListElem* Prev() const { return m_prev == this ? nullptr : m_prev; }
+  // The raw links, the element itself on an empty head.
+  CMRListElem* Forward() const { return m_next; }
+  CMRListElem* Backward() const { return m_prev; }
 
  private:
   CMRListElem* m_prev;
@@ -52,33 +65,33 @@ class CMRList {
   explicit CMRList(bool outerLock = true) : m_outerLock(outerLock) { m_head.SetData(&m_head); }
   virtual ~CMRList() {
     // Elements still listed are unlinked, not their data freed.
-    while (m_head.Next() != &m_head) delete m_head.Next();
+    while (m_head.Forward() != &m_head) delete m_head.Forward();
   }
   CMRList(const CMRList&) = delete;
   CMRList& operator=(const CMRList&) = delete;
 
   T* GetFirst() {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    CMRListElem* first = m_head.Next();
+    CMRListElem* first = m_head.Forward();
     m_head.SetData(first);
     return DataOf(first);
   }
   T* GetLast() {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    CMRListElem* last = m_head.Prev();
+    CMRListElem* last = m_head.Backward();
     m_head.SetData(last);
     return DataOf(last);
   }
   T* GetNext() {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    CMRListElem* next = Cursor()->Next();
+    CMRListElem* next = Cursor()->Forward();
     if (next == &m_head) return nullptr;
     m_head.SetData(next);
     return DataOf(next);
   }
   T* GetPrev() {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    CMRListElem* prev = Cursor()->Prev();
+    CMRListElem* prev = Cursor()->Backward();
     if (prev == &m_head) return nullptr;
     m_head.SetData(prev);
     return DataOf(prev);
@@ -94,7 +107,7 @@ class CMRList {
   }
   void AddLast(T* data) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    new CMRListElem(m_head.Prev(), data);
+    new CMRListElem(m_head.Backward(), data);
     ++m_count;
   }
   // Behind the cursor element (at the front when the cursor is on the head).
@@ -114,16 +127,16 @@ class CMRList {
     std::lock_guard<std::recursive_mutex> guard(m_section);
     CMRListElem* at = Cursor();
     if (at == &m_head) return nullptr;
-    CMRListElem* prev = at->Prev();
+    CMRListElem* prev = at->Backward();
     T* data = static_cast<T*>(at->GetData());
     delete at;
     --m_count;
-    m_head.SetData(prev != &m_head ? prev : m_head.Next());
+    m_head.SetData(prev != &m_head ? prev : m_head.Forward());
     return data;
   }
   T* RemoveFirst() {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    CMRListElem* first = m_head.Next();
+    CMRListElem* first = m_head.Forward();
     if (first == &m_head) return nullptr;
     if (Cursor() == first) m_head.SetData(&m_head);
     T* data = static_cast<T*>(first->GetData());
@@ -133,14 +146,14 @@ class CMRList {
   }
   void RemoveAll() {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    while (m_head.Next() != &m_head) delete m_head.Next();
+    while (m_head.Forward() != &m_head) delete m_head.Forward();
     m_head.SetData(&m_head);
     m_count = 0;
   }
   // True when `data` is listed; the cursor moves onto it (else stays).
   bool Find(const T* data) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
+    for (CMRListElem* e = m_head.Forward(); e != &m_head; e = e->Forward()) {
       if (e->GetData() == data) {
         m_head.SetData(e);
         return true;
@@ -154,7 +167,7 @@ class CMRList {
   T* FindPrevious(const T* data, bool* found) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
     CMRListElem* previous = &m_head;
-    for (CMRListElem* e = m_head.Next(); e != &m_head; previous = e, e = e->Next()) {
+    for (CMRListElem* e = m_head.Forward(); e != &m_head; previous = e, e = e->Forward()) {
       if (e->GetData() == data) {
         *found = true;
         return DataOf(previous);
@@ -169,7 +182,7 @@ class CMRList {
   template <class Predicate>
   T* FindIf(Predicate predicate) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
+    for (CMRListElem* e = m_head.Forward(); e != &m_head; e = e->Forward()) {
       auto* data = static_cast<T*>(e->GetData());
       if (predicate(data)) return data;
     }
@@ -190,7 +203,7 @@ class CMRList {
           if (saved == &m_head) {
             m_head.SetData(&m_head);
           } else {
-            for (CMRListElem* e = m_head.Next(); e != &m_head; e = e->Next()) {
+            for (CMRListElem* e = m_head.Forward(); e != &m_head; e = e->Forward()) {
               if (e == saved) {
                 m_head.SetData(e);
                 break;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(MRList, NestedLocksPutTheCursorBack) {
   int a = 1, b = 2, c = 3;
   CMRList<int> list(true);
@@ -49,4 +51,43 @@ TEST(MRList, RemoveCurrentMovesToThePreviousOrTheNewFirst) {
   list.RemoveAll();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetFirst(), nullptr);
+}
+
+TEST(MRListElem, NodesLinkAndUnlink) {
+  CMRListElem head;
+  EXPECT_EQ(head.Next(), nullptr);
+  EXPECT_EQ(head.Prev(), nullptr);
+  EXPECT_EQ(head.GetData(), &head);
+  int a = 1, b = 2, c = 3;
+  auto* nodeA = new CMRListElem(&head, &a);
+  auto* nodeB = new CMRListElem(nodeA, &b);
+  // Forward order A, B; the head's backward neighbour is B.
+  EXPECT_EQ(head.Next(), nodeA);
+  EXPECT_EQ(nodeA->Next(), nodeB);
+  EXPECT_EQ(nodeB->Next(), &head);
+  EXPECT_EQ(head.Prev(), nodeB);
+  EXPECT_EQ(nodeB->Prev(), nodeA);
+  EXPECT_EQ(nodeA->Prev(), &head);
+  // Inserting after the head makes the first member.
+  auto* nodeC = new CMRListElem(&head, &c);
+  std::vector<void*> order;
+  for (CMRListElem* e = head.Next(); e != &head; e = e->Next()) order.push_back(e->GetData());
+  EXPECT_EQ(order, (std::vector<void*>{&c, &a, &b}));
+  EXPECT_EQ(nodeA->SetData(&c), &a);
+  EXPECT_EQ(nodeA->GetData(), &c);
+  delete nodeA;
+  EXPECT_EQ(nodeC->Next(), nodeB);
+  EXPECT_EQ(nodeB->Prev(), nodeC);
+  delete nodeC;
+  delete nodeB;
+  // The only member gone: the head links to itself again.
+  EXPECT_EQ(head.Next(), nullptr);
+  EXPECT_EQ(head.Prev(), nullptr);
+  EXPECT_EQ(head.Forward(), &head);
+  EXPECT_EQ(head.Backward(), &head);
+  // Without a node to follow the node stays unlinked.
+  CMRListElem loose(nullptr, &a);
+  EXPECT_EQ(loose.Next(), nullptr);
+  EXPECT_EQ(loose.Prev(), nullptr);
+  EXPECT_EQ(loose.GetData(), &a);
 }
