@@ -140,12 +140,15 @@ HRESULT VidXSaveSettingsToRegistry(IUnknown* module, const char* keyPath, DWORD 
 
   hr = S_OK;
   std::vector<BYTE> block;
-  DWORD size = 0;
-  const HRESULT query = status->GetStatusData(nullptr, &size, flags);
+  // The size record is a 64-bit size as two 32-bit words, low word first:
+  // the modules read and write both.
+  DWORD sizeRecord[2] = {0, 0};
+  const HRESULT query = status->GetStatusData(nullptr, sizeRecord, flags);
+  const DWORD size = sizeRecord[0];
   if (FAILED(query)) {
     LogPrintf(EngineLevel(), "%sstatus query error (0x%X)", kSavePrefix, static_cast<unsigned>(query));
     hr = JX_TRACED(E_FAIL);
-  } else if (size == 0 || size > kMaxModuleSettingsBlockSize) {
+  } else if (sizeRecord[1] != 0 || size == 0 || size > kMaxModuleSettingsBlockSize) {
     hr = JX_TRACED(E_FAIL);
   } else {
     try {
@@ -155,12 +158,13 @@ HRESULT VidXSaveSettingsToRegistry(IUnknown* module, const char* keyPath, DWORD 
     }
   }
   if (SUCCEEDED(hr)) {
-    DWORD fetched = size;
-    const HRESULT fetch = status->GetStatusData(block.data(), &fetched, flags);
+    DWORD fetchedRecord[2] = {size, 0};
+    const HRESULT fetch = status->GetStatusData(block.data(), fetchedRecord, flags);
+    const DWORD fetched = fetchedRecord[0];
     if (FAILED(fetch)) {
       LogPrintf(EngineLevel(), "%sstatus query error (0x%X)", kSavePrefix, static_cast<unsigned>(fetch));
       hr = JX_TRACED(fetch);
-    } else if (fetched > size) {
+    } else if (fetchedRecord[1] != 0 || fetched > size) {
       // The module claims more than the buffer it was given: nothing of it
       // is trusted.
       hr = JX_TRACED(E_FAIL);

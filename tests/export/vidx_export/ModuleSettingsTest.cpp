@@ -27,6 +27,7 @@ class FakeModule : public IJXStatus {
   HRESULT refuse = S_OK;        // answer of the status change for a block
   DWORD claimedExtra = 0;       // bytes the fetch claims beyond the buffer
   DWORD reportedSize = 0;       // size the query answers (0: the block's)
+  DWORD reportedHigh = 0;       // the size's high word the query answers
 
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IJXStatus)) {
@@ -41,12 +42,15 @@ class FakeModule : public IJXStatus {
   ULONG Release() override { return --refs_; }
   HRESULT GetStatusData(void* data, DWORD* size, DWORD) override {
     ++calls;
+    // The size record is two words, low first, as the modules write it.
     if (!data) {
-      *size = reportedSize ? reportedSize : static_cast<DWORD>(block.size());
+      size[0] = reportedSize ? reportedSize : static_cast<DWORD>(block.size());
+      size[1] = reportedHigh;
       return S_OK;
     }
-    std::memcpy(data, block.data(), std::min<size_t>(*size, block.size()));
-    *size = static_cast<DWORD>(block.size()) + claimedExtra;
+    std::memcpy(data, block.data(), std::min<size_t>(size[0], block.size()));
+    size[0] = static_cast<DWORD>(block.size()) + claimedExtra;
+    size[1] = 0;
     return S_OK;
   }
   HRESULT SetStatusData(const void* data, DWORD sizeLow, DWORD, DWORD flags) override {
@@ -160,6 +164,11 @@ TEST(ModuleSettings, ABlockAboveItsStatedSizeIsRefusedAndNothingIsStored) {
   EXPECT_EQ(VidXSaveSettingsToRegistry(&huge, kKey, 0), E_FAIL);
   EXPECT_FALSE(KeyExists(kKey));
   EXPECT_EQ(huge.calls, 1);
+  // A size of four gigabytes and more, in the record's high word.
+  FakeModule giant;
+  giant.reportedHigh = 1;
+  EXPECT_EQ(VidXSaveSettingsToRegistry(&giant, kKey, 0), E_FAIL);
+  EXPECT_FALSE(KeyExists(kKey));
 }
 
 TEST(ModuleSettings, IniBlocksAreBase64AndComeBackOnlyAtTheirOwnSize) {
