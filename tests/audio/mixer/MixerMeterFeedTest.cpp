@@ -5,6 +5,7 @@
 #include "audio/MovieFixture.h"
 #include "audio/mixer/MixerMeters.h"
 #include "audio/output/MixerStrips.h"
+#include "records/Sample.h"
 
 namespace {
 
