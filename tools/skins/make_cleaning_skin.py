@@ -59,10 +59,11 @@ def brightness_page(master=False):
         parts.append(section("IDC_ON_YUV_COMPUTING", "CJX_UniButton", "JXGUICheckBox", (6, 300, 230, 322),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
     else:
-        parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 110, 322),
+        parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 106, 322),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-        parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (116, 300, 200, 322),
+        parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (110, 300, 188, 322),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
+        parts.append(section("IDC_AUTO_CONTRAST", "CJX_UniButton", "JXGUIButton", (190, 300, 234, 322)))
     parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (238, 300, 290, 322)))
     return "\n".join(parts)
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,11 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/FrameSources.h"
 #include "video/engine/GraphicBuffers.h"
+#include "video/engine/VideoListEntry.h"
+#include "videofx/kernels/ColorTables.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
@@ -160,7 +165,8 @@ BOOL CVCBrightnessContrast::OnInitDialog() {
       {"IDC_IE_PRESET_CONTRAST", kPresetContrast},     {"IDC_ON_BRIGHTNESS", kOnBrightness},
       {"IDC_ON_BRIGHTGAMMA", kOnGamma},                {"IDC_ON_CONTRAST", kOnContrast},
       {"IDC_AUTO_EXPOSURE", kAutoExposure},
-      {"IDC_AUTO_COLOR", kAutoColour},                 {"IDC_IE_RST_BRIGHTCONTRAST", kReset}};
+      {"IDC_AUTO_COLOR", kAutoColour},                 {"IDC_IE_RST_BRIGHTCONTRAST", kReset},
+      {"IDC_AUTO_CONTRAST", kAutoGammaContrast}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   if (m_bMaster) {
     AddControlEntry("IDC_ON_YUV_COMPUTING", kColourSpace, nullptr, nullptr);
@@ -217,6 +223,9 @@ BOOL CVCBrightnessContrast::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kAutoColour:
         if (code == BN_CLICKED) m_pDialog->AutoColour();
+        return TRUE;
+      case kAutoGammaContrast:
+        if (code == BN_CLICKED) m_pDialog->AutoGammaContrast();
         return TRUE;
       case kReset:
         if (code == BN_CLICKED) m_pDialog->ResetBrightnessPage();
@@ -616,6 +625,28 @@ void CVideoCleaningDlg::AutoColour() {
   m_Brightness.m_AutoColour = on;
   m_Brightness.CheckDlgButton(CVCBrightnessContrast::kAutoColour, on ? BST_CHECKED : BST_UNCHECKED);
   RedrawPreview();
+}
+
+void CVideoCleaningDlg::AutoGammaContrast() {
+  if (!m_pObject || !m_pObject->ple_SourceProjekt) return;
+  const int32_t position = m_pObject->ple_StartZeit;
+  IJXVideoFrame* frame =
+      ReadObjectVideoFrame(m_pObject->ple_SourceProjekt, CalcLocalPosition(m_pObject, position), position, m_pObject);
+  if (!frame) return;
+  SIZE size{};
+  frame->GetSize(&size);
+  CColorLUT work{};
+  int32_t gamma = 0, contrast = 0;
+  const bool found = AutoLevelsFromFrame(&work, &gamma, &contrast, frame->GetColorBits(), size.cx, size.cy);
+  frame->Release();
+  if (!found) return;
+  m_pObject->ple_EffectValues[FX_GAMMA_TYPE] = 2;
+  ++m_nUpdating;
+  m_Brightness.SendDlgItemMessage(CVCBrightnessContrast::kPresetGamma, CB_SETCURSEL, 0, 0);
+  --m_nUpdating;
+  ApplyControlValue(FX_BRIGHT_GAMMA, static_cast<int32_t>(std::trunc((gamma + 32768.0) * 0.00152587890625)), kProgram);
+  ApplyControlValue(RFX_BRIGHTNESS, 50, kProgram);
+  ApplyControlValue(RFX_CONTRAST, static_cast<int32_t>(std::trunc((contrast + 32768.0) * 0.00152587890625)), kProgram);
 }
 
 void CVideoCleaningDlg::ResetBrightnessPage() {

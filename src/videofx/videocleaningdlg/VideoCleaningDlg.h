@@ -55,6 +55,7 @@ class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
   static constexpr int kOnBrightness = 1122, kOnGamma = 1241, kOnContrast = 1123;
   static constexpr int kEditBrightness = 1104, kEditGamma = 1240, kEditContrast = 1105;
   static constexpr int kAutoExposure = 198, kAutoColour = 834, kReset = 399;
+  static constexpr int kAutoGammaContrast = 197;
   // The movie dialog's variant (template 4403): the colour space correction
   // instead of the automatic buttons.
   static constexpr UINT kMasterIDD = 4403;
@@ -174,6 +175,8 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void OnPageSlider(int sliderId, int position);
   void AutoExposure();
   void AutoColour();
+  // Gamma and contrast proposed from the object's source frame.
+  void AutoGammaContrast();
   void ResetBrightnessPage();
   void SetInterlaceOptions(bool interpolation, bool antiFlicker);
   void SetBorderCropping(bool on);

@@ -5,7 +5,9 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/services/VideoEffectServices.h"
 #include "formats/video/VideoFrameConverter.h"
@@ -27,6 +29,7 @@
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/media/MediaFrameServices.h"
+#include "videofx/kernels/ColorTables.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 
 namespace {
@@ -350,6 +353,33 @@ TEST_F(VideoCleaningDialog, TheInterlacePageSwitchesTheObjectsOptions) {
   EXPECT_FALSE(other.InterlacePage().GetDlgItem(CVCInterlace::kBorderCropping)->IsWindowEnabled());
   EXPECT_EQ(other.InterlacePage().IsDlgButtonChecked(CVCInterlace::kBorderCropping), BST_UNCHECKED);
   other.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, AutoSetsGammaAndContrastFromTheObjectsFrame) {
+  // What the table proposes for the object's flat frame.
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < 320 * 240; ++i) pixels.insert(pixels.end(), {60, 80, 100});
+  CColorLUT work{};
+  int32_t gamma = 0, contrast = 0;
+  ASSERT_TRUE(AutoLevelsFromFrame(&work, &gamma, &contrast, pixels.data(), 320, 240));
+  const int gammaPosition = static_cast<int>(std::trunc((gamma + 32768.0) * 0.00152587890625));
+  const int contrastPosition = static_cast<int>(std::trunc((contrast + 32768.0) * 0.00152587890625));
+
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  Drag(page.m_Brightness, -40);
+  ASSERT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  JxClickClient(page.GetDlgItem(CVCBrightnessContrast::kAutoGammaContrast)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_EQ(object_->ple_EffectValues[FX_GAMMA_TYPE], 2);
+  EXPECT_EQ(page.m_Gamma.GetValue(), gammaPosition);
+  EXPECT_EQ(page.m_Contrast.GetValue(), contrastPosition);
+  EXPECT_EQ(page.m_Brightness.GetValue(), 50);
+  EXPECT_FALSE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  EXPECT_EQ(SFXIsActive(object_, RFX_CONTRAST), contrastPosition != 50);
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditContrast), std::to_string(contrastPosition));
+  dialog.DestroyWindow();
 }
 
 // The movie dialog edits the master object, whose corrections every frame
