@@ -36,7 +36,10 @@ void AdRecognitionShot(ShotFixture& f, ShotRun& run, bool recorded) {
   params.npp_Sample.sp_Length = 48000 * 60;
   ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
   ASSERT_NE(media, nullptr);
-  PlayListEntry* object = f.KindObject(SF_VIDEO, 0, 48000 * 60);
+  // A movie of its own: the dialog walks every object of the track, and the
+  // shots before leave theirs on the fixture's movie.
+  ProjektInfo* movie = f.FreshMovie(1);
+  PlayListEntry* object = f.ObjectOn(movie, 0, 0, 48000 * 60, f.Source(SF_VIDEO, 48000 * 60));
   object->ple_SourceProjekt = media;
   object->ple_Flags |= PLE_SELECTED;
   if (recorded) {
@@ -45,7 +48,7 @@ void AdRecognitionShot(ShotFixture& f, ShotRun& run, bool recorded) {
     info->HasBlackBars = 1;
   }
   const ProgramSettingsRecord saved = ProgramSettings;
-  AdProbe dialog(f.movie, &f.owner);
+  AdProbe dialog(movie, &f.owner);
   ASSERT_TRUE(dialog.Create(CCutCommercialDlg::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
@@ -76,7 +79,8 @@ void SceneRecognitionShot(ShotFixture& f, ShotRun& run) {
   ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS);
   ASSERT_NE(media, nullptr);
   media->pi_Periods = 48000;
-  PlayListEntry* object = f.KindObject(SF_VIDEO, 0, 48000 * 60);
+  ProjektInfo* movie = f.FreshMovie(1);
+  PlayListEntry* object = f.ObjectOn(movie, 0, 0, 48000 * 60, f.Source(SF_VIDEO, 48000 * 60));
   object->ple_SourceProjekt = media;
   object->ple_StartSample = 0;
   object->ple_EndSample = 48000 * 60;
