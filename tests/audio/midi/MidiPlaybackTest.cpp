@@ -505,7 +505,7 @@ std::vector<double> Onsets(const std::vector<int16_t>& stereo, int rate) {
   return onsets;
 }
 
-TEST_F(MidiPlaybackTest, TheSynthesizerRendersTheScheduledNotesWhereTheScheduleCameThem) {
+TEST_F(MidiPlaybackTest, TheSynthesizerRendersTheScheduledNotesWhereTheSchedulePutThem) {
   const std::string font = midiengine::DefaultSoundFont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI sound font";
   const std::filesystem::path wave = folder_ / "render.wav";
