@@ -9,6 +9,7 @@
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/VirtualEffect.h"
 #include "audiofx/audioeffect/VolumeEffect.h"
+#include "audiofx/effects/Compressor.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void InstallAudioEffectTypes() {
   RegisterAudioEffectType(15, {&MakeShortFloatConverter, kPresetNone, false, nullptr});
   RegisterAudioEffectType(17, {&MakeMonoStereoConverter, kPresetNone, false, nullptr});
   InstallVolumeEffectType();
+  InstallCompressorTypes();
   for (int32_t base : {200, 350, 360}) {
     for (int32_t typeId = base; typeId < base + 3; ++typeId) {
       RegisterAudioEffectType(typeId, {&MakeVirtual, kPresetDefault, true, nullptr});
