@@ -803,14 +803,19 @@ void CJX_ComboBox::OnButtonPaint(CJX_Sender* sender, CDC* dc, const RECT& rect) 
 
 // ---------------------------------------------------------------- data-sorted
 
-int CJX_DataSortedComboBox::AddItemSorted(const char* pszText, DWORD_PTR dwData) {
-  if (!m_pCompare) return AddString(pszText);
+int CJX_DataSortedComboBox::AddSortedItem(const char* pszText, DWORD_PTR dwData) {
   int index = CB_ERR;
-  for (int i = GetCount() - 1; i >= 0; --i) {
-    if (m_pCompare(dwData, GetItemData(i)) > 0) {
-      index = InsertString(i + 1, pszText);
-      break;
+  if (!m_pCompare) {
+    index = AddString(pszText);
+  } else {
+    bool placed = false;
+    for (int i = GetCount() - 1; i >= 0 && !placed; --i) {
+      if (m_pCompare(dwData, GetItemData(i)) > 0) {
+        index = InsertString(i + 1, pszText);
+        placed = true;
+      }
     }
+    if (!placed) index = InsertString(0, pszText);
   }
   if (index < 0) index = InsertString(0, pszText);
   if (index >= 0) SetItemData(index, dwData);

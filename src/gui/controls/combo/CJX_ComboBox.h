@@ -161,12 +161,18 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   bool m_bOwnSelEndOk = false;
 };
 
-// A combo box whose items stay in the order of their item data.
+// A combo box whose items stay in the order of their item data: the
+// ordering function answers positive when the new item belongs after the
+// existing one. Without one, items are appended.
 class CJX_DataSortedComboBox : public CJX_ComboBox {
  public:
   using Compare = int (*)(DWORD_PTR newData, DWORD_PTR itemData);
   void SetCompareFunction(Compare compare) { m_pCompare = compare; }
-  int AddItemSorted(const char* pszText, DWORD_PTR dwData);
+  Compare GetCompareFunction() const { return m_pCompare; }
+  // Inserts behind the last item the new one sorts after (at the front when
+  // there is none, so an equal item keeps the new one before it) and sets
+  // its item data; the index, negative when the list refused the item.
+  int AddSortedItem(const char* pszText, DWORD_PTR dwData);
 
  private:
   Compare m_pCompare = nullptr;

@@ -449,11 +449,11 @@ TEST_F(ComboBoxTest, DataSortedItemsFollowTheirData) {
   CJX_DataSortedComboBox sorted;
   ASSERT_TRUE(sorted.Create(WS_CHILD | CBS_DROPDOWNLIST, RECT{0, 0, 100, 100}, &owner, 61));
   sorted.SetCompareFunction([](DWORD_PTR a, DWORD_PTR b) { return static_cast<int>(a) - static_cast<int>(b); });
-  sorted.AddItemSorted("ten", 10);
-  sorted.AddItemSorted("thirty", 30);
-  sorted.AddItemSorted("twenty", 20);
-  sorted.AddItemSorted("twenty again", 20);
-  sorted.AddItemSorted("five", 5);
+  sorted.AddSortedItem("ten", 10);
+  sorted.AddSortedItem("thirty", 30);
+  sorted.AddSortedItem("twenty", 20);
+  sorted.AddSortedItem("twenty again", 20);
+  sorted.AddSortedItem("five", 5);
   std::vector<std::string> order;
   for (int i = 0; i < sorted.GetCount(); ++i) {
     CString s;

@@ -1,0 +1,59 @@
+// Shots of the export settings dialogs: the free frame rate, aspect ratio,
+// picture size and sample rate dialogs with their values.
+#include "Shots.h"
+
+#include "export/vidx_export_config/FreeValueDialogs.h"
+#include "platform/ui/UiTest.h"
+
+namespace shots {
+namespace {
+
+template <typename Dialog>
+class Modeless : public Dialog {
+ public:
+  using Dialog::Dialog;
+  void PostNcDestroy() override {}
+};
+
+template <typename Dialog, typename Fill>
+void FreeValueShot(ShotFixture& fixture, ShotRun& run, UINT id, Fill fill) {
+  Modeless<Dialog> dialog(&fixture.owner);
+  fill(dialog);
+  ASSERT_TRUE(dialog.Create(id, &fixture.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
+std::vector<Shot> ExportConfigShotTable() {
+  return {
+      {"export-free-frame-rate", "Free frame rate dialog at 29.97 frames a second",
+       [](ShotFixture& f, ShotRun& run) {
+         FreeValueShot<CExportQuickConfFrameRateDlg>(f, run, CExportQuickConfFrameRateDlg::IDD,
+                                                     [](auto& d) { d.m_Value = 29.97; });
+       }},
+      {"export-free-aspect-ratio", "Free aspect ratio dialog at 16:9",
+       [](ShotFixture& f, ShotRun& run) {
+         FreeValueShot<CExportQuickConfAspectRatioDlg>(f, run, CExportQuickConfAspectRatioDlg::IDD,
+                                                       [](auto& d) { d.m_Value = 16.0 / 9.0; });
+       }},
+      {"export-free-resolution", "Free picture size dialog at 720 x 576",
+       [](ShotFixture& f, ShotRun& run) {
+         FreeValueShot<CExportQuickConfResDlg>(f, run, CExportQuickConfResDlg::IDD, [](auto& d) {
+           d.m_Width = d.m_GivenWidth = 720;
+           d.m_Height = d.m_GivenHeight = 576;
+         });
+       }},
+      {"export-free-sample-rate", "Free sample rate dialog (a plain dialog) at 44100",
+       [](ShotFixture& f, ShotRun& run) {
+         FreeValueShot<CExportQuickConfSampleRateDlg>(f, run, CExportQuickConfSampleRateDlg::IDD,
+                                                      [](auto& d) { d.m_Rate = 44100; });
+       }},
+  };
+}
+
+const ShotGroup kExportConfigShots("62-export-config", ExportConfigShotTable);
+
+}  // namespace
+}  // namespace shots
