@@ -5,6 +5,8 @@
 
 #include "arranger/view/MovieLoading.h"
 #include "core/events/ProjectChanged.h"
+#include "model/insert/MasterPlaceholder.h"
+#include "model/media/MediaProjekts.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Volumes.h"
@@ -50,6 +52,10 @@ class MovieLoadingTest : public ViewTest {
   void DeleteLoaded() {
     for (ProjektInfo* movie : loaded_) DeleteProjekt(movie);
     loaded_.clear();
+    // The master object's placeholder picture, which a loaded movie opens
+    // for its master object, goes after the movies.
+    if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+      DeleteProjekt(placeholder);
   }
   ProjektInfo* Keep(ProjektInfo* movie) {
     if (movie) loaded_.push_back(movie);
