@@ -394,7 +394,7 @@ void InstallServices(unsigned providers) {
   // The effect factory's rows of the audio effect classes, then the chains
   // of movies and objects that hold them.
   InstallAudioEffectTypes();
-  InstallAudioEffectChainServices();
+  if (providers & kAudioEffectServices) InstallAudioEffectChainServices();
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();

@@ -22,7 +22,8 @@ enum ServiceProvider : unsigned {
   kVideoEffectServices = 0x4000,  // the video effects: the object effect pipeline, its tests, effect defaults
   kExportServices = 0x8000,       // the export commands of the Export area
   kExplorerServices = 0x10000,    // the media explorer: its settings section, folder, window and commands
-  kAllServices = 0x1FFFF,
+  kAudioEffectServices = 0x20000, // the effect chains of movies and objects: playback's, the tempo settings, offline processes
+  kAllServices = 0x3FFFF,
 };
 
 // The services between the subsystems (all of them, or the providers named);

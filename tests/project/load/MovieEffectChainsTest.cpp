@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
@@ -45,6 +46,8 @@ class MovieEffectChainsTest : public ProjectLoadTest {
  protected:
   void SetUp() override {
     ProjectLoadTest::SetUp();
+    // Movies and objects own their effect chains.
+    InstallAudioEffectChainServices();
     RegisterAudioEffectType(101, {[](int32_t id, const AudioEffectOwner*) -> CAudioEffect* { return new Level(id); },
                                   kPresetNone, false, nullptr});
   }
