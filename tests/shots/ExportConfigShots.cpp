@@ -1,7 +1,9 @@
 // Shots of the export settings dialogs: the free frame rate, aspect ratio,
-// picture size and sample rate dialogs with their values.
+// picture size and sample rate dialogs with their values, and the e-mail
+// format dialog.
 #include "Shots.h"
 
+#include "export/vidx_export_config/EmailFormatDialog.h"
 #include "export/vidx_export_config/FreeValueDialogs.h"
 #include "platform/ui/UiTest.h"
 
@@ -49,6 +51,10 @@ std::vector<Shot> ExportConfigShotTable() {
        [](ShotFixture& f, ShotRun& run) {
          FreeValueShot<CExportQuickConfSampleRateDlg>(f, run, CExportQuickConfSampleRateDlg::IDD,
                                                       [](auto& d) { d.m_Rate = 44100; });
+       }},
+      {"export-email-format", "Send-by-e-mail format dialog for a movie with pictures, 56 kBit/s chosen",
+       [](ShotFixture& f, ShotRun& run) {
+         FreeValueShot<CSongToEmail>(f, run, CSongToEmail::IDD, [](auto& d) { d.m_Modem56 = true; });
        }},
   };
 }

@@ -66,7 +66,15 @@ def resolution():
     return body + ok_cancel(300, 106)
 
 
+def email():
+    body = HEADER % dict(what="send-by-e-mail format dialog", name="CSongToEmail", text="Send e-mail",
+                         width=340, height=214)
+    # The bandwidth choices and the sound box stay the template's own controls.
+    return body + ok_cancel(340, 180)
+
+
 FILES = {
+    "CSongToEmail.ini": email(),
     "CExportQuickConfFrameRateDlg.ini": free_value("CExportQuickConfFrameRateDlg", "free frame rate dialog",
                                                    "Frame rate", True),
     "CExportQuickConfAspectRatioDlg.ini": free_value("CExportQuickConfAspectRatioDlg", "free aspect ratio dialog",
