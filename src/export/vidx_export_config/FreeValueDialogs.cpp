@@ -28,9 +28,14 @@ void SelectAll(CWnd* dialog, int id) {
 
 // The skin and the caption font; false when either fails (the dialog then
 // opens as it is).
-bool Skin(CJXPirv_BeautyDialog* dialog, const char* file,
-          std::initializer_list<std::pair<const char*, int>> names) {
-  for (const auto& entry : names) dialog->AddControlEntry(entry.first, entry.second, nullptr, nullptr);
+struct SkinName {
+  const char* name;
+  int id;
+  CWnd* control;
+};
+
+bool Skin(CJXPirv_BeautyDialog* dialog, const char* file, std::initializer_list<SkinName> names) {
+  for (const SkinName& entry : names) dialog->AddControlEntry(entry.name, entry.id, entry.control, nullptr);
   dialog->AddControlEntry("IDOK", IDOK, nullptr, nullptr);
   dialog->AddControlEntry("IDCANCEL", IDCANCEL, nullptr, nullptr);
   dialog->AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
@@ -60,7 +65,7 @@ INT_PTR CExportQuickConfFrameRateDlg::Run(double* value) {
 
 BOOL CExportQuickConfFrameRateDlg::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
-  if (!Skin(this, SkinFile(), {{"IDC_QUICKCONF_VALUE", kEditId}, {"IDC_QUICKCONF_UNIT", 5248}})) return TRUE;
+  if (!Skin(this, SkinFile(), {{"IDC_QUICKCONF_VALUE", kEditId, &m_Edit}, {"IDC_QUICKCONF_UNIT", 5248, nullptr}})) return TRUE;
   CenterWindow();
   ShowValue();
   return TRUE;
@@ -128,7 +133,10 @@ INT_PTR CExportQuickConfResDlg::Run(int* width, int* height) {
 BOOL CExportQuickConfResDlg::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
   if (!Skin(this, "CExportQuickConfResDlg.ini",
-            {{"IDC_QUICKCONF_WIDTH", kWidthId}, {"IDC_QUICKCONF_HEIGHT", kHeightId}, {"IDC_QUICKCONF_WIDTH_LABEL", 3871}, {"IDC_QUICKCONF_HEIGHT_LABEL", 3872}}))
+            {{"IDC_QUICKCONF_WIDTH", kWidthId, &m_WidthEdit},
+             {"IDC_QUICKCONF_HEIGHT", kHeightId, &m_HeightEdit},
+             {"IDC_QUICKCONF_WIDTH_LABEL", 3871, nullptr},
+             {"IDC_QUICKCONF_HEIGHT_LABEL", 3872, nullptr}}))
     return TRUE;
   CenterWindow();
   SetInt(kWidthId, m_Width);

@@ -4,6 +4,7 @@
 // next OK replaced by the nearest valid one, which a further OK takes.
 #pragma once
 
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/DialogWnd.h"
 
@@ -18,6 +19,8 @@ class CExportQuickConfFrameRateDlg : public CJXPirv_BeautyDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   double m_Value = 0;
+  // The skinned edit keeps the typed text while the focus is elsewhere.
+  CJX_Edit m_Edit;
   // The retry flag every dialog of this kind shares.
   static bool s_Retry;
 
@@ -65,6 +68,8 @@ class CExportQuickConfResDlg : public CJXPirv_BeautyDialog {
   int m_Height = 0;
   int m_GivenWidth = 0;
   int m_GivenHeight = 0;
+  CJX_Edit m_WidthEdit;
+  CJX_Edit m_HeightEdit;
   DECLARE_MESSAGE_MAP()
 };
 

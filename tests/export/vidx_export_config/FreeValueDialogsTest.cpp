@@ -1,7 +1,8 @@
 // The free value dialogs driven by a user's typing and clicks in their own
 // modal loops: a wrong value is first only selected, the next OK corrects
 // it, a further OK takes it; the size dialog corrects a side at once and
-// Cancel keeps the caller's value.
+// gives back the opened sizes for a ratio out of range; Cancel keeps the
+// caller's value.
 #include "export/vidx_export_config/FreeValueDialogs.h"
 
 #include <gtest/gtest.h>
@@ -167,9 +168,9 @@ TEST_F(FreeValueDialogTest, TheRetryFlagOutlivesItsDialog) {
   EXPECT_DOUBLE_EQ(100, rate);
 }
 
-TEST_F(FreeValueDialogTest, TheSizeDialogCorrectsAWrongWidthAtOnceAndSelectsIt) {
+TEST_F(FreeValueDialogTest, TheSizeDialogCorrectsASideAtOnceAndRefusesAWildRatio) {
   const int width = CExportQuickConfResDlg::kWidthId, height = CExportQuickConfResDlg::kHeightId;
-  std::string shownWidth, shownHeight, correctedWidth;
+  std::string shownWidth, shownHeight, correctedWidth, restoredWidth, restoredHeight;
   bool widthSelected = false;
   Arm({
       Check([&](HWND d) {
@@ -190,6 +191,25 @@ TEST_F(FreeValueDialogTest, TheSizeDialogCorrectsAWrongWidthAtOnceAndSelectsIt) 
     EXPECT_EQ(IDCANCEL, dialog.Run(&w, &h));
   }
   EXPECT_EQ(720, w);
+  EXPECT_EQ(576, h);
+  // A ratio of 600 puts back the sizes the dialog was opened with; then a
+  // good size is taken.
+  Arm({
+      Type(width, "9600"),
+      Type(height, "16"),
+      ClickOn(IDOK),
+      Check([&](HWND d) {
+        restoredWidth = Text(d, width);
+        restoredHeight = Text(d, height);
+      }),
+      Type(width, "1024"),
+      ClickOn(IDOK),
+  });
+  CExportQuickConfResDlg dialog;
+  EXPECT_EQ(IDOK, dialog.Run(&w, &h));
+  EXPECT_EQ("720", restoredWidth);
+  EXPECT_EQ("576", restoredHeight);
+  EXPECT_EQ(1024, w);
   EXPECT_EQ(576, h);
 }
 
