@@ -8,9 +8,13 @@
 
 namespace {
 
+// Plans for buffers of FFTW's own alignment (its vector code) and for any
+// other buffer.
 struct PlanPair {
   fftwf_plan forward = nullptr;
   fftwf_plan inverse = nullptr;
+  fftwf_plan alignedForward = nullptr;
+  fftwf_plan alignedInverse = nullptr;
 };
 
 // One pair of plans per order, made on first use. FFTW's planner is not
@@ -23,8 +27,8 @@ class Plans {
   Plans() { fftwf_make_planner_thread_safe(); }
   ~Plans() {
     for (PlanPair& pair : m_plans) {
-      if (pair.forward) fftwf_destroy_plan(pair.forward);
-      if (pair.inverse) fftwf_destroy_plan(pair.inverse);
+      for (fftwf_plan plan : {pair.forward, pair.inverse, pair.alignedForward, pair.alignedInverse})
+        if (plan) fftwf_destroy_plan(plan);
     }
   }
   const PlanPair& For(int order) {
@@ -39,6 +43,10 @@ class Plans {
       pair.forward = fftwf_plan_dft_r2c_1d(n, scratch, spectrum, FFTW_ESTIMATE | FFTW_UNALIGNED);
       pair.inverse = fftwf_plan_dft_c2r_1d(n, spectrum, scratch,
                                            FFTW_ESTIMATE | FFTW_UNALIGNED | FFTW_DESTROY_INPUT);
+      // The scratch buffer has FFTW's alignment: these plans run only on
+      // buffers that have it too.
+      pair.alignedForward = fftwf_plan_dft_r2c_1d(n, scratch, spectrum, FFTW_ESTIMATE);
+      pair.alignedInverse = fftwf_plan_dft_c2r_1d(n, spectrum, scratch, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
       fftwf_free(scratch);
     }
     return pair;
@@ -63,7 +71,9 @@ int nspsRealFft(float* samples, int order, int flag) {
   if (!OrderValid(order)) return kSignalBadOrder;
   if (flag != 1) return kSignalBadFlag;
   const PlanPair& plans = ThePlans().For(order);
-  fftwf_execute_dft_r2c(plans.forward, samples, reinterpret_cast<fftwf_complex*>(samples));
+  const bool aligned = fftwf_alignment_of(samples) == 0;
+  fftwf_execute_dft_r2c(aligned ? plans.alignedForward : plans.forward, samples,
+                        reinterpret_cast<fftwf_complex*>(samples));
   const int n = 1 << order;
   samples[1] = 0.0f;
   samples[n + 1] = 0.0f;
@@ -75,7 +85,9 @@ int nspsCcsFft(float* samples, int order, int flag) {
   if (!OrderValid(order)) return kSignalBadOrder;
   if (flag != 2) return kSignalBadFlag;
   const PlanPair& plans = ThePlans().For(order);
-  fftwf_execute_dft_c2r(plans.inverse, reinterpret_cast<fftwf_complex*>(samples), samples);
+  const bool aligned = fftwf_alignment_of(samples) == 0;
+  fftwf_execute_dft_c2r(aligned ? plans.alignedInverse : plans.inverse, reinterpret_cast<fftwf_complex*>(samples),
+                        samples);
   const int n = 1 << order;
   const float scale = 1.0f / static_cast<float>(n);
   for (int i = 0; i < n; ++i) samples[i] *= scale;

@@ -188,3 +188,16 @@ TEST(SignalLibrary, SquareRootsEveryElementInPlace) {
   const float expected[] = {0.0f, 1.0f, 2.0f, 1.5f, 1000.0f};
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(v[i], expected[i]);
 }
+
+TEST(RealFft, BuffersOfAnyAlignmentGiveTheSameSpectrum) {
+  constexpr int n = 2048;
+  const std::vector<float> input = Noise(n, 3u);
+  std::vector<float> aligned(input), shifted(n + 3);
+  aligned.resize(n + 2);
+  std::copy(input.begin(), input.end(), shifted.begin() + 1);
+  ASSERT_EQ(RealFftForward(aligned.data(), n), 0);
+  ASSERT_EQ(RealFftForward(shifted.data() + 1, n), 0);
+  for (int i = 0; i < n + 2; ++i) ASSERT_NEAR(shifted[i + 1], aligned[i], 1.0f) << i;
+  ASSERT_EQ(RealFftInverse(shifted.data() + 1, n), 0);
+  for (int i = 0; i < n; ++i) ASSERT_NEAR(shifted[i + 1], input[i], 0.02f) << i;
+}
