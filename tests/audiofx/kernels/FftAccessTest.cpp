@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "outside/signal/Signal.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -128,6 +132,37 @@ TEST(RealFft, ForwardAgreesWithADirectTransform) {
     EXPECT_EQ(data[1], 0.0f);
     EXPECT_EQ(data[c.n + 1], 0.0f);
   }
+}
+
+TEST(RealFft, AgreesWithNumpysReferenceSpectra) {
+  // tools/audiofx/make_rfft_fixture.py wrote the spectra of these inputs.
+  std::ifstream file(jxtest::Fixture("audiofx/rfft.bin"), std::ios::binary);
+  ASSERT_TRUE(file) << "rfft.bin";
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), (129u + 1025u + 1025u) * 16u);
+  size_t offset = 0;
+  struct Case {
+    int n;
+    int step;
+  };
+  for (const Case c : {Case{256, 1}, Case{2048, 1}, Case{131072, 64}}) {
+    std::vector<float> data(c.n + 2, 0.0f);
+    uint64_t s = static_cast<uint64_t>(c.n);
+    for (int t = 0; t < c.n; ++t) {
+      s = (s * 1103515245u + 12345u) % (1u << 31);
+      data[t] = static_cast<float>(static_cast<int64_t>((s >> 8) % 65535) - 32767);
+    }
+    ASSERT_EQ(RealFftForward(data.data(), c.n), 0);
+    const double tolerance = 32767.0 * std::sqrt(static_cast<double>(c.n)) * 1e-5;
+    for (int k = 0; k <= c.n / 2; k += c.step) {
+      double expected[2];
+      std::memcpy(expected, bytes.data() + offset, sizeof expected);
+      offset += sizeof expected;
+      ASSERT_NEAR(data[2 * k], expected[0], tolerance) << "n " << c.n << " bin " << k;
+      ASSERT_NEAR(data[2 * k + 1], expected[1], tolerance) << "n " << c.n << " bin " << k;
+    }
+  }
+  EXPECT_EQ(offset, bytes.size());
 }
 
 TEST(RealFft, InverseAfterForwardGivesTheSamplesBack) {
