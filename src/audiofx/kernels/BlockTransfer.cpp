@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/samples/ProcessingFlag.h"
 #include "core/samples/SamplePages.h"
 #include "records/Sample.h"
 
@@ -34,7 +35,7 @@ int64_t ReadSampleBlockAsFloat(const SampleBlockTransfer& t) {
   if (t.mode == 1) {
     if (!t.block || !t.memory) return 0;
     float* out = t.block;
-    for (int32_t i = t.first; i < t.end; ++i) {
+    for (int32_t i = t.first; i < t.end && ProcessingEnabledFlag.load(std::memory_order_relaxed); ++i) {
       for (int32_t v = 0; v < 2; ++v) {
         const int64_t k = 2 * int64_t{i - t.first} + v;
         out[k] = t.memoryIsFloat ? static_cast<const float*>(t.memory)[k] * 32768.0f
@@ -67,7 +68,7 @@ int64_t ReadSampleBlockAsFloat(const SampleBlockTransfer& t) {
   if (!p.a || (layout == 1 && !p.b && !t.mono)) return 0;
   const int32_t values = layout == 2 || !t.mono ? 2 : 1;
   float* out = t.block;
-  for (int32_t i = t.first; i < t.end; ++i) {
+  for (int32_t i = t.first; i < t.end && ProcessingEnabledFlag.load(std::memory_order_relaxed); ++i) {
     if (t.position + i >= t.length) continue;
     if (!t.memory && i < lead) {
       out += values;
@@ -90,7 +91,7 @@ void WriteFloatBlockToSample(const SampleBlockTransfer& t) {
   const float* in = t.block;
   if (t.mode == 1) {
     if (!t.memory) return;
-    for (int32_t i = t.first; i < t.end; ++i) {
+    for (int32_t i = t.first; i < t.end && ProcessingEnabledFlag.load(std::memory_order_relaxed); ++i) {
       for (int32_t v = 0; v < 2; ++v) {
         const int64_t k = 2 * int64_t{i - t.first} + v;
         if (t.memoryIsFloat)
@@ -114,7 +115,7 @@ void WriteFloatBlockToSample(const SampleBlockTransfer& t) {
     const double low = floats || !t.left ? -32768.0 : t.left->si_MinValue;
     const double high = floats || !t.left ? 32767.0 : t.left->si_MaxValue;
     auto* out = static_cast<int16_t*>(t.memory);
-    for (int32_t i = t.first; i < t.end; ++i)
+    for (int32_t i = t.first; i < t.end && ProcessingEnabledFlag.load(std::memory_order_relaxed); ++i)
       for (int32_t v = 0; v < values; ++v) *out++ = TruncateTo16(g * *in++ / d, low, high);
     return;
   }
@@ -135,7 +136,7 @@ void WriteFloatBlockToSample(const SampleBlockTransfer& t) {
     if (layout == 1 && !t.mono) p.b = CreateSampleVPointer(t.right, 0, kWriteAccess, __FILE__, __LINE__);
   }
   if (!p.a) return;
-  for (int32_t i = t.first; i < t.end; ++i) {
+  for (int32_t i = t.first; i < t.end && ProcessingEnabledFlag.load(std::memory_order_relaxed); ++i) {
     const int64_t position = t.position + i;
     float frame[2];
     for (int32_t v = 0; v < values; ++v) frame[v] = static_cast<float>(g * *in++ / d);

@@ -5,6 +5,8 @@
 // Frames are counted by index i from `first` below `end` and belong to the
 // sample position `position` + i. A sample of one channel may have its right
 // channel in a second sample; a sample of two channels holds them interleaved.
+// Every frame loop ends before its next frame once
+// ProcessingEnabledFlag (core/samples/ProcessingFlag.h) is 0.
 #pragma once
 
 #include <cstdint>

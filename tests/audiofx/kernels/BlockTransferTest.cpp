@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "core/samples/ProcessingFlag.h"
 #include "core/samples/SamplePages.h"
 #include "records/Sample.h"
 
@@ -208,6 +209,31 @@ TEST_F(BlockTransferTest, PositionsBelowWriteFromStayButKeepThePointerAligned) {
   t.gainDb = -6.0206f;
   WriteFloatBlockToSample(t);
   EXPECT_EQ(Contents(sample)[3], 501);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+TEST_F(BlockTransferTest, AClearedProcessingFlagEndsTheFrameLoops) {
+  SampleInfo* sample = NewSample(Ramp(20, 100, 1));
+  ASSERT_NE(sample, nullptr);
+  std::vector<float> block(20, -7.0f);
+  SampleBlockTransfer t;
+  t.block = block.data();
+  t.left = sample;
+  t.length = 20;
+  t.end = 20;
+  t.mono = 1;
+  ProcessingEnabledFlag = 0;
+  ReadSampleBlockAsFloat(t);
+  WriteFloatBlockToSample(t);
+  ProcessingEnabledFlag = 1;
+  // The block was zeroed before the loop and nothing read; the sample is as it was.
+  for (float v : block) EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(Contents(sample), Ramp(20, 100, 1));
+  ReadSampleBlockAsFloat(t);
+  EXPECT_EQ(block[19], 119.0f);
 }
 
 }  // namespace audiotest
