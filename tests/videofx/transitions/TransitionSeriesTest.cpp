@@ -15,6 +15,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ShellServices.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "project/load/ProjectFiles.h"
@@ -231,6 +232,26 @@ TEST_F(SeriesDialog, TellsTheFadeCountAndTakesTheTypedNumberOnOk) {
     dialog.SetDlgItemText(CTransition3DSeriesDlg::kCountEdit, c.typed);
     dialog.SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_EQ(count, c.count);
+    dialog.DestroyWindow();
+  }
+  // Typed into the field as a person types, with the focus then going to
+  // OK: the field stays and OK takes its number.
+  {
+    int32_t typed = 3;
+    SeriesProbe dialog(&typed);
+    ASSERT_TRUE(dialog.Open());
+    CWnd* edit = dialog.GetDlgItem(CTransition3DSeriesDlg::kCountEdit);
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    for (char c : {'7', '4'}) edit->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 0);
+    CWnd* ok = dialog.GetDlgItem(IDOK);
+    ASSERT_NE(ok, nullptr);
+    ok->SetFocus();
+    JxPumpMessages();
+    ASSERT_TRUE(::IsWindow(edit->m_hWnd)) << "the field was gone when the focus left it";
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(typed, 74);
     dialog.DestroyWindow();
   }
   // Cancel leaves the count.
