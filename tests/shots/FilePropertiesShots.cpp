@@ -29,7 +29,11 @@ std::string TakeWave() {
   std::vector<uint8_t> bytes = w.bytes();
   const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
   for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(riff >> (8 * i));
-  const std::filesystem::path path = jxtest::ScratchDir("shots-wave") / "harbour.wav";
+  // A folder of a fixed name: the dialog shows the path, and a test home's
+  // made-up name would change the picture from run to run.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx-shots";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / "harbour.wav";
   jxtest::WriteFileBytes(path, bytes);
   return path.string();
 }
