@@ -14,6 +14,7 @@
 // Inputs are made once in a temporary folder (in memory where /dev/shm is
 // there, so that the page cache holds them for both sides).
 #include "../BenchProgram.h"
+#include "../CrossFadeMovie.h"
 #include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
@@ -132,103 +133,17 @@ class RawSink : public IJXVideoExport {
   std::vector<BYTE> row_;
 };
 
-// Two 1080p clips of 31 seconds, made once.
+// The two clips of the movie, made once.
 const std::vector<std::string>& Clips() {
-  static std::vector<std::string> clips;
-  if (!clips.empty()) return clips;
-  const char* sources[] = {"testsrc2=size=1920x1080:rate=25", "smptebars=size=1920x1080:rate=25"};
-  for (int i = 0; i < 2; ++i) {
-    const std::string path = (Folder() / (std::string(i ? "b" : "a") + ".mp4")).string();
-    if (!std::filesystem::exists(path))
-      RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", sources[i], "-t", "31",
-                       "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", path});
-    clips.push_back(path);
-  }
+  static const std::vector<std::string> clips = benchmovie::MakeClips(Folder(), kWidth, kHeight);
   return clips;
 }
 
-std::map<ProjektInfo*, IJXVideoStream*> g_streams;
-
-IJXVideoFrame* ReadClip(ProjektInfo* media, int32_t local, int32_t, PlayListEntry*) {
-  auto it = g_streams.find(media);
-  if (it == g_streams.end()) return nullptr;
-  IJXVideoFrame* frame = nullptr;
-  if (ReaderGetVideoFrame(it->second, local / 48, &frame, 0, __FILE__, __LINE__) != S_OK) return nullptr;
-  return frame;
-}
-
-// Clip a over [0, 31 s), clip b over [30 s, 61 s) trimmed to the minute:
-// the movie is 60 s with one second of cross-fade.
-struct VideoMovie {
-  ProjektInfo* movie = nullptr;
-  ProjektInfo media[2]{};
-  bool ok = false;
-
-  VideoMovie() {
-    InstallSampleEngineServices();
-    InitProgramBase();
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_TrackCount = 1;
-    params.npp_FileName = "bench.vip";
-    params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
-    params.npp_Sample.sp_Length = 60 * kRate;
-    movie = CreateProjekt(&params, 0);
-    if (!movie) return;
-    movie->pi_Periods = kRate;
-    movie->pi_Size = 60 * kRate;
-    movie->pi_FrameRate = 25.0;
-    movie->pi_AspectRatio = 16.0 / 9;
-    movie->pi_Res[0] = kWidth;
-    movie->pi_Res[1] = kHeight;
-    InitProjectMixer(movie);
-    SampleInfo* track = TrackOfNode(GetNthNode(&movie->pi_SampleInfoList, movie->pi_SampleInfos, 0));
-    track->si_Volume = 32767;
-    for (int i = 0; i < 2; ++i) {
-      media[i].pi_Type = PROJEKT_MEDIA;
-      media[i].pi_Res[0] = kWidth;
-      media[i].pi_Res[1] = kHeight;
-      media[i].pi_AspectRatio = 16.0 / 9;
-      IJXVideoImportPlugIn* module = CreateDllAviReader();
-      IJXVideoStream* stream = nullptr;
-      module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream));
-      module->Release();
-      if (!stream || stream->Open(Clips()[i].c_str(), &MEDIASUBTYPE_RGB24, 0) != S_OK) return;
-      g_streams[&media[i]] = stream;
-      SampleParams sp;
-      InitSampleParams(&sp);
-      sp.sp_Flags = SF_MOVIE_TRACK;
-      sp.sp_Length = 10;
-      SampleInfo* source = CreateSample(nullptr, &sp, nullptr, false);
-      source->si_Kind = MEDIA_KIND_VIDEO;
-      source->si_Length = 100000000;
-      PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
-      o->ple_StartZeit = i * 30 * kRate;
-      o->ple_EndZeit = o->ple_TempEndZeit = i == 0 ? 31 * kRate : 60 * kRate;
-      o->ple_StartSample = o->ple_OrigStartSample = 0;
-      o->ple_EndSample = o->ple_OrigEndSample = o->ple_EndZeit - o->ple_StartZeit;
-      o->ple_SourceSample = source;
-      LockSample(source);
-      o->ple_SourceProjekt = &media[i];
-      o->ple_Volume = 65535;
-      o->ple_VideoMixFlags = VMF_STAMP;
-      ResetPLESizePosition(o);
-      if (i == 0) {
-        o->ple_Flags |= PLE_OVERLAP_END;
-        o->ple_TempEndOffset = kRate;
-      } else {
-        o->ple_Flags |= PLE_OVERLAP_START;
-        o->ple_TempStartOffset = kRate;
-      }
-      AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
-    }
-    ok = true;
-  }
-};
+using benchmovie::ReadClip;
+using VideoMovie = benchmovie::CrossFadeMovie;
 
 VideoMovie& TheVideoMovie() {
-  static VideoMovie* movie = new VideoMovie;
+  static VideoMovie* movie = new VideoMovie(Clips(), kWidth, kHeight, 16.0 / 9, kRate);
   return *movie;
 }
 

@@ -350,7 +350,6 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
   ProjektInfo* movie = params->app_Projekt;
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return params->app_Command;
   const OfflineProcessServices& s = OfflineServicesSlot().Get();
-  const ArrangementServices& arrangement = GetArrangementServices();
   if (s.resetTrackTempData) s.resetTrackTempData(movie);
   const int32_t command = params->app_Command;
   int32_t processed = 0;
