@@ -73,18 +73,18 @@ std::function<void(int32_t)>& StopWait() {
   return wait;
 }
 
+// Looked up on every use, not kept: a test may install a table of kinds of
+// its own, and a state stored under a kind that table does not hold would
+// never be freed with its track.
 AttachmentId TrackStateKind() {
-  static const AttachmentId id = [] {
-    const AttachmentId found = FindAttachmentKind<SampleInfo>(kTrackStateKind);
-    if (found >= 0) return found;
-    AttachmentKind<SampleInfo> kind;
-    kind.name = kTrackStateKind;
-    kind.free = [](SampleInfo* track) {
-      delete static_cast<MidiTrackState*>(TakeAttachmentData(track, FindAttachmentKind<SampleInfo>(kTrackStateKind)));
-    };
-    return RegisterAttachmentKind(kind);
-  }();
-  return id;
+  const AttachmentId found = FindAttachmentKind<SampleInfo>(kTrackStateKind);
+  if (found >= 0) return found;
+  AttachmentKind<SampleInfo> kind;
+  kind.name = kTrackStateKind;
+  kind.free = [](SampleInfo* track) {
+    delete static_cast<MidiTrackState*>(TakeAttachmentData(track, FindAttachmentKind<SampleInfo>(kTrackStateKind)));
+  };
+  return RegisterAttachmentKind(kind);
 }
 
 void RegisterPlaybackProjectKind() {

@@ -36,17 +36,17 @@ constexpr int kMaxTempoChanges = 1024;
 // Deltas this large are damage, not time.
 constexpr uint32_t kMaxDelta = 0x78000000;
 
+// Looked up on every use, not kept, so that facts are never stored under a
+// kind the installed table of kinds does not hold (and would not free).
 AttachmentId MidiFactsKind() {
-  static const AttachmentId id = [] {
-    AttachmentKind<ProjektInfo> kind;
-    kind.name = kMidiFactsKind;
-    kind.free = [](ProjektInfo* project) {
-      delete static_cast<MidiProjectFacts*>(TakeAttachmentData(project, FindAttachmentKind<ProjektInfo>(kMidiFactsKind)));
-    };
-    const AttachmentId found = FindAttachmentKind<ProjektInfo>(kMidiFactsKind);
-    return found >= 0 ? found : RegisterAttachmentKind(kind);
-  }();
-  return id;
+  const AttachmentId found = FindAttachmentKind<ProjektInfo>(kMidiFactsKind);
+  if (found >= 0) return found;
+  AttachmentKind<ProjektInfo> kind;
+  kind.name = kMidiFactsKind;
+  kind.free = [](ProjektInfo* project) {
+    delete static_cast<MidiProjectFacts*>(TakeAttachmentData(project, FindAttachmentKind<ProjektInfo>(kMidiFactsKind)));
+  };
+  return RegisterAttachmentKind(kind);
 }
 
 SampleInfo* FirstMidiTrack(ProjektInfo* project) {
