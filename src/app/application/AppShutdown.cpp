@@ -17,13 +17,31 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "formats/import/ImportController.h"
+#include "model/records/ProjektFunctions.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "video/media/FrameReaderThread.h"
+
+#include <vector>
 
 namespace {
 
 void LogExitStep(const char* step) { LogPrintf(1, "ExitInstance: %s", step); }
+
+// A start-up ended half-way (a signal while the first movie was being made)
+// leaves projects that no window closed: they go, movies before the media
+// their objects use, so that what they hold goes with them.
+void DeleteRemainingProjekts() {
+  if (!SampleBase) return;
+  for (auto* list : {&SampleBase->sb_PLProjektList, &SampleBase->sb_ProjektList}) {
+    int32_t* count = list == &SampleBase->sb_PLProjektList ? &SampleBase->sb_PLProjektCount : &SampleBase->sb_ProjektCount;
+    std::vector<ProjektInfo*> left;
+    for (ProjektInfo* projekt : NodeRange<ProjektInfo>(list, count)) left.push_back(projekt);
+    for (ProjektInfo* projekt : left) DeleteProjekt(projekt);
+  }
+}
 
 }  // namespace
 
@@ -75,7 +93,12 @@ int CBex4App::ExitInstance() {
   CallAppHook("ExitMixerWindow");
   LogExitStep("ExitExportHost");
   CallAppHook("ExitExportHost");
+  // A start-up that failed after the frame was made leaves it to go here,
+  // with its views, before the projects they show.
+  if (m_pMainWnd && m_pMainWnd->m_hWnd && IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
+  m_pMainWnd = nullptr;
   LogExitStep("FreeProgramBase");
+  DeleteRemainingProjekts();
   FreeProgramBase();
   CallAppHook("AVIFileExit");
 
@@ -99,9 +122,6 @@ int CBex4App::ExitInstance() {
   LogExitStep("ExitPerformanceTimers");
   ExitDiagnosticTimers();
 
-  // A start-up that failed after the frame was made leaves it to go here.
-  if (m_pMainWnd && m_pMainWnd->m_hWnd && IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->DestroyWindow();
-  m_pMainWnd = nullptr;
   int result = CWinApp::ExitInstance();
   SetBexDocTemplate(nullptr);
   LogExitStep("DeleteLayoutManager");
