@@ -149,27 +149,34 @@ bool CCacheJobQueue::Contains(const CReaderParams* params) {
 
 void CCacheJobQueue::Add(CThreadCacheElement* element) {
   if (!element) return;
-  std::lock_guard guard(m_lock);
-  if (element->m_dwPriority & JOB_PRIORITY_REPLACE) {
-    for (auto at = m_jobs.begin(); at != m_jobs.end();) {
-      if ((*at)->m_dwPriority & JOB_PRIORITY_REPLACE) {
-        (*at)->ReleaseCount();
-        at = m_jobs.erase(at);
-      } else {
-        ++at;
+  // Replaced jobs are let go after the lock: the last release frees what the
+  // job holds (objects, readers), which takes locks of lower rank.
+  std::list<CThreadCacheElement*> replaced;
+  {
+    std::lock_guard guard(m_lock);
+    if (element->m_dwPriority & JOB_PRIORITY_REPLACE) {
+      for (auto at = m_jobs.begin(); at != m_jobs.end();) {
+        if ((*at)->m_dwPriority & JOB_PRIORITY_REPLACE) {
+          replaced.push_back(*at);
+          at = m_jobs.erase(at);
+        } else {
+          ++at;
+        }
       }
     }
+    const DWORD priority = element->m_dwPriority & ~JOB_PRIORITY_REPLACE;
+    if (priority <= JOB_PRIORITY_FIRST) {  // else not queued
+      auto at = m_jobs.end();
+      if (priority > JOB_PRIORITY_SLOT) {
+        at = std::find_if(m_jobs.begin(), m_jobs.end(), [priority](const CThreadCacheElement* job) {
+          return (job->m_dwPriority & ~JOB_PRIORITY_REPLACE) < priority;
+        });
+      }
+      element->AddRefCount();
+      m_jobs.insert(at, element);
+    }
   }
-  const DWORD priority = element->m_dwPriority & ~JOB_PRIORITY_REPLACE;
-  if (priority > JOB_PRIORITY_FIRST) return;  // not queued
-  auto at = m_jobs.end();
-  if (priority > JOB_PRIORITY_SLOT) {
-    at = std::find_if(m_jobs.begin(), m_jobs.end(), [priority](const CThreadCacheElement* job) {
-      return (job->m_dwPriority & ~JOB_PRIORITY_REPLACE) < priority;
-    });
-  }
-  element->AddRefCount();
-  m_jobs.insert(at, element);
+  for (CThreadCacheElement* job : replaced) job->ReleaseCount();
 }
 
 CThreadCacheElement* CCacheJobQueue::RemoveHead() {
@@ -195,15 +202,19 @@ void CCacheJobQueue::RemoveJobsOf(DWORD owner) {
     RemoveAll();
     return;
   }
-  std::lock_guard guard(m_lock);
-  for (auto at = m_jobs.begin(); at != m_jobs.end();) {
-    if ((*at)->m_dwOwner == owner) {
-      (*at)->ReleaseCount();
-      at = m_jobs.erase(at);
-    } else {
-      ++at;
+  std::list<CThreadCacheElement*> removed;
+  {
+    std::lock_guard guard(m_lock);
+    for (auto at = m_jobs.begin(); at != m_jobs.end();) {
+      if ((*at)->m_dwOwner == owner) {
+        removed.push_back(*at);
+        at = m_jobs.erase(at);
+      } else {
+        ++at;
+      }
     }
   }
+  for (CThreadCacheElement* job : removed) job->ReleaseCount();
 }
 
 void CCacheJobQueue::RemoveAll() {

@@ -4,9 +4,12 @@
 // pauses, progress, and a cooperative stop.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <algorithm>
 #include <functional>
 
+#include "core/system/ProgramLocks.h"
 #include "gui/dialogs/requester/AppSettingsIni.h"
 #include "platform/ui/User.h"
 #include "platform/win/Threads.h"
@@ -108,6 +111,42 @@ TEST_F(FrameReader, QueueOrderByPriority) {
     job->ReleaseCount();
   }
   EXPECT_EQ(order, (std::vector<LONGLONG>{8, 3, 6, 1, 2}));
+  reader->Release();
+}
+
+// A job the queue lets go (replaced by a newer engine frame, or removed with
+// its owner) is released after the queue's lock: its last release frees what
+// it holds, which may take a lock of lower rank, as the playback lock.
+class LockingParams : public CThumbReaderParams {
+ public:
+  using CThumbReaderParams::CThumbReaderParams;
+  ~LockingParams() override {
+    std::lock_guard<CProgramLock> playback(GetProgramLock(kLockPlayback));
+    ++released;
+  }
+  static inline int released = 0;
+};
+
+TEST_F(FrameReader, JobsLetGoAreReleasedOutsideTheQueuesLock) {
+  ASSERT_TRUE(MakeProgramLock(kLockPlayback));
+  LockingParams::released = 0;
+  auto* reader = new ScriptedReader();
+  CCacheJobQueue queue;
+  const auto add = [&](LONGLONG position, DWORD priority, DWORD owner) {
+    auto* params = new LockingParams(reader, position, 0, 0);
+    auto* job = new CThreadCacheElement(params, nullptr, priority, owner, 0);
+    queue.Add(job);
+    job->ReleaseCount();
+    params->ReleaseCount();
+  };
+  add(1, JOB_PRIORITY_ENGINE, 1);
+  add(2, JOB_PRIORITY_ENGINE, 1);  // replaces 1: its params go
+  EXPECT_EQ(LockingParams::released, 1);
+  add(3, JOB_PRIORITY_REQUEST, 2);
+  queue.RemoveJobsOf(2);
+  EXPECT_EQ(LockingParams::released, 2);
+  queue.RemoveAll();
+  EXPECT_EQ(LockingParams::released, 3);
   reader->Release();
 }
 
