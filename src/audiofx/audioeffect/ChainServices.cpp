@@ -97,7 +97,11 @@ void ForEachChainOf(ProjektInfo* projekt, SampleInfo* onlyTrack, bool master, bo
 
 // Attachments.
 
-void CreateMaster(ProjektInfo* projekt) { InitMasterAudioFX(projekt); }
+// Only a movie has master chains. Media projects are also made on the frame
+// reader's thread (for thumbnails), which must not take the playback lock.
+void CreateMaster(ProjektInfo* projekt) {
+  if (projekt && projekt->pi_Type == PROJEKT_MOVIE) InitMasterAudioFX(projekt);
+}
 
 void FreeMaster(ProjektInfo* projekt) { DropMasterAudioFX(projekt); }
 

@@ -203,7 +203,9 @@ bool InitObjectAudioFX(PlayListEntry* object, const int32_t* types, int32_t n) {
 }
 
 void FreeObjectAudioFX(PlayListEntry* object) {
-  if (!object) return;
+  // An object without chains (most copies, the frame reader's among them)
+  // frees nothing and takes no lock.
+  if (!object || !object->ple_AudioFXChains) return;
   EnterAudioPlaybackLock();
   auto** chains = static_cast<CAudioEffect**>(object->ple_AudioFXChains);
   const int32_t count = object->ple_AudioFXChainCount;
