@@ -9,7 +9,12 @@
 
 #include "../FuzzScratchFolder.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,12 +24,22 @@ namespace {
 // detected and measured, so that each run stays short.
 bool PromisesLargePicture(const uint8_t* data, size_t size) {
   constexpr int64_t kLimit = 4 << 20;
+  // The size as the imaging library reads it from the header (a BMP's may be
+  // the older 16-bit form), without decoding the picture.
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  const QSize promised = reader.size();
+  if (promised.isValid() && std::abs(int64_t{promised.width()}) * std::abs(int64_t{promised.height()}) > kLimit)
+    return true;
   if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
     int32_t width, height;
     std::memcpy(&width, data + 18, 4);
     std::memcpy(&height, data + 22, 4);
     const int64_t w = width < 0 ? -int64_t{width} : width, h = height < 0 ? -int64_t{height} : height;
-    return w * h > kLimit;
+    if (w * h > kLimit) return true;
   }
   CJpegDecoder decoder;
   int width = 0, height = 0;
@@ -44,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : kNames) {
     const std::string path = JxFuzzScratchFolder() + name;
     if (!JxFuzzWriteFile(path, data, size)) return 0;
-    DWORD flags = PICTURE_LOAD_QUIET | PICTURE_LOAD_HEADER_ONLY | PICTURE_LOAD_PREVIEW;
+    // A large picture is asked for its header alone: with the preview flag
+    // the loaders that read no header alone decode it whole.
+    DWORD flags = PICTURE_LOAD_QUIET | PICTURE_LOAD_HEADER_ONLY | (large ? 0u : PICTURE_LOAD_PREVIEW);
     BITMAPINFOHEADER* colour = nullptr;
     BITMAPINFOHEADER* alpha = nullptr;
     if (LoadPictureFileToLpbi(&colour, &alpha, path.c_str(), &flags)) {
