@@ -195,17 +195,7 @@ BENCHMARK(BM_MidiScheduleBlock)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 std::filesystem::path ToneFile(int32_t track, int32_t seconds) {
   const auto path = Folder() / ("tone" + std::to_string(track) + "-" + std::to_string(seconds) + "s.WAV");
   const uint32_t frames = static_cast<uint32_t>(kRate * seconds);
-  if (std::filesystem::exists(path) && std::filesystem::file_size(path) == frames * 4 + 44) return path;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  WriteBenchWaveHeader(file, kRate, frames * 4);
-  std::vector<int16_t> samples(2 * frames);
-  for (uint32_t i = 0; i < frames; ++i) {
-    const double t = double(i) / kRate;
-    samples[2 * i] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (110 + 55 * track) * t));
-    samples[2 * i + 1] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (165 + 55 * track) * t));
-  }
-  std::fwrite(samples.data(), 2, samples.size(), file);
-  std::fclose(file);
+  WriteBenchToneWave(path, kRate, frames, track);
   return path;
 }
 

@@ -60,20 +60,7 @@ std::filesystem::path Folder() {
 std::filesystem::path InputFile(int32_t track) {
   const auto path = Folder() / ("track" + std::to_string(track) + ".WAV");
   const uint32_t frames = static_cast<uint32_t>(kRate) * 60 * kMinutes;
-  const uint32_t dataBytes = frames * 4;
-  if (std::filesystem::exists(path) && std::filesystem::file_size(path) == dataBytes + 44) return path;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  WriteBenchWaveHeader(file, kRate, dataBytes);
-  std::vector<int16_t> second(2 * kRate);
-  for (uint32_t at = 0; at < frames; at += kRate) {
-    for (int32_t i = 0; i < kRate; ++i) {
-      const double t = double(at + i) / kRate;
-      second[2 * i] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (110 + 55 * track) * t));
-      second[2 * i + 1] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * (165 + 55 * track) * t));
-    }
-    std::fwrite(second.data(), 2, second.size(), file);
-  }
-  std::fclose(file);
+  WriteBenchToneWave(path, kRate, frames, track);
   return path;
 }
 
