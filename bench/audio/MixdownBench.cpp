@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer/MixerChannelLaws.h"
+#include "audio/mixer/MixerProject.h"
 #include "audio/output/AudioEngine.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixBuffers.h"
@@ -36,8 +38,10 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "platform/gdi/GdiSurface.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 
 namespace {
 
@@ -172,6 +176,105 @@ void BM_MixdownSox(benchmark::State& state) {
 
 BENCHMARK(BM_MixdownJx)->Args({1, 1})->Args({1, 3})->Args({10, 1})->Args({10, 3})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_MixdownSox)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same mix with track t's fader set through the mixer's channel control
+// to -t dB, beside sox mixing the files with the gains those faders give
+// (-D: no dither, as the mixdown here); after the runs the two outputs are
+// compared sample by sample (max_diff, the largest difference in steps).
+std::vector<double>& MixerGains() {
+  static std::vector<double> gains;
+  return gains;
+}
+
+void SetFadersThroughTheMixer(BenchMovie& bench) {
+  if (!MixerGains().empty()) return;
+  GdiEnsureGuiApplication();
+  MixerCreatePanel(bench.movie, 1);
+  int32_t t = 0;
+  for (SampleInfo* track : TracksOf(bench.movie)) {
+    SetSCtrlValue(FindStripSCtrl(bench.movie, track, 200, 0), DbToFader(-t), SCV_NOTIFY);
+    MixerGains().push_back((track->si_Volume + 32768.0) * 0.0000152590219);
+    ++t;
+  }
+  GetMixMaster(bench.movie)->mm_VolumeLeft = GetMixMaster(bench.movie)->mm_VolumeRight = 1.0f;
+}
+
+std::vector<int16_t> WaveSamples(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  std::vector<int16_t> samples;
+  if (!f) return samples;
+  uint8_t head[44];
+  if (std::fread(head, 1, 44, f) == 44) {
+    const uint32_t size = head[40] | (head[41] << 8) | (head[42] << 16) | (uint32_t(head[43]) << 24);
+    samples.resize(size / 2);
+    samples.resize(std::fread(samples.data(), 2, samples.size(), f));
+  }
+  std::fclose(f);
+  return samples;
+}
+
+void BM_MixerFadersMixdownJx(benchmark::State& state) {
+  const auto minutes = static_cast<int32_t>(state.range(0));
+  BenchMovie& bench = Movie(minutes);
+  SetFadersThroughTheMixer(bench);
+  DitherType = 1;
+  BuildDitherTable();
+  AudioEngineFormat = AUDIO_FORMAT_FLOAT;
+  const auto out = Folder() / "mixer-jx.wav";
+  for (auto _ : state) {
+    if (!MixdownToFile(bench.movie, out.c_str(), MIXDOWN_RENDER_ONLY, 0, bench.frames, -1)) {
+      state.SkipWithError("mixdown failed");
+      break;
+    }
+  }
+  DitherType = 3;
+  state.SetItemsProcessed(state.iterations() * int64_t{bench.frames} * kTracks);
+}
+
+void BM_MixerFadersMixdownSox(benchmark::State& state) {
+  const auto minutes = static_cast<int32_t>(state.range(0));
+  SetFadersThroughTheMixer(Movie(minutes));
+  std::vector<std::string> args = {"sox", "-D", "-m"};
+  for (int32_t t = 0; t < kTracks; ++t) {
+    char gain[32];
+    std::snprintf(gain, sizeof gain, "%.9f", MixerGains()[static_cast<size_t>(t)]);
+    args.push_back("-v");
+    args.push_back(gain);
+    args.push_back(InputFile(t, minutes).string());
+  }
+  const auto out = Folder() / "mixer-sox.wav";
+  args.push_back(out.string());
+  const double cpuBefore = BenchChildCpuSeconds();
+  for (auto _ : state) {
+    const int result = RunBenchProgram(args);
+    if (result != 0) {
+      state.SkipWithError(result < 0 ? "sox not found" : "sox failed");
+      break;
+    }
+  }
+  state.counters["sox_cpu_ms"] = 1000.0 * (BenchChildCpuSeconds() - cpuBefore) / std::max<int64_t>(1, state.iterations());
+  // The mixer's output beside sox's.
+  const std::vector<int16_t> ours = WaveSamples(Folder() / "mixer-jx.wav");
+  const std::vector<int16_t> theirs = WaveSamples(out);
+  int32_t maxDiff = ours.size() == theirs.size() && !ours.empty() ? 0 : -1;
+  int64_t different = 0;
+  for (size_t i = 0; maxDiff >= 0 && i < ours.size(); ++i) {
+    const int32_t d = std::abs(ours[i] - theirs[i]);
+    maxDiff = std::max(maxDiff, d);
+    different += d != 0;
+  }
+  state.counters["max_diff"] = maxDiff;
+  state.counters["samples_off"] = static_cast<double>(different);
+  if (!std::getenv("JXSTUDIO_BENCH_KEEP")) {
+    std::filesystem::remove(out);
+    std::filesystem::remove(Folder() / "mixer-jx.wav");
+  }
+  const int64_t frames = int64_t{kRate} * 60 * minutes;
+  state.SetItemsProcessed(state.iterations() * frames * kTracks);
+}
+
+BENCHMARK(BM_MixerFadersMixdownJx)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MixerFadersMixdownSox)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Kernels over one block of 1 Mi stereo frames, items = samples.
 constexpr int32_t kKernelFrames = 1 << 20;

@@ -8,7 +8,16 @@
 #include <filesystem>
 
 #include "../../tests/audio/mixer/SkinnedMixerPanel.h"
+#include "audio/mixer/MixerLayoutOps.h"
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerWindow.h"
+#include "audio/output/MixerStrips.h"
+#include "core/memory/ProgramBase.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/ProjektFunctions.h"
 #include "platform/gdi/GdiSurface.h"
+#include "records/Projekt.h"
 
 namespace {
 
@@ -79,5 +88,52 @@ void BM_MixerFaderChangeAndRedraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MixerFaderChangeAndRedraw)->Unit(benchmark::kMicrosecond);
+
+// One 40 ms meter tick of a movie's mixer showing 32 strips: the levels of
+// every track and of the master fed as playback hands them over, then the
+// meters drawn from their models.
+ProjektInfo* MeterMovie() {
+  static ProjektInfo* movie = [] {
+    Panel();
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = kStrips;
+    params.npp_FileName = "meters.vip";
+    params.npp_DirName = "";
+    params.npp_SampleRate = 48000;
+    params.npp_Sample.sp_Length = 48000;
+    ProjektInfo* m = CreateProjekt(&params, 0);
+    if (!m) std::abort();
+    InitProjectMixer(m);
+    SCtrlPanel* p = MixerCreatePanel(m, 1);
+    if (!p) std::abort();
+    GetMixerLayout()->initVisibleTracks = kStrips;
+    MixerFitVisibleTracks(p);
+    ScrollMixerStrips(p, GetMixerLayout()->trackWidth, 0);
+    if (!CreateSCtrlPanelBuffer(p, p->width, p->height)) std::abort();
+    p->dirtyUpper = 1;
+    DrawSCtrl(p);
+    return m;
+  }();
+  return movie;
+}
+
+void BM_MixerMeterTick32(benchmark::State& state) {
+  ProjektInfo* movie = MeterMovie();
+  int32_t step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 64;
+    for (int32_t t = 0; t < kStrips; ++t) {
+      const int32_t level = ((t * 997 + step * 613) % 32000) + 500;
+      SetMeterLevelsNow(movie, t, level, 32500 - level);
+    }
+    SetMeterLevelsNow(movie, -1, 20000 + step * 100, 19000 + step * 90);
+    RedrawMixerMeters(movie);
+  }
+  state.SetLabel(std::to_string(GetProjectMixerPanel(movie, 1)->visibleStrips) + " strips shown");
+}
+BENCHMARK(BM_MixerMeterTick32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

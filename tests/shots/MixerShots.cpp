@@ -7,6 +7,12 @@
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/SCtrlHost.h"
 #include "audio/mixer/SkinnedMixerPanel.h"
+#include "audio/mixer/MixerChannelLaws.h"
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerWindow.h"
+#include "audio/output/MixerStrips.h"
+#include "records/Ranges.h"
 
 #include <algorithm>
 
@@ -139,6 +145,41 @@ void ZoomedShot(ShotFixture& f, ShotRun& run) {
   RebuildMixerFonts(1.0);
 }
 
+// The mixer window of a movie of ten tracks, opened as the main window's
+// command opens it; values set through the controls, levels fed as playback
+// hands them over. Wide: two more strips shown (Shift and the scroll button).
+void WindowShot(ShotFixture& f, ShotRun& run, bool wide) {
+  ProjektInfo* movie = f.FreshMovie(10);
+  ASSERT_NE(movie, nullptr);
+  if (!GetMixMaster(movie)) InitProjectMixer(movie);
+  ASSERT_EQ(MixerInit(), 1);
+  ASSERT_GT(MixerToggleWindow(movie), 0);
+  HWND w = GetMixerWindow(nullptr);
+  ASSERT_NE(w, nullptr);
+  int32_t t = 0;
+  for (SampleInfo* track : TracksOf(movie)) {
+    SetSCtrlValue(FindStripSCtrl(movie, track, 200, 0), DbToFader(-3.0 * (t % 5)), SCV_NOTIFY);
+    SetSCtrlValue(FindStripSCtrl(movie, track, 201, 0), 0.2 + 0.06 * t, SCV_NOTIFY);
+    SetMeterLevelsNow(movie, t, 4000 + t * 2500, 3000 + t * 2400);
+    ++t;
+  }
+  SetSCtrlValue(FindStripSCtrl(movie, reinterpret_cast<SampleInfo*>(movie->pi_SampleInfoList.mlh_Head), 301, 0), 1,
+                SCV_NOTIFY);
+  SetMeterLevelsNow(movie, -1, 26000, 24000);
+  if (wide) {
+    SCtrlPanel* p = GetProjectMixerPanel(movie, 1);
+    OnScrollRightButton(FindSCtrl(p, 504, -1, 1), movie, kSCtrlNoIndex, 1, 1.0f);
+  }
+  RedrawMixerMeters(movie);
+  JxPumpMessages();
+  run.Grab(w);
+  MixerShutdown();
+  JxPumpMessages();
+}
+
+void WindowNarrowShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, false); }
+void WindowWideShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, true); }
+
 std::vector<Shot> MixerShotTable() {
   return {
       {"mixer-panel", "Mixer panel from the shipped skin: faders, pan and aux knobs, meters with peak markers "
@@ -148,6 +189,11 @@ std::vector<Shot> MixerShotTable() {
        SelectionShot},
       {"mixer-folded", "Mixer panel with the aux section of every strip folded away", FoldedShot},
       {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
+      {"mixer-window", "Mixer window of a movie of ten tracks: eight strips, faders and pans set through the "
+                       "controls, the first track muted, levels on the meters",
+       WindowNarrowShot},
+      {"mixer-window-wide", "Mixer window showing ten strips after the scroll button's 'more strips'",
+       WindowWideShot},
   };
 }
 

@@ -302,12 +302,18 @@ def master_sections():
             "bitmap2=btn_close.bmp, 0, 14, +14, 14", "bitmap3=btn_close.bmp, 0, 28, +14, 14")
     small = ("MASTER_TRACKLINK_BUTTON", "MASTER_NORM_BUTTON", "MASTER_FFT_BUTTON", "MASTER_DEHISSER_BUTTON",
              "MASTER_STE_BUTTON", "MASTER_INFO_BUTTON", "AUXMUTE_BUTTON", "FXMUTE_BUTTON", "AUXRESET_BUTTON",
-             "FXRESET_BUTTON", "EQRESET_BUTTON", "STEREORESET_BUTTON", "MONORESET_BUTTON", "LOADSETUP_BUTTON",
-             "SAVESETUP_BUTTON", "AUXINFO", "PEAKRESET", "OSCI", "HELP", "AUDIOFXPAGE", "AUDIOFXPAGE2",
-             "SHOWAUXFX_BUTTON", "SHOWTRACKS_BUTTON", "SCROLL_LEFT", "SCROLL_RIGHT")
+             "FXRESET_BUTTON", "EQRESET_BUTTON", "STEREORESET_BUTTON", "MONORESET_BUTTON", "AUXINFO", "PEAKRESET", "AUDIOFXPAGE", "AUDIOFXPAGE2")
     for i, name in enumerate(small):
         section(name, "bbox=%d,4,+14,14" % (4 + (i % 5) * 16), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
                 "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    # The head has no width in this skin: its buttons stay out of sight.
+    for name in ("OSCI", "HELP", "SHOWAUXFX_BUTTON", "SHOWTRACKS_BUTTON", "LOADSETUP_BUTTON", "SAVESETUP_BUTTON"):
+        section(name, "bbox=-100,-100,+14,14")
+    # The scroll buttons at either end of the scroll bar, below the strips.
+    section("SCROLL_LEFT", "bbox=0,422,+14,12", "bitmap1=btn_small.bmp, 0, 0, +14, 12",
+            "bitmap2=btn_small.bmp, 0, 14, +14, 12")
+    section("SCROLL_RIGHT", "bbox=514,422,+14,12", "bitmap1=btn_small.bmp, 0, 0, +14, 12",
+            "bitmap2=btn_small.bmp, 0, 14, +14, 12")
     for name in ("MASTER_DIRX_BUTTON", "MASTER_AUXDIRX_BUTTON", "MASTER_AUXEXT_BUTTON", "MASTERDIRXSEL_BUTTON",
                  "MASTERAUXDIRXSEL_BUTTON"):
         for column in range(2):
@@ -333,7 +339,7 @@ def master_sections():
                         ("STATICLINE_MASTER", 3)):
         for column in range(count):
             section(name, "column=%d" % column, "bbox=4,%d,+99,1" % (36 + column * 2), "text=0")
-    section("SCROLL_BAR", "bbox=0,422,+528,12", "bitmap0=scroll_track.bmp", "bitmap1=scroll_thumb.bmp",
+    section("SCROLL_BAR", "bbox=14,422,+500,12", "bitmap0=scroll_track.bmp", "bitmap1=scroll_thumb.bmp",
             "clr_scroll=170,170,170", "clr_scrollsmall=100,100,100", "clr_outlight=200,200,200",
             "clr_outdark=40,40,40", "frames=1")
     return s

@@ -54,6 +54,7 @@
 #include "app/services/AnalysisServices.h"
 #include "app/services/DiscServices.h"
 #include "app/services/MidiServices.h"
+#include "app/services/MixerWindowServices.h"
 #include "app/services/ExportHooks.h"
 #include "app/services/ShellWiring.h"
 #include "app/services/VfxHostServices.h"
@@ -331,8 +332,9 @@ void InstallServices(unsigned providers) {
     // MIDI objects for the offline processing.
     InstallMidiServices();
     SetAppHook("InitMidiDevices", [](intptr_t) -> intptr_t { return InitMidi(); });
-    // The mixer area's MIDI file preview (its other commands go on to the
-    // area's provider).
+    // The mixer window, its hooks and the mixer area's commands; then the
+    // area's MIDI file preview (its other commands go on to the mixer).
+    InstallMixerWindowServices();
     InstallMidiCommandServices();
     // The media kinds of a media project's file tell the model's lookups
     // which projects are videos, waves or pictures.

@@ -135,11 +135,12 @@ void OnMasterLinkButton(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float va
 
 void ApplyTrackVolumeFader(SampleInfo* track, double travel) {
   if (!track || (track->si_MixChannel.mc_State & kAutomationOn)) return;
-  track->si_MixChannel.mc_Volume = TrackVolumeFromFader(travel);
+  // The renderer mixes the track record's volume; the channel keeps a copy.
+  track->si_Volume = track->si_MixChannel.mc_Volume = TrackVolumeFromFader(travel);
 }
 
 void ApplyTrackPanKnob(SampleInfo* track, double travel) {
-  if (track) track->si_MixChannel.mc_Pan = PanFromKnob(travel);
+  if (track) track->si_Pan = track->si_MixChannel.mc_Pan = PanFromKnob(travel);
 }
 
 void ApplyTrackAuxKnob(SampleInfo* track, int32_t subIndex, double travel) {

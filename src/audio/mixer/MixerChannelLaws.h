@@ -61,7 +61,8 @@ void AuxKnobLabel(SCtrl* ctrl);
 void OnMasterLinkButton(SCtrl* ctrl, ProjektInfo* owner, int32_t index, int32_t subIndex, float value);
 constexpr int32_t kMasterFaderLinkGroup = 64000;
 
-// What a moved control writes into a track: the volume (not while the
+// What a moved control writes into a track (the record the renderer mixes
+// and its channel copy): the volume (not while the
 // track's automation is on), the pan, an aux send (sub 0 or 1).
 void ApplyTrackVolumeFader(SampleInfo* track, double travel);
 void ApplyTrackPanKnob(SampleInfo* track, double travel);

@@ -56,6 +56,12 @@ void ScrollMixerStrips(SCtrlPanel* p, int32_t dx, int32_t dy) {
       }
     }
     MoveSCtrl(s, offsetX, offsetY, show ? (1 | 0x10) : 0, 0);
+    // A strip that comes into sight keeps its folded sections folded.
+    if (show)
+      for (int k = 0; k < kMixerStripSectionCount; ++k) {
+        const MixerStripSection& sec = kMixerStripSections[k];
+        if (sec.hideMask && (p->panelFlags & sec.hideMask)) MoveSCtrl(s, 0, 0, 0, sec.code);
+      }
   }
 }
 

@@ -1,0 +1,456 @@
+// The controls of a movie's mixer panel and what each writes into the
+// movie: the head buttons, one strip per track (meters, fader, pan, sends,
+// plug-in, mute, solo, number), the master section and the scroll controls.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "audio/mixer/MixerChannelLaws.h"
+#include "audio/mixer/MixerLayoutOps.h"
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/MixerWindow.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnit.h"
+#include "core/memory/MinList.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "model/records/MixerServices.h"
+#include "platform/win/Time.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+namespace {
+
+
+SampleInfo* TrackOf(ProjektInfo* owner, int32_t index) { return GetTrackByIndex(owner, index); }
+
+bool Playing() { return PlaybackIsPlaying.load(); }
+
+SCtrl* Make(SCtrl* parent, int32_t kind, int32_t id, int32_t index, int32_t sub, int32_t section) {
+  SCtrl* c = CreateChildSCtrl(parent, kind, -100 - parent->left, -100 - parent->top, 10, 10);
+  if (!c) return nullptr;
+  SetSCtrlIds(c, id, index, sub);
+  SetSCtrlVisualGroup(c, section);
+  return c;
+}
+
+SCtrl* Toggle(SCtrl* parent, int32_t id, int32_t index, int32_t sub, int32_t section) {
+  SCtrl* c = Make(parent, SCTRL_BUTTON, id, index, sub, section);
+  if (c) {
+    c->style2 |= SCB_ON_RELEASE;
+    c->templateDraw = 1;
+  }
+  return c;
+}
+
+SCtrl* Momentary(SCtrl* parent, int32_t id, int32_t index, int32_t sub, int32_t section) {
+  SCtrl* c = Toggle(parent, id, index, sub, section);
+  if (c) c->style2 |= SCB_MOMENTARY;
+  return c;
+}
+
+void LabelAt(SCtrl* c, int32_t x, int32_t width) {
+  c->style |= SCS_NUMERIC_EDIT;
+  SetSliderLabelRect(c, x, -1, width, RGB(250, 250, 250));
+}
+
+// --- Track strip callbacks --------------------------------------------------
+
+void OnTrackVolumeFader(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float value) {
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  if (!(track->si_MixChannel.mc_State & MIXSTATE_AUTOMATION)) ApplyTrackVolumeFader(track, value);
+  MarkProjectChanged(owner);
+}
+
+void OnTrackFaderRelease(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) {
+  PublishProjectChanged({owner, ProjectChange::Views, 0});
+}
+
+void OnTrackPanKnob(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float value) {
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  if (!(Playing() && (track->si_MixChannel.mc_State & MIXSTATE_AUTOMATION))) ApplyTrackPanKnob(track, value);
+  MarkProjectChanged(owner);
+}
+
+void OnTrackAuxKnob(SCtrl*, ProjektInfo* owner, int32_t index, int32_t sub, float value) {
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track || sub < 0 || sub > 1) return;
+  ApplyTrackAuxKnob(track, sub, value);
+  UpdateAuxSendFlags(owner);
+  MarkProjectChanged(owner);
+}
+
+// The last click of each kind, for the second click that makes it exclusive.
+struct LastClick {
+  ProjektInfo* project = nullptr;
+  int32_t index = -1;
+  DWORD time = 0;
+};
+LastClick gLastMute, gLastSolo;
+
+bool SecondClick(const LastClick& last, ProjektInfo* owner, int32_t index, DWORD now) {
+  return last.project == owner && last.index == index && now > last.time && now - last.time < GetDoubleClickTime();
+}
+
+void OnMuteButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float value) {
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  const DWORD now = static_cast<DWORD>(GetMessageTime());
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool exclusive = shift;
+  bool on = value > 0.5f;
+  if (!shift && SecondClick(gLastMute, owner, index, now) && (track->si_TrackFlags & TRACK_MUTE)) {
+    exclusive = true;
+    on = true;
+  }
+  if (exclusive) {
+    MixerSetTrackState(owner, track, on, MIXSTATE_MUTED, true, false);
+  } else {
+    // Tracks linked with it go along.
+    const bool linked = track->si_MixChannel.mc_State & MIXSTATE_LINKED;
+    SampleInfo* pair = nullptr;
+    if (linked) pair = TrackOf(owner, index + 1);
+    MixerSetTrackState(owner, track, on, MIXSTATE_MUTED, false, false);
+    if (pair) MixerSetTrackState(owner, pair, on, MIXSTATE_MUTED, false, false);
+  }
+  gLastMute = {owner, index, now};
+  MarkProjectChanged(owner);
+}
+
+void OnSoloButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float value) {
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  const DWORD now = static_cast<DWORD>(GetMessageTime());
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool exclusive = shift;
+  bool on = value > 0.5f;
+  if (!shift && SecondClick(gLastSolo, owner, index, now)) {
+    exclusive = true;
+    on = (track->si_TrackFlags & TRACK_SOLO) ? true : on;
+  }
+  MixerSetTrackState(owner, track, on, MIXSTATE_SOLOED, exclusive, false);
+  gLastSolo = {owner, index, now};
+  MarkProjectChanged(owner);
+}
+
+void OnPluginButton(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t, float) {
+  // No plug-in chains yet: the button shows that there is no effect.
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  c->stateWord = 0;
+  track->si_MixChannel.mc_State &= ~MIXSTATE_CHAIN;
+  SetSCtrlText(c, "no effect", -1, -1);
+  RequestSCtrlRedraw(c);
+  MarkProjectChanged(owner);
+}
+
+void OnPeakReset(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) { ResetProjectPeaks(owner); }
+
+void OnClipButton(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t, float) {
+  if (c->stateWord != 0) SetSCtrlValue(c, -1.0, 0);
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    ResetMeterModel(GetTrackMeter(owner, track, ch), true);
+    ResetMeterHold(FindStripSCtrl(owner, track, MIXID_TRACK_PEAKMETER, ch), true, true);
+  }
+}
+
+// --- Master callbacks -------------------------------------------------------
+
+void OnMasterVolume(SCtrl*, ProjektInfo* owner, int32_t, int32_t sub, float value) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m) return;
+  (sub == 0 ? m->mm_VolumeLeft : m->mm_VolumeRight) = MasterGainFromFader(value);
+  MarkProjectChanged(owner);
+  mixer::MasterVolumeChanged(owner, 29);
+}
+
+void OnMasterAuxKnob(SCtrl*, ProjektInfo* owner, int32_t, int32_t sub, float value) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m || sub < 0 || sub > 1) return;
+  (sub == 0 ? m->mm_Aux1Level : m->mm_Aux2Level) = AuxReturnFromKnob(value);
+  UpdateAuxSendFlags(owner);
+  MarkProjectChanged(owner);
+}
+
+void OnMasterLink(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t sub, float value) {
+  OnMasterLinkButton(c, owner, index, sub, value);
+  MarkProjectChanged(owner);
+}
+
+void OnMasterPlugin(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m) return;
+  // No master chain yet: the button follows the chain's (absent) state.
+  c->stateWord = (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0;
+  RequestSCtrlRedraw(c);
+  MarkProjectChanged(owner);
+}
+
+void OnAuxPlugin(SCtrl*, ProjektInfo* owner, int32_t, int32_t sub, float value) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m || sub < 0 || sub > 1) return;
+  const uint32_t pending = sub == 0 ? 0x4000u : 0x8000u;
+  const uint32_t active = sub == 0 ? MIX_AUX1_RETURN : MIX_AUX2_RETURN;
+  const uint32_t bypass = sub == 0 ? MIX_AUX1_REVERB_BYPASS : MIX_AUX2_REVERB_BYPASS;
+  const bool on = value > 0.5f;
+  if (on && Playing() && (m->mm_Flags & pending)) return;
+  if (on) m->mm_Flags &= ~pending;
+  // The built-in reverb is the bus's effect.
+  m->mm_Flags = on ? ((m->mm_Flags | active) & ~bypass) : ((m->mm_Flags & ~active) | bypass);
+  MixerRefreshMaster(owner);
+  MarkProjectChanged(owner);
+}
+
+void OnStereoReset(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) {
+  if (Req::AskTwoChoicesById(767, 2719, 1583) != 1) return;
+  MixerResetAll(owner);
+  MarkProjectChanged(owner);
+  PublishProjectChanged({owner, ProjectChange::Windows, 0});
+  ApplyMixerStatesToTracks(owner);
+}
+
+void OnCloseButton(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) { MixerCloseWindow(owner, 1); }
+
+void OnLoadSetup(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) { MarkProjectChanged(owner); }
+
+// --- Head callbacks ---------------------------------------------------------
+
+void OnShowAuxFx(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float value) {
+  SCtrlPanel* p = c->panel;
+  if (!p) return;
+  const bool on = value > 0.5f;
+  ResizeMixerForSection(p, 2, on ? 0x2 : 0x3, 1);
+  p->panelFlags = on ? (p->panelFlags & ~0x1u) : (p->panelFlags | 0x1u);
+  p->dirtyUpper = 1;
+  MixerResizeWindowToContent(owner, -1, -1, true, 1);
+}
+
+void OnShowTracks(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float value) {
+  MixerToggleTracks(c->panel, owner, value > 0.5f);
+}
+
+}  // namespace
+
+// --- Building ---------------------------------------------------------------
+
+void BuildHeadGroup(SCtrlPanel* p, SCtrl* head) {
+  MixerLayout* layout = GetMixerLayout();
+  InitSCtrl(head, SCTRL_GROUP_STRIP, 0, 0, std::max(layout->headWidth, 0), layout->mixerHeight);
+  AddTail(&p->children, &head->node, &p->childCount);
+  head->parent = p;
+  head->panel = p;
+  SetSCtrlIds(head, kMixerGroupHead, kSCtrlNoIndex, 0);
+  if (layout->headWidth > 0) LoadSCtrlBitmaps(head, "ms_left.bmp", "ms_left1.bmp", nullptr);
+  for (int32_t id : {MIXID_SHOWAUXFX, MIXID_SHOWTRACKS}) {
+    SCtrl* b = Toggle(head, id, kSCtrlNoIndex, 0, 3);
+    b->stateWord = 1;
+    b->onChange = id == MIXID_SHOWAUXFX ? OnShowAuxFx : OnShowTracks;
+  }
+  Toggle(head, MIXID_OSCI, kSCtrlNoIndex, 0, 3);
+  GetMixerLayout()->showOsciState = 1;
+  Momentary(head, MIXID_LOADSETUP, kSCtrlNoIndex, 0, 3)->onChange = OnLoadSetup;
+  Momentary(head, MIXID_SAVESETUP, kSCtrlNoIndex, 0, 3);
+  Momentary(head, MIXID_HELP, kSCtrlNoIndex, 0, 3);
+}
+
+void BuildTracksGroup(SCtrlPanel* p, SCtrl* tracks) {
+  MixerLayout* layout = GetMixerLayout();
+  const int32_t h = (layout->flagsB & MIXB_TRACKS_SINGLE) ? 1 : 2;
+  InitSCtrl(tracks, SCTRL_GROUP_TRACKBANK, layout->headWidth, 0, layout->trackWidth * 8 / h,
+            layout->trackHeight > 0 ? layout->trackHeight : layout->mixerHeight);
+  AddTail(&p->children, &tracks->node, &p->childCount);
+  tracks->parent = p;
+  tracks->panel = p;
+  SetSCtrlIds(tracks, kMixerGroupTracks, kSCtrlNoIndex, 0);
+  p->visibleStrips = 8;
+}
+
+void BuildTrackStripControls(ProjektInfo*, SampleInfo*, SCtrl* strip, int32_t index) {
+  MixerLayout* layout = GetMixerLayout();
+  LoadSCtrlBitmap(strip, 0, index % 2 ? "ms_track1.bmp" : "ms_track.bmp");
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    SCtrl* meter = Make(strip, SCTRL_METER, MIXID_TRACK_PEAKMETER, index, ch, 3);
+    meter->meterFlags |= METERCTRL_BITMAPS;
+    meter->onPress = OnPeakReset;
+  }
+  if (layout->flagsB & MIXB_CLIP_BUTTON) Toggle(strip, MIXID_CLIP, index, 0, 3)->onChange = OnClipButton;
+  if (layout->flagsB & MIXB_PEAKMETER_TYPE) Toggle(strip, MIXID_PEAKMETER_TYPE, index, 0, 3)->onPress = OnPeakReset;
+  SCtrl* fader = Make(strip, SCTRL_FADER, MIXID_VOLUME_FADER, index, 0, 3);
+  LabelAt(fader, -25, 25);
+  fader->formatLabel = FaderDbLabel;
+  fader->toDisplay = FaderDbDisplay;
+  fader->fromDisplay = FaderDbParse;
+  fader->linkTransform = FaderLinkTransform;
+  fader->value = fader->defaultValue = fader->previousValue = DbToFader(0);
+  fader->onChange = OnTrackVolumeFader;
+  fader->onRelease = OnTrackFaderRelease;
+  SCtrl* pan = Make(strip, SCTRL_KNOB, MIXID_PAN_KNOB, index, 0, 4);
+  LabelAt(pan, 35, 19);
+  pan->formatLabel = PanKnobLabel;
+  pan->toDisplay = PanKnobDisplay;
+  pan->fromDisplay = PanKnobParse;
+  pan->value = pan->defaultValue = pan->previousValue = 0.5;
+  pan->onChange = OnTrackPanKnob;
+  const int32_t auxes = std::max(layout->visibleAuxes, 1);
+  for (int32_t sub = 0; sub < auxes; ++sub) {
+    SCtrl* aux = Make(strip, SCTRL_KNOB, MIXID_AUX_KNOB, index, sub, 2);
+    LabelAt(aux, 35, 19);
+    aux->formatLabel = AuxKnobLabel;
+    aux->toDisplay = AuxKnobDisplay;
+    aux->fromDisplay = AuxKnobParse;
+    aux->onChange = OnTrackAuxKnob;
+  }
+  SCtrl* dirx = Toggle(strip, MIXID_DIRX, index, 0, 2);
+  dirx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
+  dirx->onChange = OnPluginButton;
+  Momentary(strip, MIXID_DIRXSEL, index, 0, 2);
+  for (int32_t id : {MIXID_MUTE, MIXID_SOLO}) {
+    SCtrl* b = Toggle(strip, id, index, 0, 3);
+    b->style |= SCS_NO_LINK;
+    b->onChange = id == MIXID_MUTE ? OnMuteButton : OnSoloButton;
+  }
+  SCtrl* info = Momentary(strip, MIXID_TRACKINFO, index, 0, 3);
+  info->state |= SCST_COLOR_REPLACE;
+  info->style |= SCS_TEXT_CENTRED;
+  info->textDX = 7;
+  info->textDY = 2;
+  char number[16];
+  std::snprintf(number, 8, "%d", index + 1);
+  SetSCtrlText(info, number, 7, 2);
+}
+
+void BuildMasterGroup(SCtrlPanel* p, SCtrl* master) {
+  MixerLayout* layout = GetMixerLayout();
+  const int32_t h = (layout->flagsB & MIXB_TRACKS_SINGLE) ? 1 : 2;
+  InitSCtrl(master, SCTRL_GROUP_STRIP, layout->trackWidth * 8 / h + layout->headWidth, 0, layout->masterWidth,
+            layout->mixerHeight);
+  AddTail(&p->children, &master->node, &p->childCount);
+  master->parent = p;
+  master->panel = p;
+  SetSCtrlIds(master, kMixerGroupMaster, kSCtrlNoIndex, 0);
+  LoadSCtrlBitmaps(master, "ms_master.bmp", "ms_master1.bmp", nullptr);
+  constexpr int32_t n = kSCtrlNoIndex;
+  for (int32_t bus = 0; bus < 2; ++bus) {
+    SCtrl* ret = Make(master, SCTRL_KNOB, MIXID_MASTER_AUX, n, bus, 2);
+    ret->formatLabel = AuxKnobLabel;
+    ret->toDisplay = AuxKnobDisplay;
+    ret->fromDisplay = AuxKnobParse;
+    ret->value = ret->defaultValue = ret->previousValue = 0.5;
+    ret->onChange = OnMasterAuxKnob;
+    SCtrl* fx = Toggle(master, MIXID_MASTER_AUXDIRX, n, bus, 2);
+    fx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
+    fx->onChange = OnAuxPlugin;
+    Momentary(master, MIXID_MASTERAUXDIRXSEL, n, bus, 2);
+  }
+  Momentary(master, MIXID_AUDIOFXPAGE, n, 0, 2);
+  Momentary(master, MIXID_AUDIOFXPAGE2, n, 0, 2);
+  Toggle(master, MIXID_MASTER_TRACKLINK, n, 0, 3)->onChange = OnMasterLink;
+  for (int32_t sub = 0; sub < 2; ++sub) {
+    SCtrl* f = Make(master, SCTRL_FADER, MIXID_MASTER_VOLUME, n, sub, 3);
+    LabelAt(f, sub == 0 ? -25 : 10, 25);
+    f->formatLabel = FaderDbLabel;
+    f->toDisplay = FaderDbDisplay;
+    f->fromDisplay = FaderDbParse;
+    f->linkTransform = FaderLinkTransform;
+    f->value = f->defaultValue = f->previousValue = DbToFader(-6);
+    f->onChange = OnMasterVolume;
+  }
+  for (int32_t sub = 0; sub < 2; ++sub) {
+    SCtrl* meter = Make(master, SCTRL_METER, MIXID_MASTER_PEAKMETER, n, sub, 3);
+    meter->meterFlags |= METERCTRL_MASTER | METERCTRL_BITMAPS;
+    meter->onPress = OnPeakReset;
+  }
+  for (int32_t sub = 0; sub < 2; ++sub) Make(master, SCTRL_STATIC, MIXID_PEAK_DISPLAY, n, sub, 3);
+  SCtrl* dirx = Toggle(master, MIXID_MASTER_DIRX, n, 0, 3);
+  dirx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
+  dirx->onChange = OnMasterPlugin;
+  Momentary(master, MIXID_MASTERDIRXSEL, n, 0, 3);
+  Momentary(master, MIXID_MASTER_INFO, n, 0, 3)->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
+  const int32_t slots = layout->visibleMasterSlots >= 0 ? layout->visibleMasterSlots : 8;
+  for (int32_t i = 0; i < slots; ++i) {
+    SCtrl* slot = Toggle(master, MIXID_MASTER_PLUGINSLOT, n, i, 1);
+    slot->style2 = (slot->style2 & ~SCB_ON_RELEASE) | SCB_COMMAND;
+    SCtrl* menu = Momentary(master, MIXID_MASTER_PLUGINSLOT_MENU, n, i, 1);
+    menu->style2 &= ~SCB_ON_RELEASE;
+  }
+  SCtrl* close = Momentary(master, MIXID_CLOSE, n, 0, 0);
+  close->onChange = OnCloseButton;
+  Momentary(master, MIXID_STEREORESET, n, 0, 3)->onChange = OnStereoReset;
+}
+
+void BuildScrollControls(SCtrlPanel* p) {
+  constexpr int32_t n = kSCtrlNoIndex;
+  auto button = [&](int32_t id, int32_t sub, SCtrlValueProc proc) {
+    SCtrl* b = Make(p, SCTRL_BUTTON, id, n, sub, 0);
+    b->style |= SCS_NO_SELECT;
+    b->style2 |= SCB_ON_RELEASE | SCB_MOMENTARY;
+    b->templateDraw = 1;
+    b->onChange = proc;
+  };
+  button(MIXID_SCROLL_LEFT, 0, OnScrollLeftButton);
+  SCtrl* bar = Make(p, SCTRL_SCROLLBAR, MIXID_SCROLL_BAR, n, 0, 0);
+  bar->style |= SCS_NO_SELECT;
+  bar->onChange = OnScrollBar;
+  button(MIXID_SCROLL_RIGHT, 0, OnScrollRightButton);
+  button(MIXID_SCROLL_LEFT, 1, OnScrollLeftButton);
+  button(MIXID_SCROLL_RIGHT, 1, OnScrollRightButton);
+}
+
+void BuildBackground(SCtrlPanel* p) {
+  MixerLayout* layout = GetMixerLayout();
+  SCtrl* mover = CreateChildSCtrl(p, SCTRL_MOVER, 0, 0, 200 * layout->eightTrackWidth, layout->mixerHeight);
+  SetSCtrlIds(mover, MIXID_BACKGROUND, kSCtrlNoIndex, 1);
+}
+
+// --- Tooltips ---------------------------------------------------------------
+
+bool MixerToolTipText(SCtrlPanel* p, char* out, int32_t size, bool dragging) {
+  if (!p || !out || size <= 0) return false;
+  SCtrl* c = p->hovered;
+  if (!c) return false;
+  const bool slider = c->kind == SCTRL_FADER || c->kind == SCTRL_KNOB;
+  if (dragging && !slider) return false;
+  const char* kind = nullptr;
+  switch (c->kind) {
+    case SCTRL_BUTTON: kind = "Button"; break;
+    case SCTRL_FADER: kind = "Fader"; break;
+    case SCTRL_HFADER: kind = "HFader"; break;
+    case SCTRL_KNOB: kind = "Knob"; break;
+    case SCTRL_SCROLLBAR: kind = "Scrollbar"; break;
+    default: break;
+  }
+  if (!kind && c->id != 223 && c->id != 456) return false;
+  std::snprintf(out, static_cast<size_t>(size), "%s", kind ? kind : "");
+  const bool track = c->index != kSCtrlNoIndex;
+  const MixerSectionEntry* row = nullptr;
+  for (const MixerSectionEntry* table : {TrackSectionTable, MasterSectionTable})
+    for (const MixerSectionEntry* r = table + 1; r->typeId && !row; ++r)
+      if (r->typeId == c->id) row = r;
+  if (!row) return true;
+  std::string text;
+  char part[96];
+  if (track) {
+    std::snprintf(part, sizeof part, "Track %d ", c->index + 1);
+    text += part;
+  }
+  text += row->displayName;
+  if (slider && c->toDisplay) {
+    std::snprintf(part, sizeof part, ": %.3lf %s", c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex,
+                                                             static_cast<float>(c->value)), row->unit);
+    text += part;
+  }
+  if (row->count > 1 && c->id != 202) {
+    std::snprintf(part, sizeof part, " (%d)", c->subIndex + 1);
+    text += part;
+  }
+  std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+  return true;
+}

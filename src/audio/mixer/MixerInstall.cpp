@@ -1,0 +1,33 @@
+#include "audio/mixer/MixerInstall.h"
+
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
+#include "audio/playback/PlaybackPeerServices.h"
+#include "audio/preview/PreviewServices.h"
+#include "model/records/RecordAttachments.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+void InstallMixerServices() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) {
+    s.setMixerMeterLevels = [](ProjektInfo* project, int32_t track, int32_t left, int32_t right) {
+      SetMeterLevelsNow(project, track, left, right);
+    };
+    s.redrawMixerMeters = RedrawMixerMeters;
+    s.setMixerStripsPlaying = SetMixerStripsPlaying;
+  });
+  AudioServices audio = GetAudioServices();
+  audio.isMixerShowingTrack = [](ProjektInfo* project, SampleInfo* track) {
+    if (!MixerIsWindowOpen() || !project || project != GetMixerProject()) return false;
+    return !track || IsTrackStripShown(project, track);
+  };
+  SetAudioServices(audio);
+  PreviewServiceSlot().Update([](PreviewServices& s) { s.getMixerProject = GetMixerProject; });
+  // A movie's panel goes with the movie, a track's strip with the track.
+  RegisterAttachmentKind<ProjektInfo>({"mixer panel", nullptr, nullptr, [](ProjektInfo* project) {
+                                         if (project && project->pi_Type == PROJEKT_MOVIE) MixerFreePanel(project, true);
+                                       }});
+  RegisterAttachmentKind<SampleInfo>({"mixer strip", nullptr, nullptr, MixerForgetTrack});
+}

@@ -1,0 +1,676 @@
+#include "audio/mixer/MixerProject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "audio/mixer/MixerChannelLaws.h"
+#include "audio/mixer/MixerLayoutOps.h"
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/MixerWindow.h"
+#include "audio/mixer/SCtrlPaint.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "core/memory/MinList.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+namespace {
+
+struct StripEntry {
+  SampleInfo* track;
+  SCtrl* strip;
+};
+
+// What a movie's panel owns beside the control tree: the fixed groups, the
+// strips of its tracks in track order, and its window state.
+struct MixerPanelBlock {
+  SCtrlPanel panel{};
+  SCtrl head{}, tracks{}, master{};
+  ProjektInfo* project = nullptr;
+  std::vector<StripEntry> strips;
+  bool stale = false;
+  MixerWindowState state;
+  int32_t rememberedVisible = 0;
+};
+
+ProjektInfo* gMixerProject = nullptr;
+
+// The blocks of every movie; a track freed on any thread marks its block.
+std::mutex& RegistryLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<MixerPanelBlock*>& Registry() {
+  static std::vector<MixerPanelBlock*> blocks;
+  return blocks;
+}
+
+bool IsMovie(const ProjektInfo* p) { return p && p->pi_Type == PROJEKT_MOVIE; }
+
+MixerPanelBlock* BlockOf(const ProjektInfo* p) {
+  return IsMovie(p) ? static_cast<MixerPanelBlock*>(p->pi_MixerWindow) : nullptr;
+}
+
+MixerPanelBlock* BlockOfPanel(SCtrlPanel* panel) {
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  for (MixerPanelBlock* b : Registry())
+    if (&b->panel == panel) return b;
+  return nullptr;
+}
+
+int32_t Horizontal() { return (GetMixerLayout()->flagsB & MIXB_TRACKS_SINGLE) ? 1 : 2; }
+
+int32_t StripGroups(SCtrlPanel* panel, ProjektInfo*, SCtrl** out, int32_t capacity) {
+  MixerPanelBlock* b = BlockOfPanel(panel);
+  if (!b) return 0;
+  int32_t n = 0;
+  for (const StripEntry& e : b->strips)
+    if (n < capacity && e.strip) out[n++] = e.strip;
+  return n;
+}
+
+SCtrl* NewStrip(MixerPanelBlock* b, int32_t index) {
+  MixerLayout* layout = GetMixerLayout();
+  int32_t width = std::max(layout->trackWidth / Horizontal(), 1);
+  auto* strip = new SCtrl();
+  InitSCtrl(strip, SCTRL_GROUP_TEMPLATE, b->tracks.left + index * width, b->tracks.top, width,
+            layout->trackHeight > 0 ? layout->trackHeight : layout->mixerHeight);
+  strip->parent = &b->tracks;
+  strip->panel = &b->panel;
+  SetSCtrlIds(strip, kMixerStripGroup, index, index);
+  return strip;
+}
+
+void FreeStrip(SCtrl* strip) {
+  if (!strip) return;
+  FreeSCtrl(strip);  // the controls; the group record itself is ours
+  delete strip;
+}
+
+void FreeStrips(MixerPanelBlock* b) {
+  std::vector<StripEntry> strips;
+  {
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    strips.swap(b->strips);
+  }
+  for (StripEntry& e : strips) FreeStrip(e.strip);
+  b->panel.stripCount = 0;
+}
+
+void BuildStrips(MixerPanelBlock* b) {
+  std::vector<StripEntry> strips;
+  int32_t index = 0;
+  for (SampleInfo* track : TracksOf(b->project)) {
+    track->si_MixChannel.mc_MixerIndex = index;
+    SCtrl* strip = NewStrip(b, index);
+    strips.push_back({track, strip});
+    ++index;
+  }
+  {
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    b->strips = strips;
+    b->stale = false;
+  }
+  for (size_t i = 0; i < strips.size(); ++i)
+    BuildTrackStripControls(b->project, strips[i].track, strips[i].strip, static_cast<int32_t>(i));
+  b->panel.stripCount = static_cast<int32_t>(strips.size());
+}
+
+void SetButton(SCtrl* c, int32_t value) {
+  if (!c || c->stateWord == value) return;
+  SetSCtrlValue(c, value, 0);
+  RequestSCtrlRedraw(c);
+}
+
+void SetSliderQuiet(SCtrl* c, double value) {
+  if (!c) return;
+  c->value = c->previousValue = std::clamp(value, 0.0, 1.0);
+  FormatSliderLabel(c);
+  RequestSCtrlRedraw(c);
+}
+
+int32_t TrackIndexOf(ProjektInfo* p, const SampleInfo* track) {
+  int32_t i = 0;
+  for (SampleInfo* t : TracksOf(p)) {
+    if (t == track) return i;
+    ++i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// --- The mixer's movie ------------------------------------------------------
+
+ProjektInfo* GetMixerProject() { return gMixerProject; }
+
+void SetMixerProject(ProjektInfo* project) {
+  if (!project || IsMovie(project)) gMixerProject = project;
+}
+
+ProjektInfo* MixerGetCurrentProject() {
+  ProjektInfo* p = GetCurrentProject();
+  return IsMovie(p) ? p : gMixerProject;
+}
+
+SCtrlPanel* GetProjectMixerPanel(ProjektInfo* project, int32_t key) {
+  if (key != -1 && key != 1) return nullptr;
+  MixerPanelBlock* b = BlockOf(project);
+  return b ? &b->panel : nullptr;
+}
+
+MixerWindowState* GetMixerWindowState(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  return b ? &b->state : nullptr;
+}
+
+ProjektInfo* GetPanelProject(SCtrlPanel* panel) {
+  if (!panel) return nullptr;
+  switch (panel->ownerMode) {
+    case 1: return panel->owner;
+    case 2: return GetMixerProject();
+    case 3: return MixerGetCurrentProject();
+    default: return nullptr;
+  }
+}
+
+SCtrlPanel* MixerCreatePanel(ProjektInfo* project, int32_t key) {
+  if (key < 0) key = 1;
+  if (!IsMovie(project) || key != 1) return nullptr;
+  if (MixerPanelBlock* b = BlockOf(project)) return &b->panel;
+  auto* b = new MixerPanelBlock();
+  b->project = project;
+  SCtrlPanel* p = &b->panel;
+  InitSCtrl(p, SCTRL_ROOTPANEL, 0, 0, 100, 100);
+  InitMixerBitmapList(&p->bitmapCache, MixerSkinFolder().c_str());
+  p->stripGroups = StripGroups;
+  p->ownerMode = 1;
+  p->owner = project;
+  {
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    Registry().push_back(b);
+  }
+  project->pi_MixerWindow = b;
+  bool skinned = SkinFileReadable("mixer.ini", p);
+  if (skinned) {
+    InitMixerLayoutDefaults(0);
+    skinned = ReadMixerSkinFile(p, "mixer.ini", 0, nullptr, 0);
+  }
+  MixerLayout* layout = GetMixerLayout();
+  int32_t width = layout->eightTrackWidth > 0 ? layout->eightTrackWidth : 635;
+  int32_t height = layout->mixerHeight > 0 ? layout->mixerHeight : 435;
+  p->left = p->top = 0;
+  p->right = p->width = width;
+  p->bottom = p->height = height;
+  p->baseWidth = width;
+  p->baseHeight = height;
+  SetSCtrlIds(p, MIXID_PANEL, kSCtrlNoIndex, 0);
+  p->scaleMode = 0;
+  p->scaleX = p->scaleY = 1.0;
+  p->panelOptions |= skinned ? SCO_NO_BITMAPS : 0;
+  p->panelFlags |= SCP_SELECTION_FRAMES;
+  p->cursor = LoadCursor(nullptr, IDC_CROSS);
+  b->state.placement.length = sizeof(WINDOWPLACEMENT);
+
+  BuildHeadGroup(p, &b->head);
+  BuildTracksGroup(p, &b->tracks);
+  BuildStrips(b);
+  BuildMasterGroup(p, &b->master);
+  BuildScrollControls(p);
+  BuildBackground(p);
+  if (skinned) {
+    p->panelOptions = (p->panelOptions & ~SCO_NO_BITMAPS) | SCO_SKINNED;
+    MixerReadSkinForTracks(p, nullptr);
+  }
+  // The skin places the master for eight strips: it follows the visible ones.
+  p->visibleStrips = 8;
+  p->firstStrip = 0;
+  MixerFitVisibleTracks(p);
+  ScrollMixerStrips(p, layout->trackWidth, 0);
+  RefreshMixerFromProject(project);
+  b->state.placement.rcNormalPosition = RECT{0, 0, 0, 0};
+  MixerScrollToTrack(project, 0, false);
+  return p;
+}
+
+void MixerFreePanel(ProjektInfo* project, bool forget) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return;
+  if (project == gMixerProject && MixerIsWindowOpen()) MixerCloseWindow(project, 1);
+  b->panel.panelOptions |= 0x10000;
+  FreeSCtrl(&b->panel);  // frees the strips' controls through the track bank
+  {
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), b), r.end());
+  }
+  for (StripEntry& e : b->strips) {
+    if (e.track) ForgetMeterModels(e.track);
+    delete e.strip;
+  }
+  b->strips.clear();
+  if (MixMaster* master = GetMixMaster(project)) ForgetMeterModels(master);
+  FreeSCtrlPanelBuffer(&b->panel);
+  ReleaseSCtrlPanel(&b->panel);
+  project->pi_MixerWindow = nullptr;
+  if (project == gMixerProject && forget) gMixerProject = nullptr;
+  delete b;
+}
+
+void MixerFreeAllPanels() {
+  std::vector<MixerPanelBlock*> blocks;
+  {
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    blocks = Registry();
+  }
+  for (MixerPanelBlock* b : blocks) MixerFreePanel(b->project, true);
+  gMixerProject = nullptr;
+}
+
+void MixerForgetTrack(SampleInfo* track) {
+  ForgetMeterModels(track);
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  for (MixerPanelBlock* b : Registry())
+    for (StripEntry& e : b->strips)
+      if (e.track == track) {
+        e.track = nullptr;
+        b->stale = true;
+      }
+}
+
+void MixerActivateProject(ProjektInfo* project) {
+  if (!IsMovie(project)) return;
+  ProjektInfo* before = gMixerProject;
+  HWND window = MixerIsWindowOpen() ? GetMixerWindow(nullptr) : nullptr;
+  if (before && before != project)
+    if (SCtrlPanel* old = GetProjectMixerPanel(before, 1)) old->window = nullptr;
+  gMixerProject = project;
+  SCtrlPanel* p = window ? MixerCreatePanel(project, 1) : GetProjectMixerPanel(project, 1);
+  if (p && before != project) {
+    p->window = window;
+    MixerBindPanel(p);
+  }
+  if (p && window) {
+    MixerWindowState* s = GetMixerWindowState(project);
+    if (s && s->placement.rcNormalPosition.right != 0) {
+      SetWindowPlacement(window, &s->placement);
+    } else {
+      MixerResizeWindowToContent(project, -1, -1, false, 1);
+    }
+    p->dirtyUpper = 1;
+    InvalidateRect(window, nullptr, FALSE);
+  }
+}
+
+// --- Accessors --------------------------------------------------------------
+
+SampleInfo* GetTrackByIndex(ProjektInfo* project, int32_t index) {
+  if (!IsMovie(project) || index == 0xFFFF || index < 0) return nullptr;
+  if (index == 0x10000) return nullptr;  // movies keep no current track
+  int32_t i = 0;
+  for (SampleInfo* t : TracksOf(project))
+    if (i++ == index) return t;
+  return nullptr;
+}
+
+int32_t GetTrackMixerIndex(ProjektInfo* project, SampleInfo* track) { return TrackIndexOf(project, track); }
+
+SCtrl* GetTrackStrip(ProjektInfo* project, SampleInfo* track, int32_t mode) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b || !track) return nullptr;
+  for (StripEntry& e : b->strips)
+    if (e.track == track) {
+      if (mode < 0 && e.strip->childCount == 0) return nullptr;
+      return e.strip;
+    }
+  return nullptr;
+}
+
+bool IsTrackStripShown(ProjektInfo* project, SampleInfo* track) {
+  SCtrl* s = GetTrackStrip(project, track, -1);
+  return s && (s->state & SCST_VISIBLE);
+}
+
+SCtrl* GetMixerGroup(SCtrlPanel* panel, int32_t id) {
+  MixerPanelBlock* b = BlockOfPanel(panel);
+  if (!b) return nullptr;
+  switch (id) {
+    case kMixerGroupHead: return &b->head;
+    case kMixerGroupTracks: return &b->tracks;
+    case kMixerGroupMaster: return &b->master;
+    default: return nullptr;
+  }
+}
+
+int32_t TrackStripIndex(ProjektInfo* project, int32_t trackIndex) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b || trackIndex < 0 || trackIndex >= static_cast<int32_t>(b->strips.size())) return 0;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < trackIndex; ++i)
+    if (b->strips[i].strip->state & SCST_SHOWN) ++shown;
+  return shown;
+}
+
+SCtrl* FindStripSCtrl(ProjektInfo* project, SampleInfo* track, int32_t id, int32_t subIndex) {
+  SCtrl* strip = GetTrackStrip(project, track, -1);
+  return strip ? FindSCtrl(strip, id, -1, subIndex) : nullptr;
+}
+
+bool SetStripSCtrlValue(ProjektInfo* project, SampleInfo* track, int32_t id, int32_t subIndex, double value) {
+  SCtrl* c = FindStripSCtrl(project, track, id, subIndex);
+  if (!c) return false;
+  if (IsSCtrlSlider(c)) SetSliderQuiet(c, value);
+  else SetButton(c, static_cast<int32_t>(value));
+  return true;
+}
+
+SCtrl* FindMasterSCtrl(ProjektInfo* project, int32_t id, int32_t subIndex) {
+  MixerPanelBlock* b = BlockOf(project);
+  return b ? FindSCtrl(&b->master, id, kSCtrlNoIndex, subIndex) : nullptr;
+}
+
+void MarkProjectChanged(ProjektInfo* project) {
+  if (project) IncProjektChangeCount(project);
+}
+
+// --- Filling the controls from the model ------------------------------------
+
+void RefreshTrackStrip(ProjektInfo* project, SampleInfo* track) {
+  if (!track) return;
+  SetStripSCtrlValue(project, track, MIXID_VOLUME_FADER, 0, FaderFromTrackVolume(track->si_Volume));
+  SetStripSCtrlValue(project, track, MIXID_PAN_KNOB, 0, KnobFromPan(track->si_Pan));
+  SetStripSCtrlValue(project, track, MIXID_AUX_KNOB, 0, KnobFromAuxSend(track->si_AuxSend1));
+  SetStripSCtrlValue(project, track, MIXID_AUX_KNOB, 1, KnobFromAuxSend(track->si_AuxSend2));
+  if (SCtrl* info = FindStripSCtrl(project, track, MIXID_TRACKINFO, 0)) {
+    char text[16];
+    std::snprintf(text, 8, "%d", TrackIndexOf(project, track) + 1);
+    SetSCtrlText(info, text, -1, -1);
+    RequestSCtrlRedraw(info);
+  }
+}
+
+void RefreshMixerFromProject(ProjektInfo* project) {
+  if (!BlockOf(project)) return;
+  SyncMixerStrips(project);
+  const int32_t changes = project->pi_ChangeCount;
+  MixerRefreshMaster(project);
+  for (SampleInfo* track : TracksOf(project)) RefreshTrackStrip(project, track);
+  SyncMixerMasterVolume(project);
+  if (MixMaster* m = GetMixMaster(project)) {
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUX, 0)) SetSliderQuiet(c, KnobFromAuxReturn(m->mm_Aux1Level));
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUX, 1)) SetSliderQuiet(c, KnobFromAuxReturn(m->mm_Aux2Level));
+    if (SCtrl* link = FindMasterSCtrl(project, MIXID_MASTER_TRACKLINK, 0)) {
+      int32_t on = (m->mm_Flags & 0x1) ? 1 : 0;
+      SetButton(link, on);
+      for (int32_t sub = 0; sub < 2; ++sub)
+        if (SCtrl* f = FindMasterSCtrl(project, MIXID_MASTER_VOLUME, sub))
+          SetSCtrlLinkGroup(f, on ? kMasterFaderLinkGroup : 0, on ? SCL_RELATIVE : 0);
+    }
+  }
+  project->pi_ChangeCount = changes;
+}
+
+void SyncMixerMasterVolume(ProjektInfo* project) {
+  MixMaster* m = GetMixMaster(project);
+  if (!m) return;
+  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_VOLUME, 0)) SetSliderQuiet(c, FaderFromMasterGain(m->mm_VolumeLeft));
+  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_VOLUME, 1)) SetSliderQuiet(c, FaderFromMasterGain(m->mm_VolumeRight));
+}
+
+void MixerRefreshMaster(ProjektInfo* project) {
+  MixMaster* m = GetMixMaster(project);
+  if (!m) return;
+  MixerRecomputeMuteSolo(project);
+  for (SampleInfo* track : TracksOf(project)) {
+    const uint32_t s = track->si_MixChannel.mc_State;
+    if (SCtrl* c = FindStripSCtrl(project, track, MIXID_MUTE, 0)) SetButton(c, (s & MIXSTATE_MUTED) ? 1 : 0);
+    if (SCtrl* c = FindStripSCtrl(project, track, MIXID_SOLO, 0)) SetButton(c, (s & MIXSTATE_SOLOED) ? 1 : 0);
+    // The plug-in chains come with the audio effect framework: empty until then.
+    if (SCtrl* c = FindStripSCtrl(project, track, MIXID_DIRX, 0)) {
+      SetButton(c, 0);
+      if (std::strcmp(c->text, "no effect") != 0) SetSCtrlText(c, "no effect", -1, -1);
+    }
+  }
+  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_TRACKLINK, 0)) SetButton(c, (m->mm_Flags & 0x1) ? 1 : 0);
+  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_DIRX, 0)) SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
+  for (int32_t bus = 0; bus < 2; ++bus)
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUXDIRX, bus)) {
+      const uint32_t routed = bus == 0 ? MIX_AUX1_REVERB : MIX_AUX2_REVERB;
+      const uint32_t active = bus == 0 ? MIX_AUX1_RETURN : MIX_AUX2_RETURN;
+      if (m->mm_Flags & routed) {
+        SetSCtrlText(c, "Reverb", -1, -1);
+        SetButton(c, (m->mm_Flags & active) ? 1 : 0);
+      } else {
+        SetSCtrlText(c, "no effect", -1, -1);
+        SetButton(c, 0);
+      }
+    }
+}
+
+void MixerRecomputeMuteSolo(ProjektInfo* project) {
+  MixMaster* m = GetMixMaster(project);
+  if (!m) return;
+  bool anySolo = false;
+  for (SampleInfo* t : TracksOf(project)) {
+    uint32_t& s = t->si_MixChannel.mc_State;
+    s = (s & MIXSTATE_MUTED) ? (s & ~MIXSTATE_AUDIBLE) : (s | MIXSTATE_AUDIBLE);
+    s = (s | 0x200000 | 0x800000 | 0x2000000) & ~0x400000u;
+    anySolo = anySolo || (s & MIXSTATE_SOLOED);
+  }
+  if (anySolo)
+    for (SampleInfo* t : TracksOf(project)) {
+      uint32_t& s = t->si_MixChannel.mc_State;
+      s = (s & MIXSTATE_SOLOED) ? (s | MIXSTATE_AUDIBLE) : (s & ~MIXSTATE_AUDIBLE);
+    }
+  m->mm_Flags = (m->mm_Flags & ~0x400000u) | 0x800000u;
+}
+
+void ApplyMixerStatesToTracks(ProjektInfo* project) {
+  if (!project) return;
+  bool anySolo = false;
+  for (SampleInfo* t : TracksOf(project)) anySolo = anySolo || (t->si_MixChannel.mc_State & MIXSTATE_SOLOED);
+  for (SampleInfo* t : TracksOf(project)) {
+    const uint32_t s = t->si_MixChannel.mc_State;
+    uint32_t& f = t->si_TrackFlags;
+    // The arranger's buttons and the flags the renderer reads.
+    t->si_MixerFlags = (t->si_MixerFlags & ~(MIXSTATE_MUTED | MIXSTATE_SOLOED)) | (s & (MIXSTATE_MUTED | MIXSTATE_SOLOED));
+    f = (s & MIXSTATE_MUTED) ? (f | TRACK_MUTE) : (f & ~TRACK_MUTE);
+    f = (s & MIXSTATE_SOLOED) ? (f | TRACK_SOLO) : (f & ~TRACK_SOLO);
+    f = (anySolo && !(s & MIXSTATE_SOLOED)) ? (f | TRACK_SOLO_SILENCED) : (f & ~TRACK_SOLO_SILENCED);
+  }
+}
+
+void MixerSetTrackState(ProjektInfo* project, SampleInfo* track, bool on, uint32_t bit, bool exclusive, bool undo) {
+  if (!project || !track || (bit != MIXSTATE_MUTED && bit != MIXSTATE_SOLOED)) return;
+  const int32_t id = bit == MIXSTATE_MUTED ? MIXID_MUTE : MIXID_SOLO;
+  if (exclusive)
+    for (SampleInfo* t : TracksOf(project)) {
+      t->si_MixChannel.mc_State &= ~bit;
+      SetStripSCtrlValue(project, t, id, 0, 0);
+    }
+  uint32_t& s = track->si_MixChannel.mc_State;
+  s = on ? (s | bit) : (s & ~bit);
+  MixerRefreshMaster(project);
+  ApplyMixerStatesToTracks(project);
+  if (undo) CreateUndoProjekt(project);
+}
+
+void ClearTrackStates(ProjektInfo* project, uint32_t mask) {
+  if (!project) return;
+  if (mask == 0) mask = MIXSTATE_MUTED | MIXSTATE_SOLOED;
+  for (SampleInfo* t : TracksOf(project)) {
+    t->si_MixChannel.mc_State &= ~mask;
+    if (mask & MIXSTATE_MUTED) t->si_TrackFlags &= ~TRACK_MUTE;
+    if (mask & MIXSTATE_SOLOED) t->si_TrackFlags &= ~(TRACK_SOLO | TRACK_SOLO_SILENCED | 0x80000000u);
+  }
+  ApplyMixerStatesToTracks(project);
+  RefreshMixerFromProject(project);
+}
+
+// --- Track list changes -----------------------------------------------------
+
+void MixerBeforeTrackChange(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return;
+  b->panel.panelOptions |= 0x10000;
+  FreeStrips(b);
+  b->panel.panelOptions &= ~0x10000u;
+}
+
+void MixerAfterTrackChange(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return;
+  SCtrlPanel* p = &b->panel;
+  BuildStrips(b);
+  if (p->panelOptions & SCO_SKINNED)
+    for (StripEntry& e : b->strips) MixerReadSkinForTracks(p, e.strip);
+  // Hidden sections stay hidden in the new strips.
+  for (int i = 0; i < kMixerStripSectionCount; ++i) {
+    const MixerStripSection& sec = kMixerStripSections[i];
+    if (sec.hideMask && (p->panelFlags & sec.hideMask))
+      for (StripEntry& e : b->strips) ToggleMixerSection(e.strip, sec.code, 0x1);
+  }
+  RefreshMixerFromProject(project);
+  MixerFitVisibleTracks(p);
+  ScrollMixerStrips(p, GetMixerLayout()->trackWidth, 0);
+  p->dirtyUpper = 1;
+  if (p->window) MixerResizeWindowToContent(project, -1, -1, false, 1);
+}
+
+bool SyncMixerStrips(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return false;
+  bool same = !b->stale;
+  if (same) {
+    size_t i = 0;
+    for (SampleInfo* t : TracksOf(project)) {
+      if (i >= b->strips.size() || b->strips[i].track != t) {
+        same = false;
+        break;
+      }
+      ++i;
+    }
+    same = same && i == b->strips.size();
+  }
+  if (same) return false;
+  MixerBeforeTrackChange(project);
+  MixerAfterTrackChange(project);
+  return true;
+}
+
+// --- Aux buses, reset, peaks ------------------------------------------------
+
+void UpdateAuxSendFlags(ProjektInfo* project) {
+  MixMaster* m = GetMixMaster(project);
+  if (!m) return;
+  bool used[2] = {false, false};
+  for (SampleInfo* t : TracksOf(project)) {
+    used[0] = used[0] || t->si_AuxSend1 != 0;
+    used[1] = used[1] || t->si_AuxSend2 != 0;
+    if (used[0] && used[1]) break;
+  }
+  used[0] = used[0] && m->mm_Aux1Level >= 0.00001f;
+  used[1] = used[1] && m->mm_Aux2Level >= 0.00001f;
+  const uint32_t sendBits[2] = {MIX_AUX1_SEND, MIX_AUX2_SEND};
+  for (int bus = 0; bus < 2; ++bus)
+    m->mm_Flags = used[bus] ? (m->mm_Flags | sendBits[bus]) : (m->mm_Flags & ~sendBits[bus]);
+}
+
+void MixerResetAll(ProjektInfo* project) {
+  MixMaster* m = GetMixMaster(project);
+  if (!m) return;
+  int32_t position = 0;
+  for (SampleInfo* t : TracksOf(project)) {
+    t->si_MixChannel.mc_State &= ~(MIXSTATE_MUTED | MIXSTATE_SOLOED);
+    t->si_TrackFlags &= ~(TRACK_MUTE | TRACK_SOLO | TRACK_SOLO_SILENCED | 0x80000000u);
+    ApplyTrackVolumeFader(t, DbToFader(0));
+    double pan = 0.5;
+    if (t->si_Channels == 1 && (t->si_MixChannel.mc_State & MIXSTATE_LINKED)) pan = (position % 2) ? 1.0 : 0.0;
+    ApplyTrackPanKnob(t, pan);
+    if (SCtrl* knob = FindStripSCtrl(project, t, MIXID_PAN_KNOB, 0)) knob->defaultValue = pan;
+    ++position;
+  }
+  m->mm_VolumeLeft = m->mm_VolumeRight = MasterGainFromFader(DbToFader(-6));
+  m->mm_Flags |= 0x1;
+  m->mm_Aux1Level = m->mm_Aux2Level = 1.0f;
+  m->mm_Flags &= ~(0x800u | 0x40000u | 0x80000u | 0x100000u | 0x200000u | 0x800000u | 0x1000000u);
+  ApplyMixerStatesToTracks(project);
+  RefreshMixerFromProject(project);
+  if (MixerPanelBlock* b = BlockOf(project)) StoreLinkReferences(&b->panel, -1, true);
+}
+
+void ClearPeakDisplays(ProjektInfo* project) {
+  for (int32_t sub = 0; sub < 2; ++sub)
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_PEAK_DISPLAY, sub)) {
+      SetSCtrlText(c, "", -1, -1);
+      RequestSCtrlRedraw(c);
+    }
+  MixerMasterPeakDb(0) = MixerMasterPeakDb(1) = -100.0f;
+}
+
+void ResetProjectPeaks(ProjektInfo* project) {
+  if (!project) return;
+  for (SampleInfo* t : TracksOf(project))
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      ResetMeterModel(GetTrackMeter(project, t, ch), true);
+      ResetMeterHold(FindStripSCtrl(project, t, MIXID_TRACK_PEAKMETER, ch), true, true);
+    }
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    ResetMeterModel(GetMasterMeter(project, ch, 0), true);
+    ResetMeterHold(FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch), true, true);
+  }
+  ClearPeakDisplays(project);
+}
+
+void RedrawMixerMeters(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b || !b->panel.drawDC) return;
+  for (StripEntry& e : b->strips) {
+    if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    for (int32_t ch = 0; ch < 2; ++ch)
+      if (SCtrl* c = FindSCtrl(e.strip, MIXID_TRACK_PEAKMETER, -1, ch))
+        UpdateMeterControl(GetTrackMeter(project, e.track, ch), b->panel.drawDC, c, false);
+  }
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    MeterModel* model = GetMasterMeter(project, ch, 0);
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch)) UpdateMeterControl(model, b->panel.drawDC, c, false);
+    if (!model) continue;
+    int32_t level = 0, hold = 0;
+    uint32_t flags = 0;
+    ReadMeterModel(model, &level, &hold, &flags);
+    if (hold <= 0) continue;
+    // The hold segment's decibels: the segments follow the fader law.
+    float db = static_cast<float>(FaderPositionToDb(static_cast<double>(hold) / kMeterSegments));
+    if (db > MixerMasterPeakDb(ch)) {
+      MixerMasterPeakDb(ch) = db;
+      if (SCtrl* text = FindMasterSCtrl(project, MIXID_PEAK_DISPLAY, ch)) {
+        char s[16];
+        FormatMasterPeak(db, s, sizeof s);
+        SetSCtrlText(text, s, -1, -1);
+        RequestSCtrlRedraw(text);
+      }
+    }
+  }
+  if (b->panel.window) InvalidateRect(b->panel.window, nullptr, FALSE);
+}
+
+void SetMixerStripsPlaying(ProjektInfo* project, bool playing) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return;
+  if (!playing) RedrawMixerMeters(project);
+  b->panel.dirtyUpper = 1;
+  if (b->panel.window) InvalidateRect(b->panel.window, nullptr, FALSE);
+}
+
+float& MixerMasterPeakDb(int32_t channel) {
+  static float peaks[2] = {-100.0f, -100.0f};
+  return peaks[channel & 1];
+}

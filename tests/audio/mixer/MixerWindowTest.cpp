@@ -1,0 +1,242 @@
+// The mixer window: it opens for the movie with a strip per track, snaps to
+// its content, scrolls and counts its strips, keeps itself on the screens,
+// folds sections when the screen is too low, and passes clicks, drags, the
+// wheel and typed values to the controls, which write into the movie.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/mixer/MixerChannelLaws.h"
+#include "audio/mixer/MixerLayoutOps.h"
+#include "audio/mixer/MixerWindowFixture.h"
+#include "records/Sample.h"
+
+namespace mixertest {
+namespace {
+
+TEST_F(MixerWindowTest, OpensForTheMovieWithAStripPerTrackAndClosesAgain) {
+  ASSERT_NE(NewMovie(10, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(MixerIsWindowOpen());
+  EXPECT_EQ(GetMixerProject(), movie_);
+  char title[32] = {};
+  GetWindowText(w, title, sizeof title);
+  EXPECT_STREQ(title, "Mixer");
+  SCtrlPanel* p = Panel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->stripCount, 10);
+  EXPECT_EQ(p->visibleStrips, 8);
+  // Eight strips of 66 and the master of 107, 435 high: the shipped skin.
+  EXPECT_EQ(Client().cx, 8 * 66 + 107);
+  EXPECT_EQ(Client().cy, 435);
+  for (int i = 0; i < 10; ++i) {
+    SCtrl* strip = GetTrackStrip(movie_, Track(i));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ((strip->state & SCST_VISIBLE) != 0, i < 8) << i;
+  }
+  EXPECT_EQ(FindStripSCtrl(movie_, Track(2), 200, 0)->left, 2 * 66 + 12);
+  EXPECT_STREQ(FindStripSCtrl(movie_, Track(9), 304, 0)->text, "10");
+  // The picture shows the strips: the fader tracks are drawn.
+  QImage shown = JxReadWindowPixels(w, true);
+  EXPECT_NE(shown.pixel(2 * 66 + 12 + 15, 200), shown.pixel(2 * 66 + 5, 200));
+  EXPECT_EQ(MixerToggleWindow(movie_), 0);
+  JxPumpMessages();
+  EXPECT_FALSE(MixerIsWindowOpen());
+  // Opened again, it comes back where it was.
+  EXPECT_NE(OpenMixer(), nullptr);
+}
+
+TEST_F(MixerWindowTest, ScrollingAndTheStripCountFollowTheButtonsAndTheBar) {
+  ASSERT_NE(NewMovie(12, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  SCtrlPanel* p = Panel();
+  struct Case {
+    const char* what;
+    int32_t id, sub;
+    bool shift;
+    int32_t first, visible, width;
+  } cases[] = {
+      {"one column right", 504, 0, false, 2, 8, 635},
+      {"to the end", 504, 0, false, 4, 8, 635},
+      {"beyond the end", 504, 0, false, 4, 8, 635},
+      {"one column left", 503, 0, false, 2, 8, 635},
+      {"two more strips", 504, 0, true, 2, 10, 635 + 132},
+      {"all twelve", 504, 0, true, 0, 12, 635 + 264},
+      {"two fewer", 503, 0, true, 0, 10, 635 + 132},
+      {"then right", 504, 0, false, 2, 10, 635 + 132},
+  };
+  for (const Case& c : cases) {
+    SCtrl* button = FindSCtrl(p, c.id, -1, c.sub);
+    ASSERT_NE(button, nullptr) << c.what;
+    if (c.shift) JxInputKey(VK_SHIFT, true);
+    Click(button);
+    if (c.shift) JxInputKey(VK_SHIFT, false);
+    Apart();
+    EXPECT_EQ(p->firstStrip, c.first) << c.what;
+    EXPECT_EQ(p->visibleStrips, c.visible) << c.what;
+    EXPECT_EQ(Client().cx, c.width) << c.what;
+  }
+  // The first visible strip sits at the left, the ones before it are hidden.
+  EXPECT_EQ(GetTrackStrip(movie_, Track(2))->left, 0);
+  EXPECT_FALSE(GetTrackStrip(movie_, Track(1))->state & SCST_VISIBLE);
+  // The bar's page and column steps.
+  OnScrollBar(FindSCtrl(p, 502, -1, 0), movie_, kSCtrlNoIndex, 0, 16.0f);
+  EXPECT_EQ(p->firstStrip, 0);
+  OnScrollBar(FindSCtrl(p, 502, -1, 0), movie_, kSCtrlNoIndex, 0, 19.0f);
+  EXPECT_EQ(p->firstStrip, 2);
+  OnScrollBar(FindSCtrl(p, 502, -1, 0), movie_, kSCtrlNoIndex, 0, 0.99f);
+  EXPECT_EQ(p->firstStrip, 2);  // capped at 12 - 10
+  // A track beyond the visible ones becomes the last visible.
+  MixerScrollToTrack(movie_, 0, true);
+  EXPECT_EQ(p->firstStrip, 0);
+}
+
+TEST_F(MixerWindowTest, TheWindowSnapsBackToItsContentSize) {
+  ASSERT_NE(NewMovie(8, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  RECT before;
+  GetWindowRect(w, &before);
+  const int frameX = (before.right - before.left) - Client().cx;
+  const int frameY = (before.bottom - before.top) - Client().cy;
+  // Within 5 pixels the size stays; a larger difference is undone.
+  SetWindowPos(w, nullptr, 0, 0, 635 + 4 + frameX, 435 + frameY, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  EXPECT_EQ(Client().cx, 639);
+  SetWindowPos(w, nullptr, 0, 0, 900 + frameX, 300 + frameY, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  EXPECT_EQ(Client().cx, 635);
+  EXPECT_EQ(Client().cy, 435);
+}
+
+TEST_F(MixerWindowTest, RectanglesOnAndOffTheScreen) {
+  JxSetScreens({RECT{0, 0, 1024, 768}});
+  struct Case {
+    RECT rect;
+    int32_t expected;
+  } cases[] = {
+      {{100, 100, 700, 500}, 0},
+      {{100, 744, 700, 900}, 2},   // 9 rows above the 15-pixel margin
+      {{1000, 100, 1300, 500}, 1}, // 9 columns
+      {{-900, 100, -100, 500}, 3},
+      {{500, 800, 900, 1000}, 2},  // below, its left edge within the width
+  };
+  for (const Case& c : cases) EXPECT_EQ(TestRectOnScreen(&c.rect), c.expected) << c.rect.left << "," << c.rect.top;
+}
+
+TEST_F(MixerWindowTest, ARememberedPlaceOffTheScreenMovesToTheCorner) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  ProgramSettings.SmallMixerWindow[0] = 5000;
+  ProgramSettings.SmallMixerWindow[1] = 5000;
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  // Closing remembers the place.
+  MixerCloseWindow(movie_, 1);
+  JxPumpMessages();
+  EXPECT_EQ(ProgramSettings.SmallMixerWindow[0], 0);
+  EXPECT_EQ(ProgramSettings.SmallMixerWindow[1], 0);
+}
+
+TEST_F(MixerWindowTest, ALowScreenFoldsTheSectionsInTheirOrder) {
+  JxSetScreens({RECT{0, 0, 1024, 470}});
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  SCtrlPanel* p = Panel();
+  // fx2, aux2 and input have no height in the shipped skin; aux's 58 rows go.
+  for (int32_t code : {9, 8, 7, 1}) EXPECT_TRUE(p->panelFlags & MixerSectionHideMask(code)) << code;
+  EXPECT_EQ(p->height, 435 - 58);
+  EXPECT_EQ(Client().cy, 435 - 58);
+  EXPECT_FALSE(FindStripSCtrl(movie_, Track(0), 202, 0)->state & SCST_VISIBLE);
+}
+
+TEST_F(MixerWindowTest, DragsClicksTheWheelAndTypedValuesReachTheMovie) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  // Drag the second track's fader down by 60 pixels.
+  SCtrl* fader = FindStripSCtrl(movie_, Track(1), 200, 0);
+  const double v0 = fader->value;
+  const int thumb = static_cast<int>(fader->geomC > 0 ? (fader->height - fader->geomC) * (1 - v0) : 0) + 19;
+  POINT at = ScreenOf(fader, 13, thumb);
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  for (int dy = 20; dy <= 60; dy += 20) {
+    JxInputMouseMove(POINT{at.x, at.y + dy});
+    JxPumpMessages();
+  }
+  JxInputMouseButton(POINT{at.x, at.y + 60}, VK_LBUTTON, false);
+  JxPumpMessages();
+  Apart();
+  EXPECT_LT(fader->value, v0);
+  EXPECT_EQ(Track(1)->si_Volume, TrackVolumeFromFader(fader->value));
+  EXPECT_EQ(Track(0)->si_Volume, 32767);
+  EXPECT_GT(movie_->pi_ChangeCount, 0);
+  // The wheel over the pan knob after a click on it: one step to the right.
+  SCtrl* pan = FindStripSCtrl(movie_, Track(2), 201, 0);
+  Click(pan);
+  Apart();
+  const int32_t before = Track(2)->si_Pan;
+  POINT over = ScreenOf(pan, pan->width / 2, pan->height / 2);
+  JxInputMouseWheel(over, 120);
+  JxPumpMessages();
+  EXPECT_GT(Track(2)->si_Pan, before);
+  EXPECT_EQ(Track(2)->si_Pan, PanFromKnob(pan->value));
+  // A value typed into the fader's box: 0 dB stores unity.
+  MixerEditOpen(fader);
+  ASSERT_NE(Panel()->editWindow, nullptr);
+  JxTypeText("0");
+  JxPressKey(VK_RETURN);
+  JxPumpMessages();
+  EXPECT_EQ(Panel()->editWindow, nullptr);
+  EXPECT_EQ(Track(1)->si_Volume, 32767);
+  EXPECT_STREQ(fader->label, " 0.0");
+  // Escape leaves the value.
+  MixerEditOpen(fader);
+  JxTypeText("-20");
+  JxPressKey(VK_ESCAPE);
+  JxPumpMessages();
+  EXPECT_EQ(Track(1)->si_Volume, 32767);
+}
+
+TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  Click(FindStripSCtrl(movie_, Track(0), 301, 0));
+  Apart();
+  Click(FindStripSCtrl(movie_, Track(1), 301, 0));
+  Apart();
+  EXPECT_TRUE(Track(0)->si_TrackFlags & TRACK_MUTE);
+  EXPECT_TRUE(Track(1)->si_TrackFlags & TRACK_MUTE);
+  JxInputKey(VK_SHIFT, true);
+  Click(FindStripSCtrl(movie_, Track(2), 301, 0));
+  JxInputKey(VK_SHIFT, false);
+  Apart();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ((Track(i)->si_TrackFlags & TRACK_MUTE) != 0, i == 2) << i;
+    EXPECT_EQ(FindStripSCtrl(movie_, Track(i), 301, 0)->stateWord, i == 2 ? 1 : 0) << i;
+  }
+  // Solo the first, then a double click on the fourth's solo.
+  Click(FindStripSCtrl(movie_, Track(0), 302, 0));
+  Apart();
+  SCtrl* solo = FindStripSCtrl(movie_, Track(3), 302, 0);
+  Click(solo);
+  JxAdvanceClock(50);
+  Click(solo);
+  Apart();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ((Track(i)->si_TrackFlags & TRACK_SOLO) != 0, i == 3) << i;
+    EXPECT_EQ((Track(i)->si_TrackFlags & TRACK_SOLO_SILENCED) != 0, i != 3) << i;
+  }
+  // The commands that clear every solo and every mute.
+  ClearTrackStates(movie_, MIXSTATE_SOLOED);
+  ClearTrackStates(movie_, MIXSTATE_MUTED);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Track(i)->si_TrackFlags & (TRACK_MUTE | TRACK_SOLO | TRACK_SOLO_SILENCED), 0u);
+}
+
+}  // namespace
+}  // namespace mixertest
