@@ -90,6 +90,7 @@ int CBex4App::ExitInstance() {
   LogExitStep("SaveStdProfileSettings");
   SaveStdProfileSettings();
   CallAppHook("FreeInternetLibraries");
+  LogExitStep("ExitMixerWindow");
   CallAppHook("ExitMixerWindow");
   LogExitStep("ExitExportHost");
   CallAppHook("ExitExportHost");
