@@ -1,0 +1,204 @@
+// Noise reduction of ten minutes of stereo 48 kHz sound: the spectral
+// engine's offline run at N = 2048 beside sox noisered (with the profile of
+// the same lead-in) and ffmpeg afftdn on the same file, and the engine's
+// real-time block path at N = 8192 (its counter "xRealTime").
+#include "../BenchProgram.h"
+#include "../BenchWave.h"
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kSeconds = 600;
+constexpr int32_t kFrames = kRate * kSeconds;
+
+// The cleaning fixture, stereo: a 1 kHz tone at -12 dBFS and white noise at
+// -40 dBFS after a two-second noise-only lead-in.
+const std::vector<int16_t>& Fixture() {
+  static std::vector<int16_t> samples = [] {
+    std::vector<int16_t> s(static_cast<size_t>(2) * kFrames);
+    std::mt19937 random(2027);
+    std::normal_distribution<double> noise(0.0, std::pow(10.0, -2.0));
+    const double tone = std::pow(10.0, -12.0 / 20.0);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const double t = i >= 2 * kRate ? tone * std::sin(2.0 * M_PI * 1000.0 * i / kRate) : 0.0;
+      s[2 * i] = static_cast<int16_t>(std::lrint((t + noise(random)) * 32767.0));
+      s[2 * i + 1] = static_cast<int16_t>(std::lrint((t + noise(random)) * 32767.0));
+    }
+    return s;
+  }();
+  return samples;
+}
+
+std::filesystem::path FixtureFile() {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_noise.wav";
+  const std::vector<int16_t>& s = Fixture();
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) == s.size() * 2 + 44)
+    return path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  WriteBenchWaveHeader(file, kRate, static_cast<uint32_t>(s.size() * 2));
+  std::fwrite(s.data(), 2, s.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+class ParameterEffect : public CAudioEffect {
+ public:
+  ParameterEffect() : CAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON) {
+    SetTypeId(200);
+    AddParameter(0, "ampfaktor", 0.0f, 100.0f, 20.0f, 0);
+    AddParameter(1, "mix", 0.0f, 40.0f, 40.0f, 0);
+    SetParameterValueById(0, 20.0f, false, false);
+    SetParameterValueById(1, 40.0f, false, false);
+  }
+};
+
+SampleInfo* MemoryTrack() {
+  static SampleInfo* track = [] {
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "bench.wav";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = kFrames;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
+  }();
+  return track;
+}
+
+void FillTrack(SampleInfo* track) {
+  const std::vector<int16_t>& s = Fixture();
+  VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
+  for (int16_t v : s) {
+    *VPointerData<int16_t>(p) = v;
+    VPointerAdvance(p);
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+}
+
+void PreparePrints(CFFTMBFX& engine) {
+  // A flat print at the noise's level in the engine's scale: the denoiser's
+  // work per frame does not depend on the print's shape.
+  for (int i = 0; i < 1024; ++i) engine.m_pDenoiseSettings->print1[i] = engine.m_pDenoiseSettings->print2[i] = 328.0f;
+}
+
+void BM_EngineOfflineStereo10Min(benchmark::State& state) {
+  SampleInfo* track = MemoryTrack();
+  if (!track) {
+    state.SkipWithError("no memory track");
+    return;
+  }
+  ParameterEffect* denoiser = new ParameterEffect();
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillTrack(track);
+    CFFTMBFX engine(kEngineCompound, 1, 0, 2048);
+    engine.m_pFrameSetup->frameLength = 2048;
+    engine.m_pFrameSetup->windowCode = 3;
+    engine.m_pNoiseFrameSetup->frameLength = 2048;
+    engine.AllocateBuffers();
+    engine.m_pRunState->realTime = 0;
+    engine.m_pDenoiserEffect = denoiser;
+    PreparePrints(engine);
+    state.ResumeTiming();
+    engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 2, kFrames, 0, kFrames, 2, 2, 0, 0, 2, nullptr);
+  }
+  denoiser->CloseEffect();
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineOfflineStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_SoxNoiseredStereo10Min(benchmark::State& state) {
+  const std::string in = FixtureFile().string();
+  const std::string profile = (std::filesystem::temp_directory_path() / "jx_dsp_bench_noise.prof").string();
+  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_sox.wav").string();
+  if (RunBenchProgram({"sox", in, "-n", "trim", "0", "2", "noiseprof", profile}, true) != 0) {
+    state.SkipWithError("sox noiseprof failed");
+    return;
+  }
+  for (auto _ : state)
+    if (RunBenchProgram({"sox", in, out, "noisered", profile, "0.3"}, true) != 0) state.SkipWithError("sox failed");
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SoxNoiseredStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FfmpegAfftdnStereo10Min(benchmark::State& state) {
+  const std::string in = FixtureFile().string();
+  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_afftdn.wav").string();
+  for (auto _ : state)
+    if (RunBenchProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-i", in, "-af",
+                         "afftdn=nf=-40", out},
+                        true) != 0)
+      state.SkipWithError("ffmpeg failed");
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegAfftdnStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The real-time path: stereo float blocks of 2048 frames at N = 8192.
+int32_t PullSilenceAndNoise(CAudioEffect*, uint8_t* buffer, int32_t bytes, bool) {
+  static std::mt19937 random(3);
+  auto* f = reinterpret_cast<float*>(buffer);
+  std::uniform_real_distribution<float> u(-0.01f, 0.01f);
+  for (int32_t i = 0; i < bytes / 4; ++i) f[i] = u(random);
+  return bytes;
+}
+
+void BM_EngineRealTimeBlocksN8192(benchmark::State& state) {
+  const SpectralInputPull old = SetSpectralInputPull(&PullSilenceAndNoise);
+  ParameterEffect* denoiser = new ParameterEffect();
+  CFFTMBFX engine(kEngineCompound, 1, 0, 8192);
+  engine.m_pFrameSetup->frameLength = 8192;
+  engine.m_pFrameSetup->windowCode = 3;
+  engine.m_pNoiseFrameSetup->frameLength = 8192;
+  engine.AllocateBuffers();
+  engine.m_pDenoiserEffect = denoiser;
+  engine.m_pInputEffect = denoiser;
+  PreparePrints(engine);
+  SpectralRunState* rs = engine.m_pRunState;
+  rs->realTime = 1;
+  rs->restart = 1;
+  rs->valuesPerCall = 2 * 2048;
+  rs->sourceIsFloat = 1;
+  rs->outputAsFloat = 1;
+  std::vector<float> block(2 * 2048);
+  rs->destFloat.assign(1, block.data());
+  rs->dest16.assign(1, nullptr);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    engine.ProcessSpectralBlocks(nullptr, nullptr, 3, 1, nullptr, 0, 2, 0, 0, 0, 2, 2, 0, 2, 0, nullptr);
+    frames += 2048;
+  }
+  engine.m_pDenoiserEffect = nullptr;
+  engine.m_pInputEffect = nullptr;
+  denoiser->CloseEffect();
+  SetSpectralInputPull(old);
+  state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineRealTimeBlocksN8192)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
