@@ -38,14 +38,22 @@ int32_t Mod(int32_t i, int32_t r) {
   return m < 0 ? m + r : m;
 }
 
-// frame[(start + j) mod n] += ring[(start + j) mod r] * w[j], j < count.
-void FoldRing(float* frame, int32_t n, const float* ring, int32_t r, int32_t start, const float* w, int32_t count) {
+// One window's run between a ring of r values and a frame of n: with
+// kFold, frame[(start + j) mod n] += ring[(start + j) mod r] * w[j], else
+// ring[...] += frame[...] * w[j], j < count; the inner loops stop where the
+// ring or the frame wraps.
+template <bool kFold>
+void RingFrameRun(float* ring, int32_t r, float* frame, int32_t n, int32_t start, const float* w, int32_t count) {
   int32_t ri = Mod(start, r);
   int32_t fi = Mod(start, n);
   int32_t j = 0;
   while (j < count) {
     const int32_t run = std::min({count - j, r - ri, n - fi});
-    for (int32_t k = 0; k < run; ++k) frame[fi + k] += ring[ri + k] * w[j + k];
+    if constexpr (kFold) {
+      for (int32_t k = 0; k < run; ++k) frame[fi + k] += ring[ri + k] * w[j + k];
+    } else {
+      for (int32_t k = 0; k < run; ++k) ring[ri + k] += frame[fi + k] * w[j + k];
+    }
     j += run;
     ri += run;
     fi += run;
@@ -53,21 +61,11 @@ void FoldRing(float* frame, int32_t n, const float* ring, int32_t r, int32_t sta
     if (fi == n) fi = 0;
   }
 }
-
-// ring[(start + j) mod r] += frame[(start + j) mod n] * w[j], j < count.
-void UnfoldAdd(float* ring, int32_t r, const float* frame, int32_t n, int32_t start, const float* w, int32_t count) {
-  int32_t ri = Mod(start, r);
-  int32_t fi = Mod(start, n);
-  int32_t j = 0;
-  while (j < count) {
-    const int32_t run = std::min({count - j, r - ri, n - fi});
-    for (int32_t k = 0; k < run; ++k) ring[ri + k] += frame[fi + k] * w[j + k];
-    j += run;
-    ri += run;
-    fi += run;
-    if (ri == r) ri = 0;
-    if (fi == n) fi = 0;
-  }
+void FoldRing(float* frame, int32_t n, float* ring, int32_t r, int32_t start, const float* w, int32_t count) {
+  RingFrameRun<true>(ring, r, frame, n, start, w, count);
+}
+void UnfoldAdd(float* ring, int32_t r, float* frame, int32_t n, int32_t start, const float* w, int32_t count) {
+  RingFrameRun<false>(ring, r, frame, n, start, w, count);
 }
 
 }  // namespace
