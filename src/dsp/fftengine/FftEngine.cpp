@@ -96,7 +96,7 @@ int32_t* FilterIntField(FilterSettings* s, int32_t id) {
 }
 
 // By-id access of the denoiser and dehisser sets: the effect only.
-float GetById(CAudioEffect* effect, int32_t id, int32_t bypassId, float* minimum, float* maximum, float* def) {
+float ReadSetParameter(CAudioEffect* effect, int32_t id, int32_t bypassId, float* minimum, float* maximum, float* def) {
   if (!effect || id == -1) return 0.0f;
   if (id == bypassId) return Bypassed(effect) ? 1.0f : 0.0f;
   float a, b, c;
@@ -104,7 +104,7 @@ float GetById(CAudioEffect* effect, int32_t id, int32_t bypassId, float* minimum
     return 0.0f;
   return effect->GetParameterValueById(id);
 }
-void SetById(CAudioEffect* effect, int32_t id, int32_t bypassId, float value, bool useDefault) {
+void WriteSetParameter(CAudioEffect* effect, int32_t id, int32_t bypassId, float value, bool useDefault) {
   if (!effect || id == -1) return;
   if (id == bypassId) {
     SetBypassOf(effect, value == 1.0f);
@@ -357,16 +357,16 @@ void CSpectralParamAccess::SetSpectralParameter(const char* name, float value) {
 }
 
 float CSpectralParamAccess::GetDenoiserParameterById(int32_t id) {
-  return GetById(engine ? engine->m_pDenoiserEffect : nullptr, id, 13, nullptr, nullptr, nullptr);
+  return ReadSetParameter(engine ? engine->m_pDenoiserEffect : nullptr, id, 13, nullptr, nullptr, nullptr);
 }
 void CSpectralParamAccess::SetDenoiserParameterById(int32_t id, float value, bool useDefault) {
-  SetById(engine ? engine->m_pDenoiserEffect : nullptr, id, 13, value, useDefault);
+  WriteSetParameter(engine ? engine->m_pDenoiserEffect : nullptr, id, 13, value, useDefault);
 }
 float CSpectralParamAccess::GetDehisserParameterById(int32_t id, float* minimum, float* maximum, float* def) {
-  return GetById(engine ? engine->m_pDehisserEffect : nullptr, id, 6, minimum, maximum, def);
+  return ReadSetParameter(engine ? engine->m_pDehisserEffect : nullptr, id, 6, minimum, maximum, def);
 }
 void CSpectralParamAccess::SetDehisserParameterById(int32_t id, float value, bool useDefault) {
-  SetById(engine ? engine->m_pDehisserEffect : nullptr, id, 6, value, useDefault);
+  WriteSetParameter(engine ? engine->m_pDehisserEffect : nullptr, id, 6, value, useDefault);
 }
 
 float CSpectralParamAccess::GetDehisserParameter(const char* name) {
@@ -386,7 +386,7 @@ float CSpectralParamAccess::GetDehisserParameter(const char* name) {
 float CSpectralParamAccess::GetSpectralParameterValue(int32_t id, float* minimum, float* maximum, float* def) {
   CAudioEffect* effect = engine ? engine->m_pFFTFilterEffect : nullptr;
   if (effect && id == 14) return Bypassed(effect) ? 1.0f : 0.0f;
-  if (effect && HasParameter(effect, id)) return GetById(effect, id, 14, minimum, maximum, def);
+  if (effect && HasParameter(effect, id)) return ReadSetParameter(effect, id, 14, minimum, maximum, def);
   FilterSettings* s = engine ? engine->m_pFilterSettings : nullptr;
   if (!s) return 0.0f;
   if (id == 7) return s->vol2;
@@ -402,7 +402,7 @@ void CSpectralParamAccess::SetSpectralParameterValue(int32_t id, float value, bo
       SetBypassOf(effect, value > 0.5f);
       if (value < 0.5f && !effect->IsEffectOn(false)) effect->SetEffectOn(true, true, false);
     } else {
-      SetById(effect, id, 14, value, useDefault);
+      WriteSetParameter(effect, id, 14, value, useDefault);
     }
   }
   FilterSettings* s = engine ? engine->m_pFilterSettings : nullptr;
