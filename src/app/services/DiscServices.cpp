@@ -7,6 +7,7 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/DiscFillLevel.h"
+#include "app/ipc/AppSync.h"
 #include "app/progress/ShutDownComputer.h"
 #include "arranger/view/MovieLoading.h"
 #include "core/files/CopyNames.h"
@@ -15,14 +16,21 @@
 #include "core/settings/UsageStatistics.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "disc/cdrburn/Burner.h"
+#include "disc/cdrburn/BurnerPeerServices.h"
+#include "disc/cdrburn/DiscBurn.h"
+#include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
+#include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
+#include "monitor/services/MonitorLaunchServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 
 namespace {
 
@@ -35,6 +43,42 @@ constexpr UINT kNewDiscProject = 33478, kLoadDiscProject = 33470, kLoadDiscProje
 // The fill level meter (argument: an int64 for the bytes used), the media
 // type commands and the message that loads a disc project file by path.
 constexpr UINT kFillLevel = 33126, kFirstMediaType = 34603, kLastMediaType = 34613, kLoadDiscProjectFile = 1042;
+// The burn commands: the burner started, the disc image burned again, a disc
+// copied, the program backed up, the disc shrunk (no shrinker here), and the
+// disc project authored and written as an image (argument: the image's path,
+// or none for the temporary folder's).
+constexpr UINT kStartBurner = 33390, kBurnImageAgain = 34286, kCopyDisc = 34179, kBackupProgram = 33551,
+               kShrinkDisc = 34180, kBurnDiscImage = 34288;
+
+bool IsBurnCommand(UINT id) {
+  switch (id) {
+    case kStartBurner:
+    case kBurnImageAgain:
+    case kCopyDisc:
+    case kBackupProgram:
+    case kShrinkDisc:
+    case kBurnDiscImage: return true;
+    default: return false;
+  }
+}
+
+bool CanRunBurnCommand(UINT id) {
+  if (id == kShrinkDisc) return CanShrinkDisc();
+  if (!GetBurnerProgramPath()) return false;
+  return id != kBurnDiscImage || GetDiscProjekt() != nullptr;
+}
+
+bool RunBurnCommand(UINT id, intptr_t argument) {
+  if (!CanRunBurnCommand(id)) return false;
+  switch (id) {
+    case kStartBurner: return StartBurnerProgram();
+    case kBurnImageAgain: return BurnDiscImageAgain();
+    case kCopyDisc: return CopyDisc();
+    case kBackupProgram: return BackupProgramToDisc();
+    case kBurnDiscImage: return BurnDiscProjektToImage(reinterpret_cast<const char*>(argument));
+    default: return ShrinkDisc();
+  }
+}
 
 bool IsOwnCommand(UINT id) {
   switch (id) {
@@ -59,12 +103,30 @@ FeatureCommandServices& Before() {
 // maker has started); everything else goes on to the provider before.
 bool IsOwn(UINT id) { return IsOwnCommand(id) && GetDiscProjekt() != nullptr; }
 
+// Chapter markers by the "User" preset of the generator (its dialog is not
+// built: the preset stands as it was last stored).
+constexpr UINT kChapterMarkers = 33513;
+
+bool RunChapterMarkers(ProjektInfo* movie) {
+  if (!movie) return false;
+  ChapterMarkerSettings settings;
+  InitChapterMarkerSettings(&settings, kChapterMarkerUser);
+  SetChapterMarkerPreset(kChapterMarkerUser, settings);
+  const bool done = GenerateChapterMarkers(movie, settings, kChapterMarkerUser) == 0;
+  views::RedrawProjektViews(movie, 1);
+  return done;
+}
+
 bool CanRun(UINT id, ProjektInfo* projekt) {
+  if (id == kChapterMarkers) return projekt != nullptr;
+  if (IsBurnCommand(id)) return CanRunBurnCommand(id);
   if (IsOwn(id)) return true;
   return Before().canRun[kArea] && Before().canRun[kArea](id, projekt);
 }
 
 bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
+  if (id == kChapterMarkers) return RunChapterMarkers(projekt);
+  if (IsBurnCommand(id)) return RunBurnCommand(id, argument);
   if (!IsOwn(id)) return Before().run[kArea] && Before().run[kArea](id, projekt, argument);
   ProjektInfo* disc = GetDiscProjekt();
   switch (id) {
@@ -130,6 +192,40 @@ void InstallDiscServices() {
   });
   SetAppHook("OpenDiscProjectFile", [](intptr_t) -> intptr_t {
     return LoadDiscProjekt(true, nullptr, 0, nullptr, nullptr) ? 1 : 0;
+  });
+
+  RegisterChapterDataKind();
+
+  // The burner's temporary folders of an earlier run go at start-up, the
+  // run's own at exit; a running burner that answers takes the next job.
+  SetAppHook("LoadTempFileList", [](intptr_t) -> intptr_t {
+    LoadTempFolderLog();
+    return 1;
+  });
+  SetAppHook("DeleteTempFiles", [](intptr_t) -> intptr_t {
+    CleanTempFolders();
+    return 1;
+  });
+  SetAppHook("SetBurnerPresent", [](intptr_t) -> intptr_t {
+    SetBurnPeerReadyFlag();
+    return 1;
+  });
+  BurnerPeerServiceSlot().Update([](BurnerPeerServices& peers) {
+    peers.syncPeerCount = [] { return GetAppSync() ? static_cast<int>(GetAppSync()->PeerCount()) : 0; };
+    peers.pollSyncPeers = [] {
+      if (GetAppSync() && GetAppSync()->QueryPeers() == kSyncBurnerPresent) SetBurnPeerReadyFlag();
+    };
+    peers.sendTextToSyncPeers = [](const char* text) {
+      if (GetAppSync() && text) GetAppSync()->SendBurnerText(text);
+    };
+    peers.focusFirstSyncPeer = [] {
+      if (GetAppSync()) GetAppSync()->FocusFirstPeer();
+    };
+  });
+
+  // The monitor's disc copy button hands the copy to the burner.
+  MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) {
+    launch.startDiscCopy = [] { return GetBurnerProgramPath() != nullptr && CopyDisc(); };
   });
 
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {

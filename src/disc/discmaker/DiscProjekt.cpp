@@ -16,10 +16,12 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscRequests.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
 #include "model/records/Lookups.h"
@@ -152,12 +154,17 @@ void FillDiscCallbackTable(CallbackTable* table) {
   *table = CallbackTable{};
   table->cbSize = kCallbackTableSize;
   auto put = [table](int slot, auto function) { table->slot[slot] = reinterpret_cast<void*>(function); };
+  put(kSlotGetMovieInfo, &CBGetMovieInfo);
   put(kSlotConvertMovie, &CBConvertMovie);
   put(kSlotSaveMovie, &CBSaveMovie);
   put(kSlotLoadMovie, &CBLoadMovie);
+  put(kSlotSetChapterInfo, &CBSetChapterInfo);
+  put(kSlotGetChapterInfo, &CBGetChapterInfo);
+  put(kSlotGetChapterData, &CBGetChapterData);
   put(13, &ReturnsZero);
   put(14, &ReturnsZero);
   put(kSlotGetErrorText, &CBGetErrorText);
+  put(kSlotCallFuncNr, &CBCallFuncNr);
   put(kSlotEncodeStillImage, &CBEncodeStillImage);
   put(20, &ReturnsOne);
   put(27, &CBConvertVideofile);
@@ -724,6 +731,7 @@ void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) 
   const uint32_t options = record && record->onDiscEditing ? kLoadMovieFromDiscContent : 0;
   ProjektInfo* movie = LoadMovieFile(found.c_str(), 1, 0, record ? const_cast<char*>(record->contentList) : nullptr,
                                      options);
+  if (movie) PrepareDiscChapters(movie, false);
   if (movie && record && record->onDiscEditing) movie->pi_StateFlags |= PS_DISC_MAKER;
   return movie;
 }

@@ -219,7 +219,11 @@ inline constexpr int kSlotGetMovieInfo = 1;
 inline constexpr int kSlotConvertMovie = 2;
 inline constexpr int kSlotSaveMovie = 3;
 inline constexpr int kSlotLoadMovie = 4;
+inline constexpr int kSlotSetChapterInfo = 10;
+inline constexpr int kSlotGetChapterInfo = 11;
+inline constexpr int kSlotGetChapterData = 12;
 inline constexpr int kSlotGetErrorText = 15;
+inline constexpr int kSlotCallFuncNr = 16;
 inline constexpr int kSlotEncodeStillImage = 17;
 inline constexpr int kSlotStartOnDiscEditing = 31;
 inline constexpr int kSlotEndOnDiscEditing = 32;
@@ -236,6 +240,40 @@ using GetErrorTextCallback = const char* (*)(int32_t code);
 using EncodeStillImageCallback = int32_t (*)(const void* bitmapHeader, int32_t kind, const StillImageRequest* request,
                                              ProgressFunction progress, void* userData);
 using DiscTypeChangedCallback = int32_t (*)();
+
+// A movie's facts (slot 1): 120 bytes.
+inline constexpr uint32_t kMovieInfoSize = 120;
+struct MovieInfoRecord {
+  uint32_t cbSize;          // at least 120 in, 120 out
+  char name[64];            // file name without folder and extension
+  int32_t chapterCount;     // CHAPTER markers
+  DiscTimeRecord length;    // the end of the last object
+  uint8_t restoredOnDisc;   // 1: restored by OnDisc editing
+  uint8_t reserved89[7];
+  int64_t titleFileSize;    // restored movies: the title file's size on the disc
+  uint8_t reserved104[12];
+  float aspectRatio;
+};
+static_assert(sizeof(MovieInfoRecord) == kMovieInfoSize && offsetof(MovieInfoRecord, length) == 72 &&
+              offsetof(MovieInfoRecord, titleFileSize) == 96 && offsetof(MovieInfoRecord, aspectRatio) == 116);
+
+// One chapter of a movie (slots 10 and 11).
+inline constexpr uint32_t kChapterInfoSize = 112;
+struct ChapterInfo {
+  uint32_t cbSize;               // 112
+  char text[68];                 // zero-terminated; 30 characters are read from it
+  DiscTimeRecord relPosition;    // the chapter's place in the movie
+  DiscTimeRecord length;
+  uint32_t flag;                 // non-zero: the library's chapter flag
+  uint32_t reserved;
+};
+static_assert(sizeof(ChapterInfo) == kChapterInfoSize && offsetof(ChapterInfo, relPosition) == 72 &&
+              offsetof(ChapterInfo, length) == 88 && offsetof(ChapterInfo, flag) == 104);
+
+using GetMovieInfoCallback = int32_t (*)(void* movie, MovieInfoRecord* record);
+using ChapterInfoCallback = int32_t (*)(void* movie, int32_t index, ChapterInfo* info);
+using GetChapterDataCallback = uint32_t (*)(void* movie, int32_t index);
+using CallFuncNrCallback = int32_t (*)(int32_t request, void* argument);
 
 // The init record (size word 24).
 struct InitRecord {
@@ -296,4 +334,8 @@ using ShowEditTabExtForModeFn = int32_t (*)(void* window, jx::discmaker::DiscHan
 // Authoring (the library's own addition for the program's burn step): writes
 // the disc of the handle into a folder (DVD types) or an image (the others).
 using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);
+// A chapter's data block, kept by the library under a handle (0: none).
+using CreateChapterDataFn = uint32_t (*)();
+using DuplicateChapterDataFn = uint32_t (*)(uint32_t handle);
+using DeleteChapterDataFn = void (*)(uint32_t handle);
 }

@@ -50,6 +50,9 @@ struct State {
   std::string tempDir;
   std::map<DiscHandle, Disc> discs;
   DiscHandle next = 1;
+  // The chapters' data blocks (their menu buttons), by handle.
+  std::map<uint32_t, std::vector<uint8_t>> chapterData;
+  uint32_t nextChapterData = 1;
   int32_t busy = 0;
 };
 
@@ -208,6 +211,28 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
+// The movie's chapters as dvdauthor's list of start times ("0:01:00.000,..."),
+// asked of the program one chapter after another; empty without chapters.
+std::string ChapterList(void* movie) {
+  auto chapter = Callback<ChapterInfoCallback>(kSlotGetChapterInfo);
+  if (!chapter) return {};
+  std::string list;
+  for (int32_t index = 0; index < 99; ++index) {
+    ChapterInfo info{};
+    info.cbSize = kChapterInfoSize;
+    if (chapter(movie, index, &info) != 0) break;
+    const int64_t ticks = info.relPosition.value;  // 1/48000 s
+    const int64_t ms = ticks * 1000 / 48000;
+    char time[32];
+    std::snprintf(time, sizeof time, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
+                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                  static_cast<long long>(ms % 1000));
+    if (!list.empty()) list += ',';
+    list += time;
+  }
+  return list;
+}
+
 int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work) {
   const std::string& dvdauthor = S().dvdauthor;
   if (dvdauthor.empty()) return 3;
@@ -216,8 +241,10 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
     const std::string movieFile = work + "/title" + std::to_string(i + 1) + ".mpg";
     if (ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone) return 1;
     const char* format = disc.videoNorm == 1 ? "ntsc" : "pal";
+    const std::string chapters = ChapterList(disc.movies[i]);
     xml += std::string(" <titleset>\n  <titles>\n   <video format=\"") + format + "\" />\n   <pgc>\n    <vob file=\"" +
-           Escape(movieFile) + "\" />\n   </pgc>\n  </titles>\n </titleset>\n";
+           Escape(movieFile) + "\"" + (chapters.empty() ? std::string() : " chapters=\"" + chapters + "\"") +
+           " />\n   </pgc>\n  </titles>\n </titleset>\n";
   }
   xml += "</dvdauthor>\n";
   const std::string description = work + "/dvdauthor.xml";
@@ -472,6 +499,25 @@ JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* description) 
   S().discs.erase(handle);
   if (description && description->cbSize == kDiscDescriptionSize) description->leftObject = 0;
 }
+
+// The chapters' data blocks: made empty, copied, freed; 0 is no block.
+JX_EXPORT uint32_t CreateChapterData() {
+  State& s = S();
+  const uint32_t handle = s.nextChapterData++;
+  s.chapterData[handle];
+  return handle;
+}
+
+JX_EXPORT uint32_t DuplicateChapterData(uint32_t handle) {
+  State& s = S();
+  auto it = s.chapterData.find(handle);
+  if (it == s.chapterData.end()) return 0;
+  const uint32_t copy = s.nextChapterData++;
+  s.chapterData[copy] = it->second;
+  return copy;
+}
+
+JX_EXPORT void DeleteChapterData(uint32_t handle) { S().chapterData.erase(handle); }
 
 // Authors the disc: a DVD folder (DVD, miniDVD), or a VCD or SVCD image
 // (BIN/CUE at target, target ending in ".bin"). 0 done, 1 failed, 2 the disc

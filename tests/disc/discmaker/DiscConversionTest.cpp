@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -16,6 +17,9 @@
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
+#include "disc/cdrburn/Burner.h"
+#include "disc/cdrburn/DiscBurn.h"
+#include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
@@ -295,6 +299,11 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeADvdFolderThatLsdvdAndLibdvdreadRead) 
   ASSERT_NE(second, nullptr);
   UpdateMovieInDiscProjekt(first_);
   UpdateMovieInDiscProjekt(second);
+  // The first movie gets a chapter every second, the second keeps one.
+  ChapterMarkerSettings chapters;
+  chapters.option = 5;
+  chapters.numMarkers = 3;
+  ASSERT_EQ(GenerateChapterMarkers(first_, chapters, 1), 0);
   auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
   ASSERT_NE(author, nullptr);
   const fs::path folder = out_ / "dvd";
@@ -305,7 +314,11 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeADvdFolderThatLsdvdAndLibdvdreadRead) 
   ASSERT_TRUE(RunTool({"lsdvd", folder.string()}, listing));
   const std::string text = jxtest::ReadFileText(listing);
   EXPECT_NE(text.find("Title: 01, Length: 00:00:03"), std::string::npos) << text;
+  const size_t first = text.find("Title: 01");
+  const std::string firstLine = first == std::string::npos ? "" : text.substr(first, text.find('\n', first) - first);
+  EXPECT_NE(firstLine.find("Chapters: 03"), std::string::npos) << text;
   EXPECT_NE(text.find("Title: 02, Length: 00:00:02"), std::string::npos) << text;
+  EXPECT_NE(text.find("Chapters: 01"), std::string::npos) << text;
   EXPECT_EQ(text.find("Title: 03"), std::string::npos) << text;
 
   dvd_reader_t* dvd = DVDOpen(folder.c_str());
@@ -315,7 +328,7 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeADvdFolderThatLsdvdAndLibdvdreadRead) 
   EXPECT_EQ(vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
   ASSERT_NE(vmg->tt_srpt, nullptr);
   ASSERT_EQ(vmg->tt_srpt->nr_of_srpts, 2);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(vmg->tt_srpt->title[i].nr_of_ptts, 1) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(vmg->tt_srpt->title[i].nr_of_ptts, i == 0 ? 3 : 1) << i;
   for (int set = 1; set <= 2; ++set) {
     ifo_handle_t* vts = ifoOpen(dvd, set);
     EXPECT_NE(vts, nullptr) << set;
@@ -326,6 +339,36 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeADvdFolderThatLsdvdAndLibdvdreadRead) 
   // Each title's stream is what the conversion made.
   EXPECT_EQ(Probe(folder / "VIDEO_TS" / "VTS_01_1.VOB", "stream=codec_name,width,height", "v:0"), "mpeg2video,720,576");
   EXPECT_EQ(Probe(folder / "VIDEO_TS" / "VTS_02_1.VOB", "stream=codec_name,sample_rate", "a:0"), "mp2,48000");
+}
+
+TEST_F(DiscConversionTest, TwoMoviesBurnAsAnImageThatXorrisoListsAndAgainToTheSimulatedDrive) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", out_.c_str());
+  ResetBurnerProgramPath();
+  const fs::path image = DefaultDiscImagePath();
+  EXPECT_EQ(image, out_ / "DiscImage.iso");
+  ASSERT_TRUE(BurnDiscProjektToImage(nullptr));
+  ASSERT_EQ(WaitForLastBurner(), 0);
+  const std::string listing = (out_ / "xorriso.txt").string();
+  ASSERT_TRUE(RunTool({"xorriso", "-indev", image.string(), "-ls", "/VIDEO_TS"}, listing));
+  const std::string text = jxtest::ReadFileText(listing);
+  for (const char* name : {"'VIDEO_TS.IFO'", "'VTS_01_0.IFO'", "'VTS_01_1.VOB'", "'VTS_02_1.VOB'"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+
+  // The image in the temporary folder burned again, to a drive that is a file.
+  const fs::path drive = out_ / "drive.img";
+  setenv("JX_BURNER_DRIVE", ("stdio:" + drive.string()).c_str(), 1);
+  const bool again = BurnDiscImageAgain();
+  const int code = WaitForLastBurner();
+  unsetenv("JX_BURNER_DRIVE");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(RunTool({"xorriso", "-indev", drive.string(), "-ls", "/VIDEO_TS"}, listing));
+  EXPECT_NE(jxtest::ReadFileText(listing).find("'VTS_02_1.VOB'"), std::string::npos);
 }
 
 TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
@@ -16,6 +17,7 @@
 #include "core/files/CopyNames.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
@@ -135,6 +137,41 @@ TEST_F(DiscWiringTest, FromTheStartUpToTheShutDownTheMainWindowsCommandsReachThe
   EXPECT_EQ(CallAppHook("ExitDiscMaker", 0, 5), 0);
   EXPECT_EQ(CallAppHook("FreeDiscMakerLibrary", 0, 5), 1);
   EXPECT_FALSE(IsDiscMakerLoaded());
+}
+
+TEST_F(DiscWiringTest, TheBurnCommandsAndTheTemporaryFolderStepsReachTheBurner) {
+  ResetBurnerProgramPath();
+  std::vector<std::vector<std::string>> started;
+  BurnerLauncher before = SetBurnerLauncher([&started](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  // The burner commands run while the program folder holds the burner; the
+  // image needs a disc project, the shrinker does not exist.
+  for (UINT id : {33390u, 34286u, 34179u, 33551u})
+    EXPECT_TRUE(features::CanRun(FeatureArea::Disc, id, nullptr)) << id;
+  EXPECT_FALSE(features::CanRun(FeatureArea::Disc, 34288, nullptr));
+  EXPECT_FALSE(features::CanRun(FeatureArea::Disc, 34180, nullptr));
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 34286, nullptr));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0][1], "/burndisktemp");
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  EXPECT_TRUE(features::CanRun(FeatureArea::Disc, 34288, nullptr));
+  SetBurnerLauncher(before);
+
+  // The start-up removes the folders an earlier run left; the exit its own.
+  const fs::path left = dir_ / "~zidur_temp";
+  fs::create_directories(left);
+  SetTempFolderList({left.string()});
+  SaveTempFolderLog();
+  SetTempFolderList({});
+  EXPECT_EQ(CallAppHook("LoadTempFileList"), 1);
+  EXPECT_FALSE(fs::exists(left));
+  fs::create_directories(left);
+  SetTempFolderList({left.string()});
+  EXPECT_EQ(CallAppHook("DeleteTempFiles"), 1);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(fs::exists(TempFolderLogPath()));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ const DocCommandRow kRows[] = {
     // Disc and burning.
     JX_FORWARD(33390, 0, DG_NONE, kDisc),
     JX_FORWARD(33404, 0, DG_NONE, kDisc),
-    JX_FORWARD(34286, 34287, DG_NONE, kDisc),
+    JX_FORWARD(34286, 34288, DG_NONE, kDisc),
     JX_FORWARD(33551, 0, DG_NONE, kDisc),
     JX_FORWARD(34179, 0, DG_STOPS_PLAYBACK, kDisc),
     JX_FORWARD(34180, 0, DG_NONE, kDisc),

@@ -1,0 +1,79 @@
+// Burn jobs handed to the burner program: finding the program (only in the
+// program folder), its switches, the exchange file with the list of files,
+// the hand-over to a running burner, and the hidden temporary folders of the
+// burn preparations that are removed at the next exit or start.
+//
+// The burner is started with an argument vector. A path or title that holds
+// a double quote or a line break is refused with a message: the burner reads
+// quoted switches and one path a line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "disc/cdrburn/BurnFileList.h"
+
+namespace jx::disc {
+
+// Switch flags of AppendBurnerSwitches.
+constexpr uint32_t kBurnVip = 1, kBurnBackup = 4, kBurnAudioCd = 8, kBurnFotoCd = 16, kBurnSkipOptions = 128,
+                   kBurnDisableJukebox = 256, kBurnDiskTemp = 4096, kBurnCdCopy = 8192;
+// The message of a refused path or title.
+constexpr long kRefusedBurnTextString = 7446;
+
+// The burner's file name at position 0, 1, 2 of the search (by the language
+// of the program's version for position 0).
+std::string GetBurnerProgramNameForLanguage(int index, uint16_t language);
+std::string GetBurnerProgramName(int index);
+// The absolute path of the burner in the program folder's "zidur" folder, or
+// null; once found it is kept.
+const char* GetBurnerProgramPath();
+// Tests: forget the path found.
+void ResetBurnerProgramPath();
+
+void AppendBurnerSwitches(std::vector<std::string>& args, uint32_t flags);
+// Whether a text may go to the burner (no double quote, no line break).
+bool IsBurnerText(const std::string& text);
+
+// Prepares and starts a burn job; true when the burner started or a running
+// one took the job. kind 2 and 4 give the disc title "Backup CD".
+bool RunBurnerProgram(BurnFileList* list, const std::vector<std::string>& switches, int kind);
+bool BurnFileListWithSwitches(BurnFileList* list, uint32_t flags);
+void SetBurnPeerReadyFlag();
+
+// The document commands.
+bool StartBurnerProgram();
+bool BurnDiscImageAgain();
+bool CopyDisc();
+bool BackupProgramToDisc();
+// The disc shrinker does not exist here: its command is disabled and does nothing.
+bool CanShrinkDisc();
+bool ShrinkDisc();
+
+// The hidden folders the burn preparations made ("~zidur_temp..."), kept in
+// "tempdata.log" in the program's data folder.
+void SetTempFolderList(const std::vector<std::string>& folders);
+const std::vector<std::string>& GetTempFolderList();
+std::string TempFolderLogPath();
+void SaveTempFolderLog();
+void LoadTempFolderLog();
+void CleanTempFolders();
+// Whether a folder path names one of the preparations' own folders.
+bool IsOwnTempFolderName(const std::string& folder);
+
+// How the burner is started (tests record the vector); the default spawns it.
+using BurnerLauncher = std::function<bool(const std::vector<std::string>& argv)>;
+BurnerLauncher SetBurnerLauncher(BurnerLauncher launcher);
+// The argument vector of the last start and the exchange file it named.
+const std::vector<std::string>& LastBurnerArguments();
+const std::string& LastExchangeFile();
+// Waits for the last burner process the default launcher started; its exit
+// code, or -1.
+int WaitForLastBurner();
+int BurnerStartCount();
+
+}  // namespace jx::disc

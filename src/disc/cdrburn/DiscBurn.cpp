@@ -1,0 +1,77 @@
+#include "disc/cdrburn/DiscBurn.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "disc/cdrburn/Burner.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "outside/discmaker/DiscMakerApi.h"
+
+namespace jx::disc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ProgramTemp() {
+  std::string folder = SampleBase && SampleBase->sb_TempDirectory[0] ? SampleBase->sb_TempDirectory
+                                                                      : fs::temp_directory_path().string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// The DVD folder of the last burn, made by this program; it goes before the
+// next one is authored.
+std::string& LastVideoFolder() {
+  static std::string folder;
+  return folder;
+}
+
+}  // namespace
+
+std::string DefaultDiscImagePath() { return ProgramTemp() + "/DiscImage.iso"; }
+
+bool BurnDiscProjektToImage(const char* imagePath) {
+  ProjektInfo* disc = GetDiscProjekt();
+  auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
+  if (!disc || !author || !GetDiscHandle(disc)) return false;
+  const std::string image = imagePath && *imagePath ? std::string(imagePath) : DefaultDiscImagePath();
+  if (!IsBurnerText(image) || image[0] != '/') {
+    std::string message = GetResStringOrDefault(kRefusedBurnTextString, "%s");
+    const size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, image);
+    ShowMessage(message.c_str());
+    return false;
+  }
+  const uint32_t type = GetCurrentDiscType();
+  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd)
+    return author(GetDiscHandle(disc), image.c_str()) == 0;
+
+  std::error_code ec;
+  if (!LastVideoFolder().empty()) fs::remove_all(LastVideoFolder(), ec);
+  LastVideoFolder().clear();
+  std::string pattern = ProgramTemp() + "/jx-disc-XXXXXX";
+  std::vector<char> made(pattern.begin(), pattern.end());
+  made.push_back(0);
+  if (!mkdtemp(made.data())) return false;
+  LastVideoFolder() = made.data();
+  const std::string folder = LastVideoFolder() + "/DVD";
+  if (author(GetDiscHandle(disc), folder.c_str()) != 0) return false;
+  BurnFileList list;
+  list.AddBack(folder.c_str());
+  std::vector<std::string> switches;
+  AppendBurnerSwitches(switches, kBurnVip);
+  switches.push_back("/image=" + image);
+  return RunBurnerProgram(&list, switches, 0);
+}
+
+}  // namespace jx::disc

@@ -1,0 +1,231 @@
+#include "disc/discmaker/DiscChapters.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/log/Logger.h"
+#include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscObjects.h"
+#include "disc/discmaker/DiscTime.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/RecordAttachments.h"
+#include "records/Ranges.h"
+
+namespace jx::disc {
+
+namespace {
+
+using namespace jx::discmaker;
+
+std::vector<MarkerListEntry*> ChapterMarkers(ProjektInfo* movie) {
+  std::vector<MarkerListEntry*> out;
+  for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie->pi_CursorList, &movie->pi_Cursors))
+    if (m->mle_Type == MARKER_CHAPTER) out.push_back(m);
+  return out;
+}
+
+int32_t Rate(const ProjektInfo* movie) { return GetProjektTimeInfo(movie).periods; }
+
+std::string FileBaseName(const char* name) {
+  std::string base = name ? name : "";
+  const size_t slash = base.find_last_of("/\\");
+  if (slash != std::string::npos) base.erase(0, slash + 1);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  return base;
+}
+
+char* CopyText(const char* text) {
+  if (!text) return nullptr;
+  const size_t n = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(std::malloc(n));
+  if (copy) std::memcpy(copy, text, n);
+  return copy;
+}
+
+void ReplaceText(char** field, const char* text) {
+  std::free(*field);
+  *field = CopyText(text);
+}
+
+bool HasAllInfoTexts(const char* a, const char* b, const char* c) { return a && *a && b && *b && c && *c; }
+
+}  // namespace
+
+int32_t FindChapterMarker(ProjektInfo* movie, int32_t index, MarkerListEntry** out) {
+  if (!out) return 1;
+  *out = nullptr;
+  if (!IsLoadedProjekt(movie)) return 5;
+  if (index > movie->pi_Cursors) return 6;
+  const std::vector<MarkerListEntry*> chapters = ChapterMarkers(movie);
+  if (index < 0 || static_cast<size_t>(index) >= chapters.size()) return 5;
+  *out = chapters[static_cast<size_t>(index)];
+  return 0;
+}
+
+int32_t CBGetMovieInfo(void* movie, MovieInfoRecord* record) {
+  if (!IsLoadedProjekt(movie)) return kCbNotAMovie;
+  if (!record || record->cbSize < kMovieInfoSize) return kCbBadRecord;
+  auto* projekt = static_cast<ProjektInfo*>(movie);
+  MovieInfoRecord info{};
+  info.cbSize = kMovieInfoSize;
+  std::snprintf(info.name, sizeof info.name, "%s", FileBaseName(projekt->pi_FileName).c_str());
+  info.chapterCount = CountChapterMarkers(projekt);
+  info.length = SamplesToTimeRecord(GetEndOfLastObject(projekt, true), Rate(projekt));
+  info.restoredOnDisc = (projekt->pi_StateFlags & PS_DISC_MAKER) ? 1 : 0;
+  info.aspectRatio = static_cast<float>(projekt->pi_AspectRatio);
+  std::memcpy(record, &info, kMovieInfoSize);
+  return kCbDone;
+}
+
+int32_t CBSetChapterInfo(void* movie, int32_t index, ChapterInfo* info) {
+  MarkerListEntry* marker = nullptr;
+  const int32_t found = FindChapterMarker(static_cast<ProjektInfo*>(movie), index, &marker);
+  if (found != 0) return found;
+  if (!info) return kCbBadRecord;
+  auto* projekt = static_cast<ProjektInfo*>(movie);
+  std::memset(marker->mle_Name, 0, sizeof marker->mle_Name);
+  std::snprintf(marker->mle_Name, sizeof marker->mle_Name, "%.*s", 29, info->text);
+  marker->mle_StartSample = static_cast<int32_t>(TimeRecordToSamples(info->relPosition, Rate(projekt)));
+  ResortCursorEntry(projekt, marker);
+  if (info->flag) {
+    marker->mle_Flags |= 1u;
+  } else {
+    marker->mle_Flags &= ~1u;
+  }
+  IncProjektChangeCount(projekt);
+  return 0;
+}
+
+int32_t CBGetChapterInfo(void* movie, int32_t index, ChapterInfo* info) {
+  MarkerListEntry* marker = nullptr;
+  auto* projekt = static_cast<ProjektInfo*>(movie);
+  const int32_t found = FindChapterMarker(projekt, index, &marker);
+  if (found != 0) return found;
+  if (!info) return kCbBadRecord;
+  std::memset(info->text, 0, sizeof info->text);
+  if (HasAllInfoTexts(marker->mle_ChapterTitle, marker->mle_ChapterArtist, marker->mle_ChapterFileName)) {
+    std::snprintf(info->text, sizeof info->text, "Titel: %s\nK\xc3\xbcnstler: %s\nAlbum: %s", marker->mle_ChapterTitle,
+                  marker->mle_ChapterArtist, marker->mle_ChapterFileName);
+  } else {
+    std::snprintf(info->text, sizeof info->text, "%.*s", static_cast<int>(sizeof marker->mle_Name), marker->mle_Name);
+  }
+  MarkerListEntry* next = nullptr;
+  const int64_t end = FindChapterMarker(projekt, index + 1, &next) == 0 ? next->mle_StartSample
+                                                                        : GetEndOfLastObject(projekt, true);
+  info->relPosition = SamplesToTimeRecord(marker->mle_StartSample, Rate(projekt));
+  info->length = SamplesToTimeRecord(end - marker->mle_StartSample, Rate(projekt));
+  LogPrintf(5, "IDX : %2ld ChapterInfo->relPosition %8ld,ChapterInfo->length %8ld", static_cast<long>(index),
+            static_cast<long>(static_cast<int32_t>(info->relPosition.value)),
+            static_cast<long>(static_cast<int32_t>(info->length.value)));
+  return 0;
+}
+
+uint32_t CBGetChapterData(void* movie, int32_t index) {
+  MarkerListEntry* marker = nullptr;
+  return FindChapterMarker(static_cast<ProjektInfo*>(movie), index, &marker) == 0 ? marker->mle_ChapterData : 0;
+}
+
+int32_t EnsureChapterData(ProjektInfo*, MarkerListEntry* marker) {
+  if (!marker || marker->mle_Type != MARKER_CHAPTER || marker->mle_ChapterData) return 1;
+  auto create = DiscExport<CreateChapterDataFn>("CreateChapterData");
+  if (!create) return 0;
+  marker->mle_ChapterData = create();
+  return marker->mle_ChapterData ? 1 : 0;
+}
+
+int32_t CopyChapterData(MarkerListEntry* target, const MarkerListEntry* source) {
+  if (!target || !source || source->mle_Type != MARKER_CHAPTER || !source->mle_ChapterData) return 1;
+  auto duplicate = DiscExport<DuplicateChapterDataFn>("DuplicateChapterData");
+  if (!duplicate) return 0;
+  target->mle_ChapterData = duplicate(source->mle_ChapterData);
+  return target->mle_ChapterData ? 1 : 0;
+}
+
+void ReleaseChapterData(MarkerListEntry* marker) {
+  if (!marker || !marker->mle_ChapterData) return;
+  if (auto remove = DiscExport<DeleteChapterDataFn>("DeleteChapterData")) {
+    remove(marker->mle_ChapterData);
+    marker->mle_ChapterData = 0;
+  }
+}
+
+void RegisterChapterDataKind() {
+  RegisterAttachmentKind<MarkerListEntry>(
+      {"chapter data", nullptr,
+       [](const MarkerListEntry* from, MarkerListEntry* to, uint32_t) {
+         to->mle_ChapterData = 0;
+         CopyChapterData(to, from);
+       },
+       [](MarkerListEntry* marker) { ReleaseChapterData(marker); }});
+}
+
+PlayListEntry* FindChapterObject(ProjektInfo* movie, const MarkerListEntry* marker) {
+  if (!movie || !marker || marker->mle_Type != MARKER_CHAPTER) return nullptr;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries))
+      if (o->ple_ObjectId == marker->mle_SourceObjectId) return o;
+  return nullptr;
+}
+
+void SetObjectChapterMarker(ProjektInfo* movie, PlayListEntry* object) {
+  if (!movie || !object) return;
+  MarkerListEntry* old = FindObjectChapterMarker(movie, object);
+  const std::string name = FileBaseName(object->ple_Name);
+  CursorPosition at{static_cast<int32_t>(GetObjectVisibleStart(movie, object)), name.c_str()};
+  MarkerListEntry* marker = NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr);
+  if (!marker) return;
+  std::memset(marker->mle_Name, 0, sizeof marker->mle_Name);
+  std::snprintf(marker->mle_Name, sizeof marker->mle_Name, "%s", object->ple_Name);
+  marker->mle_SourceObjectId = object->ple_ObjectId;
+  if (HasAllInfoTexts(object->ple_InfoTitle, object->ple_InfoArtist, object->ple_InfoFileName)) {
+    ReplaceText(&marker->mle_ChapterTitle, object->ple_InfoTitle);
+    ReplaceText(&marker->mle_ChapterArtist, object->ple_InfoArtist);
+    ReplaceText(&marker->mle_ChapterFileName, object->ple_InfoFileName);
+  }
+  if (old) DeleteCursorEntry(movie, old);
+}
+
+int32_t SyncChapterMarkers(ProjektInfo* movie) {
+  if (!movie) return 1;
+  if (SampleInfo* first = FirstTrack(movie)) {
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&first->si_PlayListEntryList, &first->si_PlayListEntries)) {
+      if (!ObjectAllowsChapter(o)) continue;
+      const auto start = static_cast<int32_t>(GetObjectVisibleStart(movie, o));
+      if (MarkerListEntry* marker = FindObjectChapterMarker(movie, o)) {
+        if (marker->mle_StartSample != start) {
+          marker->mle_StartSample = start;
+          ResortCursorEntry(movie, marker);
+        }
+      } else {
+        SetObjectChapterMarker(movie, o);
+      }
+    }
+  }
+  for (MarkerListEntry* m : ChapterMarkers(movie))
+    if (!FindChapterObject(movie, m)) DeleteCursorEntry(movie, m);
+  return 1;
+}
+
+int32_t PrepareDiscChapters(ProjektInfo* movie, bool automatic) {
+  if (!IsLoadedProjekt(movie)) return 0;
+  if (automatic) {
+    ChapterMarkerSettings settings;
+    InitChapterMarkerSettings(&settings, kChapterMarkerAutoBurn);
+    GenerateChapterMarkers(movie, settings, kChapterMarkerAutoBurn);
+  } else {
+    const int32_t synced = SyncChapterMarkers(movie);
+    if (synced != 1) return synced;
+  }
+  for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie->pi_CursorList, &movie->pi_Cursors))
+    EnsureChapterData(movie, m);
+  return 1;
+}
+
+}  // namespace jx::disc

@@ -1,0 +1,402 @@
+// Burn jobs as the burner program receives them: the list of files and its
+// quoted text, the burner's names and its place in the program folder, the
+// switches in their order, the argument vector of each job, the exchange
+// file in its private folder, the refused quote and line-break characters,
+// the hand-over to a running burner, and the temporary folders' log with its
+// clean-up that leaves foreign folders alone. Then the real burner writes a
+// data disc, a backup and a disc image to simulated drives (image files that
+// xorriso reads back) and shows the tool vectors of an audio CD.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "disc/cdrburn/BurnFileList.h"
+#include "disc/cdrburn/Burner.h"
+#include "disc/cdrburn/BurnerPeerServices.h"
+#include "export/support/TwoClipMovie.h"
+#include "platform/win/Folders.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace jx::disc;
+using exporttest::RunTool;
+using Args = std::vector<std::string>;
+
+TEST(BurnFileList, AddFrontIteratesBackwardsAndQuotesInListOrder) {
+  BurnFileList list;
+  EXPECT_STREQ(list.GetQuotedList(), "\"\"");
+  for (const char* p : {"a", "b", "c"}) EXPECT_TRUE(list.AddFront(p));
+  EXPECT_FALSE(list.AddFront("b"));
+  EXPECT_FALSE(list.AddBack(""));
+  EXPECT_FALSE(list.AddBack(nullptr));
+  EXPECT_FALSE(list.AddBack(std::string(260, 'x').c_str()));
+  EXPECT_STREQ(list.GetFirst(), "c");
+  EXPECT_STREQ(list.GetNext(), "b");
+  EXPECT_STREQ(list.GetNext(), "a");
+  EXPECT_EQ(list.GetNext(), nullptr);
+  EXPECT_STREQ(list.GetQuotedList(), "\"c\",\"b\",\"a\"");
+  EXPECT_TRUE(list.AddBack("d"));
+  EXPECT_STREQ(list.GetQuotedList(), "\"c\",\"b\",\"a\",\"d\"");
+}
+
+TEST(BurnFileList, AddQuotedCountsEverySectionAndRefusesTheDuplicate) {
+  BurnFileList list;
+  EXPECT_EQ(list.AddQuoted("x\"a\" \"b\"\"a\" \"open"), 3);
+  EXPECT_EQ(list.Entries(), (Args{"b", "a"}));
+  BurnFileList fromText("\"/m/one.mpg\",\"/m/two.mpg\"");
+  EXPECT_EQ(fromText.Entries(), (Args{"/m/two.mpg", "/m/one.mpg"}));
+}
+
+TEST(BurnerNames, TheFirstNameFollowsTheProgramsLanguage) {
+  struct Case {
+    int index;
+    uint16_t language;
+    const char* name;
+  } const cases[] = {{0, 1031, "zidur_d"}, {0, 1041, "zidur_d"}, {0, 1033, "zidur_e"}, {0, 3082, "zidur_e"},
+                     {0, 1036, "zidur_f"}, {0, 1043, "zidur_nl"}, {0, 1049, ""},      {1, 1031, "zidur_e"},
+                     {2, 1033, "Tarvo"},   {5, 1036, "Tarvo"}};
+  for (const Case& c : cases) EXPECT_EQ(GetBurnerProgramNameForLanguage(c.index, c.language), c.name) << c.index;
+}
+
+TEST(BurnerSwitches, EveryFlagAddsItsSwitchInBitOrder) {
+  Args args;
+  AppendBurnerSwitches(args, 0xFFFFFFFFu);
+  ASSERT_EQ(args.size(), 9u);
+  EXPECT_EQ(args[0], "/burnvip");
+  EXPECT_EQ(args[1], "/backup");
+  EXPECT_EQ(args[2], "/audiocd");
+  EXPECT_EQ(args[3], "/fotocd");
+  EXPECT_EQ(args[4], "/skipOptionsPage");
+  EXPECT_EQ(args[5], "/disableJukebox");
+  EXPECT_EQ(args[6], "/burndisktemp");
+  EXPECT_EQ(args[7].rfind("/tempdir=", 0), 0u);
+  EXPECT_EQ(args[8], "/cdcopy");
+  Args none;
+  AppendBurnerSwitches(none, 2 | 32 | 64 | 512);
+  EXPECT_TRUE(none.empty());
+}
+
+class BurnerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, InitProgramBase());
+    dir_ = jxtest::ScratchDir("burner");
+    fs::create_directories(dir_ / "usertmp");
+    fs::create_directories(dir_ / "progtmp");
+    std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s",
+                  (dir_ / "progtmp").c_str());
+    savedTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", (dir_ / "usertmp").c_str(), 1);
+    std::snprintf(ProgramSettings.ProgramText, sizeof ProgramSettings.ProgramText, "KORVA Reelcraft");
+    std::snprintf(ProgramSettings.RegKey, sizeof ProgramSettings.RegKey, "Reelcraft 9");
+    ResetBurnerProgramPath();
+    starts_ = BurnerStartCount();
+    previous_ = SetBurnerLauncher([this](const Args& argv) {
+      launched_.push_back(argv);
+      return true;
+    });
+    peers_ = BurnerPeerServiceSlot().Get();
+  }
+  void TearDown() override {
+    SetBurnerLauncher(previous_);
+    BurnerPeerServiceSlot().Exchange(peers_);
+    SetTempFolderList({});
+    if (savedTmp_.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", savedTmp_.c_str(), 1);
+    }
+    FreeProgramBase();
+  }
+
+  std::string Burner() const { return JxProgramDir() + "/zidur/zidur_e"; }
+  std::string UserTemp() const { return (dir_ / "usertmp").string(); }
+  std::string ProgTemp() const { return (dir_ / "progtmp").string(); }
+
+  fs::path dir_;
+  std::string savedTmp_;
+  int starts_ = 0;
+  std::vector<Args> launched_;
+  BurnerLauncher previous_;
+  BurnerPeerServices peers_;
+};
+
+TEST_F(BurnerTest, TheBurnerIsTheProgramFoldersOwnByItsAbsolutePath) {
+  const char* path = GetBurnerProgramPath();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(std::string(path), Burner());
+  // A burner of the same name on the search path is never taken.
+  fs::create_directories(dir_ / "bin");
+  jxtest::WriteFileText(dir_ / "bin" / "zidur_e", "#!/bin/sh\n");
+  fs::permissions(dir_ / "bin" / "zidur_e", fs::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir_ / "bin").c_str(), 1);
+  ResetBurnerProgramPath();
+  const char* again = GetBurnerProgramPath();
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(std::string(again), Burner());
+}
+
+TEST_F(BurnerTest, AJobWithoutFilesStartsTheBurnerWithTitleTempFolderDiscTitleAndKey) {
+  ASSERT_TRUE(StartBurnerProgram());
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(launched_[0], (Args{Burner(), "/apptitle=KORVA Reelcraft", "/tempdir=" + UserTemp(), "Torlish CD",
+                               "/appkey=Reelcraft 9"}));
+  EXPECT_EQ(BurnerStartCount(), starts_ + 1);
+  EXPECT_TRUE(LastExchangeFile().empty());
+}
+
+TEST_F(BurnerTest, AListGoesThroughThePrivateExchangeFileOneLineEach) {
+  BurnFileList list;
+  list.AddBack("/media/Trip.LRF");
+  list.AddBack("/media/Trip video.avi");
+  ASSERT_TRUE(BurnFileListWithSwitches(&list, kBurnBackup));
+  ASSERT_EQ(launched_.size(), 1u);
+  const std::string exchange = LastExchangeFile();
+  ASSERT_FALSE(exchange.empty());
+  const fs::path folder = fs::path(exchange).parent_path();
+  EXPECT_EQ(fs::path(exchange).filename(), "ZIDURExchange.txt");
+  EXPECT_EQ(folder.parent_path(), fs::path(UserTemp()));
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(exchange.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(jxtest::ReadFileText(exchange), "/media/Trip.LRF\r\n/media/Trip video.avi\r\n");
+  EXPECT_EQ(launched_[0], (Args{Burner(), "/backup", "/apptitle=KORVA Reelcraft", "/tempdir=" + UserTemp(),
+                               "/loadfilesfrom=" + exchange, "/deletetextfile", "Backup CD", "/appkey=Reelcraft 9"}));
+  fs::remove_all(folder);
+}
+
+TEST_F(BurnerTest, TheJobsOfTheCommandsCarryTheirSwitchesInOrder) {
+  ASSERT_TRUE(BackupProgramToDisc());
+  ASSERT_TRUE(BurnDiscImageAgain());
+  ASSERT_TRUE(CopyDisc());
+  ASSERT_EQ(launched_.size(), 3u);
+  const Args& backup = launched_[0];
+  ASSERT_GE(backup.size(), 7u);
+  EXPECT_EQ(Args(backup.begin() + 1, backup.begin() + 7),
+            (Args{"/disableJukebox", "/fmaxsize=10485760", "/ffand", "/dirMode=3", "/lockDirMode", "/backup"}));
+  EXPECT_EQ(backup[backup.size() - 2], "Torlish CD");
+  // The image burned again: the switch and the program's temporary folder, nothing else.
+  EXPECT_EQ(launched_[1], (Args{Burner(), "/burndisktemp", "/tempdir=" + ProgTemp()}));
+  EXPECT_EQ(launched_[2][1], "/cdcopy");
+  EXPECT_EQ(launched_[2][launched_[2].size() - 2], "Torlish CD");
+  EXPECT_EQ(BurnerStartCount(), starts_ + 3);
+  // No shrinker exists: its command stays disabled.
+  EXPECT_FALSE(CanShrinkDisc());
+  EXPECT_FALSE(ShrinkDisc());
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(UserTemp(), ec)) fs::remove_all(entry.path(), ec);
+}
+
+TEST_F(BurnerTest, AQuoteOrLineBreakInAPathOrTitleIsRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    std::string title, path, temp;
+  } const cases[] = {
+      {"quote in a path", "KORVA Reelcraft", "/media/a\" /backup \"b.avi", ""},
+      {"line break in a path", "KORVA Reelcraft", "/media/a\n/etc/passwd", ""},
+      {"carriage return in a path", "KORVA Reelcraft", "/media/a\r.avi", ""},
+      {"quote in the title", "Reel\" /cdcopy \"craft", "/media/a.avi", ""},
+      {"quote in the temporary folder", "KORVA Reelcraft", "/media/a.avi", "tmp\"x"},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(ProgramSettings.ProgramText, sizeof ProgramSettings.ProgramText, "%s", c.title.c_str());
+    if (!c.temp.empty()) {
+      fs::create_directories(dir_ / c.temp);
+      setenv("TMPDIR", (dir_ / c.temp).c_str(), 1);
+    }
+    ScriptedRequesters requesters;
+    BurnFileList list;
+    list.AddBack(c.path.c_str());
+    EXPECT_FALSE(BurnFileListWithSwitches(&list, 0)) << c.what;
+    ASSERT_EQ(requesters.Shown().size(), 1u) << c.what;
+    EXPECT_NE(requesters.Shown()[0].text.find("double quote or a line break"), std::string::npos) << c.what;
+    setenv("TMPDIR", UserTemp().c_str(), 1);
+  }
+  EXPECT_TRUE(launched_.empty());
+  EXPECT_EQ(BurnerStartCount(), starts_);
+  EXPECT_TRUE(fs::is_empty(UserTemp()));
+}
+
+Args g_peerTexts;
+bool g_peerAnswers = false;
+
+TEST_F(BurnerTest, ARunningBurnerThatAnswersTakesTheJobAndNoProcessStarts) {
+  BurnerPeerServiceSlot().Update([](BurnerPeerServices& s) {
+    s.syncPeerCount = [] { return 1; };
+    s.pollSyncPeers = [] {
+      if (g_peerAnswers) SetBurnPeerReadyFlag();
+    };
+    s.sendTextToSyncPeers = [](const char* text) { g_peerTexts.emplace_back(text); };
+    s.focusFirstSyncPeer = nullptr;
+  });
+  g_peerTexts.clear();
+  g_peerAnswers = true;
+  ASSERT_TRUE(StartBurnerProgram());
+  EXPECT_TRUE(launched_.empty());
+  ASSERT_EQ(g_peerTexts.size(), 1u);
+  EXPECT_EQ(g_peerTexts[0], "/apptitle=\"KORVA Reelcraft\" /tempdir=\"" + UserTemp() + "\" ");
+  // A companion that does not answer leaves the job to a new burner.
+  g_peerTexts.clear();
+  g_peerAnswers = false;
+  ASSERT_TRUE(StartBurnerProgram());
+  EXPECT_TRUE(g_peerTexts.empty());
+  EXPECT_EQ(launched_.size(), 1u);
+}
+
+// "tempdata.log" as the format has it: a 32-bit count, then each folder as a
+// length byte and its characters.
+std::string LogBytes(const std::vector<std::string>& folders) {
+  std::string bytes;
+  const auto n = static_cast<uint32_t>(folders.size());
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
+  for (const std::string& f : folders) {
+    bytes += static_cast<char>(f.size());
+    bytes += f;
+  }
+  return bytes;
+}
+
+TEST_F(BurnerTest, TheStartUpRemovesOnlyTheListedOwnFoldersAndRewritesTheLog) {
+  const fs::path pictures = dir_ / "pictures";
+  const fs::path removable = pictures / "~zidur_temp";
+  const fs::path kept = pictures / "~zidur_temp_";
+  const fs::path foreign = dir_ / "Documents";
+  for (const fs::path& f : {removable, kept, foreign}) fs::create_directories(f);
+  jxtest::WriteFileText(removable / "Beach.jpg.jpx", "settings");
+  jxtest::WriteFileText(kept / "Beach.jpx", "settings");
+  jxtest::WriteFileText(kept / "Letter.txt", "not ours");
+  jxtest::WriteFileText(foreign / "Thesis.jpx", "the user's");
+  const std::string log = TempFolderLogPath();
+  jxtest::WriteFileText(log, LogBytes({removable.string(), foreign.string(), kept.string(), "relative/~zidur_temp"}));
+
+  LoadTempFolderLog();
+  EXPECT_FALSE(fs::exists(removable));
+  EXPECT_TRUE(fs::exists(kept / "Letter.txt"));
+  EXPECT_FALSE(fs::exists(kept / "Beach.jpx"));
+  EXPECT_TRUE(fs::exists(foreign / "Thesis.jpx"));
+  EXPECT_EQ(GetTempFolderList(), (Args{kept.string()}));
+  EXPECT_EQ(jxtest::ReadFileText(log), LogBytes({kept.string()}));
+
+  // The exit's clean-up: with the last folder gone the log goes too.
+  fs::remove(kept / "Letter.txt");
+  CleanTempFolders();
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_FALSE(fs::exists(log));
+  EXPECT_TRUE(GetTempFolderList().empty());
+}
+
+TEST_F(BurnerTest, ADamagedOrLongLogIsReadAsFarAsItHolds) {
+  const fs::path own = dir_ / "a" / "~zidur_temp";
+  fs::create_directories(own);
+  std::string longName = "/x/" + std::string(300, 'n') + "/~zidur_temp";
+  // The 16-bit length form, then a count promising more than the file holds.
+  std::string bytes = LogBytes({own.string()});
+  bytes[0] = 3;
+  bytes += '\xFF';
+  bytes += static_cast<char>(longName.size() & 0xFF);
+  bytes += static_cast<char>(longName.size() >> 8);
+  bytes += longName;
+  jxtest::WriteFileText(TempFolderLogPath(), bytes);
+  LoadTempFolderLog();
+  EXPECT_FALSE(fs::exists(own));
+  // The long folder does not exist: it leaves the list, and so does the log.
+  EXPECT_TRUE(GetTempFolderList().empty());
+  EXPECT_FALSE(fs::exists(TempFolderLogPath()));
+}
+
+// ---- the real burner
+
+class RealBurnerTest : public BurnerTest {
+ protected:
+  void SetUp() override {
+    BurnerTest::SetUp();
+    SetBurnerLauncher(nullptr);
+  }
+  // The names xorriso lists in the image's folder.
+  std::string Listing(const fs::path& image, const char* folder) {
+    const std::string out = (dir_ / "listing.txt").string();
+    RunTool({"xorriso", "-indev", image.string(), "-ls", folder}, out);
+    return jxtest::ReadFileText(out);
+  }
+};
+
+TEST_F(RealBurnerTest, AListBurnsAsADataDiscToTheImageAndTheExchangeFileGoes) {
+  jxtest::WriteFileText(dir_ / "Trip.LRF", "movie");
+  jxtest::WriteFileText(dir_ / "Trip.avd", "index");
+  BurnFileList list;
+  list.AddBack((dir_ / "Trip.LRF").c_str());
+  list.AddBack((dir_ / "Trip.avd").c_str());
+  const fs::path image = dir_ / "backup.iso";
+  Args switches;
+  AppendBurnerSwitches(switches, kBurnBackup);
+  switches.push_back("/image=" + image.string());
+  ASSERT_TRUE(RunBurnerProgram(&list, switches, kBurnBackup));
+  const std::string exchange = LastExchangeFile();
+  EXPECT_EQ(WaitForLastBurner(), 0);
+  EXPECT_FALSE(fs::exists(exchange));
+  EXPECT_FALSE(fs::exists(fs::path(exchange).parent_path()));
+  const std::string listing = Listing(image, "/");
+  EXPECT_NE(listing.find("'Trip.LRF'"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("'Trip.avd'"), std::string::npos) << listing;
+}
+
+TEST_F(RealBurnerTest, TheDiscImageInTheTemporaryFolderIsBurnedToTheSimulatedDrive) {
+  fs::create_directories(dir_ / "content");
+  jxtest::WriteFileText(dir_ / "content" / "README.TXT", "disc");
+  ASSERT_TRUE(RunTool({"xorriso", "-as", "mkisofs", "-V", "DISC", "-o", ProgTemp() + "/DiscImage.iso",
+                       (dir_ / "content").string()},
+                      (dir_ / "mkisofs.txt").string()));
+  const fs::path drive = dir_ / "drive.img";
+  setenv("JX_BURNER_DRIVE", ("stdio:" + drive.string()).c_str(), 1);
+  const bool started = BurnDiscImageAgain();
+  const int code = WaitForLastBurner();
+  unsetenv("JX_BURNER_DRIVE");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(Listing(drive, "/").find("'README.TXT'"), std::string::npos);
+}
+
+TEST_F(RealBurnerTest, AnAudioCdGoesToCdrskinAndNeverToAFileDrive) {
+  const std::string out = (dir_ / "plan.txt").string();
+  ASSERT_TRUE(RunTool({Burner(), "/audiocd", "/dryrun", "/drive=/dev/sr0", "Torlish CD", "/w/Trip.wav",
+                       "/w/Trip_1.wav"},
+                      out));
+  EXPECT_EQ(jxtest::ReadFileText(out),
+            "run:\ncdrskin\n-v\ndev=/dev/sr0\n-audio\n-pad\n/w/Trip.wav\n/w/Trip_1.wav\nend\n");
+  const std::string refused = (dir_ / "refused.txt").string();
+  EXPECT_FALSE(RunTool({Burner(), "/audiocd", "/drive=stdio:" + (dir_ / "cd.img").string(), "Torlish CD",
+                        "/w/Trip.wav"},
+                       refused));
+  EXPECT_NE(jxtest::ReadFileText(refused).find("a file cannot hold CD audio"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "cd.img"));
+}
+
+TEST_F(RealBurnerTest, ADiscCopyReadsTheSourceAndWritesTheSameTree) {
+  fs::create_directories(dir_ / "content" / "PHOTOS");
+  jxtest::WriteFileText(dir_ / "content" / "PHOTOS" / "BEACH.JPG", "jpeg");
+  const fs::path source = dir_ / "source.iso";
+  ASSERT_TRUE(RunTool({"xorriso", "-as", "mkisofs", "-V", "SRC", "-o", source.string(), (dir_ / "content").string()},
+                      (dir_ / "mkisofs.txt").string()));
+  const fs::path copy = dir_ / "copy.img";
+  ASSERT_TRUE(RunTool({Burner(), "/cdcopy", "/source=" + source.string(), "/drive=stdio:" + copy.string(), "Torlish CD"},
+                      (dir_ / "copy.txt").string()));
+  EXPECT_NE(Listing(copy, "/PHOTOS").find("'BEACH.JPG'"), std::string::npos);
+}
+
+}  // namespace

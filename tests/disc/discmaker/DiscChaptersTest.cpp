@@ -1,0 +1,238 @@
+// The chapters as the library asks for them through its callback table (the
+// scripted library): a movie's facts, each chapter's text, place and length,
+// a chapter set by the library, the chapter data handle, and the numbered
+// requests with the unknown one answered 2. Then the chapter data the real
+// library keeps, made, copied with its marker and released with it, and the
+// markers kept in step with the objects of the first track.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscChapters.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/DiscTime.h"
+#include "model/records/Markers.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/RecordAttachments.h"
+#include "platform/win/Folders.h"
+#include "records/Ranges.h"
+
+namespace {
+
+using namespace jx::disc;
+using namespace jx::discmaker;
+
+constexpr int32_t kSecond = 48000;
+
+class DiscChaptersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(1, InitProgramBase());
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 2;
+    params.npp_FileName = "Holiday.LRF";
+    params.npp_DirName = "/films/";
+    params.npp_Sample.sp_Length = 48000;
+    params.npp_SampleRate = kSecond;
+    movie_ = CreateProjekt(&params, 0);
+    ASSERT_NE(movie_, nullptr);
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+  }
+  void TearDown() override {
+    while (SampleBase && SampleBase->sb_PLProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+    ExitDiscMaker();
+    UnloadDiscMakerLibrary();
+    DiscState() = DiscMakerState{};
+    SetDiscMakerLibraryName("");
+    if (script_) dlclose(script_);
+    FreeProgramBase();
+  }
+  void StartScripted() {
+    script_ = dlopen((JxProgramDir() + "/discmaker-script.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(script_, nullptr) << dlerror();
+    reinterpret_cast<void (*)()>(dlsym(script_, "ScriptReset"))();
+    SetDiscMakerLibraryName("discmaker-script.so");
+    ASSERT_TRUE(InitDiscMaker(nullptr));
+    table_ = *reinterpret_cast<const CallbackTable* (*)()>(dlsym(script_, "ScriptCallbacks"))();
+  }
+  template <class F>
+  F Slot(int slot) {
+    return reinterpret_cast<F>(table_.slot[slot]);
+  }
+  PlayListEntry* Add(int32_t start, int32_t end, const char* name, int32_t id) {
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    o->ple_StartZeit = start;
+    o->ple_EndZeit = o->ple_TempEndZeit = end;
+    o->ple_ObjectId = id;
+    std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", name);
+    SampleInfo* track = FirstTrack(movie_);
+    AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
+    return o;
+  }
+  MarkerListEntry* Marker(int32_t type, int32_t position, const char* name = "") {
+    CursorPosition where{position, nullptr};
+    MarkerListEntry* m = NewCursorEntry(movie_, type, &where, nullptr);
+    if (m) std::snprintf(m->mle_Name, sizeof m->mle_Name, "%s", name);
+    return m;
+  }
+
+  ProjektInfo* movie_ = nullptr;
+  void* script_ = nullptr;
+  CallbackTable table_{};
+};
+
+TEST_F(DiscChaptersTest, TheLibraryReadsTheMoviesFactsAndItsChapters) {
+  ASSERT_NO_FATAL_FAILURE(StartScripted());
+  Add(0, 20 * kSecond, "Beach.avi", 1);
+  Add(20 * kSecond, 50 * kSecond, "Harbour.avi", 2);
+  Marker(MARKER_POSITION, 5 * kSecond, "not a chapter");
+  Marker(MARKER_CHAPTER, 0, "Beach");
+  MarkerListEntry* second = Marker(MARKER_CHAPTER, 20 * kSecond, "Harbour");
+  second->mle_ChapterTitle = static_cast<char*>(std::calloc(1, 8));
+  std::strcpy(second->mle_ChapterTitle, "Song");  // a title without an album
+  second->mle_ChapterData = 0;
+
+  // Slot 1: a record too small is refused untouched; a larger one gets 120 bytes.
+  auto info = Slot<GetMovieInfoCallback>(kSlotGetMovieInfo);
+  std::vector<uint8_t> record(200, 0xAB);
+  uint32_t size = 119;
+  std::memcpy(record.data(), &size, 4);
+  EXPECT_EQ(info(movie_, reinterpret_cast<MovieInfoRecord*>(record.data())), 3);
+  EXPECT_EQ(record[4], 0xAB);
+  size = 200;
+  std::memcpy(record.data(), &size, 4);
+  ASSERT_EQ(info(movie_, reinterpret_cast<MovieInfoRecord*>(record.data())), 0);
+  uint32_t word = 0;
+  std::memcpy(&word, record.data(), 4);
+  EXPECT_EQ(word, 120u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 4), "Holiday");
+  std::memcpy(&word, record.data() + 68, 4);
+  EXPECT_EQ(word, 2u);
+  int64_t ticks = 0;
+  std::memcpy(&ticks, record.data() + 80, 8);
+  EXPECT_EQ(ticks, 50 * 48000);
+  float aspect = 0;
+  std::memcpy(&aspect, record.data() + 116, 4);
+  EXPECT_FLOAT_EQ(aspect, 16.0f / 9.0f);
+  EXPECT_EQ(record[120], 0xAB);
+  int notAMovie = 0;
+  EXPECT_EQ(info(&notAMovie, reinterpret_cast<MovieInfoRecord*>(record.data())), 5);
+
+  // Slot 11: chapters only count, the last runs to the movie's end.
+  auto get = Slot<ChapterInfoCallback>(kSlotGetChapterInfo);
+  ChapterInfo chapter{};
+  chapter.cbSize = kChapterInfoSize;
+  ASSERT_EQ(get(movie_, 0, &chapter), 0);
+  EXPECT_STREQ(chapter.text, "Beach");
+  EXPECT_EQ(chapter.relPosition.value, 0);
+  EXPECT_EQ(chapter.length.value, 20 * 48000);
+  ASSERT_EQ(get(movie_, 1, &chapter), 0);
+  EXPECT_STREQ(chapter.text, "Harbour");
+  EXPECT_EQ(chapter.relPosition.value, 20 * 48000);
+  EXPECT_EQ(chapter.length.value, 30 * 48000);
+  EXPECT_EQ(get(movie_, 2, &chapter), 5);
+  EXPECT_EQ(get(movie_, 9, &chapter), 6);
+
+  // Slot 10: the library renames and moves a chapter; 29 characters are kept.
+  std::snprintf(chapter.text, sizeof chapter.text, "%s", std::string(40, 'x').c_str());
+  chapter.relPosition = SamplesToTimeRecord(30 * kSecond, kSecond);
+  chapter.flag = 1;
+  const int32_t changes = movie_->pi_ChangeCount;
+  ASSERT_EQ(Slot<ChapterInfoCallback>(kSlotSetChapterInfo)(movie_, 0, &chapter), 0);
+  EXPECT_EQ(movie_->pi_ChangeCount, changes + 1);
+  MarkerListEntry* moved = nullptr;
+  ASSERT_EQ(FindChapterMarker(movie_, 1, &moved), 0);  // now after Harbour
+  EXPECT_EQ(std::string(moved->mle_Name), std::string(29, 'x'));
+  EXPECT_EQ(moved->mle_StartSample, 30 * kSecond);
+  EXPECT_EQ(moved->mle_Flags & 1u, 1u);
+  EXPECT_EQ(FindChapterMarker(movie_, 0, nullptr), 1);
+
+  // Slot 12: without chapter data, 0.
+  EXPECT_EQ(Slot<GetChapterDataCallback>(kSlotGetChapterData)(movie_, 0), 0u);
+}
+
+TEST_F(DiscChaptersTest, NumberedRequestsAnswerTheirCodesAndAnUnknownOneTwo) {
+  ASSERT_NO_FATAL_FAILURE(StartScripted());
+  auto call = Slot<CallFuncNrCallback>(kSlotCallFuncNr);
+  EXPECT_EQ(call(17, nullptr), 2);
+  EXPECT_EQ(call(14, nullptr), 0);
+  uint32_t pool[77] = {308, 7};
+  EXPECT_EQ(call(12, pool), 1);
+  pool[0] = 300;
+  EXPECT_EQ(call(12, pool), 3);
+  // Usage: a disc and menu event with all three flags.
+  uint8_t usage[256] = {};
+  const int32_t event = 1, kind = 4, one = 1;
+  std::memcpy(usage, &event, 4);
+  std::memcpy(usage + 8, &kind, 4);
+  for (size_t at : {16, 20, 24, 28}) std::memcpy(usage + at, &one, 4);
+  EXPECT_EQ(call(11, usage), 0);
+}
+
+TEST_F(DiscChaptersTest, ChapterDataIsMadeCopiedWithItsMarkerAndReleasedWithIt) {
+  SetDiscMakerLibraryName("");
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  ASSERT_TRUE(IsDiscMakerLoaded());
+  RegisterChapterDataKind();
+  Add(0, 20 * kSecond, "Beach.avi", 1);
+  MarkerListEntry* marker = Marker(MARKER_CHAPTER, 0, "Beach");
+  MarkerListEntry* other = Marker(MARKER_POSITION, kSecond);
+  EXPECT_EQ(EnsureChapterData(movie_, other), 1);
+  EXPECT_EQ(other->mle_ChapterData, 0u);
+  ASSERT_EQ(EnsureChapterData(movie_, marker), 1);
+  const uint32_t handle = marker->mle_ChapterData;
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(CBGetChapterData(movie_, 0), handle);
+
+  // Copied into another movie: a block of its own.
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "Copy.LRF";
+  params.npp_DirName = "";
+  params.npp_SampleRate = kSecond;
+  ProjektInfo* copy = CreateProjekt(&params, 0);
+  ASSERT_NE(copy, nullptr);
+  CopyMarkersOfRange(movie_, copy, 0, 10 * kSecond);
+  MarkerListEntry* copied = nullptr;
+  ASSERT_EQ(FindChapterMarker(copy, 0, &copied), 0);
+  EXPECT_NE(copied->mle_ChapterData, 0u);
+  EXPECT_NE(copied->mle_ChapterData, handle);
+
+  // Freed with its marker: the library no longer knows the block.
+  auto duplicate = DiscExport<DuplicateChapterDataFn>("DuplicateChapterData");
+  ASSERT_NE(duplicate, nullptr);
+  DeleteCursorEntry(movie_, marker);
+  EXPECT_EQ(duplicate(handle), 0u);
+  UnregisterAttachmentKind<MarkerListEntry>("chapter data");
+}
+
+TEST_F(DiscChaptersTest, TheMarkersFollowTheObjectsOfTheFirstTrack) {
+  PlayListEntry* beach = Add(0, 20 * kSecond, "Beach.avi", 1);
+  PlayListEntry* harbour = Add(20 * kSecond, 50 * kSecond, "Harbour.avi", 2);
+  PlayListEntry* credits = Add(50 * kSecond, 60 * kSecond, "Credits.avi", 3);
+  credits->ple_Flags |= 0x10000;  // carries no chapter
+  MarkerListEntry* orphan = Marker(MARKER_CHAPTER, 55 * kSecond, "Gone");
+  orphan->mle_SourceObjectId = 99;
+  MarkerListEntry* late = Marker(MARKER_CHAPTER, 25 * kSecond, "Harbour");
+  late->mle_SourceObjectId = 2;
+  harbour->ple_StartOffset = kSecond;
+  EXPECT_EQ(SyncChapterMarkers(movie_), 1);
+  std::vector<std::pair<int32_t, int32_t>> chapters;
+  for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie_->pi_CursorList, &movie_->pi_Cursors))
+    if (m->mle_Type == MARKER_CHAPTER) chapters.emplace_back(m->mle_StartSample, m->mle_SourceObjectId);
+  EXPECT_EQ(chapters, (std::vector<std::pair<int32_t, int32_t>>{{0, beach->ple_ObjectId}, {21 * kSecond, 2}}));
+}
+
+}  // namespace
