@@ -1,4 +1,4 @@
-// Noise reduction of ten minutes of stereo 48 kHz sound: the spectral
+// Noise reduction and limiting of ten minutes of stereo 48 kHz sound: the spectral
 // engine's offline run at N = 2048 beside sox noisered (with the profile of
 // the same lead-in) and ffmpeg afftdn on the same file, and the engine's
 // real-time block path at N = 8192 (its counter "xRealTime").
@@ -19,6 +19,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/fftengine/LookaheadLimiter.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Projekt.h"
@@ -158,6 +159,48 @@ void BM_FfmpegAfftdnStereo10Min(benchmark::State& state) {
   state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FfmpegAfftdnStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The declipper's look-ahead limiter over the same ten minutes (stereo, in
+// blocks of 2048 frames) beside ffmpeg alimiter at the same ceiling.
+void BM_LimiterStereo10Min(benchmark::State& state) {
+  const std::vector<int16_t>& s = Fixture();
+  std::vector<float> ring(s.size());
+  for (size_t i = 0; i < s.size(); ++i) ring[i] = 4.0f * s[i];  // driven into the ceiling
+  std::vector<float> look(512), out(2 * 2048);
+  for (auto _ : state) {
+    DynamicsState d;
+    d.AttackMs = 15.0f;
+    d.ReleaseMs = 30.0f;
+    d.RangeDb = -100.0f;
+    d.CeilingDb = -0.1f;
+    d.Ratio = d.UpperRatio = 1.0f;
+    d.Flags = kDynamicsFlagClip;
+    d.SampleRate = kRate;
+    InitDynamicsProcessor(&d, 0);
+    d.channel[0].LookaheadBuffer = look.data();
+    ResetDynamicsProcessor(&d);
+    float* outputs[1] = {out.data()};
+    for (int32_t at = 0; at + 2 * 2048 <= static_cast<int32_t>(ring.size()); at += 2 * 2048) {
+      DynamicsRing r{ring.data(), at, static_cast<int32_t>(ring.size())};
+      ProcessDynamicsBlock(&d, outputs, 2048, 1, 1.0f, 0, 600, 0, 0, &r, 1 << 30);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LimiterStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FfmpegAlimiterStereo10Min(benchmark::State& state) {
+  const std::string in = FixtureFile().string();
+  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_alimiter.wav").string();
+  for (auto _ : state)
+    if (RunBenchProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-i", in, "-af",
+                         "volume=4,alimiter=limit=0.98855:attack=15:release=30", out},
+                        true) != 0)
+      state.SkipWithError("ffmpeg failed");
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegAlimiterStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The real-time path: stereo float blocks of 2048 frames at N = 8192.
 int32_t PullSilenceAndNoise(CAudioEffect*, uint8_t* buffer, int32_t bytes, bool) {
