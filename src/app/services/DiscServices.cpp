@@ -10,6 +10,7 @@
 #include "app/ipc/AppSync.h"
 #include "app/progress/ShutDownComputer.h"
 #include "arranger/view/MovieLoading.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "core/files/CopyNames.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -222,6 +223,10 @@ void InstallDiscServices() {
       if (GetAppSync()) GetAppSync()->FocusFirstPeer();
     };
   });
+
+  // Space stops playback unless the burn screen's layout is shown.
+  PlaybackPeerServiceSlot().Update(
+      [](PlaybackPeerServices& peers) { peers.isDiscMakerLayoutVisible = [] { return IsDiscMakerLayoutShown(); }; });
 
   // The monitor's disc copy button hands the copy to the burner.
   MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) {

@@ -1,5 +1,7 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 
+#include <atomic>
+
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "disc/discmaker/DiscMakerState.h"
@@ -10,6 +12,17 @@
 #include "outside/discmaker/DiscMakerApi.h"
 
 namespace jx::disc {
+
+namespace {
+
+// Whether the layout was last shown or hidden, for the playback's timer
+// thread, which must not look at the window itself.
+std::atomic<bool>& LayoutShown() {
+  static std::atomic<bool> shown{false};
+  return shown;
+}
+
+}  // namespace
 
 using namespace jx::discmaker;
 
@@ -76,6 +89,7 @@ int32_t HideDiscMakerEditWindow(bool destroy) {
   HideDiscMakerEditTab();
   CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
   window.ShowWindow(SW_HIDE);
+  LayoutShown().store(false, std::memory_order_release);
   return destroy ? window.DestroyWindow() : 0;
 }
 
@@ -100,6 +114,7 @@ int32_t ShowDiscMakerWindow(bool prepareOnly) {
     window.InitLayoutWnd("DiscMaker", kDiscMakerLayoutWindowId, nullptr);
   }
   window.ShowWindow(SW_SHOW);
+  LayoutShown().store(true, std::memory_order_release);
   SyncVideoDiscProperties();
   return 1;
 }
@@ -141,8 +156,11 @@ int32_t ShowDiscMakerLayout(bool prepareOnly, uint32_t modeFlags, int32_t extra)
     window.InitLayoutWnd("DiscMaker", kDiscMakerLayoutWindowId, nullptr);
   }
   window.ShowWindow(SW_SHOW);
+  LayoutShown().store(true, std::memory_order_release);
   return ShowEditTabExtension(modeFlags, extra) == E_FAIL ? 0 : 1;
 }
+
+bool IsDiscMakerLayoutShown() { return LayoutShown().load(std::memory_order_acquire); }
 
 bool IsDiscMakerLayoutVisible() {
   return IsDiscMakerLoaded() && DiscMakerEditWindowExists() && ::IsWindowVisible(DiscMakerEditWindow().GetSafeHwnd());

@@ -53,6 +53,8 @@ void SendDiscMakerNotification(int32_t left, int32_t top, int32_t dx, int32_t dy
 // Every movie shown in a view whose changes the library has not seen is handed to it.
 void NotifyChangedMoviesToDiscMaker();
 bool IsDiscMakerLayoutVisible();
+// The same as the layout was last shown or hidden; any thread may ask.
+bool IsDiscMakerLayoutShown();
 // The burn screen's layout: the window made and shown, the library's edit
 // tab in it for the mode (its bits 4 to 7 cleared); 1 shown or prepared, 0 failed.
 int32_t ShowDiscMakerLayout(bool prepareOnly, uint32_t modeFlags, int32_t extra);

@@ -16,6 +16,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "disc/cdrburn/BurnContent.h"
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
@@ -166,6 +167,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotGetErrorText, &CBGetErrorText);
   put(kSlotCallFuncNr, &CBCallFuncNr);
   put(kSlotEncodeStillImage, &CBEncodeStillImage);
+  put(19, &CBBurnSlidesOrPictures);
   put(20, &ReturnsOne);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
@@ -173,6 +175,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(33, &CBSaveEncoderSettings);
   put(34, &CBLoadEncoderSettings);
   put(kSlotDiscTypeChanged, &CBDiscTypeChanged);
+  put(37, &CBBurnPhotoCd);
   put(38, &NoOperation);
   put(41, &ReturnsOne);
   put(42, &ReturnsOne);

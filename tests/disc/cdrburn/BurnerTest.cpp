@@ -20,6 +20,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "disc/cdrburn/BurnContent.h"
 #include "disc/cdrburn/BurnFileList.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/BurnerPeerServices.h"
@@ -397,6 +398,45 @@ TEST_F(RealBurnerTest, ADiscCopyReadsTheSourceAndWritesTheSameTree) {
   ASSERT_TRUE(RunTool({Burner(), "/cdcopy", "/source=" + source.string(), "/drive=stdio:" + copy.string(), "Torlish CD"},
                       (dir_ / "copy.txt").string()));
   EXPECT_NE(Listing(copy, "/PHOTOS").find("'BEACH.JPG'"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace jx::disc;
+
+TEST(BurnContent, AudioCdWaveNamesFollowTheMoviesAndStayApart) {
+  const std::filesystem::path dir = jxtest::ScratchDir("audiocd");
+  ProjektInfo trip{}, other{}, unnamed{};
+  std::snprintf(trip.pi_FileName, sizeof trip.pi_FileName, "Trip.LRF");
+  std::snprintf(other.pi_FileName, sizeof other.pi_FileName, "trip.LRF");
+  std::vector<std::string> chosen;
+  chosen.push_back(ChooseAudioCdWaveName(&trip, dir.string(), chosen));
+  chosen.push_back(ChooseAudioCdWaveName(&other, dir.string(), chosen));
+  chosen.push_back(ChooseAudioCdWaveName(&unnamed, dir.string(), chosen));
+  EXPECT_EQ(chosen, (std::vector<std::string>{(dir / "Trip.wav").string(), (dir / "trip_1.wav").string(),
+                                              (dir / "audio.wav").string()}));
+  // A file already there is passed over.
+  jxtest::WriteFileText(dir / "audio.wav", "RIFF");
+  EXPECT_EQ(ChooseAudioCdWaveName(&unnamed, dir.string(), {}), (dir / "audio_1.wav").string());
+  EXPECT_EQ(GetPathNamePart("/films/Trip.LRF"), "Trip.LRF");
+  EXPECT_EQ(GetPathNamePart("Trip"), "Trip");
+}
+
+TEST(BurnContent, TheLibrarysPictureAndPhotoRequestsAnswerHonestly) {
+  int movie = 0;
+  void* movies[1] = {&movie};
+  EXPECT_EQ(CBBurnSlidesOrPictures(2, nullptr, 3), 3);
+  EXPECT_EQ(CBBurnSlidesOrPictures(2, movies, 0), 3);
+  EXPECT_EQ(CBBurnPhotoCd(1, nullptr, 1), 3);
+  // Which files a photo CD holds is not settled: no burn, a failure.
+  EXPECT_EQ(CBBurnPhotoCd(1, movies, 1), 1);
+  EXPECT_FALSE(BurnMovieExportsAsPhotoCd(0, movies, 1));
+  // Without an open timeline movie there is no audio CD.
+  ASSERT_EQ(1, InitProgramBase());
+  EXPECT_FALSE(BurnAudioCd(true));
+  FreeProgramBase();
 }
 
 }  // namespace

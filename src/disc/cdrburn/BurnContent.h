@@ -1,0 +1,33 @@
+// What the larger burn jobs consist of: an audio CD's wave files, one per
+// timeline movie, and the library's requests to burn slide shows, picture
+// discs and photo CDs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/Projekt.h"
+
+namespace jx::disc {
+
+// The file name with its extension of a path.
+std::string GetPathNamePart(const char* path);
+// The open timeline movies mixed down into wave files of the program's
+// temporary folder and burned as an audio CD; with checkEditModes a movie in
+// another edit mode refuses the job (message 3628).
+bool BurnAudioCd(bool checkEditModes);
+// The wave file names of the movies, in their order: the movie's name (or
+// "audio") with "_1" ... when the name is taken; empty when 10000 are taken.
+std::string ChooseAudioCdWaveName(const ProjektInfo* movie, const std::string& folder,
+                                  const std::vector<std::string>& chosen);
+// Which files a photo CD of the movies' exports would hold is not settled:
+// no burn starts and the request fails.
+bool BurnMovieExportsAsPhotoCd(int32_t kind, void** movies, int32_t count);
+
+// Library callbacks: slot 19 (kinds 2 and 3 slide shows, 4 a picture disc)
+// and slot 37 (photo CD): 0 when the burner started, 1 otherwise, 3 without movies.
+int32_t CBBurnSlidesOrPictures(int32_t kind, void** movies, int32_t count);
+int32_t CBBurnPhotoCd(int32_t kind, void** movies, int32_t count);
+
+}  // namespace jx::disc
