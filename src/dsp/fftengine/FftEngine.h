@@ -106,6 +106,7 @@ struct SpectralFrameSpectra {
   int16_t ready = 0;
   int16_t hold = 0;
   int16_t readyFlags[2] = {};
+  int16_t accumulate = 0;  // 1: analyses add to the target without normalising
 };
 enum SpectralCurve { kDrawCurve = 0, kFilterCurve = 1, kThresholdCurve = 2, kDisplayBefore = 3, kDisplayAfter = 4 };
 
@@ -461,6 +462,15 @@ class CFFTMBFX {
   void WolaSynthesisAdd(int32_t channels, int32_t channelsOfObject, int32_t buffer, int32_t selector);
   void BuildWolaWindows(int32_t channels, int32_t channelsOfObject, int32_t buffer, int32_t selector);
   void PrimeWolaBuffers(int32_t channels, int32_t channelsOfObject, int32_t buffer, int32_t selector);
+
+  // The analysis driver: mode 0 accumulates the averaged magnitude spectrum
+  // of the stretch into the analysis target, mode 1 runs the block loop.
+  int32_t RunSpectralAnalysis(int32_t mode, SampleInfo* source, SampleInfo* second, int32_t start, int32_t length,
+                              int32_t checkLength, int32_t endBound, int32_t progressArg, int32_t tracks,
+                              int32_t analysisChannels, int32_t channels, int32_t analysisChannelOffset,
+                              int32_t channelOffset);
+  int32_t AnalyseFrames(SampleInfo* source, int32_t start, int32_t length, int32_t endBound, int32_t progressArg,
+                        int32_t tracks, int32_t channels, int32_t channelOffset);
 
   // The denoiser frame processor.
   void DenoiseFrame(float* frame, float* frameCopy, int32_t N, int32_t n, float* spare, float* M, float* work,

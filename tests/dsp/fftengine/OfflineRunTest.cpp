@@ -19,6 +19,7 @@
 #include "audio/MovieFixture.h"
 #include "audiofx/kernels/FftAccess.h"
 #include "core/samples/SamplePages.h"
+#include "core/system/Requesters.h"
 #include "dsp/fftengine/EngineFixture.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "records/Sample.h"
@@ -115,6 +116,43 @@ TEST_F(SpectralOfflineRun, ARunFromZeroKeepsTheInputLevelFromTheFirstSample) {
       const std::vector<float> out = Get<float>(track);
       for (int32_t i = 0; i < frames; ++i) worst = std::max(worst, std::fabs(out[i] - wave[i]));
       EXPECT_LT(worst, 1e-4);
+    }
+  }
+}
+
+TEST_F(SpectralOfflineRun, AnAnalysisAveragesFullFramesAndAPartialOneOnlyAfterFewFrames) {
+  // A constant 1000 gives bin 0 = 1000 N per full frame and 100000 after the
+  // normalisation; five frames and 100 samples add a partial frame.
+  struct Case {
+    int32_t length;
+    float dc;
+  };
+  for (const Case c : {Case{5 * 2048 + 100, 100000.0f + 2000.0f * 1000.0f / 2048.0f}, Case{6 * 2048 + 100, 100000.0f}}) {
+    SCOPED_TRACE(c.length);
+    SampleInfo* track = NewTrack(c.length, 16);
+    ASSERT_NE(track, nullptr);
+    Put(track, std::vector<int16_t>(static_cast<size_t>(c.length), 1000));
+    CFFTMBFX engine(kEngineCompound, 1, 1, 2048);
+    engine.m_pFrameSetup->analysisTarget = 1;
+    ASSERT_EQ(engine.RunSpectralAnalysis(0, track, nullptr, 0, c.length, c.length, c.length, 0, 1, 1, 1, 0, 0), 1);
+    EXPECT_NEAR(engine.m_pDenoiseSettings->analysis[0], c.dc, 0.5f);
+    EXPECT_EQ(engine.m_pRunState->busy, 0);
+  }
+}
+
+TEST_F(SpectralOfflineRun, AnAnalysisOfTooShortARangeSaysSoAtN2048AndNotAtN1024) {
+  SampleInfo* track = NewTrack(4000, 16);
+  ASSERT_NE(track, nullptr);
+  for (int32_t N : {2048, 1024}) {
+    ScriptedRequesters requesters;
+    CFFTMBFX engine(kEngineCompound, 1, 1, N);
+    engine.m_pFrameSetup->analysisTarget = 1;
+    engine.RunSpectralAnalysis(0, track, nullptr, 0, 1000, 1535, 4000, 0, 1, 1, 1, 0, 0);
+    if (N == 2048) {
+      ASSERT_EQ(requesters.Shown().size(), 1u);
+      EXPECT_EQ(requesters.Shown()[0].text, "Sample or Range not long enough! Please increase the lenght! ");
+    } else {
+      EXPECT_TRUE(requesters.Shown().empty());
     }
   }
 }
