@@ -88,6 +88,7 @@
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
 #include "monitor/graphics/StillExport.h"
+#include "app/services/AudioEffectCommandServices.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "project/load/ProjectFiles.h"
@@ -396,7 +397,10 @@ void InstallServices(unsigned providers) {
   // The effect factory's rows of the audio effect classes, then the chains
   // of movies and objects that hold them.
   InstallAudioEffectTypes();
-  if (providers & kAudioEffectServices) InstallAudioEffectChainServices();
+  if (providers & kAudioEffectServices) {
+    InstallAudioEffectChainServices();
+    InstallAudioEffectCommandServices();
+  }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();
     InstallArrangerDrawServices();

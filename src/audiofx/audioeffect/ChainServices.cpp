@@ -6,6 +6,8 @@
 #include "audio/output/AudioServices.h"
 #include "audio/output/MasterChains.h"
 #include "audio/output/ObjectChains.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/EffectPersistence.h"
@@ -160,8 +162,30 @@ void FreeMasterEffects(void* record) {
 
 }  // namespace
 
+namespace {
+
+using FeedFn = decltype(PlaybackPeerServices::feedEffectPreview);
+
+// The other previews' feeders are whoever filled the member before.
+FeedFn& FeederBefore() {
+  static FeedFn before = nullptr;
+  return before;
+}
+
+bool FeedPreview(PlayUnit* unit, int32_t playMode) {
+  if (playMode == PLAY_MODE_GATER_PREVIEW) return GaterPreviewBlock(unit);
+  FeedFn before = FeederBefore();
+  return before ? before(unit, playMode) : false;
+}
+
+}  // namespace
+
 void InstallAudioEffectChainServices() {
   InstallChainRowPlaceholders();
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview != &FeedPreview) FeederBefore() = peers.feedEffectPreview;
+    peers.feedEffectPreview = &FeedPreview;
+  });
   RegisterAttachmentKind<ProjektInfo>({kMasterAudioEffectsAttachment, &CreateMaster, nullptr, &FreeMaster});
   RegisterAttachmentKind<PlayListEntry>({kObjectAudioEffectsAttachment, nullptr, &CopyObject, &FreeObject});
 
@@ -302,6 +326,9 @@ void InstallAudioEffectChainServices() {
 }
 
 void UninstallAudioEffectChainServices() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview == &FeedPreview) peers.feedEffectPreview = FeederBefore();
+  });
   UnregisterAttachmentKind<ProjektInfo>(kMasterAudioEffectsAttachment);
   UnregisterAttachmentKind<PlayListEntry>(kObjectAudioEffectsAttachment);
   AudioServices audio = GetAudioServices();

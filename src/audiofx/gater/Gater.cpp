@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
+#include "audio/playback/PlayUnit.h"
 #include "audiofx/proc/OfflineAudio.h"
+#include "core/log/PlaybackValues.h"
 #include "core/samples/SamplePages.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/PlayListEntry.h"
@@ -25,6 +28,30 @@ int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5))
 GaterSettings& GetGaterSettings() {
   static GaterSettings settings;
   return settings;
+}
+
+std::mutex& GaterLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+uint32_t GaterPatternColour(int32_t order) {
+  static constexpr uint32_t kColours[16] = {0x0000C0, 0x0000FF, 0x0040FF, 0x0080FF, 0x00C0FF, 0x00C0C0,
+                                            0x00C080, 0x40C000, 0xC0C000, 0xFFA000, 0xFF8000, 0xFF4000,
+                                            0xFF0000, 0xC00000, 0xC00080, 0xC000C0};
+  return kColours[order & 15];
+}
+
+int32_t FindGaterStep(GaterSettings* s, int32_t position) {
+  const int32_t count = std::clamp<int32_t>(s->stepCount, 1, 128);
+  for (int32_t i = 0; i < count; ++i) {
+    if (position >= s->stepStart[i] && position <= s->stepEnd[i]) {
+      s->currentStep = i;
+      s->currentPattern = i % 16;
+      return i;
+    }
+  }
+  return -1;
 }
 
 void ResetGaterSettings(GaterSettings* s) {
@@ -178,4 +205,136 @@ bool ApplyGaterToProjekt(ProjektInfo* result, PlayListEntry* source) {
   }
   IncProjektChangeCount(result);
   return ok;
+}
+
+namespace {
+
+// Interleaved 16-bit frames [from, from + n) of the media: one stereo track,
+// or the first two tracks as left and right, or one mono track.
+void ReadMediaFrames(ProjektInfo* media, int32_t channels, int64_t from, int32_t n, int16_t* out) {
+  std::fill(out, out + static_cast<size_t>(n) * channels, int16_t{0});
+  int32_t channel = 0;
+  for (SampleInfo* track : TracksOf(media)) {
+    if (channel >= channels) break;
+    const int32_t own = track->si_Channels == 2 ? 2 : 1;
+    const int64_t frames = track->si_Length / own;
+    const int32_t available = static_cast<int32_t>(std::clamp<int64_t>(frames - from, 0, n));
+    if (track->si_Bits == 16 && available > 0) {
+      VPointer* p = CreateShortPointer(track, static_cast<int32_t>(from * own), VP_READ, __FILE__, __LINE__);
+      if (p) {
+        for (int32_t f = 0; f < available; ++f) {
+          for (int32_t c = 0; c < own; ++c) {
+            if (channel + c < channels) out[static_cast<size_t>(f) * channels + channel + c] = *VPointerData<int16_t>(p);
+            VPointerAdvance(p);
+          }
+        }
+        FreeVPointer(p, __FILE__, __LINE__);
+      }
+    }
+    channel += own;
+  }
+}
+
+}  // namespace
+
+GaterPreview& GetGaterPreview() {
+  static GaterPreview preview;
+  return preview;
+}
+
+int32_t GateBlock16(GaterSettings* s, GaterPreview* preview, int16_t* block, int32_t frames, int32_t levelShift) {
+  const int32_t channels = std::clamp(preview->channels, 1, 2);
+  std::fill(block, block + static_cast<size_t>(frames) * channels, int16_t{0});
+  if (!preview->media || frames <= 0) return 0;
+  const int32_t count = std::clamp<int32_t>(s->stepCount, 1, 128);
+  const int64_t length = preview->rangeEnd - preview->rangeStart;
+  if (length <= 0) return 0;
+  BuildGaterSteps(s, static_cast<int32_t>(preview->rangeStart), static_cast<int32_t>(length));
+  const int32_t shift = std::clamp(levelShift, 0, 3);
+  const int32_t sampleRate = preview->sampleRate > 0 ? preview->sampleRate : 44100;
+  std::vector<int16_t> source;
+  int32_t written = 0;
+  int32_t at = 0;
+  while (at < frames) {
+    const int64_t position = preview->position;
+    if (position >= preview->rangeEnd) break;
+    if (position < preview->rangeStart) {
+      // Before the object: the media as it is, unshaped.
+      const int32_t n = static_cast<int32_t>(std::min<int64_t>(frames - at, preview->rangeStart - position));
+      source.resize(static_cast<size_t>(n) * channels);
+      ReadMediaFrames(preview->media, channels, position, n, source.data());
+      for (size_t k = 0; k < source.size(); ++k) block[static_cast<size_t>(at) * channels + k] = source[k] >> shift;
+      preview->position += n;
+      at += n;
+      written += n;
+      continue;
+    }
+    const int32_t i = FindGaterStep(s, static_cast<int32_t>(position));
+    if (i < 0) break;
+    const int32_t p = i % 16;
+    const int32_t m = std::min(GaterSourceStep(*s, i), count - 1);
+    const int32_t stepLength = s->stepEnd[i] - s->stepStart[i] + 1;
+    const int32_t offset = static_cast<int32_t>(position - s->stepStart[i]);
+    const int32_t n = std::min(frames - at, stepLength - offset);
+    const int32_t sourceLength = s->stepEnd[m] - s->stepStart[m] + 1;
+    source.resize(static_cast<size_t>(n) * channels);
+    ReadMediaFrames(preview->media, channels, s->stepStart[m] + std::min(offset, sourceLength - 1), n, source.data());
+    const double level = s->levels[p] / 100.0;
+    const int32_t previousEntry = p == 0 ? 15 : p - 1;
+    const int32_t nextEntry = (i + 1) % 16;
+    const double nextLevel = s->levels[nextEntry] / 100.0;
+    if (s->filterMode && preview->step != i) {
+      SetupResonator(&preview->left, s->frequencies[p], s->bandwidths[p], sampleRate);
+      SetupResonator(&preview->right, s->frequencies[p], s->bandwidths[p], sampleRate);
+      preview->step = i;
+    }
+    // While playing, a jump in level is a jump in the source as well.
+    const bool fadeIn =
+        i >= 2 && (!GaterJoinedToPrevious(*s, i) || s->levels[previousEntry] != s->levels[p]);
+    const bool fadeOut = !GaterJoinedToNext(*s, i) || s->levels[nextEntry] != s->levels[p];
+    const int32_t fade = std::min(kFade, stepLength);
+    const int32_t ramp = std::min(kRamp, fade);
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t inStep = offset + k;
+      double shape = level;
+      if (!s->filterMode) {
+        const int32_t tail = inStep - (stepLength - fade);  // the last `fade` positions: 0 .. fade - 1
+        const int32_t rampAt = tail - (fade - ramp);
+        if (rampAt >= 0) shape = level + (nextLevel - level) * rampAt / ramp;
+        if (fadeIn && inStep < fade) shape *= static_cast<double>(inStep) / fade;
+        if (fadeOut && tail >= 0) shape *= static_cast<double>(fade - tail) / fade;
+      }
+      for (int32_t c = 0; c < channels; ++c) {
+        double x = source[static_cast<size_t>(k) * channels + c];
+        if (s->filterMode) x = ResonatorStep(c == 0 ? &preview->left : &preview->right, x);
+        const double y = x * shape / static_cast<double>(1 << shift);
+        block[static_cast<size_t>(at + k) * channels + c] =
+            static_cast<int16_t>(std::clamp<long>(std::lrint(y), -32768, 32767));
+      }
+    }
+    preview->position += n;
+    at += n;
+    written += n;
+  }
+  s->previewPosition = static_cast<int32_t>(preview->position);
+  s->previewBlockLength = frames;
+  return written;
+}
+
+bool GaterPreviewBlock(PlayUnit* unit) {
+  if (!unit || unit->pu_BufferCount <= 0 || unit->pu_BufferLength <= 0) return false;
+  int32_t index = unit->pu_NextBuffer;
+  if (index < 0 || index >= unit->pu_BufferCount) index = 0;
+  uint8_t* buffer = unit->pu_DeviceBuffer[index];
+  unit->pu_NextBuffer = (index + 1) % unit->pu_BufferCount;
+  if (!buffer) return false;
+  std::lock_guard<std::mutex> lock(GaterLock());
+  GaterPreview& preview = GetGaterPreview();
+  if (!preview.media) return false;
+  const int32_t channels = std::clamp(preview.channels, 1, 2);
+  const int32_t frames = unit->pu_BufferLength / (2 * channels);
+  const int32_t shift = preview.movie ? preview.movie->pi_ShiftBits : 0;
+  GateBlock16(&GetGaterSettings(), &preview, reinterpret_cast<int16_t*>(buffer), frames, shift);
+  if (preview.position >= preview.rangeEnd) SetAbortFlag(1);
+  return true;
 }

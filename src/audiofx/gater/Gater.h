@@ -7,8 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
+#include "audiofx/proc/OfflineAudio.h"
+
+class CGATER;
 struct PlayListEntry;
+struct PlayUnit;
 struct ProjektInfo;
 struct SampleInfo;
 
@@ -21,12 +26,26 @@ struct GaterSettings {
   int16_t levels[16] = {};      // percent
   int16_t frequencies[16] = {};  // Hz
   int16_t bandwidths[16] = {};   // Hz
+  int32_t previewPosition = 0;     // frames
+  int32_t previewBlockLength = 0;  // frames
   double stepLength = 0;        // frames of one channel
+  int32_t currentPattern = 0;
+  int32_t currentStep = 0;
+  int32_t remainder = 0;
   int32_t stepStart[128] = {};
   int32_t stepEnd[128] = {};
+  CGATER* dialog = nullptr;  // the open gater dialog
 };
 
 GaterSettings& GetGaterSettings();
+// The dialog changes the settings on the UI thread while the preview reads
+// them on the playback thread: both hold this lock.
+std::mutex& GaterLock();
+// The colour (0x00BBGGRR) of an order value 0..15.
+uint32_t GaterPatternColour(int32_t order);
+// The step whose range holds the position: sets the current step and the
+// pattern index; -1 (nothing changed) when none does.
+int32_t FindGaterStep(GaterSettings* settings, int32_t position);
 // Volume mode, 16 steps, every fader and level 100, order i for entry i.
 void ResetGaterSettings(GaterSettings* settings);
 void SetGaterMode(GaterSettings* settings, bool filter);
@@ -46,3 +65,27 @@ bool GateTrack16(const GaterSettings& settings, SampleInfo* track, int64_t start
                  int32_t channel);
 // The gater over the object's range of the processed copy.
 bool ApplyGaterToProjekt(ProjektInfo* result, PlayListEntry* source);
+
+// The real-time preview: the media played from the object's start through
+// the pattern, one block at a time on the playback thread.
+struct GaterPreview {
+  ProjektInfo* movie = nullptr;  // its mix's level shift applies
+  ProjektInfo* media = nullptr;
+  int64_t rangeStart = 0;  // frames
+  int64_t rangeEnd = 0;    // frames, exclusive
+  int64_t position = 0;    // the next frame played
+  int32_t channels = 1;
+  int32_t sampleRate = 44100;
+  int32_t step = -1;       // the step whose resonators are set
+  GaterResonator left, right;
+};
+// The preview of the open dialog (media null: none). Under GaterLock.
+GaterPreview& GetGaterPreview();
+// Fills `frames` interleaved frames of the preview from its position through
+// the pattern, divides them by 2^levelShift and advances the position.
+// Positions past the range end give silence. The frames written with sound.
+int32_t GateBlock16(GaterSettings* settings, GaterPreview* preview, int16_t* block, int32_t frames,
+                    int32_t levelShift);
+// The feeder of play mode 13: the unit's next buffer from the preview; at
+// the range end playback is told to stop. False without a preview.
+bool GaterPreviewBlock(PlayUnit* unit);

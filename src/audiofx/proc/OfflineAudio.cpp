@@ -10,6 +10,7 @@
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/media/WaveformOverview.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/PlayListEntry.h"
@@ -139,12 +140,9 @@ bool FindMaxLevelOfAllTracks(ProjektInfo* projekt) {
 
 namespace {
 
-// The largest magnitude of each channel of frames [start, end).
-bool ChannelPeaks(SampleInfo* track, int64_t start, int64_t end, double peaks[2]) {
-  peaks[0] = peaks[1] = 0;
-  const int32_t channels = ChannelsOf(track);
-  end = std::min<int64_t>(end, track->si_Length / channels);
-  if (end <= start) return false;
+// The largest magnitude of each channel of raw frames [start, end).
+void RawChannelPeaks(SampleInfo* track, int32_t channels, int64_t start, int64_t end, double peaks[2]) {
+  if (end <= start) return;
   int64_t at = 0;
   auto visit = [&](double v) {
     peaks[at % channels] = std::max(peaks[at % channels], std::fabs(v));
@@ -156,6 +154,30 @@ bool ChannelPeaks(SampleInfo* track, int64_t start, int64_t end, double peaks[2]
     case 1: ForEachSample<int8_t>(track, first, count, VP_READ, [&](int8_t& s) { return visit(s); }); break;
     case 2: ForEachSample<int16_t>(track, first, count, VP_READ, [&](int16_t& s) { return visit(s); }); break;
     default: ForEachSample<float>(track, first, count, VP_READ, [&](float& s) { return visit(s); }); break;
+  }
+}
+
+// The largest magnitude of each channel of frames [start, end). A long range
+// of a track with an overview reads its middle from the overview, whose
+// every value is the peak of kOverviewFactor frames; only the unaligned ends
+// are read sample by sample.
+bool ChannelPeaks(SampleInfo* track, int64_t start, int64_t end, double peaks[2]) {
+  peaks[0] = peaks[1] = 0;
+  const int32_t channels = ChannelsOf(track);
+  end = std::min<int64_t>(end, track->si_Length / channels);
+  if (end <= start) return false;
+  SampleInfo* overview = track->si_Overview;
+  const bool useOverview = end - start > 32000 && overview && overview->si_Length > 0 &&
+                           WidthOf(overview) == WidthOf(track) && ChannelsOf(overview) == channels;
+  if (!useOverview) {
+    RawChannelPeaks(track, channels, start, end, peaks);
+  } else {
+    const int64_t a = (start + kOverviewFactor - 1) / kOverviewFactor * kOverviewFactor;
+    const int64_t b = std::max(a, end / kOverviewFactor * kOverviewFactor);
+    RawChannelPeaks(track, channels, start, a, peaks);
+    const int64_t overviewEnd = std::min<int64_t>(b / kOverviewFactor, overview->si_Length / channels);
+    RawChannelPeaks(overview, channels, a / kOverviewFactor, overviewEnd, peaks);
+    RawChannelPeaks(track, channels, std::max(a, std::min(b, overviewEnd * kOverviewFactor)), end, peaks);
   }
   if (channels == 1) peaks[1] = peaks[0];
   return true;

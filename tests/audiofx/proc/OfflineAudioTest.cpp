@@ -10,13 +10,15 @@
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/media/WaveformOverview.h"
 
 namespace audiotest {
 namespace {
 
 class OfflineAudioTest : public MovieTest {
  protected:
-  ProjektInfo* NewMemoryMedia(int32_t frames, int32_t bits, int32_t channels, int32_t rate = kRate) {
+  ProjektInfo* NewMemoryMedia(int32_t frames, int32_t bits, int32_t channels, int32_t rate = kRate,
+                              bool overviews = false) {
     NewProjektParams params;
     InitNewProjektParams(&params);
     params.npp_Type = PROJEKT_MEDIA;
@@ -26,7 +28,7 @@ class OfflineAudioTest : public MovieTest {
     params.npp_Sample.sp_Length = frames;
     params.npp_Sample.sp_Bits = bits;
     params.npp_Sample.sp_Flags = SF_MEMORY | (channels == 2 ? SF_STEREO : 0);
-    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    ProjektInfo* media = CreateProjekt(&params, (overviews ? 0 : CPF_NO_OVERVIEWS) | CPF_NO_REPORT);
     if (media) media_.push_back(media);
     return media;
   }
@@ -200,6 +202,32 @@ TEST_F(OfflineAudioTest, TheResampledCopyOfAMediaIsTheLoadedProjectOfItsName) {
   ASSERT_TRUE(song && copy);
   EXPECT_EQ(afx::GetResampledMediaProject(song, 48000, false, nullptr), song);
   EXPECT_EQ(afx::GetResampledMediaProject(song, 44100, false, nullptr), copy);
+}
+
+
+// A long range's peak comes from the overview for its aligned middle; the
+// unaligned ends and short ranges are read sample by sample.
+TEST_F(OfflineAudioTest, TheMiddleOfALongRangeIsMeasuredOnTheOverview) {
+  ProjektInfo* media = NewMemoryMedia(100000, 16, 1, kRate, true);
+  ASSERT_NE(media, nullptr);
+  SampleInfo* track = First(media);
+  std::vector<int16_t> values(100000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>(1000 * std::sin(i * 0.01));
+  values[50000] = -5000;
+  values[3] = 4000;  // before the first overview block boundary
+  Put(track, values);
+  ASSERT_NE(track->si_Overview, nullptr);
+  UpdateSampleOverview(track, 0, 100000, 0);
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(track, 0, 100000, 0, false), 5000);
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(track, 1, 40000, 0, false), 4000);  // the raw start
+  // The overview alone says 7000 for the block of frame 50000: the long
+  // range hears it, a short one reads the samples.
+  VPointer* p = CreateVPointer(track->si_Overview, 50000 / 128, VP_READ | VP_WRITE, 2, __FILE__, __LINE__);
+  ASSERT_NE(p, nullptr);
+  *VPointerData<int16_t>(p) = 7000;
+  FreeVPointer(p, __FILE__, __LINE__);
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(track, 10, 99990, 0, false), 7000);
+  EXPECT_DOUBLE_EQ(GetTrackPeakLevel(track, 40000, 60000, 0, false), 5000);
 }
 
 }  // namespace audiotest

@@ -1,0 +1,230 @@
+// The gater dialog opened headless on a sound object of a movie: its buttons
+// and faders clicked and dragged, what its labels show, and the real-time
+// preview heard on the virtual sound device.
+#include "audiofx/gater/GaterDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/PlaybackFixture.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/gater/Gater.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+
+namespace audiotest {
+namespace {
+
+class GaterProbe : public CGATER {
+ public:
+  using CGATER::CGATER;
+  bool Open() {
+    if (!Create(IDD, nullptr)) return false;
+    ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return true;
+  }
+  void PostNcDestroy() override {}
+};
+
+class GaterDialogTest : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    GetGaterSettings() = GaterSettings{};
+    InstallAudioEffectChainServices();
+    ASSERT_TRUE(NewMovie(1, kFrames));
+    std::vector<int16_t> samples(2 * kFrames);
+    for (int32_t f = 0; f < kFrames; ++f) {
+      samples[2 * f] = Tone(f, 0);
+      samples[2 * f + 1] = Tone(f, 1);
+    }
+    source_ = NewSource("gated", samples, 2);
+    ASSERT_NE(source_, nullptr);
+    media_.back()->pi_Periods = kRate;
+    object_ = AddObject(0, 0, kFrames, source_, 0);
+    object_->ple_SourceProjekt = media_.back();
+    object_->ple_StartOffset = 0;
+    object_->ple_EndOffset = kFrames;
+    object_->ple_Flags |= PLE_SELECTED;
+  }
+  void TearDown() override {
+    StopPreviewPlayback();
+    GetGaterPreview() = GaterPreview{};
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+    UninstallAudioEffectChainServices();
+    GetGaterSettings() = GaterSettings{};
+    PlaybackTest::TearDown();
+  }
+
+  static void Click(CWnd& dialog, int id) {
+    CWnd* control = dialog.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    RECT r{};
+    control->GetClientRect(&r);
+    JxClickClient(control->GetSafeHwnd(), POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+  }
+  static std::string Text(CWnd& dialog, int id) {
+    CString text;
+    dialog.GetDlgItemText(id, text);
+    return std::string(text);
+  }
+  // Whether the control shows a pixel of the colour (0x00BBGGRR).
+  static bool Shows(CWnd& dialog, int id, uint32_t colour) {
+    const QImage image = JxReadWindowPixels(dialog.GetDlgItem(id)->GetSafeHwnd(), true);
+    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) return true;
+    return false;
+  }
+
+  static constexpr int32_t kFrames = 16 * 2400;
+  SampleInfo* source_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GaterDialogTest, TheOrderButtonsWrapAndTheLabelTakesTheColourOfItsOrder) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_EQ(Text(dialog, CGATER::kFirstLabel), "1");
+  EXPECT_EQ(Text(dialog, CGATER::kFirstLabel + 15), "16");
+  const struct {
+    int id;
+    int32_t entry, order;
+    const char* label;
+  } cases[] = {{CGATER::kFirstDown, 0, 15, "16"}, {CGATER::kFirstUp, 0, 0, "1"}, {CGATER::kFirstUp + 4, 4, 5, "6"},
+               {CGATER::kFirstDown + 9, 9, 8, "9"}};
+  for (const auto& c : cases) {
+    Click(dialog, c.id);
+    EXPECT_EQ(GetGaterSettings().order[c.entry], c.order) << c.id;
+    EXPECT_EQ(Text(dialog, CGATER::kFirstLabel + c.entry), c.label) << c.id;
+  }
+  // Entry 0 back at order 0: its label is drawn in 0x0000C0, entry 4's in order 5's colour.
+  EXPECT_TRUE(Shows(dialog, CGATER::kFirstLabel, 0x0000C0));
+  EXPECT_TRUE(Shows(dialog, CGATER::kFirstLabel + 4, GaterPatternColour(5)));
+  EXPECT_FALSE(Shows(dialog, CGATER::kFirstLabel + 4, 0x0000C0));
+  Click(dialog, CGATER::kResetOrder);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(GetGaterSettings().order[i], i);
+  EXPECT_EQ(Text(dialog, CGATER::kFirstLabel + 4), "5");
+  dialog.DestroyWindow();
+}
+
+TEST_F(GaterDialogTest, TheStepCountButtonsCycleThroughTheFourCounts) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  const struct {
+    int id;
+    int16_t count;
+  } presses[] = {{CGATER::kCountUp, 32},   {CGATER::kCountUp, 64},    {CGATER::kCountUp, 128},
+                 {CGATER::kCountUp, 16},   {CGATER::kCountDown, 128}, {CGATER::kCountDown, 64},
+                 {CGATER::kCountDown, 32}, {CGATER::kCountDown, 16}};
+  for (const auto& p : presses) {
+    Click(dialog, p.id);
+    EXPECT_EQ(GetGaterSettings().stepCount, p.count);
+    EXPECT_EQ(Text(dialog, CGATER::kCountLabel), std::to_string(p.count));
+  }
+  dialog.DestroyWindow();
+}
+
+TEST_F(GaterDialogTest, AFaderDraggedToTheBottomInFilterModeSetsTheLowestBand) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_EQ(GetGaterSettings().volumeMode, 1);
+  Click(dialog, CGATER::kFilterMode);
+  EXPECT_EQ(GetGaterSettings().filterMode, 1);
+  TW_Fader& fader = dialog.Fader(2);
+  EXPECT_EQ(fader.GetPos(), 100);
+  const RECT thumb = fader.GetThumbRect();
+  POINT p{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+  fader.ClientToScreen(&p);
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  JxPumpMessages();
+  p.y += 200;
+  JxInputMouseMove(p);
+  JxPumpMessages();
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_EQ(fader.GetPos(), 0);
+  EXPECT_EQ(GetGaterSettings().faders[2], 0);
+  EXPECT_EQ(GetGaterSettings().frequencies[2], 398);
+  EXPECT_EQ(GetGaterSettings().bandwidths[2], 199);
+  EXPECT_EQ(GetGaterSettings().levels[2], 20);
+  // Back in volume mode the fader is the level.
+  Click(dialog, CGATER::kVolumeMode);
+  EXPECT_EQ(GetGaterSettings().levels[2], 0);
+  Click(dialog, CGATER::kResetLevels);
+  EXPECT_EQ(fader.GetPos(), 100);
+  EXPECT_EQ(GetGaterSettings().levels[2], 100);
+  dialog.DestroyWindow();
+}
+
+// The preview plays the object through the pattern as it stands: here every
+// entry plays step 0 at half level, which the device hears block by block.
+TEST_F(GaterDialogTest, ThePreviewPlaysTheObjectThroughThePatternUntilPressedAgain) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  for (int32_t i = 0; i < 16; ++i) {
+    GetGaterSettings().order[i] = 0;
+    SetGaterFader(&GetGaterSettings(), i, 50);
+  }
+  JxVirtualAudio::StartRecording();
+  Click(dialog, CGATER::kPreview);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  Run(300);
+  const std::vector<uint8_t> bytes = JxVirtualAudio::Recording();
+  const auto* heard = reinterpret_cast<const int16_t*>(bytes.data());
+  const size_t frames = bytes.size() / 4;
+  ASSERT_GE(frames, 3 * 2400u);
+  // Step 1 plays step 0's audio at half level (its middle, away from the fades).
+  for (int32_t f = 2400 + 200; f < 2 * 2400 - 200; f += 37) {
+    for (int32_t c = 0; c < 2; ++c) {
+      const double want = Tone(f - 2400, c) * 0.5;
+      ASSERT_NEAR(heard[2 * f + c], want, 1.0) << f << " " << c;
+    }
+  }
+  // The jump back to step 0 is faded: the first frames of step 2 are near silence.
+  EXPECT_LT(std::abs(heard[2 * (2 * 2400 + 1)]), 200);
+  Click(dialog, CGATER::kPreview);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  dialog.DestroyWindow();
+}
+
+// The block kernel alone: past the range only silence; the level shift of
+// the mix halves the sound per step.
+TEST_F(GaterDialogTest, TheBlockKernelShiftsTheLevelAndIsSilentPastTheRange) {
+  GaterSettings s;
+  ResetGaterSettings(&s);
+  GaterPreview preview;
+  preview.media = media_.back();
+  preview.channels = 2;
+  preview.rangeStart = 0;
+  preview.rangeEnd = 4800;
+  preview.position = 100;
+  std::vector<int16_t> block(2 * 6000);
+  const int32_t written = GateBlock16(&s, &preview, block.data(), 6000, 1);
+  EXPECT_EQ(written, 4700);
+  EXPECT_EQ(preview.position, 4800);
+  // The identity pattern at full level is the source, here halved; the
+  // range's last 100 frames fade out (no step follows).
+  for (int32_t f = 0; f < 4600; f += 53) EXPECT_NEAR(block[2 * f], Tone(f + 100, 0) / 2, 1) << f;
+  for (int32_t f = 4700; f < 6000; ++f) ASSERT_EQ(block[2 * f], 0) << f;
+}
+
+}  // namespace audiotest
