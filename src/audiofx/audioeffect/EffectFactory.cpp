@@ -9,7 +9,11 @@
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/VirtualEffect.h"
 #include "audiofx/audioeffect/VolumeEffect.h"
+#include "audiofx/effects/Analyzer.h"
 #include "audiofx/effects/Compressor.h"
+#include "audiofx/effects/GraphicEQ.h"
+#include "audiofx/effects/ParamEQ.h"
+#include "audiofx/effects/ParametricFilter.h"
 
 namespace {
 
@@ -90,6 +94,10 @@ void InstallAudioEffectTypes() {
   RegisterAudioEffectType(17, {&MakeMonoStereoConverter, kPresetNone, false, nullptr});
   InstallVolumeEffectType();
   InstallCompressorTypes();
+  InstallAnalyzerType();
+  InstallGraphicEqType();
+  InstallParamEqType();
+  InstallParametricFilterTypes();
   for (int32_t base : {200, 350, 360}) {
     for (int32_t typeId = base; typeId < base + 3; ++typeId) {
       RegisterAudioEffectType(typeId, {&MakeVirtual, kPresetDefault, true, nullptr});

@@ -1,0 +1,138 @@
+// Shots of the audio effects' dialogs: the gater over a swelling tone, its
+// pattern reordered and its levels varied.
+#include "Shots.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "audiofx/dialogs/EqResponseGraph.h"
+#include "audiofx/effects/ParamEQ.h"
+#include "audiofx/gater/Gater.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/Wnd.h"
+#include "audiofx/gater/GaterDialog.h"
+#include "core/samples/SamplePages.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace shots {
+namespace {
+
+class GaterShotDialog : public CGATER {
+ public:
+  using CGATER::CGATER;
+  void PostNcDestroy() override {}
+};
+
+void GaterShot(ShotFixture& f, ShotRun& run) {
+  constexpr int32_t kFrames = 96000;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "gater-shot.wav";
+  params.npp_DirName = "";
+  params.npp_SampleRate = 48000;
+  params.npp_Sample.sp_Length = kFrames;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY;
+  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ASSERT_NE(media, nullptr);
+  auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+  VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
+  for (int32_t i = 0; i < kFrames; ++i) {
+    const double swell = 0.25 + 0.75 * std::fabs(std::sin(i * 3.14159 / 24000.0));
+    *VPointerData<int16_t>(p) = static_cast<int16_t>(26000 * swell * std::sin(i * 0.05));
+    VPointerAdvance(p);
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+  PlayListEntry* object = f.SoundObject();
+  object->ple_SourceProjekt = media;
+  object->ple_StartOffset = 0;
+  object->ple_EndOffset = kFrames;
+  GaterSettings saved = GetGaterSettings();
+  GaterSettings& s = GetGaterSettings();
+  ResetGaterSettings(&s);
+  static const int32_t kOrder[16] = {0, 1, 0, 3, 4, 4, 6, 7, 8, 8, 10, 15, 12, 13, 2, 15};
+  for (int32_t i = 0; i < 16; ++i) {
+    s.order[i] = kOrder[i];
+    SetGaterFader(&s, i, 40 + (i * 37) % 160);
+  }
+  s.stepCount = 32;
+  {
+    GaterShotDialog dialog(f.movie, object, &f.owner);
+    ASSERT_TRUE(dialog.Create(CGATER::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  object->ple_SourceProjekt = nullptr;
+  GetGaterSettings() = saved;
+  DeleteProjekt(media);
+}
+
+// A window that draws the response of its bands when painted.
+class ResponseWindow : public CWnd {
+ public:
+  std::vector<EqBandParams> bands;
+  float volume = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    CPaintDC paint(this);
+    RECT r{};
+    ::GetClientRect(m_hWnd, &r);
+    HBRUSH back = ::CreateSolidBrush(RGB(236, 236, 236));
+    ::FillRect(paint.GetSafeHdc(), &r, back);
+    ::DeleteObject(back);
+    EqBandWorkspace w;
+    w.count = static_cast<int32_t>(bands.size());
+    w.volume = volume;
+    for (size_t b = 0; b < bands.size(); ++b) {
+      w.bands[b].frequency = bands[b].frequency;
+      w.bands[b].bandwidth = EqBandwidth(bands[b].gain, bands[b].frequency, bands[b].quality);
+      w.bands[b].gain = bands[b].gain;
+      w.functions[b] = bands[b].function;
+    }
+    EqGraphContext context;
+    context.window = m_hWnd;
+    context.dc = paint.GetSafeHdc();
+    context.pixelsPerDecade = static_cast<float>((r.right - 2) / (std::log10(2058.0) - 1.0));
+    context.lowestFrequency = 10.0f;
+    context.frequencyScale = 4096.0f / 44100.0f;
+    context.levelTop = 20.0f;
+    ComputeEqBandResponse(&w, false, 44100, &context);
+    return 0;
+  }
+};
+
+void ResponseShot(ShotFixture& f, ShotRun& run) {
+  ResponseWindow window;
+  // A cut low-pass of the bass, a boost in the middle, a high shelf cut.
+  window.bands = {{-15.0f, 200.0f, 1.0f, kEqHighPass},
+                  {8.0f, 1200.0f, 1.4f, kEqPeak},
+                  {-6.0f, 6000.0f, 1.0f, kEqHighShelf},
+                  {4.0f, 3000.0f, 2.0f, kEqPeakTangent}};
+  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Equaliser response", WS_POPUP | WS_VISIBLE, 40, 40, 520, 220,
+                              f.owner.GetSafeHwnd(), nullptr));
+  JxPumpMessages();
+  run.Grab(window.m_hWnd);
+  window.DestroyWindow();
+}
+
+std::vector<Shot> AudioEffectShotTable() {
+  return {
+      {"gater", "Gater: 32 steps of a swelling tone, the order and the levels varied", GaterShot},
+      {"eq-response", "Equaliser response: a high-pass at 200 Hz, a boost at 1.2 kHz, a high shelf cut", ResponseShot},
+  };
+}
+
+}  // namespace
+
+const ShotGroup kAudioEffectShots("62-audiofx", AudioEffectShotTable);
+
+}  // namespace shots
