@@ -11,7 +11,10 @@
 #include "audiofx/gater/Gater.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/Wnd.h"
+#include "app/frame/MainFrameAccess.h"
 #include "audiofx/gater/GaterDialog.h"
+#include "gui/legacy/LegacyControlServices.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "core/samples/SamplePages.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/PlayListEntry.h"
@@ -52,6 +55,18 @@ void GaterShot(ShotFixture& f, ShotRun& run) {
   object->ple_SourceProjekt = media;
   object->ple_StartOffset = 0;
   object->ple_EndOffset = kFrames;
+  // The fader pictures come from the program folder, as the main frame loads them.
+  LegacyControlServices controls = GetLegacyControlServices();
+  const LegacyControlServices before = controls;
+  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
+    const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
+    if (!loaded) {
+      delete *out;
+      *out = nullptr;
+    }
+    return loaded;
+  };
+  SetLegacyControlServices(controls);
   GaterSettings saved = GetGaterSettings();
   GaterSettings& s = GetGaterSettings();
   ResetGaterSettings(&s);
@@ -71,6 +86,7 @@ void GaterShot(ShotFixture& f, ShotRun& run) {
   }
   object->ple_SourceProjekt = nullptr;
   GetGaterSettings() = saved;
+  SetLegacyControlServices(before);
   DeleteProjekt(media);
 }
 
@@ -104,6 +120,8 @@ class ResponseWindow : public CWnd {
     context.pixelsPerDecade = static_cast<float>((r.right - 2) / (std::log10(2058.0) - 1.0));
     context.lowestFrequency = 10.0f;
     context.frequencyScale = 4096.0f / 44100.0f;
+    // 0 dB in the middle, +-20 dB at the edges, as the curve is drawn.
+    context.levelOffset = -20.0f;
     context.levelTop = 20.0f;
     ComputeEqBandResponse(&w, false, 44100, &context);
     return 0;

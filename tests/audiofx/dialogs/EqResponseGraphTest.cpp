@@ -59,7 +59,7 @@ class EqResponseGraphTest : public ::testing::Test {
     context_.pixelsPerDecade = static_cast<float>((kWidth - 2) / (std::log10(2058.0) - 1.0));
     context_.lowestFrequency = 10.0f;
     context_.frequencyScale = 4096.0f / kRate;
-    context_.levelOffset = 0.0f;
+    context_.levelOffset = -20.0f;
     context_.levelTop = 20.0f;
     ASSERT_TRUE(ComputeEqBandResponse(&w, false, kRate, &context_));
   }
@@ -103,6 +103,8 @@ TEST_F(EqResponseGraphTest, APeakRisesToItsGainAtItsFrequencyOverAFlatLine) {
   const int x1k = static_cast<int>((kWidth - 2) / (std::log10(2058.0) - 1.0) *
                                    (std::log10(1000.0 * 4096 / kRate + 10) - 1));
   EXPECT_EQ(pixels_[150 * kWidth + x1k] & 0xFFFFFF, 0xC0C0C0u);
+  // The -10 dB grid line lies a quarter of the height below the middle.
+  EXPECT_EQ(pixels_[static_cast<int>(RowOf(-10)) * kWidth + 30] & 0xFFFFFF, 0xC0C0C0u);
 }
 
 TEST_F(EqResponseGraphTest, TheVolumeMovesTheWholeCurve) {

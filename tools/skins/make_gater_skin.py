@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Writes the gater dialog's fader pictures into data/Bitmaps: the fader
+background "MBFadeBK_18_73.bmp" (18 x 73, a dark slot in a grey frame) and
+the thumb "MBFader_ThumbV.bmp" (16 x 10, a raised grey cap with a line).
+
+Run from anywhere:  python3 tools/skins/make_gater_skin.py [output folder]
+The output is committed; it is the same on every run.
+"""
+
+import os
+import sys
+
+from make_skins import Picture, write_file
+
+FACE = (192, 192, 192)
+LIGHT = (255, 255, 255)
+SHADOW = (128, 128, 128)
+DARK = (64, 64, 64)
+SLOT = (24, 24, 24)
+
+
+def background():
+    p = Picture(18, 73, FACE)
+    p.frame(0, 0, 18, 73, SHADOW, LIGHT)
+    p.fill(7, 5, 11, 68, SLOT)
+    p.frame(6, 4, 12, 69, SHADOW, LIGHT)
+    return p
+
+
+def thumb():
+    p = Picture(16, 10, FACE)
+    p.frame(0, 0, 16, 10, LIGHT, DARK)
+    p.fill(2, 4, 14, 6, DARK)
+    return p
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "Bitmaps")
+    write_file(folder, "MBFadeBK_18_73.bmp", background().bmp_bytes())
+    write_file(folder, "MBFader_ThumbV.bmp", thumb().bmp_bytes())
+
+
+if __name__ == "__main__":
+    main()
