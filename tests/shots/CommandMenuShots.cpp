@@ -7,9 +7,11 @@
 
 #include "gui/legacy/menu/TW_Menu.h"
 #include "platform/ui/ColorDlg.h"
+#include "platform/ui/FontDlg.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 
@@ -103,6 +105,34 @@ void ColorDialogShot(ShotRun& run, DWORD flags, COLORREF start) {
   JxUseManualClock(false);
 }
 
+// Grabs the font dialog once its modal loop runs, then closes it.
+void FontDialogShot(ShotRun& run) {
+  static ShotRun* s_run;
+  s_run = &run;
+  JxUseManualClock(true);
+  SetTimer(nullptr, 94, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND shown = GetActiveWindow();
+    UpdateWindow(shown);
+    s_run->Grab(shown);
+    PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+  });
+  JxAdvanceClock(10);
+  LOGFONT font{};
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "DejaVu Sans");
+  font.lfHeight = -32;
+  font.lfWeight = FW_BOLD;
+  CHOOSEFONT cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &font;
+  cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  cf.rgbColors = RGB(0, 0, 255);
+  JxUseFontDialogWindows(true);
+  ChooseFont(&cf);
+  JxUseFontDialogWindows(false);
+  JxUseManualClock(false);
+}
+
 void TempoMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 526, 33232, 33235); }
 void DiscTypeMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 1121, 34603, 34605); }
 void CutMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 982, 0, 33483); }
@@ -126,6 +156,8 @@ std::vector<Shot> CommandMenuShotTable() {
        MovieMenuShot},
       {"commands-colour-dialog", "Colour dialog: basic and custom colours, the chosen basic colour framed",
        [](ShotFixture&, ShotRun& run) { ColorDialogShot(run, CC_RGBINIT | CC_ANYCOLOR, jxui::BasicColors()[10]); }},
+      {"commands-font-dialog", "Font dialog: a bold face chosen at its size, the blue colour and the sample",
+       [](ShotFixture&, ShotRun& run) { FontDialogShot(run); }},
       {"commands-colour-dialog-mixing", "Colour dialog with its mixing part: field, light bar, swatch and numbers",
        [](ShotFixture&, ShotRun& run) {
          ColorDialogShot(run, CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR, RGB(224, 96, 32));

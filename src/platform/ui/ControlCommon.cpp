@@ -2,6 +2,7 @@
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeaderControl.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/AnimateControl.h"
 #include "platform/ui/ControlsInternal.h"
 #include "platform/ui/UiInternal.h"
 
@@ -113,6 +114,7 @@ void JxRegisterControlClasses() {
       {WC_TREEVIEW, jxctl::TreeViewProc, CS_DBLCLKS},
       {WC_HEADER, jxctl::HeaderProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"msctls_updown32", jxctl::UpDownProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {ANIMATE_CLASS, jxctl::AnimateProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"RichEdit20A", jxctl::RichEditProc, CS_DBLCLKS},
       {"RICHEDIT", jxctl::RichEditProc, CS_DBLCLKS},
       {"ScrollBar", jxctl::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},

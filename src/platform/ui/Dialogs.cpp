@@ -1,4 +1,4 @@
-// Message boxes, the file dialogs and the colour dialog: scripted answers and
+// Message boxes, the file dialogs, the colour and the font dialog: scripted answers and
 // a log for tests.
 // Without a script a message box or file dialog shows its window when a
 // display presenter serves the calling thread (or tests ask for the window);
@@ -7,6 +7,7 @@
 #include "platform/ui/ColorDialogWindow.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/FileDialogWindow.h"
+#include "platform/ui/FontDialogWindow.h"
 #include "platform/ui/MessageBoxWindow.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiInternal.h"
@@ -33,6 +34,9 @@ thread_local DWORD t_commDlgError = 0;
 std::atomic<bool> g_forceBoxWindows{false};
 std::atomic<bool> g_forceFileWindows{false};
 std::atomic<bool> g_forceColorWindows{false};
+std::atomic<bool> g_forceFontWindows{false};
+std::deque<JxFontDialogAnswer> g_fontAnswers;
+std::vector<JxFontDialogShown> g_fontLog;
 
 // Whether a window on this thread can be seen (a display presenter serves it).
 bool DisplayServesThread() {
@@ -201,6 +205,60 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
 }
 
 void JxUseColorDialogWindows(bool always) { jxui::g_forceColorWindows = always; }
+
+BOOL ChooseFont(LPCHOOSEFONT cf) {
+  jxui::t_commDlgError = 0;
+  if (!cf || cf->lStructSize != sizeof(CHOOSEFONT) || !cf->lpLogFont) {
+    jxui::t_commDlgError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  JxFontDialogAnswer answer;
+  bool scripted;
+  {
+    std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+    JxFontDialogShown shown;
+    if (cf->Flags & CF_INITTOLOGFONTSTRUCT) shown.font = *cf->lpLogFont;
+    shown.flags = cf->Flags;
+    shown.colour = cf->rgbColors;
+    shown.owner = cf->hwndOwner;
+    jxui::g_fontLog.push_back(shown);
+    scripted = !jxui::g_fontAnswers.empty();
+    if (scripted) {
+      answer = jxui::g_fontAnswers.front();
+      jxui::g_fontAnswers.pop_front();
+    }
+  }
+  if (scripted) {
+    if (!answer.ok) return FALSE;
+    *cf->lpLogFont = answer.font;
+    cf->iPointSize = answer.pointSize;
+    if (cf->Flags & CF_EFFECTS) cf->rgbColors = answer.colour;
+    return TRUE;
+  }
+  if (!jxui::g_forceFontWindows.load() && !jxui::DisplayServesThread()) {
+    std::fprintf(stderr, "jxstudio: font dialog cannot be seen here; cancelled\n");
+    return FALSE;
+  }
+  return jxui::RunFontDialogWindow(cf) ? TRUE : FALSE;
+}
+
+void JxUseFontDialogWindows(bool always) { jxui::g_forceFontWindows = always; }
+
+void JxScriptFontDialogAnswers(const std::vector<JxFontDialogAnswer>& answers) {
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  jxui::g_fontAnswers.assign(answers.begin(), answers.end());
+}
+
+std::vector<JxFontDialogShown> JxFontDialogLog() {
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  return jxui::g_fontLog;
+}
+
+void JxClearFontDialogLog() {
+  std::lock_guard<std::mutex> g(jxui::g_dialogMu);
+  jxui::g_fontLog.clear();
+  jxui::g_fontAnswers.clear();
+}
 
 void JxScriptMessageBoxAnswers(const std::vector<int>& answers) {
   std::lock_guard<std::mutex> g(jxui::g_dialogMu);

@@ -3,6 +3,7 @@
 // file dialogs, and the pixels of any window.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 
@@ -81,6 +82,27 @@ void JxUseFileDialogWindows(bool always);
 void JxUseColorDialogWindows(bool always);
 std::vector<JxFileDialogShown> JxFileDialogLog();
 void JxClearFileDialogLog();
+
+// The font dialog: answers for the next dialogs, taken in order (the font,
+// its size in tenths of a point, the colour), and what each dialog was given.
+// With none left it shows its window where a display serves the thread (or
+// always, when asked) and elsewhere counts as cancelled.
+struct JxFontDialogAnswer {
+  bool ok = true;
+  LOGFONT font{};
+  int pointSize = 0;
+  COLORREF colour = 0;
+};
+struct JxFontDialogShown {
+  LOGFONT font{};  // the font the caller put in (zero without CF_INITTOLOGFONTSTRUCT)
+  DWORD flags = 0;
+  COLORREF colour = 0;
+  HWND owner = nullptr;
+};
+void JxScriptFontDialogAnswers(const std::vector<JxFontDialogAnswer>& answers);
+void JxUseFontDialogWindows(bool always);
+std::vector<JxFontDialogShown> JxFontDialogLog();
+void JxClearFontDialogLog();
 
 // Destroys every window of the calling thread and empties its queue (posted
 // and input messages, timers, the quit flag): a clean slate between tests.

@@ -1,0 +1,211 @@
+// The font dialog as a window, driven with clicks and keys from a timer
+// inside its modal loop: the font it starts from, a style clicked, a size
+// typed, underline and a colour chosen and the sample drawn with them,
+// Cancel, a wrong record; and the scripted answers that need no window.
+#include "platform/ui/FontDlg.h"
+#include "platform/ui/CommDlg.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "UiTestWindows.h"
+#include "support/ModalSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+void Key(int vk) {
+  JxInputKey(vk, true);
+  JxInputKey(vk, false);
+}
+
+void Click(POINT screen) {
+  JxAdvanceClock(1000);
+  JxInputMouseMove(screen);
+  JxInputMouseButton(screen, VK_LBUTTON, true);
+  JxInputMouseButton(screen, VK_LBUTTON, false);
+}
+
+void ClickItem(HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// A click on a row of one of the dialog's lists.
+void ClickRow(HWND dialog, int id, int row) {
+  HWND list = GetDlgItem(dialog, id);
+  RECT r{};
+  SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &p);
+  Click(p);
+}
+
+std::string Selected(HWND dialog, int id) {
+  HWND list = GetDlgItem(dialog, id);
+  const LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
+  if (at < 0) return {};
+  char text[64] = {};
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string TextOf(HWND dialog, int id) {
+  char text[64] = {};
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+int Dpi() {
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi;
+}
+
+// Whether the sample shows a pixel of the colour.
+bool SampleShows(HWND dialog, COLORREF colour) {
+  HWND sample = GetDlgItem(dialog, kFontDlgSample);
+  UpdateWindow(sample);
+  const QImage image = JxReadWindowPixels(sample, true);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb px = image.pixel(x, y);
+      if (RGB(qRed(px), qGreen(px), qBlue(px)) == colour) return true;
+    }
+  return false;
+}
+
+class UiFontDialog : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    JxUseManualClock(true);
+    JxUseFontDialogWindows(true);
+  }
+  void TearDown() override {
+    JxUseFontDialogWindows(false);
+    JxClearFontDialogLog();
+    UiTest::TearDown();
+  }
+  static LOGFONT Font(const char* face, int points, LONG weight) {
+    LOGFONT f{};
+    std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", face);
+    f.lfHeight = -MulDiv(points, Dpi(), 72);
+    f.lfWeight = weight;
+    return f;
+  }
+  BOOL Run(DWORD flags, const LOGFONT& start, COLORREF colour, std::vector<jxtest::ModalSteps::Step> steps) {
+    font = start;
+    cf = CHOOSEFONT{};
+    cf.lStructSize = sizeof cf;
+    cf.lpLogFont = &font;
+    cf.Flags = flags;
+    cf.rgbColors = colour;
+    jxtest::ModalSteps::Arm(std::move(steps));
+    return ChooseFont(&cf);
+  }
+  LOGFONT font{};
+  CHOOSEFONT cf{};
+};
+
+TEST_F(UiFontDialog, TheStartFontShowsAndComesBackOnOk) {
+  std::string face, style, size;
+  ASSERT_TRUE(Run(CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, Font("DejaVu Sans", 24, FW_BOLD),
+                  RGB(0, 0, 255),
+                  {[&](HWND d) {
+                     face = Selected(d, kFontDlgFace);
+                     style = Selected(d, kFontDlgStyle);
+                     size = TextOf(d, kFontDlgSizeEdit);
+                   },
+                   [](HWND) { Key(VK_RETURN); }}));
+  EXPECT_EQ(face, "DejaVu Sans");
+  EXPECT_EQ(style, "Bold");
+  EXPECT_EQ(size, "24");
+  EXPECT_STREQ(font.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(font.lfHeight, -MulDiv(24, Dpi(), 72));
+  EXPECT_EQ(cf.iPointSize, 240);
+  EXPECT_EQ(cf.rgbColors, RGB(0, 0, 255));
+}
+
+TEST_F(UiFontDialog, AStyleASizeUnderlineAndAColourChooseTheFontAndTheSampleShowsIt) {
+  bool redBefore = true, redAfter = false;
+  ASSERT_TRUE(Run(CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, Font("DejaVu Sans", 12, FW_NORMAL), 0,
+                  {[&](HWND d) {
+                     redBefore = SampleShows(d, RGB(255, 0, 0));
+                     ClickRow(d, kFontDlgStyle, 1);  // Italic
+                   },
+                   [](HWND d) {
+                     SetFocus(GetDlgItem(d, kFontDlgSizeEdit));
+                     SendDlgItemMessage(d, kFontDlgSizeEdit, EM_SETSEL, 0, -1);
+                     JxTypeText("30");
+                   },
+                   [](HWND d) { ClickItem(d, kFontDlgUnderline); },
+                   [](HWND d) {
+                     SetFocus(GetDlgItem(d, kFontDlgColor));
+                     for (int i = 0; i < 9; ++i) Key(VK_DOWN);  // Red
+                   },
+                   [&](HWND d) { redAfter = SampleShows(d, RGB(255, 0, 0)); },
+                   [](HWND d) { ClickItem(d, IDOK); }}));
+  EXPECT_FALSE(redBefore);
+  EXPECT_TRUE(redAfter);
+  EXPECT_STREQ(font.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(font.lfItalic, 1);
+  EXPECT_EQ(font.lfUnderline, 1);
+  EXPECT_EQ(font.lfStrikeOut, 0);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_EQ(cf.iPointSize, 300);
+  EXPECT_EQ(font.lfHeight, -MulDiv(30, Dpi(), 72));
+  EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
+}
+
+TEST_F(UiFontDialog, CancelKeepsTheFontAndAWrongRecordIsRefused) {
+  const LOGFONT start = Font("DejaVu Sans", 12, FW_NORMAL);
+  EXPECT_FALSE(Run(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT, start, 0,
+                   {[](HWND d) { ClickRow(d, kFontDlgStyle, 3); }, [](HWND) { Key(VK_ESCAPE); }}));
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_EQ(font.lfItalic, 0);
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  CHOOSEFONT wrong{};
+  wrong.lStructSize = sizeof wrong - 4;
+  wrong.lpLogFont = &font;
+  EXPECT_FALSE(ChooseFont(&wrong));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+}
+
+TEST_F(UiFontDialog, ScriptedAnswersNeedNoWindowAndTheLogKeepsWhatWasGiven) {
+  JxUseFontDialogWindows(false);
+  JxFontDialogAnswer answer;
+  std::snprintf(answer.font.lfFaceName, sizeof answer.font.lfFaceName, "DejaVu Serif");
+  answer.pointSize = 180;
+  answer.colour = RGB(0, 128, 0);
+  JxScriptFontDialogAnswers({answer, JxFontDialogAnswer{false}});
+  font = Font("DejaVu Sans", 10, FW_NORMAL);
+  CHOOSEFONT c{};
+  c.lStructSize = sizeof c;
+  c.lpLogFont = &font;
+  c.Flags = CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  EXPECT_TRUE(ChooseFont(&c));
+  EXPECT_STREQ(font.lfFaceName, "DejaVu Serif");
+  EXPECT_EQ(c.iPointSize, 180);
+  EXPECT_EQ(c.rgbColors, RGB(0, 128, 0));
+  EXPECT_FALSE(ChooseFont(&c));
+  EXPECT_STREQ(font.lfFaceName, "DejaVu Serif");
+  // With no answer left and no display, the dialog counts as cancelled.
+  EXPECT_FALSE(ChooseFont(&c));
+  const std::vector<JxFontDialogShown> log = JxFontDialogLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_STREQ(log[0].font.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(log[0].flags, CF_EFFECTS | CF_INITTOLOGFONTSTRUCT);
+}
+
+}  // namespace
+}  // namespace uitest
