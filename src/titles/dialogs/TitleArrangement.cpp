@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/preview/PreviewServices.h"
+#include "core/files/CopyNames.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/edit/BlockOperations.h"
@@ -29,6 +30,7 @@
 #include "titles/dialogs/TitleFileInfo.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleTemplates.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace title_arrangement_impl {
@@ -160,11 +162,13 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
     savedTrack = TrackIndexOf(movie, *object);
     savedStart = (*object)->ple_StartZeit;
   }
+  CountModuleUse("UseTitleEditor");
   const InsertServices& insert = GetInsertServices();
   if (insert.stopPlayback) insert.stopPlayback();
   bool deleted = false;
   std::string name;
   const bool ok = RunTitleEditor(object, movie, &deleted, &name);
+  if (ok) CountModuleUse("UseTitleEditorOK");
   if (!movie) return ok;
   if (ok) {
     PlayListEntry* kept = FindEditedTitle(movie, *object);
@@ -267,6 +271,7 @@ intptr_t CreateWebSubtitle(ProjektInfo* movie) {
 bool CanRunTitleCommand(unsigned int id, ProjektInfo* movie) {
   if (!movie) return false;
   if (id == 33289) return shell::GetCurrentObject() != nullptr || FindFirstTitleObject(movie) != nullptr;
+  if (id == 33378 || id == 34176) return GetFirstSelectedObject(movie, nullptr) != nullptr;
   return id == 34742 || id == 33436;
 }
 
@@ -285,6 +290,9 @@ bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t) {
     }
     case 33436:
       return CreateWebSubtitle(movie) != 0;
+    case 33378:
+    case 34176:
+      return SaveSelectedObjectsAsTemplate(movie, id == 34176);
     default:
       return false;
   }

@@ -33,7 +33,8 @@ void ClearTitleEditMarks(ProjektInfo* movie);
 // shown, else the result of the last step.
 intptr_t CreateWebSubtitle(ProjektInfo* movie);
 
-// The commands of the titles (33289, 34742, 33436).
+// The commands of the titles (33289, 34742, 33436, and 33378 and 34176 that
+// save the selected objects as a title or effect template).
 bool CanRunTitleCommand(unsigned int id, ProjektInfo* movie);
 bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t argument);
 

@@ -3,39 +3,74 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
+#include "disc/discmaker/DiscObjects.h"
 #include "gui/controls/button/UniButtonFlags.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/objects/StaticEffects.h"
+#include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/services/Traversal.h"
 #include "model/records/Undo.h"
+#include "platform/mfc/AnimateCtrl.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/FontDlg.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/RichEditControl.h"
 #include "platform/ui/UpDownControl.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "records/Marker.h"
+#include "records/Ranges.h"
+#include "titles/dialogs/AudioInfoDialog.h"
 #include "titles/dialogs/TitleAdvancedDialog.h"
 #include "titles/dialogs/TitleFileInfo.h"
 #include "titles/dialogs/TitleFileInfoDialog.h"
 #include "titles/dialogs/TitlePresetBrowser.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleTemplates.h"
 #include "video/engine/ThreadedRender.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace title_editor_impl {
+
+constexpr UINT kUnknownArtist = 3613;
+
+// The chapter marker of a sound object (made at its start when it has
+// none) carries its song's name and artists.
+void UpdateSoundChapterMarker(ProjektInfo* movie, PlayListEntry* sound, const std::string& name,
+                              const std::string& artists) {
+  MarkerListEntry* marker = jx::disc::FindObjectChapterMarker(movie, sound);
+  if (!marker) {
+    const CursorPosition at{sound->ple_StartZeit, sound->ple_Name};
+    marker = NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr);
+    if (!marker) return;
+    marker->mle_SourceObjectId = sound->ple_ObjectId;
+  }
+  auto put = [](char** field, const std::string& text) {
+    std::free(*field);
+    *field = text.empty() ? nullptr : strdup(text.c_str());
+  };
+  put(&marker->mle_ChapterTitle, name);
+  put(&marker->mle_ChapterArtist, artists);
+}
 
 constexpr const char* kSkinFile = "CVideoTitle.ini";
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
@@ -169,6 +204,8 @@ CTitlePreset& LastTitleStyle() {
 
 bool HasLastTitleStyle() { return g_hasLastStyle; }
 
+void ForgetLastTitleStyle() { g_hasLastStyle = false; }
+
 static void StoreLastStyle(const PlayListEntry* object) {
   if (StoreTitleStyle(object, &LastTitleStyle())) g_hasLastStyle = true;
 }
@@ -258,6 +295,7 @@ BOOL CVideoTitle::SetUp() {
   }
   m_RichEdit.SendMessage(EM_SETLIMITTEXT, 65536, 0);
   m_RichEdit.SendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE);
+  CreateAnimations();
   CenterWindow();
   m_bPreviewPossible = true;
   if (CWnd* preview = GetDlgItem(kPreviewId)) preview->EnableWindow(TRUE);
@@ -671,7 +709,41 @@ void CVideoTitle::OnAdvanced() {
   UpdatePreview(true, false, true);
 }
 
+void CVideoTitle::CreateAnimations() {
+  // Beside each movement radio, at its hidden label, the movement it makes.
+  struct Place {
+    int label;
+    UINT animation;
+  };
+  static const Place kPlaces[] = {{823, 832}, {824, 835}, {825, 833}, {826, 834}};
+  for (size_t i = 0; i < std::size(kPlaces); ++i) {
+    CWnd* label = GetDlgItem(kPlaces[i].label);
+    if (!label) continue;
+    RECT r{};
+    label->GetWindowRect(&r);
+    ScreenToClient(&r);
+    const LONG middle = (r.top + r.bottom) / 2;
+    r.top = middle - kAnimationHeight / 2;
+    r.bottom = r.top + kAnimationHeight;
+    auto animation = std::make_unique<CAnimateCtrl>();
+    if (!animation->Create(WS_CHILD | WS_VISIBLE | ACS_CENTER | ACS_TRANSPARENT, r, this,
+                           kFirstAnimationId + static_cast<UINT>(i)) ||
+        !animation->Open(kPlaces[i].animation) || !animation->Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1))) {
+      if (animation->GetSafeHwnd()) animation->DestroyWindow();
+      continue;
+    }
+    m_Animations.push_back(std::move(animation));
+  }
+}
+
+void CVideoTitle::DestroyAnimations() {
+  for (auto& animation : m_Animations)
+    if (animation->GetSafeHwnd()) animation->DestroyWindow();
+  m_Animations.clear();
+}
+
 void CVideoTitle::OnDelete() {
+  DestroyAnimations();
   m_bDeleted = true;
   PlayListEntry* object = m_pCurrent;
   CBasePrevNextDialog::OnOK();
@@ -770,7 +842,18 @@ bool CVideoTitle::ApplyTemplate(const std::string& path) {
     m_bLengthenedForTemplate = false;
     m_nLengthBeforeTemplate = -1;
   }
+  // A storyboard keeps titles on the track their template asks for.
+  if (m_pMovie && IsStoryboardDrawMode(m_pMovie)) {
+    const int32_t wanted = GetTargetTrackForFile(m_pMovie, path.c_str());
+    const int32_t own = GetTrackIndexOfObject(m_pMovie, m_pCurrent);
+    if (own >= 0 && wanted != own) {
+      DeleteAttachedObjects(m_pMovie, m_pCurrent);
+      MoveObjectBy(m_pMovie, 0, wanted - own, m_pCurrent, 0);
+      m_pTrack = GetTrackOfObject(m_pMovie, m_pCurrent);
+    }
+  }
   if (const auto apply = GetInsertServices().applyTitleTemplateToObject) apply(m_pCurrent, path.c_str());
+  m_pTrack = m_pMovie ? GetTrackOfObject(m_pMovie, m_pCurrent) : m_pTrack;
   m_bSpinGuard = true;
   m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit));
   m_bSpinGuard = false;
@@ -781,6 +864,113 @@ bool CVideoTitle::ApplyTemplate(const std::string& path) {
   m_bModified = true;
   UpdatePreview(true, true, false);
   return true;
+}
+
+void CVideoTitle::OnFont() {
+  if (!m_pCurrent) return;
+  StopPreview();
+  CHARFORMAT2 format{};
+  format.cbSize = sizeof format;
+  m_RichEdit.GetSelectionCharFormat(format);
+  LOGFONT font{};
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  font.lfHeight = -MulDiv(static_cast<int>(format.yHeight / 20), dpi > 0 ? dpi : 96, 72);
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", format.szFaceName);
+  font.lfItalic = (format.dwEffects & CFE_ITALIC) ? 1 : 0;
+  font.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? 1 : 0;
+  font.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? 1 : 0;
+  font.lfWeight = (format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+  CHOOSEFONT choose{};
+  choose.lStructSize = sizeof choose;
+  choose.hwndOwner = GetSafeHwnd();
+  choose.lpLogFont = &font;
+  choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  choose.rgbColors = format.crTextColor;
+  if (!ChooseFont(&choose)) return;
+  WithFormatSelection([&] {
+    CHARFORMAT2 cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE;
+    if (font.lfWeight > FW_NORMAL) cf.dwEffects |= CFE_BOLD;
+    if (font.lfItalic) cf.dwEffects |= CFE_ITALIC;
+    if (font.lfUnderline) cf.dwEffects |= CFE_UNDERLINE;
+    if (font.lfStrikeOut) cf.dwEffects |= CFE_STRIKEOUT;
+    cf.yHeight = choose.iPointSize * 2;
+    std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", font.lfFaceName);
+    // Black stands for "unchanged": the former colour stays, no longer automatic.
+    if (choose.rgbColors != 0) {
+      cf.dwMask |= CFM_COLOR;
+      cf.crTextColor = choose.rgbColors;
+    }
+    m_RichEdit.SetSelectionCharFormat(cf);
+    if (!(cf.dwMask & CFM_COLOR)) {
+      CHARFORMAT2 colour{};
+      colour.cbSize = sizeof colour;
+      colour.dwMask = CFM_COLOR;
+      colour.crTextColor = format.crTextColor;
+      m_RichEdit.SetSelectionCharFormat(colour);
+    }
+  });
+  m_bModified = true;
+  UpdatePreview(true, false, true);
+  ShowSelectionFormat();
+}
+
+void CVideoTitle::OnInsertSoundInfo() {
+  if (!m_pCurrent || !m_pMovie || m_pMovie->pi_SampleInfos < 2) return;
+  // The sound on the second track that plays at the title's start.
+  PlayListEntry* sound = nullptr;
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(m_pMovie, 1)))
+    if (o->ple_StartZeit <= m_pCurrent->ple_StartZeit && o->ple_EndZeit > m_pCurrent->ple_StartZeit) {
+      sound = o;
+      break;
+    }
+  if (!sound) return;
+  StopPreview();
+  CEditAudioInfoDlg dialog(this);
+  if (const TitleSongInfo* song = GetSongInfo(sound)) {
+    dialog.m_strTitle = song->name;
+    dialog.m_strAlbum = song->album;
+    dialog.m_strArtist = song->artists;
+  }
+  if (dialog.DoModal() != IDOK) return;
+  SetSongInfo(sound, TitleSongInfo{dialog.m_strTitle, dialog.m_strArtist, dialog.m_strAlbum});
+  UpdateSoundChapterMarker(m_pMovie, sound, dialog.m_strTitle, dialog.m_strArtist);
+  if (!dialog.m_bApplyToTrack) return;
+  const ProjectTimeInfo time = GetProjektTimeInfo(m_pMovie);
+  char length[64] = {};
+  FormatTimePosition(&time, sound->ple_EndZeit - sound->ple_StartZeit, length, 0, 0);
+  std::string text = dialog.m_strTitle + " (" + length + ")";
+  if (dialog.m_strArtist != StringOf(kUnknownArtist)) text = dialog.m_strArtist + "\n" + text;
+  const int alignment = m_nAlignment;
+  m_RichEdit.SetWindowText(text.c_str());
+  OnAlignment(alignment == 1 ? kCenterAlignId : alignment == 2 ? kRightId : kLeftId);
+  CHARRANGE all{0, -1};
+  m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  m_bModified = true;
+  ShowSelectionFormat();
+}
+
+void CVideoTitle::OnSaveTemplate() {
+  StopPreview();
+  SaveTextIfModified();
+  if (!m_pPresets || !m_pCurrent) return;
+  // The text becomes the proposed file name; the object keeps its own name.
+  char savedName[kObjectNameSize];
+  std::memcpy(savedName, m_pCurrent->ple_Name, sizeof savedName);
+  const int n = m_RichEdit.GetWindowTextLength();
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  ::GetWindowText(m_RichEdit.GetSafeHwnd(), text.data(), n + 1);
+  text.resize(std::strlen(text.c_str()));
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '/') c = ' ';
+  std::memset(m_pCurrent->ple_Name, 0, sizeof m_pCurrent->ple_Name);
+  std::snprintf(m_pCurrent->ple_Name, sizeof m_pCurrent->ple_Name, "%.29s", text.c_str());
+  std::string path;
+  if (SaveObjectAsTemplate(m_pMovie, m_pCurrent, &path, this)) m_pPresets->Rebuild(ProgramSettings.TitleDirectory, path);
+  std::memcpy(m_pCurrent->ple_Name, savedName, sizeof savedName);
 }
 
 void CVideoTitle::ApplyToAll() {
@@ -860,6 +1050,15 @@ BOOL CVideoTitle::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kAdvancedId:
       OnAdvanced();
       return TRUE;
+    case kSaveTemplateId:
+      OnSaveTemplate();
+      return TRUE;
+    case kFontId:
+      OnFont();
+      return TRUE;
+    case kInsertSoundInfoId:
+      OnInsertSoundInfo();
+      return TRUE;
     case kSizePositionId:
       // The picture's size and place, as one more undo step inside the editor's.
       StopPreview();
@@ -926,6 +1125,7 @@ LRESULT CVideoTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_DESTROY:
+      DestroyAnimations();
       StopPreview();
       if (m_bTextTimerPending) KillTimer(kTextTimer);
       if (m_pPresets) m_pPresets->Destroy();

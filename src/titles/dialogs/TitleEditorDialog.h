@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/richedit/CJX_RichEditCtrlEx.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/legacy/timecode/CSmpteEdit.h"
+#include "platform/mfc/AnimateCtrl.h"
 #include "titles/dialogs/PrevNextDialog.h"
 #include "titles/ttl/TitlePreset.h"
 
@@ -42,6 +44,8 @@ TitleInsertMarks& GetTitleInsertMarks();
 // The style of the title last edited (valid once one was stored).
 CTitlePreset& LastTitleStyle();
 bool HasLastTitleStyle();
+// No title was edited yet (tests start from there).
+void ForgetLastTitleStyle();
 
 class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   DECLARE_DYNAMIC(CVideoTitle)
@@ -73,6 +77,8 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   static constexpr int k3DId = 835;
   static constexpr int kAdvancedId = 4226;
   static constexpr int kSaveTemplateId = 198;
+  // No control of the dialog's own template carries it; a skin may add one.
+  static constexpr int kInsertSoundInfoId = 402;
   static constexpr int kDeleteId = 250;
   static constexpr int kApplyToAllId = 197;
   static constexpr int kPresetsId = 4225;
@@ -104,6 +110,11 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   // A template of the browser onto the title, after the length its folder
   // asks for; false when the user kept the length and nothing was applied.
   bool ApplyTemplate(const std::string& path);
+  void OnSaveTemplate();
+  void OnFont();
+  void CreateAnimations();
+  void DestroyAnimations();
+  void OnInsertSoundInfo();
   std::string PlainText();
   int32_t Rate() const;
 
@@ -133,6 +144,10 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   std::string m_strPreviewCaption;
   std::string m_strStopCaption;
   std::unique_ptr<TitlePresetBrowser> m_pPresets;
+  // The movement animations beside the movement radios (ids 10 to 13).
+  static constexpr UINT kFirstAnimationId = 10;
+  static constexpr int kAnimationHeight = 20;
+  std::vector<std::unique_ptr<CAnimateCtrl>> m_Animations;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

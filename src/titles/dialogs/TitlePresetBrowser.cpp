@@ -1,6 +1,7 @@
 #include "titles/dialogs/TitlePresetBrowser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "platform/ui/User.h"
 #include "project/riff/RiffFile.h"
 #include "titles/ttl/TitleFiles.h"
+#include "video/pictures/PictureLoaders.h"
 
 namespace fs = std::filesystem;
 
@@ -189,11 +191,34 @@ void TitlePresetBrowser::Destroy() {
   if (m_hLibrary) JXTLCFreeLibrary(static_cast<HJXTLCMODULE>(m_hLibrary));
   m_hLibrary = nullptr;
   m_Rows.clear();
+  FreePictures();
+}
+
+void TitlePresetBrowser::FreePictures() {
+  for (auto& [file, picture] : m_Pictures)
+    if (picture) FreePictureLpbi(picture);
+  m_Pictures.clear();
+}
+
+BITMAPINFOHEADER* TitlePresetBrowser::PictureOf(const std::string& file) {
+  if (file.empty()) return nullptr;
+  auto it = m_Pictures.find(file);
+  if (it != m_Pictures.end()) return it->second;
+  BITMAPINFOHEADER* colour = nullptr;
+  BITMAPINFOHEADER* alpha = nullptr;
+  DWORD flags = 0;
+  if (!LoadPictureFileToLpbi(&colour, &alpha, file.c_str(), &flags)) colour = nullptr;
+  if (alpha) FreePictureLpbi(alpha);
+  m_Pictures[file] = colour;
+  return colour;
 }
 
 void TitlePresetBrowser::Rebuild(const std::string& folder, const std::string& selectedPath) {
   m_Groups = ScanTitleTemplates(folder);
   m_Rows.clear();
+  FreePictures();
+  for (const TitleTemplateGroup& g : m_Groups)
+    for (const TitleTemplateItem& item : g.items) PictureOf(item.picture);
   auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl);
   if (!v) return;
   v->DeleteAllItems();
@@ -302,9 +327,24 @@ void TitlePresetBrowser::DrawRow(const void* record) {
     const int iconWidth = m_Metrics.iconSize.cx - m_Metrics.iconMargins.left - m_Metrics.iconMargins.right;
     const int iconHeight = m_Metrics.iconSize.cy - m_Metrics.iconMargins.top - m_Metrics.iconMargins.bottom;
     const RECT icon{r.left + 5, r.top + 2, r.left + 5 + iconWidth, r.top + 2 + iconHeight};
-    HBRUSH frame = CreateSolidBrush(m_Metrics.titleText);
-    FrameRect(d->hdc, &icon, frame);
-    DeleteObject(frame);
+    // The picture is laid out at the picture size; what lies inside the
+    // margins shows.
+    if (BITMAPINFOHEADER* picture = PictureOf(m_Groups[group].items[index].picture)) {
+      const int width = picture->biWidth, height = std::abs(picture->biHeight);
+      const int sx = width * m_Metrics.iconMargins.left / std::max<LONG>(1, m_Metrics.iconSize.cx);
+      const int sy = height * m_Metrics.iconMargins.top / std::max<LONG>(1, m_Metrics.iconSize.cy);
+      const int sw = width * iconWidth / std::max<LONG>(1, m_Metrics.iconSize.cx);
+      const int sh = height * iconHeight / std::max<LONG>(1, m_Metrics.iconSize.cy);
+      const BYTE* bits = reinterpret_cast<const BYTE*>(picture) + picture->biSize + picture->biClrUsed * 4;
+      // Rows of a bottom-up picture count from its foot.
+      const int fromFoot = picture->biHeight > 0 ? height - sy - sh : sy;
+      StretchDIBits(d->hdc, icon.left, icon.top, iconWidth, iconHeight, sx, fromFoot, sw, sh, bits,
+                    reinterpret_cast<const BITMAPINFO*>(picture), DIB_RGB_COLORS, SRCCOPY);
+    } else {
+      HBRUSH frame = CreateSolidBrush(m_Metrics.titleText);
+      FrameRect(d->hdc, &icon, frame);
+      DeleteObject(frame);
+    }
     RECT text{icon.right + 5, r.top, d->rc.right - 10, d->rc.bottom};
     ::SetTextColor(d->hdc, m_Metrics.titleText);
     const std::string& name = m_Groups[group].items[index].text;

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "outside/jxtlc/JXTreeList.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 class CWnd;
@@ -75,6 +77,11 @@ class TitlePresetBrowser {
 
  private:
   void DrawRow(const void* record);
+  // The pictures of the items (null where a file could not be read), read
+  // when the tree is filled and let go with it.
+  void FreePictures();
+  BITMAPINFOHEADER* PictureOf(const std::string& file);
+  std::map<std::string, BITMAPINFOHEADER*> m_Pictures;
   CJXTreeListBase* m_pControl = nullptr;
   void* m_hLibrary = nullptr;
   void* m_pDestroy = nullptr;

@@ -9,6 +9,7 @@
 #include "records/Projekt.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleRender.h"
+#include "titles/ttl/TitleTemplates.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/EngineServices.h"
 
@@ -94,4 +95,5 @@ void InstallTitleServices() {
   InsertServices insert = GetInsertServices();
   insert.setTitleHighResolution = SetTitleHighResolution;
   SetInsertServices(insert);
+  InstallTitleTemplateServices();
 }

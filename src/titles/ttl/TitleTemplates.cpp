@@ -1,0 +1,363 @@
+#include "titles/ttl/TitleTemplates.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "core/files/Paths.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "gui/layout/BexFileDialog.h"
+#include "model/edit/BlockOperations.h"
+#include "model/insert/InsertServices.h"
+#include "model/media/MediaProjekts.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/insert/FileKinds.h"
+#include "model/records/Lookups.h"
+#include "model/records/ObjectPosition.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "model/services/Traversal.h"
+#include "platform/win/StringTable.h"
+#include "project/load/TemplateFiles.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "titles/ttl/TitleFiles.h"
+#include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleRecordServices.h"
+
+namespace {
+
+constexpr int32_t kTitleFileType = 111;
+constexpr int32_t kDefaultRate = 48000;
+constexpr UINT kDropOnAnObject = 32787;
+constexpr int kTitleTemplateFilter = 146;
+constexpr int kEffectTemplateFilter = 2487;
+constexpr UINT kOverwriteQuestion = 1642;
+constexpr int kOverwriteButton = 1643;
+constexpr int kCancelButton = 1583;
+constexpr const char* kSaveTemplateTitle = "Save as template...";
+
+int32_t RateOf(const ProjektInfo* movie) { return movie && movie->pi_Periods > 0 ? movie->pi_Periods : kDefaultRate; }
+
+// A time of the template at the movie's rate.
+int64_t ToMovieRate(int64_t samples, uint32_t fileRate, int32_t movieRate) {
+  if (fileRate == 0 || static_cast<int64_t>(fileRate) == movieRate) return samples;
+  return samples * movieRate / static_cast<int64_t>(fileRate);
+}
+
+int32_t TrackIndexOf(ProjektInfo* movie, const SampleInfo* track) {
+  int32_t index = 0;
+  for (SampleInfo* t : TracksOf(movie)) {
+    if (t == track) return index;
+    ++index;
+  }
+  return -1;
+}
+
+int32_t TrackIndexOfObject(ProjektInfo* movie, const PlayListEntry* object) {
+  int32_t index = 0;
+  for (SampleInfo* t : TracksOf(movie)) {
+    for (PlayListEntry* o : ObjectsOf(t))
+      if (o == object) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// The template's title record and text as a record of its own; its text is
+// freed with FreeScratchRecord.
+void ToRecord(const TemplateObject& from, TitleObjectRecord* record) {
+  ReadTitleChunk(from.titleRecord.data(), from.titleRecord.size(), record);
+  SetTitleText(record, from.titleText.data(), from.titleText.size());
+}
+void FreeScratchRecord(TitleObjectRecord* record) { SetTitleText(record, nullptr, 0); }
+
+// What of an object the template carries onto another: the video mix and
+// its keys, the picture settings, the effect switches and values (the
+// title's position among them) and the title's motion.
+void CopyObjectEffects(PlayListEntry* to, const PlayListEntry* from) {
+  to->ple_RFXActive = from->ple_RFXActive;
+  to->ple_VideoMixFlags = from->ple_VideoMixFlags;
+  to->ple_VideoMixFlags2 = from->ple_VideoMixFlags2;
+  to->ple_VideoWarpFlags = from->ple_VideoWarpFlags;
+  std::memcpy(to->ple_TransparentRange, from->ple_TransparentRange, sizeof to->ple_TransparentRange);
+  std::memcpy(to->ple_WhiteBoxRange, from->ple_WhiteBoxRange, sizeof to->ple_WhiteBoxRange);
+  std::memcpy(to->ple_BlackBoxRange, from->ple_BlackBoxRange, sizeof to->ple_BlackBoxRange);
+  std::memcpy(to->ple_BlueBoxRange, from->ple_BlueBoxRange, sizeof to->ple_BlueBoxRange);
+  std::memcpy(to->ple_GreenBoxRange, from->ple_GreenBoxRange, sizeof to->ple_GreenBoxRange);
+  std::memcpy(to->ple_PictureSettings, from->ple_PictureSettings, sizeof to->ple_PictureSettings);
+  to->ple_PictureSetting12 = from->ple_PictureSetting12;
+  to->ple_GraphicFlags3 = from->ple_GraphicFlags3;
+  std::memcpy(to->ple_EffectValues, from->ple_EffectValues, sizeof to->ple_EffectValues);
+  to->ple_Flags |= PLE_CHANGED;
+}
+
+std::string StringOf(UINT id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
+std::string WithExtension(std::string path, const char* extension) {
+  const size_t slash = path.rfind('/'), dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
+  if (strcasecmp(path.c_str() + dot, extension) != 0) return path.substr(0, dot) + extension;
+  return path;
+}
+
+// A file name in the title folder, asked for until the user writes a new
+// file or agrees to replace one; empty when cancelled.
+std::string AskTemplatePath(const char* proposed, bool effect) {
+  const char* extension = effect ? ".cfx" : ".tfx";
+  const std::string filter = StringOf(effect ? kEffectTemplateFilter : kTitleTemplateFilter);
+  for (;;) {
+    char path[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    char name[MAX_PATH] = {};
+    std::snprintf(folder, sizeof folder, "%s", ProgramSettings.TitleDirectory);
+    std::snprintf(name, sizeof name, "%s%s", proposed && *proposed ? proposed : "Title", extension);
+    if (ShowTitledFileDialog(path, kSaveTemplateTitle, folder, name, filter.c_str(), FALSE, 0) != 1) return {};
+    const std::string target = WithExtension(path, extension);
+    if (std::filesystem::exists(target)) {
+      std::string question = StringOf(kOverwriteQuestion);
+      const CString shortened = AbbreviatePath(target.c_str(), 40, false);
+      const size_t at = question.find("%s");
+      if (at != std::string::npos) question.replace(at, 2, static_cast<const char*>(shortened));
+      if (AskTwoChoices(question.c_str(), kOverwriteButton, kCancelButton) != 1) continue;
+    }
+    return target;
+  }
+}
+
+// The template's titles into the movie: each object's track is its offset
+// from `firstTrack`, its time from `position` on; `skip` stays in the file.
+// Objects whose track is not in the movie, and those that are no titles,
+// stay in the file too. The last one put in, or null.
+PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektInfo* movie, int32_t firstTrack,
+                                  int64_t position, int32_t group, const TemplateObject* skip) {
+  const int32_t rate = RateOf(movie);
+  std::map<int32_t, int32_t> groups;
+  PlayListEntry* last = nullptr;
+  bool beyondSize = false;
+  for (TemplateObject& from : file->objects) {
+    if (&from == skip) continue;
+    PlayListEntry* object = from.object;
+    const int32_t trackIndex = firstTrack + from.trackOffset;
+    SampleInfo* target = trackIndex >= 0 ? GetTrackAtIndex(movie, trackIndex) : nullptr;
+    const int64_t start = position + ToMovieRate(object->ple_StartZeit - file->start, file->rate, rate);
+    if (start < 0) continue;
+    ProjektInfo* media = target && from.title ? CreateTitleMediaProject(path, movie) : nullptr;
+    SampleInfo* source = media ? reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList)) : nullptr;
+    if (!source) {
+      if (media) CloseAndDeleteMediaProjekt(media);
+      continue;  // freed with the file
+    }
+    from.object = nullptr;
+    const int64_t length = ToMovieRate(object->ple_EndZeit - object->ple_StartZeit, file->rate, rate);
+    object->ple_SourceProjekt = media;
+    object->ple_SourceSample = source;
+    object->ple_StartZeit = static_cast<int32_t>(std::min<int64_t>(start, kMaxPosition - 1));
+    object->ple_EndZeit = object->ple_TempEndZeit =
+        static_cast<int32_t>(std::min<int64_t>(start + std::max<int64_t>(length, 1), kMaxPosition));
+    object->ple_Flags = (object->ple_Flags & ~(PLE_SELECTED | PLE_SELECTED_2)) | PLE_CHANGED;
+    object->ple_Flags3 |= PLE3_TITLE;
+    // The template's own group and attachment numbers mean nothing here.
+    if (object->ple_GroupId) {
+      auto it = groups.find(object->ple_GroupId);
+      object->ple_GroupId = it != groups.end() ? it->second : (groups[object->ple_GroupId] = GetFreeGroupId());
+    }
+    if (group) object->ple_GroupId = group;
+    object->ple_AttachmentId = 0;
+    object->ple_IsAttachmentOwner = 0;
+    object->ple_TitleScrollFlags = from.titleMotion;
+    if (CreateTitleRecord(object)) {
+      TitleObjectRecord* record = GetTitleRecord(object);
+      ReadTitleChunk(from.titleRecord.data(), from.titleRecord.size(), record);
+      SetTitleText(record, from.titleText.data(), from.titleText.size());
+      record->tr_Flags &= ~(kTitleInEditor | kTitleEmpty | kTitleFromFileInfo);
+    }
+    InsertObjectSorted(object, target, false);
+    LockSample(source);
+    LocaliseTemplateTitle(movie, object, path);
+    if (object->ple_EndZeit > movie->pi_Size) beyondSize = true;
+    last = object;
+  }
+  if (beyondSize) AdjustProjektSize(movie, 1, 1, 1);
+  return last;
+}
+
+}  // namespace
+
+ProjektInfo* CreateTitleMediaProject(const char* path, ProjektInfo* movie) {
+  if (path && *path) return OpenStreamMediaProjekt(path, kTitleFileType, movie);
+  return nullptr;
+}
+
+PlayListEntry* ReadTemplateIntoMovie(const char* path, ProjektInfo* movie, SampleInfo* track, int32_t position,
+                                     int32_t insertOptions) {
+  (void)insertOptions;
+  if (!movie || movie->pi_SampleInfos <= 0) return nullptr;
+  TemplateFile file;
+  if (!ReadTemplateFile(path, &file)) return nullptr;
+  if (position == INT_MAX || position < 0) position = 0;
+  const int32_t group = file.objects.size() > 1 ? GetFreeGroupId() : 0;
+  PlayListEntry* last =
+      PutTemplateObjects(&file, path, movie, track ? TrackIndexOf(movie, track) : 0, position, group, nullptr);
+  FreeTemplateFile(&file);
+  return last;
+}
+
+void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const char* path) {
+  const int32_t n = GetTemplateObjectCount(path);
+  const int32_t own = movie && object ? GetTrackIndexOfObject(movie, object) : -1;
+  if (n < 2 || own < 0) return;
+  int32_t d = 0;
+  if (IsStoryboardDrawMode(movie)) {
+    d = n + GetTargetTrackForFile(movie, path) - own - 1;
+  } else {
+    for (int32_t k = 0; k < n && own - 1 - k >= 0; ++k) {
+      SampleInfo* above = GetTrackAtIndex(movie, own - 1 - k);
+      bool blocked = false;
+      for (PlayListEntry* o : ObjectsOf(above))
+        if (o->ple_StartZeit < object->ple_EndZeit && o->ple_EndZeit > object->ple_StartZeit &&
+            (!object->ple_GroupId || o->ple_GroupId != object->ple_GroupId))
+          blocked = true;
+      if (blocked) {
+        d = n - k - 1;
+        break;
+      }
+    }
+  }
+  d = std::min(d, movie->pi_SampleInfos - 1 - own);
+  if (d > 0) MoveObjectBy(movie, 0, d, object, 0);
+}
+
+int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText) {
+  if (!object) return 0;
+  TemplateFile file;
+  if (!ReadTemplateFile(path, &file)) return 0;
+  const bool title = (ObjectKind(object) & SF_TITLE) != 0;
+  // A title takes the template's lowest title; the others lie above it.
+  const TemplateObject* from = &file.objects.front();
+  if (title) {
+    const TemplateObject* lowest = nullptr;
+    for (const TemplateObject& o : file.objects)
+      if (o.title && (!lowest || o.trackOffset > lowest->trackOffset)) lowest = &o;
+    if (lowest) from = lowest;
+  }
+  CopyObjectEffects(object, from->object);
+  if (title && from->title) {
+    object->ple_TitleScrollFlags = from->titleMotion;
+    const TitleObjectRecord* own = GetTitleRecord(object);
+    const bool keepText = own && (own->tr_Flags & kTitleUserText) && own->tr_TextLength > 0;
+    TitleObjectRecord record;
+    ToRecord(*from, &record);
+    CopyTitleRecordIntoObject(object, &record, withText && !keepText);
+    FreeScratchRecord(&record);
+    LeftAlignHorizontalTitle(object);
+  }
+  // A combined template's other titles come with it, as one group.
+  SampleInfo* track = nullptr;
+  ProjektInfo* movie = file.objects.size() > 1 ? GetProjektAndTrackOfObject(object, &track) : nullptr;
+  if (movie && track) {
+    MakeRoomForTemplateObjects(movie, object, path);
+    if (!object->ple_GroupId) object->ple_GroupId = GetFreeGroupId();
+    const int32_t own = GetTrackIndexOfObject(movie, object);
+    PutTemplateObjects(&file, path, movie, own - from->trackOffset,
+                       int64_t{object->ple_StartZeit} -
+                           ToMovieRate(from->object->ple_StartZeit - file.start, file.rate, RateOf(movie)),
+                       object->ple_GroupId, from);
+  }
+  FreeTemplateFile(&file);
+  return 1;
+}
+
+int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path) {
+  if (GetTitlePresetFileKind(path) != 2) return 0;
+  const InsertServices& insert = GetInsertServices();
+  const bool styleFile = insert.isStyleOrUserEffectFile && insert.isStyleOrUserEffectFile(path);
+  if (!object) {
+    if (!styleFile) return 2;
+    ShowMessage(StringOf(kDropOnAnObject).c_str());
+    return 1;
+  }
+  ApplyTemplateFileToObject(object, path, true);
+  return 1;
+}
+
+bool WriteObjectsAsTemplate(ProjektInfo* movie, const std::vector<PlayListEntry*>& objects, const char* path,
+                            bool effect) {
+  if (!movie || objects.empty() || !path) return false;
+  TemplateFile file;
+  file.kind = effect ? kChunkEffectTemplate : kChunkTitleTemplate;
+  file.rate = static_cast<uint32_t>(RateOf(movie));
+  file.subject.assign(objects.front()->ple_Name, strnlen(objects.front()->ple_Name, sizeof objects.front()->ple_Name));
+  int32_t firstTrack = INT_MAX;
+  file.start = INT_MAX;
+  file.end = 0;
+  std::vector<int32_t> tracks;
+  for (PlayListEntry* o : objects) {
+    const int32_t t = TrackIndexOfObject(movie, o);
+    if (t < 0 || o->ple_EndZeit <= o->ple_StartZeit) return false;
+    tracks.push_back(t);
+    firstTrack = std::min(firstTrack, t);
+    file.start = std::min(file.start, o->ple_StartZeit);
+    file.end = std::max(file.end, o->ple_EndZeit);
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    TemplateObject entry;
+    entry.object = objects[i];
+    entry.trackOffset = tracks[i] - firstTrack;
+    entry.titleMotion = objects[i]->ple_TitleScrollFlags;
+    if (const TitleObjectRecord* record = GetTitleRecord(objects[i])) {
+      entry.title = true;
+      const std::string chunk = WriteTitleChunk(*record);
+      entry.titleRecord.assign(chunk.begin(), chunk.end());
+      if (record->tr_Text) entry.titleText.assign(record->tr_Text, record->tr_TextLength);
+    }
+    file.objects.push_back(std::move(entry));
+  }
+  const bool ok = WriteTemplateFile(path, file);
+  // The objects are the movie's: only the file's list lets go of them.
+  for (TemplateObject& o : file.objects) o.object = nullptr;
+  return ok;
+}
+
+bool SaveObjectAsTemplate(ProjektInfo* movie, PlayListEntry* object, std::string* path, CWnd*) {
+  if (!movie || !object || !(ObjectKind(object) & SF_TITLE)) return false;
+  const std::string target = AskTemplatePath(object->ple_Name, false);
+  if (target.empty() || !WriteObjectsAsTemplate(movie, {object}, target.c_str(), false)) return false;
+  if (path) *path = target;
+  return true;
+}
+
+bool SaveSelectedObjectsAsTemplate(ProjektInfo* movie, bool effect) {
+  if (!movie) return false;
+  std::vector<PlayListEntry*> selected;
+  PlayListEntry* firstTitle = nullptr;
+  for (SampleInfo* t : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(t)) {
+      if (!(o->ple_Flags & PLE_SELECTED)) continue;
+      selected.push_back(o);
+      if (!firstTitle && (ObjectKind(o) & SF_TITLE)) firstTitle = o;
+    }
+  if (selected.empty()) return false;
+  const std::string target = AskTemplatePath((firstTitle ? firstTitle : selected.front())->ple_Name, effect);
+  return !target.empty() && WriteObjectsAsTemplate(movie, selected, target.c_str(), effect);
+}
+
+void InstallTitleTemplateServices() {
+  InsertServices insert = GetInsertServices();
+  insert.readObjectFileIntoProjekt = ReadTemplateIntoMovie;
+  insert.applyTitleTemplateToObject = ApplyEffectTemplateFile;
+  SetInsertServices(insert);
+}

@@ -1,0 +1,452 @@
+// Title templates as files: one made byte by byte from the documented
+// offsets is read back field by field, the writer puts each field at its
+// offset, a title saved as a template comes back through the editor as the
+// same title, a template applied onto a title gives it the template's look,
+// and damaged files put nothing into the movie.
+#include "titles/ttl/TitleTemplates.h"
+
+#include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+
+#include "TitleDialogFixture.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/insert/InsertServices.h"
+#include "model/edit/SplitDelete.h"
+#include "model/media/MediaProjekts.h"
+#include "project/load/TemplateFiles.h"
+#include "support/ByteWriter.h"
+#include "titles/dialogs/TitleArrangement.h"
+#include "titles/dialogs/TitleEditorDialog.h"
+#include "titles/ttl/TitleFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+// The object record "plhd" with its two reference words, and the offsets in it.
+constexpr size_t kObjectRecord = 1024;
+constexpr size_t kName = 8, kStartZeit = 322, kEndZeit = 326, kGroupId = 386, kEffectValues = 552;
+constexpr size_t kTitleRecord = 136;
+constexpr size_t kTitleFlags = 40, kShadowColour = 100;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t{b.at(at)} | uint32_t{b.at(at + 1)} << 8 | uint32_t{b.at(at + 2)} << 16 | uint32_t{b.at(at + 3)} << 24;
+}
+std::string Id(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+
+// One object of a hand-made template.
+struct HandObject {
+  int32_t track = 0;
+  uint32_t motion = 0;
+  int32_t start = 0, end = kRate;
+  int32_t mediaIndex = -1;
+  const char* name = "Hello";
+  bool title = true;
+  size_t titleSize = kTitleRecord;
+  bool textWithoutTitle = false;
+  bool placeFirst = true;
+};
+// What a hand-made template gets wrong (nothing by default).
+struct HandTemplate {
+  const char* name = "sound";
+  const char* kind = "STFX";
+  uint32_t version = 1;
+  int32_t start = 0, end = 4 * kRate;
+  int32_t declared = -1;  // -1: as many as written
+  int32_t combined = -2;  // -2: "SCOI" when several objects, -1 none, else that count
+  std::vector<HandObject> objects{HandObject{}};
+  size_t cutBy = 0;  // bytes taken off the end
+};
+
+std::vector<uint8_t> TemplateBytes(const HandTemplate& t) {
+  jxtest::ByteWriter w;
+  const size_t riff = w.BeginList("RIFF", "ZYLO");
+  const int32_t count = t.declared >= 0 ? t.declared : static_cast<int32_t>(t.objects.size());
+  const size_t head = w.BeginChunk(t.kind);
+  w.U32(t.version).I32(t.start).I32(t.end).U32(kRate).U32(static_cast<uint32_t>(count));
+  w.End(head);
+  const int32_t combined = t.combined == -2 ? (t.objects.size() > 1 ? static_cast<int32_t>(t.objects.size()) : -1)
+                                            : t.combined;
+  if (combined >= 0) {
+    const size_t scoi = w.BeginChunk("SCOI");
+    w.U32(static_cast<uint32_t>(combined));
+    w.End(scoi);
+  }
+  for (const HandObject& o : t.objects) {
+    const size_t tobj = w.BeginList("LIST", "tobj");
+    auto place = [&] {
+      const size_t tobh = w.BeginChunk("tobh");
+      w.I32(o.track).U32(o.motion);
+      w.End(tobh);
+    };
+    if (o.placeFirst) place();
+    const size_t plen = w.BeginList("LIST", "plen");
+    jxtest::ByteWriter record(kObjectRecord);
+    record.I32At(0, o.mediaIndex);
+    record.I32At(4, o.mediaIndex);
+    record.TextAt(kName, o.name);
+    record.I32At(kStartZeit, o.start);
+    record.I32At(kEndZeit, o.end);
+    record.I32At(kGroupId, 7);
+    record.I32At(kEffectValues + 4 * 6, 9000);  // the title's x position
+    w.Chunk("plhd", record.bytes());
+    w.End(plen);
+    if (!o.placeFirst) place();
+    if (o.title) {
+      jxtest::ByteWriter titl(o.titleSize);
+      titl.U32At(0, kTitleRecord);
+      titl.U32At(kTitleFlags, 0x100);  // shadow
+      if (o.titleSize >= kShadowColour + 4) titl.U32At(kShadowColour, 0x0000FF);
+      w.Chunk("titl", titl.bytes());
+    }
+    if (o.title || o.textWithoutTitle) {
+      const std::string rtf = std::string("{\\rtf1 ") + o.name + "}";
+      w.Chunk("ttxt", std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    }
+    w.End(tobj);
+  }
+  w.End(riff);
+  std::vector<uint8_t> bytes = w.bytes();
+  bytes.resize(bytes.size() - t.cutBy);
+  return bytes;
+}
+
+std::string TextOfTitle(PlayListEntry* title) {
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  char text[256] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  return text;
+}
+
+class TitleTemplateFileTest : public TitleDialogTest {
+ protected:
+  void SetUp() override {
+    TitleDialogTest::SetUp();
+    std::memcpy(savedFolder_, ProgramSettings.TitleDirectory, sizeof savedFolder_);
+    folder_ = jxtest::HomeDir() / "Titles";
+    fs::create_directories(folder_);
+    std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/", folder_.c_str());
+    savedInsert_ = GetInsertServices();
+    InstallTitleTemplateServices();
+    // New titles take the look of the title last edited; here none was.
+    ForgetLastTitleStyle();
+    movie_ = NewMovie(3);
+    movie_->pi_Periods = kRate;
+    JxClearFileDialogLog();
+  }
+  void TearDown() override {
+    SetTitleEditorOpenedHook(nullptr);
+    JxClearFileDialogLog();
+    SetInsertServices(savedInsert_);
+    std::memcpy(ProgramSettings.TitleDirectory, savedFolder_, sizeof savedFolder_);
+    TitleDialogTest::TearDown();
+  }
+  void AnswerEditor(int button, std::function<void(CVideoTitle&)> before = {}) {
+    SetTitleEditorOpenedHook([this, button, before](CVideoTitle& editor) {
+      ++edits_;
+      if (before) before(editor);
+      Click(&editor, button);
+    });
+  }
+  int32_t ObjectCount() const {
+    int32_t n = 0;
+    for (int i = 0; i < movie_->pi_SampleInfos; ++i) n += Track(movie_, i)->si_PlayListEntries;
+    return n;
+  }
+  ProjektInfo* movie_ = nullptr;
+  fs::path folder_;
+  int edits_ = 0;
+  InsertServices savedInsert_;
+  char savedFolder_[sizeof ProgramSettings.TitleDirectory] = {};
+};
+
+TEST_F(TitleTemplateFileTest, ATemplateMadeByteByByteReadsFieldByField) {
+  HandTemplate t;
+  t.objects = {HandObject{}, HandObject{}};
+  t.objects[1] = HandObject{1, kTitleMovesVertically, kRate, 3 * kRate, -1, "World"};
+  const fs::path path = folder_ / "two.tfx";
+  WriteBytes(path, TemplateBytes(t));
+  TemplateFile file;
+  ASSERT_TRUE(ReadTemplateFile(path.c_str(), &file));
+  EXPECT_EQ(file.kind, kChunkTitleTemplate);
+  EXPECT_EQ(file.end, 4 * kRate);
+  EXPECT_EQ(file.rate, static_cast<uint32_t>(kRate));
+  ASSERT_EQ(file.objects.size(), 2u);
+  const TemplateObject& second = file.objects[1];
+  EXPECT_EQ(second.trackOffset, 1);
+  EXPECT_EQ(second.titleMotion, kTitleMovesVertically);
+  EXPECT_STREQ(second.object->ple_Name, "World");
+  EXPECT_EQ(second.object->ple_StartZeit, kRate);
+  EXPECT_EQ(second.object->ple_EndZeit, 3 * kRate);
+  EXPECT_EQ(second.object->ple_EffectValues[6], 9000);
+  ASSERT_TRUE(second.title);
+  EXPECT_EQ(second.titleRecord.size(), kTitleRecord);
+  EXPECT_EQ(second.titleText, "{\\rtf1 World}");
+  EXPECT_TRUE(TemplateHasCombinedObjects(path.c_str()));
+  EXPECT_EQ(GetTemplateObjectCount(path.c_str()), 2);
+  FreeTemplateFile(&file);
+
+  // Into the movie: both titles, a group of their own, each with its media.
+  AnswerEditor(IDOK);
+  PlayListEntry* last = InsertTitleFromTemplate(movie_, 2 * kRate, "two.tfx", true, 0);
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(Track(movie_, 0)->si_PlayListEntries, 1);
+  ASSERT_EQ(Track(movie_, 1)->si_PlayListEntries, 1);
+  PlayListEntry* a = FirstObject(Track(movie_, 0));
+  PlayListEntry* b = FirstObject(Track(movie_, 1));
+  EXPECT_EQ(a->ple_StartZeit, 2 * kRate);
+  EXPECT_EQ(b->ple_StartZeit, 3 * kRate);
+  EXPECT_EQ(b->ple_EndZeit, 5 * kRate);
+  EXPECT_EQ(b->ple_TitleScrollFlags, kTitleMovesVertically);
+  EXPECT_NE(a->ple_GroupId, 0);
+  EXPECT_NE(a->ple_GroupId, 7);
+  EXPECT_EQ(a->ple_GroupId, b->ple_GroupId);
+  ASSERT_NE(a->ple_SourceProjekt, nullptr);
+  EXPECT_NE(a->ple_SourceProjekt, b->ple_SourceProjekt);
+  EXPECT_EQ(a->ple_SourceSample->si_Kind, SF_TITLE);
+  ASSERT_NE(GetTitleRecord(a), nullptr);
+  EXPECT_TRUE(GetTitleRecord(a)->tr_Flags & kTitleShadow);
+  EXPECT_EQ(GetTitleRecord(a)->tr_ShadowColor, 0x0000FFu);
+  EXPECT_EQ(TextOfTitle(b), "World");
+  EXPECT_EQ(edits_, 1);
+}
+
+TEST_F(TitleTemplateFileTest, TheWriterPutsEachFieldAtItsOffset) {
+  PlayListEntry* title = NewTitle(movie_, kRate, 3 * kRate);
+  SetText(title, "Hi");
+  title->ple_TitleScrollFlags = kTitleMovesHorizontally;
+  GetTitleRecord(title)->tr_Flags |= kTitleOutline;
+  std::snprintf(title->ple_Name, sizeof title->ple_Name, "Hi");
+  const fs::path path = folder_ / "written.tfx";
+  ASSERT_TRUE(WriteObjectsAsTemplate(movie_, {title}, path.c_str(), false));
+  const std::vector<uint8_t> b = ReadBytes(path);
+  ASSERT_GE(b.size(), 100u);
+  EXPECT_EQ(Id(b, 0), "RIFF");
+  EXPECT_EQ(U32(b, 4), b.size() - 8);
+  EXPECT_EQ(Id(b, 8), "ZYLO");
+  EXPECT_EQ(Id(b, 12), "STFX");
+  EXPECT_EQ(U32(b, 16), 20u);
+  EXPECT_EQ(U32(b, 20), 1u);                               // version
+  EXPECT_EQ(U32(b, 24), static_cast<uint32_t>(kRate));      // start
+  EXPECT_EQ(U32(b, 28), static_cast<uint32_t>(3 * kRate));  // end
+  EXPECT_EQ(U32(b, 32), static_cast<uint32_t>(kRate));      // rate
+  EXPECT_EQ(U32(b, 36), 1u);                                // objects; one object: no "SCOI"
+  EXPECT_EQ(Id(b, 40), "ISBJ");                             // the name the browser shows
+  EXPECT_EQ(U32(b, 44), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[48])), "Hi");
+  EXPECT_EQ(Id(b, 52), "LIST");
+  EXPECT_EQ(Id(b, 60), "tobj");
+  EXPECT_EQ(Id(b, 64), "tobh");
+  EXPECT_EQ(U32(b, 68), 8u);
+  EXPECT_EQ(U32(b, 72), 0u);                       // track offset
+  EXPECT_EQ(U32(b, 76), kTitleMovesHorizontally);  // motion
+  EXPECT_EQ(Id(b, 80), "LIST");
+  EXPECT_EQ(Id(b, 88), "plen");
+  EXPECT_EQ(Id(b, 92), "plhd");
+  EXPECT_EQ(U32(b, 96), kObjectRecord);
+  const size_t record = 100;
+  EXPECT_EQ(U32(b, record), 0xFFFFFFFFu);  // no media
+  EXPECT_EQ(U32(b, record + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[record + kName])), "Hi");
+  EXPECT_EQ(U32(b, record + kStartZeit), static_cast<uint32_t>(kRate));
+  // After the object list: the title record and its text.
+  const size_t plenEnd = 80 + 8 + U32(b, 84);
+  EXPECT_EQ(Id(b, plenEnd), "titl");
+  EXPECT_EQ(U32(b, plenEnd + 4), kTitleRecord);
+  EXPECT_TRUE(U32(b, plenEnd + 8 + kTitleFlags) & kTitleOutline);
+  EXPECT_EQ(Id(b, plenEnd + 8 + kTitleRecord), "ttxt");
+  const size_t textSize = U32(b, plenEnd + 12 + kTitleRecord);
+  const std::string text(b.begin() + static_cast<long>(plenEnd + 16 + kTitleRecord),
+                         b.begin() + static_cast<long>(plenEnd + 16 + kTitleRecord + textSize));
+  EXPECT_EQ(text.rfind("{\\rtf", 0), 0u) << text;
+  EXPECT_NE(text.find("Hi"), std::string::npos);
+}
+
+TEST_F(TitleTemplateFileTest, ATitleSavedAsTemplateComesBackThroughTheEditor) {
+  PlayListEntry* title = NewTitle(movie_, 0, 2 * kRate);
+  SetText(title, "Holiday");
+  std::snprintf(title->ple_Name, sizeof title->ple_Name, "Holiday");
+  title->ple_TitleScrollFlags = kTitleMovesVertically;
+  GetTitleRecord(title)->tr_Flags |= kTitle3D;
+  GetTitleRecord(title)->tr_3DColor = 0x00FF00;
+  SetTitlePosX(title, 0.25f);
+  // A name that is taken is asked about; "Cancel" asks for another name.
+  jxtest::WriteFileText(folder_ / "taken.tfx", "kept");
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder_ / "taken").string()}, 0},
+                             JxFileDialogAnswer{true, {(folder_ / "mine").string()}, 0}});
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);
+  std::string written;
+  ASSERT_TRUE(SaveObjectAsTemplate(movie_, title, &written, nullptr));
+  EXPECT_EQ(written, (folder_ / "mine.tfx").string());
+  ASSERT_EQ(JxFileDialogLog().size(), 2u);
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  EXPECT_EQ(JxFileDialogLog()[0].file, "Holiday.tfx");
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("already exists! Overwrite?"), std::string::npos);
+  EXPECT_EQ(jxtest::ReadFileText(folder_ / "taken.tfx"), "kept");
+
+  AnswerEditor(IDOK);
+  PlayListEntry* copy = InsertTitleFromTemplate(movie_, 5 * kRate, "mine.tfx", true, 2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Track(movie_, 2)->si_PlayListEntries, 1);
+  EXPECT_EQ(copy->ple_StartZeit, 5 * kRate);
+  EXPECT_EQ(copy->ple_EndZeit, 7 * kRate);
+  EXPECT_EQ(copy->ple_TitleScrollFlags, kTitleMovesVertically);
+  EXPECT_NEAR(GetTitlePosX(copy), 0.25, 1e-3);
+  ASSERT_NE(GetTitleRecord(copy), nullptr);
+  EXPECT_TRUE(GetTitleRecord(copy)->tr_Flags & kTitle3D);
+  EXPECT_EQ(GetTitleRecord(copy)->tr_3DColor, 0x00FF00u);
+  EXPECT_EQ(TextOfTitle(copy), "Holiday");
+  EXPECT_EQ(edits_, 1);
+}
+
+TEST_F(TitleTemplateFileTest, ATemplateOnATitleGivesItsLookAndKeepsTheUsersText) {
+  PlayListEntry* source = NewTitle(movie_, 0, kRate);
+  SetText(source, "Styled");
+  GetTitleRecord(source)->tr_Flags |= kTitleShadow;
+  GetTitleRecord(source)->tr_ShadowOffsetX = 5;
+  source->ple_TitleScrollFlags = kTitleMovesHorizontally;
+  const fs::path path = folder_ / "style.tfx";
+  ASSERT_TRUE(WriteObjectsAsTemplate(movie_, {source}, path.c_str(), false));
+  for (bool userText : {false, true}) {
+    PlayListEntry* target = NewTitle(movie_, 2 * kRate, 3 * kRate);
+    SetText(target, "Mine");
+    if (userText) GetTitleRecord(target)->tr_Flags |= kTitleUserText;
+    EXPECT_EQ(ApplyEffectTemplateFile(target, path.c_str()), 1);
+    EXPECT_TRUE(GetTitleRecord(target)->tr_Flags & kTitleShadow) << userText;
+    EXPECT_EQ(GetTitleRecord(target)->tr_ShadowOffsetX, 5);
+    EXPECT_EQ(target->ple_TitleScrollFlags, kTitleMovesHorizontally);
+    EXPECT_EQ(TextOfTitle(target), userText ? "Mine" : "Styled");
+  }
+  // Without an object a template is a new title; another file is none.
+  EXPECT_EQ(ApplyEffectTemplateFile(nullptr, path.c_str()), 2);
+  EXPECT_EQ(ApplyEffectTemplateFile(nullptr, (folder_ / "a.tpt").c_str()), 0);
+}
+
+TEST_F(TitleTemplateFileTest, DamagedTemplatesPutNothingIntoTheMovie) {
+  auto with = [](auto change) {
+    HandTemplate t;
+    change(t);
+    return t;
+  };
+  const HandTemplate cases[] = {
+      with([](HandTemplate& t) { t.name = "no template header first", t.kind = "SVIP"; }),
+      with([](HandTemplate& t) { t.name = "a later version", t.version = 2; }),
+      with([](HandTemplate& t) { t.name = "an empty span", t.end = 0; }),
+      with([](HandTemplate& t) { t.name = "fewer objects than declared", t.declared = 2; }),
+      with([](HandTemplate& t) { t.name = "no objects", t.declared = 0, t.objects.clear(); }),
+      with([](HandTemplate& t) { t.name = "a combined count for one object", t.combined = 1; }),
+      with([](HandTemplate& t) {
+        t.name = "several objects without their count", t.combined = -1, t.objects.resize(2);
+      }),
+      with([](HandTemplate& t) { t.name = "a media reference", t.objects[0].mediaIndex = 0; }),
+      with([](HandTemplate& t) { t.name = "the object before its place", t.objects[0].placeFirst = false; }),
+      with([](HandTemplate& t) { t.name = "a negative track", t.objects[0].track = -1; }),
+      with([](HandTemplate& t) { t.name = "a motion word out of range", t.objects[0].motion = 0x100; }),
+      with([](HandTemplate& t) { t.name = "a title record too long", t.objects[0].titleSize = kTitleRecord + 1; }),
+      with([](HandTemplate& t) {
+        t.name = "a text without a title record", t.objects[0].title = false, t.objects[0].textWithoutTitle = true;
+      }),
+      with([](HandTemplate& t) { t.name = "an object outside the span", t.objects[0].end = 5 * kRate; }),
+      with([](HandTemplate& t) { t.name = "cut short", t.cutBy = 40; }),
+  };
+  AnswerEditor(IDOK);
+  ScriptedRequesters requesters;
+  for (const HandTemplate& c : cases) {
+    WriteBytes(folder_ / "damaged.tfx", TemplateBytes(c));
+    TemplateFile file;
+    EXPECT_FALSE(ReadTemplateFile((folder_ / "damaged.tfx").c_str(), &file)) << c.name;
+    EXPECT_TRUE(file.objects.empty()) << c.name;
+    const int32_t changes = movie_->pi_ChangeCount;
+    EXPECT_EQ(InsertTitleFromTemplate(movie_, 0, "damaged.tfx", true, 0), nullptr) << c.name;
+    EXPECT_EQ(ObjectCount(), 0) << c.name;
+    EXPECT_EQ(movie_->pi_ChangeCount, changes) << c.name;
+    EXPECT_EQ(FindProjektByFileName("damaged.tfx", PROJEKT_LIST_MEDIA), nullptr) << c.name;
+    PlayListEntry* title = NewTitle(movie_, 0, kRate);
+    SetText(title, "Mine");
+    EXPECT_EQ(ApplyTemplateFileToObject(title, (folder_ / "damaged.tfx").c_str(), true), 0) << c.name;
+    EXPECT_EQ(TextOfTitle(title), "Mine") << c.name;
+    EXPECT_FALSE(GetTitleRecord(title)->tr_Flags & kTitleShadow) << c.name;
+    DeleteObject(movie_, title);
+  }
+  EXPECT_EQ(edits_, 0);
+  // The table's own template, undamaged, is read.
+  WriteBytes(folder_ / "sound.tfx", TemplateBytes(HandTemplate{}));
+  TemplateFile file;
+  EXPECT_TRUE(ReadTemplateFile((folder_ / "sound.tfx").c_str(), &file));
+  FreeTemplateFile(&file);
+}
+
+// A template of two titles onto a title: the title moves down a track
+// where an object above would be in the way, takes the lower title's look
+// and text, and the upper title comes above it in one group.
+TEST_F(TitleTemplateFileTest, ACombinedTemplateMakesRoomAndPutsItsOtherTitleAbove) {
+  HandTemplate t;
+  t.objects = {HandObject{0, 0, 0, kRate, -1, "Top"}, HandObject{1, 0, 0, kRate, -1, "Bottom"}};
+  const fs::path path = folder_ / "pair.tfx";
+  WriteBytes(path, TemplateBytes(t));
+  PlayListEntry* blocker = NewTitle(movie_, 0, 3 * kRate);  // track 0
+  SetText(blocker, "In the way");
+  PlayListEntry* title = AddVideo(Track(movie_, 1), 0, 2 * kRate, nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(title), 1);
+  SetText(title, "Mine");
+  EXPECT_EQ(ApplyEffectTemplateFile(title, path.c_str()), 1);
+  ASSERT_EQ(Track(movie_, 2)->si_PlayListEntries, 1);
+  EXPECT_EQ(FirstObject(Track(movie_, 2)), title);
+  EXPECT_EQ(TextOfTitle(title), "Bottom");
+  ASSERT_EQ(Track(movie_, 1)->si_PlayListEntries, 1);
+  PlayListEntry* top = FirstObject(Track(movie_, 1));
+  EXPECT_EQ(TextOfTitle(top), "Top");
+  EXPECT_EQ(top->ple_StartZeit, title->ple_StartZeit);
+  EXPECT_NE(title->ple_GroupId, 0);
+  EXPECT_EQ(top->ple_GroupId, title->ple_GroupId);
+  EXPECT_EQ(Track(movie_, 0)->si_PlayListEntries, 1);
+}
+
+// The program folder's default title ("title.tfx", which a new title and
+// the title editor's command start from) is what the writer makes of a
+// default title: white words with a shadow, centred, five seconds long.
+// JX_UPDATE_DATA=1 writes it into data/ again.
+TEST_F(TitleTemplateFileTest, TheProgramsDefaultTitleIsWhatTheWriterMakesOfADefaultTitle) {
+  PlayListEntry* title = NewTitle(movie_, 0, GetDefaultTitleLength(movie_));
+  SetText(title, "Title", 960, RGB(255, 255, 255));
+  std::memset(title->ple_Name, 0, sizeof title->ple_Name);
+  std::snprintf(title->ple_Name, sizeof title->ple_Name, "Title");
+  std::memset(title->ple_SourceFileName, 0, sizeof title->ple_SourceFileName);
+  title->ple_ObjectId = 0;
+  title->ple_Flags = PLE_LOOPED;
+  title->ple_VideoMixFlags |= kTitleBlackBackground;
+  TitleObjectRecord* record = GetTitleRecord(title);
+  record->tr_Flags |= kTitleShadow;
+  record->tr_ShadowColor = 0;
+  record->tr_ShadowOffsetX = record->tr_ShadowOffsetY = 2;
+  const fs::path made = folder_ / "title.tfx";
+  ASSERT_TRUE(WriteObjectsAsTemplate(movie_, {title}, made.c_str(), false));
+  const fs::path shipped = jxtest::Fixture("../../data/Titles/title.tfx");
+  if (std::getenv("JX_UPDATE_DATA")) {
+    fs::create_directories(shipped.parent_path());
+    fs::copy_file(made, shipped, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(jxtest::CompareFiles(made, shipped), "");
+  TemplateFile file;
+  ASSERT_TRUE(ReadTemplateFile(shipped.c_str(), &file));
+  EXPECT_EQ(file.subject, "Title");
+  EXPECT_EQ(file.end - file.start, 5 * kRate);
+  FreeTemplateFile(&file);
+}
+
+}  // namespace
