@@ -17,6 +17,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "gui/layout/BexFileDialog.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/BurnerPeerServices.h"
 #include "disc/cdrburn/DiscBurn.h"
@@ -24,6 +25,7 @@
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
@@ -118,7 +120,32 @@ bool RunChapterMarkers(ProjektInfo* movie) {
   return done;
 }
 
+// The disc's main menu: a picture with a button per title (argument: the
+// picture's path; without one the file dialog asks, an empty path removes
+// the menu).
+constexpr UINT kDiscMenuPicture = 34294;
+
+bool RunDiscMenuPicture(intptr_t argument) {
+  ProjektInfo* disc = GetDiscProjekt();
+  auto setMenu = DiscExport<SetDiscMenuFn>("SetDiscMenu");
+  if (!disc || !setMenu) return false;
+  std::string picture;
+  if (argument) {
+    picture = reinterpret_cast<const char*>(argument);
+  } else {
+    char chosen[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    if (ShowFileDialog(chosen, 7447, folder, nullptr, 7448, kFileDialogForceOpen) != 1) return false;
+    picture = chosen;
+  }
+  if (setMenu(GetDiscHandle(disc), picture.c_str()) != 0) return false;
+  IncDiscEditCount(disc);
+  SetProjektChangeCount(disc, 1);
+  return true;
+}
+
 bool CanRun(UINT id, ProjektInfo* projekt) {
+  if (id == kDiscMenuPicture) return GetDiscProjekt() != nullptr && DiscExport<SetDiscMenuFn>("SetDiscMenu") != nullptr;
   if (id == kChapterMarkers) return projekt != nullptr;
   if (IsBurnCommand(id)) return CanRunBurnCommand(id);
   if (IsOwn(id)) return true;
@@ -126,6 +153,7 @@ bool CanRun(UINT id, ProjektInfo* projekt) {
 }
 
 bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
+  if (id == kDiscMenuPicture) return RunDiscMenuPicture(argument);
   if (id == kChapterMarkers) return RunChapterMarkers(projekt);
   if (IsBurnCommand(id)) return RunBurnCommand(id, argument);
   if (!IsOwn(id)) return Before().run[kArea] && Before().run[kArea](id, projekt, argument);

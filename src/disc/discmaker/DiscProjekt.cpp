@@ -22,6 +22,7 @@
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscRequests.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
@@ -169,6 +170,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotEncodeStillImage, &CBEncodeStillImage);
   put(19, &CBBurnSlidesOrPictures);
   put(20, &ReturnsOne);
+  put(kSlotEncodeMenu, &CBEncodeMenu);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
   put(kSlotEndOnDiscEditing, &CBEndOnDiscEditing);

@@ -223,6 +223,7 @@ inline constexpr int kSlotSetChapterInfo = 10;
 inline constexpr int kSlotGetChapterInfo = 11;
 inline constexpr int kSlotGetChapterData = 12;
 inline constexpr int kSlotGetErrorText = 15;
+inline constexpr int kSlotEncodeMenu = 21;
 inline constexpr int kSlotCallFuncNr = 16;
 inline constexpr int kSlotEncodeStillImage = 17;
 inline constexpr int kSlotStartOnDiscEditing = 31;
@@ -269,6 +270,39 @@ struct ChapterInfo {
 };
 static_assert(sizeof(ChapterInfo) == kChapterInfoSize && offsetof(ChapterInfo, relPosition) == 72 &&
               offsetof(ChapterInfo, length) == 88 && offsetof(ChapterInfo, flag) == 104);
+
+// A menu's timing from the library (slots 21 and 36): 112 bytes.
+inline constexpr uint32_t kEncodeAnimInfoSize = 112;
+struct EncodeAnimInfo {
+  uint32_t cbSize;            // at least 112
+  uint32_t reserved4;
+  DiscTimeRecord videoStart;  // 8
+  DiscTimeRecord videoLength; // 24
+  DiscTimeRecord audioStart;  // 40
+  DiscTimeRecord audioLength; // 56
+  uint32_t lengthMode;        // 72: 0 the longer, 1 video, 2 audio
+  uint8_t addBackground;      // 76
+  uint8_t reserved77[27];
+  float aspect;               // 104
+  uint8_t loopVideo;          // 108
+  uint8_t loopAudio;          // 109
+  uint8_t reserved110[2];
+};
+static_assert(sizeof(EncodeAnimInfo) == kEncodeAnimInfoSize && offsetof(EncodeAnimInfo, lengthMode) == 72 &&
+              offsetof(EncodeAnimInfo, aspect) == 104 && offsetof(EncodeAnimInfo, loopVideo) == 108);
+// What the menu lies on: word 8 the kind (1: a movie of the program at 12,
+// else the path of a media file at 16, null for none).
+struct MenuDescription {
+  uint32_t cbSize;
+  uint32_t reserved4;
+  uint32_t kind;
+  uint32_t reserved12;
+  void* background;
+};
+using EncodeMenuCallback = int32_t (*)(const char* target, const MenuDescription* menu, const char* soundPath,
+                                       const void* menuPicture, const void* alphaPicture, EncodeAnimInfo* info,
+                                       ContentFormat* format, ProgressFunction progress, void* userData,
+                                       MessageFunction message);
 
 using GetMovieInfoCallback = int32_t (*)(void* movie, MovieInfoRecord* record);
 using ChapterInfoCallback = int32_t (*)(void* movie, int32_t index, ChapterInfo* info);
@@ -334,6 +368,9 @@ using ShowEditTabExtForModeFn = int32_t (*)(void* window, jx::discmaker::DiscHan
 // Authoring (the library's own addition for the program's burn step): writes
 // the disc of the handle into a folder (DVD types) or an image (the others).
 using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);
+// The disc's menu: a picture (any kind ffmpeg reads) that the library lays
+// one button per title over; null or empty: no menu.
+using SetDiscMenuFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* picture);
 // A chapter's data block, kept by the library under a handle (0: none).
 using CreateChapterDataFn = uint32_t (*)();
 using DuplicateChapterDataFn = uint32_t (*)(uint32_t handle);

@@ -38,13 +38,14 @@ struct Disc {
   uint32_t videoNorm = 0;
   uint32_t type = kDiscDvd;
   std::vector<void*> movies;
+  std::string menuPicture;  // the main menu's picture; empty: no menu
   std::vector<std::string> actions;  // what was done since it was made or loaded
 };
 
 struct State {
   bool initialized = false;
   // The authoring tools, found once when the library starts.
-  std::string dvdauthor, vcdxbuild, xorriso;
+  std::string dvdauthor, vcdxbuild, xorriso, spumux, ffmpeg;
   CallbackTable callbacks{};
   std::string displayName;
   std::string tempDir;
@@ -170,6 +171,34 @@ bool RunTool(const std::vector<std::string>& args, const std::string& logFile, c
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The same with the standard input read from `input` and the output written
+// to `output` (spumux filters a stream).
+bool RunFilter(const std::vector<std::string>& args, const std::string& input, const std::string& output,
+               const std::string& logFile, const char* extraEnv = nullptr) {
+  if (args.empty() || args[0].empty() || args[0][0] != '/') return false;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  std::vector<char*> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "GTEST_", 6) != 0 && std::strncmp(*e, "VIDEO_FORMAT=", 13) != 0) env.push_back(*e);
+  if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The first of the usual places that holds the program.
 std::string FindTool(const char* name) {
   for (const char* folder : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
@@ -233,10 +262,123 @@ std::string ChapterList(void* movie) {
   return list;
 }
 
+// Where button `index` of `count` lies on a menu of that height: one under
+// the other, centred, their edges on even lines as the subpictures need.
+struct ButtonBox {
+  int x0, y0, x1, y1;
+};
+ButtonBox MenuButton(size_t index, size_t count, int height) {
+  const int rowHeight = 64, gap = 32;
+  const int total = static_cast<int>(count) * rowHeight + (static_cast<int>(count) - 1) * gap;
+  const int top = ((height - total) / 2) & ~1;
+  const int y0 = top + static_cast<int>(index) * (rowHeight + gap);
+  return {160, y0, 560, y0 + rowHeight};
+}
+
+// The packed picture of a 24-bit BMP file: its header and rows.
+std::vector<uint8_t> ReadBmp(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(file);
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return {};
+  uint32_t offset = 0;
+  std::memcpy(&offset, bytes.data() + 10, 4);
+  if (offset < 54 || offset > bytes.size()) return {};
+  std::vector<uint8_t> dib(bytes.begin() + 14, bytes.begin() + 54);
+  dib.insert(dib.end(), bytes.begin() + offset, bytes.end());
+  return dib;
+}
+
+// The main menu: the picture scaled to the disc's frame, encoded by the
+// program as a still loop, with a button per title whose highlight spumux
+// lays on it as a subpicture. The menu stream's path, or empty on failure.
+std::string AuthorMenu(const Disc& disc, const std::string& work) {
+  const State& s = S();
+  auto encode = Callback<EncodeMenuCallback>(kSlotEncodeMenu);
+  if (!encode || s.ffmpeg.empty() || s.spumux.empty()) return {};
+  const int width = 720, height = disc.videoNorm == 1 ? 480 : 576;
+  const std::string size = std::to_string(width) + ":" + std::to_string(height);
+  const std::string bmp = work + "/menu.bmp", log = work + "/author.log";
+  if (!RunTool({s.ffmpeg, "-v", "error", "-y", "-i", disc.menuPicture, "-frames:v", "1", "-vf", "scale=" + size,
+                "-pix_fmt", "bgr24", bmp},
+               log))
+    return {};
+  std::vector<uint8_t> dib = ReadBmp(bmp);
+  if (dib.empty()) return {};
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoLength.value = 48000;  // one second, paused at its end
+  info.lengthMode = 1;
+  info.aspect = 4.0f / 3.0f;
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  const std::string still = work + "/menu.mpg";
+  if (encode(still.c_str(), &menu, nullptr, dib.data(), nullptr, &info, &format, &NoProgress, nullptr, nullptr) !=
+      kCbDone)
+    return {};
+  // The highlight: each button's frame, the rest transparent.
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+  for (size_t b = 0; b < disc.movies.size(); ++b) {
+    const ButtonBox box = MenuButton(b, disc.movies.size(), height);
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x)
+        if (y < box.y0 + 4 || y >= box.y1 - 4 || x < box.x0 + 4 || x >= box.x1 - 4) {
+          uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+          p[0] = 255, p[1] = 255, p[2] = 0, p[3] = 255;
+        }
+  }
+  const std::string raw = work + "/highlight.raw", png = work + "/highlight.png";
+  FILE* file = std::fopen(raw.c_str(), "wb");
+  if (!file) return {};
+  const bool written = std::fwrite(rgba.data(), 1, rgba.size(), file) == rgba.size();
+  if (std::fclose(file) != 0 || !written) return {};
+  if (!RunTool({s.ffmpeg, "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+                std::to_string(width) + "x" + std::to_string(height), "-i", raw, png},
+               log))
+    return {};
+  std::string xml = std::string("<subpictures format=\"") + (disc.videoNorm == 1 ? "NTSC" : "PAL") +
+                    "\">\n <stream>\n  <spu force=\"yes\" start=\"00:00:00.00\" highlight=\"" + Escape(png) +
+                    "\" select=\"" + Escape(png) + "\">\n";
+  for (size_t b = 0; b < disc.movies.size(); ++b) {
+    const ButtonBox box = MenuButton(b, disc.movies.size(), height);
+    xml += "   <button name=\"b" + std::to_string(b + 1) + "\" x0=\"" + std::to_string(box.x0) + "\" y0=\"" +
+           std::to_string(box.y0) + "\" x1=\"" + std::to_string(box.x1) + "\" y1=\"" + std::to_string(box.y1) +
+           "\" />\n";
+  }
+  xml += "  </spu>\n </stream>\n</subpictures>\n";
+  const std::string description = work + "/spumux.xml";
+  file = std::fopen(description.c_str(), "w");
+  if (!file) return {};
+  const bool described = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
+  if (std::fclose(file) != 0 || !described) return {};
+  const std::string menuFile = work + "/menu_spu.mpg";
+  if (!RunFilter({s.spumux, "-m", "dvd", description}, still, menuFile, log,
+                 disc.videoNorm == 1 ? "VIDEO_FORMAT=NTSC" : "VIDEO_FORMAT=PAL"))
+    return {};
+  return menuFile;
+}
+
 int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work) {
   const std::string& dvdauthor = S().dvdauthor;
   if (dvdauthor.empty()) return 3;
+  const char* norm = disc.videoNorm == 1 ? "ntsc" : "pal";
   std::string xml = "<dvdauthor dest=\"" + Escape(folder) + "\">\n <vmgm />\n";
+  const bool withMenu = !disc.menuPicture.empty();
+  if (withMenu) {
+    const std::string menu = AuthorMenu(disc, work);
+    if (menu.empty()) return 1;
+    xml = "<dvdauthor dest=\"" + Escape(folder) + "\">\n <vmgm>\n  <menus>\n   <video format=\"" + norm +
+          "\" />\n   <pgc entry=\"title\">\n";
+    for (size_t b = 0; b < disc.movies.size(); ++b)
+      xml += "    <button name=\"b" + std::to_string(b + 1) + "\">jump title " + std::to_string(b + 1) + ";</button>\n";
+    xml += "    <vob file=\"" + Escape(menu) + "\" pause=\"inf\" />\n   </pgc>\n  </menus>\n </vmgm>\n";
+  }
   for (size_t i = 0; i < disc.movies.size(); ++i) {
     const std::string movieFile = work + "/title" + std::to_string(i + 1) + ".mpg";
     if (ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone) return 1;
@@ -244,7 +386,7 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
     const std::string chapters = ChapterList(disc.movies[i]);
     xml += std::string(" <titleset>\n  <titles>\n   <video format=\"") + format + "\" />\n   <pgc>\n    <vob file=\"" +
            Escape(movieFile) + "\"" + (chapters.empty() ? std::string() : " chapters=\"" + chapters + "\"") +
-           " />\n   </pgc>\n  </titles>\n </titleset>\n";
+           " />\n" + (withMenu ? "    <post>call vmgm menu 1;</post>\n" : "") + "   </pgc>\n  </titles>\n </titleset>\n";
   }
   xml += "</dvdauthor>\n";
   const std::string description = work + "/dvdauthor.xml";
@@ -300,6 +442,8 @@ JX_EXPORT int32_t InitDMDLL(const InitRecord* record) {
   s.dvdauthor = FindTool("dvdauthor");
   s.vcdxbuild = FindTool("vcdxbuild");
   s.xorriso = FindTool("xorriso");
+  s.spumux = FindTool("spumux");
+  s.ffmpeg = FindTool("ffmpeg");
   xmlInitParser();
   return 0;
 }
@@ -432,6 +576,7 @@ JX_EXPORT int32_t SaveVideoDisc(DiscHandle handle, const char* path) {
   xmlNewProp(root, BAD_CAST "type", BAD_CAST std::to_string(disc->type).c_str());
   xmlNewProp(root, BAD_CAST "norm", BAD_CAST(disc->videoNorm == 1 ? "ntsc" : "pal"));
   AddText(root, "name", disc->name);
+  if (!disc->menuPicture.empty()) xmlNewProp(AddText(root, "menu", ""), BAD_CAST "picture", BAD_CAST disc->menuPicture.c_str());
   xmlNodePtr movies = xmlNewChild(root, nullptr, BAD_CAST "movies", nullptr);
   for (const std::string& file : files) xmlNewProp(AddText(movies, "movie", ""), BAD_CAST "file", BAD_CAST file.c_str());
   int32_t result = WriteDocument(doc, path);
@@ -475,9 +620,11 @@ JX_EXPORT void LoadVideoDisc(DiscHandle handle, const char* path, uint32_t mode,
   disc->type = end && *end == 0 && !type.empty() && number <= 11 ? static_cast<uint32_t>(number) : kDiscDvd;
   disc->videoNorm = Attribute(root, "norm") == "ntsc" ? 1 : 0;
   disc->actions.clear();
+  disc->menuPicture.clear();
   std::vector<std::string> files;
   for (xmlNodePtr node = root->children; node; node = node->next) {
     if (IsElement(node, "name")) disc->name = Content(node).substr(0, 63);
+    if (IsElement(node, "menu")) disc->menuPicture = Attribute(node, "picture");
     if (IsElement(node, "movies"))
       for (xmlNodePtr movie = node->children; movie; movie = movie->next)
         if (IsElement(movie, "movie")) files.push_back(Attribute(movie, "file"));
@@ -498,6 +645,14 @@ JX_EXPORT void CallFunction(int32_t, void*, int32_t) {}
 JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* description) {
   S().discs.erase(handle);
   if (description && description->cbSize == kDiscDescriptionSize) description->leftObject = 0;
+}
+
+JX_EXPORT int32_t SetDiscMenu(DiscHandle handle, const char* picture) {
+  Disc* disc = Find(handle);
+  if (!disc) return 1;
+  disc->menuPicture = picture ? picture : "";
+  Note(*disc, disc->menuPicture.empty() ? "MenuRemoved" : "MainMenuChanged");
+  return 0;
 }
 
 // The chapters' data blocks: made empty, copied, freed; 0 is no block.
@@ -546,6 +701,8 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
     std::remove((work + "/title" + std::to_string(i) + ".mpg").c_str());
     std::remove((work + "/track" + std::to_string(i) + ".mpg").c_str());
   }
+  for (const char* name : {"/menu.bmp", "/menu.mpg", "/menu_spu.mpg", "/highlight.raw", "/highlight.png", "/spumux.xml"})
+    std::remove((work + name).c_str());
   if (result == 0) {
     std::remove((work + "/dvdauthor.xml").c_str());
     std::remove((work + "/videocd.xml").c_str());

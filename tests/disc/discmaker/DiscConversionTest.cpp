@@ -6,6 +6,8 @@
 // library into a DVD folder that lsdvd and libdvdread read, and into a VCD.
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
+#include <dvdread/nav_read.h>
+#include <dvdread/nav_types.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -369,6 +371,63 @@ TEST_F(DiscConversionTest, TwoMoviesBurnAsAnImageThatXorrisoListsAndAgainToTheSi
   EXPECT_EQ(code, 0);
   ASSERT_TRUE(RunTool({"xorriso", "-indev", drive.string(), "-ls", "/VIDEO_TS"}, listing));
   EXPECT_NE(jxtest::ReadFileText(listing).find("'VTS_02_1.VOB'"), std::string::npos);
+}
+
+// The buttons of the first navigation packet of the menu's VOB.
+int MenuButtonCount(dvd_reader_t* dvd) {
+  dvd_file_t* menu = DVDOpenFile(dvd, 0, DVD_READ_MENU_VOBS);
+  if (!menu) return -1;
+  std::vector<unsigned char> block(DVD_VIDEO_LB_LEN * 8);
+  const ssize_t read = DVDReadBlocks(menu, 0, 8, block.data());
+  DVDCloseFile(menu);
+  for (ssize_t b = 0; b < read; ++b) {
+    unsigned char* pack = block.data() + b * DVD_VIDEO_LB_LEN;
+    // A navigation pack: the pack header, the system header, then the PCI packet (stream 0xBF, sub-stream 0).
+    if (pack[0] == 0 && pack[1] == 0 && pack[2] == 1 && pack[3] == 0xBA && pack[0x26] == 0 && pack[0x27] == 0 &&
+        pack[0x28] == 1 && pack[0x29] == 0xBF && pack[0x2C] == 0) {
+      pci_t pci{};
+      navRead_PCI(&pci, pack + 0x2D);
+      return pci.hli.hl_gi.btn_ns;
+    }
+  }
+  return 0;
+}
+
+TEST_F(DiscConversionTest, ADiscWithAMenuPictureGetsAMainMenuWithAButtonPerTitle) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  const fs::path picture = out_ / "beach.png";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=1", "-frames:v",
+                       "1", picture.string()}));
+  auto setMenu = DiscExport<SetDiscMenuFn>("SetDiscMenu");
+  ASSERT_NE(setMenu, nullptr);
+  ASSERT_EQ(setMenu(GetDiscHandle(GetDiscProjekt()), picture.c_str()), 0);
+  auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
+  const fs::path folder = out_ / "menu-dvd";
+  ASSERT_EQ(author(GetDiscHandle(GetDiscProjekt()), folder.c_str()), 0);
+
+  dvd_reader_t* dvd = DVDOpen(folder.c_str());
+  ASSERT_NE(dvd, nullptr);
+  ifo_handle_t* vmg = ifoOpen(dvd, 0);
+  ASSERT_NE(vmg, nullptr);
+  EXPECT_NE(vmg->vmgi_mat->vmgm_vobs, 0u);  // the video manager has its menu
+  ASSERT_NE(vmg->pgci_ut, nullptr);
+  EXPECT_EQ(vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+  ifoClose(vmg);
+  EXPECT_EQ(MenuButtonCount(dvd), 2);
+  DVDClose(dvd);
+  // The menu's VOB: the still and its buttons' subpicture.
+  const fs::path vob = folder / "VIDEO_TS" / "VIDEO_TS.VOB";
+  EXPECT_EQ(Probe(vob, "stream=codec_name", "v:0"), "mpeg2video");
+  EXPECT_EQ(Probe(vob, "stream=codec_name", "s:0"), "dvd_subtitle");
+  for (int title = 1; title <= 2; ++title) {
+    const fs::path titleVob = folder / "VIDEO_TS" / ("VTS_0" + std::to_string(title) + "_1.VOB");
+    EXPECT_EQ(Probe(titleVob, "stream=codec_name", "v:0"), "mpeg2video") << title;
+    EXPECT_EQ(Probe(titleVob, "stream=codec_name", "a:0"), "mp2") << title;
+  }
 }
 
 TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
