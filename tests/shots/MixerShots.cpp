@@ -10,6 +10,7 @@
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/MixerStrips.h"
 #include "records/Ranges.h"
@@ -173,6 +174,14 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide) {
   RedrawMixerMeters(movie);
   JxPumpMessages();
   run.Grab(w);
+  if (!wide && GetTransportWindow()) {
+    SetTempoDisplayText("120 BPM");
+    SetRasterDisplayText("1/4 beat");
+    UpdateTransportTimes(movie);
+    MixerMeterTick();
+    JxPumpMessages();
+    run.Grab(GetTransportWindow(), "-transport");
+  }
   MixerShutdown();
   JxPumpMessages();
 }
@@ -190,7 +199,7 @@ std::vector<Shot> MixerShotTable() {
       {"mixer-folded", "Mixer panel with the aux section of every strip folded away", FoldedShot},
       {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
       {"mixer-window", "Mixer window of a movie of ten tracks: eight strips, faders and pans set through the "
-                       "controls, the first track muted, levels on the meters",
+                       "controls, the first track muted, levels on the meters; transport: the transport panel beside it",
        WindowNarrowShot},
       {"mixer-window-wide", "Mixer window showing ten strips after the scroll button's 'more strips'",
        WindowWideShot},

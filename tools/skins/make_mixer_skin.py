@@ -249,11 +249,16 @@ def strip_sections():
             "textcolorRGB=224,228,236", "visualgroup=main")
     section("TRACKLINK_BUTTON", "track=2", "bbox=44,4,+14,14", "bitmap1=btn_link.bmp, 0, 0, +14, 14",
             "bitmap2=btn_link.bmp, 0, 14, +14, 14", "visualgroup=aux0")
-    for name in ("AUTO_BUTTON", "DIRX_BUTTON", "TRACKINFO_BUTTON", "TRACKINFO2_BUTTON", "TRACKMONITORING_BUTTON",
-                 "TRACKINPUT_BUTTON", "HIDE_SUBCHANNELS", "DIRXSEL_BUTTON", "CLIP_BUTTON", "TRACK_PEAKMETER_TYPE",
-                 "LOCK_ARRANGER_BUTTON", "PHASE_BUTTON"):
-        section(name, "track=2", "bbox=4,4,+14,14", "bitmap1=btn_small.bmp, 0, 0, +14, 14",
+    # The head row of a strip: the track number, the link, the plug-in button
+    # with its text and its menu button.
+    for name, box in (("TRACKINFO_BUTTON", "4,4,+22,14"), ("DIRX_BUTTON", "4,19,+46,13"),
+                      ("DIRXSEL_BUTTON", "50,19,+12,13")):
+        section(name, "track=2", "bbox=%s" % box, "bitmap1=btn_small.bmp, 0, 0, +14, 14",
                 "bitmap2=btn_small.bmp, 0, 14, +14, 14", "visualgroup=aux0")
+    # Buttons this skin leaves out of sight.
+    for name in ("AUTO_BUTTON", "TRACKINFO2_BUTTON", "TRACKMONITORING_BUTTON", "TRACKINPUT_BUTTON",
+                 "HIDE_SUBCHANNELS", "CLIP_BUTTON", "TRACK_PEAKMETER_TYPE", "LOCK_ARRANGER_BUTTON", "PHASE_BUTTON"):
+        section(name, "track=2", "bbox=-100,-100,+14,14", "visualgroup=aux0")
     for column in range(8):
         section("TRACK_PLUGINSLOT", "track=2", "column=%d" % column, "bbox=4,%d,+58,12" % (40 + column * 12),
                 "text=0", "visualgroup=fx")
@@ -300,12 +305,15 @@ def master_sections():
         section(name, "bbox=38,100,+30,32", *knob_keys("knob_dyn.bmp"))
     section("CLOSE_BUTTON", "bbox=89,4,+14,14", "bitmap1=btn_close.bmp, 0, 0, +14, 14",
             "bitmap2=btn_close.bmp, 0, 14, +14, 14", "bitmap3=btn_close.bmp, 0, 28, +14, 14")
-    small = ("MASTER_TRACKLINK_BUTTON", "MASTER_NORM_BUTTON", "MASTER_FFT_BUTTON", "MASTER_DEHISSER_BUTTON",
-             "MASTER_STE_BUTTON", "MASTER_INFO_BUTTON", "AUXMUTE_BUTTON", "FXMUTE_BUTTON", "AUXRESET_BUTTON",
-             "FXRESET_BUTTON", "EQRESET_BUTTON", "STEREORESET_BUTTON", "MONORESET_BUTTON", "AUXINFO", "PEAKRESET", "AUDIOFXPAGE", "AUDIOFXPAGE2")
+    # The master's row of small buttons; the others stay out of sight.
+    small = ("MASTER_TRACKLINK_BUTTON", "STEREORESET_BUTTON", "MASTER_INFO_BUTTON", "AUDIOFXPAGE", "AUDIOFXPAGE2")
     for i, name in enumerate(small):
-        section(name, "bbox=%d,4,+14,14" % (4 + (i % 5) * 16), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
+        section(name, "bbox=%d,4,+14,14" % (4 + i * 16), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
                 "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    for name in ("MASTER_NORM_BUTTON", "MASTER_FFT_BUTTON", "MASTER_DEHISSER_BUTTON", "MASTER_STE_BUTTON",
+                 "AUXMUTE_BUTTON", "FXMUTE_BUTTON", "AUXRESET_BUTTON", "FXRESET_BUTTON", "EQRESET_BUTTON",
+                 "MONORESET_BUTTON", "AUXINFO", "PEAKRESET"):
+        section(name, "bbox=-100,-100,+14,14")
     # The head has no width in this skin: its buttons stay out of sight.
     for name in ("OSCI", "HELP", "SHOWAUXFX_BUTTON", "SHOWTRACKS_BUTTON", "LOADSETUP_BUTTON", "SAVESETUP_BUTTON"):
         section(name, "bbox=-100,-100,+14,14")
@@ -314,11 +322,15 @@ def master_sections():
             "bitmap2=btn_small.bmp, 0, 14, +14, 12")
     section("SCROLL_RIGHT", "bbox=514,422,+14,12", "bitmap1=btn_small.bmp, 0, 0, +14, 12",
             "bitmap2=btn_small.bmp, 0, 14, +14, 12")
-    for name in ("MASTER_DIRX_BUTTON", "MASTER_AUXDIRX_BUTTON", "MASTER_AUXEXT_BUTTON", "MASTERDIRXSEL_BUTTON",
-                 "MASTERAUXDIRXSEL_BUTTON"):
+    # Each aux bus's effect button with its text and its menu button; the
+    # master chain's buttons below them.
+    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 38), ("MASTERAUXDIRXSEL_BUTTON", 40, 20, 10),
+                          ("MASTER_DIRX_BUTTON", 4, 110, 14), ("MASTERDIRXSEL_BUTTON", 20, 110, 14)):
         for column in range(2):
-            section(name, "column=%d" % column, "bbox=%d,20,+14,14" % (4 + column * 50),
+            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 52, y, w),
                     "bitmap1=btn_small.bmp, 0, 0, +14, 14", "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    for column in range(2):
+        section("MASTER_AUXEXT_BUTTON", "column=%d" % column, "bbox=-100,-100,+14,14")
     for column in range(8):
         section("MASTER_PLUGINSLOT", "column=%d" % column, "bbox=4,%d,+99,12" % (140 + column * 12), "text=0")
         section("MASTER_PLUGINSLOT_MENU", "column=%d" % column, "bbox=92,%d,+11,12" % (140 + column * 12))

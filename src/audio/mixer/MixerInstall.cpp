@@ -2,10 +2,13 @@
 
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/AudioServices.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
+#include "core/settings/SettingsServices.h"
+#include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -25,6 +28,12 @@ void InstallMixerServices() {
   };
   SetAudioServices(audio);
   PreviewServiceSlot().Update([](PreviewServices& s) { s.getMixerProject = GetMixerProject; });
+  // The transport panel's tempo and raster texts, and its open state for the settings.
+  MixerServiceSlot().Update([](MixerServices& s) {
+    s.setMixerBpmText = SetTempoDisplayText;
+    s.setMixerRasterText = SetRasterDisplayText;
+  });
+  SettingsServiceSlot().Update([](SettingsServices& s) { s.isTransportPanelOpen = TransportWasOpen; });
   // A movie's panel goes with the movie, a track's strip with the track.
   RegisterAttachmentKind<ProjektInfo>({"mixer panel", nullptr, nullptr, [](ProjektInfo* project) {
                                          if (project && project->pi_Type == PROJEKT_MOVIE) MixerFreePanel(project, true);

@@ -8,13 +8,16 @@
 
 #include "audio/mixer/MixerBitmap.h"
 #include "audio/mixer/MixerLayoutOps.h"
+#include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerProject.h"
 #include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/SCtrlHost.h"
 #include "audio/mixer/SCtrlPaint.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlayUnit.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
@@ -31,6 +34,7 @@ constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_POPUP;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 
 MixerWindowBinding gBinding;
+events::Subscription gPlaybackEvents;
 SCtrlWindowHost gHost;
 bool gInitialised = false;
 intptr_t gOpenings = 0;
@@ -100,6 +104,7 @@ void OnMixerDestroy(HWND hwnd) {
   }
   MixerSaveWindowState(GetMixerProject(), 0);
   KillTimer(hwnd, kMixerMeterTimer);
+  ShowTransportWindow(false);
   StopSCtrlRepeat(&gHost, hwnd);
   if (gBinding.panel && gBinding.panel->editWindow) MixerEditClose(gBinding.panel->editCtrl, false);
   ForgetWindow(gBinding.panel);
@@ -273,13 +278,22 @@ int32_t MixerInit() {
   InitMixerFontHeights();
   RebuildMixerFonts(1.0);
   RegisterClasses();
+  CreateTransportPanel();
+  // The transport shows the play state.
+  gPlaybackEvents = events::OnPlaybackEvent().Subscribe([](const PlaybackEvent& e) {
+    if (e.event == 5) OnTransportPlaybackStarted();
+    else if (e.event == 6) OnTransportPlaybackStopped();
+    if (e.event == 6 || e.event == 7) UpdateTransportTimes(MixerGetCurrentProject());
+  });
   gInitialised = true;
   return 1;
 }
 
 int32_t MixerShutdown() {
   if (!gInitialised) return 1;
+  gPlaybackEvents.Reset();
   if (gBinding.window) DestroyWindow(gBinding.window);
+  FreeTransportPanel();
   MixerFreeAllPanels();
   gBinding = MixerWindowBinding{};
   gHost = SCtrlWindowHost{};
@@ -311,6 +325,8 @@ int32_t MixerCloseWindow(ProjektInfo* project, int32_t) {
 }
 
 void MixerBringToTop() {
+  if (HWND transport = GetTransportWindow())
+    SetWindowPos(transport, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   if (gBinding.window) SetWindowPos(gBinding.window, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -470,6 +486,8 @@ intptr_t MixerToggleWindow(ProjektInfo* project) {
   SetTimer(w, kMixerMeterTimer, kMixerMeterPeriod, nullptr);
   p->dirtyUpper = 1;
   InvalidateRect(w, nullptr, FALSE);
+  // The transport panel comes with the mixer.
+  ShowTransportWindow(true);
   return ++gOpenings;
 }
 
@@ -704,4 +722,11 @@ void MixerMeterTick() {
   if (!project) return;
   SyncMixerStrips(project);
   RedrawMixerMeters(project);
+  if (SCtrlPanel* transport = GetTransportPanel(); transport && transport->drawDC) {
+    for (int32_t ch = 0; ch < 2; ++ch)
+      if (SCtrl* meter = FindSCtrl(transport, TRID_PEAKMETERS, -1, ch))
+        UpdateMeterControl(GetMasterMeter(project, ch, 0), transport->drawDC, meter, false);
+    if (PlaybackIsPlaying.load()) UpdateTransportTimes(MixerGetCurrentProject());
+    if (HWND w = GetTransportWindow()) InvalidateRect(w, nullptr, FALSE);
+  }
 }

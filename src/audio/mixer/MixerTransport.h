@@ -1,0 +1,79 @@
+// The transport panel beside the mixer: play, stop, wind, rewind, record,
+// loop, the play position slider and its time displays, the master meters,
+// a fold-out master volume, and the tempo and raster displays with their
+// step buttons. A skinned panel of its own ("transport.ini") in a small tool
+// window that opens and closes with the mixer window.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/mixer/SCtrl.h"
+#include "platform/ui/User.h"
+
+struct ProjektInfo;
+
+// Control ids.
+enum TransportControlId : int32_t {
+  TRID_PLAY = 100,
+  TRID_STOP = 101,
+  TRID_FFWD = 102,
+  TRID_FBWD = 103,
+  TRID_REWIND = 104,
+  TRID_RECORD = 105,
+  TRID_LOOP = 107,
+  TRID_CLOSE = 112,
+  TRID_POSITION = 120,
+  TRID_POSITION_DISPLAY = 131,
+  TRID_RANGEEND_DISPLAY = 132,
+  TRID_RANGELENGTH_DISPLAY = 133,
+  TRID_PEAKMETERS = 134,
+  TRID_TEMPO = 150,
+  TRID_TEMPOUP = 151,
+  TRID_TEMPODOWN = 152,
+  TRID_TEMPO_DISPLAY = 153,
+  TRID_RASTER_DISPLAY = 154,
+  TRID_RASTERUP = 155,
+  TRID_RASTERDOWN = 156,
+  TRID_VOLUMESECTION = 157,
+  TRID_VOLUME = 158,
+};
+
+// The main window's commands the step buttons send.
+constexpr UINT kTempoUpCommand = 33183;
+constexpr UINT kTempoDownCommand = 33184;
+constexpr UINT kRasterUpCommand = 33185;
+constexpr UINT kRasterDownCommand = 33186;
+constexpr UINT kRecordWindowCommand = 33192;
+
+// Made at the mixer's start-up, freed at its shut-down.
+void CreateTransportPanel();
+void FreeTransportPanel();
+SCtrlPanel* GetTransportPanel();
+HWND GetTransportWindow();
+bool IsTransportOpen();
+bool TransportWasOpen();
+// Opens (or with false closes) the transport window.
+bool ShowTransportWindow(bool show);
+int32_t SaveTransportPlacement();
+
+// The play state and the loop from the current movie.
+void OnTransportPlaybackStarted();
+void OnTransportPlaybackStopped();
+void SyncTransportPlayButton();
+void SyncTransportLoopButton(ProjektInfo* project);
+// The position, range end and range length displays and the position slider.
+void UpdateTransportTimes(ProjektInfo* project);
+void SyncMixerTempoControl();
+void SyncTransportVolume(ProjektInfo* project);
+void SetTempoDisplayText(const char* text);
+void SetRasterDisplayText(const char* text);
+void OnTransportFocus(ProjektInfo* project);
+// The window's polygon while the volume section is unfolded.
+void ApplyTransportRegion();
+
+// A time text fitted to the display: format 1 keeps 7 characters and " T"
+// past 10, format 2 drops the last 3 past 9, format 9 loses a leading "0".
+void FitTransportTime(char* text, int32_t timeFormat);
+// The tempo control's value for a tempo factor and back.
+double TempoControlFromFactor(double factor);
+double TempoFactorFromControl(double value);
