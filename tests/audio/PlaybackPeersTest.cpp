@@ -33,7 +33,7 @@ struct PeerRecord {
   std::vector<std::pair<int32_t, int32_t>> captureCursor, tempoCursor, cursorMoves;
   std::vector<std::pair<int64_t, COLORREF>> viewPositions;
   int32_t meterLevels = 0, masterLevels = 0, meterRedraws = 0, fed = 0, lastMode = 0;
-  bool midiPlaying = false, captureVisible = true, layoutVisible = false;
+  bool midiPlaying = false, captureVisible = true, layoutVisible = false, midiRefuses = false;
   HWND shuttle = nullptr;
 };
 PeerRecord& Peers() {
@@ -50,7 +50,10 @@ PlaybackPeerServices StandIns() {
   };
   s.redrawMixerMeters = [](ProjektInfo*) { ++Peers().meterRedraws; };
   s.setMixerStripsPlaying = [](ProjektInfo*, bool on) { Call(on ? "strips playing" : "strips stopped"); };
-  s.prepareMidiTracks = [](ProjektInfo*, bool device) { Call(device ? "midi tracks, device" : "midi tracks"); };
+  s.prepareMidiTracks = [](ProjektInfo*, bool device) {
+    Call(device ? "midi tracks, device" : "midi tracks");
+    return !Peers().midiRefuses;
+  };
   s.startMidiClock = [] { Call("midi clock"); };
   s.stopMidiPlayback = [] { Call("midi stop"); };
   s.isMidiPlaying = [] { return Peers().midiPlaying; };
@@ -174,6 +177,21 @@ TEST_F(PlaybackPeersTest, AFailedStartGivesTheDisplayBackAndPublishesTheStop) {
   EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
   EXPECT_EQ((std::vector<std::string>{"event 5", "display awake", "display idle", "event 6", "strips stopped"}),
             Peers().calls);
+}
+
+// MIDI that refuses the playback (its device does not open) leaves nothing
+// playing and the start reports the failure.
+TEST_F(PlaybackPeersTest, MidiThatRefusesThePlaybackStopsItsStart) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SmallBuffers(4800, 4);
+  Peers().midiRefuses = true;
+  EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_EQ(std::count(Peers().calls.begin(), Peers().calls.end(), "midi clock"), 0);
+  Peers() = PeerRecord{};
+  EXPECT_EQ(1, StartPlayback(movie_, 0, 0));
+  StopPlayback(3);
+  EXPECT_TRUE(RunUntilStopped(3000));
 }
 
 // A media project's cursor moves in the recording dialog while that is

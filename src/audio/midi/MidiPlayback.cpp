@@ -1016,7 +1016,9 @@ void InstallMidiPlaybackServices() {
   RegisterPlaybackProjectKind();
   TrackStateKind();
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) {
-    s.prepareMidiTracks = [](ProjektInfo* project, bool deviceUsed) { PrepareMidiPlayback(project, !deviceUsed); };
+    s.prepareMidiTracks = [](ProjektInfo* project, bool deviceUsed) {
+      return PrepareMidiPlayback(project, !deviceUsed) != 0;
+    };
     s.startMidiClock = [] {
       if (Midi().playing) StartMidiPlayback();
     };

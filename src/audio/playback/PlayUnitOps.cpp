@@ -286,7 +286,10 @@ int32_t PreparePlayUnit(PlayUnit* unit, ProjektInfo* project, int32_t deviceID, 
     ClosePlayUnitDevice(unit);
     return 0;
   }
-  if (unit == &PlayUnits[0]) peers::PrepareMidiTracks(project, deviceID >= 0);
+  if (unit == &PlayUnits[0] && !peers::PrepareMidiTracks(project, deviceID >= 0)) {
+    ClosePlayUnitDevice(unit);
+    return 0;
+  }
   RegisterPlayUnit(unit);
   return 1;
 }

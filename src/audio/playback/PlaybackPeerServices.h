@@ -27,7 +27,9 @@ struct PlaybackPeerServices {
   void (*setMixerStripsPlaying)(ProjektInfo* project, bool playing) = nullptr;
 
   // MIDI.
-  void (*prepareMidiTracks)(ProjektInfo* project, bool deviceUsed) = nullptr;
+  // False refuses the playback (a movie of MIDI objects alone whose device
+  // does not open).
+  bool (*prepareMidiTracks)(ProjektInfo* project, bool deviceUsed) = nullptr;
   void (*startMidiClock)() = nullptr;
   void (*stopMidiPlayback)() = nullptr;
   bool (*isMidiPlaying)() = nullptr;
@@ -68,8 +70,10 @@ inline void RedrawMixerMeters(ProjektInfo* project) {
 inline void SetMixerStripsPlaying(ProjektInfo* project, bool playing) {
   if (auto* call = Get().setMixerStripsPlaying) call(project, playing);
 }
-inline void PrepareMidiTracks(ProjektInfo* project, bool deviceUsed) {
-  if (auto* call = Get().prepareMidiTracks) call(project, deviceUsed);
+// True without MIDI.
+inline bool PrepareMidiTracks(ProjektInfo* project, bool deviceUsed) {
+  auto* call = Get().prepareMidiTracks;
+  return call ? call(project, deviceUsed) : true;
 }
 inline void StartMidiClock() {
   if (auto* call = Get().startMidiClock) call();

@@ -426,6 +426,20 @@ TEST_F(MidiPlaybackTest, TheBlockRendererAndThePlayUnitsReachMidiThroughTheirSer
   EXPECT_FALSE(peers::IsMidiPlaying());
 }
 
+// A movie of MIDI objects alone whose device does not open refuses the
+// playback; with its device it plays.
+TEST_F(MidiPlaybackTest, APieceOfMidiObjectsAloneIsRefusedWhenItsDeviceDoesNotOpen) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  InstallMidiPlaybackServices();
+  ProgramSettings.MidiPlayDevice = 7;
+  EXPECT_FALSE(peers::PrepareMidiTracks(movie_, true));
+  EXPECT_FALSE(peers::IsMidiPlaying());
+  ProgramSettings.MidiPlayDevice = 0;
+  EXPECT_TRUE(peers::PrepareMidiTracks(movie_, true));
+  EXPECT_TRUE(peers::IsMidiPlaying());
+  peers::StopMidiPlayback();
+}
+
 TEST_F(MidiPlaybackTest, AFilePreviewChasesTheStateOnlyWhenItStartsLater) {
   ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
   ProjektInfo* midi = reinterpret_cast<ProjektInfo*>(GetHead(&movie_->pi_MidiProjectList));
