@@ -1,4 +1,4 @@
-// Noise reduction and limiting of ten minutes of stereo 48 kHz sound: the spectral
+// Noise reduction, declipping and limiting of ten minutes of stereo 48 kHz sound: the spectral
 // engine's offline run at N = 2048 beside sox noisered (with the profile of
 // the same lead-in) and ffmpeg afftdn on the same file, and the engine's
 // real-time block path at N = 8192 (its counter "xRealTime").
@@ -6,6 +6,7 @@
 #include "../BenchWave.h"
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
+#include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/LookaheadLimiter.h"
 #include "model/media/SampleEngineServices.h"
@@ -201,6 +203,80 @@ void BM_FfmpegAlimiterStereo10Min(benchmark::State& state) {
   state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FfmpegAlimiterStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The declipper over ten seconds of a 997 Hz sine at 1.5 x full scale
+// clipped to 16 bits, stereo, in blocks of 2048 frames, beside ffmpeg adeclip
+// on the same file (whose default analysis is too slow for ten minutes).
+constexpr int32_t kClipSeconds = 10;
+const std::vector<int16_t>& ClippedSine() {
+  static std::vector<int16_t> s = [] {
+    std::vector<int16_t> v(static_cast<size_t>(2) * kRate * kClipSeconds);
+    for (size_t i = 0; i < v.size() / 2; ++i) {
+      const double x = 1.5 * 32767.0 * std::sin(2.0 * M_PI * 997.0 * static_cast<double>(i) / kRate);
+      v[2 * i] = v[2 * i + 1] = static_cast<int16_t>(std::clamp(x, -32767.0, 32767.0));
+    }
+    return v;
+  }();
+  return s;
+}
+size_t g_clipPosition = 0;
+int32_t PullClippedSine(CAudioEffect*, uint8_t* buffer, int32_t bytes, bool) {
+  const std::vector<int16_t>& s = ClippedSine();
+  auto* out = reinterpret_cast<int16_t*>(buffer);
+  for (int32_t i = 0; i < bytes / 2; ++i) out[i] = s[(g_clipPosition++) % s.size()];
+  return bytes;
+}
+class DeclipperSettings : public CAudioEffect {
+ public:
+  DeclipperSettings() : CAudioEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON) {
+    SetTypeId(193);
+    for (int32_t id = 0; id <= 6; ++id) AddParameter(id, "p", -100.0f, 1000.0f, 0.0f, 0);
+    SetParameterValueById(0, 2.0f, false, false);
+    SetParameterValueById(1, -6.0f, false, false);
+    SetParameterValueById(2, -0.1f, false, false);
+    SetParameterValueById(5, 1.0f, false, false);
+  }
+};
+
+void BM_DeclipperStereo10s(benchmark::State& state) {
+  const SpectralInputPull old = SetSpectralInputPull(&PullClippedSine);
+  DeclipperSettings* declipper = new DeclipperSettings();
+  std::vector<int16_t> block(2 * 2048);
+  for (auto _ : state) {
+    CFFTMBFX engine(kEngineDeclipper, 1, 0, 2048);
+    engine.m_pDeclipper = engine.m_pHostEffect = declipper;
+    engine.m_pParams->OverrideEffect() = declipper;
+    engine.m_pRunState->dest16.assign(1, block.data());
+    engine.m_pRunState->destFloat.assign(1, nullptr);
+    g_clipPosition = 0;
+    for (int32_t at = 0; at + 2048 <= kRate * kClipSeconds; at += 2048) {
+      engine.ProcessDeclipBlock(0, at == 0 ? 1 : 0, 2048);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  declipper->CloseEffect();
+  SetSpectralInputPull(old);
+  state.counters["xRealTime"] = benchmark::Counter(kClipSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DeclipperStereo10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FfmpegAdeclipStereo10s(benchmark::State& state) {
+  const std::filesystem::path in = std::filesystem::temp_directory_path() / "jx_dsp_bench_clipped.wav";
+  const std::vector<int16_t>& s = ClippedSine();
+  if (std::FILE* file = std::fopen(in.c_str(), "wb")) {
+    WriteBenchWaveHeader(file, kRate, static_cast<uint32_t>(s.size() * 2));
+    std::fwrite(s.data(), 2, s.size(), file);
+    std::fclose(file);
+  }
+  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_adeclip.wav").string();
+  for (auto _ : state)
+    if (RunBenchProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-i", in.string(), "-af",
+                         "adeclip", out},
+                        true) != 0)
+      state.SkipWithError("ffmpeg failed");
+  state.counters["xRealTime"] = benchmark::Counter(kClipSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegAdeclipStereo10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The real-time path: stereo float blocks of 2048 frames at N = 8192.
 int32_t PullSilenceAndNoise(CAudioEffect*, uint8_t* buffer, int32_t bytes, bool) {

@@ -9,6 +9,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "core/log/Logger.h"
+#include "dsp/blockfun/DeclipEngine.h"
 
 namespace {
 
@@ -189,7 +190,9 @@ CFFTMBFX::CFFTMBFX(int32_t kind, int32_t channels, int32_t interleave, int32_t f
   if (declip) {
     NewBlock(m_pOfflineState);
     NewBlock(m_pOfflineTable);
-    if (!m_pDeclipHistory) m_pDeclipHistory = new uint8_t[64]{};
+    if (!m_pDeclipHistory) m_pDeclipHistory = new DeclipHistory();
+    NewBlock(m_pDeclipRings);
+    m_pOfflineState->firstLength = m_pOfflineState->secondLength = 2 * kDeclipMaxBlockFrames;
     if (!m_pDeclipAux) m_pDeclipAux = new uint8_t[64]{};
   }
   if (kind == kEngineCompound) NewBlock(m_pSpectralWork);
@@ -265,7 +268,11 @@ CFFTMBFX::~CFFTMBFX() {
   delete m_pRunState;
   delete m_pOfflineState;
   delete m_pOfflineTable;
-  delete[] m_pDeclipHistory;
+  delete m_pDeclipHistory;
+  if (m_pDeclipRings) {
+    FreeDeclipRings(m_pDeclipRings);
+    delete m_pDeclipRings;
+  }
   delete[] m_pDeclipAux;
   delete m_pSpectralWork;
 }

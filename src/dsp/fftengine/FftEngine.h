@@ -20,6 +20,8 @@
 
 class CAudioEffect;
 class CFFTMBFX;
+struct DeclipHistory;
+struct DeclipRings;
 struct SampleInfo;
 
 // Every spectral block path enters this lock and leaves it at once, so that
@@ -472,6 +474,12 @@ class CFFTMBFX {
   int32_t AnalyseFrames(SampleInfo* source, int32_t start, int32_t length, int32_t endBound, int32_t progressArg,
                         int32_t tracks, int32_t channels, int32_t channelOffset);
 
+  // The declipper's block (kind 15): pulls the block's input through the
+  // host effect, repairs clipped runs and stores the block 2022 frames
+  // later into the bound destination.
+  void ProcessDeclipBlock(int32_t floatFlag, int32_t restart, int32_t frames);
+  void StoreChannelOutput(const float* values, int32_t frames, int32_t floatFlag, int32_t layout, int32_t channel);
+
   // The denoiser frame processor.
   void DenoiseFrame(float* frame, float* frameCopy, int32_t N, int32_t n, float* spare, float* M, float* work,
                     float* G, const float* print, float* history, float one1, float one2, int32_t transformMode);
@@ -508,7 +516,8 @@ class CFFTMBFX {
   int32_t* m_pKindInfo = nullptr;  // [0] processing mode, [1] kind
   WolaState* m_pBlockState = nullptr;
   DeclipOfflineState* m_pOfflineState = nullptr;
-  uint8_t* m_pDeclipHistory = nullptr;
+  DeclipHistory* m_pDeclipHistory = nullptr;
+  DeclipRings* m_pDeclipRings = nullptr;  // the declipper's input and output rings
   DeclipOfflineTable* m_pOfflineTable = nullptr;
   DenoiseState* m_pDenoiseState = nullptr;
   DenoiseCurves* m_pDenoiseCurves = nullptr;

@@ -2,7 +2,12 @@
 // prepared stream, and a denoiser effect with the denoiser's parameters.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +16,30 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "dsp/fftengine/FftEngine.h"
 
+extern "C" char** environ;
+
 namespace dsptest {
+
+
+// Runs a program with an argument vector, its output to /dev/null; true
+// when it exited with 0.
+inline bool RunTool(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 
 // The stream the input pull hands out, interleaved values as bytes.
 struct InputStream {

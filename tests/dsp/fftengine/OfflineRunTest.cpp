@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <complex>
@@ -200,27 +197,6 @@ Levels Measure(const std::vector<double>& x, int32_t from) {
   return {20.0 * std::log10(amplitude), 10.0 * std::log10(rest)};
 }
 
-extern "C" char** environ;
-
-// Runs a program with an argument vector, its output to /dev/null; true
-// when it exited with 0.
-bool RunTool(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::vector<double> ReadWave16(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -293,12 +269,12 @@ TEST_F(SpectralOfflineRun, NoiseReductionOfTheToneFixtureBesideSoxAndFfmpeg) {
   WriteWave(in, f.samples, 1);
   const std::string prof = (dir / "prof").string(), soxOut = (dir / "sox.wav").string();
   const std::string ffOut = (dir / "ff.wav").string();
-  if (RunTool({"sox", in.string(), "-n", "trim", "0", "2", "noiseprof", prof}) &&
-      RunTool({"sox", in.string(), soxOut, "noisered", prof, "0.3"})) {
+  if (dsptest::RunTool({"sox", in.string(), "-n", "trim", "0", "2", "noiseprof", prof}) &&
+      dsptest::RunTool({"sox", in.string(), soxOut, "noisered", prof, "0.3"})) {
     const Levels s = Measure(ReadWave16(soxOut), 4 * kRate);
     std::cout << "sox noisered 0.3: tone " << s.toneDb << " dBFS, noise " << s.noiseDb << " dBFS\n";
   }
-  if (RunTool({"ffmpeg", "-nostdin", "-y", "-i", in.string(), "-af", "afftdn=nf=-40", ffOut})) {
+  if (dsptest::RunTool({"ffmpeg", "-nostdin", "-y", "-i", in.string(), "-af", "afftdn=nf=-40", ffOut})) {
     const Levels a = Measure(ReadWave16(ffOut), 4 * kRate);
     std::cout << "ffmpeg afftdn nf=-40: tone " << a.toneDb << " dBFS, noise " << a.noiseDb << " dBFS\n";
   }
