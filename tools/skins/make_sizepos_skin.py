@@ -3,7 +3,8 @@
 data/Bitmaps/jxgui.4.0/CDlgVideoSizePosition.ini, on the looks of
 jxgui4_0_controls.ini: the preview on the left; on the right the place, the
 size and the crop, each with its numbers and units, the aspect lock, the
-rotation knob with its angle, the mirrors and the reset; OK and Cancel."""
+rotation knob with its angle, the mirrors and the reset; below them the
+monitor's four modes and the pick option; OK and Cancel."""
 import os
 import sys
 
@@ -50,6 +51,13 @@ def size_position_dialog():
     parts.append(section("IDC_MIRROR_VERT", "CJX_UniButton", "JXGUIButton", (16, 292, 170, 314)))
     parts.append(section("IDC_MIRROR_HORIZ", "CJX_UniButton", "JXGUIButton", (182, 292, 336, 314)))
     parts.append(section("IDC_RESET", "CJX_UniButton", "JXGUIButton", (564, 292, 644, 314)))
+    check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
+    for name, left, right in (("IDC_BUTTON_TRACK_SIZE_POS", 16, 196), ("IDC_BUTTON_TRACK_CROP", 204, 284),
+                              ("IDC_BUTTON_SET_CROP", 292, 392), ("IDC_BUTTON_TRACK_QUAD", 400, 500)):
+        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (left, 332, right, 350), check))
+    parts.append(section("IDC_PICK_OBJECT", "CJX_UniButton", "JXGUICheckBox", (16, 370, 300, 388), check))
+    parts.append(section("IDC_BUTTON_PREVIOUS", "CJX_UniButton", "JXGUIButton", (308, 368, 388, 390)))
+    parts.append(section("IDC_BUTTON_NEXT", "CJX_UniButton", "JXGUIButton", (392, 368, 472, 390)))
     parts.append(section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 368, 556, 390)))
     parts.append(section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 368, 644, 390)))
     return "\n".join(parts)

@@ -1,11 +1,15 @@
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/files/CopyNames.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
@@ -14,6 +18,7 @@
 #include "model/records/ViewServices.h"
 #include "platform/ui/Controls.h"
 #include "records/Projekt.h"
+#include "records/Sample.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/Placement.h"
 #include "video/pictures/PictureProjects.h"
@@ -56,6 +61,18 @@ bool ParseEditNumber(const char* text, LONG* value) {
   return true;
 }
 
+// The bounding rectangle of a quad's corners.
+RECT BoundsOf(const SizePosQuad& q) {
+  RECT r{q.v[0], q.v[1], q.v[0], q.v[1]};
+  for (int i = 1; i < 4; ++i) {
+    r.left = std::min(r.left, q.v[2 * i]);
+    r.right = std::max(r.right, q.v[2 * i]);
+    r.top = std::min(r.top, q.v[2 * i + 1]);
+    r.bottom = std::max(r.bottom, q.v[2 * i + 1]);
+  }
+  return r;
+}
+
 }  // namespace
 
 int32_t RotationValueForTypedAngle(int64_t degrees) {
@@ -95,7 +112,11 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_MIRROR_HORIZ", kMirrorHorizontal}, {"IDC_RESET", kReset},
       {"IDOK", IDOK},                        {"IDCANCEL", IDCANCEL},
       {"IDC_LABEL_POSITION", 4801},          {"IDC_LABEL_SIZE", 4802},
-      {"IDC_LABEL_CROP", 4803},              {"IDC_LABEL_ROTATION", 4804}};
+      {"IDC_LABEL_CROP", 4803},              {"IDC_LABEL_ROTATION", 4804},
+      {"IDC_BUTTON_SET_CROP", kModeSetCrop}, {"IDC_BUTTON_TRACK_SIZE_POS", kModeSizePos},
+      {"IDC_BUTTON_TRACK_CROP", kModeCrop},  {"IDC_BUTTON_TRACK_QUAD", kModeQuad},
+      {"IDC_PICK_OBJECT", kPickOption},      {"IDC_BUTTON_PREVIOUS", kPrevious},
+      {"IDC_BUTTON_NEXT", kNext}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   AddControlEntry("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", kKnob, &m_Knob, nullptr);
   const std::pair<const char*, int> edits[] = {
@@ -110,16 +131,12 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
     return FALSE;
   }
   ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
-  m_Preview.SubclassDlgItem(kMonitor, this);
-  m_Preview.MoveWindow(&kMonitorRect);
-
-  // The snapshot that Cancel puts back.
-  for (int32_t id = 0; id < kEffectSlotCount; ++id) m_SnapshotValues[static_cast<size_t>(id)] = m_pObject->ple_EffectValues[id];
-  m_SnapshotActive = m_pObject->ple_GraphicFlags3;
-  m_SnapshotRotation = m_pObject->ple_Rotation;
+  m_Monitor.SubclassDlgItem(kMonitor, this);
+  m_Monitor.MoveWindow(&kMonitorRect);
+  KeepSnapshot(m_pObject);
 
   CRect client;
-  m_Preview.GetClientRect(&client);
+  m_Monitor.GetClientRect(&client);
   m_SizePos.m_pObject = m_pObject;
   m_SizePos.m_pMovie = m_pMovie;
   m_SizePos.m_pTrack = GetTrackOfObject(m_pMovie, m_pObject);
@@ -132,10 +149,16 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   CheckRadioButton(kCropPixels, kCropPercent, kCropPixels);
   CheckDlgButton(kKeepAspect, m_SizePos.m_KeepAspect ? BST_CHECKED : BST_UNCHECKED);
   m_Knob.SetRange(360, kKnobMiddle);
+  m_EditMode = SFXIsActive(m_pObject, FX_3D_VIDEO_LEFT) ? kEditQuad : kEditSizePos;
+  CheckModeButtons();
+  CheckDlgButton(kPickOption, BST_CHECKED);
+  m_Monitor.SetDisplayMode(0);
   --m_nUpdating;
   ShowRotation();
   UpdateEdits();
+  m_Monitor.Setup();
   Redraw();
+  UpdateNavigation();
   CenterWindow();
   return TRUE;
 }
@@ -173,7 +196,146 @@ void CDlgVideoSizePosition::UpdateEdits() {
   --m_nUpdating;
 }
 
-void CDlgVideoSizePosition::Redraw() { m_Preview.Render(m_pMovie, m_SizePos.m_Time); }
+void CDlgVideoSizePosition::Redraw() { m_Monitor.Redraw(); }
+
+void CDlgVideoSizePosition::KeepSnapshot(PlayListEntry* object) {
+  if (!object || m_Snapshots.count(object)) return;
+  Snapshot& snapshot = m_Snapshots[object];
+  for (int32_t id = 0; id < kEffectSlotCount; ++id) snapshot.values[static_cast<size_t>(id)] = object->ple_EffectValues[id];
+  snapshot.active = object->ple_GraphicFlags3;
+  snapshot.rotation = object->ple_Rotation;
+}
+
+void CDlgVideoSizePosition::CheckModeButtons() {
+  const std::pair<int, int32_t> buttons[] = {
+      {kModeSizePos, kEditSizePos}, {kModeCrop, kEditCrop}, {kModeSetCrop, kEditSetCrop}, {kModeQuad, kEditQuad}};
+  for (const auto& [id, mode] : buttons) CheckDlgButton(id, m_EditMode == mode ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool CDlgVideoSizePosition::SetEditMode(int32_t mode) {
+  if ((mode == kEditCrop || mode == kEditSetCrop) && m_pObject && SFXIsActive(m_pObject, FX_3D_VIDEO_LEFT)) {
+    // A distorted picture has no rectangle to crop.
+    Req::ShowHintOnceAt(GetResString(kQuadModeHint), 2719, true, "VideoEffectPage", 5425, this);
+    CheckModeButtons();
+    return false;
+  }
+  m_EditMode = mode;
+  m_bQuadModeUsed = mode == kEditQuad;
+  CheckModeButtons();
+  UpdateEdits();
+  Redraw();
+  return true;
+}
+
+SizePosQuad CDlgVideoSizePosition::GetTrackerQuad(const RECT& client) {
+  m_SizePos.m_DisplayRect = client;
+  return m_SizePos.GetQuadInUnits(SIZEPOS_UNITS_DISPLAY);
+}
+
+SizePosQuad CDlgVideoSizePosition::ApplyTrackerQuad(const SizePosQuad& old, const SizePosQuad& next, const RECT& client,
+                                                    bool redraw, int handle) {
+  m_SizePos.m_DisplayRect = client;
+  if (m_EditMode == kEditSizePos || m_EditMode == kEditQuad) {
+    if (!(old == next)) m_SizePos.SetQuadInUnits(next, SIZEPOS_UNITS_DISPLAY, m_SizePos.GetTrackerMode(handle, m_EditMode));
+  } else {
+    const RECT a = BoundsOf(old), b = BoundsOf(next);
+    if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom)
+      m_SizePos.SetCropRectInUnits(b, SIZEPOS_UNITS_DISPLAY, SIZEPOS_CROP_KEEP_IN_PLACE);
+  }
+  UpdateEdits();
+  if (redraw) Redraw();
+  return m_SizePos.GetQuadInUnits(SIZEPOS_UNITS_DISPLAY);
+}
+
+CQuadrangle CDlgVideoSizePosition::OnTrackerMove(int handle, const CQuadrangle& old, const CQuadrangle& next) {
+  const SizePosQuad o = CSizePosVideoMonitor::Outward(old);
+  SizePosQuad n = CSizePosVideoMonitor::Outward(next);
+  if (handle == QT_HITMIDDLE && !(GetQuadShape(o) == GetQuadShape(n))) {
+    // A move never distorts: the old shape goes where the new bounds begin.
+    const RECT a = old.BoundingRect(), b = next.BoundingRect();
+    n = o;
+    for (int i = 0; i < 4; ++i) {
+      n.v[2 * i] += b.left - a.left;
+      n.v[2 * i + 1] += b.top - a.top;
+    }
+  }
+  CRect client;
+  m_Monitor.GetClientRect(&client);
+  return CSizePosVideoMonitor::Inward(ApplyTrackerQuad(o, n, client, false, handle));
+}
+
+void CDlgVideoSizePosition::UpdateNavigation() {
+  for (const auto& [id, backwards] : {std::pair<int, bool>{kPrevious, true}, std::pair<int, bool>{kNext, false}})
+    if (CWnd* button = GetDlgItem(id))
+      button->EnableWindow(m_pObject && GetNeighbourObjectOfKind(m_pObject, KIND_VISUAL, backwards) != nullptr);
+}
+
+bool CDlgVideoSizePosition::GoToNeighbour(bool backwards) {
+  PlayListEntry* neighbour = m_pObject ? GetNeighbourObjectOfKind(m_pObject, KIND_VISUAL, backwards) : nullptr;
+  return neighbour && LoadObject(neighbour);
+}
+
+bool CDlgVideoSizePosition::PickObjectAt(POINT point) {
+  if (IsDlgButtonChecked(kPickOption) != BST_CHECKED) return false;
+  PlayListEntry* found = m_SizePos.FindObjectAt(point, m_SizePos.m_Time, SIZEPOS_UNITS_DISPLAY);
+  if (!found || found == m_pObject) return false;
+  return LoadObject(found);
+}
+
+bool CDlgVideoSizePosition::LoadObject(PlayListEntry* object) {
+  if (!m_pMovie || !object) return false;
+  KillTimer(kApplyTimer);
+  m_nPendingEdit = 0;
+  m_pObject = object;
+  KeepSnapshot(object);
+  if (m_SizePos.m_Time < object->ple_StartZeit || m_SizePos.m_Time >= object->ple_EndZeit)
+    m_SizePos.m_Time = object->ple_StartZeit;
+  m_SizePos.m_pObject = object;
+  m_SizePos.m_pTrack = GetTrackOfObject(m_pMovie, object);
+  m_SizePos.ReadFromObject();
+  ShowRotation();
+  UpdateEdits();
+  m_Monitor.Setup();
+  Redraw();
+  UpdateNavigation();
+  return true;
+}
+
+void CDlgVideoSizePosition::NudgeByKey(UINT key) {
+  int dx = 0, dy = 0;
+  if (key == VK_LEFT) dx = -1;
+  if (key == VK_RIGHT) dx = 1;
+  if (key == VK_UP) dy = -1;
+  if (key == VK_DOWN) dy = 1;
+  if (m_EditMode == kEditCrop) {
+    const int32_t cu = CropUnits();
+    RECT c = m_SizePos.GetCropRect(cu);
+    OffsetRect(&c, dx, dy);
+    m_SizePos.SetCropRectInUnits(c, cu, SIZEPOS_CROP_KEEP_IN_PLACE);
+  } else if (m_EditMode == kEditSizePos) {
+    const int32_t pu = PositionUnits(), su = SizeUnits();
+    RECT d = m_SizePos.GetDstRect(pu, su);
+    OffsetRect(&d, dx, dy);
+    m_SizePos.SetDstRect(d, pu, su, 0);
+  }
+  UpdateEdits();
+  if (m_EditMode == kEditCrop || m_EditMode == kEditSizePos) Redraw();
+}
+
+BOOL CDlgVideoSizePosition::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN &&
+      (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT || msg->wParam == VK_UP || msg->wParam == VK_DOWN)) {
+    // The arrows move the picture unless an edit box takes them.
+    bool inEdit = false;
+    for (CJX_Edit& edit : m_Edits)
+      if (edit.GetSafeHwnd() && ::GetFocus() == edit.GetSafeHwnd()) inEdit = true;
+    if (!inEdit) {
+      NudgeByKey(static_cast<UINT>(msg->wParam));
+      return TRUE;
+    }
+  }
+  return CJXPirv_BeautyDialog::PreTranslateMessage(msg);
+}
 
 void CDlgVideoSizePosition::ApplyEdit(int id, bool lostFocus) {
   char text[64] = {};
@@ -328,6 +490,16 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
+      case kPrevious: GoToNeighbour(true); return TRUE;
+      case kNext: GoToNeighbour(false); return TRUE;
+      case kModeSizePos: SetEditMode(kEditSizePos); return TRUE;
+      case kModeCrop: SetEditMode(kEditCrop); return TRUE;
+      case kModeSetCrop: SetEditMode(kEditSetCrop); return TRUE;
+      case kModeQuad: SetEditMode(kEditQuad); return TRUE;
+      case kPickOption:
+        m_Monitor.SetDisplayMode(IsDlgButtonChecked(kPickOption) == BST_CHECKED ? 0 : 1);
+        Redraw();
+        return TRUE;
       case kPositionPixels: case kPositionPercent: case kSizePixels: case kSizePercent: case kCropPixels:
       case kCropPercent:
         UpdateEdits();
@@ -365,18 +537,19 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 bool CDlgVideoSizePosition::IsModified() const {
-  if (!m_pObject) return false;
-  for (int32_t id = 0; id < kEffectSlotCount; ++id)
-    if (m_pObject->ple_EffectValues[id] != m_SnapshotValues[static_cast<size_t>(id)]) return true;
-  for (int i = 0; i < 4; ++i)
-    if (m_pObject->ple_GraphicFlags3.gfs_Words[i] != m_SnapshotActive.gfs_Words[i]) return true;
+  for (const auto& [object, snapshot] : m_Snapshots) {
+    for (int32_t id = 0; id < kEffectSlotCount; ++id)
+      if (object->ple_EffectValues[id] != snapshot.values[static_cast<size_t>(id)]) return true;
+    for (int i = 0; i < 4; ++i)
+      if (object->ple_GraphicFlags3.gfs_Words[i] != snapshot.active.gfs_Words[i]) return true;
+  }
   return false;
 }
 
 void CDlgVideoSizePosition::OnOK() {
   KillTimer(kApplyTimer);
   if (m_pObject && IsModified()) {
-    m_pObject->ple_Flags |= PLE_CHANGED;
+    for (auto& entry : m_Snapshots) entry.first->ple_Flags |= PLE_CHANGED;
     CreateUndoProjekt(m_pMovie);
     IncProjektChangeCount(m_pMovie);
   }
@@ -385,12 +558,12 @@ void CDlgVideoSizePosition::OnOK() {
 
 void CDlgVideoSizePosition::OnCancel() {
   KillTimer(kApplyTimer);
-  if (m_pObject) {
-    for (int32_t id = 0; id < kEffectSlotCount; ++id) m_pObject->ple_EffectValues[id] = m_SnapshotValues[static_cast<size_t>(id)];
-    m_pObject->ple_GraphicFlags3 = m_SnapshotActive;
-    if ((m_pObject->ple_Rotation & PLE_ROTATION_MASK) != (m_SnapshotRotation & PLE_ROTATION_MASK))
-      SetPLEQuarterRotation(m_pObject, static_cast<int>(m_SnapshotRotation & PLE_ROTATION_MASK));
-    m_pObject->ple_Flags |= PLE_CHANGED;
+  for (auto& [object, snapshot] : m_Snapshots) {
+    for (int32_t id = 0; id < kEffectSlotCount; ++id) object->ple_EffectValues[id] = snapshot.values[static_cast<size_t>(id)];
+    object->ple_GraphicFlags3 = snapshot.active;
+    if ((object->ple_Rotation & PLE_ROTATION_MASK) != (snapshot.rotation & PLE_ROTATION_MASK))
+      SetPLEQuarterRotation(object, static_cast<int>(snapshot.rotation & PLE_ROTATION_MASK));
+    object->ple_Flags |= PLE_CHANGED;
   }
   CJXPirv_BeautyDialog::OnCancel();
 }
@@ -399,7 +572,10 @@ void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object) {
   if (!movie || !object) return;
   {
     CDlgVideoSizePosition dialog(movie, object, nullptr);
-    dialog.DoModal();
+    if (dialog.DoModal() == IDOK) {
+      CountModuleUse("SizePosition");
+      if (dialog.QuadModeUsed()) CountModuleUse("SizePositionWidth3D");
+    }
   }
   views::RedrawVisibleTracks(movie);
   RedrawVIPAtPlayPosition(movie);

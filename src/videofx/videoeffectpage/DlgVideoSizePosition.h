@@ -1,14 +1,17 @@
 // The "Size and position" dialog: places the picture of a video or picture
 // object in the movie frame at the object's start: its destination (x, y,
 // width, height) and its crop in pixels or percent, the aspect lock, the
-// mirrors and the rotation (a knob and a typed angle). A preview shows the
-// movie's frame through the engine. Every change goes into the object at
-// once through the size and position record; Cancel puts back the object's
-// effects as they were when the dialog opened.
+// mirrors and the rotation (a knob and a typed angle). Its monitor shows the
+// movie's frame with a tracker over the picture, dragged in one of four
+// modes (size and position, crop, drawing a new crop, free corners); a click
+// beside the picture may take another object. Every change goes into the
+// object at once through the size and position record; Cancel puts back the
+// effects of every object the dialog showed as they were when it came.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/knob/CJX_Knob.h"
@@ -17,6 +20,7 @@
 #include "records/PlayListEntry.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/SizePos.h"
+#include "videofx/videoeffectpage/SizePosMonitor.h"
 
 struct ProjektInfo;
 
@@ -34,6 +38,14 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   static constexpr int kKnob = 5726, kAngle = 5861;
   static constexpr int kMirrorVertical = 5722, kMirrorHorizontal = 5724;
   static constexpr int kReset = 6217;
+  // The monitor's modes.
+  static constexpr int kModeSetCrop = 402, kModeSizePos = 405, kModeCrop = 404, kModeQuad = 6094;
+  static constexpr int kPickOption = 3745;
+  // The previous and the next picture of the object's track.
+  static constexpr int kPrevious = 4546, kNext = 4224;
+  enum EditMode : int32_t { kEditSizePos = 0, kEditCrop = 1, kEditSetCrop = 2, kEditQuad = 3 };
+  // The hint shown when a crop mode is refused in 3D morph.
+  static constexpr int kQuadModeHint = 6207;
   static constexpr UINT kApplyTimer = 1023;
 
   CDlgVideoSizePosition(ProjektInfo* movie, PlayListEntry* object, CWnd* parent = nullptr);
@@ -55,8 +67,36 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
 
   CSizePos& SizePos() { return m_SizePos; }
   CJX_Knob& Knob() { return m_Knob; }
-  CCleaningPreview& Preview() { return m_Preview; }
+  CCleaningPreview& Preview() { return m_Monitor; }
+  CSizePosVideoMonitor& Monitor() { return m_Monitor; }
   bool IsModified() const;
+
+  ProjektInfo* Movie() const { return m_pMovie; }
+  PlayListEntry* Object() const { return m_pObject; }
+  int32_t Time() const { return m_SizePos.m_Time; }
+  int32_t EditMode() const { return m_EditMode; }
+  // A mode button pressed; false when the mode was refused.
+  bool SetEditMode(int32_t mode);
+  // Set when the 3D morph mode was the last one chosen.
+  bool QuadModeUsed() const { return m_bQuadModeUsed; }
+
+  // What the monitor asks: the object's quad in the monitor's coordinates;
+  // a quad the user gave it (a crop in the crop modes) applied and the quad
+  // to show returned; a drag's move, in the tracker's coordinates (one
+  // pixel inside the picture); the object under a click. True when the
+  // click took another object.
+  SizePosQuad GetTrackerQuad(const RECT& client);
+  SizePosQuad ApplyTrackerQuad(const SizePosQuad& old, const SizePosQuad& next, const RECT& client, bool redraw,
+                               int handle);
+  CQuadrangle OnTrackerMove(int handle, const CQuadrangle& old, const CQuadrangle& next);
+  bool PickObjectAt(POINT point);
+  // Shows another object of the movie; its effects are kept for Cancel.
+  bool LoadObject(PlayListEntry* object);
+  // The neighbouring picture of the track (video or still), if any.
+  bool GoToNeighbour(bool backwards);
+  // One unit in the direction of an arrow key in the current mode.
+  void NudgeByKey(UINT key);
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   LRESULT OnKnobMessage(WPARAM wParam, LPARAM lParam);
@@ -71,25 +111,36 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   void ShowRotation();
   void StoreKnobPosition(int position);
   void Redraw();
+  void CheckModeButtons();
+  void UpdateNavigation();
+  void KeepSnapshot(PlayListEntry* object);
 
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
   CSizePos m_SizePos;
-  CCleaningPreview m_Preview;
+  CSizePosVideoMonitor m_Monitor{this};
   CJX_Knob m_Knob;
   // The number boxes belong to the dialog (a box the skin made alone would
   // go when it loses the focus): x, y, width, height, the crop's four, the angle.
   std::array<CJX_Edit, 9> m_Edits;
-  // The object's effects when the dialog opened, which Cancel puts back.
-  std::array<int32_t, kEffectSlotCount> m_SnapshotValues{};
-  GraphicFlagSet m_SnapshotActive{};
-  uint32_t m_SnapshotRotation = 0;
+  // Each shown object's effects as they were when it came, which Cancel
+  // puts back.
+  struct Snapshot {
+    std::array<int32_t, kEffectSlotCount> values{};
+    GraphicFlagSet active{};
+    uint32_t rotation = 0;
+  };
+  std::map<PlayListEntry*, Snapshot> m_Snapshots;
+  int32_t m_EditMode = kEditSizePos;
+  bool m_bQuadModeUsed = false;
   int m_nPendingEdit = 0;
   int m_nUpdating = 0;
 };
 
 // Opens the dialog modally for the object of the movie (nothing when either
-// is missing); afterwards the movie's tracks and monitor are drawn again.
+// is missing); after OK its use is counted ("SizePosition", and
+// "SizePositionWidth3D" when the 3D morph mode was the last one chosen), and
+// the movie's tracks and monitor are drawn again.
 void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object);
 
 // The static value of the rotation effect for a typed angle in degrees: the
