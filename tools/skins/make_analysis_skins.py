@@ -54,6 +54,9 @@ SCENE_CONTROLS = [
     ("IDC_SR_CHECK_CUT_ALL", "CJX_UniButton", "JXGUICheckBox", (214, 360, 400, 378), BOX),
     ("IDC_SR_CHECK_CREATE_TAKES", "CJX_UniButton", "JXGUICheckBox", (404, 360, 596, 378), BOX),
     ("IDC_SR_CORRECTION", "CJX_UniButton", "JXGUIButton", (456, 340, 596, 358), "WS_CHILD | WS_TABSTOP"),
+    ("IDC_SR_TXT_SENSITIVITY", "CJX_Static", "JXGUIRequesterText", (234, 210, 330, 226), None),
+    ("IDC_SLIDER_SENSITIVITY", "CJX_Fader", "JXGUIFaderHorizontal", (334, 204, 560, 230), BUTTON),
+    ("IDC_TEXT_SENSITIVITY", "CJX_Static", "JXGUIRequesterText", (566, 210, 606, 226), None),
     ("IDOK", "CJX_UniButton", "JXGUIButton", (500, 312, 596, 334), BUTTON),
 ]
 
@@ -67,11 +70,14 @@ FOUR_CONTROLS = [
 ]
 
 
-def dialog_skin(name, text, size, controls, written_by):
+def dialog_skin(name, text, size, controls, written_by, extra_templates=None):
     lines = [f"; Skin of the {text.lower()} dialog.  Written by {written_by}.", "", "[dialog]",
              f"name = {name}", f"text = {text}", "template = JXGUIRequesterDialog",
-             f"position = 0, 0, {size[0]}, {size[1]}", "controlTemplateFile = jxgui4_0_controls.ini",
-             "dialogIniFlags = JXBDD_FLAG_NONE", ""]
+             f"position = 0, 0, {size[0]}, {size[1]}", "controlTemplateFile = jxgui4_0_controls.ini"]
+    if extra_templates:
+        # The horizontal fader's look lives beside the arranger's controls.
+        lines.append(f"dialogControlTemplateFile = {extra_templates}")
+    lines += ["dialogIniFlags = JXBDD_FLAG_NONE", ""]
     for skin_name, kind, template, (x0, y0, x1, y1), style in controls:
         lines += [f"[{skin_name}]", f"type = {kind}", "create = subclass", f"template = {template}",
                   f"position = {x0}, {y0}, {x1}, {y1}"]
@@ -88,7 +94,7 @@ def main():
                             "tools/skins/make_analysis_skins.py"))
     with open(os.path.join(OUT, "CSceneRecognitionDialog.ini"), "w", newline="\n") as f:
         f.write(dialog_skin("CSceneRecognitionDialog", "Scene recognition", (612, 392), SCENE_CONTROLS,
-                            "tools/skins/make_analysis_skins.py"))
+                            "tools/skins/make_analysis_skins.py", "jxgui4_0_arranger_controls.ini"))
     with open(os.path.join(OUT, "CSceneFourReq.ini"), "w", newline="\n") as f:
         f.write(dialog_skin("CSceneFourReq", "Scene recognition", (560, 108), FOUR_CONTROLS,
                             "tools/skins/make_analysis_skins.py"))

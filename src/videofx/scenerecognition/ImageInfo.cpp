@@ -115,16 +115,33 @@ void CImageInfo::BuildHistograms(const ImageInfoFrame& frame) {
     }
     return;
   }
-  // A quarter of the pixels, each counting four times.
+  // A quarter of the pixels, each counting four times. Four sets of
+  // counters take the samples in turn, so that a run of equal values (a
+  // plain area) does not wait on one counter for every sample; they are
+  // added up at the end.
   const int32_t rows = h / 2, columns = w / 2;
   const size_t step = 2 * static_cast<size_t>(frame.stride);
+  uint32_t counts[4][3][256] = {};
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* p = frame.pixels + r * step;
-    for (int32_t c = 0; c < columns; ++c, p += 6) {
-      histogramBlue[p[0]] += 4;
-      histogramGreen[p[1]] += 4;
-      histogramRed[p[2]] += 4;
+    int32_t c = 0;
+    for (; c + 4 <= columns; c += 4, p += 24) {
+      for (int k = 0; k < 4; ++k) {
+        ++counts[k][0][p[6 * k]];
+        ++counts[k][1][p[6 * k + 1]];
+        ++counts[k][2][p[6 * k + 2]];
+      }
     }
+    for (; c < columns; ++c, p += 6) {
+      ++counts[0][0][p[0]];
+      ++counts[0][1][p[1]];
+      ++counts[0][2][p[2]];
+    }
+  }
+  for (int v = 0; v < 256; ++v) {
+    histogramBlue[v] += 4 * static_cast<int32_t>(counts[0][0][v] + counts[1][0][v] + counts[2][0][v] + counts[3][0][v]);
+    histogramGreen[v] += 4 * static_cast<int32_t>(counts[0][1][v] + counts[1][1][v] + counts[2][1][v] + counts[3][1][v]);
+    histogramRed[v] += 4 * static_cast<int32_t>(counts[0][2][v] + counts[1][2][v] + counts[2][2][v] + counts[3][2][v]);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "audio/playback/PlaybackCommands.h"
@@ -13,6 +17,7 @@
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
 #include "formats/services/FormatServices.h"
+#include "formats/video/FrameAccess.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/objects/ArrangementServices.h"
@@ -64,6 +69,90 @@ float TempoFactorOf(PlayListEntry* object, ProjektInfo* movie) {
   return factor == 0 ? 1.0f : factor;
 }
 
+// One analysed frame of a run: its place on the frame grid, its number and
+// the time asked of the reader.
+struct FrameStep {
+  int32_t snapped;
+  int64_t frameNumber;
+  int64_t timeMs;
+};
+
+// Reads the frames of a run ahead on a thread of its own, so that the next
+// frame decodes while this one is measured. One thread at a time reads
+// through the reader: while the run hands control to the dialog (whose
+// monitors read the same media), it holds the reader lock and the reading
+// waits.
+class FrameReadAhead {
+ public:
+  static constexpr size_t kDepth = 3;
+
+  FrameReadAhead(IJXVideoStream* reader, const std::vector<FrameStep>& steps) : reader_(reader), steps_(steps) {
+    reader_->AddRef();
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~FrameReadAhead() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    space_.notify_all();
+    thread_.join();
+    for (const Read& r : ready_)
+      if (r.frame) r.frame->Release();
+    reader_->Release();
+  }
+  FrameReadAhead(const FrameReadAhead&) = delete;
+  FrameReadAhead& operator=(const FrameReadAhead&) = delete;
+
+  // The frame of the next step, in order; the caller releases it.
+  IJXVideoFrame* Take(HRESULT* hr) {
+    std::unique_lock<std::mutex> hold(lock_);
+    filled_.wait(hold, [&] { return !ready_.empty(); });
+    const Read r = ready_.front();
+    ready_.pop_front();
+    hold.unlock();
+    space_.notify_all();
+    *hr = r.hr;
+    return r.frame;
+  }
+  std::mutex& ReaderLock() { return readerLock_; }
+
+ private:
+  struct Read {
+    HRESULT hr;
+    IJXVideoFrame* frame;
+  };
+  void Run() {
+    for (size_t i = 0; i < steps_.size(); ++i) {
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        space_.wait(hold, [&] { return stop_ || ready_.size() < kDepth; });
+        if (stop_) return;
+      }
+      IJXVideoFrame* frame = nullptr;
+      HRESULT hr = E_FAIL;
+      {
+        std::lock_guard<std::mutex> reading(readerLock_);
+        hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &frame, i ? 1 : 0, __FILE__, __LINE__);
+      }
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        ready_.push_back(Read{hr, frame});
+      }
+      filled_.notify_all();
+    }
+  }
+
+  IJXVideoStream* reader_;
+  const std::vector<FrameStep>& steps_;
+  std::mutex lock_;
+  std::condition_variable filled_, space_;
+  std::deque<Read> ready_;
+  bool stop_ = false;
+  std::mutex readerLock_;
+  std::thread thread_;
+};
+
 }  // namespace
 
 void SetSceneRecognitionListener(SceneRecognitionListener* listener) { g_listener = listener; }
@@ -103,14 +192,22 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
   if (showProgress) StartProgressWithText(from, to, GetResString(5221), 0, 0, 0);
   const ProjectTimeInfo time = GetProjektTimeInfo(media);
   const double periods = media->pi_Periods;
-  int32_t continuation = 0;
-  for (double p = from; p <= to;) {
+  std::vector<FrameStep> steps;
+  for (double p = from; p <= to; p += samplesPerFrame) {
     const int32_t snapped = SnapToFrameGridWithRate(media->pi_Periods, static_cast<int32_t>(p), frameRate, 0.5);
-    const int64_t frameNumber = static_cast<int64_t>(p / periods * frameRate + 0.5);
-    const int64_t timeMs = static_cast<int64_t>(ProjectSamplesToMs(&time, snapped) + 1);
-    IJXVideoFrame* frame = nullptr;
-    const HRESULT hr = GetObjectVideoFrame(media, timeMs, &frame, continuation, __FILE__, __LINE__);
-    continuation = 1;
+    steps.push_back(FrameStep{snapped, static_cast<int64_t>(p / periods * frameRate + 0.5),
+                              static_cast<int64_t>(ProjectSamplesToMs(&time, snapped) + 1)});
+  }
+  FrameReadAhead ahead(GetProjectReader(media), steps);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const double p = from + static_cast<double>(i) * samplesPerFrame;
+    const int32_t snapped = steps[i].snapped;
+    const int64_t frameNumber = steps[i].frameNumber;
+    HRESULT hr = E_FAIL;
+    IJXVideoFrame* frame = ahead.Take(&hr);
+    // What the dialog does meanwhile may read the media too.
+    std::unique_lock<std::mutex> reading(ahead.ReaderLock(), std::defer_lock);
+    if (g_listener) reading.lock();
     if (SUCCEEDED(hr) && frame && frame->GetColorLpbi()) {
       BITMAPINFOHEADER* dib = frame->GetColorLpbi();
       current.Analyse(dib, &previous, IMAGEINFO_CUT);
@@ -149,8 +246,7 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
     }
     if (frame) frame->Release();
     if (showProgress) SetProgress(static_cast<int32_t>(p), g_listener ? 0 : 1);
-    if (IsCancelled()) p = to;
-    p += samplesPerFrame;
+    if (IsCancelled()) break;
   }
   if (showProgress) EndProgress();
 }
@@ -203,15 +299,40 @@ SceneCutInfo* SceneCutOf(const MarkerListEntry* marker) {
   return marker ? static_cast<SceneCutInfo*>(marker->mle_SceneCutInfo) : nullptr;
 }
 
+double SceneFactorOfSensitivity(int32_t position) {
+  const int32_t p = std::clamp(position, kSceneSensitivityMin, kSceneSensitivityMax);
+  return 11.0 - p / 10.0;
+}
+
+int32_t SceneSensitivityOfFactor(double factor) {
+  const double p = std::trunc((11.0 - factor) * 10.0 + 1e-9);
+  return static_cast<int32_t>(std::clamp(p, static_cast<double>(kSceneSensitivityMin),
+                                         static_cast<double>(kSceneSensitivityMax)));
+}
+
 bool IsSceneCutMarker(MarkerListEntry* marker) {
   SceneCutInfo* info = SceneCutOf(marker);
   if (!IsSceneMarker(marker) || !info) return false;
   const int32_t ref = (info->RefRed + info->RefGreen + info->RefBlue) / 3;
-  info->Factor = kSceneConfirmFactor;
-  const int32_t threshold = static_cast<int32_t>(std::max(ref * kSceneConfirmFactor, 15.0));
+  // A factor of the user's inside the fader's range; anything else (a
+  // damaged file) falls back to the fixed one.
+  const bool own = (info->Flags & SCENE_OWN_FACTOR) && info->Factor >= SceneFactorOfSensitivity(kSceneSensitivityMax) &&
+                   info->Factor <= SceneFactorOfSensitivity(kSceneSensitivityMin);
+  if (!own) info->Factor = kSceneConfirmFactor;
+  const int32_t threshold = static_cast<int32_t>(std::max(ref * info->Factor, 15.0));
   const int32_t above =
       (info->DiffRed > threshold ? 1 : 0) + (info->DiffGreen > threshold ? 1 : 0) + (info->DiffBlue > threshold ? 1 : 0);
   return above >= 2;
+}
+
+void SetSceneFactorInRange(ProjektInfo* project, int32_t from, int32_t to, double factor) {
+  for (MinNode* n = project ? FirstNode(&project->pi_CursorList) : nullptr; n; n = NextNode(n)) {
+    auto* m = reinterpret_cast<MarkerListEntry*>(n);
+    SceneCutInfo* info = SceneCutOf(m);
+    if (!IsSceneMarker(m) || !info || m->mle_StartSample < from || m->mle_StartSample >= to) continue;
+    info->Factor = factor;
+    info->Flags |= SCENE_OWN_FACTOR;
+  }
 }
 
 int32_t GetSceneMarkerPosition(MarkerListEntry* marker, ProjektInfo* project, double frameRate,

@@ -38,10 +38,20 @@ static_assert(sizeof(SceneCutInfo) == kMarkerSceneCutInfoSize, "the cut data are
 constexpr uint32_t SCENE_UNCERTAIN = 0x02;
 constexpr uint32_t SCENE_HIGHLIGHT = 0x04;
 constexpr uint32_t SCENE_POS_FRAMES = 0x10;
+// The marker's Factor is the user's sensitivity and confirms it instead of
+// the fixed four times.
+constexpr uint32_t SCENE_OWN_FACTOR = 0x20;
 
 // Factors of the cut: candidates at twice the recent mean, confirmed at four times.
 constexpr double kSceneCandidateFactor = 5.0;
 constexpr double kSceneConfirmFactor = 4.0;
+// The sensitivity fader's range and its factors: position p confirms at
+// 11 - p / 10 times the reference (20: nine times, 90: twice, every
+// candidate) and shows the sensitivity (p - 10) / 10.
+constexpr int32_t kSceneSensitivityMin = 20;
+constexpr int32_t kSceneSensitivityMax = 90;
+double SceneFactorOfSensitivity(int32_t position);
+int32_t SceneSensitivityOfFactor(double factor);
 
 // What the open scene dialog hears of a run (one at a time; see
 // SetSceneRecognitionListener).
@@ -89,8 +99,12 @@ class CSceneRecognition {
 // ------------------------------------------------------------ markers
 MarkerListEntry* AddSceneMarker(ProjektInfo* project, int32_t position, const SceneCutInfo* info);
 bool IsSceneMarker(const MarkerListEntry* marker);
-// Confirms a candidate at four times its reference (sets its Factor to 4.0).
+// Confirms a candidate at four times its reference (sets its Factor to 4.0),
+// or at its own Factor when the user set one (SCENE_OWN_FACTOR).
 bool IsSceneCutMarker(MarkerListEntry* marker);
+// Gives every scene marker of the project from `from` up to but not
+// including `to` the user's factor.
+void SetSceneFactorInRange(ProjektInfo* project, int32_t from, int32_t to, double factor);
 // The marker's cut data, null without.
 SceneCutInfo* SceneCutOf(const MarkerListEntry* marker);
 int32_t GetSceneMarkerPosition(MarkerListEntry* marker, ProjektInfo* project, double frameRate,

@@ -52,6 +52,8 @@ constexpr Named kNames[] = {
     {"IDC_DELETE_THIS", CSceneRecognitionDialog::kDeleteThisId},
     {"IDC_SR_CLEAR", CSceneRecognitionDialog::kClearId},
     {"IDC_SR_CORRECTION", CSceneRecognitionDialog::kCorrectionId},
+    {"IDC_TEXT_SENSITIVITY", CSceneRecognitionDialog::kSensitivityTextId},
+    {"IDC_SR_TXT_SENSITIVITY", 988},
     {"IDOK", IDOK},
 };
 
@@ -122,6 +124,7 @@ CSceneRecognitionDialog::~CSceneRecognitionDialog() {
 BOOL CSceneRecognitionDialog::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
   for (const Named& n : kNames) AddControlEntry(n.name, n.id, nullptr, nullptr);
+  AddControlEntry("IDC_SLIDER_SENSITIVITY", kSensitivityId, &m_Sensitivity, nullptr);
   if (LoadDialogSkin(kSkinFile, false, kSkinFolder))
     ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
   m_List.SubclassDlgItem(kListId, this);
@@ -166,6 +169,17 @@ BOOL CSceneRecognitionDialog::OnInitDialog() {
   SetWindowText(title);
   SetDlgItemText(kCountId, "0");
   FillSceneList();
+  // The fader starts at the factor of the range's first scene.
+  double factor = kSceneCandidateFactor;
+  for (MinNode* n = media ? FirstNode(&media->pi_CursorList) : nullptr; n; n = NextNode(n)) {
+    MarkerListEntry* m = MarkerOfNode(n);
+    if (IsSceneMarker(m) && SceneCutOf(m) && m->mle_StartSample > m_nRangeFrom) {
+      factor = SceneCutOf(m)->Factor;
+      break;
+    }
+  }
+  if (m_Sensitivity.GetSafeHwnd()) m_Sensitivity.SetRange(kSceneSensitivityMin, kSceneSensitivityMax, 70);
+  ShowSensitivity(factor);
   SetSceneRecognitionListener(this);
   CenterWindow();
   return TRUE;
@@ -235,9 +249,49 @@ void CSceneRecognitionDialog::FillSceneList() {
   if (row == 0) m_nSelectedScene = 0;
 }
 
+void CSceneRecognitionDialog::ShowSensitivity(double factor) {
+  if (m_Sensitivity.GetSafeHwnd()) m_Sensitivity.SetValueEx(SceneSensitivityOfFactor(factor), false, true);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 10.0 - factor);
+  SetDlgItemText(kSensitivityTextId, text);
+}
+
+void CSceneRecognitionDialog::OnSensitivity(int32_t position) {
+  if (!m_pObject || m_bBusy) return;
+  const double factor = SceneFactorOfSensitivity(position);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", (std::clamp(position, kSceneSensitivityMin, kSceneSensitivityMax) - 10) * 0.1);
+  SetDlgItemText(kSensitivityTextId, text);
+  m_dUserFactor = factor;
+  SetSceneFactorInRange(m_pObject->ple_SourceProjekt, m_pObject->ple_StartSample, m_pObject->ple_EndSample, factor);
+  if (CountSceneCuts() == m_List.GetItemCount()) return;
+  // Another set of cuts: the markers and the list show it, keeping the chosen
+  // scene or going on to the next cut after it.
+  const int32_t selected = m_nSelectedScene;
+  RedrawSceneMarkers();
+  FillSceneList();
+  int row = -1;
+  for (int i = 0; i < m_List.GetItemCount() && row < 0; ++i)
+    if (static_cast<int32_t>(m_List.GetItemData(i)) >= selected && selected > 0) row = i;
+  if (row >= 0) SelectRow(row);
+}
+
+int CSceneRecognitionDialog::CountSceneCuts() {
+  ProjektInfo* media = m_pObject ? m_pObject->ple_SourceProjekt : nullptr;
+  int count = 0;
+  for (MinNode* n = media ? FirstNode(&media->pi_CursorList) : nullptr; n; n = NextNode(n)) {
+    MarkerListEntry* m = MarkerOfNode(n);
+    if (!IsSceneMarker(m)) continue;
+    const int32_t p = GetSceneMarkerPosition(m, media, m_Recognition.frameRate, nullptr);
+    if (p >= m_pObject->ple_StartSample && p < m_pObject->ple_EndSample && IsSceneCutMarker(m)) ++count;
+  }
+  return count;
+}
+
 void CSceneRecognitionDialog::EnableControls(bool enable) {
   m_bBusy = !enable;
-  for (int id : {kRangeId, kDeleteThisId, kClearId, kCutSelectedId, kCutAllId, kTakesId, IDOK})
+  for (int id : {kRangeId, kDeleteThisId, kClearId, kCutSelectedId, kCutAllId, kTakesId, kSensitivityId,
+                 kSensitivityTextId, IDOK})
     if (CWnd* item = GetDlgItem(id)) item->EnableWindow(enable);
 }
 
@@ -251,6 +305,8 @@ void CSceneRecognitionDialog::StartDetection() {
   FillSceneList();
   SetDlgItemText(kStartId, GetResString(1975));
   m_Recognition.AnalyseRange(m_nRangeFrom, m_nRangeTo, nullptr, false);
+  // The new scenes are confirmed at the sensitivity the user chose.
+  if (m_dUserFactor > 0) SetSceneFactorInRange(media, m_nRangeFrom, m_nRangeTo, m_dUserFactor);
   SetDlgItemText(kStartId, GetResString(1974));
   SetDlgItemText(kProgressId, "");
   m_nProgress = -1;
@@ -422,8 +478,18 @@ void CSceneRecognitionDialog::DrawMonitor(HDC dc, int index, int32_t position) {
   frame->Release();
 }
 
+void CSceneRecognitionDialog::RedrawSceneMarkers() {
+  if (ProjektInfo* movie = m_pObject ? GetProjektOfObject(m_pObject) : nullptr) {
+    RebuildArrangementSceneMarkers(movie);
+    views::DrawMarkerInAllViews(movie);
+  }
+}
+
 LRESULT CSceneRecognitionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+  if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_Sensitivity.GetSafeHwnd() &&
+      reinterpret_cast<HWND>(lParam) == m_Sensitivity.GetSafeHwnd())
+    OnSensitivity(m_Sensitivity.GetValue());
   if (message == WM_PAINT || message == WM_ERASEBKGND) {
     HDC dc = ::GetDC(GetSafeHwnd());
     DrawMonitor(dc, 0, m_nDrawnPosition < 0 ? -1 : m_nDrawnPosition - static_cast<int32_t>(m_Recognition.samplesPerFrame));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "gui/controls/fader/CJX_Fader.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Controls.h"
 #include "records/PlayListEntry.h"
@@ -51,6 +52,8 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   static constexpr int kDeleteThisId = 834;
   static constexpr int kClearId = 403;
   static constexpr int kCorrectionId = 405;
+  static constexpr int kSensitivityId = 584;
+  static constexpr int kSensitivityTextId = 978;
 
   explicit CSceneRecognitionDialog(PlayListEntry* object, CWnd* parent = nullptr);
   ~CSceneRecognitionDialog() override;
@@ -73,6 +76,9 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   void FillSceneList();
   void SetupDetectionRange();
   void DrawMonitors(int32_t position);
+  // The fader moved: the scenes of the range are confirmed at its factor,
+  // and the list shows what that gives.
+  void OnSensitivity(int32_t position);
 
   PlayListEntry* m_pObject = nullptr;
   CSceneRecognition m_Recognition;
@@ -85,12 +91,19 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   bool m_bManualDone = false;
   RECT m_rcMonitor[2] = {};
   CListCtrl m_List;
+  CJX_Fader m_Sensitivity;
+  // The factor the user chose with the fader; 0 while untouched. New
+  // analyses confirm at it too.
+  double m_dUserFactor = 0;
 
  private:
   void EnableControls(bool enable);
   void SelectRow(int row);
   void DeleteSelectedMarker();
   void DrawMonitor(HDC dc, int index, int32_t position);
+  void ShowSensitivity(double factor);
+  int CountSceneCuts();
+  void RedrawSceneMarkers();
   int32_t m_nProgress = -1;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "records/Ranges.h"
 #include "videofx/scenerecognition/AnalysisFixture.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 #include "videofx/scenerecognition/SceneRecognitionDialog.h"
@@ -201,6 +202,55 @@ TEST_F(SceneDialog, TheCorrectionFindsUncertainMarkersAgainAtTheirCuts) {
   EXPECT_EQ(frames, (std::vector<int32_t>{50, 80}));
   EXPECT_FALSE(::IsWindowEnabled(correction));
   EXPECT_EQ(TextOf(&dialog, D::kCountId), "2");
+  dialog.DestroyWindow();
+}
+
+TEST_F(SceneDialog, TheSensitivityFaderChoosesWhichScenesCount) {
+  // Three candidates of a reference of 10: three, five and nine and a half
+  // times above it.
+  const std::pair<int, int32_t> candidates[] = {{20, 30}, {60, 50}, {100, 95}};
+  for (const auto& [frame, diff] : candidates) {
+    SceneCutInfo info{diff, 10, diff, 10, diff, 10, kSceneCandidateFactor, frame, SCENE_POS_FRAMES, 0};
+    AddSceneMarker(media_, frame * kSamplesPerFrame, &info);
+  }
+  {
+    SceneProbe dialog(object_);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ(dialog.m_List.GetItemCount(), 2) << "four times the reference";
+    EXPECT_EQ(dialog.m_Sensitivity.GetValue(), 70);
+    EXPECT_EQ(TextOf(&dialog, D::kSensitivityTextId), "6.0");
+    struct Case {
+      int position;
+      const char* shown;
+      int rows;
+    };
+    for (const Case& c : {Case{20, "1.0", 1}, Case{90, "8.0", 3}, Case{65, "5.5", 2}, Case{30, "2.0", 1}}) {
+      dialog.m_Sensitivity.SetValue(c.position, false, true);
+      JxPumpMessages();
+      EXPECT_EQ(TextOf(&dialog, D::kSensitivityTextId), c.shown) << c.position;
+      EXPECT_EQ(dialog.m_List.GetItemCount(), c.rows) << c.position;
+      EXPECT_EQ(TextOf(&dialog, D::kCountId), std::to_string(c.rows)) << c.position;
+    }
+    dialog.DestroyWindow();
+  }
+  // The choice stays with the markers: the next dialog starts there, and a
+  // new detection confirms at it.
+  EXPECT_EQ(CountSceneCutsInRange(media_, 0, 150 * kSamplesPerFrame), 1);
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  EXPECT_EQ(dialog.m_Sensitivity.GetValue(), 30);
+  EXPECT_EQ(TextOf(&dialog, D::kSensitivityTextId), "2.0");
+  dialog.m_Sensitivity.SetValue(90, false, true);
+  JxPumpMessages();
+  Click(&dialog, D::kStartId);
+  for (MinNode* n = FirstNode(&media_->pi_CursorList); n; n = NextNode(n)) {
+    auto* m = reinterpret_cast<MarkerListEntry*>(n);
+    if (!IsSceneMarker(m)) continue;
+    ASSERT_NE(SceneCutOf(m), nullptr);
+    EXPECT_DOUBLE_EQ(SceneCutOf(m)->Factor, 2.0);
+    EXPECT_TRUE(SceneCutOf(m)->Flags & SCENE_OWN_FACTOR);
+  }
+  EXPECT_GE(dialog.m_List.GetItemCount(), 3) << "the recording's three hard cuts at least";
   dialog.DestroyWindow();
 }
 
