@@ -70,6 +70,15 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
   o->ple_EffectValues[RFX_SHARPEN] = -19660;  // position 60
   SFXSetActive(o, RFX_SHARPEN);
   SFXSetActive(o, FX_DEINTERLACE_SEL);
+  if (page == 1 && !master) {
+    o->ple_EffectValues[RFX_SATURATION] = 9830;  // position 65
+    SFXSetActive(o, RFX_SATURATION);
+    o->ple_EffectValues[RFX_RED] = 6553;  // position 60
+    SFXSetActive(o, RFX_RED);
+    o->ple_EffectValues[RFX_CLRCORR_ANGLE] = 8192;  // an eighth of a turn
+    o->ple_EffectValues[RFX_CLRCORR_LEVEL] = 120 * 128;
+    SFXSetActive(o, RFX_CLRCORR_LEVEL);
+  }
   {
     PlayListEntry* target = o;
     if (master) {
@@ -133,13 +142,15 @@ std::vector<Shot> VideoEffectShotTable() {
       {"video-cleaning", "Video cleaning: brightness raised on a frame of colour bars",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
       {"video-cleaning-sharpness", "Video cleaning, sharpness page: the picture sharpened",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
+      {"video-cleaning-colours", "Video cleaning, colours page: saturation and red raised, the hue turned",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
       {"size-position", "Size and position: the picture at half size, moved and turned by 10 degrees",
        SizePositionShot},
       {"movie-effects", "Movie effect settings: the contrast of the whole movie raised, colour space corrected",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
       {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",
-       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 3); }},
   };
 }
 

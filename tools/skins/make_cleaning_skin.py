@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the skins of the video cleaning dialog and its brightness/contrast
-page, data/Bitmaps/jxgui.4.0/CVideoCleaningDlg.ini and CVCBrightnessContrast.ini,
+"""Writes the skins of the video cleaning dialog and its pages,
+data/Bitmaps/jxgui.4.0/CVideoCleaningDlg.ini, CVCBrightnessContrast.ini, CVCColors.ini and the others,
 on the looks of jxgui4_0_controls.ini: the dialog with its caption band, the
 object's name, the bypass box and the buttons; the page with three columns of
 switch, vertical slider, number and presets, and the automatic buttons."""
@@ -30,6 +30,9 @@ def cleaning_dialog():
              section("IDC_OBJECT_NAME", "CJX_Static", "JXGUIRequesterText", (16, 280, 336, 296)),
              section("IDC_IE_BYPASS_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 304, 336, 322),
                      "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"),
+             section("IDC_BUTTON_PREVIOUS", "CJX_UniButton", "JXGUIButton", (16, 424, 96, 446)),
+             section("IDC_BUTTON_NEXT", "CJX_UniButton", "JXGUIButton", (100, 424, 180, 446)),
+             section("IDC_BUTTON_APPLY_PREVIOUS", "CJX_UniButton", "JXGUIButton", (188, 424, 364, 446)),
              section("IDC_IE_APPLYTOALL", "CJX_UniButton", "JXGUIButton", (372, 424, 472, 446)),
              section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 424, 556, 446)),
              section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 424, 644, 446))]
@@ -92,6 +95,36 @@ def sharpness_page():
     return "\n".join(parts)
 
 
+def colours_page():
+    parts = ["; Skin of the video cleaning dialog's colours page.  Written by tools/skins/make_cleaning_skin.py.\n",
+             dialog("CVCColors", "Color", "JXGUIDialog", (296, 324))]
+    check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
+    # Saturation in a wider column, then red, green and blue.
+    columns = [("SATURATION", 4, 92), ("RED", 96, 162), ("GREEN", 166, 232), ("BLUE", 236, 292)]
+    for name, left, right in columns:
+        middle = (left + right) // 2
+        parts.append(section("IDC_ON_" + name, "CJX_UniButton", "JXGUICheckBox", (left, 6, right, 24), check))
+        parts.append(section("IDC_IE_SLIDER_" + name, "CJX_Fader", "JXGUIFaderVertical", (middle - 14, 28, middle + 14, 140),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
+        parts.append(section("IDC_IE_ED_" + name, "CJX_Edit", "JXGUIEditFramed", (middle - 24, 146, middle + 24, 166),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"))
+    for i, (label, combo) in enumerate((("IDC_PRESET_TEXT1", "IDC_IE_PRESET_SATURATION"),
+                                        ("IDC_PRESET_TEXT2", "IDC_IE_PRESET_RGB"))):
+        top = 172 + i * 26
+        parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (4, top + 4, 58, top + 20)))
+        parts.append(section(combo, "CJX_ComboBox", "JXGUIComboBox", (62, top, 290, top + 22),
+                             "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
+    parts.append(section("IDC_FARBTON_ACTIVE", "CJX_UniButton", "JXGUICheckBox", (4, 230, 60, 248), check))
+    parts.append(section("IDC_FARBTAFEL", "CJX_Static", "JXGUIRequesterText", (64, 226, 135, 269)))
+    parts.append(section("IDC_ON_REDEYE_CORRECTION", "CJX_UniButton", "JXGUICheckBox", (142, 226, 292, 244), check))
+    parts.append(section("IDC_REDEYE_RECTANCLE", "CJX_UniButton", "JXGUIButton", (160, 246, 240, 266)))
+    parts.append(section("IDC_ON_WHITE_BALANCE", "CJX_UniButton", "JXGUICheckBox", (142, 272, 292, 290), check))
+    parts.append(section("IDC_WHITEBALANCE_PIPETTE", "CJX_UniButton", "JXGUIButton", (160, 292, 240, 312)))
+    parts.append(section("IDC_AUTO_COLORS", "CJX_UniButton", "JXGUIButton", (4, 296, 60, 318)))
+    parts.append(section("IDC_IE_RST_COLORS", "CJX_UniButton", "JXGUIButton", (64, 296, 132, 318)))
+    return "\n".join(parts)
+
+
 def interlace_page():
     parts = ["; Skin of the video cleaning dialog's de-interlace page.  Written by tools/skins/make_cleaning_skin.py.\n",
              dialog("CVCInterlace", "De-Interlace", "JXGUIDialog", (296, 324))]
@@ -112,6 +145,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name, text in (("CVideoCleaningDlg.ini", cleaning_dialog()), ("CVCBrightnessContrast.ini", brightness_page()),
                        ("CMasterBrightnessContrast.ini", brightness_page(True)),
+                       ("CVCColors.ini", colours_page()),
                        ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page())):
         with open(os.path.join(OUT, name), "w", newline="\n") as f:
             f.write(text)

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "core/text/ResString.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
@@ -31,11 +34,21 @@
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
 #include "videofx/video4/EffectCommon.h"
+#include "videofx/video4/RedEye.h"
+#include "videofx/videoeffectpage/SizePos.h"
 
 namespace {
 
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kPageSkin = "CVCBrightnessContrast.ini";
+constexpr const char* kColoursSkin = "CVCColors.ini";
+constexpr int kTabTextColours = 814;
+// The hints before the red-eye rectangles and the pipette.
+constexpr int kRedEyeHint1 = 5254, kRedEyeHint2 = 5255;
+constexpr int kWhiteHint1 = 5252, kWhiteHint2 = 5253;
+constexpr int kHintOk = 2719, kHintCancel = 1583;
+// The colour table's chart: the placement of the control's picture.
+constexpr SIZE kColourChartSize{71, 43};
 constexpr const char* kMasterPageSkin = "CMasterBrightnessContrast.ini";
 constexpr int kMasterCaption = 4952;
 constexpr int kCaptionId = 5831;
@@ -45,7 +58,8 @@ constexpr RECT kPreviewRect{16, 32, 336, 272};
 constexpr RECT kTabsRect{344, 32, 648, 410};
 
 // The controls that show one effect, and the page that holds them (0 the
-// brightness/contrast page, 1 the sharpness page).
+// brightness/contrast page, 1 the sharpness page, 2 the colours page).
+constexpr int kPageBrightness = 0, kPageSharpness = 1, kPageColours = 2;
 struct Column {
   int32_t effect;
   int page;
@@ -62,6 +76,11 @@ constexpr Column kColumns[] = {
      CVCSharpness::kEditSharpness},
     {FX_SEL_BLUR, 1, CVCSharpness::kSliderThreshold, CVCSharpness::kPreset, CVCSharpness::kOnThreshold,
      CVCSharpness::kEditThreshold},
+    {RFX_SATURATION, 2, CVCColors::kSliderSaturation, CVCColors::kPresetSaturation, CVCColors::kOnSaturation,
+     CVCColors::kEditSaturation},
+    {RFX_RED, 2, CVCColors::kSliderRed, CVCColors::kPresetRgb, CVCColors::kOnRed, CVCColors::kEditRed},
+    {RFX_GREEN, 2, CVCColors::kSliderGreen, CVCColors::kPresetRgb, CVCColors::kOnGreen, CVCColors::kEditGreen},
+    {RFX_BLUE, 2, CVCColors::kSliderBlue, CVCColors::kPresetRgb, CVCColors::kOnBlue, CVCColors::kEditBlue},
 };
 constexpr int kTabTextSharpness = 815;
 constexpr int kTabTextInterlace = 816;
@@ -124,6 +143,48 @@ bool CCleaningPreview::Render(ProjektInfo* movie, int32_t position) {
                                             m_pBuffers.get(), 0);
   Invalidate(FALSE);
   return m_pFrame != nullptr;
+}
+
+void CCleaningPreview::EnableRectangleTracker(bool on) {
+  if (on) m_bPoint = false;
+  m_bRectangle = on;
+}
+
+void CCleaningPreview::EnablePointPicking(bool on) {
+  if (on) m_bRectangle = false;
+  m_bPoint = on;
+}
+
+LRESULT CCleaningPreview::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  switch (message) {
+    case WM_NCHITTEST:
+      // The preview takes the place of a static: it takes the mouse itself.
+      return HTCLIENT;
+    case WM_LBUTTONDOWN:
+      if (m_bRectangle) {
+        if (!m_pTracker) m_pTracker = std::make_unique<CQuadrangleTracker>(this);
+        if (m_pTracker->TrackRubberBand(this, p.x, p.y, FALSE, nullptr, nullptr)) {
+          CQuadrangle drawn;
+          m_pTracker->GetPoints(&drawn);
+          m_rcTracked = drawn.BoundingRect();
+          m_pTracker->SetVisible(FALSE);
+          ::SendMessage(::GetParent(GetSafeHwnd()), WM_CLEANING_RECTANGLE_DRAWN, 0, 0);
+        }
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (m_bPoint) {
+        m_ptPicked = p;
+        ::SendMessage(::GetParent(GetSafeHwnd()), WM_CLEANING_POINT_PICKED, 0, 0);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CCleaningPreview::OnPaint() {
@@ -232,6 +293,164 @@ BOOL CVCBrightnessContrast::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kColourSpace:
         if (code == BN_CLICKED) m_pDialog->ApplyControlValue(FX_COLOR_COMPRESSION, IsChecked(this, id) ? 1 : 0, 0);
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+// ------------------------------------------------------------ colours page
+
+IMPLEMENT_DYNAMIC(CVCColors, CJXPirv_BeautyDialog)
+
+BEGIN_MESSAGE_MAP(CVCColors, CJXPirv_BeautyDialog)
+ON_MESSAGE(WM_VSCROLL, OnSlider)
+ON_MESSAGE(WM_HSCROLL, OnSlider)
+ON_MESSAGE(JXFTC_VALUE_CHANGED, OnColourTable)
+END_MESSAGE_MAP()
+
+CVCColors::CVCColors(CVideoCleaningDlg* dialog) : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCColors::~CVCColors() = default;
+
+BOOL CVCColors::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  AddControlEntry("IDC_IE_SLIDER_SATURATION", kSliderSaturation, &m_Saturation, nullptr);
+  AddControlEntry("IDC_IE_SLIDER_RED", kSliderRed, &m_Red, nullptr);
+  AddControlEntry("IDC_IE_SLIDER_GREEN", kSliderGreen, &m_Green, nullptr);
+  AddControlEntry("IDC_IE_SLIDER_BLUE", kSliderBlue, &m_Blue, nullptr);
+  AddControlEntry("IDC_IE_ED_SATURATION", kEditSaturation, &m_SaturationEdit, nullptr);
+  AddControlEntry("IDC_IE_ED_RED", kEditRed, &m_RedEdit, nullptr);
+  AddControlEntry("IDC_IE_ED_GREEN", kEditGreen, &m_GreenEdit, nullptr);
+  AddControlEntry("IDC_IE_ED_BLUE", kEditBlue, &m_BlueEdit, nullptr);
+  const std::pair<const char*, int> named[] = {
+      {"IDC_IE_PRESET_SATURATION", kPresetSaturation}, {"IDC_IE_PRESET_RGB", kPresetRgb},
+      {"IDC_ON_SATURATION", kOnSaturation},           {"IDC_ON_RED", kOnRed},
+      {"IDC_ON_GREEN", kOnGreen},                     {"IDC_ON_BLUE", kOnBlue},
+      {"IDC_AUTO_COLORS", kAuto},                     {"IDC_IE_RST_COLORS", kReset},
+      {"IDC_FARBTON_ACTIVE", kHue},                   {"IDC_ON_REDEYE_CORRECTION", kRedEye},
+      {"IDC_ON_WHITE_BALANCE", kWhiteBalance},        {"IDC_REDEYE_RECTANCLE", kRedEyeRectangle},
+      {"IDC_WHITEBALANCE_PIPETTE", kPipette},         {"IDC_PRESET_TEXT1", 4795},
+      {"IDC_PRESET_TEXT2", 4796},                     {"IDC_FARBTAFEL", kColourTablePlace}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  if (!LoadDialogSkin(kColoursSkin, false, kSkinFolder)) return FALSE;
+  for (CJX_Fader* fader : {&m_Saturation, &m_Red, &m_Green, &m_Blue}) {
+    fader->SetRange(0, 100, 50);
+    fader->SetValueEx(50, false, true);
+  }
+  // The colour table in place of its placeholder: a chart of the hues
+  // around grey, u across and v upwards.
+  if (CWnd* place = GetDlgItem(kColourTablePlace)) {
+    RECT r{};
+    place->GetWindowRect(&r);
+    ScreenToClient(&r);
+    place->ShowWindow(SW_HIDE);
+    m_pChart = std::make_unique<CJX_DIB>();
+    m_pChart->Create(kColourChartSize.cx, kColourChartSize.cy, 24, 0);
+    for (int y = 0; y < kColourChartSize.cy; ++y)
+      for (int x = 0; x < kColourChartSize.cx; ++x) {
+        const double u = (x * 2.0 / (kColourChartSize.cx - 1) - 1.0) * 128.0;
+        const double v = (1.0 - y * 2.0 / (kColourChartSize.cy - 1)) * 128.0;
+        // Kept off the full channel range: a pure magenta would read as a colour key.
+        auto clamp = [](double c) { return static_cast<BYTE>(std::clamp(c, 16.0, 239.0)); };
+        BYTE* px = m_pChart->GetLine(y) + 3 * x;
+        px[0] = clamp(128 + 1.772 * u);
+        px[1] = clamp(128 - 0.344 * u - 0.714 * v);
+        px[2] = clamp(128 + 1.402 * v);
+      }
+    CJXFarbTafelTemplate t;
+    t.dwOptions = JXFTC_OPTION_CREATE | JXFTC_OPTION_INIT;
+    t.rcWindow = RECT{r.left, r.top, r.left + kColourChartSize.cx, r.top + kColourChartSize.cy};
+    t.dwStyle = 0x50000120;
+    t.pBackgroundDib = m_pChart.get();
+    t.rcPlacement = RECT{0, 0, kColourChartSize.cx, kColourChartSize.cy};
+    t.dwFlags = JXFTC_FLAG_BITMAPSIZE;
+    if (m_ColourTable.ApplyControlTemplate(this, kColourTableId, &t)) {
+      m_ColourTable.SetRangeX(-255, 255, 0);
+      m_ColourTable.SetRangeY(-255, 255, 0);
+      m_ColourTable.SetValues(0, 0);
+    }
+  }
+  return TRUE;
+}
+
+LRESULT CVCColors::OnSlider(WPARAM, LPARAM lParam) {
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  for (CJX_Fader* fader : {&m_Saturation, &m_Red, &m_Green, &m_Blue})
+    if (fader->GetSafeHwnd() && fader->GetSafeHwnd() == from && m_pDialog)
+      m_pDialog->OnPageSlider(fader->GetDlgCtrlID(), fader->GetValue());
+  return 0;
+}
+
+LRESULT CVCColors::OnColourTable(WPARAM wParam, LPARAM) {
+  if (!m_pDialog || reinterpret_cast<CJX_FarbTafelCtrl*>(wParam) != &m_ColourTable) return 0;
+  int u = 0, v = 0;
+  m_ColourTable.GetValues(&u, &v);
+  ApplyColourTablePoint(u, v);
+  return 0;
+}
+
+void CVCColors::ApplyColourTablePoint(int u, int v) {
+  PlayListEntry* object = m_pDialog ? m_pDialog->Object() : nullptr;
+  if (!object) return;
+  const double pi = std::acos(-1.0);
+  const int32_t level = static_cast<int32_t>(std::trunc(std::sqrt(static_cast<double>(u) * u + static_cast<double>(v) * v) * 128));
+  object->ple_EffectValues[RFX_CLRCORR_ANGLE] = static_cast<int32_t>(std::trunc(std::atan2(u, v) * 32768 / pi));
+  object->ple_EffectValues[RFX_CLRCORR_LEVEL] = level;
+  // Near the centre there is no hue to correct.
+  m_Hue = level > 256;
+  m_pDialog->SetCleaningEffectActive(m_Hue, RFX_CLRCORR_LEVEL);
+  CheckDlgButton(kHue, m_Hue ? BST_CHECKED : BST_UNCHECKED);
+}
+
+BOOL CVCColors::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (m_pDialog) {
+    switch (id) {
+      case kPresetSaturation:
+        if (code == CBN_SELCHANGE) m_pDialog->ApplyPreset(id, RFX_SATURATION, -1, -1);
+        return TRUE;
+      case kPresetRgb:
+        if (code == CBN_SELCHANGE) m_pDialog->ApplyPreset(id, RFX_RED, RFX_GREEN, RFX_BLUE);
+        return TRUE;
+      case kEditSaturation: case kEditRed: case kEditGreen: case kEditBlue:
+        if (code == EN_CHANGE) {
+          const int i = id - kEditSaturation;
+          static const int32_t effects[4] = {RFX_SATURATION, RFX_RED, RFX_GREEN, RFX_BLUE};
+          m_pDialog->ApplyEditValue(id, effects[i], &m_EditPosition[i]);
+        }
+        return TRUE;
+      case kOnSaturation: case kOnRed: case kOnGreen: case kOnBlue:
+        if (code == BN_CLICKED) {
+          static const int32_t effects[4] = {RFX_SATURATION, RFX_RED, RFX_GREEN, RFX_BLUE};
+          m_pDialog->SetCleaningEffectActive(IsChecked(this, id), effects[id - kOnSaturation]);
+        }
+        return TRUE;
+      case kHue:
+        if (code == BN_CLICKED) {
+          m_Hue = IsChecked(this, id);
+          m_pDialog->SetCleaningEffectActive(m_Hue, RFX_CLRCORR_LEVEL);
+        }
+        return TRUE;
+      case kRedEye:
+        if (code == BN_CLICKED) m_pDialog->SetRedEyeRemoval(IsChecked(this, id));
+        return TRUE;
+      case kWhiteBalance:
+        if (code == BN_CLICKED) m_pDialog->SetWhiteBalance(IsChecked(this, id));
+        return TRUE;
+      case kRedEyeRectangle:
+        if (code == BN_CLICKED) m_pDialog->StartRedEyeRectangles();
+        return TRUE;
+      case kPipette:
+        if (code == BN_CLICKED) m_pDialog->StartWhiteBalancePipette();
+        return TRUE;
+      case kReset:
+        if (code == BN_CLICKED) m_pDialog->ResetColoursPage();
+        return TRUE;
+      case kAuto:
+        if (code == BN_CLICKED) m_pDialog->AutoColourBalance();
         return TRUE;
       default:
         break;
@@ -364,6 +583,7 @@ CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, 
       m_pMovie(movie),
       m_pObject(object),
       m_Brightness(this),
+      m_Colours(this),
       m_Sharpness(this),
       m_Interlace(this) {
   m_Values.object = object;
@@ -376,6 +596,7 @@ CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* master, 
       m_pMovie(movie),
       m_pObject(master),
       m_Brightness(this, mode == kMasterMode),
+      m_Colours(this),
       m_Sharpness(this),
       m_Interlace(this) {
   m_Values.object = master;
@@ -400,6 +621,9 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   AddControlEntry("IDC_OBJECT_NAME", kObjectName, nullptr, nullptr);
   AddControlEntry("IDC_IE_BYPASS_ALL", kBypass, nullptr, nullptr);
   AddControlEntry("IDC_IE_APPLYTOALL", kApplyToAll, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_PREVIOUS", kPrevious, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_NEXT", kNext, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_APPLY_PREVIOUS", kApplyFromPrevious, nullptr, nullptr);
   AddControlEntry("IDOK", IDOK, nullptr, nullptr);
   AddControlEntry("IDCANCEL", IDCANCEL, nullptr, nullptr);
   if (!LoadDialogSkin(m_pszSkinFile, false, kSkinFolder)) {
@@ -412,16 +636,19 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   m_Preview.MoveWindow(&kPreviewRect);
   m_Tabs.SubclassDlgItem(kTabs, this);
   m_Tabs.MoveWindow(&kTabsRect);
-  m_Tabs.InsertItem(0, GetResStringOrDefault(kTabTextBrightness, "Brightness/Contrast"));
-  m_Tabs.InsertItem(1, GetResStringOrDefault(kTabTextSharpness, "Sharpness"));
-  if (!m_bMaster) m_Tabs.InsertItem(2, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
+  int tab = 0;
+  m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextBrightness, "Brightness/Contrast"));
+  if (!m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextColours, "Color"));
+  m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextSharpness, "Sharpness"));
+  if (!m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
   m_Brightness.Create(m_bMaster ? CVCBrightnessContrast::kMasterIDD : CVCBrightnessContrast::IDD, &m_Tabs);
+  if (!m_bMaster) m_Colours.Create(CVCColors::IDD, &m_Tabs);
   m_Sharpness.Create(CVCSharpness::IDD, &m_Tabs);
   if (!m_bMaster) m_Interlace.Create(CVCInterlace::IDD, &m_Tabs);
   RECT area{};
   m_Tabs.GetClientRect(&area);
   m_Tabs.AdjustRect(FALSE, &area);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
     if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd())
       page->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ShowPage(0);
@@ -434,21 +661,53 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
     if (m_pMovie->pi_FileName[0]) caption += std::string(": ") + std::string(m_pMovie->pi_FileName).substr(0, 25);
     SetWindowText(caption.c_str());
     SetDlgItemText(kCaptionId, caption.c_str());
-    for (int id : {kObjectName, kApplyToAll})
+    for (int id : {kObjectName, kApplyToAll, kPrevious, kNext, kApplyFromPrevious})
       if (CWnd* control = GetDlgItem(id)) {
         control->ShowWindow(SW_HIDE);
         control->EnableWindow(FALSE);
       }
   }
   UpdatePagesFromObject();
+  UpdateNavigation();
   CenterWindow();
   return TRUE;
+}
+
+void CVideoCleaningDlg::UpdateNavigation() {
+  if (m_bMaster) return;
+  for (const auto& [id, backwards] : {std::pair<int, bool>{kPrevious, true}, std::pair<int, bool>{kNext, false}})
+    if (CWnd* button = GetDlgItem(id))
+      button->EnableWindow(m_pObject && GetNeighbourObjectOfKind(m_pObject, KIND_VISUAL, backwards) != nullptr);
+  if (CWnd* button = GetDlgItem(kApplyFromPrevious)) button->EnableWindow(m_pPrevious != nullptr);
+}
+
+bool CVideoCleaningDlg::GoToNeighbour(bool backwards) {
+  PlayListEntry* neighbour = m_pObject && !m_bMaster ? GetNeighbourObjectOfKind(m_pObject, KIND_VISUAL, backwards) : nullptr;
+  if (!neighbour) return false;
+  // The object left keeps its cleaning as it shows, bypass or not.
+  if (m_Values.bypassOn) m_Values.SetBypass(false);
+  m_pObject->ple_Flags |= PLE_CHANGED;
+  m_pPrevious = m_pObject;
+  m_pObject = neighbour;
+  m_Values.object = neighbour;
+  SetDlgItemText(kObjectName, neighbour->ple_Name);
+  UpdatePagesFromObject();
+  UpdateNavigation();
+  return true;
+}
+
+void CVideoCleaningDlg::ApplyFromPrevious() {
+  if (!m_pObject || !m_pPrevious) return;
+  vfx::CopyCleaningSettings(m_pObject, m_pPrevious);
+  m_pObject->ple_Flags |= PLE_CHANGED;
+  UpdatePagesFromObject();
 }
 
 void CVideoCleaningDlg::FillPresetCombos() {
   ++m_nUpdating;
   for (const vfx::CleaningPresetRow& row : vfx::kCleaningPresetTable) {
     CWnd* combo = m_Brightness.GetDlgItem(row.combo);
+    if (!combo && m_Colours.GetSafeHwnd()) combo = m_Colours.GetDlgItem(row.combo);
     if (!combo) combo = m_Sharpness.GetDlgItem(row.combo);
     if (!combo) continue;
     const std::string text = GetResStringOrDefault(row.stringId, "");
@@ -471,14 +730,19 @@ void CVideoCleaningDlg::EndBypass(bool redraw) {
 void CVideoCleaningDlg::SyncPageControls(int32_t id, int32_t p, bool on, int32_t source) {
   const Column* column = ColumnOfEffect(id);
   if (!column) return;
-  CWnd* page = GetPage(column->page == 0 ? 0 : 1);
+  CWnd* page = PageOfKind(column->page);
+  if (!page || !page->GetSafeHwnd()) return;
   ++m_nUpdating;
   if (source != kSlider)
     if (auto* fader = dynamic_cast<CJX_Fader*>(page->GetDlgItem(column->slider))) fader->SetValueEx(p, false, true);
   if (source != kPresetBox && column->combo != vfx::kPresetSelectiveBrightness) {
     // The sharpness presets hold both sliders' positions.
+    // The colour balance presets hold all three.
     const int32_t packed = column->combo == vfx::kPresetSharpness
                                ? m_Sharpness.m_Sharpness.GetValue() + (m_Sharpness.m_Threshold.GetValue() << 8)
+                           : column->combo == vfx::kPresetColourBalance
+                               ? m_Colours.m_Red.GetValue() + (m_Colours.m_Green.GetValue() << 8) +
+                                     (m_Colours.m_Blue.GetValue() << 16)
                                : p;
     page->SendDlgItemMessage(column->combo, CB_SETCURSEL, vfx::SelectMatchingPreset(column->combo, packed), 0);
   }
@@ -517,7 +781,9 @@ void CVideoCleaningDlg::SetCleaningEffectActive(bool on, int32_t id) {
 
 void CVideoCleaningDlg::ApplyPreset(int combo, int32_t first, int32_t second, int32_t third) {
   if (!m_pObject || m_nUpdating) return;
-  CWnd* page = m_Brightness.GetDlgItem(combo) ? static_cast<CWnd*>(&m_Brightness) : &m_Sharpness;
+  CWnd* page = m_Brightness.GetDlgItem(combo)                         ? static_cast<CWnd*>(&m_Brightness)
+               : m_Colours.GetSafeHwnd() && m_Colours.GetDlgItem(combo) ? static_cast<CWnd*>(&m_Colours)
+                                                                        : &m_Sharpness;
   const int item = static_cast<int>(page->SendDlgItemMessage(combo, CB_GETCURSEL, 0, 0));
   const int32_t packed = vfx::GetCleaningPresetValue(combo, item);
   if (packed < 0) return;
@@ -528,7 +794,10 @@ void CVideoCleaningDlg::ApplyPreset(int combo, int32_t first, int32_t second, in
 
 void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered) {
   if (!m_pObject || m_nUpdating || !remembered) return;
-  CWnd* page = m_Brightness.GetDlgItem(edit) ? static_cast<CWnd*>(&m_Brightness) : &m_Sharpness;
+  // The number boxes of different pages share ids: the effect tells the page.
+  const Column* column = ColumnOfEffect(id);
+  CWnd* page = column ? PageOfKind(column->page) : nullptr;
+  if (!page || !page->GetSafeHwnd()) return;
   char text[32] = {};
   page->GetDlgItemText(edit, text, sizeof text);
   const int32_t value = LeadingNumber(text);
@@ -545,16 +814,27 @@ void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered
 }
 
 CJXPirv_BeautyDialog* CVideoCleaningDlg::GetPage(int index) {
-  switch (index) {
-    case 0: return &m_Brightness;
-    case 1: return &m_Sharpness;
-    case 2: return &m_Interlace;
+  // The movie dialog has neither the colours nor the de-interlace page.
+  CJXPirv_BeautyDialog* const normal[] = {&m_Brightness, &m_Colours, &m_Sharpness, &m_Interlace};
+  CJXPirv_BeautyDialog* const master[] = {&m_Brightness, &m_Sharpness, nullptr, nullptr};
+  if (index < 0 || index > 3) return nullptr;
+  return m_bMaster ? master[index] : normal[index];
+}
+
+CJXPirv_BeautyDialog* CVideoCleaningDlg::PageOfKind(int kind) {
+  switch (kind) {
+    case kPageBrightness: return &m_Brightness;
+    case kPageSharpness: return &m_Sharpness;
+    case kPageColours: return &m_Colours;
     default: return nullptr;
   }
 }
 
 void CVideoCleaningDlg::ShowPage(int index) {
-  for (int i = 0; i < 3; ++i)
+  // A page change ends the preview's picking.
+  m_Preview.EnableRectangleTracker(false);
+  m_Preview.EnablePointPicking(false);
+  for (int i = 0; i < 4; ++i)
     if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd())
       page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
   m_Tabs.SetCurSel(index);
@@ -670,9 +950,11 @@ void CVideoCleaningDlg::ResetBrightnessPage() {
 void CVideoCleaningDlg::UpdatePagesFromObject() {
   if (!m_pObject) return;
   for (const Column& c : kColumns) {
-    if (c.page != 0) continue;
+    if (c.page == kPageSharpness) continue;
+    CJXPirv_BeautyDialog* page = PageOfKind(c.page);
+    if (!page->GetSafeHwnd()) continue;
     const bool wasOn = SFXIsActive(m_pObject, c.effect);
-    auto* fader = dynamic_cast<CJX_Fader*>(m_Brightness.GetDlgItem(c.slider));
+    auto* fader = dynamic_cast<CJX_Fader*>(page->GetDlgItem(c.slider));
     const int32_t p = m_Values.EffectValueToSlider(m_pObject->ple_EffectValues[c.effect], c.effect);
     // A slider that moves stores its position again, like the user's move.
     if (fader && fader->GetValue() != p) {
@@ -685,10 +967,32 @@ void CVideoCleaningDlg::UpdatePagesFromObject() {
     ++m_nUpdating;
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
-    m_Brightness.SetDlgItemText(c.edit, text);
-    if (c.combo != vfx::kPresetSelectiveBrightness)
-      m_Brightness.SendDlgItemMessage(c.combo, CB_SETCURSEL, vfx::SelectMatchingPreset(c.combo, p), 0);
-    m_Brightness.CheckDlgButton(c.check, wasOn ? BST_CHECKED : BST_UNCHECKED);
+    page->SetDlgItemText(c.edit, text);
+    if (c.combo != vfx::kPresetSelectiveBrightness && c.combo != vfx::kPresetColourBalance)
+      page->SendDlgItemMessage(c.combo, CB_SETCURSEL, vfx::SelectMatchingPreset(c.combo, p), 0);
+    page->CheckDlgButton(c.check, wasOn ? BST_CHECKED : BST_UNCHECKED);
+    --m_nUpdating;
+  }
+  if (m_Colours.GetSafeHwnd()) {
+    const int32_t positions[4] = {m_Values.PositionOf(RFX_SATURATION), m_Values.PositionOf(RFX_RED),
+                                  m_Values.PositionOf(RFX_GREEN), m_Values.PositionOf(RFX_BLUE)};
+    for (int i = 0; i < 4; ++i) m_Colours.m_EditPosition[i] = positions[i];
+    ++m_nUpdating;
+    m_Colours.SendDlgItemMessage(CVCColors::kPresetRgb, CB_SETCURSEL,
+                                 vfx::SelectMatchingPreset(vfx::kPresetColourBalance,
+                                                           positions[1] + (positions[2] << 8) + (positions[3] << 16)),
+                                 0);
+    // The stored hue correction as the colour table's point.
+    const double angle = m_pObject->ple_EffectValues[RFX_CLRCORR_ANGLE] * std::acos(-1.0) / 32768;
+    const double level = m_pObject->ple_EffectValues[RFX_CLRCORR_LEVEL];
+    if (m_Colours.m_ColourTable.GetSafeHwnd())
+      m_Colours.m_ColourTable.SetValues(static_cast<int>(std::trunc(level * std::sin(angle) / 128)),
+                                        static_cast<int>(std::trunc(level * std::cos(angle) / 128)));
+    m_Colours.m_Hue = SFXIsActive(m_pObject, RFX_CLRCORR_LEVEL);
+    m_Colours.CheckDlgButton(CVCColors::kHue, m_Colours.m_Hue ? BST_CHECKED : BST_UNCHECKED);
+    m_Colours.CheckDlgButton(CVCColors::kRedEye, SFXIsActive(m_pObject, FX_RED_EYE_FILTER) ? BST_CHECKED : BST_UNCHECKED);
+    m_Colours.CheckDlgButton(CVCColors::kWhiteBalance,
+                             SFXIsActive(m_pObject, FX_WHITE_BALANCE) ? BST_CHECKED : BST_UNCHECKED);
     --m_nUpdating;
   }
   m_Brightness.m_EditPosition[0] = m_Values.PositionOf(RFX_BRIGHTNESS);
@@ -750,12 +1054,184 @@ void CVideoCleaningDlg::UpdatePagesFromObject() {
   RedrawPreview();
 }
 
+void CVideoCleaningDlg::SetRedEyeRemoval(bool on) {
+  if (!m_pObject) return;
+  ApplyControlValue(FX_RED_EYE_FILTER, on ? 1 : 0, kProgram);
+  m_Colours.CheckDlgButton(CVCColors::kRedEye, on ? BST_CHECKED : BST_UNCHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::SetWhiteBalance(bool on) {
+  if (!m_pObject) return;
+  ApplyControlValue(FX_WHITE_BALANCE, on ? 1 : 0, kProgram);
+  m_Colours.CheckDlgButton(CVCColors::kWhiteBalance, on ? BST_CHECKED : BST_UNCHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::StartRedEyeRectangles() {
+  const std::string hint = std::string(GetResString(kRedEyeHint1)) + "\n" + GetResString(kRedEyeHint2);
+  Req::AskTwoChoicesOnce(hint.c_str(), kHintOk, kHintCancel, "RedEyeHint", this);
+  m_Preview.EnableRectangleTracker(true);
+}
+
+void CVideoCleaningDlg::StartWhiteBalancePipette() {
+  const std::string hint = std::string(GetResString(kWhiteHint1)) + "\n" + GetResString(kWhiteHint2);
+  Req::AskTwoChoicesOnce(hint.c_str(), kHintOk, kHintCancel, "WhiteBalanceHint", this);
+  m_Preview.EnablePointPicking(true);
+}
+
+bool CVideoCleaningDlg::PictureInPreview(RECT* placement, SIZE* source) const {
+  if (!m_pObject || !m_pObject->ple_SourceProjekt || !m_Preview.GetSafeHwnd()) return false;
+  CRect client;
+  m_Preview.GetClientRect(&client);
+  CSizePos place;
+  place.m_pObject = m_pObject;
+  place.m_pMovie = m_pMovie;
+  place.m_pTrack = GetTrackOfObject(m_pMovie, m_pObject);
+  place.m_Time = m_pObject->ple_StartZeit;
+  place.m_DisplayRect = {0, 0, client.Width(), client.Height()};
+  *placement = place.OutputRectToDisplay(place.ReadDstRect());
+  *source = SIZE{m_pObject->ple_SourceProjekt->pi_Res[0], m_pObject->ple_SourceProjekt->pi_Res[1]};
+  return placement->right > placement->left && placement->bottom > placement->top && source->cx > 0 && source->cy > 0;
+}
+
+void CVideoCleaningDlg::OnRectangleTracked() {
+  const RECT drawn = m_Preview.GetTrackedRect();
+  m_Preview.EnableRectangleTracker(false);
+  RECT place{};
+  SIZE source{};
+  RECT overlap{};
+  if (!PictureInPreview(&place, &source) || !IntersectRect(&overlap, &drawn, &place)) return;
+  // The drawn rectangle in the source picture's pixels.
+  const LONG pw = place.right - place.left, ph = place.bottom - place.top;
+  LONG left = (drawn.left - place.left) * source.cx / pw, right = (drawn.right - place.left) * source.cx / pw;
+  LONG top = (drawn.top - place.top) * source.cy / ph, bottom = (drawn.bottom - place.top) * source.cy / ph;
+  right = std::min<LONG>(right, source.cx - 1);
+  bottom = std::min<LONG>(bottom, source.cy - 1);
+  left = std::clamp<LONG>(left, 0, right);
+  top = std::clamp<LONG>(top, 0, bottom);
+  SFXSetPassive(m_pObject, FX_RED_EYE_FILTER);
+  vfx::AddRedEyeArea(m_pObject, vfx::MakeRedEyeArea(source.cx, source.cy, left, top, right, bottom));
+  m_Colours.CheckDlgButton(CVCColors::kRedEye, BST_CHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::OnPointPicked() {
+  const POINT at = m_Preview.GetPickedPoint();
+  m_Preview.EnablePointPicking(false);
+  RECT place{};
+  SIZE source{};
+  if (!PictureInPreview(&place, &source) || !PtInRect(&place, at)) return;
+  const int32_t position = m_pObject->ple_StartZeit;
+  IJXVideoFrame* frame =
+      ReadObjectVideoFrame(m_pObject->ple_SourceProjekt, CalcLocalPosition(m_pObject, position), position, m_pObject);
+  if (!frame) return;
+  SIZE size{};
+  frame->GetSize(&size);
+  const LONG x = std::clamp<LONG>((at.x - place.left) * size.cx / (place.right - place.left), 0, size.cx - 1);
+  const LONG y = std::clamp<LONG>((at.y - place.top) * size.cy / (place.bottom - place.top), 0, size.cy - 1);
+  // Rows of the frame run from the bottom.
+  const BYTE* bits = frame->GetColorBits();
+  const LONG stride = (size.cx * 3 + 3) & ~3;
+  const BYTE* px = bits + static_cast<size_t>(size.cy - 1 - y) * static_cast<size_t>(stride) + 3 * static_cast<size_t>(x);
+  m_pObject->ple_EffectValues[FX_WHITE_BALANCE] = static_cast<int32_t>(RGB(px[2], px[1], px[0]));
+  frame->Release();
+  SFXSetActive(m_pObject, FX_WHITE_BALANCE);
+  m_Colours.CheckDlgButton(CVCColors::kWhiteBalance, BST_CHECKED);
+  RedrawPreview();
+}
+
+void CVideoCleaningDlg::AutoColourBalance() {
+  if (!m_pObject || !m_pObject->ple_SourceProjekt) return;
+  const int32_t position = m_pObject->ple_StartZeit;
+  IJXVideoFrame* frame =
+      ReadObjectVideoFrame(m_pObject->ple_SourceProjekt, CalcLocalPosition(m_pObject, position), position, m_pObject);
+  if (!frame) return;
+  SIZE size{};
+  frame->GetSize(&size);
+  // The analysis sees the frame as brightness and contrast will change it.
+  AutoColorPresets presets;
+  if (SFXIsActive(m_pObject, RFX_BRIGHTNESS)) {
+    const int32_t type = m_pObject->ple_EffectValues[FX_GAMMA_TYPE];
+    presets.firstOn = true;
+    presets.firstA = m_pObject->ple_EffectValues[RFX_BRIGHTNESS];
+    switch (type & 0x70) {
+      case 0x10: presets.firstType = 6, presets.firstB = 223, presets.firstC = 48; break;
+      case 0x20: presets.firstType = 6, presets.firstB = 128, presets.firstC = 32; break;
+      case 0x30: presets.firstType = 6, presets.firstB = 32, presets.firstC = 48; break;
+      default: presets.firstType = type == 1 ? 1 : 2; break;
+    }
+  }
+  if (SFXIsActive(m_pObject, RFX_CONTRAST)) {
+    presets.secondOn = true;
+    presets.secondType = 5;
+    presets.secondA = m_pObject->ple_EffectValues[RFX_CONTRAST];
+  }
+  CColorLUT work{};
+  int32_t red = 0, green = 0, blue = 0;
+  const bool found = AutoColorFromFrame(&work, &red, &green, &blue, frame->GetColorBits(), size.cx, size.cy, &presets);
+  frame->Release();
+  if (!found) return;
+  const std::pair<int32_t, int32_t> values[] = {{RFX_RED, red}, {RFX_GREEN, green}, {RFX_BLUE, blue}};
+  for (const auto& [id, value] : values)
+    ApplyControlValue(id, static_cast<int32_t>(std::trunc((value + 32768.0) * 0.00152587890625)), kProgram);
+}
+
+void CVideoCleaningDlg::ResetColoursPage() {
+  if (!m_Colours.GetSafeHwnd()) return;
+  if (m_Colours.m_ColourTable.GetSafeHwnd()) m_Colours.m_ColourTable.SetValues(0, 0);
+  for (CJX_Fader* fader : {&m_Colours.m_Saturation, &m_Colours.m_Red, &m_Colours.m_Green, &m_Colours.m_Blue}) {
+    if (!fader->GetSafeHwnd()) continue;
+    fader->SetValueEx(50, false, true);
+    OnPageSlider(fader->GetDlgCtrlID(), 50);
+  }
+  const std::pair<int, int32_t> boxes[] = {{CVCColors::kOnSaturation, RFX_SATURATION},
+                                           {CVCColors::kOnRed, RFX_RED},
+                                           {CVCColors::kOnGreen, RFX_GREEN},
+                                           {CVCColors::kOnBlue, RFX_BLUE}};
+  for (const auto& [box, id] : boxes) {
+    m_Colours.CheckDlgButton(box, BST_UNCHECKED);
+    SetCleaningEffectActive(false, id);
+  }
+  m_Colours.CheckDlgButton(CVCColors::kHue, BST_UNCHECKED);
+  m_Colours.ApplyColourTablePoint(0, 0);
+  if (m_pObject) {
+    vfx::ClearRedEyeAreas(m_pObject);
+    m_pObject->ple_EffectValues[FX_WHITE_BALANCE] = 0;
+    ApplyControlValue(FX_RED_EYE_FILTER, 0, kProgram);
+    ApplyControlValue(FX_WHITE_BALANCE, 0, kProgram);
+    RedrawPreview();
+  }
+  m_Colours.CheckDlgButton(CVCColors::kRedEye, BST_UNCHECKED);
+  m_Colours.CheckDlgButton(CVCColors::kWhiteBalance, BST_UNCHECKED);
+}
+
+LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLEANING_RECTANGLE_DRAWN) {
+    OnRectangleTracked();
+    return 0;
+  }
+  if (message == WM_CLEANING_POINT_PICKED) {
+    OnPointPicked();
+    return 0;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   if (HIWORD(wParam) == BN_CLICKED) {
     if (id == kBypass) {
       m_Values.SetBypass(IsDlgButtonChecked(kBypass) == BST_CHECKED);
       RedrawPreview();
+      return TRUE;
+    }
+    if (id == kPrevious || id == kNext) {
+      GoToNeighbour(id == kPrevious);
+      return TRUE;
+    }
+    if (id == kApplyFromPrevious) {
+      ApplyFromPrevious();
       return TRUE;
     }
     if (id == kApplyToAll) {

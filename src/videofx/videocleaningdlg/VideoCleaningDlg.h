@@ -2,7 +2,10 @@
 // object of a movie. A preview shows the object's frame through the engine
 // with its effects; the brightness/contrast page edits brightness, selective
 // brightness (gamma) and contrast with switches, sliders, numbers and
-// presets, and switches automatic exposure and colour; the sharpness page
+// presets, and switches automatic exposure and colour; the colours page
+// edits saturation and the colour balance, the hue through a colour table,
+// removes red eyes inside rectangles drawn on the preview and balances the
+// white to a point picked there; the sharpness page
 // blurs or sharpens with a threshold; the de-interlace page holds the
 // interpolation, anti-flicker and border cropping switches. Every change goes
 // into the object at once; Cancel goes back through the movie's undo
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
@@ -22,10 +26,18 @@
 struct PlayListEntry;
 struct ProjektInfo;
 class CGraphicBuffers;
+class CJX_DIB;
+class CQuadrangleTracker;
 class CVideoCleaningDlg;
 
+// Told by the preview to its parent: a rectangle was drawn over the picture
+// (1824), a point was picked (1825).
+constexpr UINT WM_CLEANING_RECTANGLE_DRAWN = 1824;
+constexpr UINT WM_CLEANING_POINT_PICKED = 1825;
+
 // The preview: the movie's frame at a position rendered at the window's
-// size, drawn on paint.
+// size, drawn on paint. On request the user draws a rectangle over it or
+// picks a point of it; the parent hears of each.
 class CCleaningPreview : public CWnd {
  public:
   CCleaningPreview();
@@ -34,14 +46,26 @@ class CCleaningPreview : public CWnd {
   bool Render(ProjektInfo* movie, int32_t position);
   // The last rendered frame (null before the first).
   const BITMAPINFOHEADER* Frame() const { return m_pFrame; }
+  // Rectangle drawing and point picking; switching one on ends the other.
+  void EnableRectangleTracker(bool on);
+  void EnablePointPicking(bool on);
+  bool IsRectangleTracking() const { return m_bRectangle; }
+  bool IsPointPicking() const { return m_bPoint; }
+  RECT GetTrackedRect() const { return m_rcTracked; }
+  POINT GetPickedPoint() const { return m_ptPicked; }
 
  protected:
   void OnPaint();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 
  private:
   std::unique_ptr<CGraphicBuffers> m_pBuffers;
   BITMAPINFOHEADER* m_pFrame = nullptr;
+  std::unique_ptr<CQuadrangleTracker> m_pTracker;
+  bool m_bRectangle = false, m_bPoint = false;
+  RECT m_rcTracked{0, 0, 0, 0};
+  POINT m_ptPicked{0, 0};
 };
 
 // The "Brightness/Contrast" page: a child of the dialog's tab control that
@@ -83,6 +107,50 @@ class CVCBrightnessContrast : public CJXPirv_BeautyDialog {
 
  private:
   CVideoCleaningDlg* m_pDialog;
+};
+
+// The "Color" page: saturation and the red, green and blue balance with
+// switches, sliders, numbers and presets; the hue correction through a
+// colour table; red-eye removal and white balance with the preview's
+// rectangle and pipette; the automatic colour balance.
+class CVCColors : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CVCColors)
+ public:
+  static constexpr UINT IDD = 991;
+  static constexpr int kPresetSaturation = 1093, kPresetRgb = 1094;
+  static constexpr int kSliderSaturation = 1375, kSliderRed = 1377, kSliderGreen = 1378, kSliderBlue = 1379;
+  static constexpr int kOnSaturation = 1096, kOnRed = 1097, kOnGreen = 1098, kOnBlue = 1099;
+  static constexpr int kEditSaturation = 1106, kEditRed = 1107, kEditGreen = 1108, kEditBlue = 1109;
+  static constexpr int kAuto = 1188, kReset = 1187;
+  static constexpr int kHue = 1100, kRedEye = 1102, kWhiteBalance = 1101;
+  static constexpr int kRedEyeRectangle = 1191, kPipette = 1190;
+  static constexpr int kColourTablePlace = 1246;
+  static constexpr int kColourTableId = 0xFFFF;
+
+  explicit CVCColors(CVideoCleaningDlg* dialog);
+  ~CVCColors() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The colour table's point (u, v in -255..255) becomes the hue correction.
+  void ApplyColourTablePoint(int u, int v);
+
+  CJX_Fader m_Saturation, m_Red, m_Green, m_Blue;
+  CJX_Edit m_SaturationEdit, m_RedEdit, m_GreenEdit, m_BlueEdit;
+  // The last positions applied through the four number boxes.
+  int32_t m_EditPosition[4] = {50, 50, 50, 50};
+  CJX_FarbTafelCtrl m_ColourTable;
+  bool m_Hue = false;
+
+ protected:
+  LRESULT OnSlider(WPARAM wParam, LPARAM lParam);
+  LRESULT OnColourTable(WPARAM wParam, LPARAM lParam);
+  void OnOK() override {}
+  void OnCancel() override {}
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CVideoCleaningDlg* m_pDialog;
+  std::unique_ptr<CJX_DIB> m_pChart;
 };
 
 // The "Sharpness" page: blur below the slider's middle, sharpening above it,
@@ -147,6 +215,9 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   static constexpr int kTabs = 1225;
   static constexpr int kBypass = 1197;
   static constexpr int kApplyToAll = 2490;
+  // The previous and next picture of the track, and the settings of the one
+  // shown before.
+  static constexpr int kPrevious = 4546, kNext = 4224, kApplyFromPrevious = 4256;
   // Where a change came from.
   enum Source : int32_t { kProgram = 0, kEditBox = 1, kPresetBox = 2, kSlider = 3 };
 
@@ -164,6 +235,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The value operations the pages call.
   void ApplyControlValue(int32_t id, int32_t position, int32_t source);
@@ -181,11 +253,26 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void SetInterlaceOptions(bool interpolation, bool antiFlicker);
   void SetBorderCropping(bool on);
   void ShowPage(int index);
+  // Shows the neighbouring picture of the track; false without one.
+  bool GoToNeighbour(bool backwards);
+  // The cleaning of the object shown before this one, copied onto it.
+  void ApplyFromPrevious();
+  // The colours page's actions.
+  void AutoColourBalance();
+  void ResetColoursPage();
+  void SetRedEyeRemoval(bool on);
+  void SetWhiteBalance(bool on);
+  void StartRedEyeRectangles();
+  void StartWhiteBalancePipette();
+  // The preview's rectangle (a red-eye area) and point (the white reference).
+  void OnRectangleTracked();
+  void OnPointPicked();
 
   ProjektInfo* Movie() const { return m_pMovie; }
   PlayListEntry* Object() const { return m_pObject; }
   CVCBrightnessContrast& BrightnessPage() { return m_Brightness; }
   CVCSharpness& SharpnessPage() { return m_Sharpness; }
+  CVCColors& ColoursPage() { return m_Colours; }
   CVCInterlace& InterlacePage() { return m_Interlace; }
   // The page of a tab (null outside the tabs).
   CJXPirv_BeautyDialog* GetPage(int index);
@@ -201,15 +288,22 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void SyncPageControls(int32_t id, int32_t position, bool on, int32_t source);
   void FillPresetCombos();
   void EndBypass(bool redraw);
+  void UpdateNavigation();
+  // Where the object's picture lies in the preview, and the source frame.
+  bool PictureInPreview(RECT* placement, SIZE* source) const;
+  // The page that shows a column of controls (0 brightness, 1 sharpness, 2 colours).
+  CJXPirv_BeautyDialog* PageOfKind(int kind);
 
   bool m_bMaster = false;
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
   ProjektInfo* m_pCheckpoint = nullptr;
+  PlayListEntry* m_pPrevious = nullptr;
   vfx::CleaningValues m_Values;
   CCleaningPreview m_Preview;
   CTabCtrl m_Tabs;
   CVCBrightnessContrast m_Brightness;
+  CVCColors m_Colours;
   CVCSharpness m_Sharpness;
   CVCInterlace m_Interlace;
   // Above 0 while the dialog sets its controls itself.

@@ -6,10 +6,12 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/services/VideoEffectServices.h"
+#include "gui/legacy/requester/CReq.h"
 #include "formats/video/VideoFrameConverter.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
@@ -19,6 +21,7 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/PictureSettingsServices.h"
+#include "model/records/Undo.h"
 #include "model/records/VideoEngineServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -30,6 +33,7 @@
 #include "video/engine/EngineServices.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/kernels/ColorTables.h"
+#include "videofx/video4/RedEye.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 
 namespace {
@@ -283,7 +287,7 @@ TEST_F(VideoCleaningDialog, CancelTakesTheChangesBackAndOkKeepsThem) {
 TEST_F(VideoCleaningDialog, TheSharpnessPageBlursOrSharpensWithAThreshold) {
   CleaningProbe dialog(movie_, object_);
   ASSERT_TRUE(dialog.Open());
-  dialog.ShowPage(1);
+  dialog.ShowPage(2);
   JxPumpMessages();
   CVCSharpness& page = dialog.SharpnessPage();
   ASSERT_EQ(page.m_Sharpness.GetValue(), 50);
@@ -324,10 +328,166 @@ TEST_F(VideoCleaningDialog, TheSharpnessPageBlursOrSharpensWithAThreshold) {
   dialog.DestroyWindow();
 }
 
+TEST_F(VideoCleaningDialog, TheColoursPageBalancesTheColoursAndTurnsTheHue) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  CVCColors& page = dialog.ColoursPage();
+  ASSERT_TRUE(page.IsWindowVisible());
+  EXPECT_EQ(dialog.Tabs().GetItemCount(), 4);
+  // The saturation slider upwards.
+  Drag(page.m_Saturation, -40);
+  ASSERT_GT(page.m_Saturation.GetValue(), 50);
+  EXPECT_TRUE(SFXIsActive(object_, RFX_SATURATION));
+  EXPECT_EQ(object_->ple_EffectValues[RFX_SATURATION],
+            dialog.Values().SliderToEffectValue(page.m_Saturation.GetValue(), RFX_SATURATION));
+  EXPECT_EQ(Text(page, CVCColors::kEditSaturation), std::to_string(page.m_Saturation.GetValue()));
+  // Red typed; the box of the same number on the sharpness page is not it.
+  Type(page, CVCColors::kEditRed, "70");
+  EXPECT_EQ(page.m_Red.GetValue(), 70);
+  EXPECT_EQ(object_->ple_EffectValues[RFX_RED], dialog.Values().SliderToEffectValue(70, RFX_RED));
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCColors::kOnRed), static_cast<UINT>(BST_CHECKED));
+  // "Add blue": red and green back to the middle, blue up.
+  page.SendDlgItemMessage(CVCColors::kPresetRgb, CB_SETCURSEL, 5, 0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(CVCColors::kPresetRgb, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(page.GetDlgItem(CVCColors::kPresetRgb)->GetSafeHwnd()));
+  EXPECT_EQ(page.m_Red.GetValue(), 50);
+  EXPECT_EQ(page.m_Green.GetValue(), 50);
+  EXPECT_EQ(page.m_Blue.GetValue(), 70);
+  EXPECT_FALSE(SFXIsActive(object_, RFX_RED));
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BLUE));
+  // The colour table's point: the angle and level stored, the hue on beyond
+  // the centre's small circle.
+  struct Case {
+    int u, v;
+    bool on;
+  };
+  for (const Case& c : {Case{0, 200, true}, Case{-150, -150, true}, Case{1, 1, false}, Case{2, 0, false}}) {
+    page.ApplyColourTablePoint(c.u, c.v);
+    EXPECT_EQ(object_->ple_EffectValues[RFX_CLRCORR_ANGLE],
+              static_cast<int32_t>(std::trunc(std::atan2(c.u, c.v) * 32768 / std::acos(-1.0))))
+        << c.u << "," << c.v;
+    EXPECT_EQ(object_->ple_EffectValues[RFX_CLRCORR_LEVEL],
+              static_cast<int32_t>(std::trunc(std::sqrt(c.u * c.u + c.v * c.v) * 128.0)))
+        << c.u << "," << c.v;
+    EXPECT_EQ(SFXIsActive(object_, RFX_CLRCORR_LEVEL), c.on) << c.u << "," << c.v;
+    EXPECT_EQ(page.IsDlgButtonChecked(CVCColors::kHue), static_cast<UINT>(c.on ? BST_CHECKED : BST_UNCHECKED));
+  }
+  // A click on the colour table away from its centre turns the hue.
+  ASSERT_NE(page.m_ColourTable.GetSafeHwnd(), nullptr);
+  JxClickClient(page.m_ColourTable.GetSafeHwnd(), {4, 4});
+  JxPumpMessages();
+  EXPECT_TRUE(SFXIsActive(object_, RFX_CLRCORR_LEVEL));
+  EXPECT_GT(object_->ple_EffectValues[RFX_CLRCORR_LEVEL], 256);
+  // Reset: every colour effect off, the red-eye areas and the white reference gone.
+  vfx::AddRedEyeArea(object_, vfx::MakeRedEyeArea(320, 240, 10, 10, 20, 20));
+  object_->ple_EffectValues[FX_WHITE_BALANCE] = 0x808080;
+  SFXSetActive(object_, FX_WHITE_BALANCE);
+  JxClickClient(page.GetDlgItem(CVCColors::kReset)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  for (int32_t id : {RFX_SATURATION, RFX_RED, RFX_GREEN, RFX_BLUE, RFX_CLRCORR_LEVEL, FX_RED_EYE_FILTER,
+                     FX_WHITE_BALANCE})
+    EXPECT_FALSE(SFXIsActive(object_, id)) << id;
+  EXPECT_TRUE(vfx::GetRedEyeAreas(object_).empty());
+  EXPECT_EQ(object_->ple_EffectValues[FX_WHITE_BALANCE], 0);
+  EXPECT_EQ(page.m_Blue.GetValue(), 50);
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, RedEyesAreDrawnAndTheWhiteIsPickedOnThePreview) {
+  // A hint that shows is answered at once.
+  CReqOpenedHook before = SetCReqOpenedHook([](CReq& req) { ::PostMessage(req.GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  CVCColors& page = dialog.ColoursPage();
+  CCleaningPreview& preview = dialog.Preview();
+  // The rectangle tool: one area drawn over the picture, which fills the preview.
+  JxClickClient(page.GetDlgItem(CVCColors::kRedEyeRectangle)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  ASSERT_TRUE(preview.IsRectangleTracking());
+  POINT from{100, 80}, to{140, 110};
+  ::ClientToScreen(preview.GetSafeHwnd(), &from);
+  ::ClientToScreen(preview.GetSafeHwnd(), &to);
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  JxInputMouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+  JxInputMouseMove(to);
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_FALSE(preview.IsRectangleTracking());
+  const std::vector<vfx::RedEyeArea> areas = vfx::GetRedEyeAreas(object_);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_DOUBLE_EQ(areas[0].left, 100.0 / 320);
+  EXPECT_DOUBLE_EQ(areas[0].top, 80.0 / 240);
+  EXPECT_DOUBLE_EQ(areas[0].right, 140.0 / 320);
+  EXPECT_DOUBLE_EQ(areas[0].bottom, 110.0 / 240);
+  EXPECT_TRUE(SFXIsActive(object_, FX_RED_EYE_FILTER));
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCColors::kRedEye), static_cast<UINT>(BST_CHECKED));
+  // The pipette: the picked pixel of the source becomes the white reference.
+  JxClickClient(page.GetDlgItem(CVCColors::kPipette)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  ASSERT_TRUE(preview.IsPointPicking());
+  JxClickClient(preview.GetSafeHwnd(), {50, 60});
+  JxPumpMessages();
+  EXPECT_FALSE(preview.IsPointPicking());
+  EXPECT_EQ(object_->ple_EffectValues[FX_WHITE_BALANCE], static_cast<int32_t>(RGB(100, 80, 60)));
+  EXPECT_TRUE(SFXIsActive(object_, FX_WHITE_BALANCE));
+  EXPECT_EQ(page.IsDlgButtonChecked(CVCColors::kWhiteBalance), static_cast<UINT>(BST_CHECKED));
+  // Another page ends a picking mode.
+  JxClickClient(page.GetDlgItem(CVCColors::kPipette)->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  dialog.ShowPage(0);
+  EXPECT_FALSE(preview.IsPointPicking());
+  SetCReqOpenedHook(before);
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, TheArrowsWalkTheTrackAndApplyFromPreviousCopiesTheCleaning) {
+  PlayListEntry* second = AddVideo(Track(movie_, 0), 441000, 882000, FlatMedia(10, 200, 10, 320, 240));
+  std::snprintf(second->ple_Name, sizeof second->ple_Name, "%s", "Harbour");
+  CreateUndoProjekt(movie_);  // the movie as it stands is what Cancel goes back to
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  auto enabled = [&dialog](int id) { return dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  auto click = [&dialog](int id) {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    JxPumpMessages();
+  };
+  EXPECT_FALSE(enabled(CVideoCleaningDlg::kPrevious));
+  EXPECT_TRUE(enabled(CVideoCleaningDlg::kNext));
+  EXPECT_FALSE(enabled(CVideoCleaningDlg::kApplyFromPrevious));
+  CVCBrightnessContrast& page = dialog.BrightnessPage();
+  Type(page, CVCBrightnessContrast::kEditBrightness, "70");
+  const int32_t brightness = object_->ple_EffectValues[RFX_BRIGHTNESS];
+  ASSERT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+  click(CVideoCleaningDlg::kNext);
+  ASSERT_EQ(dialog.Object(), second);
+  EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kObjectName), "Harbour");
+  EXPECT_EQ(page.m_Brightness.GetValue(), 50) << "the second picture is not brightened";
+  EXPECT_TRUE(enabled(CVideoCleaningDlg::kPrevious));
+  EXPECT_FALSE(enabled(CVideoCleaningDlg::kNext));
+  EXPECT_TRUE(enabled(CVideoCleaningDlg::kApplyFromPrevious));
+  click(CVideoCleaningDlg::kApplyFromPrevious);
+  EXPECT_TRUE(SFXIsActive(second, RFX_BRIGHTNESS));
+  EXPECT_EQ(second->ple_EffectValues[RFX_BRIGHTNESS], brightness);
+  EXPECT_EQ(page.m_Brightness.GetValue(), 70);
+  EXPECT_EQ(Text(page, CVCBrightnessContrast::kEditBrightness), "70");
+  // Cancel takes back the changes of both.
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  int objects = 0;
+  for (MinNode* n = Track(movie_, 0)->si_PlayListEntryList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ, ++objects)
+    EXPECT_FALSE(SFXIsActive(reinterpret_cast<PlayListEntry*>(n), RFX_BRIGHTNESS)) << objects;
+  EXPECT_GE(objects, 1);
+  dialog.DestroyWindow();
+}
+
 TEST_F(VideoCleaningDialog, TheInterlacePageSwitchesTheObjectsOptions) {
   CleaningProbe dialog(movie_, object_);
   ASSERT_TRUE(dialog.Open());
-  dialog.ShowPage(2);
+  dialog.ShowPage(3);
   JxPumpMessages();
   CVCInterlace& page = dialog.InterlacePage();
   JxClickClient(page.GetDlgItem(CVCInterlace::kInterpolation)->GetSafeHwnd(), {6, 8});
