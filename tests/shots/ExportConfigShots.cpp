@@ -3,8 +3,14 @@
 // format dialog.
 #include "Shots.h"
 
+#include <cstdio>
+
 #include "export/vidx_export_config/EmailFormatDialog.h"
+#include "export/commands/ExportCommands.h"
 #include "export/vidx_export_config/FreeValueDialogs.h"
+#include "export/vidx_export_config/QuickConfDialog.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Projekt.h"
 #include "platform/ui/UiTest.h"
 
 namespace shots {
@@ -26,6 +32,39 @@ void FreeValueShot(ShotFixture& fixture, ShotRun& run, UINT id, Fill fill) {
   JxPumpMessages();
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();
+}
+
+// The quick export dialog over the MP4 module, with e-mail play-out allowed.
+void QuickExportShot(ShotFixture& fixture, ShotRun& run, UINT templateId) {
+  IJXVideoExport* module = CreateJxMpeg4Exporter();
+  ASSERT_TRUE(module);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "Holiday.vip";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_NE(nullptr, movie);
+  movie->pi_Periods = 48000;
+  SExportQuickConfData record{};
+  record.movie = movie;
+  record.module = module;
+  record.allowedPlayOut = kPlayOutEmail | kPlayOutBluetooth;
+  record.playOut = kPlayOutEmail;
+  std::snprintf(record.fileName, sizeof record.fileName, "/tmp/Holiday.mp4");
+  {
+    Modeless<CExportQuickConfDlg> dialog(&fixture.owner, templateId);
+    ASSERT_TRUE(dialog.Prepare(&record));
+    ASSERT_TRUE(dialog.Create(templateId, &fixture.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+    dialog.Finish();
+  }
+  module->Release();
+  DeleteProjekt(movie);
 }
 
 std::vector<Shot> ExportConfigShotTable() {
@@ -52,6 +91,10 @@ std::vector<Shot> ExportConfigShotTable() {
          FreeValueShot<CExportQuickConfSampleRateDlg>(f, run, CExportQuickConfSampleRateDlg::IDD,
                                                       [](auto& d) { d.m_Rate = 44100; });
        }},
+      {"export-quick-config", "Quick export dialog over the MP4 module, e-mail play-out chosen",
+       [](ShotFixture& f, ShotRun& run) { QuickExportShot(f, run, CExportQuickConfDlg::IDD); }},
+      {"export-quick-config-presets", "Quick export dialog's sister without play-out over the MP4 module",
+       [](ShotFixture& f, ShotRun& run) { QuickExportShot(f, run, CExportQuickConfDlg::kPresetTemplate); }},
       {"export-email-format", "Send-by-e-mail format dialog for a movie with pictures, 56 kBit/s chosen",
        [](ShotFixture& f, ShotRun& run) {
          FreeValueShot<CSongToEmail>(f, run, CSongToEmail::IDD, [](auto& d) { d.m_Modem56 = true; });

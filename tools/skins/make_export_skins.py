@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the skins of the export settings dialogs (the free value dialogs,
-the quick export dialog and its sister with presets) below
+the quick export dialog with play-out and its sister without) below
 data/Bitmaps/jxgui.4.0/.  They use the shared control templates only.
 
 Run from the repository root:  python3 tools/skins/make_export_skins.py
@@ -24,6 +24,7 @@ dialogIniFlags = JXBDD_FLAG_NONE
 KINDS = {
     "edit": ("CJX_Edit", "JXGUIEditFramed", "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL"),
     "readonly": ("CJX_Edit", "JXGUIEditFramed", "WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL"),
+    "readonly_multi": ("CJX_Edit", "JXGUIEditFramed", "WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE"),
     "text": ("CJX_Static", "JXGUIRequesterText", None),
     "button": ("CJX_UniButton", "JXGUIButton", None),
     "check": ("CJX_UniButton", "JXGUICheckBox", None),
@@ -73,7 +74,84 @@ def email():
     return body + ok_cancel(340, 180)
 
 
+# The quick export dialog: (name, kind, left, top, right, bottom, create, text).
+# The bit rate, the play-out destination, the anti-flicker box and the
+# export-folder button are made by the skin alone.
+LABEL_R = 146
+FIELD_L, FIELD_R = 150, 410
+SIDE_L, SIDE_R = 416, 552
+
+
+def quick_rows(transfer):
+    rows = [
+        ("IDC_PRESETS_LABEL", "text", 16, 48, LABEL_R, 64, "subclass", None),
+        ("IDC_PRESETS", "combo", FIELD_L, 44, FIELD_R, 66, "subclass", None),
+        ("IDC_PRESET_DELETE", "button", SIDE_L, 44, 482, 66, "subclass", None),
+        ("IDC_PRESET_SAVE", "button", 488, 44, SIDE_R, 66, "subclass", None),
+        ("IDC_RESOLUTION_LABEL", "text", 16, 78, LABEL_R, 94, "subclass", None),
+        ("IDC_RESOLUTION", "combo", FIELD_L, 74, FIELD_R, 96, "subclass", None),
+        ("IDC_RESOLUTION_FREE", "button", SIDE_L, 74, 452, 96, "subclass", None),
+        ("IDC_FRAMERATE_LABEL", "text", 16, 108, LABEL_R, 124, "subclass", None),
+        ("IDC_FRAMERATE", "combo", FIELD_L, 104, FIELD_R, 126, "subclass", None),
+        ("IDC_FRAMERATE_FREE", "button", SIDE_L, 104, 452, 126, "subclass", None),
+        ("IDC_TARGETRATIO_LABEL", "text", 16, 138, LABEL_R, 154, "subclass", None),
+        ("IDC_TARGETRATIO", "combo", FIELD_L, 134, FIELD_R, 156, "subclass", None),
+        ("IDC_TARGETRATIO_FREE", "button", SIDE_L, 134, 452, 156, "subclass", None),
+        ("IDC_INTERLACED_LABEL", "text", 16, 168, LABEL_R, 184, "subclass", None),
+        ("IDC_INTERLACED", "combo", FIELD_L, 164, FIELD_R, 186, "subclass", None),
+        ("IDC_MEDIA_LABEL", "text", 16, 198, LABEL_R, 214, "subclass", None),
+        ("IDC_MEDIA", "combo", FIELD_L, 194, FIELD_R, 216, "subclass", None),
+        ("IDC_ADVANCED", "button", SIDE_L, 194, SIDE_R, 216, "subclass", None),
+        ("IDC_BITRATE_LABEL", "text", 16, 232, LABEL_R, 248, "create", "Bit rate (kbit/s):"),
+        ("IDC_BITRATE_FADER", "fader", FIELD_L, 226, FIELD_R, 254, "create", None),
+        ("IDC_BITRATE_EDIT", "edit", SIDE_L, 229, 476, 251, "create", None),
+        ("IDC_TARGET_SIZE", "button", 482, 229, SIDE_R, 251, "create", "Size..."),
+        ("IDC_DESCRIPTION_LABEL", "text", 16, 266, LABEL_R, 282, "subclass", None),
+        ("IDC_DESCRIPTION", "readonly_multi", FIELD_L, 262, SIDE_R, 302, "subclass", None),
+        ("IDC_FILENAME_LABEL", "text", 16, 316, LABEL_R, 332, "subclass", None),
+        ("IDC_FILENAME", "edit", FIELD_L, 312, 476, 334, "subclass", None),
+        ("IDC_FILENAME_BROWSE", "button", 482, 312, SIDE_R, 334, "subclass", None),
+        ("IDC_MOVE_TO_EXPORT_FOLDER", "button", FIELD_L, 340, 330, 362, "create", "To export folder"),
+        ("IDC_OVERWRITE", "check", 16, 370, SIDE_R, 390, "subclass", None),
+        ("IDC_RANGE", "check", 16, 394, SIDE_R, 414, "subclass", None),
+        ("IDC_SHUTDOWN", "check", 16, 418, SIDE_R, 438, "subclass", None),
+        ("IDC_ANTI_FLICKER", "check", 16, 442, SIDE_R, 462, "create", "Anti-flicker filter"),
+    ]
+    if transfer:
+        rows += [
+            ("IDC_PLAYOUT_LABEL", "text", 16, 476, LABEL_R, 492, "subclass", None),
+            ("IDC_PLAYOUT_TYPE", "combo", FIELD_L, 472, FIELD_R, 494, "subclass", None),
+            ("IDC_DESTINATION_LABEL", "text", 16, 506, LABEL_R, 522, "create", "Destination:"),
+            ("IDC_DESTINATION", "edit", FIELD_L, 502, 476, 524, "create", None),
+            ("IDC_DESTINATION_BROWSE", "button", 482, 502, SIDE_R, 524, "create", "..."),
+        ]
+    rows += [
+        ("IDC_RESET", "button", 16, 0, 96, 0, "subclass", None),
+        ("IDC_HELP", "button", 104, 0, 184, 0, "subclass", None),
+    ]
+    return rows
+
+
+def quick_export(name, transfer):
+    height = 584 if transfer else 524
+    bottom = height - 36
+    body = HEADER % dict(what="quick export dialog" + (" with play-out" if transfer else ""), name=name,
+                         text="Video export", width=568, height=height)
+    # The horizontal fader's template is the arranger's.
+    body = body.replace("controlTemplateFile = jxgui4_0_controls.ini\n",
+                        "controlTemplateFile = jxgui4_0_controls.ini\n"
+                        "dialogControlTemplateFile = jxgui4_0_arranger_controls.ini\n")
+    for row in quick_rows(transfer):
+        section, kind, left, top, right, low, create, text = row
+        if section in ("IDC_RESET", "IDC_HELP"):
+            top, low = bottom, bottom + 22
+        body += control(section, kind, left, top, right, low, create, text)
+    return body + ok_cancel(568, bottom)
+
+
 FILES = {
+    "CExportQuickConfDlg_Transfer_Preset.ini": quick_export("CExportQuickConfDlg", True),
+    "CExportQuickConfDlg_Preset.ini": quick_export("CExportQuickConfDlg", False),
     "CSongToEmail.ini": email(),
     "CExportQuickConfFrameRateDlg.ini": free_value("CExportQuickConfFrameRateDlg", "free frame rate dialog",
                                                    "Frame rate", True),

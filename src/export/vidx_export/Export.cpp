@@ -4,6 +4,7 @@
 
 #include "core/log/Exceptions.h"
 #include "core/log/Logger.h"
+#include "export/vidx_export_config/ExportConfigurator.h"
 
 namespace {
 
@@ -21,11 +22,28 @@ HRESULT CExport::Run(ExportParams* params) {
   if (!params) return Fail(E_FAIL, __LINE__);
   const HRESULT stopped = CExportEngine::IsPlayingAndStopIt(params->ep_Project);
   if (FAILED(stopped)) return Fail(stopped, __LINE__, "CExportEngine::IsPlayingAndStopIt failed");
-  // The export configurator that completes the parameters comes with the
-  // export dialogs; until then the caller's record is used as it stands.
+  // A record that asks for it is completed by the configurator (the quick
+  // export dialog); a ready-made record is used as it stands.
+  ExportParams configured;
+  InitExportParams(&configured);
+  const ExportParams* used = params;
+  if ((params->ep_Options & EXPORT_OPT_CONFIGURATOR) && !(params->ep_Options & EXPORT_OPT_READY_MADE)) {
+    CExportConfigEasy configurator;
+    const HRESULT hr = configurator.Configure(params, &configured);
+    if (FAILED(hr)) return hr;
+    used = &configured;
+  }
   CExportEngineParams own;
-  own.TakeFrom(*params);
-  const HRESULT result = m_Engine.Run(own);
+  own.TakeFrom(*used);
+  HRESULT result = m_Engine.Run(own);
+  // The caller sees what was chosen (its file name, range and play-out).
+  if (used == &configured) {
+    if (configured.ep_Exporter) configured.ep_Exporter->Release();
+    configured.ep_Exporter = nullptr;
+    SetExportFileName(params, configured.ep_FileName);
+    params->ep_RangeMode = configured.ep_RangeMode;
+    params->ep_TransferTarget = configured.ep_TransferTarget;
+  }
   if (FAILED(result)) return result;
   return S_OK;
 }

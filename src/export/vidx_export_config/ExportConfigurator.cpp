@@ -8,6 +8,7 @@
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ModuleSettings.h"
 #include "export/vidx_export_config/ExportPresets.h"
+#include "export/vidx_export_config/QuickConfDialog.h"
 #include "platform/win/Registry.h"
 
 namespace {
@@ -354,6 +355,14 @@ HRESULT CExportConfigEasy::Configure(const ExportParams* in, ExportParams* out) 
   Init(in);
   HRESULT result = AttachModule(in);
   if (SUCCEEDED(result)) result = LoadSettings();
+  // The module takes the movie and the caller's module options (a format
+  // preset, sound only) over the restored settings, so the dialog starts
+  // from what this export will write; the dialog is its only question.
+  if (SUCCEEDED(result) && m_Params.ep_Project) {
+    const HRESULT configured =
+        m_Module->Configure(m_Params.ep_Project, kConfigureMovieDataSize, 1, m_Params.ep_ModuleOptions, nullptr);
+    if (FAILED(configured)) result = Raise(configured, __LINE__);
+  }
   if (SUCCEEDED(result)) result = ShowConfigurator();
   if (SUCCEEDED(result)) result = SaveSettings(true);
   if (SUCCEEDED(result)) {
@@ -376,6 +385,9 @@ HRESULT CExportConfigEasy::Configure(const ExportParams* in, ExportParams* out) 
 
 namespace {
 
-HRESULT RunDefaultDialog(SExportQuickConfData*) { return E_FAIL; }
+HRESULT RunDefaultDialog(SExportQuickConfData* data) {
+  CExportQuickConfDlg dialog(nullptr, CExportQuickConfDlg::IDD);
+  return dialog.RunQuickConfig(data);
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "export/commands/ExportCommands.h"
+#include "export/support/QuickExportAnswer.h"
 #include "export/support/TwoClipMovie.h"
 #include "export/vidx/ModulePool.h"
 #include "export/vidx_export/QuickExport.h"
@@ -124,6 +125,8 @@ TEST_P(ExportCommandMovieTest, TheMovieBecomesAFileOfItsFormatWithTheEnginesPict
   // The DV module asks in its dialog unless told to take its defaults (PAL).
   p.ep_ConfigureSilently = 1;
   if (c.index) {
+    // The module commands open the quick export dialog; the user names the file and presses OK.
+    exporttest::QuickExportAnswer answer(target.string());
     ASSERT_EQ(RunExportCommand(movie_, c.index, &p), S_OK);
   } else {
     ASSERT_EQ(RunQuickExport(movie_, &CreateJxMpeg4Exporter, 6104, "mp4", 0, 1, 0, 0, 0, target.string().c_str(), FALSE,
@@ -216,6 +219,57 @@ TEST_P(ExportCommandMovieTest, TheMovieBecomesAFileOfItsFormatWithTheEnginesPict
     else
       EXPECT_GE(psnr, c.psnrFloor) << c.name << " frame " << n;
   }
+}
+
+// The Windows Media command's quick export dialog driven as a user does: a
+// smaller picture, another frame rate, a typed bit rate and the file; the
+// written file has what was chosen.
+class QuickExportDialogMovieTest : public exporttest::TwoClipMovieTest {};
+
+TEST_F(QuickExportDialogMovieTest, TheSizeRateAndBitRateChosenInTheDialogAreWhatTheFileHas) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  movie_->pi_Res[0] = kW;
+  movie_->pi_Res[1] = kH;
+  const fs::path target = out_ / "chosen.wmv";
+  ExportParams p;
+  InitExportParams(&p);
+  std::vector<std::string> sizes;
+  int64_t estimate = 0;
+  exporttest::QuickExportAnswer answer(target.string(), [&](CExportQuickConfDlg& dialog, HWND d) {
+    auto choose = [d](int id, const char* text) {
+      HWND combo = GetDlgItem(d, id);
+      const LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+      ASSERT_GE(index, 0) << text;
+      SendMessage(combo, CB_SETCURSEL, index, 0);
+      SendMessage(d, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    };
+    choose(CExportQuickConfDlg::kResolution, "320x240");
+    choose(CExportQuickConfDlg::kFrameRate, "15.00");
+    HWND edit = GetDlgItem(d, CExportQuickConfDlg::kBitrateEdit);
+    ASSERT_TRUE(edit);
+    SetWindowText(edit, "1200");
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(CExportQuickConfDlg::kBitrateEdit, EN_KILLFOCUS),
+                reinterpret_cast<LPARAM>(edit));
+    estimate = dialog.GetEstimatedSize();
+  });
+  ASSERT_EQ(RunExportCommand(movie_, 42, &p), S_OK);
+  EXPECT_EQ(1, answer.Opened());
+  ASSERT_TRUE(fs::exists(target));
+  std::map<std::string, std::string> probe = Probe(target, out_);
+  ASSERT_FALSE(probe.empty());
+  std::string v;
+  for (int i = 0; i < 4 && v.empty(); ++i)
+    if (probe["stream." + std::to_string(i) + ".codec_type"] == "video") v = "stream." + std::to_string(i) + ".";
+  ASSERT_FALSE(v.empty());
+  EXPECT_EQ(probe[v + "codec_name"], "wmv2");
+  EXPECT_EQ(probe[v + "width"], "320");
+  EXPECT_EQ(probe[v + "height"], "240");
+  EXPECT_EQ(probe[v + "r_frame_rate"], "15/1");
+  EXPECT_EQ(probe[v + "nb_read_frames"], "45");
+  // Three seconds at 1200 kbit/s and the overhead the dialog counts.
+  EXPECT_EQ(static_cast<int64_t>(3.0 * 1.1 * 1200000 * 0.125), estimate);
+  // The file is within the estimate (the encoder keeps below its rate for such pictures).
+  EXPECT_LT(static_cast<int64_t>(fs::file_size(target)), estimate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExportCommandMovieTest, ::testing::ValuesIn(kCases),
