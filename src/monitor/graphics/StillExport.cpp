@@ -60,108 +60,12 @@ struct BypassHold {
 
 namespace {
 
-class CExportVideoSimpleDlg : public CDialog {
- public:
-  CExportVideoSimpleDlg(LONG width, LONG height) : CDialog(IDD_SINGLE_FRAME_EXPORT), m_nWidth(width), m_nHeight(height) {}
-  BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override;
-  LONG m_nWidth, m_nHeight;
-
- private:
-  // 1 to 4 the fixed sizes, 5 the monitor's, 6 the user's; -1 not yet known.
-  int m_nChoice = -1;
-  void UpdateResolution();
-  bool CheckEdit(int id, LONG* value);
-};
-
-constexpr SIZE kFixedSizes[] = {{160, 120}, {320, 240}, {640, 480}, {768, 576}};
-constexpr int kMonitorChoice = 5, kOwnChoice = 6;
-
 SIZE MonitorSize() { return SIZE{GetMonitorGeometry().videoWidth, GetMonitorGeometry().videoHeight}; }
-
-BOOL CExportVideoSimpleDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CenterWindow();
-  char text[64];
-  std::snprintf(text, sizeof text, "( %ld x %ld)", static_cast<long>(MonitorSize().cx), static_cast<long>(MonitorSize().cy));
-  ::SetDlgItemText(m_hWnd, IDC_FRAME_MONITOR_SIZE, text);
-  UpdateResolution();
-  ::SetFocus(::GetDlgItem(m_hWnd, IDOK));
-  return FALSE;
-}
-
-void CExportVideoSimpleDlg::UpdateResolution() {
-  if (m_nChoice != kOwnChoice) {
-    m_nChoice = kOwnChoice;
-    for (int i = 0; i < 4; ++i)
-      if (kFixedSizes[i].cx == m_nWidth && kFixedSizes[i].cy == m_nHeight) m_nChoice = i + 1;
-    if (m_nChoice == kOwnChoice && MonitorSize().cx == m_nWidth && MonitorSize().cy == m_nHeight) m_nChoice = kMonitorChoice;
-  }
-  const bool own = m_nChoice == kOwnChoice;
-  for (int id : {IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT}) {
-    const LONG value = id == IDC_FRAME_WIDTH ? m_nWidth : m_nHeight;
-    ::SetDlgItemText(m_hWnd, id, own ? std::to_string(value).c_str() : "");
-    ::EnableWindow(::GetDlgItem(m_hWnd, id), own);
-  }
-  for (int i = 0; i < 6; ++i)
-    ::CheckDlgButton(m_hWnd, IDC_FRAME_SIZE_FIRST + i, m_nChoice == i + 1 ? BST_CHECKED : BST_UNCHECKED);
-}
-
-BOOL CExportVideoSimpleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const int id = LOWORD(wParam), code = HIWORD(wParam);
-  if (code == BN_CLICKED && id >= IDC_FRAME_SIZE_FIRST && id < IDC_FRAME_SIZE_FIRST + 6) {
-    const int choice = id - IDC_FRAME_SIZE_FIRST + 1;
-    m_nChoice = choice == kOwnChoice ? kOwnChoice : -1;
-    if (choice <= 4) m_nWidth = kFixedSizes[choice - 1].cx, m_nHeight = kFixedSizes[choice - 1].cy;
-    if (choice == kMonitorChoice) m_nWidth = MonitorSize().cx, m_nHeight = MonitorSize().cy;
-    UpdateResolution();
-    if (choice == kMonitorChoice) m_nChoice = kMonitorChoice, UpdateResolution();
-    if (choice == kOwnChoice) ::SetFocus(::GetDlgItem(m_hWnd, IDC_FRAME_WIDTH));
-    return TRUE;
-  }
-  if (code == EN_CHANGE && m_nChoice == kOwnChoice && (id == IDC_FRAME_WIDTH || id == IDC_FRAME_HEIGHT)) {
-    const LONG value = static_cast<LONG>(::GetDlgItemInt(m_hWnd, id, nullptr, FALSE));
-    (id == IDC_FRAME_WIDTH ? m_nWidth : m_nHeight) = value;
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
-// A size of whole fours from 16 to 9600; a wrong one is put right, shown
-// selected, and the dialog stays.
-bool CExportVideoSimpleDlg::CheckEdit(int id, LONG* value) {
-  char text[32] = "";
-  ::GetDlgItemText(m_hWnd, id, text, sizeof text);
-  const LONG typed = std::atol(text);
-  if (typed % 4 == 0 && typed >= 16 && typed <= 9600) {
-    *value = typed;
-    return true;
-  }
-  *value = std::clamp<LONG>(typed - typed % 4, 16, 9600);
-  UpdateResolution();
-  HWND edit = ::GetDlgItem(m_hWnd, id);
-  ::SendMessage(edit, EM_SETSEL, 0, -1);
-  ::SendMessage(edit, EM_SCROLLCARET, 0, 0);
-  ::SetFocus(edit);
-  return false;
-}
-
-void CExportVideoSimpleDlg::OnOK() {
-  if (m_nChoice == kOwnChoice && (!CheckEdit(IDC_FRAME_WIDTH, &m_nWidth) || !CheckEdit(IDC_FRAME_HEIGHT, &m_nHeight)))
-    return;
-  EndDialog(IDOK);
-}
 
 }  // namespace
 
-bool ShowSingleFrameExportDialog(LONG* width, LONG* height, double*) {
-  if (!width || !height) return false;
-  CExportVideoSimpleDlg dialog(*width, *height);
-  if (dialog.DoModal() != IDOK) return false;
-  *width = dialog.m_nWidth;
-  *height = dialog.m_nHeight;
-  return true;
+bool ShowSingleFrameExportDialog(LONG* width, LONG* height, double* aspect) {
+  return ShowSingleFrameExportDialog(width, height, aspect, MonitorSize());
 }
 
 bool WriteLpbiToJpegFile(const char* fileName, const BITMAPINFOHEADER* dib, int quality) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "export/vidx_export_config/SingleFrameDialog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
@@ -19,14 +20,8 @@ bool WriteLpbiToJpegFile(const char* fileName, const BITMAPINFOHEADER* dib, int 
 // multiple of 16.
 SIZE StillExportSize(SIZE renderSize, double aspect, double* exportAspect);
 
-// The size dialog of a still picture: four sizes, the monitor's, or the
-// user's own (a width and height of whole fours from 16 to 9600). True
-// with the size on OK; the values stay as they were otherwise.
-constexpr UINT IDD_SINGLE_FRAME_EXPORT = 2674;
-constexpr int IDC_FRAME_SIZE_FIRST = 513;  // 513 to 516 the four sizes, 517 the monitor's, 518 the user's
-constexpr int IDC_FRAME_MONITOR_SIZE = 519;
-constexpr int IDC_FRAME_WIDTH = 520;
-constexpr int IDC_FRAME_HEIGHT = 521;
+// The single frame dialog (export's) with the video monitor's picture size.
+// True with the size on OK; the values stay as they were otherwise.
 bool ShowSingleFrameExportDialog(LONG* width, LONG* height, double* aspect);
 
 // Renders the frame at the start of the movie's range (its cursor) at the
