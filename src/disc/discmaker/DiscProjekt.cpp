@@ -23,6 +23,7 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMenus.h"
+#include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscRequests.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
@@ -159,6 +160,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotGetMovieInfo, &CBGetMovieInfo);
   put(kSlotConvertMovie, &CBConvertMovie);
   put(kSlotSaveMovie, &CBSaveMovie);
+  put(kSlotShowFrame, &CBShowFrame);
   put(kSlotLoadMovie, &CBLoadMovie);
   put(kSlotSetChapterInfo, &CBSetChapterInfo);
   put(kSlotGetChapterInfo, &CBGetChapterInfo);
@@ -182,6 +184,8 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(41, &ReturnsOne);
   put(42, &ReturnsOne);
   put(43, &ReturnsTwo);
+  put(kSlotGetPictureInfo, &CBGetPictureInfo);
+  put(kSlotLoadPicture, &CBLoadPicture);
   if (DiscState().useBufferBurn > 0) put(kSlotConvertMovieBuffered, &CBConvertMovieBuffered);
 }
 

@@ -223,7 +223,10 @@ inline constexpr int kSlotSetChapterInfo = 10;
 inline constexpr int kSlotGetChapterInfo = 11;
 inline constexpr int kSlotGetChapterData = 12;
 inline constexpr int kSlotGetErrorText = 15;
+inline constexpr int kSlotShowFrame = 6;
 inline constexpr int kSlotEncodeMenu = 21;
+inline constexpr int kSlotGetPictureInfo = 45;
+inline constexpr int kSlotLoadPicture = 46;
 inline constexpr int kSlotCallFuncNr = 16;
 inline constexpr int kSlotEncodeStillImage = 17;
 inline constexpr int kSlotStartOnDiscEditing = 31;
@@ -303,6 +306,33 @@ using EncodeMenuCallback = int32_t (*)(const char* target, const MenuDescription
                                        const void* menuPicture, const void* alphaPicture, EncodeAnimInfo* info,
                                        ContentFormat* format, ProgressFunction progress, void* userData,
                                        MessageFunction message);
+
+// A frame the library wants drawn into its picture (slots 6 and 23).
+struct FrameRequest {
+  uint32_t cbSize;
+  int32_t left, top, right, bottom;  // where in the picture
+  uint32_t reserved20;
+  DiscTimeRecord position;           // 24
+  void* header;                      // the picture's BITMAPINFOHEADER (24 bits)
+  void* bits;                        // its pixels
+};
+static_assert(offsetof(FrameRequest, position) == 24 && offsetof(FrameRequest, header) == 40);
+// A picture file's facts (slot 45) and the buffers it is loaded into (slot 46).
+struct PictureInfoAnswer {
+  uint32_t cbSize;
+  uint32_t imageSize;  // as the picture's header stores it (may be 0)
+  int32_t width;
+  int32_t height;      // negative for top-down pictures
+};
+struct PictureBuffers {
+  uint32_t cbSize;
+  uint32_t reserved4;
+  void* header;  // room for the header and its colour part
+  void* bits;    // room for the pixels
+};
+using ShowFrameCallback = int32_t (*)(void* movie, FrameRequest* request);
+using GetPictureInfoCallback = int32_t (*)(const char* path, PictureInfoAnswer* answer);
+using LoadPictureCallback = int32_t (*)(const char* path, PictureBuffers* buffers);
 
 using GetMovieInfoCallback = int32_t (*)(void* movie, MovieInfoRecord* record);
 using ChapterInfoCallback = int32_t (*)(void* movie, int32_t index, ChapterInfo* info);

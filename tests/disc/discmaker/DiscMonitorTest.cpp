@@ -1,0 +1,117 @@
+// Frames for the library's previews: where a frame of the movie's aspect
+// lies in the library's rectangle (letterboxed, pillarboxed or cut), and
+// picture files measured and loaded into the library's buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "disc/discmaker/DiscMonitor.h"
+#include "export/support/TwoClipMovie.h"
+#include "platform/gdi/Gdi.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace jx::disc;
+using namespace jx::discmaker;
+
+TEST(DiscFramePlacement, TheFrameKeepsTheMoviesAspectInsideTheRectangle) {
+  struct Case {
+    const char* what;
+    RECT target;
+    double aspect;
+    int32_t width, height;
+    RECT source, destination;
+  } const cases[] = {
+      {"16:9 in PAL, letterboxed", {0, 0, 720, 576}, 16.0 / 9.0, 720, 408, {0, 0, 720, 408}, {0, 84, 720, 492}},
+      {"4:3 in a wide box, pillarboxed", {0, 0, 800, 300}, 4.0 / 3.0, 400, 300, {0, 0, 400, 300}, {200, 0, 600, 300}},
+      {"a negative top is clamped", {0, -10, 720, 566}, 16.0 / 9.0, 720, 408, {0, 0, 720, 408}, {0, 84, 720, 492}},
+      {"sizes round up to fours", {0, 0, 101, 101}, 1.0, 104, 104, {1, 1, 102, 102}, {0, 0, 101, 101}},
+  };
+  for (const Case& c : cases) {
+    FramePlacement p;
+    ASSERT_TRUE(PlaceFrame(c.target, c.aspect, &p)) << c.what;
+    EXPECT_EQ(p.width, c.width) << c.what;
+    EXPECT_EQ(p.height, c.height) << c.what;
+    EXPECT_EQ(std::vector<LONG>({p.source.left, p.source.top, p.source.right, p.source.bottom}),
+              std::vector<LONG>({c.source.left, c.source.top, c.source.right, c.source.bottom}))
+        << c.what;
+    EXPECT_EQ(std::vector<LONG>({p.destination.left, p.destination.top, p.destination.right, p.destination.bottom}),
+              std::vector<LONG>({c.destination.left, c.destination.top, c.destination.right, c.destination.bottom}))
+        << c.what;
+  }
+  FramePlacement p;
+  EXPECT_FALSE(PlaceFrame(RECT{0, 0, 720, 576}, 11.0, &p));
+  EXPECT_FALSE(PlaceFrame(RECT{0, 0, 720, 576}, 0.05, &p));
+  EXPECT_FALSE(PlaceFrame(RECT{0, 0, 0, 576}, 1.0, &p));
+}
+
+class DiscMonitorTest : public exporttest::TwoClipMovieTest {};
+
+TEST_F(DiscMonitorTest, AFrameOfTheMovieIsDrawnBetweenTheLetterboxBars) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  movie_->pi_AspectRatio = 16.0 / 9.0;
+  constexpr int kW = 720, kH = 576;
+  std::vector<uint8_t> picture(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(kW) * 3 * kH, 0x55);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(picture.data());
+  *header = BITMAPINFOHEADER{};
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kW;
+  header->biHeight = kH;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  uint8_t* bits = picture.data() + sizeof(BITMAPINFOHEADER);
+  FrameRequest request{};
+  request.cbSize = sizeof request;
+  request.right = kW;
+  request.bottom = kH;
+  request.position.value = 48000 / 2;  // half a second in
+  request.header = header;
+  request.bits = bits;
+  ASSERT_EQ(CBShowFrame(movie_, &request), 0);
+  // Rows from the top: the bars keep the library's picture, the frame lies between.
+  auto rowChanged = [&](int y) {
+    const uint8_t* row = bits + static_cast<size_t>(kH - 1 - y) * kW * 3;
+    for (int i = 0; i < kW * 3; ++i)
+      if (row[i] != 0x55) return true;
+    return false;
+  };
+  for (int y : {0, 40, 83, 492, 540, 575}) EXPECT_FALSE(rowChanged(y)) << y;
+  for (int y : {84, 200, 288, 400, 491}) EXPECT_TRUE(rowChanged(y)) << y;
+  EXPECT_EQ(CBShowFrame(nullptr, &request), 1);
+  request.right = 0;
+  EXPECT_EQ(CBShowFrame(movie_, &request), 1);
+}
+
+TEST_F(DiscMonitorTest, APictureFileIsMeasuredAndLoadedIntoTheLibrarysBuffers) {
+  const std::filesystem::path file = out_ / "still.bmp";
+  ASSERT_TRUE(exporttest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1",
+                                   "-frames:v", "1", "-pix_fmt", "bgr24", file.string()}));
+  PictureInfoAnswer info{};
+  info.cbSize = sizeof info;
+  ASSERT_EQ(CBGetPictureInfo(file.c_str(), &info), 0);
+  EXPECT_EQ(info.width, 64);
+  EXPECT_EQ(std::abs(info.height), 48);
+  EXPECT_EQ(CBGetPictureInfo(nullptr, &info), 3);
+  EXPECT_EQ(CBGetPictureInfo((out_ / "missing.bmp").c_str(), &info), 1);
+
+  std::vector<uint8_t> header(sizeof(BITMAPINFOHEADER) + 1024, 0), pixels(64 * 3 * 48, 0);
+  PictureBuffers buffers{};
+  buffers.cbSize = sizeof buffers;
+  buffers.header = header.data();
+  buffers.bits = pixels.data();
+  ASSERT_EQ(CBLoadPicture(file.c_str(), &buffers), 0);
+  const auto* loaded = reinterpret_cast<const BITMAPINFOHEADER*>(header.data());
+  EXPECT_EQ(loaded->biWidth, 64);
+  EXPECT_EQ(loaded->biBitCount, 24);
+  bool any = false;
+  for (uint8_t b : pixels) any = any || b != 0;
+  EXPECT_TRUE(any);
+  buffers.bits = nullptr;
+  EXPECT_EQ(CBLoadPicture(file.c_str(), &buffers), 3);
+}
+
+}  // namespace
