@@ -126,15 +126,11 @@ BenchMovie& Movie(int32_t minutes) {
   return *movie;
 }
 
-void BM_MixdownJx(benchmark::State& state) {
-  const auto minutes = static_cast<int32_t>(state.range(0));
-  BenchMovie& bench = Movie(minutes);
-  // Dither 3 is the program's default (triangular); 1 is none, as sox mixes
-  // these files (its effects chain adds no dither here).
-  DitherType = static_cast<int32_t>(state.range(1));
+// The movie mixed down to `out` every iteration with that dither.
+void RunMixdowns(benchmark::State& state, BenchMovie& bench, int32_t dither, const std::filesystem::path& out) {
+  DitherType = dither;
   BuildDitherTable();
   AudioEngineFormat = AUDIO_FORMAT_FLOAT;
-  const auto out = Folder() / "mix-jx.wav";
   for (auto _ : state) {
     if (!MixdownToFile(bench.movie, out.c_str(), MIXDOWN_RENDER_ONLY, 0, bench.frames, -1)) {
       state.SkipWithError("mixdown failed");
@@ -142,6 +138,28 @@ void BM_MixdownJx(benchmark::State& state) {
     }
   }
   DitherType = 3;
+}
+
+// sox run every iteration with these arguments; its CPU time as a counter.
+void RunSox(benchmark::State& state, const std::vector<std::string>& args) {
+  const double cpuBefore = BenchChildCpuSeconds();
+  for (auto _ : state) {
+    const int result = RunBenchProgram(args);
+    if (result != 0) {
+      state.SkipWithError(result < 0 ? "sox not found" : "sox failed");
+      break;
+    }
+  }
+  state.counters["sox_cpu_ms"] = 1000.0 * (BenchChildCpuSeconds() - cpuBefore) / std::max<int64_t>(1, state.iterations());
+}
+
+void BM_MixdownJx(benchmark::State& state) {
+  const auto minutes = static_cast<int32_t>(state.range(0));
+  BenchMovie& bench = Movie(minutes);
+  // Dither 3 is the program's default (triangular); 1 is none, as sox mixes
+  // these files (its effects chain adds no dither here).
+  const auto out = Folder() / "mix-jx.wav";
+  RunMixdowns(state, bench, static_cast<int32_t>(state.range(1)), out);
   if (!std::getenv("JXSTUDIO_BENCH_KEEP")) std::filesystem::remove(out);
   state.SetItemsProcessed(state.iterations() * int64_t{bench.frames} * kTracks);
   state.counters["x_realtime"] = benchmark::Counter(double(bench.frames) / kRate * state.iterations(),
@@ -158,16 +176,8 @@ void BM_MixdownSox(benchmark::State& state) {
   }
   const auto out = Folder() / "mix-sox.wav";
   args.push_back(out.string());
-  const double cpuBefore = BenchChildCpuSeconds();
-  for (auto _ : state) {
-    const int result = RunBenchProgram(args);
-    if (result != 0) {
-      state.SkipWithError(result < 0 ? "sox not found" : "sox failed");
-      break;
-    }
-  }
+  RunSox(state, args);
   if (!std::getenv("JXSTUDIO_BENCH_KEEP")) std::filesystem::remove(out);
-  state.counters["sox_cpu_ms"] = 1000.0 * (BenchChildCpuSeconds() - cpuBefore) / std::max<int64_t>(1, state.iterations());
   const int64_t frames = int64_t{kRate} * 60 * minutes;
   state.SetItemsProcessed(state.iterations() * frames * kTracks);
   state.counters["x_realtime"] =
@@ -217,17 +227,7 @@ void BM_MixerFadersMixdownJx(benchmark::State& state) {
   const auto minutes = static_cast<int32_t>(state.range(0));
   BenchMovie& bench = Movie(minutes);
   SetFadersThroughTheMixer(bench);
-  DitherType = 1;
-  BuildDitherTable();
-  AudioEngineFormat = AUDIO_FORMAT_FLOAT;
-  const auto out = Folder() / "mixer-jx.wav";
-  for (auto _ : state) {
-    if (!MixdownToFile(bench.movie, out.c_str(), MIXDOWN_RENDER_ONLY, 0, bench.frames, -1)) {
-      state.SkipWithError("mixdown failed");
-      break;
-    }
-  }
-  DitherType = 3;
+  RunMixdowns(state, bench, 1, Folder() / "mixer-jx.wav");
   state.SetItemsProcessed(state.iterations() * int64_t{bench.frames} * kTracks);
 }
 
@@ -244,15 +244,7 @@ void BM_MixerFadersMixdownSox(benchmark::State& state) {
   }
   const auto out = Folder() / "mixer-sox.wav";
   args.push_back(out.string());
-  const double cpuBefore = BenchChildCpuSeconds();
-  for (auto _ : state) {
-    const int result = RunBenchProgram(args);
-    if (result != 0) {
-      state.SkipWithError(result < 0 ? "sox not found" : "sox failed");
-      break;
-    }
-  }
-  state.counters["sox_cpu_ms"] = 1000.0 * (BenchChildCpuSeconds() - cpuBefore) / std::max<int64_t>(1, state.iterations());
+  RunSox(state, args);
   // The mixer's output beside sox's.
   const std::vector<int16_t> ours = WaveSamples(Folder() / "mixer-jx.wav");
   const std::vector<int16_t> theirs = WaveSamples(out);

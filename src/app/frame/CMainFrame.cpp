@@ -8,6 +8,7 @@
 #include "app/frame/FrameCommandTable.h"
 #include "app/mdi/MdiCaptionPictures.h"
 #include "arranger/draw/Markers.h"
+#include "audio/midi/MidiDrawing.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/menus/MenuBarPopups.h"
 #include "platform/ui/HandedPointers.h"
@@ -110,6 +111,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  SetMidiVelocityColours(nullptr);
   m_pMenuBar.reset();
   delete m_pNewsFeed;
   m_pNewsFeed = nullptr;
@@ -412,6 +414,8 @@ void CMainFrame::RegisterStartupHooks(bool on) {
 }
 
 void CMainFrame::FillVelocityColors() {
+  // The notes of MIDI objects are drawn in these colours.
+  SetMidiVelocityColours(m_VelocityColors);
   CDIB* map = m_pVelocityMapDib;
   if (map && map->GetWidth() >= 128 && map->GetBitCount() == 24 && map->GetBits()) {
     const BYTE* bits = map->GetBits();

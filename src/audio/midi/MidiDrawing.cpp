@@ -6,6 +6,7 @@
 
 #include "audio/midi/MidiPlayback.h"
 #include "audio/midi/MidiProjects.h"
+#include "gui/legacy/SkinTables.h"
 #include "model/records/Objects.h"
 #include "platform/gdi/Gdi.h"
 #include "records/PlayListEntry.h"
@@ -37,6 +38,11 @@ void MidiNoteRangeForHeight(int32_t h, int32_t* lowest, int32_t* highest) {
 }
 
 void SetMidiVelocityColours(const COLORREF* table) { g_VelocityColours = table; }
+
+COLORREF MidiMutedNoteColour() {
+  const COLORREF skin = GetSkinColor(36);
+  return skin == kSkinNoColor ? RGB(128, 128, 128) : skin;
+}
 
 COLORREF MidiVelocityColour(int32_t velocity) {
   velocity = std::clamp(velocity, 0, 128);
@@ -84,7 +90,9 @@ void DrawMidiObjectNotes(ProjektInfo* midi, PlayListEntry* object, SampleInfoVie
   static Sounding first[16][128], second[16][128];
   std::memset(first, 0xFF, sizeof first);
   std::memset(second, 0xFF, sizeof second);
-  auto colour = [&](uint8_t velocity) { return muted ? RGB(128, 128, 128) : MidiVelocityColour(velocity); };
+  // A muted object's notes take the skin's colour for muted notes.
+  const COLORREF mutedColour = muted ? MidiMutedNoteColour() : 0;
+  auto colour = [&](uint8_t velocity) { return muted ? mutedColour : MidiVelocityColour(velocity); };
   for (int32_t i = 0; i < count; ++i) {
     const MidiEvent& e = events[i];
     const uint8_t status = e.me_Message[0];

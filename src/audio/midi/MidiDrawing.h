@@ -18,6 +18,8 @@ void MidiNoteRangeForHeight(int32_t height, int32_t* lowest, int32_t* highest);
 // the main window keeps, once it has one (null: the built-in ramp).
 COLORREF MidiVelocityColour(int32_t velocity);
 void SetMidiVelocityColours(const COLORREF* table);
+// Skin colour 36 (grey without a skin colour): every note of a muted object.
+COLORREF MidiMutedNoteColour();
 // Draws the project's notes of the channels in `channelMask` into the box
 // (the area's rectangle and visible source range [start, end) in samples);
 // remembers the drawn range in the area.

@@ -98,11 +98,18 @@ bool SecondClick(const LastClick& last, ProjektInfo* owner, int32_t index, DWORD
   return last.project == owner && last.index == index && now > last.time && now - last.time < GetDoubleClickTime();
 }
 
+// A mute or solo click: Shift makes it exclusive, so may a second click.
+struct Click {
+  DWORD now = static_cast<DWORD>(GetMessageTime());
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+};
+
 void OnMuteButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float value) {
   SampleInfo* track = TrackOf(owner, index);
   if (!track) return;
-  const DWORD now = static_cast<DWORD>(GetMessageTime());
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const Click click;
+  const DWORD now = click.now;
+  const bool shift = click.shift;
   bool exclusive = shift;
   bool on = value > 0.5f;
   if (!shift && SecondClick(gLastMute, owner, index, now) && (track->si_TrackFlags & TRACK_MUTE)) {
@@ -126,11 +133,11 @@ void OnMuteButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float valu
 void OnSoloButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float value) {
   SampleInfo* track = TrackOf(owner, index);
   if (!track) return;
-  const DWORD now = static_cast<DWORD>(GetMessageTime());
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  bool exclusive = shift;
+  const Click click;
+  bool exclusive = click.shift;
   bool on = value > 0.5f;
-  if (!shift && SecondClick(gLastSolo, owner, index, now)) {
+  const DWORD now = click.now;
+  if (!click.shift && SecondClick(gLastSolo, owner, index, now)) {
     exclusive = true;
     on = (track->si_TrackFlags & TRACK_SOLO) ? true : on;
   }

@@ -9,6 +9,9 @@
 #include "audio/MovieFixture.h"
 #include "audio/midi/MidiProjects.h"
 #include "audio/midi/SmfBytes.h"
+#include "gui/legacy/SkinTables.h"
+#include "model/records/Objects.h"
+#include "records/PlayListEntry.h"
 #include "records/Sample.h"
 #include "../../platform/gdi/GdiTestUtil.h"
 
@@ -78,6 +81,22 @@ TEST_F(MidiDrawingTest, NotesAreBarsFromOnToOffInTheirVelocityColour) {
   EXPECT_EQ(surface(80, 50), loud);
   EXPECT_NE(MidiVelocityColour(1), loud);
   EXPECT_EQ(MidiVelocityColour(0), RGB(0, 0, 0));
+  // The main window's table gives the colours once it has one.
+  COLORREF table[129];
+  for (int i = 0; i < 129; ++i) table[i] = RGB(i, 200, 7);
+  SetMidiVelocityColours(table);
+  DrawMidiObjectNotes(midi, nullptr, &area, surface.dc, 0x1);
+  EXPECT_EQ(surface(60, 63), RGB(127, 200, 7));
+  EXPECT_EQ(surface(160, 75), RGB(1, 200, 7));
+  // A muted object's notes take skin colour 36, whatever their velocity.
+  PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+  object->ple_Flags |= PLE_MUTED;
+  DrawMidiObjectNotes(midi, object, &area, surface.dc, 0x1);
+  EXPECT_EQ(surface(60, 63), MidiMutedNoteColour());
+  EXPECT_EQ(surface(160, 75), MidiMutedNoteColour());
+  EXPECT_EQ(MidiMutedNoteColour(), GetSkinColor(36) == kSkinNoColor ? RGB(128, 128, 128) : GetSkinColor(36));
+  FreePlayListEntry(object);
+  SetMidiVelocityColours(nullptr);
 }
 
 }  // namespace
