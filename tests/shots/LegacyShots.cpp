@@ -98,7 +98,7 @@ std::string WriteStrip(int hue) {
 
 class Showcase : public CSkinDialog {
  public:
-  Showcase() { SetSkin("Bitmaps/easyfx", SKIN_ERASE_BACKGROUND | SKIN_SIZE_FROM_SKIN | SKIN_NONCLIENT, "easyfx.ini", "easyfx"); }
+  Showcase() { SetSkin("Bitmaps/easyfx", SKIN_ERASE_BACKGROUND | SKIN_SIZE_FROM_SKIN | SKIN_NONCLIENT, "showcase.ini", "easyfx"); }
   void DoDataExchange(CDataExchange* pDX) override {
     DDX_SkinControl(pDX, kTab1, tab1, "tab1");
     DDX_SkinControl(pDX, kTab2, tab2, "tab2");

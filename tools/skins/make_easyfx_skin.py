@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the skin of the skin-file dialogs, data/Bitmaps/easyfx/: the skin file
-easyfx.ini (section "easyfx") and its five state pictures, each the whole
+"""Writes the showcase skin of the skin-file controls, data/Bitmaps/easyfx/: the
+skin file showcase.ini (section "easyfx") and its five state pictures, each the whole
 dialog with every control in one visual state (normal, mouse over, on, on with
 the mouse over, disabled), as JPEG files.  Below the window part each picture
 carries the artwork that controls cut out of it: range areas and handles with
@@ -33,7 +33,7 @@ WINDOW = (0, 0, 440, 320)      # the dialog's window part
 CLIENT = (4, 24, 436, 316)     # its client part
 
 STATES = ("back", "focus", "on", "on_focus", "disabled")
-FILES = {s: "easyfx_%s.jpg" % s for s in STATES}
+FILES = {s: "showcase_%s.jpg" % s for s in STATES}
 
 # Controls in skin coordinates (left, top, right, bottom).
 TAB1 = (14, 32, 104, 54)
@@ -230,7 +230,7 @@ def rect_value(rect):
 
 
 def skin_file():
-    lines = ["; The skin of the skin-file dialogs, made by tools/skins/make_easyfx_skin.py.", "[easyfx]"]
+    lines = ["; The showcase skin of the skin-file controls, made by tools/skins/make_easyfx_skin.py.", "[easyfx]"]
     for state in STATES:
         lines.append("dlg.%s=%s" % (state, FILES[state]))
     lines += [
@@ -305,7 +305,7 @@ def main():
         pic = picture(state)
         data = encode(pic.width, pic.height, lambda x, y, rows=pic.rows: rows[y][x], quality=92)
         write_file(out, "Bitmaps/easyfx/" + FILES[state], data)
-    write_file(out, "Bitmaps/easyfx/easyfx.ini", skin_file())
+    write_file(out, "Bitmaps/easyfx/showcase.ini", skin_file())
 
 
 if __name__ == "__main__":

@@ -100,6 +100,7 @@
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/cache/FrameCacheServices.h"
 #include "titles/dialogs/TitleArrangement.h"
+#include "titles/easyfx/EasyFxDialog.h"
 #include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
@@ -316,9 +317,17 @@ void InstallServices(unsigned providers) {
     InstallTitleServices();  // the title pictures the engine asks for
     // The title editor for new titles and the title commands.
     InstallTitleDialogServices();
+    // The easy effects editor: its opener for the storyboard and the
+    // arranger, and its two commands in the Titles area.
+    InstallEasyFxServices();
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
-      s.canRun[static_cast<int32_t>(FeatureArea::Titles)] = CanRunTitleCommand;
-      s.run[static_cast<int32_t>(FeatureArea::Titles)] = RunTitleCommand;
+      s.canRun[static_cast<int32_t>(FeatureArea::Titles)] = [](UINT id, ProjektInfo* movie) {
+        return CanRunEasyFxCommand(id, movie) || CanRunTitleCommand(id, movie);
+      };
+      s.run[static_cast<int32_t>(FeatureArea::Titles)] = [](UINT id, ProjektInfo* movie, intptr_t argument) {
+        if (CanRunEasyFxCommand(id, movie)) return RunEasyFxCommand(id, movie, argument);
+        return RunTitleCommand(id, movie, argument);
+      };
     });
   }
   if (providers & kVideoEffectServices) {

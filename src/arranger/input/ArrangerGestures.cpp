@@ -8,6 +8,7 @@
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/GestureServices.h"
+#include "arranger/storyboard/CellActions.h"
 #include "arranger/input/ObjectHandles.h"
 #include "arranger/view/ViewShellServices.h"
 
@@ -865,7 +866,7 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
   } else if (kind & KIND_VISUAL) {
     if ((kind & SF_PICTURE) && PtInRectInclusive(&handles.ohr_Rotate, x, y))
       RunObjectCommand(projekt, object, OGC_ROTATE_QUARTER);
-    else
+    else if (!OpenEasyFxDialog(nullptr, -1))
       RunObjectCommand(projekt, object, OGC_EFFECTS_DIALOG);
   }
   RunObjectCommand(projekt, object, OGC_RESTORE_SOURCE_WINDOW);

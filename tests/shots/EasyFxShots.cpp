@@ -1,0 +1,114 @@
+// Shots of the easy effects editor on a frame of a generated clip: the
+// movement page with a zoom into the upper left, the rotation page with the
+// picture turning in and a tilted horizon, and the other three pages as the
+// editor builds them.
+#include "Shots.h"
+
+#include <memory>
+
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/ShellServices.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "titles/easyfx/EasyFxDialog.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/FrameSources.h"
+#include "video/geometry/Placement.h"
+
+namespace shots {
+namespace {
+
+// A sky over a meadow with a sun, so that a section and a tilt show.
+IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
+  const LONG w = 320, h = 240;
+  CVideoFrame* frame = CreateVideoFrame(w, h, 24, false, MEMTYPE_GRAPHICS);
+  BYTE* p = frame->GetColorBits();
+  const size_t stride = LpbiStride(w, 24);
+  for (LONG y = 0; y < h; ++y)  // rows from the bottom
+    for (LONG x = 0; x < w; ++x) {
+      BYTE* px = p + static_cast<size_t>(y) * stride + 3 * static_cast<size_t>(x);
+      const bool meadow = y < h / 3 + x / 16;
+      const LONG dx = x - 80, dy = y - 180;
+      const bool sun = dx * dx + dy * dy < 400;
+      px[0] = static_cast<BYTE>(sun ? 60 : meadow ? 40 : 230 - y / 4);
+      px[1] = static_cast<BYTE>(sun ? 220 : meadow ? 150 + y / 3 : 170 - y / 8);
+      px[2] = static_cast<BYTE>(sun ? 250 : meadow ? 60 : 90);
+    }
+  return frame;
+}
+
+ProjektInfo* g_active = nullptr;
+
+void EditorShot(ShotFixture& f, ShotRun& run, int page) {
+  const VideoFrameReader saved = SetVideoFrameReader(LandscapeFrame);
+  f.movie->pi_Periods = 48000;
+  f.movie->pi_Res[0] = 320;
+  f.movie->pi_Res[1] = 240;
+  f.movie->pi_AspectRatio = 4.0 / 3.0;
+  auto media = std::make_unique<ProjektInfo>();
+  media->pi_Type = PROJEKT_MEDIA;
+  media->pi_Res[0] = 320;
+  media->pi_Res[1] = 240;
+  media->pi_AspectRatio = 4.0 / 3.0;
+  PlayListEntry* o = f.KindObject(MEDIA_KIND_VIDEO, 0, 4 * 48000);
+  o->ple_SourceProjekt = media.get();
+  o->ple_VideoMixFlags = VMF_STAMP;
+  GetTrackAtIndex(f.movie, 0)->si_Volume = 32767;
+  o->ple_Volume = kVolumeUnity;
+  ResetPLESizePosition(o);
+  SetCurrentObject(f.movie, o, false);
+  g_active = f.movie;
+  const ShellServices shell = ShellServiceSlot().Update([](ShellServices& s) {
+    s.getActiveProjekt = [] { return g_active; };
+    s.getCurrentObject = [] { return g_active ? GetCurrentFlaggedObject(g_active, nullptr) : nullptr; };
+  });
+  CEasyFxDialog::ForgetRememberedPage();
+  ASSERT_TRUE(easyfx::OpenEasyFxDialog(nullptr, page));
+  JxPumpMessages();
+  CEasyFxDialog* editor = CEasyFxDialog::Current();
+  ASSERT_NE(editor, nullptr);
+  editor->SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  if (page == 0) {
+    editor->m_move.task = kEasyMoveZoomIn;
+    editor->m_move.cx = 0.3;
+    editor->m_move.cy = 0.35;
+    editor->m_move.ZO = 2.0;
+    editor->m_move.lb = 0.1;
+    editor->m_move.rb = 0.25;
+    editor->CommitMoveAndRotation();
+  } else if (page == 1) {
+    editor->m_rotation.task = 1;
+    editor->m_rotation.leftAngle = -0.5;
+    editor->m_rotation.horizon = 0.05;
+    editor->CommitMoveAndRotation();
+  }
+  JxPumpMessages();
+  run.Grab(editor->m_hWnd);
+  easyfx::CloseEasyFxDialog();
+  JxPumpMessages();
+  CEasyFxDialog::ForgetRememberedPage();
+  ShellServiceSlot().Exchange(shell);
+  g_active = nullptr;
+  SetVideoFrameReader(saved);
+}
+
+std::vector<Shot> EasyFxShotTable() {
+  return {
+      {"easyfx-movement", "Easy effects, movement: a zoom into the upper left over the middle of the object",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 0); }},
+      {"easyfx-rotation", "Easy effects, rotation: turning in by half a turn, the horizon tilted by 9 degrees",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 1); }},
+      {"easyfx-fades", "Easy effects, transitions page as built (no transition lists yet)",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
+      {"easyfx-optimize", "Easy effects, optimisation page as built",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
+      {"easyfx-decorate", "Easy effects, decoration page as built (no content folders)",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
+  };
+}
+
+const ShotGroup kEasyFxShots("73-easyfx", EasyFxShotTable);
+
+}  // namespace
+}  // namespace shots
