@@ -3,6 +3,8 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
 #include "titles/easyfx/EasyFxOptimize.h"
+#include "platform/win/Time.h"
+#include "videofx/transitions/TransitionInfo.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/ttl/TitlePreset.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "arranger/storyboard/CellActions.h"
 #include "audio/preview/PreviewStates.h"
@@ -294,6 +297,17 @@ void CEasyFxDialog::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CEasyFxDialog::OnInitDialog() {
   CSkinDialog::OnInitDialog();
+  {
+    const HCURSOR wait = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    m_sections = BuildTransitionSections([this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); },
+                                         JxProgramDir());
+    ::SetCursor(wait);
+  }
+  m_fun = LoadFunContent([this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); },
+                         JxProgramDir());
+  for (int n = 0; n < 8; ++n)
+    if (TextOf(m_funTab[n].m_hWnd).IsEmpty() && !m_fun.captions[n].empty())
+      ::SetWindowText(m_funTab[n].m_hWnd, m_fun.captions[n].c_str());
   SetTarget(m_pMovie, m_pObject);
   m_pSyncedMovie = m_pMovie;
   m_pSyncedObject = m_pObject;
@@ -412,6 +426,8 @@ void CEasyFxDialog::UpdateControls() {
   UpdateMovementPage();
   UpdateRotationPage();
   UpdateOptimizePage();
+  UpdateTransitionPage();
+  UpdateFunContentPage();
   UpdateObjectBar();
   if (::GetActiveWindow() == m_hWnd) KeepCursorInObject();
 }
@@ -694,6 +710,208 @@ void CEasyFxDialog::CommitMoveAndRotation() {
   UpdateControls();
 }
 
+// --------------------------------------------------------------- transitions
+
+const std::vector<_TTransitionList>* CEasyFxDialog::CurrentSection() const {
+  if (m_nSection < 0 || m_nSection >= static_cast<int>(m_sections.size())) return nullptr;
+  return &m_sections[static_cast<size_t>(m_nSection)];
+}
+
+void CEasyFxDialog::UpdateTransitionPage() {
+  const bool e = IsEditable();
+  PlayListEntry* previous = m_pObject ? GetPrevVisibleObject(m_pObject) : nullptr;
+  CTransitionInfo current;
+  current.Reset();
+  if (previous) current.ReadFromObject(previous);
+  for (int s = 0; s < 8; ++s) {
+    const bool exists = s < static_cast<int>(m_sections.size()) && !m_sections[static_cast<size_t>(s)].empty();
+    EnableIfDiffers(m_fadeSect[s], exists);
+    CheckIfDiffers(m_fadeSect[s], s == m_nSection);
+  }
+  const std::vector<_TTransitionList>* section = CurrentSection();
+  const int count = section ? static_cast<int>(section->size()) : 0;
+  const uint64_t now = GetTickCount();
+  const std::string folder = JxProgramDir();
+  auto skin = [this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); };
+  for (int k = 0; k < kEasyFxTransitionButtons; ++k) {
+    CSkinThumbButton& button = m_fadeBut[k];
+    const int index = m_nScroll + k;
+    if (index >= count) {
+      EnableIfDiffers(button, false);
+      SetTextIfDiffers(button, CString());
+      CheckIfDiffers(button, false);
+      if (!button.m_strThumbFile.IsEmpty()) button.SetThumbnail("", now);
+      continue;
+    }
+    const _TTransitionList& entry = (*section)[static_cast<size_t>(index)];
+    EnableIfDiffers(button, true);
+    SetTextIfDiffers(button, entry.display.c_str());
+    CheckIfDiffers(button, entry.kind == current.ti_Kind && strcasecmp(entry.name.c_str(), current.ti_Name) == 0);
+    if (::IsWindowVisible(button.m_hWnd)) {
+      std::string thumb = TransitionThumbnailFile(entry, skin, folder);
+      const DWORD attributes = ::GetFileAttributes(thumb.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const CString standard = ReadSkinFileString("fadethumbs.standardfile");
+        thumb = standard.IsEmpty() ? std::string() : folder + "/" + standard.GetString();
+      }
+      if (button.m_strThumbFile != thumb.c_str()) button.SetThumbnail(thumb.c_str(), now);
+      button.AnimateThumbnail();
+    }
+  }
+  EnableIfDiffers(m_fadeBack, m_nScroll > 0);
+  EnableIfDiffers(m_fadeNext, m_nScroll + kEasyFxTransitionButtons < count);
+  const bool withPrevious = e && previous;
+  EnableIfDiffers(m_fadeLenEdit, withPrevious);
+  EnableIfDiffers(m_fadeLenBut, withPrevious);
+  EnableIfDiffers(m_fadeReset, withPrevious && current.ti_Kind != TRANS_CUT);
+  if (::GetFocus() != m_fadeLenEdit.m_hWnd) m_fadeLenEdit.ShowValue(true);
+}
+
+void CEasyFxDialog::ApplyTransition(const _TTransitionList& entry) {
+  if (!m_pMovie || !m_pObject || (KindOf(m_pObject) & kTitleKind)) return;
+  PlayListEntry* previous = GetPrevVisibleObject(m_pObject);
+  if (!previous) return;
+  SetTransitionBetweenObjects(m_pMovie, previous, entry.listIndex, true);
+}
+
+bool CEasyFxDialog::HandleTransitionCommand(UINT id, UINT code) {
+  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return false;
+  if (id >= 4550 && id <= 4557) {
+    m_nSection = static_cast<int>(id - 4550);
+    m_nScroll = 0;
+    UpdateControls();
+    return true;
+  }
+  if (id >= 4558 && id <= 4569) {
+    const std::vector<_TTransitionList>* section = CurrentSection();
+    const size_t index = static_cast<size_t>(m_nScroll) + (id - 4558);
+    if (section && index < section->size()) ApplyTransition((*section)[index]);
+    return true;
+  }
+  const std::vector<_TTransitionList>* section = CurrentSection();
+  const int count = section ? static_cast<int>(section->size()) : 0;
+  switch (id) {
+    case 4572:
+      m_nScroll = std::max(0, m_nScroll - kEasyFxTransitionButtons);
+      UpdateControls();
+      return true;
+    case 4573:
+      if (m_nScroll + kEasyFxTransitionButtons < count) m_nScroll += kEasyFxTransitionButtons;
+      UpdateControls();
+      return true;
+    case 4571:
+      ApplyTransition(_TTransitionList{});
+      return true;
+    case 4471:
+      if (m_pMovie && m_pObject) {
+        if (PlayListEntry* previous = GetPrevVisibleObject(m_pObject)) ShowObjectLengthDialog(m_pMovie, previous);
+        views::RedrawProjektViews(m_pMovie, 0);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+// --------------------------------------------------------------- decorations
+
+namespace {
+constexpr UINT kFunTabIds[8] = {4584, 4585, 4586, 4587, 4596, 4597, 4598, 4599};
+}  // namespace
+
+void CEasyFxDialog::UpdateFunContentPage() {
+  const bool e = IsEditable();
+  for (int n = 0; n < 8; ++n) {
+    EnableIfDiffers(m_funTab[n], true);
+    CheckIfDiffers(m_funTab[n], m_fun.buttonTab[n] >= 0 && m_fun.buttonTab[n] == m_nFunTab);
+  }
+  const std::vector<EasyFxFunContentItem>* tab =
+      m_nFunTab >= 0 && m_nFunTab < static_cast<int>(m_fun.tabs.size()) ? &m_fun.tabs[static_cast<size_t>(m_nFunTab)]
+                                                                       : nullptr;
+  const int count = tab ? static_cast<int>(tab->size()) : 0;
+  const std::string folder = JxProgramDir();
+  for (int k = 0; k < 12; ++k) {
+    CSkinNonAnimatedThumbButton& button = m_funBut[k];
+    const int index = m_nFunScroll + k;
+    if (index >= count) {
+      EnableIfDiffers(button, false);
+      SetTextIfDiffers(button, CString());
+      CheckIfDiffers(button, false);
+      if (!button.m_strThumbFile.IsEmpty()) button.SetThumbnail("");
+      continue;
+    }
+    const EasyFxFunContentItem& item = (*tab)[static_cast<size_t>(index)];
+    EnableIfDiffers(button, true);
+    SetTextIfDiffers(button, item.name.c_str());
+    CheckIfDiffers(button, e && item.name == m_currentFun.name);
+    if (::IsWindowVisible(button.m_hWnd)) {
+      std::string thumb = GetFunContentThumb(m_fun, m_nFunTab, item);
+      const DWORD attributes = thumb.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributes(thumb.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const CString standard = ReadSkinFileString("fun_content.standardfile");
+        thumb = standard.IsEmpty() ? std::string() : folder + "/" + standard.GetString();
+      }
+      if (button.m_strThumbFile != thumb.c_str()) button.SetThumbnail(thumb.c_str());
+    }
+  }
+  EnableIfDiffers(m_funBack, m_nFunScroll != 0);
+  EnableIfDiffers(m_funNext, m_nFunScroll + 12 < count);
+  // Content laid over the object is known by the template records the
+  // project files keep; without them there is none to move or remove.
+  for (CWnd* c : {static_cast<CWnd*>(&m_funDuration), static_cast<CWnd*>(&m_funReset),
+                  static_cast<CWnd*>(&m_funPos)})
+    EnableIfDiffers(*c, false);
+  SetBounds(m_funDuration, false);
+}
+
+bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
+  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return false;
+  for (int n = 0; n < 8; ++n) {
+    if (id != kFunTabIds[n]) continue;
+    if (m_fun.buttonTab[n] >= 0) {
+      m_nFunTab = m_fun.buttonTab[n];
+      m_nFunScroll = 0;
+    }
+    UpdateControls();
+    return true;
+  }
+  const std::vector<EasyFxFunContentItem>* tab =
+      m_nFunTab >= 0 && m_nFunTab < static_cast<int>(m_fun.tabs.size()) ? &m_fun.tabs[static_cast<size_t>(m_nFunTab)]
+                                                                       : nullptr;
+  const int count = tab ? static_cast<int>(tab->size()) : 0;
+  if (id >= 4600 && id <= 4611) {
+    const int index = m_nFunScroll + static_cast<int>(id - 4600);
+    if (index >= count) return true;
+    m_currentFun = (*tab)[static_cast<size_t>(index)];
+    if (!m_pMovie || !m_pObject || (KindOf(m_pObject) & kTitleKind)) return true;
+    const int64_t samples = static_cast<int64_t>(m_pObject->ple_EndZeit) - m_pObject->ple_StartZeit;
+    if (IsObjectTooShortFor(m_currentFun, samples, m_pMovie->pi_Periods)) {
+      std::string text;
+      JxLoadString(5923, text);
+      const std::string yes = [] { std::string s; JxLoadString(1638, s); return s; }();
+      const std::string no = [] { std::string s; JxLoadString(1940, s); return s; }();
+      if (!Req::AskWithDontShowAgain(yes.c_str(), no.c_str(), text.c_str(),
+                                "TEXT_DONT_SHOW_MSGBOX_EASYFX_WARNING_PLE_TOO_SHORT", false))
+        return false;
+    }
+    // Laying a decoration or a fun title over the object inserts its
+    // template's objects, which the project files cannot read yet.
+    return true;
+  }
+  switch (id) {
+    case 4589:
+      m_nFunScroll = std::max(0, m_nFunScroll - 12);
+      UpdateControls();
+      return true;
+    case 4590:
+      if (m_nFunScroll + 12 < count) m_nFunScroll += 12;
+      UpdateControls();
+      return true;
+    case 4588:
+    case 4612: return true;
+    default: return false;
+  }
+}
+
 // --------------------------------------------------------------- optimisation
 
 void CEasyFxDialog::UpdateOptimizePage() {
@@ -893,6 +1111,8 @@ BOOL CEasyFxDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
   }
   bool handled = HandleOptimizeCommand(id, code);
+  if (!handled) handled = HandleTransitionCommand(id, code);
+  if (!handled) handled = HandleFunContentCommand(id, code);
   if (!handled) handled = HandleObjectBarCommand(id, code);
   if (!handled) handled = HandleMovementCommand(id, code);
   if (!handled) handled = CSkinDialog::OnCommand(wParam, lParam) != FALSE;

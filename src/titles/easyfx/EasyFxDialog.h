@@ -18,7 +18,9 @@
 #include "gui/legacy/tracker/CTrackerOwnerListener.h"
 #include "platform/mfc/String.h"
 #include "titles/easyfx/EasyFxControls.h"
+#include "titles/easyfx/EasyFxFunContent.h"
 #include "titles/easyfx/EasyFxParams.h"
+#include "titles/easyfx/EasyFxTransitions.h"
 #include "titles/easyfx/ShapedSelectors.h"
 
 struct PlayListEntry;
@@ -78,6 +80,17 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   std::string m_titleStream;
   bool m_bTitleTimer = false;
   static constexpr UINT kTitleTimer = 2;
+  // The transitions page: its sections, the one shown and the entry on its
+  // first button (a multiple of 12).
+  EasyFxTransitionSections m_sections;
+  int m_nSection = 0;
+  int m_nScroll = 0;
+  // The decoration page: its tabs, the one shown, the item on its first
+  // button and the item last chosen.
+  EasyFxFunContent m_fun;
+  int m_nFunTab = 0;
+  int m_nFunScroll = 0;
+  EasyFxFunContentItem m_currentFun;
   int32_t m_nFunMinLength = 500;
 
   // ---- controls (skin keys in the comments where the name differs)
@@ -152,6 +165,12 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   void OnIntValue(HWND from, int32_t value);
   void ApplyToAll();
   bool HandleObjectBarCommand(UINT id, UINT code);
+  bool HandleTransitionCommand(UINT id, UINT code);
+  bool HandleFunContentCommand(UINT id, UINT code);
+  void UpdateFunContentPage();
+  void UpdateTransitionPage();
+  void ApplyTransition(const _TTransitionList& entry);
+  const std::vector<_TTransitionList>* CurrentSection() const;
   void UpdateObjectBar();
   void RefreshTitleLine();
 

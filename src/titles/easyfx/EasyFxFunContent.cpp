@@ -1,0 +1,171 @@
+#include "titles/easyfx/EasyFxFunContent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "platform/win/Profile.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Slashes(std::string s) {
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+std::string BaseName(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string Profile(const std::string& file, const std::string& section, const char* key) {
+  char value[261] = {};
+  GetPrivateProfileString(section.c_str(), key, "", value, sizeof value, file.c_str());
+  return value;
+}
+
+int32_t ProfileInt(const std::string& file, const std::string& section, const char* key) {
+  return static_cast<int32_t>(GetPrivateProfileInt(section.c_str(), key, 0, file.c_str()));
+}
+
+}  // namespace
+
+std::string ContentPathBelow(const std::string& folder, const std::string& relative) {
+  const std::string r = Slashes(Trim(relative));
+  if (r.empty() || r[0] == '/' || (r.size() > 1 && r[1] == ':')) return {};
+  size_t start = 0;
+  while (start <= r.size()) {
+    const size_t end = r.find('/', start);
+    const std::string part = r.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part == "..") return {};
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return folder + "/" + r;
+}
+
+std::string TranslateFunContentName(const std::string& path, int32_t* minObjectSeconds, int32_t* minContentMs) {
+  std::string p = Slashes(path);
+  if (!p.empty() && p.back() == '/') p.pop_back();
+  const size_t slash = p.find_last_of('/');
+  if (slash == std::string::npos) return p;
+  const std::string name = p.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  const std::string section = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ini = p.substr(0, slash) + "/translation.ini";
+  const std::string translated = Profile(ini, section, "name");
+  if (translated.empty()) return section;
+  if (minObjectSeconds)
+    if (const int32_t v = ProfileInt(ini, section, "min_length")) *minObjectSeconds = v;
+  if (minContentMs)
+    if (const int32_t v = ProfileInt(ini, section, "min_length_dec")) *minContentMs = v;
+  return translated;
+}
+
+EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string& programFolder) {
+  EasyFxFunContent content;
+  char key[64];
+  for (int n = 1; n <= 8; ++n) {
+    std::snprintf(key, sizeof key, "fun_content_dir_%ld", static_cast<long>(n));
+    const std::string value = Trim(skin(key));
+    if (value.empty()) continue;
+    const std::string folder = ContentPathBelow(programFolder, value);
+    if (folder.empty()) continue;
+    content.captions[n - 1] = TranslateFunContentName(folder, nullptr, nullptr);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    std::vector<EasyFxFunContentItem> tab;
+    const std::string ini = folder + "/translation.ini";
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string file = e->d_name;
+      const size_t dot = file.find_last_of('.');
+      if (dot == std::string::npos) continue;
+      const std::string ext = file.substr(dot);
+      if (strcasecmp(ext.c_str(), ".tfx") != 0 && strcasecmp(ext.c_str(), ".cfx") != 0) continue;
+      if (!IsFile(folder + "/" + file)) continue;
+      EasyFxFunContentItem item;
+      item.file = folder + "/" + file;
+      const std::string base = file.substr(0, dot);
+      const std::string name = Profile(ini, base, "name");
+      item.name = name.empty() ? base : name;
+      if (const int32_t v = ProfileInt(ini, base, "min_length_dec")) item.minContentMs = v;
+      if (const int32_t v = ProfileInt(ini, base, "min_length")) item.minObjectSeconds = v;
+      tab.push_back(item);
+    }
+    ::closedir(dir);
+    content.buttonTab[n - 1] = static_cast<int>(content.tabs.size());
+    content.tabs.push_back(std::move(tab));
+    content.folders.push_back(folder);
+  }
+  std::string add = skin("fun_content_add");
+  size_t start = 0;
+  while (start <= add.size()) {
+    const size_t comma = add.find(',', start);
+    const std::string part = Trim(add.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!part.empty()) {
+      const std::string folder = ContentPathBelow(programFolder, part);
+      if (!folder.empty()) AddDecorationFolder(content, folder);
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  // The online catalogue's item ("QDLLink") ends each tab once the online
+  // services register one; until then there is none.
+  return content;
+}
+
+void AddDecorationFolder(EasyFxFunContent& content, const std::string& folder) {
+  const std::string ini = folder + "/decoration.ini";
+  if (!IsFile(ini)) return;
+  std::vector<char> names(2048 + 2, '\0');
+  GetPrivateProfileSectionNames(names.data(), 2048, ini.c_str());
+  for (const char* section = names.data(); *section; section += std::strlen(section) + 1) {
+    const std::string path = Profile(ini, section, "path");
+    if (path.empty()) continue;
+    const int32_t wanted = ProfileInt(ini, section, "decorate_section");
+    const size_t tab = wanted >= 1 && wanted <= 8 ? static_cast<size_t>(wanted - 1) : 1;
+    // A tab number beyond the loaded tabs has nowhere to go.
+    if (tab >= content.tabs.size()) continue;
+    const std::string file = ContentPathBelow(folder, path);
+    if (file.empty() || !IsFile(file)) continue;
+    EasyFxFunContentItem item;
+    item.file = file;
+    item.fromDecorationList = 1;
+    const std::string leaf = file.substr(file.find_last_of('/') + 1);
+    item.name = TranslateFunContentName(content.folders[tab] + "/" + leaf, &item.minObjectSeconds, &item.minContentMs);
+    content.tabs[tab].push_back(item);
+  }
+}
+
+std::string GetFunContentThumb(const EasyFxFunContent& content, int tab, const EasyFxFunContentItem& item) {
+  if (item.file.empty()) return {};
+  if (item.fromDecorationList) {
+    if (tab < 0 || tab >= static_cast<int>(content.folders.size())) return {};
+    return content.folders[static_cast<size_t>(tab)] + "/icons/" + BaseName(item.file) + ".jpg";
+  }
+  const size_t slash = item.file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : item.file.substr(0, slash + 1);
+  return folder + "icons/" + BaseName(item.file) + ".jpg";
+}
+
+bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t samples, int32_t rate) {
+  if (item.minObjectSeconds <= 0) return false;
+  const int64_t seconds = samples / (rate > 0 ? rate : 44100);
+  return seconds < item.minObjectSeconds;
+}

@@ -1,0 +1,49 @@
+// The decoration page's content: tabs of decorations (".CFX") and fun
+// titles (".TFX") read from the folders the skin names ("fun_content_dir_%ld")
+// with their display names and minimum lengths from "translation.ini", the
+// items "decoration.ini" files add to a tab, and the thumbnails of the items.
+// File names from content files are taken only below their content folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct EasyFxFunContentItem {
+  std::string name;
+  std::string file;
+  int32_t minContentMs = 500;
+  int32_t minObjectSeconds = -1;
+  int32_t fromDecorationList = 0;
+};
+
+struct EasyFxFunContent {
+  std::vector<std::vector<EasyFxFunContentItem>> tabs;
+  std::vector<std::string> folders;  // of each loaded tab
+  // The tab each of the eight tab buttons selects (-1: none): the tab of the
+  // folder its key names, so that a missing key before it shifts nothing.
+  int buttonTab[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  // The captions the buttons get from their folders (empty: keep their own).
+  std::string captions[8];
+};
+
+using EasyFxContentSkin = std::function<std::string(const std::string& key)>;
+
+// The display name of a content file or folder: the "name" of the section
+// named after it in the "translation.ini" beside it, else its base name; the
+// minimum lengths of that section when asked for and not 0.
+std::string TranslateFunContentName(const std::string& path, int32_t* minObjectSeconds, int32_t* minContentMs);
+
+// A file name a content file gives, below the content folder; empty for an
+// absolute name or one that climbs out with "..".
+std::string ContentPathBelow(const std::string& folder, const std::string& relative);
+
+EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string& programFolder);
+void AddDecorationFolder(EasyFxFunContent& content, const std::string& folder);
+
+// The picture of an item's button; empty without one.
+std::string GetFunContentThumb(const EasyFxFunContent& content, int tab, const EasyFxFunContentItem& item);
+
+// The object is shorter in whole seconds than the item asks for.
+bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t objectSamples, int32_t sampleRate);

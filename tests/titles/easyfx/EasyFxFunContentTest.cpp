@@ -1,0 +1,123 @@
+// The decoration page's content from folders the test writes: tabs by
+// folder key (a missing key shifts no button), translated names and minimum
+// lengths, "decoration.ini" items by their tab, file names from content
+// files kept below their folder, and the too-short rule.
+#include <filesystem>
+#include <map>
+
+#include "EasyFxFixture.h"
+#include "titles/easyfx/EasyFxFunContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+EasyFxContentSkin SkinOf(const std::map<std::string, std::string>& values) {
+  return [values](const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+  };
+}
+
+class EasyFxFunContentTest : public EasyFxTest {
+ protected:
+  void SetUp() override {
+    EasyFxTest::SetUp();
+    root_ = jxtest::ScratchDir("easyfx-content");
+    for (const char* folder : {"Content/Frames", "Content/Party", "Content/Snow"}) fs::create_directories(root_ / folder);
+    jxtest::WriteFileText(root_ / "Content/translation.ini", "[Frames]\nname=Picture frames\n[Snow]\nname=Winter\n");
+    jxtest::WriteFileText(root_ / "Content/Frames/gold.cfx", "template");
+    jxtest::WriteFileText(root_ / "Content/Frames/notes.txt", "not content");
+    jxtest::WriteFileText(root_ / "Content/Frames/translation.ini",
+                          "[gold]\nname=Golden frame\nmin_length=5\nmin_length_dec=1500\n");
+    jxtest::WriteFileText(root_ / "Content/Party/balloons.TFX", "template");
+    jxtest::WriteFileText(root_ / "Content/Snow/flakes.cfx", "template");
+  }
+  fs::path root_;
+};
+
+TEST_F(EasyFxFunContentTest, AMissingFolderKeyShiftsNoTabButton) {
+  const EasyFxFunContent content =
+      LoadFunContent(SkinOf({{"fun_content_dir_1", "Content/Frames"},
+                             {"fun_content_dir_2", "Content/Party"},
+                             {"fun_content_dir_4", "Content/Snow"}}),
+                     root_.string());
+  ASSERT_EQ(content.tabs.size(), 3u);
+  EXPECT_EQ(content.buttonTab[0], 0);
+  EXPECT_EQ(content.buttonTab[1], 1);
+  EXPECT_EQ(content.buttonTab[2], -1);
+  EXPECT_EQ(content.buttonTab[3], 2) << "button 4 selects the tab of folder 4";
+  EXPECT_EQ(content.captions[0], "Picture frames");
+  EXPECT_EQ(content.captions[1], "Party");
+  EXPECT_EQ(content.captions[3], "Winter");
+  ASSERT_EQ(content.tabs[0].size(), 1u);
+  const EasyFxFunContentItem& gold = content.tabs[0][0];
+  EXPECT_EQ(gold.name, "Golden frame");
+  EXPECT_EQ(gold.minObjectSeconds, 5);
+  EXPECT_EQ(gold.minContentMs, 1500);
+  EXPECT_EQ(content.tabs[1][0].name, "balloons");
+  EXPECT_EQ(content.tabs[1][0].minObjectSeconds, -1);
+  EXPECT_EQ(content.tabs[1][0].minContentMs, 500);
+  EXPECT_EQ(GetFunContentThumb(content, 0, gold), (root_ / "Content/Frames/icons/gold.jpg").string());
+}
+
+TEST_F(EasyFxFunContentTest, TheEditorsTabButtonsFollowTheirFolders) {
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  editor->m_fun = LoadFunContent(SkinOf({{"fun_content_dir_1", "Content/Frames"},
+                                         {"fun_content_dir_2", "Content/Party"},
+                                         {"fun_content_dir_4", "Content/Snow"}}),
+                                 root_.string());
+  Click(editor, 4587);  // the fourth tab button
+  EXPECT_EQ(editor->m_nFunTab, 2);
+  EXPECT_TRUE(Checked(editor, 4587));
+  EXPECT_EQ(TextOf(editor, 4600), "flakes");
+  EXPECT_FALSE(Enabled(editor, 4601));
+  Click(editor, 4586);  // the third has no folder: the tab stays
+  EXPECT_EQ(editor->m_nFunTab, 2);
+  Click(editor, 4584);
+  EXPECT_EQ(TextOf(editor, 4600), "Golden frame");
+}
+
+TEST_F(EasyFxFunContentTest, DecorationListsFillTheirTabsAndStayInsideTheirFolder) {
+  fs::create_directories(root_ / "Deco/sub");
+  jxtest::WriteFileText(root_ / "Deco/sub/star.cfx", "template");
+  jxtest::WriteFileText(root_ / "Deco/heart.cfx", "template");
+  jxtest::WriteFileText(root_ / "secret.cfx", "outside");
+  jxtest::WriteFileText(root_ / "Deco/decoration.ini",
+                        "[none]\npath=heart.cfx\n"
+                        "[zero]\npath=sub/star.cfx\ndecorate_section=0\n"
+                        "[first]\npath=heart.cfx\ndecorate_section=1\n"
+                        "[third]\npath=heart.cfx\ndecorate_section=3\n"
+                        "[climb]\npath=../secret.cfx\n"
+                        "[absolute]\npath=" + (root_ / "secret.cfx").string() + "\n"
+                        "[missing]\npath=gone.cfx\n");
+  const EasyFxFunContent content = LoadFunContent(
+      SkinOf({{"fun_content_dir_1", "Content/Frames"}, {"fun_content_dir_2", "Content/Party"},
+              {"fun_content_add", " Deco , ../outside "}}),
+      root_.string());
+  ASSERT_EQ(content.tabs.size(), 2u);
+  ASSERT_EQ(content.tabs[0].size(), 2u);
+  EXPECT_EQ(content.tabs[0][1].file, (root_ / "Deco/heart.cfx").string());
+  ASSERT_EQ(content.tabs[1].size(), 3u) << "without or with an invalid section: the second tab";
+  EXPECT_EQ(content.tabs[1][1].file, (root_ / "Deco/heart.cfx").string());
+  EXPECT_EQ(content.tabs[1][2].file, (root_ / "Deco/sub/star.cfx").string());
+  EXPECT_EQ(content.tabs[1][2].fromDecorationList, 1);
+  EXPECT_EQ(GetFunContentThumb(content, 1, content.tabs[1][2]), (root_ / "Content/Party/icons/star.jpg").string());
+  EXPECT_EQ(ContentPathBelow("/c", "a/../../b"), "");
+  EXPECT_EQ(ContentPathBelow("/c", "/etc/passwd"), "");
+  EXPECT_EQ(ContentPathBelow("/c", "C:\\x.cfx"), "");
+  EXPECT_EQ(ContentPathBelow("/c", "a\\b.cfx"), "/c/a/b.cfx");
+}
+
+TEST(EasyFxFunContentLength, AMinimumLengthAsksOnlyForShorterObjects) {
+  EasyFxFunContentItem item;
+  item.minObjectSeconds = 5;
+  EXPECT_TRUE(IsObjectTooShortFor(item, 4.9 * 48000, 48000));
+  EXPECT_FALSE(IsObjectTooShortFor(item, 5 * 48000, 48000));
+  EXPECT_TRUE(IsObjectTooShortFor(item, 4 * 44100, 0));
+  item.minObjectSeconds = -1;
+  EXPECT_FALSE(IsObjectTooShortFor(item, 1, 48000));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The transitions page: sections listed by the skin key by key with gaps,
+// a section of missing files, paging twelve at a time, applying a
+// transition to the cut before the object, and the thumbnail strips.
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "EasyFxFixture.h"
+#include "outside/jpeg/JpegCodec.h"
+#include "titles/easyfx/EasyFxTransitions.h"
+#include "videofx/transitions/TransitionInfo.h"
+
+namespace {
+
+EasyFxSkinValue SkinOf(const std::map<std::string, std::string>& values) {
+  return [values](const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+  };
+}
+
+class EasyFxTransitionsTest : public EasyFxTest {};
+
+TEST_F(EasyFxTransitionsTest, SectionsAllowGapsOfTwentyKeysAndTheTwentyFirstEndsThem) {
+  const EasyFxTransitionSections sections = BuildTransitionSections(
+      SkinOf({{"fade_1_1", "eTranCrossFade, Fade ,"},
+              {"fade_1_22", " eTranThruBlack,*,"},    // after 20 missing keys
+              {"fade_1_44", "eTranCrossFade,Late,"},  // after 21: not reached
+              {"fade_1_2", "eTranUnknown,Odd,"}}),
+      jxtest::ScratchDir("easyfx-fades").string());
+  ASSERT_EQ(sections.size(), 1u);
+  ASSERT_EQ(sections[0].size(), 2u);
+  EXPECT_EQ(sections[0][0].kind, TRANS_CROSSFADE);
+  EXPECT_EQ(sections[0][0].display, "Fade");
+  EXPECT_EQ(sections[0][0].listIndex, 1);
+  EXPECT_EQ(sections[0][1].kind, TRANS_THRU_BLACK);
+  EXPECT_EQ(sections[0][1].display, sections[0][1].name) << "an empty text shows the transition's name";
+}
+
+TEST_F(EasyFxTransitionsTest, ASectionOfMissingFilesIsEmptyButKeepsItsNumber) {
+  const EasyFxTransitionSections sections =
+      BuildTransitionSections(SkinOf({{"fade_1_1", "eTranAlpha,Gone,Transitions/none.jxv"},
+                                      {"fade_2_1", "eTranCrossFade,Fade,"},
+                                      {"fade_3", "Transitions/*.jxv"}}),
+                              jxtest::ScratchDir("easyfx-fades").string());
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_TRUE(sections[0].empty());
+  EXPECT_EQ(sections[1].size(), 1u);
+}
+
+TEST_F(EasyFxTransitionsTest, TwentyFiveEntriesPageToOffsetsTwelveAndTwentyFour) {
+  PlayListEntry* next = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  SetCurrentObject(movie_, next, false);
+  CEasyFxDialog* editor = Open(2);
+  ASSERT_NE(editor, nullptr);
+  std::map<std::string, std::string> keys;
+  for (int n = 1; n <= 25; ++n) keys["fade_1_" + std::to_string(n)] = "eTranCrossFade,Fade " + std::to_string(n) + ",";
+  editor->m_sections = BuildTransitionSections(SkinOf(keys), jxtest::ScratchDir("easyfx-fades").string());
+  ASSERT_EQ(editor->m_sections[0].size(), 25u);
+  editor->UpdateControls();
+  EXPECT_TRUE(Enabled(editor, 4550));
+  EXPECT_FALSE(Enabled(editor, 4551));
+  EXPECT_FALSE(Enabled(editor, 4572));
+  EXPECT_EQ(TextOf(editor, 4558), "Fade 1");
+  Click(editor, 4573);
+  EXPECT_EQ(editor->m_nScroll, 12);
+  Click(editor, 4573);
+  EXPECT_EQ(editor->m_nScroll, 24);
+  EXPECT_TRUE(Enabled(editor, 4558));
+  EXPECT_EQ(TextOf(editor, 4558), "Fade 25");
+  EXPECT_FALSE(Enabled(editor, 4559));
+  EXPECT_FALSE(Enabled(editor, 4573));
+  Click(editor, 4572);
+  EXPECT_EQ(editor->m_nScroll, 12);
+
+  // A button puts its transition on the cut before the object.
+  Click(editor, 4558);
+  CTransitionInfo applied;
+  applied.ReadFromObject(video_);
+  EXPECT_EQ(applied.ti_Kind, TRANS_CROSSFADE);
+  editor->UpdateControls();
+  EXPECT_TRUE(Checked(editor, 4558));
+  EXPECT_TRUE(Enabled(editor, 4571));
+  Click(editor, 4571);  // "Reset": a cut
+  applied.ReadFromObject(video_);
+  EXPECT_EQ(applied.ti_Kind, TRANS_CUT);
+}
+
+TEST_F(EasyFxTransitionsTest, TheFirstObjectOfATrackTakesNoTransition) {
+  CEasyFxDialog* editor = Open(2);
+  ASSERT_NE(editor, nullptr);
+  editor->m_sections = BuildTransitionSections(SkinOf({{"fade_1_1", "eTranCrossFade,Fade,"}}),
+                                               jxtest::ScratchDir("easyfx-fades").string());
+  editor->UpdateControls();
+  const int32_t changes = movie_->pi_ChangeCount;
+  Click(editor, 4558);
+  EXPECT_EQ(movie_->pi_ChangeCount, changes);
+  EXPECT_FALSE(Enabled(editor, 4442));
+}
+
+TEST_F(EasyFxTransitionsTest, AStripOfFortyFramesRoundTripsItsFrameCountAndSize) {
+  const auto file = jxtest::ScratchDir("easyfx-strip") / "cross.efb";
+  ASSERT_TRUE(WriteTransitionStrip(movie_, 0, Samples(2.0), file.string()));
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 4u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xD8);
+  CJpegDecoder decoder;
+  int width = 0, height = 0;
+  ASSERT_TRUE(decoder.ReadSize(bytes.data(), bytes.size(), &width, &height));
+  EXPECT_EQ(width, 40 * 64);
+  EXPECT_EQ(height, 48);
+  // The thumbnail button counts the strip's frames by its thumb area.
+  _TTransitionList entry;
+  entry.file = "/some/where/cross.vfx";
+  EXPECT_EQ(TransitionThumbnailFile(entry, SkinOf({}), "/prog"), "/some/where/cross.efb");
+  entry.file.clear();
+  entry.kind = TRANS_CROSSFADE;
+  EXPECT_EQ(TransitionThumbnailFile(entry, SkinOf({{"fadethumbs.target", "thumbs"}}), "/prog"), "/prog/thumbs/thumb_3.efb");
+}
+
+}  // namespace
