@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "core/memory/TypedMemory.h"
 #include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -14,6 +16,7 @@
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/FrameSources.h"
+#include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 
 namespace shots {
@@ -57,6 +60,15 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page) {
   GetTrackAtIndex(f.movie, 0)->si_Volume = 32767;
   o->ple_Volume = kVolumeUnity;
   ResetPLESizePosition(o);
+  if (page == 2) {
+    // The transitions page edits the cut before its object: a second clip.
+    PlayListEntry* next = f.KindObject(MEDIA_KIND_VIDEO, 4 * 48000, 8 * 48000);
+    next->ple_SourceProjekt = media.get();
+    next->ple_VideoMixFlags = VMF_STAMP;
+    next->ple_Volume = kVolumeUnity;
+    ResetPLESizePosition(next);
+    o = next;
+  }
   SetCurrentObject(f.movie, o, false);
   g_active = f.movie;
   const ShellServices shell = ShellServiceSlot().Update([](ShellServices& s) {
@@ -77,6 +89,11 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page) {
     editor->m_move.lb = 0.1;
     editor->m_move.rb = 0.25;
     editor->CommitMoveAndRotation();
+  } else if (page == 2) {
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4559, BN_CLICKED), 0);
+  } else if (page == 3) {
+    editor->SendMessage(WM_HSCROLL, MAKEWPARAM(3, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[1].m_hWnd));
+    editor->SendMessage(WM_HSCROLL, MAKEWPARAM(2, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[2].m_hWnd));
   } else if (page == 1) {
     editor->m_rotation.task = 1;
     editor->m_rotation.leftAngle = -0.5;
@@ -99,11 +116,11 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 0); }},
       {"easyfx-rotation", "Easy effects, rotation: turning in by half a turn, the horizon tilted by 9 degrees",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 1); }},
-      {"easyfx-fades", "Easy effects, transitions page as built (no transition lists yet)",
+      {"easyfx-fades", "Easy effects, transitions: the default section with a cross-fade into the second clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
-      {"easyfx-optimize", "Easy effects, optimisation page as built",
+      {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
-      {"easyfx-decorate", "Easy effects, decoration page as built (no content folders)",
+      {"easyfx-decorate", "Easy effects, decoration page without content folders",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
   };
 }

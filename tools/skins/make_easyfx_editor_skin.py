@@ -65,9 +65,9 @@ def add(name, cid, kind, caption, group, rect, cls=None):
 
 def build_table():
     add("cancel", 2, "btn", "Close", "", (646, 522, 746, 546))
-    add("obj_left", 4448, "btn", "< Object", "", (14, 456, 100, 478))
+    add("obj_left", 4448, "pbtn", "< Object", "", (14, 456, 100, 478))
     add("obj_name", 4579, "txt", "Object name", "", (108, 456, 500, 478))
-    add("obj_right", 4449, "btn", "Object >", "", (508, 456, 594, 478))
+    add("obj_right", 4449, "pbtn", "Object >", "", (508, 456, 594, 478))
     for i, (name, cid, cap) in enumerate([("fkt_zoom", 4444, "Movement"), ("fkt_rotation", 4445, "Rotation"),
                                           ("fkt_transition", 4446, "Fades"), ("fkt_cleaning", 4447, "Optimize"),
                                           ("fkt_decorate", 5681, "Decorate")]):
@@ -86,7 +86,7 @@ def build_table():
     add("zoom_direction", 4455, "txt", "Direction of movement:", g, (14, 214, 200, 232))
     for i, (name, cid, cap) in enumerate([("zoom_moveleft", 4428, "<<<<"), ("zoom_moveright", 4429, ">>>>"),
                                           ("zoom_moveup", 4430, "^^^^"), ("zoom_movedown", 4431, "vvvv")]):
-        add(name, cid, "radio", cap, g, (14 + 50 * i, 236, 60 + 50 * i, 258))
+        add(name, cid, "pbtn", cap, g, (14 + 50 * i, 236, 60 + 50 * i, 258))
     add("zoom_duration", 4456, "txt", "Length of movement:", g, (14, 268, 200, 286))
     add("zoom_durationpreset", 4433, "combo", "", g, (14, 290, 250, 312))
     add("zoom_timectrl", 4432, "range", "", g, (14, 320, 360, 350))
@@ -116,8 +116,8 @@ def build_table():
     add("rot_horizontext", 4500, "txt", "Straighten horizon", g, (384, 92, 746, 110))
     add("rot_videomonitor", 4501, "mon", "", g, (384, 116, 746, 360))
     add("rot_90text", 4502, "txt", "Rotate image:", g, (384, 370, 480, 388))
-    add("rot_90left", 4503, "btn", "left", g, (484, 366, 544, 390))
-    add("rot_90right", 4504, "btn", "right", g, (548, 366, 608, 390))
+    add("rot_90left", 4503, "pbtn", "left", g, (484, 366, 544, 390))
+    add("rot_90right", 4504, "pbtn", "right", g, (548, 366, 608, 390))
     add("rot_horizonreset", 4505, "btn", "Reset", g, (646, 398, 746, 420))
     # Transitions
     g = "tab.fade"
@@ -133,7 +133,7 @@ def build_table():
     add("fade_next", 4573, "btn", ">", g, (66, 312, 112, 334))
     add("fade_lentext", 4570, "txt", "Transition length:", g, (140, 314, 280, 332))
     add("fade_lenedit", 4442, "edit", "", g, (284, 312, 380, 334))
-    add("fade_lenbut", 4471, "btn", "LenS", g, (384, 312, 430, 334))
+    add("fade_lenbut", 4471, "pbtn", "LenS", g, (384, 312, 430, 334))
     add("fade_reset", 4571, "btn", "Reset", g, (646, 312, 746, 334))
     # Optimisation
     g = "tab.opt"
@@ -174,7 +174,7 @@ def build_table():
     # The object bar.
     add("obj_lentext", 4459, "txt", "Length:", "", (14, 490, 70, 510))
     add("obj_length", 4436, "edit", "", "", (74, 488, 170, 510))
-    add("obj_length_button", 4437, "btn", "LenS", "tab.hide", (174, 488, 214, 510))
+    add("obj_length_button", 4437, "pbtn", "LenS", "tab.hide", (174, 488, 214, 510))
     add("obj_titeltext", 4460, "txt", "Title:", "", (230, 490, 280, 510))
     add("obj_title", 4438, "edit", "", "", (284, 488, 520, 510))
     add("obj_title_openeditor", 4439, "btn", "Title Editor", "", (528, 488, 630, 510))
@@ -255,9 +255,35 @@ def shifted(rect, group):
     return (rect[0] + dx, rect[1] + dy, rect[2] + dx, rect[3] + dy)
 
 
-def draw_control(pic, kind, rect, state):
+def arrow(pic, rect, direction, colour):
+    """A filled triangle pointing left, right, up or down in the middle of the rectangle."""
+    cx, cy = (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+    for i in range(6):
+        if direction in "<>":
+            x = cx - 3 + i if direction == ">" else cx + 2 - i
+            pic.fill(x, cy - 5 + i, x + 1, cy + 6 - i, colour)
+        else:
+            y = cy - 3 + i if direction == "v" else cy + 2 - i
+            pic.fill(cx - 5 + i, y, cx + 6 - i, y + 1, colour)
+
+
+def caption(pic, rect, string, state):
+    """A plain button's caption in the pictures: arrows for the directions, else the text."""
+    colour = DISABLED_TEXT if state == "disabled" else ((32, 24, 16) if state in ("on", "on_focus") else TEXT)
+    if string in ("<<<<", ">>>>", "^^^^", "vvvv"):
+        arrow(pic, rect, string[0], colour)
+        return
+    label = {"LenS": "...", "left": "L", "right": "R"}.get(string, string)
+    width = 6 * len(label) - 1
+    text(pic, (rect[0] + rect[2] - width) // 2, (rect[1] + rect[3] - 7) // 2, label, colour)
+
+
+def draw_control(pic, kind, rect, state, label=""):
     l, t, r, b = rect
-    if kind in ("btn", "radio", "thumb"):
+    if kind == "pbtn":
+        face(pic, rect, state)
+        caption(pic, rect, label, state)
+    elif kind in ("btn", "radio", "thumb"):
         face(pic, rect, state)
         if kind == "thumb":
             sunken(pic, (l + 6, t + 6, r - 6, b - 18), state, BLACK)
@@ -298,8 +324,8 @@ def picture(state):
     # The page area and the object bar.
     bevel(pic, (8, PAGE_TOP, WIDTH - 8, 436), FRAME_DARK, (58, 63, 76))
     pic.fill(8, 446, WIDTH - 8, 447, FRAME_DARK)
-    for name, cid, kind, caption, group, rect, cls in CONTROLS:
-        draw_control(pic, kind, shifted(rect, group), state)
+    for name, cid, kind, caption_text, group, rect, cls in CONTROLS:
+        draw_control(pic, kind, shifted(rect, group), state, caption_text)
     # The parts the controls cut out.
     box(pic, AREA1, DIALOG_BACK)
     pic.gradient(AREA1[0] + 10, AREA1[1] + 8, AREA1[2] - 10, AREA1[3] - 8, (184, 120, 44), SPAN)
@@ -398,6 +424,9 @@ def skin_file():
                  "2,2,2 seconds at both ends", "-2,-2,Custom"]
     for i, v in enumerate(durations):
         lines.append("zoom_durationpreset.preset%d=%s" % (i + 1, v))
+    # The default section of the transitions page: the built-in kinds.
+    for i, v in enumerate(["eTranCut,Cut,", "eTranCrossFade,Cross-fade,", "eTranThruBlack,Through black,"]):
+        lines.append("fade_1_%d=%s" % (i + 1, v))
     rotations = ["-0.2,-0.2,-0.25,0.25,Quarter turn in and out", "-0.3,-0.3,-1,1,Half turn in and out",
                  "1,1,-2,2,Full turn in one second", "-2,-2,0,0,Custom"]
     for i, v in enumerate(rotations):
@@ -405,10 +434,10 @@ def skin_file():
     return "\n".join(lines) + "\n"
 
 
-CLASSES = {"btn": "Button", "radio": "Button", "thumb": "Button", "txt": "Static", "txtr": "Static",
+CLASSES = {"pbtn": "Button", "btn": "Button", "radio": "Button", "thumb": "Button", "txt": "Static", "txtr": "Static",
            "line": "Static", "mon": "Static", "range": "Static", "edit": "Edit", "combo": "ComboBox",
            "slider": "msctls_trackbar32", "knob": "msctls_trackbar32"}
-STYLES = {"btn": "WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON", "radio": "WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON",
+STYLES = {"pbtn": "WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON", "btn": "WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON", "radio": "WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON",
           "thumb": "WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON", "txt": "WS_VISIBLE", "txtr": "WS_VISIBLE",
           "line": "WS_VISIBLE", "mon": "WS_VISIBLE|SS_NOTIFY", "range": "WS_VISIBLE|SS_NOTIFY",
           "edit": "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL",
