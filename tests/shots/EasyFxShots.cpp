@@ -46,6 +46,7 @@ ProjektInfo* g_active = nullptr;
 void EditorShot(ShotFixture& f, ShotRun& run, int page) {
   const VideoFrameReader saved = SetVideoFrameReader(LandscapeFrame);
   f.movie->pi_Periods = 48000;
+  f.movie->pi_Size = 20 * 48000;
   f.movie->pi_Res[0] = 320;
   f.movie->pi_Res[1] = 240;
   f.movie->pi_AspectRatio = 4.0 / 3.0;
@@ -54,7 +55,9 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page) {
   media->pi_Res[0] = 320;
   media->pi_Res[1] = 240;
   media->pi_AspectRatio = 4.0 / 3.0;
-  PlayListEntry* o = f.KindObject(MEDIA_KIND_VIDEO, 0, 4 * 48000);
+  // Clips of a long source, so that a transition has material to overlap.
+  SampleInfo* source = f.Source(MEDIA_KIND_VIDEO, 100000000);
+  PlayListEntry* o = f.ObjectOn(f.movie, 0, 0, 4 * 48000, source);
   o->ple_SourceProjekt = media.get();
   o->ple_VideoMixFlags = VMF_STAMP;
   GetTrackAtIndex(f.movie, 0)->si_Volume = 32767;
@@ -62,7 +65,7 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page) {
   ResetPLESizePosition(o);
   if (page == 2) {
     // The transitions page edits the cut before its object: a second clip.
-    PlayListEntry* next = f.KindObject(MEDIA_KIND_VIDEO, 4 * 48000, 8 * 48000);
+    PlayListEntry* next = f.ObjectOn(f.movie, 0, 4 * 48000, 8 * 48000, source);
     next->ple_SourceProjekt = media.get();
     next->ple_VideoMixFlags = VMF_STAMP;
     next->ple_Volume = kVolumeUnity;
@@ -89,8 +92,6 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page) {
     editor->m_move.lb = 0.1;
     editor->m_move.rb = 0.25;
     editor->CommitMoveAndRotation();
-  } else if (page == 2) {
-    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4559, BN_CLICKED), 0);
   } else if (page == 3) {
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(3, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[1].m_hWnd));
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(2, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[2].m_hWnd));
@@ -116,7 +117,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 0); }},
       {"easyfx-rotation", "Easy effects, rotation: turning in by half a turn, the horizon tilted by 9 degrees",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 1); }},
-      {"easyfx-fades", "Easy effects, transitions: the default section with a cross-fade into the second clip",
+      {"easyfx-fades", "Easy effects, transitions: the default section's built-in transitions, a cut into the second clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
       {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},

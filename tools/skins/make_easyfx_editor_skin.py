@@ -17,17 +17,16 @@ Standard library only; the same bytes on every run.
 import os
 import sys
 
-from glyphs5x7 import GLYPHS
 from jpeg_writer import encode
-from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, DISABLED_FACE, DISABLED_TEXT, FACE_BOTTOM, FACE_TOP,
-                        FRAME_DARK, FRAME_LIGHT, TEXT, Picture, write_file)
+from make_easyfx_skin import bevel, box, disc, face, ring, sunken, text
+from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, DISABLED_FACE, DISABLED_TEXT, FACE_BOTTOM, FRAME_DARK,
+                        FRAME_LIGHT, TEXT, Picture, write_file)
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 FIELD = (22, 25, 32)
 GROOVE = (30, 33, 41)
 SPAN = (150, 96, 34)
-ACCENT_LIGHT = (248, 184, 96)
 HOVER_FRAME = (150, 160, 178)
 
 WIDTH = 760
@@ -192,62 +191,6 @@ THUMB = (552, ART_TOP + 4, 564, ART_TOP + 28)
 EDIT_BRUSH = (572, ART_TOP + 4, 588, ART_TOP + 20)
 LIST_BRUSH = (596, ART_TOP + 4, 612, ART_TOP + 20)
 MON_BRUSH = (620, ART_TOP + 4, 636, ART_TOP + 20)
-
-
-def text(pic, x, y, string, colour):
-    for ch in string:
-        glyph = GLYPHS.get(ch.upper() if ch.upper() in GLYPHS else ch)
-        if glyph:
-            for row, line in enumerate(glyph.split("|")):
-                for col, ink in enumerate(line):
-                    if ink == "#":
-                        pic.put(x + col, y + row, colour)
-        x += 6
-
-
-def box(pic, rect, colour):
-    pic.fill(rect[0], rect[1], rect[2], rect[3], colour)
-
-
-def bevel(pic, rect, light, dark):
-    pic.frame(rect[0], rect[1], rect[2], rect[3], light, dark)
-
-
-def face(pic, rect, state, lit=False):
-    l, t, r, b = rect
-    if state == "disabled":
-        box(pic, rect, DISABLED_FACE)
-        bevel(pic, rect, (92, 94, 98), (50, 52, 56))
-        return
-    on = state in ("on", "on_focus") or lit
-    hover = state in ("focus", "on_focus")
-    if on:
-        pic.gradient(l, t, r, b, ACCENT_LIGHT if hover else ACCENT, (196, 118, 26))
-        bevel(pic, rect, (252, 206, 140), (120, 70, 14))
-    else:
-        pic.gradient(l, t, r, b, (96, 104, 120) if hover else FACE_TOP, FACE_BOTTOM)
-        bevel(pic, rect, HOVER_FRAME if hover else FRAME_LIGHT, FRAME_DARK)
-
-
-def sunken(pic, rect, state, ground=FIELD):
-    box(pic, rect, DISABLED_FACE if state == "disabled" else ground)
-    hover = state in ("focus", "on_focus")
-    bevel(pic, rect, FRAME_DARK, ACCENT if hover else FRAME_LIGHT)
-
-
-def disc(pic, cx, cy, radius, colour):
-    for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
-        for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
-            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
-                pic.put(x, y, colour)
-
-
-def ring(pic, cx, cy, outer, inner, colour):
-    for y in range(int(cy - outer) - 1, int(cy + outer) + 2):
-        for x in range(int(cx - outer) - 1, int(cx + outer) + 2):
-            d = (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2
-            if inner * inner <= d <= outer * outer:
-                pic.put(x, y, colour)
 
 
 def shifted(rect, group):
@@ -424,6 +367,14 @@ def skin_file():
                  "2,2,2 seconds at both ends", "-2,-2,Custom"]
     for i, v in enumerate(durations):
         lines.append("zoom_durationpreset.preset%d=%s" % (i + 1, v))
+    # The page buttons' tips.
+    tips = [("fkt_zoom", "Zoom into a section of the picture, zoom out of it or let the camera travel over it"),
+            ("fkt_rotation", "Turn the picture in and out and straighten a tilted horizon"),
+            ("fkt_transition", "Choose the transition from the object before into this one"),
+            ("fkt_cleaning", "Correct gamma, contrast, sharpness and saturation of the picture"),
+            ("fkt_decorate", "Lay decorations and fun titles over the object")]
+    for name, tip in tips:
+        lines.append("%s.tt=%s" % (name, tip))
     # The default section of the transitions page: the built-in kinds.
     for i, v in enumerate(["eTranCut,Cut,", "eTranCrossFade,Cross-fade,", "eTranThruBlack,Through black,"]):
         lines.append("fade_1_%d=%s" % (i + 1, v))

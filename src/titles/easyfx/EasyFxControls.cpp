@@ -77,6 +77,13 @@ bool Matches(double stored, double seconds, double fraction, double epsilon) {
   return stored >= 0 ? std::fabs(stored - seconds) <= epsilon : std::fabs(stored + fraction) <= epsilon;
 }
 
+// The edits take Enter and Escape themselves instead of the dialog's OK and
+// Cancel.
+bool TakesEnterOrEscape(LPARAM lParam) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  return msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+}
+
 }  // namespace
 
 bool ParseEasyFxSeconds(const char* text, double* seconds) {
@@ -154,11 +161,7 @@ void CEasyFxEditLineObjLen::ApplyText() {
 LRESULT CEasyFxEditLineObjLen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
-      if (lParam) {
-        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-          return DLGC_WANTALLKEYS | CSkinEdit::WindowProc(message, wParam, lParam);
-      }
+      if (TakesEnterOrEscape(lParam)) return DLGC_WANTALLKEYS | CSkinEdit::WindowProc(message, wParam, lParam);
       break;
     case WM_KEYDOWN:
       if (wParam == VK_RETURN) {
@@ -226,11 +229,7 @@ void CEasyFxEditIntValue::Commit() {
 LRESULT CEasyFxEditIntValue::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
-      if (lParam) {
-        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-          return DLGC_WANTALLKEYS | CSkinEdit::WindowProc(message, wParam, lParam);
-      }
+      if (TakesEnterOrEscape(lParam)) return DLGC_WANTALLKEYS | CSkinEdit::WindowProc(message, wParam, lParam);
       break;
     case WM_KEYDOWN:
       if (wParam == VK_RETURN) {

@@ -3,6 +3,8 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
 #include "titles/easyfx/EasyFxOptimize.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/win/Time.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
@@ -308,6 +310,7 @@ BOOL CEasyFxDialog::OnInitDialog() {
   for (int n = 0; n < 8; ++n)
     if (TextOf(m_funTab[n].m_hWnd).IsEmpty() && !m_fun.captions[n].empty())
       ::SetWindowText(m_funTab[n].m_hWnd, m_fun.captions[n].c_str());
+  ApplyToolTipSwitch();
   SetTarget(m_pMovie, m_pObject);
   m_pSyncedMovie = m_pMovie;
   m_pSyncedObject = m_pObject;
@@ -421,6 +424,7 @@ void CEasyFxDialog::UpdateControls() {
     start = static_cast<int>(end) + 1;
   }
   SetTextIfDiffers(m_headline, title.c_str());
+  ApplyToolTipSwitch();
   const bool editable = IsEditable();
   ShowIfDiffers(m_extended, editable && RunAdvanced(false));
   UpdateMovementPage();
@@ -1262,6 +1266,9 @@ LRESULT CEasyFxDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnLeftButton(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))) return 0;
       break;
     case kHideToolTip: return 0;
+    case WM_NOTIFY:
+      if (OnToolTipText(reinterpret_cast<NMHDR*>(lParam))) return TRUE;
+      break;
     default: break;
   }
   return CSkinDialog::WindowProc(message, wParam, lParam);
@@ -1289,6 +1296,42 @@ BOOL CEasyFxDialog::PreTranslateMessage(MSG* msg) {
 }
 
 void CEasyFxDialog::OnTrackerOwnerEvent3(int, int, int) { SyncWithActiveProjekt(); }
+
+std::string BreakEasyFxToolTip(const std::string& text) {
+  std::string out = text.substr(0, 255);
+  size_t lineStart = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      lineStart = i + 1;
+    } else if (out[i] == ' ' && i - lineStart > 40) {
+      out[i] = '\n';
+      lineStart = i + 1;
+    }
+  }
+  return out;
+}
+
+void CEasyFxDialog::ApplyToolTipSwitch() {
+  const auto display = GetProductToolTipServices().displayToolTips;
+  const bool on = !display || display();
+  if (m_hWnd && on != m_bToolTips) EnableToolTips(on ? TRUE : FALSE);
+  m_bToolTips = on;
+}
+
+bool CEasyFxDialog::OnToolTipText(NMHDR* header) {
+  if (!header || header->code != TTN_NEEDTEXTA) return false;
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+  if (!(info->uFlags & TTF_IDISHWND)) return false;
+  char name[256] = {};
+  ::SendMessage(reinterpret_cast<HWND>(header->idFrom), WM_SKIN_GETNAME, 255, reinterpret_cast<LPARAM>(name));
+  if (!name[0]) return false;
+  const CString value = ReadSkinFileString((std::string(name) + ".tt").c_str());
+  if (value.IsEmpty()) return false;
+  static char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s", BreakEasyFxToolTip(value.GetString()).c_str());
+  info->lpszText = buffer;
+  return true;
+}
 
 void CEasyFxDialog::OnOK() { DestroyWindow(); }
 void CEasyFxDialog::OnCancel() { DestroyWindow(); }

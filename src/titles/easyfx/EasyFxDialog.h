@@ -92,6 +92,8 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   int m_nFunScroll = 0;
   EasyFxFunContentItem m_currentFun;
   int32_t m_nFunMinLength = 500;
+  // The tips of the controls follow the program's "Display tool tips".
+  bool m_bToolTips = false;
 
   // ---- controls (skin keys in the comments where the name differs)
   DTO<CSkinButton> m_cancel;
@@ -187,11 +189,17 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   void OnShapeChanged(HWND from);
   void OnAngleScroll(HWND from, UINT code, int thumb);
   bool OnLeftButton(CPoint point);
+  bool OnToolTipText(NMHDR* header);
+  void ApplyToolTipSwitch();
   CWnd* Item(UINT id);
 };
 
 // Opens the editor (or brings the open one to the front, set to the object
 // when one is given); false when it cannot be made.
+// A tip's text with a line break for the first blank after more than 40
+// characters of each line, at most 255 characters.
+std::string BreakEasyFxToolTip(const std::string& text);
+
 namespace easyfx {
 bool OpenEasyFxDialog(PlayListEntry* object, int page);
 void CloseEasyFxDialog();

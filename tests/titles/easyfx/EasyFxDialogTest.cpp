@@ -11,6 +11,7 @@
 #include "model/objects/StaticEffects.h"
 #include "model/records/Markers.h"
 #include "model/records/Undo.h"
+#include "platform/ui/CommCtrl.h"
 
 namespace {
 
@@ -220,6 +221,33 @@ TEST_F(EasyFxDialogTest, AHorizonDrawnOnTheMonitorStraightensThePicture) {
   EXPECT_EQ(line, horizon.m_rect);
   Click(editor, 4505);  // "Reset"
   EXPECT_FALSE(SFXIsActive(video_, RFX_ROTATION_Z));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EasyFxToolTips, ABlankAfterFortyCharactersOfALineBreaksIt) {
+  EXPECT_EQ(BreakEasyFxToolTip("short tip"), "short tip");
+  const std::string forty(41, 'a');
+  EXPECT_EQ(BreakEasyFxToolTip(forty + " b c"), forty + "\nb c");
+  EXPECT_EQ(BreakEasyFxToolTip(std::string(300, 'x')).size(), 255u);
+}
+
+TEST_F(EasyFxDialogTest, APageButtonsTipComesFromTheSkin) {
+  CEasyFxDialog* editor = Open(0);
+  ASSERT_NE(editor, nullptr);
+  NMTTDISPINFOA info{};
+  info.hdr.code = TTN_NEEDTEXTA;
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(::GetDlgItem(editor->m_hWnd, 4444));
+  info.uFlags = TTF_IDISHWND;
+  ASSERT_TRUE(editor->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)));
+  ASSERT_NE(info.lpszText, nullptr);
+  EXPECT_EQ(std::string(info.lpszText),
+            "Zoom into a section of the picture, zoom out\nof it or let the camera travel over it");
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(::GetDlgItem(editor->m_hWnd, 4451));
+  info.lpszText = nullptr;
+  EXPECT_FALSE(editor->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
 }  // namespace
