@@ -61,10 +61,10 @@ struct Setup {
     // 200 presets of the module's own block, as the user saves them.
     IJXStatus* status = nullptr;
     module->QueryInterface(IID_IJXStatus, reinterpret_cast<void**>(&status));
-    DWORD size = 0;
-    status->GetStatusData(nullptr, &size, 0);
-    std::vector<char> block(size);
-    status->GetStatusData(block.data(), &size, 0);
+    DWORD size[2] = {0, 0};  // 64 bits as two words
+    status->GetStatusData(nullptr, size, 0);
+    std::vector<char> block(size[0]);
+    status->GetStatusData(block.data(), size, 0);
     status->Release();
     const std::filesystem::path folder = GetPresetFolder(info.vsi_Kind, kWithPresets, true);
     std::filesystem::create_directories(folder);
@@ -72,7 +72,7 @@ struct Setup {
     for (int i = 0; i < 200; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "Preset %03d", i);
-      std::ofstream(folder / (std::string(name) + ".pru"), std::ios::binary).write(block.data(), size);
+      std::ofstream(folder / (std::string(name) + ".pru"), std::ios::binary).write(block.data(), size[0]);
       names << "[" << name << "]\nname=My preset " << i << "\n";
     }
   }

@@ -344,15 +344,16 @@ HRESULT CExportPresets::Save(std::string* fileName, IUnknown* module, DWORD flag
   if (FileExists(fileName->c_str()) && !(flags & kPresetSaveReplace)) return Raise(E_FAIL, __LINE__, kPrefix, "exists");
   IJXStatus* status = Query<IJXStatus>(module, IID_IJXStatus);
   if (!status) return Raise(E_POINTER, __LINE__, kPrefix, "no status interface");
-  DWORD size = 0;
-  HRESULT result = status->GetStatusData(nullptr, &size, 0);
+  // The size is 64 bits, as two 32-bit words.
+  DWORD size[2] = {0, 0};
+  HRESULT result = status->GetStatusData(nullptr, size, 0);
   std::vector<uint8_t> block;
   if (SUCCEEDED(result)) {
-    if (size > kMaxPresetSize) {
+    if (size[1] != 0 || size[0] > kMaxPresetSize) {
       result = E_FAIL;
     } else {
-      block.resize(size);
-      result = status->GetStatusData(block.data(), &size, 0);
+      block.resize(size[0]);
+      result = status->GetStatusData(block.data(), size, 0);
     }
   }
   status->Release();
@@ -365,10 +366,10 @@ HRESULT CExportPresets::Save(std::string* fileName, IUnknown* module, DWORD flag
   const std::string temporary = *fileName + ".part";
   FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) return Raise(E_FAIL, __LINE__, kPrefix, "cannot open the file");
-  const size_t written = size ? std::fwrite(block.data(), 1, size, f) : 0;
+  const size_t written = block.empty() ? 0 : std::fwrite(block.data(), 1, block.size(), f);
   const bool closed = std::fclose(f) == 0;
   std::error_code error;
-  if (written != size || !closed) {
+  if (written != block.size() || !closed) {
     fs::remove(temporary, error);
     return Raise(E_FAIL, __LINE__, kPrefix, "short write");
   }

@@ -1079,10 +1079,13 @@ void CExportQuickConfDlg::FillPresetList(bool full) {
 
 int CExportQuickConfDlg::FindMatchingPreset() {
   if (!m_Record || !m_Status) return -1;
-  DWORD size = 0;
-  if (FAILED(m_Status->GetStatusData(nullptr, &size, 0)) || size == 0 || size > kMaxPresetSize) return -1;
-  std::vector<uint8_t> status(size);
-  if (FAILED(m_Status->GetStatusData(status.data(), &size, 0)) || size != status.size()) return -1;
+  // The size is 64 bits, as two 32-bit words.
+  DWORD sizes[2] = {0, 0};
+  if (FAILED(m_Status->GetStatusData(nullptr, sizes, 0)) || sizes[0] == 0 || sizes[1] != 0 || sizes[0] > kMaxPresetSize)
+    return -1;
+  std::vector<uint8_t> status(sizes[0]);
+  if (FAILED(m_Status->GetStatusData(status.data(), sizes, 0)) || sizes[0] != status.size()) return -1;
+  const DWORD size = sizes[0];
   CComboBox* combo = Combo(kPresets);
   if (!combo) return -1;
   std::vector<uint8_t> data(size);

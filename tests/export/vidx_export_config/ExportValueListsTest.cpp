@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/controls/combo/CJX_ComboBox.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
@@ -263,6 +264,26 @@ TEST_F(ValueComboTest, RatesRatiosAndSampleRatesFillInOrder) {
   EXPECT_FALSE(combo.IsWindowEnabled());
   EXPECT_FALSE(GetSelectedInterlace(&combo, &interlace));
   EXPECT_FALSE(FillFrameRateCombo(nullptr, 25));
+}
+
+TEST_F(ValueComboTest, AButtonShowsTheIconOfItsIdAndAnIdWithoutIconLeavesItAlone) {
+  CButton button;
+  ASSERT_TRUE(button.Create("DIR ...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, RECT{0, 0, 48, 32}, &owner, 1001));
+  HICON icon = nullptr;
+  // The button had no picture before.
+  EXPECT_EQ(0, SetButtonIcon(&owner, 874, &icon, 1001));
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), button.SendMessage(BM_GETIMAGE, IMAGE_ICON, 0));
+  // An id without an icon changes nothing; the answer is 0.
+  HICON none = nullptr;
+  EXPECT_EQ(0, SetButtonIcon(&owner, 5751, &none, 1001));
+  EXPECT_EQ(nullptr, none);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), button.SendMessage(BM_GETIMAGE, IMAGE_ICON, 0));
+  // Again: the answer is the picture it had.
+  HICON again = nullptr;
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), SetButtonIcon(&owner, 874, &again, 1001));
+  EXPECT_EQ(0, SetButtonIcon(nullptr, 874, &again, 1001));
+  button.DestroyWindow();
 }
 
 }  // namespace

@@ -80,10 +80,12 @@ class DialogModule : public IJXVideoExport,
   HRESULT WriteAudioBuffer(DWORD, LONGLONG, const void*, DWORD, DWORD*, DWORD) override { return S_OK; }
   HRESULT WriteProprietaryData(DWORD, LONGLONG, const void*, DWORD, DWORD) override { return E_NOTIMPL; }
   HRESULT PreviewResult() override { return E_NOTIMPL; }
-  // The block is the state as it stands.
+  // The block is the state as it stands; its size is 64 bits in two words,
+  // as the modules write it.
   HRESULT GetStatusData(void* data, DWORD* size, DWORD) override {
-    if (data && *size >= sizeof state) std::memcpy(data, &state, sizeof state);
-    *size = sizeof state;
+    if (data && size[0] >= sizeof state) std::memcpy(data, &state, sizeof state);
+    size[0] = sizeof state;
+    size[1] = 0;
     return S_OK;
   }
   HRESULT SetStatusData(const void* data, DWORD size, DWORD, DWORD flags) override {
