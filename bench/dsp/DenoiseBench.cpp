@@ -204,10 +204,10 @@ void BM_FfmpegAlimiterStereo10Min(benchmark::State& state) {
 }
 BENCHMARK(BM_FfmpegAlimiterStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The declipper over ten seconds of a 997 Hz sine at 1.5 x full scale
+// The declipper over two seconds of a 997 Hz sine at 1.5 x full scale
 // clipped to 16 bits, stereo, in blocks of 2048 frames, beside ffmpeg adeclip
 // on the same file (whose default analysis is too slow for ten minutes).
-constexpr int32_t kClipSeconds = 10;
+constexpr int32_t kClipSeconds = 2;
 const std::vector<int16_t>& ClippedSine() {
   static std::vector<int16_t> s = [] {
     std::vector<int16_t> v(static_cast<size_t>(2) * kRate * kClipSeconds);
@@ -238,7 +238,7 @@ class DeclipperSettings : public CAudioEffect {
   }
 };
 
-void BM_DeclipperStereo10s(benchmark::State& state) {
+void BM_DeclipperStereo2s(benchmark::State& state) {
   const SpectralInputPull old = SetSpectralInputPull(&PullClippedSine);
   DeclipperSettings* declipper = new DeclipperSettings();
   std::vector<int16_t> block(2 * 2048);
@@ -258,9 +258,9 @@ void BM_DeclipperStereo10s(benchmark::State& state) {
   SetSpectralInputPull(old);
   state.counters["xRealTime"] = benchmark::Counter(kClipSeconds * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DeclipperStereo10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DeclipperStereo2s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_FfmpegAdeclipStereo10s(benchmark::State& state) {
+void BM_FfmpegAdeclipStereo2s(benchmark::State& state) {
   const std::filesystem::path in = std::filesystem::temp_directory_path() / "jx_dsp_bench_clipped.wav";
   const std::vector<int16_t>& s = ClippedSine();
   if (std::FILE* file = std::fopen(in.c_str(), "wb")) {
@@ -276,7 +276,7 @@ void BM_FfmpegAdeclipStereo10s(benchmark::State& state) {
       state.SkipWithError("ffmpeg failed");
   state.counters["xRealTime"] = benchmark::Counter(kClipSeconds * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FfmpegAdeclipStereo10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FfmpegAdeclipStereo2s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The real-time path: stereo float blocks of 2048 frames at N = 8192.
 int32_t PullSilenceAndNoise(CAudioEffect*, uint8_t* buffer, int32_t bytes, bool) {
