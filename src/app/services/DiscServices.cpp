@@ -26,10 +26,12 @@
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
+#include "video/engine/EngineServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -255,6 +257,20 @@ void InstallDiscServices() {
   // Space stops playback unless the burn screen's layout is shown.
   PlaybackPeerServiceSlot().Update(
       [](PlaybackPeerServices& peers) { peers.isDiscMakerLayoutVisible = [] { return IsDiscMakerLayoutShown(); }; });
+
+  // While the library's preview plays, the engine draws into its rectangle.
+  VideoOutputServices output = GetVideoOutputServices();
+  output.discMakerPreview = [](VideoOutputTarget* target) {
+    RECT rect{};
+    HWND window = nullptr;
+    CGraphicBuffers* buffers = nullptr;
+    if (!target || !DiscMakerPreviewTarget(&rect, &window, &buffers)) return false;
+    target->window = window;
+    target->rect = rect;
+    target->buffers = buffers;
+    return true;
+  };
+  SetVideoOutputServices(output);
 
   // The monitor's disc copy button hands the copy to the burner.
   MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) {

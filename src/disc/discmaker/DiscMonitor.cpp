@@ -1,14 +1,23 @@
 #include "disc/discmaker/DiscMonitor.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <cstring>
 
+#include "audio/playback/PlaybackCommands.h"
+#include "core/events/PlayPosition.h"
+#include "core/events/PlaybackEvent.h"
+#include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscTime.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/gdi/Gdi.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "core/memory/TypedMemory.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/GraphicBuffers.h"
@@ -65,7 +74,132 @@ DWORD ImageSize(const BITMAPINFOHEADER* h) {
   return static_cast<DWORD>(Stride(h) * static_cast<size_t>(std::abs(h->biHeight)));
 }
 
+struct MonitorPlayState {
+  // The engine may ask from its render thread whether a preview plays.
+  std::atomic<bool> current{false};
+  RECT rect{};
+  std::unique_ptr<CGraphicBuffers> buffers;
+  MonitorNotifyFunction notify = nullptr;
+  void* userData = nullptr;
+  int64_t start = 0, end = 0;
+  ProjektInfo* movie = nullptr;
+  events::Subscription playback, position;
+};
+
+MonitorPlayState& Monitor() {
+  static MonitorPlayState state;
+  return state;
+}
+
+int32_t g_scanMode = 0;
+
+void FreeMonitorPlayState() {
+  MonitorPlayState& m = Monitor();
+  m.current = false;
+  m.notify = nullptr;
+  m.movie = nullptr;
+  if (m.buffers) m.buffers->FreeBuffers();
+}
+
+bool InitMonitorPlayState(const MonitorRecord& record, ProjektInfo* movie) {
+  MonitorPlayState& m = Monitor();
+  m.rect = RECT{record.left, record.top, record.right, record.bottom};
+  m.notify = record.notify;
+  m.userData = record.userData;
+  if (!m.buffers) m.buffers = std::make_unique<CGraphicBuffers>();
+  const LONG w = m.rect.right - m.rect.left, h = m.rect.bottom - m.rect.top;
+  if (w > 0 && h > 0 && !m.buffers->ResizeBuffersSize(w, h, "DiscMonitor", __LINE__)) return false;
+  const int32_t rate = GetProjektTimeInfo(movie).periods;
+  m.start = TimeRecordToSamples(record.start, rate);
+  m.end = TimeRecordToSamples(record.end, rate);
+  m.movie = movie;
+  // The playback's messages reach the preview while it is current.
+  if (!m.playback) {
+    m.playback = events::OnPlaybackEvent().Subscribe(
+        [](const PlaybackEvent& e) { NotifyMonitorPlayEvent(e.project, e.event); });
+    m.position = events::OnPlayPosition().Subscribe(
+        [](const PlayPosition& p) { NotifyChapterCrossings(p.project, p.position, p.drawn); });
+  }
+  m.current = true;
+  return true;
+}
+
 }  // namespace
+
+bool IsMonitorPlayCurrent() { return Monitor().current; }
+
+int32_t GetMonitorScanMode() { return g_scanMode; }
+
+int32_t CBSetMonitorScan(const ScanRequest* request) {
+  if (!request) return 0;
+  if (request->direction == 0) g_scanMode = request->stop == 0 ? 1 : 0;
+  if (request->direction == 1) g_scanMode = request->stop == 0 ? 2 : 0;
+  return 0;
+}
+
+int32_t CBMonitorPlayStart(void* movie, const MonitorRecord* record) {
+  if (!IsLoadedProjekt(movie) || !record) return 1;
+  auto* projekt = static_cast<ProjektInfo*>(movie);
+  if (!InitMonitorPlayState(*record, projekt)) return 0;
+  const MonitorPlayState& m = Monitor();
+  projekt->pi_RangeInfo.ri_Left = static_cast<int32_t>(m.start);
+  projekt->pi_RangeInfo.ri_Right = static_cast<int32_t>(m.end);
+  SetStartAndEndMarkers(projekt, static_cast<int32_t>(m.start), static_cast<int32_t>(m.end));
+  StartPlayback(projekt, 0, 0);
+  return 1;
+}
+
+int32_t CBMonitorPlayStop() {
+  if (!Monitor().current) return 0;
+  StopPlayback(1);
+  // The stop may have reached the preview already through the playback's message.
+  MonitorPlayState& m = Monitor();
+  if (m.current) {
+    if (m.notify) m.notify(1, 0, 0, m.userData);
+    FreeMonitorPlayState();
+  }
+  return 0;
+}
+
+int32_t NotifyMonitorPlayEvent(ProjektInfo*, int32_t event) {
+  MonitorPlayState& m = Monitor();
+  if (!m.current || !m.notify) return 0;
+  if (event == 5) return 1;
+  if (event == 6) {
+    DiscLog("Notify Stop");
+    m.notify(1, 0, 0, m.userData);
+    FreeMonitorPlayState();
+    return 0;
+  }
+  return m.notify(1, 1, 1, m.userData);
+}
+
+void NotifyChapterCrossings(ProjektInfo* movie, int32_t newPosition, int32_t oldPosition) {
+  MonitorPlayState& m = Monitor();
+  if (!m.current || !m.notify || oldPosition == -1 || !movie || movie != m.movie) return;
+  int32_t index = 0;
+  std::vector<int32_t> crossed;
+  for (MarkerListEntry* marker : NodesOf<MarkerListEntry>(&movie->pi_CursorList, &movie->pi_Cursors)) {
+    if (marker->mle_Type != MARKER_CHAPTER) continue;
+    const int32_t p = marker->mle_StartSample;
+    const bool hit = g_scanMode == 2 ? (newPosition < p && p <= oldPosition) : (oldPosition <= p && p < newPosition);
+    if (hit) {
+      DiscLog(g_scanMode == 2 ? "<- CH: %03ld" : "-> CH: %03ld", static_cast<long>(index));
+      crossed.push_back(index);
+    }
+    ++index;
+  }
+  for (int32_t i : crossed) m.notify(1, 3, i, m.userData);
+}
+
+bool DiscMakerPreviewTarget(RECT* rect, HWND* window, CGraphicBuffers** buffers) {
+  MonitorPlayState& m = Monitor();
+  if (!IsDiscMakerLayoutShown() || !m.current || !m.buffers) return false;
+  if (rect) *rect = m.rect;
+  if (window) *window = DiscMakerEditWindowExists() ? DiscMakerEditWindow().GetSafeHwnd() : nullptr;
+  if (buffers) *buffers = m.buffers.get();
+  return true;
+}
 
 bool PlaceFrame(RECT target, double aspect, FramePlacement* p) {
   if (!p || !(aspect >= 0.1 && aspect <= 10.0)) return false;

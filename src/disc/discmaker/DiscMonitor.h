@@ -7,6 +7,9 @@
 
 #include "outside/discmaker/DiscMakerApi.h"
 #include "platform/win/WinTypes.h"
+#include "records/Projekt.h"
+
+class CGraphicBuffers;
 
 namespace jx::disc {
 
@@ -20,6 +23,21 @@ struct FramePlacement {
 // False for an aspect outside 0.1 to 10 or a rectangle under 1 x 1; a
 // negative top or left is clamped to 0.
 bool PlaceFrame(RECT target, double aspect, FramePlacement* placement);
+
+// The library's preview played with the program's playback (slots 7, 8, 9).
+int32_t CBMonitorPlayStart(void* movie, const jx::discmaker::MonitorRecord* record);
+int32_t CBMonitorPlayStop();
+int32_t CBSetMonitorScan(const jx::discmaker::ScanRequest* request);
+// 0 normal, 1 scanning forward, 2 backward.
+int32_t GetMonitorScanMode();
+// What the playback tells the preview: its events, and each new position,
+// which reports the chapters crossed since the last.
+int32_t NotifyMonitorPlayEvent(ProjektInfo* movie, int32_t event);
+void NotifyChapterCrossings(ProjektInfo* movie, int32_t newPosition, int32_t oldPosition);
+bool IsMonitorPlayCurrent();
+// Where the engine draws while the preview plays: the disc maker window's
+// rectangle with the preview's own buffers; false when none plays.
+bool DiscMakerPreviewTarget(RECT* rect, HWND* window, CGraphicBuffers** buffers);
 
 int32_t CBShowFrame(void* movie, jx::discmaker::FrameRequest* request);
 int32_t CBGetPictureInfo(const char* path, jx::discmaker::PictureInfoAnswer* answer);

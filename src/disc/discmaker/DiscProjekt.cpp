@@ -161,6 +161,9 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotConvertMovie, &CBConvertMovie);
   put(kSlotSaveMovie, &CBSaveMovie);
   put(kSlotShowFrame, &CBShowFrame);
+  put(kSlotMonitorPlayStart, &CBMonitorPlayStart);
+  put(kSlotMonitorPlayStop, &CBMonitorPlayStop);
+  put(kSlotSetMonitorScan, &CBSetMonitorScan);
   put(kSlotLoadMovie, &CBLoadMovie);
   put(kSlotSetChapterInfo, &CBSetChapterInfo);
   put(kSlotGetChapterInfo, &CBGetChapterInfo);

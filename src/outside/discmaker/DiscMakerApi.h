@@ -224,6 +224,9 @@ inline constexpr int kSlotGetChapterInfo = 11;
 inline constexpr int kSlotGetChapterData = 12;
 inline constexpr int kSlotGetErrorText = 15;
 inline constexpr int kSlotShowFrame = 6;
+inline constexpr int kSlotMonitorPlayStart = 7;
+inline constexpr int kSlotMonitorPlayStop = 8;
+inline constexpr int kSlotSetMonitorScan = 9;
 inline constexpr int kSlotEncodeMenu = 21;
 inline constexpr int kSlotGetPictureInfo = 45;
 inline constexpr int kSlotLoadPicture = 46;
@@ -317,6 +320,32 @@ struct FrameRequest {
   void* bits;                        // its pixels
 };
 static_assert(offsetof(FrameRequest, position) == 24 && offsetof(FrameRequest, header) == 40);
+// A preview the library wants played in its window (slot 7); the program
+// tells it what happens through the function: (1, 1, 1) while playing,
+// (1, 0, 0) at the stop, (1, 3, index) when a chapter is crossed.
+using MonitorNotifyFunction = int32_t (*)(int32_t one, int32_t event, int32_t value, void* userData);
+struct MonitorRecord {
+  uint32_t cbSize;
+  int32_t left, top, right, bottom;
+  uint32_t reserved20;
+  DiscTimeRecord start;  // 24
+  DiscTimeRecord end;    // 40
+  MonitorNotifyFunction notify;
+  void* userData;
+};
+static_assert(offsetof(MonitorRecord, start) == 24 && offsetof(MonitorRecord, end) == 40 &&
+              offsetof(MonitorRecord, notify) == 56);
+// The scan request (slot 9): word 1 the direction (0 forward, 1 backward),
+// word 2 the stop flag (0 starts scanning).
+struct ScanRequest {
+  uint32_t reserved0;
+  uint32_t direction;
+  uint32_t stop;
+};
+using MonitorPlayStartCallback = int32_t (*)(void* movie, const MonitorRecord* record);
+using MonitorPlayStopCallback = int32_t (*)();
+using SetMonitorScanCallback = int32_t (*)(const ScanRequest* request);
+
 // A picture file's facts (slot 45) and the buffers it is loaded into (slot 46).
 struct PictureInfoAnswer {
   uint32_t cbSize;

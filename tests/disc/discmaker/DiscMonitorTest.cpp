@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/events/PlayPosition.h"
+#include "core/events/PlaybackEvent.h"
 #include "disc/discmaker/DiscMonitor.h"
+#include "disc/discmaker/DiscTime.h"
+#include "model/records/Markers.h"
 #include "export/support/TwoClipMovie.h"
 #include "platform/gdi/Gdi.h"
 #include "support/TestSupport.h"
@@ -112,6 +116,59 @@ TEST_F(DiscMonitorTest, APictureFileIsMeasuredAndLoadedIntoTheLibrarysBuffers) {
   EXPECT_TRUE(any);
   buffers.bits = nullptr;
   EXPECT_EQ(CBLoadPicture(file.c_str(), &buffers), 3);
+}
+
+std::vector<std::vector<int32_t>> g_notices;
+
+int32_t RecordNotice(int32_t one, int32_t event, int32_t value, void* user) {
+  g_notices.push_back({one, event, value, user == &g_notices ? 1 : 0});
+  return 0;
+}
+
+TEST_F(DiscMonitorTest, ThePreviewHearsThePlaybackAndTheChaptersItCrosses) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  constexpr int32_t kSecond = exporttest::kSecond;
+  for (int32_t at : {0, kSecond, 2 * kSecond}) {
+    CursorPosition where{at, nullptr};
+    ASSERT_NE(NewCursorEntry(movie_, MARKER_CHAPTER, &where, nullptr), nullptr);
+  }
+  MonitorRecord record{};
+  record.cbSize = sizeof record;
+  record.right = 352;
+  record.bottom = 288;
+  record.start = SamplesToTimeRecord(kSecond / 2, kSecond);
+  record.end = SamplesToTimeRecord(5 * kSecond / 2, kSecond);
+  record.notify = &RecordNotice;
+  record.userData = &g_notices;
+  int notAMovie = 0;
+  EXPECT_EQ(CBMonitorPlayStart(&notAMovie, &record), 1);
+  EXPECT_FALSE(IsMonitorPlayCurrent());
+  g_notices.clear();
+  ASSERT_EQ(CBMonitorPlayStart(movie_, &record), 1);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, kSecond / 2);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 5 * kSecond / 2);
+  ASSERT_TRUE(IsMonitorPlayCurrent());
+
+  // Playing, then a step over the middle chapter (the one at the new
+  // position itself is not crossed yet); scanning backward reports the one
+  // at the old position itself.
+  events::OnPlaybackEvent().Publish({movie_, 7});
+  events::OnPlayPosition().Publish({movie_, kSecond / 2, 2 * kSecond, 0});
+  ScanRequest back{0, 1, 0};
+  CBSetMonitorScan(&back);
+  EXPECT_EQ(GetMonitorScanMode(), 2);
+  events::OnPlayPosition().Publish({movie_, 2 * kSecond, 3 * kSecond / 2, 0});
+  back.stop = 1;
+  CBSetMonitorScan(&back);
+  EXPECT_EQ(GetMonitorScanMode(), 0);
+  // The library stops it: one stop notice, whichever way it arrives.
+  EXPECT_EQ(CBMonitorPlayStop(), 0);
+  EXPECT_FALSE(IsMonitorPlayCurrent());
+  std::vector<std::vector<int32_t>> shown;
+  for (const auto& n : g_notices)
+    if (n != std::vector<int32_t>{1, 1, 1, 1} || shown.empty()) shown.push_back(n);
+  EXPECT_EQ(shown, (std::vector<std::vector<int32_t>>{{1, 1, 1, 1}, {1, 3, 1, 1}, {1, 3, 2, 1}, {1, 0, 0, 1}}));
+  EXPECT_EQ(CBMonitorPlayStop(), 0);
 }
 
 }  // namespace
