@@ -129,6 +129,17 @@ TEST_F(DeclipEngineTest, ABypassedDeclipperTrailsItsPulledInputBy2022FramesWitho
   EXPECT_FLOAT_EQ(out[5000], -0.25f);
 }
 
+TEST_F(DeclipEngineTest, APlateauTooLongForTheCollectedBuffersOnlyTakesTheGain) {
+  // 999 samples of each half-stream beyond the threshold (a mono plateau of
+  // 1998 samples) cannot be collected with the samples around them.
+  CFFTMBFX* engine = NewEngine(2, -6.0f, -0.1f, 0, 1);
+  std::vector<float> input(8192, 0.1f);
+  for (int32_t i = 2000; i < 2000 + 2 * 999; ++i) input[i] = 32767.0f / 32768.0f;
+  const std::vector<float> out = Run(engine, input, 2048);
+  const float g = std::pow(10.0f, -0.3f);
+  for (int32_t i = 2000; i < 2000 + 2 * 999; ++i) ASSERT_FLOAT_EQ(out[i], g * input[i]) << i;
+}
+
 TEST_F(DeclipEngineTest, AClippedSineIsRebuiltCloserToTheUnclippedOne) {
   // A 997 Hz sine at 1.5 x full scale clipped to 16 bits, repaired at -6 dB.
   const int32_t n = 48000;
