@@ -44,6 +44,7 @@
 #include "records/Sample.h"
 #include "video/pictures/PictureProjects.h"
 #include "videofx/video4/GeometricEffects.h"
+#include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 
 namespace {
@@ -685,6 +686,10 @@ bool CEasyFxDialog::RunAdvanced(bool run) {
     case 4444:
       can = true;
       if (run) ShowSizePositionDialog(m_pMovie, m_pObject);
+      break;
+    case 4447:
+      can = true;
+      if (run) OpenVideoCleaningDialog(m_pMovie, m_pObject);
       break;
     default: break;
   }
