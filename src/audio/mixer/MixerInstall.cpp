@@ -8,7 +8,10 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/settings/SettingsServices.h"
+#include "core/text/TimeFormat.h"
+#include "gui/legacy/timecode/CSmpteEdit.h"
 #include "model/records/MixerServices.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/RecordAttachments.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -34,6 +37,16 @@ void InstallMixerServices() {
     s.setMixerRasterText = SetRasterDisplayText;
   });
   SettingsServiceSlot().Update([](SettingsServices& s) { s.isTransportPanelOpen = TransportWasOpen; });
+  // The time fields that follow the current project read its time facts.
+  SmpteEditServices smpte;
+  smpte.mixerCurrentProject = []() -> const ProjectTimeInfo* {
+    static ProjectTimeInfo info;
+    ProjektInfo* project = MixerGetCurrentProject();
+    if (!project) return nullptr;
+    info = GetProjektTimeInfo(project);
+    return &info;
+  };
+  SetSmpteEditServices(smpte);
   // A movie's panel goes with the movie, a track's strip with the track.
   RegisterAttachmentKind<ProjektInfo>({"mixer panel", nullptr, nullptr, [](ProjektInfo* project) {
                                          if (project && project->pi_Type == PROJEKT_MOVIE) MixerFreePanel(project, true);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "audio/mixer/SCtrlPaint.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
@@ -245,6 +248,7 @@ void MixerFreePanel(ProjektInfo* project, bool forget) {
   MixerPanelBlock* b = BlockOf(project);
   if (!b) return;
   if (project == gMixerProject && MixerIsWindowOpen()) MixerCloseWindow(project, 1);
+  MixerUnbindPanel(&b->panel);
   b->panel.panelOptions |= 0x10000;
   FreeSCtrl(&b->panel);  // frees the strips' controls through the track bank
   {
@@ -261,6 +265,7 @@ void MixerFreePanel(ProjektInfo* project, bool forget) {
   FreeSCtrlPanelBuffer(&b->panel);
   ReleaseSCtrlPanel(&b->panel);
   project->pi_MixerWindow = nullptr;
+  if (forget) ForgetLinkGroups(project);
   if (project == gMixerProject && forget) gMixerProject = nullptr;
   delete b;
 }
@@ -277,6 +282,7 @@ void MixerFreeAllPanels() {
 
 void MixerForgetTrack(SampleInfo* track) {
   ForgetMeterModels(track);
+  ForgetLinkGroups(track);
   std::lock_guard<std::mutex> hold(RegistryLock());
   for (MixerPanelBlock* b : Registry())
     for (StripEntry& e : b->strips)
@@ -673,4 +679,165 @@ void SetMixerStripsPlaying(ProjektInfo* project, bool playing) {
 float& MixerMasterPeakDb(int32_t channel) {
   static float peaks[2] = {-100.0f, -100.0f};
   return peaks[channel & 1];
+}
+
+// --- Link groups across rebuilds --------------------------------------------
+
+namespace {
+
+constexpr int32_t kTrackLinkEntries = 100;
+constexpr int32_t kProjectLinkEntries = 300;
+
+// The tables live beside their track or movie, in memory only.
+std::mutex& LinkLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const void*, std::vector<MixerLinkEntry>>& LinkTables() {
+  static std::map<const void*, std::vector<MixerLinkEntry>> tables;
+  return tables;
+}
+
+MixerLinkEntry EntryOf(int32_t running, SCtrl* c, int32_t id, int32_t sub) {
+  MixerLinkEntry e{running, 0, sub, 0, 0, 0.0};
+  if (!c) return e;
+  e.id = id;
+  e.linkGroup = c->linkGroup;
+  e.linkFlags = c->linkFlags;
+  if (IsSCtrlSlider(c)) e.linkReference = c->linkReference;
+  return e;
+}
+
+// Walks the table's rows and instances; false when the table is full.
+template <typename Visit>
+bool ForEachSection(const MixerSectionEntry* table, Visit visit) {
+  for (const MixerSectionEntry* row = table + 1; row->typeId; ++row)
+    for (int32_t sub = 0; sub < std::max(row->count, 1); ++sub)
+      if (!visit(row->typeId, sub)) return false;
+  return true;
+}
+
+void Restore(const std::vector<MixerLinkEntry>& table, int32_t limit, const std::function<SCtrl*(int32_t, int32_t)>& find) {
+  for (size_t i = 0; i < table.size() && static_cast<int32_t>(i) < limit; ++i) {
+    const MixerLinkEntry& e = table[i];
+    if (e.id == -1) break;
+    if (e.id == 0) continue;
+    if (SCtrl* c = find(e.id, e.subIndex)) {
+      c->linkGroup = e.linkGroup;
+      c->linkFlags = e.linkFlags;
+      if (IsSCtrlSlider(c)) c->linkReference = e.linkReference;
+    }
+  }
+}
+
+}  // namespace
+
+void SaveTrackLinkGroups(ProjektInfo* project, SampleInfo* track) {
+  if (!track) return;
+  std::vector<MixerLinkEntry> table;
+  int32_t running = 0;
+  const bool complete = ForEachSection(TrackSectionTable, [&](int32_t id, int32_t sub) {
+    SCtrl* c = FindStripSCtrl(project, track, id, sub);
+    table.push_back(EntryOf(running++, c, id, sub));
+    if (static_cast<int32_t>(table.size()) == kTrackLinkEntries) {
+      TraceLog("NSMSaveSILinkGroups overflow!\n");
+      return false;
+    }
+    return true;
+  });
+  if (complete) table.push_back(MixerLinkEntry{running, -1, 0, 0, 0, 0.0});
+  std::lock_guard<std::mutex> hold(LinkLock());
+  LinkTables()[track] = std::move(table);
+}
+
+void RestoreTrackLinkGroups(ProjektInfo* project, SampleInfo* track) {
+  std::vector<MixerLinkEntry> table;
+  {
+    std::lock_guard<std::mutex> hold(LinkLock());
+    auto it = LinkTables().find(track);
+    if (it == LinkTables().end()) return;
+    table = it->second;
+  }
+  Restore(table, kTrackLinkEntries, [&](int32_t id, int32_t sub) { return FindStripSCtrl(project, track, id, sub); });
+}
+
+void SaveProjectLinkGroups(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return;
+  std::vector<MixerLinkEntry> table;
+  int32_t running = 0;
+  const bool complete = ForEachSection(MasterSectionTable, [&](int32_t id, int32_t sub) {
+    SCtrl* c = FindSCtrl(&b->panel, id, kSCtrlNoIndex, sub);
+    if (!c) return true;
+    table.push_back(EntryOf(running, c, id, sub));
+    if (running++ == kProjectLinkEntries - 1) {
+      TraceLog("NSMSavePILinkGroups overflow!\n");
+      return false;
+    }
+    return true;
+  });
+  if (complete) table.push_back(MixerLinkEntry{running, -1, 0, 0, 0, 0.0});
+  std::lock_guard<std::mutex> hold(LinkLock());
+  LinkTables()[project] = std::move(table);
+}
+
+void RestoreProjectLinkGroups(ProjektInfo* project) {
+  MixerPanelBlock* b = BlockOf(project);
+  if (!b) return;
+  std::vector<MixerLinkEntry> table;
+  {
+    std::lock_guard<std::mutex> hold(LinkLock());
+    auto it = LinkTables().find(project);
+    if (it == LinkTables().end()) return;
+    table = it->second;
+  }
+  Restore(table, kProjectLinkEntries, [&](int32_t id, int32_t sub) { return FindSCtrl(&b->panel, id, kSCtrlNoIndex, sub); });
+}
+
+void ForgetLinkGroups(const void* owner) {
+  std::lock_guard<std::mutex> hold(LinkLock());
+  LinkTables().erase(owner);
+}
+
+size_t SavedLinkEntries(const void* owner) {
+  std::lock_guard<std::mutex> hold(LinkLock());
+  auto it = LinkTables().find(owner);
+  return it == LinkTables().end() ? 0 : it->second.size();
+}
+
+void MixerRebuildAll(int32_t reason) {
+  ProjektInfo* mixerProject = GetMixerProject();
+  const bool wasOpen = MixerIsWindowOpen();
+  uint32_t hidden = 0;
+  if (reason == 7)
+    if (SCtrlPanel* p = GetProjectMixerPanel(mixerProject, 1)) hidden = p->panelFlags;
+  if (wasOpen) MixerCloseWindow(mixerProject, 1);
+  std::vector<ProjektInfo*> projects;
+  {
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    for (MixerPanelBlock* b : Registry()) projects.push_back(b->project);
+  }
+  for (ProjektInfo* project : projects) {
+    SaveProjectLinkGroups(project);
+    for (SampleInfo* track : TracksOf(project)) SaveTrackLinkGroups(project, track);
+    MixerFreePanel(project, false);
+  }
+  for (ProjektInfo* project : projects) {
+    MixerCreatePanel(project, -1);
+    for (SampleInfo* track : TracksOf(project)) RestoreTrackLinkGroups(project, track);
+    RestoreProjectLinkGroups(project);
+  }
+  if (mixerProject) {
+    SetMixerProject(mixerProject);
+    MixerActivateProject(mixerProject);
+    if (reason == 7 && hidden)
+      if (SCtrlPanel* p = GetProjectMixerPanel(mixerProject, 1))
+        for (int i = 0; i < kMixerStripSectionCount; ++i) {
+          const MixerStripSection& sec = kMixerStripSections[i];
+          if (!sec.hideMask || !(hidden & sec.hideMask) || (p->panelFlags & sec.hideMask)) continue;
+          ResizeMixerForSection(p, sec.code, 0x3, 1);
+          if (SCtrl* button = FindSCtrl(p, sec.toggleButton, -1, -1)) SetSCtrlValue(button, 1.0, 0);
+        }
+    if (!(reason == 7 && !wasOpen) && !MixerIsWindowOpen()) MixerToggleWindow(mixerProject);
+  }
 }

@@ -7,6 +7,7 @@
 // refresh sets every control from them without notification.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/mixer/SCtrl.h"
@@ -154,6 +155,27 @@ void SetMixerStripsPlaying(ProjektInfo* project, bool playing);
 float& MixerMasterPeakDb(int32_t channel);
 // A freed track's strip is let go at the next refresh.
 void MixerForgetTrack(SampleInfo* track);
+
+// A control's link group as it is kept across a rebuild of the panel.
+struct MixerLinkEntry {
+  int32_t index;     // running
+  int32_t id;        // 0 empty, -1 the end
+  int32_t subIndex;
+  int32_t linkGroup;
+  uint32_t linkFlags;
+  double linkReference;  // sliders
+};
+// The link groups of a track's strip (100 entries at most) and of the
+// movie's master section (300), saved and given back by id and sub-index.
+void SaveTrackLinkGroups(ProjektInfo* project, SampleInfo* track);
+void RestoreTrackLinkGroups(ProjektInfo* project, SampleInfo* track);
+void SaveProjectLinkGroups(ProjektInfo* project);
+void RestoreProjectLinkGroups(ProjektInfo* project);
+void ForgetLinkGroups(const void* owner);
+size_t SavedLinkEntries(const void* owner);
+// Every panel made anew from the skin (reason 7 keeps the hidden sections
+// and a closed window closed); the links carried over, the window open.
+void MixerRebuildAll(int32_t reason);
 
 // The building routines of the controls (MixerControls.cpp).
 void BuildHeadGroup(SCtrlPanel* panel, SCtrl* head);

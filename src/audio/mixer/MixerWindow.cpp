@@ -258,6 +258,12 @@ void RegisterClasses() {
 MixerWindowBinding* FindBindingByKey(int32_t key) { return key == 1 ? &gBinding : nullptr; }
 int32_t GetBindingKey(SCtrlPanel* panel) { return panel && panel == gBinding.panel ? gBinding.key : 0; }
 
+void MixerUnbindPanel(SCtrlPanel* panel) {
+  if (!panel || gBinding.panel != panel) return;
+  gBinding.panel = nullptr;
+  gHost = SCtrlWindowHost{};
+}
+
 void MixerBindPanel(SCtrlPanel* panel) {
   if (gBinding.panel && gBinding.panel != panel) {
     if (gBinding.panel->editWindow) MixerEditClose(gBinding.panel->editCtrl, false);
@@ -303,6 +309,17 @@ int32_t MixerShutdown() {
 }
 
 bool MixerIsInitialised() { return gInitialised; }
+
+void MixerReloadSkin(int32_t kind) {
+  if (kind == 1) {
+    MixerRebuildAll(0);
+  } else if (kind == 2) {
+    const bool open = IsTransportOpen();
+    FreeTransportPanel();
+    CreateTransportPanel();
+    if (open) ShowTransportWindow(true);
+  }
+}
 
 // --- Opening, closing, placing ----------------------------------------------
 

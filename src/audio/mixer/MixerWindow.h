@@ -24,13 +24,16 @@ struct MixerWindowBinding {
 };
 MixerWindowBinding* FindBindingByKey(int32_t key);
 int32_t GetBindingKey(SCtrlPanel* panel);
-// The mixer binding shows this panel.
+// The mixer binding shows this panel; a panel about to be freed lets it go.
 void MixerBindPanel(SCtrlPanel* panel);
+void MixerUnbindPanel(SCtrlPanel* panel);
 
 // Start-up (class registration, the binding, graphics) and shut-down.
 int32_t MixerInit();
 int32_t MixerShutdown();
 bool MixerIsInitialised();
+// After the user chose another skin: 1 the mixer's panels, 2 the transport.
+void MixerReloadSkin(int32_t kind);
 
 // Opens the window for the movie or closes it; the number of openings (0:
 // not a movie).

@@ -129,6 +129,11 @@ TEST_F(MixerSyncTest, TheMixerFollowsASwitchToAnotherMovie) {
   SetSCtrlValue(FindStripSCtrl(other, track, 200, 0), DbToFader(-12), SCV_NOTIFY);
   EXPECT_EQ(track->si_Volume, TrackVolumeFromFader(DbToFader(-12)));
   EXPECT_EQ(Track(0)->si_Volume, 32767);
+  // The other movie's panel goes with it; the mixer opens for this one after.
+  MixerToggleWindow(movie_);
+  MixerFreePanel(other, true);
+  ASSERT_NE(OpenMixer(), nullptr);
+  EXPECT_EQ(GetMixerProject(), movie_);
   // A track added to the movie gets its strip at the next tick.
   MixerActivateProject(movie_);
   SampleInfo* added = CreateTrackLike(movie_, Track(2), 3);
@@ -137,6 +142,32 @@ TEST_F(MixerSyncTest, TheMixerFollowsASwitchToAnotherMovie) {
   MixerMeterTick();
   EXPECT_EQ(Panel()->stripCount, 4);
   EXPECT_NE(GetTrackStrip(movie_, added), nullptr);
+}
+
+// A skin change builds every panel anew: the links of strips and of the
+// master, the values and the open window are as they were.
+TEST_F(MixerSyncTest, AfterASkinChangeTheLinksValuesAndTheOpenWindowAreAsBefore) {
+  ASSERT_NE(NewMovie(3, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  SetSCtrlLinkGroup(FindStripSCtrl(movie_, Track(0), 200, 0), 7, SCL_RELATIVE);
+  SetSCtrlLinkGroup(FindStripSCtrl(movie_, Track(2), 200, 0), 7, SCL_RELATIVE | SCL_INVERTED);
+  SetSCtrlLinkGroup(FindStripSCtrl(movie_, Track(1), 301, 0), 9, 0);
+  SetSCtrlValue(FindMasterSCtrl(movie_, 310, 0), 1, SCV_NOTIFY);
+  SetSCtrlValue(FindStripSCtrl(movie_, Track(1), 200, 0), DbToFader(-9), SCV_NOTIFY);
+  MixerReloadSkin(1);
+  JxPumpMessages();
+  EXPECT_TRUE(MixerIsWindowOpen());
+  EXPECT_EQ(GetMixerProject(), movie_);
+  EXPECT_EQ(Panel()->window, GetMixerWindow(nullptr));
+  EXPECT_EQ(FindStripSCtrl(movie_, Track(0), 200, 0)->linkGroup, 7);
+  EXPECT_EQ(FindStripSCtrl(movie_, Track(2), 200, 0)->linkFlags, SCL_RELATIVE | SCL_INVERTED);
+  EXPECT_EQ(FindStripSCtrl(movie_, Track(1), 301, 0)->linkGroup, 9);
+  EXPECT_EQ(FindStripSCtrl(movie_, Track(1), 200, 0)->linkGroup, 0);
+  EXPECT_EQ(FindMasterSCtrl(movie_, 210, 1)->linkGroup, kMasterFaderLinkGroup);
+  EXPECT_NEAR(FaderToDb(FindStripSCtrl(movie_, Track(1), 200, 0)->value), -9, 0.01);
+  // Each strip's table ends after its rows, within its 100 entries.
+  EXPECT_GT(SavedLinkEntries(Track(0)), 1u);
+  EXPECT_LE(SavedLinkEntries(Track(0)), 100u);
 }
 
 TEST_F(MixerSyncTest, ARefreshShowsTheRecordsAndCountsNoChange) {
