@@ -202,6 +202,9 @@ TO_START, STOP, PLAY = 507, 509, 510
 # The draw mode windows' Timeline and Storyboard buttons.
 TIMELINE_BUTTON = 34736
 STORYBOARD_BUTTON = 34735
+# The title editor's text field and OK.
+TITLE_TEXT = 794
+OK_BUTTON = 1
 WS_CHILD = 0x40000000
 
 
@@ -955,6 +958,63 @@ class Scenario:
             raise Failed("the monitor does not follow the ruler: " + summary)
         return summary + "; play again: " + self.check_play("06-play-again", 3.0, start_frame=codes[1][1])
 
+    def step_title(self):
+        """The title editor from the keyboard (Ctrl+T on the current clip): a typed text confirmed with OK puts a
+        title into the movie at the clip's start (the timeline shows it); Ctrl+Z takes it out again."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        # The clip becomes the current object; the title goes to its start.
+        self.p.focus()
+        self.find_boxes("title-clip")
+        x0, y0, x1, y1 = self.hd_box()
+        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+        before = self.settle(t.rect, "title-before")
+        self.d.key("ctrl+t")
+        seen = []
+        editor = self.p.wait_windows("the title editor", lambda ws: next(
+            (w for w in self.p.pop_ups(ws) if w.kind == "CVideoTitle"), None), 30)
+        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot("07-title-1-editor")))
+        ws = self.p.windows()
+        field = next((w for w in ws if w.parent == editor.handle and w.id == TITLE_TEXT), None)
+        ok = next((w for w in ws if w.parent == editor.handle and w.id == OK_BUTTON), None)
+        if not field or not ok:
+            raise Failed("the title editor shows no text field or no OK: " + " | ".join(seen))
+        # A click into the text and a word typed into it.
+        self.d.click(*field.centre())
+        self.d.type("Holiday")
+        try:
+            wait_for("the typed text in the editor", lambda: any(
+                w.id == TITLE_TEXT and w.parent == editor.handle and "Holiday" in w.title
+                for w in self.p.windows()), 10)
+        except Failed:
+            raise Failed("the typed text is not seen in the editor [{}]".format(self.shot("07-title-2-typed")))
+        seen.append("typed [{}]".format(self.shot("07-title-2-typed")))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the title editor to close", lambda: not any(
+                w.kind == "CVideoTitle" for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the title editor stays open after OK [{}]".format(self.shot("07-title-3-ok")))
+        self.dismiss_pop_ups(seen)
+        with_title = self.settle(t.rect, "title-after")
+        added = media.difference(before, with_title)
+        seen.append("timeline changed {:.1%} [{}]".format(added, self.shot("07-title-3-inserted")))
+        # Undo: the title goes, the timeline looks as before.
+        self.p.focus()
+        self.d.key("ctrl+z")
+        undone = self.settle(t.rect, "title-undone")
+        back = media.difference(before, undone)
+        seen.append("undo: {:.2%} from before [{}]".format(back, self.shot("07-title-4-undo")))
+        faults = []
+        if added < 0.0005:
+            faults.append("the timeline shows no new title")
+        if back > added / 2:
+            faults.append("undo did not take the title out")
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
     def step_save(self):
         os.makedirs(os.path.dirname(self.project), exist_ok=True)
         self.p.focus()
@@ -1397,8 +1457,8 @@ class Scenario:
         return "ended with exit code 0"
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
-             ("play", step_play), ("ruler", step_ruler), ("save", step_save), ("quit", step_quit),
-             ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
+             ("play", step_play), ("ruler", step_ruler), ("title", step_title), ("save", step_save),
+             ("quit", step_quit), ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):

@@ -145,6 +145,14 @@ std::string SkProgramPluginsFolder() {
   return folder + "Plugins/";
 }
 
+// The program's own title templates (the default title among them) come
+// with the program, as its transitions do.
+std::string SkProgramTitlesFolder() {
+  std::string folder = JxProgramDir();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + "Titles/";
+}
+
 // The default value of the external encoder's "App Paths" key.
 std::string SkExternalEncoderPath() {
   HKEY key = nullptr;
@@ -219,7 +227,7 @@ std::vector<SettingKey> SkFolderKeysAfterHD() {
       K("", "").Path(SK_PS(DefaultPresetDirectory)).InProgram("Default/").Rule(kSkCreate),  // no key
       K("Paths", "IFXDirectory").Path(SK_PS(IFXDirectory)).InProgram("VideoEffects/").Rule(kSkFallBack),
       K("Paths", "TakeDirectory").Path(SK_IS(takeDirectory)).InProgram("Takes/").Rule(kSkFallBack).Changed(),
-      K("Paths", "TitleDirectory").Path(SK_PS(TitleDirectory)).InProgram("Titles/"),
+      K("Paths", "TitleDirectory").Path(SK_PS(TitleDirectory)).Fn(SkProgramTitlesFolder),
       K("Paths", "SlideDirectory").Path(SK_PS(SlideDirectory)).Fn(SkProgramPluginsFolder).Rule(kSkFallBack),
       K("Paths", "BorderDirectory").Path(SK_PS(BorderDirectory)).InProgram("Borders/"),
       K("Paths", "VisualsDirectory").Path(SK_PS(VisualsDirectory)).InProgram("Visuals/"),

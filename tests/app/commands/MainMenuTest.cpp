@@ -122,6 +122,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       // Storyboard mode: the movie's view switches its draw mode.
       {33065, kWorks},
       {32824, kDisabled}, {33438, kDisabled},    {33402, kDisabled}, {33169, kDisabled}, {34231, kWorks},
+      // The title editor: a feature the fixture does not build.
+      {33289, kDisabled},
       {33338, kDisabled}, {33339, kDisabled},    {33340, kDisabled}, {33341, kDisabled}, {57664, kApplication},
       {52000, kDisabled}, {52001, kDisabled},    {52002, kDisabled}, {52003, kDisabled}, {52004, kDisabled},
       {52005, kDisabled}, {52008, kDisabled},    {52009, kDisabled}, {52010, kDisabled},

@@ -284,6 +284,20 @@ TEST_F(SettingsStoreTest, MoviesAndExportsStartInTheDocumentsFolderAndTheSetting
   EXPECT_FALSE(fs::exists(documents / kProgramIniName));
 }
 
+// The title folder is the program's own "Titles/", where the program brings
+// its title templates (the default title among them), unless the user chose
+// another one.
+TEST_F(SettingsStoreTest, TheTitleFolderIsTheProgramsTitlesFolder) {
+  std::string program = JxProgramDir();
+  if (!program.empty() && program.back() != '/') program += '/';
+  Start();
+  EXPECT_EQ(program + "Titles/", ProgramSettings.TitleDirectory);
+  const fs::path chosen = jxtest::ScratchDir("my-titles");
+  WriteIni("[Paths]\nTitleDirectory=" + chosen.string() + "/\n");
+  Start();
+  EXPECT_EQ(chosen.string() + "/", ProgramSettings.TitleDirectory);
+}
+
 // The transitions folder is the program's own "Plugins/", where the program
 // brings its transitions, unless the user chose another one that is there.
 TEST_F(SettingsStoreTest, TheTransitionsFolderIsTheProgramsPluginsFolder) {

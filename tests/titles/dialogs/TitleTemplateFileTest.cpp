@@ -17,6 +17,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/edit/SplitDelete.h"
 #include "model/media/MediaProjekts.h"
+#include "model/records/ShellServices.h"
 #include "project/load/TemplateFiles.h"
 #include "support/ByteWriter.h"
 #include "titles/dialogs/TitleArrangement.h"
@@ -447,6 +448,35 @@ TEST_F(TitleTemplateFileTest, TheProgramsDefaultTitleIsWhatTheWriterMakesOfADefa
   EXPECT_EQ(file.subject, "Title");
   EXPECT_EQ(file.end - file.start, 5 * kRate);
   FreeTemplateFile(&file);
+}
+
+// The title editor's command on a clip of a movie whose title folder holds
+// the program's default title: a new title at the clip's start, through
+// the editor, on the track the template asks for.
+TEST_F(TitleTemplateFileTest, TheEditorCommandOnAClipPutsTheDefaultTitleAtItsStart) {
+  fs::copy_file(jxtest::Fixture("../../data/Titles/title.tfx"), folder_ / "title.tfx");
+  static PlayListEntry* current = nullptr;
+  const ShellServices savedShell = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
+  current = AddVideo(Track(movie_, 0), 2 * kRate, 12 * kRate, nullptr, VMF_STAMP);
+  std::string text;
+  AnswerEditor(IDOK, [&](CVideoTitle& editor) {
+    char buffer[64] = {};
+    ::GetWindowText(editor.m_RichEdit.GetSafeHwnd(), buffer, sizeof buffer);
+    text = buffer;
+  });
+  EXPECT_TRUE(CanRunTitleCommand(33289, movie_));
+  EXPECT_TRUE(RunTitleCommand(33289, movie_, 0));
+  ShellServiceSlot().Update([&](ShellServices& s) { s = savedShell; });
+  EXPECT_EQ(edits_, 1);
+  EXPECT_EQ(text, "Title");
+  PlayListEntry* title = nullptr;
+  for (int i = 0; i < movie_->pi_SampleInfos; ++i)
+    for (PlayListEntry* o : ObjectsOf(Track(movie_, i)))
+      if (ObjectKind(o) & SF_TITLE) title = o;
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->ple_StartZeit, 2 * kRate);
+  EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 5 * kRate);
 }
 
 }  // namespace
