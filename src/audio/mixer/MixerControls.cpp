@@ -450,8 +450,10 @@ bool MixerToolTipText(SCtrlPanel* p, char* out, int32_t size, bool dragging) {
   }
   text += row->displayName;
   if (slider && c->toDisplay) {
-    std::snprintf(part, sizeof part, ": %.3lf %s", c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex,
-                                                             static_cast<float>(c->value)), row->unit);
+    // Rounded first, so that a hair below zero does not read "-0.000".
+    const double shown = std::round(c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex, static_cast<float>(c->value)) *
+                                    1000.0) / 1000.0 + 0.0;
+    std::snprintf(part, sizeof part, ": %.3lf %s", shown, row->unit);
     text += part;
   }
   if (row->count > 1 && c->id != 202) {

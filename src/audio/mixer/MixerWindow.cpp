@@ -19,6 +19,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "core/events/PlaybackEvent.h"
 #include "core/settings/ProgramSettings.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
@@ -108,6 +109,34 @@ void OnMixerDestroy(HWND hwnd) {
   StopSCtrlRepeat(&gHost, hwnd);
   if (gBinding.panel && gBinding.panel->editWindow) MixerEditClose(gBinding.panel->editCtrl, false);
   ForgetWindow(gBinding.panel);
+}
+
+// The tip of the control under the mouse, below it, in the movie's tooltip
+// window (the one its view made); presses put it away.
+SCtrl* gTipControl = nullptr;
+
+void UpdateMixerToolTip(SCtrlPanel* p, HWND hwnd, UINT message) {
+  ProjektInfo* project = GetPanelProject(p);
+  auto* tip = project ? static_cast<CJXPirv_ToolTip*>(project->pi_ToolTip) : nullptr;
+  if (!tip) return;
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_RBUTTONDOWN) {
+    tip->Deactivate();
+    gTipControl = nullptr;
+    return;
+  }
+  SCtrl* c = p->hovered;
+  const bool dragging = p->captured && p->captured != p;
+  if (c == gTipControl && !dragging) return;
+  gTipControl = c;
+  char text[256];
+  if (!c || c->kind == SCTRL_METER || c->kind == SCTRL_MOVER || !MixerToolTipText(p, text, sizeof text, dragging) ||
+      !text[0]) {
+    tip->Deactivate();
+    return;
+  }
+  POINT at{c->left, c->bottom + 2};
+  ClientToScreen(hwnd, &at);
+  tip->ShowText(text, &at, 4);
 }
 
 bool OnMixerKey(UINT message, WPARAM wp) {
@@ -210,6 +239,9 @@ LRESULT MixerWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
         if (message == WM_MOUSEWHEEL || message == WM_LBUTTONUP || message == WM_MOUSEMOVE ||
             message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
           InvalidateRect(hwnd, nullptr, FALSE);
+        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+            message == WM_RBUTTONDOWN || message == WM_MOUSEWHEEL)
+          UpdateMixerToolTip(p, hwnd, message);
         return result;
       }
       break;
@@ -260,6 +292,7 @@ int32_t GetBindingKey(SCtrlPanel* panel) { return panel && panel == gBinding.pan
 
 void MixerUnbindPanel(SCtrlPanel* panel) {
   if (!panel || gBinding.panel != panel) return;
+  gTipControl = nullptr;
   gBinding.panel = nullptr;
   gHost = SCtrlWindowHost{};
 }
@@ -270,6 +303,7 @@ void MixerBindPanel(SCtrlPanel* panel) {
     gBinding.panel->window = nullptr;
   }
   gBinding.panel = panel;
+  gTipControl = nullptr;
   gHost = SCtrlWindowHost{};
   gHost.panel = panel;
   if (panel) {

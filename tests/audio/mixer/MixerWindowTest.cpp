@@ -9,6 +9,8 @@
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerWindowFixture.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/mfc/Wnd.h"
 #include "records/Sample.h"
 
 namespace mixertest {
@@ -236,6 +238,37 @@ TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {
   ClearTrackStates(movie_, MIXSTATE_SOLOED);
   ClearTrackStates(movie_, MIXSTATE_MUTED);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Track(i)->si_TrackFlags & (TRACK_MUTE | TRACK_SOLO | TRACK_SOLO_SILENCED), 0u);
+}
+
+TEST_F(MixerWindowTest, TheControlUnderTheMouseShowsItsTipAndAPressPutsItAway) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  // The movie's tip window, as its view makes it.
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+  auto* tip = new CJXPirv_ToolTip;
+  ASSERT_TRUE(tip->Create(&owner, 0x1803, "TT_DEFAULT_STYLE"));
+  movie_->pi_ToolTip = tip;
+  ASSERT_NE(OpenMixer(), nullptr);
+  auto text = [&] {
+    char buffer[200] = {};
+    ::GetWindowText(tip->GetSafeHwnd(), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  SCtrl* fader = FindStripSCtrl(movie_, Track(2), 200, 0);
+  JxInputMouseMove(ScreenOf(fader, 3, 3));
+  JxPumpMessages();
+  EXPECT_TRUE(::IsWindowVisible(tip->GetSafeHwnd()));
+  EXPECT_EQ(text(), "Track 3 Volume: 0.000 dB");
+  SCtrl* mute = FindStripSCtrl(movie_, Track(0), 301, 0);
+  JxInputMouseMove(ScreenOf(mute));
+  JxPumpMessages();
+  EXPECT_EQ(text(), "Track 1 Mute");
+  Click(mute);
+  EXPECT_FALSE(::IsWindowVisible(tip->GetSafeHwnd()));
+  movie_->pi_ToolTip = nullptr;
+  tip->DestroyWindow();
+  delete tip;
+  owner.DestroyWindow();
 }
 
 }  // namespace
