@@ -7,7 +7,9 @@
 
 #include "export/vidx_export_config/EmailFormatDialog.h"
 #include "export/commands/ExportCommands.h"
+#include "export/vidx/ModulePool.h"
 #include "export/vidx_export_config/FreeValueDialogs.h"
+#include "export/vidx_export_config/EncoderSettingsDialog.h"
 #include "export/vidx_export_config/QuickConfDialog.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Projekt.h"
@@ -67,6 +69,37 @@ void QuickExportShot(ShotFixture& fixture, ShotRun& run, UINT templateId) {
   DeleteProjekt(movie);
 }
 
+// The MPEG encoder settings dialog over the MPEG module set up for a DVD.
+class ShotEncoderDialog : public CRavuRoreConfigDlg {
+ public:
+  using CRavuRoreConfigDlg::CRavuRoreConfigDlg;
+  void PostNcDestroy() override {}
+  void Prepare(IJXVideoExport* module, EncoderDialogOptions* options) {
+    AttachModule(module);
+    m_DiscKind = 0;
+    m_Options = options;
+    m_Target = 27;
+  }
+};
+
+void EncoderShot(ShotFixture& fixture, ShotRun& run) {
+  IJXVideoExport* module = CreateJxMcMpegExporter();
+  ASSERT_TRUE(module);
+  module->Configure(nullptr, 0, 1, EXPORT_MODULE_OPTION_MPEG_PRESET | kMpegPresetDvd, nullptr);
+  EncoderDialogOptions options{8, 1};
+  {
+    ShotEncoderDialog dialog(&fixture.owner);
+    dialog.Prepare(module, &options);
+    ASSERT_TRUE(dialog.Create(CRavuRoreConfigDlg::IDD, &fixture.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+    dialog.DetachModule();
+  }
+  module->Release();
+}
+
 std::vector<Shot> ExportConfigShotTable() {
   return {
       {"export-free-frame-rate", "Free frame rate dialog at 29.97 frames a second",
@@ -95,6 +128,8 @@ std::vector<Shot> ExportConfigShotTable() {
        [](ShotFixture& f, ShotRun& run) { QuickExportShot(f, run, CExportQuickConfDlg::IDD); }},
       {"export-quick-config-presets", "Quick export dialog's sister without play-out over the MP4 module",
        [](ShotFixture& f, ShotRun& run) { QuickExportShot(f, run, CExportQuickConfDlg::kPresetTemplate); }},
+      {"export-mpeg-encoder", "MPEG encoder settings dialog over the MPEG module set up for a DVD",
+       [](ShotFixture& f, ShotRun& run) { EncoderShot(f, run); }},
       {"export-email-format", "Send-by-e-mail format dialog for a movie with pictures, 56 kBit/s chosen",
        [](ShotFixture& f, ShotRun& run) {
          FreeValueShot<CSongToEmail>(f, run, CSongToEmail::IDD, [](auto& d) { d.m_Modem56 = true; });

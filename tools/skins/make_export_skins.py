@@ -149,7 +149,49 @@ def quick_export(name, transfer):
     return body + ok_cancel(568, bottom)
 
 
+# The MPEG encoder settings dialog: (name, kind, left, top, right, bottom).
+ENCODER_ROWS = [
+    ("IDC_GROUP_PRESETS", "text", 16, 44, 300, 60),
+    ("IDC_PRESETS", "combo", 16, 64, 330, 86),
+    ("IDC_PRESET_DELETE", "button", 336, 64, 416, 86),
+    ("IDC_PRESET_SAVE", "button", 422, 64, 504, 86),
+    ("IDC_GROUP_BITRATE", "text", 16, 100, 300, 116),
+    ("IDC_BITRATE_SLIDER", "fader", 16, 120, 400, 148),
+    ("IDC_BITRATE_EDIT", "edit", 410, 123, 480, 145),
+    ("IDC_BITRATE_LOW", "text", 16, 152, 250, 168),
+    ("IDC_BITRATE_HIGH", "text", 256, 152, 504, 168),
+    ("IDC_PLAY_LENGTH", "text", 16, 174, 504, 190),
+    ("IDC_ADAPT_BITRATE", "button", 16, 196, 160, 218),
+    ("IDC_GROUP_QUALITY", "text", 16, 232, 300, 248),
+    ("IDC_QUALITY_SLIDER", "fader", 16, 252, 400, 280),
+    ("IDC_QUALITY_EDIT", "edit", 410, 255, 480, 277),
+    ("IDC_QUALITY_LOW", "text", 16, 284, 250, 300),
+    ("IDC_QUALITY_HIGH", "text", 256, 284, 504, 300),
+    ("IDC_GROUP_OTHER", "text", 16, 314, 300, 330),
+    ("IDC_SMART_RENDERING", "check", 16, 334, 504, 354),
+    ("IDC_ANTI_FLICKER", "check", 16, 358, 504, 378),
+    ("IDC_ADVANCED", "button", 16, 0, 136, 0),
+    ("IDC_RESET", "button", 144, 0, 224, 0),
+]
+
+
+def encoder():
+    height = 432
+    bottom = height - 36
+    body = HEADER % dict(what="MPEG encoder settings dialog", name="CRavuRoreConfigDlg", text="MPEG encoder settings",
+                         width=520, height=height)
+    body = body.replace("controlTemplateFile = jxgui4_0_controls.ini\n",
+                        "controlTemplateFile = jxgui4_0_controls.ini\n"
+                        "dialogControlTemplateFile = jxgui4_0_arranger_controls.ini\n")
+    for section, kind, left, top, right, low in ENCODER_ROWS:
+        if top == 0:
+            top, low = bottom, bottom + 22
+        body += control(section, kind, left, top, right, low)
+    return body + ok_cancel(520, bottom)
+
+
 FILES = {
+    "CRavuRoreConfigDlg.ini": encoder(),
     "CExportQuickConfDlg_Transfer_Preset.ini": quick_export("CExportQuickConfDlg", True),
     "CExportQuickConfDlg_Preset.ini": quick_export("CExportQuickConfDlg", False),
     "CSongToEmail.ini": email(),
