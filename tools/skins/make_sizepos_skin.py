@@ -38,7 +38,10 @@ def size_position_dialog():
         parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (x0, top, 644, top + 16)))
         for i, name in enumerate(edits):
             x = x0 + i * 72
-            parts.append(section(name, "CJX_Edit", "JXGUIEditFramed", (x, top + 20, x + 64, top + 40), EDIT))
+            parts.append(section(name, "CJX_Edit", "JXGUIEditFramed", (x, top + 20, x + 50, top + 40), EDIT))
+            # Its spin button at its right.
+            parts.append(section(name.replace("IDC_EDIT_", "IDC_SPIN_"), "CJX_SpinButtonCtrl", "JXGUISpinButton",
+                                 (x + 50, top + 20, x + 66, top + 40)))
         for i, name in enumerate(radios):
             x = x0 + i * 96
             parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (x, top + 46, x + 90, top + 64),

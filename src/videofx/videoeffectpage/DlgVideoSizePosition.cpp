@@ -17,9 +17,11 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UpDownControl.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "video/engine/RenderEntry.h"
+#include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 #include "video/pictures/PictureProjects.h"
 
@@ -126,6 +128,12 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_EDIT_CROP_WIDTH", kEditCropWidth}, {"IDC_EDIT_CROP_HEIGHT", kEditCropHeight},
       {"IDC_EDIT_ANGLE", kAngle}};
   for (size_t i = 0; i < m_Edits.size(); ++i) AddControlEntry(edits[i].first, edits[i].second, &m_Edits[i], nullptr);
+  const std::pair<const char*, int> spins[] = {
+      {"IDC_SPIN_X", kSpinX},                {"IDC_SPIN_Y", kSpinY},
+      {"IDC_SPIN_WIDTH", kSpinWidth},        {"IDC_SPIN_HEIGHT", kSpinHeight},
+      {"IDC_SPIN_CROP_LEFT", kSpinCropLeft}, {"IDC_SPIN_CROP_TOP", kSpinCropTop},
+      {"IDC_SPIN_CROP_WIDTH", kSpinCropWidth}, {"IDC_SPIN_CROP_HEIGHT", kSpinCropHeight}};
+  for (const auto& [name, id] : spins) AddControlEntry(name, id, nullptr, nullptr);
   if (!LoadDialogSkin(kSkinFile, false, kSkinFolder)) {
     EndDialog(IDCANCEL);
     return FALSE;
@@ -194,6 +202,36 @@ void CDlgVideoSizePosition::UpdateEdits() {
   SetEditNumber(kEditCropWidth, c.right - c.left);
   SetEditNumber(kEditCropHeight, c.bottom - c.top);
   --m_nUpdating;
+  UpdateRanges();
+}
+
+void CDlgVideoSizePosition::UpdateRanges() {
+  const SIZE movie = m_SizePos.GetOutputSize();
+  const SIZE source = m_pObject ? GetPLESourceResolution(m_pObject) : SIZE{0, 0};
+  const RECT d = m_SizePos.GetDstRect(SIZEPOS_UNITS_PIXELS, SIZEPOS_UNITS_PIXELS);
+  const bool positionPercent = PositionUnits() == SIZEPOS_UNITS_PERCENT;
+  const bool sizePercent = SizeUnits() == SIZEPOS_UNITS_PERCENT;
+  const bool cropPercent = CropUnits() == SIZEPOS_UNITS_PERCENT;
+  // A picture may stand out of the frame by its own size on the left and top.
+  auto lowest = [positionPercent](LONG size, LONG frame) {
+    if (!positionPercent) return -size;
+    return frame > 0 ? -static_cast<LONG>(std::ceil(size * 100.0 / frame)) : 0;
+  };
+  const struct {
+    int spin;
+    LONG lower, upper;
+  } ranges[] = {
+      {kSpinX, lowest(d.right - d.left, movie.cx), positionPercent ? 100 : movie.cx},
+      {kSpinY, lowest(d.bottom - d.top, movie.cy), positionPercent ? 100 : movie.cy},
+      {kSpinWidth, 0, sizePercent ? 1000 : 32767},
+      {kSpinHeight, 0, sizePercent ? 1000 : 32767},
+      {kSpinCropLeft, 0, cropPercent ? 99 : source.cx - 1},
+      {kSpinCropTop, 0, cropPercent ? 99 : source.cy - 1},
+      {kSpinCropWidth, 1, cropPercent ? 100 : source.cx},
+      {kSpinCropHeight, 1, cropPercent ? 100 : source.cy},
+  };
+  for (const auto& r : ranges)
+    if (CWnd* spin = GetDlgItem(r.spin)) spin->SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(r.lower), r.upper);
 }
 
 void CDlgVideoSizePosition::Redraw() { m_Monitor.Redraw(); }

@@ -31,6 +31,9 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   static constexpr int kMonitor = 2204;
   static constexpr int kEditX = 3810, kEditY = 3811, kEditWidth = 3808, kEditHeight = 3809;
   static constexpr int kEditCropLeft = 3813, kEditCropTop = 3812, kEditCropWidth = 3814, kEditCropHeight = 3815;
+  // The spin buttons beside the eight numbers.
+  static constexpr int kSpinX = 2190, kSpinY = 2191, kSpinWidth = 2196, kSpinHeight = 2198;
+  static constexpr int kSpinCropLeft = 2205, kSpinCropTop = 2208, kSpinCropWidth = 2210, kSpinCropHeight = 2212;
   static constexpr int kPositionPixels = 2201, kPositionPercent = 2202;
   static constexpr int kSizePixels = 2199, kSizePercent = 2200;
   static constexpr int kCropPixels = 3816, kCropPercent = 3817;
@@ -61,6 +64,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   // applied or the box lost the focus.
   void ApplyEdit(int id, bool lostFocus);
   void UpdateEdits();
+  // The spin buttons' ranges for the units and the picture as they are.
+  void UpdateRanges();
   // The knob's position and the typed angle.
   void OnKnob(int position);
   void OnAngleTyped();

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <vector>
+#include <utility>
+#include <tuple>
 
 #include "gui/legacy/requester/CReq.h"
 #include "model/objects/EffectTable.h"
@@ -14,6 +16,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/UpDownControl.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "video/RectPrinting.h"
@@ -316,6 +319,45 @@ TEST_F(SizePositionMonitor, TheArrowButtonsWalkThroughThePicturesOfTheTrack) {
     check.ReadFromObject();
     EXPECT_EQ(check.ReadDstRect(), (RECT{0, 0, 640, 480}));
   }
+  dialog.DestroyWindow();
+}
+
+TEST_F(SizePositionMonitor, TheSpinButtonsRangesFollowTheUnitsAndThePicture) {
+  movie_->pi_Res[0] = 720;
+  movie_->pi_Res[1] = 576;
+  movie_->pi_AspectRatio = 5.0 / 4.0;
+  MonitorProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  Unlock(dialog);
+  dialog.SizePos().SetDstRect(RECT{0, 0, 360, 288}, SIZEPOS_UNITS_PIXELS, SIZEPOS_UNITS_PIXELS, 0);
+  auto range = [&dialog](int spin) {
+    int lower = 0, upper = 0;
+    dialog.GetDlgItem(spin)->SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+                                         reinterpret_cast<LPARAM>(&upper));
+    return std::pair<int, int>{lower, upper};
+  };
+  struct Case {
+    int spin;
+    std::pair<int, int> pixels, percent;
+  };
+  const Case cases[] = {
+      {CDlgVideoSizePosition::kSpinX, {-360, 720}, {-50, 100}},
+      {CDlgVideoSizePosition::kSpinY, {-288, 576}, {-50, 100}},
+      {CDlgVideoSizePosition::kSpinWidth, {0, 32767}, {0, 1000}},
+      {CDlgVideoSizePosition::kSpinCropLeft, {0, 319}, {0, 99}},
+      {CDlgVideoSizePosition::kSpinCropHeight, {1, 240}, {1, 100}},
+  };
+  dialog.UpdateEdits();
+  for (const Case& c : cases) EXPECT_EQ(range(c.spin), c.pixels) << c.spin;
+  for (const auto& [first, last, chosen] :
+       {std::tuple<int, int, int>{CDlgVideoSizePosition::kPositionPixels, CDlgVideoSizePosition::kPositionPercent,
+                                  CDlgVideoSizePosition::kPositionPercent},
+        {CDlgVideoSizePosition::kSizePixels, CDlgVideoSizePosition::kSizePercent, CDlgVideoSizePosition::kSizePercent},
+        {CDlgVideoSizePosition::kCropPixels, CDlgVideoSizePosition::kCropPercent, CDlgVideoSizePosition::kCropPercent}}) {
+    dialog.CheckRadioButton(first, last, chosen);
+    Click(dialog, chosen);
+  }
+  for (const Case& c : cases) EXPECT_EQ(range(c.spin), c.percent) << c.spin;
   dialog.DestroyWindow();
 }
 
