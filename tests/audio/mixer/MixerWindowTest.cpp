@@ -137,6 +137,14 @@ TEST_F(MixerWindowTest, ARememberedPlaceOffTheScreenMovesToTheCorner) {
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
+  // Moved so that 5 rows stay on the screen, it goes back to the top.
+  SetWindowPos(w, nullptr, 200, 980, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  JxPumpMessages();
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, 200);
+  SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  JxPumpMessages();
   // Closing remembers the place.
   MixerCloseWindow(movie_, 1);
   JxPumpMessages();
@@ -238,6 +246,27 @@ TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {
   ClearTrackStates(movie_, MIXSTATE_SOLOED);
   ClearTrackStates(movie_, MIXSTATE_MUTED);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Track(i)->si_TrackFlags & (TRACK_MUTE | TRACK_SOLO | TRACK_SOLO_SILENCED), 0u);
+}
+
+TEST_F(MixerWindowTest, TheTracksButtonFoldsTheStripsAwayAndBringsThemBack) {
+  ASSERT_NE(NewMovie(6, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  SCtrlPanel* p = Panel();
+  EXPECT_EQ(p->visibleStrips, 6);
+  EXPECT_EQ(Client().cx, 6 * 66 + 107);
+  SCtrl* tracks = FindSCtrl(p, 428, -1, 0);
+  ASSERT_NE(tracks, nullptr);
+  SetSCtrlValue(tracks, 0, SCV_NOTIFY);
+  JxPumpMessages();
+  EXPECT_EQ(p->visibleStrips, 0);
+  // The master alone (the window system keeps a caption window a little wider).
+  EXPECT_NEAR(Client().cx, 107, 5);
+  EXPECT_EQ(FindMasterSCtrl(movie_, 210, 0)->left, 10);
+  SetSCtrlValue(tracks, 1, SCV_NOTIFY);
+  JxPumpMessages();
+  EXPECT_EQ(p->visibleStrips, 6);
+  EXPECT_EQ(Client().cx, 6 * 66 + 107);
+  EXPECT_EQ(FindMasterSCtrl(movie_, 210, 0)->left, 6 * 66 + 10);
 }
 
 TEST_F(MixerWindowTest, TheControlUnderTheMouseShowsItsTipAndAPressPutsItAway) {
