@@ -65,6 +65,9 @@ void InstallDocumentServices() {
     shellServices.closeAllProjekts = [] { CloseAllProjekts(); };
     shellServices.closeProjekt = [](ProjektInfo* projekt) { CloseProjekt(projekt); };
     shellServices.activateProjektWindow = ActivateProjektWindow;
+    shellServices.saveNewMediaProjekt = [](ProjektInfo* projekt, bool ram) {
+      return ram ? SaveProjektOrSaveAs(projekt, 0) : SaveMediaProjektIfModified(projekt);
+    };
   });
   // A movie's view shows its file name and whether it changed.
   static events::Subscription titles;

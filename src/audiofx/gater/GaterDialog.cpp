@@ -8,6 +8,7 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "audiofx/gater/Gater.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
@@ -318,7 +319,8 @@ void CGATER::TogglePreview() {
   }
   const int64_t frames = RangeEnd() - RangeStart();
   if (frames <= 0 ||
-      !StartPreviewPlayback(nullptr, m_hWnd, PLAY_MODE_GATER_PREVIEW, channels, 16, nullptr, 0, rate,
+      // The main frame takes the device's returned buffers, as for every preview.
+      !StartPreviewPlayback(nullptr, PlaybackMainFrame(), PLAY_MODE_GATER_PREVIEW, channels, 16, nullptr, 0, rate,
                             frames * channels * 2, nullptr)) {
     std::lock_guard<std::mutex> lock(GaterLock());
     GetGaterPreview() = GaterPreview{};

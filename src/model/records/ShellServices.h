@@ -27,6 +27,10 @@ struct ShellServices {
   // The tempo detection's assistant for an audio object: non-zero when it
   // found the object's beats.
   int32_t (*openTempoWizard)(PlayListEntry* object) = nullptr;
+  // A media project made by a process is saved: a RAM project to its file
+  // (asking for one when it has none), a hard-disk one when it changed.
+  // False when it was not saved.
+  bool (*saveNewMediaProjekt)(ProjektInfo* projekt, bool ramProject) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -46,6 +50,12 @@ inline PlayListEntry* GetCurrentObject() {
 
 inline void CloseAllProjekts() {
   if (auto* call = ShellServiceSlot().Get().closeAllProjekts) call();
+}
+
+// Without the shell nothing is saved.
+inline bool SaveNewMediaProjekt(ProjektInfo* projekt, bool ramProject) {
+  auto* call = ShellServiceSlot().Get().saveNewMediaProjekt;
+  return call && projekt ? call(projekt, ramProject) : false;
 }
 
 inline void CloseProjekt(ProjektInfo* projekt) {

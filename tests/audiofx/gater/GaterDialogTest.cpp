@@ -41,7 +41,6 @@ class GaterDialogTest : public PlaybackTest {
  protected:
   void SetUp() override {
     PlaybackTest::SetUp();
-    JxDestroyThreadWindows();
     JxSetScreens({RECT{0, 0, 1280, 1024}});
     GetGaterSettings() = GaterSettings{};
     InstallAudioEffectChainServices();
@@ -61,13 +60,16 @@ class GaterDialogTest : public PlaybackTest {
     object_->ple_Flags |= PLE_SELECTED;
   }
   void TearDown() override {
+    // The device's buffers come back to the test's main frame before it goes.
     StopPreviewPlayback();
+    CloseAllPlayUnits();
+    Pump();
     GetGaterPreview() = GaterPreview{};
-    JxDestroyThreadWindows();
     CWnd::DeleteTempMap();
-    UninstallAudioEffectChainServices();
     GetGaterSettings() = GaterSettings{};
+    // The movie goes with its master chains before their kind is unregistered.
     PlaybackTest::TearDown();
+    UninstallAudioEffectChainServices();
   }
 
   static void Click(CWnd& dialog, int id) {

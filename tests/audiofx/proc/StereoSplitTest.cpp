@@ -1,0 +1,146 @@
+// Splitting a stereo media project into two mono ones: their names, folder,
+// samples and saving, the names asked for with the file dialogs, and the
+// refusals.
+#include "audiofx/proc/StereoSplit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "core/samples/SamplePages.h"
+#include "model/media/MediaProjekts.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/UiTest.h"
+
+namespace audiotest {
+namespace {
+
+std::vector<std::string>& Saved() {
+  static std::vector<std::string> saved;
+  return saved;
+}
+
+class StereoSplitTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    Saved().clear();
+    savedShell_ = ShellServiceSlot().Get();
+    ShellServiceSlot().Update([](ShellServices& s) {
+      s.saveNewMediaProjekt = [](ProjektInfo* p, bool ram) {
+        Saved().push_back(std::string(p->pi_FileName) + (ram ? " ram" : " hd"));
+        return true;
+      };
+    });
+  }
+  void TearDown() override {
+    ShellServiceSlot().Exchange(savedShell_);
+    MovieTest::TearDown();
+  }
+  ProjektInfo* Song(int channels) {
+    std::vector<int16_t> samples;
+    for (int32_t f = 0; f < kFrames; ++f)
+      for (int32_t c = 0; c < channels; ++c) samples.push_back(static_cast<int16_t>(c == 0 ? f : -3 * f));
+    if (!NewSource(channels == 2 ? "song" : "voice", samples, channels)) return nullptr;
+    return media_.back();
+  }
+  void Keep(ProjektInfo* p) {
+    if (p) media_.push_back(p);
+  }
+  static std::vector<int16_t> Samples(ProjektInfo* p) {
+    auto* track = reinterpret_cast<SampleInfo*>(p->pi_SampleInfoList.mlh_Head);
+    std::vector<int16_t> out;
+    VPointer* v = CreateShortPointer(track, 0, VP_READ, __FILE__, __LINE__);
+    for (int64_t i = 0; v && i < track->si_Length; ++i) {
+      out.push_back(*VPointerData<int16_t>(v));
+      VPointerAdvance(v);
+    }
+    if (v) FreeVPointer(v, __FILE__, __LINE__);
+    return out;
+  }
+  static bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  }
+
+  static constexpr int32_t kFrames = 3000;
+  ShellServices savedShell_;
+};
+
+}  // namespace
+
+TEST_F(StereoSplitTest, AStereoProjectBecomesTwoSavedMonoProjectsNumberedPastLoadedNames) {
+  ProjektInfo* song = Song(2);
+  ASSERT_NE(song, nullptr);
+  ProjektInfo *left = nullptr, *right = nullptr;
+  ASSERT_TRUE(SplitStereoChannels(song, 1000, 2500, false, false, false, &left, &right));
+  Keep(left);
+  Keep(right);
+  ASSERT_TRUE(left && right);
+  EXPECT_STREQ(left->pi_FileName, "song_Left.HDP");
+  EXPECT_STREQ(right->pi_FileName, "song_Right.HDP");
+  EXPECT_FALSE(std::string(left->pi_DirName).empty());
+  EXPECT_TRUE(EndsWith(left->pi_SourceFileName, "/song_Left.WAV")) << left->pi_SourceFileName;
+  EXPECT_TRUE(EndsWith(right->pi_OriginalFileNameForHDP, "/song_Right.WAV")) << right->pi_OriginalFileNameForHDP;
+  const std::vector<int16_t> l = Samples(left), r = Samples(right);
+  ASSERT_EQ(l.size(), 1500u);
+  ASSERT_EQ(r.size(), 1500u);
+  for (size_t i = 0; i < l.size(); i += 7) {
+    ASSERT_EQ(l[i], static_cast<int16_t>(1000 + i)) << i;
+    ASSERT_EQ(r[i], static_cast<int16_t>(-3 * (1000 + static_cast<int32_t>(i)))) << i;
+  }
+  EXPECT_EQ(Saved(), (std::vector<std::string>{"song_Left.HDP hd", "song_Right.HDP hd"}));
+  // The names are taken now: the next split numbers its projects.
+  ProjektInfo *left2 = nullptr, *right2 = nullptr;
+  ASSERT_TRUE(SplitStereoChannels(song, 0, kFrames, false, false, false, &left2, &right2));
+  Keep(left2);
+  Keep(right2);
+  EXPECT_STREQ(left2->pi_FileName, "song_Left1.HDP");
+  EXPECT_STREQ(right2->pi_FileName, "song_Right1.HDP");
+  // A RAM project of the first name is not loaded yet.
+  ProjektInfo *left3 = nullptr, *right3 = nullptr;
+  ASSERT_TRUE(SplitStereoChannels(song, 0, kFrames, false, false, true, &left3, &right3));
+  Keep(left3);
+  Keep(right3);
+  EXPECT_STREQ(left3->pi_FileName, "song_Left.RAP");
+  EXPECT_EQ(Saved().back(), "song_Right.RAP ram");
+}
+
+TEST_F(StereoSplitTest, TheNamesAreAskedForLeftThenRight) {
+  ProjektInfo* song = Song(2);
+  ASSERT_NE(song, nullptr);
+  const std::string dir = folder_.string();
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({{true, {dir + "/drums.wav"}, 0}, {true, {dir + "/bass.wav"}, 0}});
+  ProjektInfo *left = nullptr, *right = nullptr;
+  ASSERT_TRUE(SplitStereoChannels(song, 0, kFrames, false, true, false, &left, &right));
+  Keep(left);
+  Keep(right);
+  EXPECT_STREQ(left->pi_FileName, "drums.HDP");
+  EXPECT_STREQ(right->pi_FileName, "bass.HDP");
+  const std::vector<JxFileDialogShown> shown = JxFileDialogLog();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Save left project as... ");
+  EXPECT_EQ(shown[1].title, "Save right project as...");
+  // Cancelling the second dialog makes nothing.
+  JxScriptFileDialogAnswers({{true, {dir + "/x.wav"}, 0}, {false, {}, 0}});
+  Saved().clear();
+  EXPECT_FALSE(SplitStereoChannels(song, 0, kFrames, false, true, false, &left, &right));
+  EXPECT_EQ(left, nullptr);
+  EXPECT_TRUE(Saved().empty());
+}
+
+TEST_F(StereoSplitTest, AMonoProjectIsNotSplit) {
+  ProjektInfo* voice = Song(1);
+  ASSERT_NE(voice, nullptr);
+  ProjektInfo *left = nullptr, *right = nullptr;
+  EXPECT_FALSE(SplitStereoChannels(voice, 0, kFrames, false, false, false, &left, &right));
+  EXPECT_EQ(left, nullptr);
+  EXPECT_EQ(right, nullptr);
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_EQ(FindProjektByFileName("voice_Left.HDP", PROJEKT_LIST_MEDIA), nullptr);
+}
+
+}  // namespace audiotest
