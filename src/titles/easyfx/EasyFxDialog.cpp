@@ -675,7 +675,10 @@ void CEasyFxDialog::KeepCursorInObject() {
   if (GetPreviewState() & kPlayingInArranger) return;
   const int32_t marker = GetStartMarkerPos(m_pMovie);
   if (marker >= m_pObject->ple_StartZeit && marker <= m_pObject->ple_EndZeit) return;
-  const int32_t target = m_nPage == 2 ? m_pObject->ple_StartZeit : ProjectTimeOfObjectStart(m_pMovie, m_pObject);
+  int32_t target = m_nPage == 2 ? m_pObject->ple_StartZeit : ProjectTimeOfObjectStart(m_pMovie, m_pObject);
+  if (m_nPage == 4)
+    if (PlayListEntry* place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject)))
+      target = place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2;
   if (marker != target) MoveStartMarkerTo(m_pMovie, target, 10);
 }
 
@@ -864,12 +867,19 @@ void CEasyFxDialog::UpdateFunContentPage() {
   }
   EnableIfDiffers(m_funBack, m_nFunScroll != 0);
   EnableIfDiffers(m_funNext, m_nFunScroll + 12 < count);
-  // Content laid over the object is known by the template records the
-  // project files keep; without them there is none to move or remove.
+  // Fun content: a fun title's group over the object (decorations are known
+  // by the template records the project files do not keep yet).
+  const bool content = e && HasFunTitle(m_pMovie, m_pObject);
   for (CWnd* c : {static_cast<CWnd*>(&m_funDuration), static_cast<CWnd*>(&m_funReset),
                   static_cast<CWnd*>(&m_funPos)})
-    EnableIfDiffers(*c, false);
-  SetBounds(m_funDuration, false);
+    EnableIfDiffers(*c, content);
+  SetBounds(m_funDuration, content);
+  double start = 0, end = 0;
+  if (content && GetFunTitleRange(m_pMovie, m_pObject, &start, &end)) {
+    FollowBounds(m_funDuration, start, end);
+    const double ms = ObjectSeconds() * 1000.0;
+    if (ms > 0) m_funDuration.SetMinRange(0, 1, m_currentFun.minContentMs / ms);
+  }
 }
 
 bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
@@ -916,7 +926,18 @@ bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
       UpdateControls();
       return true;
     case 4588:
-    case 4612: return true;
+      if (m_pObject && RemoveFunTitle(m_pMovie, m_pObject)) {
+        MarkChanged(false);
+        views::RedrawProjektViews(m_pMovie, 0);
+      }
+      return true;
+    case 4612:
+      if (m_pMovie && m_pObject)
+        if (PlayListEntry* place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject))) {
+          ShowSizePositionDialog(m_pMovie, place);
+          RefreshTitleLine();
+        }
+      return true;
     default: return false;
   }
 }
@@ -1133,6 +1154,19 @@ BOOL CEasyFxDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CEasyFxDialog::OnSelectNotify(HWND from, TSelectNotify* n) {
   if (!n) return;
+  if (from == m_funDuration.m_hWnd) {
+    if (m_funDuration.GetHandleCount() != 2 || !m_pMovie || !m_pObject) return;
+    if (n->nEvent == SELECT_NOTIFY_DRAG_END) {
+      if (ChangeFunTitleRange(m_pMovie, m_pObject, m_funDuration.GetHandlePos(0), m_funDuration.GetHandlePos(1))) {
+        MarkChanged(false);
+        views::RedrawProjektViews(m_pMovie, 0);
+      }
+      UpdateControls();
+    } else if (n->nEvent == SELECT_NOTIFY_TEXT && n->pText) {
+      *n->pText = Seconds((m_funDuration.GetHandlePos(1) - m_funDuration.GetHandlePos(0)) * ObjectSeconds());
+    }
+    return;
+  }
   CSelectSkinStatic* range = from == m_zoomTimeCtrl.m_hWnd   ? static_cast<CSelectSkinStatic*>(&m_zoomTimeCtrl)
                              : from == m_rotDuration.m_hWnd ? static_cast<CSelectSkinStatic*>(&m_rotDuration)
                                                             : nullptr;

@@ -1,13 +1,23 @@
 #include "titles/easyfx/EasyFxFunContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <map>
+
+#include "model/edit/SplitDelete.h"
+#include "model/records/ObjectPosition.h"
+#include "model/records/Undo.h"
 #include "platform/win/Profile.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -168,4 +178,81 @@ bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t samples, int3
   if (item.minObjectSeconds <= 0) return false;
   const int64_t seconds = samples / (rate > 0 ? rate : 44100);
   return seconds < item.minObjectSeconds;
+}
+
+namespace {
+
+constexpr uint32_t kTitleKind = 0x10000;
+constexpr uint32_t kTrimEachAlone = 0x14;  // no group, one object at a time
+
+bool IsTitleObject(const PlayListEntry* o) { return o->ple_SourceSample && (o->ple_SourceSample->si_Kind & kTitleKind); }
+
+}  // namespace
+
+std::vector<PlayListEntry*> CollectFunTitleGroup(ProjektInfo* movie, PlayListEntry* object) {
+  if (!movie || !object) return {};
+  const int32_t rate = movie->pi_Periods > 0 ? movie->pi_Periods : 44100;
+  const int64_t limit = static_cast<int64_t>(object->ple_EndZeit) + rate / 2;
+  std::map<int32_t, std::vector<PlayListEntry*>> groups;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (o != object && o->ple_GroupId != 0 && o->ple_StartZeit >= object->ple_StartZeit && o->ple_EndZeit <= limit)
+        groups[o->ple_GroupId].push_back(o);
+  for (auto& [id, members] : groups)
+    for (PlayListEntry* o : members)
+      if (IsTitleObject(o)) return members;
+  return {};
+}
+
+bool HasFunTitle(ProjektInfo* movie, PlayListEntry* object) { return CollectFunTitleGroup(movie, object).size() >= 2; }
+
+bool GetFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end) {
+  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);
+  if (group.size() < 2) return false;
+  const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
+  int32_t first = group.front()->ple_StartZeit, last = group.front()->ple_EndZeit;
+  for (PlayListEntry* o : group) {
+    first = std::min(first, o->ple_StartZeit);
+    last = std::max(last, o->ple_EndZeit);
+  }
+  *start = length > 0 ? (first - object->ple_StartZeit) / length : 0.0;
+  *end = length > 0 ? (last - object->ple_StartZeit) / length : 0.0;
+  return true;
+}
+
+PlayListEntry* FindFunTitlePosObject(const std::vector<PlayListEntry*>& group) {
+  if (group.size() < 2) return nullptr;
+  PlayListEntry* found = nullptr;
+  for (PlayListEntry* o : group)
+    if (strcasestr(o->ple_Name, "POS")) found = o;
+  if (found) return found;
+  for (PlayListEntry* o : group)
+    if (!IsTitleObject(o)) return o;
+  return nullptr;
+}
+
+bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
+  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);
+  if (group.empty()) return false;
+  const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
+  for (PlayListEntry* o : group) {
+    if (start >= 0) {
+      const int32_t to = static_cast<int32_t>(std::lround(object->ple_StartZeit + start * length));
+      if (to != o->ple_StartZeit) TrimObjectStartBy(movie, to - o->ple_StartZeit, o, kTrimEachAlone);
+    }
+    if (end >= 0) {
+      const int32_t to = static_cast<int32_t>(std::lround(object->ple_EndZeit - (1 - end) * length));
+      if (to != o->ple_EndZeit) TrimObjectEndBy(movie, to - o->ple_EndZeit, o, kTrimEachAlone);
+    }
+  }
+  CreateUndoProjekt(movie);
+  return true;
+}
+
+bool RemoveFunTitle(ProjektInfo* movie, PlayListEntry* object) {
+  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);
+  if (group.size() < 2) return false;
+  for (PlayListEntry* o : group) DeleteObject(movie, o);
+  CreateUndoProjekt(movie);
+  return true;
 }

@@ -45,5 +45,25 @@ void AddDecorationFolder(EasyFxFunContent& content, const std::string& folder);
 // The picture of an item's button; empty without one.
 std::string GetFunContentThumb(const EasyFxFunContent& content, int tab, const EasyFxFunContentItem& item);
 
+struct PlayListEntry;
+struct ProjektInfo;
+
+// The fun title over an object: of the other objects that start in it and
+// end at most half a second after it and carry a group id, the group with
+// the lowest id that holds a title. It counts with two objects or more.
+std::vector<PlayListEntry*> CollectFunTitleGroup(ProjektInfo* movie, PlayListEntry* object);
+bool HasFunTitle(ProjektInfo* movie, PlayListEntry* object);
+// The part of the object the group covers (fractions 0..1); false without
+// a fun title.
+bool GetFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end);
+// The object that stands for the group's place: the last named "...POS...",
+// else the first that is no title.
+PlayListEntry* FindFunTitlePosObject(const std::vector<PlayListEntry*>& group);
+// Trims every object of the group to the part of the object (a negative
+// fraction leaves that side) and makes one undo step.
+bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start, double end);
+// Deletes the group's objects with one undo step; false when there was none.
+bool RemoveFunTitle(ProjektInfo* movie, PlayListEntry* object);
+
 // The object is shorter in whole seconds than the item asks for.
 bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t objectSamples, int32_t sampleRate);

@@ -121,3 +121,41 @@ TEST(EasyFxFunContentLength, AMinimumLengthAsksOnlyForShorterObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EasyFxFunContentTest, MovingTheDurationOfAFunTitleTrimsItsGroupWithOneUndoStep) {
+  // A fun title over the object: a title and a picture of one group.
+  PlayListEntry* title = NewTitle(movie_, 0, Samples(3.0));
+  SampleInfo* over = Track(movie_, 1);
+  // (Without a media project: the flat test media have no track list to trim.)
+  PlayListEntry* picture = AddVideo(over, 0, Samples(3.0), nullptr, VMF_STAMP, MEDIA_KIND_PICTURE);
+  std::snprintf(picture->ple_Name, sizeof picture->ple_Name, "%s", "star POS");
+  title->ple_GroupId = picture->ple_GroupId = 9;
+  EXPECT_TRUE(HasFunTitle(movie_, video_));
+  EXPECT_EQ(FindFunTitlePosObject(CollectFunTitleGroup(movie_, video_)), picture);
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(Enabled(editor, 4507));
+  EXPECT_TRUE(Enabled(editor, 4588));
+  ASSERT_EQ(editor->m_funDuration.GetHandleCount(), 2);
+  EXPECT_DOUBLE_EQ(editor->m_funDuration.GetHandlePos(0), 0.0);
+  EXPECT_DOUBLE_EQ(editor->m_funDuration.GetHandlePos(1), 1.0);
+  const int32_t steps = movie_->pi_UndoProjekts;
+  editor->m_funDuration.SetHandlePos(0, 1.0 / 3, TRUE);
+  TSelectNotify n;
+  n.hwndFrom = editor->m_funDuration.m_hWnd;
+  n.nEvent = SELECT_NOTIFY_DRAG_END;
+  editor->SendMessage(WM_SKIN_SELECTNOTIFY, reinterpret_cast<WPARAM>(editor->m_funDuration.m_hWnd),
+                      reinterpret_cast<LPARAM>(&n));
+  EXPECT_EQ(title->ple_StartZeit, Samples(1.0));
+  EXPECT_EQ(picture->ple_StartZeit, Samples(1.0));
+  EXPECT_EQ(title->ple_EndZeit, Samples(3.0));
+  EXPECT_EQ(movie_->pi_UndoProjekts, steps + 1);
+  // "Reset" takes the fun title away.
+  Click(editor, 4588);
+  EXPECT_FALSE(HasFunTitle(movie_, video_));
+  EXPECT_FALSE(Enabled(editor, 4588));
+}
+
+}  // namespace
