@@ -170,6 +170,36 @@ TEST_F(MixerSyncTest, AfterASkinChangeTheLinksValuesAndTheOpenWindowAreAsBefore)
   EXPECT_LE(SavedLinkEntries(Track(0)), 100u);
 }
 
+TEST_F(MixerSyncTest, TheResetPutsEveryChannelAndTheMasterBackAndTheSendsDecideTheAuxBuses) {
+  ASSERT_NE(NewMovie(3, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  MixMaster* m = GetMixMaster(movie_);
+  SetSCtrlValue(FindStripSCtrl(movie_, Track(0), 200, 0), DbToFader(-20), SCV_NOTIFY);
+  SetSCtrlValue(FindStripSCtrl(movie_, Track(1), 201, 0), 0.1, SCV_NOTIFY);
+  SetSCtrlValue(FindStripSCtrl(movie_, Track(2), 301, 0), 1, SCV_NOTIFY);
+  SetSCtrlValue(FindMasterSCtrl(movie_, 210, 0), DbToFader(3), SCV_NOTIFY);
+  // A send to aux 1 with its return up uses the bus; a return of 0 does not.
+  SetSCtrlValue(FindStripSCtrl(movie_, Track(1), 202, 0), 0.5, SCV_NOTIFY);
+  EXPECT_EQ(Track(1)->si_AuxSend1, 16384);
+  EXPECT_TRUE(m->mm_Flags & MIX_AUX1_SEND);
+  SetSCtrlValue(FindMasterSCtrl(movie_, 211, 0), 0, SCV_NOTIFY);
+  EXPECT_FLOAT_EQ(m->mm_Aux1Level, 0.0f);
+  EXPECT_FALSE(m->mm_Flags & MIX_AUX1_SEND);
+  MixerResetAll(movie_);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Track(i)->si_Volume, 32767) << i;
+    EXPECT_EQ(Track(i)->si_Pan, PanFromKnob(0.5)) << i;
+    EXPECT_FALSE(Track(i)->si_TrackFlags & TRACK_MUTE) << i;
+    EXPECT_EQ(FindStripSCtrl(movie_, Track(i), 301, 0)->stateWord, 0) << i;
+  }
+  EXPECT_FLOAT_EQ(m->mm_VolumeLeft, MasterGainFromFader(DbToFader(-6)));
+  EXPECT_FLOAT_EQ(m->mm_VolumeRight, m->mm_VolumeLeft);
+  EXPECT_TRUE(m->mm_Flags & 0x1);
+  EXPECT_EQ(FindMasterSCtrl(movie_, 210, 1)->linkGroup, kMasterFaderLinkGroup);
+  EXPECT_FLOAT_EQ(m->mm_Aux1Level, 1.0f);
+  EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie_, 210, 0)->value), -6, 0.01);
+}
+
 TEST_F(MixerSyncTest, ARefreshShowsTheRecordsAndCountsNoChange) {
   ASSERT_NE(NewMovie(2, 48000), nullptr);
   ASSERT_NE(OpenMixer(), nullptr);
