@@ -13,6 +13,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscTime.h"
 #include "model/records/Lookups.h"
+#include "project/load/ProjectFiles.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/gdi/Gdi.h"
@@ -262,6 +263,18 @@ int32_t CBShowFrame(void* movie, FrameRequest* request) {
   }
   const auto* frameBits = reinterpret_cast<const uint8_t*>(frame) + frame->biSize + ColourPartSize(frame);
   StretchCopy24(frame, frameBits, place.source, header, static_cast<uint8_t*>(request->bits), place.destination);
+  return kCbDone;
+}
+
+int32_t CBGetAudiofileInfo(const char* path, AudioInfoAnswer* answer) {
+  if (!path || !*path || !answer) return kCbFailed;
+  ProjektInfo* media = ::LoadProjectFile(path, 3, nullptr, 0, 0, -1, 120.0f, nullptr);
+  if (!media || media->pi_Periods <= 0) {
+    DiscLog("%s%s failed", "DiskMaker: ", "CBGetAudiofileInfo");
+    return kCbFailed;
+  }
+  answer->sampleRate = static_cast<uint32_t>(media->pi_Periods);
+  answer->length = SamplesToTimeRecord(media->pi_Size, media->pi_Periods);
   return kCbDone;
 }
 

@@ -40,6 +40,8 @@ bool IsMonitorPlayCurrent();
 bool DiscMakerPreviewTarget(RECT* rect, HWND* window, CGraphicBuffers** buffers);
 
 int32_t CBShowFrame(void* movie, jx::discmaker::FrameRequest* request);
+// A background sound file's rate and length, from the file opened as a media project.
+int32_t CBGetAudiofileInfo(const char* path, jx::discmaker::AudioInfoAnswer* answer);
 int32_t CBGetPictureInfo(const char* path, jx::discmaker::PictureInfoAnswer* answer);
 int32_t CBLoadPicture(const char* path, jx::discmaker::PictureBuffers* buffers);
 

@@ -187,6 +187,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(41, &ReturnsOne);
   put(42, &ReturnsOne);
   put(43, &ReturnsTwo);
+  put(kSlotGetAudiofileInfo, &CBGetAudiofileInfo);
   put(kSlotGetPictureInfo, &CBGetPictureInfo);
   put(kSlotLoadPicture, &CBLoadPicture);
   if (DiscState().useBufferBurn > 0) put(kSlotConvertMovieBuffered, &CBConvertMovieBuffered);

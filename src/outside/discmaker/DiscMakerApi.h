@@ -228,6 +228,7 @@ inline constexpr int kSlotMonitorPlayStart = 7;
 inline constexpr int kSlotMonitorPlayStop = 8;
 inline constexpr int kSlotSetMonitorScan = 9;
 inline constexpr int kSlotEncodeMenu = 21;
+inline constexpr int kSlotGetAudiofileInfo = 25;
 inline constexpr int kSlotGetPictureInfo = 45;
 inline constexpr int kSlotLoadPicture = 46;
 inline constexpr int kSlotCallFuncNr = 16;
@@ -359,6 +360,15 @@ struct PictureBuffers {
   void* header;  // room for the header and its colour part
   void* bits;    // room for the pixels
 };
+// A sound file's facts (slot 25).
+struct AudioInfoAnswer {
+  uint32_t cbSize;
+  uint32_t sampleRate;   // 4
+  DiscTimeRecord length; // 8
+};
+static_assert(offsetof(AudioInfoAnswer, length) == 8);
+using GetAudiofileInfoCallback = int32_t (*)(const char* path, AudioInfoAnswer* answer);
+
 using ShowFrameCallback = int32_t (*)(void* movie, FrameRequest* request);
 using GetPictureInfoCallback = int32_t (*)(const char* path, PictureInfoAnswer* answer);
 using LoadPictureCallback = int32_t (*)(const char* path, PictureBuffers* buffers);

@@ -50,8 +50,8 @@ class ChapterMarkerGeneratorTest : public testing::Test {
   }
   PlayListEntry* Add(int32_t startSeconds10, int32_t endSeconds10, const char* name, int track = 0) {
     PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
-    o->ple_StartZeit = startSeconds10 * kSecond / 10;
-    o->ple_EndZeit = o->ple_TempEndZeit = endSeconds10 * kSecond / 10;
+    o->ple_StartZeit = static_cast<int32_t>(int64_t{startSeconds10} * kSecond / 10);
+    o->ple_EndZeit = o->ple_TempEndZeit = static_cast<int32_t>(int64_t{endSeconds10} * kSecond / 10);
     o->ple_ObjectId = ++ids_;
     std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", name);
     SampleInfo* t = FirstTrack(movie_);

@@ -452,4 +452,24 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
   EXPECT_NE(text.find(" entries: 2\n"), std::string::npos) << text;
 }
 
+TEST_F(DiscConversionTest, TwoMoviesBecomeAnSvcdImageThatVcdInfoReads) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  ASSERT_EQ(SwitchDiscType(2, true, 1), S_OK);
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", out_.c_str());
+  // The main window's image command: an SVCD is the library's BIN/CUE pair.
+  const fs::path image = out_ / "svcd.bin";
+  ASSERT_TRUE(BurnDiscProjektToImage(image.c_str()));
+  ASSERT_TRUE(fs::exists(out_ / "svcd.cue"));
+  const std::string info = (out_ / "vcd-info.txt").string();
+  ASSERT_TRUE(RunTool({"vcd-info", "--no-banner", "--bin-file", image.string()}, info));
+  const std::string text = jxtest::ReadFileText(info);
+  EXPECT_NE(text.find("SVCD detected"), std::string::npos) << text;
+  EXPECT_NE(text.find("ID: `SUPERVCD'"), std::string::npos) << text;
+  EXPECT_NE(text.find("AVSEQ02.MPG"), std::string::npos) << text;
+}
+
 }  // namespace
