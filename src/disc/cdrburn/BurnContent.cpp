@@ -10,6 +10,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "disc/cdrburn/Burner.h"
+#include "disc/discmaker/DiscObjects.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
@@ -31,12 +32,6 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string BaseName(const char* name) {
-  std::string base = GetPathNamePart(name);
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.erase(dot);
-  return base;
-}
 
 }  // namespace
 
@@ -48,7 +43,7 @@ std::string GetPathNamePart(const char* path) {
 
 std::string ChooseAudioCdWaveName(const ProjektInfo* movie, const std::string& folder,
                                   const std::vector<std::string>& chosen) {
-  std::string base = movie && movie->pi_FileName[0] ? BaseName(movie->pi_FileName) : std::string();
+  std::string base = movie && movie->pi_FileName[0] ? FileBaseName(movie->pi_FileName) : std::string();
   if (base.empty()) base = "audio";
   for (int n = 0; n < 10000; ++n) {
     const std::string candidate = folder + "/" + base + (n > 0 ? "_" + std::to_string(n) : std::string()) + ".wav";

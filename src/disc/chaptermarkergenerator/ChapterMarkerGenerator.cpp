@@ -42,15 +42,6 @@ std::vector<MarkerListEntry*> ChapterMarkers(ProjektInfo* movie) {
   return markers;
 }
 
-// The file name without folder and extension.
-std::string BaseName(const char* name) {
-  std::string base = name ? name : "";
-  const size_t slash = base.find_last_of("/\\");
-  if (slash != std::string::npos) base.erase(0, slash + 1);
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.erase(dot);
-  return base;
-}
 
 void SetName(MarkerListEntry* marker, const std::string& name) {
   std::memset(marker->mle_Name, 0, sizeof marker->mle_Name);
@@ -126,7 +117,7 @@ class Generator {
       const int64_t position = first ? o->ple_StartZeit : GetObjectVisibleStart(movie_, o);
       first = false;
       if (!take(o) || position < a_ || position >= b_) continue;
-      if (!Make(static_cast<int32_t>(position), o->ple_ObjectId, BaseName(o->ple_Name).substr(0, 29).c_str()))
+      if (!Make(static_cast<int32_t>(position), o->ple_ObjectId, FileBaseName(o->ple_Name).substr(0, 29).c_str()))
         return false;
     }
     return true;
@@ -202,7 +193,7 @@ class Generator {
       ++n;
       if (!(m->mle_Flags & kMarkerNewChapter)) continue;
       if (s_.option == 1) {
-        SetName(m, BaseName(movie_->pi_FileName).substr(0, 29));
+        SetName(m, FileBaseName(movie_->pi_FileName).substr(0, 29));
         return;
       }
       if (s_.nameOption == 1) {

@@ -32,14 +32,6 @@ std::vector<MarkerListEntry*> ChapterMarkers(ProjektInfo* movie) {
 
 int32_t Rate(const ProjektInfo* movie) { return GetProjektTimeInfo(movie).periods; }
 
-std::string FileBaseName(const char* name) {
-  std::string base = name ? name : "";
-  const size_t slash = base.find_last_of("/\\");
-  if (slash != std::string::npos) base.erase(0, slash + 1);
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.erase(dot);
-  return base;
-}
 
 char* CopyText(const char* text) {
   if (!text) return nullptr;

@@ -7,6 +7,15 @@
 
 namespace jx::disc {
 
+std::string FileBaseName(const char* path) {
+  std::string base = path ? path : "";
+  const size_t slash = base.find_last_of("/\\");
+  if (slash != std::string::npos) base.erase(0, slash + 1);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  return base;
+}
+
 bool ObjectAllowsChapter(const PlayListEntry* object) { return object && !(object->ple_Flags & kObjectNoChapter); }
 
 MarkerListEntry* FindObjectChapterMarker(ProjektInfo* movie, const PlayListEntry* object) {

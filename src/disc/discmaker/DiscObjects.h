@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -13,6 +14,9 @@ namespace jx::disc {
 
 // The object flag that keeps an object from carrying a chapter.
 inline constexpr uint32_t kObjectNoChapter = 0x10000;
+
+// The file name of a path without its folder and extension.
+std::string FileBaseName(const char* path);
 
 bool ObjectAllowsChapter(const PlayListEntry* object);
 MarkerListEntry* FindObjectChapterMarker(ProjektInfo* movie, const PlayListEntry* object);

@@ -143,18 +143,25 @@ bool IsElement(xmlNodePtr node, const char* name) {
 }
 
 // Runs a program by its absolute path with an argument vector (never through
-// a shell), its output to the log file; true when it ended with 0.
-bool RunTool(const std::vector<std::string>& args, const std::string& logFile, const char* extraEnv = nullptr) {
+// a shell), its standard input from `input`, its output to `output` (appended,
+// or replaced with `replace`) and its errors to `errors`; true when it ended
+// with 0.
+bool Spawn(const std::vector<std::string>& args, const std::string& input, const std::string& output, bool replace,
+           const std::string& errors, const char* extraEnv) {
   if (args.empty() || args[0].empty() || args[0][0] != '/') return false;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const std::string out = logFile.empty() ? std::string("/dev/null") : logFile;
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | (replace ? O_TRUNC : O_APPEND),
+                                   0600);
+  if (errors == output && !replace) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  }
   // The child runs without the test runner's sharding.
   std::vector<char*> env;
   for (char** e = environ; e && *e; ++e)
@@ -171,32 +178,17 @@ bool RunTool(const std::vector<std::string>& args, const std::string& logFile, c
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The same with the standard input read from `input` and the output written
-// to `output` (spumux filters a stream).
+// A tool run with its output and errors to the log file.
+bool RunTool(const std::vector<std::string>& args, const std::string& logFile, const char* extraEnv = nullptr) {
+  const std::string out = logFile.empty() ? std::string("/dev/null") : logFile;
+  return Spawn(args, "/dev/null", out, false, out, extraEnv);
+}
+
+// A tool that filters a stream (spumux): `input` in, `output` out, its
+// messages to the log.
 bool RunFilter(const std::vector<std::string>& args, const std::string& input, const std::string& output,
                const std::string& logFile, const char* extraEnv = nullptr) {
-  if (args.empty() || args[0].empty() || args[0][0] != '/') return false;
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  std::vector<char*> env;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "GTEST_", 6) != 0 && std::strncmp(*e, "VIDEO_FORMAT=", 13) != 0) env.push_back(*e);
-  if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
-  env.push_back(nullptr);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return Spawn(args, input, output, true, logFile, extraEnv);
 }
 
 // The first of the usual places that holds the program.
