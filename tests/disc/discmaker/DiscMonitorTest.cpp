@@ -11,6 +11,7 @@
 #include "core/events/PlayPosition.h"
 #include "core/events/PlaybackEvent.h"
 #include "app/services/InstallServices.h"
+#include "audio/PlaybackFixture.h"
 #include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscTime.h"
 #include "model/media/MediaProjekts.h"
@@ -129,9 +130,32 @@ int32_t RecordNotice(int32_t one, int32_t event, int32_t value, void* user) {
   return 0;
 }
 
-TEST_F(DiscMonitorTest, ThePreviewHearsThePlaybackAndTheChaptersItCrosses) {
-  ASSERT_NO_FATAL_FAILURE(BuildMovie());
-  constexpr int32_t kSecond = exporttest::kSecond;
+TEST_F(DiscMonitorTest, ABackgroundSoundAnswersItsOwnRateAndLength) {
+  const std::filesystem::path file = out_ / "music.wav";
+  ASSERT_TRUE(exporttest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2", file.string()}));
+  // The media formats and the project files read the sound.
+  const ModelServiceSets saved = ExchangeModelServiceSets(ModelServiceSets{});
+  InstallServices(kFormatServices | kProjectFileReaders | kProjectFileServices);
+  AudioInfoAnswer answer{};
+  answer.cbSize = sizeof answer;
+  const int32_t result = CBGetAudiofileInfo(file.c_str(), &answer);
+  ExchangeModelServiceSets(saved);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(answer.sampleRate, 44100u);
+  EXPECT_EQ(answer.length.format, 0u);
+  EXPECT_NEAR(static_cast<double>(answer.length.value), 2.0 * 48000, 48.0);
+  EXPECT_EQ(CBGetAudiofileInfo((out_ / "none.wav").c_str(), &answer), 1);
+  EXPECT_EQ(CBGetAudiofileInfo(file.c_str(), nullptr), 1);
+  // The sound stays loaded for the program; the test lets it go.
+  while (ProjektInfo* media = FindProjektByFileName("music.wav", PROJEKT_LIST_MEDIA)) DeleteProjekt(media);
+}
+
+class DiscPreviewPlayTest : public audiotest::PlaybackTest {};
+
+TEST_F(DiscPreviewPlayTest, ThePreviewHearsThePlaybackAndTheChaptersItCrosses) {
+  constexpr int32_t kSecond = 48000;
+  ASSERT_NE(ToneMovie(3 * kSecond), nullptr);
   for (int32_t at : {0, kSecond, 2 * kSecond}) {
     CursorPosition where{at, nullptr};
     ASSERT_NE(NewCursorEntry(movie_, MARKER_CHAPTER, &where, nullptr), nullptr);
@@ -173,27 +197,7 @@ TEST_F(DiscMonitorTest, ThePreviewHearsThePlaybackAndTheChaptersItCrosses) {
     if (n != std::vector<int32_t>{1, 1, 1, 1} || shown.empty()) shown.push_back(n);
   EXPECT_EQ(shown, (std::vector<std::vector<int32_t>>{{1, 1, 1, 1}, {1, 3, 1, 1}, {1, 3, 2, 1}, {1, 0, 0, 1}}));
   EXPECT_EQ(CBMonitorPlayStop(), 0);
-}
-
-TEST_F(DiscMonitorTest, ABackgroundSoundAnswersItsOwnRateAndLength) {
-  const std::filesystem::path file = out_ / "music.wav";
-  ASSERT_TRUE(exporttest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2", file.string()}));
-  // The media formats and the project files read the sound.
-  const ModelServiceSets saved = ExchangeModelServiceSets(ModelServiceSets{});
-  InstallServices(kFormatServices | kProjectFileReaders | kProjectFileServices);
-  AudioInfoAnswer answer{};
-  answer.cbSize = sizeof answer;
-  const int32_t result = CBGetAudiofileInfo(file.c_str(), &answer);
-  ExchangeModelServiceSets(saved);
-  ASSERT_EQ(result, 0);
-  EXPECT_EQ(answer.sampleRate, 44100u);
-  EXPECT_EQ(answer.length.format, 0u);
-  EXPECT_NEAR(static_cast<double>(answer.length.value), 2.0 * 48000, 48.0);
-  EXPECT_EQ(CBGetAudiofileInfo((out_ / "none.wav").c_str(), &answer), 1);
-  EXPECT_EQ(CBGetAudiofileInfo(file.c_str(), nullptr), 1);
-  // The sound stays loaded for the program; the test lets it go.
-  while (ProjektInfo* media = FindProjektByFileName("music.wav", PROJEKT_LIST_MEDIA)) DeleteProjekt(media);
+  EXPECT_TRUE(RunUntilStopped(3000));
 }
 
 }  // namespace
