@@ -1,7 +1,10 @@
 #include "app/services/AnalysisServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorEffectServices.h"
+#include "monitor/services/MonitorServices.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/cutcommercial/CommercialMarkers.h"
 #include "videofx/cutcommercial/CutCommercial.h"
@@ -17,6 +20,18 @@ constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::VideoEffects);
 FeatureCommandServices& Before() {
   static FeatureCommandServices before;
   return before;
+}
+
+// The ad dialog's "Get black value": the monitor picks a point of the
+// movie's frame at the start marker.
+void StartBlackValuePicker(ProjektInfo* movie) {
+  CGraphics* monitor = GetVideoMonitor();
+  if (!movie || !monitor || !monitor->GetSafeHwnd()) return;
+  SetMonitorSelectionMode(MONITOR_SELECT_POINT);
+  monitor->SetMonitorPickMode(true);
+  monitor->ShowWindow(SW_SHOW);
+  monitor->SetFocus();
+  ShowFrameAtPlayCursor(movie);
 }
 
 bool IsAnalysisCommand(UINT id) {
@@ -62,6 +77,7 @@ void InstallAnalysisServices() {
       [](MediaFrameServices& frames) { frames.feedRecorderFrameAnalysis = FeedRecorderFrameAnalysis; });
   // The monitor's point pick gives the ad search its black value.
   MonitorEffectServiceSlot().Update([](MonitorEffectServices& monitor) { monitor.pickCommercialArea = PickBlackValue; });
+  AdPickServiceSlot().Update([](AdPickServices& pick) { pick.startBlackValuePicker = StartBlackValuePicker; });
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     static bool kept = false;
     if (!kept && features.run[kArea] != Run) Before() = features;

@@ -242,6 +242,11 @@ void CCutCommercialDlg::RemoveAdMarkers() {
   }
 }
 
+ServiceSlot<AdPickServices>& AdPickServiceSlot() {
+  static ServiceSlot<AdPickServices> slot;
+  return slot;
+}
+
 void CCutCommercialDlg::OnGetBlackValue() {
   // The picture to pick from is the monitor's; the dialog closes for it.
   std::string question = std::string(GetResString(3980)) + "\n" + GetResString(3981);
@@ -252,6 +257,7 @@ void CCutCommercialDlg::OnGetBlackValue() {
   ProgramSettings.CommercialSearchRange = m_nSearchRange;
   ProgramSettings.CommercialCut = m_nAction;
   g_picker = PickerState{true, GetStartMarkerPos(m_pMovie), m_bAnalysis};
+  if (auto start = AdPickServiceSlot().Get().startBlackValuePicker) start(m_pMovie);
   OnCancel();
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/system/ServiceSlot.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
@@ -87,6 +88,15 @@ AdDialogRunner SetAdDialogRunner(AdDialogRunner runner);
 // (not before the first column and row, not past the second-to-last), plus
 // 2, at most 255, rounded. -1 when the point lies outside the picture.
 int32_t AverageBlackValue(const BITMAPINFOHEADER* picture, POINT point);
+
+// What "Get black value" asks of the video monitor, which lies above: its
+// point picking switched on (selection mode 4), the monitor activated and
+// showing the movie's frame at its start marker. Without it nothing is
+// picked: the dialog closes and the monitor stays as it was.
+struct AdPickServices {
+  void (*startBlackValuePicker)(ProjektInfo* movie) = nullptr;
+};
+ServiceSlot<AdPickServices>& AdPickServiceSlot();
 // The video monitor's click while it picks the black value: the movie's
 // frame at its start marker, drawn to the monitor's video area, gives the
 // "Threshold" setting. True when a value was taken.

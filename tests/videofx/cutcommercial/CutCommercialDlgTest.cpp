@@ -237,6 +237,11 @@ TEST_F(AdDialog, GettingTheBlackValueClosesTheDialogAndTheNextOpeningPutsTheStar
   movie_->pi_Size = Sec(60);
   CursorPosition where{Sec(12), ""};
   NewCursorEntry(movie_, MARKER_START, &where, nullptr);
+  // The monitor's picking, as the application installs it.
+  static ProjektInfo* picking;
+  picking = nullptr;
+  const AdPickServices pickBefore =
+      AdPickServiceSlot().Update([](AdPickServices& p) { p.startBlackValuePicker = [](ProjektInfo* m) { picking = m; }; });
   {
     AdProbe dialog(movie_);
     ASSERT_TRUE(dialog.Open());
@@ -245,14 +250,17 @@ TEST_F(AdDialog, GettingTheBlackValueClosesTheDialogAndTheNextOpeningPutsTheStar
     answer_ = 2;  // the question's Cancel: nothing happens
     Click(&dialog, D::kGetBlackValueId);
     EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
+    EXPECT_EQ(picking, nullptr);
     answer_ = 1;
     Click(&dialog, D::kGetBlackValueId);
     EXPECT_FALSE(::IsWindowVisible(dialog.GetSafeHwnd())) << "closed for the picking";
+    EXPECT_EQ(picking, movie_) << "the monitor picks from the movie";
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_NE(shown_[1].find("click on a dark area"), std::string::npos);
     EXPECT_EQ(ProgramSettings.CommercialThreshold, 20.0f);
     dialog.DestroyWindow();
   }
+  AdPickServiceSlot().Exchange(pickBefore);
   // The monitor's pick moved the start marker and set the value.
   MoveCursorEntry(movie_, FindCursorEntry(movie_, MARKER_START, nullptr), Sec(40), -1, MCE_NO_REDRAW, nullptr);
   ProgramSettings.CommercialThreshold = 27.0f;
