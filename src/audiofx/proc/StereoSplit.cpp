@@ -1,6 +1,7 @@
 #include "audiofx/proc/StereoSplit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,10 @@
 #include "gui/layout/BexFileDialog.h"
 #include "model/edit/ProjektCopy.h"
 #include "model/edit/SplitDelete.h"
+#include "model/edit/Tracks.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Objects.h"
+#include "model/records/Samples.h"
 #include "model/insert/ImportMedia.h"
 #include "model/media/MediaProjekts.h"
 #include "model/media/WaveformOverview.h"
@@ -190,6 +195,58 @@ bool SplitMedia(ProjektInfo* project, int64_t start, int64_t end, bool askNames,
   return true;
 }
 
+// One half of a split object: a deep copy of the object with every setting,
+// playing the same range of the half's track, put on the track.
+PlayListEntry* PlaceHalf(PlayListEntry* object, ProjektInfo* half, SampleInfo* track, const char* side) {
+  PlayListEntry* copy = CreatePlayListEntry(__FILE__, __LINE__, false);
+  if (!copy) return nullptr;
+  CopyPlayListEntry(copy, object, 0);
+  copy->ple_MinNode = MinNode{};
+  copy->ple_SourceProjekt = half;
+  copy->ple_SourceSample = reinterpret_cast<SampleInfo*>(half->pi_SampleInfoList.mlh_Head);
+  const std::string name = BaseName(object->ple_SourceProjekt->pi_FileName) + "_" + side;
+  std::snprintf(copy->ple_Name, std::min<size_t>(sizeof copy->ple_Name, 31), "%s", name.c_str());
+  copy->ple_Flags |= PLE_CHANGED;
+  InsertObjectSorted(copy, track, false);
+  LockSample(copy->ple_SourceSample);
+  return copy;
+}
+
+bool SplitObject(ProjektInfo* movie, bool askNames) {
+  SampleInfo* track = nullptr;
+  PlayListEntry* object = nullptr;
+  int32_t index = 0;
+  for (SampleInfo* t : TracksOf(movie)) {
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&t->si_PlayListEntryList, &t->si_PlayListEntries)) {
+      if ((o->ple_Flags & PLE_SELECTED) && o->ple_SourceSample && !(o->ple_SourceSample->si_Kind & SF_MIDI)) {
+        object = o;
+        break;
+      }
+    }
+    if (object) {
+      track = t;
+      break;
+    }
+    ++index;
+  }
+  if (!object || !object->ple_SourceProjekt) return false;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  const bool ram = (object->ple_SourceSample->si_Kind & SF_MEMORY) != 0;
+  ProjektInfo *left = nullptr, *right = nullptr;
+  if (!SplitMedia(media, 0, INT64_MAX, askNames, ram, &left, &right)) return false;
+  // The right half goes on the next track, made when there is none.
+  SampleInfo* next = GetTrackAtIndex(movie, index + 1);
+  if (!next) next = InsertTracks(movie, 34, 1);
+  if (!next) next = GetTrackAtIndex(movie, index + 1);
+  if (!next) return false;
+  PlaceHalf(object, left, track, "Left");
+  PlaceHalf(object, right, next, "Right");
+  RemoveObjectFromTrack(track, object);
+  FreePlayListEntry(object);
+  IncProjektChangeCount(movie);
+  return true;
+}
+
 }  // namespace
 
 bool SplitStereoChannels(ProjektInfo* project, int64_t start, int64_t end, bool open, bool askNames,
@@ -197,7 +254,7 @@ bool SplitStereoChannels(ProjektInfo* project, int64_t start, int64_t end, bool 
   if (left) *left = nullptr;
   if (right) *right = nullptr;
   if (!project) return false;
-  if (project->pi_Type != PROJEKT_MOVIE) return SplitMedia(project, start, end, askNames, ramProject, left, right);
   (void)open;
-  return false;
+  if (project->pi_Type != PROJEKT_MOVIE) return SplitMedia(project, start, end, askNames, ramProject, left, right);
+  return SplitObject(project, askNames);
 }

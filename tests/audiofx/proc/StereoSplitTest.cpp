@@ -14,6 +14,7 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
+#include "records/PlayListEntry.h"
 
 namespace audiotest {
 namespace {
@@ -141,6 +142,46 @@ TEST_F(StereoSplitTest, AMonoProjectIsNotSplit) {
   EXPECT_EQ(right, nullptr);
   EXPECT_TRUE(Saved().empty());
   EXPECT_EQ(FindProjektByFileName("voice_Left.HDP", PROJEKT_LIST_MEDIA), nullptr);
+}
+
+
+// A movie's selected stereo object becomes two objects with its settings:
+// the left half in its place, the right half on the next track.
+TEST_F(StereoSplitTest, ASelectedStereoObjectBecomesTwoObjectsOnTwoTracks) {
+  ProjektInfo* song = Song(2);
+  ASSERT_NE(song, nullptr);
+  ASSERT_TRUE(NewMovie(2, 10000));
+  auto* source = reinterpret_cast<SampleInfo*>(song->pi_SampleInfoList.mlh_Head);
+  PlayListEntry* object = AddObject(0, 500, 2000, source, 300);
+  object->ple_SourceProjekt = song;
+  object->ple_Flags |= PLE_SELECTED;
+  object->ple_Volume = 12345;
+  ASSERT_TRUE(SplitStereoChannels(movie_, 0, 0, false, false, false, nullptr, nullptr));
+  ProjektInfo* left = FindProjektByFileName("song_Left.HDP", PROJEKT_LIST_MEDIA);
+  ProjektInfo* right = FindProjektByFileName("song_Right.HDP", PROJEKT_LIST_MEDIA);
+  Keep(left);
+  Keep(right);
+  ASSERT_TRUE(left && right);
+  ASSERT_EQ(movie_->pi_SampleInfos, 2);
+  const struct {
+    int32_t track;
+    ProjektInfo* media;
+    const char* name;
+  } halves[] = {{0, left, "song_Left"}, {1, right, "song_Right"}};
+  for (const auto& h : halves) {
+    SampleInfo* track = Track(h.track);
+    ASSERT_EQ(track->si_PlayListEntries, 1) << h.name;
+    auto* o = reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_Head);
+    EXPECT_STREQ(o->ple_Name, h.name);
+    EXPECT_EQ(o->ple_SourceProjekt, h.media);
+    EXPECT_EQ(o->ple_SourceSample, reinterpret_cast<SampleInfo*>(h.media->pi_SampleInfoList.mlh_Head));
+    EXPECT_EQ(o->ple_StartZeit, 500);
+    EXPECT_EQ(o->ple_EndZeit, 2500);
+    EXPECT_EQ(o->ple_StartSample, 300);  // the same part of the half
+    EXPECT_EQ(o->ple_Volume, 12345);
+    EXPECT_TRUE(o->ple_Flags & PLE_CHANGED);
+  }
+  EXPECT_EQ(Samples(right)[300], static_cast<int16_t>(-900));
 }
 
 }  // namespace audiotest
