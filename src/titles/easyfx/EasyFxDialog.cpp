@@ -7,6 +7,8 @@
 #include "platform/ui/CommCtrl.h"
 #include "platform/win/Time.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "videofx/transitions/TransitionMenus.h"
+#include "arranger/input/ContextMenus.h"
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/ttl/TitlePreset.h"
@@ -690,6 +692,17 @@ bool CEasyFxDialog::RunAdvanced(bool run) {
       can = true;
       if (run) ShowSizePositionDialog(m_pMovie, m_pObject);
       break;
+    case 4446:
+      can = GetPrevVisibleObject(m_pObject) != nullptr;
+      if (run && can && m_extended.m_hWnd) {
+        RECT r{};
+        ::GetWindowRect(m_extended.m_hWnd, &r);
+        POINT at{r.left, r.bottom};
+        ::ScreenToClient(m_hWnd, &at);
+        // The menu offsets its point by 10 pixels; it opens at the button's lower left.
+        TrackObjectPopupMenu(this, at.x - 10, at.y - 10, kTransitionMenu, m_pObject);
+      }
+      break;
     case 4447:
       can = true;
       if (run) OpenVideoCleaningDialog(m_pMovie, m_pObject);
@@ -787,11 +800,19 @@ void CEasyFxDialog::ApplyTransition(const _TTransitionList& entry) {
 }
 
 bool CEasyFxDialog::HandleTransitionCommand(UINT id, UINT code) {
-  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return false;
+  if (code != BN_CLICKED && code != BN_DOUBLECLICKED && id < kTransitionCommandBase) return false;
   if (id >= 4550 && id <= 4557) {
     m_nSection = static_cast<int>(id - 4550);
     m_nScroll = 0;
     UpdateControls();
+    return true;
+  }
+  if (id >= kTransitionCommandBase && id < kTransitionCommandBase + 2000) {
+    // A transition chosen from the pop-up menu of "Advanced...".
+    if (!TakeTransitionMenuCommand()) return false;
+    _TTransitionList entry;
+    entry.listIndex = static_cast<int32_t>(id - kTransitionCommandBase);
+    ApplyTransition(entry);
     return true;
   }
   if (id >= 4558 && id <= 4569) {

@@ -121,3 +121,21 @@ TEST_F(EasyFxTransitionsTest, AStripOfFortyFramesRoundTripsItsFrameCountAndSize)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EasyFxTransitionsTest, AdvancedOffersTheTransitionMenuOnlyWithAnObjectBefore) {
+  CEasyFxDialog* editor = Open(2);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->RunAdvanced(false));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(editor->m_hWnd, 4441)));
+  PlayListEntry* next = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  SetCurrentObject(movie_, next, false);
+  Tick();
+  EXPECT_TRUE(editor->RunAdvanced(false));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(editor->m_hWnd, 4441)));
+  // A menu command that no transition menu gave is left alone.
+  EXPECT_FALSE(editor->SendMessage(WM_COMMAND, MAKEWPARAM(50001, 0), 0));
+}
+
+}  // namespace
