@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <cstdint>
 #include <fstream>
@@ -91,6 +92,41 @@ TEST(EqCoefficients, LowAndHighPassEqualScipysButterworthSections) {
     ++cases;
   }
   EXPECT_EQ(cases, 10);
+}
+
+// The response of a band's block, as the mixer's recurrences run it: the
+// peak's all-pass mixed with its input, the shelves' first-order section.
+double BlockResponse(const EqBandBlock& block, int32_t function, double frequency, int32_t rate) {
+  const float* v = block.eb_Values;
+  const std::complex<double> z = std::polar(1.0, -2 * kPi * frequency / rate);  // z^-1
+  if (function == kEqPeak || function == kEqPeakTangent) {
+    const std::complex<double> a = (double{v[2]} + double{v[3]} * z + z * z) / (1.0 + double{v[3]} * z + double{v[2]} * z * z);
+    return std::abs(double{v[0]} * (double{v[4]} * (1.0 + a) + double{v[5]} * (1.0 - a)));
+  }
+  const double a = v[1], h = v[2];
+  const double b0 = function == kEqLowShelf ? 1 + (1 + a) * h / 2 : 1 + h * (1 - a) / 2;
+  const double b1 = function == kEqLowShelf ? a + (1 + a) * h / 2 : a + h * (a - 1) / 2;
+  return std::abs(double{v[0]} * (b0 + b1 * z) / (1.0 + a * z));
+}
+
+// The peak and shelf bands against scipy's freqz of the same recurrences
+// with coefficients the fixture's script computed from the stated formulas.
+TEST(EqCoefficients, PeakAndShelfResponsesEqualScipysFreqz) {
+  std::ifstream file(jxtest::Fixture("audiofx/eqresponse.txt"));
+  ASSERT_TRUE(file) << "eqresponse.txt";
+  std::string line;
+  int cases = 0;
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    int32_t function, rate;
+    float gain, frequency, quality;
+    in >> function >> gain >> frequency >> quality >> rate;
+    const EqBandBlock b = Block(function, gain, frequency, quality, rate);
+    double probe, want;
+    while (in >> probe >> want) EXPECT_NEAR(BlockResponse(b, function, probe, rate), want, 2e-4 * want) << line << " at " << probe;
+    ++cases;
+  }
+  EXPECT_EQ(cases, 8);
 }
 
 TEST(EqCoefficients, APeakBandGivesItsGainAtTheCentreAndNoneFarAway) {
