@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
@@ -18,6 +19,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "gui/layout/BexFileDialog.h"
+#include "disc/cdrburn/BurnContent.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/BurnerPeerServices.h"
 #include "disc/cdrburn/DiscBurn.h"
@@ -53,7 +55,7 @@ constexpr UINT kFillLevel = 33126, kFirstMediaType = 34603, kLastMediaType = 346
 // disc project authored and written as an image (argument: the image's path,
 // or none for the temporary folder's).
 constexpr UINT kStartBurner = 33390, kBurnImageAgain = 34286, kCopyDisc = 34179, kBackupProgram = 33551,
-               kShrinkDisc = 34180, kBurnDiscImage = 34288;
+               kShrinkDisc = 34180, kBurnDiscImage = 34288, kBackupMovie = 33404, kBackupDiscProject = 34287;
 
 bool IsBurnCommand(UINT id) {
   switch (id) {
@@ -62,7 +64,9 @@ bool IsBurnCommand(UINT id) {
     case kCopyDisc:
     case kBackupProgram:
     case kShrinkDisc:
-    case kBurnDiscImage: return true;
+    case kBurnDiscImage:
+    case kBackupMovie:
+    case kBackupDiscProject: return true;
     default: return false;
   }
 }
@@ -70,10 +74,12 @@ bool IsBurnCommand(UINT id) {
 bool CanRunBurnCommand(UINT id) {
   if (id == kShrinkDisc) return CanShrinkDisc();
   if (!GetBurnerProgramPath()) return false;
-  return id != kBurnDiscImage || GetDiscProjekt() != nullptr;
+  return (id != kBurnDiscImage && id != kBackupDiscProject) || GetDiscProjekt() != nullptr;
 }
 
-bool RunBurnCommand(UINT id, intptr_t argument) {
+std::vector<ProjektInfo*> OpenMovies();
+
+bool RunBurnCommand(UINT id, ProjektInfo* projekt, intptr_t argument) {
   if (!CanRunBurnCommand(id)) return false;
   switch (id) {
     case kStartBurner: return StartBurnerProgram();
@@ -81,6 +87,8 @@ bool RunBurnCommand(UINT id, intptr_t argument) {
     case kCopyDisc: return CopyDisc();
     case kBackupProgram: return BackupProgramToDisc();
     case kBurnDiscImage: return BurnDiscProjektToImage(reinterpret_cast<const char*>(argument));
+    case kBackupMovie: return BackupMovieToDisc(projekt);
+    case kBackupDiscProject: return BackupDiscProjectToDisc(OpenMovies());
     default: return ShrinkDisc();
   }
 }
@@ -157,7 +165,7 @@ bool CanRun(UINT id, ProjektInfo* projekt) {
 bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
   if (id == kDiscMenuPicture) return RunDiscMenuPicture(argument);
   if (id == kChapterMarkers) return RunChapterMarkers(projekt);
-  if (IsBurnCommand(id)) return RunBurnCommand(id, argument);
+  if (IsBurnCommand(id)) return RunBurnCommand(id, projekt, argument);
   if (!IsOwn(id)) return Before().run[kArea] && Before().run[kArea](id, projekt, argument);
   ProjektInfo* disc = GetDiscProjekt();
   switch (id) {

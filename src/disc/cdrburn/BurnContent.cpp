@@ -3,6 +3,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -10,7 +13,18 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "disc/cdrburn/Burner.h"
+#include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscObjects.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/insert/ImportMedia.h"
+#include "model/media/MediaProjekts.h"
+#include "model/media/SampleData.h"
+#include "model/records/PictureSettingsServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
@@ -20,6 +34,8 @@ namespace jx::disc {
 namespace {
 
 constexpr long kAudioCdEditModeString = 3628;
+// The media kinds of a media project's first track.
+constexpr uint32_t kKindSoundData = 0x1, kKindSoundFile = 0x2, kKindVideo = 0x10, kKindPicture = 0x2000;
 
 std::string ProgramTemp() {
   std::string folder = SampleBase && SampleBase->sb_TempDirectory[0] ? SampleBase->sb_TempDirectory : "/tmp";
@@ -33,7 +49,111 @@ bool FileExists(const std::string& path) {
 }
 
 
+std::string Join(const char* folder, const char* name) {
+  std::string path = folder ? folder : "";
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + (name ? name : "");
+}
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return base + extension;
+}
+
+// The settings folder beside a picture: "~zidur_temp", or with underscores
+// added while a folder of that name exists that is not one of ours.
+std::string PictureSettingsFolder(std::string pictureFolder, std::vector<std::string>& own) {
+  while (pictureFolder.size() > 1 && pictureFolder.back() == '/') pictureFolder.pop_back();
+  std::string folder = pictureFolder + "/~zidur_temp";
+  for (int tries = 0; tries < 64; ++tries, folder += '_') {
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      own.push_back(folder);
+      return folder;
+    }
+    if (errno != EEXIST) break;
+    for (const std::string& f : own)
+      if (f == folder) return folder;
+  }
+  DiscLog("error while trying to create temp directory for ZIDUR JPX's");
+  return {};
+}
+
 }  // namespace
+
+bool CollectMovieBackupFiles(ProjektInfo* movie, BurnFileList* target) {
+  if (!movie || movie->pi_Type != PROJEKT_MOVIE || !HasProjektFile(movie)) return false;
+  if (!projectfiles::SaveProjekt(movie)) return false;
+  SetProjektChangeCount(movie, 0);
+  BurnFileList list;
+
+  // Picture settings beside each picture that carries effects.
+  std::vector<std::string> own = GetTempFolderList();
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      ProjektInfo* source = o->ple_SourceProjekt;
+      if (!source || !(MediaKindOf(source) & kKindPicture)) continue;
+      const std::string folder = PictureSettingsFolder(source->pi_DirName, own);
+      if (folder.empty()) continue;
+      char path[MAX_PATH] = {};
+      std::snprintf(path, sizeof path, "%s", Join(folder.c_str(), source->pi_FileName).c_str());
+      if (picturesettings::WriteObjectVideoEffects(o, path, sizeof path)) list.AddFront(path);
+    }
+  SetTempFolderList(own);
+  SaveTempFolderLog();
+
+  std::vector<ProjektInfo*> used;
+  if (SampleBase)
+    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n && n->mln_Succ; n = GetSucc(n)) {
+      auto* media = reinterpret_cast<ProjektInfo*>(n);
+      if (IsMediaProjektUsedInProjekt(movie, media)) used.push_back(media);
+    }
+  for (ProjektInfo* media : used) {
+    if (!(MediaKindOf(media) & kKindVideo)) continue;
+    const std::string file = Join(media->pi_DirName, media->pi_FileName);
+    list.AddFront(file.c_str());
+    const std::string avd = WithExtension(file, ".avd");
+    if (FileExists(avd)) list.AddFront(avd.c_str());
+  }
+  for (ProjektInfo* media : used) {
+    const uint32_t kind = MediaKindOf(media);
+    const std::string file = Join(media->pi_DirName, media->pi_FileName);
+    if (kind & kKindSoundData) {
+      if (SaveMediaProjektFile(file.c_str(), media) != 1) return false;
+      list.AddFront(file.c_str());
+    } else if (kind & kKindPicture) {
+      list.AddFront(file.c_str());
+    } else if (kind & kKindSoundFile) {
+      SampleInfo* first = FirstTrack(media);
+      if (first && first->si_Extension && first->si_Extension->fsi_Name[0]) {
+        list.AddFront(file.c_str());
+        char page[MAX_PATH] = {};
+        SetSampleHFileExtension(first->si_Extension->fsi_Name, 0, page, false);
+        list.AddFront(page);
+        list.AddFront(first->si_Extension->fsi_Name);
+      }
+    }
+  }
+  list.AddFront(Join(movie->pi_DirName, movie->pi_FileName).c_str());
+  if (target) {
+    for (const std::string& entry : list.Entries()) target->AddFront(entry.c_str());
+    return true;
+  }
+  BurnFileListWithSwitches(&list, kBurnBackup);
+  return true;
+}
+
+bool BackupMovieToDisc(ProjektInfo* movie) { return CollectMovieBackupFiles(movie, nullptr); }
+
+bool BackupDiscProjectToDisc(const std::vector<ProjektInfo*>& movies) {
+  ProjektInfo* disc = GetDiscProjekt();
+  if (!IsDiscMakerLoaded() || !disc || SaveDiscProjekt(disc, false, nullptr) != 1) return false;
+  BurnFileList list;
+  list.AddFront(GetDiscProjektPath(disc).c_str());
+  for (ProjektInfo* movie : movies)
+    if (!movie || !CollectMovieBackupFiles(movie, &list)) return false;
+  return BurnFileListWithSwitches(&list, kBurnBackup);
+}
 
 std::string GetPathNamePart(const char* path) {
   std::string text = path ? path : "";

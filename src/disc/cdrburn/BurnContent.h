@@ -11,6 +11,20 @@
 
 namespace jx::disc {
 
+class BurnFileList;
+
+// A movie's backup: the movie file, its media files, their companion files
+// and the picture settings written into "~zidur_temp" folders beside the
+// pictures, gathered into `target` (or, without one, burned as a backup
+// disc). False for no movie, a movie never saved to a file (it needs the save
+// dialog first), a failed save or media data that cannot be written.
+bool CollectMovieBackupFiles(ProjektInfo* movie, BurnFileList* target);
+bool BackupMovieToDisc(ProjektInfo* movie);
+// The disc project file and the backup files of each of the movies, burned
+// as one backup disc; false when the disc project does not save or a movie's
+// backup cannot be gathered.
+bool BackupDiscProjectToDisc(const std::vector<ProjektInfo*>& movies);
+
 // The file name with its extension of a path.
 std::string GetPathNamePart(const char* path);
 // The open timeline movies mixed down into wave files of the program's

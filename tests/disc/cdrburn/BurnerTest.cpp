@@ -24,6 +24,12 @@
 #include "disc/cdrburn/BurnFileList.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/BurnerPeerServices.h"
+#include "core/memory/MinList.h"
+#include "model/records/Objects.h"
+#include "model/records/PictureSettingsServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Ranges.h"
 #include "export/support/TwoClipMovie.h"
 #include "platform/win/Folders.h"
 #include "support/TestSupport.h"
@@ -437,6 +443,99 @@ TEST(BurnContent, TheLibrarysPictureAndPhotoRequestsAnswerHonestly) {
   ASSERT_EQ(1, InitProgramBase());
   EXPECT_FALSE(BurnAudioCd(true));
   FreeProgramBase();
+}
+
+// A movie's backup: a saved movie using one video V (with V.avd beside it)
+// and one picture P with effects burns the movie file, P, V.avd, V and last
+// the picture's settings written into "~zidur_temp" beside P.
+class MovieBackupTest : public BurnerTest {
+ protected:
+  void SetUp() override {
+    BurnerTest::SetUp();
+    store_ = ProjectStoreServiceSlot().Get();
+    pictures_ = PictureSettingsServiceSlot().Get();
+    ProjectStoreServiceSlot().Update([](ProjectStoreServices& s) { s.saveProjekt = [](ProjektInfo*) { return 1; }; });
+    PictureSettingsServiceSlot().Update([](PictureSettingsServices& s) {
+      s.writeObjectVideoEffects = [](PlayListEntry*, char* path, size_t capacity) {
+        std::string jpx = std::string(path) + ".jpx";
+        if (jpx.size() >= capacity) return false;
+        jxtest::WriteFileText(jpx, "effects");
+        std::snprintf(path, capacity, "%s", jpx.c_str());
+        return true;
+      };
+    });
+  }
+  void TearDown() override {
+    ProjectStoreServiceSlot().Exchange(store_);
+    PictureSettingsServiceSlot().Exchange(pictures_);
+    while (SampleBase && SampleBase->sb_PLProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
+    while (SampleBase && SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+    BurnerTest::TearDown();
+  }
+  ProjektInfo* Make(int32_t type, const fs::path& file, uint32_t kind) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = type;
+    params.npp_TrackCount = 1;
+    const std::string name = file.filename().string(), folder = file.parent_path().string() + "/";
+    params.npp_FileName = name.c_str();
+    params.npp_DirName = folder.c_str();
+    params.npp_Sample.sp_Length = 48000;
+    ProjektInfo* p = CreateProjekt(&params, 0);
+    if (p && kind) FirstTrack(p)->si_Kind = kind;
+    return p;
+  }
+  static void Use(ProjektInfo* movie, ProjektInfo* media, int32_t start) {
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    o->ple_StartZeit = start;
+    o->ple_EndZeit = o->ple_TempEndZeit = start + 48000;
+    o->ple_SourceProjekt = media;
+    SampleInfo* track = FirstTrack(movie);
+    AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
+  }
+  ProjectStoreServices store_;
+  PictureSettingsServices pictures_;
+};
+
+TEST_F(MovieBackupTest, TheBackupListRunsFromTheMovieToThePicturesSettings) {
+  const fs::path media = dir_ / "media";
+  fs::create_directories(media);
+  jxtest::WriteFileText(media / "Beach.avi", "video");
+  jxtest::WriteFileText(media / "Beach.avd", "index");
+  jxtest::WriteFileText(media / "Shell.png", "picture");
+  ProjektInfo* video = Make(PROJEKT_MEDIA, media / "Beach.avi", 0x10);
+  ProjektInfo* picture = Make(PROJEKT_MEDIA, media / "Shell.png", 0x2000);
+  ProjektInfo* movie = Make(PROJEKT_MOVIE, dir_ / "Holiday.LRF", 0);
+  ASSERT_TRUE(video && picture && movie);
+  SetHasProjektFile(movie, true);
+  Use(movie, video, 0);
+  Use(movie, picture, 48000);
+  // A foreign folder of the same name beside the picture is left alone.
+  fs::create_directories(media / "~zidur_temp");
+  const std::string jpx = (media / "~zidur_temp_" / "Shell.png.jpx").string();
+  const Args order{(dir_ / "Holiday.LRF").string(), (media / "Shell.png").string(), (media / "Beach.avd").string(),
+                   (media / "Beach.avi").string(), jpx};
+  // Burned on its own: a backup disc of the files in that order.
+  ASSERT_TRUE(BackupMovieToDisc(movie));
+  std::string lines;
+  for (const std::string& file : order) lines += file + "\r\n";
+  EXPECT_EQ(jxtest::ReadFileText(LastExchangeFile()), lines);
+  EXPECT_TRUE(fs::exists(jpx));
+  EXPECT_EQ(GetTempFolderList(), (Args{(media / "~zidur_temp_").string()}));
+  // Gathered for a larger backup, each goes to the front of the caller's list.
+  BurnFileList list;
+  ASSERT_TRUE(CollectMovieBackupFiles(movie, &list));
+  EXPECT_EQ(list.Entries(), Args(order.rbegin(), order.rend()));
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(launched_[0][1], "/backup");
+  EXPECT_EQ(launched_[0][launched_[0].size() - 2], "Backup CD");
+  // A movie never saved needs the save dialog first.
+  SetHasProjektFile(movie, false);
+  EXPECT_FALSE(CollectMovieBackupFiles(movie, &list));
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(UserTemp(), ec)) fs::remove_all(entry.path(), ec);
 }
 
 }  // namespace
