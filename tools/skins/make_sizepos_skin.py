@@ -3,7 +3,8 @@
 data/Bitmaps/jxgui.4.0/CDlgVideoSizePosition.ini, on the looks of
 jxgui4_0_controls.ini: the preview on the left; on the right the place, the
 size and the crop, each with its numbers and units, the aspect lock, the
-rotation knob with its angle, the mirrors and the reset; below them the
+rotation knob with its angle, the mirrors and the reset; under the monitor
+the position slider with its steps; below them the
 monitor's four modes and the pick option; OK and Cancel."""
 import os
 import sys
@@ -27,7 +28,8 @@ RADIO = "WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON"
 def size_position_dialog():
     parts = ["; Skin of the size and position dialog.  Written by tools/skins/make_sizepos_skin.py.\n",
              "[dialog]\nname = CDlgVideoSizePosition\ntext = Size and position\ntemplate = JXGUIRequesterDialog\n"
-             "position = 0, 0, 660, 404\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
+             "position = 0, 0, 660, 440\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
+             "dialogControlTemplateFile = jxgui4_0_arranger_controls.ini\n"
              "dialogIniFlags = JXBDD_FLAG_NONE\n"]
     x0 = 352
     rows = [("IDC_LABEL_POSITION", 32, ["IDC_EDIT_X", "IDC_EDIT_Y"], ["IDC_POS_PIXELS", "IDC_POS_PERCENT"]),
@@ -51,18 +53,23 @@ def size_position_dialog():
     parts.append(section("IDC_LABEL_ROTATION", "CJX_Static", "JXGUIRequesterText", (x0, 266, 440, 282)))
     parts.append(section("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", "CJX_Knob", "JXGUIKnob", (x0, 286, x0 + 36, 322)))
     parts.append(section("IDC_EDIT_ANGLE", "CJX_Edit", "JXGUIEditFramed", (x0 + 48, 294, x0 + 112, 314), EDIT))
-    parts.append(section("IDC_MIRROR_VERT", "CJX_UniButton", "JXGUIButton", (16, 292, 170, 314)))
-    parts.append(section("IDC_MIRROR_HORIZ", "CJX_UniButton", "JXGUIButton", (182, 292, 336, 314)))
+    # The position inside the object under the monitor, with its steps.
+    parts.append(section("IDC_IE_POS_SLIDER", "CJX_Fader", "JXGUIFaderHorizontal", (16, 280, 244, 308),
+                         "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
+    for name, left in (("IDC_BUTTON_HOME", 250), ("IDC_BUTTON_RW", 280), ("IDC_BUTTON_FF", 310)):
+        parts.append(section(name, "CJX_UniButton", "JXGUIButton", (left, 282, left + 26, 304)))
+    parts.append(section("IDC_MIRROR_VERT", "CJX_UniButton", "JXGUIButton", (16, 328, 170, 350)))
+    parts.append(section("IDC_MIRROR_HORIZ", "CJX_UniButton", "JXGUIButton", (182, 328, 336, 350)))
     parts.append(section("IDC_RESET", "CJX_UniButton", "JXGUIButton", (564, 292, 644, 314)))
     check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
     for name, left, right in (("IDC_BUTTON_TRACK_SIZE_POS", 16, 196), ("IDC_BUTTON_TRACK_CROP", 204, 284),
                               ("IDC_BUTTON_SET_CROP", 292, 392), ("IDC_BUTTON_TRACK_QUAD", 400, 500)):
-        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (left, 332, right, 350), check))
-    parts.append(section("IDC_PICK_OBJECT", "CJX_UniButton", "JXGUICheckBox", (16, 370, 300, 388), check))
-    parts.append(section("IDC_BUTTON_PREVIOUS", "CJX_UniButton", "JXGUIButton", (308, 368, 388, 390)))
-    parts.append(section("IDC_BUTTON_NEXT", "CJX_UniButton", "JXGUIButton", (392, 368, 472, 390)))
-    parts.append(section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 368, 556, 390)))
-    parts.append(section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 368, 644, 390)))
+        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (left, 368, right, 386), check))
+    parts.append(section("IDC_PICK_OBJECT", "CJX_UniButton", "JXGUICheckBox", (16, 406, 300, 424), check))
+    parts.append(section("IDC_BUTTON_PREVIOUS", "CJX_UniButton", "JXGUIButton", (308, 404, 388, 426)))
+    parts.append(section("IDC_BUTTON_NEXT", "CJX_UniButton", "JXGUIButton", (392, 404, 472, 426)))
+    parts.append(section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 404, 556, 426)))
+    parts.append(section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 404, 644, 426)))
     return "\n".join(parts)
 
 

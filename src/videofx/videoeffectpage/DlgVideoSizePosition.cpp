@@ -118,9 +118,11 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_BUTTON_SET_CROP", kModeSetCrop}, {"IDC_BUTTON_TRACK_SIZE_POS", kModeSizePos},
       {"IDC_BUTTON_TRACK_CROP", kModeCrop},  {"IDC_BUTTON_TRACK_QUAD", kModeQuad},
       {"IDC_PICK_OBJECT", kPickOption},      {"IDC_BUTTON_PREVIOUS", kPrevious},
-      {"IDC_BUTTON_NEXT", kNext}};
+      {"IDC_BUTTON_NEXT", kNext},            {"IDC_BUTTON_HOME", kHome},
+      {"IDC_BUTTON_RW", kStepBack},          {"IDC_BUTTON_FF", kStepForward}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   AddControlEntry("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", kKnob, &m_Knob, nullptr);
+  AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
   const std::pair<const char*, int> edits[] = {
       {"IDC_EDIT_X", kEditX},               {"IDC_EDIT_Y", kEditY},
       {"IDC_EDIT_WIDTH", kEditWidth},       {"IDC_EDIT_HEIGHT", kEditHeight},
@@ -165,6 +167,7 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   ShowRotation();
   UpdateEdits();
   m_Monitor.Setup();
+  SetupPositionSlider();
   Redraw();
   UpdateNavigation();
   CenterWindow();
@@ -334,9 +337,49 @@ bool CDlgVideoSizePosition::LoadObject(PlayListEntry* object) {
   ShowRotation();
   UpdateEdits();
   m_Monitor.Setup();
+  SetupPositionSlider();
   Redraw();
   UpdateNavigation();
   return true;
+}
+
+void CDlgVideoSizePosition::SetupPositionSlider() {
+  if (!m_pObject || !m_PositionSlider.GetSafeHwnd()) return;
+  const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
+  ++m_nUpdating;
+  m_PositionSlider.SetRange(m_pObject->ple_StartZeit, last, m_pObject->ple_StartZeit);
+  m_PositionSlider.SetValueEx(m_SizePos.m_Time, false, true);
+  --m_nUpdating;
+}
+
+int32_t CDlgVideoSizePosition::SamplesPerFrame() const {
+  const double rate = m_pMovie && m_pMovie->pi_FrameRate > 0 ? m_pMovie->pi_FrameRate : 25.0;
+  const double periods = m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 44100.0;
+  return std::max<int32_t>(1, static_cast<int32_t>(std::llround(periods / rate)));
+}
+
+void CDlgVideoSizePosition::SetTime(int32_t position) {
+  if (!m_pObject) return;
+  const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
+  m_SizePos.m_Time = std::clamp(position, m_pObject->ple_StartZeit, last);
+  if (m_PositionSlider.GetSafeHwnd() && m_PositionSlider.GetValue() != m_SizePos.m_Time) {
+    ++m_nUpdating;
+    m_PositionSlider.SetValueEx(m_SizePos.m_Time, false, true);
+    --m_nUpdating;
+  }
+  // The placement may change over the object: the numbers show it at this time.
+  m_SizePos.ReadFromObject();
+  ShowRotation();
+  UpdateEdits();
+  Redraw();
+}
+
+LRESULT CDlgVideoSizePosition::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+  if ((message == WM_HSCROLL || message == WM_VSCROLL) && !m_nUpdating && m_PositionSlider.GetSafeHwnd() &&
+      reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd())
+    SetTime(m_PositionSlider.GetValue());
+  return result;
 }
 
 void CDlgVideoSizePosition::NudgeByKey(UINT key) {
@@ -528,6 +571,9 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
+      case kHome: SetTime(m_pObject ? m_pObject->ple_StartZeit : 0); return TRUE;
+      case kStepBack: SetTime(m_SizePos.m_Time - SamplesPerFrame()); return TRUE;
+      case kStepForward: SetTime(m_SizePos.m_Time + SamplesPerFrame()); return TRUE;
       case kPrevious: GoToNeighbour(true); return TRUE;
       case kNext: GoToNeighbour(false); return TRUE;
       case kModeSizePos: SetEditMode(kEditSizePos); return TRUE;

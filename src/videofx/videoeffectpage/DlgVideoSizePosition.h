@@ -14,6 +14,7 @@
 #include <map>
 
 #include "gui/controls/edit/CJX_Edit.h"
+#include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/knob/CJX_Knob.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "records/GraphicFlagSet.h"
@@ -46,6 +47,9 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   static constexpr int kPickOption = 3745;
   // The previous and the next picture of the object's track.
   static constexpr int kPrevious = 4546, kNext = 4224;
+  // The position inside the object and its steps: to the start, one frame
+  // back, one frame on.
+  static constexpr int kPositionSlider = 584, kHome = 1131, kStepBack = 1126, kStepForward = 1129;
   enum EditMode : int32_t { kEditSizePos = 0, kEditCrop = 1, kEditSetCrop = 2, kEditQuad = 3 };
   // The hint shown when a crop mode is refused in 3D morph.
   static constexpr int kQuadModeHint = 6207;
@@ -99,12 +103,17 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   bool LoadObject(PlayListEntry* object);
   // The neighbouring picture of the track (video or still), if any.
   bool GoToNeighbour(bool backwards);
+  // The picture at another time inside the object (clamped to it): the
+  // slider, the numbers and the monitor follow.
+  void SetTime(int32_t position);
+  CJX_Fader& PositionSlider() { return m_PositionSlider; }
   // One unit in the direction of an arrow key in the current mode.
   void NudgeByKey(UINT key);
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   LRESULT OnKnobMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 
@@ -118,6 +127,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   void Redraw();
   void CheckModeButtons();
   void UpdateNavigation();
+  void SetupPositionSlider();
+  int32_t SamplesPerFrame() const;
   void KeepSnapshot(PlayListEntry* object);
 
   ProjektInfo* m_pMovie;
@@ -125,6 +136,7 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   CSizePos m_SizePos;
   CSizePosVideoMonitor m_Monitor{this};
   CJX_Knob m_Knob;
+  CJX_Fader m_PositionSlider;
   // The number boxes belong to the dialog (a box the skin made alone would
   // go when it loses the focus): x, y, width, height, the crop's four, the angle.
   std::array<CJX_Edit, 9> m_Edits;

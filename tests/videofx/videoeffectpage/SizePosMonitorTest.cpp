@@ -5,11 +5,13 @@
 // refused on a distorted picture, and the arrow keys nudging the picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 #include <utility>
 #include <tuple>
 
+#include "gui/controls/fader/CJX_Fader.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
@@ -358,6 +360,47 @@ TEST_F(SizePositionMonitor, TheSpinButtonsRangesFollowTheUnitsAndThePicture) {
     Click(dialog, chosen);
   }
   for (const Case& c : cases) EXPECT_EQ(range(c.spin), c.percent) << c.spin;
+  dialog.DestroyWindow();
+}
+
+TEST_F(SizePositionMonitor, TheSliderAndItsStepsMoveThroughTheObject) {
+  movie_->pi_FrameRate = 25.0;
+  const int32_t frame = static_cast<int32_t>(std::llround(movie_->pi_Periods / 25.0));
+  MonitorProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CJX_Fader& slider = dialog.PositionSlider();
+  ASSERT_NE(slider.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(slider.GetMinimum(), 0);
+  EXPECT_EQ(slider.GetMaximum(), 441000 - 1);
+  EXPECT_EQ(slider.GetValue(), 0);
+  struct Case {
+    const char* what;
+    int button;  // 0: the slider moved to `to`
+    int32_t to, time;
+  };
+  const Case cases[] = {
+      {"a frame on", CDlgVideoSizePosition::kStepForward, 0, frame},
+      {"two frames back stop at the start", CDlgVideoSizePosition::kStepBack, 0, 0},
+      {"the slider to the middle", 0, 220500, 220500},
+      {"a frame on from there", CDlgVideoSizePosition::kStepForward, 0, 220500 + frame},
+      {"back to the start", CDlgVideoSizePosition::kHome, 0, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.button) {
+      Click(dialog, c.button);
+      if (c.button == CDlgVideoSizePosition::kStepBack) Click(dialog, c.button);
+    } else {
+      slider.SetValue(c.to, false, true);
+      JxPumpMessages();
+    }
+    EXPECT_EQ(dialog.Time(), c.time) << c.what;
+    EXPECT_EQ(slider.GetValue(), c.time) << c.what;
+  }
+  // The end is the object's last sample.
+  slider.SetValue(441000 - 1, false, true);
+  JxPumpMessages();
+  Click(dialog, CDlgVideoSizePosition::kStepForward);
+  EXPECT_EQ(dialog.Time(), 441000 - 1);
   dialog.DestroyWindow();
 }
 
