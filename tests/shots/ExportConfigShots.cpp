@@ -100,6 +100,33 @@ void EncoderShot(ShotFixture& fixture, ShotRun& run) {
   module->Release();
 }
 
+class ShotWmDialog : public CRavuRoreWm2Dlg {
+ public:
+  using CRavuRoreWm2Dlg::CRavuRoreWm2Dlg;
+  void PostNcDestroy() override {}
+  void Prepare(IJXVideoExport* module) {
+    AttachModule(module);
+    m_DiscKind = 8;
+    m_Target = 32;
+  }
+};
+
+void WindowsMediaShot(ShotFixture& fixture, ShotRun& run) {
+  IJXVideoExport* module = CreateJxExpExporter();
+  ASSERT_TRUE(module);
+  {
+    ShotWmDialog dialog(&fixture.owner);
+    dialog.Prepare(module);
+    ASSERT_TRUE(dialog.Create(CRavuRoreWm2Dlg::IDD, &fixture.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+    dialog.DetachModule();
+  }
+  module->Release();
+}
+
 std::vector<Shot> ExportConfigShotTable() {
   return {
       {"export-free-frame-rate", "Free frame rate dialog at 29.97 frames a second",
@@ -130,6 +157,8 @@ std::vector<Shot> ExportConfigShotTable() {
        [](ShotFixture& f, ShotRun& run) { QuickExportShot(f, run, CExportQuickConfDlg::kPresetTemplate); }},
       {"export-mpeg-encoder", "MPEG encoder settings dialog over the MPEG module set up for a DVD",
        [](ShotFixture& f, ShotRun& run) { EncoderShot(f, run); }},
+      {"export-windows-media-encoder", "Windows Media encoder settings dialog over the Windows Media module",
+       [](ShotFixture& f, ShotRun& run) { WindowsMediaShot(f, run); }},
       {"export-email-format", "Send-by-e-mail format dialog for a movie with pictures, 56 kBit/s chosen",
        [](ShotFixture& f, ShotRun& run) {
          FreeValueShot<CSongToEmail>(f, run, CSongToEmail::IDD, [](auto& d) { d.m_Modem56 = true; });

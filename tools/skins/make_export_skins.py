@@ -29,6 +29,9 @@ KINDS = {
     "button": ("CJX_UniButton", "JXGUIButton", None),
     "check": ("CJX_UniButton", "JXGUICheckBox", None),
     "combo": ("CJX_ComboBox", "JXGUIComboBox", None),
+    "combo_made": ("CJX_ComboBox", "JXGUIComboBox",
+                   "WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT"),
+    "button_made": ("CJX_UniButton", "JXGUIButton", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
     "fader": ("CJX_Fader", "JXGUIFaderHorizontal", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
 }
 
@@ -190,7 +193,35 @@ def encoder():
     return body + ok_cancel(520, bottom)
 
 
+def windows_media():
+    # The template has no controls of its own: the skin makes every one.
+    height = 232
+    bottom = height - 36
+    body = HEADER % dict(what="Windows Media encoder settings dialog", name="CRavuRoreWm2Dlg",
+                         text="Windows Media encoder settings", width=480, height=height)
+    body = body.replace("controlTemplateFile = jxgui4_0_controls.ini\n",
+                        "controlTemplateFile = jxgui4_0_controls.ini\n"
+                        "dialogControlTemplateFile = jxgui4_0_arranger_controls.ini\n")
+    rows = [
+        ("IDC_PRESETS", "combo_made", 16, 44, 300, 66, None),
+        ("IDC_PRESET_DELETE", "button_made", 306, 44, 386, 66, "DEL..."),
+        ("IDC_PRESET_SAVE", "button_made", 392, 44, 464, 66, "SAVE..."),
+        ("IDC_BITRATE_SLIDER", "fader", 16, 80, 340, 108, None),
+        ("IDC_BITRATE_EDIT", "edit", 350, 83, 420, 105, None),
+        ("IDC_ADAPT_BITRATE", "button_made", 16, 118, 180, 140, "Fit to the disc"),
+        ("IDC_ADVANCED", "button_made", 186, 118, 330, 140, "Advanced..."),
+        ("IDC_INFO", "text", 16, 152, 464, 168, None),
+        ("IDC_RESET", "button_made", 16, bottom, 96, bottom + 22, "Reset"),
+        ("IDOK", "button_made", 480 - 188, bottom, 480 - 104, bottom + 22, "OK"),
+        ("IDCANCEL", "button_made", 480 - 96, bottom, 480 - 12, bottom + 22, "Cancel"),
+    ]
+    for section, kind, left, top, right, low, text in rows:
+        body += control(section, kind, left, top, right, low, "create", text)
+    return body
+
+
 FILES = {
+    "CRavuRoreWm2Dlg.ini": windows_media(),
     "CRavuRoreConfigDlg.ini": encoder(),
     "CExportQuickConfDlg_Transfer_Preset.ini": quick_export("CExportQuickConfDlg", True),
     "CExportQuickConfDlg_Preset.ini": quick_export("CExportQuickConfDlg", False),

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "core/log/Exceptions.h"
 #include "core/text/ResString.h"
 #include "export/vidx_export_config/ExportValueLists.h"
+#include "gui/legacy/requester/CFlexReq.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/WinApp.h"
@@ -520,5 +522,354 @@ BOOL CRavuRoreConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CRavuRoreConfigDlg::OnOK() {
   StoreControls();
+  CRavuRoreBase::OnOK();
+}
+
+// ---------------------------------------------------------------- the Windows Media block
+
+namespace {
+
+template <typename T>
+T Field(const uint8_t* blob, size_t offset) {
+  T value;
+  std::memcpy(&value, blob + offset, sizeof value);
+  return value;
+}
+
+template <typename T>
+void SetField(uint8_t* blob, size_t offset, T value) {
+  std::memcpy(blob + offset, &value, sizeof value);
+}
+
+constexpr size_t kWmWidth = 80, kWmHeight = 84, kWmFrameRate = 88, kWmBufferWindow = 132, kWmMode = 144;
+constexpr size_t kWmQuality = 148, kWmVideoBitrate = 152, kWmPeakBitrate = 156, kWmKeyInterval = 160;
+
+}  // namespace
+
+void FillWmDefaults(uint8_t* blob) {
+  std::memset(blob, 0, kWmBlobSize);
+  SetField<int32_t>(blob, 0, kWmBlobSize);
+  SetField<int32_t>(blob, 4, 32);
+  SetField<int32_t>(blob, 16, 0x90000);
+  SetField<int32_t>(blob, 24, 44100);
+  SetField<int32_t>(blob, 28, 2);
+  SetField<int32_t>(blob, 32, 16);
+  blob[60] = 75;
+  SetField<int32_t>(blob, 64, 160000);
+  SetField<int32_t>(blob, kWmWidth, 320);
+  SetField<int32_t>(blob, kWmHeight, 240);
+  SetField<double>(blob, kWmFrameRate, 25.0);
+  SetField<double>(blob, 120, 4.0 / 3);
+  SetField<int32_t>(blob, 140, -1);
+  SetField<int32_t>(blob, kWmMode, 1);
+  blob[kWmQuality] = 75;
+  SetField<int32_t>(blob, kWmVideoBitrate, 800000);
+  CheckWmBufferWindow(blob);
+  CheckWmVideoSettings(blob);
+}
+
+int CheckWmVideoSettings(uint8_t* blob) {
+  int unchanged = 1;
+  if (blob[kWmQuality] < 1 || blob[kWmQuality] > 100) {
+    blob[kWmQuality] = 75;
+    unchanged = 0;
+  }
+  const int32_t video = Field<int32_t>(blob, kWmVideoBitrate);
+  if (video < 1000 || video > 100000000) {
+    int32_t w = Field<int32_t>(blob, kWmWidth), h = Field<int32_t>(blob, kWmHeight);
+    if (w < 16) {
+      w = 320;
+      h = 240;
+    }
+    double rate = Field<double>(blob, kWmFrameRate);
+    if (!(rate > 0)) rate = 25.0;
+    const double raw = std::trunc(static_cast<double>(w) * h * 3 * rate);
+    SetField<int32_t>(blob, kWmVideoBitrate, static_cast<int32_t>(std::trunc(raw * 0.02)));
+    unchanged = 0;
+  }
+  const int32_t peak = Field<int32_t>(blob, kWmPeakBitrate);
+  if (peak < 1000 || peak > 100000000) {
+    SetField<int32_t>(blob, kWmPeakBitrate, 3 * Field<int32_t>(blob, kWmVideoBitrate));
+    unchanged = 0;
+  }
+  const double key = Field<double>(blob, kWmKeyInterval);
+  if (!(key >= 0.1 && key <= 60)) {
+    SetField<double>(blob, kWmKeyInterval, 3.0);
+    unchanged = 0;
+  }
+  return unchanged;
+}
+
+int CheckWmBufferWindow(uint8_t* blob) {
+  const double window = Field<double>(blob, kWmBufferWindow);
+  if (window >= 0.1 && window <= 30) return 1;
+  double ms = 0;
+  if (Field<int32_t>(blob, kWmMode) == 1) {
+    ms = 2000;
+  } else {
+    const double b = Field<int32_t>(blob, kWmVideoBitrate);
+    const double points[][2] = {{22000, 8000}, {300000, 7000}, {600000, 5000}, {2000000, 3000}};
+    if (b <= points[0][0]) {
+      ms = 8000;
+    } else if (b >= points[3][0]) {
+      ms = 3000;
+    } else {
+      for (int i = 0; i < 3; ++i)
+        if (b <= points[i + 1][0]) {
+          ms = points[i][1] + (b - points[i][0]) * (points[i + 1][1] - points[i][1]) / (points[i + 1][0] - points[i][0]);
+          break;
+        }
+      ms = static_cast<double>(static_cast<int64_t>(ms / 100 + 0.5)) * 100;
+    }
+  }
+  SetField<double>(blob, kWmBufferWindow, ms * 0.001);
+  return 0;
+}
+
+// ---------------------------------------------------------------- the Windows Media dialog
+
+IMPLEMENT_DYNAMIC(CRavuRoreWm2Dlg, CRavuRoreBase)
+BEGIN_MESSAGE_MAP(CRavuRoreWm2Dlg, CRavuRoreBase)
+ON_MESSAGE(kEncoderFaderMessage, OnFaderMessage)
+END_MESSAGE_MAP()
+
+CRavuRoreWm2Dlg::CRavuRoreWm2Dlg(CWnd* parent) : CRavuRoreBase(IDD, parent), m_Presets(new CExportPresets) {}
+
+CRavuRoreWm2Dlg::~CRavuRoreWm2Dlg() { delete m_Presets; }
+
+BOOL CRavuRoreWm2Dlg::OnInitDialog() {
+  const struct {
+    const char* name;
+    int id;
+    CWnd* control;
+  } entries[] = {
+      {"IDC_PRESETS", kPresets, &m_PresetCombo},     {"IDC_PRESET_DELETE", kDeletePreset, &m_Buttons[0]},
+      {"IDC_PRESET_SAVE", kSavePreset, &m_Buttons[1]}, {"IDC_BITRATE_SLIDER", kFader, &m_Fader},
+      {"IDC_BITRATE_EDIT", kEdit, &m_Edit},          {"IDC_ADAPT_BITRATE", kAdapt, &m_Buttons[2]},
+      {"IDC_ADVANCED", kAdvanced, &m_Buttons[3]},     {"IDC_INFO", kInfo, &m_InfoText},
+      {"IDC_RESET", kReset, &m_Buttons[4]},           {"IDOK", IDOK, &m_Buttons[5]},
+      {"IDCANCEL", IDCANCEL, &m_Buttons[6]},          {"IDC_TITLE_CAPTION", 5831, nullptr},
+  };
+  for (const auto& entry : entries) AddControlEntry(entry.name, entry.id, entry.control, nullptr);
+  InitSkinnedDialog("CRavuRoreWm2Dlg.ini");
+  if (m_Fader.GetSafeHwnd()) m_Fader.AddListener(&m_FaderRelay, 0);
+  FillPresets(true);
+  UpdateBitrateControls(true);
+  UpdateInfoText();
+  return TRUE;
+}
+
+void CRavuRoreWm2Dlg::ReadBitrate() {
+  m_Minimum = m_Maximum = m_Default = m_Value = m_Raw = m_Unit = m_AudioBitrate = 0;
+  if (!m_BitrateControl) {
+    TraceInfoExceptionThrown("Formate\\vidx_ravurore_wm2", __LINE__, E_NOINTERFACE);
+    return;
+  }
+  DWORD raw = 0, standard = 0, low = 0, high = 0;
+  if (SUCCEEDED(m_BitrateControl->GetBitrate(&raw, &standard, &low, &high, 2))) {
+    m_Unit = 1000;
+  } else if (SUCCEEDED(m_BitrateControl->GetBitrate(&raw, &standard, &low, &high, 6))) {
+    m_Unit = 1;
+  } else {
+    return;
+  }
+  m_Raw = m_Value = static_cast<int>(raw);
+  m_Default = static_cast<int>(standard);
+  m_Minimum = static_cast<int>(low);
+  m_Maximum = static_cast<int>(high);
+  if (m_Unit != 1000) return;
+  DWORD audio = 0, d = 0, l = 0, h = 0;
+  if (SUCCEEDED(m_BitrateControl->GetBitrate(&audio, &d, &l, &h, 1))) {
+    m_AudioBitrate = static_cast<int>(audio / 1000 * 1000);
+  } else if (SUCCEEDED(m_BitrateControl->GetBitrate(&audio, &d, &l, &h, 5))) {
+    VideoStreamInfo info{};
+    info.vsi_Size = kVideoStreamInfoSize;
+    info.vsi_Mask = VSI_AUDIO;
+    if (m_Module && SUCCEEDED(m_Module->GetExportInfo(&info, 0)))
+      m_AudioBitrate = static_cast<int>(info.vsi_AudioBits * info.vsi_AudioChannels * info.vsi_AudioSampleRate / 8 / 1000 * 1000);
+  } else {
+    return;
+  }
+  for (int* v : {&m_Minimum, &m_Maximum, &m_Default, &m_Value}) *v = (*v + m_AudioBitrate) / 1000;
+}
+
+void CRavuRoreWm2Dlg::UpdateBitrateControls(bool reread) {
+  if (reread) ReadBitrate();
+  const bool enabled = m_Unit != 0 && !(m_Value == m_Minimum && m_Value == m_Maximum);
+  m_Updating = true;
+  if (CWnd* edit = GetSkinnedControl(kEdit)) {
+    edit->EnableWindow(enabled);
+    char text[32] = "";
+    if (enabled) std::snprintf(text, sizeof text, "%d", m_Value);
+    edit->SetWindowText(text);
+  }
+  if (CWnd* adapt = GetSkinnedControl(kAdapt)) {
+    // The disc side's fitting bit rate has no way in here yet.
+    adapt->EnableWindow(FALSE);
+  }
+  if (m_Fader.GetSafeHwnd()) {
+    int low = m_Minimum, high = m_Maximum;
+    if (!enabled && m_Value == m_Default) {
+      low = m_Value - 1;
+      high = m_Value + 1;
+    }
+    m_Fader.SetRange(low, high, m_Default);
+    m_Fader.SetValueEx(m_Value, false, true);
+    m_Fader.EnableWindow(enabled);
+  }
+  m_Updating = false;
+}
+
+void CRavuRoreWm2Dlg::StoreBitrate() {
+  if (!m_BitrateControl || m_Unit == 0) return;
+  const int64_t rate = static_cast<int64_t>(m_Unit) * m_Value - m_AudioBitrate;
+  if (rate < 0) return;
+  const DWORD value = static_cast<DWORD>(rate);
+  m_BitrateControl->SetBitrate(&value, m_Unit == 1 ? 6 : 2);
+}
+
+void CRavuRoreWm2Dlg::UpdateInfoText() {
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = VSI_ALL;
+  if (!m_Module || FAILED(m_Module->GetExportInfo(&info, 0))) info = VideoStreamInfo{};
+  if (CWnd* text = GetSkinnedControl(kInfo)) text->SetWindowText(std::string(info.vsi_Name, strnlen(info.vsi_Name, sizeof info.vsi_Name)).c_str());
+}
+
+void CRavuRoreWm2Dlg::FillPresets(bool refill) {
+  CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
+  if (!m_Presets || !combo) return;
+  if (refill) {
+    combo->ResetContent();
+    m_Presets->LoadList(m_Info.vsi_Kind, m_Target & 0xFF, 0);
+    for (int i = 0; i < m_Presets->GetCount(); ++i) {
+      std::string name;
+      if (FAILED(m_Presets->GetName(i, &name, 0))) continue;
+      const int index = combo->AddString(name.c_str());
+      if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(i));
+    }
+    combo->EnableWindow(combo->GetCount() > 0);
+  }
+  std::vector<uint8_t> state(kWmBlobSize), preset(kWmBlobSize);
+  FillWmDefaults(state.data());
+  DWORD size[2] = {kWmBlobSize, 0};
+  int found = -1;
+  if (m_Status && SUCCEEDED(m_Status->GetStatusData(state.data(), size, 0))) {
+    for (int item = 0; item < combo->GetCount() && found < 0; ++item) {
+      FillWmDefaults(preset.data());
+      DWORD got = kWmBlobSize;
+      if (FAILED(m_Presets->GetEntryData(static_cast<int>(combo->GetItemData(item)), preset.data(), &got, 0))) break;
+      if (std::memcmp(state.data(), preset.data(), kWmBlobCompared) == 0) found = item;
+    }
+  }
+  SelectPreset(found);
+}
+
+void CRavuRoreWm2Dlg::SelectPreset(int index) {
+  CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
+  bool applied = false;
+  SExportPresetData entry{};
+  if (combo && index >= 0 && combo->SetCurSel(index) >= 0) {
+    const int preset = static_cast<int>(combo->GetItemData(index));
+    applied = SUCCEEDED(m_Presets->GetEntry(preset, &entry, 0)) && SUCCEEDED(m_Presets->Apply(preset, m_Module, 0));
+  }
+  if (!applied && combo) {
+    combo->SetCurSel(-1);
+    combo->SetWindowText(GetResStringOrDefault(3922, "User defined"));
+  }
+  if (CWnd* button = GetSkinnedControl(kDeletePreset))
+    button->EnableWindow(applied && !(entry.flags & (kPresetFactory | kPresetReadOnly)));
+}
+
+void CRavuRoreWm2Dlg::WarnIfQualityMode(int unitBefore) {
+  if (!(unitBefore == 1000 && m_Unit == 1)) return;
+  CFlexReq request(this, 1);
+  request.SetTextById(7348);
+  request.SetButtonTextById(0, 2719);
+  request.SetDontShowAgainMode(2, "DONT_SHOW_WARNING_WINDOWSMEDIA_VBR_QUALITY_SETTING");
+  request.Run();
+}
+
+LRESULT CRavuRoreWm2Dlg::OnFaderMessage(WPARAM wParam, LPARAM lParam) {
+  if (m_Updating || static_cast<int>(wParam) != kFader) return 0;
+  m_Value = static_cast<int>(lParam);
+  SelectPreset(-1);
+  UpdateBitrateControls(false);
+  return 0;
+}
+
+BOOL CRavuRoreWm2Dlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (m_Updating) return CRavuRoreBase::OnCommand(wParam, lParam);
+  if (code == EN_KILLFOCUS && id == kEdit) {
+    CString text;
+    if (CWnd* edit = GetSkinnedControl(kEdit)) edit->GetWindowText(text);
+    int32_t value = ParseInteger(text);
+    if (m_Unit == 1 || m_Unit == 1000) {
+      ClampToRange(&value, m_Minimum, m_Maximum);
+      m_Value = value;
+      UpdateBitrateControls(false);
+    }
+    return TRUE;
+  }
+  if (code == CBN_SELCHANGE && id == kPresets) {
+    const int unit = m_Unit;
+    CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
+    SelectPreset(combo ? combo->GetCurSel() : -1);
+    UpdateBitrateControls(true);
+    UpdateInfoText();
+    WarnIfQualityMode(unit);
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return CRavuRoreBase::OnCommand(wParam, lParam);
+  switch (id) {
+    case kAdvanced: {
+      if (!m_Settings) return TRUE;
+      StoreBitrate();
+      const int unit = m_Unit;
+      if (m_Settings->ShowSettingsDialog(GetSafeHwnd(), nullptr, 0, m_Target) != 0) return TRUE;
+      UpdateBitrateControls(true);
+      UpdateInfoText();
+      FillPresets(true);
+      WarnIfQualityMode(unit);
+      return TRUE;
+    }
+    case kDeletePreset: {
+      CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
+      if (!combo || combo->GetCurSel() < 0) return TRUE;
+      if (SUCCEEDED(m_Presets->Delete(static_cast<int>(combo->GetItemData(combo->GetCurSel()))))) {
+        combo->DeleteString(combo->GetCurSel());
+        SelectPreset(-1);
+      } else {
+        FillPresets(true);
+      }
+      return TRUE;
+    }
+    case kSavePreset: {
+      CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
+      SExportPresetData entry{};
+      if (combo && combo->GetCurSel() >= 0)
+        m_Presets->GetEntry(static_cast<int>(combo->GetItemData(combo->GetCurSel())), &entry, 0);
+      StoreBitrate();
+      std::string file = entry.file;
+      m_Presets->Save(&file, m_Module, 0);
+      FillPresets(true);
+      return TRUE;
+    }
+    case kReset:
+      if (m_Status) m_Status->SetStatusData(nullptr, 0, 0, m_Target | 0x100000);
+      SelectPreset(-1);
+      UpdateBitrateControls(true);
+      UpdateInfoText();
+      FillPresets(false);
+      return TRUE;
+    default:
+      break;
+  }
+  return CRavuRoreBase::OnCommand(wParam, lParam);
+}
+
+void CRavuRoreWm2Dlg::OnOK() {
+  StoreBitrate();
   CRavuRoreBase::OnOK();
 }

@@ -13,7 +13,10 @@
 
 #include "export/vidx_export_config/ExportPresets.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/controls/edit/CJX_Edit.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/fader/CJX_FaderListener.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
@@ -114,6 +117,56 @@ class CRavuRoreConfigDlg : public CRavuRoreBase {
   LRESULT OnFaderMessage(WPARAM wParam, LPARAM lParam);
   CJX_Fader m_BitrateSlider, m_QualitySlider;
   CJX_ComboBox m_PresetCombo;
+  bool m_Updating = false;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The Windows Media encoder's settings block: 1472 bytes, of which the
+// presets compare the first 448.
+constexpr DWORD kWmBlobSize = 1472;
+constexpr DWORD kWmBlobCompared = 448;
+// The block's defaults (the fields the checks know), put right by the two
+// checks below.
+void FillWmDefaults(uint8_t* blob);
+// 1 when nothing had to change, else 0 (the values put right).
+int CheckWmVideoSettings(uint8_t* blob);
+int CheckWmBufferWindow(uint8_t* blob);
+
+// The Windows Media encoder settings dialog: presets, one bit rate (or the
+// quality of the module's quality mode) with its edit field, the module's
+// own dialog, a reset and the module's format name. Every control comes
+// from its skin.
+class CRavuRoreWm2Dlg : public CRavuRoreBase {
+  DECLARE_DYNAMIC(CRavuRoreWm2Dlg)
+ public:
+  static constexpr UINT IDD = 5702;
+  static constexpr int kPresets = 5713, kDeletePreset = 5539, kSavePreset = 5541;
+  static constexpr int kFader = 5747, kEdit = 5750, kAdapt = 5752, kAdvanced = 1004, kInfo = 1009, kReset = 387;
+
+  explicit CRavuRoreWm2Dlg(CWnd* parent = nullptr);
+  ~CRavuRoreWm2Dlg() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  void ReadBitrate();
+  void UpdateBitrateControls(bool reread);
+  void StoreBitrate();
+  void UpdateInfoText();
+  void FillPresets(bool refill);
+  void SelectPreset(int index);
+
+  int m_Minimum = 0, m_Maximum = 0, m_Default = 0, m_Value = 0, m_Raw = 0, m_Unit = 0, m_AudioBitrate = 0;
+  CExportPresets* m_Presets = nullptr;
+
+ protected:
+  void WarnIfQualityMode(int unitBefore);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnFaderMessage(WPARAM wParam, LPARAM lParam);
+  CJX_Fader m_Fader;
+  CJX_ComboBox m_PresetCombo;
+  CJX_Edit m_Edit;
+  CJX_Static m_InfoText;
+  CJX_UniButton m_Buttons[7];
   bool m_Updating = false;
   DECLARE_MESSAGE_MAP()
 };

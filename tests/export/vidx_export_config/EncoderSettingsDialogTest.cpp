@@ -2,11 +2,13 @@
 // it shows the bit rate with the sound's part in kbit/s and the play length
 // on a blank disc, OK writes a typed bit rate and the anti-flicker switch,
 // Cancel gives back the module's settings as they were, and a reset stays
-// even when the dialog is cancelled afterwards.
+// even when the dialog is cancelled afterwards. The Windows Media dialog's
+// block defaults and checks, and its bit rate over the Windows Media module.
 #include "export/vidx_export_config/EncoderSettingsDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ class EncoderSettingsDialogTest : public ::testing::Test {
     CRavuRoreConfigDlg dialog;
     return dialog.ShowModal(module, 0, &options, 27);
   }
+  friend class WindowsMediaDialogTest;
+
+ public:
   static std::string Text(HWND d, int id) {
     char text[256] = {};
     GetDlgItemText(d, id, text, sizeof text);
@@ -115,6 +120,124 @@ TEST(EncoderPlayLength, TheBitRateGivesThePlayLengthOnTheDiscKindsBlankDisc) {
       {0, 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, CRavuRoreConfigDlg::PlayLengthText(c.kind, c.kbit)) << c.kind << " " << c.kbit;
+}
+
+}  // namespace
+
+namespace {
+
+int32_t Int(const std::vector<uint8_t>& b, size_t at) {
+  int32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+double Real(const std::vector<uint8_t>& b, size_t at) {
+  double v;
+  std::memcpy(&v, b.data() + at, 8);
+  return v;
+}
+void PutInt(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void PutReal(std::vector<uint8_t>& b, size_t at, double v) { std::memcpy(b.data() + at, &v, 8); }
+
+TEST(WindowsMediaBlock, TheDefaultsSitAtTheirOffsetsAndTheChecksPutWrongValuesRight) {
+  std::vector<uint8_t> blob(kWmBlobSize, 0xEE);
+  FillWmDefaults(blob.data());
+  EXPECT_EQ(1472, Int(blob, 0));
+  EXPECT_EQ(44100, Int(blob, 24));
+  EXPECT_EQ(320, Int(blob, 80));
+  EXPECT_DOUBLE_EQ(25.0, Real(blob, 88));
+  EXPECT_EQ(75, blob[148]);
+  EXPECT_EQ(800000, Int(blob, 152));
+  EXPECT_EQ(2400000, Int(blob, 156));  // the peak: 3 x the bit rate
+  EXPECT_DOUBLE_EQ(3.0, Real(blob, 160));
+  EXPECT_DOUBLE_EQ(2.0, Real(blob, 132));  // mode 1: the short window
+  EXPECT_EQ(0, blob[1000]);
+  EXPECT_EQ(1, CheckWmVideoSettings(blob.data()));
+  EXPECT_EQ(1, CheckWmBufferWindow(blob.data()));
+
+  // The buffer window by the bit rate (mode 2), in whole 100 ms.
+  struct Window {
+    int32_t bitrate;
+    double seconds;
+  };
+  for (const Window& w : {Window{10000, 8.0}, Window{450000, 6.0}, Window{1000000, 4.4}, Window{3000000, 3.0}}) {
+    PutInt(blob, 144, 2);
+    PutInt(blob, 152, w.bitrate);
+    PutReal(blob, 132, 0);
+    EXPECT_EQ(0, CheckWmBufferWindow(blob.data()));
+    EXPECT_NEAR(w.seconds, Real(blob, 132), 1e-9) << w.bitrate;
+  }
+  // A wrong quality, bit rate, peak and key frame interval.
+  blob[148] = 0;
+  PutInt(blob, 152, 0);
+  PutInt(blob, 156, 500);
+  PutReal(blob, 160, 61);
+  EXPECT_EQ(0, CheckWmVideoSettings(blob.data()));
+  EXPECT_EQ(75, blob[148]);
+  EXPECT_EQ(115200, Int(blob, 152));  // 320 x 240 x 3 x 25 x 0.02
+  EXPECT_EQ(345600, Int(blob, 156));
+  EXPECT_DOUBLE_EQ(3.0, Real(blob, 160));
+}
+
+class WindowsMediaDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    module = CreateJxExpExporter();
+    ASSERT_TRUE(module);
+    ASSERT_EQ(S_OK, module->QueryInterface(IID_IJXBitrateInfoAndControl, reinterpret_cast<void**>(&bitrate)));
+  }
+  void TearDown() override {
+    SetEncoderDialogOpenedHook(nullptr);
+    if (bitrate) bitrate->Release();
+    if (module) module->Release();
+    JxDestroyThreadWindows();
+    CWnd::DeleteTempMap();
+  }
+  DWORD Video() {
+    DWORD value = 0, d = 0, l = 0, h = 0;
+    EXPECT_EQ(S_OK, bitrate->GetBitrate(&value, &d, &l, &h, 2));
+    return value;
+  }
+  INT_PTR Run(std::function<void(HWND)> steps) {
+    SetEncoderDialogOpenedHook([steps](CRavuRoreBase& dialog) { steps(dialog.GetSafeHwnd()); });
+    CRavuRoreWm2Dlg dialog;
+    return dialog.ShowModal(module, 8, nullptr, 32);
+  }
+  IJXVideoExport* module = nullptr;
+  IJXBitrateInfoAndControl* bitrate = nullptr;
+};
+
+TEST_F(WindowsMediaDialogTest, ATypedBitRateIsTakenByItsDigitsClampedAndWrittenOnOkOnly) {
+  DWORD audio = 0, d = 0, l = 0, h = 0;
+  ASSERT_EQ(S_OK, bitrate->GetBitrate(&audio, &d, &l, &h, 1));
+  const DWORD before = Video();
+  DWORD low = 0;
+  ASSERT_EQ(S_OK, bitrate->GetBitrate(&d, &h, &low, &h, 2));
+  std::string shown, afterLetters, info;
+  auto type = [](HWND w, const char* text) {
+    SetDlgItemText(w, CRavuRoreWm2Dlg::kEdit, text);
+    SendMessage(w, WM_COMMAND, MAKEWPARAM(CRavuRoreWm2Dlg::kEdit, EN_KILLFOCUS),
+                reinterpret_cast<LPARAM>(GetDlgItem(w, CRavuRoreWm2Dlg::kEdit)));
+  };
+  EXPECT_EQ(IDCANCEL, Run([&](HWND w) {
+              shown = EncoderSettingsDialogTest::Text(w, CRavuRoreWm2Dlg::kEdit);
+              info = EncoderSettingsDialogTest::Text(w, CRavuRoreWm2Dlg::kInfo);
+              type(w, "abc");
+              afterLetters = EncoderSettingsDialogTest::Text(w, CRavuRoreWm2Dlg::kEdit);
+              SendMessage(w, WM_COMMAND, IDCANCEL, 0);
+            }));
+  EXPECT_EQ(std::to_string((before + audio / 1000 * 1000) / 1000), shown);
+  EXPECT_EQ("Windows Media", info);
+  EXPECT_EQ(std::to_string((low + audio / 1000 * 1000) / 1000), afterLetters) << "0 is raised to the minimum";
+  EXPECT_EQ(before, Video());
+  EXPECT_EQ(IDOK, Run([&](HWND w) {
+              type(w, "1500kbit");
+              SendMessage(w, WM_COMMAND, IDOK, 0);
+            }));
+  EXPECT_EQ(1500 * 1000 - audio / 1000 * 1000, Video());
 }
 
 }  // namespace
