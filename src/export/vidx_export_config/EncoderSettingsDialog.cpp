@@ -10,6 +10,7 @@
 
 #include "core/log/Exceptions.h"
 #include "core/text/ResString.h"
+#include "export/vidx_export_config/DialogParts.h"
 #include "export/vidx_export_config/ExportValueLists.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
@@ -35,12 +36,6 @@ EncoderDialogHook g_hook;
 EncoderDialogHook CurrentHook() {
   std::lock_guard<std::mutex> guard(g_hookLock);
   return g_hook;
-}
-
-bool ShowsWindow() {
-  if (CurrentHook()) return true;
-  JxPresenter* presenter = JxCurrentPresenter();
-  return presenter && std::strcmp(presenter->Name(), "null") != 0 && presenter->OwnsThread(std::this_thread::get_id());
 }
 
 void Trace(long line, HRESULT result) { TraceInfoExceptionThrown(kUnit, line, result); }
@@ -110,7 +105,7 @@ INT_PTR CRavuRoreBase::ShowModal(IJXVideoExport* module, DWORD discKind, Encoder
   m_Target = target;
   m_HookCalled = false;
   // Nobody could see or answer a dialog without a display.
-  const INT_PTR result = ShowsWindow() ? DoModal() : IDCANCEL;
+  const INT_PTR result = CanRunModalDialog(static_cast<bool>(CurrentHook())) ? DoModal() : IDCANCEL;
   if (result != IDOK) RestoreModuleState();
   DetachModule();
   m_Options = nullptr;
@@ -129,15 +124,7 @@ bool CRavuRoreBase::LoadSkin(const char* skin) {
          ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
 }
 
-CWnd* CRavuRoreBase::GetSkinnedControl(int id) {
-  CWnd* child = GetDlgItem(id);
-  if (!child) return nullptr;
-  if (const char* name = GetControlNameById(id)) {
-    DesignerControlInfo info;
-    if (FindControlInfo(name, &info) >= 0 && strcasecmp(info.type.c_str(), "unknown") == 0) return nullptr;
-  }
-  return child;
-}
+CWnd* CRavuRoreBase::GetSkinnedControl(int id) { return GetKnownDialogControl(this, id); }
 
 HRESULT CRavuRoreBase::AttachModule(IJXVideoExport* module) {
   DetachModule();
@@ -326,17 +313,7 @@ void CRavuRoreConfigDlg::UpdateControls(bool refill) {
   // Presets.
   CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
   if (!m_Presets || !combo) return;
-  if (refill) {
-    combo->ResetContent();
-    m_Presets->LoadList(m_Info.vsi_Kind, m_Target & 0xFF, 0);
-    for (int i = 0; i < m_Presets->GetCount(); ++i) {
-      std::string name;
-      if (FAILED(m_Presets->GetName(i, &name, 0))) continue;
-      const int index = combo->AddString(name.c_str());
-      if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(i));
-    }
-    combo->EnableWindow(combo->GetCount() > 0);
-  }
+  if (refill) FillPresetCombo(combo, m_Presets, m_Info.vsi_Kind, m_Target);
   int found = -1;
   DWORD size[2] = {0, 0};
   if (m_Status && SUCCEEDED(m_Status->GetStatusData(nullptr, size, 0)) && size[1] == 0 && size[0] > 0 &&
@@ -385,19 +362,7 @@ void CRavuRoreConfigDlg::UpdatePlayLength() {
 }
 
 void CRavuRoreConfigDlg::SelectPreset(int index) {
-  CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
-  bool applied = false;
-  SExportPresetData entry{};
-  if (combo && index >= 0 && combo->SetCurSel(index) >= 0) {
-    const int preset = static_cast<int>(combo->GetItemData(index));
-    applied = SUCCEEDED(m_Presets->GetEntry(preset, &entry, 0)) && SUCCEEDED(m_Presets->Apply(preset, m_Module, 0));
-  }
-  if (!applied && combo) {
-    combo->SetCurSel(-1);
-    combo->SetWindowText(GetResStringOrDefault(3922, "User defined"));
-  }
-  if (CWnd* button = GetSkinnedControl(kDeletePreset))
-    button->EnableWindow(applied && !(entry.flags & (kPresetFactory | kPresetReadOnly)));
+  SelectPresetItem(this, static_cast<CComboBox*>(GetSkinnedControl(kPresets)), m_Presets, m_Module, index, kDeletePreset);
 }
 
 void CRavuRoreConfigDlg::TakeEdit(int id) {
@@ -739,17 +704,7 @@ void CRavuRoreWm2Dlg::UpdateInfoText() {
 void CRavuRoreWm2Dlg::FillPresets(bool refill) {
   CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
   if (!m_Presets || !combo) return;
-  if (refill) {
-    combo->ResetContent();
-    m_Presets->LoadList(m_Info.vsi_Kind, m_Target & 0xFF, 0);
-    for (int i = 0; i < m_Presets->GetCount(); ++i) {
-      std::string name;
-      if (FAILED(m_Presets->GetName(i, &name, 0))) continue;
-      const int index = combo->AddString(name.c_str());
-      if (index >= 0) combo->SetItemData(index, static_cast<DWORD_PTR>(i));
-    }
-    combo->EnableWindow(combo->GetCount() > 0);
-  }
+  if (refill) FillPresetCombo(combo, m_Presets, m_Info.vsi_Kind, m_Target);
   std::vector<uint8_t> state(kWmBlobSize), preset(kWmBlobSize);
   FillWmDefaults(state.data());
   DWORD size[2] = {kWmBlobSize, 0};
@@ -766,19 +721,7 @@ void CRavuRoreWm2Dlg::FillPresets(bool refill) {
 }
 
 void CRavuRoreWm2Dlg::SelectPreset(int index) {
-  CComboBox* combo = static_cast<CComboBox*>(GetSkinnedControl(kPresets));
-  bool applied = false;
-  SExportPresetData entry{};
-  if (combo && index >= 0 && combo->SetCurSel(index) >= 0) {
-    const int preset = static_cast<int>(combo->GetItemData(index));
-    applied = SUCCEEDED(m_Presets->GetEntry(preset, &entry, 0)) && SUCCEEDED(m_Presets->Apply(preset, m_Module, 0));
-  }
-  if (!applied && combo) {
-    combo->SetCurSel(-1);
-    combo->SetWindowText(GetResStringOrDefault(3922, "User defined"));
-  }
-  if (CWnd* button = GetSkinnedControl(kDeletePreset))
-    button->EnableWindow(applied && !(entry.flags & (kPresetFactory | kPresetReadOnly)));
+  SelectPresetItem(this, static_cast<CComboBox*>(GetSkinnedControl(kPresets)), m_Presets, m_Module, index, kDeletePreset);
 }
 
 void CRavuRoreWm2Dlg::WarnIfQualityMode(int unitBefore) {

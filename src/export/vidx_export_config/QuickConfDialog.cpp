@@ -21,6 +21,7 @@
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ExportOperations.h"
+#include "export/vidx_export_config/DialogParts.h"
 #include "export/vidx_export_config/ExportConfigurator.h"
 #include "export/vidx_export_config/ExportFileDlgHelper.h"
 #include "export/vidx_export_config/FreeValueDialogs.h"
@@ -52,12 +53,6 @@ QuickExportDialogHook g_hook;
 QuickExportDialogHook CurrentHook() {
   std::lock_guard<std::mutex> guard(g_hookLock);
   return g_hook;
-}
-
-bool ShowsWindow() {
-  if (CurrentHook()) return true;
-  JxPresenter* presenter = JxCurrentPresenter();
-  return presenter && std::strcmp(presenter->Name(), "null") != 0 && presenter->OwnsThread(std::this_thread::get_id());
 }
 
 std::string Text(int id, const char* fallback) { return GetResStringOrDefault(id, fallback); }
@@ -153,7 +148,7 @@ CExportQuickConfDlg::~CExportQuickConfDlg() {
 HRESULT CExportQuickConfDlg::RunQuickConfig(SExportQuickConfData* record) {
   INT_PTR result = -1;
   if (Prepare(record)) {
-    if (ShowsWindow()) {
+    if (CanRunModalDialog(static_cast<bool>(CurrentHook()))) {
       m_HookCalled = false;
       result = DoModal();
     } else {
@@ -312,15 +307,7 @@ BOOL CExportQuickConfDlg::OnInitDialog() {
   return FALSE;
 }
 
-CWnd* CExportQuickConfDlg::GetKnownControl(int id) {
-  CWnd* child = GetDlgItem(id);
-  if (!child) return nullptr;
-  if (const char* name = GetControlNameById(id)) {
-    DesignerControlInfo info;
-    if (FindControlInfo(name, &info) >= 0 && strcasecmp(info.type.c_str(), "unknown") == 0) return nullptr;
-  }
-  return child;
-}
+CWnd* CExportQuickConfDlg::GetKnownControl(int id) { return GetKnownDialogControl(this, id); }
 
 CComboBox* CExportQuickConfDlg::Combo(int id) { return static_cast<CComboBox*>(GetKnownControl(id)); }
 
