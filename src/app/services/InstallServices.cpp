@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/output/AudioServices.h"
+#include "dsp/effects/SpectralEffects.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/ui/User.h"
 #include "arranger/draw/ArrangerSkin.h"
@@ -406,6 +407,7 @@ void InstallServices(unsigned providers) {
   // The effect factory's rows of the audio effect classes, then the chains
   // of movies and objects that hold them.
   InstallAudioEffectTypes();
+  InstallSpectralEffectTypes();
   if (providers & kAudioEffectServices) {
     InstallAudioEffectChainServices();
     InstallAudioEffectCommandServices();

@@ -354,7 +354,7 @@ int32_t CFFTMBFX::ReadInputFrames(SampleInfo* source, SampleInfo* target, int32_
     if (!isFloat) {
       const int32_t values = channels == 2 ? 2 * count : count;
       std::vector<int16_t> pulled(static_cast<size_t>(values));
-      PullSpectralInput(m_pInputEffect, reinterpret_cast<uint8_t*>(pulled.data()), values * 2, restart != 0);
+      PullInputBytes(m_pInputEffect, reinterpret_cast<uint8_t*>(pulled.data()), values * 2, restart != 0);
       for (int32_t i = 0; i < count; ++i) {
         if (channels == 2) store(pulled[2 * i], pulled[2 * i + 1], true);
         else store(pulled[i], 0.0f, false);
@@ -367,7 +367,7 @@ int32_t CFFTMBFX::ReadInputFrames(SampleInfo* source, SampleInfo* target, int32_
     } else {
       const int32_t values = channels == 2 ? 2 * count : count;
       std::vector<float> pulled(static_cast<size_t>(values));
-      PullSpectralInput(m_pInputEffect, reinterpret_cast<uint8_t*>(pulled.data()), values * 4, restart != 0);
+      PullInputBytes(m_pInputEffect, reinterpret_cast<uint8_t*>(pulled.data()), values * 4, restart != 0);
       for (int32_t i = 0; i < count; ++i) {
         if (channels == 2) store(pulled[2 * i] * 32768.0f, pulled[2 * i + 1] * 32768.0f, true);
         else store(pulled[i] * 32768.0f, 0.0f, false);

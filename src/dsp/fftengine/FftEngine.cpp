@@ -144,6 +144,12 @@ int32_t PullSpectralInput(CAudioEffect* effect, uint8_t* buffer, int32_t bytes, 
   return result;
 }
 
+int32_t CFFTMBFX::PullInputBytes(CAudioEffect* source, uint8_t* buffer, int32_t bytes, bool flush) {
+  if (!m_stagedInput) return PullSpectralInput(source, buffer, bytes, flush);
+  if (!buffer || bytes <= 0) return 0;
+  return m_stagedInput(buffer, bytes);
+}
+
 uint32_t MyGetMemSize(const void* block) {
   if (!block) return 0;
   return static_cast<uint32_t>(malloc_usable_size(const_cast<void*>(block)));
@@ -286,7 +292,7 @@ void CFFTMBFX::GetInputFromAECUni(CAudioEffect* source, float** channelBuffers, 
   const int32_t width = isFloat ? 4 : 2;
   // One pull carries the channel buffers one after the other.
   std::vector<uint8_t> pulled(static_cast<size_t>(values) * width * m_nChannels);
-  PullSpectralInput(source, pulled.data(), static_cast<int32_t>(pulled.size()), flush);
+  PullInputBytes(source, pulled.data(), static_cast<int32_t>(pulled.size()), flush);
   for (int32_t c = 0; c < m_nChannels; ++c) {
     float* destination = channelBuffers ? channelBuffers[c] : nullptr;
     if (!destination) continue;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -536,8 +537,12 @@ class CFFTMBFX {
   HistoryBlock* m_pHistoryA = nullptr;
   HistoryBlock* m_pHistoryB = nullptr;
   DenoiseExtra* m_pDenoiseExtra = nullptr;
+  // When set, the real-time input comes from here instead of from the input
+  // effect: the block an effect of a synchron chain was handed.
+  std::function<int32_t(uint8_t* buffer, int32_t bytes)> m_stagedInput;
 
  private:
+  int32_t PullInputBytes(CAudioEffect* source, uint8_t* buffer, int32_t bytes, bool flush);
   void FreeBlockStateBuffers(bool traceBeforeNew);
   void AllocateBlockStateBuffers();
   void FreeHistoryBuffers(HistoryBlock* block);

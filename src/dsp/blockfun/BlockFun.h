@@ -1,0 +1,56 @@
+// The wrappers that bind one spectral engine each to the effect that uses it
+// block by block: the compound denoiser/dehisser/FFT filter runs its engine
+// on every block the effect chain hands it, the declipper runs the
+// declipper's processing. A wrapper owns its engine; engines are not shared.
+#pragma once
+
+#include <cstdint>
+
+class CAudioEffect;
+class CFFTMBFX;
+struct AudioChannelList;
+
+// The frame length every wrapper and both compound clients use.
+int32_t GetBlockFunFrameLength(CAudioEffect* effect);
+
+// Frames in a block of `length` bytes of the effect framework's data format
+// code (4 mono 16-bit, 5 mono float, 6 stereo 16-bit, 7 stereo float).
+int32_t BlockFunFrames(int32_t length, int32_t format);
+
+class CBlockFunDenoisDehiss {
+ public:
+  explicit CBlockFunDenoisDehiss(int32_t frameLength);
+  ~CBlockFunDenoisDehiss();
+  CBlockFunDenoisDehiss(const CBlockFunDenoisDehiss&) = delete;
+  CBlockFunDenoisDehiss& operator=(const CBlockFunDenoisDehiss&) = delete;
+
+  // "Dehisser", "Denoiser", "FFTFilter" bind a member (0); any other name
+  // makes the effect the one the engine's named parameters go to (non-zero).
+  // 0 and nothing changes without effect or engine.
+  int32_t BindEffect(const char* name, CAudioEffect* effect);
+  void RequestRestart();
+  void ApplyDefaults(int32_t frameLength);
+  void Start();
+  void Stop();
+  int32_t BeginDialogHold();
+  int32_t EndDialogHold();
+  // The block's frames in, the block delayed by the engine's latency out:
+  // 1 done, -2 no engine (the block is left as it was).
+  int32_t ProcessBlock(uint8_t* data, int32_t length, CAudioEffect* owner, int32_t sampleType, int32_t format,
+                       int32_t loopValue, float** channelTable, int32_t restart, int32_t mono, int32_t bufferCount,
+                       AudioChannelList* dataBuffer);
+  // The dialogs have no window here: they bind the effect and answer 2.
+  int32_t OpenDenoiserDialog(void* parent, CAudioEffect* effect);
+  int32_t OpenDehisserDialog(void* parent, CAudioEffect* effect);
+
+  CFFTMBFX* Engine() const { return engine; }
+  // Input bytes of the start-up silence not yet read by the engine.
+  int64_t PendingStartUpBytes() const { return startUpBytes; }
+
+  int32_t dehisserOn = 0, denoiserOn = 0, filterOn = 0;
+  int32_t dehisserWasOn = 0, denoiserWasOn = 0, filterWasOn = 0;
+
+ private:
+  CFFTMBFX* engine = nullptr;
+  int64_t startUpBytes = 0;
+};

@@ -1,0 +1,478 @@
+#include "dsp/effects/SpectralEffects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "audiofx/audioeffect/AEDataBuffer.h"
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "core/log/Logger.h"
+#include "dsp/blockfun/BlockFun.h"
+#include "dsp/fftengine/FftEngine.h"
+
+namespace {
+
+struct ParameterRow {
+  int32_t id;
+  const char* name;
+  float minimum;
+  float maximum;
+  float defaultValue;
+  uint32_t flags;
+};
+
+constexpr ParameterRow kDenoiserParameters[] = {
+    {0, "strenghtdehiss", 0, 100, 50, 0},      {1, "mix", 0, 40, 12, 0},
+    {2, "SubBassFilterFlag", 0, 1, 0, 0},      {3, "Length", 500, 25000, 2500, 0},
+    {4, "AutoLengthFlag", 0, 1, 1, 0},         {50, "SpektrMin", 0.1f, 100000, 8, 0},
+    {51, "SpektrMax", 0.1f, 100000, 1600, 0},  {12, "RemovedNoiseFlag", 0, 1, 0, 0},
+    {26, "CamcorderNoiseFlag", 0, 1, 1, 0},    {27, "LanguageOptimizedFlag", 0, 1, 1, 0},
+    {28, "HumNoiseRatio", 0, 100, 100, 0},     {24, "SpektrMinBackup", 0.1f, 100000, 8, 0},
+    {25, "SpektrMaxBackup", 0.1f, 100000, 1600, 0}, {31, "WorkMode", -1, 1, 0, 0},
+    {34, "WorkQuality", -1, 1, 0, 0},          {35, "AudioType", -1, 3, 3, 0},
+    {32, "HumTrackingFlag", 0, 1, 0, 0},       {33, "AdaptiveThresholdFlag", 0, 1, 0, 0},
+    {38, "CurrentOutput", 0, 100, 50, 1},      {39, "StrenghtAdaptive", -25, 25, 0, 0},
+    {37, "ShowSpecgram", 0, 1, 0, 0},          {40, "NoisePrintFFTSize", 512, 32768, 2048, 0},
+};
+
+constexpr ParameterRow kDehisserParameters[] = {
+    {0, "strenghtdehiss", 0, 100, 35, 0}, {1, "mix", 0, 30, 6, 0},          {6, "bypdehissflag", 0, 1, 0, 0},
+    {11, "removedhissflag", 0, 1, 0, 0},  {15, "modefftfilter", 1, 2, 1, 0}, {20, "histo", 1, 2, 1, 0},
+    {21, "hznote", 1, 2, 1, 0},           {22, "scalex", 1, 2, 2, 0},        {23, "scaley", 1, 2, 2, 0},
+    {17, "scrolly", 0, 1000, 500, 0},     {34, "WorkQuality", -1, 1, 0, 0},  {35, "AudioType", -1, 3, 3, 0},
+    {33, "AdaptiveThresholdFlag", 0, 1, 0, 0}, {38, "CurrentOutput", 0, 100, 50, 1},
+    {39, "StrenghtAdaptive", -25, 25, 0, 0},
+};
+
+constexpr ParameterRow kFilterParameters[] = {
+    {7, "vol2", -40, 20, 0, 0},          {9, "vol2old", -40, 20, 0, 0},     {17, "scrolly", 0, 1000, 0, 0},
+    {18, "scrollyfilter", 0, 1000, 714, 0}, {16, "scrollx", 0, 10000, 0, 0}, {19, "zoomx", 0, 1000, 0, 0},
+    {20, "histo", 1, 2, 1, 0},           {21, "hznote", 1, 2, 1, 0},         {22, "scalex", 1, 2, 2, 0},
+    {23, "scaley", 1, 2, 2, 0},          {29, "specsimflag", 0, 1, 0, 0},    {1, "mix", 0, 40, 20, 0},
+    {30, "mixold", 0, 40, 20, 0},
+};
+
+struct DehissPreset {
+  const char* name;
+  float strength;
+  float mix;
+};
+constexpr DehissPreset kDehisserPresets[] = {
+    {"None", 54, 6}, {"Schwach", 30, 6}, {"Mittel", 55, 6}, {"Stark", 75, 6}, {"Sehr stark", 95, 6},
+};
+
+template <size_t N>
+void AddParameters(CAudioEffect* effect, const ParameterRow (&rows)[N], float specsimDefault = 0.0f) {
+  for (const ParameterRow& r : rows) {
+    const float def = r.id == 29 ? specsimDefault : r.defaultValue;
+    effect->AddParameter(r.id, r.name, r.minimum, r.maximum, def, r.flags);
+  }
+}
+
+CCompoundDenoisDehiss* AsCompound(CAudioEffect* owner) { return dynamic_cast<CCompoundDenoisDehiss*>(owner); }
+
+// Switching a member on needs the owner's engine; refused (flags kept) when
+// the owner cannot make it.
+bool SwitchOnRefused(CAudioEffect* owner, uint16_t word) {
+  if (word & AFX_MODE_OFF) return false;
+  CCompoundDenoisDehiss* compound = AsCompound(owner);
+  return compound && compound->CreateFXObject() == 0;
+}
+
+// Commands 1/3 of the members: the owner's block wrapper into a slot.
+int32_t GiveBlockFun(CAudioEffect* owner, void* data, int32_t nullSlot) {
+  if (!data) return nullSlot;
+  CCompoundDenoisDehiss* compound = AsCompound(owner);
+  if (!compound) return -4;
+  *static_cast<CBlockFunDenoisDehiss**>(data) = compound->BlockFun();
+  return 0;
+}
+
+void EnsureWrapper(CAudioEffect* owner) {
+  if (CCompoundDenoisDehiss* compound = AsCompound(owner); compound && !compound->BlockFun())
+    compound->CreateFXObject();
+}
+
+CFFTMBFX* EngineOf(CAudioEffect* owner) {
+  CCompoundDenoisDehiss* compound = AsCompound(owner);
+  return compound && compound->BlockFun() ? compound->BlockFun()->Engine() : nullptr;
+}
+
+int32_t MemberTypeOf(CAudioEffect* owner, int32_t (*of)(int32_t), int32_t fallback) {
+  if (!owner) return fallback;
+  const int32_t id = of(owner->GetTypeId());
+  return id == 3 ? fallback : id;
+}
+
+}  // namespace
+
+// The denoiser.
+
+CVirtualDenoiser::CVirtualDenoiser(CAudioEffect* owner) : CVirtualAudioEffect(owner, 0, 4), m_owner(owner) {
+  SetTypeId(MemberTypeOf(owner, &DenoiserTypeOf, 200));
+  AddParameters(this, kDenoiserParameters);
+  for (int32_t id : {11, 12, 13, 14, 15, 16}) {
+    static const char* const kNames[] = {"NBQKanal1", "NBQKanal2", "Analysebuffer",
+                                         "NBQKanal1Backup", "NBQKanal2Backup", "AnalysebufferBackup"};
+    AddFloatParameterBuffer(id, kNames[id - 11], 2049, nullptr, 0);
+  }
+  AddFloatParameterBuffer(30, "draw_temp", 4098, nullptr, 1);
+  AddByteParameterBuffer(35, "NoiseSampleName", 260, nullptr, 8);
+  AddByteParameterBuffer(36, "PresetName", 260, nullptr, 8);
+  AddByteParameterBuffer(37, "LastPresetNameTemp", 260, nullptr, 9);
+  AddByteParameterBuffer(18, "noisesamplename", 25, nullptr, 8);
+  AddByteParameterBuffer(41, "presetname", 25, nullptr, 8);
+}
+
+int32_t CVirtualDenoiser::GetTypeId() {
+  if (m_typeId != 3) return m_typeId;
+  return MemberTypeOf(m_owner, &DenoiserTypeOf, 200);
+}
+
+CCompoundDenoisDehiss* CVirtualDenoiser::Owner() { return AsCompound(m_owner); }
+
+uint16_t CVirtualDenoiser::SetModeFlags(uint16_t word, bool notify) {
+  if (SwitchOnRefused(m_owner, word)) return GetModeFlags();
+  return CVirtualAudioEffect::SetModeFlags(word, notify);
+}
+
+int32_t CVirtualDenoiser::ParameterChanged(int32_t) { return m_owner ? m_owner->ParameterChanged(-1) : 0; }
+
+int32_t CVirtualDenoiser::UserCommand(int32_t command, void* data) {
+  if (command < 1 || command > 10) return -10;
+  EnsureWrapper(m_owner);
+  CFFTMBFX* e = EngineOf(m_owner);
+  switch (command) {
+    case 1: {
+      if (!data) return -3;
+      const char* text = static_cast<const char*>(data);
+      if (!*text) return -1;
+      m_noisePrintName = text;
+      return 0;
+    }
+    case 2:
+      if (!data) return -3;
+      std::memcpy(data, m_noisePrintName.c_str(), m_noisePrintName.size() + 1);
+      return 0;
+    case 3: return GiveBlockFun(m_owner, data, -3);
+    case 4: m_noiseDialogReady = 1; return 0;
+    case 5: m_noiseDialogReady = 0; return 0;
+    case 10:
+      if (!e || !e->m_pFrameSetup || !data) return -2;
+      *static_cast<int32_t*>(data) = e->m_pFrameSetup->frameLength;
+      return 0;
+    default:
+      // The preset files of the noise-reduction dialog.
+      return -2;
+  }
+}
+
+const char* CVirtualDenoiser::GetPresetName(int32_t index) { return index == 0 ? kDefaultNoisePrintName : ""; }
+
+// The dehisser.
+
+CVirtualDehisser::CVirtualDehisser(CAudioEffect* owner) : CVirtualAudioEffect(owner, 0, 4), m_owner(owner) {
+  SetTypeId(MemberTypeOf(owner, &DehisserTypeOf, 201));
+  AddParameters(this, kDehisserParameters);
+  AddByteParameterBuffer(41, "presetname", 25, nullptr, 8);
+  const int32_t ids[] = {0, 1};
+  for (const DehissPreset& p : kDehisserPresets) {
+    const float values[] = {p.strength, p.mix};
+    AddPreset(p.name, values, ids, 2);
+  }
+}
+
+int32_t CVirtualDehisser::GetTypeId() {
+  if (m_typeId != 3) return m_typeId;
+  return MemberTypeOf(m_owner, &DehisserTypeOf, 201);
+}
+
+uint16_t CVirtualDehisser::SetModeFlags(uint16_t word, bool notify) {
+  if (!IsEffectOn(false) && SwitchOnRefused(m_owner, word)) return GetModeFlags();
+  return CVirtualAudioEffect::SetModeFlags(word, notify);
+}
+
+int32_t CVirtualDehisser::ParameterChanged(int32_t) { return m_owner ? m_owner->ParameterChanged(-1) : 0; }
+
+int32_t CVirtualDehisser::UserCommand(int32_t command, void* data) {
+  if (command != 1) return -10;
+  EnsureWrapper(m_owner);
+  return GiveBlockFun(m_owner, data, -3);
+}
+
+// The FFT filter.
+
+CVirtualFFT_Filter::CVirtualFFT_Filter(CAudioEffect* owner, bool spectralSimulation)
+    : CVirtualAudioEffect(owner, 0, 0x30004), m_owner(owner) {
+  SetTypeId(MemberTypeOf(owner, &FftFilterTypeOf, 202));
+  AddParameters(this, kFilterParameters, spectralSimulation ? 1.0f : 0.0f);
+  AddByteParameterBuffer(17, "pathname", 260, nullptr, 0);
+  const std::vector<float> flat(2048, 1.0f);
+  AddFloatParameterBuffer(10, "bufferfilter", 2048, flat.data(), 0);
+  AddFloatParameterBuffer(13, "analyse_temp", 2048, nullptr, 1);
+  AddFloatParameterBuffer(28, "load_temp", 2048, nullptr, 1);
+  AddFloatParameterBuffer(29, "analyse_learn_temp", 2048, nullptr, 1);
+  AddByteParameterBuffer(41, "presetname", 25, nullptr, 8);
+}
+
+int32_t CVirtualFFT_Filter::GetTypeId() {
+  if (m_typeId != 3) return m_typeId;
+  return MemberTypeOf(m_owner, &FftFilterTypeOf, 202);
+}
+
+uint16_t CVirtualFFT_Filter::SetModeFlags(uint16_t word, bool notify) {
+  if (!IsEffectOn(false) && SwitchOnRefused(m_owner, word)) return GetModeFlags();
+  return CVirtualAudioEffect::SetModeFlags(word, notify);
+}
+
+int32_t CVirtualFFT_Filter::ParameterChanged(int32_t) { return m_owner ? m_owner->ParameterChanged(-1) : 0; }
+
+bool CVirtualFFT_Filter::HasAudibleEffect() {
+  if (GetParameterBufferSize(10) < static_cast<int32_t>(sizeof(float))) return true;
+  const float* curve = GetParameterFloatBuffer(10, 0);
+  if (!curve) return true;
+  const int32_t n = GetParameterBufferSize(10) / static_cast<int32_t>(sizeof(float));
+  for (int32_t i = 0; i < n; ++i)
+    if (curve[i] != 1.0f) return true;
+  return false;
+}
+
+int32_t CVirtualFFT_Filter::UserCommand(int32_t command, void* data) {
+  if (command < 1 || command > 10) return -1;
+  EnsureWrapper(m_owner);
+  CFFTMBFX* e = EngineOf(m_owner);
+  if (e && !e->m_pFrameSetup) e = nullptr;
+  switch (command) {
+    case 1: return GiveBlockFun(m_owner, data, -2);
+    case 3:
+    case 4:
+      if (e && e->m_pOptions) e->m_pOptions->filterSelector = command == 3 ? 1 : 0;
+      return -1;
+    case 10:
+      if (!e || !data) return -2;
+      *static_cast<int32_t*>(data) = e->m_pFrameSetup->frameLength;
+      return 0;
+    default:
+      // The analyses and preset files of the spectral dialogs.
+      return -2;
+  }
+}
+
+// The compound.
+
+CCompoundDenoisDehiss::CCompoundDenoisDehiss(int32_t typeId) : CCompoundEffChain(typeId, 0, 0x30005 | AFX_PROPERTY_SUPPORT_SYNCHRON) {
+  AddEffect(new CVirtualDenoiser(this));
+  auto* dehisser = new CVirtualDehisser(this);
+  AddEffect(dehisser);
+  AddEffect(new CVirtualFFT_Filter(this, false));
+  ResetParameters();
+  dehisser->ApplyPreset(1, 0);
+  dehisser->SetStateFlag(EFFECT_WAS_RESETED);
+  dehisser->ClearStateFlag(EFFECT_SETTINGS_CHANGED);
+}
+
+CCompoundDenoisDehiss::~CCompoundDenoisDehiss() {
+  delete m_blockFun;
+  m_blockFun = nullptr;
+}
+
+CAudioEffect* CCompoundDenoisDehiss::Member(int32_t typeId) {
+  CAudioEffect* found = nullptr;
+  LockEffectList();
+  for (CAudioEffect* m = CAudioEffChain::FindFirstEff(0, 0); m; m = CAudioEffChain::FindNextEff(0, 0)) {
+    if (m->GetTypeId() == typeId) {
+      found = m;
+      break;
+    }
+  }
+  UnlockEffectList();
+  return found;
+}
+
+bool CCompoundDenoisDehiss::NeedsCalculation() {
+  for (CAudioEffect* m : {Denoiser(), Dehisser(), Filter()})
+    if (m && !(m->GetModeFlags() & AFX_MODE_OFF)) return true;
+  return false;
+}
+
+int32_t CCompoundDenoisDehiss::UserGlobalPlayStart() {
+  for (CAudioEffect* m : {Denoiser(), Dehisser(), Filter()})
+    if (m && m->IsEffectOn(false) && m->IsEffectBypassed(false)) m->SetEffectOn(false, false, false);
+  if (m_blockFun) m_blockFun->RequestRestart();
+  return 0;
+}
+
+int32_t CCompoundDenoisDehiss::UserGlobalPlayStop() {
+  if (m_blockFun) m_blockFun->Stop();
+  return 0;
+}
+
+int32_t CCompoundDenoisDehiss::UserLocalPlayStart() {
+  ParameterChanged(-1);
+  if (m_blockFun) m_blockFun->RequestRestart();
+  return 0;
+}
+
+int32_t CCompoundDenoisDehiss::UserLocalPlayStop() {
+  if (m_blockFun) m_blockFun->Stop();
+  return 0;
+}
+
+int32_t CCompoundDenoisDehiss::UserGetPreviewOffsetInSamples() {
+  CAudioEffect* dehisser = Dehisser();
+  const int32_t mode = dehisser ? static_cast<int32_t>(dehisser->GetParameterValueById(15)) : 0;
+  return GetSpectralLatency(mode, GetBlockFunFrameLength(this));
+}
+
+int32_t CCompoundDenoisDehiss::ParameterChanged(int32_t) {
+  if (!m_blockFun) return 0;
+  auto on = [](CAudioEffect* m) { return m && m->IsEffectOn(false) ? 1 : 0; };
+  CBlockFunDenoisDehiss* b = m_blockFun;
+  b->dehisserOn = on(Dehisser());
+  b->denoiserOn = on(Denoiser());
+  b->filterOn = on(Filter());
+  const bool wasAny = b->dehisserWasOn || b->denoiserWasOn || b->filterWasOn;
+  if (!wasAny && (b->dehisserOn || b->denoiserOn || b->filterOn)) b->RequestRestart();
+  b->dehisserWasOn = b->dehisserOn;
+  b->denoiserWasOn = b->denoiserOn;
+  b->filterWasOn = b->filterOn;
+  ApplyFilterMode();
+  return 1;
+}
+
+// The engine's frame mode follows the dehisser's "modefftfilter", and with
+// it the latency.
+void CCompoundDenoisDehiss::ApplyFilterMode() {
+  CFFTMBFX* e = m_blockFun ? m_blockFun->Engine() : nullptr;
+  if (!e || !e->m_pFrameSetup) return;
+  CAudioEffect* dehisser = Dehisser();
+  const int32_t mode = dehisser ? static_cast<int32_t>(dehisser->GetParameterValueById(15)) : 0;
+  const int32_t code = MapLatencyType(mode);
+  if (e->m_pFrameSetup->windowCode != code) {
+    e->m_pFrameSetup->windowCode = code;
+    m_blockFun->RequestRestart();
+  }
+}
+
+int32_t CCompoundDenoisDehiss::CreateFXObject() {
+  if (m_blockFun) return ParameterChanged(-1);
+  if (GetState() == EFFECT_CLOSED) return 0;
+  LockEffect(131, true);
+  int32_t result = 0;
+  const uint32_t state = GetState();
+  if (state == EFFECT_OPENED) {
+    if (!m_blockFun) m_blockFun = new CBlockFunDenoisDehiss(GetBlockFunFrameLength(this));
+    LockEffectList();
+    m_blockFun->BindEffect("Dehisser", Dehisser());
+    m_blockFun->BindEffect("Denoiser", Denoiser());
+    m_blockFun->BindEffect("FFTFilter", Filter());
+    UnlockEffectList();
+    result = ParameterChanged(-1);
+    if (CFFTMBFX* e = m_blockFun->Engine(); e && e->m_pFrameSetup) {
+      float minimum, maximum, def;
+      if (e->m_pParams) {
+        e->m_pFrameSetup->dehissLevel = e->m_pParams->GetDehisserParameterById(0, &minimum, &maximum, &def);
+        e->m_pFrameSetup->filterLevel = e->m_pParams->GetSpectralParameterValue(7, &minimum, &maximum, &def);
+      }
+    }
+    if (HasStateFlag(EFFECT_LOCAL_PLAYING) || HasStateFlag(EFFECT_GLOBAL_PLAYING)) {
+      if (UserGlobalPlayStart() != 0) result = 0;
+      if (result == 1 && HasStateFlag(EFFECT_LOCAL_PLAYING) && UserLocalPlayStart() != 0) result = 0;
+    }
+  } else if (state == EFFECT_CALC || state == EFFECT_CALC_ASYNCH) {
+    result = 0;
+  } else {
+    TraceLog("CCompoundDenoisDehiss::CreateFXObject()- %s - error : effect in unknown state, aborting\n",
+             GetEffectName());
+  }
+  UnlockEffect(131);
+  return result;
+}
+
+int32_t CCompoundDenoisDehiss::OpenDenoiserDialog(void* parent) {
+  if (!Denoiser() || !CreateFXObject() || !m_blockFun) return -2;
+  return m_blockFun->OpenDenoiserDialog(parent, nullptr) == 2 ? 3 : 2;
+}
+
+int32_t CCompoundDenoisDehiss::OpenDehisserDialog(void* parent) {
+  CAudioEffect* dehisser = Dehisser();
+  if (!dynamic_cast<CVirtualDehisser*>(dehisser) || !CreateFXObject() || !m_blockFun) return -2;
+  return m_blockFun->OpenDehisserDialog(parent, dehisser) == 2 ? 3 : 2;
+}
+
+int32_t CCompoundDenoisDehiss::BlockFormat() {
+  int32_t channelCount = 0, sampleType = 0;
+  GetProperty(2, &channelCount);
+  GetProperty(3, &sampleType);
+  if (sampleType != 1 && sampleType != 2) return -2;
+  return 4 + (channelCount == 2 ? 2 : 0) + (sampleType == 2 ? 1 : 0);
+}
+
+int32_t CCompoundDenoisDehiss::UserAsynchronCalc(uint8_t* destination, int32_t length, AfxTempoRecord*,
+                                                 AudioChannelList* channels) {
+  const int32_t check = CheckCalcArguments(destination, length, channels);
+  if (check < 0) return check;
+  const int32_t format = BlockFormat();
+  if (format < 0) return -2;
+  if (!m_blockFun) return -4;
+  m_blockFun->ProcessBlock(destination, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,
+                           format != 6 && format != 7, -999, channels);
+  return 0;
+}
+
+int32_t CCompoundDenoisDehiss::TakeStaged(uint8_t* buffer, int32_t bytes) {
+  const size_t have = m_staged.size() - m_stagedRead;
+  const size_t n = std::min(have, static_cast<size_t>(bytes));
+  std::memcpy(buffer, m_staged.data() + m_stagedRead, n);
+  std::memset(buffer + n, 0, static_cast<size_t>(bytes) - n);
+  m_stagedRead += n;
+  m_shortfall += static_cast<int64_t>(bytes) - static_cast<int64_t>(n);
+  return bytes;
+}
+
+int32_t CCompoundDenoisDehiss::UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) {
+  const int32_t format = BlockFormat();
+  if (format < 0 || !buffer || length <= 0) return -2;
+  if (!m_blockFun || !m_blockFun->Engine()) return -4;
+  CFFTMBFX* engine = m_blockFun->Engine();
+  // A restart starts the engine's input anew.
+  if (format != m_stagedFormat || engine->m_pOptions->reinitialise) {
+    m_staged.clear();
+    m_stagedRead = 0;
+    m_stagedFormat = format;
+  }
+  if (m_stagedRead > 0) {
+    m_staged.erase(m_staged.begin(), m_staged.begin() + static_cast<std::ptrdiff_t>(m_stagedRead));
+    m_stagedRead = 0;
+  }
+  m_staged.insert(m_staged.end(), buffer, buffer + length);
+  engine->m_stagedInput = [this](uint8_t* b, int32_t n) { return TakeStaged(b, n); };
+  m_blockFun->ProcessBlock(buffer, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,
+                           format != 6 && format != 7, -999, channels);
+  engine->m_stagedInput = nullptr;
+  return 0;
+}
+
+// The factory's rows.
+
+namespace {
+
+CAudioEffect* MakeCompound(int32_t typeId, const AudioEffectOwner*) {
+  return new CCompoundDenoisDehiss(typeId);
+}
+CAudioEffect* MakeDenoiser(int32_t, const AudioEffectOwner*) { return new CVirtualDenoiser(nullptr); }
+CAudioEffect* MakeDehisser(int32_t, const AudioEffectOwner*) { return new CVirtualDehisser(nullptr); }
+CAudioEffect* MakeFilter(int32_t, const AudioEffectOwner*) { return new CVirtualFFT_Filter(nullptr, false); }
+
+}  // namespace
+
+void InstallSpectralEffectTypes() {
+  for (int32_t compound : {203, 353, 363}) {
+    RegisterAudioEffectType(compound, {&MakeCompound, kPresetNone, false, nullptr});
+  }
+  // Front ends of no compound answer the first group's ids.
+  RegisterAudioEffectType(200, {&MakeDenoiser, kPresetNone, true, nullptr});
+  RegisterAudioEffectType(201, {&MakeDehisser, kPresetNone, true, nullptr});
+  RegisterAudioEffectType(202, {&MakeFilter, kPresetNone, true, nullptr});
+}

@@ -1,0 +1,125 @@
+// The audio cleaning effects of an effect chain: the compound of denoiser,
+// dehisser and FFT filter, one effect to the chain whose three members carry
+// the parameters, presets and noise prints while one spectral engine runs
+// them together on every block (with its latency).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audiofx/audioeffect/CompoundChain.h"
+#include "audiofx/audioeffect/VirtualEffect.h"
+
+class CBlockFunDenoisDehiss;
+class CCompoundDenoisDehiss;
+
+// The default noise print's name, when a denoiser has none.
+inline constexpr const char* kDefaultNoisePrintName = "Buzz_50Hz_Bright_1";
+
+// The members: front ends without calculation, switched off when made.
+class CVirtualDenoiser : public CVirtualAudioEffect {
+ public:
+  explicit CVirtualDenoiser(CAudioEffect* owner);
+  const char* GetEffectName() override { return "Denoiser"; }
+  int32_t GetTypeId() override;
+  int32_t GetObjectSize() override { return sizeof(CVirtualDenoiser); }
+  uint16_t SetModeFlags(uint16_t word, bool notify) override;
+  bool NeedsCalculation() override { return IsEffectOn(false) && !IsEffectBypassed(false); }
+  int32_t ParameterChanged(int32_t id) override;
+  // 1 set the noise-print name, 2 copy it out, 3 the owner's block wrapper,
+  // 4/5 noise dialog ready or not, 10 the engine's frame length; else -10.
+  int32_t UserCommand(int32_t command, void* data) override;
+  const char* GetPresetName(int32_t index) override;
+  const std::string& NoisePrintName() const { return m_noisePrintName; }
+
+ private:
+  CCompoundDenoisDehiss* Owner();
+  CAudioEffect* m_owner;
+  std::string m_noisePrintName = "Default";
+  uint8_t m_noiseDialogReady = 0;
+};
+
+class CVirtualDehisser : public CVirtualAudioEffect {
+ public:
+  explicit CVirtualDehisser(CAudioEffect* owner);
+  const char* GetEffectName() override { return "Dehisser"; }
+  int32_t GetTypeId() override;
+  int32_t GetObjectSize() override { return sizeof(CVirtualDehisser); }
+  uint16_t SetModeFlags(uint16_t word, bool notify) override;
+  bool NeedsCalculation() override { return IsEffectOn(false) && !IsEffectBypassed(false); }
+  int32_t ParameterChanged(int32_t id) override;
+  // 1: the owner's block wrapper; else -10.
+  int32_t UserCommand(int32_t command, void* data) override;
+
+ private:
+  CAudioEffect* m_owner;
+};
+
+class CVirtualFFT_Filter : public CVirtualAudioEffect {
+ public:
+  CVirtualFFT_Filter(CAudioEffect* owner, bool spectralSimulation);
+  const char* GetEffectName() override { return "FFT Filter"; }
+  int32_t GetTypeId() override;
+  int32_t GetObjectSize() override { return sizeof(CVirtualFFT_Filter); }
+  uint16_t SetModeFlags(uint16_t word, bool notify) override;
+  bool NeedsCalculation() override { return IsEffectOn(false) && !IsEffectBypassed(false); }
+  int32_t ParameterChanged(int32_t id) override;
+  // False while the filter curve is flat.
+  bool HasAudibleEffect();
+  // 1 the owner's block wrapper, 2..4 the dialogs' switches, 10 the frame
+  // length; else -1.
+  int32_t UserCommand(int32_t command, void* data) override;
+
+ private:
+  CAudioEffect* m_owner;
+};
+
+class CCompoundDenoisDehiss : public CCompoundEffChain {
+ public:
+  explicit CCompoundDenoisDehiss(int32_t typeId);
+  ~CCompoundDenoisDehiss() override;
+  const char* GetEffectName() override { return "Denoiser/Dehisser/FFT Filter"; }
+  int32_t GetTypeId() override { return m_typeId == 3 ? 203 : m_typeId; }
+  int32_t GetObjectSize() override { return sizeof(CCompoundDenoisDehiss); }
+  bool NeedsCalculation() override;
+  bool IsProcessingNeeded(bool) override { return true; }
+  int32_t UserGlobalPlayStart() override;
+  int32_t UserGlobalPlayStop() override;
+  int32_t UserLocalPlayStart() override;
+  int32_t UserLocalPlayStop() override;
+  int32_t UserGetPreviewOffsetInSamples() override;
+  int32_t UserAsynchronCalc(uint8_t* destination, int32_t length, AfxTempoRecord* output,
+                            AudioChannelList* channels) override;
+  int32_t ParameterChanged(int32_t id) override;
+  // In a synchron chain the block is its own input: it is staged and the
+  // engine's output, delayed by the latency, takes its place.
+  int32_t UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) override;
+  // Bytes the engine wanted from the staged input and did not find.
+  int64_t StagedShortfall() const { return m_shortfall; }
+
+  // Makes the block wrapper on demand: 0 when it cannot (closed,
+  // calculating), else 1.
+  int32_t CreateFXObject();
+  int32_t OpenDenoiserDialog(void* parent);
+  int32_t OpenDehisserDialog(void* parent);
+  CBlockFunDenoisDehiss* BlockFun() const { return m_blockFun; }
+  CAudioEffect* Denoiser() { return Member(DenoiserTypeOf(GetTypeId())); }
+  CAudioEffect* Dehisser() { return Member(DehisserTypeOf(GetTypeId())); }
+  CAudioEffect* Filter() { return Member(FftFilterTypeOf(GetTypeId())); }
+
+ private:
+  CAudioEffect* Member(int32_t typeId);
+  void ApplyFilterMode();
+  int32_t BlockFormat();
+  int32_t TakeStaged(uint8_t* buffer, int32_t bytes);
+  CBlockFunDenoisDehiss* m_blockFun = nullptr;
+  std::vector<uint8_t> m_staged;
+  size_t m_stagedRead = 0;
+  int32_t m_stagedFormat = 0;
+  int64_t m_shortfall = 0;
+};
+
+// The rows of the spectral effect classes in the effect factory: the
+// compounds 203, 353 and 363 and their members.
+void InstallSpectralEffectTypes();

@@ -1,0 +1,301 @@
+// The compound denoiser/dehisser/FFT filter as a chain sees it, and made by
+// its type id on an object's chain, as the mixdown hears it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/kernels/FftAccess.h"
+#include "core/samples/SamplePages.h"
+#include "dsp/blockfun/BlockFun.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "records/Sample.h"
+
+namespace audiotest {
+namespace {
+
+TEST(BlockFunFrames, FramesOfABlockByFormat) {
+  EXPECT_EQ(BlockFunFrames(8192, 6), 2048);  // stereo 16-bit
+  EXPECT_EQ(BlockFunFrames(8192, 5), 2048);  // mono float
+  EXPECT_EQ(BlockFunFrames(8192, 7), 1024);
+  EXPECT_EQ(BlockFunFrames(8192, 4), 4096);
+  EXPECT_EQ(GetBlockFunFrameLength(nullptr), 2048);
+}
+
+class CompoundEffect : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (CAudioEffect* e : effects_) e->CloseEffect();
+  }
+  CCompoundDenoisDehiss* Make(int32_t typeId) {
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    auto* c = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(typeId, nullptr, 0));
+    if (c) effects_.push_back(c);
+    return c;
+  }
+  std::vector<CAudioEffect*> effects_;
+};
+
+TEST_F(CompoundEffect, EachGroupFindsItsMembersAndTheDehissersModeGivesTheLatency) {
+  for (int32_t typeId : {203, 353, 363}) {
+    SCOPED_TRACE(typeId);
+    CCompoundDenoisDehiss* c = Make(typeId);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->Denoiser(), nullptr);
+    EXPECT_EQ(c->Denoiser()->GetTypeId(), typeId - 3);
+    ASSERT_NE(c->Dehisser(), nullptr);
+    EXPECT_EQ(c->Dehisser()->GetTypeId(), typeId - 2);
+    ASSERT_NE(c->Filter(), nullptr);
+    EXPECT_EQ(c->Filter()->GetTypeId(), typeId - 1);
+    EXPECT_STREQ(c->GetEffectName(), "Denoiser/Dehisser/FFT Filter");
+    EXPECT_EQ(c->UserGetPreviewOffsetInSamples(), 13240);
+  }
+  // Without its dehisser the chain still runs, in mode 2.
+  CCompoundDenoisDehiss* c = Make(353);
+  CAudioEffect* dehisser = c->Dehisser();
+  c->RemoveEffect(dehisser, true);
+  EXPECT_EQ(c->Dehisser(), nullptr);
+  EXPECT_EQ(c->UserGetPreviewOffsetInSamples(), 8144);
+  c->Denoiser()->SetEffectOn(true, true, false);
+  EXPECT_TRUE(c->NeedsCalculation());
+  EXPECT_NE(c->BlockFun(), nullptr);
+}
+
+TEST_F(CompoundEffect, MembersStartOffWithTheirDefaultsAndPresets) {
+  CCompoundDenoisDehiss* c = Make(203);
+  EXPECT_FALSE(c->NeedsCalculation());
+  CAudioEffect* denoiser = c->Denoiser();
+  EXPECT_STREQ(denoiser->GetPresetName(0), "Buzz_50Hz_Bright_1");
+  char name[400] = {};
+  EXPECT_EQ(denoiser->UserCommand(2, name), 0);
+  EXPECT_STREQ(name, "Default");
+  EXPECT_EQ(denoiser->UserCommand(1, const_cast<char*>("")), -1);
+  EXPECT_EQ(denoiser->UserCommand(11, nullptr), -10);
+  EXPECT_EQ(denoiser->GetParameterValueById(0), 50.0f);
+  EXPECT_EQ(denoiser->GetParameterValueById(1), 12.0f);
+  float lo, hi, def;
+  denoiser->GetParameterRangeById(1, &lo, &hi, &def);
+  EXPECT_EQ(lo, 0.0f);
+  EXPECT_EQ(hi, 40.0f);
+  ASSERT_NE(denoiser->GetParameterFloatBuffer(11, 2049), nullptr);
+  EXPECT_EQ(denoiser->GetParameterBufferSize(11), 8196);
+  // The dehisser starts on its preset "Schwach".
+  int32_t index = -1;
+  EXPECT_STREQ(c->Dehisser()->GetCurrentPresetName(&index), "Schwach");
+  EXPECT_EQ(c->Dehisser()->GetParameterValueById(0), 30.0f);
+  EXPECT_EQ(c->Dehisser()->UserCommand(2, nullptr), -10);
+  // The filter curve starts flat: no audible effect until one value moves.
+  auto* filter = dynamic_cast<CVirtualFFT_Filter*>(c->Filter());
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->GetParameterBufferSize(10), 2048 * 4);
+  EXPECT_FALSE(filter->HasAudibleEffect());
+  filter->GetParameterFloatBuffer(10, 2048)[100] = 0.5f;
+  EXPECT_TRUE(filter->HasAudibleEffect());
+  EXPECT_EQ(filter->UserCommand(11, nullptr), -1);
+}
+
+// The tone-plus-noise fixture: a 1 kHz tone at -12 dBFS with white noise at
+// -40 dBFS after a two-second noise-only lead-in, on both channels.
+constexpr int32_t kSeconds = 6;
+constexpr int32_t kLeadIn = 2 * kRate;
+std::vector<int16_t> ToneAndNoise() {
+  std::mt19937 random(2027);
+  std::normal_distribution<double> noise(0.0, std::pow(10.0, -40.0 / 20.0));
+  const double tone = std::pow(10.0, -12.0 / 20.0);
+  std::vector<int16_t> out;
+  for (int32_t i = 0; i < kSeconds * kRate; ++i) {
+    double v = noise(random);
+    if (i >= kLeadIn) v += tone * std::sin(2.0 * M_PI * 1000.0 * i / kRate);
+    out.push_back(static_cast<int16_t>(std::lrint(std::clamp(v, -1.0, 1.0) * 32767.0)));
+  }
+  return out;
+}
+
+// The noise level outside the tone (dBFS RMS) over one second from `from`.
+double NoiseDb(const std::vector<double>& x, size_t from) {
+  const int32_t n = kRate;
+  std::complex<double> tone = 0.0;
+  double total = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = x[from + static_cast<size_t>(i)];
+    tone += v * std::polar(1.0, -2.0 * M_PI * 1000.0 * i / kRate);
+    total += v * v;
+  }
+  const double amplitude = 2.0 * std::abs(tone) / n;
+  return 10.0 * std::log10(std::max(total - amplitude * amplitude / 2.0 * n, 1e-30) / n);
+}
+
+// Broadband noise: neither the camcorder's motor-noise peaks nor speech.
+void WhiteNoiseSettings(CAudioEffect* denoiser) {
+  denoiser->SetParameterValueById(26, 0.0f, false, false);
+  denoiser->SetParameterValueById(27, 0.0f, false, false);
+}
+
+class CompoundPlayback : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    InstallAudioEffectChainServices();
+  }
+  void TearDown() override {
+    if (object_) FreeObjectAudioFX(object_);
+    MovieTest::TearDown();
+    UninstallAudioEffectChainServices();
+  }
+  // An offline mono run of the engine over a memory track of the samples,
+  // with the noise print from the lead-in through the engine's own analysis
+  // window (returned in `print`).
+  std::vector<double> Offline(const std::vector<int16_t>& mono, std::vector<float>* print) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "memory.wav";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = static_cast<int32_t>(mono.size());
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    if (!media) return {};
+    media_.push_back(media);
+    SampleInfo* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+    auto put = [&] {
+      VPointer* p = CreateVPointer(track, 0, VP_WRITE, 2, __FILE__, __LINE__);
+      for (int16_t v : mono) {
+        *VPointerData<int16_t>(p) = v;
+        VPointerAdvance(p);
+      }
+      FreeVPointer(p, __FILE__, __LINE__);
+    };
+    auto run = [&](CFFTMBFX& engine, int32_t length) {
+      engine.m_pFrameSetup->frameLength = 2048;
+      engine.m_pFrameSetup->windowCode = 3;
+      engine.m_pNoiseFrameSetup->frameLength = 2048;
+      engine.AllocateBuffers();
+      engine.m_pRunState->realTime = 0;
+      engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, length, 0,
+                                   static_cast<int32_t>(track->si_Length), 1, 1, 0, 0, 2, nullptr);
+    };
+    put();
+    CFFTMBFX engine(kEngineCompound, 1, 1, 2048);
+    run(engine, 10);  // builds the windows
+    put();
+    const WolaState* w = engine.m_pBlockState;
+    const int32_t N = 2048, h = w->h;
+    std::vector<double> sum(N / 2, 0.0);
+    int32_t count = 0;
+    for (int32_t centre = h; centre + h < kLeadIn; centre += N / 2, ++count) {
+      std::vector<float> frame(N + 2, 0.0f);
+      for (int32_t j = -h; j < h; ++j) frame[(centre + j) % N] += mono[centre + j] * w->analysis[2 * N + j];
+      RealFftForward(frame.data(), N);
+      for (int32_t k = 0; k < N / 2; ++k) sum[k] += std::hypot(frame[2 * k], frame[2 * k + 1]);
+    }
+    print->assign(2049, 0.0f);
+    for (int32_t k = 0; k < N / 2; ++k) (*print)[k] = static_cast<float>(sum[k] / count);
+    std::copy(print->begin(), print->begin() + N / 2, engine.m_pDenoiseState->print);
+    CCompoundDenoisDehiss* settings = new CCompoundDenoisDehiss(203);
+    settings->Denoiser()->SetParameterValueById(0, 50.0f, false, false);
+    settings->Denoiser()->SetParameterValueById(1, 40.0f, false, false);
+    WhiteNoiseSettings(settings->Denoiser());
+    settings->Denoiser()->SetModeFlags(0, false);
+    engine.m_pDenoiserEffect = settings->Denoiser();
+    run(engine, static_cast<int32_t>(mono.size()));
+    engine.m_pDenoiserEffect = nullptr;
+    settings->CloseEffect();
+    std::vector<double> out;
+    VPointer* p = CreateVPointer(track, 0, VP_READ, 2, __FILE__, __LINE__);
+    for (int64_t i = 0; i < track->si_Length; ++i) {
+      out.push_back(*VPointerData<int16_t>(p) / 32767.0);
+      VPointerAdvance(p);
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+    return out;
+  }
+  std::vector<int16_t> Render(const char* name, int32_t frames) {
+    const auto file = folder_ / name;
+    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, frames, -1) != 1) return {};
+    return ReadWaveSamples(file);
+  }
+  PlayListEntry* object_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CompoundPlayback, TheMixdownOfAnObjectWithNoiseReductionIsCleanedAndLinedUpByTheLatency) {
+  const std::vector<int16_t> mono = ToneAndNoise();
+  std::vector<int16_t> stereo;
+  for (int16_t v : mono) stereo.insert(stereo.end(), {v, v});
+  const int32_t length = kSeconds * kRate;
+  const int32_t frames = length + kRate / 2;
+  ASSERT_TRUE(NewMovie(1, frames));
+  object_ = AddObject(0, 0, length, NewSource("tone", stereo, 2), 0);
+  object_->ple_StartOffset = object_->ple_StartSample;
+  object_->ple_EndOffset = object_->ple_EndSample;
+  std::vector<float> print;
+  const std::vector<double> offline = Offline(mono, &print);
+  ASSERT_EQ(offline.size(), mono.size());
+
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* compound = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  ASSERT_NE(compound, nullptr);
+  CAudioEffect* denoiser = compound->Denoiser();
+  compound->Dehisser()->SetParameterValueById(15, 2.0f, false, false);  // the 8144-sample mode
+  denoiser->SetParameterValueById(0, 50.0f, false, false);
+  denoiser->SetParameterValueById(1, 40.0f, false, false);
+  WhiteNoiseSettings(denoiser);
+  for (int32_t id : {11, 12}) std::copy(print.begin(), print.end(), denoiser->GetParameterFloatBuffer(id, 2049));
+  denoiser->SetEffectOn(true, true, false);
+  ASSERT_TRUE(denoiser->IsEffectOn(false));
+  const int32_t latency = compound->UserGetPreviewOffsetInSamples();
+  EXPECT_EQ(latency, 8144);
+  ASSERT_GT(static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(compound), -1);
+  const std::vector<int16_t> mixed = Render("cleaned.WAV", frames);
+  ASSERT_EQ(mixed.size(), 2u * frames);
+
+  std::vector<double> left;
+  for (size_t i = 0; i < mixed.size(); i += 2) left.push_back(mixed[i] / 32767.0);
+  std::vector<double> input(mono.begin(), mono.end());
+  for (double& v : input) v /= 32767.0;
+  // Lined up with the offline run to the sample once the latency is taken
+  // off: the best match over a window around it is at the latency.
+  int32_t best = -1;
+  double bestError = 1e300;
+  for (int32_t lag = latency - 200; lag <= latency + 200; ++lag) {
+    double e = 0.0;
+    for (int32_t i = 3 * kRate; i < 3 * kRate + 4800; ++i) {
+      const double d = left[static_cast<size_t>(i + lag)] - offline[static_cast<size_t>(i)];
+      e += d * d;
+    }
+    if (e < bestError) {
+      bestError = e;
+      best = lag;
+    }
+  }
+  EXPECT_EQ(best, latency);
+  const double before = NoiseDb(input, 4 * kRate);
+  const double offlineDb = NoiseDb(offline, 4 * kRate);
+  const double after = NoiseDb(left, 4 * kRate + static_cast<size_t>(latency));
+  std::cout << "noise: input " << before << " dBFS, offline " << offlineDb << " dBFS, object chain " << after
+            << " dBFS\n";
+  EXPECT_LE(after, before - 12.0);
+  EXPECT_NEAR(after, offlineDb, 0.5);
+  // The right channel is cleaned alike.
+  EXPECT_NEAR(mixed[2 * 4 * kRate], mixed[2 * 4 * kRate + 1], 1);
+  // What the engine read it was given: nothing was made up of silence.
+  EXPECT_EQ(compound->StagedShortfall(), 0);
+}
+
+}  // namespace audiotest
