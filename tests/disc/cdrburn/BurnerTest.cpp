@@ -468,6 +468,8 @@ class MovieBackupTest : public BurnerTest {
   void TearDown() override {
     ProjectStoreServiceSlot().Exchange(store_);
     PictureSettingsServiceSlot().Exchange(pictures_);
+    // The tracks get their own kind back, which frees their sample memory.
+    for (auto& [track, kind] : kinds_) track->si_Kind = kind;
     while (SampleBase && SampleBase->sb_PLProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
     while (SampleBase && SampleBase->sb_ProjektCount > 0)
@@ -484,7 +486,10 @@ class MovieBackupTest : public BurnerTest {
     params.npp_DirName = folder.c_str();
     params.npp_Sample.sp_Length = 48000;
     ProjektInfo* p = CreateProjekt(&params, 0);
-    if (p && kind) FirstTrack(p)->si_Kind = kind;
+    if (p && kind) {
+      kinds_.emplace_back(FirstTrack(p), FirstTrack(p)->si_Kind);
+      FirstTrack(p)->si_Kind = kind;
+    }
     return p;
   }
   static void Use(ProjektInfo* movie, ProjektInfo* media, int32_t start) {
@@ -497,6 +502,7 @@ class MovieBackupTest : public BurnerTest {
   }
   ProjectStoreServices store_;
   PictureSettingsServices pictures_;
+  std::vector<std::pair<SampleInfo*, uint32_t>> kinds_;
 };
 
 TEST_F(MovieBackupTest, TheBackupListRunsFromTheMovieToThePicturesSettings) {
