@@ -75,5 +75,6 @@ jx_stage() {
 # fuzz targets and every test.
 JX_ASAN_BUILD="$JX_ROOT/build/asan"
 jx_build_checked() {
-  CC=clang CXX=clang++ jx_build "$JX_ASAN_BUILD" -DJX_FUZZ=ON -DJX_SANITIZE=address -DJX_TESTS=ON -DJX_BENCH=OFF -DJX_PCH=OFF
+  CC=clang CXX=clang++ jx_build "$JX_ASAN_BUILD" -DJX_FUZZ=ON -DJX_SANITIZE=address -DJX_TESTS=ON -DJX_BENCH=OFF -DJX_PCH=OFF \
+    -DJX_LIBRARY_PCH=ON
 }

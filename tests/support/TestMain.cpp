@@ -2,6 +2,9 @@
 // which holds its documents folder as well.
 #include <gtest/gtest.h>
 
+#include "platform/win/MmTimer.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +14,7 @@ namespace {
 class FreshHomeListener : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
+    timersAtStart_ = CountMmTimers();
     std::string pattern = (std::filesystem::temp_directory_path() / "jxtest-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) {
       home_ = made;
@@ -22,7 +26,14 @@ class FreshHomeListener : public testing::EmptyTestEventListener {
       setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
     }
   }
-  void OnTestEnd(const testing::TestInfo&) override {
+  void OnTestEnd(const testing::TestInfo& test) override {
+    // A timer left running fires into the next test, on another thread, while
+    // that test changes its environment: the run fails on the test that left it.
+    if (const UINT timers = CountMmTimers(); timers > timersAtStart_) {
+      std::fprintf(stderr, "[ LEFT TIMER ] %s.%s left %u multimedia timer(s) running\n", test.test_suite_name(),
+                   test.name(), timers - timersAtStart_);
+      leftTimers_ = true;
+    }
     if (!home_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(home_, ec);
@@ -30,8 +41,12 @@ class FreshHomeListener : public testing::EmptyTestEventListener {
     }
   }
 
+  bool LeftTimers() const { return leftTimers_; }
+
  private:
   std::string home_;
+  UINT timersAtStart_ = 0;
+  bool leftTimers_ = false;
 };
 
 }  // namespace
@@ -41,6 +56,8 @@ int main(int argc, char** argv) {
   // from the user's locale: one without a country keeps every machine alike.
   setenv("LC_ALL", "C.UTF-8", 1);
   testing::InitGoogleTest(&argc, argv);
-  testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeListener);
-  return RUN_ALL_TESTS();
+  auto* home = new FreshHomeListener;
+  testing::UnitTest::GetInstance()->listeners().Append(home);
+  const int result = RUN_ALL_TESTS();
+  return result != 0 ? result : (home->LeftTimers() ? 1 : 0);
 }

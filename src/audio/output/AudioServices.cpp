@@ -8,14 +8,14 @@
 #include "core/system/ServiceSlot.h"
 
 namespace {
-ServiceSlot<AudioServices>& Slot() {
+ServiceSlot<AudioServices>& AudioServicesSlot() {
   static ServiceSlot<AudioServices> slot;
   return slot;
 }
 }  // namespace
 
-AudioServices SetAudioServices(const AudioServices& services) { return Slot().Exchange(services); }
-const AudioServices& GetAudioServices() { return Slot().Get(); }
+AudioServices SetAudioServices(const AudioServices& services) { return AudioServicesSlot().Exchange(services); }
+const AudioServices& GetAudioServices() { return AudioServicesSlot().Get(); }
 
 int64_t AudioFreeDiskBytes(const char* path) {
   if (!path || !*path) return -1;

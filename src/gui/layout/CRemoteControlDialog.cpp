@@ -16,7 +16,7 @@
 
 namespace remote_dialog_impl {
 
-ServiceSlot<RemoteControlServices>& Slot() {
+ServiceSlot<RemoteControlServices>& RemoteControlServicesSlot() {
   static ServiceSlot<RemoteControlServices> slot;
   return slot;
 }
@@ -149,10 +149,10 @@ using namespace remote_dialog_impl;
 int AppCommandSeen = 0;
 
 RemoteControlServices SetRemoteControlServices(const RemoteControlServices& services) {
-  return Slot().Exchange(services);
+  return RemoteControlServicesSlot().Exchange(services);
 }
 
-const RemoteControlServices& GetRemoteControlServices() { return Slot().Get(); }
+const RemoteControlServices& GetRemoteControlServices() { return RemoteControlServicesSlot().Get(); }
 
 CRemoteControlDialogCore::CRemoteControlDialogCore() {
   const RemoteControlServices& s = GetRemoteControlServices();

@@ -3,14 +3,14 @@
 #include "core/system/ServiceSlot.h"
 
 namespace {
-ServiceSlot<LegacyControlServices>& Slot() {
+ServiceSlot<LegacyControlServices>& LegacyControlServicesSlot() {
   static ServiceSlot<LegacyControlServices> slot;
   return slot;
 }
 }  // namespace
 
-const LegacyControlServices& GetLegacyControlServices() { return Slot().Get(); }
+const LegacyControlServices& GetLegacyControlServices() { return LegacyControlServicesSlot().Get(); }
 
 LegacyControlServices SetLegacyControlServices(const LegacyControlServices& services) {
-  return Slot().Exchange(services);
+  return LegacyControlServicesSlot().Exchange(services);
 }

@@ -7,15 +7,15 @@
 #include "platform/win/Folders.h"
 
 namespace {
-ServiceSlot<LegacySkinServices>& Slot() {
+ServiceSlot<LegacySkinServices>& LegacySkinServicesSlot() {
   static ServiceSlot<LegacySkinServices> slot;
   return slot;
 }
 }  // namespace
 
-const LegacySkinServices& GetLegacySkinServices() { return Slot().Get(); }
+const LegacySkinServices& GetLegacySkinServices() { return LegacySkinServicesSlot().Get(); }
 
-LegacySkinServices SetLegacySkinServices(const LegacySkinServices& services) { return Slot().Exchange(services); }
+LegacySkinServices SetLegacySkinServices(const LegacySkinServices& services) { return LegacySkinServicesSlot().Exchange(services); }
 
 std::string GetDefaultConfigFilePath(DWORD selector) {
   const LegacySkinServices& s = GetLegacySkinServices();

@@ -133,3 +133,9 @@ MMRESULT timeKillEvent(UINT timerId) {
   }
   return TIMERR_NOERROR;
 }
+
+UINT CountMmTimers() {
+  MmTimerState& s = MmTimers();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return static_cast<UINT>(s.timers.size());
+}

@@ -44,3 +44,7 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
 // (and not from the timer thread itself): waiting otherwise could deadlock a
 // caller that holds a lock the callback is waiting for.
 MMRESULT timeKillEvent(UINT timerId);
+// Timers set and not killed yet, one-shot ones until they fire (a callback that
+// runs after its timer was killed is not counted). The test main asks after
+// every test, so that no test leaves a timer firing into the next.
+UINT CountMmTimers();

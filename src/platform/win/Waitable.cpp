@@ -109,8 +109,8 @@ DWORD WtWait(const std::vector<std::shared_ptr<Waitable>>& objects, BOOL waitAll
   block.waitAll = waitAll != FALSE;
   block.threadId = GetCurrentThreadId();
   const bool polling = std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o->NeedsPolling(); });
-  const bool forever = milliseconds == INFINITE;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+  const bool infinite = milliseconds == INFINITE;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite ? 0 : milliseconds);
 
   std::unique_lock<std::mutex> lock(JxWaitLock());
   if (TrySatisfyWait(block)) return block.result;
@@ -118,16 +118,16 @@ DWORD WtWait(const std::vector<std::shared_ptr<Waitable>>& objects, BOOL waitAll
 
   for (const auto& object : objects) JxWaitAccess::Waiters(*object).push_back(&block);
   for (;;) {
-    if (forever && !polling) {
+    if (infinite && !polling) {
       block.wake.wait(lock);
     } else {
-      auto until = forever ? std::chrono::steady_clock::now() + kWaitPollSlice : deadline;
+      auto until = infinite ? std::chrono::steady_clock::now() + kWaitPollSlice : deadline;
       if (polling) until = std::min(until, std::chrono::steady_clock::now() + kWaitPollSlice);
       block.wake.wait_until(lock, until);
     }
     if (block.done) return block.result;
     if (TrySatisfyWait(block)) break;
-    if (!forever && std::chrono::steady_clock::now() >= deadline) {
+    if (!infinite && std::chrono::steady_clock::now() >= deadline) {
       block.result = WAIT_TIMEOUT;
       break;
     }

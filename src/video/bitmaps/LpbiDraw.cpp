@@ -12,15 +12,6 @@
 
 namespace {
 
-RECT PictureRect(const LpbiGeometry& g) { return RECT{0, 0, g.width, g.height}; }
-
-bool Intersect(const RECT& a, const RECT& b, RECT* out) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.left >= r.right || r.top >= r.bottom) return false;
-  *out = r;
-  return true;
-}
-
 // Memory row of a picture row (y = 0 at the top), for either row order.
 size_t MemoryRow(const LpbiGeometry& g, LONG pictureRow) {
   return static_cast<size_t>(g.topDown ? pictureRow : g.height - 1 - pictureRow);
@@ -42,7 +33,7 @@ bool FillRectBytes(BITMAPINFOHEADER* block, void* pixels, BYTE value, const RECT
   }
   if (rect->right <= rect->left || rect->bottom <= rect->top) return false;
   RECT r;
-  if (!Intersect(*rect, PictureRect(g), &r)) return false;
+  if (!IntersectLpbiRects(*rect, LpbiPictureRect(g), &r)) return false;
   const size_t bits = static_cast<size_t>(g.bitCount);
   BYTE* first = static_cast<BYTE*>(pixels) + g.stride * FirstMemoryRow(g, r) + static_cast<size_t>(r.left) * bits / 8;
   const size_t rows = static_cast<size_t>(r.bottom - r.top);
@@ -112,7 +103,7 @@ bool FillLpbi8(BITMAPINFOHEADER* block, void* pixels, BYTE value, const RECT* re
   if (value == 0) return ClearLpbi(block, pixels, rect);
   LpbiGeometry g;
   if (rect && GetLpbiGeometry(block, &g)) {
-    const RECT whole = PictureRect(g);
+    const RECT whole = LpbiPictureRect(g);
     if (RectContainsRect(rect, &whole)) rect = nullptr;
   }
   return FillRectBytes(block, pixels, value, rect);
@@ -123,8 +114,8 @@ bool FillLpbi24(BITMAPINFOHEADER* block, void* pixels, DWORD color, const RECT* 
   if (b == g8 && g8 == r8) return FillLpbi8(block, pixels, b, rect);
   LpbiGeometry g;
   if (!pixels || !GetLpbiGeometryOf(block, 24, &g)) return false;
-  RECT r = PictureRect(g);
-  if (rect && rect->right > rect->left && rect->bottom > rect->top && !Intersect(*rect, PictureRect(g), &r))
+  RECT r = LpbiPictureRect(g);
+  if (rect && rect->right > rect->left && rect->bottom > rect->top && !IntersectLpbiRects(*rect, LpbiPictureRect(g), &r))
     return false;
   BYTE* first = static_cast<BYTE*>(pixels) + g.stride * FirstMemoryRow(g, r) + 3 * static_cast<size_t>(r.left);
   first[0] = b;
@@ -280,11 +271,11 @@ bool ClipCopyRects(const BITMAPINFOHEADER* destination, RECT* destinationRect, c
   const RECT destinationPicture{0, 0, std::max<LONG>(destination->biWidth, 0),
                                 static_cast<LONG>(std::min<uint64_t>(LpbiAbsHeight(destination->biHeight), INT32_MAX))};
   RECT s;
-  if (!Intersect(*sourceRect, sourcePicture, &s)) return false;
+  if (!IntersectLpbiRects(*sourceRect, sourcePicture, &s)) return false;
   RECT d{destinationRect->left, destinationRect->top, destinationRect->left + (s.right - s.left),
          destinationRect->top + (s.bottom - s.top)};
   RECT inside;
-  if (!Intersect(d, destinationPicture, &inside)) return false;
+  if (!IntersectLpbiRects(d, destinationPicture, &inside)) return false;
   if (d.left < 0) {
     s.left -= d.left;
     d.left = 0;

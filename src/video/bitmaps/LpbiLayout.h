@@ -48,6 +48,16 @@ struct LpbiGeometry {
 bool GetLpbiGeometry(const BITMAPINFOHEADER* block, LpbiGeometry* geometry);
 // Geometry of an uncompressed block of exactly bitCount bits, false otherwise.
 bool GetLpbiGeometryOf(const BITMAPINFOHEADER* block, int bitCount, LpbiGeometry* geometry);
+// The whole picture as a rectangle.
+inline RECT LpbiPictureRect(const LpbiGeometry& g) { return RECT{0, 0, g.width, g.height}; }
+// The overlap of two rectangles into *out; false (and *out unchanged) when it is empty.
+inline bool IntersectLpbiRects(const RECT& a, const RECT& b, RECT* out) {
+  const RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  if (r.left >= r.right || r.top >= r.bottom) return false;
+  *out = r;
+  return true;
+}
 
 // Allocation and release.
 DWORD AllocLpbi(BITMAPINFOHEADER** out, LONG width, LONG height, int bitCount, int colors);

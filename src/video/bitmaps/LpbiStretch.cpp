@@ -21,15 +21,6 @@ namespace {
 
 constexpr int64_t kOne = 65536;
 
-RECT PictureRect(const LpbiGeometry& g) { return RECT{0, 0, g.width, g.height}; }
-
-bool Intersect(const RECT& a, const RECT& b, RECT* out) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.left >= r.right || r.top >= r.bottom) return false;
-  *out = r;
-  return true;
-}
-
 // Row `k` counted from the bottom of the picture, for either row order.
 template <typename P>
 P RowFromBottom(P pixels, const LpbiGeometry& g, int64_t k) {
@@ -199,13 +190,13 @@ bool BilinearStretch(BITMAPINFOHEADER* destination, void* destinationPixels, con
       !GetLpbiGeometryOf(source, 8 * Bpp, &sg) || dg.topDown || sg.topDown)
     return false;
   RECT s, d;
-  if (!Intersect(sourceRect, PictureRect(sg), &s)) return false;
+  if (!IntersectLpbiRects(sourceRect, LpbiPictureRect(sg), &s)) return false;
   const int64_t dw = destinationRect.right - destinationRect.left, dh = destinationRect.bottom - destinationRect.top;
   if (dw <= 0 || dh <= 0) return false;
   const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
   const int64_t xstep = dw == 1 ? sw << 16 : ((sw << 16) - kOne) / (dw - 1);
   const int64_t ystep = dh == 1 ? sh << 16 : ((sh << 16) - kOne) / (dh - 1);
-  if (!Intersect(destinationRect, PictureRect(dg), &d)) return false;
+  if (!IntersectLpbiRects(destinationRect, LpbiPictureRect(dg), &d)) return false;
   int64_t v = 0, h0 = 0, rowShift = 0, columnShift = 0;
   if (d.bottom != destinationRect.bottom) {
     const int64_t t = (destinationRect.bottom - d.bottom) * ystep;
@@ -408,12 +399,12 @@ bool StretchLpbi8(BITMAPINFOHEADER* destination, void* destinationPixels, const 
       !GetLpbiGeometryOf(source, 8, &sg) || dg.topDown || sg.topDown)
     return false;
   RECT s, d;
-  if (!Intersect(sourceRect, PictureRect(sg), &s)) return false;
+  if (!IntersectLpbiRects(sourceRect, LpbiPictureRect(sg), &s)) return false;
   const int64_t dw = destinationRect.right - destinationRect.left, dh = destinationRect.bottom - destinationRect.top;
   if (dw <= 0 || dh <= 0) return false;
   const int64_t xstep = (static_cast<int64_t>(s.right - s.left) << 16) / dw;
   const int64_t ystep = (static_cast<int64_t>(s.bottom - s.top) << 16) / dh;
-  if (!Intersect(destinationRect, PictureRect(dg), &d)) return false;
+  if (!IntersectLpbiRects(destinationRect, LpbiPictureRect(dg), &d)) return false;
   int64_t column = s.left, row = sg.height - s.bottom;
   if (d.left != destinationRect.left) column += (d.left - destinationRect.left) * xstep / kOne;
   if (d.bottom != destinationRect.bottom) row += (destinationRect.bottom - d.bottom) * ystep / kOne;

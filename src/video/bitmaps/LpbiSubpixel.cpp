@@ -12,7 +12,7 @@
 
 namespace {
 
-double RoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+double SpRoundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 
 // The corner at picture (x, y), when it lies inside the mask, scaled by v / 255.
 void ScaleCorner(BYTE* pixels, const LpbiGeometry& g, LONG x, LONG y, int v) {
@@ -139,9 +139,9 @@ HRESULT PlaceSubpixel(BITMAPINFOHEADER* destination, void* destinationPixels, do
   constexpr double kFar = 1 << 24;
   if (std::fabs(x0) > kFar || std::fabs(x1) > kFar || std::fabs(y0) > kFar || std::fabs(y1) > kFar)
     return PLACE_NOTHING_DONE;
-  const int64_t fx0 = static_cast<int64_t>(RoundHalfAway(x0 * 256)), fy0 = static_cast<int64_t>(RoundHalfAway(y0 * 256));
-  const int64_t fw = static_cast<int64_t>(RoundHalfAway((x1 - x0) * 256));
-  const int64_t fh = static_cast<int64_t>(RoundHalfAway((y1 - y0) * 256));
+  const int64_t fx0 = static_cast<int64_t>(SpRoundHalfAway(x0 * 256)), fy0 = static_cast<int64_t>(SpRoundHalfAway(y0 * 256));
+  const int64_t fw = static_cast<int64_t>(SpRoundHalfAway((x1 - x0) * 256));
+  const int64_t fh = static_cast<int64_t>(SpRoundHalfAway((y1 - y0) * 256));
   const int64_t sw = s.right - s.left, sh = s.bottom - s.top;
 
   std::lock_guard<std::mutex> hold(buffers.lock);
@@ -247,8 +247,8 @@ bool AntialiasMaskEdges(BITMAPINFOHEADER* mask, void* maskPixels, double x0, dou
   LpbiGeometry g;
   if (!maskPixels || !GetLpbiGeometryOf(mask, 8, &g)) return false;
   // The enclosing rectangle, through the 1/256-pixel units of the placement.
-  const double fx0 = RoundHalfAway(x0 * 256), fy0 = RoundHalfAway(y0 * 256);
-  const double ex = fx0 + RoundHalfAway((x1 - x0) * 256), ey = fy0 + RoundHalfAway((y1 - y0) * 256);
+  const double fx0 = SpRoundHalfAway(x0 * 256), fy0 = SpRoundHalfAway(y0 * 256);
+  const double ex = fx0 + SpRoundHalfAway((x1 - x0) * 256), ey = fy0 + SpRoundHalfAway((y1 - y0) * 256);
   const RECT t{static_cast<LONG>(std::trunc(fx0 / 256 + 1e-6)), static_cast<LONG>(std::trunc(fy0 / 256 + 1e-6)),
                static_cast<LONG>(std::trunc(ex / 256 + 0.999999)), static_cast<LONG>(std::trunc(ey / 256 + 0.999999))};
   BYTE* pixels = static_cast<BYTE*>(maskPixels);
@@ -256,7 +256,7 @@ bool AntialiasMaskEdges(BITMAPINFOHEADER* mask, void* maskPixels, double x0, dou
   constexpr double kMinCoverage = 0.00392156862745098;
   auto fill = [&](double coverage, RECT r) -> int {
     if (!(coverage > kMinCoverage)) return -1;
-    const int v = static_cast<int>(RoundHalfAway(coverage * 255));
+    const int v = static_cast<int>(SpRoundHalfAway(coverage * 255));
     FillLpbi8(mask, pixels, static_cast<BYTE>(v > 255 ? 255 : v), &r);
     return v;
   };

@@ -16,13 +16,6 @@
 
 namespace {
 
-bool Intersect(const RECT& a, const RECT& b, RECT* out) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.left >= r.right || r.top >= r.bottom) return false;
-  *out = r;
-  return true;
-}
-
 RECT Whole(const BITMAPINFOHEADER* b) {
   return RECT{0, 0, b->biWidth, b->biHeight < 0 ? -b->biHeight : b->biHeight};
 }
@@ -161,7 +154,7 @@ bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, void* destinationPixels, 
   LpbiGeometry dg, sg;
   if (!GetLpbiGeometry(destination, &dg) || !GetLpbiGeometry(source, &sg) || dg.topDown != sg.topDown) return false;
   RECT d, s;
-  if (!Intersect(Whole(destination), destinationRect, &d) || !Intersect(Whole(source), sourceRect, &s)) return false;
+  if (!IntersectLpbiRects(Whole(destination), destinationRect, &d) || !IntersectLpbiRects(Whole(source), sourceRect, &s)) return false;
   const double rw = destinationRect.right - destinationRect.left, rh = destinationRect.bottom - destinationRect.top;
   const double sw = sourceRect.right - sourceRect.left, sh = sourceRect.bottom - sourceRect.top;
   const double fx = rw / sw, fy = rh / sh;
@@ -240,7 +233,7 @@ bool WarpAffineLpbiRect(BITMAPINFOHEADER* source, void* sourcePixels, BITMAPINFO
   LpbiGeometry dg, sg;
   if (!GetLpbiGeometry(destination, &dg) || !GetLpbiGeometry(source, &sg) || dg.topDown || sg.topDown) return false;
   RECT s;
-  if (!Intersect(Whole(source), sourceArea, &s)) return false;
+  if (!IntersectLpbiRects(Whole(source), sourceArea, &s)) return false;
   ImagePair images(Picture(source, sourcePixels, sourceAlpha, sourceAlphaPixels),
                    Picture(destination, destinationPixels, destinationAlpha, destinationAlphaPixels));
   if (!images.Translate(s, Whole(destination))) return false;

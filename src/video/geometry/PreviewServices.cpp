@@ -3,14 +3,14 @@
 #include "core/system/ServiceSlot.h"
 
 namespace {
-ServiceSlot<VideoPreviewServices>& Slot() {
+ServiceSlot<VideoPreviewServices>& VideoPreviewServicesSlot() {
   static ServiceSlot<VideoPreviewServices> slot;
   return slot;
 }
 }  // namespace
 
-const VideoPreviewServices& GetVideoPreviewServices() { return Slot().Get(); }
+const VideoPreviewServices& GetVideoPreviewServices() { return VideoPreviewServicesSlot().Get(); }
 
 VideoPreviewServices SetVideoPreviewServices(const VideoPreviewServices& services) {
-  return Slot().Exchange(services);
+  return VideoPreviewServicesSlot().Exchange(services);
 }

@@ -51,7 +51,7 @@ TEST(TransportTexts, TimesAreFittedToTheDisplayAndTheTempoControlMapsTheFactor) 
     FitTransportTime(text, c.format);
     EXPECT_STREQ(text, c.shown) << c.text << " " << c.format;
   }
-  // The spec's own case: 11 characters in format 1 become 7 + " T".
+  // Eleven characters in format 1 become 7 + " T".
   char eleven[] = "12345678901";
   FitTransportTime(eleven, 1);
   EXPECT_STREQ(eleven, "1234567 T");

@@ -3,12 +3,12 @@
 #include "core/system/ServiceSlot.h"
 
 namespace {
-ServiceSlot<LegacyMenuServices>& Slot() {
+ServiceSlot<LegacyMenuServices>& LegacyMenuServicesSlot() {
   static ServiceSlot<LegacyMenuServices> slot;
   return slot;
 }
 }  // namespace
 
-const LegacyMenuServices& GetLegacyMenuServices() { return Slot().Get(); }
+const LegacyMenuServices& GetLegacyMenuServices() { return LegacyMenuServicesSlot().Get(); }
 
-LegacyMenuServices SetLegacyMenuServices(const LegacyMenuServices& services) { return Slot().Exchange(services); }
+LegacyMenuServices SetLegacyMenuServices(const LegacyMenuServices& services) { return LegacyMenuServicesSlot().Exchange(services); }

@@ -13,7 +13,7 @@
 
 namespace {
 
-ServiceSlot<SmpteEditServices>& Slot() {
+ServiceSlot<SmpteEditServices>& SmpteEditServicesSlot() {
   static ServiceSlot<SmpteEditServices> slot;
   return slot;
 }
@@ -68,7 +68,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-SmpteEditServices SetSmpteEditServices(const SmpteEditServices& services) { return Slot().Exchange(services); }
+SmpteEditServices SetSmpteEditServices(const SmpteEditServices& services) { return SmpteEditServicesSlot().Exchange(services); }
 
 CSmpteEdit::CSmpteEdit() = default;
 
@@ -128,7 +128,7 @@ void CSmpteEdit::ClearRecentValues() { Recent().clear(); }
 
 const ProjectTimeInfo* CSmpteEdit::Project() const {
   if (m_nFlags & SMPTE_CURRENT_PROJECT) {
-    const SmpteEditServices& s = Slot().Get();
+    const SmpteEditServices& s = SmpteEditServicesSlot().Get();
     return s.mixerCurrentProject ? s.mixerCurrentProject() : nullptr;
   }
   return m_pProject;

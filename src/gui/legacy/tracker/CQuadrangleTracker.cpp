@@ -10,7 +10,7 @@
 
 namespace {
 
-ServiceSlot<QuadrangleTrackerServices>& Slot() {
+ServiceSlot<QuadrangleTrackerServices>& QuadrangleTrackerServicesSlot() {
   static ServiceSlot<QuadrangleTrackerServices> slot;
   return slot;
 }
@@ -76,10 +76,10 @@ int ReadHandleSize() {
 
 }  // namespace
 
-QuadrangleTrackerServices GetQuadrangleTrackerServices() { return Slot().Get(); }
+QuadrangleTrackerServices GetQuadrangleTrackerServices() { return QuadrangleTrackerServicesSlot().Get(); }
 
 QuadrangleTrackerServices SetQuadrangleTrackerServices(const QuadrangleTrackerServices& services) {
-  return Slot().Exchange(services);
+  return QuadrangleTrackerServicesSlot().Exchange(services);
 }
 
 // ---------------------------------------------------------------- quadrangle
@@ -408,7 +408,7 @@ void CQuadrangleTracker::AdjustPoints(int hit, CQuadrangle* q, UINT options) {
     }
   }
   if (m_dAspect > 0.1 && m_dAspect < 10.0 && q->IsRectangle()) {
-    const QuadrangleTrackerServices& s = Slot().Get();
+    const QuadrangleTrackerServices& s = QuadrangleTrackerServicesSlot().Get();
     if (s.fitRectToAspectRatio) q->FromRect(s.fitRectToAspectRatio(q->BoundingRect(), m_dAspect));
   }
 }

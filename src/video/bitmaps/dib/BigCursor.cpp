@@ -15,7 +15,7 @@
 
 namespace {
 
-ServiceSlot<BigCursorServices>& Slot() {
+ServiceSlot<BigCursorServices>& BigCursorServicesSlot() {
   static ServiceSlot<BigCursorServices> slot;
   return slot;
 }
@@ -45,8 +45,8 @@ void LogGdi(const char* what, long line) { TraceLog("%s, line %ld, %s\n", "bm_pa
 
 }  // namespace
 
-const BigCursorServices& GetBigCursorServices() { return Slot().Get(); }
-BigCursorServices SetBigCursorServices(const BigCursorServices& services) { return Slot().Exchange(services); }
+const BigCursorServices& GetBigCursorServices() { return BigCursorServicesSlot().Get(); }
+BigCursorServices SetBigCursorServices(const BigCursorServices& services) { return BigCursorServicesSlot().Exchange(services); }
 
 CBigCursor::~CBigCursor() { Free(); }
 

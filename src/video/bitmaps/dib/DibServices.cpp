@@ -3,12 +3,12 @@
 #include "core/system/ServiceSlot.h"
 
 namespace {
-ServiceSlot<DibServices>& Slot() {
+ServiceSlot<DibServices>& DibServicesSlot() {
   static ServiceSlot<DibServices> slot;
   return slot;
 }
 }  // namespace
 
-const DibServices& GetDibServices() { return Slot().Get(); }
+const DibServices& GetDibServices() { return DibServicesSlot().Get(); }
 
-DibServices SetDibServices(const DibServices& services) { return Slot().Exchange(services); }
+DibServices SetDibServices(const DibServices& services) { return DibServicesSlot().Exchange(services); }
