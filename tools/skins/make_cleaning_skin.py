@@ -18,15 +18,23 @@ def section(name, kind, template, rect, style=None):
     return "\n".join(lines) + "\n"
 
 
-def dialog(name, text, template, size):
+def dialog(name, text, template, size, extra_templates=None):
+    # The horizontal fader's look lives beside the arranger's controls.
+    extra = "dialogControlTemplateFile = %s\n" % extra_templates if extra_templates else ""
     return ("[dialog]\nname = %s\ntext = %s\ntemplate = %s\nposition = 0, 0, %d, %d\n"
-            "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" %
-            (name, text, template, size[0], size[1]))
+            "controlTemplateFile = jxgui4_0_controls.ini\n%sdialogIniFlags = JXBDD_FLAG_NONE\n" %
+            (name, text, template, size[0], size[1], extra))
 
 
 def cleaning_dialog():
     parts = ["; Skin of the video cleaning dialog.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVideoCleaningDlg", "Video cleaning", "JXGUIRequesterDialog", (660, 460)),
+             dialog("CVideoCleaningDlg", "Video cleaning", "JXGUIRequesterDialog", (660, 460),
+                    "jxgui4_0_arranger_controls.ini"),
+             section("IDC_IE_POS_SLIDER", "CJX_Fader", "JXGUIFaderHorizontal", (16, 332, 244, 360),
+                     "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
+             section("IDC_BUTTON_HOME", "CJX_UniButton", "JXGUIButton", (250, 334, 276, 356)),
+             section("IDC_BUTTON_RW", "CJX_UniButton", "JXGUIButton", (280, 334, 306, 356)),
+             section("IDC_BUTTON_FF", "CJX_UniButton", "JXGUIButton", (310, 334, 336, 356)),
              section("IDC_OBJECT_NAME", "CJX_Static", "JXGUIRequesterText", (16, 280, 336, 296)),
              section("IDC_IE_BYPASS_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 304, 336, 322),
                      "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"),

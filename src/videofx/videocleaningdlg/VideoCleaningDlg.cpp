@@ -624,6 +624,12 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   AddControlEntry("IDC_BUTTON_PREVIOUS", kPrevious, nullptr, nullptr);
   AddControlEntry("IDC_BUTTON_NEXT", kNext, nullptr, nullptr);
   AddControlEntry("IDC_BUTTON_APPLY_PREVIOUS", kApplyFromPrevious, nullptr, nullptr);
+  if (!m_bMaster) {
+    AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
+    AddControlEntry("IDC_BUTTON_HOME", kHome, nullptr, nullptr);
+    AddControlEntry("IDC_BUTTON_RW", kStepBack, nullptr, nullptr);
+    AddControlEntry("IDC_BUTTON_FF", kStepForward, nullptr, nullptr);
+  }
   AddControlEntry("IDOK", IDOK, nullptr, nullptr);
   AddControlEntry("IDCANCEL", IDCANCEL, nullptr, nullptr);
   if (!LoadDialogSkin(m_pszSkinFile, false, kSkinFolder)) {
@@ -661,16 +667,41 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
     if (m_pMovie->pi_FileName[0]) caption += std::string(": ") + std::string(m_pMovie->pi_FileName).substr(0, 25);
     SetWindowText(caption.c_str());
     SetDlgItemText(kCaptionId, caption.c_str());
-    for (int id : {kObjectName, kApplyToAll, kPrevious, kNext, kApplyFromPrevious})
+    // The movie dialog shows the movie's first frame and has no steps.
+    for (int id : {kObjectName, kApplyToAll, kPrevious, kNext, kApplyFromPrevious, kPositionSlider, kHome, kStepBack,
+                   kStepForward})
       if (CWnd* control = GetDlgItem(id)) {
         control->ShowWindow(SW_HIDE);
         control->EnableWindow(FALSE);
       }
   }
+  m_nPreviewTime = m_pObject->ple_StartZeit;
+  SetupPositionSlider();
   UpdatePagesFromObject();
   UpdateNavigation();
   CenterWindow();
   return TRUE;
+}
+
+void CVideoCleaningDlg::SetupPositionSlider() {
+  if (m_bMaster || !m_pObject || !m_PositionSlider.GetSafeHwnd()) return;
+  const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
+  ++m_nUpdating;
+  m_PositionSlider.SetRange(m_pObject->ple_StartZeit, last, m_pObject->ple_StartZeit);
+  m_PositionSlider.SetValueEx(m_nPreviewTime, false, true);
+  --m_nUpdating;
+}
+
+void CVideoCleaningDlg::SetPreviewTime(int32_t position) {
+  if (!m_pObject || m_bMaster) return;
+  const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
+  m_nPreviewTime = std::clamp(position, m_pObject->ple_StartZeit, last);
+  if (m_PositionSlider.GetSafeHwnd() && m_PositionSlider.GetValue() != m_nPreviewTime) {
+    ++m_nUpdating;
+    m_PositionSlider.SetValueEx(m_nPreviewTime, false, true);
+    --m_nUpdating;
+  }
+  RedrawPreview();
 }
 
 void CVideoCleaningDlg::UpdateNavigation() {
@@ -690,6 +721,8 @@ bool CVideoCleaningDlg::GoToNeighbour(bool backwards) {
   m_pPrevious = m_pObject;
   m_pObject = neighbour;
   m_Values.object = neighbour;
+  m_nPreviewTime = neighbour->ple_StartZeit;
+  SetupPositionSlider();
   SetDlgItemText(kObjectName, neighbour->ple_Name);
   UpdatePagesFromObject();
   UpdateNavigation();
@@ -718,7 +751,10 @@ void CVideoCleaningDlg::FillPresetCombos() {
 
 void CVideoCleaningDlg::RedrawPreview() {
   if (!m_pObject) return;
-  m_Preview.Render(m_pMovie, m_bMaster ? FirstObjectStart(m_pMovie) : m_pObject->ple_StartZeit);
+  // The time chosen inside the object; the object's start while the
+  // dialog opens or after another object came.
+  const bool inside = m_nPreviewTime >= m_pObject->ple_StartZeit && m_nPreviewTime < m_pObject->ple_EndZeit;
+  m_Preview.Render(m_pMovie, m_bMaster ? FirstObjectStart(m_pMovie) : inside ? m_nPreviewTime : m_pObject->ple_StartZeit);
 }
 
 void CVideoCleaningDlg::EndBypass(bool redraw) {
@@ -1207,6 +1243,12 @@ void CVideoCleaningDlg::ResetColoursPage() {
 }
 
 LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_HSCROLL || message == WM_VSCROLL) && !m_nUpdating && m_PositionSlider.GetSafeHwnd() &&
+      reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd()) {
+    const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+    SetPreviewTime(m_PositionSlider.GetValue());
+    return result;
+  }
   if (message == WM_CLEANING_RECTANGLE_DRAWN) {
     OnRectangleTracked();
     return 0;
@@ -1224,6 +1266,15 @@ BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (id == kBypass) {
       m_Values.SetBypass(IsDlgButtonChecked(kBypass) == BST_CHECKED);
       RedrawPreview();
+      return TRUE;
+    }
+    if (id == kHome || id == kStepBack || id == kStepForward) {
+      const double rate = m_pMovie && m_pMovie->pi_FrameRate > 0 ? m_pMovie->pi_FrameRate : 25.0;
+      const double periods = m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 44100.0;
+      const int32_t frame = std::max<int32_t>(1, static_cast<int32_t>(std::llround(periods / rate)));
+      if (id == kHome) SetPreviewTime(m_pObject ? m_pObject->ple_StartZeit : 0);
+      if (id == kStepBack) SetPreviewTime(m_nPreviewTime - frame);
+      if (id == kStepForward) SetPreviewTime(m_nPreviewTime + frame);
       return TRUE;
     }
     if (id == kPrevious || id == kNext) {

@@ -218,6 +218,9 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   // The previous and next picture of the track, and the settings of the one
   // shown before.
   static constexpr int kPrevious = 4546, kNext = 4224, kApplyFromPrevious = 4256;
+  // The preview's position inside the object and its steps: to the start,
+  // one frame back, one frame on.
+  static constexpr int kPositionSlider = 584, kHome = 1131, kStepBack = 1126, kStepForward = 1129;
   // Where a change came from.
   enum Source : int32_t { kProgram = 0, kEditBox = 1, kPresetBox = 2, kSlider = 3 };
 
@@ -255,6 +258,10 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void ShowPage(int index);
   // Shows the neighbouring picture of the track; false without one.
   bool GoToNeighbour(bool backwards);
+  // The preview at another time inside the object (clamped to it).
+  void SetPreviewTime(int32_t position);
+  int32_t PreviewTime() const { return m_nPreviewTime; }
+  CJX_Fader& PositionSlider() { return m_PositionSlider; }
   // The cleaning of the object shown before this one, copied onto it.
   void ApplyFromPrevious();
   // The colours page's actions.
@@ -289,6 +296,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void FillPresetCombos();
   void EndBypass(bool redraw);
   void UpdateNavigation();
+  void SetupPositionSlider();
   // Where the object's picture lies in the preview, and the source frame.
   bool PictureInPreview(RECT* placement, SIZE* source) const;
   // The page that shows a column of controls (0 brightness, 1 sharpness, 2 colours).
@@ -299,6 +307,8 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   PlayListEntry* m_pObject;
   ProjektInfo* m_pCheckpoint = nullptr;
   PlayListEntry* m_pPrevious = nullptr;
+  CJX_Fader m_PositionSlider;
+  int32_t m_nPreviewTime = 0;
   vfx::CleaningValues m_Values;
   CCleaningPreview m_Preview;
   CTabCtrl m_Tabs;

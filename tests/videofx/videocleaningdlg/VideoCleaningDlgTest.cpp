@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/VideoEffectServices.h"
+#include "gui/controls/fader/CJX_Fader.h"
 #include "gui/legacy/requester/CReq.h"
 #include "formats/video/VideoFrameConverter.h"
 #include "model/insert/InsertServices.h"
@@ -481,6 +482,37 @@ TEST_F(VideoCleaningDialog, TheArrowsWalkTheTrackAndApplyFromPreviousCopiesTheCl
   for (MinNode* n = Track(movie_, 0)->si_PlayListEntryList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ, ++objects)
     EXPECT_FALSE(SFXIsActive(reinterpret_cast<PlayListEntry*>(n), RFX_BRIGHTNESS)) << objects;
   EXPECT_GE(objects, 1);
+  dialog.DestroyWindow();
+}
+
+TEST_F(VideoCleaningDialog, TheSliderAndItsStepsChooseThePreviewedFrame) {
+  movie_->pi_FrameRate = 25.0;
+  const int32_t frame = static_cast<int32_t>(std::llround(movie_->pi_Periods / 25.0));
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CJX_Fader& slider = dialog.PositionSlider();
+  ASSERT_NE(slider.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(slider.GetMaximum(), 441000 - 1);
+  EXPECT_EQ(dialog.PreviewTime(), 0);
+  auto click = [&dialog](int id) {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    JxPumpMessages();
+  };
+  click(CVideoCleaningDlg::kStepForward);
+  click(CVideoCleaningDlg::kStepForward);
+  EXPECT_EQ(dialog.PreviewTime(), 2 * frame);
+  EXPECT_EQ(slider.GetValue(), 2 * frame);
+  click(CVideoCleaningDlg::kStepBack);
+  EXPECT_EQ(dialog.PreviewTime(), frame);
+  slider.SetValue(300000, false, true);
+  JxPumpMessages();
+  EXPECT_EQ(dialog.PreviewTime(), 300000);
+  click(CVideoCleaningDlg::kHome);
+  EXPECT_EQ(dialog.PreviewTime(), 0);
+  EXPECT_EQ(slider.GetValue(), 0);
+  click(CVideoCleaningDlg::kStepBack);
+  EXPECT_EQ(dialog.PreviewTime(), 0) << "not before the object";
+  EXPECT_NE(dialog.Preview().Frame(), nullptr);
   dialog.DestroyWindow();
 }
 
