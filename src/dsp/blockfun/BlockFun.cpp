@@ -7,6 +7,8 @@
 
 #include "audiofx/audioeffect/AEDataBuffer.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audio/midi/StudioBuffer.h"
+#include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/SpectralDisplay.h"
 
@@ -243,5 +245,106 @@ int32_t CBlockFunDenoisDehiss::ProcessBlock(uint8_t* data, int32_t length, CAudi
   engine->ProcessSpectralBlocks(nullptr, nullptr, kProcessNoiseReduction, 1, nullptr, 0, ch, 0, 0, 0, ch, ch, 0, 2,
                                 0, isFloat ? reinterpret_cast<void*>(static_cast<intptr_t>(loopValue)) : nullptr);
   rs->framesOfLastBlock = frames;
+  return 1;
+}
+
+// The declipper's wrapper.
+
+void GetDeclipLookAhead(int32_t* reported, int32_t* room) {
+  if (reported) *reported = 600;
+  if (room) *room = 4000;
+}
+
+namespace {
+// The declipper effect's type id: only its host gets the declipper's link.
+constexpr int32_t kDeclipperType = 193;
+}  // namespace
+
+// The first block starts a run.
+CBlockFunDynamics::CBlockFunDynamics() : engine(new CFFTMBFX(kEngineDeclipper, 1, 0, kFrameLength)) {
+  RequestRestart();
+}
+
+CBlockFunDynamics::~CBlockFunDynamics() {
+  Stop();
+  delete engine;
+}
+
+void CBlockFunDynamics::BindHostEffect(CAudioEffect* effect) {
+  if (!effect || !engine) return;
+  engine->m_pHostEffect = effect;
+  engine->m_pDeclipper = effect->GetTypeId() == kDeclipperType ? effect : nullptr;
+  if (engine->m_pParams) engine->m_pParams->OverrideEffect() = effect;
+}
+
+void CBlockFunDynamics::RequestRestart() {
+  if (engine && engine->m_pOptions) engine->m_pOptions->declipReinitialise = 1;
+}
+
+void CBlockFunDynamics::Stop() {
+  if (engine) engine->FreeDeclipBuffers();
+}
+
+void CBlockFunDynamics::SetupPreview(int32_t mono) {
+  if (!engine || !engine->m_pDeclipHistory || !engine->m_pOfflineTable) return;
+  int32_t reported = 0, room = 0;
+  GetDeclipLookAhead(&reported, &room);
+  const int32_t preview = engine->m_pDeclipper ? reported : room;
+  engine->m_pDeclipHistory->previewLength = preview;
+  const int32_t ch = mono ? 1 : 2;
+  bufferLength = std::max(ch * GetStudioBufferSize(), kFrameLength * ch + 6);
+  const int32_t d = bufferLength + 11048 * ch;
+  engine->m_pOfflineTable->lengthA = d;
+  engine->m_pOfflineTable->lengthB = d + 4;
+  engine->AllocateDeclipBuffers();
+}
+
+bool CBlockFunDynamics::RestartPending(int32_t format, int32_t channelBuffers) const {
+  if (!engine || !engine->m_pOptions) return false;
+  const int32_t mono = IsStereoFormat(format) ? 0 : 1;
+  return engine->m_pOptions->declipReinitialise || channelBuffers != engine->m_nChannels ||
+         mono != engine->m_nInterleave;
+}
+
+int32_t CBlockFunDynamics::ProcessBlock(DynamicsBlockRequest r) {
+  const int32_t c = r.dataBuffer ? r.dataBuffer->count : (r.data ? 1 : 0);
+  if (!engine || !engine->m_pOptions || !engine->m_pRunState) return 1;
+  SpectralOptions* o = engine->m_pOptions;
+  if (r.effect && r.effect != engine->m_pHostEffect) BindHostEffect(r.effect);
+  bool changed = false;
+  if (o->previewCheck && !o->declipReinitialise && engine->m_pOfflineTable && engine->m_pDeclipper) {
+    const int32_t room = (engine->m_pOfflineTable->lengthB - bufferLength - 14100) / 2;
+    int32_t reported = 0, needed = 0;
+    GetDeclipLookAhead(&reported, &needed);
+    if (needed > room) {
+      o->declipReinitialise = 1;
+    } else {
+      engine->m_pDeclipHistory->previewLength = reported;
+      changed = true;
+    }
+  }
+  const int32_t mono = IsStereoFormat(r.format) ? 0 : 1;
+  SpectralRunState* rs = engine->m_pRunState;
+  if (c != engine->m_nChannels || mono != engine->m_nInterleave) {
+    Stop();
+    engine->m_nChannels = c;
+    engine->m_nInterleave = mono;
+    o->declipReinitialise = 1;
+  }
+  const bool restart = o->declipReinitialise || changed;
+  if (o->declipReinitialise) {
+    Stop();
+    SetupPreview(engine->m_nInterleave);
+  }
+  const int32_t frames = BlockFunFrames(r.length, r.format);
+  const bool isFloat = IsFloatFormat(r.format);
+  rs->dest16.assign(static_cast<size_t>(std::max(c, 1)), nullptr);
+  rs->destFloat.assign(static_cast<size_t>(std::max(c, 1)), nullptr);
+  uint8_t* target = r.dataBuffer && r.dataBuffer->channel ? r.dataBuffer->channel : r.data;
+  if (isFloat) rs->destFloat[0] = reinterpret_cast<float*>(target);
+  else rs->dest16[0] = reinterpret_cast<int16_t*>(target);
+  engine->ProcessDeclipBlock(isFloat ? 1 : 0, restart ? 1 : 0, frames);
+  o->declipReinitialise = 0;
+  o->previewCheck = 0;
   return 1;
 }

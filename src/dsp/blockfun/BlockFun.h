@@ -54,3 +54,39 @@ class CBlockFunDenoisDehiss {
   CFFTMBFX* engine = nullptr;
   int64_t startUpBytes = 0;
 };
+
+// The argument record of CBlockFunDynamics::ProcessBlock.
+struct DynamicsBlockRequest {
+  uint8_t* data = nullptr;
+  int32_t length = 0;  // bytes
+  CAudioEffect* effect = nullptr;
+  int32_t sampleType = 0;  // 1 16-bit, 2 float
+  int32_t format = 0;
+  AudioChannelList* dataBuffer = nullptr;
+};
+
+// The declipper's look-ahead values: the one the effect reports and the
+// one its preview room must allow.
+void GetDeclipLookAhead(int32_t* reported, int32_t* room);
+
+class CBlockFunDynamics {
+ public:
+  CBlockFunDynamics();
+  ~CBlockFunDynamics();
+  CBlockFunDynamics(const CBlockFunDynamics&) = delete;
+  CBlockFunDynamics& operator=(const CBlockFunDynamics&) = delete;
+
+  void BindHostEffect(CAudioEffect* effect);
+  void RequestRestart();
+  void Stop();
+  void SetupPreview(int32_t mono);
+  // Whether the next block of this format and channel-buffer count starts
+  // the declipper processing anew.
+  bool RestartPending(int32_t format, int32_t channelBuffers) const;
+  int32_t ProcessBlock(DynamicsBlockRequest request);
+  CFFTMBFX* Engine() const { return engine; }
+
+ private:
+  CFFTMBFX* engine = nullptr;
+  int32_t bufferLength = 0;
+};

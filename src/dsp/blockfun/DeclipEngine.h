@@ -79,3 +79,9 @@ void DeclipChannelBlock(RingTable* input, RingTable* output, int32_t frames, Dec
 // Allocates the two rings into empty slots / releases them.
 void TakeDeclipRings(DeclipRings* rings);
 void FreeDeclipRings(DeclipRings* rings);
+
+// The clipping level of the declipper's material: the peak of the source of
+// the object whose chain holds it (else the context track's object at the
+// start marker, else its first object) in dB, less 0.1; -200 without a
+// project, an object or anything but silence.
+float MeasureClippingLevelDb(CAudioEffect* declipper);

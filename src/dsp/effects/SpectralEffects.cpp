@@ -9,6 +9,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "core/log/Logger.h"
 #include "dsp/blockfun/BlockFun.h"
+#include "dsp/effects/Declipper.h"
 #include "dsp/fftengine/FftEngine.h"
 
 namespace {
@@ -421,16 +422,6 @@ int32_t CCompoundDenoisDehiss::UserAsynchronCalc(uint8_t* destination, int32_t l
   return 0;
 }
 
-int32_t CCompoundDenoisDehiss::TakeStaged(uint8_t* buffer, int32_t bytes) {
-  const size_t have = m_staged.size() - m_stagedRead;
-  const size_t n = std::min(have, static_cast<size_t>(bytes));
-  std::memcpy(buffer, m_staged.data() + m_stagedRead, n);
-  std::memset(buffer + n, 0, static_cast<size_t>(bytes) - n);
-  m_stagedRead += n;
-  m_shortfall += static_cast<int64_t>(bytes) - static_cast<int64_t>(n);
-  return bytes;
-}
-
 int32_t CCompoundDenoisDehiss::UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) {
   const int32_t format = BlockFormat();
   if (format < 0 || !buffer || length <= 0) return -2;
@@ -438,16 +429,11 @@ int32_t CCompoundDenoisDehiss::UserSynchronCalc(uint8_t* buffer, int32_t length,
   CFFTMBFX* engine = m_blockFun->Engine();
   // A restart starts the engine's input anew.
   if (format != m_stagedFormat || engine->m_pOptions->reinitialise) {
-    m_staged.clear();
-    m_stagedRead = 0;
+    m_staged.Clear();
     m_stagedFormat = format;
   }
-  if (m_stagedRead > 0) {
-    m_staged.erase(m_staged.begin(), m_staged.begin() + static_cast<std::ptrdiff_t>(m_stagedRead));
-    m_stagedRead = 0;
-  }
-  m_staged.insert(m_staged.end(), buffer, buffer + length);
-  engine->m_stagedInput = [this](uint8_t* b, int32_t n) { return TakeStaged(b, n); };
+  m_staged.Append(buffer, static_cast<size_t>(length));
+  engine->m_stagedInput = [this](uint8_t* b, int32_t n) { return m_staged.Take(b, n); };
   m_blockFun->ProcessBlock(buffer, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,
                            format != 6 && format != 7, -999, channels);
   engine->m_stagedInput = nullptr;
@@ -475,4 +461,5 @@ void InstallSpectralEffectTypes() {
   RegisterAudioEffectType(200, {&MakeDenoiser, kPresetNone, true, nullptr});
   RegisterAudioEffectType(201, {&MakeDehisser, kPresetNone, true, nullptr});
   RegisterAudioEffectType(202, {&MakeFilter, kPresetNone, true, nullptr});
+  InstallDeclipperType();
 }

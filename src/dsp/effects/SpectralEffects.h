@@ -10,6 +10,7 @@
 
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/VirtualEffect.h"
+#include "dsp/blockfun/StagedInput.h"
 
 class CBlockFunDenoisDehiss;
 class CCompoundDenoisDehiss;
@@ -96,7 +97,7 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   // engine's output, delayed by the latency, takes its place.
   int32_t UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) override;
   // Bytes the engine wanted from the staged input and did not find.
-  int64_t StagedShortfall() const { return m_shortfall; }
+  int64_t StagedShortfall() const { return m_staged.Shortfall(); }
 
   // Makes the block wrapper on demand: 0 when it cannot (closed,
   // calculating), else 1.
@@ -112,14 +113,11 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   CAudioEffect* Member(int32_t typeId);
   void ApplyFilterMode();
   int32_t BlockFormat();
-  int32_t TakeStaged(uint8_t* buffer, int32_t bytes);
   CBlockFunDenoisDehiss* m_blockFun = nullptr;
-  std::vector<uint8_t> m_staged;
-  size_t m_stagedRead = 0;
+  CStagedBlockInput m_staged;
   int32_t m_stagedFormat = 0;
-  int64_t m_shortfall = 0;
 };
 
-// The rows of the spectral effect classes in the effect factory: the
-// compounds 203, 353 and 363 and their members.
+// The rows of the audio cleaning effects in the effect factory: the
+// compounds 203, 353 and 363, their members and the declipper (193).
 void InstallSpectralEffectTypes();
