@@ -330,6 +330,12 @@ DWORD CListCtrl::GetExtendedStyle() const {
   return static_cast<DWORD>(::SendMessage(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
 }
 
+BOOL CListCtrl::GetCheck(int nItem) const { return ((GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) == 2) ? TRUE : FALSE; }
+
+BOOL CListCtrl::SetCheck(int nItem, BOOL fCheck) {
+  return SetItemState(nItem, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
 // ---------------------------------------------------------------- CTreeCtrl
 
 namespace {

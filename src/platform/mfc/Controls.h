@@ -214,6 +214,9 @@ class CListCtrl : public CWnd {
   int GetCountPerPage() const;
   DWORD SetExtendedStyle(DWORD dwNewStyle);
   DWORD GetExtendedStyle() const;
+  // The row's check box (LVS_EX_CHECKBOXES): state image 2 is checked.
+  BOOL GetCheck(int nItem) const;
+  BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
   // nCode: LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL or LVIR_SELECTBOUNDS.
   BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
   BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, LPRECT lpRect) const;

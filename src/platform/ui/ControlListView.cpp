@@ -5,6 +5,9 @@
 // by its parent through NM_CUSTOMDRAW colours, or wholly by the parent
 // (LVS_OWNERDRAWFIXED, one WM_DRAWITEM per visible row). The window keeps its
 // standard scroll bars' information: rows vertically, pixels horizontally.
+// With LVS_EX_CHECKBOXES each row shows a check box before its label: the
+// state image 1 (unchecked) or 2 (checked), turned by a click on the box or
+// the space key on the focused row, each turn heard as LVN_ITEMCHANGED.
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/ControlCore.h"
 #include "platform/ui/HeaderControl.h"
@@ -229,6 +232,24 @@ void EnsureVisible(HWND h, ListViewState* st, int i) {
   SetTop(h, st, top);
 }
 
+bool Checkable(const ListViewState* st) { return (st->exStyle & LVS_EX_CHECKBOXES) != 0; }
+
+// The check box: a square of the row's height less two at the row's left.
+int CheckBoxWidth(HWND h, ListViewState* st) { return Checkable(st) ? RowHeight(h, st) : 0; }
+
+RECT CheckBoxRect(HWND h, ListViewState* st, int i) {
+  const int rh = RowHeight(h, st);
+  const int y = HeaderHeight(h, st) + (i - st->top) * rh;
+  const int x = (Report(h) ? -st->originX : 0) + 2;
+  return RECT{x, y + 2, x + rh - 4, y + rh - 2};
+}
+
+void ToggleCheck(HWND h, ListViewState* st, int i) {
+  if (i < 0 || i >= Count(st)) return;
+  const UINT image = (st->rows[static_cast<size_t>(i)].state & LVIS_STATEIMAGEMASK) >> 12;
+  SetRowState(h, st, i, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+}
+
 int RowAt(HWND h, ListViewState* st, POINT p) {
   int hh = HeaderHeight(h, st);
   if (p.y < hh) return -1;
@@ -337,11 +358,20 @@ void Paint(HWND h, ListViewState* st) {
         DeleteObject(b);
       }
       SetTextColor(dc, text);
+      if (Checkable(st)) {
+        RECT box = CheckBoxRect(h, st, i);
+        FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
+        if (((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
+          RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+          FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+      }
       for (size_t c = 0; c < spans.size(); ++c) {
         if (c >= row.texts.size()) break;
         int fmt = report && c < st->columns.size() ? st->columns[c].fmt & 3 : LVCFMT_LEFT;
         if (c == 0 && st->editor && i == st->editItem) continue;
-        RECT t{spans[c].first + (c == 0 ? 2 : 6), y, spans[c].second - 6, y + rh};
+        RECT t{spans[c].first + (c == 0 ? 2 + CheckBoxWidth(h, st) : 6), y, spans[c].second - 6, y + rh};
         DrawText(dc, row.texts[c].c_str(), -1, &t,
                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
                      (fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
@@ -637,6 +667,16 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           SetTimer(h, kEditLabelTimer, GetDoubleClickTime(), nullptr);
         }
       }
+      if (i >= 0 && Checkable(st)) {
+        const RECT box = CheckBoxRect(h, st, i);
+        if (PtInRect(&box, p)) {
+          // A press on the box turns the mark; the row is not picked.
+          KillTimer(h, kEditLabelTimer);
+          ToggleCheck(h, st, i);
+          if (IsWindow(h)) Notify(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, i, 0, 0, 0, 0, 0, p);
+          return 0;
+        }
+      }
       if (msg == WM_LBUTTONDOWN) UserPick(h, st, i, (wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0);
       if (IsWindow(h)) Notify(h, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK, i, 0, 0, 0, 0, 0, p);
       return 0;
@@ -645,6 +685,10 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int n = Count(st);
       if (n == 0) return 0;
       int cur = static_cast<int>(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+      if (wParam == VK_SPACE && Checkable(st)) {
+        ToggleCheck(h, st, cur);
+        return 0;
+      }
       int to = cur;
       switch (wParam) {
         case VK_UP: to = cur - 1; break;
@@ -745,6 +789,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (it->mask & LVIF_PARAM) row.param = it->lParam;
       if (it->mask & LVIF_IMAGE) row.image = it->iImage;
       if (it->mask & LVIF_STATE) row.state = it->state & it->stateMask;
+      if (Checkable(st) && !(row.state & LVIS_STATEIMAGEMASK)) row.state |= INDEXTOSTATEIMAGEMASK(1);
       int at = std::clamp(it->iItem, 0, Count(st));
       DWORD style = StyleOf(h);
       if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
@@ -899,12 +944,20 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       info->iItem = i;
       info->iSubItem = 0;
       info->flags = i < 0 ? LVHT_NOWHERE : LVHT_ONITEMLABEL;
+      if (i >= 0 && Checkable(st)) {
+        const RECT box = CheckBoxRect(h, st, i);
+        if (PtInRect(&box, info->pt)) info->flags = LVHT_ONITEMSTATEICON;
+      }
       return i;
     }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       DWORD old = st->exStyle;
       DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
       st->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      // Rows shown with check boxes start unchecked.
+      if (Checkable(st) && !(old & LVS_EX_CHECKBOXES))
+        for (Row& r : st->rows)
+          if (!(r.state & LVIS_STATEIMAGEMASK)) r.state |= INDEXTOSTATEIMAGEMASK(1);
       Redraw(h);
       return old;
     }
