@@ -3,7 +3,10 @@
 //   starts it (its switches, the exchange file, its xorriso run), beside
 //   `xorriso -as mkisofs` run by hand on the same folder;
 // - the chapter marker generator on a three-hour movie of 180 one-minute
-//   objects, a chapter every minute (stated in ms).
+//   objects, a chapter every minute (stated in ms);
+// - a picture disc's JPEG file (1536 x 1152, quality 75) coded by the
+//   project's JPEG codec and written, beside cjpeg coding the same picture
+//   from a PPM file at the same quality.
 // The DVD folder is authored once by dvdauthor from a 30-second PAL DVD
 // stream that ffmpeg makes.
 #include "../BenchProgram.h"
@@ -21,6 +24,7 @@
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "records/Ranges.h"
 
 namespace {
@@ -138,8 +142,72 @@ void BM_ChapterMarkersOnAThreeHourMovie(benchmark::State& state) {
   FreeProgramBase();
 }
 
+// The picture: a smooth gradient with some detail, as a bottom-up BGR DIB.
+std::vector<BYTE> PicturePixels(int width, int height) {
+  std::vector<BYTE> pixels(static_cast<size_t>(width) * 3 * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<BYTE>(x * 255 / width);
+      p[1] = static_cast<BYTE>(y * 255 / height);
+      p[2] = static_cast<BYTE>(((x / 16 + y / 16) & 1) ? 200 : 40);
+    }
+  return pixels;
+}
+
+constexpr int kPictureWidth = 1536, kPictureHeight = 1152;
+
+void BM_PictureDiscJpeg(benchmark::State& state) {
+  const std::vector<BYTE> pixels = PicturePixels(kPictureWidth, kPictureHeight);
+  const std::string file = (Folder() / "Holid000.jpg").string();
+  CJpegEncoder encoder;
+  std::vector<BYTE> jpeg;
+  const ptrdiff_t stride = kPictureWidth * 3;
+  for (auto _ : state) {
+    // The DIB is stored bottom-up: coded from its last row with a negative stride.
+    if (!encoder.Encode(pixels.data() + stride * (kPictureHeight - 1), -stride, kPictureWidth, kPictureHeight,
+                        JpegPixelLayout::Bgr24, 75, jpeg)) {
+      state.SkipWithError("the codec failed");
+      break;
+    }
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) break;
+    std::fwrite(jpeg.data(), 1, jpeg.size(), f);
+    std::fclose(f);
+  }
+  state.counters["KB"] = static_cast<double>(jpeg.size()) / 1024.0;
+}
+
+void BM_CjpegSamePicture(benchmark::State& state) {
+  const std::vector<BYTE> pixels = PicturePixels(kPictureWidth, kPictureHeight);
+  const std::string ppm = (Folder() / "picture.ppm").string(), out = (Folder() / "cjpeg.jpg").string();
+  FILE* f = std::fopen(ppm.c_str(), "wb");
+  if (!f) {
+    state.SkipWithError("no picture");
+    return;
+  }
+  std::fprintf(f, "P6\n%d %d\n255\n", kPictureWidth, kPictureHeight);
+  // PPM rows run top-down in RGB.
+  for (int y = kPictureHeight - 1; y >= 0; --y)
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const BYTE* p = &pixels[(static_cast<size_t>(y) * kPictureWidth + x) * 3];
+      const BYTE rgb[3] = {p[2], p[1], p[0]};
+      std::fwrite(rgb, 1, 3, f);
+    }
+  std::fclose(f);
+  for (auto _ : state) {
+    if (RunBenchProgram({"cjpeg", "-quality", "75", "-outfile", out, ppm}, true) != 0) {
+      state.SkipWithError("cjpeg failed");
+      break;
+    }
+  }
+  state.counters["KB"] = static_cast<double>(fs::file_size(out)) / 1024.0;
+}
+
 BENCHMARK(BM_BurnerWritesTheImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_XorrisoByHand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChapterMarkersOnAThreeHourMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureDiscJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CjpegSamePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

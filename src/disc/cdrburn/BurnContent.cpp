@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscObjects.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/DiscTypes.h"
+#include "core/text/ResString.h"
+#include "model/records/Lookups.h"
+#include "outside/jpeg/JpegCodec.h"
+#include "project/names/SideFileNames.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/ThreadedRender.h"
 #include "model/insert/ImportMedia.h"
 #include "model/media/MediaProjekts.h"
 #include "model/media/SampleData.h"
@@ -34,6 +42,9 @@ namespace jx::disc {
 namespace {
 
 constexpr long kAudioCdEditModeString = 3628;
+constexpr long kNoPicturesString = 6570;
+// The disc type command of the PC JPEG disc, whose picture size the picture disc takes.
+constexpr uint32_t kPcJpegDiscCommand = 5225;
 // The media kinds of a media project's first track.
 constexpr uint32_t kKindSoundData = 0x1, kKindSoundFile = 0x2, kKindVideo = 0x10, kKindPicture = 0x2000;
 
@@ -210,6 +221,80 @@ bool BurnAudioCd(bool checkEditModes) {
   return BurnFileListWithSwitches(&list, kBurnAudioCd);
 }
 
+std::string PictureDiscFolder(const ProjektInfo* movie, const std::string& temp) {
+  const std::string base = temp + "/" + (movie ? FileBaseName(movie->pi_FileName) : std::string());
+  if (!FileExists(base)) return base + "/";
+  for (int n = 1; n <= 99; ++n) {
+    char suffix[4];
+    std::snprintf(suffix, sizeof suffix, "%02d", n);
+    if (!FileExists(base + suffix) || n == 99) return base + suffix + "/";
+  }
+  return base + "99/";
+}
+
+bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder) {
+  SampleInfo* track = movie ? FirstTrack(movie) : nullptr;
+  if (!track) return false;
+  int32_t width = 0, height = 0;
+  GetDiscTypeFrameSize(kPcJpegDiscCommand, GetCurrentVideoNorm() != 1, &width, &height);
+  if (width <= 0 || height <= 0) return false;
+  const std::string prefix = FileBaseName(movie->pi_FileName).substr(0, 5);
+  CJpegEncoder encoder;
+  bool written = false;
+  for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+    if (!o->ple_SourceSample || !(o->ple_SourceSample->si_Kind & kKindPicture)) continue;
+    if (!FileExists(folder) && ::mkdir(folder.c_str(), 0700) != 0) return written;
+    char name[MAX_PATH] = {};
+    if (!MakeNumberedFileName(name, (folder + prefix + ".jpg").c_str(), ".jpg", true)) break;
+    CGraphicBuffers buffers;
+    const SIZE size{width, height};
+    const RECT paint{0, 0, width, height};
+    const int64_t at = GetObjectVisibleStart(movie, o);
+    BITMAPINFOHEADER* frame =
+        buffers.CheckBuffers(size, size, "PictureDisc", __LINE__)
+            ? DrawObjectFrame(o, static_cast<int32_t>(at), nullptr, &paint, size,
+                              static_cast<double>(width) / height, &buffers, 9, 0x70)
+            : nullptr;
+    if (!frame || frame->biBitCount != 24) continue;
+    const int32_t h = std::abs(frame->biHeight);
+    const auto stride = static_cast<ptrdiff_t>((frame->biWidth * 3 + 3) / 4 * 4);
+    const BYTE* bits = reinterpret_cast<const BYTE*>(frame) + frame->biSize;
+    // A bottom-up picture is coded from its last stored row up.
+    const BYTE* top = frame->biHeight > 0 ? bits + stride * (h - 1) : bits;
+    std::vector<BYTE> jpeg;
+    if (!encoder.Encode(top, frame->biHeight > 0 ? -stride : stride, frame->biWidth, h, JpegPixelLayout::Bgr24, 75,
+                        jpeg))
+      continue;
+    FILE* file = std::fopen(name, "wb");
+    if (!file) continue;
+    const bool ok = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
+    if (std::fclose(file) == 0 && ok) written = true;
+  }
+  return written;
+}
+
+bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies) {
+  BurnFileList list;
+  const std::string temp = ProgramTemp();
+  for (ProjektInfo* movie : movies) {
+    const std::string folder = PictureDiscFolder(movie, temp);
+    if (ExportPictureObjects(movie, folder)) list.AddBack(folder.c_str());
+  }
+  if (list.Empty()) {
+    ShowMessage(GetResStringOrDefault(kNoPicturesString, ""));
+    return false;
+  }
+  return RunBurnerProgram(&list, {"/dirMode=4"}, 0);
+}
+
+bool BurnPictureDisc() {
+  std::vector<ProjektInfo*> movies;
+  if (SampleBase)
+    for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n && n->mln_Succ; n = GetSucc(n))
+      if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(n))) movies.push_back(reinterpret_cast<ProjektInfo*>(n));
+  return BurnPictureDiscOf(movies);
+}
+
 bool BurnMovieExportsAsPhotoCd(int32_t kind, void** movies, int32_t count) {
   if (!movies || count <= 0 || (kind != 1 && kind != 2)) return false;
   return false;
@@ -217,8 +302,8 @@ bool BurnMovieExportsAsPhotoCd(int32_t kind, void** movies, int32_t count) {
 
 int32_t CBBurnSlidesOrPictures(int32_t kind, void** movies, int32_t count) {
   if (!movies || count <= 0) return 3;
-  // Slide shows and picture discs are not prepared yet: the library is told
-  // that nothing was burned.
+  if (kind == 4) return BurnPictureDisc() ? 0 : 1;
+  // Slide shows are not prepared yet: the library is told that nothing was burned.
   return 1;
 }
 

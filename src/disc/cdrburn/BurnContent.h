@@ -35,6 +35,18 @@ bool BurnAudioCd(bool checkEditModes);
 // "audio") with "_1" ... when the name is taken; empty when 10000 are taken.
 std::string ChooseAudioCdWaveName(const ProjektInfo* movie, const std::string& folder,
                                   const std::vector<std::string>& chosen);
+// A picture disc: each movie's pictures as JPEG files (quality 75, at the
+// PC JPEG disc's picture size) in a folder of its own in the program's
+// temporary folder, the folders burned in folder mode; message 6570 when no
+// picture was written. The movies are those open in views.
+bool BurnPictureDisc();
+bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies);
+// The folder of a movie's pictures: its name in the temporary folder, or with
+// "01" to "99" appended while that exists ("99" when all do).
+std::string PictureDiscFolder(const ProjektInfo* movie, const std::string& temp);
+// The pictures of the movie's first track written into the folder; true when one was.
+bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder);
+
 // Which files a photo CD of the movies' exports would hold is not settled:
 // no burn starts and the request fails.
 bool BurnMovieExportsAsPhotoCd(int32_t kind, void** movies, int32_t count);

@@ -1,0 +1,78 @@
+// A picture disc: the pictures of a movie's first track drawn at the PC JPEG
+// disc's size and written as JPEG files into a folder of the movie's name in
+// the temporary folder, and that folder burned in folder mode; a movie
+// without pictures gives the message and no burn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/services/InstallServices.h"
+#include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
+#include "disc/cdrburn/BurnContent.h"
+#include "disc/cdrburn/Burner.h"
+#include "export/support/TwoClipMovie.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/ImportFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace jx::disc;
+
+class PictureDiscTest : public importtest::ImportTest {};
+
+TEST_F(PictureDiscTest, TheMoviesPicturesBecomeJpegFilesInAFolderOfItsOwn) {
+  // Pictures are drawn through the picture objects' frames.
+  InstallServices(kPictureServices | kVideoEngineServices);
+  ProjektInfo* movie = NewMovie(2);
+  ASSERT_NE(movie, nullptr);
+  std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "Holiday.LRF");
+  for (int i = 0; i < 2; ++i) {
+    const std::string picture = WritePicture("shell" + std::to_string(i) + ".bmp");
+    ASSERT_NE(AddFileToArrangement(picture.c_str(), picture.c_str(), 0, i * 96000, movie, 2, true, 0, 0x100000, -1),
+              nullptr);
+  }
+  const fs::path temp = fs::path(folder_) / "temp";
+  fs::create_directories(temp / "Holiday");
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+  // A folder of the movie's name is there already: the next number is used.
+  const std::string folder = PictureDiscFolder(movie, temp.string());
+  EXPECT_EQ(folder, (temp / "Holiday01").string() + "/");
+  std::vector<std::vector<std::string>> started;
+  BurnerLauncher before = SetBurnerLauncher([&started](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  ResetBurnerProgramPath();
+  const bool burned = BurnPictureDiscOf({movie});
+  SetBurnerLauncher(before);
+  ASSERT_TRUE(burned);
+  for (const char* name : {"Holid000.jpg", "Holid001.jpg"}) {
+    const fs::path jpeg = fs::path(folder) / name;
+    ASSERT_TRUE(fs::exists(jpeg)) << name;
+    const std::string out = (fs::path(folder_) / "probe.txt").string();
+    ASSERT_TRUE(exporttest::RunTool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height", "-of",
+                                     "csv=p=0", jpeg.string()},
+                                    out));
+    EXPECT_EQ(jxtest::ReadFileText(out), "mjpeg,1536,1152\n") << name;
+  }
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0][1], "/dirMode=4");
+  const std::string exchange = LastExchangeFile();
+  EXPECT_EQ(jxtest::ReadFileText(exchange), folder + "\r\n");
+  fs::remove_all(fs::path(exchange).parent_path());
+
+  // A movie without pictures: the message, no burn.
+  ProjektInfo* empty = NewMovie(1);
+  ScriptedRequesters requesters;
+  EXPECT_FALSE(BurnPictureDiscOf({empty}));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("no pictures"), std::string::npos);
+}
+
+}  // namespace
