@@ -11,6 +11,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/AudioParameter.h"
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/effects/EchoDelay.h"
 #include "core/log/Logger.h"
 
 namespace {
@@ -63,6 +64,9 @@ class CopyMarkScope {
 }  // namespace
 
 void CAudioEffect::TakeSettingsFrom(CAudioEffect* source, bool notifyMode) {
+  // An echo takes the source's range set first: its values belong to those
+  // ranges.
+  if (const int32_t set = GetEchoRangeSetIfEcho(source); set >= 0) SetEchoRangeSetIfEcho(this, set);
   for (int32_t i = 0; i < GetParameterCount(); ++i) {
     if (!source->GetParameterRangeByIndex(i, nullptr, nullptr, nullptr)) continue;
     if (!GetParameterRangeByIndex(i, nullptr, nullptr, nullptr)) continue;

@@ -11,6 +11,7 @@
 #include "audiofx/audioeffect/VolumeEffect.h"
 #include "audiofx/effects/Analyzer.h"
 #include "audiofx/effects/Compressor.h"
+#include "audiofx/effects/EchoDelay.h"
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/effects/ParametricFilter.h"
@@ -94,6 +95,7 @@ void InstallAudioEffectTypes() {
   RegisterAudioEffectType(17, {&MakeMonoStereoConverter, kPresetNone, false, nullptr});
   InstallVolumeEffectType();
   InstallCompressorTypes();
+  InstallEchoDelayTypes();
   InstallAnalyzerType();
   InstallGraphicEqType();
   InstallParamEqType();

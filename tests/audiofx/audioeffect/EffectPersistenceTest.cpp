@@ -219,7 +219,8 @@ TEST_F(EffectPersistenceTest, MasterChainsRoundTripThroughAnEffectFile) {
   ASSERT_TRUE(InitMasterAudioFX(&other));
   ASSERT_TRUE(LoadMasterEffectsFile(file.c_str(), &other));
   EXPECT_EQ(MemberTypes(GetMasterChain(&other, 0)), (std::vector<int32_t>{84, 101, 102, 171}));
-  EXPECT_EQ(MemberTypes(GetMasterChain(&other, 1)), (std::vector<int32_t>{24, 40, 190}));
+  // The echo family's slot (40) holds the echo itself, type 41.
+  EXPECT_EQ(MemberTypes(GetMasterChain(&other, 1)), (std::vector<int32_t>{24, 41, 190}));
   CAudioEffect* loaded = GetMasterChain(&other, 0)->FindFirstEff(101, 0x40);
   EXPECT_FLOAT_EQ(loaded->GetParameterValueById(3), 0.75f);
   EXPECT_FLOAT_EQ(loaded->GetParameterValueById(0), 2.0f);
