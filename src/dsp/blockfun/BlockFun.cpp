@@ -274,6 +274,8 @@ void CBlockFunDynamics::BindHostEffect(CAudioEffect* effect) {
   if (!effect || !engine) return;
   engine->m_pHostEffect = effect;
   engine->m_pDeclipper = effect->GetTypeId() == kDeclipperType ? effect : nullptr;
+  // A declipper shows its meters as parameters: they are measured for it.
+  if (DeclipMeterRecord* meters = DeclipMeters(engine)) meters->levels.active = engine->m_pDeclipper ? 1 : 0;
   if (engine->m_pParams) engine->m_pParams->OverrideEffect() = effect;
 }
 
@@ -346,5 +348,16 @@ int32_t CBlockFunDynamics::ProcessBlock(DynamicsBlockRequest r) {
   engine->ProcessDeclipBlock(isFloat ? 1 : 0, restart ? 1 : 0, frames);
   o->declipReinitialise = 0;
   o->previewCheck = 0;
+  const DeclipMeterRecord* meters = DeclipMeters(engine);
+  if (r.effect && meters && meters->levels.active) {
+    CAudioEffect* e = r.effect;
+    e->SetParameterValueById(10, meters->inputDb, false, false);
+    if (e->GetParameterValueById(11) < e->GetParameterValueById(10))
+      e->SetParameterValueById(11, e->GetParameterValueById(10), false, false);
+    const float output = meters->levels.overallDb;
+    e->SetParameterValueById(12, output, false, false);
+    if (e->GetParameterValueById(13) < output) e->SetParameterValueById(13, output, false, false);
+    if (meters->clippingDb > e->GetParameterValueById(14)) e->SetParameterValueById(14, meters->clippingDb, false, false);
+  }
   return 1;
 }

@@ -119,6 +119,16 @@ void CFFTMBFX::ProcessDeclipBlock(int32_t f, int32_t r, int32_t F) {
     chunk(F, r);
   }
   const int32_t V = layout == 1 ? F : 2 * F;
+  DeclipMeterRecord* meters = DeclipMeters(this);
+  const bool metering = meters && meters->levels.active;
+  const uint32_t meterFlags = f == 1 ? 0x50 : 0x51;
+  const int32_t meterChannels = layout == 1 ? 1 : 2;
+  // Levels come in the 16-bit scale; full scale is 32767.
+  auto measure = [&](const float* values) {
+    const float* buffers[1] = {values};
+    return MeasurePeakLevelDb(nullptr, F, meterFlags, 1.0f, meterChannels, buffers, &meters->levels);
+  };
+  if (metering) meters->inputDb = measure(array0);
   const int32_t ringLayout = layout == 1 ? 1 : 2;
   const intptr_t readIndex = (reinterpret_cast<float*>(out[kDeclipRingSlot + 3]) - m_pDeclipRings->outputValues);
   ReadRingSlotA(F, array0, r, ringLayout, out, kDeclipRingSlot);
@@ -126,6 +136,11 @@ void CFFTMBFX::ProcessDeclipBlock(int32_t f, int32_t r, int32_t F) {
   if (!d->IsEffectBypassed(true)) {
     if (inverse)
       for (int32_t k = 0; k < V; ++k) array0[k] = array1[k] - array0[k] / g;
+    if (metering) {
+      // What the repair changed, at a quarter.
+      for (int32_t k = 0; k < V; ++k) array1[k] = 0.25f * (inverse ? array0[k] / g : array1[k] - array0[k] / g);
+      meters->clippingDb = measure(array1);
+    }
     if (h->adjust == 1) {
       const DynamicsRing ring{m_pDeclipRings->outputValues, static_cast<int32_t>(r == 1 ? 0 : readIndex),
                               kDeclipRingValues};
@@ -137,4 +152,5 @@ void CFFTMBFX::ProcessDeclipBlock(int32_t f, int32_t r, int32_t F) {
   } else {
     StoreChannelOutput(array1, F, f, layout, 0);
   }
+  if (metering) measure(array0);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dsp/fftengine/FftEngine.h"
+#include "audiofx/kernels/LevelClip.h"
 #include "dsp/fftengine/LookaheadLimiter.h"
 
 constexpr int32_t kDeclipCollected = 1000;
@@ -50,6 +51,17 @@ struct DeclipHistory {
   int32_t limiterDelay = 0;
   int32_t extraDelay = 0;
 };
+
+// The meter record of a declipper engine (its m_pDeclipAux): measured while
+// active; the output level is the overall level of the last measurement.
+struct DeclipMeterRecord {
+  LevelMeterValues levels;
+  float inputDb = -100.0f;
+  float clippingDb = -100.0f;
+};
+inline DeclipMeterRecord* DeclipMeters(CFFTMBFX* engine) {
+  return engine ? reinterpret_cast<DeclipMeterRecord*>(engine->m_pDeclipAux) : nullptr;
+}
 
 // The rings of a declipper engine: input (dry, as pulled) and output
 // (gain-scaled with the repairs), each a ring table with slot 0 at word 10.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "audio/playback/PlayUnit.h"
@@ -199,7 +200,11 @@ CFFTMBFX::CFFTMBFX(int32_t kind, int32_t channels, int32_t interleave, int32_t f
     if (!m_pDeclipHistory) m_pDeclipHistory = new DeclipHistory();
     NewBlock(m_pDeclipRings);
     m_pOfflineState->firstLength = m_pOfflineState->secondLength = 2 * kDeclipMaxBlockFrames;
-    if (!m_pDeclipAux) m_pDeclipAux = new uint8_t[64]{};
+    if (!m_pDeclipAux) {
+      static_assert(sizeof(DeclipMeterRecord) <= 64);
+      m_pDeclipAux = new uint8_t[64]{};
+      new (m_pDeclipAux) DeclipMeterRecord;
+    }
   }
   if (kind == kEngineCompound) NewBlock(m_pSpectralWork);
   m_pParams = new CSpectralParamAccess(nullptr);

@@ -174,6 +174,16 @@ TEST_F(DeclipperPlayback, AClippedSineOnAnObjectIsRebuiltInTheMixdownAndItsLevel
     before += std::pow(g * clipped - want, 2.0);
     after += std::pow(mixed[2 * static_cast<size_t>(i + delay)] / 32768.0 - want, 2.0);
   }
+  // The meters saw the clipped input at full scale, the output 6 dB below
+  // it (the rebuilt peaks rise above the clipped ones) and a repair.
+  EXPECT_NEAR(declipper->GetParameterValueById(11), 0.0f, 0.01f);
+  EXPECT_GT(declipper->GetParameterValueById(13), -6.0f);
+  EXPECT_LT(declipper->GetParameterValueById(13), 0.0f);
+  // The clipping meter falls back at the end of play; the engine's record
+  // keeps what the last block measured.
+  EXPECT_EQ(declipper->GetParameterValueById(14), -100.0f);
+  ASSERT_NE(declipper->BlockFun(), nullptr);
+  EXPECT_GT(DeclipMeters(declipper->BlockFun()->Engine())->clippingDb, -40.0f);
   const double gainDb = 10.0 * std::log10(before / after);
   std::cout << "declipper in an object chain: RMS error against the unclipped sine falls by " << gainDb << " dB\n";
   EXPECT_GE(gainDb, 10.0);
