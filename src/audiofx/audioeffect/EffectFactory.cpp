@@ -11,6 +11,7 @@
 #include "audiofx/audioeffect/VolumeEffect.h"
 #include "audiofx/effects/Analyzer.h"
 #include "audiofx/effects/Compressor.h"
+#include "audiofx/effects/Distortion.h"
 #include "audiofx/effects/EchoDelay.h"
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/ParamEQ.h"
@@ -96,6 +97,7 @@ void InstallAudioEffectTypes() {
   InstallVolumeEffectType();
   InstallCompressorTypes();
   InstallEchoDelayTypes();
+  InstallDistortionTypes();
   InstallAnalyzerType();
   InstallGraphicEqType();
   InstallParamEqType();

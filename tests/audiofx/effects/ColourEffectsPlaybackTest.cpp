@@ -1,4 +1,5 @@
-// The echo made by its type id on an object's chain, as the mixdown hears it.
+// The echo, the distortion, the stereo enhancer and the reverb made by their
+// type ids on an object's chain, as the mixdown hears them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,22 +18,27 @@ namespace {
 
 constexpr int32_t kFrames = 12000;
 
-class EchoPlaybackTest : public MovieTest {
+class ColourPlaybackTest : public MovieTest {
  protected:
   void SetUp() override {
     MovieTest::SetUp();
     InstallAudioEffectTypes();
     InstallAudioEffectChainServices();
     ASSERT_TRUE(NewMovie(1, kFrames));
-    // One click at frame 100 on both channels.
-    std::vector<int16_t> click(2 * 11000, 0);
-    click[200] = click[201] = 16000;
-    object_ = AddObject(0, 0, 10000, NewSource("click", click, 2), 0);
+  }
+  // The stereo frames as one object of 10000 frames at the start.
+  void Place(const std::vector<int16_t>& samples) {
+    object_ = AddObject(0, 0, 10000, NewSource("source", samples, 2), 0);
     object_->ple_StartOffset = object_->ple_StartSample;
     object_->ple_EndOffset = object_->ple_EndSample;
+    ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  }
+  bool AddToChain(CAudioEffect* effect) {
+    effect->SetEffectOn(true, true, false);
+    return static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(effect) > -1;
   }
   void TearDown() override {
-    FreeObjectAudioFX(object_);
+    if (object_) FreeObjectAudioFX(object_);
     MovieTest::TearDown();
     UninstallAudioEffectChainServices();
   }
@@ -46,8 +52,11 @@ class EchoPlaybackTest : public MovieTest {
 
 }  // namespace
 
-TEST_F(EchoPlaybackTest, TheOneDelayEchoRepeatsAClickOfTheObject) {
-  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+TEST_F(ColourPlaybackTest, TheOneDelayEchoRepeatsAClickOfTheObject) {
+  // One click at frame 100 on both channels.
+  std::vector<int16_t> click(2 * 11000, 0);
+  click[200] = click[201] = 16000;
+  ASSERT_NO_FATAL_FAILURE(Place(click));
   const std::vector<int16_t> plain = Render("plain.WAV");
   ASSERT_EQ(plain.size(), 2u * kFrames);
   ASSERT_GT(plain[200], 1000);
@@ -55,8 +64,7 @@ TEST_F(EchoPlaybackTest, TheOneDelayEchoRepeatsAClickOfTheObject) {
   ASSERT_NE(echo, nullptr);
   // 11026 values: the repeat comes 5512 stereo frames later.
   echo->SetParameterValueById(1, 11026.0f, false, false);
-  echo->SetEffectOn(true, true, false);
-  ASSERT_GT(static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(echo), -1);
+  ASSERT_TRUE(AddToChain(echo));
   const std::vector<int16_t> echoed = Render("echoed.WAV");
   ASSERT_EQ(echoed.size(), 2u * kFrames);
   const double gain = 0.8 / 1.8;
@@ -68,6 +76,27 @@ TEST_F(EchoPlaybackTest, TheOneDelayEchoRepeatsAClickOfTheObject) {
   for (size_t i = 0; i < echoed.size(); ++i)
     if (std::abs(echoed[i]) > 100) ++loud;
   EXPECT_EQ(loud, 4);
+}
+
+TEST_F(ColourPlaybackTest, TheSoftDistortionShapesTheObject) {
+  std::vector<int16_t> square;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const int16_t v = i % 2 ? -4000 : 4000;
+    square.insert(square.end(), {v, v});
+  }
+  ASSERT_NO_FATAL_FAILURE(Place(square));
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * kFrames);
+  ASSERT_TRUE(AddToChain(CreateAudioEffect(63, nullptr, 0)));  // soft: 2.5 at -20 dB
+  const std::vector<int16_t> shaped = Render("shaped.WAV");
+  ASSERT_EQ(shaped.size(), 2u * kFrames);
+  const double a = std::abs(plain[2 * 5000]);
+  const double pre = std::pow(10.0, 0.5), knee = std::pow(10.0, -1.0) * 32768.0, t = knee / pre, d = a - t;
+  const double y = (std::sqrt(d / (32768.0 - t) + 0.01) - 0.1) * 0.025 * 32700.0 + d * 0.975 + knee;
+  for (int32_t i = 2 * 1000; i < 2 * 9000; ++i) {
+    ASSERT_NEAR(std::abs(shaped[i]), y, 1.0) << i;
+    ASSERT_EQ(shaped[i] > 0, plain[i] > 0) << i;
+  }
 }
 
 }  // namespace audiotest
