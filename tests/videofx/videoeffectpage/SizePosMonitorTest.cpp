@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 #include <utility>
 #include <tuple>
 
+#include "core/files/CopyNames.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/objects/EffectTable.h"
@@ -402,6 +404,37 @@ TEST_F(SizePositionMonitor, TheSliderAndItsStepsMoveThroughTheObject) {
   Click(dialog, CDlgVideoSizePosition::kStepForward);
   EXPECT_EQ(dialog.Time(), 441000 - 1);
   dialog.DestroyWindow();
+}
+
+// The modal dialog answered by a timer as a user would: 3D morph, then OK.
+std::vector<std::string>& Counted() {
+  static std::vector<std::string> counted;
+  return counted;
+}
+
+void AnswerSizePositionDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  static int step = 0;
+  HWND dialog = ::GetActiveWindow();
+  if (!dialog) return;
+  if (step++ == 0) {
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CDlgVideoSizePosition::kModeQuad, BN_CLICKED), 0);
+  } else {
+    ::KillTimer(nullptr, id);
+    step = 0;
+    ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  }
+}
+
+TEST_F(SizePositionMonitor, OkCountsTheDialogsUseAndTheMorphMode) {
+  Counted().clear();
+  CopyNameServices services = GetCopyNameServices();
+  services.countModuleUse = [](const char* name) { Counted().push_back(name); };
+  const CopyNameServices before = SetCopyNameServices(services);
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, AnswerSizePositionDialog);
+  ShowSizePositionDialog(movie_, object_);
+  ::KillTimer(nullptr, timer);
+  SetCopyNameServices(before);
+  EXPECT_EQ(Counted(), (std::vector<std::string>{"SizePosition", "SizePositionWidth3D"}));
 }
 
 TEST_F(SizePositionMonitor, TheArrowKeysNudgeThePictureOrItsCrop) {
