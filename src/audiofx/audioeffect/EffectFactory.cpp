@@ -13,6 +13,7 @@
 #include "audiofx/effects/Compressor.h"
 #include "audiofx/effects/Distortion.h"
 #include "audiofx/effects/EchoDelay.h"
+#include "audiofx/effects/Enhancer.h"
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/effects/ParametricFilter.h"
@@ -98,6 +99,7 @@ void InstallAudioEffectTypes() {
   InstallCompressorTypes();
   InstallEchoDelayTypes();
   InstallDistortionTypes();
+  InstallEnhancerTypes();
   InstallAnalyzerType();
   InstallGraphicEqType();
   InstallParamEqType();

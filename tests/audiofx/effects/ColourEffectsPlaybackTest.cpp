@@ -99,4 +99,25 @@ TEST_F(ColourPlaybackTest, TheSoftDistortionShapesTheObject) {
   }
 }
 
+TEST_F(ColourPlaybackTest, TheKaraokeRemovesTheCentredVoiceOfTheObject) {
+  auto voice = [](int32_t i) { return 8000.0 * std::sin(2 * M_PI * 440.0 * i / 44100.0); };
+  auto guitar = [](int32_t i) { return 4000.0 * std::sin(2 * M_PI * 1230.0 * i / 44100.0); };
+  std::vector<int16_t> mix;
+  for (int32_t i = 0; i < 11000; ++i) {
+    mix.push_back(static_cast<int16_t>(voice(i) + guitar(i)));
+    mix.push_back(static_cast<int16_t>(voice(i)));
+  }
+  ASSERT_NO_FATAL_FAILURE(Place(mix));
+  ASSERT_TRUE(AddToChain(CreateAudioEffect(172, nullptr, 0)));
+  const std::vector<int16_t> sung = Render("karaoke.WAV");
+  ASSERT_EQ(sung.size(), 2u * kFrames);
+  double withVoice = 0, withGuitar = 0;
+  for (int32_t i = 1000; i < 9000; ++i) {
+    withVoice += sung[2 * i] * voice(i);
+    withGuitar += sung[2 * i] * guitar(i);
+  }
+  EXPECT_GT(withGuitar, 0.0);
+  EXPECT_LT(std::fabs(withVoice), 0.01 * withGuitar * 4.0);
+}
+
 }  // namespace audiotest
