@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "core/text/ResString.h"
 #include "model/records/Lookups.h"
 #include "outside/jpeg/JpegCodec.h"
+#include "core/text/TimeFormat.h"
+#include "videofx/transitions/TransitionInfo.h"
 #include "project/names/SideFileNames.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/ThreadedRender.h"
@@ -43,6 +47,8 @@ namespace {
 
 constexpr long kAudioCdEditModeString = 3628;
 constexpr long kNoPicturesString = 6570;
+constexpr long kSlidePictureErrorString = 3648, kSlideSoundErrorString = 3649;
+constexpr int kContinueButton = 1633, kCancelButton = 1583;
 // The disc type command of the PC JPEG disc, whose picture size the picture disc takes.
 constexpr uint32_t kPcJpegDiscCommand = 5225;
 // The media kinds of a media project's first track.
@@ -221,6 +227,193 @@ bool BurnAudioCd(bool checkEditModes) {
   return BurnFileListWithSwitches(&list, kBurnAudioCd);
 }
 
+namespace {
+
+// The object's frame at its visible start drawn at width x height and
+// written as a JPEG file of quality 75.
+bool WriteObjectFrameJpeg(ProjektInfo* movie, PlayListEntry* o, int32_t width, int32_t height, const char* name,
+                          CJpegEncoder& encoder) {
+  CGraphicBuffers buffers;
+  const SIZE size{width, height};
+  const RECT paint{0, 0, width, height};
+  const int64_t at = GetObjectVisibleStart(movie, o);
+  BITMAPINFOHEADER* frame = buffers.CheckBuffers(size, size, "PictureDisc", __LINE__)
+                                ? DrawObjectFrame(o, static_cast<int32_t>(at), nullptr, &paint, size,
+                                                  static_cast<double>(width) / height, &buffers, 9, 0x70)
+                                : nullptr;
+  if (!frame || frame->biBitCount != 24) return false;
+  const int32_t h = std::abs(frame->biHeight);
+  const auto stride = static_cast<ptrdiff_t>((frame->biWidth * 3 + 3) / 4 * 4);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(frame) + frame->biSize;
+  // A bottom-up picture is coded from its last stored row up.
+  const BYTE* top = frame->biHeight > 0 ? bits + stride * (h - 1) : bits;
+  std::vector<BYTE> jpeg;
+  if (!encoder.Encode(top, frame->biHeight > 0 ? -stride : stride, frame->biWidth, h, JpegPixelLayout::Bgr24, 75,
+                      jpeg))
+    return false;
+  FILE* file = std::fopen(name, "wb");
+  if (!file) return false;
+  const bool ok = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+bool IsJpegFile(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  unsigned char magic[3] = {};
+  const bool jpeg = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
+  std::fclose(file);
+  return jpeg;
+}
+
+std::vector<PlayListEntry*> TrackObjects(ProjektInfo* movie, int32_t trackIndex, uint32_t kinds) {
+  std::vector<PlayListEntry*> out;
+  int32_t i = 0;
+  for (SampleInfo* track : TracksOf(movie)) {
+    if (i++ != trackIndex) continue;
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries))
+      if (o->ple_SourceSample && (o->ple_SourceSample->si_Kind & kinds)) out.push_back(o);
+  }
+  return out;
+}
+
+constexpr uint32_t kKindSlideSound = 0x23;
+
+}  // namespace
+
+bool GetSlideShowInfo(ProjektInfo* movie, SlideShowInfo* info) {
+  if (!info || !IsLoadedProjekt(movie)) return false;
+  info->folder = movie->pi_DirName;
+  if (!info->folder.empty() && info->folder.back() != '/') info->folder += '/';
+  info->name = FileBaseName(movie->pi_FileName);
+  info->pictures = static_cast<int32_t>(TrackObjects(movie, 0, kKindPicture).size());
+  info->sounds = static_cast<int32_t>(TrackObjects(movie, 4, kKindSlideSound).size());
+  return true;
+}
+
+bool GetSlideShowSoundInfo(ProjektInfo* movie, int32_t index, std::string* sound) {
+  if (!sound || !IsLoadedProjekt(movie)) return false;
+  const std::vector<PlayListEntry*> sounds = TrackObjects(movie, 4, kKindSlideSound);
+  if (index < 0 || static_cast<size_t>(index) >= sounds.size() || !sounds[index]->ple_SourceProjekt) return false;
+  const ProjektInfo* media = sounds[index]->ple_SourceProjekt;
+  const std::string path = Join(media->pi_DirName, media->pi_FileName);
+  // The sound's wave file beside its media project; the file system tells the
+  // extension's letter case apart.
+  *sound = WithExtension(path, ".WAV");
+  if (!FileExists(*sound) && FileExists(WithExtension(path, ".wav"))) *sound = WithExtension(path, ".wav");
+  return true;
+}
+
+bool PrepareSlidePicture(ProjektInfo* movie, PlayListEntry* object, std::string* path) {
+  if (!object || !object->ple_SourceProjekt || !path) return false;
+  *path = Join(object->ple_SourceProjekt->pi_DirName, object->ple_SourceProjekt->pi_FileName);
+  if (IsJpegFile(*path)) return true;
+  char name[MAX_PATH] = {};
+  const std::string base = ProgramTemp() + "/" + FileBaseName(object->ple_SourceProjekt->pi_FileName) + ".jpg";
+  if (!MakeNumberedFileName(name, base.c_str(), ".jpg", true)) return false;
+  CJpegEncoder encoder;
+  if (!WriteObjectFrameJpeg(movie, object, 640, 480, name, encoder)) return false;
+  *path = name;
+  return true;
+}
+
+bool GetSlideInfo(ProjektInfo* movie, int32_t index, SlideInfo* slide) {
+  if (!slide || !IsLoadedProjekt(movie)) return false;
+  const std::vector<PlayListEntry*> pictures = TrackObjects(movie, 0, kKindPicture);
+  if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return false;
+  PlayListEntry* o = pictures[index];
+  if (!PrepareSlidePicture(movie, o, &slide->picture)) return false;
+  char settings[MAX_PATH] = {};
+  std::snprintf(settings, sizeof settings, "%s", slide->picture.c_str());
+  picturesettings::WriteObjectVideoEffects(o, settings, sizeof settings);
+  slide->settings = WithExtension(slide->picture, ".jpx");
+  if (std::strcmp(settings, slide->picture.c_str()) != 0) slide->settings = settings;
+  const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+  const double visible =
+      static_cast<double>(o->ple_EndZeit) - o->ple_StartZeit - o->ple_StartOffset - o->ple_EndOffset;
+  slide->displayMs = static_cast<uint32_t>(std::max(0.0, ProjectSamplesToMs(&time, visible)));
+  const int32_t length = GetObjectTransitionLength(movie, o);
+  slide->transitionMs = length > 0 ? static_cast<uint32_t>(ProjectSamplesToMs(&time, length)) : 0;
+  int32_t subType = 0;
+  switch (GetObjectTransitionKind(o, &subType)) {
+    case 0: slide->transitionCode = 1; break;
+    case 1: slide->transitionCode = 2; break;
+    case 2: slide->transitionCode = 3; break;
+    case 4: slide->transitionCode = 4; break;
+    case 5: slide->transitionCode = 10 + static_cast<uint32_t>(subType); break;
+    default: slide->transitionCode = 0; break;
+  }
+  if (slide->transitionCode == 1) {
+    slide->displayMs += slide->transitionMs;
+    slide->transitionMs = 0;
+  }
+  return true;
+}
+
+bool BurnSlideShows(const std::vector<ProjektInfo*>& movies) {
+  bool ok = true, pictureError = false, soundError = false;
+  BurnFileList list;
+  for (ProjektInfo* movie : movies) {
+    if (!ok) break;
+    SlideShowInfo info;
+    if (!GetSlideShowInfo(movie, &info)) continue;
+    const std::string showList = info.folder + info.name + ".m3x";
+    DiscLog("Fotoshow: process %d pictures and %d audio files of slide show %s", info.pictures, info.sounds,
+            info.name.c_str());
+    FILE* file = nullptr;
+    auto open = [&]() {
+      if (!file) file = std::fopen(showList.c_str(), "wb");
+      if (!file) {
+        DiscLog("Fotoshow: can not open file %s for writing", showList.c_str());
+        ok = false;
+      }
+      return file != nullptr;
+    };
+    for (int32_t i = 0; i < info.sounds && ok; ++i) {
+      std::string sound;
+      if (!GetSlideShowSoundInfo(movie, i, &sound)) {
+        DiscLog("Fotoshow: can not get audio info of object no %d", static_cast<int>(i));
+        soundError = true;
+        continue;
+      }
+      if (!open()) break;
+      list.AddBack(sound.c_str());
+      std::fprintf(file, "%s\r\n", sound.c_str());
+    }
+    for (int32_t i = 0; i < info.pictures && ok; ++i) {
+      SlideInfo slide;
+      if (!GetSlideInfo(movie, i, &slide)) {
+        DiscLog("Fotoshow: can not get slide info of slide no %d", static_cast<int>(i));
+        pictureError = true;
+        continue;
+      }
+      if (!open()) break;
+      list.AddBack(slide.picture.c_str());
+      if (!slide.settings.empty() && FileExists(slide.settings)) list.AddBack(slide.settings.c_str());
+      std::fprintf(file, "%s, %u, %u, %u\r\n", slide.picture.c_str(), slide.displayMs, slide.transitionMs,
+                   slide.transitionCode);
+    }
+    // A show list that was not written is not burned.
+    const bool closed = !file || std::fclose(file) == 0;
+    if (file && closed && ok) list.AddBack(showList.c_str());
+    if (file && !closed) ok = false;
+  }
+  if (ok && (pictureError || soundError)) {
+    const long text = pictureError ? kSlidePictureErrorString : kSlideSoundErrorString;
+    ok = AskTwoChoices(GetResStringOrDefault(static_cast<int>(text), ""), kContinueButton, kCancelButton) == 1;
+  }
+  if (!ok || list.Empty()) {
+    DiscLog("Fotoshow: processing of slide shows failed, aborting");
+    return false;
+  }
+  return BurnFileListWithSwitches(&list, kBurnFotoCd);
+}
+
+bool BurnSlideShowMovies(ProjektInfo** movies, int32_t count) {
+  if (!movies || count <= 0) return false;
+  return BurnSlideShows(std::vector<ProjektInfo*>(movies, movies + count));
+}
+
 std::string PictureDiscFolder(const ProjektInfo* movie, const std::string& temp) {
   const std::string base = temp + "/" + (movie ? FileBaseName(movie->pi_FileName) : std::string());
   if (!FileExists(base)) return base + "/";
@@ -246,29 +439,7 @@ bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder) {
     if (!FileExists(folder) && ::mkdir(folder.c_str(), 0700) != 0) return written;
     char name[MAX_PATH] = {};
     if (!MakeNumberedFileName(name, (folder + prefix + ".jpg").c_str(), ".jpg", true)) break;
-    CGraphicBuffers buffers;
-    const SIZE size{width, height};
-    const RECT paint{0, 0, width, height};
-    const int64_t at = GetObjectVisibleStart(movie, o);
-    BITMAPINFOHEADER* frame =
-        buffers.CheckBuffers(size, size, "PictureDisc", __LINE__)
-            ? DrawObjectFrame(o, static_cast<int32_t>(at), nullptr, &paint, size,
-                              static_cast<double>(width) / height, &buffers, 9, 0x70)
-            : nullptr;
-    if (!frame || frame->biBitCount != 24) continue;
-    const int32_t h = std::abs(frame->biHeight);
-    const auto stride = static_cast<ptrdiff_t>((frame->biWidth * 3 + 3) / 4 * 4);
-    const BYTE* bits = reinterpret_cast<const BYTE*>(frame) + frame->biSize;
-    // A bottom-up picture is coded from its last stored row up.
-    const BYTE* top = frame->biHeight > 0 ? bits + stride * (h - 1) : bits;
-    std::vector<BYTE> jpeg;
-    if (!encoder.Encode(top, frame->biHeight > 0 ? -stride : stride, frame->biWidth, h, JpegPixelLayout::Bgr24, 75,
-                        jpeg))
-      continue;
-    FILE* file = std::fopen(name, "wb");
-    if (!file) continue;
-    const bool ok = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
-    if (std::fclose(file) == 0 && ok) written = true;
+    if (WriteObjectFrameJpeg(movie, o, width, height, name, encoder)) written = true;
   }
   return written;
 }
@@ -303,7 +474,7 @@ bool BurnMovieExportsAsPhotoCd(int32_t kind, void** movies, int32_t count) {
 int32_t CBBurnSlidesOrPictures(int32_t kind, void** movies, int32_t count) {
   if (!movies || count <= 0) return 3;
   if (kind == 4) return BurnPictureDisc() ? 0 : 1;
-  // Slide shows are not prepared yet: the library is told that nothing was burned.
+  if (kind == 2 || kind == 3) return BurnSlideShowMovies(reinterpret_cast<ProjektInfo**>(movies), count) ? 0 : 1;
   return 1;
 }
 

@@ -47,6 +47,26 @@ std::string PictureDiscFolder(const ProjektInfo* movie, const std::string& temp)
 // The pictures of the movie's first track written into the folder; true when one was.
 bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder);
 
+// Slide shows: each movie's pictures (first track) and sounds (fifth track)
+// with a show list ".m3x" beside the movie that a player on the disc reads;
+// burned as a photo CD ("/fotocd").
+struct SlideShowInfo {
+  std::string folder, name;  // the movie file's folder (with its "/") and name without extension
+  int32_t pictures = 0, sounds = 0;
+};
+struct SlideInfo {
+  std::string picture, settings;  // the picture to burn and its ".jpx" effect settings
+  uint32_t displayMs = 0, transitionMs = 0, transitionCode = 0;
+};
+bool GetSlideShowInfo(ProjektInfo* movie, SlideShowInfo* info);
+bool GetSlideInfo(ProjektInfo* movie, int32_t index, SlideInfo* slide);
+bool GetSlideShowSoundInfo(ProjektInfo* movie, int32_t index, std::string* sound);
+// A JPEG source as it is; any other picture drawn at 640 x 480 into a
+// numbered JPEG file of the temporary folder; false when that fails.
+bool PrepareSlidePicture(ProjektInfo* movie, PlayListEntry* object, std::string* path);
+bool BurnSlideShowMovies(ProjektInfo** movies, int32_t count);
+bool BurnSlideShows(const std::vector<ProjektInfo*>& movies);
+
 // Which files a photo CD of the movies' exports would hold is not settled:
 // no burn starts and the request fails.
 bool BurnMovieExportsAsPhotoCd(int32_t kind, void** movies, int32_t count);

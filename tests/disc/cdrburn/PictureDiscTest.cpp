@@ -1,7 +1,8 @@
 // A picture disc: the pictures of a movie's first track drawn at the PC JPEG
 // disc's size and written as JPEG files into a folder of the movie's name in
 // the temporary folder, and that folder burned in folder mode; a movie
-// without pictures gives the message and no burn.
+// without pictures gives the message and no burn. A slide show: its sounds,
+// its pictures (a JPEG as it is, others converted) and its show list.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,6 +74,55 @@ TEST_F(PictureDiscTest, TheMoviesPicturesBecomeJpegFilesInAFolderOfItsOwn) {
   EXPECT_FALSE(BurnPictureDiscOf({empty}));
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_NE(requesters.Shown()[0].text.find("no pictures"), std::string::npos);
+}
+
+TEST_F(PictureDiscTest, ASlideShowBurnsItsSoundsPicturesAndShowList) {
+  InstallServices(kPictureServices | kVideoEngineServices);
+  ProjektInfo* movie = NewMovie(5);
+  ASSERT_NE(movie, nullptr);
+  std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "Trip.LRF");
+  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s/", folder_.c_str());
+  const std::string jpeg = Path("beach.jpg");
+  ASSERT_TRUE(exporttest::RunTool(
+      {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-frames:v", "1", jpeg}));
+  const std::string bmp = WritePicture("shell.bmp");
+  const std::string wave = WriteWave("music.wav", 2, 48000);
+  ASSERT_NE(AddFileToArrangement(jpeg.c_str(), jpeg.c_str(), 0, 0, movie, 2, true, 0, 0x100000, -1), nullptr);
+  ASSERT_NE(AddFileToArrangement(bmp.c_str(), bmp.c_str(), 0, 3 * 48000, movie, 2, true, 0, 0x100000, -1), nullptr);
+  ASSERT_NE(AddFileToArrangement(wave.c_str(), wave.c_str(), 4, 0, movie, 2, true, 0, 0x100000, -1), nullptr);
+  const fs::path temp = fs::path(folder_) / "temp";
+  fs::create_directories(temp);
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+
+  SlideShowInfo info;
+  ASSERT_TRUE(GetSlideShowInfo(movie, &info));
+  EXPECT_EQ(info.name, "Trip");
+  EXPECT_EQ(info.pictures, 2);
+  EXPECT_EQ(info.sounds, 1);
+  std::vector<std::vector<std::string>> started;
+  BurnerLauncher before = SetBurnerLauncher([&started](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  ResetBurnerProgramPath();
+  ProjektInfo* movies[1] = {movie};
+  EXPECT_FALSE(BurnSlideShowMovies(nullptr, 3));
+  EXPECT_FALSE(BurnSlideShowMovies(movies, 0));
+  const bool burned = BurnSlideShowMovies(movies, 1);
+  SetBurnerLauncher(before);
+  ASSERT_TRUE(burned);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0][1], "/fotocd");
+  // The JPEG goes as it is, the other picture as a JPEG numbered from 000.
+  const std::string converted = (temp / "shell000.jpg").string();
+  EXPECT_TRUE(fs::exists(converted));
+  const std::string showList = Path("Trip.m3x");
+  EXPECT_EQ(jxtest::ReadFileText(LastExchangeFile()),
+            wave + "\r\n" + jpeg + "\r\n" + converted + "\r\n" + showList + "\r\n");
+  const std::string shown = jxtest::ReadFileText(showList);
+  EXPECT_EQ(shown.rfind(wave + "\r\n" + jpeg + ", ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\r\n" + converted + ", "), std::string::npos) << shown;
+  fs::remove_all(fs::path(LastExchangeFile()).parent_path());
 }
 
 }  // namespace
