@@ -7,6 +7,8 @@
 
 #include "audio/output/MasterChains.h"
 #include "audio/output/ObjectRender.h"
+#include "core/memory/MinList.h"
+#include "model/edit/BeatMarkers.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -45,14 +47,36 @@ void InformationMarkers(ObjectFillRequest* request, PlayListEntry* object, Proje
 
 }  // namespace
 
-int32_t AddBeatMarker(ObjectFillRequest* request, int32_t position, const char* text, int32_t value) {
-  if (!request || !text || std::strlen(text) >= kTempoMarkerTextSize) return 0;
+TempoMarker* AddBeatMarker(ObjectFillRequest* request, int32_t position, const char* text, int32_t value) {
+  if (!request) return nullptr;
   TempoMarker marker{};
-  std::memcpy(marker.tm_Text, text, std::strlen(text) + 1);
+  const char* name = text ? text : "Beat";
+  const size_t length = std::min<size_t>(std::strlen(name), kBeatMarkerNameLength);
+  std::memcpy(marker.tm_Text, name, length);
   marker.tm_Position = position;
   marker.tm_Position2 = -1;
-  marker.tm_Value = value;
+  marker.tm_Value = position;
+  if (value >= 0) {
+    marker.tm_Value = value;
+  } else if (value == -2) {
+    marker.tm_Value = -2;
+    marker.tm_Flags |= TEMPO_MARKER_INFORMATION;
+  }
   request->ofr_Markers.push_back(marker);
+  return &request->ofr_Markers.back();
+}
+
+int32_t CopyBeatCursorsToBlock(ObjectFillRequest* request, ProjektInfo* project, int32_t from, int32_t length,
+                               int32_t blockStart, uint32_t flags) {
+  if (!project || !(flags & 4) || UsesDspBeatMarkers(project)) return 1;
+  const int64_t end = static_cast<int64_t>(from) + length;
+  for (MarkerListEntry* marker : NodesOf<MarkerListEntry>(&project->pi_CursorList, &project->pi_Cursors)) {
+    if (marker->mle_StartSample < from) continue;
+    if (marker->mle_StartSample >= end) break;
+    char name[kMarkerNameSize];
+    std::snprintf(name, sizeof name, "%s", marker->mle_Name);
+    if (IsBeatName(name)) AddBeatMarker(request, marker->mle_StartSample - from + blockStart, name, -1);
+  }
   return 1;
 }
 
@@ -60,14 +84,6 @@ void RecordStretchSourceRange(ObjectFillRequest* request, ProjektInfo* source, i
                               int32_t destination, int32_t kind) {
   if (request && length > 0)
     request->ofr_SourceRanges.push_back(StretchSourceRange{source, sourcePosition, length, destination, kind});
-}
-
-int32_t CountBeatMarkers(ProjektInfo* source) {
-  if (!source) return 0;
-  int32_t count = 0;
-  for (MarkerListEntry* marker : NodesOf<MarkerListEntry>(&source->pi_CursorList, &source->pi_Cursors))
-    if (marker->mle_Type == MARKER_BEAT) ++count;
-  return count;
 }
 
 int32_t ObjectTempoFill(ObjectFillRequest* request) {

@@ -34,7 +34,11 @@ struct TempoMarker {
   int32_t tm_Position;   // frame of the fill's destination
   int32_t tm_Position2;  // -1: none
   int32_t tm_Value;
+  uint32_t tm_Flags;  // TEMPO_MARKER_INFORMATION
 };
+// A marker that carries a text for the effect chain (tempo, lengths) rather
+// than a position.
+constexpr uint32_t TEMPO_MARKER_INFORMATION = 0x4000;
 // A piece of source the fill read, for the time-stretch.
 struct StretchSourceRange {
   ProjektInfo* ssr_Source;
@@ -74,8 +78,15 @@ int32_t ObjectTempoFill(ObjectFillRequest* request);
 // The same as the chains' fill callback, which always answers 1.
 int32_t ObjectTempoFillEntry(ObjectFillRequest* request);
 
-// What the time-stretch keeps of a fill: nonzero when the marker was added.
-int32_t AddBeatMarker(ObjectFillRequest* request, int32_t position, const char* text, int32_t value);
+// What the time-stretch keeps of a fill: a marker appended to the request's
+// list (null without a request). A null text makes "Beat", a longer one keeps
+// its first 29 characters. Value -1 (or any negative but -2) is the position;
+// -2 makes an information marker.
+TempoMarker* AddBeatMarker(ObjectFillRequest* request, int32_t position, const char* text, int32_t value);
+// The project's "Beat" cursor entries in [from, from + length) into the
+// request, moved to blockStart, when the flags have 4 and the project keeps
+// its beats as cursor entries; always 1.
+int32_t CopyBeatCursorsToBlock(ObjectFillRequest* request, ProjektInfo* project, int32_t from, int32_t length,
+                               int32_t blockStart, uint32_t flags);
 void RecordStretchSourceRange(ObjectFillRequest* request, ProjektInfo* source, int64_t sourcePosition, int32_t length,
                               int32_t destination, int32_t kind);
-int32_t CountBeatMarkers(ProjektInfo* source);

@@ -13,6 +13,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "core/log/Logger.h"
+#include "model/edit/BeatMarkers.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"

@@ -271,7 +271,7 @@ void SuckBlockMarkers(StretchInputRing* ring, StretchChainSource* source, int32_
           engine->sms_Quarters[engine->sms_QuarterWrite++] = p;
           ring->sir_LastQuarter = p;
         }
-      } else if (marker.tm_Value == -2) {
+      } else if (marker.tm_Flags & TEMPO_MARKER_INFORMATION) {
         ReadInformationMarker(engine, name);
       }
     }

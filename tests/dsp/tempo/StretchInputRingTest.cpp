@@ -30,6 +30,7 @@ struct NumberedChain {
     marker.tm_Position = position;
     marker.tm_Position2 = -1;
     marker.tm_Value = value;
+    if (value == -2) marker.tm_Flags = TEMPO_MARKER_INFORMATION;
     pending.emplace_back(position, marker);
   }
   static int32_t Fill(void* context, void* destination, int32_t bytes, int32_t position) {
