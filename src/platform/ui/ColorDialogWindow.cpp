@@ -23,6 +23,8 @@ namespace jxui {
 
 namespace {
 
+using jxdlg::Item;
+
 constexpr int kHlsMax = 240;
 constexpr int kRgbMax = 255;
 constexpr int kColumns = 8;
@@ -555,19 +557,6 @@ INT_PTR ColorDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-DLGITEMTEMPLATE Item(const char* cls, int id, short x, short y, short cx, short cy, DWORD style,
-                     const char* text = "") {
-  DLGITEMTEMPLATE t;
-  t.className = cls;
-  t.id = id;
-  t.x = x;
-  t.y = y;
-  t.cx = cx;
-  t.cy = cy;
-  t.style = style;
-  t.text = text;
-  return t;
-}
 
 }  // namespace
 

@@ -21,6 +21,23 @@ struct DLGITEMTEMPLATE {
   std::string text;
 };
 
+// An item of a template made in code (the standard dialogs build theirs so).
+namespace jxdlg {
+inline DLGITEMTEMPLATE Item(const char* cls, int id, short x, short y, short cx, short cy, DWORD style,
+                            const char* text = "") {
+  DLGITEMTEMPLATE t;
+  t.className = cls;
+  t.id = id;
+  t.x = x;
+  t.y = y;
+  t.cx = cx;
+  t.cy = cy;
+  t.style = style;
+  t.text = text;
+  return t;
+}
+}  // namespace jxdlg
+
 // The dialog itself. Empty className means the dialog class.
 struct DLGTEMPLATE {
   DWORD style = 0;

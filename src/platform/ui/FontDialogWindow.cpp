@@ -21,6 +21,8 @@ namespace jxui {
 
 namespace {
 
+using jxdlg::Item;
+
 const char* const kSampleClass = "JxFontSample";
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 const char* const kStyles[] = {"Regular", "Italic", "Bold", "Bold Italic"};
@@ -127,7 +129,8 @@ void FillLists(HWND dlg, FontDialogState* s) {
   LRESULT face = SendMessage(faces, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>(s->font.lfFaceName));
   SendMessage(faces, LB_SETCURSEL, static_cast<WPARAM>(face >= 0 ? face : 0), 0);
-  for (const char* style : kStyles) SendDlgItemMessage(dlg, kFontDlgStyle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
+  for (const char* style : kStyles)
+    SendDlgItemMessage(dlg, kFontDlgStyle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
   const int style = (s->font.lfItalic ? 1 : 0) | (s->font.lfWeight > FW_NORMAL ? 2 : 0);
   SendDlgItemMessage(dlg, kFontDlgStyle, LB_SETCURSEL, static_cast<WPARAM>(style), 0);
   const bool limited = (s->cf->Flags & CF_LIMITSIZE) != 0;
@@ -215,19 +218,6 @@ INT_PTR FontDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-DLGITEMTEMPLATE Item(const char* cls, int id, short x, short y, short cx, short cy, DWORD style,
-                     const char* text = "") {
-  DLGITEMTEMPLATE t;
-  t.className = cls;
-  t.id = id;
-  t.x = x;
-  t.y = y;
-  t.cx = cx;
-  t.cy = cy;
-  t.style = style;
-  t.text = text;
-  return t;
-}
 
 }  // namespace
 

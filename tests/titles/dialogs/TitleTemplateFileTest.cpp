@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/ShellServices.h"
 #include "project/load/TemplateFiles.h"
+#include "records/Ranges.h"
 #include "support/ByteWriter.h"
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/dialogs/TitleEditorDialog.h"
@@ -149,6 +151,11 @@ class TitleTemplateFileTest : public TitleDialogTest {
     JxClearFileDialogLog();
   }
   void TearDown() override {
+    // The title media projects the templates made go with the test's own.
+    for (SampleInfo* track : TracksOf(movie_))
+      for (PlayListEntry* o : ObjectsOf(track))
+        if (ProjektInfo* media = o->ple_SourceProjekt)
+          if (std::find(projekts_.begin(), projekts_.end(), media) == projekts_.end()) projekts_.push_back(media);
     SetTitleEditorOpenedHook(nullptr);
     JxClearFileDialogLog();
     SetInsertServices(savedInsert_);
