@@ -54,11 +54,6 @@ constexpr uint32_t kPcJpegDiscCommand = 5225;
 // The media kinds of a media project's first track.
 constexpr uint32_t kKindSoundData = 0x1, kKindSoundFile = 0x2, kKindVideo = 0x10, kKindPicture = 0x2000;
 
-std::string ProgramTemp() {
-  std::string folder = SampleBase && SampleBase->sb_TempDirectory[0] ? SampleBase->sb_TempDirectory : "/tmp";
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -210,7 +205,7 @@ bool BurnAudioCd(bool checkEditModes) {
       return false;
     }
   }
-  const std::string folder = ProgramTemp();
+  const std::string folder = ProgramTempFolder();
   std::vector<std::string> waves;
   for (ProjektInfo* movie : movies) {
     std::string name = ChooseAudioCdWaveName(movie, folder, waves);
@@ -309,7 +304,7 @@ bool PrepareSlidePicture(ProjektInfo* movie, PlayListEntry* object, std::string*
   *path = Join(object->ple_SourceProjekt->pi_DirName, object->ple_SourceProjekt->pi_FileName);
   if (IsJpegFile(*path)) return true;
   char name[MAX_PATH] = {};
-  const std::string base = ProgramTemp() + "/" + FileBaseName(object->ple_SourceProjekt->pi_FileName) + ".jpg";
+  const std::string base = ProgramTempFolder() + "/" + FileBaseName(object->ple_SourceProjekt->pi_FileName) + ".jpg";
   if (!MakeNumberedFileName(name, base.c_str(), ".jpg", true)) return false;
   CJpegEncoder encoder;
   if (!WriteObjectFrameJpeg(movie, object, 640, 480, name, encoder)) return false;
@@ -446,7 +441,7 @@ bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder) {
 
 bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies) {
   BurnFileList list;
-  const std::string temp = ProgramTemp();
+  const std::string temp = ProgramTempFolder();
   for (ProjektInfo* movie : movies) {
     const std::string folder = PictureDiscFolder(movie, temp);
     if (ExportPictureObjects(movie, folder)) list.AddBack(folder.c_str());

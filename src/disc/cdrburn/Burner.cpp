@@ -76,15 +76,6 @@ std::string UserTempFolder() {
   return folder;
 }
 
-// The program's temporary folder (the disc and export work folder).
-std::string ProgramTempFolder() {
-  if (SampleBase && SampleBase->sb_TempDirectory[0]) {
-    std::string folder = SampleBase->sb_TempDirectory;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-  }
-  return UserTempFolder();
-}
 
 void ShowMissingBurner() { ShowMessage(GetResStringOrDefault(kMissingPartString, "")); }
 
@@ -254,6 +245,15 @@ void WriteArchiveString(std::string& out, const std::string& text) {
 }
 
 }  // namespace
+
+std::string ProgramTempFolder() {
+  if (SampleBase && SampleBase->sb_TempDirectory[0]) {
+    std::string folder = SampleBase->sb_TempDirectory;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  }
+  return UserTempFolder();
+}
 
 std::string GetBurnerProgramNameForLanguage(int index, uint16_t language) {
   if (index == 1) return "zidur_e";

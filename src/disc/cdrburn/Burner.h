@@ -19,6 +19,10 @@
 
 namespace jx::disc {
 
+// The program's temporary folder (the disc and export work folder), without
+// its final separator; the user's temporary folder when none is set.
+std::string ProgramTempFolder();
+
 // Switch flags of AppendBurnerSwitches.
 constexpr uint32_t kBurnVip = 1, kBurnBackup = 4, kBurnAudioCd = 8, kBurnFotoCd = 16, kBurnSkipOptions = 128,
                    kBurnDisableJukebox = 256, kBurnDiskTemp = 4096, kBurnCdCopy = 8192;

@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ProgramTemp() {
-  std::string folder = SampleBase && SampleBase->sb_TempDirectory[0] ? SampleBase->sb_TempDirectory
-                                                                      : fs::temp_directory_path().string();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
 
 // The DVD folder of the last burn, made by this program; it goes before the
 // next one is authored.
@@ -38,7 +32,7 @@ std::string& LastVideoFolder() {
 
 }  // namespace
 
-std::string DefaultDiscImagePath() { return ProgramTemp() + "/DiscImage.iso"; }
+std::string DefaultDiscImagePath() { return ProgramTempFolder() + "/DiscImage.iso"; }
 
 bool BurnDiscProjektToImage(const char* imagePath) {
   ProjektInfo* disc = GetDiscProjekt();
@@ -59,7 +53,7 @@ bool BurnDiscProjektToImage(const char* imagePath) {
   std::error_code ec;
   if (!LastVideoFolder().empty()) fs::remove_all(LastVideoFolder(), ec);
   LastVideoFolder().clear();
-  std::string pattern = ProgramTemp() + "/jx-disc-XXXXXX";
+  std::string pattern = ProgramTempFolder() + "/jx-disc-XXXXXX";
   std::vector<char> made(pattern.begin(), pattern.end());
   made.push_back(0);
   if (!mkdtemp(made.data())) return false;
