@@ -17,6 +17,7 @@
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/effects/ParametricFilter.h"
+#include "audiofx/effects/Reverb.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void InstallAudioEffectTypes() {
   InstallEchoDelayTypes();
   InstallDistortionTypes();
   InstallEnhancerTypes();
+  InstallReverbTypes();
   InstallAnalyzerType();
   InstallGraphicEqType();
   InstallParamEqType();

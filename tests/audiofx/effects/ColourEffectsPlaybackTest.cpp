@@ -120,4 +120,28 @@ TEST_F(ColourPlaybackTest, TheKaraokeRemovesTheCentredVoiceOfTheObject) {
   EXPECT_LT(std::fabs(withVoice), 0.01 * withGuitar * 4.0);
 }
 
+TEST_F(ColourPlaybackTest, TheMediumReverbAddsItsFirstReflectionsToAClick) {
+  std::vector<int16_t> click(2 * 11000, 0);
+  click[200] = click[201] = 16000;
+  ASSERT_NO_FATAL_FAILURE(Place(click));
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * kFrames);
+  CAudioEffect* reverb = CreateAudioEffect(25, nullptr, 0);  // "Medium": 20 ms, 1.5 s, half wet
+  ASSERT_TRUE(AddToChain(reverb));
+  const std::vector<int16_t> wet = Render("reverb.WAV");
+  ASSERT_EQ(wet.size(), 2u * kFrames);
+  const double x = plain[200];
+  EXPECT_NEAR(wet[200], x * 0.5, 1.0);
+  // The first left comb (20 ms at the movie's rate) answers first.
+  int32_t rate = 0;
+  reverb->GetProperty(1, &rate);
+  ASSERT_GT(rate, 0);
+  const int32_t first = static_cast<int32_t>(0.02 * rate);
+  for (int32_t f = 101; f < 100 + first; ++f) ASSERT_EQ(wet[2 * f], 0) << f;
+  EXPECT_NEAR(wet[2 * (100 + first)], x * 0.5 * 0.8 / 6.0, 2.0);
+  int32_t tail = 0;
+  for (int32_t f = 2000; f < 10000; ++f) tail += wet[2 * f] != 0;
+  EXPECT_GT(tail, 1000);
+}
+
 }  // namespace audiotest
