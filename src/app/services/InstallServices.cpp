@@ -101,6 +101,7 @@
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/cache/FrameCacheServices.h"
 #include "titles/dialogs/TitleArrangement.h"
+#include "titles/dynamicfx/DynamicFxDialog.h"
 #include "titles/easyfx/EasyFxDialog.h"
 #include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
@@ -321,12 +322,16 @@ void InstallServices(unsigned providers) {
     // The easy effects editor: its opener for the storyboard and the
     // arranger, and its two commands in the Titles area.
     InstallEasyFxServices();
+    // The dynamic effects dialog: closed with its object, following the
+    // selection, opened by its two commands.
+    InstallDynamicFxServices();
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       s.canRun[static_cast<int32_t>(FeatureArea::Titles)] = [](UINT id, ProjektInfo* movie) {
-        return CanRunEasyFxCommand(id, movie) || CanRunTitleCommand(id, movie);
+        return CanRunEasyFxCommand(id, movie) || CanRunDynamicFxCommand(id, movie) || CanRunTitleCommand(id, movie);
       };
       s.run[static_cast<int32_t>(FeatureArea::Titles)] = [](UINT id, ProjektInfo* movie, intptr_t argument) {
         if (CanRunEasyFxCommand(id, movie)) return RunEasyFxCommand(id, movie, argument);
+        if (CanRunDynamicFxCommand(id, movie)) return RunDynamicFxCommand(id, movie, argument);
         return RunTitleCommand(id, movie, argument);
       };
     });
