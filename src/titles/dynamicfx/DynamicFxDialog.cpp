@@ -370,9 +370,12 @@ void CDynamicFXDlg::FillActiveList() {
   }
 }
 
-int CDynamicFXDlg::FindListItem(CListCtrl& list, const CString& name) const {
+// Items are known by the table row they keep rather than by their text: two
+// colour effects share the name "Color angle".
+int CDynamicFXDlg::FindListItem(CListCtrl& list, int32_t id) const {
+  const int row = FindEffectTableRow(id);
   for (int i = 0; i < list.GetItemCount(); ++i)
-    if (strcasecmp(static_cast<const char*>(list.GetItemText(i, 0)), static_cast<const char*>(name)) == 0) return i;
+    if (RowOfItem(list, i) == row) return i;
   return -1;
 }
 
@@ -461,14 +464,14 @@ void CDynamicFXDlg::SwitchOn(const CString& name, int32_t id) {
   RFXSetActive(m_pObject, id);
   CreateUndoProjekt(m_pMovie);
   UpdateAuxSendFlags(m_pMovie);
-  int active = FindListItem(m_ActiveList, name);
+  int active = FindListItem(m_ActiveList, id);
   if (active < 0) {
     active = m_ActiveList.InsertItem(m_ActiveList.GetItemCount(), name);
     m_ActiveList.SetItemData(active, static_cast<DWORD_PTR>(FindEffectTableRow(id)));
   }
   m_ActiveList.SetCheck(active, TRUE);
   SelectOnly(m_ActiveList, active);
-  SelectOnly(m_EffectList, FindListItem(m_EffectList, name));
+  SelectOnly(m_EffectList, FindListItem(m_EffectList, id));
   SetCurrentEffect(name, id);
 }
 
@@ -476,7 +479,7 @@ void CDynamicFXDlg::SwitchOff(int32_t id) {
   RFXSetPassive(m_pObject, id);
   CreateUndoProjekt(m_pMovie);
   UpdateAuxSendFlags(m_pMovie);
-  const int active = FindListItem(m_ActiveList, EffectRowName(FindEffectTableRow(id)).c_str());
+  const int active = FindListItem(m_ActiveList, id);
   if (active >= 0) m_ActiveList.DeleteItem(active);
   SelectOnly(m_ActiveList, -1);
   SelectOnly(m_EffectList, -1);
@@ -518,7 +521,7 @@ void CDynamicFXDlg::OnEffectListClick(NMHDR* hdr, LRESULT* result) {
     }
     CreateUndoProjekt(m_pMovie);
     SelectOnly(m_EffectList, item);
-    const int active = FindListItem(m_ActiveList, name);
+    const int active = FindListItem(m_ActiveList, id);
     SelectOnly(m_ActiveList, active);
     SetCurrentEffect(name, id);
   }
@@ -552,14 +555,14 @@ void CDynamicFXDlg::OnActiveListClick(NMHDR* hdr, LRESULT* result) {
     CreateUndoProjekt(m_pMovie);
     UpdateAuxSendFlags(m_pMovie);
     m_ActiveList.DeleteItem(item);
-    const int listed = FindListItem(m_EffectList, name);
+    const int listed = FindListItem(m_EffectList, id);
     if (listed >= 0) m_EffectList.SetCheck(listed, FALSE);
     SelectOnly(m_EffectList, -1);
     SelectOnly(m_ActiveList, -1);
     SetCurrentEffect("", -1);
     CreateUndoProjekt(m_pMovie);
   } else {
-    SelectOnly(m_EffectList, FindListItem(m_EffectList, name));
+    SelectOnly(m_EffectList, FindListItem(m_EffectList, id));
     SetCurrentEffect(name, id);
   }
   ShowCurveSwitch(id);

@@ -148,7 +148,7 @@ class CDynamicFXDlg : public CDialog {
  private:
   void UpdateFileButtons();
   void ShowCurveSwitch(int32_t id);
-  int FindListItem(CListCtrl& list, const CString& name) const;
+  int FindListItem(CListCtrl& list, int32_t id) const;
   void SelectOnly(CListCtrl& list, int item);
 };
 

@@ -5,6 +5,7 @@
 // of range, and the dialog following, closing with and opening for objects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "records/Envelope.h"
 #include "records/PlayListEntry.h"
 #include "records/Sample.h"
+#include "support/TestSupport.h"
 #include "titles/dynamicfx/DynamicFxDialog.h"
 #include "video/geometry/AspectRatio.h"
 
@@ -280,6 +282,89 @@ TEST_F(DynamicFxDialogTest, TheDialogFollowsTheSelectionClosesWithItsObjectAndOp
   CDynamicFXDlg::Current()->GetWindowRect(&own);
   EXPECT_EQ(own.right, 900);
   EXPECT_EQ(own.top, 0);
+}
+
+TEST_F(DynamicFxDialogTest, ATreeClickShowsItsCategoryAndTwoEffectsOfOneNameStayApart) {
+  CDynamicFXDlg* d = Open(video_);
+  ASSERT_NE(d, nullptr);
+  HTREEITEM colour = d->m_Tree.GetNextSiblingItem(d->m_Tree.GetChildItem(d->m_Tree.GetRootItem()));
+  ASSERT_NE(colour, nullptr);
+  RECT r{};
+  *reinterpret_cast<HTREEITEM*>(&r) = colour;
+  ASSERT_TRUE(d->m_Tree.SendMessage(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+  JxClickClient(d->m_Tree.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const std::vector<std::string> colours = {"[ ] Brightness", "[ ] Saturation", "[ ] Color angle", "[ ] Contrast",
+                                            "[ ] Selective brightness (Gamma)", "[ ] Red", "[ ] Green", "[ ] Blue",
+                                            "[ ] Video Level", "[ ] Color angle", "[ ] Color correction level"};
+  ASSERT_EQ(Items(d->m_EffectList), colours);
+  // The second "Color angle" is effect 78, not 14.
+  JxClickClient(d->m_EffectList.m_hWnd, Box(d->m_EffectList, 9));
+  EXPECT_TRUE(RFXIsActive(video_, 78));
+  EXPECT_FALSE(RFXIsActive(video_, 14));
+  EXPECT_EQ(video_->ple_ShownRubberBand, 78);
+  EXPECT_EQ(d->m_EffectList.GetNextItem(-1, LVNI_SELECTED), 9);
+  JxClickClient(d->m_ActiveList.m_hWnd, Box(d->m_ActiveList, 0));
+  EXPECT_FALSE(RFXIsActive(video_, 78));
+  EXPECT_FALSE(d->m_EffectList.GetCheck(9));
+}
+
+TEST_F(DynamicFxDialogTest, ADoubleClickOnACheckBoxActsLikeOneClick) {
+  CDynamicFXDlg* d = Open(sound_);
+  ASSERT_NE(d, nullptr);
+  const POINT box = Box(d->m_EffectList, 1);
+  ::PostMessage(d->m_EffectList.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  ::PostMessage(d->m_EffectList.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+  ::PostMessage(d->m_EffectList.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  ::PostMessage(d->m_EffectList.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+  JxPumpMessages();
+  EXPECT_TRUE(RFXIsActive(sound_, 3));
+  EXPECT_TRUE(d->m_EffectList.GetCheck(1));
+  EXPECT_EQ(Items(d->m_ActiveList), std::vector<std::string>{"[x] Distortion"});
+}
+
+TEST_F(DynamicFxDialogTest, TheCurrentCurveGoesToACurveFileAndComesBack) {
+  CDynamicFXDlg* d = Open(sound_);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(Enabled(d, CDynamicFXDlg::kSave));
+  JxClickClient(d->m_EffectList.m_hWnd, Box(d->m_EffectList, 0));
+  EXPECT_TRUE(Enabled(d, CDynamicFXDlg::kSave));
+  AddRubberPoint(sound_, kVolume, 1000, -500, 0, true);
+  AddRubberPoint(sound_, kVolume, 40000, 9000, 0, true);
+  const std::string path = (jxtest::ScratchDir("dynamicfx") / "Song.MOK").string();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {path}, 0}});
+  Click(d, CDynamicFXDlg::kSave);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 20u + 2 * 8u);
+  Click(d, CDynamicFXDlg::kReset);
+  EXPECT_TRUE(Points(sound_, kVolume).empty());
+  // Loaded with the curve switch on, which the curve keeps.
+  Click(d, CDynamicFXDlg::kCurveSwitch);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {path}, 0}});
+  Click(d, CDynamicFXDlg::kLoad);
+  const std::vector<std::pair<int32_t, int32_t>> want = {{1000, -500}, {40000, 9000}};
+  EXPECT_EQ(Points(sound_, kVolume), want);
+  EXPECT_TRUE(FindRubberBand(sound_, kVolume, false)->rb_Flags & RB_KEEP_RELATIVE);
+  Click(d, CDynamicFXDlg::kInvert);
+  const std::vector<std::pair<int32_t, int32_t>> inverted = {{1000, 500}, {40000, -9000}};
+  EXPECT_EQ(Points(sound_, kVolume), inverted);
+}
+
+TEST_F(DynamicFxDialogTest, TheArrangerLeavesRecordModeThroughTheDialog) {
+  CDynamicFXDlg* d = Open(sound_);
+  ASSERT_NE(d, nullptr);
+  SetDynamicFXRecordMode(true);
+  EXPECT_EQ(d->m_nRecordMode, 1);
+  EXPECT_TRUE(Checked(d, CDynamicFXDlg::kRecord));
+  EXPECT_FALSE(Checked(d, CDynamicFXDlg::kDirect));
+  SetDynamicFXRecordMode(false);
+  EXPECT_EQ(d->m_nRecordMode, 0);
+  EXPECT_TRUE(Checked(d, CDynamicFXDlg::kDirect));
+  d->ShowWindow(SW_HIDE);
+  d->m_nRecordMode = 1;
+  SetDynamicFXRecordMode(true);
+  EXPECT_EQ(d->m_nRecordMode, 0);
 }
 
 }  // namespace
