@@ -492,7 +492,10 @@ int32_t CFFTMBFX::WriteOutputFrames(SampleInfo* source, SampleInfo* target, int3
 
 float* CFFTMBFX::NoisePrintFor(int32_t selector, bool mono) {
   if (mono || selector == 4) return m_pDenoiseState ? m_pDenoiseState->print : nullptr;
-  return m_pParams->GetSpectralBufferByName(selector == 1 ? "NBQKanal2" : "NBQKanal1");
+  // A print shorter than the frame's bins (one loaded with a project, say)
+  // is refused: the frame reads N/2 values of it.
+  const int32_t bins = m_pFrameSetup ? m_pFrameSetup->frameLength / 2 : 0;
+  return m_pParams->GetSpectralBuffer(selector == 1 ? 12 : 11, bins);
 }
 
 void CFFTMBFX::OutputRealTime(int32_t, int32_t buffer) {

@@ -475,6 +475,23 @@ class CFFTMBFX {
   int32_t AnalyseFrames(SampleInfo* source, int32_t start, int32_t length, int32_t endBound, int32_t progressArg,
                         int32_t tracks, int32_t channels, int32_t channelOffset);
 
+  // The dialogs' services. A noise print of the stretch into the
+  // "Analysebuffer" (the noise-print FFT length, overlap and window): 1, 0
+  // without the buffer or when a pointer fails.
+  int32_t AnalyseNoisePrint(SampleInfo* track, int32_t start, int32_t length, int32_t endBound, int32_t progressA,
+                            int32_t progressB, int32_t channels, int32_t channelOffset);
+  // A noise spectrum without tonal peaks, added into `result` (N/2 values).
+  int32_t AnalyseSmoothedSpectrum(SampleInfo* track, int32_t progressA, int32_t progressB, int32_t lengthB,
+                                  int32_t length, int32_t channels, int32_t channelOffset, float* result);
+  // The frame's powers less a peak-free envelope: N/2 + 1 values of `result`
+  // (which holds N/2 + 2).
+  void ComputePeakEnvelope(float* frame, int32_t N, float* result);
+  void SaveFrameSetupSnapshot();
+  int32_t FrameSetupChanged();
+  void ResetFilterCurve();
+  // 1 after OK, 2 otherwise or without a dialog (no dialog runs here).
+  int32_t RunDialogModal(CSpectralDialogObject* dialog, CSpectralDialogObject** keep);
+
   // The declipper's block (kind 15): pulls the block's input through the
   // host effect, repairs clipped runs and stores the block 2022 frames
   // later into the bound destination.

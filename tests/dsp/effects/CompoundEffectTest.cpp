@@ -13,6 +13,7 @@
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/EffectFormats.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/kernels/FftAccess.h"
 #include "core/samples/SamplePages.h"
@@ -103,6 +104,46 @@ TEST_F(CompoundEffect, MembersStartOffWithTheirDefaultsAndPresets) {
   filter->GetParameterFloatBuffer(10, 2048)[100] = 0.5f;
   EXPECT_TRUE(filter->HasAudibleEffect());
   EXPECT_EQ(filter->UserCommand(11, nullptr), -1);
+}
+
+TEST_F(CompoundEffect, ANoisePrintShorterThanTheFramesBinsIsRefusedAndTheBlockPassesUnreduced) {
+  CCompoundDenoisDehiss* c = Make(203);
+  CAudioEffect* denoiser = c->Denoiser();
+  // A print of 100 values, as a damaged project could bring: the frame
+  // reads 1024.
+  std::vector<float> shortPrint(100, 1e6f);
+  CAudioParameterBuffer* buffer = denoiser->FindParameterBuffer(11);
+  ASSERT_NE(buffer, nullptr);
+  buffer->SetBufferData(shortPrint.data(), 400, 0, 1, true, false);
+  buffer->ReleaseAccess();
+  EXPECT_EQ(denoiser->GetParameterBufferSize(11), 400);
+  denoiser->SetEffectOn(true, true, false);
+  c->Dehisser()->SetParameterValueById(15, 2.0f, false, false);
+  auto* chain = dynamic_cast<CAudioEffChain*>(CreateAudioEffect(1, nullptr, 0));
+  effects_.push_back(chain);
+  c->DuplicateEffect(0);  // the chain takes this reference
+  chain->AddEffect(c);
+  AudioPlayInfo info;
+  info.mode = AFX_PLAY_SYNCHRON;
+  info.sampleRate = 48000;
+  chain->GlobalPlayStart(&info);
+  chain->SetProperty(4, kAfxMono16);
+  chain->SetProperty(5, kAfxMono16);
+  chain->LocalPlayStart(0);
+  std::vector<int16_t> input(8 * 4096), output;
+  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<int16_t>(8000.0 * std::sin(0.05 * static_cast<double>(i)));
+  for (size_t b = 0; b < input.size(); b += 4096) {
+    std::vector<int16_t> block(input.begin() + static_cast<std::ptrdiff_t>(b),
+                               input.begin() + static_cast<std::ptrdiff_t>(b + 4096));
+    chain->DoEffect(reinterpret_cast<uint8_t*>(block.data()), 8192, -1, nullptr, nullptr);
+    output.insert(output.end(), block.begin(), block.end());
+  }
+  chain->LocalPlayStop();
+  chain->GlobalPlayStop();
+  EXPECT_EQ(c->StagedShortfall(), 0);
+  const int32_t latency = c->UserGetPreviewOffsetInSamples();
+  for (int32_t i = 20000; i < 30000; ++i)
+    ASSERT_NEAR(output[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 2) << i;
 }
 
 // The tone-plus-noise fixture: a 1 kHz tone at -12 dBFS with white noise at
