@@ -15,6 +15,8 @@
 #include "audiofx/effects/EchoDelay.h"
 #include "audiofx/effects/Enhancer.h"
 #include "audiofx/effects/GraphicEQ.h"
+#include "audiofx/effects/MixerSlotWrappers.h"
+#include "audiofx/effects/ObjectVolume.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/effects/ParametricFilter.h"
 #include "audiofx/effects/Reverb.h"
@@ -102,6 +104,8 @@ void InstallAudioEffectTypes() {
   InstallDistortionTypes();
   InstallEnhancerTypes();
   InstallReverbTypes();
+  InstallObjectVolumeType();
+  InstallMixerSlotWrapperTypes();
   InstallAnalyzerType();
   InstallGraphicEqType();
   InstallParamEqType();

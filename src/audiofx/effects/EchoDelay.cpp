@@ -149,7 +149,7 @@ int32_t CEchoDelay::ApplyPreset(int32_t index, EchoTempoInfo* tempo) {
   if (tempo->NoteDivision == 1) tempo->NoteDivision = static_cast<int16_t>(1 << t);
   const double d = TempoDelayLength(*tempo);
   float minimum = 0.0f, maximum = 0.0f;
-  if (d > 0.0 && CAudioEffect::GetParameterRangeById(1, &minimum, &maximum, nullptr) >= 0 && maximum > minimum)
+  if (d > 0.0 && CAudioEffect::GetParameterRangeById(1, &minimum, &maximum, nullptr) != 0 && maximum > minimum)
     SetParameterValueById(1, static_cast<float>(std::clamp(d, double(minimum), double(maximum))), true, true);
   return result;
 }

@@ -63,15 +63,15 @@ int32_t CEnhancer::InitGraphicContext(void*) {
 int32_t CEnhancer::ParameterChanged(int32_t) {
   float minimum = 0.0f, maximum = 0.0f;
   bool ranges = true;
-  ranges &= CAudioEffect::GetParameterRangeById(1, &minimum, &maximum, nullptr) >= 0;
+  ranges &= CAudioEffect::GetParameterRangeById(1, &minimum, &maximum, nullptr) != 0;
   // Missing parameters (the karaoke has no invert or copy) read as -1.
   m_GainLeft = ChannelGain(CAudioEffect::GetParameterValueById(1), minimum,
                            CAudioEffect::GetParameterValueById(3) > 0.5f);
-  ranges &= CAudioEffect::GetParameterRangeById(2, &minimum, &maximum, nullptr) >= 0;
+  ranges &= CAudioEffect::GetParameterRangeById(2, &minimum, &maximum, nullptr) != 0;
   m_GainRight = ChannelGain(CAudioEffect::GetParameterValueById(2), minimum,
                             CAudioEffect::GetParameterValueById(4) > 0.5f);
   m_Width = 0.0f;
-  if (CAudioEffect::GetParameterRangeById(0, &minimum, &maximum, nullptr) >= 0 && maximum > minimum)
+  if (CAudioEffect::GetParameterRangeById(0, &minimum, &maximum, nullptr) != 0 && maximum > minimum)
     m_Width = 2.0f * CAudioEffect::GetParameterValueById(0) / (maximum - minimum) - 1.0f;
   else
     ranges = false;
