@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "audiofx/audioeffect/AEDataBuffer.h"
@@ -276,6 +277,27 @@ CCompoundDenoisDehiss::CCompoundDenoisDehiss(int32_t typeId) : CCompoundEffChain
 CCompoundDenoisDehiss::~CCompoundDenoisDehiss() {
   delete m_blockFun;
   m_blockFun = nullptr;
+}
+
+CAudioEffect* CCompoundDenoisDehiss::DuplicateEffect(uint32_t flags) {
+  CAudioEffect* copy = CAudioEffect::DuplicateEffect(flags);
+  auto* target = dynamic_cast<CCompoundDenoisDehiss*>(copy);
+  if (!target || copy == this) return copy;
+  const std::pair<CAudioEffect*, CAudioEffect*> pairs[] = {
+      {Denoiser(), target->Denoiser()}, {Dehisser(), target->Dehisser()}, {Filter(), target->Filter()}};
+  for (const auto& [from, to] : pairs) {
+    if (!from || !to) continue;
+    int32_t rate = 0;
+    from->GetProperty(1, &rate);
+    to->SetProperty(1, rate);
+    to->TakeSettingsFrom(from, true);
+    if (from == pairs[0].first) {
+      char name[400] = {};
+      from->UserCommand(2, name);
+      to->UserCommand(1, name);
+    }
+  }
+  return copy;
 }
 
 CAudioEffect* CCompoundDenoisDehiss::Member(int32_t typeId) {

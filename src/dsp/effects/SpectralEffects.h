@@ -80,6 +80,9 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
  public:
   explicit CCompoundDenoisDehiss(int32_t typeId);
   ~CCompoundDenoisDehiss() override;
+  // A real copy is a new compound whose members take the settings, buffers
+  // (the noise prints), noise-print name and switches of these.
+  CAudioEffect* DuplicateEffect(uint32_t flags) override;
   const char* GetEffectName() override { return "Denoiser/Dehisser/FFT Filter"; }
   int32_t GetTypeId() override { return m_typeId == 3 ? 203 : m_typeId; }
   int32_t GetObjectSize() override { return sizeof(CCompoundDenoisDehiss); }

@@ -106,6 +106,33 @@ TEST_F(CompoundEffect, MembersStartOffWithTheirDefaultsAndPresets) {
   EXPECT_EQ(filter->UserCommand(11, nullptr), -1);
 }
 
+TEST_F(CompoundEffect, ACopyTakesTheMembersSettingsNoisePrintsNameAndSwitches) {
+  CCompoundDenoisDehiss* c = Make(353);
+  CAudioEffect* denoiser = c->Denoiser();
+  denoiser->SetParameterValueById(1, 33.0f, false, false);
+  denoiser->GetParameterFloatBuffer(11, 2049)[7] = 1234.0f;
+  denoiser->UserCommand(1, const_cast<char*>("Tape hiss"));
+  denoiser->SetEffectOn(true, true, false);
+  c->Dehisser()->ApplyPreset(3, 0);
+  auto* copy = dynamic_cast<CCompoundDenoisDehiss*>(c->DuplicateEffect(0x4));
+  ASSERT_NE(copy, nullptr);
+  effects_.push_back(copy);
+  ASSERT_NE(copy, c);
+  EXPECT_EQ(copy->GetTypeId(), 353);
+  EXPECT_EQ(copy->Denoiser()->GetParameterValueById(1), 33.0f);
+  EXPECT_EQ(copy->Denoiser()->GetParameterFloatBuffer(11, 2049)[7], 1234.0f);
+  char name[400] = {};
+  copy->Denoiser()->UserCommand(2, name);
+  EXPECT_STREQ(name, "Tape hiss");
+  EXPECT_TRUE(copy->Denoiser()->IsEffectOn(false));
+  EXPECT_FALSE(copy->Dehisser()->IsEffectOn(false));
+  EXPECT_EQ(copy->Dehisser()->GetParameterValueById(0), 75.0f);
+  // Three members, as every compound has.
+  int32_t members = 0;
+  for (CAudioEffect* m = copy->FindFirstEff(0, 0); m; m = copy->FindNextEff(0, 0)) ++members;
+  EXPECT_EQ(members, 3);
+}
+
 TEST_F(CompoundEffect, ANoisePrintShorterThanTheFramesBinsIsRefusedAndTheBlockPassesUnreduced) {
   CCompoundDenoisDehiss* c = Make(203);
   CAudioEffect* denoiser = c->Denoiser();
