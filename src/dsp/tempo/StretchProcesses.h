@@ -45,6 +45,11 @@ struct StretchProcess {
   int32_t sp_FadeLength = 0;
   int32_t sp_PvSizeIndex = 0;
   int32_t sp_Settings[4] = {};
+  // What the grain modes keep for the grains of the slot.
+  int32_t sp_FadeInLength = 0;
+  int32_t sp_FadeOutLength = 0;
+  int32_t sp_FirstGrain = 0;  // 1: the next grain is the slot's first
+  int32_t sp_LastGrain = 0;   // 1: the next grain is the slot's last
 };
 
 struct StretchProcessTable {
