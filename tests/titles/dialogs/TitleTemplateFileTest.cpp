@@ -18,7 +18,10 @@
 #include "model/insert/InsertServices.h"
 #include "model/edit/SplitDelete.h"
 #include "model/media/MediaProjekts.h"
+#include "model/insert/FileKinds.h"
 #include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
+#include "model/services/Traversal.h"
 #include "project/load/TemplateFiles.h"
 #include "records/Ranges.h"
 #include "support/ByteWriter.h"
@@ -484,6 +487,32 @@ TEST_F(TitleTemplateFileTest, TheEditorCommandOnAClipPutsTheDefaultTitleAtItsSta
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->ple_StartZeit, 2 * kRate);
   EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 5 * kRate);
+}
+
+// In a storyboard a template chosen in the editor's browser takes the title
+// to the track the template asks for.
+TEST_F(TitleTemplateFileTest, InAStoryboardATemplateTakesTheTitleToItsTrack) {
+  WriteBytes(folder_ / "plain.tfx", TemplateBytes(HandTemplate{}));
+  const ViewServices savedViews = ViewServiceSlot().Get();
+  ViewServiceSlot().Update([](ViewServices& v) {
+    v.viewModeFlags = [](int32_t mode) -> uint64_t { return mode == 2 ? DRAWMODE_STORYBOARD : 0; };
+  });
+  movie_->pi_DrawMode = 2;
+  PlayListEntry* title = NewTitle(movie_, 0, 2 * kRate);
+  SetText(title, "Mine");
+  const int32_t wanted = GetTargetTrackForFile(movie_, (folder_ / "plain.tfx").c_str());
+  int32_t track = -1;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    EXPECT_TRUE(editor.ApplyTemplate((folder_ / "plain.tfx").string()));
+    track = GetTrackIndexOfObject(movie_, editor.m_pCurrent);
+    Click(&editor, IDCANCEL);
+  });
+  PlayListEntry* object = title;
+  OpenTitleEditor(&object, movie_);
+  movie_->pi_DrawMode = 0;
+  ViewServiceSlot().Update([&](ViewServices& v) { v = savedViews; });
+  EXPECT_NE(wanted, 0);
+  EXPECT_EQ(track, wanted);
 }
 
 }  // namespace
