@@ -352,6 +352,34 @@ float CEchoDelay::GetEasyControl(int32_t index) {
   return (CAudioEffect::GetParameterValueById(index) - minimum) * 240.0f / (maximum - minimum);
 }
 
+int32_t CEchoDelay::SetParameterValueById(int32_t id, float value, bool notify, bool clamp) {
+  if (m_loading && id >= 0 && id <= 2) clamp = false;
+  return CAudioEffect::SetParameterValueById(id, value, notify, clamp);
+}
+
+bool CEchoDelay::LoadRiffEffectData(HMMIO file, MMCKINFO* list, const AfxStoredHeader& header) {
+  m_loading = true;
+  const bool ok = CAudioEffect::LoadRiffEffectData(file, list, header);
+  m_loading = false;
+  SetRangeSet(static_cast<int32_t>(std::trunc(CAudioEffect::GetParameterValueById(3))));
+  for (int32_t id = 0; id <= 2; ++id) {
+    float minimum = 0.0f, maximum = 0.0f;
+    CAudioEffect::GetParameterRangeById(id, &minimum, &maximum, nullptr);
+    const float v = CAudioEffect::GetParameterValueById(id);
+    if (v < minimum || v > maximum) CAudioEffect::SetParameterValueById(id, std::clamp(v, minimum, maximum), true, true);
+  }
+  return ok;
+}
+
+int32_t CEchoDelay::LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t available) {
+  // Values are stored scaled to their ranges: the range set comes first.
+  if (words && available >= 13 && words[0] == static_cast<uint32_t>(available) && words[11] == 3) {
+    DecodeParameterValue(3, words[12]);
+    SetRangeSet(static_cast<int32_t>(std::trunc(CAudioEffect::GetParameterValueById(3))));
+  }
+  return CAudioEffect::LoadEffectSpecFromDWORDBuf(words, available);
+}
+
 int32_t SetEchoRangeSetIfEcho(CAudioEffect* effect, int32_t set) {
   auto* echo = dynamic_cast<CEchoDelay*>(effect);
   return echo ? echo->SetRangeSet(set) : 0;

@@ -73,6 +73,12 @@ class CEchoDelay : public CAudioEffect {
   int32_t UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) override;
   const int32_t* SetEasyControl(int32_t index, float value) override;
   float GetEasyControl(int32_t index) override;
+  // Stored settings: the range set (parameter 3) is stored after the values
+  // that belong to its ranges, so those are taken as they are and held to
+  // the ranges once the range set is known.
+  int32_t SetParameterValueById(int32_t id, float value, bool notify, bool clamp) override;
+  bool LoadRiffEffectData(HMMIO file, MMCKINFO* list, const AfxStoredHeader& header) override;
+  int32_t LoadEffectSpecFromDWORDBuf(const uint32_t* words, int32_t available) override;
 
   // For the tests: the ring's size in bytes (0 before the first block).
   uint32_t GetRingSize();
@@ -89,6 +95,7 @@ class CEchoDelay : public CAudioEffect {
   int32_t m_RangeSet = 0;
   int32_t m_StoredMaxDelay = -1;
   int32_t m_easyAnswer[2] = {-1, -1};
+  bool m_loading = false;
 };
 
 // The delay length of a tempo-bound echo in sample values (0 without a note

@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/EffectPersistence.h"
 #include "audiofx/audioeffect/EffectFormats.h"
 #include "formats/support/FfmpegTool.h"
+#include "project/riff/RiffFile.h"
 
 namespace {
 
@@ -247,4 +249,43 @@ TEST(EchoDelay, ACopyKeepsTheRangeSetAndTheRingIsFreedAtStop) {
   EXPECT_EQ(echo->GetRingSize(), 2205u * 4u);
   echo->UserLocalPlayStop();
   EXPECT_EQ(echo->GetRingSize(), 0u);
+}
+
+// Stored settings of a "Metallic" echo (range set 5, delay 882 below range
+// set 0's minimum) come back whole into an echo made in range set 0.
+TEST(EchoDelay, StoredSettingsBringTheirRangeSetAlong) {
+  InstallAudioEffectTypes();
+  EchoPtr echo(new CEchoDelay);
+  ASSERT_EQ(echo->ApplyPreset(5, static_cast<EchoTempoInfo*>(nullptr)), 0);
+  echo->SetParameterValueById(1, 100.0f, false, false);
+  // The settings block.
+  int32_t count = 0;
+  const uint32_t* words = echo->SaveEffectSpecToDWORDBuf(&count);
+  ASSERT_NE(words, nullptr);
+  const std::vector<uint32_t> block(words, words + count);
+  EchoPtr fromBlock(new CEchoDelay);
+  ASSERT_GE(fromBlock->LoadEffectSpecFromDWORDBuf(block.data(), count), 0);
+  EXPECT_EQ(fromBlock->GetRangeSet(), 5);
+  EXPECT_NEAR(fromBlock->GetParameterValueById(1), 100.0f, 0.01f);
+  EXPECT_NEAR(fromBlock->GetParameterValueById(0), 0.78f, 1e-5f);
+  // The effect file.
+  const auto file = std::filesystem::temp_directory_path() / ("jx-echo-" + std::to_string(::getpid()) + ".afx");
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), kRiffZYLO));
+    ASSERT_TRUE(echo->SaveRiffEffect(writer.Handle(), false));
+    ASSERT_TRUE(writer.Commit());
+  }
+  CRiffReader reader;
+  ASSERT_EQ(reader.Open(file.c_str()), MMSYSERR_NOERROR);
+  MMCKINFO form, list;
+  ASSERT_TRUE(reader.EnterForm(kRiffZYLO, &form));
+  ASSERT_TRUE(reader.FindList(&form, kRiffAFXE, &list));
+  CAudioEffect* loaded = LoadRiffEffect(reader.Handle(), &list, nullptr);
+  reader.Close();
+  std::filesystem::remove(file);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(GetEchoRangeSetIfEcho(loaded), 5);
+  EXPECT_FLOAT_EQ(loaded->GetParameterValueById(1), 100.0f);
+  loaded->CloseEffect();
 }
