@@ -1,0 +1,151 @@
+#include "dsp/tempo/GrainModes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/tempo/TempoDiagnostics.h"
+
+namespace {
+
+struct PvRow {
+  int32_t n, k;
+};
+constexpr PvRow kPvSizes[] = {{256, 6}, {512, 6}, {1024, 4}, {1024, 6}, {2048, 6}, {4096, 4}, {1024, 4}};
+
+// Slot fields the mode keeps between blocks.
+int32_t& PlainTotal(StretchProcess* slot) { return slot->sp_Work[0]; }
+int32_t& PlainMark(StretchProcess* slot) { return slot->sp_Work[1]; }
+
+int32_t SourceEnd(const StretchProcess* slot) {
+  const int32_t dataEnd = slot->sp_DataEnd == kStretchPositionUnset ? slot->sp_SlotEnd : slot->sp_DataEnd;
+  return std::min(slot->sp_SlotEnd, dataEnd);
+}
+
+// One grain of a period: `a` frames from the source position, laid at the
+// output position; the last one is cut at the source end.
+int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProcess* slot, int32_t a, int32_t fade,
+                   int32_t sourceAdvance, bool plain) {
+  if (a < 1) {
+    ReportStretchDiagnostic(1, 1, 0, "TSGrainLen < 0");
+    a = 1;
+  }
+  const double t = ratios->gr_Sola;
+  int32_t g = slot->sp_SourceReadPosition;
+  const int32_t fadeIn = slot->sp_FirstGrain ? 0 : fade;
+  if (g < 0) {
+    ReportStretchDiagnostic(1, 1, 0, "Grain readStrat < 0");
+    g = 0;
+  }
+  const int32_t e = SourceEnd(slot);
+  const bool last = (t <= 1.0 && e < 2 * fade + a + g) || (t > 1.0 && e < g + a);
+  if (last) {
+    // The rest of the source, so that the output ends where the stretch of
+    // the whole source ends.
+    const int32_t outputEnd = slot->sp_Position1 +
+                              static_cast<int32_t>(std::llround((e - slot->sp_LoopStart) * t));
+    const int32_t length = std::max(1, outputEnd - slot->sp_OutputPosition);
+    const int32_t from = std::max(0, std::min(g, e - length));
+    slot->sp_LastGrain = 1;
+    const int32_t made = CreateGrain(engine, from, slot->sp_OutputPosition, std::min(length, std::max(1, e - from)),
+                                     ratios, 0, 0, e, e, slot, 10, 0, 0, 0, 0, 1, fadeIn, 0);
+    slot->sp_Finished = 1;
+    slot->sp_OutputPosition = outputEnd;
+    slot->sp_SourceReadPosition = e;
+    if (slot->sp_SlotEnd >= slot->sp_DataEnd || slot->sp_DataEnd == kStretchPositionUnset) slot->sp_EndMark = 1;
+    return made ? 2 : 0;
+  }
+  const int32_t made = CreateGrain(engine, g, slot->sp_OutputPosition, a, ratios, 0, 0, e, e, slot, plain ? 100 : 1,
+                                   0, 0, 0, 0, 1, fadeIn, fade);
+  if (!made) return 0;
+  slot->sp_FirstGrain = 0;
+  slot->sp_OutputPosition += a - fade;
+  slot->sp_SourceReadPosition = g + sourceAdvance;
+  return 1;
+}
+
+}  // namespace
+
+SolaGeometry SolaPeriod(double t, int32_t fade, int32_t inputNeed) {
+  SolaGeometry g;
+  const double l = fade > 0 ? fade : 900;
+  if (t < 1.0) {
+    g.sg_Period = l / (1.0 - t);
+    g.sg_Advance = g.sg_Period;
+  } else if (t > 1.0) {
+    g.sg_Period = 2.0 * l + l / (t - 1.0);
+    g.sg_Advance = g.sg_Period - 2.0 * l;
+  } else {
+    g.sg_Period = 2.0 * l + inputNeed;
+    g.sg_Advance = l + inputNeed;
+  }
+  g.sg_SourceAdvance = static_cast<int32_t>(g.sg_Advance);
+  g.sg_OutputAdvance = static_cast<int32_t>(g.sg_Period) - static_cast<int32_t>(l);
+  return g;
+}
+
+PhaseVocoderGeometry PhaseVocoderSizes(int32_t index, double ratio) {
+  PhaseVocoderGeometry g;
+  const PvRow row = kPvSizes[std::clamp(index, 0, static_cast<int32_t>(std::size(kPvSizes)) - 1)];
+  g.pvg_N = row.n;
+  g.pvg_K = row.k;
+  g.pvg_W = 2 * row.n - 1;
+  g.pvg_C = row.n - 1;
+  const double r = ratio > 0.0 ? ratio : 1.0;
+  g.pvg_E = std::max(1, static_cast<int32_t>(2.0 * row.n / (row.k * r)));
+  g.pvg_H = 2 * row.n / row.k;
+  return g;
+}
+
+int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd, int32_t firstBlock,
+                    StretchProcess* slot, int32_t fade, int32_t inputNeed) {
+  if (!engine || !ratios || !slot) return 0;
+  const int32_t l = fade > 0 ? fade : 900;
+  const double t = ratios->gr_Sola;
+  const int32_t h = std::max(4000, 4 * l + 2500);
+  slot->sp_FadeInLength = slot->sp_FadeOutLength = l;
+  if (firstBlock || slot->sp_RestartMark) {
+    slot->sp_FadeInLength = 0;
+    PlainTotal(slot) = 0;
+    PlainMark(slot) = 0;
+    slot->sp_Finished = slot->sp_LastGrain = 0;
+    slot->sp_FirstGrain = 1;
+    slot->sp_OutputPosition = slot->sp_Position1;
+    slot->sp_SourceReadPosition = slot->sp_LoopStart;
+  }
+  slot->sp_RestartMark = 0;
+  if (slot->sp_Finished) return 2;
+  SolaGeometry geometry = SolaPeriod(t, l, inputNeed);
+  const int32_t s = slot->sp_SlotEnd - slot->sp_LoopStart;
+  int32_t grainFade = l;
+  if (geometry.sg_Period > s && s < 8000 && s > 0) {
+    if (t > 1.0 && t * s - s > 0) {
+      grainFade = std::max(1, std::min(l, static_cast<int32_t>(s - (t * s - s))));
+      geometry.sg_Period = s;
+      geometry.sg_Advance = s - grainFade;
+    } else if (t < 1.0) {
+      grainFade = std::max(1, std::min(l, static_cast<int32_t>(s - 2 * (s - s * t))));
+      geometry.sg_Period = s - (s - s * t);
+      geometry.sg_Advance = s - grainFade;
+    }
+    slot->sp_FadeOutLength = grainFade;
+  }
+  if (slot->sp_Kind != STRETCH_PROCESS_SEGMENT && slot->sp_OutputPosition + l + 2500 < readStart)
+    slot->sp_OutputPosition = readStart;
+  int32_t result = 1;
+  for (int32_t n = 0; n < 200 && slot->sp_OutputPosition >= readStart && slot->sp_OutputPosition < readEnd; ++n) {
+    const int32_t period = static_cast<int32_t>(geometry.sg_Period);
+    const int32_t advance = static_cast<int32_t>(geometry.sg_Advance);
+    if (t != 1.0 && h + 2 * l < period - PlainTotal(slot)) {
+      // A period far longer than a grain (ratio close to 1): plain chunks first.
+      result = PlaceGrain(engine, ratios, slot, l + 2500 + grainFade, grainFade, l + 2500, true);
+      PlainMark(slot) = 1;
+      PlainTotal(slot) += l + 2500;
+    } else {
+      result = PlaceGrain(engine, ratios, slot, period - PlainTotal(slot), grainFade, advance - PlainTotal(slot), false);
+      PlainMark(slot) = 0;
+      PlainTotal(slot) = 0;
+    }
+    if (result != 1) break;
+  }
+  return result;
+}

@@ -1,0 +1,35 @@
+// Grain scheduling: where the grains of a stretch are cut from the source
+// and where they are laid on the grain-output axis.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/tempo/GrainEngine.h"
+
+// Mode 1: grains of `sg_Period` frames overlapping by the fade length; each
+// moves the source on by sg_SourceAdvance and the output by sg_OutputAdvance.
+struct SolaGeometry {
+  double sg_Period = 0.0;
+  double sg_Advance = 0.0;  // the period minus what the grain overlaps the next by, on the source side
+  int32_t sg_SourceAdvance = 0;
+  int32_t sg_OutputAdvance = 0;
+};
+SolaGeometry SolaPeriod(double ratio, int32_t fade, int32_t inputNeed);
+
+// Mode 2: the frame of the phase vocoder by its size index and ratio R.
+struct PhaseVocoderGeometry {
+  int32_t pvg_N = 0;  // transform size
+  int32_t pvg_K = 0;  // overlap
+  int32_t pvg_W = 0;  // window length 2N - 1
+  int32_t pvg_C = 0;  // half-length N - 1
+  int32_t pvg_E = 0;  // synthesis advance
+  int32_t pvg_H = 0;  // analysis advance
+};
+PhaseVocoderGeometry PhaseVocoderSizes(int32_t index, double ratio);
+
+// Mode 1 over the block [readStart, readEnd) of the grain-output axis for the
+// process `slot` (loop start = where its source begins, sp_Position1 = where
+// its output begins): 1, 2 once the last grain is laid, 0 when a grain could
+// not be made. Splice points are not searched: grains join at their periods.
+int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd, int32_t firstBlock,
+                    StretchProcess* slot, int32_t fade, int32_t inputNeed);

@@ -1,0 +1,116 @@
+// Grain scheduling geometry and a stretch of generated audio through the
+// input ring, mode 1 and the mixer, block by block.
+#include "dsp/tempo/GrainModes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tempotest {
+namespace {
+
+TEST(StretchModeGeometryTest, SolaPeriodsAndAdvances) {
+  const struct {
+    double t;
+    int32_t period, sourceAdvance, outputAdvance;
+  } cases[] = {{0.5, 2000, 2000, 1000}, {2.0, 3000, 1000, 2000}, {1.001, 1002000, 1000000, 1001000}};
+  for (const auto& c : cases) {
+    const SolaGeometry g = SolaPeriod(c.t, 1000, 0);
+    EXPECT_NEAR(g.sg_Period, c.period, 1e-6 * c.period) << c.t;
+    EXPECT_NEAR(g.sg_SourceAdvance, c.sourceAdvance, 1) << c.t;
+    EXPECT_NEAR(g.sg_OutputAdvance, c.outputAdvance, 1) << c.t;
+  }
+  EXPECT_EQ(SolaPeriod(1.0, 1000, 300).sg_Period, 2300);
+}
+
+TEST(StretchModeGeometryTest, PhaseVocoderFrames) {
+  const PhaseVocoderGeometry three = PhaseVocoderSizes(3, 2.0);
+  EXPECT_EQ(three.pvg_W, 2047);
+  EXPECT_EQ(three.pvg_H, 341);
+  EXPECT_EQ(three.pvg_E, 170);
+  for (double r : {0.5, 1.1, 3.0}) {
+    const PhaseVocoderGeometry two = PhaseVocoderSizes(2, r);
+    EXPECT_EQ(two.pvg_N, 1024);
+    EXPECT_EQ(two.pvg_K, 4);
+    EXPECT_EQ(two.pvg_W, 2 * 1024 - 1);
+    EXPECT_EQ(two.pvg_E, static_cast<int32_t>(2 * 1024 / (4 * r)));
+  }
+}
+
+// A source of `frames` stereo float frames of a tone, zeros after its end.
+struct ToneChain {
+  int32_t frames;
+  double hz;
+  static int32_t Fill(void* context, void* destination, int32_t bytes, int32_t position) {
+    auto* self = static_cast<ToneChain*>(context);
+    auto* out = static_cast<float*>(destination);
+    for (int32_t f = 0; f < bytes / 8; ++f) {
+      const int32_t at = position + f;
+      const float v = at < self->frames ? static_cast<float>(0.5 * std::sin(2 * M_PI * self->hz * at / 44100.0)) : 0.0f;
+      out[2 * f] = out[2 * f + 1] = v;
+    }
+    return 1;
+  }
+};
+
+// The strongest frequency between 420 and 460 Hz of a mono signal.
+double PeakFrequency(const std::vector<float>& left, int32_t from, int32_t count) {
+  double best = 0.0, bestHz = 0.0;
+  for (double hz = 420.0; hz <= 460.0; hz += 0.05) {
+    double re = 0.0, im = 0.0;
+    const double w = 2 * M_PI * hz / 44100.0;
+    for (int32_t i = 0; i < count; ++i) {
+      const double win = 0.5 - 0.5 * std::cos(2 * M_PI * i / count);
+      re += left[from + i] * win * std::cos(w * i);
+      im += left[from + i] * win * std::sin(w * i);
+    }
+    if (re * re + im * im > best) best = re * re + im * im, bestHz = hz;
+  }
+  return bestHz;
+}
+
+TEST(StretchSolaHarnessTest, ToneKeepsItsPitchAndLengthFollowsTheRatio) {
+  constexpr int32_t kBlock = 4096;
+  constexpr int32_t kSource = 44100 * 2;
+  for (double t : {0.8, 1.25}) {
+    ToneChain tone{kSource, 440.0};
+    StretchInputRing ring;
+    ConstructStretchInputRing(&ring, STRETCH_RING_FLOAT, 0, 40000);
+    StretchChainSource source;
+    source.scs_Fill = &ToneChain::Fill;
+    source.scs_Context = &tone;
+    StretchSourceReader reader{&ring, &source};
+    auto engine = std::make_unique<GrainEngine>();
+    ResetGrainEngine(engine.get());
+    engine->ge_Reader = &reader;
+    GrainRatios ratios;
+    ratios.gr_Sola = ratios.gr_Grain = t;
+    StretchProcess slot;
+    slot.sp_SlotEnd = kSource;
+    slot.sp_DataEnd = kSource;
+    std::vector<float> out;
+    int32_t result = 1;
+    for (int32_t block = 0; block < 200 && (result == 1 || engine->ge_Live > 0); ++block) {
+      const int32_t start = block * kBlock;
+      if (result == 1) result = RunSolaMode(engine.get(), &ratios, start, start + kBlock, block == 0, &slot, 1000, 0);
+      ASSERT_NE(result, 0);
+      std::vector<float> samples(2 * kBlock);
+      MixGrainsFloat(engine.get(), samples.data(), start, start + kBlock, 0, 1.0);
+      for (int32_t f = 0; f < kBlock; ++f) out.push_back(samples[2 * f]);
+    }
+    ASSERT_EQ(result, 2);
+    int32_t last = static_cast<int32_t>(out.size()) - 1;
+    while (last > 0 && std::fabs(out[last]) < 1e-6f) --last;
+    EXPECT_NEAR(last + 1, kSource * t, kBlock) << t;
+    const double hz = PeakFrequency(out, 8000, 16384);
+    EXPECT_LT(std::fabs(1200.0 * std::log2(hz / 440.0)), 5.0) << t << ": " << hz << " Hz";
+    ReleaseAllGrains(engine.get());
+    FreeStretchInputRing(&ring);
+  }
+}
+
+}  // namespace
+}  // namespace tempotest
