@@ -486,20 +486,35 @@ void CDynamicFXDlg::SwitchOff(int32_t id) {
   SetCurrentEffect("", -1);
 }
 
-void CDynamicFXDlg::OnEffectListClick(NMHDR* hdr, LRESULT* result) {
-  *result = 0;
-  if (!m_pObject) return;
-  UINT flags = 0;
-  const int item = HitItem(m_EffectList, reinterpret_cast<NMLISTVIEW*>(hdr)->ptAction, &flags);
+int CDynamicFXDlg::ClickedEffect(CListCtrl& list, NMHDR* hdr, UINT* flags, int32_t* id, CString* name) {
+  if (!m_pObject) return -1;
+  const int item = HitItem(list, reinterpret_cast<NMLISTVIEW*>(hdr)->ptAction, flags);
   if (item < 0) {
+    // A click beside the items: nothing selected, no current effect.
     SelectOnly(m_EffectList, -1);
     SelectOnly(m_ActiveList, -1);
     SetCurrentEffect("", -1);
-    return;
+    return -1;
   }
-  const int row = RowOfItem(m_EffectList, item);
-  const int32_t id = rfxInfo[row].id;
-  const CString name = m_EffectList.GetItemText(item, 0);
+  *id = rfxInfo[RowOfItem(list, item)].id;
+  *name = list.GetItemText(item, 0);
+  return item;
+}
+
+// A double click's second press turned the box back; the first press's work stands.
+void CDynamicFXDlg::TurnMarkAgain(CListCtrl& list, NMHDR* hdr) {
+  UINT flags = 0;
+  const int item = HitItem(list, reinterpret_cast<NMLISTVIEW*>(hdr)->ptAction, &flags);
+  if (item >= 0 && (flags & LVHT_ONITEMSTATEICON)) list.SetCheck(item, !list.GetCheck(item));
+}
+
+void CDynamicFXDlg::OnEffectListClick(NMHDR* hdr, LRESULT* result) {
+  *result = 0;
+  UINT flags = 0;
+  int32_t id = -1;
+  CString name;
+  const int item = ClickedEffect(m_EffectList, hdr, &flags, &id, &name);
+  if (item < 0) return;
   if (flags & LVHT_ONITEMSTATEICON) {
     // The list has turned the mark already.
     const bool wasChecked = !m_EffectList.GetCheck(item);
@@ -530,26 +545,16 @@ void CDynamicFXDlg::OnEffectListClick(NMHDR* hdr, LRESULT* result) {
 
 void CDynamicFXDlg::OnEffectListDoubleClick(NMHDR* hdr, LRESULT* result) {
   *result = 0;
-  UINT flags = 0;
-  const int item = HitItem(m_EffectList, reinterpret_cast<NMLISTVIEW*>(hdr)->ptAction, &flags);
-  // The second press turned the mark back; the first one's work stands.
-  if (item >= 0 && (flags & LVHT_ONITEMSTATEICON)) m_EffectList.SetCheck(item, !m_EffectList.GetCheck(item));
+  TurnMarkAgain(m_EffectList, hdr);
 }
 
 void CDynamicFXDlg::OnActiveListClick(NMHDR* hdr, LRESULT* result) {
   *result = 0;
-  if (!m_pObject) return;
   UINT flags = 0;
-  const int item = HitItem(m_ActiveList, reinterpret_cast<NMLISTVIEW*>(hdr)->ptAction, &flags);
-  if (item < 0) {
-    SelectOnly(m_EffectList, -1);
-    SelectOnly(m_ActiveList, -1);
-    SetCurrentEffect("", -1);
-    return;
-  }
-  const int row = RowOfItem(m_ActiveList, item);
-  const int32_t id = rfxInfo[row].id;
-  const CString name = m_ActiveList.GetItemText(item, 0);
+  int32_t id = -1;
+  CString name;
+  const int item = ClickedEffect(m_ActiveList, hdr, &flags, &id, &name);
+  if (item < 0) return;
   if (flags & LVHT_ONITEMSTATEICON) {
     RFXSetPassive(m_pObject, id);
     CreateUndoProjekt(m_pMovie);
@@ -570,9 +575,7 @@ void CDynamicFXDlg::OnActiveListClick(NMHDR* hdr, LRESULT* result) {
 
 void CDynamicFXDlg::OnActiveListDoubleClick(NMHDR* hdr, LRESULT* result) {
   *result = 0;
-  UINT flags = 0;
-  const int item = HitItem(m_ActiveList, reinterpret_cast<NMLISTVIEW*>(hdr)->ptAction, &flags);
-  if (item >= 0 && (flags & LVHT_ONITEMSTATEICON)) m_ActiveList.SetCheck(item, !m_ActiveList.GetCheck(item));
+  TurnMarkAgain(m_ActiveList, hdr);
 }
 
 void CDynamicFXDlg::OnTreeSelChanged(NMHDR* hdr, LRESULT* result) {

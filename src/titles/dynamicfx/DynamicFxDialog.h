@@ -149,6 +149,9 @@ class CDynamicFXDlg : public CDialog {
   void UpdateFileButtons();
   void ShowCurveSwitch(int32_t id);
   int FindListItem(CListCtrl& list, int32_t id) const;
+  // The clicked item with its effect, -1 (both lists cleared) beside the items.
+  int ClickedEffect(CListCtrl& list, NMHDR* hdr, UINT* flags, int32_t* id, CString* name);
+  void TurnMarkAgain(CListCtrl& list, NMHDR* hdr);
   void SelectOnly(CListCtrl& list, int item);
 };
 

@@ -15,6 +15,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "model/records/VideoEngineServices.h"
 #include "platform/mfc/WinApp.h"
@@ -198,6 +199,33 @@ TEST_F(DynamicFxDialogTest, TwoQuickPressesSetTheNeutralValueAndASlowOneDoesNot)
   EXPECT_EQ(GetRubberBandValueAt(sound_, 24000, kVolume), 32767);
   EXPECT_EQ(Points(sound_, kVolume).size(), 1u);
   EXPECT_EQ(TextOf(d, CDynamicFXDlg::kValue), "32767");
+}
+
+TEST_F(DynamicFxDialogTest, WhilePlayingAPressWritesThePressedValueAtTheEditPoint) {
+  CDynamicFXDlg* d = Open(sound_);
+  ASSERT_NE(d, nullptr);
+  JxClickClient(d->m_EffectList.m_hWnd, Box(d->m_EffectList, 0));
+  // The edit point is made while stopped.
+  PressSlider(d, 5);
+  ASSERT_EQ(Points(sound_, kVolume).size(), 1u);
+  const PlaybackServices saved =
+      PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return true; }; });
+  RECT channel{};
+  d->m_Slider.GetChannelRect(&channel);
+  const int quarter = channel.top + (channel.bottom - channel.top) / 4;
+  JxAdvanceClock(1000);
+  ::PostMessage(d->m_Slider.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, quarter));
+  JxPumpMessages();
+  const int32_t value = Points(sound_, kVolume)[0].second;
+  EXPECT_NEAR(value, 32767 - 65535 / 4, 700);
+  // A second quick press while playing is no reset.
+  ::PostMessage(d->m_Slider.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, quarter));
+  ::PostMessage(d->m_Slider.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, quarter));
+  ::PostMessage(d->m_Slider.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, quarter));
+  JxPumpMessages();
+  PlaybackServiceSlot().Exchange(saved);
+  EXPECT_NE(Points(sound_, kVolume)[0].second, 32767);
+  EXPECT_EQ(Points(sound_, kVolume).size(), 1u);
 }
 
 TEST_F(DynamicFxDialogTest, ARecordingOfFiveSliderPositionsReplacesTheCurveOverTheObject) {
