@@ -8,6 +8,7 @@
 
 #include "core/memory/TypedMemory.h"
 #include "core/samples/ProcessingFlag.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "audiofx/kernels/FftAccess.h"
@@ -25,6 +26,7 @@ struct SpectralAnalysisState {
 SpectralAnalysisState g_analysis;
 
 constexpr int32_t kEngineMemory = MEMTYPE_VARNEK_ZERO;
+constexpr int32_t kFreehandDrawFilter = 194;
 
 }  // namespace
 
@@ -72,8 +74,8 @@ int32_t CFFTMBFX::RunSpectralAnalysis(int32_t mode, SampleInfo* source, SampleIn
   return 1;
 }
 
-int32_t CFFTMBFX::AnalyseFrames(SampleInfo* source, int32_t start, int32_t length, int32_t endBound, int32_t,
-                                int32_t, int32_t channels, int32_t channelOffset) {
+int32_t CFFTMBFX::AnalyseFrames(SampleInfo* source, int32_t start, int32_t length, int32_t endBound,
+                                int32_t progressArg, int32_t tracks, int32_t channels, int32_t channelOffset) {
   if (!m_pFrameSetup || !source) return 1;
   const int32_t N = m_pFrameSetup->frameLength;
   const int16_t target = m_pFrameSetup->analysisTarget;
@@ -115,7 +117,9 @@ int32_t CFFTMBFX::AnalyseFrames(SampleInfo* source, int32_t start, int32_t lengt
   const int32_t total = frames + (remainder != 0 ? 1 : 0);
   const float scale = source->si_BytesPerElement == 4 ? 32768.0f : 1.0f;
   int32_t result = 1;
+  StartProgress(0, std::max(total, 1), kFreehandDrawFilter, progressArg, tracks, 0);
   for (int32_t f = 0; f < total && ProcessingEnabledFlag.load() != 0; ++f) {
+    SetProgress(f, 0);
     const int64_t first = static_cast<int64_t>(start) + static_cast<int64_t>(f) * hop;
     VPointer* p = CreateSampleVPointer(source, static_cast<int32_t>(first * channels + channelOffset), VP_READ,
                                        __FILE__, __LINE__);
@@ -154,6 +158,7 @@ int32_t CFFTMBFX::AnalyseFrames(SampleInfo* source, int32_t start, int32_t lengt
     m_pParams->SetViewRange("SpektrMin", bottom);
     if (bottom > m_pParams->GetViewRange("SpektrMax")) m_pParams->SetViewRange("SpektrMax", 2.0f * bottom);
   }
+  EndProgress();
   FreeTypedMemory(magnitude, magnitudeBytes, kEngineMemory);
   FreeTypedMemory(frame, frameBytes, kEngineMemory);
   return result;

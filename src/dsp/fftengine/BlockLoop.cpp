@@ -12,6 +12,7 @@
 #include "core/log/Logger.h"
 #include "core/memory/TypedMemory.h"
 #include "core/samples/ProcessingFlag.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "records/Sample.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int32_t kEngineMemory = MEMTYPE_VARNEK_ZERO;
 constexpr float kGainScale = 100000.0f;
 constexpr int32_t kProcessingNoiseReduction = 3;
+constexpr int32_t kFilteringText = 1550;  // "Filtering..."
 
 void Take(float*& slot, int32_t values) {
   if (!slot && values > 0) slot = static_cast<float*>(AllocTypedMemory(values * 4, kEngineMemory));
@@ -546,7 +548,8 @@ void CFFTMBFX::FlowControl() {
 }
 
 int16_t CFFTMBFX::ProcessSpectralBlocks(SampleInfo* source, SampleInfo* target, int32_t kind, int32_t inputMode,
-                                        void*, int32_t, int32_t channelsOfObject, int32_t length, int32_t start,
+                                        void*, int32_t progressArg, int32_t channelsOfObject, int32_t length,
+                                        int32_t start,
                                         int32_t totalLength, int32_t channelsA, int32_t channels, int32_t layoutA,
                                         int32_t layoutB, int32_t restart, void*) {
   { std::lock_guard<std::mutex> barrier(SpectralBarrierLock()); }
@@ -577,6 +580,14 @@ int16_t CFFTMBFX::ProcessSpectralBlocks(SampleInfo* source, SampleInfo* target, 
   w->L = cfg.L;
   w->nFrames = static_cast<int32_t>(std::floor(length * cfg.f / cfg.L)) - 1;
   if (m_pFrameSpectra) m_pFrameSpectra->frames = static_cast<float>(w->nFrames);
+  // An offline run shows its frames in the progress display until it ends.
+  struct OfflineProgress {
+    bool shown;
+    ~OfflineProgress() {
+      if (shown) EndProgress();
+    }
+  } progress{!realTime};
+  if (!realTime) StartProgress(0, std::max(w->nFrames, 1), kFilteringText, progressArg, channelsOfObject, 0);
   w->HopIn = w->HopOut = cfg.hop;
   const int32_t S = rs->valuesPerCall;
   w->BlocksPerBuffer = (mode == 10 && N > 8192) ? static_cast<int32_t>(S / cfg.hop + 2)
@@ -664,6 +675,7 @@ int16_t CFFTMBFX::ProcessSpectralBlocks(SampleInfo* source, SampleInfo* target, 
   int32_t firstRestart = restart;
   while (m < w->End + 8 * w->L && ProcessingEnabledFlag.load() != 0) {
     ++w->frameCounter;
+    if (!realTime) SetProgress(w->frameCounter, 1);
     if (realTime) {
       const double limit = (channels == 2 && rs->inputLayout == 2)
                                ? w->BlocksPerBuffer * 0.5 - w->nRateCorrection

@@ -14,6 +14,11 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "core/log/Logger.h"
+#include "model/media/WaveformOverview.h"
+#include "model/records/ViewServices.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "records/Sample.h"
 
 namespace {
@@ -44,7 +49,134 @@ class EngineFloats {
   float* m_values;
 };
 
+SampleInfo* FirstTrackOf(ProjektInfo* projekt) {
+  if (!projekt) return nullptr;
+  for (SampleInfo* track : TracksOf(projekt)) return track;
+  return nullptr;
+}
+
+int32_t TrackCount(ProjektInfo* projekt) {
+  int32_t n = 0;
+  if (projekt)
+    for (SampleInfo* track : TracksOf(projekt)) {
+      (void)track;
+      ++n;
+    }
+  return n;
+}
+
+SampleInfo* NextTrack(SampleInfo* track) {
+  if (!track) return nullptr;
+  MinNode* next = reinterpret_cast<MinNode*>(track)->mln_Succ;
+  return next && next->mln_Succ ? reinterpret_cast<SampleInfo*>(next) : nullptr;
+}
+
+const char* NameOf(ProjektInfo* projekt) { return projekt ? projekt->pi_FileName : ""; }
+
 }  // namespace
+
+void CFFTMBFX::ProcessSelection(ProjektInfo* first, ProjektInfo* second, int32_t rangeStart, int32_t rangeEnd,
+                                int32_t mode) {
+  TraceLog("orginal %s\n", NameOf(first));
+  TraceLog("signal %s\n", NameOf(second));
+  SampleInfo* a = FirstTrackOf(first);
+  SampleInfo* b = FirstTrackOf(second);
+  if (m_pKindInfo && mode >= 1 && mode <= 3) m_pKindInfo[0] = mode;
+  SpectralRunState* rs = m_pRunState;
+  if (!rs || !first || !a) return;
+  int32_t start, length;
+  const bool preview = rs->realTime == 1;
+  if (preview) {
+    start = first->pi_RangeInfo.ri_Left;
+    length = first->pi_RangeInfo.ri_Right - first->pi_RangeInfo.ri_Left;
+  } else {
+    start = rangeStart;
+    length = rangeEnd - rangeStart;
+    rs->restart = 2;
+    rs->realTime = 0;
+    rs->selector = 0;
+    rs->inputLayout = 2;
+    rs->sampleCounter = 0;
+  }
+  AllocateBuffers();
+  const int32_t checkLength = second ? second->pi_Size : 0;
+  const int32_t endBound = first->pi_Size;
+  if (m_pFrameSpectra && m_pFrameSpectra->analysisRequested == 1) {
+    const int32_t tracks = TrackCount(first);
+    if (a->si_Channels == 2) {
+      RunSpectralAnalysis(1, a, nullptr, start, length, checkLength, endBound, 0, tracks, 2, 2, 0, 0);
+    } else if (b && b->si_Channels != 2 && tracks == TrackCount(second) && (tracks == 1 || tracks == 2)) {
+      RunSpectralAnalysis(1, a, NextTrack(a), start, length, checkLength, endBound, 0, tracks, 1, 1, 0, 0);
+    }
+  }
+  if (!preview) {
+    UpdateProjektOverview(first, 0);
+    views::RedrawProjektViews(first, 1);
+    if (m_pRunSnapshot && m_pFrameSetup) {
+      m_pRunSnapshot[0] = m_pFrameSetup->frameLength;
+      m_pRunSnapshot[1] = m_pFrameSetup->morphMethod;
+      m_pRunSnapshot[2] = m_pFrameSetup->windowCode;
+      m_pRunSnapshot[3] = m_pFrameSetup->analysisTarget;
+      std::memcpy(&m_pRunSnapshot[4], &m_pFrameSetup->dehissLevel, sizeof(float));
+    }
+  }
+}
+
+int32_t CFFTMBFX::AnalyseSelection(ProjektInfo* first, ProjektInfo* second, float seconds) {
+  TraceLog("orginal %s\n", NameOf(first));
+  TraceLog("signal %s\n", NameOf(second));
+  SampleInfo* a = FirstTrackOf(first);
+  SampleInfo* b = FirstTrackOf(second);
+  int32_t result = 1;
+  if (!first || !a || !m_pFrameSetup) return result;
+  const int32_t left = first->pi_RangeInfo.ri_Left;
+  const int32_t range = first->pi_RangeInfo.ri_Right - left;
+  const int32_t R = a->si_SampleRate;
+  const int32_t wanted = static_cast<int32_t>(R * static_cast<double>(seconds));
+  int32_t start = left, length = range;
+  switch (m_pFrameSetup->analysisTarget) {
+    case 1:
+      length = seconds != 0.0f && range >= wanted ? wanted : range;
+      break;
+    case 2:
+      length = seconds == 0.0f ? range : std::min(static_cast<int32_t>(range * 0.5), wanted);
+      break;
+    case 3:
+      length = std::min(static_cast<int32_t>(range * 0.5), wanted);
+      start = first->pi_RangeInfo.ri_Right - length;
+      break;
+    default:
+      break;
+  }
+  AllocateBuffers();
+  const int32_t checkLength = second ? second->pi_Size : 0;
+  const int32_t endBound = first->pi_Size;
+  const int32_t tracks = TrackCount(first);
+  if (m_pFrameSpectra && m_pFrameSpectra->analysisRequested == 1) {
+    const int16_t mode = m_pFrameSetup->settings[2];
+    const bool interleaved = a->si_Channels == 2;
+    if (!interleaved && tracks == 1) {
+      result = RunSpectralAnalysis(0, a, b, start, length, checkLength, endBound, 0, 1, 1, 1, 0, 0);
+    } else {
+      if (mode == 1 || mode == 3) {
+        if (mode == 3) m_pFrameSpectra->accumulate = 1;
+        if (!interleaved && tracks == 2)
+          result = RunSpectralAnalysis(0, a, b, start, length, checkLength, endBound, 0, 2, 1, 1, 0, 0);
+        else if (interleaved && tracks == 1)
+          result = RunSpectralAnalysis(0, a, b, start, length, checkLength, endBound, 0, 1, 2, 2, 0, 0);
+        if (mode == 3) m_pFrameSpectra->accumulate = 0;
+      }
+      if ((mode == 2 || mode == 3) && result != 0) {
+        if (!interleaved && tracks == 2)
+          result = RunSpectralAnalysis(0, NextTrack(a), NextTrack(b), start, length, checkLength, endBound, 1,
+                                       tracks, 1, 1, 0, 0);
+        else if (interleaved && tracks == 1)
+          result = RunSpectralAnalysis(0, a, b, start, length, checkLength, endBound, 1, 1, 2, 2, 1, 1);
+      }
+    }
+  }
+  return result;
+}
 
 int32_t CFFTMBFX::AnalyseNoisePrint(SampleInfo* track, int32_t start, int32_t length, int32_t endBound, int32_t,
                                     int32_t, int32_t channels, int32_t channelOffset) {

@@ -23,6 +23,7 @@ class CAudioEffect;
 class CFFTMBFX;
 struct DeclipHistory;
 struct DeclipRings;
+struct ProjektInfo;
 struct SampleInfo;
 
 // Every spectral block path enters this lock and leaves it at once, so that
@@ -475,7 +476,14 @@ class CFFTMBFX {
   int32_t AnalyseFrames(SampleInfo* source, int32_t start, int32_t length, int32_t endBound, int32_t progressArg,
                         int32_t tracks, int32_t channels, int32_t channelOffset);
 
-  // The dialogs' services. A noise print of the stretch into the
+  // The dialogs' services. A processing run over the selection (a preview
+  // in real time over the first project's range, else range start .. end)
+  // in processing mode 1, 2 or 3.
+  void ProcessSelection(ProjektInfo* first, ProjektInfo* second, int32_t rangeStart, int32_t rangeEnd, int32_t mode);
+  // The selection of the first project analysed into the analysis target
+  // (`seconds` of it by the target); the last run's result, 1 when none ran.
+  int32_t AnalyseSelection(ProjektInfo* first, ProjektInfo* second, float seconds);
+  // A noise print of the stretch into the
   // "Analysebuffer" (the noise-print FFT length, overlap and window): 1, 0
   // without the buffer or when a pointer fails.
   int32_t AnalyseNoisePrint(SampleInfo* track, int32_t start, int32_t length, int32_t endBound, int32_t progressA,

@@ -3,6 +3,7 @@
 // and the reset of a drawn filter curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "audio/MovieFixture.h"
 #include "audiofx/kernels/FftAccess.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "dsp/fftengine/FftEngine.h"
@@ -20,13 +22,13 @@ namespace {
 
 class SpectralDialogServices : public MovieTest {
  protected:
-  SampleInfo* NewTrack(const std::vector<int16_t>& values) {
+  SampleInfo* NewTrack(const std::vector<int16_t>& values, int32_t rate = kRate) {
     NewProjektParams params;
     InitNewProjektParams(&params);
     params.npp_Type = PROJEKT_MEDIA;
     params.npp_FileName = "memory.wav";
     params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
+    params.npp_SampleRate = rate;
     params.npp_Sample.sp_Length = static_cast<int32_t>(values.size());
     params.npp_Sample.sp_Bits = 16;
     params.npp_Sample.sp_Flags = SF_MEMORY;
@@ -73,6 +75,84 @@ TEST_F(SpectralDialogServices, AShortNoiseSampleSaysSoAndStillFillsTheAnalysisBu
   engine.m_pNoiseFrameSetup->frameLength = 1024;
   EXPECT_EQ(engine.AnalyseNoisePrint(track, 0, 1000, 1000, 0, 0, 1, 0), 1);
   EXPECT_EQ(quiet.Shown().size(), 1u);  // 1000 < 1024: the other text
+}
+
+// The analysis of a selection takes the stretch its target asks for: a tone
+// that fills only part of the track shows at full strength in the analysis
+// exactly when the stretch lies inside it.
+TEST_F(SpectralDialogServices, ASelectionIsAnalysedOverTheStretchItsTargetAsksFor) {
+  struct Case {
+    int16_t target;
+    int32_t left, right;
+    float seconds;
+    int32_t toneFrom, toneTo;
+    bool toneSeen;
+  };
+  const Case cases[] = {
+      {1, 0, 50000, 2.0f, 0, 50000, true},         // the range is shorter than 2 s: all 50000
+      {1, 0, 50000, 0.5f, 22100, 50000, false},    // 22050 samples from the start
+      {3, 1000, 101000, 1.0f, 56900, 101000, true},  // 44100 samples ending at the range's end
+      {3, 1000, 101000, 1.0f, 1000, 56800, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toneFrom);
+    std::vector<int16_t> values(110000, 0);
+    for (int32_t i = c.toneFrom; i < c.toneTo; ++i)
+      values[static_cast<size_t>(i)] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 64.0 * i / 2048));
+    SampleInfo* track = NewTrack(values, 44100);
+    ASSERT_NE(track, nullptr);
+    ProjektInfo* media = media_.back();
+    media->pi_RangeInfo.ri_Left = c.left;
+    media->pi_RangeInfo.ri_Right = c.right;
+    CFFTMBFX engine(kEngineCompound, 1, 1, 2048);
+    engine.m_pFrameSetup->frameLength = 2048;
+    engine.m_pNoiseFrameSetup->frameLength = 2048;
+    engine.m_pFrameSpectra->frameLength = 2048;
+    engine.m_pFrameSetup->analysisTarget = c.target;
+    engine.m_pFrameSpectra->analysisRequested = 1;
+    // Target 3's curve is the dialog's own.
+    std::vector<float> dialogCurve(2048, 0.0f);
+    if (c.target == 3) engine.m_pFrameSpectra->arrays[6] = dialogCurve.data();
+    ASSERT_EQ(engine.AnalyseSelection(media, media, c.seconds), 1);
+    const float* curve = c.target == 1 ? engine.m_pParams->GetSpectralBufferByName("Analysebuffer")
+                                       : engine.m_pFrameSpectra->arrays[6];
+    ASSERT_NE(curve, nullptr);
+    const float full = 8000.0f * 2048.0f / 2.0f / 2048.0f * 100.0f;
+    if (c.toneSeen) EXPECT_GT(curve[64], 0.9f * full);
+    else EXPECT_LT(curve[64], 0.01f * full);
+    engine.m_pFrameSpectra->arrays[6] = nullptr;
+  }
+}
+
+std::vector<std::string>& ProgressTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+// An offline run and an analysis show their frames in the progress display
+// with their texts and end it.
+TEST_F(SpectralDialogServices, AnOfflineRunAndAnAnalysisShowTheirProgressAndEndIt) {
+  ProgressDisplayServices recorder;
+  recorder.showProgressText = [](const char* text, int32_t, int32_t, int32_t) { ProgressTexts().push_back(text); };
+  const ProgressDisplayServices old = SetProgressDisplayServices(recorder);
+  ProgressTexts().clear();
+  SampleInfo* track = NewTrack(Sine(40000, 64.0, 2048));
+  ASSERT_NE(track, nullptr);
+  CFFTMBFX engine(kEngineCompound, 1, 1, 2048);
+  engine.m_pFrameSetup->frameLength = 2048;
+  engine.m_pFrameSetup->windowCode = 3;
+  engine.m_pNoiseFrameSetup->frameLength = 2048;
+  engine.AllocateBuffers();
+  engine.m_pRunState->realTime = 0;
+  engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, 40000, 0, 40000, 1, 1, 0, 0, 2, nullptr);
+  EXPECT_EQ(ProgressDisplayActive, 0);
+  engine.m_pFrameSetup->analysisTarget = 1;
+  engine.RunSpectralAnalysis(0, track, nullptr, 0, 40000, 40000, 40000, 0, 1, 1, 1, 0, 0);
+  EXPECT_EQ(ProgressDisplayActive, 0);
+  SetProgressDisplayServices(old);
+  ASSERT_EQ(ProgressTexts().size(), 2u);
+  EXPECT_EQ(ProgressTexts()[0], "Filtering...");
+  EXPECT_EQ(ProgressTexts()[1], "Freehand draw filter");
 }
 
 TEST(SpectralPeakEnvelope, WithoutPeakSearchEveryBinKeepsItsPowerAndLongFramesStayInTheirTables) {
