@@ -556,15 +556,9 @@ void CDynamicFXDlg::OnActiveListClick(NMHDR* hdr, LRESULT* result) {
   const int item = ClickedEffect(m_ActiveList, hdr, &flags, &id, &name);
   if (item < 0) return;
   if (flags & LVHT_ONITEMSTATEICON) {
-    RFXSetPassive(m_pObject, id);
-    CreateUndoProjekt(m_pMovie);
-    UpdateAuxSendFlags(m_pMovie);
-    m_ActiveList.DeleteItem(item);
     const int listed = FindListItem(m_EffectList, id);
     if (listed >= 0) m_EffectList.SetCheck(listed, FALSE);
-    SelectOnly(m_EffectList, -1);
-    SelectOnly(m_ActiveList, -1);
-    SetCurrentEffect("", -1);
+    SwitchOff(id);
     CreateUndoProjekt(m_pMovie);
   } else {
     SelectOnly(m_EffectList, FindListItem(m_EffectList, id));
