@@ -72,7 +72,10 @@ int CBex4App::ExitInstance() {
   LogExitStep("DestroyConsumerList");
   CRemoteControlConsumerList::DestroyConsumerList();
   // Only the one instance owns the files the temporary list names.
-  if (m_firstInstance) CallAppHook("DeleteTempFiles");
+  if (m_firstInstance) {
+    LogExitStep("DeleteTempFiles");
+    CallAppHook("DeleteTempFiles");
+  }
   LogExitStep("ExitDiscMaker");
   CallAppHook("ExitDiscMaker");
   CallAppHook("FreeDiscMakerLibrary");
