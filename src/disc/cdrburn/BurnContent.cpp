@@ -415,9 +415,10 @@ std::string PictureDiscFolder(const ProjektInfo* movie, const std::string& temp)
   for (int n = 1; n <= 99; ++n) {
     char suffix[4];
     std::snprintf(suffix, sizeof suffix, "%02d", n);
-    if (!FileExists(base + suffix) || n == 99) return base + suffix + "/";
+    if (!FileExists(base + suffix)) return base + suffix + "/";
   }
-  return base + "99/";
+  // Every number is taken: writing into a folder of an earlier disc would mix two discs.
+  return {};
 }
 
 bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder) {
@@ -444,6 +445,10 @@ bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies) {
   const std::string temp = ProgramTempFolder();
   for (ProjektInfo* movie : movies) {
     const std::string folder = PictureDiscFolder(movie, temp);
+    if (folder.empty()) {
+      DiscLog("Picture disc: every folder name for %s is taken in %s", movie ? movie->pi_FileName : "", temp.c_str());
+      return false;
+    }
     if (ExportPictureObjects(movie, folder)) list.AddBack(folder.c_str());
   }
   if (list.Empty()) {

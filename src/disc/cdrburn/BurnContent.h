@@ -42,7 +42,8 @@ std::string ChooseAudioCdWaveName(const ProjektInfo* movie, const std::string& f
 bool BurnPictureDisc();
 bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies);
 // The folder of a movie's pictures: its name in the temporary folder, or with
-// "01" to "99" appended while that exists ("99" when all do).
+// "01" to "99" appended while that exists; empty when all are taken (the
+// picture disc then stops).
 std::string PictureDiscFolder(const ProjektInfo* movie, const std::string& temp);
 // The pictures of the movie's first track written into the folder; true when one was.
 bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder);

@@ -68,6 +68,16 @@ TEST_F(PictureDiscTest, TheMoviesPicturesBecomeJpegFilesInAFolderOfItsOwn) {
   EXPECT_EQ(jxtest::ReadFileText(exchange), folder + "\r\n");
   fs::remove_all(fs::path(exchange).parent_path());
 
+  // Every numbered folder taken: the picture disc stops.
+  for (int n = 1; n <= 99; ++n) {
+    char suffix[4];
+    std::snprintf(suffix, sizeof suffix, "%02d", n);
+    fs::create_directories(temp / ("Holiday" + std::string(suffix)));
+  }
+  EXPECT_EQ(PictureDiscFolder(movie, temp.string()), "");
+  started.clear();
+  EXPECT_FALSE(BurnPictureDiscOf({movie}));
+
   // A movie without pictures: the message, no burn.
   ProjektInfo* empty = NewMovie(1);
   ScriptedRequesters requesters;
