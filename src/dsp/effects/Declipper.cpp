@@ -65,6 +65,17 @@ CAEDeclipper::CAEDeclipper() : CAudioEffect(AFX_MODE_OFF, AFX_PROPERTY_SUPPORT_A
 
 CAEDeclipper::~CAEDeclipper() { delete m_blockFun; }
 
+DynamicsBlockRequest CAEDeclipper::Request(uint8_t* data, int32_t length, int32_t format, AudioChannelList* buffer) {
+  DynamicsBlockRequest request;
+  request.data = data;
+  request.length = length;
+  request.effect = this;
+  request.sampleType = format & 1 ? 2 : 1;
+  request.format = format;
+  request.dataBuffer = buffer;
+  return request;
+}
+
 bool CAEDeclipper::EnsureBlockFun() {
   if (!m_blockFun) m_blockFun = new CBlockFunDynamics;
   return m_blockFun != nullptr;
@@ -145,13 +156,7 @@ int32_t CAEDeclipper::UserSynchronCalc(uint8_t* data, int32_t length, AudioChann
   }
   m_staged.Append(data, static_cast<size_t>(length));
   engine->m_stagedInput = [this](uint8_t* b, int32_t n) { return m_staged.Take(b, n); };
-  DynamicsBlockRequest request;
-  request.data = data;
-  request.length = length;
-  request.effect = this;
-  request.sampleType = format & 1 ? 2 : 1;
-  request.format = format;
-  const int32_t result = m_blockFun->ProcessBlock(request);
+  const int32_t result = m_blockFun->ProcessBlock(Request(data, length, format, nullptr));
   engine->m_stagedInput = nullptr;
   return result == 1 ? 0 : -2;
 }
@@ -169,14 +174,7 @@ int32_t CAEDeclipper::UserAsynchronCalc(uint8_t* destination, int32_t length, Af
     m_blockFun->BindHostEffect(this);
     m_blockFun->RequestRestart();
   }
-  DynamicsBlockRequest request;
-  request.data = destination;
-  request.length = length;
-  request.effect = this;
-  request.sampleType = format & 1 ? 2 : 1;
-  request.format = format;
-  request.dataBuffer = channels;
-  return m_blockFun->ProcessBlock(request) != 0 ? 0 : -2;
+  return m_blockFun->ProcessBlock(Request(destination, length, format, channels)) != 0 ? 0 : -2;
 }
 
 void InstallDeclipperType() {

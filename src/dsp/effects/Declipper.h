@@ -9,6 +9,7 @@
 #include "dsp/blockfun/StagedInput.h"
 
 class CBlockFunDynamics;
+struct DynamicsBlockRequest;
 
 class CAEDeclipper : public CAudioEffect {
  public:
@@ -37,6 +38,7 @@ class CAEDeclipper : public CAudioEffect {
 
  private:
   bool EnsureBlockFun();
+  DynamicsBlockRequest Request(uint8_t* data, int32_t length, int32_t format, AudioChannelList* buffer);
   CBlockFunDynamics* m_blockFun = nullptr;
   CStagedBlockInput m_staged;
 };

@@ -30,6 +30,29 @@ constexpr int32_t kFreehandDrawFilter = 194;
 
 }  // namespace
 
+AnalysisFrameCount CountAnalysisFrames(int32_t overlapMode, int32_t N, int32_t length) {
+  AnalysisFrameCount c;
+  switch (overlapMode) {
+    case 1:
+      c.hop = N / 2;
+      c.frames = static_cast<int32_t>(std::floor(2.0 * length / N));
+      c.remainder = c.frames > 2 ? 0 : length - c.frames * c.hop;
+      break;
+    case 2:
+      c.hop = N / 8;
+      c.frames = static_cast<int32_t>(std::floor(8.0 * length / N));
+      // The remainder of the analysed length, smaller than one hop.
+      c.remainder = length - c.frames * c.hop;
+      break;
+    default:
+      c.hop = N;
+      c.frames = static_cast<int32_t>(std::floor(static_cast<double>(length) / N));
+      c.remainder = c.frames > 5 ? 0 : length - c.frames * N;
+      break;
+  }
+  return c;
+}
+
 int32_t CFFTMBFX::RunSpectralAnalysis(int32_t mode, SampleInfo* source, SampleInfo* second, int32_t start,
                                       int32_t length, int32_t checkLength, int32_t endBound, int32_t progressArg,
                                       int32_t tracks, int32_t analysisChannels, int32_t channels,
@@ -95,25 +118,8 @@ int32_t CFFTMBFX::AnalyseFrames(SampleInfo* source, int32_t start, int32_t lengt
     if (frame) FreeTypedMemory(frame, frameBytes, kEngineMemory);
     return 1;
   }
-  int32_t hop, frames, remainder;
-  switch (m_pFrameSetup->analysisOverlap) {
-    case 1:
-      hop = N / 2;
-      frames = static_cast<int32_t>(std::floor(2.0 * length / N));
-      remainder = frames > 2 ? 0 : length - frames * hop;
-      break;
-    case 2:
-      hop = N / 8;
-      frames = static_cast<int32_t>(std::floor(8.0 * length / N));
-      // The remainder of the analysed length, smaller than one hop.
-      remainder = length - frames * hop;
-      break;
-    default:
-      hop = N;
-      frames = static_cast<int32_t>(std::floor(static_cast<double>(length) / N));
-      remainder = frames > 5 ? 0 : length - frames * N;
-      break;
-  }
+  const AnalysisFrameCount count = CountAnalysisFrames(m_pFrameSetup->analysisOverlap, N, length);
+  const int32_t hop = count.hop, frames = count.frames, remainder = count.remainder;
   const int32_t total = frames + (remainder != 0 ? 1 : 0);
   const float scale = source->si_BytesPerElement == 4 ? 32768.0f : 1.0f;
   int32_t result = 1;

@@ -192,24 +192,8 @@ int32_t CFFTMBFX::AnalyseNoisePrint(SampleInfo* track, int32_t start, int32_t le
     EndProgress();
     return 1;
   }
-  int32_t hop, frames, remainder;
-  switch (m_pNoiseFrameSetup->analysisOverlap) {
-    case 1:
-      hop = N / 2;
-      frames = static_cast<int32_t>(std::floor(2.0 * length / N));
-      remainder = frames > 2 ? 0 : length - frames * hop;
-      break;
-    case 2:
-      hop = N / 8;
-      frames = static_cast<int32_t>(std::floor(8.0 * length / N));
-      remainder = length - frames * hop;
-      break;
-    default:
-      hop = N;
-      frames = static_cast<int32_t>(std::floor(static_cast<double>(length) / N));
-      remainder = frames > 5 ? 0 : length - frames * N;
-      break;
-  }
+  const AnalysisFrameCount count = CountAnalysisFrames(m_pNoiseFrameSetup->analysisOverlap, N, length);
+  const int32_t hop = count.hop, frames = count.frames, remainder = count.remainder;
   const int32_t total = frames + (remainder != 0 ? 1 : 0);
   StartProgress(0, std::max(total, 1), kFreehandDrawFilter, 0, 0, 0);
   const float scale = track->si_BytesPerElement == 4 ? 32768.0f : 1.0f;

@@ -407,6 +407,16 @@ struct WolaModeConfig {
 int32_t WolaModeOfCode(int32_t code);
 WolaModeConfig WolaModeSizes(int32_t mode, int32_t N);
 
+// The frames of an analysis of `length` samples at FFT length N by its
+// overlap mode (0 none, 1 half, 2 one eighth): hop, full frames and the
+// remainder a last partial frame analyses (0 when there is none).
+struct AnalysisFrameCount {
+  int32_t hop = 0;
+  int32_t frames = 0;
+  int32_t remainder = 0;
+};
+AnalysisFrameCount CountAnalysisFrames(int32_t overlapMode, int32_t N, int32_t length);
+
 // Latency figures.
 int32_t MapLatencyType(int32_t filterMode);
 bool GetFrameLatencyParts(int32_t code, int32_t N, int32_t* fixedPart, int32_t* framePart);

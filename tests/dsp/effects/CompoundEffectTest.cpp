@@ -20,6 +20,7 @@
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/fftengine/MemoryTrack.h"
 #include "records/Sample.h"
 
 namespace audiotest {
@@ -227,19 +228,8 @@ class CompoundPlayback : public MovieTest {
   // with the noise print from the lead-in through the engine's own analysis
   // window (returned in `print`).
   std::vector<double> Offline(const std::vector<int16_t>& mono, std::vector<float>* print) {
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_FileName = "memory.wav";
-    params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
-    params.npp_Sample.sp_Length = static_cast<int32_t>(mono.size());
-    params.npp_Sample.sp_Bits = 16;
-    params.npp_Sample.sp_Flags = SF_MEMORY;
-    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-    if (!media) return {};
-    media_.push_back(media);
-    SampleInfo* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+    SampleInfo* track = dsptest::NewMemoryTrack(mono, kRate, &media_);
+    if (!track) return {};
     auto put = [&] {
       VPointer* p = CreateVPointer(track, 0, VP_WRITE, 2, __FILE__, __LINE__);
       for (int16_t v : mono) {
@@ -257,7 +247,6 @@ class CompoundPlayback : public MovieTest {
       engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, length, 0,
                                    static_cast<int32_t>(track->si_Length), 1, 1, 0, 0, 2, nullptr);
     };
-    put();
     CFFTMBFX engine(kEngineCompound, 1, 1, 2048);
     run(engine, 10);  // builds the windows
     put();

@@ -15,6 +15,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/fftengine/MemoryTrack.h"
 #include "records/Sample.h"
 
 namespace audiotest {
@@ -23,26 +24,7 @@ namespace {
 class SpectralDialogServices : public MovieTest {
  protected:
   SampleInfo* NewTrack(const std::vector<int16_t>& values, int32_t rate = kRate) {
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_FileName = "memory.wav";
-    params.npp_DirName = "";
-    params.npp_SampleRate = rate;
-    params.npp_Sample.sp_Length = static_cast<int32_t>(values.size());
-    params.npp_Sample.sp_Bits = 16;
-    params.npp_Sample.sp_Flags = SF_MEMORY;
-    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-    if (!media) return nullptr;
-    media_.push_back(media);
-    auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
-    VPointer* p = CreateVPointer(track, 0, VP_WRITE, 2, __FILE__, __LINE__);
-    for (int16_t v : values) {
-      *VPointerData<int16_t>(p) = v;
-      VPointerAdvance(p);
-    }
-    FreeVPointer(p, __FILE__, __LINE__);
-    return track;
+    return dsptest::NewMemoryTrack(values, rate, &media_);
   }
   static std::vector<int16_t> Sine(int32_t n, double bin, int32_t N) {
     std::vector<int16_t> s(static_cast<size_t>(n));
