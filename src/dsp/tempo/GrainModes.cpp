@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 #include "dsp/tempo/TempoDiagnostics.h"
 
@@ -148,4 +150,48 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
     if (result != 1) break;
   }
   return result;
+}
+
+namespace {
+
+bool OnBeatGrid(int32_t d, double bpm, int32_t limit) {
+  if (bpm <= 0.0 || !(limit < 1000000 || limit == kStretchNone)) return false;
+  const double beat = 2646000.0 / bpm;
+  auto near = [d, beat](double beats, int32_t within) {
+    return std::llabs(static_cast<int64_t>(d) - static_cast<int64_t>(beats * beat)) < within;
+  };
+  for (int32_t j = 0; j < 100; ++j) {
+    const int64_t g = static_cast<int64_t>(j * beat);
+    if (g > static_cast<int64_t>(d) + 50000 || (limit != kStretchNone && g > limit)) break;
+    if (near(j, 900) || near(j + 0.5, 750) || near(j + 0.33, 600) || near(j + 0.25, 600) || near(j + 0.75, 600))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, const float* strengths, int32_t count,
+                                double bpm, int32_t limit, BeatGridRing* grid) {
+  if (!onsets || !grid) return 0;
+  int32_t retained = 0;
+  for (; grid->bgr_Handled < count; ++grid->bgr_Handled) {
+    const int32_t d = onsets[grid->bgr_Handled];
+    if (d == 0 && grid->bgr_Handled > 0) break;
+    const float strength = strengths ? strengths[grid->bgr_Handled] : 0.0f;
+    const float weight = weights ? weights[grid->bgr_Handled] : 0.0f;
+    const bool first = grid->bgr_Retained == 0;
+    if (!(OnBeatGrid(d, bpm, limit) || strength > 1000.0f || weight > 10.0f || first)) continue;
+    if (!first && d > grid->bgr_LastPosition && d - grid->bgr_LastPosition <= 4999 &&
+        !(1.3f * strength >= grid->bgr_LastStrength && 4.0f * weight >= grid->bgr_LastWeight))
+      continue;
+    grid->bgr_Onsets[grid->bgr_Write] = d;
+    grid->bgr_Write = (grid->bgr_Write + 1) % kGridOnsets;
+    ++grid->bgr_Retained;
+    grid->bgr_LastPosition = d;
+    grid->bgr_LastStrength = strength;
+    grid->bgr_LastWeight = weight;
+    ++retained;
+  }
+  return retained;
 }

@@ -33,3 +33,20 @@ PhaseVocoderGeometry PhaseVocoderSizes(int32_t index, double ratio);
 // not be made. Splice points are not searched: grains join at their periods.
 int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd, int32_t firstBlock,
                     StretchProcess* slot, int32_t fade, int32_t inputNeed);
+
+// The grid onsets of the segment modes: the raw onsets that fall on the beat
+// raster of a tempo, or are strong enough to stand off it.
+constexpr int32_t kGridOnsets = 100;
+struct BeatGridRing {
+  int32_t bgr_Onsets[kGridOnsets] = {};
+  int32_t bgr_Write = 0;
+  int32_t bgr_Handled = 0;  // raw onsets looked at so far
+  int32_t bgr_Retained = 0;
+  int32_t bgr_LastPosition = 0;
+  float bgr_LastStrength = 0.0f;
+  float bgr_LastWeight = 0.0f;
+};
+// Looks at the raw onsets [handled, count) (a 0 ends them) at 44.1 kHz;
+// the number of onsets retained by this call.
+int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, const float* strengths, int32_t count,
+                                double bpm, int32_t limit, BeatGridRing* grid);

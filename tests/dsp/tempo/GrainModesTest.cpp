@@ -40,6 +40,37 @@ TEST(StretchModeGeometryTest, PhaseVocoderFrames) {
   }
 }
 
+TEST(StretchBeatGridTest, OnsetsNearTheRasterOrStrongOnesAreRetained) {
+  // 120 beats a minute: a beat every 22050 frames.
+  const struct {
+    int32_t onset;
+    float strength, weight;
+    bool retained;
+  } cases[] = {
+      {22050 + 850, 0, 0, true},     // on the raster
+      {22050 + 950, 0, 0, false},    // off it, weak
+      {22050 + 950, 1001, 0, true},  // off it, strong
+      {22050 + 950, 0, 11, true},    // off it, heavy
+      {22050 + 11025 + 700, 0, 0, true},  // near half a beat
+  };
+  for (const auto& c : cases) {
+    BeatGridRing grid;
+    const int32_t first[] = {100};
+    ASSERT_EQ(FilterMarkersToBeatGrid(first, nullptr, nullptr, 1, 120.0, kStretchNone, &grid), 1);  // the first stays
+    grid.bgr_LastStrength = 0.0f;
+    const int32_t onsets[] = {100, c.onset};
+    const float strengths[] = {0, c.strength}, weights[] = {0, c.weight};
+    EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, &grid), c.retained ? 1 : 0)
+        << c.onset;
+    if (c.retained) EXPECT_EQ(grid.bgr_Onsets[1], c.onset);
+  }
+  // Close behind a retained onset, a weaker one is dropped.
+  BeatGridRing grid;
+  const int32_t onsets[] = {22050, 24000};
+  const float strengths[] = {2000, 1100}, weights[] = {0, 0};
+  EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, &grid), 1);
+}
+
 // A source of `frames` stereo float frames of a tone, zeros after its end.
 struct ToneChain {
   int32_t frames;
