@@ -134,6 +134,25 @@ TEST_F(CompoundEffect, ACopyTakesTheMembersSettingsNoisePrintsNameAndSwitches) {
   EXPECT_EQ(members, 3);
 }
 
+TEST_F(CompoundEffect, TheSpecOfACompoundHoldsItsFourPartsAndLoadsIntoAFreshOne) {
+  CCompoundDenoisDehiss* c = Make(203);
+  c->Denoiser()->SetParameterValueById(1, 21.0f, false, false);
+  c->Dehisser()->SetParameterValueById(0, 77.0f, false, false);
+  c->Filter()->SetParameterValueById(7, -3.0f, false, false);
+  int32_t n = 0;
+  const uint32_t* words = c->SaveEffectSpecToDWORDBuf(&n);
+  ASSERT_NE(words, nullptr);
+  std::vector<uint32_t> spec(words, words + n);
+  CCompoundDenoisDehiss* fresh = Make(203);
+  EXPECT_EQ(fresh->LoadEffectSpecFromDWORDBuf(spec.data(), n), 0);
+  EXPECT_EQ(fresh->Denoiser()->GetParameterValueById(1), 21.0f);
+  EXPECT_EQ(fresh->Dehisser()->GetParameterValueById(0), 77.0f);
+  EXPECT_EQ(fresh->Filter()->GetParameterValueById(7), -3.0f);
+  int32_t members = 0;
+  for (CAudioEffect* m = fresh->FindFirstEff(0, 0); m; m = fresh->FindNextEff(0, 0)) ++members;
+  EXPECT_EQ(members, 3);
+}
+
 TEST_F(CompoundEffect, ANoisePrintShorterThanTheFramesBinsIsRefusedAndTheBlockPassesUnreduced) {
   CCompoundDenoisDehiss* c = Make(203);
   CAudioEffect* denoiser = c->Denoiser();
