@@ -195,3 +195,24 @@ int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, con
   }
   return retained;
 }
+
+int32_t PlanSegmentPieces(int32_t f, bool gridSegments, SegmentPiece* pieces, int32_t capacity) {
+  if (!pieces || capacity < 1 || f <= 0) return 0;
+  const int32_t piece = gridSegments ? 25000 : 15000;
+  if (f <= piece) {
+    pieces[0] = SegmentPiece{0, f, 25, 600};
+    return 1;
+  }
+  // Whole pieces reach 900 frames into the next one, where that one fades in;
+  // the remainder ends the segment.
+  const int32_t whole = std::min(f / piece, capacity - 1);
+  int32_t count = 0;
+  for (int32_t i = 0; i < whole; ++i) {
+    const int32_t start = i * piece;
+    pieces[count++] = SegmentPiece{start, std::min(piece + 900, f - start), i == 0 ? 25 : 900, 900};
+  }
+  const int32_t rest = f - whole * piece;
+  if (rest > 0) pieces[count++] = SegmentPiece{whole * piece, rest, 900, 600};
+  else pieces[count - 1].spc_FadeOut = 600;
+  return count;
+}

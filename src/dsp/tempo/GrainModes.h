@@ -50,3 +50,14 @@ struct BeatGridRing {
 // the number of onsets retained by this call.
 int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, const float* strengths, int32_t count,
                                 double bpm, int32_t limit, BeatGridRing* grid);
+
+// Mode 0 copies a long segment in pieces that crossfade over 900 frames.
+struct SegmentPiece {
+  int32_t spc_Start;   // from the segment's start, source and output alike
+  int32_t spc_Length;
+  int32_t spc_FadeIn;
+  int32_t spc_FadeOut;
+};
+constexpr int32_t kMaxSegmentPieces = 64;
+// The pieces of a segment of f frames; their count.
+int32_t PlanSegmentPieces(int32_t f, bool gridSegments, SegmentPiece* pieces, int32_t capacity);

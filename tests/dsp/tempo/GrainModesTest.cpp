@@ -71,6 +71,24 @@ TEST(StretchBeatGridTest, OnsetsNearTheRasterOrStrongOnesAreRetained) {
   EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, &grid), 1);
 }
 
+TEST(StretchSegmentPiecesTest, LongSegmentsAreCopiedInCrossfadingPieces) {
+  SegmentPiece pieces[kMaxSegmentPieces];
+  ASSERT_EQ(PlanSegmentPieces(60000, true, pieces, kMaxSegmentPieces), 3);
+  EXPECT_EQ(pieces[0].spc_Start, 0);
+  EXPECT_EQ(pieces[0].spc_Length, 25900);
+  EXPECT_EQ(pieces[0].spc_FadeIn, 25);
+  EXPECT_EQ(pieces[1].spc_Start, 25000);
+  EXPECT_EQ(pieces[2].spc_Start, 50000);
+  EXPECT_EQ(pieces[2].spc_Length, 10000);
+  EXPECT_EQ(pieces[2].spc_FadeOut, 600);
+  // Each fade-out lies over the next piece's fade-in.
+  for (int32_t i = 0; i + 1 < 3; ++i)
+    EXPECT_EQ(pieces[i].spc_Start + pieces[i].spc_Length - pieces[i].spc_FadeOut, pieces[i + 1].spc_Start);
+  ASSERT_EQ(PlanSegmentPieces(25000, true, pieces, kMaxSegmentPieces), 1);
+  EXPECT_EQ(pieces[0].spc_FadeOut, 600);
+  EXPECT_EQ(PlanSegmentPieces(25000, false, pieces, kMaxSegmentPieces), 2);
+}
+
 // A source of `frames` stereo float frames of a tone, zeros after its end.
 struct ToneChain {
   int32_t frames;
