@@ -7,6 +7,7 @@
 
 #include "audiofx/audioeffect/AEDataBuffer.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/AudioParameter.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "core/log/Logger.h"
 #include "dsp/blockfun/BlockFun.h"
@@ -168,6 +169,35 @@ int32_t CVirtualDenoiser::UserCommand(int32_t command, void* data) {
       // The preset files of the noise-reduction dialog.
       return -2;
   }
+}
+
+const void* CVirtualDenoiser::GetExtraSpecData(int32_t* bytes, int32_t kind) {
+  if (bytes) *bytes = 0;
+  if (kind == 0) {
+    if (bytes) *bytes = static_cast<int32_t>(m_noisePrintName.size() + 1);
+    return m_noisePrintName.c_str();
+  }
+  if (kind < 1 || kind > 3 || (HasStateFlag(EFFECT_DEFAULT) && !IsEffectOn(false))) return nullptr;
+  const int32_t id = 10 + kind;
+  const float* data = GetParameterFloatBuffer(id, 0);
+  if (data && bytes) *bytes = GetParameterBufferSize(id);
+  return data;
+}
+
+int32_t CVirtualDenoiser::SetExtraSpecData(const void* data, int32_t bytes, int32_t kind) {
+  if (bytes <= 0 || !data) return -2;
+  if (kind == 0) {
+    const char* text = static_cast<const char*>(data);
+    m_noisePrintName.assign(text, strnlen(text, static_cast<size_t>(bytes)));
+    return 0;
+  }
+  if (kind < 1 || kind > 3) return -2;
+  CAudioParameterBuffer* buffer = FindParameterBuffer(10 + kind);
+  if (!buffer) return -2;
+  const bool all = bytes <= buffer->GetBufferSizeBytes(false);
+  buffer->SetBufferData(data, std::min(bytes, buffer->GetBufferSizeBytes(false)), 0, 1, false, false);
+  buffer->ReleaseAccess();
+  return all ? 0 : -2;
 }
 
 const char* CVirtualDenoiser::GetPresetName(int32_t index) { return index == 0 ? kDefaultNoisePrintName : ""; }

@@ -33,6 +33,15 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   int32_t UserCommand(int32_t command, void* data) override;
   const char* GetPresetName(int32_t index) override;
   const std::string& NoisePrintName() const { return m_noisePrintName; }
+  // The effect spec carries the noise-print name (with its zero).
+  const void* GetSpecificData(int32_t* bytes) override { return GetExtraSpecData(bytes, 0); }
+  int32_t SetSpecificData(const void* data, int32_t bytes, int32_t kind) override {
+    return SetExtraSpecData(data, bytes, kind);
+  }
+  // Kind 0 the noise-print name; 1..3 "NBQKanal1", "NBQKanal2" and
+  // "Analysebuffer", given only once the denoiser is on or was changed.
+  const void* GetExtraSpecData(int32_t* bytes, int32_t kind);
+  int32_t SetExtraSpecData(const void* data, int32_t bytes, int32_t kind);
 
  private:
   CCompoundDenoisDehiss* Owner();

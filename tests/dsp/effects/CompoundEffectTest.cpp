@@ -92,6 +92,16 @@ TEST_F(CompoundEffect, MembersStartOffWithTheirDefaultsAndPresets) {
   EXPECT_EQ(hi, 40.0f);
   ASSERT_NE(denoiser->GetParameterFloatBuffer(11, 2049), nullptr);
   EXPECT_EQ(denoiser->GetParameterBufferSize(11), 8196);
+  // The noise print goes with the spec only once the denoiser was touched.
+  auto* virtualDenoiser = dynamic_cast<CVirtualDenoiser*>(denoiser);
+  ASSERT_NE(virtualDenoiser, nullptr);
+  int32_t bytes = -1;
+  EXPECT_EQ(virtualDenoiser->GetExtraSpecData(&bytes, 1), nullptr);
+  EXPECT_EQ(bytes, 0);
+  denoiser->SetParameterValueById(0, 60.0f, true, false);
+  EXPECT_NE(virtualDenoiser->GetExtraSpecData(&bytes, 1), nullptr);
+  EXPECT_EQ(bytes, 8196);
+  denoiser->SetParameterValueById(0, 50.0f, true, false);
   // The dehisser starts on its preset "Schwach".
   int32_t index = -1;
   EXPECT_STREQ(c->Dehisser()->GetCurrentPresetName(&index), "Schwach");
@@ -139,6 +149,7 @@ TEST_F(CompoundEffect, TheSpecOfACompoundHoldsItsFourPartsAndLoadsIntoAFreshOne)
   c->Denoiser()->SetParameterValueById(1, 21.0f, false, false);
   c->Dehisser()->SetParameterValueById(0, 77.0f, false, false);
   c->Filter()->SetParameterValueById(7, -3.0f, false, false);
+  c->Denoiser()->UserCommand(1, const_cast<char*>("Hum of the fridge"));
   int32_t n = 0;
   const uint32_t* words = c->SaveEffectSpecToDWORDBuf(&n);
   ASSERT_NE(words, nullptr);
@@ -148,6 +159,9 @@ TEST_F(CompoundEffect, TheSpecOfACompoundHoldsItsFourPartsAndLoadsIntoAFreshOne)
   EXPECT_EQ(fresh->Denoiser()->GetParameterValueById(1), 21.0f);
   EXPECT_EQ(fresh->Dehisser()->GetParameterValueById(0), 77.0f);
   EXPECT_EQ(fresh->Filter()->GetParameterValueById(7), -3.0f);
+  char name[400] = {};
+  fresh->Denoiser()->UserCommand(2, name);
+  EXPECT_STREQ(name, "Hum of the fridge");
   int32_t members = 0;
   for (CAudioEffect* m = fresh->FindFirstEff(0, 0); m; m = fresh->FindNextEff(0, 0)) ++members;
   EXPECT_EQ(members, 3);
