@@ -1,0 +1,112 @@
+// The engine stretches a wave file block by block, as the effect runs it.
+#include "dsp/tempo/EngineState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tempotest {
+namespace {
+
+constexpr int32_t kRate = 44100;
+
+// A 16-bit stereo wave file, read frame by frame from its data at offset 44.
+struct WaveChain {
+  std::FILE* file = nullptr;
+  int32_t frames = 0;
+  static int32_t Fill(void* context, void* destination, int32_t bytes, int32_t position) {
+    auto* self = static_cast<WaveChain*>(context);
+    auto* out = static_cast<float*>(destination);
+    const int32_t wanted = bytes / 8;
+    std::vector<int16_t> samples(2 * wanted, 0);
+    const int32_t available = std::max(0, std::min(wanted, self->frames - position));
+    if (available > 0 && std::fseek(self->file, 44 + 4L * position, SEEK_SET) == 0 &&
+        std::fread(samples.data(), 4, available, self->file) != static_cast<size_t>(available))
+      return 0;
+    for (int32_t i = 0; i < 2 * wanted; ++i) out[i] = samples[i] / 32768.0f;
+    return 1;
+  }
+};
+
+void PutLe(std::FILE* file, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+}
+
+std::filesystem::path WriteToneWave(int32_t frames) {
+  const auto path = std::filesystem::temp_directory_path() / ("jx_stretch_tone_" + std::to_string(::getpid()) + ".wav");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite("RIFF", 1, 4, file);
+  PutLe(file, 36 + frames * 4, 4);
+  std::fwrite("WAVEfmt ", 1, 8, file);
+  PutLe(file, 16, 4);
+  PutLe(file, 1, 2);
+  PutLe(file, 2, 2);
+  PutLe(file, kRate, 4);
+  PutLe(file, kRate * 4, 4);
+  PutLe(file, 4, 2);
+  PutLe(file, 16, 2);
+  std::fwrite("data", 1, 4, file);
+  PutLe(file, frames * 4, 4);
+  for (int32_t f = 0; f < frames; ++f) {
+    const int16_t v = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440.0 * f / kRate));
+    PutLe(file, static_cast<uint16_t>(v), 2);
+    PutLe(file, static_cast<uint16_t>(v), 2);
+  }
+  std::fclose(file);
+  return path;
+}
+
+double PeakHz(const std::vector<float>& x, int32_t from, int32_t n) {
+  double best = 0, bestHz = 0;
+  for (double hz = 420; hz <= 460; hz += 0.05) {
+    double re = 0, im = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const double w = (0.5 - 0.5 * std::cos(2 * M_PI * i / n)) * x[from + i];
+      re += w * std::cos(2 * M_PI * hz * i / kRate);
+      im += w * std::sin(2 * M_PI * hz * i / kRate);
+    }
+    if (re * re + im * im > best) best = re * re + im * im, bestHz = hz;
+  }
+  return bestHz;
+}
+
+TEST(StretchEngineStateTest, WaveFileStretchedBlockByBlock) {
+  constexpr int32_t kSource = kRate * 2, kBlock = 2048;
+  const auto path = WriteToneWave(kSource);
+  WaveChain chain{std::fopen(path.c_str(), "rb"), kSource};
+  ASSERT_NE(chain.file, nullptr);
+  StretchChainSource source;
+  source.scs_Fill = &WaveChain::Fill;
+  source.scs_Context = &chain;
+  for (double t : {0.75, 1.3}) {
+    auto state = std::make_unique<TSPSEngineState>();
+    ConstructTSPSEngineState(state.get(), &source, 20000);
+    ResetEngineRun(state.get(), STRETCH_MODE_SOLA, t, kSource);
+    EXPECT_EQ(state->es_Lengths.egl_Short, t == 1.3 ? 1400 : 1200);
+    std::vector<float> left, block(2 * kBlock);
+    for (int32_t b = 0; b < 400 && !(state->es_Ended && state->es_Grains->ge_Live == 0); ++b) {
+      ASSERT_EQ(ProcessEngineBlock(state.get(), block.data(), kBlock), kBlock);
+      for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+    }
+    ASSERT_TRUE(state->es_Ended);
+    int32_t last = static_cast<int32_t>(left.size()) - 1;
+    while (last > 0 && std::fabs(left[last]) < 1e-6f) --last;
+    EXPECT_NEAR(last + 1, kSource * t, kBlock) << t;
+    const double hz = PeakHz(left, 10000, 16384);
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / 440.0)), 5.0) << t << ": " << hz;
+    DestructTSPSEngineState(state.get());
+  }
+  std::fclose(chain.file);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace tempotest
