@@ -33,7 +33,7 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   int32_t UserCommand(int32_t command, void* data) override;
   const char* GetPresetName(int32_t index) override;
   const std::string& NoisePrintName() const { return m_noisePrintName; }
-  // The effect spec carries the noise-print name (with its zero).
+  // The effect's settings buffer carries the noise-print name (with its zero).
   const void* GetSpecificData(int32_t* bytes) override { return GetExtraSpecData(bytes, 0); }
   int32_t SetSpecificData(const void* data, int32_t bytes, int32_t kind) override {
     return SetExtraSpecData(data, bytes, kind);

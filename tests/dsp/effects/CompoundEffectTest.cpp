@@ -92,7 +92,7 @@ TEST_F(CompoundEffect, MembersStartOffWithTheirDefaultsAndPresets) {
   EXPECT_EQ(hi, 40.0f);
   ASSERT_NE(denoiser->GetParameterFloatBuffer(11, 2049), nullptr);
   EXPECT_EQ(denoiser->GetParameterBufferSize(11), 8196);
-  // The noise print goes with the spec only once the denoiser was touched.
+  // The noise print goes with the settings buffer only once the denoiser was touched.
   auto* virtualDenoiser = dynamic_cast<CVirtualDenoiser*>(denoiser);
   ASSERT_NE(virtualDenoiser, nullptr);
   int32_t bytes = -1;
@@ -153,9 +153,9 @@ TEST_F(CompoundEffect, TheSpecOfACompoundHoldsItsFourPartsAndLoadsIntoAFreshOne)
   int32_t n = 0;
   const uint32_t* words = c->SaveEffectSpecToDWORDBuf(&n);
   ASSERT_NE(words, nullptr);
-  std::vector<uint32_t> spec(words, words + n);
+  std::vector<uint32_t> settings(words, words + n);
   CCompoundDenoisDehiss* fresh = Make(203);
-  EXPECT_EQ(fresh->LoadEffectSpecFromDWORDBuf(spec.data(), n), 0);
+  EXPECT_EQ(fresh->LoadEffectSpecFromDWORDBuf(settings.data(), n), 0);
   EXPECT_EQ(fresh->Denoiser()->GetParameterValueById(1), 21.0f);
   EXPECT_EQ(fresh->Dehisser()->GetParameterValueById(0), 77.0f);
   EXPECT_EQ(fresh->Filter()->GetParameterValueById(7), -3.0f);
