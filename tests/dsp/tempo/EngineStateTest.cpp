@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/ByteWriter.h"
+
 namespace tempotest {
 namespace {
 
@@ -36,31 +38,26 @@ struct WaveChain {
   }
 };
 
-void PutLe(std::FILE* file, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
-}
-
 std::filesystem::path WriteToneWave(int32_t frames) {
   const auto path = std::filesystem::temp_directory_path() / ("jx_stretch_tone_" + std::to_string(::getpid()) + ".wav");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite("RIFF", 1, 4, file);
-  PutLe(file, 36 + frames * 4, 4);
-  std::fwrite("WAVEfmt ", 1, 8, file);
-  PutLe(file, 16, 4);
-  PutLe(file, 1, 2);
-  PutLe(file, 2, 2);
-  PutLe(file, kRate, 4);
-  PutLe(file, kRate * 4, 4);
-  PutLe(file, 4, 2);
-  PutLe(file, 16, 2);
-  std::fwrite("data", 1, 4, file);
-  PutLe(file, frames * 4, 4);
+  jxtest::ByteWriter w;
+  const size_t riff = w.BeginChunk("RIFF");
+  w.Id("WAVE");
+  const size_t fmt = w.BeginChunk("fmt ");
+  w.U16(1).U16(2).U32(kRate).U32(kRate * 4).U16(4).U16(16);
+  w.End(fmt);
+  const size_t data = w.BeginChunk("data");
   for (int32_t f = 0; f < frames; ++f) {
     const int16_t v = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440.0 * f / kRate));
-    PutLe(file, static_cast<uint16_t>(v), 2);
-    PutLe(file, static_cast<uint16_t>(v), 2);
+    w.U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v));
   }
-  std::fclose(file);
+  w.End(data);
+  w.End(riff);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file) {
+    std::fwrite(w.bytes().data(), 1, w.size(), file);
+    std::fclose(file);
+  }
   return path;
 }
 
