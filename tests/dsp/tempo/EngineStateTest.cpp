@@ -10,13 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "support/ByteWriter.h"
+#include "dsp/tempo/StretchTestWaves.h"
 
 namespace tempotest {
 namespace {
@@ -41,64 +38,12 @@ struct WaveChain {
   }
 };
 
-// A 16-bit stereo wave file of the mono samples (both channels alike).
-void WriteWave(const std::filesystem::path& path, const std::vector<float>& mono) {
-  jxtest::ByteWriter w;
-  const size_t riff = w.BeginChunk("RIFF");
-  w.Id("WAVE");
-  const size_t fmt = w.BeginChunk("fmt ");
-  w.U16(1).U16(2).U32(kRate).U32(kRate * 4).U16(4).U16(16);
-  w.End(fmt);
-  const size_t data = w.BeginChunk("data");
-  for (float x : mono) {
-    const int16_t v = static_cast<int16_t>(std::clamp(x, -1.0f, 1.0f) * 32767.0f);
-    w.U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v));
-  }
-  w.End(data);
-  w.End(riff);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file) {
-    std::fwrite(w.bytes().data(), 1, w.size(), file);
-    std::fclose(file);
-  }
-}
-
 std::filesystem::path WriteToneWave(int32_t frames) {
   const auto path = std::filesystem::temp_directory_path() / ("jx_stretch_tone_" + std::to_string(::getpid()) + ".wav");
   std::vector<float> tone(frames);
   for (int32_t f = 0; f < frames; ++f) tone[f] = static_cast<float>(12000.0 / 32768.0 * std::sin(2 * M_PI * 440.0 * f / kRate));
   WriteWave(path, tone);
   return path;
-}
-
-// The median pitch aubiopitch reads in a wave file; 0 when it is not installed.
-double AubioMedianPitch(const std::filesystem::path& wave) {
-  const char* tool = "/usr/bin/aubiopitch";
-  if (!std::filesystem::exists(tool)) return 0.0;
-  const std::string out = wave.string() + ".pitch";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string input = wave.string();
-  char* argv[] = {const_cast<char*>(tool), const_cast<char*>("-i"), input.data(), nullptr};
-  char* envp[] = {nullptr};
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, tool, &actions, nullptr, argv, envp);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return 0.0;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::vector<double> pitches;
-  if (std::FILE* file = std::fopen(out.c_str(), "r")) {
-    double time = 0, hz = 0;
-    while (std::fscanf(file, "%lf %lf", &time, &hz) == 2)
-      if (hz > 300 && hz < 600) pitches.push_back(hz);
-    std::fclose(file);
-  }
-  std::filesystem::remove(out);
-  if (pitches.empty()) return 0.0;
-  std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
-  return pitches[pitches.size() / 2];
 }
 
 double PeakHz(const std::vector<float>& x, int32_t from, int32_t n) {

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <cstdint>
 #include <vector>
+
+#include <unistd.h>
+
+#include "dsp/tempo/StretchTestWaves.h"
 
 namespace tempotest {
 namespace {
@@ -102,6 +109,33 @@ TEST_F(StretchOnsetTest, ClickTrackOnsetsLieNearTheClicks) {
   EXPECT_EQ(detector_.od_FirstOnset, found[0]);
   EXPECT_EQ(detector_.od_Ring[0].oe_Position, found[0]);
   EXPECT_GT(detector_.od_Ring[0].oe_Strength, 0.0f);
+}
+
+TEST_F(StretchOnsetTest, ToneBurstOnsetsLieNearTheBurstsAndAgreeWithAubio) {
+  // 20 ms bursts of 1 kHz every half second, fading out.
+  constexpr int32_t kFrames = 44100 * 4;
+  std::vector<float> mono(kFrames, 0.0f);
+  std::vector<int32_t> bursts;
+  for (int32_t at = 22050 + 211; at + 882 < kFrames; at += 22050) {
+    bursts.push_back(at);
+    for (int32_t f = 0; f < 882; ++f)
+      mono[at + f] = static_cast<float>(0.6 * std::sin(2 * M_PI * 1000.0 * f / 44100) * (1.0 - f / 882.0));
+  }
+  std::vector<int16_t> sound(2 * kFrames);
+  for (int32_t f = 0; f < kFrames; ++f) sound[2 * f] = sound[2 * f + 1] = static_cast<int16_t>(mono[f] * 32767);
+  const std::vector<int32_t> found = Run(sound, 2048, false, 48);
+  ASSERT_EQ(found.size(), bursts.size());
+  for (size_t i = 0; i < bursts.size(); ++i) EXPECT_NEAR(found[i], bursts[i], 441) << i;  // 10 ms
+  const auto wave = std::filesystem::temp_directory_path() / ("jx_stretch_bursts_" + std::to_string(::getpid()) + ".wav");
+  WriteWave(wave, mono);
+  // Every onset aubioonset reads lies within 10 ms of one of ours, allowing for its own lead.
+  for (const auto& line : RunAubio("/usr/bin/aubioonset", wave)) {
+    const double frame = line[0] * 44100.0;
+    double nearest = 1e9;
+    for (int32_t ours : found) nearest = std::min(nearest, std::fabs(frame - ours));
+    EXPECT_LT(nearest, 2 * 441.0) << line[0];
+  }
+  std::filesystem::remove(wave);
 }
 
 }  // namespace
