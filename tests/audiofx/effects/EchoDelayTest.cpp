@@ -230,6 +230,7 @@ TEST(EchoDelay, OneRepeatMatchesFfmpegAecho) {
 }
 
 TEST(EchoDelay, ACopyKeepsTheRangeSetAndTheRingIsFreedAtStop) {
+  InstallAudioEffectTypes();  // a copy is made by the factory
   EchoPtr echo(new CEchoDelay);
   ASSERT_EQ(echo->ApplyPreset(5, static_cast<EchoTempoInfo*>(nullptr)), 0);  // "Metallic": range set 5
   CAudioEffect* copy = echo->DuplicateEffect(0x4);
