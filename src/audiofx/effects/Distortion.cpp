@@ -1,5 +1,7 @@
 #include "audiofx/effects/Distortion.h"
 
+#include "audiofx/effects/EasyControls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -143,19 +145,14 @@ const int32_t* CDistortionEff::SetEasyControl(int32_t index, float value) {
   m_easyAnswer[0] = m_easyAnswer[1] = -1;
   if (index == 0 || index == 1) {
     m_easyAnswer[0] = index;
-    float minimum = 0.0f, maximum = 0.0f;
-    CAudioEffect::GetParameterRangeById(index, &minimum, &maximum, nullptr);
-    SetParameterValueById(index, minimum + (maximum - minimum) * value / 240.0f, true, true);
+    SetParameterFromEasyValue(*this, index, value);
   }
   return m_easyAnswer;
 }
 
 float CDistortionEff::GetEasyControl(int32_t index) {
   if (index != 0 && index != 1) return 0.0f;
-  float minimum = 0.0f, maximum = 0.0f;
-  CAudioEffect::GetParameterRangeById(index, &minimum, &maximum, nullptr);
-  if (maximum <= minimum) return 0.0f;
-  return std::trunc((CAudioEffect::GetParameterValueById(index) - minimum) * 240.0f / (maximum - minimum));
+  return std::trunc(EasyValueOfParameter(*this, index));
 }
 
 CEasyDistortion::CEasyDistortion(const Defaults& d) : CDistortionEff(0) {

@@ -1,5 +1,7 @@
 #include "audiofx/effects/Enhancer.h"
 
+#include "audiofx/effects/EasyControls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -199,9 +201,7 @@ void CEnhancer::LevelRange(float* lo, float* hi) {
 const int32_t* CEnhancer::SetEasyControl(int32_t index, float value) {
   m_easyAnswer[0] = m_easyAnswer[1] = m_easyAnswer[2] = -1;
   if (index == 0) {
-    float minimum = 0.0f, maximum = 0.0f;
-    CAudioEffect::GetParameterRangeById(0, &minimum, &maximum, nullptr);
-    SetParameterValueById(0, minimum + (maximum - minimum) * value / 240.0f, true, true);
+    SetParameterFromEasyValue(*this, 0, value);
     m_easyAnswer[0] = 0;
   } else if (index == 1) {
     float lo = 0.0f, hi = 0.0f;
@@ -218,12 +218,7 @@ const int32_t* CEnhancer::SetEasyControl(int32_t index, float value) {
 }
 
 float CEnhancer::GetEasyControl(int32_t index) {
-  if (index == 0) {
-    float minimum = 0.0f, maximum = 0.0f;
-    CAudioEffect::GetParameterRangeById(0, &minimum, &maximum, nullptr);
-    if (maximum <= minimum) return 0.0f;
-    return std::trunc((CAudioEffect::GetParameterValueById(0) - minimum) * 240.0f / (maximum - minimum));
-  }
+  if (index == 0) return std::trunc(EasyValueOfParameter(*this, 0));
   if (index == 1) {
     float lo = 0.0f, hi = 0.0f;
     LevelRange(&lo, &hi);

@@ -1,5 +1,7 @@
 #include "audiofx/effects/ParametricFilter.h"
 
+#include "audiofx/effects/EasyControls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -218,9 +220,7 @@ const int32_t* CFilterPreset::SetEasyControl(int32_t index, float value) {
   m_easy[index] = value;
   const int32_t target = index == 0 ? 0 : m_form.secondControl;
   m_answer[0] = target;
-  float minimum = 0, maximum = 0;
-  CAudioEffect::GetParameterRangeById(target, &minimum, &maximum, nullptr);
-  SetParameterValueById(target, minimum + (maximum - minimum) * value / 240.0f, true, true);
+  SetParameterFromEasyValue(*this, target, value);
   return m_answer;
 }
 

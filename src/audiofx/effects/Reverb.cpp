@@ -1,5 +1,7 @@
 #include "audiofx/effects/Reverb.h"
 
+#include "audiofx/effects/EasyControls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -218,20 +220,14 @@ const int32_t* CEasyReverb::SetEasyControl(int32_t index, float value) {
   if (index == 0 || index == 1) {
     const int32_t id = index == 0 ? 2 : 1;
     m_easyAnswer[0] = id;
-    float minimum = 0.0f, maximum = 0.0f;
-    CAudioEffect::GetParameterRangeById(id, &minimum, &maximum, nullptr);
-    SetParameterValueById(id, minimum + (maximum - minimum) * value / 240.0f, true, true);
+    SetParameterFromEasyValue(*this, id, value);
   }
   return m_easyAnswer;
 }
 
 float CEasyReverb::GetEasyControl(int32_t index) {
   if (index != 0 && index != 1) return 0.0f;
-  const int32_t id = index == 0 ? 2 : 1;
-  float minimum = 0.0f, maximum = 0.0f;
-  CAudioEffect::GetParameterRangeById(id, &minimum, &maximum, nullptr);
-  if (maximum <= minimum) return 0.0f;
-  return (CAudioEffect::GetParameterValueById(id) - minimum) * 240.0f / (maximum - minimum);
+  return EasyValueOfParameter(*this, index == 0 ? 2 : 1);
 }
 
 CReverbNone::CReverbNone() : CEasyReverb(0) {
