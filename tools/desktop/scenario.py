@@ -317,17 +317,25 @@ class Program:
         if best is None:
             return
         env = self.display.env
+        # A key sent before the X server moved the input focus goes to the window that had it (a question's
+        # Return landing on the main window): wait for the focus itself, not only for the window manager's
+        # word that the window is active.
+        focused = lambda: run(["xdotool", "getwindowfocus"], env, check=False).strip() == str(best)  # noqa: E731
         # Through the window manager where there is one; a window it does not manage (a skinned question
         # box) takes the keyboard directly.
         if "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env, check=False):
             run(["xdotool", "windowactivate", str(best)], env, check=False)
             try:
-                wait_for("the window manager to activate the window", lambda: run(
-                    ["xdotool", "getactivewindow"], env, check=False).strip() == str(best), 2, 0.05)
+                wait_for("the window manager to give the window the keyboard", lambda: run(
+                    ["xdotool", "getactivewindow"], env, check=False).strip() == str(best) and focused(), 2, 0.05)
                 return
             except Failed:
                 pass
         run(["xdotool", "windowfocus", str(best)], env, check=False)
+        try:
+            wait_for("the window to take the keyboard", focused, 2, 0.05)
+        except Failed:
+            pass
 
     def wait_exit(self, timeout):
         try:
