@@ -1,7 +1,10 @@
 #include "audiofx/audioeffect/ChainServices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "audio/output/AudioServices.h"
 #include "audio/output/MasterChains.h"
@@ -10,6 +13,7 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/EffectFormats.h"
 #include "audiofx/audioeffect/EffectPersistence.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
@@ -61,25 +65,56 @@ void StopChain(CAudioEffect* chain) {
   if (chain->HasStateFlag(EFFECT_GLOBAL_PLAYING)) chain->GlobalPlayStop();
 }
 
+bool Sounds(CAudioEffect* chain) { return chain && chain->NeedsCalculation(); }
+
+// Starts a chain for blocks of `format` in place (again when the format
+// changed); false when it could not start, the chain stopped.
+bool EnsureLocalPlay(CAudioEffect* chain, int32_t format, int32_t rate) {
+  StartGlobal(chain, rate);
+  if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && chain->GetInputFormat() != format) chain->LocalPlayStop();
+  if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) return true;
+  chain->SetProperty(4, format);
+  chain->SetProperty(5, format);
+  if (chain->LocalPlayStart(0) >= 0) return true;
+  StopChain(chain);
+  return false;
+}
+
+// Effects that look ahead (the spectral cleaning, the declipper) give their
+// block out late by the latency they report. An object's source chain is fed
+// that far ahead of the arrangement, and primed with the object's first
+// frames when it starts, so that the object is heard where it lies.
+constexpr int32_t kMaxChainLeadSeconds = 2;
+struct ChainLead {
+  int32_t frames = 0;
+  int64_t next = 0;  // arrangement position the next block must start at
+};
+std::unordered_map<const CAudioEffect*, ChainLead>& ChainLeads() {
+  static std::unordered_map<const CAudioEffect*, ChainLead> leads;
+  return leads;
+}
+
+// The latency of a started chain in frames: the preview offsets of its
+// members and the extra latencies each of them adds.
+int32_t ChainLatencyFrames(CAudioEffect* chain, int32_t frameBytes, int32_t rate) {
+  int64_t frames = chain->GetTotalLatency(true) / frameBytes;
+  chain->LockEffectList();
+  for (CAudioEffect* member = chain->FindFirstEff(4, 96); member; member = chain->FindNextEff(4, 96)) {
+    const int32_t bytes = AfxFrameBytes(member->GetOutputFormat());
+    if (bytes > 0) frames += (member->GetTotalLatency(false) - member->GetTotalLatency(true)) / bytes;
+  }
+  chain->UnlockEffectList();
+  return static_cast<int32_t>(std::clamp<int64_t>(frames, 0, int64_t{kMaxChainLeadSeconds} * std::max(rate, 8000)));
+}
+
 // One block through a chain in place, the chain started (again when the
 // format changed); below 0 the chain failed and was stopped.
 int32_t RunInPlace(CAudioEffect* chain, int32_t format, void* data, int32_t bytes, int32_t rate) {
-  StartGlobal(chain, rate);
-  if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && chain->GetInputFormat() != format) chain->LocalPlayStop();
-  if (!chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) {
-    chain->SetProperty(4, format);
-    chain->SetProperty(5, format);
-    if (chain->LocalPlayStart(0) < 0) {
-      StopChain(chain);
-      return -1;
-    }
-  }
+  if (!EnsureLocalPlay(chain, format, rate)) return -1;
   const int32_t result = chain->DoEffect(static_cast<uint8_t*>(data), bytes, -1, nullptr, nullptr);
   if (result < 0) StopChain(chain);
   return result;
 }
-
-bool Sounds(CAudioEffect* chain) { return chain && chain->NeedsCalculation(); }
 
 template <class F>
 void ForEachChainOf(ProjektInfo* projekt, SampleInfo* onlyTrack, bool master, bool objects, F f) {
@@ -222,7 +257,10 @@ void InstallAudioEffectChainServices() {
   };
   audio.stopEffectChains = [](ProjektInfo* projekt, uint32_t) {
     PlaybackLockScope lock;
-    ForEachChainOf(projekt, nullptr, true, true, [](CAudioEffect* chain) { StopChain(chain); });
+    ForEachChainOf(projekt, nullptr, true, true, [](CAudioEffect* chain) {
+      StopChain(chain);
+      ChainLeads().erase(chain);
+    });
   };
   audio.stopRunningEffects = [](ProjektInfo* projekt, SampleInfo* track, uint32_t flags) {
     PlaybackLockScope lock;
@@ -249,18 +287,41 @@ void InstallAudioEffectChainServices() {
                                   int32_t (*fill)(ObjectFillRequest* request)) -> int32_t {
     PlaybackLockScope lock;
     CAudioEffect* chain = GetObjectChain(object, 0);
-    if (!chain || !fill) return -1;
-    ObjectFillRequest request{};
-    request.ofr_OwnerKind = FILL_OWNER_OBJECT;
-    request.ofr_Owner = owner;
-    request.ofr_Format = outputFormat;
-    request.ofr_Destination = destination;
-    request.ofr_Bytes = bytes;
-    request.ofr_FillPosition = position;
-    request.ofr_Pitch = 1.0;
-    request.ofr_LookAhead = 0;
-    if (fill(&request) != 1) return -1;
-    return RunInPlace(chain, outputFormat, destination, bytes, RateOf(owner ? owner->ofo_Projekt : nullptr));
+    const int32_t frameBytes = AfxFrameBytes(outputFormat);
+    if (!chain || !fill || frameBytes <= 0 || bytes < frameBytes) return -1;
+    const int32_t rate = RateOf(owner ? owner->ofo_Projekt : nullptr);
+    // The source from `at` into `into` through the chain in place.
+    auto run = [&](void* into, int32_t length, int64_t at) {
+      ObjectFillRequest request{};
+      request.ofr_OwnerKind = FILL_OWNER_OBJECT;
+      request.ofr_Owner = owner;
+      request.ofr_Format = outputFormat;
+      request.ofr_Destination = into;
+      request.ofr_Bytes = length;
+      request.ofr_FillPosition = static_cast<int32_t>(at);
+      request.ofr_Pitch = 1.0;
+      request.ofr_LookAhead = 0;
+      if (fill(&request) != 1) return -1;
+      return RunInPlace(chain, outputFormat, into, length, rate);
+    };
+    ChainLead& lead = ChainLeads()[chain];
+    // A block that does not follow the one before (a jump, another pass)
+    // starts the chain afresh, its look-ahead with it.
+    if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && lead.next != position) chain->LocalPlayStop();
+    if (!chain->HasStateFlag(EFFECT_LOCAL_PLAYING) || chain->GetInputFormat() != outputFormat) {
+      if (!EnsureLocalPlay(chain, outputFormat, rate)) return -1;
+      lead.frames = ChainLatencyFrames(chain, frameBytes, rate);
+      // What comes out while the chain takes in its look-ahead is the
+      // latency's silence: it is not heard.
+      std::vector<uint8_t> scratch(static_cast<size_t>(bytes));
+      for (int32_t done = 0; done < lead.frames;) {
+        const int32_t frames = std::min(lead.frames - done, bytes / frameBytes);
+        if (run(scratch.data(), frames * frameBytes, int64_t{position} + done) < 0) return -1;
+        done += frames;
+      }
+    }
+    lead.next = int64_t{position} + bytes / frameBytes;
+    return run(destination, bytes, int64_t{position} + lead.frames);
   };
   audio.runObjectPostChain = [](PlayListEntry* object, int32_t format, void* frames, int32_t bytes) {
     PlaybackLockScope lock;
@@ -273,6 +334,7 @@ void InstallAudioEffectChainServices() {
     for (int32_t i = 0; i < 2; ++i) {
       CAudioEffect* chain = GetObjectChain(object, i);
       if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) chain->LocalPlayStop();
+      ChainLeads().erase(chain);
     }
   };
   SetAudioServices(audio);

@@ -2,6 +2,7 @@
 
 #include "audiofx/audioeffect/AEDataBuffer.h"
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/EffectFormats.h"
 #include "core/system/Requesters.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/blockfun/DeclipEngine.h"
@@ -94,6 +95,12 @@ int32_t CAEDeclipper::UserGlobalPlayStop() {
 int32_t CAEDeclipper::UserLocalPlayStart() {
   SetParameterValueById(14, -100.0f, true, false);
   if (m_blockFun) m_blockFun->RequestRestart();
+  // In place each block is staged behind the whole look-ahead's silence
+  // (UserSynchronCalc), which is more than the preview offset: the rest is
+  // this effect's extra latency, so that a chain that lines its output up
+  // takes all of it off.
+  const bool inPlace = (m_playInfo.mode & AFX_PLAY_MODES) == AFX_PLAY_SYNCHRON;
+  m_extraLatency2 = inPlace && m_outputFormat ? kDeclipExtraDelay * AfxFrameBytes(m_outputFormat) : 0;
   return 0;
 }
 

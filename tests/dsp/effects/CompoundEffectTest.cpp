@@ -314,9 +314,9 @@ class CompoundPlayback : public MovieTest {
     FreeVPointer(p, __FILE__, __LINE__);
     return out;
   }
-  std::vector<int16_t> Render(const char* name, int32_t frames) {
+  std::vector<int16_t> Render(const char* name, int32_t frames, int32_t from = 0) {
     const auto file = folder_ / name;
-    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, frames, -1) != 1) return {};
+    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, from, from + frames, -1) != 1) return {};
     return ReadWaveSamples(file);
   }
   PlayListEntry* object_ = nullptr;
@@ -324,7 +324,7 @@ class CompoundPlayback : public MovieTest {
 
 }  // namespace
 
-TEST_F(CompoundPlayback, TheMixdownOfAnObjectWithNoiseReductionIsCleanedAndLinedUpByTheLatency) {
+TEST_F(CompoundPlayback, TheMixdownOfAnObjectWithNoiseReductionIsCleanedAndHeardWhereTheObjectLies) {
   const std::vector<int16_t> mono = ToneAndNoise();
   std::vector<int16_t> stereo;
   for (int16_t v : mono) stereo.insert(stereo.end(), {v, v});
@@ -359,11 +359,12 @@ TEST_F(CompoundPlayback, TheMixdownOfAnObjectWithNoiseReductionIsCleanedAndLined
   for (size_t i = 0; i < mixed.size(); i += 2) left.push_back(mixed[i] / 32767.0);
   std::vector<double> input(mono.begin(), mono.end());
   for (double& v : input) v /= 32767.0;
-  // Lined up with the offline run to the sample once the latency is taken
-  // off: the best match over a window around it is at the latency.
+  // The chain takes its 8144 frames of latency off: the mixdown lines up
+  // with the offline run to the sample, the best match over a window around
+  // it at no lag at all.
   int32_t best = -1;
   double bestError = 1e300;
-  for (int32_t lag = latency - 200; lag <= latency + 200; ++lag) {
+  for (int32_t lag = -200; lag <= 200; ++lag) {
     double e = 0.0;
     for (int32_t i = 3 * kRate; i < 3 * kRate + 4800; ++i) {
       const double d = left[static_cast<size_t>(i + lag)] - offline[static_cast<size_t>(i)];
@@ -374,14 +375,41 @@ TEST_F(CompoundPlayback, TheMixdownOfAnObjectWithNoiseReductionIsCleanedAndLined
       best = lag;
     }
   }
-  EXPECT_EQ(best, latency);
+  EXPECT_EQ(best, 0);
+  // The tone comes in where it lies in the source, not the latency later.
+  auto rms = [&](int32_t from, int32_t n) {
+    double e = 0.0;
+    for (int32_t i = from; i < from + n; ++i) e += left[static_cast<size_t>(i)] * left[static_cast<size_t>(i)];
+    return std::sqrt(e / n);
+  };
+  EXPECT_GT(rms(kLeadIn + 200, 2000), 0.1);
+  EXPECT_LT(rms(kLeadIn - 2200, 2000), 0.02);
   const double before = NoiseDb(input, 4 * kRate);
   const double offlineDb = NoiseDb(offline, 4 * kRate);
-  const double after = NoiseDb(left, 4 * kRate + static_cast<size_t>(latency));
+  const double after = NoiseDb(left, 4 * kRate);
   std::cout << "noise: input " << before << " dBFS, offline " << offlineDb << " dBFS, object chain " << after
             << " dBFS\n";
   EXPECT_LE(after, before - 12.0);
   EXPECT_NEAR(after, offlineDb, 0.5);
+  // Played from the middle of the object the chain starts there with its
+  // look-ahead: the piece lines up with the whole run.
+  const int32_t from = 3 * kRate;
+  const std::vector<int16_t> middle = Render("middle.WAV", kRate, from);
+  ASSERT_EQ(middle.size(), 2u * kRate);
+  int32_t bestMiddle = -1;
+  double bestMiddleError = 1e300;
+  for (int32_t lag = -200; lag <= 200; ++lag) {
+    double e = 0.0;
+    for (int32_t i = kRate / 2; i < kRate / 2 + 4800; ++i) {
+      const double d = middle[2 * static_cast<size_t>(i + lag)] / 32767.0 - left[static_cast<size_t>(from + i)];
+      e += d * d;
+    }
+    if (e < bestMiddleError) {
+      bestMiddleError = e;
+      bestMiddle = lag;
+    }
+  }
+  EXPECT_EQ(bestMiddle, 0);
   // The right channel is cleaned alike.
   EXPECT_NEAR(mixed[2 * 4 * kRate], mixed[2 * 4 * kRate + 1], 1);
   // What the engine read it was given: nothing was made up of silence.

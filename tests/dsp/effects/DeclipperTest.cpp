@@ -164,8 +164,9 @@ TEST_F(DeclipperPlayback, AClippedSineOnAnObjectIsRebuiltInTheMixdownAndItsLevel
   const std::vector<int16_t> mixed = ReadWaveSamples(file);
   ASSERT_EQ(mixed.size(), 2u * frames);
   EXPECT_EQ(declipper->StagedShortfall(), 0);
-  // In the synchron chain the block comes out the look-ahead late.
-  const int32_t delay = kDeclipLimiterDelay + kDeclipExtraDelay;
+  // The chain takes the look-ahead off: the repaired sine lies where the
+  // clipped one did.
+  const int32_t delay = 0;
   const double g = std::pow(10.0, -0.3);
   double before = 0.0, after = 0.0;
   for (int32_t i = 4096; i < length - 4096; ++i) {
