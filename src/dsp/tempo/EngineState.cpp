@@ -62,32 +62,124 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   state->es_SourceFrames = sourceFrames;
   state->es_BlocksProcessed = state->es_ReadPosition = state->es_OutputTotal = state->es_Ended = 0;
   state->es_LatencyCorrection = 5;
+  state->es_PreviousQuality = state->es_Quality;
+  state->es_PreviousAppliedPitch = state->es_Ratios.gr_AppliedPitch;
   state->es_Markers.sms_BeatWrite = state->es_Markers.sms_QuarterWrite = 0;
   state->es_Markers.sms_ExpectedPosition = 0;
 }
 
-int32_t ProcessEngineBlock(TSPSEngineState* state, float* output, int32_t frames) {
-  if (!state || !state->es_Grains || !output || frames <= 0) return 0;
-  const bool first = state->es_BlocksProcessed == 0;
-  const int32_t readStart = state->es_ReadPosition, readEnd = readStart + frames;
+namespace {
+
+// Sets the output resampler up for the block size and the current ratio.
+void PrepareResampler(TSPSEngineState* state, int32_t frames, bool first) {
+  const double ratio = state->es_Ratios.gr_Resample;
+  const int32_t work = frames * 4 + 10;
+  if (first) {
+    state->es_LatencyCorrection = 5;
+    ClearLinearResampler(&state->es_Linear);
+    ResetLinearResamplerPhase(&state->es_Linear);
+    ResetOutputRing(&state->es_OutputRing, 2 * frames * 8, 0);
+    state->es_Sinc = SincResamplerState{};
+    if (state->es_Quality == 24) {
+      state->es_Ratios.gr_Resample = SetupSincResampler(work, ratio, kSincTapsPerPhase, &state->es_Sinc,
+                                                        &state->es_ResamplerBuffers, 0);
+      if (state->es_Ratios.gr_Resample == 0.0) state->es_Ratios.gr_Resample = ratio;
+    } else {
+      SetupResamplerBuffers(work, ratio, &state->es_Sinc, &state->es_ResamplerBuffers, 0);
+    }
+    state->es_ResamplerLatency =
+        state->es_Quality == 24 && state->es_Sinc.srs_Down > 0
+            ? static_cast<int32_t>(static_cast<double>(state->es_Sinc.srs_Up) / state->es_Sinc.srs_Down *
+                                   state->es_Sinc.srs_Taps)
+            : 0;
+    state->es_ResamplerBuffers.rb_FirstBlock = 1;
+  } else if (state->es_Ratios.gr_AppliedPitch != state->es_PreviousAppliedPitch ||
+             state->es_Quality != state->es_PreviousQuality) {
+    if (state->es_Quality == 24) {
+      const double reached = SetupSincResampler(work, ratio, kSincTapsPerPhase, &state->es_Sinc,
+                                                &state->es_ResamplerBuffers, 0);
+      if (reached > 0.0) state->es_Ratios.gr_Resample = reached;
+      if (state->es_PreviousQuality != 24) state->es_ResamplerBuffers.rb_FirstBlock = 1;
+    } else if (state->es_PreviousQuality == 24 || state->es_ResamplerBuffers.rb_WorkFloat.empty()) {
+      SetupResamplerBuffers(work, ratio, &state->es_Sinc, &state->es_ResamplerBuffers, 0);
+      state->es_Sinc = SincResamplerState{};
+      ResetLinearResamplerPhase(&state->es_Linear);
+      state->es_ResamplerBuffers.rb_FirstBlock = 1;
+    }
+    if (state->es_Quality != 24) state->es_ResamplerLatency = 0;
+  }
+  state->es_PreviousAppliedPitch = state->es_Ratios.gr_AppliedPitch;
+  state->es_PreviousQuality = state->es_Quality;
+}
+
+// The grain modes over [readStart, readEnd) of the grain-output axis.
+void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, int32_t readEnd, bool first) {
   StretchProcess& slot = state->es_Processes.spt_Slots[1];
   if (first) {
     state->es_StartTemplate.sp_FadeLength = state->es_Lengths.egl_Short;
     StartStretchProcess(&state->es_Processes, 1, &state->es_StartTemplate);
   }
+  // Grain splicing serves every mode until the segment modes, the phase
+  // vocoder and the voice mode schedule grains of their own.
+  GrainRatios ratios = state->es_Ratios;
+  if (state->es_Settings.eri_Mode == STRETCH_MODE_VOICE && ratios.gr_Resample != 0.0) {
+    // The voice mode's grains change the pitch themselves; spliced grains
+    // leave it to the output resampler.
+    ratios.gr_Grain = ratios.gr_Sola = ratios.gr_Time / ratios.gr_Resample;
+    ratios.gr_GrainPitch = 1.0;
+  }
   if (!state->es_Ended && slot.sp_Active) {
-    // Only grain splicing runs here so far; the other modes come with the
-    // engine's entry.
-    const int32_t result = RunSolaMode(state->es_Grains, &state->es_Ratios, readStart, readEnd, first, &slot,
+    const int32_t result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &slot,
                                        state->es_Lengths.egl_Short, 0);
     if (result == 2) state->es_Ended = 1;
     if (result == 0) ReportStretchDiagnostic(1, 1, 0, "Grainlänge Alloc geht schief");
   }
   MixGrainsFloat(state->es_Grains, output, readStart, readEnd, 0, 1.0);
-  state->es_ReadPosition = readEnd;
   EndFinishedStretchProcesses(&state->es_Processes);
   ResetStretchProcesses(&state->es_Processes, false);
+}
+
+}  // namespace
+
+void ApplyEngineRatio(TSPSEngineState* state) {
+  if (!state) return;
+  state->es_Lengths = SetEngineRatios(&state->es_Ratios, &state->es_Settings, state->es_Ratios.gr_Time);
+}
+
+int32_t ProcessEngineBlock(TSPSEngineState* state, float* output, int32_t frames) {
+  if (!state || !state->es_Grains || !output || frames <= 0) return 0;
+  const bool first = state->es_BlocksProcessed == 0;
+  const double resample = state->es_Ratios.gr_Resample;
+  const bool bypass = resample == 1.0 && (state->es_UnitRatioBypass || state->es_Settings.eri_Mode == STRETCH_MODE_VOICE);
+  if (!bypass) PrepareResampler(state, frames, first);
+  const int32_t h = state->es_Quality == 24 ? state->es_ResamplerLatency : 0;
+  int32_t wanted = frames;
+  if (!bypass)
+    wanted = std::max(1, static_cast<int32_t>(frames / state->es_Ratios.gr_Resample + 2 * h +
+                                              state->es_LatencyCorrection));
+  const int32_t readStart = state->es_ReadPosition, readEnd = readStart + wanted;
+  float* grains = output;
+  if (!bypass) {
+    state->es_GrainOutput.resize(static_cast<size_t>(wanted) * 2);
+    grains = state->es_GrainOutput.data();
+  }
+  RunGrainEngine(state, grains, readStart, readEnd, first);
+  state->es_ReadPosition = readEnd;
   ++state->es_BlocksProcessed;
+  if (!bypass) {
+    OutputResamplerCall call;
+    call.orc_InFloat = grains;
+    call.orc_OutFloat = output;
+    call.orc_InputFrames = wanted;
+    call.orc_OutputFrames = frames;
+    call.orc_Ratio = state->es_Ratios.gr_Resample;
+    call.orc_Quality = state->es_Quality;
+    RunOutputResampler(call, &state->es_Linear, &state->es_Sinc, &state->es_ResamplerBuffers,
+                       &state->es_OutputRing);
+    const int64_t fill = state->es_OutputRing.ror_WriteCount - state->es_OutputRing.ror_ReadCount;
+    state->es_LatencyCorrection =
+        CorrectEngineLatency(state->es_LatencyCorrection, static_cast<int32_t>(fill), h);
+  }
   state->es_OutputTotal += frames;
   return frames;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dsp/tempo/EngineRatios.h"
 #include "dsp/tempo/GrainEngine.h"
+#include "dsp/tempo/OutputResampler.h"
 #include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
 
@@ -28,7 +30,28 @@ struct TSPSEngineState {
   int32_t es_LatencyCorrection = 5;
   int32_t es_SourceFrames = kStretchPositionUnset;  // the data end once known
   int32_t es_Ended = 0;
+  // The output resampler: quality 0 or 8 linear, 24 the sinc filter.
+  int32_t es_Quality = 0;
+  int32_t es_PreviousQuality = 0;
+  double es_PreviousAppliedPitch = 1.0;
+  int32_t es_UnitRatioBypass = 1;  // the grain output is the block while the resample ratio is 1
+  int32_t es_ResamplerLatency = 0;
+  LinearResamplerState es_Linear;
+  SincResamplerState es_Sinc;
+  ResamplerBuffers es_ResamplerBuffers;
+  ResamplerOutputRing es_OutputRing;
+  std::vector<float> es_GrainOutput;  // one block of grain output, stereo
+  // What the entry chose for the algorithm.
+  int32_t es_AnalysisKind = 0;  // 0 none, 1 onsets, 2 pitch detection
+  float es_OnsetSensitivity = 5.0f;
+  int32_t es_GridSegments = 0;
+  int32_t es_VoicePitchMode = 0;
+  int32_t es_Smoothing = 0;
+  int32_t es_PdaVersion = 0;
+  int32_t es_BlockMultiplier = 1;
 };
+// SetEngineRatios on the state's settings and ratios at their time ratio.
+void ApplyEngineRatio(TSPSEngineState* state);
 
 // The ring pulls from `source` (owned by the caller); multiplier and base
 // size as for the ring.
@@ -37,5 +60,7 @@ void DestructTSPSEngineState(TSPSEngineState* state);
 // A new run at `timeRatio` over `sourceFrames` frames (kStretchPositionUnset: open-ended).
 void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int32_t sourceFrames);
 // One block of `frames` stereo float frames; the frames produced (the block
-// is silent after the end of the stretched source).
+// is silent after the end of the stretched source). The grains make the
+// block's frames divided by the resample ratio and the output resampler
+// turns them into the block, which changes their pitch by that ratio.
 int32_t ProcessEngineBlock(TSPSEngineState* state, float* output, int32_t frames);

@@ -1,0 +1,270 @@
+// The engine's entry as the tempo/pitch effect calls it, block by block.
+#include "dsp/tempo/TimeStretchEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dsp/tempo/EngineState.h"
+#include "dsp/tempo/StretchTestWaves.h"
+
+namespace tempotest {
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kBlock = 1024;
+
+// The effect chain before the engine: a 440 Hz tone, as float frames.
+struct ToneChain {
+  double hz = 440.0;
+  int32_t pulledEnd = 0;
+  static int32_t Fill(void* context, void* destination, int32_t bytes, int32_t position) {
+    auto* self = static_cast<ToneChain*>(context);
+    auto* out = static_cast<float*>(destination);
+    const int32_t frames = bytes / 8;
+    for (int32_t f = 0; f < frames; ++f)
+      out[2 * f] = out[2 * f + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * self->hz * (position + f) / kRate));
+    self->pulledEnd = std::max(self->pulledEnd, position + frames);
+    return 1;
+  }
+};
+
+struct Effect {
+  double parameter6 = 0.0;
+  double quality = 0.0;  // parameter 15
+  static int32_t Rate(void*) { return kRate; }
+  static double Parameter(void* context, int32_t id, double fallback) {
+    auto* self = static_cast<Effect*>(context);
+    return id == 6 ? self->parameter6 : id == 15 ? self->quality : fallback;
+  }
+};
+
+class StretchEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source_.scs_Fill = &ToneChain::Fill;
+    source_.scs_Context = &chain_;
+    access_.tea_Context = &effect_;
+    access_.tea_SampleRate = &Effect::Rate;
+    access_.tea_Parameter = &Effect::Parameter;
+  }
+  void TearDown() override {
+    for (TSPSEngineParams* p : made_) DestroyTSPSEngine(p);
+  }
+  TSPSEngineParams* Params(uint32_t flags, float tempo, float pitch) {
+    params_.emplace_back(std::make_unique<TSPSEngineParams>());
+    TSPSEngineParams* p = params_.back().get();
+    p->tep_Chain = &source_;
+    p->tep_AlgorithmFlags = flags;
+    p->tep_TempoFactor = tempo;
+    p->tep_Pitch = pitch;
+    p->tep_Float = 1;
+    made_.push_back(p);
+    return p;
+  }
+  // `blocks` blocks through the entry; the left channel of what came back.
+  std::vector<float> Run(TSPSEngineParams* p, int32_t blocks) {
+    std::vector<float> left, block(2 * kBlock);
+    for (int32_t b = 0; b < blocks; ++b) {
+      p->tep_Buffer = block.data();
+      p->tep_ByteLength = static_cast<int32_t>(block.size() * sizeof(float));
+      EXPECT_EQ(RunTimeStretchEngine(p, &access_), 2 * kBlock);
+      for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+    }
+    return left;
+  }
+  ToneChain chain_;
+  StretchChainSource source_;
+  Effect effect_;
+  TSPSEffectAccess access_;
+  std::vector<std::unique_ptr<TSPSEngineParams>> params_;
+  std::vector<TSPSEngineParams*> made_;
+};
+
+double Power(const std::vector<float>& x, int32_t from, int32_t n, double hz) {
+  double re = 0, im = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double w = (0.5 - 0.5 * std::cos(2 * M_PI * i / n)) * x[from + i];
+    re += w * std::cos(2 * M_PI * hz * i / kRate);
+    im += w * std::sin(2 * M_PI * hz * i / kRate);
+  }
+  return re * re + im * im;
+}
+
+// The strongest frequency of [low, high]: a 1 Hz scan, then 0.02 Hz around its best.
+double PeakHz(const std::vector<float>& x, int32_t from, int32_t n, double low, double high) {
+  double best = -1, bestHz = low;
+  for (double hz = low; hz <= high; hz += 1.0)
+    if (const double p = Power(x, from, n, hz); p > best) best = p, bestHz = hz;
+  const double centre = bestHz;
+  for (double hz = centre - 1.0; hz <= centre + 1.0; hz += 0.02)
+    if (const double p = Power(x, from, n, hz); p > best) best = p, bestHz = hz;
+  return bestHz;
+}
+
+TEST(StretchEntryArithmeticTest, TempoPitchAndRatioAreSanitised) {
+  EXPECT_EQ(SanitiseTempoFactor(0.0f), 1.0f);
+  EXPECT_EQ(SanitiseTempoFactor(0.05f), 0.1f);
+  EXPECT_EQ(SanitiseTempoFactor(12.0f), 10.0f);
+  EXPECT_EQ(SanitiseTempoFactor(1.5f), 1.5f);
+  EXPECT_EQ(SanitisePitch(30.0f), 24.0f);
+  EXPECT_EQ(SanitisePitch(-30.0f), -24.0f);
+  EXPECT_EQ(EngineRatioOf(1.0f, 0.0f), 1.0f);
+  EXPECT_EQ(EngineRatioOf(1.0f, 1.0f), 1.00001f);
+  EXPECT_EQ(EngineRatioOf(0.999995f, 0.0f), 1.00001f);
+  EXPECT_EQ(EngineRatioOf(1.0000005f, 0.0f), 0.999999f);
+  EXPECT_EQ(EngineRatioOf(-2.0f, 0.0f), 0.5f);
+}
+
+TEST(StretchEntryArithmeticTest, RingCapacityAndAlgorithmFlags) {
+  EXPECT_EQ(RingCapacityFor(TSPS_ALGO_SPLICE, false), 70000);
+  EXPECT_EQ(RingCapacityFor(TSPS_ALGO_SPLICE, true), 28000);
+  EXPECT_EQ(RingCapacityFor(TSPS_ALGO_SEGMENT_COPY, true), 30000);
+  EXPECT_EQ(RingCapacityFor(TSPS_ALGO_VOCODER, false), 30000);
+  EXPECT_EQ(RingCapacityFor(0, false), 90000);
+  const uint32_t flags[] = {0x2, 0x8, 0x4, 0x20, 0x10, 0x200, 0, 0x80, 0x800};
+  for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(AlgorithmFlagOfParameter(i), flags[i]) << i;
+  EXPECT_EQ(AlgorithmFlagOfParameter(9), 0u);
+}
+
+TEST_F(StretchEntryTest, TempoRangesRecreateTheEngineWithTheirMultipliers) {
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
+  Run(p, 1);
+  EXPECT_EQ(p->tep_Creations, 1);
+  EXPECT_EQ(p->tep_BlockMultiplier, 1);
+  const struct {
+    float tempo;
+    int32_t multiplier;
+  } moves[] = {{5.0f, 5}, {3.0f, 5}, {1.0f, 2}};
+  int32_t creations = 1;
+  for (const auto& m : moves) {
+    p->tep_TempoFactor = m.tempo;
+    Run(p, 1);
+    EXPECT_EQ(p->tep_Creations, ++creations) << m.tempo;
+    EXPECT_EQ(p->tep_BlockMultiplier, m.multiplier) << m.tempo;
+  }
+  // A pitch beyond an octave doubles the multiplier.
+  p->tep_Pitch = 13.0f;
+  Run(p, 1);
+  EXPECT_EQ(p->tep_PitchClass, 2);
+  EXPECT_EQ(p->tep_BlockMultiplier, 4);
+  EXPECT_EQ(p->tep_Creations, ++creations);
+  // The same settings again: nothing is made anew.
+  Run(p, 1);
+  EXPECT_EQ(p->tep_Creations, creations);
+}
+
+TEST_F(StretchEntryTest, ManySegmentsShrinkTheRingAndRecreateIt) {
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
+  Run(p, 1);
+  EXPECT_EQ(p->tep_RingCapacityAtCreation, 70000);
+  effect_.parameter6 = 1.0;
+  p->tep_SegmentCount = 2;
+  Run(p, 1);
+  EXPECT_EQ(p->tep_RingCapacityAtCreation, 28000);
+  EXPECT_EQ(p->tep_Creations, 2);
+}
+
+TEST_F(StretchEntryTest, SegmentAlgorithmWithoutSegmentsRunsAsGrainSplicing) {
+  TSPSEngineParams* segments = Params(AlgorithmFlagOfParameter(0), 0.8f, 0.0f);
+  TSPSEngineParams* splice = Params(AlgorithmFlagOfParameter(1), 0.8f, 0.0f);
+  const std::vector<float> a = Run(segments, 20);
+  const std::vector<float> b = Run(splice, 20);
+  EXPECT_EQ(segments->tep_State->es_Settings.eri_Mode, STRETCH_MODE_SOLA);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(segments->tep_Ratio, 1.0f / 0.8f);
+  EXPECT_EQ(segments->tep_InputNeed, std::lround(2 * kBlock / (1.0f / 0.8f)));
+}
+
+TEST_F(StretchEntryTest, NeutralBlocksPassAtRatioOne) {
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
+  const std::vector<float> out = Run(p, 30);
+  EXPECT_EQ(p->tep_Ratio, 1.0);
+  EXPECT_EQ(p->tep_Active, 1);  // every processed block sets it again
+  EXPECT_NEAR(PeakHz(out, 8192, 16384, 420, 460), 440.0, 0.3);
+  EXPECT_FALSE(RunTimeStretchEngine(nullptr, &access_));
+}
+
+TEST_F(StretchEntryTest, PitchUpFiveSemitonesAtTempoOneReads587Hz) {
+  const struct {
+    int32_t integer, quality;
+  } runs[] = {{0, 0}, {1, 0}, {0, 24}};
+  for (const auto& run : runs) {
+    const int32_t integer = run.integer;
+    effect_.quality = run.quality;
+    TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 5.0f);
+    std::vector<float> left;
+    if (integer) {
+      // The 16-bit block: same engine, samples converted at the edges.
+      p->tep_Integer = 1;
+      p->tep_Float = 0;
+      std::vector<int16_t> block(2 * kBlock);
+      for (int32_t b = 0; b < 80; ++b) {
+        p->tep_Buffer = block.data();
+        p->tep_ByteLength = static_cast<int32_t>(block.size() * sizeof(int16_t));
+        ASSERT_EQ(RunTimeStretchEngine(p, &access_), 2 * kBlock);
+        for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f] / 32768.0f);
+      }
+    } else {
+      left = Run(p, 80);
+    }
+    const double expected = 440.0 * std::pow(2.0, 5.0 / 12.0);  // 587.33
+    const double hz = PeakHz(left, 20000, 32768, 560, 620);
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / expected)), 5.0) << hz << " quality " << run.quality;
+    EXPECT_EQ(p->tep_State->es_Quality, run.quality);
+    // The block keeps its level: no gap or doubling where the grains join.
+    double energy = 0;
+    for (int32_t i = 20000; i < 60000; ++i) energy += left[i] * left[i];
+    EXPECT_NEAR(std::sqrt(energy / 40000), 0.4 / std::sqrt(2.0), 0.06) << "quality " << run.quality;
+    // The input is consumed at the tempo: as many frames as were put out.
+    EXPECT_NEAR(chain_.pulledEnd, 80 * kBlock, 40000);
+    if (!integer) {
+      const auto path =
+          std::filesystem::temp_directory_path() / ("jx_stretch_pitch_" + std::to_string(::getpid()) + ".wav");
+      WriteWave(path, std::vector<float>(left.begin() + 10000, left.end()));
+      std::vector<double> pitches;
+      for (const auto& line : RunAubio("/usr/bin/aubiopitch", path))
+        if (line.size() >= 2 && line[1] > 500 && line[1] < 700) pitches.push_back(line[1]);
+      std::filesystem::remove(path);
+      if (!pitches.empty()) {
+        std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+        EXPECT_LT(std::fabs(1200 * std::log2(pitches[pitches.size() / 2] / expected)), 5.0);
+      }
+    }
+    DestroyTSPSEngine(p);
+    chain_.pulledEnd = 0;
+  }
+}
+
+TEST_F(StretchEntryTest, AutomationLeavesNoPitch) {
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 5.0f);
+  p->tep_Options = TSPS_OPTION_AUTOMATION;
+  const std::vector<float> out = Run(p, 40);
+  EXPECT_NEAR(PeakHz(out, 8192, 16384, 420, 620), 440.0, 0.5);
+}
+
+TEST_F(StretchEntryTest, DataEndMarkersAreFound) {
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
+  int32_t end = 0, loop = 0, value = 0;
+  EXPECT_FALSE(FindDataEndMarkers(p, &end, &loop, &value));
+  EXPECT_EQ(end, -1);
+  TempoMarker marker{};
+  std::snprintf(marker.tm_Text, sizeof marker.tm_Text, "%s", "LOOP END");
+  marker.tm_Position = 700;
+  p->tep_Markers.push_back(marker);
+  std::snprintf(marker.tm_Text, sizeof marker.tm_Text, "%s", "Data end");
+  marker.tm_Position = 900;
+  p->tep_Markers.push_back(marker);
+  EXPECT_TRUE(FindDataEndMarkers(p, &end, &loop, &value));
+  EXPECT_EQ(loop, 700);
+  EXPECT_EQ(end, -1);  // only the first of the two counts
+}
+
+}  // namespace
+}  // namespace tempotest
