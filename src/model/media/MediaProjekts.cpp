@@ -416,11 +416,25 @@ ProjektInfo* LoadSampleFile(const char* path, uint32_t options, ProjektInfo* mov
   return nullptr;
 }
 
+// The stream media project for the file; `open` false reads nothing of it.
+static ProjektInfo* MakeStreamMediaProjekt(const char* path, int32_t typeCode, ProjektInfo* movie, bool open,
+                                           int32_t rate);
+
 ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektInfo* movie) {
   if (!path || !MediaFileExists(path)) return nullptr;
+  return MakeStreamMediaProjekt(path, typeCode, movie, true, movie && movie->pi_Periods > 0 ? movie->pi_Periods : 48000);
+}
+
+ProjektInfo* NewTitleMediaProjekt(const char* path, int32_t sampleRate) {
+  if (!path || !*path) return nullptr;
+  return MakeStreamMediaProjekt(path, kTitleStreamType, nullptr, false, sampleRate > 0 ? sampleRate : 48000);
+}
+
+static ProjektInfo* MakeStreamMediaProjekt(const char* path, int32_t typeCode, ProjektInfo* movie, bool open,
+                                           int32_t rate) {
   MediaStreamInfo info;
   const InsertServices& services = GetInsertServices();
-  bool opened = services.openMediaStream && services.openMediaStream(path, typeCode, &info);
+  bool opened = open && services.openMediaStream && services.openMediaStream(path, typeCode, &info);
   uint32_t kind = info.msi_Kind;
   if (!opened || !kind) {
     if (opened && info.msi_Reader) {
@@ -428,14 +442,13 @@ ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektI
     }
     switch (typeCode) {
       case 51: kind = SF_PICTURE; break;
-      case 111: kind = SF_TITLE; break;
+      case kTitleStreamType: kind = SF_TITLE; break;
       case 48: kind = SF_MIDI; break;
       default: return nullptr;  // moving pictures need a reader
     }
     info = MediaStreamInfo{};
     info.msi_Kind = kind;
   }
-  int32_t rate = movie && movie->pi_Periods > 0 ? movie->pi_Periods : 48000;
   int64_t length = info.msi_DurationMs > 0 ? info.msi_DurationMs * rate / 1000 : int64_t{kStillSeconds} * rate;
   if (length > kMaxPosition) length = kMaxPosition;
   char folder[kProjektPathSize] = {};

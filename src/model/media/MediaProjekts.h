@@ -63,6 +63,12 @@ ProjektInfo* LoadSampleFileAsProjekt(const NewProjektParams* params, HMMIO file,
 // A media project of one picture, title, MIDI or video track for the file;
 // null when the kind needs a reader and none opens the file.
 ProjektInfo* OpenStreamMediaProjekt(const char* path, int32_t typeCode, ProjektInfo* movie);
+// The stream type of titles.
+inline constexpr int32_t kTitleStreamType = 111;
+// A title's media project named after `path` (its template) at the rate
+// (0: 48000), whether that file is there or not: a title is drawn from its
+// record, not from a file.
+ProjektInfo* NewTitleMediaProjekt(const char* path, int32_t sampleRate);
 
 ProjektInfo* OpenWaveAsMediaProjekt(const char* path, bool lookForLoaded, bool throughDecoder, PlayListEntry* object);
 ProjektInfo* OpenWaveAsMediaProjektEx(const char* path, int32_t ignored, bool readChunks);

@@ -20,6 +20,7 @@
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/User.h"
 #include "records/Marker.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -422,9 +423,41 @@ ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const 
 // loaded; those loaded here are listed in `loaded`. A file that is missing
 // goes through the missing-file search. False when a file that is there
 // cannot be had as media (its message shown).
+// The references that only title objects use: a title is drawn from its
+// record, so its media project is made anew, whether the template it came
+// from is still there or not.
+std::vector<bool> TitleOnlyMedia(const StagedMovie& movie) {
+  std::vector<bool> title(movie.media.size(), false), other(movie.media.size(), false);
+  auto note = [&](const StagedObject& staged) {
+    const int32_t i = staged.ref.mediaIndex;
+    if (i < 0 || static_cast<size_t>(i) >= title.size()) return;
+    (staged.ref.title ? title : other)[static_cast<size_t>(i)] = true;
+  };
+  for (const std::vector<StagedTrack>* list : {&movie.masters, &movie.tracks})
+    for (const StagedTrack& track : *list)
+      for (const StagedObject& staged : track.objects) note(staged);
+  for (const StagedObject& staged : movie.ranges) note(staged);
+  for (size_t i = 0; i < title.size(); ++i) title[i] = title[i] && !other[i];
+  return title;
+}
+
 bool ResolveMedia(const StagedMovie& movie, const char* moviePath, std::vector<ResolvedMedia>* media,
                   std::vector<ProjektInfo*>* loaded) {
+  const std::vector<bool> titleOnly = TitleOnlyMedia(movie);
   for (const std::vector<uint8_t>& record : movie.media) {
+    if (titleOnly[media->size()]) {
+      std::string name = GetRefText(record.data(), kRefMediaName, 256);
+      if (name.empty()) name = GetRefText(record.data(), kRefProjectName, 260);
+      if (name.empty()) name = "Title";
+      ResolvedMedia title;
+      title.projekt = NewTitleMediaProjekt(
+          ProjectStoredPath(moviePath, GetRefText(record.data(), kRefMediaFolder, 260).c_str(), name.c_str()).c_str(),
+          static_cast<int32_t>(ReadRefU32(record.data(), kRefRate)));
+      if (!title.projekt) return false;
+      loaded->push_back(title.projekt);
+      media->push_back(title);
+      continue;
+    }
     std::string projectPath = ProjectStoredPath(moviePath, GetRefText(record.data(), kRefProjectFolder, 260).c_str(),
                                                 GetRefText(record.data(), kRefProjectName, 260).c_str());
     if (GetRefText(record.data(), kRefProjectName, 260).empty()) projectPath.clear();

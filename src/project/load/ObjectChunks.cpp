@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "project/load/EffectChunks.h"
 #include "core/memory/ElementPool.h"
@@ -14,6 +15,7 @@
 #include "model/services/ObjectHelpers.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"
+#include "project/load/TitleChunks.h"
 
 namespace {
 
@@ -31,6 +33,13 @@ constexpr FOURCC kChunkExtraBlock = RiffId("exbl");
 constexpr FOURCC kChunkObjectTexts = RiffId("otxt");
 // The audio/video offset total (signed 32-bit samples); written only when not 0.
 constexpr FOURCC kChunkAVOffset = RiffId("avof");
+// A title's record (136 bytes), its text, and its motion byte (a 32-bit
+// value, written only when not 0).
+constexpr FOURCC kChunkTitleRecord = RiffId("titl");
+constexpr FOURCC kChunkTitleText = RiffId("ttxt");
+constexpr FOURCC kChunkTitleMotion = RiffId("tmot");
+// A title's text is a rich text stream: larger than this is damage.
+constexpr size_t kTitleTextLimit = 16u << 20;
 
 constexpr size_t kEffectStateBytes = static_cast<size_t>(kObjectEffectStateSize);
 constexpr size_t kObjectExtraBlockSize = 48;
@@ -199,7 +208,7 @@ void FreeUnattachedObject(PlayListEntry* object) {
   FreePlayListEntry(object);
 }
 
-bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const ObjectSourceRef& ref) {
+bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const ObjectSourceRef& ref, bool withTitle) {
   if (!writer.BeginList(RiffId("plen"))) return false;
   CChunkWriter head;
   head.PutI32(ref.mediaIndex);
@@ -254,23 +263,57 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
     PutCountedText(texts, object->ple_InfoFileName);
     writer.WriteChunk(kChunkObjectTexts, texts);
   }
+  bool title = true;
+  std::string record, text;
+  auto getTitle = TitleChunkServiceSlot().Get().getObjectTitle;
+  if (withTitle && getTitle && getTitle(object, &record, &text)) {
+    title = writer.WriteChunk(kChunkTitleRecord, record.data(), record.size()) &&
+            writer.WriteChunk(kChunkTitleText, text.data(), text.size());
+    if (object->ple_TitleScrollFlags) {
+      CChunkWriter motion;
+      motion.PutU32(object->ple_TitleScrollFlags);
+      title = writer.WriteChunk(kChunkTitleMotion, motion) && title;
+    }
+  }
   bool effects = true;
   if (auto save = EffectChunkServiceSlot().Get().saveObjectEffects)
     effects = save(writer.Handle(), const_cast<PlayListEntry*>(object));
-  return writer.End() && effects;
+  return writer.End() && effects && title;
 }
 
 PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectSourceRef* ref) {
   PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
   if (!object) return nullptr;
   bool haveHeader = false;
+  bool haveTitleText = false;
+  ref->title = false;
   bool ok = WalkChunkChildren(reader, list, [&](MMCKINFO& ck) {
     if (ck.ckid == FOURCC_LIST && ck.fccType == kListAudioEffects) {
       auto load = EffectChunkServiceSlot().Get().loadObjectEffects;
       return haveHeader && (!load || load(reader.Handle(), &ck, object));
     }
     std::vector<uint8_t> payload;
-    if (!ReadWholeChunk(reader, ck, kObjectChunkLimit, &payload)) return false;
+    if (!ReadWholeChunk(reader, ck, ck.ckid == kChunkTitleText ? kTitleTextLimit : kObjectChunkLimit, &payload))
+      return false;
+    if (ck.ckid == kChunkTitleRecord || ck.ckid == kChunkTitleText) {
+      // One record, then its text; a text without a record is damage.
+      const TitleChunkServices& titles = TitleChunkServiceSlot().Get();
+      if (!haveHeader) return false;
+      if (ck.ckid == kChunkTitleRecord) {
+        if (ref->title || payload.empty()) return false;
+        ref->title = true;
+        haveTitleText = false;
+        return !titles.setObjectTitleRecord || titles.setObjectTitleRecord(object, payload.data(), payload.size());
+      }
+      if (!ref->title || haveTitleText) return false;
+      haveTitleText = true;
+      return !titles.setObjectTitleText || titles.setObjectTitleText(object, payload.data(), payload.size());
+    }
+    if (ck.ckid == kChunkTitleMotion) {
+      if (!haveHeader || payload.size() != 4) return false;
+      object->ple_TitleScrollFlags = static_cast<uint8_t>(CChunkReader(payload).GetU32());
+      return true;
+    }
     if (ck.ckid == kChunkObjectHeader) {
       // The header comes first, once, and whole.
       if (haveHeader || payload.size() < 8 + RecordLayoutSize(ObjectFieldLayout())) return false;

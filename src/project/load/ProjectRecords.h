@@ -86,9 +86,13 @@ bool GetCountedText(CChunkReader& in, std::string* text);
 struct ObjectSourceRef {
   int32_t mediaIndex = -1;  // into the movie's "phys" list, -1 none
   int32_t trackIndex = -1;  // track of that media project
+  bool title = false;       // read: the list held a title record
 };
 class CRiffWriter;
-bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const ObjectSourceRef& ref);
+// `withTitle`: a title object's record and text go into the list ("titl",
+// "ttxt"); template files keep them beside it.
+bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const ObjectSourceRef& ref,
+                     bool withTitle = true);
 PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectSourceRef* ref);
 // Frees an object that ReadObjectList built and that no track holds.
 void FreeUnattachedObject(PlayListEntry* object);

@@ -99,7 +99,7 @@ bool WriteTemplateFile(const char* path, const TemplateFile& file) {
     place.PutI32(o.trackOffset);
     place.PutU32(o.titleMotion);
     ok = ok && writer.WriteChunk(kChunkObjectPlace, place);
-    ok = ok && WriteObjectList(writer, o.object, ObjectSourceRef{});
+    ok = ok && WriteObjectList(writer, o.object, ObjectSourceRef{}, false);
     if (o.title) {
       ok = ok && writer.WriteChunk(kChunkTitleRecord, o.titleRecord.data(), o.titleRecord.size());
       ok = ok && writer.WriteChunk(kChunkTitleText, o.titleText.data(), o.titleText.size());

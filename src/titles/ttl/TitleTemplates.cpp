@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
@@ -26,6 +27,7 @@
 #include "model/services/Traversal.h"
 #include "platform/win/StringTable.h"
 #include "project/load/TemplateFiles.h"
+#include "project/load/TitleChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -360,4 +362,26 @@ void InstallTitleTemplateServices() {
   insert.readObjectFileIntoProjekt = ReadTemplateIntoMovie;
   insert.applyTitleTemplateToObject = ApplyEffectTemplateFile;
   SetInsertServices(insert);
+  // Movie files keep each title's record and text with its object.
+  TitleChunkServiceSlot().Update([](TitleChunkServices& chunks) {
+    chunks.getObjectTitle = [](const PlayListEntry* object, std::string* record, std::string* text) {
+      const TitleObjectRecord* own = GetTitleRecord(object);
+      if (!own) return false;
+      *record = WriteTitleChunk(*own);
+      if (own->tr_Text)
+        text->assign(own->tr_Text, own->tr_TextLength);
+      else
+        text->clear();
+      return true;
+    };
+    chunks.setObjectTitleRecord = [](PlayListEntry* object, const uint8_t* data, size_t size) {
+      if (!CreateTitleRecord(object)) return false;
+      ReadTitleChunk(data, size, GetTitleRecord(object));
+      return true;
+    };
+    chunks.setObjectTitleText = [](PlayListEntry* object, const uint8_t* data, size_t size) {
+      TitleObjectRecord* own = GetTitleRecord(object);
+      return own && SetTitleText(own, data, size);
+    };
+  });
 }

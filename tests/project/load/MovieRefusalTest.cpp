@@ -37,6 +37,9 @@ struct MovieFault {
   size_t recordSize = kDocMediaReference;
   size_t projektSize = kDocProjektRecord;
   int32_t antiCropping = 0;
+  // Title chunks in the object's list, in order: T a record, X its text, M a
+  // short motion chunk.
+  const char* titleChunks = "";
   const char* expected = nullptr;  // part of the message
 };
 
@@ -94,6 +97,11 @@ class MovieRefusalTest : public ProjectLoadTest {
       w.U32(fault.pointCount);
       w.Zeros(2 * kDocRubberPoint);
       w.End(rubb);
+      for (const char* c = fault.titleChunks; *c; ++c) {
+        if (*c == 'T') w.Chunk("titl", std::vector<uint8_t>(136, 0));
+        if (*c == 'X') w.Chunk("ttxt", std::vector<uint8_t>{'{', '}'});
+        if (*c == 'M') w.Chunk("tmot", std::vector<uint8_t>(3, 0));
+      }
       w.End(plen);
       w.End(trak);
     }
@@ -205,6 +213,10 @@ TEST_F(MovieRefusalTest, DamagedContentIsRefusedWithItsMessage) {
       {.name = "text past its chunk", .textCount = 200, .expected = "cannot be read"},
       {.name = "movie names itself as media", .movieNamesItself = true, .expected = "Cannot open file"},
       {.name = "no movie header first", .junkFirst = true, .expected = "cannot be read"},
+      {.name = "a title text without its record", .titleChunks = "X", .expected = "cannot be read"},
+      {.name = "two title records", .titleChunks = "TT", .expected = "cannot be read"},
+      {.name = "two title texts", .titleChunks = "TXX", .expected = "cannot be read"},
+      {.name = "a short title motion", .titleChunks = "TXM", .expected = "cannot be read"},
   };
   for (const MovieFault& fault : faults) {
     SCOPED_TRACE(fault.name);

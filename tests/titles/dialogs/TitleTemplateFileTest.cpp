@@ -22,7 +22,9 @@
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
+#include "project/load/ProjectFiles.h"
 #include "project/load/TemplateFiles.h"
+#include "model/insert/MasterPlaceholder.h"
 #include "records/Ranges.h"
 #include "support/ByteWriter.h"
 #include "titles/dialogs/TitleArrangement.h"
@@ -513,6 +515,93 @@ TEST_F(TitleTemplateFileTest, InAStoryboardATemplateTakesTheTitleToItsTrack) {
   ViewServiceSlot().Update([&](ViewServices& v) { v = savedViews; });
   EXPECT_NE(wanted, 0);
   EXPECT_EQ(track, wanted);
+}
+
+}  // namespace
+
+namespace {
+
+// A movie with a title saved and opened again: the title keeps its record,
+// text and motion in the movie file, in chunks of its object list at their
+// offsets, and opens with them when the template it came from is gone.
+class TitleMovieFileTest : public TitleTemplateFileTest {};
+
+TEST_F(TitleMovieFileTest, AMovieSavedWithATitleOpensWithItsTitleWhenTheTemplateIsGone) {
+  fs::copy_file(jxtest::Fixture("../../data/Titles/title.tfx"), folder_ / "title.tfx");
+  AnswerEditor(IDOK);
+  PlayListEntry* title = InsertTitleFromTemplate(movie_, kRate, "title.tfx", true, 1);
+  ASSERT_NE(title, nullptr);
+  SetText(title, "Holiday");
+  title->ple_TitleScrollFlags = kTitleMovesVertically;
+  GetTitleRecord(title)->tr_Flags |= kTitle3D;
+  const std::string record = WriteTitleChunk(*GetTitleRecord(title));
+  const std::string text(GetTitleRecord(title)->tr_Text, GetTitleRecord(title)->tr_TextLength);
+  ASSERT_NE(text.find("Holiday"), std::string::npos);
+
+  const fs::path folder = jxtest::ScratchDir("titlemovie");
+  InstallProjectFileServices();
+  std::snprintf(movie_->pi_DirName, kProjektPathSize, "%s/", folder.c_str());
+  std::snprintf(movie_->pi_FileName, kProjektPathSize, "holiday.LRF");
+  ASSERT_TRUE(SaveVirtualProject(movie_, kSaveMovieProjectReferences));
+  const fs::path path = folder / "holiday.LRF";
+
+  // The record, its text and the motion lie in the object's list, read here
+  // from the documented offsets: the record's size word, its pointer word 0.
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  // A chunk id with its size word (the media file's name holds "titl" too).
+  const auto find = [&](const char* id, uint32_t size) {
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), id, id + 4)) != bytes.end(); ++at) {
+      const auto offset = static_cast<size_t>(at - bytes.begin());
+      if (offset + 8 <= bytes.size() && U32(bytes, offset + 4) == size) return offset;
+    }
+    return std::string::npos;
+  };
+  const size_t titl = find("titl", kTitleRecord), ttxt = find("ttxt", static_cast<uint32_t>(text.size()));
+  const size_t tmot = find("tmot", 4);
+  ASSERT_NE(titl, std::string::npos);
+  ASSERT_NE(ttxt, std::string::npos);
+  ASSERT_NE(tmot, std::string::npos);
+  // Inside the list "plen" of the object that comes last before them.
+  const std::string plenId = "plen";
+  const auto plen = static_cast<size_t>(
+      std::find_end(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(titl), plenId.begin(), plenId.end()) -
+      bytes.begin());
+  ASSERT_LT(plen, titl);
+  ASSERT_GE(plen, 8u);
+  EXPECT_EQ(Id(bytes, plen - 8), "LIST");
+  EXPECT_GE(plen - 4 + 4 + U32(bytes, plen - 4), tmot + 12);
+  EXPECT_EQ(U32(bytes, titl + 4), kTitleRecord);
+  EXPECT_EQ(U32(bytes, titl + 8), kTitleRecord);  // tr_Size
+  EXPECT_EQ(U32(bytes, titl + 8 + 4), 0u);        // the text pointer
+  EXPECT_EQ(U32(bytes, titl + 8 + 8), text.size());
+  EXPECT_TRUE(U32(bytes, titl + 8 + kTitleFlags) & kTitle3D);
+  EXPECT_EQ(ttxt, titl + 8 + kTitleRecord);
+  EXPECT_EQ(U32(bytes, ttxt + 4), text.size());
+  EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(ttxt + 8),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(ttxt + 8 + text.size())),
+            text);
+  EXPECT_EQ(U32(bytes, tmot + 4), 4u);
+  EXPECT_EQ(U32(bytes, tmot + 8), kTitleMovesVertically);
+
+  fs::remove(folder_ / "title.tfx");
+  ProjektInfo* again = LoadProjectFile(path.c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, nullptr);
+  ASSERT_NE(again, nullptr);
+  projekts_.push_back(again);
+  PlayListEntry* loaded = nullptr;
+  for (SampleInfo* track : TracksOf(again))
+    for (PlayListEntry* o : ObjectsOf(track)) {
+      if (o->ple_SourceProjekt) projekts_.push_back(o->ple_SourceProjekt);
+      if (GetTitleRecord(o)) loaded = o;
+    }
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(ObjectKind(loaded) & SF_TITLE);
+  EXPECT_NE(loaded->ple_SourceProjekt, title->ple_SourceProjekt);
+  EXPECT_EQ(loaded->ple_StartZeit, title->ple_StartZeit);
+  EXPECT_EQ(loaded->ple_TitleScrollFlags, kTitleMovesVertically);
+  EXPECT_EQ(WriteTitleChunk(*GetTitleRecord(loaded)), record);
+  EXPECT_EQ(TextOfTitle(loaded), "Holiday");
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    projekts_.push_back(placeholder);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The title records of title objects in movie files: a chunk "titl" (the
+// 136-byte record, its pointer word 0) and a chunk "ttxt" (the record's
+// rich text) inside the object's list. The titles library gives and takes
+// the records; without it title objects are stored and read without them
+// and their chunks passed over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/system/ServiceSlot.h"
+
+struct PlayListEntry;
+
+struct TitleChunkServices {
+  // The object's record as the bytes of its "titl" chunk and its text; false
+  // for an object without a title record.
+  bool (*getObjectTitle)(const PlayListEntry* object, std::string* record, std::string* text) = nullptr;
+  // A "titl" chunk into an object not yet in a movie: a fresh record with
+  // the chunk's first 136 bytes over it. False when it cannot be had.
+  bool (*setObjectTitleRecord)(PlayListEntry* object, const uint8_t* data, size_t size) = nullptr;
+  // The "ttxt" chunk as the text of the object's record (made before).
+  bool (*setObjectTitleText)(PlayListEntry* object, const uint8_t* data, size_t size) = nullptr;
+};
+
+ServiceSlot<TitleChunkServices>& TitleChunkServiceSlot();
