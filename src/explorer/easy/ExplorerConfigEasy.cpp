@@ -16,6 +16,7 @@
 #include "explorer/view/ViewHandler.h"
 #include "formats/import/ImportController.h"
 #include "formats/video/VideoStream.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "model/records/ShellServices.h"
@@ -368,4 +369,21 @@ void CExplorerConfigEasy::RefreshListsShowing(const std::string& folder) {
 void CExplorerConfigEasy::OnLocationChanged(CJX_Sender* sender, const std::string& location) {
   CJXExplorerConfig::OnLocationChanged(sender, location);
   m_currentPath = location;
+  // The button of the shown location is drawn checked (the drives button
+  // keeps its check wherever the lists go).
+  if (m_activeButton == kDrivesTabName) return;
+  const std::string name = FindLinkButtonByPath(location);
+  if (name.empty()) {
+    CheckToolBarButton(nullptr);
+    m_activeButton.clear();
+    return;
+  }
+  if (name == m_activeButton) return;
+  auto* button = dynamic_cast<CJX_UniButton*>(FindToolBarControl(name, nullptr));
+  if (!button) {
+    CheckToolBarButton(nullptr);
+    return;
+  }
+  CheckToolBarButton(button);
+  m_activeButton = name;
 }

@@ -14,8 +14,12 @@
 #include "explorer/config/ExplorerConfig.h"
 #include "explorer/locations/FolderScanner.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "gui/controls/toolbar/CJX_ToolBarListener.h"
 
+class CJX_LabelDlg;
+class CJX_Menu;
 class CJX_ToolBar;
+class CJX_UniButton;
 
 // The tab the explorer opens on when the remembered one cannot be used.
 inline constexpr const char* kDefaultTabName = "IDC_BUTTON_MYOWN";
@@ -25,10 +29,72 @@ inline constexpr const char* kDrivesTabName = "IDC_BUTTON_DRIVES";
 inline constexpr uint32_t kExplorerUpdatesSuspended = 0x1;
 inline constexpr uint32_t kExplorerScaledImages = 0x2;
 
-class CExplorerConfigEasy : public CJXExplorerConfig, public CJX_FolderScannerFilterListener {
+// A menu item's state word as the explorer's command states fill it: the
+// enable state is given (1) and is "enabled" (2), the check state is given
+// (4) and is "checked" (8). An item whose word lacks bit 1 keeps its state.
+inline constexpr uint32_t kCommandEnableGiven = 1;
+inline constexpr uint32_t kCommandEnabled = 2;
+inline constexpr uint32_t kCommandCheckGiven = 4;
+inline constexpr uint32_t kCommandChecked = 8;
+
+// The explorer's commands (menus, keys, the main frame's list commands).
+inline constexpr UINT kCmdRecentFolderFirst = 32790;
+inline constexpr UINT kCmdRecentFolderLast = 32805;
+inline constexpr UINT kCmdLargeSymbols = 33285;
+inline constexpr UINT kCmdDetails = 33286;
+inline constexpr UINT kCmdList = 33288;
+inline constexpr UINT kCmdBigSymbols = 33290;
+inline constexpr UINT kCmdDetailsSmall = 33291;
+inline constexpr UINT kCmdListSmall = 33292;
+inline constexpr UINT kCmdCopy = 33293;
+inline constexpr UINT kCmdBurn = 33391;
+inline constexpr UINT kCmdPaste = 33408;
+inline constexpr UINT kCmdRenameLink = 33413;
+inline constexpr UINT kCmdDeleteLink = 33414;
+inline constexpr UINT kCmdFolderAsLink = 33415;
+inline constexpr UINT kCmdCreateLink = 33418;
+inline constexpr UINT kCmdNewFolder = 33421;
+inline constexpr UINT kCmdUseCurrentPathAsStandard = 33587;
+inline constexpr UINT kCmdSetStandardPath = 33588;
+inline constexpr UINT kCmdDelete = 33621;
+inline constexpr UINT kCmdRename = 33622;
+inline constexpr UINT kCmdProperties = 33623;
+inline constexpr UINT kCmdUploadToAlbum = 34280;
+inline constexpr UINT kCmdOrderPrints = 34283;
+inline constexpr UINT kCmdLinkProperties = 34375;
+inline constexpr UINT kCmdMoveLinkRight = 34232;
+inline constexpr UINT kCmdMoveLinkLeft = 34233;
+inline constexpr UINT kCmdExportToolA = 34523;
+inline constexpr UINT kCmdExportToolB = 34524;
+inline constexpr UINT kCmdHookA = 34974;
+inline constexpr UINT kCmdHookB = 34975;
+inline constexpr UINT kCmdOpenItemFolder = 34996;
+inline constexpr UINT kCmdOnlineAlbumEnabled = 35111;
+inline constexpr UINT kCmdSelectAll = 35192;
+inline constexpr UINT kCmdSearchDatabase = 6372;
+inline constexpr UINT kCmdStartImageScanner = 6373;
+inline constexpr UINT kCmdStartAudioScanner = 6374;
+
+// Menu resources of the explorer.
+inline constexpr UINT kMenuNormalList = 882;
+inline constexpr UINT kMenuSmallList = 883;
+inline constexpr UINT kMenuDatabaseList = 6370;
+inline constexpr UINT kMenuLinkButton = 949;
+inline constexpr UINT kMenuDatabaseButton = 6371;
+
+// The longest caption a link button takes; a longer new name keeps the old one.
+inline constexpr size_t kMaxLinkButtonText = 64;
+
+class CExplorerConfigEasy : public CJXExplorerConfig,
+                            public CJX_FolderScannerFilterListener,
+                            public CJX_ToolBarListener {
  public:
   CExplorerConfigEasy();
   ~CExplorerConfigEasy() override;
+  using CJXExplorerConfig::OnButtonDown;
+  using CJXExplorerConfig::OnButtonUp;
+  using CJX_ToolBarListener::OnButtonDown;
+  using CJX_ToolBarListener::OnButtonUp;
 
   // Base creation, then every list that is no tree becomes current once,
   // the filters, the folder views, the link groups, the link buttons and the
@@ -92,6 +158,75 @@ class CExplorerConfigEasy : public CJXExplorerConfig, public CJX_FolderScannerFi
   void RefreshListsShowing(const std::string& folder);
   // The location shown by the current list.
   void OnLocationChanged(CJX_Sender* sender, const std::string& location) override;
+
+  // ---- the link tool bar and its folder buttons
+  // A button of the tool bar was pressed: it becomes the active one and the
+  // current list browses to its location (the drives button to the last
+  // location); pressing the active one again does nothing unless forced.
+  void OnButtonDown(CJX_Sender* sender, std::string name, UINT flags, CPoint* point) override;
+  void PressLinkButton(const std::string& name, bool force);
+  // The per-button menu at the pointer, then its command.
+  void OnRButtonDown(CJX_Sender* sender, std::string name, UINT flags, CPoint* point) override;
+  // Keys pressed on the tool bar reach the main frame's accelerators.
+  bool OnPreTranslateMessage(MSG* message) override;
+  // A button's new caption; empty or longer than kMaxLinkButtonText keeps the old one.
+  void OnLabelEdited(CJX_Sender* sender, CJX_LabelDlg* label, CJX_UniButton* button) override;
+  // The button's menu (the caller destroys it): 6371 for the database
+  // button, none for "BUTTON_NO_" names, else 949; rename and delete only
+  // for the user's own links.
+  HMENU BuildLinkButtonMenu(const std::string& name);
+  // The menu's command for the button; whether it was one of the menu's.
+  bool RunLinkButtonCommand(UINT command, const std::string& name);
+  CWnd* FindToolBarControl(const std::string& name, CJX_ToolBar** toolBar);
+  int FindToolBarControlId(const std::string& name, CJX_ToolBar** toolBar);
+  // The given button checked and every other one not; null unchecks all.
+  void CheckToolBarButton(CJX_UniButton* button);
+  // A new user link for the path (null: the current list's location) with
+  // its last level as caption.
+  void AddFolderLink(const char* path, const char* caption);
+  // The first button, in name order, whose location is exactly the location.
+  std::string FindLinkButtonByPath(const std::string& location);
+  // A standard button's location set from outside; the button is pressed.
+  void SetStandardButtonPath(const std::string& path, const std::string& name);
+  void UseCurrentPathAsStandard(const std::string& name);
+  void ChooseStandardPath(const std::string& name);
+  void CreateLinkFromDialog();
+  void RenameLinkButton(const std::string& name);
+  virtual bool MoveLinkButton(const std::string& name, bool left) {
+    (void)name, (void)left;
+    return false;
+  }
+  virtual bool IsOnlineAlbumEnabled() { return false; }
+  // The main window's four extra buttons.
+  void OnInternetButton();
+  void OnOnlineButton();
+  void OnAddButton();
+  void OnOneClickButton() {}
+
+  // ---- the path box, the browse buttons and the recent folders
+  // The path box shows the current entry of the shown list's history (and is
+  // refilled from the recent folders when a location is given; with add the
+  // location joins them); back and forward are enabled as the history allows.
+  virtual void SyncBrowseControls(CJXExplorerPathHistory* history, const std::string* location, bool add);
+  // "\" and the drive list's display name, either way (toDisplay false: to the name).
+  void ConvertRootDisplayName(std::string* text, bool fromDisplay);
+  void BrowseToRecentFolder(int32_t number);
+  // The item's folder joins the recent folders and shows in the path box; 0
+  // for an item that is no explorer row of an explorer list.
+  int32_t ShowItemLocationInPathBox(CJX_JXTLCViewItem* item);
+  void BrowseUpOneLevel();
+  void BrowseHistoryBack();
+  void BrowseHistoryForward();
+  void OnBrowseUp(UINT, POINT) override { BrowseUpOneLevel(); }
+  void OnBrowsePrevious(UINT, POINT) override { BrowseHistoryBack(); }
+  void OnBrowseNext(UINT, POINT) override { BrowseHistoryForward(); }
+  void OnPathSelected() override;
+  // The path box about to drop down forgets the folders that are gone.
+  void OnComboEvent4(CJX_Sender* sender) override;
+  void RefreshPathCombo();
+  void OnPathAdded(CJX_Sender* sender, const std::string& location) override;
+  void OnCurrentChanged(CJX_Sender* sender, int32_t position) override;
+  void OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) override;
 
   ExplorerSettings* GetSettings() const { return m_settings; }
   void SetSettings(ExplorerSettings* settings) { m_settings = settings; }

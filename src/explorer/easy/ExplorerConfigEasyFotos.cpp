@@ -8,6 +8,8 @@
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/FolderScanner.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "model/records/ShellServices.h"
 #include "platform/win/FindFiles.h"
 
@@ -91,4 +93,46 @@ void CExplorerConfigEasyFotos::AddListControl(const std::string& controlName, CJ
   std::vector<CJXExplorerLinkGroup>& groups = GetLinkGroups();
   if (!groups.empty()) groups[0].lists.push_back(list);
   list->SetViewMode(kFileListDetails);
+}
+
+bool CExplorerConfigEasyFotos::InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar) return false;
+  // New buttons come in at the top of the scrolled tool bar.
+  bar->ScrollBy(0, -bar->GetScrollOffset(false));
+  // The new button goes after the last one, in the size of the first.
+  RECT place{0, 0, 1, 1};
+  bool first = true;
+  HWND sheet = bar->GetButtonSheet().GetSafeHwnd();
+  CWnd* model = bar->FindControlByName("IDC_BUTTON_MYOWN");
+  for (CJX_UniButton* button : bar->GetButtons()) {
+    if (!button->GetSafeHwnd() || bar->IsFixedControl(button) || ::GetParent(button->GetSafeHwnd()) != sheet) continue;
+    RECT r{};
+    ::GetWindowRect(button->GetSafeHwnd(), &r);
+    ::MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&r), 2);
+    if (first || r.bottom > place.bottom) place = r;
+    first = false;
+  }
+  if (model && model->GetSafeHwnd()) {
+    RECT size{};
+    ::GetWindowRect(model->GetSafeHwnd(), &size);
+    place.right = place.left + (size.right - size.left);
+    const int height = size.bottom - size.top;
+    place.top = first ? 0 : place.bottom + 2;
+    place.bottom = place.top + height;
+  }
+  if (!bar->AddButton(entry.text.c_str(), name.c_str(), &place)) return false;
+  bar->RecalcLayout();
+  m_linkButtons[name] = entry;
+  return true;
+}
+
+void CExplorerConfigEasyFotos::RemoveLinkButton(const std::string& name) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar || name.rfind(kUserButtonPrefix, 0) != 0) return;
+  bar->ScrollBy(0, -bar->GetScrollOffset(false));
+  bar->RemoveButton(name, true);
+  m_linkButtons.erase(name);
+  if (m_activeButton == name) m_activeButton.clear();
+  bar->InvalidateAll();
 }

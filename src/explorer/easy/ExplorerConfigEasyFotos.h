@@ -21,6 +21,11 @@ class CExplorerConfigEasyFotos : public CExplorerConfigEasy {
   // The main list joins the first link group and shows details.
   void AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) override;
   std::string GetToolBarIniName() const { return m_toolBarIniName; }
+  // A user link becomes a button at the tool bar's end; false without tool
+  // bar or when the button cannot be made (the table is left as it was).
+  bool InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) override;
+  // Only the user's own links go (the standard buttons stay).
+  void RemoveLinkButton(const std::string& name) override;
 
   // The CD/DVD drive: the first CD-ROM drive that holds anything among the
   // first run of CD-ROM drives, else the first one, else "no:\cdrom\found".

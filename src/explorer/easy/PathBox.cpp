@@ -1,0 +1,151 @@
+// The path box above the file list with the recent folders, the back,
+// forward and parent-folder browsing, kept in step with the shown list's
+// history.
+#include <string>
+#include <vector>
+
+#include "core/text/ResString.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/easy/ExplorerHelpers.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/history/PathHistory.h"
+#include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "formats/import/ImportFilters.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
+
+namespace {
+
+constexpr int kRootDisplayNameId = 3806;
+
+CWnd* SkinControl(CJXExplorerMainWindow* main, const char* name) {
+  if (!main) return nullptr;
+  DesignerControlInfo info;
+  return main->FindControlInfo(name, &info) >= 0 ? info.control : nullptr;
+}
+
+bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+void CExplorerConfigEasy::ConvertRootDisplayName(std::string* text, bool fromDisplay) {
+  if (!text) return;
+  std::string name;
+  if (!LoadResString(kRootDisplayNameId, name)) return;
+  // The drive list is "\" (or, with its scheme, "fs::\" and "fs::").
+  if (!fromDisplay && (*text == "\\" || *text == "fs::\\" || *text == "fs::")) *text = name;
+  else if (fromDisplay && *text == name) text->assign(1, '\\');
+}
+
+void CExplorerConfigEasy::SyncBrowseControls(CJXExplorerPathHistory* history, const std::string* location, bool add) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerPathHistory* own = list ? list->GetPathHistory() : nullptr;
+  if (!own || (history && history != own)) return;
+  CJXExplorerMainWindow* main = GetMainWindow();
+  auto* box = dynamic_cast<CJX_ComboBox*>(SkinControl(main, "IDC_CBB_EXPPATH"));
+  if (!box) return;
+  if (location) {
+    box->ResetContent();
+    if (add) {
+      std::string recent = *location;
+      ConvertRootDisplayName(&recent, false);
+      if (BeginsWith(recent, "fs::") && recent.back() != '/' && recent.back() != '\\') recent += '/';
+      if ((BeginsWith(recent, "db::") || BeginsWith(recent, "oa::")) && recent.back() != '\n') recent += '\n';
+      AddRecentFolder(recent.c_str());
+    }
+    FillRecentFolderCombo(main->GetSafeHwnd(), ::GetDlgCtrlID(box->GetSafeHwnd()));
+  }
+  if (CJXExplorerFileEntry* current = own->GetCurrentEntry()) {
+    std::string shown = current->GetFullPath();
+    ConvertRootDisplayName(&shown, false);
+    box->SetWindowText(shown.c_str());
+  }
+  if (auto* back = dynamic_cast<CJX_UniButton*>(SkinControl(main, "IDC_BTN_EXPBROWSEPREV")))
+    back->EnableWindow(own->CanGo(false));
+  if (auto* forward = dynamic_cast<CJX_UniButton*>(SkinControl(main, "IDC_BTN_EXPBROWSENEXT")))
+    forward->EnableWindow(own->CanGo(true));
+}
+
+void CExplorerConfigEasy::BrowseToRecentFolder(int32_t number) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  const std::vector<std::string>& folders = RecentFolders();
+  if (!list || number < 0 || number >= static_cast<int32_t>(folders.size())) return;
+  list->BrowseTo(AddDefaultLocationPrefix(folders[static_cast<size_t>(number)]));
+}
+
+int32_t CExplorerConfigEasy::ShowItemLocationInPathBox(CJX_JXTLCViewItem* item) {
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
+  auto* list = row ? dynamic_cast<CJXExplorerJxtlcFileList*>(row->GetList()) : nullptr;
+  if (!list || !row->GetEntry()) return 0;
+  const std::string location = row->GetEntry()->GetLocation();
+  SyncBrowseControls(list->GetPathHistory(), &location, true);
+  return 1;
+}
+
+void CExplorerConfigEasy::BrowseUpOneLevel() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* current = list ? GetCurrentLocation(list) : nullptr;
+  std::string parent;
+  if (current && current->GetParentLocation(&parent)) list->BrowseTo(parent);
+}
+
+void CExplorerConfigEasy::BrowseHistoryBack() {
+  if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->GetPathHistory()->Go(false);
+}
+
+void CExplorerConfigEasy::BrowseHistoryForward() {
+  if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->GetPathHistory()->Go(true);
+}
+
+void CExplorerConfigEasy::OnPathSelected() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  auto* box = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPPATH"));
+  if (!list || !box) return;
+  const int selected = box->GetCurSel();
+  if (selected < 0) return;
+  CString chosen;
+  box->GetLBText(selected, chosen);
+  std::string location = static_cast<const char*>(chosen);
+  ConvertRootDisplayName(&location, true);
+  list->BrowseTo(AddDefaultLocationPrefix(location));
+}
+
+void CExplorerConfigEasy::OnComboEvent4(CJX_Sender* sender) {
+  if (GetSenderControlName(sender) == "IDC_CBB_EXPPATH") RefreshPathCombo();
+}
+
+void CExplorerConfigEasy::RefreshPathCombo() {
+  auto* box = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPPATH"));
+  if (!box) return;
+  for (int i = box->GetCount() - 1; i >= 0; --i) {
+    CString text;
+    box->GetLBText(i, text);
+    std::string location = static_cast<const char*>(text);
+    ConvertRootDisplayName(&location, true);
+    if (location != "\\" && !ExplorerLocationExists(AddDefaultLocationPrefix(location))) box->DeleteString(i);
+  }
+}
+
+void CExplorerConfigEasy::OnPathAdded(CJX_Sender* sender, const std::string& location) {
+  CJXExplorerConfig::OnPathAdded(sender, location);
+  auto* history = sender ? static_cast<CJXExplorerPathHistory*>(sender->GetSource()) : nullptr;
+  SyncBrowseControls(history, &location, false);
+}
+
+void CExplorerConfigEasy::OnCurrentChanged(CJX_Sender* sender, int32_t position) {
+  CJXExplorerConfig::OnCurrentChanged(sender, position);
+  auto* history = sender ? static_cast<CJXExplorerPathHistory*>(sender->GetSource()) : nullptr;
+  SyncBrowseControls(history, nullptr, false);
+  if (CJXExplorerFileEntry* entry = history ? history->GetEntryFromNewest(position) : nullptr) {
+    CJX_Sender from(history, 0);
+    OnLocationChanged(&from, entry->GetFullPath());
+  }
+}
+
+void CExplorerConfigEasy::OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) {
+  CJXExplorerConfig::OnListBrowse(location, list);
+  m_currentPath = location;
+}

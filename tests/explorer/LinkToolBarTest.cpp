@@ -1,0 +1,208 @@
+// The explorer's link tool bar: its location buttons browse and show which
+// location is shown, the user's own links are made from the shown folder,
+// renamed in place and deleted through each button's menu, and come back
+// after a restart.
+#include "EasyExplorerFixture.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "gui/dialogs/label/CJX_LabelDlg.h"
+#include "platform/ui/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using easy_test::EasyExplorerTest;
+
+class LinkToolBarTest : public EasyExplorerTest {
+ protected:
+  // Chooses the item of the command in the next menu that opens, with the
+  // mouse on its row (0: the menu is dismissed).
+  void ChooseInNextMenu(UINT command) {
+    done_ = false;
+    JxOnMenuIdle([this, command](HWND popup) {
+      if (done_) return;
+      done_ = true;
+      HMENU menu = JxTrackedMenu(config_->GetMainWindow()->GetSafeHwnd());
+      seenMenu_.clear();
+      const int count = menu ? ::GetMenuItemCount(menu) : 0;
+      int separators = 0;
+      for (int i = 0; i < count; ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0) {
+          ++separators;
+          continue;
+        }
+        seenMenu_.push_back({id, (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0});
+      }
+      RECT client{};
+      ::GetClientRect(popup, &client);
+      const int row = count > separators ? (client.bottom - 8 * separators) / (count - separators) : 0;
+      int y = 0;
+      for (int i = 0; i < count; ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0) {
+          y += 8;
+          continue;
+        }
+        if (id == command) {
+          POINT at{10, y + row / 2};
+          ::ClientToScreen(popup, &at);
+          JxInputMouseMove(at);
+          JxInputMouseButton(at, VK_LBUTTON, true);
+          JxInputMouseButton(at, VK_LBUTTON, false);
+          return;
+        }
+        y += row;
+      }
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+    });
+  }
+  // The right button pressed on the control; released once its menu is done.
+  void RightPress(CWnd* control) {
+    JxAdvanceClock(1000);
+    POINT at{6, 6};
+    ::ClientToScreen(control->GetSafeHwnd(), &at);
+    JxInputMouseMove(at);
+    JxInputMouseButton(at, VK_RBUTTON, true);
+    JxPumpMessages();
+    JxInputMouseButton(at, VK_RBUTTON, false);
+    JxPumpMessages();
+  }
+  bool done_ = false;
+  std::vector<std::pair<UINT, bool>> seenMenu_;  // command, greyed
+};
+
+TEST_F(LinkToolBarTest, AButtonBrowsesToItsFolderAndIsDrawnCheckedAndTheActiveOneAgainDoesNothing) {
+  CJX_UniButton* pictures = Button("IDC_BUTTON_OWN_PICTURES");
+  ASSERT_NE(pictures, nullptr);
+  Click(pictures);
+  EXPECT_EQ(Shown(), Location("Photos"));
+  EXPECT_EQ(config_->GetActiveButton(), "IDC_BUTTON_OWN_PICTURES");
+  EXPECT_EQ(Checked(), std::vector<std::string>{"IDC_BUTTON_OWN_PICTURES"});
+
+  Browse("Holiday");
+  EXPECT_TRUE(Checked().empty()) << "no button holds the folder";
+  EXPECT_EQ(config_->GetActiveButton(), "");
+  Click(pictures);
+  EXPECT_EQ(Shown(), Location("Photos"));
+  // The active button pressed again reads nothing; forced, it browses again
+  // (the lists' own watch on the folder is held back meanwhile).
+  config_->SetUpdatesSuspended(true);
+  jxtest::WriteFileText(dir_ / "Photos" / "new.tak", "x");
+  Click(pictures);
+  EXPECT_EQ(Row("Photos/new.tak"), nullptr);
+  CPoint forced(-666, -666);
+  CJX_Sender sender(config_->GetToolBar(), 0);
+  config_->OnButtonDown(&sender, "IDC_BUTTON_OWN_PICTURES", 0, &forced);
+  EXPECT_NE(Row("Photos/new.tak"), nullptr);
+}
+
+TEST_F(LinkToolBarTest, AFolderLinkIsCheckedForItsFolderWhateverTheLastSeparatorButNotInAnotherCase) {
+  config_->AddFolderLink(("fs::" + Plain("Holiday")).c_str(), nullptr);
+  config_->AddFolderLink(("fs::" + Plain("holiday") + "/").c_str(), nullptr);
+  ASSERT_EQ(config_->GetLinkButtons().count("IDC_USER_BUTTON_00001"), 1u);
+  Browse("Holiday");
+  EXPECT_EQ(Checked(), std::vector<std::string>{"IDC_USER_BUTTON_00000"});
+  EXPECT_EQ(config_->GetActiveButton(), "IDC_USER_BUTTON_00000");
+}
+
+TEST_F(LinkToolBarTest, FolderAsLinkMakesANumberedButtonNamedAfterTheShownFoldersLastLevel) {
+  Browse("Holiday");
+  config_->AddFolderLink(nullptr, nullptr);
+  config_->AddFolderLink("db::\nAudio\nArtists\n", nullptr);
+  const auto& links = config_->GetLinkButtons();
+  ASSERT_EQ(links.count("IDC_USER_BUTTON_00000"), 1u);
+  EXPECT_EQ(links.at("IDC_USER_BUTTON_00000").text, "Holiday");
+  EXPECT_EQ(links.at("IDC_USER_BUTTON_00000").path, Location("Holiday"));
+  EXPECT_EQ(links.at("IDC_USER_BUTTON_00000").toolBar, "IDC_TOOLBAR_RIDER");
+  ASSERT_EQ(links.count("IDC_USER_BUTTON_00001"), 1u);
+  EXPECT_EQ(links.at("IDC_USER_BUTTON_00001").text, "Artists");
+  CJX_UniButton* holiday = Button("IDC_USER_BUTTON_00000");
+  ASSERT_NE(holiday, nullptr);
+  EXPECT_STREQ(holiday->GetText(), "Holiday");
+  RECT place{};
+  ::GetWindowRect(holiday->GetSafeHwnd(), &place);
+  RECT last{};
+  ::GetWindowRect(Button("IDC_BUTTON_ONLINE_ALBUM")->GetSafeHwnd(), &last);
+  EXPECT_GT(place.right - place.left, 1);
+  EXPECT_TRUE(place.left >= last.right || place.top >= last.bottom) << place.left << "," << place.top;
+  Browse("Music");
+  Click(holiday);
+  EXPECT_EQ(Shown(), Location("Holiday"));
+}
+
+TEST_F(LinkToolBarTest, AButtonsMenuRenamesAndDeletesOnlyTheUsersOwnLinks) {
+  Browse("Holiday");
+  config_->AddFolderLink(nullptr, nullptr);
+  CJX_UniButton* holiday = Button("IDC_USER_BUTTON_00000");
+  ASSERT_NE(holiday, nullptr);
+  // A standard button's menu greys rename and delete.
+  ChooseInNextMenu(0);
+  RightPress(Button("IDC_BUTTON_OWN_PICTURES"));
+  const std::vector<std::pair<UINT, bool>> standard{{33418, false}, {33413, true}, {33414, true},
+                                                    {33587, false}, {33588, false}, {33623, false}};
+  EXPECT_EQ(seenMenu_, standard);
+
+  // Renamed in place: Enter takes the text; an empty or an over-long text keeps the old one.
+  struct Case {
+    std::string typed;
+    std::string caption;
+  };
+  const Case cases[] = {{"Sea", "Sea"}, {"", "Sea"}, {std::string(kMaxLinkButtonText + 1, 'x'), "Sea"},
+                        {std::string(kMaxLinkButtonText, 'y'), std::string(kMaxLinkButtonText, 'y')}};
+  for (const Case& c : cases) {
+    ChooseInNextMenu(33413);
+    RightPress(holiday);
+    HWND edit = ::GetFocus();
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowText(edit, c.typed.c_str());
+    // Return as the program's message loop hands it over: to the label first.
+    auto* label = dynamic_cast<CJX_LabelDlg*>(CWnd::FromHandlePermanent(::GetParent(edit)));
+    ASSERT_NE(label, nullptr);
+    MSG key{edit, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+    EXPECT_TRUE(label->PreTranslateMessage(&key));
+    JxPumpMessages();
+    EXPECT_EQ(config_->GetLinkButtons().at("IDC_USER_BUTTON_00000").text, c.caption) << c.typed;
+    EXPECT_EQ(holiday->GetText(), c.caption) << c.typed;
+  }
+  EXPECT_FALSE(seenMenu_[1].second) << "rename is offered for the user's link";
+
+  ChooseInNextMenu(33414);
+  RightPress(holiday);
+  EXPECT_EQ(config_->GetLinkButtons().count("IDC_USER_BUTTON_00000"), 0u);
+  EXPECT_TRUE(jxtest::WaitFor("the button gone", [&] {
+    JxAdvanceClock(100);
+    JxPumpMessages();
+    return config_->GetToolBar()->FindControlByName("IDC_USER_BUTTON_00000") == nullptr;
+  }));
+  // The standard buttons cannot be deleted.
+  config_->RunLinkButtonCommand(33414, "IDC_BUTTON_OWN_PICTURES");
+  EXPECT_EQ(config_->GetLinkButtons().count("IDC_BUTTON_OWN_PICTURES"), 1u);
+  EXPECT_NE(Button("IDC_BUTTON_OWN_PICTURES"), nullptr);
+  JxOnMenuIdle(nullptr);
+}
+
+TEST_F(LinkToolBarTest, TheUsersLinksComeBackAfterARestart) {
+  config_->SetSaveSettingsOnClose(true);
+  Browse("Holiday");
+  config_->AddFolderLink(nullptr, nullptr);
+  config_.reset();
+  WriteExplorerSettings(&GetExplorerSettings(), "ExplorerV3");
+  InitExplorerSettings();
+  ASSERT_TRUE(GetExplorerSettings().linkButtons.empty());
+  ReadExplorerSettings(&GetExplorerSettings(), "ExplorerV3");
+  Make();
+  CJX_UniButton* holiday = Button("IDC_USER_BUTTON_00000");
+  ASSERT_NE(holiday, nullptr);
+  EXPECT_STREQ(holiday->GetText(), "Holiday");
+  Browse("Music");
+  Click(holiday);
+  EXPECT_EQ(Shown(), Location("Holiday"));
+}
+}  // namespace
