@@ -968,44 +968,13 @@ class Scenario:
 
     def step_title(self):
         """The title editor from the keyboard (Ctrl+T on the current clip): a typed text confirmed with OK puts a
-        title into the movie at the clip's start (the timeline shows it); Ctrl+Z takes it out again."""
+        title into the movie at the clip's start (the timeline shows it); Ctrl+Z takes it out again. A second
+        title made the same way stays: the save and the reopened movie keep it."""
         t = self.timeline_window(self.p.windows())
         if not t:
             raise Failed("no timeline")
-        # The clip becomes the current object; the title goes to its start.
-        self.p.focus()
-        self.find_boxes("title-clip")
-        x0, y0, x1, y1 = self.hd_box()
-        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
-        before = self.settle(t.rect, "title-before")
-        self.d.key("ctrl+t")
         seen = []
-        editor = self.p.wait_windows("the title editor", lambda ws: next(
-            (w for w in self.p.pop_ups(ws) if w.kind == "CVideoTitle"), None), 30)
-        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot("07-title-1-editor")))
-        ws = self.p.windows()
-        field = next((w for w in ws if w.parent == editor.handle and w.id == TITLE_TEXT), None)
-        ok = next((w for w in ws if w.parent == editor.handle and w.id == OK_BUTTON), None)
-        if not field or not ok:
-            raise Failed("the title editor shows no text field or no OK: " + " | ".join(seen))
-        # A click into the text and a word typed into it.
-        self.d.click(*field.centre())
-        self.d.type("Holiday")
-        try:
-            wait_for("the typed text in the editor", lambda: any(
-                w.id == TITLE_TEXT and w.parent == editor.handle and "Holiday" in w.title
-                for w in self.p.windows()), 10)
-        except Failed:
-            raise Failed("the typed text is not seen in the editor [{}]".format(self.shot("07-title-2-typed")))
-        seen.append("typed [{}]".format(self.shot("07-title-2-typed")))
-        self.d.click(*ok.centre())
-        try:
-            wait_for("the title editor to close", lambda: not any(
-                w.kind == "CVideoTitle" for w in self.p.pop_ups()), 20)
-        except Failed:
-            raise Failed("the title editor stays open after OK [{}]".format(self.shot("07-title-3-ok")))
-        self.dismiss_pop_ups(seen)
-        with_title = self.settle(t.rect, "title-after")
+        before, with_title = self.insert_title(t, seen, 1)
         added = media.difference(before, with_title)
         seen.append("timeline changed {:.1%} [{}]".format(added, self.shot("07-title-3-inserted")))
         # Undo: the title goes, the timeline looks as before.
@@ -1021,7 +990,49 @@ class Scenario:
             faults.append("undo did not take the title out")
         if faults:
             raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        _, again = self.insert_title(t, seen, 5)
+        if media.difference(undone, again) < 0.0005:
+            raise Failed("the second title does not show in the timeline | " + " | ".join(seen))
+        seen.append("made again to be saved [{}]".format(self.shot("07-title-5-kept")))
         return " | ".join(seen)
+
+    def insert_title(self, t, seen, shot):
+        """Ctrl+T on the HD clip, "Holiday" typed, OK: answers the timeline's picture before and after."""
+        # The clip becomes the current object; the title goes to its start.
+        self.p.focus()
+        self.find_boxes("title-clip")
+        x0, y0, x1, y1 = self.hd_box()
+        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+        before = self.settle(t.rect, "title-before")
+        self.d.key("ctrl+t")
+        editor = self.p.wait_windows("the title editor", lambda ws: next(
+            (w for w in self.p.pop_ups(ws) if w.kind == "CVideoTitle"), None), 30)
+        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot(
+            "07-title-{}-editor".format(shot))))
+        ws = self.p.windows()
+        field = next((w for w in ws if w.parent == editor.handle and w.id == TITLE_TEXT), None)
+        ok = next((w for w in ws if w.parent == editor.handle and w.id == OK_BUTTON), None)
+        if not field or not ok:
+            raise Failed("the title editor shows no text field or no OK: " + " | ".join(seen))
+        # A click into the text and a word typed into it.
+        self.d.click(*field.centre())
+        self.d.type("Holiday")
+        try:
+            wait_for("the typed text in the editor", lambda: any(
+                w.id == TITLE_TEXT and w.parent == editor.handle and "Holiday" in w.title
+                for w in self.p.windows()), 10)
+        except Failed:
+            raise Failed("the typed text is not seen in the editor [{}]".format(self.shot(
+                "07-title-{}-typed".format(shot + 1))))
+        seen.append("typed [{}]".format(self.shot("07-title-{}-typed".format(shot + 1))))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the title editor to close", lambda: not any(
+                w.kind == "CVideoTitle" for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the title editor stays open after OK [{}]".format(self.shot("07-title-3-ok")))
+        self.dismiss_pop_ups(seen)
+        return before, self.settle(t.rect, "title-after")
 
     def step_save(self):
         os.makedirs(os.path.dirname(self.project), exist_ok=True)
@@ -1052,13 +1063,16 @@ class Scenario:
         data = open(self.project, "rb").read()
         names = [os.path.basename(self.files[k]) for k in ("hd", "sd", "photo", "music")]
         missing = [n for n in names if n.encode() not in data and n.encode("utf-16-le") not in data]
+        # The title the title step left, with its text.
+        if b"Holiday" not in data:
+            missing.append("the title's text")
         # What a person compares after reopening: the storyboard's cells (the timeline's zoom is the view's,
         # not the movie's).
         self.before_quit = self.storyboard_picture("saved-view")
         self.monitor_saved = self.monitor_title()
         path = self.shot("07-saved")
         if missing:
-            raise Failed("the saved movie ({} bytes) names no {} [{}]".format(len(data), ", ".join(missing), path))
+            raise Failed("the saved movie ({} bytes) lacks {} [{}]".format(len(data), ", ".join(missing), path))
         return "saved {} bytes naming all four files; {} [{}]".format(len(data), "; ".join(seen), path)
 
     def step_quit(self):
