@@ -207,6 +207,7 @@ CFFTMBFX::CFFTMBFX(int32_t kind, int32_t channels, int32_t interleave, int32_t f
     }
   }
   if (kind == kEngineCompound) NewBlock(m_pSpectralWork);
+  if (frameCore) AllocateSpectrumViewRecords();
   m_pParams = new CSpectralParamAccess(nullptr);
   m_pParams->engine = this;
   if (SpectralCompanionMaker maker = g_companionMaker.load()) {
@@ -236,6 +237,8 @@ CFFTMBFX::CFFTMBFX(int32_t kind, int32_t channels, int32_t interleave, int32_t f
 }
 
 CFFTMBFX::~CFFTMBFX() {
+  FreeSpectrumViewResources();
+  FreeSpectrumViewRecords();
   if (m_pRunState) m_pRunState->busy = 0;
   if (m_pFrameSpectra) m_pFrameSpectra->hold = 0;
   FreeFrameBuffers();
@@ -459,7 +462,9 @@ float* CSpectralParamAccess::GetSpectralBuffer(int32_t bufferId, int32_t minValu
   if (effect)
     if (float* b = effect->GetParameterFloatBuffer(bufferId, minValues)) return b;
   CDenoiseSettings* s = engine ? engine->m_pDenoiseSettings : nullptr;
-  if (!s) return nullptr;
+  // The engine's own prints and analysis are of fixed size: a caller that
+  // needs more values gets none rather than a short array.
+  if (!s || minValues > kNoisePrintValues) return nullptr;
   switch (bufferId) {
     case 11: return s->print1;
     case 12: return s->print2;
@@ -476,8 +481,10 @@ float* CSpectralParamAccess::GetSpectralChannelBuffer(int32_t bufferId, int32_t 
     if (float* b = effect->GetParameterFloatBuffer(bufferId, minValues)) return b;
   SpectralFrameSpectra* f = engine ? engine->m_pFrameSpectra : nullptr;
   if (!f) return nullptr;
-  if (bufferId == 10) return f->arrays[kDrawCurve];
-  if (bufferId == 13) return engine->m_pDenoiseSettings ? engine->m_pDenoiseSettings->analysis : nullptr;
+  if (bufferId == 10) return minValues <= f->arrayLength ? f->arrays[kDrawCurve] : nullptr;
+  if (bufferId == 13)
+    return engine->m_pDenoiseSettings && minValues <= kNoisePrintValues ? engine->m_pDenoiseSettings->analysis
+                                                                         : nullptr;
   return nullptr;
 }
 

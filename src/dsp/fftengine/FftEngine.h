@@ -25,6 +25,13 @@ struct DeclipHistory;
 struct DeclipRings;
 struct ProjektInfo;
 struct SampleInfo;
+struct SpectrumScale;
+struct SpectrumViewRecords;
+struct SpectrumViewSettings;
+class CCurvePointControl;
+class CDC;
+typedef struct HDC__* HDC;
+typedef struct HWND__* HWND;
 
 // Every spectral block path enters this lock and leaves it at once, so that
 // it waits behind any holder; nothing holds it across work.
@@ -524,6 +531,58 @@ class CFFTMBFX {
                         int32_t transformMode, HistoryBlock* block);
   void SmoothGainsInBlocks(float* gains, float* work, const float* levels);
 
+  // The spectrum view (dsp/view): its records, scales and mappings.
+  void AllocateSpectrumViewRecords();
+  void FreeSpectrumViewRecords();
+  // Sets N of the effect view and the draw state; sizes the curve arrays.
+  void SetViewResolution(int32_t N);
+  SpectrumViewRecords* ViewRecords() { return m_pViewRecords; }
+  void ComputeSpectrumScale(SpectrumScale* record = nullptr);
+  void UpdateScrollFromScale();
+  void ComputeClassicViewScale();
+  float LevelToY(float level);
+  float LevelToViewY(float level, bool clamp);
+  void ComputeGainAxis();
+  void ApplyEffectZoomFactor();
+  void SetClassicViewRect(const int32_t* rect);
+  void SnapshotViewSettings();
+  bool ParametersChangedSinceDraw();
+  // Editing the filter curve with the mouse.
+  void ClearStroke();
+  void BeginCurveStroke(HWND window, int32_t y, int32_t x);
+  void ExtendCurveStroke(HWND window, int32_t y, int32_t x);
+  void EndCurveStroke(HWND window);
+  void ApplyStrokeToCurve();
+  // The classic view.
+  void DrawSpectrumCurve(HDC dc, float* values, int32_t clipLeft, int32_t clipRight);
+  void DrawClassicSpectra(int32_t clipLeft, int32_t clipRight, HDC dc, int32_t N, float unused, int32_t passes);
+  // The effect view's drawings.
+  int32_t RedrawSpectrumView(int32_t clipLeft, int32_t clipRight, HWND window, int32_t N, float unused,
+                             int32_t passes, float* reference, float* target, CCurvePointControl* control,
+                             CDC* dcObject);
+  int32_t DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HWND window, int32_t N, float unused,
+                                 int32_t passes, float* reference, float* target, CCurvePointControl* control,
+                                 CDC* dcObject);
+  int32_t DrawSpectrumViewStyle2(int32_t clipLeft, int32_t clipRight, HWND window, int32_t N, float unused,
+                                 int32_t passes, float* reference, float* target);
+  void DrawFrequencyAxis(HDC dc, int32_t clipLeft, int32_t clipRight);
+  void DrawLevelGrid(HDC dc, int32_t clipLeft, int32_t clipRight);
+  void DrawViewSpectrum(HDC dc, float* levels, int32_t clipLeft, int32_t clipRight);
+  void DrawViewGainCurve(HDC dc, float* gains, int32_t clipLeft, int32_t clipRight);
+  void DrawFrequencyAxisStyle2(HDC dc, int32_t flags);
+  void DrawLevelAxisStyle2(HDC dc);
+  void DrawViewLevelPolyline(HDC dc, float* values, int32_t clipLeft, int32_t clipRight);
+  static void SemitoneTextToNoteName(const char* text, char* output);
+  void ResetClassicViewLayout();
+  void CreateViewPens();
+  void FreeSpectrumViewResources();
+  // The display level and mix of the spectral dialogs.
+  void ReadBackViewSettings(SpectrumViewSettings* settings);
+  bool SetFilterPrecision(int32_t kind);
+  int32_t SubtractStrengthFloor();
+  void ComputeAnalysisSpectrum(bool force);
+  void ClampCurvePoints(CCurvePointControl* control);
+
   // Members (null when the kind does not have the block).
   uint8_t* m_pDeclipAux = nullptr;
   CSpectralParamAccess* m_pParams = nullptr;
@@ -572,6 +631,7 @@ class CFFTMBFX {
   HistoryBlock* m_pHistoryA = nullptr;
   HistoryBlock* m_pHistoryB = nullptr;
   DenoiseExtra* m_pDenoiseExtra = nullptr;
+  SpectrumViewRecords* m_pViewRecords = nullptr;
   // When set, the real-time input comes from here instead of from the input
   // effect: the block an effect of a synchron chain was handed.
   std::function<int32_t(uint8_t* buffer, int32_t bytes)> m_stagedInput;

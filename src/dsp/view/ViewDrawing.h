@@ -1,0 +1,75 @@
+// What the two drawing styles of the spectrum view share: the off-screen
+// picture of one drawing (the view and its margins, composed and then put on
+// the window in one copy), the style mutexes, and the pen selection that
+// falls back to what is selected when a slot is empty.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "dsp/view/SpectrumViewRecords.h"
+#include "platform/gdi/Gdi.h"
+
+namespace view {
+
+// Each style's process-wide lock, taken without waiting: a drawing that finds
+// it held by another thread is skipped; the holder may enter again.
+std::recursive_timed_mutex& StyleMutex(int32_t style);
+
+struct Margins {
+  int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// One drawing's memory picture over the target context: the main rectangle
+// moved to (margin left, margin top), a partial redraw starting from the
+// target's pixels.
+class OffscreenView {
+ public:
+  OffscreenView(HDC target, const ViewRect16& main, const Margins& m, bool partial);
+  ~OffscreenView();
+  OffscreenView(const OffscreenView&) = delete;
+  OffscreenView& operator=(const OffscreenView&) = delete;
+  HDC dc() const { return memory_; }
+  // The main rectangle in the picture's coordinates.
+  ViewRect16 Inner() const { return inner_; }
+  int32_t ShiftX() const { return shiftX_; }
+  // The one copy onto the target at the view's place.
+  void Present();
+
+ private:
+  HDC target_ = nullptr;
+  HDC memory_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+  HGDIOBJ oldFont_ = nullptr;
+  HGDIOBJ oldBrush_ = nullptr;
+  HGDIOBJ oldPen_ = nullptr;
+  ViewRect16 inner_;
+  int32_t originX_ = 0, originY_ = 0, width_ = 0, height_ = 0, shiftX_ = 0;
+};
+
+// Selects a pen set slot when it holds a handle; an empty slot leaves the
+// object selected before in force.
+inline void SelectSlot(HDC dc, const ViewPenSet* set, int32_t slot) {
+  if (set && set->handle[slot]) SelectObject(dc, set->handle[slot]);
+}
+
+// A rectangle filled with the selected brush and outlined with the selected
+// pen; right and bottom exclusive.
+inline void FillBand(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (right > left && bottom > top) Rectangle(dc, left, top, right, bottom);
+}
+
+void DrawText(HDC dc, int32_t x, int32_t y, const char* text);
+// Draws the segment clipped to the rectangle when what is left starts at or
+// after clipLeft and ends at or before clipRight.
+void DrawClippedSegment(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double x0, double y0,
+                        double x1, double y1, int32_t clipLeft, int32_t clipRight);
+
+// The curves the settings ask for (both styles): reference, target, gain.
+struct CurveChoice {
+  bool reference = false, target = false, gain = false;
+};
+CurveChoice WhichCurves(int32_t figures, int32_t editMode);
+
+}  // namespace view
