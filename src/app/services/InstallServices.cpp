@@ -9,6 +9,7 @@
 
 #include "audio/output/AudioServices.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/oldoffline/OfflineFilter.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/ui/User.h"
 #include "arranger/draw/ArrangerSkin.h"
@@ -414,6 +415,7 @@ void InstallServices(unsigned providers) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   if (providers & kAudioEffectServices) {
+    InstallOfflineSpectralFilterServices();
     InstallAudioEffectChainServices();
     InstallAudioEffectCommandServices();
   }
