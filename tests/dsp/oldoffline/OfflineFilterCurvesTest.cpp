@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "core/system/Requesters.h"
+#include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterFixture.h"
 
 namespace offlinetest {
@@ -135,6 +138,38 @@ TEST_F(OfflineFilterCurvesTest, BothChannelsAddUpAndOnlyTheSecondPassNormalises)
   ASSERT_EQ(AnalyseRangeSpectrum(s, 0, 4 * N, 4 * N, 2, 1), 1);
   // (1 + 0) floored to 1, then / (0 + 2 x 4) / N x 100.
   EXPECT_FLOAT_EQ(OfflineFilterCurves().sets[0].Base[9], 100.0f / 8 / N);
+}
+
+}  // namespace
+}  // namespace offlinetest
+
+namespace offlinetest {
+namespace {
+
+TEST_F(OfflineFilterCurvesTest, AnAnalysisOfTooShortARangeAsksForALowerResolution) {
+  SampleInfo* s = NewSample(2000, 16);
+  ASSERT_NE(s, nullptr);
+  Put(s, std::vector<int16_t>(2000, 50));
+  OfflineFilterSettings().Channels = 1;
+  // The check is against N / 4 + N / 2 from N = 2048 on.
+  for (const auto [N, check] : {std::pair{4096, 2000}, std::pair{2048, 1535}, std::pair{1024, 2000}}) {
+    OfflineFilterCurves() = FilterCurveStore{};
+    PrepareAt(N);
+    OfflineFilterCurves().sets[0].Base[3] = 9.0f;
+    ScriptedRequesters requesters;
+    ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_ANALYSE, s, nullptr, 0, 2000, check, 2000, 1, 0, 0), 1);
+    if (N == 1024) {
+      EXPECT_TRUE(requesters.Shown().empty());
+      EXPECT_GT(OfflineFilterCurves().sets[0].Base[0], 0.0f);
+    } else {
+      ASSERT_EQ(requesters.Shown().size(), 1u) << N;
+      EXPECT_EQ(requesters.Shown()[0].text,
+                N == 2048 ? "Sample or Range not long enough! Please increase the lenght! "
+                          : "Sample or Range not long enough! Please choose lower resolution or increase the lenght! ");
+      // Base was cleared for the analysis, nothing was added.
+      EXPECT_EQ(OfflineFilterCurves().sets[0].Base[3], 0.0f);
+    }
+  }
 }
 
 }  // namespace
