@@ -1014,12 +1014,13 @@ class Scenario:
         ok = next((w for w in ws if w.parent == editor.handle and w.id == OK_BUTTON), None)
         if not field or not ok:
             raise Failed("the title editor shows no text field or no OK: " + " | ".join(seen))
-        # A click into the text and a word typed into it.
+        # A click into the text, all of it selected, and a word typed over it.
         self.d.click(*field.centre())
+        self.d.key("ctrl+a")
         self.d.type("Holiday")
         try:
             wait_for("the typed text in the editor", lambda: any(
-                w.id == TITLE_TEXT and w.parent == editor.handle and "Holiday" in w.title
+                w.id == TITLE_TEXT and w.parent == editor.handle and w.title.strip() == "Holiday"
                 for w in self.p.windows()), 10)
         except Failed:
             raise Failed("the typed text is not seen in the editor [{}]".format(self.shot(

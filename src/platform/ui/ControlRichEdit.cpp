@@ -1173,6 +1173,23 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->caret = std::clamp(st->caret + step, 0, Length(st));
         if (!(GetKeyState(VK_SHIFT) & 0x8000)) st->anchor = st->caret;
         InvalidateRect(h, nullptr, FALSE);
+      } else if (wParam == VK_HOME || wParam == VK_END) {
+        // The paragraph's start or end, with Ctrl the text's; Shift keeps the
+        // anchor.
+        const bool home = wParam == VK_HOME;
+        if (GetKeyState(VK_CONTROL) & 0x8000) {
+          st->caret = home ? 0 : Length(st);
+        } else {
+          const QTextBlock block = st->doc.findBlock(std::clamp(st->caret, 0, Length(st)));
+          st->caret = home ? block.position() : block.position() + std::max(0, block.length() - 1);
+        }
+        if (!(GetKeyState(VK_SHIFT) & 0x8000)) st->anchor = st->caret;
+        InvalidateRect(h, nullptr, FALSE);
+      } else if (wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+        // Ctrl+A selects the whole text.
+        st->anchor = 0;
+        st->caret = Length(st);
+        InvalidateRect(h, nullptr, FALSE);
       }
       return 0;
     case EM_SETSEL:

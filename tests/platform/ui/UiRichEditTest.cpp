@@ -4,6 +4,8 @@
 // typing that tells its parent only when asked to.
 #include "platform/ui/RichEditControl.h"
 
+#include "platform/ui/Input.h"
+
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
 #include "UiTestWindows.h"
@@ -272,6 +274,39 @@ TEST_F(UiRichEdit, TypingChangesTheTextAndTellsTheParentOnlyWhenAsked) {
   SendMessage(edit, EM_SETREADONLY, TRUE, 0);
   JxTypeText("x");
   EXPECT_EQ(Text(), "abc");
+}
+
+// Home and End go to the paragraph's ends, with Ctrl to the text's, Shift
+// selecting on the way; Ctrl+A selects all, so typing replaces the text.
+TEST_F(UiRichEdit, HomeEndAndCtrlAMoveAndSelectByKeys) {
+  SetWindowText(edit, "Hello\r\nWorld");
+  const auto chord = [](int modifier, int key) {
+    JxInputKey(modifier, true);
+    JxPumpMessages();
+    JxPressKey(key);
+    JxInputKey(modifier, false);
+    JxPumpMessages();
+  };
+  JxClickClient(edit, POINT{250, 5});  // after the end of the first line
+  JxPressKey(VK_HOME);
+  JxTypeText(">");
+  EXPECT_EQ(Text(), ">Hello\r\nWorld");
+  JxPressKey(VK_END);
+  JxTypeText("<");
+  EXPECT_EQ(Text(), ">Hello<\r\nWorld");
+  chord(VK_CONTROL, VK_END);
+  JxTypeText("!");
+  EXPECT_EQ(Text(), ">Hello<\r\nWorld!");
+  chord(VK_SHIFT, VK_HOME);
+  JxTypeText("Earth");
+  EXPECT_EQ(Text(), ">Hello<\r\nEarth");
+  chord(VK_CONTROL, VK_HOME);
+  JxTypeText("#");
+  EXPECT_EQ(Text(), "#>Hello<\r\nEarth");
+  chord(VK_CONTROL, 'A');
+  EXPECT_EQ(Text(), "#>Hello<\r\nEarth") << "Ctrl+A types nothing";
+  JxTypeText("Holiday");
+  EXPECT_EQ(Text(), "Holiday");
 }
 
 }  // namespace
