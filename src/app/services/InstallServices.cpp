@@ -93,6 +93,7 @@
 #include "app/services/AudioEffectCommandServices.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -418,6 +419,7 @@ void InstallServices(unsigned providers) {
     InstallOfflineSpectralFilterServices();
     InstallAudioEffectChainServices();
     InstallAudioEffectCommandServices();
+    dxp::InstallPlugInHostServices();
   }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();

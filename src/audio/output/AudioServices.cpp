@@ -144,6 +144,17 @@ void AudioRunObjectPlugInChain(PlayListEntry* object, void* buffer, int32_t byte
   if (object && services.runObjectPlugInChain) services.runObjectPlugInChain(object, buffer, bytes);
 }
 
+void AudioRunTrackPlugInChain(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes) {
+  const AudioServices& services = GetAudioServices();
+  if (track && buffer && bytes > 0 && services.runTrackPlugInChain) services.runTrackPlugInChain(projekt, track, buffer, bytes);
+}
+
+void AudioRunMasterPlugInChain(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
+  const AudioServices& services = GetAudioServices();
+  if (projekt && buffer && bytes > 0 && services.runMasterPlugInChain)
+    services.runMasterPlugInChain(projekt, which, buffer, bytes);
+}
+
 bool AudioObjectChainRingsOn(PlayListEntry* object) {
   const AudioServices& services = GetAudioServices();
   return object && services.objectChainRingsOn && services.objectChainRingsOn(object);

@@ -82,6 +82,11 @@ struct AudioServices {
   // The object's plug-in chain: whether it has one, and a buffer through it.
   bool (*hasObjectPlugInChain)(PlayListEntry* object) = nullptr;
   void (*runObjectPlugInChain)(PlayListEntry* object, void* buffer, int32_t bytes) = nullptr;
+  // The plug-in chains of a track's mixer channel, of the master (0) and of
+  // the two auxiliary buses (1, 2): a buffer in the engine's format through
+  // the chain, in place.
+  void (*runTrackPlugInChain)(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes) = nullptr;
+  void (*runMasterPlugInChain)(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) = nullptr;
   // Whether an effect of the object's chains still sounds after its input
   // ended (a tail).
   bool (*objectChainRingsOn)(PlayListEntry* object) = nullptr;
@@ -118,5 +123,7 @@ int32_t AudioRunObjectSourceChain(PlayListEntry* object, void* destination, int3
 void AudioRunObjectPostChain(PlayListEntry* object, int32_t format, void* frames, int32_t bytes);  // nothing
 bool AudioHasObjectPlugInChain(PlayListEntry* object);                                            // false
 void AudioRunObjectPlugInChain(PlayListEntry* object, void* buffer, int32_t bytes);               // nothing
+void AudioRunTrackPlugInChain(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes);  // nothing
+void AudioRunMasterPlugInChain(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes);    // nothing
 bool AudioObjectChainRingsOn(PlayListEntry* object);                                              // false
 void AudioStopObjectChainsLocally(PlayListEntry* object);                                         // nothing

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/output/AudioEngine.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixBuffers.h"
 #include "audio/output/SampleFormats.h"
 #include "audio/playback/MixPrimitives16.h"
@@ -31,8 +32,8 @@ void MasterVolumes(const MixMaster* master, float& left, float& right) {
 // One aux return of the master: scaled, through the reverb when it is on and
 // not bypassed, added to the bus and cleared.
 template <typename Sample>
-void RunAuxReturn(MixMaster* master, int32_t aux, Sample* bus, int32_t frames, int32_t offset, float volumeLeft,
-                  float volumeRight, bool scaleByVolume) {
+void RunAuxReturn(ProjektInfo* projekt, MixMaster* master, int32_t aux, Sample* bus, int32_t frames, int32_t offset,
+                  float volumeLeft, float volumeRight, bool scaleByVolume) {
   const uint32_t returnFlag = aux == 0 ? MIX_AUX1_RETURN : MIX_AUX2_RETURN;
   const uint32_t reverbFlag = aux == 0 ? MIX_AUX1_REVERB : MIX_AUX2_REVERB;
   const uint32_t bypassFlag = aux == 0 ? MIX_AUX1_REVERB_BYPASS : MIX_AUX2_REVERB_BYPASS;
@@ -47,11 +48,13 @@ void RunAuxReturn(MixMaster* master, int32_t aux, Sample* bus, int32_t frames, i
     if (left != 1.0f) ScaleChannel16(buffer, frames, static_cast<int32_t>(left * 65536.0f), 2);
     if (right != 1.0f) ScaleChannel16(buffer + 1, frames, static_cast<int32_t>(right * 65536.0f), 2);
     if (reverb) Reverb16(&master->mm_Reverb, buffer, 2 * frames, 2);
+    AudioRunMasterPlugInChain(projekt, aux + 1, buffer, frames * 4);
     MixStereo16(buffer, bus, 2 * frames, 0, 0, false);
   } else {
     if (left != 1.0f) ScaleChannelFloat(buffer, frames, left, 2);
     if (right != 1.0f) ScaleChannelFloat(buffer + 1, frames, right, 2);
     if (reverb) ReverbFloat(&master->mm_Reverb, 32767, buffer, 2 * frames, 2, false);
+    AudioRunMasterPlugInChain(projekt, aux + 1, buffer, frames * 8);
     MixStereoFloat(buffer, bus, 2 * frames, 0, 0, false);
   }
   std::memset(buffer, 0, static_cast<size_t>(frames) * 2 * sizeof(Sample));
@@ -199,8 +202,8 @@ void MasterStrip16(ProjektInfo* projekt, int16_t* bus, void* /*second*/, int32_t
   if (!(master->mm_Flags & MIX_EFFECTS_BYPASS))
     for (int32_t band = 0; band < kMasterEqBands; ++band)
       if (master->mm_EqGain[band] != 0.0f) EqBand16(&master->mm_EqBands[band], bus, frames, 2, 2);
-  RunAuxReturn(master, 0, bus, frames, offset, left, right, true);
-  RunAuxReturn(master, 1, bus, frames, offset, left, right, true);
+  RunAuxReturn(projekt, master, 0, bus, frames, offset, left, right, true);
+  RunAuxReturn(projekt, master, 1, bus, frames, offset, left, right, true);
 }
 
 void MasterStripFloat(ProjektInfo* projekt, float* bus, void* /*second*/, int32_t frames, int32_t /*meterIndex*/,
@@ -221,8 +224,8 @@ void MasterStripFloat(ProjektInfo* projekt, float* bus, void* /*second*/, int32_
   }
   if (flags & 0x2) {
     const bool scale = (flags & 0x4) && (flags & 0x2);
-    RunAuxReturn(master, 0, bus, frames, offset, left, right, scale);
-    RunAuxReturn(master, 1, bus, frames, offset, left, right, scale);
+    RunAuxReturn(projekt, master, 0, bus, frames, offset, left, right, scale);
+    RunAuxReturn(projekt, master, 1, bus, frames, offset, left, right, scale);
   }
 }
 

@@ -164,6 +164,8 @@ int32_t RenderTrackObjects(PlayUnit* unit, UnifiedRenderRequest* request, Sample
 void ProcessTrackChain(ProjektInfo* projekt, int32_t trackIndex, int32_t channels, SampleInfo* track, void* trackMix,
                        int32_t /*position*/, int32_t frames, int32_t offset) {
   if (track->si_TrackFlags & TRACKFLAG_PHASE) InvertLeftChannel(trackMix, offset, frames);
+  AudioRunTrackPlugInChain(projekt, track, static_cast<uint8_t*>(trackMix) + int64_t{offset} * EngineFrameBytes(),
+                           frames * EngineFrameBytes());
   if (AudioEngineFormat == AUDIO_FORMAT_INT16)
     TrackStrip16(projekt, trackIndex, channels, track, static_cast<int16_t*>(trackMix) + 2 * int64_t{offset}, frames);
   else
@@ -188,6 +190,11 @@ int32_t ProcessMasterOutput(PlayUnit* unit, UnifiedRenderRequest* request, void*
     else
       MasterStripFloat(request->urr_Projekt, static_cast<float*>(bus) + 2 * int64_t{offset}, second, frames,
                        meterIndex, request->urr_Rate, flags, offset);
+    // The master's plug-in chain goes with its equaliser, once over the block.
+    if (flags & 0x4)
+      AudioRunMasterPlugInChain(request->urr_Projekt, 0,
+                                static_cast<uint8_t*>(bus) + int64_t{offset} * EngineFrameBytes(),
+                                frames * EngineFrameBytes());
   }
   if ((flags & 0x10) && !(unit->pu_Flags & PU_MASTER_SILENT) && silent()) unit->pu_Flags |= PU_MASTER_SILENT;
   if (!(flags & 0x20)) return 1;

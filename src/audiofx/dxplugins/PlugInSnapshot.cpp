@@ -246,7 +246,7 @@ std::vector<uint8_t> ChainChunkBytes(FilterGraph* chain) {
 
 int32_t LoadChainFromBytes(const uint8_t* data, size_t size, ProjektInfo* owner, FilterGraph** slot, int32_t kind,
                            int32_t slotKind) {
-  if (!slot || *slot || !owner) return 0;
+  if (!slot || *slot) return 0;
   CreateChain(slot, owner, kind, slotKind, false);
   FilterGraph* chain = *slot;
   if (!chain) return 0;

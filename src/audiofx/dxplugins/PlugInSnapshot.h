@@ -67,8 +67,8 @@ HRESULT RestoreChainFromSnapshot(const PersistGraf* entry, int32_t kind, FilterG
 
 // The chain's chunk: its snapshot taken anew, the block at its reserved size.
 std::vector<uint8_t> ChainChunkBytes(FilterGraph* chain);
-// One chain from a chunk into an empty slot (a chain made for the owner);
-// a chain already in the slot is left alone. An empty chain is closed
+// One chain from a chunk into an empty slot (a chain made for the owner,
+// which may come later); a chain already in the slot is left alone. An empty chain is closed
 // again. 1 when the whole chunk was read.
 int32_t LoadChainFromBytes(const uint8_t* data, size_t size, ProjektInfo* owner, FilterGraph** slot, int32_t kind,
                            int32_t slotKind);

@@ -5,6 +5,10 @@
 // lists of a file are passed over.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "core/system/ServiceSlot.h"
 #include "platform/win/Mmio.h"
 
@@ -12,6 +16,8 @@ struct PlayListEntry;
 struct ProjektInfo;
 
 inline constexpr FOURCC kListAudioEffects = mmioFOURCC('A', 'U', 'F', 'X');
+inline constexpr FOURCC kChunkObjectPlugIns = mmioFOURCC('n', 'o', 'd', 'x');
+inline constexpr FOURCC kChunkObjectPlugInsOld = mmioFOURCC('o', 'b', 'd', 'x');
 
 struct EffectChunkServices {
   // The object's or movie's chain set at the stream's position; false when it
@@ -25,6 +31,11 @@ struct EffectChunkServices {
   void* (*readMasterEffects)(HMMIO file, MMCKINFO* list) = nullptr;
   void (*applyMasterEffects)(ProjektInfo* movie, void* staged) = nullptr;
   void (*freeMasterEffects)(void* staged) = nullptr;
+  // The object's plug-in chain as the bytes of its chunk "nodx" (empty:
+  // none), and such a chunk ("nodx", or "obdx" of older files) read into an
+  // object not yet in a movie.
+  std::vector<uint8_t> (*objectPlugInChunk)(PlayListEntry* object) = nullptr;
+  void (*loadObjectPlugInChunk)(PlayListEntry* object, const uint8_t* data, size_t size) = nullptr;
 };
 
 ServiceSlot<EffectChunkServices>& EffectChunkServiceSlot();

@@ -275,10 +275,15 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
       title = writer.WriteChunk(kChunkTitleMotion, motion) && title;
     }
   }
+  bool plugIns = true;
+  if (auto chunk = EffectChunkServiceSlot().Get().objectPlugInChunk) {
+    const std::vector<uint8_t> bytes = chunk(const_cast<PlayListEntry*>(object));
+    if (!bytes.empty()) plugIns = writer.WriteChunk(kChunkObjectPlugIns, bytes.data(), bytes.size());
+  }
   bool effects = true;
   if (auto save = EffectChunkServiceSlot().Get().saveObjectEffects)
     effects = save(writer.Handle(), const_cast<PlayListEntry*>(object));
-  return writer.End() && effects && title;
+  return writer.End() && effects && title && plugIns;
 }
 
 PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectSourceRef* ref) {
@@ -323,6 +328,12 @@ PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectS
       ref->trackIndex = in.GetI32();
       ReadRecordFields(in, ObjectFieldLayout(), object);
       return true;
+    }
+    if (ck.ckid == kChunkObjectPlugIns || ck.ckid == kChunkObjectPlugInsOld) {
+      // A damaged chain costs the chain, not the object.
+      if (auto load = EffectChunkServiceSlot().Get().loadObjectPlugInChunk; load && haveHeader)
+        load(object, payload.data(), payload.size());
+      return haveHeader;
     }
     return haveHeader && ReadObjectSideChunk(ck.ckid, payload, object);
   });

@@ -1,0 +1,63 @@
+// The plug-in chains of objects, tracks, the master and the two auxiliary
+// buses of a movie: the menu that puts a plug-in into a slot, the mixer's
+// slot commands (mute, edit, remove) and names, starting and stopping the
+// chains with playback, closing them with their owners, and copying an
+// object's chain. An object keeps its chain beside its record, a track in
+// its mixer channel, the master and the buses beside the movie.
+#pragma once
+
+#include <cstdint>
+
+struct ProjektInfo;
+struct PlayListEntry;
+struct SampleInfo;
+
+namespace dxp {
+
+class FilterGraph;
+
+// The slots (made on first use for objects and movies).
+FilterGraph** ObjectPlugInChainSlot(PlayListEntry* object);
+FilterGraph** TrackPlugInChainSlot(SampleInfo* track);
+// 0 the master, 1 and 2 the auxiliary buses.
+FilterGraph** MasterPlugInChainSlot(ProjektInfo* movie, int32_t which);
+// The chain in the slot, or null; never makes a slot.
+FilterGraph* ObjectPlugInChain(const PlayListEntry* object);
+FilterGraph* MasterPlugInChain(const ProjektInfo* movie, int32_t which);
+
+// Menu commands (50000 the built-in reverb, 50001 "no effect", 50002 + i the
+// catalogue's plug-in i) for the menu target.
+int32_t HandlePlugInMenuCommand(ProjektInfo* projekt, uint32_t id);
+// The mixer's choice for a track, an object or (both null) the master: the
+// plug-in at `position` is replaced by the chosen one.
+int32_t ApplyPlugInMenuChoice(ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, uint32_t id,
+                              int32_t position);
+int32_t InsertPlugInIntoSlot(ProjektInfo* projekt, FilterGraph** slot, int32_t slotKind, int32_t index,
+                             int32_t position);
+int32_t RemovePlugInFromSlot(ProjektInfo* projekt, FilterGraph** slot, int32_t slotKind, int32_t position);
+
+// Slot commands: 1 is it bypassed, 2 toggle mute, 4 un-mute and edit, 8 remove.
+constexpr int32_t kSlotQuery = 1, kSlotToggleMute = 2, kSlotEdit = 4, kSlotRemove = 8;
+int32_t ObjectSlotCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t position, int32_t type);
+int32_t TrackSlotCommand(ProjektInfo* projekt, SampleInfo* track, int32_t position, int32_t type, uint32_t flags);
+int32_t MasterSlotCommand(ProjektInfo* projekt, int32_t position, int32_t type);
+// The plug-in's name ("no effect" for none; flag 0x200000: the short name,
+// or nothing for none).
+void TrackSlotName(ProjektInfo* projekt, SampleInfo* track, int32_t position, char* text, int32_t length,
+                   uint32_t flags);
+void MasterSlotName(ProjektInfo* projekt, int32_t position, char* text, int32_t length, uint32_t flags);
+
+// The built-in reverb of the auxiliary slots (target types 3 and 6).
+void SwitchOnBuiltInReverb(ProjektInfo* projekt, int32_t type);
+bool IsSlotActive(ProjektInfo* projekt, int32_t slotId, FilterGraph* chain, int32_t type);
+
+// Playback.
+void StartProjectChains(ProjektInfo* projekt);
+void StopProjectChains(ProjektInfo* projekt);
+void CloseProjectChains(ProjektInfo* projekt, bool keepObjectChains);
+
+// Fills the services this host provides; the uninstall empties them.
+void InstallPlugInHostServices();
+void UninstallPlugInHostServices();
+
+}  // namespace dxp

@@ -1,0 +1,188 @@
+// Plug-ins in the slots of a movie's objects and auxiliary buses: the menu
+// choices, the mixdown that hears them and the object record that keeps them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PlugInTestSupport.h"
+#include "audio/MovieFixture.h"
+#include "audio/output/MixerStrips.h"
+#include "audiofx/dxplugins/PlugInCatalogue.h"
+#include "audiofx/dxplugins/PlugInChain.h"
+#include "audiofx/dxplugins/PlugInLog.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
+#include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "project/load/ProjectRecords.h"
+#include "project/riff/RiffFile.h"
+
+namespace audiotest {
+namespace {
+
+using namespace dxp;
+
+int g_opened = 0;
+
+class PlugInSlotsTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    plugintest::UseInstalledCatalogue();
+    InstallPlugInHostServices();
+    before_ = SetPlugInErrorSink([](const std::string&) {});
+    g_opened = 0;
+    WindowHooks().openProperties = [](PInNode*) { ++g_opened; };
+    stereo_ = plugintest::CatalogueIndex("Stereo Amplifier");
+    ASSERT_GE(stereo_, 0);
+    ASSERT_TRUE(NewMovie(1, 12000));
+  }
+  void TearDown() override {
+    WindowHooks() = PlugInWindowHooks{};
+    SetPlugInMenuTarget(nullptr, 0, 0);
+    MovieTest::TearDown();
+    UninstallPlugInHostServices();
+    SetPlugInErrorSink(before_);
+  }
+  uint32_t Item(int32_t index) const { return kMenuNoEffect + 1 + static_cast<uint32_t>(index); }
+  std::vector<int16_t> Render(const char* name) {
+    const auto file = folder_ / name;
+    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, 12000, -1) != 1) return {};
+    return ReadWaveSamples(file);
+  }
+  int32_t stereo_ = -1;
+  PlugInErrorSink before_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlugInSlotsTest, APlugInChosenForAnObjectIsHeardInTheMixdownAndKeptInItsRecord) {
+  std::vector<int16_t> wave;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const auto v = static_cast<int16_t>(12000.0 * std::sin(0.03 * i));
+    wave.insert(wave.end(), {v, static_cast<int16_t>(-v)});
+  }
+  PlayListEntry* object = AddObject(0, 0, 10000, NewSource("source", wave, 2), 0);
+  object->ple_StartOffset = object->ple_StartSample;
+  object->ple_EndOffset = object->ple_EndSample;
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * 12000);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
+  FilterGraph* chain = ObjectPlugInChain(object);
+  ASSERT_NE(chain, nullptr);
+  ASSERT_EQ(chain->Count(), 1);
+  EXPECT_EQ(g_opened, 1);
+  chain->Node(0)->instance->SetControlByName("Gain", 0.5f);
+  const std::vector<int16_t> half = Render("half.WAV");
+  ASSERT_EQ(half.size(), plain.size());
+  int32_t loud = 0;
+  for (size_t i = 0; i < 2 * 10000; ++i) {
+    ASSERT_NEAR(half[i], plain[i] * 0.5, 1.0) << i;
+    if (std::abs(plain[i]) > 1000) ++loud;
+  }
+  EXPECT_GT(loud, 10000);
+
+  // The object's record, written and read back, holds the chain.
+  const auto file = folder_ / "object.riff";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), mmioFOURCC('T', 'E', 'S', 'T')));
+    ASSERT_TRUE(WriteObjectList(writer, object, ObjectSourceRef{}));
+    ASSERT_TRUE(writer.Commit());
+  }
+  CRiffReader reader;
+  ASSERT_EQ(reader.Open(file.c_str()), MMSYSERR_NOERROR);
+  MMCKINFO form, list;
+  ASSERT_TRUE(reader.EnterForm(mmioFOURCC('T', 'E', 'S', 'T'), &form));
+  ASSERT_TRUE(reader.FindList(&form, mmioFOURCC('p', 'l', 'e', 'n'), &list));
+  ObjectSourceRef ref;
+  PlayListEntry* loaded = ReadObjectList(reader, list, &ref);
+  reader.Close();
+  ASSERT_NE(loaded, nullptr);
+  FilterGraph* again = ObjectPlugInChain(loaded);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Count(), 1);
+  EXPECT_STREQ(again->Node(0)->name, "Stereo Amplifier");
+  EXPECT_FLOAT_EQ(again->Node(0)->instance->Control(0), 0.5f);
+  FreeUnattachedObject(loaded);
+  // "no effect" in the object's slot empties and closes its chain.
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, kMenuNoEffect, 0), 1);
+  EXPECT_EQ(ObjectPlugInChain(object), nullptr);
+}
+
+TEST_F(PlugInSlotsTest, MenuChoicesForASlotReplaceOpenOrRemoveItsPlugIn) {
+  PlayListEntry* object = AddObject(0, 0, 1000, NewSource("s", std::vector<int16_t>(4000, 0), 2), 0);
+  FilterGraph** slot = ObjectPlugInChainSlot(object);
+  SetPlugInMenuTarget(slot, kSlotObject, 1);
+  ASSERT_EQ(HandlePlugInMenuCommand(movie_, Item(stereo_)), 1);
+  ASSERT_NE(*slot, nullptr);
+  ASSERT_EQ((*slot)->Count(), 1);
+  EXPECT_EQ((*slot)->Node(0)->slotId, 1);
+  EXPECT_EQ(g_opened, 1);
+  // The plug-in that fills the slot opens its window and stays.
+  FilterGraph* before = *slot;
+  PInNode* node = before->Node(0);
+  ASSERT_EQ(HandlePlugInMenuCommand(movie_, Item(stereo_)), 1);
+  EXPECT_EQ(*slot, before);
+  EXPECT_EQ(before->Node(0), node);
+  EXPECT_EQ(g_opened, 2);
+  // "no effect" on the only plug-in closes the chain.
+  ASSERT_EQ(HandlePlugInMenuCommand(movie_, kMenuNoEffect), 1);
+  EXPECT_EQ(*slot, nullptr);
+}
+
+TEST_F(PlugInSlotsTest, TheReverbChoiceOfAnAuxiliarySlotRemovesThePlugInAndSwitchesItsReverbOn) {
+  MixMaster* master = GetMixMaster(movie_);
+  ASSERT_NE(master, nullptr);
+  master->mm_Flags |= MIX_AUX2_REVERB;
+  FilterGraph** slot = MasterPlugInChainSlot(movie_, 1);
+  SetPlugInMenuTarget(slot, 3, 0);
+  ASSERT_EQ(HandlePlugInMenuCommand(movie_, Item(stereo_)), 1);
+  ASSERT_NE(*slot, nullptr);
+  EXPECT_FALSE(master->mm_Flags & MIX_AUX1_REVERB);
+  ASSERT_EQ(HandlePlugInMenuCommand(movie_, kMenuReverb), 1);
+  EXPECT_EQ(*slot, nullptr);
+  EXPECT_TRUE(master->mm_Flags & MIX_AUX1_REVERB);
+  EXPECT_FALSE(master->mm_Flags & MIX_AUX2_REVERB);
+  EXPECT_FALSE(master->mm_Flags & MIX_AUX1_REVERB_BYPASS);
+}
+
+TEST_F(PlugInSlotsTest, TheTrackAndMasterChainsAreHeardInTheMixdown) {
+  std::vector<int16_t> wave;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const auto v = static_cast<int16_t>(12000.0 * std::sin(0.02 * i));
+    wave.insert(wave.end(), {v, v});
+  }
+  PlayListEntry* object = AddObject(0, 0, 10000, NewSource("source", wave, 2), 0);
+  object->ple_StartOffset = object->ple_StartSample;
+  object->ple_EndOffset = object->ple_EndSample;
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * 12000);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, Track(0), nullptr, Item(stereo_), 0), 1);
+  FilterGraph* track = *TrackPlugInChainSlot(Track(0));
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(track->Count(), 1);
+  track->Node(0)->instance->SetControl(0, 0.5f);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, nullptr, Item(stereo_), 0), 1);
+  FilterGraph* master = MasterPlugInChain(movie_, 0);
+  ASSERT_NE(master, nullptr);
+  master->Node(0)->instance->SetControl(0, 0.5f);
+  EXPECT_TRUE(GetMixMaster(movie_)->mm_Flags & MIX_MASTER_CHAIN);
+  const std::vector<int16_t> quarter = Render("quarter.WAV");
+  ASSERT_EQ(quarter.size(), plain.size());
+  for (size_t i = 2 * 100; i < 2 * 9900; ++i) ASSERT_NEAR(quarter[i], plain[i] * 0.25, 1.0) << i;
+  // Muting the track's plug-in through its slot leaves the master's.
+  EXPECT_EQ(TrackSlotCommand(movie_, Track(0), 0, kSlotToggleMute, 0), 1);
+  EXPECT_EQ(TrackSlotCommand(movie_, Track(0), 0, kSlotQuery, 0), 1);
+  char name[64];
+  TrackSlotName(movie_, Track(0), 0, name, sizeof name, 0);
+  EXPECT_STREQ(name, "Stereo Amplifier");
+  TrackSlotName(movie_, Track(0), 1, name, sizeof name, 0);
+  EXPECT_STREQ(name, "no effect");
+  const std::vector<int16_t> half = Render("half.WAV");
+  ASSERT_EQ(half.size(), plain.size());
+  for (size_t i = 2 * 100; i < 2 * 9900; ++i) ASSERT_NEAR(half[i], plain[i] * 0.5, 1.0) << i;
+}
+
+}  // namespace audiotest
