@@ -47,6 +47,10 @@ TEST(ExplorerEntry, WithoutAnExplorerEveryFunctionAnswersItsNeutralValue) {
   EXPECT_EQ(ExplorerFindWindowFor(4), nullptr);
   EXPECT_FALSE(ExplorerSetPaused(true));
   EXPECT_EQ(ShowExplorerFolder(1), 0);
+  for (UINT id : {33286u, 33621u, 32790u, 35192u}) {
+    EXPECT_FALSE(CanRunExplorerCommand(id, nullptr)) << id;
+    EXPECT_FALSE(RunExplorerCommand(id, nullptr, 0)) << id;
+  }
   EXPECT_EQ(ExplorerGetCurrentFile(), "");
   EXPECT_EQ(ExplorerGetCurrentFolder(), "");
   EXPECT_EQ(ExplorerGetCurrentFolderPath(), "");

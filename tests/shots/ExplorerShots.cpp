@@ -5,6 +5,10 @@
 
 #include "core/files/ProgramFolders.h"
 #include "explorer/config/ExplorerConfig.h"
+#include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "formats/import/ImportFilters.h"
+#include "platform/ui/Menus.h"
 #include "explorer/list/FileList.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "platform/win/Volumes.h"
@@ -81,9 +85,55 @@ void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(card);
 }
 
+// The main screen's explorer with a right click on a clip of the card: the
+// list's menu with the view, clipboard and file commands and two recent folders.
+void ContextMenuShot(ShotFixture& f, ShotRun& run) {
+  const fs::path card = MakeCard();
+  Stage stage(&f.owner, 800, 480);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;  // the card's files whatever modules there are
+  RecentFolders().clear();
+  AddRecentFolder(("fs::" + (card / "Birthday").string() + "/").c_str());
+  AddRecentFolder(("fs::" + (card / "Holiday 2026" / "Beach").string() + "/").c_str());
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 480, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + (card / "Holiday 2026").string() + "/");
+    CJX_JXTLCViewItem* clip = files->FindItemByPath((card / "Holiday 2026" / "Boat trip.mpg").string());
+    ASSERT_NE(clip, nullptr);
+    files->SelectItem(clip, true, false);
+    JxPumpMessages();
+    bool grabbed = false;
+    JxOnMenuIdle([&](HWND popup) {
+      if (grabbed) return;
+      grabbed = true;
+      ::UpdateWindow(popup);
+      run.Grab(popup);
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+    });
+    RECT r{};
+    files->GetView()->GetItemRect(clip, &r);
+    POINT at{r.left + 30, (r.top + r.bottom) / 2};
+    ::ClientToScreen(files->GetView()->GetControlWindow(), &at);
+    config.OnItemClicked(files, at);
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(grabbed);
+  }
+  RecentFolders().clear();
+  InitExplorerSettings();
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+}
+
 std::vector<Shot> ExplorerShotTable() {
   return {
       {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
+      {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
   };
 }
 

@@ -95,6 +95,7 @@ bool CExplorerConfigEasy::InitAfterCreate() {
     if (list->GetExplorerViewMode() != kFileListTree) SetCurrentList(list);
   }
   InstallFolderFilters();
+  InitToolTipIds();
   ApplyFolderViews();
   ResyncLinkedLists();
   CreateLinkButtonsFromSettings();

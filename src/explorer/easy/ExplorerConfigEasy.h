@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,72 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void OnCurrentChanged(CJX_Sender* sender, int32_t position) override;
   void OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) override;
 
+  // ---- commands, menus and keys
+  // The menu state word of an explorer command for what the current list
+  // shows and has selected (0: the item keeps its state).
+  uint32_t GetCommandState(UINT command);
+  // Runs the command for the list (null: the current one); false for an id
+  // that is no explorer command.
+  bool ExecuteExplorerCommand(UINT command, CJXExplorerJxtlcFileList* list);
+  void UpdateMenuItemState(HMENU menu, UINT position, UINT popupIndex, BOOL systemMenu) override;
+  void UpdateExplorerMenuItem(HMENU menu, UINT position);
+  void OnOptionsCommand(UINT command) override { ExecuteExplorerCommand(command, nullptr); }
+  // The file list's menu (the caller destroys it): by the location's kind
+  // and whether an item is selected, then the recent folders that exist.
+  HMENU BuildContextMenu(bool noItem);
+  void PruneUnavailableMenuItems(HMENU menu);
+  // The menu at the point; the chosen command or 0.
+  UINT TrackContextMenu(POINT screen);
+  void OnItemClicked(CJXExplorerJxtlcFileList* list, POINT point) override;
+  // Backspace, Delete, Ctrl+A and the pad's plus and minus are the explorer's;
+  // the arrows stay with a focused file list; the rest is the main frame's.
+  bool PreTranslateExplorerMessage(const MSG* message) override;
+  void HandleExplorerKeyCommand(UINT key, UINT repeat, UINT flags) override { HandleExplorerKey(key, repeat, flags); }
+  // Space stops a file preview or toggles the movie's playback; then the list's keys.
+  virtual void HandleExplorerKey(UINT key, UINT repeat, UINT flags);
+  // Enter adds the selected file to the movie; an arrow previews the newly selected file.
+  void HandleListKey(UINT key, UINT repeat, UINT flags);
+  // The list's view mode, remembered for its location (or as the default).
+  void SetListViewMode(CJXExplorerJxtlcFileList* list, int32_t mode);
+  void SelectAllListItems();
+  // A file list command without a menu (the main frame's list commands).
+  void RunListCommand(UINT command);
+  void DeleteSelection();
+  void RenameSelection();
+  void CreateNewFolder();
+  void ShowSelectionProperties(CJXExplorerJxtlcFileList* list);
+  void BrowseToParentOfSelection(CJXExplorerJxtlcFileList* list);
+  // The entry of the list's first selected row, or null.
+  CJXExplorerFileEntry* GetSelectedEntry(CJXExplorerJxtlcFileList* list);
+
+  // ---- clicks, double clicks and the status text
+  void OnItemReleased(void* sender, POINT point, void* itemUnderPointer, void* pressedItem) override;
+  void OnItemDoubleClicked(void* item, POINT point) override;
+  void OnPointerMoved(CJXExplorerJxtlcFileList* list, POINT point, bool dragging) override;
+  // The text of the row under the point (client coordinates) on the status
+  // line, once per row; moving off the rows clears it once.
+  virtual void ShowItemStatusText(CJXExplorerJxtlcFileList* list, POINT client);
+  // (-1, the index of the row under the point), -1 without list or row.
+  void HitTestListItem(std::pair<int32_t, int32_t>* pair, CJXExplorerJxtlcFileList* list, int x, int y);
+  // A double click opens this location instead of the file (none here).
+  virtual std::string GetStartLocation(CJX_JXTLCViewItem* item) {
+    (void)item;
+    return std::string();
+  }
+  // The preview of a file: an effect file of the effects folder shows its picture.
+  std::string MakePreviewPath(const std::string& path);
+
+  // ---- help texts of the window's controls
+  bool AttachMainWindow(CWnd* window) override;
+  void InitToolTipIds();
+  uint32_t ShowControlToolTip(UINT message, void* control, void* request) override;
+  void HideControlToolTip(UINT keyFlags, int x, int y) override;
+  void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
+  // The help text of a control: its string's text, the prompt before the
+  // first newline; empty for a control without one.
+  std::string GetControlHelpText(const std::string& controlName);
+  const std::map<int, int>& GetToolTipIds() const { return m_toolTipIds; }
+
   ExplorerSettings* GetSettings() const { return m_settings; }
   void SetSettings(ExplorerSettings* settings) { m_settings = settings; }
   void SetSaveSettingsOnClose(bool on) { m_saveSettingsOnClose = on; }
@@ -253,6 +320,9 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   int32_t m_clickIndex2 = -1;
   uint32_t m_flags = 0;
   int32_t m_dropMode = 2;
+  void* m_pressedItem = nullptr;      // the row of the last click preview (not owned)
+  void* m_pendingItem = nullptr;      // the entry selected at the last arrow key (not owned)
+  std::map<int, int> m_toolTipIds;    // control id -> string id
 };
 
 // A location's text with the scheme's separator at its end (a backslash or

@@ -112,25 +112,33 @@ void ExplorerBrowseTo(int tab, const std::string& location) {
   ExplorerBrowseFileListTo(location);
 }
 
+namespace {
+
+// The main frame's list commands by their explorer command number.
+struct ListCommand {
+  int32_t index;
+  UINT command;
+};
+constexpr ListCommand kListCommands[] = {
+    {0, kCmdList},    {1, kCmdDetails},      {2, kCmdLargeSymbols}, {3, kCmdBurn},      {4, kCmdCopy},
+    {5, kCmdPaste},   {6, kCmdDelete},       {7, kCmdRename},       {8, kCmdFolderAsLink}, {9, kCmdNewFolder},
+    {10, kCmdExportToolA}, {11, kCmdExportToolB}, {12, kCmdProperties}, {21, kCmdHookA}, {22, kCmdHookB},
+};
+
+bool IsListCommand(UINT id) {
+  for (const ListCommand& c : kListCommands)
+    if (c.command == id) return true;
+  return (id >= kCmdRecentFolderFirst && id <= kCmdRecentFolderLast) || id == kCmdSelectAll;
+}
+
+}  // namespace
+
 int32_t ShowExplorerFolder(int32_t index) {
   CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
   CExplorerConfigEasy* config = GetExplorerConfig();
   if (!list || !config) return 0;
-  switch (index) {
-    case 0:
-      list->SetViewMode(kFileListIcons);
-      break;
-    case 1:
-      list->SetViewMode(kFileListDetails);
-      break;
-    case 2:
-      list->SetViewMode(kFileListThumbnails);
-      break;
-    default:
-      // The file operations, the burner and the folder links are the
-      // explorer commands' own.
-      break;
-  }
+  for (const ListCommand& c : kListCommands)
+    if (c.index == index) config->RunListCommand(c.command);
   return 0;
 }
 
@@ -237,12 +245,25 @@ void InsertSelectedExplorerFiles() {
 }
 
 bool CanRunExplorerCommand(UINT id, ProjektInfo*) {
+  if (IsListCommand(id)) {
+    // The list commands as the explorer's menus show them; one whose state
+    // is not decided stays offered.
+    CExplorerConfigEasy* config = GetExplorerConfig();
+    if (!config || !GetExplorerCurrentList()) return false;
+    const uint32_t state = config->GetCommandState(id);
+    return !(state & kCommandEnableGiven) || (state & kCommandEnabled);
+  }
   return (id >= kFirstInsertCommand && id <= kLastInsertCommand) ||
          (id >= kFirstSelectModeCommand && id <= kLastSelectModeCommand);
 }
 
 bool RunExplorerCommand(UINT id, ProjektInfo* projekt, intptr_t) {
   if (!CanRunExplorerCommand(id, projekt)) return false;
+  if (IsListCommand(id)) {
+    if (id == kCmdProperties) GetExplorerConfig()->RunListCommand(id);
+    else GetExplorerConfig()->ExecuteExplorerCommand(id, nullptr);
+    return true;
+  }
   if (id >= kFirstSelectModeCommand)
     OnSelectAddModeCommand(SelectModeCommandToInsertCommand(id));
   else

@@ -1,0 +1,589 @@
+// The explorer's commands: their menu states for what the current list
+// shows, the file list's context menu with the recent folders, the options
+// menu, the command table, the explorer's keys and the help texts of the
+// window's controls.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/preview/PreviewStates.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/SmartPreviewObject.h"
+#include "core/files/Paths.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/ResString.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/easy/ExplorerHelpers.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "explorer/shortcut/Shortcut.h"
+#include "explorer/view/ViewHandler.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "formats/import/ImportFilters.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/controls/menu/CJX_Menu.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
+#include "gui/dialogs/requester/RequesterSkin.h"
+#include "gui/legacy/menu/LegacyMenuServices.h"
+#include "model/insert/ExplorerAdd.h"
+#include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Menus.h"
+
+namespace {
+
+// The preview states in which a click on a file starts its preview again.
+constexpr uint32_t kPreviewIdle = 1;
+constexpr uint32_t kPreviewFileStopped = 1179649;
+
+// The longest status texts.
+constexpr int kStatusTextMax = 70;
+constexpr int kRecentMenuTextMax = 40;
+
+// The help texts of the window's controls: control name, string id.
+struct HelpText {
+  const char* control;
+  int stringId;
+};
+constexpr HelpText kHelpTexts[] = {
+    {"IDC_BTN_EXPBROWSEPREV", 2683}, {"IDC_BTN_EXPBROWSENEXT", 2684}, {"IDC_BTN_EXPBROWSEUP", 1400},
+    {"IDC_CBB_EXPDRIVE", 1399},      {"IDC_CBB_EXPPATH", 1408},       {"IDC_CBB_EXPOPTIONS", 1446},
+};
+
+CWnd* SkinControl(CJXExplorerMainWindow* main, const char* name) {
+  if (!main) return nullptr;
+  DesignerControlInfo info;
+  return main->FindControlInfo(name, &info) >= 0 ? info.control : nullptr;
+}
+
+uint32_t Decided(bool enabled) { return kCommandEnableGiven | (enabled ? kCommandEnabled : 0u); }
+
+bool HasScheme(const std::string& text) {
+  return text.rfind("fs::", 0) == 0 || text.rfind("db::", 0) == 0 || text.rfind("oa::", 0) == 0;
+}
+
+// The popup of a menu resource, taken out of its menu bar (the caller owns it).
+HMENU LoadPopup(UINT resource) {
+  HMENU bar = ::LoadMenu(nullptr, MAKEINTRESOURCE(resource));
+  if (!bar) return nullptr;
+  HMENU popup = ::GetSubMenu(bar, 0);
+  ::RemoveMenu(bar, 0, MF_BYPOSITION);
+  ::DestroyMenu(bar);
+  return popup;
+}
+
+}  // namespace
+
+CJXExplorerFileEntry* CExplorerConfigEasy::GetSelectedEntry(CJXExplorerJxtlcFileList* list) {
+  return list ? list->GetItemEntry(list->GetFirstSelectedItem()) : nullptr;
+}
+
+// ---- command states --------------------------------------------------------------------
+
+uint32_t CExplorerConfigEasy::GetCommandState(UINT command) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* selected = GetSelectedEntry(list);
+  CJXExplorerFileEntry* shown = list ? GetCurrentLocation(list) : nullptr;
+  const bool album = GetLocationKind() == kLocationKindAlbum;
+  const bool network = shown && shown->IsOnNetworkDrive();
+  const bool fileOrFolder = selected && (selected->IsFile() || selected->IsDirectory());
+  switch (command) {
+    case kCmdLargeSymbols:
+    case kCmdDetails:
+    case kCmdList:
+      if (!list) return 0;
+      return Decided(list->GetExplorerViewMode() != kFileListTree);
+    case kCmdCopy:
+    case kCmdDelete:
+      if (!selected) return 0;
+      return Decided(album ? selected->IsFile() : fileOrFolder && !network);
+    case kCmdPaste:
+      if (!selected) return 0;
+      // This platform has no clipboard of file lists yet: nothing to paste.
+      return Decided(album ? selected->IsFile() : false);
+    case kCmdRename:
+      if (album) return Decided(false);
+      if (!selected) return 0;
+      return Decided(fileOrFolder);
+    case kCmdProperties:
+      if (!selected) return 0;
+      return Decided(album ? selected->IsFile() : selected->GetScannerResult() != nullptr && !network);
+    case kCmdBurn:
+      if (album) return Decided(false);
+      if (!selected) return 0;
+      // The burning tool is offered by the disc project, not from here.
+      return Decided(false);
+    case kCmdUploadToAlbum:
+    case kCmdOrderPrints:
+      // The album and print services are not in this program.
+      return Decided(false);
+    case kCmdExportToolA:
+    case kCmdExportToolB:
+      if (!selected) return 0;
+      return Decided(false);
+    case kCmdHookA:
+    case kCmdHookB:
+      return 0;
+    case kCmdFolderAsLink:
+      if (album) return Decided(false);
+      if (!selected) return 0;
+      return Decided(GetLocationKind() != kLocationKindNone);
+    case kCmdNewFolder:
+      if (!selected) return 0;
+      return Decided(!album);
+    case kCmdOpenItemFolder: {
+      CJXExplorerFileEntry* focused = list ? list->GetItemEntry(list->GetFocusItem()) : nullptr;
+      if (!focused || !focused->IsFile()) return Decided(false);
+      std::string location = focused->GetLocation();
+      if (!HasScheme(location)) location = "fs::" + location;
+      return Decided(ExplorerLocationExists(location));
+    }
+    default:
+      return 0;
+  }
+}
+
+void CExplorerConfigEasy::UpdateMenuItemState(HMENU menu, UINT position, UINT, BOOL) {
+  UpdateExplorerMenuItem(menu, position);
+}
+
+void CExplorerConfigEasy::UpdateExplorerMenuItem(HMENU menu, UINT position) {
+  const UINT id = ::GetMenuItemID(menu, static_cast<int>(position));
+  if (id == 0 || id == static_cast<UINT>(-1)) return;
+  const uint32_t state = GetCommandState(id);
+  if (state & kCommandEnableGiven)
+    ::EnableMenuItem(menu, id, MF_BYCOMMAND | ((state & kCommandEnabled) ? MF_ENABLED : MF_DISABLED));
+  if (state & kCommandCheckGiven)
+    ::CheckMenuItem(menu, id, MF_BYCOMMAND | ((state & kCommandChecked) ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// ---- the context menu -------------------------------------------------------------------
+
+void CExplorerConfigEasy::PruneUnavailableMenuItems(HMENU menu) {
+  // Every command of these menus is one this program offers; only the
+  // sub-menus are walked for the items the explorer takes out itself.
+  for (int position = 0; menu && position < ::GetMenuItemCount(menu); ++position)
+    if (HMENU sub = ::GetSubMenu(menu, position)) PruneUnavailableMenuItems(sub);
+}
+
+HMENU CExplorerConfigEasy::BuildContextMenu(bool noItem) {
+  const int32_t kind = GetLocationKind();
+  UINT resource = kMenuDatabaseList;
+  if (kind != kLocationKindNone && kind != kLocationKindDatabase) resource = noItem ? kMenuSmallList : kMenuNormalList;
+  HMENU menu = LoadPopup(resource);
+  if (!menu) return nullptr;
+  PruneUnavailableMenuItems(menu);
+  if (noItem) ::DeleteMenu(menu, kCmdCopy, MF_BYCOMMAND);
+  ::DeleteMenu(menu, kCmdBurn, MF_BYCOMMAND);
+  // The recent folders that are there, under their shortened display texts;
+  // a folder that went keeps its number, so the ids may have gaps.
+  const std::vector<std::string> recent = RecentFolders();
+  std::vector<std::string> shown;
+  for (const std::string& folder : recent) {
+    std::string text = static_cast<const char*>(AbbreviatePath(folder.c_str(), kRecentMenuTextMax, true));
+    MakePathDisplayText(&text);
+    shown.push_back(text);
+  }
+  if (!shown.empty()) ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  for (size_t j = 0; j < recent.size() && j <= kCmdRecentFolderLast - kCmdRecentFolderFirst; ++j) {
+    const std::string location = HasScheme(recent[j]) ? recent[j] : "fs::" + recent[j];
+    if (ExplorerLocationExists(location))
+      ::AppendMenu(menu, MF_STRING, kCmdRecentFolderFirst + static_cast<UINT>(j), shown[j].c_str());
+  }
+  return menu;
+}
+
+UINT CExplorerConfigEasy::TrackContextMenu(POINT screen) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  HMENU source = BuildContextMenu(GetSelectedEntry(list) == nullptr);
+  if (!source) return 0;
+  // The skinned menu with the states the commands have now.
+  for (int position = 0; position < ::GetMenuItemCount(source); ++position)
+    UpdateExplorerMenuItem(source, static_cast<UINT>(position));
+  CJX_Menu menu(nullptr, JXMS_OWNERDRAW);
+  // In the colours and the font of the window's options box.
+  if (auto* options = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPOPTIONS"))) {
+    menu.SetTextColors(options->GetTextColor(false), options->GetTextColor(true));
+    menu.SetBackgroundColors(options->GetMenuBackgroundColor(false), options->GetMenuBackgroundColor(true));
+    menu.SetDisabledTextColor(options->GetDisabledTextColor());
+    LOGFONT font{};
+    options->GetLogFont(&font);
+    if (font.lfHeight != 0) menu.SetFont(&font);
+  }
+  menu.BuildFromHandle(source);
+  ::DestroyMenu(source);
+  const UINT command = menu.TrackPopup(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, GetMainWindow());
+  menu.RemoveAll();
+  return command;
+}
+
+void CExplorerConfigEasy::OnItemClicked(CJXExplorerJxtlcFileList* list, POINT point) {
+  if (list) SetCurrentList(list);
+  if (const UINT command = TrackContextMenu(point)) ExecuteExplorerCommand(command, list);
+}
+
+// ---- the command table --------------------------------------------------------------------
+
+bool CExplorerConfigEasy::ExecuteExplorerCommand(UINT command, CJXExplorerJxtlcFileList* list) {
+  CJXExplorerJxtlcFileList* current = GetCurrentFileList();
+  if (command >= kCmdRecentFolderFirst && command <= kCmdRecentFolderLast) {
+    BrowseToRecentFolder(static_cast<int32_t>(command - kCmdRecentFolderFirst));
+    return true;
+  }
+  switch (command) {
+    case kCmdLargeSymbols:
+    case kCmdBigSymbols:
+      SetListViewMode(current, kFileListThumbnails);
+      return true;
+    case kCmdDetails:
+    case kCmdDetailsSmall:
+      SetListViewMode(current, kFileListDetails);
+      return true;
+    case kCmdList:
+    case kCmdListSmall:
+      SetListViewMode(current, kFileListIcons);
+      return true;
+    case kCmdFolderAsLink:
+      AddFolderLink(nullptr, nullptr);
+      return true;
+    case kCmdNewFolder:
+      CreateNewFolder();
+      return true;
+    case kCmdDelete:
+      DeleteSelection();
+      return true;
+    case kCmdRename:
+      RenameSelection();
+      return true;
+    case kCmdProperties:
+      ShowSelectionProperties(list ? list : current);
+      return true;
+    case kCmdOpenItemFolder:
+      BrowseToParentOfSelection(list ? list : current);
+      return true;
+    case kCmdSelectAll:
+      SelectAllListItems();
+      return true;
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdBurn:
+    case kCmdUploadToAlbum:
+    case kCmdOrderPrints:
+    case kCmdExportToolA:
+    case kCmdExportToolB:
+    case kCmdHookA:
+    case kCmdHookB:
+      // No file-list clipboard, burner hand-over or album service here: the
+      // items of these commands are disabled.
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CExplorerConfigEasy::RunListCommand(UINT command) {
+  switch (command) {
+    case kCmdLargeSymbols:
+    case kCmdDetails:
+    case kCmdList:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdNewFolder:
+    case kCmdDelete:
+    case kCmdRename:
+    case kCmdBurn:
+    case kCmdFolderAsLink:
+      ExecuteExplorerCommand(command, nullptr);
+      break;
+    case kCmdProperties:
+      ShowSelectionProperties(nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+void CExplorerConfigEasy::SetListViewMode(CJXExplorerJxtlcFileList* list, int32_t mode) {
+  if (!list) return;
+  if (list->GetExplorerViewMode() != mode) list->SetViewMode(mode);
+  const std::string location = EnsureLocationSeparator(GetCurrentLocationText(list));
+  CJXExplorerViewHandler* views = GetViewHandler();
+  if (views && views->GetViewMode(location) != 0)
+    views->SetViewMode(location, mode);
+  else
+    SetDefaultViewMode(mode);
+}
+
+void CExplorerConfigEasy::SelectAllListItems() {
+  if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->SelectAll(true);
+}
+
+void CExplorerConfigEasy::DeleteSelection() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list || !(GetCommandState(kCmdDelete) & kCommandEnabled)) return;
+  ExplorerFileOperation operation;
+  list->GetSelectedPaths(&operation.files);
+  operation.sourceFolder = GetCurrentLocationText(list);
+  operation.operation = kFileOpDelete;
+  operation.confirm = 1;
+  RunFileOperation(operation);
+}
+
+void CExplorerConfigEasy::RenameSelection() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJX_JXTLCViewItem* item = list ? list->GetFirstSelectedItem() : nullptr;
+  if (item && list->GetView() && (GetCommandState(kCmdRename) & kCommandEnabled)) list->GetView()->EditItemLabel(item);
+}
+
+void CExplorerConfigEasy::CreateNewFolder() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list || GetLocationKind() != kLocationKindFileSystem) return;
+  std::string folder = GetCurrentLocationText(list);
+  if (folder.rfind("fs::", 0) == 0) folder.erase(0, 4);
+  if (!CreateFolderIn(folder).empty()) list->Refresh();
+}
+
+void CExplorerConfigEasy::ShowSelectionProperties(CJXExplorerJxtlcFileList* list) {
+  CJXExplorerFileEntry* entry = GetSelectedEntry(list ? list : GetCurrentFileList());
+  if (!entry || GetLocationKind() != kLocationKindFileSystem) return;
+  CShellPropertiesHelper properties;
+  CJXExplorerMainWindow* main = GetMainWindow();
+  properties.ShowProperties(entry->GetFullPath(), main ? main->GetSafeHwnd() : nullptr);
+}
+
+void CExplorerConfigEasy::BrowseToParentOfSelection(CJXExplorerJxtlcFileList* list) {
+  CJXExplorerFileEntry* focused = list ? list->GetItemEntry(list->GetFocusItem()) : nullptr;
+  if (!focused || !focused->IsFile()) return;
+  const std::string path = focused->GetFullPath();
+  std::string location = focused->GetLocation();
+  if (!HasScheme(location)) location = "fs::" + location;
+  list->BrowseTo(location);
+  if (CJX_JXTLCViewItem* item = list->FindItemByPath(path)) list->SelectItem(item, true, false);
+}
+
+// ---- keys ----------------------------------------------------------------------------------------
+
+bool CExplorerConfigEasy::PreTranslateExplorerMessage(const MSG* message) {
+  if (!message) return false;
+  if (CJXExplorerConfig::PreTranslateExplorerMessage(message)) return true;
+  if (message->message == WM_KEYDOWN) {
+    const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    switch (message->wParam) {
+      case VK_BACK:
+        BrowseUpOneLevel();
+        return true;
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN:
+        if (OwnsListWindow(::GetFocus())) return false;
+        break;
+      case VK_DELETE:
+        // With a smart preview in the movie, Delete takes its objects out.
+        if (RemoveSmartPreviewObjects()) return true;
+        DeleteSelection();
+        return true;
+      case 'A':
+        if (!control) break;
+        SelectAllListItems();
+        return true;
+      case VK_ADD:
+      case VK_SUBTRACT:
+        HandleExplorerKey(static_cast<UINT>(message->wParam), 1, 0);
+        return true;
+      default:
+        break;
+    }
+  }
+  CWnd* frame = AfxGetMainWnd();
+  MSG copy = *message;
+  return frame && frame->PreTranslateMessage(&copy);
+}
+
+void CExplorerConfigEasy::HandleExplorerKey(UINT key, UINT repeat, UINT flags) {
+  if (key == VK_SPACE) {
+    const bool previewing = IsPreviewClassActive(GetPreviewState());
+    if (!previewing || !StopPreview(false)) TogglePlayback(shell::GetActiveProjekt());
+  }
+  HandleListKey(key, repeat, flags);
+}
+
+void CExplorerConfigEasy::HandleListKey(UINT key, UINT, UINT) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* entry = GetSelectedEntry(list);
+  if (!entry) return;
+  const bool arrow = key >= VK_LEFT && key <= VK_DOWN;
+  if (arrow && entry == m_pendingItem) return;
+  if (key == VK_RETURN) {
+    if (entry->IsFile() && FileExists(entry->GetFullPath()))
+      AddExplorerFileToArrangement(entry->GetFullPath().c_str(), -1, 0);
+    return;
+  }
+  if (!arrow) return;
+  if (entry->IsFile()) HandlePreviewRequest(PREVIEW_REQUEST_START, MakePreviewPath(entry->GetFullPath()).c_str());
+  m_pendingItem = entry;
+}
+
+// ---- clicks and the status line ------------------------------------------------------------
+
+std::string CExplorerConfigEasy::MakePreviewPath(const std::string& path) {
+  std::string effects = ProgramSettings.IFXDirectory;
+  if (effects.empty() || path.find(effects) == std::string::npos) return path;
+  std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : std::string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (slash == std::string::npos) return path;
+  const std::string name = path.substr(slash + 1, dot != std::string::npos && dot > slash ? dot - slash - 1 : std::string::npos);
+  const std::string picture = path.substr(0, slash + 1) + "preview/" + name + ".jpg";
+  // An effect file shows its picture unless a picture or video is selected
+  // in the movie to try the effect on.
+  const bool tryOnObject = extension == ".ifx" && GetSelectedVisualObject(shell::GetActiveProjekt()) != nullptr;
+  return !tryOnObject && FileExists(picture) ? picture : path;
+}
+
+void CExplorerConfigEasy::OnItemReleased(void* sender, POINT point, void* itemUnderPointer, void*) {
+  auto* list = static_cast<CJXExplorerJxtlcFileList*>(sender);
+  if (!itemUnderPointer || !list || !OwnsListWindow(list->GetView() ? list->GetView()->GetControlWindow() : nullptr))
+    return;
+  if (list->GetExplorerViewMode() == kFileListTree) return;
+  RECT client{};
+  ::GetClientRect(list->GetView() ? list->GetView()->GetControlWindow() : nullptr, &client);
+  if (!::PtInRect(&client, point)) return;
+  CJXExplorerFileEntry* entry = list->GetItemEntry(static_cast<CJX_JXTLCViewItem*>(itemUnderPointer));
+  if (!entry || !entry->IsFile() || !FileExists(entry->GetFullPath())) return;
+  const std::string path = MakePreviewPath(entry->GetFullPath());
+  if (!IsRecorderWindowActive()) {
+    const uint32_t state = GetPreviewState();
+    if (itemUnderPointer != m_pressedItem && (state == kPreviewFileStopped || state == kPreviewIdle))
+      HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str());
+    HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str());
+  }
+  m_pressedItem = itemUnderPointer;
+}
+
+void CExplorerConfigEasy::OnItemDoubleClicked(void* item, POINT) {
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(static_cast<CJX_JXTLCViewItem*>(item));
+  CJXExplorerFileEntry* entry = row ? row->GetEntry() : nullptr;
+  if (!entry || !entry->IsFile()) return;
+  std::string path = GetStartLocation(row);
+  if (path.empty()) path = entry->GetFullPath();
+  if (!FileExists(path)) return;
+  ShowItemLocationInPathBox(row);
+  AddExplorerFileToArrangement(path.c_str(), -1, 0x1008);
+}
+
+void CExplorerConfigEasy::OnPointerMoved(CJXExplorerJxtlcFileList* list, POINT point, bool dragging) {
+  if (dragging || !list || !list->GetView()) return;
+  POINT client = point;
+  ::ScreenToClient(list->GetView()->GetControlWindow(), &client);
+  ShowItemStatusText(list, client);
+}
+
+void CExplorerConfigEasy::HitTestListItem(std::pair<int32_t, int32_t>* pair, CJXExplorerJxtlcFileList* list, int x,
+                                          int y) {
+  if (!pair) return;
+  *pair = {-1, -1};
+  CJX_JXTLCView* view = list ? list->GetView() : nullptr;
+  CJX_JXTLCViewItem* item = view ? view->HitTestItem(POINT{x, y}) : nullptr;
+  if (!item) return;
+  int32_t index = 0;
+  for (CJX_JXTLCViewItem* each = list->GetFirstItem(nullptr); each; each = list->GetNextItem(each), ++index)
+    if (each == item) {
+      pair->second = index;
+      return;
+    }
+}
+
+void CExplorerConfigEasy::ShowItemStatusText(CJXExplorerJxtlcFileList* list, POINT client) {
+  std::pair<int32_t, int32_t> hit;
+  HitTestListItem(&hit, list, client.x, client.y);
+  const int32_t count = GetItemCount(list);
+  const bool valid = hit.second >= 0 && hit.second < count;
+  if (valid && hit.second != m_clickIndex2) {
+    if (CJXExplorerJxtlcFileEntry* row = GetTreeItem(list, hit.second)) {
+      const std::string text = static_cast<const char*>(AbbreviatePath(row->GetText().c_str(), kStatusTextMax, true));
+      SetMenuStatusText(text.c_str());
+      m_clickState = 1;
+    }
+  } else if (!valid && m_clickState) {
+    SetMenuStatusText("");
+    m_clickState = 0;
+  }
+  m_clickIndex1 = hit.first;
+  m_clickIndex2 = hit.second;
+}
+
+// ---- the window's controls and their help texts --------------------------------------------
+
+bool CExplorerConfigEasy::AttachMainWindow(CWnd* window) {
+  const bool attached = CJXExplorerConfig::AttachMainWindow(window);
+  CJXExplorerMainWindow* main = GetMainWindow();
+  for (const char* name : {"IDC_BTN_EXPONECLICK", "IDC_BTN_EXPINTERNET", "IDC_BTN_EXPONLINE", "IDC_BTN_EXPADD"})
+    if (auto* button = dynamic_cast<CJX_UniButton*>(SkinControl(main, name)))
+      button->AddListener(static_cast<CJX_UniButtonListener*>(this), 0);
+  return attached;
+}
+
+void CExplorerConfigEasy::OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) {
+  CJXExplorerMainWindow* main = GetMainWindow();
+  auto from = [&](const char* name) {
+    CWnd* control = SkinControl(main, name);
+    return control && sender && sender->IsFrom(control);
+  };
+  if (from("IDC_BTN_EXPINTERNET"))
+    OnInternetButton();
+  else if (from("IDC_BTN_EXPONLINE"))
+    OnOnlineButton();
+  else if (from("IDC_BTN_EXPADD"))
+    OnAddButton();
+  else if (from("IDC_BTN_EXPONECLICK"))
+    OnOneClickButton();
+  else
+    CJXExplorerConfig::OnExplorerButtonReleased(sender, flags, point);
+}
+
+void CExplorerConfigEasy::InitToolTipIds() {
+  m_toolTipIds.clear();
+  CJXExplorerMainWindow* main = GetMainWindow();
+  for (const HelpText& help : kHelpTexts)
+    if (CWnd* control = SkinControl(main, help.control))
+      m_toolTipIds[::GetDlgCtrlID(control->GetSafeHwnd())] = help.stringId;
+}
+
+std::string CExplorerConfigEasy::GetControlHelpText(const std::string& controlName) {
+  CWnd* control = SkinControl(GetMainWindow(), controlName.c_str());
+  if (!control) return std::string();
+  auto it = m_toolTipIds.find(::GetDlgCtrlID(control->GetSafeHwnd()));
+  std::string text;
+  if (it == m_toolTipIds.end() || !LoadResString(it->second, text)) return std::string();
+  const size_t newline = text.find('\n');
+  return newline == std::string::npos ? text : text.substr(0, newline);
+}
+
+uint32_t CExplorerConfigEasy::ShowControlToolTip(UINT message, void* control, void* request) {
+  (void)message, (void)request;
+  auto* window = static_cast<CWnd*>(control);
+  if (!window || !window->GetSafeHwnd()) return 0;
+  auto it = m_toolTipIds.find(::GetDlgCtrlID(window->GetSafeHwnd()));
+  if (it == m_toolTipIds.end() || !GetExplorerLayoutWindow()) return 0;
+  // The status line takes the prompt, the part before the first newline.
+  std::string text;
+  if (!LoadResString(it->second, text)) return 0;
+  const size_t newline = text.find('\n');
+  SetMenuStatusText((newline == std::string::npos ? text : text.substr(0, newline)).c_str());
+  return 1;
+}
+
+void CExplorerConfigEasy::HideControlToolTip(UINT, int, int) {
+  if (GetExplorerLayoutWindow()) SetMenuStatusText("");
+}
