@@ -8,6 +8,8 @@
 #include <string>
 
 #include "audio/output/AudioServices.h"
+#include "capture/common/CaptureInstall.h"
+#include "tv/services/TvServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -556,4 +558,8 @@ void InstallWindowServices() {
   };
   SetRemoteControlServices(remote);
   InstallShellWiring();
+  // Capture's power pair for playback; digital TV's country table answers
+  // the program's TV norm.
+  InstallCaptureServices();
+  InstallTvServices();
 }

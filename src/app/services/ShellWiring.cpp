@@ -84,13 +84,6 @@ constexpr const char* kNtscCountries[] = {"AG", "AI", "AS", "AW", "BB", "BL", "B
                                           "MS", "MX", "NI", "PA", "PE", "PH", "PR", "PW", "SR", "SV", "TC", "TT",
                                           "TW", "US", "VC", "VE", "VG", "VI"};
 
-// The user's locale as the C library takes it for dates and numbers.
-std::string UserLocaleName() {
-  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"})
-    if (const char* value = std::getenv(name); value && *value) return value;
-  return std::string();
-}
-
 }  // namespace
 
 bool LocaleUsesNtsc(const char* locale) {
@@ -131,11 +124,4 @@ void InstallShellWiring() {
   ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
   ending.closeAllProjekts = [] { CloseAllProjekts(); };
   SetPreviewAndProjectServices(ending);
-  // The country's television standard, found once from the user's locale.
-  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
-  base.isNtscCountry = [] {
-    static const bool ntsc = LocaleUsesNtsc(UserLocaleName().c_str());
-    return ntsc;
-  };
-  SetProgramBaseServices(base);
 }

@@ -763,6 +763,8 @@ constexpr DWORD MONITORINFO_SIZE = 40;
 // SystemParametersInfo
 constexpr UINT SPI_GETSCREENSAVEACTIVE = 0x0010;
 constexpr UINT SPI_SETSCREENSAVEACTIVE = 0x0011;
+constexpr UINT SPIF_UPDATEINIFILE = 0x0001;
+constexpr UINT SPIF_SENDCHANGE = 0x0002;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 // Font smoothing: the antialiasing of text the rich edit control draws
 // into a DC (on at start).

@@ -3,6 +3,9 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -57,7 +60,7 @@ bool SessionBusScreenSaver(bool inhibit, uint32_t* cookie) {
                        bus);
   if (!saver.isValid()) return false;
   if (inhibit) {
-    QDBusReply<uint32_t> reply = saver.call("Inhibit", QStringLiteral("jxstudio"), QStringLiteral("Exporting"));
+    QDBusReply<uint32_t> reply = saver.call("Inhibit", QStringLiteral("jxstudio"), QStringLiteral("Recording, playing or exporting"));
     if (!reply.isValid()) return false;
     *cookie = reply.value();
     return true;
@@ -67,7 +70,37 @@ bool SessionBusScreenSaver(bool inhibit, uint32_t* cookie) {
 
 std::atomic<JxScreenSaverBus> g_screenSaverBus{SessionBusScreenSaver};
 
+int g_sleepFd = -1;
+bool g_sleepHeld = false;
+
+// logind's idle and sleep lock: held as long as the descriptor it hands out
+// stays open.
+bool LogindSleepInhibit(bool inhibit, int* fd) {
+  if (!inhibit) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+    return true;
+  }
+  QDBusConnection bus = QDBusConnection::systemBus();
+  if (!bus.isConnected()) return false;
+  QDBusInterface manager("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                         bus);
+  if (!manager.isValid()) return false;
+  QDBusReply<QDBusUnixFileDescriptor> reply = manager.call(
+      "Inhibit", QStringLiteral("sleep:idle"), QStringLiteral("jxstudio"), QStringLiteral("Recording, playing or exporting"),
+      QStringLiteral("block"));
+  if (!reply.isValid() || !reply.value().isValid()) return false;
+  *fd = ::dup(reply.value().fileDescriptor());
+  return *fd >= 0;
+}
+
+std::atomic<JxSleepInhibitBus> g_sleepBus{LogindSleepInhibit};
+
 }  // namespace
+
+JxSleepInhibitBus JxSetSleepInhibitBus(JxSleepInhibitBus bus) {
+  return g_sleepBus.exchange(bus ? bus : LogindSleepInhibit);
+}
 
 JxScreenSaverBus JxSetScreenSaverBus(JxScreenSaverBus bus) {
   return g_screenSaverBus.exchange(bus ? bus : SessionBusScreenSaver);
@@ -77,21 +110,40 @@ EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE state) {
   if (!(state & ES_CONTINUOUS) || (state & ~(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED))) return 0;
   std::lock_guard guard(g_stateLock);
   const EXECUTION_STATE before = g_state;
-  g_state = state;
-  const bool wanted = (state & ES_DISPLAY_REQUIRED) != 0;
-  if (wanted == g_inhibited) return before;
-  if (wanted) {
-    uint32_t cookie = 0;
-    if (g_screenSaverBus.load()(true, &cookie)) {
-      g_cookie = cookie;
-      g_inhibited = true;
+  const bool wantDisplay = (state & ES_DISPLAY_REQUIRED) != 0;
+  if (wantDisplay != g_inhibited) {
+    if (wantDisplay) {
+      uint32_t cookie = 0;
+      if (g_screenSaverBus.load()(true, &cookie)) {
+        g_cookie = cookie;
+        g_inhibited = true;
+      }
+    } else {
+      g_screenSaverBus.load()(false, &g_cookie);
+      g_inhibited = false;
+      g_cookie = 0;
     }
-  } else {
-    g_screenSaverBus.load()(false, &g_cookie);
-    g_inhibited = false;
-    g_cookie = 0;
   }
+  // A display kept on keeps the system awake as well.
+  const bool wantAwake = (state & (ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED)) != 0;
+  if (wantAwake != g_sleepHeld) {
+    if (wantAwake) {
+      g_sleepHeld = g_sleepBus.load()(true, &g_sleepFd);
+    } else {
+      g_sleepBus.load()(false, &g_sleepFd);
+      g_sleepHeld = false;
+    }
+  }
+  // Neither the desktop nor the login manager took a hold that was asked
+  // for: the request failed, as it does where the call is missing.
+  if (wantAwake && !g_inhibited && !g_sleepHeld) return 0;
+  g_state = state;
   return before;
+}
+
+bool JxSleepInhibited() {
+  std::lock_guard guard(g_stateLock);
+  return g_sleepHeld;
 }
 
 bool JxScreenSaverInhibited() {

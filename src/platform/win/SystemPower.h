@@ -35,9 +35,11 @@ BOOL ExitWindowsEx(UINT flags, DWORD reason);
 // Keeping the display awake during a long operation: the execution state of
 // the thread. ES_CONTINUOUS with ES_DISPLAY_REQUIRED asks the desktop's
 // screen saver to hold off (org.freedesktop.ScreenSaver Inhibit over the
-// session D-Bus) until ES_CONTINUOUS alone lets it go (UnInhibit). Without a
-// session bus nothing happens. Returns the state before, 0 for a state that
-// is not understood.
+// session D-Bus) until ES_CONTINUOUS alone lets it go (UnInhibit); with
+// ES_SYSTEM_REQUIRED or ES_DISPLAY_REQUIRED the login manager also holds off
+// idle sleep (logind Inhibit "sleep:idle" over the system D-Bus). Returns the
+// state before; 0 for a state that is not understood and for a hold that
+// neither the desktop nor the login manager took (no bus).
 using EXECUTION_STATE = DWORD;
 constexpr EXECUTION_STATE ES_SYSTEM_REQUIRED = 0x1;
 constexpr EXECUTION_STATE ES_DISPLAY_REQUIRED = 0x2;
@@ -50,6 +52,13 @@ bool JxScreenSaverInhibited();
 // the session D-Bus back.
 using JxScreenSaverBus = bool (*)(bool inhibit, uint32_t* cookie);
 JxScreenSaverBus JxSetScreenSaverBus(JxScreenSaverBus bus);
+// Whether the login manager holds idle sleep off for the program now.
+bool JxSleepInhibited();
+// The login manager's side: take the hold (its descriptor out) or let it go
+// (the descriptor in, closed); false when it did not answer. Tests put in
+// their own; null puts the system D-Bus back.
+using JxSleepInhibitBus = bool (*)(bool inhibit, int* fd);
+JxSleepInhibitBus JxSetSleepInhibitBus(JxSleepInhibitBus bus);
 
 // The screen saver switched off for an export and back on: the saved state
 // is the execution state before.

@@ -1,0 +1,28 @@
+#include "capture/common/CaptureInstall.h"
+
+#include <mutex>
+
+#include "audio/playback/PlaybackPeerServices.h"
+#include "capture/common/ProgramPaths.h"
+
+namespace {
+
+std::mutex g_awakeLock;
+bool g_awake = false;
+BOOL g_screenSaverWasOn = FALSE;
+
+// Playback asks once when it starts and once when it ends; a repeated ask
+// keeps the flag saved by the first.
+void KeepDisplayAwake(bool awake) {
+  std::lock_guard<std::mutex> guard(g_awakeLock);
+  if (awake == g_awake) return;
+  g_awake = awake;
+  if (awake) SuspendPowerSaving(&g_screenSaverWasOn);
+  else RestorePowerSaving(g_screenSaverWasOn);
+}
+
+}  // namespace
+
+void InstallCaptureServices() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.keepDisplayAwake = KeepDisplayAwake; });
+}
