@@ -1,0 +1,140 @@
+// The offline spectral filter over ten minutes of stereo 48 kHz sound
+// (method 3, N = 8192, a flat curve) beside ffmpeg afftfilt with a flat
+// curve on the same file, and the splice search of the time stretch per
+// splice at its FFT size of 2048.
+#include "../BenchProgram.h"
+#include "../BenchWave.h"
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
+#include "dsp/kernels/SpliceKernels.h"
+#include "dsp/oldoffline/OfflineFilter.h"
+#include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kSeconds = 600;
+constexpr int32_t kFrames = kRate * kSeconds;
+
+// Two tones and white noise, stereo.
+const std::vector<int16_t>& Fixture() {
+  static std::vector<int16_t> samples = [] {
+    std::vector<int16_t> s(static_cast<size_t>(2) * kFrames);
+    std::mt19937 random(85);
+    std::normal_distribution<double> noise(0.0, 300.0);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const double t = 6000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate) + 2000.0 * std::sin(2.0 * M_PI * 5100.0 * i / kRate);
+      s[2 * i] = static_cast<int16_t>(std::lrint(t + noise(random)));
+      s[2 * i + 1] = static_cast<int16_t>(std::lrint(t + noise(random)));
+    }
+    return s;
+  }();
+  return samples;
+}
+
+std::filesystem::path FixtureFile() {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_offline_filter.wav";
+  const std::vector<int16_t>& s = Fixture();
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) == s.size() * 2 + 44)
+    return path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  WriteBenchWaveHeader(file, kRate, static_cast<uint32_t>(s.size() * 2));
+  std::fwrite(s.data(), 2, s.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+SampleInfo* MemoryTrack() {
+  static SampleInfo* track = [] {
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "bench.wav";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = kFrames;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
+  }();
+  return track;
+}
+
+void FillTrack(SampleInfo* track) {
+  const std::vector<int16_t>& s = Fixture();
+  VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
+  for (int16_t v : s) {
+    *VPointerData<int16_t>(p) = v;
+    VPointerAdvance(p);
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+}
+
+void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) {
+  SampleInfo* track = MemoryTrack();
+  if (!track) {
+    state.SkipWithError("no memory track");
+    return;
+  }
+  OfflineFilterSettings().Resolution = 8192;
+  OfflineFilterSettings().Filter_Precision = 3;
+  PrepareFilterCurves();
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillTrack(track);
+    state.ResumeTiming();
+    if (RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, track, nullptr, 0, kFrames, 0, kFrames, 2, 0, 0) != 1)
+      state.SkipWithError("the filter run failed");
+  }
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OfflineFilterMethod3N8192Stereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_FfmpegAfftfiltFlatStereo10Min(benchmark::State& state) {
+  const std::string in = FixtureFile().string();
+  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_afftfilt.wav").string();
+  for (auto _ : state)
+    if (RunBenchProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-filter_threads", "1", "-i", in,
+                         "-af", "afftfilt=real=re:imag=im:win_size=8192", out},
+                        true) != 0)
+      state.SkipWithError("ffmpeg failed");
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FfmpegAfftfiltFlatStereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One splice of the grain splicer: a 900-frame fade compared at lag range
+// +-450 through a 2048-point correlation of float stereo.
+void BM_SpliceSearchPerSplice2048(benchmark::State& state) {
+  const std::vector<int16_t>& s = Fixture();
+  const int32_t frames = 200000;
+  std::vector<float> source(s.begin(), s.begin() + 2 * frames);
+  int32_t at = 5000;
+  for (auto _ : state) {
+    double similarity = 0.0;
+    benchmark::DoNotOptimize(FindSpliceOffset(source.data(), nullptr, nullptr, nullptr, frames, at, 900, at + 1300,
+                                              900, 2048, 1024, 900, 1.0, &similarity));
+    at = at + 3000 < frames - 5000 ? at + 3000 : 5000;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SpliceSearchPerSplice2048)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
