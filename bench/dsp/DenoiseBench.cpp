@@ -3,7 +3,7 @@
 // the same lead-in) and ffmpeg afftdn on the same file, and the engine's
 // real-time block path at N = 8192 (its counter "xRealTime").
 #include "../BenchProgram.h"
-#include "../BenchWave.h"
+#include "DspBenchTracks.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,18 +51,7 @@ const std::vector<int16_t>& Fixture() {
   return samples;
 }
 
-std::filesystem::path FixtureFile() {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_noise.wav";
-  const std::vector<int16_t>& s = Fixture();
-  std::error_code error;
-  if (std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) == s.size() * 2 + 44)
-    return path;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  WriteBenchWaveHeader(file, kRate, static_cast<uint32_t>(s.size() * 2));
-  std::fwrite(s.data(), 2, s.size(), file);
-  std::fclose(file);
-  return path;
-}
+std::filesystem::path FixtureFile() { return dspbench::StereoWaveFile("jx_dsp_bench_noise.wav", Fixture(), kRate); }
 
 class ParameterEffect : public CAudioEffect {
  public:
@@ -76,33 +65,11 @@ class ParameterEffect : public CAudioEffect {
 };
 
 SampleInfo* MemoryTrack() {
-  static SampleInfo* track = [] {
-    InstallSampleEngineServices();
-    InitProgramBase();
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_FileName = "bench.wav";
-    params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
-    params.npp_Sample.sp_Length = kFrames;
-    params.npp_Sample.sp_Bits = 16;
-    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
-    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-    return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
-  }();
+  static SampleInfo* track = dspbench::NewStereoMemoryTrack(kFrames, kRate);
   return track;
 }
 
-void FillTrack(SampleInfo* track) {
-  const std::vector<int16_t>& s = Fixture();
-  VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
-  for (int16_t v : s) {
-    *VPointerData<int16_t>(p) = v;
-    VPointerAdvance(p);
-  }
-  FreeVPointer(p, __FILE__, __LINE__);
-}
+void FillTrack(SampleInfo* track) { dspbench::FillTrack(track, Fixture()); }
 
 void PreparePrints(CFFTMBFX& engine) {
   // A flat print at the noise's level in the engine's scale: the denoiser's

@@ -3,25 +3,19 @@
 // curve on the same file, and the splice search of the time stretch per
 // splice at its FFT size of 2048.
 #include "../BenchProgram.h"
-#include "../BenchWave.h"
+#include "DspBenchTracks.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/memory/ProgramBase.h"
-#include "core/samples/SamplePages.h"
 #include "dsp/kernels/SpliceKernels.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
-#include "model/media/SampleEngineServices.h"
-#include "model/records/ProjektFunctions.h"
-#include "records/Projekt.h"
 #include "records/Sample.h"
 
 namespace {
@@ -46,46 +40,11 @@ const std::vector<int16_t>& Fixture() {
   return samples;
 }
 
-std::filesystem::path FixtureFile() {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_offline_filter.wav";
-  const std::vector<int16_t>& s = Fixture();
-  std::error_code error;
-  if (std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) == s.size() * 2 + 44)
-    return path;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  WriteBenchWaveHeader(file, kRate, static_cast<uint32_t>(s.size() * 2));
-  std::fwrite(s.data(), 2, s.size(), file);
-  std::fclose(file);
-  return path;
-}
+std::filesystem::path FixtureFile() { return dspbench::StereoWaveFile("jx_dsp_bench_offline_filter.wav", Fixture(), kRate); }
 
 SampleInfo* MemoryTrack() {
-  static SampleInfo* track = [] {
-    InstallSampleEngineServices();
-    InitProgramBase();
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_FileName = "bench.wav";
-    params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
-    params.npp_Sample.sp_Length = kFrames;
-    params.npp_Sample.sp_Bits = 16;
-    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
-    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-    return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
-  }();
+  static SampleInfo* track = dspbench::NewStereoMemoryTrack(kFrames, kRate);
   return track;
-}
-
-void FillTrack(SampleInfo* track) {
-  const std::vector<int16_t>& s = Fixture();
-  VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
-  for (int16_t v : s) {
-    *VPointerData<int16_t>(p) = v;
-    VPointerAdvance(p);
-  }
-  FreeVPointer(p, __FILE__, __LINE__);
 }
 
 void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) {
@@ -99,7 +58,7 @@ void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) {
   PrepareFilterCurves();
   for (auto _ : state) {
     state.PauseTiming();
-    FillTrack(track);
+    dspbench::FillTrack(track, Fixture());
     state.ResumeTiming();
     if (RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, track, nullptr, 0, kFrames, 0, kFrames, 2, 0, 0) != 1)
       state.SkipWithError("the filter run failed");

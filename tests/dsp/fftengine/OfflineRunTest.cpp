@@ -19,6 +19,7 @@
 #include "core/system/Requesters.h"
 #include "dsp/fftengine/EngineFixture.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/fftengine/MemoryTrack.h"
 #include "records/Sample.h"
 
 namespace audiotest {
@@ -27,39 +28,15 @@ namespace {
 class SpectralOfflineRun : public MovieTest {
  protected:
   SampleInfo* NewTrack(int32_t frames, int32_t bits) {
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_FileName = "memory.wav";
-    params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
-    params.npp_Sample.sp_Length = frames;
-    params.npp_Sample.sp_Bits = bits;
-    params.npp_Sample.sp_Flags = SF_MEMORY;
-    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-    if (!media) return nullptr;
-    media_.push_back(media);
-    return reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+    return dsptest::NewMemorySample(frames, bits, kRate, false, &media_);
   }
   template <class T>
   static void Put(SampleInfo* track, const std::vector<T>& values) {
-    VPointer* p = CreateVPointer(track, 0, VP_WRITE, sizeof(T), __FILE__, __LINE__);
-    for (T v : values) {
-      *VPointerData<T>(p) = v;
-      VPointerAdvance(p);
-    }
-    FreeVPointer(p, __FILE__, __LINE__);
+    dsptest::PutTrackValues(track, values);
   }
   template <class T>
   static std::vector<T> Get(SampleInfo* track) {
-    std::vector<T> values;
-    VPointer* p = CreateVPointer(track, 0, VP_READ, sizeof(T), __FILE__, __LINE__);
-    for (int64_t i = 0; i < track->si_Length; ++i) {
-      values.push_back(*VPointerData<T>(p));
-      VPointerAdvance(p);
-    }
-    FreeVPointer(p, __FILE__, __LINE__);
-    return values;
+    return dsptest::GetTrackValues<T>(track);
   }
   // An offline mono run of a compound engine over [start, start + length).
   static void RunOffline(CFFTMBFX& engine, SampleInfo* track, int32_t start, int32_t length) {
