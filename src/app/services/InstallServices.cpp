@@ -12,6 +12,7 @@
 #include "tv/services/TvServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/oldoffline/OfflineFilter.h"
+#include "dsp/tempo/TempoCore.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/ui/User.h"
 #include "arranger/draw/ArrangerSkin.h"
@@ -422,6 +423,8 @@ void InstallServices(unsigned providers) {
     InstallAudioEffectChainServices();
     InstallAudioEffectCommandServices();
     dxp::InstallPlugInHostServices();
+    // The time stretch of the offline processes runs through the tempo core.
+    InstallTempoCoreServices();
   }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();

@@ -37,8 +37,9 @@ bool MonoSumWithInvertedCopy(ProjektInfo* projekt);
 bool ReverseProjectRange(ProjektInfo* projekt);
 // Process 33150 (resample) or 33151 (time stretch) from source into target
 // by the process factor; the resample is band-limited (best sinc quality)
-// and gives factor x length + 1 frames. The stretch needs the tempo core and
-// answers false until it is there.
+// and gives factor x length + 1 frames. The stretch belongs to the tempo
+// core (dsp/tempo), which takes process 33151 over when it is installed;
+// here it answers false.
 bool ApplyTempoChangeToObject(ProjektInfo* source, ProjektInfo* target, AudioProcessParams* process, bool setRate);
 // One track into another at `factor` times its length.
 bool ResampleTrack(SampleInfo* source, SampleInfo* target, double factor);

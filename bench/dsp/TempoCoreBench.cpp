@@ -1,0 +1,165 @@
+// The tempo core's offline stretch of a 10-minute stereo 44.1 kHz media
+// project to 1.1 times its length, and the engine's entry in real time
+// (1024-frame blocks, pitch +5 semitones at tempo 1), beside soundstretch
+// and rubberband doing the same to the same sound in the same run.
+#include "../BenchProgram.h"
+#include "../BenchWave.h"
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
+#include "dsp/tempo/TempoCore.h"
+#include "dsp/tempo/TimeStretchEntry.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kFrames = kRate * 600;
+constexpr int32_t kBlock = 1024;
+
+float ChordAt(int32_t frame) {
+  const double t = static_cast<double>(frame) / kRate;
+  return static_cast<float>(0.2 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277.18 * t) +
+                                   std::sin(2 * M_PI * 329.63 * t)));
+}
+
+std::string FixtureFile() {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_tempocore.wav";
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) == kFrames * 4u + 44)
+    return path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return path;
+  WriteBenchWaveHeader(file, kRate, kFrames * 4u);
+  std::vector<int16_t> second(2 * kRate);
+  for (int32_t at = 0; at < kFrames; at += kRate) {
+    for (int32_t i = 0; i < kRate; ++i) second[2 * i] = second[2 * i + 1] = static_cast<int16_t>(ChordAt(at + i) * 32767);
+    std::fwrite(second.data(), 4, kRate, file);
+  }
+  std::fclose(file);
+  return path;
+}
+
+ProjektInfo* MemoryMedia(int32_t frames) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "bench.wav";
+  params.npp_DirName = "";
+  params.npp_SampleRate = kRate;
+  params.npp_Sample.sp_Length = frames;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
+  return CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+}
+
+struct CoreBench {
+  ProjektInfo* source = nullptr;
+  CoreBench() {
+    const auto home = std::filesystem::temp_directory_path() / "jxstudio-tempocorebench";
+    std::filesystem::create_directories(home);
+    if (!std::getenv("JXSTUDIO_HOME")) setenv("JXSTUDIO_HOME", home.c_str(), 1);
+    InstallSampleEngineServices();
+    InitProgramBase();
+    source = MemoryMedia(kFrames);
+    if (!source) return;
+    SampleInfo* track = reinterpret_cast<SampleInfo*>(source->pi_SampleInfoList.mlh_Head);
+    VPointer* p = CreateVPointer(track, 0, VP_WRITE, 2, __FILE__, __LINE__);
+    for (int32_t f = 0; f < kFrames; ++f) {
+      const int16_t v = static_cast<int16_t>(ChordAt(f) * 32767);
+      for (int c = 0; c < 2; ++c) {
+        *VPointerData<int16_t>(p) = v;
+        VPointerAdvance(p);
+      }
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+  }
+};
+
+CoreBench& Bench() {
+  static CoreBench bench;
+  return bench;
+}
+
+void BM_TempoCoreStretch10Min(benchmark::State& state) {
+  ProjektInfo* source = Bench().source;
+  if (!source) {
+    state.SkipWithError("no source project");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    ProjektInfo* destination = MemoryMedia(static_cast<int32_t>(std::floor(1.1 * kFrames + 1)));
+    state.ResumeTiming();
+    StretchObjectTempo(source, destination, 1.1);
+    state.PauseTiming();
+    DeleteProjekt(destination);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TempoCoreStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int32_t FillChord(void*, void* destination, int32_t bytes, int32_t position) {
+  auto* out = static_cast<float*>(destination);
+  for (int32_t f = 0; f < bytes / 8; ++f) {
+    const int32_t at = position + f;
+    out[2 * f] = out[2 * f + 1] = at < kFrames ? ChordAt(at) : 0.0f;
+  }
+  return 1;
+}
+
+// Ten minutes through the entry, block by block, as the effect calls it.
+void BM_EntryPitchUp5Realtime10Min(benchmark::State& state) {
+  for (auto _ : state) {
+    StretchChainSource chain;
+    chain.scs_Fill = &FillChord;
+    TSPSEngineParams params;
+    params.tep_Chain = &chain;
+    params.tep_AlgorithmFlags = TSPS_ALGO_SPLICE;
+    params.tep_Pitch = 5.0f;
+    params.tep_Float = 1;
+    std::vector<float> block(2 * kBlock);
+    for (int32_t b = 0; b < kFrames / kBlock; ++b) {
+      params.tep_Buffer = block.data();
+      params.tep_ByteLength = static_cast<int32_t>(block.size() * sizeof(float));
+      RunTimeStretchEngine(&params, nullptr);
+      benchmark::DoNotOptimize(block.data());
+    }
+    DestroyTSPSEngine(&params);
+  }
+  state.counters["x_realtime"] = benchmark::Counter(600.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_EntryPitchUp5Realtime10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void RunAnchor(benchmark::State& state, std::vector<std::string> args) {
+  const std::string in = FixtureFile();
+  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_tempocore_out.wav").string();
+  for (auto& a : args) {
+    if (a == "IN") a = in;
+    if (a == "OUT") a = out;
+  }
+  for (auto _ : state)
+    if (RunBenchProgram(args, true) != 0) state.SkipWithError((args[0] + " failed or missing").c_str());
+}
+
+void BM_SoundstretchTempo10Min(benchmark::State& state) { RunAnchor(state, {"soundstretch", "IN", "OUT", "-tempo=-9.09"}); }
+BENCHMARK(BM_SoundstretchTempo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_SoundstretchPitch5_10Min(benchmark::State& state) { RunAnchor(state, {"soundstretch", "IN", "OUT", "-pitch=5"}); }
+BENCHMARK(BM_SoundstretchPitch5_10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_RubberbandTempo10Min(benchmark::State& state) { RunAnchor(state, {"rubberband", "-q", "-t", "1.1", "IN", "OUT"}); }
+BENCHMARK(BM_RubberbandTempo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_RubberbandPitch5_10Min(benchmark::State& state) { RunAnchor(state, {"rubberband", "-q", "-p", "5", "IN", "OUT"}); }
+BENCHMARK(BM_RubberbandPitch5_10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
