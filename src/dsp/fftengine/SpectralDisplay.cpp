@@ -7,6 +7,7 @@
 #include "audiofx/kernels/FftAccess.h"
 #include "core/memory/TypedMemory.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "outside/signal/Signal.h"
 
 int32_t StepDisplayCounter(DisplayCounter* counter, int32_t* due, int32_t* counted, float) {
@@ -93,5 +94,11 @@ int32_t PublishSpectrumToView(int32_t count, const float* curveA, const float* c
   }
   int32_t result = 0;
   if (buffer) result = buffer->ReleaseAccess();
+  // An open view shows the new spectra at once (a drawing busy elsewhere is
+  // skipped; the next spectrum brings the view up to date).
+  if (SpectrumViewRecords* v = engine->ViewRecords())
+    if (v->draw.ViewWindow && data && draw)
+      engine->RedrawSpectrumView(v->layout.main.left, v->layout.main.right, v->draw.ViewWindow, v->draw.FftSize,
+                                 5000.0f, 1, nullptr, nullptr, nullptr, nullptr);
   return result;
 }

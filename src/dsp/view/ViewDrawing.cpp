@@ -59,8 +59,19 @@ void DrawText(HDC dc, int32_t x, int32_t y, const char* text) {
   if (text && *text) TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
-void DrawClippedSegment(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double x0, double y0,
-                        double x1, double y1, int32_t clipLeft, int32_t clipRight) {
+void SegmentBatch::Add(POINT from, POINT to) {
+  if (!points_.empty() && (points_.back().x != from.x || points_.back().y != from.y)) Flush();
+  if (points_.empty()) points_.push_back(from);
+  points_.push_back(to);
+}
+
+void SegmentBatch::Flush() {
+  if (points_.size() >= 2) Polyline(dc_, points_.data(), static_cast<int>(points_.size()));
+  points_.clear();
+}
+
+void DrawClippedSegment(SegmentBatch& batch, int32_t left, int32_t top, int32_t right, int32_t bottom, double x0,
+                        double y0, double x1, double y1, int32_t clipLeft, int32_t clipRight) {
   ClipPoint from{}, to{};
   ClipLineRecord record;
   record.left = left;
@@ -75,8 +86,7 @@ void DrawClippedSegment(HDC dc, int32_t left, int32_t top, int32_t right, int32_
   record.to = &to;
   if (!ClipLineToRect(record)) return;
   if (from.x < clipLeft || to.x > clipRight) return;
-  MoveToEx(dc, from.x, from.y, nullptr);
-  LineTo(dc, to.x, to.y);
+  batch.Add(POINT{from.x, from.y}, POINT{to.x, to.y});
 }
 
 CurveChoice WhichCurves(int32_t F, int32_t E) {
@@ -200,23 +210,37 @@ void CFFTMBFX::DrawViewSpectrum(HDC dc, float* values, int32_t clipLeft, int32_t
   if (k > kEnd) return;
   const double span = static_cast<double>(c.EndBin) - c.StartBin;
   double cPrev = 0.0, offset = 0.0;
+  view::SegmentBatch batch(dc);
+  const double perLn = W / std::log(N / 2.0);
+  const double shift = view::LogShift(c);
+  // Each step's first point is the step before's second: its height is
+  // kept rather than computed again.
+  int32_t known = -1;
+  int32_t knownY = 0;
+  auto height = [&](int32_t index) {
+    if (index != known) {
+      known = index;
+      knownY = view::Trunc(view::LevelToViewY(c, s.dB_lin_vs_log, r, values[index], false));
+    }
+    return knownY;
+  };
   for (int32_t j = 0; j <= jMax && k <= kEnd; ++j, ++k) {
     const int32_t p = std::min(std::max(k - 1, 0), last);
     if (s.Freq_lin_vs_log == 1)
       offset = j * W / span;
     else if (s.Freq_lin_vs_log == 2)
-      offset = view::LogOffsetOfBin(c, W, N, k);
+      offset = perLn * std::log(static_cast<double>(k)) * c.LogStretch - shift;
     const double cNow = view::Round(offset);
     if (s.Drawmode == 1) {
       const int32_t x0 = view::Trunc(l + cPrev);
-      const int32_t y0 = view::Trunc(LevelToViewY(values[p], false));
+      const int32_t y0 = height(p);
       const int32_t x1 = view::Trunc(l + cNow);
-      const int32_t y1 = view::Trunc(LevelToViewY(values[p + 1], false));
+      const int32_t y1 = height(p + 1);
       cPrev = cNow;
       if (x1 < l) continue;
       if (x0 > r.right) break;
       if ((clipLeft == l && x0 == l && x1 == l) || (clipRight == r.right && x0 == r.right && x1 == r.right)) continue;
-      view::DrawClippedSegment(dc, r.left, r.top, r.right, r.bottom, x0, y0, x1, y1, clipLeft, clipRight);
+      view::DrawClippedSegment(batch, r.left, r.top, r.right, r.bottom, x0, y0, x1, y1, clipLeft, clipRight);
     } else {
       cPrev = cNow;
       const int32_t x = view::Trunc(l + cNow);
@@ -245,14 +269,27 @@ void CFFTMBFX::DrawViewGainCurve(HDC dc, float* gains, int32_t clipLeft, int32_t
   if (span + 3 < 0) return;
   int32_t k = view::Trunc(c.StartBin);
   double xPrev = r.left, offset = 0.0;
+  view::SegmentBatch batch(dc);
+  const double perLn = W / std::log(N / 2.0);
+  const double shift = view::LogShift(c);
+  int32_t known = -1;
+  double knownY = 0.0;
+  auto height = [&](int32_t index) {
+    if (index != known) {
+      known = index;
+      knownY = view::GainToY(c, gains[index]);
+    }
+    return knownY;
+  };
   for (int32_t j = 0; j <= span + 3; ++j, ++k) {
     const int32_t p = std::min(std::max(k - 1, 0), last);
+    const int32_t p1 = k < 1 ? p : std::min(p + 1, last);
     const float g0 = gains[p];
-    const float g1 = k < 1 ? g0 : gains[std::min(p + 1, last)];
+    const float g1 = gains[p1];
     if (s.Freq_lin_vs_log == 1) {
       offset = j * W / span;
     } else if (s.Freq_lin_vs_log == 2) {
-      offset = view::LogOffsetOfBin(c, W, N, k);
+      offset = perLn * std::log(static_cast<double>(k)) * c.LogStretch - shift;
       if (s.Drawmode == 1 && k > view::Trunc(c.EndBin + 1) && offset < W) offset = W;
     }
     const double x = r.left + offset;
@@ -264,8 +301,9 @@ void CFFTMBFX::DrawViewGainCurve(HDC dc, float* gains, int32_t clipLeft, int32_t
         (clipRight == r.right && from == r.right && x == r.right))
       continue;
     if (g0 <= 0.0f || g1 <= 0.0f) continue;  // no place on the gain scale
-    view::DrawClippedSegment(dc, clipLeft, r.top, clipRight, r.bottom, from, view::GainToY(c, g0), x,
-                             view::GainToY(c, g1), clipLeft, clipRight);
+    const double y0 = height(p);
+    view::DrawClippedSegment(batch, clipLeft, r.top, clipRight, r.bottom, from, y0, x, height(p1), clipLeft,
+                             clipRight);
   }
 }
 

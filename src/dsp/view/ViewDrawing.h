@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "dsp/view/SpectrumViewRecords.h"
 #include "platform/gdi/Gdi.h"
@@ -61,10 +62,28 @@ inline void FillBand(HDC dc, int32_t left, int32_t top, int32_t right, int32_t b
 }
 
 void DrawText(HDC dc, int32_t x, int32_t y, const char* text);
-// Draws the segment clipped to the rectangle when what is left starts at or
+
+// The segments of one curve, drawn as polylines: a segment that starts where
+// the one before ended continues the line (the same pixels as a move and a
+// line each, in one call).
+class SegmentBatch {
+ public:
+  explicit SegmentBatch(HDC dc) : dc_(dc) { points_.reserve(1024); }
+  ~SegmentBatch() { Flush(); }
+  SegmentBatch(const SegmentBatch&) = delete;
+  SegmentBatch& operator=(const SegmentBatch&) = delete;
+  void Add(POINT from, POINT to);
+  void Flush();
+
+ private:
+  HDC dc_;
+  std::vector<POINT> points_;
+};
+
+// Adds the segment clipped to the rectangle when what is left starts at or
 // after clipLeft and ends at or before clipRight.
-void DrawClippedSegment(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double x0, double y0,
-                        double x1, double y1, int32_t clipLeft, int32_t clipRight);
+void DrawClippedSegment(SegmentBatch& batch, int32_t left, int32_t top, int32_t right, int32_t bottom, double x0,
+                        double y0, double x1, double y1, int32_t clipLeft, int32_t clipRight);
 
 // The curves the settings ask for (both styles): reference, target, gain.
 struct CurveChoice {

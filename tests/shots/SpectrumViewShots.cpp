@@ -1,0 +1,45 @@
+// Shots of the spectral engine's spectrum view in a test window that edits
+// like the spectral effect dialog: a fixed spectrum, then a gain curve drawn
+// over it with the mouse, in the first style (level scale left, gain scale
+// right), the second style's spectra view and its filter view.
+#include "Shots.h"
+
+#include <vector>
+
+#include "../dsp/view/SpectrumViewStage.h"
+
+namespace shots {
+namespace {
+
+// The stroke the shots draw: a dip around 1 kHz and a lift in the highs.
+const std::vector<POINT> kStroke = {{60, 90},  {90, 92},   {130, 120}, {170, 150}, {200, 130},
+                                    {240, 95}, {300, 70},  {360, 60},  {420, 75},  {435, 80}};
+
+void ViewShot(ShotFixture& f, ShotRun& run, int32_t style, int32_t filterOnly) {
+  viewtest::ViewEngine view(2048);
+  SpectrumViewRecords& v = view.View();
+  v.effect.DrawStyle = style;
+  v.effect.FilterOnlyView = filterOnly;
+  v.effect.Freq_lin_vs_log = 2;
+  v.effect.Edit_Mode = 2;
+  viewtest::ViewStage stage(&view, 480, 250, f.owner.GetSafeHwnd());
+  stage.Redraw();
+  stage.Stroke(kStroke);
+  run.Grab(stage.hwnd);
+}
+
+std::vector<Shot> SpectrumViewShotTable() {
+  return {
+      {"spectrum-view-style1", "Spectrum view, first style: spectrum, target and a gain curve drawn with the mouse",
+       [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1, 0); }},
+      {"spectrum-view-style2", "Spectrum view, second style: the spectra view after a gain curve was drawn",
+       [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 2, 0); }},
+      {"spectrum-view-style2-filter", "Spectrum view, second style: the filter view with the drawn gain curve",
+       [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 2, 1); }},
+  };
+}
+
+const ShotGroup kSpectrumViewShots("75-spectrum-view", SpectrumViewShotTable);
+
+}  // namespace
+}  // namespace shots
