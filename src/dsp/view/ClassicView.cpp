@@ -109,15 +109,7 @@ void CFFTMBFX::DrawClassicSpectra(int32_t clipLeft, int32_t clipRight, HDC dc, i
     }
   }
   v->classicSnapshot = s;
-  SpectrumScale& c = v->scale;
-  if (c.ZoomFactor != 0.0f) {
-    const double W = r.right - r.left;
-    if (s.Freq_lin_vs_log == 1)
-      c.ViewFirstBin = c.FirstBin;
-    else if (s.Freq_lin_vs_log == 2 && W > 0)
-      c.ViewFirstBin =
-          static_cast<float>(std::pow(10.0, std::log10(half) * view::LogShift(c) / (W * c.LogStretch)));
-  }
+  view::RememberFirstBin(v->scale, s.Freq_lin_vs_log, r.right - r.left, s.Resolution);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);

@@ -100,6 +100,31 @@ CurveChoice WhichCurves(int32_t F, int32_t E) {
   return c;
 }
 
+void DrawPairSpectra(CFFTMBFX* engine, HDC dc, const ViewPenSet* pens, const CurveChoice& which, int32_t mode,
+                     float* const* refs, float* const* targets, int32_t clipLeft, int32_t clipRight) {
+  static constexpr int32_t kRefPens[4] = {0, kReferencePen1, kReferencePen2, kReferencePen3};
+  static constexpr int32_t kTargetPens[4] = {0, kTargetPen1, kTargetPen2, kTargetPen3};
+  if (mode < 1 || mode > 3) return;
+  if (which.reference) {
+    SetBkMode(dc, TRANSPARENT);
+    SelectSlot(dc, pens, kRefPens[mode]);
+    engine->DrawViewSpectrum(dc, refs[mode], clipLeft, clipRight);
+  }
+  if (which.target) {
+    SetBkMode(dc, TRANSPARENT);
+    SelectSlot(dc, pens, kTargetPens[mode]);
+    engine->DrawViewSpectrum(dc, targets[mode], clipLeft, clipRight);
+  }
+}
+
+void RememberFirstBin(SpectrumScale& c, int32_t axis, double W, int32_t N) {
+  if (c.ZoomFactor == 0.0f) return;
+  if (axis == 1)
+    c.ViewFirstBin = c.FirstBin;
+  else if (axis == 2 && W > 0)
+    c.ViewFirstBin = static_cast<float>(std::pow(N / 2.0, LogShift(c) / (W * c.LogStretch)));
+}
+
 }  // namespace view
 
 namespace {
@@ -537,8 +562,6 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HW
                       d.ReferenceSpectrum2, d.ReferenceSpectrum3};
     float* targets[4] = {nullptr, target ? target : d.TargetCurve1, d.TargetCurve2, d.TargetCurve3};
     float* gains[4] = {nullptr, m_pParams->GetSpectralChannelBuffer(10, half + 1), d.GainCurve2, d.GainCurve3};
-    const int32_t refPens[4] = {0, kReferencePen1, kReferencePen2, kReferencePen3};
-    const int32_t targetPens[4] = {0, kTargetPen1, kTargetPen2, kTargetPen3};
     const int32_t gainPens[4] = {0, kGainPen1, kGainPen2, kGainPen3};
     const view::CurveChoice which = view::WhichCurves(s.Number_Figures, s.Edit_Mode);
     for (int32_t pass = 0; pass < passes; ++pass) {
@@ -546,21 +569,11 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HW
       DrawFrequencyAxis(dc, clipLeft, clipRight);
       DrawLevelGrid(dc, clipLeft, clipRight);
       if (s.Mode < 1 || s.Mode > 3) continue;
-      const int32_t k = s.Mode;
-      if (which.reference) {
-        SetBkMode(dc, TRANSPARENT);
-        view::SelectSlot(dc, pens, refPens[k]);
-        DrawViewSpectrum(dc, refs[k], clipLeft, clipRight);
-      }
-      if (which.target) {
-        SetBkMode(dc, TRANSPARENT);
-        view::SelectSlot(dc, pens, targetPens[k]);
-        DrawViewSpectrum(dc, targets[k], clipLeft, clipRight);
-      }
+      view::DrawPairSpectra(this, dc, pens, which, s.Mode, refs, targets, clipLeft, clipRight);
       if (which.gain) {
         SetBkMode(dc, TRANSPARENT);
-        view::SelectSlot(dc, pens, gainPens[k]);
-        DrawViewGainCurve(dc, gains[k], clipLeft, clipRight);
+        view::SelectSlot(dc, pens, gainPens[s.Mode]);
+        DrawViewGainCurve(dc, gains[s.Mode], clipLeft, clipRight);
       }
     }
     // The main rectangle goes back to the owner's (the view's later edits
@@ -570,15 +583,7 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HW
     drawn = 1;
   }
   if (window) ReleaseDC(window, target_dc);
-  SpectrumScale& c = v->scale;
-  if (c.ZoomFactor != 0.0f) {
-    const double W = own.right - own.left;
-    if (s.Freq_lin_vs_log == 1)
-      c.ViewFirstBin = c.FirstBin;
-    else if (s.Freq_lin_vs_log == 2 && W > 0)
-      c.ViewFirstBin = static_cast<float>(
-          std::pow(v->draw.FftSize / 2.0, view::LogShift(c) / (W * c.LogStretch)));
-  }
+  view::RememberFirstBin(v->scale, s.Freq_lin_vs_log, own.right - own.left, v->draw.FftSize);
   if (control) {
     if (HWND w = control->CurveWindow()) InvalidateRect(w, nullptr, TRUE);
     ClampCurvePoints(control);

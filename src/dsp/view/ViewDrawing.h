@@ -11,6 +11,8 @@
 #include "dsp/view/SpectrumViewRecords.h"
 #include "platform/gdi/Gdi.h"
 
+class CFFTMBFX;
+
 namespace view {
 
 // Each style's process-wide lock, taken without waiting: a drawing that finds
@@ -90,5 +92,14 @@ struct CurveChoice {
   bool reference = false, target = false, gain = false;
 };
 CurveChoice WhichCurves(int32_t figures, int32_t editMode);
+
+// The reference and target of curve pair `mode` (1..3), each in its pen,
+// when the choice asks for them: refs and targets are indexed by the pair.
+void DrawPairSpectra(CFFTMBFX* engine, HDC dc, const ViewPenSet* pens, const CurveChoice& which, int32_t mode,
+                     float* const* refs, float* const* targets, int32_t clipLeft, int32_t clipRight);
+
+// After a zoomed drawing: the bin at the view's left edge, for the zoom
+// toggles (axis 1 linear, 2 logarithmic; W the view width).
+void RememberFirstBin(SpectrumScale& c, int32_t axis, double W, int32_t N);
 
 }  // namespace view

@@ -87,8 +87,6 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle2(int32_t clipLeft, int32_t clipRight, HW
                       d.ReferenceSpectrum2, d.ReferenceSpectrum3};
     float* targets[4] = {nullptr, target ? target : d.TargetCurve1, d.TargetCurve2, d.TargetCurve3};
     float* gain = m_pParams->GetSpectralChannelBuffer(10, half + 1);
-    const int32_t refPens[4] = {0, kReferencePen1, kReferencePen2, kReferencePen3};
-    const int32_t targetPens[4] = {0, kTargetPen1, kTargetPen2, kTargetPen3};
     const view::CurveChoice which = view::WhichCurves(s.Number_Figures, s.Edit_Mode);
     for (int32_t pass = 0; pass < passes; ++pass) {
       SetTextColor(dc, kViewLabelColour);
@@ -97,16 +95,7 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle2(int32_t clipLeft, int32_t clipRight, HW
       DrawLevelAxisStyle2(dc);
       if (s.FilterOnlyView == 0 && s.Mode >= 1 && s.Mode <= 3) {
         const int32_t k = s.Mode;
-        if (which.reference) {
-          SetBkMode(dc, TRANSPARENT);
-          view::SelectSlot(dc, pens, refPens[k]);
-          DrawViewSpectrum(dc, refs[k], clipLeft, clipRight);
-        }
-        if (which.target) {
-          SetBkMode(dc, TRANSPARENT);
-          view::SelectSlot(dc, pens, targetPens[k]);
-          DrawViewSpectrum(dc, targets[k], clipLeft, clipRight);
-        }
+        view::DrawPairSpectra(this, dc, pens, which, k, refs, targets, clipLeft, clipRight);
         if (which.gain) {
           view::SelectSlot(dc, pens, kGainPen2);
           DrawViewLevelPolyline(dc, k == 3 ? d.GainCurve3 : d.GainCurve2, clipLeft, clipRight);
@@ -120,15 +109,10 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle2(int32_t clipLeft, int32_t clipRight, HW
     picture.Present();
   }
   ReleaseDC(window, target_dc);
-  SpectrumScale& c = v->scale;
-  if (c.ZoomFactor != 0.0f) {
+  if (v->scale.ZoomFactor != 0.0f) {
     const int32_t axis = m_pParams ? view::Trunc(m_pParams->GetActiveParameterValue(22, nullptr, nullptr, nullptr))
                                    : s.Freq_lin_vs_log;
-    const double W = own.right - own.left;
-    if (axis == 1)
-      c.ViewFirstBin = c.FirstBin;
-    else if (axis == 2 && W > 0)
-      c.ViewFirstBin = static_cast<float>(std::pow(v->draw.FftSize / 2.0, view::LogShift(c) / (W * c.LogStretch)));
+    view::RememberFirstBin(v->scale, axis, own.right - own.left, v->draw.FftSize);
   }
   SnapshotViewSettings();
   DeleteObject(marginBrush);

@@ -52,15 +52,16 @@ class SpectrumDrawing : public ::testing::Test {
   }
   void TearDown() override { JxSetTextPaintObserver(previous_); }
   // The window painted white, then the view drawn over it.
+  static void PaintWhite(ViewStage& stage) {
+    HDC dc = GetDC(stage.hwnd);
+    RECT all{0, 0, 480, 250};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    ReleaseDC(stage.hwnd, dc);
+  }
   static QImage Draw(ViewStage& stage, bool clear = true) {
-    if (clear) {
-      HDC dc = GetDC(stage.hwnd);
-      RECT all{0, 0, 480, 250};
-      HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-      FillRect(dc, &all, white);
-      DeleteObject(white);
-      ReleaseDC(stage.hwnd, dc);
-    }
+    if (clear) PaintWhite(stage);
     PaintedTexts().clear();
     EXPECT_EQ(stage.Redraw(), 1);
     return JxReadWindowPixels(stage.hwnd, true);
@@ -234,7 +235,9 @@ TEST_F(SpectrumDrawing, GridLinesFollowGitterAndTheEditMode) {
       fullRows += row > (r.right - r.left) * 9 / 10;
     }
     EXPECT_EQ(fullRows > 0, k.horizontal) << "gitter " << k.gitter << " mode " << k.editMode;
-    if (k.gitter == 1) EXPECT_EQ(green, 0);
+    if (k.gitter == 1) {
+      EXPECT_EQ(green, 0);
+    }
   }
 }
 
@@ -263,12 +266,7 @@ TEST_F(SpectrumDrawing, OtherStylesDrawNothing) {
   ViewEngine view;
   view.View().effect.DrawStyle = 0;
   ViewStage stage(&view, 480, 250);
-  HDC dc = GetDC(stage.hwnd);
-  RECT all{0, 0, 480, 250};
-  HBRUSH white = CreateSolidBrush(kWhite);
-  FillRect(dc, &all, white);
-  DeleteObject(white);
-  ReleaseDC(stage.hwnd, dc);
+  PaintWhite(stage);
   EXPECT_EQ(stage.Redraw(), 0);
   view.View().effect.DrawStyle = 7;
   EXPECT_EQ(stage.Redraw(), 7);
@@ -284,12 +282,7 @@ TEST_F(SpectrumDrawing, OtherStylesDrawNothing) {
 TEST_F(SpectrumDrawing, ADrawingWhileAnotherHoldsTheStyleIsSkipped) {
   ViewEngine view;
   ViewStage stage(&view, 480, 250);
-  HDC dc = GetDC(stage.hwnd);
-  RECT all{0, 0, 480, 250};
-  HBRUSH white = CreateSolidBrush(kWhite);
-  FillRect(dc, &all, white);
-  DeleteObject(white);
-  ReleaseDC(stage.hwnd, dc);
+  PaintWhite(stage);
   std::promise<void> held, release;
   std::shared_future<void> go = release.get_future().share();
   std::thread holder([&] {
