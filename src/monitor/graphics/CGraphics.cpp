@@ -1,5 +1,6 @@
 #include "monitor/graphics/CGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,9 @@
 #include "video/geometry/AspectRatio.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/beauty/Draw3DFrame.h"
+#include "gui/layout/CLayout.h"
 #include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutTypes.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "platform/win/StringTable.h"
 #include "platform/mfc/Dc.h"
@@ -1448,6 +1451,24 @@ bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged) {
     place.bottom = place.top + g.top + height + g.bottom;
     manager->ReportLayoutWndRect(LAYOUT_ID_GRAPHICS, &place, kMonitorRectFlags);
     BroadcastLayoutMessage(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), kLayoutRefreshAll, 0, 0);
+    // An embedded layout whose rule gives the monitor its size keeps that
+    // size: a larger picture takes the largest size of its shape that the
+    // given room holds, rather than the window growing over its neighbours.
+    CLayout* layout = manager->GetCurrentLayout();
+    RECT given{0, 0, 0, 0};
+    if (layout && (layout->GetOptions() & LAYOUT_OPT_EMBEDDED) &&
+        (g.videoWidth != width || g.videoHeight != height) &&
+        manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, &given, 0)) {
+      const LONG roomWidth = given.right - given.left - g.left - g.right;
+      const LONG roomHeight = given.bottom - given.top - g.top - g.bottom;
+      if (roomWidth > 0 && roomHeight > 0 && (width > roomWidth || height > roomHeight)) {
+        const double scale = std::min(static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height);
+        const LONG fittedWidth = std::max<LONG>(1, std::lround(width * scale));
+        const LONG fittedHeight = std::max<LONG>(1, std::lround(height * scale));
+        width = std::min(fittedWidth, roomWidth);
+        height = std::min(fittedHeight, roomHeight);
+      }
+    }
   }
   if (g.videoWidth != width || g.videoHeight != height) {
     // In no layout, or one that keeps no size for it (placed by its rules

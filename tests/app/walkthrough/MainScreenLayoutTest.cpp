@@ -137,6 +137,31 @@ TEST_P(MainScreenLayout, AClosedMonitorLeavesItsRoomToTheMovieWindows) {
   EXPECT_EQ(Place(MdiClient()), Place(movie->m_hWnd)) << "the movie window takes the room";
 }
 
+// A wide movie asks for a wider picture than the layout gives the monitor
+// room for: the picture takes the largest 16:9 size the room holds and the
+// monitor covers none of the windows beside it.
+TEST_P(MainScreenLayout, AWidePictureFitsTheMonitorsRoomAndCoversNoWindowBesideIt) {
+  const Screen s = GetParam();
+  const RECT before = WindowRect(Monitor());
+  const LONG height = s.monitorHeight * 2 / 3;
+  ASSERT_TRUE(SetMonitorVideoSize(height * 16 / 9, height, false));
+  JxPumpMessages();
+  const RECT monitor = WindowRect(Monitor());
+  EXPECT_LE(monitor.right - monitor.left, before.right - before.left);
+  EXPECT_LE(monitor.bottom - monitor.top, before.bottom - before.top);
+  const MonitorGeometry& g = GetMonitorGeometry();
+  EXPECT_NEAR(g.videoWidth * 9.0 / g.videoHeight, 16.0, 0.1) << g.videoWidth << " x " << g.videoHeight;
+  for (HWND child = GetWindow(main_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == Monitor() || !IsWindowVisible(child)) continue;
+    const RECT other = WindowRect(child);
+    RECT both{};
+    char name[64] = {};
+    GetWindowText(child, name, sizeof name);
+    EXPECT_FALSE(IntersectRect(&both, &monitor, &other))
+        << "the monitor " << Text(monitor) << " covers '" << name << "' " << Text(other);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayout,
                          ::testing::Values(Screen{1024, 768, 352, 336}, Screen{1280, 1024, 480, 432},
                                            Screen{1920, 1080, 608, 528}),
