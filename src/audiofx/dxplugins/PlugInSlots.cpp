@@ -6,12 +6,14 @@
 
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
+#include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSnapshot.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/text/ResString.h"
+#include "model/edit/OfflineProcessing.h"
 #include "model/records/RecordAttachments.h"
 #include "project/load/EffectChunks.h"
 #include "records/PlayListEntry.h"
@@ -392,6 +394,9 @@ void InstallPlugInHostServices() {
     ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
   };
   SetAudioServices(audio);
+  OfflineProcessServices offline = GetOfflineProcessServices();
+  offline.applyPluginChain = &ApplyPlugInChainToMedia;
+  SetOfflineProcessServices(offline);
   EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
     chunks.objectPlugInChunk = [](PlayListEntry* object) {
       FilterGraph* chain = ObjectPlugInChain(object);

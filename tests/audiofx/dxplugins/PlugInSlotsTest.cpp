@@ -10,6 +10,7 @@
 #include "PlugInTestSupport.h"
 #include "audio/MovieFixture.h"
 #include "audio/output/MixerStrips.h"
+#include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
@@ -183,6 +184,41 @@ TEST_F(PlugInSlotsTest, TheTrackAndMasterChainsAreHeardInTheMixdown) {
   const std::vector<int16_t> half = Render("half.WAV");
   ASSERT_EQ(half.size(), plain.size());
   for (size_t i = 2 * 100; i < 2 * 9900; ++i) ASSERT_NEAR(half[i], plain[i] * 0.5, 1.0) << i;
+}
+
+TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfTheObject) {
+  std::vector<int16_t> wave;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const auto v = static_cast<int16_t>(9000.0 * std::sin(0.05 * i) + 3000.0 * std::sin(0.31 * i));
+    wave.insert(wave.end(), {v, static_cast<int16_t>(v / 3)});
+  }
+  SampleInfo* source = NewSource("source", wave, 2);
+  PlayListEntry* object = AddObject(0, 0, 10000, source, 0);
+  object->ple_StartOffset = object->ple_StartSample;
+  object->ple_EndOffset = object->ple_EndSample;
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
+  ObjectPlugInChain(object)->Node(0)->instance->SetControl(0, 0.5f);
+  const std::vector<int16_t> realTime = Render("realtime.WAV");
+  ASSERT_EQ(realTime.size(), 2u * 12000);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, kMenuNoEffect, 0), 1);
+
+  EXPECT_EQ(ApplyOfflineEdit(media_[0], 0, 11000), 0);  // no offline chain yet
+  CreateChain(&OfflineChain(), media_[0], kChainOffline, kSlotOffline, false);
+  ASSERT_NE(OfflineChain(), nullptr);
+  ASSERT_EQ(OfflineChain()->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+  OfflineChain()->Node(0)->instance->SetControl(0, 0.5f);
+  EXPECT_EQ(OfflineBlockCount(8192), 2);
+  EXPECT_EQ(OfflineBlockCount(8191), 1);
+  ASSERT_TRUE(ApplyPlugInChainToMedia(media_[0], nullptr));
+  CloseOfflineChain();
+  const std::vector<int16_t> offline = Render("offline.WAV");
+  ASSERT_EQ(offline.size(), realTime.size());
+  int32_t loud = 0;
+  for (size_t i = 0; i < offline.size(); ++i) {
+    ASSERT_NEAR(offline[i], realTime[i], 1.0) << i;
+    if (std::abs(offline[i]) > 2000) ++loud;
+  }
+  EXPECT_GT(loud, 5000);
 }
 
 }  // namespace audiotest
