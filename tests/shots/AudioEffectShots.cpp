@@ -13,6 +13,7 @@
 #include "platform/mfc/Wnd.h"
 #include "app/frame/MainFrameAccess.h"
 #include "audiofx/gater/GaterDialog.h"
+#include "audiofx/dialogs/EchoDialog.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "core/samples/SamplePages.h"
@@ -142,10 +143,41 @@ void ResponseShot(ShotFixture& f, ShotRun& run) {
   window.DestroyWindow();
 }
 
+// The echo and reverb dialog in feedback mode: echoes one second apart,
+// each 80 % of the one before; and in reverb mode with its tail.
+class EchoShotDialog : public CEcho {
+ public:
+  using CEcho::CEcho;
+  void PostNcDestroy() override {}
+};
+
+void EchoShot(ShotFixture& f, ShotRun& run, int32_t delay, int32_t level, int32_t mode) {
+  EchoRecord echo{delay, level, mode};
+  ReverbState reverb{};
+  reverb.rv_RoomSizeMs = 20.0f;
+  reverb.rv_ReverbTimeMs = 1500.0f;
+  reverb.rv_DryGain = 0.7f;
+  reverb.rv_DampingFactor = 0.75f;
+  {
+    EchoShotDialog dialog(&f.owner, &echo, &reverb, nullptr);
+    ASSERT_TRUE(dialog.Create(CEcho::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  FreeReverb(&reverb);
+}
+
+void EchoFeedbackShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1000, 26213, CEcho::kFeedback); }
+void EchoReverbShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1500, 16383, CEcho::kReverb); }
+
 std::vector<Shot> AudioEffectShotTable() {
   return {
       {"gater", "Gater: 32 steps of a swelling tone, the order and the levels varied", GaterShot},
       {"eq-response", "Equaliser response: a high-pass at 200 Hz, a boost at 1.2 kHz, a high shelf cut", ResponseShot},
+      {"echo-feedback", "Echo and reverb: feedback echoes one second apart at 80 %", EchoFeedbackShot},
+      {"echo-reverb", "Echo and reverb: the reverb's tail of 1.5 s at 50 %", EchoReverbShot},
   };
 }
 

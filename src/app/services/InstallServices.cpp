@@ -96,6 +96,7 @@
 #include "app/services/AudioEffectCommandServices.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/dialogs/EchoDialog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
@@ -425,6 +426,7 @@ void InstallServices(unsigned providers) {
     dxp::InstallPlugInHostServices();
     // The time stretch of the offline processes runs through the tempo core.
     InstallTempoCoreServices();
+    InstallPlugInWindows();
   }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();

@@ -208,6 +208,8 @@ void SwitchOnBuiltInReverb(ProjektInfo* projekt, int32_t type) {
   } else if (type == 6) {
     master->mm_Flags = (master->mm_Flags | 0x4002000u) & ~MIX_AUX1_REVERB & ~MIX_AUX2_REVERB_BYPASS;
   }
+  ResetMasterReverb(projekt);
+  if (WindowHooks().openReverbDialog) WindowHooks().openReverbDialog(projekt);
 }
 
 bool IsSlotActive(ProjektInfo* projekt, int32_t slotId, FilterGraph* chain, int32_t type) {

@@ -3,6 +3,8 @@
 // nothing opens.
 #pragma once
 
+struct ProjektInfo;
+
 namespace dxp {
 
 class FilterGraph;
@@ -17,6 +19,8 @@ struct PlugInWindowHooks {
   void (*savePlacement)(PInNode* node) = nullptr;
   // Refills an open chain dialog of the chain.
   void (*refreshChainDialog)(FilterGraph* chain) = nullptr;
+  // The echo and reverb dialog on the movie's built-in reverb.
+  void (*openReverbDialog)(ProjektInfo* projekt) = nullptr;
 };
 PlugInWindowHooks& WindowHooks();
 
