@@ -7,6 +7,8 @@
 #include "explorer/config/ExplorerConfig.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "explorer/vcr/RecorderExplorerHost.h"
 #include "formats/import/ImportFilters.h"
 #include "platform/ui/Menus.h"
 #include "explorer/list/FileList.h"
@@ -130,10 +132,50 @@ void ContextMenuShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(card);
 }
 
+// The recorder's explorer panel as the recorder shows it on its "Photos" tab:
+// the import tool bar's location buttons beside the card's files as thumbnails.
+struct ShotRecorder : CRecorderExplorerHost {
+  HWND window = nullptr;
+  HWND GetRecorderWindow() override { return window; }
+  bool HasBottomBar() override { return true; }
+  void SendBottomBarCommand(UINT) override {}
+  int GetActiveTab() override { return 0; }
+  bool IsExplorerPanelShown() override { return true; }
+  void SetStatusText(const std::string&, int, int) override {}
+  void UpdatePathDisplay(const std::string&) override {}
+  bool ForwardKey(const MSG&) override { return false; }
+  void PlayExplorerSelection() override {}
+  bool IsActive() override { return false; }
+};
+
+void RecorderPanelShot(ShotFixture& f, ShotRun& run) {
+  const fs::path card = MakeCard();
+  Stage stage(&f.owner, 720, 460);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;
+  {
+    ShotRecorder recorder;
+    recorder.window = stage.m_hWnd;
+    CExplorerConfigEasyVCR config(&recorder);
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 101, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 720, 460, SWP_NOZORDER);
+    config.SetThumbnailMode(true);
+    config.BrowseToPath((card / "Holiday 2026").string() + "/");
+    JxPumpMessages();
+    run.Grab(stage.m_hWnd);
+  }
+  InitExplorerSettings();
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+}
+
 std::vector<Shot> ExplorerShotTable() {
   return {
       {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
+      {"explorer-recorder-panel", "Recorder's explorer panel: location buttons and a card's files as thumbnails",
+       RecorderPanelShot},
   };
 }
 

@@ -4,7 +4,9 @@ the control templates of that folder (those of jxgui4_0_controls.ini, their
 pictures in the folder above), the explorer window's own skin
 CExplorerV3MainWin.ini, and the skins of the explorer on the main screen:
 its window CExplorerLayoutWindowFotos.ini and its tool bar of location
-buttons ToolBar.ini.
+buttons ToolBar.ini; and, below data/Bitmaps/jxgui.4.0/vcr/, the explorer
+panel of the TV and video recorder window: CExplorerV3MainWin_VCR.ini with
+its import and effects tool bars ToolBarImport.ini and ToolBarEffects.ini.
 
 Run from anywhere:  python3 tools/skins/make_explorer_skin.py
 The output is committed; it is the same on every run.
@@ -158,8 +160,8 @@ files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_S
     return text
 
 
-def tool_bar():
-    height = BUTTON_STEP * len(LOCATION_BUTTONS)
+def tool_bar(buttons=LOCATION_BUTTONS, name="ToolBar"):
+    height = BUTTON_STEP * len(buttons)
     width = TOOLBAR_WIDTH
     text = """\
 ; The explorer's tool bar of location buttons.  Written by
@@ -168,26 +170,110 @@ def tool_bar():
 ; stays where it is while the buttons scroll.
 
 [dialog]
-name = ToolBar
+name = %s
 template = JXGUIDialog
 position = 0, 0, %d, %d
 controlTemplateFile = jxgui4_0_controls.ini
 buttonStandardTemplate = JXGUIButton
 dialogIniFlags = JXBDD_FLAG_NONE
 
-""" % (width, height)
+""" % (name, width, height)
     button_right = width - SCROLLBAR_WIDTH - 2
-    for index, (name, caption) in enumerate(LOCATION_BUTTONS):
+    for index, (button, caption) in enumerate(buttons):
         top = index * BUTTON_STEP
-        text += control(name, "CJX_UniButton", "JXGUIButton", (0, top, button_right, top + BUTTON_HEIGHT),
+        text += control(button, "CJX_UniButton", "JXGUIButton", (0, top, button_right, top + BUTTON_HEIGHT),
                         BUTTON_STYLE, caption)
     text += control("IDC_SCROLLBAR_BACK_FORWARD", "CJX_ScrollBar", "JXGUIScrollBarVertical",
                     (width - SCROLLBAR_WIDTH, 0, width, height), "WS_CHILD | WS_VISIBLE | SBS_VERT")
     return text.rstrip("\n") + "\n"
 
 
-def write_file(name, text):
-    path = os.path.join(OUT, name)
+# The explorer panel of the TV and video recorder window: the browse row with
+# the folders button over the location tool bars (import and effects, one at
+# a time, in the same place) and the file list beside them.
+VCR_OUT = os.path.join(os.path.dirname(OUT), "vcr")
+VCR_WIDTH, VCR_HEIGHT = 720, 460
+IMPORT_BUTTONS = (
+    ("IDC_BUTTON_DRIVES", "Drives"),
+    ("IDC_BUTTON_MYOWN", "My projects"),
+    ("IDC_RECORDS", "Recordings"),
+    ("IDC_BUTTON_TAKES", "Takes"),
+    ("IDC_BUTTON_OWN_VIDEOS", "Movies"),
+    ("IDC_BUTTON_OWN_PICTURES", "My pictures"),
+    ("IDC_BUTTON_OWN_MUSIC", "My music"),
+    ("IDC_BUTTON_DATABASE", "Database"),
+    ("IDC_BUTTON_DOWNLOADS", "Downloads"),
+    ("IDC_BUTTON_ONLINE_ALBUM", "Online Album"),
+)
+EFFECTS_BUTTONS = (
+    ("IDC_TITLE", "Titles"),
+    ("IDC_BUTTON_TRANSITION", "Trans. FX"),
+    ("IDC_VIDEOFX", "Effects"),
+    ("IDC_STYLEFX", "Movie Show Styles"),
+    ("IDC_AUDIOFX", "Audio FX"),
+    ("IDC_SYNTH", "Synthesizer"),
+    ("IDC_VISUALS", "Visuals"),
+    ("IDC_BUTTON_FRAMES", "Borders"),
+)
+
+
+def vcr_window():
+    text = """\
+; Skin of the explorer panel of the TV and video recorder window.  Written by
+; tools/skins/make_explorer_skin.py.
+; The browse row (back, forward, up, the folders button, the path and view
+; boxes) over the import and effects tool bars of location buttons (their own
+; skins ToolBarImport.ini and ToolBarEffects.ini, custom controls in the same
+; place, one shown at a time) and the file list beside them.
+
+[dialog]
+name = CExplorerV3MainWin_VCR
+template = JXGUIDialog
+position = 0, 0, %d, %d
+controlTemplateFile = jxgui4_0_controls.ini
+dialogIniFlags = JXBDD_FLAG_NONE
+
+[initialization]
+browseControlsDistance = 5
+toolbarMargins = 0, 5, 0, 5
+iconExpansion = 0, 0
+
+""" % (VCR_WIDTH, VCR_HEIGHT)
+    right = VCR_WIDTH - MARGIN
+    list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
+    text += control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
+                    BUTTON_STYLE, "Back")
+    text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
+                    BUTTON_STYLE, "Forward")
+    text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
+                    BUTTON_STYLE, "Up")
+    text += control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIButton", (180, ROW_TOP, 250, ROW_BOTTOM),
+                    BUTTON_STYLE + " | BS_AUTOCHECKBOX | BS_PUSHLIKE", "Folders")
+    text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox", (256, ROW_TOP, right - 106, ROW_BOTTOM),
+                    COMBO_STYLE)
+    text += control("IDC_CBB_EXPOPTIONS", "CJX_ComboBox", "JXGUIComboBox", (right - 100, ROW_TOP, right, ROW_BOTTOM),
+                    COMBO_STYLE)
+    for name in ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"):
+        text += control(name, "unknown", "JXGUIDialog",
+                        (MARGIN, LISTS_TOP, MARGIN + TOOLBAR_WIDTH, VCR_HEIGHT - MARGIN), LIST_STYLE)
+    text += control("IDC_JXTLC1", "unknown", "JXGUITreeList", (list_left, LISTS_TOP, right, VCR_HEIGHT - MARGIN),
+                    LIST_STYLE)
+    text += """\
+; The path box and the file list grow with the window, the view box keeps to
+; its right edge, the tool bars and the list reach its bottom.
+[ALIGNMENT1]
+path = IDC_CBB_EXPPATH, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0
+options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0
+import = IDC_TOOLBAR_IMPORT, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
+effects = IDC_TOOLBAR_EFFECTS, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
+files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
+""" % ((MARGIN + 106, MARGIN) + (-MARGIN, -LISTS_TOP, -(MARGIN + TOOLBAR_WIDTH), MARGIN) * 2 +
+       (-list_left, -LISTS_TOP, MARGIN, MARGIN))
+    return text
+
+
+def write_file(name, text, out=None):
+    path = os.path.join(out or OUT, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", newline="\n", encoding="utf-8") as f:
         f.write(text)
@@ -205,6 +291,11 @@ def main():
     write_file("CExplorerV3MainWin.ini", main_window())
     write_file("CExplorerLayoutWindowFotos.ini", fotos_window())
     write_file("ToolBar.ini", tool_bar())
+    write_file("jxgui4_0_controls.ini", control_templates(), VCR_OUT)
+    write_file("CExplorerV3MainWin_VCR.ini", vcr_window(), VCR_OUT)
+    write_file("ToolBar.ini", tool_bar(), VCR_OUT)
+    write_file("ToolBarImport.ini", tool_bar(IMPORT_BUTTONS, "ToolBarImport"), VCR_OUT)
+    write_file("ToolBarEffects.ini", tool_bar(EFFECTS_BUTTONS, "ToolBarEffects"), VCR_OUT)
     return 0
 
 

@@ -23,6 +23,7 @@
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/shortcut/Shortcut.h"
+#include "explorer/view/ImageListManager.h"
 #include "explorer/view/ViewHandler.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "formats/import/ImportFilters.h"
@@ -315,6 +316,12 @@ void CExplorerConfigEasy::RunListCommand(UINT command) {
 void CExplorerConfigEasy::SetListViewMode(CJXExplorerJxtlcFileList* list, int32_t mode) {
   if (!list) return;
   if (list->GetExplorerViewMode() != mode) list->SetViewMode(mode);
+  // Thumbnails take the tiles of the large images.
+  if (mode == kFileListThumbnails && list->GetView()) {
+    SIZE large{};
+    GetImageSize(&large, true);
+    list->GetView()->SetTileSize(large.cx, large.cy);
+  }
   const std::string location = EnsureLocationSeparator(GetCurrentLocationText(list));
   CJXExplorerViewHandler* views = GetViewHandler();
   if (views && views->GetViewMode(location) != 0)
@@ -525,13 +532,30 @@ void CExplorerConfigEasy::ShowItemStatusText(CJXExplorerJxtlcFileList* list, POI
 
 // ---- the window's controls and their help texts --------------------------------------------
 
+bool CExplorerConfigEasy::GetImageSize(SIZE* size, bool large) {
+  if (size) *size = large ? kExplorerThumbnailImageSize : kExplorerSmallImageSize;
+  return true;
+}
+
 bool CExplorerConfigEasy::AttachMainWindow(CWnd* window) {
+  // The image lists first: the lists' rows draw from them as soon as they are made.
+  if (CJXExplorerImageListManager* images = GetImageListManager(); images && images->GetImageListCount() == 0) {
+    for (bool large : {true, false}) {
+      SIZE size{};
+      GetImageSize(&size, large);
+      images->AddImageList(window ? window->GetSafeHwnd() : nullptr, nullptr, size.cx, size.cy, RGB(255, 0, 255));
+    }
+  }
   const bool attached = CJXExplorerConfig::AttachMainWindow(window);
+  EnrolExtraButtons({"IDC_BTN_EXPONECLICK", "IDC_BTN_EXPINTERNET", "IDC_BTN_EXPONLINE", "IDC_BTN_EXPADD"});
+  return attached;
+}
+
+void CExplorerConfigEasy::EnrolExtraButtons(const std::vector<const char*>& names) {
   CJXExplorerMainWindow* main = GetMainWindow();
-  for (const char* name : {"IDC_BTN_EXPONECLICK", "IDC_BTN_EXPINTERNET", "IDC_BTN_EXPONLINE", "IDC_BTN_EXPADD"})
+  for (const char* name : names)
     if (auto* button = dynamic_cast<CJX_UniButton*>(SkinControl(main, name)))
       button->AddListener(static_cast<CJX_UniButtonListener*>(this), 0);
-  return attached;
 }
 
 void CExplorerConfigEasy::OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) {

@@ -284,7 +284,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The preview of a file: an effect file of the effects folder shows its picture.
   std::string MakePreviewPath(const std::string& path);
 
-  // ---- help texts of the window's controls
+  // ---- the window's image lists and the help texts of its controls
+  // The window's two image lists (large then small) are made from these.
+  virtual int GetIconStripBitmapId(bool large) { return large ? 0 : 0; }
+  virtual bool GetImageSize(SIZE* size, bool large);
   bool AttachMainWindow(CWnd* window) override;
   void InitToolTipIds();
   uint32_t ShowControlToolTip(UINT message, void* control, void* request) override;
@@ -306,6 +309,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
  protected:
   // The tool bar of the main window, null while there is none.
   virtual CJX_ToolBar* ExplorerToolBar() { return GetToolBar(); }
+  // The configuration's button listener on the window's extra buttons.
+  void EnrolExtraButtons(const std::vector<const char*>& names);
 
   ExplorerSettings* m_settings = nullptr;  // not owned; the concrete configuration sets it
   bool m_saveSettingsOnClose = true;

@@ -618,8 +618,6 @@ void CJXExplorerJxtlcFileList::Refresh() {
 void CJXExplorerJxtlcFileList::OnKeyNotify(const JXTLKeyRecord* record) {
   CJX_JXTLCBaseListbox::OnKeyNotify(record);
   if (!record || !(record->dwFlags & 1)) return;
-  // The configuration hears the key first (it may preview or add the file).
-  if (m_configuration) m_configuration->HandleExplorerKeyCommand(record->nKey, record->nRepeat, 0);
   CJXExplorerFileEntry* entry = GetItemEntry(GetFirstSelectedItem());
   if (!entry || !(entry->IsDirectory() || entry->IsDrive())) return;
   if (record->nKey == VK_RETURN && m_viewMode != kFileListTree) {

@@ -1,0 +1,556 @@
+#include "explorer/vcr/ExplorerConfigEasyVCR.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/ResString.h"
+#include "explorer/easy/ExplorerHelpers.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/history/PathHistory.h"
+#include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "explorer/vcr/RecorderExplorerHost.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
+#include "model/records/ShellServices.h"
+
+namespace {
+
+constexpr const char* kImportToolBar = "IDC_TOOLBAR_IMPORT";
+constexpr const char* kEffectsToolBar = "IDC_TOOLBAR_EFFECTS";
+constexpr const char* kDirectoriesButton = "IDC_BTN_EXPDIRECTORIES";
+constexpr int kStatusTextMax = 70;
+
+std::string Text(int id) {
+  std::string text;
+  LoadResString(id, text);
+  return text;
+}
+
+std::string ProgramFolder(int type) {
+  char buffer[MAX_PATH] = {};
+  if (FAILED(GetProgramFolder(type, shell::GetActiveProjekt(), buffer, MAX_PATH, 0))) return std::string();
+  return buffer;
+}
+
+CWnd* SkinControl(CJXExplorerMainWindow* main, const char* name) {
+  if (!main) return nullptr;
+  DesignerControlInfo info;
+  return main->FindControlInfo(name, &info) >= 0 ? info.control : nullptr;
+}
+
+}  // namespace
+
+CExplorerConfigEasyVCR::CExplorerConfigEasyVCR(CRecorderExplorerHost* host) : m_host(host) {
+  char folder[MAX_PATH] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/vcr/", MAX_PATH);
+  SetSkin(folder, "CExplorerV3MainWin_VCR.ini");
+  SetToolBarIniName("ToolBar.ini");
+  m_settings = &GetExplorerSettings();
+}
+
+CExplorerConfigEasyVCR::~CExplorerConfigEasyVCR() {
+  // The state goes back without the tool bar step; the tool bars go with the window.
+  CJX_ToolBar* current = m_currentToolBar;
+  m_currentToolBar = nullptr;
+  if (m_saveSettingsOnClose && m_settings) {
+    SaveExplorerState(true);
+    if (current) m_settings->lastScrollPos = current->GetScrollOffset(true);
+    m_saveSettingsOnClose = false;
+  }
+  // The window goes while this configuration still hears its controls go,
+  // so that the tool bars made for it are deleted with it.
+  if (CJXExplorerMainWindow* main = GetMainWindow(); main && main->GetSafeHwnd()) main->DestroyWindow();
+  for (const auto& [id, bar] : m_toolBars) delete bar;
+  m_toolBars.clear();
+}
+
+CJX_ToolBar* CExplorerConfigEasyVCR::ExplorerToolBar() { return m_currentToolBar; }
+
+CJX_ToolBar* CExplorerConfigEasyVCR::GetRecorderToolBar(int id) const {
+  auto it = m_toolBars.find(id);
+  return it == m_toolBars.end() ? nullptr : it->second;
+}
+
+// ---- the window and its tool bars -------------------------------------------------------------
+
+void CExplorerConfigEasyVCR::PrepareCreate() { FillButtonTable(); }
+
+void CExplorerConfigEasyVCR::FillButtonTable() {
+  auto put = [this](const char* name, int textId, const std::string& path) {
+    m_linkButtons[name] =
+        LinkButtonEntry{Text(textId), AddDefaultLocationPrefix(path.empty() ? path : EnsureLocationSeparator(path)), ""};
+  };
+  m_linkButtons["IDC_BUTTON_DRIVES"] = LinkButtonEntry{Text(2132), "fs::", ""};
+  put("IDC_BUTTON_MYOWN", 2600, ProgramFolder(kFolderMovie));
+  put("IDC_RECORDS", 2602, ProgramFolder(kFolderCapture));
+  put("IDC_BUTTON_TAKES", 1792, ProgramFolder(kFolderTakes));
+  put("IDC_TITLE", 1759, ProgramSettings.TitleDirectory);
+  put("IDC_BUTTON_TRANSITION", 1760, ProgramSettings.SlideDirectory);
+  put("IDC_VIDEOFX", 1793, ProgramSettings.IFXDirectory);
+  put("IDC_STYLEFX", 3669, ProgramSettings.StyleDirectory);
+  put("IDC_AUDIOFX", 1794, ProgramSettings.AFXDirectory);
+  put("IDC_SYNTH", 2754, GetMorvellFxFolder());
+  put("IDC_VISUALS", 2543, ProgramSettings.VisualsDirectory);
+  put("IDC_BUTTON_FRAMES", 1795, ProgramSettings.BorderDirectory);
+  put("IDC_BUTTON_OWN_MUSIC", 2609, GetMyAudioFolder());
+  put("IDC_BUTTON_OWN_VIDEOS", 2610, GetMyVideoFolder());
+  put("IDC_BUTTON_OWN_PICTURES", 2608, GetMyPictureFolder());
+  m_linkButtons["IDC_BUTTON_DATABASE"] = LinkButtonEntry{Text(6269), "db::", ""};
+  put("IDC_BUTTON_DOWNLOADS", 6443, GetDownloadFolder());
+  m_linkButtons["IDC_BUTTON_ONLINE_ALBUM"] = LinkButtonEntry{Text(6779), "oa::", ""};
+  if (!m_settings) return;
+  for (auto& [name, entry] : m_settings->linkButtons) {
+    entry.path = AddDefaultLocationPrefix(entry.path);
+    m_linkButtons[name] = entry;
+  }
+}
+
+void CExplorerConfigEasyVCR::AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) {
+  if (!list || controlName != "IDC_JXTLC1") return;
+  std::vector<CJXExplorerLinkGroup>& groups = GetLinkGroups();
+  if (!groups.empty()) groups[0].lists.push_back(list);
+  list->SetViewMode(kFileListDetails);
+}
+
+void CExplorerConfigEasyVCR::OnCreateUnknownControlObject(CJX_Sender* sender, std::string name, RECT rect,
+                                                          bool create, CWnd** control) {
+  const int id = name == kImportToolBar ? kImportToolBarId : name == kEffectsToolBar ? kEffectsToolBarId : 0;
+  if (!id) {
+    CExplorerConfigEasy::OnCreateUnknownControlObject(sender, name, rect, create, control);
+    return;
+  }
+  CJX_ToolBar* bar = nullptr;
+  if (!m_toolBars.count(id) && CreateToolBar(&bar, control, this)) m_toolBars[id] = bar;
+}
+
+void CExplorerConfigEasyVCR::OnCreateUnknownControl(CJX_Sender* sender, std::string name, std::string templateName,
+                                                    RECT rect, bool create, CWnd** control, int* id,
+                                                    CJXControlTemplateCacheEntry* owner) {
+  const int barId = name == kImportToolBar ? kImportToolBarId : name == kEffectsToolBar ? kEffectsToolBarId : 0;
+  if (!barId) {
+    CExplorerConfigEasy::OnCreateUnknownControl(sender, name, templateName, rect, create, control, id, owner);
+    return;
+  }
+  CJX_ToolBar* bar = GetRecorderToolBar(barId);
+  CJXExplorerMainWindow* main = GetMainWindow();
+  if (!bar || !main) return;
+  CreateToolBarWindow(bar, nullptr, nullptr, GetSkinFolder(),
+                      barId == kImportToolBarId ? "ToolBarImport.ini" : "ToolBarEffects.ini", main, this);
+  if (!bar->GetSafeHwnd()) return;
+  ::SetWindowLong(bar->GetSafeHwnd(), GWL_ID, barId);
+  if (id) *id = barId;
+  if (rect.right > rect.left && rect.bottom > rect.top)
+    ::MoveWindow(bar->GetSafeHwnd(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
+void CExplorerConfigEasyVCR::OnReleaseUnknownControl(CJX_Sender* sender, std::string name, RECT rect, bool create) {
+  const int id = name == kImportToolBar ? kImportToolBarId : name == kEffectsToolBar ? kEffectsToolBarId : 0;
+  if (!id) {
+    CExplorerConfigEasy::OnReleaseUnknownControl(sender, name, rect, create);
+    return;
+  }
+  // The tool bars go with the window they stand in.
+  if (CJX_ToolBar* bar = GetRecorderToolBar(id)) {
+    if (m_currentToolBar == bar) m_currentToolBar = nullptr;
+    delete bar;
+    m_toolBars.erase(id);
+  }
+}
+
+bool CExplorerConfigEasyVCR::GetImageSize(SIZE* size, bool large) {
+  if (!size) return CExplorerConfigEasy::GetImageSize(size, large);
+  *size = large ? kRecorderLargeImageSize : kRecorderSmallImageSize;
+  return true;
+}
+
+bool CExplorerConfigEasyVCR::AttachMainWindow(CWnd* window) {
+  const bool attached = CExplorerConfigEasy::AttachMainWindow(window);
+  EnrolExtraButtons({kDirectoriesButton});
+  return attached;
+}
+
+bool CExplorerConfigEasyVCR::InitAfterCreate() {
+  m_currentToolBar = GetRecorderToolBar(kImportToolBarId);
+  const bool result = CExplorerConfigEasy::InitAfterCreate();
+  m_flags |= kExplorerScaledImages;
+  return result;
+}
+
+void CExplorerConfigEasyVCR::OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) {
+  CWnd* directories = SkinControl(GetMainWindow(), kDirectoriesButton);
+  if (directories && sender && sender->IsFrom(directories)) {
+    ToggleFileListView();
+    return;
+  }
+  CExplorerConfigEasy::OnExplorerButtonReleased(sender, flags, point);
+}
+
+bool CExplorerConfigEasyVCR::ToggleFileListView() {
+  auto* button = dynamic_cast<CJX_UniButton*>(SkinControl(GetMainWindow(), kDirectoriesButton));
+  if (!button) return false;
+  m_showFileList = button->GetCheck() != 0;
+  ShowFileListOrToolBar(0);
+  return true;
+}
+
+void CExplorerConfigEasyVCR::ShowFileListOrToolBar(int toolBarId) {
+  if (toolBarId > 0 && GetRecorderToolBar(toolBarId)) m_currentToolBar = GetRecorderToolBar(toolBarId);
+  CWnd* list = SkinControl(GetMainWindow(), "IDC_JXTLC1");
+  if (list && list->GetSafeHwnd()) ::ShowWindow(list->GetSafeHwnd(), m_showFileList ? SW_SHOW : SW_HIDE);
+  for (const auto& [id, bar] : m_toolBars) {
+    if (!bar->GetSafeHwnd()) continue;
+    const bool shown = !m_showFileList && bar == m_currentToolBar;
+    ::ShowWindow(bar->GetSafeHwnd(), shown ? SW_SHOW : SW_HIDE);
+  }
+}
+
+bool CExplorerConfigEasyVCR::InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) {
+  CJXExplorerMainWindow* main = GetMainWindow();
+  auto* bar = dynamic_cast<CJX_ToolBar*>(SkinControl(main, entry.toolBar.c_str()));
+  if (!bar) return false;
+  bar->ScrollBy(0, -bar->GetScrollOffset(false));
+  if (!bar->AddButton(entry.text.c_str(), name.c_str(), nullptr)) return false;
+  bar->RecalcLayout();
+  m_linkButtons[name] = entry;
+  return true;
+}
+
+void CExplorerConfigEasyVCR::RemoveLinkButton(const std::string& name) {
+  CJX_ToolBar* bar = m_currentToolBar;
+  if (!bar || name.rfind(kUserButtonPrefix, 0) != 0) return;
+  bar->RemoveButton(name, true);
+  m_linkButtons.erase(name);
+}
+
+bool CExplorerConfigEasyVCR::MoveLinkButton(const std::string& name, bool left) {
+  CJX_ToolBar* bar = m_currentToolBar;
+  CWnd* button = bar ? bar->FindControlByName(name) : nullptr;
+  if (!button || !button->GetSafeHwnd()) return false;
+  // The buttons in their order along the bar.
+  std::vector<CWnd*> order;
+  for (CJX_UniButton* each : bar->GetButtons())
+    if (each->GetSafeHwnd() && !bar->IsFixedControl(each)) order.push_back(each);
+  auto place = [](CWnd* w) {
+    RECT r{};
+    ::GetWindowRect(w->GetSafeHwnd(), &r);
+    return r;
+  };
+  std::sort(order.begin(), order.end(), [&](CWnd* a, CWnd* b) {
+    const RECT ra = place(a), rb = place(b);
+    return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+  });
+  const auto at = std::find(order.begin(), order.end(), button);
+  if (at == order.end()) return false;
+  if (left ? at == order.begin() : at + 1 == order.end()) return false;
+  CWnd* other = left ? *(at - 1) : *(at + 1);
+  const RECT a = place(button), b = place(other);
+  POINT pa{a.left, a.top}, pb{b.left, b.top};
+  HWND parent = ::GetParent(button->GetSafeHwnd());
+  ::ScreenToClient(parent, &pa);
+  ::ScreenToClient(parent, &pb);
+  ::SetWindowPos(button->GetSafeHwnd(), nullptr, pb.x, pb.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ::SetWindowPos(other->GetSafeHwnd(), nullptr, pa.x, pa.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ::InvalidateRect(button->GetSafeHwnd(), nullptr, TRUE);
+  ::InvalidateRect(other->GetSafeHwnd(), nullptr, TRUE);
+  return true;
+}
+
+// ---- the recorder's keys, pointer and views -----------------------------------------------------
+
+void CExplorerConfigEasyVCR::HandleExplorerKey(UINT key, UINT, UINT) {
+  if (!m_host || !m_host->GetRecorderWindow() || !m_host->HasBottomBar()) return;
+  switch (key) {
+    case VK_SPACE:
+      m_host->SendBottomBarCommand(kRecorderCommandPlayPause);
+      break;
+    case VK_PRIOR:
+      m_host->SendBottomBarCommand(kRecorderCommandJumpBack);
+      break;
+    case VK_NEXT:
+      m_host->SendBottomBarCommand(kRecorderCommandJumpForward);
+      break;
+    default:
+      break;
+  }
+}
+
+bool CExplorerConfigEasyVCR::PreTranslateExplorerMessage(const MSG* message) {
+  if (!message) return CExplorerConfigEasy::PreTranslateExplorerMessage(message);
+  if (m_host && m_host->ForwardKey(*message)) return true;
+  if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN) {
+    CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+    CJX_JXTLCViewItem* focused = list ? list->GetFocusItem() : nullptr;
+    CJXExplorerFileEntry* entry = list ? list->GetItemEntry(focused) : nullptr;
+    if (entry && entry->IsFile()) {
+      ActivateItem(focused);
+      return true;
+    }
+  }
+  if ((message->message == WM_RBUTTONDOWN || message->message == WM_MOUSEMOVE) && m_host) {
+    if (HWND recorder = m_host->GetRecorderWindow()) {
+      POINT at{static_cast<short>(LOWORD(message->lParam)), static_cast<short>(HIWORD(message->lParam))};
+      ::MapWindowPoints(message->hwnd, recorder, &at, 1);
+      ::PostMessage(recorder, message->message, message->wParam, MAKELPARAM(at.x, at.y));
+    }
+  }
+  return CExplorerConfigEasy::PreTranslateExplorerMessage(message);
+}
+
+int32_t CExplorerConfigEasyVCR::GetViewModeForPath(const std::string& location) {
+  if (m_host && m_host->GetRecorderWindow() && m_host->HasBottomBar())
+    return m_host->GetActiveTab() == kRecorderTabAudio ? kFileListDetails : kFileListThumbnails;
+  return CExplorerConfigEasy::GetViewModeForPath(location);
+}
+
+void CExplorerConfigEasyVCR::ShowItemStatusText(CJXExplorerJxtlcFileList* list, POINT client) {
+  if (!list || !m_host || !m_host->GetRecorderWindow() || !m_host->IsExplorerPanelShown()) return;
+  std::pair<int32_t, int32_t> hit;
+  HitTestListItem(&hit, list, client.x, client.y);
+  const bool valid = hit.second >= 0 && hit.second < GetItemCount(list);
+  if (valid && hit != m_lastHover) {
+    if (CJXExplorerJxtlcFileEntry* row = GetTreeItem(list, hit.second)) {
+      m_host->SetStatusText(static_cast<const char*>(AbbreviatePath(row->GetText().c_str(), kStatusTextMax, true)),
+                            kRecorderStatusItem, 8);
+      m_clickState = 1;
+    }
+  } else if (!valid && m_clickState) {
+    m_host->SetStatusText("", kRecorderStatusClear, 0);
+    m_clickState = 0;
+  }
+  m_lastHover = hit;
+}
+
+void CExplorerConfigEasyVCR::SyncBrowseControls(CJXExplorerPathHistory* history, const std::string* location,
+                                                bool add) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* current = list ? GetCurrentLocation(list) : nullptr;
+  if (!current) return;
+  if (m_host && m_host->GetRecorderWindow())
+    m_host->UpdatePathDisplay(static_cast<const char*>(AbbreviatePath(current->GetFullPath().c_str(), kStatusTextMax, true)));
+  CExplorerConfigEasy::SyncBrowseControls(history, location, add);
+}
+
+// ---- what the recorder calls ----------------------------------------------------------------------
+
+void CExplorerConfigEasyVCR::SetThumbnailMode(bool thumbnails) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return;
+  SetListViewMode(list, thumbnails ? kFileListThumbnails : kFileListDetails);
+  m_thumbnailMode = thumbnails;
+}
+
+void CExplorerConfigEasyVCR::BrowseToPath(const std::string& location) {
+  if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->BrowseTo(AddDefaultLocationPrefix(location));
+}
+
+std::string CExplorerConfigEasyVCR::GetCurrentPath() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  return list ? GetCurrentLocationText(list) : std::string();
+}
+
+bool CExplorerConfigEasyVCR::CanBrowseBack() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  return list && list->GetPathHistory() && list->GetPathHistory()->CanGo(false);
+}
+
+bool CExplorerConfigEasyVCR::CanBrowseForward() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  return list && list->GetPathHistory() && list->GetPathHistory()->CanGo(true);
+}
+
+CJX_JXTLCViewItem* CExplorerConfigEasyVCR::FirstOfLevel(CJXExplorerJxtlcFileList* list, CJX_JXTLCViewItem* item) {
+  if (!list) return nullptr;
+  CJX_JXTLCViewItem* parent = item ? list->GetParentItem(item) : nullptr;
+  return list->GetFirstItem(parent);
+}
+
+void CExplorerConfigEasyVCR::SelectFirstItemOfLevel() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list || !list->GetView()) return;
+  if (CJX_JXTLCViewItem* first = FirstOfLevel(list, list->GetFocusItem())) list->SelectItem(first, true, false);
+}
+
+void CExplorerConfigEasyVCR::SelectItemByPath(const std::string& path) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return;
+  for (CJX_JXTLCViewItem* item = FirstOfLevel(list, list->GetFocusItem()); item; item = list->GetNextSiblingItem(item)) {
+    CJXExplorerFileEntry* entry = list->GetItemEntry(item);
+    if (entry && entry->IsFile() && FileExists(entry->GetFullPath()) && entry->GetFullPath() == path) {
+      list->SelectItem(item, true, false);
+      return;
+    }
+  }
+}
+
+bool CExplorerConfigEasyVCR::CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list || !paths || !index || !imageIndex) return false;
+  CJX_JXTLCViewItem* current = list->GetFocusItem();
+  CJXExplorerFileEntry* currentEntry = list->GetItemEntry(current);
+  if (!currentEntry) return false;
+  // The kind of a file: its extension, as the small icons tell the kinds apart.
+  auto kind = [](CJXExplorerFileEntry* entry) { return entry->GetExtension(); };
+  const std::string currentKind = kind(currentEntry);
+  *imageIndex = 0;
+  std::vector<std::string> selected;
+  list->GetSelectedPaths(&selected);
+  const bool several = selected.size() > 1;
+  paths->clear();
+  *index = -1;
+  for (CJX_JXTLCViewItem* item = FirstOfLevel(list, current); item; item = list->GetNextSiblingItem(item)) {
+    CJXExplorerFileEntry* entry = list->GetItemEntry(item);
+    if (!entry || !entry->IsFile() || kind(entry) != currentKind || !FileExists(entry->GetFullPath())) continue;
+    if (several && std::find(selected.begin(), selected.end(), entry->GetFullPath()) == selected.end()) continue;
+    paths->push_back(entry->GetFullPath());
+    if (item == current) *index = static_cast<int32_t>(paths->size()) - 1;
+  }
+  if (several) *index = 0;
+  return *index >= 0 && *index < static_cast<int32_t>(paths->size());
+}
+
+void CExplorerConfigEasyVCR::SetDetailsColumns() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  std::string titles[4];
+  bool all = true;
+  for (int i = 0; i < 4; ++i) all = LoadResString(1770 + i, titles[i]) && all;
+  if (!all) {
+    SetDefaultColumns(list);
+    return;
+  }
+  if (!list || !list->GetView()) return;
+  std::string captions = "\"\"";
+  for (const std::string& title : titles) captions += ",\"" + title + "\"";
+  RECT r{};
+  ::GetClientRect(list->GetView()->GetControlWindow(), &r);
+  char widths[64] = "0,200,50,100,200";
+  if (r.right > r.left && r.bottom > r.top) std::snprintf(widths, sizeof widths, "0,%d,49,140,208", static_cast<int>(r.right - r.left - 397));
+  list->GetView()->SetColumns("0,4,2,5,6", widths, captions.c_str());
+}
+
+bool CExplorerConfigEasyVCR::IsAtDatabaseCategoryRoot() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* current = list ? GetCurrentLocation(list) : nullptr;
+  if (!current) return true;
+  const std::string shown = current->GetFullPath();
+  struct Level {
+    const char* media;
+    const char* category;
+  };
+  const Level levels[] = {{"Photos", "Year of creation"}, {"Photos", "Categories"}, {"Photos", "Photo folder"},
+                          {"Videos", "Year of creation"}, {"Videos", "Categories"}, {"Videos", "Video folder"},
+                          {"Audio", "Albums"},            {"Audio", "Genres"},      {"Audio", "Categories"},
+                          {"Audio", "Artists"},           {"Audio", "Music folder"}};
+  for (const Level& level : levels)
+    if (shown == std::string("db::\n") + level.media + "\n" + level.category + "\n") return true;
+  return false;
+}
+
+int32_t CExplorerConfigEasyVCR::Step(bool forward, UINT key) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJX_JXTLCView* view = list ? list->GetView() : nullptr;
+  if (!list) return 0;
+  const int before = view ? view->GetFocusedItemIndex() : -1;
+  if (m_thumbnailMode && view) {
+    // The grid moves in two directions: the view decides.
+    ::SendMessage(view->GetControlWindow(), WM_KEYDOWN, key, 1);
+  } else {
+    CJX_JXTLCViewItem* focused = list->GetFocusItem();
+    CJX_JXTLCViewItem* next = focused ? (forward ? list->GetNextItem(focused) : list->GetPrevItem(focused))
+                                      : list->GetFirstItem(nullptr);
+    if (next) {
+      list->SelectAll(false);
+      list->SelectItem(next, true, false);
+    }
+  }
+  return view ? (view->GetFocusedItemIndex() != before ? 1 : 0) : (before != -1 ? 1 : 0);
+}
+
+int32_t CExplorerConfigEasyVCR::NavigateNext(bool keys) {
+  if (!keys) {
+    CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+    CJX_JXTLCViewItem* focused = list ? list->GetFocusItem() : nullptr;
+    CJX_JXTLCViewItem* next = focused ? list->GetNextItem(focused) : nullptr;
+    if (!list) return 0;
+    if (!next) return 1;
+    list->SelectAll(false);
+    return list->SelectItem(next, true, false);
+  }
+  return Step(true, VK_RIGHT);
+}
+
+int32_t CExplorerConfigEasyVCR::NavigatePrevious(bool keys) {
+  if (!keys) {
+    CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+    CJX_JXTLCViewItem* focused = list ? list->GetFocusItem() : nullptr;
+    CJX_JXTLCViewItem* previous = focused ? list->GetPrevItem(focused) : nullptr;
+    if (!list) return 0;
+    if (!previous) return 1;
+    list->SelectAll(false);
+    return list->SelectItem(previous, true, false);
+  }
+  return Step(false, VK_LEFT);
+}
+
+int32_t CExplorerConfigEasyVCR::NavigateUp() { return Step(false, VK_UP); }
+int32_t CExplorerConfigEasyVCR::NavigateDown() { return Step(true, VK_DOWN); }
+
+int32_t CExplorerConfigEasyVCR::OpenFocusedItem() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return 0;
+  CJX_JXTLCViewItem* focused = list->GetFocusItem();
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(focused);
+  if (!row) return 1;
+  CJXExplorerFileEntry* entry = row->GetEntry();
+  if (entry && entry->IsFile()) {
+    ActivateItem(focused);
+  } else if (entry && (entry->IsDirectory() || entry->IsDrive())) {
+    list->BrowseTo(entry->GetLocation());
+  }
+  return 1;
+}
+
+bool CExplorerConfigEasyVCR::OnRemoteCode(int code) {
+  switch (code) {
+    case 29:
+      OpenFocusedItem();
+      return true;
+    case 32:
+      if (!IsAtDatabaseCategoryRoot()) BrowseUpOneLevel();
+      return true;
+    case 33:
+      NavigatePrevious(true);
+      return true;
+    case 34:
+      NavigateNext(true);
+      return true;
+    case 35:
+      NavigateUp();
+      return true;
+    case 36:
+      NavigateDown();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CExplorerConfigEasyVCR::OnItemDoubleClicked(void* item, POINT) {
+  ActivateItem(static_cast<CJX_JXTLCViewItem*>(item));
+}
+
+void CExplorerConfigEasyVCR::ActivateItem(CJX_JXTLCViewItem* item) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* entry = list ? list->GetItemEntry(item) : nullptr;
+  if (!entry || !entry->IsFile() || !FileExists(entry->GetFullPath())) return;
+  ShowItemLocationInPathBox(item);
+  if (m_host && m_host->IsActive()) m_host->PlayExplorerSelection();
+}

@@ -1,0 +1,105 @@
+// The explorer panel of the TV and video recorder window: the program's
+// explorer configuration with the recorder's skin (its own window, an import
+// and an effects tool bar of location buttons, one file list), images of
+// 152 x 114 and 70 x 70, and the recorder's ways: keys, clicks and the
+// remote control's codes reach the recorder or move in the list, a file
+// opened plays in the recorder, and the row under the pointer and the shown
+// folder appear on the recorder's status bar and path display.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "explorer/easy/ExplorerConfigEasy.h"
+
+class CRecorderExplorerHost;
+
+inline constexpr int kImportToolBarId = 1391;
+inline constexpr int kEffectsToolBarId = 1394;
+inline constexpr SIZE kRecorderLargeImageSize = {152, 114};
+inline constexpr SIZE kRecorderSmallImageSize = {70, 70};
+inline constexpr int kRecorderLargeImagesId = 7102;
+inline constexpr int kRecorderSmallImagesId = 7103;
+
+class CExplorerConfigEasyVCR : public CExplorerConfigEasy {
+ public:
+  // The host must outlive the configuration (null: no recorder).
+  explicit CExplorerConfigEasyVCR(CRecorderExplorerHost* host);
+  ~CExplorerConfigEasyVCR() override;
+
+  // ---- what the recorder calls
+  // Thumbnails (view mode 3) or the list (2); the arrow codes move by it.
+  void SetThumbnailMode(bool thumbnails);
+  bool IsThumbnailMode() const { return m_thumbnailMode; }
+  // A path without a scheme is a folder.
+  void BrowseToPath(const std::string& location);
+  std::string GetCurrentPath();
+  void SelectItemByPath(const std::string& path);
+  // The files to play: the selected ones, or those of the current row's
+  // kind at its level, and the current row's place among them.
+  bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex);
+  void SetDetailsColumns();
+  bool CanBrowseBack();
+  bool CanBrowseForward();
+  void SelectFirstItemOfLevel();
+  // At a category of the database's Photos, Videos or Audio (where the
+  // recorder's one-level-up stops).
+  bool IsAtDatabaseCategoryRoot();
+  int32_t NavigateNext(bool keys);
+  int32_t NavigatePrevious(bool keys);
+  int32_t NavigateUp();
+  int32_t NavigateDown();
+  int32_t OpenFocusedItem();
+  // A remote control code while the panel is shown: 29 open, 32 up one
+  // level, 33 previous, 34 next, 35 up, 36 down; whether it was one.
+  bool OnRemoteCode(int code);
+
+  // ---- the explorer's operations, the recorder's way
+  void PrepareCreate() override;
+  void FillButtonTable() override;
+  void AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) override;
+  bool AttachMainWindow(CWnd* window) override;
+  bool InitAfterCreate() override;
+  void HandleExplorerKey(UINT key, UINT repeat, UINT flags) override;
+  bool PreTranslateExplorerMessage(const MSG* message) override;
+  int32_t GetViewModeForPath(const std::string& location) override;
+  void OnItemDoubleClicked(void* item, POINT point) override;
+  void ShowItemStatusText(CJXExplorerJxtlcFileList* list, POINT client) override;
+  void SyncBrowseControls(CJXExplorerPathHistory* history, const std::string* location, bool add) override;
+  int GetIconStripBitmapId(bool large) override { return large ? kRecorderLargeImagesId : kRecorderSmallImagesId; }
+  bool GetImageSize(SIZE* size, bool large) override;
+  bool ShowFolderTree(bool) override { return false; }
+  bool InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) override;
+  void RemoveLinkButton(const std::string& name) override;
+  bool MoveLinkButton(const std::string& name, bool left) override;
+  // The designer's custom controls: the import and effects tool bars.
+  void OnCreateUnknownControlObject(CJX_Sender* sender, std::string name, RECT rect, bool create,
+                                    CWnd** control) override;
+  void OnCreateUnknownControl(CJX_Sender* sender, std::string name, std::string templateName, RECT rect, bool create,
+                              CWnd** control, int* id, CJXControlTemplateCacheEntry* owner) override;
+  void OnReleaseUnknownControl(CJX_Sender* sender, std::string name, RECT rect, bool create) override;
+  void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
+  // "IDC_BTN_EXPDIRECTORIES" switches between the file list and the tool bar.
+  bool ToggleFileListView();
+  void ShowFileListOrToolBar(int toolBarId);
+  CJX_ToolBar* GetRecorderToolBar(int id) const;
+  // Plays the file of the row in the recorder.
+  void ActivateItem(CJX_JXTLCViewItem* item);
+
+ protected:
+  CJX_ToolBar* ExplorerToolBar() override;
+
+ private:
+  CJX_JXTLCViewItem* FirstOfLevel(CJXExplorerJxtlcFileList* list, CJX_JXTLCViewItem* item);
+  int32_t Step(bool forward, UINT key);
+
+  CRecorderExplorerHost* m_host;  // not owned
+  bool m_thumbnailMode = false;
+  std::map<int, CJX_ToolBar*> m_toolBars;  // owned
+  CJX_ToolBar* m_currentToolBar = nullptr;
+  bool m_showFileList = false;
+  int32_t m_browseControlsDistance = 5;
+  std::pair<int32_t, int32_t> m_lastHover{-1, -1};
+};

@@ -1,0 +1,189 @@
+// The explorer panel of the TV and video recorder window, in a stand-in for
+// the recorder that writes down what the panel asks of it: its skin with the
+// import and effects tool bars, its image sizes, the view of the media
+// centre's tabs, the keys that become the bottom bar's commands, the remote
+// control's codes moving in the list and playing a file, and the status bar.
+#include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "explorer/vcr/RecorderExplorerHost.h"
+#include "EasyExplorerFixture.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "explorer/view/ImageListManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FakeRecorder : CRecorderExplorerHost {
+  HWND window = nullptr;
+  bool bottomBar = true;
+  int tab = 0;
+  std::vector<UINT> commands;
+  std::vector<std::string> status;
+  std::vector<std::string> paths;
+  int played = 0;
+  HWND GetRecorderWindow() override { return window; }
+  bool HasBottomBar() override { return bottomBar; }
+  void SendBottomBarCommand(UINT command) override { commands.push_back(command); }
+  int GetActiveTab() override { return tab; }
+  bool IsExplorerPanelShown() override { return true; }
+  void SetStatusText(const std::string& text, int, int) override { status.push_back(text); }
+  void UpdatePathDisplay(const std::string& text) override { paths.push_back(text); }
+  bool ForwardKey(const MSG&) override { return false; }
+  void PlayExplorerSelection() override { ++played; }
+  bool IsActive() override { return true; }
+};
+
+class RecorderExplorerTest : public easy_test::EasyExplorerTest {
+ protected:
+  void SetUp() override {
+    EasyExplorerTest::SetUp();
+    config_.reset();
+    recorder_.window = parent;
+    vcr_ = std::make_unique<CExplorerConfigEasyVCR>(&recorder_);
+    vcr_->SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(vcr_->CreateMainWindow(CWnd::FromHandle(parent), 101, true));
+    ::SetWindowPos(vcr_->GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    JxPumpMessages();
+    vlist_ = vcr_->GetCurrentFileList();
+    ASSERT_NE(vlist_, nullptr);
+  }
+  void TearDown() override {
+    vcr_.reset();
+    EasyExplorerTest::TearDown();
+  }
+  void Show(const std::string& name) {
+    vcr_->BrowseToPath(Plain(name));
+    JxPumpMessages();
+  }
+  CWnd* VControl(const char* name) {
+    DesignerControlInfo info;
+    return vcr_->GetMainWindow()->FindControlInfo(name, &info) >= 0 ? info.control : nullptr;
+  }
+  void KeyInList(int vk) {
+    ::SetFocus(vlist_->GetView()->GetControlWindow());
+    JxPressKey(vk);
+  }
+  FakeRecorder recorder_;
+  std::unique_ptr<CExplorerConfigEasyVCR> vcr_;
+  CJXExplorerJxtlcFileList* vlist_ = nullptr;
+};
+
+TEST_F(RecorderExplorerTest, ThePanelHasItsSkinsToolBarsAndTheRecordersImageSizes) {
+  CJX_ToolBar* import = vcr_->GetRecorderToolBar(kImportToolBarId);
+  CJX_ToolBar* effects = vcr_->GetRecorderToolBar(kEffectsToolBarId);
+  ASSERT_NE(import, nullptr);
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(::GetDlgCtrlID(import->GetSafeHwnd()), kImportToolBarId);
+  EXPECT_NE(import->FindControlByName("IDC_BUTTON_DRIVES"), nullptr);
+  EXPECT_NE(effects->FindControlByName("IDC_SYNTH"), nullptr);
+  EXPECT_EQ(vcr_->GetLinkButtons().size(), 18u);
+  EXPECT_EQ(vcr_->GetLinkButtons().at("IDC_BUTTON_DRIVES").path, "fs::");
+  CJXExplorerImageListManager* images = vcr_->GetImageListManager();
+  ASSERT_EQ(images->GetImageListCount(), 2);
+  EXPECT_EQ(images->GetImageList(0)->GetImageSize().cx, 152);
+  EXPECT_EQ(images->GetImageList(0)->GetImageSize().cy, 114);
+  EXPECT_EQ(images->GetImageList(1)->GetImageSize().cx, 70);
+  EXPECT_EQ(images->GetImageList(1)->GetImageSize().cy, 70);
+  EXPECT_EQ(vcr_->GetIconStripBitmapId(true), 7102);
+  EXPECT_EQ(vcr_->GetIconStripBitmapId(false), 7103);
+  // A press on a location button of the import tool bar browses there.
+  Click(import->FindControlByName("IDC_BUTTON_OWN_PICTURES"));
+  EXPECT_EQ(vcr_->GetCurrentPath(), Location("Photos"));
+  // The folders button switches between the file list and the tool bar.
+  CWnd* folders = VControl("IDC_BTN_EXPDIRECTORIES");
+  ASSERT_NE(folders, nullptr);
+  auto* button = dynamic_cast<CJX_UniButton*>(folders);
+  ASSERT_NE(button, nullptr);
+  Click(folders);
+  const bool list = button->GetCheck() != 0;
+  EXPECT_EQ(::IsWindowVisible(vlist_->GetSafeHwnd()) != FALSE, list);
+  EXPECT_EQ(::IsWindowVisible(import->GetSafeHwnd()) != FALSE, !list);
+  EXPECT_FALSE(::IsWindowVisible(effects->GetSafeHwnd()));
+}
+
+TEST_F(RecorderExplorerTest, TheAudioTabShowsTheListAndTheVideosAndPhotosTabsThumbnails) {
+  struct Case {
+    const char* tab;
+    int id;
+    bool thumbnails;
+    int32_t mode;
+  };
+  const Case cases[] = {{"Videos", 6613, true, 3}, {"Photos", 6614, true, 3}, {"Audio", 6615, false, 2}};
+  for (const Case& c : cases) {
+    recorder_.tab = c.id;
+    vcr_->SetThumbnailMode(c.thumbnails);
+    EXPECT_EQ(vlist_->GetExplorerViewMode(), c.mode) << c.tab;
+    EXPECT_EQ(vcr_->IsThumbnailMode(), c.thumbnails) << c.tab;
+    EXPECT_EQ(vcr_->GetViewModeForPath(Location("Music")), c.mode) << c.tab << ": new folders open so";
+  }
+  recorder_.window = nullptr;
+  EXPECT_NE(vcr_->GetViewModeForPath(Location("Music")), -1) << "without the recorder the explorer's own answer";
+}
+
+TEST_F(RecorderExplorerTest, SpacePageUpAndPageDownBecomeTheBottomBarsCommands) {
+  Show("Holiday");
+  KeyInList(VK_SPACE);
+  KeyInList(VK_PRIOR);
+  KeyInList(VK_NEXT);
+  KeyInList('X');
+  EXPECT_EQ(recorder_.commands, (std::vector<UINT>{4182, 4180, 4183}));
+  recorder_.bottomBar = false;
+  KeyInList(VK_SPACE);
+  EXPECT_EQ(recorder_.commands.size(), 3u) << "without a bottom bar nothing";
+}
+
+TEST_F(RecorderExplorerTest, TheRemoteControlsCodesMoveInTheListOpenFoldersAndPlayFiles) {
+  Show("Holiday");
+  vcr_->SetThumbnailMode(false);
+  vlist_->SelectItem(vlist_->GetFirstItem(nullptr), true, false);
+  const std::string first = vlist_->GetItemEntry(vlist_->GetFocusItem())->GetFullPath();
+  EXPECT_TRUE(vcr_->OnRemoteCode(34));
+  const std::string second = vlist_->GetItemEntry(vlist_->GetFocusItem())->GetFullPath();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(vcr_->OnRemoteCode(36));
+  EXPECT_EQ(vcr_->NavigateDown(), 0) << "at the last row nothing changes";
+  EXPECT_TRUE(vcr_->OnRemoteCode(33));
+  EXPECT_TRUE(vcr_->OnRemoteCode(35));
+  EXPECT_EQ(vlist_->GetItemEntry(vlist_->GetFocusItem())->GetFullPath(), first);
+  // OK on the folder opens it; one level up comes back; OK on a file plays it.
+  ASSERT_EQ(first, Plain("Holiday/Empty")) << "folders come first";
+  EXPECT_TRUE(vcr_->OnRemoteCode(29));
+  EXPECT_EQ(vcr_->GetCurrentPath(), Location("Holiday/Empty"));
+  EXPECT_TRUE(vcr_->OnRemoteCode(32));
+  EXPECT_EQ(vcr_->GetCurrentPath(), "fs::" + Plain("Holiday"));
+  vcr_->SelectItemByPath(Plain("Holiday/sea.tak"));
+  EXPECT_TRUE(vcr_->OnRemoteCode(29));
+  EXPECT_EQ(recorder_.played, 1);
+  std::vector<std::string> paths;
+  int32_t index = -1, image = -1;
+  ASSERT_TRUE(vcr_->CollectPlayList(&paths, &index, &image));
+  EXPECT_EQ(paths, (std::vector<std::string>{Plain("Holiday/beach.tak"), Plain("Holiday/sea.tak")}));
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(vcr_->OnRemoteCode(99));
+  // At a category of the database the recorder's one level up stays.
+  vcr_->BrowseToPath("db::\nAudio\nArtists\n");
+  EXPECT_TRUE(vcr_->IsAtDatabaseCategoryRoot());
+  EXPECT_FALSE(vcr_->CanBrowseForward());
+  EXPECT_TRUE(vcr_->CanBrowseBack());
+}
+
+TEST_F(RecorderExplorerTest, TheRowUnderThePointerAndTheShownFolderGoToTheRecorder) {
+  Show("Holiday");
+  EXPECT_FALSE(recorder_.paths.empty());
+  EXPECT_NE(recorder_.paths.back().find("Holiday"), std::string::npos) << recorder_.paths.back();
+  CJX_JXTLCViewItem* row = vlist_->FindItemByPath(Plain("Holiday/beach.tak"));
+  ASSERT_NE(row, nullptr);
+  RECT r{};
+  vlist_->GetView()->GetItemRect(row, &r);
+  vcr_->ShowItemStatusText(vlist_, POINT{r.left + 10, (r.top + r.bottom) / 2});
+  vcr_->ShowItemStatusText(vlist_, POINT{r.left + 10, (r.top + r.bottom) / 2});
+  vcr_->ShowItemStatusText(vlist_, POINT{5, 600});
+  const std::string text = dynamic_cast<CJXExplorerJxtlcFileEntry*>(row)->GetText();
+  EXPECT_EQ(recorder_.status, (std::vector<std::string>{text, ""}));
+}
+
+}  // namespace
