@@ -66,6 +66,11 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   state->es_PreviousAppliedPitch = state->es_Ratios.gr_AppliedPitch;
   state->es_Markers.sms_BeatWrite = state->es_Markers.sms_QuarterWrite = 0;
   state->es_Markers.sms_ExpectedPosition = 0;
+  state->es_AnalysedEnd = 0;
+  state->es_VoiceProcess = VoiceProcessState{};
+  FreePitchDetector(&state->es_Detector);
+  state->es_Detector = PitchDetector{};
+  if (state->es_AnalysisKind == 2) InitPitchDetector(&state->es_Detector, 0, 44100, state->es_PdaVersion);
 }
 
 namespace {
@@ -112,6 +117,22 @@ void PrepareResampler(TSPSEngineState* state, int32_t frames, bool first) {
   state->es_PreviousQuality = state->es_Quality;
 }
 
+// The pitch detector keeps ahead of the voice grains: the input up to well
+// past where the block's grains read is pulled into the ring and analysed.
+void AnalyseVoiceInput(TSPSEngineState* state, int32_t readEnd) {
+  const double time = state->es_Ratios.gr_Time == 0.0 ? 1.0 : state->es_Ratios.gr_Time;
+  const int32_t lookAhead = 4 * std::max(state->es_Detector.pd_Sizes.pds_Frame, 1024) + 4096;
+  const int32_t target = static_cast<int32_t>(readEnd / time) + lookAhead;
+  constexpr int32_t kStep = 4096;
+  state->es_AnalysisBuffer.resize(2 * kStep);
+  while (state->es_AnalysedEnd < target) {
+    const int32_t n = std::min(kStep, target - state->es_AnalysedEnd);
+    ReadStretchInputRing(state->es_AnalysisBuffer.data(), state->es_AnalysedEnd, n, &state->es_Reader);
+    RunPitchDetector(&state->es_Detector, state->es_AnalysisBuffer.data(), n);
+    state->es_AnalysedEnd += n;
+  }
+}
+
 // The grain modes over [readStart, readEnd) of the grain-output axis.
 void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, int32_t readEnd, bool first) {
   StretchProcess& slot = state->es_Processes.spt_Slots[1];
@@ -122,11 +143,17 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
   // Grain splicing serves every mode until the segment modes, the phase
   // vocoder and the voice mode schedule grains of their own.
   GrainRatios ratios = state->es_Ratios;
-  if (state->es_Settings.eri_Mode == STRETCH_MODE_VOICE && ratios.gr_Resample != 0.0) {
-    // The voice mode's grains change the pitch themselves; spliced grains
-    // leave it to the output resampler.
-    ratios.gr_Grain = ratios.gr_Sola = ratios.gr_Time / ratios.gr_Resample;
-    ratios.gr_GrainPitch = 1.0;
+  if (state->es_Settings.eri_Mode == STRETCH_MODE_VOICE) {
+    StretchProcess& voice = state->es_Processes.spt_Slots[0];
+    if (first) StartStretchProcess(&state->es_Processes, 0, &state->es_StartTemplate);
+    AnalyseVoiceInput(state, readEnd);
+    if (!RunPsolaMode(state->es_Grains, &state->es_Ratios, readStart, readEnd, first, &voice, &state->es_VoiceProcess,
+                      state->es_VoicePitchMode, &state->es_Voice, &state->es_Detector, 0.0))
+      ReportStretchDiagnostic(2, 1, 0, "keine Pitchmarken");
+    MixGrainsFloat(state->es_Grains, output, readStart, readEnd, 0, 1.0);
+    EndFinishedStretchProcesses(&state->es_Processes);
+    ResetStretchProcesses(&state->es_Processes, false);
+    return;
   }
   if (!state->es_Ended && slot.sp_Active) {
     const int32_t result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &slot,
@@ -150,7 +177,9 @@ int32_t ProcessEngineBlock(TSPSEngineState* state, float* output, int32_t frames
   if (!state || !state->es_Grains || !output || frames <= 0) return 0;
   const bool first = state->es_BlocksProcessed == 0;
   const double resample = state->es_Ratios.gr_Resample;
-  const bool bypass = resample == 1.0 && (state->es_UnitRatioBypass || state->es_Settings.eri_Mode == STRETCH_MODE_VOICE);
+  // The voice mode's grains change the pitch themselves.
+  const bool bypass =
+      state->es_Settings.eri_Mode == STRETCH_MODE_VOICE || (resample == 1.0 && state->es_UnitRatioBypass);
   if (!bypass) PrepareResampler(state, frames, first);
   const int32_t h = state->es_Quality == 24 ? state->es_ResamplerLatency : 0;
   int32_t wanted = frames;

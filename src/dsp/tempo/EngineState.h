@@ -11,6 +11,7 @@
 #include "dsp/tempo/OutputResampler.h"
 #include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
+#include "dsp/tempo/VoiceMode.h"
 
 constexpr int32_t kDefaultMarkerCapacity = 100;
 
@@ -49,6 +50,12 @@ struct TSPSEngineState {
   int32_t es_Smoothing = 0;
   int32_t es_PdaVersion = 0;
   int32_t es_BlockMultiplier = 1;
+  // The voice mode: its pitch detector, how far the input is analysed, the voice.
+  PitchDetector es_Detector;
+  int32_t es_AnalysedEnd = 0;
+  VoiceParameters es_Voice;
+  VoiceProcessState es_VoiceProcess;
+  std::vector<float> es_AnalysisBuffer;
 };
 // SetEngineRatios on the state's settings and ratios at their time ratio.
 void ApplyEngineRatio(TSPSEngineState* state);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/tempo/GrainEngine.h"
 #include "dsp/tempo/PitchCurve.h"
+#include "dsp/tempo/StretchProcesses.h"
 
 int32_t HarmonizerVoiceCount(int32_t voiceType) {
   if (voiceType >= 1 && voiceType <= 6) return 3;
@@ -104,4 +106,85 @@ void FreePitchDetector(PitchDetector* detector) {
   detector->pd_Window.clear();
   detector->pd_Marks.clear();
   detector->pd_MarksAvailable = 0;
+}
+
+int32_t RunPsolaMode(GrainEngine* engine, GrainRatios* ratios, double readStart, double readEnd, int32_t firstBlock,
+                     StretchProcess* slot, VoiceProcessState* process, int32_t voicePitchMode, VoiceParameters* voice,
+                     PitchDetector* detector, double voiceDelayFrames) {
+  if (!engine || !ratios || !slot || !process || !detector) return 0;
+  const double time = ratios->gr_Time == 0.0 ? 1.0 : ratios->gr_Time;
+  const double q = 1.0 / time;  // source frames per output frame
+  if (firstBlock && voice) {
+    if (voicePitchMode == VOICE_PITCH_CURVE) {
+      voice->vp_StartMode = 0;
+      voice->vp_StartLength = static_cast<int32_t>(readEnd - readStart);
+      voice->vp_StartSource = static_cast<int32_t>(readStart);
+    }
+  }
+  slot->sp_FadeOutLength = 600;
+  slot->sp_FadeInLength = 25;
+  if (detector->pd_MarksMade == 0) return 0;
+  if (firstBlock || slot->sp_RestartMark || process->vps_Mark < 0) {
+    // The first marks at or after frame 1.
+    int64_t k = std::max<int64_t>(0, detector->pd_MarksMade - kPitchMarkRing);
+    while (PitchMarkAt(detector, k) && PitchMarkAt(detector, k)->pm_Position < 1) ++k;
+    if (!PitchMarkAt(detector, k + 1)) return 0;
+    process->vps_Mark = k;
+    slot->sp_OutputPosition = slot->sp_SourceReadPosition = slot->sp_LoopStart;
+    slot->sp_RestartMark = 0;
+    const int32_t left = slot->sp_LoopStart, right = PitchMarkAt(detector, k)->pm_Position;
+    process->vps_Period = std::max(1, right - left);
+    process->vps_BaseSourceTime = std::max(0, left);
+    process->vps_OutputTime = voiceDelayFrames + slot->sp_Position1;
+    process->vps_Grains = 0;
+  }
+  const int32_t start = static_cast<int32_t>(readStart);
+  for (int32_t made = 0; made < 4000; ++made) {
+    // Where the next grain comes from in the source.
+    const double t = process->vps_BaseSourceTime + process->vps_Period * q;
+    int64_t k = process->vps_Mark;
+    while (PitchMarkAt(detector, k + 1) && PitchMarkAt(detector, k + 1)->pm_Position < t) ++k;
+    while (k > 0 && PitchMarkAt(detector, k - 1) && PitchMarkAt(detector, k)->pm_Position > t) --k;
+    const PitchMark* left = PitchMarkAt(detector, k);
+    const PitchMark* right = PitchMarkAt(detector, k + 1);
+    const PitchMark* next = PitchMarkAt(detector, k + 2);
+    if (!left || !right || !next) break;  // the marks for this time are not there yet
+    const int32_t period = std::max(1, right->pm_Position - left->pm_Position);
+    double s = period;
+    const double v = left->pm_Voicing;
+    double grainPitch = ratios->gr_SecondPitch;
+    if (voice && voice->vp_PitchCurve) {
+      const double e = v > 0 ? HarmonizerVoiceRatio(&grainPitch, right->pm_Position, left->pm_Position, readStart,
+                                                    voicePitchMode, voice, ratios->gr_ResampleCopy,
+                                                    ratios->gr_SecondPitch)
+                             : -1.0;
+      s = VoiceCurvePeriod(period, v, e);
+      grainPitch = voice->vp_FixedRatio ? 1.0 : std::clamp(s / period, 0.0, 2.0);
+      if (e <= 0) grainPitch = 1.0;
+    } else {
+      const double f = HarmonizerVoiceRatio(&grainPitch, right->pm_Position, left->pm_Position, readStart,
+                                            voicePitchMode, voice, ratios->gr_ResampleCopy, ratios->gr_SecondPitch);
+      grainPitch = ratios->gr_SecondPitch;
+      s = VoicePeriod(period, v, f);
+    }
+    const int32_t p = std::max({static_cast<int32_t>(process->vps_OutputTime + s - period), start, slot->sp_Position1});
+    if (p >= readEnd) break;
+    process->vps_Mark = k;
+    process->vps_BaseSourceTime = t;
+    process->vps_Period = s;
+    process->vps_OutputTime += s;
+    const int32_t n = std::clamp(next->pm_Position - left->pm_Position, 1, kMaxVoicePeriod);
+    const int32_t fadeIn = process->vps_Grains == 0 && firstBlock ? 0 : std::clamp(period, 1, 30000);
+    const int32_t fadeOut = std::clamp(next->pm_Position - right->pm_Position, 1, 30000);
+    slot->sp_SourceReadPosition = left->pm_Position;
+    slot->sp_OutputPosition = p;
+    GrainRatios grain = *ratios;
+    grain.gr_GrainPitch = grainPitch > 0 ? grainPitch : 1.0;
+    grain.gr_Grain = 1.0;
+    if (!CreateGrain(engine, left->pm_Position, p, n, &grain, 0, 0, kStretchPositionUnset, kStretchPositionUnset, slot,
+                     4, 0, 0, 0, 0, 0, fadeIn, fadeOut))
+      return 0;
+    ++process->vps_Grains;
+  }
+  return 1;
 }

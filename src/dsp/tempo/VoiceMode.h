@@ -85,6 +85,68 @@ struct PitchDetector {
   double pd_Gain = 1.0;
   double pd_TargetGain = 1.0;
   int32_t pd_Quiet = 1;
+  double pd_Power = 0.0;
+  int32_t pd_QuietCounter = 0;
+  // The running analysis: input not yet decimated, the decimated signal, the
+  // fundamental resynthesised from it, and the mark clock.
+  std::vector<float> pd_Input;      // left channel, 16-bit scale
+  int64_t pd_InputStart = 0;        // input frame of pd_Input[0]
+  std::vector<float> pd_Decimated;  // from pd_DecimatedStart on
+  int64_t pd_DecimatedStart = 0;
+  int64_t pd_DecimatedDone = 0;     // written whole (the half not overlapped any more)
+  int64_t pd_NextAnalysis = 0;      // decimated index of the next analysis frame's end
+  std::vector<float> pd_Output;     // the fundamental, from pd_OutputStart on
+  int64_t pd_OutputStart = 0;
+  int64_t pd_OutputRead = 0;        // next output value to look at
+  float pd_Previous = 0.0f;
+  double pd_MarkTime = 0.0;         // running mark time in input frames
+  int64_t pd_IntegerMarkTime = 0;
+  double pd_PreviousStep = 0.0;
+  int32_t pd_Countdown = 0;
+  int32_t pd_Fundamental = 0;       // bin of the last estimate, 0 none
+  float pd_FundamentalPower = 0.0f;
+  int32_t pd_Agreement = 0;
+  int32_t pd_Decisions[8] = {};
+  int32_t pd_DecisionWrite = 0;
+  int32_t pd_DecisionCount = 0;
+  float pd_LastVoicing = 0.0f;
+  int64_t pd_LastEntered = -1;      // position of the last mark entered, -1 none
+  int64_t pd_MarksMade = 0;
+  std::vector<float> pd_History;    // the input around the recent marks
+  int64_t pd_HistoryStart = 0;
+  std::vector<float> pd_Work[3];    // transform buffers
+};
+
+// Where a voice process stands in the marks and in time.
+struct VoiceProcessState {
+  int64_t vps_Mark = -1;  // absolute number of the left mark in hand; -1 before the first block
+  double vps_Period = 0.0;
+  double vps_BaseSourceTime = 0.0;
+  double vps_OutputTime = 0.0;
+  int32_t vps_Grains = 0;
 };
 void InitPitchDetector(PitchDetector* detector, int32_t flags, int32_t sampleRate, int32_t version);
 void FreePitchDetector(PitchDetector* detector);
+// Analyses `frames` stereo float frames (full scale 1.0) that follow what it
+// was given before; new pitch marks go to the mark ring.
+void RunPitchDetector(PitchDetector* detector, const float* frames, int32_t count);
+// The bin of the fundamental of the analysis frame's power spectrum (N/2 + 1
+// values), 0 for none; keeps to the previous estimate where it can.
+int32_t EstimatePitchFromSpectrum(const std::vector<float>& power, int32_t previous, int32_t* agreement);
+// The voicing of a mark from the period just ended (`samples`, 16-bit
+// scale) and its step against the previous one.
+float ClassifyVoicedFrame(PitchDetector* detector, const float* samples, int32_t count, double step,
+                          double previousStep, float* amplitude);
+void NormaliseDetectorInput(PitchDetector* detector, float* samples, int32_t count);
+
+struct GrainEngine;
+struct GrainRatios;
+struct StretchProcess;
+// The voice mode over [readStart, readEnd) of the output: grains of two
+// periods around each mark, laid at the new period spacing. 0 when the
+// detector has no marks.
+int32_t RunPsolaMode(GrainEngine* engine, GrainRatios* ratios, double readStart, double readEnd, int32_t firstBlock,
+                     StretchProcess* slot, VoiceProcessState* process, int32_t voicePitchMode, VoiceParameters* voice,
+                     PitchDetector* detector, double voiceDelayFrames);
+// The mark `index` (an absolute number), null when it is not (or no more) in the ring.
+const PitchMark* PitchMarkAt(const PitchDetector* detector, int64_t index);

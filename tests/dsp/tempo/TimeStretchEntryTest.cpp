@@ -242,6 +242,20 @@ TEST_F(StretchEntryTest, PitchUpFiveSemitonesAtTempoOneReads587Hz) {
   }
 }
 
+TEST_F(StretchEntryTest, VoiceModeShiftsThePitchByThePeriods) {
+  chain_.hz = 220.0;
+  TSPSEngineParams* p = Params(AlgorithmFlagOfParameter(4), 1.0f, 5.0f);
+  const std::vector<float> left = Run(p, 80);
+  EXPECT_EQ(p->tep_State->es_Settings.eri_Mode, STRETCH_MODE_VOICE);
+  EXPECT_GT(p->tep_State->es_Detector.pd_MarksMade, 100);
+  const double expected = 220.0 * std::pow(2.0, 5.0 / 12.0);
+  const double hz = PeakHz(left, 30000, 32768, 260, 330);
+  EXPECT_LT(std::fabs(1200 * std::log2(hz / expected)), 5.0) << hz;
+  double energy = 0;
+  for (int32_t i = 30000; i < 70000; ++i) energy += left[i] * left[i];
+  EXPECT_GT(std::sqrt(energy / 40000), 0.1);
+}
+
 TEST_F(StretchEntryTest, AutomationLeavesNoPitch) {
   TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 5.0f);
   p->tep_Options = TSPS_OPTION_AUTOMATION;

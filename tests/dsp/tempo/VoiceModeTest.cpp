@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "dsp/tempo/PitchCurve.h"
 
 namespace tempotest {
@@ -81,6 +86,77 @@ TEST(StretchVoiceModeTest, PitchRulesOfTheVoices) {
   EXPECT_DOUBLE_EQ(HarmonizerVoiceRatio(&grain, 200, 0, 60, VOICE_PITCH_CURVE, &v, 0.5, 0.8), -1.0);
   // No pitch leaves the period as it is.
   EXPECT_DOUBLE_EQ(VoiceCurvePeriod(200, 1.0, -1.0), 200.0);
+}
+
+}  // namespace
+}  // namespace tempotest
+
+namespace tempotest {
+namespace {
+
+std::vector<float> StereoTone(int32_t frames, double hz, double level) {
+  std::vector<float> v(static_cast<size_t>(frames) * 2);
+  for (int32_t f = 0; f < frames; ++f)
+    v[2 * f] = v[2 * f + 1] = static_cast<float>(level * std::sin(2 * M_PI * hz * f / 44100.0));
+  return v;
+}
+
+TEST(StretchPitchDetectorTest, MarksFollowTheToneAndSilenceIsUnvoiced) {
+  PitchDetector d;
+  InitPitchDetector(&d, 0, 44100, 0);
+  const std::vector<float> tone = StereoTone(44100, 220.0, 0.4);
+  for (int32_t at = 0; at < 44100; at += 1000) RunPitchDetector(&d, tone.data() + 2 * at, std::min(1000, 44100 - at));
+  ASSERT_GT(d.pd_MarksMade, 100);
+  // Past the first frames the marks lie one period (200.45 frames) apart and are voiced.
+  int32_t voiced = 0, checked = 0;
+  for (int64_t k = d.pd_MarksMade / 2; k + 1 < d.pd_MarksMade; ++k) {
+    const PitchMark* a = PitchMarkAt(&d, k);
+    const PitchMark* b = PitchMarkAt(&d, k + 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->pm_Position - a->pm_Position, 44100.0 / 220.0, 2.0) << k;
+    voiced += a->pm_Voicing >= 1.0f;
+    ++checked;
+  }
+  EXPECT_EQ(voiced, checked);
+  FreePitchDetector(&d);
+
+  PitchDetector quiet;
+  InitPitchDetector(&quiet, 0, 44100, 0);
+  const std::vector<float> silence(2 * 44100, 0.0f);
+  RunPitchDetector(&quiet, silence.data(), 44100);
+  ASSERT_GT(quiet.pd_MarksMade, 10);
+  for (int64_t k = 1; k + 1 < quiet.pd_MarksMade; ++k) {
+    EXPECT_EQ(PitchMarkAt(&quiet, k)->pm_Voicing, 0.0f);
+    // The countdown of N / D = 256 values runs out one value later: 257 x 4 frames.
+    EXPECT_EQ(PitchMarkAt(&quiet, k + 1)->pm_Position - PitchMarkAt(&quiet, k)->pm_Position, 1028);
+  }
+}
+
+TEST(StretchPitchDetectorTest, ClassifiesAToneVoicedAndNoiseNot) {
+  PitchDetector d;
+  InitPitchDetector(&d, 0, 44100, 0);
+  std::vector<float> tone(200), noise(200);
+  uint32_t seed = 1;
+  for (int32_t i = 0; i < 200; ++i) {
+    tone[i] = static_cast<float>(12000 * std::sin(2 * M_PI * i / 200.0));
+    seed = seed * 1664525u + 1013904223u;
+    noise[i] = static_cast<float>(static_cast<int32_t>(seed >> 16) % 2000 - 1000);
+  }
+  float amplitude = 0;
+  float voicing = 0;
+  for (int i = 0; i < 8; ++i) {
+    voicing = ClassifyVoicedFrame(&d, tone.data(), 200, 200, 200, &amplitude);
+    d.pd_LastVoicing = voicing;
+  }
+  EXPECT_EQ(voicing, 1.0f);
+  EXPECT_NEAR(amplitude, 12000.0f / 32768.0f, 0.01f);
+  // Quiet noise whose marks come at uneven steps.
+  for (int i = 0; i < 8; ++i) {
+    voicing = ClassifyVoicedFrame(&d, noise.data(), 200, 200, 120, &amplitude);
+    d.pd_LastVoicing = voicing;
+  }
+  EXPECT_EQ(voicing, 0.0f);
 }
 
 }  // namespace
