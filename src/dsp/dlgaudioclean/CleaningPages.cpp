@@ -1,0 +1,600 @@
+#include "dsp/dlgaudioclean/CleaningPages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "dsp/dlgaudioclean/DlgAudioCleaning.h"
+#include "dsp/dlgaudioclean/PageServices.h"
+#include "platform/mfc/MessageMap.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr int kPlayCommand = CDlgAudioCleaning::kPlay;
+constexpr int32_t kGrid = audioclean::kFaderGridSteps;
+// The enhancer's width, left and right gains; the compressor's ratio.
+constexpr int32_t kWidthParameter = 0, kLeftParameter = 1, kRightParameter = 2, kRatioParameter = 0;
+constexpr int32_t kBalanceCentre = 50;
+constexpr float kBalanceFloor = -50.0f, kBalanceCeiling = 6.0f;
+constexpr float kExactTolerance = 1e-6f;
+
+bool IsEditControl(HWND hwnd) {
+  char name[32] = {};
+  GetClassName(hwnd, name, sizeof name);
+  return std::string(name) == "Edit";
+}
+
+// The frequency label of a band: "%d" below 1 kHz, else "%dK".
+std::string BandLabel(float centre) {
+  char text[16];
+  if (centre < 1000)
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(centre));
+  else
+    std::snprintf(text, sizeof text, "%dK", static_cast<int>(centre * 0.001));
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- page base
+
+IMPLEMENT_DYNAMIC(CACPage, CJXPirv_BeautyDialog)
+
+CACPage::CACPage(UINT templateId, CDlgAudioCleaning* dialog)
+    : CJXPirv_BeautyDialog(templateId, nullptr), m_pDialog(dialog) {}
+CACPage::~CACPage() = default;
+
+BOOL CACPage::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE && m_pDialog && m_pDialog->GetSafeHwnd()) {
+    m_pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(kPlayCommand, BN_CLICKED), 0);
+    return TRUE;
+  }
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && IsEditControl(msg->hwnd) &&
+      ::GetParent(msg->hwnd) == GetSafeHwnd()) {
+    OnValueTyped(::GetDlgCtrlID(msg->hwnd));
+    return TRUE;
+  }
+  return CJXPirv_BeautyDialog::PreTranslateMessage(msg);
+}
+
+void CACPage::OnOK() {
+  if (CWnd* focus = CWnd::GetFocus(); focus && focus->GetParent() == this && IsEditControl(focus->GetSafeHwnd()))
+    OnValueTyped(focus->GetDlgCtrlID());
+}
+
+std::string CACPage::Text(int id) const {
+  char text[128] = {};
+  GetDlgItemText(id, text, sizeof text);
+  return text;
+}
+
+void CACPage::ShowValue(int id, double value) { SetDlgItemText(id, audioclean::FormatPageValue(value).c_str()); }
+
+bool CACPage::LoadPageSkin(const char* file) { return LoadDialogSkin(file, false, kSkinFolder); }
+
+void CACPage::SetCheck(int id, bool on) { CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+bool CACPage::IsChecked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
+
+HWND CACPage::Combo(int id) const {
+  CWnd* combo = GetDlgItem(id);
+  return combo ? combo->GetSafeHwnd() : nullptr;
+}
+
+// ------------------------------------------------------- noise reduction
+
+IMPLEMENT_DYNAMIC(CACDenoiserDehisser, CACPage)
+
+CACDenoiserDehisser::CACDenoiserDehisser(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
+
+BOOL CACDenoiserDehisser::OnInitDialog() {
+  CACPage::OnInitDialog();
+  AddControlEntry("IDC_STATIC_TEXT1", 4797, nullptr, nullptr);
+  if (!LoadPageSkin("CACDenoiserDehisser.ini")) return FALSE;
+  m_bInitialised = true;
+  return TRUE;
+}
+
+void CACDenoiserDehisser::AttachEffects(CAudioEffect* denoiser, CAudioEffect* dehisser, CAudioEffect* declipper) {
+  m_pDenoiser = denoiser;
+  m_pDehisser = dehisser;
+  m_pDeclipper = declipper;
+}
+
+// ------------------------------------------------------------- equaliser
+
+IMPLEMENT_DYNAMIC(CACEqualizer, CACPage)
+
+BEGIN_MESSAGE_MAP(CACEqualizer, CACPage)
+ON_MESSAGE(WM_VSCROLL, OnFader)
+END_MESSAGE_MAP()
+
+CACEqualizer::CACEqualizer(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
+
+BOOL CACEqualizer::OnInitDialog() {
+  CACPage::OnInitDialog();
+  AddControlEntry("IDC_CHK_ON_EQUALIZER", kOn, nullptr, nullptr);
+  AddControlEntry("IDC_STATIC_PRESET", kPresetLabel, nullptr, nullptr);
+  AddControlEntry("IDC_CB_PRESET_EQUALIZER", kPreset, nullptr, nullptr);
+  AddControlEntry("IDC_STATIC_DB", kUnit, nullptr, nullptr);
+  AddControlEntry("IDC_CHK_EQ_LINK", kLink, nullptr, nullptr);
+  AddControlEntry("IDC_B_RESET_EQUALIZER", kReset, nullptr, nullptr);
+  for (int band = 1; band <= kBands; ++band) {
+    char name[40];
+    std::snprintf(name, sizeof name, "IDC_AC_EQUALIZER_FADER%d", band);
+    AddControlEntry(name, kFaders[band - 1], &m_Faders[band - 1], nullptr);
+    std::snprintf(name, sizeof name, "IDC_AC_EQUALIZER_EDIT%d", band);
+    AddControlEntry(name, kFirstEdit + band - 1, nullptr, nullptr);
+    std::snprintf(name, sizeof name, "IDC_AC_EQUALIZER_STATIC%d", band);
+    AddControlEntry(name, kLabels[band - 1], nullptr, nullptr);
+  }
+  if (!LoadPageSkin("CACEqualizer.ini")) return FALSE;
+  for (CJX_Fader& fader : m_Faders) {
+    fader.SetRange(0, kGrid, kGrid / 2);
+    fader.SetValueEx(kGrid / 2, false, true);
+  }
+  return TRUE;
+}
+
+void CACEqualizer::AttachEffect(CAudioEffect* equalizer) {
+  m_bInitialised = false;
+  m_pEqualizer = equalizer;
+  UpdateControls();
+  SetCheck(kOn, audioclean::IsEffectActive(m_pEqualizer));
+  audioclean::FillEffectPresetCombo(Combo(kPreset), m_pEqualizer);
+  OnPreset();
+  SelectMatchingPreset();
+  m_bInitialised = true;
+}
+
+void CACEqualizer::UpdateControls() {
+  ++m_nUpdating;
+  for (int band = 1; band <= kBands; ++band) {
+    const int32_t index = band - 1;
+    m_Faders[index].SetValueEx(m_pEqualizer ? audioclean::GetParameterPosition(m_pEqualizer, index) : kGrid / 2,
+                               false, true);
+    ShowValue(kFirstEdit + index, m_pEqualizer ? m_pEqualizer->GetParameterValueByIndex(index) : 0.0);
+    // The labels give the equaliser's own centre frequencies.
+    const bool graphic = m_pEqualizer && m_pEqualizer->GetTypeId() == audioclean::kTypeEqualizer;
+    static constexpr float kCentres[kBands] = {60, 170, 310, 600, 800, 1000, 3000, 6000, 12000, 16000};
+    SetDlgItemText(kLabels[index], graphic ? BandLabel(kCentres[index]).c_str() : "");
+  }
+  --m_nUpdating;
+}
+
+LRESULT CACEqualizer::OnFader(WPARAM, LPARAM lParam) {
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  if (m_nUpdating) return 0;
+  for (int band = 1; band <= kBands; ++band)
+    if (m_Faders[band - 1].GetSafeHwnd() && m_Faders[band - 1].GetSafeHwnd() == from)
+      MoveBand(band, m_Faders[band - 1].GetValue());
+  return 0;
+}
+
+void CACEqualizer::MoveBand(int band, int32_t position) {
+  if (!m_pEqualizer || band < 1 || band > kBands) return;
+  ++m_nUpdating;
+  if (!IsChecked(kLink)) {
+    m_nLastLinkedBand = -1;
+    audioclean::SetParameterFromPosition(m_pEqualizer, band - 1, position, true, true);
+    m_Faders[band - 1].SetValueEx(position, false, true);
+    ShowValue(kFirstEdit + band - 1, m_pEqualizer->GetParameterValueByIndex(band - 1));
+  } else {
+    // The neighbours move by half the moved band's distance from where
+    // they all stood when this band was first taken.
+    if (band != m_nLastLinkedBand) {
+      m_nLastLinkedBand = band;
+      for (int k = 0; k < 3; ++k) {
+        const int j = band - 1 + k;
+        m_LinkSnapshot[k] = j >= 1 && j <= kBands ? audioclean::GetParameterPosition(m_pEqualizer, j - 1) : 0;
+      }
+    }
+    for (int k = -1; k <= 1; ++k) {
+      const int j = band + k;
+      if (j < 1 || j > kBands) continue;
+      const int32_t share = (position - m_LinkSnapshot[1]) / (k == 0 ? 1 : 2);
+      const int32_t q = std::clamp(share + m_LinkSnapshot[k + 1], 0, kGrid);
+      m_Faders[j - 1].SetValueEx(q, false, true);
+      audioclean::SetParameterFromPosition(m_pEqualizer, j - 1, q, true, true);
+      ShowValue(kFirstEdit + j - 1, m_pEqualizer->GetParameterValueByIndex(j - 1));
+    }
+  }
+  --m_nUpdating;
+  SelectMatchingPreset();
+  SwitchOn();
+}
+
+void CACEqualizer::SwitchOn() {
+  audioclean::SetEffectActive(m_pEqualizer, true);
+  SetCheck(kOn, audioclean::IsEffectActive(m_pEqualizer));
+}
+
+void CACEqualizer::OnPreset() {
+  if (!m_pEqualizer) return;
+  const int selection = static_cast<int>(::SendMessage(Combo(kPreset), CB_GETCURSEL, 0, 0));
+  if (selection < 0) return;
+  m_pEqualizer->ApplyPreset(selection, 0);
+  UpdateControls();
+  // The first entry is the neutral one: choosing it does not switch on.
+  if (m_bInitialised && selection != 0) {
+    audioclean::SetEffectActive(m_pEqualizer, true);
+    SetCheck(kOn, true);
+  }
+}
+
+void CACEqualizer::SelectMatchingPreset() {
+  HWND combo = Combo(kPreset);
+  if (!m_pEqualizer || !combo) return;
+  int32_t k = -1;
+  m_pEqualizer->FindMatchingPreset(&k, nullptr, 0, kPresetTolerance);
+  if (k >= 0 && k < static_cast<int32_t>(::SendMessage(combo, CB_GETCOUNT, 0, 0)))
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(k), 0);
+  else
+    audioclean::ShowNoPreset(combo);
+}
+
+void CACEqualizer::Reset() {
+  if (!m_pEqualizer) return;
+  m_pEqualizer->ApplyPreset(0, 0);
+  UpdateControls();
+  ::SendMessage(Combo(kPreset), CB_SETCURSEL, 0, 0);
+  audioclean::ShowNoPreset(Combo(kPreset));
+  audioclean::SetEffectActive(m_pEqualizer, false);
+  SetCheck(kOn, false);
+}
+
+void CACEqualizer::OnValueTyped(int id) {
+  const int index = id - kFirstEdit;
+  if (!m_pEqualizer || index < 0 || index >= kBands) return;
+  float minimum = 0, maximum = 0, initial = 0;
+  m_pEqualizer->GetParameterRangeByIndex(index, &minimum, &maximum, &initial);
+  const double typed = std::atof(Text(id).c_str());
+  // The gain stored is the grid value at or just below the typed one.
+  const int32_t position = maximum > minimum ? static_cast<int32_t>((typed - minimum) / (maximum - minimum) * kGrid) : 0;
+  audioclean::SetParameterFromPosition(m_pEqualizer, index, position, true, true);
+  ++m_nUpdating;
+  m_Faders[index].SetValueEx(std::clamp(position, 0, kGrid), false, true);
+  // The field shows what was stored, not what was typed.
+  ShowValue(id, m_pEqualizer->GetParameterValueByIndex(index));
+  --m_nUpdating;
+  SwitchOn();
+  SelectMatchingPreset();
+}
+
+BOOL CACEqualizer::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == kOn && code == BN_CLICKED) {
+    audioclean::SetEffectActive(m_pEqualizer, IsChecked(kOn));
+    return TRUE;
+  }
+  if (id == kReset && code == BN_CLICKED) {
+    Reset();
+    return TRUE;
+  }
+  if (id == kPreset && code == CBN_SELCHANGE) {
+    OnPreset();
+    SelectMatchingPreset();
+    return TRUE;
+  }
+  if (id >= kFirstEdit && id < kFirstEdit + kBands && code == EN_KILLFOCUS) {
+    OnValueTyped(id);
+    return TRUE;
+  }
+  return CACPage::OnCommand(wParam, lParam);
+}
+
+// ------------------------------------------------------------ compressor
+
+IMPLEMENT_DYNAMIC(CACCompressor, CACPage)
+
+BEGIN_MESSAGE_MAP(CACCompressor, CACPage)
+ON_MESSAGE(WM_HSCROLL, OnFader)
+END_MESSAGE_MAP()
+
+CACCompressor::CACCompressor(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
+
+BOOL CACCompressor::OnInitDialog() {
+  CACPage::OnInitDialog();
+  AddControlEntry("IDC_CHK_ON_COMPRESSOR", kOn, nullptr, nullptr);
+  AddControlEntry("IDC_STATIC_TEXT1", 4797, nullptr, nullptr);
+  AddControlEntry("IDC_FADE_COMP_RATIO", kRatio, &m_Ratio, nullptr);
+  AddControlEntry("IDC_ED_COMPRESSOR", kRatioEdit, nullptr, nullptr);
+  AddControlEntry("IDC_STATIC_TEXT2", 4798, nullptr, nullptr);
+  AddControlEntry("IDC_CB_PRESET_COMPRESSOR", kPreset, nullptr, nullptr);
+  AddControlEntry("IDC_B_RESET_COMPRESSOR", kReset, nullptr, nullptr);
+  if (!LoadPageSkin("CACCompressor.ini")) return FALSE;
+  m_Ratio.SetRange(0, kGrid, 0);
+  m_Ratio.SetValueEx(0, false, true);
+  m_bInitialised = true;
+  return TRUE;
+}
+
+void CACCompressor::ShowRatio() {
+  if (!m_pCompressor) return;
+  m_Ratio.SetValueEx(audioclean::GetParameterPosition(m_pCompressor, kRatioParameter), false, true);
+  ShowValue(kRatioEdit, m_pCompressor->GetParameterValueByIndex(kRatioParameter));
+}
+
+void CACCompressor::AttachEffect(CAudioEffect* compressor) {
+  m_pCompressor = compressor;
+  if (!m_pCompressor) return;
+  m_Ratio.SetValueEx(audioclean::GetParameterPosition(m_pCompressor, kRatioParameter), false, true);
+  m_Ratio.SetDefaultValue(audioclean::GetDefaultParameterPosition(m_pCompressor, kRatioParameter));
+  SetCheck(kOn, audioclean::IsEffectActive(m_pCompressor));
+  audioclean::FillEffectPresetCombo(Combo(kPreset), m_pCompressor);
+  SelectMatchingPreset();
+  ShowValue(kRatioEdit, m_pCompressor->GetParameterValueByIndex(kRatioParameter));
+}
+
+LRESULT CACCompressor::OnFader(WPARAM, LPARAM lParam) {
+  if (!m_pCompressor || reinterpret_cast<HWND>(lParam) != m_Ratio.GetSafeHwnd()) return 0;
+  audioclean::SetParameterFromPosition(m_pCompressor, kRatioParameter, m_Ratio.GetValue(), true, true);
+  ShowValue(kRatioEdit, m_pCompressor->GetParameterValueByIndex(kRatioParameter));
+  audioclean::SetEffectActive(m_pCompressor, true);
+  SetCheck(kOn, audioclean::IsEffectActive(m_pCompressor));
+  return 0;
+}
+
+void CACCompressor::OnValueTyped(int id) {
+  if (!m_pCompressor || id != kRatioEdit) return;
+  m_pCompressor->SetParameterValueByIndex(kRatioParameter, static_cast<float>(std::atof(Text(id).c_str())), true,
+                                          true);
+  // The field shows what was stored (a ratio held to its range).
+  ShowRatio();
+}
+
+void CACCompressor::SelectMatchingPreset() {
+  HWND combo = Combo(kPreset);
+  if (!m_pCompressor || !combo) return;
+  // The ratio is the page's own control: presets match on the rest.
+  const int32_t ratioId = m_pCompressor->GetParameterIdByIndex(kRatioParameter);
+  int32_t k = -1;
+  m_pCompressor->FindMatchingPreset(&k, &ratioId, 1, kExactTolerance);
+  // Entry s is preset s + 1.
+  const int32_t entries = static_cast<int32_t>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+  if (k >= 1 && k - 1 < entries)
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(k - 1), 0);
+  else
+    audioclean::ShowNoPreset(combo);
+}
+
+BOOL CACCompressor::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == kOn && code == BN_CLICKED) {
+    audioclean::SetEffectActive(m_pCompressor, IsChecked(kOn));
+    return TRUE;
+  }
+  if (id == kReset && code == BN_CLICKED) {
+    if (m_pCompressor) {
+      m_pCompressor->ApplyPreset(0, 0);
+      SelectMatchingPreset();
+      ShowRatio();
+      audioclean::SetEffectActive(m_pCompressor, false);
+      SetCheck(kOn, false);
+    }
+    return TRUE;
+  }
+  if (id == kPreset && code == CBN_SELCHANGE) {
+    const int selection = static_cast<int>(::SendMessage(Combo(kPreset), CB_GETCURSEL, 0, 0));
+    if (m_pCompressor && selection >= 0) {
+      m_pCompressor->ApplyPreset(selection + 1, 0);
+      ShowRatio();
+      if (m_bInitialised) {
+        audioclean::SetEffectActive(m_pCompressor, true);
+        SetCheck(kOn, true);
+      }
+    }
+    return TRUE;
+  }
+  if (id == kRatioEdit && code == EN_KILLFOCUS) {
+    OnValueTyped(id);
+    return TRUE;
+  }
+  return CACPage::OnCommand(wParam, lParam);
+}
+
+// ---------------------------------------------------------------- stereo
+
+IMPLEMENT_DYNAMIC(CACStereoFX, CACPage)
+
+BEGIN_MESSAGE_MAP(CACStereoFX, CACPage)
+ON_MESSAGE(WM_HSCROLL, OnFader)
+END_MESSAGE_MAP()
+
+CACStereoFX::CACStereoFX(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
+
+BOOL CACStereoFX::OnInitDialog() {
+  CACPage::OnInitDialog();
+  AddControlEntry("IDC_CHK_ON_STEREOFX", kOn, nullptr, nullptr);
+  AddControlEntry("IDC_CB_PRESET_STEREOFX", kPreset, nullptr, nullptr);
+  AddControlEntry("IDC_FADE_STEREO_WIDTH", kWidth, &m_Width, nullptr);
+  AddControlEntry("IDC_ED_STEREO_WIDTH", kWidthEdit, nullptr, nullptr);
+  AddControlEntry("IDC_FADE_BALANCE", kBalance, &m_Balance, nullptr);
+  AddControlEntry("IDC_ED_BALANCE_L", kLeftEdit, nullptr, nullptr);
+  AddControlEntry("IDC_ED_BALANCE_R", kRightEdit, nullptr, nullptr);
+  AddControlEntry("IDC_B_RESET_STEREOFX", kReset, nullptr, nullptr);
+  const std::pair<const char*, int> labels[] = {{"IDC_STATIC_TEXT1", 4797}, {"IDC_STATIC_TEXT2", 4798},
+                                                {"IDC_STATIC_TEXT3", 4799}, {"IDC_STATIC_TEXT4", 4800},
+                                                {"IDC_STATIC_TEXT5", 4801}};
+  for (const auto& [name, id] : labels) AddControlEntry(name, id, nullptr, nullptr);
+  if (!LoadPageSkin("CACStereoFX.ini")) return FALSE;
+  m_Width.SetRange(0, kGrid, kGrid / 2);
+  m_Width.SetValueEx(kGrid / 2, false, true);
+  m_Balance.SetRange(0, 2 * kBalanceCentre, kBalanceCentre);
+  m_Balance.SetValueEx(kBalanceCentre, false, true);
+  m_bInitialised = true;
+  return TRUE;
+}
+
+void CACStereoFX::ApplyBalanceFader() {
+  if (!m_pEnhancer) return;
+  const int32_t d = m_Balance.GetValue() - kBalanceCentre;
+  // The louder side stays at 0 dB; the other is lowered by the distance.
+  const float left = d < 0 ? 0.0f : static_cast<float>(-d);
+  const float right = d < 0 ? static_cast<float>(d) : 0.0f;
+  m_pEnhancer->SetParameterValueByIndex(kLeftParameter, left, true, false);
+  m_pEnhancer->SetParameterValueByIndex(kRightParameter, right, true, false);
+  ShowValue(kLeftEdit, m_pEnhancer->GetParameterValueByIndex(kLeftParameter));
+  ShowValue(kRightEdit, m_pEnhancer->GetParameterValueByIndex(kRightParameter));
+}
+
+int32_t CACStereoFX::UpdateBalanceFader(bool show) {
+  if (!m_pEnhancer) return kBalanceCentre;
+  float minimum = 0, maximum = 0, initial = 0;
+  double left = m_pEnhancer->GetParameterValueByIndex(kLeftParameter);
+  double right = m_pEnhancer->GetParameterValueByIndex(kRightParameter);
+  m_pEnhancer->GetParameterRangeByIndex(kLeftParameter, &minimum, &maximum, &initial);
+  if (left > maximum) m_pEnhancer->SetParameterValueByIndex(kLeftParameter, static_cast<float>(left = maximum), true, false);
+  m_pEnhancer->GetParameterRangeByIndex(kRightParameter, &minimum, &maximum, &initial);
+  if (right > maximum)
+    m_pEnhancer->SetParameterValueByIndex(kRightParameter, static_cast<float>(right = maximum), true, false);
+  double b = kBalanceCentre;
+  if (left < right) {
+    if (right > 0) {
+      b = kBalanceCentre + (right - left);
+    } else {
+      b = kBalanceCentre - left;
+      m_pEnhancer->SetParameterValueByIndex(kRightParameter, 0.0f, true, false);
+    }
+  } else if (left > right) {
+    if (left > 0) {
+      b = kBalanceCentre - (left - right);
+    } else {
+      b = kBalanceCentre + right;
+      m_pEnhancer->SetParameterValueByIndex(kLeftParameter, 0.0f, true, false);
+    }
+  }
+  const int32_t position = static_cast<int32_t>(b);
+  if (show) {
+    m_Balance.SetValueEx(position, false, true);
+    ShowValue(kLeftEdit, m_pEnhancer->GetParameterValueByIndex(kLeftParameter));
+    ShowValue(kRightEdit, m_pEnhancer->GetParameterValueByIndex(kRightParameter));
+  }
+  return position;
+}
+
+void CACStereoFX::UpdateControls() {
+  m_Width.SetDefaultValue(audioclean::GetDefaultParameterPosition(m_pEnhancer, kWidthParameter));
+  m_Width.SetValueEx(audioclean::GetParameterPosition(m_pEnhancer, kWidthParameter), false, true);
+  m_Balance.SetDefaultValue(kBalanceCentre);
+  m_Balance.SetValueEx(UpdateBalanceFader(false), false, true);
+}
+
+void CACStereoFX::AttachEffect(CAudioEffect* enhancer) {
+  m_pEnhancer = enhancer;
+  if (!m_pEnhancer) return;
+  UpdateControls();
+  SetCheck(kOn, audioclean::IsEffectActive(m_pEnhancer));
+  audioclean::FillEffectPresetCombo(Combo(kPreset), m_pEnhancer);
+  ShowValue(kWidthEdit, m_pEnhancer->GetParameterValueByIndex(kWidthParameter));
+  UpdateBalanceFader(true);
+  SelectMatchingPreset();
+}
+
+void CACStereoFX::SwitchOn() {
+  audioclean::SetEffectActive(m_pEnhancer, true);
+  SetCheck(kOn, audioclean::IsEffectActive(m_pEnhancer));
+}
+
+LRESULT CACStereoFX::OnFader(WPARAM, LPARAM lParam) {
+  if (!m_pEnhancer) return 0;
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  if (from == m_Width.GetSafeHwnd()) {
+    audioclean::SetParameterFromPosition(m_pEnhancer, kWidthParameter, m_Width.GetValue(), true, true);
+    ShowValue(kWidthEdit, m_pEnhancer->GetParameterValueByIndex(kWidthParameter));
+  } else if (from == m_Balance.GetSafeHwnd()) {
+    ApplyBalanceFader();
+  } else {
+    return 0;
+  }
+  ::SendMessage(Combo(kPreset), CB_SETCURSEL, 0, 0);
+  audioclean::ShowNoPreset(Combo(kPreset));
+  SwitchOn();
+  SelectMatchingPreset();
+  return 0;
+}
+
+void CACStereoFX::OnValueTyped(int id) {
+  if (!m_pEnhancer) return;
+  const float typed = static_cast<float>(std::atof(Text(id).c_str()));
+  if (id == kWidthEdit) {
+    // A width above the range is stored as typed.
+    m_pEnhancer->SetParameterValueByIndex(kWidthParameter, typed, true, false);
+    m_Width.SetValueEx(std::clamp(audioclean::GetParameterPosition(m_pEnhancer, kWidthParameter), 0, kGrid), false,
+                       true);
+    ShowValue(kWidthEdit, m_pEnhancer->GetParameterValueByIndex(kWidthParameter));
+  } else if (id == kLeftEdit || id == kRightEdit) {
+    const float held = std::clamp(typed, kBalanceFloor, kBalanceCeiling);
+    m_pEnhancer->SetParameterValueByIndex(kLeftParameter, id == kLeftEdit ? held : 0.0f, true, false);
+    m_pEnhancer->SetParameterValueByIndex(kRightParameter, id == kRightEdit ? held : 0.0f, true, false);
+    UpdateBalanceFader(true);
+  } else {
+    return;
+  }
+  SelectMatchingPreset();
+}
+
+void CACStereoFX::OnPreset() {
+  const int selection = static_cast<int>(::SendMessage(Combo(kPreset), CB_GETCURSEL, 0, 0));
+  if (!m_pEnhancer || selection < 0) return;
+  m_pEnhancer->ApplyPreset(selection, 0);
+  m_Width.SetValueEx(audioclean::GetParameterPosition(m_pEnhancer, kWidthParameter), false, true);
+  ShowValue(kWidthEdit, m_pEnhancer->GetParameterValueByIndex(kWidthParameter));
+  UpdateBalanceFader(true);
+  if (m_bInitialised && selection != 0) {
+    audioclean::SetEffectActive(m_pEnhancer, true);
+    SetCheck(kOn, true);
+  }
+  SelectMatchingPreset();
+}
+
+void CACStereoFX::Reset() {
+  if (!m_pEnhancer) return;
+  m_pEnhancer->ApplyPreset(0, 0);
+  m_Width.SetValueEx(audioclean::GetParameterPosition(m_pEnhancer, kWidthParameter), false, true);
+  ShowValue(kWidthEdit, m_pEnhancer->GetParameterValueByIndex(kWidthParameter));
+  UpdateBalanceFader(true);
+  ::SendMessage(Combo(kPreset), CB_SETCURSEL, 0, 0);
+  audioclean::ShowNoPreset(Combo(kPreset));
+  audioclean::SetEffectActive(m_pEnhancer, false);
+  SetCheck(kOn, false);
+}
+
+void CACStereoFX::SelectMatchingPreset() {
+  HWND combo = Combo(kPreset);
+  if (!m_pEnhancer || !combo) return;
+  int32_t k = -1;
+  m_pEnhancer->FindMatchingPreset(&k, nullptr, 0, kExactTolerance);
+  if (k >= 0 && k < static_cast<int32_t>(::SendMessage(combo, CB_GETCOUNT, 0, 0)))
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(k), 0);
+  else
+    audioclean::ShowNoPreset(combo);
+}
+
+BOOL CACStereoFX::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == kOn && code == BN_CLICKED) {
+    audioclean::SetEffectActive(m_pEnhancer, IsChecked(kOn));
+    return TRUE;
+  }
+  if (id == kReset && code == BN_CLICKED) {
+    Reset();
+    return TRUE;
+  }
+  if (id == kPreset && code == CBN_SELCHANGE) {
+    OnPreset();
+    return TRUE;
+  }
+  if ((id == kWidthEdit || id == kLeftEdit || id == kRightEdit) && code == EN_KILLFOCUS) {
+    OnValueTyped(id);
+    return TRUE;
+  }
+  return CACPage::OnCommand(wParam, lParam);
+}

@@ -1,0 +1,159 @@
+// The pages of the audio cleaning dialog. Each is a skinned child dialog
+// under the dialog's tab control that borrows one effect (or three) of the
+// current object's working chains and changes it directly, so that the
+// preview hears every change. Faders stand on the grid 0..240; values show
+// as "%4.2f"; the space key plays and pauses the preview from any page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+
+class CAudioEffect;
+class CDlgAudioCleaning;
+
+class CACPage : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CACPage)
+ public:
+  CACPage(UINT templateId, CDlgAudioCleaning* dialog);
+  ~CACPage() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The text of a control, and a value written into it as the pages show it.
+  std::string Text(int id) const;
+  void ShowValue(int id, double value);
+  bool IsInitialised() const { return m_bInitialised; }
+
+ protected:
+  // Enter in a value field takes the value as leaving it does.
+  void OnOK() override;
+  void OnCancel() override {}
+  // A typed value of the field is taken (the field lost the focus).
+  virtual void OnValueTyped(int /*id*/) {}
+  bool LoadPageSkin(const char* file);
+  void SetCheck(int id, bool on);
+  bool IsChecked(int id) const;
+  HWND Combo(int id) const;
+
+  CDlgAudioCleaning* m_pDialog;
+  bool m_bInitialised = false;
+};
+
+// "Noise reduction": the denoiser, dehisser and declipper. This page holds
+// the effects it is given; its controls come with the noise prints.
+class CACDenoiserDehisser : public CACPage {
+  DECLARE_DYNAMIC(CACDenoiserDehisser)
+ public:
+  static constexpr UINT IDD = 2663;
+  explicit CACDenoiserDehisser(CDlgAudioCleaning* dialog);
+  BOOL OnInitDialog() override;
+  void AttachEffects(CAudioEffect* denoiser, CAudioEffect* dehisser, CAudioEffect* declipper);
+  // The selected noise sample of the page's list, -1 for none.
+  int32_t GetSelectedNoiseSample() const { return -1; }
+  CAudioEffect* Denoiser() const { return m_pDenoiser; }
+
+ private:
+  CAudioEffect* m_pDenoiser = nullptr;
+  CAudioEffect* m_pDehisser = nullptr;
+  CAudioEffect* m_pDeclipper = nullptr;
+};
+
+class CACEqualizer : public CACPage {
+  DECLARE_DYNAMIC(CACEqualizer)
+ public:
+  static constexpr UINT IDD = 2662;
+  static constexpr int kOn = 1096, kPresetLabel = 4784, kPreset = 1208, kUnit = 4898, kLink = 1118;
+  static constexpr int kSeparator = 4789, kReset = 1209;
+  static constexpr int kBands = 10;
+  static constexpr int kFaders[kBands] = {1103, 1105, 1112, 1108, 1110, 1113, 1114, 1117, 1115, 1116};
+  static constexpr int kFirstEdit = 1141;
+  static constexpr int kLabels[kBands] = {1151, 1152, 1153, 1154, 1155, 1159, 1160, 1161, 1162, 1163};
+  static constexpr float kPresetTolerance = 0.07f;
+
+  explicit CACEqualizer(CDlgAudioCleaning* dialog);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void AttachEffect(CAudioEffect* equalizer);
+  // Band i (1..10) to grid position p, with its linked neighbours.
+  void MoveBand(int band, int32_t position);
+  CJX_Fader& Fader(int band) { return m_Faders[band - 1]; }
+  CAudioEffect* Effect() const { return m_pEqualizer; }
+
+ protected:
+  LRESULT OnFader(WPARAM wParam, LPARAM lParam);
+  void OnValueTyped(int id) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void UpdateControls();
+  void SelectMatchingPreset();
+  void OnPreset();
+  void Reset();
+  void SwitchOn();
+
+  CAudioEffect* m_pEqualizer = nullptr;
+  int32_t m_LinkSnapshot[3] = {0, 0, 0};
+  int m_nLastLinkedBand = -1;
+  CJX_Fader m_Faders[kBands];
+  int m_nUpdating = 0;
+};
+
+class CACCompressor : public CACPage {
+  DECLARE_DYNAMIC(CACCompressor)
+ public:
+  static constexpr UINT IDD = 2664;
+  static constexpr int kOn = 1210, kRatio = 1102, kRatioEdit = 1211, kPreset = 1212, kReset = 1213;
+  explicit CACCompressor(CDlgAudioCleaning* dialog);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void AttachEffect(CAudioEffect* compressor);
+  CJX_Fader& RatioFader() { return m_Ratio; }
+  CAudioEffect* Effect() const { return m_pCompressor; }
+
+ protected:
+  LRESULT OnFader(WPARAM wParam, LPARAM lParam);
+  void OnValueTyped(int id) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void SelectMatchingPreset();
+  void ShowRatio();
+
+  CAudioEffect* m_pCompressor = nullptr;
+  CJX_Fader m_Ratio;
+};
+
+class CACStereoFX : public CACPage {
+  DECLARE_DYNAMIC(CACStereoFX)
+ public:
+  static constexpr UINT IDD = 2665;
+  static constexpr int kOn = 1217, kPreset = 1216, kWidth = 1214, kWidthEdit = 1215, kBalance = 1218;
+  static constexpr int kLeftEdit = 1219, kRightEdit = 1221, kReset = 1220;
+  explicit CACStereoFX(CDlgAudioCleaning* dialog);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void AttachEffect(CAudioEffect* enhancer);
+  // The balance fader's position for the two gains (which are brought to
+  // the fader's form); shown with `show`.
+  int32_t UpdateBalanceFader(bool show);
+  CJX_Fader& WidthFader() { return m_Width; }
+  CJX_Fader& BalanceFader() { return m_Balance; }
+  CAudioEffect* Effect() const { return m_pEnhancer; }
+
+ protected:
+  LRESULT OnFader(WPARAM wParam, LPARAM lParam);
+  void OnValueTyped(int id) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ApplyBalanceFader();
+  void UpdateControls();
+  void SelectMatchingPreset();
+  void OnPreset();
+  void Reset();
+  void SwitchOn();
+
+  CAudioEffect* m_pEnhancer = nullptr;
+  CJX_Fader m_Width, m_Balance;
+};

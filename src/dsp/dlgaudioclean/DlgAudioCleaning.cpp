@@ -1,0 +1,736 @@
+#include "dsp/dlgaudioclean/DlgAudioCleaning.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/ResString.h"
+#include "dsp/dlgaudioclean/PageServices.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "monitor/graphics/CVideo.h"
+#include "platform/mfc/MessageMap.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/User.h"
+#include "platform/win/Time.h"
+#include "records/Marker.h"
+#include "records/MinNode.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "video/engine/RenderEntry.h"
+
+int32_t NoiseSampleStartPosition = 0;
+
+namespace audioclean {
+namespace {
+
+void SleepWait(uint32_t milliseconds) { Sleep(milliseconds); }
+ReleaseWait g_wait = SleepWait;
+
+}  // namespace
+
+void WaitForRelease(uint32_t milliseconds) { g_wait(milliseconds); }
+
+ReleaseWait SetReleaseWait(ReleaseWait wait) {
+  ReleaseWait before = g_wait;
+  g_wait = wait ? wait : SleepWait;
+  return before;
+}
+
+EffectContainer::~EffectContainer() {
+  for (CAudioEffect* chain : m_chains)
+    if (chain) chain->CloseEffect();
+}
+
+CAudioEffect* EffectContainer::Find(int32_t type) const {
+  for (CAudioEffect* chain : m_chains) {
+    if (!chain) continue;
+    chain->LockEffectList();
+    CAudioEffect* found = chain->FindFirstEff(type, 0);
+    chain->UnlockEffectList();
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+bool EffectContainer::Replace(CAudioEffect* old, CAudioEffect* replacement) {
+  if (!old || !replacement) return false;
+  for (CAudioEffect* chain : m_chains)
+    if (chain && chain->GetEffectKind() >= 2 && IsEffectInChain(chain, old, 0) &&
+        static_cast<CAudioEffChain*>(chain)->ReplaceEffect(old, replacement, true))
+      return true;
+  replacement->CloseEffect();
+  return false;
+}
+
+}  // namespace audioclean
+
+namespace {
+
+using audioclean::EffectContainer;
+
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr const char* kSkinFile = "CDlgAudioCleaning.ini";
+constexpr uint32_t kAudioKinds = KIND_AUDIO;
+constexpr int kMessageNoMovie = 2073, kMessageSelectObject = 2069;
+constexpr int kAskContinue = 2070, kContinue = 1633, kAbort = 1506;
+constexpr int kTabTexts[4] = {2085, 2086, 2087, 2088};
+constexpr const char* kTabDefaults[4] = {"Noise reduction", "Equalizer", "Compressor", "Stereo FX"};
+constexpr int kTipStrings[5] = {2064, 2065, 2066, 2067, 2068};
+constexpr uint32_t kTipsHiddenBit = 0x10000000;
+// The kinds in the order each operation takes them.
+constexpr int32_t kBypassKinds[] = {193, 200, 201, 101, 80, 171};
+constexpr int32_t kCopyKinds[] = {193, 203, 101, 80, 171};
+constexpr int32_t kApplyToAllKinds[] = {200, 201, 101, 80, 171, 193};
+// Copies made for another object: real copies that may be virtual.
+constexpr uint32_t kDeepCopy = 0x4 | 0x1;
+// The places the skin leaves to the dialog, in pixels.
+constexpr RECT kTabsRect{352, 34, 696, 386};
+constexpr RECT kMonitorRect{16, 40, 336, 280};
+
+template <class Fn>
+void ForEachObject(ProjektInfo* movie, Fn fn) {
+  if (!movie) return;
+  for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* n = track->si_PlayListEntryList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ)
+      fn(reinterpret_cast<PlayListEntry*>(n));
+  }
+}
+
+bool HasChains(PlayListEntry* object) {
+  int32_t count = 0;
+  CAudioEffect** chains = GetObjectChainArray(object, &count);
+  return chains && count > 0 && chains[0];
+}
+
+// Makes the object's chains when it has none and checks them against their rows.
+bool PrepareChains(PlayListEntry* object) {
+  if (!object) return false;
+  if (!HasChains(object)) InitObjectAudioFX(object, nullptr, -1);
+  ValidateObjectAudioFX(object);
+  return HasChains(object);
+}
+
+void FreeChainsWhenEmpty(PlayListEntry* object) {
+  if (HasChains(object) && RemoveUnusedObjectEffects(object) == 0) FreeObjectAudioFX(object);
+}
+
+void MoveCursor(ProjektInfo* movie, const char* name, int32_t position) {
+  if (MarkerListEntry* marker = FindCursorEntryByName(movie, name))
+    MoveCursorEntry(movie, marker, position, 0, 0, nullptr);
+}
+
+int32_t CursorAt(ProjektInfo* movie, const char* name, int32_t otherwise) {
+  MarkerListEntry* marker = FindCursorEntryByName(movie, name);
+  return marker ? marker->mle_StartSample : otherwise;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ dialog
+
+IMPLEMENT_DYNAMIC(CDlgAudioCleaning, CJXPirv_BeautyDialog)
+
+CDlgAudioCleaning::CDlgAudioCleaning(CWnd* parent) : CBasePrevNextDialog<CJXPirv_BeautyDialog>(IDD, parent) {}
+
+CDlgAudioCleaning::~CDlgAudioCleaning() {
+  DestroyPreview();
+  m_Pages.clear();
+  for (auto& [object, container] : m_Containers) {
+    container.reset();
+    FreeChainsWhenEmpty(object);
+  }
+  m_Containers.clear();
+}
+
+BOOL CDlgAudioCleaning::OnInitDialog() {
+  CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnInitDialog();
+  if (!CreateSkinnedControls()) return FALSE;
+  EnableNavigation();
+  CreatePages();
+  ShowObject();
+  ShowHints(!(ProgramSettings.Flags2 & kTipsHiddenBit), true);
+  m_bBypassAll = false;
+  CheckDlgButton(kBypassAll, BST_UNCHECKED);
+  ApplyBypassAll();
+  CenterWindow();
+  return TRUE;
+}
+
+bool CDlgAudioCleaning::CreateSkinnedControls() {
+  const std::pair<const char*, int> named[] = {
+      {"IDC_TITLE_CAPTION", kTitle},          {"IDC_TITLE_X", kTitleClose},
+      {"IDC_HINTS_TEXT", kTipsText},          {"IDC_HIDE_HINTS", kHideTips},
+      {"IDC_SHOW_HINTS", kTipsToggle},        {"IDC_IE_TIME_DISPLAY", kTimeDisplay},
+      {"IDC_IE_HOME", kHome},                 {"IDC_IE_REWIND", kRewind},
+      {"IDC_IE_STOP", kStop},                 {"IDC_IE_PLAY", kPlay},
+      {"IDC_IE_FORWARD", kForward},           {"IDC_CHK_BYPASS_ALL", kBypassAll},
+      {"IDC_OBJECT_NAME", kObjectName},       {"IDC_BUTTON_PREV_OBJECT", kPrevNextPreviousId},
+      {"IDC_BUTTON_NEXT_OBJECT", kPrevNextNextId}, {"IDC_BUTTON_COPY_FROM_LAST_OBJECT", kPrevNextApplyPreviousId},
+      {"IDC_B_FOR_ALL_OBJECTS", kApplyToAll}, {"IDOK", IDOK},
+      {"IDCANCEL", IDCANCEL},                 {"ID_HELP", kHelp}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
+  if (!LoadDialogSkin(kSkinFile, false, kSkinFolder)) return false;
+  if (!ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true)) return false;
+  ListenToButtons(true);
+  if (CWnd* monitor = GetDlgItem(kMonitor)) monitor->MoveWindow(&kMonitorRect);
+  if (CWnd* item = GetDlgItem(kHelp)) item->ShowWindow(SW_HIDE);
+  for (int i = 0; i < 4; ++i)
+    if (CWnd* item = GetDlgItem(kFirstTabButton + i)) item->ShowWindow(SW_HIDE);
+  const bool preview = m_pCurrent != nullptr;
+  for (int id : {kHome, kRewind, kForward}) EnableItem(id, preview);
+  return true;
+}
+
+void CDlgAudioCleaning::CreatePages() {
+  m_Tabs.SubclassDlgItem(kTabs, this);
+  m_Tabs.MoveWindow(&kTabsRect);
+  for (int i = 0; i < 4; ++i) m_Tabs.InsertItem(i, GetResStringOrDefault(kTabTexts[i], kTabDefaults[i]));
+  m_Tabs.SetCurSel(0);
+  m_Pages.push_back(std::make_unique<CACDenoiserDehisser>(this));
+  m_Pages.push_back(std::make_unique<CACEqualizer>(this));
+  m_Pages.push_back(std::make_unique<CACCompressor>(this));
+  m_Pages.push_back(std::make_unique<CACStereoFX>(this));
+  const UINT templates[4] = {CACDenoiserDehisser::IDD, CACEqualizer::IDD, CACCompressor::IDD, CACStereoFX::IDD};
+  RECT area{};
+  m_Tabs.GetClientRect(&area);
+  m_Tabs.AdjustRect(FALSE, &area);
+  for (int i = 0; i < 4; ++i)
+    if (m_Pages[i]->Create(templates[i], &m_Tabs))
+      m_Pages[i]->SetWindowPos(nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                               SWP_NOZORDER);
+  ShowPage(0);
+}
+
+void CDlgAudioCleaning::ShowPage(int index) {
+  for (int i = 0; i < static_cast<int>(m_Pages.size()); ++i)
+    if (m_Pages[i]->GetSafeHwnd()) m_Pages[i]->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
+}
+
+CACPage* CDlgAudioCleaning::GetPage(int index) const {
+  return index >= 0 && index < static_cast<int>(m_Pages.size()) ? m_Pages[index].get() : nullptr;
+}
+CACEqualizer* CDlgAudioCleaning::EqualizerPage() const { return static_cast<CACEqualizer*>(GetPage(1)); }
+CACCompressor* CDlgAudioCleaning::CompressorPage() const { return static_cast<CACCompressor*>(GetPage(2)); }
+CACStereoFX* CDlgAudioCleaning::StereoPage() const { return static_cast<CACStereoFX*>(GetPage(3)); }
+
+void CDlgAudioCleaning::EnableItem(int id, bool on) {
+  if (CWnd* item = GetDlgItem(id)) item->EnableWindow(on ? TRUE : FALSE);
+}
+
+void CDlgAudioCleaning::SetRangeToObject(PlayListEntry* object) {
+  if (!m_pMovie || !object) return;
+  m_pMovie->pi_RangeInfo.ri_Left = object->ple_StartZeit;
+  m_pMovie->pi_RangeInfo.ri_Right = object->ple_EndZeit;
+  MoveCursor(m_pMovie, "S", object->ple_StartZeit);
+  MoveCursor(m_pMovie, "E", object->ple_EndZeit);
+}
+
+void CDlgAudioCleaning::LoadObject(PlayListEntry* /*previous*/) { ShowObject(); }
+
+bool CDlgAudioCleaning::ShowObject() {
+  StopPlayback(1);
+  m_bPlaying = false;
+  PlayListEntry* object = m_pCurrent;
+  PrepareChains(object);
+  SetDlgItemText(kObjectName, object ? object->ple_Name : "");
+  if (!HasChains(object)) return false;
+  auto& slot = m_Containers[object];
+  if (!slot) {
+    // The working copies take the chains' places; the chains as they were
+    // stay as backups until OK or Cancel.
+    slot = std::make_unique<EffectContainer>();
+    int32_t count = 0;
+    CAudioEffect** chains = GetObjectChainArray(object, &count);
+    for (int32_t i = 0; i < count; ++i) {
+      if (!chains[i]) continue;
+      if (CAudioEffect* working = chains[i]->BackupEffectAt(&chains[i], 0)) slot->Add(working->DuplicateEffect(0));
+    }
+  }
+  m_pContainer = slot.get();
+  SetRangeToObject(object);
+  PlayListEntry* above = GetOverlappingObjectAbove(object, m_pTrack);
+  m_pPreviewObject = above ? above : object;
+  CreatePreview();
+  AttachPages();
+  SetupSlider();
+  return true;
+}
+
+void CDlgAudioCleaning::AttachPages() {
+  if (!m_pContainer) return;
+  CAudioEffect* declipper = m_pContainer->Find(audioclean::kTypeDeclipper);
+  CAudioEffect* denoiser = m_pContainer->Find(audioclean::kTypeDenoiser);
+  CAudioEffect* dehisser = m_pContainer->Find(audioclean::kTypeDehisser);
+  CAudioEffect* equalizer = m_pContainer->Find(audioclean::kTypeEqualizer);
+  CAudioEffect* compressor = m_pContainer->Find(audioclean::kTypeCompressor);
+  CAudioEffect* enhancer = m_pContainer->Find(audioclean::kTypeEnhancer);
+  for (auto& page : m_Pages) {
+    if (!page->GetSafeHwnd()) continue;
+    if (auto* noise = dynamic_cast<CACDenoiserDehisser*>(page.get())) {
+      if (denoiser || dehisser || declipper) noise->AttachEffects(denoiser, dehisser, declipper);
+    } else if (auto* eq = dynamic_cast<CACEqualizer*>(page.get())) {
+      if (equalizer) eq->AttachEffect(equalizer);
+    } else if (auto* comp = dynamic_cast<CACCompressor*>(page.get())) {
+      if (compressor) comp->AttachEffect(compressor);
+    } else if (auto* stereo = dynamic_cast<CACStereoFX*>(page.get())) {
+      if (enhancer) stereo->AttachEffect(enhancer);
+    }
+  }
+}
+
+void CDlgAudioCleaning::ApplyFromPrevious(PlayListEntry* object) {
+  auto from = m_Containers.find(object);
+  if (!m_pContainer || from == m_Containers.end() || !from->second) return;
+  for (int32_t kind : kCopyKinds) {
+    CAudioEffect* mine = m_pContainer->Find(kind);
+    CAudioEffect* theirs = from->second->Find(kind);
+    if (mine && theirs)
+      if (CAudioEffect* copy = theirs->DuplicateEffect(kDeepCopy)) m_pContainer->Replace(mine, copy);
+  }
+}
+
+void CDlgAudioCleaning::ApplyToObject(PlayListEntry* object) {
+  if (!m_pContainer || !PrepareChains(object)) return;
+  CAudioEffect* first = GetObjectChain(object, 0);
+  if (first && first->GetEffectKind() == 2) {
+    auto* chain = static_cast<CAudioEffChain*>(first);
+    for (int32_t kind : kCopyKinds) {
+      CAudioEffect* theirs = chain->FindFirstEff(kind, 0);
+      CAudioEffect* mine = m_pContainer->Find(kind);
+      if (theirs && mine)
+        if (CAudioEffect* copy = mine->DuplicateEffect(kDeepCopy))
+          if (!chain->ReplaceEffect(theirs, copy, true)) copy->CloseEffect();
+    }
+  }
+  FreeChainsWhenEmpty(object);
+}
+
+void CDlgAudioCleaning::ApplyBypassAll() {
+  m_bBypassAll = IsDlgButtonChecked(kBypassAll) == BST_CHECKED;
+  if (!m_pContainer) return;
+  for (int32_t kind : kBypassKinds) audioclean::SetEffectBypassed(m_pContainer->Find(kind), m_bBypassAll);
+}
+
+bool CDlgAudioCleaning::SetBypassAll(bool on) {
+  const bool before = IsDlgButtonChecked(kBypassAll) == BST_CHECKED;
+  CheckDlgButton(kBypassAll, on ? BST_CHECKED : BST_UNCHECKED);
+  ApplyBypassAll();
+  return before;
+}
+
+void CDlgAudioCleaning::ApplyToAllObjects() {
+  if (!m_pContainer || Req::AskTwoChoicesById(kAskContinue, kContinue, kAbort) != 1) return;
+  ForEachObject(m_pMovie, [&](PlayListEntry* object) {
+    if (!(ObjectKind(object) & kAudioKinds) || object == m_pCurrent) return;
+    if (!PrepareChains(object)) return;
+    CAudioEffect* first = GetObjectChain(object, 0);
+    for (int32_t kind : kApplyToAllKinds) {
+      CAudioEffect* source = m_pContainer->Find(kind);
+      if (!source || !first) continue;
+      first->LockEffectList();
+      CAudioEffect* target = first->FindFirstEff(kind, 0);
+      first->UnlockEffectList();
+      if (!target) continue;
+      target->CopyEffectSettings(source, 0);
+      audioclean::SetEffectActive(target, false);
+      if (audioclean::IsEffectActive(source)) audioclean::SetEffectActive(target, true);
+      audioclean::SetEffectBypassed(target, false);
+    }
+  });
+}
+
+void CDlgAudioCleaning::StopPreviewAndWait() {
+  OnStop();
+  StopPlayback(1);
+  audioclean::WaitForRelease(audioclean::kReleaseWaitMs);
+}
+
+void CDlgAudioCleaning::OnOK() {
+  StopPreviewAndWait();
+  SetBypassAll(false);
+  if (m_pCurrent) m_pCurrent->ple_Flags |= PLE_CHANGED;
+  for (auto& [object, container] : m_Containers)
+    for (CAudioEffect* chain : container->Chains())
+      if (chain && chain->HasAudioEffectBackup()) chain->DiscardAudioEffectBackup();
+  if (m_pMovie) {
+    CreateUndoProjekt(m_pMovie);
+    IncProjektChangeCount(m_pMovie);
+  }
+  CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnOK();
+}
+
+void CDlgAudioCleaning::OnCancel() {
+  StopPreviewAndWait();
+  SetBypassAll(false);
+  for (auto& [object, container] : m_Containers) {
+    int32_t count = 0;
+    CAudioEffect** chains = GetObjectChainArray(object, &count);
+    for (int32_t i = 0; chains && i < count; ++i)
+      if (chains[i] && chains[i]->HasAudioEffectBackup()) {
+        if (CAudioEffect* kept = chains[i]->RestoreAudioEffectBackup(&chains[i])) (void)kept;
+      }
+  }
+  if (m_pMovie) views::RedrawVisibleTracks(m_pMovie);
+  CJXPirv_BeautyDialog::OnCancel();
+}
+
+void CDlgAudioCleaning::ShowHints(bool show, bool forced) {
+  CRect window;
+  GetWindowRect(&window);
+  if (m_nExpandedHeight < 0) {
+    m_nExpandedHeight = window.Height();
+    m_nCollapsedHeight = m_nExpandedHeight;
+    CWnd* upper = GetDlgItem(kUpperFrame);
+    CWnd* ok = GetDlgItem(IDOK);
+    if (upper && ok) {
+      CRect u, o;
+      upper->GetWindowRect(&u);
+      ok->GetWindowRect(&o);
+      m_nCollapsedHeight = u.bottom - window.top + o.Height() + 8;
+    }
+  }
+  if (!forced && show == !m_bTipsHidden) return;
+  m_bTipsHidden = !show;
+  CheckDlgButton(kHideTips, m_bTipsHidden ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemText(kTipsToggle, m_bTipsHidden ? ">>" : "<<");
+  SetProgramFlags2(kTipsHiddenBit, m_bTipsHidden);
+  if (show) {
+    std::string tips;
+    for (int id : kTipStrings) {
+      std::string text;
+      if (LoadResString(id, text) && !text.empty()) tips += text + "\n\n";
+    }
+    SetDlgItemText(kTipsText, tips.c_str());
+  }
+  for (int id : {kTipsText, kHideTips, kTipsFrame})
+    if (CWnd* item = GetDlgItem(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  SetWindowPos(nullptr, 0, 0, window.Width(), show ? m_nExpandedHeight : m_nCollapsedHeight,
+               SWP_NOMOVE | SWP_NOZORDER);
+  CenterWindow();
+}
+
+// ------------------------------------------------------ preview, transport
+
+void CDlgAudioCleaning::DestroyPreview() {
+  if (!m_pVideo) return;
+  m_pVideo->StopPlaying();
+  m_pVideo.reset();
+}
+
+void CDlgAudioCleaning::CreatePreview() {
+  DestroyPreview();
+  if (!m_pPreviewObject || !m_pPreviewObject->ple_SourceProjekt || !m_pMovie) return;
+  CWnd* monitor = GetDlgItem(kMonitor);
+  if (!monitor) return;
+  CRect client;
+  monitor->GetClientRect(&client);
+  const int32_t start = std::clamp(m_pMovie->pi_RangeInfo.ri_Left, m_pPreviewObject->ple_StartZeit,
+                                   m_pPreviewObject->ple_EndZeit);
+  const int32_t end = std::clamp(m_pMovie->pi_RangeInfo.ri_Right, m_pPreviewObject->ple_StartZeit,
+                                 m_pPreviewObject->ple_EndZeit);
+  m_rcPreview = client;
+  m_pVideo = std::make_unique<CVideo>(monitor->GetSafeHwnd(), m_rcPreview, m_pMovie, m_pPreviewObject, start, end);
+  if (CWnd* time = GetDlgItem(kTimeDisplay)) m_pVideo->SetTimeTextWindow(time->GetSafeHwnd());
+  m_pVideo->SetDisplayMode(CVIDEO_MODE_MOVIE);
+}
+
+void CDlgAudioCleaning::SetupSlider() {
+  PlayListEntry* object = m_pPreviewObject ? m_pPreviewObject : m_pCurrent;
+  const bool preview = object != nullptr && m_pVideo && m_PositionSlider.GetSafeHwnd();
+  if (preview && m_pMovie) {
+    const int32_t start = std::clamp(m_pMovie->pi_RangeInfo.ri_Left, object->ple_StartZeit, object->ple_EndZeit);
+    const int32_t end = std::clamp(m_pMovie->pi_RangeInfo.ri_Right, object->ple_StartZeit, object->ple_EndZeit);
+    m_PositionSlider.SetRange(start, std::max(start, end - 1), start);
+    m_PositionSlider.SetValueEx(start, false, true);
+  }
+  EnableItem(kPositionSlider, preview);
+  for (int id : {kHome, kRewind, kForward}) EnableItem(id, preview);
+  RedrawPreview();
+}
+
+bool CDlgAudioCleaning::IsPreviewPlaying() const { return m_bPlaying && PlaybackIsPlaying; }
+
+void CDlgAudioCleaning::ShowPreviewAtSlider() {
+  if (m_pVideo && !IsPreviewPlaying()) m_pVideo->ShowVideoAtPositionAsynch(m_PositionSlider.GetValue());
+}
+
+void CDlgAudioCleaning::RedrawPreview() {
+  if (!m_pVideo || IsPreviewPlaying() || !m_PositionSlider.GetSafeHwnd()) return;
+  m_pVideo->ShowVideoAtPosition(m_PositionSlider.GetValue(), true, 0);
+}
+
+void CDlgAudioCleaning::OnPlay() {
+  if (m_pMovie && m_pVideo) {
+    if (IsPreviewPlaying()) {
+      // Pausing keeps the position.
+      const int32_t at = m_pVideo->GetShownPosition();
+      StopPlayback(1);
+      m_pVideo->Stop();
+      m_bPlaying = false;
+      m_PositionSlider.SetValueEx(std::clamp(at, m_PositionSlider.GetMinimum(), m_PositionSlider.GetMaximum()),
+                                  false, true);
+      ShowPreviewAtSlider();
+    } else {
+      const int32_t from = m_PositionSlider.GetValue();
+      StartPlaybackFrom(m_pMovie, from);
+      m_pVideo->TogglePlay(from);
+      m_bPlaying = PlaybackIsPlaying;
+    }
+  }
+  if (IsPreviewPlaying() || (!m_pVideo && PlaybackIsPlaying)) {
+    EnableItem(kRewind, false);
+    EnableItem(kForward, false);
+    m_PositionSlider.EnableInput(false, true);
+  } else {
+    ResetTransportButtons();
+  }
+}
+
+void CDlgAudioCleaning::OnStop() {
+  if (m_pVideo) {
+    const bool playing = IsPreviewPlaying();
+    StopPlayback(1);
+    m_pVideo->Stop();
+    m_bPlaying = false;
+    if (playing)
+      m_PositionSlider.SetValueEx(
+          std::clamp(m_pVideo->GetShownPosition(), m_PositionSlider.GetMinimum(), m_PositionSlider.GetMaximum()), true,
+          true);
+    ShowPreviewAtSlider();
+  }
+  ResetTransportButtons();
+}
+
+void CDlgAudioCleaning::OnHome() {
+  if (m_pVideo) {
+    StopPlayback(1);
+    m_pVideo->GoToStart();
+    m_bPlaying = false;
+    m_PositionSlider.SetValueEx(m_PositionSlider.GetMinimum(), true, true);
+    ShowPreviewAtSlider();
+  }
+  ResetTransportButtons();
+}
+
+void CDlgAudioCleaning::ResetTransportButtons() {
+  EnableItem(kRewind, m_pVideo != nullptr);
+  EnableItem(kForward, m_pVideo != nullptr);
+  if (m_PositionSlider.GetSafeHwnd()) m_PositionSlider.EnableInput(true, true);
+}
+
+void CDlgAudioCleaning::OnSearchButton(int32_t mode) {
+  if (!m_pVideo) return;
+  m_nSearchMode = mode;
+  if (mode == kRewindHeld || mode == kForwardHeld) {
+    m_bResumeAfterSearch = false;
+    if (IsPreviewPlaying()) {
+      m_bResumeAfterSearch = true;
+      const int32_t at = m_PositionSlider.GetValue();
+      StopPlayback(1);
+      m_pVideo->Stop();
+      m_bPlaying = false;
+      m_PositionSlider.SetValueEx(at, true, true);
+    }
+    SetTimer(kSearchTimer, kSearchIntervalMs);
+  } else if (mode == kRewindReleased || mode == kForwardReleased) {
+    KillTimer(kSearchTimer);
+    if (m_bResumeAfterSearch) {
+      m_bResumeAfterSearch = false;
+      OnPlay();
+    }
+  }
+}
+
+void CDlgAudioCleaning::OnSearchTimer() {
+  KillTimer(kSearchTimer);
+  if (!m_pVideo) return;
+  int32_t position = m_PositionSlider.GetValue();
+  if (m_nSearchMode == kRewindHeld)
+    position = m_pVideo->StepBackward(position - kSearchStep);
+  else if (m_nSearchMode == kForwardHeld)
+    position = m_pVideo->StepForward(position + kSearchStep);
+  else
+    return;
+  position = std::clamp(position, m_PositionSlider.GetMinimum(), m_PositionSlider.GetMaximum());
+  m_PositionSlider.SetValueEx(position, true, true);
+  ShowPreviewAtSlider();
+  SetTimer(kSearchTimer, kSearchIntervalMs);
+}
+
+void CDlgAudioCleaning::OnSliderMoved(int32_t position) {
+  if (!m_pVideo || IsPreviewPlaying()) return;
+  m_pVideo->SetPosition(position);
+  ShowPreviewAtSlider();
+}
+
+// ---------------------------------------------------------------- messages
+
+BOOL CDlgAudioCleaning::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == BN_CLICKED || code == 0) {
+    switch (id) {
+      case kHideTips:
+        ShowHints(false, false);
+        return TRUE;
+      case kTipsToggle:
+        ShowHints(m_bTipsHidden, false);
+        return TRUE;
+      case kBypassAll:
+        ApplyBypassAll();
+        return TRUE;
+      case kHome:
+        OnHome();
+        return TRUE;
+      case kStop:
+        OnStop();
+        return TRUE;
+      case kPlay:
+        OnPlay();
+        return TRUE;
+      case kApplyToAll:
+        ApplyToAllObjects();
+        return TRUE;
+      case kTitleClose:
+        OnCancel();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnCommand(wParam, lParam);
+}
+
+BOOL CDlgAudioCleaning::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->idFrom == static_cast<UINT_PTR>(kTabs) && header->code == TCN_SELCHANGE) {
+    ShowPage(m_Tabs.GetCurSel());
+    return TRUE;
+  }
+  return CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnNotify(wParam, lParam, result);
+}
+
+BOOL CDlgAudioCleaning::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+    OnPlay();
+    return TRUE;
+  }
+  auto isButton = [&](int id) {
+    CWnd* item = GetDlgItem(id);
+    return item && item->GetSafeHwnd() == msg->hwnd;
+  };
+  if (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP) {
+    const bool down = msg->message == WM_LBUTTONDOWN;
+    if (isButton(kRewind) && ::IsWindowEnabled(msg->hwnd)) OnSearchButton(down ? kRewindHeld : kRewindReleased);
+    if (isButton(kForward) && ::IsWindowEnabled(msg->hwnd)) OnSearchButton(down ? kForwardHeld : kForwardReleased);
+  }
+  return CBasePrevNextDialog<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
+}
+
+LRESULT CDlgAudioCleaning::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kSearchTimer) {
+        OnSearchTimer();
+        return 0;
+      }
+      break;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd() && m_PositionSlider.GetSafeHwnd()) {
+        OnSliderMoved(m_PositionSlider.GetValue());
+        return 0;
+      }
+      break;
+    case WM_MOVE: {
+      const LRESULT result = CBasePrevNextDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+      if (CWnd* monitor = GetDlgItem(kMonitor)) monitor->SendMessage(WM_MOVE, wParam, lParam);
+      return result;
+    }
+    case WM_PAINT: {
+      ShowPage(m_Tabs.GetSafeHwnd() ? m_Tabs.GetCurSel() : 0);
+      const LRESULT result = CBasePrevNextDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+      RedrawPreview();
+      return result;
+    }
+    default:
+      break;
+  }
+  return CBasePrevNextDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+}
+
+void CDlgAudioCleaning::ListenToButtons(bool on) {
+  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+    if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()))) {
+      if (on)
+        button->AddListener(static_cast<CJX_UniButtonListener*>(this), CJX_UniButtonListener::kPreTranslateMessage);
+      else
+        button->RemoveListener(static_cast<CJX_UniButtonListener*>(this));
+    }
+}
+
+bool CDlgAudioCleaning::OnButtonPreTranslateMessage(CJX_Sender*, MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+    OnPlay();
+    return true;
+  }
+  return false;
+}
+
+BOOL CDlgAudioCleaning::DestroyWindow() {
+  ListenToButtons(false);
+  DestroyPreview();
+  return CBasePrevNextDialog<CJXPirv_BeautyDialog>::DestroyWindow();
+}
+
+// ----------------------------------------------------------------- opening
+
+void ShowAudioCleaningDialog(ProjektInfo* /*project*/) {
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (!movie) {
+    Req::ShowMessageById(kMessageNoMovie, MB_ICONEXCLAMATION);
+    return;
+  }
+  const int32_t left = movie->pi_RangeInfo.ri_Left, right = movie->pi_RangeInfo.ri_Right;
+  const int32_t start = CursorAt(movie, "S", left), end = CursorAt(movie, "E", right);
+  PlayListEntry* object = GetAudioOfCurrentObject(movie);
+  if (!object) {
+    Req::ShowMessageById(kMessageSelectObject, MB_ICONEXCLAMATION);
+    return;
+  }
+  StopPlayback(1);
+  NoiseSampleStartPosition = start > object->ple_StartZeit && start < object->ple_EndZeit ? start : object->ple_StartZeit;
+  movie->pi_RangeInfo.ri_Left = object->ple_StartZeit;
+  movie->pi_RangeInfo.ri_Right = object->ple_EndZeit;
+  MoveCursor(movie, "S", object->ple_StartZeit);
+  MoveCursor(movie, "E", object->ple_EndZeit);
+  {
+    CDlgAudioCleaning dialog(AfxGetMainWnd());
+    dialog.Init(movie, object, CDlgAudioCleaning::kKindMask, kPrevNextMultiSelection, nullptr);
+    dialog.DoModal();
+    movie->pi_RangeInfo.ri_Left = left;
+    movie->pi_RangeInfo.ri_Right = right;
+    MoveCursor(movie, "S", start);
+    MoveCursor(movie, "E", end);
+    views::RedrawVisibleTracks(movie);
+    RedrawVIPAtPlayPosition(movie);
+  }
+}

@@ -1,0 +1,187 @@
+// The audio cleaning dialog on a movie of two sound objects: live working
+// copies with backups, walking to the next object and back, OK and Cancel,
+// "Apply to all", the bypass of all effects and the transport.
+#include "dsp/dlgaudioclean/AudioCleaningFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "dsp/dlgaudioclean/PageServices.h"
+
+namespace audiocleantest {
+namespace {
+
+constexpr int32_t kEq = 101;
+
+float Band(PlayListEntry* object, int32_t band) {
+  CAudioEffect* eq = EffectOf(object, kEq);
+  return eq ? eq->GetParameterValueByIndex(band) : -99.0f;
+}
+
+TEST_F(AudioCleaningTest, OpeningPutsWorkingCopiesInTheChainsAndCancelPutsTheOriginalsBack) {
+  CAudioEffect* original = GetObjectChain(first_, 0);
+  CleaningProbe& dialog = Open(first_);
+  EXPECT_EQ(Text(dialog, CDlgAudioCleaning::kObjectName), "First sound");
+  CAudioEffect* working = GetObjectChain(first_, 0);
+  EXPECT_NE(working, original);
+  EXPECT_TRUE(working->HasAudioEffectBackup());
+  // The page edits the live equaliser of the working copy.
+  ChooseTab(1);
+  CACEqualizer* page = dialog.EqualizerPage();
+  ASSERT_NE(page->Effect(), nullptr);
+  EXPECT_EQ(page->Effect(), EffectOf(first_, kEq));
+  Wheel(page->Fader(5), 6);
+  EXPECT_FLOAT_EQ(Band(first_, 4), 6.25f);
+  Click(dialog, IDCANCEL);
+  EXPECT_EQ(GetObjectChain(first_, 0), original);
+  EXPECT_FLOAT_EQ(Band(first_, 4), 0.0f);
+  ASSERT_EQ(Waits().waits.size(), 1u);
+  EXPECT_EQ(Waits().waits[0], audioclean::kReleaseWaitMs);
+}
+
+TEST_F(AudioCleaningTest, NextAndBackShowTheEditedSettingsAndCancelRestoresBoth) {
+  CleaningProbe& dialog = Open(first_);
+  ChooseTab(1);
+  Wheel(dialog.EqualizerPage()->Fader(5), 6);
+  Click(dialog, kPrevNextNextId);
+  EXPECT_EQ(dialog.CurrentObject(), second_);
+  EXPECT_EQ(Text(dialog, CDlgAudioCleaning::kObjectName), "Second sound");
+  EXPECT_EQ(dialog.EqualizerPage()->Fader(5).GetValue(), 120);
+  Wheel(dialog.EqualizerPage()->Fader(1), -3);
+  EXPECT_FLOAT_EQ(Band(second_, 0), -12.5f + 25.0f * 90 / 240);
+  Click(dialog, kPrevNextPreviousId);
+  EXPECT_EQ(dialog.CurrentObject(), first_);
+  // The first object's working copy is shown again, as it was left.
+  EXPECT_EQ(dialog.EqualizerPage()->Fader(5).GetValue(), 180);
+  EXPECT_EQ(Text(*dialog.EqualizerPage(), CACEqualizer::kFirstEdit + 4), "6.25");
+  EXPECT_EQ(dialog.Containers().size(), 2u);
+  Click(dialog, IDCANCEL);
+  EXPECT_FLOAT_EQ(Band(first_, 4), 0.0f);
+  EXPECT_FLOAT_EQ(Band(second_, 0), 0.0f);
+}
+
+TEST_F(AudioCleaningTest, OkKeepsTheWorkingCopiesAfterStoppingPlayback) {
+  CleaningProbe& dialog = Open(first_);
+  ChooseTab(1);
+  Wheel(dialog.EqualizerPage()->Fader(5), 6);
+  dialog.SendMessage(WM_COMMAND, CDlgAudioCleaning::kPlay, 0);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  Click(dialog, IDOK);
+  ASSERT_EQ(Waits().waits.size(), 1u);
+  EXPECT_FALSE(Waits().playingAtWait[0]);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_FLOAT_EQ(Band(first_, 4), 6.25f);
+  EXPECT_FALSE(GetObjectChain(first_, 0)->HasAudioEffectBackup());
+  EXPECT_TRUE(first_->ple_Flags & PLE_CHANGED);
+}
+
+TEST_F(AudioCleaningTest, CancelAfterApplyToAllRestoresOnlyTheObjectsShown) {
+  CleaningProbe& dialog = Open(first_);
+  ChooseTab(1);
+  Wheel(dialog.EqualizerPage()->Fader(5), 6);
+  AnswerRequester(true);
+  Click(dialog, CDlgAudioCleaning::kApplyToAll);
+  EXPECT_FLOAT_EQ(Band(second_, 4), 6.25f);
+  EXPECT_TRUE(EffectOf(second_, kEq)->IsEffectOn(false));
+  Click(dialog, IDCANCEL);
+  EXPECT_FLOAT_EQ(Band(first_, 4), 0.0f);
+  EXPECT_FLOAT_EQ(Band(second_, 4), 6.25f);
+}
+
+TEST_F(AudioCleaningTest, AbortingApplyToAllChangesNothing) {
+  CleaningProbe& dialog = Open(first_);
+  ChooseTab(1);
+  Wheel(dialog.EqualizerPage()->Fader(5), 6);
+  AnswerRequester(false);
+  Click(dialog, CDlgAudioCleaning::kApplyToAll);
+  EXPECT_FLOAT_EQ(Band(second_, 4), 0.0f);
+  Click(dialog, IDCANCEL);
+}
+
+TEST_F(AudioCleaningTest, ApplyFromPreviousCopiesTheObjectShownBefore) {
+  CleaningProbe& dialog = Open(first_);
+  EXPECT_FALSE(dialog.GetDlgItem(kPrevNextApplyPreviousId)->IsWindowEnabled());
+  ChooseTab(1);
+  Wheel(dialog.EqualizerPage()->Fader(5), 6);
+  Click(dialog, kPrevNextNextId);
+  ASSERT_TRUE(dialog.GetDlgItem(kPrevNextApplyPreviousId)->IsWindowEnabled());
+  Click(dialog, kPrevNextApplyPreviousId);
+  EXPECT_FLOAT_EQ(Band(second_, 4), 6.25f);
+  EXPECT_EQ(dialog.EqualizerPage()->Fader(5).GetValue(), 180);
+  // A copy, not the same effect.
+  EXPECT_NE(EffectOf(second_, kEq), EffectOf(first_, kEq));
+  Click(dialog, IDOK);
+  EXPECT_FLOAT_EQ(Band(second_, 4), 6.25f);
+}
+
+TEST_F(AudioCleaningTest, SwitchingOffAllEffectsBypassesThemUntilOk) {
+  CleaningProbe& dialog = Open(first_);
+  Click(dialog, CDlgAudioCleaning::kBypassAll);
+  EXPECT_TRUE(EffectOf(first_, kEq)->IsEffectBypassed(false));
+  EXPECT_TRUE(dialog.SetBypassAll(false));
+  EXPECT_FALSE(EffectOf(first_, kEq)->IsEffectBypassed(false));
+  Click(dialog, CDlgAudioCleaning::kBypassAll);
+  Click(dialog, IDOK);
+  EXPECT_FALSE(EffectOf(first_, kEq)->IsEffectBypassed(false));
+}
+
+TEST_F(AudioCleaningTest, SpaceTogglesPlayEvenWithAButtonFocused) {
+  CleaningProbe& dialog = Open(first_);
+  dialog.GetDlgItem(kPrevNextNextId)->SetFocus();
+  Key(VK_SPACE);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_FALSE(dialog.GetDlgItem(CDlgAudioCleaning::kForward)->IsWindowEnabled());
+  EXPECT_FALSE(dialog.PositionSlider().IsInputEnabled());
+  Key(VK_SPACE);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_TRUE(dialog.GetDlgItem(CDlgAudioCleaning::kForward)->IsWindowEnabled());
+  // The next object was not chosen by the key.
+  EXPECT_EQ(dialog.CurrentObject(), first_);
+  Click(dialog, IDCANCEL);
+}
+
+TEST_F(AudioCleaningTest, ForwardWhilePlayingStopsSearchesWhileHeldAndResumesOnRelease) {
+  JxUseManualClock(true);
+  CleaningProbe& dialog = Open(first_);
+  dialog.SendMessage(WM_COMMAND, CDlgAudioCleaning::kPlay, 0);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  CWnd* ff = dialog.GetDlgItem(CDlgAudioCleaning::kForward);
+  // The button is disabled while playing; the press reaches the dialog first.
+  ff->EnableWindow(TRUE);
+  CRect r;
+  ff->GetWindowRect(&r);
+  const POINT p = r.CenterPoint();
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(dialog.SearchMode(), CDlgAudioCleaning::kForwardHeld);
+  // Every tick of the held button moves at least 3000 samples on.
+  for (int i = 0; i < 4; ++i) {
+    const int32_t before = dialog.PositionSlider().GetValue();
+    JxAdvanceClock(CDlgAudioCleaning::kSearchIntervalMs);
+    jxtest::PumpAsTheProgram();
+    EXPECT_GE(dialog.PositionSlider().GetValue(), before + CDlgAudioCleaning::kSearchStep) << i;
+  }
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  jxtest::PumpAsTheProgram();
+  EXPECT_TRUE(PlaybackIsPlaying);
+  // Released: no more steps.
+  const int32_t at = dialog.PositionSlider().GetValue();
+  JxAdvanceClock(100);
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(dialog.PositionSlider().GetValue(), at);
+  Click(dialog, IDCANCEL);
+  JxUseManualClock(false);
+}
+
+TEST_F(AudioCleaningTest, WithoutAPreviewObjectTheTransportIsDisabled) {
+  first_->ple_SourceProjekt = nullptr;
+  CleaningProbe& dialog = Open(first_);
+  EXPECT_EQ(dialog.PreviewVideo(), nullptr);
+  for (int id : {CDlgAudioCleaning::kHome, CDlgAudioCleaning::kRewind, CDlgAudioCleaning::kForward})
+    EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
+  EXPECT_FALSE(dialog.PositionSlider().IsWindowEnabled());
+  Click(dialog, IDCANCEL);
+}
+
+}  // namespace
+}  // namespace audiocleantest

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Writes the audio cleaning dialog and its pages from one control table each:
+the dialog templates data/dialogs/2661.dlg (the dialog), 2662 (equalizer),
+2663 (noise reduction), 2664 (compressor) and 2665 (stereo FX), and their
+skins data/Bitmaps/jxgui.4.0/CDlgAudioCleaning.ini, CACEqualizer.ini,
+CACDenoiserDehisser.ini, CACCompressor.ini and CACStereoFX.ini on the looks
+of jxgui4_0_controls.ini. The skin places every control in pixels; the
+template only gives ids, kinds, styles and texts."""
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+SKINS = os.path.join(ROOT, "Bitmaps", "jxgui.4.0")
+DIALOGS = os.path.join(ROOT, "dialogs")
+
+CHILD = "WS_CHILD | WS_VISIBLE | WS_TABSTOP"
+CHECK = CHILD + " | BS_AUTOCHECKBOX"
+EDIT = CHILD + " | ES_AUTOHSCROLL | ES_CENTER"
+COMBO = CHILD + " | CBS_DROPDOWNLIST"
+
+# (skin name or None, id, template class, dlg style, text, skin kind, skin template, rect, skin style)
+BUTTON = ("Button", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
+CHECKBOX = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX", "CJX_UniButton", "JXGUICheckBox", CHECK)
+TEXT = ("Static", "WS_VISIBLE|SS_LEFT", "CJX_Static", "JXGUIRequesterText", None)
+FRAME = ("Static", "WS_VISIBLE", None, None, None)
+HFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderHorizontal", CHILD)
+VFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderVertical", CHILD)
+EDITBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER", "CJX_Edit", "JXGUIEditFramed", EDIT)
+NUMBERBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER|ES_NUMBER", "CJX_Edit",
+             "JXGUIEditFramed", EDIT + " | ES_NUMBER")
+COMBOBOX = ("ComboBox", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", "CJX_ComboBox", "JXGUIComboBox", COMBO)
+PLAIN = ("Static", "WS_VISIBLE", None, None, None)
+TABS = ("SysTabControl32", "WS_VISIBLE|WS_TABSTOP", None, None, None)
+
+
+def dlg_rect(rect):
+    # Dialog units of the template: half the skin's pixels (the skin moves
+    # every control to its pixel place anyway).
+    left, top, right, bottom = rect
+    return "%d %d %d %d" % (left // 2, top // 2, max(1, (right - left) // 2), max(1, (bottom - top) // 2))
+
+
+def write_template(number, comment, size, style, caption, controls):
+    lines = ["# %s" % line for line in comment] + ["# Written by tools/skins/make_audio_cleaning_skin.py."]
+    lines.append("dialog 0 0 %d %d %s" % (size[0] // 2, size[1] // 2, style))
+    if caption:
+        lines.append('caption "%s"' % caption)
+    lines.append('font 8 "MS Sans Serif"')
+    for name, cid, kind, text, rect in controls:
+        lines.append('item "%s" %d %s %s "%s"' % (kind[0], cid, dlg_rect(rect), kind[1], text))
+    with open(os.path.join(DIALOGS, "%d.dlg" % number), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def write_skin(file_name, title, name, text, template, size, controls, extra=None):
+    out = ["; Skin of the audio cleaning %s.  Written by tools/skins/make_audio_cleaning_skin.py.\n" % title,
+           "[dialog]\nname = %s\ntext = %s\ntemplate = %s\nposition = 0, 0, %d, %d\n"
+           "controlTemplateFile = jxgui4_0_controls.ini\n%sdialogIniFlags = JXBDD_FLAG_NONE\n" %
+           (name, text, template, size[0], size[1],
+            "dialogControlTemplateFile = %s\n" % extra if extra else "")]
+    for skin_name, cid, kind, text_, rect in controls:
+        if not skin_name or not kind[2]:
+            continue
+        lines = ["[%s]" % skin_name, "type = %s" % kind[2], "create = subclass", "template = %s" % kind[3],
+                 "position = %d, %d, %d, %d" % rect]
+        if kind[4]:
+            lines.append("style = %s" % kind[4])
+        out.append("\n".join(lines) + "\n")
+    with open(os.path.join(SKINS, file_name), "w", newline="\n") as f:
+        f.write("\n".join(out))
+
+
+# The dialog: preview and transport on the left, the pages on the right, the
+# object row and the buttons below, the tips panel under them.
+DIALOG_SIZE = (704, 584)
+DIALOG = [
+    ("IDC_TITLE_CAPTION", 4284, TEXT, "Audio cleaning", (8, 2, 400, 18)),
+    ("IDC_TITLE_X", 4283, BUTTON, "x", (676, 2, 698, 18)),
+    ("IDC_STATIC_TITLE_LINE", 4282, FRAME, "", (0, 20, 704, 21)),
+    ("IDC_FRAME_UPPER", 1227, FRAME, "", (8, 26, 696, 392)),
+    ("IDC_FRAME_SUBLINE", 4223, FRAME, "", (8, 392, 696, 428)),
+    ("IDC_PREVIEW_FRAME", 4518, FRAME, "", (10, 34, 342, 286)),
+    ("IDC_FRAME_CLIENT", 4285, FRAME, "", (0, 22, 704, 584)),
+    ("IDC_RECT_HINTS_FRAME", 1068, FRAME, "", (8, 432, 696, 576)),
+    ("IDC_HINTS_TEXT", 1067, TEXT, "Tips...", (17, 441, 687, 543)),
+    ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (567, 545, 687, 567)),
+    ("IDC_SHOW_HINTS", 1093, BUTTON, ">>", (428, 396, 468, 418)),
+    (None, 1130, TABS, "Tab1", (352, 34, 696, 386)),
+    (None, 4845, PLAIN, "Dummy", (0, 0, 1, 1)),
+    (None, 4846, PLAIN, "Dummy", (0, 0, 1, 1)),
+    (None, 4847, PLAIN, "Dummy", (0, 0, 1, 1)),
+    (None, 4848, PLAIN, "Dummy", (0, 0, 1, 1)),
+    (None, 564, PLAIN, "", (16, 40, 336, 280)),
+    ("IDC_IE_POS_SLIDER", 584, HFADER, "Position slider", (14, 292, 338, 320)),
+    ("IDC_IE_TIME_DISPLAY", 1121, TEXT, "00:00:00:00", (16, 326, 126, 344)),
+    ("IDC_IE_HOME", 1131, BUTTON, "HOME", (132, 324, 172, 346)),
+    ("IDC_IE_REWIND", 1126, BUTTON, "RW", (174, 324, 214, 346)),
+    ("IDC_IE_STOP", 1127, BUTTON, "Stop", (216, 324, 256, 346)),
+    ("IDC_IE_PLAY", 1128, BUTTON, "PLAY", (258, 324, 298, 346)),
+    ("IDC_IE_FORWARD", 1129, BUTTON, "FF", (300, 324, 340, 346)),
+    ("IDC_CHK_BYPASS_ALL", 1168, CHECKBOX, "Temporarily switch off all effects", (16, 356, 340, 376)),
+    ("IDC_OBJECT_NAME", 4806, TEXT, "Object name", (108, 400, 262, 416)),
+    ("IDC_BUTTON_PREV_OBJECT", 4546, BUTTON, "<<", (16, 396, 56, 418)),
+    ("IDC_BUTTON_NEXT_OBJECT", 4224, BUTTON, ">>", (60, 396, 100, 418)),
+    ("IDC_BUTTON_COPY_FROM_LAST_OBJECT", 4256, BUTTON, "Apply from previous", (266, 396, 424, 418)),
+    ("IDC_B_FOR_ALL_OBJECTS", 197, BUTTON, "Apply to all", (472, 396, 560, 418)),
+    ("IDOK", 1, BUTTON, "OK", (564, 396, 626, 418)),
+    ("IDCANCEL", 2, BUTTON, "Cancel", (630, 396, 692, 418)),
+    ("ID_HELP", 57670, BUTTON, "Help", (0, 0, 1, 1)),
+]
+
+PAGE_SIZE = (340, 320)
+
+EQUALIZER = [
+    ("IDC_CHK_ON_EQUALIZER", 1096, CHECKBOX, "Equalizer", (8, 8, 140, 28)),
+    ("IDC_STATIC_PRESET", 4784, TEXT, "Presets:", (146, 10, 204, 26)),
+    ("IDC_CB_PRESET_EQUALIZER", 1208, COMBOBOX, "", (206, 6, 332, 28)),
+]
+EQ_FADERS = [1103, 1105, 1112, 1108, 1110, 1113, 1114, 1117, 1115, 1116]
+EQ_LABELS = [1151, 1152, 1153, 1154, 1155, 1159, 1160, 1161, 1162, 1163]
+EQ_TEXTS = ["60", "170", "310", "600", "800", "1K", "3K", "6K", "12K", "16K"]
+for band in range(10):
+    x = 8 + band * 32
+    EQUALIZER.append(("IDC_AC_EQUALIZER_FADER%d" % (band + 1), EQ_FADERS[band], VFADER, "E%02d" % (band + 1),
+                      (x + 2, 38, x + 30, 196)))
+    EQUALIZER.append(("IDC_AC_EQUALIZER_STATIC%d" % (band + 1), EQ_LABELS[band], TEXT, EQ_TEXTS[band],
+                      (x, 198, x + 32, 214)))
+    EQUALIZER.append(("IDC_AC_EQUALIZER_EDIT%d" % (band + 1), 1141 + band, EDITBOX, "", (x, 218, x + 31, 238)))
+EQUALIZER += [
+    ("IDC_STATIC_DB", 4898, TEXT, "dB", (8, 240, 40, 256)),
+    ("IDC_CHK_EQ_LINK", 1118, CHECKBOX, "Link frequency bands", (8, 262, 240, 282)),
+    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 288, 332, 289)),
+    ("IDC_B_RESET_EQUALIZER", 1209, BUTTON, "Reset", (264, 292, 332, 314)),
+]
+
+NOISE = [
+    ("IDC_STATIC_TEXT1", 4797, TEXT, "Noise reduction", (8, 10, 332, 26)),
+]
+
+COMPRESSOR = [
+    ("IDC_CHK_ON_COMPRESSOR", 1210, CHECKBOX, "Compressor", (8, 8, 200, 28)),
+    ("IDC_STATIC_TEXT1", 4797, TEXT, "Strength:", (8, 44, 100, 60)),
+    ("IDC_FADE_COMP_RATIO", 1102, HFADER, "Compressor ratio slider", (8, 64, 260, 92)),
+    ("IDC_ED_COMPRESSOR", 1211, EDITBOX, "", (268, 68, 332, 88)),
+    ("IDC_STATIC_TEXT2", 4798, TEXT, "Preset:", (8, 110, 100, 126)),
+    ("IDC_CB_PRESET_COMPRESSOR", 1212, COMBOBOX, "", (104, 106, 332, 128)),
+    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 288, 332, 289)),
+    ("IDC_B_RESET_COMPRESSOR", 1213, BUTTON, "Reset", (264, 292, 332, 314)),
+]
+
+STEREO = [
+    ("IDC_CHK_ON_STEREOFX", 1217, CHECKBOX, "StereoFX", (8, 8, 200, 28)),
+    ("IDC_STATIC_TEXT1", 4797, TEXT, "Presets:", (8, 40, 100, 56)),
+    ("IDC_CB_PRESET_STEREOFX", 1216, COMBOBOX, "", (104, 36, 332, 58)),
+    ("IDC_STATIC_TEXT2", 4798, TEXT, "Stereo width:", (8, 74, 200, 90)),
+    ("IDC_FADE_STEREO_WIDTH", 1214, HFADER, "SliderStereoWidth", (8, 94, 260, 122)),
+    ("IDC_ED_STEREO_WIDTH", 1215, NUMBERBOX, "", (268, 98, 332, 118)),
+    ("IDC_STATIC_TEXT3", 4799, TEXT, "Balance:", (8, 140, 200, 156)),
+    ("IDC_FADE_BALANCE", 1218, HFADER, "Balance slider", (8, 160, 332, 188)),
+    ("IDC_ED_BALANCE_L", 1219, EDITBOX, "", (8, 196, 72, 216)),
+    ("IDC_STATIC_TEXT4", 4800, TEXT, "Left", (76, 198, 130, 214)),
+    ("IDC_ED_BALANCE_R", 1221, EDITBOX, "", (214, 196, 278, 216)),
+    ("IDC_STATIC_TEXT5", 4801, TEXT, "Right", (282, 198, 332, 214)),
+    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 288, 332, 289)),
+    ("IDC_B_RESET_STEREOFX", 1220, BUTTON, "Reset", (264, 292, 332, 314)),
+]
+
+
+def main():
+    os.makedirs(SKINS, exist_ok=True)
+    write_template(2661, ["Audio cleaning: the preview (564) with its slider (584), time display (1121) and",
+                          "transport (1131, 1126-1129), the pages under the tab control (1130), the object row,",
+                          "the buttons and the tips panel (1067-1069). The skin \"CDlgAudioCleaning.ini\" places them."],
+                   DIALOG_SIZE, "WS_POPUP|WS_CAPTION|WS_SYSMENU", "Audio cleaning", DIALOG)
+    write_skin("CDlgAudioCleaning.ini", "dialog", "CDlgAudioCleaning", "Audio cleaning", "JXGUIRequesterDialog",
+               DIALOG_SIZE, DIALOG, "jxgui4_0_arranger_controls.ini")
+    pages = [(2662, "CACEqualizer", "Equalizer", "equalizer page: ten band faders with their values and labels.",
+              EQUALIZER),
+             (2663, "CACDenoiserDehisser", "Noise reduction", "noise reduction page.", NOISE),
+             (2664, "CACCompressor", "Compressor", "compressor page: the strength fader and the presets.",
+              COMPRESSOR),
+             (2665, "CACStereoFX", "Stereo FX", "stereo page: width and balance with their values.", STEREO)]
+    for number, name, text, comment, controls in pages:
+        write_template(number, ["Audio cleaning, " + comment], PAGE_SIZE, "WS_CHILD", None, controls)
+        write_skin(name + ".ini", text.lower() + " page", name, text, "JXGUIDialog", PAGE_SIZE, controls,
+                   "jxgui4_0_arranger_controls.ini")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
