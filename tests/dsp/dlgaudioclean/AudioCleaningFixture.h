@@ -15,6 +15,8 @@
 #include "audiofx/audioeffect/ModelChains.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/fader/FaderFlags.h"
 #include "gui/legacy/requester/CReq.h"
@@ -97,6 +99,8 @@ class AudioCleaningTest : public audiotest::PlaybackTest {
       std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", o == first_ ? "First sound" : "Second sound");
       o->ple_SourceProjekt = media_.back();
       ASSERT_TRUE(InitObjectAudioFX(o, nullptr, -1));
+      // Every band at 0 dB to start with.
+      if (CAudioEffect* eq = EffectOf(o, 101)) eq->ApplyPreset(0, 0);
     }
     Shell() = {movie_, first_};
     ShellServices shell;
@@ -126,6 +130,13 @@ class AudioCleaningTest : public audiotest::PlaybackTest {
     char text[256] = {};
     window.GetDlgItemText(id, text, sizeof text);
     return text;
+  }
+  // The text a preset box shows.
+  static std::string Shown(CWnd& page, int id) {
+    auto* combo = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(page.GetDlgItem(id)->GetSafeHwnd()));
+    if (combo && combo->GetDisplayButton() && combo->GetDisplayButton()->GetSafeHwnd())
+      return combo->GetDisplayButton()->GetText();
+    return Text(page, id);
   }
   // A click on the control as the user gives it.
   static void Click(CWnd& window, int id) {

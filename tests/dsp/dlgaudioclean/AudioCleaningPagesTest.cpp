@@ -1,0 +1,202 @@
+// The equaliser, compressor and stereo pages of the audio cleaning dialog,
+// driven through their faders, value fields and preset boxes on the live
+// effects of the object shown.
+#include "dsp/dlgaudioclean/AudioCleaningFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/Controls.h"
+
+namespace audiocleantest {
+namespace {
+
+int Selection(CWnd& page, int combo) {
+  return static_cast<int>(page.GetDlgItem(combo)->SendMessage(CB_GETCURSEL, 0, 0));
+}
+
+class AudioCleaningPagesTest : public AudioCleaningTest {
+ protected:
+  void SetUp() override {
+    AudioCleaningTest::SetUp();
+    Open(first_);
+  }
+  void TearDown() override {
+    if (dialog_ && dialog_->GetSafeHwnd()) Click(*dialog_, IDCANCEL);
+    AudioCleaningTest::TearDown();
+  }
+  CACEqualizer& Eq() {
+    ChooseTab(1);
+    return *dialog_->EqualizerPage();
+  }
+  CACCompressor& Compressor() {
+    ChooseTab(2);
+    return *dialog_->CompressorPage();
+  }
+  CACStereoFX& Stereo() {
+    ChooseTab(3);
+    return *dialog_->StereoPage();
+  }
+  static float Value(CAudioEffect* effect, int index) { return effect->GetParameterValueByIndex(index); }
+};
+
+TEST_F(AudioCleaningPagesTest, ABandMovesAloneOrDragsItsLinkedNeighbours) {
+  CACEqualizer& page = Eq();
+  CAudioEffect* eq = page.Effect();
+  ASSERT_NE(eq, nullptr);
+  EXPECT_FALSE(eq->IsEffectOn(false));
+  Wheel(page.Fader(5), 6);
+  EXPECT_FLOAT_EQ(Value(eq, 4), 6.25f);
+  EXPECT_EQ(Text(page, CACEqualizer::kFirstEdit + 4), "6.25");
+  EXPECT_FLOAT_EQ(Value(eq, 3), 0.0f);
+  EXPECT_TRUE(eq->IsEffectOn(false));
+  EXPECT_EQ(page.IsDlgButtonChecked(CACEqualizer::kOn), static_cast<UINT>(BST_CHECKED));
+  // Back to 0 dB, then with the link: the neighbours go half the way.
+  Wheel(page.Fader(5), -6);
+  Click(page, CACEqualizer::kLink);
+  ASSERT_EQ(page.IsDlgButtonChecked(CACEqualizer::kLink), static_cast<UINT>(BST_CHECKED));
+  Wheel(page.Fader(5), 6);
+  EXPECT_EQ(page.Fader(4).GetValue(), 150);
+  EXPECT_EQ(page.Fader(6).GetValue(), 150);
+  EXPECT_FLOAT_EQ(Value(eq, 3), 3.125f);
+  EXPECT_EQ(Text(page, CACEqualizer::kFirstEdit + 5), "3.12");
+  Wheel(page.Fader(10), 12);
+  EXPECT_EQ(page.Fader(10).GetValue(), 240);
+  EXPECT_EQ(page.Fader(9).GetValue(), 180);
+  EXPECT_FLOAT_EQ(Value(eq, 8), 6.25f);
+}
+
+TEST_F(AudioCleaningPagesTest, TheFrequencyLabelsNameTheBands) {
+  CACEqualizer& page = Eq();
+  const char* expected[] = {"60", "170", "310", "600", "800", "1K", "3K", "6K", "12K", "16K"};
+  for (int band = 0; band < CACEqualizer::kBands; ++band)
+    EXPECT_EQ(Text(page, CACEqualizer::kLabels[band]), expected[band]) << band;
+}
+
+TEST_F(AudioCleaningPagesTest, ATypedGainIsStoredOnTheGridAndTheFieldShowsWhatWasStored) {
+  CACEqualizer& page = Eq();
+  Type(page, CACEqualizer::kFirstEdit + 2, "3");
+  EXPECT_EQ(page.Fader(3).GetValue(), 148);
+  EXPECT_NEAR(Value(page.Effect(), 2), -12.5 + 25.0 * 148 / 240, 1e-5);
+  EXPECT_EQ(Text(page, CACEqualizer::kFirstEdit + 2), "2.92");
+  EXPECT_TRUE(page.Effect()->IsEffectOn(false));
+}
+
+TEST_F(AudioCleaningPagesTest, PresetsMatchWithinSevenPercent) {
+  CACEqualizer& page = Eq();
+  CAudioEffect* eq = page.Effect();
+  const float close[10] = {0, 0, 0, 0, 6.4f, 0, 0, 0, 0, 0};
+  eq->AddPresetInOrder("Close", close, 10);
+  eq->SetParameterValueByIndex(4, 6.0f, true, true);
+  page.AttachEffect(eq);
+  EXPECT_EQ(Shown(page, CACEqualizer::kPreset), "Close");
+  // 6.5 is more than 7 % away from 6.0.
+  CAudioEffect* eq2 = page.Effect();
+  const float far[10] = {0, 0, 0, 0, 6.5f, 0, 0, 0, 0, 0};
+  eq2->DeleteAllPresets();
+  eq2->AddPresetInOrder("None", std::vector<float>(10, 0.0f).data(), 10);
+  eq2->AddPresetInOrder("Far", far, 10);
+  page.AttachEffect(eq2);
+  EXPECT_EQ(Selection(page, CACEqualizer::kPreset), -1);
+  EXPECT_EQ(Shown(page, CACEqualizer::kPreset), "no preset");
+}
+
+TEST_F(AudioCleaningPagesTest, TheFirstPresetResetsWithoutSwitchingOnAndOthersSwitchOn) {
+  CACEqualizer& page = Eq();
+  CWnd* combo = page.GetDlgItem(CACEqualizer::kPreset);
+  combo->SendMessage(CB_SETCURSEL, 1, 0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(CACEqualizer::kPreset, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+  EXPECT_TRUE(page.Effect()->IsEffectOn(false));
+  EXPECT_FLOAT_EQ(Value(page.Effect(), 7), 3.0f);
+  Click(page, CACEqualizer::kReset);
+  EXPECT_FALSE(page.Effect()->IsEffectOn(false));
+  EXPECT_FLOAT_EQ(Value(page.Effect(), 7), 0.0f);
+  combo->SendMessage(CB_SETCURSEL, 0, 0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(CACEqualizer::kPreset, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+  EXPECT_FALSE(page.Effect()->IsEffectOn(false));
+}
+
+TEST_F(AudioCleaningPagesTest, TheCompressorFaderSetsTheRatioAndATypedRatioIsHeldToItsRange) {
+  CACCompressor& page = Compressor();
+  ASSERT_NE(page.Effect(), nullptr);
+  Wheel(page.RatioFader(), 12);
+  EXPECT_EQ(page.RatioFader().GetValue(), 120);
+  EXPECT_FLOAT_EQ(Value(page.Effect(), 0), 3.0f);
+  EXPECT_EQ(Text(page, CACCompressor::kRatioEdit), "3.00");
+  EXPECT_TRUE(page.Effect()->IsEffectOn(false));
+  Type(page, CACCompressor::kRatioEdit, "7");
+  EXPECT_FLOAT_EQ(Value(page.Effect(), 0), 5.0f);
+  EXPECT_EQ(Text(page, CACCompressor::kRatioEdit), "5.00");
+  EXPECT_EQ(page.RatioFader().GetValue(), 240);
+}
+
+TEST_F(AudioCleaningPagesTest, TheBalanceFaderLowersTheQuieterSide) {
+  CACStereoFX& page = Stereo();
+  CAudioEffect* fx = page.Effect();
+  ASSERT_NE(fx, nullptr);
+  struct Case {
+    int notches;  // from the centre, ten steps each
+    float left, right;
+  };
+  const Case cases[] = {{-2, 0.0f, -20.0f}, {3, -30.0f, 0.0f}, {0, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    Wheel(page.BalanceFader(), c.notches - (page.BalanceFader().GetValue() - 50) / 10);
+    EXPECT_FLOAT_EQ(Value(fx, 1), c.left) << c.notches;
+    EXPECT_FLOAT_EQ(Value(fx, 2), c.right) << c.notches;
+  }
+  EXPECT_EQ(Text(page, CACStereoFX::kLeftEdit), "0.00");
+}
+
+TEST_F(AudioCleaningPagesTest, TypedBalanceGainsAreHeldAndMoveTheFader) {
+  CACStereoFX& page = Stereo();
+  CAudioEffect* fx = page.Effect();
+  Type(page, CACStereoFX::kLeftEdit, "-60");
+  EXPECT_FLOAT_EQ(Value(fx, 1), -50.0f);
+  EXPECT_FLOAT_EQ(Value(fx, 2), 0.0f);
+  EXPECT_EQ(page.BalanceFader().GetValue(), 100);
+  EXPECT_EQ(Text(page, CACStereoFX::kLeftEdit), "-50.00");
+  Type(page, CACStereoFX::kLeftEdit, "10");
+  EXPECT_FLOAT_EQ(Value(fx, 1), 6.0f);
+  EXPECT_EQ(page.BalanceFader().GetValue(), 44);
+  // Two attenuations from a preset: the louder side is raised to 0 dB.
+  fx->SetParameterValueByIndex(1, -10.0f, false, false);
+  fx->SetParameterValueByIndex(2, -4.0f, false, false);
+  EXPECT_EQ(page.UpdateBalanceFader(true), 60);
+  EXPECT_FLOAT_EQ(Value(fx, 2), 0.0f);
+  EXPECT_FALSE(fx->IsEffectOn(false));
+}
+
+TEST_F(AudioCleaningPagesTest, TheWidthMatchesAPresetOrShowsNoPresetAndATypedWidthIsKept) {
+  CACStereoFX& page = Stereo();
+  Wheel(page.WidthFader(), 5);
+  EXPECT_EQ(Shown(page, CACStereoFX::kPreset), "no preset");
+  EXPECT_TRUE(page.Effect()->IsEffectOn(false));
+  // Position 168 is width 140, the "Wide" preset.
+  page.WidthFader().SendMessage(JXF_MSG_FORWARDED_WHEEL, static_cast<WPARAM>(static_cast<WORD>(-120)), 0);
+  // With Shift held each notch is one step.
+  JxInputKey(VK_SHIFT, true);
+  jxtest::PumpAsTheProgram();
+  for (int i = 0; i < 8; ++i)
+    page.WidthFader().SendMessage(JXF_MSG_FORWARDED_WHEEL, static_cast<WPARAM>(static_cast<WORD>(120)), 0);
+  JxInputKey(VK_SHIFT, false);
+  jxtest::PumpAsTheProgram();
+  ASSERT_EQ(page.WidthFader().GetValue(), 168);
+  EXPECT_FLOAT_EQ(Value(page.Effect(), 0), 140.0f);
+  EXPECT_EQ(Shown(page, CACStereoFX::kPreset), "Wide");
+  Type(page, CACStereoFX::kWidthEdit, "300");
+  EXPECT_FLOAT_EQ(Value(page.Effect(), 0), 300.0f);
+  EXPECT_EQ(page.WidthFader().GetValue(), 240);
+}
+
+TEST_F(AudioCleaningPagesTest, SpaceOnAPagePlaysThePreview) {
+  CACEqualizer& page = Eq();
+  page.Fader(3).SetFocus();
+  Key(VK_SPACE);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  Key(VK_SPACE);
+  EXPECT_FALSE(PlaybackIsPlaying);
+}
+
+}  // namespace
+}  // namespace audiocleantest
