@@ -2,6 +2,7 @@
 
 #include "app/document/commands/FeatureForwards.h"
 #include "audiofx/gater/GaterDialog.h"
+#include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::AudioEffects);
+constexpr int32_t kToolsArea = static_cast<int32_t>(FeatureArea::AudioTools);
+constexpr UINT kAudioCleaning = 33472;
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -29,6 +32,23 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   return Before().run[kArea] && Before().run[kArea](id, movie, argument);
 }
 
+FeatureCommandServices& ToolsBefore() {
+  static FeatureCommandServices before;
+  return before;
+}
+
+bool CanRunTools(UINT id, ProjektInfo* movie) {
+  if (id == kAudioCleaning) return movie != nullptr;
+  return ToolsBefore().canRun[kToolsArea] && ToolsBefore().canRun[kToolsArea](id, movie);
+}
+
+bool RunTools(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (id != kAudioCleaning)
+    return ToolsBefore().run[kToolsArea] && ToolsBefore().run[kToolsArea](id, movie, argument);
+  ShowAudioCleaningDialog(movie);
+  return true;
+}
+
 }  // namespace
 
 void InstallAudioEffectCommandServices() {
@@ -38,5 +58,13 @@ void InstallAudioEffectCommandServices() {
     kept = true;
     features.canRun[kArea] = CanRun;
     features.run[kArea] = Run;
+  });
+  // The audio cleaning dialog (33472) of the audio tools.
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    static bool kept = false;
+    if (!kept && features.run[kToolsArea] != RunTools) ToolsBefore() = features;
+    kept = true;
+    features.canRun[kToolsArea] = CanRunTools;
+    features.run[kToolsArea] = RunTools;
   });
 }

@@ -39,6 +39,8 @@
 #include "model/services/Notifications.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
@@ -55,6 +57,8 @@ void ResetGesture() {
 
 // Source kinds the gestures tell apart.
 constexpr uint32_t kSoundKinds = 0x3;
+// The document command "Audio cleaning...".
+constexpr UINT kAudioCleaningCommand = 33472;
 constexpr uint32_t kEnvelopeSoundKinds = KIND_AUDIO;   // 0x23
 constexpr uint32_t kNoPitchKinds = 0x16010;
 // The explorer folder that takes objects dropped from the arranger.
@@ -858,7 +862,12 @@ void ArrangerDoubleClick(ProjektInfo* projekt, int32_t x, int32_t y, uint32_t /*
       ClearEditModeSwitches();
     }
   } else if (kind & kSoundKinds) {
-    RunObjectCommand(projekt, object, OGC_SOUND_EDITOR);
+    // The audio cleaning dialog, as its document command opens it; without
+    // the main window the gesture services hear of it.
+    if (CWnd* main = AfxGetMainWnd())
+      main->SendMessage(WM_COMMAND, MAKEWPARAM(kAudioCleaningCommand, 0), 0);
+    else
+      RunObjectCommand(projekt, object, OGC_SOUND_EDITOR);
   } else if (kind & SF_TITLE) {
     RunObjectCommand(projekt, object, OGC_TITLE_EDITOR);
   } else if (kind & KIND_EFFECT_OBJECT) {

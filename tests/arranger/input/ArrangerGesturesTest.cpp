@@ -23,6 +23,8 @@
 #include "model/records/Lookups.h"
 #include "model/edit/BlockOperations.h"
 #include "model/services/Traversal.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 #include "support/ModelServiceSets.h"
 
@@ -313,6 +315,35 @@ TEST_F(ArrangerGesturesTest, DoubleClickOnTheVolumeHandleRestoresFullVolume) {
   ArrangerDoubleClick(movie_, 1500, 50, 0);  // elsewhere on a sound object: its editor
   EXPECT_EQ((std::vector<int32_t>{OGC_RESTORE_SOURCE_WINDOW, OGC_SOUND_EDITOR, OGC_RESTORE_SOURCE_WINDOW}),
             view_.commands);
+}
+
+namespace {
+std::vector<UINT> g_mainCommands;
+LRESULT RecordingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) g_mainCommands.push_back(LOWORD(wParam));
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(ArrangerGesturesTest, DoubleClickOnASoundObjectSendsTheAudioCleaningCommand) {
+  Object(0, 10000, 20000);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingMainProc;
+  wc.lpszClassName = "GestureTestMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "GestureTestMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+  CWinApp app("GestureTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  g_mainCommands.clear();
+  ArrangerDoubleClick(movie_, 1500, 50, 0);
+  EXPECT_EQ(g_mainCommands, std::vector<UINT>{33472});
+  EXPECT_EQ((std::vector<int32_t>{OGC_RESTORE_SOURCE_WINDOW}), view_.commands);
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
 }
 
 TEST_F(ArrangerGesturesTest, VolumeDragFollowsThePointerAndPitchHasADeadZone) {

@@ -1,0 +1,78 @@
+// Shots of the audio cleaning dialog on a sound object, one on each page.
+#include "Shots.h"
+
+#include <cstdio>
+
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "dsp/dlgaudioclean/DlgAudioCleaning.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/TabControl.h"
+#include "records/PlayListEntry.h"
+
+namespace shots {
+namespace {
+
+class CleaningShotDialog : public CDlgAudioCleaning {
+ public:
+  using CDlgAudioCleaning::CDlgAudioCleaning;
+  void PostNcDestroy() override {}
+};
+
+void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
+  InstallAudioEffectTypes();
+  InstallSpectralEffectTypes();
+  InstallChainRowPlaceholders();
+  InstallAudioEffectChainServices();
+  PlayListEntry* object = f.SoundObject();
+  object->ple_EndZeit = 480000;
+  std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", "Birthday speech");
+  ASSERT_TRUE(InitObjectAudioFX(object, nullptr, -1));
+  // Settings to show: a voice curve, a light compression, a wider stereo.
+  CAudioEffect* chain = GetObjectChain(object, 0);
+  if (CAudioEffect* eq = chain->FindFirstEff(101, 0)) {
+    const float bands[10] = {-6.25f, -3.125f, 0, 1.04f, 2.08f, 3.125f, 4.17f, 3.125f, 0, -2.08f};
+    for (int i = 0; i < 10; ++i) eq->SetParameterValueByIndex(i, bands[i], false, false);
+    eq->SetEffectOn(true, true, false);
+  }
+  if (CAudioEffect* comp = chain->FindFirstEff(80, 0)) comp->SetParameterValueByIndex(0, 2.0f, false, false);
+  if (CAudioEffect* fx = chain->FindFirstEff(171, 0)) {
+    fx->SetParameterValueByIndex(0, 140.0f, false, false);
+    fx->SetParameterValueByIndex(2, -10.0f, false, false);
+  }
+  {
+    CleaningShotDialog dialog(&f.owner);
+    dialog.Init(f.movie, object, CDlgAudioCleaning::kKindMask, kPrevNextMultiSelection, nullptr);
+    ASSERT_TRUE(dialog.Create(CDlgAudioCleaning::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.Tabs().SetCurSel(page);
+    dialog.ShowPage(page);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  FreeObjectAudioFX(object);
+  UninstallAudioEffectChainServices();
+}
+
+std::vector<Shot> AudioCleaningShotTable() {
+  return {
+      {"audio-cleaning-noise", "Audio cleaning: the noise reduction page of a sound object",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
+      {"audio-cleaning-equalizer", "Audio cleaning: the equalizer page with a voice curve",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
+      {"audio-cleaning-compressor", "Audio cleaning: the compressor page at ratio 2",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
+      {"audio-cleaning-stereo", "Audio cleaning: the stereo page, wider and balanced to the left",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 3); }},
+  };
+}
+
+}  // namespace
+
+const ShotGroup kAudioCleaningShots("75-audioclean", AudioCleaningShotTable);
+
+}  // namespace shots
