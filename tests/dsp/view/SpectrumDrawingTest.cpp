@@ -162,6 +162,24 @@ TEST_F(SpectrumDrawing, StyleOneGainLabelsRightOfThePlot) {
   EXPECT_EQ(Find("15")->y, 20);  // the line at the top edge: below it
 }
 
+// Gain labels inside the plot: no margins, each label right-aligned 3
+// pixels from the right edge, the 0 dB line labelled "0".
+TEST_F(SpectrumDrawing, InsideGainLabelsSitInThePlot) {
+  ViewEngine view(2048, ViewRect16{0, 0, 400, 200});
+  SpectrumViewSettings& s = view.View().effect;
+  s.Max_Range = 15;
+  s.Min_Range = -5;
+  view.View().layout.InsideGainLabels = 1;
+  ViewStage stage(&view, 480, 250);
+  Draw(stage);
+  const Painted* zero = Find("0");
+  const Painted* up = Find("2.5");
+  ASSERT_TRUE(zero && up);
+  EXPECT_LT(zero->x, 400 - 3);
+  EXPECT_GT(zero->x, 400 - 20);
+  EXPECT_EQ(Find("0.0"), nullptr);
+}
+
 TEST(SpectrumNoteNames, SemitoneTextsToNotes) {
   struct Case {
     const char* text;
