@@ -29,6 +29,12 @@ struct OfflineFilterRun {
   // 0 one channel, 1 the mean of two, 2 each channel separately.
   int32_t InputMode = 2;
   int32_t Busy = 0;
+  // The block the preview asks for (set by the dialog's playback refill
+  // before each call; its length in values) and the start of the one before.
+  int32_t PreviewStart = 0;
+  int32_t PreviewLength = 0;
+  int32_t PreviousPreviewStart = 0;
+  int32_t PreviousMethod = -1;
   // Progress of a morph through the run: FrameIndex of FrameCount.
   float FrameIndex = 1.0f;
   float FrameCount = 1.0f;
@@ -71,6 +77,18 @@ int32_t RunOfflineSpectralFilter(int32_t kind, SampleInfo* sample, SampleInfo* s
 // Returns 1 when done or cancelled, 0 when a buffer or the sample fails.
 int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t length,
                              int32_t start, int32_t total, int32_t stride, int32_t filterOffset);
+
+// One block of the preview through the engine (Preview set): frames of the
+// range from PreviewStart on, wrapping at its end, appended to the
+// preview's output ring (clamped to the 16-bit range, pairs when two
+// channels are processed), and PreviewLength values of it copied into the
+// curve store's preview block. The stream continues from block to block
+// (RunState 0) and restarts when RunState is 1 or the size, method or input
+// changes; RunState -1 frees it after the block. A block that the frames
+// have not filled yet starts with silence, and the next block runs fewer frames
+// while the ring holds more than a hop.
+int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t rangeStart,
+                              int32_t rangeLength, int32_t stride, int32_t filterOffset);
 
 // Filters the media's range (its whole length when no range is set) with
 // the current curves, channel by channel; true when it ran.

@@ -48,28 +48,43 @@ int32_t QuickFrames(int32_t method, int32_t N, int64_t length) {
 // trapezoid whose ramps sum to 1 over the overlap, and added. Input mode 1
 // reads the mean of both channels; the others read the channel at the
 // filter offset (the second track for offset 1 of a two-track sample).
+// The overlap that a method-2 preview keeps from block to block.
+std::vector<float> g_quickOverlap;
+
 int32_t RunQuickPath(SampleInfo* sample, SampleInfo* second, int32_t start, int32_t length, int32_t total,
                      int32_t stride, int32_t filterOffset, int32_t method) {
   const int32_t N = OfflineFilterSettings().Resolution;
-  const QuickGeometry g = QuickSizes(method, N);
+  const bool preview = g_run.Preview != 0;
+  QuickGeometry g = QuickSizes(method, N);
+  // A continuing method-2 preview goes on from the last block; a method-1
+  // preview block reaches 3N/4 past its end.
+  if (preview && method == 2) g.startBack = g.lengthMore = 0;
+  if (preview && method == 1) g.lengthMore = 3 * N / 4;
   const int32_t H = g.hop, L = N - H;
   const int64_t extStart = static_cast<int64_t>(start) - g.startBack;
   const int64_t extLength = static_cast<int64_t>(length) + g.lengthMore;
   const int32_t frames = QuickFrames(method, N, extLength);
   g_run.FrameCount = static_cast<float>(std::max(QuickFrames(method, N, length), 1));
-  g_run.FrameIndex = 1.0f;
+  if (!preview) g_run.FrameIndex = 1.0f;  // the dialog sets it when a preview starts
   SampleInfo* target = (second && filterOffset == 1) ? second : sample;
   const int32_t offset = (stride == 2) ? filterOffset : 0;
   const bool mean = g_run.InputMode == 1 && (stride == 2 || second);
-  std::vector<float> frame(static_cast<size_t>(N) + 2), other(static_cast<size_t>(N)),
-      overlap(static_cast<size_t>(N), 0.0f), output(static_cast<size_t>(H)), power(static_cast<size_t>(N) / 2 + 1),
-      phase(static_cast<size_t>(N) / 2 + 1);
+  std::vector<float> frame(static_cast<size_t>(N) + 2), other(static_cast<size_t>(N)), local,
+      output(static_cast<size_t>(H));
+  const bool keep = preview && method == 2;
+  if (keep && (g_run.RunState == 1 || g_quickOverlap.size() != static_cast<size_t>(N))) {
+    g_quickOverlap.assign(static_cast<size_t>(N), 0.0f);
+    g_run.RunState = 0;
+  }
+  if (!keep) local.assign(static_cast<size_t>(N), 0.0f);
+  std::vector<float>& overlap = keep ? g_quickOverlap : local;
   std::vector<float> window(static_cast<size_t>(N), 1.0f);
   for (int32_t k = 0; k < L; ++k) window[k] = static_cast<float>(k) / L;
   for (int32_t k = N - L; k < N; ++k) window[k] = std::min(window[k], static_cast<float>(N - k) / L);
   const int64_t limit = std::min<int64_t>(total, ChannelFrames(target, stride == 2 ? 2 : 1));
   const float outScale = IsFloatSample(target) ? 1.0f / 32768.0f : 1.0f;
-  StartProgress(0, std::max(frames, 1), kFilteringText, 0, 1, 0);
+  if (!preview) StartProgress(0, std::max(frames, 1), kFilteringText, 0, 1, 0);
+  std::vector<float>& block = OfflineFilterCurves().previewBlock;
   int32_t result = 1;
   for (int32_t k = 0; k < frames && ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0; ++k) {
     const int64_t p = extStart + static_cast<int64_t>(k) * H;
@@ -91,16 +106,26 @@ int32_t RunQuickPath(SampleInfo* sample, SampleInfo* second, int32_t start, int3
     for (int32_t i = 0; i < N; ++i) frame[i] *= window[i];
     for (int32_t i = 0; i < H; ++i) output[i] = (frame[i] + overlap[i]) * outScale;
     std::copy(frame.begin() + H, frame.begin() + N, overlap.begin());
-    SetProgress(k + 1, 1);
+    if (!preview) SetProgress(k + 1, 1);
     if (p < start || p > static_cast<int64_t>(start) + length + 1) continue;
     const int64_t end = static_cast<int64_t>(start) + length;
     const int32_t count = p + 2 * N < end ? H : static_cast<int32_t>(std::clamp<int64_t>(end - p, 0, H));
+    if (preview) {
+      // Into the preview block, in 16-bit units.
+      for (int32_t i = 0; i < count; ++i) {
+        const int64_t at = p - start + i;
+        if (at >= 0 && at < static_cast<int64_t>(block.size()))
+          block[at] = std::clamp(output[i] / outScale, -32767.0f, 32767.0f);
+      }
+      continue;
+    }
     if (!WriteChannelFrames(target, p, count, stride == 2 ? 2 : 1, offset, output.data())) {
       result = 0;
       break;
     }
   }
-  EndProgress();
+  if (!preview) EndProgress();
+  if (keep && g_run.RunState == -1) g_quickOverlap.clear();
   return result;
 }
 
@@ -136,11 +161,33 @@ int32_t RunOfflineSpectralFilter(int32_t kind, SampleInfo* sample, SampleInfo* s
   if (kind == OFFLINE_FILTER_ANALYSE) {
     result = Analyse(sample, start, length, checkLength, total, stride, analysisOffset);
   } else {
-    const int32_t method = OfflineFilterSettings().Filter_Precision;
-    g_run.RunState = 2;
-    result = method >= 3 ? RunOfflineWolaFilter(sample, second, g_run.ProcessType, length, start, total, stride,
-                                                filterOffset)
-                         : RunQuickPath(sample, second, start, length, total, stride, filterOffset, method);
+    const SpectralFilterSettings& st = OfflineFilterSettings();
+    const bool preview = g_run.Preview != 0;
+    int32_t method = preview ? st.Filter_Precision_Realtime : st.Filter_Precision;
+    if (preview && st.Resolution > 2048 && method == 0) method = 2;
+    if (g_run.RunState == 1) {
+      g_run.PreviousMethod = method;
+      if (method == 0 || method == 1) g_run.RunState = 2;
+    }
+    if (preview && method != g_run.PreviousMethod) {
+      g_run.RunState = (method == 0 || method == 1) ? 2 : 1;
+      g_run.PreviousMethod = method;
+    }
+    // A preview that looped starts its morph again.
+    if (preview && (st.Filter_Precision_Realtime == 0 || st.Filter_Precision_Realtime == 2) &&
+        g_run.PreviewStart < g_run.PreviousPreviewStart)
+      g_run.FrameIndex = 1.0f;
+    if (preview) g_run.PreviousPreviewStart = g_run.PreviewStart;
+    if (method >= 3) {
+      result = preview ? RunOfflineWolaPreview(sample, second, g_run.ProcessType, start, length, stride, filterOffset)
+                       : RunOfflineWolaFilter(sample, second, g_run.ProcessType, length, start, total, stride,
+                                              filterOffset);
+    } else if (preview) {
+      result = RunQuickPath(sample, second, g_run.PreviewStart, g_run.PreviewLength, total, stride, filterOffset,
+                            method);
+    } else {
+      result = RunQuickPath(sample, second, start, length, total, stride, filterOffset, method);
+    }
   }
   g_run.Busy = 0;
   return result;
@@ -168,6 +215,7 @@ bool ApplyOfflineSpectralFilter(ProjektInfo* media) {
   g_run.Preview = 0;
   g_run.RunState = 2;
   g_run.InputMode = 2;
+  g_run.FrameIndex = 1.0f;
   // The engine takes both channels at once; the quick path one at a time.
   const bool twoChannels = stride == 2 || second;
   const int32_t passes = OfflineFilterSettings().Filter_Precision >= 3 || !twoChannels ? 1 : 2;

@@ -214,6 +214,75 @@ void PrimeOfflineWolaBuffers(OfflineWolaState* w) {
   }
 }
 
+namespace {
+
+// What one run of the engine works with besides the signal's state.
+struct EngineRun {
+  int32_t channels = 1;
+  bool vocoder = false;
+  VocoderChannelState voc[2];
+  int64_t carrierCounter = 0;
+  std::vector<float> scratch;
+};
+
+// Sets the signal's state (and the carrier's for the vocoder) up for a run
+// of `method` at N: rings, windows and the measured gain.
+void StartEngine(EngineRun* e, int32_t method, int32_t N, int32_t channels, bool vocoder) {
+  OfflineWolaState& w = g_signal;
+  SizeState(&w, method, N, channels);
+  BuildOfflineWolaWindows(&w, method, N, true);
+  PrimeOfflineWolaBuffers(&w);
+  e->channels = channels;
+  e->vocoder = vocoder;
+  e->scratch.assign(static_cast<size_t>(N) + 2, 0.0f);
+  e->carrierCounter = 0;
+  if (vocoder) {
+    SizeState(&g_carrier, method, N, 2);
+    BuildOfflineWolaWindows(&g_carrier, method, N, false);
+    PrepareVocoderGainTilt(N);
+    for (int32_t c = 0; c < channels; ++c) e->voc[c] = {w.work[c].data(), 1};
+    OfflineVocoderCarrier().pulseState = 0;
+    OfflineVocoderCarrier().pulseCounter = 0;
+  }
+}
+
+// Frame f after its input is in the rings: the carrier's hop is read, each
+// channel is folded, changed and added into its output ring. False when the
+// carrier cannot be read.
+bool RunEngineFrame(EngineRun* e, int64_t f) {
+  OfflineWolaState& w = g_signal;
+  OfflineWolaState& cw = g_carrier;
+  const SpectralFilterSettings& st = OfflineFilterSettings();
+  if (e->vocoder && !ReadCarrierInput(&cw, &OfflineVocoderCarrier(), e->channels, &e->carrierCounter)) return false;
+  const int64_t p = -w.h + f * w.H;
+  for (int32_t c = 0; c < e->channels; ++c) {
+    float* frame = w.fft[c].data();
+    OfflineWolaAnalysisFold(w, w.in[c].data(), frame, p);
+    if (e->vocoder) {
+      OfflineWolaAnalysisFold(cw, cw.in[c].data(), cw.fft[c].data(), p);
+      VocoderFrame(frame, cw.fft[c].data(), w.N, e->scratch.data(), &e->voc[c]);
+    } else {
+      // Both channels take the same morph step.
+      if (c == 1 && st.Mode != 1) OfflineFilterRunState().FrameIndex -= 1.0f;
+      ProcessCurveFrame(frame, w.N, w.work[0].data(), e->scratch.data());
+    }
+    OfflineWolaSynthesisAdd(w, w.out[c].data(), frame, p);
+  }
+  return true;
+}
+
+// The output sample at time t of a channel, with the chain's gain divided
+// out; the ring entry is cleared.
+float TakeOutput(OfflineWolaState& w, int32_t c, int64_t t, float scale) {
+  float& v = w.out[c][Mod(t, w.capacity)];
+  const float g = w.norm[Mod(t, w.H)];
+  const float out = g != 0.0f ? v * scale / g : 0.0f;
+  v = 0.0f;
+  return out;
+}
+
+}  // namespace
+
 int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t length,
                              int32_t start, int32_t total, int32_t stride, int32_t filterOffset) {
   const SpectralFilterSettings& st = OfflineFilterSettings();
@@ -226,9 +295,8 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
   ChannelSource src[2];
   const int32_t channels = ChannelsOf(sample, second, stride, filterOffset, src);
   OfflineWolaState& w = g_signal;
-  SizeState(&w, method, N, channels);
-  BuildOfflineWolaWindows(&w, method, N, true);
-  PrimeOfflineWolaBuffers(&w);
+  EngineRun e;
+  StartEngine(&e, method, N, channels, vocoder);
   w.frameCount = std::max(static_cast<int32_t>(std::floor(static_cast<double>(length) * w.O / w.W)) - 1, 1);
   run.FrameCount = static_cast<float>(w.frameCount);
   run.FrameIndex = 1.0f;
@@ -238,71 +306,38 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
   TraceLog("wo2.nVorBereich %ld\n", static_cast<long>(w.nVorBereich));
   TraceLog("nVorBereichFaktor %ld\n", static_cast<long>(4 * w.W));
   TraceLog("wo2.PositionSchreib %ld\n", static_cast<long>(w.PositionSchreib));
-  OfflineWolaState& cw = g_carrier;
-  VocoderChannelState voc[2];
-  int64_t carrierCounter = 0;
-  if (vocoder) {
-    SizeState(&cw, method, N, 2);
-    BuildOfflineWolaWindows(&cw, method, N, false);
-    PrepareVocoderGainTilt(N);
-    for (int32_t c = 0; c < channels; ++c) voc[c].envelope = w.work[c].data();
-    OfflineVocoderCarrier().pulseState = 0;
-    OfflineVocoderCarrier().pulseCounter = 0;
-  }
-  std::vector<float> scratch(static_cast<size_t>(N) + 2);
   std::vector<float> block(static_cast<size_t>(w.H));
   std::vector<float> written(static_cast<size_t>(w.H));
-  const bool isFloat = IsFloatSample(sample);
-  const float outScale = isFloat ? kPrimeValue / 32768.0f : kPrimeValue;
+  const float outScale = IsFloatSample(sample) ? kPrimeValue / 32768.0f : kPrimeValue;
   const int64_t limit = std::min<int64_t>(total, src[0].frames);
   StartProgress(0, w.frameCount, kFilteringText, 0, channels, 0);
   int32_t result = 1;
   for (int64_t f = 0; ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0; ++f) {
     SetProgress(static_cast<int32_t>(std::min<int64_t>(f, w.frameCount)), 1);
     // Input: H more samples per channel; silence past the sample's end.
-    for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t c = 0; c < channels && result != 0; ++c) {
       if (!ReadChannelFrames(src[c].sample, w.PositionSchreib + w.readTime, w.H, src[c].stride, src[c].offset,
-                             std::min(limit, src[c].frames), block.data())) {
+                             std::min(limit, src[c].frames), block.data()))
         result = 0;
-        break;
-      }
       for (int32_t i = 0; i < w.H; ++i) w.in[c][Mod(w.readTime + i, w.capacity)] = block[i];
     }
-    if (result == 0) break;
     w.readTime += w.H;
-    if (vocoder && !ReadCarrierInput(&cw, &OfflineVocoderCarrier(), channels, &carrierCounter)) {
+    if (result == 0 || !RunEngineFrame(&e, f)) {
       result = 0;
       break;
-    }
-    const int64_t p = -w.h + f * w.H;
-    for (int32_t c = 0; c < channels; ++c) {
-      float* frame = w.fft[c].data();
-      OfflineWolaAnalysisFold(w, w.in[c].data(), frame, p);
-      if (vocoder) {
-        OfflineWolaAnalysisFold(cw, cw.in[c].data(), cw.fft[c].data(), p);
-        VocoderFrame(frame, cw.fft[c].data(), N, scratch.data(), &voc[c]);
-      } else {
-        // Both channels take the same morph step.
-        if (c == 1 && st.Mode != 1) run.FrameIndex -= 1.0f;
-        ProcessCurveFrame(frame, N, w.work[0].data(), scratch.data());
-      }
-      OfflineWolaSynthesisAdd(w, w.out[c].data(), frame, p);
     }
     // Output: the hop completed by this frame, from the range start on
     // (the pre-roll's output is discarded), through the range's last sample.
     const int64_t from = -2 * w.h + f * w.H;
     for (int32_t c = 0; c < channels; ++c) {
-      float* ring = w.out[c].data();
       int32_t first = -1, count = 0;
       for (int32_t i = 0; i < w.H; ++i) {
         const int64_t t = from + i;
-        float& v = ring[Mod(t, w.capacity)];
+        const float v = TakeOutput(w, c, t, outScale);
         if (t >= w.nVorBereich && t < w.totalToProduce) {
-          const float g = w.norm[Mod(t, w.H)];
           if (first < 0) first = i;
-          written[count++] = g != 0.0f ? v * outScale / g : 0.0f;
+          written[count++] = v;
         }
-        v = 0.0f;
       }
       if (count > 0 && !WriteChannelFrames(src[c].sample, w.PositionSchreib + from + first, count, src[c].stride,
                                            src[c].offset, written.data())) {
@@ -314,5 +349,143 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
   }
   w.produced = static_cast<int32_t>(std::min<int64_t>(w.totalToProduce, w.readTime));
   EndProgress();
+  return result;
+}
+
+namespace {
+
+// The preview's stream between blocks: the output ring the frames append
+// to and the dialog's playback drains block by block.
+struct WolaPreview {
+  EngineRun engine;
+  std::vector<float> ring;
+  int64_t written = 0;   // values appended
+  int64_t consumed = 0;  // values copied out
+  int32_t lag = 0;
+  int64_t frame = 0;
+  int64_t source = 0;    // next frame to read, inside the range
+  int32_t method = -1;
+  int32_t N = 0;
+  int32_t inputMode = -1;
+};
+WolaPreview g_preview;
+
+// The c of the frames per block.
+float BlockFrameExtra(int32_t method, int32_t N) {
+  switch (method) {
+    case 4:
+    case 2:
+    case 8: return 2.0f;
+    case 5:
+    case 10: return N > 8192 ? 2.0f : 3.0f;
+    default: return 3.0f;
+  }
+}
+
+}  // namespace
+
+int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t rangeStart,
+                              int32_t rangeLength, int32_t stride, int32_t filterOffset) {
+  const SpectralFilterSettings& st = OfflineFilterSettings();
+  OfflineFilterRun& run = OfflineFilterRunState();
+  WolaPreview& pv = g_preview;
+  FilterCurveStore& curves = OfflineFilterCurves();
+  const int32_t N = st.Resolution;
+  const int32_t method = st.Filter_Precision_Realtime;
+  if (!sample || N < 4 || N > kFftMaxSize || (N & (N - 1)) != 0 || rangeLength <= 0) return 0;
+  const bool vocoder = processType == OFFLINE_PROCESS_VOCODER;
+  if (vocoder && (st.Mode != 1 || !OfflineVocoderCarrier().carrier)) return 1;
+  // The channels fed: each of them (mode 2), their mean (mode 1) or the one
+  // at the filter offset (mode 0); a mono single-track source is mode 2.
+  int32_t mode = run.InputMode;
+  ChannelSource src[2];
+  int32_t channels = ChannelsOf(sample, second, stride, filterOffset, src);
+  if (channels == 1) mode = 2;
+  const bool mean = mode == 1;
+  if (mode == 0 && stride == 2) src[0] = src[std::clamp(filterOffset, 0, 1)];
+  if (mode == 0 && second && filterOffset == 1) src[0] = src[1];
+  const int32_t sourceChannels = channels;
+  if (mode != 2) channels = 1;
+  if (run.RunState == 1 || run.RunState == 2 || pv.N != N || pv.method != method || pv.inputMode != mode ||
+      pv.engine.channels != channels || pv.engine.vocoder != vocoder) {
+    StartEngine(&pv.engine, method, N, channels, vocoder);
+    pv.ring.assign(kFilterPreviewValues, 0.0f);
+    pv.written = pv.consumed = 0;
+    pv.lag = 0;
+    pv.frame = 0;
+    pv.source = std::clamp<int64_t>(run.PreviewStart, rangeStart, static_cast<int64_t>(rangeStart) + rangeLength - 1);
+    pv.method = method;
+    pv.N = N;
+    pv.inputMode = mode;
+    std::fill(curves.previewInput.begin(), curves.previewInput.end(), 0.0f);
+    OfflineWolaState& w = g_signal;
+    w.frameCount = std::max(static_cast<int32_t>(std::floor(static_cast<double>(rangeLength) * w.O / w.W)) - 1, 1);
+    run.FrameCount = static_cast<float>(w.frameCount);
+    run.FrameIndex = 1.0f;
+    run.RunState = 0;
+  }
+  OfflineWolaState& w = g_signal;
+  const int32_t blockValues = std::clamp(run.PreviewLength, 0, static_cast<int32_t>(curves.previewBlock.size()));
+  const float perBlock = std::trunc(static_cast<float>(run.PreviewLength) / w.H + BlockFrameExtra(method, N));
+  const float frames = (stride == 2 && mode == 2) ? perBlock * 0.5f - pv.lag : perBlock - 1.0f - pv.lag;
+  std::vector<float> a(static_cast<size_t>(w.H)), b(static_cast<size_t>(w.H));
+  const int64_t rangeEnd = static_cast<int64_t>(rangeStart) + rangeLength;
+  const int64_t frameLimit = ChannelFrames(src[0].sample, src[0].stride);
+  const int64_t capacity = static_cast<int64_t>(pv.ring.size());
+  int32_t result = 1;
+  for (int32_t k = 0; static_cast<float>(k) < frames && ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0;
+       ++k) {
+    // Input: H frames from the range, wrapping from its end to its start
+    // (where a morph starts again).
+    for (int32_t done = 0; done < w.H && result != 0;) {
+      const int32_t piece = static_cast<int32_t>(std::min<int64_t>(w.H - done, rangeEnd - pv.source));
+      for (int32_t c = 0; c < (mean ? 2 : channels); ++c) {
+        const ChannelSource& s = src[mean ? std::min(c, sourceChannels - 1) : c];
+        if (!ReadChannelFrames(s.sample, pv.source, piece, s.stride, s.offset, frameLimit,
+                               (c == 0 ? a.data() : b.data()) + done))
+          result = 0;
+      }
+      done += piece;
+      pv.source += piece;
+      if (pv.source >= rangeEnd) {
+        pv.source = rangeStart;
+        run.FrameIndex = 1.0f;
+      }
+    }
+    if (result == 0) break;
+    for (int32_t i = 0; i < w.H; ++i) {
+      const int64_t slot = Mod(w.readTime + i, w.capacity);
+      w.in[0][slot] = mean ? 0.5f * (a[i] + b[i]) : a[i];
+      if (channels == 2) w.in[1][slot] = b[i];
+    }
+    w.readTime += w.H;
+    if (!RunEngineFrame(&pv.engine, pv.frame)) {
+      result = 0;
+      break;
+    }
+    const int64_t from = -2 * w.h + pv.frame * w.H;
+    ++pv.frame;
+    for (int32_t i = 0; i < w.H; ++i) {
+      const int64_t t = from + i;
+      for (int32_t c = 0; c < channels; ++c) {
+        const float v = std::clamp(TakeOutput(w, c, t, kPrimeValue), -32768.0f, 32767.0f);
+        if (t < 0) continue;
+        pv.ring[Mod(pv.written++, capacity)] = v;
+      }
+    }
+  }
+  // The block for the playback: silence until the frames have made enough,
+  // then the stream as it comes.
+  const int64_t ready = std::min<int64_t>(pv.written - pv.consumed, blockValues);
+  const int64_t silence = blockValues - ready;
+  for (int64_t i = 0; i < blockValues; ++i)
+    curves.previewBlock[i] = i < silence ? 0.0f : pv.ring[Mod(pv.consumed + i - silence, capacity)];
+  pv.consumed += ready;
+  const int64_t distance = pv.written - pv.consumed;
+  pv.lag = distance > w.H ? static_cast<int32_t>(std::max<int64_t>(0, distance / w.H - 1)) : 0;
+  if (run.RunState == -1) {
+    pv = WolaPreview{};
+    run.RunState = 1;
+  }
   return result;
 }

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "dsp/oldoffline/OfflineFilter.h"
+#include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "dsp/oldoffline/OfflineFilterFixture.h"
+
+namespace offlinetest {
+namespace {
+
+class OfflinePreviewTest : public OfflineFilterTest {
+ protected:
+  void SetUp() override {
+    OfflineFilterTest::SetUp();
+    saved_ = OfflineFilterRunState();
+    OfflineFilterRun& r = OfflineFilterRunState();
+    r.Preview = 1;
+    r.RunState = 1;
+    r.InputMode = 2;
+    r.FrameIndex = 1.0f;
+  }
+  void TearDown() override {
+    // The dialog's stop: the next block frees the stream.
+    OfflineFilterRunState().RunState = -1;
+    if (sample_) PlayBlock(0, 16);
+    OfflineFilterRunState() = saved_;
+    OfflineFilterTest::TearDown();
+  }
+  // One refill of the dialog's playback: the block at `start` of `values`.
+  std::vector<float> PlayBlock(int32_t start, int32_t values) {
+    OfflineFilterRun& r = OfflineFilterRunState();
+    r.PreviewStart = start;
+    r.PreviewLength = values;
+    EXPECT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, sample_, nullptr, rangeStart_, rangeLength_, 0,
+                                       frames_, stride_, 0, 0),
+              1);
+    const std::vector<float>& b = OfflineFilterCurves().previewBlock;
+    return std::vector<float>(b.begin(), b.begin() + values);
+  }
+  SampleInfo* sample_ = nullptr;
+  int32_t frames_ = 0, rangeStart_ = 0, rangeLength_ = 0, stride_ = 1;
+
+ private:
+  OfflineFilterRun saved_;
+};
+
+std::vector<int16_t> Noise(int32_t values, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> u(-9000, 9000);
+  std::vector<int16_t> v(values);
+  for (int16_t& x : v) x = static_cast<int16_t>(u(gen));
+  return v;
+}
+
+// Where `stream` (after its leading silence) runs through the range's
+// samples in order, looping: the worst difference, or -1 when it never
+// starts.
+double WorstAgainstLoop(const std::vector<float>& stream, const std::vector<int16_t>& source, int32_t rangeStart,
+                        int32_t rangeLength, int32_t stride, int32_t channel) {
+  size_t first = 0;
+  while (first < stream.size() && stream[first] == 0.0f) ++first;
+  if (first == stream.size()) return -1.0;
+  const size_t frameOf0 = first / stride;
+  double worst = 0.0;
+  for (size_t i = frameOf0 * stride + channel; i < stream.size(); i += stride) {
+    const size_t k = i / stride - frameOf0;
+    const int32_t at = rangeStart + static_cast<int32_t>(k % rangeLength);
+    worst = std::max(worst, static_cast<double>(std::fabs(stream[i] - source[static_cast<size_t>(at) * stride + channel])));
+  }
+  return worst;
+}
+
+TEST_F(OfflinePreviewTest, UnitCurvesPlayTheRangeBackBlockByBlockAndLoop) {
+  struct Case {
+    int32_t method;
+    bool stereo;
+  };
+  for (const Case c : {Case{3, false}, Case{4, false}, Case{3, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.method);
+    SCOPED_TRACE(c.stereo);
+    OfflineFilterCurves() = FilterCurveStore{};
+    PrepareAt(1024);
+    OfflineFilterSettings().Filter_Precision_Realtime = c.method;
+    OfflineFilterRunState().RunState = 1;
+    stride_ = c.stereo ? 2 : 1;
+    frames_ = 30000, rangeStart_ = 5000, rangeLength_ = 9000;
+    const std::vector<int16_t> source = Noise(frames_ * stride_, 7);
+    sample_ = NewSample(frames_, 16, c.stereo);
+    ASSERT_NE(sample_, nullptr);
+    Put(sample_, source);
+    std::vector<float> stream;
+    const int32_t values = 2048 * stride_;
+    // Method 2 takes its blocks from the range as they come.
+    for (int32_t block = 0; block < 12; ++block) {
+      const int32_t start = c.method == 2 ? rangeStart_ + block * 2048 : rangeStart_;
+      if (c.method == 2 && start + 2048 > rangeStart_ + rangeLength_) break;
+      const std::vector<float> b = PlayBlock(start, values);
+      stream.insert(stream.end(), b.begin(), b.end());
+    }
+    if (c.method == 2) {
+      // Each block is the block's samples, after the first half frame.
+      for (int32_t t = 1024; t < static_cast<int32_t>(stream.size()); ++t)
+        ASSERT_NEAR(stream[t], source[rangeStart_ + t], 1.5) << t;
+      continue;
+    }
+    // Silence only while the first frames come, then the range in a loop
+    // (12 blocks of 2048 frames pass its end twice).
+    for (int32_t ch = 0; ch < stride_; ++ch) {
+      const double worst = WorstAgainstLoop(stream, source, rangeStart_, rangeLength_, stride_, ch);
+      EXPECT_GE(worst, 0.0);
+      EXPECT_LT(worst, 1.5) << ch;
+    }
+    size_t lead = 0;
+    while (lead < stream.size() && stream[lead] == 0.0f) ++lead;
+    EXPECT_LT(lead, static_cast<size_t>(values));
+  }
+}
+
+TEST_F(OfflinePreviewTest, ALoopedBlockStartsTheMorphAgain) {
+  PrepareAt(512);
+  OfflineFilterSettings().Filter_Precision_Realtime = 2;
+  OfflineFilterSettings().Mode = 2;
+  frames_ = 20000, rangeStart_ = 0, rangeLength_ = 20000;
+  sample_ = NewSample(frames_, 16);
+  ASSERT_NE(sample_, nullptr);
+  Put(sample_, Noise(frames_, 8));
+  PlayBlock(4096, 2048);
+  PlayBlock(6144, 2048);
+  EXPECT_GT(OfflineFilterRunState().FrameIndex, 10.0f);
+  PlayBlock(0, 2048);
+  // Back to 1, then advanced by the block's frames (8 of N / 2).
+  EXPECT_EQ(OfflineFilterRunState().FrameIndex, 1.0f + 8.0f);
+}
+
+}  // namespace
+}  // namespace offlinetest
