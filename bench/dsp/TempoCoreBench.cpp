@@ -2,8 +2,7 @@
 // project to 1.1 times its length, and the engine's entry in real time
 // (1024-frame blocks, pitch +5 semitones at tempo 1), beside soundstretch
 // and rubberband doing the same to the same sound in the same run.
-#include "../BenchProgram.h"
-#include "../BenchWave.h"
+#include "StretchBenchSound.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
@@ -24,32 +24,11 @@
 
 namespace {
 
-constexpr int32_t kRate = 44100;
-constexpr int32_t kFrames = kRate * 600;
+using stretchbench::ChordAt;
+using stretchbench::FillChord;
+using stretchbench::kFrames;
+using stretchbench::kRate;
 constexpr int32_t kBlock = 1024;
-
-float ChordAt(int32_t frame) {
-  const double t = static_cast<double>(frame) / kRate;
-  return static_cast<float>(0.2 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277.18 * t) +
-                                   std::sin(2 * M_PI * 329.63 * t)));
-}
-
-std::string FixtureFile() {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_tempocore.wav";
-  std::error_code error;
-  if (std::filesystem::exists(path, error) && std::filesystem::file_size(path, error) == kFrames * 4u + 44)
-    return path;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return path;
-  WriteBenchWaveHeader(file, kRate, kFrames * 4u);
-  std::vector<int16_t> second(2 * kRate);
-  for (int32_t at = 0; at < kFrames; at += kRate) {
-    for (int32_t i = 0; i < kRate; ++i) second[2 * i] = second[2 * i + 1] = static_cast<int16_t>(ChordAt(at + i) * 32767);
-    std::fwrite(second.data(), 4, kRate, file);
-  }
-  std::fclose(file);
-  return path;
-}
 
 ProjektInfo* MemoryMedia(int32_t frames) {
   NewProjektParams params;
@@ -110,15 +89,6 @@ void BM_TempoCoreStretch10Min(benchmark::State& state) {
 }
 BENCHMARK(BM_TempoCoreStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int32_t FillChord(void*, void* destination, int32_t bytes, int32_t position) {
-  auto* out = static_cast<float*>(destination);
-  for (int32_t f = 0; f < bytes / 8; ++f) {
-    const int32_t at = position + f;
-    out[2 * f] = out[2 * f + 1] = at < kFrames ? ChordAt(at) : 0.0f;
-  }
-  return 1;
-}
-
 // Ten minutes through the entry, block by block, as the effect calls it.
 void BM_EntryPitchUp5Realtime10Min(benchmark::State& state) {
   for (auto _ : state) {
@@ -143,14 +113,7 @@ void BM_EntryPitchUp5Realtime10Min(benchmark::State& state) {
 BENCHMARK(BM_EntryPitchUp5Realtime10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void RunAnchor(benchmark::State& state, std::vector<std::string> args) {
-  const std::string in = FixtureFile();
-  const std::string out = (std::filesystem::temp_directory_path() / "jx_dsp_bench_tempocore_out.wav").string();
-  for (auto& a : args) {
-    if (a == "IN") a = in;
-    if (a == "OUT") a = out;
-  }
-  for (auto _ : state)
-    if (RunBenchProgram(args, true) != 0) state.SkipWithError((args[0] + " failed or missing").c_str());
+  stretchbench::RunStretchAnchor(state, "jx_dsp_bench_tempocore.wav", std::move(args));
 }
 
 void BM_SoundstretchTempo10Min(benchmark::State& state) { RunAnchor(state, {"soundstretch", "IN", "OUT", "-tempo=-9.09"}); }
