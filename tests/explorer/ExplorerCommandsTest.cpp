@@ -252,4 +252,51 @@ TEST_F(ExplorerCommandsTest, TheStatusLineShowsTheRowUnderThePointerOnceAndIsCle
   EXPECT_EQ(status_, (std::vector<std::string>{beach, "", empty}));
 }
 
+TEST_F(ExplorerCommandsTest, TheOptionsBoxOffersTheOptionsMenuAndItsChoiceRuns) {
+  Browse("Holiday");
+  auto* options = dynamic_cast<CJX_ComboBox*>(Control("IDC_CBB_EXPOPTIONS"));
+  ASSERT_NE(options, nullptr);
+  bool opened = false;
+  JxOnMenuIdle([&](HWND) {
+    if (opened) return;
+    opened = true;
+    // Down twice: "Details".
+    for (int i = 0; i < 2; ++i) JxInputKey(VK_DOWN, true), JxInputKey(VK_DOWN, false);
+    JxInputKey(VK_RETURN, true);
+    JxInputKey(VK_RETURN, false);
+  });
+  list_->SetViewMode(kFileListIcons);
+  options->ShowDropDownMenu();
+  JxPumpMessages();
+  JxOnMenuIdle(nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(list_->GetExplorerViewMode(), kFileListDetails);
+}
+
+TEST_F(ExplorerCommandsTest, TheBrowseButtonsAndBoxesHaveTheirHelpTexts) {
+  EXPECT_EQ(config_->GetControlHelpText("IDC_BTN_EXPBROWSEPREV"),
+            "Browses backwards through recently opened directories");
+  EXPECT_EQ(config_->GetControlHelpText("IDC_BTN_EXPBROWSEUP"), "Change to the parent directory");
+  EXPECT_EQ(config_->GetControlHelpText("IDC_CBB_EXPPATH"), "Selects the active directory");
+  EXPECT_EQ(config_->GetControlHelpText("IDC_CBB_EXPOPTIONS"), "Opens the options menu");
+  EXPECT_EQ(config_->GetControlHelpText("IDC_CBB_EXPDRIVE"), "") << "not in this window";
+}
+
+TEST_F(ExplorerCommandsTest, TheSelectedFilesAreQuotedWholeAsFarAsTheyFitAndTheTotalCountsThemAll) {
+  for (const char* name : {"a.tak", "b.tak"}) jxtest::WriteFileText(dir_ / "Q" / name, "x");
+  Browse("Q");
+  config_->SelectAllListItems();
+  const std::string a = Plain("Q/a.tak"), b = Plain("Q/b.tak");
+  const int32_t whole = static_cast<int32_t>(a.size() + b.size() + 5);
+  char big[256];
+  EXPECT_EQ(config_->GetSelectedFilesQuoted(big, sizeof big), whole);
+  EXPECT_EQ(std::string(big), "\"" + a + "\",\"" + b + "\"");
+  // Room for the first path only: the second is left out, not cut.
+  std::vector<char> small(a.size() + 2 + 4, 'z');
+  EXPECT_EQ(config_->GetSelectedFilesQuoted(small.data(), static_cast<int32_t>(small.size())), whole);
+  EXPECT_EQ(std::string(small.data()), "\"" + a + "\"");
+  EXPECT_EQ(config_->GetSelectedFilesQuoted(nullptr, 10), -1);
+  EXPECT_EQ(config_->GetSelectedFilesQuoted(big, 0), -1);
+}
+
 }  // namespace

@@ -150,7 +150,8 @@ TEST_F(ExplorerInsertTest, AnInsertCommandAddsTheThreeSelectedFilesWithItsMode) 
   char text[16] = {};
   const int32_t needed = ExplorerGetSelectedFilesText(text, sizeof text);
   EXPECT_EQ(needed, static_cast<int32_t>(3 * 2 + 2 + selected[0].size() + selected[1].size() + selected[2].size()));
-  EXPECT_EQ(std::string(text), ("\"" + selected[0]).substr(0, 15));
+  // A path goes in whole or not at all: none of these fits in 16 bytes.
+  EXPECT_EQ(std::string(text), "");
 }
 
 }  // namespace

@@ -151,14 +151,6 @@ bool CJXExplorerConfig::OnFolderChanged(CJXExplorerJxtlcFileList* list, const st
 
 namespace {
 
-// The volume record of a device change as the main frame passes it on.
-struct DeviceVolumeRecord {
-  DWORD size;
-  DWORD deviceType;
-  DWORD reserved;
-  DWORD unitMask;
-};
-
 std::vector<std::string> SplitDriveList(const std::string& list) {
   std::vector<std::string> roots;
   for (size_t at = 0; at < list.size();) {

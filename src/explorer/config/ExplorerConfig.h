@@ -69,7 +69,15 @@ enum ExplorerLocationKind : int32_t {
 
 // A device change's codes as the explorer heeds them: a completed removal,
 // and a volume's record.
+inline constexpr WPARAM kDeviceArrival = 0x8000;
 inline constexpr WPARAM kDeviceRemoveComplete = 0x8004;
+// The volume record of a device change (its unit mask names the drives).
+struct DeviceVolumeRecord {
+  DWORD size;
+  DWORD deviceType;
+  DWORD reserved;
+  DWORD unitMask;
+};
 inline constexpr DWORD kDeviceTypeVolume = 2;
 
 // The control id of the explorer's tool bar.

@@ -37,6 +37,7 @@
 #include "model/insert/ExplorerAdd.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
+#include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Menus.h"
 
@@ -574,6 +575,18 @@ void CExplorerConfigEasy::OnExplorerButtonReleased(CJX_Sender* sender, UINT flag
     OnOneClickButton();
   else
     CJXExplorerConfig::OnExplorerButtonReleased(sender, flags, point);
+}
+
+void CExplorerConfigEasy::InitDriveAndOptionsMenus() {
+  auto* options = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPOPTIONS"));
+  if (!options) return;
+  HMENU bar = ::LoadMenu(nullptr, MAKEINTRESOURCE(kMenuNormalList));
+  if (!bar) return;
+  PruneUnavailableMenuItems(bar);
+  m_optionsMenuTemplate = std::make_unique<CMenu>();
+  m_optionsMenuTemplate->Attach(bar);
+  options->SetExtraMenu(m_optionsMenuTemplate.get(), true);
+  options->UpdateBaseCommandId();
 }
 
 void CExplorerConfigEasy::InitToolTipIds() {

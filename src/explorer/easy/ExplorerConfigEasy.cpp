@@ -10,6 +10,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerHelpers.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/translation/SubPathTranslation.h"
@@ -17,6 +19,10 @@
 #include "formats/import/ImportController.h"
 #include "formats/video/VideoStream.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "platform/mfc/Menu.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "model/records/ShellServices.h"
@@ -81,6 +87,12 @@ CExplorerConfigEasy::CExplorerConfigEasy() {
 }
 
 CExplorerConfigEasy::~CExplorerConfigEasy() {
+  // The options box outlives this part of the configuration by a moment.
+  if (CJXExplorerMainWindow* main = GetMainWindow()) {
+    DesignerControlInfo info;
+    if (main->FindControlInfo("IDC_CBB_EXPOPTIONS", &info) >= 0)
+      if (auto* options = dynamic_cast<CJX_ComboBox*>(info.control)) options->SetExtraMenu(nullptr, false);
+  }
   if (m_saveSettingsOnClose && m_settings) {
     SaveExplorerState(true);
     m_saveSettingsOnClose = false;
@@ -95,6 +107,7 @@ bool CExplorerConfigEasy::InitAfterCreate() {
     if (list->GetExplorerViewMode() != kFileListTree) SetCurrentList(list);
   }
   InstallFolderFilters();
+  InitDriveAndOptionsMenus();
   InitToolTipIds();
   ApplyFolderViews();
   ResyncLinkedLists();
@@ -311,6 +324,8 @@ void CExplorerConfigEasy::CollectListFiles(std::vector<std::string>* files, bool
     for (CJX_JXTLCViewItem* item = view->GetFirstItem(nullptr); item; item = view->GetNextSiblingItem(item))
       if (CJXExplorerFileEntry* entry = list->GetItemEntry(item)) paths.push_back(entry->GetFullPath());
   }
+  // Nothing is collected in a folder of a network drive.
+  if (IsCurrentFolderOnNetwork()) return;
   for (const std::string& path : paths) {
     std::error_code error;
     if (!fs::is_directory(path, error)) {
@@ -328,20 +343,43 @@ void CExplorerConfigEasy::CollectListFiles(std::vector<std::string>* files, bool
 
 int32_t CExplorerConfigEasy::GetSelectedFilesQuoted(char* buffer, int32_t size) {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
-  if (!list) return -1;
+  if (!list || !buffer || size < 1) return -1;
+  std::memset(buffer, 0, static_cast<size_t>(size));
   std::vector<std::string> paths;
   list->GetSelectedPaths(&paths);
+  // Each path goes in whole or not at all: a path that does not fit is left
+  // out (and every later one), while the total still counts them all.
+  int32_t total = 0;
   std::string text;
-  for (const std::string& path : paths) {
-    if (!text.empty()) text += ",";
-    text += "\"" + path + "\"";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    total += static_cast<int32_t>(paths[i].size()) + 2 + (i > 0 ? 1 : 0);
+    if (total < size) text += (i > 0 ? ",\"" : "\"") + paths[i] + "\"";
   }
-  if (buffer && size > 0) {
-    const size_t fit = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text.data(), fit);
-    buffer[fit] = '\0';
-  }
-  return static_cast<int32_t>(text.size());
+  std::memcpy(buffer, text.data(), text.size());
+  return total;
+}
+
+bool CExplorerConfigEasy::IsCurrentFolderOnNetwork() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* shown = list ? GetCurrentLocation(list) : nullptr;
+  return shown && shown->IsOnNetworkDrive();
+}
+
+bool CExplorerConfigEasy::GetSelectedFilePath(std::string* path) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* entry = list ? list->GetItemEntry(list->GetFocusItem()) : nullptr;
+  if (!entry || !path) return false;
+  *path = entry->GetFullPath();
+  return entry->IsFile();
+}
+
+void CExplorerConfigEasy::OnDeviceChange(WPARAM event, LPARAM data) {
+  CJXExplorerConfig::OnDeviceChange(event, data);
+  const auto* volume = reinterpret_cast<const DeviceVolumeRecord*>(data);
+  if ((event == kDeviceArrival || event == kDeviceRemoveComplete) && volume && volume->deviceType == kDeviceTypeVolume)
+    if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->Refresh();
+  if (CExplorerLayoutWindowInterface* layout = GetExplorerLayoutWindow())
+    if (HWND window = layout->GetWindowHandle()) ::SendMessage(window, WM_DEVICECHANGE, event, data);
 }
 
 bool CExplorerConfigEasy::SetUpdatesSuspended(bool suspend) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 class CJX_LabelDlg;
 class CJX_Menu;
+class CMenu;
 class CJX_ToolBar;
 class CJX_UniButton;
 
@@ -151,8 +153,15 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // expanded into the files they hold.
   void CollectListFiles(std::vector<std::string>* files, bool selectedOnly);
   // The selected paths, each in double quotes, separated by commas, as far as
-  // they fit into the buffer; the length the whole text needs, -1 without list.
+  // they fit whole into the buffer; the length the whole text needs, -1
+  // without list or buffer.
   int32_t GetSelectedFilesQuoted(char* buffer, int32_t size);
+  bool IsCurrentFolderOnNetwork();
+  // The focused row's full path; whether it is a file (false without one).
+  bool GetSelectedFilePath(std::string* path);
+  // A volume that came or went: the current list is read again and the
+  // explorer's layout window hears of it.
+  void OnDeviceChange(WPARAM event, LPARAM data) override;
   // Pause the lists while the program itself changes files; the state before.
   bool SetUpdatesSuspended(bool suspend);
   // Every list that shows the folder re-reads it.
@@ -290,6 +299,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   virtual bool GetImageSize(SIZE* size, bool large);
   bool AttachMainWindow(CWnd* window) override;
   void InitToolTipIds();
+  // The options box gets the explorer's options menu (resource 882).
+  void InitDriveAndOptionsMenus();
   uint32_t ShowControlToolTip(UINT message, void* control, void* request) override;
   void HideControlToolTip(UINT keyFlags, int x, int y) override;
   void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
@@ -328,6 +339,7 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void* m_pressedItem = nullptr;      // the row of the last click preview (not owned)
   void* m_pendingItem = nullptr;      // the entry selected at the last arrow key (not owned)
   std::map<int, int> m_toolTipIds;    // control id -> string id
+  std::unique_ptr<CMenu> m_optionsMenuTemplate;
 };
 
 // A location's text with the scheme's separator at its end (a backslash or
