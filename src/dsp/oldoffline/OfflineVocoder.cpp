@@ -39,6 +39,8 @@ float MixCarrierSample(VocoderCarrierSettings* s, int64_t counter, float x) {
   return MixCarrierValue(s, x, AdvanceCarrierPulse(s, counter));
 }
 
+float VocoderSmoothingCoefficient(float s) { return s > 90.0f ? (s - 90.0f) / 130.0f + 0.9f : s * 0.01f; }
+
 void PrepareVocoderGainTilt(int32_t N) {
   FilterCurveStore& c = OfflineFilterCurves();
   if (!c.CurvesReady || c.CurvePoints < N || c.VocoderTiltLaid) return;
@@ -64,8 +66,7 @@ void VocoderFrame(float* modulator, float* carrier, int32_t N, float* scratch, V
   SmoothCurveGrowingBlocks(m, smooth.data(), N, 4);
   std::copy(smooth.begin(), smooth.begin() + n, m);
   float* env = channel->envelope;
-  const float s = OfflineVocoderCarrier().smoothing;
-  const float k = s > 90.0f ? (s - 90.0f) / 130.0f + 0.9f : s * 0.01f;
+  const float k = VocoderSmoothingCoefficient(OfflineVocoderCarrier().smoothing);
   if (channel->firstFrame) {
     std::copy(m, m + n, env);
     channel->firstFrame = 0;

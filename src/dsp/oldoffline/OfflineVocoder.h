@@ -24,6 +24,10 @@ struct VocoderChannelState {
   int32_t firstFrame = 1;
 };
 
+// The envelope's smoothing over time for the fader value s:
+// (s - 90) / 130 + 0.9 above 90, else s / 100 (0 follows each frame).
+float VocoderSmoothingCoefficient(float s);
+
 // Replaces the modulator frame (N time samples, N + 2 floats) by the
 // carrier frame (transformed in place) shaped by the modulator's smoothed
 // envelope; scratch holds N floats.

@@ -121,6 +121,29 @@ TEST_F(OfflinePreviewTest, UnitCurvesPlayTheRangeBackBlockByBlockAndLoop) {
   }
 }
 
+TEST_F(OfflinePreviewTest, AMonoMixPlaysTheMeanOfBothChannels) {
+  PrepareAt(1024);
+  OfflineFilterSettings().Filter_Precision_Realtime = 3;
+  OfflineFilterRunState().InputMode = 1;
+  stride_ = 2;
+  frames_ = 20000, rangeStart_ = 1000, rangeLength_ = 15000;
+  const std::vector<int16_t> source = Noise(2 * frames_, 9);
+  sample_ = NewSample(frames_, 16, true);
+  ASSERT_NE(sample_, nullptr);
+  Put(sample_, source);
+  std::vector<float> stream;
+  for (int32_t block = 0; block < 4; ++block) {
+    const std::vector<float> b = PlayBlock(rangeStart_, 2048);
+    stream.insert(stream.end(), b.begin(), b.end());
+  }
+  // One value a frame.
+  std::vector<int16_t> mean(frames_);
+  for (int32_t t = 0; t < frames_; ++t) mean[t] = static_cast<int16_t>((source[2 * t] + source[2 * t + 1]) / 2);
+  const double worst = WorstAgainstLoop(stream, mean, rangeStart_, rangeLength_, 1, 0);
+  EXPECT_GE(worst, 0.0);
+  EXPECT_LT(worst, 2.0);
+}
+
 TEST_F(OfflinePreviewTest, ALoopedBlockStartsTheMorphAgain) {
   PrepareAt(512);
   OfflineFilterSettings().Filter_Precision_Realtime = 2;

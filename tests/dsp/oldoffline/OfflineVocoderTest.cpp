@@ -81,6 +81,13 @@ TEST_F(OfflineVocoderTest, WithoutNoiseAndPulsesTheCarrierIsItsSampleTimesTheGai
   EXPECT_EQ(MixCarrierSample(&s, 77, -400.0f), -100.0f);
 }
 
+TEST_F(OfflineVocoderTest, SmoothingValuesGiveTheirCoefficients) {
+  EXPECT_EQ(VocoderSmoothingCoefficient(0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(VocoderSmoothingCoefficient(50.0f), 0.5f);
+  EXPECT_FLOAT_EQ(VocoderSmoothingCoefficient(90.0f), 0.9f);
+  EXPECT_FLOAT_EQ(VocoderSmoothingCoefficient(100.0f), 10.0f / 130.0f + 0.9f);
+}
+
 TEST_F(OfflineVocoderTest, ASineModulatorOnANoiseCarrierPeaksAtTheSine) {
   const int32_t frames = 48000;
   PrepareAt(2048);

@@ -242,3 +242,42 @@ TEST_F(OfflineWolaTest, TheMediaServiceFiltersTheMarkedRange) {
 
 }  // namespace
 }  // namespace offlinetest
+
+namespace offlinetest {
+namespace {
+
+// The amplitude a cosine at `bin` keeps through one morph frame at step
+// t = T of FrameCount 4.
+float MorphedAmplitude(void (*morph)(float*, int32_t), int32_t N, int32_t bin) {
+  std::vector<float> frame(N + 2, 0.0f);
+  for (int32_t i = 0; i < N; ++i) frame[i] = 1000.0f * std::cos(2.0f * static_cast<float>(M_PI) * bin * i / N);
+  OfflineFilterRunState().FrameIndex = 4.0f;
+  OfflineFilterRunState().FrameCount = 4.0f;
+  morph(frame.data(), N);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < N; ++i) peak = std::max(peak, std::fabs(frame[i]));
+  return peak;
+}
+
+TEST_F(OfflineWolaTest, TheShiftedMorphsFollowTheCurvesPeaks) {
+  const int32_t N = 256;
+  PrepareAt(N);
+  // Start curve: i / 100 up to its peak at bin 40; end curve: 2 + i / 100
+  // up to its peak at bin 20. The shift at t = T is 40 - 20 = 20 bins.
+  for (int32_t i = 0; i < N / 2; ++i) {
+    OfflineFilterCurves().sets[1].Gain[i] = i <= 40 ? i / 100.0f : 0.1f;
+    OfflineFilterCurves().sets[2].Gain[i] = i <= 20 ? 2.0f + i / 100.0f : 0.5f;
+  }
+  // The shift alone: bin 10 takes the start curve's bin 30.
+  EXPECT_NEAR(MorphedAmplitude(MorphFrameShift, N, 10), 1000.0f * 0.30f, 0.5f);
+  // Shifted towards the end curve: at t = T bin 10 takes the end curve's
+  // bin 30 ...
+  EXPECT_NEAR(MorphedAmplitude(MorphFrameShifted, N, 10), 1000.0f * 0.5f, 0.5f);
+  // ... and a bin shifted past the top runs towards 1.
+  EXPECT_NEAR(MorphedAmplitude(MorphFrameShifted, N, 120), 1000.0f, 0.5f);
+  // A shifted index past the top keeps the start curve's own factor.
+  EXPECT_NEAR(MorphedAmplitude(MorphFrameShift, N, 120), 1000.0f * 0.1f, 0.5f);
+}
+
+}  // namespace
+}  // namespace offlinetest
