@@ -409,6 +409,23 @@ void InstallPlugInHostServices() {
       // Read before the object is in its movie: the owner comes at playback.
       if (slot && !*slot) LoadChainFromBytes(data, size, nullptr, slot, kChainRealtime, kSlotObject);
     };
+    chunks.trackPlugInChunk = [](SampleInfo* track) {
+      FilterGraph* chain = track ? *TrackPlugInChainSlot(track) : nullptr;
+      return chain && chain->Count() > 0 ? ChainChunkBytes(chain) : std::vector<uint8_t>{};
+    };
+    chunks.loadTrackPlugInChunk = [](ProjektInfo* movie, SampleInfo* track, const uint8_t* data, size_t size) {
+      FilterGraph** slot = TrackPlugInChainSlot(track);
+      if (slot && !*slot) LoadChainFromBytes(data, size, movie, slot, kChainRealtime, kSlotTrack);
+    };
+    chunks.masterPlugInChunk = [](ProjektInfo* movie, int32_t which) {
+      FilterGraph* chain = MasterPlugInChain(movie, which);
+      return chain && chain->Count() > 0 ? ChainChunkBytes(chain) : std::vector<uint8_t>{};
+    };
+    chunks.loadMasterPlugInChunk = [](ProjektInfo* movie, int32_t which, const uint8_t* data, size_t size) {
+      FilterGraph** slot = MasterPlugInChainSlot(movie, which);
+      if (slot && !*slot)
+        LoadChainFromBytes(data, size, movie, slot, kChainRealtime, which == 0 ? kSlotMaster : kSlotAux);
+    };
   });
 }
 
@@ -430,6 +447,10 @@ void UninstallPlugInHostServices() {
   EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
     chunks.objectPlugInChunk = nullptr;
     chunks.loadObjectPlugInChunk = nullptr;
+    chunks.trackPlugInChunk = nullptr;
+    chunks.loadTrackPlugInChunk = nullptr;
+    chunks.masterPlugInChunk = nullptr;
+    chunks.loadMasterPlugInChunk = nullptr;
   });
   UnregisterAttachmentKind<PlayListEntry>(kObjectPlugInsAttachment);
   UnregisterAttachmentKind<ProjektInfo>(kMoviePlugInsAttachment);

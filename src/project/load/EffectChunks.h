@@ -14,10 +14,14 @@
 
 struct PlayListEntry;
 struct ProjektInfo;
+struct SampleInfo;
 
 inline constexpr FOURCC kListAudioEffects = mmioFOURCC('A', 'U', 'F', 'X');
 inline constexpr FOURCC kChunkObjectPlugIns = mmioFOURCC('n', 'o', 'd', 'x');
 inline constexpr FOURCC kChunkObjectPlugInsOld = mmioFOURCC('o', 'b', 'd', 'x');
+inline constexpr FOURCC kChunkTrackPlugIns = mmioFOURCC('t', 'd', 'r', 'x');
+inline constexpr FOURCC kChunkMasterPlugIns[3] = {mmioFOURCC('m', 'd', 'r', 'x'), mmioFOURCC('q', '1', 'd', 'x'),
+                                                  mmioFOURCC('q', '2', 'd', 'x')};
 
 struct EffectChunkServices {
   // The object's or movie's chain set at the stream's position; false when it
@@ -36,6 +40,13 @@ struct EffectChunkServices {
   // object not yet in a movie.
   std::vector<uint8_t> (*objectPlugInChunk)(PlayListEntry* object) = nullptr;
   void (*loadObjectPlugInChunk)(PlayListEntry* object, const uint8_t* data, size_t size) = nullptr;
+  // A track's plug-in chain (chunk "tdrx" in its track list) and the movie's
+  // master and auxiliary chains (0 "mdrx", 1 "q1dx", 2 "q2dx" in the file's
+  // form), written the same way and read once the movie is built.
+  std::vector<uint8_t> (*trackPlugInChunk)(SampleInfo* track) = nullptr;
+  void (*loadTrackPlugInChunk)(ProjektInfo* movie, SampleInfo* track, const uint8_t* data, size_t size) = nullptr;
+  std::vector<uint8_t> (*masterPlugInChunk)(ProjektInfo* movie, int32_t which) = nullptr;
+  void (*loadMasterPlugInChunk)(ProjektInfo* movie, int32_t which, const uint8_t* data, size_t size) = nullptr;
 };
 
 ServiceSlot<EffectChunkServices>& EffectChunkServiceSlot();

@@ -147,6 +147,7 @@ struct StagedObject {
 struct StagedTrack {
   std::vector<uint8_t> header;
   std::vector<StagedObject> objects;
+  std::vector<uint8_t> plugIns;  // "tdrx"
 };
 
 struct StagedMovie {
@@ -161,6 +162,7 @@ struct StagedMovie {
   std::vector<StagedObject> ranges;
   std::vector<MarkerListEntry*> markers;
   void* masterEffects = nullptr;  // the master chain set, until the movie takes it
+  std::vector<uint8_t> masterPlugIns[3];  // "mdrx", "q1dx", "q2dx"
 
   StagedMovie() = default;
   StagedMovie(const StagedMovie&) = delete;
@@ -265,6 +267,8 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
           }
           if (part.ckid == FOURCC_LIST && part.fccType == kListObject)
             return StageObjectList(reader, part, &track.objects);
+          if (part.ckid == kChunkTrackPlugIns)
+            return track.plugIns.empty() && ReadWholeChunk(reader, part, kMovieBlockLimit, &track.plugIns);
           return part.ckid != FOURCC_LIST;  // unknown plain chunks are passed over
         });
       }
@@ -290,6 +294,9 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
     else if (ck.ckid == kChunkPiRv) target = &movie->piRv;
     else if (ck.ckid == kChunkMidiData) target = &movie->midiData, limit = kMovieBlockLimit;
     else if (ck.ckid == kChunkMixerLinks) target = &movie->mixerLinks, limit = kMovieBlockLimit;
+    else if (ck.ckid == kChunkMasterPlugIns[0]) target = &movie->masterPlugIns[0], limit = kMovieBlockLimit;
+    else if (ck.ckid == kChunkMasterPlugIns[1]) target = &movie->masterPlugIns[1], limit = kMovieBlockLimit;
+    else if (ck.ckid == kChunkMasterPlugIns[2]) target = &movie->masterPlugIns[2], limit = kMovieBlockLimit;
     else return ck.ckid != kChunkMovie;
     if (!target->empty()) return false;
     return ReadWholeChunk(reader, ck, limit, target);
@@ -628,6 +635,9 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
     CChunkReader header(staged.tracks[i].header);
     ReadRecordFields(header, TrackFieldLayout(), track);
     AttachObjects(staged.tracks[i].objects, &track->si_PlayListEntryList, &track->si_PlayListEntries);
+    // The record's fields brought no chain with them: the chunk makes it.
+    if (auto load = EffectChunkServiceSlot().Get().loadTrackPlugInChunk; load && !staged.tracks[i].plugIns.empty())
+      load(movie, track, staged.tracks[i].plugIns.data(), staged.tracks[i].plugIns.size());
   }
   node = GetHead(&movie->pi_MasterSampleInfoList);
   for (size_t i = 0; node && i < staged.masters.size() && static_cast<int32_t>(i) < movie->pi_MasterSampleInfos;
@@ -642,6 +652,10 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
     if (auto apply = EffectChunkServiceSlot().Get().applyMasterEffects) apply(movie, staged.masterEffects);
     staged.masterEffects = nullptr;
   }
+  if (auto load = EffectChunkServiceSlot().Get().loadMasterPlugInChunk)
+    for (int32_t i = 0; i < 3; ++i)
+      if (!staged.masterPlugIns[i].empty())
+        load(movie, i, staged.masterPlugIns[i].data(), staged.masterPlugIns[i].size());
   for (MarkerListEntry*& marker : staged.markers) {
     AddTail(&movie->pi_CursorList, &marker->mle_MinNode, &movie->pi_Cursors);
     marker = nullptr;
@@ -849,6 +863,10 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
     writer.WriteChunk(kChunkTrackHeader, fieldsOfTrack);
     forEachObject(&track->si_PlayListEntryList, track->si_PlayListEntries,
                   [&](PlayListEntry* o) { ok = WriteObjectList(writer, o, mediaIndex(o)) && ok; });
+    if (auto chunk = EffectChunkServiceSlot().Get().trackPlugInChunk) {
+      const std::vector<uint8_t> bytes = chunk(track);
+      if (!bytes.empty()) ok = writer.WriteChunk(kChunkTrackPlugIns, bytes.data(), bytes.size()) && ok;
+    }
     writer.End();
   }
   writer.BeginList(kListRanges);
@@ -864,6 +882,11 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
   }
   writer.End();
   if (auto save = EffectChunkServiceSlot().Get().saveMasterEffects) ok = save(writer.Handle(), movie) && ok;
+  if (auto chunk = EffectChunkServiceSlot().Get().masterPlugInChunk)
+    for (int32_t i = 0; i < 3; ++i) {
+      const std::vector<uint8_t> bytes = chunk(movie, i);
+      if (!bytes.empty()) ok = writer.WriteChunk(kChunkMasterPlugIns[i], bytes.data(), bytes.size()) && ok;
+    }
   if (!ok) return false;
 
   CProjectFileName name(path);

@@ -16,6 +16,7 @@
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"
 #include "project/riff/RiffFile.h"
 
@@ -219,6 +220,34 @@ TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfThe
     if (std::abs(offline[i]) > 2000) ++loud;
   }
   EXPECT_GT(loud, 5000);
+}
+
+TEST_F(PlugInSlotsTest, TheTrackMasterAndBusChainsAreSavedWithTheMovieAndReadBack) {
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, Track(0), nullptr, Item(stereo_), 0), 1);
+  (*TrackPlugInChainSlot(Track(0)))->Node(0)->instance->SetControl(0, 0.25f);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, nullptr, Item(stereo_), 0), 1);
+  MasterPlugInChain(movie_, 0)->ToggleBypass(0);
+  SetPlugInMenuTarget(MasterPlugInChainSlot(movie_, 2), 6, 0);
+  ASSERT_EQ(HandlePlugInMenuCommand(movie_, Item(stereo_)), 1);
+  MasterPlugInChain(movie_, 2)->Node(0)->instance->SetControl(0, 3.0f);
+  const std::string file = (folder_ / "chains.vip").string();
+  ASSERT_TRUE(WriteMovieFile(movie_, file.c_str(), 0));
+  ProjektInfo* loaded = ReadMovieFile(file.c_str(), 0);
+  ASSERT_NE(loaded, nullptr);
+  SampleInfo* track = reinterpret_cast<SampleInfo*>(loaded->pi_SampleInfoList.mlh_Head);
+  FilterGraph* trackChain = *TrackPlugInChainSlot(track);
+  ASSERT_NE(trackChain, nullptr);
+  ASSERT_EQ(trackChain->Count(), 1);
+  EXPECT_EQ(trackChain->SlotKind(), kSlotTrack);
+  EXPECT_FLOAT_EQ(trackChain->Node(0)->instance->Control(0), 0.25f);
+  ASSERT_NE(MasterPlugInChain(loaded, 0), nullptr);
+  EXPECT_EQ(MasterPlugInChain(loaded, 0)->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(MasterPlugInChain(loaded, 1), nullptr);
+  ASSERT_NE(MasterPlugInChain(loaded, 2), nullptr);
+  EXPECT_EQ(MasterPlugInChain(loaded, 2)->SlotKind(), kSlotAux);
+  EXPECT_FLOAT_EQ(MasterPlugInChain(loaded, 2)->Node(0)->instance->Control(0), 3.0f);
+  FreeProjectMixer(loaded);
+  DeleteProjektAndTexts(loaded);
 }
 
 }  // namespace audiotest
