@@ -1,0 +1,129 @@
+// A plug-in's property window opened headless: its generic page changes the
+// plug-in, it comes back where it was closed, and a snapshot remembers the
+// windows that were open.
+#include "audiofx/dialogs/PlugInProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../dxplugins/PlugInTestSupport.h"
+#include "audiofx/dialogs/EchoDialog.h"
+#include "audiofx/dxplugins/PlugInCatalogue.h"
+#include "audiofx/dxplugins/PlugInChain.h"
+#include "audiofx/dxplugins/PlugInLog.h"
+#include "audiofx/dxplugins/PlugInSnapshot.h"
+#include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+using namespace dxp;
+
+class PlugInPropertiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    plugintest::UseInstalledCatalogue();
+    before_ = SetPlugInErrorSink([](const std::string&) {});
+    InstallPlugInWindows();
+    CreateChain(&chain_, nullptr, kChainRealtime, kSlotMaster, false);
+    ASSERT_EQ(chain_->InsertPlugIn(-1, plugintest::CatalogueIndex("Stereo Amplifier"), nullptr, false), S_OK);
+    node_ = chain_->Node(0);
+  }
+  void TearDown() override {
+    CloseChain(&chain_, true);
+    CloseChain(&copy_, true);
+    JxPumpMessages();
+    WindowHooks() = PlugInWindowHooks{};
+    CWnd::DeleteTempMap();
+    SetPlugInErrorSink(before_);
+  }
+  HWND Window() const { return node_ && node_->window ? static_cast<CWnd*>(node_->window)->GetSafeHwnd() : nullptr; }
+  RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+  }
+  FilterGraph* chain_ = nullptr;
+  FilterGraph* copy_ = nullptr;
+  PInNode* node_ = nullptr;
+  PlugInErrorSink before_ = nullptr;
+};
+
+TEST_F(PlugInPropertiesTest, ThePagesSliderSetsTheControlAndThePageButtonsAreOff) {
+  OpenPlugInProperties(node_);
+  HWND window = Window();
+  ASSERT_NE(window, nullptr);
+  char title[256] = {};
+  ::GetWindowText(window, title, sizeof title);
+  EXPECT_STREQ(title, "Stereo Amplifier - Master");
+  EXPECT_EQ(::SendMessage(::GetDlgItem(window, CAMProperties::kPresets), CB_GETCOUNT, 0, 0), 0);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window, CAMProperties::kBack)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window, CAMProperties::kContinue)));
+  HWND gain = ::GetDlgItem(window, CAMProperties::kFirstSlider);
+  ASSERT_NE(gain, nullptr);
+  // The gain's open top end shows 0 .. 10: the middle is 5.
+  ::SendMessage(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), reinterpret_cast<LPARAM>(gain));
+  EXPECT_FLOAT_EQ(node_->instance->Control(0), 5.0f);
+  char value[32] = {};
+  ::GetDlgItemText(window, CAMProperties::kFirstValue, value, sizeof value);
+  EXPECT_STREQ(value, "5");
+  float frame[2] = {0.01f, -0.02f};
+  chain_->ProcessFloatFrames(frame, 1);
+  EXPECT_FLOAT_EQ(frame[0], 0.05f);
+  // Opening again brings the same window up; the toggle closes it.
+  OpenPlugInProperties(node_);
+  EXPECT_EQ(Window(), window);
+  EXPECT_EQ(ShowPlugInProperties(chain_, 0, true), 1);
+  EXPECT_EQ(node_->window, nullptr);
+}
+
+TEST_F(PlugInPropertiesTest, AWindowComesBackWhereItWasAndOffTheDesktopAtTheCorner) {
+  OpenPlugInProperties(node_);
+  RECT first = WindowRect(Window());
+  EXPECT_EQ(first.left, 0);
+  EXPECT_EQ(first.top, 40);
+  ::MoveWindow(Window(), 300, 200, first.right - first.left, first.bottom - first.top, TRUE);
+  ClosePropertyWindow(node_);
+  ASSERT_EQ(node_->window, nullptr);
+  ASSERT_TRUE(node_->hasPlacement);
+  OpenPlugInProperties(node_);
+  RECT again = WindowRect(Window());
+  EXPECT_EQ(again.left, 300);
+  EXPECT_EQ(again.top, 200);
+  ClosePropertyWindow(node_);
+  WINDOWPLACEMENT placement{};
+  std::memcpy(&placement, node_->placement, sizeof placement);
+  placement.rcNormalPosition = RECT{5000, 4000, 5300, 4100};
+  std::memcpy(node_->placement, &placement, sizeof placement);
+  OpenPlugInProperties(node_);
+  RECT corner = WindowRect(Window());
+  EXPECT_EQ(corner.left, 0);
+  EXPECT_EQ(corner.top, 0);
+  EXPECT_EQ(corner.right - corner.left, 300);
+}
+
+TEST_F(PlugInPropertiesTest, ASnapshotReopensTheWindowsThatWereOpen) {
+  ASSERT_EQ(chain_->InsertPlugIn(0, plugintest::CatalogueIndex("Stereo Amplifier"), nullptr, false), S_OK);
+  OpenPlugInProperties(node_);
+  ::MoveWindow(Window(), 120, 80, 300, 120, TRUE);
+  const std::vector<uint8_t> bytes = ChainChunkBytes(chain_);
+  int owner = 0;
+  ASSERT_EQ(LoadChainFromBytes(bytes.data(), bytes.size(), reinterpret_cast<ProjektInfo*>(&owner), &copy_,
+                               kChainRealtime, kSlotMaster),
+            1);
+  ASSERT_EQ(copy_->Count(), 2);
+  ASSERT_NE(copy_->Node(0)->window, nullptr);
+  EXPECT_EQ(copy_->Node(1)->window, nullptr);
+  RECT r{};
+  ::GetWindowRect(static_cast<CWnd*>(copy_->Node(0)->window)->GetSafeHwnd(), &r);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.top, 80);
+}
+
+}  // namespace
