@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "audiofx/dialogs/EqResponseGraph.h"
@@ -14,6 +15,9 @@
 #include "app/frame/MainFrameAccess.h"
 #include "audiofx/gater/GaterDialog.h"
 #include "audiofx/dialogs/EchoDialog.h"
+#include "audiofx/dialogs/PlugInProperties.h"
+#include "audiofx/dxplugins/PlugInCatalogue.h"
+#include "audiofx/dxplugins/PlugInChain.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "core/samples/SamplePages.h"
@@ -172,12 +176,34 @@ void EchoShot(ShotFixture& f, ShotRun& run, int32_t delay, int32_t level, int32_
 void EchoFeedbackShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1000, 26213, CEcho::kFeedback); }
 void EchoReverbShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1500, 16383, CEcho::kReverb); }
 
+// The property window of the LADSPA stereo amplifier on the master: its
+// (empty) preset list, the page buttons and the page of its gain.
+void PlugInPropertiesShot(ShotFixture&, ShotRun& run) {
+  dxp::PlugInManager().initialised = true;
+  dxp::ScanDxPlugIns(dxp::ScanInstalledPlugIns());
+  int32_t index = -1;
+  for (size_t i = 0; i < dxp::PlugInManager().catalogue.size(); ++i)
+    if (std::string(dxp::PlugInManager().catalogue[i].name) == "Stereo Amplifier") index = static_cast<int32_t>(i);
+  ASSERT_GE(index, 0);
+  dxp::FilterGraph* chain = nullptr;
+  dxp::CreateChain(&chain, nullptr, dxp::kChainRealtime, dxp::kSlotMaster, false);
+  ASSERT_EQ(chain->InsertPlugIn(-1, index, nullptr, false), 0);
+  chain->Node(0)->instance->SetControl(0, 2.5f);
+  OpenPlugInProperties(chain->Node(0));
+  JxPumpMessages();
+  run.Grab(static_cast<CWnd*>(chain->Node(0)->window)->GetSafeHwnd());
+  ClosePropertyWindow(chain->Node(0));
+  dxp::CloseChain(&chain, false);
+  JxPumpMessages();
+}
+
 std::vector<Shot> AudioEffectShotTable() {
   return {
       {"gater", "Gater: 32 steps of a swelling tone, the order and the levels varied", GaterShot},
       {"eq-response", "Equaliser response: a high-pass at 200 Hz, a boost at 1.2 kHz, a high shelf cut", ResponseShot},
       {"echo-feedback", "Echo and reverb: feedback echoes one second apart at 80 %", EchoFeedbackShot},
       {"echo-reverb", "Echo and reverb: the reverb's tail of 1.5 s at 50 %", EchoReverbShot},
+      {"plugin-properties", "Plug-in properties: the stereo amplifier's gain at 2.5", PlugInPropertiesShot},
   };
 }
 
