@@ -1,6 +1,7 @@
 #include "app/services/AudioEffectCommandServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "audiofx/dialogs/ChainDialog.h"
 #include "audiofx/gater/GaterDialog.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "model/edit/OfflineProcessing.h"
@@ -20,7 +21,7 @@ FeatureCommandServices& Before() {
 }
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (id == static_cast<UINT>(kProcessGater)) {
+  if (id == static_cast<UINT>(kProcessGater) || id == static_cast<UINT>(kProcessPluginChain)) {
     SampleInfo* track = nullptr;
     return movie && GetFirstSelectedObject(movie, &track) != nullptr;
   }
@@ -29,6 +30,13 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == static_cast<UINT>(kProcessGater)) return OpenGaterDialog(movie);
+  if (id == static_cast<UINT>(kProcessPluginChain)) {
+    // The offline chain is built in its dialog; only OK renders it into the
+    // selected objects' media.
+    if (!movie || !RunOfflineEditDialog(movie)) return false;
+    AudioProcessParams params{movie, kProcessPluginChain, 1.0f, 0};
+    return ApplyAudioProcessToProjekt(&params, true) != 0;
+  }
   return Before().run[kArea] && Before().run[kArea](id, movie, argument);
 }
 

@@ -1,0 +1,55 @@
+// The plug-in chain dialog (template 2879): the installed plug-ins and the
+// plug-ins of a chain, to insert, remove, reorder, mute, solo, edit, copy and
+// paste them. The offline editor runs it modally on the offline chain; for
+// a real-time chain it runs modeless.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mfc/DialogWnd.h"
+
+struct ProjektInfo;
+
+namespace dxp {
+class FilterGraph;
+}  // namespace dxp
+
+class CDirectEdDlg : public CDialog {
+ public:
+  static constexpr UINT IDD = 2879;
+  static constexpr int kInstalled = 1020, kActive = 1018, kInsert = 856, kDelete = 1019, kProperties = 858,
+                       kMute = 585, kSolo = 584, kDown = 117, kUp = 857, kCopy = 586, kPaste = 587, kMono = 648,
+                       kCreateCopy = 382, kPreview = 103;
+
+  CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt = nullptr);
+  ~CDirectEdDlg() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Refills the chain's rows (image 0 bypassed, 1 active).
+  void RefreshRows();
+  int32_t SelectedRow() const { return m_nSelected; }
+  void SelectRow(int32_t row);
+  void SelectInstalled(int32_t index);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  dxp::FilterGraph* Chain() const { return m_pPreSlot ? *m_pPreSlot : nullptr; }
+  void Insert();
+  void Delete();
+  void Finish(bool ok);
+
+  dxp::FilterGraph** m_pPreSlot;
+  ProjektInfo* m_pProjekt;
+  int32_t m_nKind = 1;
+  int32_t m_nSelected = -1;
+};
+
+// The offline editor: the chain dialog on a new offline chain of the
+// project; nonzero when it ended with OK and the chain holds plug-ins.
+int32_t RunOfflineEditDialog(ProjektInfo* projekt);

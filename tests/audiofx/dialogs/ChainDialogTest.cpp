@@ -1,0 +1,136 @@
+// The plug-in chain dialog opened headless on the offline chain: its
+// buttons insert, mute, move and remove plug-ins, and Cancel keeps the
+// chain's state for the next time the dialog opens.
+#include "audiofx/dialogs/ChainDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../dxplugins/PlugInTestSupport.h"
+#include "audiofx/dialogs/EchoDialog.h"
+#include "audiofx/dxplugins/PlugInCatalogue.h"
+#include "audiofx/dxplugins/PlugInChain.h"
+#include "audiofx/dxplugins/PlugInLog.h"
+#include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+using namespace dxp;
+
+class ChainProbe : public CDirectEdDlg {
+ public:
+  using CDirectEdDlg::CDirectEdDlg;
+  bool Open() {
+    if (!Create(IDD, nullptr)) return false;
+    ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return true;
+  }
+  void PostNcDestroy() override {}
+  void OnOK() override {
+    CDirectEdDlg::OnOK();
+    DestroyWindow();
+  }
+  void OnCancel() override {
+    CDirectEdDlg::OnCancel();
+    DestroyWindow();
+  }
+};
+
+class ChainDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    plugintest::UseInstalledCatalogue();
+    before_ = SetPlugInErrorSink([](const std::string&) {});
+    InstallPlugInWindows();
+    stereo_ = plugintest::CatalogueIndex("Stereo Amplifier");
+    ASSERT_GE(stereo_, 0);
+  }
+  void TearDown() override {
+    delete dialog_;
+    CloseOfflineChain();
+    JxPumpMessages();
+    WindowHooks() = PlugInWindowHooks{};
+    CWnd::DeleteTempMap();
+    SetPlugInErrorSink(before_);
+  }
+  void OpenOn(int owner) {
+    owner_ = owner;
+    CloseOfflineChain();
+    CreateChain(&OfflineChain(), nullptr, kChainOffline, kSlotOffline, false);
+    delete dialog_;
+    dialog_ = new ChainProbe(nullptr, &OfflineChain(), nullptr);
+    ASSERT_TRUE(dialog_->Open());
+  }
+  void Press(int id) {
+    ::SendMessage(dialog_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog_->GetSafeHwnd(), id)));
+  }
+  int Rows() {
+    return static_cast<int>(::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive), LVM_GETITEMCOUNT, 0, 0));
+  }
+  int Image(int row) {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    ::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive), LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+  }
+  ChainProbe* dialog_ = nullptr;
+  int32_t stereo_ = -1;
+  int owner_ = 0;
+  PlugInErrorSink before_ = nullptr;
+};
+
+TEST_F(ChainDialogTest, ButtonsInsertMuteMoveAndRemoveThePlugIns) {
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  EXPECT_GT(::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kInstalled), LB_GETCOUNT, 0, 0), 2);
+  dialog_->SelectInstalled(stereo_);
+  Press(CDirectEdDlg::kInsert);
+  ASSERT_EQ(OfflineChain()->Count(), 1);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(Image(0), 1);
+  EXPECT_NE(OfflineChain()->Node(0)->window, nullptr);  // its property window opened
+  Press(CDirectEdDlg::kMute);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(Image(0), 0);
+  // A second one after the selected row; it moves up to the front.
+  Press(CDirectEdDlg::kInsert);
+  ASSERT_EQ(OfflineChain()->Count(), 2);
+  PInNode* second = OfflineChain()->Node(1);
+  EXPECT_EQ(dialog_->SelectedRow(), 1);
+  Press(CDirectEdDlg::kUp);
+  EXPECT_EQ(OfflineChain()->Node(0), second);
+  EXPECT_EQ(Image(1), 0);
+  EXPECT_EQ(dialog_->SelectedRow(), 0);
+  Press(CDirectEdDlg::kDelete);
+  ASSERT_EQ(OfflineChain()->Count(), 1);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(ChainDialogTest, CancelClosesTheOfflineChainButItsStateComesBackNextTime) {
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  dialog_->SelectInstalled(stereo_);
+  Press(CDirectEdDlg::kInsert);
+  OfflineChain()->Node(0)->instance->SetControl(0, 0.125f);
+  Press(IDCANCEL);
+  EXPECT_EQ(OfflineChain(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  ASSERT_EQ(OfflineChain()->Count(), 1);
+  EXPECT_FLOAT_EQ(OfflineChain()->Node(0)->instance->Control(0), 0.125f);
+  EXPECT_EQ(Rows(), 1);
+  Press(IDOK);
+  ASSERT_NE(OfflineChain(), nullptr);
+  EXPECT_EQ(OfflineChain()->Kind(), kChainOffline);
+  EXPECT_FALSE(OfflineChain()->IsRunning());
+}
+
+}  // namespace
