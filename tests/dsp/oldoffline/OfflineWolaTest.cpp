@@ -12,6 +12,7 @@
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/OfflineFilterFixture.h"
+#include "model/edit/OfflineProcessing.h"
 
 namespace offlinetest {
 namespace {
@@ -232,7 +233,13 @@ TEST_F(OfflineWolaTest, TheMediaServiceFiltersTheMarkedRange) {
   ProjektInfo* media = media_.back();
   media->pi_RangeInfo.ri_Left = 3000;
   media->pi_RangeInfo.ri_Right = 6000;
-  ASSERT_TRUE(ApplyOfflineSpectralFilter(media));
+  // Through the offline process service the filter commands run.
+  const OfflineProcessServices saved = GetOfflineProcessServices();
+  InstallOfflineSpectralFilterServices();
+  ASSERT_NE(GetOfflineProcessServices().applySpectralFilter, nullptr);
+  const bool ran = GetOfflineProcessServices().applySpectralFilter(media);
+  SetOfflineProcessServices(saved);
+  ASSERT_TRUE(ran);
   const std::vector<int16_t> out = Get<int16_t>(s);
   EXPECT_EQ(out[2999], 2000);
   EXPECT_NEAR(out[4500], 1000, 2);
