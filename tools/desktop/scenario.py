@@ -1033,6 +1033,14 @@ class Scenario:
         except Failed:
             raise Failed("the title editor stays open after OK [{}]".format(self.shot("07-title-3-ok")))
         self.dismiss_pop_ups(seen)
+        # The monitor shows the movie again, the clip under its new title, not the editor's title alone.
+        m = self.monitor()
+        try:
+            wait_for("the clip on the monitor after the title editor", lambda: colour_count(
+                self.crop(m.rect, "title-monitor"), media.CLIP_COLOURS["hd"]) > 4 * CELL_PIXELS, 10)
+        except Failed:
+            raise Failed("after the title editor the monitor does not show the clip [{}]".format(self.shot(
+                "07-title-{}-monitor".format(shot + 2))))
         return before, self.settle(t.rect, "title-after")
 
     def step_save(self):

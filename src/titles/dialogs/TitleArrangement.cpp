@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/playback/PlayUnit.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/files/CopyNames.h"
 #include "core/settings/ProgramSettings.h"
@@ -31,6 +32,7 @@
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "video/engine/RenderEntry.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace title_arrangement_impl {
@@ -151,6 +153,16 @@ void EditOrCreateTitle(PlayListEntry* object, ProjektInfo* movie) {
   InsertDefaultTitle(movie, object ? object->ple_StartZeit : movie->pi_RangeInfo.ri_Left);
 }
 
+namespace {
+
+// The editor shows its title alone on the monitor; once it is closed the
+// monitor shows the movie again, with the title as it now is.
+void ShowMovieAfterEditor(ProjektInfo* movie) {
+  if (movie && !PlaybackIsPlaying) RedrawVIPAtPlayPosition(movie);
+}
+
+}  // namespace
+
 bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
   if (!object || !*object || !CanShowTitleEditor()) return false;
   char savedName[kObjectNameSize] = {};
@@ -181,6 +193,7 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
     // The committed checkpoint made the edit's undo step and counted the
     // change; a second step would make Undo need two presses.
     views::RedrawProjektViews(movie, 1);
+    ShowMovieAfterEditor(movie);
     return true;
   }
   // Cancel: the movie as before the editor, and the object found again.
@@ -191,6 +204,7 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
     else
       views::RedrawProjektViews(movie, 1);
   }
+  ShowMovieAfterEditor(movie);
   if (SampleInfo* track = savedTrack >= 0 ? GetTrackAtIndex(movie, savedTrack) : nullptr) {
     for (PlayListEntry* o : ObjectsOf(track)) {
       if (o->ple_StartZeit != savedStart) continue;
