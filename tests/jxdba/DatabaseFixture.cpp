@@ -73,7 +73,7 @@ std::string DatabaseTest::Isql(const std::string& script) {
   if (Server()) {
     target = DatabaseServer::Instance().Address() + ":" + file;
     env.push_back("ISC_USER=SYSDBA");
-    env.push_back("ISC_PASSWORD=" + DatabaseServer::Instance().AdminPassword());
+    env.push_back("ISC_PASSWORD=" + jxdba::PrivateServer::AdminPassword());
   } else {
     env.push_back("ISC_USER=korva");
   }

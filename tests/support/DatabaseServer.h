@@ -40,7 +40,7 @@ class DatabaseServer : public ::testing::Environment {
 
   // Starts the server unless it runs; false when it could not be started.
   bool Start() {
-    if (!m_root.empty()) return true;
+    if (!m_root.empty()) return jxdba::PrivateServer::Running(m_root);
     SetEngineLockFolder();
     std::string pattern = (std::filesystem::temp_directory_path() / "jxdba-server-XXXXXX").string();
     const char* made = mkdtemp(pattern.data());
@@ -53,9 +53,8 @@ class DatabaseServer : public ::testing::Environment {
     jxdba::JXDBResult started = jxdba::PrivateServer::Start(root);
     m_admin = jxdba::PrivateServer::AdminPassword();
     if (saved.empty()) unsetenv("JXSTUDIO_HOME"); else setenv("JXSTUDIO_HOME", saved.c_str(), 1);
-    if (started != jxdba::kJxdbOk) return false;
-    m_root = root;
-    return true;
+    m_root = root;  // stopped at the end whatever happened
+    return started == jxdba::kJxdbOk;
   }
 
   // Points the running test's registry at the server.

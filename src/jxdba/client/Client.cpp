@@ -620,16 +620,28 @@ void Service::UserAction(int action, const std::string& user, const std::string&
 // The service reports the end of an action, and any failure of it, to a query.
 void Service::WaitDone() {
   Gateway& g = G();
+  // Read to the end even after a failure: a request not read to its end
+  // keeps the attachment busy.
+  std::unique_ptr<SQLException> failure;
   for (int round = 0; round < 1000; ++round) {
     char item = isc_info_svc_line;
     char answer[1024] = {};
     ISC_STATUS_ARRAY status;
     g.m_isc_service_query(status, &m_handle, nullptr, 0, nullptr, 1, &item, sizeof answer, answer);
-    CheckStatus(status, "Service::WaitDone");
-    if (answer[0] != isc_info_svc_line) return;
+    if (status[0] == 1 && status[1] > 0) {
+      if (failure) break;
+      try {
+        CheckStatus(status, "Service::WaitDone");
+      } catch (const SQLException& e) {
+        failure = std::make_unique<SQLException>(e);
+      }
+      continue;
+    }
+    if (answer[0] != isc_info_svc_line) break;
     int length = static_cast<int>(g.m_isc_vax_integer(answer + 1, 2));
-    if (length == 0) return;
+    if (length == 0) break;
   }
+  if (failure) throw *failure;
 }
 
 }  // namespace jxdba::client

@@ -621,7 +621,10 @@ void CDBAccessMap::ProvidePassword() {
         try {
           service->AddUser(kDatabaseUser, user);
         } catch (const client::Exception&) {
-          // The user is there already (its password was lost): change it.
+          // The user is there already (its password was lost): change it,
+          // on a new attachment (the failed request keeps the old one busy).
+          service = std::make_unique<client::Service>(address, "SYSDBA", newAdmin);
+          service->Connect();
           service->ModifyUser(kDatabaseUser, user);
         }
       } catch (const client::Exception&) {

@@ -282,6 +282,9 @@ JXDBResult PrivateServer::Start(const std::string& root) {
     if (Answers(address, admin)) return kJxdbOk;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  // A server that never answered is not left behind.
+  Trace(kTraceErrors, "The database server did not answer within 10 seconds");
+  Stop(root);
   return kJxdbServerUnavailable;
 }
 

@@ -295,7 +295,8 @@ void CCollation::Create(client::Statement& st) {
 CCollations::CCollations(const std::string& charset) : CNamedObjects("SELECT rdb$collation_name FROM rdb$collations") {
   std::string set = IsSqlName(charset) ? charset : std::string("UTF8");
   std::string upper = NameKey(set);
-  std::string base = upper == "UTF8" ? "UNICODE" : upper + "_UNICODE";
+  // The case-insensitive collations the engine can derive from.
+  std::string base = upper == "UTF8" ? "UNICODE" : upper == "WIN1252" ? "PXW_INTL" : upper;
   m_collation = std::make_unique<CCollation>("JX_" + upper + "_FS_NOCASE", upper, base);
   Add(m_collation.get());
 }
