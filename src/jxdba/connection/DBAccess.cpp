@@ -37,6 +37,9 @@ constexpr int kSysRequest = 335544373;
 constexpr int kLockConflict = 335544345;
 constexpr int kRelationLock = 335544475;
 constexpr int kRecordLock = 335544476;
+// How this engine reports a record that another transaction holds, to a
+// writer that does not wait: "deadlock", "update conflicts with concurrent update".
+constexpr int kDeadlock = 335544336;
 constexpr int kNoMetaUpdate = 335544351;
 constexpr int kNotValid = 335544347;
 constexpr int kSingularSelect = 335544652;
@@ -97,6 +100,7 @@ int DBRetryContext::CheckLockWait() {
     return 0;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  flags |= kRetryLockWaitPending;
   return 1;
 }
 
@@ -276,8 +280,10 @@ int CDBAccess::HandleException(const client::Exception& e, DBRetryContext& ctx) 
     case kLockConflict:
     case kRelationLock:
     case kRecordLock:
+    case kDeadlock:
       Trace(kTraceNotable, e.EngineCode() == kLockConflict   ? "isc_lock_conflict"
                            : e.EngineCode() == kRelationLock ? "isc_relation_lock"
+                           : e.EngineCode() == kDeadlock     ? "isc_deadlock"
                                                              : "isc_record_lock");
       if (ctx.CheckLockWait()) return 1;
       return GiveUp(e, ctx);

@@ -59,6 +59,9 @@ constexpr uint16_t kRetryVerifyTried = 2;
 constexpr uint16_t kRetryCreateTried = 4;
 constexpr uint16_t kRetryIoRetried = 8;
 constexpr uint16_t kRetryShutdownDone = 16;
+// The last answer was a lock-wait retry: it does not count as an attempt, so
+// that a lock is waited for up to its 1000 ms (11 attempts of 1 ms could not).
+constexpr uint16_t kRetryLockWaitPending = 32;
 
 // What one database operation keeps across its attempts; starts all zero.
 struct DBRetryContext {
@@ -70,7 +73,13 @@ struct DBRetryContext {
 
   // True when the caller may try again: the count before incrementing was
   // below 10, so an operation makes at most 11 attempts.
-  bool NextAttempt() { return retryCount++ < 10; }
+  bool NextAttempt() {
+    if (flags & kRetryLockWaitPending) {
+      flags &= static_cast<uint16_t>(~kRetryLockWaitPending);
+      return true;
+    }
+    return retryCount++ < 10;
+  }
   // The lock-wait step: 1 (retry) until more than 1000 ms have passed since
   // the first conflict, then 0 with the result 0x80000011.
   int CheckLockWait();

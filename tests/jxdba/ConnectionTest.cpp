@@ -1,0 +1,287 @@
+// Connections per thread, the retry of one operation, the user's row, the
+// server the layer starts itself, and the passwords of the private server.
+#include "jxdba/DatabaseFixture.h"
+#include "jxdba/connection/DBAccess.h"
+#include "jxdba/connection/ServerControl.h"
+#include "jxdba/connection/Trace.h"
+#include "support/Deadline.h"
+#include "support/TestSupport.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace jxtest {
+namespace {
+
+using jxdba::client::Access;
+using jxdba::client::Isolation;
+using jxdba::client::LockWait;
+
+// The calling pattern of every statement of the layer, for one UPDATE.
+jxdba::JXDBResult UpdateUser(const std::string& from, const std::string& to) {
+  jxdba::DBRetryContext ctx;
+  do {
+    try {
+      jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+      jxdba::client::Transaction tr(db, Access::Write, Isolation::Concurrency, LockWait::NoWait);
+      tr.Start();
+      jxdba::client::Statement st(db, tr, "UPDATE T_User SET C_User = ? WHERE C_User = ?");
+      st.Set(1, to);
+      st.Set(2, from);
+      st.Execute();
+      tr.Commit();
+      return jxdba::kJxdbOk;
+    } catch (const jxdba::client::Exception& e) {
+      if (!jxdba::HandleExceptionForCurrentThread(e, ctx)) return ctx.result;
+    }
+  } while (ctx.NextAttempt());
+  return ctx.result < 0 ? ctx.result : jxdba::kJxdbFailed;
+}
+
+class UserName {
+ public:
+  explicit UserName(const char* name) {
+    const char* old = getenv("USER");
+    m_old = old ? old : "";
+    setenv("USER", name, 1);
+  }
+  ~UserName() { setenv("USER", m_old.c_str(), 1); }
+
+ private:
+  std::string m_old;
+};
+
+TEST(RetryContextTest, LockWaitGivesUpAfterASecondAndAttemptsStopAtEleven) {
+  jxdba::DBRetryContext ctx;
+  auto start = std::chrono::steady_clock::now();
+  int answers = 0;
+  while (ctx.CheckLockWait()) {
+    ++answers;
+    ASSERT_TRUE(ctx.NextAttempt());  // lock waits are not attempts
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_GT(answers, 1);
+  EXPECT_EQ(ctx.result, jxdba::kJxdbLockTimeout);
+  EXPECT_EQ(ctx.retryCount, 0);
+  jxdba::DBRetryContext attempts;
+  int made = 1;
+  while (attempts.NextAttempt()) ++made;
+  EXPECT_EQ(made, 11);
+}
+
+TEST(CollationTest, OnlyPlainClausesAndNamesReachTheText) {
+  jxdba::CDBAccessMap::Instance().Forget();
+  const char bad[] = " COLLATE JX_UTF8_FS_NOCASE; DROP TABLE T_Files";
+  const char good[] = " COLLATE UNICODE_CI ";
+  const char charset[] = "UTF8 DEFAULT";
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "Collation 1", REG_SZ, bad, sizeof bad);
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "Collation 2", REG_SZ, good, sizeof good);
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "Charset", REG_SZ, charset, sizeof charset);
+  jxdba::CDBAccessMap& map = jxdba::CDBAccessMap::Instance();
+  EXPECT_EQ(map.GetCollation(0), "");
+  EXPECT_EQ(map.GetCollation(1), " COLLATE JX_UTF8_FS_NOCASE ");
+  EXPECT_EQ(map.GetCollation(2), " COLLATE UNICODE_CI ");
+  EXPECT_EQ(map.GetCollation(3), "");
+  EXPECT_EQ(jxdba::ConfiguredCharset(), "UTF8");
+  map.Forget();
+}
+
+TEST(PasswordTest, RandomPasswordsHaveThirtyOneDistinctSafeCharacters) {
+  std::set<std::string> seen;
+  for (int round = 0; round < 20; ++round) {
+    char password[jxdba::kPasswordBytes];
+    jxdba::GenerateRandomPassword(password);
+    EXPECT_EQ(password[31], 0);
+    std::string text(password);
+    ASSERT_EQ(text.size(), 31u);
+    EXPECT_EQ(std::set<char>(text.begin(), text.end()).size(), 31u);
+    EXPECT_EQ(text.find_first_of("\"'-? "), std::string::npos) << text;
+    for (char c : text) EXPECT_TRUE(c >= 33 && c <= 126);
+    seen.insert(text);
+  }
+  EXPECT_EQ(seen.size(), 20u);
+}
+
+using ConnectionTest = DatabaseTest;
+
+TEST_P(ConnectionTest, EveryThreadGetsAConnectionOfItsOwn) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::CDBAccess* mine = &Access();
+  EXPECT_EQ(&Access(), mine);  // asked twice: the same, without a second connect
+  std::string mainId = Query("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  constexpr int kThreads = 3;
+  std::mutex lock;
+  std::set<jxdba::CDBAccess*> accesses{mine};
+  std::set<std::string> ids{mainId};
+  std::atomic<int> released{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      jxdba::CDBAccess& access = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread();
+      jxdba::client::Transaction tr(access.GetDatabase(), Access::Read, Isolation::Concurrency, LockWait::NoWait);
+      tr.Start();
+      jxdba::client::Statement st(access.GetDatabase(), tr, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+      st.Execute();
+      std::string id = st.Fetch() ? st.GetString(1) : "";
+      st.Close();
+      tr.Commit();
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        accesses.insert(&access);
+        ids.insert(id);
+      }
+      if (jxdba::ReleaseDatabaseAccess() == 0 && jxdba::ReleaseDatabaseAccess() == 6) ++released;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(accesses.size(), kThreads + 1u);
+  EXPECT_EQ(ids.size(), kThreads + 1u);
+  EXPECT_EQ(released.load(), kThreads);
+  EXPECT_EQ(jxdba::CDBAccessMap::Instance().ConnectionCount(), 1u);
+}
+
+TEST_P(ConnectionTest, AUserNameWithAnApostropheRoundTrips) {
+  UserName user("O'Brien");
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  uint16_t id = Access().GetUserID();
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(Access().GetUserID(), id);
+  EXPECT_EQ(Query("SELECT C_User FROM T_User WHERE C_UserID = " + std::to_string(id)), "O'Brien");
+  jxdba::CDBAccessMap::Instance().Forget();
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Access().GetUserID(), id);  // found again, not entered twice
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_User"), "1");
+}
+
+TEST_P(ConnectionTest, ALockHeldOverASecondGivesUp) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("INSERT INTO T_User (C_User) VALUES ('locked')");
+  std::mutex lock;
+  std::condition_variable changed;
+  bool holding = false, done = false;
+  std::thread holder([&] {
+    jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+    {
+      jxdba::client::Transaction tr(db, Access::Write, Isolation::Concurrency, LockWait::NoWait);
+      tr.Start();
+      jxdba::client::Statement st(db, tr, "UPDATE T_User SET C_User = 'held' WHERE C_User = 'locked'");
+      st.Execute();
+      std::unique_lock<std::mutex> hold(lock);
+      holding = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return done; });
+    }  // rolled back
+    jxdba::ReleaseDatabaseAccess();
+  });
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(changed.wait_for(hold, DefaultDeadline(), [&] { return holding; }));
+  }
+  auto start = std::chrono::steady_clock::now();
+  jxdba::JXDBResult result = UpdateUser("locked", "mine");
+  auto waited = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    done = true;
+    changed.notify_all();
+  }
+  holder.join();
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x80000011u) << Access().LastError();
+  EXPECT_GE(waited, std::chrono::milliseconds(1000));
+  // Once the lock is gone the same operation goes through.
+  EXPECT_EQ(UpdateUser("locked", "mine"), jxdba::kJxdbOk);
+}
+
+TEST_P(ConnectionTest, LoginTracesItsHeaderButNoPassword) {
+  std::string path = (HomeDir() / "jxDataBase.log").string();
+  jxdba::CloseTrace();
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(4, path.c_str(), 1), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::SetTraceLevel(0);
+  jxdba::CloseTrace();
+  std::string trace = ReadFileText(path);
+  EXPECT_EQ(trace.rfind("\n************************************************\nCDBAccess::Login\nDate: ", 0), 0u)
+      << trace.substr(0, 200);
+  EXPECT_NE(trace.find("CTable::CreateNewTable:\nCREATE TABLE T_Files("), std::string::npos);
+  if (Server()) {
+    char stored[jxdba::kPasswordBytes + 1] = {};
+    DWORD size = jxdba::kPasswordBytes;
+    ASSERT_EQ(jxdba::RegQueryValueDB("Password", stored, &size, nullptr, HKEY_LOCAL_MACHINE), jxdba::kJxdbOk);
+    EXPECT_EQ(std::string(stored).size(), 31u);
+    EXPECT_EQ(trace.find(stored), std::string::npos);
+    EXPECT_EQ(trace.find(jxdba::PrivateServer::AdminPassword()), std::string::npos);
+  }
+}
+
+TEST_P(ConnectionTest, AMissingFolderIsMadeAgainAndRemembered) {
+  const char gone[] = "/nonexistent/jxdba/";
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "DBLocation", REG_SZ, gone, sizeof gone);
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  char value[261] = {};
+  DWORD size = sizeof value - 1;
+  ASSERT_EQ(jxdba::RegQueryValueDB("DBLocation", value, &size, nullptr, HKEY_LOCAL_MACHINE), jxdba::kJxdbOk);
+  EXPECT_EQ(std::string(value), HomeDir().string() + "/database/Korva/Common/Database/");
+}
+
+TEST_P(ConnectionTest, AUserDependentDatabaseHasAFolderOfItsOwn) {
+  UserName user("alice");
+  DWORD one = 1;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, jxdba::kDatabaseConfigKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                           nullptr),
+            ERROR_SUCCESS);
+  RegSetValueEx(key, "UserDependantDB", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegCloseKey(key);
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_EQ(DatabaseFile(), HomeDir().string() + "/database/Korva/Common/Database.alice/korva.fdb");
+  char value[261] = {};
+  DWORD size = sizeof value - 1;
+  ASSERT_EQ(jxdba::RegQueryValueDB("DBLocation", value, &size, nullptr, HKEY_CURRENT_USER), jxdba::kJxdbOk);
+  EXPECT_EQ(std::string(value), HomeDir().string() + "/database/Korva/Common/Database.alice/");
+}
+
+TEST_P(ConnectionTest, ALostPasswordIsMadeAnew) {
+  if (!Server()) GTEST_SKIP() << "the embedded engine takes no password";
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::CDBAccessMap::Instance().Forget();
+  char wrong[jxdba::kPasswordBytes] = "not the password of korva";
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "Password", REG_BINARY, wrong, sizeof wrong);
+  // The user exists on the server: its password is changed.
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  char stored[jxdba::kPasswordBytes + 1] = {};
+  DWORD size = jxdba::kPasswordBytes;
+  ASSERT_EQ(jxdba::RegQueryValueDB("Password", stored, &size, nullptr, HKEY_LOCAL_MACHINE), jxdba::kJxdbOk);
+  EXPECT_STRNE(stored, wrong);
+  EXPECT_EQ(Query("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE"), "KORVA");
+}
+
+TEST_P(ConnectionTest, AStoppedServerIsStartedAgain) {
+  if (!Server()) GTEST_SKIP() << "the embedded engine runs in the process";
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::CDBAccessMap::Instance().Forget();
+  const std::string root = DatabaseServer::Instance().Root();
+  jxdba::ServerState before;
+  ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &before));
+  ASSERT_TRUE(jxdba::PrivateServer::Stop(root));
+  EXPECT_NE(kill(before.pid, 0), 0);  // stopped by its pid
+  EXPECT_FALSE(jxdba::PrivateServer::Running(root));
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::ServerState after;
+  ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &after));
+  EXPECT_NE(after.pid, before.pid);
+  EXPECT_TRUE(jxdba::PrivateServer::Running(root));
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_FILES'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConnectionTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
+
+}  // namespace
+}  // namespace jxtest
