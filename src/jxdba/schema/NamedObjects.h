@@ -60,6 +60,9 @@ class CNamedObjects {
 
 // Runs one schema statement (prepare and execute), tracing it after `what`.
 void RunSchemaStatement(client::Statement& st, const char* what, const std::string& sql);
+// While set, every schema statement run is also appended to `script` (so that
+// the program can write its DDL out); null stops it.
+void SetSchemaScript(std::vector<std::string>* script);
 
 // The version record kept in an object's description: "<version>|<text>".
 struct DescriptionRecord {

@@ -3,6 +3,7 @@
 #include "jxdba/connection/Trace.h"
 #include "jxdba/schema/NamedObjects.h"
 
+#include <atomic>
 #include <cctype>
 #include <sstream>
 
@@ -49,8 +50,15 @@ void CNamedObjects::Synchronize(client::Database& db, client::Transaction& tr) {
   CreateAll(st);
 }
 
+namespace {
+std::atomic<std::vector<std::string>*> g_script{nullptr};
+}  // namespace
+
+void SetSchemaScript(std::vector<std::string>* script) { g_script.store(script); }
+
 void RunSchemaStatement(client::Statement& st, const char* what, const std::string& sql) {
   if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, std::string(what) + sql);
+  if (std::vector<std::string>* script = g_script.load()) script->push_back(sql);
   st.Prepare(sql);
   st.Execute();
 }
