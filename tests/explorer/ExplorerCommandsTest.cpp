@@ -252,6 +252,26 @@ TEST_F(ExplorerCommandsTest, TheStatusLineShowsTheRowUnderThePointerOnceAndIsCle
   EXPECT_EQ(status_, (std::vector<std::string>{beach, "", empty}));
 }
 
+TEST_F(ExplorerCommandsTest, ADoubleClickOnAFileShowsItsFolderInThePathBoxAndAFolderOpens) {
+  Browse("Holiday");
+  auto twice = [&](CJX_JXTLCViewItem* row) {
+    RECT r{};
+    ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
+    const POINT at{r.left + 20, (r.top + r.bottom) / 2};
+    JxAdvanceClock(1000);
+    JxClickClient(list_->GetView()->GetControlWindow(), at);
+    JxAdvanceClock(50);
+    ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    JxPumpMessages();
+  };
+  twice(Row("Holiday/beach.tak"));
+  EXPECT_EQ(RecentFolders(), std::vector<std::string>{"fs::" + Plain("Holiday")});
+  EXPECT_EQ(Shown(), Location("Holiday"));
+  twice(Row("Holiday/Empty"));
+  EXPECT_EQ(Shown(), Location("Holiday/Empty"));
+}
+
 TEST_F(ExplorerCommandsTest, TheOptionsBoxOffersTheOptionsMenuAndItsChoiceRuns) {
   Browse("Holiday");
   auto* options = dynamic_cast<CJX_ComboBox*>(Control("IDC_CBB_EXPOPTIONS"));

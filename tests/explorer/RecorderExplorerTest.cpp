@@ -186,4 +186,21 @@ TEST_F(RecorderExplorerTest, TheRowUnderThePointerAndTheShownFolderGoToTheRecord
   EXPECT_EQ(recorder_.status, (std::vector<std::string>{text, ""}));
 }
 
+TEST_F(RecorderExplorerTest, ALinkButtonMovesAlongItsToolBarButNotPastItsEnds) {
+  CJX_ToolBar* import = vcr_->GetRecorderToolBar(kImportToolBarId);
+  ASSERT_NE(import, nullptr);
+  auto top = [&](const char* name) {
+    RECT r{};
+    ::GetWindowRect(import->FindControlByName(name)->GetSafeHwnd(), &r);
+    return r.top;
+  };
+  const LONG drives = top("IDC_BUTTON_DRIVES"), projects = top("IDC_BUTTON_MYOWN");
+  EXPECT_FALSE(vcr_->MoveLinkButton("IDC_BUTTON_DRIVES", true)) << "the first button cannot go further up";
+  EXPECT_TRUE(vcr_->RunLinkButtonCommand(34233, "IDC_BUTTON_DRIVES"));
+  EXPECT_EQ(top("IDC_BUTTON_DRIVES"), projects);
+  EXPECT_EQ(top("IDC_BUTTON_MYOWN"), drives);
+  EXPECT_FALSE(vcr_->MoveLinkButton("IDC_BUTTON_ONLINE_ALBUM", false)) << "the last button cannot go further down";
+  EXPECT_FALSE(vcr_->MoveLinkButton("IDC_NO_SUCH_BUTTON", false));
+}
+
 }  // namespace

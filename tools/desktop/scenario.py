@@ -966,6 +966,36 @@ class Scenario:
             raise Failed("the monitor does not follow the ruler: " + summary)
         return summary + "; play again: " + self.check_play("06-play-again", 3.0, start_frame=codes[1][1])
 
+    def step_explorer(self):
+        """A right click in the explorer's file list beside the monitor opens the list's menu; Escape closes it."""
+        ws = self.p.windows()
+        main = self.p.find(ws, "CJXExplorerMainWindow")
+        # The file list: the explorer window's largest child other than its tool bar.
+        parts = [w for w in ws if main and w.parent == main.handle and w.kind != "CJX_ToolBar"]
+        files = max(parts, key=lambda w: (w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1]), default=None)
+        if files and (files.rect[2] - files.rect[0] < 80 or files.rect[3] - files.rect[1] < 60):
+            files = None
+        if not files:
+            raise Failed("no explorer file list on the main screen [{}]".format(self.shot("07-no-explorer")))
+        before = {w.handle for w in self.p.pop_ups(ws)}
+        x0, y0, x1, y1 = files.rect
+        # Low in the list, where no row lies: the menu without an item.
+        self.d.click(x0 + (x1 - x0) // 2, y1 - 12, button=3)
+        try:
+            menu = self.p.wait_windows("the file list's menu", lambda w: next(
+                (m for m in self.p.pop_ups(w) if m.handle not in before), None), 10)
+        except Failed:
+            raise Failed("a right click in the explorer's list opened no menu [{}]".format(self.shot("07-no-menu")))
+        path = self.shot("07-explorer-menu")
+        mx0, my0, mx1, my1 = menu.rect
+        self.d.key("Escape")
+        try:
+            self.p.wait_windows("the menu closed", lambda w: not any(m.handle == menu.handle
+                                                                     for m in self.p.pop_ups(w)), 10)
+        except Failed:
+            raise Failed("Escape left the explorer's menu open [{}]".format(self.shot("07-menu-stays")))
+        return "menu {}x{} at {},{} [{}]".format(mx1 - mx0, my1 - my0, mx0, my0, path)
+
     def step_title(self):
         """The title editor from the keyboard (Ctrl+T on the current clip): a typed text confirmed with OK puts a
         title into the movie at the clip's start (the timeline shows it); Ctrl+Z takes it out again. A second
@@ -1488,7 +1518,8 @@ class Scenario:
         return "ended with exit code 0"
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
-             ("play", step_play), ("ruler", step_ruler), ("title", step_title), ("save", step_save),
+             ("play", step_play), ("ruler", step_ruler), ("explorer", step_explorer),
+             ("title", step_title), ("save", step_save),
              ("quit", step_quit), ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 

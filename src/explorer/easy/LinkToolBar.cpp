@@ -215,7 +215,7 @@ bool CExplorerConfigEasy::RunLinkButtonCommand(UINT command, const std::string& 
     }
     case kCmdMoveLinkRight:
     case kCmdMoveLinkLeft:
-      MoveLinkButton(name, command == kCmdMoveLinkRight);
+      MoveLinkButton(name, command == kCmdMoveLinkLeft);
       return true;
     case kCmdOnlineAlbumEnabled:
       IsOnlineAlbumEnabled();
