@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
+#include "dsp/kernels/SpliceKernels.h"
 #include "dsp/tempo/TempoDiagnostics.h"
 
 namespace {
@@ -17,6 +19,37 @@ constexpr PvRow kPvSizes[] = {{256, 6}, {512, 6}, {1024, 4}, {1024, 6}, {2048, 6
 // Slot fields the mode keeps between blocks.
 int32_t& PlainTotal(StretchProcess* slot) { return slot->sp_Work[0]; }
 int32_t& PlainMark(StretchProcess* slot) { return slot->sp_Work[1]; }
+int32_t& PreviousGrainEnd(StretchProcess* slot) { return slot->sp_Work[2]; }  // source frame after the last grain
+
+// The mono mean of `frames` stereo frames of the source from `position`,
+// zeros behind them up to `size` values.
+void LoadSpliceSegment(GrainEngine* engine, int32_t position, int32_t frames, std::vector<float>* stereo,
+                       std::vector<float>* mono, int32_t size) {
+  stereo->resize(static_cast<size_t>(frames) * 2);
+  ReadStretchInputRing(stereo->data(), position, frames, engine->ge_Reader);
+  mono->assign(static_cast<size_t>(size) + 2, 0.0f);
+  for (int32_t f = 0; f < frames; ++f)
+    (*mono)[static_cast<size_t>(f)] = ((*stereo)[2 * f] + (*stereo)[2 * f + 1]) * 0.5f * 32768.0f;
+}
+
+// How much later than `start` the next grain should begin so that its
+// fade-in matches the stretch the previous grain fades out over: the lag of
+// the best cross-correlation within half a fade either way; 0 where it
+// cannot be measured or would leave the source.
+int32_t FindBestSpliceOffset(GrainEngine* engine, int32_t start, int32_t fade, int32_t length, int32_t previousEnd,
+                             int32_t sourceEnd) {
+  if (!engine || !engine->ge_Reader || fade < 16 || previousEnd - fade < 0 || start - fade / 2 < 0) return 0;
+  int32_t w = 2;
+  while (w < fade && w < 32770) w *= 2;
+  static thread_local std::vector<float> stereo, candidate, reference;
+  LoadSpliceSegment(engine, start, fade, &stereo, &candidate, 2 * w);
+  LoadSpliceSegment(engine, previousEnd - fade, fade, &stereo, &reference, 2 * w);
+  double similarity = 0.0;
+  const int32_t lag = FindSplicePoint(nullptr, nullptr, candidate.data(), reference.data(), 0, 0, fade, 0, fade,
+                                      2 * w, w, fade, 1.0, &similarity);
+  if (start + lag < 0 || start + lag + length > sourceEnd) return 0;
+  return lag;
+}
 
 int32_t SourceEnd(const StretchProcess* slot) {
   const int32_t dataEnd = slot->sp_DataEnd == kStretchPositionUnset ? slot->sp_SlotEnd : slot->sp_DataEnd;
@@ -56,12 +89,18 @@ int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProces
     if (slot->sp_SlotEnd >= slot->sp_DataEnd || slot->sp_DataEnd == kStretchPositionUnset) slot->sp_EndMark = 1;
     return made ? 2 : 0;
   }
-  const int32_t made = CreateGrain(engine, g, slot->sp_OutputPosition, a, ratios, 0, 0, e, e, slot, plain ? 100 : 1,
-                                   0, 0, 0, 0, 1, fadeIn, fade);
+  // Where the source jumps between two grains, the later one starts where
+  // its fade-in matches the earlier one's fade-out; the source position
+  // moves on from the nominal start, so the offsets do not add up.
+  const bool jump = !slot->sp_FirstGrain && g != PreviousGrainEnd(slot) - fade;
+  const int32_t offset = jump ? FindBestSpliceOffset(engine, g, fade, a, PreviousGrainEnd(slot), e) : 0;
+  const int32_t made = CreateGrain(engine, g + offset, slot->sp_OutputPosition, a, ratios, 0, 0, e, e, slot,
+                                   plain ? 100 : 1, 0, 0, 0, 0, 1, fadeIn, fade);
   if (!made) return 0;
   slot->sp_FirstGrain = 0;
   slot->sp_OutputPosition += a - fade;
   slot->sp_SourceReadPosition = g + sourceAdvance;
+  PreviousGrainEnd(slot) = g + offset + a;
   return 1;
 }
 

@@ -256,6 +256,21 @@ TEST_F(StretchEntryTest, VoiceModeShiftsThePitchByThePeriods) {
   EXPECT_GT(std::sqrt(energy / 40000), 0.1);
 }
 
+TEST_F(StretchEntryTest, SplicedGrainsJoinWithoutDips) {
+  // Stretched to 1.1 times its length, a tone keeps its level through every
+  // crossfade: each grain starts where it lines up with the one before.
+  chain_.hz = 431.0;
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f / 1.1f, 0.0f);
+  const std::vector<float> left = Run(p, 150);
+  double lowest = 1.0;
+  for (int32_t at = 20000; at + 200 < static_cast<int32_t>(left.size()) - 20000; at += 50) {
+    double energy = 0;
+    for (int32_t i = 0; i < 200; ++i) energy += left[at + i] * left[at + i];
+    lowest = std::min(lowest, std::sqrt(energy / 200) / (0.4 / std::sqrt(2.0)));
+  }
+  EXPECT_GT(lowest, 0.9);
+}
+
 TEST_F(StretchEntryTest, AutomationLeavesNoPitch) {
   TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 5.0f);
   p->tep_Options = TSPS_OPTION_AUTOMATION;
