@@ -229,7 +229,17 @@ struct EngineRun {
 // of `method` at N: rings, windows and the measured gain.
 void StartEngine(EngineRun* e, int32_t method, int32_t N, int32_t channels, bool vocoder) {
   OfflineWolaState& w = g_signal;
+  const bool resized = w.N != N;
+  if (w.N != 0 && resized) {
+    TraceLog("Deallocvor Neu seglallocalt %ld\n", static_cast<long>(w.N + 2));
+    TraceLog("Dealloc vor Neu seglalloc %ld\n", static_cast<long>(N + 2));
+    TraceLog("Dealloc vor Neu Nalt %ld\n", static_cast<long>(w.N));
+  }
   SizeState(&w, method, N, channels);
+  if (resized) {
+    TraceLog("seglallocalt Alloc %ld\n", static_cast<long>(N + 2));
+    TraceLog("wo2.seglalloc Alloc%ld\n", static_cast<long>(N + 2));
+  }
   BuildOfflineWolaWindows(&w, method, N, true);
   PrimeOfflineWolaBuffers(&w);
   e->channels = channels;
