@@ -8,6 +8,8 @@
 #include "../BenchProgram.h"
 #include <benchmark/benchmark.h>
 
+#include "TenMinuteStereo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,44 +25,17 @@
 
 namespace {
 
-constexpr int32_t kRate = 44100;
-constexpr int32_t kFrames = kRate * 60 * 10;
+constexpr int32_t kRate = benchaudio::kStereoRate;
 constexpr int32_t kBlock = 4096;
 
-const std::vector<float>& Input() {
-  static const std::vector<float> samples = [] {
-    std::vector<float> s(2 * static_cast<size_t>(kFrames));
-    uint32_t seed = 1;
-    for (size_t i = 0; i < s.size(); i += 2) {
-      seed = seed * 1664525u + 1013904223u;
-      const float noise = (static_cast<int32_t>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 25);
-      const float tone = 0.3f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i / 2 % kRate) / kRate);
-      s[i] = tone + noise;
-      s[i + 1] = 0.5f * tone - noise;
-    }
-    return s;
-  }();
-  return samples;
-}
+const std::vector<float>& Input() { return benchaudio::TenMinuteStereo(); }
 
 std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / "jxstudio-pluginbench";
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const std::filesystem::path folder = benchaudio::BenchFolder("jxstudio-pluginbench");
   return folder;
 }
 
-std::string InputFile() {
-  static const std::string path = [] {
-    const auto file = Folder() / "input.f32";
-    const std::vector<float>& s = Input();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(s.data()), s.size() * 4);
-    return file.string();
-  }();
-  return path;
-}
+std::string InputFile() { return benchaudio::TenMinuteStereoFile(Folder()); }
 
 int32_t PlugIn(const char* name) {
   static const bool scanned = [] {

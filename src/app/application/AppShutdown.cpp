@@ -95,6 +95,8 @@ int CBex4App::ExitInstance() {
   CallAppHook("FreeInternetLibraries");
   LogExitStep("ExitMixerWindow");
   CallAppHook("ExitMixerWindow");
+  LogExitStep("ExitDxPlugIns");
+  CallAppHook("ExitDxPlugIns");
   LogExitStep("ExitExportHost");
   CallAppHook("ExitExportHost");
   // A start-up that failed after the frame was made leaves it to go here,

@@ -97,6 +97,7 @@
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/dialogs/EchoDialog.h"
+#include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
@@ -427,6 +428,11 @@ void InstallServices(unsigned providers) {
     // The time stretch of the offline processes runs through the tempo core.
     InstallTempoCoreServices();
     InstallPlugInWindows();
+    // The plug-in host keeps its switches when the main window closes.
+    SetAppHook("ExitDxPlugIns", [](intptr_t) -> intptr_t {
+      dxp::ExitDxPlugIns();
+      return 1;
+    });
   }
   if (providers & kArrangerServices) {
     InstallArrangerGeometryServices();

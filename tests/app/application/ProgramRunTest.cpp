@@ -255,7 +255,7 @@ TEST_F(ProgramRun, ShutsDownInTheFixedOrder) {
   }
   EXPECT_TRUE(InOrder(steps, {"DeleteEPGDlg", "DestroyConsumerList", "DeleteTempFiles", "ExitDiscMaker",
                               "AppSyncShutdown", "DestroyImportController", "FreeDirectSoundLibrary", "WriteSettings",
-                              "SaveStdProfileSettings", "FreeInternetLibraries", "ExitMixerWindow", "ExitExportHost",
+                              "SaveStdProfileSettings", "FreeInternetLibraries", "ExitMixerWindow", "ExitDxPlugIns", "ExitExportHost",
                               "FreeProgramBase", "AVIFileExit", "FreeVfxGlobals", "DeleteSmartPreview",
                               "DeleteSmartPreviewRange", "DeletePalEffect", "ExitPerformanceTimers",
                               "DeleteLayoutManager", "RevokeAutoplayServer", "ComUninitializeThread"}));
