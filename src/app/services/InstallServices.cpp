@@ -9,6 +9,7 @@
 
 #include "audio/output/AudioServices.h"
 #include "capture/common/CaptureInstall.h"
+#include "platform/media/dshow/GraphHelpers.h"
 #include "tv/services/TvServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/oldoffline/OfflineFilter.h"
@@ -573,4 +574,14 @@ void InstallWindowServices() {
   // the program's TV norm.
   InstallCaptureServices();
   InstallTvServices();
+  // The program's own filter modules of RegModule, registered and
+  // unregistered by the start-up and its "/register" and "/unregister".
+  SetAppHook("RegisterDirectShowFilters", [](intptr_t) -> intptr_t {
+    RegisterFilterModules();
+    return 1;
+  });
+  SetAppHook("UnregisterDirectShowFilters", [](intptr_t) -> intptr_t {
+    UnregisterFilterModules();
+    return 1;
+  });
 }

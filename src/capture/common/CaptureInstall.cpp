@@ -4,6 +4,8 @@
 
 #include "audio/playback/PlaybackPeerServices.h"
 #include "capture/common/ProgramPaths.h"
+#include "outside/devices/sim/SimulatedDevices.h"
+#include "platform/media/dshow/DShow.h"
 
 namespace {
 
@@ -24,5 +26,9 @@ void KeepDisplayAwake(bool awake) {
 }  // namespace
 
 void InstallCaptureServices() {
+  // The graph kit's classes are there at every start; the simulated
+  // devices only where the environment names their folder.
+  JxRegisterGraphKitClasses();
+  InstallSimulatedDevices();
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.keepDisplayAwake = KeepDisplayAwake; });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/files/Paths.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -47,70 +48,10 @@ bool AppendLetterSuffix(char* path, int32_t size, int32_t index) {
   return true;
 }
 
-namespace {
-
-// UTF-8 is the 8-bit code page of this system.
-std::string Utf16ToUtf8(const WCHAR* text) {
-  std::string out;
-  for (const WCHAR* p = text; *p; ++p) {
-    uint32_t c = *p;
-    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
-      ++p;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string Utf8ToUtf16(const char* text) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    uint32_t c = *p;
-    int more = 0;
-    if (c >= 0xF0 && c < 0xF8) { c &= 0x07; more = 3; }
-    else if (c >= 0xE0) { c &= 0x0F; more = 2; }
-    else if (c >= 0xC0) { c &= 0x1F; more = 1; }
-    else if (c >= 0x80) { c = 0xFFFD; }
-    ++p;
-    for (int i = 0; i < more; ++i) {
-      if ((*p & 0xC0) != 0x80) { c = 0xFFFD; break; }
-      c = (c << 6) | (*p & 0x3F);
-      ++p;
-    }
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 char* WideToAnsiNew(const WCHAR* text) {
   if (!text) return nullptr;
-  const std::string converted = Utf16ToUtf8(text);
+  // UTF-8 is the 8-bit code page of this system.
+  const std::string converted = JxUtf8FromWide(text);
   char* copy = new (std::nothrow) char[converted.size() + 1];
   if (copy) std::memcpy(copy, converted.c_str(), converted.size() + 1);
   return copy;
@@ -118,7 +59,7 @@ char* WideToAnsiNew(const WCHAR* text) {
 
 WCHAR* AnsiToWideNew(const char* text) {
   if (!text) return nullptr;
-  const std::u16string converted = Utf8ToUtf16(text);
+  const std::u16string converted = JxWideFromUtf8(text);
   WCHAR* copy = new (std::nothrow) WCHAR[converted.size() + 1];
   if (copy) std::memcpy(copy, converted.c_str(), (converted.size() + 1) * sizeof(WCHAR));
   return copy;

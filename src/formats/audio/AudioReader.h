@@ -5,6 +5,7 @@
 
 #include "formats/audio/WaveFormat.h"
 #include "platform/com/Unknown.h"
+#include "platform/media/dshow/DShow.h"
 
 #include <cstddef>
 
@@ -15,8 +16,7 @@ constexpr HRESULT JX_E_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);  // c
 constexpr HRESULT VFW_E_INVALID_FILE_FORMAT = static_cast<HRESULT>(0x8004022Fu);
 constexpr HRESULT VFW_E_UNSUPPORTED_AUDIO = static_cast<HRESULT>(0x8004025Cu);
 constexpr HRESULT VFW_E_UNSUPPORTED_VIDEO = static_cast<HRESULT>(0x8004025Du);
-constexpr HRESULT VFW_E_NOT_FOUND = static_cast<HRESULT>(0x80040216u);
-constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040227u);
+// VFW_E_NOT_FOUND and VFW_E_WRONG_STATE come with the graph kit.
 
 // Audio types of the information record. 7 to 10, 12 and 13 are compressed
 // streams that may be copied unchanged into an MPEG-2 programme.

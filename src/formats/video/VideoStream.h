@@ -6,6 +6,7 @@
 #include "formats/video/DibHeader.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "platform/com/Unknown.h"
+#include "platform/media/dshow/DShow.h"
 #include "platform/win/Rect.h"
 
 #include <cstddef>
@@ -20,9 +21,8 @@ JX_DEFINE_GUID(IID_IIPDVDec, 0xB8E8BD60, 0x0BFE, 0x11D0, 0xAF, 0x91, 0x00, 0xAA,
 // The AVI reader module's class.
 JX_DEFINE_GUID(CLSID_JXAviReader, 0xB9C7DA5C, 0x0ADE, 0x459A, 0x87, 0xFB, 0x61, 0x43, 0x8A, 0x8F, 0x67, 0x26);
 
-// Media subtypes a reader can deliver frames in.
-JX_DEFINE_GUID(MEDIASUBTYPE_RGB24, 0xE436EB7D, 0x524F, 0x11CE, 0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
-JX_DEFINE_GUID(MEDIASUBTYPE_YUY2, 0x32595559, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71);
+// Media subtypes a reader can deliver frames in: RGB24 and YUY2 (the graph
+// kit's MEDIASUBTYPE_ GUIDs) and their FOURCCs.
 constexpr DWORD JX_FOURCC_YUY2 = MAKEFOURCC('Y', 'U', 'Y', '2');
 
 constexpr DWORD JX_VIDEOSTREAMINFO_SIZE = 608;

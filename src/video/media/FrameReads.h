@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "formats/video/VideoStream.h"
+#include "platform/media/dshow/DShow.h"
 
 struct ProjektInfo;
 
-// YV12 frames (DirectShow's FOURCC subtype).
-JX_DEFINE_GUID(MEDIASUBTYPE_YV12, 0x32315659, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71);
+// YV12 frames (MEDIASUBTYPE_YV12 of the graph kit, and its FOURCC).
 constexpr DWORD JX_FOURCC_YV12 = MAKEFOURCC('Y', 'V', '1', '2');
 
 // Video objects (source kind 0x10) of all tracks with start <= time < end.

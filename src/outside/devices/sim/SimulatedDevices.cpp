@@ -1,0 +1,218 @@
+#include "outside/devices/sim/SimulatedDevices.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "outside/devices/UdevNames.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/WaveFormatEx.h"
+#include "platform/media/dshow/FilterBase.h"
+#include "platform/win/Profile.h"
+
+namespace {
+
+JX_DEFINE_GUID(CLSID_JxSimulatedDevice, 0x7C3E52B0, 0x4F1A, 0x4D3B, 0x8E, 0x61, 0x2B, 0x90, 0x17, 0x5A, 0xC4, 0x08);
+
+struct SimulatedDescription {
+  std::string media;  // "video/yuy2" …
+  LONG width = 720;
+  LONG height = 576;
+  double frameRate = 25.0;
+  std::string source;  // full path of the file it plays
+};
+
+std::string ReadText(const std::string& file, const char* key, const char* fallback = "") {
+  char buffer[1024] = {};
+  GetPrivateProfileString("Device", key, fallback, buffer, sizeof buffer, file.c_str());
+  return buffer;
+}
+
+GUID CategoryOf(const std::string& name) {
+  if (name == "audio") return CLSID_AudioInputDeviceCategory;
+  if (name == "crossbar") return AM_KSCATEGORY_CROSSBAR;
+  if (name == "tuner") return KSCATEGORY_BDA_NETWORK_TUNER;
+  if (name == "capture") return KSCATEGORY_CAPTURE;
+  return CLSID_VideoInputDeviceCategory;
+}
+
+// The media type of "major/sub" with its format block.
+JxMediaType MediaTypeOf(const SimulatedDescription& d, LONG* sampleSize) {
+  const std::string major = d.media.substr(0, d.media.find('/'));
+  const std::string sub = d.media.find('/') == std::string::npos ? "" : d.media.substr(d.media.find('/') + 1);
+  if (major == "audio") {
+    JxMediaType type(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = 1;
+    wave.nChannels = 2;
+    wave.nSamplesPerSec = 48000;
+    wave.wBitsPerSample = 16;
+    wave.nBlockAlign = 4;
+    wave.nAvgBytesPerSec = 192000;
+    type.SetFormat(&wave, sizeof wave);
+    *sampleSize = static_cast<LONG>(192000 / std::max(1.0, d.frameRate));
+    return type;
+  }
+  if (major == "stream") {
+    JxMediaType type(MEDIATYPE_Stream, sub == "mpeg2ps" ? MEDIASUBTYPE_MPEG2_PROGRAM : MEDIASUBTYPE_MPEG2_TRANSPORT);
+    *sampleSize = 188 * 64;
+    return type;
+  }
+  const bool dv = sub == "dvsd" || sub == "dvhd" || sub == "dvsl";
+  GUID subtype = MEDIASUBTYPE_YUY2;
+  WORD bits = 16;
+  if (sub == "dvsd") subtype = MEDIASUBTYPE_dvsd;
+  else if (sub == "dvhd") subtype = MEDIASUBTYPE_dvhd;
+  else if (sub == "dvsl") subtype = MEDIASUBTYPE_dvsl;
+  else if (sub == "rgb24") subtype = MEDIASUBTYPE_RGB24, bits = 24;
+  else if (sub == "rgb32") subtype = MEDIASUBTYPE_RGB32, bits = 32;
+  else if (sub == "mpeg2") subtype = MEDIASUBTYPE_MPEG2_VIDEO;
+  JxMediaType type(major == "interleaved" ? MEDIATYPE_Interleaved : MEDIATYPE_Video, subtype,
+                   dv ? FORMAT_DvInfo : FORMAT_VideoInfo);
+  if (dv) {
+    // A DV frame: 144000 bytes at 25 frames, 120000 at 29.97.
+    *sampleSize = d.frameRate < 26.0 ? 144000 : 120000;
+  } else {
+    VIDEOINFOHEADER info{};
+    info.AvgTimePerFrame = static_cast<REFERENCE_TIME>(10000000.0 / std::max(1.0, d.frameRate));
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = d.width;
+    info.bmiHeader.biHeight = d.height;
+    info.bmiHeader.biBitCount = bits;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(((d.width * bits + 31) / 32) * 4 * d.height);
+    type.SetFormat(&info, sizeof info);
+    *sampleSize = static_cast<LONG>(info.bmiHeader.biSizeImage);
+  }
+  type.Get().lSampleSize = static_cast<ULONG>(*sampleSize);
+  return type;
+}
+
+// The device's filter: one capture pin that plays the source file, one
+// sample per frame interval of the graph's time, while the graph runs.
+class CSimulatedDeviceFilter : public CJxBaseFilter {
+ public:
+  explicit CSimulatedDeviceFilter(const SimulatedDescription& d) : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d) {
+    output_ = AddPin(PINDIR_OUTPUT, u"Capture");
+    output_->SetCategory(PIN_CATEGORY_CAPTURE);
+    output_->AddMediaType(MediaTypeOf(d_, &sampleSize_));
+  }
+  ~CSimulatedDeviceFilter() override { StopStreaming(); }
+  void OnStateChange(FILTER_STATE before, FILTER_STATE now) override {
+    if (now == State_Running) StartStreaming();
+    else if (before == State_Running) StopStreaming();
+  }
+
+ private:
+  void StartStreaming() {
+    StopStreaming();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stop_ = false;
+    }
+    worker_ = std::thread([this] { Stream(); });
+  }
+  void StopStreaming() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+  void Stream() {
+    std::ifstream in(d_.source, std::ios::binary);
+    const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(1.0, d_.frameRate)));
+    REFERENCE_TIME time = 0;
+    const REFERENCE_TIME step = static_cast<REFERENCE_TIME>(1e7 / std::max(1.0, d_.frameRate));
+    for (;;) {
+      JxComPtr<IMediaSample> sample;
+      sample.Attach(new CJxMediaSample(sampleSize_));
+      BYTE* data = nullptr;
+      sample->GetPointer(&data);
+      in.read(reinterpret_cast<char*>(data), sampleSize_);
+      const std::streamsize got = in.gcount();
+      if (got <= 0) {
+        output_->DeliverEndOfStream();
+        return;
+      }
+      sample->SetActualDataLength(static_cast<LONG>(got));
+      REFERENCE_TIME end = time + step;
+      sample->SetTime(&time, &end);
+      time = end;
+      output_->Deliver(sample.Get());
+      std::unique_lock<std::mutex> guard(lock_);
+      if (wake_.wait_for(guard, interval, [this] { return stop_; })) return;
+    }
+  }
+
+  SimulatedDescription d_;
+  CJxPin* output_ = nullptr;
+  LONG sampleSize_ = 0;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+void AddSimulatedDevices(std::vector<JxCaptureDevice>* devices) {
+  for (JxCaptureDevice& device : ReadSimulatedDevices()) devices->push_back(std::move(device));
+}
+
+}  // namespace
+
+std::vector<JxCaptureDevice> ReadSimulatedDevices() {
+  std::vector<JxCaptureDevice> devices;
+  const char* folder = std::getenv(kDeviceSimulationVariable);
+  if (!folder || !*folder) return devices;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".ini") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& path : files) {
+    const std::string file = path.string();
+    SimulatedDescription d;
+    const std::string source = ReadText(file, "Source");
+    d.source = (std::filesystem::path(folder) / source).string();
+    // A device is fed by a real file: without one there is no device.
+    if (source.empty() || !std::filesystem::is_regular_file(d.source, ec)) continue;
+    d.media = ReadText(file, "Media", "video/yuy2");
+    d.width = GetPrivateProfileInt("Device", "Width", 720, file.c_str());
+    d.height = GetPrivateProfileInt("Device", "Height", 576, file.c_str());
+    d.frameRate = std::atof(ReadText(file, "FrameRate", "25").c_str());
+    UdevRecord udev;
+    udev.sysPath = ReadText(file, "SysPath", file.c_str());
+    udev.bus = ReadText(file, "Bus", "usb");
+    udev.subsystem = ReadText(file, "Subsystem", "video4linux");
+    udev.vendorId = ReadText(file, "Vendor", "0000");
+    udev.modelId = ReadText(file, "Product", "0000");
+    udev.interfaceNumber = ReadText(file, "Interface");
+    udev.pciSubsystem = ReadText(file, "PciSubsystem");
+    udev.specifierId = ReadText(file, "Specifier");
+    udev.version = ReadText(file, "Version");
+    JxCaptureDevice device;
+    device.category = CategoryOf(ReadText(file, "Category", "video"));
+    device.friendlyName = ReadText(file, "FriendlyName", path.stem().string().c_str());
+    device.displayName = ReadText(file, "DisplayName");
+    if (device.displayName.empty())
+      device.displayName = DeviceDisplayName(udev, "{65e8773d-8f56-11d0-a3b9-00a0c9223196}");
+    device.properties = UdevProperties(udev);
+    device.properties.emplace_back("DevicePath", device.displayName.substr(std::min<size_t>(12, device.displayName.size())));
+    device.properties.emplace_back("DeviceInstance", DeviceInstanceOf(udev));
+    device.createFilter = [d](IBaseFilter** filter) {
+      if (!filter) return E_POINTER;
+      *filter = new CSimulatedDeviceFilter(d);
+      return S_OK;
+    };
+    devices.push_back(std::move(device));
+  }
+  return devices;
+}
+
+void InstallSimulatedDevices() { JxSetCaptureDeviceSource(AddSimulatedDevices); }

@@ -1,0 +1,29 @@
+// Simulated capture devices: when the environment variable
+// JX_DEVICE_SIMULATION names a folder, every "*.ini" file there describes
+// one device, fed by a real file beside it, and the system device
+// enumerator lists it in its category as if it were plugged in. Tests and
+// the picture script set the variable; the program never does by itself.
+//
+// [Device]
+// Category=video | audio | crossbar | tuner | capture
+// FriendlyName=…          the name the device shows
+// Bus=usb | firewire | pci   (udev's ID_BUS / subsystem)
+// Vendor=1822, Product=3202, Interface=00, Subsystem=…, Specifier=00a02d
+// SysPath=…               its sysfs path (default: the INI file itself)
+// Media=video/dvsd | video/yuy2 | audio/pcm | stream/mpeg2ts …
+// Width=720, Height=576, FrameRate=25
+// Source=tape.dv          the file the device plays (relative to the folder)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/media/dshow/DeviceEnumerator.h"
+
+constexpr const char* kDeviceSimulationVariable = "JX_DEVICE_SIMULATION";
+
+// The devices of the folder named by the variable (none without it); a
+// description whose source file is missing describes no device.
+std::vector<JxCaptureDevice> ReadSimulatedDevices();
+// Puts the simulated devices into every enumeration.
+void InstallSimulatedDevices();
