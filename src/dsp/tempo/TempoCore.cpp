@@ -186,9 +186,13 @@ int32_t RunTempoBlocks(const TrackPair& source, const TrackPair& destination, in
   ConstructTSPSEngineState(state.get(), &pull, 2 * h + 40000);
   state->es_Settings.eri_SampleRate = core.tc_SampleRate;
   state->es_Settings.eri_GrainBase = 900;
-  // Grain splicing schedules the grains of every kind until the segment
-  // modes and the phase vocoder schedule their own.
-  ResetEngineRun(state.get(), STRETCH_MODE_SOLA, core.tc_TimeRatio, static_cast<int32_t>(frames));
+  // The voice kind lays its grains by pitch marks; grain splicing schedules
+  // the grains of every other kind until the segment modes and the phase
+  // vocoder schedule their own.
+  const bool voice = core.tc_EngineMode == STRETCH_MODE_VOICE;
+  state->es_AnalysisKind = voice ? 2 : 0;
+  ResetEngineRun(state.get(), voice ? STRETCH_MODE_VOICE : STRETCH_MODE_SOLA, core.tc_TimeRatio,
+                 static_cast<int32_t>(frames));
   std::vector<float> block(static_cast<size_t>(h) * 2);
   StartProgress(0, blocks, kStringResampling, 0, 0, 0);
   int64_t output = 0;
