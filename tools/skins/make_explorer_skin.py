@@ -114,6 +114,44 @@ LOCATION_BUTTONS = (
 )
 
 
+def bars_and_list_window(width, height, path_left, extra, bars, bar_words):
+    """The browse row (back, forward, up, the extra buttons, the path and view
+    boxes) over tool bars of location buttons in one place at the left and the
+    file list beside them, with their alignment."""
+    right = width - MARGIN
+    list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
+    text = control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
+                   BUTTON_STYLE, "Back")
+    text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
+                    BUTTON_STYLE, "Forward")
+    text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
+                    BUTTON_STYLE, "Up")
+    text += extra
+    text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox", (path_left, ROW_TOP, right - 106, ROW_BOTTOM),
+                    COMBO_STYLE)
+    text += control("IDC_CBB_EXPOPTIONS", "CJX_ComboBox", "JXGUIComboBox", (right - 100, ROW_TOP, right, ROW_BOTTOM),
+                    COMBO_STYLE)
+    for name in bars:
+        text += control(name, "unknown", "JXGUIDialog",
+                        (MARGIN, LISTS_TOP, MARGIN + TOOLBAR_WIDTH, height - MARGIN), LIST_STYLE)
+    text += control("IDC_JXTLC1", "unknown", "JXGUITreeList", (list_left, LISTS_TOP, right, height - MARGIN),
+                    LIST_STYLE)
+    text += """\
+; The path box and the file list grow with the window, the view box keeps to
+; its right edge, %s and the list reach its bottom.
+[ALIGNMENT1]
+path = IDC_CBB_EXPPATH, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0
+options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0
+""" % (bar_words, MARGIN + 106, MARGIN)
+    for name in bars:
+        key = "toolbar" if name == "IDC_TOOLBAR_RIDER" else name[len("IDC_TOOLBAR_"):].lower()
+        text += ("%s = %s, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d\n"
+                 % (key, name, -MARGIN, -LISTS_TOP, -(MARGIN + TOOLBAR_WIDTH), MARGIN))
+    text += ("files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, "
+             "%d, %d, %d, %d\n" % (-list_left, -LISTS_TOP, MARGIN, MARGIN))
+    return text
+
+
 def fotos_window():
     text = """\
 ; Skin of the media explorer on the main screen.  Written by
@@ -131,33 +169,7 @@ controlTemplateFile = jxgui4_0_controls.ini
 dialogIniFlags = JXBDD_FLAG_NONE
 
 """ % (FOTOS_WIDTH, FOTOS_HEIGHT)
-    right = FOTOS_WIDTH - MARGIN
-    list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
-    text += control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
-                    BUTTON_STYLE, "Back")
-    text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
-                    BUTTON_STYLE, "Forward")
-    text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
-                    BUTTON_STYLE, "Up")
-    text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox", (182, ROW_TOP, right - 106, ROW_BOTTOM),
-                    COMBO_STYLE)
-    text += control("IDC_CBB_EXPOPTIONS", "CJX_ComboBox", "JXGUIComboBox", (right - 100, ROW_TOP, right, ROW_BOTTOM),
-                    COMBO_STYLE)
-    text += control("IDC_TOOLBAR_RIDER", "unknown", "JXGUIDialog",
-                    (MARGIN, LISTS_TOP, MARGIN + TOOLBAR_WIDTH, FOTOS_HEIGHT - MARGIN), LIST_STYLE)
-    text += control("IDC_JXTLC1", "unknown", "JXGUITreeList", (list_left, LISTS_TOP, right, FOTOS_HEIGHT - MARGIN),
-                    LIST_STYLE)
-    text += """\
-; The path box and the file list grow with the window, the view box keeps to
-; its right edge, the tool bar and the list reach its bottom.
-[ALIGNMENT1]
-path = IDC_CBB_EXPPATH, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0
-options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0
-toolbar = IDC_TOOLBAR_RIDER, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
-files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
-""" % (MARGIN + 106, MARGIN, -MARGIN, -LISTS_TOP, -(MARGIN + TOOLBAR_WIDTH), MARGIN, -list_left, -LISTS_TOP, MARGIN,
-       MARGIN)
-    return text
+    return text + bars_and_list_window(FOTOS_WIDTH, FOTOS_HEIGHT, 182, "", ("IDC_TOOLBAR_RIDER",), "the tool bar")
 
 
 def tool_bar(buttons=LOCATION_BUTTONS, name="ToolBar"):
@@ -239,37 +251,10 @@ toolbarMargins = 0, 5, 0, 5
 iconExpansion = 0, 0
 
 """ % (VCR_WIDTH, VCR_HEIGHT)
-    right = VCR_WIDTH - MARGIN
-    list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
-    text += control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
-                    BUTTON_STYLE, "Back")
-    text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
-                    BUTTON_STYLE, "Forward")
-    text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
-                    BUTTON_STYLE, "Up")
-    text += control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIButton", (180, ROW_TOP, 250, ROW_BOTTOM),
-                    BUTTON_STYLE + " | BS_AUTOCHECKBOX | BS_PUSHLIKE", "Folders")
-    text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox", (256, ROW_TOP, right - 106, ROW_BOTTOM),
-                    COMBO_STYLE)
-    text += control("IDC_CBB_EXPOPTIONS", "CJX_ComboBox", "JXGUIComboBox", (right - 100, ROW_TOP, right, ROW_BOTTOM),
-                    COMBO_STYLE)
-    for name in ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"):
-        text += control(name, "unknown", "JXGUIDialog",
-                        (MARGIN, LISTS_TOP, MARGIN + TOOLBAR_WIDTH, VCR_HEIGHT - MARGIN), LIST_STYLE)
-    text += control("IDC_JXTLC1", "unknown", "JXGUITreeList", (list_left, LISTS_TOP, right, VCR_HEIGHT - MARGIN),
-                    LIST_STYLE)
-    text += """\
-; The path box and the file list grow with the window, the view box keeps to
-; its right edge, the tool bars and the list reach its bottom.
-[ALIGNMENT1]
-path = IDC_CBB_EXPPATH, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0
-options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0
-import = IDC_TOOLBAR_IMPORT, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
-effects = IDC_TOOLBAR_EFFECTS, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
-files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d
-""" % ((MARGIN + 106, MARGIN) + (-MARGIN, -LISTS_TOP, -(MARGIN + TOOLBAR_WIDTH), MARGIN) * 2 +
-       (-list_left, -LISTS_TOP, MARGIN, MARGIN))
-    return text
+    folders = control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIButton", (180, ROW_TOP, 250, ROW_BOTTOM),
+                      BUTTON_STYLE + " | BS_AUTOCHECKBOX | BS_PUSHLIKE", "Folders")
+    return text + bars_and_list_window(VCR_WIDTH, VCR_HEIGHT, 256, folders, ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"),
+                                       "the tool bars")
 
 
 def write_file(name, text, out=None):

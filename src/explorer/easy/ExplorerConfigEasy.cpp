@@ -300,6 +300,21 @@ bool CExplorerConfigEasy::RestoreAlignmentEntries(CJX_ToolBar* toolBar, const st
   return true;
 }
 
+void CExplorerConfigEasy::PutLinkButton(const char* name, int textId, const std::string& folder) {
+  std::string text;
+  LoadResString(textId, text);
+  m_linkButtons[name] =
+      LinkButtonEntry{text, AddDefaultLocationPrefix(folder.empty() ? folder : EnsureLocationSeparator(folder)), ""};
+}
+
+void CExplorerConfigEasy::AddStoredLinkButtons() {
+  if (!m_settings) return;
+  for (auto& [name, entry] : m_settings->linkButtons) {
+    entry.path = AddDefaultLocationPrefix(entry.path);
+    m_linkButtons[name] = entry;
+  }
+}
+
 void CExplorerConfigEasy::OnTabButtonPressed(const std::string& name) {
   auto it = m_linkButtons.find(name);
   if (it == m_linkButtons.end()) return;

@@ -320,6 +320,11 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
  protected:
   // The tool bar of the main window, null while there is none.
   virtual CJX_ToolBar* ExplorerToolBar() { return GetToolBar(); }
+  // A standard button of the table: its caption's string, its folder as a
+  // location with its separator ("fs::" in front of a plain path).
+  void PutLinkButton(const char* name, int textId, const std::string& folder);
+  // The user's links of the remembered state join the table (their paths with their scheme).
+  void AddStoredLinkButtons();
   // The configuration's button listener on the window's extra buttons.
   void EnrolExtraButtons(const std::vector<const char*>& names);
 

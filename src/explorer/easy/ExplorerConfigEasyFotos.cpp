@@ -64,9 +64,7 @@ std::string CExplorerConfigEasyFotos::FindCdDrivePath() {
 }
 
 void CExplorerConfigEasyFotos::FillButtonTable() {
-  auto put = [this](const char* name, int textId, const std::string& path) {
-    m_linkButtons[name] = LinkButtonEntry{Text(textId), AddDefaultLocationPrefix(path.empty() ? path : EnsureLocationSeparator(path)), ""};
-  };
+  auto put = [this](const char* name, int textId, const std::string& path) { PutLinkButton(name, textId, path); };
   m_linkButtons["IDC_BUTTON_CDROM"] = LinkButtonEntry{Text(330), FindCdDrivePath(), ""};
   put("IDC_BUTTON_MYOWN", 5626, ProgramFolder(kFolderExport));
   put("IDC_BUTTON_OWN_PICTURES", 6549, GetMyPictureFolder());
@@ -81,11 +79,7 @@ void CExplorerConfigEasyFotos::FillButtonTable() {
   m_linkButtons["IDC_BUTTON_DATABASE"] = LinkButtonEntry{Text(6269), "db::", ""};
   put("IDC_BUTTON_DOWNLOADS", 6443, GetDownloadFolder());
   m_linkButtons["IDC_BUTTON_ONLINE_ALBUM"] = LinkButtonEntry{Text(6779), "oa::", ""};
-  if (!m_settings) return;
-  for (auto& [name, entry] : m_settings->linkButtons) {
-    entry.path = AddDefaultLocationPrefix(entry.path);
-    m_linkButtons[name] = entry;
-  }
+  AddStoredLinkButtons();
 }
 
 void CExplorerConfigEasyFotos::AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) {

@@ -85,10 +85,7 @@ CJX_ToolBar* CExplorerConfigEasyVCR::GetRecorderToolBar(int id) const {
 void CExplorerConfigEasyVCR::PrepareCreate() { FillButtonTable(); }
 
 void CExplorerConfigEasyVCR::FillButtonTable() {
-  auto put = [this](const char* name, int textId, const std::string& path) {
-    m_linkButtons[name] =
-        LinkButtonEntry{Text(textId), AddDefaultLocationPrefix(path.empty() ? path : EnsureLocationSeparator(path)), ""};
-  };
+  auto put = [this](const char* name, int textId, const std::string& path) { PutLinkButton(name, textId, path); };
   m_linkButtons["IDC_BUTTON_DRIVES"] = LinkButtonEntry{Text(2132), "fs::", ""};
   put("IDC_BUTTON_MYOWN", 2600, ProgramFolder(kFolderMovie));
   put("IDC_RECORDS", 2602, ProgramFolder(kFolderCapture));
@@ -107,11 +104,7 @@ void CExplorerConfigEasyVCR::FillButtonTable() {
   m_linkButtons["IDC_BUTTON_DATABASE"] = LinkButtonEntry{Text(6269), "db::", ""};
   put("IDC_BUTTON_DOWNLOADS", 6443, GetDownloadFolder());
   m_linkButtons["IDC_BUTTON_ONLINE_ALBUM"] = LinkButtonEntry{Text(6779), "oa::", ""};
-  if (!m_settings) return;
-  for (auto& [name, entry] : m_settings->linkButtons) {
-    entry.path = AddDefaultLocationPrefix(entry.path);
-    m_linkButtons[name] = entry;
-  }
+  AddStoredLinkButtons();
 }
 
 void CExplorerConfigEasyVCR::AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) {
@@ -474,30 +467,20 @@ int32_t CExplorerConfigEasyVCR::Step(bool forward, UINT key) {
   return view ? (view->GetFocusedItemIndex() != before ? 1 : 0) : (before != -1 ? 1 : 0);
 }
 
-int32_t CExplorerConfigEasyVCR::NavigateNext(bool keys) {
-  if (!keys) {
-    CJXExplorerJxtlcFileList* list = GetCurrentFileList();
-    CJX_JXTLCViewItem* focused = list ? list->GetFocusItem() : nullptr;
-    CJX_JXTLCViewItem* next = focused ? list->GetNextItem(focused) : nullptr;
-    if (!list) return 0;
-    if (!next) return 1;
-    list->SelectAll(false);
-    return list->SelectItem(next, true, false);
-  }
-  return Step(true, VK_RIGHT);
+int32_t CExplorerConfigEasyVCR::SelectNeighbour(bool forward) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return 0;
+  CJX_JXTLCViewItem* focused = list->GetFocusItem();
+  CJX_JXTLCViewItem* other = focused ? (forward ? list->GetNextItem(focused) : list->GetPrevItem(focused)) : nullptr;
+  if (!other) return 1;
+  list->SelectAll(false);
+  return list->SelectItem(other, true, false);
 }
 
+int32_t CExplorerConfigEasyVCR::NavigateNext(bool keys) { return keys ? Step(true, VK_RIGHT) : SelectNeighbour(true); }
+
 int32_t CExplorerConfigEasyVCR::NavigatePrevious(bool keys) {
-  if (!keys) {
-    CJXExplorerJxtlcFileList* list = GetCurrentFileList();
-    CJX_JXTLCViewItem* focused = list ? list->GetFocusItem() : nullptr;
-    CJX_JXTLCViewItem* previous = focused ? list->GetPrevItem(focused) : nullptr;
-    if (!list) return 0;
-    if (!previous) return 1;
-    list->SelectAll(false);
-    return list->SelectItem(previous, true, false);
-  }
-  return Step(false, VK_LEFT);
+  return keys ? Step(false, VK_LEFT) : SelectNeighbour(false);
 }
 
 int32_t CExplorerConfigEasyVCR::NavigateUp() { return Step(false, VK_UP); }

@@ -94,6 +94,8 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy {
  private:
   CJX_JXTLCViewItem* FirstOfLevel(CJXExplorerJxtlcFileList* list, CJX_JXTLCViewItem* item);
   int32_t Step(bool forward, UINT key);
+  // The row after (before) the focused one becomes the selection; 1 when there is none.
+  int32_t SelectNeighbour(bool forward);
 
   CRecorderExplorerHost* m_host;  // not owned
   bool m_thumbnailMode = false;
