@@ -734,10 +734,10 @@ ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath)
     if (n >= 234 || !services.makeAlternativeFileName || !services.makeAlternativeFileName(first.c_str(), n, alternative) ||
         std::strlen(alternative) > 259) {
       std::strncpy(outPath, first.c_str(), kProjektPathSize - 1);
-      if (!services.showFileDialog ||
-          !services.showFileDialog(GetResStringOrDefault(383, "File name for wave file"), GetResStringOrDefault(1518, ""),
-                                   outPath))
-        outPath[0] = 0;
+      // Two texts at once: each in a string of its own (the look-up shares one buffer).
+      const std::string title = GetResStringOrDefault(383, "File name for wave file");
+      const std::string filter = GetResStringOrDefault(1518, "");
+      if (!services.showFileDialog || !services.showFileDialog(title.c_str(), filter.c_str(), outPath)) outPath[0] = 0;
       return nullptr;
     }
     candidate = alternative;

@@ -249,7 +249,9 @@ ServiceSlot<AdPickServices>& AdPickServiceSlot() {
 
 void CCutCommercialDlg::OnGetBlackValue() {
   // The picture to pick from is the monitor's; the dialog closes for it.
-  std::string question = std::string(GetResString(3980)) + "\n" + GetResString(3981);
+  std::string question = GetResString(3980);
+  question += "\n";
+  question += GetResString(3981);
   if (AskTwoChoices(question.c_str(), 2719, 1583) != 1) return;
   ReadControls();
   ProgramSettings.CommercialThreshold = m_fBlackValue;

@@ -1105,13 +1105,17 @@ void CVideoCleaningDlg::SetWhiteBalance(bool on) {
 }
 
 void CVideoCleaningDlg::StartRedEyeRectangles() {
-  const std::string hint = std::string(GetResString(kRedEyeHint1)) + "\n" + GetResString(kRedEyeHint2);
+  std::string hint = GetResString(kRedEyeHint1);
+  hint += "\n";
+  hint += GetResString(kRedEyeHint2);
   Req::AskTwoChoicesOnce(hint.c_str(), kHintOk, kHintCancel, "RedEyeHint", this);
   m_Preview.EnableRectangleTracker(true);
 }
 
 void CVideoCleaningDlg::StartWhiteBalancePipette() {
-  const std::string hint = std::string(GetResString(kWhiteHint1)) + "\n" + GetResString(kWhiteHint2);
+  std::string hint = GetResString(kWhiteHint1);
+  hint += "\n";
+  hint += GetResString(kWhiteHint2);
   Req::AskTwoChoicesOnce(hint.c_str(), kHintOk, kHintCancel, "WhiteBalanceHint", this);
   m_Preview.EnablePointPicking(true);
 }

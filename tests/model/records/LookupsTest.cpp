@@ -179,6 +179,33 @@ TEST_F(LookupsTest, TakenNameWithoutWaveGoesToTheFirstAlternative) {
   EXPECT_EQ(holder, FindOrOpenHDPProjekt("/cd/clip.mpg", -1, out));
 }
 
+// Without an alternative name the user is asked in the file dialog, with its
+// title and its filter, each its own text.
+TEST_F(LookupsTest, TakenNameWithoutAlternativeAsksWithTitleAndFilter) {
+  auto dir = jxtest::ScratchDir();
+  lookupsTestFolder = dir.string() + "/";
+  ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, lookupsTestFolder.c_str()));
+  static std::string title, filter;
+  title.clear();
+  filter.clear();
+  LookupServices lookups;
+  lookups.showFileDialog = [](const char* t, const char* f, char* path) {
+    title = t;
+    filter = f;
+    std::strcpy(path, "/chosen/clip.WAV");
+    return true;
+  };
+  SetLookupServices(lookups);
+  ProjektInfo* holder = NewMedia(SF_MEMORY, 10, "clip.HDP");
+  std::strcpy(holder->pi_DirName, lookupsTestFolder.c_str());
+  std::strcpy(holder->pi_SourceFileName, "/elsewhere/clip.mpg");
+  char out[kProjektPathSize] = {};
+  EXPECT_EQ(nullptr, FindOrOpenHDPProjekt("/cd/clip.mpg", -1, out));
+  EXPECT_EQ("File name for wave file", title);
+  EXPECT_EQ("Wave files (*.wav)|*.wav|All files (*.*)|*.*||", filter);
+  EXPECT_STREQ("/chosen/clip.WAV", out);
+}
+
 TEST_F(LookupsTest, SourcePathOfProjects) {
   ProjektInfo* movie = NewMovie(1, "film.vip");
   std::strcpy(movie->pi_DirName, "/videos");
