@@ -56,6 +56,7 @@ std::string DeviceInstanceOf(const UdevRecord& r) {
   } else if (r.bus == "firewire") {
     // An AV/C unit (a camcorder) is known by its specifier and version.
     std::string specifier = Upper(r.specifierId);
+    if (specifier.rfind("0X", 0) == 0) specifier.erase(0, 2);
     specifier.erase(0, std::min(specifier.find_first_not_of('0'), specifier.size()));
     head = "1394\\" + (specifier.empty() ? Upper(r.vendorId) + "&" + Upper(r.modelId)
                                          : specifier + "&" + Upper(r.version.empty() ? "1" : r.version));
