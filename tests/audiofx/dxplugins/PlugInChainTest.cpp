@@ -2,7 +2,9 @@
 // running the same plug-ins on the same file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -212,6 +215,39 @@ TEST_F(PlugInChainTest, AnObjectChainStartsOnItsFirstBufferAndProcessesIt) {
   EXPECT_EQ(chain_->RestartChainAfterEdit(), 0);
   EXPECT_TRUE(chain_->IsRunning());
   EXPECT_EQ(chain_->RestartChainAfterEdit(), 1);
+}
+
+TEST_F(PlugInChainTest, EditsOnOneThreadMeetBlocksProcessedOnAnother) {
+  CreateChain(&chain_, nullptr, kChainRealtime, kSlotMaster, false);
+  const int32_t stereo = Index("Stereo Amplifier");
+  ASSERT_EQ(chain_->InsertPlugIn(-1, stereo, nullptr, false), S_OK);
+  chain_->Node(0)->instance->SetControl(0, 2.0f);
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::atomic<bool> wrong{false};
+  std::thread mixing([&] {
+    std::vector<float> block(2 * 512);
+    while (!stop.load()) {
+      std::fill(block.begin(), block.end(), 0.25f);
+      ProcessTrackChain(block.data(), static_cast<int32_t>(block.size() * 4), chain_);
+      // Every block is heard through the first plug-in or passes as it came.
+      if (block[0] != 0.5f && block[0] != 0.25f && block[0] != 1.0f) wrong = true;
+      ++blocks;
+    }
+  });
+  for (int32_t round = 0; round < 20; ++round) {
+    const int32_t before = blocks.load();
+    chain_->ToggleBypass(0);
+    ASSERT_EQ(chain_->InsertPlugIn(0, stereo, nullptr, false), S_OK);
+    chain_->StopChainForEdit();
+    chain_->RemovePlugIn(1, true);
+    chain_->RestartChainAfterEdit();
+    ASSERT_TRUE(jxtest::WaitFor("a block processed after the edit", [&] { return blocks.load() > before + 1; }));
+  }
+  stop = true;
+  mixing.join();
+  EXPECT_FALSE(wrong.load());
+  EXPECT_EQ(chain_->Count(), 1);
 }
 
 }  // namespace
