@@ -15,6 +15,8 @@
 #include "core/text/ResString.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/records/RecordAttachments.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "project/load/EffectChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -221,6 +223,38 @@ bool IsSlotActive(ProjektInfo* projekt, int32_t slotId, FilterGraph* chain, int3
     return (f & 0x2000) && (f & 0x400) && !(f & MIX_AUX2_REVERB_BYPASS);
   int32_t position = -1;
   return chain && chain->FindNodeBySlot(slotId, &position, nullptr) && chain->GetNodeMode(position) != kModeBypassed;
+}
+
+void ShowPlugInMenu(ProjektInfo* projekt, HWND window, int x, int y, FilterGraph** slot, uint32_t targetType,
+                    const char* currentName, uint32_t) {
+  InitDxPlugIns();
+  SetPlugInMenuTarget(slot, static_cast<int32_t>(targetType & 0xFF), 0);
+  HMENU menu = CreatePopupMenu();
+  HMENU submenus[kFolderEntries] = {};
+  if (!(targetType & 0x1000)) BuildPlugInMenu(projekt, menu, submenus);
+  if (currentName && *currentName) {
+    const int32_t count = GetPlugInCountPlusOne() - 1;
+    for (UINT id = kMenuNoEffect + 1; id <= kMenuNoEffect + 1 + static_cast<UINT>(count); ++id) {
+      char text[256] = {};
+      if (GetMenuString(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0 || std::strcmp(text, currentName) != 0) continue;
+      CheckMenuItem(menu, kMenuNoEffect, MF_BYCOMMAND | MF_UNCHECKED);
+      CheckMenuItem(menu, id, MF_BYCOMMAND | MF_CHECKED);
+      // The folder that holds it, by position.
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub && GetMenuState(sub, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+          CheckMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | MF_CHECKED);
+      }
+      break;
+    }
+  }
+  HWND owner = window;
+  if (!owner)
+    if (CWnd* main = AfxGetMainWnd()) owner = main->GetSafeHwnd();
+  const UINT button = (GetKeyState(VK_LBUTTON) & 0x8000) ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON;
+  TrackPopupMenu(menu, TPM_CENTERALIGN | button, x, y, 0, owner, nullptr);
+  // The folders are the menu's popups and go with it.
+  DestroyMenu(menu);
 }
 
 int32_t HandlePlugInMenuCommand(ProjektInfo* projekt, uint32_t id) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/ui/Menus.h"
+
 struct ProjektInfo;
 struct PlayListEntry;
 struct SampleInfo;
@@ -25,6 +27,12 @@ FilterGraph** MasterPlugInChainSlot(ProjektInfo* movie, int32_t which);
 FilterGraph* ObjectPlugInChain(const PlayListEntry* object);
 FilterGraph* MasterPlugInChain(const ProjektInfo* movie, int32_t which);
 
+// The plug-in popup menu for a slot at (x, y) on the screen, its current
+// plug-in checked; the chosen command goes to `window` (the main window
+// without one) as WM_COMMAND. Flag 0x1000 of the target type word leaves the
+// plug-ins out; its low 8 bits are the target type.
+void ShowPlugInMenu(ProjektInfo* projekt, HWND window, int x, int y, FilterGraph** slot, uint32_t targetType,
+                    const char* currentName, uint32_t trackFlags);
 // Menu commands (50000 the built-in reverb, 50001 "no effect", 50002 + i the
 // catalogue's plug-in i) for the menu target.
 int32_t HandlePlugInMenuCommand(ProjektInfo* projekt, uint32_t id);

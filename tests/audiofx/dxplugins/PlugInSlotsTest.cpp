@@ -19,6 +19,9 @@
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"
 #include "project/riff/RiffFile.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
 
 namespace audiotest {
 namespace {
@@ -248,6 +251,49 @@ TEST_F(PlugInSlotsTest, TheTrackMasterAndBusChainsAreSavedWithTheMovieAndReadBac
   EXPECT_FLOAT_EQ(MasterPlugInChain(loaded, 2)->Node(0)->instance->Control(0), 3.0f);
   FreeProjectMixer(loaded);
   DeleteProjektAndTexts(loaded);
+}
+
+UINT g_command = 0;
+
+TEST_F(PlugInSlotsTest, ThePopupMenuChecksTheCurrentPlugInAndSendsTheChoiceToItsWindow) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_COMMAND) g_command = LOWORD(wParam);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  };
+  wc.lpszClassName = "JxPlugInMenuOwner";
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("JxPlugInMenuOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  g_command = 0;
+  bool seen = false, checked = false, noneChecked = true;
+  JxOnMenuIdle([&](HWND) {
+    if (seen) return;
+    seen = true;
+    HMENU menu = JxTrackedMenu(owner);
+    checked = menu && (GetMenuState(menu, Item(stereo_), MF_BYCOMMAND) & MF_CHECKED);
+    noneChecked = menu && (GetMenuState(menu, kMenuNoEffect, MF_BYCOMMAND) & MF_CHECKED);
+    JxInputKey(VK_DOWN, true);
+    JxInputKey(VK_DOWN, false);
+    JxInputKey(VK_RETURN, true);
+    JxInputKey(VK_RETURN, false);
+  });
+  FilterGraph* chain = nullptr;
+  ShowPlugInMenu(movie_, owner, 100, 100, &chain, kSlotTrack, "Stereo Amplifier", 0);
+  JxPumpMessages();
+  JxOnMenuIdle(nullptr);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(noneChecked);
+  EXPECT_EQ(g_command, kMenuNoEffect);
+  FilterGraph** slot = nullptr;
+  int32_t type = 0;
+  GetPlugInMenuTarget(&slot, &type, nullptr);
+  EXPECT_EQ(slot, &chain);
+  EXPECT_EQ(type, kSlotTrack);
+  DestroyWindow(owner);
 }
 
 }  // namespace audiotest
