@@ -10,6 +10,8 @@
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSnapshot.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -241,6 +243,10 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Insert();
       return 0;
     }
+    if (id == kInstalled && wParam == VK_DELETE) {
+      HidePlugIn();
+      return 0;
+    }
     if (id == kActive) {
       if (wParam == VK_LEFT) Insert();
       if (wParam == VK_DELETE) Delete();
@@ -251,6 +257,18 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDirectEdDlg::HidePlugIn() {
+  HWND installed = ::GetDlgItem(m_hWnd, kInstalled);
+  const auto index = static_cast<int32_t>(::SendMessage(installed, LB_GETCURSEL, 0, 0));
+  char name[128];
+  if (index < 0 || dxp::GetDxPlugInNameAt(index, name) != S_OK) return;
+  if (AskTwoChoices(GetResStringOrDefault(9, ""), 1633, 1583) != 1) return;
+  dxp::HidePlugIn(name);
+  ::SendMessage(installed, LB_RESETCONTENT, 0, 0);
+  for (int32_t i = 0; i < dxp::GetDxPlugInCount(); ++i)
+    if (dxp::GetDxPlugInNameAt(i, name) == S_OK) ::SendMessage(installed, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 }
 
 void CDirectEdDlg::Finish(bool ok) {

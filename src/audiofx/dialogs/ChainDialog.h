@@ -42,6 +42,9 @@ class CDirectEdDlg : public CDialog {
   dxp::FilterGraph* Chain() const { return m_pPreSlot ? *m_pPreSlot : nullptr; }
   void Insert();
   void Delete();
+  // Asks (string 9), then hides the selected installed plug-in and lists
+  // the catalogue again.
+  void HidePlugIn();
   void Finish(bool ok);
 
   dxp::FilterGraph** m_pPreSlot;

@@ -13,6 +13,9 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "core/system/Requesters.h"
+#include "platform/ui/Input.h"
+#include "platform/win/Profile.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
@@ -131,6 +134,31 @@ TEST_F(ChainDialogTest, CancelClosesTheOfflineChainButItsStateComesBackNextTime)
   ASSERT_NE(OfflineChain(), nullptr);
   EXPECT_EQ(OfflineChain()->Kind(), kChainOffline);
   EXPECT_FALSE(OfflineChain()->IsRunning());
+}
+
+TEST_F(ChainDialogTest, DeleteInTheInstalledListHidesAPlugInAfterTheQuestion) {
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  HWND installed = ::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kInstalled);
+  const auto before = ::SendMessage(installed, LB_GETCOUNT, 0, 0);
+  std::vector<std::string> asked;
+  int answer = 2;  // "Cancel" first
+  const RequesterPresenter saved = SetRequesterPresenter([&](const RequesterRequest& request) {
+    asked.push_back(request.text + " | " + request.buttons.at(0) + " | " + request.buttons.at(1));
+    return answer;
+  });
+  dialog_->SelectInstalled(stereo_);
+  ::SetFocus(installed);
+  ::SendMessage(dialog_->GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(::SendMessage(installed, LB_GETCOUNT, 0, 0), before);
+  answer = 1;  // "Continue"
+  ::SendMessage(dialog_->GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 0);
+  SetRequesterPresenter(saved);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find("Hide the selected plug-in?"), std::string::npos);
+  EXPECT_NE(asked[0].find("| Continue | Cancel"), std::string::npos);
+  EXPECT_EQ(::SendMessage(installed, LB_GETCOUNT, 0, 0), before - 1);
+  EXPECT_EQ(plugintest::CatalogueIndex("Stereo Amplifier"), -1);
+  EXPECT_EQ(GetPrivateProfileInt("DirectX_Hide", "Stereo Amplifier", 0, DxPlugInsIniPath().c_str()), 1u);
 }
 
 }  // namespace
