@@ -1,0 +1,45 @@
+// The common ground of every HTTP request of the online services: one easy
+// handle set up the same way (agent, time-outs, peer and host verification,
+// http and https only) and a plain POST that collects the whole answer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+typedef void CURL;
+
+// Time-outs of every transfer, in milliseconds: how long a connection may
+// take, and how long a transfer may go without receiving anything.
+struct HttpTimeouts {
+  long connectMs = 30000;
+  long stallMs = 60000;
+};
+HttpTimeouts GetHttpTimeouts();
+// Returns the earlier values.
+HttpTimeouts SetHttpTimeouts(const HttpTimeouts& timeouts);
+
+// The CA file (PEM) that verifies servers besides the system's store: the
+// program setting "CAFile" of section "Internet"; empty for none.
+std::string GetHttpCaFile();
+
+// Once per process before the first handle; FreeHttpLibrary at the end.
+void InitHttpLibrary();
+void FreeHttpLibrary();
+
+// True for an address with the scheme http or https (any case).
+bool IsWebAddress(const std::string& address);
+
+// A new easy handle for `address` with the common options; null when the
+// address is no web address or no handle can be had.
+CURL* CreateHttpHandle(const std::string& address, const char* agent);
+
+struct HttpAnswer {
+  long status = 0;        // 0 when no answer arrived
+  std::string body;
+  int curlCode = 0;       // 0 on a complete transfer
+  std::string contentType;
+};
+// POST of `body` (may be empty) with the given content type (null: none);
+// false when no complete answer arrived.
+bool HttpPost(const std::string& address, const std::string& body, const char* contentType, const char* agent,
+              HttpAnswer* answer);

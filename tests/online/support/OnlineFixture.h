@@ -1,0 +1,72 @@
+// What the online tests share: a local server, the configuration folders of
+// a test (program folder with "install.cfg", the home folder with
+// "installation.ini"), short time-outs and a fresh run of the redirect
+// script.
+#pragma once
+
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ProgramProfile.h"
+#include "online/http/HttpSession.h"
+#include "online/http/KorvaHttpTransfer.h"
+#include "online/http/Redirect.h"
+#include "online/support/LocalServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jxtest {
+
+class OnlineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    programFolder_ = ScratchDir("program");
+    std::filesystem::create_directories(programFolder_);
+    WriteFileText(HomeDir() / kProgramIniName, "");
+    oldFolders_ = SetConfigFolders({programFolder_.string() + "/", HomeDir().string() + "/", "-"});
+    oldTimeouts_ = SetHttpTimeouts({5000, 5000});
+    SetRedirectScriptFetched(false);
+    server_ = std::make_unique<LocalServer>(ScratchDir("server"));
+    ASSERT_TRUE(server_->Running());
+  }
+  void TearDown() override {
+    server_.reset();
+    SetRedirectScriptFetched(false);
+    SetHttpTimeouts(oldTimeouts_);
+    SetConfigFolders(oldFolders_);
+  }
+  void WriteInstallCfg(const std::string& text) { WriteFileText(programFolder_ / "install.cfg", text); }
+  std::string InstallationIni() {
+    std::filesystem::path file = HomeDir() / "installation.ini";
+    return std::filesystem::exists(file) ? ReadFileText(file) : std::string();
+  }
+
+  std::filesystem::path programFolder_;
+  ConfigFolders oldFolders_;
+  HttpTimeouts oldTimeouts_;
+  std::unique_ptr<LocalServer> server_;
+};
+
+// Records what a transfer tells its user; `cancelAt` answers Cancel at that
+// continue check (1-based, 0 never).
+class RecordingCallback : public CUserInterfaceCallback {
+ public:
+  void SetStatusText(const char* text) override { events.push_back("status:" + std::string(text)); }
+  void StartProgress(const char* text, int64_t from, int64_t to) override {
+    events.push_back("start:" + std::string(text) + ":" + std::to_string(from) + "-" + std::to_string(to));
+  }
+  void SetProgress(int64_t position) override { positions.push_back(position); }
+  int ContinueCheck() override { return ++checks == cancelAt ? 0 : 1; }
+  void ShowError(const char* text) override { events.push_back("error:" + std::string(text)); }
+
+  std::vector<std::string> events;
+  std::vector<int64_t> positions;
+  int checks = 0;
+  int cancelAt = 0;
+};
+
+}  // namespace jxtest
