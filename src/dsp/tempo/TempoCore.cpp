@@ -8,6 +8,7 @@
 #include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "dsp/tempo/EngineState.h"
+#include "dsp/tempo/OnsetDetector.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/edit/PlainStretch.h"
 #include "model/media/WaveformOverview.h"
@@ -225,6 +226,41 @@ int32_t RunChannels(ProjektInfo* source, ProjektInfo* destination) {
   return result;
 }
 
+// One analysis-only pass over [from, to) of the source: its onsets become
+// BEAT markers of the core's destination.
+int32_t RunBeatAnalysisPass(const TrackPair& source, int32_t from, int32_t to) {
+  TempoCore& core = GetTempoCore();
+  constexpr int32_t kStep = 16000;
+  SourceChain chain;
+  chain.sc_Tracks = source;
+  auto detector = std::make_unique<OnsetDetector>();
+  ResetOnsetDetector(detector.get(), core.tc_OnsetMode);
+  std::vector<int32_t> recent(kRecentOnsets, 0);
+  std::vector<float> block(static_cast<size_t>(kStep + 800) * 2);
+  const int32_t blocks = (to - from) / kStep + 3;
+  StartProgress(0, blocks, kStringResampling, 0, 0, 0);
+  bool first = true;
+  for (int32_t b = 0, a = from; b < blocks && a < to && TempoCoreContinueFlag().load() == 1; ++b, a += kStep) {
+    SetProgress(b, 0);
+    SourceChain::Fill(&chain, block.data(), (kStep + 800) * 8, a);
+    OnsetBlock onsets;
+    onsets.ob_FloatStereo = block.data();
+    onsets.ob_Frames = std::min(kStep, to - a);
+    onsets.ob_Position = a;
+    onsets.ob_FirstBlock = first ? 1 : 0;
+    onsets.ob_Origin = from;
+    onsets.ob_Sensitivity = core.tc_OnsetSensitivity;
+    onsets.ob_MarkerSwitch = 1;
+    onsets.ob_Project = core.tc_Destination;
+    onsets.ob_LastMarkerPosition = to;
+    onsets.ob_Recent = recent.data();
+    DetectOnsets(detector.get(), &onsets);
+    first = false;
+  }
+  EndProgress();
+  return 1;
+}
+
 void PlainStretch(ProjektInfo* source, ProjektInfo* destination, double factor) {
   SampleInfo* to = CoreFirstTrack(destination);
   int32_t index = 0;
@@ -309,6 +345,32 @@ void FreeTempoGlobalBuffers() {
   core.tc_SavedCount = 0;
 }
 
+void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t kind, int32_t value, const int32_t* from,
+                       const int32_t* to, int32_t limit) {
+  (void)value;
+  (void)limit;
+  if (!source) return;
+  TempoCore& core = GetTempoCore();
+  int32_t start = from && *from >= 0 ? *from : 0;
+  int32_t end = to && *to <= source->pi_Size ? *to : source->pi_Size;
+  TempoCoreContinueFlag().store(1);
+  if (kind == 1) return;  // the range analysis runs the beat tracker
+  ProjektInfo* sizeOf = core.tc_Source ? core.tc_Source : source;
+  if (core.tc_Destination && (kind == 2 || destination))
+    DeleteCursorEntriesInRange(core.tc_Destination, 0, sizeOf->pi_Size, nullptr, true);
+  if (kind == 0) {
+    AddCoreBeatMarker(start);
+    AddCoreBeatMarker(end);
+  }
+  TempoCoreBusyFlag().store(1);
+  const TrackPair tracks = TracksOfProject(source);
+  if (tracks.tp_First && end > start) RunBeatAnalysisPass(tracks, start, end);
+  FillBeatRaster();
+  TempoCoreBusyFlag().store(0);
+  TempoCoreContinueFlag().store(1);
+  if (destination) core.tc_DestinationBeatCount = CountBeatMarkers(destination, 0);
+}
+
 bool StretchObjectTempo(ProjektInfo* source, ProjektInfo* destination, double factor) {
   if (!source || !destination || !(factor > 0)) return false;
   if (destination != source && destination->pi_Cursors == 0)
@@ -336,8 +398,7 @@ bool StretchObjectTempo(ProjektInfo* source, ProjektInfo* destination, double fa
     }
     if (!done && (algorithm == 0 || algorithm == 1)) {
       SetupTempoCore(source, destination, factor, 1.0, 5);
-      // Beat detection over the source is the beat tracker's; without it
-      // only markers already there count.
+      if (CountBeatMarkers(destination, 0) == 0) DetectBeatMarkers(source, destination, 0, 0, nullptr, nullptr, 0);
       if (CheckBeatGrid(source, destination, 1)) done = AdaptTempo(source, destination, 5);
     }
     if (saved) RestoreBeatMarkers();

@@ -85,6 +85,12 @@ int32_t RescaleBeatMarkers(ProjektInfo* project, double factor, int32_t offset);
 int32_t FillBeatRaster();
 int32_t MapLoopedSourcePosition(int32_t position, const PlayListEntry* object, double factor);
 int32_t MapObjectSourcePosition(int32_t position, const PlayListEntry* object, double factor);
+// Finds beats in [*from, *to) of the source (whole: kind 0, whole after
+// clearing: kind 2) by its onsets and leaves them as BEAT markers of the
+// core's destination, with one at each end of the span for kind 0. The range
+// kind (1) belongs to the beat tracker and finds nothing here.
+void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t kind, int32_t value, const int32_t* from,
+                       const int32_t* to, int32_t limit);
 int32_t GetObjectSourceStart(PlayListEntry* object);
 int32_t GetObjectSourceEnd(PlayListEntry* object);
 

@@ -247,7 +247,9 @@ TEST_F(TempoCoreTest, SmallFactorsWaitForGrainSplicing) {
     uint32_t algorithm;
     int32_t step;
   } cases[] = {
-      {1.003, 16, 2, 4}, {1.0042, 16, 2, 3}, {0.9963, 16, 2, 3}, {1.1, 32, 0, 3}, {1.1, 16, 0, 3},
+      {1.003, 16, 2, 4}, {1.0042, 16, 2, 3}, {0.9963, 16, 2, 3}, {1.1, 32, 0, 3},
+      // A 16-bit source gets beats at its ends and its onsets: on a short one they make a grid.
+      {1.1, 16, 0, 2},
   };
   for (const auto& c : cases) {
     constexpr int32_t kFrames = 20000;
@@ -309,6 +311,40 @@ TEST_F(TempoCoreTest, VoiceAlgorithmStretchesByPitchPeriods) {
   EXPECT_NEAR(LastSound(out), 1.1 * kFrames, 8192);
   const double hz = PeakHz(out, kCd, 32768, 200, 240);
   EXPECT_LT(std::fabs(1200 * std::log2(hz / 220.0)), 5.0) << hz;
+}
+
+TEST_F(TempoCoreTest, BeatsOfAClickTrackAreFoundAndStretched) {
+  constexpr int32_t kFrames = 6 * kCd;
+  std::vector<float> sound(static_cast<size_t>(kFrames) * 2, 0.0f);
+  std::vector<int32_t> clicks;
+  for (int32_t beat = kCd / 4; beat < kFrames - 2000; beat += kCd / 2) {
+    clicks.push_back(beat);
+    for (int32_t i = 0; i < 400; ++i)
+      sound[2 * (beat + i)] = sound[2 * (beat + i) + 1] =
+          static_cast<float>(0.8 * std::exp(-i / 80.0) * std::sin(2 * M_PI * 1000.0 * i / kCd));
+  }
+  ProjektInfo* source = Media(kFrames, 16, 2);
+  Put(source, sound);
+  ResetTempoCore(source, source);
+  SetupTempoCore(source, source, 1.0, 1.0, 5);
+  DetectBeatMarkers(source, source, 0, 0, nullptr, nullptr, 0);
+  std::vector<int32_t> found;
+  for (const auto& c : Cursors(source))
+    if (c.first > 0 && c.first < kFrames) found.push_back(c.first);
+  ASSERT_EQ(found.size(), clicks.size());
+  for (size_t i = 0; i < clicks.size(); ++i) EXPECT_LE(std::abs(found[i] - clicks[i]), kCd / 100) << clicks[i];
+  EXPECT_EQ(TempoCoreBusyFlag().load(), 0);
+
+  // An object without markers: the stretch finds its beats and moves them along.
+  ProjektInfo* plain = Media(kFrames, 16, 2);
+  Put(plain, sound);
+  ProjektInfo* destination = Media(static_cast<int32_t>(1.1 * kFrames) + 1, 16, 2);
+  ASSERT_TRUE(StretchObjectTempo(plain, destination, 1.1));
+  std::vector<int32_t> moved;
+  for (const auto& c : Cursors(destination))
+    if (c.first > 0 && c.first < 1.1 * kFrames - 100) moved.push_back(c.first);
+  ASSERT_EQ(moved.size(), clicks.size());
+  for (size_t i = 0; i < clicks.size(); ++i) EXPECT_LE(std::abs(moved[i] - clicks[i] * 1.1), kCd / 100 * 1.1);
 }
 
 TEST_F(TempoCoreTest, PlainStretchKeepsThePitch) {
