@@ -13,6 +13,7 @@
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/effects/Declipper.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
 
 namespace {
 
@@ -285,8 +286,24 @@ int32_t CVirtualFFT_Filter::UserCommand(int32_t command, void* data) {
       if (!e || !data) return -2;
       *static_cast<int32_t*>(data) = e->m_pFrameSetup->frameLength;
       return 0;
+    case 7: {
+      if (!e || !data || !e->LoadFilterPreset(static_cast<const char*>(data))) return -2;
+      // A simulation preset is matched to the object's spectrum; matching is
+      // not defined, so such a preset does not load.
+      SpectrumViewRecords* v = e->ViewRecords();
+      if (v && v->effect.SpectralSim) {
+        const int16_t mode = v->effect.Edit_Mode;
+        v->effect.Edit_Mode = 3;
+        const bool matched = e->MatchSimulatedSpectrum(nullptr, nullptr, nullptr, 0.0f);
+        v->effect.Edit_Mode = mode;
+        if (!matched) return -2;
+      }
+      return 0;
+    }
+    case 8: return e && data && e->SaveFilterPreset(static_cast<char*>(data), 1) ? 0 : -2;
+    case 9: return e && data && e->DeleteFilterPreset(static_cast<const char*>(data), true) ? 0 : -2;
     default:
-      // The analyses and preset files of the spectral dialogs.
+      // The analysis of the effect's object.
       return -2;
   }
 }

@@ -435,6 +435,9 @@ uint32_t MyGetMemSize(const void* block);
 // The run-state output ring length of a compound engine.
 int32_t SpectralOutputRingLength(int32_t valuesPerFrame, int32_t studioBufferSize);
 
+constexpr int32_t kFilterPresetValues = 1024;
+constexpr int32_t kFilterPresetBytes = 4 * kFilterPresetValues;
+
 class CFFTMBFX {
  public:
   CFFTMBFX(int32_t kind, int32_t channels, int32_t interleave, int32_t frameLength);
@@ -582,6 +585,15 @@ class CFFTMBFX {
   int32_t SubtractStrengthFloor();
   void ComputeAnalysisSpectrum(bool force);
   void ClampCurvePoints(CCurvePointControl* control);
+  // FFT filter presets ("*.frf" with the curve in the path plus "x"). Load:
+  // true when taken over; save: the path buffer (MAX_PATH) holds the file or
+  // is empty to ask, and gets the path used; delete: true when both files
+  // went. The companion holds kFilterPresetValues floats.
+  bool LoadFilterPreset(const char* path);
+  bool SaveFilterPreset(char* path, int32_t clone);
+  bool DeleteFilterPreset(const char* path, bool userSavedOnly);
+  // How a stored spectrum maps to an analysed one is not defined: false.
+  bool MatchSimulatedSpectrum(const float* reference, const float* stored, float* gains, float mix);
 
   // Members (null when the kind does not have the block).
   uint8_t* m_pDeclipAux = nullptr;
