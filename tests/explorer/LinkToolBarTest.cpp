@@ -188,6 +188,19 @@ TEST_F(LinkToolBarTest, AButtonsMenuRenamesAndDeletesOnlyTheUsersOwnLinks) {
   JxOnMenuIdle(nullptr);
 }
 
+TEST_F(LinkToolBarTest, TheButtonsTakeTheirCaptionsFromTheButtonTable) {
+  // A remembered entry of a standard button's name replaces the table's.
+  GetExplorerSettings().linkButtons["IDC_BUTTON_OWN_MUSIC"] = LinkButtonEntry{"Songs", Location("Music"), ""};
+  config_.reset();
+  Make();
+  CJX_UniButton* music = Button("IDC_BUTTON_OWN_MUSIC");
+  ASSERT_NE(music, nullptr);
+  EXPECT_STREQ(music->GetText(), "Songs");
+  Click(music);
+  EXPECT_EQ(Shown(), Location("Music"));
+  EXPECT_STREQ(Button("IDC_BUTTON_OWN_PICTURES")->GetText(), "Photos");
+}
+
 TEST_F(LinkToolBarTest, TheUsersLinksComeBackAfterARestart) {
   config_->SetSaveSettingsOnClose(true);
   Browse("Holiday");

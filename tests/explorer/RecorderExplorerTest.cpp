@@ -4,9 +4,10 @@
 // centre's tabs, the keys that become the bottom bar's commands, the remote
 // control's codes moving in the list and playing a file, and the status bar.
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
-#include "explorer/vcr/RecorderExplorerHost.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "EasyExplorerFixture.h"
 #include "explorer/list/TreeListFileEntry.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "explorer/view/ImageListManager.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,26 @@ TEST_F(RecorderExplorerTest, ALinkButtonMovesAlongItsToolBarButNotPastItsEnds) {
   EXPECT_EQ(top("IDC_BUTTON_MYOWN"), drives);
   EXPECT_FALSE(vcr_->MoveLinkButton("IDC_BUTTON_ONLINE_ALBUM", false)) << "the last button cannot go further down";
   EXPECT_FALSE(vcr_->MoveLinkButton("IDC_NO_SUCH_BUTTON", false));
+}
+
+TEST_F(RecorderExplorerTest, TheRecorderGetsItsPanelThroughItsServiceSet) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) { s.createExplorerPanel = nullptr; });
+  EXPECT_EQ(CreateRecorderExplorerPanel(&recorder_), nullptr) << "without the explorer no panel";
+  InstallExplorerServices();
+  std::unique_ptr<IRecorderExplorerPanel> panel(CreateRecorderExplorerPanel(&recorder_));
+  ASSERT_NE(panel, nullptr);
+  dynamic_cast<CExplorerConfigEasy*>(panel.get())->SetSaveSettingsOnClose(false);
+  ASSERT_TRUE(panel->CreatePanel(parent));
+  EXPECT_EQ(::GetParent(panel->GetPanelWindow()), parent);
+  EXPECT_EQ(::GetDlgCtrlID(panel->GetPanelWindow()), 101);
+  panel->SetThumbnailMode(false);
+  panel->BrowseToPath(Plain("Holiday"));
+  EXPECT_EQ(panel->GetCurrentPath(), "fs::" + Plain("Holiday"));
+  EXPECT_TRUE(panel->OnRemoteCode(32));
+  EXPECT_EQ(panel->GetCurrentPath(), "fs::" + dir_.string());
+  panel.reset();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
 }  // namespace

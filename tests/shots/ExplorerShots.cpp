@@ -8,7 +8,7 @@
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
-#include "explorer/vcr/RecorderExplorerHost.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "formats/import/ImportFilters.h"
 #include "platform/ui/Menus.h"
 #include "explorer/list/FileList.h"

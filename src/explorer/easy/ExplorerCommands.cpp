@@ -577,6 +577,18 @@ void CExplorerConfigEasy::OnExplorerButtonReleased(CJX_Sender* sender, UINT flag
     CJXExplorerConfig::OnExplorerButtonReleased(sender, flags, point);
 }
 
+void CExplorerConfigEasy::OnControlSectionAdded(CJX_Sender*, DesignerControlInfo* info, CJXIniFileReader*) {
+  if (!info) return;
+  std::string text;
+  if (info->name == "IDC_BTN_EXPINTERNET" && LoadResString(6022, text)) {
+    info->text = text;
+  } else if (info->name == "IDC_BTN_EXPONLINE" && LoadResString(6023, text)) {
+    info->text = text;
+  } else if (auto it = m_linkButtons.find(info->name); it != m_linkButtons.end() && !it->second.text.empty()) {
+    info->text = it->second.text;
+  }
+}
+
 void CExplorerConfigEasy::InitDriveAndOptionsMenus() {
   auto* options = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPOPTIONS"));
   if (!options) return;

@@ -304,6 +304,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   uint32_t ShowControlToolTip(UINT message, void* control, void* request) override;
   void HideControlToolTip(UINT keyFlags, int x, int y) override;
   void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
+  // A control of the window or the tool bar being read from its skin: the
+  // location buttons take their captions from the button table, the
+  // internet and online buttons theirs from the string table.
+  void OnControlSectionAdded(CJX_Sender* sender, DesignerControlInfo* info, CJXIniFileReader* reader) override;
   // The help text of a control: its string's text, the prompt before the
   // first newline; empty for a control without one.
   std::string GetControlHelpText(const std::string& controlName);

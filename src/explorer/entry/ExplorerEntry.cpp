@@ -14,6 +14,8 @@
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "model/insert/AddFileStrategies.h"
 
@@ -292,4 +294,9 @@ void InstallExplorerServices() {
   };
   SetLegacySkinServices(skin);
   GestureServiceSlot().Update([](GestureServices& s) { s.showExplorerFolder = [](int32_t f) { ShowExplorerFolder(f); }; });
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost* host) -> IRecorderExplorerPanel* {
+      return new CExplorerConfigEasyVCR(host);
+    };
+  });
 }

@@ -14,7 +14,7 @@
 #include "explorer/history/PathHistory.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
-#include "explorer/vcr/RecorderExplorerHost.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
@@ -333,6 +333,16 @@ void CExplorerConfigEasyVCR::SyncBrowseControls(CJXExplorerPathHistory* history,
 }
 
 // ---- what the recorder calls ----------------------------------------------------------------------
+
+bool CExplorerConfigEasyVCR::CreatePanel(HWND parent) {
+  if (GetMainWindow() && GetMainWindow()->GetSafeHwnd()) return true;
+  return parent && CreateMainWindow(CWnd::FromHandle(parent), 101, true);
+}
+
+HWND CExplorerConfigEasyVCR::GetPanelWindow() {
+  CJXExplorerMainWindow* main = GetMainWindow();
+  return main ? main->GetSafeHwnd() : nullptr;
+}
 
 void CExplorerConfigEasyVCR::SetThumbnailMode(bool thumbnails) {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();

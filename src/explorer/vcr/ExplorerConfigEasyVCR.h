@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "explorer/easy/ExplorerConfigEasy.h"
-
-class CRecorderExplorerHost;
+#include "tv/recorder/RecorderExplorerServices.h"
 
 inline constexpr int kImportToolBarId = 1391;
 inline constexpr int kEffectsToolBarId = 1394;
@@ -23,38 +22,43 @@ inline constexpr SIZE kRecorderSmallImageSize = {70, 70};
 inline constexpr int kRecorderLargeImagesId = 7102;
 inline constexpr int kRecorderSmallImagesId = 7103;
 
-class CExplorerConfigEasyVCR : public CExplorerConfigEasy {
+class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplorerPanel {
  public:
   // The host must outlive the configuration (null: no recorder).
   explicit CExplorerConfigEasyVCR(CRecorderExplorerHost* host);
   ~CExplorerConfigEasyVCR() override;
 
   // ---- what the recorder calls
+  // The panel's window (made once) in the recorder window.
+  bool CreatePanel(HWND parent) override;
+  HWND GetPanelWindow() override;
+  void BrowseBack() override { BrowseHistoryBack(); }
+  void BrowseForward() override { BrowseHistoryForward(); }
   // Thumbnails (view mode 3) or the list (2); the arrow codes move by it.
-  void SetThumbnailMode(bool thumbnails);
+  void SetThumbnailMode(bool thumbnails) override;
   bool IsThumbnailMode() const { return m_thumbnailMode; }
   // A path without a scheme is a folder.
-  void BrowseToPath(const std::string& location);
-  std::string GetCurrentPath();
-  void SelectItemByPath(const std::string& path);
+  void BrowseToPath(const std::string& location) override;
+  std::string GetCurrentPath() override;
+  void SelectItemByPath(const std::string& path) override;
   // The files to play: the selected ones, or those of the current row's
   // kind at its level, and the current row's place among them.
-  bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex);
-  void SetDetailsColumns();
-  bool CanBrowseBack();
-  bool CanBrowseForward();
+  bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex) override;
+  void SetDetailsColumns() override;
+  bool CanBrowseBack() override;
+  bool CanBrowseForward() override;
   void SelectFirstItemOfLevel();
   // At a category of the database's Photos, Videos or Audio (where the
   // recorder's one-level-up stops).
   bool IsAtDatabaseCategoryRoot();
-  int32_t NavigateNext(bool keys);
-  int32_t NavigatePrevious(bool keys);
+  int32_t NavigateNext(bool keys) override;
+  int32_t NavigatePrevious(bool keys) override;
   int32_t NavigateUp();
   int32_t NavigateDown();
   int32_t OpenFocusedItem();
   // A remote control code while the panel is shown: 29 open, 32 up one
   // level, 33 previous, 34 next, 35 up, 36 down; whether it was one.
-  bool OnRemoteCode(int code);
+  bool OnRemoteCode(int code) override;
 
   // ---- the explorer's operations, the recorder's way
   void PrepareCreate() override;

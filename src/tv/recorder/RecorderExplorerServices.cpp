@@ -1,0 +1,6 @@
+#include "tv/recorder/RecorderExplorerServices.h"
+
+ServiceSlot<RecorderExplorerServices>& RecorderExplorerServiceSlot() {
+  static ServiceSlot<RecorderExplorerServices> slot;
+  return slot;
+}
