@@ -13,6 +13,7 @@
 #include "audio/mixer/MixerProject.h"
 #include "audio/mixer/MixerSkin.h"
 #include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/memory/MinList.h"
@@ -147,9 +148,14 @@ void OnSoloButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float valu
 }
 
 void OnPluginButton(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t, float) {
-  // No plug-in chains yet: the button shows that there is no effect.
   SampleInfo* track = TrackOf(owner, index);
   if (!track) return;
+  // With the plug-in host the button mutes and un-mutes the track's plug-in.
+  if (AudioTogglePlugInSlot(owner, track)) {
+    MixerRefreshMaster(owner);
+    MarkProjectChanged(owner);
+    return;
+  }
   c->stateWord = 0;
   track->si_MixChannel.mc_State &= ~MIXSTATE_CHAIN;
   SetSCtrlText(c, "no effect", -1, -1);
@@ -192,9 +198,23 @@ void OnMasterLink(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t sub, floa
   MarkProjectChanged(owner);
 }
 
+// The slot's plug-in menu, under the mouse.
+void OnPluginSelect(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float) {
+  SampleInfo* track = index == kSCtrlNoIndex ? nullptr : TrackOf(owner, index);
+  if (index != kSCtrlNoIndex && !track) return;
+  POINT at{};
+  ::GetCursorPos(&at);
+  AudioShowPlugInSlotMenu(owner, track, GetMixerWindow(owner), at.x, at.y);
+}
+
 void OnMasterPlugin(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
   MixMaster* m = GetMixMaster(owner);
   if (!m) return;
+  if (AudioTogglePlugInSlot(owner, nullptr)) {
+    MixerRefreshMaster(owner);
+    MarkProjectChanged(owner);
+    return;
+  }
   // No master chain yet: the button follows the chain's (absent) state.
   c->stateWord = (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0;
   RequestSCtrlRedraw(c);
@@ -318,7 +338,7 @@ void BuildTrackStripControls(ProjektInfo*, SampleInfo*, SCtrl* strip, int32_t in
   SCtrl* dirx = Toggle(strip, MIXID_DIRX, index, 0, 2);
   dirx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
   dirx->onChange = OnPluginButton;
-  Momentary(strip, MIXID_DIRXSEL, index, 0, 2);
+  Momentary(strip, MIXID_DIRXSEL, index, 0, 2)->onChange = OnPluginSelect;
   for (int32_t id : {MIXID_MUTE, MIXID_SOLO}) {
     SCtrl* b = Toggle(strip, id, index, 0, 3);
     b->style |= SCS_NO_LINK;
@@ -379,7 +399,7 @@ void BuildMasterGroup(SCtrlPanel* p, SCtrl* master) {
   SCtrl* dirx = Toggle(master, MIXID_MASTER_DIRX, n, 0, 3);
   dirx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
   dirx->onChange = OnMasterPlugin;
-  Momentary(master, MIXID_MASTERDIRXSEL, n, 0, 3);
+  Momentary(master, MIXID_MASTERDIRXSEL, n, 0, 3)->onChange = OnPluginSelect;
   Momentary(master, MIXID_MASTER_INFO, n, 0, 3)->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
   const int32_t slots = layout->visibleMasterSlots >= 0 ? layout->visibleMasterSlots : 8;
   for (int32_t i = 0; i < slots; ++i) {

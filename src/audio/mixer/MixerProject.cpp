@@ -14,6 +14,7 @@
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerSkin.h"
 #include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
 #include "audio/mixer/SCtrlPaint.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -439,14 +440,24 @@ void MixerRefreshMaster(ProjektInfo* project) {
     const uint32_t s = track->si_MixChannel.mc_State;
     if (SCtrl* c = FindStripSCtrl(project, track, MIXID_MUTE, 0)) SetButton(c, (s & MIXSTATE_MUTED) ? 1 : 0);
     if (SCtrl* c = FindStripSCtrl(project, track, MIXID_SOLO, 0)) SetButton(c, (s & MIXSTATE_SOLOED) ? 1 : 0);
-    // The plug-in chains come with the audio effect framework: empty until then.
+    // The track's plug-in: its short name, on while it sounds.
     if (SCtrl* c = FindStripSCtrl(project, track, MIXID_DIRX, 0)) {
-      SetButton(c, 0);
-      if (std::strcmp(c->text, "no effect") != 0) SetSCtrlText(c, "no effect", -1, -1);
+      char name[128] = {};
+      SetButton(c, AudioPlugInSlotState(project, track, name, sizeof name) ? 1 : 0);
+      if (std::strcmp(c->text, name) != 0) SetSCtrlText(c, name, -1, -1);
     }
   }
   if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_TRACKLINK, 0)) SetButton(c, (m->mm_Flags & 0x1) ? 1 : 0);
-  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_DIRX, 0)) SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
+  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_DIRX, 0)) {
+    char name[128] = {};
+    const bool sounds = AudioPlugInSlotState(project, nullptr, name, sizeof name);
+    if (GetAudioServices().plugInSlotState) {
+      SetButton(c, sounds ? 1 : 0);
+      if (std::strcmp(c->text, name) != 0) SetSCtrlText(c, name, -1, -1);
+    } else {
+      SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
+    }
+  }
   for (int32_t bus = 0; bus < 2; ++bus)
     if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUXDIRX, bus)) {
       const uint32_t routed = bus == 0 ? MIX_AUX1_REVERB : MIX_AUX2_REVERB;

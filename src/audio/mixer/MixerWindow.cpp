@@ -1,4 +1,5 @@
 #include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,11 @@ LRESULT MixerWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
       break;
     case WM_COMMAND:
       if (lp && p->editWindow && reinterpret_cast<HWND>(lp) == p->editWindow) return 0;
+      // A choice of a slot's plug-in menu.
+      if (!lp && LOWORD(wp) >= 50000 && AudioRunPlugInMenuCommand(GetMixerProject(), LOWORD(wp))) {
+        MixerRefreshMaster(GetMixerProject());
+        return 0;
+      }
       if (!lp && MainWindow()) {
         PostMessage(MainWindow(), message, wp, lp);
         return 0;

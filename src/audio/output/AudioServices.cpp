@@ -164,3 +164,29 @@ void AudioStopObjectChainsLocally(PlayListEntry* object) {
   const AudioServices& services = GetAudioServices();
   if (object && services.stopObjectChainsLocally) services.stopObjectChainsLocally(object);
 }
+
+bool AudioPlugInSlotState(ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size) {
+  const AudioServices& services = GetAudioServices();
+  if (services.plugInSlotState) return services.plugInSlotState(projekt, track, name, size);
+  if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "%s", "no effect");
+  return false;
+}
+
+bool AudioTogglePlugInSlot(ProjektInfo* projekt, SampleInfo* track) {
+  const AudioServices& services = GetAudioServices();
+  if (!services.togglePlugInSlot) return false;
+  services.togglePlugInSlot(projekt, track);
+  return true;
+}
+
+bool AudioShowPlugInSlotMenu(ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y) {
+  const AudioServices& services = GetAudioServices();
+  if (!services.showPlugInSlotMenu) return false;
+  services.showPlugInSlotMenu(projekt, track, owner, x, y);
+  return true;
+}
+
+bool AudioRunPlugInMenuCommand(ProjektInfo* projekt, uint32_t id) {
+  const AudioServices& services = GetAudioServices();
+  return services.runPlugInMenuCommand && services.runPlugInMenuCommand(projekt, id);
+}

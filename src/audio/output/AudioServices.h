@@ -87,6 +87,15 @@ struct AudioServices {
   // the chain, in place.
   void (*runTrackPlugInChain)(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes) = nullptr;
   void (*runMasterPlugInChain)(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) = nullptr;
+  // The mixer's plug-in slots of a track (track given) and of the master
+  // (null track): the name its button shows and whether its plug-in sounds,
+  // mute toggled, its popup menu at a screen point (the choice goes to
+  // `owner`, a window, as WM_COMMAND 50000 and up), and such a choice
+  // carried out.
+  bool (*plugInSlotState)(ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size) = nullptr;
+  void (*togglePlugInSlot)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
+  void (*showPlugInSlotMenu)(ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y) = nullptr;
+  bool (*runPlugInMenuCommand)(ProjektInfo* projekt, uint32_t id) = nullptr;
   // Whether an effect of the object's chains still sounds after its input
   // ended (a tail).
   bool (*objectChainRingsOn)(PlayListEntry* object) = nullptr;
@@ -125,5 +134,10 @@ bool AudioHasObjectPlugInChain(PlayListEntry* object);                          
 void AudioRunObjectPlugInChain(PlayListEntry* object, void* buffer, int32_t bytes);               // nothing
 void AudioRunTrackPlugInChain(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes);  // nothing
 void AudioRunMasterPlugInChain(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes);    // nothing
+// Without the plug-in host: "no effect", nothing sounds, no menu, no command.
+bool AudioPlugInSlotState(ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size);
+bool AudioTogglePlugInSlot(ProjektInfo* projekt, SampleInfo* track);  // false: no host
+bool AudioShowPlugInSlotMenu(ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y);
+bool AudioRunPlugInMenuCommand(ProjektInfo* projekt, uint32_t id);
 bool AudioObjectChainRingsOn(PlayListEntry* object);                                              // false
 void AudioStopObjectChainsLocally(PlayListEntry* object);                                         // nothing

@@ -1,6 +1,7 @@
 #include "audiofx/dxplugins/PlugInSlots.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -428,6 +429,46 @@ void InstallPlugInHostServices() {
   };
   audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
     ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
+  };
+  audio.plugInSlotState = [](ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size) {
+    FilterGraph* chain = track ? *TrackPlugInChainSlot(track) : MasterPlugInChain(projekt, 0);
+    if (track) {
+      TrackSlotName(projekt, track, 0, name, size, 0x200000);
+    } else {
+      SlotName(chain, 0, name, size, 0x200000, true);
+    }
+    if (name && size > 0 && !*name) std::snprintf(name, static_cast<size_t>(size), "%s", GetResStringOrDefault(2757, "no effect"));
+    return chain && chain->Node(0) && chain->GetNodeMode(0) != kModeBypassed;
+  };
+  audio.togglePlugInSlot = [](ProjektInfo* projekt, SampleInfo* track) {
+    if (track) {
+      TrackSlotCommand(projekt, track, 0, kSlotToggleMute, 0);
+    } else {
+      MasterSlotCommand(projekt, 0, kSlotToggleMute);
+    }
+  };
+  audio.showPlugInSlotMenu = [](ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y) {
+    FilterGraph** slot = track ? TrackPlugInChainSlot(track) : MasterPlugInChainSlot(projekt, 0);
+    const PInNode* node = slot && *slot ? (*slot)->Node(0) : nullptr;
+    ShowPlugInMenu(projekt, static_cast<HWND>(owner), x, y, slot, track ? kSlotTrack : kSlotMaster,
+                   node && !node->kept ? node->name : nullptr, 0);
+  };
+  audio.runPlugInMenuCommand = [](ProjektInfo* projekt, uint32_t id) {
+    const bool done = HandlePlugInMenuCommand(projekt, id) != 0;
+    // A track's or the master's chain that came or went changes the mixer's flags.
+    FilterGraph** slot = nullptr;
+    GetPlugInMenuTarget(&slot, nullptr, nullptr);
+    if (projekt)
+      for (SampleInfo* track : TracksOf(projekt))
+        if (slot == TrackPlugInChainSlot(track)) {
+          if (*slot) track->si_MixChannel.mc_State |= MIXCHANNEL_CHAIN;
+          else track->si_MixChannel.mc_State &= ~MIXCHANNEL_CHAIN;
+        }
+    if (MixMaster* master = projekt ? GetMixMaster(projekt) : nullptr; master && slot == MasterPlugInChainSlot(projekt, 0)) {
+      if (*slot) master->mm_Flags |= MIX_MASTER_CHAIN;
+      else master->mm_Flags &= ~MIX_MASTER_CHAIN;
+    }
+    return done;
   };
   SetAudioServices(audio);
   OfflineProcessServices offline = GetOfflineProcessServices();
