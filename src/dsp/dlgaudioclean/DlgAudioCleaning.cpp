@@ -104,6 +104,13 @@ constexpr uint32_t kDeepCopy = 0x4 | 0x1;
 // The places the skin leaves to the dialog, in pixels.
 constexpr RECT kTabsRect{352, 34, 696, 386};
 constexpr RECT kMonitorRect{16, 40, 336, 280};
+// The frames, which the skin leaves as they are.
+struct FramePlace {
+  int id;
+  RECT rect;
+};
+constexpr FramePlace kFrames[] = {{4282, {0, 20, 704, 21}},   {1227, {8, 26, 696, 392}}, {4223, {8, 392, 696, 428}},
+                                  {4518, {10, 34, 342, 286}}, {4285, {0, 22, 704, 584}}, {1068, {8, 432, 696, 576}}};
 
 template <class Fn>
 void ForEachObject(ProjektInfo* movie, Fn fn) {
@@ -193,6 +200,8 @@ bool CDlgAudioCleaning::CreateSkinnedControls() {
   if (!ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true)) return false;
   ListenToButtons(true);
   if (CWnd* monitor = GetDlgItem(kMonitor)) monitor->MoveWindow(&kMonitorRect);
+  for (const FramePlace& frame : kFrames)
+    if (CWnd* item = GetDlgItem(frame.id)) item->MoveWindow(&frame.rect);
   if (CWnd* item = GetDlgItem(kHelp)) item->ShowWindow(SW_HIDE);
   for (int i = 0; i < 4; ++i)
     if (CWnd* item = GetDlgItem(kFirstTabButton + i)) item->ShowWindow(SW_HIDE);
@@ -394,6 +403,24 @@ void CDlgAudioCleaning::OnCancel() {
   CJXPirv_BeautyDialog::OnCancel();
 }
 
+void CDlgAudioCleaning::SetButtonText(int id, const char* text) {
+  CWnd* item = GetDlgItem(id);
+  if (!item) return;
+  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
+    button->SetText(text);
+  item->SetWindowText(text);
+}
+
+std::string CDlgAudioCleaning::ButtonText(int id) const {
+  CWnd* item = GetDlgItem(id);
+  if (!item) return {};
+  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
+    return button->GetText();
+  CString text;
+  item->GetWindowText(text);
+  return static_cast<const char*>(text);
+}
+
 void CDlgAudioCleaning::ShowHints(bool show, bool forced) {
   CRect window;
   GetWindowRect(&window);
@@ -412,7 +439,7 @@ void CDlgAudioCleaning::ShowHints(bool show, bool forced) {
   if (!forced && show == !m_bTipsHidden) return;
   m_bTipsHidden = !show;
   CheckDlgButton(kHideTips, m_bTipsHidden ? BST_CHECKED : BST_UNCHECKED);
-  SetDlgItemText(kTipsToggle, m_bTipsHidden ? ">>" : "<<");
+  SetButtonText(kTipsToggle, m_bTipsHidden ? ">>" : "<<");
   SetProgramFlags2(kTipsHiddenBit, m_bTipsHidden);
   if (show) {
     std::string tips;
@@ -590,7 +617,8 @@ BOOL CDlgAudioCleaning::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == BN_CLICKED || code == 0) {
     switch (id) {
       case kHideTips:
-        ShowHints(false, false);
+        // The box reports its own state changes too: only a tick hides.
+        if (IsDlgButtonChecked(kHideTips) == BST_CHECKED) ShowHints(false, false);
         return TRUE;
       case kTipsToggle:
         ShowHints(m_bTipsHidden, false);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dsp/dlgaudioclean/CleaningPages.h"
@@ -137,6 +138,8 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
     return m_Containers;
   }
   bool TipsHidden() const { return m_bTipsHidden; }
+  // The text a skinned button shows.
+  std::string ButtonText(int id) const;
 
  private:
   bool CreateSkinnedControls();
@@ -151,6 +154,7 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void StopPreviewAndWait();
   void SetRangeToObject(PlayListEntry* object);
   void ListenToButtons(bool on);
+  void SetButtonText(int id, const char* text);
 
   bool m_bTipsHidden = false;
   bool m_bBypassAll = false;

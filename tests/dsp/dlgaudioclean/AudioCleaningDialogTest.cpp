@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/settings/ProgramSettings.h"
 #include "dsp/dlgaudioclean/PageServices.h"
 
 namespace audiocleantest {
@@ -171,6 +172,32 @@ TEST_F(AudioCleaningTest, ForwardWhilePlayingStopsSearchesWhileHeldAndResumesOnR
   EXPECT_EQ(dialog.PositionSlider().GetValue(), at);
   Click(dialog, IDCANCEL);
   JxUseManualClock(false);
+}
+
+TEST_F(AudioCleaningTest, TheTipsPanelCollapsesAndTheProgramRemembersIt) {
+  const uint32_t saved = ProgramSettings.Flags2;
+  ProgramSettings.Flags2 &= ~0x10000000u;
+  CleaningProbe& dialog = Open(first_);
+  CRect open;
+  dialog.GetWindowRect(&open);
+  EXPECT_EQ(dialog.ButtonText(CDlgAudioCleaning::kTipsToggle), "<<");
+  EXPECT_NE(Text(dialog, CDlgAudioCleaning::kTipsText).find("Usage tips"), std::string::npos);
+  Click(dialog, CDlgAudioCleaning::kHideTips);
+  CRect collapsed;
+  dialog.GetWindowRect(&collapsed);
+  EXPECT_TRUE(dialog.TipsHidden());
+  EXPECT_LT(collapsed.Height(), open.Height());
+  EXPECT_EQ(dialog.ButtonText(CDlgAudioCleaning::kTipsToggle), ">>");
+  EXPECT_TRUE(ProgramSettings.Flags2 & 0x10000000u);
+  Click(dialog, IDCANCEL);
+  // Opened again, it comes up collapsed; the toggle opens the panel.
+  CleaningProbe& again = Open(first_);
+  EXPECT_TRUE(again.TipsHidden());
+  Click(again, CDlgAudioCleaning::kTipsToggle);
+  EXPECT_FALSE(again.TipsHidden());
+  EXPECT_FALSE(ProgramSettings.Flags2 & 0x10000000u);
+  Click(again, IDCANCEL);
+  ProgramSettings.Flags2 = saved;
 }
 
 TEST_F(AudioCleaningTest, WithoutAPreviewObjectTheTransportIsDisabled) {

@@ -80,7 +80,6 @@ class AudioCleaningTest : public audiotest::PlaybackTest {
     InstallChainRowPlaceholders();
     InstallAudioEffectChainServices();
     JxUsePresenter(JxPresenterKind::Null);
-    JxDestroyThreadWindows();
     JxSetScreens({RECT{0, 0, 1280, 1024}});
     Waits() = {};
     savedWait_ = audioclean::SetReleaseWait([](uint32_t ms) {
@@ -112,8 +111,8 @@ class AudioCleaningTest : public audiotest::PlaybackTest {
   }
   void TearDown() override {
     SetCReqOpenedHook(nullptr);
+    JxUseManualClock(false);
     dialog_.reset();
-    JxDestroyThreadWindows();
     CWnd::DeleteTempMap();
     ShellServiceSlot().Exchange(savedShell_);
     audioclean::SetReleaseWait(savedWait_);
