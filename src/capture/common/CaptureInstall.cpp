@@ -4,6 +4,7 @@
 
 #include "audio/playback/PlaybackPeerServices.h"
 #include "capture/common/ProgramPaths.h"
+#include "capture/dvrecord/StreamSettings.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/media/dshow/DShow.h"
 
@@ -30,5 +31,7 @@ void InstallCaptureServices() {
   // devices only where the environment names their folder.
   JxRegisterGraphKitClasses();
   InstallSimulatedDevices();
+  // The stream settings records of the media readers.
+  InstallStreamSettingsServices();
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.keepDisplayAwake = KeepDisplayAwake; });
 }
