@@ -329,6 +329,34 @@ TEST_F(VideoCleaningDialog, TheSharpnessPageBlursOrSharpensWithAThreshold) {
   dialog.DestroyWindow();
 }
 
+// "Auto" on the colours page reads the object's first frame and pulls the
+// colour it has too much of down and the one it lacks up: the fixture's
+// frame is blue 60, green 80, red 100, so red goes down and blue up.
+TEST_F(VideoCleaningDialog, AutoColourBalanceTakesTheFramesCastOut) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  CVCColors& page = dialog.ColoursPage();
+  ASSERT_TRUE(page.IsWindowVisible());
+  ASSERT_EQ(page.m_Red.GetValue(), 50);
+  ASSERT_EQ(page.m_Blue.GetValue(), 50);
+  CWnd* button = page.GetDlgItem(CVCColors::kAuto);
+  ASSERT_NE(button, nullptr);
+  JxClickClient(button->GetSafeHwnd(), {6, 8});
+  JxPumpMessages();
+  EXPECT_LT(page.m_Red.GetValue(), 50);
+  EXPECT_GT(page.m_Blue.GetValue(), 50);
+  EXPECT_GT(page.m_Blue.GetValue(), page.m_Green.GetValue());
+  EXPECT_GT(page.m_Green.GetValue(), page.m_Red.GetValue());
+  // The faders' values are the object's: its red and blue effects are on.
+  EXPECT_TRUE(SFXIsActive(object_, RFX_RED));
+  EXPECT_TRUE(SFXIsActive(object_, RFX_BLUE));
+  EXPECT_EQ(object_->ple_EffectValues[RFX_RED], dialog.Values().SliderToEffectValue(page.m_Red.GetValue(), RFX_RED));
+  EXPECT_EQ(object_->ple_EffectValues[RFX_BLUE],
+            dialog.Values().SliderToEffectValue(page.m_Blue.GetValue(), RFX_BLUE));
+}
+
 TEST_F(VideoCleaningDialog, TheColoursPageBalancesTheColoursAndTurnsTheHue) {
   CleaningProbe dialog(movie_, object_);
   ASSERT_TRUE(dialog.Open());
