@@ -1,7 +1,8 @@
 // The tempo core's offline stretch of a 10-minute stereo 44.1 kHz media
-// project to 1.1 times its length, and the engine's entry in real time
-// (1024-frame blocks, pitch +5 semitones at tempo 1), beside soundstretch
-// and rubberband doing the same to the same sound in the same run.
+// project to 1.1 times its length, the engine's entry in real time
+// (1024-frame blocks, pitch +5 semitones at tempo 1) and its phase vocoder
+// stretching to 1.1, beside soundstretch and rubberband doing the same to
+// the same sound in the same run.
 #include "StretchBenchSound.h"
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,28 @@ void BM_EntryPitchUp5Realtime10Min(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(600.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EntryPitchUp5Realtime10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The phase vocoder through the entry: ten minutes stretched to eleven.
+void BM_EntryPhaseVocoderStretch10Min(benchmark::State& state) {
+  for (auto _ : state) {
+    StretchChainSource chain;
+    chain.scs_Fill = &FillChord;
+    TSPSEngineParams params;
+    params.tep_Chain = &chain;
+    params.tep_AlgorithmFlags = TSPS_ALGO_VOCODER;
+    params.tep_TempoFactor = static_cast<float>(1.0 / 1.1);
+    params.tep_Float = 1;
+    std::vector<float> block(2 * kBlock);
+    for (int32_t b = 0; b < static_cast<int32_t>(1.1 * kFrames / kBlock); ++b) {
+      params.tep_Buffer = block.data();
+      params.tep_ByteLength = static_cast<int32_t>(block.size() * sizeof(float));
+      RunTimeStretchEngine(&params, nullptr);
+      benchmark::DoNotOptimize(block.data());
+    }
+    DestroyTSPSEngine(&params);
+  }
+}
+BENCHMARK(BM_EntryPhaseVocoderStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void RunAnchor(benchmark::State& state, std::vector<std::string> args) {
   stretchbench::RunStretchAnchor(state, "jx_dsp_bench_tempocore.wav", std::move(args));

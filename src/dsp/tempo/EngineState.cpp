@@ -68,6 +68,7 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   state->es_Markers.sms_ExpectedPosition = 0;
   state->es_AnalysedEnd = 0;
   state->es_VoiceProcess = VoiceProcessState{};
+  state->es_Vocoder = PhaseVocoderState{};
   FreePitchDetector(&state->es_Detector);
   state->es_Detector = PitchDetector{};
   if (state->es_AnalysisKind == 2) InitPitchDetector(&state->es_Detector, 0, 44100, state->es_PdaVersion);
@@ -140,8 +141,7 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
     state->es_StartTemplate.sp_FadeLength = state->es_Lengths.egl_Short;
     StartStretchProcess(&state->es_Processes, 1, &state->es_StartTemplate);
   }
-  // Grain splicing serves every mode until the segment modes, the phase
-  // vocoder and the voice mode schedule grains of their own.
+  // Grain splicing serves the segment modes until they schedule grains of their own.
   GrainRatios ratios = state->es_Ratios;
   if (state->es_Settings.eri_Mode == STRETCH_MODE_VOICE) {
     StretchProcess& voice = state->es_Processes.spt_Slots[0];
@@ -150,6 +150,24 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
     if (!RunPsolaMode(state->es_Grains, &state->es_Ratios, readStart, readEnd, first, &voice, &state->es_VoiceProcess,
                       state->es_VoicePitchMode, &state->es_Voice, &state->es_Detector, 0.0))
       ReportStretchDiagnostic(2, 1, 0, "keine Pitchmarken");
+    MixGrainsFloat(state->es_Grains, output, readStart, readEnd, 0, 1.0);
+    EndFinishedStretchProcesses(&state->es_Processes);
+    ResetStretchProcesses(&state->es_Processes, false);
+    return;
+  }
+  if (state->es_Settings.eri_Mode == STRETCH_MODE_PHASE_VOCODER) {
+    StretchProcess& vocoder = state->es_Processes.spt_Slots[0];
+    if (first) {
+      state->es_StartTemplate.sp_FadeLength = state->es_Lengths.egl_Long;
+      StartStretchProcess(&state->es_Processes, 0, &state->es_StartTemplate);
+      vocoder.sp_PhaseVocoder = 1;
+    }
+    if (!state->es_Ended && vocoder.sp_Active) {
+      const int32_t result = RunPhaseVocoderMode(state->es_Grains, &ratios, readStart, readEnd, first, &vocoder,
+                                                 &state->es_Vocoder, 0);
+      if (result == 2) state->es_Ended = 1;
+      if (result == 0) ReportStretchDiagnostic(1, 1, 0, "Grainlänge Alloc geht schief");
+    }
     MixGrainsFloat(state->es_Grains, output, readStart, readEnd, 0, 1.0);
     EndFinishedStretchProcesses(&state->es_Processes);
     ResetStretchProcesses(&state->es_Processes, false);

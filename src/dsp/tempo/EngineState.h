@@ -8,6 +8,7 @@
 
 #include "dsp/tempo/EngineRatios.h"
 #include "dsp/tempo/GrainEngine.h"
+#include "dsp/tempo/GrainModes.h"
 #include "dsp/tempo/OutputResampler.h"
 #include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
@@ -56,6 +57,7 @@ struct TSPSEngineState {
   VoiceParameters es_Voice;
   VoiceProcessState es_VoiceProcess;
   std::vector<float> es_AnalysisBuffer;
+  PhaseVocoderState es_Vocoder;
 };
 // SetEngineRatios on the state's settings and ratios at their time ratio.
 void ApplyEngineRatio(TSPSEngineState* state);

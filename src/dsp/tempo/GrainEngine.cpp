@@ -210,6 +210,7 @@ int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStar
     else ReadStretchInputRing(grain->gs_SourceFloat, grain->gs_SourceStart, n, engine->ge_Reader);
   }
   ++engine->ge_Live;
+  engine->ge_LastCreated = grain;
   if (grain->gs_FadeIn > 0 || grain->gs_FadeOut > 0) {
     if (engine->ge_Integer)
       ApplyGrainFadesInt16(&engine->ge_Fades, static_cast<float>(n), grain->gs_Source16, grain->gs_FadeIn,

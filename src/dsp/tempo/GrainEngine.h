@@ -48,6 +48,7 @@ struct GrainEngine {
   int32_t ge_Integer = 0;  // 1: 16-bit grains
   GrainFadeShape ge_Fades;
   StretchSourceReader* ge_Reader = nullptr;
+  GrainSlot* ge_LastCreated = nullptr;  // the grain CreateGrain made last
 };
 
 void ResetGrainEngine(GrainEngine* engine);

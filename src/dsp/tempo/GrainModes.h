@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dsp/tempo/GrainEngine.h"
 
@@ -26,6 +27,30 @@ struct PhaseVocoderGeometry {
   int32_t pvg_H = 0;  // analysis advance
 };
 PhaseVocoderGeometry PhaseVocoderSizes(int32_t index, double ratio);
+
+// What a phase-vocoder process keeps from grain to grain: its frame, the two
+// windows, each channel's phase memories and where it stands.
+struct PhaseVocoderState {
+  PhaseVocoderGeometry pvs_Geometry;
+  int32_t pvs_Index = -1;
+  double pvs_Ratio = 0.0;
+  std::vector<float> pvs_Analysis;   // window 1, W values
+  std::vector<float> pvs_Synthesis;  // window 2, W values
+  std::vector<float> pvs_LastPhase[2];
+  std::vector<float> pvs_PhaseSum[2];
+  std::vector<float> pvs_Circle;     // N + 2 values
+  int32_t pvs_SourcePosition = 0;
+  int32_t pvs_OutputPosition = 0;
+};
+// Sets the state up for the size index and ratio R (the windows of the
+// frame and cleared phase memories).
+void SetupPhaseVocoder(PhaseVocoderState* state, int32_t index, double ratio);
+// Mode 2 over [readStart, readEnd): frames of W = 2N - 1 source frames every E
+// source frames, each passed through the phase vocoder and laid every H
+// output frames. 1, 2 once the source is through, 0 when a grain could not
+// be made.
+int32_t RunPhaseVocoderMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd,
+                            int32_t firstBlock, StretchProcess* slot, PhaseVocoderState* state, int32_t unitRatio);
 
 // Mode 1 over the block [readStart, readEnd) of the grain-output axis for the
 // process `slot` (loop start = where its source begins, sp_Position1 = where

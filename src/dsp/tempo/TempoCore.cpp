@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int32_t kStringResampling = 1545;
+constexpr int32_t kTempoCoreSmoothing = 2;  // the phase vocoder's frame: N 1024, overlap 4
 
 int32_t WidthOf(const SampleInfo* track) {
   if (track->si_BytesPerElement == 1 || track->si_Bits == 8) return 1;
@@ -191,9 +192,11 @@ int32_t RunTempoBlocks(const TrackPair& source, const TrackPair& destination, in
   // the grains of every other kind until the segment modes and the phase
   // vocoder schedule their own.
   const bool voice = core.tc_EngineMode == STRETCH_MODE_VOICE;
+  const bool vocoder = core.tc_EngineMode == STRETCH_MODE_PHASE_VOCODER;
   state->es_AnalysisKind = voice ? 2 : 0;
-  ResetEngineRun(state.get(), voice ? STRETCH_MODE_VOICE : STRETCH_MODE_SOLA, core.tc_TimeRatio,
-                 static_cast<int32_t>(frames));
+  const int32_t mode = voice ? STRETCH_MODE_VOICE : vocoder ? STRETCH_MODE_PHASE_VOCODER : STRETCH_MODE_SOLA;
+  ResetEngineRun(state.get(), mode, core.tc_TimeRatio, static_cast<int32_t>(frames));
+  state->es_StartTemplate.sp_PvSizeIndex = kTempoCoreSmoothing;
   std::vector<float> block(static_cast<size_t>(h) * 2);
   StartProgress(0, blocks, kStringResampling, 0, 0, 0);
   int64_t output = 0;

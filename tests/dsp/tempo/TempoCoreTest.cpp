@@ -298,19 +298,22 @@ TEST_F(TempoCoreTest, StretchToLongerKeepsPitchLengthAndBeats) {
   }
 }
 
-TEST_F(TempoCoreTest, VoiceAlgorithmStretchesByPitchPeriods) {
-  constexpr int32_t kFrames = 3 * kCd;
-  ProjektInfo* source = Media(kFrames, 16, 2);
-  ProjektInfo* destination = Media(static_cast<int32_t>(1.1 * kFrames) + 1, 16, 2);
-  Put(source, Tone(kFrames, 2, 220.0));
-  source->pi_PiRv.pirv_TsAlgoInfo = 4;
-  ASSERT_TRUE(StretchObjectTempo(source, destination, 1.1));
-  EXPECT_EQ(GetTempoCore().tc_DoneInStep, 3);
-  EXPECT_EQ(GetTempoCore().tc_EngineMode, 3);
-  const std::vector<float> out = Left(Get(destination));
-  EXPECT_NEAR(LastSound(out), 1.1 * kFrames, 8192);
-  const double hz = PeakHz(out, kCd, 32768, 200, 240);
-  EXPECT_LT(std::fabs(1200 * std::log2(hz / 220.0)), 5.0) << hz;
+TEST_F(TempoCoreTest, VoiceAndVocoderAlgorithmsStretchWithTheirOwnGrains) {
+  // Algorithm 4 stretches by pitch periods, algorithm 3 through the phase vocoder.
+  for (const uint32_t algorithm : {4u, 3u}) {
+    constexpr int32_t kFrames = 3 * kCd;
+    ProjektInfo* source = Media(kFrames, 16, 2);
+    ProjektInfo* destination = Media(static_cast<int32_t>(1.1 * kFrames) + 1, 16, 2);
+    Put(source, Tone(kFrames, 2, 220.0));
+    source->pi_PiRv.pirv_TsAlgoInfo = algorithm;
+    ASSERT_TRUE(StretchObjectTempo(source, destination, 1.1));
+    EXPECT_EQ(GetTempoCore().tc_DoneInStep, 3);
+    EXPECT_EQ(GetTempoCore().tc_EngineMode, algorithm == 4 ? 3 : 2);
+    const std::vector<float> out = Left(Get(destination));
+    EXPECT_NEAR(LastSound(out), 1.1 * kFrames, 8192) << algorithm;
+    const double hz = PeakHz(out, kCd, 32768, 200, 240);
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / 220.0)), 5.0) << hz << " algorithm " << algorithm;
+  }
 }
 
 TEST_F(TempoCoreTest, BeatsOfAClickTrackAreFoundAndStretched) {

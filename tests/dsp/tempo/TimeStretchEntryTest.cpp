@@ -38,10 +38,11 @@ struct ToneChain {
 struct Effect {
   double parameter6 = 0.0;
   double quality = 0.0;  // parameter 15
+  double smooth = 0.0;   // parameter 16
   static int32_t Rate(void*) { return kRate; }
   static double Parameter(void* context, int32_t id, double fallback) {
     auto* self = static_cast<Effect*>(context);
-    return id == 6 ? self->parameter6 : id == 15 ? self->quality : fallback;
+    return id == 6 ? self->parameter6 : id == 15 ? self->quality : id == 16 ? self->smooth : fallback;
   }
 };
 
@@ -269,6 +270,29 @@ TEST_F(StretchEntryTest, SplicedGrainsJoinWithoutDips) {
     lowest = std::min(lowest, std::sqrt(energy / 200) / (0.4 / std::sqrt(2.0)));
   }
   EXPECT_GT(lowest, 0.9);
+}
+
+TEST_F(StretchEntryTest, PhaseVocoderKeepsPitchAndLevel) {
+  const struct {
+    float tempo, pitch;
+    double smooth;
+  } runs[] = {{1.0f / 1.1f, 0.0f, 0}, {1.25f, 0.0f, 2}, {1.0f, 5.0f, 2}};
+  for (const auto& run : runs) {
+    effect_.smooth = run.smooth;
+    chain_.pulledEnd = 0;
+    TSPSEngineParams* p = Params(AlgorithmFlagOfParameter(5), run.tempo, run.pitch);
+    const std::vector<float> left = Run(p, 100);
+    EXPECT_EQ(p->tep_State->es_Settings.eri_Mode, STRETCH_MODE_PHASE_VOCODER);
+    const double expected = 440.0 * std::pow(2.0, run.pitch / 12.0);
+    const double hz = PeakHz(left, 30000, 32768, expected - 40, expected + 40);
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / expected)), 5.0) << hz << " tempo " << run.tempo;
+    double energy = 0;
+    for (int32_t i = 30000; i < 90000; ++i) energy += left[i] * left[i];
+    EXPECT_NEAR(std::sqrt(energy / 60000), 0.4 / std::sqrt(2.0), 0.05) << "tempo " << run.tempo;
+    // The source is consumed at the tempo.
+    EXPECT_NEAR(chain_.pulledEnd, 100 * kBlock * run.tempo, 40000) << run.tempo;
+    DestroyTSPSEngine(p);
+  }
 }
 
 TEST_F(StretchEntryTest, AutomationLeavesNoPitch) {
