@@ -142,6 +142,23 @@ struct SpectrumDrawState {
   HWND ViewWindow = nullptr;    // where the engine's own redraws go
 };
 
+// What the spectral effect dialog keeps in the engine: how the engine is
+// used, the run it armed, the meter's peaks.
+struct SpectralDialogState {
+  int32_t EffectMode = 0;     // 1 while the engine serves an effect
+  int32_t TransportBusy = 0;  // a dialog command toggles playback or arms a run
+  int32_t DialogOpen = 0;
+  int32_t FloorMode = 0;
+  int32_t LiveMetering = 0;
+  int32_t AnalysisRebuild = 0;
+  int32_t RunFlag = 0;
+  int16_t NotesForced = 0;  // the user chose note names on the log axis
+  float MeterPeaks[2] = {-100.0f, -100.0f};
+  int32_t LastResolution = 0;
+  float LastStrength = 0.0f;
+  float LastMix = 0.0f;
+};
+
 struct SpectrumMouseState {
   int16_t ButtonDown = 0;
 };
@@ -171,6 +188,7 @@ struct SpectrumViewRecords {
   SpectrumViewLayout classicLayout;  // the classic view
   SpectrumDrawState draw;
   SpectrumMouseState mouse;
+  SpectralDialogState dialog;
   ViewPenSet* pens = nullptr;
   std::vector<float> curveStore;  // the draw state's seven arrays
 };

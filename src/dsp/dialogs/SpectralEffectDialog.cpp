@@ -1,0 +1,583 @@
+#include "dsp/dialogs/SpectralEffectDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "audio/playback/PlaybackCommands.h"
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "core/files/NameRules.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+constexpr float kRedrawConstant = 5000.0f;
+constexpr int kScaleMarginLeft = 40, kScaleMarginTop = 24, kScaleMarginRight = 40, kScaleMarginBottom = 26;
+
+// Accepted and ignored: commands of controls the layouts may carry.
+constexpr int kIgnoredCommands[] = {415, 432, 573, 578, 579, 581, 636, 957, 1022, 2223, 2501, 4122, 569, 603, 604, 398};
+
+int TextToInt(CWnd* dialog, int id, int maxChars) {
+  char text[32] = {};
+  dialog->GetDlgItemText(id, text, std::min<int>(maxChars + 1, sizeof text));
+  return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+}  // namespace
+
+CDSP9::CDSP9(UINT layout) : CJX_BeautyDialog(layout, nullptr, JXBDLG_DLGFLAG_RESCALE), m_layout(layout) {}
+
+CDSP9::~CDSP9() { delete m_curveControl; }
+
+BOOL CDSP9::OnInitDialog() {
+  // The base's initialisation rescales the layout to its design units.
+  CJX_BeautyDialog::OnInitDialog();
+  ModifySkinFlags(JXBDLG_FLG_HANDLE_KEYS, false);
+  BindViewArea();
+  SendDlgItemMessage(kLevelFader, TBM_SETRANGE, TRUE, MAKELPARAM(0, 60));
+  SendDlgItemMessage(kScrollFader, TBM_SETRANGE, TRUE, MAKELPARAM(0, 1000));
+  SendDlgItemMessage(kStrengthFader, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  for (const char* entry : {"Normal", "High"}) SendDlgItemMessage(kPrecisionCombo, CB_ADDSTRING, 0, (LPARAM)entry);
+  if (engine && engine->ViewRecords()) engine->ViewRecords()->dialog.DialogOpen = 1;
+  return TRUE;
+}
+
+// The view is drawn into the dialog over the place of the view area, which
+// the layout keeps hidden so that it neither covers the drawing nor takes
+// the mouse.
+void CDSP9::BindViewArea() {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  CWnd* area = GetDlgItem(kView);
+  if (!v || !area) return;
+  RECT r;
+  ::GetWindowRect(area->m_hWnd, &r);
+  ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&r.left));
+  ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&r.right));
+  // The scales are drawn around the view's rectangle, inside the area.
+  ViewRect16 rect{static_cast<int16_t>(r.left + kScaleMarginLeft), static_cast<int16_t>(r.top + kScaleMarginTop),
+                  static_cast<int16_t>(r.right - kScaleMarginRight),
+                  static_cast<int16_t>(r.bottom - kScaleMarginBottom)};
+  v->layout.main = rect;
+  v->layout.filterPane = rect;
+  v->draw.ViewWindow = m_hWnd;
+}
+
+void CDSP9::SetParam(int32_t id, float value) {
+  if (!engine || !engine->m_pParams) return;
+  if (engine->m_pOptions && engine->m_pOptions->dehisserSelector == 1)
+    engine->m_pParams->SetDehisserParameterById(id, value, false);
+  else
+    engine->m_pParams->SetSpectralParameterValue(id, value, false);
+}
+
+float CDSP9::GetParam(int32_t id) {
+  if (!engine || !engine->m_pParams) return 0.0f;
+  if (engine->m_pOptions && engine->m_pOptions->dehisserSelector == 1)
+    return engine->m_pParams->GetDehisserParameterById(id, nullptr, nullptr, nullptr);
+  return engine->m_pParams->GetSpectralParameterValue(id, nullptr, nullptr, nullptr);
+}
+
+bool CDSP9::ViewReady() const {
+  return engine && engine->ViewRecords() && engine->ViewRecords()->draw.ViewActive == 1;
+}
+
+void CDSP9::RedrawRange(int32_t from, int32_t to) {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v || !m_hWnd) return;
+  engine->RedrawSpectrumView(from, to, m_hWnd, v->draw.FftSize, kRedrawConstant, 1, nullptr, nullptr,
+                             m_curveControl, nullptr);
+}
+
+void CDSP9::RedrawMain() {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (v) RedrawRange(v->layout.main.left, v->layout.main.right);
+}
+
+void CDSP9::ViewRefresh() {
+  if (ViewReady() && engine->ParametersChangedSinceDraw()) RedrawMain();
+}
+
+void CDSP9::FullViewRefresh() {
+  if (!ViewReady() || !engine->ParametersChangedSinceDraw()) return;
+  SpectrumViewRecords* v = engine->ViewRecords();
+  engine->ComputeSpectrumScale(&v->scale);
+  engine->UpdateScrollFromScale();
+  SetFader(kScrollFader, static_cast<int>(v->effect.ScrollX));
+  SetParam(16, v->effect.ScrollX);
+  RedrawMain();
+}
+
+void CDSP9::SetFader(int id, int position) {
+  if (GetDlgItem(id)) SendDlgItemMessage(id, TBM_SETPOS, TRUE, position);
+}
+
+void CDSP9::CheckPair(int chosen, int partner) {
+  CheckDlgButton(chosen, BST_CHECKED);
+  CheckDlgButton(partner, BST_UNCHECKED);
+}
+
+void CDSP9::OnFrequencyAxis(bool logarithmic) {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  CWnd* notes = GetDlgItem(kLabels2);
+  if (!logarithmic) {
+    v->effect.Freq_lin_vs_log = 1;
+    SetParam(22, 1.0f);
+    CheckPair(kLabels1, kLabels2);
+    if (notes) notes->EnableWindow(IsDlgButtonChecked(kLabels2) == BST_CHECKED);
+    v->effect.ShowNotes = 1;
+    SetParam(21, 1.0f);
+  } else {
+    v->effect.Freq_lin_vs_log = 2;
+    SetParam(22, 2.0f);
+    if (notes && IsDlgButtonChecked(kLabels2) != BST_CHECKED) notes->EnableWindow(TRUE);
+    if (v->dialog.NotesForced == 1) {
+      CheckPair(kLabels2, kLabels1);
+      v->effect.ShowNotes = 2;
+      SetParam(21, 2.0f);
+    }
+  }
+  FullViewRefresh();
+}
+
+// The scroll fader's thumb shrinks with every zoom step.
+void CDSP9::AfterZoom() {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  SetParam(19, v->effect.ZoomX);
+  if (CWnd* fader = GetDlgItem(kScrollFader)) {
+    const int z = static_cast<int>(GetParam(19));
+    int steps = 0;
+    if (static_cast<int>(GetParam(22)) == 1)
+      steps = z / 100;
+    else if (z > 0)
+      steps = static_cast<int>(std::lround(std::log2(static_cast<double>(z))));
+    RECT r;
+    ::GetClientRect(fader->m_hWnd, &r);
+    const int length = std::max(8, (r.right - r.left) / (steps + 1));
+    SendDlgItemMessage(kScrollFader, TBM_SETPAGESIZE, 0, length);
+    fader->Invalidate();
+  }
+  FullViewRefresh();
+}
+
+void CDSP9::OnZoom(int command) {
+  SpectrumScale& c = engine->ViewRecords()->scale;
+  switch (command) {
+    case kZoomIn:
+      if (c.ZoomFactor >= 11.0f) {
+        c.ZoomFactor = 10.0f;
+        return;
+      }
+      c.ZoomToggled = 0;
+      c.ZoomFactor += 1.0f;
+      break;
+    case kZoomOut:
+      c.ZoomToggled = 0;
+      if (c.ZoomFactor < 0.0f) {
+        c.ZoomFactor = 0.0f;
+        return;
+      }
+      c.ZoomFactor -= 1.0f;
+      break;
+    default:  // the full-zoom toggles share one saved factor
+      if (c.ZoomToggled == 0) {
+        c.SavedZoomFactor = c.ZoomFactor;
+        c.ZoomFactor = command == kZoomMax ? 10.0f : 0.0f;
+        engine->ApplyEffectZoomFactor();
+        c.ZoomToggled = 1;
+      } else {
+        c.ZoomFactor = c.SavedZoomFactor;
+        engine->ApplyEffectZoomFactor();
+        c.ZoomToggled = 0;
+      }
+      AfterZoom();
+      return;
+  }
+  engine->ApplyEffectZoomFactor();
+  AfterZoom();
+}
+
+void CDSP9::OnScrollStep(int step) {
+  const int value = std::clamp(static_cast<int>(GetParam(16)) + step, 0, 1000);
+  SetParam(16, static_cast<float>(value));
+  engine->ViewRecords()->effect.ScrollX = static_cast<float>(value);
+  ViewRefresh();
+  SetFader(kScrollFader, value);
+}
+
+void CDSP9::OnResolution(int32_t N) {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  v->effect.Resolution = N;
+  v->draw.FftSize = N;
+  if (v->dialog.EffectMode != 0) return;
+  if (v->dialog.FloorMode == 1) engine->SubtractStrengthFloor();
+  ViewRefresh();
+}
+
+void CDSP9::OnPrecision(int kind) {
+  CheckDlgButton(kind == 1 ? kPrecision1 : kPrecision2, BST_CHECKED);
+  CheckDlgButton(kind == 1 ? kPrecision2 : kPrecision1, BST_UNCHECKED);
+  CheckDlgButton(kPrecision3, BST_UNCHECKED);
+  SetParam(15, static_cast<float>(kind));
+  if (!engine->SetFilterPrecision(kind)) return;
+  if (ViewReady() && engine->ParametersChangedSinceDraw()) {
+    engine->ViewRecords()->dialog.AnalysisRebuild = 1;
+    RedrawMain();
+  }
+}
+
+void CDSP9::OnStrengthChanged() {
+  const int n = TextToInt(this, kStrength, 10);
+  SetParam(0, static_cast<float>(n));
+  SetFader(kStrengthFader, n);
+  engine->ViewRecords()->effect.Strength = static_cast<float>(n);
+  if (ViewReady() && engine->ParametersChangedSinceDraw()) {
+    engine->SubtractStrengthFloor();
+    RedrawMain();
+  }
+}
+
+void CDSP9::OnLevelFigureChanged() {
+  const int current = static_cast<int>(GetParam(7));
+  const int v = std::clamp(TextToInt(this, kLevelFigure, 15), -40, 20);
+  if (v == current) return;
+  SendDlgItemMessage(kPresets, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SetParam(7, static_cast<float>(v));
+  engine->ViewRecords()->effect.LevelFigure = static_cast<float>(v);
+  if (engine->ParametersChangedSinceDraw()) {
+    engine->ComputeAnalysisSpectrum(false);
+    RedrawMain();
+  }
+  SetFader(kLevelFader, v + 20);
+}
+
+void CDSP9::OnResetLevel() {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  SendDlgItemMessage(kPresets, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SetParam(7, 0.0f);
+  SetDlgItemText(kLevelFigure, "0");
+  SetFader(kLevelFader, 20);
+  engine->ComputeAnalysisSpectrum(false);
+  v->draw.CurveEdited = 1;
+  if (v->draw.ViewActive != 1) return;
+  engine->ClearStroke();
+  const int32_t n = v->draw.FftSize / 2;
+  if (float* gains = engine->m_pParams ? engine->m_pParams->GetSpectralChannelBuffer(10, n) : nullptr)
+    std::fill(gains, gains + n, 1.0f);
+  RedrawMain();
+}
+
+bool CDSP9::PresetPaths(const char* folder, const char* name, bool filter, bool dehisser, bool vocoder,
+                        std::string* preset, std::string* companion) {
+  if (!name || !name[0] || !std::strcmp(name, " ")) return false;
+  const size_t length = std::strlen(name);
+  char path[MAX_PATH] = {};
+  auto join = [&](const char* extension) {
+    MakeFullPath(folder, name, path);
+    ChangeFileExtension(path, extension, true);
+    return std::string(path);
+  };
+  if (length > 4 && !strcasecmp(name + length - 4, ".dhf")) {
+    *preset = join("dhf");
+    *companion = join("dhfx");
+  } else if (filter) {
+    *preset = join("frf");
+    *companion = join("frfx");
+  } else if (dehisser) {
+    *preset = join("deh");
+    companion->clear();
+  } else if (vocoder) {
+    *preset = join("voc");
+    *companion = join("vocx");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CDSP9::OnPresetSelected() {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  v->snapshot.Resolution = v->effect.Resolution;
+  SpectralOptions* o = engine->m_pOptions;
+  if (!o) return;
+  const bool filter = o->filterSelector == 1, dehisser = o->dehisserSelector == 1, vocoder = o->vocoderSelector == 1;
+  if (!filter && !dehisser && !vocoder) return;
+  char folder[MAX_PATH] = {};
+  GetFxPresetPath(folder, vocoder && !filter ? "Vocoder\\" : "");
+  const int index = static_cast<int>(SendDlgItemMessage(kPresets, CB_GETCURSEL));
+  if (index < 0) return;
+  char name[MAX_PATH] = {};
+  SendDlgItemMessage(kPresets, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(name));
+  std::string preset, companion;
+  if (!PresetPaths(folder, name, filter, dehisser, vocoder, &preset, &companion)) return;
+  // The list names presets whose settings the effect already holds; taking
+  // one over only refreshes the engine from the effect.
+  v->draw.FftSize = v->effect.Resolution;
+  engine->ReadBackViewSettings(&v->effect);
+  engine->AllocateBuffers();
+  if (v->draw.ViewActive != 1) return;
+  const int32_t N = v->draw.FftSize;
+  float* gains = engine->m_pParams ? engine->m_pParams->GetSpectralChannelBuffer(10, N / 2) : nullptr;
+  float* analysis = engine->m_pParams ? engine->m_pParams->GetSpectralChannelBuffer(13, N / 2) : nullptr;
+  if (v->effect.Mode == 1 && gains && analysis && v->draw.TargetCurve1 && N >= 2)
+    for (int32_t i = 0; i < N / 2; ++i) v->draw.TargetCurve1[i] = analysis[i] * gains[i];
+  RedrawMain();
+}
+
+void CDSP9::OnApply() {
+  SpectralDialogState& d = engine->ViewRecords()->dialog;
+  d.TransportBusy = 1;
+  d.RunFlag = 1;
+  if (engine->m_pRunState) engine->m_pRunState->restart = 1;
+  d.LastStrength = GetParam(0);
+  d.LastMix = GetParam(1);
+  d.LastResolution = engine->ViewRecords()->effect.Resolution;
+  engine->ViewRecords()->draw.CurveEdited = 0;
+  d.TransportBusy = 0;
+}
+
+void CDSP9::OnPlay() {
+  if (project) {
+    shell::ActivateProjektWindow(project);
+    TogglePlayback(project);
+  }
+}
+
+void CDSP9::OnPlaySource() {
+  SpectralDialogState& d = engine->ViewRecords()->dialog;
+  d.TransportBusy = 1;
+  if (project) TogglePlayback(project);
+  d.TransportBusy = 0;
+}
+
+void CDSP9::OnBypassTimer() {
+  const bool dehissLayout = m_layout == kDehisserLayout;
+  const int box = dehissLayout ? kBypassDehiss : kBypass;
+  if (!GetDlgItem(box)) return;
+  float bypass = 0.0f;
+  if (engine && engine->m_pParams)
+    bypass = dehissLayout ? engine->m_pParams->GetDehisserParameterById(6, nullptr, nullptr, nullptr)
+                          : engine->m_pParams->GetSpectralParameterValue(14, nullptr, nullptr, nullptr);
+  const bool inactive = effect && !effect->IsEffectOn(false);
+  const UINT want = bypass > 0.5f || inactive ? BST_CHECKED : BST_UNCHECKED;
+  if (IsDlgButtonChecked(box) != want) CheckDlgButton(box, want);
+}
+
+bool CDSP9::OnControlKey(int controlId) {
+  (void)controlId;
+  OnPlay();
+  return true;
+}
+
+void CDSP9::OnCancel() {
+  KillTimer(kBypassTimer);
+  KillTimer(kOneShotTimer);
+  if (engine) {
+    if (SpectrumViewRecords* v = engine->ViewRecords()) {
+      v->dialog.LiveMetering = 0;
+      v->dialog.DialogOpen = 0;
+    }
+    engine->FreeSpectrumViewResources();
+  }
+  if (modeless && m_hWnd)
+    DestroyWindow();
+  else
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDSP9::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == IDCANCEL || id == IDOK || !engine || !engine->ViewRecords())
+    return CJX_BeautyDialog::OnCommand(wParam, lParam);
+  SpectrumViewRecords* v = engine->ViewRecords();
+  if (id == kStrength || id == kLevelFigure) {
+    if (code != EN_CHANGE) return TRUE;
+    id == kStrength ? OnStrengthChanged() : OnLevelFigureChanged();
+    return TRUE;
+  }
+  if (id == kPrecisionCombo || id == kPresets) {
+    if (code != CBN_SELCHANGE) return TRUE;
+    if (id == kPresets) {
+      OnPresetSelected();
+    } else {
+      const int entry = static_cast<int>(SendDlgItemMessage(kPrecisionCombo, CB_GETCURSEL));
+      if (entry == 0 || entry == 1) OnPrecision(entry + 1);
+    }
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return CJX_BeautyDialog::OnCommand(wParam, lParam);
+  switch (id) {
+    case kApply: OnApply(); break;
+    case kPlay: OnPlay(); break;
+    case kResetPeaks:
+      v->dialog.MeterPeaks[0] = v->dialog.MeterPeaks[1] = -100.0f;
+      for (int meter : {kMeterLeft, kMeterRight}) SetFader(meter, 0);
+      break;
+    case kLevelDb:
+    case kLevelLinear:
+      CheckPair(id, id == kLevelDb ? kLevelLinear : kLevelDb);
+      v->effect.dB_lin_vs_log = id == kLevelDb ? 2 : 1;
+      SetParam(23, v->effect.dB_lin_vs_log);
+      ViewRefresh();
+      break;
+    case kFreqLinear:
+    case kFreqLog:
+      CheckPair(id, id == kFreqLinear ? kFreqLog : kFreqLinear);
+      OnFrequencyAxis(id == kFreqLog);
+      break;
+    case kDrawLine:
+    case kDrawBars:
+      CheckPair(id, id == kDrawLine ? kDrawBars : kDrawLine);
+      v->effect.Drawmode = id == kDrawLine ? 1 : 2;
+      SetParam(20, v->effect.Drawmode);
+      ViewRefresh();
+      break;
+    case kLabels1:
+    case kLabels2:
+      CheckPair(id, id == kLabels1 ? kLabels2 : kLabels1);
+      v->effect.ShowNotes = id == kLabels1 ? 1 : 2;
+      SetParam(21, v->effect.ShowNotes);
+      ViewRefresh();
+      v->dialog.NotesForced = id == kLabels2 ? 1 : 0;
+      break;
+    case kZoomIn:
+    case kZoomOut:
+    case kZoomMax:
+    case kZoomMin: OnZoom(id); break;
+    case kPrecision1:
+    case kPrecision2: OnPrecision(id == kPrecision1 ? 1 : 2); break;
+    case kPlaySource: OnPlaySource(); break;
+    case kResetLevel: OnResetLevel(); break;
+    case kRes1024: OnResolution(1024); break;
+    case kRes2048: OnResolution(2048); break;
+    case kRes4096: OnResolution(4096); break;
+    case kZoomPreset1:
+    case kZoomPreset1 + 1:
+    case kZoomPreset3:
+      v->effect.ZoomPreset = id - kZoomPreset1 + 1;
+      ViewRefresh();
+      break;
+    case kScrollLeft: OnScrollStep(-1); break;
+    case kScrollRight: OnScrollStep(1); break;
+    case kBypass:
+    case kBypassDehiss:
+      // The box shows the effect's state; the timer sets it.
+      OnBypassTimer();
+      break;
+    default:
+      if (std::find(std::begin(kIgnoredCommands), std::end(kIgnoredCommands), id) == std::end(kIgnoredCommands))
+        return CJX_BeautyDialog::OnCommand(wParam, lParam);
+  }
+  return TRUE;
+}
+
+// While a stroke is drawn only a strip around its segment is redrawn when
+// the view spans many bins.
+void CDSP9::StrokeRedraw() {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  const int32_t p = v->draw.SegmentStartX, c = v->draw.SegmentEndX;
+  const ViewRect16& pane = v->layout.filterPane;
+  const int axis = static_cast<int>(GetParam(22));
+  const float span = v->scale.SpanBins;
+  if (axis == 2) {
+    if (span < 300.0f) return RedrawRange(pane.left, pane.right);
+    const double m = 0.625 * pane.right;
+    if (p < m)
+      RedrawRange(pane.left, static_cast<int32_t>(m + 30));
+    else
+      RedrawRange(std::min(p, c) - 20, std::max(p, c) + 20);
+    if (p < m && m < c) {
+      RedrawRange(p - 20, c + 20);
+      engine->ApplyStrokeToCurve();
+    }
+    if (c < m && m < p) {
+      RedrawRange(c - 20, p + 20);
+      engine->ApplyStrokeToCurve();
+    }
+  } else if (axis == 1) {
+    if (span < 200.0f) return RedrawRange(pane.left, pane.right);
+    if (p >= c)
+      RedrawRange(c - 30, p + 30);
+    else
+      RedrawRange(p - 10, c + 10);
+  }
+}
+
+LRESULT CDSP9::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  const bool drawing = v && engine->m_pOptions &&
+                       (engine->m_pOptions->filterSelector == 1 || engine->m_pOptions->vocoderSelector == 1) &&
+                       v->dialog.EffectMode == 1;
+  const int32_t x = static_cast<int16_t>(LOWORD(lParam));
+  const int32_t y = static_cast<int16_t>(HIWORD(lParam));
+  switch (message) {
+    case WM_PAINT: {
+      const LRESULT result = CJX_BeautyDialog::WindowProc(message, wParam, lParam);
+      if (v && v->draw.ViewActive == 1) RedrawMain();
+      return result;
+    }
+    case WM_TIMER:
+      if (wParam == kBypassTimer) OnBypassTimer();
+      if (wParam == kOneShotTimer) KillTimer(kOneShotTimer);
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (!drawing) break;
+      v->draw.SegmentStartX = v->draw.SegmentEndX = 200;
+      if (v->draw.ViewActive == 1) engine->BeginCurveStroke(m_hWnd, y, x);
+      v->mouse.ButtonDown = 1;
+      break;
+    case WM_MOUSEMOVE:
+      if (!drawing || v->draw.ViewActive != 1 || v->mouse.ButtonDown != 1) break;
+      SendDlgItemMessage(kPresets, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      engine->ExtendCurveStroke(m_hWnd, y, x);
+      engine->ApplyStrokeToCurve();
+      engine->ClearStroke();
+      if (v->draw.Dragging == 1) StrokeRedraw();
+      engine->ExtendCurveStroke(m_hWnd, y, x);
+      break;
+    case WM_LBUTTONUP:
+      if (!drawing) break;
+      if (v->draw.ViewActive == 1) {
+        engine->EndCurveStroke(m_hWnd);
+        engine->ClearStroke();
+        engine->ExtendCurveStroke(m_hWnd, y, x);
+        v->draw.Dragging = 0;
+        engine->ApplyStrokeToCurve();
+        RedrawRange(v->layout.filterPane.left, v->layout.filterPane.right);
+      }
+      v->mouse.ButtonDown = 0;
+      break;
+    case WM_USER + 0x204: return 1;
+    case WM_APP + 0x1004: return 0;
+    default: break;
+  }
+  return CJX_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+int32_t ShowSpectralEffectDialog(CFFTMBFX* engine, CAudioEffect* filter, ProjektInfo* project) {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v || v->dialog.FloorMode || (engine->m_pOptions && engine->m_pOptions->busy[1])) return 2;
+  CDSP9 dialog(CDSP9::kFilterLayout);
+  dialog.engine = engine;
+  dialog.project = project;
+  dialog.effect = filter;
+  v->effect.DrawStyle = 1;
+  if (v->dialog.EffectMode != 1) {
+    v->dialog.EffectMode = 1;
+    engine->SetViewResolution(2048);
+  }
+  return dialog.DoModal() == IDOK ? 1 : 2;
+}

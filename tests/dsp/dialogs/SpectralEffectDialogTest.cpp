@@ -1,0 +1,256 @@
+// The spectral effect dialog driven as a user drives it: clicks on its
+// buttons, text typed into its fields and strokes drawn over its view, on an
+// engine whose view is set up with a fixed spectrum.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dsp/dialogs/SpectralEffectDialog.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
+#include "dsp/view/SpectrumViewStage.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/ProgramPump.h"
+
+namespace {
+
+class DialogProbe : public CDSP9 {
+ public:
+  using CDSP9::CDSP9;
+  void PostNcDestroy() override {}
+};
+
+class SpectralEffectDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view_.engine.m_pOptions->filterSelector = 1;
+    view_.View().dialog.EffectMode = 1;
+    Open(CDSP9::kFilterLayout);
+  }
+  void TearDown() override { Close(); }
+  void Open(UINT layout) {
+    dialog_ = std::make_unique<DialogProbe>(layout);
+    dialog_->engine = &view_.engine;
+    dialog_->modeless = true;
+    ASSERT_TRUE(dialog_->Create(layout, nullptr));
+    dialog_->ShowWindow(SW_SHOW);
+    jxtest::PumpAsTheProgram();
+  }
+  void Close() {
+    if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+  }
+  void Click(int id) {
+    CWnd* control = dialog_->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    CRect r;
+    control->GetWindowRect(&r);
+    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    JxInputMouseButton(p, VK_LBUTTON, true);
+    jxtest::PumpAsTheProgram();
+    JxInputMouseButton(p, VK_LBUTTON, false);
+    jxtest::PumpAsTheProgram();
+  }
+  void Type(int id, const std::string& text) {
+    CWnd* edit = dialog_->GetDlgItem(id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    JxTypeText(text);
+    jxtest::PumpAsTheProgram();
+  }
+  bool Checked(int id) { return dialog_->IsDlgButtonChecked(id) == BST_CHECKED; }
+  int Fader(int id) { return static_cast<int>(dialog_->SendDlgItemMessage(id, TBM_GETPOS)); }
+  POINT Screen(int32_t x, int32_t y) {
+    POINT p{x, y};
+    ClientToScreen(dialog_->m_hWnd, &p);
+    return p;
+  }
+  void Stroke(const std::vector<POINT>& points) {
+    JxInputMouseMove(Screen(points[0].x, points[0].y));
+    JxInputMouseButton(Screen(points[0].x, points[0].y), VK_LBUTTON, true);
+    jxtest::PumpAsTheProgram();
+    for (size_t i = 1; i < points.size(); ++i) {
+      JxInputMouseMove(Screen(points[i].x, points[i].y));
+      jxtest::PumpAsTheProgram();
+    }
+    JxInputMouseButton(Screen(points.back().x, points.back().y), VK_LBUTTON, false);
+    jxtest::PumpAsTheProgram();
+  }
+  // A stroke across the middle of the view, a sixth of its height down (above 0 dB).
+  std::vector<POINT> AcrossTheView() {
+    const ViewRect16& r = view_.View().layout.main;
+    const int32_t y = r.top + (r.bottom - r.top) / 6;
+    std::vector<POINT> points;
+    for (int32_t x = r.left + 40; x <= r.right - 40; x += 12) points.push_back({x, y});
+    return points;
+  }
+  int Changed() {
+    const float* g = view_.Gains();
+    int changed = 0;
+    for (int i = 0; i < 1024; ++i) changed += g[i] != 1.0f;
+    return changed;
+  }
+
+  viewtest::ViewEngine view_;
+  std::unique_ptr<DialogProbe> dialog_;
+};
+
+TEST_F(SpectralEffectDialog, TheViewTakesThePlaceOfItsAreaAndAStrokeShapesTheFilterCurve) {
+  const ViewRect16& r = view_.View().layout.main;
+  CRect area;
+  dialog_->GetDlgItem(CDSP9::kView)->GetWindowRect(&area);
+  dialog_->ScreenToClient(&area);
+  EXPECT_GT(r.left, area.left);
+  EXPECT_LT(r.right, area.right);
+  EXPECT_GT(r.top, area.top);
+  EXPECT_LT(r.bottom, area.bottom);
+  EXPECT_EQ(Changed(), 0);
+  Stroke(AcrossTheView());
+  EXPECT_GT(Changed(), 100);
+  EXPECT_EQ(view_.View().mouse.ButtonDown, 0);
+}
+
+TEST_F(SpectralEffectDialog, StrokesEditNothingForTheDehisserOrBeforeTheEngineServesAnEffect) {
+  struct Case {
+    int filter, dehisser, effectMode;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{1, 0, 0}}) {
+    view_.engine.m_pOptions->filterSelector = c.filter;
+    view_.engine.m_pOptions->dehisserSelector = c.dehisser;
+    view_.View().dialog.EffectMode = c.effectMode;
+    Stroke(AcrossTheView());
+    EXPECT_EQ(Changed(), 0);
+  }
+}
+
+TEST_F(SpectralEffectDialog, NoteLabelsAreOfferedOnlyOnTheLogarithmicAxisAndComeBackWithIt) {
+  SpectrumViewSettings& s = view_.View().effect;
+  Click(CDSP9::kFreqLog);
+  Click(CDSP9::kLabels2);
+  EXPECT_EQ(s.ShowNotes, 2);
+  Click(CDSP9::kFreqLinear);
+  EXPECT_EQ(s.Freq_lin_vs_log, 1);
+  EXPECT_TRUE(Checked(CDSP9::kLabels1));
+  EXPECT_FALSE(Checked(CDSP9::kLabels2));
+  EXPECT_FALSE(dialog_->GetDlgItem(CDSP9::kLabels2)->IsWindowEnabled());
+  EXPECT_EQ(s.ShowNotes, 1);
+  Click(CDSP9::kFreqLog);
+  EXPECT_TRUE(Checked(CDSP9::kLabels2));
+  EXPECT_EQ(s.ShowNotes, 2);
+  EXPECT_FLOAT_EQ(view_.engine.m_pParams->GetSpectralParameterValue(21, nullptr, nullptr, nullptr), 2.0f);
+  // Chosen back to kHz, the log axis only enables the note labels.
+  Click(CDSP9::kLabels1);
+  Click(CDSP9::kFreqLinear);
+  Click(CDSP9::kFreqLog);
+  EXPECT_TRUE(dialog_->GetDlgItem(CDSP9::kLabels2)->IsWindowEnabled());
+  EXPECT_FALSE(Checked(CDSP9::kLabels2));
+  EXPECT_EQ(s.ShowNotes, 1);
+}
+
+TEST_F(SpectralEffectDialog, TheLevelFigureIsHeldToItsRangeAndItsFaderFollows) {
+  struct Case {
+    const char* typed;
+    float figure;
+    int fader;
+  };
+  for (const Case& c : {Case{"25", 20.0f, 40}, Case{"-50", -40.0f, 0}, Case{"abc", 0.0f, 20}, Case{"-7", -7.0f, 13}}) {
+    SCOPED_TRACE(c.typed);
+    Type(CDSP9::kLevelFigure, c.typed);
+    EXPECT_FLOAT_EQ(view_.engine.m_pParams->GetSpectralParameterValue(7, nullptr, nullptr, nullptr), c.figure);
+    EXPECT_FLOAT_EQ(view_.View().effect.LevelFigure, c.figure);
+    EXPECT_EQ(Fader(CDSP9::kLevelFader), c.fader);
+  }
+  // Reset level flattens a drawn curve and shows 0.
+  Stroke(AcrossTheView());
+  ASSERT_GT(Changed(), 0);
+  Click(CDSP9::kResetLevel);
+  EXPECT_EQ(Changed(), 0);
+  char text[16] = {};
+  dialog_->GetDlgItemText(CDSP9::kLevelFigure, text, sizeof text);
+  EXPECT_STREQ(text, "0");
+  EXPECT_EQ(Fader(CDSP9::kLevelFader), 20);
+}
+
+TEST_F(SpectralEffectDialog, ZoomStepsAndTheFullZoomTogglesShareOneSavedFactor) {
+  SpectrumScale& c = view_.View().scale;
+  c.ZoomFactor = 3.0f;
+  Click(CDSP9::kZoomMax);
+  EXPECT_FLOAT_EQ(c.ZoomFactor, 10.0f);
+  Click(CDSP9::kZoomMin);  // the second press restores
+  EXPECT_FLOAT_EQ(c.ZoomFactor, 3.0f);
+  EXPECT_EQ(c.ZoomToggled, 0);
+  c.ZoomFactor = 10.0f;
+  Click(CDSP9::kZoomIn);
+  EXPECT_FLOAT_EQ(c.ZoomFactor, 11.0f);
+  Click(CDSP9::kZoomIn);
+  EXPECT_FLOAT_EQ(c.ZoomFactor, 10.0f);
+  c.ZoomFactor = 0.0f;
+  Click(CDSP9::kZoomOut);
+  EXPECT_FLOAT_EQ(c.ZoomFactor, 0.0f);
+  EXPECT_FLOAT_EQ(view_.engine.m_pParams->GetSpectralParameterValue(19, nullptr, nullptr, nullptr),
+                  view_.View().effect.ZoomX);
+}
+
+TEST_F(SpectralEffectDialog, ScrollStepsStayWithinTheirRange) {
+  view_.engine.m_pParams->SetSpectralParameterValue(16, 999.0f, false);
+  Click(CDSP9::kScrollRight);
+  Click(CDSP9::kScrollRight);
+  EXPECT_FLOAT_EQ(view_.View().effect.ScrollX, 1000.0f);
+  view_.engine.m_pParams->SetSpectralParameterValue(16, 0.0f, false);
+  Click(CDSP9::kScrollLeft);
+  EXPECT_FLOAT_EQ(view_.View().effect.ScrollX, 0.0f);
+  EXPECT_EQ(Fader(CDSP9::kScrollFader), 0);
+}
+
+TEST_F(SpectralEffectDialog, TheResolutionButtonsSetTheFftSize) {
+  Click(CDSP9::kRes4096);
+  EXPECT_EQ(view_.View().effect.Resolution, 4096);
+  EXPECT_EQ(view_.View().draw.FftSize, 4096);
+  Click(CDSP9::kRes1024);
+  EXPECT_EQ(view_.View().draw.FftSize, 1024);
+}
+
+TEST_F(SpectralEffectDialog, CancelClosesTheDialogAndFreesTheViewPens) {
+  EXPECT_EQ(view_.View().dialog.DialogOpen, 1);
+  Click(IDCANCEL);
+  EXPECT_EQ(dialog_->m_hWnd, nullptr);
+  EXPECT_EQ(view_.View().dialog.DialogOpen, 0);
+}
+
+TEST(SpectralEffectPresets, PresetFilesByNameAndMode) {
+  struct Case {
+    const char* name;
+    bool filter, dehisser, vocoder;
+    bool ok;
+    const char* preset;
+    const char* companion;
+  };
+  const Case cases[] = {
+      {"abcd", true, false, false, true, "/p/abcd.frf", "/p/abcd.frfx"},
+      {"abcd", false, true, false, true, "/p/abcd.deh", ""},
+      {"abcd", false, false, true, true, "/p/abcd.voc", "/p/abcd.vocx"},
+      {"a.dhf", false, false, true, true, "/p/a.dhf", "/p/a.dhfx"},
+      {"abcd", false, false, false, false, "", ""},
+      {" ", true, false, false, false, "", ""},
+      {"", true, false, false, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string preset, companion;
+    EXPECT_EQ(CDSP9::PresetPaths("/p/", c.name, c.filter, c.dehisser, c.vocoder, &preset, &companion), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(preset, c.preset);
+    EXPECT_EQ(companion, c.companion);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Shots of the spectral effect dialog on an engine with a fixed spectrum:
+// the FFT filter layout after a curve was drawn over its view with the mouse,
+// and the dehisser layout.
+#include "Shots.h"
+
+#include <memory>
+#include <vector>
+
+#include "../dsp/view/SpectrumViewStage.h"
+#include "dsp/dialogs/SpectralEffectDialog.h"
+#include "platform/mfc/Wnd.h"
+
+namespace shots {
+namespace {
+
+class ShotDialog : public CDSP9 {
+ public:
+  using CDSP9::CDSP9;
+  void PostNcDestroy() override {}
+};
+
+void DialogShot(ShotFixture& f, ShotRun& run, UINT layout) {
+  viewtest::ViewEngine view(2048);
+  SpectrumViewRecords& v = view.View();
+  v.effect.Freq_lin_vs_log = 2;
+  v.dialog.EffectMode = 1;
+  view.engine.m_pOptions->filterSelector = layout == CDSP9::kFilterLayout ? 1 : 0;
+  view.engine.m_pOptions->dehisserSelector = layout == CDSP9::kFilterLayout ? 0 : 1;
+  ShotDialog dialog(layout);
+  dialog.engine = &view.engine;
+  dialog.modeless = true;
+  ASSERT_TRUE(dialog.Create(layout, &f.owner));
+  for (int id : {CDSP9::kLevelDb, CDSP9::kFreqLog, CDSP9::kDrawLine, CDSP9::kLabels1, CDSP9::kPrecision1})
+    dialog.CheckDlgButton(id, BST_CHECKED);
+  dialog.SetDlgItemText(CDSP9::kStrength, "35");
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  if (layout == CDSP9::kFilterLayout) {
+    // A dip around 1 kHz and a lift in the highs, drawn with the mouse.
+    const ViewRect16& r = v.layout.main;
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const double shape[][2] = {{0.05, 0.30}, {0.2, 0.33}, {0.3, 0.45}, {0.4, 0.55}, {0.5, 0.45},
+                               {0.6, 0.30}, {0.75, 0.22}, {0.9, 0.18}, {0.97, 0.25}};
+    std::vector<POINT> points;
+    for (const auto& p : shape)
+      points.push_back({r.left + static_cast<LONG>(p[0] * w), r.top + static_cast<LONG>(p[1] * h)});
+    auto screen = [&](POINT p) {
+      ClientToScreen(dialog.m_hWnd, &p);
+      return p;
+    };
+    JxInputMouseMove(screen(points[0]));
+    JxInputMouseButton(screen(points[0]), VK_LBUTTON, true);
+    JxPumpMessages();
+    for (const POINT& p : points) {
+      JxInputMouseMove(screen(p));
+      JxPumpMessages();
+    }
+    JxInputMouseButton(screen(points.back()), VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
+std::vector<Shot> SpectralDialogShotTable() {
+  return {
+      {"spectral-effect-filter", "Spectral effect dialog, FFT filter: a gain curve drawn over the spectrum",
+       [](ShotFixture& f, ShotRun& run) { DialogShot(f, run, CDSP9::kFilterLayout); }},
+      {"spectral-effect-dehisser", "Spectral effect dialog, dehisser layout",
+       [](ShotFixture& f, ShotRun& run) { DialogShot(f, run, CDSP9::kDehisserLayout); }},
+  };
+}
+
+const ShotGroup kSpectralDialogShots("76-spectral-dialogs", SpectralDialogShotTable);
+
+}  // namespace
+}  // namespace shots
