@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/files/Paths.h"
 #include "core/text/ResString.h"
+#include "platform/gdi/Gdi.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
@@ -28,6 +30,36 @@ CWnd* SkinControl(CJXExplorerMainWindow* main, const char* name) {
 }
 
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The location as the box can show it: a path wider than the box's text area
+// is shortened in its middle ("...") until it fits.
+std::string FitToBox(CJX_ComboBox* box, const std::string& text) {
+  CJX_UniButton* display = box->GetDisplayButton();
+  HWND shown = display && display->GetSafeHwnd() ? display->GetSafeHwnd() : box->GetSafeHwnd();
+  // The box's own width without its drop button is what shows of the text.
+  RECT area{};
+  ::GetClientRect(box->GetSafeHwnd(), &area);
+  RECT drop = box->GetDropButtonRect();
+  const int room = area.right - area.left - (drop.right - drop.left) - box->GetLeftWidth() - 12;
+  if (room <= 0) return text;
+  LOGFONT font{};
+  box->GetLogFont(&font);
+  HDC dc = ::GetDC(shown);
+  HFONT made = font.lfHeight != 0 ? ::CreateFontIndirect(&font) : nullptr;
+  HGDIOBJ old = made ? ::SelectObject(dc, made) : nullptr;
+  auto width = [&](const std::string& t) {
+    SIZE size{};
+    ::GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &size);
+    return size.cx;
+  };
+  std::string fitted = text;
+  for (int length = static_cast<int>(text.size()) - 1; length > 8 && width(fitted) > room; --length)
+    fitted = static_cast<const char*>(AbbreviatePath(text.c_str(), length, true));
+  if (old) ::SelectObject(dc, old);
+  if (made) ::DeleteObject(made);
+  ::ReleaseDC(shown, dc);
+  return fitted;
+}
 
 }  // namespace
 
@@ -61,7 +93,8 @@ void CExplorerConfigEasy::SyncBrowseControls(CJXExplorerPathHistory* history, co
   if (CJXExplorerFileEntry* current = own->GetCurrentEntry()) {
     std::string shown = current->GetFullPath();
     ConvertRootDisplayName(&shown, false);
-    box->SetWindowText(shown.c_str());
+    MakePathDisplayText(&shown);
+    box->SetWindowText(FitToBox(box, shown).c_str());
   }
   if (auto* back = dynamic_cast<CJX_UniButton*>(SkinControl(main, "IDC_BTN_EXPBROWSEPREV")))
     back->EnableWindow(own->CanGo(false));
