@@ -221,6 +221,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // "\" and the drive list's display name, either way (toDisplay false: to the name).
   void ConvertRootDisplayName(std::string* text, bool fromDisplay);
   void BrowseToRecentFolder(int32_t number);
+  // The path box's text fits the box again when the window changes its size.
+  void OnMainWindowSized(HWND window, SIZE size) override;
   // The item's folder joins the recent folders and shows in the path box; 0
   // for an item that is no explorer row of an explorer list.
   int32_t ShowItemLocationInPathBox(CJX_JXTLCViewItem* item);

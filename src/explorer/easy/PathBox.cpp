@@ -40,13 +40,15 @@ std::string FitToBox(CJX_ComboBox* box, const std::string& text) {
   RECT area{};
   ::GetClientRect(box->GetSafeHwnd(), &area);
   RECT drop = box->GetDropButtonRect();
-  const int room = area.right - area.left - (drop.right - drop.left) - box->GetLeftWidth() - 12;
+  const int room = area.right - area.left - (drop.right - drop.left) - box->GetLeftWidth() - 24;
   if (room <= 0) return text;
+  // Measured in the font the text is drawn in (the display button's, else the box's).
   LOGFONT font{};
   box->GetLogFont(&font);
   HDC dc = ::GetDC(shown);
-  HFONT made = font.lfHeight != 0 ? ::CreateFontIndirect(&font) : nullptr;
-  HGDIOBJ old = made ? ::SelectObject(dc, made) : nullptr;
+  HFONT drawn = reinterpret_cast<HFONT>(::SendMessage(shown, WM_GETFONT, 0, 0));
+  HFONT made = !drawn && font.lfHeight != 0 ? ::CreateFontIndirect(&font) : nullptr;
+  HGDIOBJ old = drawn || made ? ::SelectObject(dc, drawn ? drawn : made) : nullptr;
   auto width = [&](const std::string& t) {
     SIZE size{};
     ::GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &size);
@@ -100,6 +102,11 @@ void CExplorerConfigEasy::SyncBrowseControls(CJXExplorerPathHistory* history, co
     back->EnableWindow(own->CanGo(false));
   if (auto* forward = dynamic_cast<CJX_UniButton*>(SkinControl(main, "IDC_BTN_EXPBROWSENEXT")))
     forward->EnableWindow(own->CanGo(true));
+}
+
+void CExplorerConfigEasy::OnMainWindowSized(HWND window, SIZE size) {
+  CJXExplorerConfig::OnMainWindowSized(window, size);
+  SyncBrowseControls(nullptr, nullptr, false);
 }
 
 void CExplorerConfigEasy::BrowseToRecentFolder(int32_t number) {
