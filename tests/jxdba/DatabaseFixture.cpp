@@ -11,6 +11,15 @@
 
 extern char** environ;
 
+// The database engine runs in the test process, with locks nested deeper than
+// the thread checker's lock-order graph can follow (it stops the process when
+// it overflows); races are still checked.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" const char* __tsan_default_options() { return "detect_deadlocks=0"; }
+#endif
+#endif
+
 namespace jxtest {
 
 namespace {
