@@ -11,6 +11,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInLog.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInSnapshot.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/settings/ProgramSettings.h"
@@ -373,6 +374,8 @@ int32_t FilterGraph::RunChain() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   if (restartPending_) return 1;
   WritePlugInLog("run filter graf");
+  if (slotKind_ == kSlotObject && startingObject_)
+    if (ProjektInfo* current = GetCurrentProject()) StopEarlierObjectChains(current, startingObject_);
   running_ = true;
   if (kind_ == kChainRealtime) {
     badBlocks_ = 0;

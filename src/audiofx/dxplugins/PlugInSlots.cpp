@@ -334,6 +334,21 @@ void MasterSlotName(ProjektInfo* projekt, int32_t position, char* text, int32_t 
   SlotName(MasterPlugInChain(projekt, 0), position, text, length, flags, false);
 }
 
+void StopEarlierObjectChains(ProjektInfo* projekt, PlayListEntry* object) {
+  if (!projekt || !object) return;
+  for (SampleInfo* track : TracksOf(projekt)) {
+    bool holds = false;
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries))
+      holds = holds || o == object;
+    if (!holds) continue;
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      FilterGraph* chain = o == object ? nullptr : ObjectPlugInChain(o);
+      if (chain && chain->IsRunning() && o->ple_EndZeit <= object->ple_StartZeit) chain->StopChain();
+    }
+    return;
+  }
+}
+
 void StartProjectChains(ProjektInfo* projekt) {
   if (!projekt || IsMediaProjekt(projekt)) return;
   const bool immediate = PlugInManager().immObjectStart;

@@ -60,6 +60,9 @@ void SwitchOnBuiltInReverb(ProjektInfo* projekt, int32_t type);
 bool IsSlotActive(ProjektInfo* projekt, int32_t slotId, FilterGraph* chain, int32_t type);
 
 // Playback.
+// An object's chain starts: the chains of the objects of its track that end
+// at or before its start stop (they are heard no more).
+void StopEarlierObjectChains(ProjektInfo* projekt, PlayListEntry* object);
 void StartProjectChains(ProjektInfo* projekt);
 void StopProjectChains(ProjektInfo* projekt);
 void CloseProjectChains(ProjektInfo* projekt, bool keepObjectChains);

@@ -250,4 +250,21 @@ TEST_F(PlugInChainTest, EditsOnOneThreadMeetBlocksProcessedOnAnother) {
   EXPECT_EQ(chain_->Count(), 1);
 }
 
+TEST_F(PlugInChainTest, AChangeOfTheEnginesSampleFormatRebuildsTheChainOnItsNextStart) {
+  CreateChain(&chain_, nullptr, kChainRealtime, kSlotTrack, false);
+  ASSERT_EQ(chain_->InsertPlugIn(-1, Index("Stereo Amplifier"), nullptr, false), S_OK);
+  chain_->Node(0)->instance->SetControl(0, 0.5f);
+  EXPECT_EQ(chain_->FormatTag(), 3);
+  AudioEngineFormat = AUDIO_FORMAT_INT16;
+  int16_t frames[2] = {1000, -2000};
+  ProcessTrackChain(frames, sizeof frames, chain_);  // starts: the format is checked, the buffer passes
+  EXPECT_EQ(chain_->FormatTag(), 1);
+  EXPECT_EQ(frames[0], 1000);
+  ProcessTrackChain(frames, sizeof frames, chain_);
+  EXPECT_EQ(frames[0], 500);
+  EXPECT_EQ(frames[1], -1000);
+  // The plug-in kept its setting through the rebuild.
+  EXPECT_FLOAT_EQ(chain_->Node(0)->instance->Control(0), 0.5f);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "PlugInTestSupport.h"
 #include "audio/MovieFixture.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "model/records/Objects.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
@@ -294,6 +296,55 @@ TEST_F(PlugInSlotsTest, ThePopupMenuChecksTheCurrentPlugInAndSendsTheChoiceToIts
   EXPECT_EQ(slot, &chain);
   EXPECT_EQ(type, kSlotTrack);
   DestroyWindow(owner);
+}
+
+TEST_F(PlugInSlotsTest, ObjectChainsStartWithPlaybackOrTheirFirstBufferAndStopThoseBeforeThem) {
+  SampleInfo* source = NewSource("s", std::vector<int16_t>(2 * 11000, 1000), 2);
+  PlayListEntry* first = AddObject(0, 0, 4000, source, 0);
+  PlayListEntry* second = AddObject(0, 5000, 4000, source, 0);
+  for (PlayListEntry* o : {first, second}) ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, o, Item(stereo_), 0), 1);
+  FilterGraph* a = ObjectPlugInChain(first);
+  FilterGraph* b = ObjectPlugInChain(second);
+  PlugInManager().immObjectStart = false;
+  StartProjectChains(movie_);
+  EXPECT_FALSE(a->IsRunning());
+  EXPECT_EQ(a->Owner(), movie_);
+  // Started by its first buffer, which it then processes.
+  float frame[2] = {0.25f, 0.25f};
+  a->Node(0)->instance->SetControl(0, 2.0f);
+  ProcessObjectChain(first, frame, sizeof frame, a);
+  EXPECT_TRUE(a->IsRunning());
+  EXPECT_FLOAT_EQ(frame[0], 0.5f);
+  // The second object's chain starting stops the first one's, which ended before it.
+  SetCurrentProject(movie_);
+  ProcessObjectChain(second, frame, sizeof frame, b);
+  EXPECT_TRUE(b->IsRunning());
+  EXPECT_FALSE(a->IsRunning());
+  ClearCurrentProject();
+  StopProjectChains(movie_);
+  EXPECT_FALSE(b->IsRunning());
+  PlugInManager().immObjectStart = true;
+  StartProjectChains(movie_);
+  EXPECT_TRUE(a->IsRunning());
+  StopProjectChains(movie_);
+}
+
+TEST_F(PlugInSlotsTest, ACopiedObjectGetsAChainOfItsOwnWithTheSameSettings) {
+  SampleInfo* source = NewSource("s", std::vector<int16_t>(2 * 4000, 0), 2);
+  PlayListEntry* object = AddObject(0, 0, 4000, source, 0);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
+  ObjectPlugInChain(object)->Node(0)->instance->SetControl(0, 0.75f);
+  ObjectPlugInChain(object)->ToggleBypass(0);
+  PlayListEntry* copy = CreatePlayListEntry(__FILE__, __LINE__, false);
+  CopyPlayListEntry(copy, object, 0);
+  FilterGraph* chain = ObjectPlugInChain(copy);
+  ASSERT_NE(chain, nullptr);
+  ASSERT_NE(chain, ObjectPlugInChain(object));
+  ASSERT_EQ(chain->Count(), 1);
+  EXPECT_FLOAT_EQ(chain->Node(0)->instance->Control(0), 0.75f);
+  EXPECT_EQ(chain->GetNodeMode(0), kModeBypassed);
+  EXPECT_FALSE(chain->EditFlags() & kEditCopied);
+  FreePlayListEntry(copy);
 }
 
 }  // namespace audiotest
