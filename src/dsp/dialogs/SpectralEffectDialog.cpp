@@ -312,7 +312,8 @@ void CDSP9::OnPresetSelected() {
   const bool filter = o->filterSelector == 1, dehisser = o->dehisserSelector == 1, vocoder = o->vocoderSelector == 1;
   if (!filter && !dehisser && !vocoder) return;
   char folder[MAX_PATH] = {};
-  GetFxPresetPath(folder, vocoder && !filter ? "Vocoder\\" : "");
+  GetPathInProgramFolder(folder, "", MAX_PATH);
+  GetFxPresetPath(folder, vocoder && !filter ? "Vocoder/" : "");
   const int index = static_cast<int>(SendDlgItemMessage(kPresets, CB_GETCURSEL));
   if (index < 0) return;
   char name[MAX_PATH] = {};

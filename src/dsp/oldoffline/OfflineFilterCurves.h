@@ -24,7 +24,25 @@ struct SpectralFilterSettings {
   int32_t Filter_Precision_Realtime = 3;  // method of the preview
   float Vol = 0.0f;     // output gain in dB
   float Volold = 1.0f;  // linear factor currently inside the Gain curves
+  // The view of the dialog that edits the curves.
+  int16_t Drawmode = 1;         // 1 connected line, 2 bars
+  int16_t Freq_lin_vs_log = 2;  // 1 linear, 2 logarithmic
+  int16_t dB_lin_vs_log = 2;    // 1 linear magnitude, 2 decibels
+  float Scrollx = 1.0f;         // 0 .. 1000
+  float Scrolly = 600.0f;
+  float zoomyfilter = 500.0f;  // gain axis zoom, 0 .. 1000
+  int16_t Zoomx = 0;
+  int16_t Zoomy = 600;
+  int16_t Notes_vs_kHz = 1;
+  int16_t Threshold = -120;  // dB, -200 .. 100
+  int16_t Max_Range = 30;    // gain axis top, dB
+  int16_t Min_Range = -114;  // gain axis bottom, dB
+  int16_t Gitter = 2;
+  int16_t Number_Figures = 2;  // traces shown, 1 .. 3
+  int16_t Anal_Frames = 1;     // seconds the main set analyses, 0 the whole object
+  int16_t FftSizeIndex = 3;    // Resolution = 2^(index + 8)
 };
+using SpectralFilterParams = SpectralFilterSettings;
 
 // One curve set: per FFT bin 0 .. N/2 - 1 the analysed average magnitude,
 // the gain and their product (the filtered spectrum the dialog draws). The

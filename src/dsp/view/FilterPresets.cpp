@@ -138,6 +138,7 @@ bool CFFTMBFX::SaveFilterPreset(char* path, int32_t clone) {
     ChangeFileExtension(path, "frf", true);
   } else {
     char folder[MAX_PATH] = {}, name[MAX_PATH] = {}, chosen[MAX_PATH] = {};
+    GetPathInProgramFolder(folder, "", MAX_PATH);
     GetFxPresetPath(folder, "");
     std::snprintf(name, sizeof name, "%s", clone ? "Preset (Clone).frf" : "Preset.frf");
     if (!ChooseFxPresetFile(chosen, nullptr, GetResStringOrDefault(284, "Setup file name"), folder, name,
