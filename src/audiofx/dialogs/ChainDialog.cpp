@@ -77,6 +77,7 @@ BOOL CDirectEdDlg::OnInitDialog() {
   column.pszText = title;
   ::SendMessage(active, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
   RefreshRows();
+  if (Chain() && Chain()->SlotKind() == dxp::kSlotObject) ReopenObjectPropertyWindows(Chain());
   if (count > 0) SelectInstalled(0);
   ::SetFocus(installed);
   return FALSE;
@@ -284,7 +285,7 @@ void CDirectEdDlg::Finish(bool ok) {
   }
   if (ok) {
     if (chain) {
-      for (int32_t i = 0; i < chain->Count(); ++i) ClosePropertyWindow(chain->Node(i));
+      CloseAllPropertyWindows(chain);
       chain->StopChain();
       chain->SetKind(dxp::kChainOffline);
     }

@@ -255,3 +255,21 @@ int32_t ShowPlugInProperties(dxp::FilterGraph* chain, int32_t position, bool tog
   OpenPlugInProperties(node);
   return 0;
 }
+
+void ReopenObjectPropertyWindows(dxp::FilterGraph* chain) {
+  if (!chain) return;
+  for (int32_t i = 0; i < chain->Count(); ++i) {
+    dxp::PInNode* node = chain->Node(i);
+    SavePropertyPlacement(node);
+    ClosePropertyWindow(node);
+    WINDOWPLACEMENT placement{};
+    std::memcpy(&placement, node->placement, sizeof placement);
+    if (node->hasPlacement && (placement.showCmd == SW_SHOWNORMAL || placement.showCmd == SW_SHOW))
+      OpenPlugInProperties(node);
+  }
+}
+
+void CloseAllPropertyWindows(dxp::FilterGraph* chain) {
+  if (!chain) return;
+  for (int32_t i = 0; i < chain->Count(); ++i) ClosePropertyWindow(chain->Node(i));
+}

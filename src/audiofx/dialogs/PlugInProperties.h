@@ -59,3 +59,8 @@ void SavePropertyPlacement(dxp::PInNode* node);
 // The chain's plug-in at the position: opens its window, or with `toggle`
 // closes an open one (then 1).
 int32_t ShowPlugInProperties(dxp::FilterGraph* chain, int32_t position, bool toggle);
+// Every plug-in of the chain: the placement of its open window kept, the
+// window closed, and opened again where the kept show state was 1 or 5.
+void ReopenObjectPropertyWindows(dxp::FilterGraph* chain);
+// Every plug-in's window closed, its placement kept.
+void CloseAllPropertyWindows(dxp::FilterGraph* chain);

@@ -126,4 +126,22 @@ TEST_F(PlugInPropertiesTest, ASnapshotReopensTheWindowsThatWereOpen) {
   EXPECT_EQ(r.top, 80);
 }
 
+TEST_F(PlugInPropertiesTest, ReopeningAChainsWindowsBringsBackOnlyThoseThatWereShown) {
+  ASSERT_EQ(chain_->InsertPlugIn(0, plugintest::CatalogueIndex("Stereo Amplifier"), nullptr, false), S_OK);
+  PInNode* other = chain_->Node(1);
+  OpenPlugInProperties(node_);
+  OpenPlugInProperties(other);
+  ::MoveWindow(Window(), 200, 150, 300, 120, TRUE);
+  ::ShowWindow(static_cast<CWnd*>(other->window)->GetSafeHwnd(), SW_HIDE);
+  ReopenObjectPropertyWindows(chain_);
+  ASSERT_NE(node_->window, nullptr);
+  EXPECT_EQ(other->window, nullptr);
+  RECT r{};
+  ::GetWindowRect(Window(), &r);
+  EXPECT_EQ(r.left, 200);
+  CloseAllPropertyWindows(chain_);
+  EXPECT_EQ(node_->window, nullptr);
+  EXPECT_TRUE(node_->hasPlacement);
+}
+
 }  // namespace
