@@ -117,6 +117,21 @@ TEST_P(VerifyTest, MissingPiecesAreAddedAlone) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T_EXTENSION'"), "4");
 }
 
+TEST_P(VerifyTest, ObjectsTheProgramDoesNotKnowAreLeftAlone) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("CREATE TABLE T_Other (C_Something INT)");
+  Execute("ALTER TABLE T_Files ADD C_NotOurs INT");
+  Execute("CREATE INDEX I_NotOurs ON T_Files(C_Title)");
+  Execute("CREATE GENERATOR G_NotOurs");
+  // A view of the program's name with other columns is kept as it is.
+  Execute("DROP VIEW VT_CatAssignCount");
+  Execute("CREATE VIEW VT_CatAssignCount (C_REFFILEID) AS SELECT C_RefFileID FROM T_CatAssign");
+  TraceCapture trace;
+  Access().VerifyDBObjects();
+  EXPECT_EQ(Joined(trace.Statements()), "");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'VT_CATASSIGNCOUNT'"), "1");
+}
+
 TEST_P(VerifyTest, TheFirstProcessDropsRunTimeObjectsLastFoundFirst) {
   ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
   Execute("CREATE TRIGGER DYN_SEL_0001 FOR T_User AFTER INSERT AS BEGIN END");
