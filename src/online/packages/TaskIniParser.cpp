@@ -621,9 +621,13 @@ bool CTaskIniParser::TaskSsbModify(const std::string& task) {
     return false;
   }
   bool isFolder = Lower(field).find("directory") != std::string::npos || Lower(field).find("diretory") != std::string::npos;
-  if (isFolder && ConfinedPath(value).empty()) {
-    LogPrintf(1, "\tTask_SsbModify: %s is outside the content folder, refused", value.c_str());
-    return false;
+  if (isFolder) {
+    std::string folder = ConfinedPath(value);
+    if (folder.empty()) {
+      LogPrintf(1, "\tTask_SsbModify: %s is outside the content folder, refused", value.c_str());
+      return false;
+    }
+    value = folder;
   }
   std::memset(setting->buffer, 0, 260);
   std::snprintf(setting->buffer, 260, "%s", value.c_str());

@@ -1,0 +1,270 @@
+// Content packages: archives made here with libzip, installed through their
+// task files; placeholders, product choice, every task kind, and what a
+// package may not do (leave the content folder, start programs, write
+// registry keys not the program's own).
+
+#include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
+#include "online/contentlib/CatalogueSession.h"
+#include "online/packages/TaskIniParser.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
+#include "support/TestSupport.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+  std::string name;
+  std::string data;
+  bool link = false;  // stored as a symbolic link to `data`
+};
+
+void MakeZip(const fs::path& file, const std::vector<Entry>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const Entry& e : entries) {
+    zip_source_t* source = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
+    ASSERT_NE(source, nullptr);
+    zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << e.name;
+    if (e.link) {
+      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                       static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+    }
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Every file below a folder, as relative names.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_directory()) out.push_back(fs::relative(e.path(), folder).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class TaskIni : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = jxtest::ScratchDir("pkgtest");
+    content_ = root_ / "content" / "Backup disc";
+    fs::create_directories(content_);
+    outside_ = root_ / "outside";
+    fs::create_directories(outside_);
+  }
+  // A package holding `taskIni` as "task.ini" and the given files.
+  std::string MakePackage(const std::string& taskIni, std::vector<Entry> files, const char* name = "pack.MTP") {
+    files.insert(files.begin(), {"task.ini", taskIni});
+    fs::path file = content_ / name;
+    MakeZip(file, files);
+    return file.string();
+  }
+  fs::path root_, content_, outside_;
+};
+
+TEST_F(TaskIni, PlaceholdersExpand) {
+  CTaskIniParser parser;
+  parser.SetValue("name", "Value");
+  struct Case {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"a#name#b", "aValueb"},
+      {"##x", "x"},
+      {"#0d##0a#", "\r\n"},
+      {"#0G#", ""},
+      {"#R##n##T#", "\r\n\t"},
+      {"open #name", "open "},
+      {"#unknown#", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parser.ExpandPlaceholders(c.text), c.expected) << c.text;
+  std::string installDir = parser.ExpandPlaceholders("#*installdir#");
+  EXPECT_FALSE(installDir.empty());
+  EXPECT_NE(installDir.back(), '/');
+  std::string temp = parser.ExpandPlaceholders("#\\tempdir#");
+  ASSERT_GE(temp.size(), 2u);
+  // Exactly one separator at the end ("/" is this system's own).
+  EXPECT_TRUE(temp.back() == '\\' || temp.back() == '/');
+  EXPECT_NE(temp[temp.size() - 2], '\\');
+  EXPECT_NE(temp[temp.size() - 2], '/');
+  std::string first = parser.ExpandPlaceholders("#tempfile1#");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(parser.ExpandPlaceholders("#tempfile1#"), first);
+  EXPECT_NE(parser.ExpandPlaceholders("#tempfile2#"), first);
+  fs::remove(first);
+  fs::remove(parser.ExpandPlaceholders("#tempfile2#"));
+}
+
+TEST_F(TaskIni, OnlyTheFirstFittingProductRuns) {
+  CTaskIniParser parser;
+  parser.SetContentFolder(content_.string());
+  parser.SetProgramIdentity("JXStudio/2026/de", 0x0001000200000000ULL);  // 1.2.0.0
+  parser.LoadEntryList({"start|count|3", "|item1|old", "|item2|new", "|item3|other",
+                        "old|versionend|1.1", "|count|1", "|task1|t1",
+                        "new|id|jxstudio/2026", "|versionstart|1.2", "|versionend|1.2.0.0", "|count|2",
+                        "|task1|t2", "|task2|end",
+                        "other|count|1", "|task1|t1",
+                        "t1|task|define", "|name|ran", "|value|old",
+                        "t2|task|define", "|name|ran", "|value|new"});
+  EXPECT_TRUE(parser.Parse());
+  EXPECT_EQ(parser.ExpandPlaceholders("#ran#"), "new");
+  // An unknown task type fails the product but the next tasks still run.
+  CTaskIniParser second;
+  second.LoadEntryList({"start|count|1", "|item1|p", "p|count|2", "|task1|a", "|task2|b", "a|task|bogus",
+                        "b|task|define", "|name|after", "|value|1"});
+  EXPECT_FALSE(second.Parse());
+  EXPECT_EQ(second.ExpandPlaceholders("#after#"), "1");
+}
+
+TEST_F(TaskIni, APackageInstallsThroughItsTaskFile) {
+  std::string taskIni =
+      "[start]\ncount=1\nitem1=product\n"
+      "[product]\ncount=7\ntask1=unpack\ntask2=copy\ntask3=list\ntask4=list2\ntask5=reg\ntask6=style\n"
+      "task7=close\n"
+      "[unpack]\ntask=Deflate\nzipfile=#mtpname#\ntarget=#contentdir#\\installed\\\n"
+      "[copy]\ntask=Fileop\nop=copy\nfile=#contentdir#\\installed\\media\\a.txt\n"
+      "targetfile=#contentdir#\\copy.txt\n"
+      "[list]\ntask=IniModify\nfile=#contentdir#\\list.ini\nop=addlist\nsection=Files\nkey=File%ld\n"
+      "counterIdx=1\nvalue=third\n"
+      "[list2]\ntask=IniModify\nfile=#contentdir#\\list.ini\nop=add\nsection=Files\nkey=Name\nvalue=x\n"
+      "[reg]\ntask=RegModify\nop=adddword\nkeyname=HKEY_LOCAL_MACHINE\\Software\\Korva\\jxstudio\\Content\n"
+      "valname=Count\nvalue=1f\n"
+      "[style]\ntask=SsbModify\nfield=ssb_StyleDirectory\nvalue=#contentdir#\\installed\n"
+      "[close]\ntask=CloseOCL\n";
+  jxtest::WriteFileText(content_ / "list.ini", "[Files]\nFile1=a\nFile2=b\n");
+  std::string package = MakePackage(taskIni, {{"media/a.txt", "hello"}, {"media/b.txt", "world"}});
+  char savedStyle[MAX_PATH];
+  std::memcpy(savedStyle, ProgramSettings.StyleDirectory, MAX_PATH);
+  bool close = false;
+  ASSERT_TRUE(RunContentPackage(package, false, &close));
+  EXPECT_TRUE(close);
+  EXPECT_EQ(jxtest::ReadFileText(content_ / "installed" / "media" / "b.txt"), "world");
+  EXPECT_EQ(jxtest::ReadFileText(content_ / "copy.txt"), "hello");
+  char value[64] = {};
+  GetPrivateProfileString("Files", "File3", "", value, sizeof value, (content_ / "list.ini").c_str());
+  EXPECT_STREQ(value, "third");
+  GetPrivateProfileString("Files", "Name", "", value, sizeof value, (content_ / "list.ini").c_str());
+  EXPECT_STREQ(value, "x");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korva\\jxstudio\\Content", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD number = 0, size = sizeof number, type = 0;
+  EXPECT_EQ(RegQueryValueEx(key, "Count", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(number, 31u);
+  EXPECT_EQ(fs::weakly_canonical(ProgramSettings.StyleDirectory), fs::weakly_canonical(content_ / "installed"));
+  std::memcpy(ProgramSettings.StyleDirectory, savedStyle, MAX_PATH);
+  // The package itself stays.
+  EXPECT_TRUE(fs::exists(package));
+}
+
+TEST_F(TaskIni, WhatAPackageMayNotDoIsRefused) {
+  const fs::path marker = outside_ / "ran";
+  struct Case {
+    const char* name;
+    std::string task;
+  } cases[] = {
+      {"a program", "task=Execute\nfile=/bin/sh -c \"touch " + marker.string() + "\"\nwait=1\n"},
+      {"a file outside", "task=Fileop\nop=copy\nfile=#mtpname#\ntargetfile=" + (outside_ / "copy").string() + "\n"},
+      {"a climb out", "task=Fileop\nop=copy\nfile=#mtpname#\ntargetfile=#contentdir#\\..\\..\\outside\\copy\n"},
+      {"the program folder", "task=Fileop\nop=mkdir\nfile=#installdir#\\evil\n"},
+      {"an unpack outside", "task=Deflate\nzipfile=#mtpname#\ntarget=" + outside_.string() + "\n"},
+      {"an INI file outside", "task=IniModify\nfile=" + (outside_ / "x.ini").string() +
+                                  "\nop=add\nsection=s\nkey=k\nvalue=v\n"},
+      {"another registry key", "task=RegModify\nop=addstring\nkeyname=HKEY_CURRENT_USER\\Software\\Other\n"
+                               "valname=v\nvalue=x\n"},
+      {"a key beside the program's", "task=RegModify\nop=addstring\nkeyname=Software\\Korva\\jxstudioX\n"
+                                     "valname=v\nvalue=x\n"},
+      {"a program setting", "task=SsbModify\nfield=ssb_FileNameForExternBitmapEditor\nvalue=/bin/sh\n"},
+      {"a folder setting outside", "task=SsbModify\nfield=ssb_StyleDirectory\nvalue=" + outside_.string() + "\n"},
+  };
+  for (const Case& c : cases) {
+    std::string taskIni = "[start]\ncount=1\nitem1=p\n[p]\ncount=1\ntask1=t\n[t]\n" + c.task;
+    std::string package = MakePackage(taskIni, {{"media/a.txt", "hello"}});
+    COCLTaskIniParser parser;
+    parser.SetContentFolder(content_.string());
+    parser.SetValue("contentdir", content_.string());
+    parser.SetValue("mtpname", package);
+    parser.LoadTaskIni((content_ / "task.ini").string());
+    jxtest::WriteFileText(content_ / "task.ini", taskIni);
+    parser.LoadTaskIni((content_ / "task.ini").string());
+    EXPECT_FALSE(parser.Parse()) << c.name;
+    EXPECT_TRUE(FilesBelow(outside_).empty()) << c.name;
+    EXPECT_FALSE(fs::exists(marker)) << c.name;
+  }
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_STRNE(ProgramSettings.PhotoEditorPath, "/bin/sh");
+}
+
+TEST_F(TaskIni, ArchivesWithEntriesPointingOutsideExtractNothingOutside) {
+  struct Case {
+    const char* name;
+    Entry entry;
+  } cases[] = {
+      {"a climb", {"../../outside/climbed.txt", "x"}},
+      {"an absolute name", {(outside_ / "absolute.txt").string(), "x"}},
+      {"a link", {"link", outside_.string(), true}},
+  };
+  for (const Case& c : cases) {
+    fs::path archive = content_ / "media.ZIP";
+    MakeZip(archive, {{"good.txt", "fine"}, c.entry, {"link/inside.txt", "through the link"}});
+    CatalogueDialogSide side;
+    side.UnpackArchive(archive.string(), content_.string());
+    EXPECT_TRUE(FilesBelow(outside_).empty()) << c.name;
+    for (const auto& e : fs::recursive_directory_iterator(content_)) {
+      EXPECT_FALSE(e.is_symlink()) << c.name << ": " << e.path();
+    }
+  }
+}
+
+TEST_F(TaskIni, TheBuiltInUnpackingRunsOnceAndTheMoveNumbersItsTarget) {
+  std::string taskIni =
+      "[start]\ncount=1\nitem1=p\n[p]\ncount=2\ntask1=count\ntask2=mv\n"
+      "[count]\ntask=IniModify\nfile=#contentdir#\\runs.ini\nop=addlist\nsection=r\nkey=Run%ld\ncountername=n\n"
+      "counterIdx=1\nvalue=x\n"
+      "[mv]\ntask=Fileop\nop=move\nfile=#contentdir#\\task.ini\ntargetfile=#contentdir#\\moved\noverride=0\n";
+  fs::create_directories(content_ / "moved");
+  std::string package = MakePackage(taskIni, {});
+  bool close = true;
+  ASSERT_TRUE(RunContentPackage(package, false, &close));
+  EXPECT_FALSE(close);
+  char value[16] = {};
+  GetPrivateProfileString("r", "n", "", value, sizeof value, (content_ / "runs.ini").c_str());
+  EXPECT_STREQ(value, "1");
+  GetPrivateProfileString("r", "Run1", "", value, sizeof value, (content_ / "runs.ini").c_str());
+  EXPECT_STREQ(value, "x");
+  // The folder of that name exists: the move goes to the first free number.
+  EXPECT_TRUE(fs::exists(content_ / "moved000"));
+  EXPECT_FALSE(fs::exists(content_ / "task.ini"));
+}
+
+TEST_F(TaskIni, ADeleteSparesContentPackages) {
+  std::string package = MakePackage("", {});
+  jxtest::WriteFileText(content_ / "old.txt", "x");
+  CTaskIniParser parser;
+  parser.SetContentFolder(content_.string());
+  parser.LoadEntryList({"start|count|1", "|item1|p", "p|count|2", "|task1|a", "|task2|b",
+                        "a|task|Fileop", "|op|delete", "|file|" + package,
+                        "b|task|Fileop", "|op|delete", "|file|" + (content_ / "old.txt").string()});
+  EXPECT_TRUE(parser.Parse());
+  EXPECT_TRUE(fs::exists(package));
+  EXPECT_FALSE(fs::exists(content_ / "old.txt"));
+}
+
+}  // namespace
