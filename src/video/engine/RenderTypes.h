@@ -160,8 +160,13 @@ struct IJxPlaybackVideoMode : IUnknown {
   virtual HRESULT HandOverFrame(BITMAPINFOHEADER* frame, double aspect, DWORD options) = 0;
 };
 
+struct IBaseFilter;
 struct IJxDShowVideoMode : IUnknown {
   virtual HRESULT KeepVideoWindowShown(DWORD options) = 0;
+  // The filter a graph connects to the mode's renderer (one reference).
+  virtual HRESULT GetInputFilter(IBaseFilter** filter) = 0;
+  // The graph connected the renderer's input.
+  virtual HRESULT OnGraphConnected(DWORD flags) = 0;
 };
 
 // The paint target of one render.
