@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/common/CaptureSettingsServices.h"
 #include "capture/common/ProgramPaths.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
@@ -143,7 +144,7 @@ void StoreRecordingInfo(const RecordingTapeData* recording, ProjektInfo* media) 
   }
 }
 
-void* GetStatusUserInterface() { return nullptr; }
+void* GetStatusUserInterface() { return capturesettings::GlobalUserInterface(); }
 
 HRESULT ApplyStreamSettingsBlob(IUnknown* stream, ProjektInfo* project, StreamSettingsRecord* record) {
   if (!stream) return E_FAIL;
@@ -166,9 +167,9 @@ HRESULT ApplyStreamSettingsBlob(IUnknown* stream, ProjektInfo* project, StreamSe
   std::memcpy(callback + 32, &resolutionAddress, sizeof resolutionAddress);
   const int32_t tempo = static_cast<int32_t>(project->pi_BPM);
   std::memcpy(callback + 48, &tempo, 4);
-  // Byte 52 names the user interface object the stream reports to; there
-  // is none until the settings give one (GetStatusUserInterface), so it
-  // stays 0.
+  // Byte 52 names the user interface object the stream reports to, a
+  // 32-bit word of the record: a 64-bit address has no room there, so it
+  // stays 0 and the stream reports to no object.
   return status->SetStatusRecord(callback);
 }
 

@@ -82,8 +82,8 @@ void StoreRecordingInfo(const RecordingTapeData* recording, ProjektInfo* media);
 // Hands the record's private block and the project's size and tempo back
 // to the stream through its IJXStatus.
 HRESULT ApplyStreamSettingsBlob(IUnknown* stream, ProjektInfo* project, StreamSettingsRecord* record);
-// The user interface object a stream reports its status to (none until the
-// settings give one).
+// The user interface object a stream reports its status to: the settings'
+// global one (none until they give it).
 void* GetStatusUserInterface();
 void FreeStreamSettingsData(StreamSettingsRecord* record);
 void FreeExportSettingsFromStream(StreamSettingsRecord** record);

@@ -48,8 +48,15 @@ bool FakeDesktop(bool inhibit, uint32_t* cookie) {
   return g_desktopAnswers;
 }
 
+bool FakeLoginManager(bool, int* fd) {
+  *fd = -1;
+  return false;
+}
+
 TEST(ScreenSaver, AnExportHoldsItOffOnceAndLetsItGoWithItsCookie) {
   JxScreenSaverBus before = JxSetScreenSaverBus(FakeDesktop);
+  // The login manager's sleep hold stays out of this test.
+  JxSleepInhibitBus sleepBefore = JxSetSleepInhibitBus(FakeLoginManager);
   g_desktop.clear();
   EXECUTION_STATE saved = 0;
   SuspendScreenSaver(&saved);
@@ -70,6 +77,7 @@ TEST(ScreenSaver, AnExportHoldsItOffOnceAndLetsItGoWithItsCookie) {
   EXPECT_EQ(g_desktop.size(), 3u);
   g_desktopAnswers = true;
   JxSetScreenSaverBus(before);
+  JxSetSleepInhibitBus(sleepBefore);
 }
 
 }  // namespace

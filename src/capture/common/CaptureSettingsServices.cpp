@@ -1,0 +1,38 @@
+#include "capture/common/CaptureSettingsServices.h"
+
+#include <cstring>
+
+#include "gui/layout/CDirDialog.h"
+#include "platform/ui/User.h"
+#include "platform/win/WinTypes.h"
+
+ServiceSlot<CaptureSettingsServices>& CaptureSettingsServiceSlot() {
+  static ServiceSlot<CaptureSettingsServices> slot;
+  return slot;
+}
+
+namespace capturesettings {
+
+int32_t CpuUsagePercent() {
+  if (auto* call = CaptureSettingsServiceSlot().Get().cpuUsagePercent) return call();
+  return -1;
+}
+
+bool ChooseFolder(CWnd* parent, const char* title, char* folder) {
+  if (!folder) return false;
+  if (auto* call = CaptureSettingsServiceSlot().Get().chooseFolder) return call(parent, title, folder);
+  CDirDialog dialog(folder, nullptr, 0, parent);
+  if (title) dialog.m_strTitle = title;
+  if (dialog.DoModal() != IDOK) return false;
+  const CString chosen = dialog.GetSelectedPath();
+  std::strncpy(folder, chosen.GetString(), MAX_PATH - 1);
+  folder[MAX_PATH - 1] = 0;
+  return true;
+}
+
+void* GlobalUserInterface() {
+  if (auto* call = CaptureSettingsServiceSlot().Get().globalUserInterface) return call();
+  return nullptr;
+}
+
+}  // namespace capturesettings
