@@ -111,37 +111,8 @@ class CDeviceMoniker : public CSimpleObject<IMoniker> {
   JxCaptureDevice device_;
 };
 
-class CMonikerEnumerator : public CSimpleObject<IEnumMoniker> {
- public:
-  CMonikerEnumerator(std::vector<JxCaptureDevice> devices, size_t position)
-      : devices_(std::move(devices)), position_(position) {}
-  HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override {
-    if (!monikers) return E_POINTER;
-    ULONG n = 0;
-    for (; n < count && position_ < devices_.size(); ++n, ++position_)
-      monikers[n] = new CDeviceMoniker(devices_[position_]);
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    position_ = std::min(devices_.size(), position_ + count);
-    return position_ < devices_.size() ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumMoniker** out) override {
-    if (!out) return E_POINTER;
-    *out = new CMonikerEnumerator(devices_, position_);
-    return S_OK;
-  }
-
- private:
-  const IID& InterfaceId() const override { return IID_IEnumMoniker; }
-  std::vector<JxCaptureDevice> devices_;
-  size_t position_;
-};
+IMoniker* MonikerOf(const JxCaptureDevice& device) { return new CDeviceMoniker(device); }
+using CMonikerEnumerator = CJxListEnumerator<IEnumMoniker, JxCaptureDevice, IMoniker, IID_IEnumMoniker, MonikerOf>;
 
 class CSystemDeviceEnum : public CSimpleObject<ICreateDevEnum> {
  public:
@@ -150,7 +121,7 @@ class CSystemDeviceEnum : public CSimpleObject<ICreateDevEnum> {
     std::vector<JxCaptureDevice> devices = JxListCaptureDevices(category);
     *monikers = nullptr;
     if (devices.empty()) return S_FALSE;
-    *monikers = new CMonikerEnumerator(std::move(devices), 0);
+    *monikers = new CMonikerEnumerator(std::move(devices));
     return S_OK;
   }
 

@@ -103,90 +103,9 @@ std::u16string JxWideString(LPCWSTR text) { return text ? std::u16string(text) :
 
 namespace {
 
-template <class Interface, class Item>
-class CListEnumerator : public Interface {
- public:
-  explicit CListEnumerator(std::vector<Item> items, size_t position = 0)
-      : items_(std::move(items)), position_(position) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  std::atomic<ULONG> references_{1};
-  std::vector<Item> items_;
-  size_t position_;
-};
-
-class CPinEnumerator : public CListEnumerator<IEnumPins, JxComPtr<IPin>> {
- public:
-  using CListEnumerator::CListEnumerator;
-  HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
-    if (!pins) return E_POINTER;
-    ULONG n = 0;
-    for (; n < count && position_ < items_.size(); ++n, ++position_) {
-      pins[n] = items_[position_].Get();
-      pins[n]->AddRef();
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    position_ = std::min(items_.size(), position_ + count);
-    return position_ < items_.size() ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumPins** out) override {
-    if (!out) return E_POINTER;
-    *out = new CPinEnumerator(items_, position_);
-    return S_OK;
-  }
-};
-
-class CTypeEnumerator : public CListEnumerator<IEnumMediaTypes, JxMediaType> {
- public:
-  using CListEnumerator::CListEnumerator;
-  HRESULT Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override {
-    if (!types) return E_POINTER;
-    ULONG n = 0;
-    for (; n < count && position_ < items_.size(); ++position_) {
-      types[n] = CreateMediaType(&items_[position_].Get());
-      if (!types[n]) break;
-      ++n;
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    position_ = std::min(items_.size(), position_ + count);
-    return position_ < items_.size() ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumMediaTypes** out) override {
-    if (!out) return E_POINTER;
-    *out = new CTypeEnumerator(items_, position_);
-    return S_OK;
-  }
-};
+AM_MEDIA_TYPE* CopyOfType(const JxMediaType& type) { return CreateMediaType(&type.Get()); }
+using CPinEnumerator = CJxListEnumerator<IEnumPins, JxComPtr<IPin>, IPin, IID_IEnumPins, JxAddRefOf<IPin>>;
+using CTypeEnumerator = CJxListEnumerator<IEnumMediaTypes, JxMediaType, AM_MEDIA_TYPE, IID_IEnumMediaTypes, CopyOfType>;
 
 }  // namespace
 

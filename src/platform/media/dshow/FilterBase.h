@@ -4,12 +4,14 @@
 // its references on its filter, so a pin handed out keeps its filter alive.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/com/ComPtr.h"
 #include "platform/media/dshow/DShow.h"
 
 class CJxBaseFilter;
@@ -183,6 +185,69 @@ class CJxMediaSample : public IMediaSample {
   bool timed_ = false;
   REFERENCE_TIME start_ = 0, end_ = 0;
 };
+
+// An enumerator over a list taken when it was made (pins, media types,
+// filters, monikers): Make hands out one item (a reference or a copy the
+// caller frees), null when it cannot.
+template <class Interface, class Item, class Out, const IID& InterfaceId, Out* (*Make)(const Item&)>
+class CJxListEnumerator : public Interface {
+ public:
+  explicit CJxListEnumerator(std::vector<Item> items, size_t position = 0)
+      : items_(std::move(items)), position_(position) {}
+  virtual ~CJxListEnumerator() = default;
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == InterfaceId) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT Next(ULONG count, Out** out, ULONG* fetched) override {
+    if (!out) return E_POINTER;
+    ULONG n = 0;
+    for (; n < count && position_ < items_.size(); ++position_) {
+      out[n] = Make(items_[position_]);
+      if (!out[n]) break;
+      ++n;
+    }
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(ULONG count) override {
+    position_ = std::min(items_.size(), position_ + count);
+    return position_ < items_.size() ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override {
+    position_ = 0;
+    return S_OK;
+  }
+  HRESULT Clone(Interface** out) override {
+    if (!out) return E_POINTER;
+    *out = new CJxListEnumerator(items_, position_);
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+  std::vector<Item> items_;
+  size_t position_;
+};
+
+// The item's interface with one more reference.
+template <class T>
+T* JxAddRefOf(const JxComPtr<T>& item) {
+  if (item) item->AddRef();
+  return item.Get();
+}
 
 // u"text" as a task-memory copy (CoTaskMemFree).
 LPWSTR JxTaskMemString(const std::u16string& text);

@@ -52,55 +52,8 @@ struct GraphEvent {
   LONG_PTR param2;
 };
 
-class CFilterEnumerator : public IEnumFilters {
- public:
-  CFilterEnumerator(std::vector<JxComPtr<IBaseFilter>> filters, size_t position)
-      : filters_(std::move(filters)), position_(position) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumFilters) {
-      *object = static_cast<IEnumFilters*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT Next(ULONG count, IBaseFilter** filters, ULONG* fetched) override {
-    if (!filters) return E_POINTER;
-    ULONG n = 0;
-    for (; n < count && position_ < filters_.size(); ++n, ++position_) {
-      filters[n] = filters_[position_].Get();
-      filters[n]->AddRef();
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    position_ = std::min(filters_.size(), position_ + count);
-    return position_ < filters_.size() ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumFilters** out) override {
-    if (!out) return E_POINTER;
-    *out = new CFilterEnumerator(filters_, position_);
-    return S_OK;
-  }
-
- private:
-  std::atomic<ULONG> references_{1};
-  std::vector<JxComPtr<IBaseFilter>> filters_;
-  size_t position_;
-};
+using CFilterEnumerator =
+    CJxListEnumerator<IEnumFilters, JxComPtr<IBaseFilter>, IBaseFilter, IID_IEnumFilters, JxAddRefOf<IBaseFilter>>;
 
 class CFilterGraph : public IGraphBuilder,
                      public IMediaControl,
@@ -199,7 +152,7 @@ class CFilterGraph : public IGraphBuilder,
       std::lock_guard<std::mutex> guard(lock_);
       for (const Entry& entry : filters_) list.push_back(entry.filter);
     }
-    *out = new CFilterEnumerator(std::move(list), 0);
+    *out = new CFilterEnumerator(std::move(list));
     return S_OK;
   }
 
