@@ -47,6 +47,7 @@
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "gui/layout/BexFileDialog.h"
 #include "app/application/AppHooks.h"
+#include "online/http/HttpSession.h"
 #include "app/application/RemoteControl.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
@@ -375,6 +376,16 @@ void InstallServices(unsigned providers) {
     // The disc project's commands, its start and end, its answers to the
     // shut-down, the copy names, the movie loading and the insert code.
     InstallDiscServices();
+    // The online services' HTTP library, brought up with the proxies and
+    // left at the end.
+    SetAppHook("InitInternetProxies", [](intptr_t) -> intptr_t {
+      InitHttpLibrary();
+      return 1;
+    });
+    SetAppHook("FreeInternetLibraries", [](intptr_t) -> intptr_t {
+      FreeHttpLibrary();
+      return 1;
+    });
   }
   // The movie's export commands run through the export command table; the
   // document sends its camcorder command as the DV row with module options

@@ -219,8 +219,10 @@ size_t CKorvaHttpTransfer::OnBody(const char* data, size_t length) {
   if (!m_bAnswerStarted) OnAnswerStart();
   if (!m_bReceiving) return 0;  // ends the transfer
   size_t done = 0;
+  // Without a callback nobody sees the blocks: what arrived is written at once.
+  const size_t blockSize = m_pCallback ? m_dwBlockSize : std::max<size_t>(m_dwBlockSize, length);
   while (done < length) {
-    DWORD block = static_cast<DWORD>(std::min<size_t>(m_dwBlockSize, length - done));
+    DWORD block = static_cast<DWORD>(std::min<size_t>(blockSize, length - done));
     if (m_bLengthGiven && m_bStatusOk && static_cast<uint64_t>(m_dwBytesWritten) + block > m_dwExpectedLength) {
       // More than the catalogue promised: never kept.
       m_bOverLong = true;
