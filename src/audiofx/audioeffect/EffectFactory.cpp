@@ -19,6 +19,7 @@
 #include "audiofx/effects/ObjectVolume.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/effects/ParametricFilter.h"
+#include "audiofx/effects/Resample.h"
 #include "audiofx/effects/Reverb.h"
 
 namespace {
@@ -110,6 +111,7 @@ void InstallAudioEffectTypes() {
   InstallGraphicEqType();
   InstallParamEqType();
   InstallParametricFilterTypes();
+  InstallResampleTypes();
   for (int32_t base : {200, 350, 360}) {
     for (int32_t typeId = base; typeId < base + 3; ++typeId) {
       RegisterAudioEffectType(typeId, {&MakeVirtual, kPresetDefault, true, nullptr});
