@@ -14,22 +14,27 @@ namespace {
 
 constexpr int32_t kFreehandFilterText = 194;  // "Freehand draw filter"
 
-SpectralFilterSettings g_settings;
-FilterCurveStore g_curves;
+SpectralFilterSettings g_sharedSettings;
+FilterCurveStore g_sharedCurves;
+thread_local const OfflineFilterBinding* t_binding = nullptr;
 
 void MultiplyInto(FilterCurveSet& s, int32_t bins) {
   for (int32_t i = 0; i < bins; ++i) s.Result[i] = s.Base[i] * s.Gain[i];
 }
 
-int32_t Bins() { return g_curves.CurvePoints / 2; }
+int32_t Bins() { return OfflineFilterCurves().CurvePoints / 2; }
 
 }  // namespace
 
-SpectralFilterSettings& OfflineFilterSettings() { return g_settings; }
-FilterCurveStore& OfflineFilterCurves() { return g_curves; }
+void BindOfflineFilterState(const OfflineFilterBinding* binding) { t_binding = binding; }
+const OfflineFilterBinding* BoundOfflineFilterState() { return t_binding; }
+SpectralFilterSettings& OfflineFilterSettings() {
+  return t_binding && t_binding->settings ? *t_binding->settings : g_sharedSettings;
+}
+FilterCurveStore& OfflineFilterCurves() { return t_binding && t_binding->curves ? *t_binding->curves : g_sharedCurves; }
 
 FilterCurveSet& FilterCurveSetOf(int32_t mode) {
-  return g_curves.sets[(mode >= 1 && mode <= kFilterCurveSets) ? mode - 1 : 0];
+  return OfflineFilterCurves().sets[(mode >= 1 && mode <= kFilterCurveSets) ? mode - 1 : 0];
 }
 
 void ResampleFilterCurve(const float* oldGain, const float* oldResult, float* newResult, float* newGain,
@@ -55,8 +60,8 @@ void ResampleFilterCurve(const float* oldGain, const float* oldResult, float* ne
 }
 
 void PrepareFilterCurves() {
-  FilterCurveStore& c = g_curves;
-  const int32_t N = g_settings.Resolution;
+  FilterCurveStore& c = OfflineFilterCurves();
+  const int32_t N = OfflineFilterSettings().Resolution;
   if (N < 2) return;
   const bool changed = c.PreviousResolution != N;
   if (c.PreviousResolution == 0) c.PreviousResolution = N;
@@ -93,36 +98,36 @@ void PrepareFilterCurves() {
 }
 
 void ResetFilterCurve() {
-  if (!g_curves.CurvesReady) return;
-  FilterCurveSet& s = FilterCurveSetOf(g_settings.Mode);
+  if (!OfflineFilterCurves().CurvesReady) return;
+  FilterCurveSet& s = FilterCurveSetOf(OfflineFilterSettings().Mode);
   std::fill(s.Gain.begin(), s.Gain.begin() + Bins(), 1.0f);
   std::copy(s.Base.begin(), s.Base.begin() + Bins(), s.Result.begin());
 }
 
 void ApplyFilterVolume() {
-  if (!g_curves.CurvesReady) return;
-  const float g = static_cast<float>(std::pow(10.0, 0.05 * g_settings.Vol));
-  if (g != g_settings.Volold) {
-    for (FilterCurveSet& s : g_curves.sets)
-      for (int32_t i = 0; i < Bins(); ++i) s.Gain[i] = s.Gain[i] / g_settings.Volold * g;
-    g_settings.Volold = g;
+  if (!OfflineFilterCurves().CurvesReady) return;
+  const float g = static_cast<float>(std::pow(10.0, 0.05 * OfflineFilterSettings().Vol));
+  if (g != OfflineFilterSettings().Volold) {
+    for (FilterCurveSet& s : OfflineFilterCurves().sets)
+      for (int32_t i = 0; i < Bins(); ++i) s.Gain[i] = s.Gain[i] / OfflineFilterSettings().Volold * g;
+    OfflineFilterSettings().Volold = g;
   }
-  for (FilterCurveSet& s : g_curves.sets) MultiplyInto(s, Bins());
+  for (FilterCurveSet& s : OfflineFilterCurves().sets) MultiplyInto(s, Bins());
 }
 
 namespace {
 
 void RecomputeSets(int32_t count) {
-  if (!g_curves.CurvesReady) return;
-  const int32_t bins = std::min(g_settings.Resolution, g_curves.CurvePoints) / 2;
-  if (g_settings.Edit_Mode == 2) {
-    for (int32_t s = 0; s < count; ++s) MultiplyInto(g_curves.sets[s], bins);
-  } else if (g_settings.Edit_Mode == 3) {
-    const FilterCurveSet& one = g_curves.sets[0];
+  if (!OfflineFilterCurves().CurvesReady) return;
+  const int32_t bins = std::min(OfflineFilterSettings().Resolution, OfflineFilterCurves().CurvePoints) / 2;
+  if (OfflineFilterSettings().Edit_Mode == 2) {
+    for (int32_t s = 0; s < count; ++s) MultiplyInto(OfflineFilterCurves().sets[s], bins);
+  } else if (OfflineFilterSettings().Edit_Mode == 3) {
+    const FilterCurveSet& one = OfflineFilterCurves().sets[0];
     for (int32_t i = 0; i < bins; ++i) {
       const bool unit = one.Gain[i] == 1.0f;
       for (int32_t s = 0; s < count; ++s) {
-        FilterCurveSet& c = g_curves.sets[s];
+        FilterCurveSet& c = OfflineFilterCurves().sets[s];
         if (unit) c.Result[i] = c.Base[i];
         else if (c.Base[i] != 0.0f) c.Gain[i] = c.Result[i] / c.Base[i];  // no spectrum yet: keep the gain
       }
@@ -137,9 +142,9 @@ void RecomputeFilterCurve1() { RecomputeSets(1); }
 
 int32_t AnalyseRangeSpectrum(SampleInfo* sample, int32_t start, int32_t length, int32_t total, int32_t stride,
                              int32_t channelOffset) {
-  const SpectralFilterSettings& st = g_settings;
+  const SpectralFilterSettings& st = OfflineFilterSettings();
   const int32_t N = st.Resolution;
-  if (!g_curves.CurvesReady || g_curves.CurvePoints < N || N < 4) return 1;
+  if (!OfflineFilterCurves().CurvesReady || OfflineFilterCurves().CurvePoints < N || N < 4) return 1;
   const int32_t B = N / 2 + 1;
   float* base = FilterCurveSetOf(st.Mode).Base.data();
   // Frames and hop by precision; a remainder adds one zero-padded frame.
@@ -179,7 +184,7 @@ int32_t AnalyseRangeSpectrum(SampleInfo* sample, int32_t start, int32_t length, 
     for (int32_t b = 0; b < B; ++b) base[b] += std::sqrt(fft[2 * b] * fft[2 * b] + fft[2 * b + 1] * fft[2 * b + 1]);
   }
   for (int32_t b = 0; b < B; ++b) base[b] = std::max(base[b], 1.0f);
-  if (!(st.Channels == 3 && g_curves.AnalysisFirstPass)) {
+  if (!(st.Channels == 3 && OfflineFilterCurves().AnalysisFirstPass)) {
     const int64_t L = remainder / N;
     const int64_t M = n + L;
     const double divisor = st.Channels == 3 ? static_cast<double>(L + 2LL * n) : static_cast<double>(M);
@@ -188,8 +193,8 @@ int32_t AnalyseRangeSpectrum(SampleInfo* sample, int32_t start, int32_t length, 
       if (M != 0 && divisor != 0.0) v /= divisor;
       base[b] = static_cast<float>(v / N * 100.0);
     }
-    float& hi = g_curves.AnalysisMax;
-    float& lo = g_curves.AnalysisMin;
+    float& hi = OfflineFilterCurves().AnalysisMax;
+    float& lo = OfflineFilterCurves().AnalysisMin;
     for (int32_t b = 1; b <= N / 2 - 3; ++b) hi = std::max(hi, base[b]);
     if (st.Mode == 1) lo = hi;
     for (int32_t b = 1; b <= N / 2 - 3; ++b) lo = std::min(lo, base[b]);

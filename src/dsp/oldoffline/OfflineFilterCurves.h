@@ -75,6 +75,19 @@ struct FilterCurveStore {
   int16_t VocoderTiltLaid = 0;
 };
 
+// The calling thread's module state: the shared one, or a private copy the
+// thread bound (the preview's filler works on its own copy, so that the
+// dialog can change the shared one meanwhile).
+struct OfflineFilterRun;
+struct OfflineFilterBinding {
+  SpectralFilterSettings* settings = nullptr;
+  FilterCurveStore* curves = nullptr;
+  OfflineFilterRun* run = nullptr;
+};
+// Null unbinds.
+void BindOfflineFilterState(const OfflineFilterBinding* binding);
+const OfflineFilterBinding* BoundOfflineFilterState();
+
 SpectralFilterSettings& OfflineFilterSettings();
 FilterCurveStore& OfflineFilterCurves();
 // The set selected by `mode` (1..3; anything else gives set 1).

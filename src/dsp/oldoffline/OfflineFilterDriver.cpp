@@ -149,7 +149,10 @@ int32_t Analyse(SampleInfo* sample, int32_t start, int32_t length, int32_t check
 
 }  // namespace
 
-OfflineFilterRun& OfflineFilterRunState() { return g_run; }
+OfflineFilterRun& OfflineFilterRunState() {
+  const OfflineFilterBinding* b = BoundOfflineFilterState();
+  return b && b->run ? *b->run : g_run;
+}
 VocoderCarrierSettings& OfflineVocoderCarrier() { return g_carrier; }
 
 int32_t RunOfflineSpectralFilter(int32_t kind, SampleInfo* sample, SampleInfo* second, int32_t start,
