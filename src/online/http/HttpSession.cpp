@@ -119,3 +119,22 @@ bool HttpPost(const std::string& address, const std::string& body, const char* c
   curl_easy_cleanup(curl);
   return code == CURLE_OK && out.status != 0;
 }
+
+bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer) {
+  HttpAnswer local;
+  HttpAnswer& out = answer ? *answer : local;
+  out = HttpAnswer{};
+  CURL* curl = CreateHttpHandle(address, agent);
+  if (!curl) {
+    out.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+    return false;
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+  CURLcode code = curl_easy_perform(curl);
+  out.curlCode = code;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+  curl_easy_cleanup(curl);
+  return code == CURLE_OK && out.status != 0;
+}

@@ -39,6 +39,8 @@ struct HttpAnswer {
   int curlCode = 0;       // 0 on a complete transfer
   std::string contentType;
 };
+// GET of the address; false when no complete answer arrived.
+bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer);
 // POST of `body` (may be empty) with the given content type (null: none);
 // false when no complete answer arrived.
 bool HttpPost(const std::string& address, const std::string& body, const char* contentType, const char* agent,
