@@ -12,6 +12,7 @@
 #include "core/log/Logger.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/effects/Declipper.h"
+#include "dsp/effects/TempoPitch.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
 
@@ -531,4 +532,5 @@ void InstallSpectralEffectTypes() {
   RegisterAudioEffectType(201, {&MakeDehisser, kPresetNone, true, nullptr});
   RegisterAudioEffectType(202, {&MakeFilter, kPresetNone, true, nullptr});
   InstallDeclipperType();
+  InstallTempoPitchTypes();
 }
