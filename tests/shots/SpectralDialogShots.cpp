@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../dsp/view/SpectrumViewStage.h"
+#include "dsp/dialogs/FftFilterSubDialog.h"
 #include "dsp/dialogs/SpectralEffectDialog.h"
 #include "platform/mfc/Wnd.h"
 
@@ -62,12 +63,38 @@ void DialogShot(ShotFixture& f, ShotRun& run, UINT layout) {
   dialog.DestroyWindow();
 }
 
+class ShotOwner : public CFftFilterSubOwner {
+ public:
+  void RedrawGraph() override {}
+  void ReanalyseCurves() override {}
+  bool PreviewPlaying() override { return false; }
+  void ResetPreview() override {}
+  bool MonoSingleTrack() override { return false; }
+  void OnParameterDialogClosed() override {}
+};
+class ShotSubDialog : public CFFTFILTERSUBCLASS_TW {
+ public:
+  using CFFTFILTERSUBCLASS_TW::CFFTFILTERSUBCLASS_TW;
+  void PostNcDestroy() override {}
+};
+
+void SubDialogShot(ShotFixture& f, ShotRun& run) {
+  ShotOwner owner;
+  ShotSubDialog dialog(&owner);
+  ASSERT_TRUE(dialog.Open(&f.owner));
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> SpectralDialogShotTable() {
   return {
       {"spectral-effect-filter", "Spectral effect dialog, FFT filter: a gain curve drawn over the spectrum",
        [](ShotFixture& f, ShotRun& run) { DialogShot(f, run, CDSP9::kFilterLayout); }},
       {"spectral-effect-dehisser", "Spectral effect dialog, dehisser layout",
        [](ShotFixture& f, ShotRun& run) { DialogShot(f, run, CDSP9::kDehisserLayout); }},
+      {"spectral-filter-parameters", "FFT filter parameter sub-dialog with the filter's settings",
+       [](ShotFixture& f, ShotRun& run) { SubDialogShot(f, run); }},
   };
 }
 

@@ -16,6 +16,8 @@
 #include "dsp/view/SpectrumViewRecords.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/User.h"
 
