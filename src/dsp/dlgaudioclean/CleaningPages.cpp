@@ -83,6 +83,25 @@ void CACPage::SetCheck(int id, bool on) { CheckDlgButton(id, on ? BST_CHECKED : 
 
 bool CACPage::IsChecked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
+void CACPage::ShowMatchingPreset(int combo, CAudioEffect* effect, const int32_t* excluded, int32_t excludedCount,
+                                 float tolerance, int32_t offset) {
+  HWND box = Combo(combo);
+  if (!effect || !box) return;
+  int32_t k = -1;
+  effect->FindMatchingPreset(&k, excluded, excludedCount, tolerance);
+  const int32_t entry = k - offset;
+  if (k >= offset && entry < static_cast<int32_t>(::SendMessage(box, CB_GETCOUNT, 0, 0)))
+    ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  else
+    audioclean::ShowNoPreset(box);
+}
+
+void CACPage::SwitchOn(CAudioEffect* effect, int check) {
+  if (!effect) return;
+  audioclean::SetEffectActive(effect, true);
+  SetCheck(check, audioclean::IsEffectActive(effect));
+}
+
 HWND CACPage::Combo(int id) const {
   CWnd* combo = GetDlgItem(id);
   return combo ? combo->GetSafeHwnd() : nullptr;
@@ -120,12 +139,10 @@ CACEqualizer::CACEqualizer(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
 
 BOOL CACEqualizer::OnInitDialog() {
   CACPage::OnInitDialog();
-  AddControlEntry("IDC_CHK_ON_EQUALIZER", kOn, nullptr, nullptr);
-  AddControlEntry("IDC_STATIC_PRESET", kPresetLabel, nullptr, nullptr);
-  AddControlEntry("IDC_CB_PRESET_EQUALIZER", kPreset, nullptr, nullptr);
-  AddControlEntry("IDC_STATIC_DB", kUnit, nullptr, nullptr);
-  AddControlEntry("IDC_CHK_EQ_LINK", kLink, nullptr, nullptr);
-  AddControlEntry("IDC_B_RESET_EQUALIZER", kReset, nullptr, nullptr);
+  static constexpr Named kNamed[] = {{"IDC_CHK_ON_EQUALIZER", kOn},    {"IDC_STATIC_PRESET", kPresetLabel},
+                                     {"IDC_CB_PRESET_EQUALIZER", kPreset}, {"IDC_STATIC_DB", kUnit},
+                                     {"IDC_CHK_EQ_LINK", kLink},          {"IDC_B_RESET_EQUALIZER", kReset}};
+  AddNamedControls(kNamed);
   for (int band = 1; band <= kBands; ++band) {
     char name[40];
     std::snprintf(name, sizeof name, "IDC_AC_EQUALIZER_FADER%d", band);
@@ -208,12 +225,7 @@ void CACEqualizer::MoveBand(int band, int32_t position) {
   }
   --m_nUpdating;
   SelectMatchingPreset();
-  SwitchOn();
-}
-
-void CACEqualizer::SwitchOn() {
-  audioclean::SetEffectActive(m_pEqualizer, true);
-  SetCheck(kOn, audioclean::IsEffectActive(m_pEqualizer));
+  SwitchOn(m_pEqualizer, kOn);
 }
 
 void CACEqualizer::OnPreset() {
@@ -230,14 +242,7 @@ void CACEqualizer::OnPreset() {
 }
 
 void CACEqualizer::SelectMatchingPreset() {
-  HWND combo = Combo(kPreset);
-  if (!m_pEqualizer || !combo) return;
-  int32_t k = -1;
-  m_pEqualizer->FindMatchingPreset(&k, nullptr, 0, kPresetTolerance);
-  if (k >= 0 && k < static_cast<int32_t>(::SendMessage(combo, CB_GETCOUNT, 0, 0)))
-    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(k), 0);
-  else
-    audioclean::ShowNoPreset(combo);
+  ShowMatchingPreset(kPreset, m_pEqualizer, nullptr, 0, kPresetTolerance, 0);
 }
 
 void CACEqualizer::Reset() {
@@ -264,7 +269,7 @@ void CACEqualizer::OnValueTyped(int id) {
   // The field shows what was stored, not what was typed.
   ShowValue(id, m_pEqualizer->GetParameterValueByIndex(index));
   --m_nUpdating;
-  SwitchOn();
+  SwitchOn(m_pEqualizer, kOn);
   SelectMatchingPreset();
 }
 
@@ -302,13 +307,11 @@ CACCompressor::CACCompressor(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {
 
 BOOL CACCompressor::OnInitDialog() {
   CACPage::OnInitDialog();
-  AddControlEntry("IDC_CHK_ON_COMPRESSOR", kOn, nullptr, nullptr);
-  AddControlEntry("IDC_STATIC_TEXT1", 4797, nullptr, nullptr);
   AddControlEntry("IDC_FADE_COMP_RATIO", kRatio, &m_Ratio, nullptr);
-  AddControlEntry("IDC_ED_COMPRESSOR", kRatioEdit, nullptr, nullptr);
-  AddControlEntry("IDC_STATIC_TEXT2", 4798, nullptr, nullptr);
-  AddControlEntry("IDC_CB_PRESET_COMPRESSOR", kPreset, nullptr, nullptr);
-  AddControlEntry("IDC_B_RESET_COMPRESSOR", kReset, nullptr, nullptr);
+  static constexpr Named kNamed[] = {{"IDC_CHK_ON_COMPRESSOR", kOn},       {"IDC_STATIC_TEXT1", 4797},
+                                     {"IDC_ED_COMPRESSOR", kRatioEdit},    {"IDC_STATIC_TEXT2", 4798},
+                                     {"IDC_CB_PRESET_COMPRESSOR", kPreset}, {"IDC_B_RESET_COMPRESSOR", kReset}};
+  AddNamedControls(kNamed);
   if (!LoadPageSkin("CACCompressor.ini")) return FALSE;
   m_Ratio.SetRange(0, kGrid, 0);
   m_Ratio.SetValueEx(0, false, true);
@@ -337,8 +340,7 @@ LRESULT CACCompressor::OnFader(WPARAM, LPARAM lParam) {
   if (!m_pCompressor || reinterpret_cast<HWND>(lParam) != m_Ratio.GetSafeHwnd()) return 0;
   audioclean::SetParameterFromPosition(m_pCompressor, kRatioParameter, m_Ratio.GetValue(), true, true);
   ShowValue(kRatioEdit, m_pCompressor->GetParameterValueByIndex(kRatioParameter));
-  audioclean::SetEffectActive(m_pCompressor, true);
-  SetCheck(kOn, audioclean::IsEffectActive(m_pCompressor));
+  SwitchOn(m_pCompressor, kOn);
   return 0;
 }
 
@@ -351,18 +353,11 @@ void CACCompressor::OnValueTyped(int id) {
 }
 
 void CACCompressor::SelectMatchingPreset() {
-  HWND combo = Combo(kPreset);
-  if (!m_pCompressor || !combo) return;
-  // The ratio is the page's own control: presets match on the rest.
+  if (!m_pCompressor) return;
+  // The ratio is the page's own control: presets match on the rest. Entry s
+  // is preset s + 1.
   const int32_t ratioId = m_pCompressor->GetParameterIdByIndex(kRatioParameter);
-  int32_t k = -1;
-  m_pCompressor->FindMatchingPreset(&k, &ratioId, 1, kExactTolerance);
-  // Entry s is preset s + 1.
-  const int32_t entries = static_cast<int32_t>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
-  if (k >= 1 && k - 1 < entries)
-    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(k - 1), 0);
-  else
-    audioclean::ShowNoPreset(combo);
+  ShowMatchingPreset(kPreset, m_pCompressor, &ratioId, 1, kExactTolerance, 1);
 }
 
 BOOL CACCompressor::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -412,18 +407,14 @@ CACStereoFX::CACStereoFX(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
 
 BOOL CACStereoFX::OnInitDialog() {
   CACPage::OnInitDialog();
-  AddControlEntry("IDC_CHK_ON_STEREOFX", kOn, nullptr, nullptr);
-  AddControlEntry("IDC_CB_PRESET_STEREOFX", kPreset, nullptr, nullptr);
   AddControlEntry("IDC_FADE_STEREO_WIDTH", kWidth, &m_Width, nullptr);
-  AddControlEntry("IDC_ED_STEREO_WIDTH", kWidthEdit, nullptr, nullptr);
   AddControlEntry("IDC_FADE_BALANCE", kBalance, &m_Balance, nullptr);
-  AddControlEntry("IDC_ED_BALANCE_L", kLeftEdit, nullptr, nullptr);
-  AddControlEntry("IDC_ED_BALANCE_R", kRightEdit, nullptr, nullptr);
-  AddControlEntry("IDC_B_RESET_STEREOFX", kReset, nullptr, nullptr);
-  const std::pair<const char*, int> labels[] = {{"IDC_STATIC_TEXT1", 4797}, {"IDC_STATIC_TEXT2", 4798},
-                                                {"IDC_STATIC_TEXT3", 4799}, {"IDC_STATIC_TEXT4", 4800},
-                                                {"IDC_STATIC_TEXT5", 4801}};
-  for (const auto& [name, id] : labels) AddControlEntry(name, id, nullptr, nullptr);
+  static constexpr Named kNamed[] = {
+      {"IDC_CHK_ON_STEREOFX", kOn},       {"IDC_CB_PRESET_STEREOFX", kPreset}, {"IDC_ED_STEREO_WIDTH", kWidthEdit},
+      {"IDC_ED_BALANCE_L", kLeftEdit},    {"IDC_ED_BALANCE_R", kRightEdit},    {"IDC_B_RESET_STEREOFX", kReset},
+      {"IDC_STATIC_TEXT1", 4797},         {"IDC_STATIC_TEXT2", 4798},          {"IDC_STATIC_TEXT3", 4799},
+      {"IDC_STATIC_TEXT4", 4800},         {"IDC_STATIC_TEXT5", 4801}};
+  AddNamedControls(kNamed);
   if (!LoadPageSkin("CACStereoFX.ini")) return FALSE;
   m_Width.SetRange(0, kGrid, kGrid / 2);
   m_Width.SetValueEx(kGrid / 2, false, true);
@@ -498,11 +489,6 @@ void CACStereoFX::AttachEffect(CAudioEffect* enhancer) {
   SelectMatchingPreset();
 }
 
-void CACStereoFX::SwitchOn() {
-  audioclean::SetEffectActive(m_pEnhancer, true);
-  SetCheck(kOn, audioclean::IsEffectActive(m_pEnhancer));
-}
-
 LRESULT CACStereoFX::OnFader(WPARAM, LPARAM lParam) {
   if (!m_pEnhancer) return 0;
   const HWND from = reinterpret_cast<HWND>(lParam);
@@ -516,7 +502,7 @@ LRESULT CACStereoFX::OnFader(WPARAM, LPARAM lParam) {
   }
   ::SendMessage(Combo(kPreset), CB_SETCURSEL, 0, 0);
   audioclean::ShowNoPreset(Combo(kPreset));
-  SwitchOn();
+  SwitchOn(m_pEnhancer, kOn);
   SelectMatchingPreset();
   return 0;
 }
@@ -567,16 +553,7 @@ void CACStereoFX::Reset() {
   SetCheck(kOn, false);
 }
 
-void CACStereoFX::SelectMatchingPreset() {
-  HWND combo = Combo(kPreset);
-  if (!m_pEnhancer || !combo) return;
-  int32_t k = -1;
-  m_pEnhancer->FindMatchingPreset(&k, nullptr, 0, kExactTolerance);
-  if (k >= 0 && k < static_cast<int32_t>(::SendMessage(combo, CB_GETCOUNT, 0, 0)))
-    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(k), 0);
-  else
-    audioclean::ShowNoPreset(combo);
-}
+void CACStereoFX::SelectMatchingPreset() { ShowMatchingPreset(kPreset, m_pEnhancer, nullptr, 0, kExactTolerance, 0); }
 
 BOOL CACStereoFX::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);

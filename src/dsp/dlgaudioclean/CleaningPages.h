@@ -32,6 +32,21 @@ class CACPage : public CJXPirv_BeautyDialog {
   // A typed value of the field is taken (the field lost the focus).
   virtual void OnValueTyped(int /*id*/) {}
   bool LoadPageSkin(const char* file);
+  // The page's controls under their skin names.
+  struct Named {
+    const char* name;
+    int id;
+  };
+  template <size_t N>
+  void AddNamedControls(const Named (&controls)[N]) {
+    for (const Named& c : controls) AddControlEntry(c.name, c.id, nullptr, nullptr);
+  }
+  // Selects the preset box's entry of the preset the effect's settings match
+  // within the tolerance (entry = preset index - offset), else "no preset".
+  void ShowMatchingPreset(int combo, CAudioEffect* effect, const int32_t* excluded, int32_t excludedCount,
+                          float tolerance, int32_t offset);
+  // A change switches the effect on; the check shows its state.
+  void SwitchOn(CAudioEffect* effect, int check);
   void SetCheck(int id, bool on);
   bool IsChecked(int id) const;
   HWND Combo(int id) const;
@@ -90,7 +105,6 @@ class CACEqualizer : public CACPage {
   void SelectMatchingPreset();
   void OnPreset();
   void Reset();
-  void SwitchOn();
 
   CAudioEffect* m_pEqualizer = nullptr;
   int32_t m_LinkSnapshot[3] = {0, 0, 0};
@@ -152,7 +166,6 @@ class CACStereoFX : public CACPage {
   void SelectMatchingPreset();
   void OnPreset();
   void Reset();
-  void SwitchOn();
 
   CAudioEffect* m_pEnhancer = nullptr;
   CJX_Fader m_Width, m_Balance;
