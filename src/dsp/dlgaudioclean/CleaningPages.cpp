@@ -69,6 +69,10 @@ void CACPage::OnOK() {
     OnValueTyped(focus->GetDlgCtrlID());
 }
 
+void CACPage::OnCancel() {
+  if (m_pDialog && m_pDialog->GetSafeHwnd()) m_pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
 std::string CACPage::Text(int id) const {
   char text[128] = {};
   GetDlgItemText(id, text, sizeof text);

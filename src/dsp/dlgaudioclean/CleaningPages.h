@@ -28,7 +28,8 @@ class CACPage : public CJXPirv_BeautyDialog {
  protected:
   // Enter in a value field takes the value as leaving it does.
   void OnOK() override;
-  void OnCancel() override {}
+  // Escape on a page cancels the dialog.
+  void OnCancel() override;
   // A typed value of the field is taken (the field lost the focus).
   virtual void OnValueTyped(int /*id*/) {}
   bool LoadPageSkin(const char* file);

@@ -189,6 +189,15 @@ TEST_F(AudioCleaningPagesTest, TheWidthMatchesAPresetOrShowsNoPresetAndATypedWid
   EXPECT_EQ(page.WidthFader().GetValue(), 240);
 }
 
+TEST_F(AudioCleaningPagesTest, EscapeOnAPageCancelsTheDialog) {
+  CACEqualizer& page = Eq();
+  Wheel(page.Fader(5), 6);
+  page.GetDlgItem(CACEqualizer::kFirstEdit)->SetFocus();
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(dialog_->IsWindowVisible());
+  EXPECT_FLOAT_EQ(Value(EffectOf(first_, 101), 4), 0.0f);
+}
+
 TEST_F(AudioCleaningPagesTest, SpaceOnAPagePlaysThePreview) {
   CACEqualizer& page = Eq();
   page.Fader(3).SetFocus();
