@@ -288,3 +288,54 @@ TEST(StreamSettings, AnOversizedPrivateSizeIsBoundedByTheChunk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture engine's settings block as the module hands it out.
+class FakeEngineStatus : public IJXStatus {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetStatusData(void* data, DWORD* size, DWORD code) override {
+    if (code != 3) return E_INVALIDARG;
+    if (!data) {
+      *size = static_cast<DWORD>(block.size());
+      return S_OK;
+    }
+    std::memcpy(data, block.data(), std::min<size_t>(*size, block.size()));
+    return S_OK;
+  }
+  HRESULT SetStatusData(const void* data, DWORD low, DWORD, DWORD code) override {
+    if (code != 3) return E_INVALIDARG;
+    taken.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + low);
+    return S_OK;
+  }
+  HRESULT SetStatusRecord(void*) override { return S_OK; }
+  std::vector<BYTE> block;
+  std::vector<BYTE> taken;
+};
+
+TEST(DV2MPEGSettings, AStoredBlockReachesTheModuleOnlyInTheModulesSize) {
+  FakeEngineStatus engine;
+  engine.block = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(SaveDV2MPEGSettings(&engine));
+  EXPECT_NE(DV2MPEGSettingsKey().find("\\DV2MPEGSettings"), std::string::npos);
+  FakeEngineStatus same;
+  same.block.assign(8, 0);
+  ASSERT_TRUE(LoadDV2MPEGSettings(&same));
+  EXPECT_EQ(same.taken, engine.block);
+  // A module whose block has another size is not handed the stored one.
+  FakeEngineStatus other;
+  other.block.assign(12, 0);
+  EXPECT_FALSE(LoadDV2MPEGSettings(&other));
+  EXPECT_TRUE(other.taken.empty());
+  EXPECT_FALSE(LoadDV2MPEGSettings(nullptr));
+  FakeEngineStatus empty;
+  EXPECT_FALSE(SaveDV2MPEGSettings(&empty));
+}
+
+}  // namespace
