@@ -12,10 +12,9 @@
 
 #include "core/system/ServiceSlot.h"
 #include "platform/com/Unknown.h"
+#include "records/ChannelList.h"
 
 struct CChannelMap;
-struct CHANNEL_LIST_ENTRY;
-struct TSettings;
 class CWnd;
 
 struct CaptureTvServices {
