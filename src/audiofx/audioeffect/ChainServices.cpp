@@ -1,6 +1,7 @@
 #include "audiofx/audioeffect/ChainServices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -114,6 +115,99 @@ int32_t RunInPlace(CAudioEffect* chain, int32_t format, void* data, int32_t byte
   const int32_t result = chain->DoEffect(static_cast<uint8_t*>(data), bytes, -1, nullptr, nullptr);
   if (result < 0) StopChain(chain);
   return result;
+}
+
+// A first chain with a tempo, pitch or resample effect that calculates takes
+// more or less source than it gives out: it runs asynchronously and pulls
+// its input through the object's tempo fill, the fill's request kept from
+// block to block so that the source position carries on.
+bool ChangesSpeedOrPitch(CAudioEffect* effect) {
+  if (!effect || effect->GetEffectKind() != 0 || !effect->NeedsCalculation()) return false;
+  return std::fabs(effect->GetParameterValueById(0) - 1.0f) > 1e-6f || std::fabs(effect->GetParameterValueById(1)) > 1e-6f;
+}
+
+bool PullsTempo(CAudioEffect* chain) {
+  constexpr int32_t kTempoFamily = 140;
+  constexpr uint32_t kCalculatingOnly = 0x20, kNeverCreate = 0x40;
+  bool found = false;
+  chain->LockEffectList();
+  for (CAudioEffect* m = chain->FindFirstEff(4, kNeverCreate); m && !found; m = chain->FindNextEff(4, kNeverCreate)) {
+    const int32_t kind = m->GetEffectKind();
+    if (kind == 2 || kind == 3) {
+      for (CAudioEffect* e = m->FindFirstEff(kTempoFamily, 0x10 | kCalculatingOnly | kNeverCreate); e && !found;
+           e = m->FindNextEff(kTempoFamily, 0x10 | kCalculatingOnly | kNeverCreate)) {
+        found = ChangesSpeedOrPitch(e);
+      }
+    } else if (EffectTypeMatches(m->GetTypeId(), kTempoFamily)) {
+      found = ChangesSpeedOrPitch(m);
+    }
+  }
+  chain->UnlockEffectList();
+  return found;
+}
+
+struct TempoFeed {
+  ObjectFillRequest request{};
+  ObjectFillOwner owner{};
+  int32_t (*fill)(ObjectFillRequest* request) = nullptr;
+  int32_t format = 0;
+};
+std::unordered_map<const CAudioEffect*, TempoFeed>& TempoFeeds() {
+  static std::unordered_map<const CAudioEffect*, TempoFeed> feeds;
+  return feeds;
+}
+
+int32_t TempoFeedFill(AfxFillContext* context) {
+  if (!context || !context->owner || !context->owner->data) return 0;
+  auto* feed = static_cast<TempoFeed*>(context->owner->data);
+  ObjectFillRequest& request = feed->request;
+  request.ofr_OwnerKind = FILL_OWNER_OBJECT;
+  request.ofr_Owner = &feed->owner;
+  request.ofr_Format = feed->format;
+  request.ofr_Destination = context->buffer;
+  request.ofr_Bytes = context->length;
+  request.ofr_LookAhead = 0;
+  return feed->fill && feed->fill(&request) == 1 ? 1 : 0;
+}
+
+bool PlaysAsynchron(CAudioEffect* chain) {
+  return chain->HasStateFlag(EFFECT_GLOBAL_PLAYING) && (chain->GetPlayInfo().mode & AFX_PLAY_MODES) == AFX_PLAY_ASYNCHRON;
+}
+
+int32_t RunTempoChain(CAudioEffect* chain, void* destination, int32_t bytes, int64_t position, int32_t format,
+                      const ObjectFillOwner* owner, int32_t (*fill)(ObjectFillRequest* request), int32_t rate,
+                      ChainLead& lead) {
+  TempoFeed& feed = TempoFeeds()[chain];
+  if (!PlaysAsynchron(chain)) {
+    StopChain(chain);
+    AudioPlayInfo info;
+    info.mode = AFX_PLAY_ASYNCHRON;
+    info.sampleRate = rate;
+    if (chain->GlobalPlayStart(&info) < 0) return -1;
+  }
+  if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && (lead.next != position || chain->GetInputFormat() != format)) {
+    chain->LocalPlayStop();
+  }
+  if (!chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) {
+    feed.request = ObjectFillRequest{};
+    feed.request.ofr_FillPosition = static_cast<int32_t>(position);
+    feed.request.ofr_Pitch = 1.0;
+  }
+  if (owner) feed.owner = *owner;
+  feed.fill = fill;
+  feed.format = format;
+  lead.frames = 0;
+  lead.next = position + bytes / AfxFrameBytes(format);
+  AfxOwnerData data;
+  data.kind = FILL_OWNER_OBJECT;
+  data.data = &feed;
+  const int32_t result = chain->FillAudioBufferAsynchron(static_cast<uint8_t*>(destination), bytes, &data, position,
+                                                         format, format, &TempoFeedFill);
+  if (result < 0) {
+    StopChain(chain);
+    return -1;
+  }
+  return 1;
 }
 
 template <class F>
@@ -260,6 +354,7 @@ void InstallAudioEffectChainServices() {
     ForEachChainOf(projekt, nullptr, true, true, [](CAudioEffect* chain) {
       StopChain(chain);
       ChainLeads().erase(chain);
+      TempoFeeds().erase(chain);
     });
   };
   audio.stopRunningEffects = [](ProjektInfo* projekt, SampleInfo* track, uint32_t flags) {
@@ -305,6 +400,8 @@ void InstallAudioEffectChainServices() {
       return RunInPlace(chain, outputFormat, into, length, rate);
     };
     ChainLead& lead = ChainLeads()[chain];
+    if (PullsTempo(chain)) return RunTempoChain(chain, destination, bytes, position, outputFormat, owner, fill, rate, lead);
+    if (PlaysAsynchron(chain)) StopChain(chain);
     // A block that does not follow the one before (a jump, another pass)
     // starts the chain afresh, its look-ahead with it.
     if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && lead.next != position) chain->LocalPlayStop();
@@ -335,6 +432,7 @@ void InstallAudioEffectChainServices() {
       CAudioEffect* chain = GetObjectChain(object, i);
       if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) chain->LocalPlayStop();
       ChainLeads().erase(chain);
+      TempoFeeds().erase(chain);
     }
   };
   SetAudioServices(audio);
