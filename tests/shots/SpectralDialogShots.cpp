@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "../dsp/view/SpectrumViewStage.h"
+#include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/dialogs/FftFilterSubDialog.h"
+#include "records/PlayListEntry.h"
 #include "dsp/dialogs/SpectralEffectDialog.h"
+#include "dsp/oldoffline/FilterCurveView.h"
 #include "platform/mfc/Wnd.h"
 
 namespace shots {
@@ -87,6 +90,25 @@ void SubDialogShot(ShotFixture& f, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+class ShotFilterDialog : public CDSP6_TW {
+ public:
+  using CDSP6_TW::CDSP6_TW;
+  void PostNcDestroy() override {}
+};
+
+void FilterDialogShot(ShotFixture& f, ShotRun& run, int32_t kind) {
+  PlayListEntry* object = f.SoundObject();
+  ShotFilterDialog dialog(kind, object ? object->ple_SourceProjekt : nullptr);
+  dialog.presetFolder = "/tmp/jx-shots-fftfilt";
+  ASSERT_TRUE(dialog.Create(kind == CDSP6_TW::kVocoderKind ? CDSP6_TW::kVocoderTemplate : CDSP6_TW::kFilterTemplate,
+                            &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+  DeleteFilterViewPens();
+}
+
 std::vector<Shot> SpectralDialogShotTable() {
   return {
       {"spectral-effect-filter", "Spectral effect dialog, FFT filter: a gain curve drawn over the spectrum",
@@ -95,6 +117,10 @@ std::vector<Shot> SpectralDialogShotTable() {
        [](ShotFixture& f, ShotRun& run) { DialogShot(f, run, CDSP9::kDehisserLayout); }},
       {"spectral-filter-parameters", "FFT filter parameter sub-dialog with the filter's settings",
        [](ShotFixture& f, ShotRun& run) { SubDialogShot(f, run); }},
+      {"spectral-filter-freehand", "Freehand FFT filter dialog on a sound object",
+       [](ShotFixture& f, ShotRun& run) { FilterDialogShot(f, run, CDSP6_TW::kFilterKind); }},
+      {"spectral-filter-vocoder", "Vocoder dialog on a sound object",
+       [](ShotFixture& f, ShotRun& run) { FilterDialogShot(f, run, CDSP6_TW::kVocoderKind); }},
   };
 }
 

@@ -3,9 +3,11 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "audiofx/dialogs/ChainDialog.h"
 #include "audiofx/gater/GaterDialog.h"
+#include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/records/Lookups.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 
 namespace {
@@ -13,6 +15,14 @@ namespace {
 constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::AudioEffects);
 constexpr int32_t kToolsArea = static_cast<int32_t>(FeatureArea::AudioTools);
 constexpr UINT kAudioCleaning = 33472;
+constexpr UINT kFreehandFilter = 33268, kVocoder = 33269;
+
+// The media the spectral filter dialogs analyse: the first selected object's.
+ProjektInfo* SelectedObjectMedia(ProjektInfo* movie) {
+  SampleInfo* track = nullptr;
+  PlayListEntry* object = movie ? GetFirstSelectedObject(movie, &track) : nullptr;
+  return object ? object->ple_SourceProjekt : nullptr;
+}
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -47,10 +57,15 @@ FeatureCommandServices& ToolsBefore() {
 
 bool CanRunTools(UINT id, ProjektInfo* movie) {
   if (id == kAudioCleaning) return movie != nullptr;
+  if (id == kFreehandFilter || id == kVocoder) return SelectedObjectMedia(movie) != nullptr;
   return ToolsBefore().canRun[kToolsArea] && ToolsBefore().canRun[kToolsArea](id, movie);
 }
 
 bool RunTools(UINT id, ProjektInfo* movie, intptr_t argument) {
+  // The document processes the object with the curves once the dialog
+  // closed with OK.
+  if (id == kFreehandFilter) return RunFftFilterDialog(SelectedObjectMedia(movie)) == 1;
+  if (id == kVocoder) return RunVocoderDialog(SelectedObjectMedia(movie)) == 1;
   if (id != kAudioCleaning)
     return ToolsBefore().run[kToolsArea] && ToolsBefore().run[kToolsArea](id, movie, argument);
   ShowAudioCleaningDialog(movie);

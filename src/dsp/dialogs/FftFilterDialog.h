@@ -1,0 +1,63 @@
+// The FFT filter, vocoder and morph dialog: the spectrum of the audio object
+// with the filter's gain curve drawn over it by the mouse (or a sweep from a
+// start curve to an end curve), the view's settings, the volume correction
+// and, for the vocoder, the carrier's levels; OK leaves the curves for the
+// document to process the object with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "dsp/dialogs/FftFilterSubDialog.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
+
+struct ProjektInfo;
+
+class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
+ public:
+  static constexpr UINT kFilterTemplate = 1651, kVocoderTemplate = 1652;
+  static constexpr int32_t kFilterKind = 1, kVocoderKind = 4;
+  static constexpr int kReset = 431, kPreventClipping = 32775, kSweepStart = 32778, kSweepEnd = 32773;
+  static constexpr int kSweep = 32779, kVolume = 724, kSmoothing = 719, kNoiseLevel = 720, kPulseLevel = 721;
+  static constexpr int kPulsePitch = 722, kObjectLevel = 723, kAnalyse = 32774, kInvert = 32776;
+  static constexpr int kSpectrumAsGain = 432, kLoad = 271, kSave = 272, kParameters = 1020, kGraph = 578;
+
+  CDSP6_TW(int32_t kind, ProjektInfo* project);
+  ~CDSP6_TW() override;
+  int32_t Kind() const { return m_kind; }
+  // The preset files' folder (the program's when empty); tests set their own.
+  std::string presetFolder;
+  bool ClosedWithOk() const { return m_closedWithOk; }
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // CFftFilterSubOwner
+  void RedrawGraph() override;
+  void ReanalyseCurves() override;
+  bool PreviewPlaying() override { return false; }
+  void ResetPreview() override {}
+  bool MonoSingleTrack() override;
+  void OnParameterDialogClosed() override;
+
+ private:
+  void Redraw();
+  void DrawGraph();
+  void OnFader(int id, int position);
+  void ResetCurves();
+  void ShowRadios();
+  void Close(int result);
+
+  int32_t m_kind;
+  ProjektInfo* m_project;
+  std::unique_ptr<CFFTFILTERSUBCLASS_TW> m_sub;
+  bool m_sweep = false;
+  bool m_closedWithOk = false;
+};
+
+// The document commands: 1 when the dialog closed with OK.
+int32_t RunFftFilterDialog(ProjektInfo* project);
+int32_t RunVocoderDialog(ProjektInfo* project);
