@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../oldoffline/OfflineFilterFixture.h"
+#include "DialogInput.h"
 #include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
@@ -67,17 +68,7 @@ class FftFilterDialog : public offlinetest::OfflineFilterTest {
     dialog_->ShowWindow(SW_SHOW);
     jxtest::PumpAsTheProgram();
   }
-  void Click(int id) {
-    CWnd* control = dialog_->GetDlgItem(id);
-    ASSERT_NE(control, nullptr) << id;
-    CRect r;
-    control->GetWindowRect(&r);
-    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    JxInputMouseButton(p, VK_LBUTTON, true);
-    jxtest::PumpAsTheProgram();
-    JxInputMouseButton(p, VK_LBUTTON, false);
-    jxtest::PumpAsTheProgram();
-  }
+  void Click(int id) { dialogtest::Click(*dialog_, id); }
   // The fader at a position, as it reports a move to its dialog.
   void MoveFader(int id, int position) {
     CWnd* fader = dialog_->GetDlgItem(id);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "DialogInput.h"
 #include "dsp/dialogs/FftFilterSubDialog.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/SpectralFilterPresets.h"
@@ -61,25 +62,8 @@ class FftFilterSubDialog : public ::testing::Test {
     ASSERT_TRUE(dialog_->Open(nullptr));
     jxtest::PumpAsTheProgram();
   }
-  void Click(int id) {
-    CWnd* control = dialog_->GetDlgItem(id);
-    ASSERT_NE(control, nullptr) << id;
-    CRect r;
-    control->GetWindowRect(&r);
-    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    JxInputMouseButton(p, VK_LBUTTON, true);
-    jxtest::PumpAsTheProgram();
-    JxInputMouseButton(p, VK_LBUTTON, false);
-    jxtest::PumpAsTheProgram();
-  }
-  void Type(int id, const std::string& text) {
-    CWnd* edit = dialog_->GetDlgItem(id);
-    ASSERT_NE(edit, nullptr);
-    edit->SetFocus();
-    edit->SendMessage(EM_SETSEL, 0, -1);
-    JxTypeText(text);
-    jxtest::PumpAsTheProgram();
-  }
+  void Click(int id) { dialogtest::Click(*dialog_, id); }
+  void Type(int id, const std::string& text) { dialogtest::Type(*dialog_, id, text); }
   // A choice in a list, as the list reports it.
   void Choose(int id, int entry) {
     dialog_->SendDlgItemMessage(id, CB_SETCURSEL, entry);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogInput.h"
 #include "dsp/dialogs/SpectralEffectDialog.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
@@ -48,25 +49,8 @@ class SpectralEffectDialog : public ::testing::Test {
     jxtest::PumpAsTheProgram();
     dialog_.reset();
   }
-  void Click(int id) {
-    CWnd* control = dialog_->GetDlgItem(id);
-    ASSERT_NE(control, nullptr) << id;
-    CRect r;
-    control->GetWindowRect(&r);
-    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    JxInputMouseButton(p, VK_LBUTTON, true);
-    jxtest::PumpAsTheProgram();
-    JxInputMouseButton(p, VK_LBUTTON, false);
-    jxtest::PumpAsTheProgram();
-  }
-  void Type(int id, const std::string& text) {
-    CWnd* edit = dialog_->GetDlgItem(id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->SetFocus();
-    edit->SendMessage(EM_SETSEL, 0, -1);
-    JxTypeText(text);
-    jxtest::PumpAsTheProgram();
-  }
+  void Click(int id) { dialogtest::Click(*dialog_, id); }
+  void Type(int id, const std::string& text) { dialogtest::Type(*dialog_, id, text); }
   bool Checked(int id) { return dialog_->IsDlgButtonChecked(id) == BST_CHECKED; }
   int Fader(int id) { return static_cast<int>(dialog_->SendDlgItemMessage(id, TBM_GETPOS)); }
   POINT Screen(int32_t x, int32_t y) {
