@@ -1,10 +1,12 @@
 #include "model/records/Undo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/log/Locks.h"
 #include "core/log/Logger.h"
@@ -296,6 +298,10 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
     if (track) FreeObjectList(&track->si_PlayListEntryList, &track->si_PlayListEntries);
   }
   const int32_t tracksBefore = projekt->pi_SampleInfos;
+  std::vector<void*> openChains;
+  for (int32_t i = 0; i < tracksBefore; ++i)
+    if (SampleInfo* track = GetTrackAtIndex(projekt, i))
+      if (track->si_MixChannel.mc_PlugInChain) openChains.push_back(track->si_MixChannel.mc_PlugInChain);
   MatchTrackCount(projekt, step->pi_SampleInfos);
   const bool trackCountChanged = tracksBefore != projekt->pi_SampleInfos;
   FitVisibleTracks(projekt);
@@ -305,7 +311,17 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
     SampleInfo* to = GetTrackAtIndex(projekt, i);
     if (!from || !to) break;
     CopyTrackObjectsInRange(from, to, 0, step->pi_Size, kCopyFromStep);
-    if (trackCountChanged) to->si_MixChannel = from->si_MixChannel;
+    if (trackCountChanged) {
+      // The plug-in chain is not part of a step: the step only shares the
+      // pointer a track had then, which may have been closed since. It is
+      // taken back only while a track of the movie still held it before the
+      // restore, and by one track only.
+      void* chain = from->si_MixChannel.mc_PlugInChain;
+      const auto open = std::find(openChains.begin(), openChains.end(), chain);
+      to->si_MixChannel = from->si_MixChannel;
+      to->si_MixChannel.mc_PlugInChain = chain && open != openChains.end() ? chain : nullptr;
+      if (open != openChains.end()) *open = nullptr;
+    }
   }
 
   const int32_t viewsBefore = projekt->pi_ViewCount;

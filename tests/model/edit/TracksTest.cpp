@@ -1,5 +1,7 @@
 #include "model/edit/Tracks.h"
 
+#include "model/records/Undo.h"
+
 #include "../objects/ArrangementFixture.h"
 
 namespace {
@@ -39,6 +41,30 @@ TEST_F(TracksTest, AppendingToEvenMonoTracksAddsAPair) {
   EXPECT_STREQ("", Track(movie, 3)->si_TrackName);
   EXPECT_EQ(changes + 1, movie->pi_ChangeCount);
   EXPECT_EQ(1, movie->pi_UndoProjekts);  // 0x8 of the command
+}
+
+// Undoing a track insertion gives the tracks their mixer settings back, but a
+// plug-in chain pointer of the step only while a track still held it: one
+// replaced (and closed) since is not brought back.
+TEST_F(TracksTest, UndoingATrackInsertionBringsBackOnlyPlugInChainsThatAreStillOpen) {
+  ProjektInfo* movie = NamedMovie(2);
+  static int kept, replaced, now;
+  Track(movie, 0)->si_MixChannel.mc_PlugInChain = &kept;
+  Track(movie, 1)->si_MixChannel.mc_PlugInChain = &replaced;
+  Track(movie, 1)->si_MixChannel.mc_Volume = 1234;
+  CreateUndoProjekt(movie);  // the movie as it was
+  ASSERT_NE(nullptr, InsertTracks(movie, IT_ADD_TRACK_COMMAND, 1));
+  ASSERT_EQ(3, movie->pi_SampleInfos);
+  ASSERT_EQ(2, movie->pi_UndoProjekts);
+  // Since the step: track 1's chain was replaced and its volume moved.
+  Track(movie, 1)->si_MixChannel.mc_PlugInChain = &now;
+  Track(movie, 1)->si_MixChannel.mc_Volume = 99;
+  ASSERT_EQ(1, UndoProjekt(movie));
+  ASSERT_EQ(2, movie->pi_SampleInfos);
+  EXPECT_EQ(&kept, Track(movie, 0)->si_MixChannel.mc_PlugInChain);
+  EXPECT_EQ(nullptr, Track(movie, 1)->si_MixChannel.mc_PlugInChain) << "the replaced chain is not brought back";
+  EXPECT_EQ(1234, Track(movie, 1)->si_MixChannel.mc_Volume);
+  for (int32_t i = 0; i < movie->pi_SampleInfos; ++i) Track(movie, i)->si_MixChannel.mc_PlugInChain = nullptr;
 }
 
 TEST_F(TracksTest, NewTrackTakesRateNameAndViewsOfItsTemplate) {
