@@ -1,0 +1,115 @@
+// The tempo/pitch effect in an object's first chain as the mixdown hears it:
+// at tempo 1.1 the object's source runs out after 1/1.1 of its length and
+// its 440 Hz tone keeps its pitch; at pitch +5 the tone reads 587.3 Hz.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audio/output/BlockRenderer.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "dsp/effects/TempoPitch.h"
+
+namespace audiotest {
+namespace {
+
+constexpr int32_t kRate = 44100, kFrames = 100000, kStart = 1000, kLength = 88000, kBlock = 4096;
+
+class TempoPitchPlaybackTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    InstallAudioEffectTypes();
+    InstallTempoPitchTypes();
+    InstallAudioEffectChainServices();
+    ASSERT_TRUE(NewMovie(1, kFrames));
+    std::vector<int16_t> tone;
+    for (int32_t i = 0; i < kLength; ++i) {
+      const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * i / kRate));
+      tone.push_back(v);
+      tone.push_back(v);
+    }
+    object_ = AddObject(0, kStart, kLength, NewSource("tone", tone, 2), 0);
+    object_->ple_StartOffset = object_->ple_StartSample;
+    object_->ple_EndOffset = object_->ple_EndSample;
+  }
+  void TearDown() override {
+    FreeObjectAudioFX(object_);
+    MovieTest::TearDown();
+    UninstallAudioEffectChainServices();
+  }
+  // The left channel of the mixdown with a tempo/pitch effect in the
+  // object's first chain.
+  std::vector<float> Render(float tempo, float pitch) {
+    EXPECT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+    auto* effect = new CTempoPitchEff;
+    effect->SetEffectOn(true, true, false);
+    effect->SetParameterValueById(3, 1.0f, true, true);
+    effect->SetParameterValueById(0, tempo, true, true);
+    effect->SetParameterValueById(1, pitch, true, true);
+    static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(effect);
+    const auto file = folder_ / "tempo.WAV";
+    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, kFrames, -1) != 1) return {};
+    const std::vector<int16_t> samples = ReadWaveSamples(file);
+    std::vector<float> left;
+    for (size_t i = 0; i < samples.size(); i += 2) left.push_back(samples[i] / 32768.0f);
+    return left;
+  }
+  PlayListEntry* object_ = nullptr;
+};
+
+double Power(const std::vector<float>& x, size_t from, size_t n, double hz) {
+  double re = 0, im = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double w = (0.5 - 0.5 * std::cos(2 * M_PI * i / n)) * x[from + i];
+    re += w * std::cos(2 * M_PI * hz * i / kRate);
+    im += w * std::sin(2 * M_PI * hz * i / kRate);
+  }
+  return re * re + im * im;
+}
+
+double PeakHz(const std::vector<float>& x, size_t from, size_t n, double low, double high) {
+  double best = -1, bestHz = low;
+  for (double hz = low; hz <= high; hz += 1.0)
+    if (const double p = Power(x, from, n, hz); p > best) best = p, bestHz = hz;
+  const double centre = bestHz;
+  for (double hz = centre - 1.0; hz <= centre + 1.0; hz += 0.02)
+    if (const double p = Power(x, from, n, hz); p > best) best = p, bestHz = hz;
+  return bestHz;
+}
+
+double Cents(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
+
+// The frames after the object's start up to its last clearly heard one.
+int32_t HeardFrames(const std::vector<float>& left) {
+  int32_t last = kStart;
+  for (int32_t i = kStart; i < static_cast<int32_t>(left.size()); ++i)
+    if (std::fabs(left[i]) > 0.05f) last = i;
+  return last + 1 - kStart;
+}
+
+}  // namespace
+
+TEST_F(TempoPitchPlaybackTest, TempoOnePointOneEndsTheSourceAfterItsShareAndKeepsThePitch) {
+  const std::vector<float> left = Render(1.1f, 0.0f);
+  ASSERT_EQ(left.size(), static_cast<size_t>(kFrames));
+  EXPECT_NEAR(HeardFrames(left), kLength / 1.1, kBlock);
+  const double hz = PeakHz(left, kStart + 20000, 16384, 400.0, 480.0);
+  EXPECT_NEAR(Cents(hz, 440.0), 0.0, 5.0) << hz;
+}
+
+TEST_F(TempoPitchPlaybackTest, PitchFiveSemitonesUpReads587HzAtTheSameLength) {
+  const std::vector<float> left = Render(1.0f, 5.0f);
+  ASSERT_EQ(left.size(), static_cast<size_t>(kFrames));
+  const double hz = PeakHz(left, kStart + 20000, 16384, 540.0, 640.0);
+  EXPECT_NEAR(Cents(hz, 587.33), 0.0, 5.0) << hz;
+  EXPECT_NEAR(HeardFrames(left), kLength, kBlock);
+}
+
+}  // namespace audiotest
