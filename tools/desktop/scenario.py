@@ -1092,12 +1092,22 @@ class Scenario:
         cancel = next((w for w in self.p.windows() if w.parent == dialog.handle and w.id == CANCEL_BUTTON), None)
         if not cancel:
             raise Failed("the audio cleaning dialog shows no Cancel: " + " | ".join(seen))
-        self.d.click(*cancel.centre())
-        try:
-            wait_for("the audio cleaning dialog to close", lambda: not any(
-                w.kind == "CDlgAudioCleaning" for w in self.p.pop_ups()), 20)
-        except Failed:
-            raise Failed("the audio cleaning dialog stays open after Cancel [{}]".format(self.shot("08-clean-2-open")))
+        # The dialog takes the keyboard and the mouse once it is the active window, as a click on its title
+        # bar makes it; a click that only activated it is given again.
+        closed = False
+        for attempt in range(3):
+            self.p.focus(dialog.rect)
+            self.d.click(*cancel.centre())
+            try:
+                wait_for("the audio cleaning dialog to close", lambda: not any(
+                    w.kind == "CDlgAudioCleaning" for w in self.p.pop_ups()), 8)
+                closed = True
+                break
+            except Failed:
+                seen.append("Cancel click {} left it open".format(attempt + 1))
+        if not closed:
+            raise Failed("the audio cleaning dialog stays open after Cancel [{}] | {}".format(
+                self.shot("08-clean-2-open"), " | ".join(seen)))
         seen.append("closed [{}]".format(self.shot("08-clean-2-closed")))
         return " | ".join(seen)
 
