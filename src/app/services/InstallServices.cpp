@@ -13,6 +13,7 @@
 #include "tv/services/TvServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/oldoffline/OfflineFilter.h"
+#include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "dsp/tempo/TempoCore.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/ui/User.h"
@@ -435,6 +436,7 @@ void InstallServices(unsigned providers) {
   if (providers & kAudioEffectServices) {
     InstallOfflineSpectralFilterServices();
     InstallAudioEffectChainServices();
+    InstallSpectralPreviewFeeder();
     InstallAudioEffectCommandServices();
     dxp::InstallPlugInHostServices();
     // The time stretch of the offline processes runs through the tempo core.

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "dsp/oldoffline/OfflineSamples.h"
+#include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "dsp/oldoffline/SpectralFilterPresets.h"
 #include "dsp/oldoffline/SpectralFilterRuns.h"
 #include "platform/mfc/Wnd.h"
@@ -152,6 +156,8 @@ void CDSP6_TW::ShowRadios() {
 }
 
 void CDSP6_TW::DrawGraph() {
+  // The preview hears every change from its next block on.
+  if (m_previewing) OfflinePreviewFeed().Publish();
   const FilterViewState& v = OfflineFilterView();
   if (m_hWnd && OfflineFilterCurves().CurvesReady)
     DrawFilterView(v.left, v.right, m_hWnd, OfflineFilterSettings().Resolution, 1);
@@ -184,6 +190,33 @@ bool CDSP6_TW::MonoSingleTrack() {
     ++tracks;
   }
   return !first || (first->si_Channels != 2 && tracks == 1);
+}
+
+void CDSP6_TW::ResetPreview() { OfflinePreviewFeed().Restart(); }
+
+void CDSP6_TW::TogglePreview() {
+  if (m_previewing) {
+    StopPreviewPlayback();
+    OfflinePreviewFeed().Restart();
+    m_previewing = false;
+    return;
+  }
+  SpectralPreviewSource source;
+  for (SampleInfo* t : TracksOf(m_project)) {
+    if (!source.first) source.first = t;
+    else if (!source.second) source.second = t;
+  }
+  if (!source.first) return;
+  source.stride = source.first->si_Channels == 2 ? 2 : 1;
+  source.channels = source.stride == 2 || source.second ? 2 : 1;
+  source.frames = static_cast<int32_t>(ChannelFrames(source.first, source.stride));
+  SetSpectralPreviewSource(source);
+  OfflinePreviewFeed().Publish();
+  OfflinePreviewFeed().Restart();
+  const int32_t rate = source.first->si_SampleRate > 0 ? source.first->si_SampleRate : 48000;
+  const int64_t bytes = static_cast<int64_t>(source.frames) * source.channels * 2;
+  m_previewing = StartPreviewPlayback(m_project, m_hWnd, PLAY_MODE_SPECTRAL_PREVIEW2, source.channels, 16, nullptr,
+                                      0, rate, bytes, nullptr) != 0;
 }
 
 void CDSP6_TW::OnParameterDialogClosed() {
@@ -245,6 +278,7 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
       DrawGraph();
       break;
     case kAnalyse: ReanalyseCurves(); break;
+    case kPreview: TogglePreview(); break;
     case kLoad: LoadSpectralFilterPreset(presetFolder); ShowRadios(); DrawGraph(); break;
     case kSave: SaveSpectralFilterPreset(presetFolder); break;
     case kParameters:
@@ -287,6 +321,7 @@ LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // curves for the document's processing.
 void CDSP6_TW::Close(int result) {
   if (m_sub && m_sub->IsOpen()) m_sub->OnCancel();
+  if (m_previewing) TogglePreview();
   SaveSpectralFilterPreset(presetFolder);
   BackupFilterParams();
   DeleteFilterViewPens();

@@ -20,6 +20,7 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   static constexpr int kReset = 431, kPreventClipping = 32775, kSweepStart = 32778, kSweepEnd = 32773;
   static constexpr int kSweep = 32779, kVolume = 724, kSmoothing = 719, kNoiseLevel = 720, kPulseLevel = 721;
   static constexpr int kPulsePitch = 722, kObjectLevel = 723, kAnalyse = 32774, kInvert = 32776;
+  static constexpr int kPreview = 276;
   static constexpr int kSpectrumAsGain = 432, kLoad = 271, kSave = 272, kParameters = 1020, kGraph = 578;
 
   CDSP6_TW(int32_t kind, ProjektInfo* project);
@@ -38,8 +39,10 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   // CFftFilterSubOwner
   void RedrawGraph() override;
   void ReanalyseCurves() override;
-  bool PreviewPlaying() override { return false; }
-  void ResetPreview() override {}
+  bool PreviewPlaying() override { return m_previewing; }
+  void ResetPreview() override;
+  // Starts or stops the real-time preview of the object with the curves.
+  void TogglePreview();
   bool MonoSingleTrack() override;
   void OnParameterDialogClosed() override;
 
@@ -56,6 +59,7 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   std::unique_ptr<CFFTFILTERSUBCLASS_TW> m_sub;
   bool m_sweep = false;
   bool m_closedWithOk = false;
+  bool m_previewing = false;
 };
 
 // The document commands: 1 when the dialog closed with OK.

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackPeerServices.h"
+
 void SpectralPreviewFeed::Publish() {
   auto next = std::make_shared<State>();
   next->settings = OfflineFilterSettings();
@@ -91,4 +94,68 @@ bool SpectralPreviewFeed::FillBlock(SampleInfo* sample, SampleInfo* second, int3
 SpectralPreviewFeed& OfflinePreviewFeed() {
   static SpectralPreviewFeed feed;
   return feed;
+}
+
+namespace {
+
+std::mutex& SourceLock() {
+  static std::mutex lock;
+  return lock;
+}
+SpectralPreviewSource& Source() {
+  static SpectralPreviewSource source;
+  return source;
+}
+
+using FeedFn = decltype(PlaybackPeerServices::feedEffectPreview);
+FeedFn& FeederBefore() {
+  static FeedFn before = nullptr;
+  return before;
+}
+
+bool FeedSpectralPreview(PlayUnit* unit, int32_t playMode) {
+  if (playMode != PLAY_MODE_SPECTRAL_PREVIEW && playMode != PLAY_MODE_SPECTRAL_PREVIEW2) {
+    FeedFn before = FeederBefore();
+    return before ? before(unit, playMode) : false;
+  }
+  if (!unit || unit->pu_BufferCount <= 0 || unit->pu_BufferLength <= 0) return false;
+  int32_t index = unit->pu_NextBuffer;
+  if (index < 0 || index >= unit->pu_BufferCount) index = 0;
+  uint8_t* buffer = unit->pu_DeviceBuffer[index];
+  unit->pu_NextBuffer = (index + 1) % unit->pu_BufferCount;
+  if (!buffer) return false;
+  SpectralPreviewSource source;
+  {
+    std::lock_guard<std::mutex> hold(SourceLock());
+    source = Source();
+  }
+  if (!source.first || source.frames <= 0) return false;
+  const int32_t values = unit->pu_BufferLength / 2;
+  OfflinePreviewFeed().FillBlock(source.first, source.second, 0, source.frames, source.stride, source.position,
+                                 values, reinterpret_cast<int16_t*>(buffer));
+  {
+    std::lock_guard<std::mutex> hold(SourceLock());
+    const int32_t frames = values / std::max(1, source.channels);
+    Source().position = (Source().position + frames) % std::max(1, Source().frames);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetSpectralPreviewSource(const SpectralPreviewSource& source) {
+  std::lock_guard<std::mutex> hold(SourceLock());
+  Source() = source;
+}
+
+SpectralPreviewSource SpectralPreviewSourceNow() {
+  std::lock_guard<std::mutex> hold(SourceLock());
+  return Source();
+}
+
+void InstallSpectralPreviewFeeder() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview != &FeedSpectralPreview) FeederBefore() = peers.feedEffectPreview;
+    peers.feedEffectPreview = &FeedSpectralPreview;
+  });
 }

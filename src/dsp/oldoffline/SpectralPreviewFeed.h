@@ -49,3 +49,21 @@ class SpectralPreviewFeed {
 
 // The one feed of the dialog's preview.
 SpectralPreviewFeed& OfflinePreviewFeed();
+
+// What the preview plays: the object's tracks and where it stands. Set by
+// the dialog before it starts the preview playback, read by the feeder.
+struct SpectralPreviewSource {
+  SampleInfo* first = nullptr;
+  SampleInfo* second = nullptr;
+  int32_t stride = 1;
+  int32_t frames = 0;
+  int32_t position = 0;
+  int32_t channels = 1;
+};
+void SetSpectralPreviewSource(const SpectralPreviewSource& source);
+SpectralPreviewSource SpectralPreviewSourceNow();
+
+// Fills PlaybackPeerServices.feedEffectPreview for play modes 15 and 16: the
+// unit's next device buffer from the feed, the object looping at its end;
+// other modes go on to the feeder before it.
+void InstallSpectralPreviewFeeder();

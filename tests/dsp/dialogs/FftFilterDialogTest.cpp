@@ -16,6 +16,8 @@
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "dsp/oldoffline/SpectralPreviewFeed.h"
+#include "support/Deadline.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/TrackBarControl.h"
@@ -152,6 +154,18 @@ TEST_F(FftFilterDialog, CancelKeepsTheSettingsAsOkDoes) {
   EXPECT_TRUE(fs::exists(dir_ / "fftfilt.tfi"));
   EXPECT_TRUE(fs::exists(dir_ / "fftfilt.tfix"));
   EXPECT_EQ(fs::file_size(dir_ / "fftfilt.tfix"), 3u * 512u * 4u);
+}
+
+TEST_F(FftFilterDialog, ThePreviewPlaysTheObjectThroughTheCurvesAndStopsOnTheSecondPress) {
+  InstallSpectralPreviewFeeder();
+  Open(CDSP6_TW::kFilterKind);
+  Click(CDSP6_TW::kPreview);
+  ASSERT_TRUE(dialog_->PreviewPlaying());
+  EXPECT_TRUE(jxtest::WaitFor("the feeder filling buffers", [] { return SpectralPreviewSourceNow().position > 0; },
+                              {}, [] { jxtest::PumpAsTheProgram(); }));
+  Click(CDSP6_TW::kPreview);
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+  SetSpectralPreviewSource({});
 }
 
 }  // namespace
