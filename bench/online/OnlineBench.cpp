@@ -124,14 +124,19 @@ const std::string& Package() {
   return path;
 }
 
+// An empty target folder for the next run, outside the timing.
+void EmptyFolder(benchmark::State& state, const fs::path& folder) {
+  state.PauseTiming();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  state.ResumeTiming();
+}
+
 void BM_ExtractPackageZipLayer(benchmark::State& state) {
   const fs::path target = Scratch() / "x1";
   Package();
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(target);
-    fs::create_directories(target);
-    state.ResumeTiming();
+    EmptyFolder(state, target);
     CInfoZip zip;
     if (!zip.LoadUnzipDll() || !zip.ExtractAll(Package().c_str(), target.c_str())) state.SkipWithError("unzip failed");
   }
@@ -143,10 +148,7 @@ void BM_ExtractPackageUnzipProgram(benchmark::State& state) {
   const fs::path target = Scratch() / "x2";
   Package();
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(target);
-    fs::create_directories(target);
-    state.ResumeTiming();
+    EmptyFolder(state, target);
     if (RunBenchProgram({"unzip", "-q", "-o", Package(), "-d", target.string()}) != 0) state.SkipWithError("unzip failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPackageBytes));

@@ -5,7 +5,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -84,9 +83,24 @@ CURL* CreateHttpHandle(const std::string& address, const char* agent) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   std::string caFile = GetHttpCaFile();
   if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROXY, nullptr);  // the environment's proxy settings apply
   return curl;
 }
+
+namespace {
+
+// Runs a prepared request to its end into `out`.
+bool Perform(CURL* curl, HttpAnswer* out) {
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out->body);
+  CURLcode code = curl_easy_perform(curl);
+  out->curlCode = code;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out->status);
+  char* type = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) out->contentType = type;
+  return code == CURLE_OK && out->status != 0;
+}
+
+}  // namespace
 
 bool HttpPost(const std::string& address, const std::string& body, const char* contentType, const char* agent,
               HttpAnswer* answer) {
@@ -108,16 +122,10 @@ bool HttpPost(const std::string& address, const std::string& body, const char* c
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
-  CURLcode code = curl_easy_perform(curl);
-  out.curlCode = code;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-  char* type = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) out.contentType = type;
+  bool ok = Perform(curl, &out);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
-  return code == CURLE_OK && out.status != 0;
+  return ok;
 }
 
 bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer) {
@@ -130,11 +138,7 @@ bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer) 
     return false;
   }
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
-  CURLcode code = curl_easy_perform(curl);
-  out.curlCode = code;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+  bool ok = Perform(curl, &out);
   curl_easy_cleanup(curl);
-  return code == CURLE_OK && out.status != 0;
+  return ok;
 }
