@@ -11,6 +11,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/EffectFormats.h"
 #include "audiofx/effects/Resample.h"
+#include "dsp/effects/TonePeak.h"
 
 namespace {
 
@@ -69,28 +70,8 @@ std::vector<float> Play(CAudioEffect* effect, Tone* tone, int32_t blocks, std::v
   return left;
 }
 
-double Power(const std::vector<float>& x, size_t from, size_t n, double hz) {
-  double re = 0, im = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const double w = (0.5 - 0.5 * std::cos(2 * M_PI * i / n)) * x[from + i];
-    re += w * std::cos(2 * M_PI * hz * i / kRate);
-    im += w * std::sin(2 * M_PI * hz * i / kRate);
-  }
-  return re * re + im * im;
-}
-
-// The strongest frequency of [low, high]: a 1 Hz scan, then 0.02 Hz around its best.
-double PeakHz(const std::vector<float>& x, size_t from, size_t n, double low, double high) {
-  double best = -1, bestHz = low;
-  for (double hz = low; hz <= high; hz += 1.0)
-    if (const double p = Power(x, from, n, hz); p > best) best = p, bestHz = hz;
-  const double centre = bestHz;
-  for (double hz = centre - 1.0; hz <= centre + 1.0; hz += 0.02)
-    if (const double p = Power(x, from, n, hz); p > best) best = p, bestHz = hz;
-  return bestHz;
-}
-
-double Cents(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
+using tonepeak::Cents;
+using tonepeak::PeakHz;
 
 }  // namespace
 
