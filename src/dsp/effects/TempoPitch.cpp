@@ -7,8 +7,11 @@
 
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/EffectFormats.h"
+#include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/effects/Resample.h"
 #include "core/settings/ProgramSettings.h"
+#include "records/PlayListEntry.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -63,6 +66,13 @@ CAudioEffect* MakeTempoPitch(int32_t typeId, const AudioEffectOwner*) {
 }
 
 CAudioEffect* MakeContainer(int32_t, const AudioEffectOwner*) { return new CTempoPitchResampleEffContainer; }
+
+CAudioEffect* MakeSimple(int32_t, const AudioEffectOwner* owner) {
+  return new CPLETempoPitchSimple(owner ? static_cast<PlayListEntry*>(owner->object) : nullptr);
+}
+
+constexpr uint32_t kUserDefined = TSPS_RES_FLAG_USER_DEFINED_EFFECT;
+constexpr uint32_t kLeaveTempo = 0x2, kLeavePitch = 0x4, kSwitchOn = 0x1;
 
 }  // namespace
 
@@ -307,7 +317,47 @@ int32_t CTempoPitchResampleEffContainer::RemoveUnusedEffects() {
   return all ? count : -1;
 }
 
+CPLETempoPitchSimple::CPLETempoPitchSimple(PlayListEntry* entry)
+    : CAudioEffect(0, AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON) {
+  SetTypeId(kTypeId);
+  if (entry && entry->ple_SourceSample && (entry->ple_SourceSample->si_Kind & 0x8)) m_entry = entry;
+}
+
+const char* CPLETempoPitchSimple::GetParameterNameById(int32_t id) {
+  if (id == kTempo) return "tempo factor";
+  if (id == kPitch) return "pitch factor";
+  return "";
+}
+
+int32_t CPLETempoPitchSimple::GetParameterRangeById(int32_t id, float* minimum, float* maximum, float* defaultValue) {
+  if (id != kTempo && id != kPitch) return 0;
+  if (minimum) *minimum = id == kTempo ? 0.5f : -12.0f;
+  if (maximum) *maximum = id == kTempo ? 2.0f : 12.0f;
+  if (defaultValue) *defaultValue = id == kTempo ? 1.0f : 0.0f;
+  return 1;
+}
+
+float CPLETempoPitchSimple::GetParameterValueById(int32_t id) {
+  if (id != kTempo && id != kPitch) return 1.0f;
+  double tempo = 1.0, pitch = 0.0;
+  if (m_entry) afx::GetPlayListEntryTSPSResParams(m_entry, &tempo, &pitch, kUserDefined, nullptr);
+  return static_cast<float>(id == kTempo ? tempo : pitch);
+}
+
+int32_t CPLETempoPitchSimple::SetParameterValueById(int32_t id, float value, bool, bool) {
+  if (!m_entry) return 0;
+  if (id == kTempo) afx::SetPlayListEntryTSPSResParams(m_entry, value, 0.0, kUserDefined | kLeavePitch | kSwitchOn, nullptr);
+  if (id == kPitch) afx::SetPlayListEntryTSPSResParams(m_entry, 1.0, value, kUserDefined | kLeaveTempo | kSwitchOn, nullptr);
+  return 0;
+}
+
+void CPLETempoPitchSimple::ResetParameters() {
+  SetParameterValueById(kTempo, 1.0f, false, true);
+  SetParameterValueById(kPitch, 0.0f, true, true);
+}
+
 void InstallTempoPitchTypes() {
+  RegisterAudioEffectType(CPLETempoPitchSimple::kTypeId, {&MakeSimple, kPresetNone, false, nullptr});
   for (int32_t typeId : {142, 143, 144, static_cast<int32_t>(CTempoPitchEff::kTypeId)}) {
     RegisterAudioEffectType(typeId, {&MakeTempoPitch, kPresetNone, false, nullptr});
   }

@@ -75,5 +75,34 @@ class CTempoPitchResampleEffContainer : public CAudioEffChain {
   int32_t RemoveUnusedEffects() override;
 };
 
-// The factory's rows of 142, 143, 144, 148 and 150.
+struct PlayListEntry;
+
+// The tempo and pitch of a MIDI object, read and written in the object
+// itself (its tempo against the movie's reference tempo, its transpose);
+// no sound goes through it.
+class CPLETempoPitchSimple : public CAudioEffect {
+ public:
+  static constexpr int32_t kTypeId = 141;
+  // The entry is kept only when its source is MIDI.
+  explicit CPLETempoPitchSimple(PlayListEntry* entry);
+  const char* GetEffectName() override { return "Tempo-Pitch Wrapper"; }
+  int32_t GetObjectSize() override { return sizeof(CPLETempoPitchSimple); }
+  PlayListEntry* Entry() const { return m_entry; }
+  int32_t GetParameterCount() override { return 2; }
+  const char* GetParameterNameById(int32_t id) override;
+  int32_t GetParameterRangeById(int32_t id, float* minimum, float* maximum, float* defaultValue) override;
+  float GetParameterValueById(int32_t id) override;
+  int32_t SetParameterValueById(int32_t id, float value, bool notify, bool clamp) override;
+  int32_t SetParameterValueByIndex(int32_t index, float value, bool notify, bool clamp) override {
+    return SetParameterValueById(index, value, notify, clamp);
+  }
+  // Tempo 1 and pitch 0.
+  void ResetParameters() override;
+
+ private:
+  PlayListEntry* m_entry = nullptr;
+};
+
+// The factory's rows of 141, 142, 143, 144, 148 and 150 (141 serves the
+// owner's object).
 void InstallTempoPitchTypes();

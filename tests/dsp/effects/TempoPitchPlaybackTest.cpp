@@ -94,4 +94,39 @@ TEST_F(TempoPitchPlaybackTest, PitchFiveSemitonesUpReads587HzAtTheSameLength) {
   EXPECT_NEAR(HeardFrames(left), kLength, kBlock);
 }
 
+// The wrapper of a MIDI object reads and writes the object's own tempo
+// (its BPM against the movie's reference tempo) and transpose.
+TEST_F(TempoPitchPlaybackTest, TheWrapperOfAMidiObjectKeepsTempoAndPitchInTheObject) {
+  CPLETempoPitchSimple audio(object_);
+  EXPECT_EQ(audio.Entry(), nullptr) << "an audio object is not served";
+  EXPECT_EQ(audio.GetParameterValueById(0), 1.0f);
+  EXPECT_EQ(audio.GetParameterValueById(1), 0.0f);
+
+  movie_->pi_BPMInitial = 100.0f;
+  object_->ple_BPM = 100.0f;
+  object_->ple_SourceSample->si_Kind |= 0x8;
+  CPLETempoPitchSimple midi(object_);
+  ASSERT_EQ(midi.Entry(), object_);
+  EXPECT_EQ(midi.GetParameterCount(), 2);
+  EXPECT_STREQ(midi.GetParameterNameById(0), "tempo factor");
+  EXPECT_STREQ(midi.GetParameterNameById(1), "pitch factor");
+  EXPECT_STREQ(midi.GetParameterNameById(2), "");
+  float low = 0, high = 0, initial = 0;
+  EXPECT_TRUE(midi.GetParameterRangeById(0, &low, &high, &initial));
+  EXPECT_EQ(low, 0.5f);
+  EXPECT_EQ(high, 2.0f);
+  EXPECT_FALSE(midi.GetParameterRangeById(3, &low, &high, &initial));
+  midi.SetParameterValueById(0, 1.25f, true, true);
+  EXPECT_FLOAT_EQ(object_->ple_BPM, 125.0f);
+  EXPECT_FLOAT_EQ(midi.GetParameterValueById(0), 1.25f);
+  midi.SetParameterValueByIndex(1, 3.0f, true, true);
+  EXPECT_EQ(object_->ple_Transpose, 3);
+  EXPECT_EQ(midi.GetParameterValueById(1), 3.0f);
+  EXPECT_EQ(midi.GetParameterValueById(7), 1.0f);
+  midi.ResetParameters();
+  EXPECT_FLOAT_EQ(object_->ple_BPM, 100.0f);
+  EXPECT_EQ(object_->ple_Transpose, 0);
+  object_->ple_SourceSample->si_Kind &= ~0x8u;
+}
+
 }  // namespace audiotest
