@@ -7,6 +7,8 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/WaveOutFeed.h"
+#include "platform/media/WaveOut.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
@@ -312,6 +314,8 @@ LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: MoveCurveStroke(m_hWnd, y, x); return 0;
     case WM_LBUTTONUP: EndCurveStroke(m_hWnd); return 0;
     case WM_LBUTTONDBLCLK: ResetCurveStroke(m_hWnd); return 0;
+    // The preview's device hands its played buffers back through this window.
+    case MM_WOM_DONE: return OnWaveOutDone(wParam, lParam);
     default: break;
   }
   return CMyBeautyDialog::WindowProc(message, wParam, lParam);

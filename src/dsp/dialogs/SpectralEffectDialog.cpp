@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/WaveOutFeed.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
@@ -15,6 +16,7 @@
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
 #include "model/records/ShellServices.h"
+#include "platform/media/WaveOut.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -564,6 +566,8 @@ LRESULT CDSP9::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       v->mouse.ButtonDown = 0;
       break;
     case WM_USER + 0x204: return 1;
+    // The preview's device hands its played buffers back through this window.
+    case MM_WOM_DONE: return OnWaveOutDone(wParam, lParam);
     case WM_APP + 0x1004: return 0;
     default: break;
   }

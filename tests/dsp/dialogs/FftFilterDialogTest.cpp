@@ -12,6 +12,7 @@
 
 #include "../oldoffline/OfflineFilterFixture.h"
 #include "DialogInput.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
@@ -165,6 +166,9 @@ TEST_F(FftFilterDialog, ThePreviewPlaysTheObjectThroughTheCurvesAndStopsOnTheSec
                               {}, [] { jxtest::PumpAsTheProgram(); }));
   Click(CDSP6_TW::kPreview);
   EXPECT_FALSE(dialog_->PreviewPlaying());
+  // The device's buffers come back through the dialog before the unit closes.
+  jxtest::PumpAsTheProgram();
+  CloseAllPlayUnits();
   SetSpectralPreviewSource({});
 }
 
