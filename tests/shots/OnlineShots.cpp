@@ -1,7 +1,8 @@
 // Shots of the online services' windows: the catalogue's terms of use, as
-// it opens and with the terms accepted.
+// it opens and with the terms accepted, and the choice of a download variant.
 #include "Shots.h"
 
+#include "online/contentlib/OclDownloadDlg.h"
 #include "online/xml/QDLAgreements.h"
 
 namespace shots {
@@ -23,6 +24,23 @@ void AgreementShot(ShotFixture& f, ShotRun& run, bool accepted, const char* suff
   run.Grab(dialog.GetSafeHwnd(), suffix);
 }
 
+void DownloadVariantShot(ShotFixture& f, ShotRun& run) {
+  COclItem item;
+  item.name = "Summer song";
+  const char* texts[3] = {"OGG Vorbis 192 kbit/s", "WAV 44.1 kHz", "MP3 128 kbit/s"};
+  const int sizes[3] = {3145728, 26738688, 2097152};
+  for (int i = 0; i < 3; ++i) {
+    item.downloadAddresses[i] = "http://127.0.0.1/files/summer";
+    item.downloadTexts[i] = texts[i];
+    item.fileSizes[i] = sizes[i];
+  }
+  COclDownloadDlg dialog(&item, &f.owner);
+  ASSERT_TRUE(dialog.Create(COclDownloadDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+}
+
 std::vector<Shot> OnlineShotTable() {
   return {
       {"online-agreement", "The catalogue's terms of use, before and after the box is checked",
@@ -30,6 +48,8 @@ std::vector<Shot> OnlineShotTable() {
          AgreementShot(f, run, false, "");
          AgreementShot(f, run, true, "-accepted");
        }},
+      {"online-download-variants", "The content library's choice of one of three download variants",
+       DownloadVariantShot},
   };
 }
 
