@@ -281,7 +281,14 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case kAnalyse: ReanalyseCurves(); break;
     case kPreview: TogglePreview(); break;
-    case kLoad: LoadSpectralFilterPreset(presetFolder); ShowRadios(); DrawGraph(); break;
+    case kLoad:
+      // New analysis settings ask for a new analysis before the drawing.
+      if (LoadSpectralFilterPreset(presetFolder).changed)
+        ReanalyseCurves();
+      else
+        DrawGraph();
+      ShowRadios();
+      break;
     case kSave: SaveSpectralFilterPreset(presetFolder); break;
     case kParameters:
       if (m_sub && m_sub->IsOpen()) break;
