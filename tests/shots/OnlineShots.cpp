@@ -1,8 +1,10 @@
 // Shots of the online services' windows: the catalogue's terms of use, as
-// it opens and with the terms accepted, and the choice of a download variant.
+// it opens and with the terms accepted, the choice of a download variant
+// and the advanced search.
 #include "Shots.h"
 
 #include "online/contentlib/OclDownloadDlg.h"
+#include "online/contentlib/OclSearchDlg.h"
 #include "online/xml/QDLAgreements.h"
 
 namespace shots {
@@ -41,6 +43,16 @@ void DownloadVariantShot(ShotFixture& f, ShotRun& run) {
   run.Grab(dialog.GetSafeHwnd());
 }
 
+void SearchShot(ShotFixture& f, ShotRun& run) {
+  const OclCategory rock{"Rock and Pop", "12", {}};
+  COclSearchDlg dialog(&f.owner);
+  dialog.SetFromQuery("summer beach", &rock, "12", "2026-03-09", 1);
+  ASSERT_TRUE(dialog.Create(COclSearchDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+}
+
 std::vector<Shot> OnlineShotTable() {
   return {
       {"online-agreement", "The catalogue's terms of use, before and after the box is checked",
@@ -50,6 +62,7 @@ std::vector<Shot> OnlineShotTable() {
        }},
       {"online-download-variants", "The content library's choice of one of three download variants",
        DownloadVariantShot},
+      {"online-search", "The content library's advanced search with the last search and a date", SearchShot},
   };
 }
 
