@@ -1,12 +1,40 @@
 #include "audiofx/audioeffect/AudioEffChain.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "core/log/Logger.h"
 
 namespace {
+
+// A chain's members in order, gathered in one step of the list and asked
+// after it: a member chain takes its own lock, and a member the chain feeds
+// asks for the list under its own, so the list lock is never held while a
+// member is asked. The chain's effect lock, held meanwhile, keeps them listed.
+class MemberSnapshot {
+ public:
+  explicit MemberSnapshot(CMRList<CAudioEffect>& list) {
+    list.FindIf([this](CAudioEffect* m) {
+      if (m_count < m_few.size()) {
+        m_few[m_count] = m;
+      } else {
+        m_many.push_back(m);
+      }
+      ++m_count;
+      return false;
+    });
+  }
+  size_t size() const { return m_count; }
+  CAudioEffect* operator[](size_t i) const { return i < m_few.size() ? m_few[i] : m_many[i - m_few.size()]; }
+
+ private:
+  std::array<CAudioEffect*, 32> m_few{};
+  std::vector<CAudioEffect*> m_many;
+  size_t m_count = 0;
+};
 
 // Holds a chain's effect lock and its list lock for a scope.
 // Holds a chain's effect lock for a scope (the searches, which leave the
@@ -256,9 +284,12 @@ bool CAudioEffChain::TestAndClearChanged(bool clear, bool deep) {
 bool CAudioEffChain::NeedsCalculation() {
   if (m_mode & AFX_MODE_OFF) return false;
   EffectLockScope lock(this);
-  return m_members.FindIf([](CAudioEffect* m) {
-    return m->NeedsCalculation() || (m->GetDataBuffer() && m->GetDataBuffer()->GetUnreadBytes() > 0);
-  }) != nullptr;
+  const MemberSnapshot members(m_members);
+  for (size_t i = 0; i < members.size(); ++i) {
+    CAudioEffect* m = members[i];
+    if (m->NeedsCalculation() || (m->GetDataBuffer() && m->GetDataBuffer()->GetUnreadBytes() > 0)) return true;
+  }
+  return false;
 }
 
 bool CAudioEffChain::IsProcessingNeeded(bool flag) {
@@ -850,7 +881,7 @@ int32_t CAudioEffChain::UserAsynchronCalc(uint8_t* destination, int32_t length, 
     EffectLockScope lock(this);
     if (tempo) *tempo = AfxTempoRecord{};
     // The tempo, pitch and resample effects that calculate, also inside
-    // member chains, in one step of the list.
+    // member chains.
     auto addTempo = [tempo](CAudioEffect* m) {
       float minimum = 0, maximum = 0;
       if (tempo && m->GetParameterRangeByIndex(0, &minimum, &maximum, nullptr) && maximum > minimum) {
@@ -858,7 +889,9 @@ int32_t CAudioEffChain::UserAsynchronCalc(uint8_t* destination, int32_t length, 
         if (m->GetParameterValueById(17) > 0.5f) tempo->flag = 1;
       }
     };
-    m_members.FindIf([&](CAudioEffect* m) {
+    const MemberSnapshot members(m_members);
+    for (size_t i = 0; i < members.size(); ++i) {
+      CAudioEffect* m = members[i];
       last = m;
       const int32_t kind = m->GetEffectKind();
       if (kind == 2 || kind == 3) {
@@ -866,8 +899,7 @@ int32_t CAudioEffChain::UserAsynchronCalc(uint8_t* destination, int32_t length, 
       } else if (EffectTypeMatches(m->GetTypeId(), 140) && m->NeedsCalculation()) {
         addTempo(m);
       }
-      return false;
-    });
+    }
   }
   if (last && IsEffectOn(false)) {
     const bool wasBypassed = last->IsEffectBypassed(false);
