@@ -260,6 +260,8 @@ bool CDlgAudioCleaning::ShowObject() {
   StopPlayback(1);
   m_bPlaying = false;
   PlayListEntry* object = m_pCurrent;
+  // Chains the dialog makes go again on Cancel: the object had none.
+  if (object && !HasChains(object) && !m_Containers.count(object)) m_MadeChains.insert(object);
   PrepareChains(object);
   SetDlgItemText(kObjectName, object ? object->ple_Name : "");
   if (!HasChains(object)) return false;
@@ -399,6 +401,12 @@ void CDlgAudioCleaning::OnCancel() {
         if (CAudioEffect* kept = chains[i]->RestoreAudioEffectBackup(&chains[i])) (void)kept;
       }
   }
+  for (PlayListEntry* object : m_MadeChains) {
+    m_Containers.erase(object);
+    FreeObjectAudioFX(object);
+  }
+  m_MadeChains.clear();
+  m_pContainer = nullptr;
   if (m_pMovie) views::RedrawVisibleTracks(m_pMovie);
   CJXPirv_BeautyDialog::OnCancel();
 }

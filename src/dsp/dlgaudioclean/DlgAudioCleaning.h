@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,7 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   RECT m_rcPreview{-1, -1, -1, -1};
   CJX_Fader m_PositionSlider;
   std::map<PlayListEntry*, std::unique_ptr<audioclean::EffectContainer>> m_Containers;
+  std::set<PlayListEntry*> m_MadeChains;
   CTabCtrl m_Tabs;
   bool m_bResumeAfterSearch = false;
   int32_t m_nSearchMode = kSearchNone;

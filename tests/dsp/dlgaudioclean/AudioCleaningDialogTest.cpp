@@ -39,6 +39,18 @@ TEST_F(AudioCleaningTest, OpeningPutsWorkingCopiesInTheChainsAndCancelPutsTheOri
   EXPECT_EQ(Waits().waits[0], audioclean::kReleaseWaitMs);
 }
 
+TEST_F(AudioCleaningTest, CancelTakesAwayTheChainsTheDialogMade) {
+  FreeObjectAudioFX(first_);
+  CleaningProbe& dialog = Open(first_);
+  ASSERT_NE(GetObjectChain(first_, 0), nullptr);
+  Click(dialog, IDCANCEL);
+  EXPECT_EQ(GetObjectChain(first_, 0), nullptr);
+  // Made and kept with OK.
+  CleaningProbe& again = Open(first_);
+  Click(again, IDOK);
+  EXPECT_NE(GetObjectChain(first_, 0), nullptr);
+}
+
 TEST_F(AudioCleaningTest, NextAndBackShowTheEditedSettingsAndCancelRestoresBoth) {
   CleaningProbe& dialog = Open(first_);
   ChooseTab(1);
