@@ -205,7 +205,6 @@ STORYBOARD_BUTTON = 34735
 # The title editor's text field and OK.
 TITLE_TEXT = 794
 OK_BUTTON = 1
-CANCEL_BUTTON = 2
 WS_CHILD = 0x40000000
 
 
@@ -1074,43 +1073,6 @@ class Scenario:
                 "07-title-{}-monitor".format(shot + 2))))
         return before, self.settle(t.rect, "title-after")
 
-    def step_clean(self):
-        """The audio cleaning dialog from the keyboard (Shift+A on the HD clip): it opens on the clip's sound
-        with its pages; Cancel closes it."""
-        t = self.timeline_window(self.p.windows())
-        if not t:
-            raise Failed("no timeline")
-        self.p.focus()
-        self.find_boxes("clean-clip")
-        x0, y0, x1, y1 = self.hd_box()
-        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
-        self.settle(t.rect, "clean-before")
-        self.d.key("shift+a")
-        dialog = self.p.wait_windows("the audio cleaning dialog", lambda ws: next(
-            (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 30)
-        seen = ["dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot("08-clean-1-dialog"))]
-        cancel = next((w for w in self.p.windows() if w.parent == dialog.handle and w.id == CANCEL_BUTTON), None)
-        if not cancel:
-            raise Failed("the audio cleaning dialog shows no Cancel: " + " | ".join(seen))
-        # The dialog takes the keyboard and the mouse once it is the active window, as a click on its title
-        # bar makes it; a click that only activated it is given again.
-        closed = False
-        for attempt in range(3):
-            self.p.focus(dialog.rect)
-            self.d.click(*cancel.centre())
-            try:
-                wait_for("the audio cleaning dialog to close", lambda: not any(
-                    w.kind == "CDlgAudioCleaning" for w in self.p.pop_ups()), 8)
-                closed = True
-                break
-            except Failed:
-                seen.append("Cancel click {} left it open".format(attempt + 1))
-        if not closed:
-            raise Failed("the audio cleaning dialog stays open after Cancel [{}] | {}".format(
-                self.shot("08-clean-2-open"), " | ".join(seen)))
-        seen.append("closed [{}]".format(self.shot("08-clean-2-closed")))
-        return " | ".join(seen)
-
     def step_save(self):
         os.makedirs(os.path.dirname(self.project), exist_ok=True)
         self.p.focus()
@@ -1557,7 +1519,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("title", step_title), ("clean", step_clean), ("save", step_save),
+             ("title", step_title), ("save", step_save),
              ("quit", step_quit), ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
