@@ -32,10 +32,16 @@ std::vector<std::string> MenuTexts(HMENU menu) {
 
 class PlugInCatalogueTest : public ::testing::Test {
  protected:
+  // Each test starts from the built-in folder table, whatever a test of
+  // another suite in the same run made of it.
+  void SetUp() override { UseBuiltInFolders(); }
   void TearDown() override {
     SetPlugInLogging(false);
     PlugInManager().menuSlot = nullptr;
     PlugInManager().menuTargetType = 0;
+    UseBuiltInFolders();
+  }
+  static void UseBuiltInFolders() {
     for (PlugInFolder& f : PlugInManager().folders) f = PlugInFolder{};
     for (size_t i = 0; i < BuiltInPlugInFolders().size(); ++i) PlugInManager().folders[i] = BuiltInPlugInFolders()[i];
   }
