@@ -92,6 +92,7 @@ int CBex4App::ExitInstance() {
   WriteSettings("Font", &m_programFont, &m_programFontRead);
   LogExitStep("SaveStdProfileSettings");
   SaveStdProfileSettings();
+  LogExitStep("FreeInternetLibraries");
   CallAppHook("FreeInternetLibraries");
   LogExitStep("ExitMixerWindow");
   CallAppHook("ExitMixerWindow");
