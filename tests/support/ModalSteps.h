@@ -25,6 +25,15 @@ class ModalSteps {
     Tick();
   }
 
+  // Drops steps that never ran (the window they were for did not open), so
+  // that their pending tick finds nothing to do in a later test.
+  static void Disarm() {
+    State& s = Get();
+    s.steps.clear();
+    s.next = 0;
+    s.window = nullptr;
+  }
+
  private:
   struct State {
     std::vector<Step> steps;

@@ -9,6 +9,7 @@
 
 #include "audio/MovieFixture.h"
 #include "dsp/fftengine/MemoryTrack.h"
+#include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "records/Sample.h"
 
@@ -16,13 +17,17 @@ namespace offlinetest {
 
 class OfflineFilterTest : public audiotest::MovieTest {
  protected:
+  // The filter's settings, curves and run state are the module's: each test
+  // starts from the same ones and gives them back, whatever it ran.
   void SetUp() override {
     audiotest::MovieTest::SetUp();
     savedSettings_ = OfflineFilterSettings();
+    savedRun_ = OfflineFilterRunState();
     OfflineFilterCurves() = FilterCurveStore{};
   }
   void TearDown() override {
     OfflineFilterSettings() = savedSettings_;
+    OfflineFilterRunState() = savedRun_;
     OfflineFilterCurves() = FilterCurveStore{};
     audiotest::MovieTest::TearDown();
   }
@@ -46,6 +51,7 @@ class OfflineFilterTest : public audiotest::MovieTest {
 
  private:
   SpectralFilterSettings savedSettings_;
+  OfflineFilterRun savedRun_{};
 };
 
 }  // namespace offlinetest
