@@ -34,6 +34,12 @@ bool PromisesLargePicture(const uint8_t* data, size_t size) {
   const QSize promised = reader.size();
   if (promised.isValid() && std::abs(int64_t{promised.width()}) * std::abs(int64_t{promised.height()}) > kLimit)
     return true;
+  // A GIF's logical screen, which its decoder paints whole whatever size its
+  // first image says.
+  if (size >= 10 && std::memcmp(data, "GIF", 3) == 0) {
+    const int64_t w = data[6] | data[7] << 8, h = data[8] | data[9] << 8;
+    if (w * h > kLimit) return true;
+  }
   if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
     int32_t width, height;
     std::memcpy(&width, data + 18, 4);
