@@ -65,6 +65,10 @@ TEST_F(MovieCopySaveTest, ACopiedMovieSavesAndLoadsToTheSameBytes) {
 
   ProjektInfo* copy = NewMovie(1, "Trip.LRF");
   ASSERT_NE(nullptr, copy);
+  // A movie is stamped with the second it is made in: the copy takes the
+  // original's, so that a second passing between the two is no difference.
+  copy->pi_CreationTime = original->pi_CreationTime;
+  copy->pi_LastEditTime = original->pi_LastEditTime;
   ASSERT_EQ(1, CopyTrackObjectsInRange(track, Track(copy, 0), 0, 48000, 0));
   ASSERT_EQ(3, Track(copy, 0)->si_PlayListEntries);
   EXPECT_EQ(6u, McsLive().size()) << "every copied object took its own block";
