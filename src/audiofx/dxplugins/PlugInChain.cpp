@@ -36,21 +36,8 @@ constexpr int32_t kDefaultBlockFrames = 4096;
 
 int32_t EngineBlockFrames() { return CurrentBlockLength > 0 ? CurrentBlockLength : kDefaultBlockFrames; }
 
-SampleInfo* FirstTrackOf(ProjektInfo* projekt) {
-  if (!projekt) return nullptr;
-  for (SampleInfo* track : TracksOf(projekt)) return track;
-  return nullptr;
-}
-
-int32_t TrackCount(ProjektInfo* projekt) {
-  int32_t n = 0;
-  if (projekt)
-    for (SampleInfo* track : TracksOf(projekt)) {
-      (void)track;
-      ++n;
-    }
-  return n;
-}
+SampleInfo* FirstTrackOf(ProjektInfo* projekt) { return GetTrackAtIndex(projekt, 0); }
+int32_t TrackCount(const ProjektInfo* projekt) { return projekt ? projekt->pi_SampleInfos : 0; }
 
 int32_t OwnerRate(ProjektInfo* projekt) {
   if (projekt)

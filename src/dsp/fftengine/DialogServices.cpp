@@ -16,6 +16,7 @@
 #include "dsp/fftengine/FftEngine.h"
 #include "core/log/Logger.h"
 #include "model/media/WaveformOverview.h"
+#include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -49,21 +50,8 @@ class EngineFloats {
   float* m_values;
 };
 
-SampleInfo* FirstTrackOf(ProjektInfo* projekt) {
-  if (!projekt) return nullptr;
-  for (SampleInfo* track : TracksOf(projekt)) return track;
-  return nullptr;
-}
-
-int32_t TrackCount(ProjektInfo* projekt) {
-  int32_t n = 0;
-  if (projekt)
-    for (SampleInfo* track : TracksOf(projekt)) {
-      (void)track;
-      ++n;
-    }
-  return n;
-}
+SampleInfo* FirstTrackOf(ProjektInfo* projekt) { return GetTrackAtIndex(projekt, 0); }
+int32_t TrackCount(const ProjektInfo* projekt) { return projekt ? projekt->pi_SampleInfos : 0; }
 
 SampleInfo* NextTrack(SampleInfo* track) {
   if (!track) return nullptr;
