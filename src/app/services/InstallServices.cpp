@@ -12,6 +12,7 @@
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/services/TvServices.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "dsp/tempo/TempoCore.h"
@@ -433,6 +434,7 @@ void InstallServices(unsigned providers) {
   // of movies and objects that hold them.
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
+  InstallNoisePrintCompanion();
   if (providers & kAudioEffectServices) {
     InstallOfflineSpectralFilterServices();
     InstallAudioEffectChainServices();

@@ -1,0 +1,56 @@
+// The noise print companion (CDSP1): the windowless noise reduction object
+// every spectral engine owns. It keeps the noise sample list (the names a
+// page offers as noise samples, in a fixed order), loads stored samples,
+// analyses them into the engine's noise print buffers and holds the noise
+// print sample it made or adopted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dsp/fftengine/FftEngine.h"
+#include "gui/legacy/CComboBoxList.h"
+
+struct ProjektInfo;
+
+inline constexpr int32_t kNoiseSampleListId = 332;
+inline constexpr const char* kNoisePrintEntry = "NoisePrint";
+inline constexpr const char* kNoisePrintChangedEntry = "NoisePrint*";
+inline constexpr const char* kNoiseSampleProjectName = "NoiseSample";
+inline constexpr const char* kNoisePrintSampleTemp = "NoisePrintSampleTemp";
+inline constexpr const char* kDefaultNoiseSample = "Default";
+
+class CDSP1 : public CSpectralNoiseCompanion {
+ public:
+  CDSP1() = default;
+  ~CDSP1() override;
+  CDSP1(const CDSP1&) = delete;
+  CDSP1& operator=(const CDSP1&) = delete;
+
+  // The list. Fill adds the store's samples that are missing ("_User" names
+  // after the "NoisePrint" entry, the rest at the end, "NoiseSample" never);
+  // true when a stored "Default" was met. `filter` limits it to one name.
+  bool FillNoisePrintList(const char* filter = nullptr);
+  void AddNoisePrintEntry(const char* name, int32_t listId, int32_t* savedIndex);
+  int32_t SelectNoisePrintEntry(const char* name, int32_t listId, int32_t* savedIndex);
+  // The name in the list, selected and set as the engine's "NoisePrintName"
+  // (null: "NoisePrint").
+  void SetNoisePrintName(const char* name);
+  CComboBoxList& List() { return m_list; }
+  std::string SelectedName() const;
+
+  // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
+  void ReleaseOwnNoisePrintSample();
+
+  int32_t m_savedListIndex = 0;
+  ProjektInfo* m_pWorkProject = nullptr;
+  ProjektInfo* m_pCurrentNoiseSample = nullptr;
+  ProjektInfo* m_pOwnNoisePrintSample = nullptr;
+
+ private:
+  int32_t NoisePrintEntryIndex() const;
+  CComboBoxList m_list;
+};
+
+// Every spectral engine made from now on gets its own CDSP1.
+void InstallNoisePrintCompanion();

@@ -1,0 +1,162 @@
+// The noise sample store on disk: the list a page offers, the names of
+// resampled copies, the additions file read and written through real files,
+// and typed names that must stay inside the store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/noise/NoiseSampleStore.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::vector<std::string> Entries(CDSP1& companion) {
+  std::vector<std::string> out;
+  for (int i = 0; i < companion.List().GetCount(); ++i) out.push_back(companion.List().GetString(i));
+  return out;
+}
+
+void PutWave(const std::string& name) {
+  jxtest::WriteFileText(std::filesystem::path(NoiseSampleStoreFolder()) / (name + ".wav"), "RIFF");
+}
+
+}  // namespace
+
+TEST(NoiseSampleList, StoredSamplesFollowTheNoisePrintWithUserSamplesFirst) {
+  for (const char* name : {"Default", "A_User", "B", "C_User", "NoiseSample"}) PutWave(name);
+  jxtest::WriteFileText(std::filesystem::path(NoiseSampleStoreFolder()) / "Default.nsa", "");
+  CDSP1 companion;
+  int32_t saved = 0;
+  companion.AddNoisePrintEntry("NoisePrint", kNoiseSampleListId, &saved);
+  EXPECT_TRUE(companion.FillNoisePrintList());
+  EXPECT_EQ(Entries(companion), (std::vector<std::string>{"NoisePrint", "A_User", "C_User", "B", "Default"}));
+  // A second fill adds nothing; a filter that meets no "Default" says so.
+  EXPECT_TRUE(companion.FillNoisePrintList());
+  EXPECT_FALSE(companion.FillNoisePrintList("B"));
+  EXPECT_EQ(companion.List().GetCount(), 5);
+  // A user sample added later goes right after the "_User" group's head.
+  companion.AddNoisePrintEntry("D_User", kNoiseSampleListId, &saved);
+  EXPECT_EQ(Entries(companion)[1], "D_User");
+  EXPECT_EQ(saved, 1);
+}
+
+TEST(NoiseSampleList, TheChangedNoisePrintTakesThePlaceOfTheNoisePrint) {
+  CDSP1 companion;
+  int32_t saved = -5;
+  companion.AddNoisePrintEntry("B", kNoiseSampleListId, &saved);
+  companion.AddNoisePrintEntry("NoisePrint", kNoiseSampleListId, &saved);
+  EXPECT_EQ(Entries(companion), (std::vector<std::string>{"NoisePrint", "B"}));
+  companion.AddNoisePrintEntry("NoisePrint*", kNoiseSampleListId, &saved);
+  EXPECT_EQ(Entries(companion), (std::vector<std::string>{"NoisePrint*", "B"}));
+  EXPECT_EQ(saved, 0);
+  // The temporary name is never added, but selected when it is there.
+  companion.AddNoisePrintEntry("NoisePrintSampleTemp", kNoiseSampleListId, &saved);
+  EXPECT_EQ(companion.List().GetCount(), 2);
+  EXPECT_EQ(saved, 0);
+  PutWave("NoisePrintSampleTemp");
+  companion.FillNoisePrintList();
+  companion.AddNoisePrintEntry("NoisePrintSampleTemp", kNoiseSampleListId, &saved);
+  EXPECT_EQ(saved, 2);
+  EXPECT_EQ(companion.SelectNoisePrintEntry("Missing", kNoiseSampleListId, &saved), -1);
+  EXPECT_EQ(saved, 2);
+}
+
+TEST(NoiseSampleStore, ResampledCopiesAreNamedByTheirRateAndShowAsTheirSample) {
+  const std::string sample = NoiseSampleStorePath("Default", ".wav");
+  const std::string folder = NoiseSampleStoreFolder();
+  EXPECT_EQ(folder, (jxtest::HomeDir() / "NoisePrintSamples").string() + "/");
+  struct Case {
+    int32_t rate;
+    const char* name;
+  };
+  for (const Case& c : {Case{22050, "Default#22kHz.wav"}, Case{48000, "Default#48kHz.wav"},
+                        Case{44100, "Default#44kHz.wav"}, Case{8000, "Default#08kHz.wav"}}) {
+    EXPECT_EQ(ResampledNoiseSamplePath(sample, c.rate), folder + "Resam/" + c.name);
+    EXPECT_EQ(NoisePrintShownName(std::filesystem::path(c.name).stem().string()), "Default");
+  }
+  EXPECT_EQ(StockNoiseSampleName(kFallbackNoiseSampleRow), std::string("Buzz_50Hz_Bright_1"));
+  EXPECT_EQ(FindStockNoiseSample("Mains_Humm_60Hz"), 14);
+  EXPECT_EQ(FindStockNoiseSample("None"), -1);
+}
+
+// The additions file, as docs/file-formats.md gives it: INI text, CR LF line
+// ends, section "NoiseSampleAdditions", keys in this order.
+TEST(NoiseSampleAdditions, AreWrittenAsDocumentedAndReadBackAsIntegers) {
+  const std::string path = NoiseSampleStorePath("Default", ".nsa");
+  const float values[kAdditionKeys] = {50.0f, 12.5f, 37.56f, 1.9f, 0.0f};
+  ASSERT_TRUE(WriteNoiseSampleAdditions(path, values));
+  EXPECT_EQ(jxtest::ReadFileText(path),
+            "[NoiseSampleAdditions]\r\nNoiseLevel=50.0\r\nNoiseReduction=12.5\r\nHumNoiseRatio=37.6\r\n"
+            "CamcorderNoiseFlag=1\r\nLanguageOptimizedFlag=0\r\n");
+
+  // A hand-made file: another section stays, 37.5 reads 37, a missing key 0.
+  jxtest::WriteFileText(path,
+                        "[Other]\nNoiseLevel=99\n[NoiseSampleAdditions]\nNoiseLevel=37.5\nNoiseReduction= 12\n"
+                        "CamcorderNoiseFlag=1\nLanguageOptimizedFlag=x\n");
+  int32_t read[kAdditionKeys] = {-1, -1, -1, -1, -1};
+  ASSERT_TRUE(ReadNoiseSampleAdditions(path, read));
+  EXPECT_EQ(std::vector<int32_t>(read, read + kAdditionKeys), (std::vector<int32_t>{37, 12, 0, 1, 0}));
+  ASSERT_TRUE(WriteNoiseSampleAdditions(path, values));
+  EXPECT_NE(jxtest::ReadFileText(path).find("[Other]\nNoiseLevel=99\n"), std::string::npos);
+  // No file: nothing is read.
+  EXPECT_FALSE(ReadNoiseSampleAdditions(NoiseSampleStorePath("Nothing", ".nsa"), read));
+}
+
+TEST(NoiseSampleNames, ATypedNameIsCleanedOrRefusedAndNeverLeavesTheStore) {
+  struct Case {
+    const char* typed;
+    const char* cleaned;  // null: refused
+  };
+  const std::string longName(300, 'n');
+  const Case cases[] = {
+      {"../x", "x"},     {"a/b", "ab"},         {"..", nullptr},        {"/", nullptr},
+      {"", nullptr},     {".hidden", "hidden"}, {"..\\..\\y", "y"},     {"My Hum_User", "My Hum_User"},
+      {"a/../../b", "ab"}, {" . ", nullptr},    {longName.c_str(), nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string out = "?";
+    const bool ok = CleanNoiseSampleName(c.typed, &out);
+    if (c.typed == longName.c_str()) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(out.size(), kNoiseSampleNameMax);
+      continue;
+    }
+    EXPECT_EQ(ok, c.cleaned != nullptr) << c.typed;
+    EXPECT_EQ(out, c.cleaned ? c.cleaned : "") << c.typed;
+    if (ok) {
+      const auto file = std::filesystem::weakly_canonical(NoiseSampleStorePath(out, ".wav"));
+      EXPECT_EQ(file.parent_path(), std::filesystem::weakly_canonical(jxtest::HomeDir() / "NoisePrintSamples"));
+    }
+  }
+}
+
+TEST(NoisePrintLength, IsHeldToItsRangeAndTheAnalysisToTwiceTheSeconds) {
+  EXPECT_EQ(NoisePrintLengthTenths(0.0f, 400.0f), 1000);
+  EXPECT_EQ(NoisePrintLengthTenths(0.0f, 30000.0f), 25000);
+  EXPECT_EQ(NoisePrintLengthTenths(1.0f, 30000.0f), 2500);
+  EXPECT_EQ(NoisePrintLengthTenths(0.0f, 4321.9f), 4321);
+  EXPECT_EQ(NoisePrintSampleCount(48000, 2500), 12000);
+  EXPECT_EQ(NoiseAnalysisLength(441000, 44100, 2.0f), 176400);
+  EXPECT_EQ(NoiseAnalysisLength(441000, 44100, 20.0f), 441000);
+  EXPECT_EQ(NoiseAnalysisLength(441000, 44100, 0.0f), 441000);
+}
+
+TEST(NoisePrintCompanion, EveryEngineGetsItsOwnAndDeletesItWithItself) {
+  InstallNoisePrintCompanion();
+  auto* a = new CFFTMBFX(kEngineCompound, 1, 1, 2048);
+  auto* b = new CFFTMBFX(kEngineCompound, 2, 1, 2048);
+  auto* ca = dynamic_cast<CDSP1*>(a->m_pNoiseDialog);
+  auto* cb = dynamic_cast<CDSP1*>(b->m_pNoiseDialog);
+  ASSERT_NE(ca, nullptr);
+  ASSERT_NE(cb, nullptr);
+  EXPECT_NE(ca, cb);
+  EXPECT_EQ(ca->engine, a);
+  EXPECT_EQ(ca->m_pWorkProject, nullptr);
+  EXPECT_EQ(ca->m_pOwnNoisePrintSample, nullptr);
+  delete a;  // deletes its companion (the leak checker would see it otherwise)
+  delete b;
+  SetSpectralCompanionMaker(nullptr);
+}
