@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/memory/MinList.h"
+#include "core/samples/SamplePages.h"
+#include "model/edit/SampleMemCopy.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -132,4 +137,16 @@ int32_t NoiseAnalysisLength(int32_t length, int32_t sampleRate, float seconds) {
   if (seconds == 0.0f) return length;
   const double limit = std::trunc(2.0 * sampleRate * static_cast<double>(seconds));
   return static_cast<int32_t>(std::min<double>(length, limit));
+}
+
+bool CopyFramesIntoNoiseSample(ProjektInfo* source, ProjektInfo* sample, int32_t start, int32_t length) {
+  if (!source || !sample || start < 0 || length <= 0 || int64_t{start} + length > source->pi_Size ||
+      length > sample->pi_Size)
+    return false;
+  for (MinNode* node = GetHead(&sample->pi_SampleInfoList); node; node = GetSucc(node)) {
+    auto* track = reinterpret_cast<SampleInfo*>(node);
+    const int32_t channels = track->si_Channels > 0 ? track->si_Channels : 1;
+    MarkBlocksNotInFile(track, 0, static_cast<uint32_t>(int64_t{length} * channels));
+  }
+  return CopySampleRangeBetweenProjekts(source, sample, start, length, 0, 344) != 0;
 }

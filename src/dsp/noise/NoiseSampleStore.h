@@ -65,3 +65,9 @@ int32_t NoisePrintSampleCount(int32_t sampleRate, int32_t tenths);
 // Samples a noise sample analysis covers: the length, at most 2 × rate ×
 // seconds when seconds is not 0.
 int32_t NoiseAnalysisLength(int32_t length, int32_t sampleRate, float seconds);
+
+struct ProjektInfo;
+// Copies `length` frames of every track of `source` from `start` to frame 0
+// of a sample made for them (a new file track has no pages yet); false when
+// the range is not inside the source or the sample is too short.
+bool CopyFramesIntoNoiseSample(ProjektInfo* source, ProjektInfo* sample, int32_t start, int32_t length);
