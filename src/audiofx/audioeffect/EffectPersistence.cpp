@@ -661,6 +661,15 @@ bool SaveMasterEffectsFile(const char* path, ProjektInfo* projekt) {
   return writer.Commit();
 }
 
+bool SaveObjectEffectsFile(const char* path, PlayListEntry* object) {
+  if (!path || !*path || !object) return false;
+  CRiffWriter writer;
+  if (!writer.Begin(path, kRiffZYLO)) return false;
+  if (!writer.WriteChunk(kRiffSAFX, nullptr, 0)) return false;
+  if (!SaveObjectAudioFX(writer.Handle(), object, 0)) return false;
+  return writer.Commit();
+}
+
 namespace {
 
 // The old form: a u32 count, then per record (index, code, mode, m) and m

@@ -38,6 +38,7 @@ inline constexpr FOURCC kRiffAUFX = mmioFOURCC('A', 'U', 'F', 'X');
 inline constexpr FOURCC kRiffFXST = mmioFOURCC('F', 'X', 'S', 'T');
 inline constexpr FOURCC kRiffMAFX = mmioFOURCC('M', 'A', 'F', 'X');
 inline constexpr FOURCC kRiffZYLO = mmioFOURCC('Z', 'Y', 'L', 'O');
+inline constexpr FOURCC kRiffSAFX = mmioFOURCC('S', 'A', 'F', 'X');
 
 // One LIST "AFXE" the caller has descended into: a new effect (or the
 // member of the given compound chain), or null. The list is left.
@@ -67,3 +68,6 @@ bool LoadMasterEffectsFile(const char* path, ProjektInfo* projekt);
 // effects file: in the form or inside an object's list) onto the object,
 // validated against the rows; false when the file holds none.
 bool LoadObjectEffectsFile(const char* path, PlayListEntry* object);
+// An object effects file: RIFF "ZYLO" with a chunk "SAFX" and the object's
+// chain set, written crash-safely.
+bool SaveObjectEffectsFile(const char* path, PlayListEntry* object);

@@ -1,0 +1,388 @@
+// The audio objects of a movie and of its objects: the slots found in the
+// owner's chains, the uses they hold, the karaoke switch, the entry's gains
+// as the mixdown hears them, the effects file and the apply backups.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audio/output/BlockRenderer.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/audioobject/AudioObject.h"
+#include "audiofx/effects/Distortion.h"
+#include "audiofx/effects/Enhancer.h"
+#include "audiofx/effects/GraphicEQ.h"
+#include "audiofx/effects/Reverb.h"
+#include "model/records/Undo.h"
+#include "support/TestSupport.h"
+
+namespace audiotest {
+namespace {
+
+constexpr int32_t kFrames = 6000, kStart = 200, kLength = 5000;
+
+class AudioObjectTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    InstallAudioEffectTypes();
+    InstallGraphicEqType();
+    InstallEnhancerTypes();
+    InstallReverbTypes();
+    InstallDistortionTypes();
+    InstallChainRowPlaceholders();
+    InstallAudioEffectChainServices();
+    ASSERT_TRUE(NewMovie(1, kFrames));
+    for (int32_t i = 0; i < kLength; ++i) {
+      const auto v = static_cast<int16_t>(10000 * std::sin(i * 0.07));
+      source_.push_back(v);
+      source_.push_back(v);
+    }
+    object_ = AddObject(0, kStart, kLength, NewSource("a", source_, 2), 0);
+    object_->ple_StartOffset = object_->ple_StartSample;
+    object_->ple_EndOffset = object_->ple_EndSample;
+  }
+  void TearDown() override {
+    object_ = nullptr;
+    for (MinNode* n = Track(0)->si_PlayListEntryList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
+      FreeObjectAudioFX(reinterpret_cast<PlayListEntry*>(n));
+    }
+    FreeMasterAudioFX(movie_);
+    MovieTest::TearDown();
+    UninstallAudioEffectChainServices();
+  }
+  std::unique_ptr<CAudioObject> EntryObject() {
+    return std::unique_ptr<CAudioObject>(CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, object_));
+  }
+  std::vector<int16_t> Render(const char* name) {
+    const auto file = folder_ / name;
+    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, kFrames, -1) != 1) return {};
+    return ReadWaveSamples(file);
+  }
+  PlayListEntry* FirstObject() { return reinterpret_cast<PlayListEntry*>(Track(0)->si_PlayListEntryList.mlh_Head); }
+  std::vector<int16_t> source_;
+  PlayListEntry* object_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AudioObjectTest, InstantiateMakesTheTwoKindsAndRefusesOthers) {
+  std::unique_ptr<CAudioObject> master(CAudioObject::Instantiate(kMasterAudioObjectKind, movie_));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->GetObjectType(), 0);
+  EXPECT_EQ(master->GetProject(), movie_);
+  EXPECT_EQ(EntryObject()->GetObjectType(), 4);
+  EXPECT_EQ(CAudioObject::Instantiate(2, movie_), nullptr);
+}
+
+// Member i of the container is always chain i of the owner; a gap keeps its
+// place with a "no effect", and the object holds one use of each chain.
+TEST_F(AudioObjectTest, AChainArrayWithAGapGivesAContainerWithNoEffectThere) {
+  CAudioEffect* a = CreateAudioEffect(1, nullptr, 0);
+  CAudioEffect* b = CreateAudioEffect(1, nullptr, 0);
+  CAudioEffect* chains[3] = {a, nullptr, b};
+  object_->ple_AudioFXChains = chains;
+  object_->ple_AudioFXChainCount = 3;
+  {
+    auto* audio = static_cast<CPlayListEntryAudioObject*>(EntryObject().release());
+    std::vector<CAudioEffect*> members = audio->Container()->TakeMemberReferences();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0], a);
+    EXPECT_EQ(members[1]->GetTypeId(), 3);
+    EXPECT_EQ(members[2], b);
+    for (CAudioEffect* m : members) m->CloseEffect();
+    EXPECT_EQ(a->GetUseCount(), 2);
+    EXPECT_EQ(b->GetUseCount(), 2);
+    delete audio;
+  }
+  EXPECT_EQ(a->GetUseCount(), 1);
+  EXPECT_EQ(b->GetUseCount(), 1);
+  object_->ple_AudioFXChains = nullptr;
+  object_->ple_AudioFXChainCount = 0;
+  a->CloseEffect();
+  b->CloseEffect();
+}
+
+TEST_F(AudioObjectTest, ASlotLookupFindsCreatesOrLeavesEmptyAsTheChainRowsSay) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  EXPECT_EQ(audio->GetSlotEffect(0), nullptr) << "slots are empty until looked up";
+  EXPECT_EQ(audio->UpdateSlotEffects(0, false), 0);
+  // The graphic equaliser is in the first chain's row: the lookup makes it.
+  CAudioEffect* eq = audio->GetSlotEffect(0);
+  ASSERT_NE(eq, nullptr);
+  EXPECT_EQ(eq->GetTypeId(), 101);
+  EXPECT_EQ(eq->GetUseCount(), 2) << "the chain's use and the slot's";
+  EXPECT_EQ(audio->GetSlotEffectTypeId(0), 101);
+  // The reverb family is found only when it is there.
+  audio->UpdateSlotEffects(2, false);
+  CAudioEffect* reverb = audio->GetSlotEffect(2);
+  ASSERT_NE(reverb, nullptr) << "the second chain's row holds one";
+  ASSERT_EQ(static_cast<CAudioEffChain*>(GetObjectChain(object_, 1))->RemoveEffect(reverb, true), 0);
+  audio->UpdateSlotEffects(2, false);
+  EXPECT_EQ(audio->GetSlotEffect(2), nullptr);
+  EXPECT_EQ(GetObjectChain(object_, 1)->FindFirstEff(21, 0x40), nullptr) << "nothing made";
+  EXPECT_EQ(audio->GetSlotEffectTypeId(2), 3);
+  EXPECT_STREQ(audio->GetSlotEffectName(2), "");
+  EXPECT_EQ(audio->GetSlotSwitchFlags(2), static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(audio->GetSlotParameterCount(2), -1);
+  EXPECT_EQ(audio->GetSlotPresetCount(2), -1);
+  EXPECT_EQ(audio->UpdateSlotEffects(30, false), 30) << "an unknown selector does nothing";
+  EXPECT_FALSE(audio->SelectSlotEffectType(0, 102));
+  EXPECT_EQ(audio->GetSlotEffectTypeId(0), 101);
+  EXPECT_EQ(audio->GetSlotEffectOfKind4(0), nullptr);
+  EXPECT_EQ(audio->GetSlotEffect(21), nullptr);
+}
+
+TEST_F(AudioObjectTest, SelectorAllRefreshesOnlyFilledSlotsAndOnlyWithRebuild) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(0, false);
+  CAudioEffect* eq = audio->GetSlotEffect(0);
+  EXPECT_EQ(audio->UpdateSlotEffects(SlotSelectorAll, false), 20);
+  EXPECT_EQ(audio->GetSlotEffect(0), eq);
+  for (int32_t slot = 1; slot < kAudioObjectSlotCount; ++slot) EXPECT_EQ(audio->GetSlotEffect(slot), nullptr) << slot;
+  // New chains for the object: the rebuild follows them, filled slots only.
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  audio->UpdateSlotEffects(SlotSelectorAll, true);
+  ASSERT_NE(audio->GetSlotEffect(0), nullptr);
+  EXPECT_NE(audio->GetSlotEffect(0), eq);
+  EXPECT_TRUE(IsEffectInChain(GetObjectChain(object_, 0), audio->GetSlotEffect(0), 0));
+  EXPECT_EQ(audio->GetSlotEffect(7), nullptr) << "not filled before: not looked up";
+}
+
+TEST_F(AudioObjectTest, AMovieWithoutDistortionAnswersTheNoValueMark) {
+  ASSERT_TRUE(InitMasterAudioFX(movie_));
+  std::unique_ptr<CAudioObject> master(CAudioObject::Instantiate(kMasterAudioObjectKind, movie_));
+  master->UpdateSlotEffects(7, false);
+  EXPECT_EQ(master->GetSlotEffect(7), nullptr) << "the master rows hold no distortion";
+  EXPECT_EQ(master->GetSlotParameterValue(7, 0), 3.4028235e38f);
+  EXPECT_EQ(master->GetSlotEasyControlValue(7, 0), 3.4028235e38f);
+  movie_->pi_BPM = 120.0;
+  EXPECT_EQ(master->GetObjectInfo(0), -1.0);
+  EXPECT_EQ(master->GetObjectInfo(1), 120.0);
+  EXPECT_EQ(master->GetObjectInfo(2), movie_->pi_Periods);
+  EXPECT_EQ(master->GetObjectInfo(4), 1.0);
+  EXPECT_EQ(master->GetObjectInfo(3), static_cast<double>(3.4028235e38f));
+  EXPECT_EQ(master->GetChannelGain(0), -1.0f);
+}
+
+TEST_F(AudioObjectTest, KaraokeIsActiveOnlyWithThePresetOfThatNameInAnyCase) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  EXPECT_FALSE(audio->IsSlotActive(KaraokePseudoSlot));
+  audio->SetSlotOn(KaraokePseudoSlot, 1);
+  CAudioEffect* enhancer = audio->GetSlotEffect(kEnhancerSlot);
+  ASSERT_NE(enhancer, nullptr);
+  EXPECT_TRUE(enhancer->IsEffectOn(false));
+  EXPECT_TRUE(audio->IsSlotActive(KaraokePseudoSlot));
+  // Another preset: still on, no karaoke.
+  audio->ApplySlotPreset(kEnhancerSlot, 1);
+  EXPECT_TRUE(audio->IsSlotActive(kEnhancerSlot));
+  EXPECT_FALSE(audio->IsSlotActive(KaraokePseudoSlot));
+  // A user preset of that name in other letters counts as well.
+  enhancer->SetParameterValueById(0, 150.0f, false, true);
+  EXPECT_FALSE(audio->IsSlotActive(KaraokePseudoSlot));
+  const float width[] = {150};
+  const int32_t ids[] = {0};
+  ASSERT_EQ(enhancer->AddPreset("kArAoKe", width, ids, 1), 0);
+  EXPECT_TRUE(audio->IsSlotActive(KaraokePseudoSlot));
+  audio->SetSlotOn(KaraokePseudoSlot, 0);
+  EXPECT_FALSE(enhancer->IsEffectOn(false));
+  EXPECT_EQ(audio->GetSlotEffect(kEnhancerSlot), nullptr) << "the slot gave its use back";
+  EXPECT_FALSE(audio->IsSlotActive(KaraokePseudoSlot));
+}
+
+TEST_F(AudioObjectTest, ReplacingASlotEffectKeepsItsSwitchesAndItsPlace) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(7, false);
+  CAudioEffect* old = audio->GetSlotEffect(7);
+  ASSERT_NE(old, nullptr);
+  audio->SetSlotOn(7, 1);
+  audio->SetSlotBypass(7, 1);
+  const int32_t family = old->GetTypeId();
+  const int32_t other = family == 61 ? 62 : 61;
+  CAudioEffect* replacement = audio->ReplaceSlotEffect(7, other, 1);
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(audio->GetSlotEffect(7), replacement);
+  EXPECT_EQ(replacement->GetTypeId(), other);
+  EXPECT_TRUE(replacement->IsEffectOn(false));
+  EXPECT_TRUE(replacement->IsEffectBypassed(false));
+  EXPECT_TRUE(IsEffectInChain(GetObjectChain(object_, 0), replacement, 0));
+  EXPECT_EQ(audio->ReplaceSlotEffect(2, 24, 1), nullptr) << "an empty slot";
+  EXPECT_EQ(audio->ReplaceSlotEffect(25, 24, 1), nullptr);
+}
+
+TEST_F(AudioObjectTest, SwitchFlagsNotifyTheEntryOnlyWhenTheyChange) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(0, false);
+  const int32_t flags = audio->GetSlotSwitchFlags(0);
+  EXPECT_EQ(audio->SetSlotSwitchFlags(0, flags, 1), flags);
+  EXPECT_EQ(audio->SetSlotSwitchFlags(0, flags ^ 0x2, 1), flags ^ 0x2);
+  EXPECT_EQ(audio->GetSlotSwitchFlags(0), flags ^ 0x2);
+  EXPECT_EQ(audio->SetSlotSwitchFlags(3, 0, 1), static_cast<int32_t>(0x80000000u));
+}
+
+// Gains against volume and pan, and the mixdown of an object whose right
+// gain was lowered.
+TEST_F(AudioObjectTest, ChannelGainsFollowVolumeAndPanAndTheMixdownHearsThem) {
+  auto audio = EntryObject();
+  object_->ple_Volume = 65535;
+  object_->ple_Pan = 0.5f;
+  EXPECT_NEAR(audio->GetChannelGain(0), 0.5f, 1e-4);
+  EXPECT_NEAR(audio->GetChannelGain(1), 1.0f, 1e-4);
+  EXPECT_EQ(audio->GetChannelGain(2), -1.0f);
+  audio->SetChannelGain(0, 0.5f);
+  EXPECT_EQ(object_->ple_Volume, 65535);
+  EXPECT_NEAR(object_->ple_Pan, 0.5f, 1e-4);
+
+  object_->ple_Pan = 0.0f;
+  object_->ple_Flags &= ~PLE_CHANGED;
+  audio->SetChannelGain(1, 0.3f);
+  EXPECT_EQ(object_->ple_Volume, 65535);
+  EXPECT_NEAR(object_->ple_Pan, -0.7f, 1e-3);
+  EXPECT_FALSE(object_->ple_Flags & PLE_CHANGED) << "the volume stayed";
+  audio->SetChannelGain(2, 0.1f);
+  EXPECT_NEAR(object_->ple_Pan, -0.7f, 1e-3);
+
+  const std::vector<int16_t> mixed = Render("gains.WAV");
+  ASSERT_EQ(mixed.size(), 2u * kFrames);
+  double left = 0, right = 0;
+  for (int32_t k = kStart + 100; k < kStart + kLength - 100; ++k) {
+    left += std::fabs(mixed[2 * k]);
+    right += std::fabs(mixed[2 * k + 1]);
+  }
+  ASSERT_GT(left, 0);
+  EXPECT_NEAR(right / left, 0.3, 0.02);
+
+  audio->SetChannelGain(0, 0.5f);
+  EXPECT_NEAR(object_->ple_Volume, 0.5 * 65535, 2);
+  EXPECT_TRUE(object_->ple_Flags & PLE_CHANGED);
+}
+
+TEST_F(AudioObjectTest, MergingCentresATinyPan) {
+  float pan = 1.0f;
+  int32_t volume = 0;
+  MergeVolumePan(20000, 20001, &pan, &volume);
+  EXPECT_EQ(pan, 0.0f) << "0.00005 is the centre";
+  EXPECT_EQ(volume, 20001);
+  MergeVolumePan(0, 0, &pan, &volume);
+  EXPECT_EQ(pan, 0.0f);
+  int32_t l = 0, r = 0;
+  SplitVolumePan(-0.25f, 40000, &l, &r);
+  EXPECT_EQ(l, 40000);
+  EXPECT_EQ(r, 30000);
+}
+
+// The object's effects through a real file: the form and its first chunk
+// at their offsets, then the settings back on another object.
+TEST_F(AudioObjectTest, EffectsSavedToAFileComeBackOnAnotherObject) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(0, false);
+  audio->SetSlotOn(0, 1);
+  audio->SetSlotParameterValue(0, 3, 6.0f, 1);
+  const float value = audio->GetSlotParameterValue(0, 3);
+  const auto file = folder_ / "object.afx";
+  EXPECT_EQ(audio->SaveEffectsToFile(nullptr), -2);
+  ASSERT_EQ(audio->SaveEffectsToFile(file.c_str()), 0);
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(file);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "ZYLOSAFX");
+  EXPECT_EQ(bytes[16] | bytes[17] << 8 | bytes[18] << 16 | bytes[19] << 24, 0) << "an empty chunk";
+  EXPECT_EQ(std::string(bytes.begin() + 20, bytes.begin() + 24), "LIST");
+
+  PlayListEntry* other = AddObject(0, kStart, 100, object_->ple_SourceSample, 0);
+  std::unique_ptr<CAudioObject> second(CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, other));
+  EXPECT_EQ(second->LoadEffectsFromFile(nullptr), -2);
+  EXPECT_EQ(second->LoadEffectsFromFile((folder_ / "missing.afx").c_str()), -2);
+  ASSERT_EQ(second->LoadEffectsFromFile(file.c_str()), 0);
+  second->UpdateSlotEffects(0, false);
+  ASSERT_NE(second->GetSlotEffect(0), nullptr);
+  EXPECT_TRUE(IsEffectInChain(GetObjectChain(other, 0), second->GetSlotEffect(0), 0));
+  EXPECT_FLOAT_EQ(second->GetSlotParameterValue(0, 3), value);
+  EXPECT_TRUE(second->GetSlotEffect(0)->IsEffectOn(false));
+}
+
+// A backup puts working copies into the object's chains; a nested one
+// saves nothing; the restore brings back the chains and the gains.
+TEST_F(AudioObjectTest, ARestoredBackupBringsBackChainsAndGains) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  CAudioEffect* original = GetObjectChain(object_, 0);
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(0, false);
+  audio->RestoreApplyBackup();
+  EXPECT_EQ(audio->GetBackupCount(), 0) << "nothing to restore";
+
+  audio->CreateApplyBackup();
+  ASSERT_EQ(audio->GetBackupCount(), 1);
+  CAudioEffect* copy = GetObjectChain(object_, 0);
+  EXPECT_NE(copy, original) << "a working copy";
+  EXPECT_TRUE(copy->HasAudioEffectBackup());
+  EXPECT_TRUE(IsEffectInChain(copy, audio->GetSlotEffect(0), 0)) << "the slots follow the copy";
+  audio->CreateApplyBackup();
+  EXPECT_EQ(audio->GetBackupCount(), 2);
+  audio->CommitApplyBackup();
+  EXPECT_EQ(audio->GetBackupCount(), 1) << "the nested record only pops";
+  EXPECT_TRUE(GetObjectChain(object_, 0)->HasAudioEffectBackup());
+
+  audio->SetSlotParameterValue(0, 3, 9.0f, 1);
+  audio->SetChannelGain(1, 0.25f);
+  audio->RestoreApplyBackup();
+  EXPECT_EQ(audio->GetBackupCount(), 0);
+  EXPECT_EQ(GetObjectChain(object_, 0), original);
+  EXPECT_FALSE(original->HasAudioEffectBackup());
+  EXPECT_EQ(object_->ple_Volume, 65535);
+  EXPECT_EQ(object_->ple_Pan, 0.0f);
+  ASSERT_NE(audio->GetSlotEffect(0), nullptr);
+  EXPECT_TRUE(IsEffectInChain(original, audio->GetSlotEffect(0), 0));
+  EXPECT_NE(audio->GetSlotParameterValue(0, 3), 9.0f);
+}
+
+// Committing keeps the applied state: the saved chains go, and with the
+// stack empty the movie gets an undo step.
+TEST_F(AudioObjectTest, ACommittedBackupKeepsTheCopyAndMakesAnUndoStep) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  CreateUndoProjekt(movie_);
+  ProjektInfo* step = GetCurrentUndoProjekt(movie_);
+  ASSERT_NE(step, nullptr);
+  const int32_t steps = movie_->pi_UndoProjekts;
+  auto audio = EntryObject();
+  audio->CreateApplyBackup();
+  EXPECT_TRUE(step->pi_StateFlags & PS_UNDO_HELD);
+  CAudioEffect* copy = GetObjectChain(object_, 0);
+  audio->CommitApplyBackup();
+  EXPECT_EQ(GetObjectChain(object_, 0), copy);
+  EXPECT_FALSE(copy->HasAudioEffectBackup());
+  EXPECT_FALSE(step->pi_StateFlags & PS_UNDO_HELD);
+  EXPECT_EQ(movie_->pi_UndoProjekts, steps + 1);
+}
+
+// With an undo step held, the restore brings the movie back to it: the
+// object is the step's copy, at the volume it had.
+TEST_F(AudioObjectTest, ARestoreWithAHeldUndoStepBringsTheMovieBack) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  CreateUndoProjekt(movie_);
+  auto audio = EntryObject();
+  audio->CreateApplyBackup();
+  object_->ple_Volume = 1000;
+  audio->RestoreApplyBackup();
+  EXPECT_EQ(audio->GetProject(), nullptr) << "the object forgot the freed entry";
+  EXPECT_EQ(audio->GetChannelGain(0), -1.0f);
+  PlayListEntry* restored = FirstObject();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->ple_Volume, 65535);
+  EXPECT_FALSE(GetCurrentUndoProjekt(movie_)->pi_StateFlags & PS_UNDO_HELD);
+}
+
+}  // namespace audiotest
