@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "app/application/AppHooks.h"
 #include "app/document/CBex4Doc.h"
 #include "app/document/MovieRecovery.h"
 #include "app/document/ProjektLife.h"
@@ -56,6 +57,8 @@ void CMainFrame::OnClose() {
   });
   if (refused) return;
   if (CWinApp* app = AfxGetApp(); app && !app->SaveAllModified()) return;
+  // The program may close: the run's usage statistics are written.
+  CallAppHook("EndUsageStatistics");
   // The user has decided about every change: the backups need not be offered
   // at the next start (unless this end keeps them, as the end on a signal does).
   if (!MovieBackupNotesKeptAtExit()) ForgetMovieBackupNotes();

@@ -50,6 +50,10 @@
 #include "gui/layout/BexFileDialog.h"
 #include "app/application/AppHooks.h"
 #include "online/http/HttpSession.h"
+#include "online/statistics/UsageSession.h"
+#include "app/ipc/RestartHandOver.h"
+#include "core/files/CopyNames.h"
+#include "core/settings/ShellHelpers.h"
 #include "app/application/RemoteControl.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
@@ -387,6 +391,29 @@ void InstallServices(unsigned providers) {
     SetAppHook("FreeInternetLibraries", [](intptr_t) -> intptr_t {
       FreeHttpLibrary();
       return 1;
+    });
+    // The usage statistics: started and packed after the cache, ended and
+    // packed when the main frame may close; the features count through the
+    // copy-name services' module counter.
+    SetAppHook("CollectUsageStatistics", [](intptr_t) -> intptr_t {
+      StartUsageSession();
+      PackUsageFile(true);
+      return 1;
+    });
+    SetAppHook("EndUsageStatistics", [](intptr_t) -> intptr_t {
+      EndUsageSession();
+      PackUsageFile(true);
+      return 1;
+    });
+    CopyNameServices names = GetCopyNameServices();
+    names.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
+    SetCopyNameServices(names);
+    ShellHelperServiceSlot().Update([](ShellHelperServices& s) {
+      s.runOnlineUpdateCheck = [] { RunOnlineUpdate(); };
+      s.requestProgramRestart = [](const std::vector<std::string>& files) {
+        RestartHandOver* handOver = GetRestartHandOver();
+        return handOver && handOver->AddFiles(files, 0);
+      };
     });
   }
   // The movie's export commands run through the export command table; the

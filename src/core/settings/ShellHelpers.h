@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 // What the helpers ask of higher subsystems.
 struct ShellHelperServices {
@@ -22,6 +23,9 @@ struct ShellHelperServices {
   // The desktop's handler of web and mail addresses (tests record the call);
   // without one the platform's opener is started. True when it opened.
   bool (*openWebAddress)(const char* address) = nullptr;
+  // The restart helper: the files the online update staged are put in place
+  // once the program has closed. True when the helper took them.
+  bool (*requestProgramRestart)(const std::vector<std::string>& files) = nullptr;
 };
 ServiceSlot<ShellHelperServices>& ShellHelperServiceSlot();
 ShellHelperServices SetShellHelperServices(const ShellHelperServices& services);
