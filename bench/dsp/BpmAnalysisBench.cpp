@@ -1,0 +1,106 @@
+// The BPM analysis of a 3-minute stereo 44.1 kHz drum track beside
+// `aubio tempo` on the same sound (as a wave file) in the same run, and the
+// beat tracker's work per playback refill buffer beside the buffer's
+// duration.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../BenchProgram.h"
+#include "dsp/bpm/BpmAnalysis.h"
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kFrames = kRate * 180;
+constexpr int32_t kRefill = 4096;  // frames of one playback buffer
+
+// Kick on the beat, hi-hat on the eighths, a bass note under both, 120 BPM.
+const std::vector<int16_t>& Track() {
+  static const std::vector<int16_t> track = [] {
+    std::vector<int16_t> stereo(static_cast<size_t>(kFrames) * 2);
+    uint32_t noise = 99;
+    const int32_t beat = kRate / 2;
+    for (int32_t f = 0; f < kFrames; ++f) {
+      const int32_t in = f % beat, half = f % (beat / 2);
+      const double t = static_cast<double>(in) / kRate;
+      noise = noise * 1664525u + 1013904223u;
+      double v = 0.5 * std::exp(-t * 18.0) * std::sin(2 * M_PI * (50.0 + 90.0 * std::exp(-t * 30.0)) * t);
+      v += 0.08 * std::exp(-half * 200.0 / kRate) * (static_cast<int32_t>(noise) / 2147483648.0);
+      v += 0.15 * std::sin(2 * M_PI * 55.0 * f / kRate);
+      const int16_t s = static_cast<int16_t>(std::clamp(v, -1.0, 1.0) * 30000);
+      stereo[2 * f] = stereo[2 * f + 1] = s;
+    }
+    return stereo;
+  }();
+  return track;
+}
+
+std::filesystem::path TrackFile() {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_bpm.wav";
+  if (std::filesystem::exists(path)) return path;
+  const std::vector<int16_t>& track = Track();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return path;
+  auto u32 = [file](uint32_t v) { std::fwrite(&v, 4, 1, file); };
+  auto u16 = [file](uint16_t v) { std::fwrite(&v, 2, 1, file); };
+  const uint32_t bytes = static_cast<uint32_t>(track.size() * 2);
+  std::fwrite("RIFF", 1, 4, file);
+  u32(36 + bytes);
+  std::fwrite("WAVEfmt ", 1, 8, file);
+  u32(16), u16(1), u16(2), u32(kRate), u32(kRate * 4), u16(4), u16(16);
+  std::fwrite("data", 1, 4, file);
+  u32(bytes);
+  std::fwrite(track.data(), 2, track.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+void BM_BpmAnalysis3Min(benchmark::State& state) {
+  const std::vector<int16_t>& track = Track();
+  float tempo = 0.0f;
+  for (auto _ : state) {
+    BpmAnalysisOutcome outcome;
+    AnalyseBpm(track.data(), kFrames, 2, kRate, &outcome);
+    tempo = outcome.bo_Result.ar_Tempo;
+  }
+  state.counters["bpm"] = tempo;
+}
+BENCHMARK(BM_BpmAnalysis3Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_AubioTempo3Min(benchmark::State& state) {
+  const std::string file = TrackFile().string();
+  for (auto _ : state)
+    if (RunBenchProgram({"aubio", "tempo", "-i", file}, true) != 0) {
+      state.SkipWithError("aubio tempo did not run");
+      return;
+    }
+}
+BENCHMARK(BM_AubioTempo3Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The tracker's work for one refill buffer, as playback hands it over.
+void BM_BeatTrackerPerRefillBuffer(benchmark::State& state) {
+  const std::vector<int16_t>& track = Track();
+  OfflineBeatAnalysis analysis(kRate, 2);
+  int32_t at = 0;
+  for (auto _ : state) {
+    if (at + kRefill > kFrames) {
+      state.PauseTiming();
+      analysis = OfflineBeatAnalysis(kRate, 2);
+      at = 0;
+      state.ResumeTiming();
+    }
+    analysis.Feed(track.data() + 2 * static_cast<int64_t>(at), kRefill);
+    at += kRefill;
+  }
+  state.counters["buffer_ms"] = 1000.0 * kRefill / kRate;
+}
+BENCHMARK(BM_BeatTrackerPerRefillBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

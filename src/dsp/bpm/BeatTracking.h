@@ -1,0 +1,81 @@
+// Beat tracking: the tempo estimate from an inter-onset histogram, the tempo
+// candidates built around it, tap tempo, the status line and the metronome
+// click tables. The offline analysis (BpmAnalysis.h) and the BPM dialogs
+// drive these over the tracker bank of TrackerBank.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dsp/bpm/TrackerBank.h"
+
+constexpr int32_t kHistogramBins = 4000;  // tenths of BPM
+constexpr int32_t kHistogramPeaks = 6;
+constexpr int32_t kTempoCandidates = 20;
+constexpr int32_t kCandidateEntries = 20;
+constexpr int32_t kClickLength = 250;
+
+struct HistogramPeak {
+  float hp_Tempo = 0.0f;
+  int32_t hp_Weight = 0;
+};
+
+// Adds the distances of onsets 4 to 19 entries apart, read as four beats, to
+// the histogram, for the onsets from `from` on of `onsets` (time order,
+// `count` entries, 0 ends the table). Counts within 50.0 .. 190.0 BPM.
+void BuildOnsetHistogram(const int32_t* onsets, int32_t count, int32_t from, int32_t sampleRate,
+                         int32_t histogram[kHistogramBins]);
+// The heaviest runs of non-zero bins, heaviest first; their count. Thins the
+// histogram by 1 a bin when it holds more than 450.
+int32_t PickHistogramPeaks(int32_t histogram[kHistogramBins], HistogramPeak peaks[kHistogramPeaks]);
+// Of the first four peaks the fastest that two (then one) of the others
+// stand to in a ratio near 2, 1.5 or 1.25; else the heaviest.
+float ChooseHarmonicTempo(const HistogramPeak* peaks, int32_t count);
+
+struct PhaseEntry {
+  int32_t pe_Phase = 0;
+  int32_t pe_Group = 0;
+  int32_t pe_Tracker = kBeatNone;
+  float pe_Tempo = 0.0f;
+  float pe_Weight = 0.0f;
+  int32_t pe_Raster[2] = {0, 0};
+  int32_t pe_Chosen = 0;
+};
+
+struct BPMCandidate {
+  float bc_Tempo = 0.0f;
+  PhaseEntry bc_Entries[kCandidateEntries];
+  int32_t bc_EntryCount = 0;
+  int32_t bc_Alternatives[4] = {kBeatNone, kBeatNone, kBeatNone, kBeatNone};
+  int32_t bc_Current = 0;
+  int32_t bc_AlternativeCount = 0;
+};
+
+// The candidates around the estimate `tempo`: its fractions and multiples,
+// then e, 2e, e/2, f, 2f and f/2 where no kept one lies within 2.5 BPM; a
+// candidate is kept only when a tracker of the bank within 2 BPM of it has
+// weight. Returns the count.
+int32_t BuildTempoCandidates(float tempo, float weight, const TrackerBank& bank, int32_t currentTracker, float e,
+                             float f, BPMCandidate candidates[kTempoCandidates]);
+
+// (taps - 1) x 60000 / |span|, at most 300; 0 without taps or span.
+float TappedTempo(int32_t taps, double spanMs);
+// The candidate within 3.3325 BPM of a tapped tempo, or -1.
+int32_t FindTappedCandidate(float tapped, const BPMCandidate* candidates, int32_t count);
+// Taps steer the lock from the fifth on: before, the tapped tempo is only
+// shown and no candidate is chosen (-1).
+struct TapEvaluation {
+  float te_Tempo = 0.0f;
+  int32_t te_Candidate = -1;
+};
+TapEvaluation EvaluateTapTempo(int32_t taps, double spanMs, const BPMCandidate* candidates, int32_t count);
+// "Locked 120.0, Tapped 118.5" and its three other forms.
+std::string FormatBeatStatus(float lockedTempo, float tappedTempo);
+
+// 1000 Hz and 500 Hz sines of kClickLength samples at the sound's rate.
+void FillClickTables(float high[kClickLength], float low[kClickLength], int32_t sampleRate);
+
+// The start of the music: the first onset (time order) with more than 8 of
+// the onsets within 120000 samples from it, less 1000; 0 when that onset lies
+// at most 100000 in; kBeatNone when there is none.
+int32_t FindMusicStart(const BeatAnalysis& analysis);

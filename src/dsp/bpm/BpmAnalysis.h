@@ -1,0 +1,97 @@
+// The BPM analysis entry points: the automatic tempo analysis of a sound
+// (onsets, the tracker bank, the tempo estimate, its candidates and beats)
+// and the level scans that look for the next or previous attack in an
+// object's source.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp/bpm/BeatTracking.h"
+#include "dsp/bpm/TrackerBank.h"
+#include "dsp/tempo/OnsetDetector.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+constexpr int32_t kBpmAnalysisBlock = 16000;
+constexpr float kDefaultBpm = 120.0f;
+
+// Status of an analysis: the estimator found the tempo; the best tracker gave
+// it; nothing was found (120 BPM); no locked tracker for the bar raster.
+enum BpmAnalysisStatus : int32_t {
+  BPM_STATUS_ESTIMATED = 0,
+  BPM_STATUS_FROM_TRACKER = 1,
+  BPM_STATUS_NONE = 2,
+  BPM_STATUS_NOT_LOCKED = 3,
+};
+
+struct BPMAnalysisResult {
+  int32_t ar_ReferencePosition = 0;  // the phase of the beat raster
+  int32_t ar_Raster[2] = {0, 0};     // the beat length and the last beat found
+  float ar_Tempo = 0.0f;
+  float ar_ShownTempo = 0.0f;
+  int32_t ar_ChosenCandidate = kBeatNone;
+  int32_t ar_Status = BPM_STATUS_NONE;
+  int32_t ar_LockedTracker = kBeatNone;
+  int32_t ar_CandidateCount = 0;
+};
+
+// What an analysis found besides the result: its candidates and the beats
+// of the chosen tracker (sorted sample positions).
+struct BpmAnalysisOutcome {
+  BPMAnalysisResult bo_Result;
+  BPMCandidate bo_Candidates[kTempoCandidates];
+  std::vector<int32_t> bo_Beats;
+  float bo_Second = 0.0f;
+  float bo_Third = 0.0f;
+};
+
+// The offline analysis, block by block: feed interleaved 16-bit stereo (or
+// mono) blocks in order, then finish.
+class OfflineBeatAnalysis {
+ public:
+  OfflineBeatAnalysis(int32_t sampleRate, int32_t channels);
+  void Feed(const int16_t* samples, int32_t frames);
+  void Finish(BpmAnalysisOutcome* outcome);
+  const TrackerBank& Bank() const { return *bank_; }
+  const BeatAnalysis& Analysis() const { return analysis_; }
+
+ private:
+  void TakeNewOnsets();
+  void EvaluateTempo();
+
+  int32_t channels_;
+  std::vector<int16_t> stereo_;
+  OnsetDetector detector_;
+  std::vector<int32_t> recent_;
+  int32_t recentWrite_ = 0;
+  int32_t ringRead_ = 0;
+  BeatAnalysis analysis_;
+  std::vector<TrackerBank> bankStore_;
+  TrackerBank* bank_;
+  std::vector<int32_t> histogram_;
+  int32_t position_ = 0;
+  int32_t sinceEvaluation_ = 0;
+  int32_t lastReferenceOnset_ = 0;
+  bool started_ = false;
+};
+
+// Analyses a sound held in memory (interleaved 16-bit, `channels` 1 or 2).
+bool AnalyseBpm(const int16_t* samples, int32_t frames, int32_t channels, int32_t sampleRate,
+                BpmAnalysisOutcome* outcome);
+// Analyses the media project's range (span kind 1: its range, at most 50
+// seconds; 0: the whole project). False when it holds no 16-bit data or the
+// analysis was cancelled.
+bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t spanKind);
+
+// One third of the greatest frame level (the last channel's signed value)
+// in the second of frames from `start`, moved to end at the project's end;
+// -1 without data.
+int32_t GetReferenceLevel(ProjektInfo* project, SampleInfo* sample, int32_t start);
+bool IsLevelSteady(ProjektInfo* project, SampleInfo* sample, int32_t start);
+// The first frame of the 50-frame window whose level rises by more than the
+// reference level after a steady stretch; the project's length when none.
+int32_t FindNextAttack(PlayListEntry* object, int32_t start);
+int32_t FindPreviousAttack(PlayListEntry* object, int32_t start);
