@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@ struct SimulatedDescription {
   LONG height = 576;
   double frameRate = 25.0;
   std::string source;  // full path of the file it plays
+  bool loop = false;   // starts the file again at its end, as a live device never ends
+  int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
 };
 
 std::string ReadText(const std::string& file, const char* key, const char* fallback = "") {
@@ -130,13 +133,25 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(1.0, d_.frameRate)));
     REFERENCE_TIME time = 0;
     const REFERENCE_TIME step = static_cast<REFERENCE_TIME>(1e7 / std::max(1.0, d_.frameRate));
-    for (;;) {
+    for (int32_t frames = 0;; ++frames) {
+      if (d_.loseAfterFrames > 0 && frames == d_.loseAfterFrames) {
+        // Unplugged: the graph learns it from the device-lost event, which
+        // names this filter and 0 for "removed".
+        NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)), 0);
+        return;
+      }
       JxComPtr<IMediaSample> sample;
       sample.Attach(new CJxMediaSample(sampleSize_));
       BYTE* data = nullptr;
       sample->GetPointer(&data);
       in.read(reinterpret_cast<char*>(data), sampleSize_);
-      const std::streamsize got = in.gcount();
+      std::streamsize got = in.gcount();
+      if (got < sampleSize_ && d_.loop && frames > 0) {
+        in.clear();
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(data), sampleSize_);
+        got = in.gcount();
+      }
       if (got <= 0) {
         output_->DeliverEndOfStream();
         return;
@@ -186,6 +201,8 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.width = GetPrivateProfileInt("Device", "Width", 720, file.c_str());
     d.height = GetPrivateProfileInt("Device", "Height", 576, file.c_str());
     d.frameRate = std::atof(ReadText(file, "FrameRate", "25").c_str());
+    d.loop = GetPrivateProfileInt("Device", "Loop", 0, file.c_str()) != 0;
+    d.loseAfterFrames = GetPrivateProfileInt("Device", "LoseAfterFrames", 0, file.c_str());
     UdevRecord udev;
     udev.sysPath = ReadText(file, "SysPath", file.c_str());
     udev.bus = ReadText(file, "Bus", "usb");

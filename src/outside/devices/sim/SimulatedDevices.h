@@ -13,6 +13,8 @@
 // Media=video/dvsd | video/yuy2 | audio/pcm | stream/mpeg2ts …
 // Width=720, Height=576, FrameRate=25
 // Source=tape.dv          the file the device plays (relative to the folder)
+// Loop=1                  plays the file again from its start at its end
+// LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
 #pragma once
 
 #include <string>

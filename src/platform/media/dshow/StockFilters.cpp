@@ -308,9 +308,13 @@ class CColourConverter : public CJxBaseFilter {
     const LONG inStride = sub == MEDIASUBTYPE_YUY2 ? width * 2 : Stride(width, inBits);
     if (sample->GetActualDataLength() < inStride * height) return S_FALSE;
     const int outPixel = outBits / 8;
+    // YUY2 rows run top-down whatever the height's sign; RGB rows of a
+    // positive height bottom-up.
+    const bool flip = sub == MEDIASUBTYPE_YUY2 &&
+                      reinterpret_cast<const VIDEOINFOHEADER*>(out.Get().pbFormat)->bmiHeader.biHeight > 0;
     for (LONG y = 0; y < height; ++y) {
       const BYTE* src = from + y * inStride;
-      BYTE* dst = to + y * outStride;
+      BYTE* dst = to + (flip ? height - 1 - y : y) * outStride;
       for (LONG x = 0; x < width; ++x) {
         int b = 0, g = 0, r = 0;
         if (sub == MEDIASUBTYPE_YUY2) {

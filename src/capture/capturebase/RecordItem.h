@@ -1,0 +1,85 @@
+// One recording as the capture engine, the video recorder and the DV
+// recording describe it: planned times, the file names, the capture flags,
+// the free disk space at its start, and the physical files written with the
+// scene markers found in each.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "platform/com/Unknown.h"
+#include "platform/win/WinTypes.h"
+
+JX_DEFINE_GUID(IID_IJXRecordItem, 0xB79C8B6C, 0x394A, 0x47A1, 0xA7, 0x77, 0xF4, 0x61, 0xAE, 0xAF, 0x1E, 0xB5);
+
+// State flags of a record item.
+constexpr DWORD kRecordItemStarted = 4;
+constexpr DWORD kRecordItemFinished = 8;
+
+struct RecordItemBaseInfo {
+  double* rib_Start;     // planned start in seconds (heap-held), or null
+  LONG_PTR rib_End;      // planned end (a double*), null; or a still's length in samples
+  DWORD rib_StateFlags;  // kRecordItemStarted, kRecordItemFinished
+  char rib_FileName[260];
+  char rib_SoundFileName[260];
+  DWORD rib_CaptureFlags;
+  DWORD rib_FreeDiskLow;
+  DWORD rib_FreeDiskHigh;
+  char rib_Text[256];
+};
+
+struct SceneMarkerInfo {
+  int64_t smi_Frame = 0;
+};
+
+class CPhysFile {
+ public:
+  CPhysFile(const char* path, DWORD value) : m_nValue(value), m_strPath(path ? path : "") {}
+  DWORD Value() const { return m_nValue; }
+  const std::string& Path() const { return m_strPath; }
+  std::list<std::unique_ptr<SceneMarkerInfo>>& Markers() { return m_Markers; }
+
+ private:
+  DWORD m_nValue;
+  std::string m_strPath;
+  std::list<std::unique_ptr<SceneMarkerInfo>> m_Markers;
+};
+
+struct IJXRecordItem : IUnknown {
+  virtual HRESULT GetBaseInfo(RecordItemBaseInfo* info) = 0;
+  // *info must be null on entry; receives the item's own record.
+  virtual HRESULT GetBaseInfoPointer(RecordItemBaseInfo** info) = 0;
+  virtual HRESULT MarkStarted() = 0;
+  // Inserts a part at the head of the list.
+  virtual HRESULT AddPart(const char* path, DWORD value) = 0;
+  virtual HRESULT ClearParts() = 0;
+  virtual HRESULT MarkFinished() = 0;
+};
+
+class RecordItem : public IJXRecordItem, public RecordItemBaseInfo {
+ public:
+  // The count starts at 0: the creator takes the first reference.
+  RecordItem();
+  ~RecordItem() override;
+  RecordItem(const RecordItem&) = delete;
+  RecordItem& operator=(const RecordItem&) = delete;
+
+  HRESULT QueryInterface(REFIID riid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT GetBaseInfo(RecordItemBaseInfo* info) override;
+  HRESULT GetBaseInfoPointer(RecordItemBaseInfo** info) override;
+  HRESULT MarkStarted() override;
+  HRESULT AddPart(const char* path, DWORD value) override;
+  HRESULT ClearParts() override;
+  HRESULT MarkFinished() override;
+
+  const std::list<std::unique_ptr<CPhysFile>>& Parts() const { return m_Parts; }
+
+ private:
+  std::atomic<LONG> m_lRefCount{0};
+  std::list<std::unique_ptr<CPhysFile>> m_Parts;
+};

@@ -1,0 +1,79 @@
+#include "SimulatedCaptureFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "capture/capturebase/SnapShot.h"
+#include "formats/support/FfmpegTool.h"
+#include "outside/devices/sim/SimulatedDevices.h"
+#include "platform/com/ComRuntime.h"
+
+namespace capturefix {
+
+namespace {
+
+std::string Pictures(const std::string& name, int frames, const char* pixelFormat) {
+  return readerfix::FfmpegFixture(
+      name, {"-f", "lavfi", "-i",
+             "testsrc2=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=30", "-frames:v",
+             std::to_string(frames), "-f", "rawvideo", "-pix_fmt", pixelFormat});
+}
+
+}  // namespace
+
+std::string CameraFrames(int frames) { return Pictures("camera" + std::to_string(frames) + ".yuv", frames, "yuyv422"); }
+
+std::string CameraFramesBgr(int frames) {
+  const std::string yuyv = CameraFrames(frames);
+  if (yuyv.empty()) return yuyv;
+  return readerfix::FfmpegFixture("camera" + std::to_string(frames) + ".bgr",
+                                  {"-f", "rawvideo", "-pix_fmt", "yuyv422", "-s",
+                                   std::to_string(kWidth) + "x" + std::to_string(kHeight), "-i", yuyv, "-f",
+                                   "rawvideo", "-pix_fmt", "bgr24"});
+}
+
+std::string SineSound() {
+  return readerfix::FfmpegFixture("sine.raw", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1",
+                                               "-ac", "2", "-f", "s16le", "-acodec", "pcm_s16le"});
+}
+
+void SimulatedCaptureTest::SetUp() {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterGraphKitClasses();
+  JxRegisterFrameGrabClass();
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/devices-" + info->test_suite_name() + "-" + info->name();
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_);
+  before_ = JxSetCaptureDeviceSource(nullptr);
+  InstallSimulatedDevices();
+  setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
+}
+
+void SimulatedCaptureTest::TearDown() {
+  JxSetCaptureDeviceSource(before_);
+  unsetenv(kDeviceSimulationVariable);
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+  CoUninitialize();
+}
+
+void SimulatedCaptureTest::Describe(const std::string& name, const std::string& ini) {
+  std::ofstream(folder_ + "/" + name + ".ini") << ini;
+}
+
+void SimulatedCaptureTest::Provide(const std::string& made, const std::string& as) {
+  ASSERT_FALSE(made.empty()) << "ffmpeg made no file";
+  std::filesystem::copy_file(made, folder_ + "/" + as, std::filesystem::copy_options::overwrite_existing);
+}
+
+void SimulatedCaptureTest::DescribeCamera(const std::string& name, const std::string& friendlyName,
+                                          const std::string& extra) {
+  if (!std::filesystem::exists(folder_ + "/camera.yuv")) Provide(CameraFrames(1), "camera.yuv");
+  Describe(name, "[Device]\nCategory=video\nFriendlyName=" + friendlyName + "\nBus=usb\nVendor=1822\nProduct=3202\n"
+                     "Interface=00\nMedia=video/yuy2\nWidth=" + std::to_string(kWidth) + "\nHeight=" +
+                     std::to_string(kHeight) + "\nFrameRate=30\nLoop=1\nSource=camera.yuv\n" + extra);
+}
+
+}  // namespace capturefix

@@ -1,0 +1,38 @@
+// A folder of simulated capture devices for the capture tests: the
+// enumerator lists what its INI files describe, each device playing a file
+// ffmpeg made (testsrc2 pictures as raw YUY2, a sine as raw 16-bit stereo).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/media/dshow/DeviceEnumerator.h"
+
+namespace capturefix {
+
+// 160 x 120 pictures at 30 frames a second; `frames` of them.
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+std::string CameraFrames(int frames);
+// ffmpeg's decode of those YUY2 pictures to 24-bit B, G, R rows, top-down.
+std::string CameraFramesBgr(int frames);
+// 48000 Hz stereo sine, 16-bit little-endian, one second.
+std::string SineSound();
+
+class SimulatedCaptureTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes the INI text as "<name>.ini"; copies a made file beside it.
+  void Describe(const std::string& name, const std::string& ini);
+  void Provide(const std::string& made, const std::string& as);
+  // A camera of YUY2 pictures (the file as "camera.yuv").
+  void DescribeCamera(const std::string& name, const std::string& friendlyName, const std::string& extra = "");
+  std::string folder_;
+
+ private:
+  JxCaptureDeviceSource before_ = nullptr;
+};
+
+}  // namespace capturefix
