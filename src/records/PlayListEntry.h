@@ -259,4 +259,5 @@ struct PlayListEntry {
   PleDisplaySnapshot ple_DisplaySnapshot;  // of the display cache, view 0
   int32_t ple_AVOffset;  // samples the audio/video offset dialog moved the sound by in total; 0 none
   uint32_t ple_TailState;  // bit 0: the object's effect chains rang on when last asked
+  uint32_t ple_WizardFlags;  // the video style wizard's marks (wizards/styles/StyleQueries.h)
 };

@@ -161,6 +161,7 @@ int32_t InitProgramBase() {
   base->sb_QueryResources = 1;
   base->sb_ResourceCheckInterval = 1000;
   InitList(&base->sb_WizardList, &base->sb_WizardCount);
+  InitList(&base->sb_StyleList, &base->sb_StyleCount);
 
   ProgramBaseMonitorStep(services, "Initializing Korva fonts...", 3475);
   if (services.initProgramFontName) services.initProgramFontName(base);

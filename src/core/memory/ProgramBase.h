@@ -44,6 +44,8 @@ struct ProgramBase {
   int32_t sb_ResourceCheckInterval;  // milliseconds
   MinList sb_WizardList;
   int32_t sb_WizardCount;
+  MinList sb_StyleList;  // loaded video styles, kept until the main frame closes
+  int32_t sb_StyleCount;
   int32_t sb_FullRedraw;
   int32_t sb_MonitorChanged;  // the engine renders the monitor's frame anew while set
   int32_t sb_nVideoRecorderState;

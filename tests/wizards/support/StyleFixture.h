@@ -1,0 +1,77 @@
+// Movies for the video style tests: the model's import fixture with the
+// style, effects, transitions and music folders in the test's scratch
+// folder, pictures and clips laid one after the other on the first track,
+// and style folders written from "style.ini" text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/settings/ProgramSettings.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/ImportFixture.h"
+#include "model/records/Lookups.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "support/TestSupport.h"
+#include "wizards/styles/StyleQueries.h"
+#include "wizards/styles/VideoStyles.h"
+
+namespace styletest {
+
+class StyleMovieTest : public importtest::ImportTest {
+ protected:
+  void SetUp() override {
+    importtest::ImportTest::SetUp();
+    kept_ = ProgramSettings;
+    std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/VideoEffects/Styles/", folder_.c_str());
+    std::snprintf(ProgramSettings.IFXDirectory, MAX_PATH, "%s/VideoEffects/", folder_.c_str());
+    std::snprintf(ProgramSettings.SlideDirectory, MAX_PATH, "%s/Plugins/", folder_.c_str());
+    std::snprintf(ProgramSettings.AudioDirectoryForStyles, MAX_PATH, "%s/Music/", folder_.c_str());
+  }
+  void TearDown() override {
+    FreeAllVideoStyles();
+    importtest::ImportTest::TearDown();
+    ProgramSettings = kept_;
+  }
+  // A style loaded from the text, selected, every entry enabled.
+  VideoStyle* LoadStyleText(ProjektInfo* movie, const std::string& ini, const std::string& name = "s") {
+    std::string folder = std::string(ProgramSettings.StyleDirectory) + name;
+    jxtest::WriteFileText(folder + "/style.ini", ini);
+    EXPECT_EQ(1, EnsureStyleLoaded(movie, folder.c_str()));
+    VideoStyle* style = nullptr;
+    for (MinNode* node = GetHead(StyleList()); node; node = GetSucc(node))
+      if (std::string(reinterpret_cast<VideoStyle*>(node)->vs_Folder) == folder) style = reinterpret_cast<VideoStyle*>(node);
+    FOR_EACH_STYLE_ENTRY(style, entry) entry->vse_Flags |= VSE_ENABLED;
+    return style;
+  }
+  // `count` pictures one after the other on track 0, each marked as part
+  // of the style range when `inRange`.
+  std::vector<PlayListEntry*> LayPictures(ProjektInfo* movie, int count, bool inRange = true) {
+    std::string picture = WritePicture("p.bmp");
+    std::vector<PlayListEntry*> objects;
+    int32_t at = 0;
+    for (int i = 0; i < count; ++i) {
+      PlayListEntry* object =
+          AddFileToArrangement(picture.c_str(), picture.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
+      EXPECT_NE(object, nullptr);
+      if (!object) break;
+      if (inRange) object->ple_WizardFlags |= WIZ_IN_RANGE;
+      at = object->ple_EndZeit;
+      objects.push_back(object);
+    }
+    return objects;
+  }
+  // The objects of a track in list order.
+  static std::vector<PlayListEntry*> TrackObjects(ProjektInfo* movie, int32_t track) {
+    std::vector<PlayListEntry*> objects;
+    for (int32_t i = 0; i < ObjectCount(movie, track); ++i) objects.push_back(ObjectAt(movie, track, i));
+    return objects;
+  }
+  ProgramSettingsRecord kept_;
+};
+
+}  // namespace styletest
