@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/memory/TypedMemory.h"
 #include "dsp/tempo/GrainModes.h"
@@ -33,6 +34,7 @@ void ConstructTSPSEngineState(TSPSEngineState* state, StretchChainSource* source
   m.sms_Beats = static_cast<int32_t*>(AllocTypedMemory(MarkerBytes(m.sms_Capacity), MEMTYPE_VARNEK_ZERO));
   m.sms_Quarters = static_cast<int32_t*>(AllocTypedMemory(MarkerBytes(m.sms_Capacity), MEMTYPE_VARNEK_ZERO));
   state->es_Ring.sir_Markers = &state->es_Markers;
+  state->es_OnsetDetector = new OnsetDetector();
 }
 
 void DestructTSPSEngineState(TSPSEngineState* state) {
@@ -44,6 +46,8 @@ void DestructTSPSEngineState(TSPSEngineState* state) {
   }
   FreeStretchInputRing(&state->es_Ring);
   FreeMarkers(state);
+  delete state->es_OnsetDetector;
+  state->es_OnsetDetector = nullptr;
 }
 
 void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int32_t sourceFrames) {
@@ -72,6 +76,16 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   FreePitchDetector(&state->es_Detector);
   state->es_Detector = PitchDetector{};
   if (state->es_AnalysisKind == 2) InitPitchDetector(&state->es_Detector, 0, 44100, state->es_PdaVersion);
+  if (state->es_OnsetDetector) ResetOnsetDetector(state->es_OnsetDetector, 0);
+  state->es_OnsetBlock = OnsetBlock{};
+  std::fill(std::begin(state->es_RecentOnsets), std::end(state->es_RecentOnsets), 0);
+  state->es_OnsetRingRead = 0;
+  state->es_RawOnsets.clear();
+  state->es_OnsetRises.clear();
+  state->es_OnsetStrengths.clear();
+  state->es_Grid = BeatGridRing{};
+  state->es_OnsetsAnalysedEnd = 0;
+  state->es_Segments = SegmentCursor{};
 }
 
 namespace {
@@ -134,6 +148,65 @@ void AnalyseVoiceInput(TSPSEngineState* state, int32_t readEnd) {
   }
 }
 
+// The onset detector keeps ahead of the segment modes: a segment is cut only
+// once the onset that ends it is known. The ring must still hold a segment's
+// start when the analysis reaches its end, which bounds how far ahead it looks.
+void AnalyseOnsetInput(TSPSEngineState* state, int32_t readEnd, double ratio) {
+  OnsetDetector* detector = state->es_OnsetDetector;
+  if (!detector) return;
+  const int32_t lookAhead = std::clamp(state->es_Ring.sir_Size / 3, 4000, 40000);
+  const double t = ratio > 0.0 ? ratio : 1.0;
+  int64_t target = static_cast<int64_t>(readEnd / t) + lookAhead;
+  const StretchProcess& main = state->es_Processes.spt_Slots[1];
+  const int32_t dataEnd =
+      main.sp_DataEnd == kStretchPositionUnset ? main.sp_SlotEnd : std::min(main.sp_SlotEnd, main.sp_DataEnd);
+  if (dataEnd != kStretchPositionUnset && dataEnd > 0) target = std::min<int64_t>(target, dataEnd);
+  constexpr int32_t kStep = 4096;
+  state->es_AnalysisBuffer.resize(2 * kStep);
+  OnsetBlock& block = state->es_OnsetBlock;
+  while (state->es_OnsetsAnalysedEnd < target) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(kStep, target - state->es_OnsetsAnalysedEnd));
+    ReadStretchInputRing(state->es_AnalysisBuffer.data(), state->es_OnsetsAnalysedEnd, n, &state->es_Reader);
+    block.ob_FloatStereo = state->es_AnalysisBuffer.data();
+    block.ob_Frames = n;
+    block.ob_Position = state->es_OnsetsAnalysedEnd;
+    block.ob_FirstBlock = state->es_OnsetsAnalysedEnd == 0 ? 1 : 0;
+    block.ob_Origin = 0;
+    block.ob_Sensitivity = state->es_OnsetSensitivity;
+    block.ob_Recent = state->es_RecentOnsets;
+    DetectOnsets(detector, &block);
+    const int32_t capacity = std::clamp(detector->od_Capacity, 1, kOnsetRingCapacity);
+    for (; state->es_OnsetRingRead != detector->od_RingWrite;
+         state->es_OnsetRingRead = (state->es_OnsetRingRead + 1) % capacity) {
+      const OnsetEntry& onset = detector->od_Ring[state->es_OnsetRingRead];
+      if (!state->es_RawOnsets.empty() && onset.oe_Position <= state->es_RawOnsets.back()) continue;
+      state->es_RawOnsets.push_back(onset.oe_Position);
+      state->es_OnsetRises.push_back(onset.oe_Rise);
+      state->es_OnsetStrengths.push_back(onset.oe_Strength);
+    }
+    state->es_OnsetsAnalysedEnd += n;
+  }
+}
+
+// The onsets the segments end at: on the beat grid of the source's tempo
+// where that is wanted and known, else as found.
+SegmentOnsetView SegmentOnsets(TSPSEngineState* state) {
+  SegmentOnsetView view;
+  view.sov_KnownEnd = state->es_OnsetsAnalysedEnd;
+  const double bpm = state->es_Markers.sms_InfoTempo;
+  if (state->es_GridSegments && bpm > 0.0 && bpm != 999.0) {
+    FilterMarkersToBeatGrid(state->es_RawOnsets.data(), state->es_OnsetStrengths.data(), state->es_OnsetRises.data(),
+                            static_cast<int32_t>(state->es_RawOnsets.size()), bpm, kStretchNone, &state->es_Grid);
+    view.sov_Positions = state->es_Grid.bgr_Onsets;
+    view.sov_Count = state->es_Grid.bgr_Retained;
+    view.sov_Capacity = kGridOnsets;
+    return view;
+  }
+  view.sov_Positions = state->es_RawOnsets.data();
+  view.sov_Count = static_cast<int32_t>(state->es_RawOnsets.size());
+  return view;
+}
+
 // The grain modes over [readStart, readEnd) of the grain-output axis.
 void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, int32_t readEnd, bool first) {
   StretchProcess& slot = state->es_Processes.spt_Slots[1];
@@ -141,7 +214,6 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
     state->es_StartTemplate.sp_FadeLength = state->es_Lengths.egl_Short;
     StartStretchProcess(&state->es_Processes, 1, &state->es_StartTemplate);
   }
-  // Grain splicing serves the segment modes until they schedule grains of their own.
   GrainRatios ratios = state->es_Ratios;
   if (state->es_Settings.eri_Mode == STRETCH_MODE_VOICE) {
     StretchProcess& voice = state->es_Processes.spt_Slots[0];
@@ -155,27 +227,33 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
     ResetStretchProcesses(&state->es_Processes, false);
     return;
   }
-  if (state->es_Settings.eri_Mode == STRETCH_MODE_PHASE_VOCODER) {
-    StretchProcess& vocoder = state->es_Processes.spt_Slots[0];
-    if (first) {
-      state->es_StartTemplate.sp_FadeLength = state->es_Lengths.egl_Long;
-      StartStretchProcess(&state->es_Processes, 0, &state->es_StartTemplate);
-      vocoder.sp_PhaseVocoder = 1;
-    }
-    if (!state->es_Ended && vocoder.sp_Active) {
-      const int32_t result = RunPhaseVocoderMode(state->es_Grains, &ratios, readStart, readEnd, first, &vocoder,
-                                                 &state->es_Vocoder, 0);
-      if (result == 2) state->es_Ended = 1;
-      if (result == 0) ReportStretchDiagnostic(1, 1, 0, "Grainlänge Alloc geht schief");
-    }
-    MixGrainsFloat(state->es_Grains, output, readStart, readEnd, 0, 1.0);
-    EndFinishedStretchProcesses(&state->es_Processes);
-    ResetStretchProcesses(&state->es_Processes, false);
-    return;
+  // The other modes run one main slot (the vocoder's or the splicing's) until its source is through.
+  const int32_t mode = state->es_Settings.eri_Mode;
+  StretchProcess& main = mode == STRETCH_MODE_PHASE_VOCODER ? state->es_Processes.spt_Slots[0] : slot;
+  if (first && mode == STRETCH_MODE_PHASE_VOCODER) {
+    state->es_StartTemplate.sp_FadeLength = state->es_Lengths.egl_Long;
+    StartStretchProcess(&state->es_Processes, 0, &state->es_StartTemplate);
+    main.sp_PhaseVocoder = 1;
   }
-  if (!state->es_Ended && slot.sp_Active) {
-    const int32_t result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &slot,
-                                       state->es_Lengths.egl_Short, 0);
+  if (!state->es_Ended && main.sp_Active) {
+    int32_t result;
+    if (mode == STRETCH_MODE_PHASE_VOCODER) {
+      result = RunPhaseVocoderMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, &state->es_Vocoder, 0);
+    } else if (mode == STRETCH_MODE_SEGMENT_COPY || mode == STRETCH_MODE_SEGMENT_PROCESS) {
+      const bool copy = mode == STRETCH_MODE_SEGMENT_COPY;
+      AnalyseOnsetInput(state, readEnd, copy ? ratios.gr_Grain : ratios.gr_Sola);
+      const SegmentOnsetView onsets = SegmentOnsets(state);
+      if (copy) {
+        result = RunSegmentCopyMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, &state->es_Segments,
+                                    onsets, state->es_GridSegments != 0);
+      } else {
+        const SegmentProcessRun run{state->es_Grains, &ratios,   &state->es_Processes,
+                                    &main,            &state->es_Segments, state->es_Lengths.egl_Long};
+        result = RunSegmentProcessMode(run, readStart, readEnd, first, onsets);
+      }
+    } else {
+      result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, state->es_Lengths.egl_Short, 0);
+    }
     if (result == 2) state->es_Ended = 1;
     if (result == 0) ReportStretchDiagnostic(1, 1, 0, "Grainlänge Alloc geht schief");
   }

@@ -9,7 +9,9 @@
 #include "dsp/tempo/EngineRatios.h"
 #include "dsp/tempo/GrainEngine.h"
 #include "dsp/tempo/GrainModes.h"
+#include "dsp/tempo/OnsetDetector.h"
 #include "dsp/tempo/OutputResampler.h"
+#include "dsp/tempo/SegmentModes.h"
 #include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
 #include "dsp/tempo/VoiceMode.h"
@@ -58,6 +60,19 @@ struct TSPSEngineState {
   VoiceProcessState es_VoiceProcess;
   std::vector<float> es_AnalysisBuffer;
   PhaseVocoderState es_Vocoder;
+  // The segment modes: the onsets found ahead of the grains (raw, and those
+  // on the beat grid), how far the input is analysed, and where the
+  // segments stand.
+  OnsetDetector* es_OnsetDetector = nullptr;  // owned; large, so apart from the state
+  OnsetBlock es_OnsetBlock;
+  int32_t es_RecentOnsets[kRecentOnsets] = {};
+  int32_t es_OnsetRingRead = 0;
+  std::vector<int32_t> es_RawOnsets;
+  std::vector<float> es_OnsetRises;
+  std::vector<float> es_OnsetStrengths;
+  BeatGridRing es_Grid;
+  int32_t es_OnsetsAnalysedEnd = 0;
+  SegmentCursor es_Segments;
 };
 // SetEngineRatios on the state's settings and ratios at their time ratio.
 void ApplyEngineRatio(TSPSEngineState* state);

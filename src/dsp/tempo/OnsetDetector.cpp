@@ -152,15 +152,47 @@ void ResetOnsetDetector(OnsetDetector* detector, int32_t mode) {
   detector->od_FirstPending = 1;
 }
 
+void SetOnsetRange(OnsetDetector* detector, int32_t frames) {
+  if (!detector) return;
+  detector->od_StepLimit = frames > 0 ? static_cast<int32_t>(frames * 0.001) : 0;
+  detector->od_StepsDone = 0;
+}
+
+void SetOnsetTempoGrid(OnsetDetector* detector, double bpm) {
+  if (!detector) return;
+  detector->od_GridTempo = bpm > 0.0 ? bpm : 0.0;
+  detector->od_GridPredictionCount = 0;
+  std::fill(std::begin(detector->od_GridPredictions), std::end(detector->od_GridPredictions), 0);
+}
+
+namespace {
+
+// Near a half-beat point of the grid, the one after it is predicted.
+void PredictGridPoint(OnsetDetector* d, int32_t stepStart) {
+  if (d->od_GridTempo <= 0.0) return;
+  const double half = 1323000.0 / d->od_GridTempo;
+  const double index = std::floor(stepStart / half + 0.5);
+  if (std::fabs(stepStart - index * half) >= kOnsetStep) return;
+  const int32_t next = static_cast<int32_t>(std::floor((index + 1.0) * half));
+  if (d->od_GridPredictionCount > 0 && d->od_GridPredictions[2] == next) return;
+  std::copy(d->od_GridPredictions + 1, d->od_GridPredictions + 3, d->od_GridPredictions);
+  d->od_GridPredictions[2] = next;
+  d->od_GridPredictionCount = std::min(d->od_GridPredictionCount + 1, 3);
+}
+
+}  // namespace
+
 int32_t DetectOnsets(OnsetDetector* d, OnsetBlock* block) {
   if (!d || !block || block->ob_Frames <= 0) return 0;
   if (!block->ob_Int16 && !block->ob_FloatStereo && !block->ob_FloatMono) return 0;
   int32_t accepted = 0, frame = 0;
   bool firstStep = true;
-  while (true) {
+  while (d->od_StepLimit == 0 || d->od_StepsDone < d->od_StepLimit) {
     // A step that began in an earlier block counts from there.
     const int32_t stepStart = block->ob_Position + frame - d->od_StepFrame;
     if (FollowStepPeak(d, block, &frame) == 1) break;
+    ++d->od_StepsDone;
+    PredictGridPoint(d, stepStart);
     const bool firstOfRun = firstStep && block->ob_FirstBlock;
     const float m = OnsetThreshold(block->ob_Automatic != 0, block->ob_Sensitivity);
     d->od_Threshold = m;

@@ -48,6 +48,15 @@ struct OnsetDetector {
   int32_t od_OutputWrite = 0;
   float od_HistoryLevel[kOnsetHistory] = {};  // by absolute frame modulo the size
   float od_HistorySum[kOnsetHistory] = {};
+  // Steps of the whole analysed range (its length / 1000; 0: no end) and how
+  // many are done.
+  int32_t od_StepLimit = 0;
+  int32_t od_StepsDone = 0;
+  // The tempo grid, when the owner knows a tempo: the half-beat points
+  // predicted next, newest last.
+  double od_GridTempo = 0.0;
+  int32_t od_GridPredictions[3] = {};
+  int32_t od_GridPredictionCount = 0;
 };
 
 // One block: exactly one of the three inputs.
@@ -75,5 +84,9 @@ float OnsetThreshold(bool automaticAnalysis, float sensitivity);
 int32_t OnsetMinimumDistance(float threshold, bool firstStepOfFirstBlock);
 
 void ResetOnsetDetector(OnsetDetector* detector, int32_t mode);
+// Limits the detector to the steps of `frames` frames from now (0: none).
+void SetOnsetRange(OnsetDetector* detector, int32_t frames);
+// A tempo in BPM at 44.1 kHz (0: none) for the grid predictions.
+void SetOnsetTempoGrid(OnsetDetector* detector, double bpm);
 // Onsets accepted in this block.
 int32_t DetectOnsets(OnsetDetector* detector, OnsetBlock* block);

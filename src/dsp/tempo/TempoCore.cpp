@@ -188,13 +188,13 @@ int32_t RunTempoBlocks(const TrackPair& source, const TrackPair& destination, in
   ConstructTSPSEngineState(state.get(), &pull, 2 * h + 40000);
   state->es_Settings.eri_SampleRate = core.tc_SampleRate;
   state->es_Settings.eri_GrainBase = 900;
-  // The voice kind lays its grains by pitch marks; grain splicing schedules
-  // the grains of every other kind until the segment modes and the phase
-  // vocoder schedule their own.
-  const bool voice = core.tc_EngineMode == STRETCH_MODE_VOICE;
-  const bool vocoder = core.tc_EngineMode == STRETCH_MODE_PHASE_VOCODER;
-  state->es_AnalysisKind = voice ? 2 : 0;
-  const int32_t mode = voice ? STRETCH_MODE_VOICE : vocoder ? STRETCH_MODE_PHASE_VOCODER : STRETCH_MODE_SOLA;
+  // The voice kind lays its grains by pitch marks, the segment kinds cut at
+  // the onsets they find; a kind of no engine mode splices grains.
+  const int32_t mode = core.tc_EngineMode >= STRETCH_MODE_SEGMENT_COPY && core.tc_EngineMode <= STRETCH_MODE_SEGMENT_PROCESS
+                           ? core.tc_EngineMode
+                           : STRETCH_MODE_SOLA;
+  const bool segments = mode == STRETCH_MODE_SEGMENT_COPY || mode == STRETCH_MODE_SEGMENT_PROCESS;
+  state->es_AnalysisKind = mode == STRETCH_MODE_VOICE ? 2 : segments ? 1 : 0;
   ResetEngineRun(state.get(), mode, core.tc_TimeRatio, static_cast<int32_t>(frames));
   state->es_StartTemplate.sp_PvSizeIndex = kTempoCoreSmoothing;
   std::vector<float> block(static_cast<size_t>(h) * 2);

@@ -1,6 +1,7 @@
 // Grain scheduling geometry and a stretch of generated audio through the
 // input ring, mode 1 and the mixer, block by block.
 #include "dsp/tempo/GrainModes.h"
+#include "dsp/tempo/SegmentModes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,59 @@ TEST(StretchBeatGridTest, OnsetsNearTheRasterOrStrongOnesAreRetained) {
   const int32_t onsets[] = {22050, 24000};
   const float strengths[] = {2000, 1100}, weights[] = {0, 0};
   EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, &grid), 1);
+}
+
+TEST(StretchSegmentCursorTest, SegmentsRunFromOnsetToOnsetThenByDefaultLengthToTheEnd) {
+  const int32_t onsets[] = {5000, 12000, 30000};
+  SegmentOnsetView view{onsets, 3, 0, 40000};
+  SegmentCursor cursor;
+  const struct {
+    int32_t position, dataEnd, start, end, kind;
+  } steps[] = {
+      {0, 100000, 0, 5000, SEGMENT_NORMAL},
+      {5000, 100000, 5000, 12000, SEGMENT_NORMAL},
+      {12000, 100000, 12000, 30000, SEGMENT_NORMAL},
+      // Nothing is known beyond 40000 yet: default lengths, then a continuation.
+      {30000, 100000, 30000, 38000, SEGMENT_DEFAULT},
+      {38000, 100000, 38000, 46000, SEGMENT_NEXT_DEFAULT},
+  };
+  for (const auto& s : steps) {
+    const SourceSegment segment = NextSegment(&cursor, view, s.position, s.dataEnd, kSegmentDefaultLength);
+    EXPECT_EQ(segment.ss_Start, s.start) << s.position;
+    EXPECT_EQ(segment.ss_End, s.end) << s.position;
+    EXPECT_EQ(segment.ss_Kind, s.kind) << s.position;
+  }
+  // An onset found later ends the default run as a continuation.
+  const int32_t later[] = {5000, 12000, 30000, 50000};
+  view = SegmentOnsetView{later, 4, 0, 60000};
+  SourceSegment next = NextSegment(&cursor, view, 46000, 100000, kSegmentDefaultLength);
+  EXPECT_EQ(next.ss_End, 50000);
+  EXPECT_EQ(next.ss_Kind, SEGMENT_CONTINUATION);
+  // Analysed through the data end: the rest is one segment; at the end itself 1000 frames.
+  view.sov_KnownEnd = 100000;
+  next = NextSegment(&cursor, view, 50000, 100000, kSegmentDefaultLength);
+  EXPECT_EQ(next.ss_End, 100000);
+  EXPECT_EQ(next.ss_Kind, SEGMENT_NORMAL);
+  EXPECT_EQ(NextSegment(&cursor, view, 100000, 100000, kSegmentDefaultLength).ss_End, 101000);
+  // A ring keeps only its newest onsets; a default segment stops at the data end.
+  const int32_t ring[2] = {80000, 90000};  // the third and fourth onset of a ring of two
+  SegmentCursor fresh;
+  const SegmentOnsetView wrapped{ring, 4, 2, 91000};
+  EXPECT_EQ(NextSegment(&fresh, wrapped, 70000, 95000, kSegmentDefaultLength).ss_End, 80000);
+  EXPECT_EQ(NextSegment(&fresh, wrapped, 80000, 95000, kSegmentDefaultLength).ss_End, 90000);
+  const SourceSegment last = NextSegment(&fresh, wrapped, 90000, 95000, kSegmentDefaultLength);
+  EXPECT_EQ(last.ss_End, 95000);
+  EXPECT_EQ(last.ss_Kind, SEGMENT_DEFAULT);
+}
+
+TEST(StretchSegmentCursorTest, SegmentSlotFades) {
+  const struct {
+    int32_t fade, f;
+    double t;
+    int32_t expected;
+  } cases[] = {{3900, 3000, 0.8, 3000}, {3900, 20000, 0.8, 3900}, {3900, 4000, 1.1, 3000},
+               {3900, 600, 1.1, 200},   {3900, 20000, 1.1, 3900}};
+  for (const auto& c : cases) EXPECT_EQ(SegmentFadeLength(c.fade, c.f, c.t), c.expected) << c.f << " " << c.t;
 }
 
 TEST(StretchSegmentPiecesTest, LongSegmentsAreCopiedInCrossfadingPieces) {

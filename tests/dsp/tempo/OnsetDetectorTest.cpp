@@ -111,6 +111,24 @@ TEST_F(StretchOnsetTest, ClickTrackOnsetsLieNearTheClicks) {
   EXPECT_GT(detector_.od_Ring[0].oe_Strength, 0.0f);
 }
 
+TEST_F(StretchOnsetTest, TheRangeEndsTheStepsAndTheTempoGridPredictsHalfBeats) {
+  // Clicks at 1.1 s and 2.1 s; a range of 1.5 s sees only the first.
+  std::vector<Click> clicks{{48510, 20000}, {92610, 20000}};
+  SetOnsetRange(&detector_, 66150);
+  EXPECT_EQ(Run(ClickSound(110250, clicks), 4096, false, 48).size(), 1u);
+  EXPECT_EQ(detector_.od_StepsDone, 66);
+
+  // At 120 BPM half a beat is 11025 frames: near each half-beat point the
+  // next one is predicted, the last three kept.
+  SetUp();
+  SetOnsetTempoGrid(&detector_, 120.0);
+  Run(ClickSound(60000, {}), 4096, false, 48);
+  ASSERT_EQ(detector_.od_GridPredictionCount, 3);
+  EXPECT_EQ(detector_.od_GridPredictions[0], 4 * 11025);
+  EXPECT_EQ(detector_.od_GridPredictions[1], 5 * 11025);
+  EXPECT_EQ(detector_.od_GridPredictions[2], 6 * 11025);
+}
+
 TEST_F(StretchOnsetTest, ToneBurstOnsetsLieNearTheBurstsAndAgreeWithAubio) {
   // 20 ms bursts of 1 kHz every half second, fading out.
   constexpr int32_t kFrames = 44100 * 4;

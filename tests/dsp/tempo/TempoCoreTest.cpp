@@ -284,8 +284,8 @@ TEST_F(TempoCoreTest, StretchToLongerKeepsPitchLengthAndBeats) {
   // Between the clicks the tone keeps its pitch.
   const double hz = PeakHz(out, static_cast<int32_t>(0.3 * kCd * kFactor), 16384, 420, 460);
   EXPECT_LT(std::fabs(1200 * std::log2(hz / 440.0)), 5.0) << hz;
-  // The beat markers moved with the clicks: grain splicing lays each click
-  // within one splice (the short grain length at 1.1, 1450 frames) of its
+  // The beat markers moved with the clicks: the segments between the beats
+  // are stretched on their own, so each click lies within 5 ms of its
   // marker, the loudest sample near it.
   const auto markers = Cursors(destination);
   ASSERT_EQ(markers.size(), 8u);
@@ -294,7 +294,55 @@ TEST_F(TempoCoreTest, StretchToLongerKeepsPitchLengthAndBeats) {
     int32_t loudest = position;
     for (int32_t i = std::max(0, position - 2000); i < std::min<int32_t>(size, position + 2000); ++i)
       if (std::fabs(out[static_cast<size_t>(i)]) > std::fabs(out[static_cast<size_t>(loudest)])) loudest = i;
-    EXPECT_LE(std::abs(loudest - position), 1450) << position << " " << loudest;
+    EXPECT_LE(std::abs(loudest - position), kCd / 200) << position << " " << loudest;
+  }
+}
+
+TEST_F(TempoCoreTest, SegmentAlgorithmsKeepTheAttacksInTime) {
+  // A quiet 440 Hz tone with a 1 kHz click every half second; stretched to
+  // 1.1 times its length, each click must start where its beat falls, to
+  // within 5 ms: the segments begin at the onsets, so no splice lies over a
+  // click.
+  constexpr int32_t kFrames = 5 * kCd;
+  constexpr double kFactor = 1.1;
+  std::vector<float> sound = Tone(kFrames, 2);
+  for (float& v : sound) v *= 0.5f;
+  std::vector<int32_t> clicks;
+  for (int32_t beat = kCd / 4 + 137; beat < kFrames - 4000; beat += kCd / 2) {
+    clicks.push_back(beat);
+    for (int32_t i = 0; i < 400; ++i)
+      sound[2 * (beat + i)] = sound[2 * (beat + i) + 1] +=
+          static_cast<float>(0.7 * std::exp(-i / 80.0) * std::sin(2 * M_PI * 1000.0 * i / kCd));
+  }
+  // With steady beat markers algorithm 1 locks the beats (segment copy),
+  // algorithm 0 stretches the segments between them (segment processes).
+  const struct {
+    uint32_t algorithm;
+    int32_t mode;
+  } cases[] = {{1, 0}, {0, 4}};
+  InstallTempoCoreServices();
+  for (const auto& c : cases) {
+    ProjektInfo* source = Media(kFrames, 16, 2);
+    Put(source, sound);
+    for (int32_t beat : clicks) Beat(source, beat);
+    ProjektInfo* destination = Media(static_cast<int32_t>(kFactor * kFrames) + 1, 16, 2);
+    source->pi_PiRv.pirv_TsAlgoInfo = c.algorithm;
+    ASSERT_TRUE(StretchObjectTempo(source, destination, kFactor));
+    EXPECT_EQ(GetTempoCore().tc_EngineMode, c.mode);
+    const std::vector<float> out = Left(Get(destination));
+    EXPECT_NEAR(LastSound(out), kFactor * kFrames, 8192) << c.algorithm;
+    for (int32_t beat : clicks) {
+      // The click's start: the first frame well above the tone near its beat.
+      const int32_t expected = static_cast<int32_t>(beat * kFactor);
+      int32_t start = -1;
+      for (int32_t i = expected - 2000; i < expected + 2000 && start < 0; ++i)
+        if (std::fabs(out[static_cast<size_t>(i)]) > 0.45f) start = i;
+      EXPECT_LE(std::abs(start - expected), kCd / 200) << "algorithm " << c.algorithm << " beat " << beat;
+    }
+    // Between two clicks the tone keeps its pitch.
+    const int32_t from = static_cast<int32_t>(clicks[3] * kFactor) + 2000;
+    const double hz = PeakHz(out, from, 16384, 420, 460);
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / 440.0)), 5.0) << hz << " algorithm " << c.algorithm;
   }
 }
 
