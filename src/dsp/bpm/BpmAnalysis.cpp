@@ -133,12 +133,12 @@ void OfflineBeatAnalysis::Finish(BpmAnalysisOutcome* outcome) {
   BPMAnalysisResult& r = out.bo_Result;
   r.ar_Status = BPM_STATUS_ESTIMATED;
   r.ar_Tempo = choice.tc_Tempo;
-  r.ar_ReferencePosition = choice.tc_StartPosition;
+  r.ar_RefPosition = choice.tc_StartPosition;
   if (r.ar_Tempo == 0.0f) {
     r.ar_Status = BPM_STATUS_FROM_TRACKER;
     if (tracker >= 0) {
       r.ar_Tempo = bank_->tb_Trackers[tracker].bt_Stats.ts_LockedTempo;
-      r.ar_ReferencePosition = bank_->tb_Trackers[tracker].bt_StartPosition;
+      r.ar_RefPosition = bank_->tb_Trackers[tracker].bt_StartPosition;
     }
   }
   if (r.ar_Tempo == 0.0f) {
@@ -147,11 +147,11 @@ void OfflineBeatAnalysis::Finish(BpmAnalysisOutcome* outcome) {
     tracker = -1;
   }
   r.ar_ShownTempo = r.ar_Tempo;
-  r.ar_LockedTracker = tracker >= 0 ? tracker : kBeatNone;
+  r.ar_Tracker = tracker >= 0 ? tracker : kBeatNone;
   if (tracker >= 0) {
     const BeatTracker& t = bank_->tb_Trackers[tracker];
-    r.ar_Raster[0] = t.bt_LockedPeriod;
-    r.ar_Raster[1] = t.bt_LastBeat;
+    r.ar_Raster1 = t.bt_LockedPeriod;
+    r.ar_Raster2 = t.bt_LastBeat;
     for (int32_t p : t.bt_Ring2)
       if (p > 0) out.bo_Beats.push_back(p);
     std::sort(out.bo_Beats.begin(), out.bo_Beats.end());
@@ -161,7 +161,7 @@ void OfflineBeatAnalysis::Finish(BpmAnalysisOutcome* outcome) {
   r.ar_CandidateCount =
       BuildTempoCandidates(r.ar_Tempo, weight, *bank_, tracker, choice.tc_Second, choice.tc_Third, out.bo_Candidates);
   for (int32_t i = 0; i < r.ar_CandidateCount; ++i)
-    if (std::fabs(out.bo_Candidates[i].bc_Tempo - r.ar_Tempo) < 0.01f) r.ar_ChosenCandidate = i;
+    if (std::fabs(out.bo_Candidates[i].bc_Tempo - r.ar_Tempo) < 0.01f) r.ar_AutoCandidate = r.ar_Candidate = i;
 }
 
 bool AnalyseBpm(const int16_t* samples, int32_t frames, int32_t channels, int32_t sampleRate,
@@ -246,8 +246,8 @@ bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t s
   // Positions of the result are the source's.
   BPMAnalysisResult& r = outcome->bo_Result;
   if (from != 0) {
-    r.ar_ReferencePosition += from;
-    if (r.ar_Raster[1]) r.ar_Raster[1] += from;
+    r.ar_RefPosition += from;
+    if (r.ar_Raster2) r.ar_Raster2 += from;
     for (int32_t& b : outcome->bo_Beats) b += from;
   }
   return true;

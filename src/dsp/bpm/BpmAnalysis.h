@@ -27,16 +27,35 @@ enum BpmAnalysisStatus : int32_t {
   BPM_STATUS_NOT_LOCKED = 3,
 };
 
+// The request and result of an analysis, as the BPM dialogs and the beat
+// tracker share it: 24 words. Tap values are stored divided by 4.
 struct BPMAnalysisResult {
-  int32_t ar_ReferencePosition = 0;  // the phase of the beat raster
-  int32_t ar_Raster[2] = {0, 0};     // the beat length and the last beat found
+  int32_t ar_FirstTap = 0;
+  int32_t ar_LatestTap = 0;
+  int32_t ar_TapSpan = 0;  // ms / 4
+  int32_t ar_TapCount = 0;
+  int32_t ar_RefPosition = 0;  // the phase of the beat raster
+  int32_t ar_Raster1 = 0;      // the beat length
+  int32_t ar_Raster2 = 0;      // the last beat found
   float ar_Tempo = 0.0f;
   float ar_ShownTempo = 0.0f;
-  int32_t ar_ChosenCandidate = kBeatNone;
-  int32_t ar_Status = BPM_STATUS_NONE;
-  int32_t ar_LockedTracker = kBeatNone;
+  int32_t ar_TrackerWord1 = 0;
+  int32_t ar_Candidate = 0;
+  int32_t ar_BarStartBeat = 0;
+  int32_t ar_Alternative = 0;
+  int32_t ar_BarStartBeat2 = 0;
+  int32_t ar_AutoCandidate = kBeatNone;
+  int32_t ar_TrackerWord2 = 0;
+  int32_t ar_AnalysisStart = 0;
+  int32_t ar_AnalysisEnd = 0;
   int32_t ar_CandidateCount = 0;
+  int32_t ar_Status = BPM_STATUS_NONE;
+  int32_t ar_TrackerWord3 = 0;
+  int32_t ar_Tracker = kBeatNone;  // the tracker of the bank the result follows
+  int32_t ar_TrackerWord4 = 0;
+  int32_t ar_NewBarStart = 0;
 };
+static_assert(sizeof(BPMAnalysisResult) == 96);
 
 // What an analysis found besides the result: its candidates and the beats
 // of the chosen tracker (sorted sample positions).

@@ -94,7 +94,7 @@ TEST(BpmAnalysisTest, SilenceGivesTheDefaultTempo) {
   ASSERT_TRUE(AnalyseBpm(silence.data(), 44100 * 10, 2, 44100, &outcome));
   EXPECT_EQ(outcome.bo_Result.ar_Status, BPM_STATUS_NONE);
   EXPECT_FLOAT_EQ(outcome.bo_Result.ar_Tempo, 120.0f);
-  EXPECT_EQ(outcome.bo_Result.ar_LockedTracker, kBeatNone);
+  EXPECT_EQ(outcome.bo_Result.ar_Tracker, kBeatNone);
   EXPECT_TRUE(outcome.bo_Beats.empty());
 }
 
