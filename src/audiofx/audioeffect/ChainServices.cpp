@@ -170,6 +170,15 @@ int32_t TempoFeedFill(AfxFillContext* context) {
   return feed->fill && feed->fill(&request) == 1 ? 1 : 0;
 }
 
+}  // namespace
+
+PlayListEntry* ObjectOfOwnerRecord(const AfxOwnerData* owner) {
+  if (!owner || owner->kind != FILL_OWNER_OBJECT || !owner->data) return nullptr;
+  return static_cast<const TempoFeed*>(owner->data)->owner.ofo_Object;
+}
+
+namespace {
+
 bool PlaysAsynchron(CAudioEffect* chain) {
   return chain->HasStateFlag(EFFECT_GLOBAL_PLAYING) && (chain->GetPlayInfo().mode & AFX_PLAY_MODES) == AFX_PLAY_ASYNCHRON;
 }

@@ -5,9 +5,16 @@
 // effects.
 #pragma once
 
+struct AfxOwnerData;
+struct PlayListEntry;
+
 // Registers the record attachments and fills the members of AudioServices,
 // ArrangementServices, MixerServices and OfflineProcessServices that belong
 // to the effect chains. Call after every library entered its effect types.
 void InstallAudioEffectChainServices();
 // Takes the attachments out again and empties those members (tests).
 void UninstallAudioEffectChainServices();
+
+// The object whose first chain an owner record of kind 4 feeds (the record
+// the engine hands an object's chain and its members), else null.
+PlayListEntry* ObjectOfOwnerRecord(const AfxOwnerData* owner);

@@ -13,6 +13,8 @@ constexpr int32_t kFactor = 0, kPitch = 1, kAlgorithm = 3, kAutomation = 17;
 constexpr int32_t kSixteenBit = 1, kFloat = 2;
 constexpr uint32_t kPendingAlgorithm = 0x1, kPendingFactor = 0x2, kPendingPitch = 0x4;
 constexpr int32_t kFlushInput = 5;
+constexpr int32_t kResampleMode = 1;
+constexpr uint32_t kContextRestart = 0x4;
 
 uint32_t FloatWord(float value) {
   uint32_t word = 0;
@@ -106,7 +108,23 @@ void CResampleEff::SetInt16State(int32_t position, int32_t left, int32_t right) 
 
 int32_t CResampleEff::UserLocalPlayStart() { return InitResampleState(SampleType(this)); }
 
+void CResampleEff::ResetUserData() {
+  AfxFillContext* context = GetFillContext();
+  if (!context) return;
+  // The context's running state starts again in the resample mode. The
+  // owner record stays with it: a running play still fills through it.
+  AfxOwnerData* owner = context->owner;
+  const bool owns = context->ownsOwner;
+  context->ownsOwner = false;
+  ReleaseAsynchronContext(context);
+  context->owner = owner;
+  context->ownsOwner = owns;
+  context->processingMode = kResampleMode;
+  if (HasStateFlag(EFFECT_USER_LOCAL_STARTED)) InitAsynchronContext(context);
+}
+
 int32_t CResampleEff::UserLocalPlayStop() {
+  if (AfxFillContext* context = GetFillContext()) context->processingMode = 0;
   ClearResampleState();
   return 0;
 }
@@ -276,6 +294,12 @@ uint8_t* Pull(CResampleEff* effect, int32_t length) { return effect->PullInputBl
 CInvResampleEffect::CInvResampleEffect() {
   SetTypeId(kTypeId);
   SetPropertyFlags(AFX_PROP_INVISIBLE | AFX_PROP_CONVERTER);
+}
+
+int32_t CInvResampleEffect::UserLocalPlayStart() {
+  const int32_t result = CResampleEff::UserLocalPlayStart();
+  if (AfxFillContext* context = GetFillContext()) context->flags |= kContextRestart;
+  return result;
 }
 
 void InstallResampleTypes() {

@@ -31,6 +31,9 @@ class CResampleEff : public CAudioEffect {
   int32_t UserReconfigure(uint32_t globalFlags, uint32_t localFlags) override;
   int32_t UserLocalPlayStart() override;
   int32_t UserLocalPlayStop() override;
+  // The fill context's running state cleared, in the resample mode (and set
+  // up again when the local play is under way).
+  void ResetUserData() override;
   int32_t UserAsynchronCalc(uint8_t* destination, int32_t length, AfxTempoRecord* output,
                             AudioChannelList* channels) override;
   int32_t UserGetPreviewOffsetInSamples() override { return 0; }
@@ -70,6 +73,8 @@ class CInvResampleEffect : public CResampleEff {
   const char* GetEffectName() override { return "Invisible Resample Effect"; }
   int32_t GetObjectSize() override { return sizeof(CInvResampleEffect); }
   bool SetEffectOn(bool on, bool own, bool remember) override { return CResampleEff::SetEffectOn(on, own, remember); }
+  // Also marks its fill context for a restart (control bit 0x4).
+  int32_t UserLocalPlayStart() override;
 };
 
 // The effect factory's rows of 147, 149 and 156.

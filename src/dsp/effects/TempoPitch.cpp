@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/EffectFormats.h"
+#include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/effects/Resample.h"
 #include "core/settings/ProgramSettings.h"
@@ -214,9 +216,13 @@ int32_t CTempoPitchEff::UserAsynchronCalc(uint8_t* destination, int32_t length, 
       m_ratioCheck = m;
       if (m) m_engine.tep_AlgorithmFlags = kRatioMode;
     } else {
-      // The change takes effect from the next block on; the owner's chain
-      // is asked to restart.
-      SetStateFlag(EFFECT_RESTART_REQUESTED);
+      // The change takes effect from the next block on: the object's chain
+      // is asked to restart, and this block keeps the parameters it had.
+      if (owner->kind == 4) {
+        if (CAudioEffect* chain = GetObjectChain(ObjectOfOwnerRecord(owner), 0)) {
+          chain->SetStateFlag(EFFECT_RESTART_REQUESTED);
+        }
+      }
       keepPrevious = true;
       if (m_ratioCheck) m_engine.tep_AlgorithmFlags = kRatioMode;
       m_ratioCheck = m;
@@ -249,6 +255,13 @@ int32_t CTempoPitchEff::UserAsynchronCalc(uint8_t* destination, int32_t length, 
   m_engine.tep_ByteLength = length;
   RunTimeStretchEngine(&m_engine, &m_access);
   ++m_blockCounter;
+  // The input held ahead of the output is the preview's offset: the largest
+  // seen by any tempo effect, up to two seconds.
+  const int32_t held = GetBufferedSamples();
+  const int32_t rate = SampleRateOf(this);
+  int32_t most = g_previewFrames.load();
+  while (held <= 2 * rate && held > most && !g_previewFrames.compare_exchange_weak(most, held)) {
+  }
   m_engine.tep_AlgorithmFlags = mode;
   m_engine.tep_Status |= kControlAfterBlock;
   return 0;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/MasterChains.h"
+#include "audio/output/ObjectChains.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
@@ -74,6 +77,50 @@ TEST_F(ResamplePlaybackTest, FactorTwoInTheFirstChainPlaysTheSourceTwiceAsFast) 
   }
   for (int32_t k = heard + 1; k < kLength; ++k) ASSERT_EQ(mixed[2 * (kStart + k)], 0) << "frame " << k;
   EXPECT_FALSE(GetObjectChain(object_, 0)->HasStateFlag(EFFECT_GLOBAL_PLAYING)) << "stopped afterwards";
+}
+
+// Block by block as the renderer runs the object's first chain: the
+// invisible form marks its fill context for a restart when its local play
+// starts; a reset in play starts the context again in the resample mode and
+// the object goes on sounding, now at its reset factor 1.
+TEST_F(ResamplePlaybackTest, TheInvisibleFormMarksItsContextAndAResetInPlayKeepsTheSound) {
+  for (const bool invisible : {false, true}) {
+    SCOPED_TRACE(invisible ? "invisible" : "visible");
+    ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, 0));
+    CResampleEff* resample = invisible ? new CInvResampleEffect : new CResampleEff;
+    resample->SetEffectOn(true, true, false);
+    resample->SetParameterValueById(0, 2.0f, true, true);
+    auto* chain = static_cast<CAudioEffChain*>(GetObjectChain(object_, 0));
+    chain->AddEffect(resample);
+    ObjectFillOwner owner{nullptr, movie_, Track(0), object_, 1};
+    constexpr int32_t kBlockFrames = 512;
+    std::vector<float> block(2 * kBlockFrames);
+    auto run = [&](int32_t b) {
+      return AudioRunObjectSourceChain(object_, block.data(), 8 * kBlockFrames, kStart + b * kBlockFrames,
+                                       CHAIN_FORMAT_INT16_STEREO, CHAIN_FORMAT_FLOAT_STEREO, &owner,
+                                       ObjectTempoFillEntry);
+    };
+    ASSERT_GE(run(0), 0);
+    AfxFillContext* context = resample->GetFillContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ((context->flags & 0x4) != 0, invisible);
+    // Frame k of the first block is source frame 2k + 2 from the object's offset.
+    EXPECT_NEAR(block[2 * 100] * 32768.0f, source_[2 * (kOffset + 2 * 100 + 2)], 1.5);
+
+    resample->ResetParameters();
+    EXPECT_EQ(context->processingMode, 1);
+    EXPECT_EQ(context->flags & 0x7u, 0u) << "the running state starts again";
+    EXPECT_NE(context->owner, nullptr) << "the fill still has its owner";
+    EXPECT_EQ(resample->GetParameterValueById(0), 1.0f);
+    ASSERT_GE(run(1), 0);
+    double level = 0;
+    for (int32_t k = 0; k < kBlockFrames; ++k) level += std::fabs(block[2 * k]);
+    EXPECT_GT(level / kBlockFrames, 0.05) << "the object still sounds";
+    chain->LocalPlayStop();
+    chain->GlobalPlayStop();
+    EXPECT_EQ(context->processingMode, 0) << "the local stop clears the mode";
+    FreeObjectAudioFX(object_);
+  }
 }
 
 }  // namespace audiotest

@@ -174,4 +174,41 @@ TEST_F(AudioObjectTempoSlotTest, AMidiObjectsTempoSlotHoldsItsOwnWrapper) {
   object_->ple_SourceSample->si_Kind = kind;
 }
 
+// The loader drops the unused members of an object's chains: the tempo
+// container loses both members exactly when neither is on with an audible
+// change (an algorithm chosen by hand counts as one).
+TEST_F(AudioObjectTempoSlotTest, UnusedTempoMembersGoTogether) {
+  struct Case {
+    const char* name;
+    bool resample;  // the member slot 5 holds
+    bool on;
+    float factor;
+    float algorithm;
+    int32_t membersLeft;
+  };
+  const Case cases[] = {
+      {"both off", false, false, 1.1f, 0.0f, 0},
+      {"tempo on at 1.1", false, true, 1.1f, 0.0f, 2},
+      {"tempo on at 1 with algorithm 0", false, true, 1.0f, 0.0f, 0},
+      {"tempo on at 1 with algorithm 1 chosen", false, true, 1.0f, 1.0f, 2},
+      {"resample on at 2", true, true, 2.0f, 0.0f, 2},
+      {"resample on at 1", true, true, 1.0f, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+    audio_->UpdateSlotEffects(SlotSelectorAll, true);
+    audio_->UpdateSlotEffects(c.resample ? SlotSelectorToggleTempoAlgorithm : kTempoSlot, false);
+    ASSERT_EQ(audio_->GetSlotEffectTypeId(kTempoSlot), c.resample ? CResampleEff::kTypeId : CTempoPitchEff::kTypeId);
+    audio_->SetSlotOn(kTempoSlot, c.on ? 1 : 0);
+    if (!c.resample) audio_->SetSlotParameterValue(kTempoSlot, 3, c.algorithm, 1);
+    audio_->SetSlotParameterValue(kTempoSlot, 0, c.factor, 1);
+    auto* container = static_cast<CAudioEffChain*>(TempoContainer());
+    ASSERT_NE(container, nullptr);
+    RemoveUnusedObjectEffects(object_);
+    EXPECT_EQ(container->GetEffectCount(), c.membersLeft);
+    EXPECT_TRUE(IsEffectInChain(GetObjectChain(object_, 0), container, 0)) << "the container keeps its place";
+  }
+}
+
 }  // namespace audiotest

@@ -3,17 +3,22 @@
 // its 440 Hz tone keeps its pitch; at pitch +5 the tone reads 587.3 Hz.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/MasterChains.h"
+#include "audio/output/ObjectChains.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "core/settings/ProgramSettings.h"
 #include "dsp/effects/TempoPitch.h"
 #include "dsp/effects/TonePeak.h"
 
@@ -127,6 +132,54 @@ TEST_F(TempoPitchPlaybackTest, TheWrapperOfAMidiObjectKeepsTempoAndPitchInTheObj
   EXPECT_FLOAT_EQ(object_->ple_BPM, 100.0f);
   EXPECT_EQ(object_->ple_Transpose, 0);
   object_->ple_SourceSample->si_Kind &= ~0x8u;
+}
+
+// The object's chain block by block as the renderer runs it: a tempo that
+// moves the ratio past the check's bounds after the first block asks the
+// object's chain to restart; the preview offset is the most input any tempo
+// effect held ahead, never lowered.
+TEST_F(TempoPitchPlaybackTest, ARatioChangeInPlayAsksTheObjectsChainToRestart) {
+  const uint32_t flags4 = ProgramSettings.Flags4;
+  ProgramSettings.Flags4 |= 0x400;
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* effect = new CTempoPitchEff;
+  effect->SetEffectOn(true, true, false);
+  effect->SetParameterValueById(3, 1.0f, true, true);
+  effect->SetParameterValueById(0, 1.1f, true, true);
+  auto* chain = static_cast<CAudioEffChain*>(GetObjectChain(object_, 0));
+  chain->AddEffect(effect);
+  ObjectFillOwner owner{nullptr, movie_, Track(0), object_, 1};
+  std::vector<float> block(2 * kBlock);
+  const int32_t before = effect->UserGetPreviewOffsetInSamples();
+  int32_t held = 0;
+  auto run = [&](int32_t b) {
+    ASSERT_GE(AudioRunObjectSourceChain(object_, block.data(), 8 * kBlock, kStart + b * kBlock,
+                                        CHAIN_FORMAT_INT16_STEREO, CHAIN_FORMAT_FLOAT_STEREO, &owner,
+                                        ObjectTempoFillEntry),
+              0);
+    held = std::max(held, effect->GetBufferedSamples());
+  };
+  run(0);
+  run(1);
+  EXPECT_FALSE(chain->HasStateFlag(EFFECT_RESTART_REQUESTED)) << "the ratio stays within bounds";
+  ASSERT_GT(effect->BlockCount(), 0);
+  effect->SetParameterValueById(0, 1.5f, true, true);
+  run(2);
+  EXPECT_TRUE(chain->HasStateFlag(EFFECT_RESTART_REQUESTED));
+  EXPECT_EQ(effect->EngineParams().tep_TempoFactor, 1.1f) << "this block kept its parameters";
+  chain->ClearStateFlag(EFFECT_RESTART_REQUESTED);
+  run(3);
+  EXPECT_EQ(effect->EngineParams().tep_TempoFactor, 1.5f);
+  EXPECT_FALSE(chain->HasStateFlag(EFFECT_RESTART_REQUESTED)) << "the state follows the ratio";
+  const int32_t offset = effect->UserGetPreviewOffsetInSamples();
+  EXPECT_GE(offset, before);
+  EXPECT_GE(offset, held);
+  EXPECT_LE(offset, 2 * 44100);
+  CTempoPitchEff other;
+  EXPECT_EQ(other.UserGetPreviewOffsetInSamples(), offset) << "one figure for every tempo effect";
+  chain->LocalPlayStop();
+  chain->GlobalPlayStop();
+  ProgramSettings.Flags4 = flags4;
 }
 
 }  // namespace audiotest
