@@ -1,6 +1,14 @@
 #include "dsp/noise/NoisePrintCompanion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "audiofx/kernels/FftAccess.h"
+#include "core/samples/SamplePages.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 
 #include "dsp/noise/NoiseSampleStore.h"
 #include "model/media/MediaProjekts.h"
@@ -90,4 +98,96 @@ void CDSP1::SetNoisePrintName(const char* name) {
     std::strncpy(engine->m_pDenoiseSettings->noisePrintName, n.c_str(), 255);
     engine->m_pDenoiseSettings->noisePrintName[255] = '\0';
   }
+}
+
+namespace {
+
+// The analysis window of the engine's block loop once it is built (its 2h
+// values centred on a frame), else a Hann window over the frame.
+std::vector<float> AnalysisWindow(const CFFTMBFX* engine, int32_t N, int32_t* half) {
+  const WolaState* w = engine->m_pBlockState;
+  if (w && w->analysis && w->N == N && w->h > 0 && w->h <= N / 2 * 2) {
+    *half = w->h;
+    return std::vector<float>(w->analysis + 2 * N - w->h, w->analysis + 2 * N + w->h);
+  }
+  *half = N / 2;
+  std::vector<float> hann(static_cast<size_t>(N));
+  for (int32_t i = 0; i < N; ++i) hann[static_cast<size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / N));
+  return hann;
+}
+
+}  // namespace
+
+bool CDSP1::AnalyseNoisePrintSample(ProjektInfo* sample) {
+  if (!engine || !engine->m_pParams || !sample) return false;
+  auto* track = reinterpret_cast<SampleInfo*>(sample->pi_SampleInfoList.mlh_Head);
+  if (!track || sample->pi_SampleInfoList.mlh_Head->mln_Succ == nullptr || track->si_Length <= 0) return false;
+  const int32_t N = engine->m_pFrameSetup ? engine->m_pFrameSetup->frameLength : 0;
+  if (N < 4 || N / 2 > kNoisePrintValues) return false;
+  const int32_t channels = track->si_Channels > 0 ? track->si_Channels : 1;
+  const int32_t frames = NoiseAnalysisLength(static_cast<int32_t>(track->si_Length / channels), sample->pi_Periods, 2.0f);
+  int32_t h = 0;
+  const std::vector<float> window = AnalysisWindow(engine, N, &h);
+  std::vector<std::vector<int16_t>> audio(static_cast<size_t>(channels));
+  VPointer* p = CreateSampleVPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  if (!p) return false;
+  for (int32_t i = 0; i < frames; ++i)
+    for (int32_t c = 0; c < channels; ++c) audio[static_cast<size_t>(c)].push_back(static_cast<int16_t>(ReadVPointerSampleAsShort(p)));
+  FreeVPointer(p, __FILE__, __LINE__);
+  std::vector<std::vector<double>> prints(2, std::vector<double>(static_cast<size_t>(N / 2), 0.0));
+  for (int32_t c = 0; c < std::min(channels, 2); ++c) {
+    const std::vector<int16_t>& x = audio[static_cast<size_t>(c)];
+    int32_t count = 0;
+    std::vector<float> frame(static_cast<size_t>(N + 2));
+    for (int32_t centre = h; centre + h < frames; centre += N / 2, ++count) {
+      std::fill(frame.begin(), frame.end(), 0.0f);
+      for (int32_t j = -h; j < h; ++j)
+        frame[static_cast<size_t>((centre + j) % N)] += x[static_cast<size_t>(centre + j)] * window[static_cast<size_t>(j + h)];
+      RealFftForward(frame.data(), N);
+      for (int32_t k = 0; k < N / 2; ++k)
+        prints[static_cast<size_t>(c)][static_cast<size_t>(k)] += std::hypot(frame[2 * k], frame[2 * k + 1]);
+    }
+    if (count == 0) return false;
+    for (double& v : prints[static_cast<size_t>(c)]) v /= count;
+  }
+  if (channels == 1) prints[1] = prints[0];
+  float* k1 = engine->m_pParams->GetSpectralBuffer(11, N / 2);
+  float* k2 = engine->m_pParams->GetSpectralBuffer(12, N / 2);
+  float* average = engine->m_pParams->GetSpectralBuffer(13, N / 2);
+  for (int32_t k = 0; k < N / 2; ++k) {
+    const float a = static_cast<float>(prints[0][static_cast<size_t>(k)]);
+    const float b = static_cast<float>(prints[1][static_cast<size_t>(k)]);
+    if (k1) k1[k] = a;
+    if (k2) k2[k] = b;
+    if (average) average[k] = (a + b) * 0.5f;
+    if (engine->m_pDenoiseState) engine->m_pDenoiseState->print[k] = (a + b) * 0.5f;
+  }
+  return true;
+}
+
+void CDSP1::BackupNoisePrint(ProjektInfo* sample) {
+  if (sample) AnalyseNoisePrintSample(sample);
+  if (!engine || !engine->m_pParams || !engine->m_pFrameSetup) return;
+  const int32_t n = engine->m_pFrameSetup->frameLength / 2;
+  engine->m_pParams->SetSpectralParameter("SpektrMinBackup", engine->m_pParams->GetSpectralParameter("SpektrMin"));
+  engine->m_pParams->SetSpectralParameter("SpektrMaxBackup", engine->m_pParams->GetSpectralParameter("SpektrMax"));
+  for (int32_t id = 11; id <= 13; ++id) {
+    const float* from = engine->m_pParams->GetSpectralBuffer(id, n);
+    float* to = engine->m_pParams->GetSpectralBuffer(id + 3, n);
+    if (from && to && from != to) std::copy(from, from + n, to);
+  }
+}
+
+ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length) {
+  ReleaseOwnNoisePrintSample();
+  ProjektInfo* sample = CreateNoisePrintSample(source, length);
+  if (sample && !CopyFramesIntoNoiseSample(source, sample, start, length)) {
+    ReleaseNoiseSampleProjekt(sample);
+    sample = nullptr;
+  }
+  if (sample) std::strncpy(sample->pi_Title, kNoisePrintEntry, sizeof(sample->pi_Title) - 1);
+  SetNoisePrintName(nullptr);
+  m_pOwnNoisePrintSample = m_pCurrentNoiseSample = sample;
+  if (sample) BackupNoisePrint(sample);
+  return sample;
 }

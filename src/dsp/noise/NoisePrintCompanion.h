@@ -39,6 +39,20 @@ class CDSP1 : public CSpectralNoiseCompanion {
   CComboBoxList& List() { return m_list; }
   std::string SelectedName() const;
 
+  // Analyses the whole sample (at most twice its rate × 2 s) as a noise
+  // print: the averaged magnitude spectrum of each channel through the
+  // engine's analysis window into "NBQKanal1" and "NBQKanal2", their average
+  // into "Analysebuffer" and the print a mono run uses. False when the
+  // sample has no audio or the engine no buffers.
+  bool AnalyseNoisePrintSample(ProjektInfo* sample);
+  // Analyses the sample when given, then keeps the noise print in the
+  // backup buffers 14 to 16 and the view range in its backups.
+  void BackupNoisePrint(ProjektInfo* sample);
+  // A new noise print sample of `length` frames of `source` from `start`
+  // becomes the own and current noise sample, the list shows "NoisePrint"
+  // and the engine takes its print. Null when nothing could be taken.
+  ProjektInfo* TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length);
+
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();
 
