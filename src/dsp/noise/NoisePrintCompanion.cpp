@@ -1,6 +1,8 @@
 #include "dsp/noise/NoisePrintCompanion.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <strings.h>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -10,7 +12,11 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
+#include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
 #include "model/media/MediaProjekts.h"
 
 namespace {
@@ -190,4 +196,138 @@ ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start
   m_pOwnNoisePrintSample = m_pCurrentNoiseSample = sample;
   if (sample) BackupNoisePrint(sample);
   return sample;
+}
+
+ProjektInfo* CDSP1::FindOpenNoiseSampleProject() { return FindNoiseSampleProjekt(); }
+
+namespace {
+
+CVirtualDenoiser* DenoiserOf(CFFTMBFX* engine) {
+  return engine ? dynamic_cast<CVirtualDenoiser*>(engine->m_pDenoiserEffect) : nullptr;
+}
+
+}  // namespace
+
+void CDSP1::LoadSelectedNoiseSample() {
+  const std::string name = SelectedName();
+  const std::string wave = NoiseSampleStorePath(name, ".wav");
+  ProjektInfo* sample = name.empty() ? nullptr : FindProjektByPath(wave.c_str());
+  if (sample && strcasecmp(name.c_str(), kDefaultNoiseSample) == 0) {
+    if (sample == m_pCurrentNoiseSample) m_pCurrentNoiseSample = nullptr;
+    shell::CloseOrDeleteProjekt(sample);
+    sample = nullptr;
+  }
+  CVirtualDenoiser* denoiser = DenoiserOf(engine);
+  if (!sample && !name.empty() && NoiseSampleFileExists(name.c_str())) {
+    sample = LoadSampleProject(wave.c_str(), nullptr, false, 0, nullptr);
+    const int32_t rate = denoiser ? denoiser->GetSampleRate() : 0;
+    if (sample && rate > 0 && rate != sample->pi_Periods) sample = GetResampledNoiseSample(sample, rate);
+  }
+  m_pCurrentNoiseSample = sample;
+  if (!sample || !denoiser) return;
+  int32_t values[kAdditionKeys];
+  if (!ReadNoiseSampleAdditions(NoiseSampleStorePath(name, ".nsa"), values)) return;
+  for (int32_t i = 0; i < kAdditionKeys; ++i)
+    denoiser->SetParameterValueById(kNoiseSampleAdditionKeys[i].parameter, static_cast<float>(values[i]), true, true);
+}
+
+void CDSP1::RestoreNoisePrintView() {
+  if (!engine || !engine->m_pParams || !engine->m_pFrameSetup) return;
+  engine->m_pParams->SetSpectralParameter("SpektrMin", engine->m_pParams->GetSpectralParameter("SpektrMinBackup"));
+  engine->m_pParams->SetSpectralParameter("SpektrMax", engine->m_pParams->GetSpectralParameter("SpektrMaxBackup"));
+  const int32_t n = engine->m_pFrameSetup->frameLength / 2;
+  float* to = engine->m_pParams->GetSpectralBuffer(13, n);
+  const float* from = engine->m_pParams->GetSpectralBuffer(16, n);
+  if (to && from && to != from) std::copy(from, from + n, to);
+}
+
+void CDSP1::ApplySelectedNoisePrint() {
+  const int32_t index = m_list.GetCurSel(kNoiseSampleListId);
+  const std::string name = SelectedName();
+  if (strcasecmp(name.c_str(), kNoisePrintEntry) != 0 && strcasecmp(name.c_str(), kNoisePrintChangedEntry) != 0) {
+    LoadSelectedNoiseSample();
+    if (m_pCurrentNoiseSample) {
+      char path[kProjektPathSize] = {};
+      GetNoiseSampleFilePath(m_pCurrentNoiseSample, path, sizeof(path));
+      const std::string shown = NoisePrintShownName(std::filesystem::path(path).stem().string());
+      if (engine && engine->m_pParams)
+        engine->m_pParams->SetSpectralStringParameter("NoisePrintName", shown.c_str(), 0);
+      if (engine && engine->m_pDenoiseSettings) {
+        std::strncpy(engine->m_pDenoiseSettings->noisePrintName, shown.c_str(), 255);
+        engine->m_pDenoiseSettings->noisePrintName[255] = '\0';
+      }
+      if (CAudioEffect* denoiser = engine ? engine->m_pDenoiserEffect : nullptr)
+        denoiser->SetParameterString(path, 18, 0);
+      AnalyseNoisePrintSample(m_pCurrentNoiseSample);
+    }
+    if (ProjektInfo* open = FindOpenNoiseSampleProject()) {
+      int32_t saved = m_savedListIndex;
+      AddNoisePrintEntry(std::strcmp(open->pi_Title, kNoisePrintEntry) == 0 ? kNoisePrintEntry : kNoisePrintChangedEntry,
+                         kNoiseSampleListId, &saved);
+      m_list.SetCurSel(kNoiseSampleListId, m_list.FindStringExact(kNoiseSampleListId, -1, name.c_str()));
+    }
+    (void)index;
+    return;
+  }
+  if (ProjektInfo* open = FindOpenNoiseSampleProject()) {
+    m_pOwnNoisePrintSample = open;
+    BackupNoisePrint(open);
+  }
+  RestoreNoisePrintView();
+  if (engine && engine->m_pParams && engine->m_pFrameSetup) {
+    const int32_t n = engine->m_pFrameSetup->frameLength / 2;
+    for (int32_t id = 11; id <= 13; ++id) {
+      float* to = engine->m_pParams->GetSpectralBuffer(id, n);
+      const float* from = engine->m_pParams->GetSpectralBuffer(id + 3, n);
+      if (to && from && to != from) std::copy(from, from + n, to);
+    }
+    engine->m_pParams->SetSpectralStringParameter("NoisePrintName", kNoisePrintEntry, 0);
+  }
+  m_pCurrentNoiseSample = m_pOwnNoisePrintSample;
+}
+
+bool CDSP1::SelectDefaultNoiseSample() {
+  const int32_t index = m_list.FindStringExact(kNoiseSampleListId, -1, kDefaultNoiseSample);
+  if (index < 0) return false;
+  m_list.SetCurSel(kNoiseSampleListId, index);
+  ApplySelectedNoisePrint();
+  return true;
+}
+
+void CDSP1::InitNoisePrintList() {
+  const bool defaultMet = FillNoisePrintList();
+  char name[260] = {};
+  if (engine && engine->m_pDenoiseSettings) std::strncpy(name, engine->m_pDenoiseSettings->noisePrintName, 255);
+  if (engine && engine->m_pParams) engine->m_pParams->GetSpectralStringParameter("NoisePrintName", name);
+  std::string n = name;
+  if (!defaultMet && n == kDefaultNoiseSample) {
+    n = StockNoiseSampleName(kFallbackNoiseSampleRow);
+    if (engine && engine->m_pParams) engine->m_pParams->SetSpectralStringParameter("NoisePrintName", n.c_str(), 0);
+  }
+  if (NoiseSampleFileExists(n.c_str()) && n != kNoisePrintEntry && n != kNoisePrintChangedEntry) {
+    if (ProjektInfo* open = FindOpenNoiseSampleProject())
+      AddNoisePrintEntry(std::strcmp(open->pi_Title, kNoisePrintEntry) == 0 ? kNoisePrintEntry : kNoisePrintChangedEntry,
+                         kNoiseSampleListId, &m_savedListIndex);
+    SelectNoisePrintEntry(n.c_str(), kNoiseSampleListId, &m_savedListIndex);
+    LoadSelectedNoiseSample();
+    if (defaultMet && m_pCurrentNoiseSample) AnalyseNoisePrintSample(m_pCurrentNoiseSample);
+    return;
+  }
+  if (!engine || !engine->m_pParams || !engine->m_pFrameSetup) return;
+  const int32_t half = engine->m_pFrameSetup->frameLength / 2;
+  const float* k1 = engine->m_pParams->GetSpectralBuffer(11, half);
+  const float* k2 = engine->m_pParams->GetSpectralBuffer(12, half);
+  if (!k1 || !k2) return;
+  bool any = false;
+  for (int32_t i = 0; i < half && !any; ++i) any = k1[i] != 0.0f || k2[i] != 0.0f;
+  if (!any) return;
+  AddNoisePrintEntry(kNoisePrintEntry, kNoiseSampleListId, &m_savedListIndex);
+  ReleaseOwnNoisePrintSample();
+  ProjektInfo* open = FindOpenNoiseSampleProject();
+  if (open && std::strcmp(open->pi_Title, kNoisePrintEntry) != 0)
+    AddNoisePrintEntry(kNoisePrintChangedEntry, kNoiseSampleListId, &m_savedListIndex);
+  engine->m_pParams->SetSpectralStringParameter("NoisePrintName", kNoisePrintEntry, 0);
+  m_pOwnNoisePrintSample = m_pCurrentNoiseSample;
+  BackupNoisePrint(nullptr);
+  RestoreNoisePrintView();
 }

@@ -53,6 +53,21 @@ class CDSP1 : public CSpectralNoiseCompanion {
   // and the engine takes its print. Null when nothing could be taken.
   ProjektInfo* TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length);
 
+  // The stored sample of the selected entry becomes the current noise
+  // sample (a "Default" is always read again from its file), at the
+  // denoiser's rate, and its additions set the denoiser's parameters.
+  void LoadSelectedNoiseSample();
+  // Applies the selected entry: a stored sample is loaded and analysed; the
+  // "NoisePrint" entry brings the taken print back from its backups.
+  void ApplySelectedNoisePrint();
+  // "Default" selected and applied; false when the list has none.
+  bool SelectDefaultNoiseSample();
+  void RestoreNoisePrintView();
+  // Brings the list and the engine's noise print choice in line.
+  void InitNoisePrintList();
+  // The open media project named "NoiseSample" (case ignored), or null.
+  static ProjektInfo* FindOpenNoiseSampleProject();
+
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();
 

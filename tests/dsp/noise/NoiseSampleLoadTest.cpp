@@ -1,0 +1,147 @@
+// Stored noise samples selected in the list: read from the store's wave
+// file, brought to the denoiser's rate through a copy in "Resam" (made once),
+// their additions set on the denoiser, and their print analysed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/services/FormatServices.h"
+#include "audio/MovieFixture.h"
+#include "model/insert/InsertServices.h"
+#include "support/ModelServiceSets.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/noise/NoiseSampleLoad.h"
+#include "dsp/noise/NoiseSampleStore.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjectStoreServices.h"
+#include "project/load/ProjectFiles.h"
+#include "records/Projekt.h"
+#include "support/ByteWriter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A mono 16-bit wave file of white noise at -40 dBFS.
+void WriteNoiseWave(const std::filesystem::path& file, int32_t rate, int32_t frames) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0.0, 328.0);
+  jxtest::ByteWriter w;
+  const uint32_t bytes = static_cast<uint32_t>(frames * 2);
+  w.Id("RIFF").U32(36 + bytes).Id("WAVE").Id("fmt ").U32(16).U16(1).U16(1).U32(rate).U32(rate * 2).U16(2).U16(16);
+  w.Id("data").U32(bytes);
+  for (int32_t i = 0; i < frames; ++i) w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(noise(random)))));
+  jxtest::WriteFileBytes(file, w.bytes());
+}
+
+class NoiseSampleLoad : public audiotest::MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    saved_ = ProjectStoreServiceSlot().Get();
+    savedInsert_ = SetInsertServices(InsertServices{});
+    savedModel_ = CurrentModelServiceSets();
+    InstallFormatServices();
+    InstallProjectFileServices();
+    InstallNoisePrintCompanion();
+    engine_ = new CFFTMBFX(kEngineCompound, 1, 1, 2048);
+    engine_->m_pFrameSetup->frameLength = 2048;
+    compound_ = new CCompoundDenoisDehiss(203);
+    denoiser_ = compound_->Denoiser();
+    engine_->m_pDenoiserEffect = denoiser_;
+    companion_ = dynamic_cast<CDSP1*>(engine_->m_pNoiseDialog);
+  }
+  void TearDown() override {
+    engine_->m_pDenoiserEffect = nullptr;
+    delete engine_;
+    compound_->CloseEffect();
+    SetSpectralCompanionMaker(nullptr);
+    ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = saved_; });
+    SetInsertServices(savedInsert_);
+    ExchangeModelServiceSets(savedModel_);
+    MovieTest::TearDown();
+  }
+  ProjectStoreServices saved_;
+  InsertServices savedInsert_;
+  ModelServiceSets savedModel_;
+  CFFTMBFX* engine_ = nullptr;
+  CCompoundDenoisDehiss* compound_ = nullptr;
+  CAudioEffect* denoiser_ = nullptr;
+  CDSP1* companion_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NoiseSampleLoad, TheDefaultSampleIsBroughtToTheDenoisersRateOnceAndSetsItsAdditions) {
+  ASSERT_NE(companion_, nullptr);
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  WriteNoiseWave(store / "Default.wav", 44100, 44100);
+  jxtest::WriteFileText(store / "Default.nsa",
+                        "[NoiseSampleAdditions]\r\nNoiseLevel=37.5\r\nNoiseReduction=12\r\nCamcorderNoiseFlag=1\r\n"
+                        "LanguageOptimizedFlag=0\r\n");
+  denoiser_->SetProperty(1, 48000);
+  denoiser_->SetParameterValueById(28, 5.0f, false, false);
+  companion_->FillNoisePrintList();
+  ASSERT_TRUE(companion_->SelectDefaultNoiseSample());
+  const std::filesystem::path copy = store / "Resam" / "Default#48kHz.wav";
+  ASSERT_TRUE(std::filesystem::exists(copy));
+  ProjektInfo* current = companion_->m_pCurrentNoiseSample;
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->pi_Periods, 48000);
+  EXPECT_NEAR(current->pi_Size, 48001, 1);
+  EXPECT_EQ(denoiser_->GetParameterValueById(0), 37.0f);
+  EXPECT_EQ(denoiser_->GetParameterValueById(1), 12.0f);
+  EXPECT_EQ(denoiser_->GetParameterValueById(28), 0.0f);
+  EXPECT_EQ(denoiser_->GetParameterValueById(26), 1.0f);
+  // The copy shows as its sample; the print is analysed from it.
+  EXPECT_EQ(static_cast<CVirtualDenoiser*>(denoiser_)->NoisePrintName(), "Default");
+  const float* print = denoiser_->GetParameterFloatBuffer(11, 1024);
+  ASSERT_NE(print, nullptr);
+  double mean = 0.0;
+  for (int32_t k = 10; k < 1000; ++k) mean += print[k] / 990.0;
+  EXPECT_GT(mean, 1000.0);
+
+  // Asked again, the copy is read, not rendered again.
+  const auto written = std::filesystem::last_write_time(copy);
+  std::filesystem::last_write_time(copy, written - std::chrono::hours(1));
+  ASSERT_TRUE(companion_->SelectDefaultNoiseSample());
+  EXPECT_EQ(std::filesystem::last_write_time(copy), written - std::chrono::hours(1));
+  EXPECT_EQ(companion_->m_pCurrentNoiseSample->pi_Periods, 48000);
+}
+
+TEST_F(NoiseSampleLoad, AnOpenDefaultIsClosedAndReadAgainAndAMissingSampleLeavesNoSample) {
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  WriteNoiseWave(store / "Default.wav", 48000, 24000);
+  denoiser_->SetProperty(1, 48000);
+  denoiser_->SetParameterValueById(0, 20.0f, false, false);
+  companion_->FillNoisePrintList();
+  ASSERT_TRUE(companion_->SelectDefaultNoiseSample());
+  ASSERT_NE(companion_->m_pCurrentNoiseSample, nullptr);
+  const std::string wave = (store / "Default.wav").string();
+  ASSERT_EQ(FindProjektByPath(wave.c_str()), companion_->m_pCurrentNoiseSample);
+  // Without an additions file the denoiser keeps its parameters.
+  EXPECT_EQ(denoiser_->GetParameterValueById(0), 20.0f);
+  // The open one is closed and the file read again: what was changed in the
+  // project in memory is gone.
+  std::strcpy(companion_->m_pCurrentNoiseSample->pi_Title, "changed in memory");
+  ASSERT_TRUE(companion_->SelectDefaultNoiseSample());
+  ASSERT_NE(companion_->m_pCurrentNoiseSample, nullptr);
+  EXPECT_STRNE(companion_->m_pCurrentNoiseSample->pi_Title, "changed in memory");
+  EXPECT_EQ(companion_->m_pCurrentNoiseSample->pi_Size, 24000);
+  int32_t open = 0;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_ProjektList)) open += std::string(p->pi_SourceFileName) == wave;
+  EXPECT_EQ(open, 1);
+  // A damaged wave file opens nothing and analyses nothing.
+  jxtest::WriteFileText(store / "Broken.wav", "RIFF....WAVEjunk");
+  companion_->FillNoisePrintList();
+  int32_t saved = 0;
+  ASSERT_GE(companion_->SelectNoisePrintEntry("Broken", kNoiseSampleListId, &saved), 0);
+  companion_->ApplySelectedNoisePrint();
+  EXPECT_EQ(companion_->m_pCurrentNoiseSample, nullptr);
+}
