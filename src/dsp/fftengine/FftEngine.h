@@ -592,6 +592,14 @@ class CFFTMBFX {
   bool LoadFilterPreset(const char* path);
   bool SaveFilterPreset(char* path, int32_t clone);
   bool DeleteFilterPreset(const char* path, bool userSavedOnly);
+  // Denoiser presets (".nrd", dsp/noise): load and save ask for a file when
+  // the path names none and give true on a cancel; load refuses a preset
+  // whose noise sample is missing from the store; the compare is true when
+  // the file holds the denoiser's settings.
+  bool LoadDenoiserPreset(CAudioEffect* denoiser, char* path);
+  bool SaveDenoiserPreset(CAudioEffect* denoiser, char* path, const char* sampleName);
+  bool DeleteDenoiserPreset(const char* path);
+  bool PresetMatchesDenoiser(CAudioEffect* denoiser, const char* path);
   // How a stored spectrum maps to an analysed one is not defined: false.
   bool MatchSimulatedSpectrum(const float* reference, const float* stored, float* gains, float mix);
 
