@@ -1,0 +1,716 @@
+#include "wizards/stylerun/StyleRun.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "arranger/geometry/Snapping.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "core/log/Logger.h"
+#include "core/log/LoggerRegistry.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/SplitDelete.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ObjectPosition.h"
+#include "model/records/Objects.h"
+#include "model/records/Undo.h"
+#include "platform/ui/User.h"
+#include "platform/win/Profile.h"
+#include "records/Marker.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "videofx/scenerecognition/SceneRecognition.h"
+#include "videofx/transitions/TransitionInfo.h"
+#include "wizards/styles/StyleRandom.h"
+
+namespace {
+
+PlayListEntry* ObjectOf(MinNode* node) { return reinterpret_cast<PlayListEntry*>(node); }
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+std::string StyleFile(const VideoStyle* style, const char* name) {
+  char path[kStylePathSize];
+  JoinStylePath(path, sizeof path, style->vs_Folder, name);
+  return path;
+}
+
+// The partner of an object on the track below: its linked object, else the
+// one aligned with it.
+PlayListEntry* PartnerBelow(PlayListEntry* object) {
+  SampleInfo* track = GetTrackOfObjectAnyProjekt(object);
+  if (!track) return nullptr;
+  if (PlayListEntry* linked = GetLinkedObjectBelowOnTrack(object, track)) return linked;
+  return GetAlignedObjectBelow(object, track);
+}
+
+int64_t Clamp32(int64_t value) { return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX); }
+
+// Moves one object by `delta` on its own track, keeping the track's order.
+void MoveObjectAlone(ProjektInfo* movie, PlayListEntry* object, int32_t delta) {
+  SampleInfo* track = object ? GetTrackOfObject(movie, object) : nullptr;
+  if (!track || delta == 0) return;
+  RemoveNode(&object->ple_MinNode, &track->si_PlayListEntries);
+  object->ple_StartZeit += delta;
+  object->ple_EndZeit += delta;
+  object->ple_TempEndZeit += delta;
+  object->ple_Flags |= PLE_CHANGED;
+  InsertObjectSorted(object, track, false);
+}
+
+// Cuts an object and its partner at an arrangement position; the right-hand
+// piece, or null.
+PlayListEntry* CutWithPartner(ProjektInfo* movie, PlayListEntry* object, int32_t at) {
+  PlayListEntry* partner = PartnerBelow(object);
+  PlayListEntry* right = SplitObject(object, at);
+  if (partner && partner->ple_StartZeit < at && partner->ple_EndZeit > at) SplitObject(partner, at);
+  RenewGroupIdsOfMarkedObjects(movie);
+  if (right) right->ple_WizardFlags |= WIZ_IN_RANGE;
+  return right;
+}
+
+}  // namespace
+
+CLoggerRegistryItem& StyleWizardLogCategory() {
+  static CLoggerRegistryItem category("ASP: StyleWizard", 1);
+  return category;
+}
+
+CVideoStyleRun::CVideoStyleRun(ProjektInfo* movie) : movie_(movie) {
+  if (!movie_) return;
+  CLoggerRegistryImpl* registry = GetLoggerRegistry();
+  if (registry && !registry->IsRegistered(&StyleWizardLogCategory())) registry->Add(&StyleWizardLogCategory());
+  if (!GetCurrentUndoProjekt(movie_)) CreateUndoProjekt(movie_);
+  openingCheckpoint_ = OpenUndoCheckpoint(movie_);
+  openingStart_ = GetStartMarkerPos(movie_);
+  openingEnd_ = GetEndMarkerPos(movie_);
+}
+
+CVideoStyleRun::~CVideoStyleRun() = default;
+
+int32_t CVideoStyleRun::Second() const { return movie_ && movie_->pi_Periods > 0 ? movie_->pi_Periods : 48000; }
+
+void CVideoStyleRun::Status(const char* line) { LogPrintf(StyleWizardLogCategory().GetLevel(), "%s", line); }
+
+bool CVideoStyleRun::Cancelled() { return runFlags_ & STYLE_RUN_CANCEL; }
+
+void CVideoStyleRun::PollEscape() {
+  if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) runFlags_ |= STYLE_RUN_CANCEL;
+}
+
+void CVideoStyleRun::ClearWizardFlags(uint32_t bits) {
+  if (!movie_) return;
+  for (MinNode* t = GetHead(&movie_->pi_SampleInfoList); t; t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node))
+      ObjectOf(node)->ple_WizardFlags &= ~bits;
+  }
+}
+
+void CVideoStyleRun::ResetTransitionsToCuts() {
+  PlayListEntry* first = GetFirstWizardObject(movie_);
+  if (!first) return;
+  SetTransitionBetweenObjects(movie_, first, 0, false);
+  SetTransitionForAllObjects(movie_, first);
+}
+
+StyleRunResult CVideoStyleRun::ApplyStyle() {
+  VideoStyle* style = GetSelectedVideoStyle();
+  if (!style || !movie_ || !GetTrackAtIndex(movie_, kWizardVideoTrack)) return StyleRunResult::NoStyle;
+  runFlags_ &= ~(STYLE_RUN_CANCEL | STYLE_RUN_BEAT_SNAP | STYLE_RUN_DELETE);
+  ResetStyleEntries(style);
+  SeedStyleRun();
+  if (CountEnabledEntries(style, -1) == 0) return StyleRunResult::NoEntry;
+  style->vs_IntensityFactor =
+      options.effectIntensity > 50 ? 1.0 + (options.effectIntensity - 50) * 0.1 : 1.0;
+  if (stateFlags_ & STYLE_STATE_NO_RUN_YET) {
+    DetermineStyleRange();
+    ClearRange(rangeStart_, rangeEnd_, false);
+    stateFlags_ &= ~STYLE_STATE_NO_RUN_YET;
+  } else if (stateFlags_ & STYLE_STATE_RESULT_IN_MOVIE) {
+    RevertToUndoCheckpoint(movie_, runCheckpoint_);
+    runCheckpoint_ = nullptr;
+    stateFlags_ &= ~STYLE_STATE_RESULT_IN_MOVIE;
+  }
+  CreateUndoProjekt(movie_);
+  runCheckpoint_ = OpenUndoCheckpoint(movie_);
+  ClearWizardFlags(WIZ_HANDLED | WIZ_INSERT | WIZ_EFFECT | WIZ_TARGET | WIZ_END_ALIGNED);
+  DetermineStyleRange();
+  MarkObjectsInRange();
+  bool done = true;
+  if (runFlags_ & STYLE_RUN_TEST) {
+    WriteTestDump(style, GetTrackAtIndex(movie_, kWizardVideoTrack));
+  } else {
+    done = RunSteps(style);
+  }
+  if (!done) {
+    // An Escape or a failing step leaves the movie as it was before the run.
+    RevertToUndoCheckpoint(movie_, runCheckpoint_);
+    runCheckpoint_ = nullptr;
+    ClearWizardFlags(WIZ_RUN_MARKS & ~WIZ_IN_RANGE);
+    return StyleRunResult::Cancelled;
+  }
+  stateFlags_ |= STYLE_STATE_SLIDER_RESTORES | STYLE_STATE_RESULT_IN_MOVIE;
+  return StyleRunResult::Done;
+}
+
+bool CVideoStyleRun::RunSteps(VideoStyle* style) {
+  SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
+  ApplyCutEffects(style, track);
+  EstimateLengthBudget(style);
+  ApplyDeleteEffects(style, track);
+  ApplyShuffleEffects(style, track);
+  InsertTransitions(style, track);
+  UpdateRangeFromObjects();
+  shownStart_ = rangeStart_;
+  ApplyIntro(style);
+  UpdateRangeFromObjects();
+  shownEnd_ = rangeEnd_;
+  ApplyExtro(style);
+  return !Cancelled();
+}
+
+StyleRunResult CVideoStyleRun::TestStyle() {
+  runFlags_ |= STYLE_RUN_TEST;
+  StyleRunResult result = ApplyStyle();
+  runFlags_ &= ~STYLE_RUN_TEST;
+  return result;
+}
+
+void CVideoStyleRun::Keep() {
+  if (!movie_) return;
+  ClearWizardFlags(WIZ_RUN_MARKS);
+  if (openingCheckpoint_) CommitUndoCheckpoint(movie_, openingCheckpoint_);
+  openingCheckpoint_ = nullptr;
+  runCheckpoint_ = nullptr;
+}
+
+void CVideoStyleRun::Cancel() {
+  if (!movie_ || !openingCheckpoint_) return;
+  RevertToUndoCheckpoint(movie_, openingCheckpoint_);
+  openingCheckpoint_ = nullptr;
+  runCheckpoint_ = nullptr;
+  ClearWizardFlags(WIZ_RUN_MARKS);
+}
+
+void CVideoStyleRun::DetermineStyleRange() {
+  int32_t s = rangeStart_;
+  int32_t e = rangeEnd_;
+  if (options.betweenMarkers) {
+    // A picture covering a marker is taken whole; a video is cut there.
+    s = openingStart_;
+    if (PlayListEntry* q = FindObjectAtTime(movie_, openingStart_, KIND_VISUAL)) {
+      s = q->ple_StartZeit;
+      if ((WizardObjectKind(q) & SF_VIDEO) && q->ple_StartZeit < openingStart_) {
+        if (PlayListEntry* right = CutWithPartner(movie_, q, openingStart_)) s = right->ple_StartZeit;
+      }
+    }
+    e = openingEnd_;
+    if (PlayListEntry* q = FindObjectAtTime(movie_, openingEnd_, KIND_VISUAL)) {
+      if ((WizardObjectKind(q) & SF_VIDEO) && q->ple_EndZeit > openingEnd_) {
+        CutWithPartner(movie_, q, openingEnd_);
+        e = openingEnd_;
+      } else {
+        e = q->ple_EndZeit;
+      }
+    }
+  } else {
+    if (PlayListEntry* first = FindFirstPictureOrVideoObject(movie_)) s = first->ple_StartZeit;
+    SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
+    if (PlayListEntry* last = track ? GetLastVisibleObject(track) : nullptr) e = last->ple_EndZeit;
+  }
+  rangeStart_ = shownStart_ = s;
+  rangeEnd_ = shownEnd_ = e;
+}
+
+bool CVideoStyleRun::ClearRange(int32_t from, int32_t to, bool testOnly) {
+  if (!movie_ || from >= to || movie_->pi_SampleInfos <= 0) return false;
+  bool found = false;
+  for (int32_t index = 1; index < movie_->pi_SampleInfos; ++index) {
+    SampleInfo* track = GetTrackAtIndex(movie_, index);
+    if (!track) continue;
+    std::vector<PlayListEntry*> doomed;
+    for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) {
+      PlayListEntry* object = ObjectOf(node);
+      const int32_t a = object->ple_StartZeit;
+      const int32_t b = object->ple_EndZeit;
+      const bool overlaps = (a >= from && a < to) || (b > from && b <= to) || (a < from && b > to);
+      if (!overlaps) continue;
+      const uint32_t kind = WizardObjectKind(object);
+      if (index == kWizardMusicTrack && (kind & KIND_SOUND)) {
+        if ((object->ple_WizardFlags & WIZ_IN_RANGE) || !options.useAudioFile) continue;
+      } else if (kind & SF_TITLE) {
+        continue;
+      } else if ((kind & KIND_SOUND) && index == 1) {
+        // The sound track of the movie's own videos.
+        continue;
+      }
+      found = true;
+      if (testOnly) return true;
+      doomed.push_back(object);
+    }
+    for (PlayListEntry* object : doomed) DeleteObject(movie_, object);
+  }
+  return found;
+}
+
+void CVideoStyleRun::MarkObjectsInRange() {
+  SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
+  if (!track) return;
+  for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) {
+    PlayListEntry* object = ObjectOf(node);
+    if (!IsWizardTransitionEntry(object) && object->ple_StartZeit >= rangeStart_ && object->ple_EndZeit <= rangeEnd_)
+      object->ple_WizardFlags |= WIZ_IN_RANGE;
+  }
+  for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) {
+    PlayListEntry* object = ObjectOf(node);
+    if (!(object->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT))) continue;
+    const int32_t snapped = SnapPositionInActiveView(movie_, object->ple_EndZeit, 0.5, 6);
+    if (snapped == object->ple_EndZeit || snapped <= object->ple_StartZeit) continue;
+    SetObjectLength(movie_, object, snapped - object->ple_StartZeit, false, true);
+  }
+}
+
+void CVideoStyleRun::UpdateRangeFromObjects() {
+  PlayListEntry* first = GetFirstWizardObject(movie_);
+  PlayListEntry* last = GetLastWizardObject(movie_);
+  rangeStart_ = first ? first->ple_StartZeit : 0;
+  rangeEnd_ = last ? last->ple_EndZeit : 0;
+}
+
+void CVideoStyleRun::ApplyCutEffects(VideoStyle* style, SampleInfo* track) {
+  if (Cancelled() || !track) return;
+  VideoStyleEntry* cut = nullptr;
+  FOR_EACH_STYLE_ENTRY(style, entry) {
+    if (EntryMatches(entry, VSE_TYPE_CUT, -1, 0)) {
+      cut = entry;
+      break;
+    }
+  }
+  if (!cut && !options.recognizeScenes) return;
+  Status("Style Wizard Status : applying cut fx");
+  const int64_t firstMin = options.first ? SumEntryMinLengths(style, VSE_FIRST, Second()) : 0;
+  const int64_t lastMin = options.last ? SumEntryMinLengths(style, VSE_LAST, Second()) : 0;
+  ResetTransitionsToCuts();
+  const int32_t count = CountWizardObjects(movie_, SF_VIDEO, nullptr);
+  bool firstPiece = true;
+  int32_t n = 0;
+  // The objects as the track held them when the step began.
+  std::vector<PlayListEntry*> objects;
+  for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) objects.push_back(ObjectOf(node));
+  for (PlayListEntry* object : objects) {
+    if (Cancelled()) break;
+    if (!(WizardObjectKind(object) & SF_VIDEO) || !(object->ple_WizardFlags & WIZ_IN_RANGE) ||
+        !object->ple_SourceProjekt)
+      continue;
+    ++n;
+    ProjektInfo* media = object->ple_SourceProjekt;
+    if (options.recognizeScenes) {
+      if (CountSceneCutsInRange(media, object->ple_StartSample, object->ple_EndSample) == 0) {
+        // The video effects' scene recognition measures the frames.
+        CSceneRecognition recognition;
+        recognition.SetObject(object);
+        recognition.AnalyseRange(object->ple_StartSample, object->ple_EndSample, nullptr, false);
+      }
+      const double rate = 25.0;
+      std::vector<int32_t> cuts;
+      for (MarkerListEntry* marker = FindSceneMarkerAfter(media, object->ple_StartSample, rate, object); marker;
+           marker = NextSceneMarker(marker)) {
+        const int32_t source = GetSceneMarkerPosition(marker, media, rate, object);
+        if (source >= object->ple_EndSample) break;
+        if (IsSceneCutMarker(marker)) cuts.push_back(source);
+      }
+      PlayListEntry* piece = object;
+      for (int32_t source : cuts) {
+        if (Cancelled() || !piece) break;
+        const int32_t q = SnapPositionInActiveView(movie_, SourceToArrangementPos(piece, source), 0.5, 6);
+        if (q <= piece->ple_StartZeit || q >= piece->ple_EndZeit) continue;
+        if (firstPiece && q - piece->ple_StartZeit < firstMin) continue;
+        if (n >= count && piece->ple_EndZeit - q < lastMin) continue;
+        piece = CutWithPartner(movie_, piece, q);
+        firstPiece = false;
+      }
+      PollEscape();
+      continue;
+    }
+    int64_t b = GetRandomEntryLength(movie_, cut);
+    if (b <= 0) continue;
+    PlayListEntry* piece = object;
+    int64_t length = ObjectLength(piece);
+    while (b < length && length - b >= Second() && (!firstPiece || b >= firstMin)) {
+      if ((n >= count && length - b < lastMin) || Cancelled()) break;
+      PlayListEntry* right = CutWithPartner(movie_, piece, static_cast<int32_t>(Clamp32(piece->ple_StartZeit + b)));
+      firstPiece = false;
+      if (right) {
+        piece = right;
+        length = ObjectLength(piece);
+      } else {
+        break;
+      }
+      PollEscape();
+      b = GetRandomEntryLength(movie_, cut);
+      if (b < 1) break;
+    }
+  }
+}
+
+void CVideoStyleRun::EstimateLengthBudget(VideoStyle* style) {
+  if (Cancelled()) return;
+  budget_ = StyleLengthBudget{};
+  int64_t videoTotal = 0;
+  const int64_t v = CountWizardObjects(movie_, SF_VIDEO, &videoTotal);
+  const int64_t p = CountWizardObjects(movie_, SF_PICTURE, nullptr);
+  if (v <= 0 && p <= 0) return;
+  const int64_t d = static_cast<int64_t>(CountMatchingEntries(style, VSE_TYPE_INSERT, 2) * style->vs_IntensityFactor);
+  const int64_t e = CountMatchingEntries(style, VSE_TYPE_INSERT, 1);
+  const int64_t f = GetMaxEffectCount(movie_, style);
+  const int64_t n6 = d + e < f ? d + e : f;
+  const int64_t g = std::max(GetAverageEntryMinLength(style, VSE_TYPE_EFFECT, 0, Second()),
+                             GetAverageEntryMinLength(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 0, Second()));
+  const int64_t h = std::max(GetAverageEntryMaxLength(style, VSE_TYPE_EFFECT, 0),
+                             GetAverageEntryMaxLength(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 0));
+  const int64_t l = GetAverageEntryMinLength(style, VSE_TYPE_INSERT, 0, Second());
+  budget_.targetVideoLength = videoTotal;
+  budget_.pictureLength = g * p;
+  budget_.insertionLength = l * n6;
+  FOR_EACH_STYLE_ENTRY(style, entry) {
+    if (!EntryMatches(entry, VSE_TYPE_DELETE, -1, 0)) continue;
+    runFlags_ |= STYLE_RUN_DELETE;
+    const int64_t k = entry->vse_MinLength == 0 ? 1 : entry->vse_MinLength;
+    // A non-positive share keeps the whole material.
+    budget_.targetVideoLength = k > 0 ? videoTotal / k : videoTotal;
+    break;
+  }
+  char transition[kStyleTextSize] = {};
+  const std::string ini = StyleFile(style, "style.ini");
+  GetPrivateProfileStringA("Transition", "file", "", transition, sizeof transition, ini.c_str());
+  const int64_t objects = v + p;
+  if (transition[0]) {
+    if (strcasecmp(transition, "cut") != 0 && strcasecmp(transition, "thrublack") != 0) {
+      budget_.transitionAverage = Second();
+      budget_.transitionTotal = objects * Second();
+    }
+  } else {
+    int64_t sum = 0;
+    int64_t j = 0;
+    FOR_EACH_STYLE_ENTRY(style, entry) {
+      if (!EntryMatches(entry, VSE_TYPE_TRANSITION, -1, 0)) continue;
+      const int64_t half = (static_cast<int64_t>(entry->vse_MaxLength) + entry->vse_MinLength) / 2;
+      if (strcasecmp(entry->vse_Files[0], "random") == 0) {
+        budget_.transitionAverage = half;
+        budget_.transitionTotal = half * objects;
+        break;
+      }
+      ++j;
+      if (strcasecmp(entry->vse_Files[0], "cut") != 0 && strcasecmp(entry->vse_Files[0], "thrublack") != 0) sum += half;
+    }
+    if (j > 0 && sum > 0) {
+      budget_.transitionAverage = sum / j;
+      int64_t longer = 0;
+      for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+           o = GetNextVisibleObject(o))
+        if (ObjectLength(o) > budget_.transitionAverage) ++longer;
+      budget_.transitionTotal = budget_.transitionAverage * longer;
+    }
+  }
+  budget_.pictureLength = std::max(budget_.pictureLength, 2 * budget_.transitionAverage * p);
+  budget_.maximumLength = h <= 0 ? -1 : h * (p + v) + budget_.insertionLength - budget_.transitionTotal;
+}
+
+void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
+  if (Cancelled() || !(runFlags_ & STYLE_RUN_DELETE) || !track) return;
+  int64_t total = 0;
+  if (CountWizardObjects(movie_, SF_VIDEO, &total) == 0) return;
+  Status("Style Wizard Status : applying delete fx");
+  ResetTransitionsToCuts();
+  int64_t target = budget_.targetVideoLength;
+  if (options.adaptToMusic) target += budget_.beatCutRemainder + budget_.transitionTotal;
+  const int64_t s = target;
+  int64_t minKeep = std::max(GetAverageEntryMinLength(style, VSE_TYPE_EFFECT, 0, Second()),
+                             GetAverageEntryMinLength(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 0, Second()));
+  // Without effect entries a piece keeps at least a second.
+  if (minKeep <= 0) minKeep = Second();
+  PlayListEntry* firstObject = options.first ? GetFirstWizardObject(movie_) : nullptr;
+  PlayListEntry* lastObject = options.last ? GetLastWizardObject(movie_) : nullptr;
+  const int64_t firstMin = SumEntryMinLengths(style, VSE_FIRST, Second());
+  const int64_t lastMin = SumEntryMinLengths(style, VSE_LAST, Second());
+  bool changed = false;
+  bool quiet = true;
+  while (target < total && !Cancelled()) {
+    PlayListEntry* p =
+        PickRandomObject(movie_, track, kPickNoEffect, SF_VIDEO, static_cast<int32_t>(Clamp32(total - target)));
+    if (!p) {
+      ClearWizardFlags(WIZ_HANDLED);
+      if (quiet || !changed) break;
+      quiet = true;
+      changed = false;
+      continue;
+    }
+    PlayListEntry* next = GetNextVisibleObject(p);
+    const double ratio = total > 0 ? static_cast<double>(s) / static_cast<double>(total) : 1.0;
+    const int64_t big = ObjectLength(p);
+    int64_t m = std::llround(ratio * static_cast<double>(big));
+    m = std::max(m, minKeep);
+    if (p == firstObject) m = std::max(m, firstMin);
+    if (p == lastObject) m = std::max(m, lastMin);
+    if (big < m) {
+      quiet = false;
+      if (PlayListEntry* partner = PartnerBelow(p)) DeleteObject(movie_, partner);
+      if (PlayListEntry* title = FindObjectUnderVisualObject(p, track, SF_TITLE, 0)) DeleteObject(movie_, title);
+      if (p == firstObject) firstObject = nullptr;
+      if (p == lastObject) lastObject = nullptr;
+      DeleteObject(movie_, p);
+      changed = true;
+      // The objects behind close the gap.
+      if (next) ShiftObjectsFrom(movie_, next->ple_StartZeit, static_cast<int32_t>(-big), nullptr, false);
+    } else if (m < big) {
+      p->ple_WizardFlags |= WIZ_HANDLED;
+      quiet = false;
+      const int32_t before = p->ple_EndZeit;
+      SetObjectLength(movie_, p, static_cast<int32_t>(m), false, true);
+      if (p->ple_EndZeit != before) changed = true;
+    } else {
+      p->ple_WizardFlags |= WIZ_HANDLED;
+    }
+    PollEscape();
+    CountWizardObjects(movie_, SF_VIDEO, &total);
+  }
+  ClearWizardFlags(WIZ_HANDLED);
+}
+
+void CVideoStyleRun::ApplyShuffleEffects(VideoStyle* style, SampleInfo* track) {
+  if (Cancelled() || !track) return;
+  bool wanted = false;
+  FOR_EACH_STYLE_ENTRY(style, entry) wanted = wanted || EntryMatches(entry, VSE_TYPE_SHUFFLE, -1, 0);
+  if (!wanted) return;
+  Status("Style Wizard Status : applying shuffle fx");
+  ResetTransitionsToCuts();
+  UpdateRangeFromObjects();
+  PlayListEntry* kept = options.last ? GetLastWizardObject(movie_) : nullptr;
+  if (kept) kept->ple_WizardFlags |= WIZ_HANDLED;
+  while (!Cancelled()) {
+    PlayListEntry* p = PickRandomObject(movie_, track, kPickNoEffect, UINT32_MAX, -1);
+    if (!p) break;
+    PlayListEntry* front = GetFirstWizardObject(movie_);
+    if (options.first && front && (WizardObjectKind(front) & SF_VIDEO)) front = GetNextVisibleObject(front);
+    p->ple_WizardFlags |= WIZ_HANDLED;
+    if (!front || front == p || front->ple_StartZeit >= p->ple_StartZeit) {
+      PollEscape();
+      continue;
+    }
+    std::vector<PlayListEntry*> companions;
+    if (PlayListEntry* partner = GetLinkedObjectBelowOnTrack(p, track)) companions.push_back(partner);
+    if (PlayListEntry* title = FindObjectUnderVisualObject(p, track, SF_TITLE, 0)) companions.push_back(title);
+    const int32_t length = ObjectLength(p);
+    const int32_t from = front->ple_StartZeit;
+    const int32_t start = p->ple_StartZeit;
+    const int32_t end = p->ple_EndZeit;
+    // Room at the front, the gap behind p closed, then p in the room.
+    ShiftObjectsFrom(movie_, from, length, nullptr, false);
+    ShiftObjectsFrom(movie_, end + length, -length, nullptr, false);
+    const int32_t diff = from - (start + length);
+    MoveObjectAlone(movie_, p, diff);
+    for (PlayListEntry* c : companions) MoveObjectAlone(movie_, c, diff);
+    PollEscape();
+  }
+  if (kept) kept->ple_WizardFlags &= ~WIZ_HANDLED;
+  ClearWizardFlags(WIZ_HANDLED);
+}
+
+void CVideoStyleRun::InsertTransitions(VideoStyle* style, SampleInfo* track) {
+  if (Cancelled() || !track) return;
+  Status("Style Wizard Status : inserting transitions");
+  char value[kStyleTextSize] = {};
+  const std::string ini = StyleFile(style, "style.ini");
+  GetPrivateProfileStringA("Transition", "file", "", value, sizeof value, ini.c_str());
+  if (value[0]) {
+    if (PlayListEntry* first = GetFirstWizardObject(movie_)) {
+      const int32_t kind = TransitionKindFromName(value);
+      if (kind == kStyleTransitionRandom) {
+        SetRandomTransitionForAllObjects(movie_, first, std::rand);
+      } else if (kind == kStyleTransitionFile) {
+        char path[kStylePathSize];
+        JoinStylePath(path, sizeof path, ProgramSettings.SlideDirectory, value);
+        CTransitionInfo record;
+        record.SetType(TRANS_USER_PRESET, path);
+        record.ApplyToObject(first, Second(), false);
+        SetTransitionForAllObjects(movie_, first);
+      } else {
+        SetTransitionBetweenObjects(movie_, first, kind, false);
+        SetTransitionForAllObjects(movie_, first);
+      }
+      SetTransitionLengthForAllObjects(movie_, Second());
+    }
+  } else {
+    std::vector<PlayListEntry*> objects;
+    for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) objects.push_back(ObjectOf(node));
+    for (auto it = objects.rbegin(); it != objects.rend() && !Cancelled(); ++it) {
+      PlayListEntry* object = *it;
+      if (IsWizardTransitionEntry(object) || !(object->ple_WizardFlags & WIZ_IN_RANGE)) continue;
+      const int32_t c = CountEnabledEntries(style, VSE_TYPE_TRANSITION);
+      if (c <= 0) break;
+      const int32_t r = std::rand() % c;
+      int32_t k = 0;
+      VideoStyleEntry* chosen = nullptr;
+      FOR_EACH_STYLE_ENTRY(style, entry) {
+        if (entry->vse_Type != VSE_TYPE_TRANSITION || !(entry->vse_Flags & VSE_ENABLED) || entry->vse_Tier == 0) continue;
+        if (k++ == r) {
+          chosen = entry;
+          break;
+        }
+      }
+      if (!chosen) continue;
+      if (strcasecmp(chosen->vse_Files[0], "random") == 0) {
+        SetRandomTransitionForAllObjects(movie_, object, std::rand);
+        SetTransitionLengthForAllObjects(movie_, chosen->vse_MinLength);
+        break;
+      }
+      InsertStyleEntry(movie_, object, style, chosen, 0);
+      PollEscape();
+    }
+  }
+  if (Cancelled()) return;
+  // The styled part neither fades in nor out.
+  PlayListEntry* last = GetLastWizardObject(movie_);
+  if (last && !GetNextVisibleObject(last)) {
+    CTransitionInfo cut;
+    cut.SetStandardType(0);
+    cut.ApplyToObject(last, 0, false);
+  }
+}
+
+void CVideoStyleRun::ApplyIntro(VideoStyle* style) {
+  if (Cancelled()) return;
+  Status("Style Wizard Status : applying intro");
+  FOR_EACH_STYLE_ENTRY(style, entry) {
+    if (entry->vse_Type != VSE_TYPE_INTRO || !(entry->vse_Flags & VSE_ENABLED)) continue;
+    const std::string file = StyleFile(style, entry->vse_Files[0]);
+    PlayListEntry* first = GetFirstWizardObject(movie_);
+    if (!Exists(file) || !first) return;
+    const int32_t room = std::max(0, entry->vse_MinLength);
+    PlayListEntry* before = GetPrevVisibleObject(first);
+    const int32_t b = before ? std::max(0, GetObjectTransitionLength(movie_, before)) : 0;
+    rangeStart_ += b;
+    ShiftObjectsFrom(movie_, first->ple_StartZeit, b + room, nullptr, false);
+    PlayListEntry* intro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeStart_, movie_, 2,
+                                                true, 0, 0x1100, -1);
+    if (intro) {
+      if (intro->ple_EndZeit != first->ple_StartZeit)
+        ShiftObjectsFrom(movie_, first->ple_StartZeit, intro->ple_EndZeit - first->ple_StartZeit, nullptr, false);
+      shownStart_ = rangeStart_;
+      UpdateRangeFromObjects();
+    }
+    return;
+  }
+}
+
+void CVideoStyleRun::ApplyExtro(VideoStyle* style) {
+  if (Cancelled()) return;
+  Status("Style Wizard Status : applying extro");
+  FOR_EACH_STYLE_ENTRY(style, entry) {
+    if (entry->vse_Type != VSE_TYPE_EXTRO || !(entry->vse_Flags & VSE_ENABLED)) continue;
+    const std::string file = StyleFile(style, entry->vse_Files[0]);
+    PlayListEntry* last = GetLastWizardObject(movie_);
+    if (!Exists(file) || !last) return;
+    const int32_t room = std::max(0, entry->vse_MinLength);
+    if (PlayListEntry* n = GetNextVisibleObject(last)) {
+      ShiftObjectsFrom(movie_, n->ple_StartZeit, room, nullptr, false);
+      ClearRange(rangeEnd_, rangeEnd_ + room, false);
+    }
+    PlayListEntry* extro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeEnd_, movie_, 2,
+                                                true, 0, 0x1100, -1);
+    if (extro) shownEnd_ = std::max<int32_t>(shownEnd_ + room, extro->ple_EndZeit);
+    return;
+  }
+}
+
+void CVideoStyleRun::WriteTestDump(VideoStyle* style, SampleInfo* track) {
+  if (!track) return;
+  char folder[kStylePathSize] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  char path[kStylePathSize];
+  JoinStylePath(path, sizeof path, folder, "test.tst");
+  FILE* report = std::fopen(path, "a");
+  if (report) std::fprintf(report, "\nStyle: %s\n\n", style->vs_Name);
+  std::vector<PlayListEntry*> objects;
+  for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) objects.push_back(ObjectOf(node));
+  for (PlayListEntry* object : objects) {
+    if (IsWizardTransitionEntry(object)) continue;
+    VideoStyleEntry* entry = GetFirstPendingEntry(style);
+    while (entry && entry->vse_Type != VSE_TYPE_EFFECT && entry->vse_Type != VSE_TYPE_INSERT &&
+           entry->vse_Type != VSE_TYPE_INTRO && entry->vse_Type != VSE_TYPE_EXTRO &&
+           entry->vse_Type != VSE_TYPE_PICTURE_OR_VIDEO_EFFECT) {
+      entry->vse_Tier = 0;
+      entry = GetFirstPendingEntry(style);
+    }
+    if (!entry) break;
+    if (entry->vse_Type == VSE_TYPE_INTRO || entry->vse_Type == VSE_TYPE_EXTRO) {
+      const int32_t at = object->ple_StartZeit;
+      ShiftObjectsFrom(movie_, at, std::max(0, entry->vse_MinLength), nullptr, false);
+      const std::string file = StyleFile(style, entry->vse_Files[0]);
+      AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, at, movie_, 2, true, 0, 0x1100, -1);
+    } else {
+      InsertStyleEntry(movie_, object, style, entry, 1);
+    }
+    entry->vse_Tier = 0;
+    if (report)
+      std::fprintf(report, "Objekt: %s\tEffekt: %s\tMinVal: %d\tMaxVal: %d\n", object->ple_Name, entry->vse_Name,
+                   entry->vse_MinVal, entry->vse_MaxVal);
+  }
+  if (report) std::fclose(report);
+}
+
+PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry,
+                                uint32_t testFlag) {
+  (void)testFlag;
+  if (!movie || !object || !style || !entry || ObjectLength(object) == 0) return nullptr;
+  PlayListEntry* result = nullptr;
+  if (entry->vse_Type == VSE_TYPE_TRANSITION) {
+    int32_t kind = kStyleTransitionFile;
+    const char* name = entry->vse_Files[0];
+    if (strcasecmp(name, "cut") == 0) kind = kStyleTransitionCut;
+    else if (strcasecmp(name, "crossfade") == 0) kind = kStyleTransitionCrossfade;
+    else if (strcasecmp(name, "thrublack") == 0) kind = kStyleTransitionThruBlack;
+    const int32_t min = entry->vse_MinLength;
+    if (min != kStyleLengthUnset && ObjectLength(object) < 2LL * min) {
+      // A video is never lengthened: then the transition is a cut.
+      if (!SetObjectLength(movie, object, static_cast<int32_t>(Clamp32(2LL * min)), false, false) ||
+          ObjectLength(object) < 2LL * min)
+        kind = kStyleTransitionCut;
+    }
+    CTransitionInfo transition;
+    if (kind == kStyleTransitionFile) {
+      char path[kStylePathSize];
+      JoinStylePath(path, sizeof path, ProgramSettings.SlideDirectory, name);
+      transition.SetType(TRANS_USER_PRESET, path);
+    } else {
+      transition.SetStandardType(kind);
+    }
+    transition.ApplyToObject(object, kind == kStyleTransitionCut ? 0 : min, false);
+  }
+  if (entry->vse_Frequency == 1) {
+    entry->vse_Tier = 0;
+  } else if (entry->vse_Frequency == 2) {
+    entry->vse_Tier = std::min(3, entry->vse_Tier + 1);
+  }
+  if (entry->vse_Frequency != -1) entry->vse_Weight = 0.0;
+  entry->vse_Flags &= ~VSE_VIDEO_TARGET;
+  return result;
+}

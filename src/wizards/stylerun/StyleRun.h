@@ -1,0 +1,126 @@
+// One run of a video style over a movie, headless: it undoes the previous
+// run, fixes and marks the style range, and calls the editing steps in their
+// fixed order (cut, length budget, delete, shuffle, transitions, intro,
+// extro), each writing its status line to the log category
+// "ASP: StyleWizard". "Apply" keeps the result and clears the wizard's marks;
+// "Cancel" gives back the movie as it was when the wizard opened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "wizards/styles/StyleQueries.h"
+#include "wizards/styles/VideoStyles.h"
+
+class CLoggerRegistryItem;
+struct ProjektInfo;
+struct PlayListEntry;
+struct SampleInfo;
+
+CLoggerRegistryItem& StyleWizardLogCategory();
+
+// Run flags.
+constexpr uint32_t STYLE_RUN_CANCEL = 0x01;
+constexpr uint32_t STYLE_RUN_BEAT_SNAP = 0x02;
+constexpr uint32_t STYLE_RUN_DELETE = 0x04;
+constexpr uint32_t STYLE_RUN_TEST = 0x08;
+// State flags.
+constexpr uint32_t STYLE_STATE_NO_RUN_YET = 0x01;
+constexpr uint32_t STYLE_STATE_SLIDER_RESTORES = 0x02;
+constexpr uint32_t STYLE_STATE_RESULT_IN_MOVIE = 0x04;
+
+// The wizard's switches that a run reads.
+struct StyleRunOptions {
+  bool betweenMarkers = false;   // "Apply style between start and end markers"
+  bool recognizeScenes = false;  // "Recognize and create scenes"
+  bool adaptToMusic = false;     // "Adapt length to music"
+  bool useAudioFile = false;     // "Use audio file"
+  bool first = true;             // the "first" switch
+  bool last = true;              // the "last" switch
+  int32_t effectIntensity = 50;  // the effect intensity slider
+};
+
+// What a run plans before it edits.
+struct StyleLengthBudget {
+  int64_t targetVideoLength = 0;
+  int64_t pictureLength = 0;
+  int64_t insertionLength = 0;
+  int64_t transitionTotal = 0;
+  int64_t transitionAverage = 0;
+  int64_t beatCutRemainder = 0;
+  int64_t maximumLength = -1;
+};
+
+// How a run ended.
+enum class StyleRunResult { Done, NoStyle, NoEntry, Cancelled, Refused };
+
+class CVideoStyleRun {
+ public:
+  // Takes the opening checkpoint of the movie.
+  explicit CVideoStyleRun(ProjektInfo* movie);
+  ~CVideoStyleRun();
+  CVideoStyleRun(const CVideoStyleRun&) = delete;
+  CVideoStyleRun& operator=(const CVideoStyleRun&) = delete;
+
+  // "Apply style (preview)": one run of the selected style. An Escape or a
+  // failing step ends the run with the movie as it was before the run.
+  StyleRunResult ApplyStyle();
+  // "Test style": the test report "test.tst" in the project folder instead
+  // of the steps.
+  StyleRunResult TestStyle();
+  // "Apply": keeps the last result and clears the wizard's marks.
+  void Keep();
+  // "Cancel": the movie as the wizard found it.
+  void Cancel();
+
+  StyleRunOptions options;
+  ProjektInfo* Movie() const { return movie_; }
+  int32_t RangeStart() const { return rangeStart_; }
+  int32_t RangeEnd() const { return rangeEnd_; }
+  int32_t ShownStart() const { return shownStart_; }
+  int32_t ShownEnd() const { return shownEnd_; }
+  uint32_t RunFlags() const { return runFlags_; }
+  const StyleLengthBudget& Budget() const { return budget_; }
+
+  // The frame's parts and the steps, in the order the run calls them.
+  void DetermineStyleRange();
+  bool ClearRange(int32_t from, int32_t to, bool testOnly);
+  void MarkObjectsInRange();
+  void UpdateRangeFromObjects();
+  void ApplyCutEffects(VideoStyle* style, SampleInfo* track);
+  void EstimateLengthBudget(VideoStyle* style);
+  void ApplyDeleteEffects(VideoStyle* style, SampleInfo* track);
+  void ApplyShuffleEffects(VideoStyle* style, SampleInfo* track);
+  void InsertTransitions(VideoStyle* style, SampleInfo* track);
+  void ApplyIntro(VideoStyle* style);
+  void ApplyExtro(VideoStyle* style);
+  void WriteTestDump(VideoStyle* style, SampleInfo* track);
+
+ private:
+  bool Cancelled();
+  void PollEscape();
+  void Status(const char* line);
+  void ResetTransitionsToCuts();
+  void ClearWizardFlags(uint32_t bits);
+  int32_t Second() const;
+  bool RunSteps(VideoStyle* style);
+
+  ProjektInfo* movie_;
+  ProjektInfo* openingCheckpoint_ = nullptr;
+  ProjektInfo* runCheckpoint_ = nullptr;
+  int32_t openingStart_ = 0;
+  int32_t openingEnd_ = 0;
+  int32_t rangeStart_ = 0;
+  int32_t rangeEnd_ = 0;
+  int32_t shownStart_ = 0;
+  int32_t shownEnd_ = 0;
+  uint32_t runFlags_ = 0;
+  uint32_t stateFlags_ = STYLE_STATE_NO_RUN_YET;
+  StyleLengthBudget budget_;
+};
+
+// The object inserted for the entry's main file, or null (also for a
+// transition and for a refused entry); test flag bit 0 forbids a
+// replacement entry.
+PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry,
+                                uint32_t testFlag);

@@ -1,0 +1,298 @@
+// Runs of a video style over movies made of real clips and pictures: the
+// timeline after each step (cut points, order, transitions, intro and
+// extro), the status lines in the log, the marks "Apply" clears, a
+// cancelled run and "Cancel" giving the movie back, and the test report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/files/ProgramFolders.h"
+#include "core/log/Logger.h"
+#include "core/log/LoggerRegistry.h"
+#include "formats/support/ReaderFixtures.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
+#include "support/Deadline.h"
+#include "videofx/transitions/TransitionInfo.h"
+#include "wizards/stylerun/StyleRun.h"
+#include "wizards/styles/StyleRandom.h"
+#include "wizards/support/StyleFixture.h"
+
+namespace styletest {
+namespace {
+
+constexpr int32_t kRate = 44100;
+
+class StyleRunTest : public StyleMovieTest {
+ protected:
+  void SetUp() override {
+    StyleMovieTest::SetUp();
+    seedBefore_ = SetStyleSeedSource([]() { return 4711u; });
+  }
+  void TearDown() override {
+    SetStyleSeedSource(seedBefore_);
+    StyleMovieTest::TearDown();
+  }
+  // A clip of `seconds` seconds with sound, laid at `at` on track 0.
+  PlayListEntry* LayClip(ProjektInfo* movie, const std::string& name, int seconds, int32_t at) {
+    readerfix::VideoRecipe recipe;
+    recipe.audioCodec = "pcm_s16le";
+    recipe.frames = 25 * seconds;
+    const std::string path = Path(name);
+    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
+    return AddFileToArrangement(path.c_str(), path.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
+  }
+  // Visible objects of track 0: start and length in seconds (tenths kept).
+  static std::vector<std::pair<double, double>> Timeline(ProjektInfo* movie) {
+    std::vector<std::pair<double, double>> out;
+    for (PlayListEntry* o : TrackObjects(movie, 0)) {
+      if (IsWizardTransitionEntry(o)) continue;
+      out.push_back({o->ple_StartZeit / double(kRate), ObjectLength(o) / double(kRate)});
+    }
+    return out;
+  }
+  static std::vector<std::string> Sources(ProjektInfo* movie) {
+    std::vector<std::string> out;
+    for (PlayListEntry* o : TrackObjects(movie, 0))
+      if (!IsWizardTransitionEntry(o)) out.push_back(std::filesystem::path(o->ple_SourceFileName).filename().string());
+    return out;
+  }
+  std::string LogFile() {
+    StyleWizardLogCategory().SetLevel(3);
+    SetLogLevel(1);
+    const std::string file = Path("style.log");
+    GetGlobalLogger()->SetFileName(file.c_str());
+    return file;
+  }
+  std::string ReadLog(const std::string& file, const std::string& last) {
+    SetLogLevel(0);
+    std::string log;
+    EXPECT_TRUE(jxtest::WaitFor(
+        "the run's last status line in the log",
+        [&] {
+          log = jxtest::ReadFileText(file);
+          return log.find(last) != std::string::npos;
+        },
+        [&] { return log; }));
+    GetGlobalLogger()->SetFileName(GetDefaultLogFileName().c_str());
+    return log;
+  }
+  StyleSeedSource seedBefore_ = nullptr;
+};
+
+// A 10-second clip and cut pieces of exactly 3 seconds: 3, 3, 3 and 1
+// second, its sound cut with it.
+TEST_F(StyleRunTest, CutStepCutsVideoIntoTheEntryLengths) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0), nullptr);
+  const int sounds = ObjectCount(movie, 1);
+  LoadStyleText(movie, "[Style]\nname=Cutter\n[1]\nname=cut\ntype=9\nminlength=3\nmaxlength=3\n");
+  ASSERT_TRUE(SelectVideoStyleByName("Cutter"));
+  CVideoStyleRun run(movie);
+  run.options.first = run.options.last = false;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  EXPECT_EQ((std::vector<std::pair<double, double>>{{0, 3}, {3, 3}, {6, 3}, {9, 1}}), Timeline(movie));
+  for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_TRUE(o->ple_WizardFlags & WIZ_IN_RANGE);
+  if (sounds == 1) {
+    ASSERT_EQ(4, ObjectCount(movie, 1)) << "the clip's sound is cut with it";
+    EXPECT_EQ(9 * kRate, ObjectAt(movie, 1, 3)->ple_StartZeit);
+  }
+  run.Keep();
+  for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_EQ(0u, o->ple_WizardFlags & WIZ_RUN_MARKS);
+}
+
+// The first 5 seconds of the first video stay whole when "first" entries
+// need that much.
+TEST_F(StyleRunTest, CutStepKeepsRoomForTheFirstEntries) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0), nullptr);
+  LoadStyleText(movie,
+                "[Style]\nname=Cutter\n[1]\nname=cut\ntype=9\nminlength=2\nmaxlength=2\n"
+                "[2]\nname=opening\ntype=5\nfile1=first.cfx\nminlength=5\n");
+  SelectVideoStyleByName("Cutter");
+  CVideoStyleRun run(movie);
+  run.options.last = false;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  auto timeline = Timeline(movie);
+  ASSERT_FALSE(timeline.empty());
+  EXPECT_GE(timeline[0].second, 5.0);
+}
+
+// A style of every built step over two clips and two pictures with a fixed
+// seed: the log names the steps in their order, the video material is cut
+// and halved, the objects are shuffled between the intro and the extro,
+// a crossfade of one second lies at every cut of the range.
+TEST_F(StyleRunTest, WholeRunGivesAStyledMovie) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "a.avi", 6, 0), nullptr);
+  ASSERT_NE(LayClip(movie, "b.avi", 6, 6 * kRate), nullptr);
+  std::string picture = WritePicture("p.bmp");
+  PlayListEntry* pic = AddFileToArrangement(picture.c_str(), picture.c_str(), 0, 12 * kRate, movie, 2, true, 0,
+                                            0x100000, -1);
+  ASSERT_NE(pic, nullptr);
+  const std::string style = std::string(ProgramSettings.StyleDirectory) + "party";
+  std::filesystem::create_directories(style);
+  std::filesystem::copy_file(picture, style + "/intro.bmp");
+  std::filesystem::copy_file(picture, style + "/extro.bmp");
+  LoadStyleText(movie,
+                "[Style]\nname=Party\n[Transition]\nfile=crossfade\n"
+                "[1]\nname=cut\ntype=9\nminlength=2\nmaxlength=2\n"
+                "[2]\nname=shorter\ntype=10\nminlength=2\n"
+                "[3]\nname=mix\ntype=11\n"
+                "[4]\nname=hello\ntype=7\nfile1=intro.bmp\nminlength=2\n"
+                "[5]\nname=bye\ntype=8\nfile1=extro.bmp\nminlength=2\n",
+                "party");
+  ASSERT_TRUE(SelectVideoStyleByName("Party"));
+  const std::string log = LogFile();
+  CVideoStyleRun run(movie);
+  run.options.first = run.options.last = false;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  const std::string text = ReadLog(log, "applying extro");
+  const char* order[] = {"applying cut fx", "applying delete fx", "applying shuffle fx", "inserting transitions",
+                         "applying intro", "applying extro"};
+  size_t at = 0;
+  for (const char* step : order) {
+    const size_t found = text.find(std::string("Style Wizard Status : ") + step, at);
+    ASSERT_NE(found, std::string::npos) << step << "\n" << text;
+    at = found;
+  }
+  auto sources = Sources(movie);
+  ASSERT_GE(sources.size(), 4u);
+  EXPECT_EQ("intro.bmp", sources.front());
+  EXPECT_EQ("extro.bmp", sources.back());
+  // The clips' material: 12 seconds cut into 2-second pieces, halved.
+  int64_t video = 0;
+  int pieces = 0;
+  std::vector<PlayListEntry*> range;
+  for (PlayListEntry* o : TrackObjects(movie, 0)) {
+    if (IsWizardTransitionEntry(o)) continue;
+    if (o->ple_WizardFlags & WIZ_IN_RANGE) range.push_back(o);
+    if (!(WizardObjectKind(o) & SF_VIDEO)) continue;
+    video += ObjectLength(o);
+    ++pieces;
+    EXPECT_LE(ObjectLength(o), 2 * kRate);
+  }
+  EXPECT_LT(video, 12 * kRate);
+  EXPECT_GT(pieces, 1);
+  // Shortening stops when no piece fits into what is over the half, or
+  // every piece is down to its one second.
+  for (PlayListEntry* o : TrackObjects(movie, 0))
+    if (WizardObjectKind(o) & SF_VIDEO) {
+      EXPECT_GE(ObjectLength(o), kRate);
+      EXPECT_TRUE(ObjectLength(o) == kRate || ObjectLength(o) > video - 6 * kRate) << ObjectLength(o);
+    }
+  // A crossfade between the range's objects, at most a second long (as
+  // much as the short pieces leave room for).
+  ASSERT_GE(range.size(), 2u);
+  int64_t overlaps = 0;
+  for (size_t i = 0; i + 1 < range.size(); ++i) {
+    CTransitionInfo transition;
+    transition.ReadFromObject(range[i]);
+    const int32_t overlap = range[i]->ple_EndZeit - range[i + 1]->ple_StartZeit;
+    EXPECT_EQ(overlap > 0 ? TRANS_CROSSFADE : TRANS_CUT, transition.ti_Kind) << i;
+    EXPECT_GE(overlap, 0) << i;
+    EXPECT_LE(overlap, kRate) << i;
+    overlaps += overlap;
+  }
+  EXPECT_GT(overlaps, 0);
+  EXPECT_EQ(range.front()->ple_StartZeit, run.RangeStart());
+  EXPECT_EQ(range.back()->ple_EndZeit, run.RangeEnd());
+  EXPECT_LT(run.ShownStart(), run.RangeStart()) << "the intro lies before the range";
+  EXPECT_GT(run.ShownEnd(), run.RangeEnd());
+  // A second preview with the same seed gives the same movie: the first is undone.
+  auto first = Timeline(movie);
+  auto firstSources = Sources(movie);
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  EXPECT_EQ(first, Timeline(movie));
+  EXPECT_EQ(firstSources, Sources(movie));
+  run.Keep();
+  for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_EQ(0u, o->ple_WizardFlags & WIZ_RUN_MARKS);
+}
+
+TEST_F(StyleRunTest, CancelGivesBackTheMovieAndEscapeEndsTheRunUndone) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0), nullptr);
+  LoadStyleText(movie, "[Style]\nname=Cutter\n[1]\nname=cut\ntype=9\nminlength=2\nmaxlength=2\n"
+                       "[2]\nname=mix\ntype=11\n");
+  SelectVideoStyleByName("Cutter");
+  const auto before = Timeline(movie);
+  {
+    CVideoStyleRun run(movie);
+    ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+    EXPECT_EQ(5u, Timeline(movie).size());
+    run.Cancel();
+    EXPECT_EQ(before, Timeline(movie));
+  }
+  CVideoStyleRun run(movie);
+  JxInputKey(VK_ESCAPE, true);
+  EXPECT_EQ(StyleRunResult::Cancelled, run.ApplyStyle());
+  JxInputKey(VK_ESCAPE, false);
+  EXPECT_EQ(before, Timeline(movie)) << "the steps' work so far is undone";
+  for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_EQ(0u, o->ple_WizardFlags & WIZ_HANDLED);
+}
+
+TEST_F(StyleRunTest, StyleWithoutEnabledEntriesIsRefused) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  LayPictures(movie, 2, false);
+  VideoStyle* style = LoadStyleText(movie, "[Style]\nname=Idle\n[1]\nname=cut\ntype=9\nminlength=1\n");
+  FOR_EACH_STYLE_ENTRY(style, entry) entry->vse_Flags = 0;
+  SelectVideoStyleByName("Idle");
+  const auto before = Timeline(movie);
+  CVideoStyleRun run(movie);
+  EXPECT_EQ(StyleRunResult::NoEntry, run.ApplyStyle());
+  EXPECT_EQ(before, Timeline(movie));
+}
+
+// A type 4 entry of 2 seconds: a 3-second picture becomes 4 seconds before
+// its transition; a clip that cannot be lengthened gets a cut.
+TEST_F(StyleRunTest, TransitionEntryMakesRoomOrFallsBackToACut) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  auto pictures = LayPictures(movie, 2);
+  ASSERT_EQ(2u, pictures.size());
+  SetObjectLength(movie, pictures[0], 3 * kRate, false, true);
+  ASSERT_EQ(3 * kRate, ObjectLength(pictures[0]));
+  VideoStyle* style = LoadStyleText(movie, "[1]\nname=fade\ntype=4\nfile1=crossfade\nminlength=2\nfrequency=1\n");
+  auto* entry = reinterpret_cast<VideoStyleEntry*>(GetHead(&style->vs_EntryList));
+  EXPECT_EQ(nullptr, InsertStyleEntry(movie, pictures[0], style, entry, 0));
+  EXPECT_EQ(4 * kRate, ObjectLength(pictures[0])) << "lengthened to twice the minimum";
+  EXPECT_EQ(2 * kRate, pictures[0]->ple_EndZeit - pictures[1]->ple_StartZeit) << "a 2-second overlap";
+  EXPECT_EQ(0, entry->vse_Tier) << "frequency 1 is used up";
+  EXPECT_EQ(0.0, entry->vse_Weight);
+
+  ProjektInfo* clips = NewMovie(5, kRate);
+  PlayListEntry* a = LayClip(clips, "one.avi", 1, 0);
+  PlayListEntry* b = LayClip(clips, "two.avi", 1, kRate);
+  ASSERT_TRUE(a && b);
+  ResetStyleEntries(style);
+  InsertStyleEntry(clips, a, style, entry, 0);
+  EXPECT_EQ(kRate, ObjectLength(a)) << "a video is never lengthened";
+  EXPECT_EQ(a->ple_EndZeit, b->ple_StartZeit) << "a hard cut";
+}
+
+TEST_F(StyleRunTest, TestModeWritesTheReport) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  LayPictures(movie, 2, false);
+  std::string picture = WritePicture("q.bmp");
+  const std::string style = std::string(ProgramSettings.StyleDirectory) + "t";
+  std::filesystem::create_directories(style);
+  std::filesystem::copy_file(picture, style + "/intro.bmp");
+  LoadStyleText(movie,
+                "[Style]\nname=Tester\n[1]\nname=cut\ntype=9\nminlength=1\n"
+                "[2]\nname=hello\ntype=7\nfile1=intro.bmp\nminlength=1\nminval=10\nmaxval=90\n",
+                "t");
+  SelectVideoStyleByName("Tester");
+  SetProgramFolder(kFolderMovie, nullptr, folder_.c_str());
+  const std::string report = Path("test.tst");
+  CVideoStyleRun run(movie);
+  ASSERT_EQ(StyleRunResult::Done, run.TestStyle());
+  const std::string text = jxtest::ReadFileText(report);
+  EXPECT_EQ(0u, text.find("\nStyle: Tester\n\nObjekt: ")) << text;
+  EXPECT_NE(std::string::npos, text.find("\tEffekt: hello\tMinVal: 10\tMaxVal: 90\n")) << text;
+  EXPECT_EQ("intro.bmp", Sources(movie).front()) << "the intro went in at the first object";
+}
+
+}  // namespace
+}  // namespace styletest
