@@ -17,7 +17,13 @@
 #include "tv/dvb/DvbDescriptors.h"
 #include "tv/dvb/DvbTypes.h"
 
-class CJXEPG;
+// The programme guide as the temp store hands it events: it takes ownership
+// of each event, filed under its service id.
+class IDvbEventGuide {
+ public:
+  virtual ~IDvbEventGuide() = default;
+  virtual void AddDvbEvent(TJXEvent* event, int serviceId) = 0;
+};
 
 struct SECTION_INFO {
   uint8_t tableId = 0;
@@ -117,12 +123,20 @@ class CProgramAssociationTable : public CGenericTable {
   void SortEventsByStart();
   int GetUtcTime(time_t* out) const;
 
-  // The guide's temp store (EpgStore.cpp).
+  // The guide's temp store (EpgStore.cpp): one store file per service in the
+  // EPG folder, "EPGtemp<n>.ini", and the index "EPGtemp.ini" listing them.
+  // Writes the collected events to the store file; 1 when it was written and
+  // is in the index (once, however often it is saved), 0 when it cannot be
+  // created.
   int SaveTable(const char* path);
+  // 1 when the service's store file is whole and less than 48 hours old.
   static int InformationAlwaysThere(int serviceId);
   static void ClearInformation(int serviceId);
+  // Appends the service's stored events, then keeps the running or next one
+  // and the one after.
   static void GetCurrentEvents(std::vector<TJXEvent>* events, int serviceId);
-  static void GetEvents(CJXEPG* guide);
+  // Hands every event of every indexed store file to the guide.
+  static void GetEvents(IDvbEventGuide* guide);
 
   // What the parse kept, for the callers that read the lists directly.
   bool PatSeen() const { return m_bPatSeen; }
