@@ -58,7 +58,7 @@ TEST(ProgramTableOracle, EverySectionOfTheStreamParsesAsLibdvbv5ParsesIt) {
         dvb_table_pat* ref = nullptr;
         ASSERT_GT(dvb_table_pat_init(Dummy(), s.data(), static_cast<ssize_t>(s.size()), &ref), 0);
         std::vector<uint32_t> expected;
-        dvb_pat_program_foreach(program, ref) expected.push_back(uint32_t(program->service_id) << 16 | program->pid);
+        dvb_pat_program_foreach(program, ref) expected.push_back(uint32_t{program->service_id} << 16 | uint32_t{program->pid});
         dvb_table_pat_free(ref);
         EXPECT_EQ(table.Programs(), expected);
         break;
@@ -70,13 +70,13 @@ TEST(ProgramTableOracle, EverySectionOfTheStreamParsesAsLibdvbv5ParsesIt) {
         ASSERT_GT(dvb_table_pmt_init(Dummy(), s.data(), static_cast<ssize_t>(s.size()), &ref), 0);
         ASSERT_EQ(table.PmtSections().size(), 1u);
         const auto& got = *table.PmtSections()[0];
-        EXPECT_EQ(got.programNumber, ref->header.id);
-        EXPECT_EQ(got.pcrPid, ref->pcr_pid);
+        EXPECT_EQ(got.programNumber, static_cast<int>(ref->header.id));
+        EXPECT_EQ(got.pcrPid, static_cast<int>(ref->pcr_pid));
         size_t i = 0;
         dvb_pmt_stream_foreach(stream, ref) {
           ASSERT_LT(i, got.streams.size());
-          EXPECT_EQ(got.streams[i]->streamType, stream->type);
-          EXPECT_EQ(got.streams[i]->elementaryPid, stream->elementary_pid);
+          EXPECT_EQ(got.streams[i]->streamType, static_cast<int>(stream->type));
+          EXPECT_EQ(got.streams[i]->elementaryPid, static_cast<int>(stream->elementary_pid));
           ++i;
         }
         EXPECT_EQ(i, got.streams.size());
@@ -92,10 +92,10 @@ TEST(ProgramTableOracle, EverySectionOfTheStreamParsesAsLibdvbv5ParsesIt) {
         dvb_sdt_service_foreach(service, ref) {
           ASSERT_LT(i, table.Services().size());
           const auto& got = *table.Services()[i];
-          EXPECT_EQ(got.serviceId, service->service_id);
-          EXPECT_EQ(got.eitSchedule, service->EIT_schedule);
-          EXPECT_EQ(got.eitPresentFollowing, service->EIT_present_following);
-          EXPECT_EQ(got.freeCaMode, service->free_CA_mode);
+          EXPECT_EQ(got.serviceId, static_cast<int>(service->service_id));
+          EXPECT_EQ(got.eitSchedule, static_cast<int>(service->EIT_schedule));
+          EXPECT_EQ(got.eitPresentFollowing, static_cast<int>(service->EIT_present_following));
+          EXPECT_EQ(got.freeCaMode, static_cast<int>(service->free_CA_mode));
           // The name as the service descriptor gives it, on both sides.
           DVB_PROGRAM program;
           program.programNumber = got.serviceId;
@@ -134,18 +134,18 @@ TEST(ProgramTableOracle, EverySectionOfTheStreamParsesAsLibdvbv5ParsesIt) {
         dvb_eit_event_foreach(event, ref) {
           ASSERT_LT(i, table.Events().size());
           const auto& got = *table.Events()[i];
-          EXPECT_EQ(got.eventId, event->event_id);
-          EXPECT_EQ(got.duration, event->duration);
+          EXPECT_EQ(got.eventId, static_cast<int>(event->event_id));
+          EXPECT_EQ(got.duration, static_cast<uint32_t>(event->duration));
           // The parser's start is the UTC clock read as local time plus the
           // measured offset: its UTC reading is the broadcast clock.
           struct tm utc = {};
           const time_t start = got.start;
           gmtime_r(&start, &utc);
-          EXPECT_EQ(utc.tm_year, event->start.tm_year);
-          EXPECT_EQ(utc.tm_mon, event->start.tm_mon);
-          EXPECT_EQ(utc.tm_mday, event->start.tm_mday);
-          EXPECT_EQ(utc.tm_hour, event->start.tm_hour);
-          EXPECT_EQ(utc.tm_min, event->start.tm_min);
+          EXPECT_EQ(utc.tm_year, static_cast<int>(event->start.tm_year));
+          EXPECT_EQ(utc.tm_mon, static_cast<int>(event->start.tm_mon));
+          EXPECT_EQ(utc.tm_mday, static_cast<int>(event->start.tm_mday));
+          EXPECT_EQ(utc.tm_hour, static_cast<int>(event->start.tm_hour));
+          EXPECT_EQ(utc.tm_min, static_cast<int>(event->start.tm_min));
           const dvb_desc_event_short* se = nullptr;
           for (dvb_desc* d = event->descriptor; d; d = d->next)
             if (d->type == short_event_descriptor) se = reinterpret_cast<const dvb_desc_event_short*>(d);
