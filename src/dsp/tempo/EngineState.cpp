@@ -252,7 +252,14 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
         result = RunSegmentProcessMode(run, readStart, readEnd, first, onsets);
       }
     } else {
-      result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, state->es_Lengths.egl_Short, 0);
+      // Splices are moved off the onsets where the algorithm analyses them.
+      SegmentOnsetView onsets;
+      if (state->es_AnalysisKind == 1) {
+        AnalyseOnsetInput(state, readEnd, ratios.gr_Sola);
+        onsets = SegmentOnsets(state);
+      }
+      result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, state->es_Lengths.egl_Short, 0,
+                           state->es_AnalysisKind == 1 ? &onsets : nullptr);
     }
     if (result == 2) state->es_Ended = 1;
     if (result == 0) ReportStretchDiagnostic(1, 1, 0, "Grainlänge Alloc geht schief");

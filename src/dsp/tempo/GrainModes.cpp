@@ -20,6 +20,10 @@ constexpr PvRow kPvSizes[] = {{256, 6}, {512, 6}, {1024, 4}, {1024, 6}, {2048, 6
 int32_t& PlainTotal(StretchProcess* slot) { return slot->sp_Work[0]; }
 int32_t& PlainMark(StretchProcess* slot) { return slot->sp_Work[1]; }
 int32_t& PreviousGrainEnd(StretchProcess* slot) { return slot->sp_Work[2]; }  // source frame after the last grain
+// How much earlier than its period the last grain ended, to splice before an
+// onset: the next grain starts that much earlier on both axes and is as much
+// longer, so the source keeps its place on the output axis.
+int32_t& SpliceCarry(StretchProcess* slot) { return slot->sp_Work[3]; }
 
 // The mono mean of `frames` stereo frames of the source from `position`,
 // zeros behind them up to `size` values.
@@ -59,7 +63,7 @@ int32_t SourceEnd(const StretchProcess* slot) {
 // One grain of a period: `a` frames from the source position, laid at the
 // output position; the last one is cut at the source end.
 int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProcess* slot, int32_t a, int32_t fade,
-                   int32_t sourceAdvance, bool plain) {
+                   int32_t sourceAdvance, bool plain, const SegmentOnsetView* onsets) {
   if (a < 1) {
     ReportStretchDiagnostic(1, 1, 0, "TSGrainLen < 0");
     a = 1;
@@ -89,6 +93,12 @@ int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProces
     if (slot->sp_SlotEnd >= slot->sp_DataEnd || slot->sp_DataEnd == kStretchPositionUnset) slot->sp_EndMark = 1;
     return made ? 2 : 0;
   }
+  const int32_t nominal = g;
+  const int32_t carry = slot->sp_FirstGrain ? 0 : std::min(SpliceCarry(slot), g);
+  g -= carry;
+  a += carry;
+  const int32_t correction = onsets && !plain ? OnsetSpliceCorrection(*onsets, g, a, fade, t) : 0;
+  a += correction;
   // Where the source jumps between two grains, the later one starts where
   // its fade-in matches the earlier one's fade-out; the source position
   // moves on from the nominal start, so the offsets do not add up.
@@ -99,12 +109,34 @@ int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProces
   if (!made) return 0;
   slot->sp_FirstGrain = 0;
   slot->sp_OutputPosition += a - fade;
-  slot->sp_SourceReadPosition = g + sourceAdvance;
+  slot->sp_SourceReadPosition = nominal + sourceAdvance;
+  SpliceCarry(slot) = -correction;
   PreviousGrainEnd(slot) = g + offset + a;
   return 1;
 }
 
 }  // namespace
+
+int32_t OnsetSpliceCorrection(const SegmentOnsetView& onsets, int32_t start, int32_t length, int32_t fade, double t) {
+  if (!onsets.sov_Positions || onsets.sov_Count <= 0 || length <= 0) return 0;
+  const int32_t end = start + length;
+  // The splice lies over the grain's fade-out, and over the next grain's
+  // fade-in, which begins up to a fade before it when the stretch lengthens.
+  const int32_t from = t > 1.0 ? end - 2 * fade - 300 : end - fade - 300;
+  const int32_t to = t > 1.0 ? end : end + fade;
+  const int32_t first = onsets.sov_Capacity > 0 ? std::max(0, onsets.sov_Count - onsets.sov_Capacity) : 0;
+  for (int32_t i = first; i < onsets.sov_Count; ++i) {
+    const int32_t onset = onsets.sov_Capacity > 0 ? onsets.sov_Positions[i % onsets.sov_Capacity]
+                                                  : onsets.sov_Positions[i];
+    if (onset < from) continue;
+    if (onset > to) return 0;
+    int32_t d = std::max(-3000, onset - (to + 250));
+    if (d >= 0) return 0;
+    if (length - fade - 100 < -d) d = -(length - fade - 100);
+    return std::min(0, d);
+  }
+  return 0;
+}
 
 SolaGeometry SolaPeriod(double t, int32_t fade, int32_t inputNeed) {
   SolaGeometry g;
@@ -138,7 +170,7 @@ PhaseVocoderGeometry PhaseVocoderSizes(int32_t index, double ratio) {
 }
 
 int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd, int32_t firstBlock,
-                    StretchProcess* slot, int32_t fade, int32_t inputNeed) {
+                    StretchProcess* slot, int32_t fade, int32_t inputNeed, const SegmentOnsetView* onsets) {
   if (!engine || !ratios || !slot) return 0;
   const int32_t l = fade > 0 ? fade : 900;
   const double t = ratios->gr_Sola;
@@ -148,6 +180,7 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
     slot->sp_FadeInLength = 0;
     PlainTotal(slot) = 0;
     PlainMark(slot) = 0;
+    SpliceCarry(slot) = 0;
     slot->sp_Finished = slot->sp_LastGrain = 0;
     slot->sp_FirstGrain = 1;
     slot->sp_OutputPosition = slot->sp_Position1;
@@ -178,11 +211,12 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
     const int32_t advance = static_cast<int32_t>(geometry.sg_Advance);
     if (t != 1.0 && h + 2 * l < period - PlainTotal(slot)) {
       // A period far longer than a grain (ratio close to 1): plain chunks first.
-      result = PlaceGrain(engine, ratios, slot, l + 2500 + grainFade, grainFade, l + 2500, true);
+      result = PlaceGrain(engine, ratios, slot, l + 2500 + grainFade, grainFade, l + 2500, true, onsets);
       PlainMark(slot) = 1;
       PlainTotal(slot) += l + 2500;
     } else {
-      result = PlaceGrain(engine, ratios, slot, period - PlainTotal(slot), grainFade, advance - PlainTotal(slot), false);
+      result = PlaceGrain(engine, ratios, slot, period - PlainTotal(slot), grainFade, advance - PlainTotal(slot), false,
+                          slot->sp_Kind == STRETCH_PROCESS_SEGMENT ? nullptr : onsets);
       PlainMark(slot) = 0;
       PlainTotal(slot) = 0;
     }

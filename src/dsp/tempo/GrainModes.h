@@ -52,12 +52,28 @@ void SetupPhaseVocoder(PhaseVocoderState* state, int32_t index, double ratio);
 int32_t RunPhaseVocoderMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd,
                             int32_t firstBlock, StretchProcess* slot, PhaseVocoderState* state, int32_t unitRatio);
 
+// The onsets found in the source, in the order they were found: a flat
+// list (capacity 0) or the newest `sov_Capacity` of them in a ring.
+struct SegmentOnsetView {
+  const int32_t* sov_Positions = nullptr;
+  int32_t sov_Count = 0;     // found so far
+  int32_t sov_Capacity = 0;  // ring length, 0: flat
+  int32_t sov_KnownEnd = 0;  // source frames looked at: no onset before this is missing
+};
+
 // Mode 1 over the block [readStart, readEnd) of the grain-output axis for the
 // process `slot` (loop start = where its source begins, sp_Position1 = where
 // its output begins): 1, 2 once the last grain is laid, 0 when a grain could
-// not be made. Splice points are not searched: grains join at their periods.
+// not be made. Where the source jumps, the next grain starts where it best
+// matches the one before; with `onsets`, a splice that would fall over an
+// onset is moved before it, so that no attack is repeated or faded.
 int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd, int32_t firstBlock,
-                    StretchProcess* slot, int32_t fade, int32_t inputNeed);
+                    StretchProcess* slot, int32_t fade, int32_t inputNeed, const SegmentOnsetView* onsets = nullptr);
+// How far the end of a grain of [start, start + length) with fades of
+// `fade` moves back so that its splice lies before the first onset near it
+// (0 or negative; at most 3000 frames, and never so far that the grain is
+// shorter than the fade and 100 frames).
+int32_t OnsetSpliceCorrection(const SegmentOnsetView& onsets, int32_t start, int32_t length, int32_t fade, double ratio);
 
 // The grid onsets of the segment modes: the raw onsets that fall on the beat
 // raster of a tempo, or are strong enough to stand off it.

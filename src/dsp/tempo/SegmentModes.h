@@ -11,15 +11,6 @@
 
 constexpr int32_t kSegmentDefaultLength = 8000;
 
-// The onsets a segment mode cuts at, in the order they were found: a flat
-// list (capacity 0) or the newest `sov_Capacity` of them in a ring.
-struct SegmentOnsetView {
-  const int32_t* sov_Positions = nullptr;
-  int32_t sov_Count = 0;     // found so far
-  int32_t sov_Capacity = 0;  // ring length, 0: flat
-  int32_t sov_KnownEnd = 0;  // source frames looked at: no onset before this is missing
-};
-
 enum SegmentKind : int32_t {
   SEGMENT_NORMAL = 0,        // from the position to the next onset
   SEGMENT_CONTINUATION = 1,  // from the end of a default segment to the next onset

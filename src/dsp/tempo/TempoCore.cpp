@@ -194,7 +194,7 @@ int32_t RunTempoBlocks(const TrackPair& source, const TrackPair& destination, in
                            ? core.tc_EngineMode
                            : STRETCH_MODE_SOLA;
   const bool segments = mode == STRETCH_MODE_SEGMENT_COPY || mode == STRETCH_MODE_SEGMENT_PROCESS;
-  state->es_AnalysisKind = mode == STRETCH_MODE_VOICE ? 2 : segments ? 1 : 0;
+  state->es_AnalysisKind = mode == STRETCH_MODE_VOICE ? 2 : segments || core.tc_AnalysisKind == 1 ? 1 : 0;
   ResetEngineRun(state.get(), mode, core.tc_TimeRatio, static_cast<int32_t>(frames));
   state->es_StartTemplate.sp_PvSizeIndex = kTempoCoreSmoothing;
   std::vector<float> block(static_cast<size_t>(h) * 2);

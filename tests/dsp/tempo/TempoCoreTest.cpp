@@ -346,6 +346,39 @@ TEST_F(TempoCoreTest, SegmentAlgorithmsKeepTheAttacksInTime) {
   }
 }
 
+TEST_F(TempoCoreTest, GrainSplicingKeepsEachClickWhole) {
+  // Grain splicing repeats or drops short stretches of the source; a splice
+  // is moved before an onset so that no click is heard twice or cut.
+  constexpr int32_t kFrames = 5 * kCd;
+  for (const double factor : {1.1, 1.3, 0.8}) {
+    std::vector<float> sound = Tone(kFrames, 2);
+    for (float& v : sound) v *= 0.5f;
+    int32_t clicks = 0;
+    for (int32_t beat = kCd / 4 + 137; beat < kFrames - 4000; beat += kCd / 3, ++clicks)
+      for (int32_t i = 0; i < 400; ++i)
+        sound[2 * (beat + i)] = sound[2 * (beat + i) + 1] +=
+            static_cast<float>(0.7 * std::exp(-i / 80.0) * std::sin(2 * M_PI * 1000.0 * i / kCd));
+    ProjektInfo* source = Media(kFrames, 16, 2);
+    Put(source, sound);
+    ProjektInfo* destination = Media(static_cast<int32_t>(factor * kFrames) + 1, 16, 2);
+    source->pi_PiRv.pirv_TsAlgoInfo = 2;
+    ASSERT_TRUE(StretchObjectTempo(source, destination, factor));
+    ASSERT_EQ(GetTempoCore().tc_EngineMode, 1);
+    // Attacks: the level rises above the tone after 2000 frames below it.
+    const std::vector<float> out = Left(Get(destination));
+    int32_t attacks = 0, quiet = 2000;
+    for (float v : out) {
+      if (std::fabs(v) > 0.45f) {
+        if (quiet >= 2000) ++attacks;
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    EXPECT_EQ(attacks, clicks) << factor;
+  }
+}
+
 TEST_F(TempoCoreTest, VoiceAndVocoderAlgorithmsStretchWithTheirOwnGrains) {
   // Algorithm 4 stretches by pitch periods, algorithm 3 through the phase vocoder.
   for (const uint32_t algorithm : {4u, 3u}) {
