@@ -1,5 +1,6 @@
 #include "platform/win/Volumes.h"
 
+#include <blkid/blkid.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -31,6 +32,7 @@ struct VolumeView {
   DWORD maxName = 255;
   bool readOnly = false;
   std::string source;  // where the volume comes from (a device, a share)
+  std::string root;    // the mount point or simulated folder that holds the path
 };
 
 std::mutex gSimulatedLock;
@@ -138,6 +140,22 @@ std::string LabelOf(const std::string& source) {
   return label;
 }
 
+// A 32-bit serial from the file system's UUID (FNV-1a over its text), so that
+// it stays the same wherever and whenever the volume is mounted; 0 when the
+// device has none.
+DWORD SerialOfUuid(const std::string& source) {
+  if (source.rfind("/dev/", 0) != 0) return 0;
+  char* uuid = blkid_get_tag_value(nullptr, "UUID", source.c_str());
+  if (uuid == nullptr) return 0;
+  uint32_t hash = 2166136261u;
+  for (const char* c = uuid; *c; ++c) {
+    hash ^= static_cast<unsigned char>(*c);
+    hash *= 16777619u;
+  }
+  std::free(uuid);
+  return hash;
+}
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -166,6 +184,7 @@ bool Describe(LPCSTR rootPathName, VolumeView* view) {
       view->fileSystem = best->fileSystem;
       view->readOnly = view->readOnly || best->driveType == DRIVE_CDROM;
       view->source = best->universalName;
+      view->root = best->root;
       return true;
     }
   }
@@ -178,6 +197,8 @@ bool Describe(LPCSTR rootPathName, VolumeView* view) {
     view->fileSystem = Upper(best->fsType);
     view->label = LabelOf(best->source);
     view->source = best->source;
+    view->root = best->mountPoint;
+    if (DWORD serial = SerialOfUuid(best->source)) view->serial = serial;
   }
   return true;
 }
@@ -216,6 +237,31 @@ BOOL GetVolumeInformation(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWORD
   if (lpFileSystemFlags) {
     *lpFileSystemFlags = FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK |
                          (view.readOnly ? FILE_READ_ONLY_VOLUME : 0);
+  }
+  return TRUE;
+}
+
+BOOL GetVolumePathName(LPCSTR lpszFileName, LPSTR lpszVolumePathName, DWORD cchBufferLength) {
+  if (lpszFileName == nullptr || *lpszFileName == 0) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  // A path that names nothing yet lies on the volume of its nearest existing folder.
+  std::string path = JxToNativePath(lpszFileName);
+  jxvolumes::VolumeView view;
+  while (!jxvolumes::Describe(path.c_str(), &view)) {
+    size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    if (slash == std::string::npos) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return FALSE;
+    }
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
+  std::string root = view.root.empty() ? "/" : view.root;
+  if (root.back() != '/') root += '/';
+  if (!jxvolumes::PutText(root, lpszVolumePathName, cchBufferLength)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
   }
   return TRUE;
 }

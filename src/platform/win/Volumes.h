@@ -31,13 +31,20 @@ constexpr DWORD FILE_READ_ONLY_VOLUME = 0x00080000;
 // The kind of the volume that holds the folder (the current folder when null).
 UINT GetDriveType(LPCSTR lpRootPathName);
 
-// Label (may be empty), serial (the file system id, or the simulated one),
+// Label (may be empty), serial (a 32-bit hash of the file system's UUID, else
+// its file system id, or the simulated one),
 // longest name, flags and the file-system name upper-cased ("EXT4",
 // "ISO9660"). Texts that do not fit their buffers fail the call with
 // ERROR_INSUFFICIENT_BUFFER; any output may be null.
 BOOL GetVolumeInformation(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWORD nVolumeNameSize,
                           LPDWORD lpVolumeSerialNumber, LPDWORD lpMaximumComponentLength, LPDWORD lpFileSystemFlags,
                           LPSTR lpFileSystemNameBuffer, DWORD nFileSystemNameSize);
+
+// The root of the volume that holds the path, ending with "/": the innermost
+// simulated volume's folder or mount point above it ("/" for the root file
+// system). A path that names nothing yet is taken on the volume of its
+// nearest existing folder. FALSE when nothing of it exists.
+BOOL GetVolumePathName(LPCSTR lpszFileName, LPSTR lpszVolumePathName, DWORD cchBufferLength);
 
 // The letter mask: always 0, there are no lettered drives.
 DWORD GetLogicalDrives();
