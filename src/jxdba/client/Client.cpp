@@ -1,6 +1,7 @@
 #include "jxdba/client/Client.h"
 
 #include "jxdba/client/ClientLibrary.h"
+#include "jxdba/client/Events.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,11 +69,13 @@ Database::Database(std::string server, std::string path, std::string user, std::
       m_createParams(std::move(createParams)) {}
 
 Database::~Database() {
+  StopEvents();
   if (m_handle) {
     ISC_STATUS_ARRAY status;
     G().m_isc_detach_database(status, &m_handle);
     m_handle = 0;
   }
+  FreeEvents();
   // The password is not kept beyond the object.
   std::fill(m_password.begin(), m_password.end(), '\0');
 }
@@ -112,9 +115,11 @@ void Database::Connect() {
 
 void Database::Disconnect() {
   if (!m_handle) return;
+  StopEvents();
   ISC_STATUS_ARRAY status;
   G().m_isc_detach_database(status, &m_handle);
   m_handle = 0;
+  FreeEvents();
   CheckStatus(status, "Database::Disconnect");
 }
 

@@ -62,6 +62,15 @@ class SQLException : public Exception {
 // Raises SQLException when the status vector holds an error.
 void CheckStatus(const ISC_STATUS* status, const char* origin);
 
+// Receives the database events it was registered for.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  // Called on the client's event thread with the number of posts since the
+  // last call; it must not call back into the database.
+  virtual void OnEvent(const std::string& name, unsigned count) = 0;
+};
+
 class Database {
  public:
   // An empty server attaches by path (embedded); otherwise "server:path".
@@ -82,7 +91,19 @@ class Database {
   isc_db_handle* Handle() { return &m_handle; }
   const std::string& Charset() const { return m_charset; }
 
+  // Registers `sink` for the event `name` (once per pair); posts committed
+  // afterwards reach it.
+  void DefineEvent(const std::string& name, EventSink* sink);
+  // Removes every registration of `sink`; none of its calls is running or
+  // follows once this returns.
+  void ClearEvents(EventSink* sink);
+
  private:
+  struct Events;
+  void StopEvents();
+  // After the connection ended: no late call-back can reach the blocks.
+  void FreeEvents();
+  std::unique_ptr<Events> m_events;
   std::string ConnectString() const;
   std::vector<char> Dpb(bool forCreate) const;
   std::string m_server, m_path, m_user, m_password, m_role, m_charset, m_createParams;

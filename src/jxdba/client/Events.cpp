@@ -1,0 +1,178 @@
+#include "jxdba/client/Events.h"
+
+#include "jxdba/client/ClientLibrary.h"
+
+#include <algorithm>
+#include <set>
+
+namespace jxdba::client {
+
+namespace {
+
+constexpr size_t kNamesPerBlock = 15;
+
+// The event parameter block: a version byte, then per name its length, the
+// name and a 4-byte count (low byte first).
+std::vector<ISC_UCHAR> EventBlock(const std::vector<std::string>& names) {
+  std::vector<ISC_UCHAR> block{1};
+  for (const std::string& name : names) {
+    size_t length = std::min<size_t>(name.size(), 255);
+    block.push_back(static_cast<ISC_UCHAR>(length));
+    block.insert(block.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length));
+    block.insert(block.end(), 4, 0);
+  }
+  return block;
+}
+
+}  // namespace
+
+Database::Events::Events(Database& database) : m_db(database) { m_thread = std::thread([this] { Run(); }); }
+
+Database::Events::~Events() { Stop(); }
+
+void Database::Events::Stop() {
+  std::vector<ISC_LONG> cancel;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopping) return;
+    m_stopping = true;
+    for (auto& block : m_blocks) {
+      block->retired = true;
+      if (block->queued) cancel.push_back(block->id);
+    }
+  }
+  m_wake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+  for (ISC_LONG id : cancel) {
+    ISC_STATUS_ARRAY status;
+    Gateway::Call().m_isc_cancel_events(status, m_db.Handle(), &id);
+  }
+}
+
+void Database::Events::Define(const std::string& name, EventSink* sink) {
+  std::unique_lock<std::mutex> hold(m_lock);
+  auto range = m_sinks.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == sink) return;
+  }
+  bool newName = range.first == range.second;
+  m_sinks.emplace(name, sink);
+  if (newName) Rebuild(hold);
+}
+
+void Database::Events::Clear(EventSink* sink) {
+  std::unique_lock<std::mutex> hold(m_lock);
+  size_t namesBefore = 0, namesAfter = 0;
+  std::set<std::string> before, after;
+  for (auto& [name, s] : m_sinks) before.insert(name);
+  for (auto it = m_sinks.begin(); it != m_sinks.end();) it = it->second == sink ? m_sinks.erase(it) : std::next(it);
+  for (auto& [name, s] : m_sinks) after.insert(name);
+  namesBefore = before.size();
+  namesAfter = after.size();
+  if (namesBefore != namesAfter) Rebuild(hold);
+}
+
+// Called with the lock held; gives it up while the client cancels blocks.
+void Database::Events::Rebuild(std::unique_lock<std::mutex>& hold) {
+  std::vector<ISC_LONG> cancel;
+  for (auto& block : m_blocks) {
+    block->retired = true;
+    if (block->queued) cancel.push_back(block->id);
+    m_retired.push_back(std::move(block));
+  }
+  m_blocks.clear();
+  std::vector<std::string> names;
+  for (auto& [name, sink] : m_sinks) {
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  for (size_t at = 0; at < names.size(); at += kNamesPerBlock) {
+    auto block = std::make_unique<Block>();
+    block->owner = this;
+    block->names.assign(names.begin() + static_cast<std::ptrdiff_t>(at),
+                        names.begin() + static_cast<std::ptrdiff_t>(std::min(names.size(), at + kNamesPerBlock)));
+    block->eventBuffer = EventBlock(block->names);
+    block->resultBuffer = block->eventBuffer;
+    m_blocks.push_back(std::move(block));
+  }
+  hold.unlock();
+  for (ISC_LONG id : cancel) {
+    ISC_STATUS_ARRAY status;
+    Gateway::Call().m_isc_cancel_events(status, m_db.Handle(), &id);
+  }
+  m_wake.notify_all();
+  hold.lock();
+}
+
+void Database::Events::CallBack(void* arg, ISC_USHORT length, const ISC_UCHAR* updated) {
+  auto* block = static_cast<Block*>(arg);
+  Events* self = block->owner;
+  std::lock_guard<std::mutex> hold(self->m_lock);
+  block->queued = false;
+  if (block->retired || self->m_stopping || length == 0 || !updated) return;
+  size_t n = std::min<size_t>(length, block->resultBuffer.size());
+  std::copy(updated, updated + n, block->resultBuffer.begin());
+  ISC_ULONG counts[kNamesPerBlock] = {};
+  Gateway::Call().m_isc_event_counts(counts, static_cast<short>(block->eventBuffer.size()),
+                                     block->eventBuffer.data(), block->resultBuffer.data());
+  if (!block->first) {
+    for (size_t i = 0; i < block->names.size(); ++i) {
+      if (counts[i] == 0) continue;
+      auto range = self->m_sinks.equal_range(block->names[i]);
+      for (auto it = range.first; it != range.second; ++it) it->second->OnEvent(block->names[i], counts[i]);
+    }
+  }
+  block->first = false;
+  block->pending = true;
+  self->m_wake.notify_all();
+}
+
+void Database::Events::Run() {
+  std::unique_lock<std::mutex> hold(m_lock);
+  for (;;) {
+    m_wake.wait(hold, [this] {
+      if (m_stopping) return true;
+      for (auto& block : m_blocks) {
+        if (block->pending && !block->queued) return true;
+      }
+      return false;
+    });
+    if (m_stopping) return;
+    for (auto& owned : m_blocks) {
+      Block* block = owned.get();
+      if (!block->pending || block->queued) continue;
+      block->pending = false;
+      block->queued = true;
+      hold.unlock();
+      ISC_STATUS_ARRAY status;
+      ISC_LONG id = 0;
+      Gateway::Call().m_isc_que_events(status, m_db.Handle(), &id, static_cast<short>(block->eventBuffer.size()),
+                                       block->eventBuffer.data(), &Events::CallBack, block);
+      bool failed = status[0] == 1 && status[1] > 0;
+      hold.lock();
+      if (failed) {
+        block->queued = false;
+      } else {
+        block->id = id;
+      }
+      break;  // the list may have changed while unlocked
+    }
+  }
+}
+
+void Database::DefineEvent(const std::string& name, EventSink* sink) {
+  if (!m_handle) throw LogicException("Database::DefineEvent", "Database is not connected.");
+  if (!m_events) m_events = std::make_unique<Events>(*this);
+  m_events->Define(name, sink);
+}
+
+void Database::ClearEvents(EventSink* sink) {
+  if (m_events) m_events->Clear(sink);
+}
+
+void Database::StopEvents() {
+  if (m_events) m_events->Stop();
+}
+
+void Database::FreeEvents() { m_events.reset(); }
+
+}  // namespace jxdba::client

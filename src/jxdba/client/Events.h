@@ -1,0 +1,56 @@
+// The event registrations of one database connection (internal to the
+// wrapper). Names go to the server in blocks of at most 15; the client calls
+// back on its own thread when posts arrive, and a thread of this object
+// queues each block again after its call (the client must not be called from
+// inside its own call-back). Blocks live until the connection ends, so that a
+// late call-back for a cancelled block finds it.
+#pragma once
+
+#include "jxdba/client/Client.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace jxdba::client {
+
+struct Database::Events {
+  struct Block {
+    Events* owner = nullptr;
+    std::vector<std::string> names;
+    std::vector<ISC_UCHAR> eventBuffer;
+    std::vector<ISC_UCHAR> resultBuffer;
+    ISC_LONG id = 0;
+    bool queued = false;
+    bool pending = true;  // to be queued by the thread
+    bool first = true;    // the first call-back only sets the counts
+    bool retired = false;
+  };
+
+  explicit Events(Database& database);
+  ~Events();
+  void Define(const std::string& name, EventSink* sink);
+  void Clear(EventSink* sink);
+  void Stop();
+
+  static void CallBack(void* block, ISC_USHORT length, const ISC_UCHAR* updated);
+
+ private:
+  void Rebuild(std::unique_lock<std::mutex>& hold);
+  void Run();
+
+  Database& m_db;
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_stopping = false;
+  std::multimap<std::string, EventSink*> m_sinks;
+  std::vector<std::unique_ptr<Block>> m_blocks;
+  std::vector<std::unique_ptr<Block>> m_retired;
+  std::thread m_thread;
+};
+
+}  // namespace jxdba::client
