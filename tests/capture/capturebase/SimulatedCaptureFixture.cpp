@@ -71,9 +71,11 @@ void SimulatedCaptureTest::Provide(const std::string& made, const std::string& a
 void SimulatedCaptureTest::DescribeCamera(const std::string& name, const std::string& friendlyName,
                                           const std::string& extra) {
   if (!std::filesystem::exists(folder_ + "/camera.yuv")) Provide(CameraFrames(1), "camera.yuv");
-  Describe(name, "[Device]\nCategory=video\nFriendlyName=" + friendlyName + "\nBus=usb\nVendor=1822\nProduct=3202\n"
-                     "Interface=00\nMedia=video/yuy2\nWidth=" + std::to_string(kWidth) + "\nHeight=" +
-                     std::to_string(kHeight) + "\nFrameRate=30\nLoop=1\nSource=camera.yuv\n" + extra);
+  // The first of a key counts: what the test adds comes first.
+  Describe(name, "[Device]\n" + extra + "Category=video\nFriendlyName=" + friendlyName +
+                     "\nBus=usb\nVendor=046d\nProduct=0825\nInterface=00\nMedia=video/yuy2\nWidth=" +
+                     std::to_string(kWidth) + "\nHeight=" + std::to_string(kHeight) +
+                     "\nFrameRate=30\nLoop=1\nSource=camera.yuv\n");
 }
 
 }  // namespace capturefix

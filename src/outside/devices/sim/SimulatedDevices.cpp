@@ -5,7 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -27,6 +29,12 @@ struct SimulatedDescription {
   LONG height = 576;
   double frameRate = 25.0;
   std::string source;  // full path of the file it plays
+  // The scripted format list of the capture pin: "WxH@rate/subtype" or
+  // "WxH@min-max/subtype", separated by ";" (empty: the one format above).
+  std::string formats;
+  LONG standards = 0;  // the decoder's standards (0: no decoder)
+  LONG standard = 0;   // the one it decodes at the start
+  bool audioPin = false;  // a sound output pin beside the pictures
   bool loop = false;   // starts the file again at its end, as a live device never ends
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
 };
@@ -100,10 +108,36 @@ JxMediaType MediaTypeOf(const SimulatedDescription& d, LONG* sampleSize) {
 // sample per frame interval of the graph's time, while the graph runs.
 class CSimulatedDeviceFilter : public CJxBaseFilter {
  public:
-  explicit CSimulatedDeviceFilter(const SimulatedDescription& d) : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d) {
+  explicit CSimulatedDeviceFilter(const SimulatedDescription& d)
+      : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d), config_(this), decoder_(this) {
     output_ = AddPin(PINDIR_OUTPUT, u"Capture");
     output_->SetCategory(PIN_CATEGORY_CAPTURE);
-    output_->AddMediaType(MediaTypeOf(d_, &sampleSize_));
+    ReadFormats();
+    if (formats_.empty()) {
+      output_->AddMediaType(MediaTypeOf(d_, &sampleSize_));
+    } else {
+      current_ = formats_[0].type;
+      output_->AddMediaType(current_);
+      sampleSize_ = static_cast<LONG>(current_.Get().lSampleSize);
+    }
+    standard_ = d_.standard;
+    if (d_.audioPin) {
+      CJxPin* sound = AddPin(PINDIR_OUTPUT, u"Audio");
+      sound->SetCategory(KSCATEGORY_AUDIO);
+      SimulatedDescription a = d_;
+      a.media = "audio/pcm";
+      LONG size = 0;
+      sound->AddMediaType(MediaTypeOf(a, &size));
+    }
+  }
+  HRESULT QueryPinInterface(CJxPin* pin, REFIID riid, void** object) override {
+    if (pin == output_ && riid == IID_IAMStreamConfig && !formats_.empty()) {
+      *object = static_cast<IAMStreamConfig*>(&config_);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
   }
   ~CSimulatedDeviceFilter() override { StopStreaming(); }
   void OnStateChange(FILTER_STATE before, FILTER_STATE now) override {
@@ -166,7 +200,145 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     }
   }
 
+  struct Format {
+    JxMediaType type;  // at the largest size and the fastest rate
+    VIDEO_STREAM_CONFIG_CAPS caps;
+  };
+  void ReadFormats() {
+    std::string list = d_.formats;
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t end = list.find(';', start);
+      if (end == std::string::npos) end = list.size();
+      const std::string item = list.substr(start, end - start);
+      start = end + 1;
+      int width = 0, height = 0;
+      double low = 0, high = 0;
+      char sub[32] = {};
+      if (std::sscanf(item.c_str(), "%dx%d@%lf-%lf/%31s", &width, &height, &low, &high, sub) != 5) {
+        if (std::sscanf(item.c_str(), "%dx%d@%lf/%31s", &width, &height, &low, sub) != 4) continue;
+        high = low;
+      }
+      SimulatedDescription one = d_;
+      one.media = std::string("video/") + sub;
+      one.width = width;
+      one.height = height;
+      one.frameRate = high;
+      LONG size = 0;
+      Format f{MediaTypeOf(one, &size), {}};
+      f.caps.guid = FORMAT_VideoInfo;
+      f.caps.VideoStandard = static_cast<ULONG>(d_.standards);
+      f.caps.InputSize = {width, height};
+      f.caps.MinOutputSize = {width, height};
+      f.caps.MaxOutputSize = {width, height};
+      f.caps.MinFrameInterval = static_cast<LONGLONG>(10000000.0 / high + 0.5);
+      f.caps.MaxFrameInterval = static_cast<LONGLONG>(10000000.0 / low + 0.5);
+      formats_.push_back(f);
+    }
+  }
+  // Accepted when a listed format of the subtype covers its size and rate.
+  HRESULT SetCurrentFormat(const AM_MEDIA_TYPE* type) {
+    if (!type) return E_POINTER;
+    if (State() != State_Stopped) return VFW_E_NOT_STOPPED;
+    if (!(type->formattype == FORMAT_VideoInfo) || type->cbFormat < sizeof(VIDEOINFOHEADER) || !type->pbFormat)
+      return VFW_E_TYPE_NOT_ACCEPTED;
+    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
+    for (const Format& f : formats_) {
+      if (!(f.type.Get().subtype == type->subtype)) continue;
+      if (info->bmiHeader.biWidth != f.caps.MaxOutputSize.cx ||
+          std::abs(info->bmiHeader.biHeight) != f.caps.MaxOutputSize.cy)
+        continue;
+      if (info->AvgTimePerFrame < f.caps.MinFrameInterval || info->AvgTimePerFrame > f.caps.MaxFrameInterval) continue;
+      current_ = JxMediaType(*type);
+      output_->ClearMediaTypes();
+      output_->AddMediaType(current_);
+      sampleSize_ = static_cast<LONG>(reinterpret_cast<const VIDEOINFOHEADER*>(current_.Get().pbFormat)
+                                          ->bmiHeader.biSizeImage);
+      return S_OK;
+    }
+    return VFW_E_TYPE_NOT_ACCEPTED;
+  }
+  class Config : public IAMStreamConfig {
+   public:
+    explicit Config(CSimulatedDeviceFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+      if (riid == IID_IAMStreamConfig || riid == IID_IUnknown) {
+        *object = this;
+        AddRef();
+        return S_OK;
+      }
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT SetFormat(const AM_MEDIA_TYPE* type) override { return f_->SetCurrentFormat(type); }
+    HRESULT GetFormat(AM_MEDIA_TYPE** type) override {
+      if (!type) return E_POINTER;
+      *type = CreateMediaType(&f_->current_.Get());
+      return *type ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT GetNumberOfCapabilities(int* count, int* size) override {
+      if (!count || !size) return E_POINTER;
+      *count = static_cast<int>(f_->formats_.size());
+      *size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+      return S_OK;
+    }
+    HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** type, BYTE* caps) override {
+      if (!type || !caps) return E_POINTER;
+      if (index < 0 || index >= static_cast<int>(f_->formats_.size())) return S_FALSE;
+      *type = CreateMediaType(&f_->formats_[index].type.Get());
+      std::memcpy(caps, &f_->formats_[index].caps, sizeof(VIDEO_STREAM_CONFIG_CAPS));
+      return S_OK;
+    }
+
+   private:
+    CSimulatedDeviceFilter* f_;
+  };
+  class Decoder : public IAMAnalogVideoDecoder {
+   public:
+    explicit Decoder(CSimulatedDeviceFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT get_AvailableTVFormats(LONG* standards) override {
+      if (!standards) return E_POINTER;
+      *standards = f_->d_.standards;
+      return S_OK;
+    }
+    HRESULT put_TVFormat(LONG standard) override {
+      if (!(standard & f_->d_.standards)) return E_INVALIDARG;
+      f_->standard_ = standard;
+      return S_OK;
+    }
+    HRESULT get_TVFormat(LONG* standard) override {
+      if (!standard) return E_POINTER;
+      *standard = f_->standard_;
+      return S_OK;
+    }
+
+   private:
+    CSimulatedDeviceFilter* f_;
+  };
+
+ protected:
+  HRESULT QueryOther(REFIID riid, void** object) override {
+    if (riid == IID_IAMAnalogVideoDecoder && d_.standards != 0) {
+      *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+ private:
   SimulatedDescription d_;
+  std::vector<Format> formats_;
+  JxMediaType current_;
+  std::atomic<LONG> standard_{0};
+  Config config_;
+  Decoder decoder_;
   CJxPin* output_ = nullptr;
   LONG sampleSize_ = 0;
   std::mutex lock_;
@@ -202,6 +374,10 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.height = GetPrivateProfileInt("Device", "Height", 576, file.c_str());
     d.frameRate = std::atof(ReadText(file, "FrameRate", "25").c_str());
     d.loop = GetPrivateProfileInt("Device", "Loop", 0, file.c_str()) != 0;
+    d.formats = ReadText(file, "Formats");
+    d.standards = static_cast<LONG>(std::strtol(ReadText(file, "Standards", "0").c_str(), nullptr, 0));
+    d.standard = static_cast<LONG>(std::strtol(ReadText(file, "Standard", "0").c_str(), nullptr, 0));
+    d.audioPin = GetPrivateProfileInt("Device", "AudioPin", 0, file.c_str()) != 0;
     d.loseAfterFrames = GetPrivateProfileInt("Device", "LoseAfterFrames", 0, file.c_str());
     UdevRecord udev;
     udev.sysPath = ReadText(file, "SysPath", file.c_str());
@@ -222,6 +398,15 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     device.properties = UdevProperties(udev);
     device.properties.emplace_back("DevicePath", device.displayName.substr(std::min<size_t>(12, device.displayName.size())));
     device.properties.emplace_back("DeviceInstance", DeviceInstanceOf(udev));
+    // The driver's own words, as udev and the device node give them.
+    for (const auto& [key, property] : {std::pair<const char*, const char*>{"DriverProvider", "ID_VENDOR_FROM_DATABASE"},
+                                        {"DriverDesc", "ID_V4L_PRODUCT"},
+                                        {"DriverVersion", "ID_REVISION"},
+                                        {"DriverDate", "ID_DATE"},
+                                        {"DevName", "DEVNAME"}}) {
+      const std::string value = ReadText(file, key);
+      if (!value.empty()) device.properties.emplace_back(property, value);
+    }
     device.createFilter = [d](IBaseFilter** filter) {
       if (!filter) return E_POINTER;
       *filter = new CSimulatedDeviceFilter(d);

@@ -13,6 +13,12 @@
 // Media=video/dvsd | video/yuy2 | audio/pcm | stream/mpeg2ts …
 // Width=720, Height=576, FrameRate=25
 // Source=tape.dv          the file the device plays (relative to the folder)
+// Formats=720x576@25/yuy2;640x480@15-30/rgb24   the capture pin's capability
+//                         list (its stream configuration); the first is current
+// Standards=0x11, Standard=0x10   the video decoder's standards and its own
+// DriverProvider=, DriverDesc=, DriverVersion=, DriverDate=, DevName=   what
+//                         udev and the device node tell of its driver
+// AudioPin=1              a sound output pin beside the pictures
 // Loop=1                  plays the file again from its start at its end
 // LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
 #pragma once

@@ -6,6 +6,7 @@
 // the platform's class table, entered by JxRegisterGraphKitClasses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/com/Unknown.h"
@@ -26,6 +27,7 @@ JX_FOURCC_GUID(MEDIATYPE_Video, 0x73646976);
 JX_FOURCC_GUID(MEDIATYPE_Audio, 0x73647561);
 JX_FOURCC_GUID(MEDIATYPE_Interleaved, 0x73766169);
 JX_DEFINE_GUID(MEDIATYPE_Stream, 0xE436EB83, 0x524F, 0x11CE, 0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
+JX_DEFINE_GUID(MEDIATYPE_AnalogAudio, 0x0482DEE1, 0x7817, 0x11CF, 0x8A, 0x03, 0x00, 0xAA, 0x00, 0x6E, 0xCB, 0x65);
 JX_DEFINE_GUID(MEDIATYPE_AnalogVideo, 0x0482DDE1, 0x7817, 0x11CF, 0x8A, 0x03, 0x00, 0xAA, 0x00, 0x6E, 0xCB, 0x65);
 
 JX_FOURCC_GUID(MEDIASUBTYPE_PCM, 0x00000001);
@@ -102,6 +104,50 @@ struct VIDEOINFOHEADER {
   BITMAPINFOHEADER bmiHeader;
 };
 static_assert(offsetof(VIDEOINFOHEADER, AvgTimePerFrame) == 40 && offsetof(VIDEOINFOHEADER, bmiHeader) == 48);
+
+// The format block of FORMAT_VideoInfo2 and the leading part of
+// FORMAT_MPEG2Video.
+struct VIDEOINFOHEADER2 {
+  RECT rcSource;
+  RECT rcTarget;
+  DWORD dwBitRate;
+  DWORD dwBitErrorRate;
+  REFERENCE_TIME AvgTimePerFrame;
+  DWORD dwInterlaceFlags;
+  DWORD dwCopyProtectFlags;
+  DWORD dwPictAspectRatioX;
+  DWORD dwPictAspectRatioY;
+  DWORD dwControlFlags;
+  DWORD dwReserved2;
+  BITMAPINFOHEADER bmiHeader;
+};
+static_assert(sizeof(VIDEOINFOHEADER2) == 112 && offsetof(VIDEOINFOHEADER2, bmiHeader) == 72);
+
+// What a capture pin can deliver for one of its types (128 bytes).
+struct VIDEO_STREAM_CONFIG_CAPS {
+  GUID guid;
+  ULONG VideoStandard;
+  SIZE InputSize;
+  SIZE MinCroppingSize;
+  SIZE MaxCroppingSize;
+  int CropGranularityX;
+  int CropGranularityY;
+  int CropAlignX;
+  int CropAlignY;
+  SIZE MinOutputSize;
+  SIZE MaxOutputSize;
+  int OutputGranularityX;
+  int OutputGranularityY;
+  int StretchTapsX;
+  int StretchTapsY;
+  int ShrinkTapsX;
+  int ShrinkTapsY;
+  LONGLONG MinFrameInterval;
+  LONGLONG MaxFrameInterval;
+  LONG MinBitsPerSecond;
+  LONG MaxBitsPerSecond;
+};
+static_assert(sizeof(VIDEO_STREAM_CONFIG_CAPS) == 128);
 
 // Frees the format block and the format object; the record stays.
 void FreeMediaType(AM_MEDIA_TYPE& type);
@@ -399,6 +445,32 @@ struct ICaptureGraphBuilder : IUnknown {
   virtual HRESULT FindInterface(const GUID* category, IBaseFilter* filter, REFIID riid, void** out) = 0;
   virtual HRESULT RenderStream(const GUID* category, IUnknown* source, IBaseFilter* intermediate,
                                IBaseFilter* sink) = 0;
+};
+
+// A capture pin's formats: its capability list and the format it delivers.
+JX_DEFINE_GUID(IID_IAMStreamConfig, 0xC6E13340, 0x30AC, 0x11D0, 0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56);
+struct IAMStreamConfig : IUnknown {
+  virtual HRESULT SetFormat(const AM_MEDIA_TYPE* type) = 0;
+  // The current format in task memory (DeleteMediaType).
+  virtual HRESULT GetFormat(AM_MEDIA_TYPE** type) = 0;
+  virtual HRESULT GetNumberOfCapabilities(int* count, int* size) = 0;
+  // The index-th type (DeleteMediaType) and its VIDEO_STREAM_CONFIG_CAPS.
+  virtual HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** type, BYTE* caps) = 0;
+};
+
+// The analog video standards (AnalogVideoStandard).
+constexpr LONG AnalogVideo_NTSC_M = 0x1;
+constexpr LONG AnalogVideo_NTSC_M_J = 0x2;
+constexpr LONG AnalogVideo_NTSC_433 = 0x4;
+constexpr LONG AnalogVideo_PAL_B = 0x10;
+constexpr LONG AnalogVideo_PAL_60 = 0x800;
+constexpr LONG AnalogVideo_SECAM_L = 0x80000;
+// A capture device's video decoder: the standard it decodes.
+JX_DEFINE_GUID(IID_IAMAnalogVideoDecoder, 0xC6E13350, 0x30AC, 0x11D0, 0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56);
+struct IAMAnalogVideoDecoder : IUnknown {
+  virtual HRESULT get_AvailableTVFormats(LONG* standards) = 0;
+  virtual HRESULT put_TVFormat(LONG standard) = 0;
+  virtual HRESULT get_TVFormat(LONG* standard) = 0;
 };
 
 // --- The kit's classes -------------------------------------------------------

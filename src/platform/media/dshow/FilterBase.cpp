@@ -173,8 +173,8 @@ HRESULT CJxPin::QueryInterface(REFIID riid, void** object) {
   } else if (riid == IID_IKsPropertySet && hasCategory_) {
     *object = static_cast<IKsPropertySet*>(this);
   } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
+    // Further interfaces of the pin are its filter's to give (one reference).
+    return filter_->QueryPinInterface(this, riid, object);
   }
   AddRef();
   return S_OK;

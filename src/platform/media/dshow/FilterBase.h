@@ -138,6 +138,12 @@ class CJxBaseFilter : public IBaseFilter {
   virtual HRESULT ReceiveSample(CJxPin*, IMediaSample*) { return S_OK; }
   virtual HRESULT ReceiveEndOfStream(CJxPin*) { return S_OK; }
   virtual void OnStateChange(FILTER_STATE, FILTER_STATE) {}
+  // An interface of one of its pins beyond IPin, IMemInputPin and
+  // IKsPropertySet (a capture pin's IAMStreamConfig), with one reference.
+  virtual HRESULT QueryPinInterface(CJxPin*, REFIID, void** object) {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
 
   CJxPin* AddPin(PIN_DIRECTION direction, const std::u16string& name, const std::u16string& id = u"");
   std::vector<CJxPin*> Pins() const;
