@@ -16,6 +16,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "support/Deadline.h"
+#include "videofx/scenerecognition/AnalysisFixture.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "wizards/stylerun/StyleRun.h"
 #include "wizards/styles/StyleRandom.h"
@@ -102,6 +103,29 @@ TEST_F(StyleRunTest, CutStepCutsVideoIntoTheEntryLengths) {
   }
   run.Keep();
   for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_EQ(0u, o->ple_WizardFlags & WIZ_RUN_MARKS);
+}
+
+// With "Recognize and create scenes" a clip with hard cuts at frames 50, 80
+// and 120 is measured by the scene recognition and cut there.
+TEST_F(StyleRunTest, CutStepCutsAtTheScenesItFinds) {
+  ProjektInfo* movie = NewMovie(5, 48000);
+  const std::string clip = analysistest::Recording(
+      "scenes.avi", {{"testsrc2", 50}, {"smptebars", 30}, {"color=c=0x3060a0", 40}, {"testsrc", 30}});
+  ASSERT_FALSE(clip.empty()) << "ffmpeg makes the clip";
+  PlayListEntry* object = AddFileToArrangement(clip.c_str(), clip.c_str(), 0, 0, movie, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(object, nullptr);
+  const int32_t frame = 48000 / 25;
+  ASSERT_EQ(150 * frame, ObjectLength(object));
+  LoadStyleText(movie, "[Style]\nname=Scenes\n[1]\nname=glow\ntype=5\nfile1=glow.cfx\n");
+  SelectVideoStyleByName("Scenes");
+  CVideoStyleRun run(movie);
+  run.options.recognizeScenes = true;
+  run.options.first = run.options.last = false;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  std::vector<int32_t> starts;
+  for (PlayListEntry* o : TrackObjects(movie, 0)) starts.push_back(o->ple_StartZeit / frame);
+  EXPECT_EQ((std::vector<int32_t>{0, 50, 80, 120}), starts);
+  EXPECT_EQ(150 * frame, TrackObjects(movie, 0).back()->ple_EndZeit);
 }
 
 // The first 5 seconds of the first video stay whole when "first" entries
