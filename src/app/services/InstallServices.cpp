@@ -86,6 +86,7 @@
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
+#include "app/services/StyleServices.h"
 #include "app/services/TransitionServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
@@ -306,6 +307,8 @@ void InstallServices(unsigned providers) {
     InstallModelImportServices();
     // Transition files dropped or added onto objects, and their description lengths.
     InstallTransitionServices();
+    // User effect files and the files of video styles.
+    InstallStyleServices();
   }
   if (providers & kEditServices) InstallEditServices();
   if (providers & kFormatServices) InstallFormatServices();

@@ -20,7 +20,10 @@ namespace {
 
 StyleWizardState* currentWizard = nullptr;
 
-bool LiesIn(const char* path, const char* folder) { return path && folder && strcasestr(path, folder) != nullptr; }
+// An unset folder holds no file (the empty text would be in every path).
+bool LiesIn(const char* path, const char* folder) {
+  return path && folder && *folder && strcasestr(path, folder) != nullptr;
+}
 
 bool Exists(const char* path) {
   std::error_code error;

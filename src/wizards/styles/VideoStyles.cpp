@@ -29,7 +29,8 @@ constexpr int32_t kNumberTextSize = 50;  // a number read as text: 49 characters
 constexpr int32_t kRateWithoutProject = 44100;
 
 bool ContainsNoCase(const char* text, const char* pattern) {
-  if (!text || !pattern) return false;
+  // An unset folder holds no file (the empty text would be in every path).
+  if (!text || !pattern || !*pattern) return false;
   return strcasestr(text, pattern) != nullptr;
 }
 

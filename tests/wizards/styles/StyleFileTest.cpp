@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/services/StyleServices.h"
 #include "core/memory/ProgramBase.h"
+#include "model/insert/InsertServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -231,6 +233,28 @@ TEST_F(StyleFileTest, StyleFilesAreTold) {
   EXPECT_FALSE(IsUserCfxEffectFile((styles + "s/a.cfx").c_str()));
   EXPECT_FALSE(IsUserCfxEffectFile((effects + "plain/a.tfx").c_str()));
   EXPECT_FALSE(IsUserCfxEffectFile(nullptr));
+  // Unset folders hold no file.
+  ProgramSettings.IFXDirectory[0] = 0;
+  ProgramSettings.StyleDirectory[0] = 0;
+  EXPECT_FALSE(IsUserCfxEffectFile((effects + "plain/a.cfx").c_str()));
+  EXPECT_FALSE(IsStyleEffectFile((styles + "s/a.cfx").c_str(), 1));
+  EXPECT_EQ(0, EnsureStyleLoaded(nullptr, (styles + "s").c_str()));
+}
+
+// What the road of a file into a movie asks the styles.
+TEST_F(StyleFileTest, InsertServicesTellStyleAndUserEffectFiles) {
+  InsertServices kept = SetInsertServices(InsertServices{});
+  InstallStyleServices();
+  auto ask = GetInsertServices().isStyleOrUserEffectFile;
+  ASSERT_NE(ask, nullptr);
+  std::string slides = ProgramSettings.SlideDirectory;
+  jxtest::WriteFileText(slides + "star.cfx", "x");
+  jxtest::WriteFileText(slides + "star.jxv", "x");
+  EXPECT_TRUE(ask((std::string(ProgramSettings.IFXDirectory) + "mine.cfx").c_str()));
+  EXPECT_TRUE(ask((std::string(ProgramSettings.StyleDirectory) + "s/title.tfx").c_str()));
+  EXPECT_TRUE(ask((slides + "star.cfx").c_str()));
+  EXPECT_FALSE(ask((root_ + "/elsewhere/mine.cfx").c_str()));
+  SetInsertServices(kept);
 }
 
 TEST_F(StyleFileTest, TransitionNamesGiveKinds) {

@@ -1,0 +1,6 @@
+// What the video styles lend the road of a file into a movie: whether a
+// file is a user effect file, a style's effect or title file, or the effect
+// half of a transition pair.
+#pragma once
+
+void InstallStyleServices();
