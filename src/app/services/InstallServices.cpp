@@ -103,6 +103,7 @@
 #include "export/commands/PlayOutServices.h"
 #include "monitor/graphics/StillExport.h"
 #include "app/services/AudioEffectCommandServices.h"
+#include "app/services/TempoCommandServices.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/dialogs/EchoDialog.h"
@@ -470,6 +471,7 @@ void InstallServices(unsigned providers) {
     InstallAudioEffectChainServices();
     InstallSpectralPreviewFeeder();
     InstallAudioEffectCommandServices();
+    InstallTempoCommandServices();
     dxp::InstallPlugInHostServices();
     // The time stretch of the offline processes runs through the tempo core.
     InstallTempoCoreServices();

@@ -1,0 +1,563 @@
+#include "dsp/bpm/LoopFinderDialog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "core/samples/SamplePages.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "dsp/bpm/BpmAnalysis.h"
+#include "dsp/bpm/BpmDialogState.h"
+#include "model/edit/TempoVolume.h"
+#include "model/records/Lookups.h"
+#include "platform/mfc/Dc.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
+#include "records/MinNode.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace {
+
+constexpr UINT kStr16BitOnly = 1942, kStrTapHint = 1685, kStrTapCount = 1686;
+constexpr float kLowestTempo = 20.0f, kHighestTempo = 300.0f;
+
+CFindBPM*& OpenLoopFinderDialog() {
+  static CFindBPM* open = nullptr;
+  return open;
+}
+
+SampleInfo* MediaTrack(ProjektInfo* media) {
+  return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
+}
+
+RECT ChildRect(CWnd* dialog, int id) {
+  RECT r{};
+  if (CWnd* child = dialog->GetDlgItem(id)) {
+    child->GetWindowRect(&r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ::ScreenToClient(dialog->m_hWnd, &a);
+    ::ScreenToClient(dialog->m_hWnd, &b);
+    r = RECT{a.x, a.y, b.x, b.y};
+  }
+  return r;
+}
+
+// An object whose source the attack scans read: the media itself.
+PlayListEntry MediaObject(ProjektInfo* media) {
+  PlayListEntry object{};
+  object.ple_SourceProjekt = media;
+  object.ple_SourceSample = MediaTrack(media);
+  return object;
+}
+
+}  // namespace
+
+LRESULT CLoopWaveDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    Paint();
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return CStatic::WindowProc(message, wParam, lParam);
+}
+
+void CLoopWaveDisplay::Paint() {
+  CPaintDC paint(this);
+  HDC dc = paint.GetSafeHdc();
+  RECT c{};
+  ::GetClientRect(m_hWnd, &c);
+  const BPMDialogState& state = GetBPMDialogState();
+  HBRUSH back = ::CreateSolidBrush(state.bs_ColoursInEffect[1]);
+  ::FillRect(dc, &c, back);
+  ::DeleteObject(back);
+  const int w = c.right, h = c.bottom;
+  const CFindBPM& f = *m_pOwner;
+  const int64_t from = f.m_nVisibleStart, span = std::max(1, f.m_nVisibleEnd - f.m_nVisibleStart);
+  if (w <= 0 || h <= 0) return;
+  auto xOf = [&](int64_t position) { return static_cast<int>((position - from) * w / span); };
+  SampleInfo* track = MediaTrack(f.m_pMedia);
+  if (track && track->si_BytesPerElement == 2 && track->si_Length > 0) {
+    const int32_t channels = std::max(1, track->si_Channels);
+    const int64_t frames = track->si_Length / channels;
+    const int64_t end = std::min<int64_t>(frames, from + span);
+    std::vector<int16_t> values(static_cast<size_t>(std::max<int64_t>(0, end - from)));
+    if (!values.empty()) {
+      if (VPointer* p = CreateShortPointer(track, static_cast<int32_t>(from * channels), VP_READ, __FILE__, __LINE__)) {
+        for (int16_t& v : values) {
+          v = *VPointerData<int16_t>(p);
+          for (int32_t k = 0; k < channels; ++k) VPointerAdvance(p);
+        }
+        FreeVPointer(p, __FILE__, __LINE__);
+      }
+    }
+    HPEN wave = ::CreatePen(PS_SOLID, 1, state.bs_ColoursInEffect[0]);
+    HGDIOBJ old = ::SelectObject(dc, wave);
+    for (int x = 0; x < w && !values.empty(); ++x) {
+      const size_t a = static_cast<size_t>(static_cast<int64_t>(x) * span / w);
+      const size_t b = std::min(values.size(), static_cast<size_t>(static_cast<int64_t>(x + 1) * span / w) + 1);
+      int peak = 0;
+      for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(static_cast<int>(values[i])));
+      const int half = peak * (h / 2 - 1) / 32768;
+      ::MoveToEx(dc, x, h / 2 - half, nullptr);
+      ::LineTo(dc, x, h / 2 + half + 1);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(wave);
+  }
+  // The loop, inverted, and its two markers.
+  const int left = std::clamp(xOf(std::max<int64_t>(f.m_nStart, from)), 0, w);
+  const int right = std::clamp(xOf(std::min<int64_t>(f.m_nEnd, from + span)), 0, w);
+  if (right > left) {
+    RECT loop{left, 0, right, h};
+    ::InvertRect(dc, &loop);
+  }
+  HPEN marker = ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ old = ::SelectObject(dc, marker);
+  for (int32_t m : {f.m_nStart, f.m_nEnd}) {
+    const int x = xOf(m);
+    if (x < 0 || x >= w) continue;
+    ::MoveToEx(dc, x, 0, nullptr);
+    ::LineTo(dc, x, h);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(marker);
+}
+
+CFindBPM::CFindBPM(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
+    : CMyBeautyDialog(IDD, parent),
+      m_pMovie(movie),
+      m_pObject(object),
+      m_pMedia(object ? object->ple_SourceProjekt : nullptr) {
+  m_clock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  m_nRate = m_pMedia ? std::max(1, m_pMedia->pi_Periods) : 44100;
+  if (m_pMedia) {
+    m_fTempo = static_cast<float>(m_pMedia->pi_BPM >= 2.0 ? m_pMedia->pi_BPM : (movie ? movie->pi_BPM : 120.0));
+    if (m_fTempo < 1.0f) m_fTempo = 120.0f;
+  }
+  m_nVisibleLength = 6 * m_nRate;
+  if (object) {
+    m_nStart = object->ple_StartSample;
+    m_nEnd = (object->ple_Flags & PLE_LOOPED) ? object->ple_LoopEnd : object->ple_EndSample;
+  }
+  m_nVisibleStart = m_nStart;
+  m_nVisibleEnd = m_nStart + std::min(m_nVisibleLength, std::max(1, m_nEnd - m_nStart));
+  if (m_nVisibleLength < m_nEnd - m_nStart) m_nVisibleEnd = m_nStart + m_nVisibleLength;
+  OpenLoopFinderDialog() = this;
+}
+
+CFindBPM::~CFindBPM() {
+  if (OpenLoopFinderDialog() == this) OpenLoopFinderDialog() = nullptr;
+}
+
+int32_t CFindBPM::MediaLength() const { return m_pMedia ? m_pMedia->pi_Size : 0; }
+
+bool CFindBPM::IsPlaying() const { return m_playing ? m_playing() : PlaybackIsPlaying.load(); }
+
+BOOL CFindBPM::OnInitDialog() {
+  CMyBeautyDialog::OnInitDialog();
+  const RECT place = ChildRect(this, kFaderPlace);
+  const int cx = (place.left + place.right) / 2, cy = (place.top + place.bottom) / 2;
+  m_Fader.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{cx - 75, cy - 9, cx + 75, cy + 9}, this, kFader);
+  m_Fader.InitWithBitmaps(kFader, 30000, 12000, 0, static_cast<int>(m_fTempo * 100), this, "Bitmaps\\MBFader_Thumb.bmp",
+                          "Bitmaps\\MBFader_Thumb.bmp", "Bitmaps\\MBFadeBK_150_18.bmp", TWF_HORIZONTAL);
+  m_Fader.SetThumbSize(10, 16);
+  const RECT wave = ChildRect(this, kWave);
+  if (CWnd* placeholder = GetDlgItem(kWave)) placeholder->DestroyWindow();
+  m_Display.Create("", WS_CHILD | WS_VISIBLE, wave, this, kWave);
+  m_bShowing = true;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", m_fTempo);
+  SetDlgItemText(kTempo, text);
+  std::snprintf(text, sizeof text, "%d", m_nBeats);
+  SetDlgItemText(kBeats, text);
+  m_bShowing = false;
+  SetHint(GetResString(kStrTapHint));
+  ShowHints();
+  if (CWnd* off = GetDlgItem(kHintsOff)) off->ShowWindow(SW_HIDE);
+  if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
+  return TRUE;
+}
+
+void CFindBPM::ShowHints() {
+  std::string hints;
+  for (int id : {2044, 2045, 2046, 2047}) {
+    hints += GetResString(id);
+    hints += "\n\n";
+  }
+  SetDlgItemText(kHints, hints.c_str());
+}
+
+void CFindBPM::SetHint(const char* text) { SetDlgItemText(kHint, text ? text : ""); }
+
+void CFindBPM::RedrawWave() {
+  if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
+}
+
+void CFindBPM::ShowLoopFinderBPM(double beats, double spanMs) {
+  if (std::fabs(spanMs) < 0.1) spanMs = 0.1;
+  m_fTempo = static_cast<float>(std::min(300.0, beats * 60000.0 / std::fabs(spanMs)));
+  m_Fader.SetPosQuiet(static_cast<int>(std::lround(m_fTempo * 100.0)));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", m_fTempo);
+  m_bShowing = true;
+  SetDlgItemText(kTempo, text);
+  m_bShowing = false;
+  if (m_pMedia && m_pMedia->pi_BPM > 0.0) m_pMedia->pi_BPMRaster = static_cast<uint32_t>(m_nRate * 60 / m_pMedia->pi_BPM);
+}
+
+int32_t CFindBPM::ReadBeats() {
+  char text[32] = {};
+  GetDlgItemText(kBeats, text, sizeof text);
+  return std::max(1, static_cast<int32_t>(std::strtod(text, nullptr)));
+}
+
+void CFindBPM::ApplyTempoText() {
+  char text[32] = {};
+  GetDlgItemText(kTempo, text, sizeof text);
+  char* end = nullptr;
+  const double typed = std::strtod(text, &end);
+  float tempo = m_fTempo;
+  if (text[0] == '\0') tempo = kLowestTempo;
+  else if (end != text) tempo = static_cast<float>(typed);
+  tempo = std::clamp(tempo, kLowestTempo, kHighestTempo);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.1f", tempo);
+  m_bShowing = true;
+  SetDlgItemText(kTempo, shown);
+  m_bShowing = false;
+  m_fTempo = tempo;
+  RedrawWave();
+  m_Fader.SetPos(static_cast<int>(std::lround(tempo * 100.0)), true);
+}
+
+void CFindBPM::ApplyBeatsText() {
+  char text[32] = {};
+  GetDlgItemText(kBeats, text, sizeof text);
+  double beats = std::strtod(text, nullptr);
+  if (beats < 1.0) beats = 1.0;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.1f", beats);
+  m_bShowing = true;
+  SetDlgItemText(kBeats, shown);
+  m_bShowing = false;
+  m_nBeats = static_cast<int32_t>(beats);
+  if (m_nEnd > m_nStart) {
+    const double perBeat = static_cast<double>(m_nEnd - m_nStart) / beats;
+    if (m_pMedia) m_pMedia->pi_BPMRaster = static_cast<uint32_t>(perBeat);
+    m_fTempo = static_cast<float>(m_nRate * 60.0 / perBeat);
+    RedrawWave();
+    m_Fader.SetPos(static_cast<int>(std::lround(m_fTempo * 100.0)), true);
+    std::snprintf(shown, sizeof shown, "%.1f", m_fTempo);
+    m_bShowing = true;
+    SetDlgItemText(kTempo, shown);
+    m_bShowing = false;
+  }
+}
+
+void CFindBPM::OnFader(int position) {
+  const int32_t beats = ReadBeats();
+  m_fTempo = std::max(1.0f, position * 0.01f);
+  char text[32];
+  std::snprintf(text, sizeof text, "%3.1f", m_fTempo);
+  m_bShowing = true;
+  SetDlgItemText(kTempo, text);
+  m_bShowing = false;
+  m_nEnd = m_nStart + static_cast<int32_t>(beats * static_cast<double>(m_nRate) * 60.0 / m_fTempo);
+  if (m_pMedia) {
+    m_pMedia->pi_RangeInfo.ri_Left = m_nStart;
+    m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
+    m_pMedia->pi_BPMRaster = static_cast<uint32_t>(m_nRate * 60.0 / m_fTempo);
+  }
+  RedrawWave();
+}
+
+void CFindBPM::StartSound() {
+  if (!m_pMedia || m_playing) return;
+  StartPlayback(m_pMedia, 0, 0);
+}
+
+void CFindBPM::StopSound() {
+  if (m_playing) return;
+  StopPlayback(1);
+}
+
+void CFindBPM::TogglePlay() {
+  KillTimer(kTapTimeout);
+  KillTimer(kTapRangeEnd);
+  m_nTapCounter = -1;
+  SetHint(GetResString(kStrTapHint));
+  if (IsPlaying()) {
+    StopSound();
+    if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
+    if (m_nStart < m_nVisibleStart || m_nStart > m_nVisibleEnd) {
+      m_nVisibleStart = m_nStart;
+      m_nVisibleEnd = m_nStart + m_nVisibleLength;
+      RedrawWave();
+    }
+  } else {
+    StartSound();
+  }
+}
+
+void CFindBPM::EndTapSequence() {
+  m_nTapCounter = -1;
+  SetHint(GetResString(kStrTapHint));
+  StopSound();
+  KillTimer(kTapTimeout);
+  KillTimer(kTapRangeEnd);
+}
+
+void CFindBPM::Tap() {
+  const int64_t now = m_clock();
+  m_nVisibleLength = 6 * m_nRate;
+  m_nBeats = ReadBeats();
+  if (m_nTapCounter == -1) {
+    m_nTapCounter = 0;
+    char hint[160];
+    std::snprintf(hint, sizeof hint, GetResString(kStrTapCount), m_nBeats + 1);
+    SetHint(hint);
+    if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Right = MediaLength();
+    if (IsPlaying() || !m_pMedia) {
+      m_nTapStartPosition = m_pMedia ? GetPlayPosition(m_pMedia) : 0;
+    } else {
+      StartSound();
+      m_nTapStartPosition = m_nStart;
+    }
+    m_nEnd = m_nStart;
+    SetTimer(kTapRangeEnd, static_cast<UINT>(std::max<int64_t>(1, (MediaLength() - m_nTapStartPosition) * 1000LL / m_nRate)),
+             nullptr);
+    m_nTapStartTime = now;
+    RedrawWave();
+    return;
+  }
+  if (m_nTapCounter >= m_nBeats + 1) return;  // taps beyond the bar are ignored
+  m_nTapCounter += 1;
+  SetTimer(kTapTimeout, kBpmTapTimeoutMs, nullptr);
+  char hint[64];
+  if (m_nTapCounter == 1) {
+    if (IsPlaying()) {
+      KillTimer(kTapRangeEnd);
+      m_nFirstTapTime = now;
+      m_nFirstTapPosition = static_cast<int32_t>((now - m_nTapStartTime) * m_nRate / 1000 + m_nTapStartPosition);
+      std::snprintf(hint, sizeof hint, "Tap %d", m_nTapCounter);
+      SetHint(hint);
+    }
+    return;
+  }
+  const int64_t elapsed = now - m_nFirstTapTime;
+  if (elapsed <= 0) return;
+  if (m_nFirstTapPosition + elapsed * m_nRate / 1000 >= MediaLength()) {
+    EndTapSequence();
+    return;
+  }
+  std::snprintf(hint, sizeof hint, "Tap %d", m_nTapCounter);
+  SetHint(hint);
+  ShowLoopFinderBPM(m_nTapCounter - 1, static_cast<double>(elapsed));
+  if (m_nTapCounter == m_nBeats + 1 && IsPlaying()) {
+    m_nStart = m_nFirstTapPosition;
+    m_nEnd = static_cast<int32_t>(m_nRate * elapsed / 1000 + m_nFirstTapPosition);
+    StopSound();
+    PlayListEntry scan = MediaObject(m_pMedia);
+    for (int32_t* marker : {&m_nStart, &m_nEnd}) {
+      const int32_t onset = FindPreviousAttack(&scan, *marker);
+      if (onset >= 0 && *marker - onset < m_nRate / 40) *marker = onset;
+    }
+    ShowLoopFinderBPM(m_nBeats, (m_nEnd - m_nStart) * 1000.0 / m_nRate);
+    if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
+    const int32_t middle = m_nStart + (m_nEnd - m_nStart) / 2;
+    m_nVisibleStart = std::max(0, middle - 3 * m_nRate);
+    m_nVisibleEnd = std::min(MediaLength(), middle + 3 * m_nRate);
+  }
+  RedrawWave();
+  KillTimer(kTapTimeout);
+}
+
+void CFindBPM::MoveLoopMarker(bool start, bool forward, bool keepLength) {
+  m_nBeats = ReadBeats();
+  PlayListEntry scan = MediaObject(m_pMedia);
+  int32_t& marker = start ? m_nStart : m_nEnd;
+  const int32_t found = forward ? FindNextAttack(&scan, marker) : FindPreviousAttack(&scan, marker);
+  if (found >= 0) {
+    const int32_t length = m_nEnd - m_nStart;
+    marker = found;
+    if (start && keepLength) m_nEnd = std::min(MediaLength(), m_nStart + length);
+  }
+  if (m_nStart >= m_nEnd) std::swap(m_nStart, m_nEnd);
+  if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
+  ShowLoopFinderBPM(m_nBeats, (m_nEnd - m_nStart) * 1000.0 / m_nRate);
+  RedrawWave();
+}
+
+void CFindBPM::ScrollTo(int32_t a, int32_t b) {
+  if (m_nStart >= m_nVisibleStart && m_nEnd <= m_nVisibleEnd) return;
+  const int32_t d = b / 2, size = MediaLength();
+  if (a < d) m_nVisibleStart = 0, m_nVisibleEnd = b;
+  else if (a < size - d) m_nVisibleStart = a - d, m_nVisibleEnd = a + d;
+  else m_nVisibleStart = size - b, m_nVisibleEnd = size;
+  RedrawWave();
+}
+
+void CFindBPM::OnOK() {
+  m_nBeats = ReadBeats();
+  const float tempo = std::max(1.0f, m_fTempo);
+  const int32_t loop = static_cast<int32_t>(std::lround(m_nRate * m_nBeats * 60.0 / tempo));
+  if (m_pObject && loop > 0) {
+    const int32_t shift = (loop - m_pObject->ple_StartZeit % loop) % loop;
+    m_pObject->ple_StartZeit += shift;
+    m_pObject->ple_EndZeit += shift;
+    m_pObject->ple_BPM = tempo;
+  }
+  m_fTempo = tempo;
+  StopSound();
+  CMyBeautyDialog::OnOK();
+}
+
+void CFindBPM::OnCancel() {
+  StopSound();
+  CMyBeautyDialog::OnCancel();
+}
+
+BOOL CFindBPM::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == EN_KILLFOCUS && !m_bShowing) {
+    if (id == kTempo) ApplyTempoText();
+    if (id == kBeats) ApplyBeatsText();
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return CMyBeautyDialog::OnCommand(wParam, lParam);
+  switch (id) {
+    case kPlay: TogglePlay(); return TRUE;
+    case kTap: Tap(); return TRUE;
+    case kStartBack: MoveLoopMarker(true, false, false); return TRUE;
+    case kStartOn: MoveLoopMarker(true, true, false); return TRUE;
+    case kEndBack: MoveLoopMarker(false, false, false); return TRUE;
+    case kEndOn: MoveLoopMarker(false, true, false); return TRUE;
+    case kRangeBack: MoveLoopMarker(true, false, true); return TRUE;
+    case kRangeOn: MoveLoopMarker(true, true, true); return TRUE;
+    case kToStart: ScrollTo(m_nStart, m_nVisibleEnd - m_nVisibleStart); return TRUE;
+    case kToEnd: ScrollTo(m_nEnd, m_nVisibleEnd - m_nVisibleStart); return TRUE;
+    case kZoomIn:
+    case kZoomOut: {
+      const int32_t length = m_nVisibleEnd - m_nVisibleStart;
+      const int32_t wanted = std::clamp(id == kZoomIn ? length / 2 : length * 2, m_nRate / 4, 10 * m_nRate);
+      m_nVisibleEnd = std::min(std::max(MediaLength(), m_nVisibleStart + 1), m_nVisibleStart + wanted);
+      RedrawWave();
+      return TRUE;
+    }
+    case kSetBpm: OnOK(); return TRUE;
+    case kCancel: OnCancel(); return TRUE;
+    case kCut: {
+      const int32_t loop = static_cast<int32_t>(m_nBeats * static_cast<double>(m_nRate) * 60.0 / std::max(1.0f, m_fTempo));
+      if (m_pObject) {
+        const int32_t last = (m_pObject->ple_Flags & PLE_LOOPED) ? m_pObject->ple_LoopEnd : m_pObject->ple_EndSample;
+        m_nEnd = std::min(m_nStart + loop, last);
+        const int32_t length = m_nEnd - m_nStart;
+        int32_t at = m_pObject->ple_StartZeit + m_nStart - m_pObject->ple_StartSample;
+        if (length > 0 && at % length) at += length - at % length;
+        m_pObject->ple_StartSample = m_nStart;
+        m_pObject->ple_EndSample = m_nEnd;
+        m_pObject->ple_StartZeit = at;
+        m_pObject->ple_EndZeit = at + length;
+        if (IsDlgButtonChecked(kLooped) == BST_CHECKED) {
+          m_pObject->ple_LoopStart = m_nStart;
+          m_pObject->ple_LoopEnd = m_nEnd;
+          m_pObject->ple_Flags |= PLE_LOOPED;
+        }
+      }
+      StopSound();
+      CMyBeautyDialog::OnOK();
+      return TRUE;
+    }
+    default: break;
+  }
+  return CMyBeautyDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CFindBPM::PreTranslateMessage(MSG* message) {
+  if (message->message == WM_CHAR) {
+    const int ch = static_cast<int>(message->wParam);
+    const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    if (letter || ch == ' ') {
+      // The tempo and beats fields take what is typed into them.
+      const HWND focus = ::GetFocus();
+      CWnd* tempo = GetDlgItem(kTempo);
+      CWnd* beats = GetDlgItem(kBeats);
+      if (ch != ' ' && ch != 'T' && ch != 't') return TRUE;
+      if ((tempo && focus == tempo->m_hWnd) || (beats && focus == beats->m_hWnd)) return TRUE;
+      if (ch == ' ') TogglePlay();
+      else Tap();
+      return TRUE;
+    }
+  }
+  if ((message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK)) {
+    CWnd* tap = GetDlgItem(kTap);
+    if (tap && message->hwnd == tap->m_hWnd) {
+      Tap();
+      return TRUE;
+    }
+  }
+  return CMyBeautyDialog::PreTranslateMessage(message);
+}
+
+LRESULT CFindBPM::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TW_MSG_FADER_HCHANGED && static_cast<int>(wParam) == kFader) {
+    OnFader(static_cast<int>(lParam));
+    return 0;
+  }
+  if (message == WM_TIMER && (wParam == kTapTimeout || wParam == kTapRangeEnd)) {
+    EndTapSequence();
+    return 0;
+  }
+  return CMyBeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+PlayListEntry* FindFirstTempoObject(ProjektInfo* movie) {
+  if (!movie) return nullptr;
+  for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* o = track->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) {
+      auto* object = reinterpret_cast<PlayListEntry*>(o);
+      if ((object->ple_Flags & PLE_SELECTED) && (ObjectKind(object) & (SF_MEMORY | SF_FILE | SF_WAVE)))
+        return object;
+    }
+  }
+  return nullptr;
+}
+
+bool OpenLoopFinder(ProjektInfo* movie) {
+  PlayListEntry* object = FindFirstTempoObject(movie);
+  if (!object || !object->ple_SourceProjekt) return false;
+  SampleInfo* track = MediaTrack(object->ple_SourceProjekt);
+  if (!track || track->si_BytesPerElement != 2) {
+    ShowMessageById(kStr16BitOnly, MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
+  StopPlayback(1);
+  ProjektInfo* media = object->ple_SourceProjekt;
+  const RangeInfo savedRange = media->pi_RangeInfo;
+  CFindBPM dialog(movie, object);
+  const INT_PTR result = dialog.DoModal();
+  StopPlayback(1);
+  if (result == IDOK) {
+    media->pi_BPM = dialog.Tempo();
+    AdaptProjektToTempo(movie, dialog.Tempo(), 0.0, object);
+  } else {
+    media->pi_RangeInfo = savedRange;
+  }
+  return true;
+}

@@ -1,0 +1,178 @@
+// The Loop Finder opened headless on a click track's object of a movie:
+// typed tempi and beats, the fader, taps on a test clock and the buttons,
+// checked by what the fields show and where the markers and the object go.
+#include "dsp/bpm/LoopFinderDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../dialogs/DialogInput.h"
+#include "audio/MovieFixture.h"
+#include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmTestSounds.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "support/ProgramPump.h"
+
+namespace bpmtest {
+namespace {
+
+class LoopFinderProbe : public CFindBPM {
+ public:
+  using CFindBPM::CFindBPM;
+  void PostNcDestroy() override {}
+};
+
+class LoopFinderDialogTest : public audiotest::MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    GetBPMDialogState() = BPMDialogState{};
+    ASSERT_TRUE(NewMovie(1, 44100 * 30));
+    const TestSound sound = ClickTrack(120, 44100, 20.0, 22050);
+    source_ = NewSource("loop", sound.samples, 2);
+    ASSERT_NE(source_, nullptr);
+    media_.back()->pi_Periods = 44100;
+    media_.back()->pi_BPM = 100.0;
+    object_ = AddObject(0, 100000, 44100 * 10, source_, 0);
+    object_->ple_SourceProjekt = media_.back();
+    object_->ple_Flags |= PLE_SELECTED;
+  }
+  void TearDown() override {
+    if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+    CWnd::DeleteTempMap();
+    MovieTest::TearDown();
+  }
+  void Open() {
+    dialog_ = std::make_unique<LoopFinderProbe>(movie_, object_);
+    dialog_->m_clock = [this] { return now_; };
+    dialog_->m_playing = [this] { return playing_; };
+    ASSERT_TRUE(dialog_->Create(CFindBPM::IDD, nullptr));
+    dialog_->ShowWindow(SW_SHOW);
+    jxtest::PumpAsTheProgram();
+  }
+  std::string Text(int id) {
+    char text[256] = {};
+    dialog_->GetDlgItemText(id, text, sizeof text);
+    return text;
+  }
+  // Types into a field and leaves it, as a user moving on does.
+  void Enter(int id, const std::string& text) {
+    dialogtest::Type(*dialog_, id, text);
+    dialog_->GetDlgItem(id == CFindBPM::kTempo ? CFindBPM::kBeats : CFindBPM::kTempo)->SetFocus();
+    jxtest::PumpAsTheProgram();
+  }
+  void Click(int id) { dialogtest::Click(*dialog_, id); }
+
+  SampleInfo* source_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+  std::unique_ptr<LoopFinderProbe> dialog_;
+  int64_t now_ = 0;
+  bool playing_ = false;
+};
+
+TEST_F(LoopFinderDialogTest, OpensWithTheMediaTempoAndTheObjectsRange) {
+  Open();
+  EXPECT_EQ(Text(CFindBPM::kTempo), "100.00");
+  EXPECT_EQ(Text(CFindBPM::kBeats), "4");
+  EXPECT_EQ(dialog_->StartMarker(), 0);
+  EXPECT_EQ(dialog_->EndMarker(), 441000);
+  EXPECT_EQ(dialog_->Fader().GetPos(), 10000);
+  EXPECT_EQ(FindFirstTempoObject(movie_), object_);
+}
+
+TEST_F(LoopFinderDialogTest, BeatsOverASpanGiveTheTempo) {
+  Open();
+  dialog_->ShowLoopFinderBPM(4, 2000.0);
+  EXPECT_EQ(Text(CFindBPM::kTempo), "120.00");
+  EXPECT_EQ(dialog_->Fader().GetPos(), 12000);
+  dialog_->ShowLoopFinderBPM(4, 0.0);  // no span: the highest tempo
+  EXPECT_EQ(Text(CFindBPM::kTempo), "300.00");
+}
+
+TEST_F(LoopFinderDialogTest, TypedTempoIsKeptWithinItsRangeAndMovesTheEndMarker) {
+  Open();
+  const struct {
+    const char* typed;
+    const char* shown;
+    int32_t end;
+  } cases[] = {{"15", "20.0", 4 * 44100 * 60 / 20}, {"500", "300.0", 4 * 44100 * 60 / 300}, {"120", "120.0", 88200}};
+  for (const auto& c : cases) {
+    Enter(CFindBPM::kTempo, c.typed);
+    EXPECT_FLOAT_EQ(dialog_->Tempo(), std::stof(c.shown)) << c.typed;
+    EXPECT_EQ(dialog_->EndMarker(), c.end) << c.typed;
+    EXPECT_EQ(media_.back()->pi_RangeInfo.ri_Right, c.end) << c.typed;
+  }
+  // The fader shows its own tempo in the field.
+  EXPECT_EQ(Text(CFindBPM::kTempo), "120.0");
+  Enter(CFindBPM::kTempo, "abc");  // not a number: the tempo stays
+  EXPECT_FLOAT_EQ(dialog_->Tempo(), 120.0f);
+}
+
+TEST_F(LoopFinderDialogTest, BeatsBetweenTheMarkersGiveTheTempo) {
+  Open();
+  Enter(CFindBPM::kTempo, "120");  // the markers span 88200 samples
+  Enter(CFindBPM::kBeats, "8");
+  EXPECT_EQ(Text(CFindBPM::kBeats), "8.0");
+  EXPECT_FLOAT_EQ(dialog_->Tempo(), 240.0f);
+  EXPECT_EQ(Text(CFindBPM::kTempo), "240.0");
+  Enter(CFindBPM::kBeats, "0");
+  EXPECT_EQ(Text(CFindBPM::kBeats), "1.0");
+}
+
+TEST_F(LoopFinderDialogTest, FiveTapsSetTheLoopAndASixthIsIgnored) {
+  Open();
+  now_ = 10000;
+  Click(CFindBPM::kTap);  // starts the sound at the start marker
+  EXPECT_EQ(dialog_->TapCounter(), 0);
+  EXPECT_EQ(Text(CFindBPM::kHint), "You should tap 5 times! To tap longer change the number of beats setting.");
+  playing_ = true;
+  // Taps on the clicks at 0.5 s, 1.0 s ... of the sound.
+  for (int64_t at : {500, 1000, 1500, 2000, 2500}) {
+    now_ = 10000 + at;
+    Click(CFindBPM::kTap);
+  }
+  EXPECT_EQ(dialog_->TapCounter(), 5);
+  EXPECT_NEAR(dialog_->StartMarker(), 22050, 50);  // snapped to the click's attack
+  EXPECT_NEAR(dialog_->EndMarker() - dialog_->StartMarker(), 88200, 100);
+  EXPECT_NEAR(dialog_->Tempo(), 120.0f, 0.1f);
+  const int32_t end = dialog_->EndMarker();
+  now_ = 13000;
+  Click(CFindBPM::kTap);
+  EXPECT_EQ(dialog_->TapCounter(), 5);
+  EXPECT_EQ(dialog_->EndMarker(), end);
+}
+
+TEST_F(LoopFinderDialogTest, MarkerButtonsStepFromAttackToAttack) {
+  Open();
+  Enter(CFindBPM::kTempo, "120");  // markers 0 .. 88200; the clicks every 22050 from 22050
+  Click(CFindBPM::kStartOn);
+  EXPECT_EQ(dialog_->StartMarker(), 22050);
+  Click(CFindBPM::kEndOn);
+  EXPECT_EQ(dialog_->EndMarker(), 110250);
+  EXPECT_NEAR(dialog_->Tempo(), 120.0f, 0.01f);
+  Click(CFindBPM::kRangeOn);  // the range keeps its length
+  EXPECT_EQ(dialog_->StartMarker(), 44100);
+  EXPECT_EQ(dialog_->EndMarker(), 132300);
+}
+
+TEST_F(LoopFinderDialogTest, SetBpmMovesTheObjectOntoTheLoopRaster) {
+  Open();
+  Enter(CFindBPM::kTempo, "120");
+  Click(CFindBPM::kSetBpm);  // loop 88200; the object at 100000 goes to 176400
+  EXPECT_EQ(object_->ple_StartZeit, 176400);
+  EXPECT_EQ(object_->ple_EndZeit, 176400 + 441000);
+  EXPECT_FLOAT_EQ(object_->ple_BPM, 120.0f);
+}
+
+}  // namespace
+}  // namespace bpmtest
