@@ -45,6 +45,13 @@ int32_t GetSlotTypeId(int32_t slot);
 void SplitVolumePan(float pan, int32_t volume, int32_t* left, int32_t* right);
 void MergeVolumePan(int32_t left, int32_t right, float* pan, int32_t* volume);
 
+// Renders the chosen effects of the entry's chains (and an active invisible
+// resample) into its media; every other effect is switched off for the
+// render and gets its state back afterwards. The chosen effects return to
+// their defaults, switched off. A MIDI object is refused with a message.
+void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEffect* const* chosen, int32_t count,
+                            bool keepGraph);
+
 // One apply backup of an entry object.
 struct TAudioFXBackup {
   CAudioEffect* effect = nullptr;  // closed with the record
@@ -237,6 +244,9 @@ class CPlayListEntryAudioObject : public CMultipleEffectChainAudioObjectWithStan
   void CommitApplyBackup() override;
   void RestoreApplyBackup() override;
   int32_t SaveEffectsToFile(const char* path) override;
+  // Renders the chosen slot effects into the entry's media (the apply
+  // process), the other effects switched off for the render meanwhile.
+  void ApplySlotEffects(bool keepGraph) override;
   PlayListEntry* Entry() const { return m_entry; }
 
  protected:

@@ -14,6 +14,7 @@
 #include "audiofx/audioobject/AudioObject.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "core/memory/EditModes.h"
+#include "core/system/Requesters.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
 #include "model/records/Undo.h"
@@ -29,6 +30,9 @@ constexpr int32_t kSimpleTempoType = 141;
 constexpr uint32_t kSimpleTempoSourceKind = 0x8;
 constexpr uint32_t kEditModeTempoPitch = 0x4000;
 constexpr int32_t kFullVolume = 65535;
+constexpr long kNotForThisObjectMessage = 1957;
+constexpr uint16_t kAppliedMark = 0x100;
+constexpr int32_t kInverseResample = afx::kInverseResampleEffect;
 
 CAudioEffect** EntryChains(PlayListEntry* entry, int32_t* count) {
   *count = 0;
@@ -299,4 +303,92 @@ void CPlayListEntryAudioObject::RestoreApplyBackup() {
   }
   if (record->effect) record->effect->CloseEffect();
   delete record;
+}
+
+// Applying slot effects.
+
+void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEffect* const* chosen, int32_t count,
+                            bool keepGraph) {
+  if (!entry) return;
+  if (entry->ple_SourceSample && (entry->ple_SourceSample->si_Kind & kSimpleTempoSourceKind)) {
+    ShowMessageById(kNotForThisObjectMessage, RequesterBox::kOk);
+    return;
+  }
+  if (!projekt) projekt = GetProjektOfObject(entry);
+  auto* applied = static_cast<CAudioEffChain*>(CreateAudioEffect(1, nullptr, 0));
+  if (!applied) return;
+  auto isChosen = [&](CAudioEffect* effect) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (chosen[i] && chosen[i] == effect) return true;
+    }
+    return false;
+  };
+  int32_t chainCount = 0;
+  CAudioEffect** chains = EntryChains(entry, &chainCount);
+  for (int32_t c = 0; c < chainCount; ++c) {
+    CAudioEffect* chain = chains[c];
+    if (!chain) continue;
+    chain->LockEffectList();
+    for (CAudioEffect* w = chain->FindFirstEff(0, 0); w; w = chain->FindNextEff(0, 0)) {
+      const int32_t type = w->GetTypeId();
+      bool apply = (isChosen(w) || type == kInverseResample) && w->NeedsCalculation();
+      // A resample at factor 1 changes nothing: rendering it would only cost.
+      if (apply && type == afx::kResampleEffect && w->IsEffectOn(false) &&
+          std::fabs(w->GetParameterValueById(0) - 1.0f) <= 1e-6f) {
+        apply = false;
+      }
+      if (apply) {
+        CAudioEffect* taken = w->DuplicateEffect(type == kInverseResample ? 0x4 : 0);
+        if (taken) {
+          taken->SetModeBits(kAppliedMark, false);
+          applied->AddEffect(taken);
+        }
+      } else {
+        w->SetEffectOn(false, true, true);
+      }
+    }
+    chain->UnlockEffectList();
+  }
+  const bool tempoApplied = applied->FindFirstEff(afx::kTempoPitchEffect, 0x40) ||
+                            applied->FindFirstEff(afx::kResampleEffect, 0x40);
+  const uint32_t algorithm =
+      tempoApplied ? afx::GetPlayListEntryTSPSResAlgorithm(entry, TSPS_RES_FLAG_USER_DEFINED_EFFECT) : 0;
+  dxp::FilterGraph* detached = nullptr;
+  dxp::FilterGraph** graph = keepGraph ? nullptr : dxp::ObjectPlugInChainSlot(entry);
+  if (graph) {
+    AudioLockScope lock;
+    detached = *graph;
+    *graph = nullptr;
+  }
+  if (projekt) ApplyObjectAudioFX(projekt, entry, false);
+  chains = EntryChains(entry, &chainCount);
+  for (int32_t c = 0; c < chainCount; ++c) {
+    CAudioEffect* chain = chains[c];
+    if (!chain) continue;
+    chain->RestoreEffectOn();
+    // The invisible resample was rendered into the media: it must not play
+    // a second time.
+    if (CAudioEffect* inverse = chain->FindFirstEff(kInverseResample, 0x40)) {
+      if (inverse->IsEffectOn(false)) inverse->SetEffectOn(false, true, false);
+    }
+  }
+  if (graph) {
+    AudioLockScope lock;
+    *graph = detached;
+  }
+  applied->ResetParameters();
+  for (CAudioEffect* member : applied->TakeMemberReferences()) {
+    member->SetEffectOn(false, true, false);
+    member->ClearModeBits(kAppliedMark, false);
+    member->CloseEffect();
+  }
+  applied->CloseEffect();
+  if (tempoApplied && afx::GetPlayListEntryTSPSResAlgorithm(entry, TSPS_RES_FLAG_USER_DEFINED_EFFECT) != algorithm) {
+    afx::SetPlayListEntryTSPSResAlgorithm(entry, static_cast<int32_t>(algorithm), TSPS_RES_FLAG_USER_DEFINED_EFFECT);
+  }
+}
+
+void CPlayListEntryAudioObject::ApplySlotEffects(bool keepGraph) {
+  ApplyObjectSlotEffects(GetProject(), m_entry, m_slots, kAudioObjectSlotCount, keepGraph);
+  SlotChanged(SlotSelectorAll, true);
 }

@@ -3,7 +3,9 @@
 // as the mixdown hears them, the effects file and the apply backups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "audiofx/effects/Enhancer.h"
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/Reverb.h"
+#include "core/system/Requesters.h"
 #include "model/records/Undo.h"
 #include "support/TestSupport.h"
 
@@ -383,6 +386,61 @@ TEST_F(AudioObjectTest, ARestoreWithAHeldUndoStepBringsTheMovieBack) {
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->ple_Volume, 65535);
   EXPECT_FALSE(GetCurrentUndoProjekt(movie_)->pi_StateFlags & PS_UNDO_HELD);
+}
+
+// Applying renders the chosen slot into the object's media and nothing
+// else: afterwards, with the reverb that was on switched off again, the
+// object sounds as it did with the distortion playing live.
+TEST_F(AudioObjectTest, ApplyingASlotRendersOnlyItIntoTheObject) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  object_->ple_SourceProjekt = media_[0];
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(7, false);
+  audio->UpdateSlotEffects(2, false);
+  CAudioEffect* distortion = audio->ReplaceSlotEffect(7, 65, 1);
+  CAudioEffect* reverb = audio->GetSlotEffect(2);
+  ASSERT_NE(distortion, nullptr);
+  ASSERT_NE(reverb, nullptr);
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  audio->SetSlotOn(7, 1);
+  const std::vector<int16_t> live = Render("live.WAV");
+  ASSERT_EQ(live.size(), plain.size());
+  ASSERT_NE(live, plain) << "the distortion is heard";
+  audio->SetSlotOn(2, 1);
+  ProjektInfo* media = object_->ple_SourceProjekt;
+  audio->ApplySlotEffects(false);
+  EXPECT_NE(object_->ple_SourceProjekt, media) << "the object plays a rendered copy";
+  EXPECT_TRUE(reverb->IsEffectOn(false)) << "the reverb has its state back";
+  EXPECT_FALSE(distortion->IsEffectOn(false)) << "the applied effect is off, at its defaults";
+  EXPECT_FALSE(distortion->TestModeBits(0x100));
+  audio->SetSlotOn(2, 0);
+  const std::vector<int16_t> after = Render("after.WAV");
+  ASSERT_EQ(after.size(), live.size());
+  int32_t worst = 0;
+  for (size_t i = 0; i < live.size(); ++i) worst = std::max(worst, std::abs(after[i] - live[i]));
+  EXPECT_LE(worst, 2);
+}
+
+// A MIDI object has nothing to render: the program says so and changes
+// nothing.
+TEST_F(AudioObjectTest, ApplyingOnAMidiObjectIsRefusedWithAMessage) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(7, false);
+  audio->SetSlotOn(7, 1);
+  const uint32_t kind = object_->ple_SourceSample->si_Kind;
+  object_->ple_SourceSample->si_Kind = 0x8;
+  ProjektInfo* media = object_->ple_SourceProjekt;
+  {
+    ScriptedRequesters script;
+    script.QueueAnswer(RequesterBox::kIdOk);
+    audio->ApplySlotEffects(false);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].kind, RequesterKind::MessageById);
+  }
+  object_->ple_SourceSample->si_Kind = kind;
+  EXPECT_EQ(object_->ple_SourceProjekt, media);
+  EXPECT_TRUE(audio->GetSlotEffect(7)->IsEffectOn(false));
 }
 
 }  // namespace audiotest
