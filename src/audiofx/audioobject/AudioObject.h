@@ -59,6 +59,7 @@ struct TAudioFXBackup {
   float rightGain = 0.0f;
   float tempo = 0.0f;
   float pitch = 0.0f;
+  void* graph = nullptr;            // the entry's plug-in chain before the backup
   ProjektInfo* heldStep = nullptr;  // the undo step held while the record lives
   bool saved = false;               // only the first backup of a stack saves anything
 };
@@ -256,6 +257,10 @@ class CPlayListEntryAudioObject : public CMultipleEffectChainAudioObjectWithStan
   bool IsSimpleTempoEntry() const;
   // A new tempo wrapper of the entry in slot 5 (the held one given back).
   void PutSimpleTempoIntoSlot();
+  // The entry's plug-in chain into the record, a copy of it playing; and back.
+  void SaveEntryGraph(TAudioFXBackup* record);
+  void RestoreEntryGraph(TAudioFXBackup* record);
+  static void FreeRecordGraph(TAudioFXBackup* record);
 
   PlayListEntry* m_entry = nullptr;
 };

@@ -12,11 +12,14 @@
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/audioobject/AudioObject.h"
+#include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
+#include "audiofx/dxplugins/PlugInSnapshot.h"
 #include "core/memory/EditModes.h"
 #include "core/system/Requesters.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -56,7 +59,23 @@ CPlayListEntryAudioObject::CPlayListEntryAudioObject(PlayListEntry* entry)
   AttachOwnerChains();
 }
 
-CPlayListEntryAudioObject::~CPlayListEntryAudioObject() = default;
+// The records go before the base's members: a record's plug-in chain is
+// closed here.
+CPlayListEntryAudioObject::~CPlayListEntryAudioObject() {
+  for (TAudioFXBackup* record = m_backups.GetLast(); record; record = m_backups.GetLast()) {
+    if (record->effect) record->effect->CloseEffect();
+    FreeRecordGraph(record);
+    m_backups.Find(record);
+    m_backups.RemoveCurrent();
+    delete record;
+  }
+}
+
+void CPlayListEntryAudioObject::FreeRecordGraph(TAudioFXBackup* record) {
+  auto* graph = static_cast<dxp::FilterGraph*>(record->graph);
+  record->graph = nullptr;
+  if (graph) dxp::CloseChain(&graph, true);
+}
 
 void CPlayListEntryAudioObject::AttachOwnerChains() {
   if (!m_entry) return;
@@ -218,8 +237,31 @@ void CPlayListEntryAudioObject::CreateApplyBackup() {
     }
     if (temporary) temporary->CloseEffect();
   }
+  SaveEntryGraph(record);
   UpdateSlotEffects(SlotSelectorAll, true);
   m_backups.AddLast(record);
+}
+
+void CPlayListEntryAudioObject::SaveEntryGraph(TAudioFXBackup* record) {
+  dxp::FilterGraph** slot = dxp::ObjectPlugInChainSlot(m_entry);
+  if (!slot || !*slot) return;
+  AudioLockScope lock;
+  if ((*slot)->Count() == 0) {
+    // An empty chain is only dropped: there is nothing to keep.
+    dxp::CloseChain(slot, true);
+    return;
+  }
+  // The saved chain waits in the record; the entry plays a copy of it.
+  dxp::FilterGraph* saved = *slot;
+  *slot = nullptr;
+  record->graph = saved;
+  ProjektInfo* media = m_entry->ple_SourceProjekt;
+  const int32_t changes = media ? GetProjektChangeCount(media) : 0;
+  if (dxp::CopyObjectChain(saved->Owner(), saved, slot, dxp::kSlotObject, 0) && *slot) {
+    dxp::ReapplyChainSnapshot(*slot);
+  }
+  // Starting the copy is no change of the media.
+  if (media && GetProjektChangeCount(media) != changes) SetProjektChangeCount(media, changes);
 }
 
 void CPlayListEntryAudioObject::CommitApplyBackup() {
@@ -231,6 +273,7 @@ void CPlayListEntryAudioObject::CommitApplyBackup() {
         if (chains[i] && chains[i]->HasAudioEffectBackup()) chains[i]->DiscardAudioEffectBackup();
       }
     }
+    FreeRecordGraph(record);
     if (record->heldStep) record->heldStep->pi_StateFlags &= ~PS_UNDO_HELD;
     m_backups.Find(record);
     m_backups.RemoveCurrent();
@@ -274,6 +317,7 @@ void CPlayListEntryAudioObject::RestoreApplyBackup() {
     for (CAudioEffect* member : members) member->CloseEffect();
     SetChannelGain(0, record->leftGain);
     SetChannelGain(1, record->rightGain);
+    RestoreEntryGraph(record);
     const float tempoAfter = afx::GetPlayListEntryTempoFactor(m_entry, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr);
     if (tempoAfter != tempoBefore) SlotParameterChanged(kTempoSlot, 0);
     SlotChanged(kTempoSlot, false);
@@ -288,6 +332,7 @@ void CPlayListEntryAudioObject::RestoreApplyBackup() {
   } else {
     SetChannelGain(0, record->leftGain);
     SetChannelGain(1, record->rightGain);
+    RestoreEntryGraph(record);
   }
   if (ProjektInfo* step = record->heldStep) {
     ProjektInfo* projekt = GetProject();
@@ -302,7 +347,17 @@ void CPlayListEntryAudioObject::RestoreApplyBackup() {
     }
   }
   if (record->effect) record->effect->CloseEffect();
+  FreeRecordGraph(record);
   delete record;
+}
+
+void CPlayListEntryAudioObject::RestoreEntryGraph(TAudioFXBackup* record) {
+  dxp::FilterGraph** slot = dxp::ObjectPlugInChainSlot(m_entry);
+  if (!slot) return;
+  AudioLockScope lock;
+  dxp::CloseChain(slot, true);
+  *slot = static_cast<dxp::FilterGraph*>(record->graph);
+  record->graph = nullptr;
 }
 
 // Applying slot effects.

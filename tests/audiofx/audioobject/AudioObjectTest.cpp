@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../dxplugins/PlugInTestSupport.h"
 #include "audio/MovieFixture.h"
 #include "audio/output/BlockRenderer.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
@@ -18,11 +19,14 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioobject/AudioObject.h"
+#include "audiofx/dxplugins/PlugInChain.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/effects/Distortion.h"
 #include "audiofx/effects/Enhancer.h"
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/Reverb.h"
 #include "core/system/Requesters.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "support/TestSupport.h"
 
@@ -60,6 +64,13 @@ class AudioObjectTest : public MovieTest {
     FreeMasterAudioFX(movie_);
     MovieTest::TearDown();
     UninstallAudioEffectChainServices();
+    // The objects' plug-in slots went with the movie.
+    if (plugIns_) dxp::UninstallPlugInHostServices();
+  }
+  void UsePlugIns() {
+    plugintest::UseInstalledCatalogue();
+    dxp::InstallPlugInHostServices();
+    plugIns_ = true;
   }
   std::unique_ptr<CAudioObject> EntryObject() {
     return std::unique_ptr<CAudioObject>(CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, object_));
@@ -72,6 +83,7 @@ class AudioObjectTest : public MovieTest {
   PlayListEntry* FirstObject() { return reinterpret_cast<PlayListEntry*>(Track(0)->si_PlayListEntryList.mlh_Head); }
   std::vector<int16_t> source_;
   PlayListEntry* object_ = nullptr;
+  bool plugIns_ = false;
 };
 
 }  // namespace
@@ -441,6 +453,50 @@ TEST_F(AudioObjectTest, ApplyingOnAMidiObjectIsRefusedWithAMessage) {
   object_->ple_SourceSample->si_Kind = kind;
   EXPECT_EQ(object_->ple_SourceProjekt, media);
   EXPECT_TRUE(audio->GetSlotEffect(7)->IsEffectOn(false));
+}
+
+// The object's plug-in chain waits in the backup while the object plays a
+// copy; the restore brings it back, the commit keeps the copy; starting the
+// copy is no change of the media.
+TEST_F(AudioObjectTest, ABackupKeepsThePlugInChainWhileTheObjectPlaysACopy) {
+  UsePlugIns();
+  const int32_t stereo = plugintest::CatalogueIndex("Stereo Amplifier");
+  ASSERT_GE(stereo, 0);
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  object_->ple_SourceProjekt = media_[0];
+  dxp::FilterGraph** slot = dxp::ObjectPlugInChainSlot(object_);
+  ASSERT_NE(slot, nullptr);
+  dxp::CreateChain(slot, movie_, dxp::kChainRealtime, dxp::kSlotObject, false);
+  ASSERT_NE(*slot, nullptr);
+  ASSERT_EQ((*slot)->InsertPlugIn(-1, stereo, nullptr, false), S_OK);
+  dxp::FilterGraph* original = *slot;
+  const int32_t changes = GetProjektChangeCount(media_[0]);
+  auto audio = EntryObject();
+  EXPECT_EQ(audio->GetPluginGraphHandle(), static_cast<void*>(slot));
+
+  audio->CreateApplyBackup();
+  dxp::FilterGraph* copy = *slot;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, original);
+  EXPECT_EQ(copy->Count(), 1);
+  EXPECT_TRUE(dxp::IsLiveChain(original)) << "kept in the backup";
+  EXPECT_EQ(GetProjektChangeCount(media_[0]), changes);
+  audio->RestoreApplyBackup();
+  EXPECT_EQ(*slot, original);
+  EXPECT_FALSE(dxp::IsLiveChain(copy));
+
+  audio->CreateApplyBackup();
+  copy = *slot;
+  audio->CommitApplyBackup();
+  EXPECT_EQ(*slot, copy) << "the saved chain went with the record";
+
+  // A backup left on the stack is freed with the object, its chain with it.
+  audio->CreateApplyBackup();
+  dxp::FilterGraph* third = *slot;
+  audio.reset();
+  EXPECT_FALSE(dxp::IsLiveChain(copy));
+  EXPECT_EQ(*slot, third);
+  dxp::CloseChain(slot, true);
 }
 
 }  // namespace audiotest
