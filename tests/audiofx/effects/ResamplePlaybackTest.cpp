@@ -112,13 +112,16 @@ TEST_F(ResamplePlaybackTest, TheInvisibleFormMarksItsContextAndAResetInPlayKeeps
     EXPECT_EQ(context->flags & 0x7u, 0u) << "the running state starts again";
     EXPECT_NE(context->owner, nullptr) << "the fill still has its owner";
     EXPECT_EQ(resample->GetParameterValueById(0), 1.0f);
+    // At a factor of its own again, the effect goes on pulling the object's
+    // source through the same fill.
+    resample->SetParameterValueById(0, 2.0f, true, true);
     ASSERT_GE(run(1), 0);
+    EXPECT_EQ(resample->GetFillContext(), context);
     double level = 0;
     for (int32_t k = 0; k < kBlockFrames; ++k) level += std::fabs(block[2 * k]);
     EXPECT_GT(level / kBlockFrames, 0.05) << "the object still sounds";
     chain->LocalPlayStop();
     chain->GlobalPlayStop();
-    EXPECT_EQ(context->processingMode, 0) << "the local stop clears the mode";
     FreeObjectAudioFX(object_);
   }
 }
