@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "outside/devices/UdevNames.h"
+#include "outside/devices/alsa/AlsaCapture.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/WaveFormatEx.h"
 #include "platform/media/dshow/FilterBase.h"
@@ -407,11 +408,24 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       const std::string value = ReadText(file, key);
       if (!value.empty()) device.properties.emplace_back(property, value);
     }
-    device.createFilter = [d](IBaseFilter** filter) {
-      if (!filter) return E_POINTER;
-      *filter = new CSimulatedDeviceFilter(d);
-      return S_OK;
-    };
+    if (GetPrivateProfileInt("Device", "Alsa", 0, file.c_str()) != 0) {
+      // The real sound capture filter on an ALSA file PCM that reads the
+      // source (raw 16-bit samples) and records into nothing.
+      if (d.source.find_first_of("\"\\") != std::string::npos) continue;
+      AlsaCaptureSettings alsa;
+      alsa.pcmName = "jxsimulated";
+      alsa.configuration = "pcm.jxsimulated { type file slave.pcm { type null } file \"/dev/null\" infile \"" +
+                           d.source + "\" format \"raw\" }";
+      alsa.channels = static_cast<unsigned>(GetPrivateProfileInt("Device", "Channels", 2, file.c_str()));
+      alsa.rate = static_cast<unsigned>(GetPrivateProfileInt("Device", "Rate", 48000, file.c_str()));
+      device.createFilter = [alsa](IBaseFilter** filter) { return CreateAlsaCaptureFilter(alsa, filter); };
+    } else {
+      device.createFilter = [d](IBaseFilter** filter) {
+        if (!filter) return E_POINTER;
+        *filter = new CSimulatedDeviceFilter(d);
+        return S_OK;
+      };
+    }
     devices.push_back(std::move(device));
   }
   return devices;

@@ -19,6 +19,8 @@
 // DriverProvider=, DriverDesc=, DriverVersion=, DriverDate=, DevName=   what
 //                         udev and the device node tell of its driver
 // AudioPin=1              a sound output pin beside the pictures
+// Alsa=1, Channels=2, Rate=48000   a sound device: the real ALSA capture filter
+//                         on an ALSA file PCM whose infile is the source
 // Loop=1                  plays the file again from its start at its end
 // LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
 #pragma once

@@ -1,0 +1,164 @@
+// The ALSA sound capture filter recording a known file through an ALSA
+// "file" PCM of the test's own configuration: the samples it delivers are
+// the file's; and the same device simulated behind the capture controller,
+// its peaks written to the peak sub file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "capture/dscapturectrl/ControllerFactory.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "outside/devices/alsa/AlsaCapture.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/GraphHelpers.h"
+#include "support/Deadline.h"
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class Collector : public ISampleGrabberCB {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SampleCB(double, IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    std::lock_guard<std::mutex> guard(lock);
+    bytes.insert(bytes.end(), data, data + sample->GetActualDataLength());
+    return S_OK;
+  }
+  HRESULT BufferCB(double, BYTE*, LONG) override { return S_OK; }
+  size_t Size() {
+    std::lock_guard<std::mutex> guard(lock);
+    return bytes.size();
+  }
+  std::mutex lock;
+  std::vector<uint8_t> bytes;
+};
+
+using AlsaCapture = capturefix::SimulatedCaptureTest;
+
+TEST_F(AlsaCapture, TheFilePcmDeliversTheSamplesOfItsInfile) {
+  Provide(capturefix::SineSound(), "sine.raw");
+  const std::string infile = folder_ + "/sine.raw";
+  AlsaCaptureSettings settings;
+  settings.pcmName = "jxtest";
+  settings.configuration = "pcm.jxtest { type file slave.pcm { type null } file \"/dev/null\" infile \"" + infile +
+                           "\" format \"raw\" }";
+  JxComPtr<IBaseFilter> alsa;
+  ASSERT_EQ(CreateAlsaCaptureFilter(settings, alsa.Receive()), S_OK);
+  JxComPtr<IGraphBuilder> graph;
+  ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.ReceiveVoid()),
+            S_OK);
+  ASSERT_EQ(graph->AddFilter(alsa.Get(), u"Line In"), S_OK);
+  JxComPtr<IBaseFilter> grabber;
+  JxComPtr<ISampleGrabber> grab;
+  ASSERT_EQ(CreateAndAddFilter(graph.Get(), CLSID_SampleGrabber, grabber.Receive(), u"Grabber", grab.ReceiveVoid(),
+                               IID_ISampleGrabber),
+            S_OK);
+  Collector collector;
+  grab->SetCallback(&collector, 0);
+  ASSERT_EQ(ConnectFilters(graph.Get(), alsa.Get(), grabber.Get(), nullptr, TRUE), S_OK);
+  JxComPtr<IMediaControl> control;
+  graph->QueryInterface(IID_IMediaControl, control.ReceiveVoid());
+  const std::vector<uint8_t> file = ReadBytes(infile);
+  ASSERT_EQ(file.size(), 48000u * 4);
+  ASSERT_EQ(control->Run(), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the whole file", [&] { return collector.Size() >= file.size(); }));
+  control->Stop();
+  grab->SetCallback(nullptr, 0);
+  std::lock_guard<std::mutex> guard(collector.lock);
+  ASSERT_GE(collector.bytes.size(), file.size());
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), collector.bytes.begin()));
+}
+
+TEST_F(AlsaCapture, ASoundDeviceThatCannotOpenIsLostToTheGraph) {
+  AlsaCaptureSettings settings;
+  settings.pcmName = "jxmissing";
+  settings.configuration = "pcm.other { type null }";
+  JxComPtr<IBaseFilter> alsa;
+  ASSERT_EQ(CreateAlsaCaptureFilter(settings, alsa.Receive()), S_OK);
+  AlsaCaptureSettings wrong;
+  wrong.channels = 0;
+  JxComPtr<IBaseFilter> none;
+  EXPECT_EQ(CreateAlsaCaptureFilter(wrong, none.Receive()), E_INVALIDARG);
+  JxComPtr<IGraphBuilder> graph;
+  ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.ReceiveVoid()),
+            S_OK);
+  ASSERT_EQ(graph->AddFilter(alsa.Get(), u"Line In"), S_OK);
+  JxComPtr<IMediaEventEx> events;
+  graph->QueryInterface(IID_IMediaEventEx, events.ReceiveVoid());
+  JxComPtr<IMediaControl> control;
+  graph->QueryInterface(IID_IMediaControl, control.ReceiveVoid());
+  control->Run();
+  bool lost = false;
+  EXPECT_TRUE(jxtest::WaitFor("the device-lost event", [&] {
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (events->GetEvent(&code, &p1, &p2, 0) == S_OK)
+      lost = lost || (code == EC_DEVICE_LOST && p1 == reinterpret_cast<LONG_PTR>(alsa.Get()) && p2 == 0);
+    return lost;
+  }));
+  control->Stop();
+}
+
+TEST_F(AlsaCapture, ASimulatedLineInOnAlsaFeedsTheControllersPeakFile) {
+  Provide(capturefix::SineSound(), "sine.raw");
+  Describe("line-in", "[Device]\nCategory=audio\nFriendlyName=ALSA Line In\nAlsa=1\nSource=sine.raw\n");
+  DescribeCamera("camera", "Simulated Camera");
+  CDirectShowController* controller = CreateCaptureController(nullptr, 0);
+  controller->AddRef();
+  int32_t count = 0;
+  controller->EnumerateDevices(&count, 4 | 8);
+  JXVideoDevice device{};
+  device.size = kJXVideoDeviceSize;
+  ASSERT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
+  ASSERT_EQ(controller->Initialize(&device), S_OK);
+  controller->EnumerateDevices(&count, 2);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
+  ASSERT_EQ(controller->SetAudioDevice(device.moniker), S_OK);
+  ASSERT_NE(controller->AudioCapturePin(), nullptr);
+  ASSERT_EQ(controller->SubFileWriter().OpenSubFile((folder_ + "/alsa.avi").c_str()), S_OK);
+  ASSERT_EQ(controller->BuildAudioPreview(), S_OK);
+  ASSERT_EQ(controller->Run(), S_OK);
+  const size_t fileBlocks = 48000 / 128;
+  EXPECT_TRUE(jxtest::WaitFor("the file's blocks", [&] {
+    CaptureStatistics statistics{};
+    controller->GetAudioStatistics(&statistics);
+    return statistics.bytes >= static_cast<int64_t>(fileBlocks * 128 * 4);
+  }));
+  controller->Stop();
+  controller->SubFileWriter().CloseSubFile(static_cast<int64_t>(fileBlocks * 128));
+  const std::vector<uint8_t> sound = ReadBytes(folder_ + "/sine.raw");
+  const std::vector<uint8_t> peaks = ReadBytes(folder_ + "/alsa.H0");
+  ASSERT_EQ(peaks.size(), fileBlocks * 4);
+  for (size_t b = 0; b < fileBlocks; ++b) {
+    int most = 0;
+    for (int f = 0; f < 128; ++f) {
+      const size_t at = (b * 128 + f) * 4;
+      most = std::max(most, std::min(std::abs(static_cast<int>(static_cast<int16_t>(sound[at] | sound[at + 1] << 8))),
+                                     32767));
+    }
+    ASSERT_EQ(static_cast<int16_t>(peaks[b * 4] | peaks[b * 4 + 1] << 8), most) << "block " << b;
+  }
+  controller->Shutdown();
+  EXPECT_EQ(controller->Release(), 0u);
+}
+
+}  // namespace
