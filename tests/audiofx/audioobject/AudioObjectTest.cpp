@@ -499,4 +499,25 @@ TEST_F(AudioObjectTest, ABackupKeepsThePlugInChainWhileTheObjectPlaysACopy) {
   dxp::CloseChain(slot, true);
 }
 
+// The movie's master effects through a real file: the form and its first
+// chunk at their offsets, the value back after a change.
+TEST_F(AudioObjectTest, MasterEffectsSavedToAFileComeBack) {
+  ASSERT_TRUE(InitMasterAudioFX(movie_));
+  std::unique_ptr<CAudioObject> master(CAudioObject::Instantiate(kMasterAudioObjectKind, movie_));
+  master->UpdateSlotEffects(0, false);
+  ASSERT_NE(master->GetSlotEffect(0), nullptr);
+  master->SetSlotParameterValue(0, 3, 6.0f, 1);
+  const float saved = master->GetSlotParameterValue(0, 3);
+  const auto file = folder_ / "master.afx";
+  ASSERT_EQ(master->SaveEffectsToFile(file.c_str()), 0);
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(file);
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "ZYLOMAFX");
+  master->SetSlotParameterValue(0, 3, -6.0f, 1);
+  ASSERT_EQ(master->LoadEffectsFromFile(file.c_str()), 0);
+  ASSERT_NE(master->GetSlotEffect(0), nullptr) << "the filled slot was looked up again";
+  EXPECT_TRUE(IsEffectInChain(GetMasterChain(movie_, 0), master->GetSlotEffect(0), 0));
+  EXPECT_FLOAT_EQ(master->GetSlotParameterValue(0, 3), saved);
+}
+
 }  // namespace audiotest
