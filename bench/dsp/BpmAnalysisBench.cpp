@@ -8,12 +8,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../BenchProgram.h"
+#include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
 #include "dsp/bpm/BpmAnalysis.h"
+#include "dsp/bpm/PlaybackBeatTracker.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
 
 namespace {
 
@@ -84,23 +91,64 @@ void BM_AubioTempo3Min(benchmark::State& state) {
 }
 BENCHMARK(BM_AubioTempo3Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The tracker's work for one refill buffer, as playback hands it over.
-void BM_BeatTrackerPerRefillBuffer(benchmark::State& state) {
-  const std::vector<int16_t>& track = Track();
-  OfflineBeatAnalysis analysis(kRate, 2);
+// The track as a media project in memory, as a tempo preview plays it.
+ProjektInfo* TrackMedia() {
+  static ProjektInfo* media = [] {
+    const auto home = std::filesystem::temp_directory_path() / "jxstudio-bpmbench";
+    std::filesystem::create_directories(home);
+    if (!std::getenv("JXSTUDIO_HOME")) setenv("JXSTUDIO_HOME", home.c_str(), 1);
+    InstallSampleEngineServices();
+    InitProgramBase();
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "bench.wav";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = kFrames;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
+    ProjektInfo* created = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    if (!created) return created;
+    created->pi_Periods = kRate;
+    SampleInfo* track = reinterpret_cast<SampleInfo*>(created->pi_SampleInfoList.mlh_Head);
+    VPointer* p = CreateVPointer(track, 0, VP_WRITE, 2, __FILE__, __LINE__);
+    for (int16_t v : Track()) {
+      *VPointerData<int16_t>(p) = v;
+      VPointerAdvance(p);
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+    return created;
+  }();
+  return media;
+}
+
+// The preview tracker's work for one refill buffer: reading the media, the
+// onsets ahead, the bank, the lock and the metronome.
+void BM_PreviewTrackerPerRefillBuffer(benchmark::State& state) {
+  ProjektInfo* media = TrackMedia();
+  if (!media) {
+    state.SkipWithError("no media project");
+    return;
+  }
+  PlaybackBeatTracker tracker;
+  tracker.Start(media, 0, 120.0f);
+  std::vector<int16_t> buffer(2 * kRefill);
   int32_t at = 0;
   for (auto _ : state) {
-    if (at + kRefill > kFrames) {
+    if (at + kRefill + 240000 > kFrames) {
       state.PauseTiming();
-      analysis = OfflineBeatAnalysis(kRate, 2);
+      tracker.Start(media, 0, 120.0f);
       at = 0;
       state.ResumeTiming();
     }
-    analysis.Feed(track.data() + 2 * static_cast<int64_t>(at), kRefill);
+    tracker.FillBuffer(buffer.data(), kRefill);
+    benchmark::DoNotOptimize(buffer.data());
     at += kRefill;
   }
   state.counters["buffer_ms"] = 1000.0 * kRefill / kRate;
+  state.counters["locked_bpm"] = tracker.LockedTempo();
 }
-BENCHMARK(BM_BeatTrackerPerRefillBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PreviewTrackerPerRefillBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

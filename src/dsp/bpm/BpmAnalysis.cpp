@@ -21,12 +21,12 @@ constexpr float kOnsetSensitivity = 48.0f;
 
 }  // namespace
 
-OfflineBeatAnalysis::OfflineBeatAnalysis(int32_t sampleRate, int32_t channels)
+OfflineBeatAnalysis::OfflineBeatAnalysis(int32_t sampleRate, int32_t channels, int32_t automatic)
     : channels_(channels == 1 ? 1 : 2), recent_(kRecentOnsets, -1), bankStore_(1), histogram_(kHistogramBins, 0) {
   bank_ = bankStore_.data();
   ResetOnsetDetector(&detector_, 1);
   analysis_.ba_SampleRate = sampleRate > 0 ? sampleRate : 44100;
-  analysis_.ba_Automatic = 1;
+  analysis_.ba_Automatic = automatic;
 }
 
 void OfflineBeatAnalysis::TakeNewOnsets() {
@@ -57,7 +57,8 @@ void OfflineBeatAnalysis::EvaluateTempo() {
   for (int32_t i = 0; i < kHistogramPeaks; ++i) analysis_.ba_ReferenceTempi[i] = peaks[i].hp_Tempo;
   const float estimate = ChooseHarmonicTempo(peaks, found);
   analysis_.ba_ReferenceTempi[kReferenceTempi - 1] = estimate;
-  analysis_.ba_ReferenceTempo = estimate;
+  // A preview keeps the tempo the dialogs gave it.
+  if (analysis_.ba_Automatic || analysis_.ba_ReferenceTempo == 0.0f) analysis_.ba_ReferenceTempo = estimate;
   SeedTrackersFromReferences(bank_, &analysis_);
 }
 
@@ -75,7 +76,7 @@ void OfflineBeatAnalysis::Feed(const int16_t* samples, int32_t frames) {
   block.ob_Position = position_;
   block.ob_FirstBlock = position_ == 0;
   block.ob_Origin = 1;
-  block.ob_Automatic = 1;
+  block.ob_Automatic = analysis_.ba_Automatic;
   block.ob_Sensitivity = kOnsetSensitivity;
   block.ob_Recent = recent_.data();
   block.ob_RecentWrite = recentWrite_;

@@ -71,11 +71,16 @@ struct BpmAnalysisOutcome {
 // mono) blocks in order, then finish.
 class OfflineBeatAnalysis {
  public:
-  OfflineBeatAnalysis(int32_t sampleRate, int32_t channels);
+  // `automatic` 0 is the tracking of a preview: narrower windows, the lock
+  // steered from outside.
+  OfflineBeatAnalysis(int32_t sampleRate, int32_t channels, int32_t automatic = 1);
   void Feed(const int16_t* samples, int32_t frames);
   void Finish(BpmAnalysisOutcome* outcome);
   const TrackerBank& Bank() const { return *bank_; }
   const BeatAnalysis& Analysis() const { return analysis_; }
+  TrackerBank& MutableBank() { return *bank_; }
+  BeatAnalysis& MutableAnalysis() { return analysis_; }
+  int32_t Position() const { return position_; }
 
  private:
   void TakeNewOnsets();

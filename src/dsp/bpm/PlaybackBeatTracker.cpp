@@ -1,0 +1,204 @@
+#include "dsp/bpm/PlaybackBeatTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackPeerServices.h"
+#include "core/samples/SamplePages.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace {
+
+// Read for onsets before the first buffer plays, so that the trackers,
+// which keep behind what they have read, follow the beat under the play
+// position.
+constexpr int32_t kLeadFrames = 210000 + 25000;
+
+// Frames [from, from + count) of the media as interleaved stereo; silence
+// past its end.
+void ReadStereo(ProjektInfo* media, int32_t from, int32_t count, int16_t* out) {
+  std::fill(out, out + 2 * static_cast<int64_t>(count), int16_t{0});
+  auto* track = media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
+  if (!track || track->si_BytesPerElement != 2 || track->si_Length <= 0) return;
+  const int32_t channels = std::max(1, track->si_Channels);
+  const int64_t frames = track->si_Length / channels;
+  const int32_t available = static_cast<int32_t>(std::clamp<int64_t>(frames - from, 0, count));
+  if (available <= 0) return;
+  VPointer* p = CreateShortPointer(track, from * channels, VP_READ, __FILE__, __LINE__);
+  if (!p) return;
+  for (int32_t f = 0; f < available; ++f) {
+    const int16_t left = *VPointerData<int16_t>(p);
+    VPointerAdvance(p);
+    int16_t right = left;
+    if (channels > 1) {
+      right = *VPointerData<int16_t>(p);
+      VPointerAdvance(p);
+      for (int32_t c = 2; c < channels; ++c) VPointerAdvance(p);
+    }
+    out[2 * f] = left;
+    out[2 * f + 1] = right;
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+void PlaybackBeatTracker::Start(ProjektInfo* media, int32_t origin, float tempo) {
+  media_ = media;
+  rate_ = media ? std::max(1, media->pi_Periods) : 44100;
+  origin_ = std::max(0, origin);
+  position_ = ahead_ = 0;
+  locked_ = kBeatNone;
+  lockedTempo_ = 0.0f;
+  beatNumber_ = 0;
+  nextBeat_ = -1;
+  clickRead_ = kClickLength;
+  beats_.clear();
+  FillClickTables(high_, low_, rate_);
+  analysis_ = std::make_unique<OfflineBeatAnalysis>(rate_, 2, 0);
+  SetReferenceTempo(tempo);
+  if (media_) ReadAhead(kLeadFrames);
+}
+
+void PlaybackBeatTracker::Stop() {
+  media_ = nullptr;
+  analysis_.reset();
+}
+
+void PlaybackBeatTracker::SetReferenceTempo(float tempo) {
+  reference_ = tempo;
+  if (analysis_) analysis_->MutableAnalysis().ba_ReferenceTempo = tempo;
+}
+
+void PlaybackBeatTracker::ReadAhead(int32_t frames) {
+  while (frames > 0 && origin_ + ahead_ < media_->pi_Size) {
+    const int32_t block = std::min({frames, kBpmAnalysisBlock, media_->pi_Size - origin_ - ahead_});
+    scratch_.resize(2 * static_cast<size_t>(block));
+    ReadStereo(media_, origin_ + ahead_, block, scratch_.data());
+    analysis_->Feed(scratch_.data(), block);
+    ahead_ += block;
+    frames -= block;
+  }
+}
+
+void PlaybackBeatTracker::SelectLock() {
+  const TrackerBank& bank = analysis_->Bank();
+  const float wanted = reference_ != 0.0f ? reference_ : analysis_->Analysis().ba_ReferenceTempo;
+  const float range = reference_ != 0.0f ? 2.1f : 1.5f;
+  int32_t choice = kBeatNone;
+  for (int32_t i = 0; i < kTrackerCount; ++i) {
+    const TrackerStats& s = bank.tb_Trackers[i].bt_Stats;
+    if (s.ts_LockedTempo <= wanted - range || s.ts_LockedTempo >= wanted + range || s.ts_Score <= 0.0f) continue;
+    if (choice == kBeatNone || s.ts_Score > bank.tb_Trackers[choice].bt_Stats.ts_Score) choice = i;
+  }
+  // Without a tempo from the dialog a tracker must have proven itself.
+  if (choice != kBeatNone && reference_ == 0.0f &&
+      (bank.tb_Trackers[choice].bt_Stats.ts_Score <= 2.0f || bank.tb_Trackers[choice].bt_Stats.ts_BeatCount <= 4))
+    choice = kBeatNone;
+  if (choice != locked_) beatNumber_ = 0;
+  locked_ = choice;
+  lockedTempo_ = choice == kBeatNone ? 0.0f : bank.tb_Trackers[choice].bt_Stats.ts_LockedTempo;
+}
+
+void PlaybackBeatTracker::PlaceClicks(int16_t* stereo, int32_t frames) {
+  const int32_t from = position_, to = position_ + frames;
+  auto click = [&](int32_t start) {
+    for (int32_t f = std::max(start, from); f < to && clickRead_ < kClickLength; ++f, ++clickRead_) {
+      float v;
+      if (clickHigh_ && barMode)
+        v = high_[clickRead_] * clickGain * 32767.0f;
+      else if (clickHigh_)
+        v = low_[clickRead_] * clickGain * 32767.0f / 1.27f;
+      else
+        v = low_[clickRead_] * 32767.0f / 1.27f;
+      const int16_t s = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+      if (!mute) stereo[2 * (f - from)] = stereo[2 * (f - from) + 1] = s;
+    }
+  };
+  click(from);  // a click running on from the last buffer
+  if (locked_ == kBeatNone || lockedTempo_ <= 0.0f) return;
+  const double period = BeatLength(rate_, lockedTempo_);
+  const int32_t last = analysis_->Bank().tb_Trackers[locked_].bt_LastBeat;
+  double k = std::ceil((from - last) / period);
+  for (double b = last + k * period; b < to; b += period) {
+    const int32_t beat = static_cast<int32_t>(std::lround(b));
+    if (beat < from) continue;
+    if (!beats_.empty() && beat - (beats_.back().tb_Position - origin_) < period / 2) continue;
+    const int32_t kind = beatNumber_ % 4 == 0 ? 3 : 2;
+    beats_.push_back(TempoPreviewBeat{origin_ + beat, kind});
+    ++beatNumber_;
+    clickRead_ = 0;
+    clickHigh_ = kind == 3;
+    click(beat);
+  }
+}
+
+bool PlaybackBeatTracker::FillBuffer(int16_t* stereo, int32_t frames) {
+  if (!media_ || !analysis_ || frames <= 0) return false;
+  ReadStereo(media_, origin_ + position_, frames, stereo);
+  ReadAhead(frames);
+  SelectLock();
+  if (previewGain != 1.0f)
+    for (int64_t i = 0; i < 2 * static_cast<int64_t>(frames); ++i)
+      stereo[i] = static_cast<int16_t>(std::clamp(stereo[i] * previewGain, -32768.0f, 32767.0f));
+  PlaceClicks(stereo, frames);
+  position_ += frames;
+  return true;
+}
+
+PlaybackBeatTracker& GetPlaybackBeatTracker() {
+  static PlaybackBeatTracker tracker;
+  return tracker;
+}
+
+std::mutex& PlaybackBeatTrackerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+namespace {
+
+using FeedFn = decltype(PlaybackPeerServices::feedEffectPreview);
+FeedFn& FeederBefore() {
+  static FeedFn before = nullptr;
+  return before;
+}
+
+bool FeedTempoPreview(PlayUnit* unit, int32_t playMode) {
+  if (playMode != PLAY_MODE_TEMPO_PREVIEW) {
+    FeedFn before = FeederBefore();
+    return before ? before(unit, playMode) : false;
+  }
+  if (!unit || unit->pu_BufferCount <= 0 || unit->pu_BufferLength <= 0 || unit->pu_Channels != 2 ||
+      unit->pu_BitsPerSample != 16)
+    return false;
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  if (!GetPlaybackBeatTracker().Running()) return false;
+  int32_t index = unit->pu_NextBuffer;
+  if (index < 0 || index >= unit->pu_BufferCount) index = 0;
+  uint8_t* buffer = unit->pu_DeviceBuffer[index];
+  unit->pu_NextBuffer = (index + 1) % unit->pu_BufferCount;
+  if (!buffer) return false;
+  return GetPlaybackBeatTracker().FillBuffer(reinterpret_cast<int16_t*>(buffer), unit->pu_BufferLength / 4);
+}
+
+}  // namespace
+
+void InstallTempoPreviewFeeder() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview != &FeedTempoPreview) FeederBefore() = peers.feedEffectPreview;
+    peers.feedEffectPreview = &FeedTempoPreview;
+  });
+}
+
+void UninstallTempoPreviewFeeder() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview == &FeedTempoPreview) peers.feedEffectPreview = FeederBefore();
+  });
+}

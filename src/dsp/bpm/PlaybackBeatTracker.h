@@ -1,0 +1,83 @@
+// The beat tracker of a tempo preview: while a BPM dialog plays a media
+// project in the tempo preview play mode, every buffer goes through it
+// before it is heard. It reads the media ahead of the play position for
+// onsets, keeps the tracker bank following them, locks onto the tracker that
+// agrees with the dialog's tempo, lays a metronome click on that tracker's
+// beats (a higher one on the first beat of a bar) over the music turned
+// down by the preview gain, and reports its state as a status line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dsp/bpm/BeatTracking.h"
+#include "dsp/bpm/BpmAnalysis.h"
+
+struct ProjektInfo;
+
+struct TempoPreviewBeat {
+  int32_t tb_Position;  // frame of the media
+  int32_t tb_Kind;      // 2 a beat, 3 the first beat of a bar
+};
+
+class PlaybackBeatTracker {
+ public:
+  // A new preview of `media` from `origin` at the tempo the dialog shows.
+  void Start(ProjektInfo* media, int32_t origin, float tempo);
+  void Stop();
+  bool Running() const { return media_ != nullptr; }
+  // Fills `frames` frames of interleaved 16-bit stereo from the play
+  // position on and tracks them; false when no preview runs.
+  bool FillBuffer(int16_t* stereo, int32_t frames);
+  // The tempo the lock follows (a tap or the tempo field changes it).
+  void SetReferenceTempo(float tempo);
+
+  float LockedTempo() const { return lockedTempo_; }
+  int32_t LockedTracker() const { return locked_; }
+  int32_t PlayPosition() const { return position_; }
+  std::string Status(float tappedTempo) const { return FormatBeatStatus(lockedTempo_, tappedTempo); }
+  // Beats placed so far, in order.
+  const std::vector<TempoPreviewBeat>& Beats() const { return beats_; }
+
+  float clickGain = 1.0f;
+  float previewGain = 0.5f;
+  bool mute = false;
+  bool barMode = true;
+
+ private:
+  void ReadAhead(int32_t frames);
+  void SelectLock();
+  void PlaceClicks(int16_t* stereo, int32_t frames);
+
+  ProjektInfo* media_ = nullptr;
+  std::unique_ptr<OfflineBeatAnalysis> analysis_;
+  int32_t origin_ = 0;
+  int32_t position_ = 0;   // frames played from the origin
+  int32_t ahead_ = 0;      // frames read for onsets from the origin
+  int32_t rate_ = 44100;
+  float reference_ = 0.0f;
+  int32_t locked_ = kBeatNone;
+  float lockedTempo_ = 0.0f;
+  int32_t beatNumber_ = 0;
+  int32_t nextBeat_ = -1;
+  int32_t clickRead_ = kClickLength;  // a click in progress across buffers
+  bool clickHigh_ = false;
+  float high_[kClickLength] = {};
+  float low_[kClickLength] = {};
+  std::vector<int16_t> scratch_;
+  std::vector<TempoPreviewBeat> beats_;
+};
+
+// The one tracker of the program's tempo previews, and its lock: the
+// audio output's refill and the dialogs' timer both use it.
+PlaybackBeatTracker& GetPlaybackBeatTracker();
+std::mutex& PlaybackBeatTrackerLock();
+
+// Fills PlaybackPeerServices.feedEffectPreview for the tempo preview play
+// mode: the unit's next buffer through the tracker; other modes go on to the
+// feeder before it.
+void InstallTempoPreviewFeeder();
+void UninstallTempoPreviewFeeder();
