@@ -34,6 +34,7 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
+#include "audiofx/audioeffect/TempoParameters.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "wizards/styles/StyleRandom.h"
 
@@ -135,6 +136,7 @@ StyleRunResult CVideoStyleRun::ApplyStyle() {
   VideoStyle* style = GetSelectedVideoStyle();
   if (!style || !movie_ || !GetTrackAtIndex(movie_, kWizardVideoTrack)) return StyleRunResult::NoStyle;
   runFlags_ &= ~(STYLE_RUN_CANCEL | STYLE_RUN_BEAT_SNAP | STYLE_RUN_DELETE);
+  fitMode_ = fitState_ = 3;
   ResetStyleEntries(style);
   SeedStyleRun();
   if (CountEnabledEntries(style, -1) == 0) return StyleRunResult::NoEntry;
@@ -175,12 +177,15 @@ bool CVideoStyleRun::RunSteps(VideoStyle* style) {
   SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
   ApplyCutEffects(style, track);
   EstimateLengthBudget(style);
+  if (options.useAudioFile) InsertBackgroundMusic(track);
   ApplyDeleteEffects(style, track);
   ApplyShuffleEffects(style, track);
   InsertTransitions(style, track);
   UpdateRangeFromObjects();
   shownStart_ = rangeStart_;
   ApplyIntro(style);
+  UpdateRangeFromObjects();
+  AdaptObjectsToBars(style, track);
   UpdateRangeFromObjects();
   shownEnd_ = rangeEnd_;
   ApplyExtro(style);
@@ -713,4 +718,261 @@ PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, Video
   if (entry->vse_Frequency != -1) entry->vse_Weight = 0.0;
   entry->vse_Flags &= ~VSE_VIDEO_TARGET;
   return result;
+}
+
+void CVideoStyleRun::InsertBackgroundMusic(SampleInfo* track) {
+  VideoStyle* style = GetSelectedVideoStyle();
+  if (!track || Cancelled() || !style) return;
+  Status("Style Wizard Status : inserting audio files");
+  for (int32_t i = 0; i < style->vs_SoundFileCount && i < kStyleSoundFiles && !Cancelled(); ++i) {
+    const char* path = style->vs_SoundFiles[i];
+    if (!*path) continue;
+    PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
+    if (!music) break;
+    // After the music before it, overlapping by the crossfade.
+    PlayListEntry* before = GetLastWizardMusicObject(movie_);
+    const int64_t want = before ? static_cast<int64_t>(before->ple_EndZeit) - int64_t{style->vs_Crossfade} * Second()
+                                : rangeStart_;
+    MoveObjectAlone(movie_, music, static_cast<int32_t>(Clamp32(std::max<int64_t>(0, want) - music->ple_StartZeit)));
+    music->ple_WizardFlags |= WIZ_IN_RANGE;
+    PollEscape();
+  }
+}
+
+void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
+  if (Cancelled() || !track) return;
+  VideoStyleEntry* entry = nullptr;
+  FOR_EACH_STYLE_ENTRY(style, e) {
+    if (EntryMatches(e, VSE_TYPE_BARS, -1, 0)) {
+      entry = e;
+      break;
+    }
+  }
+  if (!entry) return;
+  runFlags_ |= STYLE_RUN_BEAT_SNAP;
+  PlayListEntry* first = GetFirstWizardMusicObject(movie_);
+  if (entry->vse_MinLength == kStyleLengthUnset || !first) return;
+  const int32_t bars = entry->vse_MinLength;
+  if (bars <= 0) {
+    // A bar count of none would divide the music by zero.
+    LogPrintf(StyleWizardLogCategory().GetLevel(), "Style Wizard: bar entry '%s' skipped, minlength %d", entry->vse_Name,
+              bars);
+    return;
+  }
+  const int64_t barsLength = std::min<int64_t>(INT32_MAX, int64_t{bars} * Second() * 2);
+  const int32_t quarter = static_cast<int32_t>(barsLength / 4);
+  ProjektInfo* media = first->ple_SourceProjekt;
+  int32_t barCount = 0;
+  int32_t beatCount = 0;
+  for (MinNode* node = media ? GetHead(&media->pi_CursorList) : nullptr; node; node = GetSucc(node)) {
+    const int32_t type = reinterpret_cast<MarkerListEntry*>(node)->mle_Type;
+    barCount += type == kBarMarker;
+    beatCount += type == kBeatMarker;
+  }
+  const bool markers = barCount > 0 && beatCount > 0;
+  if (!markers) {
+    // Without markers every object lasts the bars at two seconds each.
+    for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+         o = GetNextVisibleObject(o)) {
+      if (WizardObjectKind(o) & SF_VIDEO) {
+        const int64_t at = int64_t{o->ple_StartZeit} + barsLength;
+        if (at < o->ple_EndZeit - ObjectLength(o) / 2) CutWithPartner(movie_, o, static_cast<int32_t>(at));
+      }
+      if (!(WizardObjectKind(o) & SF_VIDEO) || barsLength < ObjectLength(o))
+        SetObjectLength(movie_, o, static_cast<int32_t>(barsLength), false, true);
+    }
+  }
+  Status("Style Wizard Status : adapting objects to bars");
+  bool changed = false;
+  for (PlayListEntry* music = first; music && (music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && !Cancelled();
+       music = GetNextVisibleObject(music)) {
+    if (markers) {
+      changed |= AlignToBars(music, bars, -1, style, entry);
+    } else {
+      changed |= AlignToBeats(music, quarter, style, entry);
+    }
+  }
+  if (changed) {
+    PlayListEntry* last = GetLastWizardMusicObject(movie_);
+    const int32_t end = last ? last->ple_EndZeit : 0;
+    for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+         o = GetNextVisibleObject(o)) {
+      if (o->ple_EndZeit > end) break;
+      o->ple_WizardFlags |= WIZ_END_ALIGNED;
+    }
+  }
+  ClearWizardFlags(WIZ_INSERT);
+}
+
+namespace {
+
+double TempoOf(PlayListEntry* music, ProjektInfo* movie) {
+  const double factor = GetPlayListEntryTempoFactor(music, 1024, movie);
+  return factor > 0 ? factor : 1.0;
+}
+
+int32_t ScaleByTempo(int32_t position, double factor) {
+  if (std::fabs(factor - 1.0) < 1e-6) return position;
+  return static_cast<int32_t>(Clamp32(std::llround(position * factor)));
+}
+
+int32_t UnscaleByTempo(int32_t position, double factor) {
+  if (std::fabs(factor - 1.0) < 1e-6 || factor <= 0) return position;
+  return static_cast<int32_t>(Clamp32(std::llround(position / factor)));
+}
+
+int32_t FindNthMarkerScaled(ProjektInfo* media, int32_t from, int32_t to, int32_t n, int32_t type, double f) {
+  const int32_t at = FindNthMarker(media, ScaleByTempo(from, f), to == -1 ? -1 : ScaleByTempo(to, f), n, type);
+  return at < 0 ? at : UnscaleByTempo(at, f);
+}
+
+int32_t FindNearestBarOrBeatScaled(ProjektInfo* media, int32_t position, int32_t from, int32_t to, bool beatMayWin,
+                                   double f) {
+  const int32_t at = FindNearestBarOrBeat(media, ScaleByTempo(position, f), ScaleByTempo(from, f),
+                                          to == -1 ? -1 : ScaleByTempo(to, f), beatMayWin);
+  return at < 0 ? at : UnscaleByTempo(at, f);
+}
+
+// The beat analysis of a music source; none is kept yet, so no beat is found.
+int32_t FindNextBeatScaled(PlayListEntry* music, int32_t position, double) { return music ? -1 : position; }
+int32_t FindPrevBeatScaled(PlayListEntry* music, int32_t position, double) { return music ? -1 : position; }
+
+}  // namespace
+
+bool CVideoStyleRun::AlignToBars(PlayListEntry* music, int32_t bars, int32_t groupMarkers, VideoStyle* style,
+                                 const VideoStyleEntry* entry) {
+  if (!music || !music->ple_SourceProjekt || Cancelled() || !style || !entry) return false;
+  ProjektInfo* media = music->ple_SourceProjekt;
+  const double f = TempoOf(music, movie_);
+  const int32_t frame = static_cast<int32_t>(std::ceil(GetSamplesPerFrame(movie_)));
+  bool changed = false;
+  for (PlayListEntry* o = GetWizardObjectAt(movie_, music->ple_StartZeit);
+       o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && o->ple_StartZeit < music->ple_EndZeit && !Cancelled();
+       o = GetNextVisibleObject(o)) {
+    const bool video = WizardObjectKind(o) & SF_VIDEO;
+    const int32_t limit = video ? std::min(o->ple_EndZeit, music->ple_EndZeit) : music->ple_EndZeit;
+    const int32_t from = ArrangementToSourcePos(music, std::max(music->ple_StartZeit, o->ple_StartZeit)) + frame;
+    const int32_t to = ArrangementToSourcePos(music, limit);
+    auto candidate = [&](int32_t after) {
+      if (o->ple_WizardFlags & WIZ_INSERT) return FindNthMarkerScaled(media, after, to, groupMarkers, -1, f);
+      const int32_t bar = FindNthMarkerScaled(media, after, to, bars, kBarMarker, f);
+      if (bar >= 0) return bar;
+      if (!video || o->ple_EndZeit >= music->ple_EndZeit) return -1;
+      return FindNearestBarOrBeatScaled(media, to, after, to, true, f);
+    };
+    const int32_t offset = GetTransitionAlignOffset(style, entry, o);
+    int32_t w = candidate(from);
+    int32_t length = -1;
+    while (w >= 0) {
+      const int32_t d = SnapPositionInActiveView(movie_, SourceToArrangementPos(music, w) + offset, 0.5, 6) - o->ple_StartZeit;
+      if (!video || d >= Second()) {
+        length = d;
+        break;
+      }
+      const int32_t next = candidate(w + 1);
+      if (next == w) break;
+      w = next;
+    }
+    if (length > 0 && length != ObjectLength(o)) {
+      // A video's rest becomes the next object of the walk.
+      if (video && int64_t{o->ple_StartZeit} + length < o->ple_EndZeit - ObjectLength(o) / 2)
+        CutWithPartner(movie_, o, o->ple_StartZeit + length);
+      SetObjectLength(movie_, o, length, false, true);
+      changed = true;
+    }
+    PollEscape();
+  }
+  return changed;
+}
+
+bool CVideoStyleRun::AlignToBeats(PlayListEntry* music, int32_t length, VideoStyle* style,
+                                  const VideoStyleEntry* entry) {
+  if (!music || !music->ple_SourceProjekt || Cancelled() || !style || !entry) return false;
+  const double f = TempoOf(music, movie_);
+  bool changed = false;
+  for (PlayListEntry* o = GetWizardObjectAt(movie_, music->ple_StartZeit);
+       o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && o->ple_EndZeit <= music->ple_EndZeit && !Cancelled();) {
+    const int32_t d = ArrangementToSourcePos(music, o->ple_EndZeit);
+    const int32_t n = FindNextBeatScaled(music, d, f);
+    const int32_t p = FindPrevBeatScaled(music, d, f);
+    int32_t target = p;
+    if (!(WizardObjectKind(o) & SF_VIDEO) && (p < 0 || (n >= 0 && d - p >= n - d))) target = n;
+    if (target >= 0) {
+      const int32_t end = SnapPositionInActiveView(
+          movie_, SourceToArrangementPos(music, target) + GetTransitionAlignOffset(style, entry, o), 0.5, 6);
+      if (end > o->ple_StartZeit && SetObjectLength(movie_, o, end - o->ple_StartZeit, false, true)) changed = true;
+    }
+    PollEscape();
+    PlayListEntry* next = GetNextVisibleObject(o);
+    if (!next) return true;
+    if ((next->ple_WizardFlags & WIZ_INSERT) && (!(WizardObjectKind(next) & SF_VIDEO) || ObjectLength(next) > length))
+      SetObjectLength(movie_, next,
+                      SnapPositionInActiveView(movie_, next->ple_StartZeit + length, 0.5, 6) - next->ple_StartZeit, false,
+                      true);
+    o = next;
+  }
+  return changed;
+}
+
+void CVideoStyleRun::AlignObjectEndToBeat(PlayListEntry* o, const VideoStyleEntry* entry) {
+  if (!o || (o->ple_WizardFlags & WIZ_END_ALIGNED) || fitMode_ == 0) return;
+  VideoStyle* style = GetSelectedVideoStyle();
+  int64_t b = Second();
+  if (entry && entry->vse_MinLength > b) b = entry->vse_MinLength;
+  const int64_t a = entry ? entry->vse_MaxLength : -1;
+  const int64_t c = GetTransitionAlignOffset(style, entry, o);
+  int64_t overlaps = 0;
+  if (PlayListEntry* prev = GetPrevVisibleObject(o)) overlaps += std::max(0, prev->ple_EndZeit - o->ple_StartZeit);
+  if (PlayListEntry* next = GetNextVisibleObject(o)) overlaps += std::max(0, o->ple_EndZeit - next->ple_StartZeit);
+  b = std::max(b, overlaps);
+  PlayListEntry* lastMusic = GetLastWizardMusicObject(movie_);
+  const int64_t e = lastMusic ? int64_t{lastMusic->ple_EndZeit} - rangeStart_ : 0;
+  const bool video = WizardObjectKind(o) & SF_VIDEO;
+  int64_t f = ObjectLength(o);
+  if (f < b) f = b;
+  if (a != -1 && f > a) f = a;
+  int64_t targetEnd = o->ple_StartZeit + f - c;
+  if (video) targetEnd = std::min<int64_t>(targetEnd, o->ple_EndZeit);
+  // The music object under the object.
+  PlayListEntry* music = nullptr;
+  if (o->ple_StartZeit < rangeStart_ + e) {
+    for (PlayListEntry* m = GetFirstWizardMusicObject(movie_); m && (m->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+         m = GetNextVisibleObject(m)) {
+      const bool overlaps = m->ple_StartZeit < targetEnd && m->ple_EndZeit > o->ple_StartZeit;
+      if (overlaps && (m->ple_StartZeit > o->ple_StartZeit || m->ple_EndZeit >= targetEnd)) music = m;
+    }
+  }
+  if (music && (runFlags_ & STYLE_RUN_BEAT_SNAP) && music->ple_SourceProjekt) {
+    const double factor = TempoOf(music, movie_);
+    int64_t latest = video ? std::min(o->ple_EndZeit, music->ple_EndZeit) : music->ple_EndZeit;
+    if (!video && a != -1) latest = std::min<int64_t>(latest, o->ple_StartZeit + a - c);
+    const int64_t earliest = std::max<int64_t>(music->ple_StartZeit, o->ple_StartZeit + b - c);
+    const int64_t clamped = std::clamp<int64_t>(targetEnd, music->ple_StartZeit, music->ple_EndZeit);
+    const int32_t from = ArrangementToSourcePos(music, static_cast<int32_t>(Clamp32(earliest)));
+    const int32_t to = ArrangementToSourcePos(music, static_cast<int32_t>(Clamp32(latest)));
+    const int32_t target = ArrangementToSourcePos(music, static_cast<int32_t>(clamped));
+    int32_t beat = FindNearestBarOrBeatScaled(music->ple_SourceProjekt, target, from, to, false, factor);
+    if (beat < 0) {
+      const int32_t next = FindNextBeatScaled(music, target, factor);
+      const int32_t prev = FindPrevBeatScaled(music, target, factor);
+      const bool nextCounts = next >= 0 && next <= to;
+      const bool prevCounts = prev >= 0 && prev >= from;
+      if (nextCounts && prevCounts) {
+        beat = (target - prev) < (next - target) ? prev : next;
+      } else {
+        beat = nextCounts ? next : prevCounts ? prev : -1;
+      }
+    }
+    if (beat >= 0) {
+      const int32_t end = SnapPositionInActiveView(movie_, SourceToArrangementPos(music, beat) + c, 0.5, 6);
+      if (end > o->ple_StartZeit) SetObjectLength(movie_, o, end - o->ple_StartZeit, false, true);
+      o->ple_WizardFlags |= WIZ_END_ALIGNED;
+      return;
+    }
+  }
+  if (fitMode_ == 3) {
+    const int32_t end = SnapPositionInActiveView(movie_, static_cast<double>(targetEnd + c), 0.5, 6);
+    if (end > o->ple_StartZeit) SetObjectLength(movie_, o, end - o->ple_StartZeit, false, false);
+    o->ple_WizardFlags |= WIZ_END_ALIGNED;
+  }
 }

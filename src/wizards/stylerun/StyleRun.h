@@ -1,7 +1,7 @@
 // One run of a video style over a movie, headless: it undoes the previous
 // run, fixes and marks the style range, and calls the editing steps in their
-// fixed order (cut, length budget, delete, shuffle, transitions, intro,
-// extro), each writing its status line to the log category
+// fixed order (cut, length budget, music, delete, shuffle, transitions,
+// intro, bars, extro), each writing its status line to the log category
 // "ASP: StyleWizard". "Apply" keeps the result and clears the wizard's marks;
 // "Cancel" gives back the movie as it was when the wizard opened.
 #pragma once
@@ -92,6 +92,20 @@ class CVideoStyleRun {
   void ApplyDeleteEffects(VideoStyle* style, SampleInfo* track);
   void ApplyShuffleEffects(VideoStyle* style, SampleInfo* track);
   void InsertTransitions(VideoStyle* style, SampleInfo* track);
+  void InsertBackgroundMusic(SampleInfo* track);
+  void AdaptObjectsToBars(VideoStyle* style, SampleInfo* track);
+  bool AlignToBars(PlayListEntry* music, int32_t bars, int32_t groupMarkers, VideoStyle* style,
+                   const VideoStyleEntry* entry);
+  bool AlignToBeats(PlayListEntry* music, int32_t length, VideoStyle* style, const VideoStyleEntry* entry);
+  void AlignObjectEndToBeat(PlayListEntry* object, const VideoStyleEntry* entry);
+  // Music fit mode: 0 none, 1 music repeated or cut, 2 music follows the
+  // movie, 3 the movie follows the music; the fit state 3 or 2.
+  void SetMusicFit(int32_t mode, int32_t state) {
+    fitMode_ = mode;
+    fitState_ = state;
+  }
+  // Bar mode: object ends snap to the music's bars and beats.
+  void SetBeatSnap(bool on) { runFlags_ = on ? runFlags_ | STYLE_RUN_BEAT_SNAP : runFlags_ & ~STYLE_RUN_BEAT_SNAP; }
   void ApplyIntro(VideoStyle* style);
   void ApplyExtro(VideoStyle* style);
   void WriteTestDump(VideoStyle* style, SampleInfo* track);
@@ -116,6 +130,8 @@ class CVideoStyleRun {
   int32_t shownEnd_ = 0;
   uint32_t runFlags_ = 0;
   uint32_t stateFlags_ = STYLE_STATE_NO_RUN_YET;
+  int32_t fitMode_ = 3;
+  int32_t fitState_ = 3;
   StyleLengthBudget budget_;
 };
 
