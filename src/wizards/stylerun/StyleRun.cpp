@@ -36,6 +36,7 @@
 #include "videofx/scenerecognition/SceneRecognition.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "wizards/styles/EntryInsertion.h"
 #include "wizards/styles/StyleRandom.h"
 
 namespace {
@@ -186,6 +187,9 @@ bool CVideoStyleRun::RunSteps(VideoStyle* style) {
   ApplyIntro(style);
   UpdateRangeFromObjects();
   AdaptObjectsToBars(style, track);
+  UpdateRangeFromObjects();
+  if (!Cancelled()) MarkObjectsForEffects(movie_, style, options.first, options.last);
+  ApplyCombinationEffects(style, track, options.first, options.last);
   UpdateRangeFromObjects();
   shownEnd_ = rangeEnd_;
   ApplyExtro(style);
@@ -682,44 +686,6 @@ void CVideoStyleRun::WriteTestDump(VideoStyle* style, SampleInfo* track) {
   if (report) std::fclose(report);
 }
 
-PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry,
-                                uint32_t testFlag) {
-  (void)testFlag;
-  if (!movie || !object || !style || !entry || ObjectLength(object) == 0) return nullptr;
-  PlayListEntry* result = nullptr;
-  if (entry->vse_Type == VSE_TYPE_TRANSITION) {
-    int32_t kind = kStyleTransitionFile;
-    const char* name = entry->vse_Files[0];
-    if (strcasecmp(name, "cut") == 0) kind = kStyleTransitionCut;
-    else if (strcasecmp(name, "crossfade") == 0) kind = kStyleTransitionCrossfade;
-    else if (strcasecmp(name, "thrublack") == 0) kind = kStyleTransitionThruBlack;
-    const int32_t min = entry->vse_MinLength;
-    if (min != kStyleLengthUnset && ObjectLength(object) < 2LL * min) {
-      // A video is never lengthened: then the transition is a cut.
-      if (!SetObjectLength(movie, object, static_cast<int32_t>(Clamp32(2LL * min)), false, false) ||
-          ObjectLength(object) < 2LL * min)
-        kind = kStyleTransitionCut;
-    }
-    CTransitionInfo transition;
-    if (kind == kStyleTransitionFile) {
-      char path[kStylePathSize];
-      JoinStylePath(path, sizeof path, ProgramSettings.SlideDirectory, name);
-      transition.SetType(TRANS_USER_PRESET, path);
-    } else {
-      transition.SetStandardType(kind);
-    }
-    transition.ApplyToObject(object, kind == kStyleTransitionCut ? 0 : min, false);
-  }
-  if (entry->vse_Frequency == 1) {
-    entry->vse_Tier = 0;
-  } else if (entry->vse_Frequency == 2) {
-    entry->vse_Tier = std::min(3, entry->vse_Tier + 1);
-  }
-  if (entry->vse_Frequency != -1) entry->vse_Weight = 0.0;
-  entry->vse_Flags &= ~VSE_VIDEO_TARGET;
-  return result;
-}
-
 void CVideoStyleRun::InsertBackgroundMusic(SampleInfo* track) {
   VideoStyle* style = GetSelectedVideoStyle();
   if (!track || Cancelled() || !style) return;
@@ -974,5 +940,192 @@ void CVideoStyleRun::AlignObjectEndToBeat(PlayListEntry* o, const VideoStyleEntr
     const int32_t end = SnapPositionInActiveView(movie_, static_cast<double>(targetEnd + c), 0.5, 6);
     if (end > o->ple_StartZeit) SetObjectLength(movie_, o, end - o->ple_StartZeit, false, false);
     o->ple_WizardFlags |= WIZ_END_ALIGNED;
+  }
+}
+
+void MarkObjectsForEffects(ProjektInfo* movie, VideoStyle* style, bool firstObject, bool lastObject) {
+  SampleInfo* track = movie ? GetTrackAtIndex(movie, kWizardVideoTrack) : nullptr;
+  if (!track || !style) return;
+  const int32_t most = GetMaxEffectCount(movie, style);
+  MarkPositionedEntryTargets(track, style, VSE_TYPE_INSERT);
+  int32_t n = static_cast<int32_t>(CountMatchingEntries(style, VSE_TYPE_INSERT, 2) * style->vs_IntensityFactor) +
+              CountMatchingEntries(style, VSE_TYPE_INSERT, 1);
+  n = std::min(n, most);
+  if (n > 0) {
+    PlayListEntry** picked = PickRandomObjects(movie, track, kPickInner, UINT32_MAX, -1, &n);
+    for (int32_t i = 0; i < n; ++i) picked[i]->ple_WizardFlags |= WIZ_INSERT;
+    delete[] picked;
+  }
+  MarkPositionedEntryTargets(track, style, VSE_TYPE_EFFECT);
+  MarkPositionedEntryTargets(track, style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT);
+  n = static_cast<int32_t>((CountMatchingEntries(style, VSE_TYPE_EFFECT, 2) +
+                            CountMatchingEntries(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 2)) *
+                           style->vs_IntensityFactor) +
+      CountMatchingEntries(style, VSE_TYPE_EFFECT, 1) + CountMatchingEntries(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 1);
+  n = std::min(n, most);
+  if (firstObject && n > 0) {
+    if (PlayListEntry* first = GetFirstWizardObject(movie)) first->ple_WizardFlags |= WIZ_EFFECT;
+    --n;
+  }
+  if (lastObject && n > 0) {
+    if (PlayListEntry* last = GetLastWizardObject(movie)) last->ple_WizardFlags |= WIZ_EFFECT;
+    --n;
+  }
+  if (n > 0) {
+    PlayListEntry** picked = PickRandomObjects(movie, track, kPickNoEffect, UINT32_MAX, -1, &n);
+    for (int32_t i = 0; i < n; ++i) picked[i]->ple_WizardFlags |= WIZ_EFFECT;
+    delete[] picked;
+  }
+}
+
+namespace {
+
+bool IsEffectType(const VideoStyleEntry* entry) {
+  return entry->vse_Type == VSE_TYPE_EFFECT || entry->vse_Type == VSE_TYPE_PICTURE_OR_VIDEO_EFFECT;
+}
+
+// The k-th (zero-based) entry that a test accepts and that is no "first"
+// or "last" entry.
+template <typename Accept>
+VideoStyleEntry* NthEntry(VideoStyle* style, int32_t k, Accept accept) {
+  FOR_EACH_STYLE_ENTRY(style, entry) {
+    if (!accept(entry) || (entry->vse_Flags & (VSE_FIRST | VSE_LAST))) continue;
+    if (k-- == 0) return entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CVideoStyleRun::ApplyCombinationEffects(VideoStyle* style, SampleInfo* track, bool first, bool last) {
+  if (Cancelled() || !track || !style) return;
+  Status("Style Wizard Status : applying combi and insert fx");
+  PlayListEntry* firstTarget = first ? GetFirstWizardObject(movie_) : nullptr;
+  if (firstTarget && !(firstTarget->ple_WizardFlags & WIZ_EFFECT)) firstTarget = nullptr;
+  PlayListEntry* lastTarget = last ? GetLastWizardObject(movie_) : nullptr;
+  if (lastTarget && !(lastTarget->ple_WizardFlags & WIZ_EFFECT)) lastTarget = nullptr;
+  for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) &&
+                                                        !Cancelled();) {
+    PlayListEntry* next = GetNextVisibleObject(o);
+    const uint32_t flags = o->ple_WizardFlags;
+    if ((flags & WIZ_INSERT) && !(flags & WIZ_HANDLED)) {
+      VideoStyleEntry* chosen = nullptr;
+      if (flags & WIZ_TARGET) {
+        FOR_EACH_STYLE_ENTRY(style, entry) {
+          if (entry->vse_Type == VSE_TYPE_INSERT && (entry->vse_Flags & VSE_ENABLED) &&
+              (entry->vse_Flags & VSE_POSITIONED) && entry->vse_Target == o) {
+            chosen = entry;
+            break;
+          }
+        }
+      } else {
+        int32_t tier = 3;
+        const int32_t d = CountEntriesInFirstUsedTier(style, VSE_TYPE_INSERT, &tier, 1);
+        const int32_t e = CountEntriesInFirstUsedTier(style, VSE_TYPE_INSERT, &tier, 2);
+        if (d + e > 0) {
+          const int32_t k = std::rand() % (d + e);
+          chosen = NthEntry(style, k, [&](const VideoStyleEntry* entry) {
+            return EntryMatches(entry, VSE_TYPE_INSERT, tier, 2) || EntryMatches(entry, VSE_TYPE_INSERT, 1, 1);
+          });
+        }
+      }
+      if (chosen) InsertBetween(o, style, chosen);
+    }
+    if (o == firstTarget || o == lastTarget) {
+      const uint32_t mark = o == firstTarget ? VSE_FIRST : VSE_LAST;
+      FOR_EACH_STYLE_ENTRY(style, entry) {
+        if (IsEffectType(entry) && (entry->vse_Flags & mark)) {
+          ApplyObjectEffect(o, style, entry);
+          break;
+        }
+      }
+      o->ple_WizardFlags |= WIZ_HANDLED;
+    } else if ((o->ple_WizardFlags & WIZ_EFFECT) && (o->ple_WizardFlags & WIZ_TARGET) &&
+               !(o->ple_WizardFlags & WIZ_HANDLED)) {
+      FOR_EACH_STYLE_ENTRY(style, entry) {
+        if (IsEffectType(entry) && (entry->vse_Flags & VSE_ENABLED) && (entry->vse_Flags & VSE_POSITIONED) &&
+            entry->vse_Target == o) {
+          ApplyObjectEffect(o, style, entry);
+          break;
+        }
+      }
+      o->ple_WizardFlags |= WIZ_HANDLED;
+    } else if ((o->ple_WizardFlags & WIZ_EFFECT) && !(o->ple_WizardFlags & (WIZ_HANDLED | WIZ_TARGET))) {
+      int32_t tier5 = 3;
+      int32_t tier12 = 3;
+      const int32_t sum = CountEntriesInFirstUsedTier(style, VSE_TYPE_EFFECT, &tier5, 1) +
+                          CountEntriesInFirstUsedTier(style, VSE_TYPE_EFFECT, &tier5, 2) +
+                          CountEntriesInFirstUsedTier(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, &tier12, 1) +
+                          CountEntriesInFirstUsedTier(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, &tier12, 2);
+      if (sum > 0) {
+        VideoStyleEntry* chosen = NthEntry(style, std::rand() % sum, [&](const VideoStyleEntry* entry) {
+          return EntryMatches(entry, VSE_TYPE_EFFECT, tier5, 2) || EntryMatches(entry, VSE_TYPE_EFFECT, 1, 1) ||
+                 EntryMatches(entry, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, tier12, 2) ||
+                 EntryMatches(entry, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 1, 1);
+        });
+        if (chosen) ApplyObjectEffect(o, style, chosen);
+      }
+      o->ple_WizardFlags |= WIZ_HANDLED;
+    } else if (!(o->ple_WizardFlags & (WIZ_HANDLED | WIZ_EFFECT))) {
+      const int32_t d = CountMatchingEntries(style, VSE_TYPE_EFFECT, -1);
+      const int32_t e = CountMatchingEntries(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, -1);
+      if (d + e <= 0) {
+        AlignObjectEndToBeat(o, nullptr);
+      } else {
+        VideoStyleEntry* chosen = NthEntry(style, std::rand() % (d + e), [](const VideoStyleEntry* entry) {
+          return EntryMatches(entry, VSE_TYPE_EFFECT, -1, -1) || EntryMatches(entry, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, -1, -1);
+        });
+        if (chosen) ApplyObjectEffect(o, style, chosen);
+        o->ple_WizardFlags |= WIZ_HANDLED;
+      }
+    }
+    RaiseEntryWeights(style);
+    PollEscape();
+    o = next;
+  }
+  ClearWizardFlags(WIZ_HANDLED);
+}
+
+void CVideoStyleRun::InsertBetween(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry) {
+  PlayListEntry* inserted = InsertStyleEntry(movie_, object, style, entry, 0);
+  object->ple_WizardFlags &= ~WIZ_INSERT;
+  if (!inserted) return;
+  UpdateRangeFromObjects();
+  ApplyEntryTransitions(inserted, entry);
+}
+
+void CVideoStyleRun::ApplyObjectEffect(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry) {
+  AlignObjectEndToBeat(object, entry);
+  InsertStyleEntry(movie_, object, style, entry, 0);
+  UpdateRangeFromObjects();
+  ApplyEntryTransitions(object, entry);
+}
+
+void CVideoStyleRun::ApplyEntryTransitions(PlayListEntry* object, const VideoStyleEntry* entry) {
+  if (!object || !entry) return;
+  auto build = [&](const char* name, CTransitionInfo* transition) {
+    const int32_t kind = TransitionKindFromName(name);
+    if (kind >= kStyleTransitionCut && kind <= kStyleTransitionThruBlack) {
+      transition->SetStandardType(kind);
+    } else {
+      char path[kStylePathSize];
+      JoinStylePath(path, sizeof path, ProgramSettings.SlideDirectory, name);
+      transition->SetType(TRANS_USER_PRESET, path);
+    }
+  };
+  if (entry->vse_TransitionIn[0]) {
+    if (PlayListEntry* previous = GetPrevVisibleObject(object)) {
+      CTransitionInfo transition;
+      build(entry->vse_TransitionIn, &transition);
+      transition.ApplyToObject(previous, -1, false);
+    }
+  }
+  if (entry->vse_TransitionOut[0]) {
+    PlayListEntry* next = GetNextVisibleObject(object);
+    if (next && !(next->ple_WizardFlags & (WIZ_INSERT | WIZ_EFFECT | WIZ_TARGET))) {
+      CTransitionInfo transition;
+      build(entry->vse_TransitionOut, &transition);
+      transition.ApplyToObject(object, -1, false);
+    }
   }
 }

@@ -1,7 +1,7 @@
 // One run of a video style over a movie, headless: it undoes the previous
 // run, fixes and marks the style range, and calls the editing steps in their
 // fixed order (cut, length budget, music, delete, shuffle, transitions,
-// intro, bars, extro), each writing its status line to the log category
+// intro, bars, combination, extro), each writing its status line to the log category
 // "ASP: StyleWizard". "Apply" keeps the result and clears the wizard's marks;
 // "Cancel" gives back the movie as it was when the wizard opened.
 #pragma once
@@ -106,6 +106,10 @@ class CVideoStyleRun {
   }
   // Bar mode: object ends snap to the music's bars and beats.
   void SetBeatSnap(bool on) { runFlags_ = on ? runFlags_ | STYLE_RUN_BEAT_SNAP : runFlags_ & ~STYLE_RUN_BEAT_SNAP; }
+  void ApplyCombinationEffects(VideoStyle* style, SampleInfo* track, bool first, bool last);
+  void InsertBetween(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry);
+  void ApplyObjectEffect(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry);
+  void ApplyEntryTransitions(PlayListEntry* object, const VideoStyleEntry* entry);
   void ApplyIntro(VideoStyle* style);
   void ApplyExtro(VideoStyle* style);
   void WriteTestDump(VideoStyle* style, SampleInfo* track);
@@ -135,8 +139,5 @@ class CVideoStyleRun {
   StyleLengthBudget budget_;
 };
 
-// The object inserted for the entry's main file, or null (also for a
-// transition and for a refused entry); test flag bit 0 forbids a
-// replacement entry.
-PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry,
-                                uint32_t testFlag);
+// Chooses the objects that get insertions (0x08) and effects (0x10).
+void MarkObjectsForEffects(ProjektInfo* movie, VideoStyle* style, bool firstObject, bool lastObject);

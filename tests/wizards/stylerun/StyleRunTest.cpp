@@ -270,30 +270,41 @@ TEST_F(StyleRunTest, StyleWithoutEnabledEntriesIsRefused) {
   EXPECT_EQ(before, Timeline(movie));
 }
 
-// A type 4 entry of 2 seconds: a 3-second picture becomes 4 seconds before
-// its transition; a clip that cannot be lengthened gets a cut.
-TEST_F(StyleRunTest, TransitionEntryMakesRoomOrFallsBackToACut) {
+// Two insertion entries of frequency 1 at intensity 50 over six pictures:
+// two one-second flashes go in front of inner pictures, never before the
+// first one, and the pictures follow them without a gap.
+TEST_F(StyleRunTest, CombinationStepInsertsInFrontOfInnerObjects) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  auto pictures = LayPictures(movie, 2);
-  ASSERT_EQ(2u, pictures.size());
-  SetObjectLength(movie, pictures[0], 3 * kRate, false, true);
-  ASSERT_EQ(3 * kRate, ObjectLength(pictures[0]));
-  VideoStyle* style = LoadStyleText(movie, "[1]\nname=fade\ntype=4\nfile1=crossfade\nminlength=2\nfrequency=1\n");
-  auto* entry = reinterpret_cast<VideoStyleEntry*>(GetHead(&style->vs_EntryList));
-  EXPECT_EQ(nullptr, InsertStyleEntry(movie, pictures[0], style, entry, 0));
-  EXPECT_EQ(4 * kRate, ObjectLength(pictures[0])) << "lengthened to twice the minimum";
-  EXPECT_EQ(2 * kRate, pictures[0]->ple_EndZeit - pictures[1]->ple_StartZeit) << "a 2-second overlap";
-  EXPECT_EQ(0, entry->vse_Tier) << "frequency 1 is used up";
-  EXPECT_EQ(0.0, entry->vse_Weight);
-
-  ProjektInfo* clips = NewMovie(5, kRate);
-  PlayListEntry* a = LayClip(clips, "one.avi", 1, 0);
-  PlayListEntry* b = LayClip(clips, "two.avi", 1, kRate);
-  ASSERT_TRUE(a && b);
-  ResetStyleEntries(style);
-  InsertStyleEntry(clips, a, style, entry, 0);
-  EXPECT_EQ(kRate, ObjectLength(a)) << "a video is never lengthened";
-  EXPECT_EQ(a->ple_EndZeit, b->ple_StartZeit) << "a hard cut";
+  auto pictures = LayPictures(movie, 6, false);
+  const std::string folder = std::string(ProgramSettings.StyleDirectory) + "flash";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(WritePicture("f.bmp"), folder + "/flash.bmp");
+  LoadStyleText(movie,
+                "[Style]\nname=Flash\nintensity=50\n"
+                "[1]\nname=one\ntype=6\nfile1=flash.bmp\nminlength=1\nmaxlength=1\n"
+                "[2]\nname=two\ntype=6\nfile1=flash.bmp\nminlength=1\nmaxlength=1\n",
+                "flash");
+  SelectVideoStyleByName("Flash");
+  const std::string log = LogFile();
+  CVideoStyleRun run(movie);
+  run.options.first = run.options.last = false;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  ReadLog(log, "applying combi and insert fx");
+  auto objects = TrackObjects(movie, 0);
+  ASSERT_EQ(8u, objects.size());
+  EXPECT_EQ(pictures.front(), objects.front());
+  EXPECT_EQ(pictures.back(), objects.back());
+  int flashes = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (i > 0) EXPECT_EQ(objects[i - 1]->ple_EndZeit, objects[i]->ple_StartZeit) << i;
+    if (std::find(pictures.begin(), pictures.end(), objects[i]) != pictures.end()) continue;
+    ++flashes;
+    EXPECT_EQ(kRate, ObjectLength(objects[i]));
+    ASSERT_LT(i + 1, objects.size());
+    EXPECT_NE(std::find(pictures.begin() + 1, pictures.end() - 1, objects[i + 1]), pictures.end() - 1)
+        << "in front of an inner picture";
+  }
+  EXPECT_EQ(2, flashes);
 }
 
 TEST_F(StyleRunTest, TestModeWritesTheReport) {

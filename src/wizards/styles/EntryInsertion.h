@@ -1,0 +1,31 @@
+// One style entry applied to one object: a transition after it, an effect
+// or overlay file laid onto it, or a new object inserted in front of it, with
+// the entry's extra files and text; the object keeps the static effects it
+// had, and the entry's tier and weight move on.
+#pragma once
+
+#include <cstdint>
+
+#include "records/PlayListEntry.h"
+#include "wizards/styles/VideoStyles.h"
+
+struct ProjektInfo;
+
+// The object inserted for the entry's main file, or null (also for a
+// transition and for a refused entry); test flag bit 0 forbids a
+// replacement entry.
+PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry,
+                                uint32_t testFlag);
+// True when the object may take the entry, perhaps after a length change or
+// with a replacement entry written to `replacement`.
+bool FitObjectToEntryLength(VideoStyle* style, VideoStyleEntry* entry, ProjektInfo* movie, PlayListEntry* object,
+                            bool noReplace, VideoStyleEntry** replacement);
+
+// The static effects an object had before a file was laid onto it.
+struct SavedObjectEffects {
+  GraphicFlagSet flags;
+  int32_t values[kEffectSlotCount];
+  bool effect90;
+};
+void SaveObjectEffectValues(const PlayListEntry* object, SavedObjectEffects* saved);
+void RestoreObjectEffectValues(PlayListEntry* object, const SavedObjectEffects& saved);
