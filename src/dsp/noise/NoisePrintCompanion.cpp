@@ -12,7 +12,12 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
+#include "audio/mixer/MixerProject.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "model/records/Lookups.h"
@@ -330,4 +335,54 @@ void CDSP1::InitNoisePrintList() {
   m_pOwnNoisePrintSample = m_pCurrentNoiseSample;
   BackupNoisePrint(nullptr);
   RestoreNoisePrintView();
+}
+
+void CDSP1::UpdateNoisePrintChangedFlag() {
+  const SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v) return;
+  m_needsAnalysis = v->classic.Filter_Precision == m_lastPassPrecision[1] &&
+                            v->classic.Resolution == m_lastPassResolution &&
+                            m_analysedNoisePrint == m_selectedNoisePrint
+                        ? 0
+                        : 1;
+}
+
+void CDSP1::PrepareForEffect() {
+  if (!engine) return;
+  m_pWorkProject = GetMixerProject();
+  if (!engine->ViewRecords()) engine->AllocateSpectrumViewRecords();
+  SpectrumViewRecords* v = engine->ViewRecords();
+  if (v) {
+    SpectrumViewSettings& c = v->classic;
+    c.Resolution = v->effect.Resolution;
+    c.Filter_Precision = 3;
+    c.Analyse_Precision = 0;
+    c.Analyse_Accuracy = 1;
+    c.Drawmode = 1;
+    c.Freq_lin_vs_log = 1;
+    c.dB_lin_vs_log = 2;
+    c.Edit_Mode = 3;
+    c.Channels = 3;
+    c.Number_Figures = 2;
+    c.ZoomX = 0;
+  }
+  if (m_pOwnNoisePrintSample && GetCurrentProject() == m_pOwnNoisePrintSample && PlaybackIsPlaying.load())
+    StopPlayback(1);
+  ReleaseOwnNoisePrintSample();
+  m_pCurrentNoiseSample = nullptr;
+  if (v) {
+    v->scale.SampleRate = m_pWorkProject ? m_pWorkProject->pi_Periods : 1;
+    v->classic.Mode = 1;
+  }
+  m_lastPassResolution = -100;
+  m_lastPassPrecision[0] = -100;
+  m_needsAnalysis = 1;
+  engine->ResetClassicViewLayout();
+  engine->ClearStroke();
+  UpdateNoisePrintChangedFlag();
+}
+
+void CDSP1::RefreshNoisePrintChoice() {
+  m_savedListIndex = 0;
+  InitNoisePrintList();
 }

@@ -68,6 +68,22 @@ class CDSP1 : public CSpectralNoiseCompanion {
   // The open media project named "NoiseSample" (case ignored), or null.
   static ProjektInfo* FindOpenNoiseSampleProject();
 
+  // Makes the engine ready for the denoiser: the work project is the
+  // mixer's, the own sample is given up, the classic view takes the
+  // denoiser's defaults and the next analysis recomputes the print.
+  void PrepareForEffect();
+  // From the first entry: the list and the engine's choice brought in line.
+  void RefreshNoisePrintChoice();
+  // Whether the classic view's keys differ from those of the last pass.
+  void UpdateNoisePrintChangedFlag();
+  // The keys a noise print pass records before it computes; -100 in a key
+  // forces the next pass to compute.
+  int32_t m_lastPassResolution = -100;
+  int16_t m_lastPassPrecision[2] = {-100, -100};
+  int16_t m_needsAnalysis = 1;
+  int32_t m_selectedNoisePrint = 0;
+  int32_t m_analysedNoisePrint = 0;
+
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();
 

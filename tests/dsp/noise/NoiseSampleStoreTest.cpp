@@ -9,6 +9,7 @@
 
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -158,5 +159,33 @@ TEST(NoisePrintCompanion, EveryEngineGetsItsOwnAndDeletesItWithItself) {
   EXPECT_EQ(ca->m_pOwnNoisePrintSample, nullptr);
   delete a;  // deletes its companion (the leak checker would see it otherwise)
   delete b;
+  SetSpectralCompanionMaker(nullptr);
+}
+
+TEST(NoisePrintCompanion, PreparingForTheDenoiserSetsTheClassicViewAndForcesTheNextAnalysis) {
+  InstallNoisePrintCompanion();
+  CFFTMBFX engine(kEngineCompound, 1, 1, 2048);
+  auto* companion = dynamic_cast<CDSP1*>(engine.m_pNoiseDialog);
+  ASSERT_NE(companion, nullptr);
+  engine.AllocateSpectrumViewRecords();
+  SpectrumViewSettings& classic = engine.ViewRecords()->classic;
+  classic.Mode = 3;
+  classic.Filter_Precision = 1;
+  classic.Edit_Mode = 2;
+  classic.Number_Figures = 5;
+  companion->m_needsAnalysis = 0;
+  companion->m_savedListIndex = 4;
+  companion->PrepareForEffect();
+  EXPECT_EQ(classic.Mode, 1);
+  EXPECT_EQ(classic.Filter_Precision, 3);
+  EXPECT_EQ(classic.Edit_Mode, 3);
+  EXPECT_EQ(classic.Number_Figures, 2);
+  EXPECT_EQ(companion->m_needsAnalysis, 1);
+  EXPECT_EQ(companion->m_lastPassResolution, -100);
+  // No arrangement in the mixer: no work project and a rate of 1.
+  EXPECT_EQ(companion->m_pWorkProject, nullptr);
+  EXPECT_EQ(engine.ViewRecords()->scale.SampleRate, 1);
+  companion->RefreshNoisePrintChoice();
+  EXPECT_EQ(companion->m_savedListIndex, 0);
   SetSpectralCompanionMaker(nullptr);
 }
