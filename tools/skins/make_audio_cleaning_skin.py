@@ -133,8 +133,84 @@ EQUALIZER += [
     ("IDC_B_RESET_EQUALIZER", 1209, BUTTON, "Reset", (264, 292, 332, 314)),
 ]
 
+# The LED: a small level meter lying on its side.
+LED = ("Static", "WS_VISIBLE", "CJX_PeakMeterCtrl", "JXGUIProgressBar", CHILD)
+RADIO = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTORADIOBUTTON", "CJX_UniButton", "JXGUICheckBox",
+         CHILD + " | BS_AUTORADIOBUTTON")
+GROUP = ("Button", "WS_VISIBLE|BS_GROUPBOX", None, None, None)
+
 NOISE = [
-    ("IDC_STATIC_TEXT1", 4797, TEXT, "Noise reduction", (8, 10, 332, 26)),
+    ("IDC_CHK_ON_DECLIPPER", 1096, CHECKBOX, "DeClipper:", (8, 8, 200, 28)),
+    ("IDC_FADE_DECLIPPER", 1102, HFADER, "DeClipper slider", (8, 32, 260, 60)),
+    ("IDC_ED_DECLIPPER", 1208, EDITBOX, "", (268, 36, 332, 56)),
+    ("IDC_LED_DECLIPPER", 6116, LED, "LED", (8, 70, 48, 80)),
+    ("IDC_B_DECLIPPER_GET_CLIP_LEVEL", 1138, BUTTON, "Get clip level", (90, 64, 240, 86)),
+    ("IDC_B_RESET_DECLIPPER", 1210, BUTTON, "Reset", (264, 64, 332, 86)),
+    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 96, 332, 97)),
+    ("IDC_CHK_ON_DENOISER", 1094, CHECKBOX, "DeNoiser:", (8, 104, 200, 124)),
+    ("IDC_FADE_DENOIS_NR", 1101, HFADER, "DeNoiser noise reduction slider", (8, 128, 260, 156)),
+    ("IDC_ED_DENOISER", 1204, NUMBERBOX, "", (268, 132, 332, 152)),
+    ("IDC_STATIC_NOISE_TEXT", 4896, TEXT, "Distortion:", (8, 166, 100, 182)),
+    ("IDC_CB_PRESET_DENOISER", 1206, COMBOBOX, "", (104, 162, 332, 184)),
+    ("IDC_B_DENOISER_ADV", 1137, BUTTON, "Advanced...", (104, 190, 240, 212)),
+    ("IDC_B_RESET_DENOISER", 1203, BUTTON, "Reset", (264, 190, 332, 212)),
+    ("IDC_HSEPERATOR2", 4790, FRAME, "", (8, 220, 332, 221)),
+    ("IDC_CHK_ON_DEHISSER", 1095, CHECKBOX, "DeHisser:", (8, 228, 200, 248)),
+    ("IDC_FADE_DEHISS_NR", 1097, HFADER, "DeHisser noise reduction slider", (8, 252, 260, 280)),
+    ("IDC_ED_DEHISSER", 1205, NUMBERBOX, "", (268, 256, 332, 276)),
+    ("IDC_STATIC_DEHISSER_TEXT", 4897, TEXT, "Noise level:", (8, 292, 100, 308)),
+    ("IDC_CB_PRESET_DEHISSER", 1207, COMBOBOX, "", (104, 288, 240, 310)),
+    ("IDC_B_RESET_DEHISSER", 1202, BUTTON, "Reset", (264, 288, 332, 310)),
+]
+
+# The advanced denoiser dialog: step 1 (the noise sample) on the left, step
+# 2 (the strengths) on the right, the buttons and the tips panel below.
+ADVANCED_SIZE = (700, 560)
+ADVANCED = [
+    ("IDC_TITLE_CAPTION", 5831, TEXT, "Denoiser - Advanced settings", (8, 2, 400, 18)),
+    ("IDC_FRAME_CLIENT", 4285, FRAME, "", (0, 22, 700, 560)),
+    ("IDC_STATIC_EXPLANATION", 4797, TEXT,
+     "The denoiser requires a sample of the noise to be removed (noise sample). The noise sample can be "
+     "extracted from the original sound in step 1. The noise is removed in step 2.", (12, 26, 688, 62)),
+    ("IDC_GROUP_STEP1", 5070, GROUP, "Step 1: Choose noise sample", (8, 66, 440, 418)),
+    ("IDC_STATIC_STEP1", 1172, TEXT, "Step 1: Choose noise sample", (16, 72, 300, 88)),
+    ("IDC_STATIC_NOISE_SAMPLE", 4798, TEXT, "Noise sample", (16, 94, 200, 110)),
+    ("IDC_NOISE_PICTURE", 1104, PLAIN, "", (16, 112, 432, 200)),
+    ("IDC_STATIC_SELECT", 4799, TEXT, "Select noise sample:", (16, 208, 180, 224)),
+    ("IDC_CB_NOISE_SAMPLE", 812, COMBOBOX, "", (184, 204, 350, 226)),
+    ("IDC_B_PLAY_SAMPLE", 197, BUTTON, "Play", (356, 204, 432, 226)),
+    ("IDC_STATIC_DEFAULT", 4802, TEXT, "Set as default:", (16, 236, 180, 252)),
+    ("IDC_B_DEFAULT", 664, BUTTON, "Default", (184, 232, 280, 254)),
+    ("IDC_GROUP_EXTRACT", 5072, GROUP, "Extract new noise sample from track", (16, 262, 432, 410)),
+    ("IDC_RADIO_CURSOR", 5001, RADIO, "Extract noise sample at play cursor position", (24, 280, 424, 300)),
+    ("IDC_RADIO_SEARCH", 5002, RADIO, "Search for noise sample position:", (24, 304, 424, 324)),
+    ("IDC_B_PREVIOUS", 401, BUTTON, "Previous", (40, 330, 140, 352)),
+    ("IDC_B_PLAY_PASSAGE", 399, BUTTON, "Play", (146, 330, 246, 352)),
+    ("IDC_B_NEXT", 834, BUTTON, "Next", (252, 330, 352, 352)),
+    ("IDC_B_CREATE", 938, BUTTON, "Create noise sample", (24, 362, 220, 384)),
+    ("IDC_B_SAVE_SAMPLE", 1107, BUTTON, "Save noise sample at...", (226, 362, 424, 384)),
+    ("IDC_GROUP_STEP2", 5071, GROUP, "Step 2: Remove noise", (448, 66, 692, 418)),
+    ("IDC_STATIC_STEP2", 1170, TEXT, "Step 2: Remove noise", (456, 72, 684, 88)),
+    ("IDC_STATIC_LEVEL", 4800, TEXT, "Noise level", (456, 94, 560, 110)),
+    ("IDC_FADE_DENOIS_NL", 1102, VFADER, "FadeDenoiserNoiseLevel", (470, 114, 520, 260)),
+    ("IDC_EDIT_NL", 1175, EDITBOX, "", (456, 266, 540, 286)),
+    ("IDC_STATIC_REDUCE", 4801, TEXT, "Reduce noise", (576, 94, 684, 110)),
+    ("IDC_FADE_DENOIS_NR", 1101, VFADER, "FadeDenoiserNoiseReduction", (592, 114, 642, 260)),
+    ("IDC_EDIT_NR", 1176, EDITBOX, "", (576, 266, 660, 286)),
+    ("IDC_CHK_CAMCORDER", 1112, CHECKBOX, "Force camcorder noise removal", (456, 300, 688, 320)),
+    ("IDC_CHK_VOICE", 1113, CHECKBOX, "Optimize for voice", (456, 324, 688, 344)),
+    ("IDC_CHK_REMOVED", 1111, CHECKBOX, "Hear only removed noise", (456, 348, 688, 368)),
+    ("IDC_B_RESET", 198, BUTTON, "Reset", (456, 384, 540, 406)),
+    ("IDC_IE_PLAY", 1128, BUTTON, "PLAY", (8, 426, 88, 448)),
+    ("IDC_IE_STOP", 1127, BUTTON, "STOP", (92, 426, 172, 448)),
+    ("IDC_SHOW_HINTS", 1093, BUTTON, ">>", (400, 426, 440, 448)),
+    ("ID_HELP", 57670, BUTTON, "Help", (444, 426, 524, 448)),
+    ("IDOK", 1, BUTTON, "OK", (528, 426, 608, 448)),
+    ("IDCANCEL", 2, BUTTON, "Cancel", (612, 426, 692, 448)),
+    ("IDC_RECT_HINTS_FRAME", 1068, FRAME, "", (8, 456, 692, 552)),
+    ("IDC_HINTS_TEXT", 1067, TEXT, "Tips ...", (17, 462, 683, 520)),
+    ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (563, 524, 683, 544)),
+    ("IDC_FRAME_SUBLINE", 4223, FRAME, "", (8, 420, 692, 421)),
 ]
 
 COMPRESSOR = [
@@ -180,6 +256,12 @@ def main():
              (2664, "CACCompressor", "Compressor", "compressor page: the strength fader and the presets.",
               COMPRESSOR),
              (2665, "CACStereoFX", "Stereo FX", "stereo page: width and balance with their values.", STEREO)]
+    write_template(988, ["The advanced denoiser: the noise sample (812, 1104, 197, 664), taking one at the play",
+                         "cursor or from a found passage (5001, 5002, 401, 399, 834, 938, 1107), the strengths",
+                         "(1101, 1102, 1175, 1176, 1111-1113), the transport and the tips (1067-1069, 1093)."],
+                   ADVANCED_SIZE, "WS_POPUP|WS_CAPTION|WS_SYSMENU", "Denoiser - Advanced settings", ADVANCED)
+    write_skin("CDlgDenoisAdv.ini", "advanced denoiser dialog", "CDlgDenoisAdv", "Denoiser - Advanced settings",
+               "JXGUIRequesterDialog", ADVANCED_SIZE, ADVANCED, "jxgui4_0_arranger_controls.ini")
     for number, name, text, comment, controls in pages:
         write_template(number, ["Audio cleaning, " + comment], PAGE_SIZE, "WS_CHILD", None, controls)
         write_skin(name + ".ini", text.lower() + " page", name, text, "JXGUIDialog", PAGE_SIZE, controls,

@@ -9,6 +9,13 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/noise/DenoiserNoiseSamples.h"
+#include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/noise/NoiseSampleLoad.h"
+#include "core/system/Requesters.h"
+#include "core/log/Logger.h"
+#include "dsp/dlgaudioclean/DlgDenoisAdv.h"
+#include "core/text/ResString.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
@@ -115,20 +122,340 @@ HWND CACPage::Combo(int id) const {
 
 IMPLEMENT_DYNAMIC(CACDenoiserDehisser, CACPage)
 
+BEGIN_MESSAGE_MAP(CACDenoiserDehisser, CACPage)
+ON_MESSAGE(WM_HSCROLL, OnFader)
+ON_WM_TIMER()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
 CACDenoiserDehisser::CACDenoiserDehisser(CDlgAudioCleaning* dialog) : CACPage(IDD, dialog) {}
 
 BOOL CACDenoiserDehisser::OnInitDialog() {
   CACPage::OnInitDialog();
-  AddControlEntry("IDC_STATIC_TEXT1", 4797, nullptr, nullptr);
+  m_nScrolls = 0;
+  if (!m_pDialog) return FALSE;
+  AddControlEntry("IDC_FADE_DECLIPPER", kDeclipperFader, &m_DeclipperFader, nullptr);
+  AddControlEntry("IDC_FADE_DENOIS_NR", kDenoiserFader, &m_DenoiserFader, nullptr);
+  AddControlEntry("IDC_FADE_DEHISS_NR", kDehisserFader, &m_DehisserFader, nullptr);
+  AddControlEntry("IDC_LED_DECLIPPER", kClipLed, &m_ClipLed, nullptr);
+  static constexpr Named kNamed[] = {
+      {"IDC_CHK_ON_DECLIPPER", kDeclipperOn},     {"IDC_ED_DECLIPPER", kDeclipperEdit},
+      {"IDC_B_DECLIPPER_GET_CLIP_LEVEL", kGetClipLevel}, {"IDC_B_RESET_DECLIPPER", kDeclipperReset},
+      {"IDC_HSEPERATOR1", 4789},                  {"IDC_CHK_ON_DENOISER", kDenoiserOn},
+      {"IDC_ED_DENOISER", kDenoiserEdit},         {"IDC_STATIC_NOISE_TEXT", kNoiseLabel},
+      {"IDC_CB_PRESET_DENOISER", kNoiseSample},   {"IDC_B_DENOISER_ADV", kAdvanced},
+      {"IDC_B_RESET_DENOISER", kDenoiserReset},   {"IDC_HSEPERATOR2", 4790},
+      {"IDC_CHK_ON_DEHISSER", kDehisserOn},       {"IDC_ED_DEHISSER", kDehisserEdit},
+      {"IDC_STATIC_DEHISSER_TEXT", kDehisserLabel}, {"IDC_CB_PRESET_DEHISSER", kDehisserPreset},
+      {"IDC_B_RESET_DEHISSER", kDehisserReset}};
+  AddNamedControls(kNamed);
   if (!LoadPageSkin("CACDenoiserDehisser.ini")) return FALSE;
-  m_bInitialised = true;
+  m_DenoiserFader.SetRange(0, 100, 0);
+  m_DenoiserFader.SetValueEx(0, false, true);
+  m_DehisserFader.SetRange(0, 100, 50);
+  m_DehisserFader.SetValueEx(0, false, true);
+  m_DeclipperFader.SetRange(0, 150, 149);
+  m_DeclipperFader.SetValueEx(149, false, true);
+  if (m_ClipLed.GetSafeHwnd()) {
+    m_ClipLed.SetDecibelRange(0, 100);
+    m_ClipLed.SetChannelLevel(0, FALSE, 0, TRUE);
+  }
   return TRUE;
 }
 
+float CACDenoiserDehisser::DeclipLevelOfPosition(int32_t position) const {
+  float minimum = -15, maximum = 0, initial = -0.1f;
+  if (m_pDeclipper) m_pDeclipper->GetParameterRangeById(kClipLevel, &minimum, &maximum, &initial);
+  return static_cast<float>(minimum + static_cast<double>(maximum - minimum) * (kGrid - position) / kGrid);
+}
+
+int32_t CACDenoiserDehisser::DeclipPosition() const {
+  float minimum = -15, maximum = 0, initial = -0.1f;
+  if (!m_pDeclipper || m_pDeclipper->GetParameterRangeById(kClipLevel, &minimum, &maximum, &initial) < 0 ||
+      maximum <= minimum)
+    return 0;
+  const double value = m_pDeclipper->GetParameterValueById(kClipLevel);
+  return static_cast<int32_t>(std::floor((maximum - value) / (maximum - minimum) * kGrid + 0.5));
+}
+
+void CACDenoiserDehisser::ShowDeclipper() {
+  if (!m_pDeclipper) return;
+  ++m_nUpdating;
+  m_DeclipperFader.SetValueEx(DeclipPosition(), false, true);
+  --m_nUpdating;
+  ShowValue(kDeclipperEdit, m_pDeclipper->GetParameterValueById(kClipLevel));
+}
+
+void CACDenoiserDehisser::UpdateControls() {
+  ++m_nUpdating;
+  if (m_pDeclipper) {
+    float minimum = -15, maximum = 0, initial = -0.1f;
+    m_pDeclipper->GetParameterRangeById(kClipLevel, &minimum, &maximum, &initial);
+    const int32_t defaultPosition =
+        maximum > minimum ? static_cast<int32_t>(std::floor((maximum - initial) / (maximum - minimum) * kGrid + 0.5)) : 0;
+    m_DeclipperFader.SetRange(0, kGrid, defaultPosition);
+    m_DeclipperFader.SetValueEx(DeclipPosition(), false, true);
+    ShowValue(kDeclipperEdit, m_pDeclipper->GetParameterValueById(kClipLevel));
+  }
+  struct Amount {
+    CAudioEffect* effect;
+    CJX_Fader& fader;
+    int edit;
+  };
+  for (Amount a : {Amount{m_pDenoiser, m_DenoiserFader, kDenoiserEdit}, Amount{m_pDehisser, m_DehisserFader, kDehisserEdit}}) {
+    if (!a.effect) continue;
+    float minimum = 0, maximum = 100, initial = 0;
+    a.effect->GetParameterRangeById(1, &minimum, &maximum, &initial);
+    a.fader.SetRange(static_cast<int>(minimum), static_cast<int>(maximum), static_cast<int>(initial));
+    a.fader.SetValueEx(static_cast<int>(a.effect->GetParameterValueById(1)), false, true);
+    ShowValue(a.edit, a.effect->GetParameterValueById(1));
+  }
+  --m_nUpdating;
+}
+
 void CACDenoiserDehisser::AttachEffects(CAudioEffect* denoiser, CAudioEffect* dehisser, CAudioEffect* declipper) {
+  m_bInitialised = false;
   m_pDenoiser = denoiser;
   m_pDehisser = dehisser;
   m_pDeclipper = declipper;
+  UpdateControls();
+  SetCheck(kDenoiserOn, audioclean::IsEffectActive(m_pDenoiser));
+  SetCheck(kDehisserOn, audioclean::IsEffectActive(m_pDehisser));
+  FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
+  audioclean::FillEffectPresetCombo(Combo(kDehisserPreset), m_pDehisser);
+  if (m_pDenoiser) OnNoiseSample();
+  if (m_pDehisser) {
+    const float amount = m_pDehisser->GetParameterValueById(1);
+    OnDehisserPreset();
+    m_pDehisser->SetParameterValueById(1, amount, true, false);
+    ++m_nUpdating;
+    m_DehisserFader.SetValueEx(static_cast<int>(amount), false, true);
+    --m_nUpdating;
+    ShowValue(kDehisserEdit, m_pDehisser->GetParameterValueById(1));
+    SelectMatchingDehisserPreset();
+  }
+  SetCheck(kDeclipperOn, audioclean::IsEffectActive(m_pDeclipper));
+  if (m_pDeclipper) {
+    if (m_pDeclipper->GetParameterValueById(kAdjustTo0dB) <= 0.5f)
+      m_pDeclipper->SetParameterValueById(kAdjustTo0dB, 1.0f, true, false);
+    ShowDeclipper();
+    m_pDeclipper->UserCommand(2, nullptr);
+    if (!m_bTimer) m_bTimer = SetTimer(kClipTimer, kClipTimerMs, nullptr) != 0;
+  }
+  m_bInitialised = true;
+}
+
+int32_t CACDenoiserDehisser::GetSelectedNoiseSample() const {
+  HWND box = Combo(kNoiseSample);
+  return box ? static_cast<int32_t>(::SendMessage(box, CB_GETCURSEL, 0, 0)) : -1;
+}
+
+LRESULT CACDenoiserDehisser::OnFader(WPARAM, LPARAM lParam) {
+  if (m_nUpdating) return 0;
+  ++m_nScrolls;
+  const HWND from = reinterpret_cast<HWND>(lParam);
+  struct Amount {
+    CAudioEffect* effect;
+    CJX_Fader& fader;
+    int edit, check;
+  };
+  for (Amount a : {Amount{m_pDenoiser, m_DenoiserFader, kDenoiserEdit, kDenoiserOn},
+                   Amount{m_pDehisser, m_DehisserFader, kDehisserEdit, kDehisserOn}}) {
+    if (!a.effect || from != a.fader.GetSafeHwnd()) continue;
+    a.effect->SetParameterValueById(1, static_cast<float>(a.fader.GetValue()), true, false);
+    ShowValue(a.edit, a.effect->GetParameterValueById(1));
+    if (!audioclean::IsEffectActive(a.effect) && m_nScrolls > 3) SwitchOn(a.effect, a.check);
+  }
+  if (m_pDeclipper && from == m_DeclipperFader.GetSafeHwnd()) {
+    const int32_t position = std::clamp(m_DeclipperFader.GetValue(), 0, kGrid);
+    m_pDeclipper->SetParameterValueById(kClipLevel, DeclipLevelOfPosition(position), true, true);
+    ShowValue(kDeclipperEdit, m_pDeclipper->GetParameterValueById(kClipLevel));
+    if (!audioclean::IsEffectActive(m_pDeclipper) && m_nScrolls > 3) SwitchOn(m_pDeclipper, kDeclipperOn);
+  }
+  return 0;
+}
+
+void CACDenoiserDehisser::OnValueTyped(int id) {
+  const double typed = std::atof(Text(id).c_str());
+  if (id == kDenoiserEdit || id == kDehisserEdit) {
+    CAudioEffect* effect = id == kDenoiserEdit ? m_pDenoiser : m_pDehisser;
+    if (!effect) return;
+    effect->SetParameterValueById(1, static_cast<float>(typed), true, true);
+    ++m_nUpdating;
+    (id == kDenoiserEdit ? m_DenoiserFader : m_DehisserFader)
+        .SetValueEx(static_cast<int>(effect->GetParameterValueById(1)), false, true);
+    --m_nUpdating;
+    // The field shows what was stored: a value beyond the range is held.
+    ShowValue(id, effect->GetParameterValueById(1));
+    if (id == kDenoiserEdit) {
+      HWND box = Combo(kNoiseSample);
+      const LRESULT found = box ? ::SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(kDefaultNoiseSample))
+                                : CB_ERR;
+      if (found != CB_ERR && found == ::SendMessage(box, CB_GETCURSEL, 0, 0)) WriteDefaultNoiseSampleAdditions(effect);
+    }
+    return;
+  }
+  if (id == kDeclipperEdit && m_pDeclipper) {
+    m_pDeclipper->SetParameterValueById(kClipLevel, static_cast<float>(typed), true, true);
+    ShowDeclipper();
+  }
+}
+
+void CACDenoiserDehisser::OnNoiseSample() {
+  if (!m_pDenoiser) return;
+  const int32_t selection = GetSelectedNoiseSample();
+  if (selection < 0) return;
+  SelectNoiseSample(m_pDenoiser, selection);
+  ++m_nUpdating;
+  m_DenoiserFader.SetValueEx(static_cast<int>(m_pDenoiser->GetParameterValueById(1)), false, true);
+  --m_nUpdating;
+  ShowValue(kDenoiserEdit, m_pDenoiser->GetParameterValueById(1));
+  if (m_bInitialised) SwitchOn(m_pDenoiser, kDenoiserOn);
+}
+
+void CACDenoiserDehisser::OnDehisserPreset() {
+  HWND box = Combo(kDehisserPreset);
+  const int selection = box ? static_cast<int>(::SendMessage(box, CB_GETCURSEL, 0, 0)) : -1;
+  if (!m_pDehisser || selection < 0) return;
+  const float amount = m_pDehisser->GetParameterValueById(1);
+  m_pDehisser->ApplyPreset(selection + 1, 0);
+  m_pDehisser->SetParameterValueById(1, amount, true, false);
+  ++m_nUpdating;
+  m_DehisserFader.SetValueEx(static_cast<int>(m_pDehisser->GetParameterValueById(1)), false, true);
+  --m_nUpdating;
+  ShowValue(kDehisserEdit, m_pDehisser->GetParameterValueById(1));
+  if (m_bInitialised) SwitchOn(m_pDehisser, kDehisserOn);
+}
+
+void CACDenoiserDehisser::SelectMatchingDehisserPreset() {
+  if (!m_pDehisser) return;
+  const int32_t amountId = 1;
+  ShowMatchingPreset(kDehisserPreset, m_pDehisser, &amountId, 1, kExactTolerance, 1);
+}
+
+void CACDenoiserDehisser::GetClipLevel() {
+  if (!m_pDeclipper) return;
+  if (m_pDeclipper->UserCommand(1, nullptr) < 0) {
+    ShowMessage(GetResStringOrDefault(361, "Error while clipping level analysis!"));
+    return;
+  }
+  SwitchOn(m_pDeclipper, kDeclipperOn);
+  const float found = m_pDeclipper->GetParameterValueById(kLevelFound);
+  if (std::fabs(found - 0.1f) < 1e-6f || std::fabs(found - m_pDeclipper->GetParameterValueById(kClipLevel)) < 1e-6f)
+    return;
+  m_pDeclipper->SetParameterValueById(kClipLevel, found, true, false);
+  ShowDeclipper();
+}
+
+float CACDenoiserDehisser::ClipLedLevel() const {
+  return m_ClipLed.GetSafeHwnd() ? m_ClipLed.GetChannelLevel(0) : 0.0f;
+}
+
+void CACDenoiserDehisser::UpdateClipLed() {
+  if (!m_pDeclipper) return;
+  float level = 0;
+  if (audioclean::IsEffectActive(m_pDeclipper)) {
+    float minimum = -100, maximum = 12, initial = -100;
+    if (m_pDeclipper->GetParameterRangeById(kClipping, &minimum, &maximum, &initial) < 0) minimum = -100;
+    float v = m_pDeclipper->GetParameterValueById(kClipping);
+    if (v > minimum) {
+      level = 100;
+      v -= 15;
+    }
+    m_pDeclipper->SetParameterValueById(kClipping, std::max(v, minimum), true, false);
+  }
+  if (m_ClipLed.GetSafeHwnd()) m_ClipLed.SetChannelLevel(level, FALSE, 0, TRUE);
+}
+
+void CACDenoiserDehisser::OnTimer(UINT_PTR id) {
+  if (id == kClipTimer) UpdateClipLed();
+}
+
+void CACDenoiserDehisser::OnDestroy() {
+  if (m_bTimer) KillTimer(kClipTimer);
+  m_bTimer = false;
+  if (m_pDeclipper) m_pDeclipper->UserCommand(3, nullptr);
+  CACPage::OnDestroy();
+}
+
+void CACDenoiserDehisser::OnAdvanced() {
+  TraceLog("DENOISER ADVANCED BEGIN -->\n");
+  if (m_pDialog && m_pDenoiser) RunAdvancedDenoiserFromPage(this, m_pDialog);
+  TraceLog("<-- DENOISER ADVANCED END\n");
+  FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
+}
+
+BOOL CACDenoiserDehisser::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case kDenoiserOn:
+      case kDehisserOn:
+      case kDeclipperOn: {
+        CAudioEffect* effect = id == kDenoiserOn ? m_pDenoiser : id == kDehisserOn ? m_pDehisser : m_pDeclipper;
+        audioclean::SetEffectActive(effect, IsChecked(id));
+        SetCheck(id, audioclean::IsEffectActive(effect));
+        return TRUE;
+      }
+      case kDenoiserReset:
+        if (m_pDenoiser) {
+          float minimum = 0, maximum = 0, initial = 0;
+          if (m_pDenoiser->GetParameterRangeById(1, &minimum, &maximum, &initial) >= 0)
+            m_pDenoiser->SetParameterValueById(1, initial, true, false);
+          HWND box = Combo(kNoiseSample);
+          LRESULT entry = ::SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(kDefaultNoiseSample));
+          if (entry == CB_ERR) entry = ::SendMessage(box, CB_GETCOUNT, 0, 0) > 0 ? 0 : -1;
+          ::SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+          OnNoiseSample();
+          audioclean::SetEffectActive(m_pDenoiser, false);
+          SetCheck(kDenoiserOn, false);
+        }
+        return TRUE;
+      case kDehisserReset:
+        if (m_pDehisser) {
+          m_pDehisser->ApplyPreset(1, 0);
+          ++m_nUpdating;
+          m_DehisserFader.SetValueEx(static_cast<int>(m_pDehisser->GetParameterValueById(1)), false, true);
+          --m_nUpdating;
+          ShowValue(kDehisserEdit, m_pDehisser->GetParameterValueById(1));
+          SelectMatchingDehisserPreset();
+          audioclean::SetEffectActive(m_pDehisser, false);
+          SetCheck(kDehisserOn, false);
+        }
+        return TRUE;
+      case kDeclipperReset:
+        if (m_pDeclipper) {
+          m_pDeclipper->ApplyPreset(0, 0);
+          ShowDeclipper();
+          audioclean::SetEffectActive(m_pDeclipper, false);
+          SetCheck(kDeclipperOn, false);
+        }
+        return TRUE;
+      case kGetClipLevel:
+        GetClipLevel();
+        return TRUE;
+      case kAdvanced:
+        OnAdvanced();
+        return TRUE;
+      default: break;
+    }
+  }
+  if (code == CBN_SELCHANGE && id == kNoiseSample) {
+    OnNoiseSample();
+    return TRUE;
+  }
+  if (code == CBN_SELCHANGE && id == kDehisserPreset) {
+    OnDehisserPreset();
+    SelectMatchingDehisserPreset();
+    return TRUE;
+  }
+  if (code == EN_KILLFOCUS && (id == kDenoiserEdit || id == kDehisserEdit || id == kDeclipperEdit)) {
+    OnValueTyped(id);
+    return TRUE;
+  }
+  return CACPage::OnCommand(wParam, lParam);
 }
 
 // ------------------------------------------------------------- equaliser

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
 class CAudioEffect;
@@ -56,23 +57,69 @@ class CACPage : public CJXPirv_BeautyDialog {
   bool m_bInitialised = false;
 };
 
-// "Noise reduction": the denoiser, dehisser and declipper. This page holds
-// the effects it is given; its controls come with the noise prints.
+// "Noise reduction": the denoiser (its noise sample and reduction amount),
+// the dehisser (its noise level preset and reduction amount) and the
+// declipper (its clipping level, found from the object's audio on request,
+// and the clip LED).
 class CACDenoiserDehisser : public CACPage {
   DECLARE_DYNAMIC(CACDenoiserDehisser)
  public:
   static constexpr UINT IDD = 2663;
+  static constexpr int kDeclipperOn = 1096, kDeclipperFader = 1102, kDeclipperEdit = 1208, kClipLed = 6116;
+  static constexpr int kGetClipLevel = 1138, kDeclipperReset = 1210;
+  static constexpr int kDenoiserOn = 1094, kDenoiserFader = 1101, kDenoiserEdit = 1204, kNoiseLabel = 4896;
+  static constexpr int kNoiseSample = 1206, kAdvanced = 1137, kDenoiserReset = 1203;
+  static constexpr int kDehisserOn = 1095, kDehisserFader = 1097, kDehisserEdit = 1205, kDehisserLabel = 4897;
+  static constexpr int kDehisserPreset = 1207, kDehisserReset = 1202;
+  static constexpr UINT_PTR kClipTimer = 1;
+  static constexpr UINT kClipTimerMs = 50;
+  // The declipper's parameters: level, adjust to 0 dB, level found, clipping.
+  static constexpr int32_t kClipLevel = 2, kAdjustTo0dB = 3, kLevelFound = 7, kClipping = 14;
+
   explicit CACDenoiserDehisser(CDlgAudioCleaning* dialog);
   BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void AttachEffects(CAudioEffect* denoiser, CAudioEffect* dehisser, CAudioEffect* declipper);
   // The selected noise sample of the page's list, -1 for none.
-  int32_t GetSelectedNoiseSample() const { return -1; }
+  int32_t GetSelectedNoiseSample() const;
   CAudioEffect* Denoiser() const { return m_pDenoiser; }
+  CAudioEffect* Dehisser() const { return m_pDehisser; }
+  CAudioEffect* Declipper() const { return m_pDeclipper; }
+  CJX_Fader& DenoiserFader() { return m_DenoiserFader; }
+  CJX_Fader& DehisserFader() { return m_DehisserFader; }
+  CJX_Fader& DeclipperFader() { return m_DeclipperFader; }
+  // The clip LED's level (0 dark, 100 lit); one tick of its timer.
+  float ClipLedLevel() const;
+  void UpdateClipLed();
+  // The declipper's clipping level at a grid position and back (the grid
+  // runs from 0 dB at 0 down to the minimum at 240).
+  float DeclipLevelOfPosition(int32_t position) const;
+  int32_t DeclipPosition() const;
+
+ protected:
+  LRESULT OnFader(WPARAM wParam, LPARAM lParam);
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
+  void OnValueTyped(int id) override;
+  DECLARE_MESSAGE_MAP()
 
  private:
+  void UpdateControls();
+  void OnNoiseSample();
+  void OnDehisserPreset();
+  void SelectMatchingDehisserPreset();
+  void GetClipLevel();
+  void OnAdvanced();
+  void ShowDeclipper();
+
   CAudioEffect* m_pDenoiser = nullptr;
   CAudioEffect* m_pDehisser = nullptr;
   CAudioEffect* m_pDeclipper = nullptr;
+  int32_t m_nScrolls = 0;
+  int m_nUpdating = 0;
+  bool m_bTimer = false;
+  CJX_Fader m_DenoiserFader, m_DehisserFader, m_DeclipperFader;
+  CJX_PeakMeterCtrl m_ClipLed;
 };
 
 class CACEqualizer : public CACPage {

@@ -13,6 +13,12 @@
 #include "records/Sample.h"
 
 #include "audio/mixer/MixerProject.h"
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "model/media/SampleData.h"
+#include "records/PlayListEntry.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -385,4 +391,74 @@ void CDSP1::PrepareForEffect() {
 void CDSP1::RefreshNoisePrintChoice() {
   m_savedListIndex = 0;
   InitNoisePrintList();
+}
+
+ProjektInfo* CDSP1::TakeNoisePrintAtPosition(CAudioEffect* denoiser, int32_t position) {
+  if (PlaybackIsPlaying.load()) StopPlayback(1);
+  ProjektInfo* work = m_pWorkProject;
+  if (!work || !denoiser) return nullptr;
+  if (position < 0) position = work->pi_RangeInfo.ri_Left;
+  else position = std::clamp(position, work->pi_RangeInfo.ri_Left, std::max(work->pi_RangeInfo.ri_Left, work->pi_RangeInfo.ri_Right));
+  const int32_t tenths = NoisePrintLengthTenths(denoiser->GetParameterValueById(4), denoiser->GetParameterValueById(3));
+  PlayListEntry* found = nullptr;
+  for (MinNode* t = work->pi_SampleInfoList.mlh_Head; t && t->mln_Succ && !found; t = t->mln_Succ) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* o = track->si_PlayListEntryList.mlh_Head; o && o->mln_Succ && !found; o = o->mln_Succ) {
+      auto* object = reinterpret_cast<PlayListEntry*>(o);
+      if (position < object->ple_StartZeit || position >= object->ple_EndZeit) continue;
+      for (int32_t i = 0; i < 4 && !found; ++i)
+        if (CAudioEffect* chain = GetObjectChain(object, i); chain && chain->FindFirstEff(200, 8) == denoiser)
+          found = object;
+    }
+  }
+  if (!found) {
+    ShowMessageById(115, MB_OK);
+    SetNoisePrintName(nullptr);
+    return nullptr;
+  }
+  ProjektInfo* source = found->ple_SourceProjekt;
+  if (!source) return nullptr;
+  const int32_t n = NoisePrintSampleCount(source->pi_Periods, tenths);
+  const int32_t start = position - found->ple_StartZeit + found->ple_OrigStartSample;
+  if (start < found->ple_OrigStartSample || start + n > found->ple_OrigEndSample) {
+    SetNoisePrintName(nullptr);
+    return nullptr;
+  }
+  return TakeNoisePrintFromStretch(source, start, n);
+}
+
+ProjektInfo* CDSP1::TakeNoisePrintFromSample(ProjektInfo* sample, PlayListEntry* object) {
+  if (!sample || !object || !m_pWorkProject) return nullptr;
+  return TakeNoisePrintFromStretch(sample, 0, sample->pi_Size);
+}
+
+bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
+  ProjektInfo* current = m_pCurrentNoiseSample;
+  m_savedListIndex = 0;
+  if (!current) return false;
+  const std::string project = NoiseSampleStorePath(kDefaultNoiseSample, ".HDP");
+  const std::string wave = NoiseSampleStorePath(kDefaultNoiseSample, ".wav");
+  bool done = false;
+  if (ProjektInfo* open = FindProjektByPath(project.c_str()); open && open != current) shell::CloseOrDeleteProjekt(open);
+  ProjektInfo* openWave = FindProjektByPath(wave.c_str());
+  if (openWave != current) {
+    if (openWave) shell::CloseOrDeleteProjekt(openWave);
+    // Written from any current sample, stored or taken: the copy and its
+    // additions together.
+    done = SaveMediaProjektFile(wave.c_str(), current) != 0;
+  }
+  if (done && dynamic_cast<CVirtualDenoiser*>(denoiser)) {
+    float values[kAdditionKeys];
+    for (int32_t i = 0; i < kAdditionKeys; ++i)
+      values[i] = denoiser->GetParameterValueById(kNoiseSampleAdditionKeys[i].parameter);
+    done = WriteNoiseSampleAdditions(NoiseSampleStorePath(kDefaultNoiseSample, ".nsa"), values);
+  }
+  if (!done) {
+    const char* text = GetResStringOrDefault(2072, "Default noise sample couldn't written.");
+    ShowMessage(text);
+    return false;
+  }
+  FillNoisePrintList(kDefaultNoiseSample);
+  SelectDefaultNoiseSample();
+  return true;
 }

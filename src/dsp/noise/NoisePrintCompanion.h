@@ -11,7 +11,9 @@
 #include "dsp/fftengine/FftEngine.h"
 #include "gui/legacy/CComboBoxList.h"
 
+struct PlayListEntry;
 struct ProjektInfo;
+class CAudioEffect;
 
 inline constexpr int32_t kNoiseSampleListId = 332;
 inline constexpr const char* kNoisePrintEntry = "NoisePrint";
@@ -83,6 +85,17 @@ class CDSP1 : public CSpectralNoiseCompanion {
   int16_t m_needsAnalysis = 1;
   int32_t m_selectedNoisePrint = 0;
   int32_t m_analysedNoisePrint = 0;
+
+  // A noise print taken from the object under `position` of the work
+  // project whose chains hold this denoiser (below 0: the range start),
+  // as long as the denoiser's "Length" gives (tenths of a millisecond).
+  ProjektInfo* TakeNoisePrintAtPosition(CAudioEffect* denoiser, int32_t position);
+  // The whole of a prepared sample (the finder's work sample) taken as the
+  // noise print.
+  ProjektInfo* TakeNoisePrintFromSample(ProjektInfo* sample, PlayListEntry* object);
+  // The current noise sample written as the store's "Default" with the
+  // denoiser's additions; false (and message 2072) when it was not written.
+  bool SaveAsDefaultNoiseSample(CAudioEffect* denoiser);
 
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();

@@ -1,0 +1,197 @@
+// The noise reduction page of the audio cleaning dialog and the advanced
+// denoiser behind it, driven through their faders, value fields, buttons
+// and noise sample box on the live effects of the object shown.
+#include "dsp/dlgaudioclean/AudioCleaningFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dsp/dlgaudioclean/DlgDenoisAdv.h"
+#include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/noise/DenoiserNoiseSamples.h"
+#include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/noise/NoiseSampleStore.h"
+#include "formats/services/FormatServices.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "platform/ui/Controls.h"
+#include "project/load/ProjectFiles.h"
+#include "support/TestSupport.h"
+
+namespace audiocleantest {
+namespace {
+
+class NoisePageTest : public AudioCleaningTest {
+ protected:
+  void SetUp() override {
+    AudioCleaningTest::SetUp();
+    // Stored samples are opened through the project files.
+    savedStore_ = ProjectStoreServiceSlot().Get();
+    savedInsert_ = SetInsertServices(InsertServices{});
+    InstallFormatServices();
+    InstallProjectFileServices();
+    InstallNoisePrintCompanion();
+    for (const char* name : {"Default", "Hum_User"})
+      audiotest::WriteWave(std::filesystem::path(NoiseSampleStoreFolder()) / (std::string(name) + ".wav"),
+                           std::vector<int16_t>(9600, 40), 1);
+    Open(first_);
+    ChooseTab(0);
+    page_ = dynamic_cast<CACDenoiserDehisser*>(dialog_->GetPage(0));
+  }
+  void TearDown() override {
+    if (dialog_ && dialog_->GetSafeHwnd()) Click(*dialog_, IDCANCEL);
+    AudioCleaningTest::TearDown();
+    SetSpectralCompanionMaker(nullptr);
+    ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = savedStore_; });
+    SetInsertServices(savedInsert_);
+  }
+  CACDenoiserDehisser* page_ = nullptr;
+  ProjectStoreServices savedStore_;
+  InsertServices savedInsert_;
+};
+
+}  // namespace
+
+TEST_F(NoisePageTest, TheDeclipperFaderRunsFromZeroDownToMinusFifteen) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* declipper = page_->Declipper();
+  ASSERT_NE(declipper, nullptr);
+  EXPECT_EQ(page_->DeclipPosition(), 2);  // the default -0.1 dB
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDeclipperEdit), "-0.10");
+  page_->DeclipperFader().SetValueEx(0, true, true);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FLOAT_EQ(declipper->GetParameterValueById(2), 0.0f);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDeclipperEdit), "0.00");
+  page_->DeclipperFader().SetValueEx(240, true, true);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FLOAT_EQ(declipper->GetParameterValueById(2), -15.0f);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDeclipperEdit), "-15.00");
+  // Letters typed in its field store 0 dB and the field shows it.
+  Type(*page_, CACDenoiserDehisser::kDeclipperEdit, "abc");
+  EXPECT_FLOAT_EQ(declipper->GetParameterValueById(2), 0.0f);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDeclipperEdit), "0.00");
+  EXPECT_EQ(page_->DeclipperFader().GetValue(), 0);
+}
+
+TEST_F(NoisePageTest, ATypedReductionIsHeldToItsRangeAndTheFieldShowsTheStoredValue) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  ASSERT_NE(denoiser, nullptr);
+  Type(*page_, CACDenoiserDehisser::kDenoiserEdit, "99");
+  EXPECT_FLOAT_EQ(denoiser->GetParameterValueById(1), 40.0f);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDenoiserEdit), "40.00");
+  EXPECT_EQ(page_->DenoiserFader().GetValue(), 40);
+  page_->DenoiserFader().SetValueEx(25, true, true);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FLOAT_EQ(denoiser->GetParameterValueById(1), 25.0f);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDenoiserEdit), "25.00");
+}
+
+TEST_F(NoisePageTest, TheNoiseSampleBoxListsTheStoreAndAChoiceSwitchesTheDenoiserOn) {
+  ASSERT_NE(page_, nullptr);
+  CWnd* box = page_->GetDlgItem(CACDenoiserDehisser::kNoiseSample);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->SendMessage(CB_GETCOUNT, 0, 0), 2);
+  char text[64] = {};
+  box->SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Hum_User");
+  CAudioEffect* denoiser = page_->Denoiser();
+  audioclean::SetEffectActive(denoiser, false);
+  box->SendMessage(CB_SETCURSEL, 1, 0);
+  page_->SendMessage(WM_COMMAND, MAKEWPARAM(CACDenoiserDehisser::kNoiseSample, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box->GetSafeHwnd()));
+  jxtest::PumpAsTheProgram();
+  EXPECT_TRUE(audioclean::IsEffectActive(denoiser));
+  EXPECT_EQ(page_->GetSelectedNoiseSample(), 1);
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(companion->SelectedName(), "Default");
+  ASSERT_NE(companion->m_pCurrentNoiseSample, nullptr);
+  // Its print is the engine's now.
+  const float* print = denoiser->GetParameterFloatBuffer(11, 16);
+  ASSERT_NE(print, nullptr);
+  EXPECT_GT(print[0], 0.0f);
+}
+
+TEST_F(NoisePageTest, GetClipLevelTakesTheLevelFoundAndSwitchesTheDeclipperOn) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* declipper = page_->Declipper();
+  ASSERT_NE(declipper, nullptr);
+  audioclean::SetEffectActive(declipper, false);
+  Click(*page_, CACDenoiserDehisser::kGetClipLevel);
+  EXPECT_TRUE(audioclean::IsEffectActive(declipper));
+  EXPECT_TRUE(page_->IsDlgButtonChecked(CACDenoiserDehisser::kDeclipperOn));
+  const float found = declipper->GetParameterValueById(7);
+  ASSERT_LT(found, 0.0f);
+  EXPECT_FLOAT_EQ(declipper->GetParameterValueById(2), found);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDeclipperEdit), audioclean::FormatPageValue(found));
+  // Finding the level it already has changes nothing but the switch.
+  audioclean::SetEffectActive(declipper, false);
+  page_->SetDlgItemText(CACDenoiserDehisser::kDeclipperEdit, "kept");
+  Click(*page_, CACDenoiserDehisser::kGetClipLevel);
+  EXPECT_TRUE(audioclean::IsEffectActive(declipper));
+  EXPECT_FLOAT_EQ(declipper->GetParameterValueById(2), found);
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kDeclipperEdit), "kept");
+}
+
+TEST_F(NoisePageTest, TheClipLedStaysLitSevenTicksAfterAClipAndGoesDarkWhenTheDeclipperIsOff) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* declipper = page_->Declipper();
+  ASSERT_NE(declipper, nullptr);
+  audioclean::SetEffectActive(declipper, true);
+  declipper->SetParameterValueById(14, 0.0f, false, false);
+  int lit = 0;
+  for (int tick = 0; tick < 10; ++tick) {
+    page_->UpdateClipLed();
+    if (page_->ClipLedLevel() > 50) ++lit;
+  }
+  EXPECT_EQ(lit, 7);
+  declipper->SetParameterValueById(14, 0.0f, false, false);
+  page_->UpdateClipLed();
+  EXPECT_GT(page_->ClipLedLevel(), 50);
+  audioclean::SetEffectActive(declipper, false);
+  page_->UpdateClipLed();
+  EXPECT_EQ(page_->ClipLedLevel(), 0);
+}
+
+TEST_F(NoisePageTest, TheAdvancedDenoiserEnablesItsStepsByModePassagesAndSample) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDlgDenoisAdv::RememberedSearchMode() = 1;
+  CDlgDenoisAdv advanced(denoiser, first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  advanced.ShowWindow(SW_SHOW);
+  jxtest::PumpAsTheProgram();
+  // Search mode, no passage yet.
+  EXPECT_TRUE(advanced.IsItemEnabled(CDlgDenoisAdv::kNext));
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kCreate));
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kPlayPassage));
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kPrevious));
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kSave));
+  // "Default" selected: it cannot be made the default again.
+  CWnd* box = advanced.GetDlgItem(CDlgDenoisAdv::kSampleCombo);
+  const LRESULT entry = box->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Default"));
+  ASSERT_NE(entry, CB_ERR);
+  box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDenoisAdv::kSampleCombo, CBN_SELCHANGE), 0);
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kDefault));
+  box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(entry == 0 ? 1 : 0), 0);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDenoisAdv::kSampleCombo, CBN_SELCHANGE), 0);
+  EXPECT_TRUE(advanced.IsItemEnabled(CDlgDenoisAdv::kDefault));
+  // The play cursor mode: a sample can be made at once.
+  Click(advanced, CDlgDenoisAdv::kAtCursor);
+  EXPECT_EQ(advanced.SearchMode(), 0);
+  EXPECT_TRUE(advanced.IsItemEnabled(CDlgDenoisAdv::kCreate));
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kNext));
+  EXPECT_EQ(CDlgDenoisAdv::RememberedSearchMode(), 0);
+  // "Hear only removed noise" never outlasts the dialog.
+  Click(advanced, CDlgDenoisAdv::kRemovedOnly);
+  EXPECT_FLOAT_EQ(denoiser->GetParameterValueById(12), 1.0f);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_FLOAT_EQ(denoiser->GetParameterValueById(12), 0.0f);
+  advanced.DestroyWindow();
+}
+
+}  // namespace audiocleantest
