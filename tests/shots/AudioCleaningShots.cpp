@@ -1,13 +1,18 @@
 // Shots of the audio cleaning dialog on a sound object, one on each page.
 #include "Shots.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
+#include "dsp/dlgaudioclean/DlgDenoisAdv.h"
+#include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/noise/NoiseSampleStore.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/TabControl.h"
@@ -22,7 +27,7 @@ class CleaningShotDialog : public CDlgAudioCleaning {
   void PostNcDestroy() override {}
 };
 
-void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
+void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   InstallChainRowPlaceholders();
@@ -38,6 +43,19 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
     for (int i = 0; i < 10; ++i) eq->SetParameterValueByIndex(i, bands[i], false, false);
     eq->SetEffectOn(true, true, false);
   }
+  if (CAudioEffect* declipper = chain->FindFirstEff(193, 0)) declipper->SetParameterValueById(2, -1.5f, false, false);
+  if (CAudioEffect* denoiser = chain->FindFirstEff(200, 0)) denoiser->SetParameterValueById(1, 18.0f, false, false);
+  // Noise samples in the store, as the box lists them.
+  InstallNoisePrintCompanion();
+  for (const char* name : {"Default", "Hum_User"}) {
+    const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                       1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::FILE* file = std::fopen((NoiseSampleStoreFolder() + name + ".wav").c_str(), "wb");
+    if (file) {
+      std::fwrite(wave.data(), 1, wave.size(), file);
+      std::fclose(file);
+    }
+  }
   if (CAudioEffect* comp = chain->FindFirstEff(80, 0)) comp->SetParameterValueByIndex(0, 2.0f, false, false);
   if (CAudioEffect* fx = chain->FindFirstEff(171, 0)) {
     fx->SetParameterValueByIndex(0, 140.0f, false, false);
@@ -51,17 +69,30 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page) {
     dialog.Tabs().SetCurSel(page);
     dialog.ShowPage(page);
     JxPumpMessages();
-    run.Grab(dialog.m_hWnd);
+    if (advanced) {
+      // The advanced denoiser over the dialog, as "Advanced..." opens it.
+      CDlgDenoisAdv denoiser(chain->FindFirstEff(200, 0), object, &dialog);
+      ASSERT_TRUE(denoiser.Create(CDlgDenoisAdv::IDD, &dialog));
+      denoiser.ShowWindow(SW_SHOW);
+      JxPumpMessages();
+      run.Grab(denoiser.m_hWnd);
+      denoiser.DestroyWindow();
+    } else {
+      run.Grab(dialog.m_hWnd);
+    }
     dialog.DestroyWindow();
   }
   FreeObjectAudioFX(object);
   UninstallAudioEffectChainServices();
+  SetSpectralCompanionMaker(nullptr);
 }
 
 std::vector<Shot> AudioCleaningShotTable() {
   return {
       {"audio-cleaning-noise", "Audio cleaning: the noise reduction page of a sound object",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
+      {"audio-cleaning-advanced-denoiser", "Audio cleaning: the advanced denoiser over the noise reduction page",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
       {"audio-cleaning-equalizer", "Audio cleaning: the equalizer page with a voice curve",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
       {"audio-cleaning-compressor", "Audio cleaning: the compressor page at ratio 2",

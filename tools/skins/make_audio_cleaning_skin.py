@@ -137,7 +137,6 @@ EQUALIZER += [
 LED = ("Static", "WS_VISIBLE", "CJX_PeakMeterCtrl", "JXGUIProgressBar", CHILD)
 RADIO = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTORADIOBUTTON", "CJX_UniButton", "JXGUICheckBox",
          CHILD + " | BS_AUTORADIOBUTTON")
-GROUP = ("Button", "WS_VISIBLE|BS_GROUPBOX", None, None, None)
 
 NOISE = [
     ("IDC_CHK_ON_DECLIPPER", 1096, CHECKBOX, "DeClipper:", (8, 8, 200, 28)),
@@ -172,7 +171,6 @@ ADVANCED = [
     ("IDC_STATIC_EXPLANATION", 4797, TEXT,
      "The denoiser requires a sample of the noise to be removed (noise sample). The noise sample can be "
      "extracted from the original sound in step 1. The noise is removed in step 2.", (12, 26, 688, 62)),
-    ("IDC_GROUP_STEP1", 5070, GROUP, "Step 1: Choose noise sample", (8, 66, 440, 418)),
     ("IDC_STATIC_STEP1", 1172, TEXT, "Step 1: Choose noise sample", (16, 72, 300, 88)),
     ("IDC_STATIC_NOISE_SAMPLE", 4798, TEXT, "Noise sample", (16, 94, 200, 110)),
     ("IDC_NOISE_PICTURE", 1104, PLAIN, "", (16, 112, 432, 200)),
@@ -181,15 +179,14 @@ ADVANCED = [
     ("IDC_B_PLAY_SAMPLE", 197, BUTTON, "Play", (356, 204, 432, 226)),
     ("IDC_STATIC_DEFAULT", 4802, TEXT, "Set as default:", (16, 236, 180, 252)),
     ("IDC_B_DEFAULT", 664, BUTTON, "Default", (184, 232, 280, 254)),
-    ("IDC_GROUP_EXTRACT", 5072, GROUP, "Extract new noise sample from track", (16, 262, 432, 410)),
-    ("IDC_RADIO_CURSOR", 5001, RADIO, "Extract noise sample at play cursor position", (24, 280, 424, 300)),
+    ("IDC_STATIC_EXTRACT", 5072, TEXT, "Extract new noise sample from track", (16, 262, 432, 278)),
+    ("IDC_RADIO_CURSOR", 5001, RADIO, "Extract noise sample at play cursor position", (24, 282, 424, 302)),
     ("IDC_RADIO_SEARCH", 5002, RADIO, "Search for noise sample position:", (24, 304, 424, 324)),
     ("IDC_B_PREVIOUS", 401, BUTTON, "Previous", (40, 330, 140, 352)),
     ("IDC_B_PLAY_PASSAGE", 399, BUTTON, "Play", (146, 330, 246, 352)),
     ("IDC_B_NEXT", 834, BUTTON, "Next", (252, 330, 352, 352)),
     ("IDC_B_CREATE", 938, BUTTON, "Create noise sample", (24, 362, 220, 384)),
     ("IDC_B_SAVE_SAMPLE", 1107, BUTTON, "Save noise sample at...", (226, 362, 424, 384)),
-    ("IDC_GROUP_STEP2", 5071, GROUP, "Step 2: Remove noise", (448, 66, 692, 418)),
     ("IDC_STATIC_STEP2", 1170, TEXT, "Step 2: Remove noise", (456, 72, 684, 88)),
     ("IDC_STATIC_LEVEL", 4800, TEXT, "Noise level", (456, 94, 560, 110)),
     ("IDC_FADE_DENOIS_NL", 1102, VFADER, "FadeDenoiserNoiseLevel", (470, 114, 520, 260)),

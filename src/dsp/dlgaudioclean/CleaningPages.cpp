@@ -150,6 +150,10 @@ BOOL CACDenoiserDehisser::OnInitDialog() {
       {"IDC_B_RESET_DEHISSER", kDehisserReset}};
   AddNamedControls(kNamed);
   if (!LoadPageSkin("CACDenoiserDehisser.ini")) return FALSE;
+  // The separators have no skin entry: they take their places here.
+  static constexpr RECT kSeparators[] = {{8, 96, 332, 97}, {8, 220, 332, 221}};
+  for (int i = 0; i < 2; ++i)
+    if (CWnd* line = GetDlgItem(4789 + i)) line->MoveWindow(&kSeparators[i]);
   m_DenoiserFader.SetRange(0, 100, 0);
   m_DenoiserFader.SetValueEx(0, false, true);
   m_DehisserFader.SetRange(0, 100, 50);

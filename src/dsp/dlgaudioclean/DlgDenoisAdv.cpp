@@ -90,12 +90,12 @@ BOOL CDlgDenoisAdv::OnInitDialog() {
     int id;
   } kNamed[] = {{"IDC_EDIT_NL", kLevelEdit},       {"IDC_EDIT_NR", kReductionEdit},  {"IDC_IE_STOP", kStop},
                 {"IDC_IE_PLAY", kPlay},            {"IDC_TITLE_CAPTION", 5831},      {"IDC_FRAME_CLIENT", 4285},
-                {"IDC_STATIC_EXPLANATION", 4797},  {"IDC_GROUP_STEP1", 5070},        {"IDC_STATIC_STEP1", 1172},
+                {"IDC_STATIC_EXPLANATION", 4797},  {"IDC_STATIC_STEP1", 1172},
                 {"IDC_STATIC_NOISE_SAMPLE", 4798}, {"IDC_NOISE_PICTURE", kPicture},  {"IDC_STATIC_SELECT", 4799},
                 {"IDC_B_PLAY_SAMPLE", kPlaySample}, {"IDC_STATIC_DEFAULT", 4802},    {"IDC_B_DEFAULT", kDefault},
-                {"IDC_GROUP_EXTRACT", 5072},       {"IDC_RADIO_CURSOR", kAtCursor},  {"IDC_RADIO_SEARCH", kSearch},
+                {"IDC_STATIC_EXTRACT", 5072},      {"IDC_RADIO_CURSOR", kAtCursor},  {"IDC_RADIO_SEARCH", kSearch},
                 {"IDC_B_PREVIOUS", kPrevious},     {"IDC_B_PLAY_PASSAGE", kPlayPassage}, {"IDC_B_NEXT", kNext},
-                {"IDC_B_CREATE", kCreate},         {"IDC_B_SAVE_SAMPLE", kSave},     {"IDC_GROUP_STEP2", 5071},
+                {"IDC_B_CREATE", kCreate},         {"IDC_B_SAVE_SAMPLE", kSave},
                 {"IDC_STATIC_STEP2", 1170},        {"IDC_STATIC_LEVEL", 4800},       {"IDC_STATIC_REDUCE", 4801},
                 {"IDC_CHK_CAMCORDER", kCamcorder}, {"IDC_CHK_VOICE", kVoice},        {"IDC_CHK_REMOVED", kRemovedOnly},
                 {"IDC_B_RESET", kReset},           {"IDC_SHOW_HINTS", kTipsToggle},  {"ID_HELP", 57670},
@@ -103,6 +103,17 @@ BOOL CDlgDenoisAdv::OnInitDialog() {
                 {"IDC_HINTS_TEXT", kTipsText},     {"IDC_HIDE_HINTS", kHideTips},    {"IDC_FRAME_SUBLINE", 4223}};
   for (const auto& c : kNamed) AddControlEntry(c.name, c.id, nullptr, nullptr);
   if (!LoadDialogSkin("CDlgDenoisAdv.ini", false, "Bitmaps/jxgui.4.0/")) return TRUE;
+  // The plain frames and the picture have no skin entry: they take their
+  // places here, in the skin's pixels.
+  static constexpr struct {
+    int id;
+    RECT rect;
+  } kPlain[] = {{4285, {0, 22, 700, 560}}, {kPicture, {16, 112, 432, 200}}, {1068, {8, 456, 692, 552}},
+                {4223, {8, 420, 692, 421}}};
+  for (const auto& p : kPlain)
+    if (CWnd* item = GetDlgItem(p.id)) item->MoveWindow(&p.rect);
+  // No help file belongs to the dialog.
+  if (CWnd* help = GetDlgItem(57670)) help->ShowWindow(SW_HIDE);
   if (!m_pDenoiser) ShowMessage("No effect...");
   ShowTips(true);
   m_nSearchMode = RememberedSearchMode();
