@@ -2,6 +2,7 @@
 
 #include "capture/common/CaptureTvServices.h"
 #include "core/memory/ProgramBase.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/standards/CountryStandards.h"
 
 void InstallTvServices() {
@@ -12,5 +13,25 @@ void InstallTvServices() {
     s.getCountryName = tvnorm::GetCountryNameByCode;
     s.getCountryTvStandard = tvnorm::GetCountryTvStandard;
     s.showCountryStandardWarning = [] { tvnorm::ShowTvSystemWarning(nullptr); };
+    s.createChannelMap = []() -> CChannelMap* { return new CChannelMap(); };
+    s.deleteChannelMap = [](CChannelMap* map) { delete map; };
+    s.attachDevice = [](CChannelMap* map, IUnknown* tuner, TSettings* settings) -> HRESULT {
+      if (!map || !settings) return E_FAIL;
+      return map->AttachDevice(tuner, settings, settings->szDeviceDescription);
+    };
+    s.addChannelEntry = [](CChannelMap* map, CHANNEL_LIST_ENTRY* entry, CHANNEL_LIST_ENTRY* device,
+                           int32_t flag) -> CHANNEL_LIST_ENTRY* {
+      return map ? map->AddEntry(entry, device, flag) : nullptr;
+    };
+    s.findDeviceEntry = [](CChannelMap* map, IUnknown* tuner) -> CHANNEL_LIST_ENTRY* {
+      return map ? map->FindDeviceByTuner(tuner) : nullptr;
+    };
+    s.refreshCurrentChannel = [](CChannelMap* map) -> CHANNEL_LIST_ENTRY* {
+      return map ? map->RefreshCurrentChannel() : nullptr;
+    };
+    s.saveChannels = [](CChannelMap* map) -> HRESULT { return map && map->SaveChannelMap() == 0 ? 0 : E_FAIL; };
+    s.unregisterTuner = [](CChannelMap* map, IUnknown* tuner) -> HRESULT {
+      return map ? map->DetachDevice(tuner) : E_FAIL;
+    };
   });
 }

@@ -1,0 +1,521 @@
+#include "tv/channels/ChannelMap.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/log/Logger.h"
+#include "core/settings/ConfigFiles.h"
+#include "platform/win/Mmio.h"
+
+namespace {
+
+constexpr FOURCC kFormHeader = mmioFOURCC('d', 'm', 'h', 'd');
+constexpr FOURCC kListChannels = mmioFOURCC('c', 'h', 'h', 'd');
+constexpr FOURCC kFormChannel = mmioFOURCC('c', 'h', 'n', 'l');
+constexpr FOURCC kListDevices = mmioFOURCC('d', 'e', 'h', 'd');
+constexpr FOURCC kFormDevice = mmioFOURCC('d', 'e', 'v', 'c');
+
+void PutI32(uint8_t* p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+int32_t GetI32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+void CopyName(char* to, const char* from, size_t size) {
+  std::strncpy(to, from ? from : "", size - 1);
+  to[size - 1] = 0;
+}
+
+// The link of a read record: an index into the entries, -1 for none.
+struct ReadLinks {
+  int32_t firstChild = -1, prev = -1, next = -1, parent = -1;
+};
+
+}  // namespace
+
+CChannelMap::CChannelMap(std::string file) : m_szFile(std::move(file)) {
+  if (m_szFile.empty()) m_szFile = GetUserConfigFilePath(kConfigDeviceManager);
+  m_wVersion = 1;
+  LoadChannelMap();
+  if (m_Settings.empty()) {
+    TSettings placeholder{};
+    std::strcpy(placeholder.szVideoDriver, "dummy");
+    std::strcpy(placeholder.szAudioDriver, "dummy");
+    std::strcpy(placeholder.szDeviceDescription, "dummy");
+    std::strcpy(placeholder.szTVInputLine, "dummy");
+    placeholder.dwFlags = 0xFFFF0000u;
+    m_Settings.push_back(placeholder);
+  }
+}
+
+CChannelMap::~CChannelMap() {
+  SaveChannelMap();
+  FreeAll();
+}
+
+void CChannelMap::FreeAll() {
+  for (CHANNEL_LIST_ENTRY* e : m_Entries) delete e;
+  m_Entries.clear();
+  m_pCurrent = m_pPrevious = nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::NewEntry() {
+  auto* e = new CHANNEL_LIST_ENTRY;
+  std::memset(e, 0, sizeof *e);
+  return e;
+}
+
+// ---- the file ----
+
+int CChannelMap::SaveChannelMap() {
+  HMMIO file = mmioOpen(m_szFile.c_str(), nullptr, MMIO_CREATE | MMIO_WRITE);
+  if (!file) return 1;
+  MMCKINFO header{};
+  header.fccType = kFormHeader;
+  mmioCreateChunk(file, &header, MMIO_CREATERIFF);
+  mmioWrite(file, reinterpret_cast<const char*>(&m_wVersion), 2);
+  mmioAscend(file, &header, 0);
+  int result = SaveChannels(file);
+  if (result == 0) result = SaveDevices(file);
+  mmioClose(file, 0);
+  return result;
+}
+
+int CChannelMap::SaveChannels(void* handle) {
+  HMMIO file = static_cast<HMMIO>(handle);
+  MMCKINFO list{};
+  list.fccType = kListChannels;
+  if (mmioCreateChunk(file, &list, MMIO_CREATELIST) != 0) return 1;
+  int32_t count = static_cast<int32_t>(m_Entries.size());
+  mmioWrite(file, reinterpret_cast<const char*>(&count), 4);
+  for (const CHANNEL_LIST_ENTRY* e : m_Entries) {
+    MMCKINFO chunk{};
+    chunk.fccType = kFormChannel;
+    mmioCreateChunk(file, &chunk, MMIO_CREATERIFF);
+    uint8_t record[kChannelRecordSize] = {};
+    PutI32(record + 0, e->nDeviceId);
+    PutI32(record + 4, e->nChannel);
+    PutI32(record + 8, e->nType);
+    PutI32(record + 12, static_cast<int32_t>(e->dwFlags));
+    PutI32(record + 16, e->nLogo);
+    std::memcpy(record + 20, e->szName, 260);
+    record[20 + 259] = 0;
+    PutI32(record + 280, IndexOfEntry(e->pFirstChild));
+    PutI32(record + 284, IndexOfEntry(e->pPrev));
+    PutI32(record + 288, IndexOfEntry(e->pNext));
+    PutI32(record + 292, IndexOfEntry(e->pParent));
+    if (mmioWrite(file, reinterpret_cast<const char*>(record), kChannelRecordSize) !=
+        static_cast<LONG>(kChannelRecordSize))
+      TraceLog("Error in SaveChannels while SaveChannelMap\n");
+    mmioAscend(file, &chunk, 0);
+  }
+  mmioAscend(file, &list, 0);
+  return 0;
+}
+
+int CChannelMap::SaveDevices(void* handle) {
+  HMMIO file = static_cast<HMMIO>(handle);
+  MMCKINFO list{};
+  list.fccType = kListDevices;
+  if (mmioCreateChunk(file, &list, MMIO_CREATELIST) != 0) return 1;
+  int32_t count = static_cast<int32_t>(m_Settings.size());
+  mmioWrite(file, reinterpret_cast<const char*>(&count), 4);
+  for (const TSettings& row : m_Settings) {
+    MMCKINFO chunk{};
+    chunk.fccType = kFormDevice;
+    mmioCreateChunk(file, &chunk, MMIO_CREATERIFF);
+    if (mmioWrite(file, reinterpret_cast<const char*>(&row), kSettingsRowSize) != static_cast<LONG>(kSettingsRowSize))
+      TraceLog("Error in SaveDevices while SaveChannelMap\n");
+    mmioAscend(file, &chunk, 0);
+  }
+  mmioAscend(file, &list, 0);
+  return 0;
+}
+
+int CChannelMap::LoadChannelMap() {
+  MMIOINFO info{};
+  HMMIO file = mmioOpen(m_szFile.c_str(), &info, MMIO_READ);
+  if (!file) return 1;
+  FreeAll();
+  m_Settings.clear();
+  MMCKINFO header{};
+  header.fccType = kFormHeader;
+  if (mmioDescend(file, &header, nullptr, MMIO_FINDRIFF) == 0) {
+    uint16_t version = 0;
+    mmioRead(file, reinterpret_cast<HPSTR>(&version), 2);  // read and not used
+    mmioAscend(file, &header, 0);
+  }
+  int result = LoadChannels(file);
+  if (result == 0) result = LoadDevices(file);
+  mmioClose(file, 0);
+  m_pCurrent = FindActiveChannel();
+  return result;
+}
+
+int CChannelMap::LoadChannels(void* handle) {
+  HMMIO file = static_cast<HMMIO>(handle);
+  MMCKINFO list{};
+  list.fccType = kListChannels;
+  const MMRESULT found = mmioDescend(file, &list, nullptr, MMIO_FINDLIST);
+  if (found != 0) return static_cast<int>(found);
+  int32_t count = 0;
+  if (mmioRead(file, reinterpret_cast<HPSTR>(&count), 4) != 4) count = 0;
+  std::vector<ReadLinks> links;
+  for (int32_t i = 0; i < count; ++i) {
+    MMCKINFO chunk{};
+    chunk.fccType = kFormChannel;
+    // The count comes from the file: no record found ends the list.
+    if (mmioDescend(file, &chunk, &list, MMIO_FINDRIFF) != 0) break;
+    uint8_t record[kChannelRecordSize];
+    const bool whole = chunk.cksize >= 4 + kChannelRecordSize &&
+                       mmioRead(file, reinterpret_cast<HPSTR>(record), kChannelRecordSize) ==
+                           static_cast<LONG>(kChannelRecordSize);
+    mmioAscend(file, &chunk, 0);
+    if (!whole) continue;
+    CHANNEL_LIST_ENTRY* e = NewEntry();
+    e->nDeviceId = GetI32(record + 0);
+    e->nChannel = GetI32(record + 4);
+    e->nType = GetI32(record + 8);
+    e->dwFlags = static_cast<uint32_t>(GetI32(record + 12));
+    e->nLogo = GetI32(record + 16);
+    std::memcpy(e->szName, record + 20, 260);
+    e->szName[259] = 0;
+    if (e->nType == ENTRY_KIND_CHANNEL && e->nLogo == 0) e->nLogo = (e->dwFlags & ENTRY_RADIO) ? 2 : 1;
+    links.push_back({GetI32(record + 280), GetI32(record + 284), GetI32(record + 288), GetI32(record + 292)});
+    m_Entries.push_back(e);
+  }
+  mmioAscend(file, &list, 0);
+  auto at = [this](int32_t index) { return EntryAt(index); };
+  for (size_t i = 0; i < m_Entries.size(); ++i) {
+    CHANNEL_LIST_ENTRY* e = m_Entries[i];
+    e->pFirstChild = at(links[i].firstChild);
+    e->pPrev = at(links[i].prev);
+    e->pNext = at(links[i].next);
+    e->pParent = at(links[i].parent);
+    e->pBinding = 0;
+  }
+  return 0;
+}
+
+int CChannelMap::LoadDevices(void* handle) {
+  HMMIO file = static_cast<HMMIO>(handle);
+  MMCKINFO list{};
+  list.fccType = kListDevices;
+  const MMRESULT found = mmioDescend(file, &list, nullptr, MMIO_FINDLIST);
+  if (found != 0) return static_cast<int>(found);
+  int32_t count = 0;
+  if (mmioRead(file, reinterpret_cast<HPSTR>(&count), 4) != 4) count = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    MMCKINFO chunk{};
+    chunk.fccType = kFormDevice;
+    if (mmioDescend(file, &chunk, &list, MMIO_FINDRIFF) != 0) break;
+    TSettings row{};
+    const bool whole = chunk.cksize >= 4 + kSettingsRowSize &&
+                       mmioRead(file, reinterpret_cast<HPSTR>(&row), kSettingsRowSize) ==
+                           static_cast<LONG>(kSettingsRowSize);
+    mmioAscend(file, &chunk, 0);
+    if (!whole) continue;
+    // The texts are fixed fields: each ends inside its field.
+    row.szVideoDriver[259] = row.szAudioDriver[259] = row.szDeviceDescription[1023] = 0;
+    row.szTVInputLine[127] = row.szChannelListFile[259] = 0;
+    m_Settings.push_back(row);
+  }
+  mmioAscend(file, &list, 0);
+  return 0;
+}
+
+// ---- devices ----
+
+int CChannelMap::FindSettingsRow(const TSettings* settings) const {
+  if (!settings) return 0;
+  for (size_t i = 0; i < m_Settings.size(); ++i)
+    if (std::strcmp(m_Settings[i].szVideoDriver, settings->szVideoDriver) == 0 &&
+        std::strcmp(m_Settings[i].szDeviceDescription, settings->szDeviceDescription) == 0)
+      return static_cast<int>(i);
+  return 0;
+}
+
+int CChannelMap::GetNextDeviceId() const {
+  if (m_Settings.empty()) return 1;
+  int largest = m_Settings[0].nId;
+  for (const TSettings& row : m_Settings) largest = row.nId > largest ? row.nId : largest;
+  return largest + 1;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::FindDeviceById(int id) const {
+  for (CHANNEL_LIST_ENTRY* e : m_Entries)
+    if (e->nType == ENTRY_KIND_DEVICE && e->nDeviceId == id) return e;
+  return nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::FindDeviceByTuner(IUnknown* tuner) const {
+  for (CHANNEL_LIST_ENTRY* e : m_Entries)
+    if (e->nType == ENTRY_KIND_DEVICE && e->pBinding == reinterpret_cast<intptr_t>(tuner)) return e;
+  return nullptr;
+}
+
+bool CChannelMap::DeviceNameExists(const char* name) const {
+  if (!name) return false;
+  for (const CHANNEL_LIST_ENTRY* e : m_Entries)
+    if (e->nType == ENTRY_KIND_DEVICE && std::strcmp(e->szName, name) == 0) return true;
+  return false;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::GetCurrentDevice() const {
+  return m_pTuner ? FindDeviceByTuner(m_pTuner) : nullptr;
+}
+
+IUnknown* CChannelMap::GetCurrentDeviceTuner() const {
+  const CHANNEL_LIST_ENTRY* device = GetCurrentDevice();
+  return device ? reinterpret_cast<IUnknown*>(device->pBinding) : nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::GetDeviceOfEntry(const CHANNEL_LIST_ENTRY* entry) const {
+  // A loaded file may link parents in a circle: the walk is bounded.
+  const CHANNEL_LIST_ENTRY* e = entry;
+  for (int depth = 0; e && depth <= kMaxChannelTreeDepth; ++depth, e = e->pParent)
+    if (e->nType == ENTRY_KIND_DEVICE) return const_cast<CHANNEL_LIST_ENTRY*>(e);
+  return nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::GetNextDevice() {
+  while (m_nDeviceCursor < m_Entries.size()) {
+    CHANNEL_LIST_ENTRY* e = m_Entries[m_nDeviceCursor++];
+    if (e->nType == ENTRY_KIND_DEVICE) return e;
+  }
+  return nullptr;
+}
+
+HRESULT CChannelMap::StoreDeviceSettings(CHANNEL_LIST_ENTRY* device, const TSettings* settings) {
+  if (!device || !settings) return E_FAIL;
+  if (device->nDeviceId != settings->nId) return 0;
+  for (TSettings& row : m_Settings)
+    if (std::strcmp(row.szVideoDriver, settings->szVideoDriver) == 0 &&
+        std::strcmp(row.szDeviceDescription, settings->szDeviceDescription) == 0)
+      row = *settings;
+  return 0;
+}
+
+std::string CChannelMap::GetChannelListFileName(const TSettings* settings) {
+  if (!settings) return std::string();
+  for (TSettings& row : m_Settings) {
+    if (std::strcmp(row.szVideoDriver, settings->szVideoDriver) != 0 ||
+        std::strcmp(row.szDeviceDescription, settings->szDeviceDescription) != 0)
+      continue;
+    if (!row.szChannelListFile[0]) {
+      const std::string path = GetConfigFolder(0xF0000) + "ChannelList" + std::to_string(row.nId) + ".dat";
+      CopyName(row.szChannelListFile, path.c_str(), sizeof row.szChannelListFile);
+    }
+    return row.szChannelListFile;
+  }
+  return std::string();
+}
+
+HRESULT CChannelMap::AttachDevice(IUnknown* tuner, const TSettings* settings, const char* deviceName) {
+  if (!tuner || !settings) return E_FAIL;
+  CHANNEL_LIST_ENTRY* previous = GetCurrentDevice();
+  int row = FindSettingsRow(settings);
+  if (row != 0) {
+    if (CHANNEL_LIST_ENTRY* device = FindDeviceById(row)) {
+      StoreDeviceSettings(device, settings);
+      if (!device->pBinding && previous) previous->pBinding = 0;
+      device->pBinding = reinterpret_cast<intptr_t>(tuner);
+      m_pTuner = tuner;
+      return 0;
+    }
+  } else {
+    TSettings added = *settings;
+    added.nId = GetNextDeviceId();
+    const std::string path = GetConfigFolder(0xF0000) + "ChannelList" + std::to_string(added.nId) + ".dat";
+    CopyName(added.szChannelListFile, path.c_str(), sizeof added.szChannelListFile);
+    m_Settings.push_back(added);
+    row = static_cast<int>(m_Settings.size() - 1);
+  }
+  CHANNEL_LIST_ENTRY* device = NewEntry();
+  device->nType = ENTRY_KIND_DEVICE;
+  device->nDeviceId = row;
+  const char* base = deviceName ? deviceName : "";
+  CopyName(device->szName, base, sizeof device->szName);
+  for (int n = 2; DeviceNameExists(device->szName); ++n)
+    std::snprintf(device->szName, sizeof device->szName, "%s (%d)", base, n);
+  if (previous) previous->pBinding = 0;
+  device->pBinding = reinterpret_cast<intptr_t>(tuner);
+  m_Entries.push_back(device);
+  m_pTuner = tuner;
+  return 0;
+}
+
+int CChannelMap::DetachDevice(IUnknown* tuner) {
+  if (!tuner || tuner == m_pTuner) m_pTuner = nullptr;
+  if (tuner)
+    if (CHANNEL_LIST_ENTRY* device = FindDeviceByTuner(tuner)) device->pBinding = 0;
+  return 0;
+}
+
+HRESULT CChannelMap::ClearDeviceChannels(IUnknown* tuner) {
+  if (!tuner || tuner != m_pTuner) return E_FAIL;
+  CHANNEL_LIST_ENTRY* device = FindDeviceByTuner(tuner);
+  if (!device) return E_FAIL;
+  m_nDeviceCursor = m_nChannelCursor = 0;
+  std::vector<CHANNEL_LIST_ENTRY*> kept;
+  for (CHANNEL_LIST_ENTRY* e : m_Entries) {
+    if (e != device && GetDeviceOfEntry(e) == device) {
+      if (e == m_pCurrent) m_pCurrent = nullptr;
+      if (e == m_pPrevious) m_pPrevious = nullptr;
+      delete e;
+    } else {
+      kept.push_back(e);
+    }
+  }
+  m_Entries = std::move(kept);
+  device->pFirstChild = nullptr;
+  return 0;
+}
+
+bool CChannelMap::HasNoChannels(bool currentOnly) const {
+  const CHANNEL_LIST_ENTRY* current = GetCurrentDevice();
+  for (const CHANNEL_LIST_ENTRY* e : m_Entries) {
+    if (e->nType != ENTRY_KIND_DEVICE) continue;
+    if (currentOnly && e != current) continue;
+    if (e->pFirstChild) return false;
+  }
+  return true;
+}
+
+// ---- channels ----
+
+CHANNEL_LIST_ENTRY* CChannelMap::AddEntry(CHANNEL_LIST_ENTRY* entry, CHANNEL_LIST_ENTRY* device, int flags) {
+  if (!entry) return nullptr;
+  if (flags & 1) {
+    entry->szName[0] = 0;
+    if (!m_Entries.empty()) {
+      char name[260];
+      for (int n = 2;; ++n) {
+        std::snprintf(name, sizeof name, "Channel %d", n);
+        bool taken = false;
+        for (const CHANNEL_LIST_ENTRY* e : m_Entries) taken = taken || std::strcmp(e->szName, name) == 0;
+        if (!taken) break;
+      }
+      CopyName(entry->szName, name, sizeof entry->szName);
+    }
+  }
+  for (CHANNEL_LIST_ENTRY* e : m_Entries) {
+    if (e->nType != entry->nType || std::strcmp(e->szName, entry->szName) != 0 || e->nChannel != entry->nChannel)
+      continue;
+    if (e->nType == ENTRY_KIND_FAVOURITES) continue;
+    const CHANNEL_LIST_ENTRY* own = GetDeviceOfEntry(e);
+    if (device && own && std::strcmp(own->szName, device->szName) != 0) continue;
+    if (e->nType == ENTRY_KIND_CHANNEL) {
+      if ((e->dwFlags & ENTRY_FAVOURITE) != (entry->dwFlags & ENTRY_FAVOURITE)) continue;
+      if (e->pParent && e->pParent->nType == ENTRY_KIND_FAVOURITES) continue;
+    }
+    return e;
+  }
+  if (entry->nType == ENTRY_KIND_CHANNEL) entry->nLogo = (entry->dwFlags & ENTRY_RADIO) ? 2 : 1;
+  m_Entries.push_back(entry);
+  return entry;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::FindActiveChannel() const {
+  const CHANNEL_LIST_ENTRY* current = GetCurrentDevice();
+  for (CHANNEL_LIST_ENTRY* e : m_Entries)
+    if ((e->dwFlags & ENTRY_ACTIVE) && (!current || GetDeviceOfEntry(e) == current)) return e;
+  return nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::RefreshCurrentChannel() {
+  m_pCurrent = FindActiveChannel();
+  return m_pCurrent;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::GetNextChannel(uint32_t mask) {
+  const CHANNEL_LIST_ENTRY* current = GetCurrentDevice();
+  if (!current) return nullptr;
+  while (m_nChannelCursor < m_Entries.size()) {
+    CHANNEL_LIST_ENTRY* e = m_Entries[m_nChannelCursor++];
+    if (e->nType == ENTRY_KIND_CHANNEL && GetDeviceOfEntry(e) == current && (mask == 0 || (e->dwFlags & mask)))
+      return e;
+  }
+  return nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::FindChannelByKey(uint32_t key, uint32_t flagsFilter) const {
+  const int channel = GetChannelNumberOfKey(key);
+  const int device = static_cast<int>(key >> 24);
+  for (CHANNEL_LIST_ENTRY* e : m_Entries) {
+    if (e->nType != ENTRY_KIND_CHANNEL || e->nChannel != channel) continue;
+    const CHANNEL_LIST_ENTRY* own = GetDeviceOfEntry(e);
+    if (!own || own->nDeviceId != device) continue;
+    if (flagsFilter && e->dwFlags != flagsFilter) continue;
+    return e;
+  }
+  return nullptr;
+}
+
+uint32_t CChannelMap::GetChannelKey(const CHANNEL_LIST_ENTRY* entry) const {
+  if (IndexOfEntry(entry) < 0) return 0;
+  const CHANNEL_LIST_ENTRY* device = GetDeviceOfEntry(entry);
+  return MakeChannelKey(device ? device->nDeviceId : 0, entry->nChannel);
+}
+
+int CChannelMap::GetDeviceIdOfKey(uint32_t key) {
+  const int device = static_cast<int>(key >> 24);
+  return device == 253 ? kGuideDeviceIdOfKey253 : device;
+}
+
+int CChannelMap::IndexOfEntry(const CHANNEL_LIST_ENTRY* entry) const {
+  if (!entry) return -1;
+  for (size_t i = 0; i < m_Entries.size(); ++i)
+    if (m_Entries[i] == entry) return static_cast<int>(i);
+  return -1;
+}
+
+CHANNEL_LIST_ENTRY* CChannelMap::EntryAt(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < m_Entries.size() ? m_Entries[static_cast<size_t>(index)] : nullptr;
+}
+
+void CChannelMap::SortSiblings(CHANNEL_LIST_ENTRY* first, int flags) {
+  if (!first || flags == 0) return;
+  SortChain(first, flags, 0);
+}
+
+void CChannelMap::SortChain(CHANNEL_LIST_ENTRY* first, int flags, int depth) {
+  if (!first || depth > kMaxChannelTreeDepth) return;
+  // A chain read from a file may come round to itself: each member once.
+  std::vector<CHANNEL_LIST_ENTRY*> chain;
+  for (CHANNEL_LIST_ENTRY* e = first; e && chain.size() <= m_Entries.size(); e = e->pNext) {
+    bool seen = false;
+    for (const CHANNEL_LIST_ENTRY* c : chain) seen = seen || c == e;
+    if (seen) break;
+    chain.push_back(e);
+  }
+  for (CHANNEL_LIST_ENTRY* e : chain)
+    if (e->pFirstChild) SortChain(e->pFirstChild, flags, depth + 1);
+  const bool byName = flags & 1, radioLast = flags & 2;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    for (size_t j = i + 1; j < chain.size(); ++j) {
+      CHANNEL_LIST_ENTRY* a = chain[i];
+      CHANNEL_LIST_ENTRY* b = chain[j];
+      const bool aRadio = a->dwFlags & ENTRY_RADIO, bRadio = b->dwFlags & ENTRY_RADIO;
+      const bool before = strcasecmp(b->szName, a->szName) < 0;
+      bool swap = false;
+      if (byName && radioLast)
+        swap = (before && !(!aRadio && bRadio)) || (aRadio && !bRadio);
+      else if (byName)
+        swap = before;
+      else if (radioLast)
+        swap = aRadio && !bRadio;
+      if (swap) std::swap(chain[i], chain[j]);
+    }
+  }
+  CHANNEL_LIST_ENTRY* parent = first->pParent;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    chain[i]->pPrev = i > 0 ? chain[i - 1] : nullptr;
+    chain[i]->pNext = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+  }
+  if (parent && !chain.empty()) parent->pFirstChild = chain[0];
+}
