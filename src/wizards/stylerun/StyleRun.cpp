@@ -488,7 +488,7 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
       DeleteObject(movie_, p);
       changed = true;
       // The objects behind close the gap.
-      if (next) ShiftObjectsFrom(movie_, next->ple_StartZeit, static_cast<int32_t>(-big), nullptr, false);
+      if (next) ShiftPictureTracksFrom(movie_, next->ple_StartZeit, static_cast<int32_t>(-big));
     } else if (m < big) {
       p->ple_WizardFlags |= WIZ_HANDLED;
       quiet = false;
@@ -532,8 +532,8 @@ void CVideoStyleRun::ApplyShuffleEffects(VideoStyle* style, SampleInfo* track) {
     const int32_t start = p->ple_StartZeit;
     const int32_t end = p->ple_EndZeit;
     // Room at the front, the gap behind p closed, then p in the room.
-    ShiftObjectsFrom(movie_, from, length, nullptr, false);
-    ShiftObjectsFrom(movie_, end + length, -length, nullptr, false);
+    ShiftPictureTracksFrom(movie_, from, length);
+    ShiftPictureTracksFrom(movie_, end + length, -length);
     const int32_t diff = from - (start + length);
     MoveObjectAlone(movie_, p, diff);
     for (PlayListEntry* c : companions) MoveObjectAlone(movie_, c, diff);
@@ -617,12 +617,12 @@ void CVideoStyleRun::ApplyIntro(VideoStyle* style) {
     PlayListEntry* before = GetPrevVisibleObject(first);
     const int32_t b = before ? std::max(0, GetObjectTransitionLength(movie_, before)) : 0;
     rangeStart_ += b;
-    ShiftObjectsFrom(movie_, first->ple_StartZeit, b + room, nullptr, false);
+    ShiftPictureTracksFrom(movie_, first->ple_StartZeit, b + room);
     PlayListEntry* intro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeStart_, movie_, 2,
                                                 true, 0, 0x1100, -1);
     if (intro) {
       if (intro->ple_EndZeit != first->ple_StartZeit)
-        ShiftObjectsFrom(movie_, first->ple_StartZeit, intro->ple_EndZeit - first->ple_StartZeit, nullptr, false);
+        ShiftPictureTracksFrom(movie_, first->ple_StartZeit, intro->ple_EndZeit - first->ple_StartZeit);
       shownStart_ = rangeStart_;
       UpdateRangeFromObjects();
     }
@@ -640,7 +640,7 @@ void CVideoStyleRun::ApplyExtro(VideoStyle* style) {
     if (!Exists(file) || !last) return;
     const int32_t room = std::max(0, entry->vse_MinLength);
     if (PlayListEntry* n = GetNextVisibleObject(last)) {
-      ShiftObjectsFrom(movie_, n->ple_StartZeit, room, nullptr, false);
+      ShiftPictureTracksFrom(movie_, n->ple_StartZeit, room);
       ClearRange(rangeEnd_, rangeEnd_ + room, false);
     }
     PlayListEntry* extro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeEnd_, movie_, 2,
@@ -672,7 +672,7 @@ void CVideoStyleRun::WriteTestDump(VideoStyle* style, SampleInfo* track) {
     if (!entry) break;
     if (entry->vse_Type == VSE_TYPE_INTRO || entry->vse_Type == VSE_TYPE_EXTRO) {
       const int32_t at = object->ple_StartZeit;
-      ShiftObjectsFrom(movie_, at, std::max(0, entry->vse_MinLength), nullptr, false);
+      ShiftPictureTracksFrom(movie_, at, std::max(0, entry->vse_MinLength));
       const std::string file = StyleFile(style, entry->vse_Files[0]);
       AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, at, movie_, 2, true, 0, 0x1100, -1);
     } else {

@@ -37,8 +37,7 @@ bool InLimits(const VideoStyleEntry* entry, int32_t length) {
   return true;
 }
 
-// Moves every object from the position on by `delta`.
-void MakeRoom(ProjektInfo* movie, int32_t from, int32_t delta) { ShiftObjectsFrom(movie, from, delta, nullptr, false); }
+void MakeRoom(ProjektInfo* movie, int32_t from, int32_t delta) { ShiftPictureTracksFrom(movie, from, delta); }
 
 void SetText(ProjektInfo* movie, PlayListEntry* object, const VideoStyleEntry* entry) {
   if (object && entry->vse_Text[0] && (WizardObjectKind(object) & SF_TITLE))
@@ -50,6 +49,14 @@ PlayListEntry* AddStyleFile(ProjektInfo* movie, const char* path, int32_t track,
 }
 
 }  // namespace
+
+void ShiftPictureTracksFrom(ProjektInfo* movie, int32_t from, int32_t delta) {
+  if (!movie || delta == 0) return;
+  for (int32_t index = 0; index < movie->pi_SampleInfos; ++index) {
+    if (index == kWizardMusicTrack) continue;
+    if (SampleInfo* track = GetTrackAtIndex(movie, index)) ShiftObjectsFrom(movie, from, delta, track, false);
+  }
+}
 
 void SaveObjectEffectValues(const PlayListEntry* object, SavedObjectEffects* saved) {
   if (!object || !saved) return;

@@ -21,6 +21,10 @@ PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, Video
 bool FitObjectToEntryLength(VideoStyle* style, VideoStyleEntry* entry, ProjektInfo* movie, PlayListEntry* object,
                             bool noReplace, VideoStyleEntry** replacement);
 
+// Moves every object from the position on by `delta`, on every track but
+// the music track (the style's music keeps its place).
+void ShiftPictureTracksFrom(ProjektInfo* movie, int32_t from, int32_t delta);
+
 // The static effects an object had before a file was laid onto it.
 struct SavedObjectEffects {
   GraphicFlagSet flags;

@@ -307,6 +307,32 @@ TEST_F(StyleRunTest, CombinationStepInsertsInFrontOfInnerObjects) {
   EXPECT_EQ(2, flashes);
 }
 
+// "Use audio file": the style's music goes onto the music track from the
+// range's start, each file overlapping the one before by the crossfade.
+TEST_F(StyleRunTest, MusicStepLaysTheStylesSongs) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  LayPictures(movie, 3, false);
+  const std::string music = ProgramSettings.AudioDirectoryForStyles;
+  std::filesystem::create_directories(music);
+  std::filesystem::copy_file(WriteWave("a.wav", 2, 5 * kRate, 16, kRate), music + "one.wav");
+  std::filesystem::copy_file(WriteWave("b.wav", 2, 5 * kRate, 16, kRate), music + "two.wav");
+  LoadStyleText(movie,
+                "[Style]\nname=Songs\n[Sound]\nfile1=one.wav\nfile2=two.wav\ncrossfade=1\n"
+                "[1]\nname=mix\ntype=11\n");
+  SelectVideoStyleByName("Songs");
+  CVideoStyleRun run(movie);
+  run.options.useAudioFile = true;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  auto songs = TrackObjects(movie, kWizardMusicTrack);
+  ASSERT_EQ(2u, songs.size());
+  EXPECT_EQ(run.RangeStart(), songs[0]->ple_StartZeit);
+  EXPECT_EQ(5 * kRate, ObjectLength(songs[0]));
+  EXPECT_EQ(songs[0]->ple_EndZeit - kRate, songs[1]->ple_StartZeit) << "a second of crossfade";
+  for (PlayListEntry* song : songs) EXPECT_TRUE(song->ple_WizardFlags & WIZ_IN_RANGE);
+  run.Cancel();
+  EXPECT_EQ(0, ObjectCount(movie, kWizardMusicTrack)) << "Cancel takes the music out again";
+}
+
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 2, false);
