@@ -190,14 +190,9 @@ std::string FfmpegTwoProgrammeStream() {
        "-sdt_period", "0.2", "-pat_period", "0.2", "-f", "mpegts"});
 }
 
-std::string StreamWithSections(const std::string& name, const std::vector<Bytes>& extra, size_t interval) {
-  static std::mutex lock;
-  static std::map<std::string, std::string> made;
-  std::lock_guard<std::mutex> hold(lock);
-  auto found = made.find(name);
-  if (found != made.end()) return found->second;
-  const std::string base = FfmpegTwoProgrammeStream();
-  if (base.empty()) return {};
+std::string LayInPackets(const std::string& base, const std::string& name, const std::vector<Bytes>& extra,
+                         size_t interval) {
+  if (base.empty() || interval == 0) return {};
   std::ifstream in(base, std::ios::binary);
   const Bytes ts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Bytes out;
@@ -208,12 +203,21 @@ std::string StreamWithSections(const std::string& name, const std::vector<Bytes>
   }
   // Whatever did not fit in between follows at the end.
   while (next < extra.size()) Append(out, extra[next++]);
-  // Beside ffmpeg's stream, in the folder that lives as long as the process.
+  // Beside the base stream, in the folder that lives as long as the process.
   const std::string path = (std::filesystem::path(base).parent_path() / name).string();
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  file.close();
-  made[name] = path;
+  return path;
+}
+
+std::string StreamWithSections(const std::string& name, const std::vector<Bytes>& extra, size_t interval) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> made;
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = made.find(name);
+  if (found != made.end()) return found->second;
+  const std::string path = LayInPackets(FfmpegTwoProgrammeStream(), name, extra, interval);
+  if (!path.empty()) made[name] = path;
   return path;
 }
 

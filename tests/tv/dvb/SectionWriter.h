@@ -68,6 +68,10 @@ std::vector<Bytes> Packetize(uint16_t pid, const std::vector<Bytes>& sections, u
 // and 28007 ("Beta"), with each of the `extra` packets laid in, in
 // turn, after every `interval` of its own packets. Made once per process per name.
 std::string StreamWithSections(const std::string& name, const std::vector<Bytes>& extra, size_t interval);
+// A copy of the transport stream `base` named `name`, beside it, with each of
+// the `extra` packets laid in after every `interval` of its packets.
+std::string LayInPackets(const std::string& base, const std::string& name, const std::vector<Bytes>& extra,
+                         size_t interval);
 // The ffmpeg stream alone.
 std::string FfmpegTwoProgrammeStream();
 
