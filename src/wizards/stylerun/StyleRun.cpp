@@ -20,6 +20,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/edit/TempoVolume.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/insert/AddFile.h"
 #include "model/records/Lookups.h"
@@ -143,6 +144,7 @@ StyleRunResult CVideoStyleRun::ApplyStyle() {
   if (CountEnabledEntries(style, -1) == 0) return StyleRunResult::NoEntry;
   style->vs_IntensityFactor =
       options.effectIntensity > 50 ? 1.0 + (options.effectIntensity - 50) * 0.1 : 1.0;
+  ReadBalance();
   if (stateFlags_ & STYLE_STATE_NO_RUN_YET) {
     DetermineStyleRange();
     ClearRange(rangeStart_, rangeEnd_, false);
@@ -191,8 +193,11 @@ bool CVideoStyleRun::RunSteps(VideoStyle* style) {
   if (!Cancelled()) MarkObjectsForEffects(movie_, style, options.first, options.last);
   ApplyCombinationEffects(style, track, options.first, options.last);
   UpdateRangeFromObjects();
+  FitMusicToMovieEnd(style);
   shownEnd_ = rangeEnd_;
   ApplyExtro(style);
+  ShiftMusicObjects(shownEnd_ - rangeEnd_);
+  ApplyVideoSoundVolume(style);
   return !Cancelled();
 }
 
@@ -301,7 +306,9 @@ void CVideoStyleRun::UpdateRangeFromObjects() {
   PlayListEntry* first = GetFirstWizardObject(movie_);
   PlayListEntry* last = GetLastWizardObject(movie_);
   rangeStart_ = first ? first->ple_StartZeit : 0;
+  const int32_t before = rangeEnd_;
   rangeEnd_ = last ? last->ple_EndZeit : 0;
+  ShiftMusicObjects(rangeEnd_ - before);
 }
 
 void CVideoStyleRun::ApplyCutEffects(VideoStyle* style, SampleInfo* track) {
@@ -1128,4 +1135,107 @@ void CVideoStyleRun::ApplyEntryTransitions(PlayListEntry* object, const VideoSty
       transition.ApplyToObject(object, -1, false);
     }
   }
+}
+
+void CVideoStyleRun::ReadBalance() {
+  videoSoundFactor_ = musicFactor_ = -1.0;
+  if (options.balance < 50) videoSoundFactor_ = options.balance * 0.02;
+  if (options.balance > 50) musicFactor_ = 1.0 - (options.balance - 50) * 0.02;
+}
+
+PlayListEntry* CVideoStyleRun::AppendNextMusicFile() {
+  VideoStyle* style = GetSelectedVideoStyle();
+  if (Cancelled() || fitMode_ == 0 || !options.useAudioFile || !style) return nullptr;
+  UpdateRangeFromObjects();
+  PlayListEntry* last = GetLastWizardMusicObject(movie_);
+  if (last && int64_t{last->ple_EndZeit} >= int64_t{rangeEnd_} - 20LL * Second()) return nullptr;
+  int32_t next = 0;
+  if (last) {
+    for (int32_t i = 0; i < kStyleSoundFiles; ++i) {
+      if (strcasecmp(style->vs_SoundFiles[i], last->ple_SourceFileName) != 0) continue;
+      next = i + 1 < kStyleSoundFiles && style->vs_SoundFiles[i + 1][0] ? i + 1 : 0;
+    }
+  }
+  const char* path = style->vs_SoundFiles[next];
+  if (!*path) return nullptr;
+  PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
+  if (!music) return nullptr;
+  const int64_t want =
+      last ? int64_t{last->ple_EndZeit} - int64_t{style->vs_Crossfade} * Second() : int64_t{rangeStart_};
+  MoveObjectAlone(movie_, music, static_cast<int32_t>(Clamp32(std::max<int64_t>(0, want) - music->ple_StartZeit)));
+  music->ple_WizardFlags |= WIZ_IN_RANGE;
+  return music;
+}
+
+void CVideoStyleRun::FitMusicToMovieEnd(VideoStyle* style) {
+  if (Cancelled() || fitMode_ == 0 || !options.useAudioFile || !style) return;
+  PlayListEntry* first = GetFirstWizardMusicObject(movie_);
+  PlayListEntry* last = GetLastWizardMusicObject(movie_);
+  if (!first || !last) return;
+  const int64_t range = int64_t{rangeEnd_} - rangeStart_;
+  int64_t music = int64_t{last->ple_EndZeit} - rangeStart_;
+  auto cut = [&](PlayListEntry* object) {
+    if (object->ple_EndZeit > rangeEnd_ && rangeEnd_ > object->ple_StartZeit)
+      SetObjectLength(movie_, object, rangeEnd_ - object->ple_StartZeit, false, true);
+    object->ple_Flags |= PLE_CHANGED;
+  };
+  if (range < music) {
+    while (PlayListEntry* x = GetLastWizardMusicObject(movie_)) {
+      if (x->ple_StartZeit < rangeEnd_) {
+        if (x != GetFirstWizardMusicObject(movie_) && int64_t{rangeEnd_} - x->ple_StartZeit < 20LL * Second()) {
+          DeleteObject(movie_, x);
+        } else {
+          cut(x);
+        }
+        break;
+      }
+      DeleteObject(movie_, x);
+    }
+  } else if (music < range) {
+    while (music <= range && !Cancelled()) {
+      PlayListEntry* added = AppendNextMusicFile();
+      if (!added) break;
+      music += ObjectLength(added);
+      if (music > range) cut(added);
+      PollEscape();
+    }
+  }
+  if (PlayListEntry* x = GetLastWizardMusicObject(movie_)) {
+    const int64_t fade = std::max<int64_t>(Second(), int64_t{style->vs_Crossfade} * Second());
+    x->ple_EndOffset = static_cast<int32_t>(std::min<int64_t>(fade, ObjectLength(x)));
+  }
+  if (musicFactor_ != -1.0) {
+    for (PlayListEntry* m = GetFirstWizardMusicObject(movie_); m && (m->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+         m = GetNextVisibleObject(m))
+      SetObjectVolumeFloat(m, musicFactor_, false);
+  }
+}
+
+void CVideoStyleRun::ApplyVideoSoundVolume(VideoStyle* style) {
+  SampleInfo* sound = movie_ ? GetTrackAtIndex(movie_, 1) : nullptr;
+  if (!style || Cancelled() || !options.useAudioFile || !sound) return;
+  for (MinNode* node = GetHead(&sound->si_PlayListEntryList); node; node = GetSucc(node)) {
+    PlayListEntry* object = ObjectOf(node);
+    if (!(WizardObjectKind(object) & KIND_SOUND)) continue;
+    if (object->ple_StartZeit < rangeStart_ || object->ple_EndZeit > rangeEnd_) continue;
+    if (style->vs_Mute) {
+      SetObjectVolume(object, 0, false, false, false);
+    } else if (videoSoundFactor_ != -1.0) {
+      SetObjectVolumeFloat(object, videoSoundFactor_, false);
+    }
+  }
+}
+
+void CVideoStyleRun::ShiftMusicObjects(int32_t difference) {
+  SampleInfo* music = movie_ ? GetTrackAtIndex(movie_, kWizardMusicTrack) : nullptr;
+  if (!options.useAudioFile || !music || difference == 0) return;
+  std::vector<PlayListEntry*> moved;
+  for (MinNode* node = GetHead(&music->si_PlayListEntryList); node; node = GetSucc(node)) {
+    PlayListEntry* object = ObjectOf(node);
+    if (object->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) continue;
+    if (object->ple_EndZeit <= rangeEnd_ || object->ple_GroupId != 0) continue;
+    moved.push_back(object);
+  }
+  // The user's own music behind the range keeps its distance to the range's end.
+  for (PlayListEntry* object : moved) MoveObjectAlone(movie_, object, difference);
 }

@@ -1,7 +1,7 @@
 // One run of a video style over a movie, headless: it undoes the previous
 // run, fixes and marks the style range, and calls the editing steps in their
 // fixed order (cut, length budget, music, delete, shuffle, transitions,
-// intro, bars, combination, extro), each writing its status line to the log category
+// intro, bars, combination, music fit, extro, volumes), each writing its status line to the log category
 // "ASP: StyleWizard". "Apply" keeps the result and clears the wizard's marks;
 // "Cancel" gives back the movie as it was when the wizard opened.
 #pragma once
@@ -38,6 +38,7 @@ struct StyleRunOptions {
   bool first = true;             // the "first" switch
   bool last = true;              // the "last" switch
   int32_t effectIntensity = 50;  // the effect intensity slider
+  int32_t balance = 50;          // the balance fader: below 50 the video sound, above it the music quieter
 };
 
 // What a run plans before it edits.
@@ -110,6 +111,11 @@ class CVideoStyleRun {
   void InsertBetween(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry);
   void ApplyObjectEffect(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry);
   void ApplyEntryTransitions(PlayListEntry* object, const VideoStyleEntry* entry);
+  void ReadBalance();
+  PlayListEntry* AppendNextMusicFile();
+  void FitMusicToMovieEnd(VideoStyle* style);
+  void ApplyVideoSoundVolume(VideoStyle* style);
+  void ShiftMusicObjects(int32_t difference);
   void ApplyIntro(VideoStyle* style);
   void ApplyExtro(VideoStyle* style);
   void WriteTestDump(VideoStyle* style, SampleInfo* track);
@@ -135,6 +141,8 @@ class CVideoStyleRun {
   uint32_t runFlags_ = 0;
   uint32_t stateFlags_ = STYLE_STATE_NO_RUN_YET;
   int32_t fitMode_ = 3;
+  double videoSoundFactor_ = -1.0;
+  double musicFactor_ = -1.0;
   int32_t fitState_ = 3;
   StyleLengthBudget budget_;
 };

@@ -329,8 +329,33 @@ TEST_F(StyleRunTest, MusicStepLaysTheStylesSongs) {
   EXPECT_EQ(5 * kRate, ObjectLength(songs[0]));
   EXPECT_EQ(songs[0]->ple_EndZeit - kRate, songs[1]->ple_StartZeit) << "a second of crossfade";
   for (PlayListEntry* song : songs) EXPECT_TRUE(song->ple_WizardFlags & WIZ_IN_RANGE);
+  EXPECT_EQ(kRate, songs[1]->ple_EndOffset) << "the last song fades out for a second";
   run.Cancel();
   EXPECT_EQ(0, ObjectCount(movie, kWizardMusicTrack)) << "Cancel takes the music out again";
+}
+
+// Music longer than the styled movie ends with it, fading out; a muting
+// style silences the clips' own sound inside the range.
+TEST_F(StyleRunTest, MusicEndsWithTheMovieAndMutingSilencesTheClips) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "a.avi", 3, 0), nullptr);
+  ASSERT_NE(LayClip(movie, "b.avi", 3, 3 * kRate), nullptr);
+  ASSERT_EQ(2, ObjectCount(movie, 1)) << "the clips' sound";
+  const std::string music = ProgramSettings.AudioDirectoryForStyles;
+  std::filesystem::create_directories(music);
+  std::filesystem::copy_file(WriteWave("long.wav", 2, 30 * kRate, 16, kRate), music + "long.wav");
+  LoadStyleText(movie,
+                "[Style]\nname=Quiet\nmute=1\n[Sound]\nfile=long.wav\ncrossfade=2\n[1]\nname=mix\ntype=11\n");
+  SelectVideoStyleByName("Quiet");
+  CVideoStyleRun run(movie);
+  run.options.useAudioFile = true;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  auto songs = TrackObjects(movie, kWizardMusicTrack);
+  ASSERT_EQ(1u, songs.size());
+  EXPECT_EQ(run.RangeStart(), songs[0]->ple_StartZeit);
+  EXPECT_EQ(run.RangeEnd(), songs[0]->ple_EndZeit) << "cut at the range's end";
+  EXPECT_EQ(2 * kRate, songs[0]->ple_EndOffset) << "the crossfade's two seconds of fade-out";
+  for (PlayListEntry* sound : TrackObjects(movie, 1)) EXPECT_EQ(0, sound->ple_Volume);
 }
 
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
