@@ -84,10 +84,9 @@ bool CFFTMBFX::LoadDenoiserPreset(CAudioEffect* denoiser, char* path) {
   // setup nor the file.
   const std::string sample = ReadName(path, 100);
   if (sample.find_first_of("/\\") == std::string::npos) {
-    std::string wave = sample;
-    std::filesystem::path file(wave);
+    std::filesystem::path file(sample);
     file.replace_extension(".wav");
-    if (!Exists((NoiseSampleStoreFolder() + file.string()).c_str())) {
+    if (!Exists(NoiseSampleWavePath(file.stem().string()).c_str())) {
       char text[512];
       std::snprintf(text, sizeof(text), GetResStringOrDefault(360, "Noise sample file '%s' was not found."),
                     file.string().c_str());

@@ -221,7 +221,7 @@ CVirtualDenoiser* DenoiserOf(CFFTMBFX* engine) {
 
 void CDSP1::LoadSelectedNoiseSample() {
   const std::string name = SelectedName();
-  const std::string wave = NoiseSampleStorePath(name, ".wav");
+  const std::string wave = NoiseSampleWavePath(name);
   ProjektInfo* sample = name.empty() ? nullptr : FindProjektByPath(wave.c_str());
   if (sample && strcasecmp(name.c_str(), kDefaultNoiseSample) == 0) {
     if (sample == m_pCurrentNoiseSample) m_pCurrentNoiseSample = nullptr;

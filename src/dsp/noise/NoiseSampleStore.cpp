@@ -39,20 +39,48 @@ std::string NoiseSampleStoreFolder() {
   return folder + "/";
 }
 
+namespace {
+std::string& StockOverride() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+std::string StockNoiseSampleFolder() {
+  const std::string& set = StockOverride();
+  std::string folder = set.empty() ? JxProgramDir() + "/NoisePrintSamples" : set;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void SetStockNoiseSampleFolder(const std::string& folder) { StockOverride() = folder; }
+
+std::string NoiseSampleWavePath(const std::string& name) {
+  std::error_code error;
+  const std::string stored = NoiseSampleStorePath(name, ".wav");
+  if (std::filesystem::is_regular_file(stored, error)) return stored;
+  const std::string stock = StockNoiseSampleFolder() + name + ".wav";
+  if (std::filesystem::is_regular_file(stock, error)) return stock;
+  return stored;
+}
+
 std::string NoiseSampleStorePath(const std::string& name, const char* extension) {
   return NoiseSampleStoreFolder() + name + extension;
 }
 
 std::vector<std::string> StoredNoiseSampleTitles() {
   std::vector<std::string> titles;
-  std::error_code error;
-  std::filesystem::directory_iterator it(NoiseSampleStoreFolder(), error);
-  if (error) return titles;
-  for (const auto& entry : it) {
-    const std::filesystem::path& p = entry.path();
-    if (p.extension() == ".wav" && entry.is_regular_file(error)) titles.push_back(p.stem().string());
+  for (const std::string& folder : {NoiseSampleStoreFolder(), StockNoiseSampleFolder()}) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) continue;
+    for (const auto& entry : it) {
+      const std::filesystem::path& p = entry.path();
+      if (p.extension() == ".wav" && entry.is_regular_file(error)) titles.push_back(p.stem().string());
+    }
   }
   std::sort(titles.begin(), titles.end());
+  titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
   return titles;
 }
 
@@ -82,6 +110,7 @@ bool CleanNoiseSampleName(const char* typed, std::string* cleaned) {
 std::string ResampledNoiseSamplePath(const std::string& samplePath, int32_t rate) {
   const std::filesystem::path p(samplePath);
   std::string folder = p.parent_path().string();
+  if (folder + "/" == StockNoiseSampleFolder()) folder = NoiseSampleStoreFolder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   char rateText[32];
   std::snprintf(rateText, sizeof(rateText), "#%02dkHz", rate / 1000);

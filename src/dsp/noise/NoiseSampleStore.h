@@ -11,12 +11,21 @@
 
 // The store folder with a trailing "/", created when missing.
 std::string NoiseSampleStoreFolder();
+// The stock samples: "NoisePrintSamples" of the program folder, read only
+// (a test points it elsewhere; empty gives the program folder's back).
+std::string StockNoiseSampleFolder();
+void SetStockNoiseSampleFolder(const std::string& folder);
+// The wave file of a sample name: the store's, else the stock folder's,
+// else (neither holds it) the store's path.
+std::string NoiseSampleWavePath(const std::string& name);
 // Store folder + name + extension (".wav", ".HDP", ".nsa").
 std::string NoiseSampleStorePath(const std::string& name, const char* extension);
-// The titles of the store's wave files, sorted (a stable directory order);
-// none when the folder cannot be searched.
+// The titles of the wave files of the store and the stock folder, sorted (a
+// stable directory order), each once; none from a folder that cannot be
+// searched.
 std::vector<std::string> StoredNoiseSampleTitles();
-// True when name + ".wav" lies in the store (titles compared exactly).
+// True when name + ".wav" lies in the store or the stock folder (titles
+// compared exactly).
 bool NoiseSampleFileExists(const char* name);
 
 // A name the user typed, made safe to become N.wav, N.HDP and N.nsa in the
@@ -27,7 +36,9 @@ constexpr size_t kNoiseSampleNameMax = 251;  // the name and ".wav" fit one file
 bool CleanNoiseSampleName(const char* typed, std::string* cleaned);
 
 // The resampled copy of the sample file `samplePath` for `rate`: its folder,
-// "Resam/", its title, "#%02dkHz" of rate / 1000 and its extension.
+// "Resam/", its title, "#%02dkHz" of rate / 1000 and its extension; a stock
+// sample's copy goes to the store's "Resam" (the program folder is read
+// only).
 std::string ResampledNoiseSamplePath(const std::string& samplePath, int32_t rate);
 // The name a list entry or file title shows as the noise print's name: cut
 // at the first "#", so that a resampled copy shows as its sample.

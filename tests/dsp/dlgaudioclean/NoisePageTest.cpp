@@ -33,6 +33,7 @@ class NoisePageTest : public AudioCleaningTest {
     InstallFormatServices();
     InstallProjectFileServices();
     InstallNoisePrintCompanion();
+    SetStockNoiseSampleFolder(jxtest::ScratchDir("stock").string());
     for (const char* name : {"Default", "Hum_User"})
       audiotest::WriteWave(std::filesystem::path(NoiseSampleStoreFolder()) / (std::string(name) + ".wav"),
                            std::vector<int16_t>(9600, 40), 1);
@@ -44,6 +45,7 @@ class NoisePageTest : public AudioCleaningTest {
     if (dialog_ && dialog_->GetSafeHwnd()) Click(*dialog_, IDCANCEL);
     AudioCleaningTest::TearDown();
     SetSpectralCompanionMaker(nullptr);
+    SetStockNoiseSampleFolder("");
     ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = savedStore_; });
     SetInsertServices(savedInsert_);
   }

@@ -26,7 +26,14 @@ void PutWave(const std::string& name) {
 
 }  // namespace
 
-TEST(NoiseSampleList, StoredSamplesFollowTheNoisePrintWithUserSamplesFirst) {
+// The stock folder of these tests is an empty one unless a test fills it.
+class NoiseSampleList : public ::testing::Test {
+ protected:
+  void SetUp() override { SetStockNoiseSampleFolder(jxtest::ScratchDir("stock").string()); }
+  void TearDown() override { SetStockNoiseSampleFolder(""); }
+};
+
+TEST_F(NoiseSampleList, StoredSamplesFollowTheNoisePrintWithUserSamplesFirst) {
   for (const char* name : {"Default", "A_User", "B", "C_User", "NoiseSample"}) PutWave(name);
   jxtest::WriteFileText(std::filesystem::path(NoiseSampleStoreFolder()) / "Default.nsa", "");
   CDSP1 companion;
@@ -44,7 +51,7 @@ TEST(NoiseSampleList, StoredSamplesFollowTheNoisePrintWithUserSamplesFirst) {
   EXPECT_EQ(saved, 1);
 }
 
-TEST(NoiseSampleList, TheChangedNoisePrintTakesThePlaceOfTheNoisePrint) {
+TEST_F(NoiseSampleList, TheChangedNoisePrintTakesThePlaceOfTheNoisePrint) {
   CDSP1 companion;
   int32_t saved = -5;
   companion.AddNoisePrintEntry("B", kNoiseSampleListId, &saved);
@@ -63,6 +70,22 @@ TEST(NoiseSampleList, TheChangedNoisePrintTakesThePlaceOfTheNoisePrint) {
   EXPECT_EQ(saved, 2);
   EXPECT_EQ(companion.SelectNoisePrintEntry("Missing", kNoiseSampleListId, &saved), -1);
   EXPECT_EQ(saved, 2);
+}
+
+TEST_F(NoiseSampleList, StockSamplesAreListedWithTheStoredOnesAndTheirCopiesGoToTheStore) {
+  const std::filesystem::path stock = jxtest::ScratchDir("stock");
+  jxtest::WriteFileText(stock / "Buzz_50Hz_Bright_1.wav", "RIFF");
+  jxtest::WriteFileText(stock / "Default.wav", "RIFF");
+  PutWave("Default");
+  CDSP1 companion;
+  EXPECT_TRUE(companion.FillNoisePrintList());
+  EXPECT_EQ(Entries(companion), (std::vector<std::string>{"Buzz_50Hz_Bright_1", "Default"}));
+  EXPECT_TRUE(NoiseSampleFileExists("Buzz_50Hz_Bright_1"));
+  // The store's own sample comes before the stock one of the same name.
+  EXPECT_EQ(NoiseSampleWavePath("Default"), NoiseSampleStorePath("Default", ".wav"));
+  EXPECT_EQ(NoiseSampleWavePath("Buzz_50Hz_Bright_1"), (stock / "Buzz_50Hz_Bright_1.wav").string());
+  EXPECT_EQ(ResampledNoiseSamplePath(NoiseSampleWavePath("Buzz_50Hz_Bright_1"), 48000),
+            NoiseSampleStoreFolder() + "Resam/Buzz_50Hz_Bright_1#48kHz.wav");
 }
 
 TEST(NoiseSampleStore, ResampledCopiesAreNamedByTheirRateAndShowAsTheirSample) {
