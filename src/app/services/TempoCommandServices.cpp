@@ -3,13 +3,16 @@
 #include <cstdint>
 
 #include "app/document/commands/FeatureForwards.h"
+#include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/LoopFinderDialog.h"
+#include "dsp/bpm/PlaybackBeatTracker.h"
+#include "model/records/PlaybackServices.h"
 #include "records/Projekt.h"
 
 namespace {
 
 constexpr int32_t kToolsArea = static_cast<int32_t>(FeatureArea::AudioTools);
-constexpr UINT kLoopFinder = 33427;
+constexpr UINT kBpmFinder = 33425, kLoopFinder = 33427;
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -18,12 +21,13 @@ FeatureCommandServices& Before() {
 }
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (id == kLoopFinder) return FindFirstTempoObject(movie) != nullptr;
+  if (id == kLoopFinder || id == kBpmFinder) return FindFirstTempoObject(movie) != nullptr;
   return Before().canRun[kToolsArea] && Before().canRun[kToolsArea](id, movie);
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kLoopFinder) return OpenLoopFinder(movie);
+  if (id == kBpmFinder) return OpenBpmFinder(movie);
   return Before().run[kToolsArea] && Before().run[kToolsArea](id, movie, argument);
 }
 
@@ -37,4 +41,6 @@ void InstallTempoCommandServices() {
     features.canRun[kToolsArea] = CanRun;
     features.run[kToolsArea] = Run;
   });
+  PlaybackServiceSlot().Update([](PlaybackServices& playback) { playback.isTempoFinderOpen = IsTempoDialogOpen; });
+  InstallTempoPreviewFeeder();
 }

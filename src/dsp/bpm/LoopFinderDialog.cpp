@@ -526,6 +526,11 @@ LRESULT CFindBPM::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CMyBeautyDialog::WindowProc(message, wParam, lParam);
 }
 
+CFindBPM* GetOpenFindBPMDialog() {
+  CFindBPM* open = OpenLoopFinderDialog();
+  return open && open->GetSafeHwnd() ? open : nullptr;
+}
+
 PlayListEntry* FindFirstTempoObject(ProjektInfo* movie) {
   if (!movie) return nullptr;
   for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ) {

@@ -112,6 +112,8 @@ class CFindBPM : public CMyBeautyDialog {
 
 // The first selected object, track by track, whose media is sound.
 PlayListEntry* FindFirstTempoObject(ProjektInfo* movie);
+// The open Loop Finder when it has a window, else null.
+CFindBPM* GetOpenFindBPMDialog();
 // Command 33427: the Loop Finder for the movie's first selected tempo
 // object; on OK the movie takes the loop's tempo. False when there is none.
 bool OpenLoopFinder(ProjektInfo* movie);

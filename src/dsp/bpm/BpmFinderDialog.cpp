@@ -1,0 +1,565 @@
+#include "dsp/bpm/BpmFinderDialog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/samples/SamplePages.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/LoopFinderDialog.h"
+#include "dsp/bpm/PlaybackBeatTracker.h"
+#include "dsp/tempo/TempoCore.h"
+#include "model/edit/SplitDelete.h"
+#include "model/records/Lookups.h"
+#include "platform/mfc/Dc.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+
+namespace {
+
+constexpr UINT kStrHintEstimated = 1693, kStrHintTracker = 2749, kStrHintNone = 2750, kStrNotLocked = 1733;
+constexpr UINT kStrRatio = 1737, kStr16BitOnly = 1942, kStrNoMono = 1955, kStrTooShort = 1498, kStrPlaying = 1750;
+constexpr int32_t kShortestSeconds = 15;
+
+CFindBPMNew*& OpenFinder() {
+  static CFindBPMNew* open = nullptr;
+  return open;
+}
+
+SampleInfo* MediaTrack(ProjektInfo* media) {
+  return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
+}
+
+RECT ChildRect(CWnd* dialog, int id) {
+  RECT r{};
+  if (CWnd* child = dialog->GetDlgItem(id)) {
+    child->GetWindowRect(&r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ::ScreenToClient(dialog->m_hWnd, &a);
+    ::ScreenToClient(dialog->m_hWnd, &b);
+    r = RECT{a.x, a.y, b.x, b.y};
+  }
+  return r;
+}
+
+// A fader of 150 x 18 pixels centred on the template's place of it.
+void PlaceFader(CWnd* dialog, TW_Fader* fader, int id, int maximum, int value) {
+  const RECT place = ChildRect(dialog, id);
+  if (CWnd* placeholder = dialog->GetDlgItem(id)) placeholder->DestroyWindow();
+  const int cx = (place.left + place.right) / 2, cy = (place.top + place.bottom) / 2;
+  fader->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{cx - 75, cy - 9, cx + 75, cy + 9}, dialog,
+                static_cast<UINT>(id));
+  fader->InitWithBitmaps(id, maximum, value, 0, value, dialog, "Bitmaps\\MBFader_Thumb.bmp",
+                         "Bitmaps\\MBFader_Thumb.bmp", "Bitmaps\\MBFadeBK_150_18.bmp", TWF_HORIZONTAL);
+  fader->SetThumbSize(10, 16);
+}
+
+}  // namespace
+
+LRESULT CFinderWaveDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    Paint();
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return CStatic::WindowProc(message, wParam, lParam);
+}
+
+void CFinderWaveDisplay::Paint() {
+  CPaintDC paint(this);
+  HDC dc = paint.GetSafeHdc();
+  RECT c{};
+  ::GetClientRect(m_hWnd, &c);
+  const BPMDialogState& state = GetBPMDialogState();
+  HBRUSH back = ::CreateSolidBrush(state.bs_ColoursInEffect[1]);
+  ::FillRect(dc, &c, back);
+  ::DeleteObject(back);
+  const CFindBPMNew& f = *m_pOwner;
+  const int w = c.right, h = c.bottom;
+  const int64_t from = f.m_nVisibleStart, span = std::max(1, f.m_nVisibleEnd - f.m_nVisibleStart);
+  if (w <= 0 || h <= 0) return;
+  SampleInfo* track = MediaTrack(f.m_pMedia);
+  if (track && track->si_BytesPerElement == 2 && track->si_Length > 0) {
+    const int32_t channels = std::max(1, track->si_Channels);
+    const int64_t end = std::min<int64_t>(track->si_Length / channels, from + span);
+    std::vector<int16_t> values(static_cast<size_t>(std::max<int64_t>(0, end - from)));
+    if (!values.empty())
+      if (VPointer* p = CreateShortPointer(track, static_cast<int32_t>(from * channels), VP_READ, __FILE__, __LINE__)) {
+        for (int16_t& v : values) {
+          v = *VPointerData<int16_t>(p);
+          for (int32_t k = 0; k < channels; ++k) VPointerAdvance(p);
+        }
+        FreeVPointer(p, __FILE__, __LINE__);
+      }
+    HPEN wave = ::CreatePen(PS_SOLID, 1, state.bs_ColoursInEffect[0]);
+    HGDIOBJ old = ::SelectObject(dc, wave);
+    for (int x = 0; x < w && !values.empty(); ++x) {
+      const size_t a = static_cast<size_t>(static_cast<int64_t>(x) * span / w);
+      const size_t b = std::min(values.size(), static_cast<size_t>(static_cast<int64_t>(x + 1) * span / w) + 1);
+      int peak = 0;
+      for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(static_cast<int>(values[i])));
+      const int half = peak * (h / 2 - 1) / 32768;
+      ::MoveToEx(dc, x, h / 2 - half, nullptr);
+      ::LineTo(dc, x, h / 2 + half + 1);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(wave);
+  }
+  // The raster of the result from its reference beat.
+  if (!f.m_bAnalysed || f.m_dTempo <= 0.0) return;
+  const double period = BeatLength(f.m_nRate, f.m_dTempo);
+  const int32_t phase = state.bs_Result.ar_RefPosition;
+  HPEN bar = ::CreatePen(PS_SOLID, 2, RGB(255, 0, 0)), beat = ::CreatePen(PS_SOLID, 1, RGB(0, 160, 0));
+  HGDIOBJ old = ::SelectObject(dc, beat);
+  const double first = std::ceil((from - phase) / period);
+  for (double k = first; phase + k * period < from + span; k += 1.0) {
+    const int x = static_cast<int>((phase + k * period - from) * w / span);
+    const int64_t number = static_cast<int64_t>(k) - f.m_nBarOffset;
+    ::SelectObject(dc, ((number % 4) + 4) % 4 == 0 ? bar : beat);
+    ::MoveToEx(dc, x, 0, nullptr);
+    ::LineTo(dc, x, h);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(bar);
+  ::DeleteObject(beat);
+}
+
+CFindBPMNew::CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
+    : CMyBeautyDialog(IDD, parent),
+      m_pMovie(movie),
+      m_pObject(object),
+      m_pMedia(object ? object->ple_SourceProjekt : nullptr) {
+  m_clock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  m_startPreview = [this](ProjektInfo* media) {
+    const int64_t bytes = int64_t{4} * (media->pi_RangeInfo.ri_Right - media->pi_RangeInfo.ri_Left + 1);
+    return StartPreviewPlayback(media, m_hWnd, PLAY_MODE_TEMPO_PREVIEW, 2, 16, nullptr, 0, m_nRate, bytes,
+                                nullptr) != 0;
+  };
+  m_stopPreview = [] { StopPreviewPlayback(); };
+  m_nRate = m_pMedia ? std::max(1, m_pMedia->pi_Periods) : 44100;
+  if (m_pMedia) {
+    m_dTempo = m_pMedia->pi_BPM >= 1.000001 ? m_pMedia->pi_BPM : (movie ? movie->pi_BPM : 120.0);
+    if (m_dTempo < 1.0) m_dTempo = 120.0;
+    const int32_t left = m_pMedia->pi_RangeInfo.ri_Left;
+    const int32_t right = m_pMedia->pi_RangeInfo.ri_Right > left ? m_pMedia->pi_RangeInfo.ri_Right : m_pMedia->pi_Size;
+    m_nVisibleStart = left;
+    m_nVisibleEnd = left + std::max(1, std::min(7 * m_nRate, right - left));
+  }
+  OpenFinder() = this;
+}
+
+CFindBPMNew::~CFindBPMNew() {
+  if (OpenFinder() == this) OpenFinder() = nullptr;
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  GetPlaybackBeatTracker().Stop();
+}
+
+BOOL CFindBPMNew::OnInitDialog() {
+  CMyBeautyDialog::OnInitDialog();
+  PlaceFader(this, &m_TempoFader, kTempoFader, 28000, FinderFaderOfTempo(static_cast<float>(m_dTempo)));
+  PlaceFader(this, &m_VolumeFader, kVolumeFader, 100, 100);
+  const RECT wave = ChildRect(this, kWave);
+  if (CWnd* placeholder = GetDlgItem(kWave)) placeholder->DestroyWindow();
+  m_Display.Create("", WS_CHILD | WS_VISIBLE, wave, this, kWave);
+  for (int id : {1057, 1058, 685, 705, 734, 757})
+    if (CWnd* hidden = GetDlgItem(id)) {
+      hidden->ShowWindow(SW_HIDE);
+      hidden->EnableWindow(FALSE);
+    }
+  ShowTempo("%.2f");
+  SetDlgItemText(kStatus, "");
+  GetBPMDialogState().bs_AnalysisDone = false;
+  GetBPMDialogState().bs_DetectedTempoUsed = false;
+  RefreshCounters();
+  PostMessage(WM_COMMAND, MAKEWPARAM(kPlay, BN_CLICKED), 0);
+  return TRUE;
+}
+
+void CFindBPMNew::ShowTempo(const char* format) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, m_dTempo);
+  m_bShowing = true;
+  SetDlgItemText(kTempo, text);
+  m_bShowing = false;
+}
+
+bool CFindBPMNew::Analyse() {
+  BpmAnalysisOutcome outcome;
+  TempoCoreContinueFlag().store(1);
+  if (!RunBpmAnalysis(m_pMedia, &outcome, 1)) return false;
+  BPMDialogState& s = GetBPMDialogState();
+  s.bs_Result = outcome.bo_Result;
+  std::copy(std::begin(outcome.bo_Candidates), std::end(outcome.bo_Candidates), std::begin(s.bs_Candidates));
+  s.bs_Saved = s.bs_Result;
+  s.bs_AnalysisDone = true;
+  s.bs_SampleRate = m_nRate;
+  m_bAnalysed = true;
+  m_dTempo = s.bs_Result.ar_Tempo;
+  ShowTempo("%.2f");
+  m_TempoFader.SetPosQuiet(FinderFaderOfTempo(static_cast<float>(m_dTempo)));
+  const UINT hint = s.bs_Result.ar_Status == BPM_STATUS_ESTIMATED   ? kStrHintEstimated
+                    : s.bs_Result.ar_Status == BPM_STATUS_FROM_TRACKER ? kStrHintTracker
+                                                                      : kStrHintNone;
+  SetDlgItemText(kHint, GetResString(hint));
+  RefreshCounters();
+  if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
+  return true;
+}
+
+void CFindBPMNew::StartPreview() {
+  if (!m_pMedia) return;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+    tracker.Start(m_pMedia, m_pMedia->pi_RangeInfo.ri_Left, static_cast<float>(m_dTempo));
+    tracker.clickGain = ClickGainOfFader(m_VolumeFader.GetPos());
+    tracker.mute = false;
+    tracker.previewGain = 0.5f;
+  }
+  GetBPMDialogState().bs_DetectedTempoUsed = false;
+  if (!SetTimer(kPlayTimer, kBpmPlayTimerMs, nullptr)) return;
+  m_bPreviewing = m_startPreview(m_pMedia);
+  if (!m_bPreviewing) {
+    KillTimer(kPlayTimer);
+    return;
+  }
+  const int32_t seconds = (m_pMedia->pi_RangeInfo.ri_Right - m_pMedia->pi_RangeInfo.ri_Left) / m_nRate;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s - %02d:%02d", GetResString(kStrPlaying), seconds / 60, seconds % 60);
+  SetDlgItemText(kStatus, text);
+  SetDlgItemText(kPlay, "Stop");
+}
+
+void CFindBPMNew::StopPreview() {
+  KillTimer(kPlayTimer);
+  if (m_bPreviewing) m_stopPreview();
+  m_bPreviewing = false;
+  SetDlgItemText(kStatus, "");
+  SetDlgItemText(kPlay, "Play");
+  // The tempo the tracker locked onto is taken once the preview stops.
+  if (!m_bDetectedApplied) {
+    m_bDetectedApplied = true;
+    UseDetectedTempo();
+  }
+}
+
+void CFindBPMNew::TogglePlay() {
+  KillTimer(100);
+  KillTimer(101);
+  if (m_bPreviewing) {
+    StopPreview();
+    return;
+  }
+  if (!m_bAnalysed && !Analyse()) return;
+  GetBPMDialogState().bs_BarPositions.clear();
+  StartPreview();
+}
+
+void CFindBPMNew::OnPlayTick() {
+  BPMDialogState& s = GetBPMDialogState();
+  float tapped = 0.0f;
+  if (s.bs_Result.ar_TapCount > 0) tapped = TappedTempo(s.bs_Result.ar_TapCount, s.bs_Result.ar_TapSpan * 4.0);
+  std::string status;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+    status = tracker.Status(tapped);
+    s.bs_PlayPosition = s.bs_Result.ar_AnalysisStart + tracker.PlayPosition();
+    s.bs_Result.ar_Tracker = tracker.LockedTracker();
+    const std::vector<TempoPreviewBeat>& beats = tracker.Beats();
+    // The bar starts heard so far, shifted by the user's bar offset.
+    s.bs_BarPositions.clear();
+    int32_t number = 0;
+    for (const TempoPreviewBeat& b : beats) {
+      if (((number - m_nBarOffset) % 4 + 4) % 4 == 0) s.bs_BarPositions.push_back(b.tb_Position);
+      ++number;
+    }
+  }
+  if (status != s.bs_StatusText) {
+    SetBPMStatusText(status);
+    SetDlgItemText(kTrackerState, status.c_str());
+  }
+}
+
+void CFindBPMNew::ApplyTempoText() {
+  char text[32] = {};
+  GetDlgItemText(kTempo, text, sizeof text);
+  std::string shown;
+  m_dTempo = ApplyFinderTempoText(text, &shown);
+  m_bShowing = true;
+  SetDlgItemText(kTempo, shown.c_str());
+  m_bShowing = false;
+  TempoChanged();
+}
+
+void CFindBPMNew::TempoChanged() {
+  m_TempoFader.SetPosQuiet(FinderFaderOfTempo(static_cast<float>(m_dTempo)));
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    GetPlaybackBeatTracker().SetReferenceTempo(static_cast<float>(m_dTempo));
+  }
+  RefreshCounters();
+  if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
+}
+
+void CFindBPMNew::UseDetectedTempo() {
+  char status[64] = {};
+  GetDlgItemText(kTrackerState, status, sizeof status);
+  float locked = 0.0f;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    locked = GetPlaybackBeatTracker().LockedTempo();
+  }
+  if (!std::strchr(status, ' ') || locked <= 0.0f) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%5.2f", locked);
+  m_bShowing = true;
+  SetDlgItemText(kTempo, text);
+  m_bShowing = false;
+  ApplyTempoText();
+  GetBPMDialogState().bs_DetectedTempoUsed = true;
+}
+
+void CFindBPMNew::StepCandidate(bool up) {
+  if (!(up ? SelectNextCandidate() : SelectPreviousCandidate())) return;
+  m_dTempo = GetBPMDialogState().bs_Result.ar_Tempo;
+  ShowTempo("%.2f");
+  TempoChanged();
+}
+
+void CFindBPMNew::RefreshCounters() {
+  const BPMDialogState& s = GetBPMDialogState();
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", s.bs_Result.ar_CandidateCount > 0 ? s.bs_Result.ar_Candidate : 0);
+  SetDlgItemText(kCandidateCounter, text);
+  std::snprintf(text, sizeof text, "%d", ((m_nBarOffset % 4) + 4) % 4);
+  SetDlgItemText(kBarCounter, text);
+  const bool entries = s.bs_Result.ar_CandidateCount > 0 &&
+                       s.bs_Candidates[std::clamp(s.bs_Result.ar_Candidate, 0, kTempoCandidates - 1)].bc_EntryCount > 0;
+  if (entries) std::snprintf(text, sizeof text, "%d", s.bs_Result.ar_Alternative);
+  SetDlgItemText(kOffBeatCounter, entries ? text : "");
+  for (int id : {1053, kOffBeatBack, kOffBeatOn, kOffBeatCounter})
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(entries);
+}
+
+void CFindBPMNew::Tap() {
+  BPMDialogState& s = GetBPMDialogState();
+  int32_t played = 0;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    played = GetPlaybackBeatTracker().PlayPosition();
+  }
+  s.bs_StartMarker = m_pMedia ? m_pMedia->pi_RangeInfo.ri_Left : 0;
+  s.bs_EndMarker = m_pMedia ? m_pMedia->pi_RangeInfo.ri_Right : 0;
+  s.bs_Result.ar_AnalysisStart = s.bs_StartMarker;
+  const BPMTapActions a = TapBeat(m_clock(), m_nRate, m_bPreviewing, played);
+  SetTimer(BPM_TIMER_TAP_RESET, kBpmTapTimeoutMs, nullptr);
+  if (a.ta_Timeout) SetTimer(BPM_TIMER_TAP_TIMEOUT, kBpmTapTimeoutMs, nullptr);
+  if (a.ta_StopTimeout) KillTimer(BPM_TIMER_TAP_TIMEOUT);
+  if (a.ta_StopRangeEnd) KillTimer(BPM_TIMER_TAP_RANGE_END);
+  if (a.ta_RangeEndMs > 0) SetTimer(BPM_TIMER_TAP_RANGE_END, static_cast<UINT>(a.ta_RangeEndMs), nullptr);
+  if (a.ta_StartPlayback && !m_bPreviewing) TogglePlay();
+  // From the fifth tap on the tapped tempo chooses among the candidates.
+  const TapEvaluation e = EvaluateTapTempo(s.bs_Result.ar_TapCount, s.bs_Result.ar_TapSpan * 4.0, s.bs_Candidates,
+                                           s.bs_Result.ar_CandidateCount);
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    GetPlaybackBeatTracker().mute = s.bs_Mute;
+  }
+  if (e.te_Candidate >= 0 && SelectCandidate(e.te_Candidate)) {
+    m_dTempo = s.bs_Candidates[e.te_Candidate].bc_Tempo;
+    ShowTempo("%.2f");
+    TempoChanged();
+  }
+}
+
+int32_t CFindBPMNew::SplitAtBars() {
+  BPMDialogState& s = GetBPMDialogState();
+  if (m_bPreviewing) StopPreview();
+  if (!m_pMovie || !m_pObject) return 0;
+  if (m_pMovie->pi_BPM > 0.0 && NeedsTempoRatioQuestion(m_dTempo, m_pMovie->pi_BPM, 0) &&
+      ShowMessageById(kStrRatio, RequesterBox::kOkCancel | RequesterBox::kDefaultButton2) != RequesterBox::kIdOk)
+    return 0;
+  s.bs_BeatsPerBar = 4;
+  if (s.bs_Result.ar_Tracker == kBeatNone && s.bs_BarPositions.empty() && s.bs_AnalysisDone &&
+      s.bs_Result.ar_Status == BPM_STATUS_NOT_LOCKED) {
+    s.bs_Result.ar_Status = BPM_STATUS_ESTIMATED;
+    SetDlgItemText(kHint, GetResString(kStrNotLocked));
+    return 0;
+  }
+  if (s.bs_BarPositions.empty()) {
+    ShowMessageTyped("No cut sample available", RequesterBox::kOk | RequesterBox::kIconInformation);
+    return 0;
+  }
+  // Only the object is split.
+  for (MinNode* t = m_pMovie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ)
+    for (MinNode* o = reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ;
+         o = o->mln_Succ)
+      reinterpret_cast<PlayListEntry*>(o)->ple_Flags &= ~PLE_SELECTED;
+  m_pObject->ple_Flags |= PLE_SELECTED;
+  const int32_t offset = m_pObject->ple_StartZeit - m_pObject->ple_StartSample;
+  const int32_t end = std::min(m_pObject->ple_EndZeit, m_pMedia ? m_pMedia->pi_Size + offset : m_pObject->ple_EndZeit);
+  int32_t cuts = 0, previous = m_pObject->ple_StartZeit;
+  for (int32_t bar : s.bs_BarPositions) {
+    const int32_t at = bar + offset;
+    if (at <= m_pObject->ple_StartZeit || at >= end || at <= previous || at >= m_pMovie->pi_Size) continue;
+    if (SplitSelectedObjectsAt(m_pMovie, at) > 0) ++cuts, previous = at;
+  }
+  return cuts;
+}
+
+void CFindBPMNew::OnOK() {
+  if (m_bPreviewing) StopPreview();
+  GetBPMDialogState().bs_BeatsPerBar = 4;
+  if (m_dTempo < 1.0) m_dTempo = 1.0;
+  if (m_pObject) {
+    const int32_t bar = static_cast<int32_t>(m_nRate * 240.0 / m_dTempo);
+    const int32_t shift = bar > 0 ? (bar - m_pObject->ple_StartZeit % bar) % bar : 0;
+    m_pObject->ple_StartZeit += shift;
+    m_pObject->ple_EndZeit += shift;
+    m_pObject->ple_BPM = static_cast<float>(m_dTempo);
+  }
+  CMyBeautyDialog::OnOK();
+}
+
+void CFindBPMNew::OnCancel() {
+  if (m_bPreviewing) StopPreview();
+  CMyBeautyDialog::OnCancel();
+}
+
+BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == EN_KILLFOCUS && id == kTempo && !m_bShowing) {
+    ApplyTempoText();
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return CMyBeautyDialog::OnCommand(wParam, lParam);
+  switch (id) {
+    case kPlay: TogglePlay(); return TRUE;
+    case kTapArea: Tap(); return TRUE;
+    case kTempoDown: StepCandidate(false); return TRUE;
+    case kTempoUp: StepCandidate(true); return TRUE;
+    case kBarBack:
+    case kBarOn:
+      m_nBarOffset += id == kBarOn ? 1 : -1;
+      RefreshCounters();
+      if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
+      return TRUE;
+    case kOffBeatBack:
+    case kOffBeatOn:
+      if (SelectAlternative(-1)) RefreshCounters();
+      return TRUE;
+    case kUseDetected: UseDetectedTempo(); return TRUE;
+    case kMute: {
+      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+      GetPlaybackBeatTracker().mute = IsDlgButtonChecked(kMute) == BST_CHECKED;
+      return TRUE;
+    }
+    case kSplit: {
+      const int32_t cuts = SplitAtBars();
+      if (cuts > 0) CMyBeautyDialog::OnCancel();
+      return TRUE;
+    }
+    case kCancel: OnCancel(); return TRUE;
+    default: break;
+  }
+  return CMyBeautyDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CFindBPMNew::PreTranslateMessage(MSG* message) {
+  if (message->message == WM_CHAR) {
+    const int ch = static_cast<int>(message->wParam);
+    CWnd* tempo = GetDlgItem(kTempo);
+    const bool inTempo = tempo && ::GetFocus() == tempo->m_hWnd;
+    if (!inTempo && (ch == ' ' || ch == 'T' || ch == 't')) {
+      if (ch == ' ') TogglePlay();
+      else Tap();
+      return TRUE;
+    }
+  }
+  return CMyBeautyDialog::PreTranslateMessage(message);
+}
+
+LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TW_MSG_FADER_HCHANGED && static_cast<int>(wParam) == kTempoFader) {
+    m_dTempo = FinderTempoOfFader(static_cast<int>(lParam));
+    ShowTempo("%3.1f");
+    ApplyTempoText();
+    return 0;
+  }
+  if (message == TW_MSG_FADER_HCHANGED && static_cast<int>(wParam) == kVolumeFader) {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    GetPlaybackBeatTracker().clickGain = ClickGainOfFader(static_cast<int>(lParam));
+    GetPlaybackBeatTracker().mute = false;
+    return 0;
+  }
+  if (message == WM_TIMER) {
+    if (wParam == kPlayTimer) {
+      OnPlayTick();
+      return 0;
+    }
+    if (wParam >= BPM_TIMER_TAP_TIMEOUT && wParam <= BPM_TIMER_TAP_RESET) {
+      KillTimer(static_cast<UINT_PTR>(wParam));
+      OnBPMTapTimer(static_cast<uint32_t>(wParam));
+      return 0;
+    }
+  }
+  return CMyBeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+bool OpenBpmFinder(ProjektInfo* movie) {
+  PlayListEntry* object = FindFirstTempoObject(movie);
+  if (!object || !object->ple_SourceProjekt) return false;
+  ClearAnalysisResult();
+  ResetBPMDialogState();
+  ProjektInfo* media = object->ple_SourceProjekt;
+  SampleInfo* track = MediaTrack(media);
+  if (!track || track->si_BytesPerElement != 2) {
+    ShowMessageById(kStr16BitOnly, RequesterBox::kOk);
+    return true;
+  }
+  if (track->si_Channels < 2) {
+    ShowMessageById(kStrNoMono, RequesterBox::kOk);
+    return true;
+  }
+  const int32_t rate = std::max(1, media->pi_Periods);
+  const RangeInfo saved = media->pi_RangeInfo;
+  media->pi_RangeInfo.ri_Left = object->ple_StartSample;
+  media->pi_RangeInfo.ri_Right = object->ple_EndSample;
+  if (media->pi_RangeInfo.ri_Right - media->pi_RangeInfo.ri_Left < kShortestSeconds * rate) {
+    char text[256];
+    std::snprintf(text, sizeof text, GetResString(kStrTooShort), kShortestSeconds);
+    ShowMessage(text);
+    media->pi_RangeInfo = saved;
+    return true;
+  }
+  StopPlayback(1);
+  CFindBPMNew dialog(movie, object);
+  const INT_PTR result = dialog.DoModal();
+  if (result == IDOK) {
+    const double tempo = std::max(1.0, dialog.Tempo());
+    media->pi_BPM = tempo;
+    if (movie) movie->pi_BPM = tempo;
+  }
+  media->pi_RangeInfo = saved;
+  return true;
+}
+
+bool IsTempoDialogOpen() { return OpenFinder() != nullptr || GetOpenFindBPMDialog() != nullptr; }

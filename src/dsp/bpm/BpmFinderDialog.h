@@ -1,0 +1,113 @@
+// The BPM finder: analyses the selected sound object, plays it with the
+// beat tracker's metronome over it, shows whether the tracker is locked and
+// lets the user correct the tempo (candidates, typing, the fader, taps) and
+// the bar start; it ends by splitting the object at the first beats of the
+// bars, or by giving the movie the tempo.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "dsp/bpm/BpmAnalysis.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
+#include "gui/legacy/TW_Fader.h"
+#include "platform/mfc/Controls.h"
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+class CFindBPMNew;
+
+// The media over the visible range with the beat raster of the result: bar
+// starts red, other beats green.
+class CFinderWaveDisplay : public CStatic {
+ public:
+  explicit CFinderWaveDisplay(CFindBPMNew* owner) : m_pOwner(owner) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint();
+  CFindBPMNew* m_pOwner;
+};
+
+class CFindBPMNew : public CMyBeautyDialog {
+ public:
+  static constexpr UINT IDD = 1687;
+  static constexpr int kStatus = 403, kTapArea = 699, kPlay = 700, kZoomIn = 701, kZoomOut = 702, kCancel = 704;
+  static constexpr int kTempoFader = 706, kVolumeFader = 707, kWave = 728, kSplit = 618, kUseDetected = 1041;
+  static constexpr int kTrackerState = 1042, kMute = 1043, kTempoDown = 1049, kTempoUp = 1050;
+  static constexpr int kBarBack = 1051, kBarOn = 1052, kOffBeatBack = 1054, kOffBeatOn = 1055;
+  static constexpr int kHint = 1056, kCandidateCounter = 1063, kBarCounter = 1062, kOffBeatCounter = 1064;
+  static constexpr int kTempo = 187;
+  static constexpr UINT kPlayTimer = 102;
+
+  CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent = nullptr);
+  ~CFindBPMNew() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* message) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Play or stop, as the play button and the space key do; the first press
+  // analyses the object.
+  void TogglePlay();
+  // One timer tick of the preview: the tracker's state into the dialog.
+  void OnPlayTick();
+  // Splits the object at the first beats of the bars; the number of cuts.
+  int32_t SplitAtBars();
+
+  double Tempo() const { return m_dTempo; }
+  int32_t BarOffset() const { return m_nBarOffset; }
+  bool Analysed() const { return m_bAnalysed; }
+  bool Previewing() const { return m_bPreviewing; }
+  ProjektInfo* Media() const { return m_pMedia; }
+  TW_Fader& TempoFader() { return m_TempoFader; }
+  TW_Fader& VolumeFader() { return m_VolumeFader; }
+
+  std::function<int64_t()> m_clock;
+  // Starting and stopping the preview in the tempo preview play mode; tests
+  // that run without a device replace them.
+  std::function<bool(ProjektInfo* media)> m_startPreview;
+  std::function<void()> m_stopPreview;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  bool Analyse();
+  void StartPreview();
+  void StopPreview();
+  void ApplyTempoText();
+  void ShowTempo(const char* format);
+  void TempoChanged();
+  void UseDetectedTempo();
+  void StepCandidate(bool up);
+  void RefreshCounters();
+  void Tap();
+
+  ProjektInfo* m_pMovie;
+  PlayListEntry* m_pObject;
+  ProjektInfo* m_pMedia;
+  double m_dTempo = 120.0;
+  int32_t m_nRate = 44100;
+  int32_t m_nBarOffset = 0;
+  int32_t m_nVisibleStart = 0, m_nVisibleEnd = 0;
+  bool m_bAnalysed = false;
+  bool m_bPreviewing = false;
+  bool m_bShowing = false;
+  bool m_bDetectedApplied = false;
+  TW_Fader m_TempoFader, m_VolumeFader;
+  CFinderWaveDisplay m_Display{this};
+
+  friend class CFinderWaveDisplay;
+};
+
+// Command 33425: the BPM finder for the movie's first selected tempo object;
+// on OK the media and the movie take the tempo. False when there is none.
+bool OpenBpmFinder(ProjektInfo* movie);
+// The open BPM finder or Loop Finder, for the playback's questions.
+bool IsTempoDialogOpen();

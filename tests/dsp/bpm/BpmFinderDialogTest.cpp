@@ -1,0 +1,196 @@
+// The BPM finder opened headless on a click track's object: it analyses at
+// once, follows the preview's tracker (fed buffer by buffer as the audio
+// output does), takes typed and faded tempi and candidates, and splits the
+// object at the bars it heard.
+#include "dsp/bpm/BpmFinderDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../dialogs/DialogInput.h"
+#include "audio/MovieFixture.h"
+#include "core/system/Requesters.h"
+#include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmTestSounds.h"
+#include "dsp/bpm/PlaybackBeatTracker.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "support/ProgramPump.h"
+
+namespace bpmtest {
+namespace {
+
+class FinderProbe : public CFindBPMNew {
+ public:
+  using CFindBPMNew::CFindBPMNew;
+  void PostNcDestroy() override {}
+};
+
+class BpmFinderDialogTest : public audiotest::MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    GetBPMDialogState() = BPMDialogState{};
+    ResetBPMDialogState();
+    ASSERT_TRUE(NewMovie(1, 44100 * 40));
+    movie_->pi_BPM = 100.0;
+    sound_ = ClickTrack(120, 44100, 20.0);
+    source_ = NewSource("finder", sound_.samples, 2);
+    ASSERT_NE(source_, nullptr);
+    media_.back()->pi_Periods = 44100;
+    object_ = AddObject(0, 44100, sound_.frames, source_, 0);
+    object_->ple_SourceProjekt = media_.back();
+    object_->ple_Flags |= PLE_SELECTED;
+    media_.back()->pi_RangeInfo.ri_Left = 0;
+    media_.back()->pi_RangeInfo.ri_Right = sound_.frames;
+  }
+  void TearDown() override {
+    if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+    CWnd::DeleteTempMap();
+    GetBPMDialogState() = BPMDialogState{};
+    MovieTest::TearDown();
+  }
+  void Open() {
+    dialog_ = std::make_unique<FinderProbe>(movie_, object_);
+    dialog_->m_startPreview = [](ProjektInfo*) { return true; };
+    dialog_->m_stopPreview = [] {};
+    ASSERT_TRUE(dialog_->Create(CFindBPMNew::IDD, nullptr));
+    dialog_->ShowWindow(SW_SHOW);
+    jxtest::PumpAsTheProgram();  // the analysis and the preview start at once
+  }
+  // Seconds of the preview as the audio output plays them.
+  void Play(double seconds) {
+    std::vector<int16_t> buffer(2 * 4096);
+    for (int32_t i = 0; i < seconds * 44100 / 4096; ++i) {
+      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+      ASSERT_TRUE(GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096));
+    }
+    dialog_->SendMessage(WM_TIMER, CFindBPMNew::kPlayTimer, 0);
+  }
+  std::string Text(int id) {
+    char text[256] = {};
+    dialog_->GetDlgItemText(id, text, sizeof text);
+    return text;
+  }
+  void Enter(const std::string& text) {
+    dialogtest::Type(*dialog_, CFindBPMNew::kTempo, text);
+    dialog_->GetDlgItem(CFindBPMNew::kPlay)->SetFocus();
+    jxtest::PumpAsTheProgram();
+  }
+  int32_t Objects() {
+    int32_t n = 0;
+    for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) ++n;
+    return n;
+  }
+
+  TestSound sound_;
+  SampleInfo* source_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+  std::unique_ptr<FinderProbe> dialog_;
+};
+
+TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
+  Open();
+  EXPECT_TRUE(dialog_->Analysed());
+  EXPECT_TRUE(dialog_->Previewing());
+  EXPECT_EQ(Text(CFindBPMNew::kTempo), "120.00");
+  EXPECT_EQ(dialog_->TempoFader().GetPos(), 10000);
+  EXPECT_EQ(Text(CFindBPMNew::kStatus).rfind("Playing - 00:20", 0), 0u);
+  Play(12.0);
+  EXPECT_EQ(Text(CFindBPMNew::kTrackerState), "Locked 120.0, Tapped - ");
+  EXPECT_TRUE(TestBPMStateFlags(BPMS_LOCKED));
+  EXPECT_FALSE(GetBPMDialogState().bs_BarPositions.empty());
+}
+
+TEST_F(BpmFinderDialogTest, TypedTempoAndFader) {
+  Open();
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"12", "20.0"}, {"450", "300.0"}, {"121", "121.0"}};
+  for (const auto& c : cases) {
+    Enter(c.typed);
+    EXPECT_EQ(Text(CFindBPMNew::kTempo), c.shown) << c.typed;
+  }
+  // 121 lies within 3.5 BPM of the candidate 120.
+  const BPMDialogState& s = GetBPMDialogState();
+  EXPECT_FLOAT_EQ(s.bs_Candidates[s.bs_Result.ar_Candidate].bc_Tempo, 120.0f);
+  dialog_->TempoFader().SetPos(0, true);
+  EXPECT_DOUBLE_EQ(dialog_->Tempo(), 20.0);
+  dialog_->TempoFader().SetPos(10000, true);
+  EXPECT_NEAR(dialog_->Tempo(), 120.0, 1e-4);
+  EXPECT_EQ(Text(CFindBPMNew::kTempo), "120.0");
+}
+
+TEST_F(BpmFinderDialogTest, BarOffsetCounterWraps) {
+  Open();
+  dialogtest::Click(*dialog_, CFindBPMNew::kBarBack);
+  EXPECT_EQ(Text(CFindBPMNew::kBarCounter), "3");
+  dialogtest::Click(*dialog_, CFindBPMNew::kBarOn);
+  dialogtest::Click(*dialog_, CFindBPMNew::kBarOn);
+  EXPECT_EQ(Text(CFindBPMNew::kBarCounter), "1");
+}
+
+TEST_F(BpmFinderDialogTest, SplitWithoutBarsSaysSoAndSplitsNothing) {
+  Open();
+  ScriptedRequesters requesters;
+  movie_->pi_BPM = 0.0;  // no ratio question
+  EXPECT_EQ(dialog_->SplitAtBars(), 0);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "No cut sample available");
+  EXPECT_EQ(Objects(), 1);
+}
+
+TEST_F(BpmFinderDialogTest, SplitCutsTheObjectAtTheBarsHeard) {
+  Open();
+  Play(12.0);
+  const std::vector<int32_t> bars = GetBPMDialogState().bs_BarPositions;
+  ASSERT_GE(bars.size(), 2u);
+  ScriptedRequesters requesters;
+  movie_->pi_BPM = 120.0;
+  const int32_t cuts = dialog_->SplitAtBars();
+  EXPECT_EQ(cuts, static_cast<int32_t>(bars.size()));
+  EXPECT_EQ(Objects(), cuts + 1);
+  EXPECT_TRUE(requesters.Shown().empty());
+  // Each piece but the first starts on a bar, a click of the sound.
+  int32_t n = 0;
+  for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ, ++n) {
+    if (n == 0) continue;
+    const auto* piece = reinterpret_cast<PlayListEntry*>(o);
+    int32_t nearest = INT32_MAX;
+    for (int32_t c : sound_.beats) nearest = std::min(nearest, std::abs(c - piece->ple_StartSample));
+    EXPECT_LE(nearest, 441) << piece->ple_StartSample;
+  }
+}
+
+TEST_F(BpmFinderDialogTest, RatioQuestionCancelledSplitsNothing) {
+  Open();
+  Play(12.0);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdCancel);
+  movie_->pi_BPM = 50.0;  // 120 / 50 = 2.4
+  EXPECT_EQ(dialog_->SplitAtBars(), 0);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(Objects(), 1);
+}
+
+TEST_F(BpmFinderDialogTest, ShortObjectIsRefused) {
+  object_->ple_EndSample = 44100 * 10;
+  ScriptedRequesters requesters;
+  EXPECT_TRUE(OpenBpmFinder(movie_));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("at least 15 seconds"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bpmtest
