@@ -15,6 +15,7 @@
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/text/ResString.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/RecordAttachments.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
@@ -29,10 +30,14 @@ namespace {
 
 constexpr char kObjectPlugInsAttachment[] = "object plug-in chain";
 constexpr char kMoviePlugInsAttachment[] = "movie plug-in chains";
+constexpr char kTrackPlugInsAttachment[] = "track plug-in chain";
 
 struct ObjectSlot {
   FilterGraph* chain = nullptr;
 };
+// Marks a movie's own track, whose mixer channel owns the chain it points to
+// (undo steps and other copies of the track only share the pointer).
+struct TrackSlot {};
 struct MovieSlots {
   FilterGraph* chains[3] = {nullptr, nullptr, nullptr};
   bool started = false;
@@ -56,6 +61,23 @@ void FreeObjectSlot(PlayListEntry* object) {
   CloseChain(&data->chain, true);
   SetAttachmentData(object, FindAttachmentKind<PlayListEntry>(kObjectPlugInsAttachment), nullptr);
   delete data;
+}
+
+void FreeTrackSlot(SampleInfo* track) {
+  auto* data = SideData<SampleInfo, TrackSlot>(track, kTrackPlugInsAttachment, false);
+  if (!data) return;
+  CloseChain(reinterpret_cast<FilterGraph**>(&track->si_MixChannel.mc_PlugInChain), true);
+  SetAttachmentData(track, FindAttachmentKind<SampleInfo>(kTrackPlugInsAttachment), nullptr);
+  delete data;
+}
+
+void SettleTrackChains(ProjektInfo* movie, void* const* leftOver, int32_t count) {
+  for (SampleInfo* track : TracksOf(movie))
+    if (track->si_MixChannel.mc_PlugInChain) TrackPlugInChainSlot(track);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* chain = static_cast<FilterGraph*>(leftOver[i]);
+    CloseChain(&chain, true);
+  }
 }
 
 void CopyObjectSlot(const PlayListEntry* from, PlayListEntry* to, uint32_t flags) {
@@ -141,7 +163,10 @@ FilterGraph* ObjectPlugInChain(const PlayListEntry* object) {
 }
 
 FilterGraph** TrackPlugInChainSlot(SampleInfo* track) {
-  return track ? reinterpret_cast<FilterGraph**>(&track->si_MixChannel.mc_PlugInChain) : nullptr;
+  if (!track) return nullptr;
+  // The chain closes with the track that used its slot.
+  SideData<SampleInfo, TrackSlot>(track, kTrackPlugInsAttachment, true);
+  return reinterpret_cast<FilterGraph**>(&track->si_MixChannel.mc_PlugInChain);
 }
 
 FilterGraph** MasterPlugInChainSlot(ProjektInfo* movie, int32_t which) {
@@ -427,6 +452,10 @@ void StopAll(ProjektInfo* projekt, uint32_t flags) {
 void InstallPlugInHostServices() {
   RegisterAttachmentKind<PlayListEntry>({kObjectPlugInsAttachment, nullptr, &CopyObjectSlot, &FreeObjectSlot});
   RegisterAttachmentKind<ProjektInfo>({kMoviePlugInsAttachment, nullptr, nullptr, &FreeMovieSlots});
+  RegisterAttachmentKind<SampleInfo>({kTrackPlugInsAttachment, nullptr, nullptr, &FreeTrackSlot});
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.settleTrackPlugInChains = &SettleTrackChains;
+  SetArrangementServices(arrangement);
   AudioServices audio = GetAudioServices();
   if (audio.startEffectChains != &StartAll) StartBefore() = audio.startEffectChains;
   if (audio.stopEffectChains != &StopAll) StopBefore() = audio.stopEffectChains;
@@ -440,7 +469,7 @@ void InstallPlugInHostServices() {
     ProcessObjectChain(object, buffer, bytes, ObjectPlugInChain(object));
   };
   audio.runTrackPlugInChain = [](ProjektInfo*, SampleInfo* track, void* buffer, int32_t bytes) {
-    ProcessTrackChain(buffer, bytes, *TrackPlugInChainSlot(track));
+    ProcessTrackChain(buffer, bytes, static_cast<FilterGraph*>(track->si_MixChannel.mc_PlugInChain));
   };
   audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
     ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
@@ -520,6 +549,9 @@ void InstallPlugInHostServices() {
 }
 
 void UninstallPlugInHostServices() {
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.settleTrackPlugInChains = nullptr;
+  SetArrangementServices(arrangement);
   AudioServices audio = GetAudioServices();
   if (audio.startEffectChains == &StartAll) audio.startEffectChains = StartBefore();
   if (audio.stopEffectChains == &StopAll) audio.stopEffectChains = StopBefore();
@@ -528,7 +560,7 @@ void UninstallPlugInHostServices() {
   audio.hasObjectPlugInChain = nullptr;
   audio.runObjectPlugInChain = nullptr;
   audio.runTrackPlugInChain = [](ProjektInfo*, SampleInfo* track, void* buffer, int32_t bytes) {
-    ProcessTrackChain(buffer, bytes, *TrackPlugInChainSlot(track));
+    ProcessTrackChain(buffer, bytes, static_cast<FilterGraph*>(track->si_MixChannel.mc_PlugInChain));
   };
   audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
     ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
@@ -544,6 +576,7 @@ void UninstallPlugInHostServices() {
   });
   UnregisterAttachmentKind<PlayListEntry>(kObjectPlugInsAttachment);
   UnregisterAttachmentKind<ProjektInfo>(kMoviePlugInsAttachment);
+  UnregisterAttachmentKind<SampleInfo>(kTrackPlugInsAttachment);
 }
 
 }  // namespace dxp

@@ -38,6 +38,10 @@ struct ArrangementServices {
   void (*dropStaleSubProjekts)(ProjektInfo* movie) = nullptr;
   void (*detachMixerTracks)(ProjektInfo* movie) = nullptr;
   void (*attachMixerTracks)(ProjektInfo* movie) = nullptr;
+  // Plug-in host: after undo changed the track count and handed the tracks
+  // their chains back, the tracks holding one own it, and the `count`
+  // chains no track took back close.
+  void (*settleTrackPlugInChains)(ProjektInfo* movie, void* const* leftOver, int32_t count) = nullptr;
   // The shared audio playback lock; without a sound output nobody reads concurrently.
   LPCRITICAL_SECTION audioPlaybackLock = nullptr;
   // Views: range entries, the selection rule of some view modes.

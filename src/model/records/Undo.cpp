@@ -298,10 +298,19 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
     if (track) FreeObjectList(&track->si_PlayListEntryList, &track->si_PlayListEntries);
   }
   const int32_t tracksBefore = projekt->pi_SampleInfos;
+  // The count is matched by dropping or adding track records wherever, and
+  // the mixer channels follow by index: the chains are taken off the tracks
+  // first, so that a dropped record does not close a chain a track takes
+  // back below.
   std::vector<void*> openChains;
-  for (int32_t i = 0; i < tracksBefore; ++i)
-    if (SampleInfo* track = GetTrackAtIndex(projekt, i))
-      if (track->si_MixChannel.mc_PlugInChain) openChains.push_back(track->si_MixChannel.mc_PlugInChain);
+  const bool countDiffers = step->pi_SampleInfos != tracksBefore;
+  if (countDiffers)
+    for (int32_t i = 0; i < tracksBefore; ++i)
+      if (SampleInfo* track = GetTrackAtIndex(projekt, i))
+        if (void*& chain = track->si_MixChannel.mc_PlugInChain) {
+          openChains.push_back(chain);
+          chain = nullptr;
+        }
   MatchTrackCount(projekt, step->pi_SampleInfos);
   const bool trackCountChanged = tracksBefore != projekt->pi_SampleInfos;
   FitVisibleTracks(projekt);
@@ -311,7 +320,7 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
     SampleInfo* to = GetTrackAtIndex(projekt, i);
     if (!from || !to) break;
     CopyTrackObjectsInRange(from, to, 0, step->pi_Size, kCopyFromStep);
-    if (trackCountChanged) {
+    if (countDiffers) {
       // The plug-in chain is not part of a step: the step only shares the
       // pointer a track had then, which may have been closed since. It is
       // taken back only while a track of the movie still held it before the
@@ -322,6 +331,11 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
       to->si_MixChannel.mc_PlugInChain = chain && open != openChains.end() ? chain : nullptr;
       if (open != openChains.end()) *open = nullptr;
     }
+  }
+  if (countDiffers) {
+    openChains.erase(std::remove(openChains.begin(), openChains.end(), nullptr), openChains.end());
+    if (arrangement.settleTrackPlugInChains)
+      arrangement.settleTrackPlugInChains(projekt, openChains.data(), static_cast<int32_t>(openChains.size()));
   }
 
   const int32_t viewsBefore = projekt->pi_ViewCount;

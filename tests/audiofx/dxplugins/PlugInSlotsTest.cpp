@@ -11,7 +11,9 @@
 #include "audio/MovieFixture.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "model/edit/Tracks.h"
 #include "model/records/Objects.h"
+#include "model/records/Undo.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
@@ -190,6 +192,30 @@ TEST_F(PlugInSlotsTest, TheTrackAndMasterChainsAreHeardInTheMixdown) {
   const std::vector<int16_t> half = Render("half.WAV");
   ASSERT_EQ(half.size(), plain.size());
   for (size_t i = 2 * 100; i < 2 * 9900; ++i) ASSERT_NEAR(half[i], plain[i] * 0.5, 1.0) << i;
+}
+
+TEST_F(PlugInSlotsTest, ADeletedTrackClosesItsChainAndItsUndoLeavesTheClosedChainOut) {
+  ASSERT_NE(InsertTracks(movie_, IT_ADD_TRACK_COMMAND, 1), nullptr);
+  ASSERT_EQ(movie_->pi_SampleInfos, 2);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, Track(0), nullptr, Item(stereo_), 0), 1);
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, Track(1), nullptr, Item(stereo_), 0), 1);
+  FilterGraph* kept = *TrackPlugInChainSlot(Track(0));
+  FilterGraph* deleted = *TrackPlugInChainSlot(Track(1));
+  ASSERT_TRUE(IsLiveChain(kept));
+  ASSERT_TRUE(IsLiveChain(deleted));
+  CreateUndoProjekt(movie_);
+  SetMarkedTrackRange(movie_, 1, 1);
+  DeleteMarkedTracksOrRange(movie_, true, false, true);
+  ASSERT_EQ(movie_->pi_SampleInfos, 1);
+  EXPECT_FALSE(IsLiveChain(deleted));
+  EXPECT_TRUE(IsLiveChain(kept));
+  // The undo step only shared the deleted track's pointer: the track comes
+  // back without it, the other keeps its own.
+  ASSERT_EQ(UndoProjekt(movie_), 1);
+  ASSERT_EQ(movie_->pi_SampleInfos, 2);
+  EXPECT_EQ(*TrackPlugInChainSlot(Track(0)), kept);
+  EXPECT_EQ(*TrackPlugInChainSlot(Track(1)), nullptr);
+  EXPECT_TRUE(IsLiveChain(kept));
 }
 
 TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfTheObject) {
