@@ -9,6 +9,7 @@
 #include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/memory/ProgramBase.h"
+#include "formats/video/FrameAccess.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
@@ -151,6 +152,9 @@ HRESULT CDirectShowController::SetCaptureFormat(CaptureFormat record, int32_t wh
     // DV: the size is the decoder's display, not the pin's.
     if (!DVCodec()) return E_FAIL;
     Run();
+    const LONG width = record.header.bmiHeader.biWidth;
+    const int code = width > 360 ? 1 : width == 360 ? 2 : width == 180 ? 4 : width == 88 ? 8 : 1;
+    SetDVDecoderResolution(DVCodec(), code);
     return Stop();
   }
   ApplyStoredCaptureFormat(record);

@@ -18,6 +18,7 @@
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "formats/video/VideoStream.h"
 #include "platform/com/ComPtr.h"
 #include "support/Deadline.h"
 
@@ -139,6 +140,13 @@ TEST_F(DirectShowController, TheSubtypeSwitchAndTheVideoStandardChangeTheCapture
   // A standard the decoder does not offer leaves the standard as it was.
   EXPECT_NE(controller->SetVideoStandard(AnalogVideo_SECAM_L), S_OK);
   EXPECT_EQ(controller->GetVideoStandard(), AnalogVideo_NTSC_M);
+  // 0: the user's country's; without the country table and an NTSC
+  // country, PAL-B, which gives the 576 lines back.
+  ASSERT_EQ(controller->SetVideoStandard(0), S_OK);
+  EXPECT_EQ(controller->GetVideoStandard(), AnalogVideo_PAL_B);
+  controller->GetCaptureFormat(&current, kCapturePin);
+  EXPECT_EQ(current.header.bmiHeader.biHeight, 576);
+  EXPECT_EQ(current.header.AvgTimePerFrame, 400000);
   controller->Shutdown();
   EXPECT_EQ(controller->Release(), 0u);
 }
@@ -275,6 +283,77 @@ TEST_F(DirectShowController, ASimulatedDeviceIsListedBoundRunAndStoppedWithItsPe
   EXPECT_EQ(controller->AudioCaptureFilter(), nullptr);
   EXPECT_EQ(controller->AudioRenderer(), nullptr);
   EXPECT_EQ(controller->Shutdown(), S_OK);
+  EXPECT_EQ(controller->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A DV decoder that keeps the display it was given.
+class CDisplayDecoder : public IIPDVDec {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IIPDVDec || riid == IID_IUnknown ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT get_IPDisplay(int* display) override {
+    *display = this->display;
+    return S_OK;
+  }
+  HRESULT put_IPDisplay(int display) override {
+    this->display = display;
+    return S_OK;
+  }
+  int display = 0;
+};
+
+class CWithDecoder : public CDirectShowController {
+ public:
+  CWithDecoder() : CDirectShowController(nullptr, nullptr, nullptr) {}
+  void SetDecoder(IUnknown* decoder) { DVCodec() = reinterpret_cast<IBaseFilter*>(decoder); }
+  void ForgetDecoder() { DVCodec() = nullptr; }
+};
+
+TEST_F(DirectShowController, ADvDeviceDoublesItsCapabilitiesAndSetsTheDecodersDisplayFromTheWidth) {
+  std::ofstream(folder_ + "/tape.dv", std::ios::binary) << std::string(144000 * 2, '\x1f');
+  Describe("camcorder", "[Device]\nCategory=video\nFriendlyName=Simulated Camcorder\nBus=firewire\nVendor=0080\n"
+                        "Product=1234\nSpecifier=00a02d\nMedia=video/dvsd\nFormats=720x576@25/dvsd\nSource=tape.dv\n");
+  auto* controller = new CWithDecoder();
+  controller->AddRef();
+  int32_t count = 0;
+  controller->EnumerateDevices(&count, 4 | 8);
+  JXVideoDevice device{};
+  device.size = kJXVideoDeviceSize;
+  ASSERT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
+  ASSERT_EQ(controller->Initialize(&device), S_OK);
+  ASSERT_EQ(controller->CaptureFormatCount(), 2);
+  EXPECT_EQ(controller->CaptureFormats()[0].caps.MaxOutputSize.cx, 720);
+  EXPECT_EQ(controller->CaptureFormats()[0].caps.MaxOutputSize.cy, 576);
+  EXPECT_EQ(controller->CaptureFormats()[1].caps.MaxOutputSize.cx, 180);
+  EXPECT_EQ(controller->CaptureFormats()[1].caps.MaxOutputSize.cy, 144);
+  CaptureFormat record{};
+  record.header.bmiHeader.biWidth = 360;
+  EXPECT_EQ(controller->SetCaptureFormat(record, kCapturePin, 0, GUID_NULL), E_FAIL);  // no decoder
+  CDisplayDecoder decoder;
+  controller->SetDecoder(&decoder);
+  EXPECT_EQ(controller->SetCaptureFormat(record, kCapturePin, 0, GUID_NULL), S_OK);
+  EXPECT_EQ(decoder.display, DVRESOLUTION_HALF);
+  record.header.bmiHeader.biWidth = 180;
+  controller->SetCaptureFormat(record, kCapturePin, 0, GUID_NULL);
+  EXPECT_EQ(decoder.display, DVRESOLUTION_QUARTER);
+  JxComPtr<IMediaControl> control;
+  controller->Graph()->QueryInterface(IID_IMediaControl, control.ReceiveVoid());
+  OAFilterState state = -1;
+  control->GetState(1000, &state);
+  EXPECT_EQ(state, State_Stopped);
+  CaptureFormat zero{};
+  controller->GetCaptureFormat(&zero, kCapturePin);  // a DV pin: the zeroed record
+  EXPECT_EQ(zero.header.bmiHeader.biWidth, 0);
+  controller->ForgetDecoder();
+  controller->Shutdown();
   EXPECT_EQ(controller->Release(), 0u);
 }
 
