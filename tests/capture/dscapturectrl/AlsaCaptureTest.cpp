@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
+#include "ControllerFixture.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "outside/devices/alsa/AlsaCapture.h"
@@ -121,15 +122,11 @@ TEST_F(AlsaCapture, ASimulatedLineInOnAlsaFeedsTheControllersPeakFile) {
   Provide(capturefix::SineSound(), "sine.raw");
   Describe("line-in", "[Device]\nCategory=audio\nFriendlyName=ALSA Line In\nAlsa=1\nSource=sine.raw\n");
   DescribeCamera("camera", "Simulated Camera");
-  CDirectShowController* controller = CreateCaptureController(nullptr, 0);
-  controller->AddRef();
+  CDirectShowController* controller = capturefix::BindFirstVideoDevice(CreateCaptureController(nullptr, 0));
   int32_t count = 0;
-  controller->EnumerateDevices(&count, 4 | 8);
+  controller->EnumerateDevices(&count, 2);
   JXVideoDevice device{};
   device.size = kJXVideoDeviceSize;
-  ASSERT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
-  ASSERT_EQ(controller->Initialize(&device), S_OK);
-  controller->EnumerateDevices(&count, 2);
   ASSERT_EQ(count, 1);
   ASSERT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
   ASSERT_EQ(controller->SetAudioDevice(device.moniker), S_OK);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
+#include "ControllerFixture.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "formats/video/VideoStream.h"
@@ -33,17 +34,7 @@ constexpr const char* kFormats =
 class DirectShowController : public SimulatedCaptureTest {
  protected:
   // A controller bound to the first video device (one reference).
-  CDirectShowController* Open() {
-    CDirectShowController* controller = CreateCaptureController(nullptr, 0);
-    controller->AddRef();
-    int32_t count = 0;
-    controller->EnumerateDevices(&count, 4 | 8);
-    JXVideoDevice device{};
-    device.size = kJXVideoDeviceSize;
-    EXPECT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
-    EXPECT_EQ(controller->Initialize(&device), S_OK);
-    return controller;
-  }
+  CDirectShowController* Open() { return capturefix::BindFirstVideoDevice(CreateCaptureController(nullptr, 0)); }
 };
 
 TEST(DirectShowControllerCounts, ReleaseAndAddRefAnswerTheCountAndAFreshControllerShutsDownClean) {
@@ -322,13 +313,7 @@ TEST_F(DirectShowController, ADvDeviceDoublesItsCapabilitiesAndSetsTheDecodersDi
   Describe("camcorder", "[Device]\nCategory=video\nFriendlyName=Simulated Camcorder\nBus=firewire\nVendor=0080\n"
                         "Product=1234\nSpecifier=00a02d\nMedia=video/dvsd\nFormats=720x576@25/dvsd\nSource=tape.dv\n");
   auto* controller = new CWithDecoder();
-  controller->AddRef();
-  int32_t count = 0;
-  controller->EnumerateDevices(&count, 4 | 8);
-  JXVideoDevice device{};
-  device.size = kJXVideoDeviceSize;
-  ASSERT_EQ(controller->GetDeviceInfo(0, &device), S_OK);
-  ASSERT_EQ(controller->Initialize(&device), S_OK);
+  capturefix::BindFirstVideoDevice(controller);
   ASSERT_EQ(controller->CaptureFormatCount(), 2);
   EXPECT_EQ(controller->CaptureFormats()[0].caps.MaxOutputSize.cx, 720);
   EXPECT_EQ(controller->CaptureFormats()[0].caps.MaxOutputSize.cy, 576);
