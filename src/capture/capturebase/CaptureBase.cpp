@@ -41,12 +41,14 @@ bool SameMoniker(IMoniker* a, IMoniker* b) {
   return GetMonikerDisplayName(a) == GetMonikerDisplayName(b);
 }
 
-bool SameObject(IUnknown* a, IUnknown* b) {
-  if (!a || !b) return false;
-  JxComPtr<IUnknown> ua, ub;
-  a->QueryInterface(IID_IUnknown, ua.ReceiveVoid());
-  b->QueryInterface(IID_IUnknown, ub.ReceiveVoid());
-  return ua.Get() && ua.Get() == ub.Get();
+// Whether the event's object is the filter. The event's pointer is only
+// compared, never called: its filter may be gone by now.
+bool IsSameFilter(LONG_PTR lost, IBaseFilter* filter) {
+  if (!lost || !filter) return false;
+  if (lost == reinterpret_cast<LONG_PTR>(filter)) return true;
+  JxComPtr<IUnknown> identity;
+  filter->QueryInterface(IID_IUnknown, identity.ReceiveVoid());
+  return identity && lost == reinterpret_cast<LONG_PTR>(identity.Get());
 }
 
 }  // namespace
@@ -372,8 +374,7 @@ int32_t CCaptureControllerBase::HandleMediaEvents() {
     if (code == EC_ERRORABORT) {
       Stop();
     } else if (code == EC_DEVICE_LOST && p2 == 0) {
-      auto* lost = reinterpret_cast<IUnknown*>(p1);
-      if (SameObject(lost, m_pCaptureFilter)) {
+      if (IsSameFilter(p1, m_pCaptureFilter)) {
         m_pMediaEvent->FreeEventParams(code, p1, p2);
         Stop();
         ReleaseGraph();

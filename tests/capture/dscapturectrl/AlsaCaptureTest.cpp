@@ -85,7 +85,9 @@ TEST_F(AlsaCapture, TheFilePcmDeliversTheSamplesOfItsInfile) {
   grab->SetCallback(nullptr, 0);
   std::lock_guard<std::mutex> guard(collector.lock);
   ASSERT_GE(collector.bytes.size(), file.size());
-  EXPECT_TRUE(std::equal(file.begin(), file.end(), collector.bytes.begin()));
+  const auto where = std::mismatch(file.begin(), file.end(), collector.bytes.begin());
+  EXPECT_TRUE(where.first == file.end()) << "first difference at byte " << (where.first - file.begin())
+                                         << " of " << collector.bytes.size();
 }
 
 TEST_F(AlsaCapture, ASoundDeviceThatCannotOpenIsLostToTheGraph) {

@@ -259,7 +259,15 @@ class CFilterGraph : public IGraphBuilder,
     return Run(start);
   }
   HRESULT Run(REFERENCE_TIME start) override {
-    for (IBaseFilter* filter : Snapshot()) filter->Run(start);
+    // Every filter is paused (and so takes samples) before any runs: a
+    // source that starts delivering at once loses nothing to a filter
+    // downstream that is still stopped.
+    const auto filters = Snapshot();
+    for (IBaseFilter* filter : filters) {
+      FILTER_STATE state = State_Stopped;
+      if (SUCCEEDED(filter->GetState(0, &state)) && state == State_Stopped) filter->Pause();
+    }
+    for (IBaseFilter* filter : filters) filter->Run(start);
     state_ = State_Running;
     return S_OK;
   }
