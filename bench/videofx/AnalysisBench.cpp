@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchClipMovie.h"
 #include "../BenchProgram.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/import/ImportController.h"
@@ -39,76 +40,15 @@ int ClipSeconds() {
   return seconds > 0 ? seconds : 600;
 }
 
-// Scenes of 20 seconds of four sources in turn, with two black frames
-// between every second pair; made once and kept in the temporary folder.
 const std::string& Clip() {
   static std::string path;
-  if (!path.empty()) return path;
-  const int seconds = ClipSeconds();
-  const fs::path folder = fs::temp_directory_path() / "jx-bench-analysis";
-  fs::create_directories(folder);
-  const fs::path file = folder / ("clip-" + std::to_string(seconds) + ".avi");
-  if (!fs::exists(file)) {
-    const char* sources[] = {"testsrc2", "smptebars", "rgbtestsrc", "testsrc"};
-    std::string graph, inputs;
-    int n = 0;
-    for (int at = 0; at < seconds; at += 20, ++n) {
-      graph += std::string(sources[n % 4]) + "=size=720x576:rate=25:duration=" + std::to_string(std::min(20, seconds - at)) +
-               ",format=yuv420p[s" + std::to_string(n) + "];";
-      inputs += "[s" + std::to_string(n) + "]";
-    }
-    graph += inputs + "concat=n=" + std::to_string(n) + ":v=1:a=0[out]";
-    const fs::path made = folder / "making.avi";
-    if (RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-filter_complex", graph, "-map", "[out]",
-                         "-c:v", "mpeg4", "-q:v", "5", "-g", "25", made.string()}) != 0)
-      return path;
-    fs::rename(made, file);
-  }
-  path = file.string();
+  if (path.empty()) path = MakeBenchSceneClip("jx-bench-analysis", ClipSeconds(), "720x576", "5");
   return path;
 }
 
-// A movie showing the clip through the program's own reader.
-struct ClipMovie {
-  ProjektInfo* movie = nullptr;
-  ProjektInfo* media = nullptr;
-  PlayListEntry* object = nullptr;
-  SampleInfo* source = nullptr;
-
-  ClipMovie() {
-    InitProgramBase();
-    CreateImportController();
-    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kMediaReaderAttachment, nullptr, nullptr,
-                                                       [](ProjektInfo* p) { ReleaseProjectReader(p); }});
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_TrackCount = 1;
-    params.npp_FileName = "analysis.vip";
-    params.npp_DirName = "";
-    params.npp_Sample.sp_Length = kRate;
-    movie = CreateProjekt(&params, 0);
-    if (!movie) return;
-    movie->pi_Periods = kRate;
-    movie->pi_FrameRate = 25.0;
-    media = OpenMediaFileProject(Clip().c_str(), movie, 0, 0, nullptr);
-    if (!media) return;
-    object = CreatePlayListEntry(__FILE__, __LINE__, false);
-    object->ple_StartZeit = 0;
-    object->ple_EndZeit = object->ple_TempEndZeit = ClipSeconds() * kRate;
-    object->ple_StartSample = 0;
-    object->ple_EndSample = ClipSeconds() * kRate;
-    object->ple_SourceSample = FirstTrack(media);
-    object->ple_SourceProjekt = media;
-    LockSample(object->ple_SourceSample);
-    SampleInfo* track = FirstTrack(movie);
-    AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
-  }
-  ~ClipMovie() {
-    if (movie) DeleteProjekt(movie);
-    if (media) DeleteProjekt(media);
-    DestroyImportController();
-    FreeProgramBase();
-  }
+// A movie showing the whole clip through the program's own reader.
+struct ClipMovie : BenchClipMovie {
+  ClipMovie() : BenchClipMovie(Clip(), ClipSeconds(), 1) {}
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchClipMovie.h"
 #include "../BenchProgram.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -34,75 +35,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kRate = 48000;
+constexpr int32_t kRate = kBenchClipRate;
 constexpr int kClipSeconds = 300;
 
 const std::string& Clip() {
   static std::string path;
-  if (!path.empty()) return path;
-  const fs::path folder = fs::temp_directory_path() / "jx-bench-styles";
-  fs::create_directories(folder);
-  const fs::path file = folder / "clip-300.avi";
-  if (!fs::exists(file)) {
-    const char* sources[] = {"testsrc2", "smptebars", "rgbtestsrc", "testsrc"};
-    std::string graph, inputs;
-    int n = 0;
-    for (int at = 0; at < kClipSeconds; at += 20, ++n) {
-      graph += std::string(sources[n % 4]) + "=size=320x240:rate=25:duration=20,format=yuv420p[s" + std::to_string(n) +
-               "];";
-      inputs += "[s" + std::to_string(n) + "]";
-    }
-    graph += inputs + "concat=n=" + std::to_string(n) + ":v=1:a=0[out]";
-    const fs::path made = folder / "making.avi";
-    if (RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-filter_complex", graph, "-map", "[out]",
-                         "-c:v", "mpeg4", "-q:v", "5", "-g", "25", made.string()}) != 0)
-      return path;
-    fs::rename(made, file);
-  }
-  path = file.string();
+  if (path.empty()) path = MakeBenchSceneClip("jx-bench-styles", kClipSeconds, "320x240", "5");
   return path;
 }
 
-// A movie whose first track shows the whole clip through the program's reader.
-struct ClipMovie {
-  ProjektInfo* movie = nullptr;
-  ProjektInfo* media = nullptr;
-  PlayListEntry* object = nullptr;
-
-  ClipMovie() {
-    InitProgramBase();
-    CreateImportController();
-    RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kMediaReaderAttachment, nullptr, nullptr,
-                                                       [](ProjektInfo* p) { ReleaseProjectReader(p); }});
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_TrackCount = 5;
-    params.npp_FileName = "styles.vip";
-    params.npp_DirName = "";
-    params.npp_Sample.sp_Length = kRate;
-    movie = CreateProjekt(&params, 0);
-    if (!movie) return;
-    movie->pi_Periods = kRate;
-    movie->pi_FrameRate = 25.0;
-    media = OpenMediaFileProject(Clip().c_str(), movie, 0, 0, nullptr);
-    if (!media) return;
-    object = CreatePlayListEntry(__FILE__, __LINE__, false);
-    object->ple_StartZeit = 0;
-    object->ple_EndZeit = object->ple_TempEndZeit = kClipSeconds * kRate;
-    object->ple_StartSample = 0;
-    object->ple_EndSample = kClipSeconds * kRate;
-    object->ple_SourceSample = FirstTrack(media);
-    object->ple_SourceProjekt = media;
-    object->ple_WizardFlags = WIZ_IN_RANGE;
-    LockSample(object->ple_SourceSample);
-    SampleInfo* track = FirstTrack(movie);
-    AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
-  }
-  ~ClipMovie() {
-    if (movie) DeleteProjekt(movie);
-    if (media) DeleteProjekt(media);
-    DestroyImportController();
-    FreeProgramBase();
+// A movie of five tracks showing the whole clip, in the style range.
+struct ClipMovie : BenchClipMovie {
+  ClipMovie() : BenchClipMovie(Clip(), kClipSeconds, 5) {
+    if (object) object->ple_WizardFlags = WIZ_IN_RANGE;
   }
 };
 
