@@ -51,13 +51,6 @@ class StyleBarsTest : public StyleMovieTest {
     for (PlayListEntry* p : pictures) SetObjectLength(movie, p, seconds * kRate, false, true);
     return pictures;
   }
-  PlayListEntry* Clip(ProjektInfo* movie, int seconds, int32_t at) {
-    readerfix::VideoRecipe recipe;
-    recipe.frames = 25 * seconds;
-    const std::string path = Path("clip" + std::to_string(at) + ".avi");
-    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
-    return AddFileToArrangement(path.c_str(), path.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
-  }
   std::vector<int32_t> bars_;
 };
 
@@ -86,7 +79,7 @@ TEST_F(StyleBarsTest, PicturesEndOnTheEntrysBarCount) {
 // A clip is cut at the bar and its rest goes on from there.
 TEST_F(StyleBarsTest, ClipIsCutAtTheBar) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  PlayListEntry* clip = Clip(movie, 7, 0);
+  PlayListEntry* clip = LayClip(movie, "clip.avi", 7, 0);
   ASSERT_NE(clip, nullptr);
   const int32_t clipEnd = clip->ple_EndZeit;
   ASSERT_NE(LaySong(movie), nullptr);
@@ -172,7 +165,7 @@ TEST_F(StyleBarsTest, ObjectEndGoesToTheNearestBar) {
 
 TEST_F(StyleBarsTest, VideoEndOnlyMovesBack) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  PlayListEntry* clip = Clip(movie, 3, 0);
+  PlayListEntry* clip = LayClip(movie, "clip.avi", 3, 0);
   ASSERT_NE(clip, nullptr);
   ASSERT_EQ(3 * kRate, ObjectLength(clip));
   ASSERT_NE(LaySong(movie), nullptr);

@@ -37,15 +37,6 @@ class StyleRunTest : public StyleMovieTest {
     SetStyleSeedSource(seedBefore_);
     StyleMovieTest::TearDown();
   }
-  // A clip of `seconds` seconds with sound, laid at `at` on track 0.
-  PlayListEntry* LayClip(ProjektInfo* movie, const std::string& name, int seconds, int32_t at) {
-    readerfix::VideoRecipe recipe;
-    recipe.audioCodec = "pcm_s16le";
-    recipe.frames = 25 * seconds;
-    const std::string path = Path(name);
-    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
-    return AddFileToArrangement(path.c_str(), path.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
-  }
   // Visible objects of track 0: start and length in seconds (tenths kept).
   static std::vector<std::pair<double, double>> Timeline(ProjektInfo* movie) {
     std::vector<std::pair<double, double>> out;
@@ -88,7 +79,7 @@ class StyleRunTest : public StyleMovieTest {
 // second, its sound cut with it.
 TEST_F(StyleRunTest, CutStepCutsVideoIntoTheEntryLengths) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0), nullptr);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0, true), nullptr);
   const int sounds = ObjectCount(movie, 1);
   LoadStyleText(movie, "[Style]\nname=Cutter\n[1]\nname=cut\ntype=9\nminlength=3\nmaxlength=3\n");
   ASSERT_TRUE(SelectVideoStyleByName("Cutter"));
@@ -132,7 +123,7 @@ TEST_F(StyleRunTest, CutStepCutsAtTheScenesItFinds) {
 // need that much.
 TEST_F(StyleRunTest, CutStepKeepsRoomForTheFirstEntries) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0), nullptr);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0, true), nullptr);
   LoadStyleText(movie,
                 "[Style]\nname=Cutter\n[1]\nname=cut\ntype=9\nminlength=2\nmaxlength=2\n"
                 "[2]\nname=opening\ntype=5\nfile1=first.cfx\nminlength=5\n");
@@ -151,16 +142,14 @@ TEST_F(StyleRunTest, CutStepKeepsRoomForTheFirstEntries) {
 // a crossfade of one second lies at every cut of the range.
 TEST_F(StyleRunTest, WholeRunGivesAStyledMovie) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  ASSERT_NE(LayClip(movie, "a.avi", 6, 0), nullptr);
-  ASSERT_NE(LayClip(movie, "b.avi", 6, 6 * kRate), nullptr);
+  ASSERT_NE(LayClip(movie, "a.avi", 6, 0, true), nullptr);
+  ASSERT_NE(LayClip(movie, "b.avi", 6, 6 * kRate, true), nullptr);
   std::string picture = WritePicture("p.bmp");
   PlayListEntry* pic = AddFileToArrangement(picture.c_str(), picture.c_str(), 0, 12 * kRate, movie, 2, true, 0,
                                             0x100000, -1);
   ASSERT_NE(pic, nullptr);
-  const std::string style = std::string(ProgramSettings.StyleDirectory) + "party";
-  std::filesystem::create_directories(style);
-  std::filesystem::copy_file(picture, style + "/intro.bmp");
-  std::filesystem::copy_file(picture, style + "/extro.bmp");
+  StylePicture("party", "intro.bmp");
+  StylePicture("party", "extro.bmp");
   LoadStyleText(movie,
                 "[Style]\nname=Party\n[Transition]\nfile=crossfade\n"
                 "[1]\nname=cut\ntype=9\nminlength=2\nmaxlength=2\n"
@@ -238,7 +227,7 @@ TEST_F(StyleRunTest, WholeRunGivesAStyledMovie) {
 
 TEST_F(StyleRunTest, CancelGivesBackTheMovieAndEscapeEndsTheRunUndone) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0), nullptr);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0, true), nullptr);
   LoadStyleText(movie, "[Style]\nname=Cutter\n[1]\nname=cut\ntype=9\nminlength=2\nmaxlength=2\n"
                        "[2]\nname=mix\ntype=11\n");
   SelectVideoStyleByName("Cutter");
@@ -276,9 +265,7 @@ TEST_F(StyleRunTest, StyleWithoutEnabledEntriesIsRefused) {
 TEST_F(StyleRunTest, CombinationStepInsertsInFrontOfInnerObjects) {
   ProjektInfo* movie = NewMovie(5, kRate);
   auto pictures = LayPictures(movie, 6, false);
-  const std::string folder = std::string(ProgramSettings.StyleDirectory) + "flash";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(WritePicture("f.bmp"), folder + "/flash.bmp");
+  StylePicture("flash", "flash.bmp");
   LoadStyleText(movie,
                 "[Style]\nname=Flash\nintensity=50\n"
                 "[1]\nname=one\ntype=6\nfile1=flash.bmp\nminlength=1\nmaxlength=1\n"
@@ -312,10 +299,8 @@ TEST_F(StyleRunTest, CombinationStepInsertsInFrontOfInnerObjects) {
 TEST_F(StyleRunTest, MusicStepLaysTheStylesSongs) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 3, false);
-  const std::string music = ProgramSettings.AudioDirectoryForStyles;
-  std::filesystem::create_directories(music);
-  std::filesystem::copy_file(WriteWave("a.wav", 2, 5 * kRate, 16, kRate), music + "one.wav");
-  std::filesystem::copy_file(WriteWave("b.wav", 2, 5 * kRate, 16, kRate), music + "two.wav");
+  StyleSong("one.wav", 5);
+  StyleSong("two.wav", 5);
   LoadStyleText(movie,
                 "[Style]\nname=Songs\n[Sound]\nfile1=one.wav\nfile2=two.wav\ncrossfade=1\n"
                 "[1]\nname=mix\ntype=11\n");
@@ -338,12 +323,10 @@ TEST_F(StyleRunTest, MusicStepLaysTheStylesSongs) {
 // style silences the clips' own sound inside the range.
 TEST_F(StyleRunTest, MusicEndsWithTheMovieAndMutingSilencesTheClips) {
   ProjektInfo* movie = NewMovie(5, kRate);
-  ASSERT_NE(LayClip(movie, "a.avi", 3, 0), nullptr);
-  ASSERT_NE(LayClip(movie, "b.avi", 3, 3 * kRate), nullptr);
+  ASSERT_NE(LayClip(movie, "a.avi", 3, 0, true), nullptr);
+  ASSERT_NE(LayClip(movie, "b.avi", 3, 3 * kRate, true), nullptr);
   ASSERT_EQ(2, ObjectCount(movie, 1)) << "the clips' sound";
-  const std::string music = ProgramSettings.AudioDirectoryForStyles;
-  std::filesystem::create_directories(music);
-  std::filesystem::copy_file(WriteWave("long.wav", 2, 30 * kRate, 16, kRate), music + "long.wav");
+  StyleSong("long.wav", 30);
   LoadStyleText(movie,
                 "[Style]\nname=Quiet\nmute=1\n[Sound]\nfile=long.wav\ncrossfade=2\n[1]\nname=mix\ntype=11\n");
   SelectVideoStyleByName("Quiet");
@@ -361,10 +344,7 @@ TEST_F(StyleRunTest, MusicEndsWithTheMovieAndMutingSilencesTheClips) {
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 2, false);
-  std::string picture = WritePicture("q.bmp");
-  const std::string style = std::string(ProgramSettings.StyleDirectory) + "t";
-  std::filesystem::create_directories(style);
-  std::filesystem::copy_file(picture, style + "/intro.bmp");
+  StylePicture("t", "intro.bmp");
   LoadStyleText(movie,
                 "[Style]\nname=Tester\n[1]\nname=cut\ntype=9\nminlength=1\n"
                 "[2]\nname=hello\ntype=7\nfile1=intro.bmp\nminlength=1\nminval=10\nmaxval=90\n",

@@ -20,22 +20,8 @@ constexpr int32_t kRate = 44100;
 
 class EntryInsertionTest : public StyleMovieTest {
  protected:
-  PlayListEntry* LayClip(ProjektInfo* movie, const std::string& name, int seconds, int32_t at) {
-    readerfix::VideoRecipe recipe;
-    recipe.frames = 25 * seconds;
-    const std::string path = Path(name);
-    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
-    return AddFileToArrangement(path.c_str(), path.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
-  }
   static VideoStyleEntry* First(VideoStyle* style) {
     return reinterpret_cast<VideoStyleEntry*>(GetHead(&style->vs_EntryList));
-  }
-  // A picture file in the style's folder.
-  void StylePicture(const std::string& style, const std::string& name) {
-    const std::string folder = std::string(ProgramSettings.StyleDirectory) + style;
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(WritePicture("source-" + name), folder + "/" + name,
-                               std::filesystem::copy_options::overwrite_existing);
   }
 };
 

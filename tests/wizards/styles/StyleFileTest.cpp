@@ -16,6 +16,7 @@
 #include "wizards/styles/StyleFileHelpers.h"
 #include "wizards/styles/StyleQueries.h"
 #include "wizards/styles/VideoStyles.h"
+#include "wizards/support/StyleFixture.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ class StyleFileTest : public testing::Test {
     ASSERT_EQ(1, InitProgramBase());
     root_ = jxtest::ScratchDir("styles").string();
     kept_ = ProgramSettings;
-    std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/VideoEffects/Styles/", root_.c_str());
-    std::snprintf(ProgramSettings.IFXDirectory, MAX_PATH, "%s/VideoEffects/", root_.c_str());
-    std::snprintf(ProgramSettings.SlideDirectory, MAX_PATH, "%s/Plugins/", root_.c_str());
-    std::snprintf(ProgramSettings.AudioDirectoryForStyles, MAX_PATH, "%s/Music/", root_.c_str());
+    styletest::SetStyleFolders(root_);
   }
   void TearDown() override {
     FreeAllVideoStyles();

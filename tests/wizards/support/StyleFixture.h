@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/settings/ProgramSettings.h"
+#include "formats/support/ReaderFixtures.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportFixture.h"
 #include "model/records/Lookups.h"
@@ -22,15 +24,20 @@
 
 namespace styletest {
 
+// The style, effects, transitions and style music folders below `root`.
+inline void SetStyleFolders(const std::string& root) {
+  std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/VideoEffects/Styles/", root.c_str());
+  std::snprintf(ProgramSettings.IFXDirectory, MAX_PATH, "%s/VideoEffects/", root.c_str());
+  std::snprintf(ProgramSettings.SlideDirectory, MAX_PATH, "%s/Plugins/", root.c_str());
+  std::snprintf(ProgramSettings.AudioDirectoryForStyles, MAX_PATH, "%s/Music/", root.c_str());
+}
+
 class StyleMovieTest : public importtest::ImportTest {
  protected:
   void SetUp() override {
     importtest::ImportTest::SetUp();
     kept_ = ProgramSettings;
-    std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/VideoEffects/Styles/", folder_.c_str());
-    std::snprintf(ProgramSettings.IFXDirectory, MAX_PATH, "%s/VideoEffects/", folder_.c_str());
-    std::snprintf(ProgramSettings.SlideDirectory, MAX_PATH, "%s/Plugins/", folder_.c_str());
-    std::snprintf(ProgramSettings.AudioDirectoryForStyles, MAX_PATH, "%s/Music/", folder_.c_str());
+    SetStyleFolders(folder_);
   }
   void TearDown() override {
     FreeAllVideoStyles();
@@ -64,6 +71,29 @@ class StyleMovieTest : public importtest::ImportTest {
       objects.push_back(object);
     }
     return objects;
+  }
+  // A clip of `seconds` seconds (with sound when asked) laid at `at` on track 0.
+  PlayListEntry* LayClip(ProjektInfo* movie, const std::string& name, int seconds, int32_t at, bool sound = false) {
+    readerfix::VideoRecipe recipe;
+    if (sound) recipe.audioCodec = "pcm_s16le";
+    recipe.frames = 25 * seconds;
+    const std::string path = Path(name);
+    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
+    return AddFileToArrangement(path.c_str(), path.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
+  }
+  // A song of `seconds` seconds at 44100 Hz in the style music folder.
+  void StyleSong(const std::string& name, int seconds) {
+    const std::string music = ProgramSettings.AudioDirectoryForStyles;
+    std::filesystem::create_directories(music);
+    std::filesystem::copy_file(WriteWave("source-" + name, 2, int64_t{seconds} * 44100, 16, 44100), music + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // A picture file in a style's folder.
+  void StylePicture(const std::string& style, const std::string& name) {
+    const std::string folder = std::string(ProgramSettings.StyleDirectory) + style;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(WritePicture("source-" + name), folder + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
   }
   // The objects of a track in list order.
   static std::vector<PlayListEntry*> TrackObjects(ProjektInfo* movie, int32_t track) {
