@@ -52,6 +52,7 @@ uint32_t CJXDBCol::Word(int word) const {
 }
 
 CJXDBCol operator|(CJXDBCol a, const CJXDBCol& b) { return a |= b; }
+CJXDBCol operator&(CJXDBCol a, const CJXDBCol& b) { return a &= b; }
 
 const CJXDBCol COL_None;
 const CJXDBCol COL_FileID = CJXDBCol::Bit(0), COL_Filename = CJXDBCol::Bit(1), COL_Directory = CJXDBCol::Bit(2),

@@ -39,6 +39,8 @@ class CJXDBCol : public CJXDBFlag<kColumnBits> {
 };
 
 CJXDBCol operator|(CJXDBCol a, const CJXDBCol& b);
+// A combination stays a mask, so comparing it with a mask is the mask's own comparison.
+CJXDBCol operator&(CJXDBCol a, const CJXDBCol& b);
 
 extern const CJXDBCol COL_None, COL_FileID, COL_Filename, COL_Directory, COL_Drive, COL_VolumeName,
     COL_VolumeSerial, COL_FilesystemName, COL_Extension, COL_Filesize, COL_Title, COL_Genre, COL_Artist,
