@@ -114,14 +114,14 @@ TEST_F(DenoiserPresets, ASavedPresetHoldsTheNineKeysAndMatchesByWholeNumbers) {
 TEST_F(DenoiserPresets, APresetWhoseNoiseSampleIsMissingIsRefusedAndChangesNothing) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     const char* shown;  // the wave file the warning names
   };
   const Case cases[] = {
       {"its noise sample is not in the store",
        "[Denoising]\r\nMode=1\r\nAudioType=0\r\nStrength=90\r\nMixBex50=3\r\nNoiseSample=Gone\r\n", "'Gone.wav'"},
       {"it names no noise sample", "[Denoising]\r\nMode=-1\r\nStrength=10\r\n", "'.wav'"},
-      {"it is no text at all", std::string("\x00\xff\x13RIFF\x00", 8).c_str(), "'.wav'"},
+      {"it is no text at all", std::string("\x00\xff\x13RIFF\x00", 8), "'.wav'"},
       {"its sample is named with another extension",
        "[Denoising]\r\nFlagHumTracking=1\r\nNoiseSample=Gone.mp3\r\n", "'Gone.wav'"},
   };
