@@ -19,6 +19,7 @@
 #include "core/samples/SamplePages.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/effects/ToneAndNoiseFixture.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/MemoryTrack.h"
 #include "records/Sample.h"
@@ -207,36 +208,12 @@ TEST_F(CompoundEffect, ANoisePrintShorterThanTheFramesBinsIsRefusedAndTheBlockPa
     ASSERT_NEAR(output[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 2) << i;
 }
 
-// The tone-plus-noise fixture: a 1 kHz tone at -12 dBFS with white noise at
-// -40 dBFS after a two-second noise-only lead-in, on both channels.
+// The tone-plus-noise fixture, after a two-second noise-only lead-in, on
+// both channels.
 constexpr int32_t kSeconds = 6;
 constexpr int32_t kLeadIn = 2 * kRate;
-std::vector<int16_t> ToneAndNoise() {
-  std::mt19937 random(2027);
-  std::normal_distribution<double> noise(0.0, std::pow(10.0, -40.0 / 20.0));
-  const double tone = std::pow(10.0, -12.0 / 20.0);
-  std::vector<int16_t> out;
-  for (int32_t i = 0; i < kSeconds * kRate; ++i) {
-    double v = noise(random);
-    if (i >= kLeadIn) v += tone * std::sin(2.0 * M_PI * 1000.0 * i / kRate);
-    out.push_back(static_cast<int16_t>(std::lrint(std::clamp(v, -1.0, 1.0) * 32767.0)));
-  }
-  return out;
-}
-
-// The noise level outside the tone (dBFS RMS) over one second from `from`.
-double NoiseDb(const std::vector<double>& x, size_t from) {
-  const int32_t n = kRate;
-  std::complex<double> tone = 0.0;
-  double total = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = x[from + static_cast<size_t>(i)];
-    tone += v * std::polar(1.0, -2.0 * M_PI * 1000.0 * i / kRate);
-    total += v * v;
-  }
-  const double amplitude = 2.0 * std::abs(tone) / n;
-  return 10.0 * std::log10(std::max(total - amplitude * amplitude / 2.0 * n, 1e-30) / n);
-}
+std::vector<int16_t> ToneAndNoise() { return dsptest::ToneAndNoise(kRate, kSeconds, kLeadIn); }
+double NoiseDb(const std::vector<double>& x, size_t from) { return dsptest::NoiseDbOutsideTone(x, from, kRate); }
 
 // Broadband noise: neither the camcorder's motor-noise peaks nor speech.
 void WhiteNoiseSettings(CAudioEffect* denoiser) {

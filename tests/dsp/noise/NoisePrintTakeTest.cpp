@@ -15,6 +15,7 @@
 #include "audiofx/kernels/FftAccess.h"
 #include "core/samples/SamplePages.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/effects/ToneAndNoiseFixture.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/MemoryTrack.h"
 #include "dsp/noise/NoisePrintCompanion.h"
@@ -29,33 +30,8 @@ constexpr int32_t kSeconds = 6;
 constexpr int32_t kLeadIn = 2 * kRate;
 constexpr int32_t N = 2048;
 
-// A 1 kHz tone at -12 dBFS with white noise at -40 dBFS after a two-second
-// noise-only lead-in.
-std::vector<int16_t> ToneAndNoise() {
-  std::mt19937 random(2027);
-  std::normal_distribution<double> noise(0.0, std::pow(10.0, -40.0 / 20.0));
-  const double tone = std::pow(10.0, -12.0 / 20.0);
-  std::vector<int16_t> out;
-  for (int32_t i = 0; i < kSeconds * kRate; ++i) {
-    double v = noise(random);
-    if (i >= kLeadIn) v += tone * std::sin(2.0 * M_PI * 1000.0 * i / kRate);
-    out.push_back(static_cast<int16_t>(std::lrint(std::clamp(v, -1.0, 1.0) * 32767.0)));
-  }
-  return out;
-}
-
-// The noise level outside the tone (dBFS RMS) over one second from `from`.
-double NoiseDb(const std::vector<double>& x, size_t from) {
-  std::complex<double> tone = 0.0;
-  double total = 0.0;
-  for (int32_t i = 0; i < kRate; ++i) {
-    const double v = x[from + static_cast<size_t>(i)];
-    tone += v * std::polar(1.0, -2.0 * M_PI * 1000.0 * i / kRate);
-    total += v * v;
-  }
-  const double amplitude = 2.0 * std::abs(tone) / kRate;
-  return 10.0 * std::log10(std::max(total - amplitude * amplitude / 2.0 * kRate, 1e-30) / kRate);
-}
+std::vector<int16_t> ToneAndNoise() { return dsptest::ToneAndNoise(kRate, kSeconds, kLeadIn); }
+double NoiseDb(const std::vector<double>& x, size_t from) { return dsptest::NoiseDbOutsideTone(x, from, kRate); }
 
 class NoisePrintTake : public audiotest::MovieTest {
  protected:

@@ -14,6 +14,7 @@
 #include "audio/MovieFixture.h"
 #include "model/insert/InsertServices.h"
 #include "support/ModelServiceSets.h"
+#include "core/system/Requesters.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/noise/NoisePrintCompanion.h"
@@ -144,4 +145,37 @@ TEST_F(NoiseSampleLoad, AnOpenDefaultIsClosedAndReadAgainAndAMissingSampleLeaves
   ASSERT_GE(companion_->SelectNoisePrintEntry("Broken", kNoiseSampleListId, &saved), 0);
   companion_->ApplySelectedNoisePrint();
   EXPECT_EQ(companion_->m_pCurrentNoiseSample, nullptr);
+}
+
+TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions) {
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
+  denoiser_->SetProperty(1, 48000);
+  companion_->FillNoisePrintList();
+  int32_t saved = 0;
+  ASSERT_GE(companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved), 0);
+  companion_->ApplySelectedNoisePrint();
+  ASSERT_NE(companion_->m_pCurrentNoiseSample, nullptr);
+  denoiser_->SetParameterValueById(0, 61.0f, false, false);
+  denoiser_->SetParameterValueById(1, 22.0f, false, false);
+  // A stored sample is no temporary project: it is written all the same,
+  // with its additions, and the save says so.
+  ScriptedRequesters requesters;
+  EXPECT_TRUE(companion_->SaveAsDefaultNoiseSample(denoiser_));
+  EXPECT_TRUE(requesters.Shown().empty());
+  ASSERT_TRUE(std::filesystem::exists(store / "Default.wav"));
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(store / "Default.wav");
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t data = text.find("data");
+  ASSERT_NE(data, std::string::npos);
+  ASSERT_GE(bytes.size(), data + 8);
+  EXPECT_EQ(bytes[data + 4] | bytes[data + 5] << 8 | bytes[data + 6] << 16 | bytes[data + 7] << 24, 48000);
+  EXPECT_EQ(jxtest::ReadFileText(store / "Default.nsa"),
+            "[NoiseSampleAdditions]\r\nNoiseLevel=61.0\r\nNoiseReduction=22.0\r\nHumNoiseRatio=100.0\r\n"
+            "CamcorderNoiseFlag=1\r\nLanguageOptimizedFlag=1\r\n");
+  EXPECT_EQ(companion_->SelectedName(), "Default");
+  // Without a current sample nothing is written.
+  companion_->m_pCurrentNoiseSample = nullptr;
+  EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
+  EXPECT_EQ(companion_->m_savedListIndex, 0);
 }
