@@ -7,30 +7,36 @@
 #include <string>
 #include <vector>
 
-// One stream of a programme: kind 1 video, 2 audio, -1 other.
+// One elementary stream of a programme: kind 1 video, 2 audio (also AC-3
+// audio in a private stream), -1 other.
 struct DVB_SERVICE {
-  int32_t kind = 0;
-  int32_t streamType = 0;
-  int32_t elementaryPid = 0;
-  int32_t programNumber = 0;
-  int32_t pcrPid = 0;
-  uint8_t componentTag = 0;
+  int32_t nKind = 0;
+  int32_t nStreamType = 0;
+  int32_t nPid = 0;
+  int32_t nProgramNumber = 0;
+  int32_t nPcrPid = 0;
+  uint8_t bComponentTag = 0;
 };
 
-// One programme (service) of a transponder as the table parser fills it.
+// Flags of a programme.
+constexpr uint32_t kProgramFavourite = 0x1;
+constexpr uint32_t kProgramEpgRequested = 0x2;
+
+// One programme (service) of a transponder.
 struct DVB_PROGRAM {
-  uint16_t programNumber = 0;
-  // The channel search puts the PMT PID here; the parser replaces it with the
-  // PCR PID.
-  uint16_t pmtPid = 0;
-  std::string serviceName;
-  std::string providerName;
-  uint16_t videoPid = 0;  // first video stream, 0 = none
-  uint16_t audioPid = 0;  // first audio stream, 0 = none
-  std::vector<DVB_SERVICE> streams;
-  uint8_t freeCaMode = 0;
-  uint8_t eitSchedule = 0;
-  uint8_t eitPresentFollowing = 0;
+  uint32_t dwFlags = 0;
+  int32_t nProgramNumber = 0;
+  // The channel search puts the PMT PID here; the table parser replaces it
+  // with the PCR PID of the programme's PMT section.
+  int32_t nPmtPid = 0;
+  std::string strServiceName;
+  std::string strProviderName;
+  uint16_t wVideoPid = 0;  // first video stream, 0 = none
+  uint16_t wAudioPid = 0;  // selected audio stream, 0 = none
+  std::vector<DVB_SERVICE> Streams;
+  int32_t nFreeCaMode = 0;
+  int32_t nEitSchedule = 0;
+  int32_t nEitPresentFollowing = 0;
 };
 
 // One programme guide event: digital TV fills start, end, the title (text 2),

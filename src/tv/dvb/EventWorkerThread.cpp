@@ -118,7 +118,7 @@ void CEventWorkerThreadGuard::ResetEventIteration() {
 // ---- the worker ----
 
 CEventWorkerThread::CEventWorkerThread(IMpeg2Data* data, DVB_PROGRAM* program, EventThreadClock clock)
-    : m_pData(data), m_pProgram(program), m_wServiceId(program ? program->programNumber : 0),
+    : m_pData(data), m_pProgram(program), m_wServiceId(program ? program->nProgramNumber : 0),
       m_Clock(std::move(clock)) {
   if (!m_Clock.ticks || !m_Clock.now || !m_Clock.setSystemTime) m_Clock = SystemEventThreadClock();
 }
@@ -220,7 +220,7 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
 int CEventWorkerThread::StartCurrentRequest() {
   m_Current.done = false;
   if (!m_pProgram) return 0;
-  const uint16_t number = m_pProgram->programNumber;
+  const uint16_t number = m_pProgram->nProgramNumber;
   if (CProgramAssociationTable::InformationAlwaysThere(number)) {
     TraceLog("Info always complete");
     std::lock_guard<std::mutex> hold(m_lock);
@@ -254,7 +254,7 @@ void CEventWorkerThread::CompleteCurrent() {
   m_CurrentTable.ResetEventIterator();
   m_CurrentEvents.clear();
   m_nCurrentCursor = 0;
-  const uint16_t number = m_pProgram ? m_pProgram->programNumber : 0;
+  const uint16_t number = m_pProgram ? m_pProgram->nProgramNumber : 0;
   for (;;) {
     TJXEvent event;
     if (!m_CurrentTable.GetNextEvent(&event, number)) break;
@@ -286,9 +286,9 @@ int CEventWorkerThread::StartScheduledRequest() {
     m_Scheduled.done = true;
     return 0;
   }
-  const uint16_t number = m_pProgram->programNumber;
+  const uint16_t number = m_pProgram->nProgramNumber;
   // A programme that broadcasts no schedule is not asked for one.
-  if (!m_pProgram->eitSchedule) {
+  if (!m_pProgram->nEitSchedule) {
     TraceLog("No EIT schedule for programme %d\n", number);
     FinishProgramme();
     m_Scheduled.done = true;
@@ -321,7 +321,7 @@ void CEventWorkerThread::UpdateScheduledEPGRequest() {
 
 void CEventWorkerThread::CompleteScheduled() {
   CloseStream(m_Scheduled);
-  if (m_pProgram) m_ScheduledTable.SaveTable(EpgStoreFile(m_pProgram->programNumber).c_str());
+  if (m_pProgram) m_ScheduledTable.SaveTable(EpgStoreFile(m_pProgram->nProgramNumber).c_str());
   FinishProgramme();
 }
 

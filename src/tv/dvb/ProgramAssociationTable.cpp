@@ -432,10 +432,10 @@ int CProgramAssociationTable::GetNextProgram(uint16_t* programNumber, uint16_t* 
 
 int CProgramAssociationTable::GetServiceInfo(DVB_PROGRAM* program) {
   if (!program) return 0;
-  program->serviceName.clear();
-  program->providerName.clear();
+  program->strServiceName.clear();
+  program->strProviderName.clear();
   for (const auto& pmt : m_Pmt) {
-    if (pmt->programNumber != program->programNumber) continue;
+    if (pmt->programNumber != program->nProgramNumber) continue;
     for (const auto& stream : pmt->streams) {
       uint8_t componentTag = 0;
       bool ac3 = false;
@@ -446,40 +446,40 @@ int CProgramAssociationTable::GetServiceInfo(DVB_PROGRAM* program) {
       const int type = stream->streamType;
       const int kind = StreamKind(type, ac3);
       if (kind == 2 && type != 3 && type != 4 && type != 6)
-        TraceLog("!!! find AC3-Stream with Streamtype %d (%s - %s)\n", type, program->serviceName.c_str(),
-                 program->providerName.c_str());
+        TraceLog("!!! find AC3-Stream with Streamtype %d (%s - %s)\n", type, program->strServiceName.c_str(),
+                 program->strProviderName.c_str());
       DVB_SERVICE service;
-      service.kind = kind;
-      service.streamType = type;
-      service.elementaryPid = stream->elementaryPid;
-      service.programNumber = pmt->programNumber;
-      service.pcrPid = pmt->pcrPid;
-      service.componentTag = componentTag;
-      program->streams.push_back(service);
-      if ((type == 1 || type == 2) && program->videoPid == 0) program->videoPid = stream->elementaryPid;
-      if ((type == 3 || type == 4) && program->audioPid == 0) program->audioPid = stream->elementaryPid;
+      service.nKind = kind;
+      service.nStreamType = type;
+      service.nPid = stream->elementaryPid;
+      service.nProgramNumber = pmt->programNumber;
+      service.nPcrPid = pmt->pcrPid;
+      service.bComponentTag = componentTag;
+      program->Streams.push_back(service);
+      if ((type == 1 || type == 2) && program->wVideoPid == 0) program->wVideoPid = stream->elementaryPid;
+      if ((type == 3 || type == 4) && program->wAudioPid == 0) program->wAudioPid = stream->elementaryPid;
     }
-    program->pmtPid = pmt->pcrPid;
+    program->nPmtPid = pmt->pcrPid;
     for (const auto& sdt : m_Services) {
-      if (sdt->serviceId != program->programNumber) continue;
-      program->freeCaMode = sdt->freeCaMode;
-      program->eitPresentFollowing = sdt->eitPresentFollowing;
-      program->eitSchedule = sdt->eitSchedule;
+      if (sdt->serviceId != program->nProgramNumber) continue;
+      program->nFreeCaMode = sdt->freeCaMode;
+      program->nEitPresentFollowing = sdt->eitPresentFollowing;
+      program->nEitSchedule = sdt->eitSchedule;
       for (const RAW_DESCRIPTOR& d : sdt->descriptors) {
         DESCRIPTOR_RECORD* typed = nullptr;
         if (ParseDescriptor(&d, &typed) == 0x48 && typed) {
           const auto* name = static_cast<const SERVICE_NAME_DESCR*>(typed);
-          program->serviceName = name->serviceName;
-          program->providerName = name->providerName;
-          if (program->programNumber == 10020 && program->providerName == "Deutshe Welle" &&
-              program->serviceName == "DW-TV")
-            program->providerName = "Deutsche Welle";
+          program->strServiceName = name->serviceName;
+          program->strProviderName = name->providerName;
+          if (program->nProgramNumber == 10020 && program->strProviderName == "Deutshe Welle" &&
+              program->strServiceName == "DW-TV")
+            program->strProviderName = "Deutsche Welle";
         }
         FreeDescriptor(&typed);
       }
     }
   }
-  TraceLog("%s - %s\n", program->providerName.c_str(), program->serviceName.c_str());
+  TraceLog("%s - %s\n", program->strProviderName.c_str(), program->strServiceName.c_str());
   return 1;
 }
 

@@ -101,10 +101,10 @@ class EventWorker : public testing::Test {
     folders.programFolder = (root_ / "program").string() + "/";
     folders.userFolder = (root_ / "user").string() + "/";
     before_ = SetConfigFolders(folders);
-    alpha_.programNumber = dvbfix::kAlpha;
-    alpha_.eitSchedule = 1;
-    beta_.programNumber = dvbfix::kBeta;
-    beta_.eitSchedule = 1;
+    alpha_.nProgramNumber = dvbfix::kAlpha;
+    alpha_.nEitSchedule = 1;
+    beta_.nProgramNumber = dvbfix::kBeta;
+    beta_.nEitSchedule = 1;
   }
   void TearDown() override { SetConfigFolders(before_); }
 
@@ -222,8 +222,8 @@ TEST_F(EventWorker, SilenceEndsRequestsAfterTwentySeconds) {
 // take their turn.
 TEST_F(EventWorker, StoreShortcutsNoScheduleAndFurtherProgrammes) {
   DVB_PROGRAM gamma;
-  gamma.programNumber = 4242;
-  gamma.eitSchedule = 0;
+  gamma.nProgramNumber = 4242;
+  gamma.nEitSchedule = 0;
   ScriptedSections sections;
   CEventWorkerThread worker(&sections, &alpha_, clock_.Make());
   worker.CopyPrograms({&gamma, &beta_});
@@ -401,7 +401,7 @@ TEST_F(EventWorker, StopEndsAPendingRequestAndANullProgrammeEndsAtOnce) {
   CTsFileSectionSource source(path);
   ASSERT_TRUE(source.Start());
   DVB_PROGRAM absent;
-  absent.programNumber = 4242;  // nothing in the stream: the request stays pending
+  absent.nProgramNumber = 4242;  // nothing in the stream: the request stays pending
   CEventWorkerThreadGuard guard(kEventThreadScheduled, 0, clock_.Make());
   ASSERT_EQ(guard.SetProgram(&source, &absent), 1);
   std::thread thread([&guard] { TemporaryEventThreadProc(&guard); });

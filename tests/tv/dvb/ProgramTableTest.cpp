@@ -98,7 +98,7 @@ TEST(ProgramTableOracle, EverySectionOfTheStreamParsesAsLibdvbv5ParsesIt) {
           EXPECT_EQ(got.freeCaMode, static_cast<int>(service->free_CA_mode));
           // The name as the service descriptor gives it, on both sides.
           DVB_PROGRAM program;
-          program.programNumber = got.serviceId;
+          program.nProgramNumber = got.serviceId;
           std::string name, provider;
           for (const RAW_DESCRIPTOR& d : got.descriptors) {
             DESCRIPTOR_RECORD* typed = nullptr;
@@ -186,16 +186,16 @@ TEST(ProgramTableOracle, ServiceInfoGivesFfprobesNamesAndPids) {
   } expected[] = {{dvbfix::kAlpha, "Alpha", 0x100, 0x101, 0x100}, {dvbfix::kBeta, "Beta", 0x102, 0x103, 0x102}};
   for (const Expected& e : expected) {
     DVB_PROGRAM program;
-    program.programNumber = e.number;
+    program.nProgramNumber = e.number;
     ASSERT_EQ(table.GetServiceInfo(&program), 1);
-    EXPECT_EQ(program.serviceName, e.name);
-    EXPECT_EQ(program.providerName, "FFmpeg");
-    EXPECT_EQ(program.videoPid, e.video);
-    EXPECT_EQ(program.audioPid, e.audio);
-    EXPECT_EQ(program.pmtPid, e.pcr);
-    ASSERT_EQ(program.streams.size(), 2u);
-    EXPECT_EQ(program.streams[0].kind, 1);
-    EXPECT_EQ(program.streams[1].kind, 2);
+    EXPECT_EQ(program.strServiceName, e.name);
+    EXPECT_EQ(program.strProviderName, "FFmpeg");
+    EXPECT_EQ(program.wVideoPid, e.video);
+    EXPECT_EQ(program.wAudioPid, e.audio);
+    EXPECT_EQ(program.nPmtPid, e.pcr);
+    ASSERT_EQ(program.Streams.size(), 2u);
+    EXPECT_EQ(program.Streams[0].nKind, 1);
+    EXPECT_EQ(program.Streams[1].nKind, 2);
   }
   // The same through ffprobe on the file.
   const std::string path = dvbfix::FfmpegTwoProgrammeStream();
@@ -329,9 +329,9 @@ TEST(ProgramTable, SectionFilesAreFramedAndRefusedWhenShort) {
   EXPECT_EQ(table.ParseSectionFile((dir / "none").string().c_str()), 0);
   ASSERT_EQ(table.ParsePmtFile(whole.c_str(), 0x1000), 1);
   DVB_PROGRAM program;
-  program.programNumber = 0x1234;
+  program.nProgramNumber = 0x1234;
   table.GetServiceInfo(&program);
-  EXPECT_EQ(program.videoPid, 0x100);
+  EXPECT_EQ(program.wVideoPid, 0x100);
 }
 
 TEST(ProgramTable, EitEventsKeepTheFirstOfAnIdSwapTheServiceAndCleanTexts) {
@@ -442,27 +442,27 @@ TEST(ProgramTable, ServiceInfoSortsStreamsByKindAndMendsOneProviderName) {
     ASSERT_EQ(table.ParseSectionBuffer(pmt.data(), pmt.size()), 1);
     ASSERT_EQ(table.ParseSectionBuffer(sdt.data(), sdt.size()), 1);
     DVB_PROGRAM program;
-    program.programNumber = number;
+    program.nProgramNumber = number;
     ASSERT_EQ(table.GetServiceInfo(&program), 1);
-    ASSERT_EQ(program.streams.size(), 5u);
-    EXPECT_EQ(program.streams[0].kind, 1);
-    EXPECT_EQ(program.streams[0].componentTag, 5);
-    EXPECT_EQ(program.streams[1].kind, 2);
-    EXPECT_EQ(program.streams[2].kind, 2);
-    EXPECT_EQ(program.streams[3].kind, 2);
-    EXPECT_EQ(program.streams[4].kind, -1);
-    EXPECT_EQ(program.streams[4].componentTag, 0);
-    EXPECT_EQ(program.videoPid, 0x100);
-    EXPECT_EQ(program.audioPid, 0x102);
-    EXPECT_EQ(program.serviceName, "DW-TV");
-    EXPECT_EQ(program.providerName, number == 10020 ? "Deutsche Welle" : "Deutshe Welle");
+    ASSERT_EQ(program.Streams.size(), 5u);
+    EXPECT_EQ(program.Streams[0].nKind, 1);
+    EXPECT_EQ(program.Streams[0].bComponentTag, 5);
+    EXPECT_EQ(program.Streams[1].nKind, 2);
+    EXPECT_EQ(program.Streams[2].nKind, 2);
+    EXPECT_EQ(program.Streams[3].nKind, 2);
+    EXPECT_EQ(program.Streams[4].nKind, -1);
+    EXPECT_EQ(program.Streams[4].bComponentTag, 0);
+    EXPECT_EQ(program.wVideoPid, 0x100);
+    EXPECT_EQ(program.wAudioPid, 0x102);
+    EXPECT_EQ(program.strServiceName, "DW-TV");
+    EXPECT_EQ(program.strProviderName, number == 10020 ? "Deutsche Welle" : "Deutshe Welle");
   }
   CProgramAssociationTable none;
   DVB_PROGRAM program;
-  program.programNumber = 0x1234;
-  program.serviceName = "stale";
+  program.nProgramNumber = 0x1234;
+  program.strServiceName = "stale";
   EXPECT_EQ(none.GetServiceInfo(&program), 1);
-  EXPECT_TRUE(program.serviceName.empty());
+  EXPECT_TRUE(program.strServiceName.empty());
   EXPECT_EQ(none.GetServiceInfo(nullptr), 0);
 }
 
