@@ -1,0 +1,134 @@
+// What a DVB device can receive and shows, kept by the DVB capture
+// controller: the scanned transponders with their programmes and streams,
+// the channel order and favourites lists, the networks of the device's kind
+// and the transponder list of the chosen one, the current tuning record, and
+// the device's channel list file ("ChannelList%d.dat", an archive beginning
+// with "JXArchive" and version 259).
+//
+// The network and transponder files are read through their own paths; the
+// program's profile path, which other threads read, is never pointed at
+// them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tv/dvb/DvbTypes.h"
+
+// Network types.
+constexpr int32_t kDvbNetworkNone = 0;
+constexpr int32_t kDvbNetworkCable = 1;
+constexpr int32_t kDvbNetworkSatellite = 2;
+constexpr int32_t kDvbNetworkTerrestrial = 3;
+
+struct DVB_TUNING {
+  int32_t nNetworkType = 0;
+  int32_t lFrequency = 0;
+  int32_t nInnerFec = 0;
+  int32_t nInnerFecRate = 0;
+  int32_t nModulation = 0;
+  int32_t nOuterFec = 0;
+  int32_t nOuterFecRate = 0;
+  int32_t lSymbolRate = 0;
+  int32_t lAzimuth = 0;
+  int32_t lElevation = 0;
+  int32_t lOrbitalPosition = 0;
+  int32_t nPolarisation = 0;
+  uint8_t bWestPosition = 0;
+  int32_t nBandwidth = 0;
+  int32_t nGuard = 0;
+  int32_t nHAlpha = 0;
+  int32_t nMode = 0;
+  int32_t nSpectralInversion = 0;
+  int32_t lLowOscillator = 0;
+  int32_t lHighOscillator = 0;
+  int32_t lLnbSwitch = 0;
+  int16_t wReserved = 0;
+  int32_t nReserved1 = 0;
+  int32_t nReserved2 = 0;
+  int32_t nReserved3 = 0;
+  int32_t nVideoPid = 0;
+  int32_t nAudioPid = 0;
+  int32_t lLnbRange = 0;
+  int32_t nOnid = 0;
+  int32_t nTsid = 0;
+  int32_t nSid = 0;
+  int32_t nReserved4 = 0;
+};
+
+// One scanned transponder: its tuning fields and its programmes.
+struct DVB_STREAM_INFO : DVB_TUNING {
+  std::vector<std::unique_ptr<DVB_PROGRAM>> Programs;
+};
+
+struct DVB_SIMPLE_LIST {
+  int32_t nTransponder = 0;
+  int32_t nProgram = 0;
+};
+
+// One line of a transponder file.
+struct TRANSPONDER_INFO {
+  int32_t lFrequency = 0;
+  int32_t lSymbolRate = 0;
+  int32_t nInversion = 0;
+  int32_t nBandwidth = 0;
+  int32_t nModulation = 0;
+  int32_t nPolarisation = 0;
+  int32_t nFecRate = 0;
+};
+
+constexpr uint16_t kChannelListVersion = 259;
+
+class CDVBCaptureController {
+ public:
+  CDVBCaptureController();
+  virtual ~CDVBCaptureController() = default;
+  CDVBCaptureController(const CDVBCaptureController&) = delete;
+  CDVBCaptureController& operator=(const CDVBCaptureController&) = delete;
+
+  void ClearStreams();
+  bool GetProgram(DVB_PROGRAM** out, int transponder, int program) const;
+  bool GetOrderProgram(DVB_PROGRAM** out, int index) const;
+  bool GetFavouriteProgram(DVB_PROGRAM** out, int index) const;
+  int GetProgramCount() const;
+  int GetTransponderCount() const { return static_cast<int>(m_Transponders.size()); }
+  void GetTuning(DVB_TUNING* out) const;
+  void SetTuning(const DVB_TUNING& tuning, bool toAll);
+  int SortChannelOrder();
+
+  // The channel list file.
+  void LoadSettings();
+  void SaveSettings();
+
+  // Networks and transponders of the device's kind.
+  std::vector<std::string> ReadNetworkNames();
+  void LoadNetworkList(int index);
+  int NextTransponder();
+  bool NextLnb();
+
+  static bool IsVideoStream(const DVB_SERVICE& s) { return s.nStreamType == 1 || s.nStreamType == 2; }
+  static bool IsTvProgram(const DVB_PROGRAM& p);
+
+  std::vector<std::unique_ptr<DVB_STREAM_INFO>> m_Streams;
+  std::vector<DVB_SIMPLE_LIST> m_ChannelOrder;
+  std::vector<DVB_SIMPLE_LIST> m_Favourites;
+  int32_t m_nActiveTransponder = -1;
+  int32_t m_nActiveProgram = -1;
+  DVB_TUNING m_Tuning;
+  int32_t m_nLnb2 = -1, m_nLnb3 = -1, m_nLnb4 = -1;
+  int32_t m_nGraphMode = 0;
+  int32_t m_nDvbtModulation = 21;
+  int32_t m_bSortOnBuild = 0;
+  std::string m_szArchive;
+  uint16_t m_wArchiveVersion = kChannelListVersion;
+  int32_t m_nGraphState = 0;
+  std::vector<TRANSPONDER_INFO> m_Transponders;
+  int32_t m_nNetwork = -1;
+  int32_t m_nTransponderIndex = -1;
+  int32_t m_eNetType = kDvbNetworkNone;  // the device record's network type
+
+ private:
+  std::string NetworkFile() const;
+};

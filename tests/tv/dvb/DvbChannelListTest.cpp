@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/settings/ConfigFiles.h"
+#include "support/ByteWriter.h"
+#include "support/TestSupport.h"
+#include "tv/dvb/DvbCaptureController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DvbChannelList : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = jxtest::ScratchDir("dvb-channel-list");
+    ConfigFolders folders;
+    folders.programFolder = (root_ / "program").string() + "/";
+    folders.userFolder = (root_ / "user").string() + "/";
+    before_ = SetConfigFolders(folders);
+    fs::create_directories(root_ / "program" / "Bitmaps" / "Default" / "SatFiles");
+    fs::create_directories(root_ / "program" / "Bitmaps" / "Default" / "TerFiles");
+    archive_ = (root_ / "ChannelList1.dat").string();
+  }
+  void TearDown() override { SetConfigFolders(before_); }
+  void Text(const std::string& relative, const std::string& text) {
+    std::ofstream((root_ / "program" / relative).string()) << text;
+  }
+  void Bytes(const std::vector<uint8_t>& bytes) {
+    FILE* f = fopen(archive_.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  fs::path root_;
+  ConfigFolders before_;
+  std::string archive_;
+};
+
+jxtest::ByteWriter& Str(jxtest::ByteWriter& w, const std::string& s) {
+  w.U8(static_cast<uint8_t>(s.size()));
+  for (char c : s) w.U8(static_cast<uint8_t>(c));
+  return w;
+}
+
+// The file by hand: "JXArchive", version, transponders (31 int32 and one
+// int16 of tuning, then programmes with their streams), channel order,
+// favourites; the last channel of a version below 257 from two int32.
+std::vector<uint8_t> ChannelFile(uint16_t version, uint32_t flags, bool componentTags) {
+  jxtest::ByteWriter w;
+  Str(w, "JXArchive").U16(version);
+  if (version < 257) w.I32(0).I32(0);  // active programme, active transponder
+  w.I32(1);                            // transponders
+  const int32_t tuning[21] = {2, 11954000, 1, 3, 20, 0, 0, 27500, 0, 0, 192, 1, 1, 0, 0, 0, 0, 1, 9750000, 10600000,
+                              11700000};
+  for (int32_t v : tuning) w.I32(v);
+  w.U16(0x1234);
+  for (int32_t v : {0, 0, 0, 0x100, 0x101, 1, 1, 1101, 28006, 0}) w.I32(v);
+  w.I32(1);  // programmes
+  w.I32(0).I32(1).I32(1).U32(flags);
+  Str(w, "ARD");
+  Str(w, "Das Erste");
+  w.U16(0x101).U16(0x100).I32(0x100).I32(28006);
+  w.I32(2);  // streams
+  w.I32(1).I32(2).I32(0x100).I32(0x100).I32(28006);
+  if (componentTags) w.U8(1);
+  w.I32(2).I32(3).I32(0x100).I32(0x101).I32(28006);
+  if (componentTags) w.U8(2);
+  w.I32(2).I32(0).I32(0).I32(7).I32(9);  // order: (0,0) and one naming no programme
+  w.I32(1).I32(0).I32(0);                // favourites
+  return w.bytes();
+}
+
+TEST_F(DvbChannelList, SavedFileIsPinnedByBytesAndReadsBack) {
+  Bytes(ChannelFile(259, kProgramFavourite | kProgramEpgRequested, true));
+  CDVBCaptureController reader;
+  reader.m_eNetType = kDvbNetworkSatellite;
+  reader.m_szArchive = archive_;
+  reader.LoadSettings();
+  ASSERT_EQ(reader.m_Streams.size(), 1u);
+  const DVB_STREAM_INFO& t = *reader.m_Streams[0];
+  EXPECT_EQ(t.lFrequency, 11954000);
+  EXPECT_EQ(t.bWestPosition, 1);
+  EXPECT_EQ(t.lHighOscillator, 10600000);
+  EXPECT_EQ(t.wReserved, 0x1234);
+  EXPECT_EQ(t.nSid, 28006);
+  ASSERT_EQ(t.Programs.size(), 1u);
+  const DVB_PROGRAM& p = *t.Programs[0];
+  EXPECT_EQ(p.strProviderName, "ARD");
+  EXPECT_EQ(p.strServiceName, "Das Erste");
+  EXPECT_EQ(p.wAudioPid, 0x101);
+  EXPECT_EQ(p.wVideoPid, 0x100);
+  ASSERT_EQ(p.Streams.size(), 2u);
+  EXPECT_EQ(p.Streams[1].nPid, 0x101);
+  EXPECT_EQ(p.Streams[1].bComponentTag, 2);
+  EXPECT_EQ(reader.m_ChannelOrder.size(), 1u);  // the item naming no programme is dropped
+  EXPECT_EQ(reader.m_Favourites.size(), 1u);
+  EXPECT_EQ(reader.GetProgramCount(), 1);
+
+  // Written back: the same bytes, but the order item that named nothing.
+  const std::string copy = (root_ / "copy.dat").string();
+  reader.m_szArchive = copy;
+  reader.m_ChannelOrder.push_back({9, 7});  // transponder 9, programme 7
+  reader.SaveSettings();
+  EXPECT_TRUE(jxtest::ReadFileBytes(copy) == ChannelFile(259, kProgramFavourite | kProgramEpgRequested, true));
+}
+
+TEST_F(DvbChannelList, OlderVersionsAndDamagedFiles) {
+  struct Case {
+    const char* what;
+    uint16_t version;
+    uint32_t flags;
+    uint32_t flagsRead;
+  } cases[] = {
+      {"256: last channel in the file", 256, kProgramFavourite, kProgramFavourite | kProgramEpgRequested},
+      {"257: a favourite is asked for its guide", 257, kProgramFavourite, kProgramFavourite | kProgramEpgRequested},
+      {"258: flags as they stand", 258, kProgramFavourite, kProgramFavourite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes(ChannelFile(c.version, c.flags, c.version > 258));
+    CDVBCaptureController reader;
+    reader.m_szArchive = archive_;
+    reader.LoadSettings();
+    ASSERT_EQ(reader.m_Streams.size(), 1u);
+    ASSERT_EQ(reader.m_Streams[0]->Programs.size(), 1u);
+    EXPECT_EQ(reader.m_Streams[0]->Programs[0]->dwFlags, c.flagsRead);
+    EXPECT_EQ(reader.m_Streams[0]->Programs[0]->Streams.size(), 2u);
+    if (c.version < 257) {
+      EXPECT_EQ(reader.m_nActiveProgram, 0);
+      EXPECT_EQ(reader.m_nActiveTransponder, 0);
+    }
+  }
+  // A foreign file is not read; a cut one keeps what was read before the cut.
+  std::vector<uint8_t> foreign = ChannelFile(259, 0, true);
+  foreign[1] = 'X';
+  Bytes(foreign);
+  CDVBCaptureController reader;
+  reader.m_szArchive = archive_;
+  reader.LoadSettings();
+  EXPECT_TRUE(reader.m_Streams.empty());
+  std::vector<uint8_t> cut = ChannelFile(259, 0, true);
+  cut.resize(cut.size() - 42);  // the two lists (32 bytes) and half the second stream
+  Bytes(cut);
+  reader.LoadSettings();
+  ASSERT_EQ(reader.m_Streams.size(), 1u);
+  ASSERT_EQ(reader.m_Streams[0]->Programs.size(), 1u);
+  EXPECT_EQ(reader.m_Streams[0]->Programs[0]->Streams.size(), 1u);
+  EXPECT_TRUE(reader.m_ChannelOrder.empty());
+  // A count far beyond the file.
+  std::vector<uint8_t> huge = ChannelFile(259, 0, true);
+  huge[12] = 0xFF;
+  huge[13] = 0xFF;
+  huge[14] = 0xFF;
+  huge[15] = 0x7F;
+  Bytes(huge);
+  reader.LoadSettings();
+  EXPECT_EQ(reader.m_Streams.size(), 2u);  // the one written, then a cut one
+}
+
+TEST_F(DvbChannelList, NetworksAndTranspondersForSatelliteTerrestrialAndCable) {
+  Text("Bitmaps/Default/DVB_S.ini",
+       "[Base]\nCount=7\n[NETWORK_0]\nNetworkName=Astra 19.2E\nFile=astra.ini\n[NETWORK_1]\nFile=multi.ini\n"
+       "[NETWORK_5]\nNetworkName=Hotbird 13.0E\nFile=hotbird.ini\n[NETWORK_7]\nFile=astra.ini\n");
+  Text("Bitmaps/Default/SatFiles/astra.ini", "[DVB]\n0=2\n1=11954,H,27500,34\n2=12000,V,22000,99\n");
+  Text("Bitmaps/Default/SatFiles/hotbird.ini", "[DVB]\n0=1\n1=10971,H,29700,23\n");
+  Text("Bitmaps/Default/SatFiles/multi.ini", "[DVB]\n0=0\n[LNB]\n0=3\n1=5\n2=7\n3=-1\n[SPECIAL]\nTYPE=1\n");
+  CDVBCaptureController s;
+  s.m_eNetType = kDvbNetworkSatellite;
+  const std::vector<std::string> names = s.ReadNetworkNames();
+  ASSERT_EQ(names.size(), 7u);
+  EXPECT_EQ(names[0], "Astra 19.2E");
+  EXPECT_EQ(names[1], "-- ??? --");
+  s.LoadNetworkList(0);
+  ASSERT_EQ(s.GetTransponderCount(), 2);
+  EXPECT_EQ(s.NextTransponder(), 0);  // the search has not started
+  s.m_nTransponderIndex = 0;
+  ASSERT_EQ(s.NextTransponder(), 1);
+  EXPECT_EQ(s.m_Tuning.lFrequency, 11954000);
+  EXPECT_EQ(s.m_Tuning.nPolarisation, 1);
+  EXPECT_EQ(s.m_Tuning.lSymbolRate, 27500);
+  EXPECT_EQ(s.m_Tuning.nInnerFecRate, 3);
+  ASSERT_EQ(s.NextTransponder(), 1);
+  EXPECT_EQ(s.m_Tuning.nPolarisation, 2);
+  EXPECT_EQ(s.m_Tuning.nInnerFecRate, 3);  // "99" is no rate: the previous one stays
+  EXPECT_EQ(s.NextTransponder(), 0);
+  // Multi-LNB: the first input's network is loaded, the second is kept.
+  s.LoadNetworkList(1);
+  EXPECT_EQ(s.m_nNetwork, 5);
+  EXPECT_EQ(s.m_nLnb2, 7);
+  EXPECT_EQ(s.m_nLnb3, -1);
+  ASSERT_EQ(s.GetTransponderCount(), 1);
+  EXPECT_EQ(s.m_Transponders[0].nFecRate, 2);
+  EXPECT_TRUE(s.NextLnb());  // input 2: network 7
+  EXPECT_EQ(s.m_nNetwork, 7);
+  EXPECT_FALSE(s.NextLnb());
+
+  Text("Bitmaps/Default/DVB_T.ini", "[Base]\nCount=1\n[NETWORK_0]\nNetworkName=Berlin\nFile=berlin.ini\n");
+  Text("Bitmaps/Default/TerFiles/berlin.ini", "[DVB]\n0=3\n1=506000,8\n2=514000\n3=522000,7\n");
+  CDVBCaptureController t;
+  t.m_eNetType = kDvbNetworkTerrestrial;
+  t.LoadNetworkList(0);
+  ASSERT_EQ(t.GetTransponderCount(), 3);
+  EXPECT_EQ(t.m_Transponders[1].lFrequency, 514000);
+  EXPECT_EQ(t.m_Transponders[1].nBandwidth, 3);  // kept from the line before
+  EXPECT_EQ(t.m_Transponders[2].nBandwidth, 2);
+  t.m_nTransponderIndex = 0;
+  t.NextTransponder();
+  EXPECT_EQ(t.m_Tuning.lFrequency, 506000);
+  EXPECT_EQ(t.m_Tuning.nModulation, 21);
+
+  Text("Bitmaps/Default/DVB_C.ini", "[Base]\nCount=0\n[DVB]\n0=2\n1=346000,6900,0,3,1\n2=354000,,1,9\n");
+  CDVBCaptureController c;
+  c.m_eNetType = kDvbNetworkCable;
+  EXPECT_TRUE(c.ReadNetworkNames().empty());
+  c.LoadNetworkList(0);
+  ASSERT_EQ(c.GetTransponderCount(), 2);
+  EXPECT_EQ(c.m_Transponders[0].nInversion, 2);
+  EXPECT_EQ(c.m_Transponders[0].nModulation, 7);
+  EXPECT_EQ(c.m_Transponders[0].nBandwidth, 2);
+  EXPECT_EQ(c.m_Transponders[1].lSymbolRate, 6900);  // an empty field gives nothing
+  EXPECT_EQ(c.m_Transponders[1].nInversion, 3);
+  EXPECT_EQ(c.m_Transponders[1].nModulation, -1);
+}
+
+// A multi-LNB file that names itself ends after a bounded number of hops.
+TEST_F(DvbChannelList, ASelfNamingMultiLnbFileEnds) {
+  Text("Bitmaps/Default/DVB_S.ini", "[Base]\nCount=1\n[NETWORK_0]\nFile=loop.ini\n");
+  Text("Bitmaps/Default/SatFiles/loop.ini", "[DVB]\n0=0\n[LNB]\n0=1\n1=0\n");
+  CDVBCaptureController s;
+  s.m_eNetType = kDvbNetworkSatellite;
+  s.LoadNetworkList(0);
+  EXPECT_EQ(s.GetTransponderCount(), 0);
+}
+
+}  // namespace
