@@ -1,0 +1,27 @@
+// The control entry of the album engine stand-in that the online tests load
+// in the engine's place: the album lives in a local folder the test fills
+// with real files (<root>/<folder>/<album>/<file>); the stand-in answers the
+// engine's records from it, keeps uploads, print orders and the news text
+// there, and lists the operations it was asked for.
+#pragma once
+
+#include <cstdint>
+
+struct ZirStandInConfig {
+  const char* root = nullptr;       // the album's folder
+  int32_t version[4] = {2, 1, 0, 0};
+  int32_t acceptedTypes[8] = {1, 2, 4, 5};
+  int32_t acceptedCount = 4;
+  const char* user = "";            // the account the login accepts
+  const char* password = "";
+  const char* newsText = "";        // what the news feed delivers
+  const char* memoryText = "";      // what a download into memory delivers
+  bool failInformation = false;     // no information interface
+};
+
+// extern "C" entries of the stand-in (looked up by name).
+using ZirStandInSetupProc = void (*)(const ZirStandInConfig* config);
+// The operations asked since the setup, one a line ("run 0 3145728", "login user@x ok" …).
+using ZirStandInJournalProc = int (*)(char* buffer, int size);
+constexpr const char* kZirStandInSetup = "ZirStandInSetup";
+constexpr const char* kZirStandInJournal = "ZirStandInJournal";
