@@ -6,6 +6,9 @@
 #include "online/contentlib/OclDownloadDlg.h"
 #include "online/contentlib/OclSearchDlg.h"
 #include "online/xml/QDLAgreements.h"
+#include "core/settings/ProgramProfile.h"
+#include "online/album/ZirLoginDlg.h"
+#include "online/dialup/InternetConnection.h"
 
 namespace shots {
 namespace {
@@ -53,6 +56,47 @@ void SearchShot(ShotFixture& f, ShotRun& run) {
   run.Grab(dialog.GetSafeHwnd());
 }
 
+void AlbumLoginShot(ShotFixture& f, ShotRun& run) {
+  WriteProgramIniString("ofva", "username", "anna@example.org");
+  CJxZIRSyncLoginDlg dialog(&f.owner);
+  ASSERT_TRUE(dialog.Create(CJxZIRSyncLoginDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  SetWindowText(GetDlgItem(dialog.GetSafeHwnd(), CJxZIRSyncLoginDlg::kPasswordId), "secret");
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  WriteProgramIniString("ofva", "username", nullptr);
+}
+
+void AlbumWebsiteShot(ShotFixture& f, ShotRun& run) {
+  // A stored address: the dialog asks no album service.
+  WriteProgramIniString("ofva", "my_webpage", "https://album.example.org/anna");
+  CJxZIRMyWebpageDlg dialog(&f.owner);
+  ASSERT_TRUE(dialog.Create(CJxZIRMyWebpageDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  WriteProgramIniString("ofva", "my_webpage", nullptr);
+}
+
+void DialUpShot(ShotFixture& f, ShotRun& run) {
+  LoadRasHelper();
+  CInternetConnectionDlg dialog(&f.owner);
+  ASSERT_TRUE(dialog.Create(CInternetConnectionDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  // A dial: this system has no phone-book entry to dial.
+  HWND dial = GetDlgItem(dialog.GetSafeHwnd(), CInternetConnectionDlg::kDialId);
+  RECT r{};
+  GetClientRect(dial, &r);
+  JxClickClient(dial, POINT{r.right / 2, r.bottom / 2});
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd(), "-dialled");
+  dialog.DestroyWindow();
+  FreeRasHelper();
+}
+
 std::vector<Shot> OnlineShotTable() {
   return {
       {"online-agreement", "The catalogue's terms of use, before and after the box is checked",
@@ -63,6 +107,9 @@ std::vector<Shot> OnlineShotTable() {
       {"online-download-variants", "The content library's choice of one of three download variants",
        DownloadVariantShot},
       {"online-search", "The content library's advanced search with the last search and a date", SearchShot},
+      {"online-album-login", "The album login with the stored e-mail address and a typed password", AlbumLoginShot},
+      {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
+      {"online-dialup", "The dial-up connection without phone-book entries, before and after a dial", DialUpShot},
   };
 }
 

@@ -51,6 +51,15 @@
 #include "app/application/AppHooks.h"
 #include "online/http/HttpSession.h"
 #include "online/statistics/UsageSession.h"
+#include "online/album/AlbumScanners.h"
+#include "online/album/KorvaZir.h"
+#include "online/album/OnlineCommands.h"
+#include "online/dialup/InternetConnection.h"
+#include "online/news/NewsFeedSource.h"
+#include "app/frame/news/NewsFeed.h"
+#include "app/document/commands/FeatureForwards.h"
+#include "core/settings/SettingsServices.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "app/ipc/RestartHandOver.h"
 #include "core/files/CopyNames.h"
 #include "core/settings/ShellHelpers.h"
@@ -390,11 +399,27 @@ void InstallServices(unsigned providers) {
     // left at the end.
     SetAppHook("InitInternetProxies", [](intptr_t) -> intptr_t {
       InitHttpLibrary();
+      LoadRasHelper();
       return 1;
     });
     SetAppHook("FreeInternetLibraries", [](intptr_t) -> intptr_t {
+      CloseAlbumConnection();
+      ReleaseStaticAlbumEngine();
+      FreeRasHelper();
       FreeHttpLibrary();
       return 1;
+    });
+    // The album engine's services: the news, the explorer's album location,
+    // the downloads folder and the online commands of the document.
+    NewsFeedServiceSlot().Update([](NewsFeedServices& s) { s.readFeed = ReadNewsFeedFromEngine; });
+    ExplorerLocationServiceSlot().Update(
+        [](ExplorerLocationServices& s) { s.createAlbumRootScanner = OpenAlbumRootScanner; });
+    SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
+    FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+      const int online = static_cast<int32_t>(FeatureArea::Online);
+      s.canRun[online] = CanRunOnlineCommand;
+      s.run[online] = RunOnlineCommand;
+      s.isChecked[online] = IsOnlineCommandChecked;
     });
     // The usage statistics: started and packed after the cache, ended and
     // packed when the main frame may close; the features count through the

@@ -16,6 +16,7 @@
 #include "export/vidx/UserInterfaceSinks.h"
 #include "gui/controls/dib/CJX_AlphaDIB.h"
 #include "online/album/KorvaZir.h"
+#include "online/album/ZirLoginDlg.h"
 #include "online/http/Redirect.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -492,4 +493,29 @@ std::string COAScannerElement::DownloadThumbnail() {
                                     path, sizeof path) < 0)
     return {};
   return path;
+}
+
+namespace {
+COAScanner* g_albumConnection = nullptr;
+}  // namespace
+
+IScanner* OpenAlbumRootScanner() {
+  if (!g_albumConnection) g_albumConnection = new COAScanner;
+  if (!g_albumConnection->HasService()) return nullptr;
+  if (!g_albumConnection->IsLoggedIn()) {
+    const std::string address = GetAlbumSyncAddress();
+    CJxZIRSyncLoginDlg dialog(nullptr);
+    for (;;) {
+      if (dialog.DoModal() != CJxZIRSyncLoginDlg::kResultLogin) return nullptr;
+      const bool in = g_albumConnection->Login(address.c_str(), dialog.Email().c_str(), dialog.Password().c_str());
+      dialog.ClearPassword();
+      if (in) break;
+    }
+  }
+  return g_albumConnection->CreateBaseScanner();
+}
+
+void CloseAlbumConnection() {
+  if (g_albumConnection) g_albumConnection->Release();
+  g_albumConnection = nullptr;
 }

@@ -185,3 +185,10 @@ std::string GetAlbumCacheFolder();
 // "My Online Album" in the download folder (the download folder itself when
 // that cannot be made).
 std::string GetAlbumMirrorFolder();
+
+// The explorer's album location: one connection for the program, logged in
+// on demand (the login dialog asks until a login succeeds or the user
+// cancels). A new top-level scanner, or null without service or login.
+IScanner* OpenAlbumRootScanner();
+// Logs out and drops the connection (program exit).
+void CloseAlbumConnection();

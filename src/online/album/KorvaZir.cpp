@@ -22,6 +22,7 @@
 
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
+#include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/ProgramVersion.h"
@@ -381,6 +382,18 @@ bool CKorvaZir::ReadFileToMemory(const char* path, BYTE** data, int64_t* size) {
   *data = buffer;
   *size = length;
   return true;
+}
+
+bool CKorvaZir::OpenProductPage() {
+  const std::string page = ReadConfigFileString(kConfigInstallOverridden, "WEB", "VDPURL", "https://www.korva.invalid/");
+  BYTE record[kZirVersionRecordSize] = {};
+  if (GetProductInfo(record) != S_OK) return false;
+  char address[2048];
+  std::snprintf(address, sizeof address, "%s?prodid=%s&version=%ld.%ld.%ld.%ld", page.c_str(),
+                reinterpret_cast<const char*>(record), static_cast<long>(KzGet32(record, 128)),
+                static_cast<long>(KzGet32(record, 132)), static_cast<long>(KzGet32(record, 136)),
+                static_cast<long>(KzGet32(record, 140)));
+  return OpenWebPage(address);
 }
 
 HRESULT CKorvaZir::QueryInterface(REFIID iid, void** object) {

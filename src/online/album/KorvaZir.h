@@ -124,6 +124,9 @@ class CKorvaZir : public IJxOFACB_Album,
   }
   void SetExportInfo(int value) { m_exportInfo = value; }
   static bool ReadFileToMemory(const char* path, BYTE** data, int64_t* size);
+  // The maker's product page ("WEB" "VDPURL") with the product path and the
+  // program's version, in the desktop's browser.
+  bool OpenProductPage();
 
   // IUnknown of every callback interface: the object's life is its owner's.
   HRESULT QueryInterface(REFIID iid, void** object) override;

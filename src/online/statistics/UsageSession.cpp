@@ -20,6 +20,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "core/system/ProgramVersion.h"
 #include "core/system/WindowsVersion.h"
+#include "online/album/KorvaZir.h"
 #include "online/update/AutoUpdate.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
@@ -335,6 +336,10 @@ void PackUsageFile(bool deleteIni) {
 }
 
 bool RunOnlineUpdate() {
+  {
+    CKorvaZir zir(kZirModeServices);
+    zir.UpdateServices(true);
+  }
   RaiseUsageCounter("RunSoftupdate");
   bool unpacked = UsFileReadable(UsageDataPath()) && UsUnpack(false);
   CPirvAutoUpdate update;

@@ -21,6 +21,12 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
+#include "core/files/CopyNames.h"
+#include "online/album/AlbumEngine.h"
+#include "online/news/NewsFeedSource.h"
+#include "online/statistics/UsageSession.h"
+#include "platform/win/Library.h"
+#include "support/albumengine/AlbumEngineStandIn.h"
 
 namespace {
 
@@ -167,6 +173,46 @@ TEST_F(NewsFeedTest, TheFeedShowsOnTheButtonAndAClickedItemOpensAndCountsAsSeen)
   EXPECT_EQ(ButtonText(), "News");
   EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
   EXPECT_EQ(tip, "No new messages.");
+}
+
+TEST_F(NewsFeedTest, TheEnginesNewsAreShownAndCountedByKindWithTheirSeenMarks) {
+  HMODULE engine = LoadLibrary(kAlbumEngineLibrary);
+  ASSERT_NE(engine, nullptr);
+  auto setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(engine, kZirStandInSetup));
+  ASSERT_NE(setup, nullptr);
+  const std::string root = jxtest::ScratchDir("album").string();
+  ZirStandInConfig config;
+  config.root = root.c_str();
+  config.newsText = kFeed;
+  setup(&config);
+  NewsFeedServiceSlot().Exchange(NewsFeedServices{ReadNewsFeedFromEngine});
+  CopyNameServices names = GetCopyNameServices();
+  CopyNameServices counting = names;
+  counting.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
+  SetCopyNameServices(counting);
+  ResetUsageCounters();
+  ProgramSettings.NewsItems = {"tip-7"};
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(ButtonText(), "News (1)") << "the tip was seen before";
+  EXPECT_EQ(GetUsageCounter("NFCSaleReceived"), 1);
+  EXPECT_EQ(GetUsageCounter("NFCWorkshopReceived"), 1);
+  EXPECT_EQ(GetUsageCounter("NFCUpdateReceived"), 0);
+  ClickButton();
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  ASSERT_NE(feed->GetItemWindow(), nullptr);
+  Click(feed->GetItemWindow(), POINT{60, 28 + 22 + 20});
+  EXPECT_EQ(Opened(), std::vector<std::string>{"https://news.example/offer"});
+  EXPECT_EQ(GetUsageCounter("NFCSaleClicked"), 1);
+  EXPECT_EQ(ProgramSettings.NewsItems, (std::vector<std::string>{"tip-7", "offer-1"}));
+  EXPECT_EQ(ButtonText(), "News");
+  SetCopyNameServices(names);
+  ResetUsageCounters();
+  ZirStandInConfig empty;
+  setup(&empty);
+  FreeLibrary(engine);
 }
 
 TEST_F(NewsFeedTest, FeedTextsAreReadSafely) {

@@ -391,7 +391,7 @@ class Engine : public IZirInstance, public IZirInformation, public IZirNewsFeed 
   HRESULT ReadNewsText(const char* address, char* buffer, int* size) override {
     if (!size) return E_POINTER;
     std::lock_guard<std::mutex> guard(S().lock);
-    Note(std::string("news ") + (address ? address : ""));
+    if (buffer) Note(std::string("news ") + (address ? address : ""));
     const std::string& text = S().newsText;
     if (text.empty()) return kFail;
     const int needed = static_cast<int>(text.size()) + 1;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "core/files/CopyNames.h"
 #include "core/log/Logger.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/text/ResString.h"
@@ -236,6 +238,17 @@ bool CJX_NewsFeedControl::Create(const NewsFeedParams& params) {
   return true;
 }
 
+namespace {
+
+// The usage counter of a category: offers, support and tips.
+void CountNewsItem(int category, const char* suffix) {
+  const char* kind = category == 7052 ? "NFCSale" : category == 7053 ? "NFCUpdate" : category == 7054 ? "NFCWorkshop"
+                                                                                                        : nullptr;
+  if (kind) CountModuleUse((std::string(kind) + suffix).c_str());
+}
+
+}  // namespace
+
 bool CJX_NewsFeedControl::Synchronize(int) {
   if (!m_bCreated) return false;
   std::string text;
@@ -247,6 +260,7 @@ bool CJX_NewsFeedControl::Synchronize(int) {
     std::vector<std::pair<std::string, int>> categories;
     for (const NewsFeedParams::Category& c : m_Params.categories) categories.emplace_back(c.label, c.id);
     m_Items = ParseNewsFeed(text, categories);
+    for (const NewsItem& item : m_Items) CountNewsItem(item.category, "Received");
     // The seen list keeps the items the feed still has, so that it does not grow for ever.
     if (std::vector<std::string>* seen = m_Params.seenItems) {
       seen->erase(std::remove_if(seen->begin(), seen->end(),
@@ -335,6 +349,7 @@ void CJX_NewsFeedControl::CloseList() {
 void CJX_NewsFeedControl::OpenItem(size_t index) {
   if (index >= m_Items.size()) return;
   const NewsItem& item = m_Items[index];
+  CountNewsItem(item.category, "Clicked");
   if (std::vector<std::string>* seen = m_Params.seenItems; seen && !IsSeen(item)) seen->push_back(item.id);
   CloseList();
   Refresh(m_hButton);
