@@ -1,0 +1,101 @@
+// The copying of the online album's media to the local disk behind the
+// album download dialog: the album's tree (folders, their albums, the
+// albums' media) read from the album service, and the download run that puts
+// the selected media below the download folder, sorted into sub-folders
+// named after folder and album, asking once whether existing files are
+// overwritten.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/album/AlbumEngine.h"
+#include "online/album/AlbumScanners.h"
+
+// One item of the album's tree.
+struct ZirSyncItem {
+  OAEntryRecord record;
+  ZirSyncItem* parent = nullptr;
+  std::vector<std::unique_ptr<ZirSyncItem>> children;
+  bool selected = false;
+  int32_t Kind() const { return record.Kind(); }
+  int32_t Id() const { return record.Id(); }
+  std::string Name() const { return record.Name(); }
+};
+
+// Strings of the run.
+constexpr int kIdsSyncExisting = 6089;
+constexpr int kIdsSyncOverwrite = 6090;
+constexpr int kIdsSyncOnlyNew = 6091;
+constexpr int kIdsSyncCancel = 1583;
+constexpr int kIdsSyncServiceError = 6436;
+constexpr int kIdsSyncNoSpace = 5412;
+constexpr int kIdsSyncStatus = 6562;
+
+class CJxZIRSyncSession : public IJxOFACB_SyncInfo {
+ public:
+  // The engine's album service; the session takes a reference.
+  explicit CJxZIRSyncSession(IZirAlbumService* service);
+  ~CJxZIRSyncSession() override;
+  CJxZIRSyncSession(const CJxZIRSyncSession&) = delete;
+  CJxZIRSyncSession& operator=(const CJxZIRSyncSession&) = delete;
+
+  // IJxOFACB_SyncInfo (the session lives as long as its owner).
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 0; }
+  HRESULT Reserved3(intptr_t, intptr_t, intptr_t) override { return E_NOTIMPL; }
+  HRESULT Reserved4(intptr_t, intptr_t, intptr_t) override { return E_NOTIMPL; }
+  HRESULT GetMandant(char* buffer, int size) override;
+  HRESULT GetUserInterface(void** ui) override;
+  HRESULT OnProgress(int position, int maximum) override;
+  HRESULT ContinueCheck(intptr_t, intptr_t) override { return m_keepGoing ? S_OK : E_FAIL; }
+
+  // The folders of the download folder's setting ("ofva" "download_path"),
+  // else "My Online Album"; ends in "/".
+  void SetDownloadFolder(const std::string& folder) { m_downloadFolder = folder; }
+  const std::string& DownloadFolder() const { return m_downloadFolder; }
+  // Folders with their albums and the albums' media; what was read stays on
+  // a failure.
+  void BuildRemoteTree();
+  const std::vector<std::unique_ptr<ZirSyncItem>>& Roots() const { return m_roots; }
+  // The media of an album (or of every album of a folder) when not read yet.
+  void LoadAlbumMedia(ZirSyncItem* item);
+  // Every media item below the item, in order.
+  static void CollectMedia(ZirSyncItem* item, std::vector<ZirSyncItem*>* media);
+  // Downloads the selected media items; false on an error or a stop. The
+  // last selected item is kept as "ofva" "id" and "type".
+  bool DownloadSelectedMedia(const std::vector<ZirSyncItem*>& selected, const ZirSyncItem* treeSelection);
+  // Empty when no path can be made or an existing file is not to be
+  // overwritten.
+  std::string BuildTargetPath(const std::string& folderName, const std::string& albumName,
+                              const std::string& mediaName, const char* kindExtension);
+  void Stop() { m_keepGoing = false; }
+  const std::string& StatusText() const { return m_status; }
+
+ private:
+  HRESULT DownloadOneMedia(int32_t album, int32_t file, const std::string& path);
+
+  IZirAlbumService* m_pService = nullptr;
+  std::vector<std::unique_ptr<ZirSyncItem>> m_roots;
+  std::string m_downloadFolder;
+  bool m_keepGoing = false;
+  bool m_ask = true;
+  int m_answer = 0;  // the overwrite question's answer for the run
+  std::string m_fileName;
+  int64_t m_totalSize = 0;
+  int64_t m_startTime = 0;
+  std::string m_status;
+};
+
+// "%.2f KB" … "%.2f TB" after as many divisions by 1024 as leave at least 1;
+// below 1024 the plain number.
+std::string FormatByteSize(int64_t bytes);
+// String 6562 with the name, done, total and the remaining time; empty when
+// any of the values is 0.
+std::string FormatTransferStatus(const std::string& name, int64_t position, int64_t maximum, int64_t total,
+                                 int64_t elapsedSeconds);
+// The extension of an album file kind.
+const char* AlbumKindExtension(int32_t kind);
