@@ -19,6 +19,7 @@
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "dsp/bpm/WizardActions.h"
 #include "dsp/tempo/TempoCore.h"
 #include "model/edit/SplitDelete.h"
 #include "model/records/Lookups.h"
@@ -398,12 +399,23 @@ int32_t CFindBPMNew::SplitAtBars() {
       ShowMessageById(kStrRatio, RequesterBox::kOkCancel | RequesterBox::kDefaultButton2) != RequesterBox::kIdOk)
     return 0;
   s.bs_BeatsPerBar = 4;
-  if (s.bs_Result.ar_Tracker == kBeatNone && s.bs_BarPositions.empty() && s.bs_AnalysisDone &&
-      s.bs_Result.ar_Status == BPM_STATUS_NOT_LOCKED) {
+  // The bar starts of the whole range, by the tracker at the tempo shown.
+  s.bs_Result.ar_Tempo = static_cast<float>(m_dTempo);
+  s.bs_Result.ar_BarStartBeat = ((m_nBarOffset % 4) + 4) % 4;
+  if (m_pMedia && s.bs_Result.ar_AnalysisEnd <= s.bs_Result.ar_AnalysisStart) {
+    s.bs_Result.ar_AnalysisStart = m_pMedia->pi_RangeInfo.ri_Left;
+    s.bs_Result.ar_AnalysisEnd = m_pMedia->pi_RangeInfo.ri_Right;
+  }
+  ComputeBarPositions(m_pMedia, true);
+  if (s.bs_Result.ar_Status == BPM_STATUS_NOT_LOCKED) {
     s.bs_Result.ar_Status = BPM_STATUS_ESTIMATED;
     SetDlgItemText(kHint, GetResString(kStrNotLocked));
     return 0;
   }
+  std::vector<int32_t> bars;
+  for (size_t i = 0; i < s.bs_BarPositions.size() && i < s.bs_BarKinds.size(); ++i)
+    if (s.bs_BarKinds[i] == 3) bars.push_back(s.bs_BarPositions[i]);
+  s.bs_BarPositions = bars;
   if (s.bs_BarPositions.empty()) {
     ShowMessageTyped("No cut sample available", RequesterBox::kOk | RequesterBox::kIconInformation);
     return 0;

@@ -141,25 +141,36 @@ TEST_F(BpmFinderDialogTest, BarOffsetCounterWraps) {
   EXPECT_EQ(Text(CFindBPMNew::kBarCounter), "1");
 }
 
-TEST_F(BpmFinderDialogTest, SplitWithoutBarsSaysSoAndSplitsNothing) {
+TEST_F(BpmFinderDialogTest, SplitNeedsALockAndBars) {
   Open();
+  Play(12.0);  // the preview's tick keeps the lock in the result
   ScriptedRequesters requesters;
   movie_->pi_BPM = 0.0;  // no ratio question
+  BPMAnalysisResult& r = GetBPMDialogState().bs_Result;
+  const int32_t tracker = r.ar_Tracker;
+  ASSERT_NE(tracker, kBeatNone);
+  r.ar_Tracker = kBeatNone;
   EXPECT_EQ(dialog_->SplitAtBars(), 0);
+  EXPECT_EQ(Text(CFindBPMNew::kHint).rfind("Before you can split any object", 0), 0u);
+  EXPECT_TRUE(requesters.Shown().empty());
+  // Locked, but the range holds no bar.
+  r.ar_Tracker = tracker;
+  r.ar_AnalysisStart = 0;
+  r.ar_AnalysisEnd = 1000;
+  EXPECT_EQ(dialog_->SplitAtBars(), 0) << GetBPMDialogState().bs_BarPositions.size() << " status " << r.ar_Status;
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_EQ(requesters.Shown()[0].text, "No cut sample available");
   EXPECT_EQ(Objects(), 1);
 }
 
-TEST_F(BpmFinderDialogTest, SplitCutsTheObjectAtTheBarsHeard) {
+TEST_F(BpmFinderDialogTest, SplitCutsTheObjectAtTheBars) {
   Open();
   Play(12.0);
-  const std::vector<int32_t> bars = GetBPMDialogState().bs_BarPositions;
-  ASSERT_GE(bars.size(), 2u);
   ScriptedRequesters requesters;
   movie_->pi_BPM = 120.0;
   const int32_t cuts = dialog_->SplitAtBars();
-  EXPECT_EQ(cuts, static_cast<int32_t>(bars.size()));
+  // Bars of 2 s over the 20 s object, the tracker keeping behind the end.
+  EXPECT_GE(cuts, 7);
   EXPECT_EQ(Objects(), cuts + 1);
   EXPECT_TRUE(requesters.Shown().empty());
   // Each piece but the first starts on a bar, a click of the sound.

@@ -1,0 +1,27 @@
+// What the BPM dialogs do with their result: the bar positions of the media
+// (the beat tracker run over it at the result's tempo), the beat raster
+// written into the media's DSP markers, and the split of the object at the
+// bars of that raster.
+#pragma once
+
+#include <cstdint>
+
+struct PlayListEntry;
+struct ProjektInfo;
+
+// Runs the beat tracker over the analysis range of the media at the
+// result's tempo and fills the state's bar positions (and kinds: 3 the first
+// beat of a bar from the result's bar start beat, 2 the others); the count.
+// Without a tracker in the result its status becomes "not locked" and 0.
+int32_t ComputeBarPositions(ProjektInfo* media, bool withKinds);
+// The raster as DSP markers of the media (bar starts with the bar and beat
+// marks, other beats with the beat mark); the count written.
+int32_t WriteBeatRasterToSample(ProjektInfo* media);
+// The state's bar positions from the media's bar marks (at most `maximum`,
+// -1 all); true when there was one.
+bool CopyBarPositionsFromPhysicalProject(ProjektInfo* media, int32_t maximum);
+int32_t GetFirstBarPosition(ProjektInfo* media);
+// Splits the object at the bars of the media's raster, names the pieces and
+// marks them; false when it was refused (the ratio question), there is
+// nothing to split with (no raster), or no cut was made.
+bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo);

@@ -1,0 +1,133 @@
+// The BPM dialogs' actions on a click track's media and its object in a
+// movie: bar positions by the tracker, the raster in the DSP markers, the
+// split at bars with its pieces' names.
+#include "dsp/bpm/WizardActions.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "core/system/Requesters.h"
+#include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmTestSounds.h"
+#include "model/edit/BeatMarkers.h"
+#include "records/Marker.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+
+namespace bpmtest {
+namespace {
+
+class WizardActionsTest : public audiotest::MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    GetBPMDialogState() = BPMDialogState{};
+    ResetBPMDialogState();
+    ASSERT_TRUE(NewMovie(1, 44100 * 40));
+    movie_->pi_BPM = 120.0;
+    sound_ = ClickTrack(120, 44100, 20.0);
+    source_ = NewSource("wizard", sound_.samples, 2);
+    ASSERT_NE(source_, nullptr);
+    media_.back()->pi_Periods = 44100;
+    object_ = AddObject(0, 1000, sound_.frames, source_, 0);
+    object_->ple_SourceProjekt = media_.back();
+    object_->ple_Flags |= PLE_SELECTED;
+    std::snprintf(object_->ple_Name, sizeof object_->ple_Name, "%s", "ABCDEFGHIJKLMNOPQRSTUVWXYZabc");
+  }
+  void TearDown() override {
+    GetBPMDialogState() = BPMDialogState{};
+    MovieTest::TearDown();
+  }
+  ProjektInfo* Media() { return media_.back(); }
+  void Locked() {
+    BPMAnalysisResult& r = GetBPMDialogState().bs_Result;
+    r.ar_Tempo = 120.0f;
+    r.ar_Tracker = 1;
+    r.ar_AnalysisStart = 0;
+    r.ar_AnalysisEnd = sound_.frames;
+  }
+  std::vector<PlayListEntry*> Pieces() {
+    std::vector<PlayListEntry*> pieces;
+    for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ)
+      pieces.push_back(reinterpret_cast<PlayListEntry*>(o));
+    return pieces;
+  }
+  int32_t NearestClick(int32_t at) {
+    int32_t best = INT32_MAX;
+    for (int32_t c : sound_.beats) best = std::min(best, std::abs(c - at));
+    return best;
+  }
+  TestSound sound_;
+  SampleInfo* source_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+};
+
+TEST_F(WizardActionsTest, BarPositionsComeFromTheTrackerAtTheResultsTempo) {
+  EXPECT_EQ(ComputeBarPositions(Media(), true), 0);  // no tracker in the result
+  EXPECT_EQ(GetBPMDialogState().bs_Result.ar_Status, BPM_STATUS_NOT_LOCKED);
+  Locked();
+  const int32_t n = ComputeBarPositions(Media(), true);
+  const BPMDialogState& s = GetBPMDialogState();
+  ASSERT_GE(n, 20);
+  ASSERT_EQ(s.bs_BarKinds.size(), s.bs_BarPositions.size());
+  for (size_t i = 0; i < s.bs_BarPositions.size(); ++i) {
+    EXPECT_LE(NearestClick(s.bs_BarPositions[i]), 441) << i;
+    EXPECT_EQ(s.bs_BarKinds[i], i % 4 == 0 ? 3 : 2) << i;
+  }
+}
+
+TEST_F(WizardActionsTest, RasterGoesIntoTheDspMarkers) {
+  Locked();
+  const int32_t written = WriteBeatRasterToSample(Media());
+  ASSERT_GE(written, 20);
+  EXPECT_EQ(CountQDspMarkers(Media()), written);
+  EXPECT_TRUE(CopyBarPositionsFromPhysicalProject(Media(), -1));
+  EXPECT_EQ(static_cast<int32_t>(GetBPMDialogState().bs_BarPositions.size()), (written + 3) / 4);
+  EXPECT_EQ(GetFirstBarPosition(Media()), GetBPMDialogState().bs_BarPositions.front());
+  EXPECT_TRUE(CopyBarPositionsFromPhysicalProject(Media(), 2));
+  EXPECT_EQ(GetBPMDialogState().bs_BarPositions.size(), 2u);
+}
+
+TEST_F(WizardActionsTest, SplitAtBarsNamesThePieces) {
+  // Bars at three places inside the object.
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  ScriptedRequesters requesters;
+  ASSERT_TRUE(SplitObjectAtBars(Media(), movie_, object_, 120.0));
+  EXPECT_TRUE(requesters.Shown().empty());
+  const std::vector<PlayListEntry*> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(std::string(pieces[0]->ple_Name), "ABCDEFGHIJKLMNOPQRSTUVWXYZabc");
+  for (int32_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(std::string(pieces[i]->ple_Name), std::string("ABCDEFGHIJKLMNOPQRSTUVWX R00") + std::to_string(i));
+    EXPECT_EQ(pieces[i]->ple_StartZeit, 1000 + 88200 * i);
+  }
+  EXPECT_FALSE(pieces[3]->ple_Flags & PLE_SELECTED);
+}
+
+TEST_F(WizardActionsTest, SplitWithoutARasterFails) {
+  EXPECT_FALSE(SplitObjectAtBars(Media(), movie_, object_, 120.0));
+  EXPECT_EQ(Pieces().size(), 1u);
+}
+
+TEST_F(WizardActionsTest, RatioQuestionComesFirst) {
+  AddDspMarker(Media(), 88200, DME_BAR | DME_QUARTER);
+  movie_->pi_BPM = 70.0;  // 150 / 70 = 2.14
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdCancel);
+  EXPECT_FALSE(SplitObjectAtBars(Media(), movie_, object_, 150.0));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(Pieces().size(), 1u);
+  SetBPMStateFlags(BPMS_SPLIT_SETS_MOVIE_TEMPO);  // the movie takes the tempo: nothing is asked
+  requesters.Clear();
+  EXPECT_TRUE(SplitObjectAtBars(Media(), movie_, object_, 150.0));
+  EXPECT_TRUE(requesters.Shown().empty());
+}
+
+}  // namespace
+}  // namespace bpmtest
