@@ -89,8 +89,20 @@ int32_t ClipLineToRect(ClipLineRecord record) {
     return finish(1);
   }
   if ((y0 < r.top && y1 < r.top) || (y0 > r.bottom && y1 > r.bottom) || (x0 < r.left && x1 < r.left) ||
-      (x0 > r.right && x1 > r.right) || y0 == y1 || x0 == x1)
+      (x0 > r.right && x1 > r.right))
     return finish(0);
+  // A level or upright segment with both ends outside that still crosses
+  // the rectangle is cut at the two edges it passes.
+  if (y0 == y1) {
+    from = {std::max(x0, r.left), y0};
+    to = {std::min(x1, r.right), y1};
+    return finish(1);
+  }
+  if (x0 == x1) {
+    from = {x0, std::clamp(y0, r.top, r.bottom)};
+    to = {x1, std::clamp(y1, r.top, r.bottom)};
+    return finish(1);
+  }
   std::vector<ClipPoint> crossings;
   for (int32_t edge : {r.top, r.bottom}) {
     const double x = x1 + (edge - y1) / s;

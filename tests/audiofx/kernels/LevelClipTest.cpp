@@ -69,8 +69,12 @@ TEST(ClipLineToRect, SegmentsAreCutToTheRectangle) {
       {0, 0, 100, 50, -20, 40, 80, 20, 1, {0, 36}, {80, 20}},
       // The first end out above: pulled to the top edge.
       {0, 0, 100, 50, 10, -20, 40, 40, 1, {20, 0}, {40, 40}},
-      // Both outside and horizontal.
-      {0, 0, 100, 50, -10, 10, 200, 10, 0, {-10, 10}, {200, 10}},
+      // Both outside, level or upright, crossing: cut at the edges they pass.
+      {0, 0, 100, 50, -10, 10, 200, 10, 1, {0, 10}, {100, 10}},
+      {0, 0, 100, 50, 30, -20, 30, 80, 1, {30, 0}, {30, 50}},
+      {0, 0, 100, 50, 30, 80, 30, -20, 1, {30, 50}, {30, 0}},
+      // Both outside and level beside it: nothing.
+      {0, 0, 100, 50, -30, 10, -10, 10, 0, {-30, 10}, {-10, 10}},
       // Second end inside but running right to left.
       {0, 0, 100, 50, 200, 10, 10, 10, 0, {200, 10}, {10, 10}},
       // Both outside, crossing the left and the bottom edges.
