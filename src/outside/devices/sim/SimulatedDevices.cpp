@@ -37,6 +37,7 @@ struct SimulatedDescription {
   LONG standard = 0;   // the one it decodes at the start
   bool audioPin = false;  // a sound output pin beside the pictures
   bool loop = false;   // starts the file again at its end, as a live device never ends
+  double actualRate = 0;  // a sound device's true sample rate (0: its nominal 48000)
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
 };
 
@@ -131,6 +132,10 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       sound->AddMediaType(MediaTypeOf(a, &size));
     }
   }
+  HRESULT Run(REFERENCE_TIME start) override {
+    start_ = start;
+    return CJxBaseFilter::Run(start);
+  }
   HRESULT QueryPinInterface(CJxPin* pin, REFIID riid, void** object) override {
     if (pin == output_ && riid == IID_IAMStreamConfig && !formats_.empty()) {
       *object = static_cast<IAMStreamConfig*>(&config_);
@@ -163,12 +168,33 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
   }
+  // Waits until the graph's clock reaches the time (stream time, from the
+  // run's start); false when the filter stops first. Without a clock the
+  // wall clock paces one step.
+  bool WaitUntil(IReferenceClock* clock, REFERENCE_TIME due, std::chrono::microseconds step) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!clock) return !wake_.wait_for(guard, step, [this] { return stop_; });
+    for (;;) {
+      REFERENCE_TIME now = 0;
+      clock->GetTime(&now);
+      if (now - start_.load() >= due) return true;
+      if (wake_.wait_for(guard, std::chrono::milliseconds(2), [this] { return stop_; })) return false;
+    }
+  }
   void Stream() {
     std::ifstream in(d_.source, std::ios::binary);
-    const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(1.0, d_.frameRate)));
+    JxComPtr<IReferenceClock> clock;
+    GetSyncSource(clock.Receive());
+    // A sound device whose own clock runs off its nominal rate delivers its
+    // samples that much sooner or later.
+    const bool sound = d_.media.rfind("audio", 0) == 0;
+    const double deliveryRate =
+        sound && d_.actualRate > 0 ? d_.actualRate / (static_cast<double>(sampleSize_) / 4.0) : d_.frameRate;
+    const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(1.0, deliveryRate)));
     REFERENCE_TIME time = 0;
-    const REFERENCE_TIME step = static_cast<REFERENCE_TIME>(1e7 / std::max(1.0, d_.frameRate));
+    const REFERENCE_TIME step = static_cast<REFERENCE_TIME>(1e7 / std::max(1.0, deliveryRate));
     for (int32_t frames = 0;; ++frames) {
+      if (frames > 0 && !WaitUntil(clock.Get(), time, interval)) return;
       if (d_.loseAfterFrames > 0 && frames == d_.loseAfterFrames) {
         // Unplugged: the graph learns it from the device-lost event, which
         // names this filter and 0 for "removed".
@@ -196,8 +222,6 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       sample->SetTime(&time, &end);
       time = end;
       output_->Deliver(sample.Get());
-      std::unique_lock<std::mutex> guard(lock_);
-      if (wake_.wait_for(guard, interval, [this] { return stop_; })) return;
     }
   }
 
@@ -338,6 +362,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   std::vector<Format> formats_;
   JxMediaType current_;
   std::atomic<LONG> standard_{0};
+  std::atomic<REFERENCE_TIME> start_{0};
   Config config_;
   Decoder decoder_;
   CJxPin* output_ = nullptr;
@@ -375,6 +400,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.height = GetPrivateProfileInt("Device", "Height", 576, file.c_str());
     d.frameRate = std::atof(ReadText(file, "FrameRate", "25").c_str());
     d.loop = GetPrivateProfileInt("Device", "Loop", 0, file.c_str()) != 0;
+    d.actualRate = std::atof(ReadText(file, "ActualRate", "0").c_str());
     d.formats = ReadText(file, "Formats");
     d.standards = static_cast<LONG>(std::strtol(ReadText(file, "Standards", "0").c_str(), nullptr, 0));
     d.standard = static_cast<LONG>(std::strtol(ReadText(file, "Standard", "0").c_str(), nullptr, 0));
