@@ -11,6 +11,8 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
 #include "platform/win/Profile.h"
+#include "core/text/ResString.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/dvb/ArchiveStream.h"
 
 namespace fs = std::filesystem;
@@ -452,4 +454,153 @@ bool CDVBCaptureController::NextLnb() {
   if (network < 0) return false;
   LoadNetworkList(network);
   return true;
+}
+
+// ---- the device's part of the channel map ----
+
+namespace {
+
+// Appends `child` to the end of `parent`'s children (a chain bounded by the
+// map's size, which a loaded file could have made circular).
+void AppendChild(CHANNEL_LIST_ENTRY* parent, CHANNEL_LIST_ENTRY* child, size_t bound) {
+  child->pParent = parent;
+  if (!parent->pFirstChild) {
+    parent->pFirstChild = child;
+    return;
+  }
+  CHANNEL_LIST_ENTRY* last = parent->pFirstChild;
+  for (size_t n = 0; last->pNext && n < bound; ++n) last = last->pNext;
+  last->pNext = child;
+  child->pPrev = last;
+}
+
+void LinkAfter(CHANNEL_LIST_ENTRY* last, CHANNEL_LIST_ENTRY* entry, CHANNEL_LIST_ENTRY* parent) {
+  entry->pParent = parent;
+  if (last) {
+    last->pNext = entry;
+    entry->pPrev = last;
+  }
+  if (!parent->pFirstChild) parent->pFirstChild = entry;
+}
+
+}  // namespace
+
+DVB_PROGRAM* CDVBCaptureController::ProgramOfChannel(int32_t channel) const {
+  DVB_PROGRAM* program = nullptr;
+  return GetProgram(&program, (channel >> 16) & 0xFFFF, channel & 0xFFFF) ? program : nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CDVBCaptureController::MakeChannel(const DVB_PROGRAM& program, int32_t channel,
+                                                       uint32_t flags) const {
+  CHANNEL_LIST_ENTRY* c = CChannelMap::NewEntry();
+  c->nType = ENTRY_KIND_CHANNEL;
+  std::snprintf(c->szName, sizeof c->szName, "%s", program.strServiceName.c_str());
+  c->nChannel = channel;
+  c->dwFlags = flags | ENTRY_RADIO;
+  if (program.dwFlags & kProgramEpgRequested) c->dwFlags |= ENTRY_EPG;
+  if (IsTvProgram(program)) c->dwFlags &= ~ENTRY_RADIO;
+  return c;
+}
+
+HRESULT CDVBCaptureController::BuildChannelTree(bool sort, bool inOrder) {
+  if (!m_pChannelMap) return 0;
+  CChannelMap& map = *m_pChannelMap;
+  map.ClearDeviceChannels(m_pTunerInterface);
+  CHANNEL_LIST_ENTRY* d = map.FindDeviceByTuner(m_pTunerInterface);
+  if (!d) return 0;
+  CHANNEL_LIST_ENTRY* last = nullptr;
+  const size_t bound = map.Entries().size() + m_Favourites.size() + 2 * static_cast<size_t>(GetProgramCount()) + 2;
+
+  if (!m_Favourites.empty()) {
+    CHANNEL_LIST_ENTRY* f = CChannelMap::NewEntry();
+    f->nType = ENTRY_KIND_FAVOURITES;
+    f->dwFlags = ENTRY_FAVOURITE;
+    std::snprintf(f->szName, sizeof f->szName, "%s", GetResStringOrDefault(135, "Favorite"));
+    CHANNEL_LIST_ENTRY* folder = map.AddEntry(f, d, 0);
+    if (folder == f) {
+      TraceLog("Add Bouquet: %s\n", f->szName);
+      LinkAfter(last, f, d);
+      last = f;  // the bouquets follow it in the device's chain
+    } else {
+      delete f;
+    }
+    for (const DVB_SIMPLE_LIST& item : m_Favourites) {
+      DVB_PROGRAM* program = nullptr;
+      if (!GetProgram(&program, item.nTransponder, item.nProgram)) continue;
+      const int32_t channel = (item.nTransponder & 0xFFFF) << 16 | (item.nProgram & 0xFFFF);
+      CHANNEL_LIST_ENTRY* c = MakeChannel(*program, channel, ENTRY_FAVOURITE);
+      CHANNEL_LIST_ENTRY* added = map.AddEntry(c, d, 0);
+      if (added == c) {
+        TraceLog("\t%s(Favorit) 0x%X\n", c->szName, static_cast<unsigned>(channel));
+        AppendChild(folder, c, bound);
+      } else {
+        delete c;
+      }
+    }
+  }
+
+  std::vector<DVB_SIMPLE_LIST> items;
+  if (inOrder && !m_ChannelOrder.empty()) {
+    items = m_ChannelOrder;
+  } else {
+    for (size_t t = 0; t < m_Streams.size(); ++t)
+      for (size_t p = 0; p < m_Streams[t]->Programs.size(); ++p)
+        items.push_back({static_cast<int32_t>(t), static_cast<int32_t>(p)});
+  }
+  for (const DVB_SIMPLE_LIST& item : items) {
+    DVB_PROGRAM* program = nullptr;
+    if (!GetProgram(&program, item.nTransponder, item.nProgram)) continue;
+    CHANNEL_LIST_ENTRY* b = CChannelMap::NewEntry();
+    b->nType = ENTRY_KIND_BOUQUET;
+    std::snprintf(b->szName, sizeof b->szName, "%s", program->strProviderName.c_str());
+    CHANNEL_LIST_ENTRY* bouquet = map.AddEntry(b, d, 0);
+    if (bouquet == b) {
+      TraceLog("Add Bouquet: %s\n", b->szName);
+      LinkAfter(last, b, d);
+      last = b;
+    } else {
+      delete b;
+    }
+    const int32_t channel = (item.nTransponder & 0xFFFF) << 16 | (item.nProgram & 0xFFFF);
+    CHANNEL_LIST_ENTRY* c = MakeChannel(*program, channel, 0);
+    CHANNEL_LIST_ENTRY* added = map.AddEntry(c, d, 0);
+    if (added == c) {
+      TraceLog("\t%s(%s) 0x%X\n", c->szName, bouquet->szName, static_cast<unsigned>(channel));
+      AppendChild(bouquet, c, bound);
+    } else {
+      TraceLog("\t! %s(%s) 0x%X\n", c->szName, bouquet->szName, static_cast<unsigned>(channel));
+      delete c;
+    }
+  }
+  if (sort && m_bSortOnBuild) map.SortSiblings(d->pFirstChild, 3);
+  return 0;
+}
+
+int CDVBCaptureController::ToggleEpgRequest(CHANNEL_LIST_ENTRY* entry) {
+  if (!m_pChannelMap) return 0;
+  if (!entry) entry = m_pChannelMap->RefreshCurrentChannel();
+  if (!entry) return 0;
+  DVB_PROGRAM* program = ProgramOfChannel(entry->nChannel);
+  if (!program) return 0;
+  program->dwFlags ^= kProgramEpgRequested;
+  m_pChannelMap->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* c = m_pChannelMap->GetNextChannel(0))
+    if (c->nChannel == entry->nChannel) c->dwFlags ^= ENTRY_EPG;
+  return static_cast<int>(program->dwFlags & kProgramEpgRequested);
+}
+
+int CDVBCaptureController::GetServiceIdOfEntry(const CHANNEL_LIST_ENTRY* entry) const {
+  if (!entry) return 0;
+  const DVB_PROGRAM* program = ProgramOfChannel(entry->nChannel);
+  return program ? program->nProgramNumber : entry->nLogo;
+}
+
+CHANNEL_LIST_ENTRY* CDVBCaptureController::FindChannelByServiceId(int serviceId) {
+  if (!m_pChannelMap) return nullptr;
+  m_pChannelMap->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* c = m_pChannelMap->GetNextChannel(0)) {
+    const DVB_PROGRAM* program = ProgramOfChannel(c->nChannel);
+    if (program && program->nProgramNumber == serviceId) return c;
+  }
+  return nullptr;
 }

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/Unknown.h"
+#include "records/ChannelList.h"
 #include "tv/dvb/DvbTypes.h"
+
+struct CChannelMap;
 
 // Network types.
 constexpr int32_t kDvbNetworkNone = 0;
@@ -108,6 +112,23 @@ class CDVBCaptureController {
   int NextTransponder();
   bool NextLnb();
 
+  // The device's part of the channel map: the map and the tuner interface
+  // its device entry is bound to.
+  void SetChannelMap(CChannelMap* map, IUnknown* tuner) {
+    m_pChannelMap = map;
+    m_pTunerInterface = tuner;
+  }
+  // Rebuilds the device's channels: the favourites folder, a bouquet folder
+  // per provider and a channel per programme.
+  HRESULT BuildChannelTree(bool sort, bool inOrder);
+  // Turns the guide request of the entry's programme (null: the current
+  // channel) on or off on every channel of it; the new flag (0 or 2).
+  int ToggleEpgRequest(CHANNEL_LIST_ENTRY* entry);
+  int GetServiceIdOfEntry(const CHANNEL_LIST_ENTRY* entry) const;
+  CHANNEL_LIST_ENTRY* FindChannelByServiceId(int serviceId);
+  // The programme a channel number names (transponder << 16 | programme).
+  DVB_PROGRAM* ProgramOfChannel(int32_t channel) const;
+
   static bool IsVideoStream(const DVB_SERVICE& s) { return s.nStreamType == 1 || s.nStreamType == 2; }
   static bool IsTvProgram(const DVB_PROGRAM& p);
 
@@ -131,4 +152,8 @@ class CDVBCaptureController {
 
  private:
   std::string NetworkFile() const;
+  CHANNEL_LIST_ENTRY* MakeChannel(const DVB_PROGRAM& program, int32_t channel, uint32_t flags) const;
+
+  CChannelMap* m_pChannelMap = nullptr;
+  IUnknown* m_pTunerInterface = nullptr;
 };

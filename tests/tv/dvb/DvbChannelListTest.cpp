@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/settings/ConfigFiles.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DvbCaptureController.h"
 
 namespace {
@@ -235,6 +238,81 @@ TEST_F(DvbChannelList, ASelfNamingMultiLnbFileEnds) {
   s.m_eNetType = kDvbNetworkSatellite;
   s.LoadNetworkList(0);
   EXPECT_EQ(s.GetTransponderCount(), 0);
+}
+
+std::unique_ptr<DVB_PROGRAM> Programme(int number, const char* provider, const char* name, bool tv) {
+  auto p = std::make_unique<DVB_PROGRAM>();
+  p->nProgramNumber = number;
+  p->strProviderName = provider;
+  p->strServiceName = name;
+  DVB_SERVICE audio;
+  audio.nKind = 2;
+  audio.nStreamType = 3;
+  p->Streams.push_back(audio);
+  if (tv) {
+    DVB_SERVICE video;
+    video.nKind = 1;
+    video.nStreamType = 2;
+    p->Streams.push_back(video);
+  }
+  return p;
+}
+
+// The device's channels in the map: the favourites folder first, then a
+// bouquet per provider, each programme a channel under its bouquet.
+TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
+  CDVBCaptureController dvb;
+  dvb.m_Streams.push_back(std::make_unique<DVB_STREAM_INFO>());
+  dvb.m_Streams.push_back(std::make_unique<DVB_STREAM_INFO>());
+  dvb.m_Streams[0]->Programs.push_back(Programme(28106, "ARD", "Das Erste", true));
+  dvb.m_Streams[0]->Programs.push_back(Programme(28107, "ARD", "Radio Eins", false));
+  dvb.m_Streams[1]->Programs.push_back(Programme(28006, "ZDF", "ZDF", true));
+  dvb.m_Favourites.push_back({1, 0});
+  CChannelMap map((root_ / "devicemanager.dat").string());
+  int tuner = 0;
+  IUnknown* id = reinterpret_cast<IUnknown*>(&tuner);
+  TSettings row{};
+  std::strcpy(row.szVideoDriver, "bda");
+  std::strcpy(row.szDeviceDescription, "Receiver");
+  map.AttachDevice(id, &row, "Receiver");
+  dvb.SetChannelMap(&map, id);
+  for (int round = 0; round < 2; ++round) {  // built twice: the second replaces the first
+    SCOPED_TRACE(round);
+    ASSERT_EQ(dvb.BuildChannelTree(false, false), 0);
+    EXPECT_EQ(map.Entries().size(), 1u + 1 + 1 + 2 + 2 + 1);
+    CHANNEL_LIST_ENTRY* d = map.GetCurrentDevice();
+    CHANNEL_LIST_ENTRY* favourites = d->pFirstChild;
+    ASSERT_NE(favourites, nullptr);
+    EXPECT_EQ(favourites->nType, ENTRY_KIND_FAVOURITES);
+    EXPECT_STREQ(favourites->szName, "Favorite");
+    ASSERT_NE(favourites->pFirstChild, nullptr);
+    EXPECT_STREQ(favourites->pFirstChild->szName, "ZDF");
+    EXPECT_EQ(favourites->pFirstChild->dwFlags, ENTRY_FAVOURITE);
+    CHANNEL_LIST_ENTRY* ard = favourites->pNext;
+    ASSERT_NE(ard, nullptr);
+    EXPECT_STREQ(ard->szName, "ARD");
+    ASSERT_NE(ard->pFirstChild, nullptr);
+    EXPECT_EQ(ard->pFirstChild->nChannel, 0x00000000);
+    ASSERT_NE(ard->pFirstChild->pNext, nullptr);
+    EXPECT_EQ(ard->pFirstChild->pNext->nChannel, 0x00000001);
+    EXPECT_EQ(ard->pFirstChild->pNext->dwFlags, ENTRY_RADIO);
+    CHANNEL_LIST_ENTRY* zdf = ard->pNext;
+    ASSERT_NE(zdf, nullptr);
+    EXPECT_STREQ(zdf->szName, "ZDF");
+    ASSERT_NE(zdf->pFirstChild, nullptr);
+    EXPECT_EQ(zdf->pFirstChild->nChannel, 0x00010000);
+    EXPECT_EQ(map.GetDeviceOfEntry(zdf->pFirstChild), d);
+  }
+  // The guide request on a programme marks each of its channels.
+  CHANNEL_LIST_ENTRY* zdf = dvb.FindChannelByServiceId(28006);
+  ASSERT_NE(zdf, nullptr);
+  EXPECT_EQ(dvb.GetServiceIdOfEntry(zdf), 28006);
+  EXPECT_EQ(dvb.ToggleEpgRequest(zdf), 2);
+  int marked = 0;
+  for (const CHANNEL_LIST_ENTRY* e : map.Entries()) marked += (e->dwFlags & ENTRY_EPG) ? 1 : 0;
+  EXPECT_EQ(marked, 2);
+  EXPECT_EQ(dvb.ToggleEpgRequest(zdf), 0);
+  EXPECT_EQ(dvb.FindChannelByServiceId(4242), nullptr);
 }
 
 }  // namespace
