@@ -270,6 +270,16 @@ bool CVideoStyleRun::ClearRange(int32_t from, int32_t to, bool testOnly) {
       const uint32_t kind = WizardObjectKind(object);
       if (index == kWizardMusicTrack && (kind & KIND_SOUND)) {
         if ((object->ple_WizardFlags & WIZ_IN_RANGE) || !options.useAudioFile) continue;
+        if (!testOnly) {
+          // Only the part inside the range goes; the parts outside stay.
+          if (object->ple_StartZeit < from) {
+            PlayListEntry* inner = SplitObject(object, from);
+            if (!inner) continue;
+            object = inner;
+            node = &inner->ple_MinNode;
+          }
+          if (object->ple_EndZeit > to) SplitObject(object, to);
+        }
       } else if (kind & SF_TITLE) {
         continue;
       } else if ((kind & KIND_SOUND) && index == 1) {

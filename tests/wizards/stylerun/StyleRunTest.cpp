@@ -13,6 +13,7 @@
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/records/ProjektFunctions.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "support/Deadline.h"
@@ -339,6 +340,46 @@ TEST_F(StyleRunTest, MusicEndsWithTheMovieAndMutingSilencesTheClips) {
   EXPECT_EQ(run.RangeEnd(), songs[0]->ple_EndZeit) << "cut at the range's end";
   EXPECT_EQ(2 * kRate, songs[0]->ple_EndOffset) << "the crossfade's two seconds of fade-out";
   for (PlayListEntry* sound : TrackObjects(movie, 1)) EXPECT_EQ(0, sound->ple_Volume);
+}
+
+// The first run clears the other tracks inside the range: an overlay
+// picture goes, a song of the music track loses only its
+// part inside the range, and with "Use audio file" off the song stays whole.
+TEST_F(StyleRunTest, FirstRunClearsTheOtherTracksInTheRange) {
+  for (bool useAudio : {true, false}) {
+    SCOPED_TRACE(useAudio);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    const std::string picture = WritePicture("p.bmp");
+    PlayListEntry* first =
+        AddFileToArrangement(picture.c_str(), picture.c_str(), 0, 2 * kRate, movie, 2, true, 0, 0x100000, -1);
+    ASSERT_NE(first, nullptr);
+    PlayListEntry* overlay =
+        AddFileToArrangement(picture.c_str(), picture.c_str(), 2, 2 * kRate, movie, 2, true, 0, 0x100000, -1);
+    ASSERT_NE(overlay, nullptr);
+    const std::string song = WriteWave("s.wav", 2, 6 * kRate, 16, kRate);
+    ASSERT_NE(AddFileToArrangement(song.c_str(), song.c_str(), kWizardMusicTrack, 0, movie, 2, true, 0, 0x100000, -1),
+              nullptr);
+    LoadStyleText(movie, "[Style]\nname=Clear\n[1]\nname=mix\ntype=11\n", useAudio ? "a" : "b");
+    SelectVideoStyleByName("Clear");
+    CVideoStyleRun run(movie);
+    run.options.useAudioFile = useAudio;
+    ASSERT_TRUE(run.ClearRange(2 * kRate, first->ple_EndZeit, true)) << "the test finds the overlay";
+    EXPECT_EQ(1, ObjectCount(movie, 2)) << "a test deletes nothing";
+    ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+    EXPECT_EQ(0, ObjectCount(movie, 2));
+    auto songs = TrackObjects(movie, kWizardMusicTrack);
+    if (useAudio) {
+      ASSERT_EQ(1u, songs.size());
+      EXPECT_EQ(0, songs[0]->ple_StartZeit);
+      EXPECT_EQ(2 * kRate, songs[0]->ple_EndZeit) << "the part before the range stays";
+    } else {
+      ASSERT_EQ(1u, songs.size());
+      EXPECT_EQ(6 * kRate, songs[0]->ple_EndZeit);
+    }
+    run.Keep();
+    DeleteProjekt(movie);
+    FreeAllVideoStyles();
+  }
 }
 
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
