@@ -1,6 +1,7 @@
 #include "app/services/StyleServices.h"
 
 #include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
 #include "wizards/styles/StyleFileHelpers.h"
 #include "wizards/styles/VideoStyles.h"
 
@@ -16,4 +17,7 @@ void InstallStyleServices() {
   InsertServices insert = GetInsertServices();
   insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;
   SetInsertServices(insert);
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.resetStyleTransition = ResetStyleTransitionOfObject;
+  SetArrangementServices(arrangement);
 }

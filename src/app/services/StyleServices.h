@@ -1,6 +1,7 @@
-// What the video styles lend the road of a file into a movie: whether a
+// What the video styles lend the road of a file into a movie (whether a
 // file is a user effect file, a style's effect or title file, or the effect
-// half of a transition pair.
+// half of a transition pair) and the objects (a pair transition that goes
+// takes its effects with it).
 #pragma once
 
 void InstallStyleServices();

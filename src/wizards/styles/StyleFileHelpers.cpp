@@ -12,6 +12,11 @@
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/objects/RubberBands.h"
+#include "model/records/Objects.h"
+#include "platform/ui/User.h"
+#include "videofx/transitions/TransitionInfo.h"
 #include "records/PlayListEntry.h"
 #include "wizards/styles/StyleQueries.h"
 #include "wizards/styles/VideoStyles.h"
@@ -79,4 +84,34 @@ bool HasStyleCompanionFolder(const char* folder) {
 bool IsUserCfxEffectFile(const char* path) {
   if (!path || !HasFileExtension(path, ".cfx")) return false;
   return LiesIn(path, ProgramSettings.IFXDirectory) && !IsStyleFolderFile(path);
+}
+
+bool ApplyVideoTransitionFile(PlayListEntry* object, const char* path) {
+  if (!path) return false;
+  if (!object || !GetNextVisibleObject(object)) {
+    ShowMessageById(3823, MB_OK);
+    return false;
+  }
+  char video[kStylePathSize];
+  SafeStrCopy(video, path, sizeof video);
+  ChangeFileExtension(video, ".jxv", true);
+  if (!Exists(video)) return false;
+  CTransitionInfo transition;
+  transition.Reset();
+  transition.SetType(TRANS_ALPHA, video);
+  transition.ApplyToObject(object, -1, false);
+  return true;
+}
+
+void ResetStyleTransitionOfObject(PlayListEntry* object) {
+  if (!object) return;
+  CTransitionInfo transition;
+  transition.Reset();
+  transition.ReadFromObject(object);
+  if (!HasStyleCompanionFile(transition.ti_Path, false)) return;
+  PlayListEntry* carrier = (object->ple_ViewFlags & PLEV_INTRO_MARK) ? object : GetNextVisibleObject(object);
+  if (!carrier) return;
+  FreeRubberBandList(carrier);
+  object->ple_RFXActive = GraphicFlagSet{};
+  carrier->ple_ShownRubberBand = -1;
 }

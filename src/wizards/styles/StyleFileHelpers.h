@@ -30,3 +30,9 @@ bool IsStyleWizardObject(const PlayListEntry* object);
 bool HasStyleCompanionFile(const char* path, bool effectKind);
 bool HasStyleCompanionFolder(const char* folder);
 bool IsUserCfxEffectFile(const char* path);
+// The ".jxv" beside a ".cfx" as the video transition after the object;
+// false (with a message) on an object without a next one.
+bool ApplyVideoTransitionFile(PlayListEntry* object, const char* path);
+// A removed or replaced pair transition takes its effects off the object
+// it led into.
+void ResetStyleTransitionOfObject(PlayListEntry* object);

@@ -8,6 +8,7 @@
 
 #include "app/services/StyleServices.h"
 #include "core/memory/ProgramBase.h"
+#include "core/system/Requesters.h"
 #include "model/insert/InsertServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "records/PlayListEntry.h"
@@ -287,6 +288,30 @@ TEST_F(StyleFileTest, CompanionFilesPairInTheTransitionsFolder) {
   jxtest::WriteFileText(slides + "single/alone.cfx", "x");
   EXPECT_FALSE(HasStyleCompanionFolder((slides + "single").c_str()));
   EXPECT_FALSE(HasStyleCompanionFolder((root_ + "/out").c_str()));
+}
+
+// A pair's video needs an object after the one it goes on; a ".cfx" whose
+// ".jxv" is missing applies nothing.
+TEST_F(StyleFileTest, VideoTransitionNeedsTwoObjects) {
+  std::string slides = ProgramSettings.SlideDirectory;
+  jxtest::WriteFileText(slides + "star.cfx", "x");
+  ScriptedRequesters script;
+  EXPECT_FALSE(ApplyVideoTransitionFile(nullptr, (slides + "star.cfx").c_str()));
+  ASSERT_EQ(1u, script.Shown().size());
+  EXPECT_NE(std::string::npos, script.Shown()[0].text.find("only between 2 objects"));
+  EXPECT_FALSE(ApplyVideoTransitionFile(nullptr, nullptr));
+  EXPECT_EQ(1u, script.Shown().size()) << "no file, no message";
+}
+
+// A transition that is no pair leaves the objects' effects alone.
+TEST_F(StyleFileTest, ResetOfAPlainTransitionChangesNothing) {
+  PlayListEntry object{};
+  object.ple_RFXActive = GraphicFlagSet(1, 2, 3, 4);
+  object.ple_ShownRubberBand = 5;
+  ResetStyleTransitionOfObject(&object);
+  EXPECT_EQ(1u, object.ple_RFXActive.gfs_Words[0]);
+  EXPECT_EQ(5, object.ple_ShownRubberBand);
+  ResetStyleTransitionOfObject(nullptr);
 }
 
 TEST_F(StyleFileTest, WizardObjectsWhileTheWizardIsShown) {
