@@ -361,15 +361,14 @@ HRESULT CChannelMap::ClearDeviceChannels(IUnknown* tuner) {
   CHANNEL_LIST_ENTRY* device = FindDeviceByTuner(tuner);
   if (!device) return E_FAIL;
   m_nDeviceCursor = m_nChannelCursor = 0;
-  std::vector<CHANNEL_LIST_ENTRY*> kept;
-  for (CHANNEL_LIST_ENTRY* e : m_Entries) {
-    if (e != device && GetDeviceOfEntry(e) == device) {
-      if (e == m_pCurrent) m_pCurrent = nullptr;
-      if (e == m_pPrevious) m_pPrevious = nullptr;
-      delete e;
-    } else {
-      kept.push_back(e);
-    }
+  // Which entries go is decided before any is freed: the walks up to the
+  // device pass through entries that go too.
+  std::vector<CHANNEL_LIST_ENTRY*> kept, gone;
+  for (CHANNEL_LIST_ENTRY* e : m_Entries) (e != device && GetDeviceOfEntry(e) == device ? gone : kept).push_back(e);
+  for (CHANNEL_LIST_ENTRY* e : gone) {
+    if (e == m_pCurrent) m_pCurrent = nullptr;
+    if (e == m_pPrevious) m_pPrevious = nullptr;
+    delete e;
   }
   m_Entries = std::move(kept);
   device->pFirstChild = nullptr;
