@@ -10,6 +10,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/dlgaudioclean/CleaningPages.h"
@@ -18,6 +19,7 @@
 #include "dsp/noise/DenoiserNoiseSamples.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleLoad.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr int32_t kLevelParameter = 0, kReductionParameter = 1, kRemovedParameter = 12;
 constexpr int32_t kCamcorderParameter = 26, kVoiceParameter = 27;
 constexpr uint32_t kDeepCopy = 0x4 | 0x1;
+// "Flags2": the advanced denoiser's tips are collapsed.
+constexpr uint32_t kTipsHiddenBit = 0x20000000;
 
 }  // namespace
 
@@ -75,6 +79,24 @@ bool CDlgDenoisAdv::IsDefaultSelected() const {
   return found != CB_ERR && found == ::SendMessage(box, CB_GETCURSEL, 0, 0);
 }
 
+void CDlgDenoisAdv::SetButtonText(int id, const char* text) {
+  CWnd* item = GetDlgItem(id);
+  if (!item) return;
+  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
+    button->SetText(text);
+  item->SetWindowText(text);
+}
+
+std::string CDlgDenoisAdv::ButtonText(int id) const {
+  CWnd* item = GetDlgItem(id);
+  if (!item) return {};
+  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
+    return button->GetText();
+  CString text;
+  item->GetWindowText(text);
+  return static_cast<const char*>(text);
+}
+
 bool CDlgDenoisAdv::IsItemEnabled(int id) const {
   CWnd* item = GetDlgItem(id);
   return item && item->IsWindowEnabled();
@@ -115,7 +137,7 @@ BOOL CDlgDenoisAdv::OnInitDialog() {
   // No help file belongs to the dialog.
   if (CWnd* help = GetDlgItem(57670)) help->ShowWindow(SW_HIDE);
   if (!m_pDenoiser) ShowMessage("No effect...");
-  ShowTips(true);
+  ShowTips(!(ProgramSettings.Flags2 & kTipsHiddenBit));
   m_nSearchMode = RememberedSearchMode();
   CheckRadioButton(kAtCursor, kSearch, m_nSearchMode == 1 ? kSearch : kAtCursor);
   float before[2] = {};
@@ -237,8 +259,9 @@ void CDlgDenoisAdv::OnCreate() {
 
 void CDlgDenoisAdv::ShowTips(bool show) {
   m_bTipsShown = show;
+  SetProgramFlags2(kTipsHiddenBit, !show);
   CheckDlgButton(kHideTips, show ? BST_UNCHECKED : BST_CHECKED);
-  SetDlgItemText(kTipsToggle, show ? "<<" : ">>");
+  SetButtonText(kTipsToggle, show ? "<<" : ">>");
   std::string text;
   for (int id : {2080, 2081, 2082, 2083}) {
     const char* part = GetResStringOrDefault(id, "");
@@ -247,6 +270,14 @@ void CDlgDenoisAdv::ShowTips(bool show) {
   SetDlgItemText(kTipsText, text.c_str());
   for (int id : {1068, kTipsText, kHideTips})
     if (CWnd* item = GetDlgItem(id)) item->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  // Hidden tips take their panel's room from the dialog.
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  if (m_nFullHeight < 0) m_nFullHeight = window.Height();
+  const int frame = window.Height() - client.Height();
+  const int height = show ? m_nFullHeight : frame + kTipsPanelTop;
+  if (height != window.Height()) SetWindowPos(nullptr, 0, 0, window.Width(), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CDlgDenoisAdv::PreTranslateMessage(MSG* msg) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dsp/noise/NoiseSampleFinder.h"
 #include "gui/controls/fader/CJX_Fader.h"
@@ -40,7 +41,10 @@ class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   // samples, and shows the three switches.
   void UpdateControls();
   bool IsItemEnabled(int id) const;
+  // The text a skinned button shows.
+  std::string ButtonText(int id) const;
   int32_t SearchMode() const { return m_nSearchMode; }
+  bool TipsShown() const { return m_bTipsShown; }
   CNoiseSampleFinder& Finder() { return m_Finder; }
   CJX_Fader& LevelFader() { return m_Level; }
   CJX_Fader& ReductionFader() { return m_Reduction; }
@@ -62,6 +66,7 @@ class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   void ReadMode();
   void ShowTips(bool show);
   bool IsDefaultSelected() const;
+  void SetButtonText(int id, const char* text);
   HWND Combo() const;
 
   CAudioEffect* m_pDenoiser;
@@ -69,6 +74,8 @@ class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   CDlgAudioCleaning* m_pDialog;
   int32_t m_nSearchMode = -1;
   bool m_bTipsShown = true;
+  int m_nFullHeight = -1;
+  static constexpr int kTipsPanelTop = 456;
   int m_nUpdating = 0;
   CJX_Fader m_Level, m_Reduction;
   CNoiseSampleFinder m_Finder{kStartLevel};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/settings/ProgramSettings.h"
 #include "dsp/dlgaudioclean/DlgDenoisAdv.h"
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
@@ -188,6 +189,19 @@ TEST_F(NoisePageTest, TheAdvancedDenoiserEnablesItsStepsByModePassagesAndSample)
   EXPECT_TRUE(advanced.IsItemEnabled(CDlgDenoisAdv::kCreate));
   EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kNext));
   EXPECT_EQ(CDlgDenoisAdv::RememberedSearchMode(), 0);
+  // "Hide tips" takes the panel away and is remembered.
+  CRect before;
+  advanced.GetWindowRect(&before);
+  Click(advanced, CDlgDenoisAdv::kHideTips);
+  EXPECT_FALSE(advanced.TipsShown());
+  CRect after;
+  advanced.GetWindowRect(&after);
+  EXPECT_LT(after.Height(), before.Height());
+  EXPECT_EQ(advanced.ButtonText(CDlgDenoisAdv::kTipsToggle), ">>");
+  EXPECT_NE(ProgramSettings.Flags2 & 0x20000000u, 0u);
+  Click(advanced, CDlgDenoisAdv::kTipsToggle);
+  EXPECT_TRUE(advanced.TipsShown());
+  EXPECT_EQ(ProgramSettings.Flags2 & 0x20000000u, 0u);
   // "Hear only removed noise" never outlasts the dialog.
   Click(advanced, CDlgDenoisAdv::kRemovedOnly);
   EXPECT_FLOAT_EQ(denoiser->GetParameterValueById(12), 1.0f);
