@@ -192,6 +192,8 @@ void CCaptureControllerBase::ReleasePins() {
 
 HRESULT CCaptureControllerBase::BindDevice(const CaptureDeviceSelection* selection) {
   if (!selection) return E_POINTER;
+  // A record of another size is refused, never read further.
+  if (selection->size != kCaptureDeviceSelectionSize) return E_INVALIDARG;
   HRESULT hr = E_FAIL;
   IMoniker* moniker = nullptr;
   if (selection->flags & kSelectByMoniker) moniker = selection->moniker;

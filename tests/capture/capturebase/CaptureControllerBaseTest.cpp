@@ -126,6 +126,11 @@ TEST_F(CaptureControllerBase, BindingFindsTheCapturePinAndHonoursTheWantedMediaT
   EXPECT_EQ(controller.BindDevice(nullptr), E_POINTER);
   CaptureDeviceSelection none = ByIndex(0);
   EXPECT_EQ(controller.BindDevice(&none), E_FAIL);  // an empty list
+  CaptureDeviceSelection wrongSize = ByIndex(0);
+  wrongSize.size = 48;
+  controller.EnumerateDevices(&count, 4 | 8);
+  EXPECT_EQ(controller.BindDevice(&wrongSize), E_INVALIDARG);
+  EXPECT_EQ(controller.Graph(), nullptr);
   controller.EnumerateDevices(&count, 4 | 8);
   CaptureDeviceSelection sound = ByIndex(0);
   sound.flags |= kSelectNeedsMediaType;

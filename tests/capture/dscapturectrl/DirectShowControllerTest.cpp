@@ -62,6 +62,10 @@ TEST(DirectShowControllerCounts, ReleaseAndAddRefAnswerTheCountAndAFreshControll
   EXPECT_EQ(controller->SetAudioDevice(nullptr), E_POINTER);
   EXPECT_EQ(controller->SetAudioDevice(reinterpret_cast<IMoniker*>(kAudioFromVideoDevice)), E_FAIL);  // no graph
   EXPECT_EQ(controller->BuildAudioPreview(), E_FAIL);
+  JXVideoDevice wrong{};
+  wrong.size = 1039;
+  wrong.moniker = reinterpret_cast<IMoniker*>(0x1);  // refused before it is touched
+  EXPECT_EQ(controller->Initialize(&wrong), E_INVALIDARG);
   EXPECT_EQ(controller->Release(), 0u);
 }
 
