@@ -75,6 +75,7 @@
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/AnalysisServices.h"
 #include "app/services/DiscServices.h"
+#include "app/services/SettingsDialogServices.h"
 #include "app/services/MidiServices.h"
 #include "app/services/MixerWindowServices.h"
 #include "app/services/ExportHooks.h"
@@ -395,6 +396,8 @@ void InstallServices(unsigned providers) {
     // The disc project's commands, its start and end, its answers to the
     // shut-down, the copy names, the movie loading and the insert code.
     InstallDiscServices();
+    // The start-up's new disc project question and its default format.
+    InstallSettingsDialogServices();
     // The online services' HTTP library, brought up with the proxies and
     // left at the end.
     SetAppHook("InitInternetProxies", [](intptr_t) -> intptr_t {
