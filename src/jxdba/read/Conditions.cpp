@@ -176,7 +176,7 @@ void CExtensionCnd::CreateView() {
   if (!m_viewName.empty()) return;
   // The view's text cannot bind: the extensions go in as checked literals.
   const std::string where = InlineValues(m_extensionText, m_extensionValues);
-  int number = static_cast<int>(static_cast<long>(std::rand()) * 9999 / 32767);
+  int number = static_cast<int>(static_cast<long>(std::rand() % 32768) * 9999 / 32767);
   DBRetryContext ctx;
   for (int attempt = 0; attempt < 11; ++attempt) {
     client::Database& db = CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
