@@ -2,60 +2,23 @@
 // whole schema at first login, beside the engine's script tool running the
 // same DDL (written out by the program) on another new database; and the
 // start-up verification of an intact database.
+#include "BenchPlace.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/schema/NamedObjects.h"
-#include "platform/win/Registry.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Place {
-  Place() {
-    std::string pattern = (fs::temp_directory_path() / "jxdba-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    setenv("JXSTUDIO_HOME", folder.c_str(), 1);
-    setenv("FIREBIRD_LOCK", (folder + "/lock").c_str(), 1);
-    setenv("ISC_USER", "korva", 1);  // the script tool attaches as the program does
-    fs::create_directories(folder + "/lock");
-  }
-  ~Place() {
-    jxdba::CDBAccessMap::Instance().Forget();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  std::string folder;
-};
-
-Place& ThePlace() {
-  static Place place;
-  return place;
-}
-
-void UseFolder(const std::string& folder) {
-  fs::create_directories(folder);
-  std::string value = folder + "/";
-  HKEY key = nullptr;
-  RegCreateKeyEx(HKEY_LOCAL_MACHINE, jxdba::kDatabaseConfigKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-  RegSetValueEx(key, "DBLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(key);
-  jxdba::CDBAccessMap::Instance().Forget();
-}
+using jxbench::RunScriptTool;
+using jxbench::ThePlace;
+using jxbench::UseFolder;
 
 // The program's DDL, recorded while it makes a database.
 const std::vector<std::string>& ProgramScript() {
@@ -69,24 +32,6 @@ const std::vector<std::string>& ProgramScript() {
     return recorded;
   }();
   return script;
-}
-
-void RunScriptTool(const std::string& scriptFile, const std::string& output = "/dev/null",
-                   const std::string& database = std::string()) {
-  std::vector<std::string> args = {"/usr/bin/isql-fb", "-q", "-b", "-i", scriptFile};
-  if (!database.empty()) args.push_back(database);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 void BM_ProgramCreatesTheSchema(benchmark::State& state) {

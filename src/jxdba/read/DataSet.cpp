@@ -108,6 +108,11 @@ JXDBResult CDataSet::GetValue(const CJXDBCol& column, T& value) {
   });
 }
 
+#define JXDBA_DEFINE_GETTER(name, type, column) \
+  JXDBResult CDataSet::name(type& value) { return GetValue(column, value); }
+JXDBA_DATASET_GETTERS(JXDBA_DEFINE_GETTER)
+#undef JXDBA_DEFINE_GETTER
+
 JXDBResult CDataSet::GetDrive(std::string& value) {
   int32_t location = 0;
   JXDBResult result = GetLocation(location);

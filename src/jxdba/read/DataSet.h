@@ -97,10 +97,9 @@ class CDataSet : public IJXDBDataSet {
   // The read moves on: from now on every value is read by the file id.
   void Detach();
 
-#define JXDBA_DEFINE_GETTER(name, type, column) \
-  JXDBResult name(type& value) override { return GetValue(column, value); }
-  JXDBA_DATASET_GETTERS(JXDBA_DEFINE_GETTER)
-#undef JXDBA_DEFINE_GETTER
+#define JXDBA_DECLARE_OVERRIDE(name, type, column) JXDBResult name(type& value) override;
+  JXDBA_DATASET_GETTERS(JXDBA_DECLARE_OVERRIDE)
+#undef JXDBA_DECLARE_OVERRIDE
   JXDBResult GetDrive(std::string& value) override;
   JXDBResult GetPath(std::string& value) override;
   JXDBResult GetNetworkDrive(std::string& value) override;
