@@ -88,12 +88,12 @@ std::string ReadTriggerBody(int kind, const std::string& eventName, CBaseConditi
     return body.str();
   }
   CJXDBCol watched = columns;
-  if ((columns & COL_Album) != COL_None) watched |= COL_RefAlbumID;
-  if ((columns & COL_Artist) != COL_None) watched |= COL_RefArtistID;
-  if ((columns & COL_Genre) != COL_None) watched |= COL_RefGenreID;
-  if ((columns & (COL_Extension | COL_MediatypeFlags)) != COL_None) watched |= COL_RefExtensionID;
+  if ((columns & COL_Album).any()) watched |= COL_RefAlbumID;
+  if ((columns & COL_Artist).any()) watched |= COL_RefArtistID;
+  if ((columns & COL_Genre).any()) watched |= COL_RefGenreID;
+  if ((columns & (COL_Extension | COL_MediatypeFlags)).any()) watched |= COL_RefExtensionID;
   if (condition) watched |= condition->GetColumns();
-  if ((watched & COL_Year) != COL_None) watched |= COL_MediaCreationTm;
+  if ((watched & COL_Year).any()) watched |= COL_MediaCreationTm;
   const CTable* files = CPredefinedTabs::Instance().Table("T_Files");
   body << "BEFORE UPDATE POSITION 8000 AS\n\t\tDECLARE VARIABLE TEMP INTEGER;\n\t\tBEGIN\n";
   for (size_t bit = 0; bit < kColumnBits; ++bit) {

@@ -65,7 +65,7 @@ void CDataSet::Detach() {
 template <class T>
 JXDBResult CDataSet::GetValue(const CJXDBCol& column, T& value) {
   return RunWithRetry([&]() -> JXDBResult {
-    if (m_read && m_read->CurrentStatement() && (m_read->Columns() & column) == column) {
+    if (m_read && m_read->CurrentStatement() && CJXDBCol(m_read->Columns() & column) == column) {
       int index = m_read->Columns().GetColumnIndex(column);
       client::Statement& st = *m_read->CurrentStatement();
       if (st.IsNull(index)) return kJxdbFailed;
@@ -204,8 +204,8 @@ JXDBResult CDataSet::GetMetaDataSource(int32_t& value) {
 }
 
 JXDBResult CDataSet::GetTempo(float& value) {
-  if (m_read && (m_read->Columns() & COL_TempoInt) == COL_TempoInt &&
-      (m_read->Columns() & COL_Tempo) == COL_None) {
+  if (m_read && (m_read->Columns() & COL_TempoInt).any() &&
+      (m_read->Columns() & COL_Tempo).none()) {
     return GetValue(COL_TempoInt, value);
   }
   return GetValue(COL_Tempo, value);

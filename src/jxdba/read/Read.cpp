@@ -81,7 +81,7 @@ JXDBResult CRead::AddColumnOfInterest(const CJXDBCol& columns, int distinct) {
   if (distinct) m_distinct = 1;
   if (!CPredefinedTabs::Instance().CheckColumns(columns)) return kJxdbFailed;
   *this |= columns;
-  if ((columns & (COL_VolumeSerial | COL_VolumeName | COL_FilesystemName)) != COL_None) *this |= COL_Directory;
+  if ((columns & (COL_VolumeSerial | COL_VolumeName | COL_FilesystemName)).any()) *this |= COL_Directory;
   return kJxdbOk;
 }
 

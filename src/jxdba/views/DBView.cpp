@@ -211,7 +211,7 @@ JXDBResult CEnhancedGroupedView::AddColumnOfInterest(const CJXDBCol& columns, in
   };
   CJXDBCol wanted = columns;
   for (const Pair& pair : kPairs) {
-    if ((columns & (*pair.a | *pair.b)) == COL_None) continue;
+    if ((columns & (*pair.a | *pair.b)).none()) continue;
     wanted |= *pair.a | *pair.b;
     if (pair.withVolume) wanted |= COL_VolumeName | COL_Location | COL_Drive;
   }
@@ -243,9 +243,9 @@ void CEnhancedGroupedView::WriteGroupColumns(std::ostream& out) {
 }
 
 void CEnhancedGroupedView::WriteGroupFrom(std::ostream& out) {
-  if ((*this & COL_SPInstrGroup) != COL_None) {
+  if ((*this & COL_SPInstrGroup).any()) {
     out << " FROM T_SPInstr LEFT JOIN T_Files ON C_RefSPInstrID=C_SPInstrID ";
-  } else if ((*this & COL_SPStyleGroup) != COL_None) {
+  } else if ((*this & COL_SPStyleGroup).any()) {
     out << " FROM T_SPStyle LEFT JOIN T_Files ON C_RefSPStyleID=C_SPStyleID ";
   } else {
     out << " FROM T_Files ";
@@ -271,9 +271,9 @@ void CEnhancedGroupedView::BuildCreateView(std::ostream& out) {
 void CEnhancedGroupedView::WriteJoins(std::ostream& out) {
   // The view itself delivers the group's id.
   std::set<const char*> written;
-  if ((*this & COL_SPInstrGroup) != COL_None) {
+  if ((*this & COL_SPInstrGroup).any()) {
     written.insert(CPredefinedTabs::Instance().GetColumn(COL_RefSPInstrGroupID)->Join());
-  } else if ((*this & COL_SPStyleGroup) != COL_None) {
+  } else if ((*this & COL_SPStyleGroup).any()) {
     written.insert(CPredefinedTabs::Instance().GetColumn(COL_RefSPStyleGroupID)->Join());
   }
   GetJoinString(out, &written);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace jxtest {
 namespace {
@@ -18,21 +17,6 @@ using namespace jxdba;
 constexpr UINT kChanged = WM_USER + 77;
 
 using ChangeEventsTest = CatalogueTest;
-
-// Runs `sql` on a connection of another thread, as a scanner or another
-// window would.
-void OnAnotherConnection(const std::string& sql) {
-  std::thread other([&sql] {
-    client::Database& db = CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
-    client::Transaction tr(db, client::Access::Write, client::Isolation::Concurrency, client::LockWait::Wait);
-    tr.Start();
-    client::Statement st(db, tr, sql);
-    st.Execute();
-    tr.Commit();
-    ReleaseDatabaseAccess();
-  });
-  other.join();
-}
 
 // The next change message of the window: its wParam (0 when none came).
 WPARAM NextChange(HWND window, LPARAM* lParam = nullptr) {

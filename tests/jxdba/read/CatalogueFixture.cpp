@@ -2,7 +2,23 @@
 
 #include "jxdba/client/Client.h"
 
+#include <thread>
+
 namespace jxtest {
+
+void OnAnotherConnection(const std::string& sql) {
+  std::thread other([&sql] {
+    jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+    jxdba::client::Transaction tr(db, jxdba::client::Access::Write, jxdba::client::Isolation::Concurrency,
+                                  jxdba::client::LockWait::Wait);
+    tr.Start();
+    jxdba::client::Statement st(db, tr, sql);
+    st.Execute();
+    tr.Commit();
+    jxdba::ReleaseDatabaseAccess();
+  });
+  other.join();
+}
 
 const std::vector<CatalogueFile>& CatalogueFiles() {
   static const std::vector<CatalogueFile> files = {

@@ -22,6 +22,10 @@ struct CatalogueFile {
   int32_t flags = 0;
 };
 
+// Runs `sql` on the connection of another thread, as a scanner or another
+// window would, and ends that connection.
+void OnAnotherConnection(const std::string& sql);
+
 // The catalogue's files, in the order of their ids (1, 2, ...).
 const std::vector<CatalogueFile>& CatalogueFiles();
 

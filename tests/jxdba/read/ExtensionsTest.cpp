@@ -46,8 +46,9 @@ TEST_P(ExtensionsTest, TheListShowsEveryExtensionAndAFlagChangeIsWritten) {
   EXPECT_EQ(Query("SELECT COALESCE(C_ExtensionFlags, -1) FROM T_Extension WHERE C_Extension = 'mp3'"), "-1");
   for (auto& [name, row] : all) row->Release();
   // Opened again, the list starts from the first row.
-  EXPECT_EQ(ListAll(list).size(), 5u);
-  for (auto& [name, row] : ListAll(list)) row->Release();
+  auto again = ListAll(list);
+  EXPECT_EQ(again.size(), 5u);
+  for (auto& [name, row] : again) row->Release();
   list->Release();
 
   // The media type now selects the audio files.

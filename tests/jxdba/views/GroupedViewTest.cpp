@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <thread>
 
 namespace jxtest {
 namespace {
@@ -99,25 +98,13 @@ TEST_P(GroupedViewTest, AWatchedViewHearsNewFilesAndAlbumChanges) {
                   "_INS_Trigger'), UPPER('" + name + "_UPD_Trigger'))"),
             "2");
   ASSERT_EQ(view->WatchEvent({jxdbEventInsert | jxdbEventUpdate, window, kChanged}), kJxdbOk);  // replaced
-  auto other = [](const std::string& sql) {
-    std::thread t([&sql] {
-      client::Database& db = CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
-      client::Transaction tr(db, client::Access::Write, client::Isolation::Concurrency, client::LockWait::Wait);
-      tr.Start();
-      client::Statement st(db, tr, sql);
-      st.Execute();
-      tr.Commit();
-      ReleaseDatabaseAccess();
-    });
-    t.join();
-  };
   auto next = [&] {
     MSG msg{};
     return PollUntil([&] { return PeekMessage(&msg, window, kChanged, kChanged, PM_REMOVE) != FALSE; }) ? msg.wParam
                                                                                                      : WPARAM{0};
   };
   // The movie had no album: a change from NULL posts.
-  other("UPDATE T_Files SET C_RefAlbumID = (SELECT C_AlbumID FROM T_Album WHERE C_Album = 'Gold') WHERE C_FileID = 3");
+  OnAnotherConnection("UPDATE T_Files SET C_RefAlbumID = (SELECT C_AlbumID FROM T_Album WHERE C_Album = 'Gold') WHERE C_FileID = 3");
   EXPECT_EQ(next(), 2u);
   view->Release();
   EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'DYN_VIEW_'"), "0");
