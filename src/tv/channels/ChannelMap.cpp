@@ -8,6 +8,9 @@
 
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
+#include "gui/legacy/SkinImages.h"
+#include "platform/win/Profile.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "platform/win/Mmio.h"
 
 namespace {
@@ -50,6 +53,9 @@ CChannelMap::CChannelMap(std::string file) : m_szFile(std::move(file)) {
     placeholder.dwFlags = 0xFFFF0000u;
     m_Settings.push_back(placeholder);
   }
+  LoadLogos();
+  for (CHANNEL_LIST_ENTRY* e : m_Entries)
+    if (e->nType == ENTRY_KIND_CHANNEL && e->nLogo < 10) AssignChannelLogo(e);
 }
 
 CChannelMap::~CChannelMap() {
@@ -414,7 +420,7 @@ CHANNEL_LIST_ENTRY* CChannelMap::AddEntry(CHANNEL_LIST_ENTRY* entry, CHANNEL_LIS
     }
     return e;
   }
-  if (entry->nType == ENTRY_KIND_CHANNEL) entry->nLogo = (entry->dwFlags & ENTRY_RADIO) ? 2 : 1;
+  AssignChannelLogo(entry);
   m_Entries.push_back(entry);
   return entry;
 }
@@ -517,4 +523,85 @@ void CChannelMap::SortChain(CHANNEL_LIST_ENTRY* first, int flags, int depth) {
     chain[i]->pNext = i + 1 < chain.size() ? chain[i + 1] : nullptr;
   }
   if (parent && !chain.empty()) parent->pFirstChild = chain[0];
+}
+
+// ---- logos ----
+
+std::string CChannelMap::LogoKey(int column, int row) {
+  char key[64];
+  std::snprintf(key, sizeof key, "ChannelID%2d%2d", column, row);
+  for (char* c = key; *c; ++c)
+    if (*c == ' ') *c = '0';
+  return key;
+}
+
+void CChannelMap::LoadLogos() {
+  m_Logos.clear();
+  m_pTvLogo.reset();
+  m_pRadioLogo.reset();
+  m_pThirdLogo.reset();
+  const std::string folder = GetConfigFolder(0) + "Bitmaps/Default";
+  const std::string ini = folder + "/logo.ini";
+  CDIB* loaded = nullptr;
+  if (!LoadSkinImageFromFile("dvblogo.bmp", folder.c_str(), &loaded) || !loaded) return;
+  std::unique_ptr<CDIB> grid(loaded);
+  auto number = [&ini](const char* key, int fallback) {
+    return static_cast<int>(GetPrivateProfileInt("Base", key, fallback, ini.c_str()));
+  };
+  const int countX = number("CountX", 0), countY = number("CountY", 0), lastLine = number("LastLine", 0);
+  const int dimX = number("DimX", 0), dimY = number("DimY", 0);
+  for (int x = 0; x < countX; ++x) {
+    for (int y = 0; y < countY; ++y) {
+      if (x == countX - 1 && y >= lastLine) break;
+      const std::string key = LogoKey(x, y);
+      const int value = number(key.c_str(), -1);
+      if (value == -1) continue;
+      auto cell = std::make_unique<CDIB>();
+      // A cell outside the picture cuts nothing.
+      if (!BlitSkinDibPart(cell.get(), grid.get(), x * dimX, y * dimY, (x + 1) * dimX, y * dimY + dimY)) continue;
+      if (value == 1) {
+        m_pTvLogo = std::move(cell);
+      } else if (value == 2) {
+        m_pRadioLogo = std::move(cell);
+      } else if (value == 3 || value == 4) {
+        m_pThirdLogo = std::move(cell);
+      } else {
+        DVB_LOGO logo;
+        logo.nId = value;
+        char name[101] = {};
+        GetPrivateProfileString("Base", (key + "sz").c_str(), "", name, sizeof name, ini.c_str());
+        CopyName(logo.szName, name, sizeof logo.szName);
+        logo.pDib = std::move(cell);
+        m_Logos.push_back(std::move(logo));
+      }
+    }
+  }
+}
+
+bool CChannelMap::AssignChannelLogo(CHANNEL_LIST_ENTRY* entry) {
+  if (!entry) return false;
+  if (entry->nType != ENTRY_KIND_CHANNEL) {
+    entry->nLogo = 0;
+    return false;
+  }
+  entry->nLogo = (entry->dwFlags & ENTRY_RADIO) ? 2 : 1;
+  for (const DVB_LOGO& logo : m_Logos) {
+    if (logo.nId == entry->nLogo || strcasecmp(logo.szName, entry->szName) == 0) {
+      entry->nLogo = logo.nId;
+      return true;
+    }
+  }
+  return false;
+}
+
+CDIB* CChannelMap::GetChannelLogo(const CHANNEL_LIST_ENTRY* entry) const {
+  if (!entry) return nullptr;
+  CDIB* chosen = entry->nLogo == 1   ? m_pTvLogo.get()
+                 : entry->nLogo == 2 ? m_pRadioLogo.get()
+                 : entry->nLogo == 3 ? m_pThirdLogo.get()
+                                     : nullptr;
+  for (const DVB_LOGO& logo : m_Logos)
+    if (logo.nId == entry->nLogo || strcasecmp(logo.szName, entry->szName) == 0) chosen = logo.pDib.get();
+  if (!chosen) chosen = (entry->dwFlags & ENTRY_RADIO) ? m_pRadioLogo.get() : m_pTvLogo.get();
+  return chosen;
 }

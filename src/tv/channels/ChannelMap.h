@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ constexpr size_t kSettingsRowSize = sizeof(TSettings);
 constexpr int kMaxChannelTreeDepth = 16;
 // The device id whose key byte 253 the guide keeps as a 16-bit device id.
 constexpr int kGuideDeviceIdOfKey253 = 65533;
+
+class CDIB;
+
+// A channel logo cut from the logo grid: its id, the channel name it
+// belongs to and the picture.
+struct DVB_LOGO {
+  int32_t nId = 0;
+  char szName[256] = {};
+  std::unique_ptr<CDIB> pDib;
+};
 
 struct CChannelMap {
  public:
@@ -77,6 +88,15 @@ struct CChannelMap {
   CHANNEL_LIST_ENTRY* Current() const { return m_pCurrent; }
   const std::string& FileName() const { return m_szFile; }
 
+  // Logos: the grid picture "Bitmaps/Default/dvblogo.bmp" of the program
+  // folder, cut in cells as "Bitmaps/Default/logo.ini" describes.
+  void LoadLogos();
+  // The key of a grid cell: "ChannelID" and column and row in two digits.
+  static std::string LogoKey(int column, int row);
+  bool AssignChannelLogo(CHANNEL_LIST_ENTRY* entry);
+  CDIB* GetChannelLogo(const CHANNEL_LIST_ENTRY* entry) const;
+  const std::vector<DVB_LOGO>& Logos() const { return m_Logos; }
+
   // A new entry: all zero, empty name.
   static CHANNEL_LIST_ENTRY* NewEntry();
 
@@ -97,4 +117,8 @@ struct CChannelMap {
   std::vector<CHANNEL_LIST_ENTRY*> m_Entries;
   std::vector<TSettings> m_Settings;
   IUnknown* m_pTuner = nullptr;
+  std::vector<DVB_LOGO> m_Logos;
+  std::unique_ptr<CDIB> m_pTvLogo;     // logo id 1
+  std::unique_ptr<CDIB> m_pRadioLogo;  // logo id 2
+  std::unique_ptr<CDIB> m_pThirdLogo;  // logo ids 3 and 4
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "capture/common/CaptureTvServices.h"
 #include "tv/channels/ChannelMap.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "tv/services/TvServices.h"
 
 namespace {
@@ -318,6 +320,72 @@ TEST_F(ChannelMapFile, CaptureReachesTheMapThroughItsServices) {
   tv.deleteChannelMap(map);
   EXPECT_TRUE(fs::exists(file_));
   CaptureTvServiceSlot().Update([&](CaptureTvServices& s) { s = before; });
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit bottom-up BMP of `columns` x `rows` cells of 4 x 4 pixels, each
+// cell's blue the column, green the row.
+std::vector<uint8_t> GridBmp(int columns, int rows) {
+  const int width = columns * 4, height = rows * 4;
+  const int stride = (width * 3 + 3) & ~3;
+  jxtest::ByteWriter w;
+  w.Id("BM").U32(static_cast<uint32_t>(54 + stride * height)).U32(0).U32(54);
+  w.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(static_cast<uint32_t>(stride * height)).I32(0).I32(0)
+      .U32(0).U32(0);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) w.U8(static_cast<uint8_t>(x / 4 * 10)).U8(static_cast<uint8_t>(y / 4 * 10)).U8(7);
+    w.Zeros(static_cast<size_t>(stride - width * 3));
+  }
+  return w.bytes();
+}
+
+TEST_F(ChannelMapFile, LogosAreCutFromTheGridByTheirKeys) {
+  EXPECT_EQ(CChannelMap::LogoKey(3, 7), "ChannelID0307");
+  EXPECT_EQ(CChannelMap::LogoKey(12, 0), "ChannelID1200");
+  const fs::path folder = root_ / "program" / "Bitmaps" / "Default";
+  fs::create_directories(folder);
+  const std::vector<uint8_t> bmp = GridBmp(4, 8);
+  FILE* f = fopen((folder / "dvblogo.bmp").string().c_str(), "wb");
+  fwrite(bmp.data(), 1, bmp.size(), f);
+  fclose(f);
+  std::ofstream((folder / "logo.ini").string())
+      << "[Base]\nCountX=4\nCountY=8\nLastLine=8\nDimX=4\nDimY=4\nChannelID0000=1\nChannelID0001=2\n"
+         "ChannelID0307=42\nChannelID0307sz=Das Erste\nChannelID0102=12\nChannelID0102sz=Arte\n";
+  // One channel saved with logo id 12, one with 5, one radio.
+  Write(MapFile({{0, 1, ENTRY_KIND_CHANNEL, 0, 12, "Kept", {}},
+                 {0, 2, ENTRY_KIND_CHANNEL, 0, 5, "das erste", {}},
+                 {0, 3, ENTRY_KIND_CHANNEL, ENTRY_RADIO, 5, "Radio", {}}},
+                {Row(0, "dummy", "dummy", "")}));
+  CChannelMap map(file_);
+  ASSERT_EQ(map.Logos().size(), 2u);
+  const DVB_LOGO* first = &map.Logos()[0];
+  EXPECT_EQ(first->nId, 12);  // column 1 comes before column 3
+  EXPECT_STREQ(first->szName, "Arte");
+  const DVB_LOGO& erste = map.Logos()[1];
+  EXPECT_EQ(erste.nId, 42);
+  ASSERT_NE(erste.pDib, nullptr);
+  EXPECT_EQ(erste.pDib->GetWidth(), 4);
+  const BYTE* pixel = erste.pDib->GetPixelAddress(1, 1);
+  EXPECT_EQ(pixel[0], 30);  // column 3
+  EXPECT_EQ(pixel[1], 70);  // row 7
+  EXPECT_EQ(map.EntryAt(0)->nLogo, 12);
+  EXPECT_EQ(map.EntryAt(1)->nLogo, 42);  // found by its name
+  EXPECT_EQ(map.EntryAt(2)->nLogo, 2);
+  EXPECT_EQ(map.GetChannelLogo(map.EntryAt(1)), erste.pDib.get());
+  EXPECT_NE(map.GetChannelLogo(map.EntryAt(2)), nullptr);  // the radio default
+  EXPECT_EQ(map.GetChannelLogo(nullptr), nullptr);
+
+  // The last column reads only its first LastLine rows.
+  std::ofstream((folder / "logo.ini").string())
+      << "[Base]\nCountX=2\nCountY=3\nLastLine=1\nDimX=4\nDimY=4\nChannelID0000=10\nChannelID0001=11\n"
+         "ChannelID0002=12\nChannelID0100=13\nChannelID0101=14\n";
+  map.LoadLogos();
+  std::vector<int> ids;
+  for (const DVB_LOGO& logo : map.Logos()) ids.push_back(logo.nId);
+  EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 13}));
 }
 
 }  // namespace
