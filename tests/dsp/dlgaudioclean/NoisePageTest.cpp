@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
 #include "dsp/dlgaudioclean/DlgDenoisAdv.h"
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
@@ -208,6 +209,36 @@ TEST_F(NoisePageTest, TheAdvancedDenoiserEnablesItsStepsByModePassagesAndSample)
   advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_FLOAT_EQ(denoiser->GetParameterValueById(12), 0.0f);
   advanced.DestroyWindow();
+}
+
+}  // namespace audiocleantest
+
+namespace audiocleantest {
+
+TEST_F(NoisePageTest, ANoisePrintIsTakenAtAPositionOfTheObjectThatHoldsTheDenoiser) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  companion->m_pWorkProject = movie_;
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = 3 * kLength;
+  // The automatic length: a quarter of a second, 12000 frames at 48 kHz.
+  denoiser->SetParameterValueById(4, 1.0f, false, false);
+  ProjektInfo* sample = companion->TakeNoisePrintAtPosition(denoiser, 1000);
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(sample->pi_Size, 12000);
+  EXPECT_EQ(companion->m_pOwnNoisePrintSample, sample);
+  EXPECT_EQ(companion->SelectedName(), "NoisePrint");
+  // Where no object holds this denoiser, message 115 and no sample.
+  ScriptedRequesters requesters;
+  EXPECT_EQ(companion->TakeNoisePrintAtPosition(denoiser, 2 * kLength + 100), nullptr);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("start marker"), std::string::npos);
+  // A stretch reaching past the object's end gives none, without a message.
+  requesters.Clear();
+  EXPECT_EQ(companion->TakeNoisePrintAtPosition(denoiser, kLength - 100), nullptr);
+  EXPECT_TRUE(requesters.Shown().empty());
 }
 
 }  // namespace audiocleantest
