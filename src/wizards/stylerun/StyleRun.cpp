@@ -79,13 +79,13 @@ void MoveObjectAlone(ProjektInfo* movie, PlayListEntry* object, int32_t delta) {
 }
 
 // Cuts an object and its partner at an arrangement position; the right-hand
-// piece, or null.
-PlayListEntry* CutWithPartner(ProjektInfo* movie, PlayListEntry* object, int32_t at) {
+// piece, or null. The piece belongs to the style range when `inRange`.
+PlayListEntry* CutWithPartner(ProjektInfo* movie, PlayListEntry* object, int32_t at, bool inRange = true) {
   PlayListEntry* partner = PartnerBelow(object);
   PlayListEntry* right = SplitObject(object, at);
   if (partner && partner->ple_StartZeit < at && partner->ple_EndZeit > at) SplitObject(partner, at);
   RenewGroupIdsOfMarkedObjects(movie);
-  if (right) right->ple_WizardFlags |= WIZ_IN_RANGE;
+  if (right && inRange) right->ple_WizardFlags |= WIZ_IN_RANGE;
   return right;
 }
 
@@ -233,13 +233,13 @@ void CVideoStyleRun::DetermineStyleRange() {
     if (PlayListEntry* q = FindObjectAtTime(movie_, openingStart_, KIND_VISUAL)) {
       s = q->ple_StartZeit;
       if ((WizardObjectKind(q) & SF_VIDEO) && q->ple_StartZeit < openingStart_) {
-        if (PlayListEntry* right = CutWithPartner(movie_, q, openingStart_)) s = right->ple_StartZeit;
+        if (PlayListEntry* right = CutWithPartner(movie_, q, openingStart_, false)) s = right->ple_StartZeit;
       }
     }
     e = openingEnd_;
     if (PlayListEntry* q = FindObjectAtTime(movie_, openingEnd_, KIND_VISUAL)) {
       if ((WizardObjectKind(q) & SF_VIDEO) && q->ple_EndZeit > openingEnd_) {
-        CutWithPartner(movie_, q, openingEnd_);
+        CutWithPartner(movie_, q, openingEnd_, false);
         e = openingEnd_;
       } else {
         e = q->ple_EndZeit;

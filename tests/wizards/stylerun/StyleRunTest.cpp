@@ -13,6 +13,7 @@
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
@@ -380,6 +381,31 @@ TEST_F(StyleRunTest, FirstRunClearsTheOtherTracksInTheRange) {
     DeleteProjekt(movie);
     FreeAllVideoStyles();
   }
+}
+
+// "Between start and end markers": a picture under the start marker is
+// taken whole, a clip under the end marker is cut there.
+TEST_F(StyleRunTest, RangeBetweenTheMarkers) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  auto pictures = LayPictures(movie, 1, false);
+  ASSERT_EQ(1u, pictures.size());
+  const int32_t clipStart = pictures[0]->ple_EndZeit;
+  PlayListEntry* clip = LayClip(movie, "c.avi", 6, clipStart, true);
+  ASSERT_NE(clip, nullptr);
+  SetStartAndEndMarkers(movie, kRate, clipStart + 3 * kRate);
+  CVideoStyleRun run(movie);
+  run.options.betweenMarkers = true;
+  run.DetermineStyleRange();
+  run.MarkObjectsInRange();
+  EXPECT_EQ(0, run.RangeStart()) << "the picture is taken whole";
+  EXPECT_EQ(clipStart + 3 * kRate, run.RangeEnd());
+  auto objects = TrackObjects(movie, 0);
+  ASSERT_EQ(3u, objects.size());
+  EXPECT_EQ(clipStart + 3 * kRate, objects[1]->ple_EndZeit) << "the clip is cut at the end marker";
+  EXPECT_TRUE(objects[0]->ple_WizardFlags & WIZ_IN_RANGE);
+  EXPECT_TRUE(objects[1]->ple_WizardFlags & WIZ_IN_RANGE);
+  EXPECT_FALSE(objects[2]->ple_WizardFlags & WIZ_IN_RANGE);
+  EXPECT_EQ(clipStart + 3 * kRate, ObjectAt(movie, 1, 1)->ple_StartZeit) << "its sound with it";
 }
 
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
