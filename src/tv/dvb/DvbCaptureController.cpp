@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -603,4 +604,59 @@ CHANNEL_LIST_ENTRY* CDVBCaptureController::FindChannelByServiceId(int serviceId)
     if (program && program->nProgramNumber == serviceId) return c;
   }
   return nullptr;
+}
+
+int CDVBCaptureController::ToggleFavourite(CHANNEL_LIST_ENTRY* entry) {
+  if (!m_pChannelMap) return 0;
+  CChannelMap& map = *m_pChannelMap;
+  if (!entry) entry = map.RefreshCurrentChannel();
+  if (!entry) return 0;
+  DVB_PROGRAM* program = ProgramOfChannel(entry->nChannel);
+  if (!program) return 0;
+  const int32_t transponder = (entry->nChannel >> 16) & 0xFFFF, index = entry->nChannel & 0xFFFF;
+  CHANNEL_LIST_ENTRY* d = map.GetDeviceOfEntry(entry);
+  CHANNEL_LIST_ENTRY* folder = nullptr;
+  if (d) {
+    size_t n = 0;
+    for (CHANNEL_LIST_ENTRY* c = d->pFirstChild; c && !folder && n <= map.Entries().size(); c = c->pNext, ++n)
+      if (c->nType == ENTRY_KIND_FAVOURITES && (c->dwFlags & ENTRY_FAVOURITE)) folder = c;
+  }
+  if (program->dwFlags & kProgramFavourite) {
+    m_Favourites.erase(std::remove_if(m_Favourites.begin(), m_Favourites.end(),
+                                      [&](const DVB_SIMPLE_LIST& f) {
+                                        return f.nTransponder == transponder && f.nProgram == index;
+                                      }),
+                       m_Favourites.end());
+    program->dwFlags &= ~(kProgramFavourite | kProgramEpgRequested);
+    // The copy goes with the channel list window's delete; without the window
+    // it stays until the tree is built again.
+    return 0;
+  }
+  m_Favourites.push_back({transponder, index});
+  program->dwFlags |= kProgramFavourite | kProgramEpgRequested;
+  if (!d) return 1;
+  if (!folder) {
+    folder = CChannelMap::NewEntry();
+    folder->nType = ENTRY_KIND_FAVOURITES;
+    folder->dwFlags = ENTRY_FAVOURITE;
+    std::snprintf(folder->szName, sizeof folder->szName, "%s", GetResStringOrDefault(135, "Favorite"));
+    map.AddEntry(folder, d, 0);
+    TraceLog("Add Bouquet: %s\n", folder->szName);
+    folder->pParent = d;
+    folder->pNext = d->pFirstChild;
+    if (d->pFirstChild) d->pFirstChild->pPrev = folder;
+    d->pFirstChild = folder;
+  }
+  CHANNEL_LIST_ENTRY* c = MakeChannel(*program, entry->nChannel, ENTRY_FAVOURITE);
+  c->nLogo = entry->nLogo;
+  entry->dwFlags |= ENTRY_EPG;
+  CHANNEL_LIST_ENTRY* added = map.AddEntry(c, d, 0);
+  if (added == c) {
+    c->nLogo = entry->nLogo;
+    TraceLog("\t%s(Favorit) 0x%X\n", c->szName, static_cast<unsigned>(entry->nChannel));
+    AppendChild(folder, c, map.Entries().size());
+  } else {
+    delete c;
+  }
+  return 1;
 }

@@ -121,6 +121,9 @@ class CDVBCaptureController {
   // Rebuilds the device's channels: the favourites folder, a bouquet folder
   // per provider and a channel per programme.
   HRESULT BuildChannelTree(bool sort, bool inOrder);
+  // Makes the entry's programme (null: the current channel) a favourite,
+  // with a copy in the favourites folder, or no longer one; 1 when it now is.
+  int ToggleFavourite(CHANNEL_LIST_ENTRY* entry);
   // Turns the guide request of the entry's programme (null: the current
   // channel) on or off on every channel of it; the new flag (0 or 2).
   int ToggleEpgRequest(CHANNEL_LIST_ENTRY* entry);

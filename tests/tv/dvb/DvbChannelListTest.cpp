@@ -313,6 +313,24 @@ TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
   EXPECT_EQ(marked, 2);
   EXPECT_EQ(dvb.ToggleEpgRequest(zdf), 0);
   EXPECT_EQ(dvb.FindChannelByServiceId(4242), nullptr);
+
+  // Das Erste becomes a favourite: a copy in the favourites folder, marked
+  // for the guide; then no longer one.
+  CHANNEL_LIST_ENTRY* erste = dvb.FindChannelByServiceId(28106);
+  ASSERT_NE(erste, nullptr);
+  EXPECT_EQ(dvb.ToggleFavourite(erste), 1);
+  EXPECT_EQ(dvb.m_Favourites.size(), 2u);
+  CHANNEL_LIST_ENTRY* folder = map.GetCurrentDevice()->pFirstChild;
+  ASSERT_EQ(folder->nType, ENTRY_KIND_FAVOURITES);
+  ASSERT_NE(folder->pFirstChild->pNext, nullptr);
+  EXPECT_STREQ(folder->pFirstChild->pNext->szName, "Das Erste");
+  EXPECT_EQ(folder->pFirstChild->pNext->dwFlags, ENTRY_FAVOURITE | ENTRY_EPG);
+  EXPECT_TRUE(erste->dwFlags & ENTRY_EPG);
+  EXPECT_EQ(dvb.ToggleFavourite(erste), 0);
+  EXPECT_EQ(dvb.m_Favourites.size(), 1u);
+  DVB_PROGRAM* program = dvb.ProgramOfChannel(erste->nChannel);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->dwFlags, 0u);
 }
 
 }  // namespace
