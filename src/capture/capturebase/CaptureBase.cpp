@@ -342,12 +342,12 @@ HRESULT CCaptureControllerBase::SetVideoWindowPosition() {
   return E_FAIL;
 }
 
-HRESULT CCaptureControllerBase::ShowPropertyDialog(HWND parent) {
-  // The devices here have no pages of their own; the analog controller
-  // shows its generic page of the device's controls.
+HRESULT CCaptureControllerBase::AnswerWithoutPages(HWND parent) const {
   if (!m_pCaptureFilter || !parent || !m_pCaptureGraphBuilder) return E_FAIL;
   return E_NOINTERFACE;
 }
+
+HRESULT CCaptureControllerBase::ShowPropertyDialog(HWND parent) { return AnswerWithoutPages(parent); }
 
 HRESULT CCaptureControllerBase::ShowFormatDialog(HWND parent) {
   if (!m_pCapturePin || !parent || !m_pCaptureGraphBuilder) return E_FAIL;

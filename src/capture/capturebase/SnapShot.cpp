@@ -96,12 +96,9 @@ namespace {
 
 // Passes 24-bit RGB video on and hands the next frame to a registered
 // snapshot.
-class CFrameGrabFilter : public CJxBaseFilter, public IJXFrameGrab {
+class CFrameGrabFilter : public CJxPassThroughFilter, public IJXFrameGrab {
  public:
-  CFrameGrabFilter() : CJxBaseFilter(CLSID_JXFrameGrab) {
-    input_ = AddPin(PINDIR_INPUT, u"Input");
-    output_ = AddPin(PINDIR_OUTPUT, u"Output");
-  }
+  CFrameGrabFilter() : CJxPassThroughFilter(CLSID_JXFrameGrab) {}
   HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
   ULONG AddRef() override { return CJxBaseFilter::AddRef(); }
   ULONG Release() override { return CJxBaseFilter::Release(); }
@@ -116,19 +113,13 @@ class CFrameGrabFilter : public CJxBaseFilter, public IJXFrameGrab {
     snapShot_ = nullptr;
     return S_OK;
   }
-  bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
-    if (pin == output_) return input_->IsConnected() && input_->ConnectionType().Matches(type);
+
+ protected:
+  bool AcceptsInput(const AM_MEDIA_TYPE& type) override {
     return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB24 &&
            type.formattype == FORMAT_VideoInfo && type.pbFormat && type.cbFormat >= sizeof(VIDEOINFOHEADER);
   }
-  std::vector<JxMediaType> PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const override {
-    if (pin == output_) {
-      if (!input_->IsConnected()) return {};
-      return {input_->ConnectionType()};
-    }
-    return own;
-  }
-  HRESULT ReceiveSample(CJxPin*, IMediaSample* sample) override {
+  void OnPassSample(IMediaSample* sample) override {
     ISnapShot* target = nullptr;
     {
       // The grab is once: the registration ends with the frame.
@@ -136,18 +127,13 @@ class CFrameGrabFilter : public CJxBaseFilter, public IJXFrameGrab {
       target = snapShot_;
       snapShot_ = nullptr;
     }
-    if (target) {
-      const JxMediaType type = input_->ConnectionType();
-      VIDEOINFOHEADER info{};
-      std::memcpy(&info, type.Get().pbFormat, sizeof info);
-      target->SetFormat(&type.Get(), &info);
-      target->OnSample(sample);
-    }
-    if (output_->IsConnected()) output_->Deliver(sample);
-    return S_OK;
+    if (!target) return;
+    const JxMediaType type = Input()->ConnectionType();
+    VIDEOINFOHEADER info{};
+    std::memcpy(&info, type.Get().pbFormat, sizeof info);
+    target->SetFormat(&type.Get(), &info);
+    target->OnSample(sample);
   }
-
- protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
     if (riid == IID_IJXFrameGrab) {
       *object = static_cast<IJXFrameGrab*>(this);
@@ -159,8 +145,6 @@ class CFrameGrabFilter : public CJxBaseFilter, public IJXFrameGrab {
   }
 
  private:
-  CJxPin* input_ = nullptr;
-  CJxPin* output_ = nullptr;
   std::mutex lock_;
   ISnapShot* snapShot_ = nullptr;
 };

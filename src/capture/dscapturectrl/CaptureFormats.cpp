@@ -65,6 +65,19 @@ void CopyTypeFields(AM_MEDIA_TYPE* target, const AM_MEDIA_TYPE& source) {
   target->pUnk = nullptr;
 }
 
+// The record's frame duration and size into a pin's format block, with the
+// image size of rows padded to four bytes.
+void TakeSizeAndRate(const CaptureFormat& record, REFERENCE_TIME* interval, BITMAPINFOHEADER* bmi,
+                     AM_MEDIA_TYPE* type) {
+  const LONG width = record.header.bmiHeader.biWidth;
+  const LONG height = record.header.bmiHeader.biHeight;
+  *interval = record.header.AvgTimePerFrame;
+  bmi->biWidth = width;
+  bmi->biHeight = height;
+  bmi->biSizeImage = static_cast<DWORD>(((bmi->biBitCount * width / 8 + 3) & ~3) * std::abs(height));
+  type->lSampleSize = bmi->biSizeImage;
+}
+
 }  // namespace
 
 // --- The format record -----------------------------------------------------------
@@ -176,12 +189,7 @@ HRESULT CDirectShowController::SetCaptureFormat(CaptureFormat record, int32_t wh
   if (type->majortype == MEDIATYPE_Video && type->formattype == FORMAT_VideoInfo && type->pbFormat &&
       type->cbFormat >= sizeof(VIDEOINFOHEADER)) {
     auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat);
-    info->AvgTimePerFrame = record.header.AvgTimePerFrame;
-    info->bmiHeader.biWidth = width;
-    info->bmiHeader.biHeight = height;
-    info->bmiHeader.biSizeImage =
-        static_cast<DWORD>(((info->bmiHeader.biBitCount * width / 8 + 3) & ~3) * std::abs(height));
-    type->lSampleSize = info->bmiHeader.biSizeImage;
+    TakeSizeAndRate(record, &info->AvgTimePerFrame, &info->bmiHeader, type);
     hr = setBoth(type);
     if (subtype == MEDIASUBTYPE_RGB24) {
       AM_MEDIA_TYPE* rgb = nullptr;
@@ -206,12 +214,7 @@ HRESULT CDirectShowController::SetCaptureFormat(CaptureFormat record, int32_t wh
   } else if (type->majortype == MEDIATYPE_Video && type->formattype == FORMAT_VideoInfo2 && type->pbFormat &&
              type->cbFormat == sizeof(VIDEOINFOHEADER2)) {
     auto* info = reinterpret_cast<VIDEOINFOHEADER2*>(type->pbFormat);
-    info->AvgTimePerFrame = record.header.AvgTimePerFrame;
-    info->bmiHeader.biWidth = width;
-    info->bmiHeader.biHeight = height;
-    info->bmiHeader.biSizeImage =
-        static_cast<DWORD>(((info->bmiHeader.biBitCount * width / 8 + 3) & ~3) * std::abs(height));
-    type->lSampleSize = info->bmiHeader.biSizeImage;
+    TakeSizeAndRate(record, &info->AvgTimePerFrame, &info->bmiHeader, type);
     hr = setBoth(type);
     CaptureFormat again{};
     GetCaptureFormat(&again, which);

@@ -383,20 +383,11 @@ int32_t CDirectShowController::UpdatePropertyPageFlags() {
   return 1;
 }
 
-HRESULT CDirectShowController::ShowTunerPage(HWND parent) {
-  if (!m_pCaptureFilter || !m_pCaptureGraphBuilder || !parent) return E_FAIL;
-  return E_NOINTERFACE;
-}
+HRESULT CDirectShowController::ShowTunerPage(HWND parent) { return AnswerWithoutPages(parent); }
 
-HRESULT CDirectShowController::ShowVideoSourcePage(HWND parent) {
-  if (!m_pCaptureFilter || !m_pCaptureGraphBuilder || !parent) return E_FAIL;
-  return E_NOINTERFACE;
-}
+HRESULT CDirectShowController::ShowVideoSourcePage(HWND parent) { return AnswerWithoutPages(parent); }
 
-HRESULT CDirectShowController::ShowAudioSourcePage(HWND parent) {
-  if (!m_pCaptureFilter || !m_pCaptureGraphBuilder || !parent) return E_FAIL;
-  return E_NOINTERFACE;
-}
+HRESULT CDirectShowController::ShowAudioSourcePage(HWND parent) { return AnswerWithoutPages(parent); }
 
 HRESULT CDirectShowController::RemoveFilterStuff() {
   IGraphBuilder* graph = m_pGraphBuilder;

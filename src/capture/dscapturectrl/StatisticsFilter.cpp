@@ -9,12 +9,9 @@
 
 namespace {
 
-class CStatisticsFilter : public CJxBaseFilter, public IRZStatisticsControl {
+class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsControl {
  public:
-  explicit CStatisticsFilter(const CLSID& classId) : CJxBaseFilter(classId) {
-    input_ = AddPin(PINDIR_INPUT, u"Input");
-    output_ = AddPin(PINDIR_OUTPUT, u"Output");
-  }
+  explicit CStatisticsFilter(const CLSID& classId) : CJxPassThroughFilter(classId) {}
   HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
   ULONG AddRef() override { return CJxBaseFilter::AddRef(); }
   ULONG Release() override { return CJxBaseFilter::Release(); }
@@ -32,32 +29,16 @@ class CStatisticsFilter : public CJxBaseFilter, public IRZStatisticsControl {
     record->frames = frames_.load();
     return S_OK;
   }
-  bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
-    if (pin == output_) return input_->IsConnected() && input_->ConnectionType().Matches(type);
-    return true;
-  }
-  std::vector<JxMediaType> PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const override {
-    if (pin == output_) {
-      if (!input_->IsConnected()) return {};
-      return {input_->ConnectionType()};
-    }
-    return own;
-  }
-  HRESULT ReceiveSample(CJxPin*, IMediaSample* sample) override {
+
+ protected:
+  void OnPassSample(IMediaSample* sample) override {
     REFERENCE_TIME start = 0, end = 0;
     if (SUCCEEDED(sample->GetTime(&start, &end))) streamTime_.store(end);
     bytes_ += sample->GetActualDataLength();
     ++frames_;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      if (sink_) sink_->OnBuffer(sample);
-    }
-    if (output_->IsConnected()) output_->Deliver(sample);
-    return S_OK;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (sink_) sink_->OnBuffer(sample);
   }
-  HRESULT ReceiveEndOfStream(CJxPin*) override { return output_->DeliverEndOfStream(); }
-
- protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
     if (riid == IID_IRZStatisticsControl) {
       *object = static_cast<IRZStatisticsControl*>(this);
@@ -69,8 +50,6 @@ class CStatisticsFilter : public CJxBaseFilter, public IRZStatisticsControl {
   }
 
  private:
-  CJxPin* input_ = nullptr;
-  CJxPin* output_ = nullptr;
   std::mutex lock_;
   IRZBufferCallback* sink_ = nullptr;
   std::atomic<int64_t> streamTime_{0};

@@ -171,6 +171,42 @@ class CJxBaseFilter : public IBaseFilter {
 };
 
 // A sample of its own memory.
+// A filter with one input and one output that passes every sample on
+// unchanged, its output offering what its input was connected with; the
+// deriving filter looks at each sample first (OnPassSample) and decides
+// which input types it takes (AcceptsInput).
+class CJxPassThroughFilter : public CJxBaseFilter {
+ public:
+  explicit CJxPassThroughFilter(const CLSID& classId) : CJxBaseFilter(classId) {
+    input_ = AddPin(PINDIR_INPUT, u"Input");
+    output_ = AddPin(PINDIR_OUTPUT, u"Output");
+  }
+  bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
+    if (pin == output_) return input_->IsConnected() && input_->ConnectionType().Matches(type);
+    return AcceptsInput(type);
+  }
+  std::vector<JxMediaType> PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const override {
+    if (pin != output_) return own;
+    if (!input_->IsConnected()) return {};
+    return {input_->ConnectionType()};
+  }
+  HRESULT ReceiveSample(CJxPin*, IMediaSample* sample) override {
+    OnPassSample(sample);
+    if (output_->IsConnected()) output_->Deliver(sample);
+    return S_OK;
+  }
+  HRESULT ReceiveEndOfStream(CJxPin*) override { return output_->DeliverEndOfStream(); }
+
+ protected:
+  virtual bool AcceptsInput(const AM_MEDIA_TYPE&) { return true; }
+  virtual void OnPassSample(IMediaSample*) {}
+  CJxPin* Input() const { return input_; }
+
+ private:
+  CJxPin* input_ = nullptr;
+  CJxPin* output_ = nullptr;
+};
+
 class CJxMediaSample : public IMediaSample {
  public:
   explicit CJxMediaSample(LONG size);
