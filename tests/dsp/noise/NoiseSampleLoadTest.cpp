@@ -179,3 +179,20 @@ TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions
   EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
   EXPECT_EQ(companion_->m_savedListIndex, 0);
 }
+
+TEST_F(NoiseSampleLoad, ASampleProjectIsBroughtToARateOnlyWhenAskedAndWhenItDiffers) {
+  const std::filesystem::path folder = jxtest::ScratchDir("samples");
+  const std::string wave = (folder / "carrier.wav").string();
+  WriteNoiseWave(wave, 44100, 4410);
+  ProjektInfo* asLoaded = LoadSampleProject(wave.c_str(), nullptr, false, 0, nullptr);
+  ASSERT_NE(asLoaded, nullptr);
+  EXPECT_EQ(asLoaded->pi_Periods, 44100);
+  ProjektInfo* same = LoadSampleProject(wave.c_str(), nullptr, false, 44100, nullptr);
+  EXPECT_EQ(same, asLoaded);
+  EXPECT_FALSE(std::filesystem::exists(folder / "Resam"));
+  ProjektInfo* other = LoadSampleProject(wave.c_str(), nullptr, false, 22050, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->pi_Periods, 22050);
+  EXPECT_TRUE(std::filesystem::exists(folder / "Resam" / "carrier#22kHz.wav"));
+  EXPECT_EQ(LoadSampleProject((folder / "missing.wav").string().c_str(), nullptr, false, 0, nullptr), nullptr);
+}
