@@ -7,20 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../BenchProgram.h"
-#include "core/memory/ProgramBase.h"
+#include "DspBenchTracks.h"
 #include "core/samples/SamplePages.h"
 #include "dsp/bpm/BpmAnalysis.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
-#include "model/media/SampleEngineServices.h"
-#include "model/records/ProjektFunctions.h"
-#include "model/records/Samples.h"
+#include "records/Projekt.h"
 
 namespace {
 
@@ -49,25 +45,7 @@ const std::vector<int16_t>& Track() {
   return track;
 }
 
-std::filesystem::path TrackFile() {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "jx_dsp_bench_bpm.wav";
-  if (std::filesystem::exists(path)) return path;
-  const std::vector<int16_t>& track = Track();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return path;
-  auto u32 = [file](uint32_t v) { std::fwrite(&v, 4, 1, file); };
-  auto u16 = [file](uint16_t v) { std::fwrite(&v, 2, 1, file); };
-  const uint32_t bytes = static_cast<uint32_t>(track.size() * 2);
-  std::fwrite("RIFF", 1, 4, file);
-  u32(36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, file);
-  u32(16), u16(1), u16(2), u32(kRate), u32(kRate * 4), u16(4), u16(16);
-  std::fwrite("data", 1, 4, file);
-  u32(bytes);
-  std::fwrite(track.data(), 2, track.size(), file);
-  std::fclose(file);
-  return path;
-}
+std::filesystem::path TrackFile() { return dspbench::StereoWaveFile("jx_dsp_bench_bpm.wav", Track(), kRate); }
 
 void BM_BpmAnalysis3Min(benchmark::State& state) {
   const std::vector<int16_t>& track = Track();
@@ -94,30 +72,11 @@ BENCHMARK(BM_AubioTempo3Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // The track as a media project in memory, as a tempo preview plays it.
 ProjektInfo* TrackMedia() {
   static ProjektInfo* media = [] {
-    const auto home = std::filesystem::temp_directory_path() / "jxstudio-bpmbench";
-    std::filesystem::create_directories(home);
-    if (!std::getenv("JXSTUDIO_HOME")) setenv("JXSTUDIO_HOME", home.c_str(), 1);
-    InstallSampleEngineServices();
-    InitProgramBase();
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_FileName = "bench.wav";
-    params.npp_DirName = "";
-    params.npp_SampleRate = kRate;
-    params.npp_Sample.sp_Length = kFrames;
-    params.npp_Sample.sp_Bits = 16;
-    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
-    ProjektInfo* created = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-    if (!created) return created;
-    created->pi_Periods = kRate;
-    SampleInfo* track = reinterpret_cast<SampleInfo*>(created->pi_SampleInfoList.mlh_Head);
-    VPointer* p = CreateVPointer(track, 0, VP_WRITE, 2, __FILE__, __LINE__);
-    for (int16_t v : Track()) {
-      *VPointerData<int16_t>(p) = v;
-      VPointerAdvance(p);
-    }
-    FreeVPointer(p, __FILE__, __LINE__);
+    SampleInfo* track = dspbench::NewStereoMemoryTrack(kFrames, kRate);
+    if (!track) return static_cast<ProjektInfo*>(nullptr);
+    dspbench::FillTrack(track, Track());
+    ProjektInfo* created = FindProjektOfSampleInfo(track);
+    if (created) created->pi_Periods = kRate;
     return created;
   }();
   return media;

@@ -30,45 +30,69 @@ class LoopFinderShotDialog : public CFindBPM {
   void PostNcDestroy() override {}
 };
 
-void LoopFinderShot(ShotFixture& f, ShotRun& run) {
-  constexpr int32_t kRate = 44100, kFrames = kRate * 8;
+// A click track of accented bars at 120 BPM as a memory media project,
+// `lead` frames into the beat at its start.
+ProjektInfo* ClickMedia(int32_t frames, bool stereo, int32_t lead) {
+  constexpr int32_t kRate = 44100;
   NewProjektParams params;
   InitNewProjektParams(&params);
   params.npp_Type = PROJEKT_MEDIA;
-  params.npp_FileName = "loop-shot.wav";
+  params.npp_FileName = "tempo-shot.wav";
   params.npp_DirName = "";
   params.npp_SampleRate = kRate;
-  params.npp_Sample.sp_Length = kFrames;
+  params.npp_Sample.sp_Length = frames;
   params.npp_Sample.sp_Bits = 16;
-  params.npp_Sample.sp_Flags = SF_MEMORY;
+  params.npp_Sample.sp_Flags = SF_MEMORY | (stereo ? SF_STEREO : 0);
   ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
-  ASSERT_NE(media, nullptr);
+  if (!media) return nullptr;
   media->pi_Periods = kRate;
-  media->pi_BPM = 100.0;  // the fader then sets 120
   auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
   VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
-  for (int32_t i = 0; i < kFrames; ++i) {
-    const int32_t in = i % (kRate / 2);
-    const double loud = (i / (kRate / 2)) % 4 == 0 ? 1.0 : 0.6;
-    *VPointerData<int16_t>(p) = static_cast<int16_t>(26000 * loud * std::exp(-in / 2500.0) * std::sin(in * 0.2));
-    VPointerAdvance(p);
+  for (int32_t i = 0; i < frames; ++i) {
+    const int32_t in = (i + lead) % (kRate / 2);
+    const double loud = ((i + lead) / (kRate / 2)) % 4 == 0 ? 1.0 : 0.6;
+    const int16_t v = static_cast<int16_t>(26000 * loud * std::exp(-in / 2500.0) * std::sin(in * 0.2));
+    for (int c = 0; c < (stereo ? 2 : 1); ++c) {
+      *VPointerData<int16_t>(p) = v;
+      VPointerAdvance(p);
+    }
   }
   FreeVPointer(p, __FILE__, __LINE__);
+  return media;
+}
+
+// While it lives the faders' pictures come from the program folder, as the
+// main frame loads them.
+class ProgramFolderPictures {
+ public:
+  ProgramFolderPictures() : before_(GetLegacyControlServices()) {
+    LegacyControlServices controls = before_;
+    controls.loadMainFrameDib = [](const char* path, CDIB** out) {
+      const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
+      if (!loaded) {
+        delete *out;
+        *out = nullptr;
+      }
+      return loaded;
+    };
+    SetLegacyControlServices(controls);
+  }
+  ~ProgramFolderPictures() { SetLegacyControlServices(before_); }
+
+ private:
+  LegacyControlServices before_;
+};
+
+void LoopFinderShot(ShotFixture& f, ShotRun& run) {
+  constexpr int32_t kFrames = 44100 * 8;
+  ProjektInfo* media = ClickMedia(kFrames, false, 0);
+  ASSERT_NE(media, nullptr);
+  media->pi_BPM = 100.0;  // the fader then sets 120
   PlayListEntry* object = f.SoundObject();
   object->ple_SourceProjekt = media;
   object->ple_StartSample = 0;
   object->ple_EndSample = kFrames;
-  LegacyControlServices controls = GetLegacyControlServices();
-  const LegacyControlServices before = controls;
-  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-    const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
-    if (!loaded) {
-      delete *out;
-      *out = nullptr;
-    }
-    return loaded;
-  };
-  SetLegacyControlServices(controls);
+  ProgramFolderPictures pictures;
   {
     LoopFinderShotDialog dialog(f.movie, object, &f.owner);
     dialog.m_playing = [] { return false; };
@@ -80,7 +104,6 @@ void LoopFinderShot(ShotFixture& f, ShotRun& run) {
     dialog.DestroyWindow();
   }
   object->ple_SourceProjekt = nullptr;
-  SetLegacyControlServices(before);
   DeleteProjekt(media);
 }
 
@@ -94,47 +117,15 @@ class FinderShotDialog : public CFindBPMNew {
 // raster over the wave.
 void BpmFinderShot(ShotFixture& f, ShotRun& run) {
   constexpr int32_t kRate = 44100, kFrames = kRate * 20;
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_Type = PROJEKT_MEDIA;
-  params.npp_FileName = "finder-shot.wav";
-  params.npp_DirName = "";
-  params.npp_SampleRate = kRate;
-  params.npp_Sample.sp_Length = kFrames;
-  params.npp_Sample.sp_Bits = 16;
-  params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
-  ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ProjektInfo* media = ClickMedia(kFrames, true, kRate / 4);
   ASSERT_NE(media, nullptr);
-  media->pi_Periods = kRate;
-  auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
-  VPointer* p = CreateShortPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
-  for (int32_t i = 0; i < kFrames; ++i) {
-    const int32_t in = (i + kRate / 4) % (kRate / 2);
-    const double loud = ((i + kRate / 4) / (kRate / 2)) % 4 == 0 ? 1.0 : 0.6;
-    const int16_t v = static_cast<int16_t>(26000 * loud * std::exp(-in / 2500.0) * std::sin(in * 0.2));
-    for (int c = 0; c < 2; ++c) {
-      *VPointerData<int16_t>(p) = v;
-      VPointerAdvance(p);
-    }
-  }
-  FreeVPointer(p, __FILE__, __LINE__);
   media->pi_RangeInfo.ri_Left = 0;
   media->pi_RangeInfo.ri_Right = kFrames;
   PlayListEntry* object = f.SoundObject();
   object->ple_SourceProjekt = media;
   object->ple_StartSample = 0;
   object->ple_EndSample = kFrames;
-  LegacyControlServices controls = GetLegacyControlServices();
-  const LegacyControlServices before = controls;
-  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-    const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
-    if (!loaded) {
-      delete *out;
-      *out = nullptr;
-    }
-    return loaded;
-  };
-  SetLegacyControlServices(controls);
+  ProgramFolderPictures pictures;
   GetBPMDialogState() = BPMDialogState{};
   ResetBPMDialogState();
   {
@@ -156,7 +147,6 @@ void BpmFinderShot(ShotFixture& f, ShotRun& run) {
   }
   GetBPMDialogState() = BPMDialogState{};
   object->ple_SourceProjekt = nullptr;
-  SetLegacyControlServices(before);
   DeleteProjekt(media);
 }
 

@@ -45,21 +45,9 @@ SampleInfo* MediaTrack(ProjektInfo* media) {
   return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
 }
 
-RECT ChildRect(CWnd* dialog, int id) {
-  RECT r{};
-  if (CWnd* child = dialog->GetDlgItem(id)) {
-    child->GetWindowRect(&r);
-    POINT a{r.left, r.top}, b{r.right, r.bottom};
-    ::ScreenToClient(dialog->m_hWnd, &a);
-    ::ScreenToClient(dialog->m_hWnd, &b);
-    r = RECT{a.x, a.y, b.x, b.y};
-  }
-  return r;
-}
-
 // A fader of 150 x 18 pixels centred on the template's place of it.
 void PlaceFader(CWnd* dialog, TW_Fader* fader, int id, int maximum, int value) {
-  const RECT place = ChildRect(dialog, id);
+  const RECT place = DialogChildRect(dialog, id);
   if (CWnd* placeholder = dialog->GetDlgItem(id)) placeholder->DestroyWindow();
   const int cx = (place.left + place.right) / 2, cy = (place.top + place.bottom) / 2;
   fader->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{cx - 75, cy - 9, cx + 75, cy + 9}, dialog,
@@ -71,65 +59,19 @@ void PlaceFader(CWnd* dialog, TW_Fader* fader, int id, int maximum, int value) {
 
 }  // namespace
 
-LRESULT CFinderWaveDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    Paint();
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return CStatic::WindowProc(message, wParam, lParam);
-}
-
-void CFinderWaveDisplay::Paint() {
-  CPaintDC paint(this);
-  HDC dc = paint.GetSafeHdc();
-  RECT c{};
-  ::GetClientRect(m_hWnd, &c);
+void CFindBPMNew::DrawRaster(HDC dc, int w, int h) {
   const BPMDialogState& state = GetBPMDialogState();
-  HBRUSH back = ::CreateSolidBrush(state.bs_ColoursInEffect[1]);
-  ::FillRect(dc, &c, back);
-  ::DeleteObject(back);
-  const CFindBPMNew& f = *m_pOwner;
-  const int w = c.right, h = c.bottom;
-  const int64_t from = f.m_nVisibleStart, span = std::max(1, f.m_nVisibleEnd - f.m_nVisibleStart);
-  if (w <= 0 || h <= 0) return;
-  SampleInfo* track = MediaTrack(f.m_pMedia);
-  if (track && track->si_BytesPerElement == 2 && track->si_Length > 0) {
-    const int32_t channels = std::max(1, track->si_Channels);
-    const int64_t end = std::min<int64_t>(track->si_Length / channels, from + span);
-    std::vector<int16_t> values(static_cast<size_t>(std::max<int64_t>(0, end - from)));
-    if (!values.empty())
-      if (VPointer* p = CreateShortPointer(track, static_cast<int32_t>(from * channels), VP_READ, __FILE__, __LINE__)) {
-        for (int16_t& v : values) {
-          v = *VPointerData<int16_t>(p);
-          for (int32_t k = 0; k < channels; ++k) VPointerAdvance(p);
-        }
-        FreeVPointer(p, __FILE__, __LINE__);
-      }
-    HPEN wave = ::CreatePen(PS_SOLID, 1, state.bs_ColoursInEffect[0]);
-    HGDIOBJ old = ::SelectObject(dc, wave);
-    for (int x = 0; x < w && !values.empty(); ++x) {
-      const size_t a = static_cast<size_t>(static_cast<int64_t>(x) * span / w);
-      const size_t b = std::min(values.size(), static_cast<size_t>(static_cast<int64_t>(x + 1) * span / w) + 1);
-      int peak = 0;
-      for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(static_cast<int>(values[i])));
-      const int half = peak * (h / 2 - 1) / 32768;
-      ::MoveToEx(dc, x, h / 2 - half, nullptr);
-      ::LineTo(dc, x, h / 2 + half + 1);
-    }
-    ::SelectObject(dc, old);
-    ::DeleteObject(wave);
-  }
+  const int64_t from = m_nVisibleStart, span = std::max(1, m_nVisibleEnd - m_nVisibleStart);
   // The raster of the result from its reference beat.
-  if (!f.m_bAnalysed || f.m_dTempo <= 0.0) return;
-  const double period = BeatLength(f.m_nRate, f.m_dTempo);
+  if (!m_bAnalysed || m_dTempo <= 0.0) return;
+  const double period = BeatLength(m_nRate, m_dTempo);
   const int32_t phase = state.bs_Result.ar_RefPosition;
   HPEN bar = ::CreatePen(PS_SOLID, 2, RGB(255, 0, 0)), beat = ::CreatePen(PS_SOLID, 1, RGB(0, 160, 0));
   HGDIOBJ old = ::SelectObject(dc, beat);
   const double first = std::ceil((from - phase) / period);
   for (double k = first; phase + k * period < from + span; k += 1.0) {
     const int x = static_cast<int>((phase + k * period - from) * w / span);
-    const int64_t number = static_cast<int64_t>(k) - f.m_nBarOffset;
+    const int64_t number = static_cast<int64_t>(k) - m_nBarOffset;
     ::SelectObject(dc, ((number % 4) + 4) % 4 == 0 ? bar : beat);
     ::MoveToEx(dc, x, 0, nullptr);
     ::LineTo(dc, x, h);
@@ -176,9 +118,11 @@ BOOL CFindBPMNew::OnInitDialog() {
   CMyBeautyDialog::OnInitDialog();
   PlaceFader(this, &m_TempoFader, kTempoFader, 28000, FinderFaderOfTempo(static_cast<float>(m_dTempo)));
   PlaceFader(this, &m_VolumeFader, kVolumeFader, 100, 100);
-  const RECT wave = ChildRect(this, kWave);
-  if (CWnd* placeholder = GetDlgItem(kWave)) placeholder->DestroyWindow();
-  m_Display.Create("", WS_CHILD | WS_VISIBLE, wave, this, kWave);
+  m_Display.m_pMedia = m_pMedia;
+  m_Display.m_nFrom = m_nVisibleStart;
+  m_Display.m_nSpan = std::max(1, m_nVisibleEnd - m_nVisibleStart);
+  m_Display.m_drawOver = [this](HDC dc, int w, int h) { DrawRaster(dc, w, h); };
+  PlaceTempoWaveDisplay(this, &m_Display, kWave);
   for (int id : {1057, 1058, 685, 705, 734, 757})
     if (CWnd* hidden = GetDlgItem(id)) {
       hidden->ShowWindow(SW_HIDE);

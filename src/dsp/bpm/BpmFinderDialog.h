@@ -11,26 +11,11 @@
 #include "dsp/bpm/BpmAnalysis.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/legacy/TW_Fader.h"
+#include "dsp/bpm/TempoWaveDisplay.h"
 #include "platform/mfc/Controls.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
-
-class CFindBPMNew;
-
-// The media over the visible range with the beat raster of the result: bar
-// starts red, other beats green.
-class CFinderWaveDisplay : public CStatic {
- public:
-  explicit CFinderWaveDisplay(CFindBPMNew* owner) : m_pOwner(owner) {}
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void Paint();
-  CFindBPMNew* m_pOwner;
-};
 
 class CFindBPMNew : public CMyBeautyDialog {
  public:
@@ -88,6 +73,7 @@ class CFindBPMNew : public CMyBeautyDialog {
   void StepCandidate(bool up);
   void RefreshCounters();
   void Tap();
+  void DrawRaster(HDC dc, int width, int height);
 
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
@@ -101,9 +87,8 @@ class CFindBPMNew : public CMyBeautyDialog {
   bool m_bShowing = false;
   bool m_bDetectedApplied = false;
   TW_Fader m_TempoFader, m_VolumeFader;
-  CFinderWaveDisplay m_Display{this};
-
-  friend class CFinderWaveDisplay;
+  // The beat raster of the result over the wave: bar starts red, beats green.
+  CTempoWaveDisplay m_Display;
 };
 
 // Command 33425: the BPM finder for the movie's first selected tempo object;

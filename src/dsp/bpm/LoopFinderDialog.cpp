@@ -42,18 +42,6 @@ SampleInfo* MediaTrack(ProjektInfo* media) {
   return media ? reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head) : nullptr;
 }
 
-RECT ChildRect(CWnd* dialog, int id) {
-  RECT r{};
-  if (CWnd* child = dialog->GetDlgItem(id)) {
-    child->GetWindowRect(&r);
-    POINT a{r.left, r.top}, b{r.right, r.bottom};
-    ::ScreenToClient(dialog->m_hWnd, &a);
-    ::ScreenToClient(dialog->m_hWnd, &b);
-    r = RECT{a.x, a.y, b.x, b.y};
-  }
-  return r;
-}
-
 // An object whose source the attack scans read: the media itself.
 PlayListEntry MediaObject(ProjektInfo* media) {
   PlayListEntry object{};
@@ -64,68 +52,18 @@ PlayListEntry MediaObject(ProjektInfo* media) {
 
 }  // namespace
 
-LRESULT CLoopWaveDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    Paint();
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return CStatic::WindowProc(message, wParam, lParam);
-}
-
-void CLoopWaveDisplay::Paint() {
-  CPaintDC paint(this);
-  HDC dc = paint.GetSafeHdc();
-  RECT c{};
-  ::GetClientRect(m_hWnd, &c);
-  const BPMDialogState& state = GetBPMDialogState();
-  HBRUSH back = ::CreateSolidBrush(state.bs_ColoursInEffect[1]);
-  ::FillRect(dc, &c, back);
-  ::DeleteObject(back);
-  const int w = c.right, h = c.bottom;
-  const CFindBPM& f = *m_pOwner;
-  const int64_t from = f.m_nVisibleStart, span = std::max(1, f.m_nVisibleEnd - f.m_nVisibleStart);
-  if (w <= 0 || h <= 0) return;
+void CFindBPM::DrawLoop(HDC dc, int w, int h) {
+  const int64_t from = m_nVisibleStart, span = std::max(1, m_nVisibleEnd - m_nVisibleStart);
   auto xOf = [&](int64_t position) { return static_cast<int>((position - from) * w / span); };
-  SampleInfo* track = MediaTrack(f.m_pMedia);
-  if (track && track->si_BytesPerElement == 2 && track->si_Length > 0) {
-    const int32_t channels = std::max(1, track->si_Channels);
-    const int64_t frames = track->si_Length / channels;
-    const int64_t end = std::min<int64_t>(frames, from + span);
-    std::vector<int16_t> values(static_cast<size_t>(std::max<int64_t>(0, end - from)));
-    if (!values.empty()) {
-      if (VPointer* p = CreateShortPointer(track, static_cast<int32_t>(from * channels), VP_READ, __FILE__, __LINE__)) {
-        for (int16_t& v : values) {
-          v = *VPointerData<int16_t>(p);
-          for (int32_t k = 0; k < channels; ++k) VPointerAdvance(p);
-        }
-        FreeVPointer(p, __FILE__, __LINE__);
-      }
-    }
-    HPEN wave = ::CreatePen(PS_SOLID, 1, state.bs_ColoursInEffect[0]);
-    HGDIOBJ old = ::SelectObject(dc, wave);
-    for (int x = 0; x < w && !values.empty(); ++x) {
-      const size_t a = static_cast<size_t>(static_cast<int64_t>(x) * span / w);
-      const size_t b = std::min(values.size(), static_cast<size_t>(static_cast<int64_t>(x + 1) * span / w) + 1);
-      int peak = 0;
-      for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(static_cast<int>(values[i])));
-      const int half = peak * (h / 2 - 1) / 32768;
-      ::MoveToEx(dc, x, h / 2 - half, nullptr);
-      ::LineTo(dc, x, h / 2 + half + 1);
-    }
-    ::SelectObject(dc, old);
-    ::DeleteObject(wave);
-  }
-  // The loop, inverted, and its two markers.
-  const int left = std::clamp(xOf(std::max<int64_t>(f.m_nStart, from)), 0, w);
-  const int right = std::clamp(xOf(std::min<int64_t>(f.m_nEnd, from + span)), 0, w);
+  const int left = std::clamp(xOf(std::max<int64_t>(m_nStart, from)), 0, w);
+  const int right = std::clamp(xOf(std::min<int64_t>(m_nEnd, from + span)), 0, w);
   if (right > left) {
     RECT loop{left, 0, right, h};
     ::InvertRect(dc, &loop);
   }
   HPEN marker = ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   HGDIOBJ old = ::SelectObject(dc, marker);
-  for (int32_t m : {f.m_nStart, f.m_nEnd}) {
+  for (int32_t m : {m_nStart, m_nEnd}) {
     const int x = xOf(m);
     if (x < 0 || x >= w) continue;
     ::MoveToEx(dc, x, 0, nullptr);
@@ -170,15 +108,16 @@ bool CFindBPM::IsPlaying() const { return m_playing ? m_playing() : PlaybackIsPl
 
 BOOL CFindBPM::OnInitDialog() {
   CMyBeautyDialog::OnInitDialog();
-  const RECT place = ChildRect(this, kFaderPlace);
+  const RECT place = DialogChildRect(this, kFaderPlace);
   const int cx = (place.left + place.right) / 2, cy = (place.top + place.bottom) / 2;
   m_Fader.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{cx - 75, cy - 9, cx + 75, cy + 9}, this, kFader);
   m_Fader.InitWithBitmaps(kFader, 30000, 12000, 0, static_cast<int>(m_fTempo * 100), this, "Bitmaps\\MBFader_Thumb.bmp",
                           "Bitmaps\\MBFader_Thumb.bmp", "Bitmaps\\MBFadeBK_150_18.bmp", TWF_HORIZONTAL);
   m_Fader.SetThumbSize(10, 16);
-  const RECT wave = ChildRect(this, kWave);
-  if (CWnd* placeholder = GetDlgItem(kWave)) placeholder->DestroyWindow();
-  m_Display.Create("", WS_CHILD | WS_VISIBLE, wave, this, kWave);
+  m_Display.m_pMedia = m_pMedia;
+  m_Display.m_drawOver = [this](HDC dc, int w, int h) { DrawLoop(dc, w, h); };
+  PlaceTempoWaveDisplay(this, &m_Display, kWave);
+  RedrawWave();
   m_bShowing = true;
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", m_fTempo);
@@ -205,6 +144,8 @@ void CFindBPM::ShowHints() {
 void CFindBPM::SetHint(const char* text) { SetDlgItemText(kHint, text ? text : ""); }
 
 void CFindBPM::RedrawWave() {
+  m_Display.m_nFrom = m_nVisibleStart;
+  m_Display.m_nSpan = std::max(1, m_nVisibleEnd - m_nVisibleStart);
   if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
 }
 

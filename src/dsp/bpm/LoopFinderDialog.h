@@ -11,26 +11,11 @@
 
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/legacy/TW_Fader.h"
+#include "dsp/bpm/TempoWaveDisplay.h"
 #include "platform/mfc/Controls.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
-
-class CFindBPM;
-
-// The media's sound over the visible range, the loop between the markers
-// shown inverted, and both markers.
-class CLoopWaveDisplay : public CStatic {
- public:
-  explicit CLoopWaveDisplay(CFindBPM* owner) : m_pOwner(owner) {}
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void Paint();
-  CFindBPM* m_pOwner;
-};
 
 class CFindBPM : public CMyBeautyDialog {
  public:
@@ -87,6 +72,7 @@ class CFindBPM : public CMyBeautyDialog {
   void SetHint(const char* text);
   void ShowHints();
   void RedrawWave();
+  void DrawLoop(HDC dc, int width, int height);
   int32_t ReadBeats();
   int32_t MediaLength() const;
   bool IsPlaying() const;
@@ -105,9 +91,8 @@ class CFindBPM : public CMyBeautyDialog {
   int32_t m_nTapStartPosition = 0, m_nFirstTapPosition = 0;
   bool m_bShowing = false;
   TW_Fader m_Fader;
-  CLoopWaveDisplay m_Display{this};
-
-  friend class CLoopWaveDisplay;
+  // The loop between the markers shown inverted, and both markers.
+  CTempoWaveDisplay m_Display;
 };
 
 // The first selected object, track by track, whose media is sound.
