@@ -408,6 +408,26 @@ TEST_F(StyleRunTest, RangeBetweenTheMarkers) {
   EXPECT_EQ(clipStart + 3 * kRate, ObjectAt(movie, 1, 1)->ple_StartZeit) << "its sound with it";
 }
 
+// Music shorter than the movie is repeated while more than 20 seconds of
+// the range are left without it.
+TEST_F(StyleRunTest, ShortMusicIsRepeated) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  for (PlayListEntry* p : LayPictures(movie, 8, false)) SetObjectLength(movie, p, 5 * kRate, false, true);
+  ASSERT_EQ(40 * kRate, TrackObjects(movie, 0).back()->ple_EndZeit);
+  StyleSong("short.wav", 10);
+  LoadStyleText(movie, "[Style]\nname=Loop\n[Sound]\nfile=short.wav\n[1]\nname=glow\ntype=5\nfile1=glow.cfx\n");
+  SelectVideoStyleByName("Loop");
+  CVideoStyleRun run(movie);
+  run.options.useAudioFile = true;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  auto songs = TrackObjects(movie, kWizardMusicTrack);
+  ASSERT_EQ(2u, songs.size());
+  EXPECT_EQ(0, songs[0]->ple_StartZeit);
+  EXPECT_EQ(songs[0]->ple_EndZeit, songs[1]->ple_StartZeit) << "the song again, without a crossfade";
+  EXPECT_EQ(20 * kRate, songs[1]->ple_EndZeit);
+  EXPECT_EQ(kRate, songs[1]->ple_EndOffset);
+}
+
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 2, false);
