@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "platform/com/Unknown.h"
 #include "platform/win/WinTypes.h"
@@ -52,6 +54,35 @@ constexpr int kFileIdOffset = 359;
 constexpr int kFileKindOffset = 367;         // 1 JPEG, 2 MP3, 4 WMV, 6 FLV
 constexpr int kFileTimeOffset = 371;         // FILETIME
 constexpr int kFileSizeOffset = 379;         // 64-bit
+
+// Reading and writing the records' fields at their byte offsets.
+inline int32_t AlbumGet32(const BYTE* record, int offset) {
+  int32_t value;
+  std::memcpy(&value, record + offset, 4);
+  return value;
+}
+inline int64_t AlbumGet64(const BYTE* record, int offset) {
+  int64_t value;
+  std::memcpy(&value, record + offset, 8);
+  return value;
+}
+inline void AlbumPut32(BYTE* record, int offset, int32_t value) { std::memcpy(record + offset, &value, 4); }
+inline void AlbumPut64(BYTE* record, int offset, int64_t value) { std::memcpy(record + offset, &value, 8); }
+// A text of at most `limit` characters and its terminator.
+inline void AlbumPutText(BYTE* record, int offset, const std::string& text, size_t limit) {
+  const std::string cut = text.substr(0, limit);
+  std::memcpy(record + offset, cut.c_str(), cut.size() + 1);
+}
+// The extension of a file kind (1 ".jpg", 2 ".mp3", 4 ".wmv", 6 ".flv").
+inline const char* AlbumKindExtension(int32_t kind) {
+  switch (kind) {
+    case 1: return ".jpg";
+    case 2: return ".mp3";
+    case 4: return ".wmv";
+    case 6: return ".flv";
+    default: return "";
+  }
+}
 
 // Operations of the engine's Run (operation, parameter).
 constexpr int kZirRunAlbum = 0;              // 0x300000 upload, 17 the mandator list

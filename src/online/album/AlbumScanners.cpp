@@ -25,6 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string OsLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 int64_t OsDefaultFreeSpace(const char* folder) {
   struct statvfs st {};
   if (!folder || statvfs(folder, &st) != 0) return -1;
@@ -33,37 +38,8 @@ int64_t OsDefaultFreeSpace(const char* folder) {
 
 OAFreeSpaceProbe g_freeSpace = &OsDefaultFreeSpace;
 
-int32_t OsGet32(const BYTE* record, int offset) {
-  int32_t value;
-  std::memcpy(&value, record + offset, 4);
-  return value;
-}
-int64_t OsGet64(const BYTE* record, int offset) {
-  int64_t value;
-  std::memcpy(&value, record + offset, 8);
-  return value;
-}
-void OsPut32(BYTE* record, int offset, int32_t value) { std::memcpy(record + offset, &value, 4); }
-void OsPut64(BYTE* record, int offset, int64_t value) { std::memcpy(record + offset, &value, 8); }
-void OsPutText(BYTE* record, int offset, const std::string& text, size_t limit) {
-  std::string cut = text.substr(0, limit);
-  std::memcpy(record + offset, cut.c_str(), cut.size() + 1);
-}
 
-std::string OsLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
-const char* OsKindExtension(int32_t kind) {
-  switch (kind) {
-    case 1: return ".jpg";
-    case 2: return ".mp3";
-    case 4: return ".wmv";
-    case 6: return ".flv";
-    default: return "";
-  }
-}
 
 // A name of the service as one path part: no separators, no "." or "..".
 std::string OsPathPart(const std::string& name) {
@@ -106,10 +82,10 @@ std::string GetAlbumMirrorFolder() {
   return folder;
 }
 
-int32_t OAEntryRecord::Kind() const { return OsGet32(bytes, 0); }
+int32_t OAEntryRecord::Kind() const { return AlbumGet32(bytes, 0); }
 
 int32_t OAEntryRecord::Id() const {
-  return OsGet32(Service(), Kind() == kOAEntryFile ? kFileIdOffset : kAlbumIdOffset);
+  return AlbumGet32(Service(), Kind() == kOAEntryFile ? kFileIdOffset : kAlbumIdOffset);
 }
 
 std::string OAEntryRecord::Name() const {
@@ -211,16 +187,16 @@ bool COAScanner::CreateFolderOrAlbum(const char* name, const COAScannerElement* 
   if (!name || !*name || !m_bLoggedIn || !m_pService) return false;
   if (!parent) {
     BYTE record[kAlbumFolderRecordSize] = {};
-    OsPutText(record, kAlbumNameOffset, name, kAlbumNameLimit);
+    AlbumPutText(record, kAlbumNameOffset, name, kAlbumNameLimit);
     return m_pService->CreateFolder(record) >= 0;
   }
   if (parent->Record().Kind() != kOAEntryFolder) return false;
   BYTE record[kAlbumAlbumRecordSize] = {};
-  OsPutText(record, kAlbumNameOffset, name, kAlbumNameLimit);
-  OsPut32(record, kAlbumParentOffset, parent->Record().Id());
-  OsPut32(record, kAlbumKindsOffset, 1);
-  OsPut32(record, kAlbumKindsOffset + 4, 2);
-  OsPut32(record, kAlbumKindsOffset + 8, 3);
+  AlbumPutText(record, kAlbumNameOffset, name, kAlbumNameLimit);
+  AlbumPut32(record, kAlbumParentOffset, parent->Record().Id());
+  AlbumPut32(record, kAlbumKindsOffset, 1);
+  AlbumPut32(record, kAlbumKindsOffset + 4, 2);
+  AlbumPut32(record, kAlbumKindsOffset + 8, 3);
   return m_pService->CreateAlbum(record) >= 0;
 }
 
@@ -250,17 +226,17 @@ bool COAScanner::UploadFiles(const COAScannerElement* album, const std::vector<s
     if (path.empty()) break;
     const int32_t fileKind = GetKindByExtension(path);
     for (int i = 0; i < kAlbumKindCount; ++i) {
-      const int32_t type = OsGet32(album->Record().Service(), kAlbumKindsOffset + 4 * i);
+      const int32_t type = AlbumGet32(album->Record().Service(), kAlbumKindsOffset + 4 * i);
       if (!IsKindAccepted(type, fileKind)) continue;
       BYTE record[kAlbumFileRecordSize] = {};
-      OsPut32(record, 0, kAlbumFileRecordSize);
-      OsPut32(record, kFileKindOffset, fileKind);
+      AlbumPut32(record, 0, kAlbumFileRecordSize);
+      AlbumPut32(record, kFileKindOffset, fileKind);
       struct stat st {};
       if (stat(path.c_str(), &st) == 0) {
-        OsPut64(record, kFileTimeOffset, (static_cast<int64_t>(st.st_mtime) + 11644473600LL) * 10000000LL);
-        OsPut64(record, kFileSizeOffset, static_cast<int64_t>(static_cast<int32_t>(st.st_size)));
+        AlbumPut64(record, kFileTimeOffset, (static_cast<int64_t>(st.st_mtime) + 11644473600LL) * 10000000LL);
+        AlbumPut64(record, kFileSizeOffset, static_cast<int64_t>(static_cast<int32_t>(st.st_size)));
       }
-      OsPutText(record, kAlbumNameOffset, fs::path(path).stem().string(), kAlbumTitleLimit);
+      AlbumPutText(record, kAlbumNameOffset, fs::path(path).stem().string(), kAlbumTitleLimit);
       if (m_pService->UploadAlbumFile(album->Record().Id(), path.c_str(), record) < 0) return false;
       result = true;
       break;
@@ -317,7 +293,7 @@ int COABaseScanner::Fill() {
   if (!m_pService || m_pService->GetFolderCount(&count) < 0) return 0;
   for (int i = 1; i <= count; ++i) {
     OAEntryRecord record;
-    OsPut32(record.bytes, 0, kOAEntryFolder);
+    AlbumPut32(record.bytes, 0, kOAEntryFolder);
     if (m_pService->GetFolderRecord(i, record.Service()) < 0) return 0;
     Keep(NewEntry(), record);
   }
@@ -330,10 +306,10 @@ int COAFolderScanner::Fill() {
   int count = 0;
   const int32_t folder = m_parent.Id();
   if (m_pService->GetFolderAlbumCount(folder, &count) < 0) return 0;
-  OsPut32(m_parent.Service(), kFolderAlbumCountOffset, count);
+  AlbumPut32(m_parent.Service(), kFolderAlbumCountOffset, count);
   for (int i = 1; i <= count; ++i) {
     OAEntryRecord record;
-    OsPut32(record.bytes, 0, kOAEntryAlbum);
+    AlbumPut32(record.bytes, 0, kOAEntryAlbum);
     if (m_pService->GetAlbumRecord(folder, i, record.Service()) < 0) return 0;
     Keep(NewEntry(), record);
   }
@@ -350,7 +326,7 @@ int COAAlbumScanner::Fill() {
   if (m_pService->GetAlbumFileCount(id, &count) < 0) return 0;
   for (int i = 1; i <= count; ++i) {
     OAEntryRecord record;
-    OsPut32(record.bytes, 0, kOAEntryFile);
+    AlbumPut32(record.bytes, 0, kOAEntryFile);
     if (m_pService->GetFileRecord(id, i, record.Service()) < 0) return 0;
     Keep(NewEntry(), record);
   }
@@ -411,10 +387,10 @@ bool COAScannerElement::GetFileSize(uint64_t* size) {
     *size = 0;
     return true;
   }
-  if (OsGet64(m_record.Service(), kFileSizeOffset) == 0 && OsGet64(m_record.Service(), kFileTimeOffset) == 0 &&
+  if (AlbumGet64(m_record.Service(), kFileSizeOffset) == 0 && AlbumGet64(m_record.Service(), kFileTimeOffset) == 0 &&
       !RefreshRecord())
     return false;
-  *size = static_cast<uint64_t>(OsGet64(m_record.Service(), kFileSizeOffset));
+  *size = static_cast<uint64_t>(AlbumGet64(m_record.Service(), kFileSizeOffset));
   return true;
 }
 
@@ -430,9 +406,9 @@ void COAScannerElement::GetLastWriteTime(FILETIME* time) {
   if (!time) return;
   int64_t value = 0;
   if (m_record.Kind() == kOAEntryFile) {
-    if (OsGet32(m_record.Service(), kFileTimeOffset) == 0 || OsGet32(m_record.Service(), kFileTimeOffset + 4) == 0)
+    if (AlbumGet32(m_record.Service(), kFileTimeOffset) == 0 || AlbumGet32(m_record.Service(), kFileTimeOffset + 4) == 0)
       RefreshRecord();
-    value = OsGet64(m_record.Service(), kFileTimeOffset);
+    value = AlbumGet64(m_record.Service(), kFileTimeOffset);
   }
   time->dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFF);
   time->dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(value) >> 32);
@@ -454,7 +430,7 @@ std::string COAScannerElement::GetRemoteFileName() const {
   const std::string title = m_record.Name();
   const std::string ext = OsLower(fs::path(title).extension().string());
   if (ext == ".jpg" || ext == ".mp3" || ext == ".wmv" || ext == ".flv") return title;
-  return title + OsKindExtension(OsGet32(m_record.Service(), kFileKindOffset));
+  return title + AlbumKindExtension(AlbumGet32(m_record.Service(), kFileKindOffset));
 }
 
 bool COAScannerElement::ParentHoldsFiles() const {
@@ -466,7 +442,7 @@ std::string COAScannerElement::DownloadFile() {
   std::string target = m_parentFolder + OsPathPart(GetRemoteFileName());
   const std::string folder = fs::path(target).parent_path().string();
   const bool refreshed = RefreshRecord();
-  if (!refreshed || !OsEnoughSpace(folder, OsGet64(m_record.Service(), kFileSizeOffset)) || !ParentHoldsFiles())
+  if (!refreshed || !OsEnoughSpace(folder, AlbumGet64(m_record.Service(), kFileSizeOffset)) || !ParentHoldsFiles())
     return m_localPath;
   m_bDownloading = true;
   char path[260] = {};
@@ -483,7 +459,7 @@ std::string COAScannerElement::DownloadFile() {
 
 std::string COAScannerElement::DownloadThumbnail() {
   if (m_record.Kind() != kOAEntryFile || !m_pService) return {};
-  if (!RefreshRecord() || !OsEnoughSpace(m_cacheFolder, OsGet64(m_record.Service(), kFileSizeOffset)) ||
+  if (!RefreshRecord() || !OsEnoughSpace(m_cacheFolder, AlbumGet64(m_record.Service(), kFileSizeOffset)) ||
       !ParentHoldsFiles())
     return {};
   std::error_code error;

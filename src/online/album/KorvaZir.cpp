@@ -50,12 +50,6 @@ IZirInstance* g_staticEngine = nullptr;
 // The log category of the engine's messages.
 int g_zirLogLevel = 1;
 
-void KzPut32(BYTE* record, int offset, int32_t value) { std::memcpy(record + offset, &value, 4); }
-int32_t KzGet32(const BYTE* record, int offset) {
-  int32_t value;
-  std::memcpy(&value, record + offset, 4);
-  return value;
-}
 
 std::string KzLower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -155,7 +149,7 @@ CKorvaZir::CKorvaZir(int serviceMode) : m_serviceMode(serviceMode) {
     } else {
       const BYTE* block = nullptr;
       if (information->GetServiceInfo(m_serviceMode, &block) >= 0 && block) {
-        int32_t size = std::clamp(KzGet32(block, 0), 0, kZirServiceInfoSize);
+        int32_t size = std::clamp(AlbumGet32(block, 0), 0, kZirServiceInfoSize);
         std::memcpy(m_serviceInfo, block, static_cast<size_t>(size));
       } else {
         release();
@@ -167,7 +161,7 @@ CKorvaZir::CKorvaZir(int serviceMode) : m_serviceMode(serviceMode) {
     BYTE version[kZirVersionRecordSize] = {};
     m_pEngine->GetVersion(version);
     int32_t v[4];
-    for (int i = 0; i < 4; ++i) v[i] = KzGet32(version, kZirVersionMajorOffset + 4 * i);
+    for (int i = 0; i < 4; ++i) v[i] = AlbumGet32(version, kZirVersionMajorOffset + 4 * i);
     if (v[0] != 2 || v[1] < 1) {
       char text[512];
       std::snprintf(text, sizeof text,
@@ -188,7 +182,7 @@ CKorvaZir::CKorvaZir(int serviceMode) : m_serviceMode(serviceMode) {
     BYTE menu[kZirMenuBlockSize] = {};
     if (m_pEngine->QueryInterface(IID_IZirInformation, reinterpret_cast<void**>(&information)) >= 0 && information &&
         information->GetMenuBlock(menu) >= 0) {
-      int32_t size = std::clamp(KzGet32(menu, 0), 0, kZirMenuBlockSize);
+      int32_t size = std::clamp(AlbumGet32(menu, 0), 0, kZirMenuBlockSize);
       std::memcpy(m_menuInfo, menu, static_cast<size_t>(size));
     } else {
       release();
@@ -205,10 +199,10 @@ CKorvaZir::~CKorvaZir() {
 
 bool CKorvaZir::IsMediaTypeSupported(int type) const {
   if (!m_pEngine) return false;
-  const int32_t count = std::clamp(KzGet32(m_serviceInfo, kZirServiceTypeCountOffset), 0,
+  const int32_t count = std::clamp(AlbumGet32(m_serviceInfo, kZirServiceTypeCountOffset), 0,
                                    (kZirServiceInfoSize - kZirServiceTypesOffset) / 4);
   for (int i = 0; i < count; ++i)
-    if (KzGet32(m_serviceInfo, kZirServiceTypesOffset + 4 * i) == type) return true;
+    if (AlbumGet32(m_serviceInfo, kZirServiceTypesOffset + 4 * i) == type) return true;
   return false;
 }
 
@@ -359,7 +353,7 @@ HRESULT CKorvaZir::QueryLanguages(BYTE* list) {
 }
 
 HRESULT CKorvaZir::GetMenuInfo(BYTE* block) const {
-  if (!block || KzGet32(m_menuInfo, 0) != kZirMenuBlockSize) return E_FAIL;
+  if (!block || AlbumGet32(m_menuInfo, 0) != kZirMenuBlockSize) return E_FAIL;
   std::memcpy(block, m_menuInfo, kZirMenuBlockSize);
   return S_OK;
 }
@@ -390,9 +384,9 @@ bool CKorvaZir::OpenProductPage() {
   if (GetProductInfo(record) != S_OK) return false;
   char address[2048];
   std::snprintf(address, sizeof address, "%s?prodid=%s&version=%ld.%ld.%ld.%ld", page.c_str(),
-                reinterpret_cast<const char*>(record), static_cast<long>(KzGet32(record, 128)),
-                static_cast<long>(KzGet32(record, 132)), static_cast<long>(KzGet32(record, 136)),
-                static_cast<long>(KzGet32(record, 140)));
+                reinterpret_cast<const char*>(record), static_cast<long>(AlbumGet32(record, 128)),
+                static_cast<long>(AlbumGet32(record, 132)), static_cast<long>(AlbumGet32(record, 136)),
+                static_cast<long>(AlbumGet32(record, 140)));
   return OpenWebPage(address);
 }
 
@@ -458,9 +452,9 @@ HRESULT CKorvaZir::GetFileProperty(int album, int file, int property, void* buff
       QImageReader reader(QString::fromStdString(m->uploadFile));
       QSize pictureSize = reader.size();
       BYTE header[40] = {};
-      KzPut32(header, 0, 40);
-      KzPut32(header, 4, pictureSize.width());
-      KzPut32(header, 8, pictureSize.height());
+      AlbumPut32(header, 0, 40);
+      AlbumPut32(header, 4, pictureSize.width());
+      AlbumPut32(header, 8, pictureSize.height());
       header[12] = 1;
       header[14] = 24;
       return CopyBytesOut(buffer, size, header, 40);
@@ -615,10 +609,10 @@ HRESULT CKorvaZir::GetProductInfo(BYTE* record) {
   KzCopyCut(record, 0, path, 128);
   int major = 0, minor = 0, third = 0, fourth = 0;
   std::sscanf(GetProductVersion().c_str(), "%d.%d.%d.%d", &major, &minor, &third, &fourth);
-  KzPut32(record, 128, major);
-  KzPut32(record, 132, minor);
-  KzPut32(record, 136, third);
-  KzPut32(record, 140, fourth);
+  AlbumPut32(record, 128, major);
+  AlbumPut32(record, 132, minor);
+  AlbumPut32(record, 136, third);
+  AlbumPut32(record, 140, fourth);
   return path.empty() ? 1 : S_OK;
 }
 
@@ -643,10 +637,10 @@ HRESULT CKorvaZir::LogMessage(const char* text) {
 
 HRESULT CKorvaZir::AddDesiredLanguage(BYTE* list) {
   if (!list) return E_POINTER;
-  int32_t count = KzGet32(list, 64);
+  int32_t count = AlbumGet32(list, 64);
   if (count >= 0 && count < 16) {
-    KzPut32(list, 4 * count, GetVersionInfoLanguage());
-    KzPut32(list, 64, count + 1);
+    AlbumPut32(list, 4 * count, GetVersionInfoLanguage());
+    AlbumPut32(list, 64, count + 1);
   }
   return S_OK;
 }
@@ -680,10 +674,10 @@ HRESULT CKorvaZir::GetSettingsDownloadRequest(BYTE* request) {
   std::string link;
   GetRedirectedSetting(&link, "WEB", "ServicesSettingLink", "", kRedirectBothFiles);
   BYTE languages[kZirLanguageListSize] = {};
-  if (QueryLanguages(languages) >= 0 && KzGet32(languages, 64) >= 1) {
+  if (QueryLanguages(languages) >= 0 && AlbumGet32(languages, 64) >= 1) {
     char address[2200];
     std::snprintf(address, sizeof address, "%s?langid=%.8x&zir=%i&oed=%i&qdl=%i", link.c_str(),
-                  static_cast<unsigned>(KzGet32(languages, 0)), 1, 1, 1);
+                  static_cast<unsigned>(AlbumGet32(languages, 0)), 1, 1, 1);
     link = address;
   }
   KzCopyCut(request, kZirRequestAddress, link, 1024);
@@ -738,11 +732,11 @@ HRESULT CKorvaZir::SetMandators(const BYTE* records, int count) {
   m_pMandators->clear();
   const BYTE* p = records;
   for (int i = 0; i < count && p; ++i) {
-    int32_t size = KzGet32(p, 0);
+    int32_t size = AlbumGet32(p, 0);
     if (size < 4) break;
     _TMandatorInfo info;
     std::memcpy(info.record, p, static_cast<size_t>(std::min(size, kZirMenuBlockSize)));
-    KzPut32(info.record, 0, kZirMenuBlockSize);
+    AlbumPut32(info.record, 0, kZirMenuBlockSize);
     m_pMandators->push_back(info);
     p += size;
   }

@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void SyPut32(BYTE* record, int offset, int32_t value) { std::memcpy(record + offset, &value, 4); }
-int32_t SyGet32(const BYTE* record, int offset) {
-  int32_t value;
-  std::memcpy(&value, record + offset, 4);
-  return value;
-}
-int64_t SyGet64(const BYTE* record, int offset) {
-  int64_t value;
-  std::memcpy(&value, record + offset, 8);
-  return value;
-}
 
 std::string SyFilter(std::string name) {
   RemoveInvalidFileNameChars(name.data());
@@ -50,15 +39,6 @@ int64_t SyFreeSpace(const std::string& folder) {
 
 }  // namespace
 
-const char* AlbumKindExtension(int32_t kind) {
-  switch (kind) {
-    case 1: return ".jpg";
-    case 2: return ".mp3";
-    case 4: return ".wmv";
-    case 6: return ".flv";
-    default: return "";
-  }
-}
 
 std::string FormatByteSize(int64_t bytes) {
   static const char* const kUnits[] = {"%.2f KB", "%.2f MB", "%.2f GB", "%.2f TB"};
@@ -135,22 +115,22 @@ void CJxZIRSyncSession::BuildRemoteTree() {
   if (!m_pService || m_pService->GetFolderCount(&folders) != S_OK) return;
   for (int f = 1; f <= folders; ++f) {
     auto folder = std::make_unique<ZirSyncItem>();
-    SyPut32(folder->record.bytes, 0, kOAEntryFolder);
+    AlbumPut32(folder->record.bytes, 0, kOAEntryFolder);
     if (m_pService->GetFolderRecord(f, folder->record.Service()) != S_OK) return;
     ZirSyncItem* folderItem = folder.get();
     const int32_t folderId = folder->Id();
-    const int albums = SyGet32(folder->record.Service(), kFolderAlbumCountOffset);
+    const int albums = AlbumGet32(folder->record.Service(), kFolderAlbumCountOffset);
     std::vector<std::unique_ptr<ZirSyncItem>> placed;
     for (int a = 1; a <= albums; ++a) {
       auto album = std::make_unique<ZirSyncItem>();
-      SyPut32(album->record.bytes, 0, kOAEntryAlbum);
+      AlbumPut32(album->record.bytes, 0, kOAEntryAlbum);
       if (m_pService->GetAlbumRecord(folderId, a, album->record.Service()) != S_OK) break;
       int files = 0;
       if (m_pService->GetAlbumFileCount(album->Id(), &files) == S_OK) {
-        SyPut32(album->record.Service(), kAlbumFileCountOffset, files);
+        AlbumPut32(album->record.Service(), kAlbumFileCountOffset, files);
         for (int i = 1; i <= files; ++i) {
           auto file = std::make_unique<ZirSyncItem>();
-          SyPut32(file->record.bytes, 0, kOAEntryFile);
+          AlbumPut32(file->record.bytes, 0, kOAEntryFile);
           if (m_pService->GetFileRecord(album->Id(), i, file->record.Service()) != S_OK) break;
           file->parent = album.get();
           album->children.push_back(std::move(file));
@@ -180,10 +160,10 @@ void CJxZIRSyncSession::LoadAlbumMedia(ZirSyncItem* item) {
   if (!item->children.empty()) return;
   int files = 0;
   if (m_pService->GetAlbumFileCount(item->Id(), &files) != S_OK) return;
-  SyPut32(item->record.Service(), kAlbumFileCountOffset, files);
+  AlbumPut32(item->record.Service(), kAlbumFileCountOffset, files);
   for (int i = 1; i <= files; ++i) {
     auto file = std::make_unique<ZirSyncItem>();
-    SyPut32(file->record.bytes, 0, kOAEntryFile);
+    AlbumPut32(file->record.bytes, 0, kOAEntryFile);
     if (m_pService->GetFileRecord(item->Id(), i, file->record.Service()) != S_OK) break;
     file->parent = item;
     item->children.push_back(std::move(file));
@@ -279,7 +259,7 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
       ok = false;
       break;
     }
-    m_totalSize = SyGet64(item->record.Service(), kFileSizeOffset);
+    m_totalSize = AlbumGet64(item->record.Service(), kFileSizeOffset);
     if (m_totalSize != 0) {
       const int64_t free = SyFreeSpace(m_downloadFolder);
       if (free < m_totalSize) {
@@ -291,7 +271,7 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
     ZirSyncItem* album = item->parent;
     if (!album || album->Kind() != kOAEntryAlbum) continue;
     const std::string folderName = album->parent && album->parent->Kind() == kOAEntryFolder ? album->parent->Name() : "";
-    const int32_t kind = SyGet32(item->record.Service(), kFileKindOffset);
+    const int32_t kind = AlbumGet32(item->record.Service(), kFileKindOffset);
     const std::string path = BuildTargetPath(folderName, album->Name(), item->Name(), AlbumKindExtension(kind));
     if (path.empty()) continue;
     if (DownloadOneMedia(album->Id(), fileId, path) < 0) {

@@ -97,5 +97,3 @@ std::string FormatByteSize(int64_t bytes);
 // any of the values is 0.
 std::string FormatTransferStatus(const std::string& name, int64_t position, int64_t maximum, int64_t total,
                                  int64_t elapsedSeconds);
-// The extension of an album file kind.
-const char* AlbumKindExtension(int32_t kind);

@@ -45,17 +45,6 @@ State& S() {
 
 void Note(const std::string& line) { S().journal += line + "\n"; }
 
-void Put32(BYTE* record, int offset, int32_t value) { std::memcpy(record + offset, &value, 4); }
-void Put64(BYTE* record, int offset, int64_t value) { std::memcpy(record + offset, &value, 8); }
-int32_t Get32(const BYTE* record, int offset) {
-  int32_t value;
-  std::memcpy(&value, record + offset, 4);
-  return value;
-}
-void PutText(BYTE* record, int offset, const std::string& text, size_t limit) {
-  std::string cut = text.substr(0, limit);
-  std::memcpy(record + offset, cut.c_str(), cut.size() + 1);
-}
 
 int IdOf(const fs::path& relative, int& next) {
   auto [it, added] = S().ids.emplace(relative.generic_string(), next);
@@ -125,18 +114,18 @@ std::vector<int32_t> AlbumKinds(const fs::path& album) {
 
 void FillFile(const fs::path& file, BYTE* record) {
   std::memset(record, 0, kAlbumFileRecordSize);
-  Put32(record, 0, kAlbumFileRecordSize);
-  PutText(record, kAlbumNameOffset, file.stem().string(), kAlbumTitleLimit);
-  PutText(record, kFileInfoOffset, "stand-in file", 200);
-  Put32(record, kFileIdOffset, IdOf(fs::relative(file, S().root), S().nextFile));
-  Put32(record, kFileKindOffset, KindOfName(file));
+  AlbumPut32(record, 0, kAlbumFileRecordSize);
+  AlbumPutText(record, kAlbumNameOffset, file.stem().string(), kAlbumTitleLimit);
+  AlbumPutText(record, kFileInfoOffset, "stand-in file", 200);
+  AlbumPut32(record, kFileIdOffset, IdOf(fs::relative(file, S().root), S().nextFile));
+  AlbumPut32(record, kFileKindOffset, KindOfName(file));
   std::error_code error;
   struct stat st {};
   if (stat(file.c_str(), &st) == 0) {
     // FILETIME: 100 ns steps since 1601.
     int64_t filetime = (static_cast<int64_t>(st.st_mtime) + 11644473600LL) * 10000000LL;
-    Put64(record, kFileTimeOffset, filetime);
-    Put64(record, kFileSizeOffset, static_cast<int64_t>(st.st_size));
+    AlbumPut64(record, kFileTimeOffset, filetime);
+    AlbumPut64(record, kFileSizeOffset, static_cast<int64_t>(st.st_size));
   }
 }
 
@@ -194,10 +183,10 @@ class AlbumService : public IZirAlbumService {
     if (!record || !S().loggedIn || index < 1 || index > static_cast<int>(folders.size())) return E_INVALIDARG;
     const fs::path& f = folders[index - 1];
     std::memset(record, 0, kAlbumFolderRecordSize);
-    PutText(record, kAlbumNameOffset, f.filename().string(), kAlbumNameLimit);
-    Put32(record, kAlbumIdOffset, IdOf(fs::relative(f, S().root), S().nextFolder));
-    PutText(record, kFolderInfoOffset, "stand-in folder", 200);
-    Put32(record, kFolderAlbumCountOffset, static_cast<int32_t>(Sorted(f, true).size()));
+    AlbumPutText(record, kAlbumNameOffset, f.filename().string(), kAlbumNameLimit);
+    AlbumPut32(record, kAlbumIdOffset, IdOf(fs::relative(f, S().root), S().nextFolder));
+    AlbumPutText(record, kFolderInfoOffset, "stand-in folder", 200);
+    AlbumPut32(record, kFolderAlbumCountOffset, static_cast<int32_t>(Sorted(f, true).size()));
     return S_OK;
   }
   HRESULT GetFolderAlbumCount(int folder, int* count) override {
@@ -215,13 +204,13 @@ class AlbumService : public IZirAlbumService {
     if (index < 1 || index > static_cast<int>(albums.size())) return E_INVALIDARG;
     const fs::path& a = albums[index - 1];
     std::memset(record, 0, kAlbumAlbumRecordSize);
-    PutText(record, kAlbumNameOffset, a.filename().string(), kAlbumNameLimit);
-    Put32(record, kAlbumIdOffset, IdOf(fs::relative(a, S().root), S().nextAlbum));
-    Put32(record, kAlbumParentOffset, folder);
-    PutText(record, kAlbumInfoOffset, "stand-in album", 200);
+    AlbumPutText(record, kAlbumNameOffset, a.filename().string(), kAlbumNameLimit);
+    AlbumPut32(record, kAlbumIdOffset, IdOf(fs::relative(a, S().root), S().nextAlbum));
+    AlbumPut32(record, kAlbumParentOffset, folder);
+    AlbumPutText(record, kAlbumInfoOffset, "stand-in album", 200);
     auto kinds = AlbumKinds(a);
     for (size_t i = 0; i < kinds.size() && i < static_cast<size_t>(kAlbumKindCount); ++i)
-      Put32(record, kAlbumKindsOffset + 4 * static_cast<int>(i), kinds[i]);
+      AlbumPut32(record, kAlbumKindsOffset + 4 * static_cast<int>(i), kinds[i]);
     return S_OK;
   }
   HRESULT GetAlbumFileCount(int album, int* count) override {
@@ -271,7 +260,7 @@ class AlbumService : public IZirAlbumService {
     if (target.extension().empty()) target += fs::path(path).extension();
     if (!CopyInto(path, target)) return kFail;
     Note("upload " + a.filename().string() + "/" + target.filename().string() + " kind " +
-         std::to_string(Get32(record, kFileKindOffset)));
+         std::to_string(AlbumGet32(record, kFileKindOffset)));
     FillFile(target, record);
     return S_OK;
   }
@@ -288,7 +277,7 @@ class AlbumService : public IZirAlbumService {
   HRESULT CreateAlbum(BYTE* record) override {
     std::lock_guard<std::mutex> guard(S().lock);
     fs::path f;
-    if (!S().loggedIn || !record || !FindFolder(Get32(record, kAlbumParentOffset), &f)) return kFail;
+    if (!S().loggedIn || !record || !FindFolder(AlbumGet32(record, kAlbumParentOffset), &f)) return kFail;
     std::string name(reinterpret_cast<const char*>(record + kAlbumNameOffset),
                      strnlen(reinterpret_cast<const char*>(record + kAlbumNameOffset), kAlbumNameLimit));
     if (name.empty() || name.find('/') != std::string::npos || name == "..") return E_INVALIDARG;
@@ -296,9 +285,9 @@ class AlbumService : public IZirAlbumService {
     fs::create_directories(f / name, error);
     std::ofstream kinds(f / name / ".kinds");
     for (int i = 0; i < kAlbumKindCount; ++i)
-      if (int32_t k = Get32(record, kAlbumKindsOffset + 4 * i)) kinds << k << "\n";
+      if (int32_t k = AlbumGet32(record, kAlbumKindsOffset + 4 * i)) kinds << k << "\n";
     Note("create album " + f.filename().string() + "/" + name);
-    Put32(record, kAlbumIdOffset, IdOf(fs::relative(f / name, S().root), S().nextAlbum));
+    AlbumPut32(record, kAlbumIdOffset, IdOf(fs::relative(f / name, S().root), S().nextAlbum));
     return S_OK;
   }
   HRESULT CreateFolder(BYTE* record) override {
@@ -310,7 +299,7 @@ class AlbumService : public IZirAlbumService {
     std::error_code error;
     fs::create_directories(S().root / name, error);
     Note("create folder " + name);
-    Put32(record, kAlbumIdOffset, IdOf(fs::path(name), S().nextFolder));
+    AlbumPut32(record, kAlbumIdOffset, IdOf(fs::path(name), S().nextFolder));
     return S_OK;
   }
   HRESULT RefreshFileRecord(int file, BYTE* record) override {
@@ -357,15 +346,15 @@ class Engine : public IZirInstance, public IZirInformation, public IZirNewsFeed 
   }
   HRESULT GetVersion(BYTE* record) override {
     if (!record) return E_POINTER;
-    for (int i = 0; i < 4; ++i) Put32(record, kZirVersionMajorOffset + 4 * i, S().version[i]);
+    for (int i = 0; i < 4; ++i) AlbumPut32(record, kZirVersionMajorOffset + 4 * i, S().version[i]);
     return S_OK;
   }
   HRESULT Run(IUnknown* callback, int operation, int parameter) override;
   HRESULT Reserved5() override { return E_NOTIMPL; }
   HRESULT GetLanguages(IUnknown*, BYTE* list) override {
     if (!list) return E_POINTER;
-    Put32(list, 0, 0x0409);
-    Put32(list, 64, 1);
+    AlbumPut32(list, 0, 0x0409);
+    AlbumPut32(list, 64, 1);
     return S_OK;
   }
   HRESULT Reserved3() override { return E_NOTIMPL; }
@@ -373,19 +362,19 @@ class Engine : public IZirInstance, public IZirInformation, public IZirNewsFeed 
   HRESULT GetServiceInfo(int mode, const BYTE** block) override {
     if (!block) return E_POINTER;
     std::memset(info_, 0, sizeof info_);
-    Put32(info_, 0, kZirServiceInfoSize);
-    Put32(info_, 4, mode);
-    Put32(info_, kZirServiceTypeCountOffset, static_cast<int32_t>(S().accepted.size()));
+    AlbumPut32(info_, 0, kZirServiceInfoSize);
+    AlbumPut32(info_, 4, mode);
+    AlbumPut32(info_, kZirServiceTypeCountOffset, static_cast<int32_t>(S().accepted.size()));
     for (size_t i = 0; i < S().accepted.size() && i < 64; ++i)
-      Put32(info_, kZirServiceTypesOffset + 4 * static_cast<int>(i), S().accepted[i]);
+      AlbumPut32(info_, kZirServiceTypesOffset + 4 * static_cast<int>(i), S().accepted[i]);
     *block = info_;
     return S_OK;
   }
   HRESULT GetMenuBlock(BYTE* block) override {
     if (!block) return E_POINTER;
-    Put32(block, 0, kZirMenuBlockSize);
-    PutText(block, 4, "Online album services", 255);
-    PutText(block, 260, "Print service", 255);
+    AlbumPut32(block, 0, kZirMenuBlockSize);
+    AlbumPutText(block, 4, "Online album services", 255);
+    AlbumPutText(block, 260, "Print service", 255);
     return S_OK;
   }
   HRESULT ReadNewsText(const char* address, char* buffer, int* size) override {
@@ -500,10 +489,10 @@ HRESULT Engine::Run(IUnknown* callback, int operation, int parameter) {
         auto* impersonation = Query<IJxOFACB_Impersonation>(callback, IID_IJxOFACB_Impersonation);
         if (!impersonation) return kFail;
         std::vector<BYTE> records(600 + 516, 0);
-        Put32(records.data(), 0, 600);
-        PutText(records.data(), 4, "first mandator", 100);
-        Put32(records.data() + 600, 0, 516);
-        PutText(records.data() + 600, 4, "second mandator", 100);
+        AlbumPut32(records.data(), 0, 600);
+        AlbumPutText(records.data(), 4, "first mandator", 100);
+        AlbumPut32(records.data() + 600, 0, 516);
+        AlbumPutText(records.data() + 600, 4, "second mandator", 100);
         return impersonation->SetMandators(records.data(), 2);
       }
       [[fallthrough]];
