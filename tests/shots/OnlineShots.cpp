@@ -8,6 +8,14 @@
 #include "online/xml/QDLAgreements.h"
 #include "core/settings/ProgramProfile.h"
 #include "online/album/ZirLoginDlg.h"
+#include "online/album/KorvaZir.h"
+#include "online/album/ZirSync.h"
+#include "platform/win/Library.h"
+#include "support/TestSupport.h"
+#include "support/albumengine/AlbumEngineStandIn.h"
+
+#include <QImage>
+#include <filesystem>
 #include "online/dialup/InternetConnection.h"
 
 namespace shots {
@@ -97,6 +105,47 @@ void DialUpShot(ShotFixture& f, ShotRun& run) {
   FreeRasHelper();
 }
 
+void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
+  HMODULE engine = LoadLibrary(kAlbumEngineLibrary);
+  ASSERT_NE(engine, nullptr);
+  auto setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(engine, kZirStandInSetup));
+  ASSERT_NE(setup, nullptr);
+  const std::filesystem::path album = jxtest::ScratchDir("album-shot");
+  for (const char* name : {"Holidays/Beach 2020", "Holidays/Mountains", "Family/Birthday"})
+    std::filesystem::create_directories(album / name);
+  QImage picture(64, 48, QImage::Format_RGB888);
+  picture.fill(QColor(40, 120, 200));
+  for (const char* name : {"Holidays/Beach 2020/sunset.jpg", "Holidays/Beach 2020/waves.jpg",
+                           "Holidays/Mountains/summit.jpg"})
+    picture.save(QString::fromStdString((album / name).string()), "JPEG");
+  jxtest::WriteFileText(album / "Holidays/Beach 2020/surfing.wmv", std::string(4000, 'x'));
+  const std::string root = album.string();
+  ZirStandInConfig config;
+  config.root = root.c_str();
+  config.user = "anna@example.org";
+  config.password = "shot";
+  setup(&config);
+  WriteProgramIniString("ofva", "download_path", (jxtest::HomeDir() / "Album downloads").c_str());
+  {
+    CKorvaZir zir(kZirModeAlbum);
+    CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", &f.owner, "anna@example.org", "shot");
+    ASSERT_TRUE(dialog.Create(CJxZIRSyncDlg::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    HWND tree = GetDlgItem(dialog.GetSafeHwnd(), CJxZIRSyncDlg::kTreeId);
+    SendMessage(tree, LB_SETCURSEL, 3, 0);
+    dialog.OnTreeSelection();
+    dialog.OnSelectAll();
+    JxPumpMessages();
+    run.Grab(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+  }
+  ZirStandInConfig empty;
+  setup(&empty);
+  FreeLibrary(engine);
+  WriteProgramIniString("ofva", "download_path", nullptr);
+}
+
 std::vector<Shot> OnlineShotTable() {
   return {
       {"online-agreement", "The catalogue's terms of use, before and after the box is checked",
@@ -109,6 +158,8 @@ std::vector<Shot> OnlineShotTable() {
       {"online-search", "The content library's advanced search with the last search and a date", SearchShot},
       {"online-album-login", "The album login with the stored e-mail address and a typed password", AlbumLoginShot},
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
+      {"online-album-download", "The album download with an album chosen and all its media selected",
+       AlbumDownloadShot},
       {"online-dialup", "The dial-up connection without phone-book entries, before and after a dial", DialUpShot},
   };
 }

@@ -2,6 +2,7 @@
 
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
+#include "online/album/ZirSync.h"
 #include "online/dialup/InternetConnection.h"
 #include "platform/mfc/WinApp.h"
 
@@ -12,6 +13,7 @@ bool CanRunOnlineCommand(UINT id, ProjektInfo*) {
     case kCmdAlbumMyWebsite:
       return true;
     case kCmdAlbumProductPage:
+    case kCmdAlbumDownloadMedia:
       return CKorvaZir(kZirModeAlbum).IsAvailable();
     default:
       return false;
@@ -29,6 +31,9 @@ bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t) {
       dialog.DoModal();
       return true;
     }
+    case kCmdAlbumDownloadMedia:
+      OpenAlbumSyncDialog(AfxGetMainWnd());
+      return true;
     case kCmdAlbumProductPage: {
       CKorvaZir zir(kZirModeAlbum);
       return zir.IsAvailable() && zir.OpenProductPage();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,7 +17,10 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "export/vidx/UserInterfaceSinks.h"
+#include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
 #include "online/statistics/UsageSession.h"
 
 namespace fs = std::filesystem;
@@ -289,4 +293,165 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
     WriteProgramIniString("ofva", "type", type);
   }
   return ok;
+}
+
+// --- the dialog ---
+
+IMPLEMENT_DYNAMIC(CJxZIRSyncDlg, CJXPirv_BeautyDialog)
+
+CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd* parent, std::string user,
+                             std::string password)
+    : CJXPirv_BeautyDialog(IDD, parent),
+      m_pEngine(engine),
+      m_syncAddress(std::move(syncAddress)),
+      m_user(std::move(user)),
+      m_password(std::move(password)) {
+  if (m_pEngine) m_pEngine->AddRef();
+  AddControlEntry("IDC_TITLE_CAPTION", 5831, nullptr, nullptr);
+  AddControlEntry("IDC_DOWNLOAD", kDownloadId, nullptr, nullptr);
+  AddControlEntry("IDC_SELECT_ALL", kSelectAllId, nullptr, nullptr);
+  AddControlEntry("IDC_CLOSE", kCloseId, nullptr, nullptr);
+}
+
+CJxZIRSyncDlg::~CJxZIRSyncDlg() {
+  if (m_pService) {
+    m_pService->Logout();
+    m_pService->Release();
+  }
+  m_session.reset();
+  if (m_pEngine) m_pEngine->Release();
+}
+
+BOOL CJxZIRSyncDlg::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  if (!m_pEngine || m_pEngine->QueryInterface(IID_IZirAlbumService, reinterpret_cast<void**>(&m_pService)) < 0) {
+    m_pService = nullptr;
+    EndDialog(-1);
+    return TRUE;
+  }
+  m_session = std::make_unique<CJxZIRSyncSession>(m_pService);
+  // The login dialog asks until the service takes the account or the user
+  // cancels; the password lives only for the call.
+  HRESULT given = E_FAIL;
+  if (!m_user.empty() && !m_password.empty())
+    given = m_pService->Login(m_session.get(), m_syncAddress.c_str(), m_user.c_str(), m_password.c_str());
+  volatile char* wipe = m_password.data();
+  for (size_t i = 0; i < m_password.size(); ++i) wipe[i] = 0;
+  m_password.clear();
+  CJxZIRSyncLoginDlg login(this);
+  while (given != S_OK) {
+    if (login.DoModal() != CJxZIRSyncLoginDlg::kResultLogin) {
+      EndDialog(-1);
+      return TRUE;
+    }
+    const HRESULT r = m_pService->Login(m_session.get(), m_syncAddress.c_str(), login.Email().c_str(),
+                                        login.Password().c_str());
+    login.ClearPassword();
+    given = r;
+  }
+  if (HWND label = ::GetDlgItem(GetSafeHwnd(), kFolderLabelId))
+    ::SetWindowText(label, m_session->DownloadFolder().c_str());
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kSelectAllId)) ::SetWindowText(button, GetResString(6550));
+  if (LoadDialogSkin("CJxZIRSyncDlg.ini", false, "Bitmaps/jxgui.4.0/", false))
+    ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+  m_session->BuildRemoteTree();
+  FillTree();
+  return TRUE;
+}
+
+void CJxZIRSyncDlg::FillTree() {
+  HWND tree = ::GetDlgItem(GetSafeHwnd(), kTreeId);
+  if (!tree) return;
+  ::SendMessage(tree, LB_RESETCONTENT, 0, 0);
+  m_treeItems.clear();
+  std::function<void(ZirSyncItem*, int)> add = [&](ZirSyncItem* item, int depth) {
+    const std::string text = std::string(static_cast<size_t>(depth) * 4, ' ') + item->Name() +
+                             (item->Kind() == kOAEntryFile ? AlbumKindExtension(AlbumGet32(item->record.Service(), kFileKindOffset)) : "");
+    ::SendMessage(tree, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    m_treeItems.push_back(item);
+    for (auto& child : item->children) add(child.get(), depth + 1);
+  };
+  for (const auto& root : m_session->Roots()) add(root.get(), 0);
+}
+
+void CJxZIRSyncDlg::FillMedia() {
+  HWND media = ::GetDlgItem(GetSafeHwnd(), kMediaId);
+  HWND tree = ::GetDlgItem(GetSafeHwnd(), kTreeId);
+  if (!media || !tree) return;
+  ::SendMessage(media, LB_RESETCONTENT, 0, 0);
+  m_mediaItems.clear();
+  const int index = static_cast<int>(::SendMessage(tree, LB_GETCURSEL, 0, 0));
+  if (index < 0 || index >= static_cast<int>(m_treeItems.size())) return;
+  ZirSyncItem* item = m_treeItems[static_cast<size_t>(index)];
+  if (item->Kind() == kOAEntryFile) {
+    LogPrintf(3, "PRINT: %s\n", item->Name().c_str());
+    return;
+  }
+  m_session->LoadAlbumMedia(item);
+  CJxZIRSyncSession::CollectMedia(item, &m_mediaItems);
+  for (ZirSyncItem* file : m_mediaItems) {
+    const std::string text = file->Name() + AlbumKindExtension(AlbumGet32(file->record.Service(), kFileKindOffset));
+    ::SendMessage(media, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+void CJxZIRSyncDlg::OnTreeSelection() { FillMedia(); }
+
+void CJxZIRSyncDlg::OnSelectAll() {
+  HWND media = ::GetDlgItem(GetSafeHwnd(), kMediaId);
+  if (!media || m_mediaItems.empty()) return;
+  m_selectAll = !m_selectAll;
+  ::SendMessage(media, LB_SETSEL, m_selectAll ? TRUE : FALSE, static_cast<LPARAM>(-1));
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kSelectAllId))
+    ::SetWindowText(button, GetResString(m_selectAll ? 6551 : 6550));
+}
+
+void CJxZIRSyncDlg::OnDownload() {
+  HWND media = ::GetDlgItem(GetSafeHwnd(), kMediaId);
+  HWND tree = ::GetDlgItem(GetSafeHwnd(), kTreeId);
+  if (!media || !m_session) return;
+  std::vector<ZirSyncItem*> selected;
+  for (size_t i = 0; i < m_mediaItems.size(); ++i)
+    if (::SendMessage(media, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(m_mediaItems[i]);
+  const int index = tree ? static_cast<int>(::SendMessage(tree, LB_GETCURSEL, 0, 0)) : -1;
+  const ZirSyncItem* treeSelection =
+      index >= 0 && index < static_cast<int>(m_treeItems.size()) ? m_treeItems[static_cast<size_t>(index)] : nullptr;
+  m_session->DownloadSelectedMedia(selected, treeSelection);
+  if (HWND status = ::GetDlgItem(GetSafeHwnd(), kStatusId)) ::SetWindowText(status, m_session->StatusText().c_str());
+}
+
+void CJxZIRSyncDlg::OnCancel() {
+  // Escape stops a running operation; it does not close the dialog.
+  if (m_session) m_session->Stop();
+}
+
+BOOL CJxZIRSyncDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == kTreeId && code == LBN_SELCHANGE) {
+    OnTreeSelection();
+    return TRUE;
+  }
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case kDownloadId:
+        OnDownload();
+        return TRUE;
+      case kSelectAllId:
+        OnSelectAll();
+        return TRUE;
+      case kCloseId:
+        EndDialog(0);
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+void OpenAlbumSyncDialog(CWnd* parent) {
+  CKorvaZir zir(kZirModeAlbum);
+  if (!zir.IsAvailable()) return;
+  CJxZIRSyncDlg dialog(zir.Engine(), GetAlbumSyncAddress(), parent);
+  dialog.DoModal();
 }

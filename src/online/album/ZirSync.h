@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "online/album/AlbumEngine.h"
 #include "online/album/AlbumScanners.h"
 
@@ -97,3 +98,53 @@ std::string FormatByteSize(int64_t bytes);
 // any of the values is 0.
 std::string FormatTransferStatus(const std::string& name, int64_t position, int64_t maximum, int64_t total,
                                  int64_t elapsedSeconds);
+
+
+// The album download dialog "KORVA Online Album": the album's tree on the
+// left (folders, albums and media, indented), the media below the chosen
+// item on the right, and the download of the chosen media. It logs in when
+// it starts (the login dialog asks); DoModal gives -1 when that fails or is
+// cancelled, 0 after Close.
+class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CJxZIRSyncDlg)
+
+ public:
+  static constexpr UINT IDD = 6073;
+  static constexpr int kTreeId = 6074;
+  static constexpr int kMediaId = 6075;
+  static constexpr int kDownloadId = 6077;
+  static constexpr int kCloseId = 6079;
+  static constexpr int kSelectAllId = 6080;
+  static constexpr int kFolderLabelId = 6088;
+  static constexpr int kStatusId = 6561;
+
+  // With an e-mail address and a password the first login needs no dialog.
+  CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd* parent, std::string user = {},
+                std::string password = {});
+  ~CJxZIRSyncDlg() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnCancel() override;
+  void OnTreeSelection();
+  void OnSelectAll();
+  void OnDownload();
+  CJxZIRSyncSession* Session() { return m_session.get(); }
+
+ private:
+  void FillTree();
+  void FillMedia();
+
+  IZirInstance* m_pEngine = nullptr;
+  IZirAlbumService* m_pService = nullptr;
+  std::unique_ptr<CJxZIRSyncSession> m_session;
+  std::string m_syncAddress;
+  std::string m_user;
+  std::string m_password;
+  std::vector<ZirSyncItem*> m_treeItems;
+  std::vector<ZirSyncItem*> m_mediaItems;
+  bool m_selectAll = false;
+};
+
+// Command 34960: the dialog over a new album connector when the engine is there.
+void OpenAlbumSyncDialog(CWnd* parent);

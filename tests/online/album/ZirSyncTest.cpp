@@ -7,6 +7,14 @@
 #include "core/system/Requesters.h"
 #include "online/album/AlbumFixture.h"
 #include "online/album/KorvaZir.h"
+#include "online/album/ZirLoginDlg.h"
+#include "core/settings/ProgramProfile.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/ModalSteps.h"
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +131,82 @@ TEST(ZirSyncTexts, SizesAndTheTransferStatus) {
   EXPECT_EQ(FormatTransferStatus("clip.wmv", 64, 256, 4096, 2), "clip.wmv 1.00 KB of 4.00 KB; 00:00:06 remaining");
   EXPECT_EQ(FormatTransferStatus("clip.wmv", 0, 256, 4096, 2), "");
   EXPECT_EQ(FormatTransferStatus("clip.wmv", 64, 256, 4096, 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+void ClickItem(int id) {
+  HWND item = GetDlgItem(GetActiveWindow(), id);
+  ASSERT_NE(item, nullptr) << id;
+  RECT r{};
+  GetClientRect(item, &r);
+  JxClickClient(item, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+}
+
+class ZirSyncDialog : public jxtest::AlbumTest {
+ protected:
+  void SetUp() override {
+    AlbumTest::SetUp();
+    app_ = std::make_unique<CWinApp>("ZirSyncDialogTest");
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    a_ = Picture(album_ / "Holidays" / "Beach 2020" / "a.jpg", 160, 120);
+    Bytes(album_ / "Holidays" / "Beach 2020" / "clip.wmv", 5000);
+    download_ = jxtest::ScratchDir("downloads");
+    WriteProgramIniString("ofva", "download_path", download_.c_str());
+  }
+  void TearDown() override {
+    jxtest::ModalSteps::Disarm();
+    JxDestroyThreadWindows();
+    app_.reset();
+    AlbumTest::TearDown();
+  }
+  std::unique_ptr<CWinApp> app_;
+  fs::path a_, download_;
+};
+
+TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
+  jxtest::ModalSteps::Arm({
+      [](HWND) { JxTypeText(""); },
+      [](HWND) {
+        SetFocus(GetDlgItem(GetActiveWindow(), CJxZIRSyncLoginDlg::kEmailId));
+        JxTypeText("anna@example.org");
+      },
+      [](HWND) {
+        SetFocus(GetDlgItem(GetActiveWindow(), CJxZIRSyncLoginDlg::kPasswordId));
+        JxTypeText("correct horse");
+      },
+      [](HWND) { ClickItem(CJxZIRSyncLoginDlg::kLoginId); },
+      [](HWND) {
+        // The tree: Holidays, Beach 2020, a.jpg, clip.wmv; the album is the second row.
+        HWND tree = GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kTreeId);
+        ASSERT_EQ(SendMessage(tree, LB_GETCOUNT, 0, 0), 4);
+        RECT row{};
+        SendMessage(tree, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        JxClickClient(tree, POINT{row.left + 20, (row.top + row.bottom) / 2});
+      },
+      [](HWND) {
+        EXPECT_EQ(SendMessage(GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kMediaId), LB_GETCOUNT, 0, 0), 2);
+        ClickItem(CJxZIRSyncDlg::kSelectAllId);
+      },
+      [](HWND) { ClickItem(CJxZIRSyncDlg::kDownloadId); },
+      [](HWND) { ClickItem(CJxZIRSyncDlg::kCloseId); },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr);
+  EXPECT_EQ(dialog.DoModal(), 0);
+  EXPECT_EQ(jxtest::CompareFiles(download_ / "Holidays" / "Beach 2020" / "a.jpg", a_), "");
+  EXPECT_TRUE(fs::exists(download_ / "Holidays" / "Beach 2020" / "clip.wmv"));
+  EXPECT_EQ(GetUsageCounter("ZIRFileDownloads"), 2);
+  EXPECT_EQ(ReadProgramIniString("ofva", "type", "").GetString(), std::string("album"));
+}
+
+TEST_F(ZirSyncDialog, ACancelledLoginEndsTheDialogWithMinusOne) {
+  jxtest::ModalSteps::Arm({[](HWND) { ClickItem(IDCANCEL); }});
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr);
+  EXPECT_EQ(dialog.DoModal(), -1);
 }
 
 }  // namespace
