@@ -468,7 +468,7 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
   ResetTransitionsToCuts();
   int64_t target = budget_.targetVideoLength;
   if (options.adaptToMusic) target += budget_.beatCutRemainder + budget_.transitionTotal;
-  const int64_t s = target;
+  int64_t s = target;
   int64_t minKeep = std::max(GetAverageEntryMinLength(style, VSE_TYPE_EFFECT, 0, Second()),
                              GetAverageEntryMinLength(style, VSE_TYPE_PICTURE_OR_VIDEO_EFFECT, 0, Second()));
   // Without effect entries a piece keeps at least a second.
@@ -492,6 +492,7 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
     PlayListEntry* next = GetNextVisibleObject(p);
     const double ratio = total > 0 ? static_cast<double>(s) / static_cast<double>(total) : 1.0;
     const int64_t big = ObjectLength(p);
+    bool removed = false;
     int64_t m = std::llround(ratio * static_cast<double>(big));
     m = std::max(m, minKeep);
     if (p == firstObject) m = std::max(m, firstMin);
@@ -504,6 +505,7 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
       if (p == lastObject) lastObject = nullptr;
       DeleteObject(movie_, p);
       changed = true;
+      removed = true;
       // The objects behind close the gap.
       if (next) ShiftPictureTracksFrom(movie_, next->ple_StartZeit, static_cast<int32_t>(-big));
     } else if (m < big) {
@@ -512,11 +514,23 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
       const int32_t before = p->ple_EndZeit;
       SetObjectLength(movie_, p, static_cast<int32_t>(m), false, true);
       if (p->ple_EndZeit != before) changed = true;
+      if (options.adaptToMusic) {
+        // What the shortened video leaves over whole bars changes the music's share.
+        int64_t remainder = 0;
+        for (PlayListEntry* music = GetFirstWizardMusicObject(movie_);
+             music && (music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)); music = GetNextVisibleObject(music))
+          remainder += GetBeatCutRemainder(music);
+        s += remainder - budget_.beatCutRemainder;
+        budget_.beatCutRemainder = remainder;
+      }
     } else {
       p->ple_WizardFlags |= WIZ_HANDLED;
     }
     PollEscape();
     CountWizardObjects(movie_, SF_VIDEO, &total);
+    // One object fewer needs one transition fewer.
+    if (options.adaptToMusic && removed && budget_.transitionAverage < big) s -= budget_.transitionAverage;
+    target = s;
   }
   ClearWizardFlags(WIZ_HANDLED);
 }
@@ -1248,4 +1262,46 @@ void CVideoStyleRun::ShiftMusicObjects(int32_t difference) {
   }
   // The user's own music behind the range keeps its distance to the range's end.
   for (PlayListEntry* object : moved) MoveObjectAlone(movie_, object, difference);
+}
+
+int64_t CVideoStyleRun::GetBeatCutRemainder(PlayListEntry* music) {
+  VideoStyle* style = GetSelectedVideoStyle();
+  if (!music || !style) return 0;
+  const VideoStyleEntry* bars = nullptr;
+  FOR_EACH_STYLE_ENTRY(style, entry) {
+    if (EntryMatches(entry, VSE_TYPE_BARS, -1, 0)) {
+      bars = entry;
+      break;
+    }
+  }
+  if (!bars) return 0;
+  const int64_t bar = GetAverageBarLength(movie_, music);
+  const double f = TempoOf(music, movie_);
+  int64_t remainder = 0;
+  for (PlayListEntry* o = GetWizardObjectAt(movie_, music->ple_StartZeit);
+       o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && o->ple_StartZeit < music->ple_EndZeit;
+       o = GetNextVisibleObject(o)) {
+    if (!(WizardObjectKind(o) & SF_VIDEO)) continue;
+    const int64_t length = ObjectLength(o);
+    if (bars->vse_MinLength == kStyleLengthUnset) {
+      if (length > bar) remainder += bar / 2;
+      continue;
+    }
+    const int64_t group = bar * bars->vse_MinLength;
+    if (group > 0 && length >= group) {
+      remainder += length % group;
+      continue;
+    }
+    const int32_t end = std::min(o->ple_EndZeit, music->ple_EndZeit);
+    const int32_t at = FindNearestBarOrBeatScaled(music->ple_SourceProjekt, ArrangementToSourcePos(music, end),
+                                                  ArrangementToSourcePos(music, o->ple_StartZeit),
+                                                  ArrangementToSourcePos(music, end), false, f);
+    int32_t marker = at >= 0 ? SourceToArrangementPos(music, at) : -1;
+    if (marker < 0) {
+      const int32_t beat = FindPrevBeatScaled(music, ArrangementToSourcePos(music, end), f);
+      marker = beat >= 0 ? SourceToArrangementPos(music, beat) : -1;
+    }
+    if (marker >= 0) remainder += o->ple_EndZeit - marker;
+  }
+  return remainder;
 }

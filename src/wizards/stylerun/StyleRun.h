@@ -99,6 +99,8 @@ class CVideoStyleRun {
                    const VideoStyleEntry* entry);
   bool AlignToBeats(PlayListEntry* music, int32_t length, VideoStyle* style, const VideoStyleEntry* entry);
   void AlignObjectEndToBeat(PlayListEntry* object, const VideoStyleEntry* entry);
+  // What the video under a music object leaves over whole bars.
+  int64_t GetBeatCutRemainder(PlayListEntry* music);
   // Music fit mode: 0 none, 1 music repeated or cut, 2 music follows the
   // movie, 3 the movie follows the music; the fit state 3 or 2.
   void SetMusicFit(int32_t mode, int32_t state) {

@@ -185,5 +185,28 @@ TEST_F(StyleBarsTest, VideoEndOnlyMovesBack) {
       << "the bar at 4 s lies after the clip's end";
 }
 
+// What clips under the music leave over whole bars: a 5-second clip over
+// groups of one two-second bar leaves one second; without a bar count
+// every clip longer than a bar counts half a bar.
+TEST_F(StyleBarsTest, BeatCutRemainderOfTheClipsUnderTheMusic) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "five.avi", 5, 0), nullptr);
+  PlayListEntry* music = LaySong(movie);
+  ASSERT_NE(music, nullptr);
+  LoadStyleText(movie, "[Style]\nname=Bars\n[1]\nname=bars\ntype=13\nminlength=1\n", "a");
+  ASSERT_TRUE(SelectVideoStyleByName("Bars"));
+  CVideoStyleRun run(movie);
+  run.DetermineStyleRange();
+  run.MarkObjectsInRange();
+  EXPECT_EQ(2 * kRate, GetAverageBarLength(movie, music));
+  EXPECT_EQ(kRate, run.GetBeatCutRemainder(music));
+  LoadStyleText(movie, "[Style]\nname=Loose\n[1]\nname=bars\ntype=13\n", "b");
+  ASSERT_TRUE(SelectVideoStyleByName("Loose"));
+  EXPECT_EQ(kRate, run.GetBeatCutRemainder(music)) << "half of the two-second bar";
+  LoadStyleText(movie, "[Style]\nname=None\n[1]\nname=mix\ntype=11\n", "c");
+  ASSERT_TRUE(SelectVideoStyleByName("None"));
+  EXPECT_EQ(0, run.GetBeatCutRemainder(music)) << "no bar entry";
+}
+
 }  // namespace
 }  // namespace styletest
