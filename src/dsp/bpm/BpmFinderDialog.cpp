@@ -105,11 +105,15 @@ CFindBPMNew::CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent
     m_nVisibleStart = left;
     m_nVisibleEnd = left + std::max(1, std::min(7 * m_nRate, right - left));
   }
+  m_hLockedBrush = ::CreateSolidBrush(RGB(0, 255, 0));
+  m_hUnlockedBrush = ::CreateSolidBrush(RGB(255, 0, 0));
   OpenFinder() = this;
 }
 
 CFindBPMNew::~CFindBPMNew() {
   if (OpenFinder() == this) OpenFinder() = nullptr;
+  ::DeleteObject(m_hLockedBrush);
+  ::DeleteObject(m_hUnlockedBrush);
   std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
   GetPlaybackBeatTracker().Stop();
 }
@@ -240,6 +244,7 @@ void CFindBPMNew::OnPlayTick() {
   if (status != s.bs_StatusText) {
     SetBPMStatusText(status);
     SetDlgItemText(kTrackerState, status.c_str());
+    if (CWnd* line = GetDlgItem(kTrackerState)) line->Invalidate(TRUE);
   }
 }
 
@@ -465,6 +470,14 @@ LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     GetPlaybackBeatTracker().clickGain = ClickGainOfFader(static_cast<int>(lParam));
     GetPlaybackBeatTracker().mute = false;
     return 0;
+  }
+  if (message == WM_CTLCOLORSTATIC && lParam && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kTrackerState) {
+    // The tracker's state on green while it is locked, on red while not.
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    const bool locked = TestBPMStateFlags(BPMS_LOCKED);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    return reinterpret_cast<LRESULT>(locked ? m_hLockedBrush : m_hUnlockedBrush);
   }
   if (message == WM_TIMER) {
     if (wParam == kPlayTimer) {

@@ -87,6 +87,7 @@ class CFindBPMNew : public CMyBeautyDialog {
   bool m_bShowing = false;
   bool m_bDetectedApplied = false;
   TW_Fader m_TempoFader, m_VolumeFader;
+  HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
   // The beat raster of the result over the wave: bar starts red, beats green.
   CTempoWaveDisplay m_Display;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -87,6 +89,15 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
     dialog_->GetDlgItem(CFindBPMNew::kPlay)->SetFocus();
     jxtest::PumpAsTheProgram();
   }
+  // The share of the control's pixels in the colour (0x00BBGGRR).
+  double Share(int id, uint32_t colour) {
+    const QImage image = JxReadWindowPixels(dialog_->GetDlgItem(id)->GetSafeHwnd(), true);
+    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    int64_t n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+    return image.isNull() ? 0.0 : static_cast<double>(n) / (image.width() * image.height());
+  }
   int32_t Objects() {
     int32_t n = 0;
     for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) ++n;
@@ -106,9 +117,16 @@ TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
   EXPECT_EQ(Text(CFindBPMNew::kTempo), "120.00");
   EXPECT_EQ(dialog_->TempoFader().GetPos(), 10000);
   EXPECT_EQ(Text(CFindBPMNew::kStatus).rfind("Playing - 00:20", 0), 0u);
+  SetBPMStatusText("Unlocked, Tapped - ");
+  dialog_->SetDlgItemText(CFindBPMNew::kTrackerState, "Unlocked, Tapped - ");
+  dialog_->GetDlgItem(CFindBPMNew::kTrackerState)->UpdateWindow();
+  jxtest::PumpAsTheProgram();
+  EXPECT_GT(Share(CFindBPMNew::kTrackerState, 0x0000FF), 0.5);  // red while unlocked
   Play(12.0);
+  jxtest::PumpAsTheProgram();
   EXPECT_EQ(Text(CFindBPMNew::kTrackerState), "Locked 120.0, Tapped - ");
   EXPECT_TRUE(TestBPMStateFlags(BPMS_LOCKED));
+  EXPECT_GT(Share(CFindBPMNew::kTrackerState, 0x00FF00), 0.5);  // green once locked
   EXPECT_FALSE(GetBPMDialogState().bs_BarPositions.empty());
 }
 
