@@ -109,7 +109,7 @@ struct BenchMovie {
       PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
       object->ple_StartZeit = 0;
       object->ple_EndZeit = object->ple_TempEndZeit = frames;
-      object->ple_EndSample = object->ple_EndOffset = frames;
+      object->ple_EndSample = object->ple_OrigEndSample = frames;
       object->ple_SourceSample = sample;
       object->ple_Volume = 65535;
       LockSample(sample);

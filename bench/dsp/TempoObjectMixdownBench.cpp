@@ -104,9 +104,6 @@ struct TempoMovie {
     audio->SetSlotOn(kTempoSlot, 1);
     audio->SetSlotParameterValue(kTempoSlot, 3, 1.0f, 1);
     audio->SetSlotParameterValue(kTempoSlot, 0, 1.1f, 1);
-    // The mixdown's fill reads the object's source range from its offsets.
-    object->ple_StartOffset = 0;
-    object->ple_EndOffset = frames;
   }
 };
 

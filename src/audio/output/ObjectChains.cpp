@@ -18,6 +18,17 @@
 
 namespace {
 
+// The stretch of its source an object plays: its original source positions
+// once a tempo change has scaled its start and end (its two offsets are its
+// fade lengths).
+bool HasOriginalRange(const PlayListEntry* object) { return object->ple_OrigEndSample > object->ple_OrigStartSample; }
+int64_t SourceStartOf(const PlayListEntry* object) {
+  return HasOriginalRange(object) ? object->ple_OrigStartSample : object->ple_StartSample;
+}
+int64_t SourceEndOf(const PlayListEntry* object) {
+  return HasOriginalRange(object) ? object->ple_OrigEndSample : object->ple_EndSample;
+}
+
 // ple_Flags2 bits of the audio.
 constexpr uint32_t PLE2_TEMPO_INFO_OFF = 0x8000;  // plays at factor 1 from its start
 constexpr uint32_t PLE2_REMIX = 0x2000000;
@@ -41,7 +52,7 @@ void InformationMarkers(ObjectFillRequest* request, PlayListEntry* object, Proje
     AddBeatMarker(request, 0, text, -2);
   }
   if (object->ple_Flags2 & PLE2_REMIX) AddBeatMarker(request, 0, "RMX", -2);
-  std::snprintf(text, sizeof text, "%s_%s_%d", "LEN", "O", object->ple_EndOffset - object->ple_StartOffset);
+  std::snprintf(text, sizeof text, "%s_%s_%d", "LEN", "O", static_cast<int32_t>(SourceEndOf(object) - SourceStartOf(object)));
   AddBeatMarker(request, 0, text, -2);
 }
 
@@ -109,7 +120,7 @@ int32_t ObjectTempoFill(ObjectFillRequest* request) {
       const double tempo = GetObjectTempoFactors(object, &request->ofr_Pitch);
       request->ofr_SourcePosition =
           request->ofr_FillPosition == object->ple_StartZeit
-              ? object->ple_StartOffset
+              ? SourceStartOf(object)
               : std::llround(tempo * (static_cast<double>(object->ple_StartSample) - object->ple_StartZeit +
                                       request->ofr_FillPosition));
     } else {
@@ -119,7 +130,7 @@ int32_t ObjectTempoFill(ObjectFillRequest* request) {
     InformationMarkers(request, object, media);
   }
   const bool midi = (source->si_Kind & kSourceKindMidi) != 0;
-  const int64_t dataEnd = !tempoInfo && media ? media->pi_Size : midi ? object->ple_EndSample : object->ple_EndOffset;
+  const int64_t dataEnd = !tempoInfo && media ? media->pi_Size : midi ? object->ple_EndSample : SourceEndOf(object);
   const int64_t loopStart = midi ? object->ple_LoopStart : object->ple_OrigLoopStart;
   const int64_t loopEnd = midi ? object->ple_LoopEnd : object->ple_OrigLoopEnd;
   const bool looped = (object->ple_Flags & PLE_LOOPED) && loopEnd > loopStart;

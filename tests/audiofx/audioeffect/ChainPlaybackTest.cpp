@@ -38,10 +38,6 @@ class ChainPlaybackTest : public MovieTest {
     }
     first_ = AddObject(0, 500, 9000, NewSource("a", a, 2), 100);
     second_ = AddObject(1, 2000, 8000, NewSource("b", b, 2), 0);
-    for (PlayListEntry* o : {first_, second_}) {
-      o->ple_StartOffset = o->ple_StartSample;
-      o->ple_EndOffset = o->ple_EndSample;
-    }
     only_ = std::vector<int16_t>();
   }
   void TearDown() override {

@@ -53,8 +53,6 @@ class AudioObjectTest : public MovieTest {
       source_.push_back(v);
     }
     object_ = AddObject(0, kStart, kLength, NewSource("a", source_, 2), 0);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
   }
   void TearDown() override {
     object_ = nullptr;

@@ -73,8 +73,6 @@ TEST_F(PlugInSlotsTest, APlugInChosenForAnObjectIsHeardInTheMixdownAndKeptInItsR
     wave.insert(wave.end(), {v, static_cast<int16_t>(-v)});
   }
   PlayListEntry* object = AddObject(0, 0, 10000, NewSource("source", wave, 2), 0);
-  object->ple_StartOffset = object->ple_StartSample;
-  object->ple_EndOffset = object->ple_EndSample;
   const std::vector<int16_t> plain = Render("plain.WAV");
   ASSERT_EQ(plain.size(), 2u * 12000);
   ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
@@ -163,9 +161,7 @@ TEST_F(PlugInSlotsTest, TheTrackAndMasterChainsAreHeardInTheMixdown) {
     const auto v = static_cast<int16_t>(12000.0 * std::sin(0.02 * i));
     wave.insert(wave.end(), {v, v});
   }
-  PlayListEntry* object = AddObject(0, 0, 10000, NewSource("source", wave, 2), 0);
-  object->ple_StartOffset = object->ple_StartSample;
-  object->ple_EndOffset = object->ple_EndSample;
+  AddObject(0, 0, 10000, NewSource("source", wave, 2), 0);
   const std::vector<int16_t> plain = Render("plain.WAV");
   ASSERT_EQ(plain.size(), 2u * 12000);
   ASSERT_EQ(ApplyPlugInMenuChoice(movie_, Track(0), nullptr, Item(stereo_), 0), 1);
@@ -226,8 +222,6 @@ TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfThe
   }
   SampleInfo* source = NewSource("source", wave, 2);
   PlayListEntry* object = AddObject(0, 0, 10000, source, 0);
-  object->ple_StartOffset = object->ple_StartSample;
-  object->ple_EndOffset = object->ple_EndSample;
   ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
   ObjectPlugInChain(object)->Node(0)->instance->SetControl(0, 0.5f);
   const std::vector<int16_t> realTime = Render("realtime.WAV");

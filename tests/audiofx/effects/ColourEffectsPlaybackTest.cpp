@@ -29,8 +29,6 @@ class ColourPlaybackTest : public MovieTest {
   // The stereo frames as one object of 10000 frames at the start.
   void Place(const std::vector<int16_t>& samples) {
     object_ = AddObject(0, 0, 10000, NewSource("source", samples, 2), 0);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
     ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
   }
   bool AddToChain(CAudioEffect* effect) {

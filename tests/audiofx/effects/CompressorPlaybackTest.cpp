@@ -34,8 +34,6 @@ class CompressorPlaybackTest : public MovieTest {
       square.insert(square.end(), {v, v});
     }
     object_ = AddObject(0, 0, 10000, NewSource("square", square, 2), 0);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
   }
   void TearDown() override {
     FreeObjectAudioFX(object_);

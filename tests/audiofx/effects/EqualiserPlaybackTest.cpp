@@ -34,8 +34,6 @@ class EqualiserPlaybackTest : public MovieTest {
       a.push_back(static_cast<int16_t>(5000 * std::cos(i * 0.021) + 2000 * std::sin(i * 0.7)));
     }
     object_ = AddObject(0, 0, kFrames, NewSource("a", a, 2), 0);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
   }
   void TearDown() override {
     FreeObjectAudioFX(object_);

@@ -40,8 +40,6 @@ class ResamplePlaybackTest : public MovieTest {
       source_.push_back(static_cast<int16_t>(6000 * std::cos(i * 0.03)));
     }
     object_ = AddObject(0, kStart, kLength, NewSource("a", source_, 2), kOffset);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
   }
   void TearDown() override {
     FreeObjectAudioFX(object_);

@@ -97,8 +97,6 @@ class AudioCleaningTest : public audiotest::PlaybackTest {
     for (PlayListEntry* o : {first_, second_}) {
       std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", o == first_ ? "First sound" : "Second sound");
       o->ple_SourceProjekt = media_.back();
-      o->ple_StartOffset = o->ple_StartSample;
-      o->ple_EndOffset = o->ple_EndSample;
       ASSERT_TRUE(InitObjectAudioFX(o, nullptr, -1));
       // Every band at 0 dB to start with.
       if (CAudioEffect* eq = EffectOf(o, 101)) eq->ApplyPreset(0, 0);

@@ -42,8 +42,6 @@ class AudioObjectTempoSlotTest : public MovieTest {
       tone.push_back(v);
     }
     object_ = AddObject(0, kStart, kLength, NewSource("tone", tone, 2), 0);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
     ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
     audio_.reset(CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, object_));
   }
@@ -63,12 +61,6 @@ class AudioObjectTempoSlotTest : public MovieTest {
     std::vector<float> left;
     for (size_t i = 0; i < samples.size(); i += 2) left.push_back(samples[i] / 32768.0f);
     return left;
-  }
-  // The mixdown's tempo fill takes the object's two offsets as the range of
-  // the source it plays; the tempo adaption scaled them with the length.
-  void KeepSourceRange() {
-    object_->ple_StartOffset = object_->ple_OrigStartSample;
-    object_->ple_EndOffset = object_->ple_OrigEndSample;
   }
   PlayListEntry* object_ = nullptr;
   std::unique_ptr<CAudioObject> audio_;
@@ -124,7 +116,6 @@ TEST_F(AudioObjectTempoSlotTest, ATempoSetThroughTheSlotIsHeardInTheMixdown) {
   EXPECT_NEAR(audio_->GetObjectInfo(4), 1.0, 1e-6) << "no sample-rate adaption";
   EXPECT_NEAR(audio_->GetSlotParameterValue(kTempoSlot, 0), 1.1f, 1e-6);
   EXPECT_NEAR(object_->ple_EndZeit - object_->ple_StartZeit, kLength / 1.1, 1) << "the object follows its tempo";
-  KeepSourceRange();
   const std::vector<float> left = RenderLeft();
   ASSERT_EQ(left.size(), static_cast<size_t>(kFrames));
   EXPECT_NEAR(HeardFrames(left), kLength / 1.1, kBlock);
@@ -140,7 +131,6 @@ TEST_F(AudioObjectTempoSlotTest, TheResampleMemberThroughTheSlotPlaysFaster) {
   audio_->SetSlotOn(kTempoSlot, 1);
   audio_->SetSlotParameterValue(kTempoSlot, 0, 2.0f, 1);
   EXPECT_EQ(object_->ple_EndZeit - object_->ple_StartZeit, kLength / 2);
-  KeepSourceRange();
   const std::vector<float> left = RenderLeft();
   ASSERT_EQ(left.size(), static_cast<size_t>(kFrames));
   EXPECT_NEAR(HeardFrames(left), kLength / 2, kBlock);

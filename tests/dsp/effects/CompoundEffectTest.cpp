@@ -309,8 +309,6 @@ TEST_F(CompoundPlayback, TheMixdownOfAnObjectWithNoiseReductionIsCleanedAndHeard
   const int32_t frames = length + kRate / 2;
   ASSERT_TRUE(NewMovie(1, frames));
   object_ = AddObject(0, 0, length, NewSource("tone", stereo, 2), 0);
-  object_->ple_StartOffset = object_->ple_StartSample;
-  object_->ple_EndOffset = object_->ple_EndSample;
   std::vector<float> print;
   const std::vector<double> offline = Offline(mono, &print);
   ASSERT_EQ(offline.size(), mono.size());

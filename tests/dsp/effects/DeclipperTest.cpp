@@ -147,8 +147,6 @@ TEST_F(DeclipperPlayback, AClippedSineOnAnObjectIsRebuiltInTheMixdownAndItsLevel
   const int32_t frames = length + 4096;
   ASSERT_TRUE(NewMovie(1, frames));
   object_ = AddObject(0, 0, length, NewSource("clipped", stereo, 2), 0);
-  object_->ple_StartOffset = object_->ple_StartSample;
-  object_->ple_EndOffset = object_->ple_EndSample;
   ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
   auto* declipper = dynamic_cast<CAEDeclipper*>(CreateAudioEffect(193, nullptr, 0));
   ASSERT_NE(declipper, nullptr);

@@ -42,8 +42,6 @@ class TempoPitchPlaybackTest : public MovieTest {
       tone.push_back(v);
     }
     object_ = AddObject(0, kStart, kLength, NewSource("tone", tone, 2), 0);
-    object_->ple_StartOffset = object_->ple_StartSample;
-    object_->ple_EndOffset = object_->ple_EndSample;
   }
   void TearDown() override {
     FreeObjectAudioFX(object_);
