@@ -395,6 +395,40 @@ TEST_P(ReadTest, DataSetsAnswerColumnsOfInterestAndOthers) {
   read->Release();
 }
 
+TEST_P(ReadTest, ASecondExecuteSeesWhatOthersCommittedMeanwhile) {
+  IJXDBRead* read = nullptr;
+  ASSERT_EQ(CreateRead(nullptr, &read), kJxdbOk);
+  ASSERT_EQ(read->AddColumnOfInterest(COL_FileID | COL_Filename, 0), kJxdbOk);
+  ASSERT_EQ(read->Execute(-1), kJxdbOk);
+  IJXDBDataSet* last = nullptr;
+  IJXDBDataSet* row = nullptr;
+  int rows = 0;
+  while (read->Fetch(&row) == kJxdbOk) {
+    if (last) last->Release();
+    last = row;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 6);
+  // After the last row the data set fetched before it still answers.
+  ASSERT_NE(last, nullptr);
+  std::string name;
+  EXPECT_EQ(last->GetFilename(name), kJxdbOk);
+  EXPECT_FALSE(name.empty());
+  last->Release();
+  OnAnotherConnection(
+      "INSERT INTO T_Files (C_FileID, C_RefFilenameID, C_RefDirectoryID, C_LastWriteTime, C_RefExtensionID, "
+      "C_FileFlags) VALUES (GEN_ID(G_PrimFileID, 1), (SELECT result FROM SP_GET_FILENAMEID2('late.mp3')), "
+      "(SELECT C_RefDirectoryID FROM T_Files WHERE C_FileID = 1), 7, 0, 0)");
+  ASSERT_EQ(read->Execute(-1), kJxdbOk);
+  rows = 0;
+  while (read->Fetch(&row) == kJxdbOk) {
+    row->Release();
+    ++rows;
+  }
+  EXPECT_EQ(rows, 7);
+  read->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReadTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 namespace jxtest {
@@ -64,6 +65,28 @@ TEST_P(GroupedViewTest, AViewByAlbumCountsTheFilesOfEachAlbum) {
   shown->Release();
   view->Release();
   EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'DYN_VIEW_'"), "0");
+}
+
+// A view whose next number can be seen.
+class NumberedView : public CEnhancedGroupedView {
+ public:
+  using CEnhancedGroupedView::CEnhancedGroupedView;
+  int Number() const { return m_number; }
+};
+
+TEST_P(GroupedViewTest, ANameAnotherProcessTookIsSkipped) {
+  auto* view = new NumberedView(nullptr);
+  view->AddRef();
+  ASSERT_EQ(view->AddColumnOfInterest(COL_Genre | COL_Count, 0), kJxdbOk);
+  char taken[32];
+  std::snprintf(taken, sizeof taken, "DYN_VIEW_%04i", view->Number() % 10000);
+  Execute(std::string("CREATE VIEW ") + taken + " AS SELECT 1 AS X FROM RDB$DATABASE");
+  ASSERT_EQ(view->Execute(-1), kJxdbOk) << Access().LastError();
+  char next[32];
+  std::snprintf(next, sizeof next, "DYN_VIEW_%04i", (view->Number() - 1) % 10000);
+  EXPECT_EQ(view->ViewName(), next);
+  EXPECT_NE(view->ViewName(), taken);
+  view->Release();
 }
 
 TEST_P(GroupedViewTest, InstrumentGroupsWithoutFilesAreListedWithNoFiles) {
