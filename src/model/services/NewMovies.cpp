@@ -1,5 +1,6 @@
 #include "model/services/NewMovies.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -16,24 +17,28 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "records/Ranges.h"
+#include "records/VideoFormatTable.h"
 #include "model/services/Notifications.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
 
 namespace {
 
-const VideoFormatRow kVideoFormats[kVideoFormatCount] = {
-    {3869, "PAL   4:3 (720x576; 25fps)", 720, 576, 4.0 / 3.0, 25.0, 0, 0},
-    {3870, "PAL  16:9 (720x576; 25fps)", 720, 576, 16.0 / 9.0, 25.0, 0, 0},
-    {3867, "NTSC  4:3 (720x480; 29.97fps)", 720, 480, 4.0 / 3.0, 30000.0 / 1001.0, 0, 0},
-    {3868, "NTSC 16:9 (720x480; 29.97fps)", 720, 480, 16.0 / 9.0, 30000.0 / 1001.0, 0, 0},
-    {6539, "PAL HDV1 720p 16:9 (1280x720; 25fps)", 1280, 720, 16.0 / 9.0, 25.0, 1, 0},
-    {6541, "PAL HDV2 1080i 16:9 (1440x1080; 25fps)", 1440, 1080, 16.0 / 9.0, 25.0, 1, 0},
-    {6536, "PAL HDTV 1080i 16:9 (1920x1080; 25fps)", 1920, 1080, 16.0 / 9.0, 25.0, 1, 0},
-    {6540, "NTSC HDV1 720p 16:9 (1280x720; 29,97fps)", 1280, 720, 16.0 / 9.0, 30000.0 / 1001.0, 1, 0},
-    {6535, "NTSC HDV2 1080i 16:9 (1440x1080; 29,97fps)", 1440, 1080, 16.0 / 9.0, 30000.0 / 1001.0, 1, 0},
-    {6537, "NTSC HDTV 1080i 16:9 (1920x1080; 29,97fps)", 1920, 1080, 16.0 / 9.0, 30000.0 / 1001.0, 1, 0},
-};
+// The movie dialogs' rows of the program's one format table.
+static_assert(kVideoFormatCount == kStandardVideoFormatCount);
+
+const VideoFormatRow* FormatRows() {
+  static const auto rows = [] {
+    std::array<VideoFormatRow, kVideoFormatCount> made{};
+    for (int i = 0; i < kVideoFormatCount; ++i) {
+      const StandardVideoFormat& format = kStandardVideoFormats[i];
+      made[i] = {format.stringId, format.name,      format.width, format.height,
+                 format.aspect,   format.frameRate, format.highDefinition, 0};
+    }
+    return made;
+  }();
+  return rows.data();
+}
 
 int32_t g_layoutTrackCounts[kLayoutCount] = {};
 bool g_layoutCountsFilled = false;
@@ -53,18 +58,20 @@ uint64_t NewMovieViewModeFlags(int32_t mode) {
 
 }  // namespace
 
-const VideoFormatRow* InitVideoFormatTable() { return kVideoFormats; }
+const VideoFormatRow* InitVideoFormatTable() { return FormatRows(); }
 
 bool IsHDVideoSize(int32_t width, int32_t height) {
   int32_t minWidth = 0, minHeight = 0;
-  for (const VideoFormatRow& row : kVideoFormats)
+  for (int i = 0; i < kVideoFormatCount; ++i) {
+    const VideoFormatRow& row = FormatRows()[i];
     if (row.vf_Flags & 1) {
       if (!minWidth || row.vf_Width < minWidth) minWidth = row.vf_Width;
       if (!minHeight || row.vf_Height < minHeight) minHeight = row.vf_Height;
     }
+  }
   return width >= minWidth && height >= minHeight;
 }
-const VideoFormatRow* GetVideoFormatTable() { return kVideoFormats; }
+const VideoFormatRow* GetVideoFormatTable() { return FormatRows(); }
 
 void InitLayoutTrackCounts() {
   static const int32_t kCounts[kLayoutCount] = {1, 2, 8, 8, 1, 2, 4, 8, 16, 4, 4, 6, 32, 0, 0, 0};
