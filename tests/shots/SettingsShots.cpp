@@ -1,5 +1,5 @@
-// Shots of the settings dialogs: the new disc project question with a saved
-// disc project in the recent list.
+// Shots of the settings dialogs: the new disc project question and the
+// three pages of the program settings.
 #include "Shots.h"
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/mfc/Wnd.h"
+#include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 
 namespace shots {
@@ -31,8 +32,29 @@ void NewDiscProjectShot(ShotFixture& f, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+class SettingsShotDialog : public CNewSystemPropertyDialog {
+ public:
+  using CNewSystemPropertyDialog::CNewSystemPropertyDialog;
+  void PostNcDestroy() override {}
+};
+
+void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
+  SettingsShotDialog dialog(MakeProgramSettingsDescription(selector), &ProgramSettings, f.movie, &f.owner);
+  ASSERT_TRUE(dialog.Create(CNewSystemPropertyDialog::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> SettingsShotTable() {
   return {
+      {"settings-play", "Settings, Play: the audio driver and buffer, video playback, hardware acceleration",
+       [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0); }},
+      {"settings-directory", "Settings, Directory: the program's six folders with their browse buttons",
+       [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0x01000000); }},
+      {"settings-options", "Settings, Options: video standard, DV decoder, editing boxes and outside editors",
+       [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0x02000000); }},
       {"new-disc-project", "New disc project settings: name, photo display time, 16:9 and the disc type",
        [](ShotFixture& f, ShotRun& run) { NewDiscProjectShot(f, run); }},
   };

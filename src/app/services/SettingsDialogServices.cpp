@@ -1,12 +1,15 @@
 #include "app/services/SettingsDialogServices.h"
 
 #include "app/application/AppHooks.h"
+#include "app/document/commands/FeatureForwards.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "model/dialogs/ArrangementProperties.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
+#include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/disc/SystemProperties.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 
@@ -32,9 +35,41 @@ bool QuestionCanBeShown() {
          presenter->OwnsThread(std::this_thread::get_id());
 }
 
+constexpr int32_t kSettingsArea = static_cast<int32_t>(FeatureArea::Settings);
+// "Applies the settings for audio/video editing" opens on Options; 34290
+// opens on the first page.
+constexpr UINT kEditingSettings = 33275, kSettingsFirstPage = 34290;
+
+// The area's other commands go to whoever filled it before.
+FeatureCommandServices& Before() {
+  static FeatureCommandServices before;
+  return before;
+}
+
+bool CanRun(UINT id, ProjektInfo* movie) {
+  if (id == kEditingSettings || id == kSettingsFirstPage) return true;
+  return Before().canRun[kSettingsArea] && Before().canRun[kSettingsArea](id, movie);
+}
+
+bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
+  if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);
+  return Before().run[kSettingsArea] && Before().run[kSettingsArea](id, movie, argument);
+}
+
 }  // namespace
 
 void InstallSettingsDialogServices() {
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    static bool kept = false;
+    if (!kept && features.run[kSettingsArea] != Run) Before() = features;
+    kept = true;
+    features.canRun[kSettingsArea] = CanRun;
+    features.run[kSettingsArea] = Run;
+  });
+  MoviePropertiesServiceSlot().Update([](MoviePropertiesServices& services) {
+    services.showProgramSettings = [](ProjektInfo* movie, uint32_t selector) { ShowProgramSettings(movie, selector); };
+  });
   // 1: a new disc project (the start-up then applies the default format);
   // 0: cancelled, or a saved disc project chosen, which is loaded here so
   // that the start-up asks for no other one.

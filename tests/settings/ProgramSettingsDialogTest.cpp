@@ -1,0 +1,497 @@
+// The program settings dialog driven as a user does: the page each selector
+// opens, the values of every page kept through the settings store's exit and
+// read back at the next start, the video standard that drops the capture
+// devices' settings, "Reactivate dialogs", the buffer steps, the restart hint;
+// the tabbed dialog's path rules and page keys; the folder chooser and the
+// tempo dialog.
+#include "settings/dialogs/FolderChooser.h"
+#include "settings/dialogs/KorvaPropertyDialog.h"
+#include "settings/dialogs/ProgramSettingsDialog.h"
+
+#include "core/DialogScript.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/system/CpuFeatures.h"
+#include "core/system/Requesters.h"
+#include "gui/layout/CDirDialog.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/win/Registry.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace program_settings_test {
+
+namespace fs = std::filesystem;
+
+CKorvaPropertyDialog* Dialog(HWND d) { return dynamic_cast<CKorvaPropertyDialog*>(CWnd::FromHandlePermanent(d)); }
+
+HWND Control(HWND d, int id) {
+  CWnd* control = Dialog(d)->FindControl(id);
+  return control ? control->m_hWnd : nullptr;
+}
+
+bool Checked(HWND d, int id) { return SendMessage(Control(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+std::string Text(HWND d, int id) {
+  char text[1024] = {};
+  GetWindowText(Control(d, id), text, sizeof text);
+  return text;
+}
+// Turns to the page that holds the control, as a click on its tab does.
+void ShowPageOf(HWND d, int id) {
+  CKorvaPropertyDialog* dialog = Dialog(d);
+  const HWND page = GetParent(Control(d, id));
+  for (int i = 0; i < dialog->PageCount(); ++i)
+    if (dialog->Page(i)->m_hWnd == page && dialog->CurrentPage() != i) {
+      dialog->m_tab.SetCurSel(i);
+      NMHDR notice{dialog->m_tab.m_hWnd, 1169, TCN_SELCHANGE};
+      SendMessage(d, WM_NOTIFY, 1169, reinterpret_cast<LPARAM>(&notice));
+    }
+}
+void Click(HWND d, int id) {
+  ShowPageOf(d, id);
+  SendMessage(Control(d, id), BM_CLICK, 0, 0);
+}
+void Type(HWND d, int id, const std::string& text) {
+  ShowPageOf(d, id);
+  HWND field = Control(d, id);
+  SetFocus(field);
+  SendMessage(field, EM_SETSEL, 0, -1);
+  JxTypeText(text);
+}
+
+// One run of the program as far as the settings go: the base record and the
+// settings read at start-up, and the exit that writes them back.
+class ProgramSettingsDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    user_ = jxtest::ScratchDir("user");
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("HOME", user_.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    cpu_ = OverrideCpuFeatures(CpuFeatures);
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+    JxClearMessageBoxLog();
+    Start();
+  }
+  void TearDown() override {
+    SetProgramProfile(before_);
+    if (SampleBase) FreeProgramBase();
+    ProgramSettings = ProgramSettingsRecord();
+    OverrideCpuFeatures(cpu_);
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    CWnd::DeleteTempMap();
+    JxDestroyThreadWindows();
+  }
+  void Start() {
+    if (SampleBase) FreeProgramBase();
+    ProgramSettings = ProgramSettingsRecord();
+    InitialSettings = InitialProgramSettings();
+    ASSERT_EQ(InitProgramBase(), 1);
+    store_ = std::make_unique<CProgramSettingsStore>();
+    CProgramProfile* previous = SetProgramProfile(store_.get());
+    if (!before_) before_ = previous;
+    store_->ReadSettings("Font", &font_);
+    fontWritten_ = font_;
+  }
+  void ExitAndStartAgain() {
+    store_->m_startState = kStartStateComplete;
+    store_->WriteSettings("Font", &font_, &fontWritten_);
+    SetProgramProfile(before_);
+    FreeProgramBase();
+    Start();
+  }
+  static std::string IniText() {
+    const fs::path ini = jxtest::HomeDir() / kProgramIniName;
+    return fs::exists(ini) ? jxtest::ReadFileText(ini) : std::string();
+  }
+  // Runs the dialog at `selector` with the script; the dialog's answer.
+  bool Run(uint32_t selector, const std::function<void(HWND)>& script) {
+    dialogtest::ModalScript modal(script);
+    const bool confirmed = ShowProgramSettings(nullptr, selector);
+    EXPECT_TRUE(modal.Ran());
+    return confirmed;
+  }
+
+  fs::path user_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  CpuFeatureFlags cpu_;
+  std::unique_ptr<CProgramSettingsStore> store_;
+  CProgramProfile* before_ = nullptr;
+  ScriptedRequesters requesters_;
+  LOGFONT font_{};
+  LOGFONT fontWritten_{};
+};
+
+TEST_F(ProgramSettingsDialog, TheSelectorChoosesThePageShownFirst) {
+  struct Case {
+    uint32_t selector;
+    int page;
+    int focused;  // control with the focus, 0: not checked
+  };
+  const Case cases[] = {
+      {0x00000000, 0, 0},          {0x01000000, 1, 0},          {0x02000000, 2, 0},
+      {0x04000000, 0, 0},          {0xFF000000 | 2454, 1, 0},   {0xFF000000 | 2409, 2, 2409},
+      {0xFF000000 | 2411, 2, 2411}, {0xFF000000 | 4321, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int shown = -1;
+    std::vector<std::string> tabs;
+    bool focused = true;
+    Run(c.selector, [&](HWND d) {
+      CKorvaPropertyDialog* dialog = Dialog(d);
+      shown = dialog->CurrentPage();
+      for (int i = 0; i < dialog->m_tab.GetItemCount(); ++i) {
+        char text[64] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        dialog->m_tab.GetItem(i, &item);
+        tabs.push_back(text);
+      }
+      if (c.focused) focused = GetFocus() == Control(d, c.focused);
+      dialogtest::Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(c.page, shown) << std::hex << c.selector;
+    EXPECT_TRUE(focused) << std::hex << c.selector;
+    EXPECT_EQ((std::vector<std::string>{"Play", "Directory", "Options"}), tabs);
+  }
+}
+
+TEST_F(ProgramSettingsDialog, AnIniWithoutKeysShowsTheDefaults) {
+  std::vector<int> ticked, unticked;
+  std::string buffer;
+  Run(0, [&](HWND d) {
+    for (int id : {2320, 2392, 2345, 3927, 2152, 3758, 2356, 2375, 6507})
+      (Checked(d, id) ? ticked : unticked).push_back(id);
+    for (int id : {2321, 2344, 2373, 5141, 5142, 7100})
+      if (Checked(d, id)) ticked.push_back(id);
+    buffer = Text(d, 2327);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(unticked.empty()) << unticked.front();
+  EXPECT_EQ(9u, ticked.size());
+  EXPECT_EQ("32768", buffer);
+}
+
+TEST_F(ProgramSettingsDialog, EveryPagesValuesAreKeptThroughTheExitAndReadAtTheNextStart) {
+  std::vector<fs::path> folders;
+  for (const char* name : {"projects", "exports", "import", "record", "tv", "temp"})
+    folders.push_back(jxtest::ScratchDir(name));
+  const fs::path editor = user_ / "editor.bin";
+  jxtest::WriteFileText(editor, "x");
+  const int fields[] = {2346, 2431, 2379, 2383, 4859, 2422};
+  EXPECT_TRUE(Run(0, [&](HWND d) {
+    Type(d, 2327, "300000");
+    Click(d, 2392);  // auto scroll off
+    Click(d, 3927);  // no out cache
+    Click(d, 2152);  // no transition preview
+    for (int i = 0; i < 6; ++i) Type(d, fields[i], folders[static_cast<size_t>(i)].string());
+    Click(d, 2358);  // quarter resolution
+    Click(d, 2375);  // no undo file
+    Click(d, 2373);
+    Click(d, 6507);
+    Click(d, 5142);
+    Click(d, 7100);
+    Type(d, 2409, editor.string());
+    dialogtest::Click(d, IDOK);
+  }));
+  ExitAndStartAgain();
+  EXPECT_NE(IniText().find("DynamicFrameCacheSize=0"), std::string::npos) << IniText();
+  EXPECT_EQ(262144, InitialSettings.studioBuffer);
+  EXPECT_EQ(0x2u, InitialSettings.flags & 0x3);  // auto scroll off, its speed kept
+  EXPECT_EQ(0, InitialSettings.dynamicFrameCacheSize);
+  EXPECT_EQ(0, InitialSettings.previewTransitions);
+  EXPECT_EQ(folders[0].string() + "/", InitialSettings.vipDirectory);
+  EXPECT_EQ(folders[1].string() + "/", InitialSettings.exportDirectory);
+  EXPECT_EQ(folders[2].string() + "/", InitialSettings.hdDirectory);
+  EXPECT_EQ(folders[2].string() + "/", ProgramSettings.AltHDDirectory);
+  EXPECT_EQ(folders[3].string() + "/", ProgramSettings.CaptureDirectory);
+  EXPECT_EQ(folders[4].string() + "/", ProgramSettings.MyTVPath);
+  EXPECT_EQ(folders[5].string() + "/", ProgramSettings.TempDirectory);
+  EXPECT_EQ(4, ProgramSettings.RealtimePrecision);
+  EXPECT_EQ(0x100000u, ProgramSettings.Flags2 & 0x100000);
+  EXPECT_EQ(0x10u, ProgramSettings.Flags2 & 0x10);
+  EXPECT_EQ(0, ProgramSettings.ThreadedArrangerHandlingFlags & 1);
+  EXPECT_EQ(0x8u, ProgramSettings.ExportVEFlags & 0x8);
+  EXPECT_EQ(1, ProgramSettings.NewsFeedSettings & 1);
+  EXPECT_EQ(editor.string(), ProgramSettings.MusicEditorPath);
+
+  // The dialog shows them again.
+  std::string buffer, projects;
+  bool autoScroll = true;
+  Run(0x01000000, [&](HWND d) {
+    buffer = Text(d, 2327);
+    projects = Text(d, 2346);
+    autoScroll = Checked(d, 2392);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_EQ("262144", buffer);
+  EXPECT_EQ(folders[0].string(), projects);
+  EXPECT_FALSE(autoScroll);
+}
+
+TEST_F(ProgramSettingsDialog, AFolderThatDoesNotExistKeepsTheDialogOnItsPage) {
+  const std::string before = InitialSettings.vipDirectory;
+  int page = -1;
+  EXPECT_FALSE(Run(0, [&](HWND d) {
+    Type(d, 2346, (user_ / "missing").string());
+    ShowPageOf(d, 2382);
+    dialogtest::Click(d, IDOK);
+    page = Dialog(d)->CurrentPage();
+    dialogtest::Click(d, IDCANCEL);
+  }));
+  EXPECT_EQ(1, page);
+  EXPECT_EQ(before, InitialSettings.vipDirectory);
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_NE(requesters_.Shown()[0].text.find("nonexistent"), std::string::npos);
+}
+
+TEST_F(ProgramSettingsDialog, AChangedVideoStandardDropsTheCaptureDevicesSettings) {
+  const std::string device = CaptureRegistryKey() + "\\Device 1";
+  auto makeDevice = [&] {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, device.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                            nullptr, &key, nullptr));
+    const DWORD value = 7;
+    RegSetValueEx(key, "Input", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  };
+  auto deviceKept = [&] {
+    HKEY key = nullptr;
+    const bool there = RegOpenKeyEx(HKEY_CURRENT_USER, device.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (there) RegCloseKey(key);
+    return there;
+  };
+  makeDevice();
+  InitialSettings.flags3 = (InitialSettings.flags3 & ~0x3000u) | 0x2000u;  // PAL
+  bool pal = false;
+  Run(0x02000000, [&](HWND d) {
+    pal = Checked(d, 2355);
+    dialogtest::Click(d, IDOK);  // unchanged
+  });
+  EXPECT_TRUE(pal);
+  EXPECT_TRUE(deviceKept());
+  Run(0x02000000, [&](HWND d) {
+    Click(d, 2354);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_EQ(0x1000u, InitialSettings.flags3 & 0x3000u);
+  EXPECT_FALSE(deviceKept());
+
+  // Neither bit: neither radio, and OK keeps both clear.
+  InitialSettings.flags3 &= ~0x3000u;
+  bool anyTicked = true;
+  Run(0x02000000, [&](HWND d) {
+    anyTicked = Checked(d, 2354) || Checked(d, 2355);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_FALSE(anyTicked);
+  EXPECT_EQ(0u, InitialSettings.flags3 & 0x3000u);
+}
+
+TEST_F(ProgramSettingsDialog, ReactivateDialogsDeletesTheHiddenDialogsSection) {
+  bool enabled = true;
+  Run(0x02000000, [&](HWND d) {
+    enabled = IsWindowEnabled(Control(d, 2382));
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_FALSE(enabled);
+
+  WriteProgramIniInt("Hidden Dialogs", "0x0b17", 1);
+  WriteProgramIniInt("Hidden Dialogs", "FORCE_1024_DESIGN_HINT", 1);
+  bool after = true;
+  Run(0x02000000, [&](HWND d) {
+    enabled = IsWindowEnabled(Control(d, 2382));
+    Click(d, 2382);
+    after = IsWindowEnabled(Control(d, 2382));
+    dialogtest::Click(d, IDCANCEL);  // the section stays deleted
+  });
+  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(IniText().find("0x0b17"), std::string::npos) << IniText();
+  EXPECT_EQ(0, ReadProgramIniInt("Hidden Dialogs", "FORCE_1024_DESIGN_HINT", 0));
+}
+
+TEST_F(ProgramSettingsDialog, TheBufferStepsHalveAndDoubleWithinTheirRange) {
+  std::vector<std::string> seen;
+  Run(0, [&](HWND d) {
+    Type(d, 2327, "40");
+    Click(d, 2326);
+    seen.push_back(Text(d, 2327));
+    Click(d, 2326);
+    seen.push_back(Text(d, 2327));
+    Click(d, 2328);
+    seen.push_back(Text(d, 2327));
+    Type(d, 2327, "200000");
+    Click(d, 2328);
+    seen.push_back(Text(d, 2327));
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_EQ((std::vector<std::string>{"20", "20", "40", "262144"}), seen);
+}
+
+TEST_F(ProgramSettingsDialog, DirectSoundShowsAndTakesItsOwnBuffer) {
+  ProgramSettings.StudioBufferDirectSound = 4096;
+  std::string shown;
+  Run(0, [&](HWND d) {
+    Click(d, 2321);
+    shown = Text(d, 2327);
+    Type(d, 2327, "16384");
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_EQ("4096", shown);
+  EXPECT_EQ(16384, ProgramSettings.StudioBufferDirectSound);
+  EXPECT_EQ(32768, InitialSettings.studioBuffer);
+  EXPECT_EQ(0x20u, ProgramSettings.Flags2 & 0x20);
+}
+
+TEST_F(ProgramSettingsDialog, HardwareRenderingGoesToTheIniAtOnceWithOneRestartHint) {
+  Run(0, [&](HWND d) {
+    Click(d, 3758);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_EQ(2, ReadProgramIniInt("Special", "UseSoftwareRendering", 0));
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_NE(requesters_.Shown()[0].text.find("restarted"), std::string::npos);
+  Run(0, [&](HWND d) { dialogtest::Click(d, IDOK); });
+  EXPECT_EQ(1u, requesters_.Shown().size());
+}
+
+TEST_F(ProgramSettingsDialog, OutCacheTickedFromNothingTakesPresetTwo) {
+  InitialSettings.dynamicFrameCacheSize = 0;
+  ProgramSettings.UseDynamicFrameCache = 0;
+  Run(0, [&](HWND d) {
+    Click(d, 3927);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_EQ(2, InitialSettings.dynamicFrameCacheSize);
+  EXPECT_EQ(1, ProgramSettings.UseDynamicFrameCache);
+}
+
+TEST_F(ProgramSettingsDialog, CtrlTabTurnsThePagesAndWraps) {
+  std::vector<int> pages;
+  Run(0x02000000, [&](HWND d) {
+    CKorvaPropertyDialog* dialog = Dialog(d);
+    dialog->CycleFocus(false, true);
+    pages.push_back(dialog->CurrentPage());
+    dialog->CycleFocus(true, true);
+    pages.push_back(dialog->CurrentPage());
+    dialog->CycleFocus(true, true);
+    pages.push_back(dialog->CurrentPage());
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_EQ((std::vector<int>{0, 2, 1}), pages);
+}
+
+TEST(PropertyDialogPaths, FoldersAndFilesAreNormalised) {
+  const fs::path folder = jxtest::ScratchDir("paths");
+  const fs::path file = folder / "tool.bin";
+  jxtest::WriteFileText(file, "x");
+  struct Case {
+    std::string text;
+    bool isFile, append, empty;
+    bool valid;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"/", false, true, false, true, "/"},
+      {"  " + folder.string() + "/", false, false, false, true, folder.string()},
+      {folder.string(), false, true, false, true, folder.string() + "/"},
+      {"none", true, false, true, true, ""},
+      {"none", true, false, false, false, ""},
+      {file.string(), true, false, false, true, file.string()},
+      {(folder / "missing").string(), false, false, false, false, (folder / "missing").string()},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(c.valid, CKorvaPropertyDialog::NormalizePath(text, c.isFile, c.append, c.empty, false)) << c.text;
+    EXPECT_EQ(c.result, text) << c.text;
+  }
+  EXPECT_TRUE(IsBareDriveRoot("C:\\"));
+  EXPECT_FALSE(IsBareDriveRoot("C:\\Clips"));
+}
+
+class SmallDialogs : public ProgramSettingsDialog {};
+
+TEST_F(SmallDialogs, TheFolderChooserReturnsTheChosenFolderOrLeavesTheBuffer) {
+  const fs::path start = jxtest::ScratchDir("start");
+  const fs::path chosen = jxtest::ScratchDir("chosen");
+  JxUseFileDialogWindows(true);
+  char path[260];
+  std::snprintf(path, sizeof path, "%s", start.string().c_str());
+  std::string title;
+  {
+    dialogtest::ModalScript script([&](HWND d) {
+      char text[256] = {};
+      GetWindowText(d, text, sizeof text);
+      title = text;
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+    });
+    EXPECT_EQ(0, SelectDirectoryDialog(1541, path, 0, nullptr));
+  }
+  EXPECT_EQ("Movie directory...", title);
+  EXPECT_EQ(start.string(), path);
+  {
+    dialogtest::ModalScript script([&](HWND d) {
+      SetDlgItemText(d, kDirDlgFolderEdit, chosen.string().c_str());
+      SendMessage(d, WM_COMMAND, kDirDlgOk, 0);
+      SendMessage(d, WM_COMMAND, kDirDlgOk, 0);
+    });
+    EXPECT_EQ(1, SelectDirectoryDialog(1541, path, 0, nullptr));
+  }
+  EXPECT_EQ(chosen.string() + "/", path);
+  JxUseFileDialogWindows(false);
+}
+
+TEST_F(SmallDialogs, TheTempoDialogTakesATypedNumberAndRefusesText) {
+  CTakt dialog(nullptr);
+  dialog.m_tempo = 120.0f;
+  std::string shown;
+  bool stayed = false;
+  dialogtest::ModalScript script([&](HWND d) {
+    shown = dialogtest::ItemText(d, CTakt::kTempoField);
+    HWND field = GetDlgItem(d, CTakt::kTempoField);
+    SetFocus(field);
+    SendMessage(field, EM_SETSEL, 0, -1);
+    JxTypeText("fast");
+    dialogtest::Click(d, IDOK);
+    stayed = IsWindow(d) != FALSE;
+    SetFocus(field);
+    SendMessage(field, EM_SETSEL, 0, -1);
+    JxTypeText("128.5");
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ("120", shown);
+  EXPECT_TRUE(stayed);
+  EXPECT_FLOAT_EQ(128.5f, dialog.m_tempo);
+}
+
+}  // namespace program_settings_test
