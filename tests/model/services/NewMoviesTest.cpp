@@ -158,7 +158,7 @@ TEST_F(NewMoviesTest, VideoFormatTableKeepsItsRows) {
   EXPECT_EQ(576, rows[0].vf_Height);
   EXPECT_DOUBLE_EQ(4.0 / 3.0, rows[0].vf_Aspect);
   EXPECT_DOUBLE_EQ(29.970029970029973, rows[3].vf_FrameRate);
-  EXPECT_STREQ("NTSC HDV2 1080i 16:9 (1440x1280; 29,97fps)", rows[8].vf_Name);
+  EXPECT_STREQ("NTSC HDV2 1080i 16:9 (1440x1080; 29,97fps)", rows[8].vf_Name);
   EXPECT_EQ(1080, rows[8].vf_Height);
   for (int i = 0; i < kVideoFormatCount; ++i) EXPECT_EQ(i >= 4 ? 1 : 0, rows[i].vf_Flags) << i;
 }
