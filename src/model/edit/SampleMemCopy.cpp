@@ -25,18 +25,19 @@ bool AddressFits(int64_t address) { return address >= 0 && address <= INT32_MAX;
 
 // One run between two block edges is one memory move; pages are only taken
 // at block edges.
-void CopyRunsForward(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t dstStart, int64_t length,
-                     int32_t textId, int32_t width) {
-  if (length <= 0 || !AddressFits(srcStart) || !AddressFits(dstStart)) return;
+// Both return the elements copied.
+int64_t CopyRunsForward(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t dstStart, int64_t length,
+                        int32_t textId, int32_t width) {
+  if (length <= 0 || !AddressFits(srcStart) || !AddressFits(dstStart)) return 0;
   VPointer* reader = CreateVPointer(src, static_cast<int32_t>(srcStart), VP_READ, width, kMemCopyUnit, __LINE__);
   if (!reader) {
     if (width == 2) TraceLog("Kein CreateShortPointer in CopySampleMemDownShort\n");
-    return;
+    return 0;
   }
   VPointer* writer = CreateVPointer(dst, static_cast<int32_t>(dstStart), VP_WRITE, width, kMemCopyUnit, __LINE__);
   if (!writer) {
     FreeVPointer(reader, kMemCopyUnit, __LINE__);
-    return;
+    return 0;
   }
   StartProgressOnBar(&writer->vp_Progress, static_cast<int32_t>(dstStart), static_cast<int32_t>(dstStart + length),
                      textId, 0, 0, 0);
@@ -54,21 +55,22 @@ void CopyRunsForward(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t
   }
   FreeVPointer(writer, kMemCopyUnit, __LINE__);
   FreeVPointer(reader, kMemCopyUnit, __LINE__);
+  return length - left;
 }
 
-void CopyRunsBackward(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t dstStart, int64_t length,
-                      int32_t textId, int32_t width) {
+int64_t CopyRunsBackward(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t dstStart, int64_t length,
+                         int32_t textId, int32_t width) {
   if (length <= 0 || !AddressFits(srcStart + length - 1) || !AddressFits(dstStart + length - 1) || srcStart < 0 ||
       dstStart < 0)
-    return;
+    return 0;
   VPointer* reader =
       CreateVPointer(src, static_cast<int32_t>(srcStart + length - 1), VP_READ, width, kMemCopyUnit, __LINE__);
-  if (!reader) return;
+  if (!reader) return 0;
   VPointer* writer =
       CreateVPointer(dst, static_cast<int32_t>(dstStart + length - 1), VP_WRITE, width, kMemCopyUnit, __LINE__);
   if (!writer) {
     FreeVPointer(reader, kMemCopyUnit, __LINE__);
-    return;
+    return 0;
   }
   StartProgressOnBar(&writer->vp_Progress, static_cast<int32_t>(dstStart + length), static_cast<int32_t>(dstStart),
                      textId, 0, 0, 0);
@@ -90,6 +92,7 @@ void CopyRunsBackward(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_
   if (writer->vp_Current < writer->vp_PageStart) writer->vp_Current = writer->vp_PageStart;
   FreeVPointer(writer, kMemCopyUnit, __LINE__);
   FreeVPointer(reader, kMemCopyUnit, __LINE__);
+  return length - left;
 }
 
 void ClampCopyLength(const SampleInfo* src, const SampleInfo* dst, int64_t srcStart, int64_t dstStart,
@@ -98,21 +101,22 @@ void ClampCopyLength(const SampleInfo* src, const SampleInfo* dst, int64_t srcSt
   if (dstStart + *length > dst->si_Length) *length = dst->si_Length - dstStart;
 }
 
+// `copied` (optional) gets the elements of the data itself that were copied.
 SampleInfo* CopyAllLevels(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t dstStart, int64_t length,
-                          int32_t textId, bool forward) {
+                          int32_t textId, bool forward, int64_t* copied = nullptr) {
+  if (copied) *copied = 0;
   if (!src || !dst) return nullptr;
   SampleInfo* result = dst;
-  while (true) {
+  for (bool top = true;; top = false) {
     ClampCopyLength(src, dst, srcStart, dstStart, &length);
     if (length > 0 && srcStart >= 0 && dstStart >= 0) {
       // 24- and 32-bit tracks hold floats of 4 bytes in memory; they are
       // copied as well, or a range edit would leave stale data behind.
       const int32_t width = src->si_BytesPerElement;
       if (width == 1 || width == 2 || width == 4) {
-        if (forward)
-          CopyRunsForward(src, dst, srcStart, dstStart, length, textId, width);
-        else
-          CopyRunsBackward(src, dst, srcStart, dstStart, length, textId, width);
+        const int64_t done = forward ? CopyRunsForward(src, dst, srcStart, dstStart, length, textId, width)
+                                     : CopyRunsBackward(src, dst, srcStart, dstStart, length, textId, width);
+        if (top && copied) *copied = done;
       }
     }
     src = src->si_Overview;
@@ -164,10 +168,15 @@ int32_t CopySampleRangeBetweenProjekts(ProjektInfo* src, ProjektInfo* dst, int32
   const int64_t channels = first && first->si_Channels > 0 ? first->si_Channels : 1;
   MinNode* from = GetHead(&src->pi_SampleInfoList);
   MinNode* to = GetHead(&dst->pi_SampleInfoList);
+  // Done only when every track pair took the whole range.
+  int32_t pairs = 0;
+  bool whole = true;
   for (int32_t i = 0; from && to && i < src->pi_SampleInfos && i < dst->pi_SampleInfos;
-       ++i, from = GetSucc(from), to = GetSucc(to)) {
-    CopySampleMemDown(TrackOfNode(from), TrackOfNode(to), srcStart * channels,
-                      dstStart * channels, int64_t{length} * channels, textId);
+       ++i, from = GetSucc(from), to = GetSucc(to), ++pairs) {
+    int64_t copied = 0;
+    CopyAllLevels(TrackOfNode(from), TrackOfNode(to), srcStart * channels, dstStart * channels,
+                  int64_t{length} * channels, textId, true, &copied);
+    if (copied != int64_t{length} * channels) whole = false;
   }
-  return 1;
+  return pairs > 0 && whole ? 1 : 0;
 }

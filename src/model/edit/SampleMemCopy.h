@@ -25,6 +25,8 @@ void CopySampleMemUpByte(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int
                          int32_t textId);
 void CopySampleMemUpShort(SampleInfo* src, SampleInfo* dst, int64_t srcStart, int64_t dstStart, int64_t length,
                           int32_t textId);
-// Frames of every track of src to the track of the same index in dst.
+// Frames of every track of src to the track of the same index in dst: 1
+// when every pair took the whole range, 0 when the range reaches past either
+// project or a track's data could not be read or written.
 int32_t CopySampleRangeBetweenProjekts(ProjektInfo* src, ProjektInfo* dst, int32_t srcStart, int32_t length,
                                        int32_t dstStart, int32_t textId);

@@ -72,6 +72,23 @@ TEST_F(ProjektCopyTest, OverlappingMovesWithinOneSampleAcrossBlocks) {
   }
 }
 
+TEST_F(ProjektCopyTest, ARangeCopyBetweenProjectsSaysWhetherItCopiedEverything) {
+  const struct {
+    int32_t start, length, into, result;
+  } cases[] = {{10, 20, 0, 1}, {0, 100, 0, 1}, {90, 20, 0, 0}, {0, 20, 90, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " " << c.length << " " << c.into);
+    ProjektInfo* source = NewMedia(100, 1, "source.wav");
+    ProjektInfo* target = NewMedia(100, 1, "target.wav");
+    FillRamp(Track(source, 0));
+    EXPECT_EQ(c.result, CopySampleRangeBetweenProjekts(source, target, c.start, c.length, c.into, 344));
+    if (c.result) {
+      const std::vector<int32_t> data = ReadElements(Track(target, 0));
+      for (int32_t i = 0; i < c.length; ++i) ASSERT_EQ(c.start + i, data[static_cast<size_t>(c.into + i)]) << i;
+    }
+  }
+}
+
 TEST_F(ProjektCopyTest, FloatTracksAreCopiedToo) {
   ProjektInfo* a = NewMediaOf(100, 32, CPF_NO_OVERVIEWS, "a.wav");
   ProjektInfo* b = NewMediaOf(100, 32, CPF_NO_OVERVIEWS, "b.wav");
