@@ -1,0 +1,99 @@
+// The one list of planned (timer) recordings and the record events file that
+// keeps it between runs. The list is kept in ascending order of start time;
+// the video recorder takes its first entry as the next recording.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "platform/mfc/Time.h"
+#include "platform/win/WinTypes.h"
+
+enum RecordContinuity {
+  CONTINUITY_ONCE = 0,
+  CONTINUITY_DAILY = 1,
+  CONTINUITY_WORKDAYS = 2,  // Monday to Friday
+  CONTINUITY_WEEKLY = 3,
+  CONTINUITY_MONTHLY = 4,  // same day of the month
+};
+
+constexpr DWORD RECFLAG_TIMESHIFT = 0x1;
+
+// One planned recording. It owns its two times and its four strings
+// (ClearRecordEntry frees them); the list owns the records.
+struct struct_ExtendedRecordList {
+  CTime* pStartTime = nullptr;
+  CTime* pEndTime = nullptr;
+  // Channel key of the channel map: low 24 bits the channel, high 8 bits the
+  // device; -1 none.
+  int32_t nChannel = -1;
+  char szChannelName[256] = {};
+  int32_t nContinuity = CONTINUITY_ONCE;
+  char* pszTitle = nullptr;
+  char* pszFileName = nullptr;
+  char* pszCaptureDeviceVideo = nullptr;
+  char* pszCaptureDeviceAudio = nullptr;
+  DWORD nFlags = 0;
+  // The day of the month a monthly recording keeps (0: its start's day); a
+  // shorter month takes its last day instead and the next one goes back.
+  int32_t nMonthDay = 0;
+};
+
+void ClearRecordEntry(struct_ExtendedRecordList* record);
+// A heap copy of `text` that ClearRecordEntry frees (null for null).
+char* JxDupRecordString(const char* text);
+void JxSetRecordString(char*& field, const char* text);
+
+class CExtRecCtrl {
+ public:
+  // The record events file of the program folder.
+  CExtRecCtrl();
+  // Tests and tools: the list kept in `recordListFile`.
+  explicit CExtRecCtrl(const std::string& recordListFile);
+  virtual ~CExtRecCtrl();
+  CExtRecCtrl(const CExtRecCtrl&) = delete;
+  CExtRecCtrl& operator=(const CExtRecCtrl&) = delete;
+
+  bool LoadRecordList();
+  // Written whole in one crash-safe replacement of the file.
+  bool SaveRecordList();
+
+  int InsertRecord(struct_ExtendedRecordList* record);
+  int RemoveRecord(struct_ExtendedRecordList* record);
+  struct_ExtendedRecordList* FindRecord(const struct_ExtendedRecordList* record) const;
+  bool FindRecordByFileName(const char* fileName, struct_ExtendedRecordList** entry) const;
+  bool IsOverlapping(const struct_ExtendedRecordList* record) const;
+  bool IsTimeRangePlanned(const CTime& start, const CTime& end) const;
+  void SortRecords();
+  void AdvanceRecurringRecords();
+  // False (name unchanged) when no free name is left among the 99 that the
+  // seconds of the stamp count through.
+  bool MakeUniqueFileName(struct_ExtendedRecordList* record, const CTime* previousStart);
+  void SetRecordFolder(const char* folder);
+  void WarnIfRecordingsTooClose();
+  virtual void RemoveRecordsWithTimes(const CTime& start, const CTime& end);
+  // Callers that change an entry in place tell the list, which saves itself.
+  void RecordListChanged();
+
+  struct_ExtendedRecordList* GetFirstRecordEntry() const;
+  const std::list<struct_ExtendedRecordList*>& Records() const { return m_RecordList; }
+  const std::string& RecordListFile() const { return m_szRecordListFile; }
+  const std::string& DefaultRecordFolder() const { return m_DefaultRecordFolder; }
+
+ protected:
+  // Refills a list view; the dialog that shows the list overrides it.
+  virtual void FillRecordList() {}
+
+ private:
+  std::list<struct_ExtendedRecordList*> m_RecordList;
+  std::string m_szRecordListFile;
+  std::string m_DefaultRecordFolder;
+  // Whether the file could be opened at start-up: a list that could not be
+  // loaded is not written over it.
+  bool m_fileUsable = false;
+  bool m_loading = false;
+};
+
+// The stamp of string 4230 ("%d-%m-%Y_%H%M-%S") for `time`.
+std::string JxRecordFileStamp(const CTime& time);
