@@ -9,6 +9,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "platform/mfc/Wnd.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
+#include "settings/dialogs/Promotions.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 
 namespace shots {
@@ -47,8 +48,29 @@ void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
   dialog.DestroyWindow();
 }
 
+template <typename Dialog>
+class ModelessShot : public Dialog {
+ public:
+  ModelessShot() : Dialog(nullptr) {}
+  void PostNcDestroy() override {}
+};
+
+template <typename Dialog>
+void PromotionShot(ShotFixture& f, ShotRun& run) {
+  ModelessShot<Dialog> dialog;
+  ASSERT_TRUE(dialog.Create(Dialog::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> SettingsShotTable() {
   return {
+      {"photo-program-offer", "The photo program offer: start it, or more information and the free download",
+       [](ShotFixture& f, ShotRun& run) { PromotionShot<CDraVikUpdateDlg>(f, run); }},
+      {"online-promotion", "After a successful burn: the online album and the online print service",
+       [](ShotFixture& f, ShotRun& run) { PromotionShot<CORNETpromotionDlg>(f, run); }},
       {"settings-play", "Settings, Play: the audio driver and buffer, video playback, hardware acceleration",
        [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0); }},
       {"settings-directory", "Settings, Directory: the program's six folders with their browse buttons",
