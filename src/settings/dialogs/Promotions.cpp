@@ -1,28 +1,22 @@
 #include "settings/dialogs/Promotions.h"
 
-#include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "settings/dialogs/DontShowAgain.h"
 
 #include <cstdio>
 #include <string>
 
 namespace promotion_impl {
 
-constexpr const char* kHiddenDialogsSection = "Hidden Dialogs";
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr UINT kPhotoDownloadCommand = 5817;
 constexpr int kPhotoProgramMissing = 7362;
 constexpr int kMoreInfoResult = 6;
 constexpr WPARAM kOnlineServiceKind = 5;
 
-std::string HiddenKey(UINT templateId) {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%04lx", static_cast<unsigned long>(templateId));
-  return key;
-}
 
 }  // namespace promotion_impl
 
@@ -38,19 +32,7 @@ CDraVikUpdateDlg::CDraVikUpdateDlg(CWnd* parent) : CJXPirv_BeautyDialog(IDD, par
 
 void CDraVikUpdateDlg::DoDataExchange(CDataExchange* pDX) {
   CJXPirv_BeautyDialog::DoDataExchange(pDX);
-  if (!GetProgramProfile()) return;
-  const std::string key = HiddenKey(IDD);
-  CWnd* box = GetDlgItem(kDontShowAgain);
-  if (!pDX->m_bSaveAndValidate) {
-    if (ReadProgramIniInt(kHiddenDialogsSection, key.c_str(), 0)) {
-      EndDialog(IDOK);
-      return;
-    }
-    if (box) ::SendMessage(box->m_hWnd, BM_SETCHECK, BST_UNCHECKED, 0);
-  } else if (box) {
-    WriteProgramIniInt(kHiddenDialogsSection, key.c_str(),
-                       ::SendMessage(box->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
-  }
+  ExchangeDontShowAgain(pDX, this, IDD, kDontShowAgain);
 }
 
 BOOL CDraVikUpdateDlg::OnInitDialog() {

@@ -4,7 +4,6 @@
 #include "core/files/Paths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/memory/ProgramBase.h"
-#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "disc/discmaker/DiscExporter.h"
@@ -17,6 +16,7 @@
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "settings/dialogs/DontShowAgain.h"
 #include "settings/disc/SystemProperties.h"
 
 #include <dlfcn.h>
@@ -29,7 +29,6 @@
 
 namespace new_disc_dialog_impl {
 
-constexpr const char* kHiddenDialogsSection = "Hidden Dialogs";
 constexpr const char* kNoProject = " ----- ";
 constexpr int kNoProjectString = 3555;
 constexpr int kHelpIntroVideo = 33338;
@@ -39,11 +38,6 @@ constexpr int kDiscTypes[] = {2886, 2885, 2887, 6942, 2884};
 // The controls of a new disc project, enabled while " ----- " is chosen.
 constexpr int kNewProjectFields[] = {2154, 2156, 2155, 6907, 6908, 7270, 7271};
 
-std::string HiddenKey() {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%04lx", static_cast<unsigned long>(CNewProjDefSetDlg::IDD));
-  return key;
-}
 
 const char* NoProjectText() { return GetResStringOrDefault(kNoProjectString, kNoProject); }
 
@@ -114,19 +108,7 @@ void CNewProjDefSetDlg::DoDataExchange(CDataExchange* pDX) {
 
   // "Don't show this message again": a silenced question goes on as if the
   // user had confirmed it unchanged.
-  if (!GetProgramProfile()) return;
-  const std::string key = HiddenKey();
-  if (!pDX->m_bSaveAndValidate) {
-    const int hidden = ReadProgramIniInt(kHiddenDialogsSection, key.c_str(), 0);
-    if (hidden) {
-      EndDialog(IDOK);
-      return;
-    }
-    if (CWnd* box = GetDlgItem(kDontShowAgain)) ::SendMessage(box->m_hWnd, BM_SETCHECK, BST_UNCHECKED, 0);
-  } else if (CWnd* box = GetDlgItem(kDontShowAgain)) {
-    const bool ticked = ::SendMessage(box->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    WriteProgramIniInt(kHiddenDialogsSection, key.c_str(), ticked ? 1 : 0);
-  }
+  ExchangeDontShowAgain(pDX, this, IDD, kDontShowAgain);
 }
 
 BOOL CNewProjDefSetDlg::OnInitDialog() {
