@@ -109,6 +109,7 @@ HRESULT CDirectShowController::Initialize(const JXVideoDevice* device) {
 }
 
 HRESULT CDirectShowController::Shutdown() {
+  TearDownPreviewGraph();
   ReleaseAndClear(VideoStatistics());
   RemoveAndRelease(m_pGraphBuilder, AudioStatistics());
   if (m_pFrameGrab) {
@@ -327,24 +328,6 @@ HRESULT CDirectShowController::BuildAudioPreview() {
 }
 
 // --- The snapshot branch ----------------------------------------------------------
-
-HRESULT CDirectShowController::AddSnapShotBranch() {
-  if (!m_pGraphBuilder || !m_pCapturePin) return E_FAIL;
-  JxComPtr<IBaseFilter> grab, renderer;
-  HRESULT hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_JXFrameGrab, grab.Receive(), u"FrameGrab");
-  if (SUCCEEDED(hr)) hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_NullRenderer, renderer.Receive(), u"Null Snapshot");
-  JxComPtr<IPin> input;
-  if (SUCCEEDED(hr)) hr = FindInputPin(grab.Get(), input.Receive(), TRUE) == 0 ? S_OK : E_FAIL;
-  if (SUCCEEDED(hr)) hr = m_pGraphBuilder->Connect(m_pCapturePin, input.Get());
-  if (SUCCEEDED(hr)) hr = ConnectFilters(m_pGraphBuilder, grab.Get(), renderer.Get(), nullptr, TRUE);
-  if (FAILED(hr)) {
-    if (grab) RemoveFilterFromGraph(m_pGraphBuilder, grab.Get());
-    if (renderer) RemoveFilterFromGraph(m_pGraphBuilder, renderer.Get());
-    return hr;
-  }
-  SetGrabber(grab.Get(), renderer.Get());
-  return S_OK;
-}
 
 // --- Driver information, pages and filter removal ----------------------------------
 

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "capture/capturebase/CaptureBase.h"
 #include "capture/capturebase/JXUnknown.h"
 #include "capture/capturebase/SnapShot.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "video/engine/RenderTypes.h"
 
 JX_DEFINE_GUID(IID_IJXTuner, 0x68B768F8, 0x1A1B, 0x4563, 0x80, 0xCA, 0xC0, 0xF4, 0xC7, 0x0B, 0x2D, 0x0C);
 // Answers the controller object itself (no reference), so that a controller
@@ -66,6 +68,10 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual HRESULT Shutdown();
   // 8-10 forward to the base.
   HRESULT EnumerateDevices(int32_t* count, DWORD flags) { return CCaptureControllerBase::EnumerateDevices(count, flags); }
+  // 13: flags 2 also build the sound preview, 0x40 leave out the snapshot
+  // branch. 14: the callers do not act on its answer.
+  virtual HRESULT BuildPreviewGraph(DWORD flags);
+  virtual HRESULT TearDownPreviewGraph();
   // 16, 17
   virtual void GetVideoStatistics(CaptureStatistics* record);
   virtual void GetAudioStatistics(CaptureStatistics* record);
@@ -99,6 +105,11 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual HRESULT SetVideoOutputOptions(void* a, int32_t b, int32_t c, int32_t d, int32_t e);
   // 67
   virtual HRESULT BuildAudioPreview();
+  // 74: on success outMode holds the mode with a reference.
+  virtual HRESULT ConnectVideoOutput(IUnknown** outMode, LONG modeKind, IGraphBuilder* graph, IPin* pin,
+                                     const GUID* subtype, const RECT* rect, double aspect, BOOL direct);
+  // 75: the capture setting's mode kind, then the default renderer (5).
+  virtual HRESULT GetVideoOutputModes(std::vector<LONG>* list);
   // 76, 77
   virtual int32_t BuildCaptureCapabilities();
   virtual int32_t BuildPreviewCapabilities();
@@ -106,6 +117,23 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual HRESULT ApplyStoredCaptureFormat(const CaptureFormat& record);
   // 79
   virtual HRESULT RemoveFilterStuff();
+  // 80: always 0.
+  virtual HRESULT RemovePreviewRenderers();
+
+  // The subtypes the preview tries on the capture pin for the current
+  // preset's kind; 0 without a current preset.
+  int32_t BuildSubtypeList(std::vector<GUID>* list);
+  // 1 when the pin offers MPEG-2 video, program or transport streams; takes
+  // over one reference of the pin.
+  static int32_t HasMpeg2Output(IPin* pin);
+  // The snapshot branch (frame grabber and null renderer) on the pin itself,
+  // or with insertTee behind a smart tee put between the pin and its peer.
+  HRESULT SetUpSnapshot(IPin* pin, BOOL insertTee);
+  // A video output mode of the monitors' DirectShow kinds for the graph:
+  // rate 0 takes the country's default rate, an aspect outside 0.1 to 10
+  // is 4/3, a null subtype YUY2.
+  virtual HRESULT CreateDirectShowVideoMode(IJxVideoMode** mode, IGraphBuilder* graph, const RECT* rect,
+                                            double framesPerSecond, double aspect, const GUID* subtype, LONG kind);
 
   // The factory takes over a controller made elsewhere at the count 0.
   void DropReferenceWithoutRelease() { --m_lRefCount; }
@@ -138,6 +166,16 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
     m_PresetFormat = format;
     m_nCurrentPreset = 0;
   }
+  // A preset of the kind as the current one (kinds 1024 JXV, 0x2000000
+  // MPEG through the export proxy).
+  void SetCurrentPresetKind(DWORD kind) {
+    m_nCurrentPresetKind = kind;
+    m_nPresetCount = 1;
+    m_nCurrentPreset = 0;
+  }
+  IUnknown* VideoOutput() const { return m_pVideoOutput; }
+  IBaseFilter* SnapshotTee() const { return m_pFilterSlot[2]; }
+  IBaseFilter* VideoStatisticsFilter() const { return m_pFilterSlot[3]; }
   const CaptureFormat& CurrentCaptureFormat() const { return m_CaptureFormat; }
   int32_t CaptureFormatCount() const { return m_nCaptureFormatCount; }
   const CaptureFormat* CaptureFormats() const { return m_pCaptureFormats; }
@@ -177,6 +215,13 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   int32_t m_nCurrentPreset = -1;
   int32_t m_nDefaultPreset = -1;
   CapturePresetFormat m_PresetFormat;
+  DWORD m_nCurrentPresetKind = 0;
+  // The sound rate correction of a recording, cleared with each preview.
+  int32_t m_AudioRecordFrequency = 0;
+  double m_dCorrectedWaveFrequency = 0;
+  int32_t m_bVideoStartAdjusted = 0;
+  int32_t m_nOffsetFrames = 0;
+  int32_t m_nPresetCount = 0;
   DWORD m_nRateCorrectionFlags = 3;
   bool m_bAudioDeviceIsKsCapture = false;
   std::string m_strVideoDeviceName;
