@@ -2,9 +2,6 @@
 // drum-and-bass pattern, interleaved 16-bit stereo.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "support/ByteWriter.h"
+#include "support/ToolLines.h"
 
 namespace bpmtest {
 
@@ -105,30 +103,7 @@ inline void WriteStereoWave(const std::filesystem::path& path, const TestSound& 
 // The lines `aubio <mode>` prints for a wave file; empty when it is not
 // installed.
 inline std::vector<std::string> RunAubioMode(const char* mode, const std::filesystem::path& wave) {
-  std::vector<std::string> lines;
-  const char* tool = "/usr/bin/aubio";
-  if (!std::filesystem::exists(tool)) return lines;
-  const std::string out = wave.string() + ".aubio";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string input = wave.string();
-  char* argv[] = {const_cast<char*>(tool), const_cast<char*>(mode), const_cast<char*>("-i"), input.data(), nullptr};
-  char* envp[] = {const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, tool, &actions, nullptr, argv, envp);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return lines;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (std::FILE* file = std::fopen(out.c_str(), "r")) {
-    char text[256];
-    while (std::fgets(text, sizeof text, file)) lines.emplace_back(text);
-    std::fclose(file);
-  }
-  std::filesystem::remove(out);
-  return lines;
+  return jxtest::ToolLines({"/usr/bin/aubio", mode, "-i", wave.string()}, wave.string() + ".aubio");
 }
 
 // The tempo `aubio tempo` reads, 0 when none.

@@ -2,9 +2,6 @@
 // (when installed) to compare the engine's with.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "support/ByteWriter.h"
+#include "support/ToolLines.h"
 
 namespace tempotest {
 
@@ -46,32 +44,13 @@ inline void WriteWave(const std::filesystem::path& path, const std::vector<float
 // lines' values; empty when the tool is not installed.
 inline std::vector<std::vector<double>> RunAubio(const char* tool, const std::filesystem::path& wave) {
   std::vector<std::vector<double>> lines;
-  if (!std::filesystem::exists(tool)) return lines;
-  const std::string out = wave.string() + ".aubio";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string input = wave.string();
-  char* argv[] = {const_cast<char*>(tool), const_cast<char*>("-i"), input.data(), nullptr};
-  char* envp[] = {nullptr};
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, tool, &actions, nullptr, argv, envp);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return lines;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (std::FILE* file = std::fopen(out.c_str(), "r")) {
-    char text[256];
-    while (std::fgets(text, sizeof text, file)) {
-      std::vector<double> values;
-      double v = 0;
-      int used = 0;
-      for (const char* p = text; std::sscanf(p, "%lf%n", &v, &used) == 1; p += used) values.push_back(v);
-      if (!values.empty()) lines.push_back(values);
-    }
-    std::fclose(file);
+  for (const std::string& text : jxtest::ToolLines({tool, "-i", wave.string()}, wave.string() + ".aubio")) {
+    std::vector<double> values;
+    double v = 0;
+    int used = 0;
+    for (const char* p = text.c_str(); std::sscanf(p, "%lf%n", &v, &used) == 1; p += used) values.push_back(v);
+    if (!values.empty()) lines.push_back(values);
   }
-  std::filesystem::remove(out);
   return lines;
 }
 
