@@ -36,9 +36,9 @@ bool QuestionCanBeShown() {
 }
 
 constexpr int32_t kSettingsArea = static_cast<int32_t>(FeatureArea::Settings);
-// "Applies the settings for audio/video editing" opens on Options; 34290
-// opens on the first page.
-constexpr UINT kEditingSettings = 33275, kSettingsFirstPage = 34290;
+// "File > Program settings..." opens on Directory, "Applies the settings for
+// audio/video editing" on Options, 34290 on the first page.
+constexpr UINT kProgramSettings = 32980, kEditingSettings = 33275, kSettingsFirstPage = 34290;
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -47,11 +47,12 @@ FeatureCommandServices& Before() {
 }
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (id == kEditingSettings || id == kSettingsFirstPage) return true;
+  if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage) return true;
   return Before().canRun[kSettingsArea] && Before().canRun[kSettingsArea](id, movie);
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (id == kProgramSettings) return ShowProgramSettings(movie, 0x01000000);
   if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
   if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);
   return Before().run[kSettingsArea] && Before().run[kSettingsArea](id, movie, argument);

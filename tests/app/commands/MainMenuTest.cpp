@@ -112,7 +112,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
   enum State { kWorks, kDisabled, kApplication };
   const std::map<UINT, State> expected = {
       {57600, kWorks},    {57601, kApplication}, {57603, kWorks},    {57604, kWorks},    {33405, kDisabled},
-      {33192, kDisabled}, {32980, kDisabled},    {57665, kWorks},
+      // Program settings (32980): the settings dialog on "Directory".
+      {33192, kDisabled}, {32980, kWorks},       {57665, kWorks},
       // Undo and Redo: the fixture's movie has no step to go to.
       {57643, kDisabled}, {57644, kDisabled},
       // Cut, Copy and Paste: with nothing picked, the range's (no range clipboard yet).

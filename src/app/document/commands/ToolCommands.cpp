@@ -163,6 +163,7 @@ const DocCommandRow kRows[] = {
     JX_FORWARD(35194, 35204, DG_NONE, kExplorer),
     JX_FORWARD(34955, 0, DG_NONE, kExplorer),
     // Settings, information and diagnostics.
+    JX_FORWARD(32980, 0, DG_NONE, kSettings),
     JX_FORWARD(33275, 0, DG_NONE, kSettings),
     JX_FORWARD(34290, 0, DG_NONE, kSettings),
     JX_FORWARD(33160, 0, DG_NONE, kSettings),
