@@ -140,6 +140,7 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
     run.Grab(dialog.GetSafeHwnd());
     dialog.DestroyWindow();
   }
+  ReleaseStaticAlbumEngine();
   ZirStandInConfig empty;
   setup(&empty);
   FreeLibrary(engine);

@@ -5,6 +5,7 @@
 
 #include "core/settings/ProgramProfile.h"
 #include "online/album/AlbumEngine.h"
+#include "online/album/KorvaZir.h"
 #include "online/statistics/UsageSession.h"
 #include "platform/win/Library.h"
 #include "support/TestSupport.h"
@@ -38,6 +39,8 @@ class AlbumTest : public testing::Test {
     ResetUsageCounters();
   }
   void TearDown() override {
+    // The instance the first connector keeps for the program's run.
+    ReleaseStaticAlbumEngine();
     ZirStandInConfig empty;
     if (setup_) setup_(&empty);
     ResetUsageCounters();

@@ -6,6 +6,7 @@
 #include "online/update/UpdateCheck.h"
 
 #include "core/settings/ShellHelpers.h"
+#include "online/album/KorvaZir.h"
 #include "online/statistics/UsageSession.h"
 #include "online/support/OnlineFixture.h"
 #include "platform/ui/UiTest.h"
@@ -201,6 +202,7 @@ TEST_F(UpdateCheck, TheOnlineUpdateHandsTheStagedFileToTheRestartAndTidiesTheSta
   Answer(Newer(Sha256OfFile(payloadFile_)));
   EXPECT_TRUE(RunOnlineUpdate());
   SetShellHelperServices(before);
+  ReleaseStaticAlbumEngine();
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_EQ(fs::path(handed[0]).filename(), "jxstudio-9.bin");
   EXPECT_EQ(GetUsageCounter("RunSoftupdate"), 1);
