@@ -1,0 +1,316 @@
+// The write statement through a real database: files entered by their
+// volume, folder and name, found again on a second write, changed by id and
+// in bulk, each checked by reading back with the read statement or SQL.
+#include "jxdba/DatabaseFixture.h"
+#include "jxdba/connection/DBAccess.h"
+#include "jxdba/read/Conditions.h"
+#include "jxdba/read/DataSet.h"
+#include "jxdba/read/Read.h"
+#include "jxdba/schema/ColumnMask.h"
+#include "jxdba/volumes/VolumeManager.h"
+#include "jxdba/write/Write.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace jxtest {
+namespace {
+
+using namespace jxdba;
+
+class WriteTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_EQ(LoginDatabaseWithTrace(0, nullptr, 1), kJxdbOk) << Access().LastError();
+    ASSERT_EQ(CreateWrite(&m_write), kJxdbOk);
+  }
+  void TearDown() override {
+    if (m_write) m_write->Release();
+    DatabaseTest::TearDown();
+  }
+  // A file on the fixed disk "Disk" (serial 5), named explicitly.
+  void Place(const char* directory, const char* name, int64_t lastWrite = 7) {
+    m_lastWrite = lastWrite;
+    m_write->SetDrive("/");
+    m_write->SetDirectory(directory);
+    m_write->SetFileName(name);
+    m_write->SetVolumeName("Disk");
+    m_write->SetFilesystemName("EXT4");
+    m_write->SetVolumeSerial(5);
+    m_write->SetLocation(jxdbvlLocalFixedHD);
+    m_write->SetDirectoryType(0);
+    m_write->SetLastWriteTime(&m_lastWrite);
+  }
+  CWrite& Write() { return *static_cast<CWrite*>(m_write); }
+  int32_t Id() {
+    int32_t id = 0;
+    EXPECT_EQ(m_write->GetFileID(&id), kJxdbOk);
+    return id;
+  }
+  // The row of file `id` with the columns, through the read statement.
+  IJXDBDataSet* ReadBack(int32_t id, const CJXDBCol& columns, IJXDBRead** read) {
+    IJXDBCondition* condition = nullptr;
+    EXPECT_EQ(CreateColumnCondition(&condition, COL_FileID, id, 0), kJxdbOk);
+    EXPECT_EQ(CreateRead(condition, read), kJxdbOk);
+    condition->Release();
+    EXPECT_EQ((*read)->AddColumnOfInterest(columns, 0), kJxdbOk);
+    IJXDBDataSet* row = nullptr;
+    EXPECT_EQ((*read)->ExecuteAndFetch(&row, 0), kJxdbOk);
+    return row;
+  }
+
+  IJXDBWrite* m_write = nullptr;
+  int64_t m_lastWrite = 0;
+};
+
+TEST_P(WriteTest, AFileIsEnteredWithItsTagsAndReadBack) {
+  const std::string title = "It's -- ; x'); DROP TABLE T_Files; --";
+  // Apostrophes across the cut: bound whole, never doubled or split.
+  std::string comment(1500, '\'');
+  Place("/music/o'brien/", "o'brien -- x.mp3");
+  m_write->SetTitle(title.c_str());
+  m_write->SetArtist("O'Brien");
+  m_write->SetAlbum("Gold");
+  m_write->SetGenre("Folk");
+  m_write->SetComment(comment.c_str());
+  m_write->SetTrackNr(3);
+  SYSTEMTIME when{};
+  when.wYear = 2005;
+  when.wMonth = 6;
+  when.wDay = 15;
+  when.wHour = 13;
+  when.wMinute = 4;
+  when.wSecond = 5;
+  when.wMilliseconds = 6;
+  when.wDayOfWeek = 3;
+  ASSERT_EQ(m_write->SetMediaCreationTime(&when), kJxdbOk);
+  m_write->SetFilesize(5000, 1);
+  m_write->SetStreamlen(37230000000LL);
+  m_write->SetBitrate(128000.0f);
+  m_write->SetResolution(640, 480);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  int32_t id = Id();
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+
+  IJXDBRead* read = nullptr;
+  IJXDBDataSet* row = ReadBack(id, COL_Title | COL_Artist | COL_Album | COL_Genre | COL_Comment | COL_Filename |
+                                       COL_Directory | COL_Year | COL_Filesize | COL_Streamlen | COL_FACFlags |
+                                       COL_Extension,
+                               &read);
+  ASSERT_NE(row, nullptr);
+  std::string text;
+  EXPECT_EQ(row->GetTitle(text), kJxdbOk);
+  EXPECT_EQ(text, title);
+  row->GetArtist(text);
+  EXPECT_EQ(text, "O'Brien");
+  row->GetGenre(text);
+  EXPECT_EQ(text, "Folk");
+  row->GetComment(text);
+  EXPECT_EQ(text, std::string(kMaxCommentChars, '\''));
+  row->GetFilename(text);
+  EXPECT_EQ(text, "o'brien -- x.mp3");
+  row->GetDirectory(text);
+  EXPECT_EQ(text, "/music/o'brien/");
+  row->GetExtension(text);
+  EXPECT_EQ(text, "mp3");
+  int32_t year = 0, fac = 0;
+  row->GetYear(year);
+  EXPECT_EQ(year, 2005);
+  int64_t size = 0;
+  row->GetFilesize(size);
+  EXPECT_EQ(size, (int64_t{1} << 32) + 5000);
+  row->GetFACFlags(fac);
+  EXPECT_EQ(static_cast<uint32_t>(fac), kFacTitle | kFacArtist | kFacAlbum | kFacGenre | kFacComment |
+                                            kFacTrackNr | kFacMediaTime | kFacFilesize | kFacStreamlen |
+                                            kFacBitrate | kFacResolution);
+  row->Release();
+  read->Release();
+  EXPECT_EQ(Query("SELECT C_MediaCreationTm FROM T_Files WHERE C_FileID=" + std::to_string(id)),
+            "200506151304050063");
+  EXPECT_EQ(Query("SELECT C_HRes*10000+C_VRes FROM T_VisualInfo WHERE C_RefFileID=" + std::to_string(id)),
+            "6400480");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files"), "1");
+  // Every value went beside its statement: no text of the caller is in one.
+  for (const std::string& sent : Write().LastStatements()) EXPECT_EQ(sent.find("Brien"), std::string::npos) << sent;
+}
+
+TEST_P(WriteTest, ASecondWriteFindsTheRowAndUpdatesItsInformation) {
+  Place("/music/", "song.ogg");
+  m_write->SetTitle("one");
+  m_write->SetBitrate(128.0f);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const int32_t id = Id();
+  // The same last write time: the FAC bits join the stored ones.
+  Place("/music/", "song.ogg");
+  m_write->SetGenre("Pop");
+  m_write->SetBitrate(256.0f);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Id(), id);
+  m_write->Commit();
+  const std::string where = " WHERE C_RefFileID=" + std::to_string(id);
+  EXPECT_EQ(Query("SELECT C_FACFlags FROM T_Files WHERE C_FileID=" + std::to_string(id)),
+            std::to_string(kFacTitle | kFacBitrate | kFacGenre));
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_StreamInfo" + where), "1");
+  EXPECT_EQ(Query("SELECT CAST(C_Bitrate AS INTEGER) FROM T_StreamInfo" + where), "256");
+  // Another last write time: the mask replaces the stored one.
+  Place("/music/", "song.ogg", 9);
+  m_write->SetArtist("Abba");
+  ASSERT_EQ(m_write->Execute(), kJxdbOk);
+  m_write->Commit();
+  EXPECT_EQ(Query("SELECT C_FACFlags FROM T_Files WHERE C_FileID=" + std::to_string(id)), std::to_string(kFacArtist));
+  EXPECT_EQ(Query("SELECT C_Title FROM T_Files WHERE C_FileID=" + std::to_string(id)), "one");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files"), "1");
+}
+
+TEST_P(WriteTest, AWriteByIdSendsNoEmptyUpdateAndUpdatesAnExistingRow) {
+  Place("/v/", "clip.avi");
+  m_write->SetResolution(720, 576);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk);
+  int32_t id = Id();
+  // By id with only a marker (no FAC bit, no column of T_Files).
+  m_write->SetFileID(&id);
+  m_write->SetInMarker(40);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  for (const std::string& sent : Write().LastStatements())
+    EXPECT_EQ(sent.rfind("UPDATE T_Files", 0), std::string::npos) << sent;
+  m_write->SetFileID(&id);
+  m_write->SetAspectRatio(1.5f);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  m_write->Commit();
+  const std::string where = " WHERE C_RefFileID=" + std::to_string(id);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_VisualInfo" + where), "1");
+  EXPECT_EQ(Query("SELECT CAST(C_AspectRatio*10 AS INTEGER) FROM T_VisualInfo" + where), "15");
+  EXPECT_EQ(Query("SELECT C_InMarker FROM T_StreamInfo" + where), "40");
+}
+
+struct RefusedCase {
+  const char* name;
+  void (*prepare)(IJXDBWrite& write);
+  JXDBResult code;
+  const char* message;  // found in the connection's last error
+};
+
+TEST_P(WriteTest, WritesThatCannotBeMadeAreRefusedAndLeaveNothing) {
+  Execute("EXECUTE PROCEDURE SP_GET_DIRID('/private/', 0, 'Disk', 5, 'EXT4', 1, NULL, NULL)");
+  Execute("UPDATE T_Directory SET C_DirectoryFlags=32 WHERE C_Directory='/private/'");
+  static const RefusedCase cases[] = {
+      {"no extension", [](IJXDBWrite& w) { w.SetPath("/music/README"); }, kJxdbInvalidArgument,
+       "CWrite::Execute_intern - no extension: "},
+      {"no path", [](IJXDBWrite&) {}, kJxdbInvalidArgument, "no valid path!"},
+      {"bad location",
+       [](IJXDBWrite& w) {
+         w.SetDrive("/");
+         w.SetDirectory("/x/");
+         w.SetFileName("a.mp3");
+         w.SetVolumeName("Disk");
+         w.SetFilesystemName("EXT4");
+         EXPECT_EQ(w.SetLocation(5), kJxdbInvalidArgument);
+       },
+       kJxdbInvalidArgument, "missing location id"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare(*m_write);
+    EXPECT_EQ(m_write->Execute(), c.code);
+    EXPECT_NE(Access().LastError().find(c.message), std::string::npos) << Access().LastError();
+  }
+  m_write->Commit();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files"), "0");
+  // A folder excluded from the database takes no file.
+  Place("/private/", "a.mp3");
+  EXPECT_EQ(m_write->Execute(), kJxdbParentExcluded);
+  // After a failure every value is unset again.
+  EXPECT_EQ(m_write->Execute(), kJxdbInvalidArgument);
+  EXPECT_NE(Access().LastError().find("no valid path!"), std::string::npos);
+}
+
+TEST_P(WriteTest, AllMatchingFilesTakeTheSharedValues) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.wav"}) {
+    Place("/m/", name);
+    ASSERT_EQ(m_write->Execute(), kJxdbOk);
+  }
+  m_write->Commit();
+  IJXDBCondition* mp3 = nullptr;
+  ASSERT_EQ(CreateExtensionCondition(&mp3, "mp3"), kJxdbOk);
+  m_write->SetTitle("t");
+  EXPECT_EQ(m_write->ExecuteToAllMatchingFiles(mp3), kJxdbInvalidArgument);
+  EXPECT_NE(Access().LastError().find("file individual column!"), std::string::npos);
+  m_write->AddFACFlags(0x100000);
+  EXPECT_EQ(m_write->ExecuteToAllMatchingFiles(mp3), kJxdbInvalidArgument);
+  EXPECT_NE(Access().LastError().find("nothing to set!"), std::string::npos);
+  m_write->SetGenre("Jazz'--");
+  const uint8_t rating = 153;
+  m_write->SetUserRating(&rating);
+  ASSERT_EQ(m_write->ExecuteToAllMatchingFiles(mp3), kJxdbOk) << Access().LastError();
+  mp3->Release();
+  m_write->Commit();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files JOIN T_Genre ON C_GenreID=C_RefGenreID WHERE C_Genre='Jazz''--' "
+                  "AND C_UserRating=153 AND C_FACFlags=2"),
+            "2");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files WHERE C_RefGenreID IS NULL"), "1");
+}
+
+TEST_P(WriteTest, AFileFoundOnDiskTakesItsVolumeAndTimes) {
+  // A path alone: the drive, folder, volume and times come from the disk.
+  const std::string dir = testing::TempDir() + "jxdba-write-" + std::to_string(::getpid()) + "/";
+  ASSERT_EQ(::system(("mkdir -p '" + dir + "' && printf abc > '" + dir + "x.wav'").c_str()), 0);
+  const std::string path = dir + "x.wav";
+  m_write->SetPath(path.c_str());
+  JXDBResult result = m_write->Execute();
+  ::system(("rm -rf '" + dir + "'").c_str());
+  ASSERT_EQ(result, kJxdbOk) << Access().LastError();
+  m_write->Commit();
+  const std::string id = std::to_string(Id());
+  EXPECT_EQ(Query("SELECT C_Filesize FROM T_Files WHERE C_FileID=" + id), "3");
+  EXPECT_NE(Query("SELECT C_LastWriteTime FROM T_Files WHERE C_FileID=" + id), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WriteTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
+
+TEST(WriteValuesTest, MediaTimesPackAndSettersKeepTheirBits) {
+  SYSTEMTIME t{};
+  t.wYear = 1999;
+  t.wMonth = 12;
+  t.wDay = 31;
+  t.wHour = 23;
+  t.wMinute = 59;
+  t.wSecond = 58;
+  t.wMilliseconds = 999;
+  t.wDayOfWeek = 5;
+  ASSERT_EQ(PackMediaTime(t), 199912312359589995LL);
+  EXPECT_EQ(*PackMediaTime(t) / 100000000000000LL, 1999);
+  t.wMonth = 13;
+  EXPECT_FALSE(PackMediaTime(t));
+
+  IJXDBWrite* write = nullptr;
+  ASSERT_EQ(CreateWrite(&write), kJxdbOk);
+  auto& w = *static_cast<CWrite*>(write);
+  EXPECT_EQ(w.SetMediaCreationTime(&t), kJxdbInvalidArgument);
+  EXPECT_EQ(w.FacFlags(), 0u);
+  w.SetTitle("t");
+  EXPECT_EQ(w.FacFlags(), 0x1u);
+  w.SetGenre("g");
+  EXPECT_EQ(w.FacFlags(), 0x3u);
+  w.SetArtist("a");
+  EXPECT_EQ(w.FacFlags(), 0x7u);
+  EXPECT_EQ(w.SetArtist(nullptr), kJxdbFailed);
+  w.SetComment("c");
+  EXPECT_EQ(w.FacFlags(), 0x17u);
+  EXPECT_EQ(w.SetComment(nullptr), kJxdbFailed);
+  EXPECT_EQ(w.FacFlags(), 0x7u);
+  int32_t id = 0;
+  EXPECT_EQ(w.GetFileID(&id), kJxdbFailed);
+  EXPECT_EQ(w.Commit(), 3);
+  write->Release();
+}
+
+}  // namespace
+}  // namespace jxtest
