@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "audio/playback/PlaybackPeerServices.h"
+#include "capture/capturebase/SnapShot.h"
 #include "capture/common/ProgramPaths.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/dvrecord/StreamSettings.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/media/dshow/DShow.h"
@@ -30,6 +32,10 @@ void InstallCaptureServices() {
   // The graph kit's classes are there at every start; the simulated
   // devices only where the environment names their folder.
   JxRegisterGraphKitClasses();
+  // The program's own filters of the capture graphs: the statistics
+  // filters and the frame grabber of the snapshot branch.
+  JxRegisterStatisticsClasses();
+  JxRegisterFrameGrabClass();
   InstallSimulatedDevices();
   // The stream settings records of the media readers.
   InstallStreamSettingsServices();

@@ -17,6 +17,7 @@
 
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "ControllerFixture.h"
+#include "capture/common/CaptureInstall.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -476,6 +477,22 @@ TEST_F(PreviewGraph, AnMpeg2CapturePinRendersThePreviewPinWithTheOverlaySubtype)
   controller->Stop();
   EXPECT_EQ(controller->Shutdown(), S_OK);
   EXPECT_EQ(controller->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CaptureFilterClasses, TheStatisticsFiltersAndTheFrameGrabberAreInTheClassTableAfterStartUp) {
+  for (const CLSID* id : {&CLSID_JXStatisticsAvi, &CLSID_JXStatisticsWave, &CLSID_JXFrameGrab}) JxUnregisterComClass(*id);
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  InstallCaptureServices();
+  for (const CLSID* id : {&CLSID_JXStatisticsAvi, &CLSID_JXStatisticsWave, &CLSID_JXFrameGrab}) {
+    EXPECT_TRUE(JxIsComClassRegistered(*id));
+    JxComPtr<IBaseFilter> filter;
+    EXPECT_EQ(CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.ReceiveVoid()), S_OK);
+  }
+  CoUninitialize();
 }
 
 }  // namespace
