@@ -6,6 +6,7 @@
 
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
+#include "capture/dscapturectrl/ControllerSlots.h"
 #include "core/log/Logger.h"
 #include "outside/devices/v4l2/V4l2Devices.h"
 #include "platform/com/ComPtr.h"
@@ -17,16 +18,8 @@ int32_t g_bVideoRecorderController = 0;
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
-
-void RemoveAndRelease(IGraphBuilder* graph, IBaseFilter*& filter) {
-  if (filter && graph) RemoveFilterFromGraph(graph, filter);
-  ReleaseAndClear(filter);
-}
+using capturectrl::ReleaseAndClear;
+using capturectrl::RemoveAndRelease;
 
 bool OffersSound(IPin* pin, bool needWaveFormat) {
   JxComPtr<IEnumMediaTypes> types;

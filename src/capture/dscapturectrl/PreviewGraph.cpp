@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/dscapturectrl/ControllerFactory.h"
+#include "capture/dscapturectrl/ControllerSlots.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/files/CopyNames.h"
 #include "core/log/Logger.h"
@@ -32,16 +33,8 @@ constexpr DWORD kBuildAudioPreview = 2;
 constexpr DWORD kNoSnapshot = 0x40;
 constexpr DWORD kVideoPortKind = 0x70;
 
-template <typename T>
-void Drop(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
-
-void RemoveAndDrop(IGraphBuilder* graph, IBaseFilter*& filter) {
-  if (graph && filter) RemoveFilterFromGraph(graph, filter);
-  Drop(filter);
-}
+using capturectrl::ReleaseAndClear;
+using capturectrl::RemoveAndRelease;
 
 void CloseVideoOutput(IUnknown* output, DWORD flags) {
   JxComPtr<IJxVideoMode> mode;
@@ -193,7 +186,7 @@ HRESULT CDirectShowController::BuildPreviewGraph(DWORD flags) {
           }
         }
         if (m_pDeviceMoniker && IsUsbAudioCaptureDevice(m_pDeviceMoniker)) {
-          Drop(VideoStatistics());
+          ReleaseAndClear(VideoStatistics());
           m_AudioRecordFrequency = 0;
           m_dCorrectedWaveFrequency = 0;
           m_bVideoStartAdjusted = 0;
@@ -262,31 +255,31 @@ HRESULT CDirectShowController::RemovePreviewRenderers() {
     RemoveDownstreamFilters(graph, tee);
     DisconnectFilterPins(graph, tee);
   }
-  RemoveAndDrop(graph, AudioRendererSlot());
-  RemoveAndDrop(graph, VideoSmartTee());
-  RemoveAndDrop(graph, m_pAudioSmartTee);
-  RemoveAndDrop(graph, VideoStatistics());
+  RemoveAndRelease(graph, AudioRendererSlot());
+  RemoveAndRelease(graph, VideoSmartTee());
+  RemoveAndRelease(graph, m_pAudioSmartTee);
+  RemoveAndRelease(graph, VideoStatistics());
   if (m_pFrameGrab) RemoveFilterFromGraph(graph, m_pFrameGrab);
   if (m_pGrabRenderer) RemoveFilterFromGraph(graph, m_pGrabRenderer);
   SetGrabber(nullptr, nullptr);
-  RemoveAndDrop(graph, m_pCaptureWriter);
+  RemoveAndRelease(graph, m_pCaptureWriter);
   return 0;
 }
 
 HRESULT CDirectShowController::TearDownPreviewGraph() {
   std::lock_guard<std::recursive_mutex> guard(m_Lock);
   IGraphBuilder* graph = m_pGraphBuilder;
-  if (graph && AudioStatistics()) RemoveAndDrop(graph, AudioStatistics());
-  if (graph && VideoStatistics()) RemoveAndDrop(graph, VideoStatistics());
+  if (graph && AudioStatistics()) RemoveAndRelease(graph, AudioStatistics());
+  if (graph && VideoStatistics()) RemoveAndRelease(graph, VideoStatistics());
   if (SUCCEEDED(RemovePreviewRenderers())) {
     if (graph) CloseVideoOutput(m_pVideoOutput, 1);
-    Drop(m_pVideoOutput);
-    RemoveAndDrop(graph, AudioRendererSlot());
+    ReleaseAndClear(m_pVideoOutput);
+    RemoveAndRelease(graph, AudioRendererSlot());
     if (graph && m_pFrameGrab) RemoveFilterFromGraph(graph, m_pFrameGrab);
     if (graph && m_pGrabRenderer) RemoveFilterFromGraph(graph, m_pGrabRenderer);
     SetGrabber(nullptr, nullptr);
   }
-  Drop(m_pMediaEvent);
+  ReleaseAndClear(m_pMediaEvent);
   return S_OK;
 }
 
@@ -301,7 +294,7 @@ HRESULT CDirectShowController::SetUpSnapshot(IPin* pin, BOOL insertTee) {
     if (VideoSmartTee()) {
       RemoveDownstreamFilters(graph, VideoSmartTee());
       DisconnectFilterPins(graph, VideoSmartTee());
-      RemoveAndDrop(graph, VideoSmartTee());
+      RemoveAndRelease(graph, VideoSmartTee());
     }
     if (FAILED(CreateAndAddFilter(graph, CLSID_SmartTee, &VideoSmartTee(), u"SmartTee Snapshot"))) return E_FAIL;
     JxComPtr<IPin> teeInput;
@@ -363,7 +356,7 @@ HRESULT CDirectShowController::SetUpSnapshot(IPin* pin, BOOL insertTee) {
       DisconnectFilterPins(graph, VideoSmartTee());
       if (downstream) graph->Disconnect(downstream.Get());
       graph->Disconnect(pin);
-      RemoveAndDrop(graph, VideoSmartTee());
+      RemoveAndRelease(graph, VideoSmartTee());
       // The pin feeds what it fed before the branch was tried.
       if (downstream && FAILED(ConnectPins(graph, pin, downstream.Get()))) {
         JxComPtr<IBaseFilter> next;

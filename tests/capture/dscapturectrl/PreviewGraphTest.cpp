@@ -183,6 +183,19 @@ class CPreviewSource : public CJxBaseFilter {
   }
 };
 
+// The card's preview pin in the controller's graph, as the controller's
+// preview pin.
+JxComPtr<IPin> AddPreviewPin(CPreviewController* controller) {
+  JxComPtr<IBaseFilter> card;
+  card.Attach(new CPreviewSource());
+  JxComPtr<IPin> pin;
+  if (FAILED(controller->Graph()->AddFilter(card.Get(), u"Preview Card")) ||
+      FindUnconnectedPin(card.Get(), pin.Receive()) != 0)
+    return JxComPtr<IPin>();
+  controller->SetPreviewPin(pin.Get());
+  return pin;
+}
+
 std::vector<JxComPtr<IBaseFilter>> FiltersOf(IGraphBuilder* graph) {
   std::vector<JxComPtr<IBaseFilter>> filters;
   JxComPtr<IEnumFilters> list;
@@ -342,12 +355,8 @@ TEST_F(PreviewGraph, AVideoPortCardRendersItsPreviewPinWithTheOverlaySubtypeAndG
   CPreviewController* controller = Open();
   controller->accepts = {TEST_SUBTYPE_Overlay};
   controller->SetDeviceKind(0x70);
-  JxComPtr<IBaseFilter> card;
-  card.Attach(new CPreviewSource());
-  ASSERT_EQ(controller->Graph()->AddFilter(card.Get(), u"Video Port"), S_OK);
-  JxComPtr<IPin> previewPin;
-  ASSERT_EQ(FindUnconnectedPin(card.Get(), previewPin.Receive()), 0);
-  controller->SetPreviewPin(previewPin.Get());
+  JxComPtr<IPin> previewPin = AddPreviewPin(controller);
+  ASSERT_NE(previewPin.Get(), nullptr);
 
   ASSERT_EQ(controller->BuildPreviewGraph(0), S_OK);
   ASSERT_EQ(controller->attempts.size(), 1u);
@@ -462,12 +471,8 @@ TEST_F(PreviewGraph, AnMpeg2CapturePinRendersThePreviewPinWithTheOverlaySubtype)
   controller->SetCurrentPresetFormat({30, kWidth, kHeight});
   controller->SetCurrentPresetKind(1024);
   controller->accepts = {TEST_SUBTYPE_Overlay};
-  JxComPtr<IBaseFilter> card;
-  card.Attach(new CPreviewSource());
-  ASSERT_EQ(controller->Graph()->AddFilter(card.Get(), u"Preview"), S_OK);
-  JxComPtr<IPin> previewPin;
-  ASSERT_EQ(FindUnconnectedPin(card.Get(), previewPin.Receive()), 0);
-  controller->SetPreviewPin(previewPin.Get());
+  JxComPtr<IPin> previewPin = AddPreviewPin(controller);
+  ASSERT_NE(previewPin.Get(), nullptr);
   ASSERT_EQ(controller->BuildPreviewGraph(0x40), S_OK);
   ASSERT_EQ(controller->attempts.size(), 1u);
   EXPECT_EQ(controller->attempts[0].subtype, TEST_SUBTYPE_Overlay);
