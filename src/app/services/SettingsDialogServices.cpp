@@ -39,6 +39,8 @@ constexpr int32_t kSettingsArea = static_cast<int32_t>(FeatureArea::Settings);
 // "File > Program settings..." opens on Directory, "Applies the settings for
 // audio/video editing" on Options, 34290 on the first page.
 constexpr UINT kProgramSettings = 32980, kEditingSettings = 33275, kSettingsFirstPage = 34290;
+// The disc type "Mini HD-DVD" was chosen: the offer to make the disc project 16:9.
+constexpr UINT kMiniHdDvdChosen = 34613;
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -53,6 +55,7 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kProgramSettings) return ShowProgramSettings(movie, 0x01000000);
+  if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
   if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
   if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);
   return Before().run[kSettingsArea] && Before().run[kSettingsArea](id, movie, argument);
