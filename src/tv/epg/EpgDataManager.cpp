@@ -1,0 +1,281 @@
+#include "tv/epg/EpgDataManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/Time.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+constexpr time_t kDaySeconds = 86400;
+
+bool InDaylightSaving(time_t time) {
+  struct tm local {};
+  localtime_r(&time, &local);
+  return local.tm_isdst > 0;
+}
+
+// Keeps a day start stepped by whole days at the same wall-clock time.
+time_t CompensateDaylightSaving(time_t reference, time_t time) {
+  bool referenceDst = InDaylightSaving(reference), timeDst = InDaylightSaving(time);
+  if (referenceDst && !timeDst) return time + 3600;
+  if (!referenceDst && timeDst) return time - 3600;
+  return time;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool MatchesText(const TJXEvent& event, const std::string& upperText) {
+  static const int kSearched[] = {EPG_TEXT_TITLE,    EPG_TEXT_SUBTITLE, EPG_TEXT_THEME,   EPG_TEXT_SHORT,
+                                  EPG_TEXT_LONG,     EPG_TEXT_ACTORS,   EPG_TEXT_COUNTRY, EPG_TEXT_PRESENTER,
+                                  EPG_TEXT_DIRECTOR, EPG_TEXT_GUESTS};
+  for (int field : kSearched) {
+    if (Upper(event.text[field]).find(upperText) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+time_t CJXEPG::GuideDayZeroStart() {
+  CTime now = JxRecorderNow();
+  return CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 5, 0, 0).GetTime();
+}
+
+EPGDayEntry* CJXEPG::AddDayLocked() {
+  days_.push_back(std::make_unique<EPGDayEntry>());
+  return days_.back().get();
+}
+
+EPGDayEntry* CJXEPG::AddDay() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return AddDayLocked();
+}
+
+EPGChannelEntry* CJXEPG::AddChannelEntryLocked(EPGDayEntry* day, int order) {
+  if (!day) return nullptr;
+  auto entry = std::make_unique<EPGChannelEntry>();
+  entry->Order = order;
+  EPGChannelEntry* result = entry.get();
+  if (order == -1) {
+    day->Channels.push_back(std::move(entry));
+    return result;
+  }
+  // After the entry with the largest order below this one, else at the head.
+  auto after = day->Channels.end();
+  for (auto at = day->Channels.begin(); at != day->Channels.end(); ++at) {
+    int other = (*at)->Order;
+    if (other != -1 && other < order && (after == day->Channels.end() || other > (*after)->Order)) after = at;
+  }
+  day->Channels.insert(after == day->Channels.end() ? day->Channels.begin() : std::next(after), std::move(entry));
+  return result;
+}
+
+EPGChannelEntry* CJXEPG::AddChannelEntry(EPGDayEntry* day, int order) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return AddChannelEntryLocked(day, order);
+}
+
+void CJXEPG::DeleteAllDays() {
+  std::lock_guard<std::mutex> hold(lock_);
+  days_.clear();
+}
+
+void CJXEPG::SetChannelFlags(int bits) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (auto& day : days_)
+    for (auto& channel : day->Channels) channel->ChannelFlags |= bits;
+}
+
+void CJXEPG::ClearChannelFlags(int bits) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (auto& day : days_)
+    for (auto& channel : day->Channels) channel->ChannelFlags &= ~bits;
+}
+
+EPGDayEntry* CJXEPG::FindDayLocked(int dayIndex) const {
+  for (const auto& day : days_)
+    if (day->DayIndex == dayIndex) return day.get();
+  return nullptr;
+}
+
+EPGDayEntry* CJXEPG::FindDay(int dayIndex) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return FindDayLocked(dayIndex);
+}
+
+EPGChannelEntry* CJXEPG::FindChannelLocked(int dayIndex, DWORD key) const {
+  if (key == 0) return nullptr;
+  EPGDayEntry* day = FindDayLocked(dayIndex);
+  if (!day) return nullptr;
+  for (const auto& channel : day->Channels)
+    if (channel->ChannelKey == key) return channel.get();
+  return nullptr;
+}
+
+EPGChannelEntry* CJXEPG::FindChannel(int dayIndex, DWORD key) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return FindChannelLocked(dayIndex, key);
+}
+
+EPGChannelEntry* CJXEPG::FindChannelByIndex(int dayIndex, int channelIndex) const {
+  return FindChannel(dayIndex, GetChannelKeyByIndex(channelIndex));
+}
+
+bool CJXEPG::ResolveOverlaps(EPGChannelEntry* channel, const TJXEvent& event) {
+  const bool fromLibrary = (event.word[EPG_WORD_FLAGS] & kEpgEventFromLibrary) != 0;
+  std::vector<std::list<std::unique_ptr<EventListEntry>>::iterator> overlapping;
+  for (auto at = channel->Events.begin(); at != channel->Events.end(); ++at) {
+    const TJXEvent& q = *(*at)->Event;
+    bool startsInside = q.start >= event.start && q.start < event.end;
+    bool endsInside = q.end <= event.end && q.end > event.start;
+    // A longer programme around the new one gives way too.
+    bool around = q.start < event.start && q.end > event.end;
+    if (!startsInside && !endsInside && !around) continue;
+    if (!fromLibrary && (q.word[EPG_WORD_FLAGS] & kEpgEventFromLibrary) != 0) return false;
+    overlapping.push_back(at);
+  }
+  for (auto at : overlapping) channel->Events.erase(at);
+  return true;
+}
+
+bool CJXEPG::InsertEvent(const char* channelName, DWORD key, EventListEntry* entry, int order) {
+  if (key == 0 || !entry || !entry->Event || !channelName || !*channelName) return false;
+  const TJXEvent& event = *entry->Event;
+  const time_t dayZero = GuideDayZeroStart();
+  if (event.end < dayZero) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  for (int d = 0; d < kEpgGuideDays; ++d) {
+    time_t dayStart = CompensateDaylightSaving(dayZero, dayZero + d * kDaySeconds);
+    time_t dayEnd = CompensateDaylightSaving(dayStart, dayStart + kDaySeconds);
+    if (!(event.end >= dayStart && event.start < dayEnd)) continue;
+    EPGDayEntry* day = FindDayLocked(d);
+    if (!day) {
+      day = AddDayLocked();
+      day->DayIndex = d;
+    }
+    EPGChannelEntry* channel = nullptr;
+    for (const auto& candidate : day->Channels) {
+      if (candidate->ChannelKey == key) {
+        channel = candidate.get();
+        break;
+      }
+    }
+    if (!channel) {
+      channel = AddChannelEntryLocked(day, order);
+      channel->ChannelName = channelName;
+      channel->ChannelKey = key;
+    }
+    if (!ResolveOverlaps(channel, event)) return false;
+    auto position = channel->Events.begin();
+    for (auto at = channel->Events.begin(); at != channel->Events.end(); ++at)
+      if ((*at)->Event->start < event.start) position = std::next(at);
+    channel->Events.insert(position, std::unique_ptr<EventListEntry>(entry));
+    return true;
+  }
+  return false;
+}
+
+EventListEntry* CJXEPG::FindEventAt(DWORD key, int dayIndex, int dayOffset) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  EPGChannelEntry* channel = FindChannelLocked(dayIndex, key);
+  if (!channel) return nullptr;
+  time_t t = JxRecorderNow().GetTime() + static_cast<time_t>(dayOffset) * kDaySeconds;
+  for (const auto& entry : channel->Events) {
+    const TJXEvent& e = *entry->Event;
+    if ((t >= e.start && t < e.end) || t <= e.start) return entry.get();
+  }
+  return nullptr;
+}
+
+EventListEntry* CJXEPG::FindEventForRange(DWORD key, int dayIndex, time_t from, time_t to) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  EPGChannelEntry* channel = FindChannelLocked(dayIndex, key);
+  if (!channel) return nullptr;
+  EventListEntry* best = nullptr;
+  time_t bestOverlap = 0;
+  for (const auto& entry : channel->Events) {
+    const TJXEvent& e = *entry->Event;
+    if (!(e.start < to && e.end > from)) continue;
+    time_t overlap = std::min(e.end, to) - std::max(e.start, from);
+    if (overlap > bestOverlap) {
+      bestOverlap = overlap;
+      best = entry.get();
+    }
+  }
+  return best;
+}
+
+void CJXEPG::SearchEvents(const EpgSearchCriteria& criteria) {
+  if (criteria.Mode == 0) return;
+  const std::string text = Upper(criteria.Text);
+  std::vector<std::pair<EventListEntry*, DWORD>> matches;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto& day : days_) {
+      for (auto& channel : day->Channels) {
+        for (auto& entry : channel->Events) {
+          entry->EntryFlags &= ~kEpgEntryFoundBySearch;
+          const TJXEvent& e = *entry->Event;
+          bool match = true;
+          if (criteria.Mode & EpgSearchCriteria::kText) match = match && !text.empty() && MatchesText(e, text);
+          if (criteria.Mode & EpgSearchCriteria::kTips) match = match && (e.word[EPG_WORD_FLAGS] & kEpgEventTip);
+          if (criteria.Mode & EpgSearchCriteria::kTime) match = match && e.start < criteria.To && e.end > criteria.From;
+          if (!match) continue;
+          entry->EntryFlags |= kEpgEntryFoundBySearch;
+          matches.emplace_back(entry.get(), channel->ChannelKey);
+        }
+      }
+    }
+  }
+  // Outside the lock: a caller may look things up from its handler.
+  if (criteria.OnMatch)
+    for (auto& [entry, key] : matches) criteria.OnMatch(entry, key);
+}
+
+int CJXEPG::AddChannelIndexLocked(DWORD key) {
+  for (const auto& [index, held] : channelIndex_)
+    if (held == key) return index;
+  int index = static_cast<int>(channelIndex_.size());
+  channelIndex_[index] = key;
+  return index;
+}
+
+int CJXEPG::AddChannelIndex(DWORD key) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return AddChannelIndexLocked(key);
+}
+
+void CJXEPG::RebuildChannelIndex() {
+  std::lock_guard<std::mutex> hold(lock_);
+  channelIndex_.clear();
+  for (const auto& day : days_)
+    for (const auto& channel : day->Channels) AddChannelIndexLocked(channel->ChannelKey);
+}
+
+DWORD CJXEPG::GetChannelKeyByIndex(int index) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto found = channelIndex_.find(index);
+  return found == channelIndex_.end() ? 0 : found->second;
+}
+
+int CJXEPG::ChannelCount() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<int>(channelIndex_.size());
+}
+
+int CJXEPG::DayCount() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<int>(days_.size());
+}

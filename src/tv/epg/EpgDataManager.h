@@ -1,0 +1,118 @@
+// The programme guide's store of events for up to 14 guide days, filed by
+// day and by channel. A guide day runs from 05:00 local time to 05:00 the
+// next morning; day 0 began at 05:00 today. Events of the outside guide
+// library (flag 0x800) replace digital TV events and are never replaced by
+// them.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/win/WinTypes.h"
+#include "tv/dvb/DvbTypes.h"
+
+// The texts and numbers of a TJXEvent by their meaning.
+enum EpgEventText {
+  EPG_TEXT_CATEGORY = 0,
+  EPG_TEXT_TITLE,
+  EPG_TEXT_SUBTITLE,
+  EPG_TEXT_LONG,
+  EPG_TEXT_SHORT,
+  EPG_TEXT_GENRE,
+  EPG_TEXT_THEME,
+  EPG_TEXT_COUNTRY,
+  EPG_TEXT_YEAR,
+  EPG_TEXT_PRESENTER,
+  EPG_TEXT_GUESTS,
+  EPG_TEXT_DIRECTOR,
+  EPG_TEXT_ACTORS,
+};
+enum EpgEventNumber { EPG_WORD_AGE_RATING = 0, EPG_WORD_FLAGS, EPG_WORD_EPISODE, EPG_WORD_EXTRA };
+
+constexpr uint32_t kEpgEventTip = 0x400;
+constexpr uint32_t kEpgEventFromLibrary = 0x800;
+constexpr int kEpgGuideDays = 14;
+constexpr int kEpgEntryFoundBySearch = 2;
+constexpr int kEpgChannelInRequest = 1;
+
+struct EventListEntry {
+  std::unique_ptr<TJXEvent> Event = std::make_unique<TJXEvent>();
+  int EntryFlags = 0;
+};
+
+struct EPGChannelEntry {
+  std::list<std::unique_ptr<EventListEntry>> Events;  // sorted by start
+  std::string ChannelName;
+  DWORD ChannelKey = 0;
+  int Order = -1;
+  int ChannelFlags = 0;
+};
+
+struct EPGDayEntry {
+  std::list<std::unique_ptr<EPGChannelEntry>> Channels;
+  int DayIndex = 0;
+};
+
+struct EpgSearchCriteria {
+  enum { kText = 1, kTips = 2, kTime = 4 };
+  int Mode = 0;
+  std::string Text;
+  time_t From = 0;
+  time_t To = 0;
+  std::function<void(EventListEntry*, DWORD channelKey)> OnMatch;
+};
+
+class CJXEPG {
+ public:
+  CJXEPG() = default;
+  virtual ~CJXEPG() = default;
+  CJXEPG(const CJXEPG&) = delete;
+  CJXEPG& operator=(const CJXEPG&) = delete;
+
+  // Files the entry under the first guide day it touches; on true the store
+  // owns it, on false the caller still does.
+  bool InsertEvent(const char* channelName, DWORD key, EventListEntry* entry, int order);
+  EPGDayEntry* AddDay();
+  EPGChannelEntry* AddChannelEntry(EPGDayEntry* day, int order);
+  void DeleteAllDays();
+  void SetChannelFlags(int bits);
+  void ClearChannelFlags(int bits);
+
+  EPGDayEntry* FindDay(int dayIndex) const;
+  EPGChannelEntry* FindChannel(int dayIndex, DWORD key) const;
+  EPGChannelEntry* FindChannelByIndex(int dayIndex, int channelIndex) const;
+  // The channel's programme running at now + dayOffset days, or else the
+  // first starting after it.
+  EventListEntry* FindEventAt(DWORD key, int dayIndex, int dayOffset) const;
+  // The channel's programme that covers most of [from, to).
+  EventListEntry* FindEventForRange(DWORD key, int dayIndex, time_t from, time_t to) const;
+  void SearchEvents(const EpgSearchCriteria& criteria);
+
+  int AddChannelIndex(DWORD key);
+  void RebuildChannelIndex();
+  DWORD GetChannelKeyByIndex(int index) const;
+  int ChannelCount() const;
+  int DayCount() const;
+
+  // 05:00 local time today on the recorder's clock.
+  static time_t GuideDayZeroStart();
+
+ private:
+  bool ResolveOverlaps(EPGChannelEntry* channel, const TJXEvent& event);
+  EPGDayEntry* FindDayLocked(int dayIndex) const;
+  EPGChannelEntry* FindChannelLocked(int dayIndex, DWORD key) const;
+  EPGDayEntry* AddDayLocked();
+  EPGChannelEntry* AddChannelEntryLocked(EPGDayEntry* day, int order);
+  int AddChannelIndexLocked(DWORD key);
+
+  // Each operation holds the lock; the load and request threads file events
+  // while the user-interface thread reads.
+  mutable std::mutex lock_;
+  std::list<std::unique_ptr<EPGDayEntry>> days_;
+  std::map<int, DWORD> channelIndex_;
+};

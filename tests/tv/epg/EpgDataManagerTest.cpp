@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mfc/Time.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+constexpr DWORD kFirst = 0x01000001;
+constexpr DWORD kSecond = 0x01000002;
+
+// Berlin's zone; the clock stands at 8 March 2007 12:00, so guide day 0
+// began at 05:00 that morning.
+class GuideStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* zone = std::getenv("TZ");
+    if (zone) savedZone_ = zone, hadZone_ = true;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    now_ = At(8, 12, 0);
+    JxSetRecorderClock([this] { return now_; });
+  }
+  void TearDown() override {
+    JxSetRecorderClock({});
+    if (hadZone_)
+      setenv("TZ", savedZone_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  static time_t At(int day, int hour, int minute, int month = 3) {
+    return CTime(2007, month, day, hour, minute, 0).GetTime();
+  }
+  // Files an event; the day it went under, or -1 when refused.
+  int File(time_t start, time_t end, const char* title, DWORD key = kFirst, uint32_t flags = 0) {
+    auto entry = std::make_unique<EventListEntry>();
+    entry->Event->start = start;
+    entry->Event->end = end;
+    entry->Event->text[EPG_TEXT_TITLE] = title;
+    entry->Event->word[EPG_WORD_FLAGS] = flags;
+    EventListEntry* raw = entry.get();
+    if (!store_.InsertEvent("Sim One", key, raw, -1)) return -1;
+    entry.release();
+    for (int d = 0; d < kEpgGuideDays; ++d) {
+      EPGChannelEntry* channel = store_.FindChannel(d, key);
+      if (!channel) continue;
+      for (auto& held : channel->Events)
+        if (held.get() == raw) return d;
+    }
+    return -2;
+  }
+  std::vector<std::string> Titles(int day, DWORD key = kFirst) {
+    std::vector<std::string> titles;
+    if (EPGChannelEntry* channel = store_.FindChannel(day, key))
+      for (auto& entry : channel->Events) titles.push_back(entry->Event->text[EPG_TEXT_TITLE]);
+    return titles;
+  }
+
+  time_t now_ = 0;
+  CJXEPG store_;
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+TEST_F(GuideStore, EventsGoUnderTheFirstGuideDayTheyTouch) {
+  struct Case {
+    const char* name;
+    time_t start, end;
+    int day;
+  };
+  const Case cases[] = {
+      {"ended 04:59 today", At(8, 4, 0), At(8, 4, 59), -1},
+      {"ends 05:00 today", At(8, 4, 0), At(8, 5, 0), 0},
+      {"04:00 to 06:00 today", At(8, 3, 0), At(8, 6, 0), 0},
+      {"04:00 to 06:00 tomorrow", At(9, 4, 0), At(9, 6, 0), 0},
+      {"06:00 tomorrow", At(9, 6, 0), At(9, 7, 0), 1},
+      {"across summer time", At(26, 5, 30), At(26, 5, 45), 18},
+      {"last minute of day 13", At(22, 4, 59), At(22, 6, 0), 13},
+      {"14 days after 05:00 today", At(22, 5, 0), At(22, 6, 0), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.DeleteAllDays();
+    if (c.day == 18) {
+      // Summer time began on 25 March: day 0 is 24 March, and the day of
+      // 26 March still starts at 05:00 wall-clock time.
+      now_ = At(24, 12, 0);
+      EXPECT_EQ(File(At(26, 4, 30), At(26, 4, 59), "before"), 1);
+      EXPECT_EQ(File(c.start, c.end, c.name), 2);
+      now_ = At(8, 12, 0);
+      continue;
+    }
+    EXPECT_EQ(File(c.start, c.end, c.name), c.day);
+  }
+}
+
+TEST_F(GuideStore, GuideLibraryEventsReplaceDigitalOnesAndNeverGiveWay) {
+  // A library event over three digital ones replaces all three.
+  ASSERT_EQ(File(At(8, 20, 0), At(8, 20, 30), "dvb1"), 0);
+  ASSERT_EQ(File(At(8, 20, 30), At(8, 21, 0), "dvb2"), 0);
+  ASSERT_EQ(File(At(8, 21, 0), At(8, 21, 30), "dvb3"), 0);
+  ASSERT_EQ(File(At(8, 21, 30), At(8, 22, 0), "touching"), 0);
+  ASSERT_EQ(File(At(8, 20, 0), At(8, 21, 30), "library", kFirst, kEpgEventFromLibrary), 0);
+  EXPECT_EQ(Titles(0), (std::vector<std::string>{"library", "touching"}));
+  // A digital event over it is refused and nothing goes.
+  EXPECT_EQ(File(At(8, 21, 15), At(8, 21, 45), "dvb late"), -1);
+  EXPECT_EQ(Titles(0), (std::vector<std::string>{"library", "touching"}));
+  // The same start: the later one replaces the earlier.
+  ASSERT_EQ(File(At(8, 21, 30), At(8, 22, 0), "touching again"), 0);
+  EXPECT_EQ(Titles(0), (std::vector<std::string>{"library", "touching again"}));
+}
+
+TEST_F(GuideStore, AnEventInsideALongerOneReplacesIt) {
+  ASSERT_EQ(File(At(8, 18, 0), At(8, 23, 0), "long evening"), 0);
+  ASSERT_EQ(File(At(8, 23, 0), At(8, 23, 30), "late"), 0);
+  ASSERT_EQ(File(At(8, 20, 0), At(8, 20, 15), "news"), 0);
+  EXPECT_EQ(Titles(0), (std::vector<std::string>{"news", "late"}));
+  // Nor does a digital event inside a library one get in.
+  ASSERT_EQ(File(At(9, 18, 0), At(9, 23, 0), "library evening", kFirst, kEpgEventFromLibrary), 1);
+  EXPECT_EQ(File(At(9, 20, 0), At(9, 20, 15), "dvb news"), -1);
+  EXPECT_EQ(Titles(1), (std::vector<std::string>{"library evening"}));
+}
+
+TEST_F(GuideStore, LookupsByTime) {
+  ASSERT_EQ(File(At(8, 11, 0), At(8, 12, 30), "running"), 0);
+  ASSERT_EQ(File(At(8, 13, 0), At(8, 14, 0), "next"), 0);
+  ASSERT_EQ(File(At(9, 11, 30), At(9, 13, 0), "tomorrow"), 1);
+  EXPECT_EQ(store_.FindEventAt(kFirst, 0, 0)->Event->text[EPG_TEXT_TITLE], "running");
+  now_ = At(8, 12, 40);
+  EXPECT_EQ(store_.FindEventAt(kFirst, 0, 0)->Event->text[EPG_TEXT_TITLE], "next");
+  EXPECT_EQ(store_.FindEventAt(kFirst, 1, 1)->Event->text[EPG_TEXT_TITLE], "tomorrow");
+  EXPECT_EQ(store_.FindEventAt(kSecond, 0, 0), nullptr);
+  now_ = At(8, 14, 0);
+  EXPECT_EQ(store_.FindEventAt(kFirst, 0, 0), nullptr);
+
+  EXPECT_EQ(store_.FindEventForRange(kFirst, 0, At(8, 12, 0), At(8, 13, 40))->Event->text[EPG_TEXT_TITLE], "next");
+  EXPECT_EQ(store_.FindEventForRange(kFirst, 0, At(8, 12, 0), At(8, 13, 30))->Event->text[EPG_TEXT_TITLE],
+            "running");  // 30 minutes each: the earlier wins
+  EXPECT_EQ(store_.FindEventForRange(kFirst, 0, At(8, 12, 30), At(8, 13, 0)), nullptr);
+}
+
+TEST_F(GuideStore, SearchesByTextTipAndTime) {
+  ASSERT_EQ(File(At(8, 20, 0), At(8, 21, 0), "Evening News"), 0);
+  ASSERT_EQ(File(At(8, 21, 0), At(8, 22, 0), "Film", kFirst, kEpgEventTip), 0);
+  ASSERT_EQ(File(At(8, 20, 0), At(8, 22, 0), "Sport", kSecond), 0);
+  store_.FindChannel(0, kFirst)->Events.back()->Event->text[EPG_TEXT_ACTORS] = "Anna News";
+  store_.FindChannel(0, kSecond)->Events.front()->Event->text[EPG_TEXT_CATEGORY] = "news";
+
+  auto search = [&](int mode, const std::string& text, time_t from = 0, time_t to = 0) {
+    EpgSearchCriteria criteria;
+    criteria.Mode = mode;
+    criteria.Text = text;
+    criteria.From = from;
+    criteria.To = to;
+    std::vector<std::string> found;
+    criteria.OnMatch = [&](EventListEntry* entry, DWORD key) {
+      found.push_back(entry->Event->text[EPG_TEXT_TITLE] + (key == kSecond ? "@2" : "@1"));
+    };
+    store_.SearchEvents(criteria);
+    return found;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(search(EpgSearchCriteria::kText, "news"), (V{"Evening News@1", "Film@1"}));  // not the category
+  EXPECT_EQ(search(EpgSearchCriteria::kText, ""), V{});
+  EXPECT_EQ(search(EpgSearchCriteria::kTips, ""), V{"Film@1"});
+  EXPECT_EQ(search(EpgSearchCriteria::kTime, "", At(8, 21, 30), At(8, 23, 0)), (V{"Film@1", "Sport@2"}));
+  EXPECT_EQ(search(EpgSearchCriteria::kText | EpgSearchCriteria::kTips, "NEWS"), V{"Film@1"});
+  // Mode 0 leaves the marks of the last search.
+  EXPECT_EQ(search(0, "news"), V{});
+  EXPECT_EQ(store_.FindChannel(0, kFirst)->Events.back()->EntryFlags, kEpgEntryFoundBySearch);
+  EXPECT_EQ(store_.FindChannel(0, kFirst)->Events.front()->EntryFlags, 0);
+}
+
+TEST_F(GuideStore, TheChannelIndexFollowsDaysThenChannels) {
+  ASSERT_EQ(File(At(9, 20, 0), At(9, 21, 0), "b", kSecond), 1);
+  ASSERT_EQ(File(At(8, 20, 0), At(8, 21, 0), "a", kFirst), 0);
+  ASSERT_EQ(File(At(9, 22, 0), At(9, 23, 0), "c", kFirst), 1);
+  store_.RebuildChannelIndex();
+  EXPECT_EQ(store_.ChannelCount(), 2);
+  EXPECT_EQ(store_.GetChannelKeyByIndex(0), kSecond);  // day 1 was made first
+  EXPECT_EQ(store_.GetChannelKeyByIndex(1), kFirst);
+  EXPECT_EQ(store_.GetChannelKeyByIndex(2), 0u);
+  EXPECT_EQ(store_.AddChannelIndex(kFirst), 1);
+  EXPECT_EQ(store_.FindChannelByIndex(1, 0)->ChannelKey, kSecond);
+  EXPECT_EQ(store_.DayCount(), 2);
+  EXPECT_EQ(store_.FindChannel(0, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The load and request threads file while the user-interface thread searches.
+TEST_F(GuideStore, ThreadsFileWhileTheStoreIsSearched) {
+  auto fill = [this](DWORD key) {
+    for (int i = 0; i < 200; ++i) {
+      auto* entry = new EventListEntry;
+      entry->Event->start = At(8, 6, 0) + i * 600;
+      entry->Event->end = entry->Event->start + 600;
+      entry->Event->text[EPG_TEXT_TITLE] = "Show";
+      if (!store_.InsertEvent("Sim", key, entry, -1)) delete entry;
+    }
+  };
+  std::thread first(fill, kFirst), second(fill, kSecond);
+  int found = 0;
+  for (int round = 0; round < 20; ++round) {
+    EpgSearchCriteria criteria;
+    criteria.Mode = EpgSearchCriteria::kText;
+    criteria.Text = "show";
+    criteria.OnMatch = [&](EventListEntry*, DWORD) { ++found; };
+    store_.SearchEvents(criteria);
+  }
+  first.join();
+  second.join();
+  size_t filed = 0;
+  for (int d = 0; d < kEpgGuideDays; ++d)
+    for (DWORD key : {kFirst, kSecond})
+      if (EPGChannelEntry* channel = store_.FindChannel(d, key)) filed += channel->Events.size();
+  EXPECT_EQ(filed, 400u);
+  EXPECT_LE(found, 20 * 400);
+}
+
+}  // namespace
