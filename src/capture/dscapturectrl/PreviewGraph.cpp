@@ -136,11 +136,8 @@ HRESULT CDirectShowController::ConnectVideoOutput(IUnknown** outMode, LONG modeK
     return hr;
   }
   // The monitor's statistics count the kinds that may be missing on a system.
-  if (modeKind == 3 || modeKind == 4) {
-    const CopyNameServices services = GetCopyNameServices();
-    if (services.countModuleUse)
-      services.countModuleUse(modeKind == 3 ? "DSHOW_VMR9_CaptureconnectionError" : "DSHOW_OVERLAY_CaptureconnectionError");
-  }
+  if (modeKind == 3) CountModuleUse("DSHOW_VMR9_CaptureconnectionError");
+  if (modeKind == 4) CountModuleUse("DSHOW_OVERLAY_CaptureconnectionError");
   // A mode that did not connect leaves the graph with its renderer.
   if (mode) RemoveVideoModeFromGraph(graph, mode.Get());
   return hr;

@@ -19,6 +19,7 @@
 #include "ControllerFixture.h"
 #include "capture/common/CaptureInstall.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "core/files/CopyNames.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "outside/jpeg/JpegCodec.h"
@@ -498,6 +499,71 @@ TEST(CaptureFilterClasses, TheStatisticsFiltersAndTheFrameGrabberAreInTheClassTa
     EXPECT_EQ(CoCreateInstance(*id, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.ReceiveVoid()), S_OK);
   }
   CoUninitialize();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_counted;
+
+TEST_F(PreviewGraph, AFailedVmr9OrOverlayConnectionIsCountedAndLeavesNoRendererBehind) {
+  CopyNameServices services = GetCopyNameServices();
+  const CopyNameServices before = SetCopyNameServices([&] {
+    services.countModuleUse = [](const char* name) { g_counted.emplace_back(name); };
+    return services;
+  }());
+  struct Case {
+    LONG kind;
+    std::vector<std::string> counted;
+  };
+  const std::vector<Case> cases = {{3, {"DSHOW_VMR9_CaptureconnectionError"}},
+                                   {4, {"DSHOW_OVERLAY_CaptureconnectionError"}},
+                                   {5, {}}};
+  CPreviewController* controller = Open();
+  controller->accepts = {MEDIASUBTYPE_RGB24};  // a direct connection from the YUY2 pin is refused
+  const size_t filters = FiltersOf(controller->Graph()).size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    g_counted.clear();
+    IUnknown* mode = nullptr;
+    EXPECT_LT(controller->ConnectVideoOutput(&mode, c.kind, controller->Graph(), controller->CapturePin(),
+                                             &MEDIASUBTYPE_YUY2, nullptr, 4.0 / 3.0, TRUE),
+              0);
+    EXPECT_EQ(mode, nullptr);
+    EXPECT_EQ(g_counted, c.counted);
+    EXPECT_EQ(FiltersOf(controller->Graph()).size(), filters);
+  }
+  IUnknown* mode = nullptr;
+  EXPECT_EQ(controller->ConnectVideoOutput(&mode, 5, controller->Graph(), nullptr, &MEDIASUBTYPE_YUY2, nullptr, 1, 1),
+            E_POINTER);
+  EXPECT_EQ(controller->ConnectVideoOutput(&mode, 5, controller->Graph(), controller->CapturePin(), nullptr, nullptr,
+                                           1, 1),
+            E_POINTER);
+  EXPECT_EQ(controller->ConnectVideoOutput(nullptr, 5, controller->Graph(), controller->CapturePin(),
+                                           &MEDIASUBTYPE_YUY2, nullptr, 1, 1),
+            E_POINTER);
+  SetCopyNameServices(before);
+  Close(controller);
+}
+
+TEST_F(PreviewGraph, WhenNoModeTakesTheCapturePinTheSecondStageRendersThePreviewPin) {
+  CPreviewController* controller = Open();
+  controller->accepts = {TEST_SUBTYPE_Overlay};
+  JxComPtr<IPin> previewPin = AddPreviewPin(controller);
+  ASSERT_NE(previewPin.Get(), nullptr);
+  ASSERT_EQ(controller->BuildPreviewGraph(0), S_OK);
+  ASSERT_GT(controller->attempts.size(), 8u);  // both passes on the capture pin first
+  EXPECT_EQ(controller->attempts[0].subtype, MEDIASUBTYPE_YUY2);
+  EXPECT_EQ(controller->attempts.back().subtype, TEST_SUBTYPE_Overlay);
+  EXPECT_EQ(ClassOfPeerFilter(previewPin.Get()), CLSID_TestPreviewRenderer);
+  EXPECT_EQ(CountOfClass(controller->Graph(), CLSID_TestPreviewRenderer), 1);
+  // The grabber takes no overlay: its branch is taken out again and the
+  // preview pin feeds the renderer as before.
+  EXPECT_EQ(controller->Grabber(), nullptr);
+  EXPECT_EQ(controller->SnapshotTee(), nullptr);
+  controller->SetPreviewPin(nullptr);
+  Close(controller);
 }
 
 }  // namespace
