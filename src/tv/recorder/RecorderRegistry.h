@@ -1,0 +1,29 @@
+// What the recorder leaves for the tray server: the next planned recording
+// in the registry, and the server's start with its switch. The server only
+// reads the values; waking the computer or starting the program for a
+// planned recording is not done.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CExtRecCtrl;
+
+constexpr char kRecorderRegistryKey[] = "Software\\Korva\\Common\\VideoRecorder";
+
+// Writes "StartTime", "EndTime" (REG_DWORD seconds since 1970), "Channel",
+// "CaptureDeviceVideo", "CaptureDeviceAudio" and "ProgramPath" (REG_SZ) of the
+// list's first recording; zeros and empty texts when nothing is planned or
+// there is no list. A value that cannot be written is logged. False when
+// the key cannot be opened or a value failed.
+bool WriteRecorderRegistry(const CExtRecCtrl* guide);
+
+enum class TrayServerCommand { Close, Start, Register, Unregister };
+
+// The server's path in the program folder and its arguments: "/close",
+// none, "/register", "/unregister".
+std::string TrayServerPath();
+std::vector<std::string> TrayServerArguments(TrayServerCommand command);
+// Starts the server by its absolute path; false when it is missing or
+// cannot be started.
+bool StartTrayServer(TrayServerCommand command);
