@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char* kOrigin = "CWrite::Execute_intern";
 
-[[noreturn]] void Refuse(const std::string& origin, const std::string& message,
-                         JXDBResult code = kJxdbInvalidArgument) {
-  throw CIBPPExtensionException(origin, message, code);
-}
-
 // 100 ns units since 1601, as the database keeps file times.
 int64_t FileTimeOf(const struct timespec& t) {
   return (static_cast<int64_t>(t.tv_sec) + 11644473600LL) * 10000000LL + t.tv_nsec / 100;
@@ -51,6 +46,10 @@ std::string Joined(const std::vector<std::string>& parts) {
 }
 
 }  // namespace
+
+void Refuse(const std::string& origin, const std::string& message, JXDBResult code) {
+  throw CIBPPExtensionException(origin, message, code);
+}
 
 std::optional<int64_t> PackMediaTime(const SYSTEMTIME& t) {
   if (t.wYear > 9999 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 || t.wDay > 31 || t.wHour > 23 ||
@@ -155,8 +154,7 @@ JXDBResult CWrite::GetFileID(int32_t* id) {
   return kJxdbOk;
 }
 
-// The volume test of a file's or folder's volume, with its values.
-static std::string VolumeCondition(uint32_t location, std::optional<uint32_t> serial, const std::string* drive,
+std::string VolumeCondition(uint32_t location, std::optional<uint32_t> serial, const std::string* drive,
                                    SqlValues& values) {
   if (location < 1 || location > 4) Refuse("CDBFileInfo::GetFileID", "unexpected Locationtype!");
   values.emplace_back(static_cast<int64_t>(location));

@@ -52,8 +52,18 @@ constexpr uint32_t kDirFlagExcluded = 0x20;
 // The longest comment kept, in characters.
 constexpr size_t kMaxCommentChars = 1023;
 
+// Raises the layer's own exception.
+[[noreturn]] void Refuse(const std::string& origin, const std::string& message,
+                         JXDBResult code = kJxdbInvalidArgument);
+
 // The packed media time YYYYMMDDhhmmssfffW; nothing when a field is out of range.
 std::optional<int64_t> PackMediaTime(const SYSTEMTIME& time);
+
+// The test of a file's or folder's volume (" C_Location=? AND ..."), its values
+// appended: the serial for locations 1 to 3, the drive's network name for 4;
+// another location is refused ("unexpected Locationtype!").
+std::string VolumeCondition(uint32_t location, std::optional<uint32_t> serial, const std::string* drive,
+                            SqlValues& values);
 
 class IJXDBWrite : public IJXDBA {
  public:
