@@ -1,7 +1,11 @@
 #include "tv/epg/EpgDataManager.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <list>
@@ -10,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ConfigFiles.h"
 #include "platform/mfc/Time.h"
+#include "platform/win/Profile.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/epg/RecorderClock.h"
 
 namespace {
@@ -278,4 +286,86 @@ int CJXEPG::ChannelCount() const {
 int CJXEPG::DayCount() const {
   std::lock_guard<std::mutex> hold(lock_);
   return static_cast<int>(days_.size());
+}
+
+void CJXEPG::ReadChannelTable(const std::string& path) {
+  std::string file = path.empty() ? GetConfigFolder(0x200009) + "channelidentify.ini" : path;
+  tableChannels_.clear();
+  int count = static_cast<int>(GetPrivateProfileInt("base", "NumOfEntrys", 0, file.c_str()));
+  char section[32];
+  char name[256];
+  for (int n = 1; n <= count; ++n) {
+    std::snprintf(section, sizeof section, "Channel%d", n);
+    // A count larger than the file's sections ends at the first one missing.
+    if (GetPrivateProfileString(section, nullptr, "", name, 4, file.c_str()) == 0) break;
+    EPGTableChannel entry;
+    entry.Number = n;
+    GetPrivateProfileString(section, "dvbname", "", name, sizeof name, file.c_str());
+    entry.DvbName = name;
+    GetPrivateProfileString(section, "pardoname", "", name, sizeof name, file.c_str());
+    entry.PardoName = name;
+    GetPrivateProfileString(section, "analogname", "", name, sizeof name, file.c_str());
+    entry.AnalogName = name;
+    if (!entry.DvbName.empty() || !entry.PardoName.empty() || !entry.AnalogName.empty())
+      tableChannels_.push_back(std::move(entry));
+  }
+}
+
+DWORD CJXEPG::FindChannelKeyByName(const char* name, int* number, CChannelMap* map) const {
+  if (!name || !*name) return 0;
+  const EPGTableChannel* found = nullptr;
+  for (const EPGTableChannel& entry : tableChannels_) {
+    if (strcasecmp(entry.PardoName.c_str(), name) == 0 || strcasecmp(entry.AnalogName.c_str(), name) == 0 ||
+        strcasecmp(entry.DvbName.c_str(), name) == 0) {
+      found = &entry;
+      break;
+    }
+  }
+  if (!found) return 0;
+  if (number) *number = found->Number;
+  if (!map) return 0;
+  map->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* channel = map->GetNextChannel(0)) {
+    const char* channelName = channel->szName;
+    if (found->PardoName == channelName || found->AnalogName == channelName || found->DvbName == channelName) {
+      DWORD key = map->GetChannelKey(channel);
+      if (key != 0) return key;
+      break;
+    }
+  }
+  return kTableChannelKeyBase | (static_cast<DWORD>(found->Number) & 0xFFFFFF);
+}
+
+namespace {
+
+bool CopyName(char* buffer, size_t size, const std::string& name) {
+  if (!buffer || size == 0) return false;
+  std::snprintf(buffer, size, "%s", name.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool CJXEPG::GetTableChannelName(char* buffer, size_t size, int number) const {
+  return GetTableChannelNameOfKind(buffer, size, kTunerKindNone, number);
+}
+
+bool CJXEPG::GetTableChannelNameOfKind(char* buffer, size_t size, unsigned kind, int number) const {
+  if (!buffer || number <= 0) return false;
+  for (const EPGTableChannel& entry : tableChannels_) {
+    if (entry.Number != number) continue;
+    switch (kind) {
+      case kTunerKindDvbC:
+      case kTunerKindDvbS:
+      case kTunerKindDvbT:
+        return CopyName(buffer, size, entry.DvbName);
+      case kTunerKindAnalog:
+        return CopyName(buffer, size, entry.AnalogName);
+      case kTunerKindNone:
+        return CopyName(buffer, size, entry.PardoName);
+      default:
+        return false;
+    }
+  }
+  return false;
 }

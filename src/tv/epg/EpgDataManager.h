@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 #include "tv/dvb/DvbTypes.h"
@@ -58,6 +59,24 @@ struct EPGDayEntry {
   int DayIndex = 0;
 };
 
+// One entry of the guide's channel name table: the names a channel has in
+// the DVB list, the outside guide service and the analog list.
+struct EPGTableChannel {
+  int Number = 0;
+  std::string DvbName, PardoName, AnalogName;
+};
+
+// Tuner kinds as the guide tells them apart (16-bit codes).
+constexpr unsigned kTunerKindDvbC = 0xFFF9;
+constexpr unsigned kTunerKindDvbS = 0xFFFA;
+constexpr unsigned kTunerKindDvbT = 0xFFFB;
+constexpr unsigned kTunerKindAnalog = 0xFFFC;
+constexpr unsigned kTunerKindNone = 0xFFFD;
+// Device byte of a channel the table names but the channel map lacks.
+constexpr DWORD kTableChannelKeyBase = 0xFD000000;
+
+struct CChannelMap;
+
 struct EpgSearchCriteria {
   enum { kText = 1, kTips = 2, kTime = 4 };
   int Mode = 0;
@@ -99,6 +118,21 @@ class CJXEPG {
   int ChannelCount() const;
   int DayCount() const;
 
+  // The channel name table ("base"/"NumOfEntrys", "Channel%d" with
+  // "dvbname", "pardoname", "analogname"); read once. An empty path reads
+  // "channelidentify.ini" of the shared guide folder.
+  void ReadChannelTable(const std::string& path = std::string());
+  const std::vector<EPGTableChannel>& TableChannels() const { return tableChannels_; }
+  // The key of the channel of that name (any of its three table names,
+  // without regard to case) in the channel map's current device; a channel
+  // the map lacks gets 0xFD000000 | its number; 0 for a name the table
+  // lacks or without a map.
+  DWORD FindChannelKeyByName(const char* name, int* number, CChannelMap* map) const;
+  bool GetTableChannelName(char* buffer, size_t size, int number) const;
+  // DVB-C, -S and -T take the DVB name, analog tuners the analog name, no
+  // tuner the outside service's name.
+  bool GetTableChannelNameOfKind(char* buffer, size_t size, unsigned kind, int number) const;
+
   // 05:00 local time today on the recorder's clock.
   static time_t GuideDayZeroStart();
 
@@ -115,4 +149,5 @@ class CJXEPG {
   mutable std::mutex lock_;
   std::list<std::unique_ptr<EPGDayEntry>> days_;
   std::map<int, DWORD> channelIndex_;
+  std::vector<EPGTableChannel> tableChannels_;
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/mfc/Time.h"
+#include "support/TestSupport.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/RecorderClock.h"
 
@@ -226,6 +228,54 @@ TEST_F(GuideStore, ThreadsFileWhileTheStoreIsSearched) {
       if (EPGChannelEntry* channel = store_.FindChannel(d, key)) filed += channel->Events.size();
   EXPECT_EQ(filed, 400u);
   EXPECT_LE(found, 20 * 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuideStore, TheChannelNameTableGivesKeysAndTheNamesOfEachTunerKind) {
+  const std::string file = (jxtest::ScratchDir("guide") / "channelidentify.ini").string();
+  jxtest::WriteFileText(file,
+                        "[base]\nNumOfEntrys=4\n"
+                        "[Channel1]\ndvbname=Das Erste HD\npardoname=ARD\nanalogname=ARD analog\n"
+                        "[Channel2]\ndvbname=\npardoname=\nanalogname=\n"
+                        "[Channel3]\npardoname=ZDF\n");
+  store_.ReadChannelTable(file);
+  ASSERT_EQ(store_.TableChannels().size(), 2u);  // an entry without names is dropped; Channel4 is missing
+
+  CChannelMap map((jxtest::ScratchDir("map") / "devicemanager.dat").string());
+  int number = 0;
+  EXPECT_EQ(store_.FindChannelKeyByName("ard analog", &number, &map), 0xFD000001u);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(store_.FindChannelKeyByName("zdf", &number, &map), 0xFD000003u);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(store_.FindChannelKeyByName("ZDF", &number, nullptr), 0u);
+  EXPECT_EQ(store_.FindChannelKeyByName("Arte", nullptr, &map), 0u);
+  EXPECT_EQ(store_.FindChannelKeyByName("", nullptr, &map), 0u);
+
+  struct Case {
+    unsigned kind;
+    int number;
+    const char* name;  // null: refused
+  };
+  const Case cases[] = {
+      {kTunerKindDvbC, 1, "Das Erste HD"}, {kTunerKindDvbS, 1, "Das Erste HD"}, {kTunerKindDvbT, 1, "Das Erste HD"},
+      {kTunerKindAnalog, 1, "ARD analog"}, {kTunerKindNone, 1, "ARD"},          {0xFFFE, 1, nullptr},
+      {kTunerKindNone, 0, nullptr},        {kTunerKindNone, 2, nullptr},        {kTunerKindNone, 3, "ZDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.kind << " " << c.number);
+    char name[256] = "unchanged";
+    EXPECT_EQ(store_.GetTableChannelNameOfKind(name, sizeof name, c.kind, c.number), c.name != nullptr);
+    if (c.name) {
+      EXPECT_STREQ(name, c.name);
+    }
+  }
+  char pardo[256] = {};
+  EXPECT_TRUE(store_.GetTableChannelName(pardo, sizeof pardo, 3));
+  EXPECT_STREQ(pardo, "ZDF");
+  EXPECT_FALSE(store_.GetTableChannelName(nullptr, 0, 3));
 }
 
 }  // namespace
