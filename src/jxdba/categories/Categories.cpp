@@ -1,0 +1,330 @@
+#include "jxdba/categories/Categories.h"
+
+#include "jxdba/client/Client.h"
+#include "jxdba/connection/Results.h"
+#include "jxdba/connection/Trace.h"
+#include "jxdba/directories/Directories.h"
+#include "jxdba/read/Retry.h"
+#include "jxdba/read/SqlValues.h"
+#include "jxdba/write/Write.h"
+
+#include <new>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace jxdba {
+
+namespace {
+
+// The engine's code of a unique key violation: the parent has a child of that name.
+constexpr int kUniqueKeyViolation = 335544665;
+
+client::Database& ThreadDb() { return CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase(); }
+
+void Run(client::Statement& st, const char* who, const std::string& text, const SqlValues& values) {
+  if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, std::string(who) + text);
+  st.Prepare(text);
+  BindValues(st, values);
+  st.Execute();
+}
+
+// `body` on a write transaction that does not wait, committed at its end.
+template <class Body>
+void InWrite(Body&& body) {
+  client::Database& db = ThreadDb();
+  client::Transaction tr(db, client::Access::Write, client::Isolation::Concurrency, client::LockWait::NoWait);
+  tr.Start();
+  try {
+    client::Statement st(db, tr);
+    body(st, tr);
+  } catch (...) {
+    try {
+      tr.Rollback();
+    } catch (const client::Exception&) {
+    }
+    throw;
+  }
+  tr.Commit();
+}
+
+template <class Body>
+JXDBResult Retried(Body&& body) {
+  return RunWithRetry([&] {
+    body();
+    return kJxdbOk;
+  });
+}
+
+// The first `limit` characters of UTF-8 `text`; whether it was cut.
+bool CutCharacters(std::string& text, size_t limit) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count == limit) {
+      text.resize(i);
+      return true;
+    }
+    ++count;
+  }
+  return false;
+}
+
+}  // namespace
+
+CCategory::CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, std::string icon, bool hasIcon)
+    : m_id(id), m_name(std::move(name)), m_parentId(parentId), m_flags(flags), m_icon(std::move(icon)),
+      m_hasIcon(hasIcon) {}
+
+JXDBResult CCategory::GetIcon(std::string& bytes) const {
+  if (!m_hasIcon) return kJxdbFailed;
+  bytes = m_icon;
+  return kJxdbOk;
+}
+
+JXDBResult CCategory::Delete() {
+  // The cascading keys take the subcategories and the assignments along.
+  return Retried([this] {
+    InWrite([this](client::Statement& st, client::Transaction&) {
+      Run(st, "CCategory::Delete", "DELETE FROM T_Category WHERE C_CategoryID=?", {int64_t{m_id}});
+    });
+  });
+}
+
+JXDBResult CCategory::Rename(const char* name) {
+  if (!name || !*name) return kJxdbInvalidArgument;
+  std::string text = name;
+  const bool cut = CutCharacters(text, kMaxCategoryNameChars);
+  DBRetryContext ctx;
+  do {
+    try {
+      InWrite([&](client::Statement& st, client::Transaction&) {
+        Run(st, "CCategory::Rename", "UPDATE T_Category SET C_Category=? WHERE C_CategoryID=?", {text, int64_t{m_id}});
+      });
+      return cut ? kJxdbNameCut : kJxdbOk;
+    } catch (const client::Exception& e) {
+      if (e.EngineCode() == kUniqueKeyViolation) return kJxdbNameTaken;
+      if (!HandleExceptionForCurrentThread(e, ctx)) return ctx.result < 0 ? ctx.result : kJxdbFailed;
+    }
+  } while (ctx.NextAttempt());
+  return kJxdbFailed;
+}
+
+JXDBResult CCategory::Relocate(const CCategory* parent) {
+  return Retried([&] {
+    InWrite([&](client::Statement& st, client::Transaction&) {
+      if (parent)
+        Run(st, "CCategory::Relocate", "UPDATE T_Category SET C_ParentID=? WHERE C_CategoryID=?",
+            {int64_t{parent->GetID()}, int64_t{m_id}});
+      else
+        Run(st, "CCategory::Relocate", "UPDATE T_Category SET C_ParentID=null WHERE C_CategoryID=?", {int64_t{m_id}});
+    });
+  });
+}
+
+JXDBResult CCategory::SetIcon(const std::string* bytes) {
+  if (!bytes) return kJxdbInvalidArgument;
+  JXDBResult result = Retried([&] {
+    InWrite([&](client::Statement& st, client::Transaction&) {
+      const std::string text = "UPDATE T_Category SET C_CategoryIcon=? WHERE C_CategoryID=?";
+      if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, "CCategory::CreateCategory: " + text);
+      st.Prepare(text);
+      st.SetBlob(1, *bytes);
+      st.Set(2, int64_t{m_id});
+      st.Execute();
+    });
+  });
+  if (result == kJxdbOk) {
+    m_icon = *bytes;
+    m_hasIcon = true;
+  }
+  return result;
+}
+
+JXDBResult CCategory::AssignFileID(int32_t fileId, const CatAssignROI* region) {
+  return Retried([&] {
+    InWrite([&](client::Statement& st, client::Transaction&) {
+      if (region)
+        Run(st, "CCategory::AssignFileID ",
+            "INSERT INTO T_CatAssign(C_RefCategoryID,C_RefFileID,C_RefCatAssignDescID) VALUES (?,?,(SELECT RESULT "
+            "FROM SP_INS_FACE_DESC(?,?,?,?,?)))",
+            {int64_t{m_id}, int64_t{fileId}, double{region->x1}, double{region->y1}, double{region->x2},
+             double{region->y2}, double{region->angle}});
+      else
+        Run(st, "CCategory::AssignFileID ", "INSERT INTO T_CatAssign(C_RefCategoryID,C_RefFileID) VALUES (?,?)",
+            {int64_t{m_id}, int64_t{fileId}});
+      Run(st, "CCategory::AssignFileID ", "UPDATE T_Files SET C_FileFlags=bin_and(C_FileFlags,-4) WHERE C_FileID=?",
+          {int64_t{fileId}});
+    });
+  });
+}
+
+JXDBResult CCategory::AssignFile(const std::string& path, const CatAssignROI* region) {
+  int32_t id = 0;
+  JXDBResult result = Retried([&] { id = GetFileID(path, true); });
+  if (result != kJxdbOk) return result;
+  return AssignFileID(id, region);
+}
+
+JXDBResult CCategory::UnassignFileID(int32_t fileId, bool recursive) {
+  return Retried([&] {
+    InWrite([&](client::Statement& st, client::Transaction&) {
+      Run(st, "CCategory::UnassignFileID ",
+          recursive ? "DELETE FROM T_CatAssign WHERE C_RefFileID=? AND C_RefCategoryID IN (SELECT C_CatARefID FROM "
+                      "SP_GET_CAT_AND_CHILDREN(?))"
+                    : "DELETE FROM T_CatAssign WHERE C_RefFileID=? AND C_RefCategoryID=?",
+          {int64_t{fileId}, int64_t{m_id}});
+    });
+  });
+}
+
+JXDBResult CCategory::UnassignFile(const std::string& path, bool recursive) {
+  int32_t id = 0;
+  JXDBResult result = Retried([&] { id = GetFileID(path, false); });
+  if (result != kJxdbOk) return result;
+  return UnassignFileID(id, recursive);
+}
+
+JXDBResult CCategory::GetAssignROI(int32_t fileId, CatAssignROI& region) {
+  return Retried([&] {
+    CatAssignROI found;
+    found.fileId = fileId;
+    InWrite([&](client::Statement& st, client::Transaction&) {
+      Run(st, "CCategory::GetAssignROI_intern",
+          "SELECT C_FID_Desc_X1,C_FID_Desc_Y1,C_FID_Desc_X2,C_FID_Desc_Y2,C_FID_Desc_Angle FROM T_CatAssign LEFT JOIN "
+          "T_CatAssignDesc ON C_CatAssignDescID=C_RefCatAssignDescID WHERE C_RefFileID=? AND C_RefCategoryID=?",
+          {int64_t{fileId}, int64_t{m_id}});
+      if (st.Fetch()) {
+        float* values[] = {&found.x1, &found.y1, &found.x2, &found.y2, &found.angle};
+        found.hasRegion = true;
+        for (int i = 0; i < 5; ++i) {
+          std::optional<double> v = st.GetDouble(i + 1);
+          if (!v) {
+            found.hasRegion = false;
+            break;
+          }
+          *values[i] = static_cast<float>(*v);
+        }
+      }
+      st.Close();
+    });
+    if (!found.hasRegion) Refuse("CCategory::GetAssignROI_intern(", "could not get ROI", kJxdbFailed);
+    region = found;
+  });
+}
+
+CCategoryList::CCategoryList(IJXDBCondition* condition) {
+  m_condition = dynamic_cast<CBaseCondition*>(condition);
+  if (m_condition) {
+    m_condition->AddRef();
+    m_condition->Prepare();
+  }
+  m_position = m_categories.end();
+}
+
+CCategoryList::~CCategoryList() {
+  Clear();
+  if (m_condition) m_condition->Release();
+}
+
+void CCategoryList::Clear() {
+  for (auto& [id, category] : m_categories) category->Release();
+  m_categories.clear();
+  m_position = m_categories.end();
+}
+
+JXDBResult CreateCategoryList(IJXDBCondition* condition, CCategoryList** list) {
+  if (!list) return kJxdbInvalidArgument;
+  CCategoryList* made = new (std::nothrow) CCategoryList(condition);
+  if (!made) return kJxdbOutOfMemory;
+  made->AddRef();
+  *list = made;
+  return kJxdbOk;
+}
+
+JXDBResult CCategoryList::Execute(int refresh) {
+  if (!m_categories.empty() && !refresh) {
+    m_position = m_categories.begin();
+    return kJxdbOk;
+  }
+  JXDBResult result = Retried([this] { Execute_intern(); });
+  m_position = m_categories.begin();
+  return result;
+}
+
+void CCategoryList::Execute_intern() {
+  static const char* const kWho = "CCategoryList::Execute_intern: ";
+  static const char* const kOrigin = "CCategoryList::Execute_intern";
+  Clear();
+  client::Database& db = ThreadDb();
+  client::Transaction tr(db, client::Access::Read, client::Isolation::Concurrency, client::LockWait::Wait);
+  tr.Start();
+  client::Statement st(db, tr);
+  Run(st, kWho, "SELECT C_CategoryID,C_Category,C_ParentID,C_CategoryFlags,C_CategoryIcon FROM T_Category", {});
+  while (st.Fetch()) {
+    std::optional<int64_t> id = st.GetInt(1);
+    if (!id) Refuse("CCategory::CCategory", "Error: could not get ID", kJxdbFailed);
+    if (st.IsNull(2)) Refuse("CCategory::CCategory", "Error: could not get Cat", kJxdbFailed);
+    std::optional<std::string> icon = st.GetBlob(5);
+    auto* category = new CCategory(static_cast<int32_t>(*id), st.GetString(2),
+                                   static_cast<int32_t>(st.GetInt(3).value_or(0)),
+                                   static_cast<uint32_t>(st.GetInt(4).value_or(0)), icon.value_or(std::string()),
+                                   icon.has_value());
+    category->AddRef();
+    m_categories[category->GetID()] = category;
+  }
+  st.Close();
+  for (auto& [id, category] : m_categories) {
+    if (category->GetParentID() == 0) continue;
+    auto parent = m_categories.find(category->GetParentID());
+    if (parent == m_categories.end()) Refuse(kOrigin, "Fatal! Category with non existing ParentID!", kJxdbFailed);
+    category->SetParent(parent->second);
+  }
+  auto categoryOf = [&](client::Statement& s) {
+    std::optional<int64_t> id = s.GetInt(1);
+    if (!id) Refuse(kOrigin, "Fatal error: could not get ID", kJxdbFailed);
+    auto found = m_categories.find(static_cast<int32_t>(*id));
+    if (found == m_categories.end())
+      Refuse(kOrigin, "Fatal error: could not get category for ID " + std::to_string(*id), kJxdbFailed);
+    return found->second;
+  };
+  Run(st, kWho,
+      "SELECT C_CategoryID FROM T_Category WHERE NOT EXISTS (SELECT C_RefCategoryID FROM T_CatAssign WHERE "
+      "T_Category.C_CategoryID=C_RefCategoryID)",
+      {});
+  while (st.Fetch()) categoryOf(st)->SetAssignState(kCatNothingAssigned);
+  st.Close();
+  if (m_condition) {
+    SqlValues values;
+    std::ostringstream where;
+    m_condition->WriteFrom(where, nullptr, values);
+    Run(st, kWho,
+        "SELECT C_RefCategoryID,COUNT(*) FROM T_CatAssign INNER JOIN T_Files ON T_CatAssign.C_RefFileID=C_FileID "
+        "WHERE " + where.str() + " GROUP BY C_RefCategoryID",
+        values);
+    while (st.Fetch())
+      // A marked category's ancestors are marked already (and a cycle ends).
+      for (CCategory* c = categoryOf(st); c && c->GetAssignState() != kCatSelected; c = c->Parent())
+        c->SetAssignState(kCatSelected);
+    st.Close();
+  }
+  tr.Commit();
+}
+
+JXDBResult CCategoryList::GetNext(CCategory** category) {
+  if (!category || m_position == m_categories.end()) return kJxdbFailed;
+  *category = m_position->second;
+  (*category)->AddRef();
+  ++m_position;
+  return kJxdbOk;
+}
+
+JXDBResult CCategoryList::GetCategory(int32_t id, CCategory** category) {
+  auto found = m_categories.find(id);
+  if (!category || found == m_categories.end()) return kJxdbFailed;
+  *category = found->second;
+  (*category)->AddRef();
+  return kJxdbOk;
+}
+
+}  // namespace jxdba

@@ -1,0 +1,184 @@
+// Categories through a real database: files assigned by id and by path (a
+// file not yet catalogued is entered first), counted, listed with their
+// states for a condition, renamed, moved, unassigned and deleted.
+#include "jxdba/DatabaseFixture.h"
+#include "jxdba/categories/Categories.h"
+#include "jxdba/connection/DBAccess.h"
+#include "jxdba/read/Conditions.h"
+#include "jxdba/write/Write.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace jxtest {
+namespace {
+
+using namespace jxdba;
+
+class CategoryTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_EQ(LoginDatabaseWithTrace(0, nullptr, 1), kJxdbOk) << Access().LastError();
+    m_top = std::stoi(Query("INSERT INTO T_Category (C_Category) VALUES ('Holidays') RETURNING C_CategoryID"));
+    m_child = std::stoi(Query("INSERT INTO T_Category (C_Category, C_ParentID) VALUES ('Sea', " +
+                              std::to_string(m_top) + ") RETURNING C_CategoryID"));
+    m_grandChild = std::stoi(Query("INSERT INTO T_Category (C_Category, C_ParentID) VALUES ('Boats', " +
+                                   std::to_string(m_child) + ") RETURNING C_CategoryID"));
+    m_other = std::stoi(Query("INSERT INTO T_Category (C_Category) VALUES ('Work') RETURNING C_CategoryID"));
+    IJXDBWrite* write = nullptr;
+    ASSERT_EQ(CreateWrite(&write), kJxdbOk);
+    for (const char* name : {"a.mp3", "b.avi"}) {
+      int64_t time = 7;
+      write->SetDrive("/");
+      write->SetDirectory("/m/");
+      write->SetFileName(name);
+      write->SetVolumeName("Disk");
+      write->SetFilesystemName("EXT4");
+      write->SetVolumeSerial(5);
+      write->SetLocation(1);
+      write->SetDirectoryType(0);
+      write->SetLastWriteTime(&time);
+      ASSERT_EQ(write->Execute(), kJxdbOk);
+      int32_t id = 0;
+      write->GetFileID(&id);
+      m_files[name] = id;
+    }
+    write->Release();
+    ASSERT_EQ(CreateCategoryList(nullptr, &m_list), kJxdbOk);
+  }
+  void TearDown() override {
+    if (m_list) m_list->Release();
+    DatabaseTest::TearDown();
+  }
+  CCategory* Category(int32_t id) {
+    EXPECT_EQ(m_list->Execute(1), kJxdbOk);
+    CCategory* c = nullptr;
+    EXPECT_EQ(m_list->GetCategory(id, &c), kJxdbOk);
+    return c;
+  }
+  std::map<int32_t, uint32_t> States(IJXDBCondition* condition) {
+    CCategoryList* list = nullptr;
+    EXPECT_EQ(CreateCategoryList(condition, &list), kJxdbOk);
+    EXPECT_EQ(list->Execute(1), kJxdbOk);
+    std::map<int32_t, uint32_t> states;
+    CCategory* c = nullptr;
+    while (list->GetNext(&c) == kJxdbOk) {
+      states[c->GetID()] = c->GetAssignState();
+      c->Release();
+    }
+    list->Release();
+    return states;
+  }
+
+  int32_t m_top = 0, m_child = 0, m_grandChild = 0, m_other = 0;
+  std::map<std::string, int32_t> m_files;
+  CCategoryList* m_list = nullptr;
+};
+
+TEST_P(CategoryTest, FilesAreAssignedCountedListedAndRemoved) {
+  CCategory* boats = Category(m_grandChild);
+  CCategory* work = Category(m_other);
+  ASSERT_TRUE(boats && work);
+  const CatAssignROI face{0.25f, 0.5f, 0.75f, 1.0f, 12.5f};
+  ASSERT_EQ(boats->AssignFileID(m_files["a.mp3"], &face), kJxdbOk);
+  ASSERT_EQ(work->AssignFileID(m_files["a.mp3"], nullptr), kJxdbOk);
+  ASSERT_EQ(work->AssignFileID(m_files["b.avi"], nullptr), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_CatAssignCount FROM VT_CatAssignCount WHERE C_RefFileID=" +
+                  std::to_string(m_files["a.mp3"])),
+            "2");
+  CatAssignROI read;
+  ASSERT_EQ(boats->GetAssignROI(m_files["a.mp3"], read), kJxdbOk);
+  EXPECT_FLOAT_EQ(read.x1, 0.25f);
+  EXPECT_FLOAT_EQ(read.y2, 1.0f);
+  EXPECT_FLOAT_EQ(read.angle, 12.5f);
+  EXPECT_EQ(work->GetAssignROI(m_files["b.avi"], read), kJxdbFailed);
+
+  // Without a condition: assigned or not, nothing selected.
+  std::map<int32_t, uint32_t> states = States(nullptr);
+  EXPECT_EQ(states[m_top], kCatNothingAssigned);
+  EXPECT_EQ(states[m_grandChild], kCatAssigned);
+  EXPECT_EQ(states[m_other], kCatAssigned);
+  // The mp3 selected: its grandparent is marked through the grandchild.
+  IJXDBCondition* mp3 = nullptr;
+  ASSERT_EQ(CreateExtensionCondition(&mp3, "mp3"), kJxdbOk);
+  states = States(mp3);
+  mp3->Release();
+  EXPECT_EQ(states[m_top], kCatSelected);
+  EXPECT_EQ(states[m_child], kCatSelected);
+  EXPECT_EQ(states[m_grandChild], kCatSelected);
+  EXPECT_EQ(states[m_other], kCatSelected);
+  IJXDBCondition* avi = nullptr;
+  ASSERT_EQ(CreateExtensionCondition(&avi, "avi"), kJxdbOk);
+  states = States(avi);
+  avi->Release();
+  EXPECT_EQ(states[m_top], kCatNothingAssigned);
+  EXPECT_EQ(states[m_other], kCatSelected);
+
+  ASSERT_EQ(work->UnassignFileID(m_files["a.mp3"], false), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_CatAssignCount FROM VT_CatAssignCount WHERE C_RefFileID=" +
+                  std::to_string(m_files["a.mp3"])),
+            "1");
+  boats->Release();
+  work->Release();
+  // Deleting the top category takes its tree and their assignments along.
+  CCategory* top = Category(m_top);
+  ASSERT_EQ(top->Delete(), kJxdbOk);
+  top->Release();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Category"), "1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssign"), "1");
+}
+
+TEST_P(CategoryTest, NamesAreKeptLiterallyCutAndRefusedWhenTaken) {
+  CCategory* sea = Category(m_child);
+  ASSERT_TRUE(sea);
+  EXPECT_EQ(sea->Rename("It's -- ; sea"), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_Category FROM T_Category WHERE C_CategoryID=" + std::to_string(m_child)), "It's -- ; sea");
+  EXPECT_EQ(sea->Rename(std::string(200, 'x').c_str()), kJxdbNameCut);
+  EXPECT_EQ(Query("SELECT CHAR_LENGTH(C_Category) FROM T_Category WHERE C_CategoryID=" + std::to_string(m_child)),
+            "179");
+  EXPECT_EQ(sea->Rename(std::string(179, 'y').c_str()), kJxdbOk);
+  EXPECT_EQ(sea->Rename(""), kJxdbInvalidArgument);
+  // Moved to the top, beside "Work", it cannot take that name.
+  EXPECT_EQ(sea->Relocate(nullptr), kJxdbOk);
+  EXPECT_EQ(Query("SELECT COALESCE(C_ParentID, -1) FROM T_Category WHERE C_CategoryID=" + std::to_string(m_child)),
+            "-1");
+  EXPECT_EQ(sea->Rename("Work"), kJxdbNameTaken);
+  EXPECT_EQ(Query("SELECT C_Category FROM T_Category WHERE C_CategoryID=" + std::to_string(m_child)),
+            std::string(179, 'y'));
+  const std::string icon("\x89PNG\0\1\2", 7);
+  EXPECT_EQ(sea->SetIcon(&icon), kJxdbOk);
+  sea->Release();
+  CCategory* again = Category(m_child);
+  std::string bytes;
+  ASSERT_EQ(again->GetIcon(bytes), kJxdbOk);
+  EXPECT_EQ(bytes, icon);
+  again->Release();
+}
+
+TEST_P(CategoryTest, AFileAssignedByPathIsEnteredFirst) {
+  const std::filesystem::path dir = HomeDir() / "cat-files";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "new'one.wav").string();
+  std::ofstream(path) << "abcd";
+  CCategory* work = Category(m_other);
+  ASSERT_EQ(work->AssignFile(path, nullptr), kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssign JOIN T_Files ON C_FileID=C_RefFileID JOIN T_Filename ON "
+                  "C_FilenameID=C_RefFilenameID WHERE C_Filename='new''one.wav' AND C_Filesize=4"),
+            "1");
+  ASSERT_EQ(work->UnassignFile(path, true), kJxdbOk);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssign"), "0");
+  EXPECT_EQ(work->UnassignFile((dir / "never.wav").string(), false), kJxdbOk);
+  work->Release();
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CategoryTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
+
+}  // namespace
+}  // namespace jxtest
