@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/frame/CMainFrame.h"
-#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
 #include "app/frame/news/NewsFeed.h"
 #include "app/menus/MenuBarPopups.h"
 #include "app/services/InstallServices.h"
@@ -102,11 +102,17 @@ void HelpWizard(ShotFixture&, ShotRun& run) {
   f.ClickButton(ID_HELPWIZARD_BUTTON);
   CHelpWizardCtrl* wizard = f.frame->GetHelpWizard();
   ASSERT_NE(wizard, nullptr);
-  ASSERT_GE(wizard->Links().size(), 2u);
-  const RECT link = wizard->LinkRect(1);
-  POINT over{link.left + 40, (link.top + link.bottom) / 2};
-  ::ClientToScreen(wizard->m_hWnd, &over);
-  JxMoveMouse(over);
+  ASSERT_GE(wizard->Items().size(), 2u);
+  // The first category opened, its first topic under the mouse.
+  auto centre = [wizard](const HelpWizardItem& item) {
+    const RECT r = wizard->ItemRect(item);
+    POINT p{r.left + 60, (r.top + r.bottom) / 2};
+    ::ClientToScreen(wizard->m_hWnd, &p);
+    return p;
+  };
+  JxClickAt(centre(*wizard->Items()[0]));
+  JxPumpMessages();
+  JxMoveMouse(centre(*wizard->Items()[1]));
   JxPumpMessages();
   run.Grab(f.frame->m_hWnd);
   if (CJXPirv_ToolTip* tip = f.frame->GetToolTip(); tip && ::IsWindowVisible(tip->m_hWnd)) run.Grab(tip->m_hWnd, "-tip");
@@ -117,7 +123,7 @@ std::vector<Shot> FrameNewsShots() {
       {"mainframe-news", "Main window: the news button with the count of new items, and its list (a new offer "
                          "under the mouse, a seen tip in grey)",
        NewsList},
-      {"mainframe-helpwizard", "Main window: the help wizard under its button, a link under the mouse and its tip",
+      {"mainframe-helpwizard", "Main window: the help wizard under its button, a category open, a topic under the mouse and its tip",
        HelpWizard},
   };
 }

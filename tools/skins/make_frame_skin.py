@@ -427,37 +427,44 @@ def toolbar_ground():
 DIALOGS = {
     1468: "# The main tool bar (its size is the skin's).\ndialog 0 0 400 26 WS_CHILD\n",
     1470: "# The bottom tool bar with the information bar and the status line.\ndialog 0 0 400 18 WS_CHILD\n",
-    3750: "# The help wizard (the program sizes it to its rows).\ndialog 0 0 140 120 WS_CHILD\n",
+    3750: "# The help wizard (the program fits its height to the open outline).\ndialog 0 0 222 94 WS_CHILD\n",
 }
 
-# The help wizard's rows: (link number, text, tip); numbers of 10 or less are
-# headings.  The links carry out the frame's commands of their numbers.
-HELPWIZARD_W = 300
+# The help wizard's outline: categories (number 0 or less than 10: they only
+# open and close) and under each its topics (number, title, tip).  A topic
+# carries out the frame's command of its number.
 HELPWIZARD = [
-    (1, "Record", ""),
-    (105, "Record video from a camera or TV card", "Records what the camera or TV card shows into a video file."),
-    (106, "Capture from a DV camcorder", "Copies the tape of a DV camcorder into a video file, scene by scene."),
-    (107, "Record sound and picture", "Records from the sound and video inputs at once."),
-    (2, "Edit", ""),
-    (501, "Trim a scene", "Cuts the beginning and the end of the selected scene away."),
-    (503, "Add a video effect", "Opens the video effects of the selected scene."),
-    (504, "Change an effect over time", "Draws an effect's strength as a curve along the scene."),
-    (3, "Music", ""),
-    (601, "Make a soundtrack", "The song wizard makes music as long as the movie."),
-    (602, "Mix the sound", "Opens the mixer with a fader for every track."),
+    ("Record", [
+        (105, "Record video from a camera or TV card", "Records what the camera or TV card shows into a video file."),
+        (106, "Capture from a DV camcorder", "Copies the tape of a DV camcorder into a video file, scene by scene."),
+        (107, "Record sound and picture", "Records from the sound and video inputs at once."),
+    ]),
+    ("Edit", [
+        (501, "Trim a scene", "Cuts the beginning and the end of the selected scene away."),
+        (503, "Add a video effect", "Opens the video effects of the selected scene."),
+        (504, "Change an effect over time", "Draws an effect's strength as a curve along the scene."),
+    ]),
+    ("Music", [
+        (601, "Make a soundtrack", "The song wizard makes music as long as the movie."),
+        (602, "Mix the sound", "Opens the mixer with a fader for every track."),
+    ]),
 ]
 
 
 def helpwizard_ini():
-    lines = ["; The help wizard's rows.  Written by tools/skins/make_frame_skin.py.",
-             "; Link numbers of 10 or less are headings.",
-             "[helpwizard]", "title = What would you like to do?", "width = %d" % HELPWIZARD_W,
-             "count = %d" % len(HELPWIZARD), ""]
-    for i, (number, label, tip) in enumerate(HELPWIZARD):
-        lines += ["[link%d]" % i, "number = %d" % number, "text = %s" % label]
-        if tip:
-            lines.append("tip = %s" % tip)
-        lines.append("")
+    lines = ["; The help wizard's outline.  Written by tools/skins/make_frame_skin.py.",
+             "; [Layout] gives the look; every ID= line starts an item (ID 0: a category",
+             "; that only opens and closes), Level 1 items are the topics of the category",
+             "; above them.",
+             "[Layout]", "Margins=0 4 0 4", "Background=228 227 232", "Foreground=150 148 162",
+             "Shades=0 0 255", "Line=2", "CIndexing=1", "CHeight=28", "CIndent=10", "TIndexing=0",
+             "THeight=20", "TIndent=24", ""]
+    lines.append("[Items]")
+    for title, topics in HELPWIZARD:
+        lines += ["ID=0", "Level=0", "Title=%s" % title]
+        for number, label, tip in topics:
+            lines += ["ID=%d" % number, "Level=1", "Title=%s" % label, "Text=%s" % tip]
+    lines.append("")
     return "\n".join(lines)
 
 

@@ -21,7 +21,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/bars/CMainToolBar.h"
 #include "app/frame/bars/CToolDialogBar.h"
-#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
 #include "app/frame/news/NewsFeed.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -500,12 +500,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The help wizard's links: pointers are taken only when a sender of
       // this process handed them in.
       case WM_JX_HELPWIZARDLINK:
-        if (JxIsHandedPointer(wParam)) m_pMenuBar->OnHelpWizardLink(reinterpret_cast<const int*>(wParam));
+        if (JxIsHandedPointer(wParam)) m_pMenuBar->OnHelpWizardLink(&reinterpret_cast<const HelpWizardItem*>(wParam)->ID);
         return 0;
       case WM_JX_HELPWIZARDHOVER:
         if (!wParam || JxIsHandedPointer(wParam))
-          m_pMenuBar->OnHelpWizardHover(reinterpret_cast<const HelpWizardHover*>(wParam),
-                                        POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+          m_pMenuBar->OnHelpWizardHover(reinterpret_cast<const HelpWizardItem*>(wParam),
+                                        POINT{static_cast<short>(HIWORD(lParam)), static_cast<short>(LOWORD(lParam))});
         return 0;
       case WM_JX_HELPWIZARDACTION: {
         // Types 1 to 3 name a file or address (a handed-in text), 4 and 5 a number.

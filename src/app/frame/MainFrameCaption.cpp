@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/frame/CMainFrame.h"
-#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
 #include "app/frame/news/NewsFeed.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "app/frame/MainFrameAccess.h"

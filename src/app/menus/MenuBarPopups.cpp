@@ -1,5 +1,7 @@
 #include "app/menus/MenuBarPopups.h"
 
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
+
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ShellHelpers.h"
@@ -162,6 +164,9 @@ void MenuBarPopups::ShowHelpWizard() {
   if (HWND button = FindDescendant(m_hFrame, ID_HELPWIZARD_BUTTON)) ::GetWindowRect(button, &r);
   POINT p{r.left, r.bottom};
   if (HWND parent = ::GetParent(m_hHelpWizard)) ::ScreenToClient(parent, &p);
+  // Under the button, as high as its open outline.
+  if (auto* wizard = dynamic_cast<CHelpWizardCtrl*>(CWnd::FromHandlePermanent(m_hHelpWizard)))
+    wizard->FitHeight(p.x, p.y, false);
   ::SetWindowPos(m_hHelpWizard, HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   // The keys go to the wizard while it is open, so that Escape closes it.
   ::SetFocus(m_hHelpWizard);
@@ -176,6 +181,7 @@ void MenuBarPopups::OnMenuBarClosed(bool reset) {
 void MenuBarPopups::OnHelpWizardLink(const int* link) {
   if (!link || *link == 0) return;
   int n = *link;
+  if (m_hHelpWizard) ::ShowWindow(m_hHelpWizard, SW_HIDE);
   ::SetFocus(m_hFrame);
   char section[32];
   std::snprintf(section, sizeof section, "SECTION_%d", n);
@@ -193,7 +199,7 @@ void MenuBarPopups::OnHelpWizardLink(const int* link) {
   RunHelpWizardAction(type, value, number);
 }
 
-void MenuBarPopups::OnHelpWizardHover(const HelpWizardHover* hover, POINT screen) {
+void MenuBarPopups::OnHelpWizardHover(const HelpWizardItem* hover, POINT screen) {
   if (!m_pToolTip || !m_pToolTip->GetSafeHwnd()) return;
   const HWND tip = m_pToolTip->GetSafeHwnd();
   auto hide = [&] {
@@ -213,15 +219,15 @@ void MenuBarPopups::OnHelpWizardHover(const HelpWizardHover* hover, POINT screen
     hide();
     return;
   }
-  // The first links are the window's own headings: they have no tip.
-  if (hover->nLink <= 10) {
+  // Categories and the first numbers have no tip.
+  if (hover->ID <= 10) {
     hide();
     return;
   }
-  if (hover->nLink == m_nHoveredLink) return;
-  const POINT above{screen.x, screen.y - 30};
-  m_pToolTip->ShowText(hover->pszText ? hover->pszText : "", &above, 0);
-  m_nHoveredLink = hover->nLink;
+  if (hover->ID == m_nHoveredLink) return;
+  const POINT beside{screen.x - 30, screen.y};
+  m_pToolTip->ShowText(hover->Text.c_str(), &beside, 0);
+  m_nHoveredLink = hover->ID;
 }
 
 void MenuBarPopups::RunHelpWizardAction(int type, const std::string& value, int number) {

@@ -44,12 +44,7 @@ constexpr DWORD kMandatorRecordSize = 516;
 
 class CJX_ToolTip;
 
-// What the help wizard window hands the frame while the mouse is over one of
-// its links: the link's number and its tip.
-struct HelpWizardHover {
-  int nLink = 0;
-  const char* pszText = nullptr;
-};
+struct HelpWizardItem;
 
 class MenuBarPopups {
  public:
@@ -89,7 +84,7 @@ class MenuBarPopups {
   void OnMenuBarClosed(bool reset);
   void OnHelpWizardLink(const int* link);
   // The mouse over a help wizard link (null: over none) at a screen point.
-  void OnHelpWizardHover(const HelpWizardHover* hover, POINT screen);
+  void OnHelpWizardHover(const HelpWizardItem* hover, POINT screen);
   void RunHelpWizardAction(int type, const std::string& value, int number);
   void OnSelectMandator(UINT id);
   // WM_MENUCHAR: the skinned menu first; 0 when it does not answer.

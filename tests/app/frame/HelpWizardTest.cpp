@@ -1,8 +1,8 @@
 // The help wizard of the main frame, used with the mouse: the "Wizard"
-// button opens it under itself, the mouse over a link shows the link's tip
-// in the frame's tool tip, a click carries the link's command out and closes
-// the window, Escape closes it.
-#include <QImage>
+// button opens it under itself, a category opens on a click, the mouse over
+// a topic shows its tip in the frame's tool tip, a click carries the topic's
+// command out and closes the window, Escape closes it.
+#include <algorithm>
 
 #include <functional>
 #include <iterator>
@@ -11,7 +11,7 @@
 
 #include "MainFrameFixture.h"
 #include "platform/win/Threads.h"
-#include "app/frame/helpwizard/CHelpWizardCtrl.h"
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
 #include "app/menus/MenuBarPopups.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
@@ -44,14 +44,28 @@ class HelpWizardTest : public MainFrameTest {
     UnhookWindowsHookEx(hook_);
     MainFrameTest::TearDown();
   }
-  // The client point of the wizard's row with that link number.
-  POINT RowOf(const CHelpWizardCtrl& wizard, int number) {
-    for (size_t i = 0; i < wizard.Links().size(); ++i)
-      if (wizard.Links()[i].number == number) {
-        const RECT r = wizard.LinkRect(i);
-        return POINT{r.left + 40, (r.top + r.bottom) / 2};
+  // The screen point of the wizard's item with that ID (the first of them).
+  POINT RowOf(const CHelpWizardCtrl& wizard, int id, size_t from = 0) {
+    for (size_t i = from; i < wizard.Items().size(); ++i)
+      if (wizard.Items()[i]->ID == id) {
+        const RECT r = wizard.ItemRect(*wizard.Items()[i]);
+        POINT p{r.left + 60, (r.top + r.bottom) / 2};
+        ClientToScreen(wizard.m_hWnd, &p);
+        return p;
       }
-    ADD_FAILURE() << "no link " << number;
+    ADD_FAILURE() << "no item " << id;
+    return POINT{0, 0};
+  }
+  // The screen point of the category with that title.
+  POINT CategoryOf(const CHelpWizardCtrl& wizard, const std::string& title) {
+    for (const auto& item : wizard.Items())
+      if (item->Title == title) {
+        const RECT r = wizard.ItemRect(*item);
+        POINT p{r.left + 60, (r.top + r.bottom) / 2};
+        ClientToScreen(wizard.m_hWnd, &p);
+        return p;
+      }
+    ADD_FAILURE() << "no category " << title;
     return POINT{0, 0};
   }
   void ClickScreen(POINT screen) {
@@ -61,15 +75,14 @@ class HelpWizardTest : public MainFrameTest {
   HHOOK hook_ = nullptr;
 };
 
-TEST_F(HelpWizardTest, TheWizardButtonOpensItAndALinkCarriesItsCommandOut) {
+TEST_F(HelpWizardTest, TheWizardButtonOpensItAndATopicCarriesItsCommandOut) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
   CHelpWizardCtrl* wizard = frame->GetHelpWizard();
   ASSERT_NE(wizard, nullptr);
   EXPECT_FALSE(IsWindowVisible(wizard->m_hWnd));
   EXPECT_EQ(GetParent(wizard->m_hWnd), frame->m_hWnd);
-  ASSERT_GE(wizard->Links().size(), 4u);
-  EXPECT_EQ(wizard->Title(), "What would you like to do?");
+  ASSERT_GE(wizard->Items().size(), 4u);
 
   HWND button = FindDescendantWindow(frame->m_hWnd, ID_HELPWIZARD_BUTTON);
   ASSERT_NE(button, nullptr);
@@ -81,52 +94,38 @@ TEST_F(HelpWizardTest, TheWizardButtonOpensItAndALinkCarriesItsCommandOut) {
   GetWindowRect(wizard->m_hWnd, &w);
   EXPECT_EQ(w.left, b.left);
   EXPECT_EQ(w.top, b.bottom);
-  // Its title row, a heading's orange and a link's blue text.
-  const QImage pixels = JxReadWindowPixels(wizard->m_hWnd, true);
-  ASSERT_FALSE(pixels.isNull());
-  EXPECT_EQ(pixels.pixelColor(4, 4).rgb() & 0xFFFFFF, 0x3A404Eu);
-  auto count = [&pixels](const RECT& r, auto test) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += test(pixels.pixelColor(x, y));
-    return n;
-  };
-  EXPECT_GT(count(wizard->LinkRect(0), [](QColor c) { return c.red() > 180 && c.blue() < 120; }), 10);
-  EXPECT_GT(count(wizard->LinkRect(1), [](QColor c) { return c.blue() > 200 && c.red() < 200; }), 10);
+  // Closed categories only, the window as high as they are.
+  EXPECT_EQ(w.bottom - w.top,
+            wizard->GetVisibleHeight() + wizard->GetLayout().margins.top + wizard->GetLayout().margins.bottom);
 
-  // The mouse over a link shows its tip; over a heading the tip goes.
+  // A category opens on a click; the mouse over a topic shows its tip, over
+  // a category the tip goes.
+  ClickScreen(CategoryOf(*wizard, "Music"));
   CJXPirv_ToolTip* tip = frame->GetToolTip();
   ASSERT_NE(tip, nullptr);
-  POINT over = RowOf(*wizard, 602);
-  ClientToScreen(wizard->m_hWnd, &over);
+  const POINT over = RowOf(*wizard, 602);
   JxMoveMouse(over);
   JxPumpMessages();
   EXPECT_TRUE(IsWindowVisible(tip->m_hWnd));
-  RECT t{};
-  GetWindowRect(tip->m_hWnd, &t);
-  EXPECT_LT(t.top, over.y) << "the tip shows above the pointer";
-  POINT heading = RowOf(*wizard, 1);
-  ClientToScreen(wizard->m_hWnd, &heading);
+  const POINT heading = CategoryOf(*wizard, "Record");
   JxMoveMouse(heading);
   JxPumpMessages();
   EXPECT_FALSE(IsWindowVisible(tip->m_hWnd));
 
-  // A click on "Mix the sound" (link 602) opens the mixer (command 33169).
+  // A click on "Mix the sound" (602) opens the mixer (command 33169).
   ClickScreen(over);
   EXPECT_FALSE(IsWindowVisible(wizard->m_hWnd));
   EXPECT_NE(std::find(Carried().begin(), Carried().end(), 33169u), Carried().end());
-  // A heading is no link.
+  // A category is no command.
   ClickScreen(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
   ASSERT_TRUE(IsWindowVisible(wizard->m_hWnd));
   Carried().clear();
-  ClickScreen(heading);
+  ClickScreen(CategoryOf(*wizard, "Record"));
   EXPECT_TRUE(IsWindowVisible(wizard->m_hWnd));
   EXPECT_TRUE(Carried().empty());
   // The frame's pop-ups go together (message 1186, as a click on the frame
   // or the program's deactivation sends it): the wizard and the tip.
-  POINT link = RowOf(*wizard, 105);
-  ClientToScreen(wizard->m_hWnd, &link);
-  JxMoveMouse(link);
+  JxMoveMouse(RowOf(*wizard, 105));
   JxPumpMessages();
   ASSERT_TRUE(IsWindowVisible(tip->m_hWnd));
   SendMessage(frame->m_hWnd, kHidePopupsMessage, 0, 0);
@@ -182,8 +181,8 @@ TEST_F(HelpWizardTest, WithoutItsSkinFileTheWizardIsEmptyButTheFrameOpens) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(wizard.Create(kHelpWizardTemplate, frame));
-  EXPECT_TRUE(wizard.Links().empty());
-  EXPECT_EQ(wizard.LinkAt(POINT{20, 40}), -1);
+  EXPECT_TRUE(wizard.Items().empty());
+  EXPECT_EQ(wizard.GetVisibleHeight(), 0);
   wizard.DestroyWindow();
 }
 

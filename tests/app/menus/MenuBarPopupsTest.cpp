@@ -2,6 +2,7 @@
 // menu's entries and mandators, where the pop-up goes, and the help wizard's
 // links read from the skin's surface file.
 #include "app/menus/MenuBarPopups.h"
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
 
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
@@ -205,8 +206,9 @@ namespace {
 MenuBarPopups* g_hoverBar = nullptr;
 LRESULT HoverFrameProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_JX_HELPWIZARDHOVER && g_hoverBar) {
-    g_hoverBar->OnHelpWizardHover(reinterpret_cast<const HelpWizardHover*>(w),
-                                  POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+    // x in the high word, y in the low word, as the help wizard posts them.
+    g_hoverBar->OnHelpWizardHover(reinterpret_cast<const HelpWizardItem*>(w),
+                                  POINT{static_cast<short>(HIWORD(l)), static_cast<short>(LOWORD(l))});
     return 0;
   }
   return DefWindowProc(h, msg, w, l);
@@ -243,8 +245,14 @@ class HelpWizardTipsTest : public ::testing::Test {
     CWnd::DeleteTempMap();
     JxDestroyThreadWindows();
   }
-  void Hover(const HelpWizardHover* record, int x, int y) {
-    ::SendMessage(frame, WM_JX_HELPWIZARDHOVER, reinterpret_cast<WPARAM>(record), MAKELPARAM(x, y));
+  void Hover(const HelpWizardItem* record, int x, int y) {
+    ::SendMessage(frame, WM_JX_HELPWIZARDHOVER, reinterpret_cast<WPARAM>(record), MAKELPARAM(y, x));
+  }
+  static HelpWizardItem Item(int id, const char* text) {
+    HelpWizardItem item;
+    item.ID = id;
+    item.Text = text;
+    return item;
   }
   bool Shown() const { return ::IsWindowVisible(tip->GetSafeHwnd()) != 0; }
   std::string Text() const {
@@ -265,23 +273,23 @@ class HelpWizardTipsTest : public ::testing::Test {
   bool hideTips = false;
 };
 
-TEST_F(HelpWizardTipsTest, ALinksTipShowsAboveItOncePerLink) {
-  HelpWizardHover capture{106, "Record from a camcorder"};
+TEST_F(HelpWizardTipsTest, ATopicsTipShowsBesideItOncePerTopic) {
+  const HelpWizardItem capture = Item(106, "Record from a camcorder");
   Hover(&capture, 400, 300);
   ASSERT_TRUE(Shown());
   EXPECT_EQ(Text(), "Record from a camcorder");
   const RECT first = Where();
-  EXPECT_LT(first.top, 300 - 30 + 20);  // placed from a point 30 pixels above the mouse
+  EXPECT_LT(first.left, 400 - 30 + 20);  // placed from a point 30 pixels left of the mouse
   // The same link again changes nothing, even where the mouse moved.
   Hover(&capture, 420, 320);
   const RECT again = Where();
   EXPECT_TRUE(EqualRect(&first, &again));
   // Another link moves the tip to it.
-  HelpWizardHover trim{501, "Trim the clip"};
+  const HelpWizardItem trim = Item(501, "Trim the clip");
   Hover(&trim, 500, 200);
   EXPECT_EQ(Text(), "Trim the clip");
   // A heading (link 10 or less) and leaving the links hide it.
-  HelpWizardHover heading{7, "Capture"};
+  const HelpWizardItem heading = Item(7, "Capture");
   Hover(&heading, 500, 200);
   EXPECT_FALSE(Shown());
   Hover(&trim, 500, 200);
@@ -291,7 +299,7 @@ TEST_F(HelpWizardTipsTest, ALinksTipShowsAboveItOncePerLink) {
 }
 
 TEST_F(HelpWizardTipsTest, TheTipStaysForTheMouseOverItUnlessTheWizardHidesTips) {
-  HelpWizardHover trim{501, "Trim the clip"};
+  const HelpWizardItem trim = Item(501, "Trim the clip");
   Hover(&trim, 500, 200);
   ASSERT_TRUE(Shown());
   const RECT r = Where();
