@@ -7,6 +7,7 @@
 #include "capture/dvrecord/StreamSettings.h"
 #include "core/files/Drives.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "platform/mfc/Time.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/StringTable.h"
@@ -24,6 +25,15 @@ double* NewSeconds(time_t value) { return new double(static_cast<double>(value))
 
 }  // namespace
 
+bool RecorderIsDirectToDisc() { return (ProgramSettings.VidRecFlags & kVidRecDirectToDisc) != 0; }
+
+void RecorderSetDirectToDisc(bool on) {
+  if (on)
+    ProgramSettings.VidRecFlags |= kVidRecDirectToDisc;
+  else
+    ProgramSettings.VidRecFlags &= ~kVidRecDirectToDisc;
+}
+
 int OneTouchMinutesOfCommand(UINT commandId) {
   if (commandId < kFirstOneTouchCommand || commandId > kLastOneTouchCommand) return 0;
   return 30 * static_cast<int>(commandId - (kFirstOneTouchCommand - 1));
@@ -36,6 +46,8 @@ int RecordLeadSeconds(bool digitalSource) {
 uint64_t RecordFreeSpaceLimit(const char* recordingFolder) {
   return recordingFolder && IsOnSystemDrive(recordingFolder) ? kRecordFreeSpaceLimitSystemDrive : kRecordFreeSpaceLimit;
 }
+
+bool RecordPollHost::IsDirectToDisc() { return RecorderIsDirectToDisc(); }
 
 void RecordPollHost::ShowRecorderMessage(UINT stringId) {
   std::string text;

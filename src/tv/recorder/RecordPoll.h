@@ -28,6 +28,12 @@ constexpr uint64_t kRecordFreeSpaceRecheck = 0x6400000;
 constexpr UINT kFirstOneTouchCommand = 34382;
 constexpr UINT kLastOneTouchCommand = 34387;
 
+// The recorder's option bit "direct to disc" of "VidRecFlags" (default 160:
+// off).
+constexpr int32_t kVidRecDirectToDisc = 0x10;
+bool RecorderIsDirectToDisc();
+void RecorderSetDirectToDisc(bool on);
+
 // 30 × (command − 34381) minutes for the instant-record commands, else 0.
 int OneTouchMinutesOfCommand(UINT commandId);
 int RecordLeadSeconds(bool digitalSource);
@@ -40,7 +46,7 @@ class RecordPollHost {
   virtual bool IsRecording() = 0;
   virtual bool IsTimeshiftStopPending() { return false; }
   virtual bool IsDigitalSource() = 0;
-  virtual bool IsDirectToDisc() { return false; }
+  virtual bool IsDirectToDisc();
   // The programme guide dialog or its update dialog on screen.
   virtual bool IsGuideDialogVisible() { return false; }
   // Less than a minute before the start: brings the window to the VCR page

@@ -8,6 +8,7 @@
 
 #include "capture/capturebase/RecordItem.h"
 #include "core/files/Drives.h"
+#include "core/settings/ProgramSettings.h"
 #include "platform/mfc/Time.h"
 #include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
@@ -260,6 +261,20 @@ TEST_F(RecordPoll, OneTouchDurationsAreThirtyMinuteSteps) {
   EXPECT_EQ(recorder_.stoppedAt, start_ + 30 * 60 + 1);
   EXPECT_EQ(poll_->OneTouchMinutes(), 0);
   EXPECT_EQ(poll_->Item(), nullptr);
+}
+
+TEST(RecorderFlags, VidRecFlagsStartAt160WithDirectToDiscOff) {
+  ProgramSettingsRecord fresh;
+  EXPECT_EQ(fresh.VidRecFlags, 160);
+  const int32_t saved = ProgramSettings.VidRecFlags;
+  ProgramSettings.VidRecFlags = fresh.VidRecFlags;
+  EXPECT_FALSE(RecorderIsDirectToDisc());
+  RecorderSetDirectToDisc(true);
+  EXPECT_EQ(ProgramSettings.VidRecFlags, 160 | 0x10);
+  EXPECT_TRUE(RecorderIsDirectToDisc());
+  RecorderSetDirectToDisc(false);
+  EXPECT_EQ(ProgramSettings.VidRecFlags, 160);
+  ProgramSettings.VidRecFlags = saved;
 }
 
 }  // namespace
