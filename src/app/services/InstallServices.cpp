@@ -11,6 +11,7 @@
 #include "capture/common/CaptureInstall.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/services/TvServices.h"
+#include "jxdba/services/JxdbaServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/oldoffline/OfflineFilter.h"
@@ -649,6 +650,7 @@ void InstallWindowServices() {
   // the program's TV norm.
   InstallCaptureServices();
   InstallTvServices();
+  InstallJxdbaServices();
   // The program's own filter modules of RegModule, registered and
   // unregistered by the start-up and its "/register" and "/unregister".
   SetAppHook("RegisterDirectShowFilters", [](intptr_t) -> intptr_t {
