@@ -1,0 +1,109 @@
+// The file search over a folder tree made by the test, with a simulated CD
+// volume inside it.
+#include "jxdba/search/FileSearch.h"
+#include "platform/win/Volumes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace jxtest {
+namespace {
+
+using jxdba::CFileSearch;
+
+class FileSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = (HomeDir() / "file-search").string() + "/";
+    std::filesystem::remove_all(m_root);
+    Make("music/abba/song one.mp3", 3000);
+    Make("music/Other.WAV", 500);
+    Make("photos/x.jpg.bak", 10);
+    Make("disc/track.mp3", 4000);
+    JxSimulatedVolume cd;
+    cd.root = m_root + "disc";
+    cd.driveType = DRIVE_CDROM;
+    cd.serial = 99;
+    cd.label = "Disc";
+    JxAddSimulatedVolume(cd);
+  }
+  void TearDown() override {
+    JxRemoveSimulatedVolume(m_root + "disc");
+    std::filesystem::remove_all(m_root);
+  }
+  void Make(const std::string& relative, size_t bytes) {
+    std::filesystem::path path = m_root + relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << std::string(bytes, 'x');
+  }
+  std::set<std::string> Run(CFileSearch& search) {
+    std::set<std::string> found;
+    search.SetStartFolder(m_root);
+    search.SetFileCallback([&](const std::string& path) { found.insert(path.substr(m_root.size())); });
+    const int count = search.Search();
+    EXPECT_EQ(count, static_cast<int>(found.size()));
+    return found;
+  }
+  std::string m_root;
+};
+
+TEST_F(FileSearchTest, KeywordsAreFoundAnywhereInThePath) {
+  CFileSearch search;
+  search.SetPattern("  abba   one ");
+  EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
+  EXPECT_EQ(search.Parts().size(), 2u);
+  // In order, "*" for anything: ".jpg" also inside "x.jpg.bak".
+  search.keywordMode = 0;
+  search.SetPattern("*.jpg");
+  EXPECT_EQ(Run(search), std::set<std::string>({"photos/x.jpg.bak"}));
+  search.SetPattern("one*abba");
+  EXPECT_TRUE(Run(search).empty());
+  // Without case by default; with case "other" is not "Other".
+  search.keywordMode = 1;
+  search.SetPattern("other");
+  EXPECT_EQ(Run(search).size(), 1u);
+  search.caseSensitive = 1;
+  EXPECT_TRUE(Run(search).empty());
+  // A pattern of blanks only finds nothing and touches nothing.
+  search.SetPattern("   ");
+  EXPECT_EQ(search.Search(), 0);
+}
+
+TEST_F(FileSearchTest, AnyNumberOfKeywordsMustAllOccur) {
+  CFileSearch search;
+  search.SetPattern("m u s i c a b o n g e p");
+  EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
+  EXPECT_EQ(search.Parts().size(), 12u);
+  // The thirteenth counts too.
+  search.SetPattern("m u s i c a b o n g e p z");
+  EXPECT_TRUE(Run(search).empty());
+}
+
+TEST_F(FileSearchTest, SizesExtensionsAndSubfoldersFilter) {
+  CFileSearch search;
+  search.SetPattern("/");
+  EXPECT_EQ(Run(search).size(), 4u);  // the simulated CD's folder is walked like any other
+  search.SetExtensions(".MP3 .wav");
+  EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3", "music/Other.WAV", "disc/track.mp3"}));
+  search.SetMinSizeKB(2);
+  EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3", "disc/track.mp3"}));
+  EXPECT_EQ(search.GetMaxSizeKB(), -1.0);
+  search.SetMaxSizeKB(3);
+  EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
+  int folders = 0;
+  search.SetFolderCallback([&](const std::string& pattern, int) {
+    ++folders;
+    EXPECT_EQ(pattern.substr(pattern.size() - 3), "*.*");
+  });
+  search.recurse = 0;
+  EXPECT_TRUE(Run(search).empty());
+  EXPECT_EQ(folders, 1);
+}
+
+}  // namespace
+}  // namespace jxtest
