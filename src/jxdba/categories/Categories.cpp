@@ -29,25 +29,6 @@ void Run(client::Statement& st, const char* who, const std::string& text, const 
   st.Execute();
 }
 
-// `body` on a write transaction that does not wait, committed at its end.
-template <class Body>
-void InWrite(Body&& body) {
-  client::Database& db = ThreadDb();
-  client::Transaction tr(db, client::Access::Write, client::Isolation::Concurrency, client::LockWait::NoWait);
-  tr.Start();
-  try {
-    client::Statement st(db, tr);
-    body(st, tr);
-  } catch (...) {
-    try {
-      tr.Rollback();
-    } catch (const client::Exception&) {
-    }
-    throw;
-  }
-  tr.Commit();
-}
-
 template <class Body>
 JXDBResult Retried(Body&& body) {
   return RunWithRetry([&] {
@@ -85,7 +66,7 @@ JXDBResult CCategory::GetIcon(std::string& bytes) const {
 JXDBResult CCategory::Delete() {
   // The cascading keys take the subcategories and the assignments along.
   return Retried([this] {
-    InWrite([this](client::Statement& st, client::Transaction&) {
+    InWriteTransaction([this](client::Statement& st) {
       Run(st, "CCategory::Delete", "DELETE FROM T_Category WHERE C_CategoryID=?", {int64_t{m_id}});
     });
   });
@@ -98,7 +79,7 @@ JXDBResult CCategory::Rename(const char* name) {
   DBRetryContext ctx;
   do {
     try {
-      InWrite([&](client::Statement& st, client::Transaction&) {
+      InWriteTransaction([&](client::Statement& st) {
         Run(st, "CCategory::Rename", "UPDATE T_Category SET C_Category=? WHERE C_CategoryID=?", {text, int64_t{m_id}});
       });
       return cut ? kJxdbNameCut : kJxdbOk;
@@ -112,7 +93,7 @@ JXDBResult CCategory::Rename(const char* name) {
 
 JXDBResult CCategory::Relocate(const CCategory* parent) {
   return Retried([&] {
-    InWrite([&](client::Statement& st, client::Transaction&) {
+    InWriteTransaction([&](client::Statement& st) {
       if (parent)
         Run(st, "CCategory::Relocate", "UPDATE T_Category SET C_ParentID=? WHERE C_CategoryID=?",
             {int64_t{parent->GetID()}, int64_t{m_id}});
@@ -125,7 +106,7 @@ JXDBResult CCategory::Relocate(const CCategory* parent) {
 JXDBResult CCategory::SetIcon(const std::string* bytes) {
   if (!bytes) return kJxdbInvalidArgument;
   JXDBResult result = Retried([&] {
-    InWrite([&](client::Statement& st, client::Transaction&) {
+    InWriteTransaction([&](client::Statement& st) {
       const std::string text = "UPDATE T_Category SET C_CategoryIcon=? WHERE C_CategoryID=?";
       if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, "CCategory::CreateCategory: " + text);
       st.Prepare(text);
@@ -143,7 +124,7 @@ JXDBResult CCategory::SetIcon(const std::string* bytes) {
 
 JXDBResult CCategory::AssignFileID(int32_t fileId, const CatAssignROI* region) {
   return Retried([&] {
-    InWrite([&](client::Statement& st, client::Transaction&) {
+    InWriteTransaction([&](client::Statement& st) {
       if (region)
         Run(st, "CCategory::AssignFileID ",
             "INSERT INTO T_CatAssign(C_RefCategoryID,C_RefFileID,C_RefCatAssignDescID) VALUES (?,?,(SELECT RESULT "
@@ -168,7 +149,7 @@ JXDBResult CCategory::AssignFile(const std::string& path, const CatAssignROI* re
 
 JXDBResult CCategory::UnassignFileID(int32_t fileId, bool recursive) {
   return Retried([&] {
-    InWrite([&](client::Statement& st, client::Transaction&) {
+    InWriteTransaction([&](client::Statement& st) {
       Run(st, "CCategory::UnassignFileID ",
           recursive ? "DELETE FROM T_CatAssign WHERE C_RefFileID=? AND C_RefCategoryID IN (SELECT C_CatARefID FROM "
                       "SP_GET_CAT_AND_CHILDREN(?))"
@@ -189,7 +170,7 @@ JXDBResult CCategory::GetAssignROI(int32_t fileId, CatAssignROI& region) {
   return Retried([&] {
     CatAssignROI found;
     found.fileId = fileId;
-    InWrite([&](client::Statement& st, client::Transaction&) {
+    InWriteTransaction([&](client::Statement& st) {
       Run(st, "CCategory::GetAssignROI_intern",
           "SELECT C_FID_Desc_X1,C_FID_Desc_Y1,C_FID_Desc_X2,C_FID_Desc_Y2,C_FID_Desc_Angle FROM T_CatAssign LEFT JOIN "
           "T_CatAssignDesc ON C_CatAssignDescID=C_RefCatAssignDescID WHERE C_RefFileID=? AND C_RefCategoryID=?",

@@ -39,26 +39,6 @@ std::string TreeTest() {
          CDBAccessMap::Instance().GetCollation(1) + ")";
 }
 
-// Runs `body` on a read-write transaction of its own that does not wait,
-// committed at the end; any failure rolls everything of it back.
-template <class Body>
-void InWriteTransaction(Body&& body) {
-  client::Database& db = ThreadDb();
-  client::Transaction tr(db, client::Access::Write, client::Isolation::Concurrency, client::LockWait::NoWait);
-  tr.Start();
-  try {
-    client::Statement st(db, tr);
-    body(st);
-  } catch (...) {
-    try {
-      tr.Rollback();
-    } catch (const client::Exception&) {
-    }
-    throw;
-  }
-  tr.Commit();
-}
-
 struct TreeRow {
   int64_t id = 0;
   std::string directory;

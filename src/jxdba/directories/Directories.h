@@ -7,6 +7,7 @@
 #pragma once
 
 #include "jxdba/client/Client.h"
+#include "jxdba/connection/DBAccess.h"
 #include "jxdba/read/SqlValues.h"
 
 #include <cstdint>
@@ -35,6 +36,26 @@ std::string PathVolumeCondition(const DBPathInfo& info, SqlValues& values);
 // The id of the local directory on the path's volume, inserting it, its
 // missing parents and the volume; the folder type is 0.
 int64_t DirectoryIdInsert(client::Statement& st, const DBPathInfo& info, const std::string& localDir);
+
+// Runs `body` on a read-write transaction of its own that does not wait,
+// committed at the end; any failure rolls everything of it back.
+template <class Body>
+void InWriteTransaction(Body&& body) {
+  client::Database& db = CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+  client::Transaction tr(db, client::Access::Write, client::Isolation::Concurrency, client::LockWait::NoWait);
+  tr.Start();
+  try {
+    client::Statement st(db, tr);
+    body(st);
+  } catch (...) {
+    try {
+      tr.Rollback();
+    } catch (const client::Exception&) {
+    }
+    throw;
+  }
+  tr.Commit();
+}
 
 void MoveLocalDir(const std::string& source, const std::string& target);
 void CopyLocalDir(const std::string& source, const std::string& target);
