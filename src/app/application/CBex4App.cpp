@@ -440,10 +440,14 @@ bool CBex4App::StartSubsystems() {
   }
   CallAppHook("CheckRecordingFolders");
   STARTUP_STEP("Initializing burning...");
-  if (defaults < 0)
+  if (defaults < 0) {
     CallAppHook("OpenDiscProjectFile");
-  else if (defaults > 0)
+  } else if (defaults > 0) {
     CallAppHook("ApplyDefaultVideoFormat");
+    // The movie's new picture size resized the monitor; its room in the
+    // layout stays as the layout has it.
+    if (m_layoutManager) m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
+  }
 
   STARTUP_STEP("Initializing MIDI");
   CallAppHook("InitMidiDevices", 0, 1);

@@ -311,6 +311,35 @@ void InstallMainFrameServices() {
 
 }  // namespace
 
+
+namespace {
+
+// The online commands the album engine serves; the area's other commands go
+// to whoever filled it before.
+FeatureCommandServices& OnlineAreaBefore() {
+  static FeatureCommandServices before;
+  return before;
+}
+constexpr int kOnlineArea = static_cast<int32_t>(FeatureArea::Online);
+bool ServedOnline(UINT id) { return id == 33328 || id == 34960 || id == 34972 || id == 35097; }
+bool CanRunOnlineArea(UINT id, ProjektInfo* movie) {
+  if (ServedOnline(id)) return CanRunOnlineCommand(id, movie);
+  const auto before = OnlineAreaBefore().canRun[kOnlineArea];
+  return before && before(id, movie);
+}
+bool RunOnlineArea(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (ServedOnline(id)) return RunOnlineCommand(id, movie, argument);
+  const auto before = OnlineAreaBefore().run[kOnlineArea];
+  return before && before(id, movie, argument);
+}
+bool IsOnlineAreaChecked(UINT id, ProjektInfo* movie) {
+  if (ServedOnline(id)) return IsOnlineCommandChecked(id, movie);
+  const auto before = OnlineAreaBefore().isChecked[kOnlineArea];
+  return before && before(id, movie);
+}
+
+}  // namespace
+
 void InstallServices(unsigned providers) {
   std::lock_guard<std::mutex> lock(InstallMutex());
   if (providers & kSampleEngineServices) InstallSampleEngineServices();
@@ -421,9 +450,10 @@ void InstallServices(unsigned providers) {
     SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       const int online = static_cast<int32_t>(FeatureArea::Online);
-      s.canRun[online] = CanRunOnlineCommand;
-      s.run[online] = RunOnlineCommand;
-      s.isChecked[online] = IsOnlineCommandChecked;
+      if (s.run[online] != &RunOnlineArea) OnlineAreaBefore() = s;
+      s.canRun[online] = &CanRunOnlineArea;
+      s.run[online] = &RunOnlineArea;
+      s.isChecked[online] = &IsOnlineAreaChecked;
     });
     // The usage statistics: started and packed after the cache, ended and
     // packed when the main frame may close; the features count through the

@@ -72,11 +72,14 @@ class FilterPreset : public ::testing::Test {
   }
   float Param(int32_t id) { return filter_->GetParameterValueById(id); }
   float* Buffer(int32_t id) { return filter_->GetParameterFloatBuffer(id, 0); }
+  // A second answer replaces the first; the presenter before the test comes back at its end.
   void Answer(int button) {
-    previous_ = SetRequesterPresenter([button, this](const RequesterRequest& r) {
+    RequesterPresenter before = SetRequesterPresenter([button, this](const RequesterRequest& r) {
       asked_.push_back(r.text);
       return button;
     });
+    if (!answering_) previous_ = std::move(before);
+    answering_ = true;
   }
   std::string Path(const char* name) { return (dir_ / name).string(); }
 
@@ -84,6 +87,7 @@ class FilterPreset : public ::testing::Test {
   CAudioEffect* filter_ = nullptr;
   fs::path dir_;
   RequesterPresenter previous_;
+  bool answering_ = false;
   std::vector<std::string> asked_;
 };
 
