@@ -322,20 +322,28 @@ FeatureCommandServices& OnlineAreaBefore() {
 }
 constexpr int kOnlineArea = static_cast<int32_t>(FeatureArea::Online);
 bool ServedOnline(UINT id) { return id == 33328 || id == 34960 || id == 34972 || id == 35097; }
+// A command passed on that comes back here (providers installed again can
+// come to pass to each other) has found nobody.
+thread_local bool g_onlinePassing = false;
+template <class F, class... A>
+bool PassOnline(F before, A... args) {
+  if (g_onlinePassing || !before) return false;
+  g_onlinePassing = true;
+  const bool result = before(args...);
+  g_onlinePassing = false;
+  return result;
+}
 bool CanRunOnlineArea(UINT id, ProjektInfo* movie) {
   if (ServedOnline(id)) return CanRunOnlineCommand(id, movie);
-  const auto before = OnlineAreaBefore().canRun[kOnlineArea];
-  return before && before(id, movie);
+  return PassOnline(OnlineAreaBefore().canRun[kOnlineArea], id, movie);
 }
 bool RunOnlineArea(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (ServedOnline(id)) return RunOnlineCommand(id, movie, argument);
-  const auto before = OnlineAreaBefore().run[kOnlineArea];
-  return before && before(id, movie, argument);
+  return PassOnline(OnlineAreaBefore().run[kOnlineArea], id, movie, argument);
 }
 bool IsOnlineAreaChecked(UINT id, ProjektInfo* movie) {
   if (ServedOnline(id)) return IsOnlineCommandChecked(id, movie);
-  const auto before = OnlineAreaBefore().isChecked[kOnlineArea];
-  return before && before(id, movie);
+  return PassOnline(OnlineAreaBefore().isChecked[kOnlineArea], id, movie);
 }
 
 }  // namespace

@@ -48,9 +48,18 @@ FeatureCommandServices& Before() {
   return before;
 }
 
+// Providers of one area that pass on to the one before can come to pass to
+// each other when they are installed again; a command that comes back here
+// has found nobody.
+thread_local bool g_passing = false;
+
 bool CanRun(UINT id, ProjektInfo* movie) {
   if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage) return true;
-  return Before().canRun[kSettingsArea] && Before().canRun[kSettingsArea](id, movie);
+  if (g_passing || !Before().canRun[kSettingsArea]) return false;
+  g_passing = true;
+  const bool can = Before().canRun[kSettingsArea](id, movie);
+  g_passing = false;
+  return can;
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
@@ -58,16 +67,18 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
   if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
   if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);
-  return Before().run[kSettingsArea] && Before().run[kSettingsArea](id, movie, argument);
+  if (g_passing || !Before().run[kSettingsArea]) return false;
+  g_passing = true;
+  const bool done = Before().run[kSettingsArea](id, movie, argument);
+  g_passing = false;
+  return done;
 }
 
 }  // namespace
 
 void InstallSettingsDialogServices() {
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    static bool kept = false;
-    if (!kept && features.run[kSettingsArea] != Run) Before() = features;
-    kept = true;
+    if (features.run[kSettingsArea] != Run) Before() = features;
     features.canRun[kSettingsArea] = CanRun;
     features.run[kSettingsArea] = Run;
   });
