@@ -77,7 +77,7 @@ class RecordItem : public IJXRecordItem, public RecordItemBaseInfo {
   HRESULT ClearParts() override;
   HRESULT MarkFinished() override;
 
-  const std::list<std::unique_ptr<CPhysFile>>& Parts() const { return m_Parts; }
+  const std::list<std::unique_ptr<CPhysFile>>& Files() const { return m_Parts; }
 
  private:
   std::atomic<LONG> m_lRefCount{0};

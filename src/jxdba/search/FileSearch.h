@@ -38,7 +38,7 @@ class CFileSearch {
   // The first occurrence of `keyword` in `text` at or after `start`, or -1.
   static int FindText(const std::string& text, const std::string& keyword, int start, bool caseSensitive);
   // The keywords Search looks for (any number of them).
-  const std::vector<std::string>& Parts() const { return m_parts; }
+  const std::vector<std::string>& Keywords() const { return m_parts; }
 
   // Set directly by the dialog.
   uint32_t excludedDriveTypes = 1u << 4;  // network drives

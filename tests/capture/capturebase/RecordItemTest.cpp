@@ -19,11 +19,11 @@ TEST(RecordItem, StartAndFinishSetTheirFlagsAndFinishingWithoutPartsClearsEveryF
   item->MarkStarted();
   ASSERT_EQ(item->AddPart("/rec/first.avi", 0), S_OK);
   ASSERT_EQ(item->AddPart("/rec/second.avi", 0), S_OK);
-  EXPECT_EQ(item->Parts().front()->Path(), "/rec/second.avi");  // at the head
+  EXPECT_EQ(item->Files().front()->Path(), "/rec/second.avi");  // at the head
   item->MarkFinished();
   EXPECT_EQ(item->rib_StateFlags, kRecordItemFinished);
   item->ClearParts();
-  EXPECT_TRUE(item->Parts().empty());
+  EXPECT_TRUE(item->Files().empty());
   item->MarkFinished();
   EXPECT_EQ(item->rib_StateFlags, 0u);
   EXPECT_EQ(item->Release(), 0u);

@@ -56,7 +56,7 @@ TEST_F(FileSearchTest, KeywordsAreFoundAnywhereInThePath) {
   CFileSearch search;
   search.SetPattern("  abba   one ");
   EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
-  EXPECT_EQ(search.Parts().size(), 2u);
+  EXPECT_EQ(search.Keywords().size(), 2u);
   // In order, "*" for anything: ".jpg" also inside "x.jpg.bak".
   search.keywordMode = 0;
   search.SetPattern("*.jpg");
@@ -78,7 +78,7 @@ TEST_F(FileSearchTest, AnyNumberOfKeywordsMustAllOccur) {
   CFileSearch search;
   search.SetPattern("m u s i c a b o n g e p");
   EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
-  EXPECT_EQ(search.Parts().size(), 12u);
+  EXPECT_EQ(search.Keywords().size(), 12u);
   // The thirteenth counts too.
   search.SetPattern("m u s i c a b o n g e p z");
   EXPECT_TRUE(Run(search).empty());

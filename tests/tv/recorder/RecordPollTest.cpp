@@ -114,7 +114,7 @@ TEST_F(RecordPoll, APlannedRecordingStartsByTheSourcesLeadAndEndsOnTime) {
     Plan(start_, start_ + 60, 0x01000007, RECFLAG_TIMESHIFT);
     poll_->ArmNextScheduledRecording();
     ASSERT_NE(poll_->Item(), nullptr);
-    EXPECT_STREQ(poll_->Item()->Parts().front()->Path().c_str(), "/rec/News.MPG");
+    EXPECT_STREQ(poll_->Item()->Files().front()->Path().c_str(), "/rec/News.MPG");
     EXPECT_TRUE(recorder_.timerRunning);
     RunUntil(start_ + 90);
     EXPECT_EQ(recorder_.startedAt, start_ - (digital ? 8 : 2));
