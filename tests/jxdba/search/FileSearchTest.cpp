@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 namespace jxtest {
 namespace {
 
@@ -19,7 +21,9 @@ using jxdba::CFileSearch;
 class FileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = (HomeDir() / "file-search").string() + "/";
+    // A tree of its own (the tests may run side by side), named without
+    // letters that the keywords below look for.
+    m_root = (HomeDir() / ("file-search-" + std::to_string(::getpid()))).string() + "/";
     std::filesystem::remove_all(m_root);
     Make("music/abba/song one.mp3", 3000);
     Make("music/Other.WAV", 500);
@@ -79,8 +83,9 @@ TEST_F(FileSearchTest, AnyNumberOfKeywordsMustAllOccur) {
   search.SetPattern("m u s i c a b o n g e p");
   EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
   EXPECT_EQ(search.Keywords().size(), 12u);
-  // The thirteenth counts too.
-  search.SetPattern("m u s i c a b o n g e p z");
+  // The thirteenth counts too ("#" lies in no path here, the home folder's
+  // random name included).
+  search.SetPattern("m u s i c a b o n g e p #");
   EXPECT_TRUE(Run(search).empty());
 }
 
