@@ -21,8 +21,7 @@ using jxdba::CFileSearch;
 class FileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A tree of its own (the tests may run side by side), named without
-    // letters that the keywords below look for.
+    // A tree of its own: the tests may run side by side.
     m_root = (HomeDir() / ("file-search-" + std::to_string(::getpid()))).string() + "/";
     std::filesystem::remove_all(m_root);
     Make("music/abba/song one.mp3", 3000);
@@ -80,12 +79,13 @@ TEST_F(FileSearchTest, KeywordsAreFoundAnywhereInThePath) {
 
 TEST_F(FileSearchTest, AnyNumberOfKeywordsMustAllOccur) {
   CFileSearch search;
-  search.SetPattern("m u s i c a b o n g e p");
+  // Pairs of letters that the home folder's random name cannot all hold.
+  search.SetPattern("mu us si ic ab bb ba so ng ne mp p3");
   EXPECT_EQ(Run(search), std::set<std::string>({"music/abba/song one.mp3"}));
   EXPECT_EQ(search.Keywords().size(), 12u);
   // The thirteenth counts too ("#" lies in no path here, the home folder's
   // random name included).
-  search.SetPattern("m u s i c a b o n g e p #");
+  search.SetPattern("mu us si ic ab bb ba so ng ne mp p3 #");
   EXPECT_TRUE(Run(search).empty());
 }
 
