@@ -406,6 +406,15 @@ class Scenario:
         except Failed:
             return state["last"]
 
+    def answer_start_up_question(self):
+        """A start asks how a new disc project is set up: answered by its default key, as a person who
+        wants the defaults does."""
+        try:
+            self.p.wait_windows("the start-up question", lambda ws: self.p.pop_ups(ws), 10)
+        except Failed:
+            pass
+        self.dismiss_pop_ups([])
+
     def dismiss_pop_ups(self, seen, keys=("Return", "Escape", "space")):
         """Notes every question or message that came up, with a screenshot, and answers it: the keys one
         after the other, then a click on its first button; notes what closed it."""
@@ -1137,6 +1146,7 @@ class Scenario:
         if self.p.running():
             self.p.kill()
         self.p.start()
+        self.answer_start_up_question()
         self.shot("09-restart")
         ws = self.p.windows()
         tb = self.p.find(ws, "CJX_UniButton", 5819)  # the menu bar's File button
@@ -1365,6 +1375,7 @@ class Scenario:
         if self.p.running():
             self.p.kill()
         self.p.start()
+        self.answer_start_up_question()
         recovery = os.path.join(self.p.home, "Recovery")
         ini = os.path.join(self.p.home, "jxstudio.ini")
         v = self.view()
