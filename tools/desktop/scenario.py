@@ -1437,6 +1437,7 @@ class Scenario:
         """Drops the photo into the movie of a running program (starting it first), so that closing asks."""
         if not self.p.running():
             self.p.start()
+            self.answer_start_up_question()
         v = self.view()
         before = self.crop(v.rect, name + "-before")
         answer, source = self.drag_files([self.files["photo"]], v.centre())
@@ -1500,6 +1501,7 @@ class Scenario:
             os.path.getsize(movie), path))
 
         self.p.start()
+        self.answer_start_up_question()
         self.change_movie("close-keys-2")
         saved_before = set(os.listdir(os.path.dirname(movie)))
         self.close_question("13-close-asked-nothing-third")
@@ -1519,6 +1521,7 @@ class Scenario:
     def step_sigterm(self):
         if not self.p.running():
             self.p.start()
+            self.answer_start_up_question()
         os.kill(self.p.proc.pid, signal.SIGTERM)
         if not self.p.wait_exit(15):
             path = self.shot("11-sigterm")
