@@ -411,16 +411,16 @@ void CDlgAudioCleaning::OnCancel() {
   CJXPirv_BeautyDialog::OnCancel();
 }
 
-void CDlgAudioCleaning::SetButtonText(int id, const char* text) {
-  CWnd* item = GetDlgItem(id);
+void SetDialogButtonText(CWnd* dialog, int id, const char* text) {
+  CWnd* item = dialog ? dialog->GetDlgItem(id) : nullptr;
   if (!item) return;
   if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
     button->SetText(text);
   item->SetWindowText(text);
 }
 
-std::string CDlgAudioCleaning::ButtonText(int id) const {
-  CWnd* item = GetDlgItem(id);
+std::string DialogButtonText(const CWnd* dialog, int id) {
+  CWnd* item = dialog ? dialog->GetDlgItem(id) : nullptr;
   if (!item) return {};
   if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
     return button->GetText();
@@ -428,6 +428,10 @@ std::string CDlgAudioCleaning::ButtonText(int id) const {
   item->GetWindowText(text);
   return static_cast<const char*>(text);
 }
+
+void CDlgAudioCleaning::SetButtonText(int id, const char* text) { SetDialogButtonText(this, id, text); }
+
+std::string CDlgAudioCleaning::ButtonText(int id) const { return DialogButtonText(this, id); }
 
 void CDlgAudioCleaning::ShowHints(bool show, bool forced) {
   CRect window;

@@ -65,6 +65,10 @@ inline constexpr uint32_t kReleaseWaitMs = 500;
 
 }  // namespace audioclean
 
+// A dialog item's text, through its skinned button where it has one.
+void SetDialogButtonText(CWnd* dialog, int id, const char* text);
+std::string DialogButtonText(const CWnd* dialog, int id);
+
 class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   DECLARE_DYNAMIC(CDlgAudioCleaning)
  public:

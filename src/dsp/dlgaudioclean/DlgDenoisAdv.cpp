@@ -79,23 +79,9 @@ bool CDlgDenoisAdv::IsDefaultSelected() const {
   return found != CB_ERR && found == ::SendMessage(box, CB_GETCURSEL, 0, 0);
 }
 
-void CDlgDenoisAdv::SetButtonText(int id, const char* text) {
-  CWnd* item = GetDlgItem(id);
-  if (!item) return;
-  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
-    button->SetText(text);
-  item->SetWindowText(text);
-}
+void CDlgDenoisAdv::SetButtonText(int id, const char* text) { SetDialogButtonText(this, id, text); }
 
-std::string CDlgDenoisAdv::ButtonText(int id) const {
-  CWnd* item = GetDlgItem(id);
-  if (!item) return {};
-  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())))
-    return button->GetText();
-  CString text;
-  item->GetWindowText(text);
-  return static_cast<const char*>(text);
-}
+std::string CDlgDenoisAdv::ButtonText(int id) const { return DialogButtonText(this, id); }
 
 bool CDlgDenoisAdv::IsItemEnabled(int id) const {
   CWnd* item = GetDlgItem(id);
