@@ -24,6 +24,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Lookups.h"
+#include "platform/media/WaveIn.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Time.h"

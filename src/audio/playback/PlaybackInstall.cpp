@@ -24,6 +24,7 @@
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/RecordAttachments.h"
+#include "platform/media/WaveIn.h"
 #include "platform/media/WaveOut.h"
 #include "records/Projekt.h"
 #include "video/cache/FrameCacheServices.h"
@@ -62,6 +63,7 @@ PlayUnit* PlaybackStartFeedPreview(PlayUnit* unit, int32_t playMode, int32_t cha
 void InstallPlaybackDeviceServices() {
   ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
   base.waveOutDeviceCount = [] { return static_cast<int32_t>(waveOutGetNumDevs()); };
+  base.waveInDeviceCount = [] { return static_cast<int32_t>(waveInGetNumDevs()); };
   SetProgramBaseServices(base);
   SettingsServiceSlot().Update([](SettingsServices& s) {
     s.checkWaveOutDevice = [](int32_t device, int32_t deviceCount) {

@@ -132,20 +132,6 @@ std::string JxAudioDeviceName(int32_t device) {
   return name ? name : "";
 }
 
-int32_t JxAudioCaptureDeviceCount() {
-  if (JxVirtualAudio::Enabled()) return 1;
-  if (!EnsureSdlAudio()) return 0;
-  return 1 + std::max(0, SDL_GetNumAudioDevices(1));
-}
-
-std::string JxAudioCaptureDeviceName(int32_t device) {
-  if (JxVirtualAudio::Enabled()) return device == 0 ? "Virtual input" : "";
-  if (device == 0) return EnsureSdlAudio() ? "Default input" : "";
-  if (device < 0 || device >= JxAudioCaptureDeviceCount()) return "";
-  const char* name = SDL_GetAudioDeviceName(device - 1, 1);
-  return name ? name : "";
-}
-
 std::unique_ptr<JxAudioDevice> JxOpenAudioDevice(int32_t device, const JxAudioFormat& format, JxAudioStream* stream,
                                                  std::string* error) {
   std::string ignored;

@@ -45,9 +45,6 @@ class JxAudioDevice {
 // lists. With the virtual device on there is exactly one.
 int32_t JxAudioDeviceCount();
 std::string JxAudioDeviceName(int32_t device);
-// The recording devices, counted the same way: 0 the default input.
-int32_t JxAudioCaptureDeviceCount();
-std::string JxAudioCaptureDeviceName(int32_t device);
 // Opens a device for the format, pulling from `stream` (not owned; it must
 // outlive the device). Null with the reason in `error`.
 std::unique_ptr<JxAudioDevice> JxOpenAudioDevice(int32_t device, const JxAudioFormat& format, JxAudioStream* stream,

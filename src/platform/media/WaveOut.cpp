@@ -91,19 +91,6 @@ MMRESULT waveOutGetDevCaps(UINT_PTR device, LPWAVEOUTCAPS caps, UINT size) {
   return MMSYSERR_NOERROR;
 }
 
-UINT waveInGetNumDevs() { return static_cast<UINT>(JxAudioCaptureDeviceCount()); }
-
-MMRESULT waveInGetDevCaps(UINT_PTR device, LPWAVEINCAPS caps, UINT size) {
-  if (!caps || size < sizeof(WAVEINCAPS)) return MMSYSERR_INVALPARAM;
-  const int32_t id = device == WAVE_MAPPER ? 0 : static_cast<int32_t>(device);
-  if (device != WAVE_MAPPER && device >= static_cast<UINT_PTR>(JxAudioCaptureDeviceCount())) return MMSYSERR_BADDEVICEID;
-  std::memset(caps, 0, sizeof(WAVEINCAPS));
-  std::snprintf(caps->szPname, sizeof(caps->szPname), "%s", JxAudioCaptureDeviceName(id).c_str());
-  caps->dwFormats = WAVE_FORMATS_ALL;
-  caps->wChannels = 2;
-  return MMSYSERR_NOERROR;
-}
-
 MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT device, LPCWAVEFORMATEX format, DWORD_PTR callback,
                      DWORD_PTR /*instance*/, DWORD flags) {
   const int32_t id = device == WAVE_MAPPER ? 0 : static_cast<int32_t>(device);

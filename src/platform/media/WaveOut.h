@@ -76,19 +76,6 @@ typedef WAVEOUTCAPS* LPWAVEOUTCAPS;
 
 UINT waveOutGetNumDevs();
 MMRESULT waveOutGetDevCaps(UINT_PTR device, LPWAVEOUTCAPS caps, UINT size);
-// The recording devices and what each records.
-struct WAVEINCAPS {
-  WORD wMid;
-  WORD wPid;
-  UINT vDriverVersion;
-  CHAR szPname[MAXPNAMELEN];
-  DWORD dwFormats;
-  WORD wChannels;
-  WORD wReserved1;
-};
-typedef WAVEINCAPS* LPWAVEINCAPS;
-UINT waveInGetNumDevs();
-MMRESULT waveInGetDevCaps(UINT_PTR device, LPWAVEINCAPS caps, UINT size);
 // With WAVE_FORMAT_QUERY only asks whether the device plays the format. With
 // CALLBACK_WINDOW, `callback` is the HWND that receives MM_WOM_DONE
 // (wParam the handle, lParam the header). The device opens paused-free:

@@ -93,17 +93,9 @@ struct Buffer {
   }
 };
 
-// The virtual sound system has one output and one input, each reporting
-// every format; other numbers are no device.
+// The virtual sound system has one output, reporting every format.
 TEST_F(MediaOutputTest, TheDevicesAnswerWithTheirNamesAndFormats) {
   EXPECT_EQ(1u, waveOutGetNumDevs());
-  EXPECT_EQ(1u, waveInGetNumDevs());
-  WAVEINCAPS in{};
-  ASSERT_EQ(MMSYSERR_NOERROR, waveInGetDevCaps(0, &in, sizeof(in)));
-  EXPECT_STREQ("Virtual input", in.szPname);
-  EXPECT_EQ(WAVE_FORMATS_ALL, in.dwFormats);
-  EXPECT_EQ(MMSYSERR_BADDEVICEID, waveInGetDevCaps(1, &in, sizeof(in)));
-  EXPECT_EQ(MMSYSERR_INVALPARAM, waveInGetDevCaps(0, &in, sizeof(in) - 1));
   WAVEOUTCAPS out{};
   ASSERT_EQ(MMSYSERR_NOERROR, waveOutGetDevCaps(WAVE_MAPPER, &out, sizeof(out)));
   EXPECT_STREQ("Virtual output", out.szPname);
