@@ -1,0 +1,284 @@
+#include "settings/cleaning/DelFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/win/Files.h"
+#include "platform/win/Profile.h"
+#include "platform/win/Registry.h"
+
+namespace {
+
+std::string DfLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string DfSlashes(std::string text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+bool DfExtensionIn(const CProjectFileName& name, std::initializer_list<const char*> extensions) {
+  for (const char* e : extensions)
+    if (name.HasExtension(e)) return true;
+  return false;
+}
+
+std::string DfProgramFolder(int kind) {
+  char buffer[MAX_PATH] = {};
+  if (GetProgramFolder(kind, nullptr, buffer, MAX_PATH, 0) != 0) return std::string();
+  return buffer;
+}
+
+std::string DfDownloadFolder() {
+  const char* folder = GetDownloadFolder();
+  return folder ? folder : "";
+}
+
+std::string DfExecutableFolder() { return FolderWithSeparator(GetPathInProgramFolderString("", MAX_PATH)); }
+
+}  // namespace
+
+std::string FolderWithSeparator(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::string out = DfSlashes(folder);
+  while (out.size() > 1 && out[out.size() - 1] == '/' && out[out.size() - 2] == '/') out.pop_back();
+  if (out.back() != '/') out += '/';
+  return out;
+}
+
+bool PathLiesInFolder(const std::string& path, const std::string& folder) {
+  if (folder.empty() || path.empty()) return false;
+  const std::string f = DfLower(FolderWithSeparator(folder));
+  const std::string p = DfLower(DfSlashes(path));
+  return p.size() >= f.size() && p.compare(0, f.size(), f) == 0;
+}
+
+// ---------------------------------------------------------------- the name
+
+CHDCFileName::CHDCFileName(const char* path, uint32_t options) : CProjectFileName(path), m_options(options) {}
+
+bool CHDCFileName::IsMovieOrDescriptionFile() const { return DfExtensionIn(*this, {".QPD", ".DUZ", ".MRM", ".LRF"}); }
+
+bool CHDCFileName::IsGeneralFile() const {
+  if (IsSideFile() || IsMovieOrDescriptionFile()) return false;
+  return !DfExtensionIn(*this, {".DIP", ".lms", ".ALB", ".PLR", ".VIS", ".H0", ".SYN", ".TFX", ".TPT", ".VFX",
+                                ".M3D", ".T3D"});
+}
+
+bool CHDCFileName::LiesInAny(const std::vector<std::string>& folders) const {
+  for (const std::string& f : folders)
+    if (PathLiesInFolder(GetPath(), f)) return true;
+  return false;
+}
+
+bool CHDCFileName::IsInProgramFolder(bool useRegistry) const {
+  std::vector<std::string> folders{DfExecutableFolder()};
+  if (useRegistry) CollectProgramFolders(folders, nullptr, nullptr, nullptr);
+  return LiesInAny(folders);
+}
+
+bool CHDCFileName::IsProtected(bool useRegistry) const {
+  if (DfExtensionIn(*this, {".VIS", ".TFX", ".TPT", ".VFX", ".M3D", ".T3D"})) return true;
+  if (!IsInProgramFolder(useRegistry)) return false;
+  if (PathLiesInFolder(GetPath(), ProgramSettings.AudioDirectoryForStyles)) return true;
+  if (PathLiesInFolder(GetPath(), DfProgramFolder(kFolderExport))) return false;
+  if (PathLiesInFolder(GetPath(), GetPathInProgramFolderString("DiskTemp", MAX_PATH)) ||
+      PathLiesInFolder(GetPath(), GetPathInProgramFolderString("My Record", MAX_PATH)))
+    return false;
+  if (!useRegistry) return true;
+  std::vector<std::string> folders;
+  CollectProgramFolders(folders, "My Audio Video", "Paths", "VipDirectory");
+  CollectProgramFolders(folders, "DiskTemp", "Paths", "TempDirectory");
+  CollectProgramFolders(folders, "My Record", "VideoCapture", "CaptureDirectory");
+  return !LiesInAny(folders);
+}
+
+bool CHDCFileName::IsDiscImageInTempFolder(bool useRegistry) const {
+  if (!DfExtensionIn(*this, {".VOB", ".BUP", ".IFO", ".AOB", ".PLV"})) return false;
+  if (PathLiesInFolder(GetPath(), DfProgramFolder(kFolderTemp))) return true;
+  if (!useRegistry) return false;
+  std::vector<std::string> folders;
+  CollectProgramFolders(folders, "My Audio Video/DiskTemp", "Paths", "TempDirectory");
+  CollectProgramFolders(folders, "DiskTemp", nullptr, nullptr);
+  return LiesInAny(folders);
+}
+
+bool CHDCFileName::IsInRecordFolder(bool useRegistry) const {
+  if (PathLiesInFolder(GetPath(), DfProgramFolder(kFolderCapture))) return true;
+  if (!useRegistry) return false;
+  std::vector<std::string> folders;
+  CollectProgramFolders(folders, "My Audio Video/My Record", "VideoCapture", "CaptureDirectory");
+  CollectProgramFolders(folders, "My Record", nullptr, nullptr);
+  return LiesInAny(folders);
+}
+
+bool CHDCFileName::IsInDownloadFolder(bool useRegistry) const {
+  if (PathLiesInFolder(GetPath(), DfDownloadFolder())) return true;
+  if (!useRegistry) return false;
+  std::vector<std::string> folders;
+  CollectProgramFolders(folders, "My Audio Video/Downloaded Media", "OCL", "LastDownloadDirectory");
+  return LiesInAny(folders);
+}
+
+// ---------------------------------------------------------------- records
+
+CDelFileBase::CDelFileBase(const char* path, uint32_t options) : CHDCFileName(path, options) {}
+
+CDelFileBase::~CDelFileBase() { m_parents.clear(); }
+
+void CDelFileBase::AddParent(IDelFile* record) {
+  if (!record || record == this || HasParent(record)) return;
+  m_parents.push_back(record);
+  // Copied first: a cycle may reach this record's own set again.
+  const DelFileSet ancestors = record->GetParents();
+  for (IDelFile* ancestor : ancestors) AddParent(ancestor);
+}
+
+bool CDelFileBase::HasParent(IDelFile* record) const {
+  return std::find(m_parents.begin(), m_parents.end(), record) != m_parents.end();
+}
+
+void CDelFileBase::RemoveParent(IDelFile* record) {
+  if (!record) return;
+  m_parents.erase(std::remove(m_parents.begin(), m_parents.end(), record), m_parents.end());
+}
+
+void CDelFileBase::SetPartner(IDelFile* record) {
+  if (record != this) m_partner = record;
+}
+
+void CDelFileBase::SetComment(const char* text) {
+  if (text) m_comment = text;
+}
+
+void CDelFileBase::AddChild(IDelFile* record) {
+  if (!record || record == this) return;
+  if (std::find(m_children.begin(), m_children.end(), record) == m_children.end()) m_children.push_back(record);
+}
+
+CDelFile::CDelFile(const char* path, uint32_t options) : CDelFileBase(path, options) { ReadSize(); }
+
+void CDelFile::ReadSize() {
+  m_size = 0;
+  HANDLE file = ::CreateFile(GetPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    SetFlags(GetFlags() | kDelFileInUse);
+    file = ::CreateFile(GetPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+  }
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(file, &size)) m_size = size.QuadPart;
+  ::CloseHandle(file);
+}
+
+// ---------------------------------------------------------------- program folders
+
+std::string GetPathInProgramFolderString(const char* name, int length) {
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, 0);
+  GetPathInProgramFolder(buffer.data(), name ? name : "", length + 1);
+  return buffer.data();
+}
+
+bool ReadProgramIniValue(const char* programFile, const char* section, const char* key, char* output, int size) {
+  if (!key || !programFile || !*programFile) return false;
+  std::string ini = programFile;
+  const size_t slash = ini.find_last_of('/'), dot = ini.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ini.resize(dot);
+  ini += ".ini";
+  if (::GetFileAttributes(ini.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  char value[4096] = {};
+  ::GetPrivateProfileString(section, key, "", value, sizeof value, ini.c_str());
+  if (!value[0]) return false;
+  if (output && size > 0) {
+    std::strncpy(output, value, static_cast<size_t>(size) - 1);
+    output[size - 1] = 0;
+  }
+  return true;
+}
+
+void CollectProgramFolders(std::vector<std::string>& list, const char* defaultSubfolder, const char* section,
+                           const char* key) {
+  HKEY root = nullptr;
+  if (::RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\KORVA", 0, KEY_ENUMERATE_SUB_KEYS, &root) != ERROR_SUCCESS) return;
+  for (DWORD index = 0;; ++index) {
+    char name[259] = {};
+    DWORD nameSize = 258;
+    if (::RegEnumKeyEx(root, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY program = nullptr;
+    if (::RegOpenKeyEx(root, name, 0, KEY_QUERY_VALUE, &program) != ERROR_SUCCESS) continue;
+    char path[260] = {}, exe[260] = {};
+    DWORD type = 0, size = 259;
+    const bool hasPath = ::RegQueryValueEx(program, "ProgramPath", nullptr, &type, reinterpret_cast<LPBYTE>(path),
+                                           &size) == ERROR_SUCCESS && type == REG_SZ;
+    size = 259;
+    const bool hasExe = ::RegQueryValueEx(program, "ProgramEXE", nullptr, &type, reinterpret_cast<LPBYTE>(exe),
+                                          &size) == ERROR_SUCCESS && type == REG_SZ;
+    ::RegCloseKey(program);
+    if (!hasPath || !hasExe || !path[0]) continue;
+    const std::string folder = FolderWithSeparator(path);
+    const std::string programFile = folder + exe;
+    char value[260] = {};
+    if (section && key && ReadProgramIniValue(programFile.c_str(), section, key, value, sizeof value))
+      list.push_back(value);
+    else if (defaultSubfolder)
+      list.push_back(FolderWithSeparator(folder + defaultSubfolder));
+    else if (!section && !key)
+      list.push_back(folder);
+  }
+  ::RegCloseKey(root);
+}
+
+// ---------------------------------------------------------------- warnings
+
+namespace {
+
+uint32_t DfWarnings(const IDelFile* record, int depth) {
+  const CHDCFileName* name = record ? record->GetName() : nullptr;
+  if (!name) return 0;
+  const uint32_t flags = record->GetFlags();
+  uint32_t w = 0;
+  if (IsNeededByKeptFile(record)) w = kWarnNeededByKept;
+  if (name->IsDiscImageInTempFolder(true)) w |= kWarnDiscImage;
+  if (flags & kDelFileInUse) w |= kWarnInUse;
+  const bool standalone = (flags & kDelFileMedia) && !(flags & kDelFileViaMovie);
+  if (name->IsGeneralFile() && (!standalone || (flags & kDelFileFoundBySearch)) && !name->IsInProgramFolder(true) &&
+      !(flags & kDelFileChosen))
+    w |= kWarnOutsideProgram;
+  if (name->IsInDownloadFolder(true) && !name->IsSideFile()) w |= kWarnDownloaded;
+  if (name->IsSideFile() || name->HasExtension(".WAV")) {
+    const IDelFile* partner = record->GetPartner();
+    // Partners of partners could name each other; a short chain is all there is.
+    if (partner && partner->GetName() && partner->GetName()->IsGeneralFile() && depth < 8) {
+      const uint32_t p = DfWarnings(partner, depth + 1);
+      if ((partner->GetFlags() & kDelFileHeldBack) || (p & (kWarnDiscImage | kWarnOutsideProgram | kWarnDownloaded)))
+        w |= kWarnMediaKept;
+    }
+  }
+  if (name->IsDiscProject())
+    for (const IDelFile* child : record->GetChildren()) {
+      if ((child->GetFlags() & kDelFileHeldBack) || IsDeletableWithoutWarning(child)) continue;
+      w |= kWarnChildrenKept;
+    }
+  return w;
+}
+
+}  // namespace
+
+uint32_t GetDeleteWarnings(const IDelFile* record) { return DfWarnings(record, 0); }
+
+bool IsDeletableWithoutWarning(const IDelFile* record) {
+  if (!record || !record->GetName()) return true;
+  return record->GetName()->IsOptionExcluded() || GetDeleteWarnings(record) == 0;
+}
+
+bool IsNeededByKeptFile(const IDelFile* record) {
+  if (!record) return false;
+  for (const IDelFile* parent : record->GetParents())
+    if (parent->GetFlags() & kDelFileHeldBack) return true;
+  return false;
+}

@@ -1,0 +1,335 @@
+#include "settings/cleaning/HardDiskCleaner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "core/files/ProgramFolders.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/User.h"
+#include "platform/win/FindFiles.h"
+#include "platform/win/Threads.h"
+#include "project/names/SideFileNames.h"
+#include "records/Projekt.h"
+
+namespace {
+
+const std::vector<std::string> kHdcProjects{".DIP", ".QPD", ".DUZ", ".MRM", ".LRF", ".LRF"};
+const std::vector<std::string> kHdcSideFiles{".HDP", ".AVD", ".H0", ".PRV"};
+const std::vector<std::string> kHdcDiscImages{".VOB", ".BUP", ".IFO", ".AOB", ".PLV"};
+const std::vector<std::string> kHdcEveryFile{".*"};
+
+bool HdcSameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool HdcListHas(const std::vector<std::string>* list, const std::string& extension) {
+  if (!list) return false;
+  for (const std::string& e : *list)
+    if (HdcSameNoCase(e, extension)) return true;
+  return false;
+}
+
+std::string HdcExtension(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+}  // namespace
+
+void CHDCleanerListenerAccu::AddListener(CHDCleanerListener* listener) {
+  if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    m_listeners.push_back(listener);
+}
+
+void CHDCleanerListenerAccu::RemoveListener(CHDCleanerListener* listener) {
+  m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+CHardDiskCleaner::CHardDiskCleaner() = default;
+
+CHardDiskCleaner::~CHardDiskCleaner() {
+  Stop();
+  ClearResults();
+}
+
+void CHardDiskCleaner::SetJob(const std::vector<std::string>* chosenFiles,
+                              const std::vector<std::string>* searchFolders, bool searchSubfolders) {
+  m_chosenFiles.clear();
+  m_searchFolders.clear();
+  if (chosenFiles)
+    for (const std::string& f : *chosenFiles)
+      if (!f.empty()) m_chosenFiles.push_back(f);
+  // A folder without its separator would be listed as its parent's entry
+  // pattern; an empty one would list the current folder. Both are mended here.
+  if (searchFolders)
+    for (const std::string& f : *searchFolders)
+      if (!f.empty()) m_searchFolders.push_back(FolderWithSeparator(f));
+  m_searchSubfolders = searchSubfolders;
+}
+
+int CHardDiskCleaner::Start(int mode) {
+  // Records stay while a worker still runs: it may be using them.
+  if (m_thread) {
+    DWORD code = 0;
+    if (!::GetExitCodeThread(m_thread, &code) || code == STILL_ACTIVE) return 1;
+  }
+  m_mode = mode;
+  m_groupCounter = 0;
+  ClearResults();
+  return StartThread();
+}
+
+int CHardDiskCleaner::StartThread() {
+  if (m_thread) {
+    DWORD code = 0;
+    if (!::GetExitCodeThread(m_thread, &code) || code == STILL_ACTIVE) return 1;
+    ::CloseHandle(m_thread);
+    m_thread = nullptr;
+  }
+  PrepareRun();
+  m_stopRequested = false;
+  m_running = true;
+  m_thread = ::CreateThread(nullptr, 0, &CHardDiskCleaner::ThreadProc, this, 0, nullptr);
+  if (!m_thread) m_running = false;
+  return m_thread ? 0 : 1;
+}
+
+int CHardDiskCleaner::Stop() {
+  if (!m_thread) return 0;
+  m_stopRequested = true;
+  // The worker's events reach windows of this thread as sent messages; they
+  // are answered while it is waited for, so it always gets to its next check.
+  for (;;) {
+    DWORD code = 0;
+    if (!::GetExitCodeThread(m_thread, &code) || code != STILL_ACTIVE) break;
+    ::MsgWaitForMultipleObjects(1, &m_thread, FALSE, 50, QS_SENDMESSAGE);
+    MSG msg;
+    ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  ::CloseHandle(m_thread);
+  m_thread = nullptr;
+  m_running = false;
+  m_stopRequested = false;
+  return 1;
+}
+
+void CHardDiskCleaner::CheckStop() {
+  if (m_running && m_stopRequested) {
+    m_stopRequested = false;
+    throw StopRequest{};
+  }
+}
+
+void CHardDiskCleaner::ClearResults() {
+  Tell([this](CHDCleanerListener* l) { l->OnResultsCleared(this); });
+  m_byPath.clear();
+  m_explored.clear();
+  m_records.clear();
+}
+
+DWORD CHardDiskCleaner::ThreadProc(void* cleaner) {
+  return cleaner ? static_cast<CHardDiskCleaner*>(cleaner)->Run() : 1;
+}
+
+bool CHardDiskCleaner::PrepareRun() {
+  // What the run may offer: the search folders and the chosen files.
+  m_scopeFolders.clear();
+  m_scopeFiles.clear();
+  for (const std::string& f : m_searchFolders) {
+    char normalized[MAX_PATH] = {};
+    if (NormalizePath(f.c_str(), normalized, MAX_PATH)) m_scopeFolders.push_back(FolderWithSeparator(normalized));
+  }
+  for (const std::string& f : m_chosenFiles) {
+    char normalized[MAX_PATH] = {};
+    if (NormalizePath(f.c_str(), normalized, MAX_PATH)) m_scopeFiles.insert(normalized);
+  }
+  // Movies still loaded in the program would be deleted under it: offer to close them.
+  std::map<ProjektInfo*, std::string> loaded;
+  for (const std::string& f : m_chosenFiles) {
+    CHDCFileName name(f.c_str(), 0);
+    if (!name.IsMovieOrDescriptionFile()) continue;
+    if (ProjektInfo* p = FindProjektByPath(f.c_str())) loaded.emplace(p, name.GetNameWithExtension());
+  }
+  if (!loaded.empty()) {
+    std::string names;
+    for (const auto& [p, n] : loaded) names += n + "\n";
+    char text[4096] = {};
+    std::snprintf(text, sizeof text, GetResString(5487), names.c_str());
+    if (Req::AskTwoChoicesOnceAt(text, 1638, 1940, "harddiskcleaning", 3030) == 1)
+      for (const auto& [p, n] : loaded)
+        if (IsProjektOpenInView(p)) shell::CloseProjekt(p);
+  }
+  // The files the program's projects use, as they are now: the wizard is
+  // modal, so none is opened or closed while the worker runs.
+  m_openFiles.clear();
+  auto note = [this](const std::string& path) {
+    if (path.empty()) return;
+    char normalized[MAX_PATH] = {};
+    m_openFiles.insert(NormalizePath(path.c_str(), normalized, MAX_PATH) ? std::string(normalized) : path);
+  };
+  if (SampleBase) {
+    for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n && n->mln_Succ; n = GetSucc(n)) {
+      auto* p = reinterpret_cast<ProjektInfo*>(n);
+      const std::string file = std::string(p->pi_DirName) + p->pi_FileName;
+      note(file);
+      note(p->pi_SourceFileName);
+      note(p->pi_OriginalFileNameForHDP);
+      for (int variant = 0; variant < 2; ++variant) {
+        char side[MAX_PATH] = {};
+        if (GetAVDFileName(side, file.c_str(), variant)) note(side);
+        if (GetH0FileName(side, file.c_str(), variant)) note(side);
+      }
+    }
+    for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n && n->mln_Succ; n = GetSucc(n)) {
+      auto* p = reinterpret_cast<ProjektInfo*>(n);
+      note(std::string(p->pi_DirName) + p->pi_FileName);
+    }
+  }
+  return true;
+}
+
+int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DWORD options, int depth,
+                                 int maximum) {
+  if ((options & kScanStopAtMaximum) && depth >= maximum) return 0;
+  if (folder.empty()) return 0;
+  if (!(options & kScanCountFolders)) Tell([&](CHDCleanerListener* l) { l->OnCurrentItem(this, folder.c_str()); });
+  const std::string base = FolderWithSeparator(folder);
+  int result = 0;
+  std::vector<std::string> subfolders;
+  WIN32_FIND_DATA entry;
+  HANDLE search = ::FindFirstFile((base + "*.*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    struct Closer {
+      HANDLE h;
+      ~Closer() { ::FindClose(h); }
+    } closer{search};
+    do {
+      CheckStop();
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
+      const std::string name = entry.cFileName;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (name == "." || name == "..") continue;
+        // A linked folder may lead out of the search folder or back into it.
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        subfolders.push_back(base + name + "/");
+        if (options & kScanCountFolders) ++result;
+      } else if ((options & kScanCollect) && table) {
+        const std::string extension = HdcExtension(name);
+        for (_tSHDResult& row : *table) {
+          if (!row.output) continue;
+          if (!row.include) {
+            row.output->push_back(base + name);
+            ++result;
+            continue;
+          }
+          for (const std::string& e : *row.include) {
+            if (HdcSameNoCase(e, extension) || e == ".*") {
+              if (!HdcListHas(row.exclude, extension)) {
+                row.output->push_back(base + name);
+                ++result;
+              }
+              break;
+            }
+          }
+        }
+      }
+      Tell([&](CHDCleanerListener* l) { l->OnFileVisited(this, &entry); });
+    } while (::FindNextFile(search, &entry));
+  }
+  for (const std::string& sub : subfolders) {
+    if ((options & kScanStepPerFolder) && (depth < maximum || !(options & kScanStepsAboveMaximum)))
+      Tell([this](CHDCleanerListener* l) { l->OnProgressStep(this); });
+    if (options & kScanRecurse) result += ScanFolder(sub, table, options, depth + 1, maximum);
+  }
+  return result;
+}
+
+DWORD CHardDiskCleaner::Run() {
+  auto phase = [this](int n) { Tell([&](CHDCleanerListener* l) { l->OnPhase(this, n); }); };
+  auto range = [this](size_t high) {
+    Tell([&](CHDCleanerListener* l) { l->OnProgressRange(this, 0, static_cast<int32_t>(high)); });
+  };
+  auto step = [this](const std::string& item) {
+    Tell([&](CHDCleanerListener* l) {
+      l->OnProgressStep(this);
+      l->OnCurrentItem(this, item.c_str());
+    });
+  };
+  try {
+    const DWORD s = m_searchSubfolders ? kScanRecurse : 0;
+    phase(kCleanPhasePreparing);
+    int total = 0;
+    for (const std::string& f : m_searchFolders)
+      total += ScanFolder(f, nullptr, s | kScanCountFolders | kScanStopAtMaximum, 0, 5);
+    const DWORD walk = s | kScanCollect | kScanStepPerFolder | kScanStepsAboveMaximum;
+    if (m_mode == kCleanSpecificFiles) {
+      phase(kCleanPhaseChecking);
+      range(m_chosenFiles.size());
+      for (const std::string& f : m_chosenFiles)
+        if (FileExists(f.c_str(), false)) AddFile(f.c_str(), nullptr, kDelFileChosen, -1, nullptr);
+      for (const std::string& f : m_chosenFiles)
+        if (FileExists(f.c_str(), false)) {
+          step(f);
+          DiscoverPath(f.c_str(), nullptr, 0);
+        }
+      phase(kCleanPhaseSearching);
+      range(static_cast<size_t>(total));
+      std::vector<std::string> projects;
+      ScanTable table{{&kHdcProjects, &projects, nullptr}};
+      for (const std::string& f : m_searchFolders) ScanFolder(f, &table, walk, 0, 5);
+      phase(kCleanPhaseChecking);
+      range(projects.size());
+      // The projects found are held back: what they use becomes their child,
+      // so a chosen file they still need carries the warning.
+      for (const std::string& p : projects) {
+        step(p);
+        DiscoverPath(p.c_str(), nullptr, kDelFileHeldBack);
+      }
+      OfferRecordFolderParents();
+    } else if (m_mode == kCleanSuperfluousFiles) {
+      std::vector<std::string> projects, others;
+      ScanTable t1{{&kHdcProjects, &projects, nullptr}, {&kHdcSideFiles, &others, nullptr},
+                   {&kHdcDiscImages, &others, nullptr}};
+      ScanTable t2{{&kHdcProjects, &projects, nullptr}, {&kHdcDiscImages, &others, nullptr},
+                   {&kHdcSideFiles, &others, nullptr}, {&kHdcEveryFile, &others, &kHdcProjects}};
+      phase(kCleanPhaseSearching);
+      range(static_cast<size_t>(total));
+      char exportFolder[MAX_PATH] = {};
+      GetProgramFolder(kFolderExport, nullptr, exportFolder, MAX_PATH, 0);
+      for (const std::string& f : m_searchFolders)
+        ScanFolder(f, PathLiesInFolder(f, exportFolder) ? &t2 : &t1, walk, 0, 5);
+      phase(kCleanPhaseChecking);
+      range(others.size() + projects.size());
+      for (const std::string& p : projects) {
+        step(p);
+        CHDCFileName name(p.c_str(), 0);
+        DiscoverPath(p.c_str(), nullptr,
+                     name.IsInRecordFolder(true) ? kDelFileFoundBySearch : kDelFileFoundBySearch | kDelFileHeldBack);
+      }
+      for (const std::string& o : others) {
+        step(o);
+        CHDCFileName name(o.c_str(), 0);
+        if (HdcListHas(&kHdcDiscImages, name.GetExtension()) && !name.IsDiscImageInTempFolder(true)) continue;
+        DiscoverPath(o.c_str(), nullptr, kDelFileFoundBySearch);
+      }
+      OfferMovieChildren();
+    }
+    m_running = false;
+    Tell([this](CHDCleanerListener* l) { l->OnFinished(this); });
+  } catch (const StopRequest&) {
+    m_running = false;
+    return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,167 @@
+// The hard disk cleaner: given the user's chosen files, the folders to
+// search and one of two modes, it walks the folders on a worker thread of
+// its own, finds what belongs to each candidate (movies and their media, disc
+// projects and their image folders, HD projects, description, index, preview
+// and backup files) and builds the file records it offers for deletion. It
+// tells its listeners everything through events; it deletes nothing.
+//
+// Its scope is exactly what the user chose: a file outside the search folders
+// (or, without subfolders, outside their own level) that is not itself a
+// chosen file is never offered, whatever refers to it. The worker checks its
+// stop flag between entries and discovery steps; Stop waits for it to end
+// while the calling thread keeps answering the messages sent to it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+#include "project/names/ProjectFinder.h"
+#include "settings/cleaning/DelFile.h"
+
+struct WIN32_FIND_DATA;
+class CHardDiskCleaner;
+
+// Modes of a run.
+constexpr int kCleanSpecificFiles = 0;
+constexpr int kCleanSuperfluousFiles = 1;
+// Phases the run reports.
+constexpr int kCleanPhasePreparing = -1;
+constexpr int kCleanPhaseSearching = 0;
+constexpr int kCleanPhaseChecking = 1;
+
+class CHDCleanerListener {
+ public:
+  virtual ~CHDCleanerListener() = default;
+  virtual void OnFileOffered(CHardDiskCleaner*, IDelFile*) {}
+  virtual void OnFileWithdrawn(CHardDiskCleaner*, IDelFile*) {}
+  virtual void OnResultsCleared(CHardDiskCleaner*) {}
+  virtual void OnProgressRange(CHardDiskCleaner*, int32_t /*low*/, int32_t /*high*/) {}
+  virtual void OnProgressStep(CHardDiskCleaner*) {}
+  virtual void OnFileVisited(CHardDiskCleaner*, const WIN32_FIND_DATA*) {}
+  virtual void OnFinished(CHardDiskCleaner*) {}
+  virtual void OnCurrentItem(CHardDiskCleaner*, const char* /*path*/) {}
+  virtual void OnPhase(CHardDiskCleaner*, int /*phase*/) {}
+};
+
+// The listeners of a cleaner, told in registration order.
+class CHDCleanerListenerAccu {
+ public:
+  virtual ~CHDCleanerListenerAccu() = default;
+  void AddListener(CHDCleanerListener* listener);
+  void RemoveListener(CHDCleanerListener* listener);
+
+ protected:
+  template <class Call>
+  void Tell(Call&& call) {
+    for (CHDCleanerListener* l : m_listeners) call(l);
+  }
+
+ private:
+  std::vector<CHDCleanerListener*> m_listeners;
+};
+
+class CHardDiskCleaner : public CHDCleanerListenerAccu {
+ public:
+  // One row of a scan table: files whose extension is in `include` (".*"
+  // or no list: every file) and not in `exclude` go to `output`.
+  struct _tSHDResult {
+    const std::vector<std::string>* include = nullptr;
+    std::vector<std::string>* output = nullptr;
+    const std::vector<std::string>* exclude = nullptr;
+  };
+  using ScanTable = std::vector<_tSHDResult>;
+
+  // Options of ScanFolder.
+  static constexpr DWORD kScanRecurse = 0x01;
+  static constexpr DWORD kScanCountFolders = 0x02;
+  static constexpr DWORD kScanCollect = 0x04;
+  static constexpr DWORD kScanStopAtMaximum = 0x08;
+  static constexpr DWORD kScanStepPerFolder = 0x10;
+  static constexpr DWORD kScanStepsAboveMaximum = 0x20;
+
+  CHardDiskCleaner();
+  ~CHardDiskCleaner() override;
+  CHardDiskCleaner(const CHardDiskCleaner&) = delete;
+  CHardDiskCleaner& operator=(const CHardDiskCleaner&) = delete;
+
+  // Copies the lists (each search folder given one trailing separator) and
+  // the subfolder switch.
+  void SetJob(const std::vector<std::string>* chosenFiles, const std::vector<std::string>* searchFolders,
+              bool searchSubfolders);
+  // 0 when the worker started, 1 otherwise (one still runs).
+  int Start(int mode);
+  int StartThread();
+  // Asks the worker to end and waits for it; 0 when there was none.
+  int Stop();
+  bool IsRunning() const { return m_running.load(); }
+  bool IsStopRequested() const { return m_stopRequested.load(); }
+  void ClearResults();
+
+  // The records of the last run, in the order they were made.
+  const std::vector<std::unique_ptr<CDelFile>>& Records() const { return m_records; }
+  int GetMode() const { return m_mode; }
+
+  // The folder walk; the number of files collected (and, with
+  // kScanCountFolders, of subfolders).
+  int ScanFolder(const std::string& folder, ScanTable* table, DWORD options, int depth, int maximum);
+
+  // ---- related-file discovery (worker thread)
+  IDelFile* AddFile(const char* path, IDelFile* parent, uint32_t flags, int32_t group, IDelFile* partner);
+  void RegisterFile(IDelFile* record);
+  void SetOffered(IDelFile* record, bool offered);
+  IDelFile* FindFile(const char* path) const;
+  int32_t GetGroupOf(const char* path) const;
+  static bool FileExists(const char* path, bool foldersCount);
+  static bool IsTakeable(const char* path);
+  static bool NormalizePath(const char* path, char* buffer, int size);
+  bool IsUsedByOpenProject(const char* path) const;
+  bool DiscoverPath(const char* path, IDelFile* parent, uint32_t flags);
+  bool DiscoverRelated(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverMovie(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverHDProject(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverVideoDescription(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags);
+  bool DiscoverPreviewFile(const char* path, uint32_t flags);
+  static bool ReadDiscProjectMovies(const char* discProject, std::vector<std::string>& movies);
+  void OfferMovieChildren();
+  void OfferRecordFolderParents();
+  void OfferChildrenOfOfferedParents(IDelFile* record, bool offered);
+  static bool AllParentsOffered(IDelFile* record, int offered);
+
+  // Whether a path may be offered at all: inside a search folder (on its own
+  // level without subfolders) or one of the chosen files.
+  bool IsInScope(const std::string& normalizedPath) const;
+
+ protected:
+  bool PrepareRun();
+  DWORD Run();
+  void CheckStop();
+  static DWORD ThreadProc(void* cleaner);
+
+ private:
+  struct StopRequest {};
+  std::string Key(const char* path) const;
+
+  std::vector<std::unique_ptr<CDelFile>> m_records;
+  std::unordered_map<std::string, IDelFile*> m_byPath;  // normalized path -> record
+  std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
+  std::vector<std::string> m_searchFolders;
+  std::vector<std::string> m_chosenFiles;
+  std::vector<std::string> m_scopeFolders;   // normalized search folders
+  std::unordered_set<std::string> m_scopeFiles;  // normalized chosen files
+  std::unordered_set<std::string> m_openFiles;   // files of the program's open projects, as the run began
+  bool m_searchSubfolders = false;
+  int m_mode = kCleanSuperfluousFiles;
+  int32_t m_groupCounter = 0;
+  HANDLE m_thread = nullptr;
+  std::atomic<bool> m_running{false};
+  std::atomic<bool> m_stopRequested{false};
+};

@@ -1,0 +1,443 @@
+// What belongs with a file: the media of a movie, the movies of a disc
+// project, the HD project and side files of a media file, description,
+// index, preview and backup files. Runs on the cleaner's worker thread.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/files/ProgramFolders.h"
+#include "platform/win/Files.h"
+#include "platform/win/Profile.h"
+#include "project/load/ProjectFiles.h"
+#include "project/names/SideFileNames.h"
+#include "project/riff/RiffFile.h"
+#include "settings/cleaning/HardDiskCleaner.h"
+
+namespace {
+
+constexpr FOURCC kHdcListMedia = RiffId("phys");
+constexpr FOURCC kHdcChunkMediaFile = RiffId("file");
+// Offsets in a movie's media reference record.
+constexpr size_t kHdcRefProjectFolder = 260, kHdcRefProjectName = 520, kHdcRefFurtherPath = 1260,
+                 kHdcRefMediaFolder = 1520, kHdcRefMediaName = 1780;
+
+std::string HdcRefText(const uint8_t* record, size_t at, size_t width) {
+  return std::string(reinterpret_cast<const char*>(record + at), strnlen(reinterpret_cast<const char*>(record + at), width));
+}
+
+std::string HdcJoin(const std::string& folder, const std::string& name) {
+  if (name.empty()) return std::string();
+  if (folder.empty()) return name;
+  return FolderWithSeparator(folder) + name;
+}
+
+void HdcSetPath(_t_projectFindInfo& info, int index, const std::string& text) {
+  std::memset(info.path[index], 0, MAX_PATH);
+  std::strncpy(info.path[index], text.c_str(), MAX_PATH - 1);
+}
+
+std::string HdcWithExtension(const std::string& path, const char* extension) {
+  std::filesystem::path p(path);
+  p.replace_extension(extension);
+  return p.string();
+}
+
+}  // namespace
+
+std::string CHardDiskCleaner::Key(const char* path) const {
+  char normalized[MAX_PATH] = {};
+  if (NormalizePath(path, normalized, MAX_PATH)) return normalized;
+  std::error_code error;
+  return std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal().string();
+}
+
+bool CHardDiskCleaner::NormalizePath(const char* path, char* buffer, int size) {
+  if (!path || !*path || !buffer || size <= 0) return false;
+  std::error_code error;
+  // The real file, with every link resolved: what would be deleted.
+  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(path), error);
+  if (error) return false;
+  std::string text = real.string();
+  if (std::filesystem::is_directory(real, error) && text.back() != '/') text += '/';
+  std::strncpy(buffer, text.c_str(), static_cast<size_t>(size) - 1);
+  buffer[size - 1] = 0;
+  return true;
+}
+
+bool CHardDiskCleaner::FileExists(const char* path, bool foldersCount) {
+  if (!path || !*path) return false;
+  const DWORD attributes = ::GetFileAttributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return foldersCount || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CHardDiskCleaner::IsTakeable(const char* path) { return !CHDCFileName(path, 0).IsProtected(true); }
+
+bool CHardDiskCleaner::IsUsedByOpenProject(const char* path) const {
+  return path && m_openFiles.count(Key(path)) != 0;
+}
+
+IDelFile* CHardDiskCleaner::FindFile(const char* path) const {
+  if (!path || !*path) return nullptr;
+  auto it = m_byPath.find(Key(path));
+  return it == m_byPath.end() ? nullptr : it->second;
+}
+
+int32_t CHardDiskCleaner::GetGroupOf(const char* path) const {
+  IDelFile* record = FindFile(path);
+  return record ? record->GetGroup() : -1;
+}
+
+bool CHardDiskCleaner::IsInScope(const std::string& normalized) const {
+  if (m_scopeFiles.count(normalized)) return true;
+  for (const std::string& folder : m_scopeFolders) {
+    if (normalized.size() <= folder.size() || normalized.compare(0, folder.size(), folder) != 0) continue;
+    if (m_searchSubfolders || normalized.find('/', folder.size()) == std::string::npos) return true;
+  }
+  return false;
+}
+
+IDelFile* CHardDiskCleaner::AddFile(const char* path, IDelFile* parent, uint32_t flags, int32_t group,
+                                    IDelFile* partner) {
+  if (!path || !*path) return nullptr;
+  if (IDelFile* r = FindFile(path)) {
+    r->AddParent(parent);
+    if (parent) parent->AddChild(r);
+    if (partner) r->SetPartner(partner);
+    return r;
+  }
+  if (!IsTakeable(path)) return nullptr;
+  char normalized[MAX_PATH] = {};
+  if (!NormalizePath(path, normalized, MAX_PATH)) return nullptr;
+  auto record = std::make_unique<CDelFile>(normalized, 0);
+  CDelFile* r = record.get();
+  uint32_t newFlags = r->GetFlags() | flags | (IsUsedByOpenProject(normalized) ? kDelFileInUse : 0);
+  // Outside what the user chose it is only known, never offered.
+  if (!IsInScope(normalized)) newFlags |= kDelFileHeldBack;
+  r->SetFlags(newFlags);
+  r->AddParent(parent);
+  if (parent) parent->AddChild(r);
+  if (group == -1) group = m_groupCounter++;
+  r->SetGroup(group);
+  r->SetPartner(partner);
+  m_byPath.emplace(normalized, r);
+  m_records.push_back(std::move(record));
+  RegisterFile(r);
+  return r;
+}
+
+void CHardDiskCleaner::RegisterFile(IDelFile* record) {
+  if (!(record->GetFlags() & kDelFileHeldBack)) Tell([&](CHDCleanerListener* l) { l->OnFileOffered(this, record); });
+}
+
+void CHardDiskCleaner::SetOffered(IDelFile* record, bool offered) {
+  if (!record) return;
+  const bool isOffered = !(record->GetFlags() & kDelFileHeldBack);
+  if (isOffered == offered) return;
+  if (offered && !IsInScope(record->GetPath())) return;
+  record->SetFlags(record->GetFlags() ^ kDelFileHeldBack);
+  if (offered)
+    Tell([&](CHDCleanerListener* l) { l->OnFileOffered(this, record); });
+  else
+    Tell([&](CHDCleanerListener* l) { l->OnFileWithdrawn(this, record); });
+}
+
+bool CHardDiskCleaner::DiscoverPath(const char* path, IDelFile* parent, uint32_t flags) {
+  _t_projectFindInfo info{};
+  HdcSetPath(info, 0, path ? path : "");
+  return DiscoverRelated(info, parent, flags);
+}
+
+bool CHardDiskCleaner::DiscoverRelated(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  CheckStop();
+  CProjectFileName name(info.path[0]);
+  if (name.IsMovieFile(0)) return DiscoverMovie(info, parent, flags);
+  if (name.HasExtension(".DIP")) return DiscoverDiscProject(info, parent, flags);
+  if (name.HasExtension(".HDP")) return DiscoverHDProject(info, parent, flags);
+  if (name.HasExtension(".AVD")) return DiscoverVideoDescription(info, parent, flags);
+  if (name.HasExtension(".H0")) return DiscoverH0File(info, parent, flags);
+  return DiscoverMediaFile(info, parent, flags);
+}
+
+bool CHardDiskCleaner::DiscoverMovie(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  const std::string m = info.path[0];
+  // A movie reached again (movies may name each other) is only linked.
+  const std::string key = Key(m.c_str());
+  if (m_explored.count(key)) {
+    IDelFile* known = FindFile(m.c_str());
+    if (known) AddFile(m.c_str(), parent, flags, -1, nullptr);
+    return known != nullptr;
+  }
+  std::vector<_t_projectFindInfo> references;
+  {
+    CRiffReader reader;
+    if (reader.Open(m.c_str()) != MMSYSERR_NOERROR) return false;
+    MMCKINFO form, list;
+    if (reader.EnterForm(FORM_ZYLO, &form)) {
+      bool broken = false;
+      while (!broken && reader.FindList(&form, kHdcListMedia, &list)) {
+        MMCKINFO ck;
+        while (reader.FindChunk(&list, kHdcChunkMediaFile, &ck)) {
+          const size_t want = ck.cksize < kMediaReferenceSize ? ck.cksize : kMediaReferenceSize;
+          std::vector<uint8_t> read = reader.ReadData(ck, kMediaReferenceSize);
+          if (read.size() < want || want < kMediaReferenceSize) {
+            broken = true;
+            break;
+          }
+          std::vector<uint8_t> record(kMediaReferenceSize + 1, 0);
+          std::memcpy(record.data(), read.data(), kMediaReferenceSize);
+          NormalizeMediaReference(record.data());
+          _t_projectFindInfo ref{};
+          HdcSetPath(ref, 0, HdcJoin(HdcRefText(record.data(), kHdcRefMediaFolder, 260),
+                                     HdcRefText(record.data(), kHdcRefMediaName, 256)));
+          HdcSetPath(ref, 2, HdcJoin(HdcRefText(record.data(), kHdcRefProjectFolder, 260),
+                                     HdcRefText(record.data(), kHdcRefProjectName, 260)));
+          HdcSetPath(ref, 3, HdcRefText(record.data(), kHdcRefFurtherPath, 260));
+          HdcSetPath(ref, 1, m);
+          references.push_back(ref);
+          reader.Leave(ck);
+        }
+        if (!broken) reader.Leave(list);
+      }
+    }
+  }
+  m_explored.insert(key);
+  IDelFile* movie = AddFile(m.c_str(), parent, flags, -1, nullptr);
+  // Backups: Trip.LRF has Trip_BAK.LR_ and Trip_BAK0.LR_ to Trip_BAK8.LR_.
+  CProjectFileName name(m.c_str());
+  const std::string three = name.GetExtension().substr(0, 3);
+  std::vector<std::string> backups{name.GetFolderPart() + name.GetTitle() + "_BAK" + three + "_"};
+  for (int i = 0; i <= 8; ++i)
+    backups.push_back(name.GetFolderPart() + name.GetTitle() + "_BAK" + std::to_string(i) + three + "_");
+  for (const std::string& b : backups)
+    if (FileExists(b.c_str(), false)) AddFile(b.c_str(), movie, flags | kDelFileViaMovie, GetGroupOf(m.c_str()), nullptr);
+  int found = 0, counted = static_cast<int>(references.size());
+  for (_t_projectFindInfo& ref : references) {
+    if (DiscoverRelated(ref, movie, flags | kDelFileViaMovie))
+      ++found;
+    else if (CHDCFileName(ref.path[0], 0).IsProtected(true))
+      --counted;
+  }
+  // A movie whose media is missing is itself superfluous.
+  if (counted > 0 && found < counted && (flags & kDelFileFoundBySearch)) SetOffered(movie, true);
+  return movie != nullptr;
+}
+
+bool CHardDiskCleaner::ReadDiscProjectMovies(const char* discProject, std::vector<std::string>& movies) {
+  const UINT count = ::GetPrivateProfileInt("COMMON", "Movies", 0, discProject);
+  for (UINT i = 0; i < count && i < 10000; ++i) {
+    char section[32], value[MAX_PATH] = {};
+    std::snprintf(section, sizeof section, "Movie%u", i);
+    ::GetPrivateProfileString(section, "Moviefile", "", value, sizeof value, discProject);
+    movies.push_back(value);
+  }
+  return !movies.empty();
+}
+
+bool CHardDiskCleaner::DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  const std::string d = info.path[0];
+  if (!FileExists(d.c_str(), false)) return false;
+  const std::string key = Key(d.c_str());
+  if (m_explored.count(key)) {
+    AddFile(d.c_str(), parent, flags, -1, nullptr);
+    return true;
+  }
+  m_explored.insert(key);
+  IDelFile* disc = AddFile(d.c_str(), parent, flags, -1, nullptr);
+  if (!(flags & kDelFileFoundBySearch)) {
+    char out[MAX_PATH] = {}, temp[MAX_PATH] = {};
+    ::GetPrivateProfileString("COMMON", "OutDirName", "", out, sizeof out, d.c_str());
+    GetProgramFolder(kFolderTemp, nullptr, temp, MAX_PATH, 0);
+    for (const char* prefix : {"DVD Image ", "AudioDVD Image "}) {
+      if (!temp[0]) break;
+      std::string folder = FolderWithSeparator(temp) + prefix + out;
+      if (!out[0] || !FileExists(folder.c_str(), true)) {
+        char title[MAX_PATH] = {};
+        ::GetPrivateProfileString("MAINMENU", "Title", "", title, sizeof title, d.c_str());
+        for (char* c = title; *c; ++c)
+          if (*c == ' ') *c = '_';
+        folder = FolderWithSeparator(temp) + prefix + title;
+        if (!title[0]) continue;
+      }
+      if (!FileExists(folder.c_str(), true)) continue;
+      std::vector<std::string> files;
+      ScanTable table{{nullptr, &files, nullptr}};
+      ScanFolder(folder, &table, kScanCollect, 0, 0);
+      for (const std::string& f : files) DiscoverPath(f.c_str(), nullptr, flags | kDelFileViaDiscProject);
+    }
+  }
+  std::vector<std::string> movies;
+  if (!ReadDiscProjectMovies(d.c_str(), movies)) return false;
+  size_t counted = 0;
+  for (const std::string& mv : movies) {
+    _t_projectFindInfo ref{};
+    HdcSetPath(ref, 0, mv);
+    if (!FileExists(mv.c_str(), false)) {
+      HdcSetPath(ref, 1, d);
+      char hit[MAX_PATH] = {};
+      const DWORD direct = kFindMissingDirectOnly;
+      if (!mv.empty() && CProjectFinder(ref).FindMissingFile(hit, &direct, nullptr) == 0) HdcSetPath(ref, 0, hit);
+    }
+    if (FileExists(ref.path[0], false)) {
+      DiscoverMovie(ref, disc, flags | kDelFileViaDiscProject);
+      ++counted;
+    }
+  }
+  if (counted < movies.size() && (flags & kDelFileFoundBySearch)) SetOffered(disc, true);
+  return true;
+}
+
+bool CHardDiskCleaner::DiscoverHDProject(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  std::string h = info.path[0];
+  if (!FileExists(h.c_str(), false)) {
+    char hit[MAX_PATH] = {};
+    const DWORD direct = kFindMissingDirectOnly;
+    if (CProjectFinder(h.c_str()).FindMissingFile(hit, &direct, nullptr) == 0) h = hit;
+  }
+  std::string media = info.path[2];
+  if (!FileExists(media.c_str(), false)) {
+    char named[MAX_PATH] = {};
+    media = CProjectFinder(h.c_str()).GetMediaFileOfProject(named, 1, nullptr) == 0 ? named : "";
+  }
+  std::string q, a, b;
+  {
+    char named[MAX_PATH] = {};
+    if (CProjectFinder(h.c_str()).GetMediaFileOfProject(named, 0, nullptr) == 0 && FileExists(named, false)) {
+      q = named;
+      char side[MAX_PATH] = {};
+      if (GetH0FileName(side, q.c_str(), 0) && FileExists(side, false))
+        a = side;
+      else if (GetH0FileName(side, q.c_str(), 1))
+        a = side;
+    }
+  }
+  if (info.path[3][0]) {
+    char hit[MAX_PATH] = {};
+    const DWORD direct = kFindMissingDirectOnly;
+    if (CProjectFinder(info.path[3], info.path[1], info.path[2], info.path[3], nullptr)
+            .FindMissingFile(hit, &direct, nullptr) == 0) {
+      char side[MAX_PATH] = {};
+      if (GetH0FileName(side, hit, 0)) b = side;
+    }
+  }
+  flags |= kDelFileViaHDProject;
+  int32_t g = -1;
+  IDelFile* m = nullptr;
+  bool result = false;
+  if (!media.empty() && FileExists(media.c_str(), false)) {
+    m = AddFile(media.c_str(), parent, flags, -1, nullptr);
+    g = GetGroupOf(media.c_str());
+  }
+  if (!h.empty() && FileExists(h.c_str(), false)) {
+    AddFile(h.c_str(), parent, flags, g, m);
+    if (g == -1) g = GetGroupOf(h.c_str());
+    result = true;
+  }
+  for (const std::string& f : {q, a, b})
+    if (!f.empty() && FileExists(f.c_str(), false)) AddFile(f.c_str(), parent, flags, g, m);
+  if (!h.empty()) DiscoverPreviewFile(h.c_str(), flags);
+  return result;
+}
+
+bool CHardDiskCleaner::DiscoverVideoDescription(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  const std::string v = info.path[0];
+  flags |= kDelFileViaHDProject;
+  IDelFile* description = nullptr;
+  bool result = false;
+  if (FileExists(v.c_str(), false)) {
+    description = AddFile(v.c_str(), parent, flags, -1, nullptr);
+    result = true;
+  }
+  // clip_avi.AVD belongs to clip.avi.
+  CProjectFileName name(v.c_str());
+  const std::string& title = name.GetTitle();
+  const size_t underscore = title.find_last_of('_');
+  if (underscore == std::string::npos) return result;
+  const std::string media = name.GetFolderPart() + title.substr(0, underscore) + "." + title.substr(underscore + 1);
+  if (FileExists(media.c_str(), false)) {
+    AddFile(media.c_str(), parent, flags, GetGroupOf(v.c_str()), description);
+    DiscoverPreviewFile(v.c_str(), flags);
+  }
+  return result;
+}
+
+bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  const std::string e = info.path[0];
+  _t_projectFindInfo project{};
+  HdcSetPath(project, 0, HdcWithExtension(e, ".HDP"));
+  DiscoverHDProject(project, parent, flags | kDelFileViaHDProject);
+  if (!FileExists(e.c_str(), false)) return false;
+  AddFile(e.c_str(), parent, flags | kDelFileViaHDProject, -1, nullptr);
+  return true;
+}
+
+bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
+  flags |= kDelFileMedia;
+  std::string f = info.path[0];
+  char project[MAX_PATH] = {};
+  if (!f.empty() && CProjectFinder(f.c_str()).FindProjectOfMedia(project, 0, 0) == 0) {
+    _t_projectFindInfo hd{};
+    HdcSetPath(hd, 0, project);
+    HdcSetPath(hd, 2, info.path[2]);
+    return DiscoverHDProject(hd, parent, flags);
+  }
+  if (!f.empty() && !FileExists(f.c_str(), false)) {
+    char hit[MAX_PATH] = {};
+    const DWORD direct = kFindMissingDirectOnly;
+    if (CProjectFinder(info).FindMissingFile(hit, &direct, nullptr) == 0) f = hit;
+  }
+  if (f.empty() || !FileExists(f.c_str(), false)) return false;
+  IDelFile* media = AddFile(f.c_str(), parent, flags, -1, nullptr);
+  char side[MAX_PATH] = {};
+  std::string v;
+  if (GetAVDFileName(side, f.c_str(), 0) && FileExists(side, false))
+    v = side;
+  else if (GetAVDFileName(side, f.c_str(), 1) && FileExists(side, false))
+    v = side;
+  if (!v.empty()) AddFile(v.c_str(), parent, flags, GetGroupOf(f.c_str()), media);
+  DiscoverPreviewFile(f.c_str(), flags);
+  return true;
+}
+
+bool CHardDiskCleaner::DiscoverPreviewFile(const char* path, uint32_t flags) {
+  const std::string w = HdcWithExtension(path, ".PRV");
+  if (!FileExists(w.c_str(), false)) return false;
+  const uint32_t f = (flags & kDelFileFoundBySearch) ? (flags & ~kDelFileHeldBack) : flags;
+  AddFile(w.c_str(), nullptr, f, GetGroupOf(path), nullptr);
+  return true;
+}
+
+bool CHardDiskCleaner::AllParentsOffered(IDelFile* record, int) {
+  if (!record || record->GetParents().empty()) return false;
+  for (IDelFile* p : record->GetParents())
+    if (p->GetFlags() & kDelFileHeldBack) return false;
+  return true;
+}
+
+void CHardDiskCleaner::OfferChildrenOfOfferedParents(IDelFile* record, bool offered) {
+  const DelFileSet children = record->GetChildren();
+  for (IDelFile* child : children)
+    if (AllParentsOffered(child, offered ? 1 : 0)) SetOffered(child, offered);
+}
+
+void CHardDiskCleaner::OfferMovieChildren() {
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    IDelFile* r = m_records[i].get();
+    if (r->GetName()->IsMovieOrDescriptionFile()) OfferChildrenOfOfferedParents(r, true);
+  }
+}
+
+void CHardDiskCleaner::OfferRecordFolderParents() {
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    IDelFile* r = m_records[i].get();
+    if ((r->GetFlags() & kDelFileHeldBack) || !r->GetName()->IsInRecordFolder(true)) continue;
+    int offeredCount = 0;
+    IDelFile* candidate = nullptr;
+    for (IDelFile* p : r->GetParents()) {
+      if (!(p->GetFlags() & kDelFileHeldBack)) ++offeredCount;
+      if (p->GetName()->IsInRecordFolder(true)) candidate = p;
+    }
+    if (static_cast<int>(r->GetParents().size()) - offeredCount <= 1) SetOffered(candidate, true);
+  }
+}
