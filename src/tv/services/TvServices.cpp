@@ -3,9 +3,11 @@
 #include "capture/common/CaptureTvServices.h"
 #include "core/memory/ProgramBase.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/recorder/VideoRecorder.h"
 #include "tv/standards/CountryStandards.h"
 
 void InstallTvServices() {
+  InstallRecorderServices();
   ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
   base.isNtscCountry = tvnorm::IsNtscCountry;
   SetProgramBaseServices(base);

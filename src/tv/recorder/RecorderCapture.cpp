@@ -1,0 +1,237 @@
+#include "tv/recorder/RecorderCapture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include "core/log/Logger.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+constexpr size_t kPacketSize = 188;
+constexpr uint8_t kSyncByte = 0x47;
+
+std::mutex& FactoryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+RecorderCaptureFactory& Factory() {
+  static RecorderCaptureFactory factory;
+  return factory;
+}
+
+// The presentation time of a packet that begins a video PES packet, in 90 kHz
+// ticks; -1 for any other packet.
+int64_t VideoPts(const uint8_t* p) {
+  if (p[0] != kSyncByte || !(p[1] & 0x40)) return -1;
+  size_t offset = 4;
+  const int adaptation = (p[3] >> 4) & 3;
+  if (!(adaptation & 1)) return -1;
+  if (adaptation & 2) offset += 1 + p[4];
+  if (offset + 14 > kPacketSize) return -1;
+  const uint8_t* pes = p + offset;
+  if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0) return -1;
+  if (!(pes[7] & 0x80)) return -1;
+  const uint8_t* t = pes + 9;
+  return (static_cast<int64_t>((t[0] >> 1) & 7) << 30) | (static_cast<int64_t>(t[1]) << 22) |
+         (static_cast<int64_t>(t[2] >> 1) << 15) | (static_cast<int64_t>(t[3]) << 7) | (t[4] >> 1);
+}
+
+// The frame of the file at the time, as B, G, R rows.
+bool DecodePictureAt(const std::string& path, double seconds, RecorderPicture* out) {
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+  bool done = false;
+  AVCodecContext* codec = nullptr;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  SwsContext* scale = nullptr;
+  do {
+    if (avformat_find_stream_info(format, nullptr) < 0) break;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) break;
+    AVStream* stream = format->streams[index];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) break;
+    codec = avcodec_alloc_context3(decoder);
+    if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0 ||
+        avcodec_open2(codec, decoder, nullptr) < 0)
+      break;
+    const int64_t first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t target = first + static_cast<int64_t>(seconds / av_q2d(stream->time_base));
+    av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
+    while (!done && av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0) {
+        while (avcodec_receive_frame(codec, frame) >= 0) {
+          if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp < target) continue;
+          scale = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                 frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+          if (!scale) break;
+          out->width = frame->width;
+          out->height = frame->height;
+          out->bgr.assign(static_cast<size_t>(frame->width) * frame->height * 3, 0);
+          uint8_t* rows[1] = {out->bgr.data()};
+          int strides[1] = {frame->width * 3};
+          sws_scale(scale, frame->data, frame->linesize, 0, frame->height, rows, strides);
+          done = true;
+          break;
+        }
+      }
+      av_packet_unref(packet);
+    }
+  } while (false);
+  sws_freeContext(scale);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+  return done;
+}
+
+}  // namespace
+
+RecorderCaptureFactory SetRecorderCaptureFactory(RecorderCaptureFactory factory) {
+  std::lock_guard<std::mutex> hold(FactoryLock());
+  RecorderCaptureFactory before = std::move(Factory());
+  Factory() = std::move(factory);
+  return before;
+}
+
+std::unique_ptr<IRecorderCapture> CreateRecorderCapture() {
+  RecorderCaptureFactory factory;
+  {
+    std::lock_guard<std::mutex> hold(FactoryLock());
+    factory = Factory();
+  }
+  return factory ? factory() : nullptr;
+}
+
+CSimulatedRecorderCapture::CSimulatedRecorderCapture(std::string sourceFile, int32_t networkType)
+    : source_(std::move(sourceFile)), networkType_(networkType) {
+  IndexSource();
+}
+
+CSimulatedRecorderCapture::~CSimulatedRecorderCapture() { Shutdown(); }
+
+void CSimulatedRecorderCapture::IndexSource() {
+  std::ifstream in(source_, std::ios::binary);
+  if (!in) {
+    TraceLog("The simulated receiver cannot read %s\n", source_.c_str());
+    return;
+  }
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes_.resize(bytes_.size() / kPacketSize * kPacketSize);
+  int64_t first = -1;
+  for (size_t i = 0; i * kPacketSize < bytes_.size(); ++i) {
+    const int64_t pts = VideoPts(bytes_.data() + i * kPacketSize);
+    if (pts < 0) continue;
+    if (first < 0) first = pts;
+    packetTimes_.push_back({i, static_cast<double>(pts - first) / 90000.0});
+  }
+}
+
+double CSimulatedRecorderCapture::SourceSeconds() const {
+  if (packetTimes_.size() < 2) return 0.0;
+  // The last picture lasts as long as the one before it.
+  const double step = packetTimes_.back().seconds - packetTimes_[packetTimes_.size() - 2].seconds;
+  return packetTimes_.back().seconds + step;
+}
+
+size_t CSimulatedRecorderCapture::PacketsFor(double seconds) const {
+  // Every packet before the first picture that begins at or after the time.
+  for (const PacketTime& t : packetTimes_)
+    if (t.seconds >= seconds - 1e-6) return t.packet;
+  return bytes_.size() / kPacketSize;
+}
+
+bool CSimulatedRecorderCapture::ReinitializeDevices() {
+  open_ = IsSourceValid();
+  return open_;
+}
+
+bool CSimulatedRecorderCapture::StartPreview(DWORD) {
+  if (!open_) return false;
+  if (!previewing_) previewStart_ = JxRecorderNow().GetTime();
+  previewing_ = true;
+  return true;
+}
+
+void CSimulatedRecorderCapture::Shutdown() {
+  if (capturing_) StopCapture();
+  previewing_ = false;
+  open_ = false;
+}
+
+bool CSimulatedRecorderCapture::StartCapture(DWORD flags, const std::string& recordFile) {
+  if (capturing_ || !IsSourceValid()) return false;
+  if (!open_ && !ReinitializeDevices()) return false;
+  std::FILE* file = std::fopen(recordFile.c_str(), "wb");
+  if (!file) {
+    TraceLog("The record file %s cannot be written\n", recordFile.c_str());
+    return false;
+  }
+  std::fclose(file);
+  recordFile_ = recordFile;
+  recorded_ = {recordFile};
+  captureFlags_ = flags;
+  captureStart_ = captureEnd_ = JxRecorderNow().GetTime();
+  packetsWritten_ = 0;
+  written_ = 0;
+  capturing_ = true;
+  return true;
+}
+
+double CSimulatedRecorderCapture::RecordedSeconds() const {
+  const time_t end = capturing_ ? JxRecorderNow().GetTime() : captureEnd_;
+  const double seconds = static_cast<double>(end - captureStart_);
+  const double length = SourceSeconds();
+  return seconds < length ? seconds : length;
+}
+
+void CSimulatedRecorderCapture::Pump() {
+  if (!capturing_) return;
+  const size_t wanted = PacketsFor(static_cast<double>(JxRecorderNow().GetTime() - captureStart_));
+  if (wanted <= packetsWritten_) return;
+  std::FILE* file = std::fopen(recordFile_.c_str(), "ab");
+  if (!file) return;
+  const size_t bytes = (wanted - packetsWritten_) * kPacketSize;
+  const size_t put = std::fwrite(bytes_.data() + packetsWritten_ * kPacketSize, 1, bytes, file);
+  std::fclose(file);
+  packetsWritten_ += put / kPacketSize;
+  written_ += put / kPacketSize * kPacketSize;
+}
+
+void CSimulatedRecorderCapture::StopCapture() {
+  if (!capturing_) return;
+  Pump();
+  captureEnd_ = JxRecorderNow().GetTime();
+  capturing_ = false;
+}
+
+bool CSimulatedRecorderCapture::CurrentPicture(RecorderPicture* picture) {
+  if (!picture || !open_ || !(previewing_ || capturing_)) return false;
+  const double length = SourceSeconds();
+  if (length <= 0.0) return false;
+  const time_t since = capturing_ ? captureStart_ : previewStart_;
+  long second = static_cast<long>(JxRecorderNow().GetTime() - since);
+  if (second < 0) second = 0;
+  second %= static_cast<long>(length > 1.0 ? length : 1.0);
+  if (second != pictureSecond_ || picture_.bgr.empty()) {
+    RecorderPicture fresh;
+    if (!DecodePictureAt(source_, static_cast<double>(second), &fresh)) return false;
+    picture_ = std::move(fresh);
+    pictureSecond_ = second;
+  }
+  *picture = picture_;
+  return true;
+}

@@ -1,0 +1,134 @@
+// What the recorder window asks of its capture device: open and close it,
+// show its live picture, write a recording or a timeshift into a file, route
+// the tuner's sound, and tell whether it is a digital receiver (its network
+// type). The window holds one, made by the capture factory below; without
+// one the window has no picture and records nothing.
+//
+// CSimulatedRecorderCapture is a receiver that plays a transport stream file:
+// its live picture is the file's frame at the time since the preview began,
+// and a recording writes the file's packets into the record file as the
+// recorder's clock goes on, so a recording of n seconds holds n seconds of
+// the file's pictures.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+// The capture start flags of the recorder.
+constexpr DWORD kCaptureShowPicture = 0x01;
+constexpr DWORD kCaptureSpecialAudio = 0x02;
+constexpr DWORD kCaptureAlways = 0x84;
+constexpr DWORD kCaptureTimeshift = 0x100;
+// The preview start flags.
+constexpr DWORD kPreviewFlags = 0xC1;
+constexpr DWORD kPreviewFlagsForced = 0xC3;
+// The device kind whose sound takes the special path.
+constexpr DWORD kSpecialAudioDeviceKind = 291;
+
+// A picture as 24-bit B, G, R rows, top-down.
+struct RecorderPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgr;
+};
+
+class IRecorderCapture {
+ public:
+  virtual ~IRecorderCapture() = default;
+  // 0 for an analog device, else the digital network (1 cable, 2 satellite,
+  // 3 terrestrial).
+  virtual int32_t GetDvbNetworkType() const = 0;
+  virtual DWORD DeviceKind() const { return 0; }
+  // Opens the device again; false when it cannot be opened.
+  virtual bool ReinitializeDevices() = 0;
+  virtual bool StartPreview(DWORD flags) = 0;
+  // Ends preview and capture and closes the device.
+  virtual void Shutdown() = 0;
+  virtual bool StartCapture(DWORD flags, const std::string& recordFile) = 0;
+  virtual void StopCapture() = 0;
+  virtual bool IsCapturing() const = 0;
+  virtual bool IsPreviewing() const = 0;
+  virtual DWORD CaptureFlags() const = 0;
+  virtual bool IsDeviceReady() const = 0;
+  virtual void RouteTunerAudio(bool on) = 0;
+  virtual bool IsTunerAudioRouted() const = 0;
+  // The files of the running or last recording, and what it holds so far.
+  virtual std::vector<std::string> RecordedFiles() const = 0;
+  virtual uint64_t RecordedBytes() const = 0;
+  virtual double RecordedSeconds() const = 0;
+  // Writes what the device delivered up to now (the recorder's poll calls it).
+  virtual void Pump() = 0;
+  // The picture the device shows now; false without one.
+  virtual bool CurrentPicture(RecorderPicture* picture) = 0;
+};
+
+// The factory the recorder window takes its device from (null: none).
+using RecorderCaptureFactory = std::function<std::unique_ptr<IRecorderCapture>()>;
+// Returns the factory before.
+RecorderCaptureFactory SetRecorderCaptureFactory(RecorderCaptureFactory factory);
+std::unique_ptr<IRecorderCapture> CreateRecorderCapture();
+
+class CSimulatedRecorderCapture : public IRecorderCapture {
+ public:
+  // The transport stream file the receiver plays, and its network type (0:
+  // an analog device that delivers the same pictures).
+  CSimulatedRecorderCapture(std::string sourceFile, int32_t networkType);
+  ~CSimulatedRecorderCapture() override;
+
+  // Whether the source could be read (its packets and picture times).
+  bool IsSourceValid() const { return !packetTimes_.empty(); }
+  // The source's length in seconds.
+  double SourceSeconds() const;
+
+  int32_t GetDvbNetworkType() const override { return networkType_; }
+  bool ReinitializeDevices() override;
+  bool StartPreview(DWORD flags) override;
+  void Shutdown() override;
+  bool StartCapture(DWORD flags, const std::string& recordFile) override;
+  void StopCapture() override;
+  bool IsCapturing() const override { return capturing_; }
+  bool IsPreviewing() const override { return previewing_; }
+  DWORD CaptureFlags() const override { return captureFlags_; }
+  bool IsDeviceReady() const override { return open_; }
+  void RouteTunerAudio(bool on) override { audioRouted_ = on; }
+  bool IsTunerAudioRouted() const override { return audioRouted_; }
+  std::vector<std::string> RecordedFiles() const override { return recorded_; }
+  uint64_t RecordedBytes() const override { return written_; }
+  double RecordedSeconds() const override;
+  void Pump() override;
+  bool CurrentPicture(RecorderPicture* picture) override;
+
+ private:
+  struct PacketTime {
+    size_t packet;  // index of the packet that begins the picture
+    double seconds; // its time from the source's first picture
+  };
+  void IndexSource();
+  // The packets to write for a recording `seconds` long.
+  size_t PacketsFor(double seconds) const;
+
+  std::string source_;
+  int32_t networkType_;
+  std::vector<uint8_t> bytes_;
+  std::vector<PacketTime> packetTimes_;
+  bool open_ = false;
+  bool previewing_ = false;
+  bool capturing_ = false;
+  bool audioRouted_ = false;
+  DWORD captureFlags_ = 0;
+  time_t previewStart_ = 0;
+  time_t captureStart_ = 0;
+  time_t captureEnd_ = 0;
+  std::string recordFile_;
+  std::vector<std::string> recorded_;
+  size_t packetsWritten_ = 0;
+  uint64_t written_ = 0;
+  // The last picture decoded, and for which second of the source.
+  RecorderPicture picture_;
+  long pictureSecond_ = -1;
+};

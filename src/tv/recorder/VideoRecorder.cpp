@@ -1,0 +1,743 @@
+#include "tv/recorder/VideoRecorder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "core/files/ProgramFolders.h"
+#include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "model/insert/AddFile.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "model/services/NewMovies.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorLaunchServices.h"
+#include "audio/preview/PreviewServices.h"
+#include "capture/common/CaptureTvServices.h"
+#include "gui/dialogs/requester/RequesterSkin.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/MediaFrameServices.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
+#include "project/load/ProjectFiles.h"
+#include "records/PlayListEntry.h"
+#include "records/Ranges.h"
+#include "tv/recorder/RecorderRegistry.h"
+#include "capture/capturebase/RecordItem.h"
+#include "model/records/Lookups.h"
+#include "records/Projekt.h"
+#include "tv/epg/ExtRecCtrl.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+constexpr char kFile[] = "VideoRecorder.cpp";
+constexpr UINT kRecordSoonQuestion = 186;
+constexpr UINT kYes = 1638;
+constexpr UINT kNo = 1940;
+constexpr UINT kCloseQuestion = 2776;
+constexpr UINT kDoNotClose = 2669;
+constexpr UINT kDeleteRecording = 5121;
+constexpr UINT kPreviousRecordingHint = 5398;
+constexpr UINT kOkButton = 2719;
+constexpr time_t kRecordSoonSeconds = 5 * 60;
+constexpr time_t kCloseQuestionSeconds = 60;
+// The project flags of a recording.
+constexpr uint32_t kProjectDigitalRecording = 0x1000;
+constexpr uint32_t kProjectTimeshift = 0x8000;
+constexpr uint32_t kObjectTimeshift = 0x4000000;
+
+CRecorder* g_recorder = nullptr;
+
+// The program setting "DontShowVideoPreviewVCR" of section "Special".
+bool RecorderHidesPreviewWhileRecording() {
+  return ReadProgramIniInt("Special", "DontShowVideoPreviewVCR", 0) != 0;
+}
+CExtRecCtrl* g_guide = nullptr;
+
+int32_t& StateWord() {
+  static int32_t withoutBase = RECSTATE_OFF;
+  return SampleBase ? SampleBase->sb_nVideoRecorderState : withoutBase;
+}
+
+std::string LoadText(UINT id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
+const char* StateName(int32_t state) {
+  static const char* const names[] = {"Off", "Live TV (analog)", "Playback", "Recording (analog)",
+                                      "Timeshift", "Live TV (digital)", "Recording (digital)", "Introductory video"};
+  return state >= 0 && state <= 7 ? names[state] : "";
+}
+
+}  // namespace
+
+RecorderPictureSource PictureSourceOfState(int32_t state) {
+  switch (state) {
+    case RECSTATE_ANALOG_LIVE:
+      return RecorderPictureSource::PreviewGraph;
+    case RECSTATE_PLAYBACK:
+    case RECSTATE_TUTORIAL:
+      return RecorderPictureSource::VideoEngine;
+    case RECSTATE_ANALOG_RECORD:
+      return RecorderPictureSource::RecordGraph;
+    case RECSTATE_TIMESHIFT:
+      return RecorderPictureSource::DelayedEngine;
+    case RECSTATE_DIGITAL_LIVE:
+      return RecorderPictureSource::DigitalGraph;
+    case RECSTATE_DIGITAL_RECORD:
+      return RecorderPictureSource::DigitalRecord;
+    default:
+      return RecorderPictureSource::None;
+  }
+}
+
+// ---- the settings keeper
+
+CRecorderOriginalSettingsKeeper::CRecorderOriginalSettingsKeeper()
+    : monitorMaximized_(ProgramSettings.VideoMonitorMaximized),
+      stretchForMaximized_(ProgramSettings.DDrawStretchForMaximized),
+      optimizationMode_(ProgramSettings.VideoOptimizationMode),
+      keepAspect_(ProgramSettings.KeepAspRatioForVideoMonitor),
+      width_(InitialSettings.movieWidth),
+      height_(InitialSettings.movieHeight),
+      aspect_(InitialSettings.movieAspect),
+      frameRate_(InitialSettings.frameRate),
+      precision_(ProgramSettings.RealtimePrecision),
+      antiCroppingFrame_(InitialSettings.antiCroppingShowFrame) {
+  const bool ntsc = ProgramBaseIsNtscCountry();
+  ProgramSettings.DDrawStretchForMaximized = 1;
+  InitialSettings.movieWidth = 720;
+  InitialSettings.movieHeight = ntsc ? 480 : 576;
+  InitialSettings.movieAspect = 4.0 / 3.0;
+  InitialSettings.frameRate = ntsc ? 29.970029970029973 : 25.0;
+  ProgramSettings.RealtimePrecision = kRecorderPrecision;
+  InitialSettings.antiCroppingShowFrame = 0;
+}
+
+CRecorderOriginalSettingsKeeper::~CRecorderOriginalSettingsKeeper() {
+  ProgramSettings.VideoMonitorMaximized = monitorMaximized_;
+  ProgramSettings.DDrawStretchForMaximized = stretchForMaximized_;
+  ProgramSettings.VideoOptimizationMode = optimizationMode_;
+  ProgramSettings.KeepAspRatioForVideoMonitor = keepAspect_;
+  InitialSettings.movieWidth = width_;
+  InitialSettings.movieHeight = height_;
+  InitialSettings.movieAspect = aspect_;
+  InitialSettings.frameRate = frameRate_;
+  ProgramSettings.RealtimePrecision = precision_;
+  InitialSettings.antiCroppingShowFrame = antiCroppingFrame_;
+}
+
+// ---- the window
+
+CRecorder::CRecorder()
+    : CJXPirv_BeautyDialog(IDD_VIDEO_RECORDER, nullptr),
+      m_SettingsKeeper(std::make_unique<CRecorderOriginalSettingsKeeper>()),
+      m_pCapture(CreateRecorderCapture()),
+      m_Poll(*this, GetRecorderGuide()),
+      m_TimeshiftRecStart(JxRecorderNow()),
+      m_TimeshiftRecEnd(JxRecorderNow()) {}
+
+CRecorder::~CRecorder() {
+  if (m_pCapture) m_pCapture->Shutdown();
+  StateWord() = RECSTATE_OFF;
+  if (g_recorder == this) g_recorder = nullptr;
+}
+
+BOOL CRecorder::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  ModifyStyle(0, WS_CLIPCHILDREN);
+  CheckDlgButton(ID_RECORDER_TOPMOST, BST_UNCHECKED);
+  ArmNextScheduledRecording();
+  SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
+  return TRUE;
+}
+
+int32_t CRecorder::GetRecorderState() const { return StateWord(); }
+
+RecorderPictureSource CRecorder::PictureSource() const {
+  // Nothing shows without a device or a project behind the state.
+  const int32_t state = GetRecorderState();
+  const RecorderPictureSource source = PictureSourceOfState(state);
+  switch (source) {
+    case RecorderPictureSource::PreviewGraph:
+    case RecorderPictureSource::DigitalGraph:
+      return m_pCapture && m_pCapture->IsPreviewing() ? source : RecorderPictureSource::None;
+    case RecorderPictureSource::RecordGraph:
+    case RecorderPictureSource::DigitalRecord:
+      return m_pCapture && m_pCapture->IsCapturing() ? source : RecorderPictureSource::None;
+    case RecorderPictureSource::DelayedEngine:
+      return m_pRecordingProject ? source : RecorderPictureSource::None;
+    default:
+      return source;
+  }
+}
+
+bool CRecorder::IsDigitalSource() { return m_pCapture && m_pCapture->GetDvbNetworkType() != 0; }
+
+bool CRecorder::IsRecording() { return m_pCapture && m_pCapture->IsCapturing(); }
+
+bool CRecorder::IsDeviceReady() const { return m_pCapture && m_pCapture->IsDeviceReady(); }
+
+double CRecorder::RecordedSeconds() { return m_pCapture ? m_pCapture->RecordedSeconds() : 0.0; }
+
+uint64_t CRecorder::RecordedBytes() { return m_pCapture ? m_pCapture->RecordedBytes() : 0; }
+
+std::string CRecorder::RecordingFolder() {
+  char folder[MAX_PATH] = {};
+  if (ProgramSettings.MyTVPath[0]) return ProgramSettings.MyTVPath;
+  if (SUCCEEDED(GetProgramFolder(kFolderCapture, nullptr, folder, sizeof folder, 0)) && folder[0]) return folder;
+  return std::filesystem::temp_directory_path().string();
+}
+
+void CRecorder::SetPollTimer(bool running) {
+  m_bPollTimer = running;
+  if (!m_hWnd) return;
+  if (running)
+    ::SetTimer(m_hWnd, TIMER_RECORD_POLL, kRecordPollMillis, nullptr);
+  else
+    ::KillTimer(m_hWnd, TIMER_RECORD_POLL);
+}
+
+void CRecorder::ShowRecorderMessage(UINT stringId) { ShowMessageById(static_cast<long>(stringId), MB_OK); }
+
+void CRecorder::SetStatusText(const std::string& text) {
+  m_StatusText = text;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuildNavigation, bool restartPlayback) {
+  (void)rebuildNavigation;
+  (void)restartPlayback;
+  const int32_t old = GetRecorderState();
+  if (state != old) {
+    StateWord() = state;
+    switch (state) {
+      case RECSTATE_OFF:
+        break;
+      case RECSTATE_PLAYBACK:
+        if (m_pCapture) m_pCapture->RouteTunerAudio(false);
+        ShowLivePicture(previewArg);
+        break;
+      case RECSTATE_ANALOG_RECORD:
+      case RECSTATE_DIGITAL_RECORD:
+        // The digital receiver records in its own state whatever the caller asked.
+        StateWord() = IsDigitalSource() ? RECSTATE_DIGITAL_RECORD : RECSTATE_ANALOG_RECORD;
+        if (m_pCapture) m_pCapture->RouteTunerAudio(true);
+        break;
+      case RECSTATE_TIMESHIFT:
+        ShowLivePicture(previewArg);
+        if (m_pCapture) {
+          m_pCapture->RouteTunerAudio(false);
+          const std::vector<std::string> files = m_pCapture->RecordedFiles();
+          if (!files.empty() && !files.front().empty() && !OpenRecordingFile(files.front().c_str(), true)) {
+            TraceLog("%s: the timeshift file %s cannot be shown\n", kFile, files.front().c_str());
+            m_bBlackFrameFailure = true;
+          }
+        }
+        break;
+      case RECSTATE_TUTORIAL:
+        break;
+      default:
+        ShowLivePicture(previewArg);
+        if (m_pCapture) m_pCapture->RouteTunerAudio(true);
+        break;
+    }
+  }
+  if (!IsRecording()) SetStatusText("");
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+int CRecorder::ShowLivePicture(int32_t keepGraph) {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  const int32_t state = GetRecorderState();
+  if (!m_pCapture) return 0;
+  if (state == RECSTATE_PLAYBACK) {
+    m_pCapture->Shutdown();
+  } else if ((state == RECSTATE_ANALOG_LIVE || state == RECSTATE_ANALOG_RECORD || state == RECSTATE_DIGITAL_LIVE) &&
+             !keepGraph) {
+    m_pCapture->Shutdown();
+    if (m_pCapture->ReinitializeDevices()) {
+      if (m_pCapture->GetDvbNetworkType() != 0 && state == RECSTATE_ANALOG_LIVE) StateWord() = RECSTATE_DIGITAL_LIVE;
+      m_pCapture->StartPreview(kPreviewFlags);
+    } else {
+      TraceLog("%s: the capture device cannot be opened\n", kFile);
+    }
+  }
+  return 0;
+}
+
+bool CRecorder::IsCurrentChannelAvailable() const { return m_pCapture && m_pCapture->IsDeviceReady(); }
+
+void CRecorder::StartRecording(bool timeshift) {
+  if (IsRecording()) {
+    StopCapture(false);
+    return;
+  }
+  if (CExtRecCtrl* guide = GetRecorderGuide()) {
+    struct_ExtendedRecordList* next = guide->GetFirstRecordEntry();
+    if (next && next->pStartTime && next->pStartTime->GetTime() < JxRecorderNow().GetTime() + kRecordSoonSeconds &&
+        Req::AskTwoChoicesById(kRecordSoonQuestion, kYes, kNo) != 1)
+      return;
+  }
+  if (!IsCurrentChannelAvailable()) {
+    ShowMessageById(7349, MB_OK);
+    return;
+  }
+  m_Poll.ReleaseRecordItem();
+  if (m_pRecordingProject) Req::ShowHintOnceAt(LoadText(kPreviousRecordingHint).c_str(), kOkButton, true, kFile, __LINE__, this);
+  StartCapture(timeshift);
+}
+
+void CRecorder::StartCapture(bool timeshift) {
+  m_CaptureAspect = 0.0;
+  m_bStartFailed = false;
+  m_bTimeshiftStopPending = false;
+  m_StopTick = 0;
+  m_bBlackFrameFailure = false;
+  bool started = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    TraceLog("****************************** Capture Start (%s)\n", JxRecorderNow().Format("%A-%B-%d-%Y").c_str());
+    DWORD flags = kCaptureTimeshift | kCaptureAlways;
+    if (!timeshift) {
+      flags = kCaptureAlways;
+      if (!RecorderHidesPreviewWhileRecording()) flags |= kCaptureShowPicture;
+    }
+    if (m_pCapture && m_pCapture->DeviceKind() == kSpecialAudioDeviceKind) flags |= kCaptureSpecialAudio;
+    // The recording's file: a planned recording's own name, else a name of
+    // its start in the recording folder.
+    std::string file;
+    if (RecordItem* item = m_Poll.Item(); item && !item->Files().empty()) file = item->Files().front()->Path();
+    if (file.empty())
+      file = (std::filesystem::path(RecordingFolder()) /
+              ("Recording" + JxRecorderNow().Format("%d-%m-%Y_%H%M-%S") + ".MPG"))
+                 .string();
+    if (m_pCapture) {
+      std::error_code ignored;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
+      started = m_pCapture->StartCapture(flags, file);
+    }
+    if (started) {
+      m_Poll.SetStartFreeBytes(MeasureFreeBytes(RecordingFolder()));
+      if (timeshift) {
+        m_TimeshiftRecStart = JxRecorderNow();
+        SetRecorderState(RECSTATE_TIMESHIFT);
+        MarkGrowingProject(m_pRecordingProject);
+      } else {
+        SetRecorderState(RECSTATE_ANALOG_RECORD);
+      }
+    }
+  }
+  if (started) {
+    if (!m_bPollTimer) SetPollTimer(true);
+    SetStatusText(timeshift ? "Timeshift" : "Recording");
+  } else {
+    m_bStartFailed = true;
+    TraceLog("%s: the recording did not start\n", kFile);
+    StopCapture(false);
+  }
+}
+
+int CRecorder::StopCapture(bool finishNow) {
+  (void)finishNow;
+  if (!m_bTimeshiftStopPending && !IsRecording()) {
+    // A planned recording whose time went by while nothing recorded is
+    // dropped all the same.
+    if (m_Poll.Item() && !m_bStartFailed) m_Poll.FinishScheduledRecording();
+    m_bStartFailed = false;
+    return 0;
+  }
+  const int32_t state = GetRecorderState();
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
+  m_pCapture->StopCapture();
+  m_TimeshiftRecEnd = JxRecorderNow();
+  if (state == RECSTATE_TIMESHIFT) CloseRecordingProject();
+  const std::vector<std::string> files = m_pCapture->RecordedFiles();
+  if ((state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD) &&
+      !files.empty()) {
+    for (const std::string& file : files)
+      if (!OpenRecordingFile(file.c_str(), false)) TraceLog("%s: the recording %s cannot be added\n", kFile, file.c_str());
+    if (m_pRecordingProject) AdjustProjektSize(m_pRecordingProject, 1, 0, 0);
+  }
+  m_bTimeshiftStopPending = false;
+  SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
+  FinishRecording();
+  return 0;
+}
+
+void CRecorder::FinishRecording() {
+  m_StopTick = 0;
+  if (m_CaptureAspect != 0.0 && m_pRecordingProject) SetProjectAspect(m_pRecordingProject, m_CaptureAspect);
+  m_CaptureAspect = 0.0;
+  SaveRecordingMovie(nullptr);
+  TraceLog("****************************** Capture Stop (%s)\n",
+           JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
+  const bool planned = m_Poll.Item() != nullptr;
+  if (planned) m_Poll.FinishScheduledRecording();
+  if (m_pRecordingProject) m_FinishedRecordings.push_back(m_pRecordingProject);
+  m_pRecordingProject = nullptr;
+  m_bBlackFrameFailure = false;
+  m_bStartFailed = false;
+  SetStatusText("");
+}
+
+bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {
+  if (!path || !*path) return false;
+  if (!m_pRecordingProject) {
+    m_pRecordingProject = CreateNewProjekt(nullptr, 0);
+    if (!m_pRecordingProject) return false;
+    m_bRecordingNamed = false;
+    if (IsDigitalSource()) m_pRecordingProject->pi_Flags2 |= kProjectDigitalRecording;
+  }
+  PlayListEntry* object =
+      AddFileToArrangement(path, path, 0, 0, m_pRecordingProject, isTimeshift ? 12 : 14, true, 0, ADD_QUIET, -1);
+  if (!object) {
+    TraceLog("%s: %s cannot be added to the recording's movie\n", kFile, path);
+    SampleInfo* track = GetTrackAtIndex(m_pRecordingProject, 0);
+    if (!track || track->si_PlayListEntries == 0) {
+      DeleteProjekt(m_pRecordingProject);
+      m_pRecordingProject = nullptr;
+    }
+    return false;
+  }
+  AdjustProjektSize(m_pRecordingProject, 1, 0, 0);
+  return true;
+}
+
+void CRecorder::SaveRecordingMovie(const char* fileName) {
+  ProjektInfo* project = m_pRecordingProject;
+  if (!project) return;
+  if (!m_bRecordingNamed || fileName) {
+    std::string source;
+    for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0)))
+      if (source.empty() && object->ple_SourceFileName[0]) source = object->ple_SourceFileName;
+    if (source.empty()) return;
+    std::filesystem::path path(source);
+    std::string name = fileName ? std::string(fileName) : path.stem().string();
+    name = std::filesystem::path(name).stem().string() + ".LRF";
+    std::string folder = path.parent_path().string() + "/";
+    std::snprintf(project->pi_DirName, sizeof project->pi_DirName, "%s", folder.c_str());
+    std::snprintf(project->pi_FileName, sizeof project->pi_FileName, "%s", name.c_str());
+    m_bRecordingNamed = true;
+  }
+  if (!SaveVirtualProject(project, kSaveMovieProjectReferences))
+    TraceLog("%s: the recording's movie %s%s cannot be saved\n", kFile, project->pi_DirName, project->pi_FileName);
+  else
+    project->pi_ChangeCount = 0;
+}
+
+void CRecorder::CloseRecordingProject() {
+  if (!m_pRecordingProject) return;
+  DeleteProjekt(m_pRecordingProject);
+  m_pRecordingProject = nullptr;
+}
+
+void CRecorder::ToggleRecordDuration(UINT commandId) {
+  if (m_Poll.ToggleRecordDuration(commandId)) {
+    if (!IsCurrentChannelAvailable()) {
+      ShowMessageById(7349, MB_OK);
+      return;
+    }
+    m_Poll.ArmOneTouchRecording();
+    StartCapture(false);
+  }
+}
+
+bool CRecorder::IsRecordDurationSelected(UINT commandId) const { return m_Poll.IsRecordDurationSelected(commandId); }
+
+void CRecorder::ArmNextScheduledRecording() {
+  m_Poll.SetGuide(GetRecorderGuide());
+  m_Poll.ArmNextScheduledRecording();
+}
+
+void CRecorder::OnRecordPoll() {
+  if (m_pCapture) m_pCapture->Pump();
+  m_Poll.Poll();
+  if (m_hWnd && IsRecording()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CRecorder::CloseRecorder() {
+  if (IsRecording()) StopCapture(true);
+  if (RecordItem* item = m_Poll.Item()) {
+    if (item->rib_Start && static_cast<time_t>(*item->rib_Start) < JxRecorderNow().GetTime() + kCloseQuestionSeconds) {
+      // "Delete recording" is the first button, so that closing the question
+      // (which answers as the last button) keeps the plan and the window.
+      const int answer = Req::ShowRequesterShort(0x2400, LoadText(kCloseQuestion).c_str(),
+                                                 LoadText(kDeleteRecording).c_str(), LoadText(kDoNotClose).c_str(), "",
+                                                 "", 0, this);
+      if (answer <= 0 || (answer & 7) != 1) return false;
+      if (CExtRecCtrl* guide = GetRecorderGuide(); guide && item->rib_End) {
+        guide->RemoveRecordsWithTimes(CTime(static_cast<time_t>(*item->rib_Start)),
+                                      CTime(static_cast<time_t>(*reinterpret_cast<double*>(item->rib_End))));
+      }
+      m_Poll.ReleaseRecordItem();
+    }
+  }
+  WriteRecorderRegistry(GetRecorderGuide());
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  SetPollTimer(false);
+  SetRecorderState(RECSTATE_OFF);
+  if (m_pCapture) m_pCapture->Shutdown();
+  return true;
+}
+
+void CRecorder::OnCloseRequest() { CloseVideoRecorderWindow(); }
+
+RECT CRecorder::GetPictureRect() const {
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  RECT area = client;
+  if (HWND holder = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_RECORDER_PICTURE) : nullptr) {
+    ::GetWindowRect(holder, &area);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+  }
+  // The largest centred 4:3 rectangle.
+  const LONG w = area.right - area.left, h = area.bottom - area.top;
+  LONG pw = w, ph = w * 3 / 4;
+  if (ph > h) {
+    ph = h;
+    pw = h * 4 / 3;
+  }
+  RECT picture{area.left + (w - pw) / 2, area.top + (h - ph) / 2, 0, 0};
+  picture.right = picture.left + pw;
+  picture.bottom = picture.top + ph;
+  return picture;
+}
+
+void CRecorder::Paint(HDC dc) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const RECT picture = GetPictureRect();
+  HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
+  ::FillRect(dc, &picture, black);
+  ::DeleteObject(black);
+  RecorderPicture frame;
+  const RecorderPictureSource source = PictureSource();
+  const bool live = source == RecorderPictureSource::PreviewGraph || source == RecorderPictureSource::DigitalGraph ||
+                    source == RecorderPictureSource::RecordGraph || source == RecorderPictureSource::DigitalRecord ||
+                    source == RecorderPictureSource::DelayedEngine;
+  ::SetBkMode(dc, TRANSPARENT);
+  if (live && m_pCapture && m_pCapture->CurrentPicture(&frame) && frame.width > 0) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = frame.width;
+    info.bmiHeader.biHeight = -frame.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    // Rows of 24-bit pictures are padded to four bytes.
+    const int stride = (frame.width * 3 + 3) & ~3;
+    std::vector<uint8_t> rows(static_cast<size_t>(stride) * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+      std::memcpy(rows.data() + static_cast<size_t>(y) * stride, frame.bgr.data() + static_cast<size_t>(y) * frame.width * 3,
+                  static_cast<size_t>(frame.width) * 3);
+    ::StretchDIBits(dc, picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top, 0, 0,
+                    frame.width, frame.height, rows.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  } else {
+    ::SetTextColor(dc, RGB(200, 200, 200));
+    const char* text = m_pCapture ? "No signal" : "No TV device";
+    RECT r = picture;
+    ::DrawText(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  // The state and the recording's time in the picture's top left.
+  std::string line = StateName(GetRecorderState());
+  if (IsRecording()) {
+    char seconds[64];
+    const long s = static_cast<long>(RecordedSeconds());
+    std::snprintf(seconds, sizeof seconds, "  %02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    line += seconds;
+  }
+  ::SetTextColor(dc, IsRecording() ? RGB(255, 64, 64) : RGB(230, 230, 230));
+  ::TextOut(dc, picture.left + 8, picture.top + 6, line.c_str(), static_cast<int>(line.size()));
+  if (!m_StatusText.empty()) {
+    ::SetTextColor(dc, RGB(230, 230, 230));
+    ::TextOut(dc, picture.left + 8, picture.bottom - 22, m_StatusText.c_str(), static_cast<int>(m_StatusText.size()));
+  }
+}
+
+bool CRecorder::OnRecorderCommand(UINT id) {
+  switch (id) {
+    case ID_RECORDER_CLOSE:
+    case ID_RECORDER_CLOSE_MC:
+      OnCloseRequest();
+      return true;
+    case ID_RECORDER_MINIMIZE:
+      ShowWindow(SW_MINIMIZE);
+      return true;
+    case ID_RECORDER_TOPMOST: {
+      const bool on = IsDlgButtonChecked(ID_RECORDER_TOPMOST) != BST_CHECKED;
+      CheckDlgButton(ID_RECORDER_TOPMOST, on ? BST_CHECKED : BST_UNCHECKED);
+      ::SetWindowPos(m_hWnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return true;
+    }
+    case ID_RECORDER_RECORD:
+      StartRecording(false);
+      return true;
+    case ID_RECORDER_TIMESHIFT:
+      StartRecording(true);
+      return true;
+    default:
+      if (id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand) {
+        ToggleRecordDuration(id);
+        return true;
+      }
+      return false;
+  }
+}
+
+LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (m_bBusy) return m_bBusy;
+      {
+        const UINT id = LOWORD(wParam);
+        // OnRecorderCommand may close the window and with it this object.
+        if (id == ID_RECORDER_CLOSE || id == ID_RECORDER_CLOSE_MC) {
+          OnCloseRequest();
+          return 0;
+        }
+        if (OnRecorderCommand(id)) return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == TIMER_RECORD_POLL) {
+        OnRecordPoll();
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      OnCloseRequest();
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(m_hWnd, &ps);
+      if (dc) Paint(dc);
+      ::EndPaint(m_hWnd, &ps);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the global functions
+
+namespace vrec {
+
+CRecorder* GetRecorderWindow() { return g_recorder && g_recorder->m_hWnd ? g_recorder : nullptr; }
+
+bool IsRecorderWindowActive() { return GetRecorderWindow() != nullptr; }
+
+bool IsRecorderInTvOrVcrMode() {
+  return IsRecorderWindowActive() && (ProgramSettings.VidRecMCStartMode == 1 || ProgramSettings.VidRecMCStartMode == 2);
+}
+
+bool IsRecorderPreviewing() {
+  const int32_t state = StateWord();
+  return IsRecorderWindowActive() && (state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT);
+}
+
+bool IsRecorderInDigitalState() {
+  const int32_t state = StateWord();
+  return IsRecorderWindowActive() && (state == RECSTATE_DIGITAL_LIVE || state == RECSTATE_DIGITAL_RECORD);
+}
+
+bool HasRecorderBottomBar() { return false; }
+
+bool OpenVideoRecorderWindow() {
+  if (g_recorder) return true;
+  DestroyVideoMonitorWindow();
+  if (GetVideoMonitor()) return false;
+  auto* recorder = new CRecorder;
+  g_recorder = recorder;
+  if (!recorder->Create(IDD_VIDEO_RECORDER, nullptr)) {
+    TraceLog("%s: the recorder window could not be made\n", kFile);
+    g_recorder = nullptr;
+    delete recorder;
+    CreateVideoMonitorWindow(true);
+    return false;
+  }
+  recorder->ShowWindow(SW_SHOW);
+  recorder->SetFocus();
+  return true;
+}
+
+void CloseVideoRecorderWindow() {
+  CRecorder* recorder = g_recorder;
+  if (!recorder) return;
+  if (!recorder->CloseRecorder()) return;
+  g_recorder = nullptr;
+  if (recorder->m_hWnd) recorder->DestroyWindow();
+  delete recorder;
+  CreateVideoMonitorWindow(true);
+}
+
+CExtRecCtrl* SetRecorderGuide(CExtRecCtrl* guide) {
+  CExtRecCtrl* before = g_guide;
+  g_guide = guide;
+  return before;
+}
+
+CExtRecCtrl* GetRecorderGuide() {
+  if (g_guide) return g_guide;
+  static CExtRecCtrl* own = [] {
+    auto* list = new CExtRecCtrl;
+    list->LoadRecordList();
+    return list;
+  }();
+  return own;
+}
+
+void SetProjectAspect(ProjektInfo* project, double aspect) {
+  if (!project || aspect < 0.1 || aspect > 10.0) return;
+  project->pi_AspectRatio = aspect;
+  for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0)))
+    if (object->ple_SourceProjekt) object->ple_SourceProjekt->pi_AspectRatio = aspect;
+}
+
+void MarkGrowingProject(ProjektInfo* project) {
+  if (!project) return;
+  project->pi_Flags2 |= kProjectTimeshift;
+  for (SampleInfo* track : TracksOf(project)) {
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      object->ple_Flags |= kObjectTimeshift;
+      if (object->ple_SourceProjekt) object->ple_SourceProjekt->pi_Flags2 |= kProjectTimeshift;
+    }
+  }
+}
+
+}  // namespace vrec
+
+void InstallRecorderServices() {
+  MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) { launch.openVideoRecorder = OpenVideoRecorderWindow; });
+  PreviewServiceSlot().Update([](PreviewServices& preview) { preview.isRecorderWindowActive = vrec::IsRecorderWindowActive; });
+  MediaFrameServiceSlot().Update([](MediaFrameServices& frames) {
+    frames.isRecorderWindowActive = vrec::IsRecorderWindowActive;
+    frames.isRecorderInTvOrVcrMode = vrec::IsRecorderInTvOrVcrMode;
+  });
+  VideoOutputServices output = GetVideoOutputServices();
+  output.isRecorderWindowActive = vrec::IsRecorderWindowActive;
+  SetVideoOutputServices(output);
+  CaptureTvServiceSlot().Update([](CaptureTvServices& capture) {
+    capture.isRecorderWindowActive = vrec::IsRecorderWindowActive;
+    capture.recorderWindow = []() -> CWnd* { return vrec::GetRecorderWindow(); };
+    capture.recorderHoldsRecording = [] {
+      CRecorder* recorder = vrec::GetRecorderWindow();
+      return recorder && recorder->IsRecording();
+    };
+  });
+  SetRecorderWindowActiveQuery(vrec::IsRecorderWindowActive);
+}

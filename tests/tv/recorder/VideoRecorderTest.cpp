@@ -1,0 +1,369 @@
+// The TV & Media Center window on the simulated receiver, which plays a
+// transport stream ffmpeg makes: its states and where the picture comes from
+// in each, recordings at once and at a planned time with the recorder's clock
+// put in the test's hands, and the movie (".LRF") every recording becomes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "formats/support/FfmpegTool.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/insert/ImportFixture.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorLaunchServices.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "project/load/ProjectFiles.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+#include "tv/epg/ExtRecCtrl.h"
+#include "tv/epg/RecorderClock.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 75 seconds of a moving test picture, one picture every 40 ms, no sound.
+std::string SourceStream() {
+  return readerfix::FfmpegFixture("recorder-source.ts",
+                                  {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "75", "-c:v",
+                                   "mpeg2video", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
+}
+
+uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+class RecorderTest : public importtest::ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    source_ = SourceStream();
+    ASSERT_FALSE(source_.empty());
+    now_ = CTime(2007, 3, 7, 20, 0, 0).GetTime();
+    JxSetRecorderClock([this] { return now_; });
+    guide_ = std::make_unique<CExtRecCtrl>(Path("JX_RecEventList.log"));
+    previousGuide_ = SetRecorderGuide(guide_.get());
+    std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", Path("tv").c_str());
+    savedFlags_ = ProgramSettings.VidRecFlags;
+    UseReceiver(0);
+  }
+  void TearDown() override {
+    CloseVideoRecorderWindow();
+    DestroyVideoMonitorWindow();
+    SetRecorderCaptureFactory(nullptr);
+    SetRecorderGuide(previousGuide_);
+    guide_.reset();
+    JxSetRecorderClock(nullptr);
+    ProgramSettings.MyTVPath[0] = 0;
+    ProgramSettings.VidRecFlags = savedFlags_;
+    ImportTest::TearDown();
+  }
+
+  void UseReceiver(int32_t networkType) {
+    const std::string source = source_;
+    SetRecorderCaptureFactory([source, networkType] {
+      return std::make_unique<CSimulatedRecorderCapture>(source, networkType);
+    });
+  }
+  CRecorder* Open() {
+    EXPECT_TRUE(OpenVideoRecorderWindow());
+    JxPumpMessages();
+    return GetRecorderWindow();
+  }
+  // A press and release of the left button on a control of the window.
+  static void Click(int id) {
+    HWND window = GetRecorderWindow()->m_hWnd;
+    HWND item = ::GetDlgItem(window, id);
+    ASSERT_NE(item, nullptr);
+    RECT r{};
+    ::GetClientRect(item, &r);
+    const LPARAM where = MAKELPARAM(r.right / 2, r.bottom / 2);
+    ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessage(item, WM_LBUTTONUP, 0, where);
+    JxPumpMessages();
+  }
+  // The recorder's clock goes on second by second, each with its poll.
+  void Advance(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      ++now_;
+      if (CRecorder* r = GetRecorderWindow()) ::SendMessage(r->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+    }
+  }
+  std::vector<std::string> MoviesIn(const std::string& folder) const {
+    std::vector<std::string> movies;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+      if (entry.path().extension() == ".LRF") movies.push_back(entry.path().string());
+    return movies;
+  }
+
+  std::string source_;
+  time_t now_ = 0;
+  std::unique_ptr<CExtRecCtrl> guide_;
+  CExtRecCtrl* previousGuide_ = nullptr;
+  int32_t savedFlags_ = 0;
+};
+
+TEST(RecorderFlags, StartAt160WithTheInformationBarAndNoDirectToDisc) {
+  ProgramSettingsRecord fresh;
+  EXPECT_EQ(160, fresh.VidRecFlags);
+  EXPECT_EQ(0, fresh.VidRecFlags & kVidRecDirectToDisc);
+}
+
+struct StateCase {
+  int32_t networkType;
+  int32_t live, record;
+  RecorderPictureSource livePicture, recordPicture;
+};
+
+class RecorderStates : public RecorderTest, public testing::WithParamInterface<StateCase> {};
+
+// Live, recording, live again, timeshift and playback, each with its
+// picture and the tuner's sound, driven by the window's buttons.
+TEST_P(RecorderStates, FollowTheButtonsWithThePictureOfEachState) {
+  const StateCase& c = GetParam();
+  UseReceiver(c.networkType);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(vrec::IsRecorderWindowActive());
+  EXPECT_EQ(c.live, SampleBase->sb_nVideoRecorderState);
+  EXPECT_EQ(c.livePicture, recorder->PictureSource());
+  EXPECT_TRUE(recorder->Capture()->IsTunerAudioRouted());
+  EXPECT_EQ(c.networkType != 0, vrec::IsRecorderInDigitalState());
+  EXPECT_FALSE(vrec::IsRecorderPreviewing());
+
+  Click(ID_RECORDER_RECORD);
+  EXPECT_EQ(c.record, SampleBase->sb_nVideoRecorderState) << "a digital source records in state 6, never 3";
+  EXPECT_EQ(c.recordPicture, recorder->PictureSource());
+  EXPECT_TRUE(recorder->Capture()->IsTunerAudioRouted());
+  EXPECT_EQ(kCaptureAlways | kCaptureShowPicture, recorder->Capture()->CaptureFlags());
+  Advance(5);
+  Click(ID_RECORDER_RECORD);
+  EXPECT_EQ(c.live, SampleBase->sb_nVideoRecorderState);
+  EXPECT_EQ(c.livePicture, recorder->PictureSource());
+  ASSERT_EQ(1u, recorder->FinishedRecordings().size());
+
+  Click(ID_RECORDER_TIMESHIFT);
+  EXPECT_EQ(RECSTATE_TIMESHIFT, SampleBase->sb_nVideoRecorderState);
+  EXPECT_EQ(kCaptureTimeshift | kCaptureAlways, recorder->Capture()->CaptureFlags());
+  EXPECT_FALSE(recorder->Capture()->IsTunerAudioRouted()) << "the delayed picture brings its own sound";
+  EXPECT_TRUE(vrec::IsRecorderPreviewing());
+  Advance(3);
+  Click(ID_RECORDER_TIMESHIFT);
+  EXPECT_EQ(c.live, SampleBase->sb_nVideoRecorderState);
+
+  recorder->SetRecorderState(RECSTATE_PLAYBACK);
+  EXPECT_EQ(RecorderPictureSource::VideoEngine, recorder->PictureSource());
+  EXPECT_FALSE(recorder->Capture()->IsDeviceReady()) << "playback shuts the device down";
+  EXPECT_FALSE(recorder->Capture()->IsTunerAudioRouted());
+
+  Click(ID_RECORDER_CLOSE);
+  EXPECT_FALSE(vrec::IsRecorderWindowActive());
+  EXPECT_EQ(RECSTATE_OFF, SampleBase->sb_nVideoRecorderState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RecorderStates,
+    testing::Values(StateCase{0, RECSTATE_ANALOG_LIVE, RECSTATE_ANALOG_RECORD, RecorderPictureSource::PreviewGraph,
+                              RecorderPictureSource::RecordGraph},
+                    StateCase{3, RECSTATE_DIGITAL_LIVE, RECSTATE_DIGITAL_RECORD, RecorderPictureSource::DigitalGraph,
+                              RecorderPictureSource::DigitalRecord}),
+    [](const testing::TestParamInfo<StateCase>& info) { return info.param.networkType ? "Digital" : "Analog"; });
+
+TEST(RecorderPictures, EveryStateHasItsSource) {
+  const RecorderPictureSource expected[] = {
+      RecorderPictureSource::None,          RecorderPictureSource::PreviewGraph,
+      RecorderPictureSource::VideoEngine,   RecorderPictureSource::RecordGraph,
+      RecorderPictureSource::DelayedEngine, RecorderPictureSource::DigitalGraph,
+      RecorderPictureSource::DigitalRecord, RecorderPictureSource::VideoEngine};
+  for (int32_t state = 0; state < 8; ++state) EXPECT_EQ(expected[state], PictureSourceOfState(state)) << state;
+}
+
+// A recording made at once is a movie beside its file: "RIFF" form "ZYLO",
+// first the movie header chunk "SVIP" of 20 bytes (version 1, the track
+// count, the master tracks, one media file, save mode 0), and the media
+// reference names the recorded file; loaded again its object spans the file.
+TEST_F(RecorderTest, RecordingAtOnceBecomesAMovieThatSpansItsFile) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  const std::vector<std::string> movies = MoviesIn(Path("tv"));
+  ASSERT_EQ(1u, movies.size());
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(movies[0]);
+  ASSERT_GT(bytes.size(), 48u);
+  EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
+  EXPECT_EQ(bytes.size() - 8, Word(bytes, 4));
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 8, "ZYLO", 4));
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 12, "SVIP", 4));
+  EXPECT_EQ(20u, Word(bytes, 16));
+  EXPECT_EQ(1u, Word(bytes, 20));
+  EXPECT_EQ(1u, Word(bytes, 32)) << "one media file";
+  EXPECT_EQ(0u, Word(bytes, 36));
+  const std::string mpg = fs::path(movies[0]).replace_extension(".MPG").string();
+  ASSERT_TRUE(fs::exists(mpg));
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(std::string::npos, text.find(fs::path(mpg).filename().string())) << "the media reference names the file";
+
+  CloseVideoRecorderWindow();
+  ProjektInfo* movie = LoadMovieFile(movies[0].c_str(), 1, 0, nullptr, 0);
+  ASSERT_NE(movie, nullptr);
+  SampleInfo* track = GetTrackAtIndex(movie, 0);
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(1, track->si_PlayListEntries);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    ASSERT_NE(object->ple_SourceProjekt, nullptr);
+    EXPECT_EQ(0, object->ple_StartSample);
+    EXPECT_EQ(object->ple_SourceProjekt->pi_Size, object->ple_EndSample) << "the object spans the whole file";
+    EXPECT_NEAR(10.0, static_cast<double>(object->ple_EndSample) / object->ple_SourceProjekt->pi_Periods, 0.05);
+  }
+  DeleteProjekt(movie);
+}
+
+// A planned 60-second recording of a digital service starts 8 s early and
+// ends on time; its file holds 68 s of pictures and its movie opens.
+TEST_F(RecorderTest, PlannedDigitalRecordingStartsEarlyAndEndsOnTime) {
+  UseReceiver(3);
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 100);
+  entry->pEndTime = new CTime(now_ + 160);
+  entry->nChannel = 1;
+  std::snprintf(entry->szChannelName, sizeof entry->szChannelName, "%s", "Alpha");
+  entry->pszTitle = JxDupRecordString("News");
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/News.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  const time_t start = guide_->GetFirstRecordEntry()->pStartTime->GetTime();
+  while (now_ < start - 9) Advance(1);
+  EXPECT_FALSE(recorder->IsRecording()) << "9 s before the start";
+  Advance(1);
+  EXPECT_TRUE(recorder->IsRecording()) << "8 s before the start";
+  EXPECT_EQ(RECSTATE_DIGITAL_RECORD, SampleBase->sb_nVideoRecorderState);
+  Advance(67);
+  EXPECT_TRUE(recorder->IsRecording()) << "still one second to go";
+  Advance(1);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_EQ(nullptr, guide_->GetFirstRecordEntry()) << "the planned recording was made and left the list";
+
+  const std::vector<std::string> movies = MoviesIn(Path("tv"));
+  ASSERT_EQ(1u, movies.size());
+  std::string mpg;
+  for (const auto& e : fs::directory_iterator(Path("tv")))
+    if (e.path().extension() == ".MPG") mpg = e.path().string();
+  ASSERT_FALSE(mpg.empty());
+  const std::vector<std::string> probe = readerfix::FfprobeStream(mpg, "v:0", "stream=duration");
+  ASSERT_FALSE(probe.empty());
+  EXPECT_NEAR(68.0, std::stod(probe[0]), 0.04) << "68 s of pictures, give or take one";
+  ProjektInfo* movie = LoadMovieFile(movies[0].c_str(), 1, 0, nullptr, 0);
+  ASSERT_NE(movie, nullptr);
+  DeleteProjekt(movie);
+}
+
+// Closing half a minute before an armed start asks first: "Do not close!"
+// keeps the window and the plan, "Delete recording" removes the plan.
+TEST_F(RecorderTest, ClosingJustBeforeAPlannedStartAsksFirst) {
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 30);
+  entry->pEndTime = new CTime(now_ + 90);
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/Soon.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  ASSERT_NE(Open(), nullptr);
+  std::vector<std::string> asked;
+  int button = 0;
+  SetCReqOpenedHook([&](CReq& req) {
+    char text[512] = {};
+    ::GetWindowText(req.GetSafeHwnd(), text, sizeof text);
+    asked.push_back(text);
+    if (button) {
+      HWND item = ::GetDlgItem(req.GetSafeHwnd(), button);
+      RECT r{};
+      ::GetClientRect(item, &r);
+      ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+      ::PostMessage(item, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+    } else {
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+    }
+  });
+  // Escape, then "Do not close!" (the second button).
+  for (int first : {0, 399}) {
+    button = first;
+    Click(ID_RECORDER_CLOSE);
+    EXPECT_TRUE(vrec::IsRecorderWindowActive()) << "Escape and \"Do not close!\" keep the window";
+    EXPECT_NE(nullptr, guide_->GetFirstRecordEntry());
+  }
+  EXPECT_EQ(2u, asked.size());
+  button = 197;
+  Click(ID_RECORDER_CLOSE);
+  SetCReqOpenedHook(nullptr);
+  EXPECT_FALSE(vrec::IsRecorderWindowActive());
+  EXPECT_EQ(nullptr, guide_->GetFirstRecordEntry()) << "\"Delete recording\" removes the plan";
+}
+
+// While the window is open new movies are 720 × 480 at 29.97 frames in an
+// NTSC country, 720 × 576 at 25 elsewhere, and the precision is 0x20001; the
+// values before come back when it closes.
+TEST_F(RecorderTest, OpeningOverridesTheMovieFormatAndClosingRestoresIt) {
+  for (bool ntsc : {true, false}) {
+    ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
+    ProgramBaseServices changed = base;
+    changed.isNtscCountry = ntsc ? +[] { return true; } : +[] { return false; };
+    SetProgramBaseServices(changed);
+    InitialSettings.movieWidth = 1920;
+    InitialSettings.movieHeight = 1080;
+    InitialSettings.frameRate = 50.0;
+    ProgramSettings.RealtimePrecision = 1;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(720, InitialSettings.movieWidth);
+    EXPECT_EQ(ntsc ? 480 : 576, InitialSettings.movieHeight);
+    EXPECT_EQ(ntsc ? 29.970029970029973 : 25.0, InitialSettings.frameRate);
+    EXPECT_EQ(kRecorderPrecision, ProgramSettings.RealtimePrecision);
+    CloseVideoRecorderWindow();
+    EXPECT_EQ(1920, InitialSettings.movieWidth);
+    EXPECT_EQ(1080, InitialSettings.movieHeight);
+    EXPECT_EQ(50.0, InitialSettings.frameRate);
+    EXPECT_EQ(1, ProgramSettings.RealtimePrecision);
+    SetProgramBaseServices(base);
+  }
+}
+
+// The monitor's button 1099 opens the window; a second open keeps the one.
+TEST_F(RecorderTest, TheMonitorsButtonOpensOneWindow) {
+  InstallRecorderServices();
+  EXPECT_TRUE(monitorlaunch::OpenVideoRecorder());
+  CRecorder* first = GetRecorderWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(monitorlaunch::OpenVideoRecorder());
+  EXPECT_EQ(first, GetRecorderWindow());
+}
+
+// The one-touch commands record 30 × (id − 34381) minutes.
+TEST_F(RecorderTest, OneTouchDurationEndsTheRecording) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 34382, 0);
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_TRUE(recorder->IsRecordDurationSelected(34382));
+  Advance(30 * 60);
+  EXPECT_TRUE(recorder->IsRecording());
+  Advance(1);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_EQ(1u, recorder->FinishedRecordings().size());
+}
+
+}  // namespace
