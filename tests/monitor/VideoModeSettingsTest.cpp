@@ -108,8 +108,12 @@ TEST_F(VideoModeSettings, TheKindListsHoldTheKindsThatCanBeMadeForTheUsage) {
   }
   EXPECT_EQ("20", Value("VfW_Caps"));  // asked once and kept
   EXPECT_EQ("44", Value("DDrawOverlay_Caps"));
+  // Capture previews can be shown by the default renderer.
   ListCaptureVideoModeKinds(&kinds);
-  EXPECT_TRUE(kinds.empty());
+  ASSERT_EQ(1u, kinds.size());
+  EXPECT_EQ(VIDEOMODE_KIND_DEFAULT_RENDERER, kinds[0].kind);
+  EXPECT_EQ(5276u, kinds[0].nameId);
+  EXPECT_EQ("2", Value("DShowDefaultRenderer_Caps"));
 
   CJxVideoModeSettings vfw(VIDEOMODE_KIND_VFW, VIDEOMODE_USAGE_PLAYBACK);
   EXPECT_TRUE(IsEqualGUID(MEDIASUBTYPE_RGB24, vfw.GetConnectionSubtype()));

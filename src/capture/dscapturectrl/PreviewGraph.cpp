@@ -128,7 +128,7 @@ HRESULT CDirectShowController::ConnectVideoOutput(IUnknown** outMode, LONG modeK
   if (SUCCEEDED(hr)) hr = mode->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid());
   if (SUCCEEDED(hr)) {
     hr = direct ? graph->ConnectDirect(pin, input.Get(), nullptr) : graph->Connect(pin, input.Get());
-    if (SUCCEEDED(hr)) hr = dshow->OnGraphConnected(0);
+    if (SUCCEEDED(hr)) hr = dshow->Connect(0);
   }
   if (SUCCEEDED(hr)) {
     if (*outMode) (*outMode)->Release();

@@ -1,3 +1,4 @@
+#include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/services/MonitorServices.h"
 
 #include <atomic>
@@ -88,6 +89,8 @@ void RenderFormatChanged(ProjektInfo* movie) {
 }  // namespace
 
 void InstallMonitorServices() {
+  // The renderers of the video output modes, under the platform's class ids.
+  JxRegisterVideoRendererClasses();
   RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"preview points", nullptr, nullptr, ForgetFreedPreviewProjekt});
   static events::Subscription renderFormat;
   renderFormat = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {

@@ -13,13 +13,6 @@
 struct ProjektInfo;
 class CJxVideoModeSettings;
 
-// What a capture owner hands to the factory with its parameters.
-struct VideoModeCreationData {
-  DWORD reserved = 0;
-  DWORD hasGraph = 0;
-  IUnknown* graph = nullptr;
-};
-
 class CJxVideoModeOwner {
  public:
   CJxVideoModeOwner() = default;

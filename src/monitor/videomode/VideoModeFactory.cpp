@@ -8,6 +8,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/videomode/CJxDDrawVideoMode.h"
+#include "monitor/videomode/CJxDShowRendererVideoMode.h"
 #include "monitor/videomode/CJxVfWVideoMode.h"
 #include "monitor/videomode/CJxVideoModeSettings.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -90,13 +91,28 @@ HRESULT CreateDDrawOrVfWVideoMode(const VideoModeParams* params, const VideoMode
   return S_OK;
 }
 
-// The three renderer kinds are graphs of the capture subsystem's filter
-// layer; until it provides them they cannot be made, and owners fall back to
-// the standard kind.
-HRESULT CreateDShowVideoMode(const VideoModeParams* params, const VideoModeCreationData*, IJxVideoMode** result,
-                             IJxVideoModeLock*, DWORD) {
+// The renderer kinds: the mode takes the caller's graph from the creation
+// data, if any, before it is initialised.
+HRESULT CreateDShowVideoMode(const VideoModeParams* params, const VideoModeCreationData* creation,
+                             IJxVideoMode** result, IJxVideoModeLock* lock, DWORD flags) {
   if (!params || !result) return E_POINTER;
-  return E_FAIL;
+  if (params->cbSize != VIDEOMODE_PARAMS_SIZE || (params->dwMask & (VMP_KIND | VMP_USAGE)) != (VMP_KIND | VMP_USAGE))
+    return E_FAIL;
+  CJxDShowVideoModeBase* mode = nullptr;
+  switch (params->nKind) {
+    case VIDEOMODE_KIND_DEFAULT_RENDERER: mode = new (std::nothrow) CJxDShowRendererVideoMode(); break;
+    default: return E_FAIL;
+  }
+  if (!mode) return E_FAIL;
+  HRESULT r = S_OK;
+  if (creation) r = mode->SetGraph(creation);
+  if (r >= 0 && !(flags & VIDEOMODE_CREATE_UNINITIALISED)) r = mode->Initialize(params, 0, lock);
+  if (r < 0) {
+    mode->Release();
+    return r;
+  }
+  *result = mode;
+  return S_OK;
 }
 
 HRESULT BuildVideoModeParams(VideoModeParams* params, HWND window, const RECT* destination, LONG kind,

@@ -187,7 +187,7 @@ BITMAPINFOHEADER* PaintVideoPrepareLPBI(ProjektInfo* vip, int32_t position, Vide
       playback->HandOverFrame(paint, aspectRatio, 1);
       playback->Release();
       if (IJxDShowVideoMode* dshow = Query<IJxDShowVideoMode>(mode, IID_IJxDShowVideoMode)) {
-        dshow->KeepVideoWindowShown(3);
+        dshow->CheckVideoWindowOwner(3);
         dshow->Release();
       }
     }

@@ -161,12 +161,37 @@ struct IJxPlaybackVideoMode : IUnknown {
 };
 
 struct IBaseFilter;
+struct AM_MEDIA_TYPE;
+
+// What a capture owner hands to a renderer mode with its parameters: bit 0
+// of hasGraph says the graph belongs to the caller, so the mode makes none.
+struct VideoModeCreationData {
+  DWORD reserved = 0;
+  DWORD hasGraph = 0;
+  IUnknown* graph = nullptr;
+};
+
+// The renderer kinds, whose renderer sits in a filter graph.
 struct IJxDShowVideoMode : IUnknown {
-  virtual HRESULT KeepVideoWindowShown(DWORD options) = 0;
-  // The filter a graph connects to the mode's renderer (one reference).
+  // The mode's graph (one reference) into the record when its hasGraph
+  // bit 0 is set.
+  virtual HRESULT GetGraph(VideoModeCreationData* data) = 0;
+  // Takes the record's graph when its hasGraph bit 0 is set; the record is
+  // kept in every case.
+  virtual HRESULT SetGraph(const VideoModeCreationData* data) = 0;
+  // The filter an upstream pin is connected to (one reference).
   virtual HRESULT GetInputFilter(IBaseFilter** filter) = 0;
-  // The graph connected the renderer's input.
-  virtual HRESULT OnGraphConnected(DWORD flags) = 0;
+  // The filter that draws (one reference).
+  virtual HRESULT GetRendererFilter(IBaseFilter** filter) = 0;
+  // An upstream pin was connected to the input filter: the mode completes
+  // its own chain (flags bit 0x1 also runs the graph).
+  virtual HRESULT Connect(DWORD flags) = 0;
+  // The media type the mode's chain is connected with; the caller frees its
+  // format block.
+  virtual HRESULT GetMediaType(AM_MEDIA_TYPE* type) = 0;
+  // Keeps the video window owned by a visible window (bit 0x1 checks, 0x2
+  // lets it move between owners).
+  virtual HRESULT CheckVideoWindowOwner(DWORD flags) = 0;
 };
 
 // The paint target of one render.

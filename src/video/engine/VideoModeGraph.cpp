@@ -33,7 +33,7 @@ HRESULT ConnectFilterToRendererInput(IGraphBuilder* graph, IBaseFilter* upstream
   if (hr != S_OK) return hr;
   JxComPtr<IJxDShowVideoMode> mode;
   videoMode->QueryInterface(IID_IJxDShowVideoMode, mode.ReceiveVoid());
-  return mode ? mode->OnGraphConnected(0) : E_NOINTERFACE;
+  return mode ? mode->Connect(0) : E_NOINTERFACE;
 }
 
 HRESULT DisconnectVideoMode(IGraphBuilder* graph, IJxVideoMode* videoMode) {

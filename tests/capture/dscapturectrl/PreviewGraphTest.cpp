@@ -28,6 +28,14 @@
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "support/Deadline.h"
+#include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include <QImage>
+#include <cstdlib>
 
 namespace {
 
@@ -122,13 +130,17 @@ class CScriptedMode : public IJxVideoMode, public IJxDShowVideoMode {
   HRESULT GetParams(VideoModeParams*) override { return E_NOTIMPL; }
   HRESULT SetParams(const VideoModeParams*) override { return E_NOTIMPL; }
   HRESULT GetDeinterlaceModeName(REFGUID, char*, DWORD) override { return E_NOTIMPL; }
-  HRESULT KeepVideoWindowShown(DWORD) override { return S_OK; }
+  HRESULT GetGraph(VideoModeCreationData*) override { return E_NOTIMPL; }
+  HRESULT SetGraph(const VideoModeCreationData*) override { return E_NOTIMPL; }
+  HRESULT GetRendererFilter(IBaseFilter** filter) override { return GetInputFilter(filter); }
+  HRESULT GetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  HRESULT CheckVideoWindowOwner(DWORD) override { return S_OK; }
   HRESULT GetInputFilter(IBaseFilter** filter) override {
     *filter = renderer_;
     renderer_->AddRef();
     return S_OK;
   }
-  HRESULT OnGraphConnected(DWORD) override {
+  HRESULT Connect(DWORD) override {
     started = true;
     return S_OK;
   }
@@ -564,6 +576,141 @@ TEST_F(PreviewGraph, WhenNoModeTakesTheCapturePinTheSecondStageRendersThePreview
   EXPECT_EQ(controller->SnapshotTee(), nullptr);
   controller->SetPreviewPin(nullptr);
   Close(controller);
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose WM_PAINT paints black and then the video windows in it.
+LRESULT PreviewOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    PresentVideoWindow(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class CRendererPreviewController : public CDirectShowController {
+ public:
+  CRendererPreviewController() : CDirectShowController(nullptr, nullptr, nullptr) {}
+};
+
+// The simulated camera through the monitor's own default renderer: the
+// moving picture shows in the owner window, the snapshot is a frame it sent,
+// and tearing down leaves the device alone in the graph.
+TEST_F(PreviewGraph, WithTheDefaultRendererTheCamerasMovingPictureShowsInItsWindowAndASnapshotIsTaken) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxRegisterVideoRendererClasses();
+  const LONG savedKind = ProgramSettings.VideoOptimizationModeCapture;
+  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_DEFAULT_RENDERER;
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PreviewOwnerProc;
+  wc.lpszClassName = "JxTestPreviewOwner";
+  RegisterClassEx(&wc);
+  HWND window = CreateWindowEx(0, "JxTestPreviewOwner", "preview", WS_POPUP | WS_VISIBLE, 40, 40, kWidth + 40,
+                               kHeight + 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  if (!std::filesystem::exists(folder_ + "/camera.yuv")) Provide(capturefix::CameraFrames(10), "camera.yuv");
+  DescribeCamera("camera", "Simulated Camera");
+  auto* controller = new CRendererPreviewController();
+  capturefix::BindFirstVideoDevice(controller);
+  controller->SetCurrentPresetFormat({30, kWidth, kHeight});
+  controller->SetCurrentPresetKind(1024);
+  ASSERT_EQ(controller->BuildPreviewGraph(0), S_OK);
+  JxComPtr<IJxVideoMode> mode;
+  ASSERT_NE(controller->VideoOutput(), nullptr);
+  ASSERT_EQ(controller->VideoOutput()->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid()), S_OK);
+  VideoModeParams kind{};
+  kind.cbSize = VIDEOMODE_PARAMS_SIZE;
+  kind.dwMask = VMP_KIND;
+  ASSERT_EQ(mode->GetParams(&kind), S_OK);
+  EXPECT_EQ(kind.nKind, VIDEOMODE_KIND_DEFAULT_RENDERER);
+  JxComPtr<IJxDShowVideoMode> dshow;
+  ASSERT_EQ(mode->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid()), S_OK);
+  JxComPtr<IBaseFilter> rendererFilter;
+  ASSERT_EQ(dshow->GetRendererFilter(rendererFilter.Receive()), S_OK);
+  auto* renderer = dynamic_cast<CJxVideoRendererFilter*>(rendererFilter.Get());
+  ASSERT_NE(renderer, nullptr);
+
+  VideoModeParams place{};
+  place.cbSize = VIDEOMODE_PARAMS_SIZE;
+  place.dwMask = VMP_WINDOW | VMP_DEST;
+  place.hWnd = window;
+  place.rcDest = RECT{20, 20, 20 + kWidth, 20 + kHeight};
+  ASSERT_EQ(mode->SetParams(&place), S_OK);
+
+  ASSERT_EQ(controller->Run(), S_OK);
+  ASSERT_TRUE(jxtest::WaitFor("three frames shown", [&] { return renderer->FramesShown() >= 3; }));
+  // Each picture shown is one the camera sent, after its trip through YUV.
+  const std::vector<BYTE> frames = ReadAll(capturefix::CameraFramesBgr(10));
+  const size_t frameBytes = static_cast<size_t>(kWidth) * kHeight * 3;
+  auto bestMatch = [&](const std::vector<BYTE>& picture, size_t* index) {
+    std::vector<BYTE> bgr(frameBytes);
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i)
+      std::memcpy(&bgr[3 * i], &picture[4 * i], 3);
+    double best = 0;
+    for (size_t at = 0; at + frameBytes <= frames.size(); at += frameBytes) {
+      const double db = Psnr(bgr.data(), frames.data() + at, frameBytes);
+      if (db > best) {
+        best = db;
+        *index = at / frameBytes;
+      }
+    }
+    return best;
+  };
+  LONG w = 0, h = 0;
+  std::vector<BYTE> first = renderer->LastPicture(&w, &h);
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+  size_t firstIndex = 0, laterIndex = 0;
+  EXPECT_GT(bestMatch(first, &firstIndex), 35.0);
+  const LONG shownBefore = renderer->FramesShown();
+  ASSERT_TRUE(jxtest::WaitFor("two more frames", [&] { return renderer->FramesShown() >= shownBefore + 2; }));
+  std::vector<BYTE> later = renderer->LastPicture(&w, &h);
+  EXPECT_GT(bestMatch(later, &laterIndex), 35.0);
+  EXPECT_NE(firstIndex, laterIndex);  // the picture moves
+
+  // The window shows the picture at its destination, one pixel for one.
+  JxPumpMessages();
+  const QImage pixels = JxReadWindowPixels(window, true);
+  const std::vector<BYTE> shown = renderer->LastPicture(&w, &h);
+  int wrong = 0;
+  for (int y = 0; y < kHeight; y += 7)
+    for (int x = 0; x < kWidth; x += 7) {
+      const BYTE* p = &shown[(static_cast<size_t>(y) * kWidth + x) * 4];
+      const QRgb q = pixels.pixel(20 + x, 20 + y);
+      if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(pixels.pixel(5, 5) & 0xFFFFFFu, 0u);
+  if (const char* shots = std::getenv("JX_PREVIEW_SHOT")) pixels.save(shots);
+
+  const std::string still = folder_ + "/still.jpg";
+  EXPECT_EQ(controller->TakeSnapShot(still.c_str()), S_OK);
+  controller->Stop();
+  EXPECT_GT(BestMatchOfSnapshot(still), 25.0);
+
+  rendererFilter = JxComPtr<IBaseFilter>();
+  dshow = JxComPtr<IJxDShowVideoMode>();
+  mode = JxComPtr<IJxVideoMode>();
+  EXPECT_EQ(controller->TearDownPreviewGraph(), S_OK);
+  EXPECT_EQ(controller->VideoOutput(), nullptr);
+  EXPECT_EQ(FiltersOf(controller->Graph()).size(), 1u);
+  controller->Stop();
+  EXPECT_EQ(controller->Shutdown(), S_OK);
+  EXPECT_EQ(controller->Release(), 0u);
+  DestroyWindow(window);
+  JxPumpMessages();
+  ProgramSettings.VideoOptimizationModeCapture = savedKind;
 }
 
 }  // namespace

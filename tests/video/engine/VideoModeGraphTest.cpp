@@ -44,13 +44,17 @@ class FakeVideoMode : public IJxVideoMode, public IJxDShowVideoMode {
   HRESULT GetParams(VideoModeParams*) override { return E_NOTIMPL; }
   HRESULT SetParams(const VideoModeParams*) override { return E_NOTIMPL; }
   HRESULT GetDeinterlaceModeName(REFGUID, char*, DWORD) override { return E_NOTIMPL; }
-  HRESULT KeepVideoWindowShown(DWORD) override { return S_OK; }
+  HRESULT GetGraph(VideoModeCreationData*) override { return E_NOTIMPL; }
+  HRESULT SetGraph(const VideoModeCreationData*) override { return E_NOTIMPL; }
+  HRESULT GetRendererFilter(IBaseFilter** filter) override { return GetInputFilter(filter); }
+  HRESULT GetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  HRESULT CheckVideoWindowOwner(DWORD) override { return S_OK; }
   HRESULT GetInputFilter(IBaseFilter** filter) override {
     *filter = renderer_;
     renderer_->AddRef();
     return S_OK;
   }
-  HRESULT OnGraphConnected(DWORD) override {
+  HRESULT Connect(DWORD) override {
     ++connected;
     return S_OK;
   }

@@ -447,6 +447,35 @@ struct ICaptureGraphBuilder : IUnknown {
                                IBaseFilter* sink) = 0;
 };
 
+// The window a video renderer draws into. The filter graph answers it for
+// the first renderer in it that has one. Visibility is OATRUE (-1) or
+// OAFALSE (0); positions are in the owner's client coordinates.
+constexpr LONG OATRUE = -1;
+constexpr LONG OAFALSE = 0;
+JX_DEFINE_GUID(IID_IVideoWindow, 0x56A868B4, 0x0AD4, 0x11CE, 0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
+struct IVideoWindow : IUnknown {
+  virtual HRESULT put_WindowStyle(LONG style) = 0;
+  virtual HRESULT get_WindowStyle(LONG* style) = 0;
+  virtual HRESULT put_Visible(LONG visible) = 0;
+  virtual HRESULT get_Visible(LONG* visible) = 0;
+  virtual HRESULT put_Left(LONG left) = 0;
+  virtual HRESULT put_Top(LONG top) = 0;
+  virtual HRESULT put_Width(LONG width) = 0;
+  virtual HRESULT put_Height(LONG height) = 0;
+  virtual HRESULT put_Owner(OAHWND owner) = 0;
+  virtual HRESULT get_Owner(OAHWND* owner) = 0;
+  virtual HRESULT put_MessageDrain(OAHWND drain) = 0;
+  virtual HRESULT get_MessageDrain(OAHWND* drain) = 0;
+  virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
+};
+
+// The renderers of the platform's class ids; the video output modes enter
+// their own filters under them.
+JX_DEFINE_GUID(CLSID_VideoRenderer, 0x70E102B0, 0x5556, 0x11CE, 0x97, 0xC0, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A);
+JX_DEFINE_GUID(CLSID_OverlayMixer, 0xCD8743A1, 0x3736, 0x11D0, 0x9E, 0x69, 0x00, 0xC0, 0x4F, 0xD7, 0xC1, 0x5B);
+JX_DEFINE_GUID(CLSID_VideoMixingRenderer9, 0x51B4ABF3, 0x748F, 0x4E3B, 0xA2, 0x76, 0xC8, 0x28, 0x33, 0x0E, 0x92,
+               0x6A);
+
 // A capture pin's formats: its capability list and the format it delivers.
 JX_DEFINE_GUID(IID_IAMStreamConfig, 0xC6E13340, 0x30AC, 0x11D0, 0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56);
 struct IAMStreamConfig : IUnknown {

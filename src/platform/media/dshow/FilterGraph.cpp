@@ -84,12 +84,26 @@ class CFilterGraph : public IGraphBuilder,
     else if (riid == IID_IMediaEventSink) *object = static_cast<IMediaEventSink*>(this);
     else if (riid == IID_IMediaSeeking) *object = static_cast<IMediaSeeking*>(this);
     else if (riid == IID_IMediaFilter || riid == IID_IPersist) *object = static_cast<IMediaFilter*>(this);
+    else if (riid == IID_IVideoWindow) return QueryRendererWindow(object);
     else {
       *object = nullptr;
       return E_NOINTERFACE;
     }
     AddRef();
     return S_OK;
+  }
+  // The video window of the first filter that has one, in the order the
+  // filters were added.
+  HRESULT QueryRendererWindow(void** object) {
+    *object = nullptr;
+    std::vector<JxComPtr<IBaseFilter>> list;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (const Entry& entry : filters_) list.push_back(entry.filter);
+    }
+    for (const JxComPtr<IBaseFilter>& filter : list)
+      if (SUCCEEDED(filter->QueryInterface(IID_IVideoWindow, object)) && *object) return S_OK;
+    return E_NOINTERFACE;
   }
   ULONG AddRef() override { return ++references_; }
   ULONG Release() override {
