@@ -206,7 +206,8 @@ SampleInfo* InsertTracks(ProjektInfo* projekt, uint32_t flags, int32_t count) {
 
   if (services.attachMixerTracks) services.attachMixerTracks(projekt);
   UpdateTrackPairsAndSolo(projekt);
-  projekt->pi_MixMaster = nullptr;
+  // The movie keeps its master mixer record: the master's settings (and the
+  // record itself, which only the mixer frees) outlive a change of the track list.
   AfterTrackListChange(projekt);
   if (flags & IT_UNDO) CreateUndoProjekt(projekt);
   return firstNew;
@@ -259,7 +260,6 @@ int32_t DeleteMarkedTracksOrRange(ProjektInfo* projekt, bool deleteTracks, bool 
     }
   }
   SetMarkedTrackRange(projekt, 0, 0);
-  if (deleteTracks) projekt->pi_MixMaster = nullptr;
   AfterTrackListChange(projekt);
   // Taken once the size is final, so that the step holds the movie as left.
   if (makeUndo) CreateUndoProjekt(projekt);

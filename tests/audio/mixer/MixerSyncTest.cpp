@@ -200,6 +200,33 @@ TEST_F(MixerSyncTest, TheResetPutsEveryChannelAndTheMasterBackAndTheSendsDecideT
   EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie_, 210, 0)->value), -6, 0.01);
 }
 
+TEST_F(MixerSyncTest, TheMasterAndItsSettingsOutliveAChangeOfTheTrackList) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  MixMaster* master = GetMixMaster(movie_);
+  ASSERT_NE(master, nullptr);
+  SetSCtrlValue(FindMasterSCtrl(movie_, 210, 0), DbToFader(-3), SCV_NOTIFY);
+  SetSCtrlValue(FindMasterSCtrl(movie_, 211, 0), 0.25, SCV_NOTIFY);
+  const float volume = master->mm_VolumeLeft;
+  const float aux = master->mm_Aux1Level;
+  ASSERT_NE(volume, 1.0f);
+
+  ASSERT_NE(InsertTracks(movie_, IT_ADD_TRACK_COMMAND, 1), nullptr);
+  ASSERT_EQ(movie_->pi_SampleInfos, 3);
+  EXPECT_EQ(GetMixMaster(movie_), master);
+  EXPECT_FLOAT_EQ(master->mm_VolumeLeft, volume);
+  EXPECT_FLOAT_EQ(master->mm_Aux1Level, aux);
+  EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie_, 210, 0)->value), -3, 0.01);
+
+  SetMarkedTrackRange(movie_, 2, 2);
+  ASSERT_EQ(DeleteMarkedTracksOrRange(movie_, true, false, false), 1);
+  ASSERT_EQ(movie_->pi_SampleInfos, 2);
+  EXPECT_EQ(GetMixMaster(movie_), master);
+  EXPECT_FLOAT_EQ(master->mm_VolumeLeft, volume);
+  EXPECT_FLOAT_EQ(master->mm_Aux1Level, aux);
+  EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie_, 210, 0)->value), -3, 0.01);
+}
+
 TEST_F(MixerSyncTest, ARefreshShowsTheRecordsAndCountsNoChange) {
   ASSERT_NE(NewMovie(2, 48000), nullptr);
   ASSERT_NE(OpenMixer(), nullptr);

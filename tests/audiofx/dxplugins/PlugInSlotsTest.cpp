@@ -191,9 +191,6 @@ TEST_F(PlugInSlotsTest, TheTrackAndMasterChainsAreHeardInTheMixdown) {
 }
 
 TEST_F(PlugInSlotsTest, ADeletedTrackClosesItsChainAndItsUndoLeavesTheClosedChainOut) {
-  // A change of the track list drops the movie's mixer record without freeing
-  // it; this test frees it first, as nothing here mixes.
-  FreeProjectMixer(movie_);
   ASSERT_NE(InsertTracks(movie_, IT_ADD_TRACK_COMMAND, 1), nullptr);
   ASSERT_EQ(movie_->pi_SampleInfos, 2);
   ASSERT_EQ(ApplyPlugInMenuChoice(movie_, Track(0), nullptr, Item(stereo_), 0), 1);
