@@ -1,7 +1,9 @@
 // The video format table, and the new disc project question driven as a user
 // answers it: typed name and photo time, a saved disc project browsed for,
 // the mini HD DVD hint, the don't-show-again key; then the aspect checks of
-// a movie loaded into a disc project.
+// a movie loaded into a disc project, and the disc project settings of a
+// movie confirmed or cancelled.
+#include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 
@@ -11,6 +13,8 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/records/ProjektFunctions.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/RecentFileList.h"
@@ -340,6 +344,166 @@ TEST_F(DiscAspect, MiniHdDvdWithA16To9DefaultAnswersIgnoreUnasked) {
   EXPECT_EQ(1, question.shown);
   EXPECT_EQ(16.0 / 9.0, GetDefaultAspectRatio());
   EXPECT_EQ(16, GetDisplayColorDepth());
+}
+
+class DiscProjectSettings : public NewDiscProjectDialog {
+ protected:
+  // The properties page inside the dialog's tab control.
+  static HWND Page(HWND dialog) { return GetWindow(GetDlgItem(dialog, ProjectPropertiesDlg::kTabControl), GW_CHILD); }
+  static bool Checked(HWND page, int id) { return SendDlgItemMessage(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+};
+
+TEST_F(DiscProjectSettings, CancelLeavesTheMovieAndTheDefaultsAsTheyWere) {
+  ProjektInfo* movie = NewMovie(2);
+  movie->pi_ShiftBits = 3;
+  movie->pi_AspectRatio = 4.0 / 3.0;
+  const int32_t changes = GetProjektChangeCount(movie);
+  dialogtest::ModalScript script([](HWND d) {
+    dialogtest::Click(Page(d), 6907);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  ShowDiscProjectSettings(movie, 0);
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(3, movie->pi_ShiftBits);
+  EXPECT_EQ(4.0 / 3.0, movie->pi_AspectRatio);
+  EXPECT_EQ(4.0 / 3.0, GetDefaultAspectRatio());
+  EXPECT_EQ(changes, GetProjektChangeCount(movie));
+  ShowDiscProjectSettings(nullptr, 0);  // nothing to show
+}
+
+TEST_F(DiscProjectSettings, TheBoxDecidesTheAspectOfTheDefaultsAndTheMovie) {
+  struct Case {
+    const char* name;
+    double defaultBefore;
+    bool click;
+    double after;
+  };
+  const Case cases[] = {
+      {"ticked on a 4:3 disc project", 4.0 / 3.0, true, 16.0 / 9.0},
+      {"unticked on a 16:9 one (also in NTSC countries)", 16.0 / 9.0, true, 4.0 / 3.0},
+      {"left as it is", 16.0 / 9.0, false, 16.0 / 9.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(2);
+    SetDefaultAspectRatio(c.defaultBefore);
+    movie->pi_AspectRatio = c.defaultBefore;
+    movie->pi_ShiftBits = 2;
+    bool tickedAtStart = false;
+    std::string title;
+    dialogtest::ModalScript script([&](HWND d) {
+      char text[64] = {};
+      GetWindowText(d, text, sizeof text);
+      title = text;
+      tickedAtStart = Checked(Page(d), 6907);
+      if (c.click) dialogtest::Click(Page(d), 6907);
+      dialogtest::Click(d, IDOK);
+    });
+    ShowDiscProjectSettings(movie, 0);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ("New disc project settings", title);
+    EXPECT_EQ(c.defaultBefore == 16.0 / 9.0, tickedAtStart);
+    EXPECT_EQ(c.after, GetDefaultAspectRatio());
+    EXPECT_EQ(c.after, movie->pi_AspectRatio);
+    // Confirming always gives the movie its full volume back.
+    EXPECT_EQ(0, movie->pi_ShiftBits);
+    EXPECT_EQ(2, movie->pi_SampleInfos);
+  }
+}
+
+TEST_F(DiscProjectSettings, ConfirmingWithoutAChangeCountsNone) {
+  ProjektInfo* movie = NewMovie(8);
+  SetDefaultAspectRatio(4.0 / 3.0);
+  movie->pi_AspectRatio = 4.0 / 3.0;
+  movie->pi_ShiftBits = 0;
+  const int32_t changes = GetProjektChangeCount(movie);
+  // The information tab has no window: the properties tab is the one shown.
+  bool pageShown = false;
+  int tab = -1;
+  dialogtest::ModalScript script([&](HWND d) {
+    pageShown = IsWindowVisible(Page(d));
+    tab = static_cast<int>(SendDlgItemMessage(d, ProjectPropertiesDlg::kTabControl, TCM_GETCURSEL, 0, 0));
+    dialogtest::Click(d, IDOK);
+  });
+  ShowDiscProjectSettings(movie, 1);
+  ASSERT_TRUE(script.Ran());
+  EXPECT_TRUE(pageShown);
+  EXPECT_EQ(0, tab);
+  EXPECT_EQ(8, movie->pi_SampleInfos);
+  EXPECT_EQ(changes, GetProjektChangeCount(movie));
+}
+
+TEST_F(DiscProjectSettings, CustomSettingsMakeTheMoviesFormatTheNewMovieDefaults) {
+  ProjektInfo* movie = NewMovie(8);
+  SetDefaultAspectRatio(4.0 / 3.0);
+  movie->pi_AspectRatio = 4.0 / 3.0;
+  movie->pi_Res[0] = 1280;
+  movie->pi_Res[1] = 720;
+  movie->pi_Periods = 44100;
+  movie->pi_FrameRate = 25.0;
+  movie->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  InitialSettings.useCustomSettings = 1;
+  InitialSettings.autoSaveOverwrite = 1;
+  movie->pi_Flags |= PF_AUTOSAVE | PF_AUTOSAVE_NEW_FILE;
+  dialogtest::ModalScript script([](HWND d) {
+    dialogtest::Click(Page(d), 6907);
+    dialogtest::Click(d, IDOK);
+  });
+  ShowDiscProjectSettings(movie, 0);
+  ASSERT_TRUE(script.Ran());
+  EXPECT_EQ(1, InitialSettings.trackNumber);  // 8 tracks
+  EXPECT_EQ(1280, InitialSettings.movieWidth);
+  EXPECT_EQ(720, InitialSettings.movieHeight);
+  EXPECT_EQ(44100, InitialSettings.sampleRate);
+  EXPECT_EQ(25.0, InitialSettings.frameRate);
+  EXPECT_EQ(0, InitialSettings.playLoop);
+  EXPECT_EQ(1, InitialSettings.autoSaveActive);
+  EXPECT_EQ(16.0 / 9.0, GetDefaultAspectRatio());
+  // Auto save stays on, now overwriting as the setting says; the size stays.
+  EXPECT_EQ(PF_AUTOSAVE | PF_AUTOSAVE_OVERWRITE,
+            movie->pi_Flags & (PF_AUTOSAVE | PF_AUTOSAVE_OVERWRITE | PF_AUTOSAVE_NEW_FILE));
+  EXPECT_EQ(1280, movie->pi_Res[0]);
+  EXPECT_EQ(720, movie->pi_Res[1]);
+}
+
+TEST_F(DiscProjectSettings, TheTypedNameBecomesTheDiscProjectsCutTo259Characters) {
+  jx::disc::SetDiscMakerLibraryName("");
+  ASSERT_TRUE(jx::disc::InitDiscMaker(nullptr));
+  ProjektInfo* disc = jx::disc::GetDiscProjekt();
+  ASSERT_NE(disc, nullptr);
+  jx::disc::SetDiscProjektFileName(disc, "Wedding");
+  ProjektInfo* movie = NewMovie(2);
+  struct Case {
+    std::string typed, kept;
+  };
+  const std::string longName(300, 'a');
+  // The disc project's file name keeps room for its extension.
+  const Case cases[] = {{"Summer", "Summer.DIP"}, {longName, longName.substr(0, 255) + ".DIP"}};
+  for (const Case& c : cases) {
+    std::string shown;
+    dialogtest::ModalScript script([&](HWND d) {
+      shown = dialogtest::ItemText(Page(d), 865);
+      SetDlgItemText(Page(d), 865, c.typed.c_str());
+      dialogtest::Click(d, IDOK);
+    });
+    const std::string before = jx::disc::GetDiscProjektName(disc);
+    ShowDiscProjectSettings(movie, 0);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(before, shown);
+    EXPECT_EQ(c.kept, jx::disc::GetDiscProjektName(disc));
+  }
+  jx::disc::ExitDiscMaker();
+  jx::disc::UnloadDiscMakerLibrary();
+}
+
+TEST_F(DiscProjectSettings, TheMonitorIsAdaptedOnlyAsTheStoredAnswerAllows) {
+  // No stored answer: the silent question says yes; a stored "no" never.
+  EXPECT_TRUE(AskAdjustVideoResolution(16.0 / 9.0, true));
+  WriteProgramIniString("Hidden Dialogs", "ReallyAdjustVideoRes", "2");
+  EXPECT_FALSE(AskAdjustVideoResolution(16.0 / 9.0, true));
+  WriteProgramIniString("Hidden Dialogs", "ReallyAdjustVideoRes", "1");
+  EXPECT_TRUE(AskAdjustVideoResolution(16.0 / 9.0, true));
+  EXPECT_TRUE(JxMessageBoxLog().empty());
 }
 
 }  // namespace new_disc_dialog_test

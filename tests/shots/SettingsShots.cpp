@@ -1,5 +1,5 @@
-// Shots of the settings dialogs: the new disc project question and the
-// three pages of the program settings.
+// Shots of the settings dialogs: the new disc project question, the disc
+// project settings and the three pages of the program settings.
 #include "Shots.h"
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "platform/mfc/Wnd.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/dialogs/Promotions.h"
+#include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 
 namespace shots {
@@ -27,6 +28,22 @@ void NewDiscProjectShot(ShotFixture& f, ShotRun& run) {
   char result[260] = {};
   NewDiscShotDialog dialog(result, &f.owner);
   ASSERT_TRUE(dialog.Create(CNewProjDefSetDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
+class DiscSettingsShotDialog : public ProjectPropertiesDlg {
+ public:
+  using ProjectPropertiesDlg::ProjectPropertiesDlg;
+  void PostNcDestroy() override {}
+};
+
+void DiscProjectSettingsShot(ShotFixture& f, ShotRun& run) {
+  DiscSettingsShotDialog dialog(&f.owner, "Summer holiday", "/home/user/Movies/", 0);
+  dialog.m_properties.m_bUse16To9 = 1;
+  ASSERT_TRUE(dialog.Create(ProjectPropertiesDlg::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
   run.Grab(dialog.m_hWnd);
@@ -79,6 +96,8 @@ std::vector<Shot> SettingsShotTable() {
        [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0x02000000); }},
       {"new-disc-project", "New disc project settings: name, photo display time, 16:9 and the disc type",
        [](ShotFixture& f, ShotRun& run) { NewDiscProjectShot(f, run); }},
+      {"disc-project-settings", "Disc project settings: the disc project's name, 16:9, resetting HD modifications",
+       [](ShotFixture& f, ShotRun& run) { DiscProjectSettingsShot(f, run); }},
   };
 }
 

@@ -14,40 +14,12 @@
 
 namespace {
 
-// "Movie information" is the movie's properties page; the other settings
-// commands go on to whoever installed them before.
-constexpr UINT kMovieInformation = 33087;
-FeatureCommandServices g_settingsBefore;
-
-bool CanRunSettings(UINT id, ProjektInfo* projekt) {
-  if (id == kMovieInformation) return projekt && projekt->pi_Type == PROJEKT_MOVIE;
-  auto* before = g_settingsBefore.canRun[static_cast<int32_t>(FeatureArea::Settings)];
-  return before ? before(id, projekt) : false;
-}
-
-bool RunSettings(UINT id, ProjektInfo* projekt, intptr_t argument) {
-  if (id == kMovieInformation) {
-    ShowMovieProperties(projekt, AfxGetMainWnd());
-    return projekt != nullptr;
-  }
-  auto* before = g_settingsBefore.run[static_cast<int32_t>(FeatureArea::Settings)];
-  return before ? before(id, projekt, argument) : false;
-}
-
 void InstallMoviePropertiesServices() {
   MoviePropertiesServiceSlot().Update([](MoviePropertiesServices& s) {
     s.saveProjektOrSaveAs = SaveProjektOrSaveAs;
     s.setRenderResolution = [](ProjektInfo* movie, int32_t width, int32_t height) {
       SetProjectRenderResolution(movie, SIZE{width, height}, movie->pi_AspectRatio, movie->pi_FrameRate, 7);
     };
-  });
-  constexpr int32_t settings = static_cast<int32_t>(FeatureArea::Settings);
-  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    if (features.run[settings] == RunSettings) return;
-    g_settingsBefore.canRun[settings] = features.canRun[settings];
-    g_settingsBefore.run[settings] = features.run[settings];
-    features.canRun[settings] = CanRunSettings;
-    features.run[settings] = RunSettings;
   });
 }
 

@@ -3,6 +3,7 @@
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/commands/DiscFillLevel.h"
+#include "arranger/view/MovieLoading.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/dialogs/ArrangementProperties.h"
 #include "model/records/ShellServices.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
+#include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 
@@ -41,6 +43,11 @@ constexpr int32_t kSettingsArea = static_cast<int32_t>(FeatureArea::Settings);
 constexpr UINT kProgramSettings = 32980, kEditingSettings = 33275, kSettingsFirstPage = 34290;
 // The disc type "Mini HD-DVD" was chosen: the offer to make the disc project 16:9.
 constexpr UINT kMiniHdDvdChosen = 34613;
+// "Disc project settings..." and "Movie information": one dialog, on its
+// disc project page or its movie information page.
+constexpr UINT kDiscProjectSettings = 33310, kMovieInformation = 33087;
+
+bool IsMovie(const ProjektInfo* projekt) { return projekt && projekt->pi_Type == PROJEKT_MOVIE; }
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -55,6 +62,7 @@ thread_local bool g_passing = false;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
   if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage) return true;
+  if (id == kDiscProjectSettings || id == kMovieInformation) return IsMovie(movie);
   if (g_passing || !Before().canRun[kSettingsArea]) return false;
   g_passing = true;
   const bool can = Before().canRun[kSettingsArea](id, movie);
@@ -67,6 +75,11 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
   if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
   if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);
+  if (id == kDiscProjectSettings || id == kMovieInformation) {
+    if (!IsMovie(movie)) return false;
+    ShowDiscProjectSettings(movie, id == kDiscProjectSettings ? 0 : 1);
+    return true;
+  }
   if (g_passing || !Before().run[kSettingsArea]) return false;
   g_passing = true;
   const bool done = Before().run[kSettingsArea](id, movie, argument);
@@ -96,6 +109,11 @@ void InstallSettingsDialogServices() {
     if (result >= 0) return result;
     LoadChosenDiscProject(request.path, RefreshDiscCaption);
     return 0;
+  });
+  // A loaded movie of another aspect ratio than the disc project's is
+  // adjusted or closed again, as the user chooses.
+  MovieLoadServiceSlot().Update([](MovieLoadServices& load) {
+    load.checkDiscAspect = [](ProjektInfo* movie) { return CheckLoadedMovieAspect(movie) == 1; };
   });
   SetAppHook("ApplyDefaultVideoFormat", [](intptr_t) -> intptr_t {
     ApplyDefaultVideoFormat(shell::GetActiveProjekt());

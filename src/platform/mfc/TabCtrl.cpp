@@ -54,3 +54,8 @@ int CTabCtrl::HitTest(TCHITTESTINFO* pHitTestInfo) const {
 void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) {
   ::SendMessage(m_hWnd, TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));
 }
+
+SIZE CTabCtrl::SetItemSize(SIZE size) {
+  const auto before = static_cast<DWORD>(::SendMessage(m_hWnd, TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+  return SIZE{static_cast<int16_t>(LOWORD(before)), static_cast<int16_t>(HIWORD(before))};
+}

@@ -23,4 +23,6 @@ class CTabCtrl : public CWnd {
   int SetCurSel(int nItem);
   int HitTest(TCHITTESTINFO* pHitTestInfo) const;
   void AdjustRect(BOOL bLarger, LPRECT lpRect);
+  // The size of every tab (TCS_FIXEDWIDTH); the size before.
+  SIZE SetItemSize(SIZE size);
 };

@@ -1,5 +1,5 @@
 // The tab control: tabs in one row from the left, each as wide as its text
-// and a margin; the current one stands two pixels taller and joins the page
+// and a margin (or all as wide as TCM_SETITEMSIZE says, with TCS_FIXEDWIDTH); the current one stands two pixels taller and joins the page
 // frame below. Left and right arrow keys move the current tab like clicks.
 #include "platform/ui/TabControl.h"
 
@@ -25,9 +25,16 @@ struct TabItem {
 struct TabState : ControlCore {
   std::vector<TabItem> items;
   int cur = -1;
+  SIZE itemSize{0, 0};  // from TCM_SETITEMSIZE; 0: from the text
 };
 
-int TabHeight(HWND h, TabState* st) { return ControlLineHeight(h, *st) + 6; }
+int TabHeight(HWND h, TabState* st) {
+  return st->itemSize.cy > 0 ? st->itemSize.cy : ControlLineHeight(h, *st) + 6;
+}
+
+bool FixedWidth(HWND h, const TabState* st) {
+  return st->itemSize.cx > 0 && (GetWindowLongPtr(h, GWL_STYLE) & TCS_FIXEDWIDTH);
+}
 
 RECT ItemRect(HWND h, TabState* st, int index) {
   if (index < 0 || index >= static_cast<int>(st->items.size())) return RECT{0, 0, 0, 0};
@@ -36,7 +43,7 @@ RECT ItemRect(HWND h, TabState* st, int index) {
   const int height = TabHeight(h, st);
   for (int i = 0;; ++i) {
     const std::string& t = st->items[static_cast<size_t>(i)].text;
-    const int w = TextWidth(dc.get(), t, 0, t.size()) + 2 * kTextMargin;
+    const int w = FixedWidth(h, st) ? st->itemSize.cx : TextWidth(dc.get(), t, 0, t.size()) + 2 * kTextMargin;
     if (i == index) return RECT{x, kRaise, x + w, kRaise + height};
     x += w;
   }
@@ -201,6 +208,12 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->cur = index;
       InvalidateRect(h, nullptr, TRUE);
       return previous;
+    }
+    case TCM_SETITEMSIZE: {
+      const SIZE before = st->itemSize;
+      st->itemSize = SIZE{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      InvalidateRect(h, nullptr, TRUE);
+      return MAKELPARAM(before.cx, before.cy);
     }
     case TCM_HITTEST: {
       auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);

@@ -20,8 +20,13 @@ constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
 constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
 constexpr UINT TCM_HITTEST = TCM_FIRST + 13;
 constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
+// lParam: MAKELPARAM(width, height) of every tab of a TCS_FIXEDWIDTH control
+// (a height of 0 keeps the text's); answers the size before.
+constexpr UINT TCM_SETITEMSIZE = TCM_FIRST + 41;
 constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
 constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
+
+constexpr DWORD TCS_FIXEDWIDTH = 0x0400;
 
 constexpr UINT TCIF_TEXT = 0x0001;
 constexpr UINT TCIF_IMAGE = 0x0002;

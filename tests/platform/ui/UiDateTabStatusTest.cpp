@@ -135,6 +135,33 @@ TEST_F(UiDateTabStatus, TabsAskTheParentBeforeTheyChange) {
   EXPECT_GT(page.top, third.bottom - 1);
 }
 
+TEST_F(UiDateTabStatus, FixedWidthTabsTakeTheSizeTheyAreGiven) {
+  for (DWORD style : {DWORD{0}, TCS_FIXEDWIDTH}) {
+    SCOPED_TRACE(style);
+    HWND tabs = Make(WC_TABCONTROL, style, RECT{10, 10, 310, 200});
+    for (const char* name : {"A", "A much longer one"}) {
+      TCITEM item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<char*>(name);
+      SendMessage(tabs, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0)),
+                  reinterpret_cast<LPARAM>(&item));
+    }
+    EXPECT_EQ(SendMessage(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(70, 0)), 0);
+    RECT first{}, second{};
+    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    ASSERT_TRUE(SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+    if (style & TCS_FIXEDWIDTH) {
+      EXPECT_EQ(first.right - first.left, 70);
+      EXPECT_EQ(second.right - second.left, 70);
+      EXPECT_EQ(second.left, first.right);
+    } else {
+      // Without the style each tab stays as wide as its text.
+      EXPECT_GT(second.right - second.left, first.right - first.left);
+    }
+    EXPECT_EQ(SendMessage(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(90, 0)), MAKELPARAM(70, 0));
+  }
+}
+
 TEST_F(UiDateTabStatus, StatusPanesHaveTextsRectsAndOwnerValues) {
   HWND bar = Make(STATUSCLASSNAME, 0, RECT{0, 0, 0, 0});
   int rights[3] = {100, 220, -1};
