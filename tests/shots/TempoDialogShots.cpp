@@ -11,6 +11,7 @@
 #include "core/samples/SamplePages.h"
 #include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "gui/legacy/LegacyControlServices.h"
@@ -150,12 +151,90 @@ void BpmFinderShot(ShotFixture& f, ShotRun& run) {
   DeleteProjekt(media);
 }
 
+class WizardShotDialog : public CDlgBPMWizzard {
+ public:
+  using CDlgBPMWizzard::CDlgBPMWizzard;
+  void PostNcDestroy() override {}
+};
+
+// The BPM and bar wizard on a click track after twelve seconds of its
+// preview, locked, on the page of `stage` (0 analysis, 1 tempo, 3 bars, 4
+// actions with "Split object" chosen).
+void BpmWizardShot(ShotFixture& f, ShotRun& run, int stage) {
+  constexpr int32_t kRate = 44100, kFrames = kRate * 20;
+  ProjektInfo* media = ClickMedia(kFrames, true, kRate / 4);
+  ASSERT_NE(media, nullptr);
+  auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+  PlayListEntry* object = f.SoundObject();
+  object->ple_SourceProjekt = media;
+  object->ple_StartSample = 0;
+  object->ple_EndSample = kFrames;
+  ProgramFolderPictures pictures;
+  GetBPMDialogState() = BPMDialogState{};
+  ResetBPMDialogState();
+  BPMDialogState& s = GetBPMDialogState();
+  s.bs_Arrangement = f.movie;
+  s.bs_Object = object;
+  s.bs_Flags |= BPMS_SPLIT_SETS_MOVIE_TEMPO | BPMS_ADAPT_SETS_MOVIE_TEMPO | BPMS_MARK_TEMPO_FILE | BPMS_BOX_2261 |
+                BPMS_BOX_2264;
+  media->pi_RangeInfo.ri_Left = s.bs_StartMarker = 0;
+  media->pi_RangeInfo.ri_Right = s.bs_EndMarker = kFrames;
+  s.bs_Result.ar_AnalysisEnd = kFrames;
+  s.bs_ViewWindow = 7 * kRate;
+  track->si_View[0].siv_StartSample = 0;
+  track->si_View[0].siv_EndSample = 7 * kRate;
+  const BpmPreviewPlayer saved = GetBpmPreviewPlayer();
+  GetBpmPreviewPlayer() = {[](ProjektInfo*, HWND) { return true; }, [] {}};
+  {
+    WizardShotDialog dialog(media, track, &f.owner, 0);
+    ASSERT_TRUE(dialog.Create(CDlgBPMWizzard::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    std::vector<int16_t> buffer(2 * 4096);
+    for (int32_t i = 0; i < 6 * kRate / 4096; ++i) {
+      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+      GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096);
+    }
+    dialog.SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
+    JxPumpMessages();
+    while (dialog.Stage() < stage) {
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgBPMWizzard::kNext, BN_CLICKED), 0);
+      JxPumpMessages();
+    }
+    if (stage == 4) {
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgBPMWizzard::kModeSplit, BN_CLICKED), 0);
+      JxPumpMessages();
+    }
+    dialog.RedrawWave();
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.SendMessage(WM_CLOSE, 0, 0);
+    dialog.DestroyWindow();
+  }
+  GetBpmPreviewPlayer() = saved;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    GetPlaybackBeatTracker() = PlaybackBeatTracker{};
+  }
+  GetBPMDialogState() = BPMDialogState{};
+  object->ple_SourceProjekt = nullptr;
+  DeleteProjekt(media);
+}
+
 std::vector<Shot> TempoDialogShotTable() {
   return {
       {"loop-finder", "Loop Finder on a click track: one bar of 120 BPM between the markers",
        [](ShotFixture& f, ShotRun& run) { LoopFinderShot(f, run); }},
       {"bpm-finder", "BPM finder locked on a click track at 120 BPM, its bar raster over the wave",
        [](ShotFixture& f, ShotRun& run) { BpmFinderShot(f, run); }},
+      {"bpm-wizard-analysis", "BPM and bar wizard, first page: a click track analysed and locked at 120 BPM",
+       [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, 0); }},
+      {"bpm-wizard-tempo", "BPM and bar wizard, tempo page: the candidates, double and half, the tap area",
+       [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, 1); }},
+      {"bpm-wizard-bars", "BPM and bar wizard, bar page: the beat on which bars start, bars red in the raster",
+       [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, 3); }},
+      {"bpm-wizard-actions", "BPM and bar wizard, last page with \"Split object\" chosen",
+       [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, 4); }},
   };
 }
 

@@ -3,16 +3,23 @@
 #include <cstdint>
 
 #include "app/document/commands/FeatureForwards.h"
+#include "core/system/Requesters.h"
 #include "dsp/bpm/BpmFinderDialog.h"
+#include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
+#include "model/records/ShellServices.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 
 namespace {
 
 constexpr int32_t kToolsArea = static_cast<int32_t>(FeatureArea::AudioTools);
-constexpr UINT kBpmFinder = 33425, kLoopFinder = 33427;
+constexpr UINT kBpmFinder = 33425, kLoopFinder = 33427, kBpmWizard = 33625, kBeatRaster = 34177;
+constexpr UINT kStrNotSound = 5645, kStrNoObject = 5637;
+constexpr uint32_t kSoundKinds = 0x01 | 0x02 | 0x08 | 0x20;
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -20,14 +27,39 @@ FeatureCommandServices& Before() {
   return before;
 }
 
+// The wizard for the movie's current object: 33625 to find the tempo and
+// bars, 34177 to edit the raster the media already carries.
+bool RunWizard(UINT id, ProjektInfo* movie) {
+  PlayListEntry* object = shell::GetCurrentObject();
+  if (!object) {
+    if (id == kBeatRaster) ShowMessageById(kStrNoObject, RequesterBox::kOk);
+    return true;
+  }
+  if (id == kBpmWizard && !(ObjectKind(object) & kSoundKinds)) {
+    ShowMessageById(kStrNotSound, RequesterBox::kOk);
+    return true;
+  }
+  OpenBPMWizzard(object->ple_SourceProjekt, movie, id == kBeatRaster, 0, object);
+  return true;
+}
+
+// The musical cut adjustment's assistant on its sound object.
+int32_t OpenTempoWizard(PlayListEntry* object) {
+  if (!object || !object->ple_SourceProjekt) return 0;
+  ProjektInfo* movie = GetProjektOfObject(object);
+  return OpenBPMWizzard(object->ple_SourceProjekt, movie, false, 1, object) != 0.0 ? 1 : 0;
+}
+
 bool CanRun(UINT id, ProjektInfo* movie) {
   if (id == kLoopFinder || id == kBpmFinder) return FindFirstTempoObject(movie) != nullptr;
+  if (id == kBpmWizard || id == kBeatRaster) return movie != nullptr;
   return Before().canRun[kToolsArea] && Before().canRun[kToolsArea](id, movie);
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kLoopFinder) return OpenLoopFinder(movie);
   if (id == kBpmFinder) return OpenBpmFinder(movie);
+  if (id == kBpmWizard || id == kBeatRaster) return RunWizard(id, movie);
   return Before().run[kToolsArea] && Before().run[kToolsArea](id, movie, argument);
 }
 
@@ -42,5 +74,6 @@ void InstallTempoCommandServices() {
     features.run[kToolsArea] = Run;
   });
   PlaybackServiceSlot().Update([](PlaybackServices& playback) { playback.isTempoFinderOpen = IsTempoDialogOpen; });
+  ShellServiceSlot().Update([](ShellServices& shell) { shell.openTempoWizard = OpenTempoWizard; });
   InstallTempoPreviewFeeder();
 }

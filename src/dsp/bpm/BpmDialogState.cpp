@@ -49,6 +49,7 @@ void ResetBPMDialogState() {
   s.bs_FirstTick = false;
   s.bs_Arrangement = nullptr;
   s.bs_Object = nullptr;
+  s.bs_MixdownObject = nullptr;
   s.bs_PlayPosition = -1;
   s.bs_TempoTaken = 0.0;
   s.bs_Flags = BPMS_GUARD;
@@ -222,6 +223,36 @@ bool SelectAlternative(int32_t index) {
   TakeEntry(&s.bs_Result, c);
   return true;
 }
+
+bool GetSelectedCandidate(int32_t* index, int32_t* count) {
+  const BPMDialogState& s = GetBPMDialogState();
+  if (index) *index = s.bs_Result.ar_Candidate;
+  if (count) *count = s.bs_Result.ar_CandidateCount;
+  return ValidSelection(s);
+}
+
+bool GetSelectedAlternative(int32_t* current, int32_t* count) {
+  const BPMDialogState& s = GetBPMDialogState();
+  if (!ValidSelection(s)) return false;
+  const BPMCandidate& c = s.bs_Candidates[s.bs_Result.ar_Candidate];
+  int32_t used = 0;
+  for (int32_t a : c.bc_Alternatives) used += a != kBeatNone;
+  if (count) *count = used;
+  if (current && used > 0) *current = s.bs_Result.ar_Alternative;
+  return true;
+}
+
+bool SetBarStartBeat(int32_t beat, int32_t beatsPerBar) {
+  BPMDialogState& s = GetBPMDialogState();
+  beatsPerBar = std::max(1, beatsPerBar);
+  const bool inRange = beat >= 0 && beat < beatsPerBar;
+  const int32_t clamped = std::clamp(beat, 0, beatsPerBar - 1);
+  s.bs_Result.ar_BarStartBeat = s.bs_Result.ar_BarStartBeat2 = clamped;
+  s.bs_Result.ar_NewBarStart = 0;
+  return inRange;
+}
+
+int32_t GetBarStartBeat() { return GetBPMDialogState().bs_Result.ar_BarStartBeat; }
 
 float ApplyFinderTempoText(const std::string& text, std::string* shown) {
   float tempo = static_cast<float>(std::strtod(text.c_str(), nullptr));

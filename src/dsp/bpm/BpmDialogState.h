@@ -27,8 +27,18 @@ enum : uint32_t {
   BPMS_SPLIT_SETS_MOVIE_TEMPO = 0x800,
   BPMS_ADAPT_SETS_MOVIE_TEMPO = 0x1000,
   BPMS_ADAPT_OBJECT = 0x2000,
+  BPMS_BOX_2261 = 0x100,
+  BPMS_BOX_2263 = 0x200,
+  BPMS_BOX_2264 = 0x400,
+  BPMS_ADAPT_STRETCH = 0x10000,
+  BPMS_ADAPT_RESAMPLE = 0x20000,
+  BPMS_ADAPT_MIXDOWN = 0x40000,
   BPMS_RESTORE_TEMPO_FACTOR = 0x100000,
   BPMS_ACTION_RUNS = 0x200000,
+  BPMS_MARK_TEMPO_FILE = 0x400000,
+  BPMS_TEMPORARY_RASTER = 0x800000,
+  BPMS_FIRST_PART_ONLY = 0x1000000,
+  BPMS_ALL_PARTS = 0x4000000,
 };
 
 // Caller flags of the wizard's entry.
@@ -67,6 +77,10 @@ struct BPMDialogState {
   double bs_TempoTaken = 0.0;
   ProjektInfo* bs_Arrangement = nullptr;
   PlayListEntry* bs_Object = nullptr;
+  PlayListEntry* bs_MixdownObject = nullptr;
+  // The media project of the open wizard, and whether its preview plays.
+  ProjektInfo* bs_Media = nullptr;
+  bool bs_Previewing = false;
   bool bs_AnalysisDone = false;
   bool bs_DetectedTempoUsed = false;
   int32_t bs_PlayPosition = -1;
@@ -130,6 +144,14 @@ bool FindCandidateInRange(float low, float high, bool select);
 bool HasDoubleTempoCandidate(bool select);
 bool HasHalfTempoCandidate(bool select);
 bool SelectAlternative(int32_t index);
+// The selected candidate and the count; false without a valid selection.
+bool GetSelectedCandidate(int32_t* index, int32_t* count);
+// The current alternative of the selected candidate and their count.
+bool GetSelectedAlternative(int32_t* current, int32_t* count);
+// Stores the beat (clamped to the bar) on which bars start and unlocks the
+// tracker; true when the beat was in range.
+bool SetBarStartBeat(int32_t beat, int32_t beatsPerBar);
+int32_t GetBarStartBeat();
 
 // The BPM finder's tempo field: the typed text as a tempo within 20 .. 300
 // (a candidate within 3.5 BPM is selected); the corrected text shown.

@@ -17,6 +17,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "dsp/bpm/WizardActions.h"
@@ -531,4 +532,6 @@ bool OpenBpmFinder(ProjektInfo* movie) {
   return true;
 }
 
-bool IsTempoDialogOpen() { return OpenFinder() != nullptr || GetOpenFindBPMDialog() != nullptr; }
+bool IsTempoDialogOpen() {
+  return OpenFinder() != nullptr || GetOpenFindBPMDialog() != nullptr || GetOpenBPMWizard() != nullptr;
+}

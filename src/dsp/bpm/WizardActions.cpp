@@ -1,6 +1,8 @@
 #include "dsp/bpm/WizardActions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,14 @@
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/edit/SplitDelete.h"
+#include "model/edit/TempoVolume.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "dsp/tempo/TempoCore.h"
 #include "records/Marker.h"
 #include "records/MinNode.h"
 #include "records/PlayListEntry.h"
@@ -24,6 +34,7 @@ namespace {
 constexpr UINT kStrRatio = 1737;
 constexpr uint32_t kPieceMark = 0x2000000;  // ple_Flags2: a piece of a split at bars
 constexpr uint32_t kTempoSet = 0x800;       // ple_Flags: the object's tempo is known
+constexpr uint32_t kTempoFileFlag = 0x1000;  // pi_Flags: the file carries tempo information
 
 }  // namespace
 
@@ -139,4 +150,140 @@ bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* ob
     right->ple_Flags |= kTempoSet;
   }
   return cuts > 0;
+}
+
+namespace {
+
+double ResultTempo() { return GetBPMDialogState().bs_TempoTaken; }
+
+void StopWizardPreview() {
+  if (GetBPMDialogState().bs_Previewing) {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    GetPlaybackBeatTracker().Stop();
+  }
+}
+
+// Stretch (flags 277) or resample (269) the object from its tempo to the
+// movie's; the object then starts on the nearest bar line.
+bool ChangeObjectTempo(PlayListEntry* object, ProjektInfo* movie, uint32_t flags) {
+  BPMDialogState& s = GetBPMDialogState();
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  const double tempo = ResultTempo();
+  if (!media || !movie || tempo == 0.0) return false;
+  StopWizardPreview();
+  int32_t a = GetFirstBarPosition(media);
+  if (a < 0) a = s.bs_Result.ar_RefPosition;
+  const double movieTempo = movie->pi_BPM > 1.0 ? movie->pi_BPM : 1.0;
+  if (!SetPlayListEntryTSPSResParams(object, static_cast<float>(movieTempo / tempo), 0.0f, flags, movie)) return true;
+  const float f = GetPlayListEntryTempoFactor(object, 256, movie);
+  StretchObjectToTempo(movie, object, f, 0);
+  object->ple_BPM = static_cast<float>(movie->pi_BPM);
+  object->ple_Flags |= kTempoSet;
+  s.bs_SampleRate = std::max(1, media->pi_Periods);
+  const double at = (f > 0.0f ? a / f : a) + object->ple_StartZeit - object->ple_StartSample;
+  const int32_t d = FindNearestBarOffset(media, movie, static_cast<int32_t>(at), movie->pi_BPM, nullptr, nullptr);
+  if (d != 0) MoveObjectInMovie(object, d, true);
+  CreateUndoProjekt(movie);
+  views::RedrawProjektViews(movie, 1);
+  IncProjektChangeCount(movie);
+  ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
+  return true;
+}
+
+}  // namespace
+
+bool WriteWizardResultToSample(ProjektInfo* media) {
+  if (!media || !media->pi_SampleInfoList.mlh_Head || !media->pi_SampleInfoList.mlh_Head->mln_Succ) return false;
+  WriteBeatRasterToSample(media);
+  if (TempoCoreContinueFlag().load() == 0) {
+    RemoveDspMarkersInRange(media, 0, media->pi_Size, false, DME_QUARTER);
+    return false;
+  }
+  const uint32_t flags = GetBPMDialogState().bs_Flags;
+  if (flags & BPMS_TEMPORARY_RASTER) return false;
+  shell::SaveNewMediaProjekt(media, false);
+  if (flags & (BPMS_ACTION_FILE_ONLY | BPMS_MARK_TEMPO_FILE)) media->pi_Flags |= kTempoFileFlag;
+  return false;
+}
+
+bool ApplyBPMToMovie(PlayListEntry* object, ProjektInfo* movie) {
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  const double tempo = ResultTempo();
+  if (!media || !movie || tempo == 0.0) return false;
+  media->pi_BPM = tempo;
+  if (std::fabs(GetProjectBPM(&media->pi_PiRv, 0) - tempo) >= 1e-6) SetProjectBPM(&media->pi_PiRv, tempo, false);
+  SetPlayListEntryTSPSResParams(object, 1.0f, 0.0f, 5, movie);
+  media->pi_BPMAdaptRealtime = 0.0;
+  media->pi_BPMInitial = 0.0;
+  media->pi_BPMMultipleToVIP = 1.0;
+  const int32_t adapted = AdaptProjektToTempo(movie, tempo, 0.0, object);
+  if (adapted == 0) {
+    if (movie->pi_BPMInitial < 2.0) movie->pi_BPMInitial = tempo;
+    CreateUndoProjekt(movie);
+    views::RedrawProjektViews(movie, 1);
+    IncProjektChangeCount(movie);
+  } else if (adapted == static_cast<int32_t>(E_FAIL)) {
+    return false;
+  }
+  ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
+  return true;
+}
+
+bool StretchObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie) {
+  return ChangeObjectTempo(object, movie, 277);
+}
+
+bool ResampleObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie) {
+  return ChangeObjectTempo(object, movie, 269);
+}
+
+bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie) {
+  SetBPMStateFlags(BPMS_BOX_2261);
+  ClearBPMStateFlags(BPMS_BOX_2263 | BPMS_BOX_2264 | BPMS_SPLIT_SETS_MOVIE_TEMPO);
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!SplitObjectAtBars(media, movie, object, ResultTempo())) return false;
+  ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
+  return false;
+}
+
+bool AdaptObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie) {
+  const uint32_t flags = GetBPMDialogState().bs_Flags;
+  bool done = false;
+  if (flags & BPMS_ADAPT_STRETCH)
+    done = StretchObjectToMovieTempo(object, movie);
+  else if (flags & BPMS_ADAPT_RESAMPLE)
+    done = ResampleObjectToMovieTempo(object, movie);
+  else if (flags & BPMS_ADAPT_MIXDOWN)
+    done = MixdownObjectAtBars(object, movie);
+  if (done && movie && movie->pi_BPMInitial < 2.0) movie->pi_BPMInitial = movie->pi_BPM;
+  return done;
+}
+
+void ApplyWizardResult(PlayListEntry* object, ProjektInfo* movie) {
+  BPMDialogState& s = GetBPMDialogState();
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!object || !movie || !media) return;
+  s.bs_MixdownObject = nullptr;
+  SetBPMStateFlags(BPMS_ACTION_RUNS);
+  const double tempo = ResultTempo();
+  if (IsValidBPM(tempo)) SetProjectBPM(&media->pi_PiRv, tempo, false);
+  if (s.bs_Flags & BPMS_ACTION_SPLIT) {
+    if (HasQDspMarkers(media, 1)) {
+      if (s.bs_Flags & BPMS_SPLIT_SETS_MOVIE_TEMPO)
+        ApplyBPMToMovie(object, movie);
+      else if (movie->pi_BPMInitial < 2.0)
+        movie->pi_BPMInitial = movie->pi_BPM;
+      if (SplitObjectAtBars(media, movie, object, tempo)) ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
+    }
+  } else if (s.bs_Flags & BPMS_ACTION_ADAPT) {
+    if (s.bs_Flags & BPMS_ADAPT_SETS_MOVIE_TEMPO)
+      ApplyBPMToMovie(object, movie);
+    else if (s.bs_Flags & BPMS_ADAPT_OBJECT)
+      AdaptObjectToMovieTempo(object, movie);
+  }
+  if (s.bs_Flags & BPMS_TEMPORARY_RASTER) {
+    RemoveDspMarkersInRange(media, 0, media->pi_Size, false, DME_QUARTER);
+    ClearBPMStateFlags(BPMS_TEMPORARY_RASTER);
+  }
+  ClearBPMStateFlags(BPMS_ACTION_RUNS);
 }

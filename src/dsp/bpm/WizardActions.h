@@ -25,3 +25,19 @@ int32_t GetFirstBarPosition(ProjektInfo* media);
 // marks them; false when it was refused (the ratio question), there is
 // nothing to split with (no raster), or no cut was made.
 bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo);
+
+// The raster written into the media for good (the file then carries its
+// tempo) or, with the temporary-raster flag, only for the action; false.
+bool WriteWizardResultToSample(ProjektInfo* media);
+// The wizard's final action on the object and its movie, by the state's
+// mode: split at bars, adapt the speed or the movie's tempo.
+void ApplyWizardResult(PlayListEntry* object, ProjektInfo* movie);
+// The movie takes the result's tempo (the object keeps its own speed).
+bool ApplyBPMToMovie(PlayListEntry* object, ProjektInfo* movie);
+// Adapts the object to the movie's tempo by the chosen kind.
+bool AdaptObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie);
+bool StretchObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie);
+bool ResampleObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie);
+// Splits the object at its bars; the mixdown of the pieces into a new media
+// file waits for the audio engine's mixdown into an object. False.
+bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie);

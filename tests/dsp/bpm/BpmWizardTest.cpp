@@ -1,0 +1,498 @@
+// The BPM and bar wizard on a click track's object, driven by clicks and
+// keys: the analysis and the preview on the first page, the tracker's lock,
+// the tempo candidates, taps, the bar start, the actions of the last page,
+// and the whole run through its entry, which splits the object at its bars
+// or gives the movie the tempo.
+#include "dsp/bpm/BpmWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../dialogs/DialogInput.h"
+#include "audio/MovieFixture.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmTestSounds.h"
+#include "dsp/bpm/PlaybackBeatTracker.h"
+#include "model/edit/BeatMarkers.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "support/ModalSteps.h"
+#include "support/ProgramPump.h"
+
+namespace bpmtest {
+namespace {
+
+class WizardProbe : public CDlgBPMWizzard {
+ public:
+  using CDlgBPMWizzard::CDlgBPMWizzard;
+  void PostNcDestroy() override {}
+};
+
+PlayListEntry*& CurrentObject() {
+  static PlayListEntry* current = nullptr;
+  return current;
+}
+
+class BpmWizardTest : public audiotest::MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    JxSetScreens({RECT{0, 0, 1280, 1024}});
+    GetBPMDialogState() = BPMDialogState{};
+    ResetBPMDialogState();
+    savedPlayer_ = GetBpmPreviewPlayer();
+    GetBpmPreviewPlayer() = {[](ProjektInfo*, HWND) { return true; }, [] {}};
+    savedFlags4_ = ProgramSettings.Flags4;
+    ProgramSettings.Flags4 &= ~0x201u;
+    ASSERT_TRUE(NewMovie(1, 44100 * 40));
+    movie_->pi_BPM = 100.0;
+    sound_ = ClickTrack(120, 44100, 20.0);
+    source_ = NewSource("wizard", sound_.samples, 2);
+    ASSERT_NE(source_, nullptr);
+    media_.back()->pi_Periods = 44100;
+    object_ = AddObject(0, 44100, sound_.frames, source_, 0);
+    object_->ple_SourceProjekt = media_.back();
+    std::snprintf(object_->ple_Name, sizeof object_->ple_Name, "%s", "Drums");
+    CurrentObject() = object_;
+    ShellServices shell;
+    shell.getActiveProjekt = [] { return static_cast<ProjektInfo*>(nullptr); };
+    shell.getCurrentObject = [] { return CurrentObject(); };
+    savedShell_ = ShellServiceSlot().Exchange(shell);
+  }
+  void TearDown() override {
+    if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+    CWnd::DeleteTempMap();
+    jxtest::ModalSteps::Disarm();
+    JxUseManualClock(false);
+    ShellServiceSlot().Exchange(savedShell_);
+    GetBpmPreviewPlayer() = savedPlayer_;
+    ProgramSettings.Flags4 = savedFlags4_;
+    {
+      // The program's one tracker as the next test expects it.
+      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+      GetPlaybackBeatTracker() = PlaybackBeatTracker{};
+    }
+    GetBPMDialogState() = BPMDialogState{};
+    MovieTest::TearDown();
+  }
+  ProjektInfo* Media() { return media_.back(); }
+  // The state as the entry leaves it for the object's range.
+  void Prepare(uint32_t flags) {
+    BPMDialogState& s = GetBPMDialogState();
+    s.bs_Arrangement = movie_;
+    s.bs_Object = object_;
+    s.bs_Flags |= flags | BPMS_ADAPT_SETS_MOVIE_TEMPO | BPMS_SPLIT_SETS_MOVIE_TEMPO | BPMS_MARK_TEMPO_FILE;
+    Media()->pi_RangeInfo.ri_Left = s.bs_StartMarker = 0;
+    Media()->pi_RangeInfo.ri_Right = s.bs_EndMarker = sound_.frames;
+    s.bs_Result.ar_AnalysisStart = 0;
+    s.bs_Result.ar_AnalysisEnd = sound_.frames;
+    s.bs_ViewWindow = 7 * 44100;
+  }
+  void Open(uint32_t callerFlags = 0, uint32_t flags = 0) {
+    Prepare(flags);
+    dialog_ = std::make_unique<WizardProbe>(Media(), source_, nullptr, callerFlags);
+    dialog_->m_clock = [this] { return now_; };
+    ASSERT_TRUE(dialog_->Create(CDlgBPMWizzard::IDD, nullptr));
+    dialog_->ShowWindow(SW_SHOW);
+    jxtest::PumpAsTheProgram();  // the first page analyses and plays at once
+  }
+  // Seconds of the preview as the audio output plays them, then a tick.
+  void Play(double seconds) {
+    std::vector<int16_t> buffer(2 * 4096);
+    for (int32_t i = 0; i < seconds * 44100 / 4096; ++i) {
+      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+      ASSERT_TRUE(GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096));
+    }
+    now_ += static_cast<int64_t>(seconds * 1000);
+    dialog_->SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
+    jxtest::PumpAsTheProgram();
+  }
+  CWnd* Page() {
+    StackedPageRecord* page = dialog_->GetActivePage();
+    return page ? page->page : nullptr;
+  }
+  std::string Text(CWnd* window, int id) {
+    char text[512] = {};
+    window->GetDlgItemText(id, text, sizeof text);
+    return text;
+  }
+  bool Enabled(CWnd* window, int id) { return window->GetDlgItem(id)->IsWindowEnabled(); }
+  bool Visible(CWnd* window, int id) { return window->GetDlgItem(id)->IsWindowVisible(); }
+  void Click(CWnd* window, int id) { dialogtest::Click(*window, id); }
+  void Key(int vk) {
+    JxInputKey(vk, true);
+    jxtest::PumpAsTheProgram();
+    JxInputKey(vk, false);
+    jxtest::PumpAsTheProgram();
+  }
+  // The share of the control's pixels in the colour (0x00BBGGRR).
+  double Share(CWnd* window, int id, uint32_t colour) {
+    const QImage image = JxReadWindowPixels(window->GetDlgItem(id)->GetSafeHwnd(), true);
+    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    int64_t n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+    return image.isNull() ? 0.0 : static_cast<double>(n) / (image.width() * image.height());
+  }
+  std::vector<PlayListEntry*> Pieces() {
+    std::vector<PlayListEntry*> pieces;
+    for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ)
+      pieces.push_back(reinterpret_cast<PlayListEntry*>(o));
+    return pieces;
+  }
+  // Through the first page, locked, to the page of `stage`.
+  void LockAndGoTo(int stage) {
+    Open();
+    Play(12.0);
+    while (dialog_->Stage() < stage) Click(dialog_.get(), CDlgBPMWizzard::kNext);
+    ASSERT_EQ(dialog_->Stage(), stage);
+  }
+
+  TestSound sound_;
+  SampleInfo* source_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+  std::unique_ptr<WizardProbe> dialog_;
+  int64_t now_ = 100000;
+  BpmPreviewPlayer savedPlayer_;
+  ShellServices savedShell_;
+  uint32_t savedFlags4_ = 0;
+};
+
+TEST_F(BpmWizardTest, TheFirstPageAnalysesPlaysAndLocks) {
+  Open();
+  EXPECT_EQ(dialog_->Stage(), 0);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTitle), "Phase 1 - Automatic analysis");
+  EXPECT_TRUE(GetBPMDialogState().bs_AnalysisDone);
+  EXPECT_TRUE(dialog_->Previewing());
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kStatus).rfind("Playing - 00:20", 0), 0u);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTempo), "120.000 BPM");
+  EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+  EXPECT_FALSE(Enabled(dialog_.get(), CDlgBPMWizzard::kBack));
+  // Not locked yet: the shortcuts wait, the tempo is on red.
+  EXPECT_FALSE(Enabled(dialog_.get(), CDlgBPMWizzard::kToBars));
+  EXPECT_GT(Share(dialog_.get(), CDlgBPMWizzard::kTempo, 0x0000FF), 0.5);
+  Play(12.0);
+  EXPECT_TRUE(TestBPMStateFlags(BPMS_LOCKED));
+  EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kToBars));
+  EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kToTempo));
+  EXPECT_GT(Share(dialog_.get(), CDlgBPMWizzard::kTempo, 0x00FF00), 0.5);
+  // The wave display scrolled to the play position.
+  EXPECT_GE(GetBPMDialogState().bs_PlayPosition, 12 * 44100 - 8192);
+  EXPECT_LE(source_->si_View[0].siv_StartSample, GetBPMDialogState().bs_PlayPosition);
+  EXPECT_GE(source_->si_View[0].siv_EndSample, GetBPMDialogState().bs_PlayPosition);
+  // The space bar stops and starts again.
+  Key(VK_SPACE);
+  EXPECT_FALSE(dialog_->Previewing());
+  Key(VK_SPACE);
+  EXPECT_TRUE(dialog_->Previewing());
+}
+
+TEST_F(BpmWizardTest, ThePreviewStopsAtTheEndOfTheRange) {
+  Open();
+  Play(0.1);
+  Play(20.5);
+  EXPECT_FALSE(dialog_->Previewing());
+  EXPECT_EQ(GetBPMDialogState().bs_PlayPosition, 0);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kStatus), "");
+}
+
+TEST_F(BpmWizardTest, TheTempoPageOffersTheCandidatesTheirHalfAndDoubleAndTheRestore) {
+  LockAndGoTo(1);
+  BPMDialogState& s = GetBPMDialogState();
+  CWnd* page = Page();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTitle), "Phase 1 - Tempo & off beat correction");
+  EXPECT_EQ(Text(page, CDBWPhase2::kStatus), "Locked 120.0, Tapped - ");
+  HWND combo = page->GetDlgItem(CDBWPhase2::kTempoCombo)->GetSafeHwnd();
+  const int rows = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(rows, s.bs_Result.ar_CandidateCount);
+  const int row = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  ASSERT_GE(row, 0);
+  char text[32] = {};
+  ::SendMessage(combo, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "120.000");
+  // Three candidates: 120 has a half and a double, 60 only a double.
+  s.bs_Candidates[0].bc_Tempo = 60.0f;
+  s.bs_Candidates[1].bc_Tempo = 120.0f;
+  s.bs_Candidates[2].bc_Tempo = 240.0f;
+  s.bs_Result.ar_CandidateCount = 3;
+  ASSERT_TRUE(SelectCandidate(1));
+  s.bs_Saved = s.bs_Result;
+  Click(dialog_.get(), CDlgBPMWizzard::kBack);
+  Click(dialog_.get(), CDlgBPMWizzard::kNext);
+  page = Page();
+  EXPECT_TRUE(Enabled(page, CDBWPhase2::kDouble));
+  EXPECT_TRUE(Enabled(page, CDBWPhase2::kHalf));
+  Click(page, CDBWPhase2::kHalf);
+  EXPECT_EQ(s.bs_Result.ar_Tempo, 60.0f);
+  EXPECT_TRUE(Enabled(page, CDBWPhase2::kDouble));
+  EXPECT_FALSE(Enabled(page, CDBWPhase2::kHalf));
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTempo), " 60.000 BPM");
+  Click(page, CDBWPhase2::kRestore);
+  EXPECT_EQ(s.bs_Result.ar_Tempo, 120.0f);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTempo), "120.000 BPM");
+}
+
+TEST_F(BpmWizardTest, TTapsOnTheTempoPageOnly) {
+  Open();
+  Play(1.0);
+  Key('T');
+  EXPECT_TRUE(GetBPMDialogState().bs_TapList.empty());  // the first page does not tap
+  Click(dialog_.get(), CDlgBPMWizzard::kNext);
+  ASSERT_EQ(dialog_->Stage(), 1);
+  dialog_->GetDlgItem(CDlgBPMWizzard::kNext)->SetFocus();
+  for (int i = 0; i < 5; ++i) {
+    Key('T');
+    now_ += 500;
+  }
+  const BPMDialogState& s = GetBPMDialogState();
+  // A press starts the sequence; taps at 0, 500, 1000 and 1500 ms follow.
+  EXPECT_EQ(s.bs_Result.ar_TapCount, 4);
+  EXPECT_EQ(s.bs_Result.ar_TapSpan, 1500 / 4);
+  EXPECT_EQ(s.bs_TapList.size(), 5u);
+  // Two seconds without a tap clear the sequence.
+  dialog_->SendMessage(WM_TIMER, BPM_TIMER_TAP_RESET, 0);
+  EXPECT_TRUE(s.bs_TapList.empty());
+  EXPECT_EQ(s.bs_Tap.tp_Counter, -1);
+}
+
+TEST_F(BpmWizardTest, TheBarPageSetsTheBeatOnWhichBarsStart) {
+  LockAndGoTo(3);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTitle), "Phase 2 - Set bar start");
+  CWnd* page = Page();
+  EXPECT_EQ(page->IsDlgButtonChecked(CDBWPhase4::kFirstBeat), BST_CHECKED);
+  Click(page, CDBWPhase4::kFirstBeat + 2);
+  EXPECT_EQ(GetBarStartBeat(), 2);
+  EXPECT_EQ(GetBPMDialogState().bs_Result.ar_BarStartBeat2, 2);
+  // The preview stops on the way to the last page.
+  Click(dialog_.get(), CDlgBPMWizzard::kNext);
+  EXPECT_EQ(dialog_->Stage(), 4);
+  EXPECT_FALSE(dialog_->Previewing());
+  // Back returns to the bar page and keeps the choice.
+  Click(dialog_.get(), CDlgBPMWizzard::kBack);
+  EXPECT_EQ(dialog_->Stage(), 3);
+  EXPECT_EQ(Page()->IsDlgButtonChecked(CDBWPhase4::kFirstBeat + 2), BST_CHECKED);
+}
+
+TEST_F(BpmWizardTest, TheLastPageShowsTheSwitchesOfTheChosenAction) {
+  LockAndGoTo(4);
+  CWnd* page = Page();
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kNext), "Appy");
+  // "Only apply file information." is chosen at the start.
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CDlgBPMWizzard::kModeFile), BST_CHECKED);
+  EXPECT_EQ(Text(page, CDBWPhase5::kTitle), "Only apply file information.");
+  EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+  const struct {
+    int mode;
+    const char* title;
+    std::vector<int> shown, hidden;
+  } cases[] = {
+      {CDlgBPMWizzard::kModeSplit, "Split object", {2261, 2263, 2264, 2265, 2272, 2273, 2274, 2271, 2260},
+       {2266, 2267, 2268, 2269, 2270}},
+      {CDlgBPMWizzard::kModeAdapt, "Adapt speed", {2266, 2267, 2268, 2269, 2270, 2272, 2274},
+       {2261, 2263, 2264, 2265, 2273, 2271, 2260}},
+      {CDlgBPMWizzard::kModeFile, "Only apply file information.", {2274},
+       {2261, 2265, 2266, 2267, 2268, 2272, 2273, 2271}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Click(dialog_.get(), c.mode);
+    EXPECT_EQ(Text(page, CDBWPhase5::kTitle), c.title);
+    for (int id : c.shown) EXPECT_TRUE(Visible(page, id)) << id;
+    for (int id : c.hidden) EXPECT_FALSE(Visible(page, id)) << id;
+  }
+  // The two selection switches exclude each other.
+  Click(dialog_.get(), CDlgBPMWizzard::kModeSplit);
+  Click(page, 2273);
+  EXPECT_TRUE(TestBPMStateFlags(BPMS_FIRST_PART_ONLY));
+  Click(page, 2274);
+  EXPECT_EQ(page->IsDlgButtonChecked(2273), BST_UNCHECKED);
+  EXPECT_FALSE(TestBPMStateFlags(BPMS_FIRST_PART_ONLY));
+  EXPECT_TRUE(TestBPMStateFlags(BPMS_ALL_PARTS));
+}
+
+TEST_F(BpmWizardTest, ApplyWaitsForAnActionAndTheLock) {
+  Open();
+  Click(dialog_.get(), CDlgBPMWizzard::kToTempo);  // disabled until locked
+  EXPECT_EQ(dialog_->Stage(), 0);
+  for (int i = 0; i < 3; ++i) Click(dialog_.get(), CDlgBPMWizzard::kNext);
+  ASSERT_EQ(dialog_->Stage(), 4);
+  EXPECT_FALSE(TestBPMStateFlags(BPMS_LOCKED));
+  EXPECT_FALSE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+  SetBPMStatusText("Locked 120.0, Tapped - ");
+  ClearBPMStateFlags(BPMS_ACTION_FILE_ONLY);
+  dialog_->RefreshDialog();
+  EXPECT_FALSE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));  // no action chosen
+  Click(dialog_.get(), CDlgBPMWizzard::kModeSplit);
+  EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+}
+
+TEST_F(BpmWizardTest, EscapeIsIgnoredWhileGuardedAndCancelCloses) {
+  Open();
+  Click(dialog_.get(), CDlgBPMWizzard::kStop);
+  EXPECT_FALSE(dialog_->Previewing());
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(dialog_->IsWindowVisible());
+  Click(dialog_.get(), CDlgBPMWizzard::kCancel);
+  EXPECT_FALSE(dialog_->m_hWnd && dialog_->IsWindowVisible());
+}
+
+TEST_F(BpmWizardTest, TheHintsFoldAwayAndTheSettingKeepsIt) {
+  Open();
+  CRect expanded;
+  dialog_->GetWindowRect(&expanded);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kHintsButton), "<<");
+  Click(dialog_.get(), CDlgBPMWizzard::kHintsButton);
+  CRect collapsed;
+  dialog_->GetWindowRect(&collapsed);
+  EXPECT_LT(collapsed.Height(), expanded.Height());
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kHintsButton), ">>");
+  EXPECT_EQ(ProgramSettings.Flags4 & 0x1u, 0x1u);
+  Click(dialog_.get(), CDlgBPMWizzard::kHintsButton);
+  dialog_->GetWindowRect(&collapsed);
+  EXPECT_EQ(collapsed.Height(), expanded.Height());
+  EXPECT_EQ(ProgramSettings.Flags4 & 0x1u, 0u);
+}
+
+TEST_F(BpmWizardTest, OnceLockedTheFirstPageLeadsStraightToTheBars) {
+  LockAndGoTo(0);
+  Click(dialog_.get(), CDlgBPMWizzard::kToBars);
+  EXPECT_EQ(dialog_->Stage(), 3);
+  // Back returns to the page it came from.
+  Click(dialog_.get(), CDlgBPMWizzard::kBack);
+  EXPECT_EQ(dialog_->Stage(), 0);
+}
+
+TEST_F(BpmWizardTest, TheMusicalCutAdjustmentGetsItsOwnLastPage) {
+  Open(BPMW_CUT_ADJUSTMENT);
+  Play(12.0);
+  for (int i = 0; i < 3; ++i) Click(dialog_.get(), CDlgBPMWizzard::kNext);
+  ASSERT_EQ(dialog_->Stage(), 4);
+  for (int id : {CDlgBPMWizzard::kModeSplit, CDlgBPMWizzard::kModeAdapt, CDlgBPMWizzard::kModeFile})
+    EXPECT_FALSE(Visible(dialog_.get(), id)) << id;
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kInfo),
+            "Apply gives the sound its tempo and bars for the musical cut adjustment.\n");
+  EXPECT_EQ(Text(Page(), CDBWPhase5::kTitle), "");
+}
+
+// The whole run through the entry, as the command opens it: the object is
+// split at the bars the tracker heard and the movie takes the tempo.
+class BpmWizardRunTest : public BpmWizardTest {
+ protected:
+  void SetUp() override {
+    BpmWizardTest::SetUp();
+    JxUseManualClock(true);
+  }
+  // Runs the wizard modally; `steps` act on it once it is open.
+  double Run(std::vector<jxtest::ModalSteps::Step> steps, uint32_t callerFlags = 0) {
+    jxtest::ModalSteps::Arm(steps);
+    return OpenBPMWizzard(Media(), movie_, false, callerFlags);
+  }
+  static CDlgBPMWizzard* Wizard() { return GetOpenBPMWizard(); }
+  static void Feed(double seconds) {
+    std::vector<int16_t> buffer(2 * 4096);
+    for (int32_t i = 0; i < seconds * 44100 / 4096; ++i) {
+      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+      GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096);
+    }
+    Wizard()->SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
+  }
+  static void Press(int id) {
+    CWnd* control = Wizard()->GetDlgItem(id);
+    CRect r;
+    control->GetWindowRect(&r);
+    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    JxInputMouseButton(p, VK_LBUTTON, true);
+    JxInputMouseButton(p, VK_LBUTTON, false);
+  }
+};
+
+TEST_F(BpmWizardRunTest, SplitObjectCutsAtTheBarsAndTheMovieTakesTheTempo) {
+  static int stage = -1;
+  const double taken = Run({
+      [](HWND) { Feed(12.0); },
+      [](HWND) { Press(CDlgBPMWizzard::kToBars); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kModeSplit); },
+      [](HWND) {
+        stage = Wizard()->Stage();
+        Press(CDlgBPMWizzard::kNext);
+      },
+  });
+  EXPECT_EQ(stage, 4);
+  EXPECT_NEAR(taken, 120.0, 0.05);
+  EXPECT_NEAR(movie_->pi_BPM, 120.0, 0.05);
+  // The raster stays in the media; the object is cut at its bars (2 s each).
+  EXPECT_GT(CountQDspMarkers(Media()), 30);
+  const std::vector<PlayListEntry*> pieces = Pieces();
+  ASSERT_GE(pieces.size(), 8u);
+  EXPECT_STREQ(pieces[0]->ple_Name, "Drums");
+  EXPECT_STREQ(pieces[1]->ple_Name, "Drums R001");
+  for (size_t i = 1; i + 1 < pieces.size(); ++i)
+    EXPECT_NEAR(pieces[i]->ple_EndZeit - pieces[i]->ple_StartZeit, 2 * 44100, 441) << i;
+  // The range of the media is its own again.
+  EXPECT_EQ(GetBPMDialogState().bs_Result.ar_Tempo, 0.0f);
+}
+
+TEST_F(BpmWizardRunTest, AdaptSpeedGivesTheMovieTheTempo) {
+  const double taken = Run({
+      [](HWND) { Feed(12.0); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kModeAdapt); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+  });
+  EXPECT_NEAR(taken, 120.0, 0.05);
+  EXPECT_NEAR(movie_->pi_BPM, 120.0, 0.05);
+  EXPECT_EQ(Pieces().size(), 1u);
+}
+
+TEST_F(BpmWizardRunTest, LengthsOutsideFifteenSecondsToTenMinutesAreRefused) {
+  ScriptedRequesters boxes;
+  const struct {
+    int32_t frames;
+    uint32_t callerFlags;
+    bool opens;
+  } cases[] = {{14 * 44100, 0, false}, {15 * 44100, 0, true}, {14 * 44100, BPMW_ANY_LENGTH, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames);
+    boxes.Clear();
+    object_->ple_EndSample = object_->ple_OrigEndSample = c.frames;
+    object_->ple_EndZeit = object_->ple_StartZeit + c.frames;
+    static bool opened;
+    opened = false;
+    const double taken = Run({[](HWND) {
+                                opened = Wizard() != nullptr;
+                                if (opened) Press(CDlgBPMWizzard::kCancel);
+                              }},
+                             c.callerFlags);
+    EXPECT_EQ(taken, 0.0);
+    EXPECT_EQ(opened, c.opens);
+    if (!c.opens) {
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text, "File length is out of handled range of 15 seconds to 10 minutes.");
+    }
+    jxtest::ModalSteps::Disarm();
+  }
+}
+
+}  // namespace
+}  // namespace bpmtest
