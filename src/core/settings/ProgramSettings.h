@@ -77,6 +77,9 @@ struct ProgramSettingsRecord {
   int32_t ExternAVIEncoderOn = 0;
   int32_t ShowAllFilesInExplorer = 0;
   int32_t UseWaveFormatQuery = 1;
+  // The ring of a recording: frames per buffer and buffers (at most 10).
+  int32_t RecordBufferFrames = 8192;
+  int32_t RecordBufferCount = 4;
   int32_t DebugMarkFrames = 0;
   int32_t MemCpyIndex = -1;
 

@@ -121,6 +121,7 @@ struct HWAVEIN__ {
   DWORD_PTR callback = 0;
   DWORD flags = 0;
   bool realTime = false;
+  bool neverDelivers = false;
 
   // Guarded by `lock`: what the device thread and the callers share.
   std::mutex lock;
@@ -128,6 +129,8 @@ struct HWAVEIN__ {
   std::deque<WAVEHDR*> queue;
   uint32_t filled = 0;  // bytes of the first queued buffer already recorded
   bool started = false;
+  bool resetAsked = false;  // the thread returns every queued buffer
+  bool resetDone = false;   // a reset was asked since the last start
   bool quit = false;
   uint64_t recorded = 0;  // bytes since the start
   std::thread worker;
@@ -158,8 +161,21 @@ struct HWAVEIN__ {
     uint64_t pacedFrames = 0;
     std::unique_lock<std::mutex> held(lock);
     while (!quit) {
-      wake.wait(held, [&] { return quit || started != running || (started && !queue.empty()); });
+      if (neverDelivers) {
+        wake.wait(held, [&] { return quit; });
+        break;
+      }
+      wake.wait(held, [&] { return quit || resetAsked || started != running || (started && !queue.empty()); });
       if (quit) break;
+      if (resetAsked) {
+        std::vector<WAVEHDR*> done;
+        while (!queue.empty()) done.push_back(Complete());
+        resetAsked = false;
+        held.unlock();
+        for (WAVEHDR* header : done) Notify(header);
+        held.lock();
+        continue;
+      }
       if (started != running) {
         held.unlock();
         if (!running) {
@@ -201,7 +217,7 @@ struct HWAVEIN__ {
         frames = 0;
       }
       held.lock();
-      if (frames <= 0 || !started || queue.empty() || queue.front() != header) continue;
+      if (frames <= 0 || !started || resetAsked || queue.empty() || queue.front() != header) continue;
       const uint32_t bytes = static_cast<uint32_t>(frames) * frameBytes;
       std::memcpy(header->lpData + filled, chunk.data(), bytes);
       filled += bytes;
@@ -306,6 +322,7 @@ MMRESULT waveInOpen(LPHWAVEIN handle, UINT device, LPCWAVEFORMATEX format, DWORD
   in->callback = callback;
   in->flags = flags;
   in->realTime = realTime;
+  in->neverDelivers = devices[id].neverDelivers;
   HWAVEIN result = in.release();
   result->worker = std::thread([result] { result->Run(); });
   {
@@ -320,7 +337,10 @@ MMRESULT waveInClose(HWAVEIN handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
   {
     std::lock_guard<std::mutex> hold(handle->lock);
-    if (!handle->queue.empty()) return WAVERR_STILLPLAYING;
+    if (!handle->queue.empty() && !handle->resetDone) return WAVERR_STILLPLAYING;
+    // Buffers a hung device did not return after the reset are given up.
+    for (WAVEHDR* header : handle->queue) header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    handle->queue.clear();
     handle->quit = true;
   }
   handle->wake.notify_all();
@@ -373,6 +393,7 @@ MMRESULT waveInStart(HWAVEIN handle) {
   {
     std::lock_guard<std::mutex> hold(handle->lock);
     handle->started = true;
+    handle->resetDone = false;
   }
   handle->wake.notify_all();
   return MMSYSERR_NOERROR;
@@ -384,7 +405,7 @@ MMRESULT waveInStop(HWAVEIN handle) {
   {
     std::lock_guard<std::mutex> hold(handle->lock);
     handle->started = false;
-    if (!handle->queue.empty() && handle->filled > 0) done = handle->Complete();
+    if (!handle->neverDelivers && !handle->queue.empty() && handle->filled > 0) done = handle->Complete();
   }
   handle->wake.notify_all();
   if (done) handle->Notify(done);
@@ -393,15 +414,14 @@ MMRESULT waveInStop(HWAVEIN handle) {
 
 MMRESULT waveInReset(HWAVEIN handle) {
   if (!Valid(handle)) return MMSYSERR_INVALHANDLE;
-  std::vector<WAVEHDR*> done;
   {
     std::lock_guard<std::mutex> hold(handle->lock);
     handle->started = false;
-    while (!handle->queue.empty()) done.push_back(handle->Complete());
+    handle->resetAsked = true;
+    handle->resetDone = true;
     handle->recorded = 0;
   }
   handle->wake.notify_all();
-  for (WAVEHDR* header : done) handle->Notify(header);
   return MMSYSERR_NOERROR;
 }
 

@@ -69,7 +69,9 @@ MMRESULT waveInStart(HWAVEIN handle);
 // others stay queued.
 MMRESULT waveInStop(HWAVEIN handle);
 // Recording stops and every queued buffer returns marked done, the one
-// being filled with what it holds, the others empty.
+// being filled with what it holds, the others empty. The device's thread
+// returns them; after a reset the device may be closed even while a device
+// that hangs has not returned them yet (they are then given up).
 MMRESULT waveInReset(HWAVEIN handle);
 // Bytes recorded since the start.
 MMRESULT waveInGetPosition(HWAVEIN handle, LPMMTIME time, UINT size);
@@ -85,10 +87,13 @@ DWORD JxWaveInHeaderFlags(HWAVEIN handle, const WAVEHDR* header);
 // system's: the device list becomes `devices` (name shown, PCM name).
 // With `realTime` a device hands buffers back no faster than its rate (the
 // pace of a sound card for PCMs that deliver at once, as ALSA's null and
-// file PCMs do). An empty list goes back to the system's devices.
+// file PCMs do). An empty list goes back to the system's devices. A device
+// that never delivers opens its PCM but returns no buffer at all, not even
+// on a reset: a card whose driver hangs.
 struct JxWaveInDevice {
   std::string name;
   std::string pcm;
+  bool neverDelivers = false;
 };
 void JxWaveInUseConfiguration(const std::string& configuration, const std::vector<JxWaveInDevice>& devices,
                               bool realTime);

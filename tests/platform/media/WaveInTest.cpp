@@ -91,8 +91,9 @@ class WaveInTest : public testing::Test {
                                                   static_cast<std::streamsize>(bytes));
     const std::string configuration = "pcm.line { type file slave.pcm { type null } file \"/dev/null\" infile \"" +
                                       infile + "\" format \"raw\" }\npcm.silent { type null }\n";
-    JxWaveInUseConfiguration(configuration, {{"Line In", "line"}, {"Silence", "silent"}, {"Gone", "missing"}},
-                             realTime);
+    JxWaveInUseConfiguration(
+        configuration,
+        {{"Line In", "line"}, {"Silence", "silent"}, {"Gone", "missing"}, {"Hung", "silent", true}}, realTime);
     return samples;
   }
 
@@ -133,6 +134,11 @@ class WaveInTest : public testing::Test {
 
   void Close(HWAVEIN in, std::vector<Buffer>& ring) {
     EXPECT_EQ(MMSYSERR_NOERROR, waveInReset(in));
+    EXPECT_TRUE(jxtest::PollUntil([&] {
+      for (Buffer& buffer : ring)
+        if (JxWaveInHeaderFlags(in, &buffer.header) & WHDR_INQUEUE) return false;
+      return true;
+    }));
     for (Buffer& buffer : ring) EXPECT_EQ(MMSYSERR_NOERROR, waveInUnprepareHeader(in, &buffer.header, sizeof(WAVEHDR)));
     EXPECT_EQ(MMSYSERR_NOERROR, waveInClose(in));
   }
@@ -201,7 +207,7 @@ TEST_F(WaveInTest, AMissingDeviceNamesTheReason) {
   char text[256];
   ASSERT_EQ(MMSYSERR_NOERROR, waveInGetErrorText(result, text, sizeof(text)));
   EXPECT_NE(nullptr, std::strstr(text, "\"missing\"")) << text;
-  EXPECT_EQ(MMSYSERR_BADDEVICEID, waveInOpen(&in, 3, &format, 0, 0, CALLBACK_NULL));
+  EXPECT_EQ(MMSYSERR_BADDEVICEID, waveInOpen(&in, 4, &format, 0, 0, CALLBACK_NULL));
   WAVEFORMATEX odd = format;
   odd.wBitsPerSample = 24;
   EXPECT_EQ(WAVERR_BADFORMAT, waveInOpen(&in, 0, &odd, 0, 0, WAVE_FORMAT_QUERY));
@@ -210,7 +216,7 @@ TEST_F(WaveInTest, AMissingDeviceNamesTheReason) {
 
 TEST_F(WaveInTest, TheCapabilitiesComeFromThePcm) {
   UseInfile(64);
-  ASSERT_EQ(3u, waveInGetNumDevs());
+  ASSERT_EQ(4u, waveInGetNumDevs());
   WAVEINCAPS caps{};
   ASSERT_EQ(MMSYSERR_NOERROR, waveInGetDevCaps(1, &caps, sizeof(caps)));
   EXPECT_STREQ("Silence", caps.szPname);
@@ -220,8 +226,28 @@ TEST_F(WaveInTest, TheCapabilitiesComeFromThePcm) {
   ASSERT_EQ(MMSYSERR_NOERROR, waveInGetDevCaps(2, &caps, sizeof(caps)));
   EXPECT_STREQ("Gone", caps.szPname);
   EXPECT_EQ(0u, caps.dwFormats);
-  EXPECT_EQ(MMSYSERR_BADDEVICEID, waveInGetDevCaps(3, &caps, sizeof(caps)));
+  EXPECT_EQ(MMSYSERR_BADDEVICEID, waveInGetDevCaps(4, &caps, sizeof(caps)));
   EXPECT_EQ(MMSYSERR_INVALPARAM, waveInGetDevCaps(0, &caps, sizeof(caps) - 1));
+}
+
+// A hung device returns nothing, not even on a reset, and closes after it.
+TEST_F(WaveInTest, AHungDeviceClosesAfterAResetWithoutReturningItsBuffers) {
+  UseInfile(64);
+  HWAVEIN in = Open(3, Pcm16(2, 44100));
+  ASSERT_TRUE(in);
+  std::vector<Buffer> ring;
+  for (int i = 0; i < 2; ++i) ring.emplace_back(1024);
+  for (Buffer& buffer : ring) Queue(in, buffer);
+  ASSERT_EQ(MMSYSERR_NOERROR, waveInStart(in));
+  EXPECT_EQ(WAVERR_STILLPLAYING, waveInClose(in));
+  ASSERT_EQ(MMSYSERR_NOERROR, waveInReset(in));
+  Pump();
+  EXPECT_TRUE(g_Data.empty());
+  EXPECT_TRUE(JxWaveInHeaderFlags(in, &ring[0].header) & WHDR_INQUEUE);
+  EXPECT_EQ(MMSYSERR_NOERROR, waveInClose(in));
+  Pump();
+  EXPECT_TRUE(g_Data.empty());
+  EXPECT_FALSE(ring[1].header.dwFlags & WHDR_INQUEUE);
 }
 
 // At a sound card's pace, a quarter second of buffers takes a quarter second.
