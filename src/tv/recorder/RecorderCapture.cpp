@@ -29,9 +29,9 @@ RecorderCaptureFactory& Factory() {
   return factory;
 }
 
-// The presentation time of a packet that begins a video PES packet, in 90 kHz
-// ticks; -1 for any other packet.
-int64_t VideoPts(const uint8_t* p) {
+}  // namespace
+
+int64_t TsVideoPts(const uint8_t* p) {
   if (p[0] != kSyncByte || !(p[1] & 0x40)) return -1;
   size_t offset = 4;
   const int adaptation = (p[3] >> 4) & 3;
@@ -45,6 +45,8 @@ int64_t VideoPts(const uint8_t* p) {
   return (static_cast<int64_t>((t[0] >> 1) & 7) << 30) | (static_cast<int64_t>(t[1]) << 22) |
          (static_cast<int64_t>(t[2] >> 1) << 15) | (static_cast<int64_t>(t[3]) << 7) | (t[4] >> 1);
 }
+
+namespace {
 
 // The frame of the file at the time, as B, G, R rows.
 bool DecodePictureAt(const std::string& path, double seconds, RecorderPicture* out) {
@@ -133,7 +135,7 @@ void CSimulatedRecorderCapture::IndexSource() {
   bytes_.resize(bytes_.size() / kPacketSize * kPacketSize);
   int64_t first = -1;
   for (size_t i = 0; i * kPacketSize < bytes_.size(); ++i) {
-    const int64_t pts = VideoPts(bytes_.data() + i * kPacketSize);
+    const int64_t pts = TsVideoPts(bytes_.data() + i * kPacketSize);
     if (pts < 0) continue;
     if (first < 0) first = pts;
     packetTimes_.push_back({i, static_cast<double>(pts - first) / 90000.0});

@@ -67,6 +67,10 @@ class IRecorderCapture {
   virtual bool CurrentPicture(RecorderPicture* picture) = 0;
 };
 
+// The presentation time (90 kHz ticks) of a transport stream packet of 188
+// bytes that begins a video PES packet; -1 for any other packet.
+int64_t TsVideoPts(const uint8_t* packet);
+
 // The factory the recorder window takes its device from (null: none).
 using RecorderCaptureFactory = std::function<std::unique_ptr<IRecorderCapture>()>;
 // Returns the factory before.

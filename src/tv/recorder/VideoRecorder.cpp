@@ -240,10 +240,10 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
         if (m_pCapture) {
           m_pCapture->RouteTunerAudio(false);
           const std::vector<std::string> files = m_pCapture->RecordedFiles();
-          if (!files.empty() && !files.front().empty() && !OpenRecordingFile(files.front().c_str(), true)) {
-            TraceLog("%s: the timeshift file %s cannot be shown\n", kFile, files.front().c_str());
-            m_bBlackFrameFailure = true;
-          }
+          // A file that holds no picture yet is tried again at the next two
+          // polls.
+          m_TimeshiftOpenTries = 0;
+          if (!files.empty() && !files.front().empty()) OpenTimeshiftFile();
         }
         break;
       case RECSTATE_TUTORIAL:
@@ -333,7 +333,6 @@ void CRecorder::StartCapture(bool timeshift) {
       if (timeshift) {
         m_TimeshiftRecStart = JxRecorderNow();
         SetRecorderState(RECSTATE_TIMESHIFT);
-        MarkGrowingProject(m_pRecordingProject);
       } else {
         SetRecorderState(RECSTATE_ANALOG_RECORD);
       }
@@ -363,6 +362,8 @@ int CRecorder::StopCapture(bool finishNow) {
   if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
   m_pCapture->StopCapture();
   m_TimeshiftRecEnd = JxRecorderNow();
+  // The file no longer grows: what it gained since the last poll is taken.
+  if (m_pRecordingProject) m_Growth.GrowRecordingObjects({m_pRecordingProject}, nullptr);
   if (state == RECSTATE_TIMESHIFT) CloseRecordingProject();
   const std::vector<std::string> files = m_pCapture->RecordedFiles();
   if ((state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD) &&
@@ -387,6 +388,7 @@ void CRecorder::FinishRecording() {
   const bool planned = m_Poll.Item() != nullptr;
   if (planned) m_Poll.FinishScheduledRecording();
   if (m_pRecordingProject) m_FinishedRecordings.push_back(m_pRecordingProject);
+  m_Growth.Clear();
   m_pRecordingProject = nullptr;
   m_bBlackFrameFailure = false;
   m_bStartFailed = false;
@@ -440,6 +442,7 @@ void CRecorder::SaveRecordingMovie(const char* fileName) {
 
 void CRecorder::CloseRecordingProject() {
   if (!m_pRecordingProject) return;
+  m_Growth.Clear();
   DeleteProjekt(m_pRecordingProject);
   m_pRecordingProject = nullptr;
 }
@@ -462,8 +465,37 @@ void CRecorder::ArmNextScheduledRecording() {
   m_Poll.ArmNextScheduledRecording();
 }
 
+void CRecorder::OpenTimeshiftFile() {
+  static const char* const kRetries[] = {"", "Blackframeproblem second run\n", "Blackframeproblem third run\n"};
+  const std::vector<std::string> files = m_pCapture ? m_pCapture->RecordedFiles() : std::vector<std::string>{};
+  if (files.empty() || m_TimeshiftOpenTries >= 3) return;
+  if (m_TimeshiftOpenTries > 0) TraceLog("%s", kRetries[m_TimeshiftOpenTries]);
+  ++m_TimeshiftOpenTries;
+  if (OpenRecordingFile(files.front().c_str(), true)) {
+    MarkGrowingProject(m_pRecordingProject);
+    for (SampleInfo* track : TracksOf(m_pRecordingProject))
+      for (PlayListEntry* object : ObjectsOf(track)) m_Growth.Measure(object->ple_SourceProjekt, object->ple_SourceFileName);
+    return;
+  }
+  if (m_TimeshiftOpenTries >= 3) {
+    // The timeshift shows nothing: it ends.
+    m_bBlackFrameFailure = true;
+    StopCapture(false);
+  }
+}
+
 void CRecorder::OnRecordPoll() {
   if (m_pCapture) m_pCapture->Pump();
+  if (GetRecorderState() == RECSTATE_TIMESHIFT && !m_pRecordingProject && IsRecording()) OpenTimeshiftFile();
+  if (IsRecording() && !m_bTimeshiftStopPending && m_pRecordingProject) {
+    IRecorderCapture* capture = m_pCapture.get();
+    m_Growth.GrowRecordingObjects({m_pRecordingProject}, [capture](const std::string& file) {
+      if (!capture || !capture->IsCapturing()) return false;
+      for (const std::string& written : capture->RecordedFiles())
+        if (written == file) return true;
+      return false;
+    });
+  }
   m_Poll.Poll();
   if (m_hWnd && IsRecording()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -714,7 +746,7 @@ void MarkGrowingProject(ProjektInfo* project) {
   for (SampleInfo* track : TracksOf(project)) {
     for (PlayListEntry* object : ObjectsOf(track)) {
       object->ple_Flags |= kObjectTimeshift;
-      if (object->ple_SourceProjekt) object->ple_SourceProjekt->pi_Flags2 |= kProjectTimeshift;
+      if (object->ple_SourceProjekt) object->ple_SourceProjekt->pi_Flags2 |= kProjectTimeshift | kMediaGrowing;
     }
   }
 }

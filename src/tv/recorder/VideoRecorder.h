@@ -17,6 +17,7 @@
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Time.h"
+#include "tv/recorder/GrowingRecordings.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderCapture.h"
 
@@ -143,10 +144,15 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void Paint(HDC dc);
   bool OnRecorderCommand(UINT id);
   bool IsCurrentChannelAvailable() const;
+  // The timeshift's file as the recording project; three tries, then the
+  // timeshift ends.
+  void OpenTimeshiftFile();
 
   std::unique_ptr<CRecorderOriginalSettingsKeeper> m_SettingsKeeper;
   std::unique_ptr<IRecorderCapture> m_pCapture;
   CRecordPoll m_Poll;
+  CRecordingGrowth m_Growth;
+  int m_TimeshiftOpenTries = 0;
   std::recursive_mutex m_Lock;
   bool m_bBusy = false;
   bool m_bStartFailed = false;

@@ -352,6 +352,35 @@ TEST_F(RecorderTest, TheMonitorsButtonOpensOneWindow) {
   EXPECT_EQ(first, GetRecorderWindow());
 }
 
+// A timeshift's movie grows with its file: the file is opened once it holds a
+// picture, and its object follows the file's end while it is written.
+TEST_F(RecorderTest, TimeshiftObjectGrowsWithItsFile) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_TIMESHIFT);
+  EXPECT_EQ(nullptr, recorder->RecordingProject()) << "the file holds no picture yet";
+  Advance(2);
+  ProjektInfo* movie = recorder->RecordingProject();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(RecorderPictureSource::DelayedEngine, recorder->PictureSource());
+  PlayListEntry* object = nullptr;
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(movie, 0))) object = o;
+  ASSERT_NE(object, nullptr);
+  auto seconds = [&] { return static_cast<double>(object->ple_EndZeit - object->ple_StartZeit) / movie->pi_Periods; };
+  const double first = seconds();
+  Advance(10);
+  EXPECT_GT(seconds(), first + 8.5);
+  // 12 s written: the length follows the file's size, within a tenth.
+  EXPECT_LE(seconds(), 12.0 * 1.1);
+  Click(ID_RECORDER_TIMESHIFT);
+  ASSERT_EQ(1u, recorder->FinishedRecordings().size());
+  ProjektInfo* finished = recorder->FinishedRecordings()[0];
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(finished, 0)))
+    EXPECT_NEAR(12.0, static_cast<double>(o->ple_EndZeit - o->ple_StartZeit) / finished->pi_Periods, 0.05)
+        << "the finished recording spans its whole file";
+  EXPECT_EQ(object->ple_SourceProjekt->pi_Size, object->ple_EndSample) << "the object ends where its file ends";
+}
+
 // The one-touch commands record 30 × (id − 34381) minutes.
 TEST_F(RecorderTest, OneTouchDurationEndsTheRecording) {
   CRecorder* recorder = Open();
