@@ -79,6 +79,10 @@ BOOL CJX_ListCtrl::InitSkin(int nFlags, CJX_ScrollBar* pVertical, CJX_ScrollBar*
   };
   if (nFlags & kOwnHorizontalBar) take(m_pHScroll, pHorizontal, !(previous & kOwnHorizontalBar), hStrip);
   if (nFlags & kOwnVerticalBar) take(m_pVScroll, pVertical, !(previous & kOwnVerticalBar), vStrip);
+  // A bar the caller was to supply but did not is the one made here: the
+  // list owns it, and frees it with itself.
+  if ((nFlags & kOwnVerticalBar) && !pVertical) m_nSkinFlags &= ~kOwnVerticalBar;
+  if ((nFlags & kOwnHorizontalBar) && !pHorizontal) m_nSkinFlags &= ~kOwnHorizontalBar;
   m_pVScroll->SetOwner(this);
   m_pHScroll->SetOwner(this);
 

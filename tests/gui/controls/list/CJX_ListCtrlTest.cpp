@@ -344,6 +344,18 @@ TEST_F(ListCtrlTest, ASuppliedVerticalBarStaysTheCallers) {
   EXPECT_TRUE(::IsWindow(mine->m_hWnd));
 }
 
+TEST_F(ListCtrlTest, ABarThatWasToBeSuppliedButIsNotIsMadeAndFreedByTheList) {
+  // The checked build's leak check holds the list to freeing the bar it made.
+  Make(12, LVS_REPORT, 1 | 2 | 4);
+  CJX_ScrollBar* made = list->GetScrollBar(false);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(list->GetScrollBar(true), nullptr);
+  const HWND bar = made->m_hWnd;
+  EXPECT_TRUE(::IsWindow(bar));
+  list.reset();
+  EXPECT_FALSE(::IsWindow(bar));
+}
+
 TEST_F(ListCtrlTest, CustomDrawColoursSelectedItemsAndKeepsThemSelected) {
   Make(3);
   list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
