@@ -960,11 +960,23 @@ LRESULT CDlgBPMWizzard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case kStopPreview:
           if (Previewing()) TogglePreview();
           return 0;
-        case kKeepStart: return 0;
+        case kKeepStart:
+          SetAnalysisStartAt(s.bs_Result.ar_AnalysisStart);
+          return 0;
         case kRedrawWave: RedrawWave(); return 0;
         case kSpace:
-          if (Previewing() && (::GetKeyState(VK_CONTROL) & 0x8000)) s.bs_Result.ar_AnalysisStart = s.bs_PlayPosition;
-          TogglePreview();
+          // Control and Space while playing: the analysis starts at the play
+          // position from now on.
+          if (Previewing() && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+            KillTimer(BPM_TIMER_PLAY);
+            s.bs_PlayTimer = 0;
+            MoveAnalysisStart(s.bs_PlayPosition, false);
+            SetDlgItemText(kStatus, "");
+            s.bs_TapList.clear();
+            RefreshDialog();
+          } else {
+            TogglePreview();
+          }
           return 0;
         default: return 0;
       }
@@ -1020,6 +1032,53 @@ void EndBPMDialogState() {
   FreeTempoGlobalBuffers();
   TempoCoreBusyFlag().store(0);
   TempoCoreContinueFlag().store(1);
+}
+
+bool MoveAnalysisStart(int32_t a, bool keep) {
+  CDlgBPMWizzard* wizard = OpenWizard();
+  ProjektInfo* media = GetBPMDialogProject();
+  if (!media) return false;
+  BPMDialogState& s = GetBPMDialogState();
+  a = std::clamp(a, s.bs_StartMarker, std::max(s.bs_StartMarker, s.bs_EndMarker));
+  const int32_t rate = std::max(1, media->pi_Periods);
+  if (s.bs_Previewing) ToggleBPMPreview(media, -1000.0f);
+  media->pi_RangeInfo.ri_Left = s.bs_Result.ar_AnalysisStart = s.bs_PlayPosition = a;
+  if (SampleInfo* track = FirstTrack(media)) {
+    SampleInfoView& v = track->si_View[0];
+    const int32_t window = std::max(1, s.bs_ViewWindow);
+    if (a < v.siv_StartSample || a >= v.siv_EndSample) {
+      int32_t g = 0;
+      if (!keep) {
+        g = std::max(s.bs_StartMarker, a - window / 2);
+        if (s.bs_EndMarker < g + 7 * rate) g = s.bs_EndMarker - window;
+      } else if (a < v.siv_StartSample) {
+        g = std::max(s.bs_StartMarker, a);
+      } else {
+        g = std::max(s.bs_StartMarker, std::min(s.bs_EndMarker, a) - window);
+      }
+      v.siv_StartSample = g;
+      v.siv_EndSample = g + window;
+    }
+  }
+  if (wizard) wizard->RedrawWave();
+  return true;
+}
+
+bool SetAnalysisStartAt(int32_t a) {
+  CDlgBPMWizzard* wizard = OpenWizard();
+  ProjektInfo* media = GetBPMDialogProject();
+  BPMDialogState& s = GetBPMDialogState();
+  if (!media || a < s.bs_StartMarker || a >= s.bs_EndMarker) return false;
+  if (s.bs_Previewing) ToggleBPMPreview(media, -1000.0f);
+  media->pi_RangeInfo.ri_Left = s.bs_Result.ar_AnalysisStart = s.bs_PlayPosition = a;
+  if (SampleInfo* track = FirstTrack(media)) {
+    track->si_View[0].siv_StartSample = a;
+    track->si_View[0].siv_EndSample = a + std::max(1, s.bs_ViewWindow);
+  }
+  s.bs_StartMarker = a;
+  if (MarkerListEntry* start = FindCursorEntryByName(media, "S")) start->mle_StartSample = a;
+  if (wizard) wizard->RedrawWave();
+  return true;
 }
 
 CDlgBPMWizzard* GetOpenBPMWizard() { return OpenWizard(); }

@@ -167,6 +167,13 @@ double OpenBPMWizzard(ProjektInfo* media, ProjektInfo* arrangement, bool editExi
 // Ends a run of the BPM dialogs: the tempo core's buffers freed, its flags
 // back at rest.
 void EndBPMDialogState();
+// Moves the analysis start (within the markers) and stops the preview; the
+// wave display follows, keeping its place with `keep` where it can. False
+// without an open BPM dialog.
+bool MoveAnalysisStart(int32_t position, bool keep);
+// The analysis and the start marker from `position` on: refused before the
+// start marker and at or after the end marker.
+bool SetAnalysisStartAt(int32_t position);
 // The open wizard, or null.
 CDlgBPMWizzard* GetOpenBPMWizard();
 // The media project of the open BPM dialog, or null.

@@ -14,7 +14,9 @@
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "model/edit/BeatMarkers.h"
+#include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/records/Markers.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -35,6 +37,7 @@ constexpr UINT kStrRatio = 1737;
 constexpr uint32_t kPieceMark = 0x2000000;  // ple_Flags2: a piece of a split at bars
 constexpr uint32_t kTempoSet = 0x800;       // ple_Flags: the object's tempo is known
 constexpr uint32_t kTempoFileFlag = 0x1000;  // pi_Flags: the file carries tempo information
+constexpr uint32_t kColoured = 0x1000;       // ple_Flags: the piece carries the split's colours
 
 }  // namespace
 
@@ -106,7 +109,43 @@ int32_t GetFirstBarPosition(ProjektInfo* media) {
   return -1;
 }
 
-bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo) {
+namespace {
+
+// A colour with each channel moved by `by`, within 0 .. 255.
+uint32_t ShiftColour(uint32_t colour, int by) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int c = std::clamp(static_cast<int>((colour >> shift) & 0xFF) + by, 0, 255);
+    out |= static_cast<uint32_t>(c) << shift;
+  }
+  return out;
+}
+
+uint32_t BlendColour(uint32_t from, uint32_t to, int32_t i, int32_t n) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = static_cast<int>((from >> shift) & 0xFF), b = static_cast<int>((to >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(std::clamp(a + (b - a) * i / n, 0, 255)) << shift;
+  }
+  return out;
+}
+
+void DeselectAll(ProjektInfo* movie) {
+  for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ)
+    for (MinNode* o = reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ;
+         o = o->mln_Succ)
+      reinterpret_cast<PlayListEntry*>(o)->ple_Flags &= ~PLE_SELECTED;
+}
+
+// The piece before the selected one on its track, or null.
+PlayListEntry* PieceBefore(PlayListEntry* right) {
+  auto* left = right ? reinterpret_cast<PlayListEntry*>(right->ple_MinNode.mln_Pred) : nullptr;
+  return left && left->ple_MinNode.mln_Pred ? left : nullptr;
+}
+
+}  // namespace
+
+bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo, bool colours) {
   BPMDialogState& s = GetBPMDialogState();
   s.bs_SampleRate = media ? std::max(1, media->pi_Periods) : 44100;
   if (!media || !movie || !object || tempo <= 0.0) return false;
@@ -117,38 +156,74 @@ bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* ob
   // A media file without a raster has nothing to split at: that is a
   // failure, not a split.
   if (!CopyBarPositionsFromPhysicalProject(media, -1)) return false;
-  for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ)
-    for (MinNode* o = reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ;
-         o = o->mln_Succ)
-      reinterpret_cast<PlayListEntry*>(o)->ple_Flags &= ~PLE_SELECTED;
+  DeselectAll(movie);
   object->ple_Flags |= PLE_SELECTED;
   char name[kObjectNameSize + 1] = {};
   std::memcpy(name, object->ple_Name, kObjectNameSize);
   const int32_t m = object->ple_StartZeit - object->ple_StartSample;
   const int32_t objectEnd = object->ple_EndZeit;
-  int32_t last = object->ple_StartZeit, cuts = 0;
-  PlayListEntry* right = nullptr;
-  for (int32_t bar : s.bs_BarPositions) {
-    const int32_t p = bar + m;
+  const bool firstOnly = (s.bs_Flags & BPMS_FIRST_PART_ONLY) != 0;
+  // From the first bar at or after the media's start marker.
+  const int32_t startMarker = GetStartMarkerPos(media);
+  size_t from = 0;
+  while (from < s.bs_BarPositions.size() && s.bs_BarPositions[from] < startMarker) ++from;
+  if (from == s.bs_BarPositions.size()) from = 0;
+  int32_t last = object->ple_StartZeit, cuts = 0, group = 0;
+  size_t ended = from;
+  PlayListEntry *right = nullptr, *left = nullptr, *firstPiece = nullptr, *lastPiece = nullptr;
+  for (size_t i = from; i < s.bs_BarPositions.size(); ++i) {
+    const int32_t p = s.bs_BarPositions[i] + m;
+    ended = i;
     if (p <= object->ple_StartZeit || p >= objectEnd || p <= last || p >= movie->pi_Size) continue;
     if (SplitSelectedObjectsAt(movie, p) <= 0) continue;
     ++cuts;
     // The right piece keeps the selection; the left one is the piece before it.
     right = FindFirstTempoObject(movie);
     if (!right) break;
-    if (auto* left = reinterpret_cast<PlayListEntry*>(right->ple_MinNode.mln_Pred); left && left->ple_MinNode.mln_Pred) {
+    left = PieceBefore(right);
+    if (left) {
+      if (firstOnly && !firstPiece) firstPiece = left;
       left->ple_Flags2 |= kPieceMark;
       left->ple_Flags &= ~PLE_LOOPED;
+    } else if (cuts > 1) {
+      break;
     }
     const std::string piece = SplitPieceName(name, cuts);
     std::snprintf(right->ple_Name, sizeof right->ple_Name, "%s", piece.c_str());
+    if (firstOnly) lastPiece = right;
     right->ple_Flags2 |= kPieceMark;
+    // The pieces form one group; later pieces inherit it through the split.
+    if (cuts == 1) {
+      group = GetFreeGroupId();
+      for (PlayListEntry* o : {right, left})
+        if (o) o->ple_SavedGroupId = o->ple_GroupId, o->ple_GroupId = group;
+    }
     last = p;
   }
+  // A piece that plays past the end of its media ends there.
+  if (right && right->ple_EndSample > media->pi_Size) {
+    const int32_t p = media->pi_Size + m;
+    if (p > last && p < movie->pi_Size && SplitSelectedObjectsAt(movie, p) > 0) right = PieceBefore(FindFirstTempoObject(movie));
+  }
   if (right) {
+    if (colours) {
+      const uint32_t dark = ShiftColour(s.bs_Colour1, -64), light = ShiftColour(s.bs_Colour1, 64);
+      right->ple_Color = s.bs_Colour1;
+      right->ple_FrameColor = s.bs_Colour2;
+      right->ple_Flags |= kColoured;
+      const int32_t n = static_cast<int32_t>(s.bs_BarPositions.size() - from) - 1;
+      if (left && n > 0) left->ple_Color = BlendColour(dark, light, static_cast<int32_t>(ended - from), n);
+    }
+    s.bs_SplitEnd = right->ple_EndZeit;
     right->ple_Flags &= ~(PLE_SELECTED | PLE_LOOPED);
     right->ple_Flags |= kTempoSet;
   }
+  s.bs_SplitStart = object->ple_StartZeit;
+  if (firstOnly && firstPiece && lastPiece) {
+    DeselectAll(movie);
+    firstPiece->ple_Flags |= PLE_SELECTED;
+  }
+  views::RedrawProjektViews(movie, 1);
   return cuts > 0;
 }
 
@@ -273,7 +348,7 @@ void ApplyWizardResult(PlayListEntry* object, ProjektInfo* movie) {
         ApplyBPMToMovie(object, movie);
       else if (movie->pi_BPMInitial < 2.0)
         movie->pi_BPMInitial = movie->pi_BPM;
-      if (SplitObjectAtBars(media, movie, object, tempo)) ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
+      if (SplitObjectAtBars(media, movie, object, tempo, true)) ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
     }
   } else if (s.bs_Flags & BPMS_ACTION_ADAPT) {
     if (s.bs_Flags & BPMS_ADAPT_SETS_MOVIE_TEMPO)

@@ -24,7 +24,11 @@ int32_t GetFirstBarPosition(ProjektInfo* media);
 // Splits the object at the bars of the media's raster, names the pieces and
 // marks them; false when it was refused (the ratio question), there is
 // nothing to split with (no raster), or no cut was made.
-bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo);
+// With `colours` the last piece takes the state's colours and the one before
+// it a shade between them. With the first-part switch only the first piece
+// stays selected.
+bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo,
+                       bool colours = false);
 
 // The raster written into the media for good (the file then carries its
 // tempo) or, with the temporary-raster flag, only for the action; false.

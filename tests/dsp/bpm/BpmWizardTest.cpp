@@ -23,6 +23,9 @@
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "model/edit/BeatMarkers.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Markers.h"
+#include "model/records/MixerServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -202,6 +205,29 @@ TEST_F(BpmWizardTest, TheFirstPageAnalysesPlaysAndLocks) {
   EXPECT_FALSE(dialog_->Previewing());
   Key(VK_SPACE);
   EXPECT_TRUE(dialog_->Previewing());
+}
+
+TEST_F(BpmWizardTest, ControlSpaceStartsTheAnalysisAtThePlayPosition) {
+  Open();
+  Play(6.0);
+  const int32_t played = GetBPMDialogState().bs_PlayPosition;
+  ASSERT_GT(played, 5 * 44100);
+  JxInputKey(VK_CONTROL, true);
+  Key(VK_SPACE);
+  JxInputKey(VK_CONTROL, false);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FALSE(dialog_->Previewing());
+  EXPECT_EQ(GetBPMDialogState().bs_Result.ar_AnalysisStart, played);
+  EXPECT_EQ(Media()->pi_RangeInfo.ri_Left, played);
+  // The next start plays from there.
+  Key(VK_SPACE);
+  EXPECT_TRUE(dialog_->Previewing());
+  EXPECT_EQ(GetBPMDialogState().bs_Result.ar_AnalysisStart, played);
+  // The start can be set inside the markers only.
+  EXPECT_FALSE(SetAnalysisStartAt(sound_.frames));
+  EXPECT_TRUE(SetAnalysisStartAt(sound_.frames - 1));
+  EXPECT_FALSE(dialog_->Previewing());
+  EXPECT_EQ(GetBPMDialogState().bs_StartMarker, sound_.frames - 1);
 }
 
 TEST_F(BpmWizardTest, ThePreviewStopsAtTheEndOfTheRange) {
@@ -491,6 +517,95 @@ TEST_F(BpmWizardRunTest, LengthsOutsideFifteenSecondsToTenMinutesAreRefused) {
       EXPECT_EQ(boxes.Shown()[0].text, "File length is out of handled range of 15 seconds to 10 minutes.");
     }
     jxtest::ModalSteps::Disarm();
+  }
+}
+
+}  // namespace
+}  // namespace bpmtest
+
+namespace bpmtest {
+namespace {
+
+// An object's tempo factor as the effect chain keeps it, without the chain:
+// the one object's user factor.
+double& UserFactor() {
+  static double factor = 1.0;
+  return factor;
+}
+
+class BpmWizardTempoTest : public BpmWizardRunTest {
+ protected:
+  void SetUp() override {
+    BpmWizardRunTest::SetUp();
+    savedArrangement_ = GetArrangementServices();
+    ArrangementServices arrangement = savedArrangement_;
+    arrangement.getTempoFactor = [](PlayListEntry*, uint32_t, ProjektInfo*) {
+      return static_cast<float>(UserFactor());
+    };
+    SetArrangementServices(arrangement);
+    savedMixer_ = MixerServiceSlot().Update([](MixerServices& mixer) {
+      mixer.setTSPSResParams = [](PlayListEntry*, double factor, double, int32_t) { UserFactor() = factor; };
+    });
+  }
+  void TearDown() override {
+    MixerServiceSlot().Exchange(savedMixer_);
+    SetArrangementServices(savedArrangement_);
+    UserFactor() = 1.0;
+    BpmWizardRunTest::TearDown();
+  }
+  ArrangementServices savedArrangement_;
+  MixerServices savedMixer_;
+};
+
+TEST_F(BpmWizardTempoTest, TheObjectPlaysAtItsOwnSpeedWhileOpenAndGetsItsFactorBack) {
+  ASSERT_TRUE(SetPlayListEntryTSPSResParams(object_, 0.8f, 0.0f, 516, movie_));
+  ASSERT_NEAR(GetPlayListEntryTempoFactor(object_, 512, movie_), 0.8, 1e-4);
+  static double during;
+  static PlayListEntry* object;
+  static ProjektInfo* movie;
+  object = object_;
+  movie = movie_;
+  during = 0.0;
+  Run({[](HWND) {
+    during = GetPlayListEntryTempoFactor(object, 512, movie);
+    Press(CDlgBPMWizzard::kCancel);
+  }});
+  EXPECT_NEAR(during, 1.0, 1e-4);
+  EXPECT_NEAR(GetPlayListEntryTempoFactor(object_, 512, movie_), 0.8, 1e-4);
+}
+
+TEST_F(BpmWizardRunTest, TheMoviesStartMarkerInsideTheObjectIsOffered) {
+  ScriptedRequesters boxes;
+  const struct {
+    int answer;
+    bool opens;
+    int32_t start;
+  } cases[] = {{1, true, 3 * 44100}, {2, true, 0}, {5, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    boxes.Clear();
+    boxes.QueueAnswer(c.answer);
+    const CursorPosition at{object_->ple_StartZeit + 3 * 44100, "S"};
+    if (!FindCursorEntry(movie_, MARKER_START, nullptr)) NewCursorEntry(movie_, MARKER_START, &at, nullptr);
+    const RangeInfo before = Media()->pi_RangeInfo;
+    static int32_t start;
+    static bool opened;
+    start = -1;
+    opened = false;
+    Run({[](HWND) {
+      opened = Wizard() != nullptr;
+      if (!opened) return;
+      start = GetBPMDialogState().bs_Result.ar_AnalysisStart;
+      Press(CDlgBPMWizzard::kCancel);
+    }});
+    jxtest::ModalSteps::Disarm();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Do you want to use the start marker as start for analysing?");
+    EXPECT_EQ(opened, c.opens);
+    if (c.opens) EXPECT_EQ(start, c.start);
+    // The media's range is its own again.
+    EXPECT_EQ(Media()->pi_RangeInfo.ri_Left, before.ri_Left);
+    EXPECT_EQ(Media()->pi_RangeInfo.ri_Right, before.ri_Right);
   }
 }
 

@@ -110,6 +110,32 @@ TEST_F(WizardActionsTest, SplitAtBarsNamesThePieces) {
   EXPECT_FALSE(pieces[3]->ple_Flags & PLE_SELECTED);
 }
 
+TEST_F(WizardActionsTest, SplitPiecesFormAGroupTakeTheColoursAndTheFirstAloneStaysSelected) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  object_->ple_GroupId = 7;
+  BPMDialogState& s = GetBPMDialogState();
+  s.bs_Colour1 = 0x804020;
+  s.bs_Colour2 = 0x00C0FF;
+  SetBPMStateFlags(BPMS_FIRST_PART_ONLY);
+  ScriptedRequesters requesters;
+  ASSERT_TRUE(SplitObjectAtBars(Media(), movie_, object_, 120.0, true));
+  const std::vector<PlayListEntry*> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 4u);
+  for (PlayListEntry* p : pieces) {
+    EXPECT_EQ(p->ple_GroupId, pieces[0]->ple_GroupId);
+    EXPECT_EQ(p->ple_SavedGroupId, 7);
+    EXPECT_TRUE(p->ple_Flags2 & 0x2000000u);
+  }
+  EXPECT_NE(pieces[0]->ple_GroupId, 7);
+  // The last piece in the two colours, the one before in a shade of the first.
+  EXPECT_EQ(pieces[3]->ple_Color, 0x804020u);
+  EXPECT_EQ(pieces[3]->ple_FrameColor, 0x00C0FFu);
+  EXPECT_EQ(pieces[2]->ple_Color, 0xC08060u);  // the loop ended on the last bar: the light end
+  EXPECT_EQ(s.bs_SplitStart, 1000);
+  EXPECT_EQ(s.bs_SplitEnd, pieces[3]->ple_EndZeit);
+  for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ((pieces[i]->ple_Flags & PLE_SELECTED) != 0, i == 0) << i;
+}
+
 TEST_F(WizardActionsTest, SplitWithoutARasterFails) {
   EXPECT_FALSE(SplitObjectAtBars(Media(), movie_, object_, 120.0));
   EXPECT_EQ(Pieces().size(), 1u);
