@@ -33,6 +33,7 @@ constexpr uint32_t PLE_DRAG_MARK = 0x400000;
 constexpr uint32_t PLE_PLACEHOLDER_END = 0x2000000;  // skipped by ends, counts and overlaps
 // ple_Flags2.
 constexpr uint32_t PLE2_TRANSITION = 0x10000;
+constexpr uint32_t PLE2_GENERATED = 0x100000;  // placed by the soundtrack generator
 // ple_Flags3.
 constexpr uint32_t PLE3_PICTURE_OR_VIDEO = 0x400;  // imported picture or plain video material
 constexpr uint32_t PLE3_CURRENT = 0x80000;
