@@ -10,6 +10,8 @@
 #include "audio/output/AudioServices.h"
 #include "capture/common/CaptureInstall.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "tv/recorder/RecorderRegistry.h"
+#include "tv/recorder/VideoRecorder.h"
 #include "tv/services/TvServices.h"
 #include "jxdba/services/JxdbaServices.h"
 #include "dsp/effects/SpectralEffects.h"
@@ -688,6 +690,18 @@ void InstallWindowServices() {
   // the program's TV norm.
   InstallCaptureServices();
   InstallTvServices();
+  // The start-up's and the shut-down's steps of the TV & Media Center and
+  // its tray server.
+  SetAppHook("OpenVideoRecorderWindow", [](intptr_t) -> intptr_t { return OpenVideoRecorderWindow() ? 1 : 0; });
+  SetAppHook("IsRecorderWindowActive", [](intptr_t) -> intptr_t { return vrec::IsRecorderWindowActive() ? 1 : 0; });
+  SetAppHook("IsRecordingRunning", [](intptr_t) -> intptr_t {
+    CRecorder* recorder = GetRecorderWindow();
+    return recorder && recorder->IsRecording() ? 1 : 0;
+  });
+  SetAppHook("CloseTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Close); });
+  SetAppHook("RegisterTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Register); });
+  SetAppHook("UnregisterTrayServer",
+             [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
   InstallJxdbaServices();
   // The program's own filter modules of RegModule, registered and
   // unregistered by the start-up and its "/register" and "/unregister".

@@ -87,6 +87,7 @@ void CRecordingGrowth::Measure(ProjektInfo* media, const std::string& file) {
   Base base;
   if (!media || !FileBytes(file.c_str(), &base.bytes)) return;
   base.periods = media->pi_Size;
+  base.grownBytes = base.bytes;
   int64_t first = -1, unused = -1;
   uint64_t size = 0;
   if (ScanPts(file.c_str(), false, &first, &unused, &size)) base.firstPts = first;
@@ -104,6 +105,16 @@ bool CRecordingGrowth::GrowObject(PlayListEntry* object, ProjektInfo* movie, con
   // is taken at once.
   const bool growing = stillWritten && stillWritten(MediaFile(object));
   if (!growing) media->pi_Flags2 &= ~kMediaGrowing;
+  Base& base = bases_[media];
+  if (growing && base.firstPts >= 0 && base.periods > 0 && media->pi_Periods > 0) {
+    // Less than half a second's bytes more than at the last growth cannot
+    // make a second: the file's end is not read.
+    uint64_t bytes = 0;
+    if (!FileBytes(MediaFile(object).c_str(), &bytes)) return false;
+    const long double perSecond = static_cast<long double>(base.bytes) * media->pi_Periods / base.periods;
+    if (static_cast<long double>(bytes) < static_cast<long double>(base.grownBytes) + perSecond / 2) return false;
+    base.grownBytes = bytes;
+  }
   const int64_t allowance = growing ? media->pi_Periods : 0;
   const int64_t length = MediaLength(media, MediaFile(object));
   if (length <= media->pi_Size + allowance) return false;

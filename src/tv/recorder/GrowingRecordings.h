@@ -3,8 +3,9 @@
 // is read from its end (the time of a transport stream's last picture; for
 // other files its size against the size and length it had when it was
 // opened), the media project takes the new length, and every object that
-// ended at the media's old end is carried to the new one. The work is one
-// small read of each growing file's end and a pass over the movies' objects.
+// ended at the media's old end is carried to the new one. The work is a size
+// query of each growing file (its end is read only when it gained half a
+// second's bytes) and a pass over the movies' objects.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ class CRecordingGrowth {
     uint64_t bytes = 0;
     int64_t periods = 0;
     int64_t firstPts = -1;  // a transport stream's first picture time
+    uint64_t grownBytes = 0;  // the size at the last look at the file's end
   };
   bool GrowObject(PlayListEntry* object, ProjektInfo* movie, const StillWritten& stillWritten);
   // The length the media's file holds now; its size when it cannot be told.
