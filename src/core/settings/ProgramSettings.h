@@ -80,6 +80,10 @@ struct ProgramSettingsRecord {
   // The ring of a recording: frames per buffer and buffers (at most 10).
   int32_t RecordBufferFrames = 8192;
   int32_t RecordBufferCount = 4;
+  // A take's crossfade with the movie (ms) and where a take starts when
+  // playback ran while recording (samples).
+  int32_t TakeCrossfadeMs = 100;
+  int32_t RecordOffset = 0;
   int32_t DebugMarkFrames = 0;
   int32_t MemCpyIndex = -1;
 

@@ -5,14 +5,20 @@
 // never returns its buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "arranger/geometry/RangeEntries.h"
 #include "capture/recordbex/RecordBex.h"
+#include "capture/recordbex/RecordTakes.h"
+#include "core/files/ProgramFolders.h"
+#include "formats/support/FfmpegTool.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
@@ -26,6 +32,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/User.h"
 #include "records/Marker.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -478,6 +485,212 @@ TEST(RecordPeaks, InputPeaksPerChannel) {
   ComputeInputPeaks(block, sizeof(block), &left, &right);
   EXPECT_EQ(5000, left);
   EXPECT_EQ(32767, right);
+}
+
+}  // namespace
+
+namespace {
+
+// Takes: the recorded span of the target becomes "Take<n>" with its marker
+// and range, or is discarded; into a movie it becomes an object.
+class RecordTakesTest : public RecordEngineTest {
+ protected:
+  void SetUp() override {
+    RecordEngineTest::SetUp();
+    captureFolder_ = folder_ + "/capture/";
+    SetProgramFolder(kFolderCapture, nullptr, captureFolder_.c_str());
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "Speech");
+  }
+  void TearDown() override {
+    for (AudioInputUnit& unit : AudioInputUnits)
+      for (ProjektInfo* projekt : unit.aiu_Projekt)
+        if (projekt && std::find(projekts_.begin(), projekts_.end(), projekt) == projekts_.end())
+          projekts_.push_back(projekt);
+    // Movies go first: their objects hold tracks of the media projects.
+    std::stable_partition(projekts_.begin(), projekts_.end(),
+                          [](const ProjektInfo* p) { return p->pi_Type == PROJEKT_MOVIE; });
+    RecordEngineTest::TearDown();
+  }
+
+  // One recording of `frames` frames into unit 0's left channel (a new
+  // project unless it has one), for the recording project given or the
+  // target itself.
+  void RecordTake(int64_t frames, int32_t keep, ProjektInfo* recording = nullptr) {
+    AudioInputUnit* unit = &AudioInputUnits[0];
+    ProjektInfo* kept = unit->aiu_Projekt[0];
+    ASSERT_TRUE(OpenAIU(unit, 44100, 16, RECORD_HD | RECORD_MONO, 1, 0, frame_, 1024, 4, true));
+    unit->aiu_Used[0] = 1;
+    unit->aiu_Projekt[0] = kept;
+    ProjektInfo* placeholder = recording;
+    if (!placeholder) {
+      // A media project records into itself; the first recording makes it.
+      static ProjektInfo standIn{};
+      standIn.pi_Type = PROJEKT_MEDIA;
+      placeholder = kept ? kept : &standIn;
+    }
+    ASSERT_TRUE(PrepareRecordingTargets(unit, 0, placeholder));
+    if (!recording) unit->aiu_RecordingProjekt = unit->aiu_Projekt[0];
+    RecordFrames(unit, frames);
+    FinishTake(unit, keep, 1);
+  }
+
+  std::string captureFolder_;
+};
+
+bool HasMarker(ProjektInfo* projekt, const char* name) { return FindCursorEntryByName(projekt, name) != nullptr; }
+
+TEST_F(RecordTakesTest, TakesAreNumberedOnFromTheHighestTakeName) {
+  UseInfile(Signal(1024 * 64), true);
+  RecordTake(2048, 1);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  EXPECT_STREQ("Speech.HDP", target->pi_FileName);
+  EXPECT_EQ(0u, std::string(FirstTrack(target)->si_Extension->fsi_Name).find(captureFolder_));
+  EXPECT_TRUE(HasMarker(target, "Take1"));
+  PlayListEntry* range = FindRangeEntryByName(target, "Take1");
+  ASSERT_TRUE(range);
+  EXPECT_EQ(0, range->ple_StartZeit);
+  const int32_t first = target->pi_Size;
+  EXPECT_GE(first, 2048);
+  EXPECT_EQ(first, range->ple_EndZeit);
+  EXPECT_EQ(first, FirstTrack(target)->si_Length);
+  EXPECT_FALSE(target->pi_Flags & PF_RECORD_TARGET);
+
+  const RangeDescription take7{0, 10, -30000, 30000, "take7"};
+  NewRangeEntry(target, &take7);
+  const CursorPosition take12{5, "Take12"};
+  NewCursorEntry(target, MARKER_GENERAL, &take12, nullptr);
+  EXPECT_EQ(12, FindHighestTakeNumber(target));
+  RecordTake(2048, 1);
+  EXPECT_EQ(13, AudioInputUnits[0].aiu_TakeNumber);
+  PlayListEntry* second = FindRangeEntryByName(target, "Take13");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first, second->ple_StartZeit);
+  EXPECT_EQ(target->pi_Size, second->ple_EndZeit);
+}
+
+TEST_F(RecordTakesTest, ADiscardedTakeLeavesTheProjectAsItWas) {
+  UseInfile(Signal(1024 * 64), true);
+  RecordTake(2048, 1);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  const int32_t size = target->pi_Size;
+  const int64_t length = FirstTrack(target)->si_Length;
+  RecordTake(4096, 0);
+  EXPECT_EQ(size, target->pi_Size);
+  EXPECT_EQ(length, FirstTrack(target)->si_Length);
+  EXPECT_FALSE(HasMarker(target, "Take2"));
+  EXPECT_FALSE(FindRangeEntryByName(target, "Take2"));
+  EXPECT_FALSE(target->pi_Flags & PF_RECORD_TARGET);
+}
+
+TEST_F(RecordTakesTest, ATargetInUseIsRefused) {
+  UseInfile(Signal(1024 * 8), true);
+  RecordTake(1024, 1);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  target->pi_Flags |= PF_RECORD_TARGET;
+  AudioInputUnit* unit = &AudioInputUnits[0];
+  ASSERT_TRUE(OpenAIU(unit, 44100, 16, RECORD_HD | RECORD_MONO, 1, 0, frame_, 1024, 4, true));
+  unit->aiu_Used[0] = 1;
+  EXPECT_FALSE(PrepareRecordingTargets(unit, 0, target));
+  ASSERT_FALSE(requesters_.Shown().empty());
+  EXPECT_EQ("The file is already beeing used for recording.", requesters_.Shown().back().text);
+  target->pi_Flags &= ~PF_RECORD_TARGET;
+  CloseAIU(unit);
+}
+
+// Five seconds from the infile become a take on the movie's second track;
+// its WAV file holds the infile's samples and plays five seconds.
+TEST_F(RecordTakesTest, FiveSecondsBecomeATakeOnTheMovie) {
+  InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+  const std::vector<int16_t> signal = Signal(44100 * 7);
+  UseInfile(signal, true);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "movie.MVP";
+  params.npp_DirName = folder_.c_str();
+  params.npp_SampleRate = 44100;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_TRUE(movie);
+  projekts_.push_back(movie);
+  movie->pi_RangeInfo.ri_Left = 0;
+  RecordTake(44100 * 5, 1, movie);
+  AudioInputUnit* unit = &AudioInputUnits[0];
+  ProjektInfo* target = unit->aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  EXPECT_EQ(movie, unit->aiu_Arrangement);
+  // The movie has more tracks than the take: it goes onto the second track,
+  // the span it covers cleared there.
+  EXPECT_EQ(nullptr, FirstObject(FirstTrack(movie)));
+  PlayListEntry* object = FirstObject(TrackOfNode(NextNode(FirstNode(&movie->pi_SampleInfoList))));
+  for (const RequesterRequest& shown : requesters_.Shown()) ADD_FAILURE() << shown.text;
+  ASSERT_TRUE(object);
+  EXPECT_STREQ("Take1", object->ple_Name);
+  EXPECT_EQ(0, object->ple_StartZeit);
+  EXPECT_EQ(target->pi_Size, object->ple_EndZeit - object->ple_StartZeit);
+  EXPECT_EQ(1, unit->aiu_TargetTrackIndex[0]);
+  const std::string path = FirstTrack(target)->si_Extension->fsi_Name;
+  const int32_t frames = target->pi_Size;
+  EXPECT_GE(frames, 44100 * 5);
+  EXPECT_LE(frames, 44100 * 5 + 1024);
+  // The movie lets its objects go before the media project closes.
+  for (auto it = projekts_.begin(); it != projekts_.end(); ++it)
+    if (*it == movie) {
+      projekts_.erase(it);
+      break;
+    }
+  DeleteProjekt(movie);
+  std::vector<ProjektInfo*> gone{target};
+  for (AudioInputUnit& u : AudioInputUnits) u.aiu_Projekt[0] = u.aiu_Projekt[1] = nullptr;
+  DeleteProjekt(target);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<uint8_t> data = WaveData(file, 1, 44100);
+  ASSERT_EQ(static_cast<size_t>(frames) * 2, data.size());
+  EXPECT_EQ(0, std::memcmp(data.data(), signal.data(), data.size()));
+  const std::vector<std::string> probe = readerfix::FfprobeStream(path, "a:0", "stream=sample_rate,channels,duration");
+  ASSERT_EQ(3u, probe.size());
+  EXPECT_EQ("44100", probe[0]);
+  EXPECT_EQ("1", probe[1]);
+  EXPECT_NEAR(5.0, std::stod(probe[2]), 1024.0 / 44100.0);
+}
+
+TEST_F(RecordTakesTest, FreeRecordNamesCountOnInThreeDigits) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_DirName = folder_.c_str();
+  params.npp_FileName = "Speech.HDP";
+  params.npp_SampleRate = 44100;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY;
+  ProjektInfo* speech = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_TRUE(speech);
+  projekts_.push_back(speech);
+  std::filesystem::create_directories(captureFolder_);
+  auto take = [&](const std::string& name) { std::ofstream(captureFolder_ + name + ".WAV") << "x"; };
+  auto free = [&](const char* given) {
+    char name[260];
+    std::snprintf(name, sizeof(name), "%s", given);
+    MakeFreeRecordFileName(speech, name, 1, 2);
+    return std::filesystem::path(name).filename().string();
+  };
+  EXPECT_EQ("Speech1.HDP", free(""));
+  take("Speech1");
+  EXPECT_EQ("Speech1000.HDP", free(""));
+  take("Speech1000");
+  EXPECT_EQ("Speech1001.HDP", free(""));
+  for (int i = 1; i < 999; ++i) take("Speech1" + std::to_string(1000 + i).substr(1));
+  EXPECT_EQ("Speech1999.HDP", free(""));
+  take("Song2005");
+  EXPECT_EQ("Song2006.WAV", [&] {
+    char name[260] = "Song2005";
+    MakeFreeRecordFileName(speech, name, 1, 1);
+    return std::filesystem::path(name).filename().string();
+  }());
 }
 
 }  // namespace

@@ -1,0 +1,404 @@
+#include "capture/recordbex/RecordTakes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "arranger/geometry/RangeEntries.h"
+#include "capture/recordbex/RecordBex.h"
+#include "core/files/FileHandles.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/edit/SplitDelete.h"
+#include "model/insert/ImportMedia.h"
+#include "model/media/MediaProjekts.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "records/Marker.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+
+char RecordFileName[260] = "";
+char RecordArrangementFileName[260] = "NEW.MVP";
+
+namespace {
+
+uint32_t Options() { return InitialSettings.flags; }
+bool IntoMovie() { return (Options() & OPTION_RECORD_INTO_MOVIE) != 0; }
+
+int32_t Crossfade(const ProjektInfo* arrangement) {
+  if (!arrangement || !(arrangement->pi_PlaySwitches & PLAY_TAKE_CROSSFADE)) return 0;
+  return static_cast<int32_t>(arrangement->pi_Periods * ProgramSettings.TakeCrossfadeMs * 0.001);
+}
+
+bool FileExists(const char* path) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Whether the name is free: no file of that name with ".WAV" in the capture
+// folder and no loaded media project of the candidate's name.
+bool NameIsFree(const char* candidate) {
+  char capture[MAX_PATH] = "";
+  GetProgramFolder(kFolderCapture, nullptr, capture, sizeof(capture), 0);
+  char name[MAX_PATH] = "";
+  SplitPath(candidate, nullptr, nullptr, name, nullptr);
+  char check[MAX_PATH * 2];
+  std::snprintf(check, sizeof(check), "%s%s.WAV", capture, name);
+  return !FileExists(check) && !FindProjektByFileName(candidate, PROJEKT_LIST_MEDIA);
+}
+
+int32_t TrackCount(ProjektInfo* projekt) {
+  int32_t count = 0;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) ++count;
+  return count;
+}
+
+}  // namespace
+
+int32_t TakeNumberOfText(const char* name) {
+  if (!name || std::strlen(name) < 4) return 0;
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != "take"[i]) return 0;
+  return static_cast<int32_t>(std::strtol(name + 4, nullptr, 10));
+}
+
+int32_t TakeNumberOfName(const PlayListEntry* entry) { return entry ? TakeNumberOfText(entry->ple_Name) : 0; }
+int32_t TakeNumberOfName(const MarkerListEntry* marker) { return marker ? TakeNumberOfText(marker->mle_Name) : 0; }
+
+int32_t FindHighestTakeNumber(ProjektInfo* projekt) {
+  if (!projekt) return 0;
+  int32_t highest = 0;
+  for (MinNode* node = FirstNode(&projekt->pi_RangeList); node; node = NextNode(node))
+    highest = std::max(highest, TakeNumberOfName(ObjectOfNode(node)));
+  for (MinNode* node = FirstNode(&projekt->pi_CursorList); node; node = NextNode(node))
+    highest = std::max(highest, TakeNumberOfName(reinterpret_cast<MarkerListEntry*>(node)));
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node))
+    for (PlayListEntry* object = FirstObject(TrackOfNode(node)); object; object = NextObject(object))
+      highest = std::max(highest, TakeNumberOfName(object));
+  return highest;
+}
+
+void MakeFreeRecordFileName(ProjektInfo* projekt, char* name, int32_t trackNumber, uint32_t formatFlags) {
+  if (!projekt || !name) return;
+  int32_t counted = 0;
+  int32_t index = 0;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node && index < trackNumber;
+       node = NextNode(node), ++index)
+    ++counted;
+  const char* source = name[0] ? name : projekt->pi_FileName;
+  char drive[MAX_PATH] = "", folder[MAX_PATH] = "", part[MAX_PATH] = "";
+  SplitPath(source, drive, folder, part, nullptr);
+  char base[MAX_PATH];
+  if (name[0])
+    std::snprintf(base, sizeof(base), "%s", part);
+  else
+    std::snprintf(base, sizeof(base), "%s%lx", part, static_cast<unsigned long>(counted));
+  const char* extension = (formatFlags & 2) ? ".HDP" : ".WAV";
+  char candidate[MAX_PATH * 3];
+  std::snprintf(candidate, sizeof(candidate), "%s%s%s%s", drive, folder, base, extension);
+  if (NameIsFree(candidate)) {
+    std::snprintf(name, MAX_PATH, "%s", candidate);
+    return;
+  }
+  // A trailing number: the first position from which the rest reads as a
+  // decimal number, "-" and blanks skipped.
+  int32_t counter = 0;
+  const size_t length = std::strlen(base);
+  size_t at = length;
+  for (size_t i = 0; i < length; ++i) {
+    if (base[i] == '-' || base[i] == ' ') continue;
+    bool digits = true;
+    for (size_t j = i; j < length; ++j)
+      if (!std::isdigit(static_cast<unsigned char>(base[j]))) digits = false;
+    if (digits) {
+      at = i;
+      break;
+    }
+  }
+  char stem[MAX_PATH * 2];
+  if (at < length) {
+    long number = std::strtol(base + at, nullptr, 10);
+    base[at] = '\0';
+    if (number < 1000) {
+      while (number >= 10) number /= 10;
+    } else {
+      counter = static_cast<int32_t>(number % 1000) + 1;
+      number /= 1000;
+    }
+    std::snprintf(stem, sizeof(stem), "%s%ld", base, number);
+  } else {
+    std::snprintf(stem, sizeof(stem), "%s1", base);
+  }
+  for (; counter <= 999; ++counter) {
+    std::snprintf(candidate, sizeof(candidate), "%s%s%s%03ld%s", drive, folder, stem, static_cast<long>(counter),
+                  extension);
+    if (NameIsFree(candidate)) break;
+  }
+  std::snprintf(name, MAX_PATH, "%s", candidate);
+}
+
+void ResetRecordFileName(ProjektInfo* projekt, char* name, int32_t trackNumber, uint32_t formatFlags) {
+  if (!name) return;
+  name[0] = '\0';
+  MakeFreeRecordFileName(projekt, name, trackNumber, formatFlags);
+}
+
+bool PrepareRecordingTargets(AudioInputUnit* unit, int32_t /*unused*/, ProjektInfo* recordingProjekt) {
+  if (!unit || !recordingProjekt) return false;
+  unit->aiu_RecordStart = recordingProjekt->pi_RangeInfo.ri_Left;
+  const int32_t rate = (Options() & OPTION_RESAMPLE_TO_44K) ? 44100 : unit->aiu_SampleRate;
+  for (int32_t side = 0; side < unit->aiu_TrackCount && side < 2; ++side) {
+    if (!unit->aiu_Used[side]) continue;
+    if (ProjektInfo* target = unit->aiu_Projekt[side]) {
+      if (target->pi_Flags & PF_READ_ONLY_DATA) {
+        ShowMessage("The project is locked and cannot be recorded into.");
+        return false;
+      }
+      if (target->pi_Flags & PF_RECORD_TARGET) {
+        ShowMessage("The file is already beeing used for recording.");
+        return false;
+      }
+      SampleInfo* first = FirstTrack(target);
+      if (first && first->si_Bits >= 24) return false;
+      const uint32_t ignored = 0x200 | SF_WAVE;
+      if ((target->pi_CreateFlags & ~ignored) != (unit->aiu_RecordFlags & ~ignored)) return false;
+      target->pi_Flags |= PF_RECORD_TARGET;
+      continue;
+    }
+    char folder[MAX_PATH] = "";
+    GetProgramFolder(kFolderCapture, nullptr, folder, sizeof(folder), 0);
+    if (unit->aiu_RecordFlags & RECORD_HD) {
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+    }
+    char fileName[MAX_PATH] = "";
+    SplitPath(RecordFileName, nullptr, nullptr, fileName, nullptr);
+    if (!fileName[0]) std::snprintf(fileName, sizeof(fileName), "Take");
+    char projectName[MAX_PATH + 8];
+    std::snprintf(projectName, sizeof(projectName), "%s%s", fileName,
+                  (unit->aiu_RecordFlags & RECORD_HD) ? ".HDP" : ".RAP");
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = 1;
+    params.npp_DirName = folder;
+    params.npp_FileName = projectName;
+    params.npp_SampleRate = rate;
+    params.npp_BPM = 120.0;
+    params.npp_Value = 384;
+    params.npp_Sample.sp_Length = 0;
+    params.npp_Sample.sp_Bits = unit->aiu_Bits;
+    params.npp_Sample.sp_Flags = unit->aiu_RecordFlags | ((unit->aiu_RecordFlags & RECORD_HD) ? SF_WAVE : 0);
+    ProjektInfo* created = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+    if (!created) {
+      ShowMessage("Cannot open new project");
+      return false;
+    }
+    std::snprintf(created->pi_OriginalFileNameForHDP, kProjektPathSize, "%s%s.WAV", folder, fileName);
+    std::snprintf(created->pi_SourceFileName, kProjektPathSize, "%s", created->pi_OriginalFileNameForHDP);
+    created->pi_Flags |= PF_RECORD_TARGET;
+    unit->aiu_Projekt[side] = created;
+  }
+  unit->aiu_StateBits |= AIU_PREPARED_FOR_RECORDING;
+  if (IntoMovie() && recordingProjekt->pi_Type == PROJEKT_MOVIE) {
+    unit->aiu_Arrangement = recordingProjekt;
+    unit->aiu_RecordStart = recordingProjekt->pi_RangeInfo.ri_Left;
+  }
+  for (int32_t side = 0; side < 2; ++side) {
+    if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;
+    ProjektInfo* target = unit->aiu_Projekt[side];
+    SampleInfo* track = FirstTrack(target);
+    unit->aiu_Track[side] = track;
+    unit->aiu_OverviewSample[side] = track ? track->si_Overview : nullptr;
+    const int64_t stereo = track && track->si_Channels == 2 ? 2 : 1;
+    unit->aiu_ByteCount[side] = 2 * static_cast<int64_t>(target->pi_Size) * stereo;
+    unit->aiu_OverviewPosition[side] = (unit->aiu_ByteCount[side] / 128) & ~1LL;
+    unit->aiu_RunningLength[side] = unit->aiu_SavedLength[side] = target->pi_Size;
+    unit->aiu_SampleCount[side] = unit->aiu_SavedSampleSize[side] = track ? track->si_Length : 0;
+    unit->aiu_OverviewFile[side] = nullptr;
+    if ((unit->aiu_RecordFlags & RECORD_HD) && track && track->si_OverviewLevel == 0 && track->si_Overview &&
+        track->si_Overview->si_Extension)
+      unit->aiu_OverviewFile[side] = track->si_Overview->si_Extension->fsi_File;
+  }
+  unit->aiu_RecordingProjekt = recordingProjekt;
+  return true;
+}
+
+void PunchInClearRange(ProjektInfo* arrangement, int32_t firstTrack, int32_t trackCount, int32_t start,
+                       int32_t takeStart, int32_t takeEnd) {
+  if (!arrangement) return;
+  const int32_t d = Crossfade(arrangement);
+  const int32_t half = d / 2;
+  const int32_t f = start - takeStart + takeEnd;
+  int32_t index = 0;
+  for (MinNode* node = FirstNode(&arrangement->pi_SampleInfoList); node; node = NextNode(node), ++index) {
+    if (index < firstTrack) continue;
+    if (index >= firstTrack + trackCount) break;
+    SampleInfo* track = TrackOfNode(node);
+    PlayListEntry* object = FirstObject(track);
+    while (object) {
+      PlayListEntry* next = NextObject(object);
+      const int32_t objectStart = object->ple_StartZeit;
+      const int32_t objectEnd = object->ple_EndZeit;
+      if (objectStart >= start - d && objectStart < f + d) {
+        if (objectEnd <= f + d) {
+          RemoveObjectFromTrack(track, object);
+        } else if (d > 0) {
+          const int32_t shift = f - objectStart - half;
+          object->ple_StartZeit += shift;
+          object->ple_StartSample += shift;
+          object->ple_StartOffset = d;
+          object->ple_Flags |= PLE_TAKE_FADE;
+        } else {
+          MoveObjectStart(object, f - objectStart, arrangement);
+        }
+      } else if (objectStart < start - d && objectEnd > f) {
+        PlayListEntry* second = SplitObjectOnTrack(track, object, start);
+        if (second && d > 0) {
+          object->ple_EndZeit += half;
+          object->ple_EndSample += half;
+          object->ple_EndOffset = d;
+          const int32_t shift = (f - half) - second->ple_StartZeit;
+          second->ple_StartZeit += shift;
+          second->ple_StartSample += shift;
+          second->ple_StartOffset = d;
+          second->ple_Flags |= PLE_TAKE_FADE;
+        } else if (second) {
+          MoveObjectStart(second, f - second->ple_StartZeit, arrangement);
+        }
+        next = second ? NextObject(second) : next;
+      }
+      object = next;
+    }
+  }
+}
+
+void ShowProjektWindowAfterTake(ProjektInfo* projekt) {
+  if (projekt && projekt->pi_Type == PROJEKT_MEDIA) views::RedrawProjektViews(projekt, 1);
+}
+
+void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
+  if (!unit || !unit->aiu_RecordingProjekt || !(unit->aiu_StateBits & AIU_PREPARED_FOR_RECORDING)) return;
+  unit->aiu_StateBits &= ~AIU_PREPARED_FOR_RECORDING;
+  const int32_t stamp = static_cast<int32_t>(std::time(nullptr));
+  ProjektInfo* arrangement = IntoMovie() ? unit->aiu_Arrangement : nullptr;
+  const int32_t d = Crossfade(arrangement);
+  if (!keep) {
+    for (int32_t side = 0; side < 2; ++side) {
+      if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;
+      SetSampleSize(unit->aiu_Projekt[side], unit->aiu_Track[side], unit->aiu_SavedSampleSize[side]);
+      unit->aiu_Projekt[side]->pi_Size = unit->aiu_SavedLength[side];
+      unit->aiu_Projekt[side]->pi_Flags &= ~PF_RECORD_TARGET;
+    }
+    return;
+  }
+  int32_t take = 0;
+  for (int32_t side = 0; side < 2; ++side)
+    if (unit->aiu_Used[side]) take = std::max(take, FindHighestTakeNumber(unit->aiu_Projekt[side]));
+  if (arrangement) take = std::max(take, FindHighestTakeNumber(arrangement));
+  ++take;
+  unit->aiu_TakeNumber = take;
+  const bool engaged = (Options() & OPTION_PLAYBACK_ENGAGED) != 0;
+  const int32_t offset = engaged ? ProgramSettings.RecordOffset : 0;
+  char name[kMarkerNameSize];
+  std::snprintf(name, sizeof(name), "Take%ld", static_cast<long>(take));
+  for (int32_t side = 0; side < 2; ++side) {
+    ProjektInfo* projekt = unit->aiu_Projekt[side];
+    if (!unit->aiu_Used[side] || !projekt) continue;
+    const int32_t start = unit->aiu_SavedLength[side] + offset;
+    if (!(Options() & OPTION_NO_TAKE_MARKS)) {
+      const CursorPosition where{start, name};
+      NewCursorEntry(projekt, MARKER_GENERAL, &where, nullptr);
+    }
+    if (RecordWindow && RecordWindow->m_StopReason == STOP_PLAYBACK_ENDED && arrangement && unit->aiu_Track[side]) {
+      const int64_t length = static_cast<int64_t>(GetEndOfLastObject(arrangement, false)) * projekt->pi_Periods /
+                             std::max(1, arrangement->pi_Periods);
+      const int32_t running = unit->aiu_RunningLength[side];
+      if (length < running && running > unit->aiu_SavedLength[side]) {
+        const int64_t recorded = running - unit->aiu_SavedLength[side];
+        const int64_t kept = std::max<int64_t>(0, length - unit->aiu_SavedLength[side]);
+        const int64_t samples = unit->aiu_SampleCount[side] - unit->aiu_SavedSampleSize[side];
+        unit->aiu_SampleCount[side] = unit->aiu_SavedSampleSize[side] + samples * kept / recorded;
+        unit->aiu_RunningLength[side] = static_cast<int32_t>(length);
+      }
+    }
+    const int32_t end = unit->aiu_RunningLength[side];
+    unit->aiu_TakeMark[side] = {start, end, {0, 0}, nullptr};
+    if (!(Options() & OPTION_NO_TAKE_MARKS)) {
+      const RangeDescription range{start, end, -30000, 30000, name};
+      NewRangeEntry(projekt, &range);
+    }
+    if (unit->aiu_RecordFlags & RECORD_HD) SetSampleSizeAdd(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
+    SetSampleSize(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
+    projekt->pi_Size = end;
+    projekt->pi_RangeInfo.ri_Left = start;
+    projekt->pi_RangeInfo.ri_Right = end;
+    projekt->pi_Flags &= ~PF_RECORD_TARGET;
+  }
+  if (arrangement) {
+    int32_t position = GetEndOfLastObject(arrangement, false);
+    int32_t targetTrack = 0;
+    ProjektInfo* left = unit->aiu_Projekt[0];
+    const bool punchIn = (Options() & OPTION_PLAYBACK_WHILE_RECORDING) || !left ||
+                         TrackCount(arrangement) > (left ? TrackCount(left) : 0);
+    if (punchIn && left) {
+      position = unit->aiu_RecordStart;
+      int32_t length = unit->aiu_TakeMark[0].rtm_End - unit->aiu_TakeMark[0].rtm_Start;
+      if (left->pi_Periods != arrangement->pi_Periods && left->pi_Periods > 0)
+        length = static_cast<int32_t>(static_cast<int64_t>(length) * arrangement->pi_Periods / left->pi_Periods);
+      targetTrack = 1;
+      if (!(Options() & OPTION_NO_TAKE_MARKS)) {
+        for (int32_t side = 0; side < 2; ++side) {
+          if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;
+          unit->aiu_TargetTrackIndex[side] = 1;
+          PunchInClearRange(arrangement, 1, TrackCount(unit->aiu_Projekt[side]), position + d / 2, d / 2,
+                            length - d / 2);
+        }
+      }
+    }
+    for (int32_t side = 0; side < 2; ++side) {
+      ProjektInfo* projekt = unit->aiu_Projekt[side];
+      if (!unit->aiu_Used[side] || !projekt) continue;
+      SetImportSource(projekt);
+      if (!(Options() & OPTION_NO_TAKE_MARKS)) {
+        PlayListEntry* object = InsertMediaProjektAsObjects(arrangement, position, targetTrack + side, 0xFFFFFF, 0,
+                                                            0x40, 0, nullptr, nullptr, -17);
+        if (object) std::snprintf(object->ple_Name, kObjectNameSize, "%s", name);
+      }
+    }
+    if (!punchIn) {
+      const CursorPosition where{position, name};
+      NewCursorEntry(arrangement, MARKER_GENERAL, &where, nullptr);
+      const RangeDescription range{position, GetEndOfLastObject(arrangement, false), -30000, 30000, name};
+      NewRangeEntry(arrangement, &range);
+    }
+    if (makeUndoStep) CreateUndoProjekt(arrangement);
+    ShowProjektWindowAfterTake(arrangement);
+  } else {
+    for (int32_t side = 0; side < 2; ++side)
+      if (unit->aiu_Used[side]) ShowProjektWindowAfterTake(unit->aiu_Projekt[side]);
+  }
+  (void)stamp;
+  for (int32_t side = 0; side < 2; ++side)
+    if (unit->aiu_Used[side] && unit->aiu_Projekt[side] && (unit->aiu_RecordFlags & RECORD_HD))
+      projectfiles::SaveProjekt(unit->aiu_Projekt[side]);
+}
