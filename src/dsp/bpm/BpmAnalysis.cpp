@@ -209,9 +209,7 @@ int32_t WindowLevel(VPointer* p, int32_t channels, int32_t channel, int32_t from
 }  // namespace
 
 bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t spanKind) {
-  SampleInfo* sample = FirstTrack(project);
-  if (!outcome || !HasData(sample) || sample->si_BytesPerElement != 2) return false;
-  const int32_t channels = ChannelsOf(sample);
+  if (!project) return false;
   const int32_t rate = std::max(1, project->pi_Periods);
   int32_t from = 0, to = project->pi_Size;
   if (spanKind == 1) {
@@ -219,13 +217,24 @@ bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t s
       from = std::clamp(project->pi_RangeInfo.ri_Left, 0, project->pi_Size);
       to = std::clamp(project->pi_RangeInfo.ri_Right, from, project->pi_Size);
     }
-    to = std::min<int64_t>(to, from + int64_t{50} * rate);
+    to = static_cast<int32_t>(std::min<int64_t>(to, from + int64_t{50} * rate));
   }
+  return RunBpmAnalysisOfSpan(project, from, to, outcome);
+}
+
+bool RunBpmAnalysisOfSpan(ProjektInfo* project, int32_t from, int32_t to, BpmAnalysisOutcome* outcome) {
+  SampleInfo* sample = FirstTrack(project);
+  if (!outcome || !HasData(sample) || sample->si_BytesPerElement != 2) return false;
+  const int32_t channels = ChannelsOf(sample);
+  const int32_t rate = std::max(1, project->pi_Periods);
+  from = std::clamp(from, 0, project->pi_Size);
+  to = std::clamp(to, from, project->pi_Size);
   VPointer* p = CreateShortPointer(sample, from * channels, VP_READ, __FILE__, __LINE__);
   if (!p) return false;
   OfflineBeatAnalysis analysis(rate, channels > 1 ? 2 : 1);
   std::vector<int16_t> block, pair;
   bool cancelled = false;
+  int32_t start = kBeatNone;
   for (int32_t at = from; at < to; at += kBpmAnalysisBlock) {
     if (TempoCoreContinueFlag().load() == 0) {
       cancelled = true;
@@ -240,10 +249,14 @@ bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t s
     } else {
       analysis.Feed(block.data(), frames);
     }
+    // The music starts where the onsets first come thick (the ring holds
+    // only the latest of them).
+    if (start == kBeatNone) start = FindMusicStart(analysis.Analysis());
   }
   FreeVPointer(p, __FILE__, __LINE__);
   if (cancelled) return false;
   analysis.Finish(outcome);
+  outcome->bo_MusicStart = start == kBeatNone ? kBeatNone : start + from;
   // Positions of the result are the source's.
   BPMAnalysisResult& r = outcome->bo_Result;
   if (from != 0) {

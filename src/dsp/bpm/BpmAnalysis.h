@@ -65,6 +65,8 @@ struct BpmAnalysisOutcome {
   std::vector<int32_t> bo_Beats;
   float bo_Second = 0.0f;
   float bo_Third = 0.0f;
+  // Where the music starts (a frame of the source), or kBeatNone.
+  int32_t bo_MusicStart = kBeatNone;
 };
 
 // The offline analysis, block by block: feed interleaved 16-bit stereo (or
@@ -109,6 +111,8 @@ bool AnalyseBpm(const int16_t* samples, int32_t frames, int32_t channels, int32_
 // seconds; 0: the whole project). False when it holds no 16-bit data or the
 // analysis was cancelled.
 bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t spanKind);
+// The same over [from, to) of the project's frames.
+bool RunBpmAnalysisOfSpan(ProjektInfo* project, int32_t from, int32_t to, BpmAnalysisOutcome* outcome);
 
 // One third of the greatest frame level (the last channel's signed value)
 // in the second of frames from `start`, moved to end at the project's end;

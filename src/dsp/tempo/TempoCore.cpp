@@ -7,6 +7,7 @@
 
 #include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
+#include "dsp/bpm/BpmAnalysis.h"
 #include "dsp/tempo/EngineState.h"
 #include "dsp/tempo/OnsetDetector.h"
 #include "model/edit/BeatMarkers.h"
@@ -357,7 +358,11 @@ void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t ki
   int32_t start = from && *from >= 0 ? *from : 0;
   int32_t end = to && *to <= source->pi_Size ? *to : source->pi_Size;
   TempoCoreContinueFlag().store(1);
-  if (kind == 1) return;  // the range analysis runs the beat tracker
+  if (kind == 1 || kind == 4) {
+    RunBeatAnalysis(source, start, end, kind);
+    if (destination) core.tc_DestinationBeatCount = CountBeatMarkers(destination, 0);
+    return;
+  }
   ProjektInfo* sizeOf = core.tc_Source ? core.tc_Source : source;
   if (core.tc_Destination && (kind == 2 || destination))
     DeleteCursorEntriesInRange(core.tc_Destination, 0, sizeOf->pi_Size, nullptr, true);
@@ -372,6 +377,38 @@ void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t ki
   TempoCoreBusyFlag().store(0);
   TempoCoreContinueFlag().store(1);
   if (destination) core.tc_DestinationBeatCount = CountBeatMarkers(destination, 0);
+}
+
+int32_t RunBeatAnalysis(ProjektInfo* source, int32_t from, int32_t to, int32_t kind, int32_t* musicStart) {
+  if (musicStart) *musicStart = kBeatNone;
+  if (!source || (kind != 1 && kind != 4)) return 0;
+  // A span that starts inside the sound has its start already: kind 4 has
+  // nothing to find.
+  const bool firstPass = from <= 0;
+  if (kind == 4 && !firstPass) return 0;
+  TempoCoreBusyFlag().store(1);
+  TempoCoreContinueFlag().store(1);
+  auto done = [](int32_t result) {
+    TempoCoreBusyFlag().store(0);
+    TempoCoreContinueFlag().store(1);
+    return result;
+  };
+  BpmAnalysisOutcome first;
+  if (firstPass) {
+    if (!RunBpmAnalysisOfSpan(source, from, to, &first)) return TempoCoreContinueFlag().load() == 0 ? 0 : done(0);
+    if (first.bo_MusicStart != kBeatNone) from = first.bo_MusicStart;
+    if (musicStart) *musicStart = first.bo_MusicStart;
+    if (kind == 4) return done(1);
+  }
+  BpmAnalysisOutcome second;
+  if (!RunBpmAnalysisOfSpan(source, from, to, &second)) {
+    // A cancel from an open BPM dialog leaves the flags as they are.
+    if (TempoCoreContinueFlag().load() == 0) return 0;
+    return done(0);
+  }
+  for (int32_t beat : second.bo_Beats)
+    if (beat >= from && beat < to) AddCoreBeatMarker(beat);
+  return done(1);
 }
 
 bool StretchObjectTempo(ProjektInfo* source, ProjektInfo* destination, double factor) {

@@ -87,10 +87,18 @@ int32_t MapLoopedSourcePosition(int32_t position, const PlayListEntry* object, d
 int32_t MapObjectSourcePosition(int32_t position, const PlayListEntry* object, double factor);
 // Finds beats in [*from, *to) of the source (whole: kind 0, whole after
 // clearing: kind 2) by its onsets and leaves them as BEAT markers of the
-// core's destination, with one at each end of the span for kind 0. The range
-// kind (1) belongs to the beat tracker and finds nothing here.
+// core's destination, with one at each end of the span for kind 0. Kinds 1
+// and 4 run the beat tracker (RunBeatAnalysis).
+
 void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t kind, int32_t value, const int32_t* from,
                        const int32_t* to, int32_t limit);
+// The beat tracker over [from, to) of the source. A span from the source's
+// start first looks for where the music starts (`musicStart`, or kBeatNone);
+// kind 4 ends there (0 when the span had its start already). Kind 1 then
+// tracks the beats from that start and leaves them as BEAT markers of the
+// core's destination. 1 when it ran, 0 otherwise; a cancel (the continue
+// flag 0) returns 0 and leaves the busy and continue flags as they are.
+int32_t RunBeatAnalysis(ProjektInfo* source, int32_t from, int32_t to, int32_t kind, int32_t* musicStart = nullptr);
 int32_t GetObjectSourceStart(PlayListEntry* object);
 int32_t GetObjectSourceEnd(PlayListEntry* object);
 

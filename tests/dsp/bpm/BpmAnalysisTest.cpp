@@ -17,6 +17,7 @@
 #include "core/samples/SamplePages.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/tempo/TempoCore.h"
+#include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -153,6 +154,36 @@ TEST_F(BpmProjectTest, MediaProjectAtItsOwnRateGivesTheTempo) {
   for (int32_t b : outcome.bo_Beats) {
     EXPECT_GE(b, 48000);
     EXPECT_LE(Nearest(sound.beats, b), 480) << b;  // in the source's positions
+  }
+}
+
+// The tempo core's beat analysis by the tracker: the span's start found
+// where the music starts, then the tracked beats as BEAT markers.
+TEST_F(BpmProjectTest, TheTempoCoresTrackerKindsFindTheStartAndLeaveTheBeats) {
+  std::vector<int16_t> sound(static_cast<size_t>(44100) * 2 * 6, 0);  // six quiet seconds first
+  const TestSound clicks = ClickTrack(240, 44100, 20.0);  // enough onsets close together for a start
+  sound.insert(sound.end(), clicks.samples.begin(), clicks.samples.end());
+  ProjektInfo* media = Media(sound, 44100);
+  ASSERT_NE(media, nullptr);
+  const int32_t firstClick = 6 * 44100 + clicks.beats[0];
+  int32_t start = 0;
+  EXPECT_EQ(RunBeatAnalysis(media, 0, media->pi_Size, 4, &start), 1);
+  EXPECT_NEAR(start, firstClick - 1000, 441);
+  EXPECT_EQ(RunBeatAnalysis(media, 44100, media->pi_Size, 4, &start), 0);  // the span has its start
+  EXPECT_EQ(TempoCoreBusyFlag().load(), 0);
+  ResetTempoCore(media, media);
+  DetectBeatMarkers(media, media, 1, 0, nullptr, nullptr, 0);
+  std::vector<int32_t> beats;
+  for (MinNode* n = media->pi_CursorList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
+    const auto* m = reinterpret_cast<const MarkerListEntry*>(n);
+    if (m->mle_Type == MARKER_BEAT) beats.push_back(m->mle_StartSample);
+  }
+  ASSERT_GE(beats.size(), 30u);
+  EXPECT_GE(beats.front(), firstClick - 441);  // nothing in the quiet lead-in
+  for (int32_t b : beats) {
+    int32_t nearest = INT32_MAX;
+    for (int32_t c : clicks.beats) nearest = std::min(nearest, std::abs(6 * 44100 + c - b));
+    EXPECT_LE(nearest, 441) << b;  // within 10 ms of a click
   }
 }
 
