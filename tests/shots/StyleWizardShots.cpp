@@ -1,13 +1,24 @@
-// Shots of the video style wizard's dialogs: the fine settings and the
-// intro text.
+// Shots of the video style wizard and its dialogs: the wizard over a movie
+// of two clips after a preview run, the fine settings and the intro text.
 #include "Shots.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "../formats/support/FfmpegTool.h"
+#include "app/services/InstallServices.h"
 #include "core/memory/MinList.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/insert/AddFile.h"
+#include "platform/ui/UiTest.h"
+#include "support/TestSupport.h"
+#include "wizards/stylerun/StyleRun.h"
+#include "wizards/styles/StyleQueries.h"
+#include "wizards/stylewizard/CVideoStyleWizard.h"
 #include "platform/mfc/Wnd.h"
 #include "wizards/styles/VideoStyles.h"
 #include "wizards/stylewizard/CEffectTuningDlg.h"
@@ -64,8 +75,74 @@ void TuningShot(ShotFixture& f, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+class WizardShotDialog : public CVideoStyleWizard {
+ public:
+  using CVideoStyleWizard::CVideoStyleWizard;
+  void PostNcDestroy() override {}
+};
+
+// Two styles (one with its preview animation), a movie of two clips, the
+// wizard after "Apply style (preview)" with the animation a few frames on.
+void WizardShot(ShotFixture& f, ShotRun& run) {
+  InstallServices();
+  const ProgramSettingsRecord kept = ProgramSettings;
+  const std::string root = jxtest::ScratchDir("style-wizard-shot").string();
+  std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/Styles/", root.c_str());
+  const std::string folder = root + "/Styles/holiday";
+  std::filesystem::create_directories(folder);
+  jxtest::WriteFileText(folder + "/style.ini",
+                        "[Style]\nname=Holiday\n[Thumbavi]\nfile=preview.avi\n"
+                        "[1]\nname=Soft crossfades\ntype=4\n[2]\nname=Old film look\ntype=5\n");
+  std::filesystem::create_directories(root + "/Styles/party");
+  jxtest::WriteFileText(root + "/Styles/party/style.ini", "[Style]\nname=Party\n[1]\nname=Flash\ntype=5\n");
+  const std::string animation = readerfix::FfmpegFixture(
+      "style-wizard-shot.avi",
+      {"-f", "lavfi", "-i", "color=c=0x00FF00:s=160x120:r=12.5:d=2,drawbox=x=20:y=20:w=120:h=80:color=0x3070C0:t=fill",
+       "-frames:v", "25", "-c:v", "rawvideo", "-pix_fmt", "bgr24"});
+  ASSERT_FALSE(animation.empty());
+  std::filesystem::copy_file(animation, folder + "/preview.avi", std::filesystem::copy_options::overwrite_existing);
+  ProjektInfo* movie = f.FreshMovie(5);
+  int32_t at = 0;
+  for (const char* source : {"mandelbrot=s=320x240:r=25", "smptebars=s=320x240:r=25"}) {
+    const std::string clip = readerfix::FfmpegFixture(std::string("style-wizard-") + source[0] + ".avi",
+                                                      {"-f", "lavfi", "-i", source, "-t", "4", "-c:v", "mpeg4", "-q:v", "3"});
+    ASSERT_FALSE(clip.empty());
+    PlayListEntry* object =
+        AddFileToArrangement(clip.c_str(), clip.c_str(), 0, at, movie, 2, true, 0, 0x100000, -1);
+    ASSERT_NE(nullptr, object);
+    at = object->ple_EndZeit;
+  }
+  ScanStyleFolders(movie, ProgramSettings.StyleDirectory, false);
+  SelectVideoStyleByName("Holiday");
+  JxUseManualClock(true);
+  {
+    CVideoStyleRun styleRun(movie);
+    WizardShotDialog dialog(movie, &styleRun, &f.owner);
+    ASSERT_TRUE(dialog.Create(CVideoStyleWizard::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    SendDlgItemMessage(dialog.GetSafeHwnd(), CVideoStyleWizard::kApplyStyle, BM_CLICK, 0, 0);
+    JxPumpMessages();
+    for (int i = 0; i < 6; ++i) {
+      JxAdvanceClock(80);
+      JxPumpMessages();
+    }
+    JxAdvanceClock(200);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    styleRun.Cancel();
+    dialog.DestroyWindow();
+  }
+  JxUseManualClock(false);
+  FreeAllVideoStyles();
+  ProgramSettings = kept;
+}
+
 std::vector<Shot> StyleWizardShotTable() {
   return {
+      {"stylewizard", "Video style wizard: the style list with its preview animation, the music, sliders and options, "
+                      "the preview after a run with its transport, Apply style (preview)",
+       WizardShot},
       {"stylewizard-fine-settings", "Video style wizard, Fine settings: the style's effects with their check boxes, "
                                     "Select all, Unselect all and the effect intensity",
        TuningShot},

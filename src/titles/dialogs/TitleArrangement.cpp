@@ -136,6 +136,19 @@ PlayListEntry* InsertTitleFromTemplate(ProjektInfo* movie, int32_t position, con
   return InsertFromTemplate(movie, position, name, checkPlace, track, kOccupiedForTemplate, 0x1103, true, true);
 }
 
+PlayListEntry* InsertTitleForText(ProjektInfo* movie, int32_t position, const char* name, int32_t track) {
+  std::string path;
+  if (!movie || !FindTitleTemplateFile(&path, name)) return nullptr;
+  if (track < 0) track = GetTargetTrackForFile(movie, path.c_str());
+  track = std::min(track, movie->pi_SampleInfos - 1);
+  g_noEditor = true;
+  PlayListEntry* title = AddFileToArrangement(path.c_str(), path.c_str(), track, position, movie, kAddMode, false, 0,
+                                              AddFlags(0x1103), -1);
+  g_noEditor = false;
+  if (TitleObjectRecord* r = IsTitle(title) ? GetTitleRecord(title) : nullptr) r->tr_Flags |= kTitleUserText;
+  return title;
+}
+
 PlayListEntry* InsertDefaultTitle(ProjektInfo* movie, int32_t position) {
   return InsertFromTemplate(movie, position, "title.tfx", true, -1, kOccupiedForEditor, 0x1003, false, false);
 }

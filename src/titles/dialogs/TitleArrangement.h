@@ -18,6 +18,10 @@ struct ProjektInfo;
 PlayListEntry* InsertTitleFromTemplate(ProjektInfo* movie, int32_t position, const char* name, bool checkPlace,
                                        int32_t track);
 PlayListEntry* InsertDefaultTitle(ProjektInfo* movie, int32_t position);
+// The title of the template inserted for a text the caller gives it (the
+// user-text mark set): no editor opens and a cancelled insert leaves the
+// change count; null when nothing was made.
+PlayListEntry* InsertTitleForText(ProjektInfo* movie, int32_t position, const char* name, int32_t track);
 // The editor on the object when it is a title, else on the title under it,
 // else a new default title at its start.
 void EditOrCreateTitle(PlayListEntry* object, ProjektInfo* movie);

@@ -37,6 +37,8 @@
 #include "videofx/scenerecognition/SceneRecognition.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "titles/dialogs/TitleArrangement.h"
+#include "titles/ttl/TitleRecord.h"
 #include "wizards/styles/EntryInsertion.h"
 #include "wizards/styles/StyleRandom.h"
 
@@ -89,6 +91,16 @@ PlayListEntry* CutWithPartner(ProjektInfo* movie, PlayListEntry* object, int32_t
   return right;
 }
 
+// The title's text replaced by a plain one, each line keeping the
+// template's format.
+void GiveTextToTitle(PlayListEntry* title, const std::string& text) {
+  std::string lines;
+  for (char c : text)
+    if (c != '\r') lines += c;
+  SetTitleTextFromString(nullptr, title, lines.c_str(), true);
+  title->ple_Flags |= PLE_CHANGED;
+}
+
 }  // namespace
 
 CLoggerRegistryItem& StyleWizardLogCategory() {
@@ -107,6 +119,69 @@ CVideoStyleRun::CVideoStyleRun(ProjektInfo* movie) : movie_(movie) {
 }
 
 CVideoStyleRun::~CVideoStyleRun() = default;
+
+void CVideoStyleRun::SetOpeningRange(int32_t start, int32_t end) {
+  openingStart_ = start;
+  openingEnd_ = end;
+  rangeStart_ = shownStart_ = start;
+  rangeEnd_ = shownEnd_ = end;
+}
+
+void CVideoStyleRun::RestoreRunCheckpoint() {
+  if (!movie_) return;
+  if (runCheckpoint_) RevertToUndoCheckpoint(movie_, runCheckpoint_);
+  CreateUndoProjekt(movie_);
+  runCheckpoint_ = OpenUndoCheckpoint(movie_);
+}
+
+void CVideoStyleRun::PrepareForLengthChange() {
+  if (!movie_) return;
+  if (stateFlags_ & STYLE_STATE_NO_RUN_YET) {
+    ClearRange(rangeStart_, rangeEnd_, false);
+    stateFlags_ &= ~STYLE_STATE_NO_RUN_YET;
+  } else if (stateFlags_ & STYLE_STATE_SLIDER_RESTORES) {
+    if (runCheckpoint_) RevertToUndoCheckpoint(movie_, runCheckpoint_);
+    stateFlags_ &= ~STYLE_STATE_SLIDER_RESTORES;
+  }
+  CreateUndoProjekt(movie_);
+  runCheckpoint_ = OpenUndoCheckpoint(movie_);
+  stateFlags_ &= ~STYLE_STATE_RESULT_IN_MOVIE;
+}
+
+const char* CVideoStyleRun::MusicFile(int32_t index) const {
+  if (index < 0 || index >= kStyleSoundFiles) return "";
+  bool own = false;
+  for (const std::string& file : options.musicFiles) own = own || !file.empty();
+  if (own) return options.musicFiles[index].c_str();
+  VideoStyle* style = GetSelectedVideoStyle();
+  return style ? style->vs_SoundFiles[index] : "";
+}
+
+PlayListEntry* CVideoStyleRun::FindIntroTitle() {
+  if (!movie_ || rangeStart_ == shownStart_) return nullptr;
+  SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
+  PlayListEntry* intro = nullptr;
+  for (MinNode* node = track ? GetHead(&track->si_PlayListEntryList) : nullptr; node && !intro; node = GetSucc(node)) {
+    PlayListEntry* object = ObjectOf(node);
+    if (object->ple_StartZeit == shownStart_ && !(object->ple_WizardFlags & WIZ_IN_RANGE)) intro = object;
+  }
+  if (!intro) return nullptr;
+  if (PlayListEntry* title = FindObjectUnderVisualObject(intro, track, SF_TITLE, 0)) return title;
+  // The intro has no title: one from the template, as long as the intro.
+  PlayListEntry* title = InsertTitleForText(movie_, shownStart_, "title.tfx", kWizardTitleTrack);
+  if (title && rangeStart_ > shownStart_) SetObjectLength(movie_, title, rangeStart_ - shownStart_, false, true);
+  return title;
+}
+
+bool CVideoStyleRun::ApplyIntroTextToTitle() {
+  if (!ownIntroText_) return false;
+  PlayListEntry* title = FindIntroTitle();
+  TitleObjectRecord* record = title ? GetTitleRecord(title) : nullptr;
+  if (!record) return false;
+  record->tr_Flags |= kTitleUserText;
+  GiveTextToTitle(title, introText_);
+  return true;
+}
 
 int32_t CVideoStyleRun::Second() const { return movie_ && movie_->pi_Periods > 0 ? movie_->pi_Periods : 48000; }
 
@@ -652,12 +727,50 @@ void CVideoStyleRun::ApplyIntro(VideoStyle* style) {
     PlayListEntry* intro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeStart_, movie_, 2,
                                                 true, 0, 0x1100, -1);
     if (intro) {
-      if (intro->ple_EndZeit != first->ple_StartZeit)
+      if (intro->ple_EndZeit != first->ple_StartZeit) {
+        // The range makes room for the intro; the intro itself, lying at
+        // the range start too, stays where it went in.
+        const int32_t at = intro->ple_StartZeit;
         ShiftPictureTracksFrom(movie_, first->ple_StartZeit, intro->ple_EndZeit - first->ple_StartZeit);
+        if (intro->ple_StartZeit != at) MoveObjectAlone(movie_, intro, at - intro->ple_StartZeit);
+      }
       shownStart_ = rangeStart_;
       UpdateRangeFromObjects();
+      if (ownIntroText_) ApplyIntroTextToTitle();
     }
     return;
+  }
+  if (ownIntroText_ && !Cancelled()) IntroFromFirstObject();
+}
+
+void CVideoStyleRun::IntroFromFirstObject() {
+  // Without an intro of the style the first object of the range becomes
+  // the intro, with a title of the own text over it.
+  PlayListEntry* first = GetFirstWizardObject(movie_);
+  SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
+  if (!first || !track) return;
+  if (PlayListEntry* below = FindObjectUnderVisualObject(first, track, SF_TITLE, UNDER_VISUAL_UNTIL_NEXT))
+    DeleteObject(movie_, below);
+  PlayListEntry* title = InsertTitleForText(movie_, first->ple_StartZeit, "title.tfx", kWizardTitleTrack);
+  if (!title) return;
+  if (TitleObjectRecord* record = GetTitleRecord(title)) {
+    record->tr_Flags |= kTitleUserText;
+    if (!introText_.empty()) GiveTextToTitle(title, introText_);
+  }
+  const int32_t s = ObjectLength(first), t = ObjectLength(title);
+  if (s < t) {
+    const int32_t length = (WizardObjectKind(first) & SF_VIDEO) ? s : t;
+    SetObjectLength(movie_, first, length, false, true);
+    SetObjectLength(movie_, title, length, false, true);
+  } else if (t < s) {
+    SetObjectLength(movie_, title, s, false, true);
+  }
+  SetTransitionBetweenObjects(movie_, first, 0, false);
+  title->ple_StartOffset = title->ple_EndOffset = Second();
+  if (PlayListEntry* next = GetNextVisibleObject(first)) {
+    shownStart_ = first->ple_StartZeit;
+    rangeStart_ = next->ple_StartZeit;
+    first->ple_WizardFlags &= ~WIZ_IN_RANGE;
   }
 }
 
@@ -721,8 +834,8 @@ void CVideoStyleRun::InsertBackgroundMusic(SampleInfo* track) {
   VideoStyle* style = GetSelectedVideoStyle();
   if (!track || Cancelled() || !style) return;
   Status("Style Wizard Status : inserting audio files");
-  for (int32_t i = 0; i < style->vs_SoundFileCount && i < kStyleSoundFiles && !Cancelled(); ++i) {
-    const char* path = style->vs_SoundFiles[i];
+  for (int32_t i = 0; i < kStyleSoundFiles && !Cancelled(); ++i) {
+    const char* path = MusicFile(i);
     if (!*path) continue;
     PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
     if (!music) break;
@@ -1176,11 +1289,11 @@ PlayListEntry* CVideoStyleRun::AppendNextMusicFile() {
   int32_t next = 0;
   if (last) {
     for (int32_t i = 0; i < kStyleSoundFiles; ++i) {
-      if (strcasecmp(style->vs_SoundFiles[i], last->ple_SourceFileName) != 0) continue;
-      next = i + 1 < kStyleSoundFiles && style->vs_SoundFiles[i + 1][0] ? i + 1 : 0;
+      if (strcasecmp(MusicFile(i), last->ple_SourceFileName) != 0) continue;
+      next = i + 1 < kStyleSoundFiles && MusicFile(i + 1)[0] ? i + 1 : 0;
     }
   }
-  const char* path = style->vs_SoundFiles[next];
+  const char* path = MusicFile(next);
   if (!*path) return nullptr;
   PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
   if (!music) return nullptr;

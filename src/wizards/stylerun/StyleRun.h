@@ -39,6 +39,8 @@ struct StyleRunOptions {
   bool last = true;              // the "last" switch
   int32_t effectIntensity = 50;  // the effect intensity slider
   int32_t balance = 50;          // the balance fader: below 50 the video sound, above it the music quieter
+  // The music to lay, in order; empty: the style's own files.
+  std::string musicFiles[kStyleSoundFiles];
 };
 
 // What a run plans before it edits.
@@ -76,6 +78,24 @@ class CVideoStyleRun {
 
   StyleRunOptions options;
   ProjektInfo* Movie() const { return movie_; }
+  uint32_t StateFlags() const { return stateFlags_; }
+  // The wizard's range once it has settled the markers.
+  void SetOpeningRange(int32_t start, int32_t end);
+  // Escape: the running step stops at its next object.
+  void RequestCancel() { runFlags_ |= STYLE_RUN_CANCEL; }
+  // Before the movie's length is changed by hand: a first change clears the
+  // other tracks in the range, a later one starts from the last run's
+  // checkpoint; either way a new checkpoint is opened.
+  void PrepareForLengthChange();
+  // The movie back at the last run's checkpoint, and a new one opened.
+  void RestoreRunCheckpoint();
+  // "Own intro text": the text the intro's title gets (null: none). The
+  // intro title is the title under the intro, made from "title.tfx" when
+  // the intro has none.
+  void SetIntroText(const char* text) { introText_ = text ? text : ""; ownIntroText_ = text != nullptr; }
+  const std::string& IntroText() const { return introText_; }
+  PlayListEntry* FindIntroTitle();
+  bool ApplyIntroTextToTitle();
   int32_t RangeStart() const { return rangeStart_; }
   int32_t RangeEnd() const { return rangeEnd_; }
   int32_t ShownStart() const { return shownStart_; }
@@ -115,10 +135,13 @@ class CVideoStyleRun {
   void ApplyEntryTransitions(PlayListEntry* object, const VideoStyleEntry* entry);
   void ReadBalance();
   PlayListEntry* AppendNextMusicFile();
+  // The music file at the index of the wizard's list, else of the style.
+  const char* MusicFile(int32_t index) const;
   void FitMusicToMovieEnd(VideoStyle* style);
   void ApplyVideoSoundVolume(VideoStyle* style);
   void ShiftMusicObjects(int32_t difference);
   void ApplyIntro(VideoStyle* style);
+  void IntroFromFirstObject();
   void ApplyExtro(VideoStyle* style);
   void WriteTestDump(VideoStyle* style, SampleInfo* track);
 
@@ -147,6 +170,8 @@ class CVideoStyleRun {
   double musicFactor_ = -1.0;
   int32_t fitState_ = 3;
   StyleLengthBudget budget_;
+  std::string introText_;
+  bool ownIntroText_ = false;
 };
 
 // Chooses the objects that get insertions (0x08) and effects (0x10).

@@ -1,0 +1,383 @@
+// The video style wizard opened as the command opens it, over movies of real
+// pictures with styles written for each test, and driven through its
+// controls: the sorted style list with "More styles...", a style's preview
+// animation advancing on the clock with its key colour showing the dialog,
+// the intensity slider and the fine settings choosing the entries a
+// following run uses, the intensity number's rules, the own intro text
+// reaching the intro's title, apply and undo, Escape, and the refusals of
+// movies the wizard cannot style.
+#include "wizards/stylewizard/CVideoStyleWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../formats/support/FfmpegTool.h"
+#include "app/document/commands/FeatureForwards.h"
+#include "core/DialogScript.h"
+#include "app/services/InstallServices.h"
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "model/records/Markers.h"
+#include "core/system/Requesters.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/Sample.h"
+#include "titles/ttl/TitleRecord.h"
+#include "wizards/stylerun/StyleRun.h"
+#include "wizards/stylewizard/CEffectTuningDlg.h"
+#include "wizards/stylewizard/CIntroEditDlg.h"
+#include "wizards/styles/StyleRandom.h"
+#include "wizards/support/StyleFixture.h"
+
+namespace styletest {
+namespace {
+
+constexpr int32_t kRate = 44100;
+
+// Three intros in list order: "Late intro" only for high intensities.
+const char* kIntroStyle =
+    "[Style]\nname=Holiday\n[Thumbavi]\nfile=preview.avi\n"
+    "[1]\nname=Late intro\ntype=7\nfile1=late.bmp\nminval=60\nmaxval=100\n"
+    "[2]\nname=Intro A\ntype=7\nfile1=a.bmp\n"
+    "[3]\nname=Intro B\ntype=7\nfile1=b.bmp\n";
+
+class VideoStyleWizardTest : public StyleMovieTest {
+ protected:
+  void SetUp() override {
+    StyleMovieTest::SetUp();
+    seedBefore_ = SetStyleSeedSource([]() { return 4711u; });
+  }
+  void TearDown() override {
+    JxUseManualClock(false);
+    SetStyleSeedSource(seedBefore_);
+    StyleMovieTest::TearDown();
+  }
+  // A movie of five tracks with three pictures on the first, and the style
+  // of the three intros with its pictures and its preview animation (the
+  // left half pure green, the right half red).
+  ProjektInfo* IntroMovie(int tracks = 5) {
+    ProjektInfo* movie = NewMovie(tracks, kRate);
+    LayPictures(movie, 3, false);
+    for (const char* name : {"late.bmp", "a.bmp", "b.bmp"}) StylePicture("holiday", name);
+    const std::string animation = readerfix::FfmpegFixture(
+        "style-preview.avi",
+        {"-f", "lavfi", "-i", "color=c=0x00FF00:s=160x120:r=12.5:d=2,drawbox=x=80:y=0:w=80:h=120:color=0xFF0000:t=fill",
+         "-frames:v", "25", "-c:v", "rawvideo", "-pix_fmt", "bgr24"});
+    EXPECT_FALSE(animation.empty());
+    std::filesystem::copy_file(animation, std::string(ProgramSettings.StyleDirectory) + "holiday/preview.avi",
+                               std::filesystem::copy_options::overwrite_existing);
+    LoadStyleText(movie, kIntroStyle, "holiday");
+    LoadStyleText(movie, "[Style]\nname=Autumn\n[1]\nname=Plain\ntype=7\nfile1=a.bmp\n", "autumn");
+    StylePicture("autumn", "a.bmp");
+    return movie;
+  }
+  // Opens the wizard through its command and runs the script inside it;
+  // whether the command ran the dialog.
+  bool RunWizard(ProjektInfo* movie, std::function<void(CVideoStyleWizard&, HWND)> script) {
+    bool ran = false;
+    dialogtest::ModalScript modal([&](HWND dialog) {
+      CVideoStyleWizard* wizard = CVideoStyleWizard::Current();
+      ASSERT_NE(nullptr, wizard);
+      ASSERT_EQ(dialog, wizard->GetSafeHwnd());
+      ran = true;
+      script(*wizard, dialog);
+      // A script that leaves the wizard open closes it as Cancel would.
+      if (IsWindow(dialog)) dialogtest::Click(dialog, IDCANCEL);
+    });
+    const bool done = features::Run(FeatureArea::Wizards, 34178, movie);
+    EXPECT_EQ(ran, done);
+    return done;
+  }
+  static std::string FirstSource(ProjektInfo* movie) {
+    std::vector<PlayListEntry*> objects = TrackObjects(movie, 0);
+    return objects.empty() ? "" : std::filesystem::path(objects[0]->ple_SourceFileName).filename().string();
+  }
+  static std::vector<std::string> ComboItems(CVideoStyleWizard& w) {
+    std::vector<std::string> items;
+    for (int i = 0; i < w.StyleCombo().GetCount(); ++i) {
+      CString text;
+      w.StyleCombo().GetLBText(i, text);
+      items.push_back(static_cast<const char*>(text));
+    }
+    return items;
+  }
+  static void Press(HWND dialog, int id) {
+    dialogtest::Click(dialog, id);
+    JxPumpMessages();
+  }
+  // Typed key by key, or pasted at once.
+  static void EnterIntensity(HWND dialog, const char* text, bool typed) {
+    HWND edit = GetDlgItem(dialog, CVideoStyleWizard::kIntensityEdit);
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    if (typed)
+      JxTypeText(text);
+    else
+      SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    JxPumpMessages();
+  }
+  StyleSeedSource seedBefore_ = nullptr;
+};
+
+TEST_F(VideoStyleWizardTest, TheListIsSortedAndTheChosenStylePlaysItsPreviewWithTheKeyShowingTheDialog) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Autumn");
+  JxUseManualClock(true);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND) {
+    EXPECT_EQ((std::vector<std::string>{"Autumn", "Holiday", "More styles..."}), ComboItems(w));
+    EXPECT_EQ(2, w.MoreStylesIndex());
+    EXPECT_EQ(0, w.StyleCombo().GetCurSel());
+    EXPECT_FALSE(w.Animation().IsOpen()) << "Autumn has no preview";
+    // The user steps the list to the next style.
+    w.StyleCombo().SelectNext(1);
+    JxPumpMessages();
+    ASSERT_STREQ("Holiday", GetSelectedVideoStyle()->vs_Name);
+    ASSERT_TRUE(w.Animation().IsOpen());
+    EXPECT_TRUE(w.Animation().IsPlaying());
+    EXPECT_EQ(80, w.Animation().FrameDuration());
+    for (int tick = 1; tick <= 3; ++tick) {
+      JxAdvanceClock(80);
+      JxPumpMessages();
+      EXPECT_EQ(tick, w.Animation().CurrentFrame());
+    }
+    // Stretched over the control: the red half drawn, the green half keyed
+    // out to the dialog beside the control.
+    JxPumpMessages();
+    HWND animation = w.Animation().GetSafeHwnd();
+    const QImage shown = JxReadWindowPixels(animation, true);
+    RECT r{};
+    GetWindowRect(animation, &r);
+    MapWindowPoints(nullptr, w.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    const QImage dialog = JxReadWindowPixels(w.GetSafeHwnd(), true);
+    const QRgb drawn = shown.pixel(shown.width() * 3 / 4, shown.height() / 2);
+    EXPECT_GT(qRed(drawn), 240);
+    EXPECT_LT(qGreen(drawn) + qBlue(drawn), 16);
+    const QRgb keyed = shown.pixel(4, shown.height() / 2) & 0xFFFFFF;
+    EXPECT_NE(0x00FF00u, keyed);
+    EXPECT_EQ(dialog.pixel(r.left + 4, r.top + shown.height() / 2) & 0xFFFFFF, keyed);
+    // "More styles..." without a style catalogue falls back to the first.
+    w.StyleCombo().SelectNext(1);
+    JxPumpMessages();
+    EXPECT_EQ(0, w.StyleCombo().GetCurSel());
+    EXPECT_STREQ("Autumn", GetSelectedVideoStyle()->vs_Name);
+  }));
+}
+
+TEST_F(VideoStyleWizardTest, TheIntensitySliderAndTheFineSettingsChooseTheEntriesOfTheNextRun) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  std::vector<std::string> firsts;
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "Apply waits for a run";
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    firsts.push_back(FirstSource(movie));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    // The intro lies before the first picture, which made room for it.
+    const std::vector<PlayListEntry*> laid = TrackObjects(movie, 0);
+    ASSERT_EQ(4u, laid.size());
+    EXPECT_EQ(0, laid[0]->ple_StartZeit);
+    EXPECT_EQ(laid[0]->ple_EndZeit, laid[1]->ple_StartZeit);
+    // The user moves the intensity to 80: the late intro takes part.
+    w.IntensityFader().SetValueEx(80, true, true);
+    JxPumpMessages();
+    EXPECT_EQ("80", dialogtest::ItemText(dialog, CVideoStyleWizard::kIntensityEdit));
+    EXPECT_TRUE(w.SettingsChanged());
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    firsts.push_back(FirstSource(movie));
+    EXPECT_FALSE(w.SettingsChanged()) << "the run stops the blinking";
+    // The fine settings: the late intro and intro A unticked, OK.
+    dialogtest::ModalScript tuning([&](HWND d) {
+      auto* t = static_cast<CEffectTuningDlg*>(CWnd::FromHandlePermanent(d));
+      ASSERT_NE(nullptr, t);
+      EXPECT_EQ(3, t->List().GetItemCount());
+      t->List().SetCheck(0, FALSE);
+      t->List().SetCheck(1, FALSE);
+      dialogtest::Click(d, IDOK);
+    });
+    Press(dialog, CVideoStyleWizard::kAdvanced);
+    EXPECT_TRUE(tuning.Ran());
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    firsts.push_back(FirstSource(movie));
+    // Below 60 the late intro leaves the range; intro A, inside its range
+    // all the time, stays unticked.
+    w.IntensityFader().SetValueEx(40, true, true);
+    JxPumpMessages();
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    firsts.push_back(FirstSource(movie));
+    // Back at 80 the late intro comes in again, ticked.
+    w.IntensityFader().SetValueEx(80, true, true);
+    JxPumpMessages();
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    firsts.push_back(FirstSource(movie));
+    Press(dialog, IDOK);
+  }));
+  EXPECT_EQ((std::vector<std::string>{"a.bmp", "late.bmp", "b.bmp", "b.bmp", "late.bmp"}), firsts);
+  EXPECT_EQ(4, ObjectCount(movie, 0)) << "each run undid the one before; Apply kept the last";
+  for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_EQ(0u, o->ple_WizardFlags & WIZ_RUN_MARKS);
+}
+
+TEST_F(VideoStyleWizardTest, TheIntensityNumberTakesOnlyOneToAHundredAndLeavesTheEntriesToTheSlider) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    VideoStyle* style = GetSelectedVideoStyle();
+    VideoStyleEntry* late = reinterpret_cast<VideoStyleEntry*>(GetHead(&style->vs_EntryList));
+    const struct {
+      const char* text;
+      bool typed;
+      const char* shown;
+      int fader;
+    } cases[] = {{"0", true, "50", 50}, {"150", false, "50", 50}, {"7x", true, "7x", 7}, {"80", true, "80", 80}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      EnterIntensity(dialog, c.text, c.typed);
+      EXPECT_EQ(c.shown, dialogtest::ItemText(dialog, CVideoStyleWizard::kIntensityEdit));
+      EXPECT_EQ(c.fader, w.IntensityFader().GetValue());
+    }
+    EXPECT_TRUE(w.SettingsChanged());
+    EXPECT_FALSE(late->vse_Flags & VSE_ENABLED) << "a typed number chooses no entries";
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    EXPECT_EQ("a.bmp", FirstSource(movie));
+  }));
+}
+
+TEST_F(VideoStyleWizardTest, CancelAfterRunsGivesBackTheMovieAndItsMarkersAndEscapeNeverCloses) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  SetStartAndEndMarkers(movie, 0, kRate);
+  const int32_t start = GetStartMarkerPos(movie), end = GetEndMarkerPos(movie);
+  const std::vector<PlayListEntry*> before = TrackObjects(movie, 0);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    EXPECT_EQ(4, ObjectCount(movie, 0));
+    SetFocus(dialog);
+    JxPressKey(VK_ESCAPE);
+    JxPumpMessages();
+    EXPECT_TRUE(IsWindow(dialog)) << "Escape does not close the wizard";
+    EXPECT_TRUE(w.IsWindowVisible());
+    Press(dialog, IDCANCEL);
+  }));
+  ASSERT_EQ(before.size(), TrackObjects(movie, 0).size());
+  EXPECT_EQ("p.bmp", FirstSource(movie));
+  EXPECT_EQ(start, GetStartMarkerPos(movie));
+  EXPECT_EQ(end, GetEndMarkerPos(movie));
+}
+
+TEST_F(VideoStyleWizardTest, MarkersAroundNothingMoveToTheMovieAndTheBetweenMarkersBoxGoes) {
+  ProjektInfo* movie = IntroMovie();
+  const int32_t end = GetEndOfLastObject(movie, true);
+  SetStartAndEndMarkers(movie, end + 10 * kRate, end + 20 * kRate);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard&, HWND dialog) {
+    EXPECT_EQ(0, GetStartMarkerPos(movie));
+    EXPECT_EQ(end, GetEndMarkerPos(movie));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, CVideoStyleWizard::kBetweenMarkers)));
+  }));
+}
+
+TEST_F(VideoStyleWizardTest, TheOwnIntroTextReachesTheIntroTitle) {
+  InstallServices(kProjectFileServices | kVideoEngineServices);
+  GetPathInProgramFolder(ProgramSettings.TitleDirectory, "Titles/", sizeof ProgramSettings.TitleDirectory);
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  std::string tooLong(3000, 'x');
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, CVideoStyleWizard::kEditText)));
+    // Ticking "Own intro text" without a text asks for one.
+    dialogtest::ModalScript text([&](HWND d) {
+      HWND edit = GetDlgItem(d, CIntroEditDlg::kEditId);
+      SetFocus(edit);
+      JxTypeText("Summer 2026");
+      dialogtest::Click(d, IDOK);
+    });
+    Press(dialog, CVideoStyleWizard::kOwnIntro);
+    EXPECT_TRUE(text.Ran());
+    EXPECT_EQ("Summer 2026", w.m_strIntroText);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, CVideoStyleWizard::kEditText)));
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    ASSERT_EQ("a.bmp", FirstSource(movie));
+    PlayListEntry* intro = TrackObjects(movie, 0)[0];
+    PlayListEntry* title = FindObjectUnderVisualObject(intro, GetTrackAtIndex(movie, 0), SF_TITLE, 0);
+    ASSERT_NE(nullptr, title) << "the intro's title";
+    TitleObjectRecord* record = GetTitleRecord(title);
+    ASSERT_NE(nullptr, record);
+    const std::string rtf(record->tr_Text ? record->tr_Text : "", record->tr_TextLength);
+    EXPECT_NE(std::string::npos, rtf.find("Summer 2026")) << rtf;
+    EXPECT_TRUE(record->tr_Flags & kTitleUserText);
+    // An overlong text is cut before it reaches the title.
+    dialogtest::ModalScript again([&](HWND d) {
+      SetDlgItemText(d, CIntroEditDlg::kEditId, tooLong.c_str());
+      dialogtest::Click(d, IDOK);
+    });
+    Press(dialog, CVideoStyleWizard::kEditText);
+    EXPECT_EQ(CVideoStyleWizard::kMaxIntroText, w.m_strIntroText.size());
+    record = GetTitleRecord(title);
+    const std::string cut(record->tr_Text ? record->tr_Text : "", record->tr_TextLength);
+    EXPECT_NE(std::string::npos, cut.find(std::string(CVideoStyleWizard::kMaxIntroText, 'x')));
+    EXPECT_EQ(std::string::npos, cut.find(std::string(CVideoStyleWizard::kMaxIntroText + 1, 'x')));
+  }));
+}
+
+TEST_F(VideoStyleWizardTest, MoviesTheWizardCannotStyleAreRefusedWithTheirMessage) {
+  const struct {
+    const char* name;
+    std::function<void(ProjektInfo*)> make;
+    const char* text;
+  } cases[] = {
+      {"empty movie", [](ProjektInfo*) {}, "add your project media"},
+      {"first track empty",
+       [this](ProjektInfo* m) {
+         const std::string picture = WritePicture("p.bmp");
+         AddFileToArrangement(picture.c_str(), picture.c_str(), 1, 0, m, 2, true, 0, 0x100000, -1);
+       },
+       "first track contains no objects"},
+      {"blocked track",
+       [this](ProjektInfo* m) {
+         LayPictures(m, 2, false);
+         GetTrackAtIndex(m, 3)->si_TrackFlags |= TRACK_LOCKED;
+       },
+       "track(s) are blocked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    c.make(movie);
+    LoadStyleText(movie, "[Style]\nname=Any\n[1]\nname=Plain\ntype=5\n", "any");
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(features::Run(FeatureArea::Wizards, 34178, movie));
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find(c.text));
+    EXPECT_EQ(nullptr, CVideoStyleWizard::Current());
+    FreeAllVideoStyles();
+  }
+  // Fewer than five tracks: the question, whose "Cancel" stops.
+  ProjektInfo* movie = NewMovie(3, kRate);
+  LayPictures(movie, 2, false);
+  LoadStyleText(movie, "[Style]\nname=Any\n[1]\nname=Plain\ntype=5\n", "any");
+  std::string question;
+  std::vector<std::string> buttons;
+  SetCReqOpenedHook([&](CReq& req) {
+    HWND d = req.GetSafeHwnd();
+    question = dialogtest::ItemText(d, 371);
+    for (int id : {197, 399, 834}) buttons.push_back(dialogtest::ItemText(d, id));
+    // The third button, as the mouse presses it.
+    HWND cancel = GetDlgItem(d, 834);
+    PostMessage(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessage(cancel, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  });
+  EXPECT_FALSE(features::Run(FeatureArea::Wizards, 34178, movie));
+  SetCReqOpenedHook(nullptr);
+  EXPECT_NE(std::string::npos, question.find("fewer tracks")) << question;
+  EXPECT_EQ((std::vector<std::string>{"Movie properties...", "Continue", "Cancel"}), buttons);
+  EXPECT_EQ(nullptr, CVideoStyleWizard::Current());
+}
+
+}  // namespace
+}  // namespace styletest
