@@ -251,6 +251,7 @@ void CAVICtrl::DrawFrame(HDC target) {
       }
     }
     ::BitBlt(target, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+    ++m_shown;
     ::SelectObject(mem, old);
     ::DeleteDC(mem);
     ::DeleteObject(composite);

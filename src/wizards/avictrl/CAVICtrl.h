@@ -41,6 +41,8 @@ class CAVICtrl : public CWnd {
   int FrameCount() const { return m_frames; }
   int FrameDuration() const { return m_frameMs; }
   int CurrentFrame() const { return m_frame; }
+  // Pictures drawn since the control was made.
+  int FramesShown() const { return m_shown; }
   COLORREF KeyColor() const { return m_key; }
   RECT DrawRect() const { return RECT{m_x, m_y, m_x + m_drawWidth, m_y + m_drawHeight}; }
 
@@ -56,7 +58,7 @@ class CAVICtrl : public CWnd {
   COLORREF GetKeyColorFromFirstFrame();
 
   IJXVideoStream* m_stream = nullptr;
-  int m_frames = 0, m_frameMs = 0, m_frame = 0;
+  int m_frames = 0, m_frameMs = 0, m_frame = 0, m_shown = 0;
   DWORD m_flags = 0;
   COLORREF m_key = RGB(0, 255, 0);
   int m_drawWidth = 0, m_drawHeight = 0, m_x = 0, m_y = 0;

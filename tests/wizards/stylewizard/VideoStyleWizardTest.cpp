@@ -22,6 +22,8 @@
 #include "app/services/InstallServices.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
+#include "core/settings/UsageStatistics.h"
+#include "video/engine/EngineServices.h"
 #include "model/records/Markers.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/CReq.h"
@@ -52,6 +54,7 @@ class VideoStyleWizardTest : public StyleMovieTest {
  protected:
   void SetUp() override {
     StyleMovieTest::SetUp();
+    ClearUsageLists();
     seedBefore_ = SetStyleSeedSource([]() { return 4711u; });
   }
   void TearDown() override {
@@ -323,6 +326,71 @@ TEST_F(VideoStyleWizardTest, TheOwnIntroTextReachesTheIntroTitle) {
     EXPECT_NE(std::string::npos, cut.find(std::string(CVideoStyleWizard::kMaxIntroText, 'x')));
     EXPECT_EQ(std::string::npos, cut.find(std::string(CVideoStyleWizard::kMaxIntroText + 1, 'x')));
   }));
+}
+
+TEST_F(VideoStyleWizardTest, TheMovieLengthSliderScalesThePicturesFromItsPreviousPosition) {
+  // The lengths follow the picture's overlap range, which the arranger keeps.
+  InstallServices(kArrangerServices);
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  auto lengths = [&] {
+    std::vector<double> out;
+    for (PlayListEntry* o : TrackObjects(movie, 0)) out.push_back(ObjectLength(o) / double(kRate));
+    return out;
+  };
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    auto move = [&](int value) {
+      w.MovieLengthFader().SetValueEx(value, true, true);
+      JxPumpMessages();
+    };
+    // The first move scales nothing: there is no previous position yet.
+    move(90);
+    EXPECT_EQ((std::vector<double>{5, 5, 5}), lengths());
+    EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(dialog, CVideoStyleWizard::kAdaptToMusic));
+    move(45);
+    EXPECT_EQ((std::vector<double>{2.5, 2.5, 2.5}), lengths());
+    move(5);
+    EXPECT_EQ(10, w.MovieLengthFader().GetValue()) << "at least 10";
+    EXPECT_EQ((std::vector<double>{1, 1, 1}), lengths()) << "no picture below a second";
+    // "Adapt length to music" takes back the last move and sets 100; from
+    // there 200 stands for ten times as long.
+    Press(dialog, CVideoStyleWizard::kAdaptToMusic);
+    EXPECT_EQ(100, w.MovieLengthFader().GetValue());
+    EXPECT_EQ((std::vector<double>{2.5, 2.5, 2.5}), lengths());
+    move(200);
+    EXPECT_EQ((std::vector<double>{25, 25, 25}), lengths());
+  }));
+  EXPECT_EQ((std::vector<double>{5, 5, 5}), lengths()) << "Cancel gives the lengths back";
+}
+
+TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGoesBack) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  SetStartAndEndMarkers(movie, 0, 15 * kRate);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    EXPECT_EQ(0, w.SliderMinimum());
+    EXPECT_EQ(15 * kRate, w.SliderMaximum());
+    w.PositionFader().SetValueEx(7 * kRate, true, true);
+    JxPumpMessages();
+    EXPECT_EQ(7 * kRate, w.Cursor());
+    EXPECT_EQ(7 * kRate, GetStartMarkerPos(movie));
+    EXPECT_NE(nullptr, w.Preview().Frame()) << "the frame at the position";
+    EXPECT_EQ("00:00:07.00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    Press(dialog, CVideoStyleWizard::kHome);
+    EXPECT_EQ(0, w.Cursor());
+    EXPECT_EQ(0, w.PositionFader().GetValue());
+    EXPECT_EQ("00:00:00.00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    // While the wizard shows, the engine draws into its preview.
+    VideoOutputTarget target;
+    ASSERT_TRUE(GetVideoOutputServices().videoStyleWizardPreview(&target));
+    EXPECT_EQ(w.Preview().GetSafeHwnd(), target.window);
+    EXPECT_EQ(w.PreviewOutput().buffers, target.buffers);
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    Press(dialog, IDOK);
+  }));
+  VideoOutputTarget target;
+  EXPECT_FALSE(GetVideoOutputServices().videoStyleWizardPreview(&target)) << "no wizard, no preview";
+  EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
 }
 
 TEST_F(VideoStyleWizardTest, MoviesTheWizardCannotStyleAreRefusedWithTheirMessage) {
