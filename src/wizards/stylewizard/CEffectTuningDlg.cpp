@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/CommCtrl.h"
 #include "wizards/styles/StyleQueries.h"
@@ -24,7 +23,7 @@ END_MESSAGE_MAP()
 
 CEffectTuningDlg::CEffectTuningDlg(CWnd* parent) : CJXPirv_BeautyDialog(IDD, parent) {}
 
-CEffectTuningDlg::~CEffectTuningDlg() { delete m_pListBar; }
+CEffectTuningDlg::~CEffectTuningDlg() = default;
 
 bool CEffectTuningDlg::LoadSkin() {
   m_List.SubclassDlgItem(kListId, this);
@@ -44,10 +43,8 @@ bool CEffectTuningDlg::LoadSkin() {
   if (!m_Fader.GetSafeHwnd()) return false;
   // The list is no skinned control: it goes between its label and the buttons.
   m_List.SetWindowPos(nullptr, 16, 60, 348, 132, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  // The list's vertical bar counts as the dialog's (the skin may name one):
-  // the one the list makes for it is freed with the dialog.
+  // The list makes its own vertical bar and frees it with itself.
   m_List.InitSkin(CJX_ListCtrl::kOwnVerticalBar, nullptr, nullptr);
-  m_pListBar = m_List.GetScrollBar(false);
   m_List.SetBackgroundColor(kListGround);
   m_List.SetForegroundColor(kListText);
   m_Fader.SetRange(0, 100, 50);

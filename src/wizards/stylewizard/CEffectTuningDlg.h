@@ -10,7 +10,6 @@
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/MessageMap.h"
 
-class CJX_ScrollBar;
 struct VideoStyle;
 
 class CEffectTuningDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener {
@@ -57,6 +56,5 @@ class CEffectTuningDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener {
 
   CJX_ListCtrl m_List;
   CJX_Fader m_Fader;
-  CJX_ScrollBar* m_pListBar = nullptr;
   bool m_bSkinned = false;
 };
