@@ -1,8 +1,15 @@
 #include "platform/win/Time.h"
 
 #include "platform/win/Handles.h"
+#include "platform/win/Threads.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -219,4 +226,59 @@ struct timespec JxUnixFromFileTime(const FILETIME& fileTime) {
   ts.tv_sec = FtUnixSecondsOf(value);
   ts.tv_nsec = static_cast<long>((value % kFtTicksPerSecond) * 100);
   return ts;
+}
+
+namespace {
+
+std::mutex g_systemTimesLock;
+std::string g_systemTimesSource;  // empty: the kernel's
+
+ULONGLONG TicksToFileTimeUnits(unsigned long long ticks) {
+  static const long perSecond = sysconf(_SC_CLK_TCK);
+  const unsigned long long hz = perSecond > 0 ? static_cast<unsigned long long>(perSecond) : 100ULL;
+  return static_cast<ULONGLONG>(ticks / hz * 10000000ULL + ticks % hz * 10000000ULL / hz);
+}
+
+ULONGLONG TimevalUnits(const timeval& t) {
+  return static_cast<ULONGLONG>(t.tv_sec) * 10000000ULL + static_cast<ULONGLONG>(t.tv_usec) * 10ULL;
+}
+
+}  // namespace
+
+void JxSetSystemTimesSource(const char* path) {
+  std::lock_guard<std::mutex> hold(g_systemTimesLock);
+  g_systemTimesSource = path ? path : "";
+}
+
+BOOL GetSystemTimes(LPFILETIME idleTime, LPFILETIME kernelTime, LPFILETIME userTime) {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> hold(g_systemTimesLock);
+    path = g_systemTimesSource.empty() ? "/proc/stat" : g_systemTimesSource;
+  }
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return FALSE;
+  // The first line sums all processors: user nice system idle iowait irq softirq steal ...
+  unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+  const int fields = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle,
+                                 &iowait, &irq, &softirq, &steal);
+  std::fclose(file);
+  if (fields < 4) return FALSE;
+  const ULONGLONG idleUnits = TicksToFileTimeUnits(idle + iowait);
+  if (idleTime) *idleTime = JxMakeFileTime(idleUnits);
+  if (kernelTime) *kernelTime = JxMakeFileTime(TicksToFileTimeUnits(system + irq + softirq) + idleUnits);
+  if (userTime) *userTime = JxMakeFileTime(TicksToFileTimeUnits(user + nice + steal));
+  return TRUE;
+}
+
+BOOL GetProcessTimes(HANDLE process, LPFILETIME creationTime, LPFILETIME exitTime, LPFILETIME kernelTime,
+                     LPFILETIME userTime) {
+  if (process != GetCurrentProcess()) return FALSE;
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return FALSE;
+  if (creationTime) *creationTime = FILETIME{0, 0};
+  if (exitTime) *exitTime = FILETIME{0, 0};
+  if (kernelTime) *kernelTime = JxMakeFileTime(TimevalUnits(usage.ru_stime));
+  if (userTime) *userTime = JxMakeFileTime(TimevalUnits(usage.ru_utime));
+  return TRUE;
 }

@@ -28,6 +28,17 @@ void GetSystemTime(LPSYSTEMTIME time);  // UTC
 void GetLocalTime(LPSYSTEMTIME time);
 void GetSystemTimeAsFileTime(LPFILETIME time);
 
+// The time all processors spent idle, in the kernel (idle time included) and
+// in user mode since boot, summed over the processors, from the kernel's
+// "/proc/stat" (JxSetSystemTimesSource(path) reads another file, null the
+// kernel's again); FALSE when it cannot be read.
+BOOL GetSystemTimes(LPFILETIME idleTime, LPFILETIME kernelTime, LPFILETIME userTime);
+void JxSetSystemTimesSource(const char* path);
+// The current process's times (any other handle fails); creation and exit
+// times are 0.
+BOOL GetProcessTimes(HANDLE process, LPFILETIME creationTime, LPFILETIME exitTime, LPFILETIME kernelTime,
+                     LPFILETIME userTime);
+
 // FILETIME values at or above 0x8000000000000000 and SYSTEMTIME fields out of
 // range (year 1601..30827, real calendar days) fail with ERROR_INVALID_PARAMETER.
 // wDayOfWeek is ignored on input and filled on output (0 = Sunday).
