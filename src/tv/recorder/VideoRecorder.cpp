@@ -1,5 +1,7 @@
 #include "tv/recorder/VideoRecorder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "platform/win/Folders.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
@@ -39,7 +42,14 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kFile[] = "VideoRecorder.cpp";
+constexpr UINT kIntroQuestion = 4916;
+constexpr UINT kWatchVideo = 4909;
+constexpr UINT kAbort = 1506;
+constexpr UINT kPlayTutorialMessage = 1184;
+constexpr char kIntroductoryVideo[] = "recorder.wmv";
 constexpr UINT kRecordSoonQuestion = 186;
 constexpr UINT kYes = 1638;
 constexpr UINT kNo = 1940;
@@ -704,7 +714,42 @@ bool OpenVideoRecorderWindow() {
   }
   recorder->ShowWindow(SW_SHOW);
   recorder->SetFocus();
+  if (!(ProgramSettings.VidRecFlags & kVidRecIntroOffered)) {
+    ProgramSettings.VidRecFlags |= kVidRecIntroOffered;
+    OfferIntroductoryVideo();
+  }
   return true;
+}
+
+bool OfferIntroductoryVideo() {
+  CRecorder* recorder = GetRecorderWindow();
+  const fs::path video = fs::path(JxProgramDir()) / "Tutorials" / kIntroductoryVideo;
+  std::error_code ignored;
+  if (!recorder || !fs::exists(video, ignored)) return false;
+  if (Req::AskTwoChoicesById(kIntroQuestion, kWatchVideo, kAbort) != 1) return false;
+  recorder->SetRecorderState(RECSTATE_TUTORIAL);
+  // The main frame plays the tutorial videos of the "Tutorials" folder.
+  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+    ::SendMessage(main->m_hWnd, kPlayTutorialMessage, 1, reinterpret_cast<LPARAM>(kIntroductoryVideo));
+  return true;
+}
+
+std::vector<std::string> RecentRecordings(const std::string& folder) {
+  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string extension = it->path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension != ".LRF" || !it->is_regular_file(error)) continue;
+    found.emplace_back(it->last_write_time(error), it->path().string());
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> newest;
+  for (const auto& entry : found) {
+    if (newest.size() == kRecentRecordingCount) break;
+    newest.push_back(entry.second);
+  }
+  return newest;
 }
 
 void CloseVideoRecorderWindow() {

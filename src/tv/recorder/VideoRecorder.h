@@ -46,8 +46,12 @@ constexpr UINT ID_RECORDER_TIMESHIFT = 4184;
 constexpr UINT ID_RECORDER_RECORD = 4185;
 // The timeshift stop that waits for the delayed picture to end.
 constexpr UINT TIMER_TIMESHIFT_STOP = 2063;
-// The recorder's option bit: commercial analysis while recording.
+// The recorder's option bits: the introductory video was offered, and
+// commercial analysis while recording.
+constexpr int32_t kVidRecIntroOffered = 0x08;
 constexpr int32_t kVidRecAdAnalysis = 0x20;
+// The recordings menu shows this many of the newest.
+constexpr size_t kRecentRecordingCount = 4;
 
 // Where the picture of a state comes from.
 enum class RecorderPictureSource {
@@ -187,6 +191,11 @@ bool HasRecorderBottomBar();
 // Opens the window in the monitor's place (once); true when it is open.
 bool OpenVideoRecorderWindow();
 void CloseVideoRecorderWindow();
+// Asks whether to watch "Tutorials/recorder.wmv" of the program folder (when
+// it is there and the window is open); true when it is played.
+bool OfferIntroductoryVideo();
+// The newest movies (".LRF") of the folder, newest first, at most four.
+std::vector<std::string> RecentRecordings(const std::string& folder);
 // The planned recordings the window arms (the guide's list; null: the
 // program's own list, loaded from the record events file on first use).
 // Returns the one before.
@@ -203,6 +212,8 @@ using vrec::CloseVideoRecorderWindow;
 using vrec::GetRecorderGuide;
 using vrec::GetRecorderWindow;
 using vrec::MarkGrowingProject;
+using vrec::OfferIntroductoryVideo;
+using vrec::RecentRecordings;
 using vrec::OpenVideoRecorderWindow;
 using vrec::SetProjectAspect;
 using vrec::SetRecorderGuide;

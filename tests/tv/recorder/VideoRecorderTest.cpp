@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
@@ -379,6 +381,90 @@ TEST_F(RecorderTest, TimeshiftObjectGrowsWithItsFile) {
     EXPECT_NEAR(12.0, static_cast<double>(o->ple_EndZeit - o->ple_StartZeit) / finished->pi_Periods, 0.05)
         << "the finished recording spans its whole file";
   EXPECT_EQ(object->ple_SourceProjekt->pi_Size, object->ple_EndSample) << "the object ends where its file ends";
+}
+
+// The first opening marks the introductory video as offered (the program
+// folder has no "Tutorials/recorder.wmv" here, so nothing is asked); later
+// openings leave the flags alone.
+TEST_F(RecorderTest, FirstOpeningMarksTheIntroductoryVideoOffered) {
+  ProgramSettings.VidRecFlags = 160;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(160 | kVidRecIntroOffered, ProgramSettings.VidRecFlags);
+  EXPECT_FALSE(OfferIntroductoryVideo());
+  CloseVideoRecorderWindow();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(160 | kVidRecIntroOffered, ProgramSettings.VidRecFlags);
+}
+
+// "Record now" with a planned start less than five minutes away asks first:
+// Escape ("No") records nothing, Enter ("Yes") records.
+TEST_F(RecorderTest, RecordNowBeforeAPlannedStartAsksFirst) {
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 4 * 60);
+  entry->pEndTime = new CTime(now_ + 10 * 60);
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/Later.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  int key = VK_ESCAPE, asked = 0;
+  SetCReqOpenedHook([&](CReq&) {
+    ++asked;
+    JxInputKey(key, true);
+    JxInputKey(key, false);
+  });
+  Click(ID_RECORDER_RECORD);
+  EXPECT_EQ(1, asked);
+  EXPECT_FALSE(recorder->IsRecording());
+  key = VK_RETURN;
+  Click(ID_RECORDER_RECORD);
+  SetCReqOpenedHook(nullptr);
+  EXPECT_EQ(2, asked);
+  EXPECT_TRUE(recorder->IsRecording());
+  Click(ID_RECORDER_RECORD);
+}
+
+// With "DontShowVideoPreviewVCR" set a recording starts without its picture
+// (0x84); a timeshift starts with 0x184 all the same.
+TEST_F(RecorderTest, HiddenPreviewSettingGivesTheCaptureFlags) {
+  WriteProgramIniInt("Special", "DontShowVideoPreviewVCR", 1);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  EXPECT_EQ(0x84u, recorder->Capture()->CaptureFlags());
+  Click(ID_RECORDER_RECORD);
+  Click(ID_RECORDER_TIMESHIFT);
+  EXPECT_EQ(0x184u, recorder->Capture()->CaptureFlags());
+  Click(ID_RECORDER_TIMESHIFT);
+  WriteProgramIniString("Special", "DontShowVideoPreviewVCR", nullptr);
+}
+
+// An aspect ratio outside 0.1 to 10 is not given to a project.
+TEST_F(RecorderTest, ProjectAspectOutsideItsRangeIsLeft) {
+  ProjektInfo* movie = NewMovie(1);
+  const std::pair<double, double> cases[] = {{0.05, 1.5}, {11.0, 1.5}, {16.0 / 9.0, 16.0 / 9.0}, {0.1, 0.1}, {10.0, 10.0}};
+  for (auto [aspect, expected] : cases) {
+    movie->pi_AspectRatio = 1.5;
+    SetProjectAspect(movie, aspect);
+    EXPECT_EQ(expected, movie->pi_AspectRatio) << aspect;
+  }
+}
+
+// Of six movies in the recording folder the recordings menu lists the four
+// newest, newest first; other files do not count.
+TEST_F(RecorderTest, RecentRecordingsAreTheFourNewestMovies) {
+  const fs::path folder = Path("recent");
+  fs::create_directories(folder);
+  const auto base = fs::file_time_type::clock::now();
+  for (int i = 0; i < 6; ++i) {
+    const fs::path movie = folder / ("Rec" + std::to_string(i) + (i == 2 ? ".lrf" : ".LRF"));
+    std::ofstream(movie) << "movie";
+    fs::last_write_time(movie, base - std::chrono::hours(10 - i));
+  }
+  std::ofstream(folder / "Rec9.MPG") << "media";
+  EXPECT_EQ((std::vector<std::string>{(folder / "Rec5.LRF").string(), (folder / "Rec4.LRF").string(),
+                                      (folder / "Rec3.LRF").string(), (folder / "Rec2.lrf").string()}),
+            RecentRecordings(folder.string()));
+  EXPECT_TRUE(RecentRecordings(Path("missing")).empty());
 }
 
 // The one-touch commands record 30 × (id − 34381) minutes.
