@@ -71,6 +71,7 @@ class FileOperationTest : public testing::Test {
     saved_ = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
       s.notifyDatabaseOfFileOperation = [](const char* o, const char* n, int mode) {
         g_heard.push_back({o ? o : "", n ? n : "(none)", mode});
+        return 0;
       };
     });
     dir_ = jxtest::ScratchDir("explorer-fileop");

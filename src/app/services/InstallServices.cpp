@@ -63,6 +63,7 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "core/settings/SettingsServices.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "jxdba/explorer/DatabaseExplorerServices.h"
 #include "app/ipc/RestartHandOver.h"
 #include "core/files/CopyNames.h"
 #include "core/settings/ShellHelpers.h"
@@ -703,6 +704,7 @@ void InstallWindowServices() {
   SetAppHook("UnregisterTrayServer",
              [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
   InstallJxdbaServices();
+  InstallDatabaseExplorerServices();
   // The program's own filter modules of RegModule, registered and
   // unregistered by the start-up and its "/register" and "/unregister".
   SetAppHook("RegisterDirectShowFilters", [](intptr_t) -> intptr_t {

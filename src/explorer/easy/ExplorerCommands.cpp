@@ -352,6 +352,21 @@ void CExplorerConfigEasy::RenameSelection() {
   if (item && list->GetView() && (GetCommandState(kCmdRename) & kCommandEnabled)) list->GetView()->EditItemLabel(item);
 }
 
+void CExplorerConfigEasy::OnItemRenamed(void* item, const std::string& text) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* entry = list ? list->GetItemEntry(static_cast<CJX_JXTLCViewItem*>(item)) : nullptr;
+  if (!entry || GetLocationKind() != kLocationKindFileSystem) return;
+  if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos ||
+      text.find('\0') != std::string::npos)
+    return;
+  std::string old = entry->GetFullPath();
+  if (old.rfind("fs::", 0) == 0) old.erase(0, 4);
+  while (old.size() > 1 && old.back() == '/') old.pop_back();
+  const size_t slash = old.find_last_of('/');
+  if (slash == std::string::npos || old.substr(slash + 1) == text) return;
+  RenameFileOrFolderInDatabase(old, old.substr(0, slash + 1) + text);
+}
+
 void CExplorerConfigEasy::CreateNewFolder() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   if (!list || GetLocationKind() != kLocationKindFileSystem) return;

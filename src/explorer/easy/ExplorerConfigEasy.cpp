@@ -87,6 +87,8 @@ CExplorerConfigEasy::CExplorerConfigEasy() {
 }
 
 CExplorerConfigEasy::~CExplorerConfigEasy() {
+  m_lastSearch.reset();
+  if (m_hasDatabaseTree) ReleaseDatabaseConnection();
   // The options box outlives this part of the configuration by a moment.
   if (CJXExplorerMainWindow* main = GetMainWindow()) {
     DesignerControlInfo info;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "explorer/config/ExplorerConfig.h"
+#include "explorer/locations/Scanner.h"
 #include "explorer/locations/FolderScanner.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "gui/controls/toolbar/CJX_ToolBarListener.h"
@@ -272,6 +273,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void RunListCommand(UINT command);
   void DeleteSelection();
   void RenameSelection();
+  // A file list row's new name: the file or folder is renamed on disk in
+  // its folder (names holding "/" or naming "." or ".." are refused) and the
+  // media database follows.
+  void OnItemRenamed(void* item, const std::string& text) override;
   void CreateNewFolder();
   void ShowSelectionProperties(CJXExplorerJxtlcFileList* list);
   void BrowseToParentOfSelection(CJXExplorerJxtlcFileList* list);
@@ -315,6 +320,36 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   std::string GetControlHelpText(const std::string& controlName);
   const std::map<int, int>& GetToolTipIds() const { return m_toolTipIds; }
 
+  // ---- the database and online album locations
+  // "My Computer", "Database" or "Online Album" by the location kind; false for another kind.
+  bool GetRootLocationName(std::string* text) override;
+  std::string GetFolderTreeCaption() override;
+  // Database and album views are not read again on drive changes.
+  bool OnFolderChanged(CJXExplorerJxtlcFileList* list, const std::string& changedPath) override;
+  // Logs in to the media database (the trace, when its level is not 0, in
+  // the home folder's "jxDataBase.log") and makes the tree; false when the
+  // tree exists already or the database failed once in this run (the
+  // failure is shown once: no configuration tries again).
+  bool LoginDatabase();
+  // The notice for a database of fewer than 100 files (with its
+  // don't-show-again box).
+  void ShowFewDatabaseEntriesNotice();
+  int32_t CountDatabaseFiles();
+  // The database tree's root level, logging in first when there is no tree.
+  IScanner* GetDatabaseRootScanner() override;
+  // The search becomes the last search (owned) and its files are shown in
+  // the current list as a location described in the path box; false, with
+  // the message, when it finds nothing (the list keeps what it showed).
+  bool ShowDatabaseSearch(IScanner* search);
+  // The search dialog's search (the dialog is not part of this program yet: false).
+  bool SearchDatabase();
+  IScanner* GetLastSearch() const { return m_lastSearch.get(); }
+  bool HasDatabaseTree() const { return m_hasDatabaseTree; }
+  int32_t ReleaseDatabaseConnection();
+  // Whether the media database may still be tried in this run; the tests set it again.
+  static bool IsDatabaseUsable();
+  static void SetDatabaseUsable(bool usable);
+
   ExplorerSettings* GetSettings() const { return m_settings; }
   void SetSettings(ExplorerSettings* settings) { m_settings = settings; }
   void SetSaveSettingsOnClose(bool on) { m_saveSettingsOnClose = on; }
@@ -351,6 +386,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void* m_pendingItem = nullptr;      // the entry selected at the last arrow key (not owned)
   std::map<int, int> m_toolTipIds;    // control id -> string id
   std::unique_ptr<CMenu> m_optionsMenuTemplate;
+  bool m_hasDatabaseTree = false;
+  std::unique_ptr<IScanner> m_lastSearch;
 };
 
 // A location's text with the scheme's separator at its end (a backslash or

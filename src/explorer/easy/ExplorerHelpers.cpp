@@ -77,7 +77,9 @@ bool LiesWithin(const fs::path& folder, const fs::path& source) {
   return true;
 }
 
-bool CopyInto(const std::string& files, const std::string& target, bool renameOnCollision) {
+// `made` (may be null) receives each copy's path.
+bool CopyInto(const std::string& files, const std::string& target, bool renameOnCollision,
+              std::vector<std::string>* made = nullptr) {
   const fs::path folder = PlainFolder(target);
   std::error_code error;
   if (!fs::is_directory(folder, error)) return false;
@@ -91,6 +93,7 @@ bool CopyInto(const std::string& files, const std::string& target, bool renameOn
              fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
              error);
     if (error) return false;
+    if (made) made->push_back(destination.string());
   }
   return true;
 }
@@ -204,13 +207,18 @@ void RunFileOperation(const ExplorerFileOperation& op) {
   if (op.operation != kFileOpCopy && op.operation != kFileOpMove && op.operation != kFileOpDelete) return;
   const std::string list = MakeZeroSeparatedList(op.files);
   const bool confirm = op.confirm != 0;
+  // The database tells folders from files by their final separator; after a
+  // move or delete the source is gone, so it is asked first.
+  std::vector<bool> folders;
+  for (const std::string& file : op.files) {
+    std::error_code error;
+    folders.push_back(fs::is_directory(PlainFolder(file), error));
+  }
+  std::vector<std::string> copies;
   switch (op.operation) {
-    case kFileOpCopy: {
-      const bool ok = op.sourceFolder == op.targetFolder ? ShellCopyRenaming(list, op.targetFolder, confirm)
-                                                         : ShellCopy(list, op.targetFolder, confirm);
-      if (!ok) return;
+    case kFileOpCopy:
+      if (!CopyInto(list, op.targetFolder, op.sourceFolder == op.targetFolder, &copies)) return;
       break;
-    }
     case kFileOpMove:
       if (!ShellMove(list, op.targetFolder, confirm)) return;
       if (op.sourceFolder != op.targetFolder) RefreshExplorerListsShowing(op.sourceFolder);
@@ -223,24 +231,40 @@ void RunFileOperation(const ExplorerFileOperation& op) {
     }
   }
   if (op.operation != kFileOpDelete) RefreshExplorerListsShowing(op.targetFolder);
-  // The database keeps file-system paths: both names go to it without a scheme.
+  // The database keeps file-system paths: both names go to it without a
+  // scheme, a folder's with its separator, a copy's under the name it got.
   std::string target = PlainFolder(op.targetFolder);
   if (!target.empty() && target.back() != '/') target.push_back('/');
-  for (const std::string& file : op.files) {
-    const std::string plain = PlainFolder(file);
+  for (size_t i = 0; i < op.files.size(); ++i) {
+    std::string plain = PlainFolder(op.files[i]);
+    while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
     const std::string name = fs::path(plain).filename().string();
+    const std::string end = folders[i] ? "/" : "";
     switch (op.operation) {
       case kFileOpCopy:
-        NotifyDatabaseOfFileOperation(plain.c_str(), (target + name).c_str(), 0);
+        NotifyDatabaseOfFileOperation((plain + end).c_str(),
+                                      ((i < copies.size() ? copies[i] : target + name) + end).c_str(), 0);
         break;
       case kFileOpMove:
-        NotifyDatabaseOfFileOperation(plain.c_str(), (target + name).c_str(), 1);
+        NotifyDatabaseOfFileOperation((plain + end).c_str(), (target + name + end).c_str(), 1);
         break;
       default:
-        NotifyDatabaseOfFileOperation(plain.c_str(), nullptr, 1);
+        NotifyDatabaseOfFileOperation((plain + end).c_str(), nullptr, 1);
         break;
     }
   }
+}
+
+bool RenameFileOrFolderInDatabase(const std::string& oldPath, const std::string& newPath) {
+  std::error_code error;
+  const bool folder = fs::is_directory(PlainFolder(oldPath), error);
+  if (!RenameFileOrFolder(oldPath, newPath)) return false;
+  std::string from = PlainFolder(oldPath), to = PlainFolder(newPath);
+  while (from.size() > 1 && from.back() == '/') from.pop_back();
+  while (to.size() > 1 && to.back() == '/') to.pop_back();
+  if (folder) from += "/", to += "/";
+  NotifyDatabaseOfFileOperation(from.c_str(), to.c_str(), 1);
+  return true;
 }
 
 std::string CreateFolderIn(const std::string& parent) {

@@ -28,6 +28,8 @@ bool FileExists(const std::string& path);
 bool ShellCopyRenaming(const std::string& files, const std::string& target, bool confirm);
 bool ShellCopy(const std::string& files, const std::string& target, bool confirm);
 bool RenameFileOrFolder(const std::string& oldPath, const std::string& newPath);
+// The rename, then the media database follows it (a folder keeps its rows under the new name).
+bool RenameFileOrFolderInDatabase(const std::string& oldPath, const std::string& newPath);
 bool ShellMove(const std::string& files, const std::string& target, bool confirm);
 // Into the desktop's trash when asked, else for good.
 bool ShellDelete(const std::string& files, bool confirm, bool toRecycleBin);

@@ -177,7 +177,7 @@ bool CExplorerConfigEasy::RunLinkButtonCommand(UINT command, const std::string& 
     case 0:
       return true;
     case kCmdSearchDatabase:
-      // The database search comes with the media database's views.
+      SearchDatabase();
       return true;
     case kCmdStartImageScanner:
       if (!StartMediaScanner(false)) ShowMessageById(kMessageImageScannerMissing, MB_OK | MB_ICONEXCLAMATION);

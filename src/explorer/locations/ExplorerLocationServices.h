@@ -2,19 +2,38 @@
 // database's tree ("db::") and the online album ("oa::"). Each member makes
 // a new scanner of its root level, which the caller owns. An empty member
 // answers null: such a location has no scanner and lists nothing. The media
-// database also hears of the files the explorer copies, moves and deletes.
+// database also hears of the files the explorer copies, moves and deletes,
+// and runs the explorer's searches.
 #pragma once
+
+#include <cstdint>
 
 #include "core/system/ServiceSlot.h"
 
 class IScanner;
 
 struct ExplorerLocationServices {
+  // The database tree's root level; null until the tree is made.
   IScanner* (*createDatabaseRootScanner)() = nullptr;
   IScanner* (*createAlbumRootScanner)() = nullptr;
-  // A file was copied (mode 0) or moved or deleted (mode 1; no new path for
-  // a delete); both paths are plain file paths.
-  void (*notifyDatabaseOfFileOperation)(const char* oldPath, const char* newPath, int mode) = nullptr;
+  // A file or folder was copied (mode 0) or moved, renamed or deleted (mode
+  // 1; no new path for a delete). Both are plain paths; a folder's ends with
+  // "/". 0 when the database followed (or had nothing to do).
+  int32_t (*notifyDatabaseOfFileOperation)(const char* oldPath, const char* newPath, int32_t mode) = nullptr;
+  // Connects this thread to the media database with the trace level and file
+  // (null: no trace file); 0 on success.
+  int32_t (*loginDatabase)(int32_t traceLevel, const char* traceFile) = nullptr;
+  // Makes the database tree afresh; whether it exists now.
+  bool (*createDatabaseTree)() = nullptr;
+  // The number of files the tree can show, -1 when it cannot be counted.
+  int32_t (*countDatabaseFiles)() = nullptr;
+  // Ends this thread's connection; 0, or 6 when it had none.
+  int32_t (*releaseDatabaseConnection)() = nullptr;
+  // A new search of the files whose tags, names or folders contain the
+  // text, at most `limit` of them per listing; null when it cannot be made.
+  IScanner* (*createDatabaseTextSearch)(const char* text, uint32_t limit) = nullptr;
+  // The line describing a search scanner ("Search for: ..."), null for any other scanner.
+  const char* (*describeDatabaseSearch)(IScanner* scanner) = nullptr;
 };
 ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot();
 
@@ -26,6 +45,7 @@ inline IScanner* CreateAlbumRootScanner() {
   auto* call = ExplorerLocationServiceSlot().Get().createAlbumRootScanner;
   return call ? call() : nullptr;
 }
-inline void NotifyDatabaseOfFileOperation(const char* oldPath, const char* newPath, int mode) {
-  if (auto* call = ExplorerLocationServiceSlot().Get().notifyDatabaseOfFileOperation) call(oldPath, newPath, mode);
+inline int32_t NotifyDatabaseOfFileOperation(const char* oldPath, const char* newPath, int32_t mode) {
+  auto* call = ExplorerLocationServiceSlot().Get().notifyDatabaseOfFileOperation;
+  return call ? call(oldPath, newPath, mode) : 0;
 }

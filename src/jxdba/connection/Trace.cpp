@@ -1,5 +1,9 @@
 #include "jxdba/connection/Trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -23,7 +27,14 @@ bool OpenTrace(const char* path, bool overwrite) {
   std::lock_guard<std::mutex> hold(g_lock);
   if (g_stream) return false;
   g_stream = std::make_unique<std::ofstream>();
-  if (path) g_stream->open(path, overwrite ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+  if (!path) return true;
+  // The trace names folders and files of the user's catalogue: it is the
+  // owner's only, and a link put in its place is not followed.
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_APPEND), 0600);
+  if (fd < 0) return true;
+  const bool own = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  if (own) g_stream->open(path, overwrite ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
   return true;
 }
 

@@ -490,6 +490,13 @@ JXDBResult CColumnCnd::SetText(const std::string* value, int op, int caseFlag) {
     else if (Is(m, COL_Album)) m_text = Format("C_RefAlbumID %s null", o);
     else if (Is(m, COL_Genre)) m_text = Format("C_RefGenreID %s null", o);
     else if (Is(m, COL_Year)) m_text = Format("C_MediaCreationTm%snull", o);
+    else if (Is(m, COL_RefArtistID)) m_text = Format("C_RefArtistID %s null", o);
+    else if (Is(m, COL_RefAlbumID)) m_text = Format("C_RefAlbumID %s null", o);
+    else if (Is(m, COL_RefGenreID)) m_text = Format("C_RefGenreID %s null", o);
+    else if (Is(m, COL_RefDirectoryID)) m_text = Format("C_RefDirectoryID %s null", o);
+    else if (Is(m, COL_RefSPStyleID)) m_text = Format("C_RefSPStyleID %s null", o);
+    else if (Is(m, COL_RefSPInstrID)) m_text = Format("C_RefSPInstrID %s null", o);
+    else return kJxdbNotSupported;  // no test, rather than an empty one the engine refuses
     return kJxdbOk;
   }
   const std::string& text = *value;
