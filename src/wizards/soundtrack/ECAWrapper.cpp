@@ -140,20 +140,45 @@ void WrDeleteScratch(ProjektInfo* p) {
   DeleteProjekt(p);
 }
 
+}  // namespace
+
 // A wave file as an object at exactly `at` on the track: the import's own
-// placement (raster, tempo) is undone.
-PlayListEntry* WrPlaceFile(const std::string& file, ProjektInfo* project, int32_t track, int32_t at) {
+// placement (raster, tempo) is undone, and the emotion markers, which the
+// import's size adjustment may move or drop, stay as they were.
+PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* project, int32_t track, int32_t at) {
+  struct Kept {
+    int32_t position;
+    uint32_t flags;
+    char name[kMarkerNameSize];
+  };
+  std::vector<Kept> kept;
+  for (MarkerListEntry* m : EmotionMarkers(project)) {
+    Kept k{m->mle_StartSample, m->mle_Flags, {}};
+    std::memcpy(k.name, m->mle_Name, sizeof k.name);
+    kept.push_back(k);
+  }
   PlayListEntry* object =
       AddFileToArrangement(file.c_str(), file.c_str(), track, at, project, 2, true, 0,
                            ADD_NO_REDRAW | ADD_QUIET | ADD_NO_ADAPT | IMPORT_POSITION_GIVEN | IMPORT_TRACK_AS_GIVEN, -1);
-  if (!object || object->ple_StartZeit == at) return object;
-  SampleInfo* list = GetTrackOfObject(project, object);
-  if (!list) return object;
-  RemoveNode(&object->ple_MinNode, &list->si_PlayListEntries);
-  MoveObject(object, at - object->ple_StartZeit, project);
-  InsertObjectSorted(object, list, false);
+  if (object && object->ple_StartZeit != at) {
+    if (SampleInfo* list = GetTrackOfObject(project, object)) {
+      RemoveNode(&object->ple_MinNode, &list->si_PlayListEntries);
+      MoveObject(object, at - object->ple_StartZeit, project);
+      InsertObjectSorted(object, list, false);
+    }
+  }
+  for (MarkerListEntry* m : EmotionMarkers(project)) DeleteCursorEntry(project, m);
+  for (const Kept& k : kept) {
+    CursorPosition position{k.position, k.name};
+    if (MarkerListEntry* m = NewCursorEntry(project, MARKER_EMOTION, &position, nullptr)) {
+      std::memcpy(m->mle_Name, k.name, sizeof k.name);
+      m->mle_Flags = k.flags;
+    }
+  }
   return object;
 }
+
+namespace {
 
 bool WrRenderToWave(ProjektInfo* p, const std::string& file, int32_t length) {
   if (!p || length <= 0) return false;
@@ -530,7 +555,7 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
       InsertTracks(patternProject_, IT_APPEND, 1);
       index = static_cast<int32_t>(WrTracks(patternProject_).size()) - 1;
     }
-    WrPlaceFile(file, patternProject_, index, at);
+    PlaceWaveKeepingMarkers(file, patternProject_, index, at);
     patternWaves_.push_back(file);
   }
   patternCursor_ += e - s;
@@ -546,10 +571,6 @@ bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARendered
     RememberSourceFile(old);
     DeleteObject(movie_, old);
   }
-  MarkerListEntry* endMarker = nullptr;
-  for (MarkerListEntry* m : EmotionMarkers(movie_))
-    if (std::strcmp(m->mle_Name, kEmotionEndMarkerName) == 0) endMarker = m;
-  const int32_t endAt = endMarker ? endMarker->mle_StartSample : 0;
   // A free name from the clock; never one that exists.
   std::string file;
   bool free = false;
@@ -569,7 +590,7 @@ bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARendered
     // The waves are mixed at the style's rate; the movie converts on import.
     if (WrRenderToWave(patternProject_, file, length)) {
       if (targetTrack_ == -1) targetTrack_ = 5;
-      object = WrPlaceFile(file, movie_, targetTrack_, StyleToUser(position));
+      object = PlaceWaveKeepingMarkers(file, movie_, targetTrack_, StyleToUser(position));
     }
   } else if (!free) {
     TraceLog("No free name for the emotion wave of %s\n", r->waveName);
@@ -605,7 +626,6 @@ bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARendered
     }
   }
   leadIn_ = tail_ = 0;
-  if (endMarker) endMarker->mle_StartSample = endAt;
   WrDeleteScratch(patternProject_);
   patternProject_ = nullptr;
   for (const std::string& wave : patternWaves_) {

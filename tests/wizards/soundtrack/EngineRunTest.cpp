@@ -3,6 +3,7 @@
 // renders and places, and their names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +137,53 @@ TEST_F(EngineRunTest, ARangeIsRenderedPlacedAndReported) {
   // The pattern waves are gone.
   for (int group = 1; group <= 4; ++group)
     EXPECT_FALSE(std::filesystem::exists(hd_ + "PatternNr" + std::to_string(group) + ".wav")) << group;
+}
+
+TEST_F(EngineRunTest, ConsecutiveRangesJoinAndKeptRangesStay) {
+  CalmStyle();
+  ProjektInfo* movie = Movie(6, 60);
+  CECAEngine* engine = Engine(movie, {"Calm"}, folder_ + "/calm.vip");
+  int64_t clock = 1000;
+  static int64_t* tick = nullptr;
+  tick = &clock;
+  SetEmotionWaveClock([]() -> int64_t { return (*tick)++; });
+  Mark(0, 0, 10);
+  Mark(0, 10, 20);
+  Mark(0, 20, 30);
+  ASSERT_TRUE(engine->Generate());
+  auto objects = Generated(movie);
+  ASSERT_EQ(3u, objects.size());
+  std::sort(objects.begin(), objects.end(),
+            [](const PlayListEntry* a, const PlayListEntry* b) { return a->ple_StartZeit < b->ple_StartZeit; });
+  EXPECT_EQ(0, objects[0]->ple_StartZeit);
+  for (size_t i = 1; i < objects.size(); ++i) {
+    // Each range's music follows the last without a gap, overlapping it by
+    // at most 100 samples.
+    EXPECT_GE(objects[i - 1]->ple_EndZeit, objects[i]->ple_StartZeit) << i;
+    EXPECT_LE(objects[i - 1]->ple_EndZeit, objects[i]->ple_StartZeit + 100) << i;
+  }
+  EXPECT_EQ(3u, engine->MarkedEmotions().size());
+  std::vector<int32_t> markers;
+  for (MarkerListEntry* m : EmotionMarkers(movie)) markers.push_back(m->mle_StartSample / kStyleRate);
+  EXPECT_EQ((std::vector<int32_t>{0, 10, 20, 30}), markers) << "the emotion markers stay where they were";
+  // Generated again with the unselected objects kept: nothing changes.
+  std::vector<std::string> names;
+  for (PlayListEntry* o : objects) names.push_back(o->ple_SourceProjekt ? o->ple_SourceProjekt->pi_FileName : "");
+  wrapper_->SetRegenerateAll(false);
+  ASSERT_TRUE(engine->Generate());
+  auto again = Generated(movie);
+  std::sort(again.begin(), again.end(),
+            [](const PlayListEntry* a, const PlayListEntry* b) { return a->ple_StartZeit < b->ple_StartZeit; });
+  ASSERT_EQ(3u, again.size());
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(objects[i], again[i]) << i;
+    EXPECT_EQ(names[i], again[i]->ple_SourceProjekt ? again[i]->ple_SourceProjekt->pi_FileName : "") << i;
+  }
+  // Everything generated anew: three new waves, the old ones given up.
+  wrapper_->SetRegenerateAll(true);
+  ASSERT_TRUE(engine->Generate());
+  EXPECT_EQ(3u, Generated(movie).size());
+  EXPECT_EQ(3u, wrapper_->FilesToDelete().size());
 }
 
 TEST_F(EngineRunTest, NoFreeWaveNameIsAFailureNotAnOverwrite) {

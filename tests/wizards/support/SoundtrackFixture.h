@@ -22,6 +22,7 @@
 #include "model/insert/ImportFixture.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -104,6 +105,7 @@ class SoundtrackMovieTest : public importtest::ImportTest {
     movie->pi_Size = seconds * kStyleRate;
     InitProjectMixer(movie);
     mixers_.push_back(movie);
+    CreateUndoProjekt(movie);  // as every loaded movie has its current step
     return movie;
   }
 
