@@ -1,0 +1,90 @@
+// The program folder's soundtrack styles, as the style generator makes them:
+// found by the style search, their arrangements read into the engine's
+// records and generated over a movie.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/memory/MinList.h"
+#include "platform/win/Folders.h"
+#include "records/Sample.h"
+#include "wizards/soundtrack/ECAEngine.h"
+#include "wizards/soundtrack/StyleInfo.h"
+#include "wizards/support/SoundtrackFixture.h"
+
+namespace {
+
+using namespace soundtracktest;
+
+class StockStylesTest : public SoundtrackMovieTest {
+ protected:
+  void TearDown() override {
+    for (SStyleInfo* s : styles_) delete s;
+    SoundtrackMovieTest::TearDown();
+  }
+  const SStyleInfo* Find(const char* name) {
+    if (styles_.empty()) {
+      char folder[MAX_PATH];
+      CECAWrapper probe(nullptr);
+      probe.GetStylesFolder(folder);
+      ScanStyleFolder(folder, 0, &styles_);
+    }
+    for (const SStyleInfo* s : styles_)
+      if (std::string(s->name) == name) return s;
+    return nullptr;
+  }
+  std::vector<SStyleInfo*> styles_;
+};
+
+TEST_F(StockStylesTest, TheStylesAreListed) {
+  ASSERT_NE(nullptr, Find("Soft Pop"));
+  ASSERT_NE(nullptr, Find("Night Drive"));
+  const SStyleInfo* pop = Find("Soft Pop");
+  EXPECT_EQ(125.0f, pop->tempo);
+  EXPECT_STREQ("Calm", pop->emotions[0].name);
+  EXPECT_STREQ("Happy", pop->emotions[1].name);
+  EXPECT_EQ(16, pop->lengthLimits[0][0]);
+  EXPECT_EQ(64, pop->lengthLimits[0][1]);
+  EXPECT_TRUE(std::string(pop->vipFile).ends_with("/Soft Pop/Soft Pop.vip"));
+  EXPECT_TRUE(std::string(pop->previewFiles[0]).ends_with("/Calm_preview.wav"));
+}
+
+TEST_F(StockStylesTest, AGeneratedStyleFillsAMovie) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  ProjektInfo* movie = Movie(6, 60);
+  CECAEngine* engine = Engine(movie, {"Calm", "Happy"}, pop->vipFile, pop->name);
+  Mark(0, 0, 20);
+  Mark(1, 20, 40);
+  ASSERT_TRUE(engine->Generate());
+  SECAStyle* style = engine->GetStyle();
+  EXPECT_EQ(44100, style->sampleRate);
+  ASSERT_EQ(4u, style->tracks.size());
+
+  ASSERT_EQ(2u, style->emotions.size());
+  const SECAEmotion* calm = style->emotions[0];
+  ASSERT_EQ(5u, calm->patterns.size());
+  const float beats[] = {4, 8, 8, 8, 4};
+  const size_t loops[] = {3, 4, 4, 4, 3};
+  int32_t previousGroup = 0;
+  for (size_t i = 0; i < 5; ++i) {
+    const SECAPattern* p = calm->patterns[i];
+    EXPECT_FLOAT_EQ(beats[i], p->lengthBeats) << i;
+    EXPECT_EQ(static_cast<int32_t>(beats[i] * kStyleBeat), p->end.position - p->start.position) << i;
+    EXPECT_GT(p->group, previousGroup) << "one group per pattern";
+    previousGroup = p->group;
+    EXPECT_EQ(loops[i], p->loops.size()) << i;
+  }
+  EXPECT_EQ("intro", MarkerSuffix(calm->patterns[0]->start.name));
+  EXPECT_EQ("outro", MarkerSuffix(calm->patterns[4]->start.name));
+  // Both ranges got their music on the generator's track.
+  int generated = 0;
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
+    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n; n = GetSucc(n))
+      generated += IsGeneratedObject(reinterpret_cast<PlayListEntry*>(n));
+  EXPECT_EQ(2, generated);
+}
+
+}  // namespace
