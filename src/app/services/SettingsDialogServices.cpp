@@ -10,6 +10,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
+#include "settings/cleaning/harddiskcleaning.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
@@ -41,6 +42,8 @@ constexpr int32_t kSettingsArea = static_cast<int32_t>(FeatureArea::Settings);
 // "File > Program settings..." opens on Directory, "Applies the settings for
 // audio/video editing" on Options, 34290 on the first page.
 constexpr UINT kProgramSettings = 32980, kEditingSettings = 33275, kSettingsFirstPage = 34290;
+// "File > Cleaning Assistant...": the clean-up wizard.
+constexpr UINT kCleaningWizard = 33499;
 // The disc type "Mini HD-DVD" was chosen: the offer to make the disc project 16:9.
 constexpr UINT kMiniHdDvdChosen = 34613;
 // "Disc project settings..." and "Movie information": one dialog, on its
@@ -61,7 +64,8 @@ FeatureCommandServices& Before() {
 thread_local bool g_passing = false;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage) return true;
+  if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage || id == kCleaningWizard)
+    return true;
   if (id == kDiscProjectSettings || id == kMovieInformation) return IsMovie(movie);
   if (g_passing || !Before().canRun[kSettingsArea]) return false;
   g_passing = true;
@@ -72,6 +76,10 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kProgramSettings) return ShowProgramSettings(movie, 0x01000000);
+  if (id == kCleaningWizard) {
+    OpenHardDiskCleaningWizard();
+    return true;
+  }
   if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
   if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
   if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);

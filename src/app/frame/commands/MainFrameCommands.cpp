@@ -264,8 +264,6 @@ constexpr auto kRecorder = &Forward<FeatureArea::Recorder>;
 constexpr auto kRecorderUpdate = &ForwardUpdate<FeatureArea::Recorder>;
 constexpr auto kSettings = &Forward<FeatureArea::Settings>;
 constexpr auto kSettingsUpdate = &ForwardUpdate<FeatureArea::Settings>;
-constexpr auto kWizards = &Forward<FeatureArea::Wizards>;
-constexpr auto kWizardsUpdate = &ForwardUpdate<FeatureArea::Wizards>;
 constexpr auto kExplorerUpdate = &ForwardUpdate<FeatureArea::Explorer>;
 constexpr auto kOnlineUpdate = &ForwardUpdate<FeatureArea::Online>;
 
@@ -273,7 +271,7 @@ const FrameCommand kRows[] = {
     {33114, 33114, HelpGuard, OnNewMovie, ContinueRoutingUpdate},
     {57600, 57600, HelpGuard, OnNewMovie, ContinueRoutingUpdate},  // New movie's standard id (Ctrl+N)
     {33115, 33115, HelpGuard, OnLoadMovie, ContinueRoutingUpdate},
-    {33499, 33499, nullptr, kWizards, kWizardsUpdate},
+    {33499, 33499, nullptr, kSettings, kSettingsUpdate},
     {33338, 33342, nullptr, kSettings, kSettingsUpdate},
     {34202, 34204, nullptr, kSettings, kSettingsUpdate},
     {35156, 35156, nullptr, OnDemoProject, nullptr},

@@ -1,0 +1,123 @@
+#include "settings/cleaning/CleanupFileList.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ui/User.h"
+#include "settings/cleaning/DelFile.h"
+
+std::string FormatSizeWithDots(int64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%" PRId64, value);
+  std::string out = text;
+  const size_t digitsFrom = (value < 0) ? 1 : 0;
+  for (long n = static_cast<long>(out.size()) - 3; n > static_cast<long>(digitsFrom); n -= 3)
+    out.insert(static_cast<size_t>(n), ".");
+  return out;
+}
+
+CHDCleaningJXTLCItem::CHDCleaningJXTLCItem(IDelFile* record)
+    : CJX_JXTLCViewItem(record ? record->GetPath() : std::string()), m_record(record) {
+  m_bWantsCheckImage = true;
+}
+
+UINT CHDCleaningJXTLCItem::GetItemStyle() const { return DT_PATH_ELLIPSIS; }
+
+bool CHDCleaningJXTLCItem::GetColumnText(LPARAM column, char* buffer, int size) {
+  if (!buffer || size <= 0 || !m_record || column != kCleanupColumnSize) return false;
+  if (m_record->GetSize() == -1) return false;
+  const std::string text = FormatSizeWithDots(m_record->GetSize());
+  std::strncpy(buffer, text.c_str(), static_cast<size_t>(size) - 1);
+  buffer[size - 1] = 0;
+  return true;
+}
+
+UINT CHDCleaningJXTLCItem::GetColumnFormat(LPARAM column) {
+  return column == kCleanupColumnSize ? DT_RIGHT | DT_SINGLELINE | DT_VCENTER : DT_LEFT | DT_SINGLELINE | DT_VCENTER;
+}
+
+IDelFile* RecordOfItem(CJX_JXTLCViewItem* item) {
+  auto* line = dynamic_cast<CHDCleaningJXTLCItem*>(item);
+  return line ? line->GetRecord() : nullptr;
+}
+
+uint32_t GetItemWarnings(CJX_JXTLCViewItem* item) {
+  IDelFile* r = RecordOfItem(item);
+  return r ? GetDeleteWarnings(r) : 0;
+}
+
+bool IsItemCheckedByDefault(CJX_JXTLCViewItem* item) {
+  IDelFile* r = RecordOfItem(item);
+  return r ? IsDeletableWithoutWarning(r) : true;
+}
+
+bool IsItemFileInUse(CJX_JXTLCViewItem* item) {
+  IDelFile* r = RecordOfItem(item);
+  return r && (r->GetFlags() & kDelFileInUse);
+}
+
+int CHDCleaningJXTLCListBox::CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int extra) {
+  IDelFile* ra = RecordOfItem(a);
+  IDelFile* rb = RecordOfItem(b);
+  if (column == kCleanupColumnSize) {
+    const int64_t sa = ra ? ra->GetSize() : 0, sb = rb ? rb->GetSize() : 0;
+    return sa < sb ? -1 : (sa > sb ? 1 : 0);
+  }
+  if (column == kCleanupSortByGroup) {
+    const int32_t ga = ra ? ra->GetGroup() : -1, gb = rb ? rb->GetGroup() : -1;
+    if (ga != gb) return ga < gb ? -1 : 1;
+  }
+  return CJX_JXTLCBaseListbox::CompareItems(a, b, column, extra);
+}
+
+bool CHDCleaningJXTLCListBox::CanCheckItem(CJX_JXTLCViewItem* item) {
+  if (IsItemFileInUse(item)) return false;
+  return CJX_JXTLCBaseListbox::CanCheckItem(item);
+}
+
+void CHDCleaningJXTLCListBox::SetTextFormat(const _tTextFormat& format, long kase) { m_formats[kase] = format; }
+
+bool CHDCleaningJXTLCListBox::LookupTextFormat(_tTextFormat& out, long kase) const {
+  auto it = m_formats.find(kase);
+  if (it == m_formats.end()) return false;
+  out = it->second;
+  return true;
+}
+
+bool CHDCleaningJXTLCListBox::GetItemTextFormat(_tTextFormat* out, CJX_JXTLCViewItem* item) const {
+  if (!out) return false;
+  if (item) {
+    IDelFile* r = RecordOfItem(item);
+    if (r && (r->GetFlags() & kDelFileInUse)) return LookupTextFormat(*out, kCleanupFormatInUse);
+    if (r && IsNeededByKeptFile(r)) return LookupTextFormat(*out, kCleanupFormatNeededByKept);
+  }
+  if (!GetView()) return false;
+  out->color = GetView()->GetColor(JXTLCV_COL_TEXT);
+  GetView()->GetFont(&out->font);
+  if (out->font.lfWeight == 0) out->font.lfWeight = 400;
+  return true;
+}
+
+int CHDCleaningJXTLCListBox::DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) {
+  CJX_JXTLCView* view = GetView();
+  _tTextFormat d;
+  if (!view || !GetItemTextFormat(&d, nullptr)) return CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
+  _tTextFormat f = d;
+  IDelFile* r = RecordOfItem(item);
+  if (r && IsNeededByKeptFile(r)) GetItemTextFormat(&f, item);
+  if (r && (r->GetFlags() & kDelFileInUse)) {
+    _tTextFormat g;
+    GetItemTextFormat(&g, item);
+    f.color = g.color;
+  }
+  if (f.color == d.color) return CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
+  // The view draws rows in its text colour: the line's colour stands in for
+  // it while it draws. Setting a colour asks the control to paint again,
+  // which this very paint does, so that request is taken back.
+  view->SetColor(JXTLCV_COL_TEXT, f.color);
+  const int result = CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
+  view->SetColor(JXTLCV_COL_TEXT, d.color);
+  if (HWND control = view->GetControlWindow()) ::ValidateRect(control, nullptr);
+  return result;
+}

@@ -1,0 +1,68 @@
+// The clean-up wizard's file list: one line per offered file with a check
+// box, the full path (shortened in its middle) and the size. A file in use
+// cannot be checked; files a kept file still needs and files in use are drawn
+// in their own text formats; the list sorts by group, so that what was found
+// together stands together.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
+#include "gui/controls/treelist/CJX_JXTLCViewItem.h"
+#include "platform/gdi/Gdi.h"
+
+class IDelFile;
+
+// 1234567 gives "1.234.567"; 999 stays "999".
+std::string FormatSizeWithDots(int64_t value);
+
+// Columns of the list: the check box, the path, the size; 3 sorts by group.
+constexpr int kCleanupColumnPath = 1;
+constexpr int kCleanupColumnSize = 2;
+constexpr int kCleanupSortByGroup = 3;
+// Text format cases.
+constexpr long kCleanupFormatNeededByKept = 0;
+constexpr long kCleanupFormatInUse = 1;
+
+class CHDCleaningJXTLCItem : public CJX_JXTLCViewItem {
+ public:
+  explicit CHDCleaningJXTLCItem(IDelFile* record);
+  IDelFile* GetRecord() const { return m_record; }
+  UINT GetItemStyle() const override;
+  bool GetColumnText(LPARAM column, char* buffer, int size) override;
+  UINT GetColumnFormat(LPARAM column) override;
+  bool CanHaveChildren() const override { return m_related > 0; }
+  void AddRelated() { ++m_related; }
+
+ private:
+  IDelFile* m_record;  // not owned
+  int32_t m_related = 0;
+};
+
+class CHDCleaningJXTLCListBox : public CJX_JXTLCBaseListbox {
+ public:
+  struct _tTextFormat {
+    LOGFONT font{};
+    COLORREF color = 0;
+  };
+
+  int CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int extra) override;
+  bool CanCheckItem(CJX_JXTLCViewItem* item) override;
+  int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) override;
+  void SetTextFormat(const _tTextFormat& format, long kase);
+  bool LookupTextFormat(_tTextFormat& out, long kase) const;
+  // The format of an item in use (case 1) or needed by a kept file (case 0);
+  // without item the view's own font and text colour.
+  bool GetItemTextFormat(_tTextFormat* out, CJX_JXTLCViewItem* item) const;
+
+ private:
+  std::map<long, _tTextFormat> m_formats;
+};
+
+// The record of a line; null for other items.
+IDelFile* RecordOfItem(CJX_JXTLCViewItem* item);
+uint32_t GetItemWarnings(CJX_JXTLCViewItem* item);
+bool IsItemCheckedByDefault(CJX_JXTLCViewItem* item);
+bool IsItemFileInUse(CJX_JXTLCViewItem* item);

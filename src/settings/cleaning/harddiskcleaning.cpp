@@ -1,0 +1,610 @@
+#include "settings/cleaning/harddiskcleaning.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "core/files/Paths.h"
+#include "core/files/ProgramFolders.h"
+#include "core/settings/UsageStatistics.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "formats/import/ImportDialogs.h"
+#include "gui/controls/progress/CJX_ProgressCtrl.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
+#include "gui/dialogs/templates/TemplateSectionReader.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "online/statistics/UsageSession.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/ui/CommDlg.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/User.h"
+#include "platform/win/Files.h"
+#include "platform/win/Threads.h"
+#include "settings/cleaning/CleanupDialogs.h"
+
+namespace {
+
+constexpr UINT kHdcEventMessage = WM_APP + 0x1C4;
+constexpr int kHdcFileListId = 5397;
+constexpr int kHdcProgressId = 5398;
+constexpr const char* kHdcSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr const char* kHdcListTemplateFile = "jxgui4_0_hdcleaning.ini";
+constexpr const char* kHdcListTemplate = "HDCleaningFileList";
+
+CJXControlTemplateCacheEntry* HdcTemplates(const char* file) {
+  char folder[MAX_PATH] = {};
+  GetPathInProgramFolder(folder, kHdcSkinFolder, sizeof folder);
+  return GetControlTemplateCacheEntry(folder, file);
+}
+
+std::string HdcFormat(UINT id, const char* value) {
+  char text[4096] = {};
+  std::snprintf(text, sizeof text, GetResString(id), value);
+  return text;
+}
+
+std::string HdcFormat(UINT id, long value) {
+  char text[4096] = {};
+  std::snprintf(text, sizeof text, GetResString(id), value);
+  return text;
+}
+
+// Check box images side by side: checked, unchecked, undetermined.
+HBITMAP HdcCheckImages(int size) {
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size * 3, size);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  HBRUSH ground = ::CreateSolidBrush(RGB(28, 32, 42));
+  HBRUSH frame = ::CreateSolidBrush(RGB(160, 166, 180));
+  HBRUSH mark = ::CreateSolidBrush(RGB(232, 150, 40));
+  for (int i = 0; i < 3; ++i) {
+    RECT r{i * size, 0, (i + 1) * size, size};
+    ::FillRect(dc, &r, ground);
+    ::FrameRect(dc, &r, frame);
+    RECT inner{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+    if (i == 0) ::FillRect(dc, &inner, mark);
+    if (i == 2) {
+      RECT half{inner.left, inner.top + (inner.bottom - inner.top) / 3, inner.right, inner.bottom - (inner.bottom - inner.top) / 3};
+      ::FillRect(dc, &half, frame);
+    }
+  }
+  ::DeleteObject(ground);
+  ::DeleteObject(frame);
+  ::DeleteObject(mark);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return bitmap;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CHardDiskCleaningDlg, CWizardDlg)
+
+BEGIN_MESSAGE_MAP(CHardDiskCleaningDlg, CWizardDlg)
+ON_WM_DESTROY()
+ON_BN_CLICKED(5323, OnAdvanced)
+ON_BN_CLICKED(5304, OnModeClicked)
+ON_BN_CLICKED(5305, OnModeClicked)
+ON_BN_CLICKED(5294, OnDetails)
+ON_BN_CLICKED(kWizardNextId, OnContinue)
+ON_BN_CLICKED(5344, OnStop)
+ON_BN_CLICKED(5295, OnRefresh)
+END_MESSAGE_MAP()
+
+CHardDiskCleaningDlg::CHardDiskCleaningDlg(const WizardDescription& description, CWnd* parent)
+    : CWizardDlg(description, parent) {
+  m_settings.options = 0;
+  m_settings.mode = kCleanSuperfluousFiles;
+}
+
+CHardDiskCleaningDlg::~CHardDiskCleaningDlg() {
+  m_cleaner.Stop();
+  m_cleaner.RemoveListener(this);
+  if (m_checkImages) ::DeleteObject(m_checkImages);
+}
+
+BOOL CHardDiskCleaningDlg::OnInitDialog() {
+  m_uiThread = ::GetCurrentThreadId();
+  m_cleaner.AddListener(this);
+  InitFolderLists();
+  const BOOL result = CWizardDlg::OnInitDialog();
+  if (CWnd* caption = GetDlgItem(5831)) caption->SetWindowText(GetResString(5363));
+  SetWindowText(GetResString(5363));
+  InitPageTexts();
+  CreateProgressBar();
+  SetupFileList();
+  UpdateData(FALSE);
+  return result;
+}
+
+bool CHardDiskCleaningDlg::InitDialogSkin() {
+  // The wizard and its pages keep their templates' look where no skin file is there.
+  if (LoadDialogSkin("CHardDiskCleaningDlg.ini", false, kHdcSkinFolder, true))
+    ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");
+  return true;
+}
+
+void CHardDiskCleaningDlg::InitFolderLists() {
+  m_settings.chosenFiles.clear();
+  m_settings.searchFolders.clear();
+  m_settings.defaultFolders.clear();
+  char exportFolder[MAX_PATH] = {};
+  GetProgramFolder(kFolderExport, nullptr, exportFolder, MAX_PATH, 0);
+  if (exportFolder[0]) m_settings.defaultFolders.push_back(exportFolder);
+  m_settings.options = kHDCSearchSubfolders;
+  m_settings.mode = kCleanSpecificFiles;
+  m_settings.searchFolders = m_settings.defaultFolders;
+}
+
+void CHardDiskCleaningDlg::InitPageTexts() {
+  const struct {
+    int control;
+    UINT text;
+  } texts[] = {{5325, 5354}, {5324, 5355}, {5345, 5358}, {5350, 5362}};
+  for (const auto& t : texts)
+    if (CWnd* c = FindControl(t.control)) c->SetWindowText(GetResString(t.text));
+}
+
+void CHardDiskCleaningDlg::CreateProgressBar() {
+  CWizardPage* page = GetPageWithControl(5336);
+  CJXControlTemplateCacheEntry* templates = HdcTemplates("jxgui4_0_controls.ini");
+  const auto* bar = templates ? templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
+  CWnd* place = FindControl(5336);
+  if (!page || !bar || !place) return;
+  RECT r{};
+  ::GetWindowRect(place->GetSafeHwnd(), &r);
+  ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  CJXPeakMeterTemplate t = *bar;
+  t.dwOptions |= JXPM_OPT_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = r;
+  auto progress = std::make_unique<CJX_ProgressCtrl>();
+  if (progress->ApplyControlTemplate(page, kHdcProgressId, &t)) {
+    place->ShowWindow(SW_HIDE);
+    m_progress = std::move(progress);
+  }
+}
+
+bool CHardDiskCleaningDlg::SetupFileList() {
+  CWizardPage* page = GetPageWithControl(5322);
+  CWnd* place = FindControl(5322);
+  if (!page || !place) return false;
+  RECT r{};
+  ::GetWindowRect(place->GetSafeHwnd(), &r);
+  ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  auto list = std::make_unique<CHDCleaningJXTLCListBox>();
+  if (list->CreateTreeList(page->GetSafeHwnd(), kHdcFileListId, r) != 0 || !list->GetView()) return false;
+  CJX_JXTLCView* view = list->GetView();
+  CJXControlTemplateCacheEntry* templates = HdcTemplates(kHdcListTemplateFile);
+  CJXTreeListViewTemplate settings;
+  if (templates && ReadTreeListViewTemplate(templates, kHdcListTemplate, &settings)) list->ApplyViewSettings(&settings);
+  view->SetViewMode(2);
+  // Files a kept file needs (case 0) and files in use (case 1) have their own look.
+  if (templates) {
+    CJXTemplateSectionReader special(templates, "special case");
+    int cases = 0;
+    special.ReadInt("cases", cases);
+    for (int i = 0; i < cases; ++i) {
+      CHDCleaningJXTLCListBox::_tTextFormat format;
+      const std::string key = "font" + std::to_string(i);
+      if (!special.ReadFontGroup(key, format.font)) view->GetFont(&format.font);
+      if (special.ReadColor((key + ".color").c_str(), format.color)) list->SetTextFormat(format, i);
+    }
+  }
+  LOGFONT font{};
+  font.lfHeight = 14;
+  font.lfWeight = 500;
+  font.lfCharSet = 1;
+  std::strncpy(font.lfFaceName, "Arial", LF_FACESIZE - 1);
+  view->SetFont(&font);
+  constexpr int kCheckSize = 13;
+  m_checkImages = HdcCheckImages(kCheckSize);
+  JXTLCImageList images{};
+  images.hBitmap = m_checkImages;
+  images.nCount = 3;
+  images.size = SIZE{kCheckSize, kCheckSize};
+  view->SetItemCheckImages(1, &images, 0, 0, 0, 1);
+  const RECT area = view->GetControlRect();
+  const int w = area.right - area.left;
+  char widths[64];
+  std::snprintf(widths, sizeof widths, "0,%d,%d", w - 100, 100);
+  const std::string names = std::string("\"\",\"") + GetResString(5490) + "\",\"" + GetResString(1772) + "\"";
+  view->SetColumns("0,1,2", widths, names.c_str());
+  view->SetExpandButtonImages(false, nullptr);
+  list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
+  m_list = std::move(list);
+  return true;
+}
+
+void CHardDiskCleaningDlg::DoDataExchange(CDataExchange* pDX) {
+  CWizardDlg::DoDataExchange(pDX);
+  DDXRadio(pDX, 5304, m_settings.mode);
+}
+
+void CHardDiskCleaningDlg::UpdateButtons(int index) {
+  const int count = GetPageCount();
+  if (CWnd* back = FindControl(kWizardBackId)) back->EnableWindow(index >= 2);
+  if (CWnd* next = FindControl(kWizardNextId)) {
+    next->SetWindowText(GetResString(index == kHDCPageFiles ? 5344 : 1633));
+    next->EnableWindow(index < count - 1 && index != kHDCPageSearch);
+  }
+  for (int id : {IDCANCEL, IDOK})
+    if (CWnd* button = FindControl(id)) button->SetWindowText(GetResString(1583));
+}
+
+bool CHardDiskCleaningDlg::CanActivatePage(int index) {
+  return index == kHDCPageSearch ? ChooseFilesToDelete() : true;
+}
+
+int CHardDiskCleaningDlg::GetPrevPageIndex() {
+  const int index = GetActiveIndex();
+  return (index == kHDCPageFiles || index == kHDCPageNothing) ? kHDCPageChoose : CWizardDlg::GetPrevPageIndex();
+}
+
+bool CHardDiskCleaningDlg::ChooseFilesToDelete() {
+  if (m_settings.mode == kCleanSuperfluousFiles || !m_settings.chosenFiles.empty()) return true;
+  char exportFolder[MAX_PATH] = {};
+  GetProgramFolder(kFolderExport, nullptr, exportFolder, MAX_PATH, 0);
+  std::vector<std::string> chosen;
+  if (!ChooseFilesDialog(chosen, 5314, exportFolder, nullptr, 1540, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                         GetSafeHwnd()))
+    return false;
+  m_settings.chosenFiles.insert(m_settings.chosenFiles.end(), chosen.begin(), chosen.end());
+  m_settings.options |= kHDCFilesFromDialog;
+  return true;
+}
+
+void CHardDiskCleaningDlg::OnPageActivated(int index) {
+  switch (index) {
+    case kHDCPageChoose:
+      if (m_settings.options & kHDCFilesFromDialog) {
+        m_settings.chosenFiles.clear();
+        m_settings.options &= ~kHDCFilesFromDialog;
+      }
+      break;
+    case kHDCPageSearch:
+      Handle(EventData{Event::Phase, nullptr, kCleanPhasePreparing});
+      ::UpdateWindow(GetSafeHwnd());
+      StartSearch();
+      break;
+    case kHDCPageFiles:
+      UpdateSummary();
+      break;
+    default:
+      break;
+  }
+}
+
+void CHardDiskCleaningDlg::StartSearch() {
+  if (m_settings.mode == kCleanSuperfluousFiles) RaiseUsageCounter("UseCleaningAssistentWasteSearch");
+  m_cleaner.SetJob(&m_settings.chosenFiles, &m_settings.searchFolders, (m_settings.options & kHDCSearchSubfolders) != 0);
+  m_cleaner.Start(m_settings.mode);
+}
+
+// ---------------------------------------------------------------- events
+
+void CHardDiskCleaningDlg::Carry(const EventData& event) {
+  if (::GetCurrentThreadId() == m_uiThread || !GetSafeHwnd()) {
+    Handle(event);
+    return;
+  }
+  // Sent, not posted: the record the event names stays valid until it was handled.
+  ::SendMessage(GetSafeHwnd(), kHdcEventMessage, 0, reinterpret_cast<LPARAM>(&event));
+}
+
+LRESULT CHardDiskCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kHdcEventMessage) {
+    Handle(*reinterpret_cast<const EventData*>(lParam));
+    return 0;
+  }
+  return CWizardDlg::WindowProc(message, wParam, lParam);
+}
+
+void CHardDiskCleaningDlg::OnFileOffered(CHardDiskCleaner*, IDelFile* r) { Carry({Event::Offered, r}); }
+void CHardDiskCleaningDlg::OnFileWithdrawn(CHardDiskCleaner*, IDelFile* r) { Carry({Event::Withdrawn, r}); }
+void CHardDiskCleaningDlg::OnResultsCleared(CHardDiskCleaner*) { Carry({Event::Cleared}); }
+void CHardDiskCleaningDlg::OnProgressRange(CHardDiskCleaner*, int32_t low, int32_t high) {
+  Carry({Event::Range, nullptr, low, high});
+}
+void CHardDiskCleaningDlg::OnProgressStep(CHardDiskCleaner*) { Carry({Event::Step}); }
+void CHardDiskCleaningDlg::OnFinished(CHardDiskCleaner*) { Carry({Event::Finished}); }
+void CHardDiskCleaningDlg::OnCurrentItem(CHardDiskCleaner*, const char* path) {
+  Carry({Event::Item, nullptr, 0, 0, path});
+}
+void CHardDiskCleaningDlg::OnPhase(CHardDiskCleaner*, int phase) { Carry({Event::Phase, nullptr, phase}); }
+
+CHDCleaningJXTLCItem* CHardDiskCleaningDlg::LineOf(IDelFile* record) {
+  if (!m_list || !m_list->GetView() || !record) return nullptr;
+  for (CJX_JXTLCViewItem* i = m_list->GetView()->GetFirstItem(); i; i = m_list->GetView()->GetNextItem(i))
+    if (RecordOfItem(i) == record) return static_cast<CHDCleaningJXTLCItem*>(i);
+  return nullptr;
+}
+
+void CHardDiskCleaningDlg::Handle(const EventData& e) {
+  const bool haveList = m_list && m_list->GetView();
+  switch (e.kind) {
+    case Event::Offered:
+      if (haveList) {
+        auto* line = new CHDCleaningJXTLCItem(e.record);
+        if (CHDCleaningJXTLCItem* partner = LineOf(e.record->GetPartner())) partner->AddRelated();
+        if (!m_list->AddItem(line)) delete line;
+      }
+      break;
+    case Event::Withdrawn:
+      if (CHDCleaningJXTLCItem* line = LineOf(e.record)) m_list->DeleteItem(line);
+      break;
+    case Event::Cleared:
+      if (haveList) m_list->DeleteAllItems();
+      break;
+    case Event::Range:
+      if (m_progress) {
+        m_progress->SetRange32(e.a, e.b);
+        m_progress->SetStep(1);
+        m_progress->SetPos(0);
+      }
+      break;
+    case Event::Step:
+      if (m_progress) m_progress->StepIt();
+      break;
+    case Event::Item:
+      if (CWnd* c = FindControl(5337)) {
+        char text[MAX_PATH] = {};
+        std::strncpy(text, e.text ? e.text : "", MAX_PATH - 1);
+        FitPathToWindowString(c->GetSafeHwnd(), text, 3, MAX_PATH);
+        c->SetWindowText(text);
+      }
+      break;
+    case Event::Phase: {
+      if (m_progress) m_progress->SetPos(0);
+      if (CWnd* c = FindControl(5337)) c->SetWindowText("");
+      const UINT text = e.a == kCleanPhaseSearching ? 5348 : e.a == kCleanPhaseChecking ? 5349
+                        : e.a == kCleanPhasePreparing                                 ? 5347
+                                                                                      : 0;
+      if (CWnd* c = FindControl(5331)) c->SetWindowText(text ? GetResString(text) : "");
+      break;
+    }
+    case Event::Finished: {
+      if (!haveList) break;
+      CJX_JXTLCView* view = m_list->GetView();
+      for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) {
+        m_list->SetItemCheck(i, IsItemCheckedByDefault(i), false);
+        view->ExpandItem(i, false, false);
+      }
+      m_list->SortBy(kCleanupSortByGroup, 0);
+      std::string comment;
+      BuildComment(comment, nullptr, nullptr, false);
+      SetCommentText(comment);
+      SetActivePage(m_list->GetItemCount() > 0 ? kHDCPageFiles : kHDCPageNothing);
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- comments and summary
+
+bool CHardDiskCleaningDlg::BuildComment(std::string& out, const char* prefix, IDelFile* record, bool withName) {
+  out = prefix ? prefix : GetResString(5320);
+  if (record) {
+    const uint32_t w = GetDeleteWarnings(record);
+    if (w == 0) return false;
+    std::string message;
+    auto line = [](const IDelFile* r) {
+      return std::string(" \t") + CProjectFileName(r->GetPath().c_str()).GetNameWithExtension() + "\r\n";
+    };
+    if (w & kWarnInUse) {
+      message = GetResString(5350);
+    } else if (w & kWarnNeededByKept) {
+      message = GetResString(5321);
+      for (const IDelFile* p : record->GetParents())
+        if (p->GetFlags() & kDelFileHeldBack) message += line(p);
+    } else if (w & kWarnDiscImage) {
+      message = GetResString(5353);
+    } else if (w & kWarnOutsideProgram) {
+      message = GetResString(5360);
+    } else if (w & kWarnDownloaded) {
+      message = GetResString(5491);
+    } else if (w & kWarnMediaKept) {
+      message = GetResString(5492);
+    } else if (w & kWarnChildrenKept) {
+      message = GetResString(5493);
+      for (const IDelFile* c : record->GetChildren())
+        if (!(c->GetFlags() & kDelFileHeldBack) && !IsDeletableWithoutWarning(c)) message += line(c);
+    }
+    out = std::string(prefix ? prefix : "") + (withName ? record->GetPath() + "\r\n" : std::string()) + message;
+    return true;
+  }
+  if (m_list && m_list->GetView()) {
+    for (CJX_JXTLCViewItem* i = m_list->GetView()->GetFirstItem(); i; i = m_list->GetView()->GetNextItem(i))
+      if (GetItemWarnings(i)) {
+        out = GetResString(5319);
+        return true;
+      }
+  }
+  return false;
+}
+
+std::string CHardDiskCleaningDlg::BuildAllComments() {
+  std::string t;
+  if (!m_list || !m_list->GetView()) return t;
+  for (CJX_JXTLCViewItem* i = m_list->GetView()->GetFirstItem(); i; i = m_list->GetView()->GetNextItem(i)) {
+    IDelFile* r = RecordOfItem(i);
+    if (!r || !GetItemWarnings(i)) continue;
+    std::string out;
+    BuildComment(out, t.c_str(), r, true);
+    t = out + "\r\n";
+  }
+  return t;
+}
+
+void CHardDiskCleaningDlg::SetCommentText(const std::string& text) {
+  if (CWnd* c = FindControl(5321)) c->SetWindowText(text.c_str());
+}
+
+void CHardDiskCleaningDlg::OnListSelectionChanged() {
+  std::string out;
+  IDelFile* record = m_list ? RecordOfItem(m_list->GetFocusItem()) : nullptr;
+  BuildComment(out, nullptr, record, false);
+  SetCommentText(out);
+}
+
+void CHardDiskCleaningDlg::OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem* item, bool, bool) {
+  if (item && m_list) UpdateSummary();
+}
+
+void CHardDiskCleaningDlg::UpdateSummary() {
+  long n = 0;
+  int64_t size = 0;
+  if (m_list && m_list->GetView()) {
+    CJX_JXTLCView* view = m_list->GetView();
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) {
+      IDelFile* r = RecordOfItem(i);
+      if (!r || !view->IsItemChecked(i)) continue;
+      ++n;
+      size += r->GetSize() > 0 ? r->GetSize() : 0;
+    }
+  }
+  char text[512] = {};
+  std::snprintf(text, sizeof text, GetResString(5359), n, FormatSizeWithDots(size).c_str());
+  if (CWnd* c = FindControl(5348)) c->SetWindowText(text);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CHardDiskCleaningDlg::OnAdvanced() {
+  CHDCleaningExtendedSettingsDlg dialog(&m_settings, this);
+  dialog.DoModal();
+  UpdateData(FALSE);
+}
+
+void CHardDiskCleaningDlg::OnModeClicked() { UpdateData(TRUE); }
+
+void CHardDiskCleaningDlg::OnDetails() {
+  CHDCleaningDetailsDlg dialog(BuildAllComments().c_str(), this);
+  dialog.DoModal();
+}
+
+void CHardDiskCleaningDlg::OnContinue() {
+  const int next = GetNextPageIndex();
+  if (GetActiveIndex() == kHDCPageFiles && next == kHDCPageNothing)
+    DeleteCheckedFiles();
+  else if (next < GetPageCount())
+    SetActivePage(next);
+}
+
+void CHardDiskCleaningDlg::OnStop() {
+  m_cleaner.Stop();
+  SetActivePage(kHDCPageChoose);
+}
+
+void CHardDiskCleaningDlg::OnRefresh() { SetActivePage(kHDCPageSearch); }
+
+void CHardDiskCleaningDlg::OnCancel() {
+  m_cleaner.Stop();
+  CWizardDlg::OnCancel();
+}
+
+void CHardDiskCleaningDlg::OnDestroy() {
+  m_cleaner.Stop();
+  m_cleaner.ClearResults();
+  CWizardDlg::OnDestroy();
+}
+
+void CHardDiskCleaningDlg::DeleteCheckedFiles() {
+  if (!m_list || !m_list->GetView()) return;
+  CJX_JXTLCView* view = m_list->GetView();
+  std::vector<IDelFile*> chosen;
+  std::vector<std::string> imageFolders;
+  int needed = 0;
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) {
+    IDelFile* r = RecordOfItem(i);
+    if (!r || !r->GetName() || !view->IsItemChecked(i)) continue;
+    chosen.push_back(r);
+    if (r->GetName()->IsDiscImageInTempFolder(true)) imageFolders.push_back(r->GetName()->GetFolderPart());
+    if (IsNeededByKeptFile(r)) ++needed;
+  }
+  bool deleted = false;
+  m_failed.clear();
+  bool go = !chosen.empty();
+  if (go && needed > 0) go = Req::AskTwoChoicesOnceAt(GetResString(5361), 1089, 1583, "harddiskcleaning", 859) == 1;
+  if (go) {
+    const std::string question =
+        chosen.size() == 1
+            ? HdcFormat(5346, CProjectFileName(chosen[0]->GetPath().c_str()).GetNameWithExtension().c_str())
+            : HdcFormat(5345, static_cast<long>(chosen.size()));
+    go = Req::AskTwoChoices(question.c_str(), 1638, 1940) == 1;
+  }
+  if (go) {
+    // For good: no trash, the point is to free the space. A file the
+    // platform keeps read-only is not removed.
+    for (IDelFile* r : chosen) {
+      const std::string& path = r->GetPath();
+      const DWORD attributes = ::GetFileAttributes(path.c_str());
+      std::error_code error;
+      const bool removed = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY) &&
+                           std::filesystem::remove(path, error) && !error;
+      if (!removed) {
+        m_failed.push_back(path);
+        continue;
+      }
+      AddToProgramFileLists((r->GetName()->GetExtension() + ".deletefiletype").c_str(), false);
+      deleted = true;
+      if (CHDCleaningJXTLCItem* line = LineOf(r)) m_list->DeleteItem(line);
+    }
+  }
+  std::sort(imageFolders.begin(), imageFolders.end());
+  imageFolders.erase(std::unique(imageFolders.begin(), imageFolders.end()), imageFolders.end());
+  for (const std::string& folder : imageFolders) {
+    std::error_code error;
+    if (go && std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error) &&
+        std::filesystem::remove(folder, error) && !error)
+      AddToProgramFileLists(".folder.deletefiletype", false);
+  }
+  if (!m_failed.empty()) {
+    // A partial clean-up says so, names what is left and stays on the list.
+    std::string names;
+    for (const std::string& f : m_failed) names += f + "\n";
+    ShowMessage(HdcFormat(5494, names.c_str()).c_str());
+    UpdateSummary();
+    return;
+  }
+  if (deleted) EndDialog(IDOK);
+}
+
+// ---------------------------------------------------------------- pages
+
+#define IMPLEMENT_HDC_PAGE(name, skin)                                         \
+  IMPLEMENT_DYNCREATE(name, CWizardPage)                                       \
+  bool name::InitPageSkin() {                                                  \
+    if (LoadDialogSkin(skin, false, kHdcSkinFolder, true))                     \
+      ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");               \
+    return true;                                                               \
+  }
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage1, "CHardDiskCleaningPage1.ini")
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage2, "CHardDiskCleaningPage2.ini")
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage3, "CHardDiskCleaningPage3.ini")
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage4, "CHardDiskCleaningPage4.ini")
+#undef IMPLEMENT_HDC_PAGE
+
+WizardDescription HardDiskCleaningDescription() {
+  WizardDescription d;
+  d.dialogTemplateId = 5299;
+  d.pageFrameId = 5298;
+  d.pageCount = 4;
+  d.pages[0] = {5300, RUNTIME_CLASS(CHardDiskCleaningPage1)};
+  d.pages[1] = {5303, RUNTIME_CLASS(CHardDiskCleaningPage2)};
+  d.pages[2] = {5330, RUNTIME_CLASS(CHardDiskCleaningPage3)};
+  d.pages[3] = {5344, RUNTIME_CLASS(CHardDiskCleaningPage4)};
+  return d;
+}
+
+bool OpenHardDiskCleaningWizard() {
+  auto wizard = std::make_unique<CHardDiskCleaningDlg>(HardDiskCleaningDescription(), AfxGetMainWnd());
+  return wizard->DoModal() == IDOK;
+}

@@ -1,0 +1,132 @@
+// The clean-up wizard: the user chooses to delete specific files with what
+// belongs to them or to search for superfluous files (page 1), the search
+// runs (page 2), the files offered are listed with a check box each and a
+// comment on why a file should rather be kept (page 3), or nothing was found
+// (page 4). "Delete" removes the checked files for good after the user
+// confirmed them, reports by name any file that could not be deleted, and
+// closes the wizard when the clean-up was complete.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/controls/treelist/CJX_JXTLCBaseListboxListener.h"
+#include "settings/cleaning/CleanupFileList.h"
+#include "settings/cleaning/HardDiskCleaner.h"
+#include "wizards/base/CWizardDlg.h"
+
+class CJX_ProgressCtrl;
+
+// What the advanced settings dialog edits in place.
+struct HDCleaningSettings {
+  std::vector<std::string> chosenFiles;
+  std::vector<std::string> searchFolders;
+  std::vector<std::string> defaultFolders;
+  uint32_t options = 0;  // 0x01 search subfolders; 0x02 the chosen files came from the file dialog of page 1
+  int mode = kCleanSuperfluousFiles;
+};
+constexpr uint32_t kHDCSearchSubfolders = 0x01;
+constexpr uint32_t kHDCFilesFromDialog = 0x02;
+
+// Pages by index.
+constexpr int kHDCPageChoose = 0, kHDCPageSearch = 1, kHDCPageFiles = 2, kHDCPageNothing = 3;
+
+class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, public CJX_JXTLCBaseListboxListener {
+  DECLARE_DYNAMIC(CHardDiskCleaningDlg)
+ public:
+  CHardDiskCleaningDlg(const WizardDescription& description, CWnd* parent);
+  ~CHardDiskCleaningDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  bool InitDialogSkin() override;
+  void UpdateButtons(int index) override;
+  void OnPageActivated(int index) override;
+  bool CanActivatePage(int index) override;
+  int GetPrevPageIndex() override;
+  virtual void InitFolderLists();
+  virtual void InitPageTexts();
+  virtual bool SetupFileList();
+
+  HDCleaningSettings& Settings() { return m_settings; }
+  CHardDiskCleaner& Cleaner() { return m_cleaner; }
+  CHDCleaningJXTLCListBox* FileList() const { return m_list.get(); }
+  CJX_ProgressCtrl* Progress() const { return m_progress.get(); }
+  // The files the last deletion could not remove.
+  const std::vector<std::string>& FailedDeletions() const { return m_failed; }
+
+  bool BuildComment(std::string& out, const char* prefix, IDelFile* record, bool withName);
+  std::string BuildAllComments();
+  void SetCommentText(const std::string& text);
+  void UpdateSummary();
+  bool ChooseFilesToDelete();
+  void StartSearch();
+  void DeleteCheckedFiles();
+
+  // ---- the cleaner's events, carried to this window's thread
+  void OnFileOffered(CHardDiskCleaner*, IDelFile* record) override;
+  void OnFileWithdrawn(CHardDiskCleaner*, IDelFile* record) override;
+  void OnResultsCleared(CHardDiskCleaner*) override;
+  void OnProgressRange(CHardDiskCleaner*, int32_t low, int32_t high) override;
+  void OnProgressStep(CHardDiskCleaner*) override;
+  void OnFinished(CHardDiskCleaner*) override;
+  void OnCurrentItem(CHardDiskCleaner*, const char* path) override;
+  void OnPhase(CHardDiskCleaner*, int phase) override;
+
+  // ---- the list's events
+  void OnSelectionChanged(CJX_Sender*, int) override { OnListSelectionChanged(); }
+  void OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem* item, bool, bool) override;
+  void OnListSelectionChanged();
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnAdvanced();
+  void OnModeClicked();
+  void OnDetails();
+  void OnContinue();
+  void OnStop();
+  void OnRefresh();
+  void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  enum class Event { Offered, Withdrawn, Cleared, Range, Step, Finished, Item, Phase };
+  struct EventData {
+    Event kind;
+    IDelFile* record = nullptr;
+    int32_t a = 0, b = 0;
+    const char* text = nullptr;
+  };
+  void Carry(const EventData& event);
+  void Handle(const EventData& event);
+  CHDCleaningJXTLCItem* LineOf(IDelFile* record);
+  void CreateProgressBar();
+
+  CHardDiskCleaner m_cleaner;
+  HDCleaningSettings m_settings;
+  std::unique_ptr<CHDCleaningJXTLCListBox> m_list;
+  std::unique_ptr<CJX_ProgressCtrl> m_progress;
+  std::vector<std::string> m_failed;
+  HBITMAP m_checkImages = nullptr;
+  DWORD m_uiThread = 0;
+};
+
+#define DECLARE_HDC_PAGE(name)  \
+  class name : public CWizardPage { \
+    DECLARE_DYNCREATE(name)         \
+   public:                          \
+    bool InitPageSkin() override;   \
+  };
+DECLARE_HDC_PAGE(CHardDiskCleaningPage1)
+DECLARE_HDC_PAGE(CHardDiskCleaningPage2)
+DECLARE_HDC_PAGE(CHardDiskCleaningPage3)
+DECLARE_HDC_PAGE(CHardDiskCleaningPage4)
+#undef DECLARE_HDC_PAGE
+
+// The wizard's description: template 5299, frame 5298, pages 5300, 5303, 5330, 5344.
+WizardDescription HardDiskCleaningDescription();
+// Runs the wizard modally over the main frame; true when it ended with files deleted.
+bool OpenHardDiskCleaningWizard();
