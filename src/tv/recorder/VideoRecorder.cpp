@@ -60,6 +60,7 @@ constexpr UINT kPreviousRecordingHint = 5398;
 constexpr UINT kOkButton = 2719;
 constexpr time_t kRecordSoonSeconds = 5 * 60;
 constexpr time_t kCloseQuestionSeconds = 60;
+constexpr time_t kDigitalFinishDelaySeconds = 10;
 // The project flags of a recording.
 constexpr uint32_t kProjectDigitalRecording = 0x1000;
 constexpr uint32_t kProjectTimeshift = 0x8000;
@@ -310,6 +311,9 @@ void CRecorder::StartRecording(bool timeshift) {
 }
 
 void CRecorder::StartCapture(bool timeshift) {
+  // A digital recording still waiting to be finished is finished first, so
+  // that the new one does not take its movie.
+  if (m_StopTick) FinishRecording();
   m_CaptureAspect = 0.0;
   m_bStartFailed = false;
   m_bTimeshiftStopPending = false;
@@ -362,8 +366,8 @@ int CRecorder::StopCapture(bool finishNow) {
   (void)finishNow;
   if (!m_bTimeshiftStopPending && !IsRecording()) {
     // A planned recording whose time went by while nothing recorded is
-    // dropped all the same.
-    if (m_Poll.Item() && !m_bStartFailed) m_Poll.FinishScheduledRecording();
+    // dropped all the same; one that waits to be finished is left to that.
+    if (m_Poll.Item() && !m_bStartFailed && !m_StopTick) m_Poll.FinishScheduledRecording();
     m_bStartFailed = false;
     return 0;
   }
@@ -384,6 +388,13 @@ int CRecorder::StopCapture(bool finishNow) {
   }
   m_bTimeshiftStopPending = false;
   SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
+  // A digital recording is finished ten seconds later (the poll does it),
+  // unless asked to finish at once.
+  if (IsDigitalSource() && !finishNow && !m_bStartFailed) {
+    m_StopTick = static_cast<DWORD>(JxRecorderNow().GetTime());
+    if (!m_bPollTimer) SetPollTimer(true);
+    return 0;
+  }
   FinishRecording();
   return 0;
 }
@@ -506,12 +517,15 @@ void CRecorder::OnRecordPoll() {
       return false;
     });
   }
+  if (m_StopTick && JxRecorderNow().GetTime() - static_cast<time_t>(m_StopTick) >= kDigitalFinishDelaySeconds)
+    FinishRecording();
   m_Poll.Poll();
   if (m_hWnd && IsRecording()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 bool CRecorder::CloseRecorder() {
   if (IsRecording()) StopCapture(true);
+  if (m_StopTick) FinishRecording();
   if (RecordItem* item = m_Poll.Item()) {
     if (item->rib_Start && static_cast<time_t>(*item->rib_Start) < JxRecorderNow().GetTime() + kCloseQuestionSeconds) {
       // "Delete recording" is the first button, so that closing the question

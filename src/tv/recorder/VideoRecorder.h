@@ -95,6 +95,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // Whether a stopped digital recording waits to be finished.
+  bool IsFinishPending() const { return m_StopTick != 0; }
   // The states.
   void SetRecorderState(int32_t state, int32_t previewArg = 0, bool rebuildNavigation = true,
                         bool restartPlayback = true);
@@ -166,6 +168,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The recording's movie has its name beside its file.
   bool m_bRecordingNamed = false;
   double m_CaptureAspect = 0.0;
+  // The recorder's time of a digital stop whose finishing waits, 0 none.
   DWORD m_StopTick = 0;
   ProjektInfo* m_pPlaybackProject = nullptr;
   ProjektInfo* m_pRecordingProject = nullptr;

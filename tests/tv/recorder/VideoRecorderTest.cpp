@@ -156,6 +156,14 @@ TEST_P(RecorderStates, FollowTheButtonsWithThePictureOfEachState) {
   Click(ID_RECORDER_RECORD);
   EXPECT_EQ(c.live, SampleBase->sb_nVideoRecorderState);
   EXPECT_EQ(c.livePicture, recorder->PictureSource());
+  if (c.networkType) {
+    // A digital recording is finished ten seconds after its stop.
+    EXPECT_TRUE(recorder->IsFinishPending());
+    Advance(9);
+    EXPECT_TRUE(recorder->FinishedRecordings().empty());
+    Advance(1);
+  }
+  EXPECT_FALSE(recorder->IsFinishPending());
   ASSERT_EQ(1u, recorder->FinishedRecordings().size());
 
   Click(ID_RECORDER_TIMESHIFT);
@@ -260,6 +268,9 @@ TEST_F(RecorderTest, PlannedDigitalRecordingStartsEarlyAndEndsOnTime) {
   EXPECT_TRUE(recorder->IsRecording()) << "still one second to go";
   Advance(1);
   EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_TRUE(MoviesIn(Path("tv")).empty()) << "finished ten seconds after the stop";
+  Advance(10);
+  EXPECT_FALSE(recorder->IsFinishPending());
   EXPECT_EQ(nullptr, guide_->GetFirstRecordEntry()) << "the planned recording was made and left the list";
 
   const std::vector<std::string> movies = MoviesIn(Path("tv"));
