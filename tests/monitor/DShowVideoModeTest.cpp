@@ -5,6 +5,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +15,12 @@
 
 #include "monitor/ddraw/VideoWindowPresenter.h"
 #include "monitor/videomode/CJxCaptureGraphBuilder.h"
+#include "monitor/videomode/CJxDShowOverlayVideoMode.h"
+#include "monitor/videomode/CJxDShowVMR9VideoMode.h"
 #include "monitor/videomode/CJxDShowVideoModeBase.h"
 #include "monitor/videomode/CJxVideoModeHelperWindow.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
 #include "monitor/videomode/VideoModeFactory.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/com/ComPtr.h"
@@ -169,6 +173,7 @@ class RendererModes : public testing::Test {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     JxRegisterGraphKitClasses();
     JxRegisterVideoRendererClasses();
+    JxRegisterVideoModeFilterClasses();
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                graph_.ReceiveVoid()),
               S_OK);
@@ -553,6 +558,332 @@ TEST_F(RendererModes, TheDefaultRendererShowsTheSourcesPictureInItsPlaceInTheOwn
   EXPECT_EQ(mode->Close(31), S_OK);
   EXPECT_FALSE(VideoWindowOf(graph_.Get()));
   EXPECT_EQ(FilterCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class PlaybackModes : public RendererModes {
+ protected:
+  // A playback mode of the kind for the test's window, as a monitor makes
+  // it (connected, attached, running).
+  JxComPtr<IJxVideoMode> MakePlayback(LONG kind, RECT dest = RECT{0, 0, 200, 150}) {
+    VideoModeParams p{};
+    EXPECT_EQ(BuildVideoModeParams(&p, window_, &dest, kind, nullptr, 0, VIDEOMODE_USAGE_PLAYBACK), S_OK);
+    p.rcSource = p.rcSourceCrop = RECT{0, 0, kW, kH};
+    p.nLineWidth = kW;
+    p.dAspectRatio = 4.0 / 3.0;
+    p.dwPropertyFlags &= ~VIDEOMODE_KEEP_ASPECT;
+    p.pfnGetFrame = nullptr;
+    JxComPtr<IJxVideoMode> mode;
+    EXPECT_EQ(CreateDShowVideoMode(&p, nullptr, mode.Receive(), nullptr, 0), S_OK);
+    return mode;
+  }
+  static JxComPtr<IJxPlaybackVideoMode> Playback(IJxVideoMode* mode) {
+    JxComPtr<IJxPlaybackVideoMode> playback;
+    mode->QueryInterface(IID_IJxPlaybackVideoMode, playback.ReceiveVoid());
+    return playback;
+  }
+  static CJxVideoRendererFilter* RendererOf(IJxVideoMode* mode) {
+    JxComPtr<IBaseFilter> renderer;
+    DShow(mode)->GetRendererFilter(renderer.Receive());
+    return dynamic_cast<CJxVideoRendererFilter*>(renderer.Get());
+  }
+  static LONG SamplesSent(IJxVideoMode* mode) {
+    auto* base = dynamic_cast<CJxDShowPlaybackCaptureVideoModeBase*>(mode);
+    JxComPtr<IRZVideoSource> source;
+    if (!base || !base->SourceFilter() ||
+        FAILED(base->SourceFilter()->QueryInterface(IID_IRZVideoSource, source.ReceiveVoid())))
+      return -1;
+    LONG n = 0;
+    source->GetSampleCount(&n);
+    return n;
+  }
+  // A 24-bit frame whose pixels vary smoothly across it.
+  static std::vector<uint8_t> Gradient(LONG w, LONG h) {
+    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    std::vector<uint8_t> frame(sizeof(BITMAPINFOHEADER) + stride * h);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = w;
+    header->biHeight = h;
+    header->biPlanes = 1;
+    header->biBitCount = 24;
+    header->biSizeImage = static_cast<DWORD>(stride * h);
+    uint8_t* bits = frame.data() + sizeof(BITMAPINFOHEADER);
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) {
+        uint8_t* p = bits + stride * y + 3 * x;
+        p[0] = static_cast<uint8_t>(40 + 3 * x);
+        p[1] = static_cast<uint8_t>(60 + 2 * y);
+        p[2] = static_cast<uint8_t>(200 - x - y);
+      }
+    return frame;
+  }
+};
+
+// Kinds 3 and 4 take the program's frames: each painted frame reaches the
+// renderer, and what it shows is the frame after its trip through the
+// connected subtype, within a few levels.
+TEST_F(PlaybackModes, BothKindsShowThePaintedFrameWithinAFewLevels) {
+  window_ = MakePresentingWindow(50, 50, 200, 150);
+  for (LONG kind : {VIDEOMODE_KIND_VMR9, VIDEOMODE_KIND_OVERLAY_MIXER}) {
+    SCOPED_TRACE(kind);
+    JxComPtr<IJxVideoMode> mode = MakePlayback(kind, RECT{0, 0, kW, kH});
+    ASSERT_TRUE(mode);
+    CJxVideoRendererFilter* renderer = RendererOf(mode.Get());
+    ASSERT_NE(renderer, nullptr);
+    // Connected and running, it showed black first.
+    EXPECT_GE(renderer->FramesShown(), 1);
+    std::vector<uint8_t> frame = Gradient(kW, kH);
+    ASSERT_EQ(Playback(mode.Get())->PaintVideo(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), 4.0 / 3.0, 0),
+              S_OK);
+    LONG w = 0, h = 0;
+    const std::vector<BYTE> shown = renderer->LastPicture(&w, &h);
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    const size_t stride = (static_cast<size_t>(kW) * 3 + 3) & ~size_t{3};
+    int worst = 0;
+    for (LONG y = 0; y < kH; ++y)
+      for (LONG x = 0; x < kW; ++x) {
+        const uint8_t* want = frame.data() + sizeof(BITMAPINFOHEADER) + stride * (kH - 1 - y) + 3 * x;
+        const BYTE* got = &shown[(static_cast<size_t>(y) * kW + x) * 4];
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(want[c]) - int(got[c])));
+      }
+    // YUY2 halves the colour's resolution; the gradient moves 3 levels a
+    // pixel, so two neighbours differ by up to 6 and rounding adds 2.
+    EXPECT_LE(worst, 8);
+    // The owner window shows it.
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(window_, true);
+    const BYTE* centre = &shown[(static_cast<size_t>(kH / 2) * kW + kW / 2) * 4];
+    EXPECT_EQ(pixels.pixel(kW / 2, kH / 2) & 0xFFFFFFu,
+              (uint32_t(centre[2]) << 16) | (uint32_t(centre[1]) << 8) | centre[0]);
+  }
+}
+
+TEST_F(PlaybackModes, AHiddenOwnerDropsTheFrameAndTheCallSucceeds) {
+  window_ = MakePresentingWindow(50, 50, 200, 150);
+  JxComPtr<IJxVideoMode> mode = MakePlayback(VIDEOMODE_KIND_VMR9);
+  ASSERT_TRUE(mode);
+  std::vector<uint8_t> frame = Gradient(kW, kH);
+  const LONG before = SamplesSent(mode.Get());
+  ASSERT_GE(before, 1);
+  ShowWindow(window_, SW_HIDE);
+  // Without the owner check: the hidden owner keeps the video window.
+  EXPECT_EQ(Playback(mode.Get())->PaintVideo(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), 4.0 / 3.0, 0), S_OK);
+  EXPECT_EQ(SamplesSent(mode.Get()), before);
+  ShowWindow(window_, SW_SHOW);
+  EXPECT_EQ(Playback(mode.Get())->PaintVideo(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), 4.0 / 3.0, 0), S_OK);
+  EXPECT_EQ(SamplesSent(mode.Get()), before + 1);
+}
+
+TEST_F(PlaybackModes, AFrameOfAnotherSizeIsRefusedOrTheModeReconnectsForIt) {
+  window_ = MakePresentingWindow(50, 50, 200, 150);
+  JxComPtr<IJxVideoMode> mode = MakePlayback(VIDEOMODE_KIND_VMR9);
+  JxComPtr<IJxPlaybackVideoMode> playback = Playback(mode.Get());
+  CJxVideoRendererFilter* renderer = RendererOf(mode.Get());
+  std::vector<uint8_t> fits = Gradient(kW, kH);
+  std::vector<uint8_t> larger = Gradient(2 * kW, 2 * kH);
+  auto header = [](std::vector<uint8_t>& f) { return reinterpret_cast<BITMAPINFOHEADER*>(f.data()); };
+  EXPECT_EQ(playback->PrepareFormat(header(fits), 4.0 / 3.0, 0), S_OK);
+  const LONG connections = renderer->Connections();
+  EXPECT_EQ(playback->PrepareFormat(header(larger), 4.0 / 3.0, 0), E_FAIL);
+  EXPECT_EQ(renderer->Connections(), connections);
+  EXPECT_EQ(playback->PaintVideo(header(larger), 4.0 / 3.0, 0), E_FAIL);
+  EXPECT_EQ(playback->PrepareFormat(header(larger), 4.0 / 3.0, 1), S_FALSE);
+  EXPECT_EQ(renderer->Connections(), connections + 1);
+  ASSERT_EQ(playback->PaintVideo(header(larger), 4.0 / 3.0, 0), S_OK);
+  LONG w = 0, h = 0;
+  renderer->LastPicture(&w, &h);
+  EXPECT_EQ(w, 2 * kW);
+  EXPECT_EQ(h, 2 * kH);
+  // The information names YUY2 whatever is connected.
+  PlaybackVideoModeInfo info{};
+  ASSERT_EQ(playback->GetInfo(&info, 0), S_OK);
+  EXPECT_EQ(info.cbSize, 32u);
+  EXPECT_EQ(info.nWidth, 2 * kW);
+  EXPECT_EQ(info.dwFourcc, FOURCC_YUY2);
+  JxComPtr<IJxVideoMode> overlay = MakePlayback(VIDEOMODE_KIND_OVERLAY_MIXER);
+  ASSERT_EQ(Playback(overlay.Get())->GetInfo(&info, 0), S_OK);
+  EXPECT_EQ(info.dwFourcc, FOURCC_YUY2);
+}
+
+TEST_F(PlaybackModes, BlankShowsBlackAndARefreshWhileDisabledPaintsNothing) {
+  window_ = MakePresentingWindow(50, 50, 200, 150);
+  JxComPtr<IJxVideoMode> mode = MakePlayback(VIDEOMODE_KIND_VMR9);
+  CJxVideoRendererFilter* renderer = RendererOf(mode.Get());
+  std::vector<uint8_t> frame = Gradient(kW, kH);
+  Playback(mode.Get())->PaintVideo(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), 4.0 / 3.0, 0);
+  EXPECT_EQ(mode->Command(8), S_OK);
+  LONG w = 0, h = 0;
+  std::vector<BYTE> shown = renderer->LastPicture(&w, &h);
+  ASSERT_EQ(w, kW);
+  int lit = 0;
+  for (size_t i = 0; i < shown.size(); i += 4) lit += shown[i] > 20 || shown[i + 1] > 20 || shown[i + 2] > 20;
+  EXPECT_EQ(lit, 0);
+  const LONG frames = renderer->FramesShown();
+  Playback(mode.Get())->EnableRefresh(FALSE);
+  EXPECT_EQ(mode->Command(1), S_OK);
+  EXPECT_EQ(renderer->FramesShown(), frames);
+}
+
+TEST_F(PlaybackModes, TheDeinterlaceModeAndTheAspectReconnectOnlyWhenTheyChange) {
+  window_ = MakePresentingWindow(50, 50, 200, 150);
+  JxComPtr<IJxVideoMode> mode = MakePlayback(VIDEOMODE_KIND_OVERLAY_MIXER);
+  CJxVideoRendererFilter* renderer = RendererOf(mode.Get());
+  auto block = [](DWORD mask) {
+    VideoModeParams p{};
+    p.cbSize = VIDEOMODE_PARAMS_SIZE;
+    p.dwMask = mask;
+    return p;
+  };
+  VideoModeParams get = block(VMP_DEINTERLACE_MODE | VMP_DEINTERLACE_FLAGS | VMP_ASPECT | VMP_PROPERTY_FLAGS);
+  // The standard mode first, then none.
+  VideoModeParams standard = block(VMP_DEINTERLACE_MODE | VMP_DEINTERLACE_FLAGS);
+  standard.guidDeinterlaceMode = JX_DEINTERLACE_STANDARD;
+  standard.dwDeinterlaceFlags = 129;
+  LONG connections = renderer->Connections();
+  ASSERT_EQ(mode->SetParams(&standard), S_OK);
+  EXPECT_EQ(renderer->Connections(), ++connections);
+  mode->GetParams(&get);
+  EXPECT_EQ(get.guidDeinterlaceMode, JX_DEINTERLACE_STANDARD);
+  EXPECT_EQ(get.dwDeinterlaceFlags, 129u);
+
+  VideoModeParams none = block(VMP_DEINTERLACE_MODE | VMP_DEINTERLACE_FLAGS);
+  none.guidDeinterlaceMode = GUID_NULL;
+  none.dwDeinterlaceFlags = 133;
+  ASSERT_EQ(mode->SetParams(&none), S_OK);
+  EXPECT_EQ(none.dwDeinterlaceFlags, 128u);  // the caller's block too
+  EXPECT_EQ(renderer->Connections(), ++connections);
+  mode->GetParams(&get);
+  EXPECT_EQ(get.dwDeinterlaceFlags, 128u);
+
+  // The same again with the same aspect: nothing to reconnect.
+  VideoModeParams again = none;
+  again.dwMask |= VMP_ASPECT | VMP_PROPERTY_FLAGS;
+  again.dAspectRatio = get.dAspectRatio;
+  again.dwPropertyFlags = get.dwPropertyFlags;
+  ASSERT_EQ(mode->SetParams(&again), S_OK);
+  EXPECT_EQ(renderer->Connections(), connections);
+  // An unknown mode is ignored.
+  VideoModeParams unknown = block(VMP_DEINTERLACE_MODE);
+  unknown.guidDeinterlaceMode = JX_DEINTERLACE_BOB;
+  ASSERT_EQ(mode->SetParams(&unknown), S_OK);
+  EXPECT_EQ(renderer->Connections(), connections);
+  mode->GetParams(&get);
+  EXPECT_EQ(get.guidDeinterlaceMode, GUID_NULL);
+  // Another property bit alone does not reconnect; the keep-aspect bit does.
+  VideoModeParams other = block(VMP_ASPECT | VMP_PROPERTY_FLAGS);
+  other.dAspectRatio = get.dAspectRatio;
+  other.dwPropertyFlags = get.dwPropertyFlags ^ 0x1;
+  ASSERT_EQ(mode->SetParams(&other), S_OK);
+  EXPECT_EQ(renderer->Connections(), connections);
+  VideoModeParams keep = other;
+  keep.dwPropertyFlags ^= VIDEOMODE_KEEP_ASPECT;
+  ASSERT_EQ(mode->SetParams(&keep), S_OK);
+  EXPECT_EQ(renderer->Connections(), ++connections);
+  // It still shows what it is given.
+  std::vector<uint8_t> frame = Gradient(kW, kH);
+  EXPECT_EQ(Playback(mode.Get())->PaintVideo(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), 4.0 / 3.0, 0),
+            S_OK);
+}
+
+TEST_F(PlaybackModes, CapabilitiesComeFromOneProbeAndAWrongCountCopiesNothing) {
+  for (LONG kind : {VIDEOMODE_KIND_VMR9, VIDEOMODE_KIND_OVERLAY_MIXER}) {
+    SCOPED_TRACE(kind);
+    VideoModeParams p{};
+    p.cbSize = VIDEOMODE_PARAMS_SIZE;
+    p.dwMask = VMP_KIND | VMP_USAGE;
+    p.nKind = kind;
+    p.nUsage = VIDEOMODE_USAGE_PLAYBACK;
+    JxComPtr<IJxVideoMode> mode;
+    ASSERT_EQ(CreateDShowVideoMode(&p, nullptr, mode.Receive(), nullptr, VIDEOMODE_CREATE_UNINITIALISED), S_OK);
+    VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 0x3, 0, nullptr, 0};
+    ASSERT_EQ(mode->GetCapabilities(&caps), S_OK);
+    EXPECT_EQ(caps.dwCaps, kind == VIDEOMODE_KIND_VMR9 ? 79u : 111u);
+    ASSERT_EQ(caps.nCount, 2u);
+    const int probes = DShowSubtypeProbeCount();
+    GUID list[3] = {GUID_NULL, GUID_NULL, GUID_NULL};
+    caps.dwMask = 0x1;
+    caps.pGuids = list;
+    caps.nCount = 3;
+    EXPECT_EQ(mode->GetCapabilities(&caps), E_FAIL);
+    EXPECT_EQ(list[0], GUID_NULL);
+    caps.nCount = 2;
+    ASSERT_EQ(mode->GetCapabilities(&caps), S_OK);
+    if (kind == VIDEOMODE_KIND_VMR9) {
+      EXPECT_EQ(list[0], MEDIASUBTYPE_YUY2);
+      EXPECT_EQ(list[1], MEDIASUBTYPE_YV12);
+    } else {
+      EXPECT_EQ(list[0], MEDIASUBTYPE_RGB24);
+      EXPECT_EQ(list[1], MEDIASUBTYPE_YUY2);
+    }
+    EXPECT_EQ(DShowSubtypeProbeCount(), probes);  // from the cache
+    // Deinterlace modes and their names.
+    caps.dwMask = 0x4;
+    caps.pGuids = nullptr;
+    ASSERT_EQ(mode->GetCapabilities(&caps), S_OK);
+    ASSERT_EQ(caps.nCount, 1u);
+    caps.pGuids = list;
+    ASSERT_EQ(mode->GetCapabilities(&caps), S_OK);
+    char name[64] = {};
+    ASSERT_EQ(mode->GetDeinterlaceModeName(list[0], name, sizeof name), S_OK);
+    EXPECT_STREQ(name, kind == VIDEOMODE_KIND_VMR9 ? "BOBLine Replicate" : "Standard de-interlacing");
+    char cut[5] = {};
+    ASSERT_EQ(mode->GetDeinterlaceModeName(list[0], cut, sizeof cut), S_OK);
+    EXPECT_STREQ(cut, kind == VIDEOMODE_KIND_VMR9 ? "BOBL" : "Stan");
+  }
+  // A mode that has its graph does not probe.
+  window_ = MakePresentingWindow(50, 50, 200, 150);
+  JxComPtr<IJxVideoMode> made = MakePlayback(VIDEOMODE_KIND_VMR9);
+  std::vector<GUID> found;
+  EXPECT_EQ(dynamic_cast<CJxDShowPlaybackCaptureVideoModeBase*>(made.Get())
+                ->EnumerateSupportedSubtypes({MEDIASUBTYPE_YUY2}, &found),
+            E_FAIL);
+  EXPECT_TRUE(found.empty());
+}
+
+// A capture preview through the overlay mixer with the overlay subtype: no
+// connector, the capture pin goes to the mixer itself.
+TEST_F(PlaybackModes, TheOverlaySubtypeConnectsTheCapturePinToTheMixerDirectly) {
+  VideoModeParams p = CaptureBlock();
+  p.nKind = VIDEOMODE_KIND_OVERLAY_MIXER;
+  p.guidSubtype = MEDIASUBTYPE_Overlay;
+  VideoModeCreationData creation;
+  creation.hasGraph = 1;
+  creation.graph = graph_.Get();
+  JxComPtr<IJxVideoMode> mode;
+  ASSERT_EQ(CreateDShowVideoMode(&p, &creation, mode.Receive(), nullptr, 0), S_OK);
+  EXPECT_EQ(FilterCount(), 2);  // renderer and mixer
+  auto* overlay = dynamic_cast<CJxDShowOverlayVideoMode*>(mode.Get());
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->ConnectorFilter(), nullptr);
+  JxComPtr<IBaseFilter> input;
+  ASSERT_EQ(DShow(mode.Get())->GetInputFilter(input.Receive()), S_OK);
+  EXPECT_EQ(input.Get(), overlay->OverlayMixer());
+
+  // With YUY2 the connector heads the chain; the camera's pin feeds it.
+  JxComPtr<IJxVideoMode> chained;
+  p.guidSubtype = MEDIASUBTYPE_YUY2;
+  JxComPtr<IGraphBuilder> second;
+  ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                             second.ReceiveVoid()),
+            S_OK);
+  creation.graph = second.Get();
+  ASSERT_EQ(CreateDShowVideoMode(&p, &creation, chained.Receive(), nullptr, 0), S_OK);
+  JxComPtr<CYuy2Source> source;
+  source.Attach(new CYuy2Source());
+  ASSERT_EQ(second->AddFilter(source.Get(), u"Source"), S_OK);
+  JxComPtr<IBaseFilter> head;
+  ASSERT_EQ(DShow(chained.Get())->GetInputFilter(head.Receive()), S_OK);
+  CLSID id{};
+  head->GetClassID(&id);
+  EXPECT_EQ(id, CLSID_VMR9Connector);
+  ASSERT_EQ(ConnectFilters(second.Get(), source.Get(), head.Get(), nullptr, TRUE), S_OK);
+  ASSERT_EQ(DShow(chained.Get())->Connect(0), S_OK);
+  EXPECT_TRUE(dynamic_cast<CJxDShowVideoModeBase*>(chained.Get())->IsOutputReady());
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "monitor/graphics/MonitorSkin.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorCommands.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/VideoModeKinds.h"
+#include "platform/com/ComRuntime.h"
 #include "video/pictures/HelpImages.h"
 #include "video/pictures/PictureObject.h"
 
@@ -75,14 +77,18 @@ TEST_P(MainMonitorKinds, TheKeepAspectSwitchReachesTheOutputAndTheMovieStillShow
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MainMonitorKinds,
-                         testing::Values(KindCase{0, "standard"}, KindCase{1, "blit"}, KindCase{2, "overlay"}),
+                         testing::Values(KindCase{0, "standard"}, KindCase{1, "blit"}, KindCase{2, "overlay"},
+                                         KindCase{3, "mixing_renderer"}, KindCase{4, "overlay_mixer"}),
                          [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
+// Without its renderer in the class table the mixing renderer cannot be made.
 TEST_F(MainMonitor, AKindThatCannotBeMadeFallsBackToTheStandardKind) {
   ColourMovie(0, 0, 255);
+  JxUnregisterComClass(CLSID_VideoMixingRenderer9);
   OpenMonitor(VIDEOMODE_KIND_VMR9);
   EXPECT_EQ(VIDEOMODE_KIND_VFW, ActiveModeKind());
   EXPECT_EQ(VIDEOMODE_KIND_VFW, GetVideoOutputType());
+  JxRegisterVideoRendererClasses();
 }
 
 TEST_F(MainMonitor, ItIsTheLayoutWindowGraphicsWithIdTwoAndTitledWithItsVideoSize) {

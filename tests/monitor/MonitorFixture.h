@@ -19,6 +19,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -32,6 +33,8 @@ class MonitorTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // The renderer kinds make their filter graphs through the class table.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     JxUsePresenter(JxPresenterKind::Null);
     JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
     savedOutput_ = GetVideoOutputServices();

@@ -4,6 +4,11 @@
 // parameters becoming its kind's settings.
 #include <gtest/gtest.h>
 
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DShow.h"
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -93,26 +98,34 @@ TEST_F(VideoModeSettings, AnObjectWritesItsKeysBackWhenItGoesTheDeinterlaceOnesO
   EXPECT_STREQ("unknown", GetVideoModeKindName(7));
 }
 
-// Without the capture subsystem's renderers only the three kinds that paint
-// by themselves can be made: they are the playback list, and nothing can
-// preview a capture.
+// With the renderers in the class table five kinds play back (all but the
+// default renderer) and the three renderer kinds preview a capture.
 TEST_F(VideoModeSettings, TheKindListsHoldTheKindsThatCanBeMadeForTheUsage) {
   Start("");
+  // The renderer kinds are there with their filters in the class table.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterGraphKitClasses();
+  JxRegisterVideoRendererClasses();
+  JxRegisterVideoModeFilterClasses();
   std::vector<VideoModeKindInfo> kinds;
   ListPlaybackVideoModeKinds(&kinds);
-  ASSERT_EQ(3u, kinds.size());
-  const UINT names[] = {3764, 3765, 3766};
+  ASSERT_EQ(5u, kinds.size());
+  const LONG playback[] = {0, 1, 2, 4, 3};
+  const UINT names[] = {3764, 3765, 3766, 5197, 3767};
   for (size_t i = 0; i < kinds.size(); ++i) {
-    EXPECT_EQ(static_cast<LONG>(i), kinds[i].kind);
+    EXPECT_EQ(playback[i], kinds[i].kind);
     EXPECT_EQ(names[i], kinds[i].nameId);
   }
   EXPECT_EQ("20", Value("VfW_Caps"));  // asked once and kept
   EXPECT_EQ("44", Value("DDrawOverlay_Caps"));
-  // Capture previews can be shown by the default renderer.
+  // Capture previews: the overlay mixer, the mixing renderer and the
+  // default renderer.
   ListCaptureVideoModeKinds(&kinds);
-  ASSERT_EQ(1u, kinds.size());
-  EXPECT_EQ(VIDEOMODE_KIND_DEFAULT_RENDERER, kinds[0].kind);
-  EXPECT_EQ(5276u, kinds[0].nameId);
+  ASSERT_EQ(3u, kinds.size());
+  EXPECT_EQ(VIDEOMODE_KIND_OVERLAY_MIXER, kinds[0].kind);
+  EXPECT_EQ(VIDEOMODE_KIND_VMR9, kinds[1].kind);
+  EXPECT_EQ(VIDEOMODE_KIND_DEFAULT_RENDERER, kinds[2].kind);
+  EXPECT_EQ(5276u, kinds[2].nameId);
   EXPECT_EQ("2", Value("DShowDefaultRenderer_Caps"));
 
   CJxVideoModeSettings vfw(VIDEOMODE_KIND_VFW, VIDEOMODE_USAGE_PLAYBACK);
@@ -120,9 +133,10 @@ TEST_F(VideoModeSettings, TheKindListsHoldTheKindsThatCanBeMadeForTheUsage) {
   DeinterlaceModeNames modes{{GUID_NULL, "kept"}};
   vfw.ListDeinterlaceModes(&modes);
   EXPECT_EQ(1u, modes.size());  // the kind offers none
+  // The mixing renderer's first subtype that connects, and its caps.
   CJxVideoModeSettings vmr9(VIDEOMODE_KIND_VMR9, VIDEOMODE_USAGE_PLAYBACK);
-  EXPECT_TRUE(IsEqualGUID(GUID_NULL, vmr9.GetConnectionSubtype()));
-  EXPECT_EQ(0u, vmr9.GetCaps());
+  EXPECT_TRUE(IsEqualGUID(MEDIASUBTYPE_YUY2, vmr9.GetConnectionSubtype()));
+  EXPECT_EQ(79u, vmr9.GetCaps());
 }
 
 // The last parameters a mode was given are its kind's settings from then on.

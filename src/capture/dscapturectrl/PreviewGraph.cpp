@@ -2,6 +2,7 @@
 // video output modes that brings the device's picture to a renderer, the
 // removal of the preview branches, and the snapshot branch beside it.
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -13,13 +14,13 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/VideoModeFactory.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "video/engine/VideoModeGraph.h"
 
-JX_DEFINE_GUID(MEDIASUBTYPE_Overlay, 0xE436EB7F, 0x524F, 0x11CE, 0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
 JX_DEFINE_GUID(MEDIASUBTYPE_VPVideo, 0x5A9B6A40, 0x1A22, 0x11D1, 0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A);
 JX_DEFINE_GUID(MEDIASUBTYPE_VPVBI, 0x5A9B6A41, 0x1A22, 0x11D1, 0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A);
 JX_DEFINE_GUID(CLSID_DVVideoCodec, 0xB1B77C00, 0xC3E4, 0x11CF, 0xAF, 0x79, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
@@ -148,7 +149,21 @@ HRESULT CDirectShowController::BuildPreviewGraph(DWORD flags) {
   DumpGraph(m_pGraphBuilder, "DShow before PREVIEW Graph:\n", kPreviewDumpFile);
   CaptureFormat format{};
   GetCaptureFormat(&format, kCapturePin);
-  const RECT preview{0, 0, format.header.bmiHeader.biWidth, format.header.bmiHeader.biHeight};
+  RECT preview{0, 0, format.header.bmiHeader.biWidth, format.header.bmiHeader.biHeight};
+  // A pin without a format interface tells its size by the type it offers;
+  // the renderer chain is built for that size.
+  if ((preview.right <= 0 || preview.bottom == 0) && m_pCapturePin) {
+    JxComPtr<IEnumMediaTypes> types;
+    AM_MEDIA_TYPE* type = nullptr;
+    JxVideoTypeInfo offered;
+    if (SUCCEEDED(m_pCapturePin->EnumMediaTypes(types.Receive())) && types) {
+      while (preview.right <= 0 && types->Next(1, &type, nullptr) == S_OK) {
+        if (ReadVideoType(*type, &offered)) preview = RECT{0, 0, offered.width, offered.height};
+        DeleteMediaType(type);
+      }
+    }
+  }
+  if (preview.bottom < 0) preview.bottom = -preview.bottom;
 
   bool useVideoPort = false;
   if ((m_nDeviceKind & 0xF0) == kVideoPortKind && m_pPreviewPin &&

@@ -1,4 +1,6 @@
 #include "monitor/videomode/JxVideoRendererFilter.h"
+#include "platform/media/dshow/DShow.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
 #include "monitor/services/MonitorServices.h"
 
 #include <atomic>
@@ -89,8 +91,11 @@ void RenderFormatChanged(ProjektInfo* movie) {
 }  // namespace
 
 void InstallMonitorServices() {
-  // The renderers of the video output modes, under the platform's class ids.
+  // The renderers of the video output modes and their own filters, under
+  // their class ids, and the graph kit they live in.
+  JxRegisterGraphKitClasses();
   JxRegisterVideoRendererClasses();
+  JxRegisterVideoModeFilterClasses();
   RegisterAttachmentKind(AttachmentKind<ProjektInfo>{"preview points", nullptr, nullptr, ForgetFreedPreviewProjekt});
   static events::Subscription renderFormat;
   renderFormat = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {

@@ -1,5 +1,6 @@
 #include "monitor/videomode/JxVideoRendererFilter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -15,7 +16,7 @@ namespace {
 
 enum PixelFormat { kNone = -1 };
 
-int SwsFormatOf(const GUID& subtype) {
+int SwsFormatOfSubtype(const GUID& subtype) {
   if (subtype == MEDIASUBTYPE_YUY2) return AV_PIX_FMT_YUYV422;
   if (subtype == MEDIASUBTYPE_UYVY) return AV_PIX_FMT_UYVY422;
   if (subtype == MEDIASUBTYPE_YV12 || subtype == MEDIASUBTYPE_I420) return AV_PIX_FMT_YUV420P;
@@ -25,6 +26,37 @@ int SwsFormatOf(const GUID& subtype) {
 }
 
 }  // namespace
+
+int JxSwsFormatOf(const GUID& subtype) { return SwsFormatOfSubtype(subtype); }
+
+void JxVideoPlanes(const JxVideoTypeInfo& info, const BYTE* data, const uint8_t* planes[4], int strides[4]) {
+  const LONG w = info.width, h = info.height;
+  const int format = SwsFormatOfSubtype(info.subtype);
+  for (int i = 0; i < 4; ++i) {
+    planes[i] = nullptr;
+    strides[i] = 0;
+  }
+  planes[0] = data;
+  if (format == AV_PIX_FMT_YUV420P) {
+    const uint8_t* second = data + w * h;
+    const uint8_t* third = second + (w / 2) * (h / 2);
+    const bool yv12 = info.subtype == MEDIASUBTYPE_YV12;  // V before U
+    planes[1] = yv12 ? third : second;
+    planes[2] = yv12 ? second : third;
+    strides[0] = static_cast<int>(w);
+    strides[1] = strides[2] = static_cast<int>(w / 2);
+  } else if (format == AV_PIX_FMT_BGR24 || format == AV_PIX_FMT_BGRA) {
+    const int stride = format == AV_PIX_FMT_BGRA ? static_cast<int>(w * 4) : static_cast<int>((w * 3 + 3) & ~3L);
+    if (info.bottomUp) {
+      planes[0] = data + static_cast<ptrdiff_t>(stride) * (h - 1);
+      strides[0] = -stride;
+    } else {
+      strides[0] = stride;
+    }
+  } else {
+    strides[0] = static_cast<int>(w * 2);
+  }
+}
 
 const std::vector<GUID>& RendererSubtypes() {
   static const std::vector<GUID> subtypes{MEDIASUBTYPE_YUY2,  MEDIASUBTYPE_UYVY,  MEDIASUBTYPE_YV12,
@@ -55,7 +87,7 @@ bool ReadVideoType(const AM_MEDIA_TYPE& type, JxVideoTypeInfo* info) {
   const bool rgb = type.subtype == MEDIASUBTYPE_RGB24 || type.subtype == MEDIASUBTYPE_RGB32;
   info->bottomUp = rgb && header->biHeight > 0;
   info->interlaceFlags = interlace;
-  return SwsFormatOf(type.subtype) != kNone;
+  return SwsFormatOfSubtype(type.subtype) != kNone;
 }
 
 LONG VideoFrameBytes(const JxVideoTypeInfo& info) {
@@ -73,7 +105,7 @@ CJxFrameConverter::~CJxFrameConverter() {
 
 bool CJxFrameConverter::Setup(const JxVideoTypeInfo& info) {
   info_ = info;
-  format_ = SwsFormatOf(info.subtype);
+  format_ = SwsFormatOfSubtype(info.subtype);
   if (sws_) sws_freeContext(sws_);
   sws_ = nullptr;
   if (format_ == kNone || format_ == AV_PIX_FMT_BGRA) return format_ != kNone;
@@ -94,27 +126,9 @@ bool CJxFrameConverter::Convert(const BYTE* data, LONG length, BYTE* picture) {
     return true;
   }
   if (!sws_) return false;
-  const uint8_t* planes[4] = {data, nullptr, nullptr, nullptr};
-  int strides[4] = {0, 0, 0, 0};
-  if (format_ == AV_PIX_FMT_YUV420P) {
-    const uint8_t* second = data + w * h;
-    const uint8_t* third = second + (w / 2) * (h / 2);
-    const bool yv12 = info_.subtype == MEDIASUBTYPE_YV12;  // V before U
-    planes[1] = yv12 ? third : second;
-    planes[2] = yv12 ? second : third;
-    strides[0] = static_cast<int>(w);
-    strides[1] = strides[2] = static_cast<int>(w / 2);
-  } else if (format_ == AV_PIX_FMT_BGR24) {
-    const int stride = static_cast<int>((w * 3 + 3) & ~3L);
-    if (info_.bottomUp) {
-      planes[0] = data + static_cast<ptrdiff_t>(stride) * (h - 1);
-      strides[0] = -stride;
-    } else {
-      strides[0] = stride;
-    }
-  } else {
-    strides[0] = static_cast<int>(w * 2);
-  }
+  const uint8_t* planes[4];
+  int strides[4];
+  JxVideoPlanes(info_, data, planes, strides);
   return sws_scale(sws_, planes, strides, 0, static_cast<int>(h), out, outStride) == h;
 }
 
@@ -136,6 +150,8 @@ HRESULT CJxVideoRendererFilter::QueryOther(REFIID riid, void** object) {
 }
 
 bool CJxVideoRendererFilter::CheckMediaType(CJxPin*, const AM_MEDIA_TYPE& type) {
+  if (type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_Overlay)
+    return std::find(subtypes_.begin(), subtypes_.end(), MEDIASUBTYPE_Overlay) != subtypes_.end();
   JxVideoTypeInfo info;
   if (!ReadVideoType(type, &info)) return false;
   for (const GUID& subtype : subtypes_)
@@ -146,7 +162,9 @@ bool CJxVideoRendererFilter::CheckMediaType(CJxPin*, const AM_MEDIA_TYPE& type) 
 void CJxVideoRendererFilter::OnPinConnected(CJxPin* pin) {
   JxVideoTypeInfo info;
   const JxMediaType type = pin->ConnectionType();
+  ++connections_;
   std::lock_guard<std::mutex> guard(lock_);
+  overlay_ = type.Get().subtype == MEDIASUBTYPE_Overlay;
   if (ReadVideoType(type.Get(), &info) && converter_.Setup(info)) {
     width_ = info.width;
     height_ = info.height;
@@ -164,8 +182,22 @@ HRESULT CJxVideoRendererFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   if (!sample || FAILED(sample->GetPointer(&data))) return E_POINTER;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (picture_.empty() || !converter_.Convert(data, sample->GetActualDataLength(), picture_.data()))
+    if (overlay_) {
+      // An overlay picture carries its own size.
+      const LONG length = sample->GetActualDataLength();
+      if (length < static_cast<LONG>(sizeof(BITMAPINFOHEADER))) return S_FALSE;
+      BITMAPINFOHEADER header;
+      std::memcpy(&header, data, sizeof header);
+      const LONG w = header.biWidth, h = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+      if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || header.biBitCount != 32 ||
+          length < static_cast<LONG>(sizeof header) + w * h * 4)
+        return S_FALSE;
+      width_ = w;
+      height_ = h;
+      picture_.assign(data + sizeof header, data + sizeof header + static_cast<size_t>(w) * h * 4);
+    } else if (picture_.empty() || !converter_.Convert(data, sample->GetActualDataLength(), picture_.data())) {
       return S_FALSE;  // a short or unexpected sample is dropped
+    }
     ProcessPicture(picture_, width_, height_);
   }
   ++frames_;
@@ -306,8 +338,21 @@ HRESULT Answer(T* made, REFIID riid, void** object) {
   return hr;
 }
 
+std::vector<GUID> VideoRendererSubtypes() {
+  std::vector<GUID> subtypes = RendererSubtypes();
+  subtypes.push_back(MEDIASUBTYPE_Overlay);
+  return subtypes;
+}
+
 HRESULT CreateVideoRenderer(REFIID riid, void** object) {
-  return Answer(new (std::nothrow) CJxVideoRendererFilter(CLSID_VideoRenderer, RendererSubtypes()), riid, object);
+  return Answer(new (std::nothrow) CJxVideoRendererFilter(CLSID_VideoRenderer, VideoRendererSubtypes()), riid,
+                object);
+}
+HRESULT CreateOverlayMixer(REFIID riid, void** object) {
+  return Answer(new (std::nothrow) CJxOverlayMixerFilter(), riid, object);
+}
+HRESULT CreateMixingRenderer(REFIID riid, void** object) {
+  return Answer(new (std::nothrow) CJxMixingRendererFilter(), riid, object);
 }
 
 }  // namespace
@@ -315,4 +360,117 @@ HRESULT CreateVideoRenderer(REFIID riid, void** object) {
 
 void JxRegisterVideoRendererClasses() {
   JxRegisterComClass(CLSID_VideoRenderer, CreateVideoRenderer);
+  JxRegisterComClass(CLSID_OverlayMixer, CreateOverlayMixer);
+  JxRegisterComClass(CLSID_VideoMixingRenderer9, CreateMixingRenderer);
+}
+
+// --- The overlay mixer ------------------------------------------------------------
+
+CJxOverlayMixerFilter::CJxOverlayMixerFilter() : CJxBaseFilter(CLSID_OverlayMixer) {
+  input_ = AddPin(PINDIR_INPUT, u"Input0", u"In0");
+  output_ = AddPin(PINDIR_OUTPUT, u"Output", u"Out");
+  output_->AddMediaType(JxMediaType(MEDIATYPE_Video, MEDIASUBTYPE_Overlay, FORMAT_None));
+}
+
+bool CJxOverlayMixerFilter::CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) {
+  if (pin == output_) return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_Overlay;
+  JxVideoTypeInfo info;
+  return ReadVideoType(type, &info);
+}
+
+void CJxOverlayMixerFilter::OnPinConnected(CJxPin* pin) {
+  if (pin != input_) return;
+  JxVideoTypeInfo info;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (ReadVideoType(pin->ConnectionType().Get(), &info)) converter_.Setup(info);
+}
+
+HRESULT CJxOverlayMixerFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
+  if (!output_->IsConnected()) return S_OK;
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data))) return E_POINTER;
+  JxComPtr<IMediaSample> out;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    const JxVideoTypeInfo& info = converter_.Info();
+    if (info.width <= 0) return S_FALSE;
+    const LONG bytes = static_cast<LONG>(sizeof(BITMAPINFOHEADER)) + info.width * info.height * 4;
+    out.Attach(new CJxMediaSample(bytes));
+    BYTE* target = nullptr;
+    out->GetPointer(&target);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = info.width;
+    header.biHeight = -info.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::memcpy(target, &header, sizeof header);
+    if (!converter_.Convert(data, sample->GetActualDataLength(), target + sizeof header)) return S_FALSE;
+    out->SetActualDataLength(bytes);
+  }
+  output_->Deliver(out.Get());
+  return S_OK;
+}
+
+// --- The mixing renderer ----------------------------------------------------------
+
+CJxMixingRendererFilter::CJxMixingRendererFilter()
+    : CJxVideoRendererFilter(CLSID_VideoMixingRenderer9, RendererSubtypes()) {}
+
+HRESULT CJxMixingRendererFilter::QueryOther(REFIID riid, void** object) {
+  if (riid == IID_IVMRDeinterlaceControl9) {
+    *object = static_cast<IVMRDeinterlaceControl9*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return CJxVideoRendererFilter::QueryOther(riid, object);
+}
+
+HRESULT CJxMixingRendererFilter::GetNumberOfDeinterlaceModes(VMR9VideoDesc* desc, DWORD* count, GUID* modes) {
+  if (!desc || !count) return E_POINTER;
+  if (desc->dwSize != sizeof(VMR9VideoDesc)) return E_INVALIDARG;
+  // Offered for every description; pictures of a progressive type are shown
+  // as they come whatever the mode.
+  const DWORD available = 1;
+  if (!modes) {
+    *count = available;
+    return S_OK;
+  }
+  const DWORD n = *count < available ? *count : available;
+  if (n > 0) modes[0] = JX_DEINTERLACE_BOB;
+  *count = n;
+  return S_OK;
+}
+
+HRESULT CJxMixingRendererFilter::GetDeinterlaceModeCaps(const GUID* mode, VMR9VideoDesc* desc,
+                                                        VMR9DeinterlaceCaps* caps) {
+  if (!mode || !desc || !caps) return E_POINTER;
+  if (caps->dwSize != sizeof(VMR9DeinterlaceCaps) || desc->dwSize != sizeof(VMR9VideoDesc)) return E_INVALIDARG;
+  if (*mode != JX_DEINTERLACE_BOB) return E_INVALIDARG;
+  caps->dwNumPreviousOutputFrames = 0;
+  caps->dwNumForwardRefSamples = 0;
+  caps->dwNumBackwardRefSamples = 0;
+  caps->DeinterlaceTechnology = DeinterlaceTech9_BOBLineReplicate;
+  return S_OK;
+}
+
+HRESULT CJxMixingRendererFilter::GetDeinterlaceMode(DWORD, GUID* mode) {
+  if (!mode) return E_POINTER;
+  *mode = bob_ ? JX_DEINTERLACE_BOB : GUID_NULL;
+  return S_OK;
+}
+
+HRESULT CJxMixingRendererFilter::SetDeinterlaceMode(DWORD, const GUID* mode) {
+  if (!mode) return E_POINTER;
+  if (*mode != GUID_NULL && *mode != JX_DEINTERLACE_BOB) return E_INVALIDARG;
+  bob_ = *mode == JX_DEINTERLACE_BOB;
+  return S_OK;
+}
+
+// Interlaced pictures (the type's IsInterlaced bit) in bob: the first
+// field's lines, each twice.
+void CJxMixingRendererFilter::ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) {
+  if (!bob_ || !(ConnectedType().interlaceFlags & 0x1)) return;
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (LONG y = 1; y < height; y += 2) std::memcpy(&picture[y * stride], &picture[(y - 1) * stride], stride);
 }

@@ -13,6 +13,7 @@
 
 #include "monitor/ddraw/VideoWindowPresenter.h"
 #include "platform/media/dshow/FilterBase.h"
+#include "monitor/videomode/VideoModeKinds.h"
 
 struct SwsContext;
 
@@ -28,6 +29,10 @@ struct JxVideoTypeInfo {
 bool ReadVideoType(const AM_MEDIA_TYPE& type, JxVideoTypeInfo* info);
 // The bytes one frame of the type takes (0 for an unknown subtype).
 LONG VideoFrameBytes(const JxVideoTypeInfo& info);
+// The pixel format of the scaling library for a subtype (-1 for none) and
+// the planes of one frame of the type.
+int JxSwsFormatOf(const GUID& subtype);
+void JxVideoPlanes(const JxVideoTypeInfo& info, const BYTE* data, const uint8_t* planes[4], int strides[4]);
 // The subtypes the renderers take.
 const std::vector<GUID>& RendererSubtypes();
 
@@ -84,6 +89,8 @@ class CJxVideoRendererFilter : public CJxBaseFilter, public IVideoWindow, public
   // samples were shown.
   std::vector<BYTE> LastPicture(LONG* width, LONG* height) const;
   LONG FramesShown() const { return frames_.load(); }
+  // How often the input was connected.
+  LONG Connections() const { return connections_.load(); }
   CJxPin* InputPin() const { return input_; }
 
  protected:
@@ -94,6 +101,8 @@ class CJxVideoRendererFilter : public CJxBaseFilter, public IVideoWindow, public
     (void)picture, (void)width, (void)height;
   }
   RECT WindowRect() const;
+  // The connected type (under the picture lock in ProcessPicture).
+  const JxVideoTypeInfo& ConnectedType() const { return converter_.Info(); }
 
  private:
   void Show();
@@ -107,10 +116,96 @@ class CJxVideoRendererFilter : public CJxBaseFilter, public IVideoWindow, public
   HWND drain_ = nullptr;
   LONG style_ = 0x06CF0000;  // an overlapped, clipping window, as a renderer makes it
   bool visible_ = false;
+  bool overlay_ = false;
   RECT rect_{0, 0, 0, 0};
   std::atomic<LONG> frames_{0};
+  std::atomic<LONG> connections_{0};
+};
+
+// The overlay mixer in front of the video renderer: it takes uncompressed
+// video and hands the renderer overlay pictures (MEDIASUBTYPE_Overlay
+// samples: a 40-byte header, then 32-bit top-down pixels).
+class CJxOverlayMixerFilter : public CJxBaseFilter {
+ public:
+  CJxOverlayMixerFilter();
+  bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override;
+  void OnPinConnected(CJxPin* pin) override;
+  HRESULT ReceiveSample(CJxPin* pin, IMediaSample* sample) override;
+  HRESULT ReceiveEndOfStream(CJxPin*) override { return output_->DeliverEndOfStream(); }
+  CJxPin* InputPin() const { return input_; }
+
+ private:
+  CJxPin* input_ = nullptr;
+  CJxPin* output_ = nullptr;
+  std::mutex lock_;
+  CJxFrameConverter converter_;
+};
+
+// The mixing renderer's deinterlacing face.
+struct VMR9Frequency {
+  DWORD dwNumerator;
+  DWORD dwDenominator;
+};
+struct VMR9VideoDesc {  // 36 bytes
+  DWORD dwSize;
+  DWORD dwSampleWidth;
+  DWORD dwSampleHeight;
+  DWORD SampleFormat;
+  DWORD dwFourCC;
+  VMR9Frequency InputSampleFreq;
+  VMR9Frequency OutputFrameFreq;
+};
+static_assert(sizeof(VMR9VideoDesc) == 36);
+struct VMR9DeinterlaceCaps {  // 20 bytes
+  DWORD dwSize;
+  DWORD dwNumPreviousOutputFrames;
+  DWORD dwNumForwardRefSamples;
+  DWORD dwNumBackwardRefSamples;
+  DWORD DeinterlaceTechnology;
+};
+static_assert(sizeof(VMR9DeinterlaceCaps) == 20);
+// Sample formats of VMR9VideoDesc.
+constexpr DWORD VMR9_SampleProgressiveFrame = 2;
+constexpr DWORD VMR9_SampleFieldInterleavedEvenFirst = 3;
+constexpr DWORD VMR9_SampleFieldInterleavedOddFirst = 4;
+constexpr DWORD VMR9_SampleFieldSingleEven = 5;
+constexpr DWORD VMR9_SampleFieldSingleOdd = 6;
+constexpr DWORD DeinterlaceTech9_BOBLineReplicate = 0x1;
+
+JX_DEFINE_GUID(IID_IVMRDeinterlaceControl9, 0xA215FB8D, 0x13C2, 0x4F7F, 0x99, 0x3C, 0x00, 0x3D, 0x62, 0x71, 0xA4,
+               0x59);
+// The mixing renderer's one deinterlace mode: bob, each picture made of its
+// first field's lines, each line twice.
+JX_DEFINE_GUID(JX_DEINTERLACE_BOB, 0x6E8D4A10, 0x7F31, 0x4C55, 0xA0, 0x2B, 0x91, 0xC4, 0x3E, 0x58, 0x0D, 0x21);
+
+struct IVMRDeinterlaceControl9 : IUnknown {
+  // With modes null: the count; else up to *count modes.
+  virtual HRESULT GetNumberOfDeinterlaceModes(VMR9VideoDesc* desc, DWORD* count, GUID* modes) = 0;
+  virtual HRESULT GetDeinterlaceModeCaps(const GUID* mode, VMR9VideoDesc* desc, VMR9DeinterlaceCaps* caps) = 0;
+  virtual HRESULT GetDeinterlaceMode(DWORD stream, GUID* mode) = 0;
+  virtual HRESULT SetDeinterlaceMode(DWORD stream, const GUID* mode) = 0;
+};
+
+class CJxMixingRendererFilter : public CJxVideoRendererFilter, public IVMRDeinterlaceControl9 {
+ public:
+  CJxMixingRendererFilter();
+  HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
+  ULONG AddRef() override { return CJxBaseFilter::AddRef(); }
+  ULONG Release() override { return CJxBaseFilter::Release(); }
+  HRESULT GetNumberOfDeinterlaceModes(VMR9VideoDesc* desc, DWORD* count, GUID* modes) override;
+  HRESULT GetDeinterlaceModeCaps(const GUID* mode, VMR9VideoDesc* desc, VMR9DeinterlaceCaps* caps) override;
+  HRESULT GetDeinterlaceMode(DWORD stream, GUID* mode) override;
+  HRESULT SetDeinterlaceMode(DWORD stream, const GUID* mode) override;
+
+ protected:
+  HRESULT QueryOther(REFIID riid, void** object) override;
+  void ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) override;
+
+ private:
+  std::atomic<bool> bob_{false};
 };
 
 // The video renderer (the default renderer and the overlay mixer's last
-// filter) and the mixing renderer under the platform's class ids.
+// filter), the overlay mixer and the mixing renderer under the platform's
+// class ids.
 void JxRegisterVideoRendererClasses();

@@ -8,7 +8,9 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
 #include "monitor/videomode/CJxDDrawVideoMode.h"
+#include "monitor/videomode/CJxDShowOverlayVideoMode.h"
 #include "monitor/videomode/CJxDShowRendererVideoMode.h"
+#include "monitor/videomode/CJxDShowVMR9VideoMode.h"
 #include "monitor/videomode/CJxVfWVideoMode.h"
 #include "monitor/videomode/CJxVideoModeSettings.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -101,12 +103,19 @@ HRESULT CreateDShowVideoMode(const VideoModeParams* params, const VideoModeCreat
   CJxDShowVideoModeBase* mode = nullptr;
   switch (params->nKind) {
     case VIDEOMODE_KIND_DEFAULT_RENDERER: mode = new (std::nothrow) CJxDShowRendererVideoMode(); break;
+    case VIDEOMODE_KIND_OVERLAY_MIXER: mode = new (std::nothrow) CJxDShowOverlayVideoMode(); break;
+    case VIDEOMODE_KIND_VMR9: mode = new (std::nothrow) CJxDShowVMR9VideoMode(); break;
     default: return E_FAIL;
   }
   if (!mode) return E_FAIL;
   HRESULT r = S_OK;
   if (creation) r = mode->SetGraph(creation);
-  if (r >= 0 && !(flags & VIDEOMODE_CREATE_UNINITIALISED)) r = mode->Initialize(params, 0, lock);
+  if (r >= 0 && !(flags & VIDEOMODE_CREATE_UNINITIALISED)) {
+    r = mode->Initialize(params, 0, lock);
+    // A playback mode owns its graph: connected, attached and running, it
+    // shows black until the first frame.
+    if (r >= 0 && params->nUsage == VIDEOMODE_USAGE_PLAYBACK) r = mode->Connect(1);
+  }
   if (r < 0) {
     mode->Release();
     return r;

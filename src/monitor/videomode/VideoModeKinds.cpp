@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "monitor/videomode/VideoModeFactory.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DShow.h"
 
 namespace {
 
@@ -57,8 +59,11 @@ DWORD GetVideoModeKindCaps(LONG kind) {
   return row ? row->caps : 0;
 }
 
-bool IsOverlayMixerAvailable() { return false; }
-bool IsVMR9Available() { return false; }
+// The renderers are the monitor's own filters in the class table.
+bool IsOverlayMixerAvailable() {
+  return JxIsComClassRegistered(CLSID_OverlayMixer) && JxIsComClassRegistered(CLSID_VideoRenderer);
+}
+bool IsVMR9Available() { return JxIsComClassRegistered(CLSID_VideoMixingRenderer9); }
 
 LONG PlaybackKindOf(LONG kind) { return kind == VIDEOMODE_KIND_DEFAULT_RENDERER ? 0 : kind; }
 

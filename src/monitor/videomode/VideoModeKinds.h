@@ -57,8 +57,8 @@ const VideoModeKindInfo* FindVideoModeKind(LONG kind);
 const char* GetVideoModeSettingsName(LONG kind);
 DWORD GetVideoModeKindCaps(LONG kind);
 
-// The DirectShow renderers are made by the capture subsystem's graph layer;
-// without it they are not available.
+// The overlay mixer and the mixing renderer are there once their filters are
+// in the class table.
 bool IsOverlayMixerAvailable();
 bool IsVMR9Available();
 // 0 for the default renderer, which cannot play back; else the kind.

@@ -30,6 +30,7 @@
 #include "support/Deadline.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -602,14 +603,18 @@ class CRendererPreviewController : public CDirectShowController {
   CRendererPreviewController() : CDirectShowController(nullptr, nullptr, nullptr) {}
 };
 
-// The simulated camera through the monitor's own default renderer: the
-// moving picture shows in the owner window, the snapshot is a frame it sent,
-// and tearing down leaves the device alone in the graph.
-TEST_F(PreviewGraph, WithTheDefaultRendererTheCamerasMovingPictureShowsInItsWindowAndASnapshotIsTaken) {
+// The simulated camera through the monitor's own renderer kinds (the
+// default renderer; the mixing renderer and the overlay mixer behind the
+// connector): the moving picture shows in the owner window, the snapshot is
+// a frame it sent, and tearing down leaves the device alone in the graph.
+class PreviewThroughKind : public PreviewGraph, public testing::WithParamInterface<LONG> {};
+
+TEST_P(PreviewThroughKind, TheCamerasMovingPictureShowsInItsWindowAndASnapshotIsTaken) {
   JxUsePresenter(JxPresenterKind::Null);
   JxRegisterVideoRendererClasses();
+  JxRegisterVideoModeFilterClasses();
   const LONG savedKind = ProgramSettings.VideoOptimizationModeCapture;
-  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_DEFAULT_RENDERER;
+  ProgramSettings.VideoOptimizationModeCapture = GetParam();
   WNDCLASSEX wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = PreviewOwnerProc;
@@ -631,9 +636,11 @@ TEST_F(PreviewGraph, WithTheDefaultRendererTheCamerasMovingPictureShowsInItsWind
   ASSERT_EQ(controller->VideoOutput()->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid()), S_OK);
   VideoModeParams kind{};
   kind.cbSize = VIDEOMODE_PARAMS_SIZE;
-  kind.dwMask = VMP_KIND;
+  kind.dwMask = VMP_KIND | VMP_SOURCE;
   ASSERT_EQ(mode->GetParams(&kind), S_OK);
-  EXPECT_EQ(kind.nKind, VIDEOMODE_KIND_DEFAULT_RENDERER);
+  EXPECT_EQ(kind.nKind, GetParam());
+  EXPECT_EQ(kind.rcSource.right, kWidth);  // from the type the pin offers
+  EXPECT_EQ(kind.rcSource.bottom, kHeight);
   JxComPtr<IJxDShowVideoMode> dshow;
   ASSERT_EQ(mode->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid()), S_OK);
   JxComPtr<IBaseFilter> rendererFilter;
@@ -712,5 +719,9 @@ TEST_F(PreviewGraph, WithTheDefaultRendererTheCamerasMovingPictureShowsInItsWind
   JxPumpMessages();
   ProgramSettings.VideoOptimizationModeCapture = savedKind;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PreviewThroughKind,
+                         testing::Values(VIDEOMODE_KIND_DEFAULT_RENDERER, VIDEOMODE_KIND_VMR9,
+                                         VIDEOMODE_KIND_OVERLAY_MIXER));
 
 }  // namespace
