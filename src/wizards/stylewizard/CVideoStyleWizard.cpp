@@ -100,6 +100,15 @@ void EnableControl(CWnd* dialog, int id, bool on) {
   if (CWnd* item = dialog->GetDlgItem(id)) item->EnableWindow(on ? TRUE : FALSE);
 }
 
+void DeleteBarAndBeatMarkers(ProjektInfo* media) {
+  for (MinNode* node = GetHead(&media->pi_CursorList); node;) {
+    MinNode* next = GetSucc(node);
+    auto* marker = reinterpret_cast<MarkerListEntry*>(node);
+    if (marker->mle_Type == kBarMarker || marker->mle_Type == kBeatMarker) DeleteCursorEntry(media, marker);
+    node = next;
+  }
+}
+
 void MoveMarkers(ProjektInfo* movie, int32_t start, int32_t end) {
   if (start < 0 || end < 0) return;
   SetStartAndEndMarkers(movie, start, end);
@@ -808,6 +817,14 @@ BOOL CVideoStyleWizard::PreTranslateMessage(MSG* msg) {
 void CVideoStyleWizard::OnOK() {
   OnStop();
   m_Animation.Stop(false);
+  // The bars and beats the runs marked in the music's media go with the
+  // wizard.
+  SampleInfo* musicTrack = m_pMovie ? GetTrackAtIndex(m_pMovie, kWizardMusicTrack) : nullptr;
+  for (PlayListEntry* music = GetFirstWizardMusicObject(m_pMovie); music && musicTrack;
+       music = reinterpret_cast<PlayListEntry*>(GetSucc(&music->ple_MinNode))) {
+    if (!(music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT))) break;
+    if (ProjektInfo* media = music->ple_SourceProjekt) DeleteBarAndBeatMarkers(media);
+  }
   if (m_pRun) m_pRun->Keep();
   if (m_pMovie) ClearObjectStateBits(m_pMovie, kApplyClearsBits, false);
   if (VideoStyle* style = SelectedStyle()) {

@@ -393,6 +393,34 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
   EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
 }
 
+TEST_F(VideoStyleWizardTest, ApplyKeepsTheMusicAndTakesTheBarAndBeatMarksOutOfItsMedia) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  LayPictures(movie, 2, false);
+  StyleSong("song.wav", 20);
+  LoadStyleText(movie, "[Style]\nname=Song\n[Sound]\nfile=song.wav\n[1]\nname=Plain\ntype=5\n", "song");
+  SelectVideoStyleByName("Song");
+  ProjektInfo* media = nullptr;
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard&, HWND dialog) {
+    const std::string shown = dialogtest::ItemText(dialog, CVideoStyleWizard::kMusicEdit);
+    EXPECT_LE(shown.size(), 36u) << shown;
+    EXPECT_NE(std::string::npos, shown.find("/Music/song.wav")) << "shortened in the middle: " << shown;
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    ASSERT_EQ(1, ObjectCount(movie, kWizardMusicTrack)) << "the style's song laid under the movie";
+    media = ObjectAt(movie, kWizardMusicTrack, 0)->ple_SourceProjekt;
+    ASSERT_NE(nullptr, media);
+    for (int32_t type : {kBarMarker, kBeatMarker, 3}) {
+      CursorPosition at{kRate, "mark"};
+      NewCursorEntry(media, type, &at, nullptr);
+    }
+    Press(dialog, IDOK);
+  }));
+  ASSERT_EQ(1, ObjectCount(movie, kWizardMusicTrack));
+  std::vector<int32_t> left;
+  for (MinNode* node = GetHead(&media->pi_CursorList); node; node = GetSucc(node))
+    left.push_back(reinterpret_cast<MarkerListEntry*>(node)->mle_Type);
+  EXPECT_EQ(std::vector<int32_t>{3}, left);
+}
+
 TEST_F(VideoStyleWizardTest, MoviesTheWizardCannotStyleAreRefusedWithTheirMessage) {
   const struct {
     const char* name;
