@@ -11,6 +11,8 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewServices.h"
+#include "audio/preview/TransportCommands.h"
 #include "core/events/PositionShown.h"
 #include "core/files/Paths.h"
 #include "core/files/SortStringArray.h"
@@ -33,6 +35,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "platform/win/Time.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -168,6 +171,7 @@ CVideoStyleWizard::CVideoStyleWizard(ProjektInfo* movie, CVideoStyleRun* run, CW
 }
 
 CVideoStyleWizard::~CVideoStyleWizard() {
+  if (m_nShuttleButton) OnShuttleButton(m_nShuttleButton, false);
   m_PositionWatch = events::Subscription();
   if (IsPlaying()) StopPlayback(1);
   FreePreviewBuffers(&m_PreviewBuffers);
@@ -270,6 +274,9 @@ BOOL CVideoStyleWizard::OnInitDialog() {
   m_MusicEdit.AddListener(static_cast<CJX_EditListener*>(this));
   m_IntensityEdit.AddListener(static_cast<CJX_EditListener*>(this));
   m_StyleCombo.AddListener(static_cast<CJX_ComboBoxListener*>(this));
+  for (int id : {kRewind, kForward})
+    if (CJX_UniButton* button = Button(id))
+      button->AddListener(static_cast<CJX_UniButtonListener*>(this), CJX_UniButtonListener::kDown | CJX_UniButtonListener::kUp);
   m_Progress.SetRange32(0, 1);
   m_Progress.SetStep(1);
   ResetPreviewRange();
@@ -805,12 +812,58 @@ LRESULT CVideoStyleWizard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
 }
 
+CJX_UniButton* CVideoStyleWizard::Button(int id) {
+  return dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(::GetDlgItem(GetSafeHwnd(), id)));
+}
+
+void CVideoStyleWizard::OnButtonDown(CJX_Sender* sender, UINT, CPoint) {
+  for (int id : {kRewind, kForward})
+    if (sender && Button(id) && sender->GetSource() == static_cast<void*>(Button(id))) OnShuttleButton(id, true);
+}
+
+void CVideoStyleWizard::OnButtonUp(CJX_Sender* sender, UINT, CPoint) {
+  for (int id : {kRewind, kForward})
+    if (sender && Button(id) && sender->GetSource() == static_cast<void*>(Button(id))) OnShuttleButton(id, false);
+}
+
+void CVideoStyleWizard::OnShuttleButton(int id, bool down) {
+  TransportShuttle& shuttle = GetTransportShuttle();
+  const int32_t mode = id == kRewind ? 3 : 4;
+  if (down) {
+    if (m_bRunning || !m_pMovie) return;
+    // Whichever control drives the shuttle lets go; this button takes it.
+    CTransportShuttleHandling::EndCurrentMode();
+    shuttle.project = m_pMovie;
+    if (!CanShuttleOperate()) return;
+    shuttle.mode = mode;
+    shuttle.active = true;
+    shuttle.startTime = GetTickCount();
+    shuttle.accumulators[0] = shuttle.accumulators[1] = 0;
+    shuttle.speed = preview::ShuttleStepAccelerated();
+    m_nShuttleButton = id;
+    StepShuttleFrames(id == kRewind ? -2.0 : 2.0);
+    m_nCursor = std::max(0, GetStartMarkerPos(m_pMovie));
+    if (!IsPlaying()) DrawFrame(m_nCursor);
+    ShowTime(m_nCursor);
+    return;
+  }
+  if (shuttle.active && shuttle.mode == mode && m_nShuttleButton == id) {
+    if (id == kRewind)
+      CTransportShuttleHandling::EndShuttleMode3();
+    else
+      CTransportShuttleHandling::EndShuttleMode4();
+    shuttle.project = nullptr;
+    m_nShuttleButton = 0;
+  }
+}
+
 BOOL CVideoStyleWizard::PreTranslateMessage(MSG* msg) {
   // Escape stops the running step and never closes the dialog.
   if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
     if (m_pRun) m_pRun->RequestCancel();
     return TRUE;
   }
+
   return CJXPirv_BeautyDialog::PreTranslateMessage(msg);
 }
 

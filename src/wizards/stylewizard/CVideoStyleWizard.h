@@ -77,6 +77,9 @@ class CVideoStyleWizard : public CJXPirv_BeautyDialog,
   void OnFaderValueChanged(CJX_Sender* sender, int value, int horizontal) override;
   void OnTextChanged(CJX_Sender* sender) override;
   void OnSelChange(CJX_Sender* sender) override;
+  // Rewind and fast forward drive the shuttle while they are held.
+  void OnButtonDown(CJX_Sender* sender, UINT flags, CPoint point) override;
+  void OnButtonUp(CJX_Sender* sender, UINT flags, CPoint point) override;
 
   // Moves the position slider to a play position inside the shown range.
   void ShowPlayPosition(int32_t position);
@@ -126,6 +129,8 @@ class CVideoStyleWizard : public CJXPirv_BeautyDialog,
   void OnHome();
   void OnStop();
   void OnPlay();
+  // Press (down) and release of rewind and fast forward.
+  void OnShuttleButton(int id, bool down);
   LRESULT OnPreviewTimer(WPARAM, LPARAM);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -133,6 +138,7 @@ class CVideoStyleWizard : public CJXPirv_BeautyDialog,
 
  private:
   bool LoadSkin();
+  CJX_UniButton* Button(int id);
   void InitStyleRange();
   void FillStyleList();
   void OnStyleSelected(int index);
@@ -172,6 +178,7 @@ class CVideoStyleWizard : public CJXPirv_BeautyDialog,
   int32_t m_nCursor = 0, m_nSliderMin = 0, m_nSliderMax = 0;
   int32_t m_nOpeningStart = -1, m_nOpeningEnd = -1;
   int m_nMoreStyles = -1;
+  int m_nShuttleButton = 0;
   int m_nSampleRate = 48000;
 };
 

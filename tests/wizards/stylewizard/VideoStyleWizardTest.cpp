@@ -20,6 +20,7 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "core/DialogScript.h"
 #include "app/services/InstallServices.h"
+#include "audio/preview/TransportCommands.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/UsageStatistics.h"
@@ -376,6 +377,19 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
     EXPECT_EQ(7 * kRate, GetStartMarkerPos(movie));
     EXPECT_NE(nullptr, w.Preview().Frame()) << "the frame at the position";
     EXPECT_EQ("00:00:07.00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    // Rewind held: the shuttle runs backwards from the position, two frames
+    // at once, until the button is let go.
+    HWND rewind = GetDlgItem(dialog, CVideoStyleWizard::kRewind);
+    PostMessage(rewind, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    JxPumpMessages();
+    EXPECT_TRUE(GetTransportShuttle().active);
+    EXPECT_EQ(3, GetTransportShuttle().mode);
+    EXPECT_EQ(7 * kRate - 2 * kRate / 25, GetStartMarkerPos(movie));
+    EXPECT_EQ(GetStartMarkerPos(movie), w.Cursor());
+    PostMessage(rewind, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    JxPumpMessages();
+    EXPECT_FALSE(GetTransportShuttle().active);
+    EXPECT_EQ(0, GetTransportShuttle().mode);
     Press(dialog, CVideoStyleWizard::kHome);
     EXPECT_EQ(0, w.Cursor());
     EXPECT_EQ(0, w.PositionFader().GetValue());
