@@ -22,6 +22,7 @@
 #include "monitor/services/MonitorLaunchServices.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Registry.h"
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -29,6 +30,7 @@
 #include "support/TestSupport.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
@@ -476,6 +478,31 @@ TEST_F(RecorderTest, RecentRecordingsAreTheFourNewestMovies) {
                                       (folder / "Rec3.LRF").string(), (folder / "Rec2.lrf").string()}),
             RecentRecordings(folder.string()));
   EXPECT_TRUE(RecentRecordings(Path("missing")).empty());
+}
+
+// Closing the window leaves the next planned recording for the tray server,
+// and nothing is asked for one an hour away.
+TEST_F(RecorderTest, ClosingLeavesTheNextPlannedRecordingInTheRegistry) {
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 3600);
+  entry->pEndTime = new CTime(now_ + 7200);
+  std::snprintf(entry->szChannelName, sizeof entry->szChannelName, "%s", "Alpha");
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/Evening.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  ASSERT_NE(Open(), nullptr);
+  Click(ID_RECORDER_CLOSE);
+  EXPECT_FALSE(vrec::IsRecorderWindowActive());
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_LOCAL_MACHINE, kRecorderRegistryKey, 0, KEY_READ, &key));
+  DWORD start = 0, type = 0, size = sizeof start;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, "StartTime", nullptr, &type, reinterpret_cast<BYTE*>(&start), &size));
+  EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+  EXPECT_EQ(static_cast<DWORD>(now_ + 3600), start);
+  char channel[256] = {};
+  size = sizeof channel;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, "Channel", nullptr, &type, reinterpret_cast<BYTE*>(channel), &size));
+  EXPECT_STREQ("Alpha", channel);
+  RegCloseKey(key);
 }
 
 // The one-touch commands record 30 × (id − 34381) minutes.
