@@ -624,10 +624,28 @@ void CDlgBPMWizzard::DrawRaster(HDC dc, int w, int h) {
   const int64_t from = m_Display.m_nFrom, span = std::max<int64_t>(1, m_Display.m_nSpan);
   auto xOf = [&](int64_t position) { return static_cast<int>((position - from) * w / span); };
   auto inside = [&](int64_t position) { return position >= from && position < from + span; };
-  HPEN barPen = ::CreatePen(PS_SOLID, 2, RGB(255, 0, 0)), beatPen = ::CreatePen(PS_SOLID, 1, RGB(0, 160, 0));
+  auto line = [&](int x) {
+    ::MoveToEx(dc, x, 0, nullptr);
+    ::LineTo(dc, x, h);
+  };
+  HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0)), green = ::CreateSolidBrush(RGB(0, 255, 0));
+  HBRUSH blue = ::CreateSolidBrush(RGB(0, 0, 255));
+  HPEN thin[2] = {::CreatePen(PS_SOLID, 1, RGB(0, 160, 0)), ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0))};
+  HPEN wide[2] = {::CreatePen(PS_SOLID, 2, RGB(0, 160, 0)), ::CreatePen(PS_SOLID, 2, RGB(255, 0, 0))};
   HPEN tapPen = ::CreatePen(PS_DOT, 2, RGB(0, 0, 255)), cursorPen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-  HGDIOBJ old = ::SelectObject(dc, beatPen);
-  // The raster: written beat markers in edit mode, else the tracker's beats.
+  HGDIOBJ oldPen = ::SelectObject(dc, thin[0]);
+  HGDIOBJ oldBrush = ::SelectObject(dc, green);
+  // The raster written into the media: a dot over each beat, red on a bar.
+  if (m_pMedia)
+    for (MinNode* n = m_pMedia->pi_DspMarkerList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
+      const auto* m = reinterpret_cast<const DspMarkerEntry*>(n);
+      if (!(m->dme_Flags & (DME_BAR | DME_QUARTER)) || !inside(m->dme_Position)) continue;
+      const int x = xOf(m->dme_Position);
+      ::SelectObject(dc, (m->dme_Flags & DME_BAR) ? red : green);
+      ::Ellipse(dc, x - 2, 1, x + 2, 5);
+    }
+  // The tracker's beats with their bar and beat numbers; the first beat of
+  // a bar wider, and red in bar mode.
   bool barMode = true;
   std::vector<TempoPreviewBeat> beats;
   {
@@ -635,40 +653,52 @@ void CDlgBPMWizzard::DrawRaster(HDC dc, int w, int h) {
     barMode = GetPlaybackBeatTracker().barMode;
     beats = GetPlaybackBeatTracker().Beats();
   }
-  const int32_t bar = s.bs_Result.ar_BarStartBeat;
-  int32_t number = 0;
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetBkMode(dc, OPAQUE);
+  SIZE textSize{0, 12};
+  ::GetTextExtentPoint32(dc, "888:8", 5, &textSize);
+  const int32_t barStart = s.bs_Result.ar_BarStartBeat;
+  int32_t number = 0, bar = 0, beat = 0;
   for (const TempoPreviewBeat& b : beats) {
-    const bool first = ((number++ - bar) % 4 + 4) % 4 == 0;
+    const bool first = ((number++ - barStart) % 4 + 4) % 4 == 0;
+    if (first) ++bar, beat = 1;
+    else if (beat != 0) ++beat;
     if (!inside(b.tb_Position)) continue;
-    ::SelectObject(dc, first && barMode ? barPen : beatPen);
+    const bool red = first && barMode;
+    ::SelectObject(dc, first ? wide[red] : thin[red]);
     const int x = xOf(b.tb_Position);
-    ::MoveToEx(dc, x, 0, nullptr);
-    ::LineTo(dc, x, h);
-  }
-  if (beats.empty() && m_pMedia)
-    for (MinNode* n = m_pMedia->pi_DspMarkerList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
-      const auto* m = reinterpret_cast<const DspMarkerEntry*>(n);
-      if (!(m->dme_Flags & (DME_BAR | DME_QUARTER)) || !inside(m->dme_Position)) continue;
-      ::SelectObject(dc, (m->dme_Flags & DME_BAR) && barMode ? barPen : beatPen);
-      const int x = xOf(m->dme_Position);
-      ::MoveToEx(dc, x, 0, nullptr);
-      ::LineTo(dc, x, h);
+    line(x);
+    if (bar > 0) {
+      char label[24];
+      std::snprintf(label, sizeof label, " %d:%d ", bar, beat);
+      ::SetBkColor(dc, red ? RGB(255, 0, 0) : RGB(0, 255, 0));
+      ::TextOut(dc, x + 1, std::max(beat - 1, 0) * textSize.cy + 8, label, static_cast<int>(std::strlen(label)));
     }
+  }
+  // Taps, numbered from 1.
   ::SelectObject(dc, tapPen);
-  for (int32_t tap : s.bs_TapList)
-    if (inside(tap)) {
-      const int x = xOf(tap);
-      ::MoveToEx(dc, x, 0, nullptr);
-      ::LineTo(dc, x, h);
+  ::SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < s.bs_TapList.size(); ++i)
+    if (inside(s.bs_TapList[i])) {
+      const int x = xOf(s.bs_TapList[i]);
+      line(x);
+      char label[16];
+      std::snprintf(label, sizeof label, " %d", static_cast<int>(i) + 1);
+      ::TextOut(dc, x + 2, h - 12, label, static_cast<int>(std::strlen(label)));
     }
-  if (s.bs_PlayPosition >= 0 && inside(s.bs_PlayPosition)) {
+  // The play position: a line under a triangle.
+  if (s.bs_PlayPosition >= 0 && inside(s.bs_PlayPosition) && m_pMedia) {
+    const int d = xOf(std::max(s.bs_PlayPosition, m_pMedia->pi_RangeInfo.ri_Left));
     ::SelectObject(dc, cursorPen);
-    const int x = xOf(s.bs_PlayPosition);
-    ::MoveToEx(dc, x, 0, nullptr);
-    ::LineTo(dc, x, h);
+    ::SelectObject(dc, blue);
+    const POINT corners[] = {{d, 6}, {std::max(0, d - 4), 0}, {std::min(w, d + 4), 0}};
+    ::Polygon(dc, corners, 3);
+    line(d);
   }
-  ::SelectObject(dc, old);
-  for (HPEN pen : {barPen, beatPen, tapPen, cursorPen}) ::DeleteObject(pen);
+  ::SelectObject(dc, oldPen);
+  ::SelectObject(dc, oldBrush);
+  for (HPEN pen : {thin[0], thin[1], wide[0], wide[1], tapPen, cursorPen}) ::DeleteObject(pen);
+  for (HBRUSH brush : {red, green, blue}) ::DeleteObject(brush);
 }
 
 bool CDlgBPMWizzard::RunAutomaticAnalysis() {
