@@ -76,6 +76,13 @@ bool CHDCleaningJXTLCListBox::CanCheckItem(CJX_JXTLCViewItem* item) {
   return CJX_JXTLCBaseListbox::CanCheckItem(item);
 }
 
+void CHDCleaningJXTLCListBox::SortByGroup() {
+  // The list box puts an item first when it compares as greater under
+  // direction 0; direction 1 gives the rising order.
+  SortBy(kCleanupSortByGroup, 1);
+  SortChildItems(nullptr);
+}
+
 void CHDCleaningJXTLCListBox::SetTextFormat(const _tTextFormat& format, long kase) { m_formats[kase] = format; }
 
 bool CHDCleaningJXTLCListBox::LookupTextFormat(_tTextFormat& out, long kase) const {

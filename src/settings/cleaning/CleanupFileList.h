@@ -51,6 +51,9 @@ class CHDCleaningJXTLCListBox : public CJX_JXTLCBaseListbox {
   int CompareItems(CJX_JXTLCViewItem* a, CJX_JXTLCViewItem* b, int column, int extra) override;
   bool CanCheckItem(CJX_JXTLCViewItem* item) override;
   int DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) override;
+  // Groups in rising order, paths in rising order inside a group; sorted
+  // again on every call, also when the order was set before.
+  void SortByGroup();
   void SetTextFormat(const _tTextFormat& format, long kase);
   bool LookupTextFormat(_tTextFormat& out, long kase) const;
   // The format of an item in use (case 1) or needed by a kept file (case 0);

@@ -215,7 +215,8 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   const int w = area.right - area.left;
   char widths[64];
   std::snprintf(widths, sizeof widths, "0,%d,%d", w - 100, 100);
-  const std::string names = std::string("\"\",\"") + GetResString(5490) + "\",\"" + GetResString(1772) + "\"";
+  const std::string fileName = GetResString(5490), size = GetResString(1772);
+  const std::string names = "\"\",\"" + fileName + "\",\"" + size + "\"";
   view->SetColumns("0,1,2", widths, names.c_str());
   view->SetExpandButtonImages(false, nullptr);
   list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
@@ -377,7 +378,7 @@ void CHardDiskCleaningDlg::Handle(const EventData& e) {
         m_list->SetItemCheck(i, IsItemCheckedByDefault(i), false);
         view->ExpandItem(i, false, false);
       }
-      m_list->SortBy(kCleanupSortByGroup, 0);
+      m_list->SortByGroup();
       std::string comment;
       BuildComment(comment, nullptr, nullptr, false);
       SetCommentText(comment);

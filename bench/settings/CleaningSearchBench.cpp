@@ -1,0 +1,79 @@
+// The clean-up search over a tree of files beside `find DIR -type f` walking
+// the same tree: the cleaner walks every folder, takes the side and preview
+// files as candidates and looks up what belongs to each of them. Run at
+// 10,000 and 100,000 files: the search should stay within twice the time of
+// find, and ten times the files should cost at most twelve times the time.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "core/files/ProgramFolders.h"
+#include "settings/cleaning/HardDiskCleaner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tree of `files` files, 1,000 a folder: pictures, and every tenth a
+// preview, every fiftieth a description file of a picture beside it.
+const fs::path& Tree(int files) {
+  static std::map<int, fs::path> trees;
+  auto it = trees.find(files);
+  if (it != trees.end()) return it->second;
+  const fs::path root = fs::temp_directory_path() / ("jx-cleaning-bench-" + std::to_string(files));
+  if (!fs::exists(root / "done")) {
+    fs::remove_all(root);
+    for (int i = 0; i < files; ++i) {
+      const fs::path folder = root / ("f" + std::to_string(i / 1000));
+      if (i % 1000 == 0) fs::create_directories(folder);
+      std::string name = "p" + std::to_string(i);
+      name += (i % 10 == 0) ? ".PRV" : (i % 50 == 1) ? "_jpg.AVD" : ".jpg";
+      std::ofstream(folder / name) << 'x';
+    }
+    std::ofstream(root / "done") << 'x';
+  }
+  return trees.emplace(files, root).first->second;
+}
+
+class Done : public CHDCleanerListener {
+ public:
+  void OnFinished(CHardDiskCleaner*) override { finished = true; }
+  std::atomic<bool> finished{false};
+};
+
+void BM_CleaningSearch(benchmark::State& state) {
+  const fs::path& tree = Tree(static_cast<int>(state.range(0)));
+  SetProgramFolder(kFolderExport, nullptr, "/nonexistent-export/");
+  const std::vector<std::string> folders{tree.string()};
+  size_t offered = 0;
+  for (auto _ : state) {
+    CHardDiskCleaner cleaner;
+    Done done;
+    cleaner.AddListener(&done);
+    cleaner.SetJob(nullptr, &folders, true);
+    cleaner.Start(kCleanSuperfluousFiles);
+    while (!done.finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cleaner.Stop();
+    offered = cleaner.Records().size();
+  }
+  state.counters["records"] = static_cast<double>(offered);
+}
+BENCHMARK(BM_CleaningSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: find listing every file of the same tree.
+void BM_FindAnchor(benchmark::State& state) {
+  const fs::path& tree = Tree(static_cast<int>(state.range(0)));
+  const std::string command = "find '" + tree.string() + "' -type f > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
+}
+BENCHMARK(BM_FindAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The clean-up file list as the wizard sets it up: sizes with dots, a file in
+// use that no click checks, the files a kept file needs and the files in use
+// drawn in their own colours, and the sort that keeps a group together.
+#include "settings/cleaning/CleanupFileList.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <set>
+#include <vector>
+
+#include "CleaningTree.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "settings/cleaning/DelFile.h"
+#include "settings/cleaning/harddiskcleaning.h"
+
+namespace cleaning_test {
+namespace {
+
+TEST(CleanupSizeTest, SizesGetADotEveryThreeDigits) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {1234567890, "1.234.567.890"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(text, FormatSizeWithDots(value));
+}
+
+class CleanupFileListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = jxtest::ScratchDir("list");
+    wizard = new CHardDiskCleaningDlg(HardDiskCleaningDescription(), nullptr);
+    ASSERT_TRUE(wizard->Create(5299, nullptr));
+    wizard->ShowWindow(SW_SHOW);
+    wizard->SetActivePage(kHDCPageFiles);
+    JxPumpMessages();
+    ASSERT_NE(nullptr, wizard->FileList());
+  }
+  void TearDown() override {
+    if (wizard->GetSafeHwnd()) wizard->DestroyWindow();
+    delete wizard;
+  }
+  CHDCleaningJXTLCItem* Add(IDelFile* record) {
+    auto* line = new CHDCleaningJXTLCItem(record);
+    EXPECT_TRUE(wizard->FileList()->AddItem(line));
+    return line;
+  }
+  // The colours of the text drawn on the line's row.
+  std::set<COLORREF> RowColours(CJX_JXTLCViewItem* line) {
+    CJX_JXTLCView* view = wizard->FileList()->GetView();
+    ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(view->GetControlWindow(), true);
+    RECT r{};
+    EXPECT_TRUE(view->GetItemRect(line, &r));
+    std::set<COLORREF> colours;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left + 20; x < r.left + 200 && x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        colours.insert(RGB(qRed(p), qGreen(p), qBlue(p)));
+      }
+    return colours;
+  }
+  fs::path folder;
+  CHardDiskCleaningDlg* wizard = nullptr;
+};
+
+TEST_F(CleanupFileListTest, KeptAndInUseFilesAreDrawnApartAndAFileInUseCannotBeChecked) {
+  WriteBytes(folder / "plain.avi", 1000);
+  WriteBytes(folder / "needed.avi", 10);
+  CDelFile plain((folder / "plain.avi").string().c_str(), 0);
+  CDelFile needed((folder / "needed.avi").string().c_str(), 0);
+  CDelFile kept((folder / "Kept.LRF").string().c_str(), 0);
+  kept.SetFlags(kDelFileHeldBack);
+  needed.AddParent(&kept);
+  CDelFile gone((folder / "gone.avi").string().c_str(), 0);  // cannot be opened: in use
+  ASSERT_TRUE(gone.GetFlags() & kDelFileInUse);
+  CHDCleaningJXTLCItem* plainLine = Add(&plain);
+  CHDCleaningJXTLCItem* neededLine = Add(&needed);
+  CHDCleaningJXTLCItem* goneLine = Add(&gone);
+  char size[32] = {};
+  ASSERT_TRUE(plainLine->GetColumnText(kCleanupColumnSize, size, sizeof size));
+  EXPECT_STREQ("1.000", size);
+  ASSERT_TRUE(goneLine->GetColumnText(kCleanupColumnSize, size, sizeof size));
+  EXPECT_STREQ("0", size);
+  // The two looks of the skin's special cases.
+  EXPECT_TRUE(RowColours(neededLine).count(RGB(240, 180, 60)));
+  EXPECT_FALSE(RowColours(plainLine).count(RGB(240, 180, 60)));
+  EXPECT_TRUE(RowColours(goneLine).count(RGB(130, 132, 140)));
+  EXPECT_FALSE(RowColours(plainLine).count(RGB(130, 132, 140)));
+  // A click on each box: the file in use stays unchecked.
+  CJX_JXTLCView* view = wizard->FileList()->GetView();
+  for (CJX_JXTLCViewItem* line : {static_cast<CJX_JXTLCViewItem*>(plainLine), static_cast<CJX_JXTLCViewItem*>(goneLine)}) {
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(line, &r));
+    const int y = (r.top + r.bottom) / 2;
+    int x = r.left;
+    while (x < r.left + 60 && !view->IsPointOnCheckImage(line, x, y)) ++x;
+    JxClickClient(view->GetControlWindow(), POINT{x + 2, y});
+    JxPumpMessages();
+  }
+  EXPECT_TRUE(view->IsItemChecked(plainLine));
+  EXPECT_FALSE(view->IsItemChecked(goneLine));
+}
+
+TEST_F(CleanupFileListTest, SortingByGroupKeepsWhatWasFoundTogether) {
+  CDelFileBase a("/m/b-movie.LRF", 0), b("/m/a-media.avi", 0), c("/m/0-other.avi", 0);
+  a.SetGroup(1);
+  b.SetGroup(1);
+  c.SetGroup(2);
+  Add(&c);
+  Add(&a);
+  Add(&b);
+  wizard->FileList()->SortByGroup();
+  std::vector<std::string> order;
+  CJX_JXTLCView* view = wizard->FileList()->GetView();
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) order.push_back(i->GetText());
+  EXPECT_EQ((std::vector<std::string>{"/m/a-media.avi", "/m/b-movie.LRF", "/m/0-other.avi"}), order);
+}
+
+}  // namespace
+}  // namespace cleaning_test
