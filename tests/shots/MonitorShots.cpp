@@ -1,5 +1,6 @@
 // Shots of the main video monitor: empty, with a frame of a generated movie
 // through the standard and the overlay output, and maximised.
+#include "platform/com/ComRuntime.h"
 #include "Shots.h"
 
 #include <deque>
@@ -90,6 +91,8 @@ class MonitorScene {
     savedPreview_ = GetVideoPreviewServices();
     savedShell_ = ShellServiceSlot().Get();
     savedReader_ = SetVideoFrameReader(GeneratedFrame);
+    // The renderer kinds make their graphs through the class table.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     InstallMonitorServices();
     f.movie->pi_Res[0] = 320;
     f.movie->pi_Res[1] = 240;
@@ -397,6 +400,10 @@ std::vector<Shot> MonitorShotTable() {
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 0); }},
       {"monitor-frame-overlay", "Video monitor: the same frame through the YUY2 overlay",
        [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 2); }},
+      {"monitor-frame-mixing-renderer", "Video monitor: the same frame through the mixing renderer (YUY2 graph)",
+       [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 3); }},
+      {"monitor-frame-overlay-mixer", "Video monitor: the same frame through the overlay mixer and video renderer",
+       [](ShotFixture& f, ShotRun& run) { FrameShot(f, run, 4); }},
       {"monitor-title", "Video monitor: a title with shadow and outline, drawn by the title renderer", TitleShot},
       {"monitor-time", "Video monitor with the time display at the bottom of the picture", TimeShot},
       {"monitor-video-size", "Video size dialog with the monitor's present size", VideoSizeShot},

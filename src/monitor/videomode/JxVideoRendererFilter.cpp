@@ -74,6 +74,8 @@ bool ReadVideoType(const AM_MEDIA_TYPE& type, JxVideoTypeInfo* info) {
     const auto* v2 = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
     header = &v2->bmiHeader;
     interlace = v2->dwInterlaceFlags;
+    info->aspectX = v2->dwPictAspectRatioX;
+    info->aspectY = v2->dwPictAspectRatioY;
   } else {
     return false;
   }
@@ -168,6 +170,8 @@ void CJxVideoRendererFilter::OnPinConnected(CJxPin* pin) {
   if (ReadVideoType(type.Get(), &info) && converter_.Setup(info)) {
     width_ = info.width;
     height_ = info.height;
+    aspectX_ = info.aspectX;
+    aspectY_ = info.aspectY;
     picture_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
   }
 }
@@ -194,6 +198,8 @@ HRESULT CJxVideoRendererFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
         return S_FALSE;
       width_ = w;
       height_ = h;
+      aspectX_ = static_cast<DWORD>(header.biXPelsPerMeter);
+      aspectY_ = static_cast<DWORD>(header.biYPelsPerMeter);
       picture_.assign(data + sizeof header, data + sizeof header + static_cast<size_t>(w) * h * 4);
     } else if (picture_.empty() || !converter_.Convert(data, sample->GetActualDataLength(), picture_.data())) {
       return S_FALSE;  // a short or unexpected sample is dropped
@@ -225,6 +231,23 @@ void CJxVideoRendererFilter::Present(HDC dc) {
   if (!dc || !owner_ || !visible_ || picture_.empty()) return;
   const LONG w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
   if (w <= 0 || h <= 0) return;
+  // The picture at its proportions in the middle of the video window, black
+  // bands beside or above and below it.
+  RECT at = rect_;
+  if (aspectX_ > 0 && aspectY_ > 0) {
+    const double aspect = static_cast<double>(aspectX_) / aspectY_;
+    if (static_cast<double>(w) / h > aspect + 1e-3) {
+      const LONG fitted = static_cast<LONG>(h * aspect + 0.5);
+      at.left += (w - fitted) / 2;
+      at.right = at.left + fitted;
+    } else if (static_cast<double>(w) / h < aspect - 1e-3) {
+      const LONG fitted = static_cast<LONG>(w / aspect + 0.5);
+      at.top += (h - fitted) / 2;
+      at.bottom = at.top + fitted;
+    }
+    if (at.left != rect_.left || at.top != rect_.top || at.right != rect_.right || at.bottom != rect_.bottom)
+      FillRect(dc, &rect_, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = width_;
@@ -232,8 +255,8 @@ void CJxVideoRendererFilter::Present(HDC dc) {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(dc, rect_.left, rect_.top, w, h, 0, 0, width_, height_, picture_.data(), &bmi, DIB_RGB_COLORS,
-                SRCCOPY);
+  StretchDIBits(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, 0, 0, width_, height_, picture_.data(),
+                &bmi, DIB_RGB_COLORS, SRCCOPY);
 }
 
 std::vector<BYTE> CJxVideoRendererFilter::LastPicture(LONG* width, LONG* height) const {
@@ -404,6 +427,9 @@ HRESULT CJxOverlayMixerFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
     header.biHeight = -info.height;
     header.biPlanes = 1;
     header.biBitCount = 32;
+    // The input's proportions travel in the resolution fields.
+    header.biXPelsPerMeter = static_cast<LONG>(info.aspectX);
+    header.biYPelsPerMeter = static_cast<LONG>(info.aspectY);
     std::memcpy(target, &header, sizeof header);
     if (!converter_.Convert(data, sample->GetActualDataLength(), target + sizeof header)) return S_FALSE;
     out->SetActualDataLength(bytes);

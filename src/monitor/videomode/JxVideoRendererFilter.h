@@ -25,6 +25,9 @@ struct JxVideoTypeInfo {
   LONG height = 0;  // always positive
   bool bottomUp = false;
   DWORD interlaceFlags = 0;
+  // The picture's proportions (0 when the type gives none).
+  DWORD aspectX = 0;
+  DWORD aspectY = 0;
 };
 bool ReadVideoType(const AM_MEDIA_TYPE& type, JxVideoTypeInfo* info);
 // The bytes one frame of the type takes (0 for an unknown subtype).
@@ -112,6 +115,7 @@ class CJxVideoRendererFilter : public CJxBaseFilter, public IVideoWindow, public
   CJxFrameConverter converter_;
   std::vector<BYTE> picture_;
   LONG width_ = 0, height_ = 0;
+  DWORD aspectX_ = 0, aspectY_ = 0;
   HWND owner_ = nullptr;
   HWND drain_ = nullptr;
   LONG style_ = 0x06CF0000;  // an overlapped, clipping window, as a renderer makes it
