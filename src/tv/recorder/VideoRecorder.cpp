@@ -812,8 +812,25 @@ void MarkGrowingProject(ProjektInfo* project) {
 
 }  // namespace vrec
 
+namespace {
+
+// The monitor's button asks from inside the monitor's own message, and the
+// window takes the monitor's place by destroying it: it opens once that
+// message has returned.
+void OpenRecorderLater(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  OpenVideoRecorderWindow();
+}
+
+bool OpenRecorderFromMonitor() {
+  if (vrec::IsRecorderWindowActive()) return true;
+  return ::SetTimer(nullptr, 0, 0, OpenRecorderLater) != 0;
+}
+
+}  // namespace
+
 void InstallRecorderServices() {
-  MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) { launch.openVideoRecorder = OpenVideoRecorderWindow; });
+  MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) { launch.openVideoRecorder = OpenRecorderFromMonitor; });
   PreviewServiceSlot().Update([](PreviewServices& preview) { preview.isRecorderWindowActive = vrec::IsRecorderWindowActive; });
   MediaFrameServiceSlot().Update([](MediaFrameServices& frames) {
     frames.isRecorderWindowActive = vrec::IsRecorderWindowActive;

@@ -27,6 +27,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
@@ -357,14 +358,21 @@ TEST_F(RecorderTest, OpeningOverridesTheMovieFormatAndClosingRestoresIt) {
   }
 }
 
-// The monitor's button 1099 opens the window; a second open keeps the one.
+// The monitor's button 1099 puts the window in the monitor's place; the
+// button again leaves the one window.
 TEST_F(RecorderTest, TheMonitorsButtonOpensOneWindow) {
   InstallRecorderServices();
-  EXPECT_TRUE(monitorlaunch::OpenVideoRecorder());
+  ASSERT_TRUE(CreateVideoMonitorWindow(true));
+  ::SendMessage(GetVideoMonitor()->m_hWnd, WM_COMMAND, MAKEWPARAM(1099, BN_CLICKED), 0);
+  ASSERT_TRUE(jxtest::WaitFor("the recorder window", [] { return vrec::IsRecorderWindowActive(); }, {},
+                              [] { JxPumpMessages(); }));
+  EXPECT_EQ(nullptr, GetVideoMonitor()) << "the window takes the monitor's place";
   CRecorder* first = GetRecorderWindow();
-  ASSERT_NE(first, nullptr);
   EXPECT_TRUE(monitorlaunch::OpenVideoRecorder());
+  JxPumpMessages();
   EXPECT_EQ(first, GetRecorderWindow());
+  CloseVideoRecorderWindow();
+  EXPECT_NE(nullptr, GetVideoMonitor()) << "closing gives the monitor back";
 }
 
 // A timeshift's movie grows with its file: the file is opened once it holds a
