@@ -109,6 +109,8 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "monitor/services/MonitorCommands.h"
+#include "capture/recordbex/RecordBexInstall.h"
+#include "capture/recordbex/RecordWindow.h"
 #include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "app/document/commands/FeatureForwards.h"
@@ -690,6 +692,30 @@ void InstallWindowServices() {
   // Capture's power pair for playback; digital TV's country table answers
   // the program's TV norm.
   InstallCaptureServices();
+  // Sound recording: the record decision dialog, and the capture area's
+  // commands it serves ahead of whatever served the area before.
+  InstallRecordBexServices();
+  SetAppHook("HandleCaptureRecordKeys", [](intptr_t message) -> intptr_t {
+    return HandleRecordHotkey(reinterpret_cast<const MSG*>(message)) ? 1 : 0;
+  });
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+    constexpr int32_t area = static_cast<int32_t>(FeatureArea::Capture);
+    using CanRun = bool (*)(UINT, ProjektInfo*);
+    using Run = bool (*)(UINT, ProjektInfo*, intptr_t);
+    static CanRun previousCanRun = nullptr;
+    static Run previousRun = nullptr;
+    static const CanRun ownCanRun = [](UINT id, ProjektInfo* projekt) {
+      return CanRunRecordBexCommand(id, projekt) || (previousCanRun && previousCanRun(id, projekt));
+    };
+    static const Run ownRun = [](UINT id, ProjektInfo* projekt, intptr_t argument) {
+      if (CanRunRecordBexCommand(id, projekt)) return RunRecordBexCommand(id, projekt, argument);
+      return previousRun ? previousRun(id, projekt, argument) : false;
+    };
+    if (s.canRun[area] != ownCanRun) previousCanRun = s.canRun[area];
+    if (s.run[area] != ownRun) previousRun = s.run[area];
+    s.canRun[area] = ownCanRun;
+    s.run[area] = ownRun;
+  });
   InstallTvServices();
   // The start-up's and the shut-down's steps of the TV & Media Center and
   // its tray server.

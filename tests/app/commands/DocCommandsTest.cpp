@@ -82,7 +82,7 @@ const ForwardCase kForwards[] = {
     {50005, FeatureArea::VideoEffects, 0},  {33452, FeatureArea::AudioEffects, 0},
     {33147, FeatureArea::AudioEffects, 0},  {33472, FeatureArea::AudioTools, 0},
     {33149, FeatureArea::AudioTools, 0},    {34189, FeatureArea::Arranger, 0},
-    {33192, FeatureArea::Capture, 0},       {34175, FeatureArea::Recorder, 0},
+    {34175, FeatureArea::Recorder, 0},
     {34850, FeatureArea::Export, 5},
     {34727, FeatureArea::Export, 56},       {33343, FeatureArea::Export, 39},
     {34746, FeatureArea::Online, 0},        {33388, FeatureArea::Explorer, 0},

@@ -1,0 +1,33 @@
+#include "capture/recordbex/RecordBexInstall.h"
+
+#include "audio/playback/PlaybackPeerServices.h"
+#include "audio/preview/PreviewServices.h"
+#include "capture/decisions/DecisionDialogs.h"
+#include "capture/recordbex/RecordWindow.h"
+
+void InstallRecordBexServices() {
+  PreviewServiceSlot().Update([](PreviewServices& services) {
+    services.showRecordDecisionDialog = [] { ShowRecordDecisionDialog(); };
+    // The project the preview plays for the recording is still loaded.
+    services.isCaptureProjectValid = [](ProjektInfo* project) { return IsLoadedRecordProjekt(project); };
+  });
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    peers.notifyCaptureDialogStopped = [] { StopRecordingAtPlaybackEnd(); };
+    // The window has no view of the take that a play cursor would cross.
+    peers.drawCaptureDialogCursor = [](ProjektInfo*, int32_t, int32_t) { return false; };
+  });
+}
+
+bool CanRunRecordBexCommand(UINT id, ProjektInfo* /*projekt*/) { return id == 33049 || id == 33192; }
+
+bool RunRecordBexCommand(UINT id, ProjektInfo* projekt, intptr_t /*argument*/) {
+  if (id == 33049) {
+    ShowCopyDecisionDialog();
+    return true;
+  }
+  if (id == 33192) {
+    OpenRecordWindow(projekt);
+    return true;
+  }
+  return false;
+}

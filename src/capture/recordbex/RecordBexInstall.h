@@ -1,0 +1,18 @@
+// The sound recording's providers: the record decision dialog for the
+// preview's record request, and the commands of the capture area that
+// sound recording and disc copying serve (the application's install calls
+// these through its feature table).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
+
+void InstallRecordBexServices();
+// The capture area's commands served here: 33049 (the copy decision
+// dialog) and 33192 (the audio recording window); true when the id is one
+// of them.
+bool CanRunRecordBexCommand(UINT id, ProjektInfo* projekt);
+bool RunRecordBexCommand(UINT id, ProjektInfo* projekt, intptr_t argument);

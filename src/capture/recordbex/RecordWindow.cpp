@@ -1,0 +1,620 @@
+#include "capture/recordbex/RecordWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "capture/decisions/DecisionDialogs.h"
+#include "capture/recordbex/RecordTakes.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/DiagnosticOutput.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/media/MediaProjekts.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+
+bool ResumeMonitoring = true;
+int RecordHotkey = 'N';
+int StopHotkey = 'S';
+
+namespace {
+
+constexpr UINT_PTR kDisplayTimer = 1;
+constexpr UINT_PTR kRepeatRecordTimer = 2;
+constexpr int kFileNameEditId = 1197;
+bool OverwriteConfirmed = false;
+CAudioRecordWindow* g_window = nullptr;
+
+AudioInputUnit* Unit() { return &AudioInputUnits[0]; }
+
+// hours:minutes:seconds:frames at the program's frame rate.
+void FormatTimeCode(char* text, size_t size, int64_t ms) {
+  if (ms < 0) ms = 0;
+  const double fps = ProgramBaseIsNtscCountry() ? 29.97 : 25.0;
+  const long frames = static_cast<long>((ms % 1000) * static_cast<long>(fps) / 1000);
+  const long seconds = static_cast<long>(ms / 1000);
+  std::snprintf(text, size, "%02ld:%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60, frames);
+}
+
+std::string CaptureFolder() {
+  char folder[MAX_PATH] = "";
+  GetProgramFolder(kFolderCapture, nullptr, folder, sizeof(folder), 0);
+  return folder;
+}
+
+}  // namespace
+
+// --- Rec ---
+
+IMPLEMENT_DYNAMIC(Rec, CJXPirv_BeautyDialog)
+
+BEGIN_MESSAGE_MAP(Rec, CJXPirv_BeautyDialog)
+ON_WM_TIMER()
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(MM_WIM_DATA, OnWimDataMessage)
+END_MESSAGE_MAP()
+
+Rec::Rec(CWnd* parent, UINT templateId) : CJXPirv_BeautyDialog(templateId, parent) {
+  SetRateIndex(m_nRateIndex);
+  IsRecording = false;
+  IsMonitoring = false;
+  AddControlEntry("IDC_TITLE_CAPTION", 5831, nullptr, nullptr);
+  AddControlEntry("IDC_RECORD", kRecordId, nullptr, nullptr);
+  AddControlEntry("IDC_STOP", kStopId, nullptr, nullptr);
+  AddControlEntry("IDC_OK", IDOK, nullptr, nullptr);
+  AddControlEntry("IDC_CANCEL", IDCANCEL, nullptr, nullptr);
+}
+
+Rec::~Rec() {
+  if (RecordWindow == this) RecordWindow = nullptr;
+}
+
+void Rec::SetItemText(int id, const char* text) {
+  if (HWND item = ::GetDlgItem(GetSafeHwnd(), id)) ::SetWindowText(item, text);
+}
+
+void Rec::SetRateIndex(int32_t index) {
+  static const int32_t kRates[] = {22050, 32000, 44100, 48000, 88200, 96000, 11025, 16000};
+  if (index < 0) {
+    const int32_t rate = -index;
+    static const int32_t kOrder[] = {6, 7, 0, 1, 2, 3, 4};
+    index = 5;
+    for (int32_t candidate : kOrder)
+      if (kRates[candidate] >= rate) {
+        index = candidate;
+        break;
+      }
+  }
+  if (index < 0 || index > 7) index = 2;
+  m_nRateIndex = index;
+  m_nSampleRate = kRates[index];
+  if (GetSafeHwnd()) UpdateRecordDisplays();
+}
+
+BOOL Rec::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  if (LoadDialogSkin("CAudioRecordWindow.ini", false, "Bitmaps/jxgui.4.0/", true))
+    ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+  m_bFirstTick = true;
+  SetTimer(kDisplayTimer, 500, nullptr);
+  // The devices, the chosen one selected (one that records something).
+  if (HWND combo = ::GetDlgItem(GetSafeHwnd(), kDeviceId)) {
+    const UINT count = waveInGetNumDevs();
+    int32_t lastWorking = -1;
+    bool chosenWorks = false;
+    for (UINT i = 0; i < count; ++i) {
+      WAVEINCAPS caps{};
+      if (waveInGetDevCaps(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR) continue;
+      ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caps.szPname));
+      if (caps.dwFormats) {
+        lastWorking = static_cast<int32_t>(i);
+        if (static_cast<int32_t>(i) == ProgramSettings.RecordDevice) chosenWorks = true;
+      }
+    }
+    if (!chosenWorks && lastWorking > 0) ProgramSettings.RecordDevice = lastWorking;
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(ProgramSettings.RecordDevice), 0);
+  }
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
+  if (m_nRecordMode < 0) m_nRecordMode = 0;
+  char elapsed[32];
+  FormatTimeCode(elapsed, sizeof(elapsed), 0);
+  SetItemText(kElapsedId, elapsed);
+  UpdateFormatControls();
+  UpdateRecordDisplays();
+  return TRUE;
+}
+
+void Rec::OnShowWindow(BOOL show, UINT /*status*/) {
+  if (show) UpdateRecordDisplays();
+}
+
+void Rec::OnTimer(UINT_PTR id) {
+  if (id == kRepeatRecordTimer) {
+    KillTimer(kRepeatRecordTimer);
+    PostMessage(WM_COMMAND, kRecordId, 0);
+    return;
+  }
+  if (id != kDisplayTimer) return;
+  if (m_bFirstTick) {
+    m_bFirstTick = false;
+    StartMonitoring();
+  }
+  UpdateRecordDisplays();
+}
+
+LRESULT Rec::OnWimDataMessage(WPARAM wParam, LPARAM lParam) {
+  OnWimData(reinterpret_cast<HWAVEIN>(wParam), reinterpret_cast<WAVEHDR*>(lParam));
+  return 0;
+}
+
+bool Rec::OpenForMonitoring() {
+  AudioInputUnit* unit = Unit();
+  if (!OpenAIU(unit, m_nSampleRate, 16, RECORD_RAM, 2, ProgramSettings.RecordDevice, GetSafeHwnd(), 4096, 2, true))
+    return false;
+  if (!PreLoadAIU(unit, WAVE_PURPOSE_MONITOR) || !StartAIU(unit, 0)) {
+    StopAIU(unit);
+    CloseAIU(unit);
+    return false;
+  }
+  return true;
+}
+
+bool Rec::StartMonitoring() {
+  m_nShownPeak[0] = m_nShownPeak[1] = 0;
+  if (IsMonitoring || IsRecording || !ResumeMonitoring) return false;
+  if (!OpenForMonitoring()) return false;
+  IsMonitoring = true;
+  CheckDlgButton(kMonitorId, BST_CHECKED);
+  return true;
+}
+
+void Rec::StopMonitoring() {
+  m_nShownPeak[0] = m_nShownPeak[1] = 0;
+  if (IsMonitoring) {
+    IsMonitoring = false;
+    ResumeMonitoring = true;
+    StopAIU(Unit());
+    CloseAIU(Unit());
+  } else {
+    ResumeMonitoring = false;
+  }
+  CheckDlgButton(kMonitorId, BST_UNCHECKED);
+}
+
+void Rec::OnMonitor() {
+  if (IsRecording) return;
+  if (IsMonitoring) {
+    ResumeMonitoring = false;
+    IsMonitoring = false;
+    StopAIU(Unit());
+    CloseAIU(Unit());
+  } else {
+    m_nShownPeak[0] = m_nShownPeak[1] = 0;
+    if (OpenForMonitoring()) {
+      IsMonitoring = true;
+      ResumeMonitoring = true;
+    }
+  }
+  CheckDlgButton(kMonitorId, IsMonitoring ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void Rec::OnRecord() {
+  AudioInputUnit* unit = Unit();
+  unit->aiu_RecordingProjekt = m_pProjekt;
+  m_StopReason = STOP_NONE;
+  if (m_nRecordMode == 0 && !(ProgramSettings.Flags2 & 0x200000)) {
+    char name[MAX_PATH] = "";
+    std::snprintf(name, sizeof(name), "%s", RecordFileName[0] ? RecordFileName : "NEW1");
+    if (char* dot = std::strrchr(name, '.')) *dot = '\0';
+    const std::string path = CaptureFolder() + name + ".WAV";
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) && !unit->aiu_Projekt[0] && !OverwriteConfirmed) {
+      char text[MAX_PATH + 64];
+      std::snprintf(text, sizeof(text), "The file \n'%.40s' \nalready exists! Overwrite?", path.c_str());
+      if (AskTwoChoices(text, 1643, 1583) != 1) return;
+      OverwriteConfirmed = true;
+    }
+  }
+  if (IsRecording) return;
+  if (HWND monitor = ::GetDlgItem(GetSafeHwnd(), kMonitorId)) ::EnableWindow(monitor, FALSE);
+  if (IsMonitoring) {
+    IsMonitoring = false;
+    StopAIU(unit);
+    CloseAIU(unit);
+    ResumeMonitoring = true;
+  }
+  uint32_t flags = m_nRecordMode == 1 ? RECORD_RAM : RECORD_HD;
+  if (m_nChannelMode == RECORD_CHANNELS_MONO) {
+    flags |= RECORD_MONO;
+    m_nTrackCount = 1;
+  } else if (m_nChannelMode == RECORD_CHANNELS_STEREO) {
+    flags |= RECORD_STEREO_ONE_TRACK;
+    m_nTrackCount = 1;
+  }
+  if (InitialSettings.flags & 0x800) flags |= RECORD_OPTION_800;
+  DiagnosticLog(1, 0, "Recording starts: %d Hz, %s", m_nSampleRate,
+                m_nChannelMode == RECORD_CHANNELS_MONO ? "mono" : "stereo");
+  unit->aiu_InUse = 1;
+  ClearRecordTargetMarks();
+  ProjektInfo* left = unit->aiu_Projekt[0];
+  ProjektInfo* right = unit->aiu_Projekt[1];
+  if (!OpenAIU(unit, m_nSampleRate, 16, flags, m_nTrackCount, ProgramSettings.RecordDevice, GetSafeHwnd(),
+               ProgramSettings.RecordBufferFrames, std::clamp(ProgramSettings.RecordBufferCount, 1, kMaxRecordBuffers),
+               true)) {
+    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
+    return;
+  }
+  // A target of another format is not recorded into: a new one is made.
+  auto sameFormat = [&](ProjektInfo* p) {
+    return p && ((p->pi_CreateFlags ^ flags) & ~(0x200u | 0x20u)) == 0;
+  };
+  unit->aiu_Projekt[0] = sameFormat(left) ? left : nullptr;
+  unit->aiu_Projekt[1] = m_nTrackCount > 1 && sameFormat(right) ? right : nullptr;
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA && !unit->aiu_Projekt[0] && sameFormat(m_pProjekt))
+    unit->aiu_Projekt[0] = m_pProjekt;
+  unit->aiu_Used[0] = 1;
+  unit->aiu_Used[1] = m_nTrackCount > 1 ? 1 : 0;
+  if (!PrepareRecordingTargets(unit, 0, m_pProjekt ? m_pProjekt : unit->aiu_Projekt[0])) {
+    if (!m_pProjekt && !unit->aiu_Projekt[0]) ShowMessage("There is no project to record into.");
+    StopAIU(unit);
+    CloseAIU(unit);
+    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
+    return;
+  }
+  if (!m_pProjekt) unit->aiu_RecordingProjekt = unit->aiu_Projekt[0];
+  if (!PreLoadAIU(unit, WAVE_PURPOSE_RECORD)) return;
+  IsRecording = true;
+  if (!StartAIU(unit, 0)) {
+    IsRecording = false;
+    StopAIU(unit);
+    FinishTake(unit, 0, 0);
+    CloseAIU(unit);
+  }
+}
+
+int Rec::AskKeepTake(ProjektInfo* /*projekt*/, int kind) {
+  EnableWindow(FALSE);
+  int answer;
+  if (kind == 3) {
+    const int choice = AskThreeChoices("Keep that take?", 1638, 1580, 0, 48);
+    answer = choice == 1 ? 1 : choice == 5 ? 3 : 0;
+  } else {
+    answer = AskTwoChoices("Keep that take?", 1638, 1580) == 1 ? 1 : 0;
+  }
+  EnableWindow(TRUE);
+  return answer;
+}
+
+void Rec::StopRecording() {
+  AudioInputUnit* unit = Unit();
+  if (IsMonitoring) {
+    IsMonitoring = false;
+    StopAIU(unit);
+    CloseAIU(unit);
+  }
+  const bool recorded = IsRecording || (unit->aiu_StateBits & AIU_PREPARED_FOR_RECORDING);
+  if (IsRecording) {
+    IsRecording = false;
+    StopAIU(unit);
+  }
+  if (recorded) {
+    // The last buffers come back before the take is made of what arrived.
+    CloseAIU(unit);
+    int keep;
+    if ((InitialSettings.flags & OPTION_RECORD_INTO_MOVIE) && unit->aiu_Arrangement) {
+      keep = AskKeepTake(unit->aiu_Arrangement, 3);
+      if (keep == 3) {
+        PostMessage(WM_COMMAND, kRecordId, 0);
+        keep = 0;
+      }
+    } else {
+      keep = AskKeepTake(GetRecordingProjekt(unit), 2);
+    }
+    FinishTake(unit, keep, 1);
+    unit->aiu_InUse = 0;
+  }
+  CloseAIU(unit);
+  m_ElapsedMs = 0;
+}
+
+void Rec::OnStop() {
+  const bool wasMonitoring = IsMonitoring;
+  StopRecording();
+  if (!wasMonitoring && ResumeMonitoring && OpenForMonitoring()) IsMonitoring = true;
+  CheckDlgButton(kMonitorId, IsMonitoring ? BST_CHECKED : BST_UNCHECKED);
+  UpdateRecordDisplays();
+  if (HWND monitor = ::GetDlgItem(GetSafeHwnd(), kMonitorId)) ::EnableWindow(monitor, TRUE);
+}
+
+void Rec::ShowLevels(AudioInputUnit* unit) {
+  if (!unit) return;
+  m_nShownPeak[0] = unit->aiu_PeakLeft;
+  m_nShownPeak[1] = unit->aiu_PeakRight;
+}
+
+void Rec::UpdateFormatControls() {
+  CheckDlgButton(kMonoId, m_nChannelMode == RECORD_CHANNELS_MONO ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kStereoId, m_nChannelMode == RECORD_CHANNELS_STEREO ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kTwoTracksId, BST_UNCHECKED);
+  char name[MAX_PATH] = "";
+  std::snprintf(name, sizeof(name), "%s", RecordFileName[0] ? RecordFileName : "NEW1");
+  if (char* dot = std::strrchr(name, '.')) *dot = '\0';
+  SetItemText(kFileId, (CaptureFolder() + name + ".WAV").c_str());
+  WAVEINCAPS caps{};
+  if (waveInGetDevCaps(static_cast<UINT_PTR>(ProgramSettings.RecordDevice), &caps, sizeof(caps)) == MMSYSERR_NOERROR)
+    SetItemText(kDeviceNameId, caps.szPname);
+  char format[16], rate[32], text[64];
+  std::snprintf(format, sizeof(format), "%%.%df kHz", m_nSampleRate % 100 == 0 ? 1 : 3);
+  std::snprintf(rate, sizeof(rate), format, m_nSampleRate / 1000.0);
+  std::snprintf(text, sizeof(text), "%s %s", rate, m_nChannelMode == RECORD_CHANNELS_MONO ? "Mono" : "Stereo");
+  SetItemText(kFormatId, text);
+}
+
+void Rec::ShowRecordTime() {
+  char text[32];
+  if (m_WaitingForSync)
+    std::snprintf(text, sizeof(text), "Waiting for Sync");
+  else
+    FormatTimeCode(text, sizeof(text), m_ElapsedMs);
+  SetItemText(kElapsedId, text);
+}
+
+void Rec::UpdateRecordDisplays() {
+  if (!GetSafeHwnd()) return;
+  const bool mono = m_nChannelMode == RECORD_CHANNELS_MONO;
+  int64_t capacity = -1;
+  std::string folder = CaptureFolder();
+  if (m_nRecordMode == 1) {
+    capacity = 0;
+  } else {
+    std::error_code error;
+    std::filesystem::path probe = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    while (!probe.empty() && !std::filesystem::exists(probe, error)) probe = probe.parent_path();
+    const std::filesystem::space_info space = std::filesystem::space(probe.empty() ? "." : probe, error);
+    if (!error) capacity = static_cast<int64_t>(space.available);
+  }
+  const int32_t frameBytes = mono ? 2 : 4;
+  int64_t capacityMs = 0;
+  if (capacity >= 0) {
+    capacityMs = capacity / frameBytes * 1000 / std::max(1, m_nSampleRate);
+    char time[32], text[64];
+    FormatTimeCode(time, sizeof(time), capacityMs);
+    std::snprintf(text, sizeof(text), "%s", time);
+    SetItemText(kCapacityId, text);
+  }
+  const double ratio = ResampleRatio > 0 ? ResampleRatio : 1.0;
+  int64_t remaining = static_cast<int64_t>(2147483647LL / frameBytes / ratio) * 1000 / std::max(1, m_nSampleRate) -
+                      m_ElapsedMs;
+  if (capacity >= 0) remaining = std::min(remaining, capacityMs);
+  char time[32];
+  FormatTimeCode(time, sizeof(time), std::max<int64_t>(0, remaining));
+  SetItemText(kRemainingId, time);
+  ShowRecordTime();
+}
+
+BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == kRecordId && (code == BN_CLICKED || code == 0)) {
+    OnRecord();
+    return TRUE;
+  }
+  if (id == kStopId && (code == BN_CLICKED || code == 0)) {
+    OnStop();
+    return TRUE;
+  }
+  if (id == kMonitorId && code == BN_CLICKED) {
+    OnMonitor();
+    return TRUE;
+  }
+  if (id == kDeviceId && code == CBN_SELENDOK) {
+    StopRecording();
+    StopMonitoring();
+    const LRESULT selection = ::SendMessage(::GetDlgItem(GetSafeHwnd(), kDeviceId), CB_GETCURSEL, 0, 0);
+    if (selection >= 0) ProgramSettings.RecordDevice = static_cast<int32_t>(selection);
+    UpdateFormatControls();
+    return TRUE;
+  }
+  if ((id == kMonoId || id == kStereoId) && code == BN_CLICKED) {
+    m_nChannelMode = id == kMonoId ? RECORD_CHANNELS_MONO : RECORD_CHANNELS_STEREO;
+    UpdateFormatControls();
+    UpdateRecordDisplays();
+    return TRUE;
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+void Rec::OnOK() {
+  StopRecording();
+  KillTimer(kDisplayTimer);
+  DestroyWindow();
+}
+
+void Rec::OnCancel() {
+  StopRecording();
+  KillTimer(kDisplayTimer);
+  DestroyWindow();
+}
+
+// --- CRecordPirv ---
+
+IMPLEMENT_DYNAMIC(CRecordPirv, Rec)
+
+CRecordPirv::CRecordPirv(CWnd* parent, UINT templateId) : Rec(parent, templateId) {}
+
+void CRecordPirv::OnRecordingStateChanged(int /*recording*/) {}
+void CRecordPirv::EnableRecordControls(bool /*enable*/) {}
+
+bool CRecordPirv::GetControlRect(int id, RECT* rect) {
+  HWND item = ::GetDlgItem(GetSafeHwnd(), id);
+  if (!item || !rect) return false;
+  ::GetWindowRect(item, rect);
+  return true;
+}
+
+void CRecordPirv::OnRecord() {
+  if (m_bStopping) {
+    SetTimer(2, 1000, nullptr);
+    return;
+  }
+  if (m_pProjekt && !IsLoadedRecordProjekt(m_pProjekt)) m_pProjekt = nullptr;
+  AudioInputUnit* unit = Unit();
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE && unit->aiu_Projekt[0]) {
+    // Every take into a movie gets a file of its own.
+    unit->aiu_Projekt[0] = unit->aiu_Projekt[1] = nullptr;
+    m_pShownProjekt = nullptr;
+    MakeFreeRecordFileName(m_pProjekt, RecordFileName, 1, m_nRecordMode == 1 ? 1 : 2);
+    UpdateFormatControls();
+  }
+  m_pLastInserted = nullptr;
+  Rec::OnRecord();
+  if (IsRecording) OnRecordingStateChanged(1);
+}
+
+void CRecordPirv::OnStop() {
+  m_bStopping = true;
+  m_StopReason = STOP_BY_USER;
+  Rec::OnStop();
+  m_StopReason = STOP_NONE;
+  OnRecordingStateChanged(0);
+  m_bStopping = false;
+}
+
+void CRecordPirv::StopRecording() { Rec::StopRecording(); }
+
+void CRecordPirv::OnOK() {
+  if (IsRecording) {
+    OnStop();
+    return;
+  }
+  Rec::OnOK();
+}
+
+void CRecordPirv::OnCancel() {
+  if (IsRecording) {
+    OnStop();
+    return;
+  }
+  Rec::OnCancel();
+}
+
+// --- the window ---
+
+IMPLEMENT_DYNAMIC(CAudioRecordWindow, CRecordPirv)
+
+CAudioRecordWindow::CAudioRecordWindow(CWnd* parent) : CRecordPirv(parent, IDD) {}
+
+CAudioRecordWindow::~CAudioRecordWindow() {
+  if (g_window == this) g_window = nullptr;
+}
+
+BOOL CAudioRecordWindow::OnInitDialog() {
+  const BOOL result = CRecordPirv::OnInitDialog();
+  EnableRecordControls(true);
+  return result;
+}
+
+void CAudioRecordWindow::EnableRecordControls(bool enable) {
+  if (HWND record = ::GetDlgItem(GetSafeHwnd(), kRecordId)) ::EnableWindow(record, enable);
+  if (HWND stop = ::GetDlgItem(GetSafeHwnd(), kStopId)) ::EnableWindow(stop, !enable);
+}
+
+void CAudioRecordWindow::OnRecordingStateChanged(int recording) {
+  if (CWnd* main = AfxGetMainWnd())
+    if (main->GetSafeHwnd() != GetSafeHwnd()) ::EnableWindow(main->GetSafeHwnd(), recording ? FALSE : TRUE);
+  EnableRecordControls(!recording);
+}
+
+void CAudioRecordWindow::ShowLevels(AudioInputUnit* unit) { CRecordPirv::ShowLevels(unit); }
+
+void CAudioRecordWindow::PostNcDestroy() {
+  if (RecordWindow == this) RecordWindow = nullptr;
+  if (g_window == this) g_window = nullptr;
+  delete this;
+}
+
+// --- the global functions ---
+
+CAudioRecordWindow* CurrentRecordWindow() { return g_window; }
+
+bool IsLoadedRecordProjekt(ProjektInfo* projekt) {
+  if (!SampleBase || !projekt) return false;
+  for (MinList* list : {&SampleBase->sb_ProjektList, &SampleBase->sb_PLProjektList})
+    for (MinNode* node = FirstNode(list); node; node = NextNode(node))
+      if (reinterpret_cast<ProjektInfo*>(node) == projekt) return true;
+  return false;
+}
+
+void OpenRecordWindow(ProjektInfo* projekt) {
+  InitialSettings.flags &= ~(0x4u | 0x8u);
+  AudioInputUnits[0].aiu_Projekt[0] = AudioInputUnits[0].aiu_Projekt[1] = nullptr;
+  const bool existed = g_window != nullptr;
+  const bool visible = existed && ::IsWindowVisible(g_window->GetSafeHwnd());
+  if (!existed) g_window = new CAudioRecordWindow(AfxGetMainWnd());
+  if (projekt) projekt->pi_Flags2 |= PF2_RECORD_WINDOW;
+  g_window->m_pProjekt = projekt;
+  RecordWindow = g_window;
+  if (existed) {
+    if (visible)
+      ::SetActiveWindow(g_window->GetSafeHwnd());
+    else
+      g_window->ShowWindow(SW_SHOW);
+    return;
+  }
+  if (!g_window->Create(CAudioRecordWindow::IDD, AfxGetMainWnd())) {
+    RecordWindow = nullptr;
+    delete g_window;
+    g_window = nullptr;
+    return;
+  }
+  g_window->ShowWindow(SW_SHOW);
+}
+
+void CloseRecordWindow() {
+  if (!g_window) return;
+  g_window->StopMonitoring();
+  ::PostMessage(g_window->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
+void CloseRecordWindowOfProjekt(ProjektInfo* projekt) {
+  if (!g_window || (projekt && g_window->m_pProjekt != projekt)) return;
+  g_window->StopMonitoring();
+  g_window->StopRecording();
+  g_window->DestroyWindow();
+}
+
+void BringRecordWindowToTop() {
+  if (g_window)
+    ::SetWindowPos(g_window->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool HandleRecordHotkey(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN || !g_window || !::IsWindowVisible(g_window->GetSafeHwnd())) return false;
+  HWND focus = ::GetFocus();
+  if (focus && focus == ::GetDlgItem(g_window->GetSafeHwnd(), kFileNameEditId)) return false;
+  const int key = static_cast<int>(msg->wParam);
+  if (!IsRecording && key == RecordHotkey) {
+    ::PostMessage(g_window->GetSafeHwnd(), WM_COMMAND, Rec::kRecordId, 0);
+    return true;
+  }
+  if (IsRecording && key == StopHotkey) {
+    ::PostMessage(g_window->GetSafeHwnd(), WM_COMMAND, Rec::kStopId, 0);
+    return true;
+  }
+  return false;
+}
+
+void StopRecordingAtPlaybackEnd() {
+  if (g_window && ::IsWindowVisible(g_window->GetSafeHwnd()) && IsRecording) g_window->m_StopReason = STOP_PLAYBACK_ENDED;
+}
+
+void ForgetInsertedObject(PlayListEntry* object) {
+  if (g_window && g_window->m_pLastInserted == object) g_window->m_pLastInserted = nullptr;
+}

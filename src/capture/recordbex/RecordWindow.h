@@ -1,0 +1,147 @@
+// The audio recording window: `Rec` keeps the recording settings (device,
+// rate, channel mode, HD or RAM project), monitors the input, records
+// through the record unit 0 after the targets are prepared, shows the
+// elapsed time and the capacity left and asks after every recording whether
+// to keep the take. `CRecordPirv` wraps its Record and Stop for the window
+// the user sees, `CAudioRecordWindow` (template 1014, "Audio recording").
+// One window at a time; RecordWindow points to it.
+#pragma once
+
+#include <cstdint>
+
+#include "capture/recordbex/RecordBex.h"
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+// ProgramSettings' channel modes.
+constexpr int32_t RECORD_CHANNELS_MONO = 0;
+constexpr int32_t RECORD_CHANNELS_TWO_TRACKS = 1;
+constexpr int32_t RECORD_CHANNELS_STEREO = 2;
+
+class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
+  DECLARE_DYNAMIC(Rec)
+
+ public:
+  // Controls.
+  static constexpr int kRecordId = 32768;
+  static constexpr int kStopId = 32769;
+  static constexpr int kMonitorId = 403;
+  static constexpr int kDeviceId = 243;
+  static constexpr int kMonoId = 192;
+  static constexpr int kStereoId = 202;
+  static constexpr int kTwoTracksId = 332;
+  static constexpr int kElapsedId = 230;
+  static constexpr int kCapacityId = 306;
+  static constexpr int kCapacityLabelId = 614;
+  static constexpr int kRemainingId = 231;
+  static constexpr int kFileId = 313;
+  static constexpr int kFormatId = 987;
+  static constexpr int kDeviceNameId = 986;
+  static constexpr int kHdModeId = 204;
+  static constexpr int kRamModeId = 201;
+  static constexpr int kCapsId = 289;
+
+  Rec(CWnd* parent, UINT templateId);
+  ~Rec() override;
+
+  // RecordWindowOps.
+  void StopRecording() override;
+  void ShowLevels(AudioInputUnit* unit) override;
+  void UpdateRecordDisplays() override;
+
+  virtual void OnRecord();
+  virtual void OnStop();
+  bool StartMonitoring();
+  void StopMonitoring();
+  void OnMonitor();
+  void SetRateIndex(int32_t index);
+  void UpdateFormatControls();
+  void ShowRecordTime();
+  // 0 delete, 1 keep, 3 retry.
+  int AskKeepTake(ProjektInfo* projekt, int kind);
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  int32_t m_nRateIndex = 2;
+  int32_t m_nSampleRate = 44100;
+  int32_t m_nChannelMode = RECORD_CHANNELS_STEREO;
+  int32_t m_nRecordMode = -1;  // 0 HD project, 1 RAM project
+  ProjektInfo* m_pProjekt = nullptr;  // the project the window records for
+  int16_t m_nShownPeak[2] = {0, 0};
+
+ protected:
+  void OnTimer(UINT_PTR id);
+  void OnShowWindow(BOOL show, UINT status);
+  LRESULT OnWimDataMessage(WPARAM wParam, LPARAM lParam);
+  bool OpenForMonitoring();
+  void SetItemText(int id, const char* text);
+
+  bool m_bFirstTick = true;
+  int32_t m_nTrackCount = 2;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class CRecordPirv : public Rec {
+  DECLARE_DYNAMIC(CRecordPirv)
+
+ public:
+  CRecordPirv(CWnd* parent, UINT templateId);
+
+  virtual void OnRecordingStateChanged(int recording);
+  virtual void EnableRecordControls(bool enable);
+  virtual bool GetControlRect(int id, RECT* rect);
+
+  void OnRecord() override;
+  void OnStop() override;
+  void StopRecording() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  ProjektInfo* m_pShownProjekt = nullptr;
+  PlayListEntry* m_pLastInserted = nullptr;
+  bool m_bStopping = false;
+};
+
+class CAudioRecordWindow : public CRecordPirv {
+  DECLARE_DYNAMIC(CAudioRecordWindow)
+
+ public:
+  static constexpr UINT IDD = 1014;
+  explicit CAudioRecordWindow(CWnd* parent = nullptr);
+  ~CAudioRecordWindow() override;
+
+  BOOL OnInitDialog() override;
+  void OnRecordingStateChanged(int recording) override;
+  void EnableRecordControls(bool enable) override;
+  void ShowLevels(AudioInputUnit* unit) override;
+
+ protected:
+  void PostNcDestroy() override;
+};
+
+// Whether monitoring runs again when the window next allows it.
+extern bool ResumeMonitoring;
+// The hotkey letters (virtual-key codes) of Record and Stop.
+extern int RecordHotkey;
+extern int StopHotkey;
+
+// The document's command 33192: opens (or brings back) the window for the
+// project.
+void OpenRecordWindow(ProjektInfo* projekt);
+void CloseRecordWindow();
+void CloseRecordWindowOfProjekt(ProjektInfo* projekt);
+void BringRecordWindowToTop();
+// The application's message pre-translation: true when the key was taken.
+bool HandleRecordHotkey(const MSG* msg);
+void StopRecordingAtPlaybackEnd();
+void ForgetInsertedObject(PlayListEntry* object);
+// Whether the project is one of the program's loaded media projects or movies.
+bool IsLoadedRecordProjekt(ProjektInfo* projekt);
+// The window that is open, or null.
+CAudioRecordWindow* CurrentRecordWindow();

@@ -1,0 +1,150 @@
+// The audio recording window opened on a movie: N records from the infile,
+// S stops, the answer to "Keep that take?" keeps the take on the movie or
+// discards it; N while recording does nothing; the window shows the time.
+#include "capture/recordbex/RecordWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/recordbex/RecordTakes.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "support/Deadline.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class RecordWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+    app_ = std::make_unique<CWinApp>("RecordWindowTest");
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, "Main"));
+    app_->m_pMainWnd = frame_;
+    InstallSampleEngineServices();
+    ASSERT_EQ(InitProgramBase(), 1);
+    savedOptions_ = InitialSettings.flags;
+    InitialSettings.flags = 0;
+    folder_ = jxtest::ScratchDir("record-window").string();
+    SetProgramFolder(kFolderCapture, nullptr, (folder_ + "/capture/").c_str());
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "Voice");
+    std::vector<int16_t> samples(44100 * 2 * 20);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i * 13) % 20000 - 10000);
+    const std::string infile = folder_ + "/line.raw";
+    std::ofstream(infile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    JxWaveInUseConfiguration("pcm.line { type file slave.pcm { type null } file \"/dev/null\" infile \"" + infile +
+                                 "\" format \"raw\" }\n",
+                             {{"Line In", "line"}}, true);
+    ProgramSettings.RecordDevice = 0;
+    ProgramSettings.RecordBufferFrames = 4096;
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_TrackCount = 2;
+    params.npp_FileName = "movie.MVP";
+    params.npp_DirName = folder_.c_str();
+    params.npp_SampleRate = 44100;
+    movie_ = CreateProjekt(&params, 0);
+    ASSERT_TRUE(movie_);
+  }
+  void TearDown() override {
+    CloseRecordWindowOfProjekt(nullptr);
+    JxPumpMessages();
+    ProjektInfo* take = AudioInputUnits[0].aiu_Projekt[0];
+    AudioInputUnits[0].aiu_Projekt[0] = AudioInputUnits[0].aiu_Projekt[1] = nullptr;
+    DeleteProjekt(movie_);
+    if (take) DeleteProjekt(take);
+    JxWaveInUseConfiguration("", {}, false);
+    InitialSettings.flags = savedOptions_;
+    ProgramSettings.RecordBufferFrames = 8192;
+    FreeProgramBase();
+    app_->m_pMainWnd = nullptr;
+    JxDestroyThreadWindows();
+    app_.reset();
+  }
+
+  static bool Key(int key) {
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = static_cast<WPARAM>(key);
+    return HandleRecordHotkey(&msg);
+  }
+  std::string Text(int id) {
+    char text[128] = {};
+    GetWindowText(GetDlgItem(CurrentRecordWindow()->GetSafeHwnd(), id), text, sizeof(text));
+    return text;
+  }
+  SampleInfo* SecondTrack() { return TrackOfNode(NextNode(FirstNode(&movie_->pi_SampleInfoList))); }
+
+  // Records about a second with the hotkeys; the keep question gets `answer`.
+  void RecordASecond(int answer) {
+    ASSERT_TRUE(Key('N'));
+    ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+    EXPECT_FALSE(Key('N'));
+    ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 44100 + 4096; },
+                                  [] { JxPumpMessages(); }));
+    EXPECT_FALSE(IsWindowEnabled(frame_->GetSafeHwnd())) << "the main window waits while recording";
+    EXPECT_EQ(0u, Text(Rec::kElapsedId).find("00:00:01:")) << Text(Rec::kElapsedId);
+    requesters_.QueueAnswer(answer);
+    ASSERT_TRUE(Key('S'));
+    ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+    JxPumpMessages();
+  }
+
+  std::unique_ptr<CWinApp> app_;
+  CFrameWnd* frame_ = nullptr;
+  ProjektInfo* movie_ = nullptr;
+  std::string folder_;
+  ScriptedRequesters requesters_;
+  uint32_t savedOptions_ = 0;
+};
+
+TEST_F(RecordWindowTest, AKeptTakeLandsOnTheMovie) {
+  OpenRecordWindow(movie_);
+  for (const RequesterRequest& shown : requesters_.Shown()) ADD_FAILURE() << shown.text;
+  ASSERT_TRUE(CurrentRecordWindow());
+  JxPumpMessages();
+  EXPECT_EQ("44.1 kHz Stereo", Text(Rec::kFormatId));
+  EXPECT_EQ("00:00:00:00", Text(Rec::kElapsedId));
+  RecordASecond(1);
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Keep that take?", requesters_.Shown()[0].text);
+  PlayListEntry* take = FirstObject(SecondTrack());
+  ASSERT_TRUE(take);
+  EXPECT_STREQ("Take1", take->ple_Name);
+  EXPECT_GE(take->ple_EndZeit - take->ple_StartZeit, 44100);
+  EXPECT_TRUE(IsWindowEnabled(frame_->GetSafeHwnd()));
+}
+
+TEST_F(RecordWindowTest, ADiscardedTakeLeavesTheMovieEmpty) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  RecordASecond(2);
+  EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  EXPECT_EQ(0, target->pi_Size);
+  EXPECT_EQ(0, FirstTrack(target)->si_Length);
+}
+
+}  // namespace

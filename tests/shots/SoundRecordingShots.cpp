@@ -1,0 +1,54 @@
+// The source choice in front of recording and the disc copy choice.
+#include "Shots.h"
+
+#include "capture/decisions/DecisionDialogs.h"
+#include "capture/recordbex/RecordWindow.h"
+#include "platform/media/WaveIn.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/UiTest.h"
+
+namespace shots {
+namespace {
+
+template <typename Dialog>
+void DecisionShot(ShotFixture& f, ShotRun& run) {
+  CWinApp app("SoundRecordingShots");
+  app.m_pMainWnd = &f.owner;
+  Dialog dialog(&f.owner);
+  ASSERT_TRUE(dialog.Create(Dialog::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
+  app.m_pMainWnd = nullptr;
+}
+
+// The recording window on the movie, with a line input of its own.
+void RecordWindowShot(ShotFixture& f, ShotRun& run) {
+  CWinApp app("SoundRecordingShots");
+  app.m_pMainWnd = &f.owner;
+  JxWaveInUseConfiguration("pcm.line { type null }\n", {{"Line In", "line"}, {"Microphone", "line"}}, false);
+  f.movie->pi_Periods = 44100;
+  OpenRecordWindow(f.movie);
+  ASSERT_TRUE(CurrentRecordWindow());
+  JxPumpMessages();
+  run.Grab(CurrentRecordWindow()->GetSafeHwnd());
+  CloseRecordWindowOfProjekt(nullptr);
+  JxPumpMessages();
+  JxWaveInUseConfiguration("", {}, false);
+  app.m_pMainWnd = nullptr;
+}
+
+std::vector<Shot> SoundRecordingShotTable() {
+  return {
+      {"recording-select-source", "Select source: digital video, analog video or sound",
+       DecisionShot<CRecordDecisionDlg>},
+      {"recording-disc-copy", "The disc copy assistant: copy, shrink or analog copy", DecisionShot<CCopyDecisionDlg>},
+      {"recording-audio-window", "The audio recording window on a movie, before a recording", RecordWindowShot},
+  };
+}
+
+const ShotGroup kSoundRecordingShots("81-sound-recording", SoundRecordingShotTable);
+
+}  // namespace
+}  // namespace shots
