@@ -407,7 +407,7 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
   EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
 }
 
-TEST_F(VideoStyleWizardTest, ApplyKeepsTheMusicAndTakesTheBarAndBeatMarksOutOfItsMedia) {
+TEST_F(VideoStyleWizardTest, TheChosenSongIsLaidAndApplyTakesTheBarAndBeatMarksOutOfItsMedia) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 2, false);
   StyleSong("song.wav", 20);
@@ -420,8 +420,19 @@ TEST_F(VideoStyleWizardTest, ApplyKeepsTheMusicAndTakesTheBarAndBeatMarksOutOfIt
     EXPECT_NE(std::string::npos, shown.find("/Music/song.wav")) << "shortened in the middle: " << shown;
     Press(dialog, CVideoStyleWizard::kApplyStyle);
     ASSERT_EQ(1, ObjectCount(movie, kWizardMusicTrack)) << "the style's song laid under the movie";
+    EXPECT_NE(nullptr, ObjectAt(movie, kWizardMusicTrack, 0)->ple_SourceProjekt);
+    // Another song chosen with "...": the next run lays it instead.
+    const std::string other = WriteWave("other.wav", 2, 20 * 44100, 16, 44100);
+    JxClearFileDialogLog();
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {other}, 0}});
+    Press(dialog, CVideoStyleWizard::kChooseMusic);
+    ASSERT_EQ(1u, JxFileDialogLog().size());
+    EXPECT_EQ("Choose audio files...", JxFileDialogLog()[0].title);
+    EXPECT_NE(std::string::npos, JxFileDialogLog()[0].initialDir.find("Music")) << "opened at the style's song";
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    ASSERT_EQ(1, ObjectCount(movie, kWizardMusicTrack));
+    EXPECT_EQ(other, std::string(ObjectAt(movie, kWizardMusicTrack, 0)->ple_SourceFileName));
     media = ObjectAt(movie, kWizardMusicTrack, 0)->ple_SourceProjekt;
-    ASSERT_NE(nullptr, media);
     for (int32_t type : {kBarMarker, kBeatMarker, 3}) {
       CursorPosition at{kRate, "mark"};
       NewCursorEntry(media, type, &at, nullptr);
