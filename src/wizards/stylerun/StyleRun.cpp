@@ -185,7 +185,20 @@ bool CVideoStyleRun::ApplyIntroTextToTitle() {
 
 int32_t CVideoStyleRun::Second() const { return movie_ && movie_->pi_Periods > 0 ? movie_->pi_Periods : 48000; }
 
-void CVideoStyleRun::Status(const char* line) { LogPrintf(StyleWizardLogCategory().GetLevel(), "%s", line); }
+void CVideoStyleRun::Status(const char* line) {
+  LogPrintf(StyleWizardLogCategory().GetLevel(), "%s", line);
+  // The texts the user sees for the steps.
+  static const struct {
+    const char* step;
+    int32_t text;
+  } kStepTexts[] = {{"applying intro", 3586},          {"applying combi and insert fx", 3587},
+                    {"applying extro", 3588},          {"inserting audio files", 3589},
+                    {"inserting transitions", 3590},   {"applying delete fx", 3592},
+                    {"applying shuffle fx", 3593}};
+  if (!stepShown || !line) return;
+  for (const auto& s : kStepTexts)
+    if (std::strstr(line, s.step)) stepShown(s.text);
+}
 
 bool CVideoStyleRun::Cancelled() { return runFlags_ & STYLE_RUN_CANCEL; }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "wizards/styles/StyleQueries.h"
@@ -77,6 +78,8 @@ class CVideoStyleRun {
   void Cancel();
 
   StyleRunOptions options;
+  // Told the string-table text of each step as it starts (the wizard shows it).
+  std::function<void(int32_t textId)> stepShown;
   ProjektInfo* Movie() const { return movie_; }
   uint32_t StateFlags() const { return stateFlags_; }
   // The wizard's range once it has settled the markers.

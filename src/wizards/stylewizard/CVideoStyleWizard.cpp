@@ -596,8 +596,16 @@ void CVideoStyleWizard::OnApplyStyle() {
   m_pRun->SetIntroText(m_bOwnIntro ? m_strIntroText.c_str() : nullptr);
   m_bRunning = true;
   EnableWhileRunning(true);
+  m_Progress.SetRange32(0, 7);
   m_Progress.SetPos(0);
+  SetDlgItemText(kProgressText, "");
+  m_pRun->stepShown = [this](int32_t textId) {
+    SetDlgItemText(kProgressText, GetResStringOrDefault(textId, ""));
+    m_Progress.StepIt();
+  };
   const StyleRunResult result = m_pRun->ApplyStyle();
+  m_pRun->stepShown = nullptr;
+  m_Progress.SetRange32(0, 1);
   m_bRunning = false;
   m_Progress.SetPos(1);
   if (result == StyleRunResult::NoEntry) ShowMessageById(kNoEntryText, MB_OK);

@@ -183,6 +183,8 @@ TEST_F(VideoStyleWizardTest, TheIntensitySliderAndTheFineSettingsChooseTheEntrie
     Press(dialog, CVideoStyleWizard::kApplyStyle);
     firsts.push_back(FirstSource(movie));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    EXPECT_EQ("Inserting outro ...", dialogtest::ItemText(dialog, CVideoStyleWizard::kProgressText))
+        << "the last step's text";
     // The intro lies before the first picture, which made room for it.
     const std::vector<PlayListEntry*> laid = TrackObjects(movie, 0);
     ASSERT_EQ(4u, laid.size());
