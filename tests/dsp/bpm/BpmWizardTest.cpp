@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "dsp/bpm/WizardActions.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
@@ -440,8 +442,10 @@ class BpmWizardRunTest : public BpmWizardTest {
     }
     Wizard()->SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
   }
-  static void Press(int id) {
-    CWnd* control = Wizard()->GetDlgItem(id);
+  static void Press(int id, bool onPage = false) {
+    CWnd* window = Wizard();
+    if (onPage) window = Wizard()->GetActivePage()->page;
+    CWnd* control = window->GetDlgItem(id);
     CRect r;
     control->GetWindowRect(&r);
     const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -527,7 +531,7 @@ namespace bpmtest {
 namespace {
 
 // An object's tempo factor as the effect chain keeps it, without the chain:
-// the one object's user factor.
+// the user factor of the test's object.
 double& UserFactor() {
   static double factor = 1.0;
   return factor;
@@ -539,12 +543,14 @@ class BpmWizardTempoTest : public BpmWizardRunTest {
     BpmWizardRunTest::SetUp();
     savedArrangement_ = GetArrangementServices();
     ArrangementServices arrangement = savedArrangement_;
-    arrangement.getTempoFactor = [](PlayListEntry*, uint32_t, ProjektInfo*) {
-      return static_cast<float>(UserFactor());
+    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t, ProjektInfo*) {
+      return object == CurrentObject() ? static_cast<float>(UserFactor()) : 1.0f;
     };
     SetArrangementServices(arrangement);
     savedMixer_ = MixerServiceSlot().Update([](MixerServices& mixer) {
-      mixer.setTSPSResParams = [](PlayListEntry*, double factor, double, int32_t) { UserFactor() = factor; };
+      mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) {
+        if (object == CurrentObject()) UserFactor() = factor;  // copies in the undo movie are others
+      };
     });
   }
   void TearDown() override {
@@ -572,6 +578,30 @@ TEST_F(BpmWizardTempoTest, TheObjectPlaysAtItsOwnSpeedWhileOpenAndGetsItsFactorB
   }});
   EXPECT_NEAR(during, 1.0, 1e-4);
   EXPECT_NEAR(GetPlayListEntryTempoFactor(object_, 512, movie_), 0.8, 1e-4);
+}
+
+TEST_F(BpmWizardTempoTest, AdaptSpeedStretchesTheObjectToTheMoviesTempoOntoItsBars) {
+  const double taken = Run({
+      [](HWND) { Feed(12.0); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+      [](HWND) { Press(CDlgBPMWizzard::kModeAdapt); },
+      [](HWND) { Press(2266, true); },  // not the movie's tempo: the object's
+      [](HWND) { Press(2267, true); },
+      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+  });
+  EXPECT_NEAR(taken, 120.0, 0.05);
+  EXPECT_EQ(movie_->pi_BPM, 100.0);  // the movie keeps its tempo
+  EXPECT_NEAR(UserFactor(), 100.0 / 120.0, 1e-3);
+  EXPECT_EQ(object_->ple_BPM, 100.0f);
+  EXPECT_TRUE(object_->ple_Flags & 0x800u);
+  // The object's first bar lies on a bar line of the movie (4 beats of 100 BPM).
+  const int32_t firstBar = GetFirstBarPosition(Media());
+  ASSERT_GE(firstBar, 0);
+  const double bar = 4 * 44100 * 60.0 / 100.0;
+  const double at = firstBar / UserFactor() + object_->ple_StartZeit - object_->ple_StartSample;
+  EXPECT_NEAR(std::remainder(at, bar), 0.0, 2.0);
 }
 
 TEST_F(BpmWizardRunTest, TheMoviesStartMarkerInsideTheObjectIsOffered) {
