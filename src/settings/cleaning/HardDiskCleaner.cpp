@@ -135,6 +135,8 @@ void CHardDiskCleaner::ClearResults() {
   Tell([this](CHDCleanerListener* l) { l->OnResultsCleared(this); });
   m_byPath.clear();
   m_explored.clear();
+  m_folderNames.clear();
+  m_realFolders.clear();
   m_records.clear();
 }
 

@@ -149,10 +149,20 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
  private:
   struct StopRequest {};
   std::string Key(const char* path) const;
+  // NormalizePath with the real folders of the run kept: one status call a file.
+  bool Normalize(const char* path, std::string& out) const;
+  // Whether the folder holds an entry of that name, letter case ignored; each
+  // folder is listed once a run.
+  bool NameInFolder(const std::string& folder, const std::string& name);
+  // Whether an HD project of the media file can exist where the project
+  // finder looks for one, so that the finder is asked only then.
+  bool MayHaveHDProject(const std::string& media);
 
   std::vector<std::unique_ptr<CDelFile>> m_records;
   std::unordered_map<std::string, IDelFile*> m_byPath;  // normalized path -> record
   std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
+  std::unordered_map<std::string, std::unordered_set<std::string>> m_folderNames;  // folder -> lower-case names
+  mutable std::unordered_map<std::string, std::string> m_realFolders;              // folder -> its real path
   std::vector<std::string> m_searchFolders;
   std::vector<std::string> m_chosenFiles;
   std::vector<std::string> m_scopeFolders;   // normalized search folders

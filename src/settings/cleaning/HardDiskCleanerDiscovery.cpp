@@ -1,9 +1,12 @@
 // What belongs with a file: the media of a movie, the movies of a disc
 // project, the HD project and side files of a media file, description,
 // index, preview and backup files. Runs on the cleaner's worker thread.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <string>
 
 #include "core/files/ProgramFolders.h"
@@ -26,6 +29,11 @@ std::string HdcRefText(const uint8_t* record, size_t at, size_t width) {
   return std::string(reinterpret_cast<const char*>(record + at), strnlen(reinterpret_cast<const char*>(record + at), width));
 }
 
+std::string HdcLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string HdcJoin(const std::string& folder, const std::string& name) {
   if (name.empty()) return std::string();
   if (folder.empty()) return name;
@@ -45,9 +53,39 @@ std::string HdcWithExtension(const std::string& path, const char* extension) {
 
 }  // namespace
 
+bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
+  if (!path || !*path) return false;
+  std::error_code error;
+  const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal();
+  if (error || !p.has_filename()) {
+    char normalized[MAX_PATH] = {};
+    if (!NormalizePath(path, normalized, MAX_PATH)) return false;
+    out = normalized;
+    return true;
+  }
+  struct stat info;
+  if (::lstat(p.c_str(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)) {
+    char normalized[MAX_PATH] = {};
+    if (!NormalizePath(path, normalized, MAX_PATH)) return false;
+    out = normalized;
+    return true;
+  }
+  const std::string parent = p.parent_path().string();
+  auto it = m_realFolders.find(parent);
+  if (it == m_realFolders.end()) {
+    const std::filesystem::path real = std::filesystem::canonical(p.parent_path(), error);
+    if (error) return false;
+    it = m_realFolders.emplace(parent, real.string()).first;
+  }
+  out = it->second + (it->second.size() > 1 ? "/" : "") + p.filename().string();
+  if (out.size() >= MAX_PATH) return false;
+  return true;
+}
+
 std::string CHardDiskCleaner::Key(const char* path) const {
-  char normalized[MAX_PATH] = {};
-  if (NormalizePath(path, normalized, MAX_PATH)) return normalized;
+  std::string normalized;
+  if (Normalize(path, normalized)) return normalized;
   std::error_code error;
   return std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal().string();
 }
@@ -108,11 +146,11 @@ IDelFile* CHardDiskCleaner::AddFile(const char* path, IDelFile* parent, uint32_t
     return r;
   }
   if (!IsTakeable(path)) return nullptr;
-  char normalized[MAX_PATH] = {};
-  if (!NormalizePath(path, normalized, MAX_PATH)) return nullptr;
-  auto record = std::make_unique<CDelFile>(normalized, 0);
+  std::string normalized;
+  if (!Normalize(path, normalized)) return nullptr;
+  auto record = std::make_unique<CDelFile>(normalized.c_str(), 0);
   CDelFile* r = record.get();
-  uint32_t newFlags = r->GetFlags() | flags | (IsUsedByOpenProject(normalized) ? kDelFileInUse : 0);
+  uint32_t newFlags = r->GetFlags() | flags | (m_openFiles.count(normalized) ? kDelFileInUse : 0);
   // Outside what the user chose it is only known, never offered.
   if (!IsInScope(normalized)) newFlags |= kDelFileHeldBack;
   r->SetFlags(newFlags);
@@ -372,11 +410,40 @@ bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent
   return true;
 }
 
+bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string& name) {
+  const std::string key = FolderWithSeparator(folder.empty() ? "." : folder);
+  auto it = m_folderNames.find(key);
+  if (it == m_folderNames.end()) {
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(key, error), end; !error && entry != end; entry.increment(error))
+      names.insert(HdcLower(entry->path().filename().string()));
+    it = m_folderNames.emplace(key, std::move(names)).first;
+  }
+  return it->second.count(HdcLower(name)) != 0;
+}
+
+bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
+  CProjectFileName name(media.c_str());
+  std::vector<std::string> names{name.GetTitle() + ".HDP"};
+  char side[MAX_PATH] = {};
+  if (MakeHDPOrWAVSideName(side, media.c_str(), 0)) names.push_back(CProjectFileName(side).GetNameWithExtension());
+  std::vector<std::string> folders{name.GetFolderPart()};
+  for (int kind : {kFolderSampleData, kFolderMovie, kFolderTemp}) {
+    char folder[MAX_PATH] = {};
+    if (GetProgramFolder(kind, nullptr, folder, MAX_PATH, 0) == 0 && folder[0]) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders)
+    for (const std::string& n : names)
+      if (NameInFolder(folder, n)) return true;
+  return false;
+}
+
 bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
   flags |= kDelFileMedia;
   std::string f = info.path[0];
   char project[MAX_PATH] = {};
-  if (!f.empty() && CProjectFinder(f.c_str()).FindProjectOfMedia(project, 0, 0) == 0) {
+  if (!f.empty() && MayHaveHDProject(f) && CProjectFinder(f.c_str()).FindProjectOfMedia(project, 0, 0) == 0) {
     _t_projectFindInfo hd{};
     HdcSetPath(hd, 0, project);
     HdcSetPath(hd, 2, info.path[2]);
