@@ -459,7 +459,10 @@ void InstallServices(unsigned providers) {
     // the downloads folder and the online commands of the document.
     NewsFeedServiceSlot().Update([](NewsFeedServices& s) { s.readFeed = ReadNewsFeedFromEngine; });
     ExplorerLocationServiceSlot().Update(
-        [](ExplorerLocationServices& s) { s.createAlbumRootScanner = OpenAlbumRootScanner; });
+        [](ExplorerLocationServices& s) {
+          s.createAlbumRootScanner = OpenAlbumRootScanner;
+          s.closeAlbumSession = CloseAlbumSession;
+        });
     SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       const int online = static_cast<int32_t>(FeatureArea::Online);

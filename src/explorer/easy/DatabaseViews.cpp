@@ -126,6 +126,10 @@ bool CExplorerConfigEasy::ShowDatabaseSearch(IScanner* search) {
 
 bool CExplorerConfigEasy::SearchDatabase() { return false; }
 
+void CExplorerConfigEasy::LeaveOnlineAlbum() {
+  if (auto* close = ExplorerLocationServiceSlot().Get().closeAlbumSession) close();
+}
+
 int32_t CExplorerConfigEasy::ReleaseDatabaseConnection() {
   auto* release = ExplorerLocationServiceSlot().Get().releaseDatabaseConnection;
   return release ? release() : 6;

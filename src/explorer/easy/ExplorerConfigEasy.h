@@ -345,6 +345,9 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   bool SearchDatabase();
   IScanner* GetLastSearch() const { return m_lastSearch.get(); }
   bool HasDatabaseTree() const { return m_hasDatabaseTree; }
+  // Another location than the album: the album's session ends (its user
+  // name is forgotten; the password was never kept).
+  void LeaveOnlineAlbum() override;
   int32_t ReleaseDatabaseConnection();
   // Whether the media database may still be tried in this run; the tests set it again.
   static bool IsDatabaseUsable();

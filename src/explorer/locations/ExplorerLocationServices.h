@@ -16,6 +16,8 @@ struct ExplorerLocationServices {
   // The database tree's root level; null until the tree is made.
   IScanner* (*createDatabaseRootScanner)() = nullptr;
   IScanner* (*createAlbumRootScanner)() = nullptr;
+  // The explorer left the album: its session ends and the user name is forgotten.
+  void (*closeAlbumSession)() = nullptr;
   // A file or folder was copied (mode 0) or moved, renamed or deleted (mode
   // 1; no new path for a delete). Both are plain paths; a folder's ends with
   // "/". 0 when the database followed (or had nothing to do).

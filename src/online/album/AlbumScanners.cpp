@@ -480,6 +480,7 @@ IScanner* OpenAlbumRootScanner() {
   if (!g_albumConnection->HasService()) return nullptr;
   if (!g_albumConnection->IsLoggedIn()) {
     const std::string address = GetAlbumSyncAddress();
+    if (address.empty()) return nullptr;
     CJxZIRSyncLoginDlg dialog(nullptr);
     for (;;) {
       if (dialog.DoModal() != CJxZIRSyncLoginDlg::kResultLogin) return nullptr;
@@ -491,7 +492,13 @@ IScanner* OpenAlbumRootScanner() {
   return g_albumConnection->CreateBaseScanner();
 }
 
+void CloseAlbumSession() {
+  if (g_albumConnection) g_albumConnection->Logout();
+  ForgetAlbumSessionUserName();
+}
+
 void CloseAlbumConnection() {
+  ForgetAlbumSessionUserName();
   if (g_albumConnection) g_albumConnection->Release();
   g_albumConnection = nullptr;
 }

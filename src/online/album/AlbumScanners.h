@@ -190,5 +190,7 @@ std::string GetAlbumMirrorFolder();
 // on demand (the login dialog asks until a login succeeds or the user
 // cancels). A new top-level scanner, or null without service or login.
 IScanner* OpenAlbumRootScanner();
+// Logs out of the album (the explorer left it); the session's user name is forgotten.
+void CloseAlbumSession();
 // Logs out and drops the connection (program exit).
 void CloseAlbumConnection();

@@ -58,12 +58,25 @@ HRESULT CopyAlbumMandant(char* buffer, int size) {
 }
 
 std::string GetAlbumSyncAddress() {
-  return ReadConfigFileString(kConfigInstallOverridden, "WEB", "SyncURL", "https://album.korva.invalid/sync.xml");
+  // The user's name and password go to this address: it comes from the
+  // installation's own defaults, which the redirect script cannot rewrite,
+  // and only as an https address.
+  const std::string address =
+      ReadConfigFileString(kConfigInstallCfg, "WEB", "SyncURL", "https://album.korva.invalid/sync.xml");
+  return address.rfind("https://", 0) == 0 && address.size() > 8 ? address : std::string();
 }
+
+std::string& AlbumSessionUserName() {
+  static std::string name;
+  return name;
+}
+
+void ForgetAlbumSessionUserName() { LdWipe(AlbumSessionUserName()); }
 
 bool LoginToAlbumService(IZirAlbumService* service, IJxOFACB_SyncInfo* info, CWnd* parent) {
   if (!service) return false;
   const std::string address = GetAlbumSyncAddress();
+  if (address.empty()) return false;
   CJxZIRSyncLoginDlg dialog(parent);
   for (;;) {
     if (dialog.DoModal() != CJxZIRSyncLoginDlg::kResultLogin) return false;
@@ -98,7 +111,7 @@ void CJxZIRSyncLoginDlg::ClearPassword() { LdWipe(m_password); }
 BOOL CJxZIRSyncLoginDlg::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
   ClearPassword();
-  m_email = ReadProgramIniString("ofva", "username", "").GetString();
+  m_email = AlbumSessionUserName();
   if (HWND email = ::GetDlgItem(GetSafeHwnd(), kEmailId)) ::SetWindowText(email, m_email.c_str());
   if (HWND password = ::GetDlgItem(GetSafeHwnd(), kPasswordId)) ::SetWindowText(password, "");
   if (!LoadDialogSkin("CJxZIRSyncLoginDlg.ini", false, "Bitmaps/jxgui.4.0/", false)) return TRUE;
@@ -112,8 +125,9 @@ void CJxZIRSyncLoginDlg::OnLogin() {
   LdWipe(password);
   if (HWND field = ::GetDlgItem(GetSafeHwnd(), kPasswordId)) ::SetWindowText(field, "");
   m_email = LdTrim(LdItemText(GetSafeHwnd(), kEmailId));
-  // Only the address is kept; the password never reaches the profile.
-  WriteProgramIniString("ofva", "username", m_email.c_str());
+  // Neither reaches a file: the name is kept in memory while the session
+  // lasts, the password only for the login it serves.
+  AlbumSessionUserName() = m_email;
   EndDialog(kResultLogin);
 }
 

@@ -84,8 +84,14 @@ class CJxZIRMyWebpageDlg : public CJXPirv_BeautyDialog, public IJxOFACB_SyncInfo
 // E_INVALIDARG without buffer, E_FAIL when empty, kTypeBufferTooSmall when
 // it does not fit.
 HRESULT CopyAlbumMandant(char* buffer, int size);
-// The album service's synchronisation address (configuration "WEB" "SyncURL").
+// The album service's synchronisation address: "WEB" "SyncURL" of the
+// installation's defaults (install.cfg), never of a layer the redirect
+// script writes; empty unless it is an https address (no login is sent then).
 std::string GetAlbumSyncAddress();
+// The user name of the album session, in memory only: it fills the login
+// dialog while the session lasts and is wiped when it closes.
+std::string& AlbumSessionUserName();
+void ForgetAlbumSessionUserName();
 // Logs in to the album service: the login dialog asks while the credentials
 // are empty or refused, until a login succeeds or the user cancels. False
 // when cancelled or failed; the password never outlives the call.

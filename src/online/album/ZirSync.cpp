@@ -329,6 +329,10 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     EndDialog(-1);
     return TRUE;
   }
+  if (m_syncAddress.empty()) {  // no https address of the installation: no credentials are sent
+    EndDialog(-1);
+    return TRUE;
+  }
   m_session = std::make_unique<CJxZIRSyncSession>(m_pService);
   // The login dialog asks until the service takes the account or the user
   // cancels; the password lives only for the call.

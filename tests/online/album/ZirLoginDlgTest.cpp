@@ -9,6 +9,7 @@
 #include "core/settings/ShellHelpers.h"
 #include "platform/ui/Controls.h"
 #include "online/album/AlbumFixture.h"
+#include "online/album/AlbumScanners.h"
 #include "online/album/KorvaZir.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
@@ -78,7 +79,7 @@ class ZirLoginDlg : public jxtest::AlbumTest {
 };
 
 TEST_F(ZirLoginDlg, TheAddressIsKeptWithoutBlanksAndThePasswordNowhere) {
-  WriteProgramIniString("ofva", "username", "old@example.org");
+  AlbumSessionUserName() = "old@example.org";
   jxtest::ModalSteps::Arm({[](HWND w) {
                              char shown[128] = {};
                              GetWindowText(GetDlgItem(w, CJxZIRSyncLoginDlg::kEmailId), shown, sizeof shown);
@@ -91,14 +92,38 @@ TEST_F(ZirLoginDlg, TheAddressIsKeptWithoutBlanksAndThePasswordNowhere) {
   EXPECT_EQ(dialog.DoModal(), CJxZIRSyncLoginDlg::kResultLogin);
   EXPECT_EQ(dialog.Email(), "anna@example.org");
   EXPECT_EQ(dialog.Password(), "pass word 7");
-  EXPECT_EQ(std::string(ReadProgramIniString("ofva", "username", "").GetString()), "anna@example.org");
+  // The name is the session's, in memory only; neither reaches a file.
+  EXPECT_EQ(AlbumSessionUserName(), "anna@example.org");
+  EXPECT_EQ(std::string(ReadProgramIniString("ofva", "username", "").GetString()), "");
+  EXPECT_TRUE(FilesHolding("anna@example.org").empty()) << FilesHolding("anna@example.org").front();
   EXPECT_TRUE(FilesHolding("pass word").empty()) << FilesHolding("pass word").front();
   dialog.ClearPassword();
   EXPECT_TRUE(dialog.Password().empty());
+  // Closing the album's session forgets the name.
+  CloseAlbumSession();
+  EXPECT_TRUE(AlbumSessionUserName().empty());
+}
+
+// The credentials go only to the installation's own https address: neither
+// the installation.ini the redirect script writes nor the user's layer can
+// change it, and a plain http address sends nothing.
+TEST_F(ZirLoginDlg, TheLoginGoesOnlyToTheInstallationsHttpsAddress) {
+  jxtest::WriteFileText(program_ / "installation.ini", "[WEB]\nSyncURL=https://elsewhere.invalid/sync.xml\n");
+  jxtest::WriteFileText(jxtest::HomeDir() / "installation.ini", "[WEB]\nSyncURL=https://elsewhere.invalid/sync.xml\n");
+  EXPECT_EQ(GetAlbumSyncAddress(), "https://album.korva.invalid/sync.xml");
+  jxtest::WriteFileText(program_ / "install.cfg", "[WEB]\nSyncURL=http://album.korva.invalid/sync.xml\n");
+  EXPECT_EQ(GetAlbumSyncAddress(), "");
+  CKorvaZir zir(kZirModeAlbum);
+  ASSERT_TRUE(zir.IsAvailable());
+  IZirAlbumService* service = nullptr;
+  ASSERT_GE(zir.Engine()->QueryInterface(IID_IZirAlbumService, reinterpret_cast<void**>(&service)), 0);
+  EXPECT_FALSE(LoginToAlbumService(service, nullptr, nullptr));  // no dialog is asked for
+  service->Release();
+  EXPECT_EQ(Journal().find("login"), std::string::npos) << Journal();
 }
 
 TEST_F(ZirLoginDlg, CancelAndTheCloseBoxEndWithOneAndKeepTheStoredAddress) {
-  WriteProgramIniString("ofva", "username", "old@example.org");
+  AlbumSessionUserName() = "old@example.org";
   for (bool closeBox : {false, true}) {
     jxtest::ModalSteps::Arm({[](HWND w) { Type(w, CJxZIRSyncLoginDlg::kEmailId, "new@example.org"); },
                              [closeBox](HWND w) {
@@ -109,8 +134,9 @@ TEST_F(ZirLoginDlg, CancelAndTheCloseBoxEndWithOneAndKeepTheStoredAddress) {
                              }});
     CJxZIRSyncLoginDlg dialog(nullptr);
     EXPECT_EQ(dialog.DoModal(), CJxZIRSyncLoginDlg::kResultCancel) << closeBox;
-    EXPECT_EQ(std::string(ReadProgramIniString("ofva", "username", "").GetString()), "old@example.org");
+    EXPECT_EQ(AlbumSessionUserName(), "old@example.org");
   }
+  ForgetAlbumSessionUserName();
 }
 
 TEST_F(ZirLoginDlg, AWrongPasswordAsksAgainAndTheRightOneLogsIn) {
