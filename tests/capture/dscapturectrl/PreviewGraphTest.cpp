@@ -29,6 +29,8 @@
 #include "platform/media/dshow/GraphHelpers.h"
 #include "support/Deadline.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/graphics/CPreviewMonitor.h"
+#include "platform/mfc/Wnd.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -620,9 +622,16 @@ TEST_P(PreviewThroughKind, TheCamerasMovingPictureShowsInItsWindowAndASnapshotIs
   wc.lpfnWndProc = PreviewOwnerProc;
   wc.lpszClassName = "JxTestPreviewOwner";
   RegisterClassEx(&wc);
-  HWND window = CreateWindowEx(0, "JxTestPreviewOwner", "preview", WS_POPUP | WS_VISIBLE, 40, 40, kWidth + 40,
+  HWND dialog = CreateWindowEx(0, "JxTestPreviewOwner", "preview", WS_POPUP | WS_VISIBLE, 40, 40, kWidth + 40,
                                kHeight + 40, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  // The dialog's preview monitor, which leaves its window to the capture
+  // preview's mode.
+  CPreviewMonitor monitor;
+  monitor.SetCreationMode(2);
+  ASSERT_TRUE(monitor.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 0, kWidth + 40, kHeight + 40,
+                               dialog, nullptr));
+  HWND window = monitor.m_hWnd;
 
   if (!std::filesystem::exists(folder_ + "/camera.yuv")) Provide(capturefix::CameraFrames(10), "camera.yuv");
   DescribeCamera("camera", "Simulated Camera");
@@ -698,7 +707,8 @@ TEST_P(PreviewThroughKind, TheCamerasMovingPictureShowsInItsWindowAndASnapshotIs
       if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
     }
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(pixels.pixel(5, 5) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(pixels.pixel(5, 5) & 0xFFFFFFu, 0u);  // the monitor's black around the picture
+  EXPECT_EQ(monitor.PeekVideoMode(), nullptr);
   if (const char* shots = std::getenv("JX_PREVIEW_SHOT")) pixels.save(shots);
 
   const std::string still = folder_ + "/still.jpg";
@@ -715,8 +725,10 @@ TEST_P(PreviewThroughKind, TheCamerasMovingPictureShowsInItsWindowAndASnapshotIs
   controller->Stop();
   EXPECT_EQ(controller->Shutdown(), S_OK);
   EXPECT_EQ(controller->Release(), 0u);
-  DestroyWindow(window);
+  monitor.DestroyWindow();
+  DestroyWindow(dialog);
   JxPumpMessages();
+  CWnd::DeleteTempMap();
   ProgramSettings.VideoOptimizationModeCapture = savedKind;
 }
 
