@@ -7,6 +7,8 @@
 #include "settings/dialogs/FolderChooser.h"
 #include "settings/dialogs/KorvaPropertyDialog.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
+#include "audio/playback/PlayUnit.h"
+#include "formats/import/ImportController.h"
 
 #include "core/DialogScript.h"
 #include "core/memory/ProgramBase.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -369,6 +372,55 @@ TEST_F(ProgramSettingsDialog, DirectSoundShowsAndTakesItsOwnBuffer) {
   EXPECT_EQ(16384, ProgramSettings.StudioBufferDirectSound);
   EXPECT_EQ(32768, InitialSettings.studioBuffer);
   EXPECT_EQ(0x20u, ProgramSettings.Flags2 & 0x20);
+}
+
+TEST_F(ProgramSettingsDialog, TheChosenDriverTakesOverTheOutputAtOnce) {
+  // Wave-out plays through four buffers, the looping output through one.
+  PlayUnits[0].pu_UseDirectSound = true;
+  ProgramSettings.PlayBufferNumber = 1;
+  ProgramSettings.Flags2 |= 0x20;
+  Run(0, [&](HWND d) {
+    Click(d, 2320);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_EQ(0u, ProgramSettings.Flags2 & 0x20);
+  EXPECT_FALSE(PlayUnits[0].pu_UseDirectSound);
+  EXPECT_EQ(4, ProgramSettings.PlayBufferNumber);
+}
+
+TEST_F(ProgramSettingsDialog, TheAlternativeAviImportTakesEffectWhileTheDialogRuns) {
+  iFileImportController* import = CreateImportController();
+  ASSERT_NE(import, nullptr);
+  auto moduleFlags = [&] {
+    DWORD first = 0, flags = 0;
+    EXPECT_TRUE(SUCCEEDED(import->GetModuleFlags(&JX_MODULE_ID_AVI, &first, &flags)));
+    return flags;
+  };
+  DWORD id[4];
+  std::memcpy(id, &JX_MODULE_ID_AVI, sizeof id);
+  import->SetModuleFlagsById(id, moduleFlags() & ~JX_MODULE_ALT_IMPORT);
+  bool shownAtLoad = true;
+  DWORD whileOpen = 0;
+  Run(0x02000000, [&](HWND d) {
+    shownAtLoad = Checked(d, 5401);
+    Click(d, 5401);
+    // The controls' update, as the dialog's 100 ms timer runs it.
+    Dialog(d)->m_updatePending = true;
+    Dialog(d)->UpdateDialogControls();
+    whileOpen = moduleFlags();
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_FALSE(shownAtLoad);
+  EXPECT_EQ(JX_MODULE_ALT_IMPORT, whileOpen & JX_MODULE_ALT_IMPORT);
+  // Cancel leaves what was applied while the dialog ran.
+  EXPECT_EQ(JX_MODULE_ALT_IMPORT, moduleFlags() & JX_MODULE_ALT_IMPORT);
+  bool shownAgain = false;
+  Run(0x02000000, [&](HWND d) {
+    shownAgain = Checked(d, 5401);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(shownAgain);
+  DestroyImportController();
 }
 
 TEST_F(ProgramSettingsDialog, HardwareRenderingGoesToTheIniAtOnceWithOneRestartHint) {

@@ -2,6 +2,8 @@
 
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "app/frame/CMainFrame.h"
+#include "core/settings/ProgramSettings.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/view/MovieLoading.h"
 #include "disc/discmaker/DiscProjekt.h"
@@ -36,6 +38,14 @@ bool QuestionCanBeShown() {
   JxPresenter* presenter = JxCurrentPresenter();
   return presenter && std::strcmp(presenter->Name(), "null") != 0 &&
          presenter->OwnsThread(std::this_thread::get_id());
+}
+
+// The program settings; after OK the main window shows the news as they say.
+bool RunProgramSettings(ProjektInfo* movie, uint32_t selector) {
+  if (!ShowProgramSettings(movie, selector)) return false;
+  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    frame->ShowNewsFeed(!(ProgramSettings.NewsFeedSettings & 1));
+  return true;
 }
 
 constexpr int32_t kSettingsArea = static_cast<int32_t>(FeatureArea::Settings);
@@ -75,14 +85,14 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
-  if (id == kProgramSettings) return ShowProgramSettings(movie, 0x01000000);
+  if (id == kProgramSettings) return RunProgramSettings(movie, 0x01000000);
   if (id == kCleaningWizard) {
     OpenHardDiskCleaningWizard();
     return true;
   }
   if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
-  if (id == kEditingSettings) return ShowProgramSettings(movie, 0x02000000);
-  if (id == kSettingsFirstPage) return ShowProgramSettings(movie, 0x04000000);
+  if (id == kEditingSettings) return RunProgramSettings(movie, 0x02000000);
+  if (id == kSettingsFirstPage) return RunProgramSettings(movie, 0x04000000);
   if (id == kDiscProjectSettings || id == kMovieInformation) {
     if (!IsMovie(movie)) return false;
     ShowDiscProjectSettings(movie, id == kDiscProjectSettings ? 0 : 1);
@@ -104,7 +114,7 @@ void InstallSettingsDialogServices() {
     features.run[kSettingsArea] = Run;
   });
   MoviePropertiesServiceSlot().Update([](MoviePropertiesServices& services) {
-    services.showProgramSettings = [](ProjektInfo* movie, uint32_t selector) { ShowProgramSettings(movie, selector); };
+    services.showProgramSettings = [](ProjektInfo* movie, uint32_t selector) { RunProgramSettings(movie, selector); };
   });
   // 1: a new disc project (the start-up then applies the default format);
   // 0: cancelled, or a saved disc project chosen, which is loaded here so

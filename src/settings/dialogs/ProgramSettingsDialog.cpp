@@ -10,8 +10,11 @@
 #include "core/system/ProgramVersion.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "audio/playback/DirectSoundOutput.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "formats/import/ImportController.h"
 #include "gui/legacy/requester/Requesters.h"
+#include "model/dialogs/ArrangementProperties.h"
 #include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
@@ -23,6 +26,7 @@
 #include "platform/win/Registry.h"
 #include "records/Projekt.h"
 #include "video/cache/FrameCacheSettings.h"
+#include "video/media/MediaReaders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +45,12 @@ constexpr int32_t kPrecisionValue[] = {1, 2, 4, 8};
 constexpr int kUndoFile = 2375, kCdTracks = 2373, kBackgroundUpdate = 6507, kReactivate = 2382;
 constexpr int kForce1024 = 5141, kPreciseExport = 5142, kOnlineRun = 5706, kHideNews = 7100;
 constexpr int kAudioEditor = 2409, kPictureEditor = 2411;
+constexpr int kAlternativeAvi = 5401;
+// The readers reopened after a change of the DV decoder's precision.
+constexpr DWORD kPrecisionReaders = 0x1240D;
+// The six browse buttons of the Directory page carry the folder icon.
+constexpr int kBrowseButtons[] = {2347, 2432, 2384, 2386, 4861, 2421};
+constexpr UINT kFolderIcon = 874;
 constexpr uint32_t kDirectSoundBit = 0x20;
 constexpr long kBufferMin = 20, kBufferMax = 262144;
 constexpr const char* kHiddenDialogs = "Hidden Dialogs";
@@ -79,6 +89,7 @@ ON_BN_CLICKED(4861, OnBrowseTv)
 ON_BN_CLICKED(2421, OnBrowseTemp)
 ON_BN_CLICKED(2410, OnBrowseAudioEditor)
 ON_BN_CLICKED(2412, OnBrowsePictureEditor)
+ON_UPDATE_COMMAND_UI(5401, OnUpdateAlternativeAvi)
 END_MESSAGE_MAP()
 
 CNewSystemPropertyDialog::CNewSystemPropertyDialog(const PropertyDialogDescription& description,
@@ -152,6 +163,11 @@ void CNewSystemPropertyDialog::ExchangeAudio(CDataExchange* pDX) {
   bool direct = (m_settings->Flags2 & kDirectSoundBit) != 0;
   if (FindControl(kDirectSound)) direct = Ticked(this, kDirectSound);
   SetProgramFlags2(kDirectSoundBit, direct);
+  // The output follows at once (neither switches while playing).
+  if (direct)
+    EnableDirectSoundOutput();
+  else
+    EnableWaveOutOutput();
   if (CWnd* list = FindControl(kDevices)) {
     const int selected = static_cast<int>(::SendMessage(list->m_hWnd, CB_GETCURSEL, 0, 0));
     if (direct) {
@@ -262,6 +278,10 @@ void CNewSystemPropertyDialog::ExchangeFolders(CDataExchange* pDX) {
       }
     }
   }
+  if (!pDX->m_bSaveAndValidate) {
+    if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kFolderIcon)))
+      for (int id : kBrowseButtons) DDX_FolderIcon(pDX, id, icon);
+  }
   if (pDX->m_bSaveAndValidate) {
     std::snprintf(InitialSettings.importDirectory1, sizeof InitialSettings.importDirectory1, "%s",
                   InitialSettings.hdDirectory);
@@ -293,6 +313,22 @@ void CNewSystemPropertyDialog::ExchangeOptions(CDataExchange* pDX) {
     bool ticked = m_settings->RealtimePrecision == kPrecisionValue[i];
     if (DDX_Bool(pDX, kPrecision[i], ticked) && save && ticked) m_settings->RealtimePrecision = kPrecisionValue[i];
   }
+  if (save && FindControl(kPrecision[0])) {
+    // A new precision shows at once: the video objects are drawn again from
+    // readers opened anew with it.
+    MarkAllVideoObjectsChanged();
+    ReopenAllMediaReaders(static_cast<DWORD>(m_settings->RealtimePrecision), kPrecisionReaders);
+  }
+  if (!save) {
+    DWORD first = 0, moduleFlags = 0;
+    iFileImportController* import = JxGetImportController();
+    if (import && SUCCEEDED(import->GetModuleFlags(&JX_MODULE_ID_AVI, &first, &moduleFlags))) {
+      bool alternative = (moduleFlags & JX_MODULE_ALT_IMPORT) != 0;
+      DDX_Bool(pDX, kAlternativeAvi, alternative);
+    } else {
+      Enable(this, kAlternativeAvi, false);
+    }
+  }
   DDX_CheckBits(pDX, kUndoFile, m_settings->Flags2, 0x100000, 0, 0x100000);
   DDX_CheckBits(pDX, kCdTracks, m_settings->Flags2, 0x10, 0x10, 0);
   uint32_t threaded = static_cast<uint32_t>(m_settings->ThreadedArrangerHandlingFlags);
@@ -311,6 +347,21 @@ void CNewSystemPropertyDialog::ExchangeOptions(CDataExchange* pDX) {
     if (CProgramProfile* profile = GetProgramProfile()) profile->ReadIniSection(kHiddenDialogs, names);
     Enable(this, kReactivate, names.GetSize() > 0);
   }
+}
+
+// The alternative AVI import takes effect while the dialog runs.
+void CNewSystemPropertyDialog::OnUpdateAlternativeAvi(CCmdUI* ui) {
+  CWnd* box = FindControl(kAlternativeAvi);
+  iFileImportController* import = JxGetImportController();
+  if (!ui || !box || !import) return;
+  DWORD first = 0, moduleFlags = 0;
+  if (FAILED(import->GetModuleFlags(&JX_MODULE_ID_AVI, &first, &moduleFlags))) return;
+  const DWORD wanted = Ticked(this, kAlternativeAvi) ? (moduleFlags | JX_MODULE_ALT_IMPORT)
+                                                     : (moduleFlags & ~JX_MODULE_ALT_IMPORT);
+  if (wanted == moduleFlags) return;
+  DWORD id[4];
+  std::memcpy(id, &JX_MODULE_ID_AVI, sizeof id);
+  import->SetModuleFlagsById(id, wanted);
 }
 
 void CNewSystemPropertyDialog::OnDriverClicked() { FillAudioDevices(Ticked(this, kDirectSound)); }

@@ -46,6 +46,7 @@ class CNewSystemPropertyDialog : public CKorvaPropertyDialog {
   void OnBrowseTemp() { BrowseFolderField(3630, 2422); }
   void OnBrowseAudioEditor() { BrowseFileField(255, 2409, 256); }
   void OnBrowsePictureEditor() { BrowseFileField(255, 2411, 256); }
+  void OnUpdateAlternativeAvi(CCmdUI* ui);
 
   ProgramSettingsRecord* m_settings;
   ProjektInfo* m_movie;
