@@ -1,0 +1,59 @@
+#include "app/services/SoundtrackServices.h"
+
+#include "app/document/commands/FeatureForwards.h"
+#include "wizards/soundtrackdlg/CEmotionControlDlg.h"
+
+namespace {
+
+constexpr int32_t kWizardsArea = static_cast<int32_t>(FeatureArea::Wizards);
+// "Melorath..." opens the soundtrack generator beside the explorer (W).
+constexpr UINT kSoundtrackGenerator = 34750;
+
+// The area's other commands go to whoever filled it before.
+FeatureCommandServices& Before() {
+  static FeatureCommandServices before;
+  return before;
+}
+
+// Providers of one area that pass on to the one before can come to pass to
+// each other when installed again; a command that comes back has found nobody.
+thread_local bool g_passing = false;
+
+template <class Call, class... Args>
+bool Pass(Call call, Args... args) {
+  if (g_passing || !call) return false;
+  g_passing = true;
+  const bool answer = call(args...);
+  g_passing = false;
+  return answer;
+}
+
+bool CanRun(UINT id, ProjektInfo* movie) {
+  if (id == kSoundtrackGenerator) return movie != nullptr;
+  return Pass(Before().canRun[kWizardsArea], id, movie);
+}
+
+bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (id == kSoundtrackGenerator) {
+    if (!movie) return false;
+    OpenSoundtrackGenerator(movie);
+    return IsEmotionDialogOpen();
+  }
+  return Pass(Before().run[kWizardsArea], id, movie, argument);
+}
+
+bool IsChecked(UINT id, ProjektInfo* movie) {
+  if (id == kSoundtrackGenerator) return IsEmotionDialogOpen();
+  return Pass(Before().isChecked[kWizardsArea], id, movie);
+}
+
+}  // namespace
+
+void InstallSoundtrackServices() {
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    if (features.run[kWizardsArea] != Run) Before() = features;
+    features.canRun[kWizardsArea] = CanRun;
+    features.run[kWizardsArea] = Run;
+    features.isChecked[kWizardsArea] = IsChecked;
+  });
+}

@@ -1,0 +1,200 @@
+// The soundtrack generator's dialog as a user works it: the styles of the
+// program folder in its list, emotions placed with "Add emotion", the music
+// generated with "Apply style (preview)", kept with Apply or given back with
+// Cancel; its progress display and the marker tables the arranger draws from.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/memory/MinList.h"
+#include "model/records/Markers.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/Marker.h"
+#include "records/Sample.h"
+#include "wizards/soundtrackdlg/CEmotionControlDlg.h"
+#include "wizards/support/SoundtrackFixture.h"
+
+namespace {
+
+using namespace soundtracktest;
+
+class SoundtrackDialogTest : public SoundtrackMovieTest {
+ protected:
+  void SetUp() override {
+    SoundtrackMovieTest::SetUp();
+    movie_ = Movie(6, 60);
+    // The movie's material: six clips of ten seconds on the first track.
+    const std::string clip = Path("clip.wav");
+    WriteConstantWave(clip, 10 * kStyleRate, 50);
+    for (int i = 0; i < 6; ++i)
+      ASSERT_NE(nullptr, PlaceWaveKeepingMarkers(clip, movie_, 0, i * 10 * kStyleRate));
+    CreateUndoProjekt(movie_);  // the step the placing ends with
+    OpenSoundtrackGenerator(movie_);
+    JxPumpMessages();
+    dialog_ = CurrentEmotionDialog();
+    ASSERT_NE(nullptr, dialog_);
+    hwnd_ = dialog_->GetSafeHwnd();
+    ASSERT_NE(nullptr, hwnd_);
+  }
+  void TearDown() override {
+    CloseEmotionDialog();
+    SoundtrackMovieTest::TearDown();
+  }
+  void Click(int id) {
+    HWND button = ::GetDlgItem(hwnd_, id);
+    ASSERT_NE(nullptr, button) << id;
+    RECT r{};
+    ::GetClientRect(button, &r);
+    JxClickClient(button, POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+  }
+  std::vector<std::string> Items(int id, bool combo) {
+    std::vector<std::string> out;
+    HWND list = ::GetDlgItem(hwnd_, id);
+    const int count = static_cast<int>(::SendMessage(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[256] = {};
+      ::SendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  }
+  // The user picks the style in the list.
+  void ChooseStyle(const std::string& name) {
+    const auto styles = Items(CEmotionControlDlg::kStyleList, true);
+    for (size_t i = 0; i < styles.size(); ++i)
+      if (styles[i] == name) {
+        HWND combo = ::GetDlgItem(hwnd_, CEmotionControlDlg::kStyleList);
+        ::SendMessage(combo, CB_SETCURSEL, i, 0);
+        ::SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(CEmotionControlDlg::kStyleList, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo));
+        JxPumpMessages();
+        return;
+      }
+    FAIL() << name;
+  }
+  int Selected() {
+    return static_cast<int>(::SendDlgItemMessage(hwnd_, CEmotionControlDlg::kEmotionList, LB_GETCURSEL, 0, 0));
+  }
+  std::vector<std::string> Markers() {
+    std::vector<std::string> out;
+    for (MarkerListEntry* m : EmotionMarkers(movie_))
+      out.push_back(std::string(m->mle_Name) + "@" + std::to_string(m->mle_StartSample / kStyleRate));
+    return out;
+  }
+  int GeneratedCount() {
+    int n = 0;
+    for (MinNode* t = GetHead(&movie_->pi_SampleInfoList); t; t = GetSucc(t))
+      for (MinNode* o = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); o; o = GetSucc(o))
+        n += IsGeneratedObject(reinterpret_cast<PlayListEntry*>(o));
+    return n;
+  }
+  int ObjectCount() {
+    int n = 0;
+    for (MinNode* t = GetHead(&movie_->pi_SampleInfoList); t; t = GetSucc(t))
+      n += reinterpret_cast<SampleInfo*>(t)->si_PlayListEntries;
+    return n;
+  }
+
+  ProjektInfo* movie_ = nullptr;
+  CEmotionControlDlg* dialog_ = nullptr;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(SoundtrackDialogTest, TheStylesAndTheirEmotionsAreListed) {
+  auto styles = Items(CEmotionControlDlg::kStyleList, true);
+  ASSERT_EQ(3u, styles.size());
+  EXPECT_EQ("Purchase more styles online...", styles.back());
+  styles.pop_back();
+  std::sort(styles.begin(), styles.end());
+  EXPECT_EQ((std::vector<std::string>{"Night Drive", "Soft Pop"}), styles);
+  ChooseStyle("Soft Pop");
+  EXPECT_EQ((std::vector<std::string>{"Calm", "Happy"}), Items(CEmotionControlDlg::kEmotionList, false));
+  EXPECT_EQ(0, Selected());
+  ChooseStyle("Night Drive");
+  EXPECT_EQ((std::vector<std::string>{"Tense", "Relief"}), Items(CEmotionControlDlg::kEmotionList, false));
+  EXPECT_EQ("Create soundtrack", dialog_->ButtonText(CEmotionControlDlg::kCreate));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hwnd_, CEmotionControlDlg::kVaryOnlySelected)));
+  // The marker tables the arranger draws from.
+  EXPECT_EQ(2, EmotionColors().count);
+  EXPECT_EQ(0xA59B94u, EmotionColors().colors[0]);
+  EXPECT_EQ(0xF5EFECu, EmotionColors().colors[1]);
+  char name[32];
+  EXPECT_TRUE(GetEmotionMarkerName("1", 2, name, sizeof name));
+  EXPECT_STREQ("Relief", name);
+  EXPECT_FALSE(GetEmotionMarkerName("2", 2, name, sizeof name));
+  EXPECT_FALSE(GetEmotionMarkerName("-1", 3, name, sizeof name));
+  EXPECT_STREQ("", name);
+}
+
+TEST_F(SoundtrackDialogTest, AddEmotionPlacesMarkersInTurn) {
+  ChooseStyle("Soft Pop");
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  EXPECT_EQ(1, Selected()) << "the next emotion is offered";
+  SetStartMarkerPos(movie_, 30 * kStyleRate, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  EXPECT_EQ(0, Selected()) << "from the last back to the first";
+  const auto markers = Markers();
+  ASSERT_EQ(3u, markers.size());
+  EXPECT_EQ("0@0", markers[0]);
+  EXPECT_EQ("1@30", markers[1]);
+  EXPECT_EQ("-1", markers[2].substr(0, 2));
+  // The colours go round the table by the markers' order.
+  COLORREF colour = 0;
+  const auto list = EmotionMarkers(movie_);
+  ASSERT_TRUE(GetEmotionMarkerColor(list[1], movie_, &colour));
+  EXPECT_EQ(0xF5EFECu, colour);
+  ASSERT_TRUE(GetEmotionMarkerColor(list[2], movie_, &colour));
+  EXPECT_EQ(0xA59B94u, colour);
+  EXPECT_TRUE(IsInEmotionSpan(movie_, 10 * kStyleRate));
+  // Delete emotion takes the range at the start marker.
+  Click(CEmotionControlDlg::kDeleteEmotion);
+  EXPECT_EQ(2u, Markers().size());
+}
+
+TEST_F(SoundtrackDialogTest, TheProgressShowsTheRunsShare) {
+  const struct {
+    int a, b, c, d;
+    double shown;
+  } calls[] = {{-3, -3, -3, -3, 0.1}, {-1, 4, -1, -1, 0.1}, {2, 4, -1, -1, 0.1}, {-1, -1, 1, 2, 0.6625},
+               {-2, -2, -2, -2, 0}};
+  for (const auto& c : calls) {
+    SetEmotionDialogProgress(c.a, c.b, c.c, c.d);
+    EXPECT_NEAR(c.shown, dialog_->ShownProgress(), 1e-9) << c.a << "," << c.b << "," << c.c << "," << c.d;
+  }
+}
+
+TEST_F(SoundtrackDialogTest, ApplyKeepsTheGeneratedMusic) {
+  ChooseStyle("Soft Pop");
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  SetStartMarkerPos(movie_, 20 * kStyleRate, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  Click(CEmotionControlDlg::kCreate);
+  EXPECT_EQ(2, GeneratedCount());
+  EXPECT_EQ("Create variation", dialog_->ButtonText(CEmotionControlDlg::kCreate));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hwnd_, CEmotionControlDlg::kVaryOnlySelected)));
+  EXPECT_NEAR(0.0, dialog_->ShownProgress(), 1e-9) << "the run ended";
+  Click(IDOK);
+  EXPECT_FALSE(IsEmotionDialogOpen());
+  EXPECT_EQ(6 + 2, ObjectCount()) << "the music stays in the movie beside the clips";
+  EXPECT_EQ(0, GeneratedCount()) << "as ordinary objects";
+  EXPECT_TRUE(Markers().empty());
+}
+
+TEST_F(SoundtrackDialogTest, CancelGivesTheMovieBack) {
+  ChooseStyle("Soft Pop");
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  Click(CEmotionControlDlg::kCreate);
+  EXPECT_GE(GeneratedCount(), 1);
+  Click(IDCANCEL);
+  EXPECT_FALSE(IsEmotionDialogOpen());
+  EXPECT_EQ(6, ObjectCount()) << "the clips only";
+  EXPECT_TRUE(Markers().empty());
+}
+
+}  // namespace
