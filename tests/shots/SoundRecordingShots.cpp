@@ -3,6 +3,7 @@
 
 #include "capture/decisions/DecisionDialogs.h"
 #include "capture/recordbex/RecordWindow.h"
+#include "core/settings/ProgramSettings.h"
 #include "platform/media/WaveIn.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
@@ -39,12 +40,24 @@ void RecordWindowShot(ShotFixture& f, ShotRun& run) {
   app.m_pMainWnd = nullptr;
 }
 
+void CapsShot(ShotFixture& f, ShotRun& run) {
+  JxWaveInUseConfiguration("pcm.line { type null }\n", {{"Line In", "line"}}, false);
+  CWaveInCaps caps(&f.owner);
+  ASSERT_TRUE(caps.Create(CWaveInCaps::IDD, &f.owner));
+  caps.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(caps.GetSafeHwnd());
+  caps.DestroyWindow();
+  JxWaveInUseConfiguration("", {}, false);
+}
+
 std::vector<Shot> SoundRecordingShotTable() {
   return {
       {"recording-select-source", "Select source: digital video, analog video or sound",
        DecisionShot<CRecordDecisionDlg>},
       {"recording-disc-copy", "The disc copy assistant: copy, shrink or analog copy", DecisionShot<CCopyDecisionDlg>},
       {"recording-audio-window", "The audio recording window on a movie, before a recording", RecordWindowShot},
+      {"recording-device-formats", "What the input device records, in the formats of its table", CapsShot},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "capture/recordbex/RecordBexInstall.h"
 
+#include "arranger/dialogs/DialogTrackViews.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "capture/decisions/DecisionDialogs.h"
@@ -10,6 +11,9 @@ void InstallRecordBexServices() {
     services.showRecordDecisionDialog = [] { ShowRecordDecisionDialog(); };
     // The project the preview plays for the recording is still loaded.
     services.isCaptureProjectValid = [](ProjektInfo* project) { return IsLoadedRecordProjekt(project); };
+  });
+  DialogTrackViewServiceSlot().Update([](DialogTrackViewServices& views) {
+    views.recordingShown = [] { return CurrentRecordWindow() && CurrentRecordWindow()->m_pShownProjekt; };
   });
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
     peers.notifyCaptureDialogStopped = [] { StopRecordingAtPlaybackEnd(); };

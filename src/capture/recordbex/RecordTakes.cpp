@@ -11,6 +11,7 @@
 
 #include "arranger/geometry/RangeEntries.h"
 #include "capture/recordbex/RecordBex.h"
+#include "capture/recordbex/RecordWindow.h"
 #include "core/files/FileHandles.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
@@ -383,6 +384,7 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
         PlayListEntry* object = InsertMediaProjektAsObjects(arrangement, position, targetTrack + side, 0xFFFFFF, 0,
                                                             0x40, 0, nullptr, nullptr, -17);
         if (object) std::snprintf(object->ple_Name, kObjectNameSize, "%s", name);
+        if (object) LastInsertedTakeObject = object;
       }
     }
     if (!punchIn) {

@@ -13,7 +13,10 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/edit/SplitDelete.h"
 #include "model/media/MediaProjekts.h"
+#include "model/records/Samples.h"
+#include "model/records/ViewServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -21,6 +24,7 @@
 #include "records/Ranges.h"
 
 bool ResumeMonitoring = true;
+PlayListEntry* LastInsertedTakeObject = nullptr;
 int RecordHotkey = 'N';
 int StopHotkey = 'S';
 
@@ -422,6 +426,11 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
     UpdateFormatControls();
     return TRUE;
   }
+  if (id == kCapsId && code == BN_CLICKED) {
+    CWaveInCaps caps(this);
+    caps.DoModal();
+    return TRUE;
+  }
   if ((id == kMonoId || id == kStereoId) && code == BN_CLICKED) {
     m_nChannelMode = id == kMonoId ? RECORD_CHANNELS_MONO : RECORD_CHANNELS_STEREO;
     UpdateFormatControls();
@@ -501,6 +510,20 @@ void CRecordPirv::OnCancel() {
   if (IsRecording) {
     OnStop();
     return;
+  }
+  // Cancel takes back the take kept last: its object leaves the movie and
+  // its project is emptied.
+  AudioInputUnit* unit = Unit();
+  ProjektInfo* take = unit->aiu_Projekt[0];
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE && take) {
+    if (LastInsertedTakeObject) {
+      DeleteObject(m_pProjekt, LastInsertedTakeObject);
+      LastInsertedTakeObject = nullptr;
+      views::RedrawProjektViews(m_pProjekt, 1);
+    }
+    for (MinNode* node = FirstNode(&take->pi_SampleInfoList); node; node = NextNode(node))
+      SetSampleSize(take, TrackOfNode(node), 0);
+    take->pi_Size = 0;
   }
   Rec::OnCancel();
 }
@@ -617,4 +640,32 @@ void StopRecordingAtPlaybackEnd() {
 
 void ForgetInsertedObject(PlayListEntry* object) {
   if (g_window && g_window->m_pLastInserted == object) g_window->m_pLastInserted = nullptr;
+  if (LastInsertedTakeObject == object) LastInsertedTakeObject = nullptr;
+}
+
+// --- CWaveInCaps ---
+
+IMPLEMENT_DYNAMIC(CWaveInCaps, CJXPirv_BeautyDialog)
+
+const int CWaveInCaps::kFormatBoxes[12] = {209, 210, 211, 212, 213, 214, 215, 216, 232, 233, 219, 220};
+
+CWaveInCaps::CWaveInCaps(CWnd* parent) : CJXPirv_BeautyDialog(IDD, parent) {}
+
+BOOL CWaveInCaps::OnInitDialog() {
+  CJXPirv_BeautyDialog::OnInitDialog();
+  WAVEINCAPS caps{};
+  if (waveInGetDevCaps(static_cast<UINT_PTR>(ProgramSettings.RecordDevice), &caps, sizeof(caps)) != MMSYSERR_NOERROR)
+    return TRUE;
+  const HWND w = GetSafeHwnd();
+  char text[64];
+  ::SetWindowText(::GetDlgItem(w, 290), caps.szPname);
+  std::snprintf(text, sizeof(text), "%d.%d", (caps.vDriverVersion >> 8) & 0xFF, caps.vDriverVersion & 0xFF);
+  ::SetWindowText(::GetDlgItem(w, 291), text);
+  std::snprintf(text, sizeof(text), "%d", caps.wMid);
+  ::SetWindowText(::GetDlgItem(w, 294), text);
+  std::snprintf(text, sizeof(text), "%d", caps.wPid);
+  ::SetWindowText(::GetDlgItem(w, 296), text);
+  for (int i = 0; i < 12; ++i)
+    CheckDlgButton(kFormatBoxes[i], (caps.dwFormats & (1u << i)) ? BST_CHECKED : BST_UNCHECKED);
+  return TRUE;
 }

@@ -125,6 +125,21 @@ class CAudioRecordWindow : public CRecordPirv {
   void PostNcDestroy() override;
 };
 
+// "Possibilities Recording": what the chosen input device records.
+class CWaveInCaps : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CWaveInCaps)
+
+ public:
+  static constexpr UINT IDD = 229;
+  explicit CWaveInCaps(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  // The format boxes in the order of the device's format bits 0x1 … 0x800.
+  static const int kFormatBoxes[12];
+};
+
+// The object the last kept take placed into the movie (null when none).
+extern PlayListEntry* LastInsertedTakeObject;
+
 // Whether monitoring runs again when the window next allows it.
 extern bool ResumeMonitoring;
 // The hotkey letters (virtual-key codes) of Record and Stop.

@@ -148,3 +148,46 @@ TEST_F(RecordWindowTest, ADiscardedTakeLeavesTheMovieEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel after a kept take takes it back: the object leaves the movie and
+// the take's project is emptied.
+TEST_F(RecordWindowTest, CancelAfterAKeptTakeTakesItBack) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  RecordASecond(1);
+  ASSERT_TRUE(FirstObject(SecondTrack()));
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  EXPECT_GT(target->pi_Size, 0);
+  SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, CurrentRecordWindow());
+  EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+  EXPECT_EQ(0, target->pi_Size);
+  EXPECT_EQ(0, FirstTrack(target)->si_Length);
+}
+
+// "Possibilities Recording" shows what the chosen device records: the
+// null PCM of this test records every standard format.
+TEST_F(RecordWindowTest, TheCapabilitiesDialogShowsTheDevicesFormats) {
+  JxWaveInUseConfiguration("pcm.silent { type null }\n", {{"Line In", "nothing"}, {"Silence", "silent"}}, false);
+  for (int device : {1, 0}) {
+    ProgramSettings.RecordDevice = device;
+    CWaveInCaps caps(nullptr);
+    ASSERT_TRUE(caps.Create(CWaveInCaps::IDD, nullptr));
+    const HWND w = caps.GetSafeHwnd();
+    char name[64] = {};
+    GetWindowText(GetDlgItem(w, 290), name, sizeof(name));
+    EXPECT_STREQ(device == 1 ? "Silence" : "Line In", name);
+    for (int box : CWaveInCaps::kFormatBoxes) {
+      EXPECT_EQ(device == 1 ? BST_CHECKED : BST_UNCHECKED, SendMessage(GetDlgItem(w, box), BM_GETCHECK, 0, 0)) << box;
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, box)));
+    }
+    caps.DestroyWindow();
+  }
+  ProgramSettings.RecordDevice = 0;
+}
+
+}  // namespace
