@@ -19,11 +19,6 @@
 namespace {
 constexpr int kFileList = 5320, kFolderList = 5312, kSubfolders = 5335;
 
-bool CdSameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::vector<int> CdSelected(HWND list) {
   const int n = static_cast<int>(::SendMessage(list, LB_GETSELCOUNT, 0, 0));
@@ -129,7 +124,7 @@ void CHDCleaningExtendedSettingsDlg::ClearEntries(HWND list) {
 bool CHDCleaningExtendedSettingsDlg::ContainsEntry(HWND list, const char* path) const {
   const int n = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < n; ++i)
-    if (CdSameNoCase(GetEntryPath(list, i), path)) return true;
+    if (SameTextNoCase(GetEntryPath(list, i), path)) return true;
   return false;
 }
 

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string DfLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string DfSlashes(std::string text) {
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
@@ -43,6 +38,17 @@ std::string DfExecutableFolder() { return FolderWithSeparator(GetPathInProgramFo
 
 }  // namespace
 
+std::string LowerCaseText(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool SameTextNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 std::string FolderWithSeparator(const std::string& folder) {
   if (folder.empty()) return folder;
   std::string out = DfSlashes(folder);
@@ -53,8 +59,8 @@ std::string FolderWithSeparator(const std::string& folder) {
 
 bool PathLiesInFolder(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.empty()) return false;
-  const std::string f = DfLower(FolderWithSeparator(folder));
-  const std::string p = DfLower(DfSlashes(path));
+  const std::string f = LowerCaseText(FolderWithSeparator(folder));
+  const std::string p = LowerCaseText(DfSlashes(path));
   return p.size() >= f.size() && p.compare(0, f.size(), f) == 0;
 }
 

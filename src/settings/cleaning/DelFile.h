@@ -38,6 +38,9 @@ constexpr uint32_t kWarnChildrenKept = 0x40;
 bool PathLiesInFolder(const std::string& path, const std::string& folder);
 // The folder with "/" separators and one trailing "/"; empty stays empty.
 std::string FolderWithSeparator(const std::string& folder);
+// Names and extensions compared and keyed without letter case (ASCII).
+std::string LowerCaseText(std::string text);
+bool SameTextNoCase(const std::string& a, const std::string& b);
 
 class CHDCFileName : public CProjectFileName {
  public:

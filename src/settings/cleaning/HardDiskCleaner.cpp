@@ -27,16 +27,10 @@ const std::vector<std::string> kHdcSideFiles{".HDP", ".AVD", ".H0", ".PRV"};
 const std::vector<std::string> kHdcDiscImages{".VOB", ".BUP", ".IFO", ".AOB", ".PLV"};
 const std::vector<std::string> kHdcEveryFile{".*"};
 
-bool HdcSameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool HdcListHas(const std::vector<std::string>* list, const std::string& extension) {
   if (!list) return false;
   for (const std::string& e : *list)
-    if (HdcSameNoCase(e, extension)) return true;
+    if (SameTextNoCase(e, extension)) return true;
   return false;
 }
 
@@ -236,7 +230,7 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
             continue;
           }
           for (const std::string& e : *row.include) {
-            if (HdcSameNoCase(e, extension) || e == ".*") {
+            if (SameTextNoCase(e, extension) || e == ".*") {
               if (!HdcListHas(row.exclude, extension)) {
                 row.output->push_back(base + name);
                 ++result;

@@ -29,11 +29,6 @@ std::string HdcRefText(const uint8_t* record, size_t at, size_t width) {
   return std::string(reinterpret_cast<const char*>(record + at), strnlen(reinterpret_cast<const char*>(record + at), width));
 }
 
-std::string HdcLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string HdcJoin(const std::string& folder, const std::string& name) {
   if (name.empty()) return std::string();
   if (folder.empty()) return name;
@@ -417,10 +412,10 @@ bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string
     std::unordered_set<std::string> names;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(key, error), end; !error && entry != end; entry.increment(error))
-      names.insert(HdcLower(entry->path().filename().string()));
+      names.insert(LowerCaseText(entry->path().filename().string()));
     it = m_folderNames.emplace(key, std::move(names)).first;
   }
-  return it->second.count(HdcLower(name)) != 0;
+  return it->second.count(LowerCaseText(name)) != 0;
 }
 
 bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
