@@ -329,6 +329,8 @@ TEST_F(VideoStyleWizardTest, TheOwnIntroTextReachesTheIntroTitle) {
     EXPECT_NE(std::string::npos, cut.find(std::string(CVideoStyleWizard::kMaxIntroText, 'x')));
     EXPECT_EQ(std::string::npos, cut.find(std::string(CVideoStyleWizard::kMaxIntroText + 1, 'x')));
   }));
+  // The titles' hidden text control, which the program keeps for its life.
+  DestroyWindow(GetMainTitleRichEdit());
 }
 
 TEST_F(VideoStyleWizardTest, TheMovieLengthSliderScalesThePicturesFromItsPreviousPosition) {
