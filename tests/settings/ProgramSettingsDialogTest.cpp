@@ -388,6 +388,19 @@ TEST_F(ProgramSettingsDialog, TheChosenDriverTakesOverTheOutputAtOnce) {
   EXPECT_EQ(4, ProgramSettings.PlayBufferNumber);
 }
 
+TEST_F(ProgramSettingsDialog, BackgroundUpdatesAreTakenWhenNoMovieHoldsA3DTransition) {
+  ProgramSettings.ThreadedArrangerHandlingFlags = 0;
+  bool ticked = false;
+  Run(0x02000000, [&](HWND d) {
+    Click(d, 6507);
+    ticked = Checked(d, 6507);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(1, ProgramSettings.ThreadedArrangerHandlingFlags & 1);
+  EXPECT_TRUE(JxMessageBoxLog().empty());
+}
+
 TEST_F(ProgramSettingsDialog, TheAlternativeAviImportTakesEffectWhileTheDialogRuns) {
   iFileImportController* import = CreateImportController();
   ASSERT_NE(import, nullptr);

@@ -27,6 +27,7 @@
 #include "records/Projekt.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/media/MediaReaders.h"
+#include "videofx/vfx/VFX.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +82,7 @@ ON_BN_CLICKED(2328, OnBufferUp)
 ON_BN_CLICKED(2392, OnAutoScrollClicked)
 ON_BN_CLICKED(2382, OnReactivateDialogs)
 ON_BN_CLICKED(5141, OnForce1024Clicked)
+ON_BN_CLICKED(6507, OnBackgroundUpdateClicked)
 ON_BN_CLICKED(2347, OnBrowseProjects)
 ON_BN_CLICKED(2432, OnBrowseExports)
 ON_BN_CLICKED(2384, OnBrowseImport)
@@ -378,6 +380,14 @@ void CNewSystemPropertyDialog::OnAutoScrollClicked() {
 void CNewSystemPropertyDialog::OnReactivateDialogs() {
   if (CProgramProfile* profile = GetProgramProfile()) profile->DeleteIniSection(kHiddenDialogs);
   Enable(this, kReactivate, false);
+}
+
+// Background updates cannot draw every 3D transition: an open movie with one
+// that cannot keeps the box clear.
+void CNewSystemPropertyDialog::OnBackgroundUpdateClicked() {
+  CWnd* box = FindControl(kBackgroundUpdate);
+  if (!box || !Ticked(this, kBackgroundUpdate)) return;
+  if (!vfx::Check3DTransitionsForBackgroundUpdate()) ::SendMessage(box->m_hWnd, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 void CNewSystemPropertyDialog::OnForce1024Clicked() {

@@ -38,6 +38,7 @@ class CNewSystemPropertyDialog : public CKorvaPropertyDialog {
   void OnAutoScrollClicked();
   void OnReactivateDialogs();
   void OnForce1024Clicked();
+  void OnBackgroundUpdateClicked();
   void OnBrowseProjects() { BrowseFolderField(1542, 2346); }
   void OnBrowseExports() { BrowseFolderField(1542, 2431); }
   void OnBrowseImport() { BrowseFolderField(1542, 2379); }
