@@ -14,7 +14,6 @@
 
 namespace {
 
-std::mutex g_cacheLock;
 std::vector<GUID> g_subtypes;  // filled by the first probe, kept for good
 
 void ReleaseFilter(IBaseFilter*& filter) {
@@ -157,34 +156,8 @@ HRESULT CJxDShowOverlayVideoMode::GetCapabilities(VideoModeCapabilities* caps) {
     caps->dwCaps = 111;
     r = S_OK;
   }
-  if (caps->dwMask & 0x1) {
-    std::vector<GUID> subtypes;
-    {
-      std::lock_guard<std::mutex> guard(g_cacheLock);
-      subtypes = g_subtypes;
-    }
-    if (subtypes.empty()) {
-      EnumerateSupportedSubtypes({MEDIASUBTYPE_RGB24, MEDIASUBTYPE_YUY2}, &subtypes);
-      std::lock_guard<std::mutex> guard(g_cacheLock);
-      if (g_subtypes.empty()) g_subtypes = subtypes;
-    }
-    if (!caps->pGuids) {
-      caps->nCount = static_cast<DWORD>(subtypes.size());
-      r = S_OK;
-    } else if (caps->nCount == subtypes.size()) {
-      for (size_t i = 0; i < subtypes.size(); ++i) caps->pGuids[i] = subtypes[i];
-      r = S_OK;
-    }
-  }
-  if (caps->dwMask & 0x4) {
-    if (!caps->pGuids) {
-      caps->nCount = 1;
-      r = S_OK;
-    } else if (caps->nCount == 1) {
-      caps->pGuids[0] = JX_DEINTERLACE_STANDARD;
-      r = S_OK;
-    }
-  }
+  if (caps->dwMask & 0x1) AnswerGuidList(caps, CachedSubtypes(&g_subtypes, {MEDIASUBTYPE_RGB24, MEDIASUBTYPE_YUY2}), &r);
+  if (caps->dwMask & 0x4) AnswerGuidList(caps, {JX_DEINTERLACE_STANDARD}, &r);
   return r;
 }
 

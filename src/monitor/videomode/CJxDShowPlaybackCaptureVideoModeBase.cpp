@@ -1,6 +1,7 @@
 #include "monitor/videomode/CJxDShowPlaybackCaptureVideoModeBase.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 
@@ -209,6 +210,31 @@ HRESULT CJxDShowPlaybackCaptureVideoModeBase::EnumerateSupportedSubtypes(const s
   }
   Close(31);
   return r;
+}
+
+void CJxDShowPlaybackCaptureVideoModeBase::AnswerGuidList(VideoModeCapabilities* caps, const std::vector<GUID>& list,
+                                                          HRESULT* r) {
+  if (!caps->pGuids) {
+    caps->nCount = static_cast<DWORD>(list.size());
+    *r = S_OK;
+  } else if (caps->nCount == list.size()) {
+    for (size_t i = 0; i < list.size(); ++i) caps->pGuids[i] = list[i];
+    *r = S_OK;
+  }
+}
+
+std::vector<GUID> CJxDShowPlaybackCaptureVideoModeBase::CachedSubtypes(std::vector<GUID>* cache,
+                                                                       const std::vector<GUID>& candidates) {
+  static std::mutex lock;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!cache->empty()) return *cache;
+  }
+  std::vector<GUID> found;
+  EnumerateSupportedSubtypes(candidates, &found);
+  std::lock_guard<std::mutex> guard(lock);
+  if (cache->empty()) *cache = found;
+  return *cache;
 }
 
 void CJxDShowPlaybackCaptureVideoModeBase::ForgetConnectionSubtype() {

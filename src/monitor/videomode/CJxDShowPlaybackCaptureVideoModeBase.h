@@ -60,6 +60,12 @@ class CJxDShowPlaybackCaptureVideoModeBase : public CJxDShowVideoModeBase, publi
   // The settings' remembered subtype is cleared after a failed head
   // connection, so the next mode starts from the default.
   void ForgetConnectionSubtype();
+  // A list answered as GetCapabilities does: its count without an array,
+  // the GUIDs into an array of its count (r becomes S_OK then).
+  static void AnswerGuidList(VideoModeCapabilities* caps, const std::vector<GUID>& list, HRESULT* r);
+  // The kind's subtypes: the process-wide cache, filled by a probe of this
+  // mode the first time.
+  std::vector<GUID> CachedSubtypes(std::vector<GUID>* cache, const std::vector<GUID>& candidates);
   // The reconnection after a property change: stop, disconnect, reconnect
   // the upstream pin and the chain, run.
   HRESULT Reconnect(const char* kindName);

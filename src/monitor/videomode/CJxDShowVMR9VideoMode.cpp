@@ -171,19 +171,21 @@ void CJxDShowVMR9VideoMode::BuildVideoDesc(VMR9VideoDesc* desc) const {
   desc->OutputFrameFreq = {10000000 / (perFrame / 2), 1};
 }
 
+HRESULT CJxDShowVMR9VideoMode::MakeUsableForQuestion(bool* probing) {
+  *probing = !m_pRenderer && !m_pGraph && !m_pSourceFilter;
+  if (!*probing) return S_OK;
+  VideoModeParams local{};
+  InitDefaultParams(&local);
+  HRESULT r = JX_VM_STEP(Initialize(&local, 0, m_pLock));
+  if (r >= 0) r = JX_VM_STEP(Connect(0));
+  if (r < 0) Close(31);
+  return r;
+}
+
 HRESULT CJxDShowVMR9VideoMode::EnumerateDeinterlaceModes(std::vector<GUID>* result) {
   if (!result) return E_POINTER;
-  const bool probe = !m_pRenderer && !m_pGraph && !m_pSourceFilter;
-  if (probe) {
-    VideoModeParams local{};
-    InitDefaultParams(&local);
-    HRESULT r = JX_VM_STEP(Initialize(&local, 0, m_pLock));
-    if (r >= 0) r = JX_VM_STEP(Connect(0));
-    if (r < 0) {
-      Close(31);
-      return r;
-    }
-  }
+  bool probe = false;
+  if (const HRESULT made = MakeUsableForQuestion(&probe); made < 0) return made;
   JxComPtr<IVMRDeinterlaceControl9> control;
   HRESULT r = m_pRenderer ? m_pRenderer->QueryInterface(IID_IVMRDeinterlaceControl9, control.ReceiveVoid()) : E_FAIL;
   if (SUCCEEDED(r)) {
@@ -209,28 +211,7 @@ HRESULT CJxDShowVMR9VideoMode::GetCapabilities(VideoModeCapabilities* caps) {
     caps->dwCaps = 79;
     r = S_OK;
   }
-  auto answer = [&](const std::vector<GUID>& list) {
-    if (!caps->pGuids) {
-      caps->nCount = static_cast<DWORD>(list.size());
-      r = S_OK;
-    } else if (caps->nCount == list.size()) {
-      for (size_t i = 0; i < list.size(); ++i) caps->pGuids[i] = list[i];
-      r = S_OK;
-    }
-  };
-  if (caps->dwMask & 0x1) {
-    std::vector<GUID> subtypes;
-    {
-      std::lock_guard<std::mutex> guard(g_cacheLock);
-      subtypes = g_subtypes;
-    }
-    if (subtypes.empty()) {
-      EnumerateSupportedSubtypes({MEDIASUBTYPE_YUY2, MEDIASUBTYPE_YV12}, &subtypes);
-      std::lock_guard<std::mutex> guard(g_cacheLock);
-      if (g_subtypes.empty()) g_subtypes = subtypes;
-    }
-    answer(subtypes);
-  }
+  if (caps->dwMask & 0x1) AnswerGuidList(caps, CachedSubtypes(&g_subtypes, {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_YV12}), &r);
   if (caps->dwMask & 0x4) {
     std::vector<GUID> modes;
     {
@@ -242,7 +223,7 @@ HRESULT CJxDShowVMR9VideoMode::GetCapabilities(VideoModeCapabilities* caps) {
       std::lock_guard<std::mutex> guard(g_cacheLock);
       if (g_modes.empty()) g_modes = modes;
     }
-    answer(modes);
+    AnswerGuidList(caps, modes, &r);
   }
   return r;
 }
@@ -257,16 +238,8 @@ HRESULT CJxDShowVMR9VideoMode::GetDeinterlaceModeName(REFGUID mode, char* text, 
       return S_OK;
     }
   }
-  const bool probe = !m_pRenderer && !m_pGraph && !m_pSourceFilter;
-  if (probe) {
-    InitDefaultParams(&m_Params);
-    HRESULT r = JX_VM_STEP(Initialize(&m_Params, 0, m_pLock));
-    if (r >= 0) r = JX_VM_STEP(Connect(0));
-    if (r < 0) {
-      Close(31);
-      return r;
-    }
-  }
+  bool probe = false;
+  if (const HRESULT made = MakeUsableForQuestion(&probe); made < 0) return made;
   JxComPtr<IVMRDeinterlaceControl9> control;
   HRESULT r = m_pRenderer ? m_pRenderer->QueryInterface(IID_IVMRDeinterlaceControl9, control.ReceiveVoid()) : E_FAIL;
   if (SUCCEEDED(r)) {

@@ -30,4 +30,9 @@ class CJxDShowVMR9VideoMode : public CJxDShowPlaybackCaptureVideoModeBase {
 
  protected:
   ~CJxDShowVMR9VideoMode() override = default;
+
+ private:
+  // A mode made for a question only is initialised and connected for it
+  // (probing is then true and the caller closes it again).
+  HRESULT MakeUsableForQuestion(bool* probing);
 };

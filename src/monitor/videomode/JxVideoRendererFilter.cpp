@@ -353,14 +353,6 @@ HRESULT CJxVideoRendererFilter::GetWindowPosition(LONG* left, LONG* top, LONG* w
 
 namespace {
 
-template <class T>
-HRESULT Answer(T* made, REFIID riid, void** object) {
-  if (!made) return E_OUTOFMEMORY;
-  const HRESULT hr = made->QueryInterface(riid, object);
-  made->Release();
-  return hr;
-}
-
 std::vector<GUID> VideoRendererSubtypes() {
   std::vector<GUID> subtypes = RendererSubtypes();
   subtypes.push_back(MEDIASUBTYPE_Overlay);
@@ -368,14 +360,14 @@ std::vector<GUID> VideoRendererSubtypes() {
 }
 
 HRESULT CreateVideoRenderer(REFIID riid, void** object) {
-  return Answer(new (std::nothrow) CJxVideoRendererFilter(CLSID_VideoRenderer, VideoRendererSubtypes()), riid,
+  return JxAnswerNewFilter(new (std::nothrow) CJxVideoRendererFilter(CLSID_VideoRenderer, VideoRendererSubtypes()), riid,
                 object);
 }
 HRESULT CreateOverlayMixer(REFIID riid, void** object) {
-  return Answer(new (std::nothrow) CJxOverlayMixerFilter(), riid, object);
+  return JxAnswerNewFilter(new (std::nothrow) CJxOverlayMixerFilter(), riid, object);
 }
 HRESULT CreateMixingRenderer(REFIID riid, void** object) {
-  return Answer(new (std::nothrow) CJxMixingRendererFilter(), riid, object);
+  return JxAnswerNewFilter(new (std::nothrow) CJxMixingRendererFilter(), riid, object);
 }
 
 }  // namespace

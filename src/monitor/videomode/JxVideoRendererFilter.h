@@ -209,6 +209,16 @@ class CJxMixingRendererFilter : public CJxVideoRendererFilter, public IVMRDeinte
   std::atomic<bool> bob_{false};
 };
 
+// A new filter's interface for the class table (the creation reference is
+// given back).
+template <class T>
+HRESULT JxAnswerNewFilter(T* made, REFIID riid, void** object) {
+  if (!made) return E_OUTOFMEMORY;
+  const HRESULT hr = made->QueryInterface(riid, object);
+  made->Release();
+  return hr;
+}
+
 // The video renderer (the default renderer and the overlay mixer's last
 // filter), the overlay mixer and the mixing renderer under the platform's
 // class ids.

@@ -192,16 +192,8 @@ HRESULT CJxVmr9Connector::SetFrameLayout(const LONG* layout, DWORD) {
 
 namespace {
 
-template <class T>
-HRESULT Answer(T* made, REFIID riid, void** object) {
-  if (!made) return E_OUTOFMEMORY;
-  const HRESULT hr = made->QueryInterface(riid, object);
-  made->Release();
-  return hr;
-}
-
-HRESULT CreateSource(REFIID riid, void** object) { return Answer(new (std::nothrow) CJxVideoSourceFilter(), riid, object); }
-HRESULT CreateConnector(REFIID riid, void** object) { return Answer(new (std::nothrow) CJxVmr9Connector(), riid, object); }
+HRESULT CreateSource(REFIID riid, void** object) { return JxAnswerNewFilter(new (std::nothrow) CJxVideoSourceFilter(), riid, object); }
+HRESULT CreateConnector(REFIID riid, void** object) { return JxAnswerNewFilter(new (std::nothrow) CJxVmr9Connector(), riid, object); }
 
 }  // namespace
 
