@@ -306,9 +306,15 @@ void CVideoStyleWizard::InitStyleRange() {
   if (!m_pMovie) return;
   int32_t a = GetStartMarkerPos(m_pMovie);
   int32_t b = GetEndMarkerPos(m_pMovie);
-  if (a < 0 || b < 0) return;
   const int32_t c = GetFirstObjectStartTime(m_pMovie);
   const int32_t d = GetEndOfLastObject(m_pMovie, true);
+  if (a < 0 || b < 0) {
+    // Without markers the wizard shows and styles the whole movie.
+    m_bBetweenMarkers = 0;
+    if (CWnd* box = GetDlgItem(kBetweenMarkers)) box->ShowWindow(SW_HIDE);
+    if (m_pRun) m_pRun->SetOpeningRange(c, d);
+    return;
+  }
   if (CountObjectsInRange(FirstTrack(m_pMovie), a, b, KIND_VISUAL) == 0) {
     MoveMarkers(m_pMovie, c, d);
     a = GetStartMarkerPos(m_pMovie);

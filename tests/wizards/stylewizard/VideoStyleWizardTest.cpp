@@ -288,6 +288,18 @@ TEST_F(VideoStyleWizardTest, MarkersAroundNothingMoveToTheMovieAndTheBetweenMark
   }));
 }
 
+TEST_F(VideoStyleWizardTest, WithoutMarkersTheWholeMovieIsShown) {
+  ProjektInfo* movie = IntroMovie();
+  for (int32_t type : {1, 2})
+    while (MarkerListEntry* marker = FindCursorEntry(movie, type, nullptr)) DeleteCursorEntry(movie, marker);
+  ASSERT_LT(GetStartMarkerPos(movie), 0);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    EXPECT_EQ(0, w.SliderMinimum());
+    EXPECT_EQ(15 * kRate, w.SliderMaximum());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, CVideoStyleWizard::kBetweenMarkers)));
+  }));
+}
+
 TEST_F(VideoStyleWizardTest, TheOwnIntroTextReachesTheIntroTitle) {
   InstallServices(kProjectFileServices | kVideoEngineServices);
   GetPathInProgramFolder(ProgramSettings.TitleDirectory, "Titles/", sizeof ProgramSettings.TitleDirectory);
