@@ -89,6 +89,7 @@ IMPLEMENT_DYNAMIC(CHardDiskCleaningDlg, CWizardDlg)
 
 BEGIN_MESSAGE_MAP(CHardDiskCleaningDlg, CWizardDlg)
 ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
 ON_BN_CLICKED(5323, OnAdvanced)
 ON_BN_CLICKED(5304, OnModeClicked)
 ON_BN_CLICKED(5305, OnModeClicked)
@@ -455,6 +456,13 @@ void CHardDiskCleaningDlg::OnListSelectionChanged() {
   SetCommentText(out);
 }
 
+void CHardDiskCleaningDlg::OnItemSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) {
+  if (!select || !item) return;
+  std::string out;
+  BuildComment(out, nullptr, RecordOfItem(item), false);
+  SetCommentText(out);
+}
+
 void CHardDiskCleaningDlg::OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem* item, bool, bool) {
   if (item && m_list) UpdateSummary();
 }
@@ -502,6 +510,17 @@ void CHardDiskCleaningDlg::OnContinue() {
 void CHardDiskCleaningDlg::OnStop() {
   m_cleaner.Stop();
   SetActivePage(kHDCPageChoose);
+}
+
+void CHardDiskCleaningDlg::OnLButtonDown(UINT flags, CPoint point) {
+  if (m_list && m_list->GetView()) {
+    m_list->GetView()->SelectAll(false);
+    m_list->SetCurrentItem(nullptr);
+    std::string out;
+    BuildComment(out, nullptr, nullptr, false);
+    SetCommentText(out);
+  }
+  CWizardDlg::OnLButtonDown(flags, point);
 }
 
 void CHardDiskCleaningDlg::OnRefresh() { SetActivePage(kHDCPageSearch); }

@@ -77,6 +77,7 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
 
   // ---- the list's events
   void OnSelectionChanged(CJX_Sender*, int) override { OnListSelectionChanged(); }
+  void OnItemSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override;
   void OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem* item, bool, bool) override;
   void OnListSelectionChanged();
 
@@ -90,6 +91,8 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   void OnStop();
   void OnRefresh();
   void OnDestroy();
+  // A click beside the list clears its selection, and the comment box speaks of all files.
+  void OnLButtonDown(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -110,6 +110,19 @@ class CleaningWizardTest : public ::testing::Test {
     }
     FAIL() << "no line for " << file;
   }
+  // Clicks the line's text, which selects it.
+  void ClickText(const fs::path& file) {
+    CJX_JXTLCView* view = wizard->FileList()->GetView();
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) {
+      if (RecordOfItem(i)->GetPath() != Real(file)) continue;
+      RECT r{};
+      ASSERT_TRUE(view->GetItemRect(i, &r));
+      JxClickClient(view->GetControlWindow(), POINT{r.left + 80, (r.top + r.bottom) / 2});
+      JxPumpMessages();
+      return;
+    }
+    FAIL() << "no line for " << file;
+  }
   std::string Summary(long files, int64_t bytes) const {
     char text[512];
     std::snprintf(text, sizeof text, GetResString(5359), files, FormatSizeWithDots(bytes).c_str());
@@ -152,6 +165,15 @@ TEST_F(CleaningWizardTest, DeletingSpecificFilesRemovesExactlyTheConfirmedOnes) 
   EXPECT_EQ(Summary(1, movieSize), Text(5348));
   EXPECT_EQ(GetResString(5319), Text(5321));
   EXPECT_EQ(GetResString(5344), Text(kWizardNextId));
+  // A line without warnings has no comment; one found through the movie says why it stays unchecked.
+  ClickText(exportFolder / "Trip.LRF");
+  EXPECT_EQ(GetResString(5320), Text(5321));
+  ClickText(exportFolder / "clip.avi");
+  EXPECT_EQ(GetResString(5360), Text(5321));
+  // A click beside the list speaks of all files again.
+  JxClickClient(wizard->GetPage(kHDCPageFiles)->GetSafeHwnd(), POINT{2, 2});
+  JxPumpMessages();
+  EXPECT_EQ(GetResString(5319), Text(5321));
   ClickCheck(exportFolder / "clip.avi");
   EXPECT_TRUE(Lines()[Real(exportFolder / "clip.avi")]);
   EXPECT_EQ(Summary(2, movieSize + 1500), Text(5348));
