@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,6 +14,7 @@
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
 #include "core/system/Requesters.h"
+#include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -72,11 +71,7 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
   }
   // Seconds of the preview as the audio output plays them.
   void Play(double seconds) {
-    std::vector<int16_t> buffer(2 * 4096);
-    for (int32_t i = 0; i < seconds * 44100 / 4096; ++i) {
-      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
-      ASSERT_TRUE(GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096));
-    }
+    ASSERT_TRUE(FeedPreview(seconds));
     dialog_->SendMessage(WM_TIMER, CFindBPMNew::kPlayTimer, 0);
   }
   std::string Text(int id) {
@@ -89,15 +84,7 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
     dialog_->GetDlgItem(CFindBPMNew::kPlay)->SetFocus();
     jxtest::PumpAsTheProgram();
   }
-  // The share of the control's pixels in the colour (0x00BBGGRR).
-  double Share(int id, uint32_t colour) {
-    const QImage image = JxReadWindowPixels(dialog_->GetDlgItem(id)->GetSafeHwnd(), true);
-    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    int64_t n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
-    return image.isNull() ? 0.0 : static_cast<double>(n) / (image.width() * image.height());
-  }
+  double Share(int id, uint32_t colour) { return ColourShare(dialog_->GetDlgItem(id), colour); }
   int32_t Objects() {
     int32_t n = 0;
     for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) ++n;

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -20,6 +18,7 @@
 #include "audio/MovieFixture.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -120,11 +119,7 @@ class BpmWizardTest : public audiotest::MovieTest {
   }
   // Seconds of the preview as the audio output plays them, then a tick.
   void Play(double seconds) {
-    std::vector<int16_t> buffer(2 * 4096);
-    for (int32_t i = 0; i < seconds * 44100 / 4096; ++i) {
-      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
-      ASSERT_TRUE(GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096));
-    }
+    ASSERT_TRUE(FeedPreview(seconds));
     now_ += static_cast<int64_t>(seconds * 1000);
     dialog_->SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
     jxtest::PumpAsTheProgram();
@@ -147,15 +142,7 @@ class BpmWizardTest : public audiotest::MovieTest {
     JxInputKey(vk, false);
     jxtest::PumpAsTheProgram();
   }
-  // The share of the control's pixels in the colour (0x00BBGGRR).
-  double Share(CWnd* window, int id, uint32_t colour) {
-    const QImage image = JxReadWindowPixels(window->GetDlgItem(id)->GetSafeHwnd(), true);
-    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    int64_t n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
-    return image.isNull() ? 0.0 : static_cast<double>(n) / (image.width() * image.height());
-  }
+  double Share(CWnd* window, int id, uint32_t colour) { return ColourShare(window->GetDlgItem(id), colour); }
   std::vector<PlayListEntry*> Pieces() {
     std::vector<PlayListEntry*> pieces;
     for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ)
@@ -434,12 +421,20 @@ class BpmWizardRunTest : public BpmWizardTest {
     return OpenBPMWizzard(Media(), movie_, false, callerFlags);
   }
   static CDlgBPMWizzard* Wizard() { return GetOpenBPMWizard(); }
+  // Twelve seconds of the preview, then page by page to the last one, then
+  // `then`.
+  static std::vector<jxtest::ModalSteps::Step> ToTheLastPage(std::vector<jxtest::ModalSteps::Step> then) {
+    std::vector<jxtest::ModalSteps::Step> steps = {
+        [](HWND) { Feed(12.0); },
+        [](HWND) { Press(CDlgBPMWizzard::kNext); },
+        [](HWND) { Press(CDlgBPMWizzard::kNext); },
+        [](HWND) { Press(CDlgBPMWizzard::kNext); },
+    };
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+  }
   static void Feed(double seconds) {
-    std::vector<int16_t> buffer(2 * 4096);
-    for (int32_t i = 0; i < seconds * 44100 / 4096; ++i) {
-      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
-      GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096);
-    }
+    FeedPreview(seconds);
     Wizard()->SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
   }
   static void Press(int id, bool onPage = false) {
@@ -482,14 +477,10 @@ TEST_F(BpmWizardRunTest, SplitObjectCutsAtTheBarsAndTheMovieTakesTheTempo) {
 }
 
 TEST_F(BpmWizardRunTest, AdaptSpeedGivesTheMovieTheTempo) {
-  const double taken = Run({
-      [](HWND) { Feed(12.0); },
-      [](HWND) { Press(CDlgBPMWizzard::kNext); },
-      [](HWND) { Press(CDlgBPMWizzard::kNext); },
-      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+  const double taken = Run(ToTheLastPage({
       [](HWND) { Press(CDlgBPMWizzard::kModeAdapt); },
       [](HWND) { Press(CDlgBPMWizzard::kNext); },
-  });
+  }));
   EXPECT_NEAR(taken, 120.0, 0.05);
   EXPECT_NEAR(movie_->pi_BPM, 120.0, 0.05);
   EXPECT_EQ(Pieces().size(), 1u);
@@ -581,16 +572,12 @@ TEST_F(BpmWizardTempoTest, TheObjectPlaysAtItsOwnSpeedWhileOpenAndGetsItsFactorB
 }
 
 TEST_F(BpmWizardTempoTest, AdaptSpeedStretchesTheObjectToTheMoviesTempoOntoItsBars) {
-  const double taken = Run({
-      [](HWND) { Feed(12.0); },
-      [](HWND) { Press(CDlgBPMWizzard::kNext); },
-      [](HWND) { Press(CDlgBPMWizzard::kNext); },
-      [](HWND) { Press(CDlgBPMWizzard::kNext); },
+  const double taken = Run(ToTheLastPage({
       [](HWND) { Press(CDlgBPMWizzard::kModeAdapt); },
       [](HWND) { Press(2266, true); },  // not the movie's tempo: the object's
       [](HWND) { Press(2267, true); },
       [](HWND) { Press(CDlgBPMWizzard::kNext); },
-  });
+  }));
   EXPECT_NEAR(taken, 120.0, 0.05);
   EXPECT_EQ(movie_->pi_BPM, 100.0);  // the movie keeps its tempo
   EXPECT_NEAR(UserFactor(), 100.0 / 120.0, 1e-3);
