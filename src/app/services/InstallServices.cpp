@@ -655,6 +655,25 @@ void InstallServices(unsigned providers) {
   }
 }
 
+void InstallRecorderFeatureCommands() {
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    const int32_t area = static_cast<int32_t>(FeatureArea::Recorder);
+    features.canRun[area] = [](UINT id, ProjektInfo*) {
+      return GetRecorderWindow() != nullptr && id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand;
+    };
+    features.run[area] = [](UINT id, ProjektInfo*, intptr_t) {
+      CRecorder* recorder = GetRecorderWindow();
+      if (!recorder || id < kFirstOneTouchCommand || id > kLastOneTouchCommand) return false;
+      recorder->ToggleRecordDuration(id);
+      return true;
+    };
+    features.isChecked[area] = [](UINT id, ProjektInfo*) {
+      CRecorder* recorder = GetRecorderWindow();
+      return recorder != nullptr && recorder->IsRecordDurationSelected(id);
+    };
+  });
+}
+
 void InstallWindowServices() {
   std::lock_guard<std::mutex> lock(InstallMutex());
   // A fault shows the crash guard dialog, where the user can save the movies.
@@ -735,6 +754,7 @@ void InstallWindowServices() {
   SetAppHook("RegisterTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Register); });
   SetAppHook("UnregisterTrayServer",
              [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
+  InstallRecorderFeatureCommands();
   InstallJxdbaServices();
   InstallDatabaseExplorerServices();
   // The program's own filter modules of RegModule, registered and

@@ -36,3 +36,7 @@ void InstallServices(unsigned providers = kAllServices);
 // library's start-up options. The program calls it on its UI thread after
 // InstallServices; headless test fixtures leave it out.
 void InstallWindowServices();
+// The Recorder area of the feature commands: the main menu's instant-record
+// durations 34382 to 34387 reach the open TV & Media Center (part of
+// InstallWindowServices).
+void InstallRecorderFeatureCommands();

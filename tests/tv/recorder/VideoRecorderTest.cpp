@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/document/commands/FeatureForwards.h"
+#include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -511,6 +513,25 @@ TEST_F(RecorderTest, ClosingLeavesTheNextPlannedRecordingInTheRegistry) {
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, "Channel", nullptr, &type, reinterpret_cast<BYTE*>(channel), &size));
   EXPECT_STREQ("Alpha", channel);
   RegCloseKey(key);
+}
+
+// The main menu's instant-record items reach the open window: enabled only
+// while it is open, checked for the chosen duration.
+TEST_F(RecorderTest, MainMenuInstantRecordReachesTheWindow) {
+  const FeatureCommandServices saved = FeatureCommandServiceSlot().Get();
+  InstallRecorderFeatureCommands();
+  EXPECT_FALSE(features::CanRun(FeatureArea::Recorder, 34383, nullptr)) << "no window";
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(features::CanRun(FeatureArea::Recorder, 34383, nullptr));
+  EXPECT_FALSE(features::CanRun(FeatureArea::Recorder, 34389, nullptr)) << "the recordings menu is not there yet";
+  EXPECT_TRUE(features::Run(FeatureArea::Recorder, 34383, nullptr, 0));
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_TRUE(features::IsChecked(FeatureArea::Recorder, 34383, nullptr));
+  EXPECT_FALSE(features::IsChecked(FeatureArea::Recorder, 34382, nullptr));
+  Advance(60 * 60 + 1);
+  EXPECT_FALSE(recorder->IsRecording()) << "60 minutes";
+  FeatureCommandServiceSlot().Exchange(saved);
 }
 
 // The one-touch commands record 30 × (id − 34381) minutes.
