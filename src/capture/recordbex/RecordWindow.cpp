@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +15,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/edit/SplitDelete.h"
+#include "model/records/Markers.h"
+#include "records/Marker.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Samples.h"
 #include "model/records/ViewServices.h"
@@ -56,6 +59,8 @@ std::string CaptureFolder() {
 }  // namespace
 
 // --- Rec ---
+
+const int Rec::kRateButtons[8] = {197, 196, 195, 194, 205, 206, 199, 198};
 
 IMPLEMENT_DYNAMIC(Rec, CJXPirv_BeautyDialog)
 
@@ -127,6 +132,7 @@ BOOL Rec::OnInitDialog() {
   }
   if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
   if (m_nRecordMode < 0) m_nRecordMode = 0;
+  CheckDlgButton(m_nRecordMode == 1 ? kRamModeId : kHdModeId, BST_CHECKED);
   char elapsed[32];
   FormatTimeCode(elapsed, sizeof(elapsed), 0);
   SetItemText(kElapsedId, elapsed);
@@ -343,7 +349,72 @@ void Rec::ShowLevels(AudioInputUnit* unit) {
   m_nShownPeak[1] = unit->aiu_PeakRight;
 }
 
+void Rec::CheckRateButtons() {
+  static const int32_t kButtonRates[6] = {22050, 32000, 44100, 48000, 88200, 96000};
+  for (int i = 0; i < 6; ++i)
+    CheckDlgButton(kRateButtons[i], m_nSampleRate == kButtonRates[i] ? BST_CHECKED : BST_UNCHECKED);
+  for (int i = 6; i < 8; ++i) CheckDlgButton(kRateButtons[i], BST_UNCHECKED);
+  const bool resample = m_nSampleRate >= 22050 && m_nSampleRate != 44100;
+  if (HWND item = ::GetDlgItem(GetSafeHwnd(), kResampleId)) {
+    ::EnableWindow(item, resample);
+    if (!resample) CheckDlgButton(kResampleId, BST_UNCHECKED);
+  }
+  if (!resample) InitialSettings.flags &= ~OPTION_RESAMPLE_TO_44K;
+}
+
+void Rec::SetRecordMode(int32_t mode) {
+  m_nRecordMode = mode;
+  CheckDlgButton(kHdModeId, mode == 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kRamModeId, mode == 1 ? BST_CHECKED : BST_UNCHECKED);
+  if (char* dot = std::strrchr(RecordFileName, '.')) *dot = '\0';
+  if (RecordFileName[0])
+    std::strncat(RecordFileName, mode == 1 ? ".RAP" : ".HDP", sizeof(RecordFileName) - std::strlen(RecordFileName) - 1);
+  UpdateFormatControls();
+  UpdateRecordDisplays();
+}
+
+void Rec::OnCustomRateEdited() {
+  char text[32] = {};
+  if (HWND item = ::GetDlgItem(GetSafeHwnd(), kCustomRateId)) ::GetWindowText(item, text, sizeof(text));
+  m_nSampleRate = std::clamp(static_cast<int32_t>(std::strtol(text, nullptr, 10)), 5000, 48000);
+  UpdateRecordDisplays();
+  UpdateFormatControls();
+}
+
+void Rec::OnMarkCursor() {
+  if (!IsRecording) return;
+  AudioInputUnit* unit = Unit();
+  char label[32] = {};
+  if (HWND item = ::GetDlgItem(GetSafeHwnd(), kMarkNameId)) ::GetWindowText(item, label, 25);
+  char name[kMarkerNameSize];
+  std::snprintf(name, sizeof(name), "%ld %s", static_cast<long>(unit->aiu_NextErrorMark), label);
+  for (int side = 0; side < 2; ++side) {
+    if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;
+    const CursorPosition where{unit->aiu_RunningLength[side], name};
+    if (MarkerListEntry* mark = NewCursorEntry(unit->aiu_Projekt[side], MARKER_GENERAL, &where, nullptr))
+      m_pLastMark = mark;
+    if (unit->aiu_Arrangement) {
+      const CursorPosition at{static_cast<int32_t>(unit->aiu_RecordStart + unit->aiu_FramesSinceStart), name};
+      if (MarkerListEntry* mark = NewCursorEntry(unit->aiu_Arrangement, MARKER_GENERAL, &at, nullptr))
+        m_pLastMark = mark;
+    }
+  }
+  ++unit->aiu_NextErrorMark;
+  char text[32];
+  std::snprintf(text, sizeof(text), "Mark cursor %ld", static_cast<long>(unit->aiu_NextErrorMark));
+  SetItemText(kMarkId, text);
+}
+
+void Rec::OnMarkNameEdited() {
+  if (!m_pLastMark) return;
+  char text[32] = {};
+  if (HWND item = ::GetDlgItem(GetSafeHwnd(), kMarkNameId)) ::GetWindowText(item, text, 29);
+  std::snprintf(m_pLastMark->mle_Name, kMarkerNameSize, "%s", text);
+  if (Unit()->aiu_Arrangement) views::RedrawProjektViews(Unit()->aiu_Arrangement, 1);
+}
+
 void Rec::UpdateFormatControls() {
+  CheckRateButtons();
   CheckDlgButton(kMonoId, m_nChannelMode == RECORD_CHANNELS_MONO ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kStereoId, m_nChannelMode == RECORD_CHANNELS_STEREO ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kTwoTracksId, BST_UNCHECKED);
@@ -400,6 +471,11 @@ void Rec::UpdateRecordDisplays() {
   char time[32];
   FormatTimeCode(time, sizeof(time), std::max<int64_t>(0, remaining));
   SetItemText(kRemainingId, time);
+  if (HWND rate = ::GetDlgItem(GetSafeHwnd(), kCustomRateId)) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%ld", static_cast<long>(m_nSampleRate));
+    if (::GetFocus() != rate) ::SetWindowText(rate, text);
+  }
   ShowRecordTime();
 }
 
@@ -429,6 +505,35 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id == kCapsId && code == BN_CLICKED) {
     CWaveInCaps caps(this);
     caps.DoModal();
+    return TRUE;
+  }
+  for (int index = 0; index < 8; ++index)
+    if (id == kRateButtons[index] && code == BN_CLICKED) {
+      SetRateIndex(index);
+      UpdateFormatControls();
+      return TRUE;
+    }
+  if ((id == kHdModeId || id == kRamModeId) && code == BN_CLICKED) {
+    SetRecordMode(id == kRamModeId ? 1 : 0);
+    return TRUE;
+  }
+  if (id == kMarkId && code == BN_CLICKED) {
+    OnMarkCursor();
+    return TRUE;
+  }
+  if (id == kMarkNameId && code == EN_KILLFOCUS) {
+    OnMarkNameEdited();
+    return TRUE;
+  }
+  if (id == kCustomRateId && code == EN_KILLFOCUS) {
+    OnCustomRateEdited();
+    return TRUE;
+  }
+  if (id == kResampleId && code == BN_CLICKED) {
+    if (IsDlgButtonChecked(kResampleId))
+      InitialSettings.flags |= OPTION_RESAMPLE_TO_44K;
+    else
+      InitialSettings.flags &= ~OPTION_RESAMPLE_TO_44K;
     return TRUE;
   }
   if ((id == kMonoId || id == kStereoId) && code == BN_CLICKED) {

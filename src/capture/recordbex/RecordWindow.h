@@ -14,6 +14,7 @@
 
 struct ProjektInfo;
 struct PlayListEntry;
+struct MarkerListEntry;
 
 // ProgramSettings' channel modes.
 constexpr int32_t RECORD_CHANNELS_MONO = 0;
@@ -42,6 +43,12 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   static constexpr int kHdModeId = 204;
   static constexpr int kRamModeId = 201;
   static constexpr int kCapsId = 289;
+  static constexpr int kMarkId = 228;
+  static constexpr int kMarkNameId = 329;
+  static constexpr int kCustomRateId = 365;
+  static constexpr int kResampleId = 398;
+  // The rate buttons of rate indexes 0..7.
+  static const int kRateButtons[8];
 
   Rec(CWnd* parent, UINT templateId);
   ~Rec() override;
@@ -61,6 +68,10 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   void ShowRecordTime();
   // 0 delete, 1 keep, 3 retry.
   int AskKeepTake(ProjektInfo* projekt, int kind);
+  void OnMarkCursor();
+  void OnMarkNameEdited();
+  void OnCustomRateEdited();
+  void SetRecordMode(int32_t mode);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -82,6 +93,8 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   void SetItemText(int id, const char* text);
 
   bool m_bFirstTick = true;
+  MarkerListEntry* m_pLastMark = nullptr;
+  void CheckRateButtons();
   int32_t m_nTrackCount = 2;
 
   DECLARE_MESSAGE_MAP()

@@ -17,6 +17,7 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/records/Markers.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/FrameWnd.h"
@@ -101,7 +102,8 @@ class RecordWindowTest : public testing::Test {
     ASSERT_TRUE(Key('N'));
     ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
     EXPECT_FALSE(Key('N'));
-    ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 44100 + 4096; },
+    ASSERT_TRUE(jxtest::PollUntil(
+        [] { return AudioInputUnits[0].aiu_FramesSinceStart >= AudioInputUnits[0].aiu_SampleRate + 4096; },
                                   [] { JxPumpMessages(); }));
     EXPECT_FALSE(IsWindowEnabled(frame_->GetSafeHwnd())) << "the main window waits while recording";
     EXPECT_EQ(0u, Text(Rec::kElapsedId).find("00:00:01:")) << Text(Rec::kElapsedId);
@@ -188,6 +190,67 @@ TEST_F(RecordWindowTest, TheCapabilitiesDialogShowsTheDevicesFormats) {
     caps.DestroyWindow();
   }
   ProgramSettings.RecordDevice = 0;
+}
+
+}  // namespace
+
+namespace {
+
+void Click(int id) {
+  HWND item = GetDlgItem(CurrentRecordWindow()->GetSafeHwnd(), id);
+  ASSERT_NE(item, nullptr) << id;
+  RECT r{};
+  GetClientRect(item, &r);
+  JxClickClient(item, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+  JxPumpMessages();
+}
+
+uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+  uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | b[at + static_cast<size_t>(i)];
+  return value;
+}
+
+// The rate and channels chosen in the window are the take's: 22050 Hz mono
+// gives a WAV file of one channel at 22050 Hz.
+TEST_F(RecordWindowTest, TheChosenRateAndChannelsAreTheTakes) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  Click(197);
+  Click(Rec::kMonoId);
+  EXPECT_EQ("22.050 kHz Mono", Text(Rec::kFormatId));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(CurrentRecordWindow()->GetSafeHwnd(), 197));
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(CurrentRecordWindow()->GetSafeHwnd(), 195));
+  RecordASecond(1);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  std::ifstream in(FirstTrack(target)->si_Extension->fsi_Name, std::ios::binary);
+  const std::vector<uint8_t> head((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GE(head.size(), 44u);
+  EXPECT_EQ(0, std::memcmp(head.data() + 12, "fmt ", 4));
+  EXPECT_EQ(1u, Le(head, 22, 2));
+  EXPECT_EQ(22050u, Le(head, 24, 4));
+  EXPECT_EQ(22050, target->pi_Periods);
+}
+
+// Marks share their numbers with the overrun markers: after E1 the mark
+// carries 2 and the button then offers mark 3.
+TEST_F(RecordWindowTest, AMarkWhileRecordingTakesTheNextNumber) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  SetWindowText(GetDlgItem(CurrentRecordWindow()->GetSafeHwnd(), Rec::kMarkNameId), "Chorus");
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart > 0; }, [] { JxPumpMessages(); }));
+  AudioInputUnits[0].aiu_NextErrorMark = 2;  // as after one overrun
+  Click(Rec::kMarkId);
+  EXPECT_EQ("Mark cursor 3", Text(Rec::kMarkId));
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  EXPECT_TRUE(FindCursorEntryByName(target, "2 Chorus"));
+  EXPECT_TRUE(FindCursorEntryByName(movie_, "2 Chorus"));
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
 }
 
 }  // namespace
