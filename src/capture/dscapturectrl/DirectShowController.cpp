@@ -1,3 +1,4 @@
+#include "monitor/videomode/CJxCaptureGraphBuilder.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 
 #include <cstring>
@@ -223,8 +224,10 @@ HRESULT CDirectShowController::SetAudioDevice(IMoniker* device) {
                             reinterpret_cast<void**>(&m_pGraphBuilder));
       if (SUCCEEDED(hr)) {
         ReleaseAndClear(m_pCaptureGraphBuilder);
-        hr = CoCreateInstance(CLSID_CaptureGraphBuilder, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder,
-                              reinterpret_cast<void**>(&m_pCaptureGraphBuilder));
+        // The monitor's wrapper, which also takes a video mode as a sink.
+        IJxCaptureGraphBuilder* builder = nullptr;
+        hr = CreateCaptureGraphBuilderWrapper(&builder, nullptr);
+        m_pCaptureGraphBuilder = builder;
         if (SUCCEEDED(hr)) m_pCaptureGraphBuilder->SetFiltergraph(m_pGraphBuilder);
       }
     }
