@@ -20,6 +20,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/UsageStatistics.h"
 #include "core/text/ResString.h"
+#include "core/text/TimeFormat.h"
+#include "model/records/ProjektFunctions.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -254,8 +256,8 @@ BOOL CVideoStyleWizard::OnInitDialog() {
     m_Preview.CreateEx(0, "Static", "", WS_CHILD | WS_VISIBLE, m_rcPreview.left, m_rcPreview.top,
                        m_rcPreview.right - m_rcPreview.left, m_rcPreview.bottom - m_rcPreview.top, GetSafeHwnd(),
                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreview)));
-    InitPreviewBuffers(&m_PreviewBuffers, m_pMovie, 0, 0, m_rcPreview.right - m_rcPreview.left,
-                       m_rcPreview.bottom - m_rcPreview.top);
+    m_State.previewReady = InitPreviewBuffers(&m_PreviewBuffers, m_pMovie, 0, 0, m_rcPreview.right - m_rcPreview.left,
+                                              m_rcPreview.bottom - m_rcPreview.top) == 1;
   }
   m_nIntensityNumber = std::max(1, m_IntensityFader.GetValue());
   SetDlgItemInt(kIntensityEdit, m_nIntensityNumber, FALSE);
@@ -655,13 +657,12 @@ void CVideoStyleWizard::ResetPreviewRange() {
 }
 
 void CVideoStyleWizard::ShowTime(int32_t position) {
-  if (!m_pMovie) return;
+  if (!m_pMovie || position < 0) return;
+  const ProjectTimeInfo time = GetProjektTimeInfo(m_pMovie);
+  int32_t hours = 0, minutes = 0, seconds = 0, frames = 0;
+  PositionToHMSF(&time, position, &hours, &minutes, &seconds, &frames);
   char text[64];
-  const int32_t rate = std::max(1, m_nSampleRate);
-  const int64_t tenths = int64_t{position} * 100 / rate;
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%02lld", static_cast<long long>(tenths / 360000),
-                static_cast<long long>(tenths / 6000 % 60), static_cast<long long>(tenths / 100 % 60),
-                static_cast<long long>(tenths % 100));
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", hours, minutes, seconds, frames);
   SetDlgItemText(kTime, text);
 }
 
@@ -677,7 +678,6 @@ void CVideoStyleWizard::DrawFrame(int32_t position) {
                                                     m_PreviewBuffers.buffers, 0));
   m_Preview.Invalidate(FALSE);
   m_bFrameDrawn = true;
-  m_State.previewReady = true;
 }
 
 void CVideoStyleWizard::StartPreviewTimer() {
@@ -696,12 +696,13 @@ LRESULT CVideoStyleWizard::OnPreviewTimer(WPARAM, LPARAM) {
 }
 
 void CVideoStyleWizard::ShowPlayPosition(int32_t position) {
-  if (m_State.switchingPlayback || position < m_nSliderMin || position >= m_nSliderMax) return;
+  if (!m_State.visible || !m_State.previewReady || m_State.switchingPlayback || position < 0) return;
+  ShowTime(position);
+  if (position < m_nSliderMin || position >= m_nSliderMax) return;
   m_bSettingControls = true;
   m_PositionFader.SetValueEx(position, false, true);
   m_bSettingControls = false;
   m_nCursor = position;
-  ShowTime(position);
 }
 
 void CVideoStyleWizard::OnPositionChanged(int32_t position) {

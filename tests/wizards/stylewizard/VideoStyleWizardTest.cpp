@@ -392,7 +392,7 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
     EXPECT_EQ(7 * kRate, w.Cursor());
     EXPECT_EQ(7 * kRate, GetStartMarkerPos(movie));
     EXPECT_NE(nullptr, w.Preview().Frame()) << "the frame at the position";
-    EXPECT_EQ("00:00:07.00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    EXPECT_EQ("00:00:07:00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime)) << "hours to frames";
     // Rewind held: the shuttle runs backwards from the position, two frames
     // at once, until the button is let go.
     HWND rewind = GetDlgItem(dialog, CVideoStyleWizard::kRewind);
@@ -409,7 +409,18 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
     Press(dialog, CVideoStyleWizard::kHome);
     EXPECT_EQ(0, w.Cursor());
     EXPECT_EQ(0, w.PositionFader().GetValue());
-    EXPECT_EQ("00:00:00.00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    EXPECT_EQ("00:00:00:00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    // A play position inside the range moves the slider; the range's end
+    // shows only as text.
+    w.ShowPlayPosition(3 * kRate + kRate / 25);
+    EXPECT_EQ(3 * kRate + kRate / 25, w.PositionFader().GetValue());
+    EXPECT_EQ("00:00:03:01", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    w.ShowPlayPosition(15 * kRate);
+    EXPECT_EQ(3 * kRate + kRate / 25, w.PositionFader().GetValue());
+    EXPECT_EQ("00:00:15:00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    w.ShowPlayPosition(-1);
+    EXPECT_EQ("00:00:15:00", dialogtest::ItemText(dialog, CVideoStyleWizard::kTime));
+    Press(dialog, CVideoStyleWizard::kHome);
     // While the wizard shows, the engine draws into its preview.
     VideoOutputTarget target;
     ASSERT_TRUE(GetVideoOutputServices().videoStyleWizardPreview(&target));
