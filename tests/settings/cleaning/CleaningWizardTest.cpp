@@ -253,6 +253,34 @@ TEST_F(CleaningWizardTest, AFileThatCannotBeDeletedIsNamedAndTheCleanUpSaysItWas
   ::SetFileAttributes((exportFolder / "b.PRV").string().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(CleaningWizardTest, AnEmptiedDiscImageFolderOfTheTemporaryFolderGoesToo) {
+  char temp[MAX_PATH] = {};
+  GetProgramFolder(kFolderTemp, nullptr, temp, MAX_PATH, 0);
+  const std::string savedTemp = temp;
+  const fs::path image = exportFolder / "Temp" / "DVD Image Holiday";
+  SetProgramFolder(kFolderTemp, nullptr, (exportFolder.string() + "/Temp/").c_str());
+  WriteBytes(image / "VTS_01_1.VOB", 7);
+  Open();
+  Click(5305);
+  Click(kWizardNextId);
+  ASSERT_TRUE(ReachesPage(kHDCPageFiles));
+  const std::string vob = Real(image / "VTS_01_1.VOB");
+  // A disc image file: the user may still want to burn it, so unchecked.
+  EXPECT_EQ((std::map<std::string, bool>{{vob, false}}), Lines());
+  ClickText(image / "VTS_01_1.VOB");
+  EXPECT_EQ(0u, Text(5321).find(GetResString(5353)));
+  ClickCheck(image / "VTS_01_1.VOB");
+  answers = {197};
+  Click(kWizardNextId);
+  EXPECT_EQ("Are you sure you want to delete the file VTS_01_1.VOB?", asked.at(0));
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_TRUE(fs::exists(exportFolder / "Temp"));
+  std::vector<std::string> types = GetUsageList("CleaningAssistent_FileTypes");
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ((std::vector<std::string>{".VOB", ".folder"}), types);
+  SetProgramFolder(kFolderTemp, nullptr, savedTemp.c_str());
+}
+
 TEST_F(CleaningWizardTest, TheAdvancedSettingsEditTheListsAndTheDetailsShowEveryComment) {
   Open();
   wizard->Settings().chosenFiles = {(root / "x.avi").string(), (root / "y.avi").string()};
