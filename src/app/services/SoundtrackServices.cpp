@@ -1,6 +1,7 @@
 #include "app/services/SoundtrackServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "model/records/ShellServices.h"
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 
 namespace {
@@ -50,6 +51,8 @@ bool IsChecked(UINT id, ProjektInfo* movie) {
 }  // namespace
 
 void InstallSoundtrackServices() {
+  // A movie deleted while the generator works on it is given back first.
+  ShellServiceSlot().Update([](ShellServices& shell) { shell.projektDeleting = CloseEmotionDialogForProject; });
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     if (features.run[kWizardsArea] != Run) Before() = features;
     features.canRun[kWizardsArea] = CanRun;

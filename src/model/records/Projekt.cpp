@@ -300,6 +300,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
     ShowInternalError("Media project still in use in DeleteProjekt", kProjektUnit, __LINE__);
     return;
   }
+  if (projekt->pi_Type == PROJEKT_MOVIE) shell::ProjektDeleting(projekt);
   bool kept = IsProjektKept(projekt);
   bool media = projekt->pi_Type == PROJEKT_MEDIA;
   bool movie = projekt->pi_Type == PROJEKT_MOVIE;

@@ -31,6 +31,9 @@ struct ShellServices {
   // (asking for one when it has none), a hard-disk one when it changed.
   // False when it was not saved.
   bool (*saveNewMediaProjekt)(ProjektInfo* projekt, bool ramProject) = nullptr;
+  // A movie is about to be deleted: the tools working on it let it go first
+  // (the soundtrack generator gives it back as it was and closes).
+  void (*projektDeleting)(ProjektInfo* projekt) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -46,6 +49,10 @@ inline ProjektInfo* GetActiveProjekt() {
 inline PlayListEntry* GetCurrentObject() {
   auto* call = ShellServiceSlot().Get().getCurrentObject;
   return call ? call() : nullptr;
+}
+
+inline void ProjektDeleting(ProjektInfo* projekt) {
+  if (auto* call = ShellServiceSlot().Get().projektDeleting) call(projekt);
 }
 
 inline void CloseAllProjekts() {

@@ -142,6 +142,8 @@ BOOL CEmotionControlDlg::OnInitDialog() {
   CheckDlgButton(kVaryOnlySelected, m_bVaryOnlySelected ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kCutAdjustment, m_bCutAdjustment ? BST_CHECKED : BST_UNCHECKED);
   PlaceBesideExplorer();
+  m_PositionWatch = events::OnPositionShown().Subscribe(
+      [](const PositionShown& shown) { UpdateEmotionDialogPosition(shown.project, shown.position); });
   return TRUE;
 }
 
@@ -478,6 +480,7 @@ void CEmotionControlDlg::OnCancel() {
 }
 
 BOOL CEmotionControlDlg::DestroyWindow() {
+  m_PositionWatch = events::Subscription();
   StopPreviewIfPlaying();
   if (ProjektInfo* movie = GetProject()) views::RedrawProjektViews(movie, 1);
   CECAEngine::DeleteInstance();

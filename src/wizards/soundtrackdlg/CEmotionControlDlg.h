@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/PositionShown.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/fader/CJX_FaderListener.h"
@@ -128,6 +129,8 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   double m_fShownProgress = 0;
   int m_nLanguage = 0;
   bool m_bSkinned = false;
+  // The position the program shows for the movie: the slider and time follow it.
+  events::Subscription m_PositionWatch;
 };
 
 // The program-wide entries (one dialog at a time).

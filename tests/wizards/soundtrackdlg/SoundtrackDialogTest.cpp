@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/services/SoundtrackServices.h"
+#include "core/events/PositionShown.h"
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
@@ -153,6 +155,27 @@ TEST_F(SoundtrackDialogTest, AddEmotionPlacesMarkersInTurn) {
   // Delete emotion takes the range at the start marker.
   Click(CEmotionControlDlg::kDeleteEmotion);
   EXPECT_EQ(2u, Markers().size());
+}
+
+TEST_F(SoundtrackDialogTest, TheSliderFollowsTheShownPositionAndMovesTheStartMarker) {
+  events::OnPositionShown().Publish(PositionShown{movie_, 15 * kStyleRate, ""});
+  EXPECT_EQ(15 * kStyleRate, dialog_->PositionFader().GetValue());
+  char time[32] = {};
+  ::GetWindowText(::GetDlgItem(hwnd_, CEmotionControlDlg::kTime), time, sizeof time);
+  EXPECT_EQ(std::string("00:00:15:00"), time);
+  // Another movie's position is not this dialog's.
+  events::OnPositionShown().Publish(PositionShown{nullptr, 3 * kStyleRate, ""});
+  EXPECT_EQ(15 * kStyleRate, dialog_->PositionFader().GetValue());
+}
+
+TEST_F(SoundtrackDialogTest, DeletingTheMovieClosesTheDialogFirst) {
+  InstallSoundtrackServices();
+  ChooseStyle("Soft Pop");
+  Click(CEmotionControlDlg::kAddEmotion);
+  FreeProjectMixer(movie_);
+  mixers_.clear();
+  DeleteProjekt(movie_);
+  EXPECT_FALSE(IsEmotionDialogOpen());
 }
 
 TEST_F(SoundtrackDialogTest, TheProgressShowsTheRunsShare) {
