@@ -278,11 +278,13 @@ HRESULT CJxVideoRendererFilter::get_WindowStyle(LONG* style) {
   return S_OK;
 }
 HRESULT CJxVideoRendererFilter::put_Visible(LONG visible) {
+  HWND owner = nullptr;
   {
     std::lock_guard<std::mutex> guard(lock_);
     visible_ = visible != OAFALSE;
+    owner = owner_;
   }
-  if (HWND owner = owner_) InvalidateRect(owner, nullptr, FALSE);
+  if (owner) InvalidateRect(owner, nullptr, FALSE);
   return S_OK;
 }
 HRESULT CJxVideoRendererFilter::get_Visible(LONG* visible) {
