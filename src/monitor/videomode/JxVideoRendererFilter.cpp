@@ -11,6 +11,8 @@ extern "C" {
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/ui/User.h"
+#include "core/log/Locks.h"
+#include "video/bitmaps/dib/GlobalDrawLock.h"
 
 namespace {
 
@@ -255,8 +257,11 @@ void CJxVideoRendererFilter::Present(HDC dc) {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
+  // The program's DIB drawing calls are serialised.
+  EnterCriticalSectionCounted(&GlobalDrawLock, "JxVideoMode", __LINE__, 0);
   StretchDIBits(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, 0, 0, width_, height_, picture_.data(),
                 &bmi, DIB_RGB_COLORS, SRCCOPY);
+  LeaveCriticalSectionCounted(&GlobalDrawLock, "JxVideoMode", __LINE__);
 }
 
 std::vector<BYTE> CJxVideoRendererFilter::LastPicture(LONG* width, LONG* height) const {
