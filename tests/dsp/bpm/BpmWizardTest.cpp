@@ -57,6 +57,9 @@ class BpmWizardTest : public audiotest::MovieTest {
   void SetUp() override {
     MovieTest::SetUp();
     JxSetScreens({RECT{0, 0, 1280, 1024}});
+    // The preview's 15 ms timer ticks when a test says so, however slow the
+    // machine.
+    JxUseManualClock(true);
     GetBPMDialogState() = BPMDialogState{};
     ResetBPMDialogState();
     savedPlayer_ = GetBpmPreviewPlayer();
@@ -411,10 +414,6 @@ TEST_F(BpmWizardTest, TheMusicalCutAdjustmentGetsItsOwnLastPage) {
 // split at the bars the tracker heard and the movie takes the tempo.
 class BpmWizardRunTest : public BpmWizardTest {
  protected:
-  void SetUp() override {
-    BpmWizardTest::SetUp();
-    JxUseManualClock(true);
-  }
   // Runs the wizard modally; `steps` act on it once it is open.
   double Run(std::vector<jxtest::ModalSteps::Step> steps, uint32_t callerFlags = 0) {
     jxtest::ModalSteps::Arm(steps);
