@@ -9,6 +9,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorServices.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/VideoRecorder.h"
@@ -38,7 +39,7 @@ class RecorderScene {
   }
   ~RecorderScene() {
     CloseVideoRecorderWindow();
-    DestroyVideoMonitorWindow();
+    DestroyMainVideoMonitor();
     SetRecorderCaptureFactory(nullptr);
     SetRecorderGuide(previousGuide_);
     JxSetRecorderClock(nullptr);

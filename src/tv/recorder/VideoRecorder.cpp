@@ -20,6 +20,8 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorLaunchServices.h"
+#include "monitor/services/MonitorServices.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "audio/preview/PreviewServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
@@ -67,6 +69,13 @@ constexpr uint32_t kProjectTimeshift = 0x8000;
 constexpr uint32_t kObjectTimeshift = 0x4000000;
 
 CRecorder* g_recorder = nullptr;
+
+// The main video monitor again, in the place the main screen's layout keeps
+// for it.
+void RestoreMonitor() {
+  CreateMainVideoMonitor(AfxGetMainWnd(), true);
+  RefreshCurrentLayout();
+}
 
 // The program setting "DontShowVideoPreviewVCR" of section "Special".
 bool RecorderHidesPreviewWhileRecording() {
@@ -715,7 +724,7 @@ bool HasRecorderBottomBar() { return false; }
 
 bool OpenVideoRecorderWindow() {
   if (g_recorder) return true;
-  DestroyVideoMonitorWindow();
+  DestroyMainVideoMonitor();
   if (GetVideoMonitor()) return false;
   auto* recorder = new CRecorder;
   g_recorder = recorder;
@@ -723,7 +732,7 @@ bool OpenVideoRecorderWindow() {
     TraceLog("%s: the recorder window could not be made\n", kFile);
     g_recorder = nullptr;
     delete recorder;
-    CreateVideoMonitorWindow(true);
+    RestoreMonitor();
     return false;
   }
   recorder->ShowWindow(SW_SHOW);
@@ -773,7 +782,7 @@ void CloseVideoRecorderWindow() {
   g_recorder = nullptr;
   if (recorder->m_hWnd) recorder->DestroyWindow();
   delete recorder;
-  CreateVideoMonitorWindow(true);
+  RestoreMonitor();
 }
 
 CExtRecCtrl* SetRecorderGuide(CExtRecCtrl* guide) {

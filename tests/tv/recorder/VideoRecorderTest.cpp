@@ -21,6 +21,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -69,7 +70,7 @@ class RecorderTest : public importtest::ImportTest {
   }
   void TearDown() override {
     CloseVideoRecorderWindow();
-    DestroyVideoMonitorWindow();
+    DestroyMainVideoMonitor();
     SetRecorderCaptureFactory(nullptr);
     SetRecorderGuide(previousGuide_);
     guide_.reset();
