@@ -51,8 +51,8 @@ class PlaybackSettingsTest : public testing::Test {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-// The virtual devices (one output, one input) are the only ones and report
-// their formats: a device number they do not answer to becomes 0.
+// The virtual output is the only one and reports its formats; the inputs
+// are ALSA's: a device number that names no device becomes 0.
 TEST_F(PlaybackSettingsTest, APlayOrRecordDeviceThatIsNotThereBecomesTheFirstThatWorks) {
   const struct {
     const char* ini;

@@ -532,6 +532,12 @@ int32_t ValidateRecordDevice(int32_t* deviceID, int32_t deviceCount) {
       return 1;
     }
   }
+  // No input records anything now (no sound card): a number that names no
+  // device becomes the default input, which reports why when it is opened.
+  if (*deviceID < 0 || *deviceID >= static_cast<int32_t>(waveInGetNumDevs())) {
+    *deviceID = 0;
+    return 1;
+  }
   return 0;
 }
 
