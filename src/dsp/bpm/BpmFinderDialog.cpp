@@ -341,6 +341,22 @@ void CFindBPMNew::Tap() {
   }
 }
 
+void CFindBPMNew::Zoom(bool in) {
+  if (!m_pMedia) return;
+  // Half or twice the visible span, from a tenth of a second to the object's
+  // range; stopped, the display goes back to the object's start.
+  const int32_t left = m_pMedia->pi_RangeInfo.ri_Left;
+  const int32_t right = m_pMedia->pi_RangeInfo.ri_Right > left ? m_pMedia->pi_RangeInfo.ri_Right : m_pMedia->pi_Size;
+  const int32_t span = m_nVisibleEnd - m_nVisibleStart;
+  const int32_t wanted = std::clamp(in ? span / 2 : span * 2, std::max(1, m_nRate / 10), std::max(1, right - left));
+  if (!m_bPreviewing) m_nVisibleStart = left;
+  m_nVisibleStart = std::clamp(m_nVisibleStart, left, std::max(left, right - wanted));
+  m_nVisibleEnd = m_nVisibleStart + wanted;
+  m_Display.m_nFrom = m_nVisibleStart;
+  m_Display.m_nSpan = wanted;
+  if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
+}
+
 int32_t CFindBPMNew::SplitAtBars() {
   BPMDialogState& s = GetBPMDialogState();
   if (m_bPreviewing) StopPreview();
@@ -429,6 +445,8 @@ BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (SelectAlternative(-1)) RefreshCounters();
       return TRUE;
     case kUseDetected: UseDetectedTempo(); return TRUE;
+    case kZoomIn:
+    case kZoomOut: Zoom(id == kZoomIn); return TRUE;
     case kMute: {
       std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
       GetPlaybackBeatTracker().mute = IsDlgButtonChecked(kMute) == BST_CHECKED;

@@ -45,6 +45,10 @@ class CFindBPMNew : public CMyBeautyDialog {
   // Splits the object at the first beats of the bars; the number of cuts.
   int32_t SplitAtBars();
 
+  // The zoom buttons: half or twice the wave display's span.
+  void Zoom(bool in);
+  int32_t VisibleSpan() const { return m_nVisibleEnd - m_nVisibleStart; }
+
   double Tempo() const { return m_dTempo; }
   int32_t BarOffset() const { return m_nBarOffset; }
   bool Analysed() const { return m_bAnalysed; }

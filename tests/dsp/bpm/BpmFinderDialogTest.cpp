@@ -117,6 +117,20 @@ TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
   EXPECT_FALSE(GetBPMDialogState().bs_BarPositions.empty());
 }
 
+TEST_F(BpmFinderDialogTest, TheZoomButtonsHalveAndDoubleTheWaveWithinTheObject) {
+  Open();
+  EXPECT_EQ(dialog_->VisibleSpan(), 7 * 44100);
+  const struct {
+    int button;
+    int32_t span;
+  } steps[] = {{CFindBPMNew::kZoomIn, 7 * 44100 / 2}, {CFindBPMNew::kZoomOut, 7 * 44100},
+               {CFindBPMNew::kZoomOut, 14 * 44100}, {CFindBPMNew::kZoomOut, 20 * 44100}};
+  for (const auto& s : steps) {
+    dialogtest::Click(*dialog_, s.button);
+    EXPECT_EQ(dialog_->VisibleSpan(), s.span) << s.button;
+  }
+}
+
 TEST_F(BpmFinderDialogTest, TypedTempoAndFader) {
   Open();
   const struct {
