@@ -465,6 +465,9 @@ void InstallServices(unsigned providers) {
         [](ExplorerLocationServices& s) {
           s.createAlbumRootScanner = OpenAlbumRootScanner;
           s.closeAlbumSession = CloseAlbumSession;
+          s.isAlbumSessionOpen = IsAlbumSessionOpen;
+          s.createAlbumFolder = CreateAlbumFolder;
+          s.deleteAlbumFile = DeleteAlbumFile;
         });
     SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {

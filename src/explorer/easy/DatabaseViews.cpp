@@ -2,13 +2,17 @@
 // of the location kinds, the database login with its trace, the notice for
 // an almost empty database and a database search shown as a location. The
 // database itself is reached through the explorer's location services.
+#include <cstdio>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "core/files/CopyNames.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/history/PathHistory.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/window/ExplorerMainWindow.h"
@@ -125,6 +129,60 @@ bool CExplorerConfigEasy::ShowDatabaseSearch(IScanner* search) {
 }
 
 bool CExplorerConfigEasy::SearchDatabase() { return false; }
+
+bool CExplorerConfigEasy::IsOnlineAlbumLocation() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerPathHistory* history = list ? list->GetPathHistory() : nullptr;
+  CJXExplorerFileEntry* current = history ? history->GetCurrentEntry() : nullptr;
+  if (!current || !current->IsContainer() || GetLocationKind() != kLocationKindAlbum) return false;
+  if (current->GetFullPath().find("oa::") == std::string::npos) return false;
+  auto* open = ExplorerLocationServiceSlot().Get().isAlbumSessionOpen;
+  return open && open();
+}
+
+IScannerResult* CExplorerConfigEasy::GetSelectedAlbumElement(CJX_JXTLCViewItem* item) {
+  if (!IsOnlineAlbumLocation()) return nullptr;
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!item) item = list->GetFirstSelectedItem();
+  CJXExplorerFileEntry* entry = item ? list->GetItemEntry(item) : nullptr;
+  if (!entry || entry->GetFullPath().empty()) return nullptr;
+  IScannerResult* result = entry->GetScannerResult();
+  return dynamic_cast<IFileResultBase*>(result) ? result : nullptr;
+}
+
+std::string CExplorerConfigEasy::GetNewFolderName() {
+  if (!IsOnlineAlbumLocation()) return std::string();
+  std::string name;
+  if (!LoadText(3514, &name)) name = "New Folder";
+  auto* create = ExplorerLocationServiceSlot().Get().createAlbumFolder;
+  return create && create(name.c_str(), GetSelectedAlbumElement(nullptr)) ? name : std::string();
+}
+
+bool CExplorerConfigEasy::DeleteSelectedAlbumFiles() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!IsOnlineAlbumLocation() || !list->GetFirstSelectedItem()) return false;
+  std::vector<CJX_JXTLCViewItem*> items;
+  for (CJX_JXTLCViewItem* item = list->GetFirstSelectedItem(); item; item = list->GetView()->GetNextSelectedItem(item))
+    items.push_back(item);
+  char question[1024] = {};
+  std::string format;
+  if (items.size() < 2) {
+    IScannerResult* element = GetSelectedAlbumElement(items.front());
+    if (!element || !LoadText(5346, &format)) return false;
+    std::snprintf(question, sizeof question, format.c_str(), element->GetName());
+  } else {
+    if (!LoadText(5345, &format)) return false;
+    std::snprintf(question, sizeof question, format.c_str(), static_cast<long>(items.size()));
+  }
+  if (AskTwoChoices(question, 1638, 1940) != 1) return false;
+  auto* remove = ExplorerLocationServiceSlot().Get().deleteAlbumFile;
+  bool last = false;
+  for (CJX_JXTLCViewItem* item : items) {
+    IScannerResult* element = GetSelectedAlbumElement(item);
+    last = remove && element && remove(element);
+  }
+  return last;
+}
 
 void CExplorerConfigEasy::LeaveOnlineAlbum() {
   if (auto* close = ExplorerLocationServiceSlot().Get().closeAlbumSession) close();

@@ -337,6 +337,10 @@ void CExplorerConfigEasy::SelectAllListItems() {
 
 void CExplorerConfigEasy::DeleteSelection() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (list && IsOnlineAlbumLocation()) {
+    if (DeleteSelectedAlbumFiles()) list->Refresh();
+    return;
+  }
   if (!list || !(GetCommandState(kCmdDelete) & kCommandEnabled)) return;
   ExplorerFileOperation operation;
   list->GetSelectedPaths(&operation.files);
@@ -369,6 +373,10 @@ void CExplorerConfigEasy::OnItemRenamed(void* item, const std::string& text) {
 
 void CExplorerConfigEasy::CreateNewFolder() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (list && IsOnlineAlbumLocation()) {
+    if (!GetNewFolderName().empty()) list->Refresh();
+    return;
+  }
   if (!list || GetLocationKind() != kLocationKindFileSystem) return;
   std::string folder = GetCurrentLocationText(list);
   if (folder.rfind("fs::", 0) == 0) folder.erase(0, 4);

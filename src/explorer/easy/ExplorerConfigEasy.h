@@ -348,6 +348,16 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // Another location than the album: the album's session ends (its user
   // name is forgotten; the password was never kept).
   void LeaveOnlineAlbum() override;
+  // The current list shows a level of the album while its session is open.
+  bool IsOnlineAlbumLocation();
+  // The album result of the item (null: the list's selected one), while an album location is shown.
+  IScannerResult* GetSelectedAlbumElement(CJX_JXTLCViewItem* item);
+  // In the album: a new folder (nothing selected) or a new album (in the
+  // selected folder) made by the service and named "new folder"; empty when
+  // nothing was made and always outside the album.
+  std::string GetNewFolderName();
+  // In the album: after the question, each selected file deleted; the outcome of the last.
+  bool DeleteSelectedAlbumFiles();
   int32_t ReleaseDatabaseConnection();
   // Whether the media database may still be tried in this run; the tests set it again.
   static bool IsDatabaseUsable();

@@ -11,6 +11,7 @@
 #include "core/system/ServiceSlot.h"
 
 class IScanner;
+class IScannerResult;
 
 struct ExplorerLocationServices {
   // The database tree's root level; null until the tree is made.
@@ -18,6 +19,13 @@ struct ExplorerLocationServices {
   IScanner* (*createAlbumRootScanner)() = nullptr;
   // The explorer left the album: its session ends and the user name is forgotten.
   void (*closeAlbumSession)() = nullptr;
+  // Whether the album's session is open.
+  bool (*isAlbumSessionOpen)() = nullptr;
+  // Without a parent a new folder of the album, in a folder a new album; the
+  // parent is an album location's result. Whether the album made it.
+  bool (*createAlbumFolder)(const char* name, IScannerResult* parent) = nullptr;
+  // Deletes a file of an album (a result of an album's level).
+  bool (*deleteAlbumFile)(IScannerResult* file) = nullptr;
   // A file or folder was copied (mode 0) or moved, renamed or deleted (mode
   // 1; no new path for a delete). Both are plain paths; a folder's ends with
   // "/". 0 when the database followed (or had nothing to do).

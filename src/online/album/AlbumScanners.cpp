@@ -276,7 +276,9 @@ IScannerResult* COAAbstractScanner::GetNextResult() {
   return entry;
 }
 
-IScanner* COAAbstractScanner::CreateParentScanner() { return m_pParentScanner; }
+// The level above is found by its location; a scanner held elsewhere is not
+// handed out as one the caller would own.
+IScanner* COAAbstractScanner::CreateParentScanner() { return nullptr; }
 
 COAScannerElement* COAAbstractScanner::NewEntry() {
   return new COAScannerElement(m_pService, this, m_parent, m_parentFolder, m_cacheFolder);
@@ -355,13 +357,15 @@ void COAScannerElement::SetRecord(const OAEntryRecord& record) {
 }
 
 IScanner* COAScannerElement::CreateScanner() {
-  if (m_pChild || !m_bHasRecord) return m_pChild.get();
+  // A new scanner that belongs to the caller, as every result's: the
+  // explorer keeps it after the result is gone.
+  if (!m_bHasRecord) return nullptr;
   const int32_t kind = m_record.Kind();
   if (kind == kOAEntryFolder && m_record.Id() != 0)
-    m_pChild = std::make_unique<COAFolderScanner>(&m_record, m_pService, m_cacheFolder, m_localPath, m_pScanner);
-  else if (kind == kOAEntryAlbum || kind == kOAEntryFolder)
-    m_pChild = std::make_unique<COAAlbumScanner>(&m_record, m_pService, m_cacheFolder, m_localPath, m_pScanner);
-  return m_pChild.get();
+    return new COAFolderScanner(&m_record, m_pService, m_cacheFolder, m_localPath, nullptr);
+  if (kind == kOAEntryAlbum || kind == kOAEntryFolder)
+    return new COAAlbumScanner(&m_record, m_pService, m_cacheFolder, m_localPath, nullptr);
+  return nullptr;
 }
 
 CJX_DIB* COAScannerElement::CreateImage() {
@@ -490,6 +494,20 @@ IScanner* OpenAlbumRootScanner() {
     }
   }
   return g_albumConnection->CreateBaseScanner();
+}
+
+bool IsAlbumSessionOpen() { return g_albumConnection && g_albumConnection->IsLoggedIn(); }
+
+bool CreateAlbumFolder(const char* name, IScannerResult* parent) {
+  if (!IsAlbumSessionOpen()) return false;
+  auto* element = dynamic_cast<COAScannerElement*>(parent);
+  if (parent && !element) return false;
+  return g_albumConnection->CreateFolderOrAlbum(name, element);
+}
+
+bool DeleteAlbumFile(IScannerResult* file) {
+  auto* element = dynamic_cast<COAScannerElement*>(file);
+  return IsAlbumSessionOpen() && element && g_albumConnection->DeleteFile(element);
 }
 
 void CloseAlbumSession() {

@@ -170,7 +170,6 @@ class COAScannerElement : public IScannerResult, public IFileResultBase {
   IZirAlbumService* m_pService = nullptr;
   OAEntryRecord m_record;
   bool m_bHasRecord = false;
-  std::unique_ptr<IScanner> m_pChild;
   IScanner* m_pScanner = nullptr;
   OAEntryRecord m_parent;
   bool m_bLocalValid = false;
@@ -190,6 +189,10 @@ std::string GetAlbumMirrorFolder();
 // on demand (the login dialog asks until a login succeeds or the user
 // cancels). A new top-level scanner, or null without service or login.
 IScanner* OpenAlbumRootScanner();
+// The explorer's album operations on its one connection (false without a session).
+bool IsAlbumSessionOpen();
+bool CreateAlbumFolder(const char* name, IScannerResult* parent);
+bool DeleteAlbumFile(IScannerResult* file);
 // Logs out of the album (the explorer left it); the session's user name is forgotten.
 void CloseAlbumSession();
 // Logs out and drops the connection (program exit).

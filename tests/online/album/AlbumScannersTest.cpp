@@ -36,6 +36,12 @@ Level List(IScanner* scanner) {
   return level;
 }
 
+// A result's new scanner, listed and deleted (it belongs to the caller).
+Level Open(IScanner* made) {
+  std::unique_ptr<IScanner> owned(made);
+  return List(made);
+}
+
 class AlbumScanners : public jxtest::AlbumTest {
  protected:
   void SetUp() override {
@@ -70,10 +76,10 @@ TEST_F(AlbumScanners, TheExplorerWalksFoldersAlbumsAndFiles) {
   Level folders = List(base.get());
   ASSERT_EQ(folders.Names(), (std::vector<std::string>{"Holidays", "Work"}));
   EXPECT_TRUE(folders.At(0)->IsDirectory());
-  Level albums = List(folders.At(0)->CreateScanner());
+  Level albums = Open(folders.At(0)->CreateScanner());
   ASSERT_EQ(albums.Names(), (std::vector<std::string>{"Beach 2020", "Music"}));
-  EXPECT_TRUE(List(folders.At(1)->CreateScanner()).entries.empty());
-  Level files = List(albums.At(0)->CreateScanner());
+  EXPECT_TRUE(Open(folders.At(1)->CreateScanner()).entries.empty());
+  Level files = Open(albums.At(0)->CreateScanner());
   ASSERT_EQ(files.Names(), (std::vector<std::string>{"a", "clip"}));
   EXPECT_TRUE(files.At(0)->IsFile());
   EXPECT_EQ(files.At(0)->CreateScanner(), nullptr);
@@ -91,8 +97,8 @@ TEST_F(AlbumScanners, AFileIsCopiedIntoTheMirrorOfTheAlbumTreeOnce) {
   ASSERT_TRUE(LogIn());
   std::unique_ptr<IScanner> base(scanner_->CreateBaseScanner());
   Level folders = List(base.get());
-  Level albums = List(folders.At(0)->CreateScanner());
-  Level files = List(albums.At(0)->CreateScanner());
+  Level albums = Open(folders.At(0)->CreateScanner());
+  Level files = Open(albums.At(0)->CreateScanner());
   COAScannerElement* picture = files.At(0);
   EXPECT_FALSE(picture->IsAvailableFetch(false));
   EXPECT_TRUE(picture->IsAvailable());
@@ -116,8 +122,8 @@ TEST_F(AlbumScanners, AFileLargerThanTheFreeSpaceIsNotDownloaded) {
   SetAlbumFreeSpaceProbe([](const char*) -> int64_t { return 4000; });
   std::unique_ptr<IScanner> base(scanner_->CreateBaseScanner());
   Level folders = List(base.get());
-  Level albums = List(folders.At(0)->CreateScanner());
-  Level files = List(albums.At(0)->CreateScanner());
+  Level albums = Open(folders.At(0)->CreateScanner());
+  Level files = Open(albums.At(0)->CreateScanner());
   EXPECT_FALSE(files.At(1)->IsAvailable()) << "5000 bytes do not fit into 4000";
   EXPECT_TRUE(files.At(1)->LocalPath().empty());
   EXPECT_TRUE(files.At(0)->IsAvailable()) << "the small picture fits";
@@ -137,7 +143,7 @@ TEST_F(AlbumScanners, NewFoldersAndAlbumsAreMadeWithThePictureAudioAndVideoKinds
   ASSERT_EQ(std::string(trips->GetName()), "Trips to the sea and the mount");
   EXPECT_TRUE(scanner_->CreateFolderOrAlbum("Rome", trips));
   EXPECT_EQ(jxtest::ReadFileText(folder / "Rome" / ".kinds"), "1\n2\n3\n");
-  Level albums = List(folders.At(0)->CreateScanner());
+  Level albums = Open(folders.At(0)->CreateScanner());
   EXPECT_FALSE(scanner_->CreateFolderOrAlbum("Inside an album", albums.At(0))) << "albums hold no albums";
 }
 
@@ -150,7 +156,7 @@ TEST_F(AlbumScanners, UploadsFollowTheAlbumsAcceptedKinds) {
   const auto d = Bytes(files / "d.wmv", 1000);
   std::unique_ptr<IScanner> base(scanner_->CreateBaseScanner());
   Level folders = List(base.get());
-  Level albums = List(folders.At(0)->CreateScanner());
+  Level albums = Open(folders.At(0)->CreateScanner());
   // Beach 2020 takes pictures (1) and movies as video (5); Music takes kind 2: video.
   EXPECT_TRUE(scanner_->UploadFiles(albums.At(0), {a.string(), b.string()}));
   EXPECT_TRUE(fs::exists(album_ / "Holidays" / "Beach 2020" / "a.jpg"));
@@ -163,7 +169,7 @@ TEST_F(AlbumScanners, UploadsFollowTheAlbumsAcceptedKinds) {
   EXPECT_NE(journal.find("upload Beach 2020/a.jpg kind 1"), std::string::npos) << journal;
   EXPECT_NE(journal.find("upload Beach 2020/c.flv kind 6"), std::string::npos) << journal;
   EXPECT_NE(journal.find("upload Music/d.wmv kind 4"), std::string::npos) << journal;
-  Level beach = List(albums.At(0)->CreateScanner());
+  Level beach = Open(albums.At(0)->CreateScanner());
   ASSERT_FALSE(beach.entries.empty());
   EXPECT_TRUE(scanner_->DeleteFile(beach.At(0)));
   EXPECT_FALSE(fs::exists(album_ / "Holidays" / "Beach 2020" / "a.jpg"));

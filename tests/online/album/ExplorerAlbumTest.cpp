@@ -1,0 +1,197 @@
+// The online album as a location of the main screen's explorer, on the
+// engine's stand-in: the album button logs in through the login dialog, the
+// folders are listed, a new folder is made at the top and a new album in a
+// selected folder, a file is deleted after the question, and leaving the
+// album ends the session.
+#include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/list/FileList.h"
+#include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "online/album/AlbumFixture.h"
+#include "online/album/AlbumScanners.h"
+#include "online/album/ZirLoginDlg.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/ModalSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The login dialog among the windows (the explorer's window may be the active one).
+HWND LoginDialog() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND w, LPARAM param) -> BOOL {
+        if (!GetDlgItem(w, CJxZIRSyncLoginDlg::kEmailId)) return TRUE;
+        *reinterpret_cast<HWND*>(param) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void Click(HWND, int id) {
+  HWND dialog = LoginDialog();
+  HWND item = GetDlgItem(dialog, id);
+  ASSERT_NE(item, nullptr) << id;
+  RECT r{};
+  GetClientRect(item, &r);
+  JxClickClient(item, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+}
+
+void Type(HWND, int id, const std::string& text) {
+  HWND dialog = LoginDialog();
+  HWND item = GetDlgItem(dialog, id);
+  ASSERT_NE(item, nullptr) << id;
+  SetFocus(item);
+  SendMessage(item, EM_SETSEL, 0, -1);
+  JxTypeText(text);
+}
+
+class ExplorerAlbum : public jxtest::AlbumTest {
+ protected:
+  void SetUp() override {
+    AlbumTest::SetUp();
+    app_ = std::make_unique<CWinApp>("ExplorerAlbumTest");
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    JxUseManualClock(true);
+    program_ = jxtest::ScratchDir("program");
+    oldFolders_ = SetConfigFolders({program_.string() + "/", jxtest::HomeDir().string() + "/", "-"});
+    jxtest::WriteFileText(program_ / "install.cfg", "[WEB]\nSyncURL=https://album.korva.invalid/sync.xml\n");
+    Picture(album_ / "Holidays" / "Beach 2020" / "a.jpg", 160, 120);
+    Picture(album_ / "Holidays" / "Beach 2020" / "b.jpg", 160, 120);
+    fs::create_directories(album_ / "Work");
+    saved_ = ExplorerLocationServiceSlot().Get();
+    ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+      s.createAlbumRootScanner = OpenAlbumRootScanner;
+      s.closeAlbumSession = CloseAlbumSession;
+      s.isAlbumSessionOpen = IsAlbumSessionOpen;
+      s.createAlbumFolder = CreateAlbumFolder;
+      s.deleteAlbumFile = DeleteAlbumFile;
+    });
+    settings_ = ProgramSettings;
+    InitExplorerSettings();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ExplorerAlbumParent";
+    RegisterClass(&wc);
+    parent_ = CreateWindowEx(0, "ExplorerAlbumParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr,
+                             nullptr, nullptr);
+    config_ = std::make_unique<CExplorerConfigEasyFotos>();
+    config_->SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config_->CreateMainWindow(CWnd::FromHandle(parent_), 77, true));
+    ::SetWindowPos(config_->GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    JxPumpMessages();
+    list_ = config_->GetCurrentFileList();
+    ASSERT_NE(list_, nullptr);
+  }
+  void TearDown() override {
+    jxtest::ModalSteps::Disarm();
+    config_.reset();
+    CloseAlbumConnection();
+    JxDestroyThreadWindows();
+    JxUseManualClock(false);
+    ProgramSettings = settings_;
+    InitExplorerSettings();
+    ExplorerLocationServiceSlot().Update([this](ExplorerLocationServices& s) { s = saved_; });
+    app_.reset();
+    SetConfigFolders(oldFolders_);
+    AlbumTest::TearDown();
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    CJX_JXTLCView* view = list_->GetView();
+    for (CJX_JXTLCViewItem* item = view->GetFirstItem(); item; item = view->GetNextSiblingItem(item))
+      rows.push_back(item->GetText());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  CJX_JXTLCViewItem* RowNamed(const std::string& name) {
+    CJX_JXTLCView* view = list_->GetView();
+    for (CJX_JXTLCViewItem* item = view->GetFirstItem(); item; item = view->GetNextSiblingItem(item))
+      if (item->GetText() == name) return item;
+    return nullptr;
+  }
+  // The steps (if any) drive the modal window the press opens.
+  void PressButton(const char* name, std::vector<jxtest::ModalSteps::Step> steps = {}) {
+    auto* button = dynamic_cast<CJX_UniButton*>(config_->GetToolBar()->FindControlByName(name));
+    ASSERT_NE(button, nullptr) << name;
+    JxAdvanceClock(1000);
+    JxPumpMessages();
+    if (!steps.empty()) jxtest::ModalSteps::Arm(std::move(steps));
+    JxClickClient(button->GetSafeHwnd(), POINT{6, 6}, VK_LBUTTON);
+    JxPumpMessages();
+  }
+
+  std::unique_ptr<CWinApp> app_;
+  fs::path program_;
+  ConfigFolders oldFolders_;
+  ExplorerLocationServices saved_;
+  ProgramSettingsRecord settings_;
+  HWND parent_ = nullptr;
+  std::unique_ptr<CExplorerConfigEasyFotos> config_;
+  CJXExplorerJxtlcFileList* list_ = nullptr;
+};
+
+TEST_F(ExplorerAlbum, TheAlbumIsBrowsedAndGetsAFolderAnAlbumAndLosesAFile) {
+  // The album button's press opens the login dialog, which is filled in as a person would.
+  jxtest::ModalSteps::Arm({[](HWND w) { Type(w, CJxZIRSyncLoginDlg::kEmailId, "anna@example.org"); },
+                           [](HWND w) { Type(w, CJxZIRSyncLoginDlg::kPasswordId, "correct horse"); },
+                           [](HWND w) { Click(w, CJxZIRSyncLoginDlg::kLoginId); }});
+  config_->PressLinkButton("IDC_BUTTON_ONLINE_ALBUM", false);
+  JxPumpMessages();
+  ASSERT_TRUE(IsAlbumSessionOpen());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Holidays", "Work"}));
+  EXPECT_TRUE(config_->IsOnlineAlbumLocation());
+  std::string root;
+  EXPECT_TRUE(config_->GetRootLocationName(&root));
+  EXPECT_EQ(root, "Online Album");
+  // Nothing selected at the top: a folder.
+  config_->CreateNewFolder();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Holidays", "Work", "new folder"}));
+  // In the selected folder: an album.
+  CJX_JXTLCViewItem* work = RowNamed("Work");
+  ASSERT_NE(work, nullptr);
+  list_->SelectItem(work, true, false);
+  EXPECT_EQ(config_->GetNewFolderName(), "new folder");
+  list_->BrowseTo("oa::\nWork\n");
+  JxPumpMessages();
+  EXPECT_EQ(Rows(), std::vector<std::string>{"new folder"});
+  // A file of an album, deleted after the question naming it.
+  list_->BrowseTo("oa::\nHolidays\nBeach 2020\n");
+  JxPumpMessages();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"a", "b"}));  // the list shows names without extensions
+  list_->SelectItem(RowNamed("a"), true, false);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(1);
+  config_->DeleteSelection();
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "Are you sure you want to delete the file a?");
+  EXPECT_EQ(Rows(), std::vector<std::string>{"b"});
+  EXPECT_FALSE(fs::exists(album_ / "Holidays" / "Beach 2020" / "a.jpg"));
+  // Leaving the album for a folder ends the session.
+  PressButton("IDC_BUTTON_OWN_PICTURES");
+  EXPECT_FALSE(IsAlbumSessionOpen());
+  EXPECT_FALSE(config_->IsOnlineAlbumLocation());
+  EXPECT_EQ(config_->GetNewFolderName(), "");
+  EXPECT_TRUE(AlbumSessionUserName().empty());
+}
+
+}  // namespace
