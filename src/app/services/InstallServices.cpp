@@ -100,7 +100,6 @@
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
-#include "app/services/SoundtrackServices.h"
 #include "app/services/StyleServices.h"
 #include "app/services/TransitionServices.h"
 #include "model/media/SampleEngineServices.h"
@@ -364,8 +363,6 @@ void InstallServices(unsigned providers) {
     InstallTransitionServices();
     // User effect files and the files of video styles.
     InstallStyleServices();
-    // The soundtrack generator's command 34750.
-    InstallSoundtrackServices();
   }
   if (providers & kEditServices) InstallEditServices();
   if (providers & kFormatServices) InstallFormatServices();

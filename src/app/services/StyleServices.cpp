@@ -4,6 +4,8 @@
 
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/records/ShellServices.h"
+#include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/styles/StyleFileHelpers.h"
 #include "wizards/styles/VideoStyles.h"
 #include "wizards/stylewizard/CVideoStyleWizard.h"
@@ -17,6 +19,8 @@ bool IsStyleOrUserEffectFile(const char* path) {
 constexpr int32_t kWizardsArea = static_cast<int32_t>(FeatureArea::Wizards);
 // "Video style wizard..." (Ctrl+Shift+M).
 constexpr UINT kVideoStyleWizard = 34178;
+// "Melorath..." opens the soundtrack generator beside the explorer (W).
+constexpr UINT kSoundtrackGenerator = 34750;
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -38,17 +42,22 @@ bool Pass(Call call, Args... args) {
 }
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (id == kVideoStyleWizard) return movie != nullptr;
+  if (id == kVideoStyleWizard || id == kSoundtrackGenerator) return movie != nullptr;
   return Pass(Before().canRun[kWizardsArea], id, movie);
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kVideoStyleWizard) return movie && OpenVideoStyleWizard(movie) == 1;
+  if (id == kSoundtrackGenerator) {
+    if (movie) OpenSoundtrackGenerator(movie);
+    return movie && IsEmotionDialogOpen();
+  }
   return Pass(Before().run[kWizardsArea], id, movie, argument);
 }
 
 bool IsChecked(UINT id, ProjektInfo* movie) {
   if (id == kVideoStyleWizard) return false;
+  if (id == kSoundtrackGenerator) return IsEmotionDialogOpen();
   return Pass(Before().isChecked[kWizardsArea], id, movie);
 }
 
@@ -61,7 +70,10 @@ void InstallStyleServices() {
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.resetStyleTransition = ResetStyleTransitionOfObject;
   SetArrangementServices(arrangement);
-  // The video style wizard: its command and its preview as a video output.
+  // A movie deleted while the soundtrack generator works on it is given back first.
+  ShellServiceSlot().Update([](ShellServices& shell) { shell.projektDeleting = CloseEmotionDialogForProject; });
+  // The video style wizard and the soundtrack generator: their commands, and
+  // the style wizard's preview as a video output.
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     if (features.run[kWizardsArea] != Run) Before() = features;
     features.canRun[kWizardsArea] = CanRun;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/SoundtrackServices.h"
+#include "app/services/StyleServices.h"
 #include "core/events/PositionShown.h"
 #include "core/memory/MinList.h"
 #include "model/records/Markers.h"
@@ -169,7 +169,7 @@ TEST_F(SoundtrackDialogTest, TheSliderFollowsTheShownPositionAndMovesTheStartMar
 }
 
 TEST_F(SoundtrackDialogTest, DeletingTheMovieClosesTheDialogFirst) {
-  InstallSoundtrackServices();
+  InstallStyleServices();
   ChooseStyle("Soft Pop");
   Click(CEmotionControlDlg::kAddEmotion);
   FreeProjectMixer(movie_);
