@@ -1,0 +1,173 @@
+// Finding the photo editor among the program setting and the releases the
+// registry names, the version texts' order and values, and the organizers
+// started by their paths with no shell in between.
+#include "settings/outside/OutsidePrograms.h"
+
+#include "core/settings/ProgramSettings.h"
+#include "platform/win/Registry.h"
+#include "settings/outside/DummyProgram.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace outside_programs_test {
+
+namespace fs = std::filesystem;
+using outside_test::InstallDummyProgram;
+using outside_test::RecordedArguments;
+
+void SetText(const std::string& keyName, const char* name, const std::string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+}
+
+class OutsidePrograms : public testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramSettings = ProgramSettingsRecord();
+    std::strcpy(ProgramSettings.RegKey, "reelcraft");
+    folder_ = jxtest::ScratchDir("programs");
+  }
+  void TearDown() override { ProgramSettings = ProgramSettingsRecord(); }
+
+  // A release key with its version and executable; the executable is made
+  // only when `present`.
+  fs::path Release(const std::string& name, const std::string& version, bool present) {
+    const fs::path dir = folder_ / name;
+    const std::string key = "Software\\Korva\\" + name;
+    if (!version.empty()) SetText(key, "Version", version);
+    SetText(key, "ProgramPath", dir.string());
+    SetText(key, "ProgramExe", "editor");
+    if (present) InstallDummyProgram(dir / "editor", folder_ / (name + ".args"));
+    return dir / "editor";
+  }
+  void SetPath(const fs::path& path) { std::strcpy(ProgramSettings.PhotoEditorPath, path.c_str()); }
+  std::string Path() const { return ProgramSettings.PhotoEditorPath; }
+
+  fs::path folder_;
+};
+
+TEST(OutsideProgramVersions, VersionTextsCompareComponentByComponent) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int result;
+  };
+  const Case cases[] = {
+      {"", "", 0},         {"1", "", -1},       {"", "1", 1},          {"4.5", "4.10", -1}, {"4.10", "4.5", 1},
+      {"5.0.3", "5.0", -1}, {"5.0", "5.0.3", 1}, {"1.2.3", "1.2", -1},  {"6.0", "6.0", 0},   {"05", "5", -1},
+      {"5", "05", -1},     {"7", "6", 1},       {"6", "7", -1},        {"x", "y", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, CompareVersionStrings(c.a, c.b)) << c.a << " / " << c.b;
+}
+
+TEST(OutsideProgramVersions, VersionTextsGiveTheirValue) {
+  const std::pair<const char*, int> cases[] = {{"4.5", 45},  {"5.0.3", 50}, {"6.0", 60}, {"0.9", 90}, {"4.10", 41},
+                                               {"5", 60},    {"0", 10},     {"9", 10},   {"", 10},    {"5.x", 50},
+                                               {"12.3", 123}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(value, DraVikVersionValue(text)) << text;
+}
+
+TEST_F(OutsidePrograms, NothingInstalledAnswersNone) {
+  EXPECT_EQ(0, GetInstalledDraVikVersion());
+  SetPath(folder_ / "missing editor");
+  EXPECT_EQ(0, GetInstalledDraVikVersion());
+}
+
+TEST_F(OutsidePrograms, AConfiguredEditorWithoutReleaseAnswersOne) {
+  InstallDummyProgram(folder_ / "my editor", folder_ / "args");
+  SetPath(folder_ / "my editor");
+  EXPECT_EQ(1, GetInstalledDraVikVersion());
+  EXPECT_EQ((folder_ / "my editor").string(), Path());
+}
+
+TEST_F(OutsidePrograms, AFileThatCannotBeRunIsNotAnEditor) {
+  jxtest::WriteFileText(folder_ / "notes.txt", "text");
+  SetPath(folder_ / "notes.txt");
+  EXPECT_EQ(0, GetInstalledDraVikVersion());
+  SetPath(folder_);
+  EXPECT_EQ(0, GetInstalledDraVikVersion());
+}
+
+TEST_F(OutsidePrograms, TheNewestRegisteredReleaseReplacesTheConfiguredEditor) {
+  InstallDummyProgram(folder_ / "my editor", folder_ / "args");
+  SetPath(folder_ / "my editor");
+  Release("DraVik4", "4.5", true);
+  const fs::path newer = Release("dravik_ten", "4.10", true);
+  EXPECT_EQ(41, GetInstalledDraVikVersion());
+  EXPECT_EQ(newer.string(), Path());
+}
+
+TEST_F(OutsidePrograms, ALongerVersionTextWithTheSameStartIsOlder) {
+  Release("dravik_a", "5.0.3", true);
+  const fs::path chosen = Release("dravik_b", "5.0", true);
+  EXPECT_EQ(50, GetInstalledDraVikVersion());
+  EXPECT_EQ(chosen.string(), Path());
+}
+
+TEST_F(OutsidePrograms, AReleaseWithoutItsExecutableLeavesThePathAndTheOlderOneIsTaken) {
+  const fs::path older = Release("dravik5", "5.0", true);
+  Release("dravik6", "6.0", false);
+  EXPECT_EQ(50, GetInstalledDraVikVersion());
+  EXPECT_EQ(older.string(), Path());
+
+  // Only the missing release: the configured editor stays.
+  ProgramSettings = ProgramSettingsRecord();
+  std::strcpy(ProgramSettings.RegKey, "reelcraft");
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva\\dravik5");
+  InstallDummyProgram(folder_ / "my editor", folder_ / "args");
+  SetPath(folder_ / "my editor");
+  EXPECT_EQ(1, GetInstalledDraVikVersion());
+  EXPECT_EQ((folder_ / "my editor").string(), Path());
+}
+
+TEST_F(OutsidePrograms, TheInstallersPathFillsAMissingSetting) {
+  InstallDummyProgram(folder_ / "installed editor", folder_ / "args");
+  SetText("Software\\Korva\\reelcraft", "PhotoEditorPath", (folder_ / "installed editor").string());
+  SetPath(folder_ / "gone");
+  EXPECT_EQ(1, GetInstalledDraVikVersion());
+  EXPECT_EQ((folder_ / "installed editor").string(), Path());
+}
+
+TEST_F(OutsidePrograms, TheOrganizerStartsFromTheRegistryWithoutAShell) {
+  std::string found;
+  EXPECT_EQ(1, FindOrganizerInRegistry(nullptr));
+  EXPECT_NE(0, FindOrganizerInRegistry(&found));
+  EXPECT_FALSE(LaunchMusicOrganizer());
+
+  // A folder with a blank and a quote, a name with a shell's special characters.
+  const fs::path dir = folder_ / "Media 'Organizer\"";
+  const std::string name = "organizer;$(touch x)";
+  SetText(kMediaOrganizerKeys[2], "ProgramPath", dir.string());
+  SetText(kMediaOrganizerKeys[2], "ProgramEXE", name);
+  InstallDummyProgram(dir / name, folder_ / "organizer.args", "echo started > \"$record.ran\"");
+  ASSERT_EQ(0, FindOrganizerInRegistry(&found));
+  EXPECT_EQ((dir / name).string(), found);
+  EXPECT_TRUE(LaunchPhotoOrganizer());
+  EXPECT_TRUE(RecordedArguments(folder_ / "organizer.args").empty());
+  EXPECT_TRUE(fs::exists(folder_ / "organizer.args.ran"));
+  EXPECT_FALSE(fs::exists(folder_ / "x"));
+}
+
+TEST_F(OutsidePrograms, ThePlayerProgramComesBeforeTheRegistry) {
+  SetText(kMediaOrganizerKeys[0], "ProgramPath", (folder_ / "organizer").string());
+  SetText(kMediaOrganizerKeys[0], "ProgramEXE", "run");
+  InstallDummyProgram(folder_ / "organizer" / "run", folder_ / "organizer.args");
+  InstallDummyProgram(folder_ / "player", folder_ / "player.args");
+  std::strcpy(ProgramSettings.JukeboxPath, (folder_ / "player").c_str());
+  EXPECT_TRUE(LaunchMusicOrganizer());
+  RecordedArguments(folder_ / "player.args");
+  EXPECT_TRUE(fs::exists(folder_ / "player.args"));
+  EXPECT_FALSE(fs::exists(folder_ / "organizer.args"));
+}
+
+}  // namespace outside_programs_test
