@@ -78,6 +78,8 @@ struct BPMDialogState {
   ProjektInfo* bs_Arrangement = nullptr;
   PlayListEntry* bs_Object = nullptr;
   PlayListEntry* bs_MixdownObject = nullptr;
+  // The file the wizard's mixdown makes while it runs.
+  std::string bs_MixdownTarget;
   // The movie range of the last split at bars.
   int32_t bs_SplitStart = 0, bs_SplitEnd = 0;
   // The media project of the open wizard, and whether its preview plays.

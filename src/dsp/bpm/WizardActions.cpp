@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "audio/output/BlockRenderer.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/LoopFinderDialog.h"
@@ -16,6 +18,7 @@
 #include "model/edit/BeatMarkers.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/ArrangementServices.h"
@@ -24,6 +27,7 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "model/services/Traversal.h"
 #include "dsp/tempo/TempoCore.h"
 #include "records/Marker.h"
 #include "records/MinNode.h"
@@ -313,10 +317,46 @@ bool ResampleObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie) {
 }
 
 bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie) {
+  BPMDialogState& s = GetBPMDialogState();
   SetBPMStateFlags(BPMS_BOX_2261);
   ClearBPMStateFlags(BPMS_BOX_2263 | BPMS_BOX_2264 | BPMS_SPLIT_SETS_MOVIE_TEMPO);
   ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  SampleInfo* track = movie && object ? GetTrackOfObject(movie, object) : nullptr;
   if (!SplitObjectAtBars(media, movie, object, ResultTempo())) return false;
+  // The pieces are mixed into one new media file in the movie's folder:
+  // the media's name, else "MIXTS.HDP", with the first free number of 0 .. 99.
+  std::string base = media->pi_FileName[0] ? media->pi_FileName : "MIXTS.HDP";
+  if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos) base.erase(0, slash + 1);
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
+  std::string folder = movie->pi_DirName;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string target;
+  for (int32_t n = 0; n <= 99 && target.empty(); ++n) {
+    const std::string candidate = folder + base + std::to_string(n) + ".HDP";
+    std::error_code error;
+    if (!std::filesystem::exists(candidate, error) &&
+        !std::filesystem::exists(candidate.substr(0, candidate.size() - 4) + ".WAV", error))
+      target = candidate;
+  }
+  if (track && !target.empty()) {
+    StopWizardPreview();
+    const int32_t index = GetTrackIndex(movie, track);
+    s.bs_MixdownTarget = target;
+    if (MixdownToFile(movie, target.c_str(), MIXDOWN_REPLACE, s.bs_SplitStart, s.bs_SplitEnd, index) == 1) {
+      for (MinNode* o = track->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) {
+        auto* mixed = reinterpret_cast<PlayListEntry*>(o);
+        if (mixed->ple_StartZeit == s.bs_SplitStart && mixed->ple_SourceProjekt != media) s.bs_MixdownObject = mixed;
+      }
+    }
+    s.bs_MixdownTarget.clear();
+    if (ProjektInfo* mix = s.bs_MixdownObject ? s.bs_MixdownObject->ple_SourceProjekt : nullptr) {
+      mix->pi_BPM = movie->pi_BPM;
+      SetProjectBPM(&mix->pi_PiRv, movie->pi_BPM, false);
+      mix->pi_BPMAdaptRealtime = 0.0;
+      mix->pi_BPMInitial = 0.0;
+      mix->pi_BPMMultipleToVIP = 1.0;
+    }
+  }
   ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
   return false;
 }

@@ -42,6 +42,7 @@ bool ApplyBPMToMovie(PlayListEntry* object, ProjektInfo* movie);
 bool AdaptObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie);
 bool StretchObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie);
 bool ResampleObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie);
-// Splits the object at its bars; the mixdown of the pieces into a new media
-// file waits for the audio engine's mixdown into an object. False.
+// Splits the object at its bars and mixes the pieces into one new object of
+// a new media file in the movie's folder, which takes the movie's tempo.
+// False, so that the movie's initial tempo stays.
 bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,26 @@ TEST_F(WizardActionsTest, SplitPiecesFormAGroupTakeTheColoursAndTheFirstAloneSta
   EXPECT_EQ(s.bs_SplitStart, 1000);
   EXPECT_EQ(s.bs_SplitEnd, pieces[3]->ple_EndZeit);
   for (size_t i = 0; i < pieces.size(); ++i) EXPECT_EQ((pieces[i]->ple_Flags & PLE_SELECTED) != 0, i == 0) << i;
+}
+
+TEST_F(WizardActionsTest, MixdownAtBarsGivesOneObjectOfANewFileAtTheMoviesTempo) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
+  std::filesystem::create_directories(folder_);
+  GetBPMDialogState().bs_TempoTaken = 120.0;
+  SetBPMStateFlags(BPMS_ADAPT_MIXDOWN);
+  ScriptedRequesters requesters;
+  EXPECT_FALSE(AdaptObjectToMovieTempo(object_, movie_));  // the movie's initial tempo stays
+  const std::vector<PlayListEntry*> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 1u);
+  PlayListEntry* mixed = pieces[0];
+  EXPECT_EQ(GetBPMDialogState().bs_MixdownObject, mixed);
+  EXPECT_EQ(mixed->ple_StartZeit, 1000);
+  ASSERT_NE(mixed->ple_SourceProjekt, nullptr);
+  EXPECT_NE(mixed->ple_SourceProjekt, Media());
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "wizard0.WAV"));
+  EXPECT_EQ(mixed->ple_SourceProjekt->pi_BPM, movie_->pi_BPM);
+  EXPECT_TRUE(GetBPMDialogState().bs_MixdownTarget.empty());
 }
 
 TEST_F(WizardActionsTest, SplitWithoutARasterFails) {
