@@ -188,7 +188,7 @@ void CExtensionCnd::CreateView() {
       tr.Start();
       client::Statement st(db, tr);
       std::string text = std::string("CREATE VIEW ") + name + " AS SELECT C_ExtensionID FROM T_Extension WHERE " + where;
-      Trace(kTraceDetails, "CExtensionCnd::CreateView: " + text);
+      Trace(kTraceDetails, std::string("CExtensionCnd::CreateView: CREATE VIEW ") + name);
       st.Execute(text);
       tr.Commit();
       m_viewName = name;

@@ -91,7 +91,8 @@ void CDBView::CreateViewOnce() {
     try {
       std::ostringstream text;
       BuildCreateView(text);
-      if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, "CDBView::Execute_intern: " + text.str());
+      // A view's body holds its condition's values written in: the trace names the view only.
+      if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, "CDBView::Execute_intern: CREATE VIEW " + m_viewName);
       st.Execute(text.str());
       tr.Commit();
       tr.Start();

@@ -218,6 +218,9 @@ TEST_P(ManyFilesViewsTest, TheTraceIsTheOwnersInTheHomeFolderWithoutBoundValues)
   ASSERT_TRUE(m_config->LoginDatabase());
   IScanner* found = ExplorerLocationServiceSlot().Get().createDatabaseTextSearch("p1", 5);
   ASSERT_TRUE(m_config->ShowDatabaseSearch(found));
+  m_list->BrowseTo("db::\nPhotos\nPhoto folder\n");  // a grouped view, its values written into its body
+  JxPumpMessages();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"home", "sea"}));
   m_config->GetSettings()->databaseLogLevel = 0;
   jxdba::SetTraceLevel(0);
   jxdba::CloseTrace();
@@ -231,6 +234,8 @@ TEST_P(ManyFilesViewsTest, TheTraceIsTheOwnersInTheHomeFolderWithoutBoundValues)
   text << std::ifstream(trace).rdbuf();
   EXPECT_NE(text.str().find("CONTAINING"), std::string::npos) << text.str().substr(0, 2000);
   EXPECT_EQ(text.str().find("p1"), std::string::npos);
+  EXPECT_NE(text.str().find("CREATE VIEW DYN_VIEW_"), std::string::npos);
+  EXPECT_EQ(text.str().find("GROUP BY"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DatabaseViewsTest, ::testing::Values(DbMode::Embedded), ModeName);
