@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/memory/MinList.h"
+#include "core/system/Requesters.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "records/Marker.h"
 #include "wizards/soundtrack/ECAWrapper.h"
+#include "wizards/soundtrack/StyleInfo.h"
 #include "wizards/support/SoundtrackFixture.h"
 
 namespace {
@@ -154,6 +157,66 @@ TEST_F(MovieMarkersTest, EndingTheWorkKeepsOrRevertsIt) {
     wrapper_ = nullptr;
     ClearStyle(&style_);
   }
+}
+
+TEST_F(MovieMarkersTest, ALengthOutsideTheRecommendationIsOfferedAPlace) {
+  ProjektInfo* movie = Movie(6, 120);
+  CECAWrapper* w = Wrapper(movie, 2);
+  Mark(0, 0, 100);
+  SStyleInfo info;
+  info.tempo = 125;
+  std::snprintf(info.emotions[0].name, sizeof info.emotions[0].name, "E0");
+  std::snprintf(info.emotions[1].name, sizeof info.emotions[1].name, "E1");
+  for (auto& limits : info.lengthLimits) limits[0] = 16, limits[1] = 64;  // 7.68 to 30.72 s
+  std::snprintf(style_.emotions[1]->displayName, kECANameSize, "Happy");
+  const int32_t minimum = 338688;  // 16 beats at 125 BPM
+  const struct {
+    int32_t startSecond;
+    int answer;  // 1 Yes, 2 No, 0 no question
+    int32_t position;
+    bool accepted;
+  } cases[] = {
+      {5, 1, minimum, false},  // too near the marker before: placed at its minimum
+      {5, 2, -1, true},        // declined: the length is accepted as it is
+      {20, 0, -1, false},      // within the recommendation
+      {1, 0, -1, false},       // within 2 s of a marker: not checked
+  };
+  for (const auto& c : cases) {
+    style_.emotions[1]->lengthAccepted = false;
+    SetStartMarkerPos(movie, c.startSecond * kStyleRate, false);
+    ScriptedRequesters script;
+    if (c.answer) script.QueueAnswer(c.answer);
+    int32_t start = 0, end = 100 * kStyleRate, position = -1;
+    w->CheckEmotionLength(&info, style_.emotions[1], &start, &end, &position);
+    EXPECT_EQ(c.answer ? 1u : 0u, script.Shown().size()) << c.startSecond;
+    if (!script.Shown().empty())
+      EXPECT_NE(std::string::npos, script.Shown()[0].text.find("The emotion Happy is outside the recommended range "
+                                                               "between 7.7 Seconds and 30.7 Seconds"))
+          << script.Shown()[0].text;
+    EXPECT_EQ(c.position, position) << c.startSecond;
+    EXPECT_EQ(c.accepted, style_.emotions[1]->lengthAccepted) << c.startSecond;
+  }
+}
+
+TEST_F(MovieMarkersTest, ForeignObjectsOnTheMusicTrackGoOnlyWhenTheUserSaysSo) {
+  ProjektInfo* movie = Movie(6, 60);
+  const std::string wave = Path("voice.wav");
+  WriteConstantWave(wave, 5 * kStyleRate, 300);
+  ASSERT_NE(nullptr, PlaceWaveKeepingMarkers(wave, movie, 4, 2 * kStyleRate));
+  CECAWrapper* w = Wrapper(movie, 1);
+  Mark(0, 0, 20);
+  for (int answer : {2, 1}) {
+    ScriptedRequesters script;
+    script.QueueAnswer(answer);
+    EXPECT_EQ(answer == 1, w->ClearTargetTrack());
+    ASSERT_EQ(1u, script.Shown().size());
+    EXPECT_NE(std::string::npos, script.Shown()[0].text.find("working on the track: 4."));
+    EXPECT_EQ(answer == 1 ? 0 : 1, GetTrackAtIndex(movie, 4)->si_PlayListEntries);
+  }
+  EXPECT_EQ(4, w->TargetTrack());
+  ScriptedRequesters quiet;
+  EXPECT_TRUE(w->ClearTargetTrack()) << "nothing left to cover";
+  EXPECT_TRUE(quiet.Shown().empty());
 }
 
 }  // namespace

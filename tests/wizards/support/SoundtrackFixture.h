@@ -105,7 +105,10 @@ class SoundtrackMovieTest : public importtest::ImportTest {
     movie->pi_Size = seconds * kStyleRate;
     InitProjectMixer(movie);
     mixers_.push_back(movie);
-    CreateUndoProjekt(movie);  // as every loaded movie has its current step
+    movie->pi_RangeInfo.ri_Left = 0;
+    movie->pi_RangeInfo.ri_Right = movie->pi_Size;
+    AddStartEndMarkersAtRange(movie);  // a movie's START and END markers
+    CreateUndoProjekt(movie);          // as every loaded movie has its current step
     return movie;
   }
 
