@@ -28,6 +28,7 @@
 
 bool ResumeMonitoring = true;
 PlayListEntry* LastInsertedTakeObject = nullptr;
+int64_t MaxRecordTimeMs = 3600000;
 int RecordHotkey = 'N';
 int StopHotkey = 'S';
 
@@ -48,6 +49,21 @@ void FormatTimeCode(char* text, size_t size, int64_t ms) {
   const long frames = static_cast<long>((ms % 1000) * static_cast<long>(fps) / 1000);
   const long seconds = static_cast<long>(ms / 1000);
   std::snprintf(text, size, "%02ld:%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60, frames);
+}
+
+// "hh:mm:ss:ff" (or fewer fields, seconds last) in milliseconds.
+int64_t ParseTimeCode(const char* text) {
+  long fields[4] = {0, 0, 0, 0};
+  const int n = std::sscanf(text, "%ld:%ld:%ld:%ld", &fields[0], &fields[1], &fields[2], &fields[3]);
+  if (n <= 0) return 0;
+  const double fps = ProgramBaseIsNtscCountry() ? 29.97 : 25.0;
+  if (n < 4) {
+    int64_t seconds = 0;
+    for (int i = 0; i < n; ++i) seconds = seconds * 60 + fields[i];
+    return seconds * 1000;
+  }
+  return ((static_cast<int64_t>(fields[0]) * 60 + fields[1]) * 60 + fields[2]) * 1000 +
+         static_cast<int64_t>(fields[3] * 1000 / fps);
 }
 
 std::string CaptureFolder() {
@@ -136,6 +152,9 @@ BOOL Rec::OnInitDialog() {
   char elapsed[32];
   FormatTimeCode(elapsed, sizeof(elapsed), 0);
   SetItemText(kElapsedId, elapsed);
+  char maximum[32];
+  FormatTimeCode(maximum, sizeof(maximum), MaxRecordTimeMs);
+  SetItemText(kMaxTimeId, maximum);
   UpdateFormatControls();
   UpdateRecordDisplays();
   return TRUE;
@@ -405,6 +424,16 @@ void Rec::OnMarkCursor() {
   SetItemText(kMarkId, text);
 }
 
+void Rec::OnMaxTimeEdited() {
+  char text[32] = {};
+  if (HWND item = ::GetDlgItem(GetSafeHwnd(), kMaxTimeId)) ::GetWindowText(item, text, sizeof(text));
+  MaxRecordTimeMs = std::max<int64_t>(1000, ParseTimeCode(text));
+  char shown[32];
+  FormatTimeCode(shown, sizeof(shown), MaxRecordTimeMs);
+  SetItemText(kMaxTimeId, shown);
+  UpdateRecordDisplays();
+}
+
 void Rec::OnMarkNameEdited() {
   if (!m_pLastMark) return;
   char text[32] = {};
@@ -439,6 +468,14 @@ void Rec::ShowRecordTime() {
   else
     FormatTimeCode(text, sizeof(text), m_ElapsedMs);
   SetItemText(kElapsedId, text);
+  // The maximum time reached ends the recording as OK does; posted, as this
+  // runs while a recorded block is handled.
+  if (IsRecording && m_ElapsedMs >= MaxRecordTimeMs && IsDlgButtonChecked(kMaxTimeCheckId) == BST_CHECKED &&
+      !m_bMaxTimePosted) {
+    m_bMaxTimePosted = true;
+    PostMessage(WM_COMMAND, IDOK, 0);
+  }
+  if (!IsRecording) m_bMaxTimePosted = false;
 }
 
 void Rec::UpdateRecordDisplays() {
@@ -468,6 +505,7 @@ void Rec::UpdateRecordDisplays() {
   int64_t remaining = static_cast<int64_t>(2147483647LL / frameBytes / ratio) * 1000 / std::max(1, m_nSampleRate) -
                       m_ElapsedMs;
   if (capacity >= 0) remaining = std::min(remaining, capacityMs);
+  if (IsDlgButtonChecked(kMaxTimeCheckId) == BST_CHECKED) remaining = std::min(remaining, MaxRecordTimeMs - m_ElapsedMs);
   char time[32];
   FormatTimeCode(time, sizeof(time), std::max<int64_t>(0, remaining));
   SetItemText(kRemainingId, time);
@@ -519,6 +557,10 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kMarkId && code == BN_CLICKED) {
     OnMarkCursor();
+    return TRUE;
+  }
+  if (id == kMaxTimeId && code == EN_KILLFOCUS) {
+    OnMaxTimeEdited();
     return TRUE;
   }
   if (id == kMarkNameId && code == EN_KILLFOCUS) {

@@ -47,6 +47,8 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   static constexpr int kMarkNameId = 329;
   static constexpr int kCustomRateId = 365;
   static constexpr int kResampleId = 398;
+  static constexpr int kMaxTimeCheckId = 616;
+  static constexpr int kMaxTimeId = 617;
   // The rate buttons of rate indexes 0..7.
   static const int kRateButtons[8];
 
@@ -72,6 +74,7 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   void OnMarkNameEdited();
   void OnCustomRateEdited();
   void SetRecordMode(int32_t mode);
+  void OnMaxTimeEdited();
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -94,6 +97,7 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
 
   bool m_bFirstTick = true;
   MarkerListEntry* m_pLastMark = nullptr;
+  bool m_bMaxTimePosted = false;
   void CheckRateButtons();
   int32_t m_nTrackCount = 2;
 
@@ -152,6 +156,9 @@ class CWaveInCaps : public CJXPirv_BeautyDialog {
 
 // The object the last kept take placed into the movie (null when none).
 extern PlayListEntry* LastInsertedTakeObject;
+
+// The longest recording with the maximum time switched on (ms, at least 1000).
+extern int64_t MaxRecordTimeMs;
 
 // Whether monitoring runs again when the window next allows it.
 extern bool ResumeMonitoring;

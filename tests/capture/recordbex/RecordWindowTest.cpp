@@ -254,3 +254,32 @@ TEST_F(RecordWindowTest, AMarkWhileRecordingTakesTheNextNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "Stop after" checked and a maximum of one second, the recording ends
+// on its own as OK does while recording: the keep question, the window open.
+TEST_F(RecordWindowTest, TheMaximumTimeEndsTheRecording) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  // The time typed into the edit counts when the focus leaves it.
+  SetFocus(GetDlgItem(w, Rec::kMaxTimeId));
+  SetWindowText(GetDlgItem(w, Rec::kMaxTimeId), "00:00:00:10");
+  Click(Rec::kMaxTimeCheckId);
+  EXPECT_EQ("00:00:01:00", Text(Rec::kMaxTimeId)) << "at least a second";
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kMaxTimeCheckId));
+  requesters_.QueueAnswer(1);
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_TRUE(CurrentRecordWindow());
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  PlayListEntry* take = FirstObject(SecondTrack());
+  ASSERT_TRUE(take);
+  EXPECT_GE(take->ple_EndZeit - take->ple_StartZeit, 44100);
+  EXPECT_LE(take->ple_EndZeit - take->ple_StartZeit, 44100 + 3 * 4096);
+  MaxRecordTimeMs = 3600000;
+}
+
+}  // namespace
