@@ -287,9 +287,14 @@ TEST_F(CleaningWizardTest, TheAdvancedSettingsEditTheListsAndTheDetailsShowEvery
   wizard->Settings().searchFolders = {(root / "A").string(), (root / "B").string()};
   std::string label;
   bool filesEnabled = false;
+  LRESULT afterAdding = 0;
   dialogtest::ModalScript script([&](HWND d) {
     label = dialogtest::ItemText(d, 5311);
     filesEnabled = ::IsWindowEnabled(::GetDlgItem(d, 5320));
+    // "+" with nothing selected appends; a file the list holds in another letter case adds nothing.
+    JxScriptFileDialogAnswers({{true, {(root / "X.AVI").string(), (root / "z.avi").string()}}});
+    dialogtest::Click(d, 5309);
+    afterAdding = ::SendDlgItemMessage(d, 5320, LB_GETCOUNT, 0, 0);
     // "-" with both files selected removes both; "Standard" gives back the export folder.
     ::SendDlgItemMessage(d, 5320, LB_SETSEL, TRUE, -1);
     dialogtest::Click(d, 5314);
@@ -301,6 +306,7 @@ TEST_F(CleaningWizardTest, TheAdvancedSettingsEditTheListsAndTheDetailsShowEvery
   EXPECT_TRUE(script.Ran());
   EXPECT_EQ(GetResString(5356), label);
   EXPECT_TRUE(filesEnabled);
+  EXPECT_EQ(3, afterAdding);
   EXPECT_TRUE(wizard->Settings().chosenFiles.empty());
   EXPECT_EQ(wizard->Settings().defaultFolders, wizard->Settings().searchFolders);
   EXPECT_EQ(0u, wizard->Settings().options & kHDCSearchSubfolders);
