@@ -535,6 +535,34 @@ TEST_F(RecorderTest, MainMenuInstantRecordReachesTheWindow) {
   FeatureCommandServiceSlot().Exchange(saved);
 }
 
+// Without a device that opens there is no picture and "Record" only says why;
+// a record file that cannot be written leaves the window live and no movie.
+TEST_F(RecorderTest, RecordingThatCannotStartLeavesNothingBehind) {
+  SetRecorderCaptureFactory([this] { return std::make_unique<CSimulatedRecorderCapture>(Path("missing.ts"), 0); });
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(RecorderPictureSource::None, recorder->PictureSource());
+  {
+    ScriptedRequesters requesters;
+    Click(ID_RECORDER_RECORD);
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("You have not selected a channel"));
+  }
+  EXPECT_FALSE(recorder->IsRecording());
+  CloseVideoRecorderWindow();
+
+  UseReceiver(0);
+  std::ofstream(Path("blocked")) << "a file, not a folder";
+  std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", (Path("blocked") + "/tv").c_str());
+  recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, SampleBase->sb_nVideoRecorderState);
+  EXPECT_EQ(RecorderPictureSource::PreviewGraph, recorder->PictureSource());
+  EXPECT_TRUE(recorder->FinishedRecordings().empty());
+}
+
 // The one-touch commands record 30 × (id − 34381) minutes.
 TEST_F(RecorderTest, OneTouchDurationEndsTheRecording) {
   CRecorder* recorder = Open();
