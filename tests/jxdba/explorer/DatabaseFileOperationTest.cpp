@@ -117,6 +117,16 @@ TEST_P(DatabaseFileOperationTest, CasesWithNothingToDoOrAWrongTargetChangeNothin
   EXPECT_EQ(Rows(), (std::set<std::string>{"/Arch/a.jpg", "/Arch/z.jpg", "/Other/x.mp3"}));
 }
 
+// A database that refuses the change: the caller hears the failure, the rows stay.
+TEST_P(DatabaseFileOperationTest, ARefusedChangeIsReportedAndLeavesTheRows) {
+  const std::set<std::string> before = Rows();
+  Execute("CREATE EXCEPTION E_TEST_NO_DELETE 'no delete'");
+  Execute("CREATE TRIGGER TR_TEST_NO_DELETE FOR T_Files BEFORE DELETE AS BEGIN EXCEPTION E_TEST_NO_DELETE; END");
+  EXPECT_LT(jxdba::NotifyDatabaseOfFileOperation(Path("Pics/a.jpg").c_str(), nullptr, 1), 0);
+  EXPECT_LT(jxdba::NotifyDatabaseOfFileOperation(Path("Pics/").c_str(), nullptr, 1), 0);
+  EXPECT_EQ(Rows(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DatabaseFileOperationTest, ::testing::Values(DbMode::Embedded), ModeName);
 
 }  // namespace
