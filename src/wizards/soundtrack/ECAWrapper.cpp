@@ -15,6 +15,8 @@
 
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/preview/PreviewStates.h"
+#include "audio/preview/TransportCommands.h"
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
@@ -873,10 +875,15 @@ void CECAWrapper::CheckEmotionLength(SStyleInfo* info, SECAEmotion* emotion, int
 
 void CECAWrapper::PlayPreview(const char* file) {
   if (!file || !*file) return;
-  TraceLog("Preview of %s\n", file);
+  ConfirmPendingPreview();
+  HandlePreviewRequest(PREVIEW_REQUEST_START, file);
+  TransportPlay(shell::GetActiveProjekt());
 }
 
-void CECAWrapper::StopPreview() {}
+void CECAWrapper::StopPreview() {
+  HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+  TransportStop(shell::GetActiveProjekt());
+}
 
 void CECAWrapper::SetEmotionNames(const std::vector<std::string>* names) {
   if (!names || names->empty()) return;

@@ -131,6 +131,24 @@ TEST_F(SoundtrackDialogTest, TheStylesAndTheirEmotionsAreListed) {
   EXPECT_STREQ("", name);
 }
 
+TEST_F(SoundtrackDialogTest, ThePreviewButtonStartsAndStopsTheEmotionsSound) {
+  ChooseStyle("Soft Pop");
+  EXPECT_EQ("Preview audio", dialog_->ButtonText(CEmotionControlDlg::kPreview));
+  Click(CEmotionControlDlg::kPreview);
+  EXPECT_TRUE(dialog_->PreviewPlaying());
+  EXPECT_EQ("Stop", dialog_->ButtonText(CEmotionControlDlg::kPreview));
+  // Space goes to the movie, and the preview button offers Start again.
+  MSG space{hwnd_, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+  EXPECT_TRUE(dialog_->PreTranslateMessage(&space));
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+  EXPECT_EQ("Start", dialog_->ButtonText(CEmotionControlDlg::kPreview));
+  Click(CEmotionControlDlg::kPreview);
+  EXPECT_TRUE(dialog_->PreviewPlaying());
+  Click(CEmotionControlDlg::kPreview);
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+  EXPECT_EQ("Start", dialog_->ButtonText(CEmotionControlDlg::kPreview));
+}
+
 TEST_F(SoundtrackDialogTest, AddEmotionPlacesMarkersInTurn) {
   ChooseStyle("Soft Pop");
   SetStartMarkerPos(movie_, 0, false);
