@@ -312,7 +312,7 @@ int Rec::AskKeepTake(ProjektInfo* /*projekt*/, int kind) {
   EnableWindow(FALSE);
   int answer;
   if (kind == 3) {
-    const int choice = AskThreeChoices("Keep that take?", 1638, 1580, 0, 48);
+    const int choice = AskThreeChoices("Keep that take?", 1638, 1580, 1619, 48);
     answer = choice == 1 ? 1 : choice == 5 ? 3 : 0;
   } else {
     answer = AskTwoChoices("Keep that take?", 1638, 1580) == 1 ? 1 : 0;

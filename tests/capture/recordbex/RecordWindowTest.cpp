@@ -283,3 +283,27 @@ TEST_F(RecordWindowTest, TheMaximumTimeEndsTheRecording) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Retry take" discards the take and starts a new recording at once.
+TEST_F(RecordWindowTest, RetryTakeDiscardsAndRecordsAgain) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart > 0; }, [] { JxPumpMessages(); }));
+  requesters_.QueueAnswer(3);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([&] { return !requesters_.Shown().empty(); }, [] { JxPumpMessages(); }));
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  ASSERT_EQ(3u, requesters_.Shown()[0].buttons.size());
+  EXPECT_EQ("Retry take", requesters_.Shown()[0].buttons[2]);
+  EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+}
+
+}  // namespace
