@@ -65,7 +65,7 @@ void SearchShot(ShotFixture& f, ShotRun& run) {
 }
 
 void AlbumLoginShot(ShotFixture& f, ShotRun& run) {
-  WriteProgramIniString("ofva", "username", "anna@example.org");
+  AlbumSessionUserName() = "anna@example.org";  // the session's name, in memory only
   CJxZIRSyncLoginDlg dialog(&f.owner);
   ASSERT_TRUE(dialog.Create(CJxZIRSyncLoginDlg::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
@@ -73,7 +73,7 @@ void AlbumLoginShot(ShotFixture& f, ShotRun& run) {
   SetWindowText(GetDlgItem(dialog.GetSafeHwnd(), CJxZIRSyncLoginDlg::kPasswordId), "secret");
   JxPumpMessages();
   run.Grab(dialog.GetSafeHwnd());
-  WriteProgramIniString("ofva", "username", nullptr);
+  ForgetAlbumSessionUserName();
 }
 
 void AlbumWebsiteShot(ShotFixture& f, ShotRun& run) {
@@ -157,7 +157,7 @@ std::vector<Shot> OnlineShotTable() {
       {"online-download-variants", "The content library's choice of one of three download variants",
        DownloadVariantShot},
       {"online-search", "The content library's advanced search with the last search and a date", SearchShot},
-      {"online-album-login", "The album login with the stored e-mail address and a typed password", AlbumLoginShot},
+      {"online-album-login", "The album login with the session's e-mail address and a typed password", AlbumLoginShot},
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
       {"online-album-download", "The album download with an album chosen and all its media selected",
        AlbumDownloadShot},
