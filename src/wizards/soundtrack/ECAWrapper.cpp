@@ -294,6 +294,8 @@ CECAWrapper::~CECAWrapper() {
     if (FindProjektByPath(file.c_str())) continue;
     std::error_code error;
     fs::remove(file, error);
+    // The media project file the program kept beside the wave goes with it.
+    for (const char* extension : {".HDP", ".hdp"}) fs::remove(fs::path(file).replace_extension(extension), error);
   }
   movie_ = nullptr;
   EmotionNameTable().clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/memory/MinList.h"
+#include "model/records/Lookups.h"
 #include "records/Sample.h"
 #include "wizards/soundtrack/ECAEngine.h"
 #include "wizards/soundtrack/ECAWrapper.h"
@@ -183,7 +184,18 @@ TEST_F(EngineRunTest, ConsecutiveRangesJoinAndKeptRangesStay) {
   wrapper_->SetRegenerateAll(true);
   ASSERT_TRUE(engine->Generate());
   EXPECT_EQ(3u, Generated(movie).size());
-  EXPECT_EQ(3u, wrapper_->FilesToDelete().size());
+  const std::vector<std::string> dropped = wrapper_->FilesToDelete();
+  ASSERT_EQ(3u, dropped.size());
+  // The dropped waves go with the adapter once no loaded project reads them;
+  // one an undo step may still need stays.
+  CECAEngine::DeleteInstance();
+  wrapper_->EndEdit(true);
+  delete wrapper_;
+  wrapper_ = nullptr;
+  for (const std::string& file : dropped)
+    EXPECT_EQ(FindProjektByPath(file.c_str()) != nullptr, std::filesystem::exists(file)) << file;
+  for (const auto& entry : std::filesystem::directory_iterator(hd_))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find("PatternNr")) << entry.path();
 }
 
 TEST_F(EngineRunTest, NoFreeWaveNameIsAFailureNotAnOverwrite) {
