@@ -1,7 +1,7 @@
 // The album account's login (e-mail address and password) and the dialog of
-// the user's own album website. The e-mail address is kept in the program
-// profile ("ofva" "username"); the password lives only in memory for the
-// login it serves and is wiped afterwards: it is never stored or logged.
+// the user's own album website. The e-mail address is kept in memory while
+// the album's session lasts and wiped when it closes; the password lives only
+// for the login it serves and is wiped afterwards. Neither is stored or logged.
 #pragma once
 
 #include <string>
