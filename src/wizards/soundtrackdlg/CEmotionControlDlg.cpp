@@ -90,8 +90,11 @@ CEmotionControlDlg::CEmotionControlDlg(CECAEngine* engine, CECAWrapper* wrapper,
 CEmotionControlDlg::~CEmotionControlDlg() {
   FreeStyles();
   ClearStyle(&m_Style);
-  delete m_pWrapper;
+  // The adapter closes projects as it goes; the dialog no longer answers for
+  // its movie meanwhile.
+  CECAWrapper* wrapper = m_pWrapper;
   m_pWrapper = nullptr;
+  delete wrapper;
   if (g_dialog == this) g_dialog = nullptr;
 }
 
@@ -485,8 +488,9 @@ BOOL CEmotionControlDlg::DestroyWindow() {
   if (ProjektInfo* movie = GetProject()) views::RedrawProjektViews(movie, 1);
   CECAEngine::DeleteInstance();
   m_pEngine = nullptr;
-  delete m_pWrapper;
+  CECAWrapper* wrapper = m_pWrapper;
   m_pWrapper = nullptr;
+  delete wrapper;
   FreeStyles();
   return GetSafeHwnd() ? CJXPirv_BeautyDialog::DestroyWindow() : TRUE;
 }
