@@ -117,6 +117,7 @@
 #include "export/commands/ExportCommands.h"
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
+#include "export/vidx/UserInterfaceSinks.h"
 #include "monitor/graphics/StillExport.h"
 #include "app/services/AudioEffectCommandServices.h"
 #include "app/services/TempoCommandServices.h"
@@ -141,6 +142,7 @@
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaFrameTable.h"
+#include "video/media/MediaReaderServices.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -503,6 +505,9 @@ void InstallServices(unsigned providers) {
   // 52 and its online command as row 56. A full-screen play-out ends with
   // the playback of its file.
   if (providers & kExportServices) {
+    // The media readers mark the global progress object busy while they probe a file.
+    MediaReaderServiceSlot().Update(
+        [](MediaReaderServices& s) { s.setGlobalUserInterfaceMode = SetGlobalUserInterfaceMode; });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       static constexpr auto command = [](UINT id) -> UINT {
         return id == 34727 ? kExportCommandBase + 56 : id == 33343 ? kExportCommandBase + 39 : id;

@@ -5,15 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
+#include <algorithm>
 #include <thread>
 
 #include "audio/playback/PlaybackOutputServices.h"
+#include "core/files/Drives.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "export/vidx_export/ExportLog.h"
+#include "gui/controls/static/CJX_Static.h"
+#include "gui/legacy/menu/LegacyMenuServices.h"
 #include "gui/legacy/requester/CFlexReq.h"
+#include "model/records/Lookups.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 
@@ -73,50 +80,111 @@ UiSinkClock SetUiSinkClock(UiSinkClock clock) {
 
 // ---------------------------------------------------------------- the global progress object
 
+namespace {
+
+void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+UiSinkWait g_wait = SleepSeconds;
+
+// Down now or pressed since the last read.
+SHORT EscapeState() { return GetAsyncKeyState(VK_ESCAPE); }
+
+int UiLogLevel() { return UserInterfaceCallbackLogCategory().GetLevel(); }
+
+// The texts GetText answers: (text id, string id).
+constexpr struct {
+  DWORD id;
+  long stringId;
+} kUiTexts[] = {{1, 3955}, {2, 5108}};
+
+// The answers a module would otherwise ask the user for, with the text that
+// goes to the log; each one counts a use of the module.
+constexpr struct {
+  DWORD question;
+  HRESULT answer;
+  const char* text;
+} kDefaultAnswers[] = {{0x40006, 0x40008, "4:2:2 Material detected, aborting\n"}};
+
+}  // namespace
+
+UiSinkWait SetUiSinkWait(UiSinkWait wait) {
+  UiSinkWait before = g_wait;
+  g_wait = wait ? wait : SleepSeconds;
+  return before;
+}
+
 HRESULT CGlobalUserInterface::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IJXUserInterfaceCallback)) {
     *object = static_cast<IJXUserInterfaceCallback*>(this);
-    return S_OK;
+  } else if (IsEqualGUID(iid, IID_IJXUserInterfaceCallback2)) {
+    *object = static_cast<IJXUserInterfaceCallback2*>(this);
+  } else {
+    *object = nullptr;
+    return E_NOINTERFACE;
   }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
 }
 
 HRESULT CGlobalUserInterface::SetStatusText(LPCSTR text, DWORD level) {
   if (!text) return E_POINTER;
   if (level > 0) return S_OK;
-  std::lock_guard guard(m_lock);
-  m_status = text;
-  // The status shows in the progress display's text while a progress is open.
-  if (MainProgress.ps_Active)
-    InitProgressDisplay(nullptr, MainProgress.ps_Start, MainProgress.ps_End, m_status.c_str(), 0, 0, 0);
+  {
+    std::lock_guard guard(m_lock);
+    m_status = text;
+    // The status shows in the progress display's text while a progress is open.
+    if (MainProgress.ps_Active)
+      InitProgressDisplay(nullptr, MainProgress.ps_Start, MainProgress.ps_End, m_status.c_str(), 0, 0, 0);
+  }
+  // And in the main window's status line.
+  SetMenuStatusText(text);
   return S_OK;
 }
 
 HRESULT CGlobalUserInterface::OpenProgress(LPCSTR text, LONG rangeStart, LONG rangeEnd) {
-  std::string shown = text ? std::string(text).substr(0, 254) : std::string();
   {
     std::lock_guard guard(m_lock);
     m_scale = 1.0;
-    m_fraction = 0;
+    m_remainder = 0;
+    // Kept whole: the display takes texts of any length.
+    m_progressText = text ? text : "";
+  }
+  StartProgressWithText(rangeStart, rangeEnd, m_progressText.c_str(), 0, 0, 1);
+  if (text) SetStatusText(text, 0);
+  {
+    std::lock_guard guard(m_lock);
     m_continue = 0;
   }
-  StartProgressWithText(rangeStart, rangeEnd, shown.c_str(), 0, 0, 1);
+  // An Escape press that closed the previous dialog must not cancel this
+  // operation at once: wait for it to go, at most 20 times 10 ms.
+  if (EscapeState() != 0) {
+    int n = 0;
+    for (;;) {
+      if (++n > 20) break;
+      g_wait(0.010);
+      if (EscapeState() == 0) break;
+    }
+    LogPrintf(UiLogLevel(), "CGlobalUserInterface::OpenProgress: [#3654] some VK_ESCAPE-events are in the queue (%d)\n",
+              n);
+  }
   return S_OK;
 }
 
 HRESULT CGlobalUserInterface::SetProgressPos(LONG position) {
   LONG step = position;
-  if (position < 0) {
+  {
     std::lock_guard guard(m_lock);
-    const double advance = m_fraction + static_cast<double>(-static_cast<LONGLONG>(position)) * m_scale;
-    const double whole = std::floor(advance);
-    m_fraction = advance - whole;
-    step = -static_cast<LONG>(whole);
-    if (step == 0) return S_OK;
+    if (m_scale != 1.0 && position < 0) {
+      const double x = static_cast<double>(position) * m_scale + m_remainder;
+      step = static_cast<LONG>(std::trunc(x));
+      m_remainder = x - static_cast<double>(step);
+      // A scaled step too small for a whole unit only adds to the remainder;
+      // a position of 0 would send the display back to its start.
+      if (step == 0) return S_OK;
+    }
+    if (static_cast<double>(step) * m_remainder < 0) m_remainder = 0;
   }
-  SetProgress(step, 0);
+  SetProgress(step, 1);
   return S_OK;
 }
 
@@ -130,37 +198,45 @@ HRESULT CGlobalUserInterface::CloseUI() {
     std::lock_guard guard(m_lock);
     m_continue = E_ABORT;
   }
-  LogPrintf(UserInterfaceCallbackLogCategory().GetLevel(), "CGlobalUserInterface::CloseUI: -> E_ABORT\n");
+  LogPrintf(UiLogLevel(), "CGlobalUserInterface::CloseUI: -> E_ABORT\n");
   return S_OK;
 }
 
 HRESULT CGlobalUserInterface::CheckContinue() {
   std::lock_guard guard(m_lock);
-  if (m_continue < 0) return m_continue;
-  if (!(m_mode & 0x100) && EscapeHeld() && PlaybackInForeground()) {
+  if (m_continue < 0 || (m_mode & UI_MODE_ESCAPE_DOES_NOT_CANCEL)) return m_continue;
+  const SHORT escape = EscapeState();
+  if (escape != 0 && PlaybackInForeground()) {
+    LogPrintf(UiLogLevel(), "CGlobalUserInterface::CheckContinue: GetAsyncKeyState(VK_ESCAPE) == %d\n",
+              static_cast<int>(escape));
     m_continue = OLE_E_NOCACHE;
-    LogPrintf(UserInterfaceCallbackLogCategory().GetLevel(),
-              "CGlobalUserInterface::CheckContinue: Escape -> OLE_E_NOCACHE\n");
   }
   return m_continue;
 }
 
-HRESULT CGlobalUserInterface::ReportMessage(LPCSTR text, DWORD) {
-  LogMessage(text);
+HRESULT CGlobalUserInterface::ReportMessage(LPCSTR text, DWORD kind) {
+  if (kind == 2) {
+    if (text) LogPrintf(5, "%s", text);
+  } else if (kind <= 1 && text) {
+    ShowMessage(text);
+  }
   return S_OK;
 }
 
 HRESULT CGlobalUserInterface::SetMode(DWORD flags, void* value, DWORD size) {
   std::lock_guard guard(m_lock);
-  if (flags == SET_CONTINUE_RESULT && value && size == 4) {
+  if ((flags & SET_CONTINUE_RESULT) && value && size == 4) {
     std::memcpy(&m_continue, value, 4);
+    if (m_continue < 0)
+      LogPrintf(UiLogLevel(), "CGlobalUserInterface::SetMode: SET_CONTINUE_RESULT -> %.8u\n",
+                static_cast<unsigned>(m_continue));
     return S_OK;
   }
-  if (flags == GET_CONTINUE_RESULT && value && size == 4) {
+  if ((flags & GET_CONTINUE_RESULT) && value && size == 4) {
     std::memcpy(value, &m_continue, 4);
     return S_OK;
   }
-  if (flags == SET_PROGRESS_SCALE && value && size == 8) {
+  if ((flags & SET_PROGRESS_SCALE) && value && size == 8) {
     std::memcpy(&m_scale, value, 8);
     return S_OK;
   }
@@ -171,9 +247,111 @@ HRESULT CGlobalUserInterface::SetMode(DWORD flags, void* value, DWORD size) {
   return E_FAIL;
 }
 
+HRESULT CGlobalUserInterface::QueryDefaultAnswer(DWORD question, LPCSTR text, DWORD) {
+  for (const auto& row : kDefaultAnswers) {
+    if (row.question != question) continue;
+    LogPrintf(UiLogLevel(), "%s", row.text);
+    return row.answer;
+  }
+  switch (question) {
+    case 0x40009:
+      return 0x40008;
+    case 0x4000B:
+    case 0x4000C:
+      return 0x40007;
+    case 0x4000D: {
+      if (!text) return E_POINTER;
+      std::vector<char> folder(std::strlen(text) + 2), name(std::strlen(text) + 2);
+      SplitFolderAndFileName(text, folder.data(), name.data());
+      if (ProjektInfo* projekt = FindProjektByName(text, name.data(), folder.data(), IsCDROMPath(text) ? 1 : 0,
+                                                   nullptr, 0, 0))
+        projekt->pi_Flags |= 0x20;
+      return E_FAIL;
+    }
+    case 0x4000E:
+      return 0;
+    default:
+      return E_FAIL;
+  }
+}
+
+HRESULT CGlobalUserInterface::GetText(DWORD id, char* buffer, DWORD* size, DWORD) {
+  for (const auto& row : kUiTexts) {
+    if (row.id != id) continue;
+    const std::string text = GetResString(row.stringId);
+    if (!buffer && size) {
+      *size = static_cast<DWORD>(text.size() + 4);
+      return S_OK;
+    }
+    if (buffer && !text.empty() && size && *size >= 1) {
+      const size_t count = *size >= 2 ? std::min<size_t>(text.size(), *size - 2) : 0;
+      std::memcpy(buffer, text.data(), count);
+      buffer[count] = 0;
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
 CGlobalUserInterface* GetGlobalUserInterface() {
   static CGlobalUserInterface global;
   return &global;
+}
+
+void SetGlobalUserInterfaceMode(int32_t mode) { GetGlobalUserInterface()->SetBusyFlag(mode); }
+
+// ---------------------------------------------------------------- the background-work indicator
+
+namespace {
+
+// Runs `what` on every background-work indicator among the main frame's
+// descendants.
+template <class F>
+bool ForEachBackgroundWorkIndicator(F what) {
+  CWnd* frame = AfxGetMainWnd();
+  if (!frame || !frame->GetSafeHwnd()) return false;
+  std::vector<HWND> found;
+  EnumChildWindows(
+      frame->GetSafeHwnd(),
+      [](HWND child, LPARAM param) -> BOOL {
+        if (GetDlgCtrlID(child) == kBackgroundWorkIndicatorId) reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  for (HWND child : found)
+    if (auto* indicator = dynamic_cast<CJX_Static*>(CWnd::FromHandlePermanent(child))) what(*indicator);
+  return true;
+}
+
+}  // namespace
+
+HRESULT CAnimatedBkgWorkDisplay::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (*object) return E_INVALIDARG;
+  if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IJXUserInterfaceCallback)) {
+    *object = static_cast<IJXUserInterfaceCallback*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+HRESULT CAnimatedBkgWorkDisplay::OpenProgress(LPCSTR, LONG, LONG) {
+  return ForEachBackgroundWorkIndicator([](CJX_Static& c) { c.StartAnimation(); }) ? S_OK : E_UNEXPECTED;
+}
+
+HRESULT CAnimatedBkgWorkDisplay::SetProgressPos(LONG) {
+  CWnd* frame = AfxGetMainWnd();
+  return frame && frame->GetSafeHwnd() ? S_OK : E_UNEXPECTED;
+}
+
+HRESULT CAnimatedBkgWorkDisplay::CloseProgress() {
+  return ForEachBackgroundWorkIndicator([](CJX_Static& c) { c.StopAnimation(true); }) ? S_OK : E_UNEXPECTED;
+}
+
+CAnimatedBkgWorkDisplay* GetAnimatedBkgWorkDisplay() {
+  static CAnimatedBkgWorkDisplay display;
+  return &display;
 }
 
 // ---------------------------------------------------------------- Escape

@@ -1,6 +1,8 @@
 // The progress sinks an export hands its module as IJXUserInterfaceCallback:
 // - CGlobalUserInterface, the program's one global progress object, drawn on
-//   the main window's progress display (core/samples/Progress.h);
+//   the main window's progress display (core/samples/Progress.h), and
+//   CAnimatedBkgWorkDisplay, which only animates the background-work
+//   indicator;
 // - CExportUserInterface, a wrapper of it that asks before an Escape cancel;
 // - CJxUiSinkConnector, which keeps the progress state itself and tells
 //   registered message sinks what changed;
@@ -81,14 +83,33 @@ struct IJXUserInterfaceCallback3 : IUnknown {
 using UiSinkClock = double (*)();
 UiSinkClock SetUiSinkClock(UiSinkClock clock);
 
-// The program's one global progress object (never deleted; its reference
-// count is fixed).
-class CGlobalUserInterface : public IJXUserInterfaceCallback {
+// Seconds to wait in the Escape drain; tests put in their own (with the clock).
+using UiSinkWait = void (*)(double seconds);
+UiSinkWait SetUiSinkWait(UiSinkWait wait);
+
+// What a long operation asks instead of asking the user, and the texts it
+// shows (in slot order).
+JX_DEFINE_GUID(IID_IJXUserInterfaceCallback2, 0x3D3ABAA9, 0x324F, 0x4367, 0x87, 0x9E, 0x64, 0xE6, 0xA0, 0xEA, 0x29,
+               0xD3);
+struct IJXUserInterfaceCallback2 : IUnknown {
+  virtual HRESULT QueryDefaultAnswer(DWORD question, LPCSTR text, DWORD reserved) = 0;
+  // A null buffer with a size asks for the size (length + 4).
+  virtual HRESULT GetText(DWORD id, char* buffer, DWORD* size, DWORD reserved) = 0;
+};
+
+// SetMode without a value: flags of the global progress object.
+constexpr DWORD UI_MODE_ESCAPE_DOES_NOT_CANCEL = 8;
+
+// The program's one global progress object, drawn on the main window's
+// progress display (core/samples/Progress.h). It lives for the whole program
+// and is not reference counted. Calls belong on the user-interface thread.
+class CGlobalUserInterface : public IJXUserInterfaceCallback, public IJXUserInterfaceCallback2 {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override;
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
   HRESULT SetStatusText(LPCSTR text, DWORD level) override;
+  // The text is kept whole, whatever its length.
   HRESULT OpenProgress(LPCSTR text, LONG rangeStart, LONG rangeEnd) override;
   HRESULT SetProgressPos(LONG position) override;
   HRESULT CloseProgress() override;
@@ -96,18 +117,52 @@ class CGlobalUserInterface : public IJXUserInterfaceCallback {
   HRESULT CheckContinue() override;
   HRESULT ReportMessage(LPCSTR text, DWORD kind) override;
   HRESULT SetMode(DWORD flags, void* value, DWORD size) override;
+  HRESULT QueryDefaultAnswer(DWORD question, LPCSTR text, DWORD reserved) override;
+  HRESULT GetText(DWORD id, char* buffer, DWORD* size, DWORD reserved) override;
 
   const std::string& StatusText() const { return m_status; }
+  // The text the progress display was last opened with.
+  const std::string& ProgressText() const { return m_progressText; }
+  void SetBusyFlag(int32_t busy) { m_busy = busy; }
+  int32_t BusyFlag() const { return m_busy; }
 
  private:
   std::mutex m_lock;
-  HRESULT m_continue = 0;
-  double m_scale = 1.0;
-  double m_fraction = 0;
   DWORD m_mode = 0;
+  int32_t m_busy = 0;
+  HRESULT m_continue = E_ABORT;
+  double m_scale = 1.0;
+  double m_remainder = 0;
   std::string m_status;
+  std::string m_progressText;
 };
 CGlobalUserInterface* GetGlobalUserInterface();
+// The busy flag of the global progress object (1 while a media file is
+// probed or the recorder runs).
+void SetGlobalUserInterfaceMode(int32_t mode);
+
+// The main frame's background-work indicator as a progress sink: its
+// animation runs between OpenProgress and CloseProgress; everything else is
+// accepted and ignored. One static object, never deleted.
+constexpr int kBackgroundWorkIndicatorId = 6538;
+class CAnimatedBkgWorkDisplay : public IJXUserInterfaceCallback {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
+  ULONG Release() override { return static_cast<ULONG>(--m_refs); }
+  HRESULT SetStatusText(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT OpenProgress(LPCSTR text, LONG rangeStart, LONG rangeEnd) override;
+  HRESULT SetProgressPos(LONG position) override;
+  HRESULT CloseProgress() override;
+  HRESULT CloseUI() override { return S_OK; }
+  HRESULT CheckContinue() override { return S_OK; }
+  HRESULT ReportMessage(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT SetMode(DWORD, void*, DWORD) override { return S_OK; }
+
+ private:
+  std::atomic<int32_t> m_refs{0};
+};
+CAnimatedBkgWorkDisplay* GetAnimatedBkgWorkDisplay();
 
 // Asks "Do you really want to abort this export?" (answer kept under
 // "REALLY_CANCEL_EXPORT"): 0 when the user aborts, 1 when the export goes on

@@ -2,16 +2,20 @@
 // and its notices to sinks (scaled steps, throttled notices, status records),
 // the main-frame connector's replay onto the progress object and the drop of
 // a notice that outlived its connector, and the question before an Escape
-// cancel.
+// cancel; the global progress object and the background-work indicator
+// as their callers reach them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "audio/playback/PlaybackOutputServices.h"
+#include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/menu/LegacyMenuServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
@@ -249,6 +253,309 @@ TEST(ExportUserInterface, EscapeAsksBeforeTheExportIsCancelled) {
   EXPECT_EQ(empty.CheckContinue(), E_POINTER);
   EXPECT_EQ(empty.SetProgressPos(1), E_POINTER);
   EXPECT_EQ(empty.ReportMessage("logged", 0), S_OK);
+}
+
+// ---------------------------------------------------------------- the global progress object
+
+std::string GuidText(const GUID& g) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
+                g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  return text;
+}
+
+bool g_inFront = true;
+bool Foreground() { return g_inFront; }
+std::vector<std::string> g_shown;
+void RecordShown(const char* text, int32_t, int32_t, int32_t) { g_shown.push_back(text ? text : "(null)"); }
+std::vector<std::string> g_statusLine;
+void RecordStatusLine(const char* text) { g_statusLine.push_back(text); }
+int g_waits = 0;
+int g_releaseAfter = 0;  // Escape goes up after this many waits (0: never)
+void FakeWait(double seconds) {
+  ++g_waits;
+  g_now += seconds;
+  if (g_releaseAfter && g_waits == g_releaseAfter) JxInputKey(VK_ESCAPE, false, 0);
+}
+
+// The global progress object as an operation reaches it: through its
+// interface, with the progress display and the foreground question hooked.
+class GlobalUiTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PlaybackOutputServices hooks{};
+    hooks.isOwnProcessInForeground = Foreground;
+    playbackBefore_ = SetPlaybackOutputServices(hooks);
+    ProgressDisplayServices display{};
+    display.showProgressText = RecordShown;
+    displayBefore_ = SetProgressDisplayServices(display);
+    menusBefore_ = GetLegacyMenuServices();
+    LegacyMenuServices menus = menusBefore_;
+    menus.setStatusText = RecordStatusLine;
+    SetLegacyMenuServices(menus);
+    g_statusLine.clear();
+    clockBefore_ = SetUiSinkClock(FakeNow);
+    waitBefore_ = SetUiSinkWait(FakeWait);
+    g_inFront = true;
+    g_shown.clear();
+    g_waits = 0;
+    g_releaseAfter = 0;
+    ui_ = GetGlobalUserInterface();
+    ui_->SetMode(0, nullptr, 0);
+  }
+  void TearDown() override {
+    JxInputKey(VK_ESCAPE, false, 0);
+    ui_->CloseProgress();
+    ui_->SetMode(0, nullptr, 0);
+    SetUiSinkWait(waitBefore_);
+    SetUiSinkClock(clockBefore_);
+    SetProgressDisplayServices(displayBefore_);
+    SetLegacyMenuServices(menusBefore_);
+    SetPlaybackOutputServices(playbackBefore_);
+  }
+  IJXUserInterfaceCallback* ui_ = nullptr;
+
+ private:
+  PlaybackOutputServices playbackBefore_{};
+  ProgressDisplayServices displayBefore_{};
+  LegacyMenuServices menusBefore_{};
+  UiSinkClock clockBefore_ = nullptr;
+  UiSinkWait waitBefore_ = nullptr;
+};
+
+TEST_F(GlobalUiTest, BothInterfacesAreOneUncountedObject) {
+  EXPECT_EQ(GuidText(IID_IJXUserInterfaceCallback), "{CED48C11-2DEA-406B-AB3D-3A688D76A7A9}");
+  EXPECT_EQ(GuidText(IID_IJXUserInterfaceCallback2), "{3D3ABAA9-324F-4367-879E-64E6A0EA29D3}");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ui_->AddRef(), 2u);
+    EXPECT_EQ(ui_->Release(), 1u);
+  }
+  void* unknown = nullptr;
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(ui_->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  ASSERT_EQ(ui_->QueryInterface(IID_IJXUserInterfaceCallback, &first), S_OK);
+  ASSERT_EQ(ui_->QueryInterface(IID_IJXUserInterfaceCallback2, &second), S_OK);
+  EXPECT_EQ(unknown, ui_);
+  EXPECT_EQ(first, ui_);
+  auto* answers = static_cast<IJXUserInterfaceCallback2*>(second);
+  EXPECT_NE(second, first);  // its own sub-object
+  EXPECT_EQ(answers->AddRef(), 2u);
+  EXPECT_EQ(answers->Release(), 1u);
+  void* back = nullptr;
+  EXPECT_EQ(answers->QueryInterface(IID_IJXUserInterfaceCallback, &back), S_OK);
+  EXPECT_EQ(back, ui_);
+  void* other = &back;
+  EXPECT_EQ(ui_->QueryInterface(IID_IJXUserInterfaceCallback3, &other), E_NOINTERFACE);
+  EXPECT_EQ(other, nullptr);
+  EXPECT_EQ(ui_->QueryInterface(IID_IJXUserInterfaceCallback, nullptr), E_POINTER);
+}
+
+TEST_F(GlobalUiTest, SetModeSetsAndGetsTheResultAndTheScale) {
+  ui_->OpenProgress("Work", 0, 100);
+  int32_t code = E_ABORT;
+  EXPECT_EQ(ui_->SetMode(SET_CONTINUE_RESULT, &code, 4), S_OK);
+  EXPECT_EQ(ui_->CheckContinue(), E_ABORT);
+  int32_t read = 0;
+  EXPECT_EQ(ui_->SetMode(GET_CONTINUE_RESULT, &read, 4), S_OK);
+  EXPECT_EQ(read, E_ABORT);
+  double scale = 2.0;
+  EXPECT_EQ(ui_->SetMode(SET_PROGRESS_SCALE, &scale, 8), S_OK);
+  struct Case {
+    DWORD flags;
+    void* value;
+    DWORD size;
+    HRESULT result;
+  } cases[] = {
+      {SET_PROGRESS_SCALE, &scale, 4, E_FAIL},   // a factor is 8 bytes
+      {SET_CONTINUE_RESULT, &code, 8, E_FAIL},
+      {GET_CONTINUE_RESULT, nullptr, 4, E_FAIL},
+      {0, &code, 0, E_FAIL},
+      {UI_MODE_ESCAPE_DOES_NOT_CANCEL, nullptr, 0, S_OK},
+      {0, nullptr, 0, S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(ui_->SetMode(c.flags, c.value, c.size), c.result);
+  }
+  // A new operation goes on again.
+  ui_->OpenProgress("Work", 0, 100);
+  EXPECT_EQ(ui_->CheckContinue(), S_OK);
+}
+
+TEST_F(GlobalUiTest, ScaledStepsCarryTheirRemainder) {
+  ui_->OpenProgress("Steps", 0, 100);
+  double half = 0.5;
+  ui_->SetMode(SET_PROGRESS_SCALE, &half, 8);
+  std::vector<int32_t> positions;
+  for (int i = 0; i < 4; ++i) {
+    ui_->SetProgressPos(-3);
+    positions.push_back(MainProgress.ps_Current);
+  }
+  EXPECT_EQ(positions, (std::vector<int32_t>{1, 3, 4, 6}));
+  // A step too small for a whole unit neither moves the display nor sends it
+  // back to its start.
+  double quarter = 0.25;
+  ui_->SetMode(SET_PROGRESS_SCALE, &quarter, 8);
+  ui_->SetProgressPos(-1);
+  EXPECT_EQ(MainProgress.ps_Current, 6);
+  for (int i = 0; i < 3; ++i) ui_->SetProgressPos(-1);
+  EXPECT_EQ(MainProgress.ps_Current, 7);
+  ui_->SetProgressPos(50);
+  EXPECT_EQ(MainProgress.ps_Current, 50);
+  // OpenProgress goes back to unscaled steps.
+  ui_->OpenProgress("Again", 10, 100);
+  ui_->SetProgressPos(-3);
+  EXPECT_EQ(MainProgress.ps_Current, 13);
+}
+
+TEST_F(GlobalUiTest, LongTextsReachTheDisplayWhole) {
+  std::string text(300, 'x');
+  text += "end";
+  ASSERT_EQ(ui_->OpenProgress(text.c_str(), 0, 10), S_OK);
+  ASSERT_FALSE(g_shown.empty());
+  EXPECT_EQ(g_shown.front(), text);
+  EXPECT_EQ(g_shown.back(), text);
+  EXPECT_EQ(g_statusLine, std::vector<std::string>{text});
+  EXPECT_EQ(MainProgress.ps_Active, 1);
+  EXPECT_EQ(ui_->OpenProgress(nullptr, 0, 10), S_OK);
+}
+
+TEST_F(GlobalUiTest, AnEscapeHeldAtTheStartIsDrainedNotTakenAsCancel) {
+  JxInputKey(VK_ESCAPE, true, 0);
+  g_releaseAfter = 3;
+  ui_->OpenProgress("Drain", 0, 10);
+  EXPECT_EQ(g_waits, 3);
+  EXPECT_EQ(ui_->CheckContinue(), S_OK);
+  // Held for good: at most 20 waits of 10 ms.
+  JxInputKey(VK_ESCAPE, true, 0);
+  g_waits = 0;
+  g_releaseAfter = 0;
+  const double start = g_now;
+  ui_->OpenProgress("Held", 0, 10);
+  EXPECT_EQ(g_waits, 20);
+  EXPECT_NEAR(g_now - start, 0.2, 1e-9);
+  JxInputKey(VK_ESCAPE, false, 0);
+  g_waits = 0;
+  ui_->OpenProgress("Free", 0, 10);
+  EXPECT_EQ(g_waits, 0);
+}
+
+TEST_F(GlobalUiTest, EscapeCancelsOnlyInFrontAndNotWhenSwitchedOff) {
+  struct Case {
+    bool inFront;
+    DWORD mode;
+    HRESULT result;
+  } cases[] = {
+      {true, 0, OLE_E_NOCACHE},
+      {false, 0, S_OK},
+      {true, UI_MODE_ESCAPE_DOES_NOT_CANCEL, S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.inFront << " " << c.mode);
+    ui_->SetMode(c.mode, nullptr, 0);
+    ui_->OpenProgress("Cancel", 0, 10);
+    g_inFront = c.inFront;
+    JxInputKey(VK_ESCAPE, true, 0);
+    EXPECT_EQ(ui_->CheckContinue(), c.result);
+    JxInputKey(VK_ESCAPE, false, 0);
+    // A cancel stays until the next operation.
+    EXPECT_EQ(ui_->CheckContinue(), c.result);
+    // CloseUI stops the operation whatever the mode.
+    EXPECT_EQ(ui_->CloseUI(), S_OK);
+    EXPECT_EQ(ui_->CheckContinue(), E_ABORT);
+    g_inFront = true;
+  }
+}
+
+TEST_F(GlobalUiTest, MessagesOfKindOneOrLessAreShownOthersNot) {
+  std::vector<std::string> shown;
+  RequesterPresenter was = SetRequesterPresenter([&](const RequesterRequest& r) {
+    shown.push_back(r.text);
+    return 1;
+  });
+  EXPECT_EQ(ui_->ReportMessage("first %s %n", 0), S_OK);
+  EXPECT_EQ(ui_->ReportMessage("second", 1), S_OK);
+  EXPECT_EQ(ui_->ReportMessage("to the log %s %n", 2), S_OK);  // never a format
+  EXPECT_EQ(ui_->ReportMessage("ignored", 3), S_OK);
+  EXPECT_EQ(ui_->ReportMessage(nullptr, 0), S_OK);
+  EXPECT_EQ(ui_->ReportMessage(nullptr, 2), S_OK);
+  SetRequesterPresenter(was);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("first %s %n"), std::string::npos);
+  EXPECT_NE(shown[1].find("second"), std::string::npos);
+  EXPECT_EQ(ui_->SetStatusText(nullptr, 0), E_POINTER);
+  EXPECT_EQ(ui_->SetStatusText("below", 1), S_OK);
+  EXPECT_TRUE(g_statusLine.empty());
+  EXPECT_EQ(ui_->SetStatusText("status", 0), S_OK);
+  EXPECT_EQ(g_statusLine, std::vector<std::string>{"status"});
+}
+
+TEST_F(GlobalUiTest, DefaultAnswersAndTexts) {
+  IJXUserInterfaceCallback2* answers = GetGlobalUserInterface();
+  struct Case {
+    DWORD question;
+    const char* text;
+    HRESULT answer;
+  } cases[] = {
+      {0x40006, nullptr, 0x40008}, {0x40009, nullptr, 0x40008}, {0x4000B, nullptr, 0x40007},
+      {0x4000C, nullptr, 0x40007}, {0x4000E, nullptr, 0},       {0x4000D, nullptr, E_POINTER},
+      {0x4000D, "/no/such/project.dvd", E_FAIL}, {0x4000A, nullptr, E_FAIL}, {0x40005, nullptr, E_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    EXPECT_EQ(answers->QueryDefaultAnswer(c.question, c.text, 0), c.answer);
+  }
+  DWORD size = 0;
+  EXPECT_EQ(answers->GetText(1, nullptr, &size, 0), S_OK);
+  EXPECT_EQ(size, 49u);
+  EXPECT_EQ(answers->GetText(2, nullptr, &size, 0), S_OK);
+  EXPECT_EQ(size, 4u);
+  char buffer[64];
+  std::memset(buffer, '#', sizeof buffer);
+  size = 10;
+  EXPECT_EQ(answers->GetText(1, buffer, &size, 0), S_OK);
+  EXPECT_STREQ(buffer, "Building");
+  EXPECT_EQ(buffer[9], '#');
+  size = sizeof buffer;
+  EXPECT_EQ(answers->GetText(1, buffer, &size, 0), S_OK);
+  EXPECT_STREQ(buffer, "Building frame-table for quick MPEG access...");
+  EXPECT_EQ(answers->GetText(2, buffer, &size, 0), E_FAIL);  // its text is empty
+  EXPECT_EQ(answers->GetText(3, nullptr, &size, 0), E_FAIL);
+}
+
+TEST_F(GlobalUiTest, TheBusyFlagIsKeptAndReadByNothing) {
+  ui_->OpenProgress("Probe", 0, 10);
+  SetGlobalUserInterfaceMode(1);
+  EXPECT_EQ(GetGlobalUserInterface()->BusyFlag(), 1);
+  EXPECT_EQ(ui_->CheckContinue(), S_OK);
+  SetGlobalUserInterfaceMode(0);
+  EXPECT_EQ(GetGlobalUserInterface()->BusyFlag(), 0);
+}
+
+TEST(AnimatedBkgWorkDisplay, CountsItsReferencesAndNeedsAMainFrame) {
+  CAnimatedBkgWorkDisplay* display = GetAnimatedBkgWorkDisplay();
+  EXPECT_EQ(display, GetAnimatedBkgWorkDisplay());
+  const ULONG count = display->AddRef();
+  EXPECT_EQ(display->AddRef(), count + 1);
+  EXPECT_EQ(display->Release(), count);
+  EXPECT_EQ(display->Release(), count - 1);
+  void* out = nullptr;
+  EXPECT_EQ(display->QueryInterface(IID_IJXUserInterfaceCallback, &out), S_OK);
+  EXPECT_EQ(out, static_cast<IJXUserInterfaceCallback*>(display));
+  display->Release();
+  EXPECT_EQ(display->QueryInterface(IID_IUnknown, &out), E_INVALIDARG);  // out must hold null
+  out = nullptr;
+  EXPECT_EQ(display->QueryInterface(IID_IJXUserInterfaceCallback2, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(display->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+  // No main frame in this test.
+  EXPECT_EQ(display->OpenProgress("Background", 0, 1), E_UNEXPECTED);
+  EXPECT_EQ(display->SetProgressPos(1), E_UNEXPECTED);
+  EXPECT_EQ(display->CloseProgress(), E_UNEXPECTED);
+  EXPECT_EQ(display->CheckContinue(), S_OK);
+  EXPECT_EQ(display->CloseUI(), S_OK);
+  EXPECT_EQ(display->SetMode(0x10, nullptr, 0), S_OK);
 }
 
 }  // namespace
