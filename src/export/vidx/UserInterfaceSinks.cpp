@@ -314,7 +314,8 @@ bool ForEachBackgroundWorkIndicator(F what) {
   EnumChildWindows(
       frame->GetSafeHwnd(),
       [](HWND child, LPARAM param) -> BOOL {
-        if (GetDlgCtrlID(child) == kBackgroundWorkIndicatorId) reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+        if (GetDlgCtrlID(child) == kBackgroundWorkIndicatorId)
+          reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&found));
