@@ -29,6 +29,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "videofx/transitions/MusicalCuts.h"
 #include "wizards/soundtrack/ECAEngine.h"
 #include "wizards/soundtrack/ECAWrapper.h"
 
@@ -37,6 +38,8 @@ namespace {
 CEmotionControlDlg* g_dialog = nullptr;
 
 constexpr const char* kSkinFile = "CEmotionControlDlg.ini";
+// The media kinds whose cuts follow the music: video, pictures, effects, titles.
+constexpr uint32_t kPictureAndVideoKinds = SF_VIDEO | SF_PICTURE | SF_VFX | SF_TITLE;
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 
 std::string EdText(UINT id) {
@@ -468,6 +471,14 @@ void CEmotionControlDlg::OnOK() {
   if (m_pEngine && !m_pEngine->GetStyle()->emotions.empty()) {
     if (!m_bEmotionsPlaced) FillEmotionsAutomatically();
     if (!m_bSoundtrackCreated) OnCreateSoundtrack();
+    // Pictures and videos move their cuts onto the music's beats.
+    ProjektInfo* movie = GetProject();
+    bool pictures = false;
+    if (movie && m_bCutAdjustment)
+      for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t && !pictures; t = GetSucc(t))
+        for (PlayListEntry* o : EdObjectsOf(reinterpret_cast<SampleInfo*>(t)))
+          if (o->ple_SourceSample && (o->ple_SourceSample->si_Kind & kPictureAndVideoKinds)) pictures = true;
+    if (pictures) AdjustCutsToMusic(movie);
   } else {
     ShowMessage(EdText(6029).c_str());
   }

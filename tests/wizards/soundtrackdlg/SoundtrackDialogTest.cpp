@@ -10,6 +10,8 @@
 #include "app/services/StyleServices.h"
 #include "core/events/PositionShown.h"
 #include "core/memory/MinList.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -224,6 +226,31 @@ TEST_F(SoundtrackDialogTest, ApplyKeepsTheGeneratedMusic) {
   EXPECT_EQ(6 + 2, ObjectCount()) << "the music stays in the movie beside the clips";
   EXPECT_EQ(0, GeneratedCount()) << "as ordinary objects";
   EXPECT_TRUE(Markers().empty());
+}
+
+TEST_F(SoundtrackDialogTest, ApplyMovesPictureCutsOntoTheMusicsBars) {
+  // Pictures of five seconds one after the other, their cuts between two bars.
+  const std::string picture = WritePicture("p.bmp");
+  std::vector<PlayListEntry*> pictures;
+  int32_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    PlayListEntry* p = AddFileToArrangement(picture.c_str(), picture.c_str(), 0, at, movie_, 2, true, 0,
+                                            ADD_QUIET | IMPORT_POSITION_GIVEN, -1);
+    ASSERT_NE(nullptr, p);
+    pictures.push_back(p);
+    at = p->ple_EndZeit;
+  }
+  ChooseStyle("Soft Pop");
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  Click(CEmotionControlDlg::kCreate);
+  ASSERT_GE(GeneratedCount(), 1);
+  const int32_t firstCut = pictures[0]->ple_EndZeit;
+  Click(IDOK);
+  const int32_t bar = 4 * kStyleBeat;
+  EXPECT_NE(firstCut, pictures[0]->ple_EndZeit) << "the cut moved";
+  EXPECT_EQ(0, pictures[0]->ple_EndZeit % bar) << pictures[0]->ple_EndZeit;
+  EXPECT_EQ(pictures[0]->ple_EndZeit, pictures[1]->ple_StartZeit);
 }
 
 TEST_F(SoundtrackDialogTest, CancelGivesTheMovieBack) {
