@@ -15,9 +15,16 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
+#include "gui/controls/button/CJXAnimatedIcon.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 
 namespace {
@@ -556,6 +563,63 @@ TEST(AnimatedBkgWorkDisplay, CountsItsReferencesAndNeedsAMainFrame) {
   EXPECT_EQ(display->CheckContinue(), S_OK);
   EXPECT_EQ(display->CloseUI(), S_OK);
   EXPECT_EQ(display->SetMode(0x10, nullptr, 0), S_OK);
+}
+
+// The indicator among the main frame's descendants runs while a background
+// operation is open and goes back to its first frame after it; another
+// control of the frame is left alone.
+TEST(AnimatedBkgWorkDisplay, AnimatesTheMainFramesIndicator) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxDestroyThreadWindows();
+  JxUseManualClock(true);
+  CWinApp app("bkgwork");
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 100, nullptr,
+                             nullptr));
+  app.m_pMainWnd = &frame;
+  CWnd bar;
+  ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 40, frame.m_hWnd,
+                           nullptr));
+  CJX_DIB strip;
+  ASSERT_TRUE(strip.Create(60, 10, 24, 0));
+  const RECT all{0, 0, 60, 10};
+  JXIconLoop loop;
+  loop.nFirst = 0, loop.nLast = 2, loop.nCycles = 0;
+  CJX_Static indicator;
+  CJX_Static other;
+  ASSERT_TRUE(indicator.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 10}, &bar, kBackgroundWorkIndicatorId));
+  ASSERT_TRUE(other.Create("", WS_CHILD | WS_VISIBLE, RECT{30, 0, 50, 10}, &bar, kBackgroundWorkIndicatorId + 1));
+  for (CJX_Static* c : {&indicator, &other}) {
+    ASSERT_EQ(c->CJXAnimatedIconControl::SetFrames(&strip, &all, 3), 1);
+    ASSERT_EQ(c->CJXAnimatedIconControl::SetLoop(loop), 1);
+  }
+  auto tick = [] {
+    JxAdvanceClock(30);
+    JxPumpMessages();
+  };
+  CAnimatedBkgWorkDisplay* display = GetAnimatedBkgWorkDisplay();
+  ASSERT_EQ(display->OpenProgress("Background", 0, 1), S_OK);
+  EXPECT_EQ(display->SetProgressPos(1), S_OK);
+  std::vector<uint32_t> frames;
+  for (int i = 0; i < 4; ++i) {
+    tick();
+    frames.push_back(indicator.CJXAnimatedIconControl::GetFrame());
+  }
+  EXPECT_EQ(frames, (std::vector<uint32_t>{1, 2, 0, 1}));
+  EXPECT_EQ(other.CJXAnimatedIconControl::GetFrame(), 0u);
+  ASSERT_EQ(display->CloseProgress(), S_OK);
+  EXPECT_EQ(indicator.CJXAnimatedIconControl::GetFrame(), 0u);
+  tick();
+  tick();
+  EXPECT_EQ(indicator.CJXAnimatedIconControl::GetFrame(), 0u);
+  app.m_pMainWnd = nullptr;
+  indicator.DestroyWindow();
+  other.DestroyWindow();
+  bar.DestroyWindow();
+  frame.DestroyWindow();
+  CWnd::DeleteTempMap();
+  JxDestroyThreadWindows();
+  JxUseManualClock(false);
 }
 
 }  // namespace
