@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "audio/playback/PlaybackOutputServices.h"
+#include "core/files/CopyNames.h"
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -102,7 +103,8 @@ constexpr struct {
   DWORD question;
   HRESULT answer;
   const char* text;
-} kDefaultAnswers[] = {{0x40006, 0x40008, "4:2:2 Material detected, aborting\n"}};
+  const char* module;
+} kDefaultAnswers[] = {{0x40006, 0x40008, "4:2:2 Material detected, aborting\n", "VidSMPEG422Import"}};
 
 }  // namespace
 
@@ -251,6 +253,7 @@ HRESULT CGlobalUserInterface::QueryDefaultAnswer(DWORD question, LPCSTR text, DW
   for (const auto& row : kDefaultAnswers) {
     if (row.question != question) continue;
     LogPrintf(UiLogLevel(), "%s", row.text);
+    CountModuleUse(row.module);
     return row.answer;
   }
   switch (question) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/playback/PlaybackOutputServices.h"
+#include "core/files/CopyNames.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "gui/controls/button/CJXAnimatedIcon.h"
@@ -498,8 +499,14 @@ TEST_F(GlobalUiTest, MessagesOfKindOneOrLessAreShownOthersNot) {
   EXPECT_EQ(g_statusLine, std::vector<std::string>{"status"});
 }
 
+std::vector<std::string> g_moduleUses;
+
 TEST_F(GlobalUiTest, DefaultAnswersAndTexts) {
   IJXUserInterfaceCallback2* answers = GetGlobalUserInterface();
+  CopyNameServices names = GetCopyNameServices();
+  names.countModuleUse = [](const char* name) { g_moduleUses.push_back(name); };
+  const CopyNameServices namesBefore = SetCopyNameServices(names);
+  g_moduleUses.clear();
   struct Case {
     DWORD question;
     const char* text;
@@ -513,6 +520,9 @@ TEST_F(GlobalUiTest, DefaultAnswersAndTexts) {
     SCOPED_TRACE(c.question);
     EXPECT_EQ(answers->QueryDefaultAnswer(c.question, c.text, 0), c.answer);
   }
+  SetCopyNameServices(namesBefore);
+  // Only the 4:2:2 answer counts its module.
+  EXPECT_EQ(g_moduleUses, std::vector<std::string>{"VidSMPEG422Import"});
   DWORD size = 0;
   EXPECT_EQ(answers->GetText(1, nullptr, &size, 0), S_OK);
   EXPECT_EQ(size, 49u);
