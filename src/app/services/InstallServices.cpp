@@ -110,6 +110,7 @@
 #include "model/records/ShellServices.h"
 #include "monitor/services/MonitorCommands.h"
 #include "capture/recordbex/RecordBexInstall.h"
+#include "settings/transport/TransportShuttle.h"
 #include "capture/recordbex/RecordWindow.h"
 #include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -443,6 +444,8 @@ void InstallServices(unsigned providers) {
     InstallDiscServices();
     // The start-up's new disc project question and its default format.
     InstallSettingsDialogServices();
+    // The transport shuttle's accelerated step of the held keys and buttons.
+    InstallTransportShuttleServices();
     // The online services' HTTP library, brought up with the proxies and
     // left at the end.
     SetAppHook("InitInternetProxies", [](intptr_t) -> intptr_t {

@@ -95,7 +95,7 @@ void AfterPreviewInsertion() {
   const int32_t mode = shuttle.mode;
   const double speed = shuttle.speed;
   const double position = shuttle.position;
-  CTransportShuttleHandling::EndCurrentMode();
+  EndCurrentTransportShuttleMode();
   shuttle.mode = mode;
   shuttle.active = mode != 0;
   shuttle.speed = speed;

@@ -101,7 +101,7 @@ int32_t TransportPlay(ProjektInfo* project) {
 
 int32_t TransportStop(ProjektInfo* project) {
   if (preview::TestAndClearCommandSuppression()) return 1;
-  CTransportShuttleHandling::EndCurrentMode();
+  EndCurrentTransportShuttleMode();
   transportShuttle.running = 0;
   const uint32_t s = GetPreviewState();
   if (TransportIdleOrArranger(s))
@@ -221,7 +221,7 @@ bool PreTranslateTransportKeys(const MSG* message) {
     if (TransportIdleOrArranger(s)) return false;
     if (s != PREVIEW_STATE_SMARTPREVIEW_PAUSED) PreviewStateChangeRequest(s, PREVIEW_STATE_SMARTPREVIEW_PAUSED, false);
     const bool left = message->wParam == VK_LEFT;
-    CTransportShuttleHandling::EndCurrentMode();
+    EndCurrentTransportShuttleMode();
     if (CanShuttleOperate()) {
       transportShuttle.mode = left ? 6 : 7;
       transportShuttle.active = true;
@@ -259,14 +259,8 @@ void EndShuttleModeOf(int32_t mode) {
 }
 }  // namespace
 
-void CTransportShuttleHandling::EndShuttleMode1() { EndShuttleModeOf(1); }
-void CTransportShuttleHandling::EndShuttleMode2() { EndShuttleModeOf(2); }
-void CTransportShuttleHandling::EndShuttleMode3() { EndShuttleModeOf(3); }
-void CTransportShuttleHandling::EndShuttleMode4() { EndShuttleModeOf(4); }
-void CTransportShuttleHandling::EndShuttleMode5() { EndShuttleModeOf(5); }
-void CTransportShuttleHandling::EndKeyLeftShuttle() { EndShuttleModeOf(6); }
-void CTransportShuttleHandling::EndKeyRightShuttle() { EndShuttleModeOf(7); }
-void CTransportShuttleHandling::EndCurrentMode() {
+void EndTransportShuttleMode(int32_t mode) { EndShuttleModeOf(mode); }
+void EndCurrentTransportShuttleMode() {
   if (transportShuttle.mode >= 1 && transportShuttle.mode <= 7) EndShuttleModeOf(transportShuttle.mode);
 }
 

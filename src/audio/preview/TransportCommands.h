@@ -56,18 +56,10 @@ struct TransportShuttle {
 };
 TransportShuttle& GetTransportShuttle();
 
-class CTransportShuttleHandling {
- public:
-  static void EndShuttleMode1();
-  static void EndShuttleMode2();
-  static void EndShuttleMode3();
-  static void EndShuttleMode4();
-  static void EndShuttleMode5();
-  static void EndKeyLeftShuttle();
-  static void EndKeyRightShuttle();
-  // Ends whatever mode runs (1 to 7).
-  static void EndCurrentMode();
-};
+// Ends the held mode of the shuttle (1 to 7) when it runs.
+void EndTransportShuttleMode(int32_t mode);
+// Ends whatever mode runs (1 to 7).
+void EndCurrentTransportShuttleMode();
 void SetShuttleSpeedPair(double a, double b);
 void StepShuttleFrames(double frames);
 // The shuttle can start or operate when there is a project to step.

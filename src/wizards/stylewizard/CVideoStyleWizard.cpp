@@ -847,7 +847,7 @@ void CVideoStyleWizard::OnShuttleButton(int id, bool down) {
   if (down) {
     if (m_bRunning || !m_pMovie) return;
     // Whichever control drives the shuttle lets go; this button takes it.
-    CTransportShuttleHandling::EndCurrentMode();
+    EndCurrentTransportShuttleMode();
     shuttle.project = m_pMovie;
     if (!CanShuttleOperate()) return;
     shuttle.mode = mode;
@@ -864,9 +864,9 @@ void CVideoStyleWizard::OnShuttleButton(int id, bool down) {
   }
   if (shuttle.active && shuttle.mode == mode && m_nShuttleButton == id) {
     if (id == kRewind)
-      CTransportShuttleHandling::EndShuttleMode3();
+      EndTransportShuttleMode(3);
     else
-      CTransportShuttleHandling::EndShuttleMode4();
+      EndTransportShuttleMode(4);
     shuttle.project = nullptr;
     m_nShuttleButton = 0;
   }

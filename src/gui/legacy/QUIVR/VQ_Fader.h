@@ -87,6 +87,7 @@ class VQ_Fader : public CStatic, public CNotifyCtrl {
   RECT GetThumbRect() const { return m_rcThumb; }
   int PixelOf(int value) const;
   bool IsDragging() const { return m_bDragging; }
+  bool IsHorizontal() const { return m_bHorizontal; }
   int GetPageStep() const { return m_nPageStep; }
 
  protected:
