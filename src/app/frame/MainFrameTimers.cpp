@@ -24,6 +24,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "settings/transport/TransportShuttle.h"
 
 DWORD LastAutoSaveTime = 0;
 DWORD LastResourceCheckTime = 0;
@@ -143,6 +144,8 @@ void CMainFrame::AutoSaveProjekts(DWORD now) {
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+  // The shuttle follows the held controls on every tick, the fast one too.
+  TheTransportShuttle().Update();
   if (nIDEvent == kFrameTimerFiveMinutes) {
     // Once, five minutes after the start: the news button shows what came meanwhile.
     KillTimer(kFrameTimerFiveMinutes);

@@ -70,6 +70,11 @@ struct PreviewServices {
 
   // Transport shuttle: its accelerated step.
   double (*shuttleStepAccelerated)() = nullptr;
+  // A held Left or Right key begins the shuttle (false: it could not); the
+  // key shuttle runs; whatever control drives the shuttle lets go.
+  bool (*beginKeyShuttle)(bool left) = nullptr;
+  bool (*isKeyShuttleRunning)() = nullptr;
+  void (*endShuttleControl)() = nullptr;
 
   // Displays of a new play position.
   bool (*isRecorderWindowActive)() = nullptr;
@@ -182,6 +187,18 @@ inline void DestroyCDSoundPoolCatalogue(CSoundPoolInfoInterface* catalogue) {
 inline double ShuttleStepAccelerated() {
   auto* call = PreviewServiceSlot().Get().shuttleStepAccelerated;
   return call ? call() : 1.0;
+}
+// False without the shuttle engine: the key handler steps the frame itself.
+inline bool BeginKeyShuttle(bool left) {
+  auto* call = PreviewServiceSlot().Get().beginKeyShuttle;
+  return call ? call(left) : false;
+}
+inline bool IsKeyShuttleRunning() {
+  auto* call = PreviewServiceSlot().Get().isKeyShuttleRunning;
+  return call ? call() : false;
+}
+inline void EndShuttleControl() {
+  if (auto* call = PreviewServiceSlot().Get().endShuttleControl) call();
 }
 inline bool IsRecorderWindowActive() {
   auto* call = PreviewServiceSlot().Get().isRecorderWindowActive;

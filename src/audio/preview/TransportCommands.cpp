@@ -102,6 +102,7 @@ int32_t TransportPlay(ProjektInfo* project) {
 int32_t TransportStop(ProjektInfo* project) {
   if (preview::TestAndClearCommandSuppression()) return 1;
   EndCurrentTransportShuttleMode();
+  preview::EndShuttleControl();
   transportShuttle.running = 0;
   const uint32_t s = GetPreviewState();
   if (TransportIdleOrArranger(s))
@@ -222,6 +223,8 @@ bool PreTranslateTransportKeys(const MSG* message) {
     if (s != PREVIEW_STATE_SMARTPREVIEW_PAUSED) PreviewStateChangeRequest(s, PREVIEW_STATE_SMARTPREVIEW_PAUSED, false);
     const bool left = message->wParam == VK_LEFT;
     EndCurrentTransportShuttleMode();
+    // The shuttle engine steps one frame now and winds while the key is held.
+    if (preview::BeginKeyShuttle(left)) return true;
     if (CanShuttleOperate()) {
       transportShuttle.mode = left ? 6 : 7;
       transportShuttle.active = true;
@@ -235,6 +238,8 @@ bool PreTranslateTransportKeys(const MSG* message) {
     }
     return true;
   }
+  // Keys pressed while a held arrow key winds are swallowed.
+  if (key && preview::IsKeyShuttleRunning()) return true;
   if (transportShuttle.running != 0 && key && transportShuttle.active &&
       (transportShuttle.mode == 6 || transportShuttle.mode == 7))
     return true;

@@ -435,6 +435,13 @@ CTransportShuttleButtons& TheTransportShuttle() {
 void InstallTransportShuttleServices() {
   PreviewServiceSlot().Update([](PreviewServices& set) {
     set.shuttleStepAccelerated = [] { return TheTransportShuttle().GetShuttleStepAccelerated(); };
+    set.beginKeyShuttle = [](bool left) { return TheTransportShuttle().PressArrowKey(left); };
+    set.isKeyShuttleRunning = [] {
+      CTransportShuttleButtons& shuttle = TheTransportShuttle();
+      return shuttle.IsActive() && (shuttle.activeControl == SHUTTLE_CONTROL_KEY_LEFT ||
+                                    shuttle.activeControl == SHUTTLE_CONTROL_KEY_RIGHT);
+    };
+    set.endShuttleControl = [] { TheTransportShuttle().EndActiveControl(); };
   });
   // The wheel turns the band control under the mouse, focused or not.
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& set) { set.isShuttleControl = IsShuttleControlWindow; });
