@@ -8,7 +8,11 @@
 
 #include "platform/win/Handles.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -583,4 +587,11 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     if (GetWindowRect(child, &r) && PtInRect(&r, screen)) return child;
   }
   return parent;
+}
+
+int32_t JxKeyboardRepeatInterval() {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (QStyleHints* hints = app->styleHints(); hints && hints->keyboardAutoRepeatRate() > 0)
+      return static_cast<int32_t>(std::lround(1000.0 / hints->keyboardAutoRepeatRate()));
+  return 33;
 }

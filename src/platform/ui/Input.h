@@ -24,3 +24,7 @@ void JxInputKey(int vk, bool down, uint32_t ch = 0);
 // another window meanwhile): its release comes now, before the event.
 // `except` is the key the event itself is about (its own state follows it).
 void JxInputModifiers(bool shift, bool control, bool alt, int except = 0);
+
+// The time between two repeats of a held key, in milliseconds: the desktop's
+// setting while a window system runs, else 33 (30 repeats a second).
+int32_t JxKeyboardRepeatInterval();

@@ -12,6 +12,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
 #include "records/Projekt.h"
@@ -67,7 +68,7 @@ TransportShuttleHost MakeDefaultHost() {
   h.frameRate = [](ProjektInfo* p) { return GetProjectFrameRate(p); };
   h.shiftDown = [] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; };
   h.keyDown = [](int32_t key) { return GetAsyncKeyState(key) != 0; };
-  h.keyboardRepeatInterval = [] { return 0; };
+  h.keyboardRepeatInterval = [] { return JxKeyboardRepeatInterval(); };
   return h;
 }
 

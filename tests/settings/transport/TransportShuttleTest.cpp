@@ -221,4 +221,9 @@ TEST_F(TransportShuttleTest, AControlTakingOverEndsTheOneBefore) {
   EXPECT_TRUE(shuttle_.IsActive());
 }
 
+TEST(TransportShuttleHostTest, TheKeyRepeatComesFromTheWindowSystem) {
+  // Headless: no desktop setting, thirty repeats a second.
+  EXPECT_EQ(DefaultTransportShuttleHost().keyboardRepeatInterval(), 33);
+}
+
 }  // namespace
