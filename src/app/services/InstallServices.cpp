@@ -79,6 +79,7 @@
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/AnalysisServices.h"
 #include "app/services/DiscServices.h"
+#include "app/services/OutsideEditorServices.h"
 #include "app/services/SettingsDialogServices.h"
 #include "app/services/MidiServices.h"
 #include "app/services/MixerWindowServices.h"
@@ -446,6 +447,8 @@ void InstallServices(unsigned providers) {
     InstallSettingsDialogServices();
     // The transport shuttle's accelerated step of the held keys and buttons.
     InstallTransportShuttleServices();
+    // The companions that hear of a file handed to the music editor.
+    InstallOutsideEditorServices();
     // The online services' HTTP library, brought up with the proxies and
     // left at the end.
     SetAppHook("InitInternetProxies", [](intptr_t) -> intptr_t {

@@ -5,6 +5,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "settings/dialogs/DontShowAgain.h"
+#include "settings/outside/OutsidePrograms.h"
 
 #include <cstdio>
 #include <string>
@@ -80,7 +81,7 @@ void CORNETpromotionDlg::OnAlbum() { RunOnline(34282); }
 void CORNETpromotionDlg::OnPrint() { RunOnline(34285); }
 void CORNETpromotionDlg::OnOverview() { RunOnline(52000); }
 
-int GetInstalledPhotoProgramVersion() { return 0; }
+int GetInstalledPhotoProgramVersion() { return GetInstalledDraVikVersion(); }
 
 int ShowPhotoProgramOffer() { return ShowPhotoProgramOfferFor(GetInstalledPhotoProgramVersion()); }
 

@@ -38,8 +38,8 @@ class CORNETpromotionDlg : public CJXPirv_BeautyDialog {
 };
 
 // The installed photo program's version: 0 not installed, 1 installed without
-// a readable version, else the version (60 for 6.0). The photo program does
-// not exist on this system.
+// a readable version, else the version (60 for 6.0): the photo editor the
+// settings or the registered releases name.
 int GetInstalledPhotoProgramVersion();
 // 1: go on with the photo program; 2: not; 6: the user asked for the download.
 int ShowPhotoProgramOffer();
