@@ -10,6 +10,7 @@
 #include "core/system/ProgramVersion.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
+#include "settings/outside/OutsideEditors.h"
 #include "video/engine/RenderEntry.h"
 
 #include <cstring>
@@ -64,6 +65,8 @@ BOOL CBex4App::OnIdle(LONG lCount) {
       IsRecorderWindowActive())
     return more;
   if (lCount == 0) CallAppHook("MainFrameIdleUpdate");
+  // A picture the photo editor saved again comes back into its objects.
+  if (lCount == 0) CheckExternallyEditedPictures();
   if (CallAppHook("PrecacheFramesAtIdle", 0, 0)) return TRUE;
   return more;
 }
