@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/mfc/Controls.h"
 
@@ -21,6 +22,15 @@ class CTempoWaveDisplay : public CStatic {
 
  private:
   void Paint();
+  // The peak of each column, read from the media again only when the range,
+  // the media or the width changed: the dialogs redraw what they draw over
+  // the wave many times a second.
+  const std::vector<int>& ColumnPeaks(int width);
+
+  std::vector<int> m_peaks;
+  const void* m_peaksTrack = nullptr;
+  int64_t m_peaksFrom = -1, m_peaksSpan = -1, m_peaksLength = -1;
+  int m_peaksWidth = -1;
 };
 
 // A control's place in the dialog's client area.
