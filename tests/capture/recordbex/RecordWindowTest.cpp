@@ -13,6 +13,7 @@
 
 #include "capture/recordbex/RecordTakes.h"
 #include "core/files/ProgramFolders.h"
+#include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -75,6 +76,9 @@ class RecordWindowTest : public testing::Test {
     AudioInputUnits[0].aiu_Projekt[0] = AudioInputUnits[0].aiu_Projekt[1] = nullptr;
     DeleteProjekt(movie_);
     if (take) DeleteProjekt(take);
+    // A take discarded by "Retry take" leaves its target behind in the program's list.
+    while (SampleBase && SampleBase->sb_ProjektCount > 0)
+      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     JxWaveInUseConfiguration("", {}, false);
     InitialSettings.flags = savedOptions_;
     ProgramSettings.RecordBufferFrames = 8192;

@@ -35,8 +35,9 @@ TEST_F(LoadedMovieCleaning, ALoadedMovieStaysAndItsFileCountsAsInUse) {
   std::strcpy(movie->pi_DirName, (folder.string() + "/").c_str());
   std::strcpy(movie->pi_FileName, "Trip.LRF");
   ASSERT_EQ(movie, FindProjektByPath((folder / "Trip.LRF").string().c_str()));
-  CHardDiskCleaner cleaner;
+  // The listener outlives the cleaner, which tells it of the cleared results as it goes.
   Finish finish;
+  CHardDiskCleaner cleaner;
   cleaner.AddListener(&finish);
   const std::string path = (folder / "Trip.LRF").string();
   const std::vector<std::string> chosen{path, path};
