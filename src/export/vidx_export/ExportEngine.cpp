@@ -637,7 +637,13 @@ uint32_t CExportEngine::GetDrawFlags() const { return HasOption(EXPORT_OPT_ANTI_
 
 void CExportEngine::BeginProgress() {
   m_MainFactor = 1.0;
-  if (HasOption(EXPORT_OPT_NO_PROGRESS_UPDATES) || HasOption(EXPORT_OPT_NO_PROGRESS)) return;
+  if (HasOption(EXPORT_OPT_NO_PROGRESS_UPDATES) || HasOption(EXPORT_OPT_NO_PROGRESS)) {
+    // Without a progress display the export still starts as one that goes on:
+    // the program's progress object answers "stop" until a progress is opened.
+    HRESULT zero = 0;
+    if (m_Sink) m_Sink->SetMode(SET_CONTINUE_RESULT, &zero, 4);
+    return;
+  }
   if (!m_Sink) ENGINE_RAISE(E_FAIL);
   if (m_Status) {
     ExportStatusRecord record{};

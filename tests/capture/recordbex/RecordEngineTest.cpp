@@ -37,6 +37,7 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "support/Deadline.h"
+#include "core/log/Logger.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -101,12 +102,15 @@ class RecordEngineTest : public testing::Test {
                           nullptr);
     ASSERT_TRUE(frame_);
     Lines().clear();
+    InstallSampleEngineServices();
+    ASSERT_EQ(InitProgramBase(), 1);
+    // The program's logger installs its own output when it is first used: it
+    // is made first, so that the test's capture stays in place.
+    GetGlobalLogger();
     DiagnosticOutput capture;
     capture.log = &CaptureLog;
     capture.trace = &CaptureTrace;
     savedOutput_ = SetDiagnosticOutput(capture);
-    InstallSampleEngineServices();
-    ASSERT_EQ(InitProgramBase(), 1);
     savedOptions_ = InitialSettings.flags;
     InitialSettings.flags = 0;
     folder_ = jxtest::ScratchDir("record").string();
