@@ -43,7 +43,7 @@ TEST_F(LoopChooserTest, AnInstrumentWithOneTrackAlwaysSounds) {
 TEST_F(LoopChooserTest, TwoTracksOfAnInstrumentTakeTurns) {
   SECATrack* first = records_.AddTrack("SO_Piano");
   SECATrack* second = records_.AddTrack("Bright SO_Piano");
-  std::vector<PatternSpec> patterns;
+  std::vector<PatternEntry> patterns;
   for (int i = 0; i < 60; ++i) patterns.push_back({i == 0 ? "e{Calm}A" : "A", 8, i + 1});
   SECAEmotion* e = records_.AddEmotion("Calm", patterns);
   std::vector<SECATrack*> sounding;
@@ -65,7 +65,7 @@ TEST_F(LoopChooserTest, TwoTracksOfAnInstrumentTakeTurns) {
 TEST_F(LoopChooserTest, LoopsSwapOnlyWithLoopsOfTheirLengthNearby) {
   SECATrack* first = records_.AddTrack("SO_Piano");
   SECATrack* second = records_.AddTrack("SV_Piano");
-  std::vector<PatternSpec> patterns;
+  std::vector<PatternEntry> patterns;
   for (int i = 0; i < 300; ++i) patterns.push_back({i == 0 ? "e{Calm}A" : "A", 8, i + 1});
   SECAEmotion* e = records_.AddEmotion("Calm", patterns);
   int swaps = 0;

@@ -15,7 +15,7 @@ constexpr int32_t kRate = 44100;
 constexpr float kTempo = 125;
 constexpr int32_t kBeat = 21168;
 
-struct PatternSpec {
+struct PatternEntry {
   const char* marker;  // name of the pattern's start marker
   float beats;
   int32_t group;
@@ -31,7 +31,7 @@ class RecordStyle {
   ~RecordStyle() { ClearStyle(&style); }
 
   // An emotion whose patterns follow each other from `at` (beats).
-  SECAEmotion* AddEmotion(const char* name, const std::vector<PatternSpec>& patterns, const char* sequence = "",
+  SECAEmotion* AddEmotion(const char* name, const std::vector<PatternEntry>& patterns, const char* sequence = "",
                           int32_t at = 0) {
     auto* e = new SECAEmotion();
     e->index = static_cast<int16_t>(style.emotions.size());
@@ -41,16 +41,16 @@ class RecordStyle {
     e->style = &style;
     int32_t position = at * kBeat;
     e->startMarker.position = position;
-    for (const PatternSpec& spec : patterns) {
+    for (const PatternEntry& entry : patterns) {
       auto* p = new SECAPattern();
-      p->group = spec.group;
+      p->group = entry.group;
       p->emotion = e;
-      ECACopyName(p->start.name, kECANameSize, spec.marker);
+      ECACopyName(p->start.name, kECANameSize, entry.marker);
       p->start.position = position;
-      position += static_cast<int32_t>(spec.beats * kBeat);
+      position += static_cast<int32_t>(entry.beats * kBeat);
       p->end.position = position;
-      p->lengthBeats = spec.beats;
-      if (sequence[0]) p->letter = MarkerSuffix(spec.marker).c_str()[0];
+      p->lengthBeats = entry.beats;
+      if (sequence[0]) p->letter = MarkerSuffix(entry.marker).c_str()[0];
       e->patterns.push_back(p);
     }
     if (!patterns.empty()) ECACopyName(e->startMarker.name, kECANameSize, patterns[0].marker);
