@@ -445,22 +445,24 @@ void CKorvaPropertyDialog::CycleFocus(bool shift, bool ctrl) {
   ::SetFocus(stops[static_cast<size_t>((index + step + count) % count)]);
 }
 
+void UpdateChildControlsCommandUI(HWND owner, CCmdTarget* target) {
+  UINT index = 0;
+  for (HWND child = ::GetWindow(owner, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
+    const int id = ::GetDlgCtrlID(child);
+    if (id == 0 || id == -1) continue;
+    CCmdUI ui;
+    ui.m_nID = static_cast<UINT>(id);
+    ui.m_nIndex = index;
+    ui.m_pOther = CWnd::FromHandle(child);
+    ui.DoUpdate(target, FALSE);
+  }
+}
+
 void CKorvaPropertyDialog::UpdateDialogControls() {
   if (!m_updatePending || !m_hWnd) return;
   std::vector<HWND> owners{m_hWnd};
   for (CKorvaPropertyPage* page : m_pages) owners.push_back(page->m_hWnd);
-  for (HWND owner : owners) {
-    UINT index = 0;
-    for (HWND child = ::GetWindow(owner, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
-      const int id = ::GetDlgCtrlID(child);
-      if (id == 0 || id == -1) continue;
-      CCmdUI ui;
-      ui.m_nID = static_cast<UINT>(id);
-      ui.m_nIndex = index;
-      ui.m_pOther = CWnd::FromHandle(child);
-      ui.DoUpdate(this, FALSE);
-    }
-  }
+  for (HWND owner : owners) UpdateChildControlsCommandUI(owner, this);
   m_updatePending = false;
 }
 

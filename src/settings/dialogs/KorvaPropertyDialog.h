@@ -109,3 +109,7 @@ bool IsBareDriveRoot(const char* path);
 // True for a folder that files may be saved to; else message 4979 with the
 // path, and false.
 bool IsFixedDrivePath(const char* path);
+
+// Runs the command-update of every child of `owner` with an id (neither 0 nor
+// -1) through `target`'s handlers, as the idle update of a tabbed dialog does.
+void UpdateChildControlsCommandUI(HWND owner, CCmdTarget* target);

@@ -18,6 +18,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/DataExchange.h"
 #include "records/Projekt.h"
+#include "settings/dialogs/KorvaPropertyDialog.h"
 #include "settings/disc/SystemProperties.h"
 #include "video/media/MediaReaders.h"
 #include "video/pictures/PictureObject.h"
@@ -169,19 +170,7 @@ void ProjectPropertiesDlg::ShowSelectedPage() {
 
 void ProjectPropertiesDlg::UpdateDialogControls() {
   if (!m_updatePending) return;
-  if (m_properties.m_hWnd) {
-    UINT index = 0;
-    for (HWND child = ::GetWindow(m_properties.m_hWnd, GW_CHILD); child;
-         child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
-      const int id = ::GetDlgCtrlID(child);
-      if (id == 0 || id == -1) continue;
-      CCmdUI ui;
-      ui.m_nID = static_cast<UINT>(id);
-      ui.m_nIndex = index;
-      ui.m_pOther = CWnd::FromHandle(child);
-      ui.DoUpdate(&m_properties, FALSE);
-    }
-  }
+  if (m_properties.m_hWnd) UpdateChildControlsCommandUI(m_properties.m_hWnd, &m_properties);
   m_updatePending = false;
 }
 
