@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media/AlsaLibrary.h"
+
 namespace midiengine {
 namespace {
 
@@ -154,13 +156,10 @@ struct SequencerPort {
   std::string name;
 };
 
-// The sequencer's library reports a machine without a sequencer on the
-// standard error; the engine then simply has no such devices.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
 std::vector<SequencerPort> ListSequencerPorts() {
   std::vector<SequencerPort> ports;
-  snd_lib_error_set_handler(QuietAlsa);
+  // A machine without a sequencer simply has no such devices.
+  JxQuietAlsaLibrary();
   snd_seq_t* seq = nullptr;
   if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0) return ports;
   snd_seq_client_info_t* client;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media/AlsaLibrary.h"
 #include "platform/ui/User.h"
 
 namespace {
@@ -34,6 +35,7 @@ thread_local std::string lastReason;
 
 std::vector<JxWaveInDevice> ListSystemDevices() {
   std::vector<JxWaveInDevice> devices{{"Default input", "default"}};
+  JxQuietAlsaLibrary();
   void** hints = nullptr;
   if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints) return devices;
   for (void** hint = hints; *hint; ++hint) {
@@ -71,6 +73,7 @@ std::vector<JxWaveInDevice> Devices(std::string* configuration = nullptr, bool* 
 // code when it cannot.
 int OpenPcm(snd_pcm_t** pcm, const std::string& name, const std::string& configuration) {
   *pcm = nullptr;
+  JxQuietAlsaLibrary();
   if (configuration.empty()) return snd_pcm_open(pcm, name.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
   snd_config_t* top = nullptr;
   snd_input_t* input = nullptr;

@@ -202,7 +202,11 @@ TEST_F(WaveInTest, AMissingDeviceNamesTheReason) {
   UseInfile(64);
   HWAVEIN in = nullptr;
   const WAVEFORMATEX format = Pcm16(2, 44100);
+  // The reason is the program's to give: the sound library says nothing of
+  // its own on the standard error.
+  testing::internal::CaptureStderr();
   const MMRESULT result = waveInOpen(&in, 2, &format, 0, 0, CALLBACK_NULL);
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
   EXPECT_EQ(MMSYSERR_NODRIVER, result);
   char text[256];
   ASSERT_EQ(MMSYSERR_NOERROR, waveInGetErrorText(result, text, sizeof(text)));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/com/ComPtr.h"
+#include "platform/media/AlsaLibrary.h"
 #include "platform/media/WaveFormatEx.h"
 #include "platform/media/dshow/FilterBase.h"
 
@@ -52,6 +53,7 @@ class CAlsaCaptureFilter : public CJxBaseFilter {
   }
   snd_pcm_t* Open() {
     snd_pcm_t* pcm = nullptr;
+    JxQuietAlsaLibrary();
     if (settings_.configuration.empty()) {
       if (snd_pcm_open(&pcm, settings_.pcmName.c_str(), SND_PCM_STREAM_CAPTURE, 0) < 0) return nullptr;
     } else {
