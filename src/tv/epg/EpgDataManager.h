@@ -5,6 +5,7 @@
 // them.
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <list>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -89,7 +91,8 @@ struct EpgSearchCriteria {
 class CJXEPG {
  public:
   CJXEPG() = default;
-  virtual ~CJXEPG() = default;
+  // Stops the load thread first.
+  virtual ~CJXEPG();
   CJXEPG(const CJXEPG&) = delete;
   CJXEPG& operator=(const CJXEPG&) = delete;
 
@@ -136,6 +139,41 @@ class CJXEPG {
   // 05:00 local time today on the recorder's clock.
   static time_t GuideDayZeroStart();
 
+  // The day files: one "%Y%m%d.epg" per guide day in the EPG folder, their
+  // programme pictures in its "Pictures" folder. An empty folder is the
+  // program's EPG folder.
+  void SetEpgFolder(const std::string& folder);
+  std::string EpgFolderPath() const;
+  std::string PicturesFolder() const;
+  std::string DayFileName(int dayIndex) const;
+  // True when at least one file was written.
+  bool SaveDayFiles();
+  bool WriteDayFile(const std::string& path, EPGDayEntry* day);
+  // The load thread reads the files of today and later and deletes past
+  // ones with their pictures. False while one runs.
+  bool StartLoadThread();
+  void StopLoadThread();
+  bool LoadDayFiles();
+  bool ReadDayFile(const std::string& path, int dayIndex);
+  // Deletes the pictures the file's events name (only those inside the
+  // pictures folder), then the file.
+  void DeleteDayFile(const std::string& path);
+  void OnLoadThreadEnd();
+  // Whether `path` names a file directly inside the pictures folder.
+  bool IsInsidePicturesFolder(const std::string& path) const;
+  // The map whose names replace the channel names of loaded day files.
+  void SetChannelMap(CChannelMap* map) { channelMap_ = map; }
+  CChannelMap* ChannelMap() const { return channelMap_; }
+
+  std::string StatusText() const;
+  void SetStatusText(const std::string& text);
+  void SetStatusTextById(unsigned id);
+
+  std::atomic<bool> LoadRunning{false};
+  std::atomic<bool> StopLoad{false};
+  std::atomic<bool> HasLibraryData{false};
+  std::atomic<int> Progress{0};
+
  private:
   bool ResolveOverlaps(EPGChannelEntry* channel, const TJXEvent& event);
   EPGDayEntry* FindDayLocked(int dayIndex) const;
@@ -150,4 +188,11 @@ class CJXEPG {
   std::list<std::unique_ptr<EPGDayEntry>> days_;
   std::map<int, DWORD> channelIndex_;
   std::vector<EPGTableChannel> tableChannels_;
+
+  std::string epgFolder_;
+  CChannelMap* channelMap_ = nullptr;
+  mutable std::mutex statusLock_;
+  std::string statusText_;
+  std::thread loadThread_;
+  std::atomic<bool> loadThreadAlive_{false};
 };
