@@ -9,6 +9,11 @@
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "audio/playback/PlayUnit.h"
 #include "formats/import/ImportController.h"
+#include "monitor/videomode/CJxVideoModeSettings.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DShow.h"
 
 #include "core/DialogScript.h"
 #include "core/memory/ProgramBase.h"
@@ -434,6 +439,124 @@ TEST_F(ProgramSettingsDialog, TheAlternativeAviImportTakesEffectWhileTheDialogRu
   });
   EXPECT_TRUE(shownAgain);
   DestroyImportController();
+}
+
+// The items of a drop-down list: text and item data.
+std::vector<std::pair<std::string, LPARAM>> Items(HWND d, int id) {
+  std::vector<std::pair<std::string, LPARAM>> items;
+  const HWND list = Control(d, id);
+  const auto count = static_cast<int>(SendMessage(list, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    SendMessage(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text, SendMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+  }
+  return items;
+}
+void Choose(HWND d, int id, int item) {
+  ShowPageOf(d, id);
+  const HWND list = Control(d, id);
+  SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessage(d, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+int Selected(HWND d, int id) { return static_cast<int>(SendMessage(Control(d, id), CB_GETCURSEL, 0, 0)); }
+bool Enabled(HWND d, int id) { return IsWindowEnabled(Control(d, id)); }
+// The renderers as the program's start registers them.
+void RegisterRenderers() {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterGraphKitClasses();
+  JxRegisterVideoRendererClasses();
+  JxRegisterVideoModeFilterClasses();
+}
+
+TEST_F(ProgramSettingsDialog, TheVcrOutputTakesItsModeFilterAndFieldOrderAfterOk) {
+  RegisterRenderers();
+  ProgramSettings.VideoOptimizationModeCapture = 5;  // the default renderer: no de-interlacing
+  ProgramSettings.VideoModeSettings["Capture_DeinterlaceFlags"] = "133";
+  struct Shown {
+    std::vector<std::pair<std::string, LPARAM>> modes, filters;
+    int mode = -1;
+    bool filtersEnabled = true, fieldsEnabled = true, topFirst = false;
+  };
+  // What the page shows at loading, then after choosing the mixing renderer.
+  Shown atLoad, mixer;
+  int mixerItem = -1;
+  bool fieldsAfterFilter = false;
+  Run(0, [&](HWND d) {
+    atLoad.modes = Items(d, 3765);
+    atLoad.mode = Selected(d, 3765);
+    atLoad.filters = Items(d, 3766);
+    atLoad.filtersEnabled = Enabled(d, 3766);
+    atLoad.fieldsEnabled = Enabled(d, 4810) || Enabled(d, 4812);
+    atLoad.topFirst = Checked(d, 4812);
+    for (size_t i = 0; i < atLoad.modes.size(); ++i)
+      if (atLoad.modes[i].second == 3) mixerItem = static_cast<int>(i);
+    if (mixerItem < 0) return dialogtest::Click(d, IDCANCEL);
+    Choose(d, 3765, mixerItem);
+    mixer.filters = Items(d, 3766);
+    mixer.filtersEnabled = Enabled(d, 3766);
+    mixer.fieldsEnabled = Enabled(d, 4810);
+    if (mixer.filters.size() > 1) Choose(d, 3766, 1);
+    fieldsAfterFilter = Enabled(d, 4810) && Enabled(d, 4812);
+    Click(d, 4810);
+    dialogtest::Click(d, IDOK);
+  });
+  // The modes that may drive the VCR output, each by its kind; the
+  // configured one chosen. Playback-only modes are not offered.
+  std::vector<LPARAM> kinds;
+  for (const auto& [name, kind] : atLoad.modes) kinds.push_back(kind);
+  EXPECT_EQ((std::vector<LPARAM>{4, 3, 5}), kinds);
+  EXPECT_EQ(2, atLoad.mode);
+  // A mode without de-interlacing: only "No de-interlacing", the list and
+  // the field order unusable; the stored order (133) shows as top first.
+  ASSERT_EQ(1u, atLoad.filters.size());
+  EXPECT_EQ("No de-interlacing", atLoad.filters[0].first);
+  EXPECT_FALSE(atLoad.filtersEnabled);
+  EXPECT_FALSE(atLoad.fieldsEnabled);
+  EXPECT_TRUE(atLoad.topFirst);
+  // The mixing renderer lists its filters by the first 32 bits of their
+  // identifiers; choosing one makes the field order usable.
+  ASSERT_GE(mixerItem, 0);
+  ASSERT_GT(mixer.filters.size(), 1u);
+  EXPECT_TRUE(mixer.filtersEnabled);
+  EXPECT_FALSE(mixer.fieldsEnabled);
+  EXPECT_TRUE(fieldsAfterFilter);
+  DeinterlaceModeNames names;
+  CJxVideoModeSettings probe;
+  probe.Set(3, VIDEOMODE_USAGE_CAPTURE, false);
+  probe.ListDeinterlaceModes(&names);
+  ASSERT_FALSE(names.empty());
+  const GUID first = names.begin()->first;
+  EXPECT_EQ(static_cast<LPARAM>(first.Data1), mixer.filters[1].second);
+  // After OK the chosen mode is the VCR output's, with its filter and order.
+  EXPECT_EQ(3, ProgramSettings.VideoOptimizationModeCapture);
+  CJxVideoModeSettings taken;
+  taken.Set(3, VIDEOMODE_USAGE_CAPTURE, false);
+  EXPECT_TRUE(IsEqualGUID(first, taken.GetDeinterlaceMode()));
+  EXPECT_EQ(129u, taken.GetDeinterlaceFlags());
+}
+
+TEST_F(ProgramSettingsDialog, CancelLeavesTheVcrOutputAsItWas) {
+  RegisterRenderers();
+  ProgramSettings.VideoOptimizationModeCapture = 5;
+  const CJxVideoModeSettings before = [] {
+    CJxVideoModeSettings mixer;
+    mixer.Set(3, VIDEOMODE_USAGE_CAPTURE, false);
+    return mixer;
+  }();
+  Run(0, [&](HWND d) {
+    const auto modes = Items(d, 3765);
+    for (size_t i = 0; i < modes.size(); ++i)
+      if (modes[i].second == 3) Choose(d, 3765, static_cast<int>(i));
+    if (Items(d, 3766).size() > 1) Choose(d, 3766, 1);
+    Click(d, 4812);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(5, ProgramSettings.VideoOptimizationModeCapture);
+  CJxVideoModeSettings after;
+  after.Set(3, VIDEOMODE_USAGE_CAPTURE, false);
+  EXPECT_TRUE(IsEqualGUID(before.GetDeinterlaceMode(), after.GetDeinterlaceMode()));
+  EXPECT_EQ(before.GetDeinterlaceFlags(), after.GetDeinterlaceFlags());
 }
 
 TEST_F(ProgramSettingsDialog, HardwareRenderingGoesToTheIniAtOnceWithOneRestartHint) {

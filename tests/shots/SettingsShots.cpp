@@ -7,6 +7,10 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DShow.h"
 #include "platform/mfc/Wnd.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/dialogs/Promotions.h"
@@ -57,6 +61,12 @@ class SettingsShotDialog : public CNewSystemPropertyDialog {
 };
 
 void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
+  // The output modes of the VCR output are the renderers the program's start
+  // registers.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterGraphKitClasses();
+  JxRegisterVideoRendererClasses();
+  JxRegisterVideoModeFilterClasses();
   SettingsShotDialog dialog(MakeProgramSettingsDescription(selector), &ProgramSettings, f.movie, &f.owner);
   ASSERT_TRUE(dialog.Create(CNewSystemPropertyDialog::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
@@ -88,7 +98,7 @@ std::vector<Shot> SettingsShotTable() {
        [](ShotFixture& f, ShotRun& run) { PromotionShot<CDraVikUpdateDlg>(f, run); }},
       {"online-promotion", "After a successful burn: the online album and the online print service",
        [](ShotFixture& f, ShotRun& run) { PromotionShot<CORNETpromotionDlg>(f, run); }},
-      {"settings-play", "Settings, Play: the audio driver and buffer, video playback, hardware acceleration",
+      {"settings-play", "Settings, Play: the audio driver and buffer, video playback, hardware acceleration, the VCR output",
        [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0); }},
       {"settings-directory", "Settings, Directory: the program's six folders with their browse buttons",
        [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0x01000000); }},

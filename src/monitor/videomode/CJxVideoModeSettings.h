@@ -43,10 +43,11 @@ class CJxVideoModeSettings {
   // The deinterlace modes the object's kind offers ("Unknown" for a mode
   // the kind cannot name).
   void ListDeinterlaceModes(DeinterlaceModeNames* names) const;
+  // Writes the values into the program's table now.
+  void Save();
 
  private:
   void Load();
-  void Save();
   LONG m_nKind = -1;
   LONG m_nUsage = 0;
   bool m_bLoaded = false;

@@ -18,6 +18,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace program_settings_impl {
 
@@ -47,6 +49,10 @@ constexpr int kUndoFile = 2375, kCdTracks = 2373, kBackgroundUpdate = 6507, kRea
 constexpr int kForce1024 = 5141, kPreciseExport = 5142, kOnlineRun = 5706, kHideNews = 7100;
 constexpr int kAudioEditor = 2409, kPictureEditor = 2411;
 constexpr int kAlternativeAvi = 5401;
+// The VCR output's mode, its de-interlacing filter and field order.
+constexpr int kVcrMode = 3765, kDeinterlace = 3766, kBottomFieldFirst = 4810, kTopFieldFirst = 4812;
+constexpr UINT kNoDeinterlacing = 4818;
+constexpr DWORD kFieldOrderBottomFirst = 129, kFieldOrderTopFirst = 133;
 // The readers reopened after a change of the DV decoder's precision.
 constexpr DWORD kPrecisionReaders = 0x1240D;
 // The six browse buttons of the Directory page carry the folder icon.
@@ -92,6 +98,8 @@ ON_BN_CLICKED(2421, OnBrowseTemp)
 ON_BN_CLICKED(2410, OnBrowseAudioEditor)
 ON_BN_CLICKED(2412, OnBrowsePictureEditor)
 ON_UPDATE_COMMAND_UI(5401, OnUpdateAlternativeAvi)
+ON_CBN_SELCHANGE(3765, OnVcrModeChanged)
+ON_CBN_SELCHANGE(3766, OnDeinterlaceChanged)
 END_MESSAGE_MAP()
 
 CNewSystemPropertyDialog::CNewSystemPropertyDialog(const PropertyDialogDescription& description,
@@ -111,6 +119,8 @@ void CNewSystemPropertyDialog::DoDataExchange(CDataExchange* pDX) {
   if (!m_settings || m_pages.empty() || pDX->m_bFailed) return;
   ExchangeAudio(pDX);
   ExchangeVideo(pDX);
+  ExchangeVcrMode(pDX);
+  if (pDX->m_bFailed) return;
   ExchangeFolders(pDX);
   ExchangeOptions(pDX);
 }
@@ -243,6 +253,99 @@ void CNewSystemPropertyDialog::ExchangeVideo(CDataExchange* pDX) {
     }
   }
 }
+
+// The modes that may drive the VCR output, each with its kind as item data;
+// the configured one is chosen and its settings loaded.
+void CNewSystemPropertyDialog::ExchangeVcrMode(CDataExchange* pDX) {
+  CWnd* modes = FindControl(kVcrMode);
+  if (!modes) return;
+  const HWND list = modes->m_hWnd;
+  if (!pDX->m_bSaveAndValidate) {
+    ::SendMessage(list, CB_RESETCONTENT, 0, 0);
+    std::vector<VideoModeKindInfo> kinds;
+    ListCaptureVideoModeKinds(&kinds);
+    for (const VideoModeKindInfo& kind : kinds) {
+      const std::string name = GetResStringOrDefault(kind.nameId, kind.settingsName);
+      const LRESULT item = ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      ::SendMessage(list, CB_SETITEMDATA, static_cast<WPARAM>(item), kind.kind);
+      if (kind.kind == m_settings->VideoOptimizationModeCapture)
+        ::SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    }
+    m_vcrMode.Set(m_settings->VideoOptimizationModeCapture, VIDEOMODE_USAGE_CAPTURE, false);
+    FillDeinterlaceModes();
+    const bool bottom = m_vcrMode.GetDeinterlaceFlags() == kFieldOrderBottomFirst;
+    bool top = !bottom;
+    bool bottomTicked = bottom;
+    DDX_Bool(pDX, kBottomFieldFirst, bottomTicked);
+    DDX_Bool(pDX, kTopFieldFirst, top);
+    EnableFieldOrder();
+    return;
+  }
+  GUID chosen = GUID_NULL;
+  if (CWnd* filters = FindControl(kDeinterlace)) {
+    const LRESULT item = ::SendMessage(filters->m_hWnd, CB_GETCURSEL, 0, 0);
+    const auto start =
+        item >= 0 ? static_cast<DWORD>(::SendMessage(filters->m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(item), 0))
+                  : 0;
+    if (start != 0) {
+      DeinterlaceModeNames names;
+      m_vcrMode.ListDeinterlaceModes(&names);
+      for (const auto& [guid, name] : names)
+        if (guid.Data1 == start) {
+          chosen = guid;
+          break;
+        }
+    }
+  }
+  m_vcrMode.SetDeinterlaceMode(chosen);
+  if (FindControl(kBottomFieldFirst))
+    m_vcrMode.SetDeinterlaceFlags(Ticked(this, kBottomFieldFirst) ? kFieldOrderBottomFirst : kFieldOrderTopFirst);
+}
+
+// "No de-interlacing" and, for a mode that can, its filters with the first 32
+// bits of their identifiers as item data; the stored filter is chosen.
+void CNewSystemPropertyDialog::FillDeinterlaceModes() {
+  CWnd* filters = FindControl(kDeinterlace);
+  if (!filters) return;
+  const HWND list = filters->m_hWnd;
+  ::SendMessage(list, CB_RESETCONTENT, 0, 0);
+  const std::string none = GetResStringOrDefault(kNoDeinterlacing, "No de-interlacing");
+  ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+  ::SendMessage(list, CB_SETITEMDATA, 0, 0);
+  ::SendMessage(list, CB_SETCURSEL, 0, 0);
+  const bool deinterlaces = (m_vcrMode.GetCaps() & VMCAPS_DEINTERLACE) != 0;
+  if (deinterlaces) {
+    DeinterlaceModeNames names;
+    m_vcrMode.ListDeinterlaceModes(&names);
+    const GUID stored = m_vcrMode.GetDeinterlaceMode();
+    for (const auto& [guid, name] : names) {
+      const LRESULT item = ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      ::SendMessage(list, CB_SETITEMDATA, static_cast<WPARAM>(item), static_cast<LPARAM>(guid.Data1));
+      if (IsEqualGUID(guid, stored)) ::SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    }
+  }
+  filters->EnableWindow(deinterlaces);
+}
+
+void CNewSystemPropertyDialog::EnableFieldOrder() {
+  CWnd* filters = FindControl(kDeinterlace);
+  const bool filtered = filters && ::SendMessage(filters->m_hWnd, CB_GETCURSEL, 0, 0) > 0;
+  Enable(this, kBottomFieldFirst, filtered);
+  Enable(this, kTopFieldFirst, filtered);
+}
+
+void CNewSystemPropertyDialog::OnVcrModeChanged() {
+  CWnd* modes = FindControl(kVcrMode);
+  if (!modes) return;
+  const LRESULT item = ::SendMessage(modes->m_hWnd, CB_GETCURSEL, 0, 0);
+  if (item < 0) return;
+  const auto kind = static_cast<LONG>(::SendMessage(modes->m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+  m_vcrMode.Set(kind, VIDEOMODE_USAGE_CAPTURE, false);
+  FillDeinterlaceModes();
+  EnableFieldOrder();
+}
+
+void CNewSystemPropertyDialog::OnDeinterlaceChanged() { EnableFieldOrder(); }
 
 void CNewSystemPropertyDialog::ExchangeFolders(CDataExchange* pDX) {
   struct Field {
@@ -432,6 +535,14 @@ bool ShowProgramSettings(ProjektInfo* movie, uint32_t selector) {
   if (movie && playback::IsPlaying(movie)) playback::StopPlaybackAndSetCursor(movie, true);
   CNewSystemPropertyDialog dialog(description, &ProgramSettings, movie, AfxGetMainWnd());
   const bool confirmed = dialog.DoModal() == IDOK;
+  if (confirmed && dialog.m_vcrMode.IsLoaded()) {
+    CJxVideoModeSettings active;
+    active.Set(ProgramSettings.VideoOptimizationModeCapture, VIDEOMODE_USAGE_CAPTURE, false);
+    if (!dialog.m_vcrMode.Equals(active)) {
+      dialog.m_vcrMode.Save();
+      ProgramSettings.VideoOptimizationModeCapture = dialog.m_vcrMode.GetKind();
+    }
+  }
   return confirmed;
 }
 

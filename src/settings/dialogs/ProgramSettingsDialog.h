@@ -4,6 +4,7 @@
 #pragma once
 
 #include "settings/dialogs/KorvaPropertyDialog.h"
+#include "monitor/videomode/CJxVideoModeSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -48,15 +49,23 @@ class CNewSystemPropertyDialog : public CKorvaPropertyDialog {
   void OnBrowseAudioEditor() { BrowseFileField(255, 2409, 256); }
   void OnBrowsePictureEditor() { BrowseFileField(255, 2411, 256); }
   void OnUpdateAlternativeAvi(CCmdUI* ui);
+  void OnVcrModeChanged();
+  void OnDeinterlaceChanged();
 
   ProgramSettingsRecord* m_settings;
   ProjektInfo* m_movie;
   int m_restartMessages = 0;  // the restart hints shown (hardware rendering)
+  // The output mode of the VCR output as chosen on the Play page; taken
+  // after OK when it differs from the active one.
+  CJxVideoModeSettings m_vcrMode;
 
  private:
   void FillAudioDevices(bool directSound);
   void ExchangeAudio(CDataExchange* pDX);
   void ExchangeVideo(CDataExchange* pDX);
+  void ExchangeVcrMode(CDataExchange* pDX);
+  void FillDeinterlaceModes();
+  void EnableFieldOrder();
   void ExchangeFolders(CDataExchange* pDX);
   void ExchangeOptions(CDataExchange* pDX);
 
