@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "outside/devices/UdevNames.h"
 #include "outside/devices/alsa/AlsaCapture.h"
+#include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/WaveFormatEx.h"
 #include "platform/media/dshow/FilterBase.h"
@@ -39,6 +41,7 @@ struct SimulatedDescription {
   bool loop = false;   // starts the file again at its end, as a live device never ends
   double actualRate = 0;  // a sound device's true sample rate (0: its nominal 48000)
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
+  bool tape = false;           // a camcorder: the source is its tape, driven over AV/C
 };
 
 std::string ReadText(const std::string& file, const char* key, const char* fallback = "") {
@@ -112,6 +115,16 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
  public:
   explicit CSimulatedDeviceFilter(const SimulatedDescription& d)
       : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d), config_(this), decoder_(this) {
+    if (d_.tape) {
+      LONG frameSize = 0;
+      MediaTypeOf(d_, &frameSize);
+      std::error_code ec;
+      const auto bytes = std::filesystem::file_size(d_.source, ec);
+      tape_ = std::make_shared<CVirtualTape>(ec || frameSize <= 0 ? 0 : static_cast<int64_t>(bytes) / frameSize,
+                                             d_.frameRate < 26.0);
+      tapeInterfaces_ = std::make_unique<CAvcTapeInterfaces>(static_cast<IBaseFilter*>(this), tape_.get());
+      SetCurrentVirtualTape(tape_);
+    }
     output_ = AddPin(PINDIR_OUTPUT, u"Capture");
     output_->SetCategory(PIN_CATEGORY_CAPTURE);
     ReadFormats();
@@ -181,10 +194,45 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       if (wake_.wait_for(guard, std::chrono::milliseconds(2), [this] { return stop_; })) return false;
     }
   }
-  void Stream() {
+  // The camcorder: each frame time the tape's transport decides whether a
+  // frame comes and which.
+  void StreamTape(IReferenceClock* clock) {
     std::ifstream in(d_.source, std::ios::binary);
+    const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(1.0, d_.frameRate)));
+    const REFERENCE_TIME step = static_cast<REFERENCE_TIME>(1e7 / std::max(1.0, d_.frameRate));
+    REFERENCE_TIME time = 0;
+    for (int32_t ticks = 0;; ++ticks) {
+      if (ticks > 0 && !WaitUntil(clock, time, interval)) return;
+      REFERENCE_TIME end = time + step;
+      const int64_t frame = tape_->Tick();
+      if (frame >= 0) {
+        if (d_.loseAfterFrames > 0 && delivered_ == d_.loseAfterFrames) {
+          tape_->Disconnect();
+          NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)), 0);
+          return;
+        }
+        JxComPtr<IMediaSample> sample;
+        sample.Attach(new CJxMediaSample(sampleSize_));
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(frame) * sampleSize_);
+        in.read(reinterpret_cast<char*>(data), sampleSize_);
+        if (in.gcount() == sampleSize_) {
+          ++delivered_;
+          sample->SetActualDataLength(sampleSize_);
+          sample->SetTime(&time, &end);
+          output_->Deliver(sample.Get());
+        }
+      }
+      time = end;
+    }
+  }
+  void Stream() {
     JxComPtr<IReferenceClock> clock;
     GetSyncSource(clock.Receive());
+    if (tape_) return StreamTape(clock.Get());
+    std::ifstream in(d_.source, std::ios::binary);
     // A sound device whose own clock runs off its nominal rate delivers its
     // samples that much sooner or later.
     const bool sound = d_.media.rfind("audio", 0) == 0;
@@ -348,6 +396,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
 
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
+    if (tapeInterfaces_ && tapeInterfaces_->QueryTapeInterface(riid, object) == S_OK) return S_OK;
     if (riid == IID_IAMAnalogVideoDecoder && d_.standards != 0) {
       *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
       AddRef();
@@ -366,10 +415,13 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   Config config_;
   Decoder decoder_;
   CJxPin* output_ = nullptr;
+  std::shared_ptr<CVirtualTape> tape_;
+  std::unique_ptr<CAvcTapeInterfaces> tapeInterfaces_;
   LONG sampleSize_ = 0;
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;
+  int32_t delivered_ = 0;
   std::thread worker_;
 };
 
@@ -406,6 +458,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.standard = static_cast<LONG>(std::strtol(ReadText(file, "Standard", "0").c_str(), nullptr, 0));
     d.audioPin = GetPrivateProfileInt("Device", "AudioPin", 0, file.c_str()) != 0;
     d.loseAfterFrames = GetPrivateProfileInt("Device", "LoseAfterFrames", 0, file.c_str());
+    d.tape = GetPrivateProfileInt("Device", "Tape", 0, file.c_str()) != 0;
     UdevRecord udev;
     udev.sysPath = ReadText(file, "SysPath", file.c_str());
     udev.bus = ReadText(file, "Bus", "usb");

@@ -26,6 +26,9 @@
 // The device delivers by the graph's reference clock (the wall clock without
 // one): frame n when the clock has gone n frame times past the run's start.
 // LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
+// Tape=1                  a DV camcorder: the source is its tape, whose
+//                         transport answers AV/C (VirtualTape.h) and moves
+//                         only as the tape commands say
 #pragma once
 
 #include <string>

@@ -1,0 +1,432 @@
+#include "capture/dvcontroller/DVController.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "core/log/Logger.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/dshow/GraphHelpers.h"
+#include "platform/ui/User.h"
+#include "platform/win/Handles.h"
+
+namespace {
+
+// The DV filters of the kit's class table.
+JX_DEFINE_GUID(CLSID_DVSplitter, 0x4EB31670, 0x9FC6, 0x11CF, 0xAF, 0x6E, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
+JX_DEFINE_GUID(CLSID_SmartTeeFilter, 0xCC58E280, 0x8AA1, 0x11D1, 0xB3, 0xF1, 0x00, 0xAA, 0x00, 0x37, 0x61, 0xC5);
+JX_DEFINE_GUID(CLSID_DVVideoCodec, 0xB1B77C00, 0xC3E4, 0x11CF, 0xAF, 0x79, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
+JX_DEFINE_GUID(CLSID_DSoundRender, 0x79376820, 0x07D0, 0x11CF, 0xA2, 0x4D, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x67);
+
+template <typename T>
+void ReleaseAndClear(T*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+// The transport mode of each tape command; 0: none.
+LONG ModeOfCommand(LONG command) {
+  switch (command) {
+    case kDVStop: return ED_MODE_STOP;
+    case kDVPlay: return ED_MODE_PLAY;
+    case kDVPause: return ED_MODE_FREEZE;
+    case kDVFastForward: return ED_MODE_FF;
+    case kDVRewind: return ED_MODE_REW;
+    case kDVRecord: return ED_MODE_RECORD;
+    case kDVRecordPause: return ED_MODE_RECORD_FREEZE;
+    case kDVStepForward: return ED_MODE_STEP_FWD;
+    case kDVStepBack: return ED_MODE_STEP_REV;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int32_t DVTimecodeByteValue(BYTE value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%.2x", value);
+  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+}
+
+CDVController::CDVController(const char* name, IUnknown* outer, HRESULT* result)
+    : CJXUnknown(name, outer, result), m_sleep([](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {
+  m_hCaptureEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  m_hNotifyEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (result) *result = S_OK;
+}
+
+CDVController::~CDVController() {
+  if (m_hCaptureEvent) CloseHandle(m_hCaptureEvent);
+  if (m_hNotifyEvent) CloseHandle(m_hNotifyEvent);
+  m_hCaptureEvent = m_hNotifyEvent = nullptr;
+  m_splitNames.clear();
+  CCaptureControllerBase::Stop();
+  StopPreview();
+  StopCapture(nullptr, nullptr);
+  Uninitialize();
+  ReleaseAndClear(m_pVideoStatsData);
+  ReleaseAndClear(m_pAudioStatsData);
+}
+
+HRESULT CDVController::QueryInterface(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  if (riid == IID_IJXDVController) {
+    *object = static_cast<IJXDVController*>(this);
+  } else if (riid == IID_IJXStatus) {
+    *object = static_cast<IJXStatus*>(this);
+  } else if (riid == IID_IUnknown) {
+    *object = static_cast<CJXUnknown*>(this);
+  } else {
+    if (m_pUnkOuter) return m_pUnkOuter->QueryInterface(riid, object);
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+HRESULT CDVController::Initialize(const JXVideoDeviceRequest* request) {
+  if (!request) return E_POINTER;
+  HRESULT hr = BindDevice(request);
+  if (hr != S_OK) return hr;
+  ReleaseTapeInterfaces();
+  hr = m_pCaptureFilter->QueryInterface(IID_IAMTimecodeReader, reinterpret_cast<void**>(&m_pTimecodeReader));
+  if (FAILED(hr)) return hr;
+  DWORD flags = 0;
+  std::memcpy(&flags, m_DeviceCaps + kDVCapsFlagsOffset, sizeof flags);
+  hr = m_pCaptureFilter->QueryInterface(IID_IAMExtTransport, reinterpret_cast<void**>(&m_pTransport));
+  if (SUCCEEDED(hr) && m_pTransport) {
+    flags |= kDVCapsHasTransport;
+    hr = m_pTransport->QueryInterface(IID_IAMExtDevice, reinterpret_cast<void**>(&m_pExtDevice));
+    if (SUCCEEDED(hr) && m_pExtDevice) hr = m_pExtDevice->GetCapability(ED_DEVCAP_DEVICE_TYPE, &m_deviceType, nullptr);
+  } else {
+    flags &= ~kDVCapsHasTransport;
+  }
+  std::memcpy(m_DeviceCaps + kDVCapsFlagsOffset, &flags, sizeof flags);
+  CheckDVOutput();
+  const DWORD kind = static_cast<DWORD>(m_nStreamKind);
+  std::memcpy(m_DeviceCaps + kDVCapsKindOffset, &kind, sizeof kind);
+  DetectTapeSignal();
+  const double rate = static_cast<double>(1000 / (m_nMode > 0 ? m_nMode : 33));
+  std::memcpy(m_DeviceCaps + kDVCapsFrameRateOffset, &rate, sizeof rate);
+  return hr;
+}
+
+HRESULT CDVController::GetDevice(int32_t index, JXVideoDevice* device) { return GetDeviceInfo(index, device); }
+
+HRESULT CDVController::EnumDevices(int32_t* count, DWORD flags) {
+  if (!count) return E_POINTER;
+  return EnumerateDevices(count, flags);
+}
+
+void CDVController::ReleaseTapeInterfaces() {
+  ReleaseAndClear(m_pExtDevice);
+  ReleaseAndClear(m_pTransport);
+  ReleaseAndClear(m_pTimecodeReader);
+}
+
+HRESULT CDVController::Uninitialize() {
+  SetTransportMode(kDVStop);
+  CCaptureControllerBase::Stop();
+  ReleaseAllFilters();
+  ReleaseGraph();
+  ReleaseTapeInterfaces();
+  return S_OK;
+}
+
+HRESULT CDVController::DetectTapeSignal() {
+  if (!m_pTransport) return E_FAIL;
+  LONG medium = 0;
+  const HRESULT hr = m_pTransport->GetStatus(ED_MEDIA_TYPE, &medium);
+  if (FAILED(hr)) return hr;
+  if (medium == ED_MEDIA_NOT_PRESENT) return 1;
+  LONG signal = 0;
+  const HRESULT read = m_pTransport->GetTransportVovorParameters(ED_TRANSBASIC_INPUT_SIGNAL, &signal, nullptr);
+  m_sleep(500);
+  m_nMode = SUCCEEDED(read) && (signal == ED_TRANSBASIC_SIGNAL_625_50_SD || signal == ED_TRANSBASIC_SIGNAL_625_50_SDL)
+                ? 40
+                : 33;
+  return hr;
+}
+
+HRESULT CDVController::StartPreview(DWORD flags, DWORD /*reserved*/) {
+  if (!m_pGraphBuilder || !m_pCapturePin) return E_FAIL;
+  HRESULT hr = S_OK;
+  if (!m_pDVSplitterPreview &&
+      FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVSplitter, &m_pDVSplitterPreview, u"DVSplitter Preview")))
+    return hr;
+  if (!m_pSmartTee &&
+      FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_SmartTeeFilter, &m_pSmartTee, u"VideoSmartTee")))
+    return hr;
+  if (!m_pDVDecoder && FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVVideoCodec, &m_pDVDecoder, u"DVVideoCodec")))
+    return hr;
+  JxComPtr<IPin> teeInput;
+  if (FindInputPin(m_pSmartTee, teeInput.Receive(), TRUE) == 0 && teeInput)
+    m_pGraphBuilder->ConnectDirect(m_pCapturePin, teeInput.Get(), nullptr);
+  ConnectPinIdToFilter(m_pGraphBuilder, m_pSmartTee, u"Preview", m_pDVSplitterPreview, FALSE, nullptr);
+  ConnectFilters(m_pGraphBuilder, m_pDVSplitterPreview, m_pDVDecoder, nullptr, TRUE);
+  JxComPtr<IPin> decoded;
+  if (FindOutputPin(m_pDVDecoder, decoded.Receive()) == 0 && decoded) m_pGraphBuilder->Render(decoded.Get());
+  if (flags & kDVPreviewSound) {
+    if (!m_pAudioRenderer &&
+        FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DSoundRender, &m_pAudioRenderer, u"DSoundRender")))
+      return hr;
+    ConnectFilters(m_pGraphBuilder, m_pDVSplitterPreview, m_pAudioRenderer, nullptr, TRUE);
+  }
+  SetUpMediaEvents();
+  if (flags & kDVPreviewInOwner) SetVideoWindowPosition();
+  else if (flags & kDVPreviewFullResolution) SetFreeVideoWindow();
+  if (!(flags & kDVPreviewNoGrabber)) Run();
+  return S_OK;
+}
+
+HRESULT CDVController::SetFreeVideoWindow() { return m_pVideoOutput ? S_OK : E_FAIL; }
+
+HRESULT CDVController::StopPreview() {
+  CCaptureControllerBase::Stop();
+  if (m_pGraphBuilder && m_pVideoRenderer) RemoveFilterFromGraph(m_pGraphBuilder, m_pVideoRenderer);
+  ReleaseAndClear(m_pVideoRenderer);
+  ReleaseAndClear(m_pMediaEvent);
+  return DisconnectAllFilters();
+}
+
+HRESULT CDVController::DisconnectAllFilters() {
+  if (m_pGraphBuilder) {
+    for (IBaseFilter* filter : {m_pDVDecoder, m_pAudioRenderer, m_pSmartTee, m_pDVSplitterPreview})
+      if (filter) DisconnectFilterPins(m_pGraphBuilder, filter);
+    if (m_pCaptureFilter) {
+      // Out and in again: that breaks every connection of the device.
+      RemoveFilterFromGraph(m_pGraphBuilder, m_pCaptureFilter);
+      m_pGraphBuilder->AddFilter(m_pCaptureFilter, nullptr);
+    }
+  }
+  m_writersReconnected = false;
+  return S_OK;
+}
+
+HRESULT CDVController::ReleaseAllFilters() {
+  for (IBaseFilter** filter : {&m_pDVDecoder, &m_pSmartTee, &m_pAudioRenderer, &m_pDVSplitterPreview, &m_pVideoRenderer}) {
+    if (*filter && m_pGraphBuilder) RemoveFilterFromGraph(m_pGraphBuilder, *filter);
+    ReleaseAndClear(*filter);
+  }
+  return S_OK;
+}
+
+HRESULT CDVController::SetVideoWindow(const DVVideoWindow* window) {
+  if (!window) return E_POINTER;
+  m_hNotifyWnd = window->owner;
+  m_rcVideo = window->rect;
+  m_pSceneEventSink = window->sceneSink;
+  UpdateTransportControls(m_hNotifyWnd);
+  return S_OK;
+}
+
+HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, void* /*range*/) {
+  if (!item) return E_POINTER;
+  // The record graph needs the kit's DV splitter, statistics filter and
+  // type-1 writer filters.
+  return E_NOTIMPL;
+}
+
+void CDVController::CheckPartFiles(IJXRecordItem* item) {
+  for (const std::string& name : m_splitNames) {
+    if (name.empty()) continue;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) continue;
+    const std::uintmax_t size = std::filesystem::file_size(name, ec);
+    if (ec) continue;  // a size that cannot be read leaves the file alone
+    if (size < kDVShortestPartFile) std::filesystem::remove(name, ec);
+    else if (item) item->AddPart(name.c_str(), 0);
+  }
+  m_splitNames.clear();
+}
+
+HRESULT CDVController::StopCapture(DWORD* /*first*/, DWORD* /*last*/) {
+  if (!m_capturing) return S_OK;
+  CCaptureControllerBase::Stop();
+  m_capturing = false;
+  m_capturePreviewFlags &= ~2u;
+  if (m_hCaptureEvent) ResetEvent(m_hCaptureEvent);
+  if (m_pRecordItem) {
+    CheckPartFiles(m_pRecordItem);
+    m_pRecordItem->MarkFinished();
+    ReleaseAndClear(m_pRecordItem);
+  }
+  StopPreview();
+  const HRESULT hr = ReleaseAllFilters();
+  ReleaseAndClear(m_pMediaEvent);
+  return hr;
+}
+
+HRESULT CDVController::SeekToAtn(DWORD atn) {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  if (!m_pTransport) return E_FAIL;
+  // Control, tape subunit, absolute track number, search; the ATN's three
+  // low bytes, least significant first.
+  BYTE command[8] = {0x00, 0x20, 0x52, 0x20, static_cast<BYTE>(atn & 0xFF), static_cast<BYTE>(atn >> 8 & 0xFF),
+                     static_cast<BYTE>(atn >> 16 & 0xFF), 0xFF};
+  LONG length = sizeof command;
+  const HRESULT hr = m_pTransport->GetTransportVovorParameters(ED_RAW_EXT_DEV_CMD, &length, command);
+  m_sleep(3000);
+  return hr;
+}
+
+HRESULT CDVController::SetTransportMode(LONG command) {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  if (!m_pTransport) return E_FAIL;
+  if (command == kDVFastForward || command == kDVRewind) {
+    LONG mode = 0;
+    m_pTransport->get_Mode(&mode);
+    if (mode == ED_MODE_PLAY || mode == ED_MODE_FREEZE || m_shuttleForward || m_shuttleReverse) {
+      // Wind while playing: the fastest play in that direction.
+      m_shuttleForward = command == kDVFastForward;
+      m_shuttleReverse = command == kDVRewind;
+      return m_pTransport->put_Mode(m_shuttleForward ? ED_MODE_PLAY_FASTEST_FWD : ED_MODE_PLAY_FASTEST_REV);
+    }
+  }
+  const LONG mode = ModeOfCommand(command);
+  if (mode != 0) m_pTransport->put_Mode(mode);
+  if (command == kDVStop) m_shuttleForward = m_shuttleReverse = false;
+  m_lastCommand = command;
+  UpdateTransportControls(m_hNotifyWnd);
+  return S_OK;
+}
+
+HRESULT CDVController::UpdateTransportControls(HWND window) {
+  if (!window || !m_pTransport) return E_POINTER;
+  if (m_deviceType == ED_DEVTYPE_VCR) {
+    HWND control = GetDlgItem(window, kDVTapeDependentControl);
+    if (control) EnableWindow(control, (m_lastCommand == kDVPlay || m_lastCommand == kDVPause) && !m_capturing);
+  }
+  return S_OK;
+}
+
+HRESULT CDVController::GetAtn(DWORD* atn) {
+  if (!m_pTimecodeReader || !atn) return E_FAIL;
+  TIMECODE_SAMPLE sample{};
+  sample.dwFlags = ED_DEVCAP_ATN_READ;
+  const HRESULT hr = m_pTimecodeReader->GetTimecode(&sample);
+  if (SUCCEEDED(hr)) *atn = sample.timecode.dwFrames * 2;
+  return hr;
+}
+
+HRESULT CDVController::GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) {
+  if (!m_pTimecodeReader) return E_FAIL;
+  TIMECODE_SAMPLE sample{};
+  sample.dwFlags = ED_DEVCAP_TIMECODE_READ;
+  const HRESULT hr = m_pTimecodeReader->GetTimecode(&sample);
+  if (FAILED(hr)) return hr;
+  const DWORD bcd = sample.timecode.dwFrames;
+  if (hours) *hours = DVTimecodeByteValue(static_cast<BYTE>(bcd >> 24));
+  if (minutes) *minutes = DVTimecodeByteValue(static_cast<BYTE>(bcd >> 16));
+  if (seconds) *seconds = DVTimecodeByteValue(static_cast<BYTE>(bcd >> 8));
+  if (frames) *frames = DVTimecodeByteValue(static_cast<BYTE>(bcd));
+  return hr;
+}
+
+HRESULT CDVController::HandleGraphEvents(int32_t* deviceLost) {
+  if (!deviceLost) return E_POINTER;
+  *deviceLost = HandleMediaEvents();
+  return S_OK;
+}
+
+HRESULT CDVController::ShowPropertyDialog(HWND parent, DWORD flags) {
+  if (flags & 1) return CCaptureControllerBase::ShowPropertyDialog(parent);
+  if (flags & 2) return ShowFormatDialog(parent);
+  return E_FAIL;
+}
+
+HRESULT CDVController::GetDeviceCaps(BYTE* caps) {
+  if (!caps) return E_POINTER;
+  DetectTapeSignal();
+  const double rate = static_cast<double>(1000 / (m_nMode > 0 ? m_nMode : 33));
+  std::memcpy(m_DeviceCaps + kDVCapsFrameRateOffset, &rate, sizeof rate);
+  std::memcpy(caps, m_DeviceCaps, kDeviceCapsSize);
+  return S_OK;
+}
+
+void CDVController::SetStatisticsSources(IDVStreamStatistics* video, IDVStreamStatistics* audio) {
+  if (video) video->AddRef();
+  if (audio) audio->AddRef();
+  ReleaseAndClear(m_pVideoStatsData);
+  ReleaseAndClear(m_pAudioStatsData);
+  m_pVideoStatsData = video;
+  m_pAudioStatsData = audio;
+}
+
+HRESULT CDVController::GetStatistics(DVCaptureStatistics* statistics, LONG* dropped) {
+  if (!m_pVideoStatsData && !m_pAudioStatsData) return E_FAIL;
+  DVCaptureStatistics out{};
+  if (m_pVideoStatsData) {
+    DVStreamStatisticsRecord v{};
+    m_pVideoStatsData->GetStreamStatistics(&v);
+    out.counter1 = v.counter1;
+    out.counter2 = v.counter2;
+    out.videoBytes = v.countA + v.countB * (m_videoStandard == 1 ? 320 : 384);
+    out.blockCount = v.countB;
+    out.totalBytes = out.videoBytes;
+  }
+  if (m_pAudioStatsData) {
+    DVStreamStatisticsRecord s{};
+    m_pAudioStatsData->GetStreamStatistics(&s);
+    out.soundBytes = s.countA * 129 / 128;
+    out.totalBytes += out.soundBytes;
+  }
+  if (statistics) *statistics = out;
+  if (dropped) *dropped = 0;
+  return S_OK;
+}
+
+int32_t CDVController::IsCaptureFinished() {
+  DVCaptureStatistics statistics{};
+  if (SUCCEEDED(GetStatistics(&statistics, nullptr)) && m_maxFileSize > 0 &&
+      statistics.videoBytes > 10 * m_maxFileSize)
+    return 1;
+  if (m_pTransport && m_deviceType == ED_DEVTYPE_VCR) {
+    LONG mode = 0;
+    m_pTransport->get_Mode(&mode);
+    return mode == ED_MODE_PLAY || mode == ED_MODE_RECORD_FREEZE || mode == 0 ? 0 : 1;
+  }
+  return 0;
+}
+
+int32_t CDVController::IsIdle() { return m_pRecordItem ? 0 : 1; }
+
+HRESULT CDVController::Reserved(LONG_PTR, LONG_PTR) { return S_OK; }
+
+HRESULT CDVController::TakeSnapShot(const char* path) { return CSnapShot::TakeSnapShot(path); }
+
+HRESULT CDVController::GetStatusData(void* data, DWORD* pair, DWORD type) {
+  auto* word = static_cast<DWORD*>(data);
+  if (type == 5) {
+    if (word) *word = 3;
+    if (pair) pair[0] = 4, pair[1] = 0;
+    return S_OK;
+  }
+  if (type == 9) {
+    if (word) *word |= 8;
+    if (pair) pair[0] = 4, pair[1] = 0;
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT CDVController::SetStatusData(const void*, DWORD, DWORD, DWORD code) {
+  if (code == 8) m_forceSplitFiles = true;
+  return E_FAIL;
+}
+
+HRESULT CDVController::SetStatusRecord(void* record) {
+  if (!record) return E_POINTER;
+  std::memcpy(&m_pStatusCallbackUi, static_cast<const BYTE*>(record) + kStatusCallbackOffset,
+              sizeof m_pStatusCallbackUi);
+  return S_OK;
+}
+
+HRESULT CDVController::Notify(LONG_PTR) {
+  if (m_hNotifyEvent) SetEvent(m_hNotifyEvent);
+  return S_OK;
+}
+
+DWORD CDVController::PreRollAtn(DWORD firstAtn) { return firstAtn <= 2160 ? 0 : firstAtn - 2160; }
