@@ -454,6 +454,7 @@ std::vector<SettingKey> SkSystemKeys() {
       K("durur", "getlasttrakoid").Long(SK_PS(GetLastTrakoId)).Def(34663).Changed(),
       K("durur", "trakoextended").Long(SK_PS(TrakoExtended)).Def(0).Changed(),
       K("EPG", "DeletePardoData").Int(SK_PS(DeletePardoData)).Def(0).Always(),
+      K("EPG", "GuideAddress").String(SK_PS(EpgGuideAddress)).DefT("").Always(),
       K("EPG", "RepresentingFlags").Int(SK_PS(RepresentingFlags)).Def(3).Always(),
   };
 }

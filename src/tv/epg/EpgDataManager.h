@@ -78,6 +78,9 @@ constexpr unsigned kTunerKindNone = 0xFFFD;
 constexpr DWORD kTableChannelKeyBase = 0xFD000000;
 
 struct CChannelMap;
+class CJXEPG;
+// The guide whose store the outside library's callbacks fill.
+extern std::atomic<CJXEPG*> g_pEPG;
 
 struct EpgSearchCriteria {
   enum { kText = 1, kTips = 2, kTime = 4 };
@@ -169,6 +172,39 @@ class CJXEPG {
   void SetStatusText(const std::string& text);
   void SetStatusTextById(unsigned id);
 
+  // The internet request: the outside guide library fetches up to 14 days
+  // of programmes on a thread of its own; false when one already runs or
+  // the thread cannot start.
+  bool RequestInternetEPG();
+  bool StartRequestThread();
+  bool RunInternetRequest();
+  bool LoadEPGLibrary();
+  bool InitDataOnline();
+  bool LoadData();
+  void DeleteData();
+  void UnloadEPGLibrary();
+  void EndRequest();
+  // Waits for a request thread that has ended or is ending.
+  void JoinRequestThread();
+  // The library "EPG.dll" of the program folder; tests name another path.
+  void SetLibraryPath(const std::string& path) { libraryPath_ = path; }
+  std::string LibraryPath() const;
+  // How long a download may move nothing before it fails (30 s).
+  void SetDownloadStallSeconds(int seconds) { stallSeconds_ = seconds; }
+  // The library's data folder, the only place its pictures are taken from.
+  std::string LibraryDataFolder() const;
+  // Files one programme of the library (the record callback's work).
+  bool AddLibraryEvent(const char* channel, const char* longText, const char* shortText, const char* title,
+                       const char* subTitle, const char* category, const char* genre, const char* theme, int start,
+                       int end, int ageRating, int episode, int rating, const char* country, const char* year,
+                       const char* presenter, const char* guests, const char* director, const char* actors,
+                       const char* picture, uint32_t flags0, uint32_t flags4, uint32_t flags8);
+
+  std::atomic<bool> RequestRunning{false};
+  std::atomic<bool> StopRequested{false};
+  std::atomic<int> LastProgress{0};
+  std::atomic<int> StallTicks{0};
+
   std::atomic<bool> LoadRunning{false};
   std::atomic<bool> StopLoad{false};
   std::atomic<bool> HasLibraryData{false};
@@ -194,5 +230,10 @@ class CJXEPG {
   mutable std::mutex statusLock_;
   std::string statusText_;
   std::thread loadThread_;
+  std::thread requestThread_;
+  std::atomic<bool> requestThreadAlive_{false};
+  void* library_ = nullptr;
+  std::string libraryPath_;
+  int stallSeconds_ = 30;
   std::atomic<bool> loadThreadAlive_{false};
 };

@@ -174,6 +174,11 @@ bool DayOfFileName(const std::string& name, int* daysFromToday) {
 CJXEPG::~CJXEPG() {
   StopLoadThread();
   if (loadThread_.joinable()) loadThread_.join();
+  // A running internet request cannot be cancelled: it is waited for.
+  JoinRequestThread();
+  UnloadEPGLibrary();
+  CJXEPG* self = this;
+  g_pEPG.compare_exchange_strong(self, nullptr);
 }
 
 void CJXEPG::SetEpgFolder(const std::string& folder) {
