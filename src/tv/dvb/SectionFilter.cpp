@@ -9,9 +9,9 @@
 #include "platform/win/Sync.h"
 #include "tv/dvb/TsSections.h"
 
-class CTsFileSectionSource::Stream : public IMpeg2Stream {
+class CSectionStreamHub::Stream : public IMpeg2Stream {
  public:
-  Stream(CTsFileSectionSource* owner, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter, HANDLE event)
+  Stream(CSectionStreamHub* owner, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter, HANDLE event)
       : m_owner(owner), m_pid(pid), m_tableId(tableId), m_event(event) {
     if (filter && filter->fSpecifyTableIdExtension) {
       m_useExtension = true;
@@ -49,7 +49,7 @@ class CTsFileSectionSource::Stream : public IMpeg2Stream {
   }
 
  private:
-  CTsFileSectionSource* m_owner;
+  CSectionStreamHub* m_owner;
   uint16_t m_pid;
   uint8_t m_tableId;
   bool m_useExtension = false;
@@ -57,6 +57,12 @@ class CTsFileSectionSource::Stream : public IMpeg2Stream {
   HANDLE m_event;
   MPEG_STREAM_BUFFER* m_pending = nullptr;
 };
+
+CSectionStreamHub::CSectionStreamHub() : m_wanted(new std::atomic<bool>[0x2000]) {
+  for (size_t i = 0; i < 0x2000; ++i) m_wanted[i] = false;
+}
+
+CSectionStreamHub::~CSectionStreamHub() = default;
 
 CTsFileSectionSource::CTsFileSectionSource(std::string path, int packetsPerMillisecond)
     : m_path(std::move(path)), m_pace(packetsPerMillisecond > 0 ? packetsPerMillisecond : 1) {}
@@ -79,14 +85,15 @@ void CTsFileSectionSource::Stop() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-size_t CTsFileSectionSource::OpenStreams() const {
+size_t CSectionStreamHub::OpenStreams() const {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_streams.size();
 }
 
-HRESULT CTsFileSectionSource::GetStreamOfSections(uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
-                                                  HANDLE event, IMpeg2Stream** stream) {
+HRESULT CSectionStreamHub::GetStreamOfSections(uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
+                                               HANDLE event, IMpeg2Stream** stream) {
   if (!stream) return E_POINTER;
+  if (pid < 0x2000) m_wanted[pid] = true;
   auto made = std::make_unique<Stream>(this, pid, tableId, filter, event);
   *stream = made.get();
   std::lock_guard<std::mutex> hold(m_lock);
@@ -94,14 +101,14 @@ HRESULT CTsFileSectionSource::GetStreamOfSections(uint16_t pid, uint8_t tableId,
   return S_OK;
 }
 
-void CTsFileSectionSource::Remove(Stream* stream) {
+void CSectionStreamHub::Remove(Stream* stream) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_streams.erase(std::remove_if(m_streams.begin(), m_streams.end(),
                                  [stream](const std::unique_ptr<Stream>& s) { return s.get() == stream; }),
                   m_streams.end());
 }
 
-void CTsFileSectionSource::Deliver(uint16_t pid, const uint8_t* section, size_t count) {
+void CSectionStreamHub::Deliver(uint16_t pid, const uint8_t* section, size_t count) {
   std::lock_guard<std::mutex> hold(m_lock);
   for (const auto& stream : m_streams)
     if (stream->Wants(pid, section, count) && stream->Take(section, count)) ++m_delivered;

@@ -51,39 +51,57 @@ class IMpeg2Data {
                                       IMpeg2Stream** stream) = 0;
 };
 
-class CTsFileSectionSource : public IMpeg2Data {
+// The streams of sections asked for, and the sections that arrive for them:
+// each section goes to every stream of its PID and table id (and table id
+// extension) that holds a supplied buffer.
+class CSectionStreamHub : public IMpeg2Data {
+ public:
+  CSectionStreamHub();
+  ~CSectionStreamHub() override;
+  CSectionStreamHub(const CSectionStreamHub&) = delete;
+  CSectionStreamHub& operator=(const CSectionStreamHub&) = delete;
+
+  HRESULT GetStreamOfSections(uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter, HANDLE event,
+                              IMpeg2Stream** stream) override;
+  // A finished section (header included) of a PID.
+  void Deliver(uint16_t pid, const uint8_t* section, size_t count);
+  // Whether a stream was ever asked for on the PID.
+  bool IsWanted(uint16_t pid) const { return pid < 0x2000 && m_wanted[pid].load(std::memory_order_relaxed); }
+
+  // Sections handed to a stream.
+  size_t SectionsDelivered() const { return m_delivered.load(); }
+  size_t OpenStreams() const;
+
+ private:
+  class Stream;
+  void Remove(Stream* stream);
+
+  mutable std::mutex m_lock;
+  std::vector<std::unique_ptr<Stream>> m_streams;
+  std::atomic<size_t> m_delivered{0};
+  std::unique_ptr<std::atomic<bool>[]> m_wanted;
+};
+
+class CTsFileSectionSource : public CSectionStreamHub {
  public:
   // `packetsPerMillisecond`: the pace of the simulated receiver.
   explicit CTsFileSectionSource(std::string path, int packetsPerMillisecond = 64);
   ~CTsFileSectionSource() override;
-  CTsFileSectionSource(const CTsFileSectionSource&) = delete;
-  CTsFileSectionSource& operator=(const CTsFileSectionSource&) = delete;
 
   // Starts playing the file; false when it cannot be read or holds no packet.
   bool Start();
   void Stop();
 
-  HRESULT GetStreamOfSections(uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter, HANDLE event,
-                              IMpeg2Stream** stream) override;
-
-  // Sections handed to a stream, and passes through the whole file.
-  size_t SectionsDelivered() const { return m_delivered.load(); }
+  // Passes through the whole file.
   size_t Loops() const { return m_loops.load(); }
-  size_t OpenStreams() const;
 
  private:
-  class Stream;
   void Play();
-  void Deliver(uint16_t pid, const uint8_t* section, size_t count);
-  void Remove(Stream* stream);
 
   std::string m_path;
   int m_pace;
   std::vector<uint8_t> m_bytes;
-  mutable std::mutex m_lock;
-  std::vector<std::unique_ptr<Stream>> m_streams;
   std::atomic<bool> m_stop{false};
-  std::atomic<size_t> m_delivered{0};
   std::atomic<size_t> m_loops{0};
   std::thread m_thread;
 };

@@ -3,11 +3,15 @@
 #include "capture/common/CaptureTvServices.h"
 #include "core/memory/ProgramBase.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/dvb/DigitalTvInstall.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/standards/CountryStandards.h"
 
 void InstallTvServices() {
   InstallRecorderServices();
+  // The receiver's filters and those behind it in a digital TV graph, and
+  // the DVB adapters of the system.
+  InstallDigitalTvClasses();
   ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
   base.isNtscCountry = tvnorm::IsNtscCountry;
   SetProgramBaseServices(base);

@@ -1,5 +1,8 @@
 #include "outside/devices/sim/SimulatedDevices.h"
 
+#include "outside/devices/dvb/BdaDevices.h"
+#include "outside/devices/sim/TsFileTuner.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -442,6 +445,14 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
   std::sort(files.begin(), files.end());
   for (const std::filesystem::path& path : files) {
     const std::string file = path.string();
+    if (ReadText(file, "Category") == "dvb") {
+      // A DVB receiver: its tuner and receiver component over the
+      // transport-stream tuner the INI describes.
+      if (!SharedSimulatedDvbTuner(file)) continue;
+      AppendDvbDevices(&devices, ReadText(file, "FriendlyName", path.stem().string().c_str()), path.stem().string(),
+                       [file] { return std::shared_ptr<DvbFrontend>(SharedSimulatedDvbTuner(file)); });
+      continue;
+    }
     SimulatedDescription d;
     const std::string source = ReadText(file, "Source");
     d.source = (std::filesystem::path(folder) / source).string();

@@ -5,7 +5,8 @@
 // the picture script set the variable; the program never does by itself.
 //
 // [Device]
-// Category=video | audio | crossbar | tuner | capture
+// Category=video | audio | crossbar | tuner | capture | dvb (a DVB receiver: see
+//                         TsFileTuner.h)
 // FriendlyName=…          the name the device shows
 // Bus=usb | firewire | pci   (udev's ID_BUS / subsystem)
 // Vendor=1822, Product=3202, Interface=00, Subsystem=…, Specifier=00a02d

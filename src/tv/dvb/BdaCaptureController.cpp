@@ -1,0 +1,686 @@
+#include "tv/dvb/BdaCaptureController.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "capture/common/DeviceIdentification.h"
+#include "core/log/Logger.h"
+#include "core/settings/ConfigFiles.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "outside/devices/dvb/BdaDevices.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/GraphHelpers.h"
+#include "platform/win/Profile.h"
+
+namespace {
+
+constexpr size_t kKeptLogLines = 400;
+const char16_t* const kTunerName = u"Tuner for Connection Test";
+const char16_t* const kProviderName = u"Network Provider";
+
+std::string ProgramFolder() { return GetConfigFolder(0); }
+
+}  // namespace
+
+CBDACaptureCtrl::CBDACaptureCtrl() = default;
+
+CBDACaptureCtrl::~CBDACaptureCtrl() { Shutdown(); }
+
+void CBDACaptureCtrl::Log(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  TraceLog("%s", line);
+  if (m_LogLines.size() >= kKeptLogLines) m_LogLines.erase(m_LogLines.begin(), m_LogLines.begin() + kKeptLogLines / 2);
+  m_LogLines.emplace_back(line);
+}
+
+HRESULT CBDACaptureCtrl::Initialize(IMoniker* tunerMoniker) {
+  if (!tunerMoniker) return E_POINTER;
+  if (m_pGraph) return S_OK;
+  m_pTunerMoniker = JxComPtr<IMoniker>(tunerMoniker);
+  JxComPtr<IBindCtx> context;
+  HRESULT hr = CreateBindCtx(0, context.Receive());
+  if (FAILED(hr) || !context) {
+    m_strDeviceName.clear();
+    return E_FAIL;
+  }
+  hr = tunerMoniker->BindToObject(context.Get(), nullptr, IID_IBaseFilter, m_pTunerDevice.ReceiveVoid());
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, m_pGraph.ReceiveVoid());
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC, IID_ICaptureGraphBuilder2,
+                          m_pBuilder.ReceiveVoid());
+  if (SUCCEEDED(hr)) hr = m_pBuilder->SetFiltergraph(m_pGraph.Get());
+  if (SUCCEEDED(hr)) hr = m_pGraph->AddFilter(m_pTunerDevice.Get(), kTunerName);
+  m_strDeviceName = SUCCEEDED(hr) ? GetMonikerFriendlyName(tunerMoniker) : std::string();
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::Shutdown() {
+  if (m_bRunning) Stop();
+  if (m_bGraphBuilt || m_bGraphFailed) TearDownGraph();
+  if (m_pGraph && m_pTunerDevice) m_pGraph->RemoveFilter(m_pTunerDevice.Get());
+  m_pTunerDevice = nullptr;
+  m_pBuilder = nullptr;
+  m_pGraph = nullptr;
+  if (!m_Streams.empty()) {
+    SaveSettings();
+    ClearStreams();
+  }
+  return S_OK;
+}
+
+void CBDACaptureCtrl::SetDefaultChannelListFile() {
+  const char* name = m_eNetType == kDvbNetworkCable       ? "DVBC_ChannelList.dat"
+                     : m_eNetType == kDvbNetworkSatellite ? "DVBS_ChannelList.dat"
+                     : m_eNetType == kDvbNetworkTerrestrial ? "DVBT_ChannelList.dat"
+                                                            : nullptr;
+  if (!name) return;
+  m_szArchive = ProgramFolder() + "Bitmaps/Default/SatFiles/" + name;
+}
+
+HRESULT CBDACaptureCtrl::InitGraph() {
+  HRESULT hr = S_OK;
+  if (m_bGraphBuilt) {
+    if (m_bRunning) Stop();
+    hr = TearDownGraph();
+    if (FAILED(hr)) return hr;
+  }
+  if (!m_pGraph) return E_FAIL;
+  if (!m_pTunerDevice) {
+    if (!m_pTunerMoniker) return E_FAIL;
+    JxComPtr<IBindCtx> context;
+    CreateBindCtx(0, context.Receive());
+    hr = m_pTunerMoniker->BindToObject(context.Get(), nullptr, IID_IBaseFilter, m_pTunerDevice.ReceiveVoid());
+    if (FAILED(hr)) return hr;
+    hr = m_pGraph->AddFilter(m_pTunerDevice.Get(), kTunerName);
+    if (FAILED(hr)) return hr;
+  }
+  hr = LoadFilter(KSCATEGORY_BDA_RECEIVER_COMPONENT, &m_pCaptureDevice, m_pTunerDevice.Get(), true);
+  if (FAILED(hr)) {
+    TearDownGraph();
+    m_bGraphFailed = 1;
+    return hr;
+  }
+  if (m_eNetType != kDvbNetworkNone) {
+    hr = CreateNetworkProviderAndTune();
+  } else {
+    // A card nobody named: cable, satellite, terrestrial in turn, each with
+    // its default tuning, the first that tunes is kept.
+    m_bScanInit = 1;
+    hr = E_FAIL;
+    for (;;) {
+      m_bGraphFailed = 0;
+      ++m_eNetType;
+      if (m_eNetType >= 4) break;
+      hr = CreateNetworkProviderAndTune();
+      if (SUCCEEDED(hr)) break;
+    }
+    if (SUCCEEDED(hr)) {
+      if (m_eNetType == kDvbNetworkCable) m_nDvbtModulation = 3;
+      if (m_eNetType == kDvbNetworkTerrestrial) m_nDvbtModulation = 21;
+      SetDefaultChannelListFile();
+      LoadSettings();
+      DVB_PROGRAM* program = nullptr;
+      if (GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program) {
+        for (const DVB_SIMPLE_LIST& entry : m_ChannelOrder) {
+          DVB_PROGRAM* ordered = nullptr;
+          if (!GetProgram(&ordered, entry.nTransponder, entry.nProgram) || !ordered ||
+              ordered->nProgramNumber != program->nProgramNumber)
+            continue;
+          static_cast<DVB_TUNING&>(m_Tuning) = *m_Streams[static_cast<size_t>(m_nActiveTransponder)];
+          m_Tuning.nVideoPid = program->wVideoPid;
+          m_Tuning.nAudioPid = program->wAudioPid;
+          break;
+        }
+      }
+    }
+  }
+  m_bScanInit = 0;
+  if (FAILED(hr)) {
+    TearDownGraph();
+    m_bGraphFailed = 1;
+    return hr;
+  }
+  hr = ConnectDemuxAndTif();
+  if (FAILED(hr)) {
+    TearDownGraph();
+    m_bGraphFailed = 1;
+    return hr;
+  }
+  Log("InitGraph is ready. m_pDevice->eNetType = %d\n", m_eNetType);
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::TearDownGraph() {
+  m_pTuningSpace.reset();
+  SetPids(-1, -1);
+  if (m_pGraph && (m_bGraphBuilt || m_bGraphFailed || m_pNetworkProvider || m_pDemux)) {
+    m_pVideoPidMap = nullptr;
+    m_pAudioPidMap = nullptr;
+    m_ppinPre = nullptr;
+    m_pAudiopinPre = nullptr;
+    for (JxComPtr<IBaseFilter>* filter : {&m_pTIF, &m_pMPEG2SectionsAndTables, &m_pDemux, &m_pCaptureDevice,
+                                          &m_pTunerDevice, &m_pNetworkProvider}) {
+      if (*filter) m_pGraph->RemoveFilter(filter->Get());
+      *filter = nullptr;
+    }
+  }
+  m_pTuner = nullptr;
+  m_pMediaControl = nullptr;
+  m_pDevEnum = nullptr;
+  if (m_pGraph) {
+    // Whatever else is still in the graph goes too.
+    for (;;) {
+      JxComPtr<IEnumFilters> filters;
+      if (FAILED(m_pGraph->EnumFilters(filters.Receive())) || !filters) return E_FAIL;
+      JxComPtr<IBaseFilter> filter;
+      ULONG fetched = 0;
+      if (filters->Next(1, filter.Receive(), &fetched) != S_OK || !filter) break;
+      m_pGraph->RemoveFilter(filter.Get());
+    }
+  }
+  m_bGraphBuilt = 0;
+  m_bRunning = 0;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::CreateNetworkProviderAndTune() {
+  if (!m_pGraph) return E_FAIL;
+  if (m_pNetworkProvider) m_pGraph->RemoveFilter(m_pNetworkProvider.Get());
+  m_pNetworkProvider = nullptr;
+  m_pTuningSpace.reset();
+  m_pTuner = nullptr;
+  HRESULT hr = CreateNetworkProvider();
+  if (SUCCEEDED(hr)) hr = m_pNetworkProvider->QueryInterface(IID_IJxScanningTuner, m_pTuner.ReceiveVoid());
+  if (SUCCEEDED(hr)) hr = SubmitTuneRequest();
+  if (SUCCEEDED(hr)) hr = ConnectFiltersDirect(m_pNetworkProvider.Get(), m_pTunerDevice.Get());
+  if (FAILED(hr) && m_bScanInit) {
+    // While the network type is probed the tuner and its receiver stay for
+    // the next type; only this type's provider goes.
+    if (m_pNetworkProvider) m_pGraph->RemoveFilter(m_pNetworkProvider.Get());
+    m_pNetworkProvider = nullptr;
+    m_pTuner = nullptr;
+    m_pTuningSpace.reset();
+    m_bGraphFailed = 1;
+  } else if (FAILED(hr)) {
+    TearDownGraph();
+    m_bGraphFailed = 1;
+  }
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::CreateNetworkProvider() {
+  if (!m_pGraph) return E_FAIL;
+  if (!m_pTuningSpace) {
+    const HRESULT hr = CreateTuningSpace();
+    if (FAILED(hr)) return hr;
+  }
+  if (!m_pTuningSpace) return E_FAIL;
+  GUID provider = GUID_NULL;
+  HRESULT hr = JxGuidFromString(m_pTuningSpace->strNetworkType.c_str(), &provider);
+  if (SUCCEEDED(hr))
+    hr = CoCreateInstance(provider, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, m_pNetworkProvider.ReceiveVoid());
+  if (FAILED(hr)) {
+    Req::ShowHintOnce(GetResString(2140), 2719, true, "SHOW_CAPTURE_DVBT_WARNING", nullptr);
+    return hr;
+  }
+  return m_pGraph->AddFilter(m_pNetworkProvider.Get(), kProviderName);
+}
+
+HRESULT CBDACaptureCtrl::CreateTuningSpace() {
+  auto space = std::make_unique<CDvbTuningSpace>();
+  space->nNetworkType = m_eNetType;
+  switch (m_eNetType) {
+    case kDvbNetworkCable:
+      space->strNetworkType = JxGuidToString(CLSID_DVBCNetworkProvider);
+      space->nSystemType = 0;
+      break;
+    case kDvbNetworkSatellite:
+      space->strNetworkType = JxGuidToString(CLSID_DVBSNetworkProvider);
+      space->nSystemType = 2;
+      space->lHighOscillator = 10600000;
+      space->strInputRange = "-1";
+      space->lLnbSwitch = 11700000;
+      space->lLowOscillator = 9750000;
+      space->nSpectralInversion = 2;
+      break;
+    case kDvbNetworkTerrestrial:
+      space->strNetworkType = JxGuidToString(CLSID_DVBTNetworkProvider);
+      space->nSystemType = 1;
+      space->lDefaultFrequency = 177500;
+      break;
+    default: return S_OK;  // no tuning space
+  }
+  m_pTuningSpace = std::move(space);
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::SubmitTuneRequest() {
+  m_Tuning.nNetworkType = m_eNetType;
+  const bool noIndex = m_nActiveTransponder < 0 && m_nActiveProgram < 0;
+  auto fromCurrent = [this] {
+    DVB_PROGRAM* program = nullptr;
+    if (m_nActiveTransponder < 0 || static_cast<size_t>(m_nActiveTransponder) >= m_Streams.size()) return;
+    static_cast<DVB_TUNING&>(m_Tuning) = *m_Streams[static_cast<size_t>(m_nActiveTransponder)];
+    if (GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program) {
+      m_Tuning.nVideoPid = program->wVideoPid;
+      m_Tuning.nAudioPid = program->wAudioPid;
+    }
+  };
+  JxDvbTuneRequest request;
+  HRESULT hr = E_FAIL;
+  switch (m_eNetType) {
+    case kDvbNetworkCable:
+      if (m_bScanInit) {
+        m_Tuning.lFrequency = 394000;
+        m_Tuning.lSymbolRate = 6900;
+        m_Tuning.nModulation = 3;
+        m_Tuning.nVideoPid = 49;
+        m_Tuning.nAudioPid = 50;
+      }
+      hr = BuildDvbcTuneRequest(&m_Tuning, &request);
+      break;
+    case kDvbNetworkSatellite:
+      if (m_bScanInit && noIndex) {
+        m_Tuning.lFrequency = 11954000;
+        m_Tuning.lSymbolRate = 27500;
+        m_Tuning.nModulation = 20;
+        m_Tuning.nPolarisation = 1;
+        m_Tuning.nSpectralInversion = ReadProgramIniInt("VCR", "DVBS_Inversion", 0);
+        m_Tuning.lLowOscillator = ReadProgramIniInt("VCR", "DVBS_LOsc", 9750000);
+        m_Tuning.lHighOscillator = ReadProgramIniInt("VCR", "DVBS_HOsc", 10600000);
+        m_Tuning.lLnbSwitch = ReadProgramIniInt("VCR", "DVBS_LNBSwitch", 11700000);
+        m_Tuning.nVideoPid = 610;
+        m_Tuning.nAudioPid = 620;
+      } else if (m_bScanInit) {
+        fromCurrent();
+      }
+      hr = BuildDvbsTuneRequest(&m_Tuning, &request);
+      break;
+    case kDvbNetworkTerrestrial:
+      if (m_bScanInit && noIndex) {
+        m_Tuning.lFrequency = 177500;
+        m_Tuning.nModulation = static_cast<int32_t>(GetPrivateProfileInt(
+            "Special", "DVBTModulationType", 21, (ProgramFolder() + "DVBTMod.ini").c_str()));
+        m_Tuning.nVideoPid = 49;
+        m_Tuning.nAudioPid = 50;
+      } else if (m_bScanInit) {
+        fromCurrent();
+      }
+      hr = BuildDvbtTuneRequest(&m_Tuning, &request);
+      break;
+    default:
+      Log("No Network Type !!!\n");
+      return E_FAIL;
+  }
+  if (SUCCEEDED(hr) && m_pTuner) {
+    hr = m_pTuner->put_TuneRequest(&request);
+    Log(SUCCEEDED(hr) ? "succeeded to put dvb tune request\n" : "failed to create dvb tune request\n");
+  } else if (FAILED(hr)) {
+    Log("failed to create dvb tune request\n");
+  }
+  m_Tuning.nNetworkType = m_eNetType;
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::BuildDvbtTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out) {
+  if (!out || !record) return E_POINTER;
+  if (!m_pTuningSpace) return E_FAIL;
+  *out = JxDvbTuneRequest{};
+  out->networkType = kDvbNetworkTerrestrial;
+  out->onid = record->nOnid;
+  out->sid = record->nSid;
+  out->tsid = record->nTsid;
+  out->frequencyKHz = record->lFrequency;
+  out->modulation = record->nModulation;
+  out->bandwidth = record->nBandwidth > 0 ? record->nBandwidth : -1;
+  // What the locator holds now goes back into the record.
+  record->nGuard = -1;
+  record->nHAlpha = -1;
+  record->nMode = -1;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::BuildDvbcTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out) {
+  if (!out || !record) return E_POINTER;
+  if (!m_pTuningSpace) return E_FAIL;
+  *out = JxDvbTuneRequest{};
+  out->networkType = kDvbNetworkCable;
+  out->onid = record->nOnid;
+  out->sid = record->nSid;
+  out->tsid = record->nTsid;
+  out->frequencyKHz = record->lFrequency;
+  out->symbolRate = record->lSymbolRate;
+  if (record->nModulation != -1) out->modulation = record->nModulation;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::BuildDvbsTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out) {
+  if (!out || !record) return E_POINTER;
+  if (!m_pTuningSpace) return E_FAIL;
+  SetLnbRange(record->lLnbRange);
+  m_pTuningSpace->nSpectralInversion = record->nSpectralInversion;
+  *out = JxDvbTuneRequest{};
+  out->networkType = kDvbNetworkSatellite;
+  out->onid = record->nOnid;
+  out->sid = record->nSid;
+  out->tsid = record->nTsid;
+  out->frequencyKHz = record->lFrequency;
+  out->symbolRate = record->lSymbolRate;
+  out->modulation = record->nModulation;
+  out->innerFecRate = record->nInnerFecRate;
+  out->outerFecRate = record->nOuterFecRate;
+  out->polarisation = record->nPolarisation;
+  out->spectralInversion = record->nSpectralInversion;
+  // The LNB of the record, else the tuning space's universal one.
+  out->lowOscillator = record->lLowOscillator > 0 ? record->lLowOscillator : m_pTuningSpace->lLowOscillator;
+  out->highOscillator = record->lHighOscillator > 0 ? record->lHighOscillator : m_pTuningSpace->lHighOscillator;
+  out->lnbSwitch = record->lLnbSwitch > 0 ? record->lLnbSwitch : m_pTuningSpace->lLnbSwitch;
+  record->bWestPosition = 0;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::SetLnbRange(int32_t range) {
+  if (!m_pTunerDevice) return E_NOINTERFACE;
+  JxComPtr<IJxBdaTuner> tuner;
+  if (FAILED(m_pTunerDevice->QueryInterface(IID_IJxBdaTuner, tuner.ReceiveVoid())) || !tuner) {
+    Log("m_pTunerDevice->QI: Can't QI for IBDA_Topology.\n");
+    return E_NOINTERFACE;
+  }
+  return tuner->put_Range(static_cast<ULONG>(range));
+}
+
+HRESULT CBDACaptureCtrl::LoadFilter(REFGUID category, JxComPtr<IBaseFilter>* out, IBaseFilter* neighbour,
+                                    bool downstream) {
+  if (!m_pGraph || !out) return E_FAIL;
+  if (!m_pDevEnum) {
+    const HRESULT hr =
+        CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC, IID_ICreateDevEnum, m_pDevEnum.ReceiveVoid());
+    if (FAILED(hr)) return hr;
+  }
+  JxComPtr<IEnumMoniker> monikers;
+  HRESULT hr = m_pDevEnum->CreateClassEnumerator(category, monikers.Receive(), 0);
+  if (FAILED(hr)) return hr;
+  if (hr == S_FALSE || !monikers) return E_UNEXPECTED;
+  for (;;) {
+    JxComPtr<IMoniker> moniker;
+    ULONG fetched = 0;
+    if (monikers->Next(1, moniker.Receive(), &fetched) != S_OK || !moniker) break;
+    JxComPtr<IPropertyBag> bag;
+    hr = moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.ReceiveVoid());
+    if (FAILED(hr)) {
+      Log("LoadFilter(): Cannot BindToStorage");
+      return hr;
+    }
+    VARIANT name;
+    VariantInit(&name);
+    if (FAILED(bag->Read(u"FriendlyName", &name, nullptr)) || name.vt != VT_BSTR) {
+      Log("LoadFilter(): IPropertyBag->Read method failed");
+      VariantClear(&name);
+      continue;
+    }
+    JxComPtr<IBaseFilter> filter;
+    if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.ReceiveVoid())) || !filter) {
+      VariantClear(&name);
+      continue;
+    }
+    hr = m_pGraph->AddFilter(filter.Get(), name.bstrVal);
+    VariantClear(&name);
+    if (FAILED(hr)) {
+      Log("Cannot add filter\n");
+      return hr;
+    }
+    if (!neighbour) {
+      *out = filter;
+      return S_OK;
+    }
+    hr = downstream ? ConnectFiltersDirect(neighbour, filter.Get()) : ConnectFiltersDirect(filter.Get(), neighbour);
+    if (SUCCEEDED(hr)) {
+      *out = filter;
+      return S_OK;
+    }
+    hr = m_pGraph->RemoveFilter(filter.Get());
+    if (FAILED(hr)) {
+      Log("Failed unloading Filter\n");
+      return hr;
+    }
+  }
+  return S_OK;
+}
+
+std::vector<JxComPtr<IPin>> CBDACaptureCtrl::OutputPins(IBaseFilter* filter) const {
+  std::vector<JxComPtr<IPin>> pins;
+  JxComPtr<IEnumPins> list;
+  if (!filter || FAILED(filter->EnumPins(list.Receive())) || !list) return pins;
+  for (;;) {
+    JxComPtr<IPin> pin;
+    ULONG fetched = 0;
+    if (list->Next(1, pin.Receive(), &fetched) != S_OK || !pin) break;
+    PIN_DIRECTION direction = PINDIR_INPUT;
+    if (SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_OUTPUT) pins.push_back(pin);
+  }
+  return pins;
+}
+
+HRESULT CBDACaptureCtrl::ConnectFiltersDirect(IBaseFilter* up, IBaseFilter* down) {
+  if (!up || !down || !m_pGraph) return E_FAIL;
+  for (const JxComPtr<IPin>& out : OutputPins(up)) {
+    JxComPtr<IPin> peer;
+    if (out->ConnectedTo(peer.Receive()) != VFW_E_NOT_CONNECTED) continue;
+    JxComPtr<IEnumPins> list;
+    if (FAILED(down->EnumPins(list.Receive())) || !list) continue;
+    for (;;) {
+      JxComPtr<IPin> in;
+      ULONG fetched = 0;
+      if (list->Next(1, in.Receive(), &fetched) != S_OK || !in) break;
+      PIN_DIRECTION direction = PINDIR_OUTPUT;
+      if (FAILED(in->QueryDirection(&direction)) || direction != PINDIR_INPUT) continue;
+      JxComPtr<IPin> inPeer;
+      if (in->ConnectedTo(inPeer.Receive()) != VFW_E_NOT_CONNECTED) continue;
+      if (SUCCEEDED(m_pGraph->ConnectDirect(out.Get(), in.Get(), nullptr))) return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+HRESULT CBDACaptureCtrl::CreateDemux() {
+  if (!m_pGraph) return E_FAIL;
+  HRESULT hr =
+      CoCreateInstance(CLSID_MPEG2Demultiplexer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, m_pDemux.ReceiveVoid());
+  if (SUCCEEDED(hr)) hr = m_pGraph->AddFilter(m_pDemux.Get(), u"Demux");
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::ConnectDemuxAndTif() {
+  HRESULT hr = CreateDemux();
+  if (FAILED(hr)) return hr;
+  if (!m_pCaptureDevice) LoadFilter(KSCATEGORY_BDA_RECEIVER_COMPONENT, &m_pCaptureDevice, m_pTunerDevice.Get(), true);
+  IBaseFilter* upstream = m_pCaptureDevice ? m_pCaptureDevice.Get() : m_pTunerDevice.Get();
+  hr = ConnectFiltersDirect(upstream, m_pDemux.Get());
+  if (FAILED(hr)) return hr;
+  hr = LoadFilter(KSCATEGORY_BDA_TRANSPORT_INFORMATION, &m_pTIF, m_pDemux.Get(), true);
+  if (FAILED(hr)) return hr;
+  if (!m_pNetworkProvider || !m_pGraph) return E_FAIL;
+  Log("-------------------------------------------------------------------\nconnect demuxer output-pins...\n");
+  Log("\tuse XP method\n");
+  auto sectionsPin = [this](IPin* pin) -> HRESULT {
+    HRESULT result = CreateAndAddFilter(m_pGraph.Get(), CLSID_Mpeg2Data, m_pMPEG2SectionsAndTables.Receive(),
+                                        u"Mpeg2 Sections and Tables", nullptr);
+    if (FAILED(result)) return result;
+    JxComPtr<IPin> in;
+    result = FindInputPin(m_pMPEG2SectionsAndTables.Get(), in.Receive(), TRUE);
+    if (SUCCEEDED(result)) result = m_pGraph->Connect(pin, in.Get());
+    return result;
+  };
+  int counter = 2;
+  hr = S_OK;
+  for (const JxComPtr<IPin>& pin : OutputPins(m_pDemux.Get())) {
+    JxComPtr<IPin> peer;
+    if (pin->ConnectedTo(peer.Receive()) == S_OK) {
+      Log("\tcheck pin %d\n", counter - 1);
+      continue;
+    }
+    Log("\tcheck pin %d\n", counter);
+    if (counter == 2) {
+      Log("\t\tconnect pin 2 - m_ppinPre\n");
+      m_ppinPre = pin;
+      hr = pin->QueryInterface(IID_IMPEG2PIDMap, m_pVideoPidMap.ReceiveVoid());
+      Log("\t\tconnect pin 2 - m_ppinPre (hr=0x%X)\n", static_cast<unsigned>(hr));
+    } else if (counter == 3) {
+      m_pAudiopinPre = pin;
+      hr = pin->QueryInterface(IID_IMPEG2PIDMap, m_pAudioPidMap.ReceiveVoid());
+      Log("\t\tconnect pin 3 - m_pAudiopinPre (hr=0x%X)\n", static_cast<unsigned>(hr));
+    } else if (counter == 5) {
+      hr = sectionsPin(pin.Get());
+      Log("\t\tconnect pin 5 - m_pTIF (hr=0x%X)\n", static_cast<unsigned>(hr));
+    }
+    ++counter;
+    if (FAILED(hr)) break;
+  }
+  if (FAILED(hr)) {
+    Log("\t-------------------------------------------------------------------\n\ttry fallback\n");
+    if (m_pMPEG2SectionsAndTables) {
+      hr = m_pGraph->RemoveFilter(m_pMPEG2SectionsAndTables.Get());
+      m_pMPEG2SectionsAndTables = nullptr;
+      if (FAILED(hr)) return hr;
+    }
+    bool video = false, audio = false, sections = false;
+    int number = 1;
+    for (const JxComPtr<IPin>& pin : OutputPins(m_pDemux.Get())) {
+      Log("Check OutputPin %d ... ", number++);
+      JxComPtr<IPin> peer;
+      if (pin->ConnectedTo(peer.Receive()) == S_OK) {
+        Log("pin is always connected (maybe with 'm_pTIF')\n");
+        continue;
+      }
+      if (!video && PinOffersMediaType(pin.Get(), MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO) == S_OK) {
+        Log("seems to be the video pin (MEDIATYPE_Video.MEDIASUBTYPE_MPEG2_VIDEO)\n");
+        m_ppinPre = pin;
+        hr = pin->QueryInterface(IID_IMPEG2PIDMap, m_pVideoPidMap.ReceiveVoid());
+        video = hr == S_OK;
+      } else if (!audio && PinOffersMediaType(pin.Get(), MEDIATYPE_Audio, MEDIASUBTYPE_MPEG2_AUDIO) == S_OK) {
+        Log("seems to be the audio pin (MEDIATYPE_Audio.MEDIASUBTYPE_MPEG2_AUDIO)\n");
+        m_pAudiopinPre = pin;
+        hr = pin->QueryInterface(IID_IMPEG2PIDMap, m_pAudioPidMap.ReceiveVoid());
+        audio = hr == S_OK;
+      } else if (!sections && PinOffersMediaType(pin.Get(), MEDIATYPE_MPEG2_SECTIONS, MEDIASUBTYPE_MPEG2DATA) == S_OK) {
+        Log("seems to be the Section & Tables pin (MEDIATYPE_MPEG2_SECTIONS.MEDIASUBTYPE_MPEG2DATA)\n");
+        hr = sectionsPin(pin.Get());
+        sections = hr == S_OK;
+      }
+    }
+  }
+  return hr;
+}
+
+IJxSectionsFilter* CBDACaptureCtrl::SectionsFilter() const {
+  if (!m_pMPEG2SectionsAndTables) return nullptr;
+  JxComPtr<IJxSectionsFilter> sections;
+  m_pMPEG2SectionsAndTables->QueryInterface(IID_IJxSectionsFilter, sections.ReceiveVoid());
+  // The filter lives while the graph holds it.
+  return sections.Get();
+}
+
+HRESULT CBDACaptureCtrl::Run() {
+  if (!m_pGraph) return E_FAIL;
+  if (m_bRunning) return S_OK;
+  if (!m_pMediaControl) m_pGraph->QueryInterface(IID_IMediaControl, m_pMediaControl.ReceiveVoid());
+  if (!m_pMediaControl) return E_FAIL;
+  HRESULT hr = m_pMediaControl->Run();
+  if (FAILED(hr)) {
+    Stop();
+    return hr;
+  }
+  m_bRunning = 1;
+  if (m_pTIF) m_pTIF->Stop();
+  return UpdateDeviceSettings();
+}
+
+HRESULT CBDACaptureCtrl::Stop() {
+  if (!m_bRunning || !m_pMediaControl) return S_OK;
+  m_pMediaControl->Pause();
+  const HRESULT hr = m_pMediaControl->Stop();
+  m_bRunning = FAILED(hr) ? 1 : 0;
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::UpdateDeviceSettings() {
+  HRESULT hr = SubmitTuneRequest();
+  if (FAILED(hr)) {
+    TearDownGraph();
+    m_bGraphFailed = 1;
+    return hr;
+  }
+  DVB_PROGRAM* program = nullptr;
+  if (GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program)
+    return SetPids(program->wVideoPid, program->wAudioPid);
+  return SetPids(m_Tuning.nVideoPid, m_Tuning.nAudioPid);
+}
+
+HRESULT CBDACaptureCtrl::SetPids(int32_t videoPid, int32_t audioPid) {
+  HRESULT hr = S_OK;
+  auto remap = [&hr](IMPEG2PIDMap* map, int32_t* mapped, int32_t pid) {
+    if (!map) return;
+    if (*mapped >= 1) {
+      const ULONG old = static_cast<ULONG>(*mapped);
+      hr = map->UnmapPID(1, &old);
+    }
+    *mapped = -1;
+    if (pid >= 1) {
+      const ULONG wanted = static_cast<ULONG>(pid);
+      hr = map->MapPID(1, &wanted, MEDIA_TRANSPORT_PAYLOAD);
+      if (SUCCEEDED(hr)) *mapped = pid;
+    }
+  };
+  remap(m_pVideoPidMap.Get(), &m_nMappedVideoPid, videoPid);
+  remap(m_pAudioPidMap.Get(), &m_nMappedAudioPid, audioPid);
+  return hr;
+}
+
+LONG CBDACaptureCtrl::GetSignalQuality() {
+  if (!m_pTunerDevice) return 0;
+  JxComPtr<IJxBdaTuner> tuner;
+  LONG quality = 0;
+  if (SUCCEEDED(m_pTunerDevice->QueryInterface(IID_IJxBdaTuner, tuner.ReceiveVoid())) && tuner &&
+      FAILED(tuner->get_SignalQuality(&quality)))
+    quality = 0;
+  return quality;
+}
+
+LONG CBDACaptureCtrl::GetSignalStrength() {
+  LONG strength = 0;
+  if (m_pTunerDevice) {
+    JxComPtr<IJxBdaTuner> tuner;
+    if (SUCCEEDED(m_pTunerDevice->QueryInterface(IID_IJxBdaTuner, tuner.ReceiveVoid())) && tuner &&
+        FAILED(tuner->get_SignalStrength(&strength)))
+      strength = 0;
+  }
+  if (strength == 0 && m_pTuner && FAILED(m_pTuner->get_SignalStrength(&strength))) strength = 0;
+  return strength;
+}
+
+std::string CBDACaptureCtrl::StreamInfoText() const {
+  DVB_PROGRAM* program = nullptr;
+  int video = 0, videoCount = 0, audio = 0, audioCount = 0;
+  if (GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program) {
+    for (const DVB_SERVICE& s : program->Streams) {
+      if (s.nKind == 1) {
+        ++videoCount;
+        if (s.nPid == program->wVideoPid) video = videoCount;
+      } else if (s.nKind == 2) {
+        ++audioCount;
+        if (s.nPid == program->wAudioPid) audio = audioCount;
+      }
+    }
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "VideoChannel: %d/%d%sAudioChannel: %d/%d", video, videoCount, "\r\n", audio,
+                audioCount);
+  return text;
+}

@@ -1,0 +1,115 @@
+// The capture controller of a digital TV receiver: it builds the receiver's
+// graph (network provider, tuner, receiver component, demultiplexer,
+// transport information filter, sections-and-tables filter), tunes the
+// current tuning record through a tune request of the network type (with
+// the satellite LNB values and the DiSEqC input), finds the network type of
+// a card nobody named by trying cable, satellite and terrestrial in turn,
+// maps the programme's video and audio PIDs on the demultiplexer and reports
+// the signal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/dshow/DShow.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
+#include "tv/dvb/BdaGraphFilters.h"
+#include "tv/dvb/DvbCaptureController.h"
+
+struct IJxScanningTuner;
+struct JxDvbTuneRequest;
+
+// Graph build flags: writer mode bits 0 and 1; the tuner part alone.
+constexpr DWORD GRAPH_EPG_ONLY = 0x2000;
+
+// The tuning space of a network type.
+struct CDvbTuningSpace {
+  int32_t nNetworkType = 0;
+  std::string strNetworkType;  // the network provider's class as text
+  int32_t nSystemType = 0;     // 0 cable, 1 terrestrial, 2 satellite
+  std::string strFrequencyMapping = "-1";
+  int32_t nNetworkId = -1;
+  // Satellite.
+  int32_t lHighOscillator = 0, lLowOscillator = 0, lLnbSwitch = 0;
+  std::string strInputRange;
+  int32_t nSpectralInversion = 0;
+  // Terrestrial: the default locator's carrier frequency.
+  int32_t lDefaultFrequency = -1;
+};
+
+class CBDACaptureCtrl : public CDVBCaptureController {
+ public:
+  CBDACaptureCtrl();
+  ~CBDACaptureCtrl() override;
+
+  HRESULT Initialize(IMoniker* tunerMoniker);
+  HRESULT Shutdown();
+
+  HRESULT InitGraph();
+  HRESULT TearDownGraph();
+  HRESULT CreateNetworkProviderAndTune();
+  HRESULT CreateNetworkProvider();
+  HRESULT CreateTuningSpace();
+  HRESULT SubmitTuneRequest();
+  HRESULT BuildDvbtTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out);
+  HRESULT BuildDvbcTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out);
+  HRESULT BuildDvbsTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out);
+  HRESULT SetLnbRange(int32_t range);
+  HRESULT LoadFilter(REFGUID category, JxComPtr<IBaseFilter>* out, IBaseFilter* neighbour, bool downstream);
+  HRESULT ConnectFiltersDirect(IBaseFilter* up, IBaseFilter* down);
+  HRESULT CreateDemux();
+  HRESULT ConnectDemuxAndTif();
+  void SetDefaultChannelListFile();
+
+  // Running, PIDs and the signal.
+  HRESULT Run();
+  HRESULT Stop();
+  HRESULT SetPids(int32_t videoPid, int32_t audioPid);
+  HRESULT UpdateDeviceSettings();
+  LONG GetSignalQuality();
+  LONG GetSignalStrength();
+  // "VideoChannel: %d/%d\r\nAudioChannel: %d/%d" of the current programme.
+  std::string StreamInfoText() const;
+
+  // The graph and its parts, for the pages and whoever looks at the graph.
+  IGraphBuilder* Graph() const { return m_pGraph.Get(); }
+  IJxSectionsFilter* SectionsFilter() const;
+  bool IsGraphBuilt() const { return m_bGraphBuilt != 0; }
+  bool IsGraphFailed() const { return m_bGraphFailed != 0; }
+  bool IsRunning() const { return m_bRunning != 0; }
+  int32_t MappedVideoPid() const { return m_nMappedVideoPid; }
+  int32_t MappedAudioPid() const { return m_nMappedAudioPid; }
+  const std::string& DeviceName() const { return m_strDeviceName; }
+  const CDvbTuningSpace* TuningSpace() const { return m_pTuningSpace.get(); }
+  // The lines this controller wrote to the trace log, the last ones first
+  // dropped.
+  const std::vector<std::string>& LogLines() const { return m_LogLines; }
+
+ protected:
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  std::vector<JxComPtr<IPin>> OutputPins(IBaseFilter* filter) const;
+
+  std::unique_ptr<CDvbTuningSpace> m_pTuningSpace;
+  JxComPtr<IJxScanningTuner> m_pTuner;
+  JxComPtr<ICreateDevEnum> m_pDevEnum;
+  JxComPtr<IMediaControl> m_pMediaControl;
+  JxComPtr<IBaseFilter> m_pTunerDevice;
+  JxComPtr<IBaseFilter> m_pCaptureDevice;
+  JxComPtr<IBaseFilter> m_pDemux;
+  JxComPtr<IBaseFilter> m_pTIF;
+  JxComPtr<IBaseFilter> m_pMPEG2SectionsAndTables;
+  JxComPtr<IMPEG2PIDMap> m_pVideoPidMap, m_pAudioPidMap;
+  JxComPtr<IPin> m_ppinPre, m_pAudiopinPre;
+  JxComPtr<IMoniker> m_pTunerMoniker;
+  JxComPtr<IGraphBuilder> m_pGraph;
+  JxComPtr<ICaptureGraphBuilder2> m_pBuilder;
+  JxComPtr<IBaseFilter> m_pNetworkProvider;
+  uint8_t m_bGraphBuilt = 0, m_bRunning = 0, m_bGraphFailed = 0;
+  DWORD m_nPreviewFlags = 0;
+  int32_t m_nMappedVideoPid = -1, m_nMappedAudioPid = -1;
+  int32_t m_bScanInit = 0;
+  std::string m_strDeviceName;
+  std::vector<std::string> m_LogLines;
+};

@@ -1,0 +1,233 @@
+// The digital TV receiver's graph on the simulated transport-stream tuner:
+// built and torn down for each network type, the network type of a card
+// nobody named, the tune requests as the front end receives them, the
+// signal, the PID maps and the sections that come through a running graph.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "outside/devices/sim/SimulatedDevices.h"
+#include "outside/devices/sim/TsFileTuner.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/GraphKitClasses.h"
+#include "tv/dvb/BdaCaptureController.h"
+#include "tv/dvb/DigitalTvInstall.h"
+#include "tv/dvb/DvbMuxFixtures.h"
+
+void JxRegisterGraphKitClasses();
+
+namespace {
+
+using dvbfix::SimTransponder;
+
+std::vector<std::string> FilterNames(IGraphBuilder* graph) {
+  std::vector<std::string> names;
+  JxComPtr<IEnumFilters> list;
+  if (!graph || FAILED(graph->EnumFilters(list.Receive()))) return names;
+  for (;;) {
+    JxComPtr<IBaseFilter> filter;
+    ULONG fetched = 0;
+    if (list->Next(1, filter.Receive(), &fetched) != S_OK) break;
+    FILTER_INFO info{};
+    filter->QueryFilterInfo(&info);
+    if (info.pGraph) info.pGraph->Release();
+    std::string name;
+    for (const WCHAR* c = info.achName; *c; ++c) name += static_cast<char>(*c);
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class BdaGraphTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    JxRegisterGraphKitClasses();
+    InstallDigitalTvClasses();
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    parent_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/bda-" + info->name();
+    std::filesystem::remove_all(parent_);
+    std::filesystem::create_directories(parent_);
+    before_ = JxSetCaptureDeviceSource(nullptr);
+    InstallSimulatedDevices();
+  }
+  void TearDown() override {
+    controller_.reset();
+    JxSetCaptureDeviceSource(before_);
+    unsetenv(kDeviceSimulationVariable);
+    CoUninitialize();
+  }
+
+  // A receiver of these systems and transponders; the controller on its
+  // tuner, initialised.
+  TsFileTuner* Receiver(const std::string& systems, const std::vector<SimTransponder>& transponders,
+                        const std::string& name = "Receiver") {
+    const std::string folder = dvbfix::WriteSimulatedDvbDevice(parent_, name, systems, transponders);
+    setenv(kDeviceSimulationVariable, folder.c_str(), 1);
+    controller_ = std::make_unique<CBDACaptureCtrl>();
+    for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER)) {
+      if (device.friendlyName != name) continue;
+      JxComPtr<IMoniker> moniker;
+      moniker.Attach(JxCreateDeviceMoniker(device));
+      EXPECT_EQ(controller_->Initialize(moniker.Get()), S_OK);
+    }
+    EXPECT_EQ(controller_->DeviceName(), name);
+    return FindSimulatedDvbTuner(folder + "/" + name + ".ini");
+  }
+
+  std::string parent_;
+  std::unique_ptr<CBDACaptureCtrl> controller_;
+  JxCaptureDeviceSource before_ = nullptr;
+};
+
+TEST_F(BdaGraphTest, GraphIsBuiltAndTornDownForEachNetworkType) {
+  struct Case {
+    int type;
+    unsigned frequency;
+    const char* tuned;  // the front end's tune line
+  } cases[] = {
+      {1, 394000, "tune 1 394000 6900 3 0 -1"},
+      {2, 11954000, "tune 2 1354000 27500 20 0 -1"},
+      {3, 177500, "tune 3 177500 0 21 0 -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string name = "Receiver" + std::to_string(c.type);
+    TsFileTuner* tuner = Receiver(std::to_string(c.type), {{c.type, c.frequency, dvbfix::MuxFile(1)}}, name);
+    ASSERT_NE(tuner, nullptr);
+    controller_->m_eNetType = c.type;
+    // Only a channel search fills in the defaults.
+    controller_->m_Tuning.lFrequency = static_cast<int32_t>(c.frequency);
+    controller_->m_Tuning.lSymbolRate = c.type == 3 ? 0 : c.type == 1 ? 6900 : 27500;
+    controller_->m_Tuning.nModulation = c.type == 1 ? 3 : c.type == 2 ? 20 : 21;
+    controller_->m_Tuning.nPolarisation = 1;
+    ASSERT_EQ(controller_->InitGraph(), S_OK);
+    EXPECT_EQ(FilterNames(controller_->Graph()),
+              (std::vector<std::string>{"BDA MPEG2 Transport Information Filter", "Demux", "Mpeg2 Sections and Tables",
+                                        "Network Provider", name + " Capture", "Tuner for Connection Test"}));
+    const std::vector<std::string> calls = tuner->Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.tuned), calls.end()) << testing::PrintToString(calls);
+    EXPECT_EQ(controller_->GetSignalStrength(), 80);
+    EXPECT_EQ(controller_->GetSignalQuality(), 70);
+    EXPECT_NE(std::find(controller_->LogLines().begin(), controller_->LogLines().end(),
+                        "InitGraph is ready. m_pDevice->eNetType = " + std::to_string(c.type) + "\n"),
+              controller_->LogLines().end());
+    EXPECT_EQ(controller_->TearDownGraph(), S_OK);
+    EXPECT_TRUE(FilterNames(controller_->Graph()).empty());
+    EXPECT_EQ(controller_->GetSignalStrength(), 0);
+  }
+}
+
+TEST_F(BdaGraphTest, UnknownCardIsTriedAsCableSatelliteAndTerrestrial) {
+  TsFileTuner* tuner = Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}});
+  ASSERT_NE(tuner, nullptr);
+  ASSERT_EQ(controller_->InitGraph(), S_OK);
+  EXPECT_EQ(controller_->m_eNetType, 3);
+  EXPECT_EQ(controller_->m_nDvbtModulation, 21);
+  EXPECT_EQ(controller_->m_Tuning.lFrequency, 177500);
+  // Cable and satellite never reached the front end: their providers do
+  // not connect to this tuner.
+  const std::vector<std::string> calls = tuner->Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "tune 3 177500 0 21 0 -1");
+  EXPECT_TRUE(controller_->m_szArchive.ends_with("SatFiles/DVBT_ChannelList.dat")) << controller_->m_szArchive;
+
+  // A card that receives none of them: the build fails and the type stays
+  // past the last one.
+  Receiver("", {}, "Deaf");
+  EXPECT_EQ(controller_->InitGraph(), E_FAIL);
+  EXPECT_EQ(controller_->m_eNetType, 4);
+  EXPECT_TRUE(controller_->IsGraphFailed());
+  EXPECT_TRUE(FilterNames(controller_->Graph()).empty());
+  EXPECT_EQ(controller_->InitGraph(), E_FAIL);
+}
+
+TEST_F(BdaGraphTest, SatelliteRequestSwitchesLnbInputBandAndPolarisation) {
+  // Two satellites behind a DiSEqC switch; the transponder is on input 1.
+  TsFileTuner* tuner = Receiver("2", {{2, 11494000, dvbfix::MuxFile(1), 0}, {2, 12188000, dvbfix::MuxFile(2), 1}});
+  ASSERT_NE(tuner, nullptr);
+  controller_->m_eNetType = 2;
+  DVB_TUNING& t = controller_->m_Tuning;
+  t.lFrequency = 12188000;
+  t.lSymbolRate = 27500;
+  t.nModulation = 20;
+  t.nPolarisation = 1;
+  t.nSpectralInversion = 1;
+  t.lLowOscillator = 9750000;
+  t.lHighOscillator = 10600000;
+  t.lLnbSwitch = 11700000;
+  t.lLnbRange = 1;
+  ASSERT_EQ(controller_->InitGraph(), S_OK);
+  const std::vector<std::string> calls = tuner->Calls();
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 5, calls.end()),
+            (std::vector<std::string>{"tone 0", "voltage 18", "diseqc e0 10 38 f7", "tone 1",
+                                      "tune 2 1588000 27500 20 1 -1"}));
+  ASSERT_NE(tuner->Tuned(), nullptr);
+  EXPECT_EQ(tuner->Tuned()->frequencyKHz, 12188000u);
+  EXPECT_EQ(controller_->TuningSpace()->nSpectralInversion, 1);
+
+  // Vertical, low band, first input.
+  t.lFrequency = 11494000;
+  t.nPolarisation = 2;
+  t.lLnbRange = 0;
+  ASSERT_EQ(controller_->UpdateDeviceSettings(), S_OK);
+  const std::vector<std::string> after = tuner->Calls();
+  EXPECT_EQ(std::vector<std::string>(after.end() - 5, after.end()),
+            (std::vector<std::string>{"tone 0", "voltage 13", "diseqc e0 10 38 f0", "tone 0",
+                                      "tune 2 1744000 27500 20 1 -1"}));
+  ASSERT_NE(tuner->Tuned(), nullptr);
+  EXPECT_EQ(tuner->Tuned()->frequencyKHz, 11494000u);
+}
+
+TEST_F(BdaGraphTest, FrequencyWithoutFileReportsNoSignal) {
+  Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}});
+  controller_->m_eNetType = 3;
+  controller_->m_Tuning.lFrequency = 500000;
+  ASSERT_EQ(controller_->InitGraph(), S_OK);
+  EXPECT_EQ(controller_->GetSignalStrength(), 0);
+  EXPECT_EQ(controller_->GetSignalQuality(), 0);
+}
+
+TEST_F(BdaGraphTest, PidsAreMappedAndUnmappedOnTheDemultiplexerPins) {
+  Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}});
+  controller_->m_eNetType = 3;
+  controller_->m_Tuning.lFrequency = 177500;
+  ASSERT_EQ(controller_->InitGraph(), S_OK);
+  ASSERT_EQ(controller_->SetPids(0x100, 0x101), S_OK);
+  EXPECT_EQ(controller_->MappedVideoPid(), 0x100);
+  EXPECT_EQ(controller_->MappedAudioPid(), 0x101);
+  ASSERT_EQ(controller_->SetPids(0x102, 0x103), S_OK);
+  EXPECT_EQ(controller_->MappedVideoPid(), 0x102);
+  controller_->SetPids(0, 0);
+  EXPECT_EQ(controller_->MappedVideoPid(), -1);
+  EXPECT_EQ(controller_->MappedAudioPid(), -1);
+}
+
+TEST_F(BdaGraphTest, RunningGraphDeliversTheTransponderSections) {
+  Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}});
+  controller_->m_eNetType = 3;
+  controller_->m_Tuning.lFrequency = 177500;
+  ASSERT_EQ(controller_->InitGraph(), S_OK);
+  ASSERT_EQ(controller_->Run(), S_OK);
+  IJxSectionsFilter* sections = controller_->SectionsFilter();
+  ASSERT_NE(sections, nullptr);
+  std::vector<std::vector<uint8_t>> pat;
+  ASSERT_EQ(sections->GetTable(0, 0x00, nullptr, 5000, &pat), S_OK);
+  ASSERT_EQ(pat.size(), 1u);
+  // Three programmes of four bytes after the 8-byte header, then the CRC.
+  EXPECT_EQ(pat[0].size(), 8u + 3 * 4 + 4);
+  std::vector<std::vector<uint8_t>> sdt;
+  ASSERT_EQ(sections->GetSection(0x11, 0x42, nullptr, 5000, &sdt), S_OK);
+  EXPECT_EQ(sdt.size(), 1u);
+  std::vector<std::vector<uint8_t>> none;
+  EXPECT_EQ(sections->GetSection(0x11, 0x46, nullptr, 200, &none), E_FAIL);
+  EXPECT_EQ(controller_->Stop(), S_OK);
+  EXPECT_FALSE(controller_->IsRunning());
+}
+
+}  // namespace
