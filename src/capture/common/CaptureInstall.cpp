@@ -7,6 +7,7 @@
 #include "capture/common/ProgramPaths.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/dvrecord/StreamSettings.h"
+#include "outside/devices/alsa/AlsaMixer.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/media/dshow/DShow.h"
 
@@ -36,6 +37,8 @@ void InstallCaptureServices() {
   // filters and the frame grabber of the snapshot branch.
   JxRegisterStatisticsClasses();
   JxRegisterFrameGrabClass();
+  // The sound cards' mixers, then the simulated ones.
+  InstallAlsaMixers();
   InstallSimulatedDevices();
   // The stream settings records of the media readers.
   InstallStreamSettingsServices();

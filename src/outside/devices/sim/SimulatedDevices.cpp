@@ -19,6 +19,7 @@
 
 #include "outside/devices/UdevNames.h"
 #include "outside/devices/alsa/AlsaCapture.h"
+#include "outside/devices/sim/SimulatedMixer.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/WaveFormatEx.h"
@@ -521,4 +522,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
   return devices;
 }
 
-void InstallSimulatedDevices() { JxSetCaptureDeviceSource(AddSimulatedDevices); }
+void InstallSimulatedDevices() {
+  JxSetCaptureDeviceSource(AddSimulatedDevices);
+  InstallSimulatedMixers();
+}

@@ -5,8 +5,8 @@
 // the picture script set the variable; the program never does by itself.
 //
 // [Device]
-// Category=video | audio | crossbar | tuner | capture | dvb (a DVB receiver: see
-//                         TsFileTuner.h)
+// Category=video | audio | crossbar | tuner | capture | dvb | mixer (a DVB receiver: see
+//                         TsFileTuner.h; a sound-card mixer: SimulatedMixer.h)
 // FriendlyName=…          the name the device shows
 // Bus=usb | firewire | pci   (udev's ID_BUS / subsystem)
 // Vendor=1822, Product=3202, Interface=00, Subsystem=…, Specifier=00a02d
@@ -42,5 +42,6 @@ constexpr const char* kDeviceSimulationVariable = "JX_DEVICE_SIMULATION";
 // The devices of the folder named by the variable (none without it); a
 // description whose source file is missing describes no device.
 std::vector<JxCaptureDevice> ReadSimulatedDevices();
-// Puts the simulated devices into every enumeration.
+// Puts the simulated devices into every enumeration, and the simulated
+// mixers (outside/devices/sim/SimulatedMixer.h) into the mixer devices.
 void InstallSimulatedDevices();
