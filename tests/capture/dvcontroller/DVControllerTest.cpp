@@ -12,23 +12,13 @@
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dvcontroller/DVController.h"
-#include "formats/support/FfmpegTool.h"
+#include "DvTapeFixture.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 
 namespace {
 
-// Two seconds of DV with sound: 50 PAL frames of 144000 bytes, or 60 NTSC
-// frames of 120000.
-std::string DvTape(bool pal) {
-  const std::string size = pal ? "720x576" : "720x480";
-  const std::string rate = pal ? "25" : "30000/1001";
-  return readerfix::FfmpegFixture(pal ? "tape-pal.dv" : "tape-ntsc.dv",
-                                  {"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate, "-f", "lavfi",
-                                   "-i", "sine=frequency=440:sample_rate=48000", "-t", "2", "-c:v", "dvvideo",
-                                   "-pix_fmt", pal ? "yuv420p" : "yuv411p", "-c:a", "pcm_s16le", "-ac", "2", "-ar",
-                                   "48000", "-f", "dv"});
-}
+using dvfix::DvTape;
 
 class DVControllerTest : public capturefix::SimulatedCaptureTest {
  protected:
