@@ -9,6 +9,7 @@
 
 #include "audio/output/AudioServices.h"
 #include "capture/common/CaptureInstall.h"
+#include "capture/dscapturectrl/DirectShowController.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/VideoRecorder.h"
@@ -777,5 +778,9 @@ void InstallWindowServices() {
   SetAppHook("UnregisterDirectShowFilters", [](intptr_t) -> intptr_t {
     UnregisterFilterModules();
     return 1;
+  });
+  // The capture presets' stored choices and settings go with the servers.
+  SetAppHook("DeleteCaptureSettingsKey", [](intptr_t) -> intptr_t {
+    return SUCCEEDED(CDirectShowController::DeleteCaptureRegistryKey()) ? 1 : 0;
   });
 }

@@ -449,11 +449,17 @@ int32_t CDirectShowController::FindNearestCaptureFormat(LONG rateNumerator, LONG
 
 int32_t CDirectShowController::SelectCaptureSubtype(GUID subtype) {
   if (m_nCurrentPreset < 0) return 0;
+  // The current preset's format (one set for tests without a table stands in).
+  CCapturePresetData pending;
+  pending.frameRate = m_PendingPresetFormat.framesPerSecond;
+  pending.width = m_PendingPresetFormat.width;
+  pending.height = m_PendingPresetFormat.height;
+  const CCapturePresetData* preset = CurrentPreset() ? CurrentPreset() : &pending;
   CaptureFormat current{};
   GetCaptureFormat(&current, kCapturePin);
   CaptureFormat found{};
-  const LONG rate = static_cast<LONG>(std::lround(m_PresetFormat.framesPerSecond * 1000));
-  if (FindExactCaptureFormat(rate, 1000, m_PresetFormat.width, m_PresetFormat.height, GUID_NULL, subtype, kCapturePin,
+  const LONG rate = static_cast<LONG>(std::lround(preset->frameRate * 1000));
+  if (FindExactCaptureFormat(rate, 1000, preset->width, preset->height, GUID_NULL, subtype, kCapturePin,
                              &found) != 1)
     return 0;
   Stop();

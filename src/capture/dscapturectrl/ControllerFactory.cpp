@@ -25,6 +25,7 @@ bool Has(const std::string& text, const char* part) { return text.find(part) != 
 class CHauppaugeWinPVR : public CDirectShowController {
  public:
   CHauppaugeWinPVR(const char* name, IUnknown* outer, HRESULT* result) : CDirectShowController(name, outer, result) {}
+  bool IsWinPvrController() const override { return true; }
 };
 class CPhilips713xTuner : public CDirectShowController {
  public:

@@ -2,7 +2,9 @@
 // released (and its filter taken out of the graph first).
 #pragma once
 
+#include "platform/com/ComPtr.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "video/engine/RenderTypes.h"
 
 namespace capturectrl {
 
@@ -15,6 +17,26 @@ void ReleaseAndClear(T*& object) {
 inline void RemoveAndRelease(IGraphBuilder* graph, IBaseFilter*& filter) {
   if (filter && graph) RemoveFilterFromGraph(graph, filter);
   ReleaseAndClear(filter);
+}
+
+// Closes the video output's mode with the flags (1 ends it, 2 keeps it).
+inline void CloseVideoOutput(IUnknown* output, DWORD flags) {
+  JxComPtr<IJxVideoMode> mode;
+  if (output && SUCCEEDED(output->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid()))) mode->Close(flags);
+}
+
+// Directly without a media type, else through intelligent connect.
+inline HRESULT ConnectPins(IGraphBuilder* graph, IPin* output, IPin* input) {
+  HRESULT hr = graph->ConnectDirect(output, input, nullptr);
+  if (FAILED(hr)) hr = graph->Connect(output, input);
+  return hr;
+}
+
+// The filter of a pin, with one reference (null for none).
+inline IBaseFilter* FilterOfPin(IPin* pin) {
+  PIN_INFO info{};
+  if (!pin || FAILED(pin->QueryPinInfo(&info))) return nullptr;
+  return info.pFilter;
 }
 
 }  // namespace capturectrl

@@ -8,6 +8,7 @@
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/ControllerSlots.h"
+#include "capture/filters/CaptureWriter.h"
 #include "core/log/Logger.h"
 #include "outside/devices/v4l2/V4l2Devices.h"
 #include "platform/com/ComPtr.h"
@@ -52,8 +53,17 @@ CDirectShowController::CDirectShowController(const char* name, IUnknown* outer, 
 }
 
 CDirectShowController::~CDirectShowController() {
+  // The last choice and the exporter's settings are there next time.
+  if (CurrentPreset()) {
+    SavePresetChoice();
+    if (m_pRecordExporter) SavePresetSettings();
+  }
   Stop();
+  if (m_pCaptureWriterControl) m_pCaptureWriterControl->SetExporter(nullptr);
+  ReleaseAndClear(m_pCaptureWriterControl);
+  ReleaseAndClear(m_pRecordItem);
   Shutdown();
+  ReleaseAndClear(m_pRecordExporter);
   FreeCaptureCapabilities();
   FreePreviewCapabilities();
   FreeCaptureFormat(&m_CaptureFormat);

@@ -13,6 +13,7 @@
 
 #include "capture/capturebase/CaptureBase.h"
 #include "capture/capturebase/JXUnknown.h"
+#include "capture/capturebase/RecordItem.h"
 #include "capture/capturebase/SnapShot.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
@@ -51,6 +52,41 @@ struct CapturePresetFormat {
   int32_t height = 0;
 };
 
+// Exporter kinds of the presets (the kind of the exporter's export
+// information).
+constexpr int32_t kPresetKindJxv = 1024;
+constexpr int32_t kPresetKindMpegMux = 8192;
+constexpr int32_t kPresetKindMpegProxy = 0x2000000;
+
+// One named recording quality of the preset table. The low byte of the id
+// names the stored choice and the settings key (34 to 45 JXV, 46 to 49
+// MPEG; 45 the user-defined JXV preset).
+struct CCapturePresetData {
+  int32_t kind = 0;
+  int32_t id = 0;
+  std::string name;
+  int32_t width = -1;
+  int32_t height = -1;
+  double frameRate = -1.0;
+  int32_t sampleRate = -1;
+  int32_t nameStringId = 0;
+};
+
+// The capture flags of a record item.
+constexpr DWORD kCaptureFlagPreview = 1;
+constexpr DWORD kCaptureFlagHearSound = 2;
+constexpr DWORD kCaptureFlagRecordSound = 4;
+
+// Kinds of the usage minutes (GetUsageMinutes, AddUsageMinutes).
+constexpr int32_t kUsageRecorderNormal = 0;
+constexpr int32_t kUsageRecorderTimeshift = 1;
+constexpr int32_t kUsageRecorderPreview = 2;
+constexpr int32_t kUsageCaptureRecord = 3;
+constexpr int32_t kUsageCapturePreview = 4;
+
+struct IJXCaptureWriterControl;
+class CJpegVideoExport;
+
 class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, public CSnapShot {
  public:
   CDirectShowController(const char* name, IUnknown* outer, HRESULT* result);
@@ -72,6 +108,10 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   // branch. 14: the callers do not act on its answer.
   virtual HRESULT BuildPreviewGraph(DWORD flags);
   virtual HRESULT TearDownPreviewGraph();
+  // 15: the record graph for the item (its file names and capture flags):
+  // the device's video through the statistics filter into the writer, which
+  // hands every frame to the record exporter, the sound beside it.
+  virtual HRESULT BuildRecordGraph(IJXRecordItem* item);
   // 16, 17
   virtual void GetVideoStatistics(CaptureStatistics* record);
   virtual void GetAudioStatistics(CaptureStatistics* record);
@@ -83,6 +123,8 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual void SetJxvQuality(int32_t value) { m_nJxvQuality = value; }
   // 44: a sound moniker, or kAudioFromVideoDevice.
   virtual HRESULT SetAudioDevice(IMoniker* device);
+  // 45: the callers do not act on its answer.
+  virtual HRESULT TearDownRecordGraph();
   // 49-52
   virtual int32_t IsPreviewRunning();
   virtual int32_t IsAudioPreviewRunning();
@@ -90,6 +132,8 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual int32_t VideoDeviceHasAudioPin();
   // 54
   virtual CaptureFormat* GetCaptureFormat(CaptureFormat* record, int32_t which);
+  // 57: the media subtype the recording produces (GUID_NULL: none known).
+  virtual GUID* GetRecordSubtype(GUID* subtype);
   // 58
   virtual HRESULT SetVideoStandard(LONG standard);
   // 60
@@ -119,6 +163,92 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual HRESULT RemoveFilterStuff();
   // 80: always 0.
   virtual HRESULT RemovePreviewRenderers();
+
+  // --- Recording ---
+  // Stops the JXV writer's frame timing, then the graph.
+  HRESULT Stop() override;
+  // Closes the record exporter's file and detaches it from the writer.
+  HRESULT EndRecordOutput();
+  // What the capture dialog, the capture engine and the recorder ask while a
+  // recording runs; E_POINTER without a record exporter unless said.
+  HRESULT GetRecordPartCount(LONG* count);
+  HRESULT GetRecordPartInfo(LONG index, ULONGLONG* value, LPSTR name);
+  HRESULT GetRecordFileCount(LONG* count);
+  // The name of a written file (index 0 the video file without splitter).
+  HRESULT GetRecordFileName(LONG index, std::string* name);
+  std::string GetVideoFileName() const { return m_strVideoFileName; }
+  // E_FAIL while a JXV recording holds no video or no sound frame yet.
+  HRESULT CheckJxvProgress();
+  HRESULT GetDroppedFrameCount(LONGLONG* count);
+  LONGLONG GetSyncDroppedFrames();
+  LONGLONG GetSyncInsertedFrames();
+  // The JXV writer's average disk use in percent and its frame count since
+  // the last call (both reset by reading); E_FAIL unless recording JXV.
+  HRESULT GetJxvDiskUse(int32_t* percent, int32_t* count);
+
+  // --- Recording counters and the sound rate correction ---
+  HRESULT GetRecordCounters(LONGLONG* videoBytes, LONGLONG* droppedFrames);
+  HRESULT AdjustVideoStart();
+  HRESULT PollVideoStartAdjustment();
+  void CalculateCorrectAudioSampleRateAndVideoFrameRate();
+  void StoreJxvStatistics();
+  void ReadCorrectAudioSampleRateFromINI();
+  // The stored measured rate of the sound device at a nominal rate, 0 none.
+  double GetCorrectSampleRate(int32_t rate);
+  // For the JXV writer: a new array (the caller frees it with delete[]).
+  int32_t BuildCorrectedRates(double** out, const double* rates, int32_t count);
+  void StoreCorrectedRates(const double* corrected, const double* rates, int32_t count, LONGLONG recordLength);
+  void StoreCorrectSampleRate(int32_t rate, double value, LONGLONG recordLength);
+  // The INI section of a sound device and nominal rate ("%s | %d", brackets
+  // as "_").
+  static std::string SampleRateSection(const std::string& device, int32_t rate);
+  static int32_t GetUsageMinutes(const char* section, int32_t kind);
+  static void AddUsageMinutes(const char* section, int32_t kind, int32_t minutes);
+  void GetVideoFormat(int32_t* width, int32_t* height, double* rate);
+
+  // --- The preset table ---
+  virtual HRESULT BuildPresetTable(BOOL withMpeg);
+  virtual HRESULT GetPresetCount(int32_t* count);
+  virtual HRESULT GetPresetName(int32_t index, std::string* name);
+  virtual HRESULT FindPresetById(int32_t id, int32_t* index);
+  virtual HRESULT GetCurrentPreset(int32_t* index);
+  virtual HRESULT GetDefaultPreset(int32_t* index);
+  virtual HRESULT SelectPresetAndApply(int32_t index);
+  virtual HRESULT GetExportInfo(VideoStreamInfo* info);
+  virtual bool AddMpegPreset(int32_t id, int32_t nameStringId, IUnknown* module, bool adaptToDevice);
+  int32_t GetPresetId(int32_t index);
+  int32_t GetPresetKind(int32_t index);
+  int32_t FindBestPreset(int32_t kind, LONG rateNumerator, LONG rateDenominator, LONG height, LONG width);
+  bool AdaptMpegSettingsToDevice(IUnknown* module, VideoStreamInfo* info);
+  const std::vector<CCapturePresetData>& Presets() const { return m_aPresets; }
+
+  // --- Preset selection, storage and the exporter ---
+  // "Software\<CompanyName>\<InternalName>\Capture"; E_FAIL without names.
+  static HRESULT GetCaptureRegistryKey(std::string* key);
+  // The capture key + "\VCREngine" for the recorder, else "\ACapture".
+  static HRESULT GetPresetRegistryKey(std::string* key);
+  static HRESULT GetPresetSettingsKey(std::string* key, int32_t id);
+  static HRESULT DeleteCaptureRegistryKey();
+  virtual HRESULT SelectPreset(int32_t index);
+  virtual HRESULT AdoptCaptureFormat(const CaptureFormat& format);
+  virtual HRESULT ShowExportSettingsDialog(HWND parent);
+  virtual HRESULT ApplyPresetFormat();
+  virtual HRESULT ConfigurePresetExporter();
+  virtual HRESULT SavePresetChoice();
+  virtual HRESULT LoadPresetChoice(int32_t* index);
+  virtual HRESULT SavePresetSettings();
+  virtual HRESULT LoadPresetSettings();
+  virtual HRESULT ConfigureExporter(const CCapturePresetData& preset);
+  virtual HRESULT QueryExporterSettingsState();
+  IJXVideoExport* RecordExporter() const { return m_pRecordExporter; }
+
+  // --- Recording estimates ---
+  // Kilobytes per second.
+  virtual LONGLONG GetDataRate();
+  virtual HRESULT CheckDiskCapacity(double seconds, BYTE silent);
+  virtual int32_t IsRecording();
+  virtual int32_t HasRecordedData();
+  LONGLONG GetRecordedFrameTableSize();
 
   // The subtypes the preview tries on the capture pin for the current
   // preset's kind; 0 without a current preset.
@@ -161,16 +291,28 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   // The snapshot branch's frame grabber and renderer into the preview.
   HRESULT AddSnapShotBranch();
 
-  // What the tests and the preset code look at.
+  // The size and rate of the current preset; without a preset table the
+  // index points at no preset until SetCurrentPresetKind makes one.
   void SetCurrentPresetFormat(const CapturePresetFormat& format) {
-    m_PresetFormat = format;
+    m_PendingPresetFormat = format;
+    if (!m_aPresets.empty()) {
+      m_aPresets[0].frameRate = format.framesPerSecond;
+      m_aPresets[0].width = format.width;
+      m_aPresets[0].height = format.height;
+    }
     m_nCurrentPreset = 0;
   }
   // A preset of the kind as the current one (kinds 1024 JXV, 0x2000000
   // MPEG through the export proxy).
   void SetCurrentPresetKind(DWORD kind) {
-    m_nCurrentPresetKind = kind;
-    m_nPresetCount = 1;
+    if (m_aPresets.empty()) {
+      CCapturePresetData preset;
+      preset.frameRate = m_PendingPresetFormat.framesPerSecond;
+      preset.width = m_PendingPresetFormat.width;
+      preset.height = m_PendingPresetFormat.height;
+      m_aPresets.push_back(preset);
+    }
+    m_aPresets[0].kind = static_cast<int32_t>(kind);
     m_nCurrentPreset = 0;
   }
   IUnknown* VideoOutput() const { return m_pVideoOutput; }
@@ -196,6 +338,23 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   IBaseFilter*& VideoStatistics() { return m_pFilterSlot[3]; }
   IBaseFilter*& AudioStatistics() { return m_pFilterSlot[4]; }
   int32_t IsGraphRunning();
+  const CCapturePresetData* CurrentPreset() const {
+    return m_nCurrentPreset >= 0 && m_nCurrentPreset < static_cast<int32_t>(m_aPresets.size())
+               ? &m_aPresets[m_nCurrentPreset]
+               : nullptr;
+  }
+  // The JXV writer when it is the record exporter, else null.
+  CJpegVideoExport* JxvWriter() const;
+  bool IsJxvRecording();
+  // The timing records of the statistics filters (zero without them); false
+  // when a filter or its timing is missing.
+  bool ReadTiming(IBaseFilter* filter, struct CaptureTimingRecord* record);
+  void ReleaseRecordExporter();
+  // The sound branch of the record graph.
+  void BuildSoundPath(DWORD captureFlags, const VideoStreamInfo& info);
+  // The hardware encoder card's controller records its YUY2 pictures and
+  // leaves out the first-generation builder's fallback.
+  virtual bool IsWinPvrController() const { return false; }
 
   DWORD m_bSkipPresetSettings = 0;
   IBaseFilter* m_pAudioSmartTee = nullptr;
@@ -214,14 +373,22 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   int32_t m_nJxvQuality = 0;
   int32_t m_nCurrentPreset = -1;
   int32_t m_nDefaultPreset = -1;
-  CapturePresetFormat m_PresetFormat;
-  DWORD m_nCurrentPresetKind = 0;
+  std::vector<CCapturePresetData> m_aPresets;
+  CapturePresetFormat m_PendingPresetFormat;
+  IJXVideoExport* m_pRecordExporter = nullptr;
+  IJXCaptureWriterControl* m_pCaptureWriterControl = nullptr;
+  IJXRecordItem* m_pRecordItem = nullptr;
+  WAVEFORMATEX m_AudioFormat{};
+  std::string m_strSoundFileName;
+  std::string m_strVideoFileName;
+  double m_dVideoFrameRate = 0;
+  double m_dMeasuredVideoFrameRate = 0;
+  DWORD m_dwOffsetTimerStart = 0;
   // The sound rate correction of a recording, cleared with each preview.
   int32_t m_AudioRecordFrequency = 0;
   double m_dCorrectedWaveFrequency = 0;
   int32_t m_bVideoStartAdjusted = 0;
   int32_t m_nOffsetFrames = 0;
-  int32_t m_nPresetCount = 0;
   DWORD m_nRateCorrectionFlags = 3;
   bool m_bAudioDeviceIsKsCapture = false;
   std::string m_strVideoDeviceName;

@@ -28,42 +28,26 @@ JX_DEFINE_GUID(CLSID_DVVideoCodec, 0xB1B77C00, 0xC3E4, 0x11CF, 0xAF, 0x79, 0x00,
 namespace {
 
 constexpr char kPreviewDumpFile[] = "C:\\DShow_Preview_Graph.grf";
-constexpr DWORD kPresetKindJxv = 1024;
-constexpr DWORD kPresetKindMpegProxy = 0x2000000;
 constexpr DWORD kBuildAudioPreview = 2;
 constexpr DWORD kNoSnapshot = 0x40;
 constexpr DWORD kVideoPortKind = 0x70;
 
 using capturectrl::ReleaseAndClear;
 using capturectrl::RemoveAndRelease;
-
-void CloseVideoOutput(IUnknown* output, DWORD flags) {
-  JxComPtr<IJxVideoMode> mode;
-  if (output && SUCCEEDED(output->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid()))) mode->Close(flags);
-}
-
-// Directly without a media type, else through intelligent connect.
-HRESULT ConnectPins(IGraphBuilder* graph, IPin* output, IPin* input) {
-  HRESULT hr = graph->ConnectDirect(output, input, nullptr);
-  if (FAILED(hr)) hr = graph->Connect(output, input);
-  return hr;
-}
-
-IBaseFilter* FilterOfPin(IPin* pin) {
-  PIN_INFO info{};
-  if (!pin || FAILED(pin->QueryPinInfo(&info))) return nullptr;
-  return info.pFilter;  // one reference
-}
+using capturectrl::CloseVideoOutput;
+using capturectrl::ConnectPins;
+using capturectrl::FilterOfPin;
 
 }  // namespace
 
 int32_t CDirectShowController::BuildSubtypeList(std::vector<GUID>* list) {
   if (!list) return 0;
   list->clear();
-  if (m_nCurrentPreset < 0 || m_nCurrentPreset >= m_nPresetCount) return 0;
-  if (m_nCurrentPresetKind == kPresetKindMpegProxy)
+  const CCapturePresetData* preset = CurrentPreset();
+  if (!preset) return 0;
+  if (preset->kind == kPresetKindMpegProxy)
     *list = {MEDIASUBTYPE_YV12, MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB24};
-  else if (m_nCurrentPresetKind == kPresetKindJxv)
+  else if (preset->kind == kPresetKindJxv)
     *list = {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_YV12, MEDIASUBTYPE_I420, MEDIASUBTYPE_RGB24};
   return 1;
 }

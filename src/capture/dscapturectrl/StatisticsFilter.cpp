@@ -2,16 +2,16 @@
 
 #include <atomic>
 #include <mutex>
-#include <vector>
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/FilterBase.h"
 
 namespace {
 
-class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsControl {
+class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsControl, public IRZStatisticsTiming {
  public:
   explicit CStatisticsFilter(const CLSID& classId) : CJxPassThroughFilter(classId) {}
+  ~CStatisticsFilter() override { ReleaseClock(); }
   HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
   ULONG AddRef() override { return CJxBaseFilter::AddRef(); }
   ULONG Release() override { return CJxBaseFilter::Release(); }
@@ -29,13 +29,52 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
     record->frames = frames_.load();
     return S_OK;
   }
+  HRESULT GetTiming(CaptureTimingRecord* record) override {
+    if (!record) return E_POINTER;
+    *record = {};
+    if (!started_.load(std::memory_order_acquire)) return S_OK;
+    record->count = static_cast<uint32_t>(counted_.load());
+    record->elapsedMs = static_cast<uint32_t>((latest_.load() - first_.load()) / 10000);
+    record->firstCount = static_cast<uint32_t>(firstCount_.load());
+    record->startMs = static_cast<uint32_t>(first_.load() / 10000);
+    return S_OK;
+  }
 
  protected:
+  void OnStateChange(FILTER_STATE before, FILTER_STATE now) override {
+    if (before == State_Stopped && now != State_Stopped) {
+      // A new run counts afresh, on the graph's clock of that run.
+      ReleaseClock();
+      IReferenceClock* clock = nullptr;
+      GetSyncSource(&clock);
+      clock_.store(clock);
+      started_.store(false);
+      counted_ = 0;
+      bytes_ = 0;
+      frames_ = 0;
+      streamTime_ = 0;
+    }
+  }
   void OnPassSample(IMediaSample* sample) override {
     REFERENCE_TIME start = 0, end = 0;
-    if (SUCCEEDED(sample->GetTime(&start, &end))) streamTime_.store(end);
-    bytes_ += sample->GetActualDataLength();
+    const bool timed = SUCCEEDED(sample->GetTime(&start, &end));
+    if (timed) streamTime_.store(end);
+    const LONG length = sample->GetActualDataLength();
+    bytes_ += length;
     ++frames_;
+    // Arrival on the graph's clock; the stream time stands in without one.
+    REFERENCE_TIME now = timed ? start : 0;
+    if (IReferenceClock* clock = clock_.load()) clock->GetTime(&now);
+    const int64_t units = UnitsOf(length);
+    if (!started_.load(std::memory_order_relaxed)) {
+      first_.store(now);
+      firstCount_.store(units);
+      latest_.store(now);
+      started_.store(true, std::memory_order_release);
+    } else {
+      counted_ += units;
+      latest_.store(now);
+    }
     std::lock_guard<std::mutex> guard(lock_);
     if (sink_) sink_->OnBuffer(sample);
   }
@@ -45,16 +84,47 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
       AddRef();
       return S_OK;
     }
+    if (riid == IID_IRZStatisticsTiming) {
+      *object = static_cast<IRZStatisticsTiming*>(this);
+      AddRef();
+      return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
   }
+  void OnPinConnected(CJxPin* pin) override {
+    // The block size of a sound stream, read once here rather than per buffer.
+    if (pin->Direction() != PINDIR_INPUT) return;
+    const JxMediaType type = pin->ConnectionType();
+    const AM_MEDIA_TYPE& t = type.Get();
+    blockAlign_ = 0;
+    if (t.formattype == FORMAT_WaveFormatEx && t.pbFormat && t.cbFormat >= 14) {
+      const auto* wave = reinterpret_cast<const WAVEFORMATEX*>(t.pbFormat);
+      blockAlign_ = wave->nBlockAlign;
+    }
+  }
 
  private:
+  int64_t UnitsOf(LONG length) const {
+    const int block = blockAlign_.load();
+    return block > 0 ? length / block : 1;
+  }
+  void ReleaseClock() {
+    if (IReferenceClock* clock = clock_.exchange(nullptr)) clock->Release();
+  }
+
   std::mutex lock_;
   IRZBufferCallback* sink_ = nullptr;
+  std::atomic<IReferenceClock*> clock_{nullptr};
+  std::atomic<int> blockAlign_{0};
   std::atomic<int64_t> streamTime_{0};
   std::atomic<int64_t> bytes_{0};
   std::atomic<int64_t> frames_{0};
+  std::atomic<bool> started_{false};
+  std::atomic<int64_t> first_{0};
+  std::atomic<int64_t> latest_{0};
+  std::atomic<int64_t> firstCount_{0};
+  std::atomic<int64_t> counted_{0};
 };
 
 template <const GUID& classId>

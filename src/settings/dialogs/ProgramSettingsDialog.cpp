@@ -11,6 +11,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "audio/playback/DirectSoundOutput.h"
+#include "capture/dscapturectrl/DirectShowController.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "formats/import/ImportController.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -409,7 +410,7 @@ void CNewSystemPropertyDialog::ExchangeOptions(CDataExchange* pDX) {
     if (Ticked(this, kNtsc)) flags3 |= 0x1000;
     if (flags3 != before) {
       // The capture devices' settings were made for the other standard.
-      RegDeleteTree(HKEY_CURRENT_USER, CaptureRegistryKey().c_str());
+      if (const std::string key = CaptureRegistryKey(); !key.empty()) RegDeleteTree(HKEY_CURRENT_USER, key.c_str());
       jx::disc::SendVideoDiscMode();
     }
   }
@@ -498,8 +499,9 @@ void CNewSystemPropertyDialog::OnForce1024Clicked() {
 }
 
 std::string CaptureRegistryKey() {
-  return "Software\\" + GetVersionInfoString("CompanyName") + "\\" + GetVersionInfoString("InternalName") +
-         "\\Capture";
+  std::string key;
+  CDirectShowController::GetCaptureRegistryKey(&key);
+  return key;
 }
 
 PropertyDialogDescription MakeProgramSettingsDescription(uint32_t selector) {
