@@ -7,6 +7,7 @@
 #include "capture/common/ProgramPaths.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/dvrecord/StreamSettings.h"
+#include "capture/filters/MuxWriterFilter.h"
 #include "outside/devices/alsa/AlsaMixer.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/media/dshow/DShow.h"
@@ -37,6 +38,8 @@ void InstallCaptureServices() {
   // filters and the frame grabber of the snapshot branch.
   JxRegisterStatisticsClasses();
   JxRegisterFrameGrabClass();
+  // The hand-over of a tuned digital TV programme to the multiplex writer.
+  JxRegisterMuxWriterClass();
   // The sound cards' mixers, then the simulated ones.
   InstallAlsaMixers();
   InstallSimulatedDevices();

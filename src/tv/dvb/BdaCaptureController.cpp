@@ -1,18 +1,28 @@
 #include "tv/dvb/BdaCaptureController.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <system_error>
 
+#include "capture/capturebase/RecordItem.h"
 #include "capture/common/DeviceIdentification.h"
+#include "capture/filters/MuxWriterFilter.h"
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/text/ResString.h"
+#include "export/vidx_MPEGMux/MPEGMuxExport.h"
+#include "export/vidx_export/ExportOperations.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "outside/devices/dvb/BdaDevices.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Time.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/dvb/EventWorkerThread.h"
 
 namespace {
 
@@ -62,7 +72,11 @@ HRESULT CBDACaptureCtrl::Initialize(IMoniker* tunerMoniker) {
 }
 
 HRESULT CBDACaptureCtrl::Shutdown() {
+  EndTempEventThread();
+  m_pThreadGuard.reset();
   if (m_bRunning) Stop();
+  if (m_pInvite) m_pInvite->SetWriter(nullptr);
+  m_pVideoExporteur = nullptr;
   if (m_bGraphBuilt || m_bGraphFailed) TearDownGraph();
   if (m_pGraph && m_pTunerDevice) m_pGraph->RemoveFilter(m_pTunerDevice.Get());
   m_pTunerDevice = nullptr;
@@ -174,6 +188,10 @@ HRESULT CBDACaptureCtrl::TearDownGraph() {
   m_pTuner = nullptr;
   m_pMediaControl = nullptr;
   m_pDevEnum = nullptr;
+  m_pMuxVideoIn = m_pMuxAudioIn = nullptr;
+  if (m_pGraph && m_pMuxWriter) m_pGraph->RemoveFilter(m_pMuxWriter.Get());
+  m_pMuxWriter = nullptr;
+  m_pInvite = nullptr;
   if (m_pGraph) {
     // Whatever else is still in the graph goes too.
     for (;;) {
@@ -683,4 +701,339 @@ std::string CBDACaptureCtrl::StreamInfoText() const {
   std::snprintf(text, sizeof text, "VideoChannel: %d/%d%sAudioChannel: %d/%d", video, videoCount, "\r\n", audio,
                 audioCount);
   return text;
+}
+
+// --- Preview, recording and channel tuning ---------------------------------
+
+bool CBDACaptureCtrl::CurrentIsRadio() const {
+  if (CChannelMap* map = ChannelMap())
+    if (CHANNEL_LIST_ENTRY* entry = map->Current()) return (entry->dwFlags & ENTRY_RADIO) != 0;
+  DVB_PROGRAM* program = nullptr;
+  return GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program && !IsTvProgram(*program);
+}
+
+HRESULT CBDACaptureCtrl::ConnectPins(IPin* out, IPin* in) {
+  if (!out || !in || !m_pGraph) return E_FAIL;
+  HRESULT hr = m_pGraph->ConnectDirect(out, in, nullptr);
+  if (FAILED(hr)) hr = m_pGraph->Connect(out, in);
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::AddMuxWriter() {
+  m_pInvite = nullptr;
+  m_pMuxVideoIn = m_pMuxAudioIn = nullptr;
+  HRESULT hr = CreateAndAddRegModuleFilter(m_pGraph.Get(), "MuxWriter", CLSID_MuxWriter, m_pMuxWriter.Receive(),
+                                           u"DSCapture");
+  if (FAILED(hr) || !m_pMuxWriter) return hr;
+  m_pMuxWriter->QueryInterface(IID_IMuxWriterInvite, m_pInvite.ReceiveVoid());
+  if (m_pInvite && m_pVideoExporteur) m_pInvite->SetWriter(m_pVideoExporteur.Get());
+  JxComPtr<IEnumPins> pins;
+  if (SUCCEEDED(m_pMuxWriter->EnumPins(pins.Receive())) && pins) {
+    for (;;) {
+      JxComPtr<IPin> pin;
+      ULONG fetched = 0;
+      if (pins->Next(1, pin.Receive(), &fetched) != S_OK || !pin) break;
+      PIN_DIRECTION direction = PINDIR_OUTPUT;
+      if (FAILED(pin->QueryDirection(&direction)) || direction != PINDIR_INPUT) continue;
+      // Not counted: the filter holds its pins while it lives.
+      if (!m_pMuxVideoIn) m_pMuxVideoIn = pin.Get();
+      else if (!m_pMuxAudioIn) m_pMuxAudioIn = pin.Get();
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::BuildPreviewGraph(DWORD flags) {
+  m_nGraphState = 0;
+  HRESULT hr = InitGraph();
+  if (FAILED(hr)) return hr;
+  if (!m_pGraph) return E_FAIL;
+  const bool selected = m_nActiveTransponder >= 0 && m_nActiveProgram >= 0;
+  if (!(flags & GRAPH_EPG_ONLY) || selected) {
+    m_nGraphMode = 1;
+    DVB_PROGRAM* program = nullptr;
+    if (GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program) {
+      bool video = false, audio = false;
+      for (const DVB_SERVICE& s : program->Streams) {
+        if (s.nStreamType == 1 || s.nStreamType == 2) video = true;
+        if (s.nStreamType == 3 || s.nStreamType == 4 || s.nKind == 2) audio = true;
+      }
+      if (!video && audio) {
+        flags |= 2;
+        m_nGraphMode = 2;
+      }
+    }
+    AddMuxWriter();
+    if (m_pMuxWriter && m_pInvite) {
+      IJXVideoExport* made = m_makeWriter ? m_makeWriter() : CreateMPEGMuxExport();
+      if (!made) return E_FAIL;
+      m_pVideoExporteur.Attach(made);
+      m_pInvite->SetWriter(made);
+      made->Configure(nullptr, 0, 0, 0, nullptr);
+      hr = ConnectPins(m_ppinPre.Get(), m_pMuxVideoIn);
+      if (FAILED(hr)) return hr;
+      hr = ConnectPins(m_pAudiopinPre.Get(), m_pMuxAudioIn);
+      if (FAILED(hr)) return hr;
+      m_nWriterMode = (flags & 2) ? 384 : (flags & 1) ? 320 : 832;
+      hr = made->InitWriter(nullptr, nullptr, 1764, nullptr, m_nWriterMode);
+      if (FAILED(hr)) {
+        m_bGraphFailed = 1;
+        if (m_pNetworkProvider) RemoveDownstreamFilters(m_pGraph.Get(), m_pNetworkProvider.Get());
+        TearDownGraph();
+        if (m_pInvite) m_pInvite->SetWriter(nullptr);
+        m_pVideoExporteur = nullptr;
+        return hr;
+      }
+    }
+  }
+  DumpGraph(m_pGraph.Get(), "DShow PREVIEW Graph:\n", "C:\\DShow_Preview_Graph.grf");
+  m_bGraphBuilt = 1;
+  m_bGraphFailed = 0;
+  m_nGraphState = 1;
+  m_nPreviewFlags = flags;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::BuildRecordGraph(IJXRecordItem* recording) {
+  m_nGraphState = 0;
+  HRESULT hr = InitGraph();
+  if (FAILED(hr)) return hr;
+  if (!m_pGraph || !m_ppinPre || !m_pAudiopinPre || !recording) return E_FAIL;
+  RecordItemBaseInfo info{};
+  if (FAILED(recording->GetBaseInfo(&info)) || FAILED(recording->MarkStarted())) return E_FAIL;
+  m_pRecording = JxComPtr<IJXRecordItem>(recording);
+  AddMuxWriter();
+  if (m_pMuxWriter && m_pInvite) {
+    const bool radio = CurrentIsRadio();
+    std::string name = info.rib_FileName;
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
+    name += radio ? ".MPA" : ".MPG";
+    m_strRecordFile = name;
+    IJXVideoExport* made = m_makeWriter ? m_makeWriter() : CreateMPEGMuxExport();
+    if (!made) return E_FAIL;
+    m_pVideoExporteur.Attach(made);
+    m_pInvite->SetWriter(made);
+    hr = ConnectPins(m_ppinPre.Get(), m_pMuxVideoIn);
+    if (SUCCEEDED(hr)) hr = ConnectPins(m_pAudiopinPre.Get(), m_pMuxAudioIn);
+    if (FAILED(hr)) return hr;
+    made->Configure(const_cast<char*>(""), 0, 0, 0, nullptr);
+    m_nMaxFileSize = GetMaxFileSizeOfPath(name.c_str());
+    JxComPtr<IJXExportFileSplitter> splitter;
+    if (SUCCEEDED(made->QueryInterface(IID_IJXExportFileSplitter, splitter.ReceiveVoid())) && splitter)
+      splitter->SetMaxFileSize(static_cast<DWORD>(m_nMaxFileSize), static_cast<DWORD>(m_nMaxFileSize >> 32), 0);
+    const DWORD options = info.rib_CaptureFlags;
+    m_nWriterMode = ((options & 1) && !(options & 0x100)) ? 0 : 0x200;
+    m_nWriterMode |= radio ? 0x80 : 0x40;
+    hr = made->InitWriter(name.c_str(), nullptr, 1764, nullptr, m_nWriterMode);
+    if (FAILED(hr)) {
+      m_pInvite->SetWriter(nullptr);
+      m_pVideoExporteur = nullptr;
+    }
+  }
+  m_bGraphBuilt = 1;
+  m_bGraphFailed = 0;
+  if (SUCCEEDED(hr)) m_nGraphState = 2;
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::StopPreview() {
+  // The streams stop before their writer goes.
+  if (m_bRunning) Stop();
+  EndTempEventThread();
+  m_pThreadGuard.reset();
+  if (m_pInvite) m_pInvite->SetWriter(nullptr);
+  if (m_pVideoExporteur) m_pVideoExporteur->EndWriting();
+  m_pVideoExporteur = nullptr;
+  if (m_pGraph && m_pNetworkProvider) RemoveDownstreamFilters(m_pGraph.Get(), m_pNetworkProvider.Get());
+  TearDownGraph();
+  m_nGraphState = 0;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::StopRecordGraph() {
+  StopPreview();
+  if (m_pRecording) m_pRecording->MarkFinished();
+  m_pRecording = nullptr;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::RemapPids() {
+  DVB_PROGRAM* program = nullptr;
+  if (!GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) || !program) return E_FAIL;
+  int32_t audio = m_Tuning.nAudioPid;
+  if (ReadProgramIniInt("VCR", "VidRecFlags", 0) & 0x800)
+    for (const DVB_SERVICE& s : program->Streams)
+      if (s.nKind == 2 && s.nStreamType == 6) {
+        audio = s.nPid;
+        break;
+      }
+  return SetPids(m_Tuning.nVideoPid, audio);
+}
+
+void CBDACaptureCtrl::SwitchChannel(int index, bool fromChannelMap) {
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+  };
+  if (fromChannelMap) {
+    CChannelMap* map = ChannelMap();
+    if (!map) {
+      m_nActiveTransponder = m_nActiveProgram = -1;
+      return;
+    }
+    if (CHANNEL_LIST_ENTRY* current = map->RefreshCurrentChannel())
+      for (size_t i = 0; i < m_ChannelOrder.size(); ++i)
+        if (m_ChannelOrder[i].nTransponder == (current->nChannel >> 16) &&
+            m_ChannelOrder[i].nProgram == (current->nChannel & 0xFFFF))
+          index = static_cast<int>(i);
+  }
+  if (index < 0 || static_cast<size_t>(index) >= m_ChannelOrder.size()) {
+    if (index == -1) m_nActiveTransponder = m_nActiveProgram = -1;
+    return;
+  }
+  const DVB_SIMPLE_LIST item = m_ChannelOrder[static_cast<size_t>(index)];
+  if (!fromChannelMap && item.nTransponder == m_nActiveTransponder && item.nProgram == m_nActiveProgram) return;
+  DVB_PROGRAM* program = nullptr;
+  if (!GetProgram(&program, item.nTransponder, item.nProgram) || !program) return;
+  const bool tv = IsTvProgram(*program);
+  static_cast<DVB_TUNING&>(m_Tuning) = *m_Streams[static_cast<size_t>(item.nTransponder)];
+  m_Tuning.nAudioPid = program->wAudioPid;
+  m_Tuning.nVideoPid = program->wVideoPid;
+  const Clock::time_point t0 = Clock::now();
+  const bool sameTransponder = !fromChannelMap && item.nTransponder == m_nActiveTransponder;
+  bool hasStreams = false;
+  for (const DVB_SERVICE& s : program->Streams)
+    if (s.nKind == 1 || s.nKind == 2) hasStreams = true;
+  if (program->nFreeCaMode != 0 || !hasStreams) return;
+  m_nActiveTransponder = item.nTransponder;
+  m_nActiveProgram = item.nProgram;
+  if ((tv && m_nGraphMode != 1) || (!tv && m_nGraphMode != 2)) {
+    Log(tv ? "reinit for tv channel\n" : "reinit for radio channel\n");
+    Stop();
+    StopPreview();
+    BuildPreviewGraph(m_nPreviewFlags & ~static_cast<DWORD>(2));
+    Run();
+    m_nGraphMode = tv ? 1 : 2;
+    return;
+  }
+  EndTempEventThread();
+  Log("StopFiltergraph needs: %d ms\n", since(t0));
+  if (m_pVideoExporteur) {
+    const Clock::time_point t = Clock::now();
+    m_pVideoExporteur->EndWriting();
+    Log("m_pVideoExporteur->EndWriting() needs: %d ms\n", since(t));
+  }
+  {
+    const Clock::time_point t = Clock::now();
+    if (sameTransponder) RemapPids();
+    else UpdateDeviceSettings();
+    Log("UpdateDeviceSettings needs: %d ms\n", since(t));
+  }
+  if (m_pMuxWriter && m_pVideoExporteur) {
+    m_pVideoExporteur->Configure(nullptr, 0, 0, 0, nullptr);
+    const Clock::time_point t = Clock::now();
+    Log(tv ? "set tv channel\n" : "set radio channel\n");
+    m_nWriterMode = tv ? 320 : 384;
+    const HRESULT hr = m_pVideoExporteur->InitWriter(nullptr, nullptr, 1764, nullptr, m_nWriterMode);
+    m_nGraphMode = tv ? 1 : 2;
+    if (FAILED(hr)) {
+      if (m_pInvite) m_pInvite->SetWriter(nullptr);
+      m_pVideoExporteur = nullptr;
+    } else {
+      Log("m_pVideoExporteur->InitWriter needs: %d ms\n", since(t));
+      Log("StartFilterGraph needs: %d ms\n", since(t));
+    }
+  }
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  Log("tuningend  :(%d ms) %u/%u/%u  %u:%u:%u:%u\n", since(t0), now.wYear, now.wMonth, now.wDay, now.wHour,
+      now.wMinute, now.wSecond, now.wMilliseconds);
+}
+
+HRESULT CBDACaptureCtrl::Tune(const CHANNEL_LIST_ENTRY* entry) {
+  if (!entry || m_nScanState == 2) return E_FAIL;
+  DVB_PROGRAM* program = ProgramOfChannel(entry->nChannel);
+  if (!program) return E_FAIL;
+  for (size_t i = 0; i < m_ChannelOrder.size(); ++i) {
+    DVB_PROGRAM* ordered = nullptr;
+    if (GetProgram(&ordered, m_ChannelOrder[i].nTransponder, m_ChannelOrder[i].nProgram) && ordered == program) {
+      SwitchChannel(static_cast<int>(i), false);
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+HRESULT CBDACaptureCtrl::AttachChannelMap(CChannelMap* map, IUnknown* tuner) {
+  SetChannelMap(map, tuner);
+  if (!map) return E_FAIL;
+  CHANNEL_LIST_ENTRY* device = map->FindDeviceByTuner(tuner);
+  if (!device) return S_OK;
+  device->dwFlags |= ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG;
+  if (!device->pFirstChild) {
+    SetDefaultChannelListFile();
+    BuildChannelTree(false, true);
+  }
+  map->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* channel = map->GetNextChannel(0))
+    if (channel->nLogo < 10) channel->nLogo = GetServiceIdOfEntry(channel);
+  return S_OK;
+}
+
+void CBDACaptureCtrl::SyncFavouriteFlags(CHANNEL_LIST_ENTRY* entry) {
+  if (!entry) return;
+  DVB_PROGRAM* program = ProgramOfChannel(entry->nChannel);
+  if (!program) return;
+  const bool favourite = (entry->dwFlags & ENTRY_FAVOURITE) != 0;
+  const bool epg = (entry->dwFlags & ENTRY_EPG) != 0;
+  if (favourite != ((program->dwFlags & kProgramFavourite) != 0)) {
+    entry->dwFlags ^= ENTRY_FAVOURITE;
+    ToggleFavourite(entry);
+  } else if (epg != ((program->dwFlags & kProgramEpgRequested) != 0)) {
+    entry->dwFlags ^= ENTRY_EPG;
+    ToggleEpgRequest(entry);
+  }
+  BuildChannelTree(false, true);
+}
+
+void CBDACaptureCtrl::StartTempEventThread(DWORD flags) {
+  Log("StartTempEventThread\n");
+  if (m_nActiveTransponder == -1) return;
+  EndTempEventThread();
+  DVB_PROGRAM* program = nullptr;
+  if (!GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) || !program) return;
+  m_pThreadGuard = std::make_unique<CEventWorkerThreadGuard>(flags, ReadProgramIniInt("VCR", "VidRecFlags", 0));
+  IJxSectionsFilter* sections = SectionsFilter();
+  if (!sections) return;
+  m_pThreadGuard->SetProgram(sections->Data(), program);
+  Log("Start Event Thread with ThreadGuard (0x%x)\n", static_cast<unsigned>(flags));
+  m_pThreadGuard->m_bRunning = 1;
+  CEventWorkerThreadGuard* guard = m_pThreadGuard.get();
+  try {
+    m_EventThread = std::thread([guard] { TemporaryEventThreadProc(guard); });
+  } catch (const std::system_error&) {
+    guard->m_bRunning = 0;
+    Log("TemporaryEventThreadProc is not started!\n");
+  }
+}
+
+void CBDACaptureCtrl::EndTempEventThread() {
+  Log("EndTempEventThread\n");
+  if (m_pThreadGuard) {
+    m_pThreadGuard->m_bStopRequest = 1;
+    Log("Temporary start Waiting for CEventWorkerThread\n");
+    const auto start = std::chrono::steady_clock::now();
+    while (m_pThreadGuard->m_bRunning) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (m_EventThread.joinable()) m_EventThread.join();
+    Log("Temporary Wait for CEventWorkerThread Finished needs %d ms\n",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                start)
+                             .count()));
+    IMpeg2Data* data = nullptr;
+    DVB_PROGRAM* program = nullptr;
+    m_pThreadGuard->GetProgram(&data, &program);
+  }
+  m_pThreadGuard = std::make_unique<CEventWorkerThreadGuard>(0, 0);
 }

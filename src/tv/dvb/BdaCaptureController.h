@@ -9,7 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/com/ComPtr.h"
@@ -20,6 +23,10 @@
 
 struct IJxScanningTuner;
 struct JxDvbTuneRequest;
+struct IJXRecordItem;
+struct IJXVideoExport;
+struct IMuxWriterInvite;
+class CEventWorkerThreadGuard;
 
 // Graph build flags: writer mode bits 0 and 1; the tuner part alone.
 constexpr DWORD GRAPH_EPG_ONLY = 0x2000;
@@ -63,6 +70,37 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   HRESULT ConnectDemuxAndTif();
   void SetDefaultChannelListFile();
 
+  // Preview and recording: the tuner part with the multiplex writer behind
+  // the demultiplexer's video and sound pins (GRAPH_EPG_ONLY and no
+  // programme: the tuner part alone); a recording into the take's file as
+  // ".MPG", or ".MPA" for a radio programme.
+  HRESULT BuildPreviewGraph(DWORD flags);
+  HRESULT BuildRecordGraph(IJXRecordItem* recording);
+  HRESULT StopPreview();
+  HRESULT StopRecordGraph();
+  // Tunes the order list's item: on the transponder already tuned only the
+  // PIDs change, else the receiver is tuned anew; each step timed in the log.
+  void SwitchChannel(int index, bool fromChannelMap);
+  HRESULT RemapPids();
+  // The channel map's entry of a programme of this device (IJXTuner::Tune).
+  HRESULT Tune(const CHANNEL_LIST_ENTRY* entry);
+  // The channel map this tuner's channels live in (and their service ids as
+  // logo ids); the entry's favourite and guide marks into its programme.
+  HRESULT AttachChannelMap(CChannelMap* map, IUnknown* tuner);
+  void SyncFavouriteFlags(CHANNEL_LIST_ENTRY* entry);
+  // The guide's event thread for the current programme.
+  void StartTempEventThread(DWORD flags);
+  void EndTempEventThread();
+  CEventWorkerThreadGuard* EventThreadGuard() const { return m_pThreadGuard.get(); }
+
+  // The writer object a build makes (the MPEG multiplex writer unless set).
+  void SetWriterFactory(std::function<IJXVideoExport*()> factory) { m_makeWriter = std::move(factory); }
+  IJXVideoExport* Writer() const { return m_pVideoExporteur.Get(); }
+  IMuxWriterInvite* MuxWriterControl() const { return m_pInvite.Get(); }
+  DWORD WriterMode() const { return m_nWriterMode; }
+  const std::string& RecordFileName() const { return m_strRecordFile; }
+  int32_t GraphState() const { return m_nGraphState; }
+
   // Running, PIDs and the signal.
   HRESULT Run();
   HRESULT Stop();
@@ -90,6 +128,9 @@ class CBDACaptureCtrl : public CDVBCaptureController {
  protected:
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   std::vector<JxComPtr<IPin>> OutputPins(IBaseFilter* filter) const;
+  HRESULT AddMuxWriter();
+  HRESULT ConnectPins(IPin* out, IPin* in);
+  bool CurrentIsRadio() const;
 
   std::unique_ptr<CDvbTuningSpace> m_pTuningSpace;
   JxComPtr<IJxScanningTuner> m_pTuner;
@@ -110,6 +151,21 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   DWORD m_nPreviewFlags = 0;
   int32_t m_nMappedVideoPid = -1, m_nMappedAudioPid = -1;
   int32_t m_bScanInit = 0;
+  int32_t m_nScanState = 0;  // 0 idle, 2 scanning
   std::string m_strDeviceName;
   std::vector<std::string> m_LogLines;
+  // The multiplex writer branch.
+  JxComPtr<IBaseFilter> m_pMuxWriter;
+  JxComPtr<IMuxWriterInvite> m_pInvite;
+  JxComPtr<IJXVideoExport> m_pVideoExporteur;
+  IPin* m_pMuxVideoIn = nullptr;
+  IPin* m_pMuxAudioIn = nullptr;
+  std::function<IJXVideoExport*()> m_makeWriter;
+  DWORD m_nWriterMode = 0;
+  std::string m_strRecordFile;
+  ULONGLONG m_nMaxFileSize = 0;
+  JxComPtr<IJXRecordItem> m_pRecording;
+  // The guide's event thread.
+  std::unique_ptr<CEventWorkerThreadGuard> m_pThreadGuard;
+  std::thread m_EventThread;
 };

@@ -118,6 +118,8 @@ class CDVBCaptureController {
     m_pChannelMap = map;
     m_pTunerInterface = tuner;
   }
+  CChannelMap* ChannelMap() const { return m_pChannelMap; }
+  IUnknown* TunerInterface() const { return m_pTunerInterface; }
   // Rebuilds the device's channels: the favourites folder, a bouquet folder
   // per provider and a channel per programme.
   HRESULT BuildChannelTree(bool sort, bool inOrder);

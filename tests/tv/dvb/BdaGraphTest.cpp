@@ -3,86 +3,13 @@
 // nobody named, the tune requests as the front end receives them, the
 // signal, the PID maps and the sections that come through a running graph.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-#include "outside/devices/sim/SimulatedDevices.h"
-#include "outside/devices/sim/TsFileTuner.h"
-#include "platform/com/ComRuntime.h"
-#include "platform/media/dshow/GraphKitClasses.h"
-#include "tv/dvb/BdaCaptureController.h"
-#include "tv/dvb/DigitalTvInstall.h"
-#include "tv/dvb/DvbMuxFixtures.h"
-
-void JxRegisterGraphKitClasses();
+#include "tv/dvb/BdaFixture.h"
 
 namespace {
 
+using dvbfix::FilterNames;
 using dvbfix::SimTransponder;
-
-std::vector<std::string> FilterNames(IGraphBuilder* graph) {
-  std::vector<std::string> names;
-  JxComPtr<IEnumFilters> list;
-  if (!graph || FAILED(graph->EnumFilters(list.Receive()))) return names;
-  for (;;) {
-    JxComPtr<IBaseFilter> filter;
-    ULONG fetched = 0;
-    if (list->Next(1, filter.Receive(), &fetched) != S_OK) break;
-    FILTER_INFO info{};
-    filter->QueryFilterInfo(&info);
-    if (info.pGraph) info.pGraph->Release();
-    std::string name;
-    for (const WCHAR* c = info.achName; *c; ++c) name += static_cast<char>(*c);
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class BdaGraphTest : public testing::Test {
- protected:
-  void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    JxRegisterGraphKitClasses();
-    InstallDigitalTvClasses();
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    parent_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/bda-" + info->name();
-    std::filesystem::remove_all(parent_);
-    std::filesystem::create_directories(parent_);
-    before_ = JxSetCaptureDeviceSource(nullptr);
-    InstallSimulatedDevices();
-  }
-  void TearDown() override {
-    controller_.reset();
-    JxSetCaptureDeviceSource(before_);
-    unsetenv(kDeviceSimulationVariable);
-    CoUninitialize();
-  }
-
-  // A receiver of these systems and transponders; the controller on its
-  // tuner, initialised.
-  TsFileTuner* Receiver(const std::string& systems, const std::vector<SimTransponder>& transponders,
-                        const std::string& name = "Receiver") {
-    const std::string folder = dvbfix::WriteSimulatedDvbDevice(parent_, name, systems, transponders);
-    setenv(kDeviceSimulationVariable, folder.c_str(), 1);
-    controller_ = std::make_unique<CBDACaptureCtrl>();
-    for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER)) {
-      if (device.friendlyName != name) continue;
-      JxComPtr<IMoniker> moniker;
-      moniker.Attach(JxCreateDeviceMoniker(device));
-      EXPECT_EQ(controller_->Initialize(moniker.Get()), S_OK);
-    }
-    EXPECT_EQ(controller_->DeviceName(), name);
-    return FindSimulatedDvbTuner(folder + "/" + name + ".ini");
-  }
-
-  std::string parent_;
-  std::unique_ptr<CBDACaptureCtrl> controller_;
-  JxCaptureDeviceSource before_ = nullptr;
-};
+using BdaGraphTest = dvbfix::BdaTest;
 
 TEST_F(BdaGraphTest, GraphIsBuiltAndTornDownForEachNetworkType) {
   struct Case {
