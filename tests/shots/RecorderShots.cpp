@@ -3,6 +3,7 @@
 // for a minute and a half.
 #include "Shots.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -12,6 +13,9 @@
 #include "monitor/services/MonitorServices.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VCRControls.h"
+#include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace shots {
@@ -21,7 +25,16 @@ namespace fs = std::filesystem;
 
 class RecorderScene {
  public:
-  RecorderScene() {
+  // The page the window opens on (0 the start page, 1 TV, 2 VCR).
+  explicit RecorderScene(int32_t page = 1) {
+    savedMode_ = ProgramSettings.VidRecMCStartMode;
+    savedFlags_ = ProgramSettings.VidRecFlags;
+    std::copy(std::begin(ProgramSettings.VidRecVideoMonitor), std::end(ProgramSettings.VidRecVideoMonitor), savedPlace_);
+    ProgramSettings.VidRecMCStartMode = page;
+    ProgramSettings.VidRecFlags = 160;
+    // Framed at (40, 40), 900 by 760 pixels.
+    const int32_t place[4] = {760, 900, 40, 40};
+    std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
     const std::string source = readerfix::FfmpegFixture(
         "recorder-shot.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "120", "-vf", "eq=saturation=0.8", "-c:v", "mpeg2video",
                              "-q:v", "3", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
@@ -35,7 +48,6 @@ class RecorderScene {
     previousGuide_ = SetRecorderGuide(guide_.get());
     SetRecorderCaptureFactory([source] { return std::make_unique<CSimulatedRecorderCapture>(source, 2); });
     OpenVideoRecorderWindow();
-    if (CRecorder* recorder = GetRecorderWindow()) recorder->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   ~RecorderScene() {
     CloseVideoRecorderWindow();
@@ -44,6 +56,9 @@ class RecorderScene {
     SetRecorderGuide(previousGuide_);
     JxSetRecorderClock(nullptr);
     ProgramSettings.MyTVPath[0] = 0;
+    ProgramSettings.VidRecMCStartMode = savedMode_;
+    ProgramSettings.VidRecFlags = savedFlags_;
+    std::copy(std::begin(savedPlace_), std::end(savedPlace_), ProgramSettings.VidRecVideoMonitor);
     fs::remove_all(folder_);
   }
   void Advance(int seconds) {
@@ -58,6 +73,8 @@ class RecorderScene {
   time_t now_ = 0;
   std::unique_ptr<CExtRecCtrl> guide_;
   CExtRecCtrl* previousGuide_ = nullptr;
+  int32_t savedMode_ = 0, savedFlags_ = 0;
+  int32_t savedPlace_[4] = {};
 };
 
 void LiveShot(ShotFixture&, ShotRun& run) {
@@ -70,15 +87,61 @@ void RecordingShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene;
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
-  ::SendMessage(recorder->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  ::SendMessage(recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd, WM_COMMAND,
+                MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
   scene.Advance(95);
   run.Grab(recorder->m_hWnd);
 }
 
+void StartPageShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(0);
+  if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+}
+
+void VcrPageShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  scene.Advance(3);
+  ::SendMessage(recorder->FindControl(IDC_BAR_TIMESHIFT) ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd, WM_COMMAND,
+                MAKEWPARAM(IDC_BAR_TIMESHIFT, BN_CLICKED), 0);
+  scene.Advance(20);
+  recorder->SetPlayTimeText("00:00:14:05");
+  recorder->SetPlaySliderPos(700);
+  run.Grab(recorder->m_hWnd);
+}
+
+void FullScreenShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  scene.Advance(5);
+  recorder->SetMaximized(true);
+  // The mouse at the bottom brings the controls.
+  RECT client{};
+  ::GetClientRect(recorder->m_hWnd, &client);
+  ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, client.bottom - 20));
+  run.Grab(recorder->m_hWnd);
+}
+
+void StatusBarShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->StatusBar()) return;
+  recorder->SetStatus("Free: 12.345MB", STATUS_PANE_RIGHT, 0);
+  recorder->SetStatus("Switches to the next channel in the list", STATUS_PANE_LEFT, 0);
+  recorder->SetStatus("/home/user/Videos/TV/Recording07-03-2007_2000-00.MPG", STATUS_PANE_MAIN, STATUS_TEXT_PATH);
+  run.Grab(recorder->StatusBar()->m_hWnd);
+}
+
 std::vector<Shot> RecorderShotTable() {
   return {
-      {"recorder-live", "TV & Media Center: the live picture of a digital receiver", LiveShot},
+      {"recorder-start", "TV & Media Center: the start page", StartPageShot},
+      {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
+      {"recorder-vcr", "TV & Media Center: the VCR page during a timeshift", VcrPageShot},
+      {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
+      {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
   };
 }
 

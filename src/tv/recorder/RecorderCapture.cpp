@@ -157,7 +157,7 @@ size_t CSimulatedRecorderCapture::PacketsFor(double seconds) const {
 }
 
 bool CSimulatedRecorderCapture::ReinitializeDevices() {
-  open_ = IsSourceValid();
+  open_ = IsSourceValid() && !unplugged_;
   return open_;
 }
 
@@ -235,5 +235,33 @@ bool CSimulatedRecorderCapture::CurrentPicture(RecorderPicture* picture) {
     pictureSecond_ = second;
   }
   *picture = picture_;
+  return true;
+}
+
+std::string CSimulatedRecorderCapture::ChannelName(int index) const {
+  return index >= 0 && index < static_cast<int>(channels_.size()) ? channels_[static_cast<size_t>(index)] : std::string();
+}
+
+bool CSimulatedRecorderCapture::TuneChannel(int index) {
+  if (!open_ || index < 0 || index >= static_cast<int>(channels_.size())) return false;
+  channel_ = index;
+  return true;
+}
+
+void CSimulatedRecorderCapture::SetChannels(std::vector<std::string> names) {
+  channels_ = std::move(names);
+  channel_ = channels_.empty() ? -1 : 0;
+}
+
+void CSimulatedRecorderCapture::SimulateRemoval() {
+  removed_ = true;
+  unplugged_ = true;
+}
+
+bool CSimulatedRecorderCapture::HandleDeviceEvents() {
+  if (!removed_) return false;
+  removed_ = false;
+  open_ = false;
+  previewing_ = false;
   return true;
 }

@@ -65,6 +65,20 @@ class IRecorderCapture {
   virtual void Pump() = 0;
   // The picture the device shows now; false without one.
   virtual bool CurrentPicture(RecorderPicture* picture) = 0;
+  // The channels of the device's list, the one tuned (-1 none) and tuning.
+  virtual int ChannelCount() const { return 0; }
+  virtual int CurrentChannel() const { return -1; }
+  virtual std::string ChannelName(int) const { return {}; }
+  virtual bool TuneChannel(int) { return false; }
+  // Whether a channel carries sound only.
+  virtual bool IsRadioChannel(int) const { return false; }
+  // The sound's volume (0..100) and its mute.
+  virtual int Volume() const { return 100; }
+  virtual void SetVolume(int) {}
+  virtual bool IsMuted() const { return false; }
+  virtual void SetMute(bool) {}
+  // Handles the device's pending events; true when the device was removed.
+  virtual bool HandleDeviceEvents() { return false; }
 };
 
 // The presentation time (90 kHz ticks) of a transport stream packet of 188
@@ -106,6 +120,19 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   double RecordedSeconds() const override;
   void Pump() override;
   bool CurrentPicture(RecorderPicture* picture) override;
+  int ChannelCount() const override { return static_cast<int>(channels_.size()); }
+  int CurrentChannel() const override { return channel_; }
+  std::string ChannelName(int index) const override;
+  bool TuneChannel(int index) override;
+  int Volume() const override { return volume_; }
+  void SetVolume(int volume) override { volume_ = volume; }
+  bool IsMuted() const override { return muted_; }
+  void SetMute(bool on) override { muted_ = on; }
+  bool HandleDeviceEvents() override;
+  // The receiver's channel list (three channels unless set), and its
+  // removal from the computer: the device closes and its next events say so.
+  void SetChannels(std::vector<std::string> names);
+  void SimulateRemoval();
 
  private:
   struct PacketTime {
@@ -135,4 +162,10 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   // The last picture decoded, and for which second of the source.
   RecorderPicture picture_;
   long pictureSecond_ = -1;
+  std::vector<std::string> channels_{"Channel 1", "Channel 2", "Channel 3"};
+  int channel_ = 0;
+  int volume_ = 80;
+  bool muted_ = false;
+  bool removed_ = false;
+  bool unplugged_ = false;
 };

@@ -28,6 +28,8 @@
 #include "video/engine/EngineServices.h"
 #include "video/media/MediaFrameServices.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Controls.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -35,7 +37,10 @@
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
+#include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderRegistry.h"
+#include "tv/recorder/VCRControls.h"
+#include "tv/recorder/VCRStatusBar.h"
 #include "capture/capturebase/RecordItem.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
@@ -60,6 +65,8 @@ constexpr UINT kDoNotClose = 2669;
 constexpr UINT kDeleteRecording = 5121;
 constexpr UINT kPreviousRecordingHint = 5398;
 constexpr UINT kOkButton = 2719;
+constexpr UINT kNoCaptureDeviceMessage = 3330;
+constexpr char kRecorderSkin[] = "vcr/CVideoRecorder.ini";
 constexpr time_t kRecordSoonSeconds = 5 * 60;
 constexpr time_t kCloseQuestionSeconds = 60;
 constexpr time_t kDigitalFinishDelaySeconds = 10;
@@ -169,18 +176,71 @@ CRecorder::CRecorder()
       m_TimeshiftRecEnd(JxRecorderNow()) {}
 
 CRecorder::~CRecorder() {
+  m_pBar = nullptr;
+  m_pContainer.reset();
+  m_pStatusBar.reset();
+  m_pFullscreen.reset();
+  m_pStartDialog.reset();
   if (m_pCapture) m_pCapture->Shutdown();
   StateWord() = RECSTATE_OFF;
   if (g_recorder == this) g_recorder = nullptr;
 }
 
+bool CRecorder::LoadSkin() {
+  static const std::pair<const char*, int> kNamed[] = {
+      {"IDC_VCR_LOGO", 6960},       {"IDC_VCR_TITLE", 5831},     {"IDC_VCR_TOPMOST", 6046},
+      {"IDC_VCR_ENLARGE", 4856},    {"IDC_VCR_WINDOWMODE", 4857}, {"IDC_VCR_FULLSCREEN", 4951},
+      {"IDC_VCR_MINIMIZE", 4855},   {"IDC_VCR_HELP", 7221},      {"IDC_VCR_CLOSE", 6618},
+      {"IDC_VCR_PREV", 7108},       {"IDC_VCR_NEXT", 7109},      {"IDC_VCR_UP", 7042},
+      {"IDC_VCR_ROOT", 7104},       {"IDC_VCR_ROOTPHOTOS", 7105}, {"IDC_VCR_ROOTMUSIC", 7106},
+      {"IDC_VCR_ROOTVIDEOS", 7107}, {"IDC_VCR_EXPLORERTITLE", 7110}};
+  for (const auto& [name, id] : kNamed) AddControlEntry(name, id, nullptr, nullptr);
+  if (!LoadDialogSkin(kRecorderSkin, false, "Bitmaps/jxgui.4.0/", true)) return false;
+  return ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+}
+
 BOOL CRecorder::OnInitDialog() {
-  CJXPirv_BeautyDialog::OnInitDialog();
+  std::unique_lock<std::recursive_mutex> hold(m_Lock);
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  LoadSkin();
   ModifyStyle(0, WS_CLIPCHILDREN);
-  CheckDlgButton(ID_RECORDER_TOPMOST, BST_UNCHECKED);
+  ModifyStyleEx(0, WS_EX_APPWINDOW);
+  CheckDlgButton(ID_RECORDER_TOPMOST, (ProgramSettings.VidRecFlags & kVidRecTopmost) ? BST_CHECKED : BST_UNCHECKED);
   ArmNextScheduledRecording();
-  SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
-  return TRUE;
+  ProgramSettings.KeepAspRatioForVideoMonitor = 1;
+  PlaceWindow();
+  ArmNextScheduledRecording();
+  CreatePageDialogs();
+  if (ProgramSettings.VidRecFlags & kVidRecInfoBar) {
+    // The information bar follows the setting from the start.
+    ProgramSettings.VidRecFlags &= ~kVidRecInfoBar;
+    ToggleInfoBar();
+  }
+  ShowControlsContainer(SW_HIDE);
+  ShowWindow(SW_SHOW);
+  {
+    CVideoRecorderWorkerWindow busy(this);
+    SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
+    for (int id : {static_cast<int>(ID_RECORDER_TOPMOST), static_cast<int>(ID_RECORDER_WINDOW_MODE),
+                   static_cast<int>(ID_RECORDER_ENLARGE), 7042, 7108, 7109, 7104, 7105, 7107, 7110, 7106})
+      if (HWND item = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(item, SW_HIDE);
+    static const int kPages[] = {0, kPageTv, kPageVcr, kPagePhotos, kPageVideos, kPageAudio};
+    const int32_t mode = ProgramSettings.VidRecMCStartMode;
+    if (mode >= 1 && mode <= 5) {
+      SwitchPage(kPages[mode]);
+    } else {
+      ShowMonitor(false);
+      ShowMediaCenterStartPage(true);
+    }
+  }
+  if (ProgramSettings.VidRecFlags & kVidRecFullscreen) {
+    ProgramSettings.VidRecFlags &= ~kVidRecFullscreen;
+    SetMaximized(true);
+  }
+  m_bInitialised = true;
+  m_bRememberPlacement = !m_bFullscreen;
+  LayoutAfterSize();
+  return result;
 }
 
 int32_t CRecorder::GetRecorderState() const { return StateWord(); }
@@ -233,6 +293,7 @@ void CRecorder::ShowRecorderMessage(UINT stringId) { ShowMessageById(static_cast
 
 void CRecorder::SetStatusText(const std::string& text) {
   m_StatusText = text;
+  SetStatus(text, STATUS_PANE_MAIN, 0);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -275,6 +336,7 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
     }
   }
   if (!IsRecording()) SetStatusText("");
+  UpdateCurrentBar();
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -561,13 +623,8 @@ bool CRecorder::CloseRecorder() {
 void CRecorder::OnCloseRequest() { CloseVideoRecorderWindow(); }
 
 RECT CRecorder::GetPictureRect() const {
-  RECT client{};
-  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  RECT area = client;
-  if (HWND holder = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_RECORDER_PICTURE) : nullptr) {
-    ::GetWindowRect(holder, &area);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
-  }
+  RECT area{};
+  GetVideoRect(&area);
   // The largest centred 4:3 rectangle.
   const LONG w = area.right - area.left, h = area.bottom - area.top;
   LONG pw = w, ph = w * 3 / 4;
@@ -584,10 +641,23 @@ RECT CRecorder::GetPictureRect() const {
 void CRecorder::Paint(HDC dc) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const RECT picture = GetPictureRect();
+  // The frame bands around the video area, and the window's border.
+  HBRUSH band = ::CreateSolidBrush(m_bFullscreen ? RGB(0, 0, 0) : RGB(20, 20, 20));
+  ::FillRect(dc, &client, band);
+  ::DeleteObject(band);
+  if (!m_bFullscreen) {
+    HBRUSH border = ::CreateSolidBrush(RGB(120, 120, 120));
+    ::FrameRect(dc, &client, border);
+    ::DeleteObject(border);
+  }
+  RECT video{};
+  GetVideoRect(&video);
   HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
-  ::FillRect(dc, &picture, black);
+  ::FillRect(dc, &video, black);
   ::DeleteObject(black);
+  // The media pages and the start page show no picture.
+  if (!m_bMonitorShown || IsStartPageVisible()) return;
+  const RECT picture = GetPictureRect();
   RecorderPicture frame;
   const RecorderPictureSource source = PictureSource();
   const bool live = source == RecorderPictureSource::PreviewGraph || source == RecorderPictureSource::DigitalGraph ||
@@ -626,7 +696,7 @@ void CRecorder::Paint(HDC dc) {
   }
   ::SetTextColor(dc, IsRecording() ? RGB(255, 64, 64) : RGB(230, 230, 230));
   ::TextOut(dc, picture.left + 8, picture.top + 6, line.c_str(), static_cast<int>(line.size()));
-  if (!m_StatusText.empty()) {
+  if (!m_StatusText.empty() && !IsInfoBarShown()) {
     ::SetTextColor(dc, RGB(230, 230, 230));
     ::TextOut(dc, picture.left + 8, picture.bottom - 22, m_StatusText.c_str(), static_cast<int>(m_StatusText.size()));
   }
@@ -641,9 +711,28 @@ bool CRecorder::OnRecorderCommand(UINT id) {
     case ID_RECORDER_MINIMIZE:
       ShowWindow(SW_MINIMIZE);
       return true;
+    case ID_RECORDER_FULLSCREEN:
+      SetMaximized(!m_bFullscreen);
+      return true;
+    case ID_RECORDER_ENLARGE:
+      SetMaximizedToDesktop();
+      return true;
+    case ID_RECORDER_WINDOW_MODE:
+      ClearMaximizedToDesktop(false);
+      return true;
+    case ID_RECORDER_TOGGLE_INFO:
+      ToggleInfoBar();
+      return true;
+    case ID_RECORDER_RESET_SIZE:
+      ResetToDefaultSize();
+      return true;
     case ID_RECORDER_TOPMOST: {
       const bool on = IsDlgButtonChecked(ID_RECORDER_TOPMOST) != BST_CHECKED;
       CheckDlgButton(ID_RECORDER_TOPMOST, on ? BST_CHECKED : BST_UNCHECKED);
+      if (on)
+        ProgramSettings.VidRecFlags |= kVidRecTopmost;
+      else
+        ProgramSettings.VidRecFlags &= ~kVidRecTopmost;
       ::SetWindowPos(m_hWnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return true;
     }
@@ -666,6 +755,8 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (m_bBusy) return m_bBusy;
+      // Clicks, menus and keys; the skinned buttons' other notices pass.
+      if (HIWORD(wParam) > 1) break;
       {
         const UINT id = LOWORD(wParam);
         // OnRecorderCommand may close the window and with it this object.
@@ -680,6 +771,76 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == TIMER_RECORD_POLL) {
         OnRecordPoll();
         return 0;
+      }
+      if (wParam == TIMER_HIDE_CONTROLS) {
+        ::KillTimer(m_hWnd, TIMER_HIDE_CONTROLS);
+        m_bHideArmed = false;
+        ShowFullScreenControls(false);
+        return 0;
+      }
+      break;
+    case WM_RECORDER_SWITCH_PAGE:
+      SwitchPage(static_cast<int>(wParam));
+      return 0;
+    case WM_RECORDER_CHANNEL_LIST:
+      // The channel list window comes with the digital receiver's channels.
+      m_bChannelListShown = lParam != 1;
+      return 0;
+    case WM_RECORDER_MENU_OPENED:
+    case WM_RECORDER_MENU_CLOSED:
+      m_bMenuOpen = message == WM_RECORDER_MENU_OPENED;
+      return 0;
+    case WM_CAPTURE_DEVICE_FAILED:
+      if (m_pCapture && m_pCapture->HandleDeviceEvents()) {
+        ShowMessageById(kNoCaptureDeviceMessage, MB_OK);
+        StopCapture(true);
+        ShowLivePicture(0);
+      }
+      break;
+    case WM_SIZE: {
+      const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      if (m_bInitialised) LayoutAfterSize();
+      return result;
+    }
+    case WM_MOVE: {
+      const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      if (m_bInitialised && !m_bFullscreen && !IsMaximizedToDesktop()) RememberWindowRect();
+      return result;
+    }
+    case WM_GETMINMAXINFO: {
+      const SIZE least = GetRecorderMinWindowSize();
+      if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam); info && least.cx >= 0 && least.cy >= 0)
+        info->ptMinTrackSize = POINT{least.cx, least.cy};
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      // The title row moves the framed window.
+      if (!m_bFullscreen && GET_Y_LPARAM(lParam) < kRecorderMarginTop) {
+        m_bDragging = true;
+        m_DragGrab = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::SetCapture(m_hWnd);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (m_bDragging) {
+        m_bDragging = false;
+        if (message == WM_LBUTTONUP && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+      }
+      break;
+    case WM_MOUSEMOVE:
+      OnMouseMove(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      break;
+    case WM_NOTIFY:
+      if (auto* header = reinterpret_cast<NMHDR*>(lParam); header && header->code == TTN_NEEDTEXTA) {
+        // Control help shows in the information bar, not in a tip.
+        if (m_pContainer && m_pContainer->m_hWnd && !::IsWindowVisible(m_pContainer->m_hWnd)) return 0;
+        const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom));
+        std::string text;
+        if (id <= 0 || !JxLoadString(static_cast<UINT>(id), text) || text.empty()) return 0;
+        SetStatus(text, STATUS_PANE_LEFT, 0);
+        return 1;
       }
       break;
     case WM_CLOSE:
@@ -720,7 +881,10 @@ bool IsRecorderInDigitalState() {
   return IsRecorderWindowActive() && (state == RECSTATE_DIGITAL_LIVE || state == RECSTATE_DIGITAL_RECORD);
 }
 
-bool HasRecorderBottomBar() { return false; }
+bool HasRecorderBottomBar() {
+  CRecorder* recorder = GetRecorderWindow();
+  return recorder && recorder->BottomBar();
+}
 
 bool OpenVideoRecorderWindow() {
   if (g_recorder) return true;
@@ -735,7 +899,6 @@ bool OpenVideoRecorderWindow() {
     RestoreMonitor();
     return false;
   }
-  recorder->ShowWindow(SW_SHOW);
   recorder->SetFocus();
   if (!(ProgramSettings.VidRecFlags & kVidRecIntroOffered)) {
     ProgramSettings.VidRecFlags |= kVidRecIntroOffered;

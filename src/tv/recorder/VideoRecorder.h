@@ -23,9 +23,56 @@
 
 class CExtRecCtrl;
 struct ProjektInfo;
+class CVCRControlsContainer;
+class CVCRControlsFullscreen;
+class CVCRMediaCenterStartDialog;
+class CVCRStatusBarCtrl;
+class CVideoRecorderBottomBar;
 
 constexpr UINT IDD_VIDEO_RECORDER = 4154;
-constexpr int IDC_RECORDER_PICTURE = 4155;
+// The video area, and the area at the bottom that takes the controls
+// container.
+constexpr int IDC_RECORDER_VIDEO_AREA = 4946;
+constexpr int IDC_RECORDER_INFO_AREA = 7341;
+
+// The pages: the controls container's commands.
+constexpr int kPageTv = 6611;
+constexpr int kPageVcr = 6612;
+constexpr int kPageVideos = 6613;
+constexpr int kPagePhotos = 6614;
+constexpr int kPageAudio = 6615;
+constexpr int kPageOnline = 6616;
+// The window's private messages.
+constexpr UINT WM_RECORDER_SWITCH_PAGE = 2073;   // wParam: the page
+constexpr UINT WM_RECORDER_CHANNEL_LIST = 2074;  // lParam 1 hides the channel list, else shows it
+constexpr UINT WM_RECORDER_MENU_OPENED = 2075;
+constexpr UINT WM_RECORDER_MENU_CLOSED = 2076;
+// The capture graph has events to handle.
+constexpr UINT WM_CAPTURE_DEVICE_FAILED = 1601;
+constexpr UINT TIMER_HIDE_CONTROLS = 34380;
+// The window modes.
+constexpr UINT ID_RECORDER_ENLARGE = 4856;
+constexpr UINT ID_RECORDER_WINDOW_MODE = 4857;
+constexpr UINT ID_RECORDER_FULLSCREEN = 4951;
+constexpr UINT ID_RECORDER_HELP = 7221;
+constexpr UINT ID_RECORDER_TOGGLE_INFO = 6945;
+constexpr UINT ID_RECORDER_RESET_SIZE = 33208;
+// The window-mode margins around the video area (pixels).
+constexpr int kRecorderMarginLeft = 7;
+constexpr int kRecorderMarginTop = 39;
+constexpr int kRecorderMarginRight = 7;
+constexpr int kRecorderMarginBottom = 99;
+// The page bar's and the information bar's heights, and the least window.
+constexpr int kRecorderBarHeight = 62;
+constexpr int kRecorderInfoBarHeight = 30;
+constexpr int kRecorderMinWidth = 845;
+constexpr int kRecorderMinHeight = 738;
+// "VidRecFlags": enlarged to the work area, always on top, information bar
+// shown, full screen when last used.
+constexpr int32_t kVidRecEnlarged = 0x02;
+constexpr int32_t kVidRecTopmost = 0x04;
+constexpr int32_t kVidRecInfoBar = 0x80;
+constexpr int32_t kVidRecFullscreen = 0x100;
 
 // The recorder's states (the program-wide state word).
 constexpr int32_t RECSTATE_OFF = 0;
@@ -94,6 +141,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
 
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  virtual bool LoadSkin();
 
   // Whether a stopped digital recording waits to be finished.
   bool IsFinishPending() const { return m_StopTick != 0; }
@@ -140,14 +188,81 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   IRecorderCapture* Capture() const { return m_pCapture.get(); }
   CRecordPoll& Poll() { return m_Poll; }
   bool IsBusy() const { return m_bBusy; }
-  // The status line under the picture.
+  // What the recorder does, in the information bar's main pane.
   const std::string& StatusText() const { return m_StatusText; }
   void SetStatusText(const std::string& text);
-  // The picture area in client coordinates.
+  // Any pane of the information bar (see CVCRStatusBarCtrl::SetStatusText).
+  void SetStatus(const std::string& text, int pane, int flags);
+  // The picture area in client coordinates: the largest 4:3 rectangle of
+  // the video area.
   RECT GetPictureRect() const;
+
+  // ---- pages
+  void CreatePageDialogs();
+  void SwitchPage(int command);
+  void ShowMediaCenterStartPage(bool show);
+  void ShowExplorerStartPage(int templateId);
+  void UpdateCurrentBar();
+  void ShowMonitor(bool show);
+  bool IsMonitorShown() const { return m_bMonitorShown; }
+  std::string BuildTitleText() const;
+  // The page the controls container shows (0 before the first).
+  int CurrentPage() const;
+  bool HasStartDialogs() const;
+  bool IsStartPageVisible() const;
+  CVCRMediaCenterStartDialog* StartDialog() const { return m_pStartDialog.get(); }
+
+  // ---- window modes and placement
+  virtual void PlaceWindow();
+  void SetMaximized(bool full);
+  bool IsFullScreen() const { return m_bFullscreen; }
+  void SetMaximizedToDesktop();
+  void ClearMaximizedToDesktop(bool keepSize);
+  bool IsMaximizedToDesktop() const;
+  void ResetToDefaultSize();
+  void ShowWindowButtons(bool show);
+  void GetVideoRect(RECT* out, const RECT* client = nullptr) const;
+  void WindowToVideoRect(RECT* r) const;
+  void VideoToWindowRect(RECT* r) const;
+  bool ResizeToVideoSize(const SIZE* size);
+  void LayoutAfterSize();
+  void RememberWindowRect();
+
+  // ---- the controls
+  void CreateControlsContainer();
+  void DestroyControlsContainer();
+  void PlaceControlsContainer();
+  void ShowControlsContainer(int showCommand);
+  CVCRControlsContainer* Container() const { return m_pContainer.get(); }
+  CVCRStatusBarCtrl* StatusBar() const { return m_pStatusBar.get(); }
+  CVCRControlsFullscreen* FullscreenControls() const { return m_pFullscreen.get(); }
+  void ToggleInfoBar();
+  bool IsInfoBarShown() const;
+  bool IsProgrammeInfoEnabled() const { return IsInfoBarShown(); }
+  void ShowFullScreenControls(bool show);
+  bool IsHideTimerArmed() const { return m_bHideArmed; }
+  void AttachBottomBar(CVideoRecorderBottomBar* bar);
+  CVideoRecorderBottomBar* BottomBar() const { return m_pBar; }
+  // A control of the window, of its container, of the page's bar or of the
+  // full-screen controls; null when none has the id.
+  HWND FindControl(int id) const;
+
+  // ---- what the bars and the program reach
+  bool ForwardKeyToBar(UINT message, WPARAM key);
+  void ShowPlaybackSpeed(float factor);
+  void SetPlaySliderPos(int position);
+  void SetPlayTimeText(const std::string& text);
+  void ShowChannelName(const std::string& name);
+  bool GetStatusBarRect(RECT* r) const;
+  bool GetControlsContainerRect(RECT* r) const;
+  bool IsCurrentChannelRadio() const;
+  void OnMouseMove(UINT flags, int x, int y);
+  bool IsChannelListShown() const { return m_bChannelListShown; }
+  bool IsMenuOpen() const { return m_bMenuOpen; }
 
  private:
   void Paint(HDC dc);
+  void SetPanelVisible(int id, bool show);
   bool OnRecorderCommand(UINT id);
   bool IsCurrentChannelAvailable() const;
   // The timeshift's file as the recording project; three tries, then the
@@ -175,7 +290,32 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   std::vector<ProjektInfo*> m_FinishedRecordings;
   std::string m_StatusText;
   CTime m_TimeshiftRecStart, m_TimeshiftRecEnd;
+
+  std::unique_ptr<CVCRControlsContainer> m_pContainer;
+  std::unique_ptr<CVCRStatusBarCtrl> m_pStatusBar;
+  std::unique_ptr<CVCRMediaCenterStartDialog> m_pStartDialog;
+  std::unique_ptr<CVCRControlsFullscreen> m_pFullscreen;
+  CVideoRecorderBottomBar* m_pBar = nullptr;
+  bool m_bMonitorShown = true;
+  bool m_bFullscreen = false;
+  bool m_bFullscreenBusy = false;
+  bool m_bRememberPlacement = false;
+  bool m_bHideArmed = false;
+  bool m_bInitialised = false;
+  bool m_bDragging = false;
+  bool m_bChannelListShown = false;
+  bool m_bMenuOpen = false;
+  POINT m_DragGrab{};
+  RECT m_WindowModeRect{};
+  int m_Margins[4] = {kRecorderMarginLeft, kRecorderMarginTop, kRecorderMarginRight, kRecorderMarginBottom};
+  time_t m_StateStart = 0;
 };
+
+// The least window of the recorder ((-1, -1) while it is not open), the work
+// area it is enlarged to and the saved window size ((-1, -1) when none).
+SIZE GetRecorderMinWindowSize();
+RECT GetRecorderWorkArea();
+SIZE GetSavedRecorderWindowSize();
 
 // The recorder's global functions (lower libraries reach them through
 // their service sets).

@@ -1,0 +1,523 @@
+#include "tv/recorder/RecorderBottomBar.h"
+
+#include <algorithm>
+
+#include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
+#include "tv/recorder/VCRStatusBar.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
+constexpr char kTvSkin[] = "vcr/CVCRContainerBottomBar_Base.ini";
+constexpr char kVcrSkin[] = "vcr/CVCRContainerBottomBar_VCR.ini";
+
+bool IsHoldButton(int id) {
+  return id == IDC_BAR_REWIND || id == IDC_BAR_FORWARD || id == IDC_BAR_VOLUME_UP || id == IDC_BAR_VOLUME_DOWN;
+}
+
+// The names the skins give the bars' controls.
+const std::pair<const char*, int> kBarControls[] = {
+    {"IDC_VCR_SETUP", IDC_BAR_SETUP},        {"IDC_VCR_CHLIST", IDC_BAR_CHANNEL},
+    {"IDC_VCR_PROGRAM", IDC_BAR_GUIDE},      {"IDC_VCR_TIMER", IDC_BAR_TIMER},
+    {"IDC_VCR_LOAD", IDC_BAR_LOAD},          {"IDC_VCR_D2D", IDC_BAR_DIRECT_TO_DISC},
+    {"IDC_VCR_TOSTART", IDC_BAR_TO_START},   {"IDC_VCR_REW", IDC_BAR_REWIND},
+    {"IDC_VCR_STOP", IDC_BAR_STOP},          {"IDC_VCR_PLAY", IDC_BAR_PLAY},
+    {"IDC_VCR_FF", IDC_BAR_FORWARD},         {"IDC_VCR_TIMESHIFT", IDC_BAR_TIMESHIFT},
+    {"IDC_VCR_RECORD", IDC_BAR_RECORD},      {"IDC_VCR_CHUP", IDC_BAR_CHANNEL_UP},
+    {"IDC_VCR_CHDOWN", IDC_BAR_CHANNEL_DOWN}, {"IDC_VCR_SMPTE", IDC_BAR_TIME},
+    {"IDC_VCR_FASTREC", IDC_BAR_FAST_RECORD}, {"IDC_VCR_MUTE", IDC_BAR_MUTE},
+    {"IDC_VCR_CHANNELVIEW", IDC_BAR_CHANNEL_VIEW}, {"IDC_VCR_MENU", IDC_BAR_MENU},
+    {"IDC_VCR_INFO", IDC_BAR_INFO},          {"IDC_VCR_BACK", IDC_BAR_BACK},
+    {"IDC_VCR_TOVCR", IDC_BAR_TO_VCR},       {"IDC_VCR_TOTV", IDC_BAR_TO_TV},
+    {"IDC_VCR_VOLUP", IDC_BAR_VOLUME_UP},    {"IDC_VCR_VOLDOWN", IDC_BAR_VOLUME_DOWN},
+    {"IDC_VCR_SLIDER", IDC_BAR_SLIDER},
+};
+
+bool IsLiveState(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
+bool IsPlayingBackState(int32_t state) { return state == RECSTATE_PLAYBACK || state == RECSTATE_TUTORIAL; }
+
+}  // namespace
+
+DWORD RecorderBarTime() { return static_cast<DWORD>(JxClockNow()); }
+
+CVideoRecorderBottomBar::CVideoRecorderBottomBar(UINT templateId)
+    : CJXPirv_BeautyDialog(templateId, nullptr), m_TemplateId(templateId) {}
+
+CVideoRecorderBottomBar::~CVideoRecorderBottomBar() = default;
+
+bool CVideoRecorderBottomBar::LoadSkin() {
+  for (const auto& [name, id] : kBarControls) AddControlEntry(name, id, nullptr, nullptr);
+  if (!LoadDialogSkin(IsVcrBar() ? kVcrSkin : kTvSkin, false, kSkinFolder, true)) return false;
+  return ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+}
+
+BOOL CVideoRecorderBottomBar::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  if (!m_pRecorder) m_pRecorder = vrec::GetRecorderWindow();
+  LoadSkin();
+  for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_GUIDE, IDC_BAR_TIMER, IDC_BAR_DIRECT_TO_DISC, IDC_BAR_CHANNEL_UP,
+                 IDC_BAR_CHANNEL_DOWN, IDC_BAR_MUTE, IDC_BAR_MENU})
+    ShowControl(id, true);
+  ShowControl(IDC_BAR_CHANNEL_VIEW, false);
+  if (m_pRecorder && m_pRecorder->Capture()) {
+    IRecorderCapture* capture = m_pRecorder->Capture();
+    const int current = capture->CurrentChannel();
+    SetChannelName(current >= 0 ? capture->ChannelName(current) : "...");
+  }
+  UpdateControls();
+  return result;
+}
+
+void CVideoRecorderBottomBar::EnableControl(int id, bool on) {
+  if (HWND item = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr) ::EnableWindow(item, on);
+}
+void CVideoRecorderBottomBar::CheckControl(int id, bool on) {
+  if (m_hWnd && ::GetDlgItem(m_hWnd, id)) ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+void CVideoRecorderBottomBar::ShowControl(int id, bool on) {
+  if (HWND item = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr) ::ShowWindow(item, on ? SW_SHOW : SW_HIDE);
+}
+
+void CVideoRecorderBottomBar::SetChannelName(const std::string& name) {
+  m_strChannelName = name;
+  if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_CHANNEL)) ::SetDlgItemText(m_hWnd, IDC_BAR_CHANNEL, name.c_str());
+}
+
+void CVideoRecorderBottomBar::SetSliderPos(int position) {
+  if (HWND slider = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER) : nullptr)
+    ::SendMessage(slider, TBM_SETPOS, TRUE, std::clamp(position, 0, 1000));
+}
+
+void CVideoRecorderBottomBar::SetDirectToDiscCheck(bool on) { CheckControl(IDC_BAR_DIRECT_TO_DISC, on); }
+
+void CVideoRecorderBottomBar::UpdateControls() {
+  if (!m_pRecorder) return;
+  const int32_t state = m_pRecorder->GetRecorderState();
+  const bool notRecording = !m_pRecorder->IsRecording();
+  const bool radio = m_pRecorder->IsCurrentChannelRadio();
+  // While recording: the channel, the set-up and the guide stay as they are.
+  if (notRecording || m_pRecorder->Poll().Item()) EnableControl(IDC_BAR_FAST_RECORD, notRecording);
+  if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, notRecording && !radio);
+  CheckControl(IDC_BAR_TIMESHIFT, !notRecording && state == RECSTATE_TIMESHIFT);
+  CheckControl(IDC_BAR_RECORD, !notRecording && state != RECSTATE_TIMESHIFT);
+  for (int id : {IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN, IDC_BAR_SETUP, IDC_BAR_LOAD, IDC_BAR_GUIDE,
+                 IDC_BAR_CLOSE_PLAYBACK})
+    EnableControl(id, notRecording);
+  EnableControl(IDC_BAR_TIMER, notRecording || !m_pRecorder->IsDigitalSource());
+  // Playing back: the tuner's controls rest.
+  const bool tuner = !IsPlayingBackState(state);
+  if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, tuner && notRecording && !radio);
+  for (int id : {IDC_BAR_RECORD, IDC_BAR_FAST_RECORD, IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN,
+                 IDC_BAR_SETUP})
+    EnableControl(id, tuner && (id == IDC_BAR_RECORD || notRecording));
+  const bool transport = state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT;
+  ShowControl(IDC_BAR_SLIDER, transport);
+  ShowControl(IDC_BAR_TIME, transport);
+  CheckControl(IDC_BAR_INFO, (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0);
+  CheckControl(IDC_BAR_DIRECT_TO_DISC, (ProgramSettings.VidRecFlags & kVidRecDirectToDisc) != 0);
+  CheckControl(IDC_BAR_MUTE, m_pRecorder->Capture() && m_pRecorder->Capture()->IsMuted());
+}
+
+bool CVideoRecorderBottomBar::ShowHelpText(int id) {
+  if (!m_pRecorder || id <= 0) return false;
+  UINT stringId = static_cast<UINT>(id);
+  if (m_pRecorder->IsDigitalSource() && id == IDC_BAR_CHANNEL_UP) stringId = 7274;
+  if (m_pRecorder->IsDigitalSource() && id == IDC_BAR_CHANNEL_DOWN) stringId = 7275;
+  std::string text;
+  if (!JxLoadString(stringId, text) || text.empty()) return false;
+  m_pRecorder->SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+  return true;
+}
+
+// ---- channels and sound
+
+void CVideoRecorderBottomBar::StepChannel(bool next) {
+  if (!m_pRecorder || !IsLiveState(m_pRecorder->GetRecorderState())) return;
+  IRecorderCapture* capture = m_pRecorder->Capture();
+  if (!capture) return;
+  const int count = capture->ChannelCount();
+  if (count <= 0) {
+    // Without channels the channel list opens instead.
+    if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 0);
+    return;
+  }
+  const int current = std::max(capture->CurrentChannel(), 0);
+  const int target = next ? (current + 1) % count : (current + count - 1) % count;
+  if (capture->TuneChannel(target)) m_pRecorder->ShowChannelName(capture->ChannelName(target));
+}
+
+void CVideoRecorderBottomBar::SelectChannelByNumber(int number) {
+  if (!m_pRecorder || m_pRecorder->IsRecording()) return;
+  IRecorderCapture* capture = m_pRecorder->Capture();
+  if (!capture || number < 1 || number > capture->ChannelCount()) return;
+  if (capture->TuneChannel(number - 1)) m_pRecorder->ShowChannelName(capture->ChannelName(number - 1));
+}
+
+void CVideoRecorderBottomBar::ChangeVolume(int step) {
+  IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
+  if (!capture) return;
+  capture->SetVolume(std::clamp(capture->Volume() + step, 0, 100));
+  char text[32];
+  std::snprintf(text, sizeof text, "Volume: %d", capture->Volume());
+  m_pRecorder->SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+}
+
+void CVideoRecorderBottomBar::ToggleMute() {
+  IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
+  if (!capture) return;
+  capture->SetMute(!capture->IsMuted());
+  CheckControl(IDC_BAR_MUTE, capture->IsMuted());
+}
+
+// ---- recording
+
+void CVideoRecorderBottomBar::OnRecord() {
+  if (!m_pRecorder) return;
+  if (m_pRecorder->GetRecorderState() == RECSTATE_PLAYBACK) OnClosePlayback();
+  m_pRecorder->StartRecording(false);
+  UpdateControls();
+}
+
+void CVideoRecorderBottomBar::OnTimeshift() {
+  if (!m_pRecorder || m_pRecorder->IsCurrentChannelRadio()) return;
+  if (m_pRecorder->GetRecorderState() == RECSTATE_PLAYBACK) OnClosePlayback();
+  m_pRecorder->StartRecording(true);
+  UpdateControls();
+}
+
+void CVideoRecorderBottomBar::OnClosePlayback() {
+  if (!m_pRecorder) return;
+  m_pRecorder->SetRecorderState(m_pRecorder->IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
+}
+
+void CVideoRecorderBottomBar::OnBack() {
+  if (!m_pRecorder || m_pRecorder->IsRecording()) return;
+  m_pRecorder->SetStatus("", STATUS_CLEAR_ALL, 0);
+  for (UINT timer : {TIMER_SHUTTLE_BACK, TIMER_SHUTTLE_FORWARD, TIMER_SKIP_BACK, TIMER_SKIP_FORWARD, TIMER_SKIP_SETTLE,
+                     TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
+    ::KillTimer(m_hWnd, timer);
+  m_nPressedId = 0;
+  m_dwPressTime = 0;
+  CRecorder* recorder = m_pRecorder;
+  if (recorder->m_hWnd) ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
+  // The start page replaces this bar's page; the bar stays until the next page.
+  recorder->ShowControlsContainer(SW_HIDE);
+  recorder->ShowMonitor(false);
+  recorder->ShowMediaCenterStartPage(true);
+}
+
+void CVideoRecorderBottomBar::OnSwitchToTv() {
+  if (!m_pRecorder || m_pRecorder->IsRecording()) return;
+  if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
+}
+
+// ---- press and hold
+
+void CVideoRecorderBottomBar::OnButtonDown(int id) {
+  m_nPressedId = 0;
+  m_dwPressTime = 0;
+  m_bHolding = false;
+  if (!IsHoldButton(id)) return;
+  m_nPressedId = id;
+  if ((id == IDC_BAR_VOLUME_UP || id == IDC_BAR_VOLUME_DOWN) && m_pRecorder && m_pRecorder->Capture() &&
+      m_pRecorder->Capture()->IsMuted())
+    ToggleMute();
+  ::SetTimer(m_hWnd, TIMER_BUTTON_HOLD, kButtonHoldMillis, nullptr);
+  m_dwPressTime = RecorderBarTime();
+}
+
+void CVideoRecorderBottomBar::OnButtonClick(int id) {
+  ::KillTimer(m_hWnd, TIMER_BUTTON_HOLD);
+  if (!m_dwPressTime) {
+    m_dwPressTime = RecorderBarTime();
+    m_nPressedId = id;
+  }
+  const bool click = m_nPressedId == id && !m_bHolding && RecorderBarTime() - m_dwPressTime < kButtonHoldMillis;
+  if (click) {
+    switch (id) {
+      case IDC_BAR_VOLUME_UP:
+        ChangeVolume(kVolumeStep);
+        break;
+      case IDC_BAR_VOLUME_DOWN:
+        ChangeVolume(-kVolumeStep);
+        break;
+      case IDC_BAR_REWIND:
+        --m_nSkipCount;
+        break;
+      case IDC_BAR_FORWARD:
+        ++m_nSkipCount;
+        break;
+      default:
+        break;
+    }
+  }
+  m_nPressedId = 0;
+  m_dwPressTime = 0;
+  m_bHolding = false;
+}
+
+void CVideoRecorderBottomBar::OnHoldTimer() {
+  ::KillTimer(m_hWnd, TIMER_BUTTON_HOLD);
+  const int id = m_nPressedId;
+  if (!id) return;
+  // A hold whose release went elsewhere (the button lost the mouse) ends
+  // here instead of repeating for ever.
+  HWND button = ::GetDlgItem(m_hWnd, id);
+  if (!button || ::GetCapture() != button) {
+    m_nPressedId = 0;
+    m_dwPressTime = 0;
+    m_bHolding = false;
+    return;
+  }
+  m_bHolding = true;
+  if (id == IDC_BAR_VOLUME_UP || id == IDC_BAR_VOLUME_DOWN) {
+    ChangeVolume(id == IDC_BAR_VOLUME_UP ? kVolumeStep : -kVolumeStep);
+    ::SetTimer(m_hWnd, TIMER_BUTTON_HOLD, kButtonRepeatMillis, nullptr);
+  }
+}
+
+// ---- input
+
+bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
+  if (!m_pRecorder) return false;
+  switch (message) {
+    case WM_KEYDOWN: {
+      const bool tvPage = m_pRecorder->CurrentPage() == kPageTv;
+      switch (key) {
+        case VK_SPACE:
+          ::SendMessage(m_hWnd, WM_COMMAND, IDC_BAR_PLAY, 0);
+          return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+          return false;
+        case VK_PRIOR:
+          if (tvPage) ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_DOWN, 0);
+          return true;
+        case VK_NEXT:
+          if (tvPage) ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_UP, 0);
+          return true;
+        case 'M':
+          ToggleMute();
+          return true;
+        case 'R':
+          OnRecord();
+          return true;
+        case 'T':
+          OnTimeshift();
+          return true;
+        default:
+          if (key >= '1' && key <= '9') return false;
+          return true;
+      }
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
+  if (!m_pRecorder) return false;
+  auto press = [this](int id) {
+    if (m_nPressedId == id) return;
+    if (HWND button = ::GetDlgItem(m_hWnd, id)) ::PostMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  };
+  auto release = [this](int id) {
+    if (HWND button = ::GetDlgItem(m_hWnd, id)) ::PostMessage(button, WM_LBUTTONUP, 0, 0);
+  };
+  const int32_t state = m_pRecorder->GetRecorderState();
+  switch (type) {
+    case kRemoteVolumeUp:
+    case kRemoteVolumeDown: {
+      const int id = type == kRemoteVolumeUp ? IDC_BAR_VOLUME_UP : IDC_BAR_VOLUME_DOWN;
+      if (phase == kRemoteRelease)
+        release(id);
+      else
+        press(id);
+      return true;
+    }
+    case kRemoteChannelUp:
+    case kRemoteChannelDown:
+      if (IsLiveState(state)) StepChannel(type == kRemoteChannelUp);
+      return true;
+    case kRemoteMute:
+      ToggleMute();
+      return true;
+    case kRemoteExit:
+      OnBack();
+      return true;
+    case kRemoteStop:
+      if (state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD) OnRecord();
+      return true;
+    case kRemoteRecord:
+      OnRecord();
+      return true;
+    default:
+      if (type >= kRemoteDigitOne && type <= kRemoteDigitNine) {
+        SelectChannelByNumber(type - kRemoteDigitOne + 1);
+        return true;
+      }
+      return false;
+  }
+}
+
+BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
+  if (!pMsg) return FALSE;
+  if (HandleKey(pMsg->message, pMsg->wParam) && pMsg->message != WM_LBUTTONDOWN) return TRUE;
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
+  if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
+    OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
+  return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
+}
+
+LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PARENTNOTIFY:
+      // The press of a hold button also reaches the bar this way when the
+      // message did not pass through the message filter.
+      if (LOWORD(wParam) == WM_LBUTTONDOWN && m_nPressedId == 0) {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (HWND child = ::ChildWindowFromPoint(m_hWnd, p); child && child != m_hWnd) OnButtonDown(::GetDlgCtrlID(child));
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == TIMER_BUTTON_HOLD) {
+        OnHoldTimer();
+        return 0;
+      }
+      break;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header && header->code == TTN_NEEDTEXTA)
+        return ShowHelpText(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom))) ? 1 : 0;
+      break;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      // Only the click itself; the skinned buttons tell of more.
+      if (!m_pRecorder || HIWORD(wParam) != BN_CLICKED) break;
+      switch (id) {
+        case IDC_BAR_CHANNEL_UP:
+          StepChannel(true);
+          return 0;
+        case IDC_BAR_CHANNEL_DOWN:
+          StepChannel(false);
+          return 0;
+        case IDC_BAR_MUTE:
+          ToggleMute();
+          return 0;
+        case IDC_BAR_RECORD:
+          OnRecord();
+          return 0;
+        case IDC_BAR_TIMESHIFT:
+          OnTimeshift();
+          return 0;
+        case IDC_BAR_CLOSE_PLAYBACK:
+          OnClosePlayback();
+          return 0;
+        case IDC_BAR_INFO:
+          m_pRecorder->ToggleInfoBar();
+          return 0;
+        case IDC_BAR_BACK:
+          OnBack();
+          return 0;
+        case IDC_BAR_TO_VCR:
+          if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageVcr, 0);
+          return 0;
+        case IDC_BAR_TO_TV:
+          OnSwitchToTv();
+          return 0;
+        case IDC_BAR_LEAVE_FULLSCREEN:
+          m_pRecorder->SetMaximized(false);
+          return 0;
+        case IDC_BAR_REWIND:
+        case IDC_BAR_FORWARD:
+        case IDC_BAR_VOLUME_UP:
+        case IDC_BAR_VOLUME_DOWN:
+          OnButtonClick(id);
+          return 0;
+        default:
+          if (id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand) {
+            m_pRecorder->ToggleRecordDuration(static_cast<UINT>(id));
+            return 0;
+          }
+          break;
+      }
+      break;
+    }
+    case WM_DESTROY:
+      for (UINT timer : {TIMER_SHUTTLE_BACK, TIMER_SHUTTLE_FORWARD, TIMER_SKIP_BACK, TIMER_SKIP_FORWARD, TIMER_SKIP_SETTLE,
+                         TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
+        ::KillTimer(m_hWnd, timer);
+      break;
+    default:
+      break;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the VCR bar
+
+CVCRContainerBottomBar_VCR::CVCRContainerBottomBar_VCR() : CVideoRecorderBottomBar(IDD_RECORDER_VCR_BAR) {
+  m_pRecorder = vrec::GetRecorderWindow();
+  if (m_pRecorder) m_pRecorder->AttachBottomBar(this);
+}
+
+CVCRContainerBottomBar_VCR::~CVCRContainerBottomBar_VCR() {
+  if (m_pRecorder && m_pRecorder->BottomBar() == this) m_pRecorder->AttachBottomBar(nullptr);
+}
+
+bool CVCRContainerBottomBar_VCR::LoadSkin() { return CVideoRecorderBottomBar::LoadSkin(); }
+
+BOOL CVCRContainerBottomBar_VCR::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  LoadSkin();
+  if (HWND slider = ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
+    ::SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 1000));
+    ::SendMessage(slider, TBM_SETPOS, TRUE, 0);
+  }
+  SetTimeText("00:00:00:00");
+  UpdateControls();
+  return result;
+}
+
+void CVCRContainerBottomBar_VCR::SetTimeText(const std::string& text) {
+  if (m_pRecorder && IsLiveState(m_pRecorder->GetRecorderState())) return;
+  if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, text.substr(0, 8).c_str());
+}
+
+void CVCRContainerBottomBar_VCR::UpdateControls() {
+  if (!m_pRecorder || m_pRecorder->IsFinishPending()) return;
+  static const int kTransport[] = {IDC_BAR_TO_START, IDC_BAR_REWIND, IDC_BAR_STOP, IDC_BAR_PLAY, IDC_BAR_FORWARD,
+                                   IDC_BAR_SLIDER,   IDC_BAR_TIME,   IDC_BAR_TO_TV, IDC_BAR_INFO, IDC_BAR_FAST_RECORD,
+                                   IDC_BAR_TIMESHIFT, IDC_BAR_SETUP, IDC_BAR_RECORD, IDC_BAR_TIMER, IDC_BAR_LOAD,
+                                   IDC_BAR_DIRECT_TO_DISC};
+  for (int id : kTransport) EnableControl(id, true);
+  CVideoRecorderBottomBar::UpdateControls();
+  const int32_t state = m_pRecorder->GetRecorderState();
+  const bool recording = m_pRecorder->IsRecording();
+  const bool playingBack = IsPlayingBackState(state);
+  const bool radio = m_pRecorder->IsCurrentChannelRadio();
+  CheckControl(IDC_BAR_RECORD, recording && state != RECSTATE_TIMESHIFT);
+  CheckControl(IDC_BAR_TIMESHIFT, state == RECSTATE_TIMESHIFT);
+  EnableControl(IDC_BAR_TIMESHIFT, !radio && !playingBack && !(recording && state != RECSTATE_TIMESHIFT));
+  EnableControl(IDC_BAR_DIRECT_TO_DISC, !radio && !playingBack);
+  for (int id : {IDC_BAR_LOAD, IDC_BAR_BACK, IDC_BAR_TO_TV}) EnableControl(id, !recording);
+  for (int id : {IDC_BAR_TIMER, IDC_BAR_SETUP}) EnableControl(id, !playingBack && !recording);
+  const bool transport = state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT;
+  for (int id : {IDC_BAR_TO_START, IDC_BAR_REWIND, IDC_BAR_STOP, IDC_BAR_PLAY, IDC_BAR_FORWARD}) EnableControl(id, transport);
+  ShowControl(IDC_BAR_SLIDER, transport);
+  ShowControl(IDC_BAR_TIME, transport);
+}

@@ -1,0 +1,148 @@
+// The bar under the picture on the TV and VCR pages of the TV & Media
+// Center. The TV bar (template 6964) drives live television: channels,
+// volume and mute, recording at once and as a timeshift, the page switch to
+// the VCR; the VCR bar (template 6965) adds the transport of recordings with
+// its slider and time display. Every button acts through the recorder; the
+// bar keeps only what the user is doing with it (the held button and when it
+// went down).
+#pragma once
+
+#include <string>
+
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+
+class CRecorder;
+
+constexpr UINT IDD_RECORDER_TV_BAR = 6964;
+constexpr UINT IDD_RECORDER_VCR_BAR = 6965;
+
+// The bars' controls.
+constexpr int IDC_BAR_SETUP = 4164;
+constexpr int IDC_BAR_CHANNEL = 4165;
+constexpr int IDC_BAR_GUIDE = 4168;
+constexpr int IDC_BAR_TIMER = 4173;
+constexpr int IDC_BAR_LOAD = 4177;
+constexpr int IDC_BAR_DIRECT_TO_DISC = 4178;
+constexpr int IDC_BAR_TO_START = 4179;
+constexpr int IDC_BAR_REWIND = 4180;
+constexpr int IDC_BAR_STOP = 4181;
+constexpr int IDC_BAR_PLAY = 4182;
+constexpr int IDC_BAR_FORWARD = 4183;
+constexpr int IDC_BAR_TIMESHIFT = 4184;
+constexpr int IDC_BAR_RECORD = 4185;
+constexpr int IDC_BAR_SLIDER = 4189;
+constexpr int IDC_BAR_CHANNEL_UP = 4197;
+constexpr int IDC_BAR_CHANNEL_DOWN = 4198;
+constexpr int IDC_BAR_LEAVE_FULLSCREEN = 4199;
+constexpr int IDC_BAR_TIME = 4203;
+constexpr int IDC_BAR_FAST_RECORD = 4205;
+constexpr int IDC_BAR_MUTE = 4218;
+constexpr int IDC_BAR_CHANNEL_VIEW = 4312;
+constexpr int IDC_BAR_CLOSE_PLAYBACK = 4693;
+constexpr int IDC_BAR_MENU = 4974;
+constexpr int IDC_BAR_INFO = 6945;
+constexpr int IDC_BAR_BACK = 6947;
+constexpr int IDC_BAR_TO_VCR = 6948;
+constexpr int IDC_BAR_TO_TV = 6958;
+constexpr int IDC_BAR_VOLUME_UP = 6973;
+constexpr int IDC_BAR_VOLUME_DOWN = 6975;
+
+// The bar's timers.
+constexpr UINT TIMER_BUTTON_HOLD = 2067;
+constexpr UINT TIMER_SHUTTLE_FORWARD = 1187;
+constexpr UINT TIMER_SHUTTLE_BACK = 1188;
+constexpr UINT TIMER_SKIP_FORWARD = 1189;
+constexpr UINT TIMER_SKIP_BACK = 1190;
+constexpr UINT TIMER_SKIP_SETTLE = 1191;
+constexpr UINT TIMER_TIMESHIFT_GUARD = 1194;
+// A press shorter than this is a click; a hold repeats at the second rate.
+constexpr DWORD kButtonHoldMillis = 500;
+constexpr DWORD kButtonRepeatMillis = 100;
+constexpr int kVolumeStep = 5;
+
+// The remote control's command types the bar takes.
+enum RecorderRemoteCommand {
+  kRemoteVolumeUp = 14,
+  kRemoteVolumeDown = 15,
+  kRemoteChannelUp = 16,
+  kRemoteChannelDown = 17,
+  kRemoteMute = 18,
+  kRemoteDigitOne = 20,
+  kRemoteDigitNine = 28,
+  kRemoteExit = 32,
+  kRemoteStop = 43,
+  kRemoteRecord = 44,
+};
+// The phase of a repeating command's release.
+constexpr int kRemoteRelease = -1;
+
+class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
+ public:
+  explicit CVideoRecorderBottomBar(UINT templateId = IDD_RECORDER_TV_BAR);
+  ~CVideoRecorderBottomBar() override;
+
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  virtual int GetDefaultControlId() { return IDC_BAR_BACK; }
+  virtual void UpdateControls();
+  virtual bool LoadSkin();
+
+  void SetRecorder(CRecorder* recorder) { m_pRecorder = recorder; }
+  CRecorder* Recorder() const { return m_pRecorder; }
+  bool IsVcrBar() const { return m_TemplateId == IDD_RECORDER_VCR_BAR; }
+  void SetChannelName(const std::string& name);
+  const std::string& ShownChannelName() const { return m_strChannelName; }
+  void SetSliderPos(int position);
+  void SetDirectToDiscCheck(bool on);
+  // Keyboard and remote control input; true when consumed.
+  bool HandleKey(UINT message, WPARAM key);
+  bool OnRemoteCommand(int type, int phase);
+  // The press-and-hold buttons: the mouse went down on one, its click came.
+  void OnButtonDown(int id);
+  void OnButtonClick(int id);
+  int PressedButton() const { return m_nPressedId; }
+
+  void StepChannel(bool next);
+  void SelectChannelByNumber(int number);
+  void ChangeVolume(int step);
+  void ToggleMute();
+  void OnRecord();
+  void OnTimeshift();
+  void OnClosePlayback();
+  void OnBack();
+  void OnSwitchToTv();
+
+ protected:
+  void OnHoldTimer();
+  void EnableControl(int id, bool on);
+  void CheckControl(int id, bool on);
+  void ShowControl(int id, bool on);
+  // The help text of a control into the information bar.
+  bool ShowHelpText(int id);
+
+  UINT m_TemplateId;
+  CRecorder* m_pRecorder = nullptr;
+  int m_nPressedId = 0;
+  DWORD m_dwPressTime = 0;
+  bool m_bHolding = false;
+  int m_nSkipCount = 0;
+  std::string m_strChannelName;
+};
+
+class CVCRContainerBottomBar_VCR : public CVideoRecorderBottomBar {
+ public:
+  CVCRContainerBottomBar_VCR();
+  ~CVCRContainerBottomBar_VCR() override;
+
+  BOOL OnInitDialog() override;
+  void UpdateControls() override;
+  bool LoadSkin() override;
+  // The first eight characters (hours, minutes, seconds) of a time code;
+  // ignored while the recorder shows live television.
+  void SetTimeText(const std::string& text);
+};
+
+// The window system's time in milliseconds (the bar's press timing).
+DWORD RecorderBarTime();

@@ -1,0 +1,654 @@
+// The TV & Media Center's pages, window modes, controls and input: the
+// start page and the TV, VCR, Photos, Videos and Audio pages with their
+// bars, framed, enlarged and full-screen placement, the information bar,
+// the auto-hiding controls of full screen and the window's own messages.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/legacy/requester/Requesters.h"
+#include "core/system/Requesters.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VCRControls.h"
+#include "tv/recorder/VCRStatusBar.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+
+constexpr char kFile[] = "RecorderWindow.cpp";
+constexpr UINT kTitleMediaCenter = 4698;
+constexpr UINT kNoCaptureDevice = 3330;
+// The controls hidden until a mode or a media page shows them.
+constexpr int kHiddenAtStart[] = {ID_RECORDER_TOPMOST, ID_RECORDER_WINDOW_MODE, ID_RECORDER_ENLARGE, 7042, 7108, 7109,
+                                  7104, 7105, 7107, 7110, 7106};
+constexpr int kRootButtons[] = {7104, 7105, 7107, 7106};
+// The window buttons of the title row, from the right edge.
+constexpr int kTitleButtons[] = {ID_RECORDER_CLOSE_MC, ID_RECORDER_HELP, ID_RECORDER_MINIMIZE, ID_RECORDER_FULLSCREEN,
+                                 ID_RECORDER_WINDOW_MODE, ID_RECORDER_ENLARGE, ID_RECORDER_TOPMOST};
+
+std::string Text(UINT id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
+int32_t& SavedHeight() { return ProgramSettings.VidRecVideoMonitor[0]; }
+int32_t& SavedWidth() { return ProgramSettings.VidRecVideoMonitor[1]; }
+int32_t& SavedX() { return ProgramSettings.VidRecVideoMonitor[2]; }
+int32_t& SavedY() { return ProgramSettings.VidRecVideoMonitor[3]; }
+
+RECT ChildRect(HWND parent, int id) {
+  RECT r{};
+  if (HWND item = parent ? ::GetDlgItem(parent, id) : nullptr) {
+    ::GetWindowRect(item, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  }
+  return r;
+}
+
+RECT MonitorRectOf(HWND window, bool workArea) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfo(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+    return workArea ? info.rcWork : info.rcMonitor;
+  return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+bool IsLiveState(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
+
+}  // namespace
+
+// ---- sizes
+
+SIZE GetRecorderMinWindowSize() {
+  if (!vrec::IsRecorderWindowActive()) return SIZE{-1, -1};
+  const bool ntsc = ProgramBaseIsNtscCountry();
+  const int width = ntsc ? 720 : 768, height = ntsc ? 480 : 576;
+  const int frame = 2 * (::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXBORDER));
+  SIZE size{width + kRecorderMarginLeft + kRecorderMarginRight + frame,
+            height + ::GetSystemMetrics(SM_CYCAPTION) + frame + kRecorderBarHeight + kRecorderInfoBarHeight};
+  size.cx = std::max<LONG>(size.cx, kRecorderMinWidth);
+  size.cy = std::max<LONG>(size.cy, kRecorderMinHeight);
+  return size;
+}
+
+RECT GetRecorderWorkArea() {
+  CWnd* main = AfxGetMainWnd();
+  HWND window = main && main->m_hWnd ? main->m_hWnd : nullptr;
+  if (CRecorder* recorder = vrec::GetRecorderWindow(); !window && recorder) window = recorder->m_hWnd;
+  return MonitorRectOf(window, true);
+}
+
+SIZE GetSavedRecorderWindowSize() {
+  if (SavedWidth() < 0 || SavedHeight() < 0) return SIZE{-1, -1};
+  return SIZE{SavedWidth(), SavedHeight()};
+}
+
+// ---- the status bar's texts
+
+void CRecorder::SetStatus(const std::string& text, int pane, int flags) {
+  if (m_pStatusBar && m_pStatusBar->m_hWnd) m_pStatusBar->SetStatusText(text, pane, flags);
+}
+
+void CRecorder::ShowPlaybackSpeed(float factor) {
+  char text[32] = {};
+  if (factor != 0.0f) std::snprintf(text, sizeof text, "%2.0f X", static_cast<double>(factor));
+  SetStatus(text, STATUS_PANE_RIGHT, 0);
+}
+
+void CRecorder::SetPlaySliderPos(int position) {
+  if (m_pBar) m_pBar->SetSliderPos(position);
+}
+
+void CRecorder::SetPlayTimeText(const std::string& text) {
+  if (auto* vcr = dynamic_cast<CVCRContainerBottomBar_VCR*>(m_pBar)) vcr->SetTimeText(text);
+}
+
+void CRecorder::ShowChannelName(const std::string& name) {
+  if (!m_pBar) return;
+  m_pBar->UpdateControls();
+  m_pBar->SetChannelName(name);
+}
+
+bool CRecorder::GetStatusBarRect(RECT* r) const {
+  if (!r || !m_pStatusBar || !m_pStatusBar->m_hWnd) return false;
+  return ::GetWindowRect(m_pStatusBar->m_hWnd, r) != FALSE;
+}
+
+bool CRecorder::GetControlsContainerRect(RECT* r) const {
+  if (!r || !m_pContainer || !m_pContainer->m_hWnd) return false;
+  return ::GetWindowRect(m_pContainer->m_hWnd, r) != FALSE;
+}
+
+bool CRecorder::IsCurrentChannelRadio() const {
+  if (!m_pCapture) return false;
+  const int channel = m_pCapture->CurrentChannel();
+  return channel >= 0 && m_pCapture->IsRadioChannel(channel);
+}
+
+bool CRecorder::ForwardKeyToBar(UINT message, WPARAM key) { return m_pBar && m_pBar->HandleKey(message, key); }
+
+HWND CRecorder::FindControl(int id) const {
+  for (const CWnd* window : {static_cast<const CWnd*>(this), static_cast<const CWnd*>(m_pBar),
+                             static_cast<const CWnd*>(m_pContainer.get()), static_cast<const CWnd*>(m_pStatusBar.get()),
+                             static_cast<const CWnd*>(m_pFullscreen.get()),
+                             static_cast<const CWnd*>(m_pStartDialog.get())}) {
+    if (window && window->m_hWnd)
+      if (HWND item = ::GetDlgItem(window->m_hWnd, id)) return item;
+  }
+  return nullptr;
+}
+
+// ---- pages
+
+void CRecorder::CreatePageDialogs() {
+  if (m_pStartDialog && m_pStartDialog->m_hWnd) m_pStartDialog->DestroyWindow();
+  m_pStartDialog.reset();
+  auto start = std::make_unique<CVCRMediaCenterStartDialog>();
+  if (!start->Create(IDD_VCR_MEDIA_CENTER_START, this)) return;
+  start->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ::SetParent(start->m_hWnd, m_hWnd);
+  m_pStartDialog = std::move(start);
+  // The explorer's start pages come with the media explorer.
+  auto full = std::make_unique<CVCRControlsFullscreen>();
+  if (!full->Create(IDD_VCR_CONTROLS_FULLSCREEN, this)) return;
+  full->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ::SetParent(full->m_hWnd, m_hWnd);
+  ::SetWindowPos(full->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  m_pFullscreen = std::move(full);
+}
+
+bool CRecorder::HasStartDialogs() const { return m_pStartDialog && m_pStartDialog->m_hWnd; }
+
+bool CRecorder::IsStartPageVisible() const {
+  return m_pStartDialog && m_pStartDialog->m_hWnd && ::IsWindowVisible(m_pStartDialog->m_hWnd);
+}
+
+int CRecorder::CurrentPage() const { return m_pContainer ? m_pContainer->CurrentPage() : 0; }
+
+void CRecorder::SetPanelVisible(int id, bool show) {
+  if (HWND item = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr) ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+}
+
+void CRecorder::ShowMonitor(bool show) {
+  m_bMonitorShown = show;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CRecorder::SwitchPage(int command) {
+  if (!m_pContainer) return;
+  ProgramSettings.VidRecMCStartMode = 0;
+  for (int id : kRootButtons) SetPanelVisible(id, false);
+  bool fullScreenControlsHidden = false;
+  const bool tutorial = GetRecorderState() == RECSTATE_TUTORIAL;
+  if (tutorial) {
+    ShowMonitor(true);
+    if (m_pStartDialog && m_pStartDialog->m_hWnd) m_pStartDialog->ShowWindow(SW_HIDE);
+  } else {
+    if (command < kPageTv || command > kPageAudio) return;
+    if (m_pStartDialog && m_pStartDialog->m_hWnd) m_pStartDialog->ShowWindow(SW_HIDE);
+    if (command == kPageTv || command == kPageVcr) {
+      ProgramSettings.VidRecMCStartMode = command == kPageTv ? 1 : 2;
+      bool changed = false;
+      if (!IsLiveState(GetRecorderState()) && !IsRecording()) {
+        SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE, 0, false, true);
+        changed = true;
+      }
+      if (IsInfoBarShown() != ((ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0)) ToggleInfoBar();
+      ShowControlsContainer(SW_SHOW);
+      if (m_bFullscreen && m_pFullscreen) m_pFullscreen->ShowStrip(SW_SHOW);
+      ShowMonitor(true);
+      if (!changed) {
+        ShowFullScreenControls(false);
+        fullScreenControlsHidden = true;
+      }
+    } else {
+      SetRecorderState(RECSTATE_PLAYBACK, 0, false, true);
+      ProgramSettings.VidRecMCStartMode = command == kPagePhotos ? 3 : command == kPageVideos ? 4 : 5;
+      ShowExplorerStartPage(command == kPagePhotos ? 7043 : command == kPageVideos ? 7226 : 7044);
+      ShowMonitor(false);
+    }
+  }
+  ::SendMessage(m_pContainer->m_hWnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (fullScreenControlsHidden) ShowFullScreenControls(true);
+  if (tutorial) {
+    ShowControlsContainer(SW_SHOW);
+    const bool wanted = (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0;
+    if (IsInfoBarShown() != wanted && !(m_bFullscreen && wanted)) ToggleInfoBar();
+  } else if (command != kPageTv && command != kPageVcr) {
+    ShowControlsContainer(SW_HIDE);
+  }
+  UpdateCurrentBar();
+  const std::string title = BuildTitleText();
+  if (m_hWnd) ::SetDlgItemText(m_hWnd, IDC_RECORDER_TITLE, title.c_str());
+  if (m_pFullscreen) m_pFullscreen->SetTitle(title);
+  LayoutAfterSize();
+}
+
+void CRecorder::ShowMediaCenterStartPage(bool show) {
+  if (!m_pStartDialog || !m_pStartDialog->m_hWnd) return;
+  if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
+  if (show) {
+    SetRecorderState(RECSTATE_PLAYBACK, 0, false, false);
+    SetStatus("", STATUS_CLEAR_ALL, 0);
+    ProgramSettings.VidRecMCStartMode = 0;
+  }
+  m_pStartDialog->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  LayoutAfterSize();
+  if (show && m_bFullscreen && m_pFullscreen) m_pFullscreen->ShowStrip(SW_SHOW);
+  const bool title = !show && !m_bFullscreen;
+  SetPanelVisible(IDC_RECORDER_TITLE, title);
+  SetPanelVisible(IDC_RECORDER_LOGO, title);
+  if (m_hWnd) {
+    const std::string text = BuildTitleText();
+    ::SetDlgItemText(m_hWnd, IDC_RECORDER_TITLE, text.c_str());
+    if (m_pFullscreen) m_pFullscreen->SetTitle(text);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
+}
+
+void CRecorder::ShowExplorerStartPage(int templateId) {
+  // The explorer's start pages (7043, 7226, 7044) belong to the media
+  // explorer; without them the media pages show their empty picture area.
+  (void)templateId;
+}
+
+void CRecorder::UpdateCurrentBar() {
+  if (m_pBar) m_pBar->UpdateControls();
+}
+
+std::string CRecorder::BuildTitleText() const {
+  if (IsStartPageVisible() || !m_pContainer) return Text(kTitleMediaCenter);
+  switch (CurrentPage()) {
+    case kPageTv: return Text(7114);
+    case kPageVcr: return Text(7115);
+    case kPagePhotos: return Text(7111);
+    case kPageVideos: return Text(7113);
+    case kPageAudio: return Text(7112);
+    default: return Text(kTitleMediaCenter);
+  }
+}
+
+// ---- placement
+
+void CRecorder::PlaceWindow() {
+  if (!m_hWnd) return;
+  m_Margins[0] = kRecorderMarginLeft;
+  m_Margins[1] = kRecorderMarginTop;
+  m_Margins[2] = kRecorderMarginRight;
+  m_Margins[3] = kRecorderMarginBottom;
+  int x = SavedX(), y = SavedY();
+  if (x <= 0 && y <= 0) x = y = 0;
+  int width = SavedWidth(), height = SavedHeight();
+  if (width <= 0 || height <= 0) {
+    const RECT work = GetRecorderWorkArea();
+    x = work.left;
+    y = work.top;
+    width = work.right - work.left;
+    height = work.bottom - work.top;
+  }
+  const SIZE least = GetRecorderMinWindowSize();
+  width = std::max<int>(width, least.cx);
+  height = std::max<int>(height, least.cy);
+  SavedX() = x;
+  SavedY() = y;
+  SavedWidth() = width;
+  SavedHeight() = height;
+  ModifyStyle(WS_CAPTION, WS_THICKFRAME);
+  const bool topmost = (ProgramSettings.VidRecFlags & kVidRecTopmost) != 0;
+  ::SetWindowPos(m_hWnd, topmost ? HWND_TOPMOST : HWND_TOP, x, y, width, height, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  if (ProgramSettings.VidRecFlags & kVidRecEnlarged)
+    SetMaximizedToDesktop();
+  else
+    ClearMaximizedToDesktop(true);
+  if (!m_pContainer) CreateControlsContainer();
+  PlaceControlsContainer();
+  const std::string title = BuildTitleText();
+  ::SetWindowText(m_hWnd, title.c_str());
+  ::SetDlgItemText(m_hWnd, IDC_RECORDER_TITLE, title.c_str());
+}
+
+bool CRecorder::IsMaximizedToDesktop() const { return (ProgramSettings.VidRecFlags & kVidRecEnlarged) != 0; }
+
+void CRecorder::SetMaximizedToDesktop() {
+  ProgramSettings.VidRecFlags |= kVidRecEnlarged;
+  m_bRememberPlacement = false;
+  const RECT work = GetRecorderWorkArea();
+  if (m_hWnd)
+    ::SetWindowPos(m_hWnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  LayoutAfterSize();
+}
+
+void CRecorder::ClearMaximizedToDesktop(bool keepSize) {
+  ProgramSettings.VidRecFlags &= ~kVidRecEnlarged;
+  m_bRememberPlacement = true;
+  if (keepSize || !m_hWnd) return;
+  const SIZE saved = GetSavedRecorderWindowSize();
+  RECT r{SavedX(), SavedY(), SavedX() + saved.cx, SavedY() + saved.cy};
+  if (saved.cx <= 0 || saved.cy <= 0) {
+    r = GetRecorderWorkArea();
+    SavedX() = r.left;
+    SavedY() = r.top;
+    SavedWidth() = r.right - r.left;
+    SavedHeight() = r.bottom - r.top;
+  }
+  ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  LayoutAfterSize();
+}
+
+void CRecorder::ResetToDefaultSize() {
+  for (int32_t& value : ProgramSettings.VidRecVideoMonitor) value = -1;
+  PlaceWindow();
+  const bool wanted = (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0;
+  if ((wanted && !m_bFullscreen && !IsInfoBarShown()) || (!wanted && IsInfoBarShown())) ToggleInfoBar();
+}
+
+void CRecorder::ShowWindowButtons(bool show) {
+  for (int id : {ID_RECORDER_CLOSE_MC, ID_RECORDER_MINIMIZE, ID_RECORDER_HELP, ID_RECORDER_FULLSCREEN})
+    SetPanelVisible(id, show);
+  if (!IsStartPageVisible()) {
+    SetPanelVisible(IDC_RECORDER_TITLE, show);
+    SetPanelVisible(IDC_RECORDER_LOGO, show);
+  }
+}
+
+void CRecorder::SetMaximized(bool full) {
+  if (!m_hWnd || full == m_bFullscreen) return;
+  const bool visible = ::IsWindowVisible(m_hWnd) != FALSE;
+  m_bFullscreenBusy = true;
+  m_bRememberPlacement = false;
+  ShowWindowButtons(!full);
+  if (full) {
+    ::GetWindowRect(m_hWnd, &m_WindowModeRect);
+    m_bFullscreen = true;
+    ShowControlsContainer(SW_HIDE);
+    for (int& margin : m_Margins) margin = 0;
+    ModifyStyle(WS_THICKFRAME | WS_CAPTION, 0);
+    const RECT screen = MonitorRectOf(m_hWnd, false);
+    ::SetWindowPos(m_hWnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                   SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    if (visible) ShowWindow(SW_SHOW);
+    if (IsStartPageVisible() && m_pFullscreen) m_pFullscreen->ShowStrip(SW_SHOW);
+    ProgramSettings.VidRecFlags |= kVidRecFullscreen;
+    m_bFullscreenBusy = false;
+    ShowFullScreenControls(true);
+  } else {
+    m_bFullscreen = false;
+    ModifyStyle(0, WS_THICKFRAME);
+    m_Margins[0] = kRecorderMarginLeft;
+    m_Margins[1] = kRecorderMarginTop;
+    m_Margins[2] = kRecorderMarginRight;
+    m_Margins[3] = kRecorderMarginBottom;
+    if (ProgramSettings.VidRecFlags & kVidRecEnlarged) {
+      SetMaximizedToDesktop();
+    } else if (m_WindowModeRect.right > m_WindowModeRect.left) {
+      ::SetWindowPos(m_hWnd, nullptr, m_WindowModeRect.left, m_WindowModeRect.top,
+                     m_WindowModeRect.right - m_WindowModeRect.left, m_WindowModeRect.bottom - m_WindowModeRect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    } else {
+      ClearMaximizedToDesktop(false);
+    }
+    if (visible) ShowWindow(SW_SHOW);
+    if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
+    ProgramSettings.VidRecFlags &= ~kVidRecFullscreen;
+    if (!IsStartPageVisible() && CurrentPage() >= kPageTv && CurrentPage() <= kPageVcr) {
+      ShowControlsContainer(SW_SHOW);
+      if ((ProgramSettings.VidRecFlags & kVidRecInfoBar) && !IsInfoBarShown()) ToggleInfoBar();
+    }
+  }
+  ::KillTimer(m_hWnd, TIMER_HIDE_CONTROLS);
+  m_bHideArmed = false;
+  m_bFullscreenBusy = false;
+  LayoutAfterSize();
+  m_bRememberPlacement = !full;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// ---- rectangles
+
+void CRecorder::GetVideoRect(RECT* out, const RECT* client) const {
+  if (!out) return;
+  RECT r{};
+  if (client)
+    r = *client;
+  else if (m_hWnd)
+    ::GetClientRect(m_hWnd, &r);
+  const RECT area = ChildRect(m_hWnd, IDC_RECORDER_INFO_AREA);
+  const int areaHeight = area.bottom - area.top;
+  const int bottom = !m_bFullscreen && areaHeight > 0 ? areaHeight : m_Margins[3];
+  *out = RECT{r.left + m_Margins[0], r.top + m_Margins[1], r.right - m_Margins[2], r.bottom - bottom};
+  if (out->right < out->left) out->right = out->left;
+  if (out->bottom < out->top) out->bottom = out->top;
+}
+
+void CRecorder::WindowToVideoRect(RECT* r) const {
+  if (!r || !m_hWnd || !::GetDlgItem(m_hWnd, IDC_RECORDER_INFO_AREA)) return;
+  const RECT area = ChildRect(m_hWnd, IDC_RECORDER_INFO_AREA);
+  const int bottom = m_bFullscreen ? area.bottom - area.top : m_Margins[3];
+  RECT window{}, client{};
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  r->left += m_Margins[0] + std::abs(client.left - window.left);
+  r->top += m_Margins[1] + std::abs(client.top - window.top);
+  r->right -= m_Margins[2] + std::abs(window.right - client.right);
+  r->bottom -= bottom + std::abs(window.bottom - client.bottom);
+}
+
+void CRecorder::VideoToWindowRect(RECT* r) const {
+  if (!r || !m_hWnd || !::GetDlgItem(m_hWnd, IDC_RECORDER_INFO_AREA)) return;
+  const RECT area = ChildRect(m_hWnd, IDC_RECORDER_INFO_AREA);
+  const int bottom = m_bFullscreen ? area.bottom - area.top : m_Margins[3];
+  RECT window{}, client{};
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  r->left -= m_Margins[0] + std::abs(client.left - window.left);
+  r->top -= m_Margins[1] + std::abs(client.top - window.top);
+  r->right += m_Margins[2] + std::abs(window.right - client.right);
+  r->bottom += bottom + std::abs(window.bottom - client.bottom);
+}
+
+bool CRecorder::ResizeToVideoSize(const SIZE* size) {
+  if (!size || !m_hWnd) return true;
+  if (IsMaximizedToDesktop()) ClearMaximizedToDesktop(true);
+  RECT video{};
+  GetVideoRect(&video);
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&video), 2);
+  RECT r{video.left, video.top, video.left + size->cx, video.top + size->cy};
+  VideoToWindowRect(&r);
+  ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+// ---- the controls container and the information bar
+
+void CRecorder::CreateControlsContainer() {
+  if (m_pContainer || !m_hWnd) return;
+  auto container = std::make_unique<CVCRControlsContainer>();
+  if (!container->Create(IDD_VCR_CONTROLS_CONTAINER, this)) {
+    TraceLog("%s: the controls container could not be made\n", kFile);
+    return;
+  }
+  container->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ::SetParent(container->m_hWnd, m_hWnd);
+  ::SetWindowPos(container->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  m_pContainer = std::move(container);
+  auto status = std::make_unique<CVCRStatusBarCtrl>();
+  if (status->Create(IDD_VCR_STATUS_BAR, m_pContainer.get())) {
+    status->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    ::SetParent(status->m_hWnd, m_pContainer->m_hWnd);
+    status->ShowWindow(SW_HIDE);
+    m_pStatusBar = std::move(status);
+  }
+  PlaceControlsContainer();
+}
+
+void CRecorder::DestroyControlsContainer() {
+  AttachBottomBar(nullptr);
+  if (m_pStatusBar && m_pStatusBar->m_hWnd) m_pStatusBar->DestroyWindow();
+  m_pStatusBar.reset();
+  if (m_pContainer && m_pContainer->m_hWnd) m_pContainer->DestroyWindow();
+  m_pContainer.reset();
+}
+
+void CRecorder::PlaceControlsContainer() {
+  if (!m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int height = kRecorderBarHeight + (IsInfoBarShown() ? kRecorderInfoBarHeight : 0) + kRecorderMarginLeft;
+  // The area at the bottom spans the width inside the side margins.
+  const int inset = m_bFullscreen ? 0 : kRecorderMarginLeft;
+  RECT area{client.left + inset, client.bottom - height, client.right - inset, client.bottom};
+  if (HWND item = ::GetDlgItem(m_hWnd, IDC_RECORDER_INFO_AREA))
+    ::MoveWindow(item, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+  if (!m_pContainer || !m_pContainer->m_hWnd) return;
+  ::SetWindowPos(m_pContainer->m_hWnd, HWND_TOP, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top - (m_bFullscreen ? 0 : kRecorderMarginLeft), SWP_NOACTIVATE);
+  if (m_pStatusBar && m_pStatusBar->m_hWnd)
+    ::SetWindowPos(m_pStatusBar->m_hWnd, HWND_TOP, 0, kRecorderBarHeight, area.right - area.left, kRecorderInfoBarHeight,
+                   SWP_NOACTIVATE);
+}
+
+void CRecorder::ShowControlsContainer(int showCommand) {
+  if (m_pContainer && m_pContainer->m_hWnd) m_pContainer->ShowWindow(showCommand);
+}
+
+bool CRecorder::IsInfoBarShown() const {
+  return m_pStatusBar && m_pStatusBar->m_hWnd && (::GetWindowLong(m_pStatusBar->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+}
+
+void CRecorder::ToggleInfoBar() {
+  if (!m_pStatusBar || !m_pContainer) return;
+  const bool show = !IsInfoBarShown();
+  m_pStatusBar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (show)
+    ProgramSettings.VidRecFlags |= kVidRecInfoBar;
+  else
+    ProgramSettings.VidRecFlags &= ~kVidRecInfoBar;
+  if (show) SetStatus(m_StatusText, STATUS_PANE_MAIN, 0);
+  if (m_pBar && m_pBar->m_hWnd) ::CheckDlgButton(m_pBar->m_hWnd, ID_RECORDER_TOGGLE_INFO, show ? BST_CHECKED : BST_UNCHECKED);
+  const bool remember = m_bRememberPlacement;
+  m_bRememberPlacement = false;
+  LayoutAfterSize();
+  m_bRememberPlacement = remember;
+}
+
+void CRecorder::ShowFullScreenControls(bool show) {
+  if (!m_bFullscreen || !m_hWnd) return;
+  if (show) {
+    if (m_pContainer && m_pContainer->m_hWnd && ::IsWindowVisible(m_pContainer->m_hWnd)) return;
+  } else if (::GetCapture()) {
+    return;
+  }
+  if (IsStartPageVisible()) return;
+  if (!show) {
+    ShowControlsContainer(SW_HIDE);
+    if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return;
+  }
+  if ((ProgramSettings.VidRecFlags & kVidRecInfoBar) && !IsInfoBarShown() && m_pStatusBar)
+    m_pStatusBar->ShowWindow(SW_SHOW);
+  PlaceControlsContainer();
+  if (CurrentPage() == kPageTv || CurrentPage() == kPageVcr) ShowControlsContainer(SW_SHOW);
+  if (m_pFullscreen && m_pFullscreen->m_hWnd) {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    RECT strip{};
+    ::GetWindowRect(m_pFullscreen->m_hWnd, &strip);
+    ::SetWindowPos(m_pFullscreen->m_hWnd, HWND_TOP, 0, 0, client.right, strip.bottom - strip.top, SWP_NOACTIVATE);
+    m_pFullscreen->ShowStrip(SW_SHOW);
+  }
+}
+
+void CRecorder::AttachBottomBar(CVideoRecorderBottomBar* bar) {
+  m_pBar = bar;
+  if (!bar) return;
+  bar->SetRecorder(this);
+  bar->SetDirectToDiscCheck((ProgramSettings.VidRecFlags & kVidRecDirectToDisc) != 0);
+  PlaceControlsContainer();
+  if (bar->m_hWnd) bar->ShowWindow(SW_SHOW);
+}
+
+// ---- sizing and layout
+
+void CRecorder::LayoutAfterSize() {
+  if (!m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // The window buttons keep to the right edge of the title row.
+  int right = client.right - kRecorderMarginRight;
+  for (int id : kTitleButtons) {
+    HWND item = ::GetDlgItem(m_hWnd, id);
+    if (!item) continue;
+    RECT r{};
+    ::GetWindowRect(item, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    ::MoveWindow(item, right - w, (kRecorderMarginTop - h) / 2, w, h, FALSE);
+    right -= w + 4;
+  }
+  PlaceControlsContainer();
+  RECT video{};
+  GetVideoRect(&video);
+  if (HWND item = ::GetDlgItem(m_hWnd, IDC_RECORDER_VIDEO_AREA))
+    ::MoveWindow(item, video.left, video.top, video.right - video.left, video.bottom - video.top, FALSE);
+  if (m_pStartDialog && m_pStartDialog->m_hWnd && ::IsWindowVisible(m_pStartDialog->m_hWnd)) {
+    RECT r{};
+    ::GetWindowRect(m_pStartDialog->m_hWnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = static_cast<int>(client.left + ((client.right - client.left) - w) * 0.5);
+    const int y = static_cast<int>(client.top + ((client.bottom - client.top) - h) * 0.5);
+    ::SetWindowPos(m_pStartDialog->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (m_bRememberPlacement && !m_bFullscreen && !IsMaximizedToDesktop()) RememberWindowRect();
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CRecorder::RememberWindowRect() {
+  PlaceControlsContainer();
+  if (!m_bRememberPlacement || !m_hWnd) return;
+  RECT r{};
+  ::GetWindowRect(m_hWnd, &r);
+  SavedX() = r.left;
+  SavedY() = r.top;
+  SavedWidth() = r.right - r.left;
+  SavedHeight() = r.bottom - r.top;
+}
+
+// ---- the mouse
+
+void CRecorder::OnMouseMove(UINT flags, int x, int y) {
+  (void)flags;
+  if (m_bDragging) {
+    RECT r{};
+    ::GetWindowRect(m_hWnd, &r);
+    ::SetWindowPos(m_hWnd, nullptr, r.left + x - m_DragGrab.x, r.top + y - m_DragGrab.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  if (!ProgramSettings.HideControlsWithTimer || !m_bFullscreen) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const bool band = y >= client.bottom - kRecorderMarginBottom || y <= client.top + kRecorderMarginTop;
+  if (band) {
+    ::KillTimer(m_hWnd, TIMER_HIDE_CONTROLS);
+    m_bHideArmed = false;
+    if (!m_pContainer || !m_pContainer->m_hWnd || !::IsWindowVisible(m_pContainer->m_hWnd)) ShowFullScreenControls(true);
+  } else if (!m_bHideArmed) {
+    ::SetTimer(m_hWnd, TIMER_HIDE_CONTROLS, static_cast<UINT>(std::max(ProgramSettings.HideControlsTimeOut, 1)) * 1000,
+               nullptr);
+    m_bHideArmed = true;
+  }
+}

@@ -1,0 +1,310 @@
+#include "tv/recorder/VCRControls.h"
+
+#include "core/log/Logger.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/User.h"
+#include "platform/win/Folders.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VCRStatusBar.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
+constexpr char kContainerSkin[] = "vcr/CVCRControlsContainer.ini";
+constexpr char kFullscreenSkin[] = "vcr/CVCRControlsFullscreenDlg.ini";
+constexpr char kWorkerSkin[] = "vcr/CVideoRecorderWorkerWindow.ini";
+constexpr char kRegionBitmap[] = "Bitmaps/jxgui.4.0/vcr/BottomBarRegion.bmp";
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
+void MakeChild(CWnd& dialog, HWND parent) {
+  dialog.ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ::SetParent(dialog.m_hWnd, parent);
+}
+
+bool LoadSkinOf(CJXPirv_BeautyDialog& dialog, const char* skin) {
+  if (!dialog.LoadDialogSkin(skin, false, kSkinFolder, true)) return false;
+  return dialog.ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+}
+}  // namespace
+
+HRGN RegionOfPicture(int width, int height, const std::function<COLORREF(int x, int y)>& pixel) {
+  HRGN region = nullptr;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (pixel(x, y) == kMagenta) continue;
+      HRGN dot = ::CreateRectRgn(x, y, x + 1, y + 1);
+      if (!region) {
+        region = dot;
+        continue;
+      }
+      ::CombineRgn(region, region, dot, RGN_OR);
+      ::DeleteObject(dot);
+    }
+  }
+  return region;
+}
+
+// ---- the controls container
+
+CVCRControlsContainer::CVCRControlsContainer() : CJXPirv_BeautyDialog(IDD_VCR_CONTROLS_CONTAINER, nullptr) {}
+
+CVCRControlsContainer::~CVCRControlsContainer() {
+  DestroyBar();
+  if (m_hRegion) ::DeleteObject(m_hRegion);
+}
+
+bool CVCRControlsContainer::LoadSkin() {
+  const bool loaded = LoadSkinOf(*this, kContainerSkin);
+  if (!m_hRegion) {
+    const std::string path = JxProgramDir() + "/" + kRegionBitmap;
+    CJX_DIB picture;
+    if (picture.LoadFile(path.c_str()) && picture.GetWidth() > 0)
+      m_hRegion = RegionOfPicture(picture.GetWidth(), picture.GetHeight(),
+                                  [&picture](int x, int y) { return picture.GetPixelColor(x, y); });
+  }
+  ApplyRegion();
+  return loaded;
+}
+
+void CVCRControlsContainer::ApplyRegion() {
+  if (!m_hRegion || !m_hWnd) return;
+  HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
+  ::CombineRgn(copy, m_hRegion, nullptr, RGN_COPY);
+  ::SetWindowRgn(m_hWnd, copy, TRUE);
+}
+
+BOOL CVCRControlsContainer::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  LoadSkin();
+  ShowWindow(SW_SHOW);
+  if (HWND info = ::GetDlgItem(m_hWnd, IDC_CONTAINER_INFO_AREA)) ::ShowWindow(info, SW_HIDE);
+  return result;
+}
+
+void CVCRControlsContainer::DestroyBar() {
+  if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->AttachBottomBar(nullptr);
+  if (m_pBar && m_pBar->m_hWnd) m_pBar->DestroyWindow();
+  m_pBar.reset();
+}
+
+void CVCRControlsContainer::PlaceBar() {
+  HWND area = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_CONTAINER_BAR_AREA) : nullptr;
+  if (!area || !m_pBar || !m_pBar->m_hWnd) return;
+  RECT r{};
+  ::GetWindowRect(area, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  ::SetWindowPos(m_pBar->m_hWnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+  ::InvalidateRect(m_pBar->m_hWnd, nullptr, TRUE);
+}
+
+void CVCRControlsContainer::SwitchBar(int pageId) {
+  HWND area = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_CONTAINER_BAR_AREA) : nullptr;
+  if (!area) return;
+  ::ShowWindow(area, SW_HIDE);
+  if (m_pBar && pageId == m_nCurrentPageId) {
+    m_pBar->ShowWindow(SW_SHOW);
+    return;
+  }
+  DestroyBar();
+  m_nCurrentPageId = pageId;
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  if (pageId == kPageTv) {
+    auto bar = std::make_unique<CVideoRecorderBottomBar>(IDD_RECORDER_TV_BAR);
+    bar->SetRecorder(recorder);
+    if (!bar->Create(IDD_RECORDER_TV_BAR, this)) return;
+    if (recorder) recorder->AttachBottomBar(bar.get());
+    m_pBar = std::move(bar);
+  } else if (pageId == kPageVcr) {
+    // The VCR bar takes its place at the recorder itself.
+    auto bar = std::make_unique<CVCRContainerBottomBar_VCR>();
+    if (!bar->Create(IDD_RECORDER_VCR_BAR, this)) return;
+    m_pBar = std::move(bar);
+  } else {
+    // The media pages' bars are made by the media explorer's pages.
+    return;
+  }
+  MakeChild(*m_pBar, m_hWnd);
+  PlaceBar();
+  m_pBar->ShowWindow(SW_SHOW);
+  if (recorder) recorder->UpdateCurrentBar();
+}
+
+BOOL CVCRControlsContainer::PreTranslateMessage(MSG* pMsg) {
+  if (!pMsg) return FALSE;
+  if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
+  if (pMsg->wParam == VK_ESCAPE || (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE)) {
+    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->ForwardKeyToBar(pMsg->message, pMsg->wParam);
+    return TRUE;
+  }
+  if (CRecorder* recorder = vrec::GetRecorderWindow(); recorder && recorder->ForwardKeyToBar(pMsg->message, pMsg->wParam))
+    return TRUE;
+  return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
+}
+
+LRESULT CVCRControlsContainer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: {
+      const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      // The bar's area spans the container's width above the information bar.
+      if (HWND area = ::GetDlgItem(m_hWnd, IDC_CONTAINER_BAR_AREA)) {
+        RECT r{};
+        ::GetWindowRect(area, &r);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::MoveWindow(area, 0, 0, LOWORD(lParam), kRecorderBarHeight, FALSE);
+      }
+      PlaceBar();
+      ApplyRegion();
+      return result;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) >= kPageTv && LOWORD(wParam) <= kPageOnline && lParam == 0) {
+        SwitchBar(LOWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      DestroyBar();
+      break;
+    default:
+      break;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the full-screen controls
+
+CVCRControlsFullscreen::CVCRControlsFullscreen()
+    : CJXPirv_BeautyDialog(IDD_VCR_CONTROLS_FULLSCREEN, nullptr), m_pRecorder(vrec::GetRecorderWindow()) {}
+
+bool CVCRControlsFullscreen::LoadSkin() {
+  AddControlEntry("IDC_VCR_LOGO", IDC_RECORDER_LOGO, nullptr, nullptr);
+  AddControlEntry("IDC_VCR_TITLE", IDC_RECORDER_TITLE, nullptr, nullptr);
+  AddControlEntry("IDC_VCR_LEAVEFULLSCREEN", IDC_FULLSCREEN_LEAVE, nullptr, nullptr);
+  AddControlEntry("IDC_VCR_MINIMIZE", ID_RECORDER_MINIMIZE, nullptr, nullptr);
+  AddControlEntry("IDC_VCR_HELP", IDC_RECORDER_HELP, nullptr, nullptr);
+  AddControlEntry("IDC_VCR_CLOSE", ID_RECORDER_CLOSE_MC, nullptr, nullptr);
+  return LoadSkinOf(*this, kFullscreenSkin);
+}
+
+BOOL CVCRControlsFullscreen::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  LoadSkin();
+  SetTitle(m_pRecorder ? m_pRecorder->BuildTitleText() : std::string());
+  return result;
+}
+
+void CVCRControlsFullscreen::SetTitle(const std::string& text) {
+  if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_RECORDER_TITLE)) ::SetDlgItemText(m_hWnd, IDC_RECORDER_TITLE, text.c_str());
+}
+
+void CVCRControlsFullscreen::ShowStrip(int showCommand) {
+  if (!m_pRecorder || !m_hWnd) return;
+  if (showCommand == SW_SHOW) {
+    const bool title = m_pRecorder->HasStartDialogs() && !m_pRecorder->IsStartPageVisible();
+    for (int id : {IDC_RECORDER_LOGO, IDC_RECORDER_TITLE})
+      if (HWND item = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(item, title ? SW_SHOW : SW_HIDE);
+  }
+  ShowWindow(showCommand);
+}
+
+BOOL CVCRControlsFullscreen::PreTranslateMessage(MSG* pMsg) {
+  if (!pMsg) return FALSE;
+  if (m_pRecorder && m_pRecorder->m_hWnd) {
+    if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
+    if (pMsg->wParam == VK_ESCAPE) return TRUE;
+    if (pMsg->message == WM_RBUTTONDOWN && pMsg->hwnd == m_hWnd) {
+      POINT p{GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)};
+      ::MapWindowPoints(m_hWnd, m_pRecorder->m_hWnd, &p, 1);
+      ::PostMessage(m_pRecorder->m_hWnd, WM_RBUTTONDOWN, pMsg->wParam, MAKELPARAM(p.x, p.y));
+    }
+    if (m_pRecorder->ForwardKeyToBar(pMsg->message, pMsg->wParam)) return TRUE;
+  }
+  return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
+}
+
+LRESULT CVCRControlsFullscreen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && m_pRecorder && m_pRecorder->m_hWnd) {
+    switch (LOWORD(wParam)) {
+      case IDC_FULLSCREEN_LEAVE:
+        m_pRecorder->SetMaximized(false);
+        return 0;
+      case ID_RECORDER_MINIMIZE:
+        if (!m_pRecorder->IsBusy()) m_pRecorder->ShowWindow(SW_MINIMIZE);
+        return 0;
+      case ID_RECORDER_CLOSE_MC:
+        if (!m_pRecorder->IsBusy()) ::PostMessage(m_pRecorder->m_hWnd, WM_CLOSE, 0, 0);
+        return 0;
+      default:
+        break;
+    }
+  }
+  if (message == WM_NOTIFY && m_pRecorder && m_pRecorder->m_hWnd)
+    return ::SendMessage(m_pRecorder->m_hWnd, WM_NOTIFY, wParam, lParam);
+  if (message == WM_SIZE) {
+    // The window buttons keep to the right edge of the strip.
+    int right = LOWORD(lParam) - 6;
+    for (int id : {static_cast<int>(ID_RECORDER_CLOSE_MC), IDC_RECORDER_HELP, static_cast<int>(ID_RECORDER_MINIMIZE),
+                   IDC_FULLSCREEN_LEAVE}) {
+      HWND item = ::GetDlgItem(m_hWnd, id);
+      if (!item) continue;
+      RECT r{};
+      ::GetWindowRect(item, &r);
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      ::MoveWindow(item, right - (r.right - r.left), r.top, r.right - r.left, r.bottom - r.top, TRUE);
+      right -= r.right - r.left + 4;
+    }
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the start page
+
+CVCRMediaCenterStartDialog::CVCRMediaCenterStartDialog()
+    : CJXPirv_BeautyDialog(IDD_VCR_MEDIA_CENTER_START, nullptr) {}
+
+BOOL CVCRMediaCenterStartDialog::OnInitDialog() { return CJXPirv_BeautyDialog::OnInitDialog(); }
+
+LRESULT CVCRMediaCenterStartDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    CRecorder* recorder = vrec::GetRecorderWindow();
+    int page = 0;
+    switch (LOWORD(wParam)) {
+      case IDC_START_TV: page = kPageTv; break;
+      case IDC_START_RECORDER: page = kPageVcr; break;
+      case IDC_START_VIDEO: page = kPageVideos; break;
+      case IDC_START_PHOTO: page = kPagePhotos; break;
+      case IDC_START_AUDIO: page = kPageAudio; break;
+      case IDC_START_EXIT:
+        if (recorder) ::PostMessage(recorder->m_hWnd, WM_CLOSE, 0, 0);
+        return 0;
+      default: break;
+    }
+    if (page && recorder) {
+      ::PostMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, page, 0);
+      return 0;
+    }
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the busy window
+
+CVideoRecorderWorkerWindow::CVideoRecorderWorkerWindow(CWnd* parent)
+    : CJXPirv_BeautyDialog(IDD_VIDEO_RECORDER_WORKER, parent) {
+  if (!Create(IDD_VIDEO_RECORDER_WORKER, parent)) return;
+  if (parent && parent->m_hWnd) CenterWindow(parent);
+  ShowWindow(SW_SHOWNOACTIVATE);
+  ::UpdateWindow(m_hWnd);
+}
+
+CVideoRecorderWorkerWindow::~CVideoRecorderWorkerWindow() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CVideoRecorderWorkerWindow::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  AddControlEntry("IDC_VCR_WORKERTEXT", 5494, nullptr, nullptr);
+  LoadSkinOf(*this, kWorkerSkin);
+  return result;
+}

@@ -1,0 +1,120 @@
+// The TV & Media Center's test fixture: the simulated receiver playing a
+// transport stream ffmpeg makes, the recorder's clock in the test's hands, a
+// planned recordings list of the test's own and the window's settings kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/settings/ProgramSettings.h"
+#include "formats/support/FfmpegTool.h"
+#include "model/insert/ImportFixture.h"
+#include "monitor/services/MonitorServices.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "tv/epg/ExtRecCtrl.h"
+#include "tv/epg/RecorderClock.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace recordertest {
+
+namespace fs = std::filesystem;
+
+// 75 seconds of a moving test picture, one picture every 40 ms, no sound.
+inline std::string SourceStream() {
+  return readerfix::FfmpegFixture("recorder-source.ts",
+                                  {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "75", "-c:v",
+                                   "mpeg2video", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
+}
+
+inline uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+class RecorderTest : public importtest::ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    source_ = SourceStream();
+    ASSERT_FALSE(source_.empty());
+    now_ = CTime(2007, 3, 7, 20, 0, 0).GetTime();
+    JxSetRecorderClock([this] { return now_; });
+    guide_ = std::make_unique<CExtRecCtrl>(Path("JX_RecEventList.log"));
+    previousGuide_ = SetRecorderGuide(guide_.get());
+    std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", Path("tv").c_str());
+    savedFlags_ = ProgramSettings.VidRecFlags;
+    savedMode_ = ProgramSettings.VidRecMCStartMode;
+    std::copy(std::begin(ProgramSettings.VidRecVideoMonitor), std::end(ProgramSettings.VidRecVideoMonitor), savedPlace_);
+    // The window opens on the TV page.
+    ProgramSettings.VidRecMCStartMode = 1;
+    UseReceiver(0);
+  }
+  void TearDown() override {
+    CloseVideoRecorderWindow();
+    DestroyMainVideoMonitor();
+    SetRecorderCaptureFactory(nullptr);
+    SetRecorderGuide(previousGuide_);
+    guide_.reset();
+    JxSetRecorderClock(nullptr);
+    ProgramSettings.MyTVPath[0] = 0;
+    ProgramSettings.VidRecFlags = savedFlags_;
+    ProgramSettings.VidRecMCStartMode = savedMode_;
+    std::copy(std::begin(savedPlace_), std::end(savedPlace_), ProgramSettings.VidRecVideoMonitor);
+    ImportTest::TearDown();
+  }
+
+  void UseReceiver(int32_t networkType) {
+    const std::string source = source_;
+    SetRecorderCaptureFactory([source, networkType] {
+      return std::make_unique<CSimulatedRecorderCapture>(source, networkType);
+    });
+  }
+  CRecorder* Open() {
+    EXPECT_TRUE(OpenVideoRecorderWindow());
+    JxPumpMessages();
+    return GetRecorderWindow();
+  }
+  // A press and release of the left button on a control of the window or
+  // of its bars.
+  static void Click(int id) {
+    HWND item = GetRecorderWindow()->FindControl(id == ID_RECORDER_CLOSE ? ID_RECORDER_CLOSE_MC : id);
+    ASSERT_NE(item, nullptr);
+    RECT r{};
+    ::GetClientRect(item, &r);
+    const LPARAM where = MAKELPARAM(r.right / 2, r.bottom / 2);
+    ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessage(item, WM_LBUTTONUP, 0, where);
+    JxPumpMessages();
+  }
+  // The recorder's clock goes on second by second, each with its poll.
+  void Advance(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      ++now_;
+      if (CRecorder* r = GetRecorderWindow()) ::SendMessage(r->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+    }
+  }
+  std::vector<std::string> MoviesIn(const std::string& folder) const {
+    std::vector<std::string> movies;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+      if (entry.path().extension() == ".LRF") movies.push_back(entry.path().string());
+    return movies;
+  }
+
+  std::string source_;
+  time_t now_ = 0;
+  std::unique_ptr<CExtRecCtrl> guide_;
+  CExtRecCtrl* previousGuide_ = nullptr;
+  int32_t savedFlags_ = 0;
+  int32_t savedMode_ = 0;
+  int32_t savedPlace_[4] = {};
+};
+
+}  // namespace recordertest

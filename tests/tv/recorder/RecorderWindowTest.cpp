@@ -1,0 +1,581 @@
+// The TV & Media Center by hand: its pages and the page remembered for the
+// next opening, framed, enlarged and full-screen placement on screens of
+// several sizes, the controls of full screen that hide when the mouse rests,
+// the information bar's panes and timed texts, the TV and VCR bars on the
+// simulated receiver (channels, volume, mute, recording, timeshift, clicks
+// and holds on the window system's stepped clock), the window's private
+// messages, the capture device's events and the remote control's commands.
+#include <gtest/gtest.h>
+
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VCRControls.h"
+#include "tv/recorder/VCRStatusBar.h"
+
+#include "RecorderFixture.h"
+
+// Rectangles compare and print as their four sides.
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline void PrintTo(const RECT& r, std::ostream* out) {
+  *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+namespace {
+
+using namespace recordertest;
+
+// Takes every ready message through the windows' message filters, as the
+// program's own loop does.
+void Pump() {
+  MSG m;
+  for (int n = 0; n < 100000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != FALSE;
+    if (taken) continue;
+    ::TranslateMessage(&m);
+    ::DispatchMessage(&m);
+  }
+}
+
+std::string TextOf(HWND window) {
+  char text[256] = {};
+  if (window) ::GetWindowText(window, text, sizeof text);
+  return text;
+}
+
+bool Visible(const CWnd* window) { return window && window->m_hWnd && ::IsWindowVisible(window->m_hWnd); }
+
+class RecorderWindowTest : public RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    savedHide_ = ProgramSettings.HideControlsWithTimer;
+    savedTimeOut_ = ProgramSettings.HideControlsTimeOut;
+    ProgramSettings.VidRecFlags = 160;
+    const int32_t place[4] = {760, 900, 40, 30};  // height, width, x, y
+    std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
+    JxUseManualClock(true);
+  }
+  void TearDown() override {
+    CloseVideoRecorderWindow();
+    JxUseManualClock(false);
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    ProgramSettings.HideControlsWithTimer = savedHide_;
+    ProgramSettings.HideControlsTimeOut = savedTimeOut_;
+    RecorderTest::TearDown();
+  }
+  CRecorder* OpenOn(int32_t mode) {
+    ProgramSettings.VidRecMCStartMode = mode;
+    CRecorder* recorder = Open();
+    Pump();
+    return recorder;
+  }
+  // A click on a control of the window or its bars, through the filters.
+  static void Press(int id) {
+    HWND item = GetRecorderWindow()->FindControl(id);
+    ASSERT_NE(item, nullptr) << id;
+    ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    Pump();
+  }
+  static void Release(int id) {
+    ::PostMessage(GetRecorderWindow()->FindControl(id), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump();
+  }
+  static void Tap(int id) {
+    Press(id);
+    Release(id);
+  }
+  static void Wait(uint32_t ms) {
+    for (uint32_t step = 0; step < ms; step += 10) {
+      JxAdvanceClock(10);
+      Pump();
+    }
+  }
+  static std::string Title() { return TextOf(GetRecorderWindow()->FindControl(IDC_RECORDER_TITLE)); }
+
+  int32_t savedHide_ = 1, savedTimeOut_ = 5;
+};
+
+struct PageCase {
+  int32_t mode;
+  int page;  // the controls container's page, 0 the start page
+  int32_t state;
+  const char* title;
+};
+
+class RecorderStartModes : public RecorderWindowTest, public testing::WithParamInterface<PageCase> {};
+
+// "VidRecMCStartMode" chooses the first page: 3 is Photos (6614) and 4 is
+// Videos (6613); anything else is the start page.
+TEST_P(RecorderStartModes, OpenOnTheRememberedPage) {
+  const PageCase c = GetParam();
+  CRecorder* recorder = OpenOn(c.mode);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(c.page, recorder->CurrentPage());
+  EXPECT_EQ(c.page == 0, recorder->IsStartPageVisible());
+  EXPECT_EQ(c.state, recorder->GetRecorderState());
+  EXPECT_EQ(c.title, recorder->BuildTitleText());
+  EXPECT_EQ(c.page == kPageTv || c.page == kPageVcr, Visible(recorder->Container()));
+  EXPECT_EQ(c.page == 0 ? 0 : c.mode, ProgramSettings.VidRecMCStartMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecorderStartModes,
+                         testing::Values(PageCase{0, 0, RECSTATE_PLAYBACK, "KORVA TV & Media Center"},
+                                         PageCase{1, kPageTv, RECSTATE_ANALOG_LIVE, "TV"},
+                                         PageCase{2, kPageVcr, RECSTATE_ANALOG_LIVE, "Recorder"},
+                                         PageCase{3, kPagePhotos, RECSTATE_PLAYBACK, "Photo"},
+                                         PageCase{4, kPageVideos, RECSTATE_PLAYBACK, "Video"},
+                                         PageCase{5, kPageAudio, RECSTATE_PLAYBACK, "Audio"},
+                                         PageCase{9, 0, RECSTATE_PLAYBACK, "KORVA TV & Media Center"}));
+
+// The start page's buttons, the bars' page buttons (message 2073) and Back
+// move between the pages; the setting follows, so the next opening returns.
+TEST_F(RecorderWindowTest, PagesFollowTheirButtonsAndTheNextOpeningReturns) {
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(IDC_RECORDER_TITLE)));
+  EXPECT_EQ("KORVA TV & Media Center", Title());
+  Tap(IDC_START_TV);
+  EXPECT_EQ(kPageTv, recorder->CurrentPage());
+  EXPECT_FALSE(recorder->IsStartPageVisible());
+  EXPECT_EQ("TV", Title());
+  EXPECT_EQ(IDD_RECORDER_TV_BAR, recorder->BottomBar()->IsVcrBar() ? IDD_RECORDER_VCR_BAR : IDD_RECORDER_TV_BAR);
+  EXPECT_TRUE(vrec::HasRecorderBottomBar());
+
+  Tap(IDC_BAR_TO_VCR);  // posts 2073 with 6612
+  EXPECT_EQ(kPageVcr, recorder->CurrentPage());
+  ASSERT_NE(recorder->BottomBar(), nullptr);
+  EXPECT_TRUE(recorder->BottomBar()->IsVcrBar());
+  EXPECT_EQ(2, ProgramSettings.VidRecMCStartMode);
+  EXPECT_EQ("Recorder", Title());
+
+  Tap(IDC_BAR_TO_TV);  // 2073 with 6611
+  EXPECT_EQ(kPageTv, recorder->CurrentPage());
+  EXPECT_FALSE(recorder->BottomBar()->IsVcrBar());
+
+  Tap(IDC_BAR_BACK);
+  EXPECT_TRUE(recorder->IsStartPageVisible());
+  EXPECT_EQ(0, ProgramSettings.VidRecMCStartMode);
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageVcr, 0);
+  CloseVideoRecorderWindow();
+  recorder = OpenOn(ProgramSettings.VidRecMCStartMode);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(kPageVcr, recorder->CurrentPage());
+  // An unknown page changes nothing but the remembered mode.
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, 7000, 0);
+  EXPECT_EQ(kPageVcr, recorder->CurrentPage());
+  EXPECT_EQ(0, ProgramSettings.VidRecMCStartMode);
+}
+
+// Framed at the saved place, enlarged to the work area, full screen over the
+// screen: the video area lies inside the frame on every screen size.
+TEST_F(RecorderWindowTest, WindowModesKeepTheVideoAreaInsideTheFrame) {
+  const RECT screens[] = {{0, 0, 1280, 1024}, {0, 0, 1920, 1080}, {0, 0, 2560, 1080}};
+  for (const RECT& screen : screens) {
+    SCOPED_TRACE(screen.right);
+    const RECT work{screen.left, screen.top, screen.right, screen.bottom - 40};
+    JxSetScreens({screen}, {work});
+    CRecorder* recorder = OpenOn(1);
+    ASSERT_NE(recorder, nullptr);
+    RECT r{}, client{}, video{};
+    ::GetWindowRect(recorder->m_hWnd, &r);
+    EXPECT_EQ((RECT{40, 30, 940, 790}), r);
+    ::GetClientRect(recorder->m_hWnd, &client);
+    recorder->GetVideoRect(&video);
+    EXPECT_EQ(kRecorderMarginLeft, video.left);
+    EXPECT_EQ(kRecorderMarginTop, video.top);
+    EXPECT_EQ(client.right - kRecorderMarginRight, video.right);
+    RECT bar{};
+    ASSERT_TRUE(recorder->GetControlsContainerRect(&bar));
+    ::MapWindowPoints(nullptr, recorder->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_LE(video.bottom, bar.top);
+    EXPECT_LE(bar.bottom, client.bottom);
+
+    ::SendMessage(recorder->m_hWnd, WM_COMMAND, ID_RECORDER_ENLARGE, 0);
+    ::GetWindowRect(recorder->m_hWnd, &r);
+    EXPECT_EQ(work, r);
+    ::SendMessage(recorder->m_hWnd, WM_COMMAND, ID_RECORDER_WINDOW_MODE, 0);
+    ::GetWindowRect(recorder->m_hWnd, &r);
+    EXPECT_EQ((RECT{40, 30, 940, 790}), r);
+
+    ::SendMessage(recorder->m_hWnd, WM_COMMAND, ID_RECORDER_FULLSCREEN, 0);
+    EXPECT_TRUE(recorder->IsFullScreen());
+    EXPECT_TRUE(ProgramSettings.VidRecFlags & kVidRecFullscreen);
+    ::GetWindowRect(recorder->m_hWnd, &r);
+    EXPECT_EQ(screen, r);
+    ::GetClientRect(recorder->m_hWnd, &client);
+    recorder->GetVideoRect(&video);
+    EXPECT_EQ(client, video);
+    const RECT picture = recorder->GetPictureRect();
+    EXPECT_GE(picture.left, 0);
+    EXPECT_LE(picture.right, client.right);
+    EXPECT_LE(picture.bottom, client.bottom);
+
+    // The full-screen strip's button leaves; the framed place comes back.
+    ::SendMessage(recorder->FullscreenControls()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_FULLSCREEN_LEAVE, BN_CLICKED), 0);
+    EXPECT_FALSE(recorder->IsFullScreen());
+    ::GetWindowRect(recorder->m_hWnd, &r);
+    EXPECT_EQ((RECT{40, 30, 940, 790}), r);
+    EXPECT_TRUE(Visible(recorder->Container()));
+    CloseVideoRecorderWindow();
+  }
+}
+
+struct PlaceCase {
+  int32_t height, width, x, y;
+  RECT expected;
+};
+
+class RecorderPlacement : public RecorderWindowTest, public testing::WithParamInterface<PlaceCase> {};
+
+// No saved size takes the work area; a size below 845 × 738 grows to it; a
+// position of 0 or less in both goes to the corner.
+TEST_P(RecorderPlacement, SavedPlaceIsCheckedAndStoredBack) {
+  const PlaceCase c = GetParam();
+  JxSetScreens({RECT{0, 0, 1920, 1080}}, {RECT{0, 0, 1920, 1040}});
+  const int32_t place[4] = {c.height, c.width, c.x, c.y};
+  std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  RECT r{};
+  ::GetWindowRect(recorder->m_hWnd, &r);
+  EXPECT_EQ(c.expected, r);
+  EXPECT_EQ(r.right - r.left, ProgramSettings.VidRecVideoMonitor[1]);
+  EXPECT_EQ(r.bottom - r.top, ProgramSettings.VidRecVideoMonitor[0]);
+  EXPECT_EQ(r.left, ProgramSettings.VidRecVideoMonitor[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RecorderPlacement,
+                         testing::Values(PlaceCase{-1, -1, -1, -1, RECT{0, 0, 1920, 1040}},
+                                         PlaceCase{760, 0, 100, 100, RECT{0, 0, 1920, 1040}},
+                                         PlaceCase{400, 500, 100, 50, RECT{100, 50, 945, 788}},
+                                         PlaceCase{760, 900, 0, -5, RECT{0, 0, 900, 760}}));
+
+// In full screen the controls hide once the mouse rests outside the bands
+// for "HideControlsTimeOut" seconds and come back when it reaches a band;
+// 38 pixels below the top is in the band, 40 is not.
+TEST_F(RecorderWindowTest, FullScreenControlsHideWhenTheMouseRests) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  ProgramSettings.HideControlsTimeOut = 3;
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  recorder->SetMaximized(true);
+  EXPECT_TRUE(Visible(recorder->Container()));
+  EXPECT_TRUE(Visible(recorder->FullscreenControls()));
+  auto move = [&](int y) {
+    ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(640, y));
+    Pump();
+  };
+  move(38);
+  EXPECT_FALSE(recorder->IsHideTimerArmed());
+  move(40);
+  EXPECT_TRUE(recorder->IsHideTimerArmed());
+  Wait(2000);
+  move(500);  // still resting: the timer runs on from the first move
+  Wait(990);
+  EXPECT_TRUE(Visible(recorder->Container()));
+  Wait(20);
+  EXPECT_FALSE(Visible(recorder->Container()));
+  EXPECT_FALSE(Visible(recorder->FullscreenControls()));
+  move(1024 - 50);
+  EXPECT_TRUE(Visible(recorder->Container()));
+  EXPECT_TRUE(Visible(recorder->FullscreenControls()));
+  EXPECT_FALSE(recorder->IsHideTimerArmed());
+  // Back into a band before the time-out keeps them.
+  move(500);
+  Wait(2000);
+  move(10);
+  Wait(2000);
+  EXPECT_TRUE(Visible(recorder->Container()));
+
+  ProgramSettings.HideControlsWithTimer = 0;
+  move(500);
+  EXPECT_FALSE(recorder->IsHideTimerArmed());
+  Wait(4000);
+  EXPECT_TRUE(Visible(recorder->Container()));
+}
+
+// The information bar: which text wins and how long it stays.
+TEST_F(RecorderWindowTest, StatusBarPanesAndTimedTexts) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CVCRStatusBarCtrl* bar = recorder->StatusBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(recorder->IsInfoBarShown());  // "VidRecFlags" 0x80
+  auto main = [bar] { return bar->PaneText(IDC_STATUS_MAIN); };
+
+  bar->SetStatusText("Free: 1.234MB", STATUS_PANE_RIGHT, 0);
+  bar->SetStatusText("help", STATUS_PANE_LEFT, 0);
+  EXPECT_EQ("Free: 1.234MB", bar->PaneText(IDC_STATUS_RIGHT));
+  EXPECT_EQ("help", bar->PaneText(IDC_STATUS_LEFT));
+
+  // A timed text goes after 4 s unless another replaced it.
+  bar->SetStatusText("Volume: 85", STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+  EXPECT_EQ("Volume: 85", main());
+  Wait(3990);
+  EXPECT_EQ("Volume: 85", main());
+  Wait(20);
+  EXPECT_EQ(" ", main());
+  EXPECT_EQ("", bar->TimedText());
+  EXPECT_EQ("Free: 1.234MB", bar->PaneText(IDC_STATUS_RIGHT));  // the timer leaves the side panes
+
+  bar->SetStatusText("timed", STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+  bar->SetStatusText("Recording", STATUS_PANE_MAIN, 0);
+  Wait(4100);
+  EXPECT_EQ("Recording", main());
+
+  // While a timed text waits, a text for idle times is dropped, not queued.
+  bar->SetStatusText("timed", STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+  bar->SetStatusText("idle", STATUS_PANE_MAIN, STATUS_TEXT_IF_IDLE);
+  EXPECT_EQ("timed", main());
+  Wait(4100);
+  EXPECT_EQ(" ", main());
+
+  // An empty sticky text leaves a shown plain text; with a sticky text
+  // present it blanks the pane.
+  bar->SetStatusText("plain", STATUS_PANE_MAIN, 0);
+  bar->SetStatusText("", STATUS_PANE_MAIN, STATUS_TEXT_STICKY);
+  EXPECT_EQ("plain", main());
+  bar->SetStatusText("sticky", STATUS_PANE_MAIN, STATUS_TEXT_STICKY);
+  bar->SetStatusText("idle", STATUS_PANE_MAIN, STATUS_TEXT_IF_IDLE);
+  EXPECT_EQ("sticky", main());
+  bar->SetStatusText("", STATUS_PANE_MAIN, STATUS_TEXT_STICKY);
+  EXPECT_EQ(" ", main());
+  EXPECT_EQ("", bar->StickyText());
+
+  bar->SetStatusText("", STATUS_CLEAR_ALL, 0);
+  for (int id : {IDC_STATUS_LEFT, IDC_STATUS_MAIN, IDC_STATUS_RIGHT}) EXPECT_EQ(" ", bar->PaneText(id)) << id;
+  EXPECT_FALSE(bar->IsTimerRunning());
+
+  // The playback speed in the right pane.
+  recorder->ShowPlaybackSpeed(8.0f);
+  EXPECT_EQ(" 8 X", bar->PaneText(IDC_STATUS_RIGHT));
+  recorder->ShowPlaybackSpeed(128.0f);
+  EXPECT_EQ("128 X", bar->PaneText(IDC_STATUS_RIGHT));
+  recorder->ShowPlaybackSpeed(0.0f);
+  EXPECT_EQ(" ", bar->PaneText(IDC_STATUS_RIGHT));
+
+  // The bar toggles with its button and the setting follows.
+  Tap(IDC_BAR_INFO);
+  EXPECT_FALSE(recorder->IsInfoBarShown());
+  EXPECT_EQ(0, ProgramSettings.VidRecFlags & kVidRecInfoBar);
+}
+
+// Texts wider than their pane are cut with "..", a path by path rules.
+TEST_F(RecorderWindowTest, StatusTextsFitTheirPanes) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CVCRStatusBarCtrl* bar = recorder->StatusBar();
+  HWND left = ::GetDlgItem(bar->m_hWnd, IDC_STATUS_LEFT);
+  ::MoveWindow(left, 0, 0, 60, 16, FALSE);
+  std::string text = "Switches to the next channel in the list";
+  bar->FitTextToPane(IDC_STATUS_LEFT, text, false);
+  EXPECT_LT(text.size(), 20u);
+  EXPECT_EQ("..", text.substr(text.size() - 2));
+  EXPECT_EQ(0u, std::string("Switches to the next channel in the list").find(text.substr(0, text.size() - 2)));
+  ::MoveWindow(left, 0, 0, 1, 16, FALSE);
+  std::string one = "W";
+  bar->FitTextToPane(IDC_STATUS_LEFT, one, false);
+  EXPECT_EQ("..", one);
+  std::string fits = "ok";
+  ::MoveWindow(left, 0, 0, 200, 16, FALSE);
+  bar->FitTextToPane(IDC_STATUS_LEFT, fits, false);
+  EXPECT_EQ("ok", fits);
+}
+
+// The TV bar on the simulated receiver: channels step round the list,
+// the volume changes by 5 a click and every 100 ms while held after the
+// first 500 ms, mute, and recording at once and as a timeshift.
+TEST_F(RecorderWindowTest, TvBarDrivesTheReceiver) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  EXPECT_EQ("Channel 1", bar->ShownChannelName());
+  Tap(IDC_BAR_CHANNEL_UP);
+  EXPECT_EQ(1, capture->CurrentChannel());
+  EXPECT_EQ("Channel 2", bar->ShownChannelName());
+  Tap(IDC_BAR_CHANNEL_DOWN);
+  Tap(IDC_BAR_CHANNEL_DOWN);
+  EXPECT_EQ(2, capture->CurrentChannel());
+  EXPECT_EQ("Channel 3", bar->ShownChannelName());
+
+  capture->SetVolume(80);
+  Tap(IDC_BAR_VOLUME_UP);
+  EXPECT_EQ(85, capture->Volume());
+  Press(IDC_BAR_VOLUME_DOWN);
+  Wait(490);
+  EXPECT_EQ(85, capture->Volume());
+  Wait(20);
+  EXPECT_EQ(80, capture->Volume());
+  Wait(300);
+  EXPECT_EQ(65, capture->Volume());
+  Release(IDC_BAR_VOLUME_DOWN);
+  Wait(300);
+  EXPECT_EQ(65, capture->Volume());
+  // Held long enough, the volume stops at 100.
+  Press(IDC_BAR_VOLUME_UP);
+  Wait(1500);
+  Release(IDC_BAR_VOLUME_UP);
+  EXPECT_EQ(100, capture->Volume());
+
+  Tap(IDC_BAR_MUTE);
+  EXPECT_TRUE(capture->IsMuted());
+  EXPECT_EQ(BST_CHECKED, ::SendMessage(recorder->FindControl(IDC_BAR_MUTE), BM_GETCHECK, 0, 0));
+  // The volume buttons give the sound back.
+  Tap(IDC_BAR_VOLUME_DOWN);
+  EXPECT_FALSE(capture->IsMuted());
+
+  Tap(IDC_BAR_RECORD);
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_EQ(RECSTATE_ANALOG_RECORD, recorder->GetRecorderState());
+  EXPECT_FALSE(::IsWindowEnabled(recorder->FindControl(IDC_BAR_CHANNEL_UP)));
+  Tap(IDC_BAR_CHANNEL_UP);
+  EXPECT_EQ(2, capture->CurrentChannel());  // no channel changes while recording
+  Tap(IDC_BAR_RECORD);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+
+  Tap(IDC_BAR_TIMESHIFT);
+  EXPECT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Tap(IDC_BAR_TIMESHIFT);
+  EXPECT_FALSE(recorder->IsRecording());
+}
+
+// A hold whose release never comes (the button lost the mouse) stops
+// repeating instead of changing the volume for ever.
+TEST_F(RecorderWindowTest, HoldThatLosesItsReleaseStops) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  IRecorderCapture* capture = recorder->Capture();
+  capture->SetVolume(50);
+  Press(IDC_BAR_VOLUME_UP);
+  Wait(610);
+  EXPECT_EQ(60, capture->Volume());
+  ::ReleaseCapture();
+  Pump();
+  Wait(500);
+  EXPECT_LE(capture->Volume(), 65);
+  const int after = capture->Volume();
+  Wait(1000);
+  EXPECT_EQ(after, capture->Volume());
+  EXPECT_EQ(0, recorder->BottomBar()->PressedButton());
+}
+
+// The VCR bar offers the transport, the slider and the time only while a
+// recording plays (here: the timeshift), and shows the play position.
+TEST_F(RecorderWindowTest, VcrBarShowsTheTransportDuringATimeshift) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  HWND slider = recorder->FindControl(IDC_BAR_SLIDER);
+  HWND play = recorder->FindControl(IDC_BAR_PLAY);
+  ASSERT_NE(slider, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(slider));
+  EXPECT_FALSE(::IsWindowEnabled(play));
+  recorder->SetPlayTimeText("00:01:02:03");
+  EXPECT_NE("00:01:02", TextOf(recorder->FindControl(IDC_BAR_TIME)));  // ignored while live
+
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  EXPECT_TRUE(::IsWindowVisible(slider));
+  EXPECT_TRUE(::IsWindowEnabled(play));
+  EXPECT_EQ(BST_CHECKED, ::SendMessage(recorder->FindControl(IDC_BAR_TIMESHIFT), BM_GETCHECK, 0, 0));
+  EXPECT_FALSE(::IsWindowEnabled(recorder->FindControl(IDC_BAR_TO_TV)));  // not while recording
+  recorder->SetPlaySliderPos(420);
+  EXPECT_EQ(420, ::SendMessage(slider, TBM_GETPOS, 0, 0));
+  recorder->SetPlaySliderPos(5000);
+  EXPECT_EQ(1000, ::SendMessage(slider, TBM_GETPOS, 0, 0));
+  recorder->SetPlayTimeText("00:01:02:03");
+  EXPECT_EQ("00:01:02", TextOf(recorder->FindControl(IDC_BAR_TIME)));
+  Tap(IDC_BAR_TIMESHIFT);
+  EXPECT_FALSE(::IsWindowVisible(slider));
+}
+
+// Message 2074 shows (lParam 0, the channel list's 7355) or hides (1) the
+// channel list; a removed capture device says so, stops and shows no
+// picture.
+TEST_F(RecorderWindowTest, PrivateMessagesAndTheDeviceRemoval) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 0);
+  EXPECT_TRUE(recorder->IsChannelListShown());
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
+  EXPECT_FALSE(recorder->IsChannelListShown());
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_MENU_OPENED, 0, 0);
+  EXPECT_TRUE(recorder->IsMenuOpen());
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_MENU_CLOSED, 0, 0);
+  EXPECT_FALSE(recorder->IsMenuOpen());
+
+  Tap(IDC_BAR_RECORD);
+  ASSERT_TRUE(recorder->IsRecording());
+  Advance(5);
+  auto* receiver = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
+  ASSERT_NE(receiver, nullptr);
+  // Without a removal the event changes nothing.
+  ::SendMessage(recorder->m_hWnd, WM_CAPTURE_DEVICE_FAILED, 0, 0);
+  EXPECT_TRUE(recorder->IsRecording());
+  receiver->SimulateRemoval();
+  {
+    ScriptedRequesters requesters;
+    ::SendMessage(recorder->m_hWnd, WM_CAPTURE_DEVICE_FAILED, 0, 0);
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("There is no capture device."));
+  }
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_EQ(RecorderPictureSource::None, recorder->PictureSource());
+  EXPECT_EQ(1u, recorder->FinishedRecordings().size());  // what was recorded is kept
+}
+
+// The remote control's commands and the keyboard reach the bar: channels,
+// digits, volume held like the button, record and stop, PageUp/PageDown.
+TEST_F(RecorderWindowTest, RemoteCommandsAndKeysMoveThroughTheBar) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  IRecorderCapture* capture = recorder->Capture();
+  EXPECT_TRUE(bar->OnRemoteCommand(kRemoteChannelUp, 0));
+  EXPECT_EQ(1, capture->CurrentChannel());
+  EXPECT_TRUE(bar->OnRemoteCommand(kRemoteDigitOne + 2, 0));
+  EXPECT_EQ(2, capture->CurrentChannel());
+  EXPECT_TRUE(bar->OnRemoteCommand(kRemoteDigitOne + 8, 0));  // no ninth channel
+  EXPECT_EQ(2, capture->CurrentChannel());
+
+  capture->SetVolume(50);
+  bar->OnRemoteCommand(kRemoteVolumeUp, 0);
+  Pump();
+  Wait(720);
+  bar->OnRemoteCommand(kRemoteVolumeUp, kRemoteRelease);
+  Pump();
+  EXPECT_EQ(65, capture->Volume());
+  EXPECT_TRUE(bar->OnRemoteCommand(kRemoteMute, 0));
+  EXPECT_TRUE(capture->IsMuted());
+
+  EXPECT_TRUE(bar->OnRemoteCommand(kRemoteRecord, 0));
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_TRUE(bar->OnRemoteCommand(kRemoteStop, 0));
+  EXPECT_FALSE(recorder->IsRecording());
+
+  // On the TV page PageDown and PageUp change the channel.
+  ::PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_NEXT, 0);
+  Pump();
+  EXPECT_EQ(0, capture->CurrentChannel());
+  ::PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_PRIOR, 0);
+  Pump();
+  EXPECT_EQ(2, capture->CurrentChannel());
+  EXPECT_FALSE(bar->HandleKey(WM_KEYDOWN, VK_LEFT));  // the arrows go on to the navigation
+  EXPECT_TRUE(bar->HandleKey(WM_KEYDOWN, 'M'));
+  EXPECT_FALSE(capture->IsMuted());
+}
+
+}  // namespace

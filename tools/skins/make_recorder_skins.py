@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
+the window itself (CVideoRecorder.ini), its information bar, its controls
+container, the TV and VCR bars, the full-screen controls and the busy window.
+The dialog templates place the controls; the skins give them the looks of
+the folder's jxgui4_0_controls.ini.  The controls container keeps its
+rectangular shape (no BottomBarRegion.bmp is written).
+
+Run from anywhere:  python3 tools/skins/make_recorder_skins.py
+"""
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0", "vcr")
+
+BUTTON = ("CJX_UniButton", "JXGUIButton")
+TEXT = ("CJX_Static", "JXGUIRequesterText")
+
+
+def skin(name, title, template, controls):
+    parts = ["; Skin of the TV & Media Center's %s.  Written by tools/skins/make_recorder_skins.py.\n" % title,
+             "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
+             "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template)]
+    for control, (kind, look) in controls:
+        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (control, kind, look))
+    return "\n".join(parts)
+
+
+RECORDER = [("IDC_VCR_LOGO", TEXT), ("IDC_VCR_TITLE", TEXT)] + [
+    (name, BUTTON) for name in ("IDC_VCR_TOPMOST", "IDC_VCR_ENLARGE", "IDC_VCR_WINDOWMODE", "IDC_VCR_FULLSCREEN",
+                                "IDC_VCR_MINIMIZE", "IDC_VCR_HELP", "IDC_VCR_CLOSE", "IDC_VCR_PREV", "IDC_VCR_NEXT",
+                                "IDC_VCR_UP", "IDC_VCR_ROOT", "IDC_VCR_ROOTPHOTOS", "IDC_VCR_ROOTMUSIC",
+                                "IDC_VCR_ROOTVIDEOS")] + [("IDC_VCR_EXPLORERTITLE", TEXT)]
+
+STATUS = [("IDC_STATUS_LEFT", TEXT), ("IDC_STATUS_MAIN", TEXT), ("IDC_STATUS_RIGHT", TEXT)]
+
+TV_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR_CHDOWN", "IDC_VCR_CHLIST",
+                                      "IDC_VCR_CHUP", "IDC_VCR_PROGRAM", "IDC_VCR_TIMESHIFT", "IDC_VCR_RECORD",
+                                      "IDC_VCR_FASTREC", "IDC_VCR_MUTE", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP",
+                                      "IDC_VCR_INFO", "IDC_VCR_TOVCR", "IDC_VCR_MENU")] + [("IDC_VCR_CHANNELVIEW", TEXT)]
+
+VCR_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR_TIMER", "IDC_VCR_LOAD",
+                                       "IDC_VCR_D2D", "IDC_VCR_TOSTART", "IDC_VCR_REW", "IDC_VCR_STOP",
+                                       "IDC_VCR_PLAY", "IDC_VCR_FF", "IDC_VCR_TIMESHIFT", "IDC_VCR_RECORD",
+                                       "IDC_VCR_FASTREC", "IDC_VCR_MUTE", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP",
+                                       "IDC_VCR_INFO", "IDC_VCR_TOTV")] + [("IDC_VCR_SMPTE", TEXT)]
+
+FULLSCREEN = [("IDC_VCR_LOGO", TEXT), ("IDC_VCR_TITLE", TEXT)] + [
+    (name, BUTTON) for name in ("IDC_VCR_LEAVEFULLSCREEN", "IDC_VCR_MINIMIZE", "IDC_VCR_HELP", "IDC_VCR_CLOSE")]
+
+SKINS = [
+    ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
+    ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
+    ("CVCRControlsContainer.ini", "CVCRControlsContainer", "controls container", "JXGUIDialog", []),
+    ("CVCRContainerBottomBar_Base.ini", "CVCRContainerBottomBar_Base", "TV bar", "JXGUIDialog", TV_BAR),
+    ("CVCRContainerBottomBar_VCR.ini", "CVCRContainerBottomBar_VCR", "VCR bar", "JXGUIDialog", VCR_BAR),
+    ("CVCRControlsFullscreenDlg.ini", "CVCRControlsFullscreenDlg", "full-screen controls", "JXGUIDialog",
+     FULLSCREEN),
+    ("CVideoRecorderWorkerWindow.ini", "CVideoRecorderWorkerWindow", "busy window", "JXGUIDialog",
+     [("IDC_VCR_WORKERTEXT", TEXT)]),
+]
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for file_name, name, title, template, controls in SKINS:
+        with open(os.path.join(OUT, file_name), "w", newline="\n", encoding="utf-8") as f:
+            f.write(skin(name, title, template, controls))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
