@@ -1,6 +1,10 @@
 #include "app/services/OutsideEditorServices.h"
 
+#include "app/document/commands/FeatureForwards.h"
 #include "app/ipc/AppSync.h"
+#include "core/settings/ProgramSettings.h"
+#include "online/statistics/UsageSession.h"
+#include "settings/dialogs/Promotions.h"
 #include "settings/outside/OutsideEditors.h"
 
 namespace {
@@ -20,9 +24,68 @@ size_t SendFileNameToPeers(const char* file) {
   return took;
 }
 
+constexpr int32_t kWizardsArea = static_cast<int32_t>(FeatureArea::Wizards);
+// "Edit in Dravik..." (Shift+Y, also 35096) and the photo editor alone, for
+// scanning.
+constexpr UINT kEditInPhotoEditor = 33213, kEditInPhotoEditorToo = 35096, kPhotoEditorForScanning = 33211;
+
+bool IsPhotoEditorCommand(UINT id) {
+  return id == kEditInPhotoEditor || id == kEditInPhotoEditorToo || id == kPhotoEditorForScanning;
+}
+
+// The area's other commands go to whoever filled it before.
+FeatureCommandServices& Before() {
+  static FeatureCommandServices before;
+  return before;
+}
+
+// Providers of one area that pass on to the one before can come to pass to
+// each other when installed again; a command that comes back has found nobody.
+thread_local bool g_passing = false;
+
+template <class Call, class... Args>
+bool Pass(Call call, Args... args) {
+  if (g_passing || !call) return false;
+  g_passing = true;
+  const bool answer = call(args...);
+  g_passing = false;
+  return answer;
+}
+
+bool CanRun(UINT id, ProjektInfo* movie) {
+  if (IsPhotoEditorCommand(id)) return movie != nullptr;
+  return Pass(Before().canRun[kWizardsArea], id, movie);
+}
+
+// The selected picture goes to the photo editor once the offer of the photo
+// program lets it; no task is chosen beforehand.
+bool EditSelectedPicture(ProjektInfo* movie) {
+  if (!movie || ShowPhotoProgramOffer() != 1) return false;
+  const int task = -1;
+  RaiseUsageCounter("RunDraVik");
+  return HandOffPictureToDraVik(movie, ProgramSettings.PhotoEditorPath, task);
+}
+
+bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (id == kEditInPhotoEditor || id == kEditInPhotoEditorToo) return EditSelectedPicture(movie);
+  if (id == kPhotoEditorForScanning) return StartDraVikForScanning(movie, ProgramSettings.PhotoEditorPath);
+  return Pass(Before().run[kWizardsArea], id, movie, argument);
+}
+
+bool IsChecked(UINT id, ProjektInfo* movie) {
+  if (IsPhotoEditorCommand(id)) return false;
+  return Pass(Before().isChecked[kWizardsArea], id, movie);
+}
+
 }  // namespace
 
 void InstallOutsideEditorServices() {
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    if (features.run[kWizardsArea] != Run) Before() = features;
+    features.canRun[kWizardsArea] = CanRun;
+    features.run[kWizardsArea] = Run;
+    features.isChecked[kWizardsArea] = IsChecked;
+  });
   OutsideEditorServiceSlot().Update([](OutsideEditorServices& services) {
     services.connectedPeerCount = ConnectedPeerCount;
     services.sendFileNameToPeers = SendFileNameToPeers;

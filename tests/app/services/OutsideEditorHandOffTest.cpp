@@ -1,9 +1,15 @@
 // A wave file handed to the music editor reaches a companion over the
 // owner-only local channel; a companion that is gone takes nothing and the
-// hand-off answers failure.
+// hand-off answers failure. The document's photo editor commands hand the
+// selected picture over and count the use.
+#include "app/document/commands/FeatureForwards.h"
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/services/OutsideEditorServices.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/objects/ArrangementFixture.h"
+#include "online/statistics/UsageSession.h"
+#include "settings/outside/DummyProgram.h"
 #include "settings/outside/OutsideEditors.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -12,8 +18,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace outside_hand_off_test {
@@ -70,6 +81,93 @@ TEST_F(MusicEditorHandOff, ACompanionThatIsGoneTakesNothing) {
   ASSERT_EQ(1u, sync_.PeerCount());
   peer_.Close();
   EXPECT_FALSE(HandOffToMusicEditor("/movies/mix.WAV"));
+}
+
+namespace fs = std::filesystem;
+
+class PhotoEditorCommands : public ArrangementTest {
+ protected:
+  void SetUp() override {
+    const char* home = std::getenv("HOME");
+    savedHome_ = home ? std::optional<std::string>(home) : std::nullopt;
+    folder_ = jxtest::ScratchDir("photo editor commands");
+    setenv("HOME", folder_.c_str(), 1);
+    ProgramSettings = ProgramSettingsRecord();
+    ArrangementTest::SetUp();
+    ResetUsageCounters();
+    savedFeatures_ = FeatureCommandServiceSlot().Get();
+    InstallOutsideEditorServices();
+    editor_ = folder_ / "photo editor";
+    std::snprintf(ProgramSettings.PhotoEditorPath, sizeof ProgramSettings.PhotoEditorPath, "%s", editor_.c_str());
+  }
+  void TearDown() override {
+    FeatureCommandServiceSlot().Exchange(savedFeatures_);
+    for (ProjektInfo* movie : movies_) {
+      projekts_.erase(std::find(projekts_.begin(), projekts_.end(), movie));
+      DeleteProjekt(movie);
+    }
+    ArrangementTest::TearDown();
+    ResetUsageCounters();
+    ProgramSettings = ProgramSettingsRecord();
+    if (savedHome_)
+      setenv("HOME", savedHome_->c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  // A movie whose one object shows the picture file, selected or not.
+  ProjektInfo* MovieShowingPicture(const fs::path& file, bool selected) {
+    jxtest::WriteFileText(file, "picture");
+    ProjektInfo* media = NewMovie(1);
+    std::snprintf(media->pi_DirName, sizeof media->pi_DirName, "%s", file.parent_path().c_str());
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", file.filename().c_str());
+    Track(media, 0)->si_Kind |= SF_PICTURE;
+    ProjektInfo* movie = NewMovie(1);
+    movies_.push_back(movie);
+    PlayListEntry* object = AddObject(Track(movie, 0), 0, 1000, Track(media, 0));
+    object->ple_SourceProjekt = media;
+    if (selected) object->ple_Flags |= PLE_SELECTED;
+    return movie;
+  }
+
+  fs::path folder_, editor_;
+  std::optional<std::string> savedHome_;
+  FeatureCommandServices savedFeatures_;
+  std::vector<ProjektInfo*> movies_;
+};
+
+TEST_F(PhotoEditorCommands, EditInThePhotoEditorHandsTheSelectedPictureOverAndCountsTheUse) {
+  const fs::path picture = folder_ / "my pictures" / "beach day.jpg";
+  ProjektInfo* movie = MovieShowingPicture(picture, true);
+  long uses = 0;
+  for (UINT id : {33213u, 35096u}) {
+    SCOPED_TRACE(id);
+    const fs::path record = folder_ / ("record " + std::to_string(id));
+    outside_test::InstallDummyProgram(editor_, record);
+    EXPECT_TRUE(features::CanRun(FeatureArea::Wizards, id, movie));
+    // An editor without a registered release is used as it is: no offer
+    // comes up, and no task is chosen beforehand.
+    EXPECT_TRUE(features::Run(FeatureArea::Wizards, id, movie));
+    EXPECT_EQ(std::vector<std::string>{picture.string()}, outside_test::RecordedArguments(record));
+    EXPECT_EQ(++uses, GetUsageCounter("RunDraVik"));
+  }
+}
+
+TEST_F(PhotoEditorCommands, WithoutASelectedPictureNothingStarts) {
+  ProjektInfo* movie = MovieShowingPicture(folder_ / "pic.jpg", false);
+  const fs::path ran = folder_ / "ran";
+  outside_test::InstallDummyProgram(editor_, folder_ / "record", "echo ran > '" + ran.string() + "'");
+  EXPECT_FALSE(features::Run(FeatureArea::Wizards, 33213, movie));
+  EXPECT_FALSE(features::CanRun(FeatureArea::Wizards, 33213, nullptr));
+  EXPECT_FALSE(fs::exists(ran));
+}
+
+TEST_F(PhotoEditorCommands, ThePhotoEditorStartsAloneForScanning) {
+  ProjektInfo* movie = MovieShowingPicture(folder_ / "pic.jpg", false);
+  const fs::path record = folder_ / "record";
+  outside_test::InstallDummyProgram(editor_, record, "echo started > '" + (folder_ / "started").string() + "'");
+  EXPECT_TRUE(features::Run(FeatureArea::Wizards, 33211, movie));
+  EXPECT_TRUE(jxtest::PollUntil([&] { return fs::exists(folder_ / "started"); }));
+  EXPECT_TRUE(outside_test::RecordedArguments(record).empty());
 }
 
 }  // namespace outside_hand_off_test
