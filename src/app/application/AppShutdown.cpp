@@ -68,6 +68,7 @@ int CBex4App::ExitInstance() {
   // The sound devices and the buffers of the last playback.
   LogExitStep("CloseAllPlayUnits");
   CloseAllPlayUnits();
+  LogExitStep("DeleteEPGDlg");
   CallAppHook("DeleteEPGDlg");
   LogExitStep("DestroyConsumerList");
   CRemoteControlConsumerList::DestroyConsumerList();

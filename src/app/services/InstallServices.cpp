@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "capture/common/CaptureInstall.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/services/TvServices.h"
@@ -39,6 +42,7 @@
 #include "audio/midi/MidiPlayback.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
+#include "core/log/Logger.h"
 #include "explorer/soundpool/SoundPoolServices.h"
 #include "platform/mfc/WinApp.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
@@ -766,6 +770,42 @@ void InstallWindowServices() {
   SetAppHook("RegisterTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Register); });
   SetAppHook("UnregisterTrayServer",
              [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
+  // The planned recordings of the programme guide, from start-up to
+  // shut-down: made with the command line (whose command words of the
+  // outside TV application it carries out), saved at the end. Command words
+  // that another process of the user passes over the program's socket go
+  // to the same list.
+  struct GuideState {
+    std::unique_ptr<CChannelMap> channels;
+    std::unique_ptr<CExtRecCtrl> guide;
+  };
+  static GuideState guideState;
+  SetAppHook("CreateEPGDlg", [](intptr_t commandLine) -> intptr_t {
+    if (guideState.guide) return 1;
+    guideState.channels = std::make_unique<CChannelMap>();
+    guideState.guide = std::make_unique<CExtRecCtrl>();
+    guideState.guide->SetChannelMap(guideState.channels.get());
+    vrec::SetRecorderGuide(guideState.guide.get());
+    guideState.guide->ProcessStartupCommandLine(reinterpret_cast<std::string*>(commandLine));
+    return 1;
+  });
+  SetAppHook("DeleteEPGDlg", [](intptr_t) -> intptr_t {
+    if (!guideState.guide) return 0;
+    if (vrec::GetRecorderGuide() == guideState.guide.get()) vrec::SetRecorderGuide(nullptr);
+    guideState.guide.reset();
+    guideState.channels.reset();
+    return 1;
+  });
+  SetAppHook("ProcessPassedCommandLine", [](intptr_t text) -> intptr_t {
+    const char* line = reinterpret_cast<const char*>(text);
+    if (!line || !CExtRecCtrl::IsExternalCommand(line) || !guideState.guide) {
+      LogPrintf(1, "ProcessPassedCommandLine: not a command of the outside TV application");
+      return 0;
+    }
+    const bool done = guideState.guide->ProcessCommandMessage(line);
+    LogPrintf(1, "ProcessPassedCommandLine: outside TV command %s", done ? "carried out" : "failed");
+    return done ? 1 : 0;
+  });
   InstallRecorderFeatureCommands();
   InstallJxdbaServices();
   InstallDatabaseExplorerServices();

@@ -266,6 +266,8 @@ struct ProgramSettingsRecord {
   char MixerSkin[MAX_PATH] = {};
   int32_t MixerSkinAvailable = 0;
   int32_t DeletePardoData = 0;
+  // Whether every command line of the outside TV application is logged.
+  int32_t ZentavioLog = 0;
   // Where the outside guide library fetches its XMLTV document.
   char EpgGuideAddress[MAX_PATH] = {};
   int32_t RepresentingFlags = 3;

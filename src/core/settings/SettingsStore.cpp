@@ -181,6 +181,7 @@ std::vector<SettingKey> SkAudioKeys() {
       K("Special", "PlayDevice").Int(SK_PS(PlayDevice)).Def(0).Changed(),
       K("Special", "MidiPlayDevice").Int(SK_PS(MidiPlayDevice)).Def(0).Changed(),
       K("Special", "RecordDevice").Int(SK_PS(RecordDevice)).Def(0).Always(),
+      K("Special", "ZentavioLog").Int(SK_PS(ZentavioLog)).Def(0).Always(),
       K("Special", "AlwaysSnapToFrames").Long(SK_IS(alwaysSnapToFrames)).Cur().AtOnce(),
       K("Special", "ExternAVIEncoderOn").Long(SK_PS(ExternAVIEncoderOn)).Def(0).Changed(),
       K("Special", "ShowAllFilesInExplorer").Int(SK_PS(ShowAllFilesInExplorer)).Def(0).AtOnce(),

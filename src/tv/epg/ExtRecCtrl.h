@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "platform/mfc/Time.h"
 #include "platform/win/WinTypes.h"
@@ -45,6 +46,26 @@ void ClearRecordEntry(struct_ExtendedRecordList* record);
 char* JxDupRecordString(const char* text);
 void JxSetRecordString(char*& field, const char* text);
 
+struct CChannelMap;
+
+// The words of a command line. On the program's own command line an empty
+// word (two blanks) stays empty; in a command message of the outside TV
+// application it becomes "-". A word in double quotes keeps its blanks and
+// loses the quotes.
+std::vector<std::string> JxSplitCommandWords(const std::string& text, bool fromMessage);
+// "%d.%d.%d" (day, month, year 1970-2037) and "%d:%d" as a local time.
+bool JxParseCommandDateTime(const std::string& date, const std::string& time, CTime* out);
+// The file of a recording named by an outside title: the title without
+// separators, "..", control characters and leading dots, at most 120 bytes,
+// inside `folder`; empty when no such file can be named.
+std::string JxRecordingFileForTitle(const std::string& folder, const std::string& title);
+// Starts the outside TV application: the executable "Zentavio.exe" directly
+// inside the folder its "InstallDir" value names (the user's key, else the
+// machine's), with an argument vector. Above 31 when started; the registry
+// error when no key opens; 2 when the file is missing, not executable or
+// lies outside the folder.
+int StartZentavio(int showCommand);
+
 class CExtRecCtrl {
  public:
   // The record events file of the program folder.
@@ -76,6 +97,31 @@ class CExtRecCtrl {
   // Callers that change an entry in place tell the list, which saves itself.
   void RecordListChanged();
 
+  // The outside TV application's command words. The program's own command
+  // line is executed when its first word is "zentavio" and then emptied
+  // (a failed command leaves it as it was).
+  void ProcessStartupCommandLine(std::string* commandLine);
+  // A command message that reached the program over its local socket;
+  // false when it is not a command or failed.
+  bool ProcessCommandMessage(const std::string& text);
+  static bool IsExternalCommand(const std::string& text);
+  // The words after "zentavio": true when the command was carried out or
+  // declined by the user.
+  virtual bool HandleExternalCommand(const std::vector<std::string>& words);
+  virtual int ShowDialog() { return 1; }
+  // The received command lines, one a line, when "ZentavioLog" is set; the
+  // file is emptied past 5000000 bytes.
+  std::string ParameterLogFile() const;
+  void AppendParameterLog(const std::string& line) const;
+
+  // The video recorder as the commands see it; the guide dialog and tests
+  // put theirs in its place.
+  virtual bool IsRecorderOpen() const;
+  virtual bool IsRecorderDigital() const;
+  virtual void ArmRecorder();
+  void SetChannelMap(CChannelMap* map) { m_pChannelMap = map; }
+  CChannelMap* ChannelMap() const { return m_pChannelMap; }
+
   struct_ExtendedRecordList* GetFirstRecordEntry() const;
   const std::list<struct_ExtendedRecordList*>& Records() const { return m_RecordList; }
   const std::string& RecordListFile() const { return m_szRecordListFile; }
@@ -93,6 +139,7 @@ class CExtRecCtrl {
   // loaded is not written over it.
   bool m_fileUsable = false;
   bool m_loading = false;
+  CChannelMap* m_pChannelMap = nullptr;
 };
 
 // The stamp of string 4230 ("%d-%m-%Y_%H%M-%S") for `time`.

@@ -321,7 +321,12 @@ TEST_F(ProgramRun, ASecondInstanceFindsTheFirstAndAStaleSocketIsTakenOver) {
   EXPECT_TRUE(LogHas("Another instance (" + std::to_string(first) + ") was brought to the front"));
   // Its command words went to the first instance, for the programme guide to read.
   EXPECT_TRUE(jxtest::WaitFor("the passed command words in the log",
-                              [&] { return LogHas("ProcessPassedCommandLine: not there"); }));
+                              [&] { return LogHas("ProcessPassedCommandLine: not a command"); }));
+  // Command words reach the guide's list; with the recorder closed the
+  // command fails and the list stays as it was.
+  EXPECT_EQ(Run({"zentavio", "+", "a", "b", "c", "07.03.2030", "20:15", "07.03.2030", "21:00", "T"}), 0);
+  EXPECT_TRUE(jxtest::WaitFor("the command words carried to the guide",
+                              [&] { return LogHas("ProcessPassedCommandLine: outside TV command failed"); }));
 
   // The first one dies without cleaning up: its socket file stays behind.
   kill(first, SIGKILL);
