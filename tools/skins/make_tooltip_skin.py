@@ -23,6 +23,7 @@ import sys
 
 from make_frame_skin import surface_text as frame_surface_text
 from make_layout_skin import layout_surface_text
+from make_transport_bar_skin import transport_surface_text
 from make_skins import (ACCENT, FACE_BOTTOM, FACE_TOP, FRAME_DARK, FRAME_LIGHT, MAGENTA,
                         TEXT, Picture, write_file)
 
@@ -267,9 +268,11 @@ def main():
     out = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default_out)
     for state, name in (("normal", "LnkU"), ("hover", "LnkH"), ("pressed", "LnkD")):
         write_file(out, "Bitmaps/%s.bmp" % name, sheet(state).bmp_bytes())
-    # The main frame's sections and the main screen's layouts share the file
-    # (make_frame_skin.py, make_layout_skin.py).
-    write_file(out, "Bitmaps/Default/surface.ini", SURFACE + frame_surface_text() + layout_surface_text())
+    # The main frame's sections, the main screen's layouts and the monitor's
+    # transport bar share the file (make_frame_skin.py, make_layout_skin.py,
+    # make_transport_bar_skin.py).
+    write_file(out, "Bitmaps/Default/surface.ini",
+               SURFACE + frame_surface_text() + layout_surface_text() + transport_surface_text())
 
 
 if __name__ == "__main__":

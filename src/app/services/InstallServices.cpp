@@ -117,6 +117,7 @@
 #include "monitor/services/MonitorCommands.h"
 #include "capture/recordbex/RecordBexInstall.h"
 #include "settings/transport/TransportShuttle.h"
+#include "settings/transport/TransportWindow.h"
 #include "capture/recordbex/RecordWindow.h"
 #include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -452,6 +453,8 @@ void InstallServices(unsigned providers) {
     InstallSettingsDialogServices();
     // The transport shuttle's accelerated step of the held keys and buttons.
     InstallTransportShuttleServices();
+    // The transport bar under the main monitor.
+    InstallTransportWindowServices();
     // The companions that hear of a file handed to the music editor.
     InstallOutsideEditorServices();
     // The online services' HTTP library, brought up with the proxies and

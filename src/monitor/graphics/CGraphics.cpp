@@ -492,6 +492,7 @@ MonitorGeometry CGraphics::FrameMargins() const {
 void CGraphics::DrawBackground(HDC dc) {
   if (!dc || !m_hWnd) return;
   const int saved = SaveDC(dc);
+  PaintTransportPart(dc);
   ExcludeVisibleChildren(dc);
   RECT client;
   ::GetClientRect(m_hWnd, &client);

@@ -159,7 +159,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   bool HideForLayoutChange();
   // The height of the transport part under the picture; 0 without one.
   virtual LONG TransportPartHeight() const { return 0; }
-  friend class CNewDururWindowCGraph;
+  // Paints the transport part's own background before the monitor's frame
+  // and keeps the frame off it.
+  virtual void PaintTransportPart(HDC /*dc*/) {}
+  friend class CMonitorButtonRow;
   void CreateTransportButtons();
   void PlaceTransportButtons();
   // The buttons take their pictures from the skin; those it has none for hide.

@@ -3,6 +3,7 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/memory/MinList.h"
 #include "gui/layout/CLayoutWndManager.h"
+#include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -55,7 +56,7 @@ bool SelectNeighbourObject(bool next, CCmdUI* state) {
   return true;
 }
 
-bool CNewDururWindowCGraph::CreateTransportControls(const void*) {
+bool CMonitorButtonRow::CreateTransportControls(const void*) {
   if (!m_pHost->m_hWnd) return false;
   m_pHost->CreateTransportButtons();
   if (m_pHost->m_pSkin) m_pHost->InitButtons(*m_pHost->m_pSkin);
@@ -63,15 +64,15 @@ bool CNewDururWindowCGraph::CreateTransportControls(const void*) {
   return !m_pHost->m_TransportButtons.empty();
 }
 
-void CNewDururWindowCGraph::LayoutTransportControls() { m_pHost->PlaceTransportButtons(); }
+void CMonitorButtonRow::LayoutTransportControls() { m_pHost->PlaceTransportButtons(); }
 
-LONG CNewDururWindowCGraph::GetTransportHeight() const { return kNormalMonitorMargins.bottom; }
+LONG CMonitorButtonRow::GetTransportHeight() const { return kNormalMonitorMargins.bottom; }
 
-int CNewDururWindowCGraph::GetTransportSkinInt(const char* key, int fallback) const {
+int CMonitorButtonRow::GetTransportSkinInt(const char* key, int fallback) const {
   return ReadMonitorSkinInt(m_pHost->IsMaximized() ? kMonitorMaximizedSkinFile : kMonitorSkinFile, key, fallback);
 }
 
-bool CNewDururWindowCGraph::RouteTransportCommand(UINT id, int code, void* extra, BOOL* result) {
+bool CMonitorButtonRow::RouteTransportCommand(UINT id, int code, void* extra, BOOL* result) {
   auto* ui = code == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(extra) : nullptr;
   if (code == CN_UPDATE_COMMAND_UI && !ui) return false;
   if (result) *result = TRUE;
@@ -100,11 +101,39 @@ bool CNewDururWindowCGraph::RouteTransportCommand(UINT id, int code, void* extra
   }
 }
 
+ServiceSlot<MonitorTransportServices>& MonitorTransportServiceSlot() {
+  static ServiceSlot<MonitorTransportServices> slot;
+  return slot;
+}
+
+CNewDururGraphicsWithPositionHelper::CNewDururGraphicsWithPositionHelper(CWnd* parent)
+    : CGraphicsLayoutWnd(parent), CMonitorButtonRow(this) {}
+
+CNewDururGraphicsWithPositionHelper::~CNewDururGraphicsWithPositionHelper() = default;
+
+LONG CNewDururGraphicsWithPositionHelper::TransportPartHeight() const {
+  return m_pBar ? m_pBar->GetTransportHeight() : GetTransportHeight();
+}
+
 BOOL CNewDururGraphicsWithPositionHelper::OnCmdMsg(UINT nID, int nCode, void* pExtra,
                                                     AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (m_pBar) {
+    if (!pHandlerInfo && m_pBar->OnCmdMsg(nID, nCode, pExtra)) return TRUE;
+    return CGraphicsLayoutWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  }
   BOOL result = FALSE;
   if (!pHandlerInfo && RouteTransportCommand(nID, nCode, pExtra, &result)) return result;
   return CGraphicsLayoutWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CNewDururGraphicsWithPositionHelper::PreTranslateMessage(MSG* msg) {
+  if (m_pBar && msg && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_pBar->KeysBelongToShuttle())
+    return FALSE;
+  return CGraphicsLayoutWnd::PreTranslateMessage(msg);
+}
+
+void CNewDururGraphicsWithPositionHelper::PaintTransportPart(HDC dc) {
+  if (m_pBar) m_pBar->PaintBackground(dc);
 }
 
 void CNewDururGraphicsWithPositionHelper::OnLayoutShow(uint32_t updateFlags, bool maximized) {
@@ -112,14 +141,17 @@ void CNewDururGraphicsWithPositionHelper::OnLayoutShow(uint32_t updateFlags, boo
   // A maximised monitor's margins belong to its display.
   if (!(updateFlags & kLayoutStateWindowsChanged) || IsMaximized() || !m_hWnd) return;
   MonitorGeometry& g = GetMonitorGeometry();
-  const LONG height = GetTransportHeight();
+  const LONG height = TransportPartHeight();
   if (g.bottom != height) {
     g.bottom = height;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     OnResize(client.right, client.bottom);
   }
-  LayoutTransportControls();
+  if (m_pBar)
+    m_pBar->Relayout();
+  else
+    LayoutTransportControls();
 }
 
 LRESULT CNewDururGraphicsWithPositionHelper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -127,17 +159,37 @@ LRESULT CNewDururGraphicsWithPositionHelper::WindowProc(UINT message, WPARAM wPa
     case WM_CREATE: {
       const LRESULT created = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
       if (created != 0) return created;
-      if (GetTransportSkinInt("late_creation", 0) != 0) {
+      if (auto* make = MonitorTransportServiceSlot().Get().makeTransportBar) m_pBar.reset(make(this));
+      const bool late = m_pBar ? m_pBar->WantsLateCreation() : GetTransportSkinInt("late_creation", 0) != 0;
+      if (late) {
         PostMessage(WM_TRANSPORT_LATE_CREATION, 0, 0);
         return 0;
       }
+      if (m_pBar) return m_pBar->CreateControls() ? 0 : -1;
       return CreateTransportControls(reinterpret_cast<const void*>(lParam)) ? 0 : -1;
     }
     case WM_TRANSPORT_LATE_CREATION:
-      CreateTransportControls(nullptr);
+      if (m_pBar)
+        m_pBar->CreateControls();
+      else
+        CreateTransportControls(nullptr);
       return 1;
+    case WM_SIZE: {
+      const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+      if (m_pBar) m_pBar->Relayout();
+      return r;
+    }
     case WM_COMMAND:
+      if (m_pBar) {
+        if (m_pBar->OnControlMessage(message, wParam, lParam)) return 0;
+        break;
+      }
       if (RouteTransportCommand(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr)) return 0;
+      break;
+    case VQ_MSG_FADER_HPOS:
+    case VQ_MSG_FADER_DRAG_BEGIN:
+    case VQ_MSG_FADER_DRAG_END:
+      if (m_pBar && m_pBar->OnControlMessage(message, wParam, lParam)) return 0;
       break;
     case WM_IDLEUPDATECMDUI:
       UpdateDialogControls(this, FALSE);

@@ -3,6 +3,9 @@
 // commands of the transport controls, which it answers before the monitor.
 #pragma once
 
+#include <memory>
+
+#include "core/system/ServiceSlot.h"
 #include "monitor/graphics/CGraphics.h"
 
 class CCmdUI;
@@ -16,10 +19,46 @@ constexpr UINT ID_TRANSPORT_STOP_PREVIEW = 34771;
 constexpr UINT ID_TRANSPORT_PREVIOUS_OBJECT = 34783;
 constexpr UINT ID_TRANSPORT_NEXT_OBJECT = 34784;
 
-class CNewDururWindowCGraph {
+// The transport bar a higher library lays under the monitor's picture (the
+// buttons, the shuttle knob, the jog wheel, the position fader and the time
+// display of the monitor's skin). The monitor hands it its creation, size,
+// paint, command and notification messages; without one the monitor shows
+// the plain button row of its own skin.
+class MonitorTransportBar {
  public:
-  explicit CNewDururWindowCGraph(CGraphics* host) : m_pHost(host) {}
-  virtual ~CNewDururWindowCGraph() = default;
+  virtual ~MonitorTransportBar() = default;
+  // Read at the monitor's creation: the controls come with message 0x909.
+  virtual bool WantsLateCreation() = 0;
+  // False when a picture of the bar could not be loaded.
+  virtual bool CreateControls() = 0;
+  virtual void Relayout() = 0;
+  // The bar's share of the client area at the bottom; 0 without controls.
+  virtual LONG GetTransportHeight() = 0;
+  virtual bool HasControls() const = 0;
+  // Paints the bar's background and keeps the rest of the painting off it.
+  virtual void PaintBackground(HDC dc) = 0;
+  // A command or its state update (CN_UPDATE_COMMAND_UI with the CCmdUI in
+  // extra): true when the bar took it.
+  virtual bool OnCmdMsg(UINT id, int code, void* extra) = 0;
+  // The controls' notifications to the monitor (WM_COMMAND codes and the
+  // fader's messages): true when the bar took it.
+  virtual bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // True when the keys belong to a running shuttle, not to the monitor.
+  virtual bool KeysBelongToShuttle() = 0;
+};
+
+struct MonitorTransportServices {
+  // The bar for the monitor (owned by it); null: the plain row.
+  MonitorTransportBar* (*makeTransportBar)(CGraphics* monitor) = nullptr;
+};
+ServiceSlot<MonitorTransportServices>& MonitorTransportServiceSlot();
+
+// The plain button row of the monitor's skin, used when no transport bar
+// is installed.
+class CMonitorButtonRow {
+ public:
+  explicit CMonitorButtonRow(CGraphics* host) : m_pHost(host) {}
+  virtual ~CMonitorButtonRow() = default;
 
   // Makes the buttons and gives them the loaded skin's pictures; false when
   // none could be made.
@@ -44,16 +83,22 @@ class CNewDururWindowCGraph {
 bool SelectNeighbourObject(bool next, CCmdUI* state);
 
 // The global monitor: the monitor in the layout with its transport part.
-class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CNewDururWindowCGraph {
+class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CMonitorButtonRow {
  public:
-  explicit CNewDururGraphicsWithPositionHelper(CWnd* parent)
-      : CGraphicsLayoutWnd(parent), CNewDururWindowCGraph(this) {}
+  explicit CNewDururGraphicsWithPositionHelper(CWnd* parent);
+  ~CNewDururGraphicsWithPositionHelper() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  MonitorTransportBar* GetTransportBar() const { return m_pBar.get(); }
   // When the layout's windows changed, the bottom margin becomes the
   // transport part's height again and the buttons are placed anew.
   void OnLayoutShow(uint32_t updateFlags, bool maximized) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  LONG TransportPartHeight() const override { return GetTransportHeight(); }
+  LONG TransportPartHeight() const override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PaintTransportPart(HDC dc) override;
+
+ private:
+  std::unique_ptr<MonitorTransportBar> m_pBar;
 };

@@ -82,6 +82,8 @@ class VQ_UniButton : public CVQ_Base, public CNotifyCtrl {
   void SetLogFont(const LOGFONT* font);
   bool IsPressed() const { return m_bPressed; }
   bool IsChecked() const { return m_bChecked; }
+  // The caption it draws.
+  const char* GetCaption() const { return m_szCaption; }
   int GetHoverState() const { return m_nHover; }
 
   // What owners set directly.

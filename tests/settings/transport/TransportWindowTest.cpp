@@ -1,0 +1,435 @@
+// The transport bar under the monitor, in a host window that hands it its
+// messages as the monitor does: the skin values it reads (rectangles,
+// numbers, colours, the screen design's keys), the controls it makes from
+// the program's own skin and where it lays them in wider and narrower
+// hosts, the extended bar, the clicks it sends to the main frame under each
+// button's command, the states it gives them, the winding buttons and the
+// fader driving a shuttle engine on a stand-in movie, and the time display.
+#include "settings/transport/TransportWindow.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "../../gui/legacy/LegacyTestSupport.h"
+#include "ShuttleStandIn.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "records/PlayListEntry.h"
+#include "records/Sample.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
+#include "core/system/Requesters.h"
+#include "gui/legacy/QUIVR/VQ_Fader.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/MessageMap.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/Folders.h"
+#include "settings/transport/ShuttleControls.h"
+#include "settings/transport/TransportShuttle.h"
+
+namespace {
+
+using legacy_test::LegacyControlTest;
+using shuttle_test::program;
+
+// The bar of the test, on the program's skin unless a test gives a file.
+class TestBar : public CNewDururWindowCGraph {
+ public:
+  using CNewDururWindowCGraph::CNewDururWindowCGraph;
+  using CNewDururWindowBase::DesignRect;
+};
+
+// A host that hands its messages to the bar first, as the monitor does.
+class BarHost : public CWnd {
+ public:
+  TestBar* bar = nullptr;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+    if (bar && !info && bar->OnCmdMsg(id, code, extra)) return TRUE;
+    return CWnd::OnCmdMsg(id, code, extra, info);
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (bar && (message == WM_COMMAND || message == VQ_MSG_FADER_DRAG_BEGIN || message == VQ_MSG_FADER_HPOS ||
+                message == VQ_MSG_FADER_DRAG_END) &&
+        bar->OnControlMessage(message, wParam, lParam))
+      return 0;
+    if (bar && message == WM_SIZE) {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      bar->Relayout();
+      return r;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The main frame: records the commands and state updates routed to it and
+// enables what it is asked about.
+class RecordingFrame : public CWnd {
+ public:
+  struct Routed {
+    UINT id;
+    int code;
+  };
+  std::vector<Routed> routed;
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*) override {
+    routed.push_back({id, code});
+    if (code == CN_UPDATE_COMMAND_UI && extra) static_cast<CCmdUI*>(extra)->Enable(TRUE);
+    return TRUE;
+  }
+  std::vector<UINT> Commands() const {
+    std::vector<UINT> out;
+    for (const Routed& r : routed)
+      if (r.code == 0) out.push_back(r.id);
+    return out;
+  }
+};
+
+class TransportWindow : public LegacyControlTest {
+ protected:
+  void SetUp() override {
+    LegacyControlTest::SetUp();
+    program = shuttle_test::Program{};
+    movie_.reset(new ProjektInfo{});
+    movie_->pi_Periods = 48000;
+    movie_->pi_FrameRate = 25;
+    movie_->pi_Size = 48000;
+    program.movie = movie_.get();
+    savedTake_ = ProgramSettings.GetLastTrakoId;
+    savedExtended_ = DururExtendedWanted();
+    DururExtendedWanted() = false;
+    if (SampleBase) {
+      savedDesign_ = SampleBase->sb_LayoutSize;
+      SampleBase->sb_LayoutSize = 0;
+    }
+    app_ = std::make_unique<CWinApp>("TransportWindowTest");
+    ASSERT_TRUE(frame_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    app_->m_pMainWnd = &frame_;
+    saved_ = GetMonitorGeometry();
+    GetMonitorGeometry().bottom = 52;
+  }
+  void TearDown() override {
+    host_.bar = nullptr;
+    if (host_.m_hWnd) host_.DestroyWindow();
+    bar_.reset();
+    app_->m_pMainWnd = nullptr;
+    frame_.DestroyWindow();
+    app_.reset();
+    GetMonitorGeometry() = saved_;
+    ProgramSettings.GetLastTrakoId = savedTake_;
+    DururExtendedWanted() = savedExtended_;
+    if (SampleBase) SampleBase->sb_LayoutSize = savedDesign_;
+    LegacyControlTest::TearDown();
+  }
+  // A host of the width with the bar of the skin file (the program's when
+  // empty) made in it.
+  TestBar& Open(int width, const std::string& skin = "", bool create = true) {
+    EXPECT_TRUE(host_.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "host", WS_POPUP | WS_VISIBLE, 0, 0, width, 300,
+                               nullptr, nullptr));
+    bar_ = std::make_unique<TestBar>(&host_, nullptr);
+    bar_->shuttle = &engine_;
+    bar_->skinFileOverride = skin;
+    host_.bar = bar_.get();
+    if (create) EXPECT_TRUE(bar_->CreateControls());
+    JxPumpMessages();
+    return *bar_;
+  }
+  RECT PlaceOf(int id) {
+    RECT r{};
+    CWnd* control = bar_->GetControl(id);
+    if (!control) return r;
+    ::GetWindowRect(control->m_hWnd, &r);
+    ::MapWindowPoints(nullptr, host_.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  bool Visible(int id) {
+    CWnd* control = bar_->GetControl(id);
+    return control && control->IsWindowVisible();
+  }
+  void UpdateStates() {
+    host_.UpdateDialogControls(&host_, FALSE);
+    JxPumpMessages();
+  }
+  std::string WriteSkin(const std::string& lines) {
+    const auto file = jxtest::ScratchDir("transportskin") / "surface.ini";
+    std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << lines;
+    return file.string();
+  }
+
+  std::unique_ptr<ProjektInfo> movie_;
+  TransportShuttleHost shuttleHost_ = shuttle_test::StandIn();
+  CTransportShuttleButtons engine_{shuttleHost_};
+  std::unique_ptr<CWinApp> app_;
+  RecordingFrame frame_;
+  BarHost host_;
+  std::unique_ptr<TestBar> bar_;
+  MonitorGeometry saved_;
+  int32_t savedTake_ = 0;
+  bool savedExtended_ = false;
+  int32_t savedDesign_ = 0;
+  ScriptedRequesters requesters_;
+};
+
+struct RectCase {
+  const char* value;
+  RECT expected;
+};
+
+class SkinRects : public TransportWindow, public testing::WithParamInterface<RectCase> {};
+
+TEST_P(SkinRects, AValueIsLeftTopWidthAndHeightLessOne) {
+  TestBar& bar = Open(400, WriteSkin(std::string("r = ") + GetParam().value + "\n"), false);
+  const RECT r = bar.GetSkinRect("r", RECT{1, 1, 6, 11});
+  EXPECT_EQ(GetParam().expected.left, r.left);
+  EXPECT_EQ(GetParam().expected.top, r.top);
+  EXPECT_EQ(GetParam().expected.right, r.right);
+  EXPECT_EQ(GetParam().expected.bottom, r.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SkinRects,
+                         testing::Values(RectCase{"10,20,99,19", {10, 20, 110, 40}},
+                                         // Seven characters: left and top, the default's size.
+                                         RectCase{"100,200", {100, 200, 105, 210}},
+                                         // Shorter: the default.
+                                         RectCase{"1,2,3", {1, 1, 6, 11}}, RectCase{"", {1, 1, 6, 11}}));
+
+TEST_F(TransportWindow, NumbersColoursAndTheScreenDesignsKeys) {
+  TestBar& bar = Open(400,
+                      WriteSkin("px = 12px\nneg = -5\nempty =\ncolour = 300, -4, 17\n1280.wide = 1280\nwide = "
+                                "1024\n"),
+                      false);
+  EXPECT_EQ(12, bar.GetSkinInt("px", 7));
+  EXPECT_EQ(0, bar.GetSkinInt("neg", 7));
+  EXPECT_EQ(7, bar.GetSkinInt("empty", 7)) << "a key present but empty has no value";
+  EXPECT_EQ(7, bar.GetSkinInt("missing", 7));
+  EXPECT_EQ(RGB(255, 0, 17), bar.GetSkinRGB("colour", 0));
+  EXPECT_EQ(RGB(1, 2, 3), bar.GetSkinRGB("missing", RGB(1, 2, 3)));
+  EXPECT_EQ(1024, bar.GetSkinInt("wide", 0)) << "the small design reads the plain key";
+  // The large design's key wins, in a bar that has not read it yet.
+  auto base = std::make_unique<ProgramBase>();
+  ProgramBase* const before = SampleBase;
+  SampleBase = base.get();
+  SampleBase->sb_LayoutSize = 2;
+  TestBar large(&host_, nullptr);
+  large.skinFileOverride = bar.skinFileOverride;
+  EXPECT_EQ(1280, large.GetSkinInt("wide", 0));
+  EXPECT_EQ(7, large.GetSkinInt("empty", 7));
+  SampleBase = before;
+}
+
+TEST_F(TransportWindow, WithoutABarRectangleThereIsNoBar) {
+  TestBar& bar = Open(400, WriteSkin("ctrl_play = 0,0,23,23\n"));
+  EXPECT_FALSE(bar.HasControls());
+  EXPECT_EQ(nullptr, bar.GetControl(ID_DURUR_PLAY));
+}
+
+TEST_F(TransportWindow, APictureThatCannotBeLoadedFailsTheCreation) {
+  TestBar& bar = Open(400,
+                      WriteSkin("durur_rect = 0,0,99,19\nfilename_standard = Bitmaps\\newtrako\\none.bmp\n"
+                                "ctrl_play = 0,0,23,23\n"),
+                      false);
+  EXPECT_FALSE(bar.CreateControls());
+  EXPECT_EQ(nullptr, bar.GetControl(ID_DURUR_PLAY));
+}
+
+// The program's skin: a 720 × 48 bar, 720 × 80 extended.
+TEST_F(TransportWindow, TheBarSitsCentredAtTheBottomOfAWiderHost) {
+  TestBar& bar = Open(760);
+  ASSERT_TRUE(bar.HasControls());
+  RECT client;
+  host_.GetClientRect(&client);
+  // 42 + 10: the monitor's bottom margin; the 48 rows of the design stand
+  // centred in it.
+  EXPECT_EQ(52, bar.GetTransportHeight());
+  EXPECT_EQ(52, GetMonitorGeometry().bottom);
+  const LONG top = client.bottom - 48 - 2;
+  const RECT play = PlaceOf(ID_DURUR_PLAY);
+  EXPECT_EQ(20 + 92, play.left) << "the 720 wide design centred in 760";
+  EXPECT_EQ(top + 18, play.top);
+  EXPECT_EQ(24, play.right - play.left);
+  // Aligned right: the skin's distance to the right edge.
+  EXPECT_EQ(760 - (720 - 692), PlaceOf(ID_DURUR_FULLSCREEN).left);
+  // Stretched over the whole width, 8 pixels in.
+  EXPECT_EQ(8, PlaceOf(ID_DURUR_SCROLL).left);
+  EXPECT_EQ(752, PlaceOf(ID_DURUR_SCROLL).right);
+  // The extended bar's controls wait for it.
+  for (int id : {ID_DURUR_JOG, ID_DURUR_SHUTTLE, ID_DURUR_JOG_STATUS}) EXPECT_FALSE(Visible(id)) << id;
+  EXPECT_TRUE(Visible(ID_DURUR_PLAY));
+}
+
+TEST_F(TransportWindow, ANarrowerHostScalesEveryControl) {
+  Open(360);
+  const RECT play = PlaceOf(ID_DURUR_PLAY);
+  // A is 360 wide less the monitor's side margins (11 and 13): 336 / 720.
+  const double k = 336.0 / 720;
+  EXPECT_EQ(std::lround(11 + k * 92), play.left);
+  EXPECT_EQ(std::lround(11 + k * 116), play.right);
+  const RECT full = PlaceOf(ID_DURUR_FULLSCREEN);
+  EXPECT_EQ(std::lround(360.0 / 720 * 692), full.left) << "aligned right, but scaled into the strip";
+  EXPECT_EQ(std::lround(360.0 / 720 * 8), PlaceOf(ID_DURUR_SCROLL).left);
+}
+
+TEST_F(TransportWindow, TheEnhancedButtonsOpenAndCloseTheExtendedBar) {
+  TestBar& bar = Open(760);
+  UpdateStates();
+  EXPECT_TRUE(Visible(ID_DURUR_ENHANCED_NORMAL));
+  EXPECT_FALSE(Visible(ID_DURUR_ENHANCED));
+  CWnd* more = bar.GetControl(ID_DURUR_ENHANCED_NORMAL);
+  Click(*more, 5, 5);
+  EXPECT_TRUE(DururExtendedWanted());
+  EXPECT_EQ(1, ProgramSettings.TrakoExtended);
+  EXPECT_EQ(80, bar.GetTransportHeight());
+  EXPECT_EQ(80, GetMonitorGeometry().bottom) << "the monitor makes room for the extended bar";
+  UpdateStates();
+  for (int id : {ID_DURUR_JOG, ID_DURUR_SHUTTLE, ID_DURUR_JOG_STATUS, ID_DURUR_ENHANCED}) EXPECT_TRUE(Visible(id)) << id;
+  EXPECT_FALSE(Visible(ID_DURUR_ENHANCED_NORMAL));
+  EXPECT_TRUE(frame_.Commands().empty()) << "the bar answers the enhanced buttons itself";
+  Click(*bar.GetControl(ID_DURUR_ENHANCED), 5, 5);
+  UpdateStates();
+  EXPECT_FALSE(Visible(ID_DURUR_JOG));
+  EXPECT_EQ(0, ProgramSettings.TrakoExtended);
+}
+
+struct RoutedCase {
+  int id;
+  UINT command;
+};
+
+class RoutedButtons : public TransportWindow, public testing::WithParamInterface<RoutedCase> {};
+
+TEST_P(RoutedButtons, AClickAndItsStateGoToTheMainFrameUnderTheCommand) {
+  TestBar& bar = Open(760);
+  CWnd* button = bar.GetControl(GetParam().id);
+  ASSERT_NE(nullptr, button);
+  button->EnableWindow(FALSE);
+  UpdateStates();
+  bool updated = false;
+  for (const auto& r : frame_.routed) updated |= r.id == GetParam().command && r.code == CN_UPDATE_COMMAND_UI;
+  EXPECT_TRUE(updated);
+  EXPECT_TRUE(button->IsWindowEnabled()) << "the main frame's handler decides";
+  frame_.routed.clear();
+  Click(*button, 5, 5);
+  EXPECT_EQ(std::vector<UINT>{GetParam().command}, frame_.Commands());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoutedButtons,
+                         testing::Values(RoutedCase{ID_DURUR_PLAY, 33220}, RoutedCase{ID_DURUR_STOP, 33221},
+                                         RoutedCase{34772, 33482}, RoutedCase{34774, 33396},
+                                         RoutedCase{34777, 33397}, RoutedCase{ID_DURUR_MUTE, 34963},
+                                         RoutedCase{34785, 33314}));
+
+TEST_F(TransportWindow, TheInsertButtonsNeverForwardTheirStates) {
+  Open(760);
+  CCmdUI ui;
+  ui.m_nID = 34786;
+  host_.OnCmdMsg(34786, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+  for (const auto& r : frame_.routed) EXPECT_NE(34559u, r.id);
+  host_.OnCmdMsg(34786, 0, nullptr, nullptr);
+  EXPECT_EQ(std::vector<UINT>{34559}, frame_.Commands());
+}
+
+TEST_F(TransportWindow, TheTakeButtonRepeatsTheLastCommandOfTheMonitorMenu) {
+  TestBar& bar = Open(760);
+  ProgramSettings.GetLastTrakoId = 34663;
+  UpdateStates();
+  CWnd* take = bar.GetControl(ID_DURUR_TAKE);
+  ASSERT_NE(nullptr, take);
+  EXPECT_STREQ("Add to movie", static_cast<VQ_UniButton*>(take)->GetCaption());
+  // A command of the monitor menu passing the bar becomes the take button's.
+  host_.OnCmdMsg(33401, 0, nullptr, nullptr);
+  EXPECT_EQ(33401, ProgramSettings.GetLastTrakoId);
+  UpdateStates();
+  EXPECT_STREQ("Save take", static_cast<VQ_UniButton*>(take)->GetCaption());
+  frame_.routed.clear();
+  Click(*take, 20, 5);
+  EXPECT_EQ(std::vector<UINT>{33401}, frame_.Commands());
+  // Other ids are left to the host.
+  EXPECT_FALSE(bar.OnCmdMsg(40000, 0, nullptr));
+}
+
+TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
+  TestBar& bar = Open(760);
+  CWnd* forward = bar.GetControl(ID_DURUR_FORWARD);
+  ASSERT_NE(nullptr, forward);
+  Press(*forward, 5, 5);
+  EXPECT_TRUE(engine_.IsActive());
+  EXPECT_EQ(SHUTTLE_CONTROL_FAST_FORWARD, engine_.activeControl);
+  EXPECT_DOUBLE_EQ(2.0, engine_.GetSpeed());
+  Release(*forward, 5, 5);
+  EXPECT_FALSE(engine_.IsActive());
+  EXPECT_EQ(SHUTTLE_CONTROL_NONE, engine_.activeControl);
+  CWnd* rewind = bar.GetControl(ID_DURUR_REWIND);
+  Press(*rewind, 5, 5);
+  EXPECT_EQ(SHUTTLE_CONTROL_REWIND, engine_.activeControl);
+  EXPECT_DOUBLE_EQ(-2.0, engine_.GetSpeed());
+  Release(*rewind, 5, 5);
+  EXPECT_FALSE(engine_.IsActive());
+  EXPECT_TRUE(frame_.Commands().empty());
+  // The button shows pressed while its control drives the shuttle.
+  engine_.PressWindButton(false);
+  UpdateStates();
+  EXPECT_TRUE(static_cast<VQ_UniButton*>(forward)->IsPressed());
+  EXPECT_FALSE(static_cast<VQ_UniButton*>(rewind)->IsPressed());
+  engine_.ReleaseWindButton(false);
+  UpdateStates();
+  EXPECT_FALSE(static_cast<VQ_UniButton*>(forward)->IsPressed());
+}
+
+TEST_F(TransportWindow, WithoutAProjectTheShuttleControlsAreDisabled) {
+  program.movie = nullptr;
+  TestBar& bar = Open(760);
+  UpdateStates();
+  for (int id : {ID_DURUR_FORWARD, ID_DURUR_REWIND, ID_DURUR_JUMP_TO_START, ID_DURUR_SCROLL, ID_DURUR_JOG})
+    EXPECT_FALSE(bar.GetControl(id)->IsWindowEnabled()) << id;
+  EXPECT_STREQ("", static_cast<VQ_Static*>(bar.GetControl(ID_DURUR_TIME))->GetText());
+}
+
+TEST_F(TransportWindow, TheFaderFollowsThePositionAndMovesItWhenDragged) {
+  // One object of a second on the track: the range is 0..48000.
+  auto track = std::make_unique<SampleInfo>();
+  NewList(&track->si_PlayListEntryList, nullptr);
+  auto object = std::make_unique<PlayListEntry>();
+  object->ple_StartSample = 0;
+  object->ple_EndSample = 48000;
+  AddTail(&track->si_PlayListEntryList, reinterpret_cast<MinNode*>(object.get()), nullptr);
+  NewList(&movie_->pi_SampleInfoList, nullptr);
+  AddTail(&movie_->pi_SampleInfoList, reinterpret_cast<MinNode*>(track.get()), nullptr);
+  program.startMarker = 12000;
+  TestBar& bar = Open(760);
+  auto* fader = dynamic_cast<VQ_Fader*>(bar.GetControl(ID_DURUR_SCROLL));
+  ASSERT_NE(nullptr, fader);
+  UpdateStates();
+  EXPECT_EQ(8000, fader->GetPos());
+  // Dragging to 16000 moves the play position to a third of a second.
+  host_.SendMessage(VQ_MSG_FADER_DRAG_BEGIN, ID_DURUR_SCROLL, 0);
+  EXPECT_EQ(SHUTTLE_CONTROL_FADER, engine_.activeControl);
+  host_.SendMessage(VQ_MSG_FADER_HPOS, ID_DURUR_SCROLL, 16000);
+  engine_.Update();
+  host_.SendMessage(VQ_MSG_FADER_DRAG_END, ID_DURUR_SCROLL, 0);
+  EXPECT_FALSE(engine_.IsActive());
+  EXPECT_EQ(24000, program.startMarker);
+  UpdateStates();
+  EXPECT_EQ(16000, fader->GetPos());
+  // Jump to start.
+  Click(*bar.GetControl(ID_DURUR_JUMP_TO_START), 5, 5);
+  EXPECT_EQ(0, program.startMarker);
+  UpdateStates();
+  EXPECT_EQ(0, fader->GetPos());
+}
+
+TEST_F(TransportWindow, TheTimeDisplayShowsThePositionInTheMoviesFormat) {
+  movie_->pi_TimeFormat = TIMEFORMAT_SMPTE25;
+  program.startMarker = 48000 * 2 + 48000 / 25 * 5;
+  TestBar& bar = Open(760);
+  UpdateStates();
+  auto* time = dynamic_cast<VQ_Static*>(bar.GetControl(ID_DURUR_TIME));
+  ASSERT_NE(nullptr, time);
+  EXPECT_STREQ("00:00:02:05", time->GetText());
+  program.startMarker = 48000 * 61;
+  UpdateStates();
+  EXPECT_STREQ("00:01:01:00", time->GetText()) << "the display follows the position";
+}
+
+}  // namespace
