@@ -29,6 +29,11 @@ struct RecordItemBaseInfo {
   DWORD rib_FreeDiskLow;
   DWORD rib_FreeDiskHigh;
   char rib_Text[256];
+  // A tape recording's first and last tape position (as the camcorder's
+  // ATN reads), and the second flag word.
+  DWORD rib_TapeStart;
+  DWORD rib_TapeStop;
+  DWORD rib_SecondFlags;
 };
 
 struct SceneMarkerInfo {

@@ -6,11 +6,17 @@
 #include <filesystem>
 #include <thread>
 
+#include "capture/common/ProgramPaths.h"
+#include "capture/dvcontroller/DVFilters.h"
 #include "core/log/Logger.h"
+#include "core/settings/ConfigFiles.h"
+#include "export/vidx_export/ExportOperations.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "platform/ui/User.h"
+#include "platform/win/Files.h"
 #include "platform/win/Handles.h"
+#include "platform/win/Waitable.h"
 
 namespace {
 
@@ -52,6 +58,7 @@ int32_t DVTimecodeByteValue(BYTE value) {
 
 CDVController::CDVController(const char* name, IUnknown* outer, HRESULT* result)
     : CJXUnknown(name, outer, result), m_sleep([](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {
+  RegisterDVRecordFilters();
   m_hCaptureEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_hNotifyEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   if (result) *result = S_OK;
@@ -130,6 +137,7 @@ void CDVController::ReleaseTapeInterfaces() {
 HRESULT CDVController::Uninitialize() {
   SetTransportMode(kDVStop);
   CCaptureControllerBase::Stop();
+  ReleaseRecordFilters();
   ReleaseAllFilters();
   ReleaseGraph();
   ReleaseTapeInterfaces();
@@ -223,11 +231,95 @@ HRESULT CDVController::SetVideoWindow(const DVVideoWindow* window) {
   return S_OK;
 }
 
-HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, void* /*range*/) {
+HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, void* range) {
   if (!item) return E_POINTER;
-  // The record graph needs the kit's DV splitter, statistics filter and
-  // type-1 writer filters.
-  return E_NOTIMPL;
+  if (!m_pGraphBuilder || !m_pCapturePin) return E_FAIL;
+  RecordItemBaseInfo info{};
+  if (FAILED(item->GetBaseInfo(&info)) || FAILED(item->MarkStarted())) return E_FAIL;
+  m_videoPath = info.rib_FileName;
+  m_maxFileSize = GetMaxFileSize(m_videoPath.c_str());
+  m_forceOldCapture = ReadConfigFileInt(kConfigProgramIni, "Video", "ForceUsingOldDVCapturing", 0) != 0;
+  HRESULT hr = S_OK;
+  if (!m_pVideoStats) {
+    ReleaseAndClear(m_pVideoStatsData);
+    if (FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVStatisticsFilter, &m_pVideoStats, u"Video Statistics",
+                                       reinterpret_cast<void**>(&m_pVideoStatsData), IID_IDVStreamStatistics)))
+      return hr;
+  }
+  if (!m_pAtnLimiter &&
+      FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVStatisticsFilter, &m_pAtnLimiter, u"ATN Limiter")))
+    return hr;
+  if (!m_pAviWriter &&
+      FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_JXDvAviWriter, &m_pAviWriter, u"DV AVI FileWriter")))
+    return hr;
+  if (info.rib_CaptureFlags & 1) {
+    m_capturePreviewFlags = (info.rib_CaptureFlags & 2) ? 11 : 10;
+    StartPreview(m_capturePreviewFlags, 0);  // without a preview the capture goes on
+  }
+  JxComPtr<IPin> limiterInput;
+  if (FindInputPin(m_pAtnLimiter, limiterInput.Receive(), TRUE) == 0 && limiterInput)
+    m_pGraphBuilder->ConnectDirect(m_pCapturePin, limiterInput.Get(), nullptr);
+  if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pAtnLimiter, m_pVideoStats, nullptr, TRUE))) return hr;
+  // The capture format: NTSC frames are at most 120000 bytes.
+  JxComPtr<IAMStreamConfig> config;
+  if (SUCCEEDED(m_pCapturePin->QueryInterface(IID_IAMStreamConfig, config.ReceiveVoid())) && config) {
+    AM_MEDIA_TYPE* format = nullptr;
+    m_videoStandard = 16;
+    if (SUCCEEDED(config->GetFormat(&format)) && format) {
+      if (format->formattype == FORMAT_DvInfo && format->lSampleSize <= kDvNtscFrameBytes) m_videoStandard = 1;
+      DeleteMediaType(format);
+    }
+  } else {
+    AM_MEDIA_TYPE type{};
+    if (m_pCapturePin->ConnectionMediaType(&type) == S_OK) {
+      m_videoStandard = type.lSampleSize != 0 && type.lSampleSize <= kDvNtscFrameBytes ? 1 : 16;
+      FreeMediaType(type);
+    }
+  }
+  if (range) {
+    JxComPtr<IDVAtnRange> atnRange;
+    if (SUCCEEDED(m_pAtnLimiter->QueryInterface(IID_IDVAtnRange, atnRange.ReceiveVoid())) && atnRange)
+      atnRange->SetRange(static_cast<const DVAtnRangeBlock*>(range), 0);
+  }
+  m_splitNames.clear();
+  if (UseSplitFileCapture() || m_forceSplitFiles || m_forceOldCapture) {
+    // Ten part files with letter suffixes, each up to the drive's limit.
+    if (m_videoPath.empty()) return E_FAIL;
+    for (int32_t i = 0; i < 10; ++i) {
+      char name[MAX_PATH] = {};
+      std::snprintf(name, sizeof name, "%s", m_videoPath.c_str());
+      if (!AppendLetterSuffix(name, sizeof name, i)) return E_FAIL;
+      DeleteFile(name);
+      m_splitNames.emplace_back(name);
+    }
+    JxComPtr<IDVPartFiles> parts;
+    if (FAILED(m_pAviWriter->QueryInterface(IID_IDVPartFiles, parts.ReceiveVoid())) || !parts) return E_FAIL;
+    if (FAILED(hr = parts->SetPartFiles(m_splitNames, m_maxFileSize))) return hr;
+  } else {
+    RecordItemBaseInfo* own = nullptr;
+    if (SUCCEEDED(item->GetBaseInfoPointer(&own)) && own) {
+      own->rib_SecondFlags |= 0x80;
+      own->rib_CaptureFlags |= 0x10000;
+    }
+    if (FAILED(hr = SetSinkFileName(m_pAviWriter, m_videoPath.c_str()))) return hr;
+    item->AddPart(m_videoPath.c_str(), 0);
+  }
+  if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pVideoStats, m_pAviWriter, nullptr, TRUE))) return hr;
+  SetUpMediaEvents();
+  JxComPtr<IDVAtnLimiterControl> control;
+  if (SUCCEEDED(m_pAtnLimiter->QueryInterface(IID_IDVAtnLimiterControl, control.ReceiveVoid())) && control) {
+    control->SetSceneSink(m_pSceneEventSink);
+    control->Enable(TRUE);
+  }
+  item->AddRef();
+  ReleaseAndClear(m_pRecordItem);
+  m_pRecordItem = item;
+  // The writer is joined from the start: writing may begin.
+  m_writersReconnected = true;
+  if (m_hCaptureEvent) SetEvent(m_hCaptureEvent);
+  Run();
+  m_capturing = true;
+  return S_OK;
 }
 
 void CDVController::CheckPartFiles(IJXRecordItem* item) {
@@ -255,9 +347,116 @@ HRESULT CDVController::StopCapture(DWORD* /*first*/, DWORD* /*last*/) {
     ReleaseAndClear(m_pRecordItem);
   }
   StopPreview();
+  ReleaseRecordFilters();
   const HRESULT hr = ReleaseAllFilters();
   ReleaseAndClear(m_pMediaEvent);
   return hr;
+}
+
+HRESULT CDVController::ReleaseRecordFilters() {
+  for (IBaseFilter** filter : {&m_pAtnLimiter, &m_pVideoStats, &m_pAviWriter}) {
+    if (*filter && m_pGraphBuilder) RemoveFilterFromGraph(m_pGraphBuilder, *filter);
+    ReleaseAndClear(*filter);
+  }
+  ReleaseAndClear(m_pVideoStatsData);
+  return S_OK;
+}
+
+HRESULT CDVController::ReconnectWriters() {
+  if (m_writersReconnected) {
+    if (m_hCaptureEvent) SetEvent(m_hCaptureEvent);
+    return S_OK;
+  }
+  if (m_hCaptureEvent) ResetEvent(m_hCaptureEvent);
+  CCaptureControllerBase::Stop();
+  HRESULT hr = S_OK;
+  if (m_pVideoStats && m_pAviWriter && !IsFilterConnectedTo(m_pVideoStats, m_pAviWriter)) {
+    hr = ConnectFilters(m_pGraphBuilder, m_pVideoStats, m_pAviWriter, nullptr, TRUE);
+    if (FAILED(hr)) {
+      CCaptureControllerBase::Stop();
+      hr = ConnectFilters(m_pGraphBuilder, m_pVideoStats, m_pAviWriter, nullptr, TRUE);
+    }
+  }
+  if (FAILED(hr)) {
+    // Whoever waits for the writers learns it now, not never.
+    m_captureFailed = true;
+    if (m_hCaptureEvent) SetEvent(m_hCaptureEvent);
+    return hr;
+  }
+  Run();
+  m_writersReconnected = true;
+  if (m_hCaptureEvent) SetEvent(m_hCaptureEvent);
+  return S_OK;
+}
+
+LRESULT CDVController::AskOwner(UINT message, WPARAM value) {
+  if (!m_hNotifyWnd || !IsWindow(m_hNotifyWnd)) return E_FAIL;
+  return SendMessage(m_hNotifyWnd, message, value, 0);
+}
+
+bool CDVController::WaitDispatching(HANDLE event, DWORD timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (WaitForSingleObject(event, 10) == WAIT_OBJECT_0) return true;
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessage(&message);
+    }
+    if (!m_rangeActive || std::chrono::steady_clock::now() >= deadline) return false;
+  }
+}
+
+HRESULT CDVController::RecordRange(IJXRecordItem* item, DWORD /*reserved*/, DWORD value) {
+  if (!item) return E_FAIL;
+  RecordItemBaseInfo info{};
+  if (FAILED(item->GetBaseInfo(&info))) return E_FAIL;
+  m_rangeActive = true;
+  HRESULT hr = static_cast<HRESULT>(AskOwner(kDVRequestTransport, kDVStop));
+  if (!m_rangeActive) return E_FAIL;
+  std::vector<BYTE> settings(kStreamSettingsRecordBytes, 0);
+  DVStreamStatisticsRecord statistics{};
+  DVAtnRangeBlock block{0, 0, 8, &statistics, settings.data(), static_cast<IRZNotify*>(this), 1};
+  std::memcpy(&settings[kRangeFirstAtnOffset], &info.rib_TapeStart, 4);
+  std::memcpy(&settings[kRangeLastAtnOffset], &info.rib_TapeStop, 4);
+  HRESULT result = E_FAIL;
+  if (SUCCEEDED(hr)) hr = static_cast<HRESULT>(AskOwner(kDVRequestSeek, PreRollAtn(info.rib_TapeStart)));
+  if (SUCCEEDED(hr)) hr = static_cast<HRESULT>(AskOwner(kDVRequestTransport, kDVStop));
+  bool reached = false;
+  if (SUCCEEDED(hr) && m_rangeActive) {
+    CCaptureControllerBase::Stop();
+    StopPreview();
+    if (m_rangeActive) {
+      m_captureFailed = false;
+      hr = StartCapture(item, value, &block);
+    }
+    if (SUCCEEDED(hr) && m_rangeActive) {
+      Run();
+      hr = static_cast<HRESULT>(AskOwner(kDVRequestTransport, kDVPlay));
+    }
+    // The writers, then the end of the range: each with an end of its own.
+    if (SUCCEEDED(hr) && m_rangeActive && !UseSplitFileCapture() &&
+        (!WaitDispatching(m_hCaptureEvent, kDVWritersTimeoutMs) || m_captureFailed))
+      hr = E_FAIL;
+    if (SUCCEEDED(hr) && m_rangeActive) {
+      ResetEvent(m_hNotifyEvent);
+      const DWORD frames = info.rib_TapeStop > info.rib_TapeStart ? (info.rib_TapeStop - info.rib_TapeStart) / 2 : 0;
+      const DWORD rangeMs = static_cast<DWORD>(frames * static_cast<DWORD>(m_nMode > 0 ? m_nMode + 1 : 41));
+      const DWORD preRollMs = (info.rib_TapeStart - PreRollAtn(info.rib_TapeStart)) / 2 * 41;
+      reached = WaitDispatching(m_hNotifyEvent, rangeMs + preRollMs + m_rangeMarginMs) && m_rangeActive;
+      if (reached) result = S_OK;
+    }
+  }
+  if (m_rangeActive) {
+    AskOwner(kDVRequestTransport, kDVStop);
+    CCaptureControllerBase::Stop();
+    StopCapture(nullptr, nullptr);
+    StartPreview(kDVPreviewInOwner | ((info.rib_CaptureFlags & 2) ? kDVPreviewSound : 0), 0);
+    Run();
+  } else {
+    StopCapture(nullptr, nullptr);
+  }
+  return result;
 }
 
 HRESULT CDVController::SeekToAtn(DWORD atn) {
@@ -413,6 +612,7 @@ HRESULT CDVController::GetStatusData(void* data, DWORD* pair, DWORD type) {
 }
 
 HRESULT CDVController::SetStatusData(const void*, DWORD, DWORD, DWORD code) {
+  if (code == 1011) return ReconnectWriters();
   if (code == 8) m_forceSplitFiles = true;
   return E_FAIL;
 }

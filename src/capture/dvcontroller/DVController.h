@@ -44,6 +44,11 @@ constexpr LONG kDVRecordPause = 36;
 constexpr LONG kDVStepForward = 37;
 constexpr LONG kDVStepBack = 38;
 
+// How long a range recording waits for the writers, and how much longer
+// than the range's own length for its end.
+constexpr DWORD kDVWritersTimeoutMs = 10000;
+constexpr DWORD kDVRangeMarginMs = 10000;
+
 // The owner dialog's control that only a playing or paused player enables.
 constexpr int kDVTapeDependentControl = 836;
 
@@ -195,12 +200,24 @@ class CDVController : public CCaptureControllerBase,
   // Only the capture's own part names are touched.
   void CheckPartFiles(IJXRecordItem* item);
 
+  // Records the tape range of the recording (its first and last tape
+  // position): stop, seek with pre-roll, capture, play, wait for the range's
+  // end, stop, preview again. 0 when the range was recorded. Every wait has
+  // an end: the writers within kDVWritersTimeoutMs, the range within its
+  // length plus kDVRangeMarginMs, or the owner's cancel.
+  HRESULT RecordRange(IJXRecordItem* item, DWORD reserved, DWORD value);
+  // Status command 1011: joins the writers once per capture; the event is
+  // signalled also when joining fails, and the failure returned.
+  HRESULT ReconnectWriters();
+
   HRESULT DetectTapeSignal();
   HRESULT UpdateTransportControls(HWND window);
 
   // How the controller waits (SeekToAtn, DetectTapeSignal); tests give a
   // clock that only counts.
   void SetSleep(std::function<void(DWORD)> sleep) { m_sleep = std::move(sleep); }
+  // How much longer than its length a range may take (kDVRangeMarginMs).
+  void SetRangeMargin(DWORD ms) { m_rangeMarginMs = ms; }
 
   // What the tests and the recording dialog look at.
   LONG LastCommand() const { return m_lastCommand; }
@@ -223,6 +240,11 @@ class CDVController : public CCaptureControllerBase,
   HRESULT SetFreeVideoWindow();
   HRESULT DisconnectAllFilters();
   HRESULT ReleaseAllFilters();
+  HRESULT ReleaseRecordFilters();
+  // Waits for the event while the thread's window messages run; false on
+  // time-out or when the range is cancelled.
+  bool WaitDispatching(HANDLE event, DWORD timeoutMs);
+  LRESULT AskOwner(UINT message, WPARAM value);
   void ReleaseTapeInterfaces();
 
   IBaseFilter* m_pDVSplitterPreview = nullptr;
@@ -230,6 +252,9 @@ class CDVController : public CCaptureControllerBase,
   IBaseFilter* m_pDVDecoder = nullptr;
   IBaseFilter* m_pAudioRenderer = nullptr;
   IBaseFilter* m_pVideoRenderer = nullptr;
+  IBaseFilter* m_pAtnLimiter = nullptr;
+  IBaseFilter* m_pVideoStats = nullptr;
+  IBaseFilter* m_pAviWriter = nullptr;
   IDVStreamStatistics* m_pVideoStatsData = nullptr;
   IDVStreamStatistics* m_pAudioStatsData = nullptr;
   IDANotifyEvent* m_pSceneEventSink = nullptr;
@@ -247,6 +272,7 @@ class CDVController : public CCaptureControllerBase,
   int32_t m_videoStandard = 16;
   ULONGLONG m_maxFileSize = 0;
   bool m_capturing = false;
+  std::atomic<bool> m_captureFailed{false};
   bool m_writersReconnected = false;
   bool m_forceSplitFiles = false;
   bool m_forceOldCapture = false;
@@ -255,4 +281,5 @@ class CDVController : public CCaptureControllerBase,
   HANDLE m_hCaptureEvent = nullptr;
   HANDLE m_hNotifyEvent = nullptr;
   std::function<void(DWORD)> m_sleep;
+  DWORD m_rangeMarginMs = kDVRangeMarginMs;
 };

@@ -337,7 +337,7 @@ TEST(DVCaptureMethod, TheSplitFileLimitIsInclusive) {
   EXPECT_TRUE(CDVController::UseSplitFileCapture(2139095040ull));
 }
 
-TEST(DVRangeRecording, ThePreRollIs2160TracksNeverBelowTheStart) {
+TEST(DVPreRoll, ThePreRollIs2160TracksNeverBelowTheStart) {
   EXPECT_EQ(CDVController::PreRollAtn(2000), 0u);
   EXPECT_EQ(CDVController::PreRollAtn(2160), 0u);
   EXPECT_EQ(CDVController::PreRollAtn(5000), 2840u);

@@ -225,7 +225,9 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
         if (in.gcount() == sampleSize_) {
           ++delivered_;
           sample->SetActualDataLength(sampleSize_);
-          sample->SetTime(&time, &end);
+          // A tape frame is stamped with its place on the tape.
+          REFERENCE_TIME tapeStart = frame * step, tapeEnd = tapeStart + step;
+          sample->SetTime(&tapeStart, &tapeEnd);
           output_->Deliver(sample.Get());
         }
       }

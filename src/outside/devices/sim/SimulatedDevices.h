@@ -29,7 +29,9 @@
 // LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
 // Tape=1                  a DV camcorder: the source is its tape, whose
 //                         transport answers AV/C (VirtualTape.h) and moves
-//                         only as the tape commands say
+//                         only as the tape commands say; each frame's sample
+//                         times are its place on the tape (frame n starts at
+//                         n frame times, so its ATN is 2n)
 #pragma once
 
 #include <string>

@@ -1,0 +1,204 @@
+#include "capture/dvcontroller/DVFilters.h"
+
+#include <cstring>
+
+#include "platform/com/ComRuntime.h"
+#include "platform/com/Bstr.h"
+
+namespace {
+
+bool IsDvType(const AM_MEDIA_TYPE& type) {
+  return type.subtype == MEDIASUBTYPE_dvsd || type.subtype == MEDIASUBTYPE_dvhd || type.subtype == MEDIASUBTYPE_dvsl;
+}
+
+template <typename T>
+HRESULT Hand(T* self, void** object) {
+  *object = self;
+  self->AddRef();
+  return S_OK;
+}
+
+HRESULT CreateStatistics(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  auto* filter = new CDVStatisticsFilter;
+  const HRESULT hr = filter->QueryInterface(riid, object);
+  filter->Release();
+  return hr;
+}
+
+HRESULT CreateWriter(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  auto* filter = new CDVAviWriterFilter;
+  const HRESULT hr = filter->QueryInterface(riid, object);
+  filter->Release();
+  return hr;
+}
+
+}  // namespace
+
+void RegisterDVRecordFilters() {
+  JxRegisterComClass(CLSID_DVStatisticsFilter, CreateStatistics);
+  JxRegisterComClass(CLSID_JXDvAviWriter, CreateWriter);
+}
+
+CDVStatisticsFilter::CDVStatisticsFilter() : CJxBaseFilter(CLSID_DVStatisticsFilter) {
+  input_ = AddPin(PINDIR_INPUT, u"Input");
+  output_ = AddPin(PINDIR_OUTPUT, u"Output");
+}
+
+HRESULT CDVStatisticsFilter::QueryOther(REFIID riid, void** object) {
+  if (riid == IID_IDVFileSizeLimit) return Hand(static_cast<IDVFileSizeLimit*>(this), object);
+  if (riid == IID_IDVStreamStatistics) return Hand(static_cast<IDVStreamStatistics*>(this), object);
+  if (riid == IID_IDVAtnLimiterControl) return Hand(static_cast<IDVAtnLimiterControl*>(this), object);
+  if (riid == IID_IDVAtnRange) return Hand(static_cast<IDVAtnRange*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool CDVStatisticsFilter::CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) {
+  if (pin == output_) return input_->IsConnected() && input_->ConnectionType().Matches(type);
+  return IsDvType(type);
+}
+
+std::vector<JxMediaType> CDVStatisticsFilter::PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const {
+  if (pin != output_) return own;
+  if (!input_->IsConnected()) return {};
+  return {input_->ConnectionType()};
+}
+
+HRESULT CDVStatisticsFilter::SetFileSizeLimit(DWORD, DWORD) { return S_OK; }
+
+HRESULT CDVStatisticsFilter::GetStreamStatistics(DVStreamStatisticsRecord* record) {
+  if (!record) return E_POINTER;
+  std::lock_guard<std::mutex> guard(lock_);
+  *record = counts_;
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::SetSceneSink(IDANotifyEvent*) { return S_OK; }
+
+HRESULT CDVStatisticsFilter::Enable(BOOL enable) {
+  std::lock_guard<std::mutex> guard(lock_);
+  enabled_ = enable != FALSE;
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::SetRange(const DVAtnRangeBlock* block, DWORD) {
+  if (!block || !block->settings) return E_POINTER;
+  std::lock_guard<std::mutex> guard(lock_);
+  std::memcpy(&firstAtn_, block->settings + kRangeFirstAtnOffset, 4);
+  std::memcpy(&lastAtn_, block->settings + kRangeLastAtnOffset, 4);
+  notify_ = block->notify;
+  ranged_ = true;
+  ended_ = false;
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::ClearRange() {
+  std::lock_guard<std::mutex> guard(lock_);
+  ranged_ = false;
+  notify_ = nullptr;
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
+  IRZNotify* tell = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (ranged_ && enabled_) {
+      REFERENCE_TIME start = 0, end = 0;
+      if (FAILED(sample->GetTime(&start, &end)) || end <= start) return S_OK;
+      const DWORD atn = static_cast<DWORD>(2 * ((start + (end - start) / 2) / (end - start)));
+      if (ended_ || atn < firstAtn_) return S_OK;
+      if (atn >= lastAtn_) {
+        ended_ = true;
+        tell = notify_;
+      }
+    }
+    if (!tell) {
+      ++counts_.counter1;
+      counts_.countA += static_cast<ULONGLONG>(sample->GetActualDataLength());
+    }
+  }
+  if (tell) return tell->Notify(0);
+  if (output_->IsConnected()) output_->Deliver(sample);
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::ReceiveEndOfStream(CJxPin*) { return output_->DeliverEndOfStream(); }
+
+CDVAviWriterFilter::CDVAviWriterFilter() : CJxBaseFilter(CLSID_JXDvAviWriter) { AddPin(PINDIR_INPUT, u"In"); }
+
+CDVAviWriterFilter::~CDVAviWriterFilter() { CloseFile(); }
+
+HRESULT CDVAviWriterFilter::QueryOther(REFIID riid, void** object) {
+  if (riid == IID_IFileSinkFilter) return Hand(static_cast<IFileSinkFilter*>(this), object);
+  if (riid == IID_IDVPartFiles) return Hand(static_cast<IDVPartFiles*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool CDVAviWriterFilter::CheckMediaType(CJxPin*, const AM_MEDIA_TYPE& type) { return IsDvType(type); }
+
+HRESULT CDVAviWriterFilter::SetFileName(LPCWSTR fileName, const AM_MEDIA_TYPE*) {
+  if (!fileName) return E_POINTER;
+  std::lock_guard<std::mutex> guard(lock_);
+  path_ = JxUtf8FromWide(reinterpret_cast<const OLECHAR*>(fileName));
+  parts_.clear();
+  return S_OK;
+}
+
+HRESULT CDVAviWriterFilter::GetCurFile(LPWSTR* fileName, AM_MEDIA_TYPE*) {
+  if (!fileName) return E_POINTER;
+  *fileName = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CDVAviWriterFilter::SetPartFiles(const std::vector<std::string>& names, ULONGLONG limit) {
+  std::lock_guard<std::mutex> guard(lock_);
+  parts_ = names;
+  limit_ = limit;
+  path_.clear();
+  return names.empty() ? E_INVALIDARG : S_OK;
+}
+
+HRESULT CDVAviWriterFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data)) || !data) return S_OK;
+  const size_t size = static_cast<size_t>(sample->GetActualDataLength());
+  std::lock_guard<std::mutex> guard(lock_);
+  if (writeFailed_) return S_OK;
+  if (!writer_.IsOpen()) {
+    const std::string& name = parts_.empty() ? path_ : parts_[part_];
+    if (name.empty() || !writer_.Open(name)) {
+      writeFailed_ = true;
+      NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+      return S_OK;
+    }
+  } else if (!parts_.empty() && limit_ > 0 && writer_.BytesWritten() + size + 64 * 1024 > limit_) {
+    // This part is full: the next one goes on; after the last, nothing.
+    writer_.Close();
+    if (++part_ >= parts_.size() || !writer_.Open(parts_[part_])) {
+      writeFailed_ = true;
+      return S_OK;
+    }
+  }
+  if (!writer_.WriteFrame(data, size)) {
+    // A full drive or a broken frame size: the capture stops.
+    writeFailed_ = true;
+    writer_.Close();
+    NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+  }
+  return S_OK;
+}
+
+void CDVAviWriterFilter::CloseFile() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (writer_.IsOpen()) writer_.Close();
+  part_ = 0;
+  writeFailed_ = false;
+}
+
+void CDVAviWriterFilter::OnStateChange(FILTER_STATE, FILTER_STATE now) {
+  if (now == State_Stopped) CloseFile();
+}

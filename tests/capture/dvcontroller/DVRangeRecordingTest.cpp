@@ -1,0 +1,192 @@
+// Recording tape ranges from the simulated camcorder into type-1 DV AVI
+// files: the owner window carries out the controller's tape requests, the
+// tape plays in real time, and each file holds exactly its range's frames,
+// byte for byte the tape's.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "DvTapeFixture.h"
+#include "capture/dvcontroller/DVController.h"
+#include "capture/dvcontroller/DvAviWriter.h"
+#include "outside/devices/sim/VirtualTape.h"
+#include "platform/com/ComPtr.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+CDVController* g_controller = nullptr;
+std::vector<std::pair<UINT, WPARAM>> g_requests;
+
+LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kDVRequestTransport || message == kDVRequestSeek) {
+    g_requests.emplace_back(message, wParam);
+    if (!g_controller) return E_FAIL;
+    return message == kDVRequestTransport ? g_controller->SetTransportMode(static_cast<LONG>(wParam))
+                                          : g_controller->SeekToAtn(static_cast<DWORD>(wParam));
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+class DVRangeRecording : public capturefix::SimulatedCaptureTest {
+ protected:
+  void SetUp() override {
+    capturefix::SimulatedCaptureTest::SetUp();
+    Provide(dvfix::DvTape(true), "tape.dv");
+    Describe("camcorder",
+             "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=video/dvsd\nTape=1\n"
+             "Source=tape.dv\nFrameRate=25\n");
+    tapeBytes_ = ReadAll(folder_ + "/tape.dv");
+    HRESULT result = E_FAIL;
+    controller_ = new CDVController("DV", nullptr, &result);
+    controller_->AddRef();
+    controller_->SetSleep([](DWORD) {});
+    int32_t count = 0;
+    ASSERT_EQ(controller_->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
+    ASSERT_EQ(count, 1);
+    JXVideoDeviceRequest request{};
+    request.size = kCaptureDeviceSelectionSize;
+    request.flags = 1;
+    ASSERT_EQ(controller_->Initialize(&request), S_OK);
+    tape_ = CurrentVirtualTape();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "JxTestDVOwner";
+    RegisterClass(&wc);
+    owner_ = CreateWindowEx(0, "JxTestDVOwner", "dv", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner_, nullptr);
+    DVVideoWindow window{kDVVideoWindowSize, owner_, {0, 0, 100, 100}, 0, nullptr, 0};
+    controller_->SetVideoWindow(&window);
+    g_controller = controller_;
+    g_requests.clear();
+  }
+  void TearDown() override {
+    g_controller = nullptr;
+    if (controller_) controller_->Release();
+    if (owner_) DestroyWindow(owner_);
+    tape_.reset();
+    capturefix::SimulatedCaptureTest::TearDown();
+  }
+  RecordItem* Range(const std::string& file, DWORD first, DWORD last) {
+    auto* item = new RecordItem;
+    item->AddRef();
+    std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", (folder_ + "/" + file).c_str());
+    item->rib_TapeStart = first;
+    item->rib_TapeStop = last;
+    return item;
+  }
+  // The file's frames, which must equal the tape's from `first` on.
+  void ExpectFrames(const std::string& path, size_t first, size_t count) {
+    const std::vector<uint8_t> file = ReadAll(path);
+    ASSERT_GT(file.size(), 4612u) << path;
+    EXPECT_EQ(U32(file, 140), count) << path;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t chunk = 4612 + i * (8 + kDvPalFrameBytes);
+      ASSERT_LE(chunk + 8 + kDvPalFrameBytes, file.size());
+      ASSERT_EQ(std::memcmp(&file[chunk + 8], &tapeBytes_[(first + i) * kDvPalFrameBytes], kDvPalFrameBytes), 0)
+          << path << " frame " << i;
+    }
+  }
+
+  CDVController* controller_ = nullptr;
+  std::shared_ptr<CVirtualTape> tape_;
+  HWND owner_ = nullptr;
+  std::vector<uint8_t> tapeBytes_;
+};
+
+TEST_F(DVRangeRecording, TwoRangesOfOneBatchEachHoldExactlyTheirFrames) {
+  RecordItem* first = Range("first.avi", 20, 60);
+  RecordItem* second = Range("second.avi", 70, 90);
+  ASSERT_EQ(controller_->RecordRange(first, 0, 0), S_OK);
+  // Stop, seek with pre-roll (to 0 so near the start), stop, play, stop.
+  const std::vector<std::pair<UINT, WPARAM>> asked = {{kDVRequestTransport, kDVStop},
+                                                      {kDVRequestSeek, 0},
+                                                      {kDVRequestTransport, kDVStop},
+                                                      {kDVRequestTransport, kDVPlay},
+                                                      {kDVRequestTransport, kDVStop}};
+  EXPECT_EQ(g_requests, asked);
+  ASSERT_EQ(controller_->RecordRange(second, 0, 0), S_OK);
+  EXPECT_EQ(controller_->IsIdle(), 1);
+  ExpectFrames(folder_ + "/first.avi", 10, 20);
+  ExpectFrames(folder_ + "/second.avi", 35, 10);
+  EXPECT_EQ(first->rib_StateFlags & kRecordItemFinished, kRecordItemFinished);
+  ASSERT_EQ(first->Files().size(), 1u);
+  EXPECT_EQ(first->Files().front()->Path(), folder_ + "/first.avi");
+  first->Release();
+  second->Release();
+}
+
+TEST_F(DVRangeRecording, ATapeThatEndsBeforeTheRangeEndsTheWaitWithAnError) {
+  controller_->SetRangeMargin(300);
+  RecordItem* item = Range("tail.avi", 80, 160);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(controller_->RecordRange(item, 0, 0), E_FAIL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  // What came before the tape's end is kept.
+  ExpectFrames(folder_ + "/tail.avi", 40, 10);
+  item->Release();
+}
+
+TEST_F(DVRangeRecording, TheOwnersCancelEndsTheRange) {
+  RecordItem* item = Range("cancelled.avi", 20, 98);
+  std::thread cancel([this] {
+    while (tape_->Mode() != ED_MODE_PLAY) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    controller_->m_rangeActive = false;
+    controller_->Notify(0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(controller_->RecordRange(item, 0, 0), E_FAIL);
+  cancel.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(controller_->IsIdle(), 1);
+  item->Release();
+}
+
+TEST_F(DVRangeRecording, WithoutAnOwnerTheRangeFails) {
+  DVVideoWindow window{kDVVideoWindowSize, nullptr, {0, 0, 0, 0}, 0, nullptr, 0};
+  controller_->SetVideoWindow(&window);
+  RecordItem* item = Range("none.avi", 20, 40);
+  EXPECT_EQ(controller_->RecordRange(item, 0, 0), E_FAIL);
+  EXPECT_EQ(controller_->RecordRange(nullptr, 0, 0), E_FAIL);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/none.avi"));
+  item->Release();
+}
+
+TEST_F(DVRangeRecording, ForcedPartFilesKeepOnlyWhatHoldsARecording) {
+  BYTE none = 0;
+  JxComPtr<IJXStatus> status;
+  ASSERT_EQ(controller_->QueryInterface(IID_IJXStatus, status.ReceiveVoid()), S_OK);
+  EXPECT_EQ(status->SetStatusData(&none, 0, 0, 8), E_FAIL);
+  // A stale part of an earlier capture of this name goes when the capture
+  // starts; a file of another name stays.
+  std::ofstream(folder_ + "/partsB.avi") << "old";
+  std::ofstream(folder_ + "/parts-notes.avi") << "mine";
+  RecordItem* item = Range("parts.avi", 20, 60);
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  ExpectFrames(folder_ + "/partsA.avi", 10, 20);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/partsB.avi"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/parts-notes.avi"));
+  ASSERT_EQ(item->Files().size(), 1u);
+  EXPECT_EQ(item->Files().front()->Path(), folder_ + "/partsA.avi");
+  status.Release();
+  item->Release();
+}
+
+}  // namespace
