@@ -45,6 +45,8 @@ struct FrameAnalysisInfo {
 struct EpgProgrammeInfo {
   std::string Texts[kEpgTextCount];
   uint8_t Time[kEpgTimeSize] = {};
+  // The programme picture as a packed DIB (120 x 90), in memory only.
+  std::vector<uint8_t> Picture;
 };
 
 // One marker of a media file: SCENE, COMM START or COMM END.
