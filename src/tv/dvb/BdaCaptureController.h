@@ -101,6 +101,42 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   const std::string& RecordFileName() const { return m_strRecordFile; }
   int32_t GraphState() const { return m_nGraphState; }
 
+  // Sections: a table or the sections that arrive within a time-out into a
+  // section file (each section as table id, its two header bytes and the
+  // section_length bytes after them), one section into memory; the bytes
+  // written or read, 0 when nothing came.
+  size_t ReadTable(const std::string& file, uint16_t pid, uint8_t tableId);
+  size_t ReadSections(const std::string& file, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
+                      DWORD timeoutMs);
+  size_t ReadOneSection(std::vector<uint8_t>* out, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
+                        DWORD timeoutMs);
+  // A new temporary section file's name for the PID and table.
+  std::string SectionFileName(const char* prefix, uint16_t pid, uint8_t tableId) const;
+  void DumpServiceDescriptionTable();
+  void DumpNetworkInformationTable();
+
+  // The channel search: StartScan, StartChannelSearch, then per transponder
+  // GetTuningState(step 1) and NextTransponder, StopScan.
+  HRESULT StartScan();
+  HRESULT StopScan();
+  HRESULT StartChannelSearch(bool askKeep);
+  struct TuningState {
+    DWORD size = 20;
+    int32_t state = 0;
+    int32_t* newPrograms = nullptr;
+    int32_t reserved = 0;
+  };
+  HRESULT GetTuningState(TuningState* state, int step);
+  HRESULT ScanTransponder(int* newCount);
+  HRESULT ScanTransponderTables(int* newCount);
+  // The programmes the last transponder scan found.
+  const std::vector<DVB_PROGRAM>& FoundPrograms() const { return m_FoundPrograms; }
+  // The transponders (their frequencies) of this search whose tables did not
+  // come: lost lock, no signal.
+  const std::vector<int32_t>& FailedTransponders() const { return m_FailedTransponders; }
+  // The settling time of a transponder step before its tables are read.
+  void SetSettleTime(DWORD ms) { m_nSettleMs = ms; }
+
   // Running, PIDs and the signal.
   HRESULT Run();
   HRESULT Stop();
@@ -167,5 +203,9 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   JxComPtr<IJXRecordItem> m_pRecording;
   // The guide's event thread.
   std::unique_ptr<CEventWorkerThreadGuard> m_pThreadGuard;
+  std::vector<DVB_PROGRAM> m_FoundPrograms;
+  std::vector<int32_t> m_FailedTransponders;
+  DWORD m_nSettleMs = 1000;
+  bool m_bTablesMissing = false;
   std::thread m_EventThread;
 };

@@ -577,6 +577,44 @@ HRESULT CDVBCaptureController::BuildChannelTree(bool sort, bool inOrder) {
   return 0;
 }
 
+bool CDVBCaptureController::IsReceivable(const DVB_PROGRAM& p) {
+  if (p.nFreeCaMode != 0) return false;
+  for (const DVB_SERVICE& s : p.Streams)
+    if (s.nKind == 2) return true;
+  return false;
+}
+
+HRESULT CDVBCaptureController::AddChannelsOfTransponder(int transponder) {
+  if (!m_pChannelMap) return E_FAIL;
+  CChannelMap& map = *m_pChannelMap;
+  CHANNEL_LIST_ENTRY* d = map.FindDeviceByTuner(m_pTunerInterface);
+  if (!d) return E_FAIL;
+  if (transponder < 0 || static_cast<size_t>(transponder) >= m_Streams.size()) return E_FAIL;
+  const size_t bound = map.Entries().size() + 2 * static_cast<size_t>(GetProgramCount()) + 2;
+  const DVB_STREAM_INFO& t = *m_Streams[static_cast<size_t>(transponder)];
+  for (size_t p = 0; p < t.Programs.size(); ++p) {
+    const DVB_PROGRAM* program = t.Programs[p].get();
+    if (!program) return E_FAIL;
+    if (!IsReceivable(*program)) continue;
+    CHANNEL_LIST_ENTRY* b = CChannelMap::NewEntry();
+    b->nType = ENTRY_KIND_BOUQUET;
+    std::snprintf(b->szName, sizeof b->szName, "%s", program->strProviderName.c_str());
+    CHANNEL_LIST_ENTRY* bouquet = map.AddEntry(b, d, 0);
+    if (bouquet == b) {
+      TraceLog("Add Bouquet: %s\n", b->szName);
+      AppendChild(d, b, bound);
+    } else {
+      delete b;
+    }
+    const int32_t channel = (transponder & 0xFFFF) << 16 | (static_cast<int32_t>(p) & 0xFFFF);
+    CHANNEL_LIST_ENTRY* c = MakeChannel(*program, channel, 0);
+    CHANNEL_LIST_ENTRY* added = map.AddEntry(c, d, 0);
+    if (added == c) AppendChild(bouquet, c, bound);
+    else delete c;
+  }
+  return S_OK;
+}
+
 int CDVBCaptureController::ToggleEpgRequest(CHANNEL_LIST_ENTRY* entry) {
   if (!m_pChannelMap) return 0;
   if (!entry) entry = m_pChannelMap->RefreshCurrentChannel();

@@ -130,6 +130,13 @@ class CDVBCaptureController {
   // channel) on or off on every channel of it; the new flag (0 or 2).
   int ToggleEpgRequest(CHANNEL_LIST_ENTRY* entry);
   int GetServiceIdOfEntry(const CHANNEL_LIST_ENTRY* entry) const;
+  // The scanned transponder's programmes that are free and have sound as
+  // channels of the device: each under the bouquet of its provider (one
+  // bouquet per provider name over every transponder); E_FAIL without the
+  // channel map or the device's entry.
+  HRESULT AddChannelsOfTransponder(int transponder);
+  // Whether a scan gives the programme a channel: free, with sound.
+  static bool IsReceivable(const DVB_PROGRAM& p);
   CHANNEL_LIST_ENTRY* FindChannelByServiceId(int serviceId);
   // The programme a channel number names (transponder << 16 | programme).
   DVB_PROGRAM* ProgramOfChannel(int32_t channel) const;

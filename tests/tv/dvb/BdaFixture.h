@@ -67,8 +67,8 @@ class BdaTest : public testing::Test {
   // A receiver of these systems and transponders; the controller on its
   // tuner, initialised.
   TsFileTuner* Receiver(const std::string& systems, const std::vector<SimTransponder>& transponders,
-                        const std::string& name = "Receiver") {
-    const std::string folder = dvbfix::WriteSimulatedDvbDevice(parent_, name, systems, transponders);
+                        const std::string& name = "Receiver", double speed = 4, bool loop = true) {
+    const std::string folder = dvbfix::WriteSimulatedDvbDevice(parent_, name, systems, transponders, speed, loop);
     setenv(kDeviceSimulationVariable, folder.c_str(), 1);
     controller_ = std::make_unique<CBDACaptureCtrl>();
     for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER)) {

@@ -59,33 +59,40 @@ std::string MuxFile(int number, double seconds) {
   for (int i = 0; i < input; ++i) args.insert(args.end(), {"-map", std::to_string(i)});
   args.insert(args.end(), {"-c:v", "mpeg2video", "-b:v", "300k", "-c:a", "mp2", "-b:a", "64k"});
   for (const std::string& p : programs) args.insert(args.end(), {"-program", p});
-  args.insert(args.end(), {"-metadata", std::string("service_provider=") + plan.provider, "-mpegts_transport_stream_id",
+  for (size_t p = 0; p < programs.size(); ++p)
+    args.insert(args.end(), {"-metadata:p:" + std::to_string(p), std::string("service_provider=") + plan.provider});
+  args.insert(args.end(), {"-mpegts_transport_stream_id",
                            std::to_string(plan.tsid), "-sdt_period", "0.2", "-pat_period", "0.2", "-f", "mpegts"});
   std::string base = readerfix::FfmpegFixture(std::string("base-") + name, args);
   if (base.empty()) return {};
   std::string path = base;
   if (number == 1) {
     // The guide's present/following events of 101 and the time offset.
-    uint8_t eit = 0, tot = 0;
-    std::vector<Bytes> sections = {EitSection(0x4E, 101, 0, 1, 1, {FixtureEvent(101, 0)}),
-                                   EitSection(0x4E, 101, 1, 1, 1, {FixtureEvent(101, 1)})};
-    std::vector<Bytes> packets = Packetize(0x12, sections, eit);
-    for (const Bytes& p : Packetize(0x14, {FixtureTot()}, tot)) packets.push_back(p);
+    uint8_t eit = 0, tot = 0, nit = 0;
+    const std::vector<Bytes> sections = {EitSection(0x4E, 101, 0, 1, 1, {FixtureEvent(101, 0)}),
+                                         EitSection(0x4E, 101, 1, 1, 1, {FixtureEvent(101, 1)})};
+    // A network table without descriptors or transport streams.
+    const Bytes network = LongSection(0x40, 0x3001, 0, 0, {0xF0, 0x00, 0xF0, 0x00});
     std::vector<Bytes> repeated;
-    for (int i = 0; i < 20; ++i) repeated.insert(repeated.end(), packets.begin(), packets.end());
-    path = LayInPackets(base, name, repeated, 200);
+    // Each copy goes on with its PID's continuity counter.
+    for (int i = 0; i < 12; ++i) {
+      for (const Bytes& p : Packetize(0x12, sections, eit)) repeated.push_back(p);
+      for (const Bytes& p : Packetize(0x14, {FixtureTot()}, tot)) repeated.push_back(p);
+      for (const Bytes& p : Packetize(0x10, {network}, nit)) repeated.push_back(p);
+    }
+    path = LayInPackets(base, name, repeated, 60);
   }
   made[name] = path;
   return path;
 }
 
 std::string WriteSimulatedDvbDevice(const std::string& parent, const std::string& name, const std::string& systems,
-                                    const std::vector<SimTransponder>& transponders, double speed) {
+                                    const std::vector<SimTransponder>& transponders, double speed, bool loop) {
   const std::filesystem::path folder = std::filesystem::path(parent) / ("sim-" + name);
   std::filesystem::create_directories(folder);
   std::ofstream ini(folder / (name + ".ini"));
   ini << "[Device]\nCategory=dvb\nFriendlyName=" << name << "\nDeliverySystems=" << systems << "\nSpeed=" << speed
-      << "\n";
+      << "\nLoop=" << (loop ? 1 : 0) << "\n";
   int n = 1;
   for (const SimTransponder& t : transponders) {
     ini << "[Transponder" << n++ << "]\nSystem=" << t.system << "\nFrequency=" << t.frequency

@@ -2,8 +2,8 @@
 // tuner, and the device INI that puts them on the air.
 //
 // mux1 (provider "Network A"): 101 "One" and 102 "Two" (video and sound),
-//      103 "Radio Three" (sound only); EIT present/following of 101 and a TOT
-//      laid in.
+//      103 "Radio Three" (sound only); EIT present/following of 101, a TOT and
+//      a network table laid in.
 // mux2 (provider "Network A"): 201 "Four", 202 "Five".
 // mux3 (provider "Network B"): 301 "Six", 302 "Seven".
 #pragma once
@@ -29,6 +29,7 @@ struct SimTransponder {
 // A folder with one DVB device INI ("<name>.ini"); the folder is made
 // below `parent`.
 std::string WriteSimulatedDvbDevice(const std::string& parent, const std::string& name, const std::string& systems,
-                                    const std::vector<SimTransponder>& transponders, double speed = 4);
+                                    const std::vector<SimTransponder>& transponders, double speed = 4,
+                                    bool loop = true);
 
 }  // namespace dvbfix

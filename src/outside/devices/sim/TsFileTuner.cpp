@@ -32,6 +32,7 @@ bool ReadTsFileTunerSetup(const std::string& iniFile, TsFileTunerSetup* setup) {
       static_cast<uint32_t>(GetPrivateProfileInt("Device", "HighOscillator", 10600000, iniFile.c_str()));
   setup->speed = std::atof(ReadText(iniFile, "Device", "Speed", "1").c_str());
   if (setup->speed <= 0) setup->speed = 1;
+  setup->loop = GetPrivateProfileInt("Device", "Loop", 1, iniFile.c_str()) != 0;
   const std::filesystem::path folder = std::filesystem::path(iniFile).parent_path();
   for (int i = 1; i < 64; ++i) {
     const std::string section = "Transponder" + std::to_string(i);
@@ -175,6 +176,8 @@ bool TsFileTuner::StartStream(PacketSink sink) {
   if (rate <= 0) rate = 4e6;
   const double packetsPerSecond = rate / (188 * 8) * setup_.speed;
   stop_ = false;
+  delivered_ = 0;
+  playedOut_ = false;
   thread_ = std::thread([this, bytes, packetsPerSecond, sink = std::move(sink)] {
     const size_t packets = bytes->size() / 188;
     const auto start = std::chrono::steady_clock::now();
@@ -184,6 +187,11 @@ bool TsFileTuner::StartStream(PacketSink sink) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const size_t due = static_cast<size_t>(elapsed * packetsPerSecond);
       if (due <= sent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      if (!setup_.loop && sent >= packets) {
+        playedOut_ = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         continue;
       }

@@ -9,6 +9,8 @@
 // DeliverySystems=1,2,3     the systems it receives (1 C, 2 S, 3 T)
 // LowOscillator=9750000, HighOscillator=10600000   its LNBs (kHz)
 // Speed=1                   delivery faster than the files' own bit rate
+// Loop=1                    plays a file again from its start at its end
+//                           (0: once, then nothing)
 // [Transponder1]            … [TransponderN]
 // System=2, Frequency=11954000 (kHz), Source=mux1.ts, Input=0 (the DiSEqC
 // input of its satellite), Lock=1, Strength=80, Quality=70
@@ -43,6 +45,7 @@ struct TsFileTunerSetup {
   uint32_t lowOscillatorKHz = 9750000;
   uint32_t highOscillatorKHz = 10600000;
   double speed = 1.0;
+  bool loop = true;
   std::vector<TsFileTransponder> transponders;
 };
 
@@ -70,7 +73,10 @@ class TsFileTuner : public DvbFrontend {
   std::vector<std::string> Calls() const;
   // The transponder now tuned (null: none locks).
   const TsFileTransponder* Tuned() const;
+  // Packets handed on since the last StartStream, and whether a file that
+  // does not loop has been played to its end.
   size_t PacketsDelivered() const { return delivered_.load(); }
+  bool PlayedOut() const { return playedOut_.load(); }
 
  private:
   void Log(std::string line);
@@ -83,6 +89,7 @@ class TsFileTuner : public DvbFrontend {
   int diseqcInput_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<size_t> delivered_{0};
+  std::atomic<bool> playedOut_{false};
   std::thread thread_;
 };
 
