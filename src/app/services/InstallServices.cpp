@@ -15,6 +15,7 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecorderRegistry.h"
+#include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/services/TvServices.h"
 #include "jxdba/services/JxdbaServices.h"
@@ -81,6 +82,7 @@
 #include "app/frame/StoryboardSkin.h"
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/FilePreview.h"
+#include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/services/AnalysisServices.h"
 #include "app/services/DiscServices.h"
@@ -675,20 +677,44 @@ void InstallServices(unsigned providers) {
 }
 
 void InstallRecorderFeatureCommands() {
+  RecorderUsageServiceSlot().Update([](RecorderUsageServices& usage) {
+    usage.countUse = [](const char* counter, int32_t amount) {
+      for (int32_t i = 0; i < amount; ++i) framecmds::CountUse(counter);
+    };
+  });
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     const int32_t area = static_cast<int32_t>(FeatureArea::Recorder);
+    // The one-touch durations, the picture's stretch and the full-screen
+    // controls of the window's menu.
     features.canRun[area] = [](UINT id, ProjektInfo*) {
-      return GetRecorderWindow() != nullptr && id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand;
+      CRecorder* recorder = GetRecorderWindow();
+      if (!recorder) return false;
+      if (id == ID_RECORDER_SHOW_CONTROLS) return recorder->IsFullScreen();
+      return (id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand) || id == ID_RECORDER_STRETCH_BORDERS ||
+             id == ID_RECORDER_STRETCH_16_9;
     };
     features.run[area] = [](UINT id, ProjektInfo*, intptr_t) {
       CRecorder* recorder = GetRecorderWindow();
-      if (!recorder || id < kFirstOneTouchCommand || id > kLastOneTouchCommand) return false;
+      if (!recorder) return false;
+      if (id == ID_RECORDER_STRETCH_BORDERS || id == ID_RECORDER_STRETCH_16_9) {
+        recorder->ToggleStretchMode(static_cast<int>(id) - 35000);
+        return true;
+      }
+      if (id == ID_RECORDER_SHOW_CONTROLS) {
+        if (!recorder->IsFullScreen()) return false;
+        recorder->ShowFullScreenControls(true);
+        return true;
+      }
+      if (id < kFirstOneTouchCommand || id > kLastOneTouchCommand) return false;
       recorder->ToggleRecordDuration(id);
       return true;
     };
     features.isChecked[area] = [](UINT id, ProjektInfo*) {
       CRecorder* recorder = GetRecorderWindow();
-      return recorder != nullptr && recorder->IsRecordDurationSelected(id);
+      if (!recorder) return false;
+      if (id == ID_RECORDER_STRETCH_BORDERS || id == ID_RECORDER_STRETCH_16_9)
+        return ProgramSettings.VidRecStretchFlags == static_cast<int32_t>(id) - 35000;
+      return recorder->IsRecordDurationSelected(id);
     };
   });
 }

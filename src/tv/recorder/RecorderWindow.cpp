@@ -18,9 +18,11 @@
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
+#include "tv/epg/RecorderClock.h"
 
 namespace {
 
@@ -369,6 +371,7 @@ void CRecorder::SetMaximized(bool full) {
   m_bFullscreenBusy = true;
   m_bRememberPlacement = false;
   ShowWindowButtons(!full);
+  if (!full && ProgramSettings.VidRecStretchFlags == 2) ToggleStretchMode(2);
   if (full) {
     ::GetWindowRect(m_hWnd, &m_WindowModeRect);
     m_bFullscreen = true;
@@ -651,4 +654,36 @@ void CRecorder::OnMouseMove(UINT flags, int x, int y) {
                nullptr);
     m_bHideArmed = true;
   }
+}
+
+// ---- minutes per state
+
+void CRecorder::CountStateMinutes(int32_t oldState, int32_t newState) {
+  const time_t now = JxRecorderNow().GetTime();
+  const bool wasLive = IsLiveState(oldState);
+  const bool wasRecording =
+      oldState == RECSTATE_ANALOG_RECORD || oldState == RECSTATE_TIMESHIFT || oldState == RECSTATE_DIGITAL_RECORD;
+  const int32_t minutes = m_StateStart > 0 && now > m_StateStart ? static_cast<int32_t>((now - m_StateStart) / 60) : 0;
+  const bool toLiveOrOff = newState == RECSTATE_OFF || IsLiveState(newState);
+  if (minutes > 0 && newState >= 0 && newState <= RECSTATE_TUTORIAL) {
+    if (wasLive) {
+      CountRecorderUse(oldState == RECSTATE_DIGITAL_LIVE ? "UseVCR_previewminutes_Digital" : "UseVCR_previewminutes_Analog",
+                       minutes);
+    } else if (wasRecording && toLiveOrOff) {
+      const char* counter = oldState == RECSTATE_ANALOG_RECORD    ? "UseVCR_recordminutes_NormalAnalog"
+                            : oldState == RECSTATE_DIGITAL_RECORD ? "UseVCR_recordminutes_NormalDigital"
+                            : IsDigitalSource()                   ? "UseVCR_recordminutes_TimeshiftDigital"
+                                                                  : "UseVCR_recordminutes_TimeshiftAnalog";
+      CountRecorderUse(counter, minutes);
+    }
+  }
+  m_StateStart = now;
+}
+
+// ---- the picture's stretch
+
+void CRecorder::ToggleStretchMode(int mode) {
+  if (mode != 1 && mode != 2) return;
+  ProgramSettings.VidRecStretchFlags = ProgramSettings.VidRecStretchFlags == 0 ? mode : 0;
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

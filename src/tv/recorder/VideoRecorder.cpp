@@ -39,6 +39,7 @@
 #include "records/Ranges.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderRegistry.h"
+#include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "capture/capturebase/RecordItem.h"
@@ -207,6 +208,8 @@ BOOL CRecorder::OnInitDialog() {
   ModifyStyleEx(0, WS_EX_APPWINDOW);
   CheckDlgButton(ID_RECORDER_TOPMOST, (ProgramSettings.VidRecFlags & kVidRecTopmost) ? BST_CHECKED : BST_UNCHECKED);
   ArmNextScheduledRecording();
+  CountRecorderUse("UseVCR");
+  m_StateStart = JxRecorderNow().GetTime();
   ProgramSettings.KeepAspRatioForVideoMonitor = 1;
   PlaceWindow();
   ArmNextScheduledRecording();
@@ -237,6 +240,7 @@ BOOL CRecorder::OnInitDialog() {
     ProgramSettings.VidRecFlags &= ~kVidRecFullscreen;
     SetMaximized(true);
   }
+  CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
   m_bInitialised = true;
   m_bRememberPlacement = !m_bFullscreen;
   LayoutAfterSize();
@@ -302,6 +306,7 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
   (void)restartPlayback;
   const int32_t old = GetRecorderState();
   if (state != old) {
+    CountStateMinutes(old, state);
     StateWord() = state;
     switch (state) {
       case RECSTATE_OFF:
@@ -625,12 +630,16 @@ void CRecorder::OnCloseRequest() { CloseVideoRecorderWindow(); }
 RECT CRecorder::GetPictureRect() const {
   RECT area{};
   GetVideoRect(&area);
-  // The largest centred 4:3 rectangle.
+  // The largest centred 4:3 rectangle (16:9 when forced, the whole area
+  // when stretched).
   const LONG w = area.right - area.left, h = area.bottom - area.top;
-  LONG pw = w, ph = w * 3 / 4;
+  const int32_t stretch = ProgramSettings.VidRecStretchFlags;
+  if (stretch == 1) return area;
+  const LONG across = stretch == 2 ? 16 : 4, down = stretch == 2 ? 9 : 3;
+  LONG pw = w, ph = w * down / across;
   if (ph > h) {
     ph = h;
-    pw = h * 4 / 3;
+    pw = h * across / down;
   }
   RECT picture{area.left + (w - pw) / 2, area.top + (h - ph) / 2, 0, 0};
   picture.right = picture.left + pw;

@@ -57,6 +57,9 @@ constexpr UINT ID_RECORDER_FULLSCREEN = 4951;
 constexpr UINT ID_RECORDER_HELP = 7221;
 constexpr UINT ID_RECORDER_TOGGLE_INFO = 6945;
 constexpr UINT ID_RECORDER_RESET_SIZE = 33208;
+constexpr UINT ID_RECORDER_STRETCH_BORDERS = 35001;
+constexpr UINT ID_RECORDER_STRETCH_16_9 = 35002;
+constexpr UINT ID_RECORDER_SHOW_CONTROLS = 34267;
 // The window-mode margins around the video area (pixels).
 constexpr int kRecorderMarginLeft = 7;
 constexpr int kRecorderMarginTop = 39;
@@ -206,6 +209,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void ShowMonitor(bool show);
   bool IsMonitorShown() const { return m_bMonitorShown; }
   std::string BuildTitleText() const;
+  // The minutes of the state that ends go to the usage statistics.
+  void CountStateMinutes(int32_t oldState, int32_t newState);
   // The page the controls container shows (0 before the first).
   int CurrentPage() const;
   bool HasStartDialogs() const;
@@ -257,6 +262,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool GetControlsContainerRect(RECT* r) const;
   bool IsCurrentChannelRadio() const;
   void OnMouseMove(UINT flags, int x, int y);
+  // The picture's stretch: 1 over the whole video area, 2 forced to 16:9;
+  // choosing while one is active switches stretching off.
+  void ToggleStretchMode(int mode);
   bool IsChannelListShown() const { return m_bChannelListShown; }
   bool IsMenuOpen() const { return m_bMenuOpen; }
 

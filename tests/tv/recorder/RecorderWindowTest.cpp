@@ -7,13 +7,18 @@
 // messages, the capture device's events and the remote control's commands.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "app/document/commands/FeatureForwards.h"
+#include "app/services/InstallServices.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
 
@@ -576,6 +581,69 @@ TEST_F(RecorderWindowTest, RemoteCommandsAndKeysMoveThroughTheBar) {
   EXPECT_FALSE(bar->HandleKey(WM_KEYDOWN, VK_LEFT));  // the arrows go on to the navigation
   EXPECT_TRUE(bar->HandleKey(WM_KEYDOWN, 'M'));
   EXPECT_FALSE(capture->IsMuted());
+}
+
+}  // namespace
+
+namespace {
+
+std::map<std::string, int32_t>& Counted() {
+  static std::map<std::string, int32_t> counted;
+  return counted;
+}
+
+// The window counts its uses and the whole minutes of each state it leaves:
+// live minutes when anything follows, recording minutes when live follows;
+// less than a minute counts nothing.
+TEST_F(RecorderWindowTest, UsageCountsUsesAndWholeMinutesPerState) {
+  const RecorderUsageServices saved = RecorderUsageServiceSlot().Get();
+  Counted().clear();
+  RecorderUsageServiceSlot().Update(
+      [](RecorderUsageServices& s) { s.countUse = [](const char* name, int32_t n) { Counted()[name] += n; }; });
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(1, Counted()["UseVCR"]);
+  EXPECT_EQ(1, Counted()["UseVCR_Analog"]);
+  now_ += 150;
+  Tap(IDC_BAR_RECORD);
+  EXPECT_EQ(2, Counted()["UseVCR_previewminutes_Analog"]);
+  now_ += 59;
+  Tap(IDC_BAR_RECORD);
+  EXPECT_EQ(0, Counted()["UseVCR_recordminutes_NormalAnalog"]);
+  Tap(IDC_BAR_RECORD);
+  now_ += 185;
+  Tap(IDC_BAR_RECORD);
+  EXPECT_EQ(3, Counted()["UseVCR_recordminutes_NormalAnalog"]);
+  EXPECT_EQ(2, Counted()["UseVCR_previewminutes_Analog"]);
+  RecorderUsageServiceSlot().Update([&](RecorderUsageServices& s) { s = saved; });
+}
+
+// The menu's stretch commands: "Force 16:9" gives a 16:9 picture, either
+// command while one is active switches stretching off, and leaving full
+// screen ends a forced 16:9.
+TEST_F(RecorderWindowTest, StretchCommandsOfTheRecorderArea) {
+  InstallRecorderFeatureCommands();
+  ProgramSettings.VidRecStretchFlags = 0;
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  const auto& features = FeatureCommandServiceSlot().Get();
+  const int area = static_cast<int>(FeatureArea::Recorder);
+  ASSERT_TRUE(features.canRun[area](ID_RECORDER_STRETCH_16_9, nullptr));
+  EXPECT_FALSE(features.canRun[area](ID_RECORDER_SHOW_CONTROLS, nullptr));  // only in full screen
+  const RECT plain = recorder->GetPictureRect();
+  EXPECT_NEAR(4.0 / 3.0, double(plain.right - plain.left) / (plain.bottom - plain.top), 0.01);
+  features.run[area](ID_RECORDER_STRETCH_16_9, nullptr, 0);
+  EXPECT_EQ(2, ProgramSettings.VidRecStretchFlags);
+  EXPECT_TRUE(features.isChecked[area](ID_RECORDER_STRETCH_16_9, nullptr));
+  const RECT wide = recorder->GetPictureRect();
+  EXPECT_NEAR(16.0 / 9.0, double(wide.right - wide.left) / (wide.bottom - wide.top), 0.01);
+  features.run[area](ID_RECORDER_STRETCH_BORDERS, nullptr, 0);
+  EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags);
+  features.run[area](ID_RECORDER_STRETCH_16_9, nullptr, 0);
+  recorder->SetMaximized(true);
+  EXPECT_TRUE(features.canRun[area](ID_RECORDER_SHOW_CONTROLS, nullptr));
+  recorder->SetMaximized(false);
+  EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags);
 }
 
 }  // namespace
