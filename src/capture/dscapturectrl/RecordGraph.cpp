@@ -337,6 +337,11 @@ HRESULT CDirectShowController::BuildRecordGraph(IJXRecordItem* item) {
                                              (base.rib_CaptureFlags & kCaptureFlagRecordSound) ? &sound : nullptr,
                                              usbSound ? kOpenOptionsUsbSound : kOpenOptions);
       if (FAILED(opened)) JX_RAISE(opened);
+      // Opening takes the sound format as given: the corrected rate goes
+      // into the open file again.
+      if (info.vsi_Kind == static_cast<DWORD>(kPresetKindJxv))
+        if (CJpegVideoExport* writer = JxvWriter())
+          writer->SetAndRewriteSampleRate(static_cast<int>(std::lround(m_dCorrectedWaveFrequency)));
     }
     CaptureFormat format{};
     GetCaptureFormat(&format, kCapturePin);

@@ -29,6 +29,10 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
     record->frames = frames_.load();
     return S_OK;
   }
+  HRESULT Run(REFERENCE_TIME start) override {
+    runStart_.store(start);
+    return CJxBaseFilter::Run(start);
+  }
   HRESULT GetTiming(CaptureTimingRecord* record) override {
     if (!record) return E_POINTER;
     *record = {};
@@ -62,9 +66,11 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
     const LONG length = sample->GetActualDataLength();
     bytes_ += length;
     ++frames_;
-    // Arrival on the graph's clock; the stream time stands in without one.
-    REFERENCE_TIME now = timed ? start : 0;
-    if (IReferenceClock* clock = clock_.load()) clock->GetTime(&now);
+    // When the buffer was taken, on the graph's clock: its time stamp from
+    // the run's start, else its arrival.
+    REFERENCE_TIME now = 0;
+    if (timed) now = runStart_.load() + start;
+    else if (IReferenceClock* clock = clock_.load()) clock->GetTime(&now);
     const int64_t units = UnitsOf(length);
     if (!started_.load(std::memory_order_relaxed)) {
       first_.store(now);
@@ -117,6 +123,7 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
   IRZBufferCallback* sink_ = nullptr;
   std::atomic<IReferenceClock*> clock_{nullptr};
   std::atomic<int> blockAlign_{0};
+  std::atomic<REFERENCE_TIME> runStart_{0};
   std::atomic<int64_t> streamTime_{0};
   std::atomic<int64_t> bytes_{0};
   std::atomic<int64_t> frames_{0};

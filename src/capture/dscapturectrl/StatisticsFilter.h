@@ -32,7 +32,8 @@ struct IRZStatisticsControl : IUnknown {
 };
 
 // The timing record (24 bytes, six 32-bit words). Times are milliseconds of
-// the graph's reference clock, taken when a buffer arrives.
+// the graph's reference clock: a buffer's time stamp from the run's start,
+// or its arrival when it carries none.
 struct CaptureTimingRecord {
   uint32_t count;        // 0: sound samples or video frames after the first buffer
   uint32_t elapsedMs;    // 4: from the first buffer's arrival to the latest one's

@@ -100,6 +100,10 @@ class CCaptureWriter : public CJxBaseFilter, public IJXCaptureWriterControl, pub
     const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(t.pbFormat);
     BITMAPINFOHEADER header = info->bmiHeader;
     header.biSize = sizeof(BITMAPINFOHEADER);
+    // The subtype names a YUV layout even where a driver leaves the header's
+    // compression at 0.
+    if (t.subtype == MEDIASUBTYPE_YUY2 || t.subtype == MEDIASUBTYPE_YV12 || t.subtype == MEDIASUBTYPE_I420)
+      header.biCompression = t.subtype.Data1;
     const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     DWORD image = header.biSizeImage;
     const DWORD least = static_cast<DWORD>(((header.biWidth * header.biBitCount + 31) / 32) * 4 * rows);

@@ -1,0 +1,243 @@
+// A simulated card and its sound device recorded into files under a preset:
+// MPEG-2 through the export module on a stepped clock, read back by ffprobe
+// and libavformat; JXV through its writer on the wall clock, read back by
+// the JXV reader, with the card's measured sound rate stored and used by the
+// next recording.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "ControllerFixture.h"
+#include "capture/capturebase/RecordItem.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/filters/CaptureWriter.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/system/Requesters.h"
+#include "formats/jxv/JXVFileReader.h"
+#include "formats/support/FfmpegTool.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
+#include "support/Deadline.h"
+
+namespace {
+
+constexpr int kCardWidth = 720;
+constexpr int kCardHeight = 576;
+
+class SteppedClock : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IReferenceClock || riid == IID_IUnknown ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    *time = now.load();
+    return S_OK;
+  }
+  std::atomic<REFERENCE_TIME> now{10000000};
+};
+
+class RecordController : public CDirectShowController {
+ public:
+  RecordController() : CDirectShowController("record", nullptr, nullptr) {}
+  LONGLONG FramesWritten() {
+    LONGLONG frames = 0;
+    if (m_pCaptureWriterControl) m_pCaptureWriterControl->GetWrittenCounts(&frames, nullptr);
+    return frames;
+  }
+  LONGLONG SamplesWritten() {
+    LONGLONG samples = 0;
+    if (m_pCaptureWriterControl) m_pCaptureWriterControl->GetWrittenCounts(nullptr, &samples);
+    return samples;
+  }
+  int32_t InsertedAtStart() const { return m_nOffsetFrames; }
+};
+
+// Video and sound packets of a file as libavformat reads them.
+struct Packets {
+  int video = 0, audio = 0;
+  bool monotonic = true;
+};
+
+Packets ReadPackets(const std::string& path) {
+  Packets result;
+  AVFormatContext* context = nullptr;
+  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return result;
+  avformat_find_stream_info(context, nullptr);
+  std::vector<int64_t> last(context->nb_streams, AV_NOPTS_VALUE);
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(context, packet) >= 0) {
+    const AVStream* stream = context->streams[packet->stream_index];
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) ++result.video;
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) ++result.audio;
+    int64_t& before = last[packet->stream_index];
+    if (packet->dts != AV_NOPTS_VALUE) {
+      if (before != AV_NOPTS_VALUE && packet->dts <= before) result.monotonic = false;
+      before = packet->dts;
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&context);
+  return result;
+}
+
+class RecordToFile : public capturefix::SimulatedCaptureTest {
+ protected:
+  void SetUp() override {
+    SimulatedCaptureTest::SetUp();
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kSection, nullptr, nullptr);
+    const std::string card = readerfix::FfmpegFixture(
+        "card720.yuv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-frames:v", "10", "-f", "rawvideo",
+                        "-pix_fmt", "yuyv422"});
+    Provide(card, "card.yuv");
+    Provide(capturefix::SineSound(), "sine.raw");
+    Describe("card", "[Device]\nCategory=video\nFriendlyName=Simulated Card\nBus=pci\nMedia=video/yuy2\n"
+                     "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
+                     "Formats=720x576@25/yuy2\nStandards=0x11\nStandard=0x10\n");
+    Describe("sound", "[Device]\nCategory=audio\nFriendlyName=Card [1]\nBus=pci\nMedia=audio/pcm\nFrameRate=25\n"
+                      "Loop=1\nSource=sine.raw\nActualRate=48048\n");
+  }
+  void TearDown() override {
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kSection, nullptr, nullptr);
+    SimulatedCaptureTest::TearDown();
+  }
+  RecordController* Open(int32_t presetId) {
+    auto* controller = new RecordController();
+    capturefix::BindFirstVideoDevice(controller);
+    const std::vector<JxCaptureDevice> sounds = JxListCaptureDevices(CLSID_AudioInputDeviceCategory);
+    EXPECT_EQ(sounds.size(), 1u);
+    JxComPtr<IMoniker> sound;
+    sound.Attach(JxCreateDeviceMoniker(sounds.at(0)));
+    EXPECT_EQ(controller->SetAudioDevice(sound.Get()), S_OK);
+    controller->BuildPresetTable(TRUE);
+    int32_t index = -1;
+    EXPECT_EQ(controller->FindPresetById(presetId, &index), S_OK);
+    controller->SelectPreset(index);
+    return controller;
+  }
+  // Builds the record graph for "take" with sound and runs it.
+  RecordItem* Record(RecordController* controller, const char* take) {
+    auto* item = new RecordItem();
+    item->AddRef();
+    std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s/%s.avi", folder_.c_str(), take);
+    item->rib_CaptureFlags = kCaptureFlagRecordSound;
+    EXPECT_EQ(controller->BuildRecordGraph(item), S_OK);
+    EXPECT_EQ(controller->Run(), S_OK);
+    return item;
+  }
+  void Finish(RecordController* controller, RecordItem* item) {
+    controller->Stop();
+    controller->CalculateCorrectAudioSampleRateAndVideoFrameRate();
+    controller->StoreJxvStatistics();
+    controller->EndRecordOutput();
+    controller->TearDownRecordGraph();
+    controller->Shutdown();
+    EXPECT_EQ(controller->Release(), 0u);
+    item->Release();
+  }
+  static constexpr const char* kSection = "Card _1_ | 48000";
+};
+
+TEST_F(RecordToFile, TenSecondsOfTheCardBecomeAnMpegFileOfTheDvdPreset) {
+  RecordController* controller = Open(46);
+  SteppedClock clock;
+  JxComPtr<IMediaFilter> timing;
+  ASSERT_EQ(controller->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
+  ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+  RecordItem* item = Record(controller, "dvd");
+  EXPECT_TRUE(controller->IsRecording());
+  // Ten seconds of the clock: frames 0 to 249 and the sound buffers due
+  // before it, 1920 samples each at the card's true 48048 Hz.
+  clock.now += 100000000 - 1;
+  const bool delivered = jxtest::PollUntil([&] {
+    return controller->FramesWritten() == 250 && controller->SamplesWritten() >= 251 * 1920;
+  });
+  EXPECT_TRUE(delivered) << controller->FramesWritten() << " frames, " << controller->SamplesWritten() << " samples";
+  LONGLONG bytes = 0, dropped = -1;
+  EXPECT_EQ(controller->GetRecordCounters(&bytes, &dropped), S_OK);
+  EXPECT_EQ(dropped, 0);
+  const std::string file = controller->GetVideoFileName();
+  EXPECT_EQ(file, folder_ + "/dvd.mpg");
+  Finish(controller, item);
+  timing->SetSyncSource(nullptr);
+
+  using readerfix::FfprobeStream;
+  EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height,avg_frame_rate"),
+            (std::vector<std::string>{"mpeg2video", "720", "576", "25/1"}));
+  EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name,sample_rate,channels"),
+            (std::vector<std::string>{"mp2", "48000", "2"}));
+  const Packets packets = ReadPackets(file);
+  EXPECT_EQ(packets.video, 250);
+  EXPECT_GT(packets.audio, 0);
+  EXPECT_TRUE(packets.monotonic);
+  const std::vector<std::string> duration = FfprobeStream(file, "v:0", "stream=duration");
+  ASSERT_EQ(duration.size(), 1u);
+  EXPECT_NEAR(std::atof(duration[0].c_str()), 10.0, 0.04);
+}
+
+TEST_F(RecordToFile, AJxvRecordingMeasuresTheCardsSoundRateAndTheNextOneUsesIt) {
+  ScriptedRequesters requesters;
+  double measured = 0;
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    RecordController* controller = Open(42);
+    RecordItem* item = Record(controller, take == 0 ? "first" : "second");
+    // Two seconds on the wall clock; the timers of the capture dialog ask
+    // for the counters meanwhile.
+    LONGLONG bytes = 0;
+    const bool recorded = jxtest::PollUntil([&] {
+      controller->GetRecordCounters(&bytes, nullptr);
+      return controller->FramesWritten() >= 50 && controller->CheckJxvProgress() == S_OK;
+    });
+    EXPECT_TRUE(recorded);
+    EXPECT_GT(bytes, 0);
+    EXPECT_EQ(controller->HasRecordedData(), 1);
+    EXPECT_GT(controller->GetRecordedFrameTableSize(), 0);
+    int32_t percent = -1, count = -1;
+    EXPECT_EQ(controller->GetJxvDiskUse(&percent, &count), S_OK);
+    EXPECT_GT(count, 0);
+    const std::string file = controller->GetVideoFileName();
+    const LONGLONG written = controller->FramesWritten();
+    const LONGLONG left = controller->GetSyncDroppedFrames();
+    const LONGLONG repeated = controller->GetSyncInsertedFrames();
+    const int32_t inserted = controller->InsertedAtStart();
+    Finish(controller, item);
+
+    CJXVFileReader reader;
+    ASSERT_EQ(reader.Open(file.c_str()), S_OK);
+    const JxvSettingsRecord& settings = reader.GetFileInfo().GetSettings();
+    EXPECT_EQ(settings.js_Width, kCardWidth);
+    EXPECT_EQ(settings.js_Height, kCardHeight);
+    EXPECT_GT(reader.GetAudioSampleCount(), 0);
+    // Every frame handed over is in the file, once, or repeated, or left out
+    // to keep time; the frames inserted at the start come first.
+    EXPECT_GE(written, 50);
+    EXPECT_EQ(reader.GetVideoFrameCount(), written - left + repeated + std::max(inserted, 0)) << file;
+    if (take == 0) {
+      EXPECT_EQ(settings.js_AudioSampleRate, 48000u);
+      EXPECT_EQ(requesters.Shown().size(), 1u);  // the first recording with this card
+      measured = std::atof(static_cast<LPCTSTR>(ReadProgramIniString(kSection, "CorrectSampleRate", "0")));
+      EXPECT_NEAR(measured, 48048, 15);
+      EXPECT_GT(ReadProgramIniInt(kSection, "RecLength", 0), 1500);
+    } else {
+      // The next recording's file carries the measured rate.
+      EXPECT_EQ(settings.js_AudioSampleRate, static_cast<DWORD>(std::lround(measured)));
+    }
+  }
+}
+
+}  // namespace
