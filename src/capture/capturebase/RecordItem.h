@@ -36,9 +36,19 @@ struct RecordItemBaseInfo {
   DWORD rib_SecondFlags;
 };
 
+// A scene notice of a capture (48 bytes): the time from the start of the
+// recording in milliseconds at byte 32 and the kind at byte 40 (0 a scene
+// change, 8 the end of the current recording file); the other words are
+// carried along unchanged.
+constexpr DWORD kSceneNoticeScene = 0;
+constexpr DWORD kSceneNoticeFileEnd = 8;
 struct SceneMarkerInfo {
-  int64_t smi_Frame = 0;
+  DWORD smi_Words[8];
+  int64_t smi_TimeMs;
+  DWORD smi_Kind;
+  DWORD smi_Reserved;
 };
+static_assert(sizeof(SceneMarkerInfo) == 48);
 
 class CPhysFile {
  public:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/com/ComRuntime.h"
+#include "capture/dvrecord/SceneFinderProxy.h"
 #include "platform/com/Bstr.h"
 
 namespace {
@@ -10,6 +11,33 @@ namespace {
 bool IsDvType(const AM_MEDIA_TYPE& type) {
   return type.subtype == MEDIASUBTYPE_dvsd || type.subtype == MEDIASUBTYPE_dvhd || type.subtype == MEDIASUBTYPE_dvsl;
 }
+
+int Bcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
+
+}  // namespace
+
+bool ReadDvRecordingStamp(const uint8_t* frame, size_t size, int64_t* seconds) {
+  // The first recording date (0x62) and time (0x63) packs of the picture's
+  // auxiliary blocks.
+  int64_t date = -1, time = -1;
+  const size_t blocks = size / 80;
+  for (size_t b = 0; b < blocks && (date < 0 || time < 0); ++b) {
+    const uint8_t* block = frame + b * 80;
+    if ((block[0] >> 5) != 2) continue;
+    for (int p = 0; p < 15; ++p) {
+      const uint8_t* pack = block + 3 + 5 * p;
+      if (pack[0] == 0x62 && date < 0 && pack[4] != 0xFF)
+        date = (Bcd(pack[4]) * 13 + Bcd(pack[3] & 0x1F)) * 32 + Bcd(pack[2] & 0x3F);
+      if (pack[0] == 0x63 && time < 0 && pack[4] != 0xFF)
+        time = Bcd(pack[4] & 0x3F) * 3600 + Bcd(pack[3] & 0x7F) * 60 + Bcd(pack[2] & 0x7F);
+    }
+  }
+  if (date < 0 || time < 0) return false;
+  *seconds = date * 86400 + time;
+  return true;
+}
+
+namespace {
 
 template <typename T>
 HRESULT Hand(T* self, void** object) {
@@ -75,7 +103,11 @@ HRESULT CDVStatisticsFilter::GetStreamStatistics(DVStreamStatisticsRecord* recor
   return S_OK;
 }
 
-HRESULT CDVStatisticsFilter::SetSceneSink(IDANotifyEvent*) { return S_OK; }
+HRESULT CDVStatisticsFilter::SetSceneSink(IDANotifyEvent* sink) {
+  std::lock_guard<std::mutex> guard(lock_);
+  sceneSink_ = sink;
+  return S_OK;
+}
 
 HRESULT CDVStatisticsFilter::Enable(BOOL enable) {
   std::lock_guard<std::mutex> guard(lock_);
@@ -91,6 +123,7 @@ HRESULT CDVStatisticsFilter::SetRange(const DVAtnRangeBlock* block, DWORD) {
   notify_ = block->notify;
   ranged_ = true;
   ended_ = false;
+  haveStamp_ = false;
   return S_OK;
 }
 
@@ -101,8 +134,30 @@ HRESULT CDVStatisticsFilter::ClearRange() {
   return S_OK;
 }
 
+void CDVStatisticsFilter::FindScene(IMediaSample* sample, SceneMarkerInfo* scene) {
+  BYTE* data = nullptr;
+  REFERENCE_TIME start = 0, end = 0;
+  int64_t stamp = 0;
+  const bool timed = SUCCEEDED(sample->GetTime(&start, &end)) && end > start;
+  if (FAILED(sample->GetPointer(&data)) || !data ||
+      !ReadDvRecordingStamp(data, static_cast<size_t>(sample->GetActualDataLength()), &stamp))
+    return;
+  // A recording date that jumps (not the same or the next second) starts a
+  // new scene; the first frame of the capture is no change.
+  if (haveStamp_ && (stamp < lastStamp_ || stamp > lastStamp_ + 1)) {
+    const int64_t frameTime = timed ? end - start : 400000;
+    scene->smi_TimeMs = static_cast<int64_t>(counts_.counter1 - 1) * frameTime / 10000;
+    scene->smi_Kind = kSceneNoticeScene;
+  }
+  haveStamp_ = true;
+  lastStamp_ = stamp;
+}
+
 HRESULT CDVStatisticsFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   IRZNotify* tell = nullptr;
+  IDANotifyEvent* sink = nullptr;
+  SceneMarkerInfo scene{};
+  scene.smi_TimeMs = -1;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (ranged_ && enabled_) {
@@ -118,9 +173,12 @@ HRESULT CDVStatisticsFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
     if (!tell) {
       ++counts_.counter1;
       counts_.countA += static_cast<ULONGLONG>(sample->GetActualDataLength());
+      if (enabled_ && sceneSink_) FindScene(sample, &scene);
+      sink = sceneSink_;
     }
   }
   if (tell) return tell->Notify(0);
+  if (scene.smi_TimeMs >= 0 && sink) sink->Notify(&scene);
   if (output_->IsConnected()) output_->Deliver(sample);
   return S_OK;
 }

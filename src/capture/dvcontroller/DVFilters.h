@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capture/dvcontroller/DVController.h"
+#include "capture/capturebase/RecordItem.h"
 #include "capture/dvcontroller/DvAviWriter.h"
 #include "platform/media/dshow/FilterBase.h"
 
@@ -85,6 +86,9 @@ class CDVStatisticsFilter : public CJxBaseFilter,
   HRESULT QueryOther(REFIID riid, void** object) override;
 
  private:
+  // A scene change at this frame fills the notice (its time from the
+  // recording's start); the count already holds the frame.
+  void FindScene(IMediaSample* sample, SceneMarkerInfo* scene);
   CJxPin* input_ = nullptr;
   CJxPin* output_ = nullptr;
   std::mutex lock_;
@@ -94,6 +98,9 @@ class CDVStatisticsFilter : public CJxBaseFilter,
   DWORD firstAtn_ = 0;
   DWORD lastAtn_ = 0;
   IRZNotify* notify_ = nullptr;
+  IDANotifyEvent* sceneSink_ = nullptr;
+  bool haveStamp_ = false;
+  int64_t lastStamp_ = 0;
   DVStreamStatisticsRecord counts_{};
 };
 
@@ -126,6 +133,11 @@ class CDVAviWriterFilter : public CJxBaseFilter, public IFileSinkFilter, public 
   bool writeFailed_ = false;
   CDvAviWriter writer_;
 };
+
+// The recording date and time of a DV frame in seconds (a day number of
+// the year, month and day, times 86400, plus the time of day); false when the
+// frame carries none.
+bool ReadDvRecordingStamp(const uint8_t* frame, size_t size, int64_t* seconds);
 
 // Enters the two filter classes in the class table (again is harmless).
 void RegisterDVRecordFilters();

@@ -17,7 +17,9 @@
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "DvTapeFixture.h"
 #include "capture/dvcontroller/DVController.h"
+#include "capture/dvcontroller/DVFilters.h"
 #include "capture/dvcontroller/DvAviWriter.h"
+#include "capture/dvrecord/SceneFinderProxy.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/User.h"
@@ -45,15 +47,38 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
+// From frame 25 on the tape was recorded on another day: a new scene.
+void RewriteRecordingDates(const std::string& path) {
+  std::vector<uint8_t> tape = ReadAll(path);
+  for (size_t frame = 25; (frame + 1) * kDvPalFrameBytes <= tape.size(); ++frame) {
+    for (size_t b = 0; b < kDvPalFrameBytes / 80; ++b) {
+      uint8_t* block = &tape[frame * kDvPalFrameBytes + b * 80];
+      if ((block[0] >> 5) != 2) continue;
+      for (int p = 0; p < 15; ++p) {
+        uint8_t* pack = block + 3 + 5 * p;
+        if (pack[0] == 0x62) pack[1] = 0xFF, pack[2] = 0x17, pack[3] = 0x06, pack[4] = 0x09;  // 17 June 2009
+        if (pack[0] == 0x63) pack[1] = 0xFF, pack[2] = 0x30, pack[3] = 0x15, pack[4] = 0x14;  // 14:15:30
+      }
+    }
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(tape.data()),
+                                                                 static_cast<std::streamsize>(tape.size()));
+}
+
 class DVRangeRecording : public capturefix::SimulatedCaptureTest {
  protected:
   void SetUp() override {
     capturefix::SimulatedCaptureTest::SetUp();
     Provide(dvfix::DvTape(true), "tape.dv");
+    RewriteRecordingDates(folder_ + "/tape.dv");
     Describe("camcorder",
              "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=video/dvsd\nTape=1\n"
              "Source=tape.dv\nFrameRate=25\n");
     tapeBytes_ = ReadAll(folder_ + "/tape.dv");
+    int64_t a = 0, b = 0;
+    ASSERT_TRUE(ReadDvRecordingStamp(&tapeBytes_[0], kDvPalFrameBytes, &a));
+    ASSERT_TRUE(ReadDvRecordingStamp(&tapeBytes_[25 * kDvPalFrameBytes], kDvPalFrameBytes, &b));
+    ASSERT_NE(a, b);
     HRESULT result = E_FAIL;
     controller_ = new CDVController("DV", nullptr, &result);
     controller_->AddRef();
@@ -72,7 +97,7 @@ class DVRangeRecording : public capturefix::SimulatedCaptureTest {
     RegisterClass(&wc);
     owner_ = CreateWindowEx(0, "JxTestDVOwner", "dv", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner_, nullptr);
-    DVVideoWindow window{kDVVideoWindowSize, owner_, {0, 0, 100, 100}, 0, nullptr, 0};
+    DVVideoWindow window{kDVVideoWindowSize, owner_, {0, 0, 100, 100}, 0, &scenes_, 0};
     controller_->SetVideoWindow(&window);
     g_controller = controller_;
     g_requests.clear();
@@ -105,6 +130,7 @@ class DVRangeRecording : public capturefix::SimulatedCaptureTest {
     }
   }
 
+  CSceneFinderProxy scenes_;
   CDVController* controller_ = nullptr;
   std::shared_ptr<CVirtualTape> tape_;
   HWND owner_ = nullptr;
@@ -122,7 +148,15 @@ TEST_F(DVRangeRecording, TwoRangesOfOneBatchEachHoldExactlyTheirFrames) {
                                                       {kDVRequestTransport, kDVPlay},
                                                       {kDVRequestTransport, kDVStop}};
   EXPECT_EQ(g_requests, asked);
+  // The other day begins 15 frames into the first range.
+  scenes_.DistributeToParts(first);
+  ASSERT_EQ(first->Files().size(), 1u);
+  ASSERT_EQ(first->Files().front()->Markers().size(), 1u);
+  EXPECT_EQ(first->Files().front()->Markers().front()->smi_TimeMs, 15 * 40);
+  EXPECT_EQ(first->Files().front()->Markers().front()->smi_Kind, kSceneNoticeScene);
   ASSERT_EQ(controller_->RecordRange(second, 0, 0), S_OK);
+  // Within one day the second range has no scene change.
+  EXPECT_EQ(scenes_.QueuedCount(), 0);
   EXPECT_EQ(controller_->IsIdle(), 1);
   ExpectFrames(folder_ + "/first.avi", 10, 20);
   ExpectFrames(folder_ + "/second.avi", 35, 10);
