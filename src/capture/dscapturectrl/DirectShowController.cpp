@@ -80,6 +80,11 @@ HRESULT CDirectShowController::QueryInterface(REFIID riid, void** object) {
     AddRef();
     return S_OK;
   }
+  if (riid == IID_IJXTuner) {
+    *object = Tuner();
+    AddRef();
+    return S_OK;
+  }
   if (riid == IID_ISnapShot) {
     *object = static_cast<ISnapShot*>(this);
     AddRef();

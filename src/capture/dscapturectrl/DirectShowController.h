@@ -15,6 +15,7 @@
 #include "capture/capturebase/JXUnknown.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/capturebase/SnapShot.h"
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "video/engine/RenderTypes.h"
@@ -264,6 +265,39 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   // is 4/3, a null subtype YUY2.
   virtual HRESULT CreateDirectShowVideoMode(IJxVideoMode** mode, IGraphBuilder* graph, const RECT* rect,
                                             double framesPerSecond, double aspect, const GUID* subtype, LONG kind);
+
+  // Crossbars and input selection (Crossbar.cpp): connector types as
+  // PhysConn_*; the selections answer 1 when routed.
+  IAMCrossbar* GetVideoCrossbar();
+  IAMCrossbar* GetAudioCrossbar();
+  virtual BYTE CountCrossbarInputs(LONG type);
+  virtual int32_t SelectVideoInput(LONG type, LONG reserved);
+  virtual int32_t SelectAudioInput(LONG type);
+  LONG GetCurrentVideoInputType();
+  LONG GetCurrentAudioInputType(LONG fallback);
+  int32_t NextInputOrChannel();
+  int32_t PreviousInputOrChannel();
+  virtual HRESULT SetChannelMap(CChannelMap* map);
+  // The analog tuner and the channel scan (AnalogTuner.cpp).
+  virtual IAMTVTuner* GetTVTuner();
+  virtual HRESULT SetChannel(LONG channel);
+  HRESULT GetChannelRange(LONG* minimum, LONG* maximum);
+  HRESULT GetChannel(LONG* channel);
+  HRESULT GetCountryCode(LONG* code);
+  HRESULT SetCountryCode(LONG code);
+  HRESULT GetTuningSpace(LONG* space);
+  HRESULT SetTuningSpace(LONG space);
+  HRESULT GetTunerInputType(LONG* type);
+  HRESULT SetTunerInputType(LONG type);
+  int32_t CheckSignal(BOOL fineTune);
+  virtual HRESULT StartScan();
+  virtual HRESULT StopScan();
+  HRESULT RemoveSelectedChannel();
+  HRESULT FillDeviceEntry(CHANNEL_LIST_ENTRY* entry);
+  HRESULT FineTuneChannel(CHANNEL_LIST_ENTRY* entry, LONG steps);
+  // The tuner interface (IID_IJXTuner) of this controller, no reference.
+  IJXTuner* Tuner();
+  CAnalogTunerState m_Tuner;
 
   // The factory takes over a controller made elsewhere at the count 0.
   void DropReferenceWithoutRelease() { --m_lRefCount; }

@@ -20,6 +20,7 @@
 #include "outside/devices/UdevNames.h"
 #include "outside/devices/alsa/AlsaCapture.h"
 #include "outside/devices/sim/SimulatedMixer.h"
+#include "outside/devices/sim/SimulatedTvCard.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/WaveFormatEx.h"
@@ -46,6 +47,7 @@ struct SimulatedDescription {
   double actualRate = 0;  // a sound device's true sample rate (0: its nominal 48000)
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
   bool tape = false;           // a camcorder: the source is its tape, driven over AV/C
+  std::shared_ptr<SimulatedTvCard> tvCard;  // a TV card's crossbars and tuner (SimulatedTvCard.h)
 };
 
 std::string ReadText(const std::string& file, const char* key, const char* fallback = "") {
@@ -403,6 +405,10 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
     if (tapeInterfaces_ && tapeInterfaces_->QueryTapeInterface(riid, object) == S_OK) return S_OK;
+    if (riid == IID_IJxUpstreamFilters && d_.tvCard) {
+      if (!tvCardFilters_) GetSimulatedTvCardUpstream(d_.tvCard, tvCardFilters_.ReceiveVoid());
+      if (tvCardFilters_) return tvCardFilters_->QueryInterface(riid, object);
+    }
     if (riid == IID_IAMAnalogVideoDecoder && d_.standards != 0) {
       *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
       AddRef();
@@ -420,6 +426,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   std::atomic<REFERENCE_TIME> start_{0};
   Config config_;
   Decoder decoder_;
+  JxComPtr<IJxUpstreamFilters> tvCardFilters_;
   CJxPin* output_ = nullptr;
   std::shared_ptr<CVirtualTape> tape_;
   std::unique_ptr<CAvcTapeInterfaces> tapeInterfaces_;
@@ -472,6 +479,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.standard = static_cast<LONG>(std::strtol(ReadText(file, "Standard", "0").c_str(), nullptr, 0));
     d.audioPin = GetPrivateProfileInt("Device", "AudioPin", 0, file.c_str()) != 0;
     d.loseAfterFrames = GetPrivateProfileInt("Device", "LoseAfterFrames", 0, file.c_str());
+    d.tvCard = ReadSimulatedTvCard(file);
     d.tape = GetPrivateProfileInt("Device", "Tape", 0, file.c_str()) != 0;
     UdevRecord udev;
     udev.sysPath = ReadText(file, "SysPath", file.c_str());

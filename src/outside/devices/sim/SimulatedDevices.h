@@ -23,6 +23,7 @@
 // Alsa=1, Channels=2, Rate=48000   a sound device: the real ALSA capture filter
 //                         on an ALSA file PCM whose infile is the source
 // ActualRate=48048        a sound device whose clock runs off its nominal 48000
+// Inputs=tuner,composite,… a TV card with crossbars and a tuner (SimulatedTvCard.h)
 // Loop=1                  plays the file again from its start at its end
 // The device delivers by the graph's reference clock (the wall clock without
 // one): frame n when the clock has gone n frame times past the run's start.

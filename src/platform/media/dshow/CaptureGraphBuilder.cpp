@@ -127,6 +127,20 @@ class CCaptureGraphBuilder : public ICaptureGraphBuilder2, public ICaptureGraphB
           }
           pin->Release();
         }
+        if (direction == PINDIR_INPUT) {
+          // The device's own filters before it.
+          JxComPtr<IJxUpstreamFilters> upstream;
+          if (SUCCEEDED(current->QueryInterface(IID_IJxUpstreamFilters, upstream.ReceiveVoid())) && upstream) {
+            for (LONG i = 0;; ++i) {
+              JxComPtr<IBaseFilter> next;
+              if (upstream->GetUpstreamFilter(i, next.Receive()) != S_OK || !next) break;
+              if (std::none_of(seen.begin(), seen.end(), [&](const auto& f) { return f.Get() == next.Get(); })) {
+                seen.push_back(next);
+                queue.push_back(next);
+              }
+            }
+          }
+        }
         if (current.Get() != filter && SUCCEEDED(current->QueryInterface(riid, out))) return S_OK;
       }
     }

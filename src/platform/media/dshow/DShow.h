@@ -502,6 +502,89 @@ struct IAMAnalogVideoDecoder : IUnknown {
   virtual HRESULT get_TVFormat(LONG* standard) = 0;
 };
 
+// A capture card's crossbar: which physical input (tuner, composite,
+// S-Video, tuner or line sound) reaches each of its outputs (the video and
+// the audio decoder).
+constexpr LONG PhysConn_Video_Tuner = 1;
+constexpr LONG PhysConn_Video_Composite = 2;
+constexpr LONG PhysConn_Video_SVideo = 3;
+constexpr LONG PhysConn_Video_VideoDecoder = 12;
+constexpr LONG PhysConn_Audio_Tuner = 0x1000;
+constexpr LONG PhysConn_Audio_Line = 0x1001;
+constexpr LONG PhysConn_Audio_AudioDecoder = 0x1009;
+JX_DEFINE_GUID(IID_IAMCrossbar, 0xC6E13380, 0x30AC, 0x11D0, 0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56);
+struct IAMCrossbar : IUnknown {
+  virtual HRESULT get_PinCounts(LONG* outputs, LONG* inputs) = 0;
+  virtual HRESULT CanRoute(LONG output, LONG input) = 0;
+  virtual HRESULT Route(LONG output, LONG input) = 0;
+  // S_FALSE and -1 when nothing is routed to the output.
+  virtual HRESULT get_IsRoutedTo(LONG output, LONG* input) = 0;
+  virtual HRESULT get_CrossbarPinInfo(BOOL isInput, LONG index, LONG* relatedIndex, LONG* physicalType) = 0;
+};
+
+// A TV card's tuner: channels within its range, the country and tuning
+// space whose channel plan turns channels into frequencies, and whether the
+// tuned channel carries a picture.
+constexpr LONG AMTUNER_MODE_DEFAULT = 0;
+constexpr LONG AMTUNER_MODE_TV = 0x1;
+constexpr LONG AMTUNER_SUBCHAN_DEFAULT = -1;
+constexpr LONG AMTUNER_HASNOSIGNALSTRENGTH = -1;
+constexpr LONG AMTUNER_NOSIGNAL = 0;
+constexpr LONG AMTUNER_SIGNALPRESENT = 1;
+constexpr LONG TunerInputCable = 0;
+constexpr LONG TunerInputAntenna = 1;
+JX_DEFINE_GUID(IID_IAMTuner, 0x211A8761, 0x03AC, 0x11D1, 0x8D, 0x13, 0x00, 0xAA, 0x00, 0xBD, 0x83, 0x39);
+JX_DEFINE_GUID(IID_IAMTVTuner, 0x211A8766, 0x03AC, 0x11D1, 0x8D, 0x13, 0x00, 0xAA, 0x00, 0xBD, 0x83, 0x39);
+struct IAMTuner : IUnknown {
+  virtual HRESULT put_Channel(LONG channel, LONG videoSubChannel, LONG audioSubChannel) = 0;
+  virtual HRESULT get_Channel(LONG* channel, LONG* videoSubChannel, LONG* audioSubChannel) = 0;
+  virtual HRESULT ChannelMinMax(LONG* minimum, LONG* maximum) = 0;
+  virtual HRESULT put_CountryCode(LONG code) = 0;
+  virtual HRESULT get_CountryCode(LONG* code) = 0;
+  virtual HRESULT put_TuningSpace(LONG space) = 0;
+  virtual HRESULT get_TuningSpace(LONG* space) = 0;
+  // AMTUNER_SIGNALPRESENT, AMTUNER_NOSIGNAL or AMTUNER_HASNOSIGNALSTRENGTH.
+  virtual HRESULT SignalPresent(LONG* strength) = 0;
+  virtual HRESULT put_Mode(LONG mode) = 0;
+  virtual HRESULT get_Mode(LONG* mode) = 0;
+  virtual HRESULT GetAvailableModes(LONG* modes) = 0;
+};
+struct IAMTVTuner : IAMTuner {
+  virtual HRESULT get_AvailableTVFormats(LONG* standards) = 0;
+  virtual HRESULT get_TVFormat(LONG* standard) = 0;
+  // Searches around the channel's frequency; found 1 when a picture came.
+  virtual HRESULT AutoTune(LONG channel, LONG* found) = 0;
+  virtual HRESULT StoreAutoTune() = 0;
+  virtual HRESULT get_NumInputConnections(LONG* count) = 0;
+  virtual HRESULT put_InputType(LONG index, LONG type) = 0;
+  virtual HRESULT get_InputType(LONG index, LONG* type) = 0;
+  virtual HRESULT put_ConnectInput(LONG index) = 0;
+  virtual HRESULT get_ConnectInput(LONG* index) = 0;
+  // In Hz.
+  virtual HRESULT get_VideoFrequency(LONG* frequency) = 0;
+  virtual HRESULT get_AudioFrequency(LONG* frequency) = 0;
+};
+
+// A TV card's sound decoder: mono or stereo.
+constexpr LONG AMTVAUDIO_MODE_MONO = 0x1;
+constexpr LONG AMTVAUDIO_MODE_STEREO = 0x2;
+JX_DEFINE_GUID(IID_IAMTVAudio, 0x83EC1C30, 0x23D1, 0x11D1, 0x99, 0xE6, 0x00, 0xA0, 0xC9, 0x56, 0x02, 0x66);
+struct IAMTVAudio : IUnknown {
+  virtual HRESULT GetHardwareSupportedTVAudioModes(LONG* modes) = 0;
+  virtual HRESULT GetAvailableTVAudioModes(LONG* modes) = 0;
+  virtual HRESULT get_TVAudioMode(LONG* mode) = 0;
+  virtual HRESULT put_TVAudioMode(LONG mode) = 0;
+};
+
+// A device's filters that stand before it without being joined to it by
+// pins in the graph (a TV card's crossbars and its tuner, which the capture
+// graph builder reaches when it looks upstream of the device).
+JX_DEFINE_GUID(IID_IJxUpstreamFilters, 0x5D0E4C61, 0x2B7A, 0x4F93, 0x8C, 0x1D, 0x64, 0xA2, 0x0F, 0x9E, 0x37, 0xB8);
+struct IJxUpstreamFilters : IUnknown {
+  // The filter at the index with a reference; S_FALSE past the last.
+  virtual HRESULT GetUpstreamFilter(LONG index, IBaseFilter** filter) = 0;
+};
+
 // --- The kit's classes -------------------------------------------------------
 
 JX_DEFINE_GUID(CLSID_FilterGraph, 0xE436EBB3, 0x524F, 0x11CE, 0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
