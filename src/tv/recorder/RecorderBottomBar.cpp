@@ -338,6 +338,10 @@ bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
     if (HWND button = ::GetDlgItem(m_hWnd, id)) ::PostMessage(button, WM_LBUTTONUP, 0, 0);
   };
   const int32_t state = m_pRecorder->GetRecorderState();
+  // Only the held commands act on their release.
+  if (phase == kRemoteRelease && type != kRemoteVolumeUp && type != kRemoteVolumeDown)
+    return type == kRemoteChannelUp || type == kRemoteChannelDown || type == kRemoteMute || type == kRemoteExit ||
+           type == kRemoteStop || type == kRemoteRecord || (type >= kRemoteDigitOne && type <= kRemoteDigitNine);
   switch (type) {
     case kRemoteVolumeUp:
     case kRemoteVolumeDown: {
@@ -449,7 +453,7 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           OnButtonClick(id);
           return 0;
         default:
-          if (id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand) {
+          if (static_cast<UINT>(id) >= kFirstOneTouchCommand && static_cast<UINT>(id) <= kLastOneTouchCommand) {
             m_pRecorder->ToggleRecordDuration(static_cast<UINT>(id));
             return 0;
           }

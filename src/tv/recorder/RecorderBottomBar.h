@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "gui/layout/RemoteControlConsumer.h"
 
 class CRecorder;
 
@@ -60,7 +61,7 @@ constexpr DWORD kButtonHoldMillis = 500;
 constexpr DWORD kButtonRepeatMillis = 100;
 constexpr int kVolumeStep = 5;
 
-// The remote control's command types the bar takes.
+// The remote control's command types the bar takes (besides kRemoteExit).
 enum RecorderRemoteCommand {
   kRemoteVolumeUp = 14,
   kRemoteVolumeDown = 15,
@@ -69,7 +70,6 @@ enum RecorderRemoteCommand {
   kRemoteMute = 18,
   kRemoteDigitOne = 20,
   kRemoteDigitNine = 28,
-  kRemoteExit = 32,
   kRemoteStop = 43,
   kRemoteRecord = 44,
 };

@@ -11,6 +11,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "core/system/Requesters.h"
+#include "gui/layout/RemoteControlConsumer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
@@ -686,4 +687,36 @@ void CRecorder::ToggleStretchMode(int mode) {
   if (mode != 1 && mode != 2) return;
   ProgramSettings.VidRecStretchFlags = ProgramSettings.VidRecStretchFlags == 0 ? mode : 0;
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+// ---- the remote control
+
+namespace {
+
+class RecorderRemote : public CRemoteControlConsumer {
+ public:
+  explicit RecorderRemote(CRecorder& recorder) : recorder_(recorder) {}
+  void OnRemoteCommand(int type, int state) override {
+    if (state <= 0) recorder_.OnRemoteCommand(type, state < 0 ? kRemoteRelease : 0);
+  }
+
+ private:
+  CRecorder& recorder_;
+};
+
+}  // namespace
+
+void CRecorder::OnRemoteCommand(int type, int phase) {
+  if (m_pBar && m_pBar->m_hWnd && !IsStartPageVisible()) m_pBar->OnRemoteCommand(type, phase);
+}
+
+void CRecorder::JoinRemoteControl(bool join) {
+  const RemoteControlServices& services = GetRemoteControlServices();
+  if (join && !m_pRemote) {
+    m_pRemote = std::make_unique<RecorderRemote>(*this);
+    if (!services.addConsumer || !services.addConsumer(m_pRemote.get())) m_pRemote.reset();
+  } else if (!join && m_pRemote) {
+    if (services.removeConsumer) services.removeConsumer(m_pRemote.get());
+    m_pRemote.reset();
+  }
 }

@@ -22,6 +22,7 @@
 #include "monitor/services/MonitorLaunchServices.h"
 #include "monitor/services/MonitorServices.h"
 #include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/RemoteControlConsumer.h"
 #include "audio/preview/PreviewServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
@@ -177,6 +178,7 @@ CRecorder::CRecorder()
       m_TimeshiftRecEnd(JxRecorderNow()) {}
 
 CRecorder::~CRecorder() {
+  JoinRemoteControl(false);
   m_pBar = nullptr;
   m_pContainer.reset();
   m_pStatusBar.reset();
@@ -240,6 +242,7 @@ BOOL CRecorder::OnInitDialog() {
     ProgramSettings.VidRecFlags &= ~kVidRecFullscreen;
     SetMaximized(true);
   }
+  JoinRemoteControl(true);
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
   m_bInitialised = true;
   m_bRememberPlacement = !m_bFullscreen;
@@ -618,6 +621,7 @@ bool CRecorder::CloseRecorder() {
     }
   }
   WriteRecorderRegistry(GetRecorderGuide());
+  JoinRemoteControl(false);
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   SetPollTimer(false);
   SetRecorderState(RECSTATE_OFF);
@@ -788,6 +792,13 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_APPCOMMAND: {
+      // The remote control's keys arrive as application commands.
+      const RemoteControlServices& remote = GetRemoteControlServices();
+      const int command = static_cast<int>((static_cast<DWORD>(lParam) >> 16) & 0xFFF);
+      if (remote.onRemoteKey && remote.onRemoteKey(WM_APPCOMMAND, command, true)) return 1;
+      break;
+    }
     case WM_RECORDER_SWITCH_PAGE:
       SwitchPage(static_cast<int>(wParam));
       return 0;

@@ -28,6 +28,7 @@ class CVCRControlsFullscreen;
 class CVCRMediaCenterStartDialog;
 class CVCRStatusBarCtrl;
 class CVideoRecorderBottomBar;
+class CRemoteControlConsumer;
 
 constexpr UINT IDD_VIDEO_RECORDER = 4154;
 // The video area, and the area at the bottom that takes the controls
@@ -265,6 +266,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The picture's stretch: 1 over the whole video area, 2 forced to 16:9;
   // choosing while one is active switches stretching off.
   void ToggleStretchMode(int mode);
+  // A remote control command (the consumer list's phase: 0 a press, -1 the
+  // release of a held key) goes to the page's bar.
+  void OnRemoteCommand(int type, int phase);
+  void JoinRemoteControl(bool join);
   bool IsChannelListShown() const { return m_bChannelListShown; }
   bool IsMenuOpen() const { return m_bMenuOpen; }
 
@@ -299,6 +304,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   std::string m_StatusText;
   CTime m_TimeshiftRecStart, m_TimeshiftRecEnd;
 
+  // The window's place in the remote control's consumer list.
+  std::unique_ptr<CRemoteControlConsumer> m_pRemote;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;
   std::unique_ptr<CVCRStatusBarCtrl> m_pStatusBar;
   std::unique_ptr<CVCRMediaCenterStartDialog> m_pStartDialog;

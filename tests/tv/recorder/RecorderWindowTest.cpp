@@ -16,6 +16,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "app/application/RemoteControl.h"
 #include "app/services/InstallServices.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderUsageServices.h"
@@ -644,6 +645,50 @@ TEST_F(RecorderWindowTest, StretchCommandsOfTheRecorderArea) {
   EXPECT_TRUE(features.canRun[area](ID_RECORDER_SHOW_CONTROLS, nullptr));
   recorder->SetMaximized(false);
   EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags);
+}
+
+}  // namespace
+
+namespace {
+
+// The remote control's keys reach the window as application commands and
+// go through the program's consumer list to the page's bar.
+TEST_F(RecorderWindowTest, RemoteKeysAsApplicationCommandsReachTheBar) {
+  const RemoteControlServices savedServices = GetRemoteControlServices();
+  const auto clock = CRemoteControlConsumerList::SetClock([] { return static_cast<DWORD>(JxClockNow()); });
+  RemoteControlServices remote;
+  remote.addConsumer = [](CRemoteControlConsumer* c) { return CRemoteControlConsumerList::GetInstance()->AddConsumer(c); };
+  remote.removeConsumer = [](CRemoteControlConsumer* c) {
+    return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
+  };
+  remote.onRemoteKey = [](UINT message, int code, bool digits) {
+    return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
+  };
+  SetRemoteControlServices(remote);
+  {
+    CRecorder* recorder = OpenOn(1);
+    ASSERT_NE(recorder, nullptr);
+    IRecorderCapture* capture = recorder->Capture();
+    auto command = [&](int appCommand) {
+      EXPECT_EQ(1, ::SendMessage(recorder->m_hWnd, WM_APPCOMMAND, 0, static_cast<LPARAM>(appCommand) << 16));
+      Wait(1000);
+    };
+    command(51);  // channel up, once for its press and its release
+    EXPECT_EQ(1, capture->CurrentChannel());
+    command(52);
+    EXPECT_EQ(0, capture->CurrentChannel());
+    capture->SetVolume(40);
+    command(10);  // volume up: pressed and let go
+    EXPECT_EQ(45, capture->Volume());
+    command(48);  // record
+    EXPECT_TRUE(recorder->IsRecording());
+    command(13);  // stop
+    EXPECT_FALSE(recorder->IsRecording());
+    CloseVideoRecorderWindow();
+  }
+  CRemoteControlConsumerList::DestroyConsumerList();
+  CRemoteControlConsumerList::SetClock(clock);
+  SetRemoteControlServices(savedServices);
 }
 
 }  // namespace
