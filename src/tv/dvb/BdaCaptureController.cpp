@@ -19,6 +19,7 @@
 #include "outside/devices/dvb/BdaDevices.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "platform/win/Handles.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Time.h"
 #include "tv/channels/ChannelMap.h"
@@ -74,6 +75,11 @@ HRESULT CBDACaptureCtrl::Initialize(IMoniker* tunerMoniker) {
 HRESULT CBDACaptureCtrl::Shutdown() {
   EndTempEventThread();
   m_pThreadGuard.reset();
+  m_pEpgTable.reset();
+  if (m_pEpgStream) m_pEpgStream->Release();
+  m_pEpgStream = nullptr;
+  if (m_hEpgEvent) CloseHandle(m_hEpgEvent);
+  m_hEpgEvent = nullptr;
   if (m_bRunning) Stop();
   if (m_pInvite) m_pInvite->SetWriter(nullptr);
   m_pVideoExporteur = nullptr;
@@ -174,6 +180,13 @@ HRESULT CBDACaptureCtrl::InitGraph() {
 HRESULT CBDACaptureCtrl::TearDownGraph() {
   m_pTuningSpace.reset();
   SetPids(-1, -1);
+  if (m_pMPEG2SectionsAndTables) {
+    // Nobody reads the sections filter once it is gone: the event thread
+    // ends and the guide's stream is given back first.
+    if (m_pThreadGuard && m_pThreadGuard->m_bRunning) EndTempEventThread();
+    if (m_pEpgStream) m_pEpgStream->Release();
+    m_pEpgStream = nullptr;
+  }
   if (m_pGraph && (m_bGraphBuilt || m_bGraphFailed || m_pNetworkProvider || m_pDemux)) {
     m_pVideoPidMap = nullptr;
     m_pAudioPidMap = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "tv/dvb/BdaGraphFilters.h"
 #include "tv/dvb/DvbCaptureController.h"
+#include "tv/dvb/ProgramAssociationTable.h"
 
 struct IJxScanningTuner;
 struct JxDvbTuneRequest;
@@ -92,6 +93,30 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   void StartTempEventThread(DWORD flags);
   void EndTempEventThread();
   CEventWorkerThreadGuard* EventThreadGuard() const { return m_pThreadGuard.get(); }
+
+  // The guide data (EpgWrapper.cpp).
+  CEPGInterface* GetEPGInterface() { return this; }
+  BOOL RequestEPGInfo(time_t from, time_t until) override;
+  void SaveEpgTable() override;
+  BOOL GetEPGRequestState(int* percent) override;
+  void ProcessEpgData(int) override;
+  void SetFirstEvent() override;
+  BOOL GetNextEvent(TJXEvent* out) override;
+  int IsCurrentEventInfoReady() override;
+  int StartBackgroundEpg() override;
+  BOOL GetNextCurrentEvent(TJXEvent* out) override;
+  BOOL GetBroadcastTime(time_t* out) override;
+  void GetEvents(IDvbEventGuide* target) override;
+  void ClearEpgFiles(BOOL all) override;
+  BOOL SetFirstEpgInfoChannel() override;
+  BOOL SetNextEpgInfoChannel() override;
+  int GetEpgChannelCount() override;
+  int GetEpgChannelIndex() override { return m_nEpgChannel; }
+  void GetEpgChannelName(std::string* out) override;
+  // Whether the guide's EPG dialog is open (a finished collection then
+  // restores the preview) and the recorder's guide the stored events go to.
+  void SetEpgDialogQuery(std::function<bool()> open) { m_epgDialogOpen = std::move(open); }
+  void SetRecorderGuide(IDvbEventGuide* guide) { m_pRecorderGuide = guide; }
 
   // The writer object a build makes (the MPEG multiplex writer unless set).
   void SetWriterFactory(std::function<IJXVideoExport*()> factory) { m_makeWriter = std::move(factory); }
@@ -207,5 +232,26 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   std::vector<int32_t> m_FailedTransponders;
   DWORD m_nSettleMs = 1000;
   bool m_bTablesMissing = false;
+  // The foreground EPG request.
+  BOOL TakeEpgChannel(int transponder, int program);
+  BOOL RequestNextEPGInfo();
+  BOOL ReadEpgTable();
+  bool EpgChannelAt(int ordinal, int* transponder, int* program) const;
+  std::unique_ptr<CProgramAssociationTable> m_pEpgTable;
+  MPEG2_FILTER m_EpgFilter;
+  IMpeg2Stream* m_pEpgStream = nullptr;
+  HANDLE m_hEpgEvent = nullptr;
+  MPEG_STREAM_BUFFER m_EpgBuffer;
+  std::vector<uint8_t> m_EpgBytes;
+  uint8_t m_EpgSections[256] = {};  // 0 awaited, 1 seen, 2 not expected
+  int m_nEpgExpected = 0, m_nEpgRemaining = 0;
+  int m_nEpgFirstSection = -1;
+  bool m_bEpgWrapped = false;
+  int m_nCurrentTableId = 0, m_nLastTableId = 0;
+  bool m_bNextTablePending = false;
+  DWORD m_dwRequestStart = 0;
+  int m_nEpgChannel = -1;
+  std::function<bool()> m_epgDialogOpen;
+  IDvbEventGuide* m_pRecorderGuide = nullptr;
   std::thread m_EventThread;
 };

@@ -18,6 +18,7 @@
 #include "platform/com/Unknown.h"
 #include "records/ChannelList.h"
 #include "tv/dvb/DvbTypes.h"
+#include "tv/dvb/EpgInterface.h"
 
 struct CChannelMap;
 
@@ -85,10 +86,10 @@ struct TRANSPONDER_INFO {
 
 constexpr uint16_t kChannelListVersion = 259;
 
-class CDVBCaptureController {
+class CDVBCaptureController : public CEPGInterface {
  public:
   CDVBCaptureController();
-  virtual ~CDVBCaptureController() = default;
+  ~CDVBCaptureController() override = default;
   CDVBCaptureController(const CDVBCaptureController&) = delete;
   CDVBCaptureController& operator=(const CDVBCaptureController&) = delete;
 

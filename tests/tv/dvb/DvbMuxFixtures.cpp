@@ -67,10 +67,10 @@ std::string MuxFile(int number, double seconds) {
   if (base.empty()) return {};
   std::string path = base;
   if (number == 1) {
-    // The guide's present/following events of 101 and the time offset.
+    // The guide's present/following and schedule events of 101 and the time
+    // offset.
     uint8_t eit = 0, tot = 0, nit = 0;
-    const std::vector<Bytes> sections = {EitSection(0x4E, 101, 0, 1, 1, {FixtureEvent(101, 0)}),
-                                         EitSection(0x4E, 101, 1, 1, 1, {FixtureEvent(101, 1)})};
+    const std::vector<Bytes> sections = FixtureEitSections(101);
     // A network table without descriptors or transport streams.
     const Bytes network = LongSection(0x40, 0x3001, 0, 0, {0xF0, 0x00, 0xF0, 0x00});
     std::vector<Bytes> repeated;

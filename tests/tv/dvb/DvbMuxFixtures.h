@@ -2,8 +2,8 @@
 // tuner, and the device INI that puts them on the air.
 //
 // mux1 (provider "Network A"): 101 "One" and 102 "Two" (video and sound),
-//      103 "Radio Three" (sound only); EIT present/following of 101, a TOT and
-//      a network table laid in.
+//      103 "Radio Three" (sound only); the EIT present/following and schedule
+//      of 101 (DvbFixtureStream's events), a TOT and a network table laid in.
 // mux2 (provider "Network A"): 201 "Four", 202 "Five".
 // mux3 (provider "Network B"): 301 "Six", 302 "Seven".
 #pragma once
