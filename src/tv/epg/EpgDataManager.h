@@ -91,6 +91,9 @@ struct EpgSearchCriteria {
   std::function<void(EventListEntry*, DWORD channelKey)> OnMatch;
 };
 
+// Whether `path` names a file directly inside `folder`, links resolved.
+bool JxIsFileDirectlyInside(const std::string& folder, const std::string& path);
+
 class CJXEPG {
  public:
   CJXEPG() = default;

@@ -199,15 +199,19 @@ std::string CJXEPG::EpgFolderPath() const {
 
 std::string CJXEPG::PicturesFolder() const { return EpgFolderPath() + "Pictures/"; }
 
-bool CJXEPG::IsInsidePicturesFolder(const std::string& path) const {
+bool JxIsFileDirectlyInside(const std::string& folderPath, const std::string& path) {
   if (path.empty()) return false;
   std::error_code error;
-  fs::path folder = fs::weakly_canonical(fs::path(PicturesFolder()), error);
+  fs::path folder = fs::weakly_canonical(fs::path(folderPath), error);
   if (error || folder.empty()) return false;
   if (folder.filename().empty()) folder = folder.parent_path();
   const fs::path file = fs::weakly_canonical(fs::path(path), error);
   if (error || file.filename().empty()) return false;
   return file.parent_path() == folder;
+}
+
+bool CJXEPG::IsInsidePicturesFolder(const std::string& path) const {
+  return JxIsFileDirectlyInside(PicturesFolder(), path);
 }
 
 std::string CJXEPG::DayFileName(int dayIndex) const {

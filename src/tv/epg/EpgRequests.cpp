@@ -75,16 +75,6 @@ uint32_t FlagBits(uint32_t bytes, int count, int first, int skip = 0) {
   return bits;
 }
 
-bool IsDirectlyInside(const std::string& folderPath, const std::string& path) {
-  std::error_code error;
-  fs::path folder = fs::weakly_canonical(fs::path(folderPath), error);
-  if (error || folder.empty()) return false;
-  if (folder.filename().empty()) folder = folder.parent_path();
-  const fs::path file = fs::weakly_canonical(fs::path(path), error);
-  if (error || file.filename().empty()) return false;
-  return file.parent_path() == folder;
-}
-
 }  // namespace
 
 std::string CJXEPG::LibraryPath() const {
@@ -254,7 +244,7 @@ bool CJXEPG::AddLibraryEvent(const char* channel, const char* longText, const ch
   const std::string source = MakeString(picture);
   const std::string name = fs::path(source).filename().string();
   std::error_code error;
-  if (!name.empty() && fs::is_regular_file(source, error) && IsDirectlyInside(LibraryDataFolder(), source)) {
+  if (!name.empty() && fs::is_regular_file(source, error) && JxIsFileDirectlyInside(LibraryDataFolder(), source)) {
     const std::string folder = PicturesFolder();
     if (!fs::is_directory(folder, error)) fs::create_directories(folder, error);
     const std::string target = folder + name;
