@@ -1082,6 +1082,161 @@ class Scenario:
                 "07-title-{}-monitor".format(shot + 2))))
         return before, self.settle(t.rect, "title-after")
 
+    def open_program_settings(self, seen, shot):
+        """File > Program settings... from the menu bar's File button: the pointer opens the menu, the keys
+        go up to the entry above "Exit". Answers the settings dialog."""
+        self.p.focus()
+        tb = self.p.find(self.p.windows(), "CJX_UniButton", 5819)
+        if not tb:
+            raise Failed("no File button")
+        shown = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*tb.centre())
+        try:
+            menu = self.p.wait_windows("the File menu", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        except Failed:
+            raise Failed("the File button opened no menu [{}]".format(self.shot("08-settings-no-menu")))
+        # The entries are the bands of rows with ink; "Program settings..." is the one above "Exit".
+        w, h, px = self.crop(menu.rect, "file-menu-{}".format(shot))
+        column = [tuple(px[3 * (w * y + 1):3 * (w * y + 1) + 3]) for y in range(h)]
+        bg = max(set(column), key=column.count)
+        bands, top = [], None
+        for y in range(h):
+            row = px[3 * w * y:3 * w * (y + 1)]
+            ink = [x for x in range(3, w // 2) if sum(abs(row[3 * x + k] - bg[k]) for k in range(3)) > 150]
+            text = bool(ink) and len(ink) < 0.8 * (w // 2 - 3)
+            if text and top is None:
+                top = y
+            elif not text and top is not None:
+                bands.append((top, y))
+                top = None
+        # An entry's underlined letter lies a row or two below its text.
+        merged = []
+        for band in bands:
+            if merged and band[0] - merged[-1][1] <= 2:
+                merged[-1] = (merged[-1][0], band[1])
+            else:
+                merged.append(band)
+        bands = [b for b in merged if b[1] - b[0] >= 4]
+        if len(bands) < 2:
+            self.d.key("Escape")
+            raise Failed("the File menu shows {} entries [{}]".format(len(bands), self.shot("08-settings-menu")))
+        y = menu.rect[1] + (bands[-2][0] + bands[-2][1]) // 2
+        x = menu.rect[0] + 30
+        self.d.xdotool("mousemove", "--sync", x, y)
+        self.shot("08-settings-{}-menu".format(shot))
+        self.d.click(x, y)
+        try:
+            dialog = self.p.wait_windows("the program settings", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CNewSystemPropertyDialog"), None), 20)
+        except Failed:
+            self.d.key("Escape")
+            self.dismiss_pop_ups(seen)
+            raise Failed("File > Program settings... opened no settings dialog [{}]".format(
+                self.shot("08-settings-{}-none".format(shot))))
+        seen.append("settings {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot(
+            "08-settings-{}-opened".format(shot))))
+        return dialog
+
+    def settings_control(self, dialog, id):
+        """A control of the settings dialog or of one of its pages."""
+        ws = self.p.windows()
+        parents = {w.handle: w.parent for w in ws}
+
+        def inside(w):
+            seen, at = set(), w.parent
+            while at in parents and at not in seen and at != dialog.handle:
+                seen.add(at)
+                at = parents[at]
+            return at == dialog.handle
+        return next((w for w in ws if w.id == id and inside(w)), None)
+
+    def step_settings(self):
+        """The program settings from the File menu: on the Play page the VCR output's video mode is changed
+        with the keyboard in its list, OK takes it, and the settings opened again show that mode (the list's
+        picture as it was left)."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        dialog = self.open_program_settings(seen, 1)
+        modes = self.play_page_control(dialog, 3765, seen)
+        # The list's text, without its frame and arrow.
+        x0, y0, x1, y1 = modes.rect
+        text = (x0 + 3, y0 + 3, x1 - 24, y1 - 3)
+        before = self.crop(text, "vcr-mode-before")
+        chosen = None
+        for key in ("Down", "Up"):
+            # A click opens the list; the arrow key moves to the next mode and Return takes it.
+            shown = {w.handle for w in self.p.pop_ups()}
+            self.d.click(*modes.centre())
+            try:
+                drop = self.p.wait_windows("the list of video modes", lambda ws: next(
+                    (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+            except Failed:
+                raise Failed("a click on the video mode opened no list [{}] | {}".format(
+                    self.shot("08-settings-no-list"), " | ".join(seen)))
+            self.d.key(key)
+            self.d.key("Return")
+            try:
+                wait_for("the list to close", lambda: all(w.handle != drop.handle for w in self.p.pop_ups()), 10)
+            except Failed:
+                raise Failed("Return left the list of video modes open [{}] | {}".format(
+                    self.shot("08-settings-list-stays"), " | ".join(seen)))
+            if not any(w.handle == dialog.handle for w in self.p.pop_ups()):
+                raise Failed("choosing a video mode closed the settings [{}] | {}".format(
+                    self.shot("08-settings-closed"), " | ".join(seen)))
+            # The focus goes on to the next control, so that the list is drawn as it is when not focused.
+            self.d.key("Tab")
+            try:
+                chosen = wait_for("another video mode", lambda: (lambda pic: pic if media.difference(
+                    before, pic) > 0.01 else None)(self.crop(text, "vcr-mode-chosen")), 5)
+                break
+            except Failed:
+                pass
+        path = self.shot("08-settings-2-chosen")
+        if not chosen:
+            raise Failed("the arrow keys did not change the video mode [{}] | {}".format(path, " | ".join(seen)))
+        seen.append("another video mode chosen [{}]".format(path))
+        self.close_settings(dialog, OK_BUTTON, "OK", seen)
+        again = self.open_program_settings(seen, 3)
+        modes = self.play_page_control(again, 3765, seen)
+        x0, y0, x1, y1 = modes.rect
+        shown = self.crop((x0 + 3, y0 + 3, x1 - 24, y1 - 3), "vcr-mode-again")
+        path = self.shot("08-settings-4-again")
+        self.close_settings(again, 2, "Cancel", seen)
+        off_chosen, off_before = media.difference(chosen, shown), media.difference(before, shown)
+        if off_chosen > 0.01 or off_before < 0.01:
+            raise Failed("opened again the settings do not show the mode taken ({:.1%} from it, {:.1%} from the "
+                         "first) [{}] | {}".format(off_chosen, off_before, path, " | ".join(seen)))
+        seen.append("opened again they show it [{}]".format(path))
+        return " | ".join(seen)
+
+    def play_page_control(self, dialog, id, seen):
+        """Turns the settings to the Play page (the first tab) and answers its control."""
+        tab = self.settings_control(dialog, 1169)
+        if not tab:
+            raise Failed("the settings show no tabs | " + " | ".join(seen))
+        self.d.click(tab.rect[0] + 20, tab.rect[1] + 10)
+        try:
+            control = wait_for("the Play page", lambda: self.settings_control(dialog, id), 10)
+            self.settle(dialog.rect, "settings-page")
+            return control
+        except Failed:
+            raise Failed("the Play page shows no control {} [{}] | {}".format(
+                id, self.shot("08-settings-no-{}".format(id)), " | ".join(seen)))
+
+    def close_settings(self, dialog, button_id, name, seen):
+        button = self.settings_control(dialog, button_id)
+        if not button:
+            raise Failed("the settings show no {} | {}".format(name, " | ".join(seen)))
+        self.d.click(*button.centre())
+        try:
+            wait_for("the settings to close", lambda: not any(
+                w.kind == "CNewSystemPropertyDialog" for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the settings stay open after {} [{}] | {}".format(
+                name, self.shot("08-settings-stays"), " | ".join(seen)))
+        self.dismiss_pop_ups(seen)
+
     def step_save(self):
         os.makedirs(os.path.dirname(self.project), exist_ok=True)
         self.p.focus()
@@ -1533,7 +1688,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("title", step_title), ("save", step_save),
+             ("title", step_title), ("settings", step_settings), ("save", step_save),
              ("quit", step_quit), ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 

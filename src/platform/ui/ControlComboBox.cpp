@@ -337,8 +337,14 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->items.DeleteAll(h);
       st->edit = nullptr;  // a child: it goes with the combo box
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // Enter and Escape close a dropped list; they reach the dialog's
+      // default and Cancel buttons only while the list is closed.
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      const bool listKey =
+          st->list && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (listKey ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_PAINT:
       PaintCombo(h, st);
       return 0;

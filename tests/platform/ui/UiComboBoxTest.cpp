@@ -335,5 +335,71 @@ TEST_F(UiCombo, TemplateItemAndWrapper) {
   DestroyWindow(dlg);
 }
 
+// The dialog's buttons that Enter and Escape pressed.
+std::vector<int> g_pressed;
+INT_PTR PressedDlgProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    g_pressed.push_back(LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(UiCombo, EnterAndEscapeCloseADroppedListInADialogAndPressNothing) {
+  auto dir = jxtest::ScratchDir("dialogs");
+  std::ofstream(dir / "411.dlg") << "dialog 0 0 160 80 WS_POPUP|WS_CAPTION|WS_VISIBLE\n"
+                                    "item \"COMBOBOX\" 77 5 5 100 60 WS_TABSTOP|CBS_DROPDOWNLIST \"\"\n"
+                                    "item \"Button\" 1 5 60 40 14 WS_TABSTOP|BS_DEFPUSHBUTTON \"OK\"\n"
+                                    "item \"Button\" 2 50 60 40 14 WS_TABSTOP \"Cancel\"\n";
+  DLGTEMPLATE t;
+  std::string why;
+  ASSERT_TRUE(JxLoadDialogTemplate(411, &t, &why, dir.string())) << why;
+  HWND dlg = CreateDialogIndirectParam(nullptr, &t, parent, PressedDlgProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND box = GetDlgItem(dlg, 77);
+  for (const char* s : {"one", "two", "three"}) Send(box, CB_ADDSTRING, 0, s);
+  Send(box, CB_SETCURSEL, 0);
+  auto key = [](int vk) {
+    JxInputKey(vk, true);
+    JxInputKey(vk, false);
+  };
+  auto pump = [&] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsWindow(dlg) && IsDialogMessage(dlg, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  SetFocus(box);
+  pump();
+  g_pressed.clear();
+  struct Case {
+    int key;
+    LRESULT selection;  // after the key closed the list
+  };
+  // Down moves in the open list; Enter takes the row, Escape goes back.
+  const Case cases[] = {{VK_RETURN, 1}, {VK_ESCAPE, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    key(VK_F4);
+    pump();
+    ASSERT_TRUE(Send(box, CB_GETDROPPEDSTATE));
+    key(VK_DOWN);
+    key(c.key);
+    pump();
+    EXPECT_FALSE(Send(box, CB_GETDROPPEDSTATE));
+    EXPECT_EQ(c.selection, Send(box, CB_GETCURSEL));
+    EXPECT_TRUE(g_pressed.empty());
+  }
+  // With the list closed they are the dialog's again.
+  key(VK_RETURN);
+  key(VK_ESCAPE);
+  pump();
+  EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL}), g_pressed);
+  DestroyWindow(dlg);
+}
+
 }  // namespace
 }  // namespace uitest
