@@ -14,6 +14,7 @@
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "outside/devices/sim/SimulatedTvCard.h"
 #include "platform/com/ComPtr.h"
+#include "platform/mfc/Wnd.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ struct FakeMap {
   std::vector<std::unique_ptr<CHANNEL_LIST_ENTRY>> entries;
   int saves = 0;
   int refreshes = 0;
+  int deletes = 0;
+  int pagesMade = 0;
+  std::vector<CHANNEL_LIST_ENTRY*> shown;
 };
 FakeMap* g_map = nullptr;
 int g_recorderWindow = 0;
@@ -52,6 +56,20 @@ class AnalogTunerTest : public SimulatedCaptureTest {
       };
       s.refreshChannelListWindow = [](CChannelMap*) { ++g_map->refreshes; };
       s.recorderWindow = []() { return reinterpret_cast<CWnd*>(&g_recorderWindow); };
+      s.deleteSelectedChannel = [](CChannelMap*) -> HRESULT {
+        ++g_map->deletes;
+        return S_OK;
+      };
+      s.createAnalogChannelPage = [](IUnknown*, CWnd*) -> CWnd* {
+        auto* page = new CWnd;
+        if (!page->CreateEx(0, nullptr, "analog channels", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) {
+          delete page;
+          return nullptr;
+        }
+        ++g_map->pagesMade;
+        return page;
+      };
+      s.showAnalogChannelEntry = [](CWnd*, CHANNEL_LIST_ENTRY* entry) { g_map->shown.push_back(entry); };
     });
   }
   void TearDown() override {
@@ -249,6 +267,62 @@ TEST_F(AnalogTunerTest, TuningToAnEntryTakesItsFrequencyOrKeepsTheTunersAndInput
   LONG channel = 0;
   EXPECT_EQ(E_FAIL, controller_->GetChannel(&channel));
   EXPECT_EQ(E_FAIL, controller_->SetChannel(0));
+}
+
+TEST_F(AnalogTunerTest, TheChannelPageIsShownOnceWithItsEntryAndDestroyedOnRequest) {
+  IJXTuner* tuner = OpenCard(kStations);
+  EXPECT_EQ(E_FAIL, tuner->ShowChannelPage(nullptr));
+  CHANNEL_LIST_ENTRY entry{};
+  entry.nType = ENTRY_KIND_CHANNEL;
+  entry.nChannel = 6;
+  JXChannelPageRequest request;
+  request.left = 20;
+  request.top = 30;
+  request.right = 220;
+  request.bottom = 130;
+  request.entry = &entry;
+  controller_->m_Tuner.m_nChannelMin = 2;
+  controller_->m_Tuner.m_nChannelMax = 6;
+  ASSERT_EQ(S_OK, tuner->ShowChannelPage(&request));
+  // The next range query asks the tuner again.
+  EXPECT_EQ(-1, controller_->m_Tuner.m_nChannelMin);
+  CWnd* page = controller_->m_Tuner.m_pChannelPage;
+  ASSERT_NE(nullptr, page);
+  RECT rect{};
+  page->GetWindowRect(&rect);
+  EXPECT_EQ(20, rect.left);
+  EXPECT_EQ(200, rect.right - rect.left);
+  EXPECT_EQ(100, rect.bottom - rect.top);
+  EXPECT_EQ(1u, map_.shown.size());
+  // Shown again, the first page stays.
+  ASSERT_EQ(S_OK, tuner->ShowChannelPage(&request));
+  EXPECT_EQ(page, controller_->m_Tuner.m_pChannelPage);
+  EXPECT_EQ(1, map_.pagesMade);
+  // Tuning shows the entry on the page.
+  ASSERT_EQ(S_OK, tuner->Tune(&entry));
+  ASSERT_EQ(2u, map_.shown.size());
+  EXPECT_EQ(&entry, map_.shown.back());
+  request.destroy = TRUE;
+  ASSERT_EQ(S_OK, tuner->ShowChannelPage(&request));
+  EXPECT_EQ(nullptr, controller_->m_Tuner.m_pChannelPage);
+  request.destroy = FALSE;
+  ASSERT_EQ(S_OK, tuner->ShowChannelPage(&request));
+  EXPECT_EQ(2, map_.pagesMade);
+  request.destroy = TRUE;
+  tuner->ShowChannelPage(&request);
+}
+
+TEST_F(AnalogTunerTest, TheDeviceEntryNamesTheDeviceAndTheSelectedChannelIsRemovedThroughTheMap) {
+  IJXTuner* tuner = OpenCard(kStations);
+  CHANNEL_LIST_ENTRY device{};
+  EXPECT_EQ(E_FAIL, controller_->FillDeviceEntry(nullptr));
+  ASSERT_EQ(S_OK, controller_->FillDeviceEntry(&device));
+  EXPECT_STREQ("Simulated TV Card", device.szName);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(static_cast<IUnknown*>(tuner)), device.pBinding);
+  EXPECT_EQ(S_OK, controller_->RemoveSelectedChannel());
+  EXPECT_EQ(1, map_.deletes);
+  controller_->m_Tuner.m_pChannelMap = nullptr;
+  EXPECT_EQ(E_FAIL, controller_->RemoveSelectedChannel());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "outside/devices/UdevNames.h"
 #include "outside/devices/sim/SimulatedDevices.h"
+#include "outside/devices/sim/SimulatedTvCard.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
@@ -162,6 +163,74 @@ TEST_F(SimulatedDevices, ADeviceRunsThroughACaptureGraphAndPreviewsThroughASmart
   JxComPtr<IKsPropertySet> none;
   EXPECT_EQ(builder->FindInterface(&LOOK_DOWNSTREAM_ONLY, nullptr, camera.Get(), IID_ISampleGrabber, none.ReceiveVoid()),
             S_OK);  // the grabber, downstream
+}
+
+// Remembers the first byte of the last picture.
+class FirstByteCallback : public ISampleGrabberCB {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IUnknown || riid == IID_ISampleGrabberCB ? static_cast<ISampleGrabberCB*>(this) : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SampleCB(double, IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    if (SUCCEEDED(sample->GetPointer(&data)) && data) first = data[0];
+    return S_OK;
+  }
+  HRESULT BufferCB(double, BYTE*, LONG) override { return S_OK; }
+  std::atomic<int> first{-1};
+};
+
+TEST_F(SimulatedDevices, ATvCardShowsTheStationItsTunerReceivesAndItsOwnPicturesOnTheOtherInputs) {
+  Write("own.yuv", std::string(8 * 2 * 2 * 4, '\x40'));
+  Write("news.yuv", std::string(8 * 2 * 2 * 4, '\x60'));
+  Write("card.ini", "[Device]\nCategory=video\nFriendlyName=Simulated TV Card\nMedia=video/yuy2\nWidth=8\n"
+                    "Height=2\nFrameRate=100\nLoop=1\nSource=own.yuv\nInputs=tuner,composite\n"
+                    "AudioInputs=tuner,line\nChannels=2-4\nChannel2=signal news.yuv\nChannel3=signal\n");
+  setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
+  const std::vector<JxCaptureDevice> devices = JxListCaptureDevices(CLSID_VideoInputDeviceCategory);
+  ASSERT_EQ(devices.size(), 1u);
+  JxComPtr<IMoniker> moniker;
+  moniker.Attach(JxCreateDeviceMoniker(devices[0]));
+  JxComPtr<IBaseFilter> card;
+  ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, card.ReceiveVoid()), S_OK);
+  JxComPtr<ICaptureGraphBuilder2> builder;
+  ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                             builder.ReceiveVoid()),
+            S_OK);
+  JxComPtr<IGraphBuilder> graph;
+  ASSERT_EQ(builder->GetFiltergraph(graph.Receive()), S_OK);
+  ASSERT_EQ(graph->AddFilter(card.Get(), u"Card"), S_OK);
+  JxComPtr<IBaseFilter> grabber;
+  JxComPtr<ISampleGrabber> grab;
+  ASSERT_EQ(CreateAndAddFilter(graph.Get(), CLSID_SampleGrabber, grabber.Receive(), u"Grabber", grab.ReceiveVoid(),
+                               IID_ISampleGrabber),
+            S_OK);
+  FirstByteCallback callback;
+  grab->SetCallback(&callback, 0);
+  ASSERT_EQ(builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, card.Get(), nullptr, grabber.Get()), S_OK);
+  // The crossbar and the tuner stand before the card's capture filter.
+  JxComPtr<IAMTVTuner> tuner;
+  ASSERT_EQ(builder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, card.Get(), IID_IAMTVTuner, tuner.ReceiveVoid()), S_OK);
+  JxComPtr<IAMCrossbar> crossbar;
+  ASSERT_EQ(builder->FindInterface(&PIN_CATEGORY_CAPTURE, nullptr, card.Get(), IID_IAMCrossbar, crossbar.ReceiveVoid()),
+            S_OK);
+  JxComPtr<IMediaControl> control;
+  graph->QueryInterface(IID_IMediaControl, control.ReceiveVoid());
+  ASSERT_EQ(control->Run(), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the station on channel 2", [&] { return callback.first.load() == 0x60; }));
+  ASSERT_EQ(tuner->put_Channel(4, -1, -1), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("black without a station", [&] { return callback.first.load() == 16; }));
+  ASSERT_EQ(tuner->put_Channel(3, -1, -1), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("a station with the card's own pictures", [&] { return callback.first.load() == 0x40; }));
+  ASSERT_EQ(tuner->put_Channel(2, -1, -1), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the station again", [&] { return callback.first.load() == 0x60; }));
+  ASSERT_EQ(crossbar->Route(0, 1), S_OK);  // composite
+  EXPECT_TRUE(jxtest::WaitFor("the composite input", [&] { return callback.first.load() == 0x40; }));
+  control->Stop();
+  grab->SetCallback(nullptr, 0);
 }
 
 TEST(UdevNames, BusRecordsGiveTheDevicePathShapes) {

@@ -236,11 +236,20 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       time = end;
     }
   }
+  // A picture of no signal: black (YUY2 black; zeros for other formats).
+  std::streamsize FillBlack(BYTE* data) const {
+    const bool yuy2 = current_.Get().majortype == GUID_NULL ? d_.media == "video/yuy2"
+                                                            : current_.Get().subtype == MEDIASUBTYPE_YUY2;
+    for (LONG i = 0; i < sampleSize_; ++i) data[i] = yuy2 ? (i % 2 == 0 ? 16 : 128) : 0;
+    return sampleSize_;
+  }
   void Stream() {
     JxComPtr<IReferenceClock> clock;
     GetSyncSource(clock.Receive());
     if (tape_) return StreamTape(clock.Get());
-    std::ifstream in(d_.source, std::ios::binary);
+    // A TV card's pictures come from what its crossbar and tuner receive.
+    std::string feed = SimulatedTvCardFeed(d_.tvCard, d_.source);
+    std::ifstream in(feed, std::ios::binary);
     // A sound device whose own clock runs off its nominal rate delivers its
     // samples that much sooner or later.
     const bool sound = d_.media.rfind("audio", 0) == 0;
@@ -261,8 +270,15 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       sample.Attach(new CJxMediaSample(sampleSize_));
       BYTE* data = nullptr;
       sample->GetPointer(&data);
-      in.read(reinterpret_cast<char*>(data), sampleSize_);
-      std::streamsize got = in.gcount();
+      if (d_.tvCard) {
+        const std::string now = SimulatedTvCardFeed(d_.tvCard, d_.source);
+        if (now != feed) {
+          feed = now;
+          in = std::ifstream(feed, std::ios::binary);
+        }
+      }
+      if (!feed.empty()) in.read(reinterpret_cast<char*>(data), sampleSize_);
+      std::streamsize got = feed.empty() ? FillBlack(data) : in.gcount();
       if (got < sampleSize_ && d_.loop && frames > 0) {
         in.clear();
         in.seekg(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,7 @@ class SimulatedTvCard {
   // frequency, or no station.
   std::vector<bool> hasStation;
   std::vector<LONG> stationOffset;
+  std::vector<std::string> stationFeed;  // the file its pictures come from, empty: the device's own
 
   std::mutex lock;
   LONG videoRoute = 0;  // the input routed to the video decoder, -1 none
@@ -48,15 +50,16 @@ class SimulatedTvCard {
   std::vector<LONG> tuned;
 
   LONG NominalFrequency(LONG ch) const { return planStart + (ch - channelMin) * planStep; }
-  // The station received at the frequency, in the callers' lock.
-  bool Receives(LONG f) const {
+  // The station received at the frequency (-1: none), in the callers' lock.
+  int StationAt(LONG f) const {
     for (size_t i = 0; i < hasStation.size(); ++i) {
       if (!hasStation[i]) continue;
       const LONG station = NominalFrequency(channelMin + static_cast<LONG>(i)) + stationOffset[i];
-      if (std::labs(station - f) <= granularity / 2) return true;
+      if (std::labs(station - f) <= granularity / 2) return static_cast<int>(i);
     }
-    return false;
+    return -1;
   }
+  bool Receives(LONG f) const { return StationAt(f) >= 0; }
   void Tune(LONG f) {
     frequency = f;
     tuned.push_back(f);
@@ -503,9 +506,15 @@ std::shared_ptr<SimulatedTvCard> ReadSimulatedTvCard(const std::string& file) {
   card->autoTune = GetPrivateProfileInt("Device", "AutoTune", 0, file.c_str()) != 0;
   card->tvAudioModes = static_cast<LONG>(GetPrivateProfileInt("Device", "TvAudio", 1, file.c_str()));
   for (LONG ch = card->channelMin; ch <= card->channelMax; ++ch) {
-    const std::string what = ReadText(file, ("Channel" + std::to_string(ch)).c_str());
-    card->hasStation.push_back(what == "signal" || what.rfind("offset ", 0) == 0);
-    card->stationOffset.push_back(what.rfind("offset ", 0) == 0 ? std::strtol(what.c_str() + 7, nullptr, 0) : 0);
+    std::stringstream what(ReadText(file, ("Channel" + std::to_string(ch)).c_str()));
+    std::string word, feed;
+    LONG offset = 0;
+    what >> word;
+    if (word == "offset") what >> offset;
+    what >> feed;
+    card->hasStation.push_back(word == "signal" || word == "offset");
+    card->stationOffset.push_back(offset);
+    card->stationFeed.push_back(feed.empty() ? feed : (std::filesystem::path(file).parent_path() / feed).string());
   }
   card->channel = card->channelMin;
   card->frequency = card->NominalFrequency(card->channelMin);
@@ -543,4 +552,15 @@ LONG SimulatedTvAudioMode() {
   if (!card) return 0;
   std::lock_guard<std::mutex> guard(card->lock);
   return card->tvAudioMode;
+}
+
+std::string SimulatedTvCardFeed(const std::shared_ptr<SimulatedTvCard>& card, const std::string& ownSource) {
+  if (!card) return ownSource;
+  std::lock_guard<std::mutex> guard(card->lock);
+  if (card->videoRoute < 0 || card->videoRoute >= static_cast<LONG>(card->videoInputs.size())) return {};
+  if (card->videoInputs[static_cast<size_t>(card->videoRoute)] != PhysConn_Video_Tuner) return ownSource;
+  const int station = card->StationAt(card->frequency);
+  if (station < 0) return {};
+  const std::string& feed = card->stationFeed[static_cast<size_t>(station)];
+  return feed.empty() ? ownSource : feed;
 }

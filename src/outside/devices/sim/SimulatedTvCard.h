@@ -16,10 +16,13 @@
 // Strategy=2                      1 PLL, 2 signal strength, 4 the driver tunes
 // AutoTune=1                      its AutoTune finds a station off its channel
 // TvAudio=3                       the TV sound modes (1 mono, 2 stereo)
-// Channel5=signal                 a station on the channel's frequency;
+// Channel5=signal news.yuv        a station on the channel's frequency and
+//                                 the file its pictures come from (default:
+//                                 the device's Source);
 // Channel7=offset 250000          one that far above it; others: no signal
 // A station is received when the tuner stands within half a tuning step of
-// its frequency.
+// its frequency. The composite and S-Video inputs show the device's Source;
+// the tuner shows the station received, or black pictures without one.
 #pragma once
 
 #include <memory>
@@ -35,6 +38,11 @@ std::shared_ptr<SimulatedTvCard> ReadSimulatedTvCard(const std::string& iniFile)
 // The filters before the capture filter (its IJxUpstreamFilters, one
 // reference); made once per card.
 HRESULT GetSimulatedTvCardUpstream(const std::shared_ptr<SimulatedTvCard>& card, void** object);
+
+// The file the card's pictures come from now: the station's on the tuner
+// input, `ownSource` on the others, empty for no picture (no signal, or no
+// input routed).
+std::string SimulatedTvCardFeed(const std::shared_ptr<SimulatedTvCard>& card, const std::string& ownSource);
 
 // What the last card read does, for the tests: every frequency set through
 // the tuner's property set or its channel, in order, and its sound mode.
