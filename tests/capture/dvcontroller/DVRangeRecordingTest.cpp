@@ -23,6 +23,7 @@
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/User.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -220,6 +221,38 @@ TEST_F(DVRangeRecording, ForcedPartFilesKeepOnlyWhatHoldsARecording) {
   ASSERT_EQ(item->Files().size(), 1u);
   EXPECT_EQ(item->Files().front()->Path(), folder_ + "/partsA.avi");
   status.Release();
+  item->Release();
+}
+
+TEST_F(DVRangeRecording, AnUnpluggedCamcorderIsFoundAndItsFramesAreKept) {
+  controller_->Release();
+  controller_ = nullptr;
+  g_controller = nullptr;
+  Describe("camcorder",
+           "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=video/dvsd\nTape=1\n"
+           "Source=tape.dv\nFrameRate=25\nLoseAfterFrames=6\n");
+  HRESULT result = E_FAIL;
+  controller_ = new CDVController("DV", nullptr, &result);
+  controller_->AddRef();
+  controller_->SetSleep([](DWORD) {});
+  int32_t count = 0;
+  ASSERT_EQ(controller_->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
+  JXVideoDeviceRequest request{};
+  request.size = kCaptureDeviceSelectionSize;
+  request.flags = 1;
+  ASSERT_EQ(controller_->Initialize(&request), S_OK);
+  RecordItem* item = Range("lost.avi", 0, 0);
+  ASSERT_EQ(controller_->StartCapture(item, 0, nullptr), S_OK);
+  EXPECT_EQ(controller_->IsIdle(), 0);
+  ASSERT_EQ(controller_->SetTransportMode(kDVPlay), S_OK);
+  int32_t lost = 0;
+  EXPECT_TRUE(jxtest::WaitFor("the device-lost event", [&] {
+    controller_->HandleGraphEvents(&lost);
+    return lost == 1;
+  }));
+  EXPECT_EQ(controller_->StopCapture(nullptr, nullptr), S_OK);
+  EXPECT_EQ(item->rib_StateFlags & kRecordItemFinished, kRecordItemFinished);
+  ExpectFrames(folder_ + "/lost.avi", 0, 6);
   item->Release();
 }
 
