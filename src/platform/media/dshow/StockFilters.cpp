@@ -50,14 +50,17 @@ class CSmartTee : public CJxBaseFilter {
     const HRESULT hr = capture_->Deliver(sample);
     // The preview carries no time stamps, so that a late renderer shows
     // every frame rather than holding the capture back.
+    if (!preview_->IsConnected()) return hr;
+    // The copy of the last frame is used again once the preview let it go,
+    // so that a running capture allocates nothing per frame.
     LONG length = sample->GetActualDataLength();
-    JxComPtr<IMediaSample> copy;
-    copy.Attach(new CJxMediaSample(length));
+    if (!copy_ || copy_->GetSize() < length || !OnlyOwner(copy_.Get())) copy_.Attach(new CJxMediaSample(length));
     BYTE *from = nullptr, *to = nullptr;
     sample->GetPointer(&from);
-    copy->GetPointer(&to);
+    copy_->GetPointer(&to);
     if (length > 0) std::memcpy(to, from, static_cast<size_t>(length));
-    preview_->Deliver(copy.Get());
+    copy_->SetActualDataLength(length);
+    preview_->Deliver(copy_.Get());
     return hr;
   }
   HRESULT ReceiveEndOfStream(CJxPin*) override {
@@ -68,8 +71,15 @@ class CSmartTee : public CJxBaseFilter {
 
  private:
   CJxPin* input_;
+  // Whether the tee holds the only reference (AddRef answers the new count).
+  static bool OnlyOwner(IMediaSample* sample) {
+    const ULONG count = sample->AddRef();
+    sample->Release();
+    return count == 2;
+  }
   CJxPin* capture_;
   CJxPin* preview_;
+  JxComPtr<IMediaSample> copy_;
 };
 
 class CInfTee : public CJxBaseFilter {
