@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/settings/ProgramSettings.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
@@ -98,6 +99,16 @@ void StartPageShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
+void PhotosPageShot(ShotFixture&, ShotRun& run) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  InstallExplorerServices();
+  {
+    RecorderScene scene(3);
+    if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+  }
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
+
 void VcrPageShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(2);
   CRecorder* recorder = GetRecorderWindow();
@@ -139,6 +150,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
+      {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
       {"recorder-vcr", "TV & Media Center: the VCR page during a timeshift", VcrPageShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},

@@ -68,6 +68,9 @@ class IRecorderExplorerPanel {
   virtual bool OnRemoteCode(int code) = 0;
   virtual int32_t NavigateNext(bool keys) = 0;
   virtual int32_t NavigatePrevious(bool keys) = 0;
+  // One folder up ("Up"); the panel at its top stays.
+  virtual bool IsAtTop() { return true; }
+  virtual void GoToParentFolder() {}
 };
 
 struct RecorderExplorerServices {

@@ -68,6 +68,8 @@ RECT MonitorRectOf(HWND window, bool workArea) {
 
 bool IsLiveState(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
 
+char* LastFolderOf(int page);
+
 }  // namespace
 
 // ---- sizes
@@ -221,7 +223,15 @@ void CRecorder::SwitchPage(int command) {
       ShowMonitor(false);
     }
   }
+  // A media page's list goes with it.
+  if (CurrentPage() != command && CurrentPage() >= kPageVideos && CurrentPage() <= kPageAudio) ShowExplorerPanel(false);
   ::SendMessage(m_pContainer->m_hWnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (!tutorial && command >= kPageVideos && command <= kPageAudio) {
+    // Without the explorer's start pages the list opens at the page's last
+    // folder.
+    const char* last = LastFolderOf(command);
+    ShowExplorerPage(last ? last : "");
+  }
   if (fullScreenControlsHidden) ShowFullScreenControls(true);
   if (tutorial) {
     ShowControlsContainer(SW_SHOW);
@@ -241,6 +251,7 @@ void CRecorder::ShowMediaCenterStartPage(bool show) {
   if (!m_pStartDialog || !m_pStartDialog->m_hWnd) return;
   if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
   if (show) {
+    ShowExplorerPanel(false);
     SetRecorderState(RECSTATE_PLAYBACK, 0, false, false);
     SetStatus("", STATUS_CLEAR_ALL, 0);
     ProgramSettings.VidRecMCStartMode = 0;
@@ -617,6 +628,7 @@ void CRecorder::LayoutAfterSize() {
     ::SetWindowPos(m_pStartDialog->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (m_bRememberPlacement && !m_bFullscreen && !IsMaximizedToDesktop()) RememberWindowRect();
+  LayoutExplorerPanel();
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -719,4 +731,198 @@ void CRecorder::JoinRemoteControl(bool join) {
     if (services.removeConsumer) services.removeConsumer(m_pRemote.get());
     m_pRemote.reset();
   }
+}
+
+// ---- the media pages' explorer list
+
+namespace {
+
+constexpr int kExplorerUp = 7042;
+constexpr int kExplorerRoot = 7104;
+constexpr int kExplorerRootPhotos = 7105;
+constexpr int kExplorerRootMusic = 7106;
+constexpr int kExplorerRootVideos = 7107;
+constexpr int kExplorerPrev = 7108;
+constexpr int kExplorerNext = 7109;
+constexpr int kExplorerTitle = 7110;
+constexpr char kDatabasePrefix[] = "db::";
+constexpr char kFilePrefix[] = "fs::";
+
+// The last and the default folder of a media page.
+char* LastFolderOf(int page) {
+  switch (page) {
+    case kPagePhotos: return ProgramSettings.VidRecMCLastFotosPath;
+    case kPageVideos: return ProgramSettings.VidRecMCLastVideoPath;
+    case kPageAudio: return ProgramSettings.VidRecMCLastMusicPath;
+    default: return nullptr;
+  }
+}
+const char* DefaultFolderOf(int page) {
+  switch (page) {
+    case kPagePhotos: return ProgramSettings.VidRecMCDefaultFotosPath;
+    case kPageVideos: return ProgramSettings.VidRecMCDefaultVideoPath;
+    case kPageAudio: return ProgramSettings.VidRecMCDefaultMusicPath;
+    default: return nullptr;
+  }
+}
+int RootButtonOf(int page) {
+  return page == kPagePhotos ? kExplorerRootPhotos : page == kPageVideos ? kExplorerRootVideos : kExplorerRootMusic;
+}
+
+// What the explorer's list asks of the window it sits in.
+class RecorderExplorerHost : public CRecorderExplorerHost {
+ public:
+  explicit RecorderExplorerHost(CRecorder& recorder) : recorder_(recorder) {}
+  HWND GetRecorderWindow() override { return recorder_.m_hWnd; }
+  bool HasBottomBar() override {
+    return recorder_.Container() && recorder_.Container()->Bar() && recorder_.Container()->Bar()->m_hWnd;
+  }
+  void SendBottomBarCommand(UINT command) override {
+    if (HasBottomBar()) ::SendMessage(recorder_.Container()->Bar()->m_hWnd, WM_COMMAND, command, 0);
+  }
+  int GetActiveTab() override { return recorder_.CurrentPage(); }
+  bool IsExplorerPanelShown() override { return recorder_.IsExplorerPanelShown(); }
+  void SetStatusText(const std::string& text, int kind, int flags) override { recorder_.SetStatus(text, kind, flags); }
+  void UpdatePathDisplay(const std::string& text) override { recorder_.ShowExplorerTitle(text); }
+  bool ForwardKey(const MSG&) override { return false; }
+  // The media pages' own playback comes with their bars.
+  void PlayExplorerSelection() override {}
+  bool IsActive() override { return vrec::GetRecorderWindow() == &recorder_; }
+
+ private:
+  CRecorder& recorder_;
+};
+
+}  // namespace
+
+bool CRecorder::IsExplorerPanelShown() const {
+  HWND panel = m_pExplorer ? m_pExplorer->GetPanelWindow() : nullptr;
+  return panel && ::IsWindowVisible(panel);
+}
+
+void CRecorder::ShowExplorerPage(const std::string& path) {
+  const int page = CurrentPage();
+  if (!m_pExplorer) {
+    if (!m_pExplorerHost) m_pExplorerHost = std::make_unique<RecorderExplorerHost>(*this);
+    std::unique_ptr<IRecorderExplorerPanel> panel(CreateRecorderExplorerPanel(m_pExplorerHost.get()));
+    if (!panel || !panel->CreatePanel(m_hWnd)) {
+      // Without the media explorer the page stays empty and its folder
+      // buttons rest.
+      for (int id : {kExplorerUp, kExplorerPrev, kExplorerNext, RootButtonOf(page)}) {
+        SetPanelVisible(id, true);
+        if (HWND item = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(item, FALSE);
+      }
+      LayoutExplorerPanel();
+      return;
+    }
+    m_pExplorer = std::move(panel);
+    m_pExplorer->SetThumbnailMode(page != kPageAudio);
+    m_pExplorer->BrowseToPath(path.empty() ? std::string(kDatabasePrefix) : path);
+    SetPanelVisible(IDC_RECORDER_TITLE, true);
+    SetPanelVisible(IDC_RECORDER_LOGO, true);
+  } else {
+    m_pExplorer->SetThumbnailMode(page != kPageAudio);
+    if (!path.empty()) m_pExplorer->BrowseToPath(path);
+  }
+  ShowMonitor(false);
+  HWND list = m_pExplorer->GetPanelWindow();
+  if (!list) return;
+  ::SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  LayoutExplorerPanel();
+  ::ShowWindow(list, SW_SHOW);
+  for (int id : {kExplorerUp, kExplorerPrev, kExplorerNext, kExplorerTitle}) {
+    SetPanelVisible(id, true);
+    if (HWND item = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(item, TRUE);
+  }
+  for (int id : kRootButtons) SetPanelVisible(id, id == RootButtonOf(page));
+  ShowExplorerTitle(m_pExplorer->GetCurrentPath());
+  UpdateCurrentBar();
+  const bool wanted = (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0;
+  if ((wanted && !m_bFullscreen && !IsInfoBarShown()) || (!wanted && IsInfoBarShown())) ToggleInfoBar();
+}
+
+void CRecorder::ShowExplorerPanel(bool keepConfig) {
+  if (m_pExplorer && m_pContainer) {
+    const std::string path = m_pExplorer->GetCurrentPath();
+    if (char* last = LastFolderOf(CurrentPage()); last && !path.empty() && path.rfind(kDatabasePrefix, 0) != 0)
+      std::snprintf(last, MAX_PATH, "%s", path.c_str());
+    if (HWND list = m_pExplorer->GetPanelWindow()) ::ShowWindow(list, SW_HIDE);
+    ShowMonitor(true);
+    for (int id : {kExplorerUp, kExplorerRoot, kExplorerRootPhotos, kExplorerRootMusic, kExplorerRootVideos, kExplorerPrev,
+                   kExplorerNext, kExplorerTitle})
+      SetPanelVisible(id, false);
+  }
+  if (keepConfig || !m_pExplorer) return;
+  if (HWND list = m_pExplorer->GetPanelWindow()) ::DestroyWindow(list);
+  m_pExplorer.reset();
+  if (m_bFullscreen) ShowWindowButtons(false);
+}
+
+void CRecorder::ShowExplorerTitle(const std::string& path) {
+  std::string text = path;
+  const bool database = text.rfind(kDatabasePrefix, 0) == 0;
+  if (database || text.rfind(kFilePrefix, 0) == 0) text.erase(0, 4);
+  for (size_t at = 0; (at = text.find_first_of("\r\n", at)) != std::string::npos;) {
+    const size_t span = text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    text.replace(at, span, " >> ");
+    at += 4;
+  }
+  if (database) text = ">> " + text;
+  if (m_hWnd) ::SetDlgItemText(m_hWnd, kExplorerTitle, text.c_str());
+  if (m_pExplorer && m_hWnd) {
+    if (HWND prev = ::GetDlgItem(m_hWnd, kExplorerPrev)) ::EnableWindow(prev, m_pExplorer->CanBrowseBack());
+    if (HWND next = ::GetDlgItem(m_hWnd, kExplorerNext)) ::EnableWindow(next, m_pExplorer->CanBrowseForward());
+  }
+}
+
+void CRecorder::LayoutExplorerPanel() {
+  HWND list = m_pExplorer ? m_pExplorer->GetPanelWindow() : nullptr;
+  if (!m_hWnd) return;
+  RECT r{};
+  GetVideoRect(&r);
+  r.top += m_bFullscreen ? 71 : 31;
+  if (m_bFullscreen) r.bottom -= 5;
+  if (list) ::MoveWindow(list, r.left, r.top, r.right - r.left, std::max<LONG>(r.bottom - r.top, 0), TRUE);
+  auto size = [this](int id) {
+    RECT b = ChildRect(m_hWnd, id);
+    return SIZE{b.right - b.left, b.bottom - b.top};
+  };
+  auto place = [this](int id, LONG left, LONG bottom, SIZE s) {
+    if (HWND item = ::GetDlgItem(m_hWnd, id)) ::MoveWindow(item, left, bottom - s.cy, s.cx, s.cy, FALSE);
+  };
+  const SIZE prev = size(kExplorerPrev), next = size(kExplorerNext), up = size(kExplorerUp), root = size(kExplorerRoot);
+  place(kExplorerPrev, r.left, r.top, prev);
+  place(kExplorerNext, r.left + prev.cx, r.top, next);
+  place(kExplorerUp, r.left + prev.cx + next.cx, r.top, up);
+  const LONG rootLeft = r.right - 9 - root.cx;
+  for (int id : {kExplorerRoot, kExplorerRootPhotos, kExplorerRootMusic, kExplorerRootVideos}) place(id, rootLeft, r.top, root);
+  const LONG titleLeft = r.left + prev.cx + next.cx + up.cx - 1;
+  place(kExplorerTitle, titleLeft, r.top, SIZE{std::max<LONG>(rootLeft + 1 - titleLeft, 0), root.cy});
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CRecorder::OnExplorerCommand(UINT id) {
+  if (id < static_cast<UINT>(kExplorerRoot) || id > static_cast<UINT>(kExplorerNext)) {
+    if (id != static_cast<UINT>(kExplorerUp)) return false;
+  }
+  if (!m_pExplorer) return true;
+  switch (id) {
+    case kExplorerPrev:
+      m_pExplorer->BrowseBack();
+      break;
+    case kExplorerNext:
+      m_pExplorer->BrowseForward();
+      break;
+    case kExplorerUp:
+      if (!m_pExplorer->IsAtTop()) m_pExplorer->GoToParentFolder();
+      break;
+    default:
+      if (const char* folder = DefaultFolderOf(CurrentPage()); folder && folder[0]) {
+        m_pExplorer->BrowseToPath(folder);
+        if (char* last = LastFolderOf(CurrentPage())) std::snprintf(last, MAX_PATH, "%s", folder);
+      }
+      break;
+  }
+  ShowExplorerTitle(m_pExplorer->GetCurrentPath());
+  return true;
 }

@@ -179,6 +179,7 @@ CRecorder::CRecorder()
 
 CRecorder::~CRecorder() {
   JoinRemoteControl(false);
+  m_pExplorer.reset();
   m_pBar = nullptr;
   m_pContainer.reset();
   m_pStatusBar.reset();
@@ -727,6 +728,14 @@ bool CRecorder::OnRecorderCommand(UINT id) {
     case ID_RECORDER_FULLSCREEN:
       SetMaximized(!m_bFullscreen);
       return true;
+    case 7042:
+    case 7104:
+    case 7105:
+    case 7106:
+    case 7107:
+    case 7108:
+    case 7109:
+      return OnExplorerCommand(id);
     case ID_RECORDER_ENLARGE:
       SetMaximizedToDesktop();
       return true;

@@ -19,6 +19,7 @@
 #include "platform/mfc/Time.h"
 #include "tv/recorder/GrowingRecordings.h"
 #include "tv/recorder/RecordPoll.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "tv/recorder/RecorderCapture.h"
 
 class CExtRecCtrl;
@@ -218,6 +219,16 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool IsStartPageVisible() const;
   CVCRMediaCenterStartDialog* StartDialog() const { return m_pStartDialog.get(); }
 
+  // ---- the media pages' explorer list
+  void ShowExplorerPage(const std::string& path);
+  void ShowExplorerPanel(bool keepConfig);
+  void ShowExplorerTitle(const std::string& path);
+  void LayoutExplorerPanel();
+  IRecorderExplorerPanel* ExplorerPanel() const { return m_pExplorer.get(); }
+  bool IsExplorerPanelShown() const;
+  // The folder buttons: back, forward, up and the page's root.
+  bool OnExplorerCommand(UINT id);
+
   // ---- window modes and placement
   virtual void PlaceWindow();
   void SetMaximized(bool full);
@@ -306,6 +317,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
 
   // The window's place in the remote control's consumer list.
   std::unique_ptr<CRemoteControlConsumer> m_pRemote;
+  std::unique_ptr<CRecorderExplorerHost> m_pExplorerHost;
+  std::unique_ptr<IRecorderExplorerPanel> m_pExplorer;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;
   std::unique_ptr<CVCRStatusBarCtrl> m_pStatusBar;
   std::unique_ptr<CVCRMediaCenterStartDialog> m_pStartDialog;

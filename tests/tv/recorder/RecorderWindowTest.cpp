@@ -692,3 +692,118 @@ TEST_F(RecorderWindowTest, RemoteKeysAsApplicationCommandsReachTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in for the media explorer's list: a child window that records
+// where it was sent.
+struct FakePanel : IRecorderExplorerPanel {
+  static inline std::vector<std::string> browsed;
+  static inline int made = 0;
+  static inline bool thumbnails = false;
+  static inline bool canBack = false;
+  HWND window = nullptr;
+  std::string path;
+  ~FakePanel() override {
+    if (window && ::IsWindow(window)) ::DestroyWindow(window);
+  }
+  bool CreatePanel(HWND parent) override {
+    ++made;
+    window = ::CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    return window != nullptr;
+  }
+  HWND GetPanelWindow() override { return window; }
+  void SetThumbnailMode(bool on) override { thumbnails = on; }
+  void BrowseToPath(const std::string& location) override {
+    path = location;
+    browsed.push_back(location);
+  }
+  std::string GetCurrentPath() override { return path; }
+  void SelectItemByPath(const std::string&) override {}
+  bool CollectPlayList(std::vector<std::string>*, int32_t*, int32_t*) override { return false; }
+  void SetDetailsColumns() override {}
+  bool CanBrowseBack() override { return canBack; }
+  bool CanBrowseForward() override { return false; }
+  void BrowseBack() override { browsed.push_back("back"); }
+  void BrowseForward() override {}
+  bool OnRemoteCode(int) override { return false; }
+  int32_t NavigateNext(bool) override { return 0; }
+  int32_t NavigatePrevious(bool) override { return 0; }
+};
+
+// The media pages borrow the explorer's list: it opens at the page's last
+// folder (the database at first), shows thumbnails but on Audio, lies in the
+// video area under the folder buttons with the page's root button, and a
+// file-system folder is kept as the page's last one when the page is left.
+TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  FakePanel::browsed.clear();
+  FakePanel::made = 0;
+  ProgramSettings.VidRecMCLastFotosPath[0] = 0;
+  std::snprintf(ProgramSettings.VidRecMCDefaultMusicPath, MAX_PATH, "%s", "fs::/home/user/Music");
+  CRecorder* recorder = OpenOn(3);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->ExplorerPanel(), nullptr);
+  EXPECT_EQ((std::vector<std::string>{"db::"}), FakePanel::browsed);
+  EXPECT_TRUE(FakePanel::thumbnails);
+  EXPECT_TRUE(recorder->IsExplorerPanelShown());
+  RECT video{}, list{};
+  recorder->GetVideoRect(&video);
+  ::GetWindowRect(recorder->ExplorerPanel()->GetPanelWindow(), &list);
+  ::MapWindowPoints(nullptr, recorder->m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+  EXPECT_EQ((RECT{video.left, video.top + 31, video.right, video.bottom}), list);
+  for (int id : {7042, 7108, 7109, 7110, 7105})
+    EXPECT_TRUE(::IsWindowVisible(recorder->FindControl(id))) << id;
+  for (int id : {7104, 7106, 7107}) EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(id))) << id;
+  RECT prev{};
+  ::GetWindowRect(recorder->FindControl(7108), &prev);
+  ::MapWindowPoints(nullptr, recorder->m_hWnd, reinterpret_cast<POINT*>(&prev), 2);
+  EXPECT_EQ(list.top, prev.bottom);
+  EXPECT_EQ(list.left, prev.left);
+  EXPECT_EQ(">> ", TextOf(recorder->FindControl(7110)));
+
+  // The title of a location: the database's with ">> ", line breaks as
+  // separators; a folder without its prefix.
+  recorder->ShowExplorerTitle("db::Photos\nYear of creation");
+  EXPECT_EQ(">> Photos >> Year of creation", TextOf(recorder->FindControl(7110)));
+  recorder->ShowExplorerTitle("fs::/home/user/Pictures");
+  EXPECT_EQ("/home/user/Pictures", TextOf(recorder->FindControl(7110)));
+  EXPECT_FALSE(::IsWindowEnabled(recorder->FindControl(7108)));
+  FakePanel::canBack = true;
+  recorder->ShowExplorerTitle("fs::/home/user/Pictures");
+  EXPECT_TRUE(::IsWindowEnabled(recorder->FindControl(7108)));
+  FakePanel::canBack = false;
+
+  // Audio: the list, its own root, which goes to the default folder.
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageAudio, 0);
+  EXPECT_FALSE(FakePanel::thumbnails);
+  EXPECT_TRUE(::IsWindowVisible(recorder->FindControl(7106)));
+  EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(7105)));
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 7106, 0);
+  EXPECT_EQ("fs::/home/user/Music", FakePanel::browsed.back());
+  EXPECT_STREQ("fs::/home/user/Music", ProgramSettings.VidRecMCLastMusicPath);
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 7108, 0);
+  EXPECT_EQ("back", FakePanel::browsed.back());
+
+  // Leaving for TV gives the list back and keeps the folder.
+  recorder->ExplorerPanel()->BrowseToPath("fs::/home/user/Music/Jazz");
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
+  EXPECT_EQ(nullptr, recorder->ExplorerPanel());
+  EXPECT_STREQ("fs::/home/user/Music/Jazz", ProgramSettings.VidRecMCLastMusicPath);
+  EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(7042)));
+  // A database location is not kept.
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageAudio, 0);
+  EXPECT_EQ("fs::/home/user/Music/Jazz", FakePanel::browsed.back());
+  recorder->ExplorerPanel()->BrowseToPath("db::Audio");
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageVcr, 0);
+  EXPECT_STREQ("fs::/home/user/Music/Jazz", ProgramSettings.VidRecMCLastMusicPath);
+  CloseVideoRecorderWindow();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+  ProgramSettings.VidRecMCLastMusicPath[0] = 0;
+  ProgramSettings.VidRecMCDefaultMusicPath[0] = 0;
+}
+
+}  // namespace
