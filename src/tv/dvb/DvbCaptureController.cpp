@@ -189,6 +189,20 @@ void CDVBCaptureController::SetTuning(const DVB_TUNING& tuning, bool toAll) {
   }
 }
 
+int CDVBCaptureController::SetLnbOfInput(const DVB_TUNING& tuning) {
+  m_Tuning = tuning;
+  int changed = 0;
+  for (auto& s : m_Streams) {
+    if (s->lLnbRange != tuning.lLnbRange) continue;
+    s->nSpectralInversion = tuning.nSpectralInversion;
+    s->lLowOscillator = tuning.lLowOscillator;
+    s->lHighOscillator = tuning.lHighOscillator;
+    s->lLnbSwitch = tuning.lLnbSwitch;
+    ++changed;
+  }
+  return changed;
+}
+
 int CDVBCaptureController::SortChannelOrder() {
   if (!m_bSortOnBuild) return 0;
   if (m_ChannelOrder.size() < 2) return static_cast<int>(m_ChannelOrder.size());

@@ -101,6 +101,11 @@ class CDVBCaptureController : public CEPGInterface {
   int GetTransponderCount() const { return static_cast<int>(m_Transponders.size()); }
   void GetTuning(DVB_TUNING* out) const;
   void SetTuning(const DVB_TUNING& tuning, bool toAll);
+  // The LNB values of one satellite input (its oscillators, switch frequency
+  // and spectral inversion) into the tuning record and into the transponders
+  // of the satellite on that input (lLnbRange); those of other inputs keep
+  // theirs. The number of transponders changed.
+  int SetLnbOfInput(const DVB_TUNING& tuning);
   int SortChannelOrder();
 
   // The channel list file.

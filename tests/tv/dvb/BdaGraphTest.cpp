@@ -158,3 +158,65 @@ TEST_F(BdaGraphTest, RunningGraphDeliversTheTransponderSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two satellites behind a DiSEqC switch with different LNBs: new LNB values
+// for the second input reach only its transponders, and each transponder is
+// tuned with the LNB of its own input.
+TEST_F(BdaGraphTest, LnbValuesOfOneInputStayWithItsSatellite) {
+  TsFileTuner* tuner = Receiver("2", {{2, 11494000, dvbfix::MuxFile(1), 0}, {2, 12188000, dvbfix::MuxFile(2), 1}},
+                                "TwoSatellites");
+  CBDACaptureCtrl& c = *controller_;
+  c.m_eNetType = 2;
+  auto transponder = [&c](int32_t frequency, int32_t input) {
+    auto t = std::make_unique<DVB_STREAM_INFO>();
+    t->nNetworkType = 2;
+    t->lFrequency = frequency;
+    t->lSymbolRate = 27500;
+    t->nModulation = 20;
+    t->nPolarisation = 1;
+    t->lLnbRange = input;
+    t->lLowOscillator = 9750000;
+    t->lHighOscillator = 10600000;
+    t->lLnbSwitch = 11700000;
+    auto p = std::make_unique<DVB_PROGRAM>();
+    p->nProgramNumber = frequency / 1000;
+    p->wVideoPid = 0x100;
+    p->wAudioPid = 0x101;
+    p->Streams.push_back({1, 2, 0x100, p->nProgramNumber, 0x100, 0});
+    p->Streams.push_back({2, 3, 0x101, p->nProgramNumber, 0x101, 0});
+    t->Programs.push_back(std::move(p));
+    c.m_Streams.push_back(std::move(t));
+  };
+  transponder(11494000, 0);
+  transponder(11720000, 0);
+  transponder(12188000, 1);
+  c.m_ChannelOrder = {{0, 0}, {1, 0}, {2, 0}};
+
+  // The LNB dialog's values for the second input: a single-band LNB.
+  DVB_TUNING lnb = *c.m_Streams[2];
+  lnb.lLowOscillator = 10750000;
+  lnb.lHighOscillator = 10750000;
+  lnb.lLnbSwitch = 0;
+  lnb.nSpectralInversion = 3;
+  EXPECT_EQ(c.SetLnbOfInput(lnb), 1);
+  EXPECT_EQ(c.m_Streams[0]->lLowOscillator, 9750000);
+  EXPECT_EQ(c.m_Streams[1]->lLnbSwitch, 11700000);
+  EXPECT_EQ(c.m_Streams[1]->nSpectralInversion, 0);
+  EXPECT_EQ(c.m_Streams[2]->lLowOscillator, 10750000);
+  EXPECT_EQ(c.m_Streams[2]->nSpectralInversion, 3);
+
+  c.m_nActiveTransponder = 0;
+  c.m_nActiveProgram = 0;
+  static_cast<DVB_TUNING&>(c.m_Tuning) = *c.m_Streams[0];
+  ASSERT_EQ(c.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
+  ASSERT_EQ(c.Run(), S_OK);
+  c.SwitchChannel(2, false);
+  EXPECT_EQ(tuner->Calls().back(), "tune 2 1438000 27500 20 3 -1");  // 12188000 - 10750000, low band
+  c.SwitchChannel(1, false);
+  EXPECT_EQ(tuner->Calls().back(), "tune 2 1120000 27500 20 0 -1");  // 11720000 - 10600000, high band
+  c.StopPreview();
+}
+
+}  // namespace
