@@ -18,6 +18,7 @@
 
 #include "platform/win/WinTypes.h"
 #include "tv/dvb/DvbTypes.h"
+#include "tv/dvb/ProgramAssociationTable.h"
 
 // The texts and numbers of a TJXEvent by their meaning.
 enum EpgEventText {
@@ -78,6 +79,8 @@ constexpr unsigned kTunerKindNone = 0xFFFD;
 constexpr DWORD kTableChannelKeyBase = 0xFD000000;
 
 struct CChannelMap;
+struct CHANNEL_LIST_ENTRY;
+class CEPGInterface;
 class CJXEPG;
 // The guide whose store the outside library's callbacks fill.
 extern std::atomic<CJXEPG*> g_pEPG;
@@ -94,7 +97,7 @@ struct EpgSearchCriteria {
 // Whether `path` names a file directly inside `folder`, links resolved.
 bool JxIsFileDirectlyInside(const std::string& folder, const std::string& path);
 
-class CJXEPG {
+class CJXEPG : public IDvbEventGuide {
  public:
   CJXEPG() = default;
   // Stops the load thread first.
@@ -203,6 +206,25 @@ class CJXEPG {
                        const char* presenter, const char* guests, const char* director, const char* actors,
                        const char* picture, uint32_t flags0, uint32_t flags4, uint32_t flags8);
 
+  // The DVB request: the digital tuner's guide data for its current
+  // channel, collected on the user-interface thread by a 50 ms timer
+  // (2049). The digital controller's EPG interface and its channels by
+  // service id come from the recorder; without them nothing starts.
+  void SetDvbSource(CEPGInterface* epg, std::function<CHANNEL_LIST_ENTRY*(int serviceId)> channelOfService);
+  bool RequestDvbEPG(bool strict, int days);
+  bool StartDvbEPGRequest(bool strict, int days);
+  // One tick of the request's timer.
+  void OnDvbRequestTick();
+  bool CollectDvbEvents();
+  bool StopDvbEPGRequest();
+  bool StopDvbEPGRequestIfReady();
+  void LoadStoredDvbEvents();
+  bool HasCurrentChannelEvents() const;
+  DWORD GetChannelKey(const CHANNEL_LIST_ENTRY* channel) const;
+  // The DVB side hands over a stored event (the store owns it from here).
+  void AddDvbEvent(TJXEvent* event, int serviceId) override;
+  static constexpr int kDvbStallTicks = 164;
+
   std::atomic<bool> RequestRunning{false};
   std::atomic<bool> StopRequested{false};
   std::atomic<int> LastProgress{0};
@@ -237,6 +259,9 @@ class CJXEPG {
   std::atomic<bool> requestThreadAlive_{false};
   void* library_ = nullptr;
   std::string libraryPath_;
+  CEPGInterface* dvbEpg_ = nullptr;
+  std::function<CHANNEL_LIST_ENTRY*(int)> dvbChannelOfService_;
+  UINT_PTR dvbTimer_ = 0;
   int stallSeconds_ = 30;
   std::atomic<bool> loadThreadAlive_{false};
 };

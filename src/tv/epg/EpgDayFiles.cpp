@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/mfc/Time.h"
+#include "platform/ui/User.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/StringTable.h"
 #include "records/ChannelList.h"
@@ -174,6 +175,7 @@ bool DayOfFileName(const std::string& name, int* daysFromToday) {
 CJXEPG::~CJXEPG() {
   StopLoadThread();
   if (loadThread_.joinable()) loadThread_.join();
+  if (dvbTimer_) KillTimer(nullptr, dvbTimer_);
   // A running internet request cannot be cancelled: it is waited for.
   JoinRequestThread();
   UnloadEPGLibrary();

@@ -1,0 +1,156 @@
+// The guide's DVB request: the digital tuner collects the guide data of the
+// channel it is on; a 50 ms timer on the user-interface thread follows its
+// progress, takes the events into the store and ends the request when the
+// tuner reports it complete, at 100 %, or when the progress has not moved
+// for 164 ticks.
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/log/Logger.h"
+#include "platform/mfc/Time.h"
+#include "platform/ui/User.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/dvb/EpgInterface.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+constexpr UINT_PTR kDvbRequestTimer = 2049;
+constexpr UINT kDvbRequestTickMs = 50;
+constexpr unsigned kReadingString = 5573;
+
+void DvbRequestTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  if (CJXEPG* guide = g_pEPG) guide->OnDvbRequestTick();
+}
+
+}  // namespace
+
+void CJXEPG::SetDvbSource(CEPGInterface* epg, std::function<CHANNEL_LIST_ENTRY*(int)> channelOfService) {
+  dvbEpg_ = epg;
+  dvbChannelOfService_ = std::move(channelOfService);
+}
+
+DWORD CJXEPG::GetChannelKey(const CHANNEL_LIST_ENTRY* channel) const {
+  return channelMap_ && channel ? channelMap_->GetChannelKey(channel) : 0;
+}
+
+bool CJXEPG::HasCurrentChannelEvents() const {
+  if (!channelMap_) return false;
+  const DWORD key = GetChannelKey(channelMap_->RefreshCurrentChannel());
+  if (key == 0) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  EPGChannelEntry* channel = FindChannelLocked(0, key);
+  return channel && !channel->Events.empty();
+}
+
+bool CJXEPG::RequestDvbEPG(bool strict, int days) {
+  if (StartDvbEPGRequest(strict, days)) return true;
+  // A request already running keeps its state.
+  if (!RequestRunning) EndRequest();
+  return false;
+}
+
+bool CJXEPG::StartDvbEPGRequest(bool strict, int days) {
+  if (RequestRunning) return false;
+  StopLoadThread();
+  SetChannelFlags(kEpgChannelInRequest);
+  if (!dvbEpg_) return false;
+  // Until the end of the last day asked for, from now.
+  const time_t now = JxRecorderNow().GetTime();
+  time_t until = now + static_cast<time_t>(days) * 86400;
+  struct tm local {};
+  localtime_r(&until, &local);
+  until -= local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  const BOOL requested = dvbEpg_->RequestEPGInfo(now, until);
+  if (strict && !requested) return false;
+  dvbEpg_->SetFirstEvent();
+  g_pEPG = this;
+  RequestRunning = true;
+  SetStatusTextById(kReadingString);
+  dvbTimer_ = SetTimer(nullptr, kDvbRequestTimer, kDvbRequestTickMs, DvbRequestTimerProc);
+  return true;
+}
+
+void CJXEPG::OnDvbRequestTick() {
+  if (dvbTimer_) KillTimer(nullptr, dvbTimer_);
+  dvbTimer_ = 0;
+  auto finish = [this] {
+    StopDvbEPGRequest();
+    SaveDayFiles();
+    EndRequest();
+  };
+  if (!dvbEpg_ || StopRequested) return finish();
+  if (!RequestRunning) return;
+  int progress = 0;
+  // The tuner answers whether its collection is complete.
+  const BOOL complete = dvbEpg_->GetEPGRequestState(&progress);
+  Progress = progress;
+  if (progress) CollectDvbEvents();
+  if (complete || progress >= 100) {
+    TraceLog("GetEPGRequestState: %d - %d\n", static_cast<int>(complete), progress);
+    dvbEpg_->GetEvents(this);
+    return finish();
+  }
+  if (StallTicks >= kDvbStallTicks) {
+    dvbEpg_->SaveEpgTable();
+    dvbEpg_->GetEvents(this);
+    return finish();
+  }
+  StallTicks = progress == LastProgress ? StallTicks + 1 : 0;
+  LastProgress = progress;
+  dvbTimer_ = SetTimer(nullptr, kDvbRequestTimer, kDvbRequestTickMs, DvbRequestTimerProc);
+}
+
+bool CJXEPG::CollectDvbEvents() {
+  if (!dvbEpg_ || !channelMap_) return false;
+  CHANNEL_LIST_ENTRY* current = channelMap_->RefreshCurrentChannel();
+  const std::string name = current && current->szName[0] ? current->szName : "...";
+  const DWORD key = GetChannelKey(current);
+  if (key == 0) return false;
+  bool filed = false;
+  for (;;) {
+    auto entry = std::make_unique<EventListEntry>();
+    if (!dvbEpg_->GetNextEvent(entry->Event.get())) break;
+    if (InsertEvent(name.c_str(), key, entry.get(), -1)) {
+      entry.release();
+      filed = true;
+    }
+  }
+  return filed;
+}
+
+bool CJXEPG::StopDvbEPGRequest() {
+  if (!dvbEpg_) return false;
+  dvbEpg_->SaveEpgTable();
+  CollectDvbEvents();
+  EndRequest();
+  return true;
+}
+
+bool CJXEPG::StopDvbEPGRequestIfReady() {
+  if (!HasCurrentChannelEvents()) return false;
+  StopRequested = true;
+  return true;
+}
+
+void CJXEPG::LoadStoredDvbEvents() {
+  if (LoadRunning || RequestRunning || !dvbEpg_) return;
+  SetChannelFlags(kEpgChannelInRequest);
+  RequestRunning = true;
+  dvbEpg_->GetEvents(this);
+  EndRequest();
+}
+
+void CJXEPG::AddDvbEvent(TJXEvent* event, int serviceId) {
+  if (!event) return;
+  SetChannelFlags(kEpgChannelInRequest);
+  auto entry = std::make_unique<EventListEntry>();
+  entry->Event.reset(event);
+  CHANNEL_LIST_ENTRY* channel = dvbChannelOfService_ ? dvbChannelOfService_(serviceId) : nullptr;
+  const std::string name = channel ? channel->szName : "";
+  if (InsertEvent(name.c_str(), GetChannelKey(channel), entry.get(), -1)) entry.release();
+}
