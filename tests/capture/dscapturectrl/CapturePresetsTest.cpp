@@ -16,6 +16,9 @@
 #include "formats/jxv/JpegVideoExport.h"
 #include "formats/jxv/JxvSettings.h"
 #include "platform/com/ComPtr.h"
+#include "core/system/Requesters.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
+#include "platform/media/dshow/FilterBase.h"
 #include "platform/win/Registry.h"
 #include "support/ScopedValue.h"
 
@@ -363,6 +366,146 @@ TEST_F(CapturePresets, WithoutAFrameDurationTheStandardTellsTheFrameRate) {
     Close(controller);
     item->Release();
   }
+}
+
+// A card whose own sound pin offers 44100 and 32000 Hz only.
+class TwoRateCard : public CJxBaseFilter {
+ public:
+  TwoRateCard() : CJxBaseFilter(GUID_NULL) {
+    CJxPin* video = AddPin(PINDIR_OUTPUT, u"Capture");
+    video->SetCategory(PIN_CATEGORY_CAPTURE);
+    JxMediaType picture(MEDIATYPE_Video, MEDIASUBTYPE_YUY2, FORMAT_VideoInfo);
+    VIDEOINFOHEADER info{};
+    info.AvgTimePerFrame = 333333;
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = capturefix::kWidth;
+    info.bmiHeader.biHeight = capturefix::kHeight;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
+    picture.SetFormat(&info, sizeof info);
+    video->AddMediaType(picture);
+    CJxPin* sound = AddPin(PINDIR_OUTPUT, u"Audio");
+    sound->SetCategory(KSCATEGORY_AUDIO);
+    for (const DWORD rate : {44100u, 32000u}) {
+      JxMediaType type(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+      WAVEFORMATEX wave{};
+      wave.wFormatTag = 1;
+      wave.nChannels = 2;
+      wave.nSamplesPerSec = rate;
+      wave.wBitsPerSample = 16;
+      wave.nBlockAlign = 4;
+      wave.nAvgBytesPerSec = rate * 4;
+      type.SetFormat(&wave, sizeof wave);
+      sound->AddMediaType(type);
+    }
+  }
+};
+
+TEST_F(CapturePresets, ASoundPinWithoutTheWantedRateNamesTheRatesItOffers) {
+  JxCaptureDevice card;
+  card.category = CLSID_VideoInputDeviceCategory;
+  card.displayName = "@device:sw:two-rate-card";
+  card.friendlyName = "Two Rate Card";
+  card.createFilter = [](IBaseFilter** filter) {
+    *filter = new TwoRateCard();
+    return S_OK;
+  };
+  JxAddCaptureDevice(card);
+  auto* controller = new PresetController();
+  capturefix::BindFirstVideoDevice(controller);
+  ASSERT_EQ(controller->SetAudioDevice(reinterpret_cast<IMoniker*>(kAudioFromVideoDevice)), S_OK);
+  ASSERT_NE(controller->AudioCapturePin(), nullptr);
+  controller->SetCurrentPresetFormat({30, capturefix::kWidth, capturefix::kHeight});
+  controller->SetCurrentPresetKind(kPresetKindJxv);
+  OpenRecorder exporter;  // wants 48000 Hz
+  controller->UseExporter(&exporter);
+  RecordItem* item = new RecordItem();
+  item->AddRef();
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s/take.avi", folder_.c_str());
+  item->rib_CaptureFlags = kCaptureFlagRecordSound;
+  for (const int32_t recorder : {0, 1}) {
+    SCOPED_TRACE(recorder);
+    jxtest::ScopedValue<int32_t> kind(g_bVideoRecorderController, recorder);
+    ScriptedRequesters requesters;
+    EXPECT_EQ(controller->BuildRecordGraph(item),
+              static_cast<HRESULT>(recorder ? 0x8007141Cu : 0x80071417u));
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    const std::string& text = requesters.Shown()[0].text;
+    EXPECT_NE(text.find("At 48000 Hz"), std::string::npos) << text;
+    EXPECT_NE(text.find("44100, 32000 Hz"), std::string::npos) << text;
+    EXPECT_EQ(exporter.opened, 0);  // nothing was opened
+  }
+  controller->UseExporter(nullptr);
+  controller->Shutdown();
+  EXPECT_EQ(controller->Release(), 0u);
+  item->Release();
+  JxRemoveCaptureDevice(card.category, card.displayName);
+}
+
+// An exporter whose settings dialog proposes sizes in turn.
+class DialogExporter : public OpenRecorder, public IJXExportSettings {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (riid == IID_IJXExportSettings) {
+      *object = static_cast<IJXExportSettings*>(this);
+      return S_OK;
+    }
+    return OpenRecorder::QueryInterface(riid, object);
+  }
+  ULONG AddRef() override { return OpenRecorder::AddRef(); }
+  ULONG Release() override { return OpenRecorder::Release(); }
+  HRESULT GetExportInfo(VideoStreamInfo* info, DWORD reserved) override {
+    OpenRecorder::GetExportInfo(info, reserved);
+    info->vsi_Frame = RECT{0, 0, width, height};
+    info->vsi_FrameRate = rate;
+    return S_OK;
+  }
+  HRESULT DoWithSettings(ExportSettingsRecord* record, DWORD code) override {
+    codes.push_back(code);
+    if (code & ESK_SIZE) width = record->esr_Width, height = record->esr_Height;
+    if (code & ESK_FRAMERATE) rate = record->esr_FrameRate;
+    return S_OK;
+  }
+  HRESULT ShowSettingsDialog(HWND, void*, DWORD, DWORD) override {
+    // The user first picks a size the card cannot deliver, then one it can.
+    ++shown;
+    width = shown == 1 ? 333 : capturefix::kWidth;
+    height = shown == 1 ? 333 : capturefix::kHeight;
+    rate = 30;
+    return S_OK;
+  }
+  LONG width = 0, height = 0;
+  double rate = 0;
+  int shown = 0;
+  std::vector<DWORD> codes;
+};
+
+TEST_F(CapturePresets, TheSettingsDialogComesBackUntilTheDeviceDeliversWhatWasChosen) {
+  PresetController* controller = Open("Formats=160x120@30/yuy2\n");
+  CCapturePresetData user;
+  user.kind = kPresetKindJxv;
+  user.id = 45;
+  user.width = 640;
+  user.height = 480;
+  user.frameRate = 30;
+  controller->SetPresets({user});
+  controller->SetCurrentPresetKind(kPresetKindJxv);
+  DialogExporter exporter;
+  controller->UseExporter(&exporter);
+  ScriptedRequesters requesters;
+  EXPECT_EQ(controller->ShowExportSettingsDialog(nullptr), S_OK);
+  EXPECT_EQ(exporter.shown, 2);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("not supported by the current video driver"), std::string::npos);
+  // The preset's own size went back into the exporter before the second round.
+  EXPECT_EQ(exporter.codes, (std::vector<DWORD>{272, 528}));
+  EXPECT_EQ(controller->Presets()[0].width, capturefix::kWidth);
+  EXPECT_EQ(controller->Presets()[0].height, capturefix::kHeight);
+  EXPECT_EQ(controller->QueryExporterSettingsState(), S_OK);  // JXV presets need no check
+  controller->UseExporter(nullptr);
+  EXPECT_EQ(controller->ShowExportSettingsDialog(nullptr), E_FAIL);
+  EXPECT_EQ(controller->QueryExporterSettingsState(), 1);
+  Close(controller);
 }
 
 }  // namespace
