@@ -19,6 +19,8 @@
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/graphics/MonitorTransport.h"
+#include "settings/transport/TransportWindow.h"
 #include "monitor/graphics/StillExport.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Folders.h"
@@ -94,6 +96,9 @@ class MonitorScene {
     // The renderer kinds make their graphs through the class table.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     InstallMonitorServices();
+    // The program's monitor: with the transport bar under its picture.
+    savedTransport_ = MonitorTransportServiceSlot().Get();
+    InstallTransportWindowServices();
     f.movie->pi_Res[0] = 320;
     f.movie->pi_Res[1] = 240;
     f.movie->pi_AspectRatio = 4.0 / 3.0;
@@ -119,6 +124,7 @@ class MonitorScene {
   }
   ~MonitorScene() {
     DestroyMainVideoMonitor();
+    MonitorTransportServiceSlot().Exchange(savedTransport_);
     SetVideoOutputServices(savedOutput_);
     SetVideoPreviewServices(savedPreview_);
     ShellServiceSlot().Exchange(savedShell_);
@@ -127,6 +133,7 @@ class MonitorScene {
   }
 
  private:
+  MonitorTransportServices savedTransport_;
   std::unique_ptr<ProjektInfo> media_;
   VideoOutputServices savedOutput_;
   VideoPreviewServices savedPreview_;
@@ -309,11 +316,15 @@ void ButtonTipShot(ShotFixture& f, ShotRun& run, bool fullScreen) {
   ShowFrameAtPlayCursor(f.movie);
   CGraphics* monitor = GetVideoMonitor();
   monitor->EnableToolTips(true);
-  VQ_UniButton* play = fullScreen ? monitor->GetToolButton() : monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
+  // The play button of the monitor's own row, or of the transport bar when
+  // the program's services lay one under the monitor.
+  VQ_UniButton* button = fullScreen ? monitor->GetToolButton() : monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
+  HWND play = button ? button->m_hWnd : nullptr;
+  if (!play && !fullScreen) play = ::GetDlgItem(monitor->m_hWnd, 34769);
   CJXPirv_ToolTip* tip = monitor->GetToolTip();
   if (!play || !tip) return;
   RECT r;
-  play->GetWindowRect(&r);
+  ::GetWindowRect(play, &r);
   JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   JxPumpMessages();
   run.Grab(monitor->m_hWnd);

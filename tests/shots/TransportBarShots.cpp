@@ -58,7 +58,7 @@ void TransportBarShot(ShotFixture& f, ShotRun& run, bool extended) {
   DururExtendedWanted() = extended;
   {
     BarHost host;
-    host.CreateEx(0, AfxRegisterWndClass(0), "transport", WS_POPUP | WS_VISIBLE, 40, 40, 760, extended ? 80 : 48,
+    host.CreateEx(0, AfxRegisterWndClass(0), "transport", WS_POPUP | WS_VISIBLE, 40, 40, 480, extended ? 80 : 52,
                   f.owner.GetSafeHwnd(), nullptr);
     CNewDururWindowCGraph bar(&host, nullptr);
     host.bar = &bar;

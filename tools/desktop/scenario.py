@@ -197,8 +197,8 @@ class Display:
 WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id (-?\d+) "(.*)" '
                          r'(-?\d+),(-?\d+),(-?\d+),(-?\d+)$')
 WS_POPUP = 0x80000000
-# The monitor's transport buttons.
-TO_START, STOP, PLAY = 507, 509, 510
+# The transport bar's buttons under the monitor.
+TO_START, REWIND, STOP, PLAY, FORWARD = 34766, 34767, 34768, 34769, 34770
 # The draw mode windows' Timeline and Storyboard buttons.
 TIMELINE_BUTTON = 34736
 STORYBOARD_BUTTON = 34735
@@ -954,6 +954,42 @@ class Scenario:
             pass
         return self.check_play("05-play")
 
+    def step_wind(self):
+        # Holding the transport bar's fast-forward button under the monitor winds the picture on from the
+        # movie's start; letting go leaves the start marker where it stopped.
+        self.click_monitor_button(TO_START)
+        m = self.monitor()
+        try:
+            wait_for("the monitor to show the movie's start", lambda: (lambda c: c and c[1] < 10)(
+                media.decode_strip(*self.crop(m.rect, "wind-start"))), 3, 0.2)
+        except Failed:
+            pass
+        start = media.decode_strip(*self.settle(m.rect, "wind-start"))
+        b = self.p.find(self.p.windows(), "VQ_UniButton", FORWARD)
+        if not b:
+            raise Failed("the transport bar has no fast-forward button")
+        x, y = b.centre()
+        self.d.xdotool("mousemove", "--sync", x, y)
+        self.d.xdotool("mousedown", 1)
+        held = time.monotonic()
+        # Held as a person holds it; the picture is looked at while it winds.
+        seen = set()
+        while time.monotonic() - held < 1.5:
+            c = media.decode_strip(*self.crop(m.rect, "winding"))
+            if c:
+                seen.add(c)
+            time.sleep(0.1)
+        self.d.xdotool("mouseup", 1)
+        wound = media.decode_strip(*self.settle(m.rect, "wind-end"))
+        self.shot("06-wind")
+        if not start or not wound:
+            raise Failed("the monitor shows no frame code (start {}, after winding {})".format(start, wound))
+        if wound[0] == start[0] and wound[1] <= start[1] + 10:
+            raise Failed("held 1.5 s, the picture went from {}/{} only to {}/{}".format(
+                start[0], start[1], wound[0], wound[1]))
+        return "held 1.5 s: clip/frame {}/{} to {}/{}, {} pictures seen while winding".format(
+            start[0], start[1], wound[0], wound[1], len(seen))
+
     def step_ruler(self):
         t = self.timeline_window(self.p.windows())
         if not t:
@@ -1687,7 +1723,7 @@ class Scenario:
         return "ended with exit code 0"
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
-             ("play", step_play), ("ruler", step_ruler), ("explorer", step_explorer),
+             ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
              ("title", step_title), ("settings", step_settings), ("save", step_save),
              ("quit", step_quit), ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]

@@ -10,11 +10,11 @@ Run from anywhere:  python3 tools/skins/make_transport_bar_skin.py [data folder]
 The output is committed; run the script again (and make_tooltip_skin.py for
 the section) after changing it.  It writes the same bytes on every run.
 
-The pictures are 720 x 112: the normal bar is the top 48 rows (durur_rect),
+The pictures are 344 x 112 (the monitor of the smallest screen is 352 wide): the normal bar is the top 48 rows (durur_rect),
 the extended bar the top 80 rows (durur_rect_extended), with the jog wheel,
 the shuttle knob and the insert buttons in its lower row.  A control is cut
 from the pictures at its own rectangle, except the buttons kept at the right
-edge: their faces lie in the strip below the bars (their ".dibrect"), so that
+edge and the time display: their faces lie in the strip below the bars (their ".dibrect"), so that
 the bar's background, stretched or not, shows none of them twice.  The
 fader's thumb sits in the highlighted picture at THUMB.
 """
@@ -25,7 +25,7 @@ import sys
 from jpeg_writer import encode
 from make_skins import ACCENT, FACE_BOTTOM, FACE_TOP, FRAME_DARK, FRAME_LIGHT, TEXT, Picture, write_file
 
-WIDTH, HEIGHT = 720, 112
+WIDTH, HEIGHT = 344, 112
 BAR_HEIGHT = 80
 FACES_TOP = 84
 NORMAL_HEIGHT = 48
@@ -37,7 +37,7 @@ GROOVE = (16, 18, 24)
 LCD = (12, 20, 16)
 LCD_TEXT = (120, 230, 150)
 RED = (220, 60, 50)
-THUMB = (690, 88, 10, 14)  # left, top, width, height in the highlighted picture
+THUMB = (280, 86, 10, 16)  # left, top, width, height in the highlighted picture
 
 # Glyphs, 12 x 12, "#" set.
 GLYPHS = {
@@ -59,8 +59,8 @@ GLYPHS = {
              "...######..#", "...#####...#", "...####....#", "...###.....#", "...##......#", "...#.......#"],
     "scissors": ["##.......##.", ".##.....##..", "..##...##...", "...##.##....", "....###.....", ".....#......",
                  "....###.....", "...##.##....", ".###...###..", "#..#...#..#.", "#..#...#..#.", ".##.....##.."],
-    "down": ["............", "............", "............", "............", "#######.....", ".#####......",
-             "..###.......", "...#........", "............", "............", "............", "............"],
+    "down": ["............", "............", "............", "............", "..#######...", "...#####....",
+             "....###.....", ".....#......", "............", "............", "............", "............"],
     "in": ["#####.......", "#...........", "#...........", "#.....#.....", "#.....##....", "#.....###...",
            "#.....###...", "#.....##....", "#.....#.....", "#...........", "#...........", "#####......."],
     "out": [".......#####", "...........#", "...........#", "....#......#", "....##.....#", "....###....#",
@@ -85,45 +85,45 @@ GLYPHS = {
 
 # name, rectangle (left, top, width, height), glyph (None: no glyph)
 BUTTONS = [
-    ("ctrl_windpos1", (8, 18, 24, 24), "start"),
-    ("ctrl_windreverse", (36, 18, 24, 24), "rewind"),
-    ("ctrl_stop", (64, 18, 24, 24), "stop"),
-    ("ctrl_play", (92, 18, 24, 24), "play"),
-    ("ctrl_windforward", (120, 18, 24, 24), "forward"),
-    ("ctrl_record", (148, 18, 24, 24), "record"),
-    ("ctrl_selreverse", (184, 18, 24, 24), "previous"),
-    ("ctrl_selforward", (212, 18, 24, 24), "next"),
-    ("ctrl_scissors", (248, 18, 24, 24), "scissors"),
-    ("ctrl_scissorsmenu", (272, 18, 14, 24), "down"),
-    ("ctrl_setinpoint", (298, 18, 24, 24), "in"),
-    ("ctrl_takebutton", (326, 18, 92, 24), None),
-    ("ctrl_takemenu", (418, 18, 14, 24), "down"),
-    ("ctrl_setoutpoint", (436, 18, 24, 24), "out"),
-    ("ctrl_mute", (608, 18, 24, 24), "mute"),
-    ("ctrl_overview", (636, 18, 24, 24), "overview"),
-    ("ctrl_enhanced_normal", (664, 18, 24, 24), "more"),
-    ("ctrl_enhanced", (664, 18, 24, 24), "less"),
-    ("ctrl_vollbild", (692, 18, 24, 24), "full"),
-    ("ctrl_jogstatus", (8, 52, 24, 24), "jog"),
-    ("ctrl_shuttlestatus", (212, 52, 24, 24), "shuttle"),
-    ("ctrl_file2arr", (448, 52, 14, 24), "down"),
-] + [("ctrl_file2arr_" + mode, (424, 52, 24, 24), "append")
+    ("ctrl_windpos1", (4, 24, 22, 22), "start"),
+    ("ctrl_windreverse", (26, 24, 22, 22), "rewind"),
+    ("ctrl_stop", (48, 24, 22, 22), "stop"),
+    ("ctrl_play", (70, 24, 22, 22), "play"),
+    ("ctrl_windforward", (92, 24, 22, 22), "forward"),
+    ("ctrl_record", (114, 24, 22, 22), "record"),
+    ("ctrl_setinpoint", (140, 24, 22, 22), "in"),
+    ("ctrl_takebutton", (162, 24, 76, 22), None),
+    ("ctrl_takemenu", (238, 24, 10, 22), "down"),
+    ("ctrl_setoutpoint", (250, 24, 22, 22), "out"),
+    ("ctrl_mute", (276, 24, 22, 22), "mute"),
+    ("ctrl_enhanced_normal", (298, 24, 22, 22), "more"),
+    ("ctrl_enhanced", (298, 24, 22, 22), "less"),
+    ("ctrl_vollbild", (320, 24, 22, 22), "full"),
+    ("ctrl_jogstatus", (4, 54, 22, 22), "jog"),
+    ("ctrl_shuttlestatus", (152, 54, 22, 22), "shuttle"),
+    ("ctrl_file2arr", (322, 54, 10, 22), "down"),
+] + [("ctrl_file2arr_" + mode, (300, 54, 22, 22), "append")
      for mode in ("append", "insert", "insert_track", "insert_range", "replace", "overwrite")]
 
-# The buttons kept at their distance from the right edge.
-RIGHT = ("ctrl_mute", "ctrl_overview", "ctrl_enhanced_normal", "ctrl_enhanced", "ctrl_vollbild")
+# The controls kept at their distance from the right edge.
+RIGHT = ("ctrl_mute", "ctrl_enhanced_normal", "ctrl_enhanced", "ctrl_vollbild", "ctrl_smptestatic")
 
-SCROLL = (8, 3, 704, 12)
+SCROLL = (4, 2, 244, 18)
+TIME = (252, 2, 90, 18)
+JOG = (28, 54, 120, 22)
+SHUTTLE = (176, 54, 120, 22)
 
 
 def face_place(name, r):
-    """Where a button's face lies in the pictures."""
+    """Where a control's face lies in the pictures."""
     if name not in RIGHT:
         return r
-    return (8 + 28 * RIGHT.index(name), FACES_TOP, r[2], r[3])
-TIME = (468, 18, 132, 24)
-JOG = (36, 52, 170, 24)
-SHUTTLE = (240, 52, 170, 24)
+    x = 4
+    for other in RIGHT[:RIGHT.index(name)]:
+        x += (TIME[2] if other == "ctrl_smptestatic" else 22) + 4
+    return (x, FACES_TOP, r[2], r[3])
+
+
 BAND_INSET = 3
 
 
@@ -137,7 +137,7 @@ def glyph(pic, name, box, colour):
     y0 = box[1] + (box[3] - len(rows)) // 2
     for y, row in enumerate(rows):
         for x, c in enumerate(row):
-            if c == "#":
+            if c == "#" and box[0] <= x0 + x < box[0] + box[2]:
                 pic.put(x0 + x, y0 + y, colour)
 
 
@@ -168,16 +168,16 @@ def bar(state):
     # The fader's groove; the pressed picture is its area background.
     x, y, w, h = SCROLL
     pic.fill(x, y, x + w, y + h, BAR_TOP)
-    pic.fill(x, y + 4, x + w, y + 8, GROOVE)
-    pic.fill(x, y + 4, x + w, y + 5, FRAME_DARK)
-    pic.fill(x, y + 7, x + w, y + 8, FRAME_LIGHT)
+    pic.fill(x, y + 7, x + w, y + 11, GROOVE)
+    pic.fill(x, y + 7, x + w, y + 8, FRAME_DARK)
+    pic.fill(x, y + 10, x + w, y + 11, FRAME_LIGHT)
     if state == "highlighted":
         tx, ty, tw, th = THUMB
         pic.gradient(tx, ty, tx + tw, ty + th, (255, 214, 150), ACCENT)
         pic.frame(tx, ty, tx + tw, ty + th, (255, 240, 210), (150, 90, 20))
         pic.fill(tx + tw // 2, ty + 3, tx + tw // 2 + 1, ty + th - 3, (120, 70, 10))
     # The time display's box.
-    x, y, w, h = TIME
+    x, y, w, h = face_place("ctrl_smptestatic", TIME)
     pic.fill(x, y, x + w, y + h, LCD)
     pic.frame(x, y, x + w, y + h, FRAME_DARK, FRAME_LIGHT)
     # The bands' frames (the band shows inside).
@@ -214,11 +214,13 @@ def transport_surface_text():
         ("filename_disabled", "Bitmaps\\newtrako\\transport-disabled.bmp"),
         ("filename_highlighted", "Bitmaps\\newtrako\\transport-highlighted.bmp"),
         ("ctrl_scroll", rect(SCROLL)),
-        ("ctrl_scroll.fullhoriz", "8,8"),
+        ("ctrl_scroll.fullhoriz", "%d,%d" % (SCROLL[0], WIDTH - SCROLL[0] - SCROLL[2])),
         ("ctrl_scroll.thumb", rect(THUMB)),
         ("ctrl_smptestatic", rect(TIME)),
+        ("ctrl_smptestatic.dibrect", rect(face_place("ctrl_smptestatic", TIME))),
+        ("ctrl_smptestatic.align_right", "1"),
         ("ctrl_smptestatic.textcolor", "%d,%d,%d" % LCD_TEXT),
-        ("ctrl_smptestatic.textheight", "14"),
+        ("ctrl_smptestatic.textheight", "12"),
         ("ctrl_jog", rect(JOG)),
         ("ctrl_jog.inner", rect((JOG[0] + BAND_INSET, JOG[1] + BAND_INSET, JOG[2] - 2 * BAND_INSET,
                                  JOG[3] - 2 * BAND_INSET))),
@@ -234,12 +236,11 @@ def transport_surface_text():
         ("ctrl_vollbild.align_right", "1"),
         ("ctrl_enhanced.align_right", "1"),
         ("ctrl_enhanced_normal.align_right", "1"),
-        ("ctrl_overview.align_right", "1"),
         ("ctrl_mute.align_right", "1"),
         ("ctrl_takebutton.normcolor", "%d,%d,%d" % TEXT),
         ("ctrl_takebutton.actcolor", "%d,%d,%d" % ACCENT),
         ("ctrl_takebutton.discolor", "110,112,118"),
-        ("ctrl_takebutton.textheight", "12"),
+        ("ctrl_takebutton.textheight", "11"),
     ]
     return "\n[NEWTRAKO:CGRAPH]\n" + "".join("%s = %s\n" % kv for kv in keys)
 

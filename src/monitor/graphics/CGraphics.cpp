@@ -782,23 +782,27 @@ void CGraphics::ShowButtonTip(int id) {
   } kTips[] = {{IDC_GRAPHICS_GOTO_START, 1999}, {IDC_GRAPHICS_FRAME_BACK, 2007}, {IDC_GRAPHICS_STOP, 2002},
                {IDC_GRAPHICS_PLAY, 1998},       {IDC_GRAPHICS_FRAME_FORWARD, 2008}, {IDC_GRAPHICS_RECORD, 2009}};
   VQ_UniButton* button = id == ID_FULLSCREEN_MONITOR ? m_pToolButton : GetTransportButton(id);
-  if (!m_pToolTip || !m_bToolTips || !button || (id == m_nTipButton && m_pToolTip->IsWindowVisible())) return;
+  HWND place = button ? button->m_hWnd : nullptr;
+  // The transport bar's controls name the command whose prompt they show.
+  const UINT barText = button ? 0 : TransportTipText(id);
+  if (barText) place = ::GetDlgItem(m_hWnd, id);
+  if (!m_pToolTip || !m_bToolTips || !place || (id == m_nTipButton && m_pToolTip->IsWindowVisible())) return;
   m_nTipButton = id;
   std::string text;
-  UINT textId = static_cast<UINT>(id);
+  UINT textId = barText ? barText : static_cast<UINT>(id);
   for (const auto& tip : kTips)
-    if (tip.control == id) textId = tip.text;
+    if (!barText && tip.control == id) textId = tip.text;
   if (!JxLoadString(textId, text)) return;
   // Other buttons take their command's prompt: the status line shows what
   // comes before its line break, the tip what follows it.
-  if (textId == static_cast<UINT>(id)) {
+  if (barText || textId == static_cast<UINT>(id)) {
     const size_t cut = text.find('\n');
     view_shell::SetStatusText(text.substr(0, cut).c_str());
     if (cut == std::string::npos) return;
     text.erase(0, cut + 1);
   }
   RECT r;
-  button->GetWindowRect(&r);
+  ::GetWindowRect(place, &r);
   const POINT below{r.left, r.bottom + 2};
   m_pToolTip->ShowText(text.c_str(), &below, 0);
 }

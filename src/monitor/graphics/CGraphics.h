@@ -162,6 +162,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   // Paints the transport part's own background before the monitor's frame
   // and keeps the frame off it.
   virtual void PaintTransportPart(HDC /*dc*/) {}
+  // The string whose text the tip of a transport part's control shows; 0
+  // when the id is no control of a transport part.
+  virtual UINT TransportTipText(int /*id*/) { return 0; }
   friend class CMonitorButtonRow;
   void CreateTransportButtons();
   void PlaceTransportButtons();

@@ -45,6 +45,9 @@ class MonitorTransportBar {
   virtual bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // True when the keys belong to a running shuttle, not to the monitor.
   virtual bool KeysBelongToShuttle() = 0;
+  // The string whose text a control's tip shows (status text, line break,
+  // tip); 0 for an id that is none of the bar's.
+  virtual UINT TipText(int id) = 0;
 };
 
 struct MonitorTransportServices {
@@ -98,6 +101,7 @@ class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CM
   LONG TransportPartHeight() const override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void PaintTransportPart(HDC dc) override;
+  UINT TransportTipText(int id) override { return m_pBar ? m_pBar->TipText(id) : 0; }
 
  private:
   std::unique_ptr<MonitorTransportBar> m_pBar;

@@ -16,6 +16,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
@@ -386,7 +387,9 @@ bool CNewDururWindowBase::CreateControls() {
           delete button;
           break;
         }
-        button->Init(e->id, normal, pressed, "", 0, nullptr, nullptr, disabled, s.left, s.top, s.right, s.bottom, 0);
+        // The button tells the host when the mouse is over it (for its tip).
+        button->Init(e->id, normal, pressed, "", VQB_SEND_STATE_MESSAGES, nullptr, nullptr, disabled, s.left, s.top,
+                     s.right, s.bottom, 0);
         button->SetHoverImage(highlighted, s.left, s.top, s.right, s.bottom);
         if (e->flags & DURUR_TEXT_LABEL) {
           button->SetTextColor(GetSkinRGB(n + ".normcolor", ::GetSysColor(COLOR_BTNTEXT)));
@@ -616,6 +619,12 @@ bool CNewDururWindowBase::OnCmdMsg(UINT id, int code, void* extra) {
       ShowItem(ui, v);
     }
   }
+  if (ui && entry) {
+    CWnd* window = ui->m_pOther;
+    const bool held = window && window->m_hWnd && ::GetCapture() == window->m_hWnd &&
+                      (entry->flags & DURUR_WINDING) && ::GetKeyState(VK_LBUTTON) < 0;
+    ShowWindingTooltip(held, entry, window);
+  }
   if (entry && entry->command != 0) {
     if (!(ui && (entry->flags & DURUR_NO_UPDATE_FORWARD))) {
       if (ui) {
@@ -699,6 +708,52 @@ bool CNewDururWindowBase::OnCmdMsg(UINT id, int code, void* extra) {
         return true;
       }
       return false;
+  }
+}
+
+void CNewDururWindowBase::ShowWindingTooltip(bool show, const DururControlEntry*, CWnd*) {
+  if (show) {
+    std::string text;
+    const int32_t control = shuttle->IsActive() ? shuttle->activeControl : SHUTTLE_CONTROL_NONE;
+    ProjektInfo* project = shuttle->GetShuttleProject();
+    if (control == SHUTTLE_CONTROL_KNOB || control == SHUTTLE_CONTROL_REWIND ||
+        control == SHUTTLE_CONTROL_FAST_FORWARD) {
+      std::string format;
+      if (JxLoadString(5278, format)) {
+        char buffer[128] = {};
+        std::snprintf(buffer, sizeof buffer, format.c_str(), shuttle->GetSpeed());
+        text = buffer;
+      }
+    } else if (control == SHUTTLE_CONTROL_JOG && project) {
+      std::string format;
+      if (JxLoadString(5279, format)) {
+        const ProjectTimeInfo info = GetProjektTimeInfo(project);
+        char shift[kTimeTextSize] = {};
+        FormatPositionByTimeFormat(&info, static_cast<int32_t>(RoundHalfAway(shuttle->GetOffset() * project->pi_Periods)),
+                                   shift, info.timeFormat == 6 ? 0 : 4, true);
+        char buffer[192] = {};
+        std::snprintf(buffer, sizeof buffer, format.c_str(), shift);
+        text = buffer;
+      }
+    }
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    if (cursor.x != tooltipCursor.x || cursor.y != tooltipCursor.y || text != tooltipText) tooltipRepeat = 0;
+    // The tip comes on the second look at an unchanged cursor and text.
+    if (tooltipRepeat++ == 1) {
+      if (tooltipShown) HideTip();
+      tooltipShown = !text.empty();
+      if (tooltipShown) ShowTip(text, POINT{cursor.x + 12, cursor.y + 20});
+    }
+    tooltipCursor = cursor;
+    tooltipText = text;
+    return;
+  }
+  if (tooltipShown && ::GetKeyState(VK_LBUTTON) >= 0) {
+    HideTip();
+    tooltipShown = false;
+    tooltipText.clear();
+    tooltipRepeat = 0;
   }
 }
 
@@ -897,6 +952,13 @@ void CNewDururWindowCGraph::GetSkinFileAndSection(std::string* file, std::string
   *section = "NEWTRAKO:CGRAPH";
 }
 
+bool CNewDururWindowCGraph::CreateControls() {
+  const bool made = CNewDururWindowBase::CreateControls();
+  // The controls show their states at once, not only from the next idle time.
+  if (made && host && host->m_hWnd && HasControls()) host->UpdateDialogControls(host, FALSE);
+  return made;
+}
+
 bool CNewDururWindowCGraph::WantsLateCreation() { return GetSkinInt("late_creation", 0) != 0; }
 
 LONG CNewDururWindowCGraph::GetTransportHeight() {
@@ -975,7 +1037,22 @@ void CNewDururWindowCGraph::GetLayoutRect(RECT* area, RECT* strip) {
 
 bool CNewDururWindowCGraph::PreTranslateMessage(MSG*) { return false; }
 
+void CNewDururWindowCGraph::ShowTip(const std::string& text, POINT at) {
+  if (CJXPirv_ToolTip* tip = monitor ? monitor->GetToolTip() : nullptr) tip->ShowText(text.c_str(), &at, 0);
+}
+
+void CNewDururWindowCGraph::HideTip() {
+  if (CJXPirv_ToolTip* tip = monitor ? monitor->GetToolTip() : nullptr) tip->Deactivate();
+}
+
 bool CNewDururWindowCGraph::KeysBelongToShuttle() { return shuttle->IsActive(); }
+
+UINT CNewDururWindowCGraph::TipText(int id) {
+  const DururControlEntry* entry = EntryOf(id);
+  if (!entry || !GetControl(id)) return 0;
+  if (entry->command != 0) return static_cast<UINT>(entry->command);
+  return id == ID_DURUR_TAKE ? static_cast<UINT>(DururLastTakeCommand()) : static_cast<UINT>(id);
+}
 
 void CNewDururWindowCGraph::OnFullScreen() {
   if (monitor) monitor->SetMaximized(!monitor->IsMaximized());

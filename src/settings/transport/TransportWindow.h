@@ -138,6 +138,13 @@ class CNewDururWindowBase {
   virtual void OnUpdateFileToArrangement(CCmdUI* ui);
   virtual void OnUpdateFileToArrangementMenu(CCmdUI* ui);
   virtual void OnFileToArrangementMenu() {}
+  // The speed or shift tip while a winding control is held; hidden once the
+  // mouse button is up.
+  virtual void ShowWindingTooltip(bool show, const DururControlEntry* entry, CWnd* window);
+  // Where the winding tip shows (nothing in the base): a text at a screen
+  // point, and its end.
+  virtual void ShowTip(const std::string& /*text*/, POINT /*at*/) {}
+  virtual void HideTip() {}
 
   // ---- skin values
   std::string GetSkinValue(const std::string& key, const std::string& fallback = "");
@@ -146,6 +153,8 @@ class CNewDururWindowBase {
   COLORREF GetSkinRGB(const std::string& key, COLORREF fallback);
   static bool IsExtended();
   bool IsShown() const { return shown; }
+  bool IsTooltipShown() const { return tooltipShown; }
+  const std::string& TooltipText() const { return tooltipText; }
   bool HasControls() const { return controlsMade > 0; }
   // The control of an id, or null.
   CWnd* GetControl(int32_t id);
@@ -190,16 +199,19 @@ class CNewDururWindowCGraph : public CNewDururWindowBase, public MonitorTranspor
   void OnFullScreen() override;
   void OnUpdateFullScreen(CCmdUI* ui) override;
   void OnFileToArrangementMenu() override;
+  void ShowTip(const std::string& text, POINT at) override;
+  void HideTip() override;
 
   // The monitor's side.
   bool WantsLateCreation() override;
-  bool CreateControls() override { return CNewDururWindowBase::CreateControls(); }
+  bool CreateControls() override;
   void Relayout() override { CNewDururWindowBase::Relayout(); }
   bool HasControls() const override { return CNewDururWindowBase::HasControls(); }
   void PaintBackground(HDC dc) override { CNewDururWindowBase::PaintBackground(dc); }
   bool OnCmdMsg(UINT id, int code, void* extra) override { return CNewDururWindowBase::OnCmdMsg(id, code, extra); }
   bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool KeysBelongToShuttle() override;
+  UINT TipText(int id) override;
 
   // The skin file used instead of the default surface file (tests).
   std::string skinFileOverride;

@@ -39,6 +39,9 @@ class TestBar : public CNewDururWindowCGraph {
  public:
   using CNewDururWindowCGraph::CNewDururWindowCGraph;
   using CNewDururWindowBase::DesignRect;
+  void ShowTip(const std::string& text, POINT) override { tips.push_back(text); }
+  void HideTip() override { tips.push_back("(hidden)"); }
+  std::vector<std::string> tips;
 };
 
 // A host that hands its messages to the bar first, as the monitor does.
@@ -234,9 +237,9 @@ TEST_F(TransportWindow, APictureThatCannotBeLoadedFailsTheCreation) {
   EXPECT_EQ(nullptr, bar.GetControl(ID_DURUR_PLAY));
 }
 
-// The program's skin: a 720 × 48 bar, 720 × 80 extended.
+// The program's skin: a 344 × 48 bar, 344 × 80 extended.
 TEST_F(TransportWindow, TheBarSitsCentredAtTheBottomOfAWiderHost) {
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   ASSERT_TRUE(bar.HasControls());
   RECT client;
   host_.GetClientRect(&client);
@@ -246,33 +249,35 @@ TEST_F(TransportWindow, TheBarSitsCentredAtTheBottomOfAWiderHost) {
   EXPECT_EQ(52, GetMonitorGeometry().bottom);
   const LONG top = client.bottom - 48 - 2;
   const RECT play = PlaceOf(ID_DURUR_PLAY);
-  EXPECT_EQ(20 + 92, play.left) << "the 720 wide design centred in 760";
-  EXPECT_EQ(top + 18, play.top);
-  EXPECT_EQ(24, play.right - play.left);
+  EXPECT_EQ(68 + 70, play.left) << "the 344 wide design centred in 480";
+  EXPECT_EQ(top + 24, play.top);
+  EXPECT_EQ(22, play.right - play.left);
   // Aligned right: the skin's distance to the right edge.
-  EXPECT_EQ(760 - (720 - 692), PlaceOf(ID_DURUR_FULLSCREEN).left);
-  // Stretched over the whole width, 8 pixels in.
-  EXPECT_EQ(8, PlaceOf(ID_DURUR_SCROLL).left);
-  EXPECT_EQ(752, PlaceOf(ID_DURUR_SCROLL).right);
+  EXPECT_EQ(320 + 480 - 344, PlaceOf(ID_DURUR_FULLSCREEN).left);
+  EXPECT_EQ(252 + 480 - 344, PlaceOf(ID_DURUR_TIME).left);
+  // Stretched over the width, 4 pixels in from the left and 96 from the right.
+  EXPECT_EQ(4, PlaceOf(ID_DURUR_SCROLL).left);
+  EXPECT_EQ(480 - 96, PlaceOf(ID_DURUR_SCROLL).right);
   // The extended bar's controls wait for it.
   for (int id : {ID_DURUR_JOG, ID_DURUR_SHUTTLE, ID_DURUR_JOG_STATUS}) EXPECT_FALSE(Visible(id)) << id;
   EXPECT_TRUE(Visible(ID_DURUR_PLAY));
 }
 
 TEST_F(TransportWindow, ANarrowerHostScalesEveryControl) {
-  Open(360);
+  Open(300);
   const RECT play = PlaceOf(ID_DURUR_PLAY);
-  // A is 360 wide less the monitor's side margins (11 and 13): 336 / 720.
-  const double k = 336.0 / 720;
-  EXPECT_EQ(std::lround(11 + k * 92), play.left);
-  EXPECT_EQ(std::lround(11 + k * 116), play.right);
+  // A is 300 wide less the monitor's side margins (11 and 13): 276 / 344.
+  const double k = 276.0 / 344;
+  EXPECT_EQ(std::lround(11 + k * 70), play.left);
+  EXPECT_EQ(std::lround(11 + k * 92), play.right);
   const RECT full = PlaceOf(ID_DURUR_FULLSCREEN);
-  EXPECT_EQ(std::lround(360.0 / 720 * 692), full.left) << "aligned right, but scaled into the strip";
-  EXPECT_EQ(std::lround(360.0 / 720 * 8), PlaceOf(ID_DURUR_SCROLL).left);
+  EXPECT_EQ(std::lround(300.0 / 344 * 320), full.left) << "aligned right, but scaled into the strip";
+  EXPECT_EQ(std::lround(300.0 / 344 * 4), PlaceOf(ID_DURUR_SCROLL).left);
+  EXPECT_EQ(std::lround(300.0 / 344 * (344 - 96)), PlaceOf(ID_DURUR_SCROLL).right);
 }
 
 TEST_F(TransportWindow, TheEnhancedButtonsOpenAndCloseTheExtendedBar) {
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   UpdateStates();
   EXPECT_TRUE(Visible(ID_DURUR_ENHANCED_NORMAL));
   EXPECT_FALSE(Visible(ID_DURUR_ENHANCED));
@@ -300,7 +305,7 @@ struct RoutedCase {
 class RoutedButtons : public TransportWindow, public testing::WithParamInterface<RoutedCase> {};
 
 TEST_P(RoutedButtons, AClickAndItsStateGoToTheMainFrameUnderTheCommand) {
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   CWnd* button = bar.GetControl(GetParam().id);
   ASSERT_NE(nullptr, button);
   button->EnableWindow(FALSE);
@@ -316,12 +321,11 @@ TEST_P(RoutedButtons, AClickAndItsStateGoToTheMainFrameUnderTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RoutedButtons,
                          testing::Values(RoutedCase{ID_DURUR_PLAY, 33220}, RoutedCase{ID_DURUR_STOP, 33221},
-                                         RoutedCase{34772, 33482}, RoutedCase{34774, 33396},
-                                         RoutedCase{34777, 33397}, RoutedCase{ID_DURUR_MUTE, 34963},
-                                         RoutedCase{34785, 33314}));
+                                         RoutedCase{34774, 33396}, RoutedCase{34777, 33397},
+                                         RoutedCase{ID_DURUR_MUTE, 34963}));
 
 TEST_F(TransportWindow, TheInsertButtonsNeverForwardTheirStates) {
-  Open(760);
+  Open(480);
   CCmdUI ui;
   ui.m_nID = 34786;
   host_.OnCmdMsg(34786, CN_UPDATE_COMMAND_UI, &ui, nullptr);
@@ -331,7 +335,7 @@ TEST_F(TransportWindow, TheInsertButtonsNeverForwardTheirStates) {
 }
 
 TEST_F(TransportWindow, TheTakeButtonRepeatsTheLastCommandOfTheMonitorMenu) {
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   ProgramSettings.GetLastTrakoId = 34663;
   UpdateStates();
   CWnd* take = bar.GetControl(ID_DURUR_TAKE);
@@ -350,14 +354,23 @@ TEST_F(TransportWindow, TheTakeButtonRepeatsTheLastCommandOfTheMonitorMenu) {
 }
 
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   CWnd* forward = bar.GetControl(ID_DURUR_FORWARD);
   ASSERT_NE(nullptr, forward);
   Press(*forward, 5, 5);
   EXPECT_TRUE(engine_.IsActive());
   EXPECT_EQ(SHUTTLE_CONTROL_FAST_FORWARD, engine_.activeControl);
   EXPECT_DOUBLE_EQ(2.0, engine_.GetSpeed());
+  // The speed tip comes with the second unchanged update while it is held.
+  UpdateStates();
+  EXPECT_FALSE(bar.IsTooltipShown());
+  UpdateStates();
+  EXPECT_TRUE(bar.IsTooltipShown());
+  EXPECT_EQ(std::vector<std::string>{"Speed: 2.00 times"}, bar.tips);
   Release(*forward, 5, 5);
+  UpdateStates();
+  EXPECT_FALSE(bar.IsTooltipShown()) << "letting go hides it";
+  EXPECT_EQ("(hidden)", bar.tips.back());
   EXPECT_FALSE(engine_.IsActive());
   EXPECT_EQ(SHUTTLE_CONTROL_NONE, engine_.activeControl);
   CWnd* rewind = bar.GetControl(ID_DURUR_REWIND);
@@ -379,7 +392,7 @@ TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
 
 TEST_F(TransportWindow, WithoutAProjectTheShuttleControlsAreDisabled) {
   program.movie = nullptr;
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   UpdateStates();
   for (int id : {ID_DURUR_FORWARD, ID_DURUR_REWIND, ID_DURUR_JUMP_TO_START, ID_DURUR_SCROLL, ID_DURUR_JOG})
     EXPECT_FALSE(bar.GetControl(id)->IsWindowEnabled()) << id;
@@ -397,7 +410,7 @@ TEST_F(TransportWindow, TheFaderFollowsThePositionAndMovesItWhenDragged) {
   NewList(&movie_->pi_SampleInfoList, nullptr);
   AddTail(&movie_->pi_SampleInfoList, reinterpret_cast<MinNode*>(track.get()), nullptr);
   program.startMarker = 12000;
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   auto* fader = dynamic_cast<VQ_Fader*>(bar.GetControl(ID_DURUR_SCROLL));
   ASSERT_NE(nullptr, fader);
   UpdateStates();
@@ -422,7 +435,7 @@ TEST_F(TransportWindow, TheFaderFollowsThePositionAndMovesItWhenDragged) {
 TEST_F(TransportWindow, TheTimeDisplayShowsThePositionInTheMoviesFormat) {
   movie_->pi_TimeFormat = TIMEFORMAT_SMPTE25;
   program.startMarker = 48000 * 2 + 48000 / 25 * 5;
-  TestBar& bar = Open(760);
+  TestBar& bar = Open(480);
   UpdateStates();
   auto* time = dynamic_cast<VQ_Static*>(bar.GetControl(ID_DURUR_TIME));
   ASSERT_NE(nullptr, time);
