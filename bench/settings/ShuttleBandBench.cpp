@@ -3,7 +3,7 @@
 // round a cylinder for the jog wheel), beside the anchor measured in the same
 // run: the monitor's standard video mode painting one 1920×1080 RGB24 frame
 // into its window, as it does for every frame of playback. The band of the
-// program's skin at the size of the transport bar's knob (164 × 18) and at a
+// program's skin at the size of the transport bar's knob (114 × 16) and at a
 // large knob (400 × 40); the redraw should stay within a tenth of the frame.
 // Measured on the 15-core build machine (under load): the frame 2.39 ms; the
 // knob's band 0.136 ms (5.7 %) and the jog wheel's 0.154 ms (6.4 %) at the
@@ -57,8 +57,8 @@ void BM_ShuttleBandRedraw(benchmark::State& state) {
   state.SetLabel(cylinder ? "jog wheel" : "shuttle knob");
 }
 BENCHMARK(BM_ShuttleBandRedraw)
-    ->Args({0, 164, 18})
-    ->Args({1, 164, 18})
+    ->Args({0, 114, 16})
+    ->Args({1, 114, 16})
     ->Args({0, 400, 40})
     ->Args({1, 400, 40})
     ->Unit(benchmark::kMicrosecond);

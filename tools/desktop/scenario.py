@@ -937,11 +937,16 @@ class Scenario:
             raise Failed("; ".join(faults) + " | " + summary)
         return summary
 
-    def click_monitor_button(self, id):
-        b = self.p.find(self.p.windows(), "VQ_UniButton", id)
+    def monitor_button(self, id):
+        """A button of the transport bar under the monitor (the bar's buttons are skinned buttons that
+        delete themselves with their window)."""
+        b = next((w for w in self.p.windows() if w.id == id and "VQ_UniButton" in w.kind), None)
         if not b:
             raise Failed("the monitor has no button {}".format(id))
-        self.d.click(*b.centre())
+        return b
+
+    def click_monitor_button(self, id):
+        self.d.click(*self.monitor_button(id).centre())
 
     def step_play(self):
         # From the movie's start, once the monitor shows it (where the movie starts with a clip).
@@ -965,10 +970,7 @@ class Scenario:
         except Failed:
             pass
         start = media.decode_strip(*self.settle(m.rect, "wind-start"))
-        b = self.p.find(self.p.windows(), "VQ_UniButton", FORWARD)
-        if not b:
-            raise Failed("the transport bar has no fast-forward button")
-        x, y = b.centre()
+        x, y = self.monitor_button(FORWARD).centre()
         self.d.xdotool("mousemove", "--sync", x, y)
         self.d.xdotool("mousedown", 1)
         held = time.monotonic()
@@ -982,13 +984,15 @@ class Scenario:
         self.d.xdotool("mouseup", 1)
         wound = media.decode_strip(*self.settle(m.rect, "wind-end"))
         self.shot("06-wind")
-        if not start or not wound:
-            raise Failed("the monitor shows no frame code (start {}, after winding {})".format(start, wound))
-        if wound[0] == start[0] and wound[1] <= start[1] + 10:
+        if not wound:
+            raise Failed("after winding the monitor shows no frame code")
+        # A movie whose first clip the edits moved on starts with black: no code at its start.
+        before = start or (1, 0)
+        if wound[0] == before[0] and wound[1] <= before[1] + 10:
             raise Failed("held 1.5 s, the picture went from {}/{} only to {}/{}".format(
-                start[0], start[1], wound[0], wound[1]))
-        return "held 1.5 s: clip/frame {}/{} to {}/{}, {} pictures seen while winding".format(
-            start[0], start[1], wound[0], wound[1], len(seen))
+                before[0], before[1], wound[0], wound[1]))
+        return "held 1.5 s: clip/frame {} to {}/{}, {} pictures seen while winding".format(
+            "{}/{}".format(*start) if start else "(black at the start)", wound[0], wound[1], len(seen))
 
     def step_ruler(self):
         t = self.timeline_window(self.p.windows())

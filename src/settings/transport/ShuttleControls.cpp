@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/files/ProgramFolders.h"
@@ -93,6 +94,12 @@ bool CShuttleControl::RenderBand(int width, int height, CJX_DIB* out) const {
   const double k = 2 / (width + 0.01);
   const double m = (b * 0.5 - 0.01) / std::numbers::pi;
   const double u = std::clamp(value, -0.9, 0.9);
+  // Which band columns each target column takes, and by how much: the same
+  // for every row, so worked out once.
+  std::vector<int> columns;
+  std::vector<double> weights;
+  std::vector<size_t> first(static_cast<size_t>(width) + 1, 0);
+  std::vector<double> total(static_cast<size_t>(width), 0.0);
   for (int j = 0; j < width; ++j) {
     double x0, x1;
     if (cylinder) {
@@ -103,24 +110,36 @@ bool CShuttleControl::RenderBand(int width, int height, CJX_DIB* out) const {
       x0 = -0.5 * u * (b - width) + b * 0.5 - width * 0.5 + j;
       x1 = x0 + 1;
     }
-    for (int y = 0; y < height; ++y) {
-      BYTE* target = out->GetLine(y) + j * 3;
-      // Rows below the band's picture stay black.
-      const BYTE* row = y < bandHeight ? band.GetLine(y) : nullptr;
-      double weight = 0, red = 0, green = 0, blue = 0;
-      for (double t = x0; row && t < x1;) {
-        const double c = std::ceil(t);
-        if (t + 0.01 < c) {
-          const int column = std::clamp(static_cast<int>(std::floor(t)), 0, b - 1);
-          const double w = c - t;
-          weight += w;
-          blue += row[column * 3] * w;
-          green += row[column * 3 + 1] * w;
-          red += row[column * 3 + 2] * w;
-        }
-        t = c + 0.01;
+    first[j] = columns.size();
+    double weight = 0;
+    for (double t = x0; t < x1;) {
+      const double c = std::ceil(t);
+      if (t + 0.01 < c) {
+        columns.push_back(std::clamp(static_cast<int>(std::floor(t)), 0, b - 1) * 3);
+        weights.push_back(c - t);
+        weight += c - t;
       }
-      weight = std::max(weight, 0.0001);
+      t = c + 0.01;
+    }
+    total[j] = std::max(weight, 0.0001);
+  }
+  first[width] = columns.size();
+  for (int y = 0; y < height; ++y) {
+    BYTE* target = out->GetLine(y);
+    // Rows below the band's picture stay black.
+    const BYTE* row = y < bandHeight ? band.GetLine(y) : nullptr;
+    for (int j = 0; j < width; ++j, target += 3) {
+      double red = 0, green = 0, blue = 0;
+      if (row) {
+        for (size_t i = first[j]; i < first[j + 1]; ++i) {
+          const BYTE* px = row + columns[i];
+          const double w = weights[i];
+          blue += px[0] * w;
+          green += px[1] * w;
+          red += px[2] * w;
+        }
+      }
+      const double weight = row ? total[j] : 0.0001;
       target[0] = static_cast<BYTE>(std::clamp<long>(RoundHalfAway(blue / weight), 0, 255));
       target[1] = static_cast<BYTE>(std::clamp<long>(RoundHalfAway(green / weight), 0, 255));
       target[2] = static_cast<BYTE>(std::clamp<long>(RoundHalfAway(red / weight), 0, 255));
