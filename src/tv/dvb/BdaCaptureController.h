@@ -190,6 +190,8 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   std::vector<JxComPtr<IPin>> OutputPins(IBaseFilter* filter) const;
   HRESULT AddMuxWriter();
+  size_t ReadIntoFile(const std::string& path, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
+                      DWORD timeoutMs, bool wholeTable);
   HRESULT ConnectPins(IPin* out, IPin* in);
   bool CurrentIsRadio() const;
 

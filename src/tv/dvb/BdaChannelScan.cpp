@@ -61,7 +61,10 @@ std::string CBDACaptureCtrl::SectionFileName(const char* prefix, uint16_t pid, u
   return folder + name + stamp;
 }
 
-size_t CBDACaptureCtrl::ReadTable(const std::string& path, uint16_t pid, uint8_t tableId) {
+// A read of whole sections (a table, or what arrives within the time-out)
+// into a section file: the bytes written, 0 when nothing came.
+size_t CBDACaptureCtrl::ReadIntoFile(const std::string& path, uint16_t pid, uint8_t tableId,
+                                     const MPEG2_FILTER* filter, DWORD timeoutMs, bool wholeTable) {
   IJxSectionsFilter* sections = SectionsFilter();
   if (!sections) {
     Log("FAILED m_pMPEG2SectionsAndTables->QueryInterface(IID_IMpeg2Data)\n");
@@ -71,41 +74,30 @@ size_t CBDACaptureCtrl::ReadTable(const std::string& path, uint16_t pid, uint8_t
   if (!file) return 0;
   const auto start = std::chrono::steady_clock::now();
   Sections list;
-  const HRESULT hr = sections->GetTable(pid, tableId, nullptr, 5000, &list);
+  const HRESULT hr = wholeTable ? sections->GetTable(pid, tableId, filter, timeoutMs, &list)
+                                : sections->GetSection(pid, tableId, filter, timeoutMs, &list);
+  if (hr != S_OK) {
+    if (wholeTable) Log("FAILED pMpeg2Data->GetTable\n");
+    else Log("FAILED pMpeg2Data->GetSection (%d sec)\n", static_cast<int>(timeoutMs));
+  } else {
+    Log(wholeTable ? "GetTable needs %d ms\n" : "GetSection needs %d ms\n",
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+  }
   size_t written = 0;
-  if (hr != S_OK) Log("FAILED pMpeg2Data->GetTable\n");
-  if (hr == S_OK)
-    Log("GetTable needs %d ms\n", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       std::chrono::steady_clock::now() - start)
-                                                       .count()));
   if (SUCCEEDED(hr))
     for (const std::vector<uint8_t>& s : list) written += WriteSection(file, s);
   fclose(file);
   return written;
 }
 
+size_t CBDACaptureCtrl::ReadTable(const std::string& path, uint16_t pid, uint8_t tableId) {
+  return ReadIntoFile(path, pid, tableId, nullptr, 5000, true);
+}
+
 size_t CBDACaptureCtrl::ReadSections(const std::string& path, uint16_t pid, uint8_t tableId,
                                      const MPEG2_FILTER* filter, DWORD timeoutMs) {
-  IJxSectionsFilter* sections = SectionsFilter();
-  if (!sections) {
-    Log("FAILED m_pMPEG2SectionsAndTables->QueryInterface(IID_IMpeg2Data)\n");
-    return 0;
-  }
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  const auto start = std::chrono::steady_clock::now();
-  Sections list;
-  const HRESULT hr = sections->GetSection(pid, tableId, filter, timeoutMs, &list);
-  size_t written = 0;
-  if (hr != S_OK) Log("FAILED pMpeg2Data->GetSection (%d sec)\n", static_cast<int>(timeoutMs));
-  if (hr == S_OK)
-    Log("GetSection needs %d ms\n", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         std::chrono::steady_clock::now() - start)
-                                                         .count()));
-  if (SUCCEEDED(hr))
-    for (const std::vector<uint8_t>& s : list) written += WriteSection(file, s);
-  fclose(file);
-  return written;
+  return ReadIntoFile(path, pid, tableId, filter, timeoutMs, false);
 }
 
 size_t CBDACaptureCtrl::ReadOneSection(std::vector<uint8_t>* out, uint16_t pid, uint8_t tableId,

@@ -489,6 +489,20 @@ void AppendChild(CHANNEL_LIST_ENTRY* parent, CHANNEL_LIST_ENTRY* child, size_t b
   child->pPrev = last;
 }
 
+// The device's bouquet of a provider: an equal one the map holds, or a new
+// one (`made`), which the caller links.
+CHANNEL_LIST_ENTRY* OfferBouquet(CChannelMap& map, CHANNEL_LIST_ENTRY* device, const std::string& provider,
+                                 bool* made) {
+  CHANNEL_LIST_ENTRY* b = CChannelMap::NewEntry();
+  b->nType = ENTRY_KIND_BOUQUET;
+  std::snprintf(b->szName, sizeof b->szName, "%s", provider.c_str());
+  CHANNEL_LIST_ENTRY* bouquet = map.AddEntry(b, device, 0);
+  *made = bouquet == b;
+  if (*made) TraceLog("Add Bouquet: %s\n", b->szName);
+  else delete b;
+  return bouquet;
+}
+
 void LinkAfter(CHANNEL_LIST_ENTRY* last, CHANNEL_LIST_ENTRY* entry, CHANNEL_LIST_ENTRY* parent) {
   entry->pParent = parent;
   if (last) {
@@ -565,16 +579,11 @@ HRESULT CDVBCaptureController::BuildChannelTree(bool sort, bool inOrder) {
   for (const DVB_SIMPLE_LIST& item : items) {
     DVB_PROGRAM* program = nullptr;
     if (!GetProgram(&program, item.nTransponder, item.nProgram)) continue;
-    CHANNEL_LIST_ENTRY* b = CChannelMap::NewEntry();
-    b->nType = ENTRY_KIND_BOUQUET;
-    std::snprintf(b->szName, sizeof b->szName, "%s", program->strProviderName.c_str());
-    CHANNEL_LIST_ENTRY* bouquet = map.AddEntry(b, d, 0);
-    if (bouquet == b) {
-      TraceLog("Add Bouquet: %s\n", b->szName);
-      LinkAfter(last, b, d);
-      last = b;
-    } else {
-      delete b;
+    bool made = false;
+    CHANNEL_LIST_ENTRY* bouquet = OfferBouquet(map, d, program->strProviderName, &made);
+    if (made) {
+      LinkAfter(last, bouquet, d);
+      last = bouquet;
     }
     const int32_t channel = (item.nTransponder & 0xFFFF) << 16 | (item.nProgram & 0xFFFF);
     CHANNEL_LIST_ENTRY* c = MakeChannel(*program, channel, 0);
@@ -610,16 +619,9 @@ HRESULT CDVBCaptureController::AddChannelsOfTransponder(int transponder) {
     const DVB_PROGRAM* program = t.Programs[p].get();
     if (!program) return E_FAIL;
     if (!IsReceivable(*program)) continue;
-    CHANNEL_LIST_ENTRY* b = CChannelMap::NewEntry();
-    b->nType = ENTRY_KIND_BOUQUET;
-    std::snprintf(b->szName, sizeof b->szName, "%s", program->strProviderName.c_str());
-    CHANNEL_LIST_ENTRY* bouquet = map.AddEntry(b, d, 0);
-    if (bouquet == b) {
-      TraceLog("Add Bouquet: %s\n", b->szName);
-      AppendChild(d, b, bound);
-    } else {
-      delete b;
-    }
+    bool made = false;
+    CHANNEL_LIST_ENTRY* bouquet = OfferBouquet(map, d, program->strProviderName, &made);
+    if (made) AppendChild(d, bouquet, bound);
     const int32_t channel = (transponder & 0xFFFF) << 16 | (static_cast<int32_t>(p) & 0xFFFF);
     CHANNEL_LIST_ENTRY* c = MakeChannel(*program, channel, 0);
     CHANNEL_LIST_ENTRY* added = map.AddEntry(c, d, 0);

@@ -94,19 +94,8 @@ TEST_F(BdaChannelScanTest, SearchTurnsTheTranspondersIntoChannelsAndNamesTheOneT
   CBDACaptureCtrl& c = *controller_;
   c.m_eNetType = 3;
   c.SetSettleTime(50);
-  CChannelMap map(parent_ + "/devicemanager.dat");
-  int tuner = 0;
-  IUnknown* id = reinterpret_cast<IUnknown*>(&tuner);
-  TSettings row{};
-  std::strcpy(row.szVideoDriver, "bda");
-  std::strcpy(row.szDeviceDescription, "Searcher");
-  map.AttachDevice(id, &row, "Searcher");
-  c.SetChannelMap(&map, id);
-  for (int32_t f : {177500, 198500, 184500, 191500}) {
-    TRANSPONDER_INFO t;
-    t.lFrequency = f;
-    c.m_Transponders.push_back(t);
-  }
+  CChannelMap& map = *AttachChannelMap("Searcher", {177500, 198500, 184500, 191500});
+  IUnknown* id = TunerId();
   ASSERT_EQ(c.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
   ASSERT_EQ(c.StartScan(), S_OK);
   ASSERT_EQ(c.StartChannelSearch(false), S_OK);

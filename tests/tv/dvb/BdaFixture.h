@@ -15,6 +15,7 @@
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "outside/devices/sim/TsFileTuner.h"
 #include "platform/com/ComRuntime.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/dvb/BdaCaptureController.h"
 #include "tv/dvb/DigitalTvInstall.h"
 #include "tv/dvb/DvbMuxFixtures.h"
@@ -59,6 +60,7 @@ class BdaTest : public testing::Test {
   }
   void TearDown() override {
     controller_.reset();
+    map_.reset();
     JxSetCaptureDeviceSource(before_);
     unsetenv(kDeviceSimulationVariable);
     CoUninitialize();
@@ -81,8 +83,28 @@ class BdaTest : public testing::Test {
     return FindSimulatedDvbTuner(folder + "/" + name + ".ini");
   }
 
+  // A channel map in the test's folder with the controller's device in it;
+  // the transponder list of a search.
+  CChannelMap* AttachChannelMap(const char* name, const std::vector<int32_t>& transponders) {
+    map_ = std::make_unique<CChannelMap>(parent_ + "/devicemanager.dat");
+    TSettings row{};
+    std::snprintf(row.szVideoDriver, sizeof row.szVideoDriver, "bda");
+    std::snprintf(row.szDeviceDescription, sizeof row.szDeviceDescription, "%s", name);
+    map_->AttachDevice(TunerId(), &row, name);
+    controller_->SetChannelMap(map_.get(), TunerId());
+    for (int32_t f : transponders) {
+      TRANSPONDER_INFO t;
+      t.lFrequency = f;
+      controller_->m_Transponders.push_back(t);
+    }
+    return map_.get();
+  }
+  IUnknown* TunerId() { return reinterpret_cast<IUnknown*>(&tunerId_); }
+
   std::string parent_;
   std::unique_ptr<CBDACaptureCtrl> controller_;
+  std::unique_ptr<CChannelMap> map_;
+  int tunerId_ = 0;
   JxCaptureDeviceSource before_ = nullptr;
 };
 

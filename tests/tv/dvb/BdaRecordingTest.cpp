@@ -61,17 +61,7 @@ TEST_F(BdaRecordingTest, ScannedServicesAreRecordedLikeFfmpegsRemux) {
   CBDACaptureCtrl& c = *controller_;
   c.m_eNetType = 3;
   c.SetSettleTime(10);
-  CChannelMap map(parent_ + "/devicemanager.dat");
-  int tunerId = 0;
-  IUnknown* id = reinterpret_cast<IUnknown*>(&tunerId);
-  TSettings row{};
-  std::strcpy(row.szVideoDriver, "bda");
-  std::strcpy(row.szDeviceDescription, "Recorder");
-  map.AttachDevice(id, &row, "Recorder");
-  c.SetChannelMap(&map, id);
-  TRANSPONDER_INFO t;
-  t.lFrequency = 177500;
-  c.m_Transponders.push_back(t);
+  AttachChannelMap("Recorder", {177500});
   ASSERT_EQ(c.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
   c.StartScan();
   ASSERT_EQ(c.StartChannelSearch(false), S_OK);
