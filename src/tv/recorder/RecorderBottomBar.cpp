@@ -6,6 +6,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -216,6 +217,35 @@ void CVideoRecorderBottomBar::OnBack() {
 void CVideoRecorderBottomBar::OnSwitchToTv() {
   if (!m_pRecorder || m_pRecorder->IsRecording()) return;
   if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
+}
+
+// ---- menus
+
+void CVideoRecorderBottomBar::ShowPopupMenu(UINT menuId, int controlId, bool rightAligned) {
+  HWND control = ::GetDlgItem(m_hWnd, controlId);
+  HMENU resource = ::LoadMenu(nullptr, MAKEINTRESOURCE(menuId));
+  HMENU menu = resource ? ::GetSubMenu(resource, 0) : nullptr;
+  if (!menu || !control) {
+    if (resource) ::DestroyMenu(resource);
+    return;
+  }
+  if (menuId == kBarMenu) {
+    // The menu offers what the bar's buttons offer.
+    for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_GUIDE, 4175, IDC_BAR_TIMER}) {
+      HWND button = ::GetDlgItem(m_hWnd, id);
+      ::EnableMenuItem(menu, static_cast<UINT>(id), button && ::IsWindowEnabled(button) ? MF_ENABLED : MF_GRAYED);
+    }
+    ::CheckMenuItem(menu, IDC_BAR_DIRECT_TO_DISC,
+                    (ProgramSettings.VidRecFlags & kVidRecDirectToDisc) ? MF_CHECKED : MF_UNCHECKED);
+  } else if (m_pRecorder) {
+    for (UINT id = kFirstOneTouchCommand; id <= kLastOneTouchCommand; ++id)
+      ::CheckMenuItem(menu, id, m_pRecorder->IsRecordDurationSelected(id) ? MF_CHECKED : MF_UNCHECKED);
+  }
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ::TrackPopupMenu(menu, (rightAligned ? TPM_RIGHTALIGN : TPM_LEFTALIGN) | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                   rightAligned ? r.right : r.left, r.bottom, 0, m_hWnd, nullptr);
+  ::DestroyMenu(resource);
 }
 
 // ---- press and hold
@@ -445,6 +475,16 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           return 0;
         case IDC_BAR_LEAVE_FULLSCREEN:
           m_pRecorder->SetMaximized(false);
+          return 0;
+        case IDC_BAR_FAST_RECORD:
+          ShowPopupMenu(kFastRecordMenu, IDC_BAR_FAST_RECORD, true);
+          return 0;
+        case IDC_BAR_MENU:
+          ShowPopupMenu(kBarMenu, IDC_BAR_MENU, true);
+          return 0;
+        case IDC_BAR_CHANNEL:
+          // The channel list window shows.
+          if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 0);
           return 0;
         case IDC_BAR_REWIND:
         case IDC_BAR_FORWARD:

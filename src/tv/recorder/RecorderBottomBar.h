@@ -60,6 +60,9 @@ constexpr UINT TIMER_TIMESHIFT_GUARD = 1194;
 constexpr DWORD kButtonHoldMillis = 500;
 constexpr DWORD kButtonRepeatMillis = 100;
 constexpr int kVolumeStep = 5;
+// The bar's menus: the quick recordings and the bar's own.
+constexpr UINT kFastRecordMenu = 4161;
+constexpr UINT kBarMenu = 4977;
 
 // The remote control's command types the bar takes (besides kRemoteExit).
 enum RecorderRemoteCommand {
@@ -113,6 +116,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnClosePlayback();
   void OnBack();
   void OnSwitchToTv();
+  // A menu under a control, right-aligned at its right edge or at its left.
+  void ShowPopupMenu(UINT menuId, int controlId, bool rightAligned);
 
  protected:
   void OnHoldTimer();

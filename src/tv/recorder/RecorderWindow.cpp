@@ -16,6 +16,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -925,4 +926,102 @@ bool CRecorder::OnExplorerCommand(UINT id) {
   }
   ShowExplorerTitle(m_pExplorer->GetCurrentPath());
   return true;
+}
+
+// ---- the context menu
+
+namespace {
+
+constexpr UINT kFullMenu = 4133;
+constexpr UINT kShortMenu = 7078;
+constexpr UINT kCaptureSizePlaceholder = 34388;
+constexpr UINT kCaptureSizeItem = 34418;
+constexpr UINT kFullPal = 34985;
+constexpr UINT kFullNtsc = 34990;
+constexpr UINT kWhatsOn = 34516;
+constexpr UINT kCaptureSizeText = 5120;
+
+int PositionOf(HMENU menu, UINT id) {
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+    if (::GetMenuItemID(menu, i) == id) return i;
+  return -1;
+}
+
+void Remove(HMENU menu, UINT id) { ::DeleteMenu(menu, id, MF_BYCOMMAND); }
+
+bool IsSeparator(HMENU menu, int position) {
+  return (::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+}
+
+// Separators at the start, doubled and at the end go.
+void TidySeparators(HMENU menu) {
+  for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    const int count = ::GetMenuItemCount(menu);
+    if (!IsSeparator(menu, i)) continue;
+    if (i == 0 || i == count - 1 || IsSeparator(menu, i - 1)) ::DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+  while (::GetMenuItemCount(menu) > 0 && IsSeparator(menu, 0)) ::DeleteMenu(menu, 0, MF_BYPOSITION);
+}
+
+}  // namespace
+
+bool CRecorder::GetCaptureSize(SIZE* size) {
+  RecorderPicture picture;
+  if (!size || !m_pCapture || !m_pCapture->CurrentPicture(&picture) || picture.width <= 0 || picture.height <= 0)
+    return false;
+  *size = SIZE{picture.width, picture.height};
+  return true;
+}
+
+void CRecorder::OnContextMenu(POINT client) {
+  const int32_t state = GetRecorderState();
+  // The media pages' played items are not kept yet: every playback state
+  // counts as one of pictures.
+  const bool shortMenu = IsStartPageVisible() || state == RECSTATE_PLAYBACK || state == RECSTATE_TUTORIAL;
+  HMENU resource = ::LoadMenu(nullptr, MAKEINTRESOURCE(shortMenu ? kShortMenu : kFullMenu));
+  HMENU menu = resource ? ::GetSubMenu(resource, 0) : nullptr;
+  if (!menu) {
+    if (resource) ::DestroyMenu(resource);
+    return;
+  }
+  if (shortMenu) {
+    if (!m_bFullscreen || IsStartPageVisible()) {
+      Remove(menu, ID_RECORDER_SHOW_CONTROLS);
+      ::DeleteMenu(menu, 0, MF_BYPOSITION);
+    }
+  } else {
+    const int placeholder = PositionOf(menu, kCaptureSizePlaceholder);
+    SIZE capture{};
+    if (!m_bFullscreen && placeholder >= 0 && GetCaptureSize(&capture)) {
+      std::string format = Text(kCaptureSizeText);
+      // The text's second number is a plain one.
+      if (const size_t at = format.find("%D"); at != std::string::npos) format[at + 1] = 'd';
+      char text[128] = {};
+      if (std::count(format.begin(), format.end(), '%') == 2)
+        std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(capture.cx), static_cast<int>(capture.cy));
+      ::InsertMenu(menu, static_cast<UINT>(placeholder), MF_BYPOSITION | MF_STRING, kCaptureSizeItem, text);
+    }
+    Remove(menu, kCaptureSizePlaceholder);
+    const bool ntsc = ProgramBaseIsNtscCountry();
+    if (ntsc || m_bFullscreen) Remove(menu, kFullPal);
+    if (!ntsc || m_bFullscreen) Remove(menu, kFullNtsc);
+    RECT screen{};
+    ::GetWindowRect(m_hWnd, &screen);
+    const bool narrow = (screen.right - screen.left) * 9 <= (screen.bottom - screen.top) * 16;
+    if (!m_bFullscreen || !narrow) Remove(menu, ID_RECORDER_STRETCH_16_9);
+    if (!IsDigitalSource()) {
+      if (IsRecording()) Remove(menu, ID_RECORDER_STRETCH_BORDERS);
+      Remove(menu, kWhatsOn);
+    }
+    Remove(menu, m_bFullscreen ? ID_RECORDER_RESET_SIZE : ID_RECORDER_SHOW_CONTROLS);
+  }
+  TidySeparators(menu);
+  for (UINT id : {ID_RECORDER_STRETCH_BORDERS, ID_RECORDER_STRETCH_16_9})
+    ::CheckMenuItem(menu, id, ProgramSettings.VidRecStretchFlags == static_cast<int32_t>(id) - 35000 ? MF_CHECKED
+                                                                                                    : MF_UNCHECKED);
+  ::CheckMenuItem(menu, ID_RECORDER_TOGGLE_INFO, IsInfoBarShown() ? MF_CHECKED : MF_UNCHECKED);
+  POINT at{client.x + 10, client.y + 10};
+  ::ClientToScreen(m_hWnd, &at);
+  ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(resource);
 }

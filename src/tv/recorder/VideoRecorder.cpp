@@ -748,6 +748,22 @@ bool CRecorder::OnRecorderCommand(UINT id) {
     case ID_RECORDER_RESET_SIZE:
       ResetToDefaultSize();
       return true;
+    case ID_RECORDER_STRETCH_BORDERS:
+    case ID_RECORDER_STRETCH_16_9:
+      ToggleStretchMode(static_cast<int>(id) - 35000);
+      return true;
+    case ID_RECORDER_SHOW_CONTROLS:
+      ShowFullScreenControls(true);
+      return true;
+    case 34418:
+    case 34985:
+    case 34990: {
+      // The video area takes the capture size or a full television picture.
+      SIZE size{id == 34985 ? 768 : 720, id == 34985 ? 576 : 480};
+      if (id == 34418 && !GetCaptureSize(&size)) return true;
+      ResizeToVideoSize(&size);
+      return true;
+    }
     case ID_RECORDER_TOPMOST: {
       const bool on = IsDlgButtonChecked(ID_RECORDER_TOPMOST) != BST_CHECKED;
       CheckDlgButton(ID_RECORDER_TOPMOST, on ? BST_CHECKED : BST_UNCHECKED);
@@ -861,6 +877,9 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMouseMove(static_cast<UINT>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       break;
+    case WM_RBUTTONDOWN:
+      OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_NOTIFY:
       if (auto* header = reinterpret_cast<NMHDR*>(lParam); header && header->code == TTN_NEEDTEXTA) {
         // Control help shows in the information bar, not in a tip.

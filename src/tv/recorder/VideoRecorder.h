@@ -274,6 +274,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool GetControlsContainerRect(RECT* r) const;
   bool IsCurrentChannelRadio() const;
   void OnMouseMove(UINT flags, int x, int y);
+  // The picture's menu at a point of the client area: the short one on the
+  // start page and the media pages, else the full one.
+  void OnContextMenu(POINT client);
+  // The size of the device's picture; false while there is none.
+  bool GetCaptureSize(SIZE* size);
   // The picture's stretch: 1 over the whole video area, 2 forced to 16:9;
   // choosing while one is active switches stretching off.
   void ToggleStretchMode(int mode);

@@ -12,6 +12,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -804,6 +805,75 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
   ProgramSettings.VidRecMCLastMusicPath[0] = 0;
   ProgramSettings.VidRecMCDefaultMusicPath[0] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The ids of the menu a window opens on a message (the menu is cancelled).
+std::vector<UINT> MenuOf(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::vector<UINT> ids;
+  JxOnMenuIdle([&](HWND) {
+    if (!ids.empty()) return;
+    HMENU menu = JxTrackedMenu(owner);
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+  });
+  ::SendMessage(owner, message, wParam, lParam);
+  JxOnMenuIdle(nullptr);
+  return ids;
+}
+
+constexpr UINT kSeparator = 0;
+
+// The picture's menu: the full one on live television without the
+// full-screen entries in a window, the short one on the start page; in full
+// screen "Show controls" instead of "Reset to default size", and "Force
+// 16:9" only on a screen no wider than 16:9.
+TEST_F(RecorderWindowTest, ContextMenuFitsThePageAndTheMode) {
+  JxSetScreens({RECT{0, 0, 1920, 1200}});
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  const LPARAM where = MAKELPARAM(200, 200);
+  EXPECT_EQ((std::vector<UINT>{4951, 33208, kSeparator, 34418, 34985, kSeparator, 35001, kSeparator, 6945}),
+            MenuOf(recorder->m_hWnd, WM_RBUTTONDOWN, 0, where));
+  recorder->SetMaximized(true);
+  EXPECT_EQ((std::vector<UINT>{34267, 4951, kSeparator, 35001, 35002, kSeparator, 6945}),
+            MenuOf(recorder->m_hWnd, WM_RBUTTONDOWN, 0, where));
+  recorder->SetMaximized(false);
+  JxSetScreens({RECT{0, 0, 2560, 1080}});
+  recorder->SetMaximized(true);
+  EXPECT_EQ((std::vector<UINT>{34267, 4951, kSeparator, 35001, kSeparator, 6945}),
+            MenuOf(recorder->m_hWnd, WM_RBUTTONDOWN, 0, where));
+  recorder->SetMaximized(false);
+  Tap(IDC_BAR_BACK);
+  ASSERT_TRUE(recorder->IsStartPageVisible());
+  EXPECT_EQ((std::vector<UINT>{6945, 6618}), MenuOf(recorder->m_hWnd, WM_RBUTTONDOWN, 0, where));
+  // "Full PAL resolution" sizes the window for a 768 x 576 video area; the
+  // least window (845 x 738) holds a little more.
+  Tap(IDC_START_TV);
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 34985, 0);
+  RECT video{}, window{};
+  recorder->GetVideoRect(&video);
+  ::GetWindowRect(recorder->m_hWnd, &window);
+  EXPECT_GE(video.right - video.left, 768);
+  EXPECT_GE(video.bottom - video.top, 576);
+  EXPECT_EQ(kRecorderMinWidth, window.right - window.left);
+  EXPECT_EQ(kRecorderMinHeight, window.bottom - window.top);
+}
+
+// The quick recordings' menu under its button records for the chosen time.
+TEST_F(RecorderWindowTest, QuickRecordingMenuRecordsForItsTime) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  HWND bar = recorder->BottomBar()->m_hWnd;
+  EXPECT_EQ((std::vector<UINT>{34382, 34383, 34384, 34385, 34386, 34387}),
+            MenuOf(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_FAST_RECORD, BN_CLICKED), 0));
+  ::SendMessage(bar, WM_COMMAND, 34383, 0);  // the menu's pick
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_TRUE(recorder->IsRecordDurationSelected(34383));
+  EXPECT_EQ((std::vector<UINT>{4164, 4165, 4168, 4175, 4173, kSeparator, 4178}),
+            MenuOf(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_MENU, BN_CLICKED), 0));
 }
 
 }  // namespace
