@@ -1,11 +1,14 @@
 // The download client and the package extraction beside what a user would
 // use instead, in the same run: 200 MB from the local server through
-// CKorvaHttpTransfer against "curl -s -o" of the same address, and a 100 MB
-// package extracted through the zip layer against "unzip -q".
+// CKorvaHttpTransfer against "curl -s -o" of the same address, a 100 MB
+// package extracted through the zip layer against "unzip -q", and a content
+// library page of 1,000 items read into the result list's items against
+// "xmllint --xpath" picking the same names out of the same recorded answer.
 
 #include "../BenchProgram.h"
 
 #include "core/files/InfoZip.h"
+#include "online/contentlib/ContentLibrary.h"
 #include "online/http/KorvaHttpTransfer.h"
 
 #include <benchmark/benchmark.h>
@@ -39,18 +42,18 @@ fs::path Scratch() {
   return dir;
 }
 
-// The tests' local server, serving one generated body of kDownloadBytes.
+// The tests' local server answering the routes of a scenario (JSON).
 class Server {
  public:
-  Server() {
-    fs::path scenario = Scratch() / "scenario.json";
-    std::ofstream(scenario) << "{\"routes\": [{\"path\": \"/big\", \"repeat\": [65, " << kDownloadBytes << "]}]}";
+  explicit Server(const std::string& name, const std::string& routes) {
+    fs::path scenario = Scratch() / (name + ".json");
+    std::ofstream(scenario) << "{\"routes\": " << routes << "}";
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    std::vector<std::string> args = {"python3", JX_ONLINE_SERVER, scenario.string(), (Scratch() / "log").string()};
+    std::vector<std::string> args = {"python3", JX_ONLINE_SERVER, scenario.string(), (Scratch() / (name + ".log")).string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -68,15 +71,16 @@ class Server {
       waitpid(pid_, nullptr, 0);
     }
   }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/big"; }
+  std::string Url(const char* path = "/big") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
 };
 
+// One generated body of kDownloadBytes.
 Server& TheServer() {
-  static Server server;
+  static Server server("download", "[{\"path\": \"/big\", \"repeat\": [65, " + std::to_string(kDownloadBytes) + "]}]");
   return server;
 }
 
@@ -154,5 +158,51 @@ void BM_ExtractPackageUnzipProgram(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPackageBytes));
 }
 BENCHMARK(BM_ExtractPackageUnzipProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A recorded catalogue page of 1,000 items, as a file and served.
+const std::string& RecordedPage() {
+  static std::string path = [] {
+    std::string file = (Scratch() / "page.xml").string();
+    std::ofstream out(file);
+    out << "<qdl><OCL><NUM_ITEMS total=\"1000\" in_list=\"1000\"/>";
+    for (int i = 0; i < 1000; ++i)
+      out << "<ITEM name=\"Clip " << i << "\" description=\"A clip for holiday films number " << i
+          << "\" id=\"I" << i << "\"><ICON type=\"video:Holiday\"/><DOWNLOAD href=\"http://x/c" << i
+          << ".wmv\" filesize=\"2400000\" formattext=\"WMV\" id=\"D" << i << "\">WMV</DOWNLOAD>"
+          << "<PRICE>1,00</PRICE></ITEM>";
+    out << "</OCL></qdl>";
+    return file;
+  }();
+  return path;
+}
+
+Server& PageServer() {
+  static Server server("page", "[{\"path\": \"/ocl.php\", \"body_file\": \"" + RecordedPage() + "\"}]");
+  return server;
+}
+
+void BM_ContentPageIntoItems(benchmark::State& state) {
+  COnlineContentLibToJxtlc library;
+  library.Init(PageServer().Url("/ocl.php"), "UK");
+  OclQuery query;
+  query.category = "20";
+  query.hasCategory = true;
+  for (auto _ : state) {
+    std::vector<COclItem> items;
+    if (library.RequestContent(&items, query, 1, 1000) != 1000) state.SkipWithError("page not read");
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ContentPageIntoItems)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_ContentPageXmllintProgram(benchmark::State& state) {
+  for (auto _ : state) {
+    if (RunBenchProgram({"xmllint", "--xpath", "//ITEM/@name", RecordedPage()}, true) != 0)
+      state.SkipWithError("xmllint failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ContentPageXmllintProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include "online/contentlib/OclDownloadDlg.h"
 #include "online/contentlib/OclSearchDlg.h"
+#include "online/contentlib/TWDBDialog.h"
+#include "core/files/ProgramFolders.h"
+#include "core/settings/ConfigFiles.h"
+#include "online/http/Redirect.h"
+#include "online/support/LocalServer.h"
 #include "online/xml/QDLAgreements.h"
 #include "core/settings/ProgramProfile.h"
 #include "online/album/ZirLoginDlg.h"
@@ -147,6 +152,64 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
   WriteProgramIniString("ofva", "download_path", nullptr);
 }
 
+// The content library against a local catalogue: the category tree, a page
+// of tiles with one marked, and the item information.
+void ContentLibraryShot(ShotFixture& f, ShotRun& run) {
+  const std::filesystem::path program = jxtest::ScratchDir("ocl-shot-program");
+  std::filesystem::create_directories(program);
+  jxtest::LocalServer server(jxtest::ScratchDir("ocl-shot-server"));
+  ASSERT_TRUE(server.Running());
+  jxtest::WriteFileText(program / "install.cfg", "[web]\nQDLScriptAddress=" + server.Url("/qdl.php") + "\n");
+  ConfigFolders old = SetConfigFolders({program.string() + "/", jxtest::HomeDir().string() + "/", "-"});
+  SetRedirectScriptFetched(true);
+  std::string page = "<qdl><OCL><NUM_ITEMS total=\"14\" in_list=\"8\"/>";
+  const char* names[] = {"Summer beach", "Sunset over the bay", "Harbour lights", "Morning fog",
+                         "The long summer evening at the beach", "City at night", "Waves", "Forest walk"};
+  for (const char* name : names)
+    page += std::string("<ITEM name=\"") + name + "\" description=\"A clip for holiday films\">"
+            "<ICON type=\"video\"/><DOWNLOAD href=\"http://x/v.wmv\" filesize=\"2400000\" id=\"D1\">WMV</DOWNLOAD>"
+            "<PRICE>1,00</PRICE></ITEM>";
+  page += "</OCL></qdl>";
+  auto route = [](const char* method, const char* path, const char* query, const std::string& body) {
+    jxtest::Route r;
+    r.method = method;
+    r.path = path;
+    r.query = query;
+    r.body = body;
+    return r;
+  };
+  server.SetRoutes({route("POST", "/qdl.php", "",
+                          "<qdl><response result=\"1\"><session>S1</session><url type=\"ocl\">" +
+                              server.Url("/ocl.php") + "</url><url type=\"payment\">" + server.Url("/pay") +
+                              "</url><url type=\"account\">" + server.Url("/account") + "</url></response></qdl>"),
+                    route("POST", "/qdl.php;S1", "", "<qdl><response result=\"1\"/></qdl>"),
+                    route("GET", "/ocl.php", "job=catlist",
+                          "<qdl><list><CAT name=\"Video\" id=\"20\"><CAT name=\"Holidays\" id=\"21\"/>"
+                          "<CAT name=\"Nature\" id=\"22\"/></CAT><CAT name=\"Audio\" id=\"10\"/>"
+                          "<CAT name=\"Transitions\" id=\"30\"/></list></qdl>"),
+                    route("GET", "/ocl.php", "job=content", page)});
+  {
+    CTWDBDialog dialog(&f.owner);
+    ASSERT_TRUE(dialog.Create(CTWDBDialog::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    dialog.SelectCategory("21");
+    dialog.RefreshContent(true);
+    CJXTreeListBaseV1_13* list = dialog.ResultList();
+    HJXTLITEM second = list ? list->GetNextSiblingItem(list->GetChildItem(JXTLI_ROOT)) : 0;
+    RECT r{};
+    if (second && dialog.ItemRect(second, &r))
+      JxClickClient(list->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+    dialog.StartShowPreview();
+    JxPumpMessages();
+    run.Grab(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+  }
+  SetRedirectScriptFetched(false);
+  SetConfigFolders(old);
+}
+
 std::vector<Shot> OnlineShotTable() {
   return {
       {"online-agreement", "The catalogue's terms of use, before and after the box is checked",
@@ -161,6 +224,8 @@ std::vector<Shot> OnlineShotTable() {
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
       {"online-album-download", "The album download with an album chosen and all its media selected",
        AlbumDownloadShot},
+      {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",
+       ContentLibraryShot},
       {"online-dialup", "The dial-up connection without phone-book entries, before and after a dial", DialUpShot},
   };
 }

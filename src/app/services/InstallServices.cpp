@@ -63,6 +63,7 @@
 #include "online/album/AlbumScanners.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/OnlineCommands.h"
+#include "online/contentlib/TWDBDialog.h"
 #include "online/dialup/InternetConnection.h"
 #include "online/news/NewsFeedSource.h"
 #include "app/frame/news/NewsFeed.h"
@@ -363,6 +364,16 @@ bool IsOnlineAreaChecked(UINT id, ProjektInfo* movie) {
   return PassOnline(OnlineAreaBefore().isChecked[kOnlineArea], id, movie);
 }
 
+// The explorer area: the content library's two commands (the dialog and the
+// media backup import), the explorer's own for the rest.
+bool CanRunExplorerArea(UINT id, ProjektInfo* movie) {
+  return CanRunContentLibraryCommand(id) || CanRunExplorerCommand(id, movie);
+}
+bool RunExplorerArea(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (CanRunContentLibraryCommand(id)) return RunContentLibraryCommand(id);
+  return RunExplorerCommand(id, movie, argument);
+}
+
 }  // namespace
 
 void InstallServices(unsigned providers) {
@@ -485,6 +496,18 @@ void InstallServices(unsigned providers) {
           s.deleteAlbumFile = DeleteAlbumFile;
         });
     SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
+    // The content library's preview monitor, and the explorer's downloads of
+    // files it previews.
+    {
+      VideoOutputServices output = GetVideoOutputServices();
+      output.mediaDatabaseMonitorRecord = [](ProjektInfo*) { return ContentLibraryMonitorRecord(); };
+      SetVideoOutputServices(output);
+    }
+    PreviewServiceSlot().Update([](PreviewServices& s) {
+      s.downloadExplorerFile = [](const char* url, char* local, int32_t size) {
+        return url && DownloadPreviewFile(url, local, size);
+      };
+    });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       const int online = static_cast<int32_t>(FeatureArea::Online);
       if (s.run[online] != &RunOnlineArea) OnlineAreaBefore() = s;
@@ -555,8 +578,8 @@ void InstallServices(unsigned providers) {
       return 1;
     });
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
-      s.canRun[static_cast<int32_t>(FeatureArea::Explorer)] = CanRunExplorerCommand;
-      s.run[static_cast<int32_t>(FeatureArea::Explorer)] = RunExplorerCommand;
+      s.canRun[static_cast<int32_t>(FeatureArea::Explorer)] = CanRunExplorerArea;
+      s.run[static_cast<int32_t>(FeatureArea::Explorer)] = RunExplorerArea;
       s.isChecked[static_cast<int32_t>(FeatureArea::Explorer)] = IsExplorerCommandChecked;
     });
   }
