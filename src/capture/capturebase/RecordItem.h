@@ -49,6 +49,16 @@ struct SceneMarkerInfo {
   DWORD smi_Reserved;
 };
 static_assert(sizeof(SceneMarkerInfo) == 48);
+// The notice of a scene the recording date tells (no guess: the tape was
+// stopped there): the colour differences of a certain cut in words 0, 2
+// and 4, the references 0.
+inline SceneMarkerInfo RecordingDateScene(int64_t timeMs) {
+  SceneMarkerInfo notice{};
+  notice.smi_Words[0] = notice.smi_Words[2] = notice.smi_Words[4] = 255;
+  notice.smi_TimeMs = timeMs;
+  notice.smi_Kind = kSceneNoticeScene;
+  return notice;
+}
 
 class CPhysFile {
  public:

@@ -146,8 +146,7 @@ void CDVStatisticsFilter::FindScene(IMediaSample* sample, SceneMarkerInfo* scene
   // new scene; the first frame of the capture is no change.
   if (haveStamp_ && (stamp < lastStamp_ || stamp > lastStamp_ + 1)) {
     const int64_t frameTime = timed ? end - start : 400000;
-    scene->smi_TimeMs = static_cast<int64_t>(counts_.counter1 - 1) * frameTime / 10000;
-    scene->smi_Kind = kSceneNoticeScene;
+    *scene = RecordingDateScene(static_cast<int64_t>(counts_.counter1 - 1) * frameTime / 10000);
   }
   haveStamp_ = true;
   lastStamp_ = stamp;

@@ -1,0 +1,170 @@
+// DV recordings into a movie: the objects with their flags by the options,
+// the separate sound, the scenes as scene markers of the media project and,
+// when asked, as objects of their own.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../dvcontroller/DvTapeFixture.h"
+#include "capture/dvcontroller/DvAviWriter.h"
+#include "capture/dvrecord/RecordingImport.h"
+#include "audio/preview/PreviewFileFacts.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Lookups.h"
+#include "model/insert/ImportFixture.h"
+#include "records/Marker.h"
+#include "records/Ranges.h"
+#include "videofx/scenerecognition/SceneRecognition.h"
+
+namespace {
+
+struct AddCall {
+  std::string path;
+  int32_t track;
+  int32_t position;
+  uint32_t flags;
+};
+std::vector<AddCall> g_calls;
+
+PlayListEntry* WatchedAdd(const char* path, const char* tempo, int32_t track, int32_t position, ProjektInfo* projekt,
+                          int32_t insertOptions, bool insertable, uint32_t state, uint32_t flags, int32_t stream) {
+  g_calls.push_back({path, track, position, flags});
+  return AddFileToArrangement(path, tempo, track, position, projekt, insertOptions, insertable, state, flags, stream);
+}
+
+class RecordingImport : public importtest::ImportTest {
+ protected:
+  void SetUp() override {
+    importtest::ImportTest::SetUp();
+    before_ = SetRecordingAddFile(WatchedAdd);
+    g_calls.clear();
+    // Which media projects are videos, as the program tells the model.
+    LookupServices lookups = SetLookupServices(LookupServices{});
+    savedLookups_ = lookups;
+    lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
+    SetLookupServices(lookups);
+  }
+  void TearDown() override {
+    SetLookupServices(savedLookups_);
+    SetRecordingAddFile(before_);
+    for (RecordItem* item : items_) item->Release();
+    importtest::ImportTest::TearDown();
+  }
+  // A recorded type-1 DV AVI of the two-second tape.
+  std::string Recorded(const std::string& name) {
+    const std::string tape = dvfix::DvTape(true);
+    std::ifstream in(tape, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CDvAviWriter writer;
+    EXPECT_TRUE(writer.Open(Path(name)));
+    for (size_t at = 0; at + kDvPalFrameBytes <= bytes.size(); at += kDvPalFrameBytes)
+      writer.WriteFrame(&bytes[at], kDvPalFrameBytes);
+    EXPECT_TRUE(writer.Close());
+    return Path(name);
+  }
+  RecordItem* Recording(const std::string& file, uint32_t options, const std::string& sound = "") {
+    auto* item = new RecordItem;
+    item->AddRef();
+    items_.push_back(item);
+    std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", file.c_str());
+    std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", sound.c_str());
+    item->rib_CaptureFlags = options;
+    item->AddPart(file.c_str(), 0);
+    item->MarkFinished();
+    return item;
+  }
+  static void AddScene(RecordItem* item, int64_t ms) {
+    auto marker = std::make_unique<SceneMarkerInfo>(RecordingDateScene(ms));
+    item->Files().front()->Markers().push_back(std::move(marker));
+  }
+  RecordingAddFile before_ = nullptr;
+  LookupServices savedLookups_;
+  std::vector<RecordItem*> items_;
+};
+
+TEST_F(RecordingImport, TheObjectFlagsFollowTheOptions) {
+  const std::string video = Recorded("holiday.avi");
+  const std::string sound = WriteWave("holiday.wav", 2, 96000);
+  struct Case {
+    uint32_t options;
+    uint32_t videoFlags;
+    bool soundObject;
+  };
+  for (const Case& c : {Case{0, 0x402004, false}, Case{0x4 | 0x10000, 0x40A004, true}, Case{0x4, 0x402004, true},
+                        Case{0x10000, 0x402004, false}}) {
+    SCOPED_TRACE(c.options);
+    g_calls.clear();
+    ProjektInfo* movie = NewMovie(4);
+    bool added = false;
+    ASSERT_TRUE(ImportRecording(Recording(video, c.options, sound), movie, &added, 0));
+    EXPECT_TRUE(added);
+    ASSERT_EQ(g_calls.size(), c.soundObject ? 2u : 1u);
+    EXPECT_EQ(g_calls[0].path, video);
+    EXPECT_EQ(g_calls[0].track, 0);
+    EXPECT_EQ(g_calls[0].flags, c.videoFlags);
+    if (c.soundObject) {
+      EXPECT_EQ(g_calls[1].path, sound);
+      EXPECT_EQ(g_calls[1].track, 1);
+      EXPECT_EQ(g_calls[1].flags, 0x2004u);
+      EXPECT_EQ(g_calls[1].position, 0);
+    }
+  }
+  // The extra flags of an import after Cancel join the video's.
+  g_calls.clear();
+  ASSERT_TRUE(ImportRecording(Recording(video, 0), NewMovie(4), nullptr, 1));
+  EXPECT_EQ(g_calls.at(0).flags, 0x402005u);
+  EXPECT_FALSE(ImportRecording(nullptr, NewMovie(4), nullptr, 0));
+  EXPECT_FALSE(ImportRecording(Recording(video, 0), nullptr, nullptr, 0));
+}
+
+TEST_F(RecordingImport, AnAppendedRecordingsSoundStartsWithItsVideo) {
+  const std::string first = Recorded("first.avi");
+  const std::string second = Recorded("second.avi");
+  ProjektInfo* movie = NewMovie(4);
+  EXPECT_EQ(GetVideoEndPosition(movie), 0);
+  ASSERT_TRUE(ImportRecording(Recording(first, 0), movie, nullptr, 0));
+  EXPECT_EQ(GetVideoEndPosition(movie), 96000);  // two seconds at 48 kHz
+  // The next recording is appended; its sound file starts where its video does.
+  const std::string sound = WriteWave("second.wav", 2, 48000);
+  g_calls.clear();
+  ASSERT_TRUE(ImportRecording(Recording(second, 0x4, sound), movie, nullptr, 0));
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].position, INT_MAX);
+  ASSERT_EQ(ObjectCount(movie, 0), 2);
+  int32_t secondStart = -1;
+  for (int32_t i = 0; i < 2; ++i)
+    if (std::string(ObjectAt(movie, 0, i)->ple_SourceProjekt->pi_FileName).find("second") != std::string::npos)
+      secondStart = ObjectAt(movie, 0, i)->ple_StartSample;
+  EXPECT_EQ(g_calls[1].position, secondStart);
+}
+
+TEST_F(RecordingImport, ScenesBecomeMarkersAndWhenAskedObjects) {
+  struct Case {
+    uint32_t options;
+    int32_t objects;
+  };
+  for (const Case& c : {Case{0x8, 1}, Case{0x8 | 0x400, 2}}) {
+    SCOPED_TRACE(c.options);
+    ProjektInfo* movie = NewMovie(4);
+    RecordItem* item = Recording(Recorded("scenes" + std::to_string(c.options) + ".avi"), c.options);
+    AddScene(item, 1000);
+    ASSERT_TRUE(ImportRecording(item, movie, nullptr, 0));
+    PlayListEntry* object = ObjectAt(movie, 0, 0);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->ple_SourceProjekt, nullptr);
+    EXPECT_EQ(CountSceneMarkers(object->ple_SourceProjekt), 1);
+    ASSERT_EQ(ObjectCount(movie, 0), c.objects);
+    if (c.objects == 2) {
+      // Split at the scene one second in.
+      EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 48000);
+      EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 48000);
+    }
+  }
+}
+
+}  // namespace
