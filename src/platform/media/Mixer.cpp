@@ -302,15 +302,33 @@ MMRESULT mixerGetLineControls(HMIXEROBJ mixer, LPMIXERLINECONTROLS controls, DWO
   }
 }
 
-MMRESULT mixerGetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags) {
+namespace {
+
+// The mixer and the control a details call names.
+struct DetailsTarget {
   std::unique_ptr<MixerHandle> temporary;
-  MMRESULT result = MMSYSERR_NOERROR;
-  MixerHandle* handle = Resolve(mixer, flags, &temporary, &result);
-  if (!handle) return result;
+  MixerHandle* handle = nullptr;
   ControlPlace place{};
   const JxMixerLineInfo* line = nullptr;
   const JxMixerControlInfo* control = nullptr;
-  if ((result = ControlOfDetails(*handle, details, &place, &line, &control)) != MMSYSERR_NOERROR) return result;
+};
+
+MMRESULT ResolveDetails(HMIXEROBJ mixer, DWORD flags, const MIXERCONTROLDETAILS* details, DetailsTarget* t) {
+  MMRESULT result = MMSYSERR_NOERROR;
+  t->handle = Resolve(mixer, flags, &t->temporary, &result);
+  if (!t->handle) return result;
+  return ControlOfDetails(*t->handle, details, &t->place, &t->line, &t->control);
+}
+
+}  // namespace
+
+MMRESULT mixerGetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags) {
+  DetailsTarget target;
+  const MMRESULT result = ResolveDetails(mixer, flags, details, &target);
+  if (result != MMSYSERR_NOERROR) return result;
+  MixerHandle* handle = target.handle;
+  const ControlPlace place = target.place;
+  const JxMixerControlInfo* control = target.control;
   const bool list = IsList(control->type);
   switch (flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) {
     case MIXER_GETCONTROLDETAILSF_LISTTEXT: {
@@ -346,15 +364,14 @@ MMRESULT mixerGetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, 
 }
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details, DWORD flags) {
-  std::unique_ptr<MixerHandle> temporary;
-  MMRESULT result = MMSYSERR_NOERROR;
-  MixerHandle* handle = Resolve(mixer, flags, &temporary, &result);
-  if (!handle) return result;
   if ((flags & MIXER_SETCONTROLDETAILSF_QUERYMASK) != MIXER_SETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
-  ControlPlace place{};
-  const JxMixerLineInfo* line = nullptr;
-  const JxMixerControlInfo* control = nullptr;
-  if ((result = ControlOfDetails(*handle, details, &place, &line, &control)) != MMSYSERR_NOERROR) return result;
+  DetailsTarget target;
+  const MMRESULT result = ResolveDetails(mixer, flags, details, &target);
+  if (result != MMSYSERR_NOERROR) return result;
+  MixerHandle* handle = target.handle;
+  const ControlPlace place = target.place;
+  const JxMixerLineInfo* line = target.line;
+  const JxMixerControlInfo* control = target.control;
   if (details->cbDetails < sizeof(LONG)) return MMSYSERR_INVALPARAM;
   const bool list = IsList(control->type);
   const size_t count = list ? control->itemSources.size() : line->channels;

@@ -184,7 +184,9 @@ TEST_F(CMixerTest, VolumesAreSetInPercentOfEachControlsRangeOnTheLineEachOperati
     CMixer mixer(kName);
     EXPECT_EQ(0u, c.run(mixer));
     EXPECT_EQ(c.volume, First(c.destination, c.source, "Volume"));
-    if (c.mute >= 0) EXPECT_EQ(c.mute, First(c.destination, c.source, "Mute"));
+    if (c.mute >= 0) {
+      EXPECT_EQ(c.mute, First(c.destination, c.source, "Mute"));
+    }
   }
 }
 

@@ -152,7 +152,9 @@ TEST_F(CrossbarTest, ChannelUpAndDownStepThroughTheTunersChannelsAndTheInputs) {
     EXPECT_EQ(1, s.direction > 0 ? c->NextInputOrChannel() : c->PreviousInputOrChannel());
     EXPECT_EQ(s.input, c->GetCurrentVideoInputType());
     EXPECT_EQ(s.channel, Channel());
-    if (s.sound >= 0) EXPECT_EQ(s.sound, c->GetCurrentAudioInputType(-1));
+    if (s.sound >= 0) {
+      EXPECT_EQ(s.sound, c->GetCurrentAudioInputType(-1));
+    }
   }
 }
 
