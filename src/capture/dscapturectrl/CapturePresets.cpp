@@ -31,7 +31,6 @@ namespace {
 
 using capturectrl::ReleaseAndClear;
 
-constexpr char kSource[] = "DSCaptureCtrl";
 constexpr DWORD kExportInfoMask = 93;
 constexpr DWORD kMpegPresetQuery = 0x100000;
 constexpr DWORD kSettingsSize = ESK_SIZE | ESO_SET;                  // 272
@@ -40,12 +39,6 @@ constexpr DWORD kSettingsSizeAndRate = ESK_SIZE | ESK_FRAMERATE | ESO_SET;  // 7
 constexpr DWORD kSettingsPreset = 33552;
 constexpr DWORD kMpegPresetParameter = 37;
 constexpr int32_t kUserDefinedJxv = 45;
-
-[[noreturn]] void Raise(HRESULT result, long line) {
-  TraceInfoExceptionThrown(kSource, line, result);
-  throw CInfoException(result);
-}
-#define JX_RAISE(result) Raise((result), __LINE__)
 
 bool IsSixtyHertz(LONG standard) {
   return standard == AnalogVideo_NTSC_M || standard == AnalogVideo_NTSC_M_J || standard == AnalogVideo_NTSC_433 ||
@@ -237,20 +230,20 @@ int32_t CDirectShowController::FindBestPreset(int32_t kind, LONG rateNumerator, 
 
 bool CDirectShowController::AddMpegPreset(int32_t id, int32_t nameStringId, IUnknown* module, bool adaptToDevice) {
   try {
-    if (!module) JX_RAISE(E_INVALIDARG);
+    if (!module) JX_CAPTURE_RAISE(E_INVALIDARG);
     JxComPtr<IJXStatus> status;
     HRESULT hr = module->QueryInterface(IID_IJXStatus, status.ReceiveVoid());
-    if (FAILED(hr) || !status) JX_RAISE(FAILED(hr) ? hr : E_FAIL);
-    if ((id & 0xFF) == 0) JX_RAISE(E_FAIL);
+    if (FAILED(hr) || !status) JX_CAPTURE_RAISE(FAILED(hr) ? hr : E_FAIL);
+    if ((id & 0xFF) == 0) JX_CAPTURE_RAISE(E_FAIL);
     hr = status->SetStatusData(nullptr, 0, 0, static_cast<DWORD>(id) | kMpegPresetQuery);
-    if (FAILED(hr)) JX_RAISE(hr);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
     if (hr > 0) return false;
     JxComPtr<IJXVideoExport> exporter = InterfaceOf<IJXVideoExport>(module, IID_IJXVideoExport);
-    if (!exporter) JX_RAISE(E_NOINTERFACE);
+    if (!exporter) JX_CAPTURE_RAISE(E_NOINTERFACE);
     VideoStreamInfo info = ReadExportInfo(exporter.Get(), VSI_ALL, &hr);
-    if (FAILED(hr)) JX_RAISE(hr);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
     constexpr DWORD needed = VSI_KIND | VSI_FRAME | VSI_FRAMERATE | VSI_FIELDORDER | VSI_AUDIO | VSI_ASPECT;
-    if ((info.vsi_Mask & needed) != needed) JX_RAISE(E_FAIL);
+    if ((info.vsi_Mask & needed) != needed) JX_CAPTURE_RAISE(E_FAIL);
     auto append = [&](const VideoStreamInfo& from) {
       m_aPresets.push_back({static_cast<int32_t>(from.vsi_Kind), id, PresetName(nameStringId), from.vsi_Frame.right,
                             from.vsi_Frame.bottom, from.vsi_FrameRate, static_cast<int32_t>(from.vsi_AudioSampleRate),
@@ -275,7 +268,7 @@ bool CDirectShowController::AddMpegPreset(int32_t id, int32_t nameStringId, IUnk
 bool CDirectShowController::AdaptMpegSettingsToDevice(IUnknown* module, VideoStreamInfo* info) {
   JxComPtr<IJXExportSettings> settings;
   HRESULT hr = module->QueryInterface(IID_IJXExportSettings, settings.ReceiveVoid());
-  if (FAILED(hr) || !settings) JX_RAISE(FAILED(hr) ? hr : E_NOINTERFACE);
+  if (FAILED(hr) || !settings) JX_CAPTURE_RAISE(FAILED(hr) ? hr : E_NOINTERFACE);
   std::vector<double> rates = {ProgramBaseIsNtscCountry() ? 29.97 : 25.0, 7, 12, 15, 20, 24, 25, 29.97, 30};
   std::vector<std::pair<LONG, LONG>> sizes = {{320, 240}, {640, 480}, {352, 288}, {340, 480}};
   const LONG lines = ProgramBaseIsNtscCountry() ? 480 : 576;
@@ -294,7 +287,7 @@ bool CDirectShowController::AdaptMpegSettingsToDevice(IUnknown* module, VideoStr
       if (settings->DoWithSettings(&record, kSettingsSizeAndRate) != S_OK) continue;
       JxComPtr<IJXVideoExport> exporter = InterfaceOf<IJXVideoExport>(module, IID_IJXVideoExport);
       *info = ReadExportInfo(exporter.Get(), VSI_ALL, &hr);
-      if (FAILED(hr)) JX_RAISE(hr);
+      if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
       return true;
     }
   }
@@ -372,7 +365,7 @@ HRESULT CDirectShowController::ConfigureExporter(const CCapturePresetData& prese
   try {
     JxComPtr<IJXStatus> status;
     HRESULT hr = m_pRecordExporter->QueryInterface(IID_IJXStatus, status.ReceiveVoid());
-    if (FAILED(hr) || !status) JX_RAISE(FAILED(hr) ? hr : E_NOINTERFACE);
+    if (FAILED(hr) || !status) JX_CAPTURE_RAISE(FAILED(hr) ? hr : E_NOINTERFACE);
     if (preset.kind == kPresetKindJxv) {
       JxvSettingsRecord settings;
       InitJxvSettingsRecord(&settings);
@@ -385,7 +378,7 @@ HRESULT CDirectShowController::ConfigureExporter(const CCapturePresetData& prese
       settings.js_AspectRatio = 4.0 / 3.0;
       StoreJxvSettingsRecord(settings, block);
       hr = status->SetStatusData(block, sizeof block, 0, 0);
-      if (FAILED(hr)) JX_RAISE(hr);
+      if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
       // The recording's sound: 16-bit stereo at the preset's rate.
       if (preset.sampleRate > 0) {
         WAVEFORMATEX sound{};
@@ -402,11 +395,11 @@ HRESULT CDirectShowController::ConfigureExporter(const CCapturePresetData& prese
     if (preset.kind == kPresetKindMpegMux) return S_OK;
     JxComPtr<IJXExportSettings> settings =
         InterfaceOf<IJXExportSettings>(m_pRecordExporter, IID_IJXExportSettings);
-    if (!settings) JX_RAISE(E_FAIL);
+    if (!settings) JX_CAPTURE_RAISE(E_FAIL);
     const DWORD code = static_cast<DWORD>(preset.id) & 0xFF;
-    if (!code) JX_RAISE(E_FAIL);
+    if (!code) JX_CAPTURE_RAISE(E_FAIL);
     hr = status->SetStatusData(nullptr, 0, 0, code);
-    if (FAILED(hr)) JX_RAISE(hr);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
     ExportSettingsRecord record{};
     record.esr_Size = kExportSettingsRecordSize;
     record.esr_Width = preset.width;
@@ -414,7 +407,7 @@ HRESULT CDirectShowController::ConfigureExporter(const CCapturePresetData& prese
     record.esr_FrameRate = preset.frameRate;
     record.esr_Reserved[0] = static_cast<DWORD>(preset.sampleRate);
     hr = settings->DoWithSettings(&record, kSettingsPreset);
-    if (FAILED(hr)) JX_RAISE(hr);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
     return S_OK;
   } catch (const CInfoException& failure) {
     return failure.GetErrorResult();
@@ -482,7 +475,7 @@ HRESULT CDirectShowController::LoadPresetChoice(int32_t* index) {
   if (!index) return E_POINTER;
   *index = -1;
   std::string key;
-  if (FAILED(GetPresetRegistryKey(&key))) return 1;
+  if (FAILED(GetPresetRegistryKey(&key))) return E_FAIL;
   DWORD kind = 0, id = 0;
   {
     KeyCloser open;
@@ -598,7 +591,7 @@ HRESULT CDirectShowController::AdoptCaptureFormat(const CaptureFormat& format) {
       preset.frameRate = rate;
       JxComPtr<IJXExportSettings> settings =
           InterfaceOf<IJXExportSettings>(m_pRecordExporter, IID_IJXExportSettings);
-      if (!settings) JX_RAISE(E_NOINTERFACE);
+      if (!settings) JX_CAPTURE_RAISE(E_NOINTERFACE);
       ExportSettingsRecord record{};
       record.esr_Size = kExportSettingsRecordSize;
       record.esr_Width = width;
@@ -621,7 +614,7 @@ HRESULT CDirectShowController::QueryExporterSettingsState() {
   try {
     JxComPtr<IJXExportSettings> settings =
         InterfaceOf<IJXExportSettings>(m_pRecordExporter, IID_IJXExportSettings);
-    if (!settings) JX_RAISE(E_NOINTERFACE);
+    if (!settings) JX_CAPTURE_RAISE(E_NOINTERFACE);
     ExportSettingsRecord record{};
     record.esr_Size = kExportSettingsRecordSize;
     const HRESULT hr = settings->DoWithSettings(&record, ESC_READ_CAPABILITIES);
@@ -640,7 +633,7 @@ HRESULT CDirectShowController::ShowExportSettingsDialog(HWND parent) {
   try {
     JxComPtr<IJXExportSettings> settings =
         InterfaceOf<IJXExportSettings>(m_pRecordExporter, IID_IJXExportSettings);
-    if (!settings && preset->kind != 4) JX_RAISE(E_NOINTERFACE);
+    if (!settings && preset->kind != 4) JX_CAPTURE_RAISE(E_NOINTERFACE);
     const double remembered = preset->frameRate;
     auto askSwitchStandard = [&]() {
       if (Req::AskTwoChoicesById(7385, 1638, 1940) == 1)
@@ -661,7 +654,7 @@ HRESULT CDirectShowController::ShowExportSettingsDialog(HWND parent) {
       } else if (preset->kind == kPresetKindMpegProxy) {
         shown = settings->ShowSettingsDialog(parent, nullptr, 0, 0);
       } else {
-        JX_RAISE(E_FAIL);
+        JX_CAPTURE_RAISE(E_FAIL);
       }
       if (shown == EXPORT_S_USER_CANCELLED || FAILED(shown)) break;
       HRESULT hr = S_OK;

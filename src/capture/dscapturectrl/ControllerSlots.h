@@ -2,6 +2,7 @@
 // released (and its filter taken out of the graph first).
 #pragma once
 
+#include "core/log/Exceptions.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "video/engine/RenderTypes.h"
@@ -18,6 +19,14 @@ inline void RemoveAndRelease(IGraphBuilder* graph, IBaseFilter*& filter) {
   if (filter && graph) RemoveFilterFromGraph(graph, filter);
   ReleaseAndClear(filter);
 }
+
+// Raises the controller's information exception for the result, logged
+// with the source position.
+[[noreturn]] inline void RaiseInfo(HRESULT result, long line) {
+  TraceInfoExceptionThrown("DSCaptureCtrl", line, result);
+  throw CInfoException(result);
+}
+#define JX_CAPTURE_RAISE(result) capturectrl::RaiseInfo((result), __LINE__)
 
 // Closes the video output's mode with the flags (1 ends it, 2 keeps it).
 inline void CloseVideoOutput(IUnknown* output, DWORD flags) {

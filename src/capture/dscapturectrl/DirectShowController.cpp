@@ -323,19 +323,22 @@ HRESULT CDirectShowController::BuildAudioPreview() {
   if (!AudioRendererSlot()) AddAudioRenderer();
   if (AudioRendererSlot()) hr = ConnectFilters(m_pGraphBuilder, AudioStatistics(), AudioRendererSlot(), nullptr, TRUE);
   // The level meters: the writer takes the sound branch's buffers.
-  JxComPtr<IPin> statisticsInput;
-  FindInputPin(AudioStatistics(), statisticsInput.Receive(), FALSE);
-  AM_MEDIA_TYPE type{};
-  if (statisticsInput && SUCCEEDED(statisticsInput->ConnectionMediaType(&type))) {
-    JxComPtr<IRZStatisticsControl> control;
-    if (SUCCEEDED(AudioStatistics()->QueryInterface(IID_IRZStatisticsControl, control.ReceiveVoid())) &&
-        m_SubFileWriter.SetFormat(&type) == S_OK) {
-      control->SetSink(&m_SubFileWriter);
-      if (m_pStatusCallback) m_SubFileWriter.SetCallback(static_cast<IJXUserInterfaceCallback*>(m_pStatusCallback));
-    }
-    FreeMediaType(type);
-  }
+  AttachPeakSink();
   return hr == 1 ? S_OK : hr;
+}
+
+void CDirectShowController::AttachPeakSink() {
+  JxComPtr<IPin> input;
+  FindInputPin(AudioStatistics(), input.Receive(), FALSE);
+  AM_MEDIA_TYPE type{};
+  if (!input || FAILED(input->ConnectionMediaType(&type))) return;
+  JxComPtr<IRZStatisticsControl> control;
+  if (SUCCEEDED(AudioStatistics()->QueryInterface(IID_IRZStatisticsControl, control.ReceiveVoid())) &&
+      m_SubFileWriter.SetFormat(&type) == S_OK) {
+    control->SetSink(&m_SubFileWriter);
+    if (m_pStatusCallback) m_SubFileWriter.SetCallback(static_cast<IJXUserInterfaceCallback*>(m_pStatusCallback));
+  }
+  FreeMediaType(type);
 }
 
 // --- The snapshot branch ----------------------------------------------------------

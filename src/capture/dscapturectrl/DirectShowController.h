@@ -20,6 +20,10 @@
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "video/engine/RenderTypes.h"
 
+// What a JXV recording produces, and the video port's subtypes.
+JX_DEFINE_GUID(MEDIASUBTYPE_JXVCapture, 0xAFA28FD6, 0x006B, 0x49B9, 0xB6, 0x75, 0xE7, 0xE4, 0xAB, 0x39, 0xCB, 0xF9);
+JX_DEFINE_GUID(MEDIASUBTYPE_VPVideo, 0x5A9B6A40, 0x1A22, 0x11D1, 0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A);
+JX_DEFINE_GUID(MEDIASUBTYPE_VPVBI, 0x5A9B6A41, 0x1A22, 0x11D1, 0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A);
 JX_DEFINE_GUID(IID_IJXTuner, 0x68B768F8, 0x1A1B, 0x4563, 0x80, 0xCA, 0xC0, 0xF4, 0xC7, 0x0B, 0x2D, 0x0C);
 // Answers the controller object itself (no reference), so that a controller
 // made above capture (digital TV) is known by its class.
@@ -386,6 +390,9 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   void ReleaseRecordExporter();
   // The sound branch of the record graph.
   void BuildSoundPath(DWORD captureFlags, const VideoStreamInfo& info);
+  // The peak sub-file writer as the sink of the audio statistics filter,
+  // when it takes the filter's connection type.
+  void AttachPeakSink();
   // The hardware encoder card's controller records its YUY2 pictures and
   // leaves out the first-generation builder's fallback.
   virtual bool IsWinPvrController() const { return false; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture/dscapturectrl/ControllerSlots.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/filters/CaptureWriter.h"
 #include "core/log/Exceptions.h"
@@ -13,20 +14,12 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/com/ComPtr.h"
 
-JX_DEFINE_GUID(MEDIASUBTYPE_JXVCapture, 0xAFA28FD6, 0x006B, 0x49B9, 0xB6, 0x75, 0xE7, 0xE4, 0xAB, 0x39, 0xCB, 0xF9);
 
 namespace {
 
-constexpr char kSource[] = "DSCaptureCtrl";
 constexpr double kMuxOverhead = 1.08;
 constexpr DWORD kBitrateAudio = 1;
 constexpr DWORD kBitrateVideo = 2;
-
-[[noreturn]] void Raise(HRESULT result, long line) {
-  TraceInfoExceptionThrown(kSource, line, result);
-  throw CInfoException(result);
-}
-#define JX_RAISE(result) Raise((result), __LINE__)
 
 struct Disc {
   double capacity;
@@ -79,7 +72,7 @@ HRESULT CDirectShowController::CheckDiskCapacity(double seconds, BYTE silent) {
   if (seconds < 300) return 1;
   try {
     const CCapturePresetData* preset = CurrentPreset();
-    if (!preset) JX_RAISE(E_FAIL);
+    if (!preset) JX_CAPTURE_RAISE(E_FAIL);
     Disc disc{};
     if (!DiscOf(preset->id, &disc)) return 1;
     if (!m_pRecordExporter) return E_FAIL;
@@ -88,10 +81,10 @@ HRESULT CDirectShowController::CheckDiskCapacity(double seconds, BYTE silent) {
       return 1;
     DWORD video = 0, minimum = 0, maximum = 0, audio = 0;
     HRESULT hr = bitrate->GetBitrate(&video, nullptr, &minimum, &maximum, kBitrateVideo);
-    if (FAILED(hr)) JX_RAISE(hr);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
     hr = bitrate->GetBitrate(&audio, nullptr, nullptr, nullptr, kBitrateAudio);
-    if (FAILED(hr)) JX_RAISE(hr);
-    if (video == 0 || minimum == 0) JX_RAISE(E_FAIL);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
+    if (video == 0 || minimum == 0) JX_CAPTURE_RAISE(E_FAIL);
     const double expected = (static_cast<double>(video) + audio) * kMuxOverhead * seconds / 8;
     if (expected <= disc.capacity) return S_OK;
     const bool adaptable = (static_cast<double>(minimum) + audio) * kMuxOverhead * seconds / 8 <= disc.capacity;
@@ -104,7 +97,7 @@ HRESULT CDirectShowController::CheckDiskCapacity(double seconds, BYTE silent) {
       LoadResString(disc.nameId, name);
       const std::string hint = adaptable ? Formatted(7379, name.c_str(), "", "") : std::string();
       const std::string warning = Formatted(7376, name.c_str(), size, hint.c_str());
-      if (warning.empty()) JX_RAISE(E_FAIL);
+      if (warning.empty()) JX_CAPTURE_RAISE(E_FAIL);
       const int answer =
           adaptable ? Req::AskTwoChoicesOnce(warning.c_str(), 3938, 1089, "DONT_SHOW_AGAIN_IDS_CAPTBR_WARN__ADAPT", nullptr)
                     : (Req::ShowHintOnce(warning.c_str(), 2719, true, "DONT_SHOW_AGAIN_IDS_CAPTBR_WARN__NOADAPT", nullptr), 2);
@@ -116,7 +109,7 @@ HRESULT CDirectShowController::CheckDiskCapacity(double seconds, BYTE silent) {
     const DWORD rate = static_cast<DWORD>(lowered);
     if (lowered < minimum || lowered > maximum) return E_FAIL;
     hr = bitrate->SetBitrate(&rate, kBitrateVideo);
-    if (FAILED(hr)) JX_RAISE(hr);
+    if (FAILED(hr)) JX_CAPTURE_RAISE(hr);
     return S_OK;
   } catch (const CInfoException& failure) {
     return failure.GetErrorResult();

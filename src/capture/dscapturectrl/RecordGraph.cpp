@@ -29,10 +29,6 @@
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 
-JX_DEFINE_GUID(MEDIASUBTYPE_VPVideo, 0x5A9B6A40, 0x1A22, 0x11D1, 0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A);
-JX_DEFINE_GUID(MEDIASUBTYPE_VPVBI, 0x5A9B6A41, 0x1A22, 0x11D1, 0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A);
-JX_DEFINE_GUID(MEDIASUBTYPE_JXVCapture, 0xAFA28FD6, 0x006B, 0x49B9, 0xB6, 0x75, 0xE7, 0xE4, 0xAB, 0x39, 0xCB, 0xF9);
-JX_DEFINE_GUID(IID_IJXFrameCounter, 0xD426C69D, 0x1CFA, 0x4085, 0x9A, 0x1A, 0x7C, 0x77, 0x5F, 0x3A, 0x5D, 0x30);
 
 namespace {
 
@@ -41,7 +37,6 @@ using capturectrl::ConnectPins;
 using capturectrl::ReleaseAndClear;
 using capturectrl::RemoveAndRelease;
 
-constexpr char kSource[] = "DSCaptureCtrl";
 constexpr char kRecordDumpFile[] = "C:\\DShow_Record_Graph.grf";
 constexpr DWORD kVideoPortKind = 0x70;
 constexpr HRESULT kScmError = static_cast<HRESULT>(0x80080002u);
@@ -49,12 +44,6 @@ constexpr HRESULT kWrongRateCapture = static_cast<HRESULT>(0x80071417u);
 constexpr HRESULT kWrongRateRecorder = static_cast<HRESULT>(0x8007141Cu);
 constexpr DWORD kOpenOptions = 0x800000;
 constexpr DWORD kOpenOptionsUsbSound = 0x800400;
-
-[[noreturn]] void Raise(HRESULT result, long line) {
-  TraceInfoExceptionThrown(kSource, line, result);
-  throw CInfoException(result);
-}
-#define JX_RAISE(result) Raise((result), __LINE__)
 
 // The upstream pin of an input pin (one reference), or null.
 IPin* PeerOf(IPin* pin) {
@@ -81,6 +70,19 @@ std::string WithExtension(const char* name, const char* extension) {
   std::filesystem::path path(name);
   path.replace_extension(std::string(".") + extension);
   return path.string();
+}
+
+// The sound format of the export information, without extra bytes.
+WAVEFORMATEX SoundFormatOf(const VideoStreamInfo& info) {
+  WAVEFORMATEX sound{};
+  sound.wFormatTag = info.vsi_AudioFormatTag;
+  sound.nChannels = info.vsi_AudioChannels;
+  sound.nSamplesPerSec = info.vsi_AudioSampleRate;
+  sound.nAvgBytesPerSec = info.vsi_AudioBytesPerSec;
+  sound.nBlockAlign = info.vsi_AudioBlockAlign;
+  sound.wBitsPerSample = info.vsi_AudioBits;
+  sound.cbSize = 0;
+  return sound;
 }
 
 // The text of the rates a sound pin offers: "44100, 32000".
@@ -316,14 +318,7 @@ HRESULT CDirectShowController::BuildRecordGraph(IJXRecordItem* item) {
       JxComPtr<IJXExportFileSplitter> splitter;
       if (SUCCEEDED(m_pRecordExporter->QueryInterface(IID_IJXExportFileSplitter, splitter.ReceiveVoid())) && splitter)
         splitter->SetMaxFileSize(static_cast<DWORD>(m_nMaxFileSize), static_cast<DWORD>(m_nMaxFileSize >> 32), 0);
-      WAVEFORMATEX sound{};
-      sound.wFormatTag = info.vsi_AudioFormatTag;
-      sound.nChannels = info.vsi_AudioChannels;
-      sound.nSamplesPerSec = info.vsi_AudioSampleRate;
-      sound.nAvgBytesPerSec = info.vsi_AudioBytesPerSec;
-      sound.nBlockAlign = info.vsi_AudioBlockAlign;
-      sound.wBitsPerSample = info.vsi_AudioBits;
-      sound.cbSize = 0;
+      const WAVEFORMATEX sound = SoundFormatOf(info);
       if (info.vsi_Kind == static_cast<DWORD>(kPresetKindJxv)) {
         m_dCorrectedWaveFrequency = m_AudioRecordFrequency;
         ReadCorrectAudioSampleRateFromINI();
@@ -336,7 +331,7 @@ HRESULT CDirectShowController::BuildRecordGraph(IJXRecordItem* item) {
       opened = m_pRecordExporter->InitWriter(m_strVideoFileName.c_str(), &picture, samplesPerFrame,
                                              (base.rib_CaptureFlags & kCaptureFlagRecordSound) ? &sound : nullptr,
                                              usbSound ? kOpenOptionsUsbSound : kOpenOptions);
-      if (FAILED(opened)) JX_RAISE(opened);
+      if (FAILED(opened)) JX_CAPTURE_RAISE(opened);
       // Opening takes the sound format as given: the corrected rate goes
       // into the open file again.
       if (info.vsi_Kind == static_cast<DWORD>(kPresetKindJxv))
@@ -383,17 +378,17 @@ void CDirectShowController::BuildSoundPath(DWORD captureFlags, const VideoStream
   RemoveAndRelease(graph, AudioStatistics());
   if (FAILED(CreateAndAddRegModuleFilter(graph, "rzmultee", CLSID_JXStatisticsWave, &AudioStatistics(),
                                          u"Statistics WAVE")))
-    JX_RAISE(E_FAIL);
+    JX_CAPTURE_RAISE(E_FAIL);
   JxComPtr<IPin> source;
   if (m_pAudioCapturePin) source = JxComPtr<IPin>(m_pAudioCapturePin);
   else if (m_pAudioPreviewPin) source = JxComPtr<IPin>(m_pAudioPreviewPin);
   else if (const HRESULT found = FindUnconnectedPin(m_pAudioCaptureFilter, source.Receive()); !source)
-    JX_RAISE(found ? E_FAIL : E_POINTER);
+    JX_CAPTURE_RAISE(found ? E_FAIL : E_POINTER);
 
   // The sound types the pin offers; the first PCM type at the exporter's
   // rate, or for sound of the video device only that rate.
   JxComPtr<IEnumMediaTypes> types;
-  if (FAILED(source->EnumMediaTypes(types.Receive())) || !types) JX_RAISE(E_FAIL);
+  if (FAILED(source->EnumMediaTypes(types.Receive())) || !types) JX_CAPTURE_RAISE(E_FAIL);
   const DWORD wanted = info.vsi_AudioSampleRate;
   std::vector<DWORD> offered;
   bool anySound = false;
@@ -414,7 +409,7 @@ void CDirectShowController::BuildSoundPath(DWORD captureFlags, const VideoStream
     }
     DeleteMediaType(type);
   }
-  if (!anySound) JX_RAISE(E_FAIL);
+  if (!anySound) JX_CAPTURE_RAISE(E_FAIL);
   if (!taken) {
     const std::string rates = RatesText(offered);
     const bool recorder = g_bVideoRecorderController != 0;
@@ -425,24 +420,21 @@ void CDirectShowController::BuildSoundPath(DWORD captureFlags, const VideoStream
                     static_cast<int>(wanted));
       ShowMessageTyped(buffer, RequesterBox::kOk);
     }
-    JX_RAISE(recorder ? kWrongRateRecorder : kWrongRateCapture);
+    JX_CAPTURE_RAISE(recorder ? kWrongRateRecorder : kWrongRateCapture);
   }
   // The exporter's sound format on the pin.
   AM_MEDIA_TYPE& t = chosen.Get();
   t.bFixedSizeSamples = TRUE;
   t.bTemporalCompression = FALSE;
   auto* wave = reinterpret_cast<WAVEFORMATEX*>(t.pbFormat);
-  wave->wFormatTag = info.vsi_AudioFormatTag ? info.vsi_AudioFormatTag : 1;
-  wave->nChannels = info.vsi_AudioChannels;
-  wave->nSamplesPerSec = info.vsi_AudioSampleRate;
-  wave->nAvgBytesPerSec = info.vsi_AudioBytesPerSec;
-  wave->nBlockAlign = info.vsi_AudioBlockAlign;
-  wave->wBitsPerSample = info.vsi_AudioBits;
+  const WAVEFORMATEX exported = SoundFormatOf(info);
+  std::memcpy(wave, &exported, sizeof(WAVEFORMATEX) - sizeof(WORD));
+  if (!wave->wFormatTag) wave->wFormatTag = 1;
   t.lSampleSize = wave->nBlockAlign;
   JxComPtr<IAMStreamConfig> config;
   if (SUCCEEDED(source->QueryInterface(IID_IAMStreamConfig, config.ReceiveVoid())) && config) {
     const HRESULT set = config->SetFormat(&t);
-    if (FAILED(set)) JX_RAISE(set);
+    if (FAILED(set)) JX_CAPTURE_RAISE(set);
   }
   std::memcpy(&m_AudioFormat, wave, sizeof(WAVEFORMATEX) - sizeof(WORD));
   m_AudioFormat.cbSize = 0;
@@ -471,18 +463,7 @@ void CDirectShowController::BuildSoundPath(DWORD captureFlags, const VideoStream
     if (soundIn) graph->ConnectDirect(source.Get(), soundIn.Get(), nullptr);
   }
   // The peaks of the sound file: the statistics filter hands its buffers on.
-  JxComPtr<IPin> input;
-  FindInputPin(AudioStatistics(), input.Receive(), FALSE);
-  AM_MEDIA_TYPE connected{};
-  if (input && SUCCEEDED(input->ConnectionMediaType(&connected))) {
-    JxComPtr<IRZStatisticsControl> control;
-    if (SUCCEEDED(AudioStatistics()->QueryInterface(IID_IRZStatisticsControl, control.ReceiveVoid())) &&
-        m_SubFileWriter.SetFormat(&connected) == S_OK) {
-      control->SetSink(&m_SubFileWriter);
-      if (m_pStatusCallback) m_SubFileWriter.SetCallback(static_cast<IJXUserInterfaceCallback*>(m_pStatusCallback));
-    }
-    FreeMediaType(connected);
-  }
+  AttachPeakSink();
 }
 
 HRESULT CDirectShowController::TearDownRecordGraph() {
@@ -519,8 +500,9 @@ HRESULT CDirectShowController::Stop() {
 HRESULT CDirectShowController::EndRecordOutput() {
   std::lock_guard<std::recursive_mutex> guard(m_Lock);
   if (m_pRecordExporter) {
-    m_pRecordExporter->EndWriting();
+    // Detached first: no frame of a late streaming thread reaches a closed file.
     if (m_pCaptureWriterControl) m_pCaptureWriterControl->SetExporter(nullptr);
+    m_pRecordExporter->EndWriting();
   }
   m_strVideoFileName.clear();
   m_strSoundFileName.clear();
