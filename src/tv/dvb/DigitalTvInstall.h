@@ -4,3 +4,6 @@
 #pragma once
 
 void InstallDigitalTvClasses();
+// The capture services' members that make the capture engine's digital TV
+// controller and know it.
+void InstallDigitalTvControllerServices();

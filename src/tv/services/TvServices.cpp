@@ -12,6 +12,7 @@ void InstallTvServices() {
   // The receiver's filters and those behind it in a digital TV graph, and
   // the DVB adapters of the system.
   InstallDigitalTvClasses();
+  InstallDigitalTvControllerServices();
   ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
   base.isNtscCountry = tvnorm::IsNtscCountry;
   SetProgramBaseServices(base);

@@ -220,3 +220,40 @@ TEST_F(BdaGraphTest, LnbValuesOfOneInputStayWithItsSatellite) {
 }
 
 }  // namespace
+
+#include "capture/capturebase/CaptureBase.h"
+#include "capture/dscapturectrl/ControllerFactory.h"
+#include "tv/dvb/DigitalTvController.h"
+
+namespace {
+
+// The capture factory makes the digital TV controller for a DVB tuner; it
+// opens the receiver and finds its network type on the first preview.
+TEST_F(BdaGraphTest, CaptureFactoryMakesTheDigitalTvControllerForATuner) {
+  InstallDigitalTvControllerServices();
+  Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}}, "FactoryTuner");
+  JxComPtr<IMoniker> moniker;
+  for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER))
+    if (device.friendlyName == "FactoryTuner") moniker.Attach(JxCreateDeviceMoniker(device));
+  ASSERT_TRUE(moniker);
+  CDirectShowController* made = CreateCaptureController(moniker.Get(), 0);
+  ASSERT_NE(made, nullptr);
+  made->AddRef();
+  EXPECT_EQ(ControllerKind(made), CaptureControllerKind::DigitalTv);
+  auto* tv = dynamic_cast<CDigitalTvController*>(made);
+  ASSERT_NE(tv, nullptr);
+  JXVideoDevice device{};
+  device.size = sizeof device;
+  device.moniker = moniker.Get();
+  ASSERT_EQ(made->Initialize(&device), S_OK);
+  EXPECT_EQ(tv->Receiver().DeviceName(), "FactoryTuner");
+  ASSERT_EQ(made->BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
+  int32_t type = 0;
+  EXPECT_EQ(made->GetDvbNetworkType(&type), S_OK);
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(made->TearDownPreviewGraph(), S_OK);
+  made->Shutdown();
+  made->Release();
+}
+
+}  // namespace

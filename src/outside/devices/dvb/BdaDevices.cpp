@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "outside/devices/UdevNames.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/FilterBase.h"
@@ -234,12 +235,17 @@ void JxRegisterBdaClasses() {
 }
 
 void AppendDvbDevices(std::vector<JxCaptureDevice>* devices, const std::string& friendlyName, const std::string& key,
-                      std::function<std::shared_ptr<DvbFrontend>()> openFrontend) {
+                      const std::string& sysPath, std::function<std::shared_ptr<DvbFrontend>()> openFrontend) {
   if (!devices) return;
   JxCaptureDevice tuner;
   tuner.category = KSCATEGORY_BDA_NETWORK_TUNER;
   tuner.friendlyName = friendlyName;
   tuner.displayName = "@device:pnp:\\\\?\\dvb#" + key + "#tuner";
+  UdevRecord udev;
+  udev.sysPath = sysPath;
+  udev.subsystem = "dvb";
+  udev.bus = "usb";
+  tuner.properties = UdevProperties(udev);
   tuner.properties.emplace_back("DevicePath", key);
   tuner.createFilter = [openFrontend, key](IBaseFilter** filter) -> HRESULT {
     if (!filter) return E_POINTER;
@@ -267,6 +273,7 @@ void InstallLinuxDvbDevices() {
   for (const auto& [adapter, name] : ListLinuxDvbAdapters()) {
     const int a = adapter;
     AppendDvbDevices(&devices, name, "adapter" + std::to_string(a),
+                     "/sys/class/dvb/dvb" + std::to_string(a) + ".frontend0",
                      [a]() -> std::shared_ptr<DvbFrontend> { return OpenLinuxDvbFrontend(a, 0); });
   }
   for (const JxCaptureDevice& device : devices) JxAddCaptureDevice(device);

@@ -68,8 +68,8 @@ void JxRegisterBdaClasses();
 
 // The two devices (tuner and receiver component) of a front end, as the
 // device enumerator lists them; `key` tells the devices of one receiver
-// apart.
+// apart, `sysPath` (its sysfs path) is the device's identity.
 void AppendDvbDevices(std::vector<JxCaptureDevice>* devices, const std::string& friendlyName, const std::string& key,
-                      std::function<std::shared_ptr<DvbFrontend>()> openFrontend);
+                      const std::string& sysPath, std::function<std::shared_ptr<DvbFrontend>()> openFrontend);
 // Enters the adapters of the kernel's DVB interface.
 void InstallLinuxDvbDevices();

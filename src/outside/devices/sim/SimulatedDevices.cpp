@@ -476,7 +476,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       // transport-stream tuner the INI describes.
       if (!SharedSimulatedDvbTuner(file)) continue;
       AppendDvbDevices(&devices, ReadText(file, "FriendlyName", path.stem().string().c_str()), path.stem().string(),
-                       [file] { return std::shared_ptr<DvbFrontend>(SharedSimulatedDvbTuner(file)); });
+                       file, [file] { return std::shared_ptr<DvbFrontend>(SharedSimulatedDvbTuner(file)); });
       continue;
     }
     SimulatedDescription d;

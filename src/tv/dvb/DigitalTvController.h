@@ -1,0 +1,31 @@
+// The capture engine's controller of a digital TV receiver: the capture
+// factory makes it for a DVB tuner; it lends the engine's calls (open the
+// device, preview, the channel map, the channel search) to the receiver's
+// own controller, which builds and tunes the receiver's graph.
+#pragma once
+
+#include <memory>
+
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "tv/dvb/BdaCaptureController.h"
+
+class CDigitalTvController : public CDirectShowController {
+ public:
+  CDigitalTvController(const char* name, IUnknown* outer, HRESULT* result);
+  ~CDigitalTvController() override;
+
+  HRESULT Initialize(const JXVideoDevice* device) override;
+  HRESULT Shutdown() override;
+  HRESULT BuildPreviewGraph(DWORD flags) override;
+  HRESULT TearDownPreviewGraph() override;
+  int32_t IsDigitalTvController() override { return 1; }
+  HRESULT GetDvbNetworkType(int32_t* type) override;
+  HRESULT SetChannelMap(CChannelMap* map) override;
+  HRESULT StartScan() override;
+  HRESULT StopScan() override;
+
+  CBDACaptureCtrl& Receiver() { return m_Receiver; }
+
+ private:
+  CBDACaptureCtrl m_Receiver;
+};
