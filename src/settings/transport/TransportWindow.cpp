@@ -224,7 +224,10 @@ CNewDururWindowBase::CNewDururWindowBase() : shuttle(&TheTransportShuttle()) {
   skinCache.reserve(123);
 }
 
-CNewDururWindowBase::~CNewDururWindowBase() { delete backgroundPicture; }
+CNewDururWindowBase::~CNewDururWindowBase() {
+  positionWatch = events::Subscription();
+  delete backgroundPicture;
+}
 
 const DururControlEntry* CNewDururWindowBase::GetControlTable() { return kTable; }
 
@@ -427,7 +430,7 @@ bool CNewDururWindowBase::CreateControls() {
         break;
       }
       case DURUR_FADER: {
-        auto* fader = new CAutoDeleteControl<CMyBigClickAreaThumbFader>();
+        auto* fader = new CAutoDeleteControl<CControlIsPlayPositionDependant<CMyBigClickAreaThumbFader>>();
         if (!fader->Create("", kStyle, r, host, static_cast<UINT>(e->id))) {
           delete fader;
           break;
@@ -476,7 +479,22 @@ bool CNewDururWindowBase::CreateControls() {
   }
   tooltipShown = false;
   Layout(nullptr);
+  // The program shows a new position: the fader and the time display follow.
+  if (controlsMade > 0)
+    positionWatch = events::OnPositionShown().Subscribe([this](const PositionShown&) { RefreshPositionControls(); });
   return true;
+}
+
+void CNewDururWindowBase::RefreshPositionControls() {
+  for (const DururControlEntry* e = GetControlTable(); e->name[0]; ++e) {
+    if (!(e->flags & DURUR_PLAY_POSITION)) continue;
+    CWnd* control = GetControl(e->id);
+    if (!dynamic_cast<IControlIsPlayPositionDependant*>(control)) continue;
+    CCmdUI ui;
+    ui.m_nID = static_cast<UINT>(e->id);
+    ui.m_pOther = control;
+    OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui);
+  }
 }
 
 void CNewDururWindowBase::Layout(CWnd* only) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/events/PositionShown.h"
 #include "monitor/graphics/MonitorTransport.h"
 #include "platform/win/WinTypes.h"
 
@@ -160,6 +161,9 @@ class CNewDururWindowBase {
   CWnd* GetControl(int32_t id);
   // The fader position of a sample position within the scroll range.
   int FaderPositionOf(double position);
+  // The states of the controls that follow the play position (the fader and
+  // the time display), as each shown position asks.
+  void RefreshPositionControls();
 
   // The shuttle the controls drive (the program's by default).
   CTransportShuttleButtons* shuttle;
@@ -180,6 +184,7 @@ class CNewDururWindowBase {
   POINT tooltipCursor{};
   int32_t tooltipRepeat = 0;
   int32_t controlsMade = 0;
+  events::Subscription positionWatch;
 };
 
 // The bar under the main monitor: its skin is the section "NEWTRAKO:CGRAPH"

@@ -428,7 +428,7 @@ TEST_F(TransportWindow, TheFaderFollowsThePositionAndMovesItWhenDragged) {
   // Jump to start.
   Click(*bar.GetControl(ID_DURUR_JUMP_TO_START), 5, 5);
   EXPECT_EQ(0, program.startMarker);
-  UpdateStates();
+  events::OnPositionShown().Publish({movie_.get(), 0, ""});
   EXPECT_EQ(0, fader->GetPos());
 }
 
@@ -440,8 +440,9 @@ TEST_F(TransportWindow, TheTimeDisplayShowsThePositionInTheMoviesFormat) {
   auto* time = dynamic_cast<VQ_Static*>(bar.GetControl(ID_DURUR_TIME));
   ASSERT_NE(nullptr, time);
   EXPECT_STREQ("00:00:02:05", time->GetText());
+  // A position the program shows reaches the display at once.
   program.startMarker = 48000 * 61;
-  UpdateStates();
+  events::OnPositionShown().Publish({movie_.get(), program.startMarker, ""});
   EXPECT_STREQ("00:01:01:00", time->GetText()) << "the display follows the position";
 }
 
