@@ -16,6 +16,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/LegacySkinServices.h"
@@ -92,10 +93,6 @@ const DururControlEntry kTable[] = {
     {"ctrl_file2arr", ID_DURUR_FILE_TO_ARRANGEMENT_MENU, DURUR_BUTTON, DURUR_EXTENDED_ONLY, 0},
     {"", 0, 0, 0, 0},
 };
-
-// The insert mode each file-to-arrangement button stands for, in the order
-// of its commands 34559 to 34564.
-constexpr int32_t kInsertModes[] = {0, 1, 2, 3, 4, 5};
 
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
@@ -954,8 +951,9 @@ void CNewDururWindowBase::OnUpdateFileToArrangement(CCmdUI* ui) {
     ShowItem(ui, false);
     return;
   }
-  const int index = static_cast<int>(ui->m_nID) - ID_DURUR_FILE_TO_ARRANGEMENT_FIRST;
-  ShowItem(ui, shown && kInsertModes[index] == GetInsertMode());
+  // Only the button of the current insert mode shows.
+  const DururControlEntry* entry = EntryOf(static_cast<int32_t>(ui->m_nID));
+  ShowItem(ui, shown && entry && CommandToAddFileMode(static_cast<UINT>(entry->command)) == GetInsertMode());
 }
 
 void CNewDururWindowBase::OnUpdateFileToArrangementMenu(CCmdUI* ui) { ui->Enable(IsMovieWindowActive()); }

@@ -18,6 +18,7 @@
 #include "records/Sample.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
+#include "model/insert/AddFileStrategies.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
@@ -332,6 +333,25 @@ TEST_F(TransportWindow, TheInsertButtonsNeverForwardTheirStates) {
   for (const auto& r : frame_.routed) EXPECT_NE(34559u, r.id);
   host_.OnCmdMsg(34786, 0, nullptr, nullptr);
   EXPECT_EQ(std::vector<UINT>{34559}, frame_.Commands());
+}
+
+TEST_F(TransportWindow, TheExtendedBarShowsTheButtonOfTheCurrentInsertMode) {
+  const int32_t saved = GetInsertMode();
+  ASSERT_GE(SetInsertMode(2), 0);
+  DururExtendedWanted() = true;
+  TestBar& bar = Open(480);
+  UpdateStates();
+  for (int id = ID_DURUR_FILE_TO_ARRANGEMENT_FIRST; id <= ID_DURUR_FILE_TO_ARRANGEMENT_LAST; ++id)
+    EXPECT_EQ(id == 34787, Visible(id)) << id;  // 34560, the second mode
+  ASSERT_GE(SetInsertMode(5), 0);
+  UpdateStates();
+  EXPECT_TRUE(Visible(34790));
+  EXPECT_FALSE(Visible(34787));
+  bar.ToggleExtended();
+  UpdateStates();
+  for (int id = ID_DURUR_FILE_TO_ARRANGEMENT_FIRST; id <= ID_DURUR_FILE_TO_ARRANGEMENT_LAST; ++id)
+    EXPECT_FALSE(Visible(id)) << id;
+  SetInsertMode(saved);
 }
 
 TEST_F(TransportWindow, TheTakeButtonRepeatsTheLastCommandOfTheMonitorMenu) {
