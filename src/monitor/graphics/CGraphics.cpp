@@ -690,6 +690,7 @@ bool CGraphics::LoadSkin(const char* fileName) {
 
 void CGraphics::ShowTransportPart(bool show) {
   m_bTransportShown = show;
+  OnTransportPartShown(show);
   PlaceTransportButtons();
 }
 

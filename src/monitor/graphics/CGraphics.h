@@ -165,6 +165,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   // The string whose text the tip of a transport part's control shows; 0
   // when the id is no control of a transport part.
   virtual UINT TransportTipText(int /*id*/) { return 0; }
+  // The transport part is shown or hidden (a maximised monitor without its
+  // controls hides it).
+  virtual void OnTransportPartShown(bool /*show*/) {}
   friend class CMonitorButtonRow;
   void CreateTransportButtons();
   void PlaceTransportButtons();

@@ -48,6 +48,8 @@ class MonitorTransportBar {
   // The string whose text a control's tip shows (status text, line break,
   // tip); 0 for an id that is none of the bar's.
   virtual UINT TipText(int id) = 0;
+  // Shows or hides the whole bar.
+  virtual void ShowBar(bool show) = 0;
 };
 
 struct MonitorTransportServices {
@@ -102,6 +104,9 @@ class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CM
   BOOL PreTranslateMessage(MSG* msg) override;
   void PaintTransportPart(HDC dc) override;
   UINT TransportTipText(int id) override { return m_pBar ? m_pBar->TipText(id) : 0; }
+  void OnTransportPartShown(bool show) override {
+    if (m_pBar) m_pBar->ShowBar(show);
+  }
 
  private:
   std::unique_ptr<MonitorTransportBar> m_pBar;

@@ -925,8 +925,10 @@ void CNewDururWindowBase::OnUpdateTimeDisplay(CCmdUI* ui) {
   if (project && CanOperate()) {
     const ProjectTimeInfo info = GetProjektTimeInfo(project);
     char buffer[kTimeTextSize] = {};
-    FormatPositionByTimeFormat(&info, static_cast<int32_t>(RoundHalfAway(shuttle->GetCurrentPosition())), buffer,
-                               info.timeFormat == 6 ? 0 : 4, true);
+    // A movie without a start marker yet answers a position before its start.
+    const double at = std::max(0.0, shuttle->GetCurrentPosition());
+    FormatPositionByTimeFormat(&info, static_cast<int32_t>(RoundHalfAway(at)), buffer, info.timeFormat == 6 ? 0 : 4,
+                               true);
     text = buffer;
   }
   if (auto* display = dynamic_cast<VQ_Static*>(ui->m_pOther)) {

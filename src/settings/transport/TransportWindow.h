@@ -217,6 +217,7 @@ class CNewDururWindowCGraph : public CNewDururWindowBase, public MonitorTranspor
   bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool KeysBelongToShuttle() override;
   UINT TipText(int id) override;
+  void ShowBar(bool show) override { SetShown(show); }
 
   // The skin file used instead of the default surface file (tests).
   std::string skinFileOverride;
