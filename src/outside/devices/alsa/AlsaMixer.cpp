@@ -310,18 +310,61 @@ void AddAlsaMixers(std::vector<std::shared_ptr<JxMixerDevice>>* devices) {
 
 }  // namespace
 
+namespace {
+
+// The names the sound devices of a card's recording PCMs show ("card, PCM"
+// as the first line of each hardware PCM's description), in device order.
+std::vector<std::string> RecordingDeviceNames(const std::string& cardId) {
+  std::vector<std::string> names;
+  void** hints = nullptr;
+  if (cardId.empty() || snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints) return names;
+  const std::string prefix = "hw:CARD=" + cardId + ",DEV=";
+  for (void** hint = hints; *hint; ++hint) {
+    char* name = snd_device_name_get_hint(*hint, "NAME");
+    char* description = snd_device_name_get_hint(*hint, "DESC");
+    char* direction = snd_device_name_get_hint(*hint, "IOID");
+    const bool input = !direction || std::string(direction) == "Input";
+    if (name && description && input && std::string(name).rfind(prefix, 0) == 0) {
+      std::string shown = description;
+      names.push_back(shown.substr(0, shown.find('\n')));
+    }
+    std::free(name);
+    std::free(description);
+    std::free(direction);
+  }
+  snd_device_name_free_hint(hints);
+  return names;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<JxMixerDevice>> ListAlsaMixers() {
   std::vector<std::shared_ptr<JxMixerDevice>> devices;
   for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
-    char* name = nullptr;
-    std::string cardName = "hw:" + std::to_string(card);
+    const std::string cardName = "hw:" + std::to_string(card);
     std::string shown = cardName;
-    if (snd_card_get_name(card, &name) == 0 && name) {
-      shown = name;
-      std::free(name);
+    std::string id;
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, cardName.c_str(), 0) == 0) {
+      snd_ctl_card_info_t* info = nullptr;
+      if (snd_ctl_card_info_malloc(&info) == 0) {
+        if (snd_ctl_card_info(ctl, info) == 0) {
+          id = snd_ctl_card_info_get_id(info);
+          shown = snd_ctl_card_info_get_name(info);
+        }
+        snd_ctl_card_info_free(info);
+      }
+      snd_ctl_close(ctl);
     }
-    auto device = std::make_shared<AlsaMixerDevice>(cardName, shown);
-    if (device->IsOpen()) devices.push_back(std::move(device));
+    // As each of the card's recording devices has a mixer under its own
+    // name (so that a sound device's mixer is found by the device's name),
+    // the card's mixer is listed once per recording device.
+    std::vector<std::string> names = RecordingDeviceNames(id);
+    if (names.empty()) names.push_back(shown);
+    for (const std::string& name : names) {
+      auto device = std::make_shared<AlsaMixerDevice>(cardName, name);
+      if (device->IsOpen()) devices.push_back(std::move(device));
+    }
   }
   return devices;
 }

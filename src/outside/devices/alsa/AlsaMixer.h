@@ -48,8 +48,10 @@ struct AlsaMixerLayout {
 // The mixer lines of a card's elements.
 AlsaMixerLayout MapAlsaMixerElements(const std::vector<AlsaMixerElement>& elements);
 
-// The mixer devices of the sound cards present ("hw:0" …), named by the
-// card's name; none on a machine without a card.
+// The mixer devices of the sound cards present ("hw:0" …): one for each
+// of a card's recording devices, named as that sound device is named (the
+// first line of its description), else one named by the card; none on a
+// machine without a card.
 std::vector<std::shared_ptr<JxMixerDevice>> ListAlsaMixers();
 // Lists them in the platform's mixer devices.
 void InstallAlsaMixers();
