@@ -4,6 +4,10 @@
 
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/TransportCommands.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
@@ -219,6 +223,84 @@ void CVideoRecorderBottomBar::OnSwitchToTv() {
   if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
 }
 
+// ---- the transport
+
+namespace {
+bool IsTransportState(int32_t state) { return state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT; }
+}  // namespace
+
+void CVideoRecorderBottomBar::OnPlayPause() {
+  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  if (!project || !IsTransportState(m_pRecorder->GetRecorderState())) return;
+  if (playback::IsPlaying(project)) {
+    CheckControl(IDC_BAR_PLAY, false);
+    StopPlaybackAndSetCursor(project, false);
+    return;
+  }
+  ::KillTimer(m_hWnd, TIMER_TIMESHIFT_GUARD);
+  CheckControl(IDC_BAR_PLAY, true);
+  TogglePlaybackOnce(project);
+  ::SetTimer(m_hWnd, TIMER_TIMESHIFT_GUARD, 500, nullptr);
+}
+
+void CVideoRecorderBottomBar::OnStop() {
+  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  if (!project) return;
+  CheckControl(IDC_BAR_PLAY, false);
+  if (playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, false);
+  SetStartMarkerPos(project, 0, false);
+  m_pRecorder->ShowPlayPosition(0);
+}
+
+void CVideoRecorderBottomBar::GoToStart() {
+  OnStop();
+  OnPlayPause();
+}
+
+void CVideoRecorderBottomBar::SkipOrShuttle(UINT timer) {
+  if (!m_pRecorder || !IsTransportState(m_pRecorder->GetRecorderState())) return;
+  ProjektInfo* project = m_pRecorder->ActiveProject();
+  if (!project) return;
+  const int32_t rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
+  // A forward skip needs the skip and ten seconds more before the end.
+  const bool forwardAllowed =
+      static_cast<int64_t>(GetStartMarkerPos(project)) + static_cast<int64_t>(kRecorderSkipSeconds + 10) * rate <
+      m_pRecorder->ActiveProjectEnd();
+  ::KillTimer(m_hWnd, timer);
+  if (m_nSkipPhase > 2 || (timer == TIMER_SKIP_FORWARD && !forwardAllowed)) {
+    m_nSkipCount = 0;
+    return;
+  }
+  if (m_nSkipPhase == 0) {
+    const bool playing = playback::IsPlaying(project);
+    m_nSkipPhase = playing ? 2 : 1;
+    if (playing) {
+      m_nSkipPrevPos = m_nSkipPos;
+      m_nSkipPos = playback::GetPlayPosition().value_or(GetStartMarkerPos(project));
+      SetStartMarkerPos(project, m_nSkipPos, false);
+      StopPlaybackAndSetCursor(project, false);
+    } else {
+      m_nSkipPos = GetStartMarkerPos(project);
+    }
+  }
+  m_nSkipPos = m_pRecorder->SeekBySteps(m_nSkipCount, m_nSkipPos);
+  m_nSkipCount = 0;
+  ::SetTimer(m_hWnd, timer, 500, nullptr);
+}
+
+void CVideoRecorderBottomBar::OnSlider(int value) {
+  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  const int32_t end = m_pRecorder ? m_pRecorder->ActiveProjectEnd() : 0;
+  if (!project || end <= 0 || !IsTransportState(m_pRecorder->GetRecorderState())) return;
+  const bool playing = playback::IsPlaying(project);
+  if (playing) StopPlaybackAndSetCursor(project, true);
+  const int32_t position = static_cast<int32_t>(static_cast<int64_t>(std::clamp(value, 0, 1000)) * end / 1000);
+  if (project->pi_Size < end) project->pi_Size = end;
+  SetStartMarkerPos(project, position, false);
+  m_pRecorder->ShowPlayPosition(position);
+  if (playing) TogglePlaybackOnce(project);
+}
+
 // ---- menus
 
 void CVideoRecorderBottomBar::ShowPopupMenu(UINT menuId, int controlId, bool rightAligned) {
@@ -280,9 +362,11 @@ void CVideoRecorderBottomBar::OnButtonClick(int id) {
         break;
       case IDC_BAR_REWIND:
         --m_nSkipCount;
+        SkipOrShuttle(TIMER_SKIP_BACK);
         break;
       case IDC_BAR_FORWARD:
         ++m_nSkipCount;
+        SkipOrShuttle(TIMER_SKIP_FORWARD);
         break;
       default:
         break;
@@ -330,10 +414,21 @@ bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
         case VK_DOWN:
           return false;
         case VK_PRIOR:
-          if (tvPage) ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_DOWN, 0);
+          if (tvPage)
+            ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_DOWN, 0);
+          else
+            SkipOrShuttle(TIMER_SKIP_BACK);
           return true;
         case VK_NEXT:
-          if (tvPage) ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_UP, 0);
+          if (tvPage)
+            ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_UP, 0);
+          else
+            SkipOrShuttle(TIMER_SKIP_FORWARD);
+          return true;
+        case VK_HOME:
+          if (ProjektInfo* project = m_pRecorder->ActiveProject();
+              project && IsTransportState(m_pRecorder->GetRecorderState()))
+            TransportGoToStart(project);
           return true;
         case 'M':
           ToggleMute();
@@ -431,6 +526,37 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         OnHoldTimer();
         return 0;
       }
+      if (wParam == TIMER_SKIP_FORWARD || wParam == TIMER_SKIP_BACK) {
+        ::KillTimer(m_hWnd, wParam);
+        if (m_nSkipPhase == 2) {
+          // The playback stopped by the skips resumes.
+          m_nSkipPhase = 3;
+          if (ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr) TogglePlayback(project);
+          ::SetTimer(m_hWnd, TIMER_SKIP_SETTLE, 300, nullptr);
+        } else {
+          m_nSkipPhase = 0;
+        }
+        return 0;
+      }
+      if (wParam == TIMER_SKIP_SETTLE) {
+        ::KillTimer(m_hWnd, wParam);
+        m_nSkipPhase = 0;
+        return 0;
+      }
+      if (wParam == TIMER_TIMESHIFT_GUARD) {
+        ::KillTimer(m_hWnd, wParam);
+        ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+        const int32_t state = m_pRecorder ? m_pRecorder->GetRecorderState() : 0;
+        CheckControl(IDC_BAR_PLAY, project && IsTransportState(state) && playback::IsPlaying(project));
+        if (state == RECSTATE_TIMESHIFT) ::SetTimer(m_hWnd, TIMER_TIMESHIFT_GUARD, 500, nullptr);
+        return 0;
+      }
+      break;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
+        OnSlider(static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)));
+        return 0;
+      }
       break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -475,6 +601,15 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           return 0;
         case IDC_BAR_LEAVE_FULLSCREEN:
           m_pRecorder->SetMaximized(false);
+          return 0;
+        case IDC_BAR_PLAY:
+          OnPlayPause();
+          return 0;
+        case IDC_BAR_STOP:
+          OnStop();
+          return 0;
+        case IDC_BAR_TO_START:
+          GoToStart();
           return 0;
         case IDC_BAR_FAST_RECORD:
           ShowPopupMenu(kFastRecordMenu, IDC_BAR_FAST_RECORD, true);

@@ -116,6 +116,15 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnClosePlayback();
   void OnBack();
   void OnSwitchToTv();
+  // The VCR transport on the recorder's active project.
+  void OnPlayPause();
+  void OnStop();
+  void GoToStart();
+  // A skip back or forward (TIMER_SKIP_BACK, TIMER_SKIP_FORWARD): the START
+  // marker moves at once, a running playback resumes 500 ms after the last.
+  void SkipOrShuttle(UINT timer);
+  void OnSlider(int value);
+  int SkipPhase() const { return m_nSkipPhase; }
   // A menu under a control, right-aligned at its right edge or at its left.
   void ShowPopupMenu(UINT menuId, int controlId, bool rightAligned);
 
@@ -133,6 +142,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   DWORD m_dwPressTime = 0;
   bool m_bHolding = false;
   int m_nSkipCount = 0;
+  int m_nSkipPhase = 0;
+  int32_t m_nSkipPos = 0;
+  int32_t m_nSkipPrevPos = 0;
   std::string m_strChannelName;
 };
 

@@ -9,6 +9,11 @@
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/records/Markers.h"
+#include "model/records/Lookups.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "core/system/Requesters.h"
 #include "gui/layout/RemoteControlConsumer.h"
@@ -1024,4 +1029,51 @@ void CRecorder::OnContextMenu(POINT client) {
   ::ClientToScreen(m_hWnd, &at);
   ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
   ::DestroyMenu(resource);
+}
+
+// ---- the VCR page's transport
+
+namespace {
+int32_t RateOf(const ProjektInfo* project) { return project && project->pi_Periods > 0 ? project->pi_Periods : 44100; }
+}  // namespace
+
+ProjektInfo* CRecorder::ActiveProject() const {
+  return GetRecorderState() == RECSTATE_TIMESHIFT ? m_pRecordingProject : m_pPlaybackProject;
+}
+
+int32_t CRecorder::ActiveProjectEnd() const {
+  ProjektInfo* project = ActiveProject();
+  if (!project) return 0;
+  int32_t end = std::max<int32_t>(project->pi_Size, 0);
+  for (SampleInfo* track : TracksOf(project))
+    for (PlayListEntry* object : ObjectsOf(track)) end = std::max<int32_t>(end, object->ple_EndZeit);
+  return end;
+}
+
+int32_t CRecorder::SeekBySteps(int32_t count, int32_t position) {
+  ProjektInfo* project = ActiveProject();
+  if (!project) return position;
+  const int64_t step = static_cast<int64_t>(kRecorderSkipSeconds) * RateOf(project);
+  const int32_t end = ActiveProjectEnd();
+  // A growing recording's movie reaches as far as its objects.
+  if (project->pi_Size < end) project->pi_Size = end;
+  const int64_t target = std::clamp<int64_t>(position + count * step, 0, end);
+  SetStartMarkerPos(project, static_cast<int32_t>(target), false);
+  ShowPlayPosition(static_cast<int32_t>(target));
+  return static_cast<int32_t>(target);
+}
+
+void CRecorder::ShowPlayPosition(int32_t position) {
+  ProjektInfo* project = ActiveProject();
+  if (!project) return;
+  if (const int32_t end = ActiveProjectEnd(); end > 0)
+    SetPlaySliderPos(static_cast<int>(static_cast<int64_t>(position) * 1000 / end));
+  const int32_t rate = RateOf(project);
+  const double fps = project->pi_FrameRate > 0 ? project->pi_FrameRate : 25.0;
+  const int64_t seconds = position / rate;
+  const int frames = static_cast<int>((position % rate) * fps / rate);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60), frames);
+  SetPlayTimeText(text);
 }

@@ -244,6 +244,11 @@ BOOL CRecorder::OnInitDialog() {
     SetMaximized(true);
   }
   JoinRemoteControl(true);
+  // The play position of the page's project reaches the VCR bar.
+  m_PositionSubscription = events::OnProjectChanged().Subscribe([this](const ProjectChanged& change) {
+    if (change.what == ProjectChange::StartMarker && change.project && change.project == ActiveProject())
+      ShowPlayPosition(change.detail);
+  });
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
   m_bInitialised = true;
   m_bRememberPlacement = !m_bFullscreen;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/ProjectChanged.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Time.h"
 #include "tv/recorder/GrowingRecordings.h"
@@ -62,6 +63,8 @@ constexpr UINT ID_RECORDER_RESET_SIZE = 33208;
 constexpr UINT ID_RECORDER_STRETCH_BORDERS = 35001;
 constexpr UINT ID_RECORDER_STRETCH_16_9 = 35002;
 constexpr UINT ID_RECORDER_SHOW_CONTROLS = 34267;
+// The transport's skip length.
+constexpr int32_t kRecorderSkipSeconds = 30;
 // The window-mode margins around the video area (pixels).
 constexpr int kRecorderMarginLeft = 7;
 constexpr int kRecorderMarginTop = 39;
@@ -274,6 +277,16 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool GetControlsContainerRect(RECT* r) const;
   bool IsCurrentChannelRadio() const;
   void OnMouseMove(UINT flags, int x, int y);
+  // The project the VCR page's transport acts on: the timeshift's recording
+  // while it runs, else the playback's project; null without one.
+  ProjektInfo* ActiveProject() const;
+  // Where the active project's objects end (a growing recording's end).
+  int32_t ActiveProjectEnd() const;
+  // Moves the START marker count skip lengths (30 s) from position, within
+  // the project; the new position.
+  int32_t SeekBySteps(int32_t count, int32_t position);
+  // The play position on the VCR bar's slider (0..1000) and time display.
+  void ShowPlayPosition(int32_t position);
   // The picture's menu at a point of the client area: the short one on the
   // start page and the media pages, else the full one.
   void OnContextMenu(POINT client);
@@ -322,6 +335,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
 
   // The window's place in the remote control's consumer list.
   std::unique_ptr<CRemoteControlConsumer> m_pRemote;
+  events::Subscription m_PositionSubscription;
   std::unique_ptr<CRecorderExplorerHost> m_pExplorerHost;
   std::unique_ptr<IRecorderExplorerPanel> m_pExplorer;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;

@@ -11,7 +11,13 @@
 
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/records/Markers.h"
 #include "platform/mfc/Wnd.h"
+#include "records/Projekt.h"
+#include "records/PlayListEntry.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Ranges.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
@@ -874,6 +880,54 @@ TEST_F(RecorderWindowTest, QuickRecordingMenuRecordsForItsTime) {
   EXPECT_TRUE(recorder->IsRecordDurationSelected(34383));
   EXPECT_EQ((std::vector<UINT>{4164, 4165, 4168, 4175, 4173, kSeparator, 4178}),
             MenuOf(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_MENU, BN_CLICKED), 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The VCR bar's transport on a running timeshift: each click on >> moves
+// the START marker 30 s on at once, a skip that would end less than 40 s
+// before the recorded end does nothing, << stops at the start, and the
+// slider goes to its share of the recording, shown on the time display.
+TEST_F(RecorderWindowTest, VcrTransportSkipsAndSeeksInTheTimeshift) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_GT(project->pi_Periods, 0);
+  const int32_t rate = project->pi_Periods;
+  const int32_t end = recorder->ActiveProjectEnd();
+  ASSERT_GE(end, 60 * rate);
+  ASSERT_LT(end, 71 * rate);
+  SetStartMarkerPos(project, 0, false);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  Tap(IDC_BAR_FORWARD);
+  EXPECT_EQ(30 * rate, GetStartMarkerPos(project));
+  EXPECT_EQ(1, bar->SkipPhase());  // not playing: nothing to resume
+  Tap(IDC_BAR_FORWARD);  // from 30 s the skip and 10 s more pass the recorded end (70 s)
+  EXPECT_EQ(30 * rate, GetStartMarkerPos(project));
+  Tap(IDC_BAR_REWIND);
+  Tap(IDC_BAR_REWIND);
+  EXPECT_EQ(0, GetStartMarkerPos(project));
+  Wait(510);
+  EXPECT_EQ(0, bar->SkipPhase());
+
+  HWND slider = recorder->FindControl(IDC_BAR_SLIDER);
+  ::SendMessage(slider, TBM_SETPOS, TRUE, 500);
+  ::SendMessage(bar->m_hWnd, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(end / 2, GetStartMarkerPos(project));
+  const int32_t half = GetStartMarkerPos(project) / rate;
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "00:00:%02d", half);
+  EXPECT_EQ(expected, TextOf(recorder->FindControl(IDC_BAR_TIME)));
+  Tap(IDC_BAR_STOP);
+  EXPECT_EQ(0, GetStartMarkerPos(project));
+  EXPECT_EQ(0, ::SendMessage(slider, TBM_GETPOS, 0, 0));
+  Tap(IDC_BAR_TIMESHIFT);
 }
 
 }  // namespace
