@@ -167,6 +167,60 @@ TEST_F(CapturePresets, WithoutTheMpegModuleOnlyJxvRowsAreBuiltAndTheBestOfThemSt
   Close(controller);
 }
 
+TEST_F(CapturePresets, AnNtscDeviceGetsItsLinesAndADvdPresetItCannotDeliverIsLeftOut) {
+  PresetController* controller =
+      Open("Formats=352x240@29.97/yuy2;1080x720@29.97/yuy2;352x288@25/yuy2\nStandards=0x11\nStandard=0x1\n");
+  ASSERT_EQ(controller->BuildPresetTable(TRUE), S_OK);
+  std::vector<CCapturePresetData> jxv;
+  const CCapturePresetData* dvd = nullptr;
+  for (const CCapturePresetData& p : controller->Presets()) {
+    if (p.kind == kPresetKindJxv && p.id != 45) jxv.push_back(p);
+    if (p.id == 46) dvd = &p;
+  }
+  ASSERT_EQ(jxv.size(), 2u);
+  EXPECT_EQ(jxv[0].id, 38);
+  EXPECT_EQ(jxv[0].height, 240);
+  EXPECT_NEAR(jxv[0].frameRate, 29.97, 0.001);
+  EXPECT_EQ(jxv[1].id, 44);
+  EXPECT_EQ(jxv[1].width, 1080);
+  EXPECT_EQ(jxv[1].height, 720);
+  // The DVD format keeps its disc's size: the module takes none of the
+  // device's sizes instead, and the row is left out.
+  EXPECT_EQ(dvd, nullptr);
+  Close(controller);
+}
+
+TEST_F(CapturePresets, ADeviceFormatOutsideThePresetsBecomesTheUserDefinedOne) {
+  PresetController* controller = Open(kScripted);
+  controller->BuildPresetTable(FALSE);
+  int32_t index = -1;
+  ASSERT_EQ(controller->FindPresetById(42, &index), S_OK);
+  controller->SelectPresetAndApply(index);
+  CaptureFormat current{};
+  controller->GetCaptureFormat(&current, kCapturePin);
+  // The preset's own format: nothing to adopt.
+  EXPECT_EQ(controller->AdoptCaptureFormat(current), S_OK);
+  EXPECT_EQ(controller->GetCurrentPreset(&index), S_OK);
+  EXPECT_EQ(controller->Presets()[index].id, 42);
+  // Another size and rate go into the user-defined preset and its exporter.
+  CaptureFormat other = current;
+  other.header.bmiHeader.biWidth = 320;
+  other.header.bmiHeader.biHeight = 240;
+  other.header.AvgTimePerFrame = 800000;
+  EXPECT_EQ(controller->AdoptCaptureFormat(other), S_OK);
+  ASSERT_EQ(controller->GetCurrentPreset(&index), S_OK);
+  EXPECT_EQ(controller->Presets()[index].id, 45);
+  EXPECT_EQ(controller->Presets()[index].width, 320);
+  EXPECT_DOUBLE_EQ(controller->Presets()[index].frameRate, 12.5);
+  VideoStreamInfo info{};
+  info.vsi_Mask = VSI_ALL;
+  ASSERT_EQ(controller->GetExportInfo(&info), S_OK);
+  EXPECT_EQ(info.vsi_Frame.right, 320);
+  EXPECT_EQ(info.vsi_Frame.bottom, 240);
+  EXPECT_DOUBLE_EQ(info.vsi_FrameRate, 12.5);
+  Close(controller);
+}
+
 struct ScoreCase {
   const char* name;
   std::vector<CCapturePresetData> presets;
