@@ -19,6 +19,7 @@
 #include "outside/devices/dvb/BdaDevices.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Time.h"
@@ -1049,4 +1050,8 @@ void CBDACaptureCtrl::EndTempEventThread() {
     m_pThreadGuard->GetProgram(&data, &program);
   }
   m_pThreadGuard = std::make_unique<CEventWorkerThreadGuard>(0, 0);
+}
+
+void CBDACaptureCtrl::ShowStreamInfo(CWnd* window) const {
+  if (window) window->SetWindowText(StreamInfoText().c_str());
 }

@@ -25,6 +25,7 @@
 struct IJxScanningTuner;
 struct JxDvbTuneRequest;
 struct IJXRecordItem;
+class CWnd;
 struct IJXVideoExport;
 struct IMuxWriterInvite;
 class CEventWorkerThreadGuard;
@@ -169,8 +170,10 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   HRESULT UpdateDeviceSettings();
   LONG GetSignalQuality();
   LONG GetSignalStrength();
-  // "VideoChannel: %d/%d\r\nAudioChannel: %d/%d" of the current programme.
+  // "VideoChannel: %d/%d\r\nAudioChannel: %d/%d" of the current programme,
+  // and that text into a window (the recorder's stream box).
   std::string StreamInfoText() const;
+  void ShowStreamInfo(CWnd* window) const;
 
   // The graph and its parts, for the pages and whoever looks at the graph.
   IGraphBuilder* Graph() const { return m_pGraph.Get(); }
