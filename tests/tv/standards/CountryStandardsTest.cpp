@@ -132,7 +132,7 @@ TEST_F(CountryStandards, TheInstalledServicesAnswerCaptureAndTheProgramBase) {
   int standards = 0;
   EXPECT_TRUE(capturetv::GetCountryTvStandard(&standards, nullptr, nullptr));
   EXPECT_EQ(standards, static_cast<int>(AnalogVideo_NTSC_M));
-  EXPECT_FALSE(capturetv::HasDigitalTv());  // no digital TV controller yet
+  EXPECT_TRUE(capturetv::HasDigitalTv());  // the digital TV controller is there
   CaptureTvServiceSlot().Exchange(capture);
   SetProgramBaseServices(base);
 }
