@@ -128,6 +128,8 @@ void CVideoRecorderBottomBar::UpdateControls() {
   CheckControl(IDC_BAR_INFO, (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0);
   CheckControl(IDC_BAR_DIRECT_TO_DISC, (ProgramSettings.VidRecFlags & kVidRecDirectToDisc) != 0);
   CheckControl(IDC_BAR_MUTE, m_pRecorder->Capture() && m_pRecorder->Capture()->IsMuted());
+  ProjektInfo* project = m_pRecorder->ActiveProject();
+  CheckControl(IDC_BAR_PLAY, transport && project && playback::IsPlaying(project));
 }
 
 bool CVideoRecorderBottomBar::ShowHelpText(int id) {

@@ -249,6 +249,10 @@ BOOL CRecorder::OnInitDialog() {
     if (change.what == ProjectChange::StartMarker && change.project && change.project == ActiveProject())
       ShowPlayPosition(change.detail);
   });
+  // Playback's start and stop refresh the page's bar (its play button).
+  m_PlaybackSubscription = events::OnPlaybackEvent().Subscribe([this](const PlaybackEvent& event) {
+    if (event.event == 5 || event.event == 6 || event.event == 28) UpdateCurrentBar();
+  });
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
   m_bInitialised = true;
   m_bRememberPlacement = !m_bFullscreen;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/PlaybackEvent.h"
 #include "core/events/ProjectChanged.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Time.h"
@@ -336,6 +337,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The window's place in the remote control's consumer list.
   std::unique_ptr<CRemoteControlConsumer> m_pRemote;
   events::Subscription m_PositionSubscription;
+  events::Subscription m_PlaybackSubscription;
   std::unique_ptr<CRecorderExplorerHost> m_pExplorerHost;
   std::unique_ptr<IRecorderExplorerPanel> m_pExplorer;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;

@@ -931,3 +931,21 @@ TEST_F(RecorderWindowTest, VcrTransportSkipsAndSeeksInTheTimeshift) {
 }
 
 }  // namespace
+
+namespace {
+
+// Playback's stop refreshes the VCR bar: its play button no longer shows
+// playing.
+TEST_F(RecorderWindowTest, PlaybackStopRefreshesThePlayButton) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  Advance(5);
+  HWND play = recorder->FindControl(IDC_BAR_PLAY);
+  ::SendMessage(play, BM_SETCHECK, BST_CHECKED, 0);
+  events::OnPlaybackEvent().Publish(PlaybackEvent{recorder->ActiveProject(), 6});
+  EXPECT_EQ(BST_UNCHECKED, ::SendMessage(play, BM_GETCHECK, 0, 0));
+  Tap(IDC_BAR_TIMESHIFT);
+}
+
+}  // namespace
