@@ -18,6 +18,7 @@
 #include "records/Sample.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
+#include "../../gui/GuiTestSupport.h"
 #include "model/insert/AddFileStrategies.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
@@ -45,6 +46,8 @@ class TestBar : public CNewDururWindowCGraph {
   std::vector<std::string> tips;
 };
 
+constexpr COLORREF kGround = RGB(0, 160, 0);
+
 // A host that hands its messages to the bar first, as the monitor does.
 class BarHost : public CWnd {
  public:
@@ -60,6 +63,19 @@ class BarHost : public CWnd {
                 message == VQ_MSG_FADER_DRAG_END) &&
         bar->OnControlMessage(message, wParam, lParam))
       return 0;
+    if (bar && message == WM_ERASEBKGND) {
+      // As the monitor: the bar first, then the host's own ground around it.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const int saved = SaveDC(dc);
+      bar->PaintBackground(dc);
+      RECT client;
+      ::GetClientRect(m_hWnd, &client);
+      HBRUSH ground = CreateSolidBrush(kGround);
+      FillRect(dc, &client, ground);
+      DeleteObject(ground);
+      RestoreDC(dc, saved);
+      return 1;
+    }
     if (bar && message == WM_SIZE) {
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       bar->Relayout();
@@ -237,6 +253,55 @@ TEST_F(TransportWindow, APictureThatCannotBeLoadedFailsTheCreation) {
   EXPECT_FALSE(bar.CreateControls());
   EXPECT_EQ(nullptr, bar.GetControl(ID_DURUR_PLAY));
 }
+
+// A bar of 100 × 20 from the rows 10 to 29 of a 100 × 40 picture: red on the
+// left, blue on the right (rows above and below white), one button on it.
+struct PaintCase {
+  const char* extra;
+  bool painted;
+};
+
+class BarPainting : public TransportWindow, public testing::WithParamInterface<PaintCase> {};
+
+TEST_P(BarPainting, TheDesignPartOfThePictureFillsTheBarAndTheHostTheRest) {
+  const auto folder = jxtest::ScratchDir("transportpaint");
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int x, int y) {
+    if (y < 10 || y >= 30) return RGB(255, 255, 255);
+    return x < 50 ? RGB(220, 30, 30) : RGB(30, 30, 220);
+  });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  std::string skin = "durur_rect = 0,10,99,19\nheight_normal = 10\nheight_offset = 10\nctrl_play = 40,14,9,9\n";
+  for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+    skin += std::string(key) + " = " + picture + "\n";
+  skin += GetParam().extra;
+  TestBar& bar = Open(200, WriteSkin(skin));
+  ASSERT_TRUE(bar.HasControls());
+  host_.Invalidate(TRUE);
+  JxPumpMessages();
+  const QImage pixels = JxReadWindowPixels(host_.m_hWnd, true);
+  RECT client;
+  host_.GetClientRect(&client);
+  const int y = client.bottom - 3;  // in the bar, below the button
+  const auto near = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) < 40 && std::abs(GetGValue(a) - GetGValue(b)) < 40 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 40;
+  };
+  // The bar is the 100 pixels in the middle of the 200 wide host.
+  EXPECT_TRUE(near(kGround, gui_test::PixelAt(pixels, 20, y))) << "beside the bar";
+  EXPECT_TRUE(near(kGround, gui_test::PixelAt(pixels, 100, 10))) << "above the bar";
+  const COLORREF left = gui_test::PixelAt(pixels, 60, y), right = gui_test::PixelAt(pixels, 140, y);
+  if (GetParam().painted) {
+    EXPECT_TRUE(near(RGB(220, 30, 30), left)) << std::hex << left;
+    EXPECT_TRUE(near(RGB(30, 30, 220), right)) << std::hex << right;
+  } else {
+    EXPECT_TRUE(near(kGround, left)) << std::hex << left;
+    EXPECT_TRUE(near(kGround, right)) << std::hex << right;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, BarPainting,
+                         testing::Values(PaintCase{"", true}, PaintCase{"durur_transparent = 1\n", false},
+                                         PaintCase{"durur_nobkgnd = 1\n", false}));
 
 // The program's skin: a 344 × 48 bar, 344 × 80 extended.
 TEST_F(TransportWindow, TheBarSitsCentredAtTheBottomOfAWiderHost) {
