@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "../BenchModePaint.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/videomode/RgbToYuv.h"
 #include "monitor/videomode/VideoModeFactory.h"
@@ -27,66 +28,11 @@ extern "C" {
 
 namespace {
 
-constexpr LONG kW = 1920, kH = 1080;
+constexpr LONG kW = kBenchFrameWidth, kH = kBenchFrameHeight;
 
-std::vector<uint8_t> Frame() {
-  const size_t stride = LpbiStride(kW, 24);
-  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + stride * kH);
-  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
-  *h = BITMAPINFOHEADER{};
-  h->biSize = 40;
-  h->biWidth = kW;
-  h->biHeight = kH;
-  h->biPlanes = 1;
-  h->biBitCount = 24;
-  h->biSizeImage = static_cast<DWORD>(stride * kH);
-  uint8_t* p = bytes.data() + sizeof(BITMAPINFOHEADER);
-  for (LONG y = 0; y < kH; ++y)
-    for (LONG x = 0; x < kW; ++x) {
-      uint8_t* px = p + stride * y + 3 * x;
-      px[0] = static_cast<uint8_t>(x * 255 / kW);
-      px[1] = static_cast<uint8_t>(y * 255 / kH);
-      px[2] = static_cast<uint8_t>((x ^ y) & 0xFF);
-    }
-  return bytes;
-}
+std::vector<uint8_t> Frame() { return BenchFrame(); }
 
-class Window : public CWnd {};
-
-void BM_ModePaintsAFrame(benchmark::State& state) {
-  const LONG kind = static_cast<LONG>(state.range(0));
-  JxUsePresenter(JxPresenterKind::Null);
-  JxSetScreens({RECT{0, 0, 1920, 1080}});
-  Window window;
-  window.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr);
-  VideoModeParams params{};
-  RECT client{0, 0, kW, kH};
-  BuildVideoModeParams(&params, window.m_hWnd, &client, kind, nullptr, 0, VIDEOMODE_USAGE_PLAYBACK);
-  params.rcSource = params.rcSourceCrop = RECT{0, 0, kW, kH};
-  params.nLineWidth = kW;
-  params.dwPropertyFlags &= ~VIDEOMODE_KEEP_ASPECT;
-  params.pfnGetFrame = nullptr;
-  IJxVideoMode* mode = nullptr;
-  if (CreateVideoModeObject(&params, nullptr, &mode, nullptr, 0) < 0 || !mode) {
-    state.SkipWithError("no mode");
-    return;
-  }
-  IJxPlaybackVideoMode* playback = nullptr;
-  mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback));
-  std::vector<uint8_t> frame = Frame();
-  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
-  for (auto _ : state) {
-    const HRESULT r = playback->PaintVideo(header, static_cast<double>(kW) / kH, 0);
-    if (r < 0) state.SkipWithError("paint failed");
-    benchmark::DoNotOptimize(r);
-  }
-  playback->Release();
-  mode->Release();
-  window.DestroyWindow();
-  JxPumpMessages();
-  CWnd::DeleteTempMap();
-  state.SetLabel(kind == 0 ? "standard" : kind == 1 ? "blit" : "overlay");
-}
+void BM_ModePaintsAFrame(benchmark::State& state) { BenchModePaintsFrames(state, static_cast<LONG>(state.range(0))); }
 BENCHMARK(BM_ModePaintsAFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_OwnConversion(benchmark::State& state) {
