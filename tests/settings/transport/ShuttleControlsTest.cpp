@@ -26,10 +26,7 @@ class ShuttleControlsTest : public LegacyControlTest {
   void SetUp() override {
     LegacyControlTest::SetUp();
     program = shuttle_test::Program{};
-    movie_.reset(new ProjektInfo{});
-    movie_->pi_Periods = 48000;
-    movie_->pi_FrameRate = 25;
-    movie_->pi_Size = 48000 * 60;
+    movie_ = shuttle_test::StandInMovie(48000 * 60);
     program.movie = program.preview = movie_.get();
     program.startMarker = 480000;
     // A band of 400 × 20: the left half red, the right half blue.

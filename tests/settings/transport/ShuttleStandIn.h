@@ -3,6 +3,7 @@
 // start marker, the drawn frames and the preview state the engine asks for.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "audio/preview/PreviewStates.h"
@@ -31,6 +32,15 @@ struct Program {
   int32_t playStart = -1, playEnd = -1;
 };
 inline Program program;
+
+// A movie of 48000 samples a second and 25 frames, `size` samples long.
+inline std::unique_ptr<ProjektInfo> StandInMovie(int32_t size) {
+  auto movie = std::make_unique<ProjektInfo>();
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25;
+  movie->pi_Size = size;
+  return movie;
+}
 
 inline TransportShuttleHost StandIn() {
   TransportShuttleHost h = DefaultTransportShuttleHost();

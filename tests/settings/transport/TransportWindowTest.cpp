@@ -112,10 +112,7 @@ class TransportWindow : public LegacyControlTest {
   void SetUp() override {
     LegacyControlTest::SetUp();
     program = shuttle_test::Program{};
-    movie_.reset(new ProjektInfo{});
-    movie_->pi_Periods = 48000;
-    movie_->pi_FrameRate = 25;
-    movie_->pi_Size = 48000;
+    movie_ = shuttle_test::StandInMovie(48000);
     program.movie = movie_.get();
     savedTake_ = ProgramSettings.GetLastTrakoId;
     savedExtended_ = DururExtendedWanted();
