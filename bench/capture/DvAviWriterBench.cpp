@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFolder.h"
 #include "../BenchProgram.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dvcontroller/DVController.h"
@@ -30,20 +31,9 @@
 
 namespace {
 
-struct BenchFolder {
-  BenchFolder() : path(std::filesystem::temp_directory_path() / ("jx-dvavi-bench-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(path);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
 std::filesystem::path Folder() {
-  static const BenchFolder folder;
-  return folder.path;
+  static const BenchScratchFolder folder("jx-dvavi-bench-");
+  return folder.Path();
 }
 
 const std::filesystem::path& Tape() {
