@@ -102,6 +102,13 @@ void CVideoRecorderBottomBar::SetSliderPos(int position) {
 
 void CVideoRecorderBottomBar::SetDirectToDiscCheck(bool on) { CheckControl(IDC_BAR_DIRECT_TO_DISC, on); }
 
+void CVideoRecorderBottomBar::KillTimers() {
+  for (UINT timer : {TIMER_SHUTTLE_BACK, TIMER_SHUTTLE_FORWARD, TIMER_SKIP_BACK, TIMER_SKIP_FORWARD, TIMER_SKIP_SETTLE,
+                     TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
+    ::KillTimer(m_hWnd, timer);
+  m_nSkipPhase = 0;
+}
+
 void CVideoRecorderBottomBar::UpdateControls() {
   if (!m_pRecorder) return;
   const int32_t state = m_pRecorder->GetRecorderState();
@@ -207,9 +214,7 @@ void CVideoRecorderBottomBar::OnClosePlayback() {
 void CVideoRecorderBottomBar::OnBack() {
   if (!m_pRecorder || m_pRecorder->IsRecording()) return;
   m_pRecorder->SetStatus("", STATUS_CLEAR_ALL, 0);
-  for (UINT timer : {TIMER_SHUTTLE_BACK, TIMER_SHUTTLE_FORWARD, TIMER_SKIP_BACK, TIMER_SKIP_FORWARD, TIMER_SKIP_SETTLE,
-                     TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
-    ::KillTimer(m_hWnd, timer);
+  KillTimers();
   m_nPressedId = 0;
   m_dwPressTime = 0;
   CRecorder* recorder = m_pRecorder;
@@ -639,9 +644,7 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       break;
     }
     case WM_DESTROY:
-      for (UINT timer : {TIMER_SHUTTLE_BACK, TIMER_SHUTTLE_FORWARD, TIMER_SKIP_BACK, TIMER_SKIP_FORWARD, TIMER_SKIP_SETTLE,
-                         TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
-        ::KillTimer(m_hWnd, timer);
+      KillTimers();
       break;
     default:
       break;

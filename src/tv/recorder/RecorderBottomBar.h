@@ -130,6 +130,7 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
 
  protected:
   void OnHoldTimer();
+  void KillTimers();
   void EnableControl(int id, bool on);
   void CheckControl(int id, bool on);
   void ShowControl(int id, bool on);

@@ -453,32 +453,29 @@ void CRecorder::GetVideoRect(RECT* out, const RECT* client) const {
   if (out->bottom < out->top) out->bottom = out->top;
 }
 
-void CRecorder::WindowToVideoRect(RECT* r) const {
-  if (!r || !m_hWnd || !::GetDlgItem(m_hWnd, IDC_RECORDER_INFO_AREA)) return;
+bool CRecorder::GetFrameInsets(RECT* insets) const {
+  if (!m_hWnd || !::GetDlgItem(m_hWnd, IDC_RECORDER_INFO_AREA)) return false;
   const RECT area = ChildRect(m_hWnd, IDC_RECORDER_INFO_AREA);
   const int bottom = m_bFullscreen ? area.bottom - area.top : m_Margins[3];
   RECT window{}, client{};
   ::GetWindowRect(m_hWnd, &window);
   ::GetClientRect(m_hWnd, &client);
   ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  r->left += m_Margins[0] + std::abs(client.left - window.left);
-  r->top += m_Margins[1] + std::abs(client.top - window.top);
-  r->right -= m_Margins[2] + std::abs(window.right - client.right);
-  r->bottom -= bottom + std::abs(window.bottom - client.bottom);
+  *insets = RECT{m_Margins[0] + std::abs(client.left - window.left), m_Margins[1] + std::abs(client.top - window.top),
+                 m_Margins[2] + std::abs(window.right - client.right), bottom + std::abs(window.bottom - client.bottom)};
+  return true;
+}
+
+void CRecorder::WindowToVideoRect(RECT* r) const {
+  RECT insets{};
+  if (!r || !GetFrameInsets(&insets)) return;
+  *r = RECT{r->left + insets.left, r->top + insets.top, r->right - insets.right, r->bottom - insets.bottom};
 }
 
 void CRecorder::VideoToWindowRect(RECT* r) const {
-  if (!r || !m_hWnd || !::GetDlgItem(m_hWnd, IDC_RECORDER_INFO_AREA)) return;
-  const RECT area = ChildRect(m_hWnd, IDC_RECORDER_INFO_AREA);
-  const int bottom = m_bFullscreen ? area.bottom - area.top : m_Margins[3];
-  RECT window{}, client{};
-  ::GetWindowRect(m_hWnd, &window);
-  ::GetClientRect(m_hWnd, &client);
-  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  r->left -= m_Margins[0] + std::abs(client.left - window.left);
-  r->top -= m_Margins[1] + std::abs(client.top - window.top);
-  r->right += m_Margins[2] + std::abs(window.right - client.right);
-  r->bottom += bottom + std::abs(window.bottom - client.bottom);
+  RECT insets{};
+  if (!r || !GetFrameInsets(&insets)) return;
+  *r = RECT{r->left - insets.left, r->top - insets.top, r->right + insets.right, r->bottom + insets.bottom};
 }
 
 bool CRecorder::ResizeToVideoSize(const SIZE* size) {

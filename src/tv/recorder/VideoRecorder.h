@@ -306,6 +306,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
  private:
   void Paint(HDC dc);
   void SetPanelVisible(int id, bool show);
+  // What lies between the window's edges and its video area on each side:
+  // the margins and the frame; false without the window or its bottom area.
+  bool GetFrameInsets(RECT* insets) const;
   bool OnRecorderCommand(UINT id);
   bool IsCurrentChannelAvailable() const;
   // The timeshift's file as the recording project; three tries, then the
