@@ -223,29 +223,26 @@ HRESULT CDVAviWriterFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return S_OK;
   const size_t size = static_cast<size_t>(sample->GetActualDataLength());
-  std::lock_guard<std::mutex> guard(lock_);
-  if (writeFailed_) return S_OK;
-  if (!writer_.IsOpen()) {
-    const std::string& name = parts_.empty() ? path_ : parts_[part_];
-    if (name.empty() || !writer_.Open(name)) {
-      writeFailed_ = true;
-      NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
-      return S_OK;
+  bool failedNow = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (writeFailed_) return S_OK;
+    if (!writer_.IsOpen()) {
+      const std::string& name = parts_.empty() ? path_ : parts_[part_];
+      if (name.empty() || !writer_.Open(name)) writeFailed_ = failedNow = true;
+    } else if (!parts_.empty() && limit_ > 0 && writer_.BytesWritten() + size + 64 * 1024 > limit_) {
+      // This part is full: the next one goes on; after the last, nothing.
+      writer_.Close();
+      if (++part_ >= parts_.size() || !writer_.Open(parts_[part_])) writeFailed_ = true;
     }
-  } else if (!parts_.empty() && limit_ > 0 && writer_.BytesWritten() + size + 64 * 1024 > limit_) {
-    // This part is full: the next one goes on; after the last, nothing.
-    writer_.Close();
-    if (++part_ >= parts_.size() || !writer_.Open(parts_[part_])) {
-      writeFailed_ = true;
-      return S_OK;
+    if (!writeFailed_ && !writer_.WriteFrame(data, size)) {
+      // A full drive or a broken frame size: the capture stops.
+      writeFailed_ = failedNow = true;
+      writer_.Close();
     }
   }
-  if (!writer_.WriteFrame(data, size)) {
-    // A full drive or a broken frame size: the capture stops.
-    writeFailed_ = true;
-    writer_.Close();
-    NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
-  }
+  // Told outside the writer's lock: the graph may stop this filter meanwhile.
+  if (failedNow) NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
   return S_OK;
 }
 
