@@ -18,6 +18,8 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
@@ -946,6 +948,42 @@ TEST_F(RecorderWindowTest, PlaybackStopRefreshesThePlayButton) {
   events::OnPlaybackEvent().Publish(PlaybackEvent{recorder->ActiveProject(), 6});
   EXPECT_EQ(BST_UNCHECKED, ::SendMessage(play, BM_GETCHECK, 0, 0));
   Tap(IDC_BAR_TIMESHIFT);
+}
+
+}  // namespace
+
+namespace {
+
+// A control's help shows in the information bar instead of a tip: the bar's
+// controls as a timed text in the main pane (the digital receiver's channel
+// buttons with their own texts), the window's own in the left pane; a
+// control without a text shows nothing. The least window size holds.
+TEST_F(RecorderWindowTest, ControlHelpGoesToTheInformationBar) {
+  UseReceiver(2);
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  auto ask = [](HWND window, HWND control) {
+    NMHDR header{};
+    header.hwndFrom = control;
+    header.idFrom = reinterpret_cast<UINT_PTR>(control);
+    header.code = TTN_NEEDTEXTA;
+    return ::SendMessage(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  };
+  HWND bar = recorder->BottomBar()->m_hWnd;
+  EXPECT_EQ(1, ask(bar, recorder->FindControl(IDC_BAR_RECORD)));
+  EXPECT_EQ("Starts/Stops the recording", recorder->StatusBar()->PaneText(IDC_STATUS_MAIN));
+  EXPECT_EQ("Starts/Stops the recording", recorder->StatusBar()->TimedText());
+  EXPECT_EQ(1, ask(bar, recorder->FindControl(IDC_BAR_CHANNEL_UP)));
+  EXPECT_EQ("Switches to the next channel in the active channel group.",
+            recorder->StatusBar()->PaneText(IDC_STATUS_MAIN));
+  EXPECT_EQ(1, ask(recorder->m_hWnd, recorder->FindControl(ID_RECORDER_CLOSE_MC)));
+  EXPECT_EQ("Closes the KORVA TV & Media Center", recorder->StatusBar()->PaneText(IDC_STATUS_LEFT));
+  EXPECT_EQ(0, ask(recorder->m_hWnd, recorder->FindControl(IDC_RECORDER_VIDEO_AREA)));
+
+  MINMAXINFO limits{};
+  ::SendMessage(recorder->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(kRecorderMinWidth, limits.ptMinTrackSize.x);
+  EXPECT_EQ(kRecorderMinHeight, limits.ptMinTrackSize.y);
 }
 
 }  // namespace
