@@ -15,7 +15,10 @@
 #include "capture/dvrecord/RecordingImport.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "model/insert/AddFile.h"
+#include "core/settings/ProgramSettings.h"
+#include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/insert/ImportFixture.h"
 #include "records/Marker.h"
 #include "records/Ranges.h"
@@ -165,6 +168,39 @@ TEST_F(RecordingImport, ScenesBecomeMarkersAndWhenAskedObjects) {
       EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 48000);
     }
   }
+}
+
+TEST_F(RecordingImport, ChapterMarkersCoverTheRecordingAndTheRangeMarkersStay) {
+  // The stored preset of this mode: a chapter every second.
+  const ChapterMarkerSettings saved = ProgramSettings.ChapterMarkers[1];
+  ChapterMarkerSettings everySecond{};
+  everySecond.option = 4;
+  everySecond.interval = 1;
+  jx::disc::SetChapterMarkerPreset(kChapterMarkerAutoBurn, everySecond);
+  // The range markers where an import without chapters leaves them.
+  auto withRange = [&](ProjektInfo* movie) {
+    CursorPosition startAt{1000, nullptr}, endAt{2000, nullptr};
+    NewCursorEntry(movie, MARKER_START, &startAt, nullptr);
+    NewCursorEntry(movie, MARKER_END, &endAt, nullptr);
+    return movie;
+  };
+  ProjektInfo* plain = withRange(NewMovie(4));
+  ASSERT_TRUE(ImportRecording(Recording(Recorded("plain.avi"), 0), plain, nullptr, 0));
+  ProjektInfo* movie = withRange(NewMovie(4));
+  auto chapters = [&] {
+    std::vector<int32_t> at;
+    for (MinNode* node = FirstNode(&movie->pi_CursorList); node; node = NextNode(node))
+      if (reinterpret_cast<MarkerListEntry*>(node)->mle_Type == MARKER_CHAPTER)
+        at.push_back(reinterpret_cast<MarkerListEntry*>(node)->mle_StartSample);
+    return at;
+  };
+  ASSERT_TRUE(ImportRecording(Recording(Recorded("chapters.avi"), kDVOptionChapterMarkers), movie, nullptr, 0));
+  // Over the two seconds of the recording, not the range the user had.
+  EXPECT_EQ(chapters(), (std::vector<int32_t>{0, 48000}));
+  for (const int32_t type : {MARKER_START, MARKER_END})
+    EXPECT_EQ(FindCursorEntry(movie, type, nullptr)->mle_StartSample,
+              FindCursorEntry(plain, type, nullptr)->mle_StartSample);
+  ProgramSettings.ChapterMarkers[1] = saved;
 }
 
 }  // namespace
