@@ -109,14 +109,14 @@ std::string Trim(const char* text) {
 }
 
 // Up to four integers separated by commas; how many were read.
-int ReadIntegers(const std::string& text, long* values, int count) {
+int ReadIntegers(const std::string& text, LONG* values, int count) {
   int n = 0;
   const char* p = text.c_str();
   while (n < count && *p) {
     char* end = nullptr;
     const long v = std::strtol(p, &end, 10);
     if (end == p) break;
-    values[n++] = v;
+    values[n++] = static_cast<LONG>(v);
     p = end;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p != ',') break;
@@ -270,7 +270,7 @@ int CNewDururWindowBase::GetSkinInt(const std::string& key, int fallback) {
 RECT CNewDururWindowBase::GetSkinRect(const std::string& key, const RECT& fallback) {
   const std::string value = GetSkinValue(key);
   if (value.size() < 7) return fallback;
-  long v[4] = {fallback.left, fallback.top, fallback.right - fallback.left - 1, fallback.bottom - fallback.top - 1};
+  LONG v[4] = {fallback.left, fallback.top, fallback.right - fallback.left - 1, fallback.bottom - fallback.top - 1};
   ReadIntegers(value, v, 4);
   return RECT{v[0], v[1], v[0] + v[2] + 1, v[1] + v[3] + 1};
 }
@@ -278,9 +278,9 @@ RECT CNewDururWindowBase::GetSkinRect(const std::string& key, const RECT& fallba
 COLORREF CNewDururWindowBase::GetSkinRGB(const std::string& key, COLORREF fallback) {
   const std::string value = GetSkinValue(key);
   if (value.empty()) return fallback;
-  long v[3] = {0, 0, 0};
+  LONG v[3] = {0, 0, 0};
   ReadIntegers(value, v, 3);
-  for (long& c : v) c = std::clamp(c, 0L, 255L);
+  for (LONG& c : v) c = std::clamp<LONG>(c, 0, 255);
   return RGB(v[0], v[1], v[2]);
 }
 
@@ -515,7 +515,7 @@ void CNewDururWindowBase::Layout(CWnd* only) {
     RECT r = GetSkinRect(n);
     const std::string offset = GetSkinValue(n + ".offset");
     if (!offset.empty()) {
-      long o[2] = {0, 0};
+      LONG o[2] = {0, 0};
       ReadIntegers(offset, o, 2);
       OffsetRect(&r, o[0], o[1]);
     }
@@ -537,7 +537,7 @@ void CNewDururWindowBase::Layout(CWnd* only) {
     std::string insets = record ? GetSkinValue(n + ".fullhoriz.import") : "";
     if (insets.empty()) insets = GetSkinValue(n + ".fullhoriz");
     if (!insets.empty()) {
-      long lr[2] = {0, 0};
+      LONG lr[2] = {0, 0};
       ReadIntegers(insets, lr, 2);
       if (narrower) {
         placed.left = RoundHalfAway(v.left + vx * lr[0]);
@@ -1029,7 +1029,7 @@ void CNewDururWindowCGraph::GetLayoutRect(RECT* area, RECT* strip) {
     OffsetRect(&v, (Width(c) - Width(d)) / 2, (Height(d) - transport) / 2);
     v.right = v.left + Width(d);
     v.bottom = v.top + Height(d);
-    long m[4] = {0, 0, -1, -1};
+    LONG m[4] = {0, 0, -1, -1};
     if (GetSkinValue("durur_rect_deflate").size() >= 7) ReadIntegers(GetSkinValue("durur_rect_deflate"), m, 4);
     const RECT deflate{m[0], m[1], m[0] + m[2] + 1, m[1] + m[3] + 1};
     v.left += deflate.left;
