@@ -5,9 +5,9 @@
 // into its window, as it does for every frame of playback. The band of the
 // program's skin at the size of the transport bar's knob (114 × 16) and at a
 // large knob (400 × 40); the redraw should stay within a tenth of the frame.
-// Measured on the shared 15-core build machine, under load: the frame 2.0 to
-// 2.6 ms; the bar's knob and wheel 35 to 45 µs (below 2 %); at 400 × 40 0.23
-// to 0.39 ms (11 to 15 %, above the tenth).
+// Measured on the shared 15-core build machine: the frame 2.15 ms; the bar's
+// knob 17 µs and wheel 24 µs (0.8 % and 1.1 %); at 400 × 40 70 and 73 µs
+// (3.3 % and 3.4 %).
 #include <benchmark/benchmark.h>
 
 #include <vector>

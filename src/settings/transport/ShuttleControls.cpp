@@ -99,7 +99,7 @@ bool CShuttleControl::RenderBand(int width, int height, CJX_DIB* out) const {
   std::vector<int> columns;
   std::vector<double> weights;
   std::vector<size_t> first(static_cast<size_t>(width) + 1, 0);
-  std::vector<double> total(static_cast<size_t>(width), 0.0);
+  std::vector<double> inverse(static_cast<size_t>(width), 0.0);
   for (int j = 0; j < width; ++j) {
     double x0, x1;
     if (cylinder) {
@@ -121,7 +121,7 @@ bool CShuttleControl::RenderBand(int width, int height, CJX_DIB* out) const {
       }
       t = c + 0.01;
     }
-    total[j] = std::max(weight, 0.0001);
+    inverse[j] = 1.0 / std::max(weight, 0.0001);
   }
   first[width] = columns.size();
   for (int y = 0; y < height; ++y) {
@@ -139,10 +139,11 @@ bool CShuttleControl::RenderBand(int width, int height, CJX_DIB* out) const {
           red += px[2] * w;
         }
       }
-      const double weight = row ? total[j] : 0.0001;
-      target[0] = static_cast<BYTE>(std::clamp<long>(RoundHalfAway(blue / weight), 0, 255));
-      target[1] = static_cast<BYTE>(std::clamp<long>(RoundHalfAway(green / weight), 0, 255));
-      target[2] = static_cast<BYTE>(std::clamp<long>(RoundHalfAway(red / weight), 0, 255));
+      // The sums are never negative: rounding half away from zero is +0.5.
+      const double scale = row ? inverse[j] : 0.0;
+      target[0] = static_cast<BYTE>(std::min(255.0, blue * scale + 0.5));
+      target[1] = static_cast<BYTE>(std::min(255.0, green * scale + 0.5));
+      target[2] = static_cast<BYTE>(std::min(255.0, red * scale + 0.5));
     }
   }
   return true;
