@@ -323,7 +323,10 @@ HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, voi
 }
 
 void CDVController::CheckPartFiles(IJXRecordItem* item) {
-  for (const std::string& name : m_splitNames) {
+  // Each part goes to the head of the recording's list: the last first, so
+  // that the list reads A, B, … as the scenes are distributed.
+  for (auto it = m_splitNames.rbegin(); it != m_splitNames.rend(); ++it) {
+    const std::string& name = *it;
     if (name.empty()) continue;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec)) continue;

@@ -347,21 +347,25 @@ TEST_F(DVControllerTest, ShortPartFilesAreDeletedAndOnlyTheCapturesOwn) {
   auto write = [](const std::string& path, size_t size) { std::ofstream(path, std::ios::binary) << std::string(size, 'd'); };
   const std::string a = folder_ + "/clipA.avi", b = folder_ + "/clipB.avi", c = folder_ + "/clipC.avi";
   const std::string other = folder_ + "/notes.avi";
+  const std::string d = folder_ + "/clipD.avi";
   write(a, 102400);
   write(b, 102399);
+  write(d, 200000);
   write(other, 10);
   HRESULT result = E_FAIL;
   CDVController* controller = new CDVController(nullptr, nullptr, &result);
   controller->AddRef();
   RecordItem* item = new RecordItem;
   item->AddRef();
-  controller->SetSplitNames({a, b, c, ""});
+  controller->SetSplitNames({a, b, c, d, ""});
   controller->CheckPartFiles(item);
   EXPECT_TRUE(std::filesystem::exists(a));
   EXPECT_FALSE(std::filesystem::exists(b));
   EXPECT_TRUE(std::filesystem::exists(other));
-  ASSERT_EQ(item->Files().size(), 1u);
+  // The kept parts in their order.
+  ASSERT_EQ(item->Files().size(), 2u);
   EXPECT_EQ(item->Files().front()->Path(), a);
+  EXPECT_EQ(item->Files().back()->Path(), d);
   item->Release();
   controller->Release();
 }
