@@ -21,6 +21,8 @@
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/OclSearchDlg.h"
 #include "online/http/KorvaHttpTransfer.h"
+#include "online/http/Redirect.h"
+#include "core/settings/ConfigFiles.h"
 #include "online/xml/QDLAgreements.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/MessageMap.h"
@@ -396,7 +398,8 @@ void CSubclRightControlWnd::SetWaitPicture(const CJX_DIB* picture, COLORREF tran
   m_picture = nullptr;
   if (!picture || picture->IsEmpty()) return;
   m_picture = new CJX_DIB;
-  if (!m_picture->CreateFromRect(picture, nullptr)) {
+  const RECT whole{0, 0, picture->GetWidth(), picture->GetHeight()};
+  if (!m_picture->CreateFromRect(picture, &whole)) {
     delete m_picture;
     m_picture = nullptr;
     return;
@@ -491,6 +494,11 @@ ON_BN_CLICKED(2685, OnAddToCart)
 ON_BN_CLICKED(4389, OnOpenCart)
 ON_BN_CLICKED(2686, OnMyAccount)
 ON_BN_CLICKED(4283, OnTitleClose)
+ON_BN_CLICKED(4855, OnTitleMinimize)
+ON_BN_CLICKED(4856, OnTitleMaximize)
+ON_BN_CLICKED(4857, OnTitleRestore)
+ON_BN_CLICKED(6361, OnOpenHelpAddress)
+ON_WM_SHOWWINDOW()
 ON_CONTROL(CBN_SELENDOK, 5534, OnSortChanged)
 ON_CONTROL(CBN_SELENDOK, 4369, OnDownloadFolderChosen)
 ON_CONTROL(EN_CHANGE, 2601, OnSearchEditChange)
@@ -675,6 +683,33 @@ void CTWDBDialog::OnCancel() {
 }
 
 void CTWDBDialog::OnTitleClose() { ::SendMessage(GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void CTWDBDialog::OnTitleMinimize() { ::SendMessage(GetSafeHwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }
+
+void CTWDBDialog::OnTitleMaximize() {
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), 4856)) ::ShowWindow(button, SW_HIDE);
+  ::SendMessage(GetSafeHwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), 4857)) ::ShowWindow(button, SW_SHOW);
+}
+
+void CTWDBDialog::OnTitleRestore() {
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), 4857)) ::ShowWindow(button, SW_HIDE);
+  ::SendMessage(GetSafeHwnd(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), 4856)) ::ShowWindow(button, SW_SHOW);
+}
+
+void CTWDBDialog::OnOpenHelpAddress() {
+  const std::string address = ReadConfigFileString(kConfigInstallOverridden, "WEB", "QDLHelpUrl", "");
+  if (!address.empty()) OpenUrl(address.c_str());
+}
+
+void CTWDBDialog::OnShowWindow(BOOL show, UINT status) {
+  CJXPirv_BeautyDialog::OnShowWindow(show, status);
+  if (!show) return;
+  ::SetForegroundWindow(GetSafeHwnd());
+  ::SetActiveWindow(GetSafeHwnd());
+  ::BringWindowToTop(GetSafeHwnd());
+}
 
 void CTWDBDialog::OnDestroy() {
   HandlePreviewRequest(5, nullptr);
@@ -1397,8 +1432,11 @@ RECT CTWDBDialog::GetCheckboxRect(const RECT& item) const {
 
 LRESULT CTWDBDialog::OnResultListEvent(WPARAM code, LPARAM data) {
   switch (code) {
-    case JXTLCN_DRAGMOVE:
-      return 0;
+    case JXTLCN_DRAGMOVE: {
+      // Items dragged over the explorer's window may drop there.
+      const auto* drag = reinterpret_cast<const JXTLDragRecord*>(data);
+      return drag && ExplorerHitTest(POINT{drag->x, drag->y}) ? 1 : 0;
+    }
     case JXTLCN_RBUTTONDOWN:
       ::PostMessage(GetSafeHwnd(), kContextMenuMessage, 0, 0);
       return 0;

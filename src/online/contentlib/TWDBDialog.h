@@ -263,6 +263,11 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void OnOpenCart();
   void OnMyAccount();
   void OnTitleClose();
+  void OnTitleMinimize();
+  void OnTitleMaximize();
+  void OnTitleRestore();
+  void OnOpenHelpAddress();
+  void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()
 
  private:

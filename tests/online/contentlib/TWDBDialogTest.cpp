@@ -9,11 +9,13 @@
 #include "core/settings/ProgramSettings.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
+#include "video/engine/RenderTypes.h"
 #include "online/support/OnlineFixture.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/ModalSteps.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,21 @@ TEST(ContentPackages, PackagesAndArchivesAreToldApartByTheirExtension) {
   }
   EXPECT_EQ(IsContentPackageFile(nullptr), 0);
   EXPECT_EQ(RunContentPackageTaskIni("/x/a.zip", nullptr), 0);
+}
+
+TEST(ContentPackages, AScriptAskingToCloseTheLibrarySaysSo) {
+  const fs::path root = jxtest::ScratchDir("package-close") / "Backup disc";
+  fs::create_directories(root);
+  const fs::path package = root / "Close.mtp";
+  MakeZip(package, {{"task.ini", "[start]\ncount=1\nitem1=product\n[product]\ncount=1\ntask1=close\n"
+                                 "[close]\ntask=CloseOCL\n"}});
+  int close = -1;
+  EXPECT_EQ(RunContentPackageTaskIni(package.c_str(), &close), 1);
+  EXPECT_EQ(close, 1);
+  const fs::path quiet = root / "Quiet.MIS";
+  MakeZip(quiet, {{"task.ini", "[start]\ncount=0\n"}});
+  EXPECT_EQ(RunContentPackageTaskIni(quiet.c_str(), &close), 1);
+  EXPECT_EQ(close, 0);
 }
 
 class PackagePreview : public testing::Test {
@@ -380,6 +397,209 @@ TEST_F(ContentLibraryDialog, ARequestStartsInItsKindsCategory) {
   EXPECT_EQ(dialog->Request().kind, 0);  // applied once
   EXPECT_EQ(ItemCount(dialog->ResultList()), 1);
   dialog->DestroyWindow();
+}
+
+
+TEST_F(ContentLibraryDialog, AFullLastPageLeavesContinueOffAndBackGoesToTheStart) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  const int size = dialog->PageSize();
+  ASSERT_GT(size, 1);
+  // The second page is full and the last one.
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "start=1&", .body = Page(2 * size, size, "A")},
+                             {.method = "GET", .path = "/ocl.php", .query = "start=" + std::to_string(size + 1) + "&",
+                              .body = Page(2 * size, size, "B")}}));
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  HWND next = GetDlgItem(dialog->GetSafeHwnd(), 2676);
+  HWND back = GetDlgItem(dialog->GetSafeHwnd(), 2677);
+  EXPECT_TRUE(IsWindowEnabled(next));
+  EXPECT_FALSE(IsWindowEnabled(back));
+  dialog->OnContinue();
+  EXPECT_EQ(dialog->PageStart(), size + 1);
+  EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "B 1");
+  EXPECT_FALSE(IsWindowEnabled(next));
+  EXPECT_TRUE(IsWindowEnabled(back));
+  dialog->OnBack();
+  EXPECT_EQ(dialog->PageStart(), 1);
+  EXPECT_FALSE(IsWindowEnabled(back));
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, DisplayAllReloadsTheTreeAndKeepsTheCategory) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  HWND all = GetDlgItem(dialog->GetSafeHwnd(), 5536);
+  SendMessage(all, BM_SETCHECK, BST_CHECKED, 0);
+  server_->ClearRequests();
+  dialog->OnDisplayAll();
+  bool reloaded = false;
+  for (const auto& r : server_->Requests())
+    if (r.query.find("job=catlist") != std::string::npos && r.query.find("allcontent=1") != std::string::npos) reloaded = true;
+  EXPECT_TRUE(reloaded);
+  EXPECT_EQ(CProgramProfile().ReadIniInt("qdl", "viewallcontent", -1), 1);
+  HJXTLITEM selected = dialog->CategoryTree()->GetFirstSelectedItem();
+  EXPECT_EQ(selected, dialog->FindCategoryItem("11"));
+  EXPECT_NE(selected, 0u);
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, GrowingTheDialogMovesAndStretchesItsControls) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  HWND window = dialog->GetSafeHwnd();
+  auto rectOf = [window](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT close = rectOf(2), status = rectOf(1518), tree = rectOf(4363), list = rectOf(4364);
+  const int oldPage = dialog->PageSize();
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top + 50,
+               SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  const RECT close2 = rectOf(2), status2 = rectOf(1518), tree2 = rectOf(4363), list2 = rectOf(4364);
+  EXPECT_EQ(close2.left - close.left, 100);
+  EXPECT_EQ(close2.top - close.top, 50);
+  EXPECT_EQ((status2.right - status2.left) - (status.right - status.left), 100);
+  EXPECT_EQ(status2.top - status.top, 50);
+  EXPECT_EQ(tree2.right - tree2.left, tree.right - tree.left);
+  EXPECT_EQ(tree2.bottom - tree.bottom, 50);
+  EXPECT_EQ(list2.right - list.right, 100);
+  EXPECT_GE(dialog->PageSize(), oldPage);
+  MINMAXINFO info{};
+  SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 800);
+  EXPECT_EQ(info.ptMinTrackSize.y, 600);
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, DownloadedFilesAreToldApartByKind) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  const struct {
+    const char* path;
+    int kind;
+  } cases[] = {{"/d/pack.mtp", 5}, {"/d/PACK.MTP", 5}, {"/d/a.zip", 4}, {"/d/a.MIS", 6}, {"/d/p.jpg", 3},
+               {"/d/p.bmp", 3},    {"/d/p.JXB", 3},    {"/d/none", 0},  {"/d/x.xyz", 0}};
+  for (const auto& c : cases) EXPECT_EQ(dialog->GetMediaKind(c.path), c.kind) << c.path;
+  // The known folders: the default one first; an equal entry is not added twice.
+  ASSERT_FALSE(dialog->Favourites().Entries().empty());
+  EXPECT_EQ(dialog->Favourites().Entries()[0].path, GetDownloadFolder());
+  CFavourites folders;
+  EXPECT_EQ(folders.Add("Downloads", "/home/a/Downloads"), 0);
+  EXPECT_EQ(folders.Add("Music", "/home/a/Music"), 1);
+  EXPECT_EQ(folders.Add("downloads", "/HOME/a/downloads"), 0);
+  std::string found;
+  EXPECT_TRUE(folders.FindPathByName("MUSIC", &found));
+  EXPECT_EQ(found, "/home/a/Music");
+  EXPECT_TRUE(folders.FindNameByPath("/home/a/music", &found));
+  EXPECT_EQ(found, "Music");
+  EXPECT_FALSE(folders.GetPath(2, &found));
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, ThePreviewOutputIsTheMonitorOrASizeCentredInIt) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  HWND monitor = GetDlgItem(dialog->GetSafeHwnd(), 4365);
+  SetWindowPos(monitor, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
+  dialog->SetPreviewOverride(128, 80);
+  VideoOutputDeviceData* record = dialog->CreatePreviewOutput();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, 7);
+  EXPECT_EQ(record->window, monitor);
+  EXPECT_EQ(record->paintRect.left, 96);
+  EXPECT_EQ(record->paintRect.top, 80);
+  EXPECT_EQ(record->paintRect.right, 224);
+  EXPECT_EQ(record->paintRect.bottom, 160);
+  EXPECT_DOUBLE_EQ(record->aspectRatio, 1.6);
+  ReleaseDC(record->window, record->dc);
+  delete record;
+  // The video engine finds the monitor only while the dialog is open.
+  record = ContentLibraryMonitorRecord();
+  ASSERT_NE(record, nullptr);
+  ReleaseDC(record->window, record->dc);
+  delete record;
+  dialog->DestroyWindow();
+  EXPECT_EQ(ContentLibraryMonitorRecord(), nullptr);
+}
+
+// The dialog as callers open it: modal, through the request record.
+class ContentLibraryModal : public ContentLibraryDialog {
+ protected:
+  void SetUp() override {
+    ContentLibraryDialog::SetUp();
+    JxUseManualClock(true);
+    oldProfile_ = SetProgramProfile(&profile_);
+    profile_.WriteIniInt("Hidden Dialogs", "ShowInfoOpenQDL", 1, nullptr);  // "Open", remembered
+    profile_.WriteIniInt("QDLAgreement", "Read", 1, nullptr);
+  }
+  void TearDown() override {
+    SetProgramProfile(oldProfile_);
+    jxtest::ModalSteps::Disarm();
+    JxUseManualClock(false);
+    ContentLibraryDialog::TearDown();
+  }
+  CProgramProfile profile_;
+  CProgramProfile* oldProfile_ = nullptr;
+};
+
+TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "job=content", .body = Page(1, 1, "Loop")}}));
+  MediaPoolRequest request{};
+  request.size = kMediaPoolRequestSize;
+  request.kind = 1;
+  std::memset(request.path, 'x', sizeof(request.path));  // nothing terminates it
+  std::string category, text;
+  bool waited = false, cleared = false;
+  int takeFiles = ProgramSettings.TakeFiles;
+  jxtest::ModalSteps::Arm({[&](HWND) {
+                             CTWDBDialog* dialog = CTWDBDialog::OpenDialog();
+                             ASSERT_NE(dialog, nullptr);
+                             category = dialog->SearchRecord().category;
+                             // A query awaited: the wait picture pulses and the status counts.
+                             dialog->SetWaitingCounter(0);
+                             for (int i = 0; i < 25; ++i) dialog->OnTimer(CTWDBDialog::kTimerId);
+                             waited = dialog->ListSubclass().HasWaitPicture();
+                             char status[64] = {};
+                             GetWindowText(GetDlgItem(dialog->GetSafeHwnd(), 1518), status, sizeof(status));
+                             text = status;
+                             dialog->RefreshContent(true);
+                             cleared = !dialog->ListSubclass().HasWaitPicture();
+                           },
+                           [&](HWND window) {
+                             HWND check = GetDlgItem(window, 4366);
+                             RECT r{};
+                             GetClientRect(check, &r);
+                             JxClickClient(check, POINT{6, r.bottom / 2});
+                           },
+                           [](HWND window) { PostMessage(window, WM_COMMAND, IDCANCEL, 0); }});
+  EXPECT_EQ(ChooseFromMediaPool(nullptr, 0, &request), 0);  // nothing was downloaded
+  EXPECT_EQ(category, "audio");
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(text, "Loading.....");  // tick 25: two dots more
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(std::string(request.path), std::string(ProgramSettings.OclLastDownloadDirectory));
+  EXPECT_EQ(request.path[sizeof(request.path) - 1], 0);
+  EXPECT_EQ(ProgramSettings.TakeFiles, takeFiles ? 0 : 1);  // the check box is the setting
+  ProgramSettings.TakeFiles = takeFiles;
+  EXPECT_EQ(CTWDBDialog::OpenDialog(), nullptr);
+}
+
+TEST_F(ContentLibraryModal, CancelOnTheQuestionOpensNothing) {
+  profile_.WriteIniInt("Hidden Dialogs", "ShowInfoOpenQDL", 2, nullptr);  // "Cancel", remembered
+  server_->SetRoutes(Routes());
+  MediaPoolRequest request{};
+  request.size = kMediaPoolRequestSize;
+  request.kind = 6;
+  EXPECT_EQ(ChooseFromMediaPool(nullptr, 1, &request), 0);
+  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_EQ(request.path[0], 0);
 }
 
 }  // namespace
