@@ -114,11 +114,6 @@ void VcrPageShot(ShotFixture&, ShotRun& run) {
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
   scene.Advance(3);
-  ::SendMessage(recorder->FindControl(IDC_BAR_TIMESHIFT) ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd, WM_COMMAND,
-                MAKEWPARAM(IDC_BAR_TIMESHIFT, BN_CLICKED), 0);
-  scene.Advance(20);
-  recorder->SetPlayTimeText("00:00:14:05");
-  recorder->SetPlaySliderPos(700);
   run.Grab(recorder->m_hWnd);
 }
 
@@ -151,7 +146,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
-      {"recorder-vcr", "TV & Media Center: the VCR page during a timeshift", VcrPageShot},
+      {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
   };
