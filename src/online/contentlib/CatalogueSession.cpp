@@ -148,8 +148,14 @@ bool CatalogueDialogSide::DownloadToMemory(const std::string& address, std::stri
 bool CatalogueDialogSide::DownloadCatalogueFileTo(const std::string& url, std::string* path, int64_t size,
                                                   bool protect, int* failureKind) {
   *failureKind = 0;
-  if (size <= 0 || size > 0xFFFFFFFFLL) return false;
   CQuorinDownload download;
+  return RunCatalogueDownload(&download, url, path, size, protect);
+}
+
+bool RunCatalogueDownload(CQuorinDownload* target, const std::string& url, std::string* path, int64_t size,
+                          bool protect) {
+  if (size <= 0 || size > 0xFFFFFFFFLL) return false;
+  CQuorinDownload& download = *target;
   download.m_bInteractive = FALSE;
   // A server's error page is not the bought file: it never lands in a folder.
   download.m_bKeepErrorAnswer = FALSE;
@@ -159,7 +165,10 @@ bool CatalogueDialogSide::DownloadCatalogueFileTo(const std::string& url, std::s
   }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), error);
-  return download.Download(url.c_str(), static_cast<DWORD>(size), path->c_str(), 0) != FALSE;
+  if (!download.Download(url.c_str(), static_cast<DWORD>(size), path->c_str(), 0)) return false;
+  // The target may have been renamed on the way.
+  if (download.GetTargetName() && *download.GetTargetName()) *path = download.GetTargetName();
+  return true;
 }
 
 bool CatalogueDialogSide::RunContentPackageTaskIni(const std::string& path, bool* close) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct HttpAnswer;
+class CQuorinDownload;
 
 // One file of a download list.
 struct CatalogueDownload {
@@ -121,6 +122,11 @@ class CTWDBCatalogue {
   bool m_sendFailed = false;  // the failure happened while sending
 };
 
+// Downloads a listed file through `download` with the catalogue's size (a
+// shorter or longer answer leaves nothing); a ".jpg" to protect becomes
+// ".jxb". `path` gets the name the file was written under.
+bool RunCatalogueDownload(CQuorinDownload* download, const std::string& url, std::string* path, int64_t size,
+                          bool protect);
 // "%08lx-%04lx-%04lx-%08lx%08lx" of 16 random bytes; empty when the system
 // gives no random bytes.
 std::string MakeQDLClientId();

@@ -14,6 +14,7 @@
 #include "formats/import/ImportFilters.h"
 #include "core/system/ProgramVersion.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/layout/BexFileDialog.h"
 #include "gui/layout/CDirDialog.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "model/insert/ExplorerAdd.h"
@@ -170,6 +171,64 @@ void OpenContentLibrary(CWnd* parent, int browse) {
   CKorvaZir album(2);
   album.UpdateServices(false);
 }
+
+// ---- the download target ------------------------------------------------
+
+namespace {
+
+int AskExistingTarget(const char* path) {
+  CFlexReq requester(CTWDBDialog::OpenDialog(), 4);
+  requester.SetFlags(0x2900);
+  requester.SetTextById(5115, path);
+  requester.SetButtonTextById(0, 2719);
+  requester.SetButtonTextById(1, 5116);
+  requester.SetButtonTextById(2, 1583);
+  requester.SetButtonTextById(3, 5117);
+  return requester.Run();
+}
+
+bool AskNewTargetName(std::string* path) {
+  char folder[260] = {};
+  char name[260] = {};
+  char chosen[260] = {};
+  CopyTerminated(folder, sizeof(folder), fs::path(*path).parent_path().string());
+  CopyTerminated(name, sizeof(name), fs::path(*path).filename().string());
+  if (!ShowFileDialog(chosen, 4987, folder, name, 1540, 0x20000000) || !chosen[0]) return false;
+  *path = chosen;
+  return true;
+}
+
+}  // namespace
+
+template <class Download>
+int (*CExtendedFileRequester<Download>::s_askExisting)(const char*) = AskExistingTarget;
+template <class Download>
+bool (*CExtendedFileRequester<Download>::s_askNewName)(std::string*) = AskNewTargetName;
+
+template <class Download>
+BOOL CExtendedFileRequester<Download>::OpenTarget() {
+  for (;;) {
+    const char* target = this->GetTargetName();
+    // A new file, or "OK": the download's own opening (which replaces the
+    // file once asked).
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(target, error))) return Download::OpenTarget();
+    const int answer = s_askExisting(target);
+    if (answer == 0) return Download::OpenTarget();
+    if (answer == 1) {
+      std::string renamed = target;
+      if (s_askNewName(&renamed)) this->SetTargetName(renamed.c_str());
+      continue;  // the new name, or the same question again
+    }
+    if (answer == 3)
+      m_bCancelAll = true;
+    else
+      m_bSkip = true;
+    return FALSE;
+  }
+}
+
+template class CExtendedFileRequester<CQuorinDownload>;
 
 // ---- known download folders ---------------------------------------------
 
@@ -1354,9 +1413,16 @@ bool CTWDBDialog::DownloadCatalogueFileTo(const std::string& url, std::string* p
   HandlePreviewRequest(5, nullptr);
   TraceLog("I would download %s to %s if I could.\n", url.c_str(), path->c_str());
   ::EnableWindow(GetSafeHwnd(), FALSE);
-  bool done = CatalogueDialogSide::DownloadCatalogueFileTo(url, path, size, protect, failureKind);
+  CExtendedFileRequester<CQuorinDownload> download;
+  const bool done = RunCatalogueDownload(&download, url, path, size, protect);
   ::EnableWindow(GetSafeHwnd(), TRUE);
-  if (!done) return false;
+  if (!done) {
+    if (download.m_bCancelAll)
+      *failureKind = 2;
+    else if (download.m_bSkip)
+      *failureKind = 1;
+    return false;
+  }
   m_chosenPath = fs::path(*path).parent_path().string();
   m_result = 1;
   return true;

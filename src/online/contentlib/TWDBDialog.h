@@ -9,6 +9,7 @@
 #include "monitor/graphics/CPreviewMonitor.h"
 #include "online/contentlib/CatalogueSession.h"
 #include "online/contentlib/ContentLibrary.h"
+#include "online/http/KorvaHttpTransfer.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/win/WinTypes.h"
 
@@ -53,6 +54,22 @@ bool CanRunContentLibraryCommand(UINT id);
 bool RunContentLibraryCommand(UINT id);
 // The preview monitor's output while the dialog is open, else null.
 VideoOutputDeviceData* ContentLibraryMonitorRecord();
+
+// A download whose target is never overwritten unasked: an existing file
+// brings the question "OK" (overwrite), "Rename file", "Cancel" (skip this
+// file) or "Cancel all".
+template <class Download>
+class CExtendedFileRequester : public Download {
+ public:
+  BOOL OpenTarget() override;
+  // The answer to an existing target: 0 OK, 1 rename, 2 cancel, 3 cancel
+  // all (the program's requester unless a test sets another).
+  static int (*s_askExisting)(const char* path);
+  // A new name for the target; false when the user gave none.
+  static bool (*s_askNewName)(std::string* path);
+  bool m_bSkip = false;
+  bool m_bCancelAll = false;
+};
 
 // The known download folders of the optional folder combo.
 class CFavourites {

@@ -385,6 +385,62 @@ TEST_F(ContentLibraryDialog, DownloadsLandInTheFolderOrNowhere) {
   dialog->DestroyWindow();
 }
 
+TEST_F(ContentLibraryDialog, AnExistingFileIsReplacedRenamedOrKeptAsTheUserSays) {
+  server_->SetRoutes(Routes({{.path = "/files/song.ogg", .body = "NEW"}}));
+  auto dialog = Open();
+  SetDownloadFolder((downloads_.string() + "/").c_str());
+  dialog->m_strDownloadFolder = downloads_.string();
+  using Opener = CExtendedFileRequester<CQuorinDownload>;
+  static std::vector<int> answers;
+  static std::string renameTo;
+  static int asked;
+  auto* oldAsk = Opener::s_askExisting;
+  auto* oldName = Opener::s_askNewName;
+  Opener::s_askExisting = [](const char*) {
+    ++asked;
+    int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  Opener::s_askNewName = [](std::string* path) {
+    if (renameTo.empty()) return false;  // the file dialog cancelled
+    *path = renameTo;
+    return true;
+  };
+  const fs::path existing = downloads_ / "song.ogg";
+  const struct {
+    std::vector<int> answers;
+    std::string renameTo;
+    bool done;
+    int failure;
+    const char* kept;  // what the existing file holds afterwards
+  } cases[] = {{{2}, "", false, 1, "OLD"},         // Cancel: this file is skipped
+               {{3}, "", false, 2, "OLD"},         // Cancel all
+               {{1, 2}, "", false, 1, "OLD"},      // a cancelled rename asks again
+               {{1}, "other", true, 0, "OLD"},     // renamed: the old file stays
+               {{0}, "", true, 0, "NEW"}};         // OK: replaced
+  for (const auto& c : cases) {
+    jxtest::WriteFileText(existing, "OLD");
+    fs::remove(downloads_ / "other.ogg");
+    answers = c.answers;
+    renameTo = c.renameTo.empty() ? std::string() : (downloads_ / (c.renameTo + ".ogg")).string();
+    asked = 0;
+    std::string path = existing.string();
+    int failure = -1;
+    EXPECT_EQ(dialog->DownloadCatalogueFileTo(server_->Url("/files/song.ogg"), &path, 3, false, &failure), c.done);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(asked, static_cast<int>(c.answers.size()));
+    EXPECT_EQ(jxtest::ReadFileText(existing), c.kept);
+    if (!renameTo.empty()) {
+      EXPECT_EQ(path, renameTo);
+      EXPECT_EQ(jxtest::ReadFileText(renameTo), "NEW");
+    }
+  }
+  Opener::s_askExisting = oldAsk;
+  Opener::s_askNewName = oldName;
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, ARequestStartsInItsKindsCategory) {
   server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "job=content", .body = Page(1, 1, "Fade")}}));
   MediaPoolRequest request{};
