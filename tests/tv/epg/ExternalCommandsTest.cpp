@@ -11,6 +11,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "platform/mfc/Time.h"
+#include "platform/ui/User.h"
 #include "platform/win/Registry.h"
 #include "platform/win/StringTable.h"
 #include "records/ChannelList.h"

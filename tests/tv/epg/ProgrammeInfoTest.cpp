@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/gdi/Gdi.h"
 #include "project/avd/ProjektDescription.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
