@@ -1284,11 +1284,8 @@ void CTWDBDialog::OnMove(int x, int y) {
 
 BOOL CTWDBDialog::OnEraseBkgnd(CDC* dc) {
   BOOL result = CJXPirv_BeautyDialog::OnEraseBkgnd(dc);
-  if (HWND monitor = m_monitor.GetSafeHwnd()) {
-    RECT r{};
-    ::GetWindowRect(monitor, &r);
-    ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
-    ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
+  if (m_monitor.GetSafeHwnd()) {
+    RECT r = ControlRectInClient(4365);
     r.left -= 1;
     r.top -= 1;
     HDC hdc = dc->GetSafeHdc();
@@ -1775,25 +1772,19 @@ void CTWDBDialog::Relayout(int width, int height, bool repaint) {
   if (repaint) ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
 }
 
-RECT CTWDBDialog::GetTreeAreaRect() const {
+RECT CTWDBDialog::ControlRectInClient(int id) const {
   RECT r{};
-  if (HWND area = ::GetDlgItem(GetSafeHwnd(), 4363)) {
-    ::GetWindowRect(area, &r);
+  if (HWND control = ::GetDlgItem(GetSafeHwnd(), id)) {
+    ::GetWindowRect(control, &r);
     ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
     ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
   }
   return r;
 }
 
-RECT CTWDBDialog::GetListAreaRect() const {
-  RECT r{};
-  if (HWND area = ::GetDlgItem(GetSafeHwnd(), 4364)) {
-    ::GetWindowRect(area, &r);
-    ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
-    ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
-  }
-  return r;
-}
+RECT CTWDBDialog::GetTreeAreaRect() const { return ControlRectInClient(4363); }
+
+RECT CTWDBDialog::GetListAreaRect() const { return ControlRectInClient(4364); }
 
 void CTWDBDialog::SkinTree() {
   if (!m_tree) return;

@@ -238,6 +238,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void UpdateOverlapVisibility();
   RECT GetTreeAreaRect() const;
   RECT GetListAreaRect() const;
+  // A control's window rectangle in the dialog's client area.
+  RECT ControlRectInClient(int id) const;
 
   // What the tests and the shots look at.
   CJXTreeListBaseV1_13* CategoryTree() const { return m_tree; }

@@ -16,6 +16,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/ModalSteps.h"
+#include "online/support/ZipFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,25 +132,8 @@ TEST(ContentLibraryLayout, ThePreviewGridAndControlsFollowTheSize) {
 
 // ---- content packages -------------------------------------------------------
 
-struct Entry {
-  std::string name, data;
-  bool link = false;
-};
-
-void MakeZip(const fs::path& file, const std::vector<Entry>& entries) {
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(archive, nullptr);
-  for (const Entry& e : entries) {
-    zip_source_t* source = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
-    zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    ASSERT_GE(index, 0) << e.name;
-    if (e.link)
-      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                       static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
-  }
-  ASSERT_EQ(zip_close(archive), 0);
-}
+using Entry = jxtest::ZipEntry;
+using jxtest::MakeZip;
 
 TEST(ContentPackages, PackagesAndArchivesAreToldApartByTheirExtension) {
   const struct {

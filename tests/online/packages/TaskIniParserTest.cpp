@@ -9,6 +9,7 @@
 #include "online/packages/TaskIniParser.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
+#include "online/support/ZipFixture.h"
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -26,28 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Entry {
-  std::string name;
-  std::string data;
-  bool link = false;  // stored as a symbolic link to `data`
-};
-
-void MakeZip(const fs::path& file, const std::vector<Entry>& entries) {
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(archive, nullptr);
-  for (const Entry& e : entries) {
-    zip_source_t* source = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
-    ASSERT_NE(source, nullptr);
-    zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    ASSERT_GE(index, 0) << e.name;
-    if (e.link) {
-      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                       static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
-    }
-  }
-  ASSERT_EQ(zip_close(archive), 0);
-}
+using Entry = jxtest::ZipEntry;
+using jxtest::MakeZip;
 
 // Every file below a folder, as relative names.
 std::vector<std::string> FilesBelow(const fs::path& folder) {
