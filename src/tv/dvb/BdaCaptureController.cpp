@@ -18,6 +18,7 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "outside/devices/dvb/BdaDevices.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Handles.h"
@@ -122,6 +123,7 @@ HRESULT CBDACaptureCtrl::InitGraph() {
     hr = m_pGraph->AddFilter(m_pTunerDevice.Get(), kTunerName);
     if (FAILED(hr)) return hr;
   }
+  if (m_strDeviceName == "USBDTT - USB DVB-T adapter") return InitGraphUsbDtt();
   hr = LoadFilter(KSCATEGORY_BDA_RECEIVER_COMPONENT, &m_pCaptureDevice, m_pTunerDevice.Get(), true);
   if (FAILED(hr)) {
     TearDownGraph();
@@ -176,6 +178,53 @@ HRESULT CBDACaptureCtrl::InitGraph() {
   }
   Log("InitGraph is ready. m_pDevice->eNetType = %d\n", m_eNetType);
   return hr;
+}
+
+HRESULT CBDACaptureCtrl::InitGraphUsbDtt() {
+  if (m_eNetType == kDvbNetworkNone) {
+    m_bScanInit = 1;
+    m_eNetType = kDvbNetworkTerrestrial;
+    SetDefaultChannelListFile();
+    LoadSettings();
+    DVB_PROGRAM* program = nullptr;
+    if (GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) && program) {
+      static_cast<DVB_TUNING&>(m_Tuning) = *m_Streams[static_cast<size_t>(m_nActiveTransponder)];
+      m_Tuning.nVideoPid = program->wVideoPid;
+      m_Tuning.nAudioPid = program->wAudioPid;
+    }
+  }
+  m_bScanInit = 0;
+  const HRESULT hr = BuildUsbDttDemux();
+  if (FAILED(hr)) {
+    TearDownGraph();
+    m_bGraphFailed = 1;
+    return hr;
+  }
+  Log("InitGraph is ready. m_pDevice->eNetType = %d\n", m_eNetType);
+  return hr;
+}
+
+HRESULT CBDACaptureCtrl::BuildUsbDttDemux() {
+  if (!m_pGraph) return E_FAIL;
+  HRESULT hr = CreateDemux();
+  if (SUCCEEDED(hr)) hr = ConnectFiltersDirect(m_pTunerDevice.Get(), m_pDemux.Get());
+  if (SUCCEEDED(hr)) hr = LoadFilter(KSCATEGORY_BDA_TRANSPORT_INFORMATION, &m_pTIF, m_pDemux.Get(), true);
+  if (FAILED(hr)) return hr;
+  JxComPtr<IMpeg2Demultiplexer> demux;
+  hr = m_pDemux->QueryInterface(IID_IMpeg2Demultiplexer, demux.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  const char16_t* names[] = {u"Pin1", u"Pin2", u"Pin3", u"Pin4", u"Pin5"};
+  for (const char16_t* name : names) {
+    JxComPtr<IPin> pin;
+    if (std::u16string(name) == u"Pin2") {
+      JxMediaType video(MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO, FORMAT_MPEG2Video);
+      hr = demux->CreateOutputPin(&video.Get(), name, pin.Receive());
+    } else {
+      hr = demux->CreateOutputPin(nullptr, name, pin.Receive());
+    }
+    if (FAILED(hr)) return hr;
+  }
+  return ConnectDemuxPins();
 }
 
 HRESULT CBDACaptureCtrl::TearDownGraph() {
@@ -540,6 +589,11 @@ HRESULT CBDACaptureCtrl::ConnectDemuxAndTif() {
   if (FAILED(hr)) return hr;
   if (!m_pNetworkProvider || !m_pGraph) return E_FAIL;
   Log("-------------------------------------------------------------------\nconnect demuxer output-pins...\n");
+  return ConnectDemuxPins();
+}
+
+HRESULT CBDACaptureCtrl::ConnectDemuxPins() {
+  HRESULT hr = S_OK;
   Log("\tuse XP method\n");
   auto sectionsPin = [this](IPin* pin) -> HRESULT {
     HRESULT result = CreateAndAddFilter(m_pGraph.Get(), CLSID_Mpeg2Data, m_pMPEG2SectionsAndTables.Receive(),
@@ -591,17 +645,17 @@ HRESULT CBDACaptureCtrl::ConnectDemuxAndTif() {
         Log("pin is always connected (maybe with 'm_pTIF')\n");
         continue;
       }
-      if (!video && PinOffersMediaType(pin.Get(), MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO) == S_OK) {
+      if (!video && PinOffersMediaType(pin.Get(), MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO) == 1) {
         Log("seems to be the video pin (MEDIATYPE_Video.MEDIASUBTYPE_MPEG2_VIDEO)\n");
         m_ppinPre = pin;
         hr = pin->QueryInterface(IID_IMPEG2PIDMap, m_pVideoPidMap.ReceiveVoid());
         video = hr == S_OK;
-      } else if (!audio && PinOffersMediaType(pin.Get(), MEDIATYPE_Audio, MEDIASUBTYPE_MPEG2_AUDIO) == S_OK) {
+      } else if (!audio && PinOffersMediaType(pin.Get(), MEDIATYPE_Audio, MEDIASUBTYPE_MPEG2_AUDIO) == 1) {
         Log("seems to be the audio pin (MEDIATYPE_Audio.MEDIASUBTYPE_MPEG2_AUDIO)\n");
         m_pAudiopinPre = pin;
         hr = pin->QueryInterface(IID_IMPEG2PIDMap, m_pAudioPidMap.ReceiveVoid());
         audio = hr == S_OK;
-      } else if (!sections && PinOffersMediaType(pin.Get(), MEDIATYPE_MPEG2_SECTIONS, MEDIASUBTYPE_MPEG2DATA) == S_OK) {
+      } else if (!sections && PinOffersMediaType(pin.Get(), MEDIATYPE_MPEG2_SECTIONS, MEDIASUBTYPE_MPEG2DATA) == 1) {
         Log("seems to be the Section & Tables pin (MEDIATYPE_MPEG2_SECTIONS.MEDIASUBTYPE_MPEG2DATA)\n");
         hr = sectionsPin(pin.Get());
         sections = hr == S_OK;

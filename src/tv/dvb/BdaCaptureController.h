@@ -57,6 +57,10 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   HRESULT Shutdown();
 
   HRESULT InitGraph();
+  // The USB DVB-T adapter: its tuner straight into the demultiplexer, five
+  // named demultiplexer pins, no network provider and no tune request.
+  HRESULT InitGraphUsbDtt();
+  HRESULT BuildUsbDttDemux();
   HRESULT TearDownGraph();
   HRESULT CreateNetworkProviderAndTune();
   HRESULT CreateNetworkProvider();
@@ -193,6 +197,8 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   std::vector<JxComPtr<IPin>> OutputPins(IBaseFilter* filter) const;
   HRESULT AddMuxWriter();
+  // The demultiplexer's free output pins: video, sound and the sections filter.
+  HRESULT ConnectDemuxPins();
   size_t ReadIntoFile(const std::string& path, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
                       DWORD timeoutMs, bool wholeTable);
   HRESULT ConnectPins(IPin* out, IPin* in);

@@ -223,6 +223,7 @@ TEST_F(BdaGraphTest, LnbValuesOfOneInputStayWithItsSatellite) {
 
 #include "capture/capturebase/CaptureBase.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
+#include "platform/media/dshow/GraphHelpers.h"
 #include "tv/dvb/DigitalTvController.h"
 
 namespace {
@@ -254,6 +255,42 @@ TEST_F(BdaGraphTest, CaptureFactoryMakesTheDigitalTvControllerForATuner) {
   EXPECT_EQ(made->TearDownPreviewGraph(), S_OK);
   made->Shutdown();
   made->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The USB DVB-T adapter goes straight into the demultiplexer, which gets five
+// named pins (the second a video pin); no network provider, no receiver.
+TEST_F(BdaGraphTest, UsbAdapterFeedsTheDemultiplexerDirectly) {
+  Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}}, "USBDTT - USB DVB-T adapter");
+  CBDACaptureCtrl& c = *controller_;
+  ASSERT_EQ(c.InitGraph(), S_OK);
+  EXPECT_EQ(c.m_eNetType, 3);
+  EXPECT_EQ(FilterNames(c.Graph()), (std::vector<std::string>{"BDA MPEG2 Transport Information Filter", "Demux",
+                                                              "Mpeg2 Sections and Tables",
+                                                              "Tuner for Connection Test"}));
+  JxComPtr<IBaseFilter> demux;
+  ASSERT_EQ(c.Graph()->FindFilterByName(u"Demux", demux.Receive()), S_OK);
+  std::vector<std::string> named;
+  JxComPtr<IEnumPins> pins;
+  ASSERT_EQ(demux->EnumPins(pins.Receive()), S_OK);
+  for (;;) {
+    JxComPtr<IPin> pin;
+    ULONG fetched = 0;
+    if (pins->Next(1, pin.Receive(), &fetched) != S_OK) break;
+    PIN_INFO info{};
+    pin->QueryPinInfo(&info);
+    if (info.pFilter) info.pFilter->Release();
+    std::string name;
+    for (const WCHAR* ch = info.achName; *ch; ++ch) name += static_cast<char>(*ch);
+    if (name.rfind("Pin", 0) == 0) named.push_back(name);
+    if (name == "Pin2") EXPECT_EQ(PinOffersMediaType(pin.Get(), MEDIATYPE_Video, MEDIASUBTYPE_MPEG2_VIDEO), 1);
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"Pin1", "Pin2", "Pin3", "Pin4", "Pin5"}));
+  EXPECT_EQ(c.SetPids(0x100, 0x101), S_OK);
+  EXPECT_EQ(c.MappedVideoPid(), 0x100);
 }
 
 }  // namespace
