@@ -700,6 +700,15 @@ void InstallServices(unsigned providers) {
 }
 
 void InstallRecorderFeatureCommands() {
+  // The message loop counts the keys and clicks while the recorder is open.
+  SetAppHook("CountRecorderKey", [](intptr_t) -> intptr_t {
+    if (CRecorder* recorder = GetRecorderWindow()) recorder->CountKey();
+    return 0;
+  });
+  SetAppHook("CountRecorderClick", [](intptr_t) -> intptr_t {
+    if (CRecorder* recorder = GetRecorderWindow()) recorder->CountClick();
+    return 0;
+  });
   RecorderUsageServiceSlot().Update([](RecorderUsageServices& usage) {
     usage.countUse = [](const char* counter, int32_t amount) {
       for (int32_t i = 0; i < amount; ++i) framecmds::CountUse(counter);

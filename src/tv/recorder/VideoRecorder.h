@@ -301,6 +301,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void OnRemoteCommand(int type, int phase);
   void JoinRemoteControl(bool join);
   bool IsChannelListShown() const { return m_bChannelListShown; }
+  // The keys pressed and the clicks made while the window is open (the
+  // application raises them).
+  void CountKey() { ++m_nKeyCount; }
+  void CountClick() { ++m_nClickCount; }
+  int32_t KeyCount() const { return m_nKeyCount; }
+  int32_t ClickCount() const { return m_nClickCount; }
   bool IsMenuOpen() const { return m_bMenuOpen; }
 
  private:
@@ -361,6 +367,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   RECT m_WindowModeRect{};
   int m_Margins[4] = {kRecorderMarginLeft, kRecorderMarginTop, kRecorderMarginRight, kRecorderMarginBottom};
   time_t m_StateStart = 0;
+  int32_t m_nKeyCount = 0;
+  int32_t m_nClickCount = 0;
 };
 
 // The least window of the recorder ((-1, -1) while it is not open), the work

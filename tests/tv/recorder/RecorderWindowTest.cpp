@@ -25,6 +25,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "app/application/AppHooks.h"
 #include "app/application/RemoteControl.h"
 #include "app/services/InstallServices.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -984,6 +985,23 @@ TEST_F(RecorderWindowTest, ControlHelpGoesToTheInformationBar) {
   ::SendMessage(recorder->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
   EXPECT_EQ(kRecorderMinWidth, limits.ptMinTrackSize.x);
   EXPECT_EQ(kRecorderMinHeight, limits.ptMinTrackSize.y);
+}
+
+}  // namespace
+
+namespace {
+
+// The application's message loop raises the window's key and click counts.
+TEST_F(RecorderWindowTest, MessageLoopCountsKeysAndClicks) {
+  InstallRecorderFeatureCommands();
+  CallAppHook("CountRecorderKey");  // no window: nothing to count
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CallAppHook("CountRecorderKey");
+  CallAppHook("CountRecorderKey");
+  CallAppHook("CountRecorderClick");
+  EXPECT_EQ(2, recorder->KeyCount());
+  EXPECT_EQ(1, recorder->ClickCount());
 }
 
 }  // namespace
