@@ -1,5 +1,6 @@
 #include "online/contentlib/TWDBDialog.h"
 
+#include "arranger/input/ContextMenus.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/TransportCommands.h"
@@ -14,6 +15,7 @@
 #include "formats/import/ImportFilters.h"
 #include "core/system/ProgramVersion.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/BexFileDialog.h"
 #include "gui/layout/CDirDialog.h"
 #include "gui/legacy/requester/CFlexReq.h"
@@ -550,6 +552,7 @@ ON_BN_CLICKED(5536, OnDisplayAll)
 ON_BN_CLICKED(1127, OnStop)
 ON_BN_CLICKED(1128, OnPlay)
 ON_BN_CLICKED(2685, OnAddToCart)
+ON_COMMAND(34219, OnAddToCart)
 ON_BN_CLICKED(4389, OnOpenCart)
 ON_BN_CLICKED(2686, OnMyAccount)
 ON_BN_CLICKED(4283, OnTitleClose)
@@ -558,6 +561,7 @@ ON_BN_CLICKED(4856, OnTitleMaximize)
 ON_BN_CLICKED(4857, OnTitleRestore)
 ON_BN_CLICKED(6361, OnOpenHelpAddress)
 ON_WM_SHOWWINDOW()
+ON_WM_ACTIVATE()
 ON_CONTROL(CBN_SELENDOK, 5534, OnSortChanged)
 ON_CONTROL(CBN_SELENDOK, 4369, OnDownloadFolderChosen)
 ON_CONTROL(EN_CHANGE, 2601, OnSearchEditChange)
@@ -691,6 +695,13 @@ BOOL CTWDBDialog::OnInitDialog() {
     return FALSE;
   }
   SetTimer(kTimerId, 50, nullptr);
+  m_toolTip = new CJXPirv_ToolTip;
+  if (m_toolTip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
+    m_toolTip->SetDelay(50);
+  } else {
+    delete m_toolTip;
+    m_toolTip = nullptr;
+  }
   const std::string address = m_catalogue->GetContentLibraryAddress();
   if (address.empty() || !m_library.Init(address, GetProgramLanguageCode())) {
     ShowMessageById(3392, 0);
@@ -775,6 +786,12 @@ void CTWDBDialog::OnDestroy() {
   if (m_catalogue) m_catalogue->EndQDLSession();
   if (OpenDialogSlot() == this) OpenDialogSlot() = nullptr;
   KillTimer(kTimerId);
+  HideToolTip();
+  if (m_toolTip) {
+    m_toolTip->DestroyWindow();
+    delete m_toolTip;
+    m_toolTip = nullptr;
+  }
   ClearResultList();
   DestroyViews();
   for (int i = 0; i < 3; ++i) ProgramSettings.PreviewParameter[i] = m_savedPreview[i];
@@ -1503,6 +1520,27 @@ LRESULT CTWDBDialog::OnResultListEvent(WPARAM code, LPARAM data) {
     case JXTLCN_RBUTTONDOWN:
       ::PostMessage(GetSafeHwnd(), kContextMenuMessage, 0, 0);
       return 0;
+    case JXTLCN_DRAGEND: {
+      // Items dropped on the explorer go to the shopping cart.
+      HandlePreviewRequest(5, nullptr);
+      std::lock_guard<std::recursive_mutex> lock(m_section);
+      if (!ExplorerGetCurrentFolder().empty()) OnAddToCart();
+      return 0;
+    }
+    case JXTLCN_MOUSEMOVE: {
+      if (!(m_mode & 2) || !data || !m_list) return 0;
+      POINT p = *reinterpret_cast<const POINT*>(data);
+      ::ScreenToClient(m_list->GetSafeHwnd(), &p);
+      m_hoverPoint = p;
+      const HJXTLITEM item = m_list->HitTest(p.x, p.y, 0);
+      m_hoverCounter = item ? 0 : -1;
+      if (!m_tipItem) m_hoverCounter = 0;
+      if (m_tipItem && item != m_tipItem) {
+        ::ReleaseCapture();
+        HideToolTip();
+      }
+      return 0;
+    }
     case JXTLCN_CLICK: {
       // The press's point and keys come with the event; the subclass's
       // stored point stands in for a record without them.
@@ -1684,7 +1722,28 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
   DeleteObject(dark);
 }
 
-LRESULT CTWDBDialog::OnContextMenuMessage(WPARAM, LPARAM) { return 0; }
+LRESULT CTWDBDialog::OnContextMenuMessage(WPARAM, LPARAM) {
+  HideToolTip();
+  m_hoverCounter = -1;
+  POINT at{};
+  ::GetCursorPos(&at);
+  // The menu's commands come back to the dialog.
+  TrackSkinnedPopupMenu(kResultListMenu, at.x, at.y, this, 0);
+  return 0;
+}
+
+void CTWDBDialog::HideToolTip() {
+  if (m_toolTip) m_toolTip->Deactivate();
+  m_tipItem = 0;
+}
+
+void CTWDBDialog::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CJXPirv_BeautyDialog::OnActivate(state, other, minimized);
+  if (state == WA_INACTIVE) {
+    HideToolTip();
+    m_hoverCounter = -1;
+  }
+}
 
 void CTWDBDialog::OnTimer(UINT_PTR id) {
   if (id != kTimerId) return;
@@ -1695,6 +1754,22 @@ void CTWDBDialog::OnTimer(UINT_PTR id) {
     m_previewRequests = 0;
     LogPrintf(2, "CTWDBDialog::OnTimer() StartShowPreview");
     StartShowPreview();
+  }
+  // The hover tip: after ten ticks on the same item.
+  if ((m_mode & 2) && m_hoverCounter != -1 && m_hoverCounter < 10) ++m_hoverCounter;
+  if ((m_mode & 2) && m_hoverCounter == 10 && !m_tipItem && m_list) {
+    m_hoverCounter = 11;
+    const HJXTLITEM item = m_list->HitTest(m_hoverPoint.x, m_hoverPoint.y, 0);
+    const COclItem* entry = ItemOf(item);
+    if (entry && ::IsWindowEnabled(GetSafeHwnd())) {
+      m_tipItem = item;
+      POINT at = m_hoverPoint;
+      ::ClientToScreen(m_list->GetSafeHwnd(), &at);
+      std::string text = entry->name;
+      if (!entry->description.empty()) text += " " + entry->description;
+      text = WrapAtSpaces(text.substr(0, 1023), 25);
+      if (m_toolTip) m_toolTip->ShowText(text.c_str(), &at, 0);
+    }
   }
   if (m_waiting != -1) {
     ++m_waiting;

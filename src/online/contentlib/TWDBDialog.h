@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   static constexpr UINT kCategoryTreeMessage = 1540;
   static constexpr UINT kContextMenuMessage = 1542;
   static constexpr UINT_PTR kTimerId = 1;
+  static constexpr UINT kResultListMenu = 6185;
 
   explicit CTWDBDialog(CWnd* parent);
   ~CTWDBDialog() override;
@@ -255,6 +257,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   int WaitingCounter() const { return m_waiting; }
   void SetWaitingCounter(int value) { m_waiting = value; }
   int PreviewRequests() const { return m_previewRequests; }
+  // The result item whose tool tip shows, 0 for none; the hover ticks.
+  HJXTLITEM ToolTipItem() const { return m_tipItem; }
+  int HoverCounter() const { return m_hoverCounter; }
   CSubclRightControlWnd& ListSubclass() { return m_subclass; }
   const CFavourites& Favourites() const { return m_favourites; }
   const std::vector<std::string>& Messages() const { return m_messages; }
@@ -287,6 +292,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void OnTitleRestore();
   void OnOpenHelpAddress();
   void OnShowWindow(BOOL show, UINT status);
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  void HideToolTip();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -323,6 +330,11 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   std::map<HJXTLITEM, bool> m_marked;
   HJXTLITEM m_anchor = 0;
   int m_previewRequests = 0;
+  int m_hoverCounter = -1;
+  POINT m_hoverPoint{0, 0};
+  HJXTLITEM m_tipItem = 0;
+  class CJXPirv_ToolTip* m_toolTip = nullptr;
+  std::recursive_mutex m_section;  // the drop of result items, shared with the catalogue's calls
   int m_highlight = 0;
   CSubclRightControlWnd m_subclass;
   CTWDBPreviewMonitor m_monitor;

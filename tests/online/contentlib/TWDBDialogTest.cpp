@@ -596,7 +596,8 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
   request.kind = 1;
   std::memset(request.path, 'x', sizeof(request.path));  // nothing terminates it
   std::string category, text;
-  bool waited = false, cleared = false;
+  bool waited = false, cleared = false, tip = false, tipGone = false;
+  HJXTLITEM tipEarly = 1;
   int takeFiles = ProgramSettings.TakeFiles;
   jxtest::ModalSteps::Arm({[&](HWND) {
                              CTWDBDialog* dialog = CTWDBDialog::OpenDialog();
@@ -611,6 +612,22 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
                              text = status;
                              dialog->RefreshContent(true);
                              cleared = !dialog->ListSubclass().HasWaitPicture();
+                             // The pointer rests on the tile: its tip after ten ticks, gone off it.
+                             CJXTreeListBaseV1_13* list = dialog->ResultList();
+                             HJXTLITEM item = list->GetChildItem(JXTLI_ROOT);
+                             RECT r{};
+                             ASSERT_TRUE(dialog->ItemRect(item, &r));
+                             POINT on{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                             ClientToScreen(list->GetSafeHwnd(), &on);
+                             dialog->OnResultListEvent(JXTLCN_MOUSEMOVE, reinterpret_cast<LPARAM>(&on));
+                             for (int i = 0; i < 9; ++i) dialog->OnTimer(CTWDBDialog::kTimerId);
+                             tipEarly = dialog->ToolTipItem();
+                             dialog->OnTimer(CTWDBDialog::kTimerId);
+                             tip = dialog->ToolTipItem() == item;
+                             POINT off{r.right + 400, r.bottom + 300};
+                             ClientToScreen(list->GetSafeHwnd(), &off);
+                             dialog->OnResultListEvent(JXTLCN_MOUSEMOVE, reinterpret_cast<LPARAM>(&off));
+                             tipGone = dialog->ToolTipItem() == 0;
                            },
                            [&](HWND window) {
                              HWND check = GetDlgItem(window, 4366);
@@ -624,6 +641,9 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
   EXPECT_TRUE(waited);
   EXPECT_EQ(text, "Loading.....");  // tick 25: two dots more
   EXPECT_TRUE(cleared);
+  EXPECT_EQ(tipEarly, 0u);
+  EXPECT_TRUE(tip);
+  EXPECT_TRUE(tipGone);
   EXPECT_EQ(std::string(request.path), std::string(ProgramSettings.OclLastDownloadDirectory));
   EXPECT_EQ(request.path[sizeof(request.path) - 1], 0);
   EXPECT_EQ(ProgramSettings.TakeFiles, takeFiles ? 0 : 1);  // the check box is the setting
