@@ -410,15 +410,21 @@ HRESULT CBDACaptureCtrl::SubmitTuneRequest() {
   return hr;
 }
 
-HRESULT CBDACaptureCtrl::BuildDvbtTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out) {
+HRESULT CBDACaptureCtrl::BeginTuneRequest(const DVB_TUNING* record, JxDvbTuneRequest* out, int32_t type) {
   if (!out || !record) return E_POINTER;
   if (!m_pTuningSpace) return E_FAIL;
   *out = JxDvbTuneRequest{};
-  out->networkType = kDvbNetworkTerrestrial;
+  out->networkType = type;
   out->onid = record->nOnid;
   out->sid = record->nSid;
   out->tsid = record->nTsid;
   out->frequencyKHz = record->lFrequency;
+  return S_OK;
+}
+
+HRESULT CBDACaptureCtrl::BuildDvbtTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out) {
+  const HRESULT hr = BeginTuneRequest(record, out, kDvbNetworkTerrestrial);
+  if (FAILED(hr)) return hr;
   out->modulation = record->nModulation;
   out->bandwidth = record->nBandwidth > 0 ? record->nBandwidth : -1;
   // What the locator holds now goes back into the record.
@@ -429,14 +435,8 @@ HRESULT CBDACaptureCtrl::BuildDvbtTuneRequest(DVB_TUNING* record, JxDvbTuneReque
 }
 
 HRESULT CBDACaptureCtrl::BuildDvbcTuneRequest(DVB_TUNING* record, JxDvbTuneRequest* out) {
-  if (!out || !record) return E_POINTER;
-  if (!m_pTuningSpace) return E_FAIL;
-  *out = JxDvbTuneRequest{};
-  out->networkType = kDvbNetworkCable;
-  out->onid = record->nOnid;
-  out->sid = record->nSid;
-  out->tsid = record->nTsid;
-  out->frequencyKHz = record->lFrequency;
+  const HRESULT hr = BeginTuneRequest(record, out, kDvbNetworkCable);
+  if (FAILED(hr)) return hr;
   out->symbolRate = record->lSymbolRate;
   if (record->nModulation != -1) out->modulation = record->nModulation;
   return S_OK;
@@ -447,12 +447,8 @@ HRESULT CBDACaptureCtrl::BuildDvbsTuneRequest(DVB_TUNING* record, JxDvbTuneReque
   if (!m_pTuningSpace) return E_FAIL;
   SetLnbRange(record->lLnbRange);
   m_pTuningSpace->nSpectralInversion = record->nSpectralInversion;
-  *out = JxDvbTuneRequest{};
-  out->networkType = kDvbNetworkSatellite;
-  out->onid = record->nOnid;
-  out->sid = record->nSid;
-  out->tsid = record->nTsid;
-  out->frequencyKHz = record->lFrequency;
+  const HRESULT hr = BeginTuneRequest(record, out, kDvbNetworkSatellite);
+  if (FAILED(hr)) return hr;
   out->symbolRate = record->lSymbolRate;
   out->modulation = record->nModulation;
   out->innerFecRate = record->nInnerFecRate;

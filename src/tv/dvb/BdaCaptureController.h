@@ -197,6 +197,8 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   std::vector<JxComPtr<IPin>> OutputPins(IBaseFilter* filter) const;
   HRESULT AddMuxWriter();
+  // A tune request of the type with the record's service ids and frequency.
+  HRESULT BeginTuneRequest(const DVB_TUNING* record, JxDvbTuneRequest* out, int32_t type);
   // The demultiplexer's free output pins: video, sound and the sections filter.
   HRESULT ConnectDemuxPins();
   size_t ReadIntoFile(const std::string& path, uint16_t pid, uint8_t tableId, const MPEG2_FILTER* filter,
