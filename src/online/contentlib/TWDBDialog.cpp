@@ -135,7 +135,8 @@ int RunDialog(CWnd* parent, int browse, MediaPoolRequest* request, bool browseAl
   CTWDBDialog dialog(parent);
   if (request) dialog.SetRequest(request);
   dialog.DoModal();
-  std::string folder = ProgramSettings.OclLastDownloadDirectory;
+  const char* current = GetOclLastDownloadFolder();
+  std::string folder = current ? current : "";
   if (request) CopyTerminated(request->path, sizeof(request->path), folder);
   if (browse && (browseAlways || dialog.Result())) {
     std::string chosen = dialog.GetChosenPath();
@@ -594,7 +595,8 @@ CTWDBDialog::CTWDBDialog(CWnd* parent) : CJXPirv_BeautyDialog(IDD, parent) {
   std::strcpy(lf.lfFaceName, "Arial");
   m_waitFont = CreateFontIndirect(&lf);
   m_bTakeFiles = ProgramSettings.TakeFiles;
-  m_strDownloadFolder = ProgramSettings.OclLastDownloadDirectory;
+  const char* folder = GetOclLastDownloadFolder();
+  m_strDownloadFolder = folder ? folder : "";
   EnsureDownloadsFolder();
   static const struct {
     const char* name;

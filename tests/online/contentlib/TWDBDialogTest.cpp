@@ -7,6 +7,8 @@
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/SettingsStore.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "video/engine/RenderTypes.h"
@@ -128,6 +130,47 @@ TEST(ContentLibraryLayout, ThePreviewGridAndControlsFollowTheSize) {
     EXPECT_EQ(r.right, c.after.right) << c.id;
     EXPECT_EQ(r.bottom, c.after.bottom) << c.id;
   }
+}
+
+// What the dialog leaves in the settings record is written at the program's
+// end and read at its next start.
+TEST(ContentLibrarySettings, TheDownloadFolderTakeFilesAndLastSearchAreKept) {
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+  const fs::path folder = jxtest::ScratchDir("kept-downloads");
+  fs::create_directories(folder);
+  const ProgramSettingsRecord saved = ProgramSettings;
+  ProgramSettings = ProgramSettingsRecord();
+  ASSERT_EQ(InitProgramBase(), 1);
+  LOGFONT font{}, written{};
+  {
+    CProgramSettingsStore store;
+    store.ReadSettings("Font", &font);
+    written = font;
+    SetOclLastDownloadFolder((folder.string() + "/").c_str());
+    ProgramSettings.TakeFiles = 1;
+    std::snprintf(ProgramSettings.OclLastSearchString, MAX_PATH, "%s", "summer beach");
+    store.m_startState = kStartStateComplete;
+    store.WriteSettings("Font", &font, &written);
+  }
+  FreeProgramBase();
+  const std::string ini = jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName);
+  const size_t section = ini.find("[OCL]");
+  ASSERT_NE(section, std::string::npos);
+  const std::string ocl = ini.substr(section, ini.find('[', section + 1) - section);
+  EXPECT_NE(ocl.find("LastDownloadDirectory=" + folder.string() + "/\r\n"), std::string::npos) << ocl;
+  EXPECT_NE(ocl.find("TakeFiles=1\r\n"), std::string::npos) << ocl;
+  EXPECT_NE(ocl.find("LastSearchString=summer beach\r\n"), std::string::npos) << ocl;
+  ProgramSettings = ProgramSettingsRecord();
+  ASSERT_EQ(InitProgramBase(), 1);
+  {
+    CProgramSettingsStore store;
+    store.ReadSettings("Font", &font);
+  }
+  EXPECT_EQ(std::string(GetOclLastDownloadFolder()), folder.string() + "/");
+  EXPECT_EQ(ProgramSettings.TakeFiles, 1);
+  EXPECT_STREQ(ProgramSettings.OclLastSearchString, "summer beach");
+  FreeProgramBase();
+  ProgramSettings = saved;
 }
 
 // ---- content packages -------------------------------------------------------
@@ -644,7 +687,7 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
   EXPECT_EQ(tipEarly, 0u);
   EXPECT_TRUE(tip);
   EXPECT_TRUE(tipGone);
-  EXPECT_EQ(std::string(request.path), std::string(ProgramSettings.OclLastDownloadDirectory));
+  EXPECT_EQ(std::string(request.path), std::string(GetOclLastDownloadFolder()));
   EXPECT_EQ(request.path[sizeof(request.path) - 1], 0);
   EXPECT_EQ(ProgramSettings.TakeFiles, takeFiles ? 0 : 1);  // the check box is the setting
   ProgramSettings.TakeFiles = takeFiles;
