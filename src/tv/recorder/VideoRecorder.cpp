@@ -853,6 +853,17 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SIZE: {
       const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      // A shown channel list goes with the minimised window and comes back
+      // with it.
+      if (LOWORD(lParam) == 0 && HIWORD(lParam) == 0) {
+        if (m_bChannelListShown) {
+          m_bChannelListShown = false;
+          m_bChannelListHiddenByMinimise = true;
+        }
+      } else if (m_bChannelListHiddenByMinimise) {
+        m_bChannelListHiddenByMinimise = false;
+        m_bChannelListShown = true;
+      }
       if (m_bInitialised) LayoutAfterSize();
       return result;
     }

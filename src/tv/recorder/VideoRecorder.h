@@ -362,6 +362,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool m_bInitialised = false;
   bool m_bDragging = false;
   bool m_bChannelListShown = false;
+  bool m_bChannelListHiddenByMinimise = false;
   bool m_bMenuOpen = false;
   POINT m_DragGrab{};
   RECT m_WindowModeRect{};

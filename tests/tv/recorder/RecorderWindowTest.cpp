@@ -1005,3 +1005,32 @@ TEST_F(RecorderWindowTest, MessageLoopCountsKeysAndClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Minimising hides a shown channel list and restoring shows it again; one
+// hidden before stays hidden. "Reset to default size" forgets the saved
+// place: the window takes the work area.
+TEST_F(RecorderWindowTest, MinimiseKeepsTheChannelListAndResetForgetsThePlace) {
+  JxSetScreens({RECT{0, 0, 1920, 1080}}, {RECT{0, 0, 1920, 1040}});
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 0);
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  EXPECT_FALSE(recorder->IsChannelListShown());
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(900, 760));
+  EXPECT_TRUE(recorder->IsChannelListShown());
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(900, 760));
+  EXPECT_FALSE(recorder->IsChannelListShown());
+
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, ID_RECORDER_RESET_SIZE, 0);
+  RECT r{};
+  ::GetWindowRect(recorder->m_hWnd, &r);
+  EXPECT_EQ((RECT{0, 0, 1920, 1040}), r);
+  EXPECT_EQ(1920, ProgramSettings.VidRecVideoMonitor[1]);
+  EXPECT_TRUE(recorder->IsInfoBarShown());  // it follows "VidRecFlags" 0x80
+}
+
+}  // namespace
