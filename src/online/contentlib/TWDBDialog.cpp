@@ -14,6 +14,7 @@
 #include "explorer/entry/ExplorerEntry.h"
 #include "formats/import/ImportFilters.h"
 #include "core/system/ProgramVersion.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/BexFileDialog.h"
@@ -797,6 +798,7 @@ void CTWDBDialog::OnDestroy() {
   ClearResultList();
   DestroyViews();
   for (int i = 0; i < 3; ++i) ProgramSettings.PreviewParameter[i] = m_savedPreview[i];
+  if (m_savedAnimations >= 0) EnableUniButtonAnimations(m_savedAnimations);
   CJXPirv_BeautyDialog::OnDestroy();
 }
 
@@ -1635,10 +1637,14 @@ void CTWDBDialog::UnmarkItem(HJXTLITEM item) {
 }
 
 void CTWDBDialog::HighlightCartButton(int which, bool on) {
+  auto button = [this](int highlight) { return highlight == 1 ? CartButton(2685) : highlight == 2 ? CartButton(4389) : nullptr; };
   if (on) {
     if (m_highlight + 1 < which) return;
+    if (CJX_UniButton* current = button(m_highlight)) current->StopAnimation();
+    if (CJX_UniButton* next = button(which)) next->StartAnimation(true);
     m_highlight = which;
   } else if (which == m_highlight) {
+    if (CJX_UniButton* current = button(m_highlight)) current->StopAnimation();
     m_highlight = 0;
   }
 }
@@ -1796,7 +1802,17 @@ bool CTWDBDialog::BindSkin() {
   if (!LoadDialogSkin("CTWDBDialog.ini", false, "Bitmaps/jxgui.4.0/", false)) return false;
   if (!ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption", false, true)) return false;
   ReadViewSkin();
+  // The cart buttons pulse (kind 11, a second a step) while they are the
+  // thing to press next.
+  for (int id : {2685, 4389})
+    if (CJX_UniButton* button = CartButton(id)) button->SetAnimation(11, 1000, 0, 0, false);
+  m_savedAnimations = EnableUniButtonAnimations(TRUE);
   return true;
+}
+
+CJX_UniButton* CTWDBDialog::CartButton(int id) const {
+  HWND window = ::GetDlgItem(GetSafeHwnd(), id);
+  return window ? dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(window)) : nullptr;
 }
 
 void CTWDBDialog::ReadViewSkin() {

@@ -242,6 +242,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   RECT GetListAreaRect() const;
   // A control's window rectangle in the dialog's client area.
   RECT ControlRectInClient(int id) const;
+  // A cart button's skinned object, null without one.
+  class CJX_UniButton* CartButton(int id) const;
 
   // What the tests and the shots look at.
   CJXTreeListBaseV1_13* CategoryTree() const { return m_tree; }
@@ -353,6 +355,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   HFONT m_listFont = nullptr;
   HFONT m_treeFont = nullptr;
   int m_savedPreview[3] = {0, 0, 0};
+  int m_savedAnimations = -1;
   COLORREF m_listBackground = RGB(233, 234, 236);
   RECT m_treeSkin[9];
   RECT m_contentPlacement{120, 0, 240, 120};

@@ -9,6 +9,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "video/engine/RenderTypes.h"
@@ -366,6 +367,9 @@ TEST_F(ContentLibraryDialog, ClicksMarkTilesAndStartAPreview) {
   EXPECT_EQ(dialog->MarkedCount(), 1u);
   EXPECT_EQ(dialog->PreviewRequests(), 1);
   EXPECT_EQ(dialog->Highlight(), 1);
+  CJX_UniButton* cart = dialog->CartButton(2685);
+  ASSERT_NE(cart, nullptr);
+  EXPECT_TRUE(cart->IsAnimationRunning());
   // A click on the mark box of another tile keeps the first mark.
   ASSERT_TRUE(dialog->ItemRect(first, &r));
   RECT box = dialog->GetCheckboxRect(r);
