@@ -210,6 +210,10 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   static int32_t GetUsageMinutes(const char* section, int32_t kind);
   static void AddUsageMinutes(const char* section, int32_t kind, int32_t minutes);
   void GetVideoFormat(int32_t* width, int32_t* height, double* rate);
+  // The sound rate correction switches ("JitterCorrection": 1 the sound
+  // rate, 2 the frame rate).
+  void SetJitterCorrection(int32_t flags) { m_nRateCorrectionFlags = static_cast<DWORD>(flags); }
+  int32_t GetJitterCorrection() const { return static_cast<int32_t>(m_nRateCorrectionFlags); }
 
   // --- The preset table ---
   virtual HRESULT BuildPresetTable(BOOL withMpeg);

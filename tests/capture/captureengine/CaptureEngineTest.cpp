@@ -1,0 +1,332 @@
+// The recorder's capture engine on a simulated TV card with its sound
+// device and its sound card's mixer: the device opened from the settings,
+// the mixer routed in each mode and put back, the settings in the profile,
+// the time-stamped names, and a tuned channel recorded into an MPEG file.
+#include "capture/captureengine/CaptureEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "capture/cmixer/CMixer.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "formats/support/FfmpegTool.h"
+#include "outside/devices/sim/SimulatedMixer.h"
+#include "platform/com/ComPtr.h"
+#include "support/Deadline.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSound = "Simulated TV Card Sound";
+
+const std::string kMixer =
+    std::string("[Device]\nCategory=mixer\nFriendlyName=") + kSound +
+    "\nDestinations=2\n"
+    "[Destination0]\nType=4\nShortName=Master\nName=Master Volume\nControls=volume 0 65535 40001; mute 1\n"
+    "Sources=3\n"
+    "[Destination0.Source0]\nType=0x1008\nShortName=Wave\nControls=volume 0 65535 30000; mute 1\n"
+    "[Destination0.Source1]\nType=0x1002\nShortName=Line\nName=Line In\nControls=volume 0 65535 20000; mute 1\n"
+    "[Destination0.Source2]\nType=0x1009\nShortName=TV Tuner\nName=TV Tuner Audio\n"
+    "Controls=volume 0 65535 10000; mute 1\n"
+    "[Destination1]\nType=7\nShortName=Recording\nName=Recording Control\n"
+    "Controls=volume 0 65535 50000; mute 1; mux 2\nSources=3\n"
+    "[Destination1.Source0]\nType=0x1002\nShortName=Line\nName=Line In\nControls=volume 0 65535 25000\n"
+    "[Destination1.Source1]\nType=0x1009\nShortName=Tuner\nName=TV Tuner\nControls=volume 0 65535 5000\n"
+    "[Destination1.Source2]\nType=0x1003\nShortName=Mic\nName=Microphone\nControls=volume 0 31 7; mute 0\n";
+
+using Place = std::tuple<DWORD, int, std::string>;
+const std::vector<Place> kControls = {
+    {0, -1, "Volume"}, {0, -1, "Mute"}, {0, 0, "Volume"}, {0, 0, "Mute"}, {0, 1, "Volume"}, {0, 1, "Mute"},
+    {0, 2, "Volume"},  {0, 2, "Mute"},  {1, -1, "Volume"}, {1, -1, "Mute"}, {1, -1, "Mux"}, {1, 0, "Volume"},
+    {1, 1, "Volume"},  {1, 2, "Volume"}, {1, 2, "Mute"}};
+
+std::map<Place, std::vector<LONG>> MixerNow() {
+  std::map<Place, std::vector<LONG>> values;
+  for (const Place& p : kControls)
+    values[p] = SimulatedMixerValues(kSound, std::get<0>(p), std::get<1>(p), std::get<2>(p));
+  return values;
+}
+
+LONG First(DWORD destination, int source, const char* control) {
+  const auto values = SimulatedMixerValues(kSound, destination, source, control);
+  return values.empty() ? -999 : values[0];
+}
+
+class SteppedClock : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IReferenceClock || riid == IID_IUnknown ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    *time = now.load();
+    return S_OK;
+  }
+  std::atomic<REFERENCE_TIME> now{10000000};
+};
+
+time_t g_now = 0;
+time_t FixedClock() { return g_now; }
+
+class CaptureEngineTest : public capturefix::SimulatedCaptureTest {
+ protected:
+  void SetUp() override {
+    SimulatedCaptureTest::SetUp();
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    records_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/records";
+    fs::create_directories(records_);
+    std::snprintf(ProgramSettings.CaptureDirectory, sizeof ProgramSettings.CaptureDirectory, "%s",
+                  records_.c_str());
+    const std::string card = readerfix::FfmpegFixture(
+        "card720.yuv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-frames:v", "10", "-f", "rawvideo",
+                        "-pix_fmt", "yuyv422"});
+    Provide(card, "card.yuv");
+    Provide(capturefix::SineSound(), "sine.raw");
+    Describe("card", "[Device]\nCategory=video\nFriendlyName=Simulated TV Card\nBus=pci\nMedia=video/yuy2\n"
+                     "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
+                     "Formats=720x576@25/yuy2\nStandards=0x11\nStandard=0x10\n"
+                     "Inputs=tuner,composite,svideo\nAudioInputs=tuner,line\nChannels=2-69\n"
+                     "ChannelPlan=48250000+7000000\nChannel5=signal\n");
+    Describe("sound", std::string("[Device]\nCategory=audio\nFriendlyName=") + kSound +
+                          "\nBus=pci\nMedia=audio/pcm\nFrameRate=25\nLoop=1\nSource=sine.raw\n");
+    Describe("mixer", kMixer);
+    InstallSimulatedMixers();
+    ResetSimulatedMixers();
+    { CMixer read(kSound); }  // the card's values as it starts
+    before_ = MixerNow();
+    ASSERT_FALSE(before_.begin()->second.empty());
+  }
+  void TearDown() override {
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    ResetSimulatedMixers();
+    SimulatedCaptureTest::TearDown();
+  }
+  std::string records_;
+  std::map<Place, std::vector<LONG>> before_;
+};
+
+TEST_F(CaptureEngineTest, ATunedChannelIsRecordedIntoATimeStampedMpegFileAndTheMixerIsPutBack) {
+  ScriptedRequesters requesters;
+  std::string file;
+  {
+    auto* engine = new CCaptureEngine();
+    engine->AddRef();
+    ASSERT_TRUE(engine->OpenDevice(true));
+    ASSERT_NE(engine->Controller(), nullptr);
+    EXPECT_EQ(std::string(CaptureEngineSettings().szVideoDriver), "Simulated TV Card");
+    EXPECT_EQ(std::string(CaptureEngineSettings().szAudioDriver), kSound);
+    EXPECT_TRUE(engine->HasTvTuner());
+    ASSERT_NE(engine->Mixer(), nullptr);
+    // The card's tuner line is the recording source at the stored record
+    // level (85 by default); its twin on the playback side and the
+    // program's playback play at 85 %, the record master is at 85 %; the
+    // master keeps its volume and is unmuted.
+    EXPECT_EQ(engine->GetRecordSourceName(), "Tuner");
+    EXPECT_EQ(SimulatedMixerValues(kSound, 1, -1, "Mux"), (std::vector<LONG>{0, 1, 0}));
+    EXPECT_EQ(First(1, 1, "Volume"), 65535 * 85 / 100);
+    EXPECT_EQ(First(0, 2, "Volume"), 65535 * 85 / 100);
+    EXPECT_EQ(First(0, 2, "Mute"), 0);
+    EXPECT_EQ(First(0, 0, "Volume"), 65535 * 85 / 100);
+    EXPECT_EQ(First(1, -1, "Volume"), 65535 * 85 / 100);
+    EXPECT_EQ(First(0, -1, "Volume"), 39976);
+    EXPECT_EQ(First(0, -1, "Mute"), 0);
+
+    int32_t mpeg = -1;
+    ASSERT_EQ(engine->Controller()->FindPresetById(46, &mpeg), S_OK);
+    engine->SelectPresetByIndex(mpeg);
+    EXPECT_EQ(engine->SetTunerChannel(5), S_OK);
+    EXPECT_EQ(engine->GetTunerChannelOrInput(), 5);
+    EXPECT_EQ(engine->GetInputDescription(), "TV 5");
+
+    SteppedClock clock;
+    JxComPtr<IMediaFilter> timing;
+    ASSERT_EQ(engine->Controller()->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
+    ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+    ASSERT_EQ(engine->StartCapture(kCaptureFlagRecordSound), S_OK);
+    EXPECT_TRUE(engine->IsCapturing());
+    EXPECT_EQ(engine->StartCapture(kCaptureFlagRecordSound), E_FAIL);
+    clock.now += 50000000 - 1;
+    EXPECT_TRUE(jxtest::PollUntil([&] {
+      CaptureStatistics statistics{};
+      engine->Controller()->GetVideoStatistics(&statistics);
+      return statistics.frames >= 125;
+    }));
+    file = engine->Controller()->GetVideoFileName();
+    engine->StopCapture();
+    timing->SetSyncSource(nullptr);
+    EXPECT_FALSE(engine->IsCapturing());
+    ASSERT_NE(engine->RunItem(), nullptr);
+    ASSERT_FALSE(engine->RecordItems().empty());
+    EXPECT_EQ(engine->RecordItems().front(), engine->RunItem());
+    engine->CloseDevice();
+    engine->Release();
+  }
+  EXPECT_TRUE(std::regex_match(fs::path(file).filename().string(),
+                               std::regex(R"(\d\d-\d\d-\d{4}_\d{4}-\d\d\.(MPG|mpg))")))
+      << file;
+  EXPECT_EQ(fs::path(file).parent_path(), fs::path(records_));
+  using readerfix::FfprobeStream;
+  EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
+            (std::vector<std::string>{"mpeg2video", "720", "576"}));
+  EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name"), (std::vector<std::string>{"mp2"}));
+  const std::vector<std::string> video = FfprobeStream(file, "v:0", "stream=duration");
+  ASSERT_EQ(video.size(), 1u);
+  EXPECT_NEAR(std::atof(video[0].c_str()), 5.0, 0.04);
+  const std::vector<std::string> audio = FfprobeStream(file, "a:0", "stream=duration");
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_NEAR(std::atof(audio[0].c_str()), 5.0, 0.04);
+  // Every control of the card is back as the engine found it.
+  EXPECT_EQ(MixerNow(), before_);
+}
+
+TEST_F(CaptureEngineTest, TheMixerModesDecideWhatTheRoutingTouches) {
+  struct Case {
+    int mode;
+    bool touched;
+  };
+  for (const Case c : {Case{0, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.mode);
+    WriteProgramIniInt(kCaptureEngineSection, "ManualSoundMix", c.mode);
+    const size_t written = SimulatedMixerLog(kSound).size();
+    auto* engine = new CCaptureEngine();
+    engine->AddRef();
+    ASSERT_TRUE(engine->OpenDevice(false));
+    EXPECT_EQ(engine->RouteTunerAudio(true), c.touched ? 0 : 1);
+    if (c.touched) {
+      EXPECT_EQ(First(0, 2, "Mute"), 0);  // the card's line plays
+      EXPECT_EQ(engine->ListenThroughLineInput(), 0);
+      EXPECT_EQ(First(0, 0, "Mute"), 1);  // the program's playback is muted
+      EXPECT_EQ(engine->RouteTunerAudio(false), 0);
+      EXPECT_EQ(First(0, 2, "Mute"), 1);
+      EXPECT_EQ(First(0, 0, "Mute"), 0);
+      EXPECT_EQ(engine->SetPlayVolume(40), 0);
+      EXPECT_EQ(First(0, -1, "Volume"), 65535 * 40 / 100);
+    } else {
+      EXPECT_EQ(engine->Mixer(), nullptr);
+      EXPECT_EQ(engine->ListenThroughLineInput(), 1);
+      EXPECT_EQ(engine->SetRecordLevel(50), 1);
+      EXPECT_EQ(SimulatedMixerLog(kSound).size(), written);
+    }
+    engine->CloseDevice();
+    engine->Release();
+    EXPECT_EQ(MixerNow(), before_);
+  }
+}
+
+TEST_F(CaptureEngineTest, SettingsAreReadWithTheirDefaultsAndWrittenBack) {
+  WriteProgramIniString(kCaptureEngineSection, "FLAGS", "-65536");
+  WriteProgramIniString(kCaptureEngineSection, "VideoInput", "0");
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  CaptureEngineSettings().dFrameRate = 0.04;
+  engine->LoadSettings("");
+  EXPECT_EQ(CaptureEngineSettings().dwFlags, 4u);
+  EXPECT_EQ(CaptureEngineSettings().dFrameRate, 0.0);
+  EXPECT_EQ(engine->AudioInput(), kEngineAudioLine);
+  EXPECT_EQ(engine->PlayVolume(), 255);
+  EXPECT_EQ(engine->RecVolume(), 85);
+  EXPECT_EQ(engine->CurrentPreset(), -1);
+  WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+  CaptureEngineSettings().dFrameRate = 0.04;
+  engine->SaveSettings(nullptr);
+  auto read = [](const char* key) {
+    return std::string(static_cast<const char*>(ReadProgramIniString(kCaptureEngineSection, key, "missing")));
+  };
+  EXPECT_EQ(read("FRAMERATE"), "0.0400000000");
+  EXPECT_EQ(read("FLAGS"), "4");
+  EXPECT_EQ(read("AnalogVideoStandard"), "0");
+  EXPECT_EQ(read("JitterCorrection"), "missing");
+  EXPECT_EQ(read("VideoInput"), "missing");
+  EXPECT_EQ(read("AudioInput"), "4097");
+  EXPECT_EQ(read("PlayVolume"), "255");
+  engine->Release();
+}
+
+TEST_F(CaptureEngineTest, ANameTakenInTheSameSecondGivesTheNextSecondsStampAtOnce) {
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 30;
+  when.tm_hour = 22;
+  when.tm_min = 5;
+  when.tm_sec = 59;
+  when.tm_isdst = -1;
+  g_now = mktime(&when);
+  engine->SetClock(FixedClock);
+  const std::string base = records_ + "/x.MPG";
+  const std::string first = engine->MakeTimeStampedName(base, true, true);
+  EXPECT_EQ(first, records_ + "/30-12-2026_2205-59.MPG");
+  std::ofstream(first) << "taken";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(engine->MakeTimeStampedName(base, true, true), records_ + "/30-12-2026_2206-00.MPG");
+  EXPECT_EQ(engine->MakeTimeStampedName(base, true, true, false, true), "30-12-2026_2206-00.MPG");
+  EXPECT_EQ(engine->MakeTimeStampedName(base, true, false), first);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  // Without a device the names carry no extension of a format, and the sound
+  // file is the ".WAV" beside it.
+  engine->SetCaptureFile(records_ + "/take");
+  std::string video, sound;
+  engine->MakeCaptureFileNames(&video, &sound);
+  EXPECT_EQ(video, records_ + "/take");
+  EXPECT_EQ(sound, records_ + "/take.WAV");
+  engine->Release();
+}
+
+TEST_F(CaptureEngineTest, ThePeakReportBecomesTheLevelsAndAnExistingFileIsKeptWhenTheUserSaysNo) {
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  PeakModeRecord peak{12, 1200, 3400};
+  EXPECT_EQ(engine->SetMode(kPeakModeCode, nullptr, 12), E_POINTER);
+  EXPECT_EQ(engine->SetMode(kPeakModeCode, &peak, sizeof peak), S_OK);
+  EXPECT_EQ(engine->LevelLeft(), 1200);
+  EXPECT_EQ(engine->LevelRight(), 3400);
+  EXPECT_EQ(engine->StartCapture(0), E_FAIL);  // no device
+
+  ScriptedRequesters requesters;
+  ASSERT_TRUE(engine->OpenDevice(true));
+  const std::string taken = records_ + "/planned.MPG";
+  std::ofstream(taken) << "keep me";
+  auto* planned = new RecordItem();
+  planned->AddRef();
+  planned->AddPart(taken.c_str(), 0);
+  engine->SetPlannedItem(planned);
+  requesters.QueueAnswer(RequesterBox::kIdNo);
+  EXPECT_EQ(engine->StartCapture(kCaptureFlagRecordSound), E_FAIL);
+  ASSERT_FALSE(requesters.Shown().empty());
+  EXPECT_NE(requesters.Shown()[0].text.find("already exists! Overwrite?"), std::string::npos);
+  // The preview is built again (headless it has no picture output, which
+  // the user is told).
+  ASSERT_EQ(requesters.Shown().size(), 2u);
+  EXPECT_EQ(requesters.Shown()[1].text, "Could not connect to selected device");
+  EXPECT_FALSE(engine->IsCapturing());
+  EXPECT_EQ(engine->RunItem(), nullptr);
+  std::ifstream in(taken);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "keep me");
+  engine->CloseDevice();
+  engine->Release();
+}
+
+}  // namespace
