@@ -584,12 +584,12 @@ HRESULT CDirectShowController::GetDroppedFrameCount(LONGLONG* count) {
 
 LONGLONG CDirectShowController::GetSyncDroppedFrames() {
   CJpegVideoExport* writer = JxvWriter();
-  return writer && IsJxvRecording() ? writer->m_llFramesLeftOut : 0;
+  return writer && IsJxvRecording() ? writer->m_llFramesLeftOut.load() : 0;
 }
 
 LONGLONG CDirectShowController::GetSyncInsertedFrames() {
   CJpegVideoExport* writer = JxvWriter();
-  return writer && IsJxvRecording() ? writer->m_llFramesRepeated : 0;
+  return writer && IsJxvRecording() ? writer->m_llFramesRepeated.load() : 0;
 }
 
 HRESULT CDirectShowController::GetJxvDiskUse(int32_t* percent, int32_t* count) {

@@ -411,10 +411,9 @@ HRESULT CJpegVideoExport::WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADE
   // Inserted frames shift the video against the sound; they are not counted
   // by the timing, which would otherwise leave the next frames out again.
   LONGLONG inserted = 0;
-  if (m_fileInfo.NumVideoFrames() == 0 && m_nFramesToInsert > 0) {
-    inserted = m_nFramesToInsert;
+  if (m_fileInfo.NumVideoFrames() == 0 && m_nFramesToInsert.load() > 0) {
+    inserted = std::max<LONGLONG>(0, m_nFramesToInsert.exchange(0));
     copies += inserted;
-    m_nFramesToInsert = 0;
   }
 
   HRESULT hr = EncodeFrame(frame);

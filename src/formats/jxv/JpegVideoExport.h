@@ -98,10 +98,11 @@ class CJpegVideoExport : public IJXVideoExport, public IJXStatus, public IJXExpo
 
   // Counters that capture reads and writes: frames left out and frames
   // repeated to stay in time, and the frames to insert before the first one
-  // (set by capture's alignment of video and sound).
-  LONGLONG m_llFramesLeftOut = 0;
-  LONGLONG m_llFramesRepeated = 0;
-  LONG m_nFramesToInsert = 0;
+  // (set by capture's alignment of video and sound). Capture reads and sets
+  // them from its own thread while frames are written: atomics.
+  std::atomic<LONGLONG> m_llFramesLeftOut{0};
+  std::atomic<LONGLONG> m_llFramesRepeated{0};
+  std::atomic<LONG> m_nFramesToInsert{0};
 
  protected:
   ~CJpegVideoExport() override;
