@@ -427,6 +427,22 @@ int32_t CCaptureEngine::PreviousInputOrChannel() {
   return m_pController ? m_pController->PreviousInputOrChannel() : 0;
 }
 
+void CCaptureEngine::ShowAudioSourcePage() {
+  if (m_pController) m_pController->ShowAudioSourcePage(m_hPreviewOwner);
+}
+
+void CCaptureEngine::ShowTunerPage() {
+  if (m_pController) m_pController->ShowTunerPage(m_hPreviewOwner);
+}
+
+void CCaptureEngine::ShowVideoSourcePage() {
+  if (!m_pController) return;
+  const bool vfw = m_pController->IsVfwDevice();
+  if (vfw) m_pController->Stop();
+  m_pController->ShowVideoSourcePage(m_hPreviewOwner);
+  if (vfw) m_pController->Run();
+}
+
 bool CCaptureEngine::IsPlaybackThroughMovie() {
   if (IsDigitalTvSource()) return true;
   const int32_t mode = SampleBase ? SampleBase->sb_nVideoRecorderState : 0;

@@ -25,6 +25,7 @@
 #include "platform/media/dshow/DShow.h"
 #include "records/ChannelList.h"
 
+class CComboBox;
 class CDirectShowController;
 class CMixer;
 struct CChannelMap;
@@ -111,6 +112,11 @@ class CCaptureEngine : public IJXUserInterfaceCallback, public CJXUnknown, publi
   virtual BYTE CountAudioInputs();
   virtual int32_t NextInputOrChannel();
   virtual int32_t PreviousInputOrChannel();
+  // The controller's property pages for the preview's owner window; a
+  // Video-for-Windows device is stopped around its source page.
+  virtual void ShowAudioSourcePage();
+  virtual void ShowTunerPage();
+  virtual void ShowVideoSourcePage();
   virtual int32_t SetPlayVolume(int volume);
   virtual bool IsPlaybackThroughMovie();
   virtual std::string GetFormatDescription();
@@ -141,6 +147,9 @@ class CCaptureEngine : public IJXUserInterfaceCallback, public CJXUnknown, publi
   int32_t SetRecordLevel(int level);
   int32_t SetSoundMute(int32_t state);
   void EnableManualSoundMix(uint8_t mode);
+  // Every recording source of the mixer with its packed line number as item
+  // data; 1 without mixer.
+  int32_t FillRecordSourceCombo(CComboBox* combo);
   std::string GetRecordSourceName() const;
   int32_t SelectRecordSource(const char* name);
   std::string GetInputDescription();
@@ -155,6 +164,8 @@ class CCaptureEngine : public IJXUserInterfaceCallback, public CJXUnknown, publi
   HRESULT GetTunerInputType(LONG* type);
   HRESULT SetTunerInputType(LONG type);
   HRESULT GetDvbNetworkType(int32_t* type);
+  // Finishes the controller's correction of the video start.
+  HRESULT AdjustVideoStartForController();
 
   // --- Recordings, still images and file names ---
   void AbortCapture();

@@ -12,6 +12,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "platform/com/ComPtr.h"
+#include "platform/mfc/Controls.h"
 
 namespace {
 
@@ -225,6 +226,21 @@ void CCaptureEngine::EnableManualSoundMix(uint8_t mode) {
   m_nManualSoundMix = mode;
 }
 
+int32_t CCaptureEngine::FillRecordSourceCombo(CComboBox* combo) {
+  if (!combo) return 1;
+  combo->ResetContent();
+  if (!m_pMixer) return 1;
+  const int count = m_pMixer->GetRecordSourceCount();
+  for (int i = 0; i < count; ++i) {
+    int line = i;
+    const char* name = m_pMixer->GetRecordSourceName(&line);
+    if (!name) continue;
+    const int item = combo->AddString(name);
+    if (item >= 0) combo->SetItemData(item, static_cast<DWORD_PTR>(line));
+  }
+  return 0;
+}
+
 std::string CCaptureEngine::GetRecordSourceName() const {
   const char* name = m_pMixer ? m_pMixer->GetCurrentRecordSourceName() : nullptr;
   return name ? name : "";
@@ -332,4 +348,8 @@ HRESULT CCaptureEngine::SetTunerInputType(LONG type) {
 
 HRESULT CCaptureEngine::GetDvbNetworkType(int32_t* type) {
   return m_pController ? m_pController->GetDvbNetworkType(type) : E_FAIL;
+}
+
+HRESULT CCaptureEngine::AdjustVideoStartForController() {
+  return m_pController ? m_pController->AdjustVideoStart() : E_FAIL;
 }

@@ -19,6 +19,7 @@
 
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "capture/cmixer/CMixer.h"
+#include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -325,6 +326,55 @@ TEST_F(CaptureEngineTest, ThePeakReportBecomesTheLevelsAndAnExistingFileIsKeptWh
   std::string text;
   std::getline(in, text);
   EXPECT_EQ(text, "keep me");
+  engine->CloseDevice();
+  engine->Release();
+}
+
+TEST_F(CaptureEngineTest, TheRecordingsExtensionFollowsThePresetAndARadioChannelRecordsMpegSound) {
+  static CHANNEL_LIST_ENTRY channel{};
+  static int map = 0;
+  const CaptureTvServices before = CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
+    s.createChannelMap = [] { return reinterpret_cast<CChannelMap*>(&map); };
+    s.deleteChannelMap = [](CChannelMap*) {};
+    s.refreshCurrentChannel = [](CChannelMap*) { return &channel; };
+  });
+  ScriptedRequesters requesters;
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  ASSERT_TRUE(engine->OpenDevice(true));
+  struct Case {
+    int32_t preset;
+    uint32_t channelFlags;
+    const char* video;
+  };
+  for (const Case c : {Case{42, 0, ".JXV"}, Case{46, 0, ".MPG"}, Case{46, 0x80000, ".MPA"}}) {
+    SCOPED_TRACE(c.video);
+    int32_t index = -1;
+    ASSERT_EQ(engine->Controller()->FindPresetById(c.preset, &index), S_OK);
+    engine->SelectPresetByIndex(index);
+    channel.dwFlags = c.channelFlags;
+    engine->SetCaptureFile(records_ + "/take");
+    std::string video, sound;
+    engine->MakeCaptureFileNames(&video, &sound);
+    EXPECT_EQ(video, records_ + "/take" + c.video);
+    EXPECT_EQ(sound, records_ + "/take.WAV");
+  }
+  engine->CloseDevice();
+  engine->Release();
+  CaptureTvServiceSlot().Exchange(before);
+}
+
+TEST_F(CaptureEngineTest, AStillImageWithoutAPictureIsReportedAndLeavesNoRecordItem) {
+  ScriptedRequesters requesters;
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  ASSERT_TRUE(engine->OpenDevice(true));
+  requesters.Clear();
+  EXPECT_TRUE(FAILED(engine->CaptureStillImage(records_ + "/still")));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text.rfind("The still image could not be created.", 0), 0u);
+  EXPECT_TRUE(engine->RecordItems().empty());
+  EXPECT_FALSE(fs::exists(records_ + "/still.jpg"));
   engine->CloseDevice();
   engine->Release();
 }
