@@ -9,7 +9,11 @@
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/output/MixerStrips.h"
 #include "core/memory/ProgramBase.h"
+#include "model/records/ShellServices.h"
+#include "records/Projekt.h"
 #include "core/settings/ProgramProfile.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Controls.h"
@@ -208,14 +212,25 @@ int32_t CCaptureEngine::SetPlayVolume(int volume) {
     m_nPlayVolume = static_cast<uint8_t>(volume);
     return static_cast<int32_t>(result);
   }
-  // The sound plays through the program's own mixer; its master volume is
-  // the movie's, which the recorder sets.
-  return 1;
+  // The sound plays through the program's own mixer: the active movie's
+  // master is the volume.
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (!movie || !movie->pi_MixMaster) return 1;
+  movie->pi_MixMaster->mm_VolumeLeft = movie->pi_MixMaster->mm_VolumeRight = static_cast<float>(volume) / 100.0f;
+  SyncMixerMasterVolume(movie);
+  m_nPlayVolume = static_cast<uint8_t>(volume);
+  return 0;
 }
 
 int32_t CCaptureEngine::SetSoundMute(int32_t state) {
   m_nMuteState = state;
-  if (IsPlaybackThroughMovie()) return 1;
+  if (IsPlaybackThroughMovie()) {
+    ProjektInfo* movie = shell::GetActiveProjekt();
+    if (!movie || !movie->pi_MixMaster) return 1;
+    movie->pi_MixMaster->mm_Flags ^= 2u;
+    SyncMixerMasterVolume(movie);
+    return 0;
+  }
   if (!m_pMixer) return 1;
   return static_cast<int32_t>(m_pMixer->SetMasterMute(state ? TRUE : FALSE));
 }

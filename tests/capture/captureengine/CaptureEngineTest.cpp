@@ -21,7 +21,11 @@
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "audio/output/MixerStrips.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
+#include "model/records/ShellServices.h"
+#include "records/Projekt.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
@@ -377,6 +381,36 @@ TEST_F(CaptureEngineTest, AStillImageWithoutAPictureIsReportedAndLeavesNoRecordI
   EXPECT_FALSE(fs::exists(records_ + "/still.jpg"));
   engine->CloseDevice();
   engine->Release();
+}
+
+TEST_F(CaptureEngineTest, WhileTheRecorderPlaysThroughTheProgramTheVolumeAndMuteAreTheMoviesMaster) {
+  ASSERT_EQ(InitProgramBase(), 1);
+  SampleBase->sb_nVideoRecorderState = 2;
+  static ProjektInfo* active = nullptr;
+  const ShellServices before = ShellServiceSlot().Update([](ShellServices& s) {
+    s.getActiveProjekt = [] { return active; };
+  });
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  EXPECT_TRUE(engine->IsPlaybackThroughMovie());
+  EXPECT_EQ(engine->SetPlayVolume(40), 1);  // no movie
+  auto movie = std::make_unique<ProjektInfo>();
+  auto master = std::make_unique<MixMaster>();
+  master->mm_VolumeLeft = master->mm_VolumeRight = 1.0f;
+  movie->pi_MixMaster = master.get();
+  active = movie.get();
+  EXPECT_EQ(engine->SetPlayVolume(40), 0);
+  EXPECT_FLOAT_EQ(master->mm_VolumeLeft, 0.4f);
+  EXPECT_FLOAT_EQ(master->mm_VolumeRight, 0.4f);
+  EXPECT_EQ(engine->PlayVolume(), 40);
+  EXPECT_EQ(engine->SetSoundMute(1), 0);
+  EXPECT_EQ(master->mm_Flags & 2u, 2u);
+  EXPECT_EQ(engine->SetSoundMute(0), 0);
+  EXPECT_EQ(master->mm_Flags & 2u, 0u);
+  engine->Release();
+  active = nullptr;
+  ShellServiceSlot().Exchange(before);
+  FreeProgramBase();
 }
 
 }  // namespace
