@@ -13,6 +13,7 @@
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/com/ComPtr.h"
+#include "platform/mfc/Controls.h"
 
 namespace {
 
@@ -107,6 +108,24 @@ HRESULT CCaptureEngine::SetMode(DWORD flags, void* value, DWORD size) {
 void CCaptureEngine::SetLevels(int32_t left, int32_t right) {
   m_nLevelLeft = left;
   m_nLevelRight = right;
+}
+
+void CCaptureEngine::FillDeviceList(CComboBox* list, const char* selection, bool audio) {
+  if (!list) return;
+  list->ResetContent();
+  std::vector<JxCaptureDevice> devices = JxListCaptureDevices(audio ? CLSID_AudioInputDeviceCategory
+                                                                    : CLSID_VideoInputDeviceCategory);
+  if (!audio) {
+    const std::vector<JxCaptureDevice> tuners = JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER);
+    devices.insert(devices.end(), tuners.begin(), tuners.end());
+  }
+  for (const JxCaptureDevice& device : devices) {
+    JxComPtr<IMoniker> moniker;
+    moniker.Attach(JxCreateDeviceMoniker(device));
+    if (!moniker || IsDVCamcorder(moniker.Get())) continue;
+    const int item = list->AddString(device.friendlyName.c_str());
+    if (item >= 0 && selection && device.friendlyName == selection) list->SetCurSel(item);
+  }
 }
 
 void CCaptureEngine::SetPlannedItem(IJXRecordItem* item) {

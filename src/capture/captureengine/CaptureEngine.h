@@ -94,6 +94,9 @@ class CCaptureEngine : public IJXUserInterfaceCallback, public CJXUnknown, publi
 
   // --- Devices and preview ---
   virtual void SetLevels(int32_t left, int32_t right);
+  // The sound devices, or the video input devices and then the digital
+  // network tuners, by name; the one named `selection` is selected.
+  virtual void FillDeviceList(CComboBox* list, const char* selection, bool audio);
   virtual void CloseDevice();
   virtual void StartPreview(DWORD flags);
   virtual bool IsRecordingActive();

@@ -31,6 +31,8 @@
 #include "formats/support/FfmpegTool.h"
 #include "outside/devices/sim/SimulatedMixer.h"
 #include "platform/com/ComPtr.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Wnd.h"
 #include "support/Deadline.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +203,39 @@ TEST_F(CaptureEngineTest, ATunedChannelIsRecordedIntoATimeStampedMpegFileAndTheM
   EXPECT_NEAR(std::atof(audio[0].c_str()), 5.0, 0.04);
   // Every control of the card is back as the engine found it.
   EXPECT_EQ(MixerNow(), before_);
+}
+
+TEST_F(CaptureEngineTest, TheListsShowTheDevicesAndTheCardsRecordingSources) {
+  ScriptedRequesters requesters;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "recorder", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  CComboBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | CBS_DROPDOWNLIST, RECT{0, 0, 100, 60}, &parent, 77));
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  EXPECT_EQ(engine->FillRecordSourceCombo(&list), 1);  // no mixer yet
+  engine->FillDeviceList(&list, "Simulated TV Card", false);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetCurSel(), 0);
+  engine->FillDeviceList(&list, nullptr, true);
+  ASSERT_EQ(list.GetCount(), 1);
+  CString text;
+  list.GetLBText(0, text);
+  EXPECT_STREQ(static_cast<LPCTSTR>(text), kSound);
+  EXPECT_EQ(list.GetCurSel(), -1);
+
+  ASSERT_TRUE(engine->OpenDevice(true));
+  EXPECT_EQ(engine->FillRecordSourceCombo(&list), 0);
+  std::vector<std::pair<std::string, DWORD_PTR>> sources;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    list.GetLBText(i, text);
+    sources.emplace_back(static_cast<LPCTSTR>(text), list.GetItemData(i));
+  }
+  EXPECT_EQ(sources, (std::vector<std::pair<std::string, DWORD_PTR>>{{"Line In", 0x01}, {"TV Tuner", 0x11}, {"Microphone", 0x21}}));
+  engine->CloseDevice();
+  engine->Release();
+  list.DestroyWindow();
+  parent.DestroyWindow();
 }
 
 TEST_F(CaptureEngineTest, TheMixerModesDecideWhatTheRoutingTouches) {
