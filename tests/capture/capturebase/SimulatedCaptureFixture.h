@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
+#include "platform/media/dshow/DShow.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 
 namespace capturefix {
@@ -19,6 +21,23 @@ std::string CameraFrames(int frames);
 std::string CameraFramesBgr(int frames);
 // 48000 Hz stereo sine, 16-bit little-endian, one second.
 std::string SineSound();
+
+// A graph clock that stands still until the test moves it (the simulated
+// devices deliver by it).
+class SteppedClock : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IReferenceClock || riid == IID_IUnknown ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    *time = now.load();
+    return S_OK;
+  }
+  std::atomic<REFERENCE_TIME> now{5000000};
+};
 
 class SimulatedCaptureTest : public testing::Test {
  protected:

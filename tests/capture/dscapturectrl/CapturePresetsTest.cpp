@@ -9,6 +9,7 @@
 
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "ControllerFixture.h"
+#include "StubExporter.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
@@ -51,18 +52,8 @@ class PresetController : public CDirectShowController {
 };
 
 // An exporter that keeps what the record graph opens it with.
-class OpenRecorder : public IJXVideoExport {
+class OpenRecorder : public capturefix::StubExporter {
  public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (riid != IID_IJXVideoExport && riid != IID_IUnknown) return (*object = nullptr), E_NOINTERFACE;
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT Configure(void*, DWORD, DWORD, DWORD, void*) override { return S_OK; }
-  HRESULT SetAudioFormat(const WAVEFORMATEX*, DWORD) override { return S_OK; }
   HRESULT GetExportInfo(VideoStreamInfo* info, DWORD) override {
     info->vsi_Kind = kPresetKindJxv;
     info->vsi_Frame = RECT{0, 0, capturefix::kWidth, capturefix::kHeight};
@@ -85,12 +76,6 @@ class OpenRecorder : public IJXVideoExport {
     ++opened;
     return S_OK;
   }
-  HRESULT EndWriting() override { return S_OK; }
-  HRESULT WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADER*, DWORD*, DWORD) override { return S_OK; }
-  HRESULT WriteAudioBuffer(DWORD, LONGLONG, const void*, DWORD, DWORD*, DWORD) override { return S_OK; }
-  HRESULT WriteProprietaryData(DWORD, LONGLONG, const void*, DWORD, DWORD) override { return S_OK; }
-  HRESULT PreviewResult() override { return S_OK; }
-  ULONG refs = 1;
   std::string file;
   BITMAPINFOHEADER header{};
   bool withSound = true;

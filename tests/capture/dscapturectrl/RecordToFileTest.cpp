@@ -33,20 +33,7 @@ namespace {
 constexpr int kCardWidth = 720;
 constexpr int kCardHeight = 576;
 
-class SteppedClock : public IReferenceClock {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    *object = riid == IID_IReferenceClock || riid == IID_IUnknown ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTime(REFERENCE_TIME* time) override {
-    *time = now.load();
-    return S_OK;
-  }
-  std::atomic<REFERENCE_TIME> now{10000000};
-};
+using capturefix::SteppedClock;
 
 class RecordController : public CDirectShowController {
  public:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "StubExporter.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "core/settings/ProgramProfile.h"
@@ -51,29 +52,20 @@ CaptureTimingRecord Timing(uint32_t count, uint32_t elapsed, uint32_t first, uin
 }
 
 // An MPEG exporter with a bit rate interface and nothing else.
-class BitrateExporter : public IJXVideoExport, public IJXBitrateInfoAndControl {
+class BitrateExporter : public capturefix::StubExporter, public IJXBitrateInfoAndControl {
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (riid == IID_IJXBitrateInfoAndControl) *object = static_cast<IJXBitrateInfoAndControl*>(this);
-    else if (riid == IID_IJXVideoExport || riid == IID_IUnknown) *object = static_cast<IJXVideoExport*>(this);
-    else return (*object = nullptr), E_NOINTERFACE;
+    if (riid != IID_IJXBitrateInfoAndControl) return StubExporter::QueryInterface(riid, object);
+    *object = static_cast<IJXBitrateInfoAndControl*>(this);
     AddRef();
     return S_OK;
   }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT Configure(void*, DWORD, DWORD, DWORD, void*) override { return S_OK; }
-  HRESULT SetAudioFormat(const WAVEFORMATEX*, DWORD) override { return S_OK; }
+  ULONG AddRef() override { return StubExporter::AddRef(); }
+  ULONG Release() override { return StubExporter::Release(); }
   HRESULT GetExportInfo(VideoStreamInfo* info, DWORD) override {
     info->vsi_Kind = kPresetKindMpegProxy;
     return S_OK;
   }
-  HRESULT InitWriter(LPCSTR, const BITMAPINFOHEADER*, LONGLONG, const WAVEFORMATEX*, DWORD) override { return S_OK; }
-  HRESULT EndWriting() override { return S_OK; }
-  HRESULT WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADER*, DWORD*, DWORD) override { return S_OK; }
-  HRESULT WriteAudioBuffer(DWORD, LONGLONG, const void*, DWORD, DWORD*, DWORD) override { return S_OK; }
-  HRESULT WriteProprietaryData(DWORD, LONGLONG, const void*, DWORD, DWORD) override { return S_OK; }
-  HRESULT PreviewResult() override { return S_OK; }
   HRESULT GetBitrate(DWORD* value, DWORD*, DWORD* minimum, DWORD* maximum, DWORD kind) override {
     if (value) *value = kind == 2 ? video : audio;
     if (minimum) *minimum = least;
@@ -84,7 +76,6 @@ class BitrateExporter : public IJXVideoExport, public IJXBitrateInfoAndControl {
     if (kind == 2) set = *value;
     return S_OK;
   }
-  std::atomic<ULONG> refs{1};
   DWORD video = 6000000, audio = 224000, least = 2000000, most = 9800000, set = 0;
 };
 
