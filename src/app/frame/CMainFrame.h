@@ -65,8 +65,6 @@ constexpr int kDiscTypeSvcd = 2885;
 
 // "MAINFRAME": the skin section of the frame.
 void MainFrameSkinSection(std::string& out);
-// The main tool bar's skin file for the start screen setting "initialTab".
-const char* MainToolBarSkinFile(int initialTab);
 
 // Space between the caption buttons and the window's right and top edges.
 constexpr int CaptionButtonMargin = 4;

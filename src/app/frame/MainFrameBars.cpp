@@ -8,6 +8,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/bars/CMainToolBar.h"
+#include "settings/toolbars/ToolBarSkin.h"
 #include "app/frame/bars/CToolDialogBar.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/menus/MenuBarPopups.h"
@@ -50,17 +51,9 @@ std::string StringOr(int id, const char* fallback) {
 
 void MainFrameSkinSection(std::string& out) { out = "MAINFRAME"; }
 
-const char* MainToolBarSkinFile(int initialTab) {
-  switch (initialTab) {
-    case 0: return "TopToolbarImport.ini";
-    case 2: return "TopToolbarBurn.ini";
-    default: return "TopToolbar.ini";
-  }
-}
-
 BOOL CMainFrame::CreateMainToolBar() {
   m_pToolBar = new CMainToolBar();
-  if (!m_pToolBar->Create(MainToolBarSkinFile(ProgramSettings.InitialTab), this, kMainToolBarStyle, 0,
+  if (!m_pToolBar->Create(GetTopToolbarSkinIni(ProgramSettings.InitialTab), this, kMainToolBarStyle, 0,
                           kMainToolBarId)) {
     delete m_pToolBar;
     m_pToolBar = nullptr;

@@ -139,4 +139,31 @@ TEST_F(MainFrameTest, TheProgressFillsTheStatusLineInTheSkinsColours) {
   EndProgress();
 }
 
+// The information bar is a handle of the main window: dragging it with the
+// left button moves the window along; after the button is up a move does not,
+// and a move over the bar clears the status line.
+TEST_F(MainFrameTest, DraggingTheInformationBarMovesTheMainWindow) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND bar = frame->GetBottomToolbar()->m_hWnd;
+  RECT before{};
+  ::GetWindowRect(frame->m_hWnd, &before);
+  ::SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 10));
+  ::SendMessage(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(330, 25));
+  RECT moved{};
+  ::GetWindowRect(frame->m_hWnd, &moved);
+  EXPECT_EQ(moved.left, before.left + 30);
+  EXPECT_EQ(moved.top, before.top + 15);
+  EXPECT_EQ(moved.right - moved.left, before.right - before.left);
+  ::SendMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(330, 25));
+  frame->GetStatusLine().SetStatusText("Ready to burn");
+  ::SendMessage(bar, WM_MOUSEMOVE, 0, MAKELPARAM(360, 5));
+  RECT after{};
+  ::GetWindowRect(frame->m_hWnd, &after);
+  EXPECT_EQ(after.left, moved.left);
+  EXPECT_EQ(after.top, moved.top);
+  EXPECT_STREQ(frame->GetStatusLine().GetStatusText(), "");
+  CloseFrame();
+}
+
 }  // namespace

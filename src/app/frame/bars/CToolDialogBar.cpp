@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/Progress.h"
@@ -13,6 +14,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/User.h"
+#include "platform/win/Rect.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 namespace {
@@ -27,18 +29,23 @@ IMPLEMENT_DYNAMIC(CToolDialogBar, CDialogBar)
 BEGIN_MESSAGE_MAP(CToolDialogBar, CDialogBar)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CToolDialogBar::CToolDialogBar() = default;
 CToolDialogBar::~CToolDialogBar() = default;
 
-void CToolDialogBar::SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge) {
+void CToolDialogBar::SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge,
+                             int borderHeight) {
   if (owner && m_hWnd) SetOwner(owner);
   if (height > 0) m_nHeight = height;
   m_dwFlags = flags;
   m_pPicture = picture;
   m_nLeftEdge = leftEdge;
   m_nRightEdge = rightEdge;
+  m_nBorderHeight = borderHeight;
   m_bHasStatus = ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &m_rcStatus, nullptr, false) != 0;
   if (m_hWnd) Invalidate(FALSE);
 }
@@ -79,15 +86,14 @@ void CToolDialogBar::DrawGround(HDC dc, const RECT& area) {
     return;
   }
   CDIB* picture = const_cast<CDIB*>(m_pPicture);
-  const int pw = picture->GetWidth(), ph = std::abs(static_cast<int>(picture->GetHeight()));
+  const BarSkinBands bands = MakeBarSkinBands(picture->GetWidth(), std::abs(static_cast<int>(picture->GetHeight())),
+                                              m_dwFlags, m_nBorderHeight, m_nLeftEdge, m_nRightEdge);
   RECT client{};
   GetClientRect(&client);
-  const int left = (m_dwFlags & kToolBarSkinEdges) ? m_nLeftEdge : 0;
-  const int right = (m_dwFlags & kToolBarSkinEdges) ? m_nRightEdge : 0;
-  const int h = client.bottom;
-  if (left > 0) picture->StretchDraw(cdc, 0, 0, left, h, 0, 0, left, ph);
-  picture->StretchDraw(cdc, left, 0, client.right - left - right, h, left, 0, pw - left - right, ph);
-  if (right > 0) picture->StretchDraw(cdc, client.right - right, 0, right, h, pw - right, 0, right, ph);
+  const int oldMode = ::SetStretchBltMode(dc, HALFTONE);
+  for (const BarGroundPiece& p : BarGroundPieces(bands, client.right, client.bottom))
+    picture->StretchDraw(cdc, p.x, p.y, p.w, p.h, p.sx, p.sy, p.sw, p.sh);
+  ::SetStretchBltMode(dc, oldMode);
 }
 
 void CToolDialogBar::DrawBackground(HDC dc) {
@@ -114,18 +120,11 @@ void CToolDialogBar::DrawBackground(HDC dc) {
 void CToolDialogBar::DrawText(HDC dc) {
   RECT r = GetDisplayRect();
   if (r.right <= r.left) return;
-  LOGFONT font{};
-  font.lfHeight = -12;
-  font.lfQuality = GetFontQuality();
-  std::strncpy(font.lfFaceName, GetDisplayFontName(0), LF_FACESIZE - 1);
-  HFONT hfont = ::CreateFontIndirect(&font);
-  HGDIOBJ old = ::SelectObject(dc, hfont);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, kStatusText);
-  RECT text{r.left + 6, r.top, r.right - 4, r.bottom};
-  ::DrawText(dc, m_text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-  ::SelectObject(dc, old);
-  ::DeleteObject(hfont);
+  float sx = 1.0f, sy = 1.0f;
+  GetLayoutScaleFactors(&sx, &sy);
+  const COLORREF skin = GetSkinColor(kWorkDisplayTextColour);
+  DrawWorkDisplayText(dc, r, m_text.c_str(), false, "Arial", sy >= 1.0f ? -14 : -12,
+                      skin == kSkinNoColor ? kStatusText : skin);
 }
 
 COLORREF CToolDialogBar::GetProgressColour() const {
@@ -202,4 +201,35 @@ void CToolDialogBar::ShiftByScaledWidth(UINT first, UINT second) {
   ::GetWindowRect(moved, &place);
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
   ::SetWindowPos(moved, nullptr, place.left + growth, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CToolDialogBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  if ((m_dwFlags & kBarSkinDraggable) && GetMainFrame()) {
+    SetCapture();
+    m_ptDragStart = POINT{point.x, point.y};
+    m_bDragging = true;
+  }
+  CDialogBar::OnLButtonDown(nFlags, point);
+}
+
+void CToolDialogBar::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_bDragging) {
+    ::ReleaseCapture();
+    m_bDragging = false;
+  }
+  CDialogBar::OnLButtonUp(nFlags, point);
+}
+
+void CToolDialogBar::OnMouseMove(UINT nFlags, CPoint point) {
+  CMainFrame* frame = GetMainFrame();
+  if ((m_dwFlags & kBarSkinDraggable) && m_bDragging && frame) {
+    RECT r{};
+    frame->GetWindowRect(&r);
+    ::OffsetRect(&r, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
+    frame->SendMessage(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+    frame->MoveWindow(&r, TRUE);
+    return;
+  }
+  if (frame) frame->GetStatusLine().SetStatusText("");
+  CDialogBar::OnMouseMove(nFlags, point);
 }

@@ -7,15 +7,13 @@
 
 #include "app/progress/StatusLine.h"
 #include "platform/mfc/ControlBar.h"
+#include "settings/toolbars/ToolBarSkin.h"
 
 class CDIB;
 
 constexpr UINT kBottomToolBarTemplate = 1470;
 constexpr UINT kBottomToolBarId = 1691;
 constexpr UINT kBottomToolBarStyle = 0x8200;  // bottom, border at the top
-// SetSkin flags.
-constexpr DWORD kToolBarSkinCorners = 0x1;
-constexpr DWORD kToolBarSkinEdges = 0x2;
 
 class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   DECLARE_DYNAMIC(CToolDialogBar)
@@ -23,11 +21,13 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   CToolDialogBar();
   ~CToolDialogBar() override;
 
-  // The owner, the bar's height, its flags, its picture (not owned) and the
-  // widths of the picture's edge pieces. The work display's place is the
+  // The owner, the bar's height, its flags (kBarSkin...), its picture (not
+  // owned), the widths of the picture's side bands and the height of its top
+  // and bottom bands. The work display's place is the
   // "STATUSBAR" rectangle of the skin's "MAINFRAME" section: from its left
   // to the bar's right end less what the picture keeps right of it.
-  void SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge);
+  void SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge,
+               int borderHeight = 4);
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
   // IWorkDisplay: the status line's text and progress.
@@ -56,15 +56,22 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   void DrawDisplay(HDC dc, int progressTo);
   void OnPaint();
   BOOL OnEraseBkgnd(CDC* pDC);
+  // A draggable bar moves the main window while its left button is held.
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
 
   const CDIB* m_pPicture = nullptr;
   int m_nHeight = 28;
   DWORD m_dwFlags = 0;
   int m_nLeftEdge = 0;
   int m_nRightEdge = 0;
+  int m_nBorderHeight = 4;
   RECT m_rcStatus{};
   bool m_bHasStatus = false;
   std::string m_text;
+  bool m_bDragging = false;
+  POINT m_ptDragStart{};
 
   DECLARE_MESSAGE_MAP()
 };
