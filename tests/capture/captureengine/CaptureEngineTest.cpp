@@ -74,20 +74,7 @@ LONG First(DWORD destination, int source, const char* control) {
   return values.empty() ? -999 : values[0];
 }
 
-class SteppedClock : public IReferenceClock {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    *object = riid == IID_IReferenceClock || riid == IID_IUnknown ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTime(REFERENCE_TIME* time) override {
-    *time = now.load();
-    return S_OK;
-  }
-  std::atomic<REFERENCE_TIME> now{10000000};
-};
+using capturefix::SteppedClock;
 
 time_t g_now = 0;
 time_t FixedClock() { return g_now; }
