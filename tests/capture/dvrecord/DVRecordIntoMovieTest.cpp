@@ -21,6 +21,8 @@
 #include "formats/support/FfmpegTool.h"
 #include "model/insert/ImportFixture.h"
 #include "model/records/Lookups.h"
+#include "project/avd/ProjektDescription.h"
+#include "records/Ranges.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
@@ -51,6 +53,14 @@ class FastClock : public IReferenceClock {
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// The media projects' stream settings: the model's DeleteProjekt drops the
+// pointer without freeing the record, so the test frees them first.
+void FreeRecordedStreamSettings() {
+  if (!SampleBase) return;
+  for (MinNode* node = FirstNode(&SampleBase->sb_ProjektList); node; node = NextNode(node))
+    FreeProjektStreamSettings(reinterpret_cast<ProjektInfo*>(node));
+}
+
 class DVRecordIntoMovie : public importtest::ImportTest {
  protected:
   void SetUp() override {
@@ -72,6 +82,7 @@ class DVRecordIntoMovie : public importtest::ImportTest {
     JxSetCaptureDeviceSource(before_);
     unsetenv(kDeviceSimulationVariable);
     CoUninitialize();
+    FreeRecordedStreamSettings();
     importtest::ImportTest::TearDown();
   }
   std::string devices_;

@@ -18,6 +18,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "model/records/Lookups.h"
+#include "project/avd/ProjektDescription.h"
+#include "records/Ranges.h"
 #include "model/records/Markers.h"
 #include "model/insert/ImportFixture.h"
 #include "records/Marker.h"
@@ -40,6 +42,14 @@ PlayListEntry* WatchedAdd(const char* path, const char* tempo, int32_t track, in
   return AddFileToArrangement(path, tempo, track, position, projekt, insertOptions, insertable, state, flags, stream);
 }
 
+// The media projects' stream settings: the model's DeleteProjekt drops the
+// pointer without freeing the record, so the test frees them first.
+void FreeRecordedStreamSettings() {
+  if (!SampleBase) return;
+  for (MinNode* node = FirstNode(&SampleBase->sb_ProjektList); node; node = NextNode(node))
+    FreeProjektStreamSettings(reinterpret_cast<ProjektInfo*>(node));
+}
+
 class RecordingImport : public importtest::ImportTest {
  protected:
   void SetUp() override {
@@ -56,6 +66,7 @@ class RecordingImport : public importtest::ImportTest {
     SetLookupServices(savedLookups_);
     SetRecordingAddFile(before_);
     for (RecordItem* item : items_) item->Release();
+    FreeRecordedStreamSettings();
     importtest::ImportTest::TearDown();
   }
   // A recorded type-1 DV AVI of the two-second tape.
