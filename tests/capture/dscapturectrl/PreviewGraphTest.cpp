@@ -17,6 +17,9 @@
 
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "ControllerFixture.h"
+#include "StubExporter.h"
+#include "capture/capturebase/RecordItem.h"
+#include "capture/filters/CaptureWriter.h"
 #include "capture/common/CaptureInstall.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/files/CopyNames.h"
@@ -166,9 +169,10 @@ struct Attempt {
 class CPreviewController : public CDirectShowController {
  public:
   CPreviewController() : CDirectShowController(nullptr, nullptr, nullptr) {}
-  HRESULT CreateDirectShowVideoMode(IJxVideoMode** mode, IGraphBuilder* graph, const RECT*, double, double,
+  HRESULT CreateDirectShowVideoMode(IJxVideoMode** mode, IGraphBuilder* graph, const RECT* rect, double, double,
                                     const GUID* subtype, LONG kind) override {
     attempts.push_back({kind, *subtype});
+    if (rect) lastRect = *rect;
     auto* made = new CScriptedMode(graph, accepts);
     *mode = made;
     last = made;
@@ -181,6 +185,9 @@ class CPreviewController : public CDirectShowController {
     if (pin) pin->AddRef();
   }
   void SetVideoOutput(IUnknown* mode) { m_pVideoOutput = mode; }
+  // The exporter stays the caller's.
+  void UseExporter(IJXVideoExport* exporter) { m_pRecordExporter = exporter; }
+  RECT lastRect{};
   void AdoptGrabber(IBaseFilter* grab, IBaseFilter* renderer) { SetGrabber(grab, renderer); }
   std::vector<GUID> accepts{MEDIASUBTYPE_YUY2};
   std::vector<Attempt> attempts;
@@ -389,6 +396,59 @@ TEST_F(PreviewGraph, AVideoPortCardRendersItsPreviewPinWithTheOverlaySubtypeAndG
   EXPECT_GT(BestMatchOfSnapshot(still), 25.0);
   controller->SetPreviewPin(nullptr);
   Close(controller);
+}
+
+// The recording's exporter: the camera's size and rate as a JXV file.
+class CameraExporter : public capturefix::StubExporter {
+ public:
+  HRESULT GetExportInfo(VideoStreamInfo* info, DWORD) override {
+    info->vsi_Kind = kPresetKindJxv;
+    info->vsi_Frame = RECT{0, 0, kWidth, kHeight};
+    info->vsi_FrameRate = 30;
+    std::snprintf(info->vsi_Extension, sizeof info->vsi_Extension, "jxv");
+    return S_OK;
+  }
+};
+
+TEST_F(PreviewGraph, AVideoPortCardRecordsThroughTheWritersVideoPinAndPreviewsOnItsPreviewPin) {
+  CPreviewController* controller = Open();
+  controller->accepts = {TEST_SUBTYPE_Overlay};
+  controller->SetDeviceKind(0x70);
+  JxComPtr<IPin> previewPin = AddPreviewPin(controller);
+  ASSERT_NE(previewPin.Get(), nullptr);
+  const RECT window{10, 20, 330, 260};
+  controller->SetVideoWindowRect(&window);
+  CameraExporter exporter;
+  controller->UseExporter(&exporter);
+  auto* item = new RecordItem();
+  item->AddRef();
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s/port.avi", folder_.c_str());
+  item->rib_CaptureFlags = 0;  // the video port previews all the same
+  ASSERT_EQ(controller->BuildRecordGraph(item), S_OK);
+  // Capture pin, statistics filter, the writer's "Video" pin.
+  EXPECT_EQ(ClassOfPeerFilter(controller->CapturePin()), CLSID_JXStatisticsAvi);
+  JxComPtr<IPin> statisticsOut;
+  ASSERT_EQ(FindOutputPin(controller->VideoStatisticsFilter(), statisticsOut.Receive()), 0);
+  EXPECT_EQ(ClassOfPeerFilter(statisticsOut.Get()), CLSID_JXCaptureWriter);
+  JxComPtr<IPin> writerIn;
+  ASSERT_EQ(statisticsOut->ConnectedTo(writerIn.Receive()), S_OK);
+  PIN_INFO info{};
+  writerIn->QueryPinInfo(&info);
+  if (info.pFilter) info.pFilter->Release();
+  EXPECT_EQ(std::u16string(info.achName), u"Video");
+  // The preview pin goes to the renderer with the overlay subtype inside the window.
+  EXPECT_EQ(ClassOfPeerFilter(previewPin.Get()), CLSID_TestPreviewRenderer);
+  ASSERT_FALSE(controller->attempts.empty());
+  EXPECT_EQ(controller->attempts.back().subtype, TEST_SUBTYPE_Overlay);
+  EXPECT_EQ(controller->lastRect.left, 10);
+  EXPECT_EQ(controller->lastRect.bottom, 260);
+  EXPECT_EQ(controller->SnapshotTee(), nullptr);  // no tee on a video port
+  controller->TearDownRecordGraph();
+  controller->EndRecordOutput();
+  controller->UseExporter(nullptr);
+  controller->SetPreviewPin(nullptr);
+  Close(controller);
+  item->Release();
 }
 
 TEST_F(PreviewGraph, WithoutTheFrameGrabberTheTeeIsRemovedAndThePinFeedsTheRendererAgain) {
