@@ -293,6 +293,11 @@ TEST_F(CapturePresets, TheDialogAndTheRecorderKeepTheirOwnChoiceAndSettingsKeys)
   RegCloseKey(open);
   controller = Open(kScripted);
   EXPECT_EQ(controller->LoadPresetChoice(&stored), E_FAIL);
+  // Registering the program's servers again forgets every capture choice.
+  EXPECT_EQ(CDirectShowController::DeleteCaptureRegistryKey(), S_OK);
+  EXPECT_EQ(controller->LoadPresetChoice(&stored), 1);
+  EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &open), ERROR_SUCCESS);
+  EXPECT_EQ(CDirectShowController::DeleteCaptureRegistryKey(), S_OK);  // nothing left to delete
   Close(controller);
 }
 
