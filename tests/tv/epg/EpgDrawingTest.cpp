@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/ProgramFolders.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "platform/mfc/Dc.h"
 #include "platform/gdi/Gdi.h"
@@ -455,6 +456,37 @@ TEST(EpgDrawing, HeaderStripOfCellsLogosAndNames) {
   EXPECT_EQ(strip->GetWidth(), 300);
   EXPECT_EQ(strip->GetHeight(), 24);
   EXPECT_EQ(strip->GetPixelColor(150, 12), RGB(10, 20, 30));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped guide skin has every item look the dialogs draw with.
+TEST(EpgDrawing, TheShippedGuideSkinHasEveryItemLook) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/vcr/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "jxgui4_0_epg_controls.ini");
+  ASSERT_NE(skin, nullptr);
+  Drawing drawing;
+  drawing.LoadAll(skin);
+  EXPECT_EQ(drawing.GetTimelineHeight(), 24);
+  EXPECT_EQ(drawing.GetHeaderHeight(), 32);
+  Canvas canvas(210, 100);
+  TJXEvent e = Programme("Evening News", 15);
+  TJXEvent tip = Programme("Evening News", 15, kEpgEventTip);
+  const RECT item{0, 0, 210, 100};
+  drawing.DrawProgrammItem(&canvas.dc, 1, item, &e, false);
+  const COLORREF normal = canvas.At(105, 95);
+  drawing.DrawProgrammItem(&canvas.dc, 1, item, &tip, false);
+  const COLORREF tipped = canvas.At(105, 95);
+  drawing.DrawProgrammItem(&canvas.dc, 2, item, &e, false);
+  const COLORREF selected = canvas.At(105, 95);
+  EXPECT_NE(normal, RGB(1, 2, 3));
+  EXPECT_NE(normal, tipped);
+  EXPECT_NE(normal, selected);
+  EXPECT_GT(drawing.MeasureProgrammItemHeight(&canvas.dc, &e, 210), 8);
+  FreeControlTemplateCache();
 }
 
 }  // namespace

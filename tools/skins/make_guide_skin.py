@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the control template file of the programme guide's dialogs below
+data/Bitmaps/jxgui.4.0/vcr/: jxgui4_0_epg_controls.ini and its three state
+pictures.  The guide cuts its item looks out of the pictures: a programme
+item, a tip programme item, a channel list item, a time line cell and a
+header cell, side by side; the [initialization] section names the places,
+the unscaled borders, the text insets, the text colours and the fonts.
+
+Run from anywhere:  python3 tools/skins/make_guide_skin.py
+"""
+import os
+import sys
+
+from make_skins import FRAME_DARK, FRAME_LIGHT, Picture, write_file
+
+W, H = 200, 40
+PROGRAMME = (0, 0, 60, 40)
+TIP = (60, 0, 120, 40)
+CHANNEL = (120, 0, 160, 40)
+TIMELINE = (160, 0, 180, 24)
+HEADER = (180, 0, 200, 32)
+
+# Face colours (upper, lower) per state: standard, pressed (selected), hilite.
+PROGRAMME_FACE = [((70, 78, 96), (48, 54, 68)), ((232, 170, 80), (204, 128, 36)), ((96, 108, 136), (68, 78, 100))]
+TIP_FACE = ((60, 96, 84), (40, 70, 60))
+CHANNEL_FACE = [((58, 64, 80), (40, 44, 56)), ((232, 170, 80), (204, 128, 36)), ((84, 94, 118), (58, 64, 82))]
+TIMELINE_FACE = ((34, 38, 48), (28, 32, 40))
+HEADER_FACE = ((88, 96, 114), (56, 62, 76))
+
+
+def panel(pic, rect, faces):
+    left, top, right, bottom = rect
+    pic.gradient(left, top, right, bottom, faces[0], faces[1])
+    pic.frame(left, top, right, bottom, FRAME_LIGHT, FRAME_DARK)
+
+
+def state_picture(state):
+    pic = Picture(W, H, (0, 0, 0))
+    panel(pic, PROGRAMME, PROGRAMME_FACE[state])
+    panel(pic, TIP, TIP_FACE if state == 0 else PROGRAMME_FACE[state])
+    panel(pic, CHANNEL, CHANNEL_FACE[state])
+    panel(pic, TIMELINE, (TIMELINE_FACE[0], TIMELINE_FACE[1]))
+    left, top, right, bottom = TIMELINE
+    pic.fill(left, top, left + 1, bottom, FRAME_LIGHT)  # the hour mark
+    panel(pic, HEADER, HEADER_FACE)
+    return pic
+
+
+def rect(r):
+    return "%d %d %d %d" % r
+
+
+def font(prefix, height, weight):
+    return "%s.name = Arial\n%s.height = %d\n%s.weight = %d\n" % (prefix, prefix, height, prefix, weight)
+
+
+def template_file():
+    return ("; Control templates of the programme guide's dialogs: the looks of their programme, channel,\n"
+            "; time line and header items.  Written by tools/skins/make_guide_skin.py.\n\n"
+            "[general]\n"
+            "dibStandard = jxgui4_0_epg_standard.bmp\n"
+            "dibPressed = jxgui4_0_epg_pressed.bmp\n"
+            "dibHilite = jxgui4_0_epg_hilite.bmp\n\n"
+            "[initialization]\n"
+            "placementProgrammItem = %s\n"
+            "placementProgrammItemTip = %s\n"
+            "bordersProgrammItem = 3 3 3 3\n"
+            "drawingBordersProgramItem = 6 4 6 4\n"
+            "placementChannelListItem = %s\n"
+            "bordersChannelListItem = 3 3 3 3\n"
+            "drawingBordersChannelListItem = 4 2 4 2\n"
+            "placementTimeline = %s\n"
+            "bordersTimeline = 2 2 2 2\n"
+            "placementHeader = %s\n"
+            "programItem_textcolor = 224 228 236\n"
+            "programItem_textcolor_selected = 24 20 16\n"
+            "channellistItem_textcolor = 224 228 236\n"
+            "channellistItem_textcolor_selected = 24 20 16\n"
+            "timeline_textcolor = 200 206 218\n"
+            "header_textcolor = 240 242 248\n"
+            "program_bgrcolor = 40 44 54\n"
+            % (rect(PROGRAMME), rect(TIP), rect(CHANNEL), rect(TIMELINE), rect(HEADER)) +
+            font("programItem_font", -11, 400) + font("programItem_header_font", -12, 700) +
+            font("channellistItem_font", -12, 700) + font("timeline_font", -11, 400) +
+            font("header_font", -12, 700))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.join(here, "..", "..", "data", "Bitmaps", "jxgui.4.0", "vcr")
+    out = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else default_out)
+    for state, name in enumerate(("standard", "pressed", "hilite")):
+        write_file(out, "jxgui4_0_epg_%s.bmp" % name, state_picture(state).bmp_bytes())
+    write_file(out, "jxgui4_0_epg_controls.ini", template_file().encode("ascii"))
+
+
+if __name__ == "__main__":
+    main()
