@@ -1,6 +1,7 @@
 #include "app/frame/WorkScreens.h"
 
 #include "app/frame/CMainFrame.h"
+#include "app/frame/bars/CMainToolBar.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "audio/playback/PlayUnit.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
+#include "settings/toolbars/ToolBarSkin.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ void CMainFrame::OnWorkScreenCommand(UINT nID) {
   const HWND activeMovie = MDIGetActive() ? MDIGetActive()->GetSafeHwnd() : nullptr;
   LeaveWorkScreen(projekt);
   SetWorkMode(screen, 0);
+  if (m_pToolBar) m_pToolBar->ChangeSkin(GetTopToolbarSkinIni(screen));
   switch (nID) {
     case ID_WORKSCREEN_FIRST + kWorkModeRecord:
       if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);

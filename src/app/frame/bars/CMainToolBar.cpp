@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "app/frame/CMainFrame.h"
+#include "app/frame/CMainFrameLayoutWnd.h"
 #include "app/frame/MainFrameAccess.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
@@ -19,6 +21,7 @@
 #include "platform/mfc/Dc.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Rect.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 namespace {
@@ -60,6 +63,11 @@ BEGIN_MESSAGE_MAP(CMainToolBar, CDialogBar)
   ON_WM_ERASEBKGND()
   ON_WM_NCHITTEST()
   ON_WM_SIZE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_CAPTURECHANGED()
+  ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CMainToolBar::CMainToolBar() = default;
@@ -73,6 +81,14 @@ BOOL CMainToolBar::Create(const char* skinIni, CWnd* pParentWnd, DWORD dwStyle, 
   m_skinFile = skinIni ? skinIni : "";
   LoadSkin();
   if (!CDialogBar::Create(pParentWnd, kMainToolBarTemplate, dwStyle | WS_VISIBLE, nID)) return FALSE;
+  CreateButtons();
+  PlaceButtons();
+  // Bit 3 of the display options: tool tips shown.
+  EnableBarToolTips((ProgramSettings.Flags2 & 0x8) != 0);
+  return TRUE;
+}
+
+void CMainToolBar::CreateButtons() {
   CJXControlTemplateCacheEntry* templates = nullptr;
   char folder[1024] = {};
   GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
@@ -99,10 +115,67 @@ BOOL CMainToolBar::Create(const char* skinIni, CWnd* pParentWnd, DWORD dwStyle, 
     b.control = std::move(control);
   }
   if (templates) ReleaseControlTemplateCacheEntry(templates);
-  PlaceButtons();
-  // Bit 3 of the display options: tool tips shown.
-  EnableBarToolTips((ProgramSettings.Flags2 & 0x8) != 0);
-  return TRUE;
+}
+
+int CMainToolBar::ChangeSkin(const char* skinIni) {
+  if (!skinIni || strcasecmp(skinIni, m_skinFile.c_str()) == 0) return 0;
+  m_skinFile = skinIni;
+  if (m_hWnd) ShowWindow(SW_HIDE);
+  for (Button& b : m_Buttons)
+    if (b.control && b.control->m_hWnd) b.control->DestroyWindow();
+  LoadSkin();
+  if (m_hWnd) {
+    CreateButtons();
+    PlaceButtons();
+    ShowWindow(SW_SHOW);
+    if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+    Invalidate(FALSE);
+  }
+  return 1;
+}
+
+void CMainToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  CMainFrame* frame = GetMainFrame();
+  if (frame && frame->m_hWnd && !::IsZoomed(frame->m_hWnd)) {
+    SetCapture();
+    m_ptDragStart = POINT{point.x, point.y};
+    m_bDragging = true;
+  }
+  CDialogBar::OnLButtonDown(nFlags, point);
+}
+
+void CMainToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+  CMainFrame* frame = GetMainFrame();
+  if (!m_bDragging || !frame) {
+    if (frame) frame->GetStatusLine().SetStatusText("");
+    CDialogBar::OnMouseMove(nFlags, point);
+    return;
+  }
+  if (point.x == m_ptDragStart.x && point.y == m_ptDragStart.y) return;
+  RECT r{};
+  frame->GetWindowRect(&r);
+  ::OffsetRect(&r, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
+  frame->SendMessage(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+  frame->MoveWindow(&r, TRUE);
+}
+
+void CMainToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_bDragging) ::ReleaseCapture();
+  m_bDragging = false;
+  m_ptDragStart = POINT{};
+  CDialogBar::OnLButtonUp(nFlags, point);
+}
+
+void CMainToolBar::OnCaptureChanged(CWnd* pWnd) {
+  m_bDragging = false;
+  CDialogBar::OnCaptureChanged(pWnd);
+}
+
+void CMainToolBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  CMainFrame* frame = GetMainFrame();
+  if (frame && frame->m_hWnd && (frame->GetStyle() & WS_MAXIMIZEBOX))
+    frame->SendMessage(WM_COMMAND, ::IsZoomed(frame->m_hWnd) ? ID_TOGGLE_MAXIMIZE_FULL : ID_TOGGLE_MAXIMIZE, 0);
+  CDialogBar::OnLButtonDblClk(nFlags, point);
 }
 
 void CMainToolBar::EnableBarToolTips(BOOL bEnable) {

@@ -34,6 +34,9 @@ class CMainToolBar : public CDialogBar {
   // pressed look (the work-screen buttons).
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   const std::string& GetSkinFile() const { return m_skinFile; }
+  // Switches to another skin file (the work mode's); 1 when it was switched,
+  // 0 for no name or the shown one in any letter case.
+  int ChangeSkin(const char* skinIni);
   // Tool tips of the bar's buttons; the bar hands the text requests to the frame.
   void EnableBarToolTips(BOOL bEnable);
   BOOL BarToolTipsEnabled() const { return m_bToolTips; }
@@ -47,7 +50,15 @@ class CMainToolBar : public CDialogBar {
   };
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void LoadSkin();
+  void CreateButtons();
   void PlaceButtons();
+  // Dragging the bar moves the main window, unless that is maximised.
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnCaptureChanged(CWnd* pWnd);
+  // A double click maximises the main window or restores it.
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnPaint();
   BOOL OnEraseBkgnd(CDC* pDC);
   LRESULT OnNcHitTest(CPoint point);
@@ -59,6 +70,8 @@ class CMainToolBar : public CDialogBar {
   COLORREF m_crTitle = RGB(224, 228, 236);
   std::vector<Button> m_Buttons;
   BOOL m_bToolTips = FALSE;
+  bool m_bDragging = false;
+  POINT m_ptDragStart{};
 
   DECLARE_MESSAGE_MAP()
 };
