@@ -120,6 +120,7 @@ CExtRecCtrl::CExtRecCtrl(const std::string& recordListFile) : m_szRecordListFile
 
 CExtRecCtrl::~CExtRecCtrl() {
   if (m_fileUsable) SaveRecordList();
+  DiscardRecordListBackup();
   for (struct_ExtendedRecordList* record : m_RecordList) {
     ClearRecordEntry(record);
     delete record;
@@ -237,6 +238,40 @@ bool CExtRecCtrl::SaveRecordList() {
     return false;
   }
   return true;
+}
+
+struct_ExtendedRecordList* JxCopyRecordEntry(const struct_ExtendedRecordList& record) {
+  auto* copy = new struct_ExtendedRecordList(record);
+  copy->pStartTime = record.pStartTime ? new CTime(*record.pStartTime) : nullptr;
+  copy->pEndTime = record.pEndTime ? new CTime(*record.pEndTime) : nullptr;
+  copy->pszTitle = JxDupRecordString(record.pszTitle);
+  copy->pszFileName = JxDupRecordString(record.pszFileName);
+  copy->pszCaptureDeviceVideo = JxDupRecordString(record.pszCaptureDeviceVideo);
+  copy->pszCaptureDeviceAudio = JxDupRecordString(record.pszCaptureDeviceAudio);
+  return copy;
+}
+
+void CExtRecCtrl::BackupRecordList() {
+  for (const struct_ExtendedRecordList* record : m_RecordList) m_RecordListBackup.push_back(JxCopyRecordEntry(*record));
+}
+
+void CExtRecCtrl::DiscardRecordListBackup() {
+  for (struct_ExtendedRecordList* copy : m_RecordListBackup) {
+    ClearRecordEntry(copy);
+    delete copy;
+  }
+  m_RecordListBackup.clear();
+}
+
+void CExtRecCtrl::RestoreRecordListBackup() {
+  for (struct_ExtendedRecordList* record : m_RecordList) {
+    ClearRecordEntry(record);
+    delete record;
+  }
+  m_RecordList.clear();
+  m_RecordList.splice(m_RecordList.end(), m_RecordListBackup);
+  RecordListChanged();
+  if (IsRecorderOpen()) ArmRecorder();
 }
 
 void CExtRecCtrl::RecordListChanged() {

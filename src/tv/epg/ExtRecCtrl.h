@@ -42,6 +42,8 @@ struct struct_ExtendedRecordList {
 };
 
 void ClearRecordEntry(struct_ExtendedRecordList* record);
+// A heap copy of a record with copies of its times and strings.
+struct_ExtendedRecordList* JxCopyRecordEntry(const struct_ExtendedRecordList& record);
 // A heap copy of `text` that ClearRecordEntry frees (null for null).
 char* JxDupRecordString(const char* text);
 void JxSetRecordString(char*& field, const char* text);
@@ -96,6 +98,14 @@ class CExtRecCtrl {
   virtual void RemoveRecordsWithTimes(const CTime& start, const CTime& end);
   // Callers that change an entry in place tell the list, which saves itself.
   void RecordListChanged();
+  // A deep copy of the planned recordings, taken when the timer dialog
+  // opens, so that Cancel can bring the list back as it was: the restore
+  // replaces the list by the copies, writes the file at once and arms the
+  // recorder again; discarding frees the copies and keeps the list.
+  void BackupRecordList();
+  void DiscardRecordListBackup();
+  void RestoreRecordListBackup();
+  bool HasRecordListBackup() const { return !m_RecordListBackup.empty(); }
 
   // The outside TV application's command words. The program's own command
   // line is executed when its first word is "zentavio" and then emptied
@@ -133,6 +143,7 @@ class CExtRecCtrl {
 
  private:
   std::list<struct_ExtendedRecordList*> m_RecordList;
+  std::list<struct_ExtendedRecordList*> m_RecordListBackup;  // owns its copies
   std::string m_szRecordListFile;
   std::string m_DefaultRecordFolder;
   // Whether the file could be opened at start-up: a list that could not be

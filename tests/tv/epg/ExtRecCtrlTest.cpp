@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -390,6 +391,73 @@ TEST_F(PlannedRecordings, RemovingByTimesDropsEveryMatchingEntry) {
   EXPECT_EQ(found, list.GetFirstRecordEntry());
   EXPECT_FALSE(list.FindRecordByFileName("/rec/a", &found));
   EXPECT_EQ(found, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The timer dialog's copy of the list: Cancel brings back every entry with all
+// its fields, in the file as well, and arms the recorder again.
+class ArmCounting : public CExtRecCtrl {
+ public:
+  using CExtRecCtrl::CExtRecCtrl;
+  bool IsRecorderOpen() const override { return true; }
+  void ArmRecorder() override { ++arms; }
+  int arms = 0;
+};
+
+TEST_F(PlannedRecordings, ARestoredBackupBringsBackEveryEntryAlsoInTheFile) {
+  ArmCounting list(file_);
+  auto* news = Record(CTime(2007, 3, 7, 20, 15, 0), CTime(2007, 3, 7, 21, 0, 0), "News", "/rec/News.MPG");
+  news->nFlags = RECFLAG_TIMESHIFT;
+  JxSetRecordString(news->pszCaptureDeviceVideo, "Video In");
+  std::snprintf(news->szChannelName, sizeof news->szChannelName, "%s", "Channel One");
+  news->nChannel = 0x01000005;
+  auto* film = Record(CTime(2007, 3, 8, 20, 15, 0), CTime(2007, 3, 8, 22, 0, 0), "Film", "/rec/Film.MPG",
+                      CONTINUITY_WEEKLY);
+  list.InsertRecord(news);
+  list.InsertRecord(film);
+  const std::string before = jxtest::ReadFileText(file_);
+
+  list.BackupRecordList();
+  ASSERT_TRUE(list.HasRecordListBackup());
+  list.RemoveRecord(news);
+  delete[] film->pszTitle;
+  film->pszTitle = JxDupRecordString("Edited");
+  list.InsertRecord(Record(CTime(2007, 3, 9, 9, 0, 0), CTime(2007, 3, 9, 10, 0, 0), "Added", "/rec/Added.MPG"));
+  ASSERT_NE(jxtest::ReadFileText(file_), before);
+
+  list.RestoreRecordListBackup();
+  EXPECT_FALSE(list.HasRecordListBackup());
+  EXPECT_EQ(list.arms, 1);
+  EXPECT_EQ(jxtest::ReadFileText(file_), before);
+  ASSERT_EQ(list.Records().size(), 2u);
+  const struct_ExtendedRecordList* back = list.Records().front();
+  EXPECT_STREQ(back->pszTitle, "News");
+  EXPECT_EQ(back->nFlags, RECFLAG_TIMESHIFT);
+  EXPECT_STREQ(back->pszCaptureDeviceVideo, "Video In");
+  EXPECT_EQ(back->pszCaptureDeviceAudio, nullptr);
+  EXPECT_STREQ(back->szChannelName, "Channel One");
+  EXPECT_EQ(back->nChannel, 0x01000005);
+  EXPECT_EQ(Local(back->pEndTime), "2007-03-07 21:00");
+  EXPECT_STREQ(list.Records().back()->pszTitle, "Film");
+  EXPECT_EQ(list.Records().back()->nContinuity, CONTINUITY_WEEKLY);
+}
+
+TEST_F(PlannedRecordings, ADiscardedBackupKeepsTheChanges) {
+  CExtRecCtrl list(file_);
+  auto* news = Record(CTime(2007, 3, 7, 20, 15, 0), CTime(2007, 3, 7, 21, 0, 0), "News", "/rec/News.MPG");
+  list.InsertRecord(news);
+  list.BackupRecordList();
+  list.RemoveRecord(news);
+  list.DiscardRecordListBackup();
+  EXPECT_FALSE(list.HasRecordListBackup());
+  EXPECT_TRUE(list.Records().empty());
+  EXPECT_EQ(jxtest::ReadFileText(file_), "[REC_EVENTS]\r\nEntrySize=0\r\n");
+  // A backup still held when the list goes is freed with it (the leak checks see it).
+  list.InsertRecord(Record(CTime(2007, 3, 9, 9, 0, 0), CTime(2007, 3, 9, 10, 0, 0), "Added", "/rec/Added.MPG"));
+  list.BackupRecordList();
 }
 
 }  // namespace
