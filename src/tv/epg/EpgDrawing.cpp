@@ -144,10 +144,23 @@ CString FormatTimeInLocale(const GuideTimeLocale& locale, const CTime& time, DWO
   return CString(text.c_str());
 }
 
+namespace {
+
+// The user's locale, read once: the guide formats thousands of times per grid.
+const GuideTimeLocale* UserTimeLocale() {
+  static const struct Cached {
+    GuideTimeLocale locale;
+    bool ok;
+    Cached() : ok(ReadUserTimeLocale(locale)) {}
+  } cached;
+  return cached.ok ? &cached.locale : nullptr;
+}
+
+}  // namespace
+
 CString FormatLocaleTime(const CTime& time, DWORD flags) {
-  GuideTimeLocale locale;
-  if (!ReadUserTimeLocale(locale)) return CString();
-  return FormatTimeInLocale(locale, time, flags);
+  const GuideTimeLocale* locale = UserTimeLocale();
+  return locale ? FormatTimeInLocale(*locale, time, flags) : CString();
 }
 
 CString FormatShortDateInLocale(const GuideTimeLocale& locale, const CTime& time) {
@@ -155,9 +168,8 @@ CString FormatShortDateInLocale(const GuideTimeLocale& locale, const CTime& time
 }
 
 CString FormatLocaleShortDate(const CTime& time) {
-  GuideTimeLocale locale;
-  if (!ReadUserTimeLocale(locale)) return CString();
-  return FormatShortDateInLocale(locale, time);
+  const GuideTimeLocale* locale = UserTimeLocale();
+  return locale ? FormatShortDateInLocale(*locale, time) : CString();
 }
 
 void CompensateDaylightSaving(const CTime& reference, CTime& time) {
