@@ -6,10 +6,13 @@
 #include "app/progress/StatusLine.h"
 #include "core/samples/Progress.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+#include "platform/ui/CommCtrl.h"
 
 #include <QImage>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -163,6 +166,39 @@ TEST_F(MainFrameTest, DraggingTheInformationBarMovesTheMainWindow) {
   EXPECT_EQ(after.left, moved.left);
   EXPECT_EQ(after.top, moved.top);
   EXPECT_STREQ(frame->GetStatusLine().GetStatusText(), "");
+  CloseFrame();
+}
+
+// A tip request of a control on the information bar: the status part of its
+// text goes to the status line, the part after the line break is the tip; a
+// text without one only sets the status line.
+TEST_F(MainFrameTest, TheInformationBarsControlsSplitTheirTextsIntoStatusAndTip) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CToolDialogBar* bar = frame->GetBottomToolbar();
+  const struct {
+    UINT id;
+    const char* status;
+    const char* tip;
+  } cases[] = {{33065, "Switches between the timeline and the storyboard modes", "Storyboard mode"},
+               {32786, "Drop an audio effect onto an audio object to give the audio object these audio effect "
+                       "settings.", ""}};
+  for (const auto& c : cases) {
+    HWND control = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, bar->m_hWnd,
+                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(control);
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    std::strcpy(info.szText, "old");
+    ::SendMessage(bar->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(frame->GetStatusLine().GetStatusText(), c.status) << c.id;
+    EXPECT_EQ(std::string(info.lpszText).rfind(c.tip, 0), 0u) << info.lpszText;
+    if (!*c.tip) EXPECT_STREQ(info.lpszText, "");
+    ::DestroyWindow(control);
+  }
   CloseFrame();
 }
 

@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/news/NewsFeed.h"
+#include "app/menus/KeyboardShortcuts.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/Progress.h"
 #include "gui/legacy/SkinImages.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
 #include "platform/win/Rect.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -48,6 +54,49 @@ void CToolDialogBar::SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* p
   m_nBorderHeight = borderHeight;
   m_bHasStatus = ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &m_rcStatus, nullptr, false) != 0;
   if (m_hWnd) Invalidate(FALSE);
+}
+
+BOOL CToolDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) {
+  if (!CDialogBar::Create(pParentWnd, nIDTemplate, nStyle, nID)) return FALSE;
+  // Bit 3 of the display options: tool tips shown.
+  if (ProgramSettings.Flags2 & 0x8) EnableToolTips(TRUE);
+  return TRUE;
+}
+
+LRESULT CToolDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == TTN_NEEDTEXTA) {
+    LRESULT result = 0;
+    if (OnTooltipNeedText(reinterpret_cast<NMHDR*>(lParam), &result)) return result;
+  }
+  if (message == kHidePopupsMessage) {
+    if (CMainFrame* frame = GetMainFrame()) return frame->HidePopups(wParam, lParam);
+    return 0;
+  }
+  return CDialogBar::WindowProc(message, wParam, lParam);
+}
+
+BOOL CToolDialogBar::OnTooltipNeedText(NMHDR* header, LRESULT* result) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+  if (!(info->uFlags & TTF_IDISHWND)) return FALSE;
+  HWND tool = reinterpret_cast<HWND>(header->idFrom);
+  const UINT id = tool && ::IsWindow(tool) ? static_cast<WORD>(::GetDlgCtrlID(tool)) : 0;
+  if (id == 0) return FALSE;
+  CMainFrame* frame = GetMainFrame();
+  if (id == ID_NEWSFEED_BUTTON) {
+    if (!frame || !frame->m_hWnd) return FALSE;
+    *result = frame->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+    return TRUE;
+  }
+  std::string text;
+  GetCommandTextWithShortcut(text, id);
+  info->szText[0] = '\0';
+  info->lpszText = info->szText;
+  const size_t lineBreak = text.find('\n');
+  if (frame) frame->GetStatusLine().SetStatusText(text.substr(0, lineBreak).c_str());
+  if (lineBreak != std::string::npos)
+    std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str() + lineBreak + 1);
+  *result = 0;
+  return TRUE;
 }
 
 CSize CToolDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {

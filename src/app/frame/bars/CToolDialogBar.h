@@ -29,6 +29,8 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   void SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge,
                int borderHeight = 4);
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // Made with tool tips when the program shows them.
+  BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) override;
 
   // IWorkDisplay: the status line's text and progress.
   HDC GetDisplayDC() override;
@@ -56,6 +58,12 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   void DrawDisplay(HDC dc, int progressTo);
   void OnPaint();
   BOOL OnEraseBkgnd(CDC* pDC);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A control's text "status\ntip": the status part goes to the status
+  // line, the tip part (cut to the request's buffer) is the tip; a text
+  // without a line break only sets the status line. The news button's tip
+  // comes from the frame.
+  BOOL OnTooltipNeedText(NMHDR* header, LRESULT* result);
   // A draggable bar moves the main window while its left button is held.
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);

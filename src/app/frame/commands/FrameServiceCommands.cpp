@@ -6,6 +6,7 @@
 
 #include "app/frame/CMainFrame.h"
 #include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CToolDialogBar.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameFamilies.h"
 #include "audio/playback/PlayUnit.h"
@@ -67,6 +68,7 @@ void OnToggleToolTips(CMainFrame& frame, UINT id) {
   const intptr_t on = (ProgramSettings.Flags2 & kToolTipsBit) != 0;
   if (frame.GetSafeHwnd()) frame.EnableToolTips(on ? TRUE : FALSE);
   if (CMainToolBar* bar = frame.GetMainToolBar()) bar->EnableBarToolTips(on ? TRUE : FALSE);
+  if (CToolDialogBar* bar = frame.GetBottomToolbar(); bar && bar->m_hWnd) bar->EnableToolTips(on ? TRUE : FALSE);
   // The monitor, the tempo finder, the explorer and the views follow.
   for (FeatureArea area : {FeatureArea::Monitor, FeatureArea::AudioTools, FeatureArea::Explorer, FeatureArea::Arranger})
     features::Run(area, id, nullptr, on);
