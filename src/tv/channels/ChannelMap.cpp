@@ -6,12 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/common/CaptureTvServices.h"
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/settings/ConfigFiles.h"
 #include "gui/legacy/SkinImages.h"
 #include "platform/win/Profile.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/win/Mmio.h"
+#include "tv/channels/ChannelListWindow.h"
 
 namespace {
 
@@ -59,6 +63,7 @@ CChannelMap::CChannelMap(std::string file) : m_szFile(std::move(file)) {
 }
 
 CChannelMap::~CChannelMap() {
+  CloseChannelListWindow();
   SaveChannelMap();
   FreeAll();
 }
@@ -604,4 +609,109 @@ CDIB* CChannelMap::GetChannelLogo(const CHANNEL_LIST_ENTRY* entry) const {
     if (logo.nId == entry->nLogo || strcasecmp(logo.szName, entry->szName) == 0) chosen = logo.pDib.get();
   if (!chosen) chosen = (entry->dwFlags & ENTRY_RADIO) ? m_pRadioLogo.get() : m_pTvLogo.get();
   return chosen;
+}
+
+// ---------------------------------------------------------------- tuning
+
+HRESULT CChannelMap::SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force) {
+  if (!entry || !m_pTuner) return E_FAIL;
+  if (!force && entry == m_pCurrent) return 0;
+  if (GetDeviceOfEntry(entry) != GetCurrentDevice()) return E_FAIL;
+  if (m_pWindow && m_pWindow->GetSafeHwnd()) m_pWindow->SelectEntry(entry, true);
+  // The device entry's binding is the controller's tuner interface itself.
+  auto* tuner = static_cast<IJXTuner*>(m_pTuner);
+  const HRESULT hr = tuner->Tune(entry);
+  if (FAILED(hr)) return hr;
+  if (m_pCurrent && GetDeviceOfEntry(m_pCurrent) == GetDeviceOfEntry(entry)) m_pCurrent->dwFlags &= ~ENTRY_ACTIVE;
+  m_pPrevious = m_pCurrent;
+  m_pCurrent = entry;
+  entry->dwFlags |= ENTRY_ACTIVE;
+  return hr;
+}
+
+HRESULT CChannelMap::ActivateDevice(CHANNEL_LIST_ENTRY* device) {
+  if (!device) return E_FAIL;
+  if (device == GetCurrentDevice() || device->nDeviceId == 0 ||
+      device->nDeviceId >= static_cast<int>(m_Settings.size()))
+    return 0;
+  const CaptureTvServices tv = CaptureTvServiceSlot().Get();
+  if (!tv.recorderWindow || !tv.recorderWindow()) return 0;
+  // The recorder restarts with the device's settings row; until it does, the
+  // device's bound tuner becomes the one that tunes.
+  if (device->pBinding) m_pTuner = reinterpret_cast<IUnknown*>(device->pBinding);
+  RefreshCurrentChannel();
+  if (m_pCurrent) SelectChannel(m_pCurrent, false);
+  SelectCurrentInWindow();
+  return 0;
+}
+
+// ------------------------------------------------------------ the window
+
+void CChannelMap::ShowChannelListWindow(bool show) {
+  const bool exists = m_pWindow && m_pWindow->GetSafeHwnd();
+  if (show && exists && m_pWindow->IsWindowVisible()) {
+    ::SetWindowPos(m_pWindow->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return;
+  }
+  if (!show && !m_pWindow) return;
+  const CaptureTvServices tv = CaptureTvServiceSlot().Get();
+  CWnd* recorder = tv.recorderWindow ? tv.recorderWindow() : nullptr;
+  if (!recorder && exists) {
+    // Without the recorder the window stands on its own: shown again.
+    if (show) {
+      m_pWindow->ShowWindow(SW_SHOW);
+      ::SetWindowPos(m_pWindow->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    } else {
+      CloseChannelListWindow();
+    }
+    return;
+  }
+  CloseChannelListWindow();
+  if (!show) return;
+  auto window = std::make_unique<CVCRChannelList>();
+  window->SetChannelMap(this);
+  CVCRChannelList* made = window.get();
+  m_pOwnedWindow = std::move(window);
+  if (!made->Create(IDD_VCR_CHANNELLIST, recorder)) return;
+  RECT r{};
+  made->GetWindowRect(&r);
+  int x = r.left, y = r.top;
+  if (recorder) {
+    const int32_t height = ProgramSettings.VidRecVideoMonitor[0];
+    const int32_t monitorX = ProgramSettings.VidRecVideoMonitor[2];
+    const int32_t monitorY = ProgramSettings.VidRecVideoMonitor[3];
+    x = monitorX;
+    y = static_cast<int>((height - (r.bottom - r.top) - monitorY) * 0.5 + monitorY);
+  }
+  ::SetWindowPos(made->GetSafeHwnd(), HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+void CChannelMap::CloseChannelListWindow() {
+  if (m_pWindow && m_pWindow->GetSafeHwnd()) m_pWindow->DestroyWindow();
+  m_pWindow = nullptr;
+  m_pOwnedWindow.reset();
+}
+
+void CChannelMap::RefreshChannelListWindow() {
+  if (!m_pWindow || !m_pWindow->GetSafeHwnd()) return;
+  RefreshCurrentChannel();
+  m_pWindow->RebuildList();
+  m_pWindow->SelectEntry(m_pCurrent, true);
+}
+
+void CChannelMap::SelectCurrentInWindow() {
+  if (!m_pWindow || !m_pWindow->GetSafeHwnd()) return;
+  RefreshCurrentChannel();
+  m_pWindow->SelectEntry(m_pCurrent, true);
+}
+
+HRESULT CChannelMap::SetChannelListWindow(CVCRChannelList* window) {
+  if (!window) return E_FAIL;
+  m_pWindow = window;
+  return 0;
+}
+
+int CChannelMap::ForgetChannelListWindow() {
+  m_pWindow = nullptr;
+  return 0;
 }

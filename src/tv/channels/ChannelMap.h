@@ -27,6 +27,7 @@ constexpr int kMaxChannelTreeDepth = 16;
 constexpr int kGuideDeviceIdOfKey253 = 65533;
 
 class CDIB;
+class CVCRChannelList;
 
 // A channel logo cut from the logo grid: its id, the channel name it
 // belongs to and the picture.
@@ -97,6 +98,22 @@ struct CChannelMap {
   CDIB* GetChannelLogo(const CHANNEL_LIST_ENTRY* entry) const;
   const std::vector<DVB_LOGO>& Logos() const { return m_Logos; }
 
+  // Tuning: the entry of the current device becomes the current channel
+  // when its tuner takes it (force: even when it already is current).
+  HRESULT SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force);
+  // Another device becomes the current one (with the recorder window only).
+  HRESULT ActivateDevice(CHANNEL_LIST_ENTRY* device);
+
+  // The channel list window: shown (made when there is none), brought to the
+  // top, or closed; the window hands itself over and withdraws.
+  void ShowChannelListWindow(bool show);
+  void CloseChannelListWindow();
+  void RefreshChannelListWindow();
+  void SelectCurrentInWindow();
+  HRESULT SetChannelListWindow(CVCRChannelList* window);
+  int ForgetChannelListWindow();
+  CVCRChannelList* ChannelListWindow() const { return m_pWindow; }
+
   // A new entry: all zero, empty name.
   static CHANNEL_LIST_ENTRY* NewEntry();
 
@@ -117,6 +134,10 @@ struct CChannelMap {
   std::vector<CHANNEL_LIST_ENTRY*> m_Entries;
   std::vector<TSettings> m_Settings;
   IUnknown* m_pTuner = nullptr;
+  CVCRChannelList* m_pWindow = nullptr;
+  // A window made by this map and no longer held by it (it withdrew when it
+  // was destroyed with its parent); freed with the next window or the map.
+  std::unique_ptr<CVCRChannelList> m_pOwnedWindow;
   std::vector<DVB_LOGO> m_Logos;
   std::unique_ptr<CDIB> m_pTvLogo;     // logo id 1
   std::unique_ptr<CDIB> m_pRadioLogo;  // logo id 2

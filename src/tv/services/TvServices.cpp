@@ -36,6 +36,9 @@ void InstallTvServices() {
     s.refreshCurrentChannel = [](CChannelMap* map) -> CHANNEL_LIST_ENTRY* {
       return map ? map->RefreshCurrentChannel() : nullptr;
     };
+    s.refreshChannelListWindow = [](CChannelMap* map) {
+      if (map) map->RefreshChannelListWindow();
+    };
     s.saveChannels = [](CChannelMap* map) -> HRESULT { return map && map->SaveChannelMap() == 0 ? 0 : E_FAIL; };
     s.unregisterTuner = [](CChannelMap* map, IUnknown* tuner) -> HRESULT {
       return map ? map->DetachDevice(tuner) : E_FAIL;

@@ -1,0 +1,301 @@
+// The channel list window over a channel map with a device bound to a tuner
+// that records what it is asked: the tree as the map holds it, the sorted
+// one-level form, clicks that tune and remote keys that do not until OK,
+// closing refused during a channel search, the context menu's items, moving
+// an entry in its chain and the widened page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/dscapturectrl/AnalogTuner.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/layout/RemoteControlConsumer.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/TestSupport.h"
+#include "tv/channels/ChannelListWindow.h"
+#include "tv/channels/ChannelMap.h"
+
+namespace {
+
+// A tuner that takes every request and can be told a search runs.
+struct RecordingTuner : IJXTuner {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Tune(CHANNEL_LIST_ENTRY* entry) override {
+    tuned.push_back(entry ? entry->szName : "");
+    return S_OK;
+  }
+  HRESULT SetScanState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT GetTuningState(JXScanState* record, LONG) override {
+    if (!record || record->size != kScanStateSize) return E_FAIL;
+    record->state = searching ? kScanRunning : kScanIdle;
+    return S_OK;
+  }
+  HRESULT ShowChannelPage(JXChannelPageRequest* request) override {
+    pages.push_back(*request);
+    return S_OK;
+  }
+  std::vector<std::string> tuned;
+  std::vector<JXChannelPageRequest> pages;
+  bool searching = false;
+};
+
+class ChannelListWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = jxtest::ScratchDir("channel-list-window");
+    map_ = std::make_unique<CChannelMap>((dir_ / "devicemanager.dat").string());
+    TSettings row{};
+    std::strcpy(row.szVideoDriver, "sim");
+    std::strcpy(row.szDeviceDescription, "Receiver");
+    ASSERT_EQ(map_->AttachDevice(&tuner_, &row, "Receiver"), 0);
+    device_ = map_->GetCurrentDevice();
+    ASSERT_NE(device_, nullptr);
+  }
+  void TearDown() override {
+    map_->CloseChannelListWindow();
+    map_.reset();
+  }
+  CHANNEL_LIST_ENTRY* Add(CHANNEL_LIST_ENTRY* parent, int type, const char* name, int channel, uint32_t flags = 0) {
+    CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+    e->nType = type;
+    e->nChannel = channel;
+    e->dwFlags = flags;
+    std::strcpy(e->szName, name);
+    map_->AddEntry(e, device_, 0);
+    e->pParent = parent;
+    if (!parent->pFirstChild) {
+      parent->pFirstChild = e;
+    } else {
+      CHANNEL_LIST_ENTRY* last = parent->pFirstChild;
+      while (last->pNext) last = last->pNext;
+      last->pNext = e;
+      e->pPrev = last;
+    }
+    return e;
+  }
+  CVCRChannelList* Open() {
+    map_->ShowChannelListWindow(true);
+    JxPumpMessages();
+    CVCRChannelList* w = map_->ChannelListWindow();
+    EXPECT_NE(w, nullptr);
+    EXPECT_TRUE(w && w->GetSafeHwnd());
+    EXPECT_TRUE(w && w->TreeList());
+    return w;
+  }
+  // The items' texts in view order, children indented by "  ".
+  static std::string Lines(CVCRChannelList* w) {
+    std::string s;
+    CJX_JXTLCView* view = w->TreeList()->GetView();
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) {
+      for (CJX_JXTLCViewItem* p = view->GetParentItem(i); p; p = view->GetParentItem(p)) s += "  ";
+      s += i->GetText() + "\n";
+    }
+    return s;
+  }
+  static void Click(CVCRChannelList* w, CJX_JXTLCViewItem* item) {
+    CJX_JXTLCView* view = w->TreeList()->GetView();
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(item, &r));
+    JxClickClient(view->GetControlWindow(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+  }
+  static std::vector<UINT> MenuIds(HMENU menu) {
+    std::vector<UINT> ids;
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    return ids;
+  }
+
+  std::filesystem::path dir_;
+  RecordingTuner tuner_;
+  std::unique_ptr<CChannelMap> map_;
+  CHANNEL_LIST_ENTRY* device_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ChannelListWindowTest, ADeviceWithoutChannelsShowsOneLine) {
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Lines(w), "No channels available\n");
+  CHANNEL_LIST_ENTRY* e = nullptr;
+  w->TreeList()->SelectItem(w->TreeList()->GetView()->GetFirstItem(), true, false);
+  EXPECT_FALSE(w->GetSelectedEntry(&e));
+}
+
+TEST_F(ChannelListWindowTest, TheTreeFollowsTheMapAndItsSortedFormIsOneLevelByName) {
+  CHANNEL_LIST_ENTRY* bouquet = Add(device_, ENTRY_KIND_BOUQUET, "Public", 0);
+  Add(bouquet, ENTRY_KIND_CHANNEL, "zdf", 0x10002);
+  Add(bouquet, ENTRY_KIND_CHANNEL, "Arte", 0x10001);
+  CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorites", 0);
+  Add(favourites, ENTRY_KIND_CHANNEL, "Arte", 0x10001, ENTRY_FAVOURITE);
+  Add(device_, ENTRY_KIND_CHANNEL, "Composite", 0x1B, ENTRY_INPUT_COMPOSITE);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Lines(w), "Public\n  zdf\n  Arte\nFavorites\n  Arte\nComposite\n");
+  // The list's own order: inputs and the favourites folder first, then by name.
+  w->TreeList()->SortChildItems(nullptr);
+  EXPECT_EQ(Lines(w), "Composite\nFavorites\n  Arte\nPublic\n  zdf\n  Arte\n");
+  // Sorted: the channels in one level, the favourites' copies left out.
+  device_->dwFlags |= ENTRY_SORTED;
+  w->RebuildList();
+  EXPECT_EQ(Lines(w), "Arte\nComposite\nzdf\n");
+}
+
+TEST_F(ChannelListWindowTest, AClickTunesButRemoteKeysOnlyMoveUntilOk) {
+  Add(device_, ENTRY_KIND_CHANNEL, "One", 1);
+  Add(device_, ENTRY_KIND_CHANNEL, "Two", 2);
+  CHANNEL_LIST_ENTRY* three = Add(device_, ENTRY_KIND_CHANNEL, "Three", 3);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  CJX_JXTLCView* view = w->TreeList()->GetView();
+  Click(w, view->GetNextItem(view->GetFirstItem()));
+  EXPECT_EQ(tuner_.tuned, std::vector<std::string>{"Two"});
+  EXPECT_STREQ(map_->Current()->szName, "Two");
+  EXPECT_TRUE(map_->Current()->dwFlags & ENTRY_ACTIVE);
+  // Down, down with the remote control: the selection moves, nothing tunes.
+  w->TreeListUp(w->TreeList());
+  w->TreeListDown(w->TreeList());
+  w->TreeListDown(w->TreeList());
+  JxPumpMessages();
+  EXPECT_EQ(tuner_.tuned, std::vector<std::string>{"Two"});
+  CHANNEL_LIST_ENTRY* selected = nullptr;
+  ASSERT_TRUE(w->GetSelectedEntry(&selected));
+  EXPECT_EQ(selected, three);
+  w->OnTreeListOk(w->TreeList());
+  EXPECT_EQ(tuner_.tuned, (std::vector<std::string>{"Two", "Three"}));
+  EXPECT_EQ(map_->Current(), three);
+  // The channel that was current is no longer marked.
+  for (CHANNEL_LIST_ENTRY* e : map_->Entries())
+    if (e != three && e->nType == ENTRY_KIND_CHANNEL) EXPECT_FALSE(e->dwFlags & ENTRY_ACTIVE) << e->szName;
+}
+
+TEST_F(ChannelListWindowTest, ClosingIsRefusedWhileTheDeviceSearches) {
+  Add(device_, ENTRY_KIND_CHANNEL, "One", 1);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  const HWND hwnd = w->GetSafeHwnd();
+  tuner_.searching = true;
+  SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_CLOSE, BN_CLICKED), 0);
+  SendMessage(hwnd, WM_CLOSE, 0, 0);
+  SendMessage(hwnd, WM_COMMAND, ID_CHANNEL_DEVICE_SETTINGS, 0);
+  JxPumpMessages();
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(map_->ChannelListWindow(), w);
+  tuner_.searching = false;
+  SendMessage(hwnd, WM_CLOSE, 0, 0);
+  JxPumpMessages();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(map_->ChannelListWindow(), nullptr);  // the window withdrew
+}
+
+TEST_F(ChannelListWindowTest, TheContextMenuFitsTheEntry) {
+  device_->dwFlags |= ENTRY_CAN_FAVOURITE;
+  CHANNEL_LIST_ENTRY* one = Add(device_, ENTRY_KIND_CHANNEL, "One", 1, ENTRY_EPG);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  struct Case {
+    const char* what;
+    uint32_t deviceFlags;
+    std::vector<UINT> ids;
+  };
+  const std::vector<Case> cases = {
+      {"favourites only", ENTRY_CAN_FAVOURITE, {ID_CHANNEL_FAVOURITE}},
+      {"both", ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG, {ID_CHANNEL_FAVOURITE, ID_CHANNEL_REQUEST_EPG}},
+      {"neither", 0, {}},
+  };
+  for (const Case& c : cases) {
+    device_->dwFlags = (device_->dwFlags & ~(ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG)) | c.deviceFlags;
+    HMENU menu = w->BuildContextMenu(w->FindItem(one));
+    EXPECT_EQ(MenuIds(menu), c.ids) << c.what;
+    if (menu && c.deviceFlags & ENTRY_CAN_EPG)
+      EXPECT_TRUE(GetMenuState(menu, ID_CHANNEL_REQUEST_EPG, MF_BYCOMMAND) & MF_CHECKED);
+    if (menu) DestroyMenu(menu);
+  }
+  // A bound device offers only its settings; an unbound one can be activated.
+  CChannelListItem deviceItem(device_);
+  HMENU menu = w->BuildContextMenu(&deviceItem);
+  EXPECT_EQ(MenuIds(menu), std::vector<UINT>{ID_CHANNEL_DEVICE_SETTINGS});
+  DestroyMenu(menu);
+  const intptr_t binding = device_->pBinding;
+  device_->pBinding = 0;
+  menu = w->BuildContextMenu(&deviceItem);
+  EXPECT_EQ(MenuIds(menu), (std::vector<UINT>{ID_CHANNEL_ACTIVATE_DEVICE, ID_CHANNEL_DEVICE_SETTINGS}));
+  DestroyMenu(menu);
+  device_->pBinding = binding;
+  // A channel of another device gets no menu.
+  CHANNEL_LIST_ENTRY* other = CChannelMap::NewEntry();
+  other->nType = ENTRY_KIND_DEVICE;
+  other->nDeviceId = 7;
+  std::strcpy(other->szName, "Other");
+  map_->AddEntry(other, nullptr, 0);
+  CHANNEL_LIST_ENTRY* foreign = CChannelMap::NewEntry();
+  foreign->nType = ENTRY_KIND_CHANNEL;
+  foreign->pParent = other;
+  other->pFirstChild = foreign;
+  map_->AddEntry(foreign, other, 0);
+  CChannelListItem foreignItem(foreign);
+  EXPECT_EQ(w->BuildContextMenu(&foreignItem), nullptr);
+}
+
+TEST_F(ChannelListWindowTest, MovingAnEntryChangesItsChainAndTheList) {
+  CHANNEL_LIST_ENTRY* a = Add(device_, ENTRY_KIND_CHANNEL, "A", 1);
+  CHANNEL_LIST_ENTRY* b = Add(device_, ENTRY_KIND_CHANNEL, "B", 2);
+  CHANNEL_LIST_ENTRY* c = Add(device_, ENTRY_KIND_CHANNEL, "C", 3);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  w->SelectEntry(a, true);
+  EXPECT_EQ(w->MoveEntryUp(), E_FAIL);  // already first
+  w->SelectEntry(c, true);
+  EXPECT_EQ(w->MoveEntryUp(), S_OK);
+  EXPECT_EQ(Lines(w), "A\nC\nB\n");
+  w->SelectEntry(a, true);
+  EXPECT_EQ(w->MoveEntryDown(), S_OK);
+  EXPECT_EQ(Lines(w), "C\nA\nB\n");
+  EXPECT_EQ(device_->pFirstChild, c);
+  EXPECT_EQ(c->pPrev, nullptr);
+  EXPECT_EQ(c->pNext, a);
+  EXPECT_EQ(a->pPrev, c);
+  EXPECT_EQ(a->pNext, b);
+  EXPECT_EQ(b->pPrev, a);
+  EXPECT_EQ(b->pNext, nullptr);
+  w->SelectEntry(b, true);
+  EXPECT_EQ(w->MoveEntryDown(), E_FAIL);  // already last
+}
+
+TEST_F(ChannelListWindowTest, AdvancedWidensTheWindowByTheChannelPage) {
+  Add(device_, ENTRY_KIND_CHANNEL, "One", 1);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  RECT before{};
+  w->GetWindowRect(&before);
+  SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+  RECT wide{};
+  w->GetWindowRect(&wide);
+  EXPECT_EQ(wide.right - wide.left, before.right - before.left + kChannelListExtensionWidth);
+  EXPECT_EQ(wide.bottom - wide.top, before.bottom - before.top);
+  EXPECT_EQ(wide.left, before.left);
+  EXPECT_TRUE(w->IsExtended());
+  ASSERT_EQ(tuner_.pages.size(), 1u);
+  EXPECT_EQ(tuner_.pages[0].parent, w);
+  EXPECT_FALSE(tuner_.pages[0].destroy);
+  EXPECT_GT(tuner_.pages[0].right, tuner_.pages[0].left);
+  EXPECT_TRUE(w->IsDlgButtonChecked(IDC_VCR_CHANNELLIST_ADVANCED));
+  SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+  RECT narrow{};
+  w->GetWindowRect(&narrow);
+  EXPECT_EQ(narrow.right - narrow.left, before.right - before.left);
+  ASSERT_EQ(tuner_.pages.size(), 2u);
+  EXPECT_TRUE(tuner_.pages[1].destroy);
+  // Open again and close the window: the page goes with it.
+  SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+  map_->CloseChannelListWindow();
+  ASSERT_EQ(tuner_.pages.size(), 4u);
+  EXPECT_TRUE(tuner_.pages[3].destroy);
+}
