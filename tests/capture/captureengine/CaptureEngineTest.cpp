@@ -211,7 +211,7 @@ TEST_F(CaptureEngineTest, TheListsShowTheDevicesAndTheCardsRecordingSources) {
   EXPECT_STREQ(static_cast<LPCTSTR>(text), kSound);
   EXPECT_EQ(list.GetCurSel(), -1);
 
-  ASSERT_TRUE(engine->OpenDevice(true));
+  ASSERT_TRUE(engine->OpenDevice(true)) << (requesters.Shown().empty() ? "" : requesters.Shown().back().text);
   EXPECT_EQ(engine->FillRecordSourceCombo(&list), 0);
   std::vector<std::pair<std::string, DWORD_PTR>> sources;
   for (int i = 0; i < list.GetCount(); ++i) {
@@ -234,9 +234,10 @@ TEST_F(CaptureEngineTest, TheMixerModesDecideWhatTheRoutingTouches) {
     SCOPED_TRACE(c.mode);
     WriteProgramIniInt(kCaptureEngineSection, "ManualSoundMix", c.mode);
     const size_t written = SimulatedMixerLog(kSound).size();
+    ScriptedRequesters requesters;
     auto* engine = new CCaptureEngine();
     engine->AddRef();
-    ASSERT_TRUE(engine->OpenDevice(false));
+    ASSERT_TRUE(engine->OpenDevice(false)) << (requesters.Shown().empty() ? "" : requesters.Shown().back().text);
     EXPECT_EQ(engine->RouteTunerAudio(true), c.touched ? 0 : 1);
     if (c.touched) {
       EXPECT_EQ(First(0, 2, "Mute"), 0);  // the card's line plays
