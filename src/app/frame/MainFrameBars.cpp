@@ -154,8 +154,8 @@ BOOL CMainFrame::CreateBottomToolbar() {
   // 9: at the other screen classes the scene texts make room for the
   // scaled width of the scenes' name.
   if (!SampleBase || SampleBase->sb_LayoutSize != 0) {
-    bar.ShiftByScaledWidth(ID_CHAPTERSIZE_STATIC, ID_CHAPTERNAME_STATIC);
-    bar.ShiftByScaledWidth(ID_CHAPTERNAME_STATIC, ID_CHAPTERNAME_STATIC);
+    bar.ShiftByScaledAnchor(ID_CHAPTERSIZE_STATIC, ID_CHAPTERNAME_STATIC);
+    bar.ShiftByScaledAnchor(ID_CHAPTERNAME_STATIC, ID_CHAPTERNAME_STATIC);
   }
 
   // The status line writes into the bar's work display.

@@ -230,7 +230,7 @@ void CToolDialogBar::OnPaint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
-void CToolDialogBar::ShiftByScaledWidth(UINT first, UINT second) {
+void CToolDialogBar::ShiftByScaledAnchor(UINT first, UINT second) {
   HWND moved = m_hWnd ? ::GetDlgItem(m_hWnd, static_cast<int>(first)) : nullptr;
   HWND scaled = m_hWnd ? ::GetDlgItem(m_hWnd, static_cast<int>(second)) : nullptr;
   if (!moved || !scaled) return;

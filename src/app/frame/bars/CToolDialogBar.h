@@ -48,7 +48,7 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   // Moves the child `first` right by the growth of the right edge of the
   // child `second` when that is scaled by the layout's factor (0.78125 for
   // the small screen class, 1.25 for the large one, else the screen factor).
-  void ShiftByScaledWidth(UINT first, UINT second);
+  void ShiftByScaledAnchor(UINT first, UINT second);
 
  protected:
   void DrawGround(HDC dc, const RECT& area);
