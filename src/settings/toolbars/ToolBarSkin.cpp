@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/ui/User.h"
+#include "platform/win/Rect.h"
+
 const char* GetTopToolbarSkinIni(int workMode) {
   switch (workMode) {
     case 0: return "TopToolbarImport.ini";
@@ -99,6 +102,15 @@ void DrawFrameRect(HDC dc, int left, int top, int right, int bottom, COLORREF co
   ::SelectObject(dc, oldBrush);
   ::SelectObject(dc, oldPen);
   ::DeleteObject(pen);
+}
+
+void DragWindowBy(HWND window, int dx, int dy) {
+  if (!window) return;
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  ::OffsetRect(&r, dx, dy);
+  ::SendMessage(window, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+  ::MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void DrawWorkDisplayText(HDC dc, const RECT& display, const char* text, bool arrow, const char* face, int height,

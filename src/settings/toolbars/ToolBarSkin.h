@@ -63,6 +63,9 @@ std::vector<BarGroundPiece> BarGroundPieces(const BarSkinBands& bands, int w, in
 void DrawWorkArrow(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
 // A one-pixel outline of the rectangle.
 void DrawFrameRect(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
+// Moves the window by (dx, dy) as a drag does: WM_MOVING with the new
+// rectangle first, then the move with repainting.
+void DragWindowBy(HWND window, int dx, int dy);
 // The work display's text: from x = left + 5 (7 more with the arrow) on the
 // display's bottom line, clipped to the display less 5 pixels at the right.
 void DrawWorkDisplayText(HDC dc, const RECT& display, const char* text, bool arrow, const char* face, int height,

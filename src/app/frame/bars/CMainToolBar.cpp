@@ -21,7 +21,7 @@
 #include "platform/mfc/Dc.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/win/Profile.h"
-#include "platform/win/Rect.h"
+#include "settings/toolbars/ToolBarSkin.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 namespace {
@@ -152,11 +152,7 @@ void CMainToolBar::OnMouseMove(UINT nFlags, CPoint point) {
     return;
   }
   if (point.x == m_ptDragStart.x && point.y == m_ptDragStart.y) return;
-  RECT r{};
-  frame->GetWindowRect(&r);
-  ::OffsetRect(&r, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
-  frame->SendMessage(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
-  frame->MoveWindow(&r, TRUE);
+  DragWindowBy(frame->m_hWnd, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
 }
 
 void CMainToolBar::OnLButtonUp(UINT nFlags, CPoint point) {

@@ -20,7 +20,6 @@
 #include "platform/mfc/Dc.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
-#include "platform/win/Rect.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 namespace {
@@ -272,11 +271,7 @@ void CToolDialogBar::OnLButtonUp(UINT nFlags, CPoint point) {
 void CToolDialogBar::OnMouseMove(UINT nFlags, CPoint point) {
   CMainFrame* frame = GetMainFrame();
   if ((m_dwFlags & kBarSkinDraggable) && m_bDragging && frame) {
-    RECT r{};
-    frame->GetWindowRect(&r);
-    ::OffsetRect(&r, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
-    frame->SendMessage(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
-    frame->MoveWindow(&r, TRUE);
+    DragWindowBy(frame->m_hWnd, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
     return;
   }
   if (frame) frame->GetStatusLine().SetStatusText("");
