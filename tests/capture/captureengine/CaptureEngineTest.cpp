@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
+#include "../cmixer/TvCardMixer.h"
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
@@ -41,26 +42,10 @@ namespace {
 
 constexpr const char* kSound = "Simulated TV Card Sound";
 
-const std::string kMixer =
-    std::string("[Device]\nCategory=mixer\nFriendlyName=") + kSound +
-    "\nDestinations=2\n"
-    "[Destination0]\nType=4\nShortName=Master\nName=Master Volume\nControls=volume 0 65535 40001; mute 1\n"
-    "Sources=3\n"
-    "[Destination0.Source0]\nType=0x1008\nShortName=Wave\nControls=volume 0 65535 30000; mute 1\n"
-    "[Destination0.Source1]\nType=0x1002\nShortName=Line\nName=Line In\nControls=volume 0 65535 20000; mute 1\n"
-    "[Destination0.Source2]\nType=0x1009\nShortName=TV Tuner\nName=TV Tuner Audio\n"
-    "Controls=volume 0 65535 10000; mute 1\n"
-    "[Destination1]\nType=7\nShortName=Recording\nName=Recording Control\n"
-    "Controls=volume 0 65535 50000; mute 1; mux 2\nSources=3\n"
-    "[Destination1.Source0]\nType=0x1002\nShortName=Line\nName=Line In\nControls=volume 0 65535 25000\n"
-    "[Destination1.Source1]\nType=0x1009\nShortName=Tuner\nName=TV Tuner\nControls=volume 0 65535 5000\n"
-    "[Destination1.Source2]\nType=0x1003\nShortName=Mic\nName=Microphone\nControls=volume 0 31 7; mute 0\n";
+const std::string kMixer = mixerfix::TvCardMixerIni(kSound);
 
-using Place = std::tuple<DWORD, int, std::string>;
-const std::vector<Place> kControls = {
-    {0, -1, "Volume"}, {0, -1, "Mute"}, {0, 0, "Volume"}, {0, 0, "Mute"}, {0, 1, "Volume"}, {0, 1, "Mute"},
-    {0, 2, "Volume"},  {0, 2, "Mute"},  {1, -1, "Volume"}, {1, -1, "Mute"}, {1, -1, "Mux"}, {1, 0, "Volume"},
-    {1, 1, "Volume"},  {1, 2, "Volume"}, {1, 2, "Mute"}};
+using mixerfix::Place;
+const std::vector<Place>& kControls = mixerfix::TvCardMixerControls();
 
 std::map<Place, std::vector<LONG>> MixerNow() {
   std::map<Place, std::vector<LONG>> values;
