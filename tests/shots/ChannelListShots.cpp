@@ -10,6 +10,8 @@
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/dvb/BdaCaptureController.h"
+#include "tv/dvb/LnbDialog.h"
 
 namespace shots {
 namespace {
@@ -106,10 +108,25 @@ void WidenedShot(ShotFixture&, ShotRun& run) {
   run.Grab(w->GetSafeHwnd());
 }
 
+void LnbShot(ShotFixture&, ShotRun& run) {
+  CBDACaptureCtrl controller;
+  controller.m_eNetType = kDvbNetworkSatellite;
+  controller.m_Tuning.lLowOscillator = 9750000;
+  controller.m_Tuning.lHighOscillator = 10600000;
+  controller.m_Tuning.lLnbSwitch = 11700000;
+  CBDAAdvanced dialog(&controller, nullptr);
+  if (!dialog.Create(IDD_BDA_ADVANCED, nullptr)) return;
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> ChannelListShotTable() {
   return {
       {"channellist", "Channel list: a receiver's channels, a provider's folder open on the current channel", ListShot},
       {"channellist-advanced", "Channel list: widened by the device's channel page", WidenedShot},
+      {"channellist-lnb", "LNB configuration of a satellite receiver", LnbShot},
   };
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the TV channel list's skin below data/Bitmaps/jxgui.4.0/vcr/:
+CBDAAdvancedOptions.ini (the LNB configuration's controls),
 CVCRChannelList.ini (the controls in the looks of the folder's
 jxgui4_0_controls.ini, the list's item template in [initialization]) and
 the item pictures jxgui4_0_vcr_channellist.bmp (normal) and
@@ -66,12 +67,27 @@ def skin():
     return "\n".join(parts)
 
 
+LNB_CONTROLS = [("IDC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText"),
+                ("IDOK", "CJX_UniButton", "JXGUIButton"), ("IDCANCEL", "CJX_UniButton", "JXGUIButton")]
+
+
+def lnb_skin():
+    parts = ["; Skin of the LNB configuration.  Written by tools/skins/make_channel_list_skin.py.\n",
+             "[dialog]\nname = CBDAAdvanced\ntemplate = JXGUIDialog\n"
+             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n"]
+    for name, kind, look in LNB_CONTROLS:
+        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (name, kind, look))
+    return "\n".join(parts)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_file(OUT, "jxgui4_0_vcr_channellist.bmp", items(False).bmp_bytes())
     write_file(OUT, "jxgui4_0_vcr_channellist_sel.bmp", items(True).bmp_bytes())
     with open(os.path.join(OUT, "CVCRChannelList.ini"), "w", newline="\n", encoding="utf-8") as f:
         f.write(skin())
+    with open(os.path.join(OUT, "CBDAAdvancedOptions.ini"), "w", newline="\n", encoding="utf-8") as f:
+        f.write(lnb_skin())
     return 0
 
 

@@ -3,6 +3,7 @@
 #include "capture/capturebase/CaptureBase.h"
 #include "capture/common/CaptureTvServices.h"
 #include "tv/dvb/DigitalTvInstall.h"
+#include "tv/dvb/LnbDialog.h"
 
 CDigitalTvController::CDigitalTvController(const char* name, IUnknown* outer, HRESULT* result)
     : CDirectShowController(name, outer, result) {}
@@ -34,6 +35,11 @@ HRESULT CDigitalTvController::SetChannelMap(CChannelMap* map) {
 HRESULT CDigitalTvController::StartScan() { return m_Receiver.StartScan(); }
 
 HRESULT CDigitalTvController::StopScan() { return m_Receiver.StopScan(); }
+
+HRESULT CDigitalTvController::ShowPropertyDialog(HWND) {
+  if (RunLnbDialog(&m_Receiver, nullptr)) m_Receiver.SwitchChannel(0, true);
+  return 0;
+}
 
 void InstallDigitalTvControllerServices() {
   CaptureTvServiceSlot().Update([](CaptureTvServices& s) {

@@ -23,6 +23,8 @@ class CDigitalTvController : public CDirectShowController {
   HRESULT SetChannelMap(CChannelMap* map) override;
   HRESULT StartScan() override;
   HRESULT StopScan() override;
+  // The LNB configuration; on OK the current channel is tuned anew.
+  HRESULT ShowPropertyDialog(HWND parent) override;
 
   CBDACaptureCtrl& Receiver() { return m_Receiver; }
 
