@@ -236,6 +236,10 @@ class CDVController : public CCaptureControllerBase,
   void SetMaxFileSize(ULONGLONG size) { m_maxFileSize = size; }
   void SetSplitNames(std::vector<std::string> names) { m_splitNames = std::move(names); }
 
+ protected:
+  // Waits as the controller's sleep hook says.
+  void SleepMs(DWORD ms) { m_sleep(ms); }
+
  private:
   HRESULT SetFreeVideoWindow();
   HRESULT DisconnectAllFilters();

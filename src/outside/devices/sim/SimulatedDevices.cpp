@@ -133,6 +133,9 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     }
     output_ = AddPin(PINDIR_OUTPUT, u"Capture");
     output_->SetCategory(PIN_CATEGORY_CAPTURE);
+    // The camcorder's DV input: what the bus brings is recorded when the
+    // transport records.
+    if (d_.tape) dvIn_ = AddPin(PINDIR_INPUT, u"DV In");
     ReadFormats();
     if (formats_.empty()) {
       output_->AddMediaType(MediaTypeOf(d_, &sampleSize_));
@@ -165,6 +168,27 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     return E_NOINTERFACE;
   }
   ~CSimulatedDeviceFilter() override { StopStreaming(); }
+  bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
+    if (pin == dvIn_)
+      return (type.majortype == MEDIATYPE_Interleaved || type.majortype == MEDIATYPE_Video) &&
+             type.subtype == MEDIASUBTYPE_dvsd;
+    return CJxBaseFilter::CheckMediaType(pin, type);
+  }
+  HRESULT ReceiveSample(CJxPin* pin, IMediaSample* sample) override {
+    if (pin != dvIn_ || !tape_) return S_OK;
+    BYTE* data = nullptr;
+    if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
+    const LONG size = sample->GetActualDataLength();
+    REFERENCE_TIME start = 0, end = 0;
+    sample->GetTime(&start, &end);
+    const int64_t at = tape_->ReceiveFrame(data, static_cast<size_t>(std::max<LONG>(0, size)), start);
+    if (at < 0 || size != sampleSize_) return S_OK;
+    std::lock_guard<std::mutex> guard(tapeFileLock_);
+    std::fstream out(d_.source, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(at) * sampleSize_);
+    out.write(reinterpret_cast<const char*>(data), size);
+    return out ? S_OK : E_FAIL;
+  }
   void OnStateChange(FILTER_STATE before, FILTER_STATE now) override {
     if (now == State_Running) StartStreaming();
     else if (before == State_Running) StopStreaming();
@@ -444,6 +468,8 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   Decoder decoder_;
   JxComPtr<IJxUpstreamFilters> tvCardFilters_;
   CJxPin* output_ = nullptr;
+  CJxPin* dvIn_ = nullptr;
+  std::mutex tapeFileLock_;
   std::shared_ptr<CVirtualTape> tape_;
   std::unique_ptr<CAvcTapeInterfaces> tapeInterfaces_;
   LONG sampleSize_ = 0;

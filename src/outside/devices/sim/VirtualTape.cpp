@@ -152,6 +152,23 @@ void CVirtualTape::ForceTimecode(uint32_t bcd) {
   forcedTimecode_ = bcd;
 }
 
+int64_t CVirtualTape::ReceiveFrame(const uint8_t* data, size_t size, int64_t stamp) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!connected_) return -1;
+  received_.push_back({stamp, std::vector<uint8_t>(data, data + size)});
+  if (opcode_ != kAvcOpRecord || operand_ != kAvcForward) return -1;
+  if (position_ >= frames_) {
+    SetState(kAvcOpWind, kAvcWindStop);
+    return -1;
+  }
+  return position_++;
+}
+
+std::vector<CVirtualTape::ReceivedFrame> CVirtualTape::ReceivedFrames() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return received_;
+}
+
 std::shared_ptr<CVirtualTape> CurrentVirtualTape() {
   std::lock_guard<std::mutex> guard(g_currentLock);
   return g_current.lock();

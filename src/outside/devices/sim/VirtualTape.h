@@ -39,6 +39,17 @@ class CVirtualTape : public IAvcNode {
   // instead of the position's.
   void ForceTimecode(uint32_t bcd);
 
+  // The camcorder's DV input: a frame the bus delivered, with its time
+  // stamp. Every frame is kept; while the transport records, the frame
+  // also goes onto the tape at the current position, which moves on (at the
+  // tape's end the transport stops). The tape position written, or -1.
+  int64_t ReceiveFrame(const uint8_t* data, size_t size, int64_t stamp);
+  struct ReceivedFrame {
+    int64_t stamp;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<ReceivedFrame> ReceivedFrames() const;
+
  private:
   void SetState(uint8_t opcode, uint8_t operand);
   uint32_t TimecodeOfPosition() const;
@@ -54,6 +65,7 @@ class CVirtualTape : public IAvcNode {
   bool forced_ = false;
   uint32_t forcedTimecode_ = 0;
   std::vector<std::vector<uint8_t>> log_;
+  std::vector<ReceivedFrame> received_;
 };
 
 // The tape of the simulated camcorder made last (null before any).

@@ -1,0 +1,250 @@
+#include "capture/dvcontroller/PlayOutFilters.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+namespace {
+
+template <typename T>
+HRESULT Hand(T* self, void** object) {
+  *object = self;
+  self->AddRef();
+  return S_OK;
+}
+
+template <typename Filter>
+HRESULT Create(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  auto* filter = new Filter;
+  const HRESULT hr = filter->QueryInterface(riid, object);
+  filter->Release();
+  return hr;
+}
+
+bool IsDvVideo(const AM_MEDIA_TYPE& type) {
+  return (type.majortype == MEDIATYPE_Video || type.majortype == MEDIATYPE_Interleaved) &&
+         type.subtype == MEDIASUBTYPE_dvsd;
+}
+
+constexpr size_t kPalFrameBytes = 144000;
+constexpr size_t kNtscFrameBytes = 120000;
+
+}  // namespace
+
+void RegisterDVPlayOutFilters() {
+  JxRegisterComClass(CLSID_RZMultiSource, Create<CRZMultiSource>);
+  JxRegisterComClass(CLSID_RZWavSource, Create<CRZWavSource>);
+  JxRegisterComClass(CLSID_DVMux, Create<CDVMuxFilter>);
+}
+
+// --- the video source
+
+CRZMultiSource::CRZMultiSource() : CJxBaseFilter(CLSID_RZMultiSource) { output_ = AddPin(PINDIR_OUTPUT, u"Video"); }
+
+HRESULT CRZMultiSource::QueryOther(REFIID riid, void** object) {
+  if (riid == IID_IRZMultiSourceInput) return Hand(static_cast<IRZMultiSourceInput*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT CRZMultiSource::SetVideoFormat(const ALLOCATOR_PROPERTIES* allocator, const AM_MEDIA_TYPE* type) {
+  if (!allocator || !type) return E_POINTER;
+  allocator_ = *allocator;
+  output_->ClearMediaTypes();
+  output_->AddMediaType(JxMediaType(*type));
+  return S_OK;
+}
+
+HRESULT CRZMultiSource::DeliverSample(IMediaSample* sample) {
+  if (!sample) return E_POINTER;
+  if (!output_->IsConnected()) return VFW_E_NOT_CONNECTED;
+  return output_->Deliver(sample);
+}
+
+// --- the sound source
+
+CRZWavSource::CRZWavSource() : CJxBaseFilter(CLSID_RZWavSource) { output_ = AddPin(PINDIR_OUTPUT, u"Audio"); }
+
+HRESULT CRZWavSource::QueryOther(REFIID riid, void** object) {
+  if (riid == IID_IRZWavSourceInput) return Hand(static_cast<IRZWavSourceInput*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT CRZWavSource::SetAudioFormat(const AM_MEDIA_TYPE* type) {
+  if (!type) return E_POINTER;
+  output_->ClearMediaTypes();
+  output_->AddMediaType(JxMediaType(*type));
+  return S_OK;
+}
+
+HRESULT CRZWavSource::DeliverAudio(const BYTE* data, LONG frames) {
+  if (!data && frames > 0) return E_POINTER;
+  if (frames < 0) return E_INVALIDARG;
+  if (!output_->IsConnected()) return VFW_E_NOT_CONNECTED;
+  JxComPtr<IMediaSample> sample;
+  sample.Attach(new CJxMediaSample(std::max<LONG>(1, frames * 4)));
+  BYTE* buffer = nullptr;
+  sample->GetPointer(&buffer);
+  if (frames > 0) std::memcpy(buffer, data, static_cast<size_t>(frames) * 4);
+  sample->SetActualDataLength(frames * 4);
+  return output_->Deliver(sample.Get());
+}
+
+// --- the DV multiplexer
+
+struct CDVMuxFilter::Muxer {
+  AVFormatContext* format = nullptr;
+  AVIOContext* io = nullptr;
+  std::vector<uint8_t> written;
+  bool pal = true;
+  int64_t frames = 0;
+  int64_t sampleCount = 0;
+
+  static int Write(void* opaque, uint8_t* data, int size) {
+    auto* self = static_cast<Muxer*>(opaque);
+    self->written.insert(self->written.end(), data, data + size);
+    return size;
+  }
+  ~Muxer() {
+    if (format) {
+      if (format->pb) av_write_trailer(format);
+      avformat_free_context(format);
+    }
+    if (io) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
+  }
+  bool Open(bool isPal) {
+    pal = isPal;
+    if (avformat_alloc_output_context2(&format, nullptr, "dv", nullptr) < 0 || !format) return false;
+    AVStream* video = avformat_new_stream(format, nullptr);
+    AVStream* audio = avformat_new_stream(format, nullptr);
+    if (!video || !audio) return false;
+    video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    video->codecpar->codec_id = AV_CODEC_ID_DVVIDEO;
+    video->codecpar->width = 720;
+    video->codecpar->height = pal ? 576 : 480;
+    video->codecpar->format = pal ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
+    video->time_base = pal ? AVRational{1, 25} : AVRational{1001, 30000};
+    video->avg_frame_rate = pal ? AVRational{25, 1} : AVRational{30000, 1001};
+    audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+    audio->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+    audio->codecpar->sample_rate = 48000;
+    av_channel_layout_default(&audio->codecpar->ch_layout, 2);
+    audio->time_base = AVRational{1, 48000};
+    constexpr int kBuffer = 32768;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+    if (!buffer) return false;
+    io = avio_alloc_context(buffer, kBuffer, 1, this, nullptr, &Muxer::Write, nullptr);
+    if (!io) {
+      av_free(buffer);
+      return false;
+    }
+    format->pb = io;
+    return avformat_write_header(format, nullptr) >= 0;
+  }
+  bool Put(int stream, const uint8_t* data, size_t size, int64_t pts) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) return false;
+    const bool ok = av_new_packet(packet, static_cast<int>(size)) >= 0;
+    if (ok) {
+      std::memcpy(packet->data, data, size);
+      packet->stream_index = stream;
+      packet->pts = packet->dts = pts;
+    }
+    const bool written = ok && av_write_frame(format, packet) >= 0;
+    av_packet_free(&packet);
+    avio_flush(io);
+    return written;
+  }
+};
+
+CDVMuxFilter::CDVMuxFilter() : CJxBaseFilter(CLSID_DVMux) {
+  video_ = AddPin(PINDIR_INPUT, u"Video");
+  audio_ = AddPin(PINDIR_INPUT, u"Audio");
+  output_ = AddPin(PINDIR_OUTPUT, u"Output");
+  JxMediaType out(MEDIATYPE_Interleaved, MEDIASUBTYPE_dvsd, FORMAT_DvInfo);
+  output_->AddMediaType(out);
+}
+
+CDVMuxFilter::~CDVMuxFilter() = default;
+
+bool CDVMuxFilter::CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) {
+  if (pin == video_) return IsDvVideo(type);
+  if (pin == audio_) return type.majortype == MEDIATYPE_Audio && type.subtype == MEDIASUBTYPE_PCM;
+  if (pin == output_) return IsDvVideo(type);
+  return false;
+}
+
+void CDVMuxFilter::OnStateChange(FILTER_STATE, FILTER_STATE now) {
+  if (now != State_Stopped) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  muxer_.reset();
+  pendingAudio_.clear();
+  failed_ = false;
+}
+
+HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
+  const size_t size = static_cast<size_t>(std::max<LONG>(0, sample->GetActualDataLength()));
+  if (pin == audio_) {
+    std::lock_guard<std::mutex> guard(lock_);
+    pendingAudio_.insert(pendingAudio_.end(), data, data + size - size % 4);
+    return S_OK;
+  }
+  if (pin != video_) return S_OK;
+  if (size != kPalFrameBytes && size != kNtscFrameBytes) return E_INVALIDARG;
+  if (!audio_->IsConnected()) return output_->Deliver(sample);
+
+  std::vector<uint8_t> frame;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (failed_) return E_FAIL;
+    const bool pal = size == kPalFrameBytes;
+    if (!muxer_ || muxer_->pal != pal) {
+      muxer_ = std::make_unique<Muxer>();
+      if (!muxer_->Open(pal)) {
+        failed_ = true;
+        return E_FAIL;
+      }
+    }
+    // The frame's own share of the sound first: the muxer makes a frame of
+    // the video once it holds enough sound for it.
+    if (!pendingAudio_.empty()) {
+      const int64_t count = static_cast<int64_t>(pendingAudio_.size() / 4);
+      if (!muxer_->Put(1, pendingAudio_.data(), pendingAudio_.size(), muxer_->sampleCount)) failed_ = true;
+      muxer_->sampleCount += count;
+      pendingAudio_.clear();
+    }
+    if (!failed_ && !muxer_->Put(0, data, size, muxer_->frames++)) failed_ = true;
+    if (failed_) return E_FAIL;
+    if (muxer_->written.size() >= size) {
+      frame.assign(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(size));
+      muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+  }
+  if (frame.empty()) return S_OK;
+  JxComPtr<IMediaSample> out;
+  out.Attach(new CJxMediaSample(static_cast<LONG>(frame.size())));
+  BYTE* buffer = nullptr;
+  out->GetPointer(&buffer);
+  std::memcpy(buffer, frame.data(), frame.size());
+  out->SetActualDataLength(static_cast<LONG>(frame.size()));
+  REFERENCE_TIME start = 0, end = 0;
+  if (sample->GetTime(&start, &end) == S_OK) out->SetTime(&start, &end);
+  return output_->Deliver(out.Get());
+}
+
+HRESULT CDVMuxFilter::ReceiveEndOfStream(CJxPin* pin) {
+  if (pin == video_) return output_->DeliverEndOfStream();
+  return S_OK;
+}
