@@ -403,6 +403,10 @@ HRESULT CJXTunerInterface::SetScanState(JXScanState* record, LONG value) {
 
 HRESULT CJXTunerInterface::GetTuningState(JXScanState* record, LONG step) {
   if (!record || record->size != kScanStateSize) return E_FAIL;
+  if (m_pOwner->IsDigitalTvController()) {
+    record->state = m_pOwner->DigitalScanState();
+    return step == 0 ? S_OK : E_NOTIMPL;
+  }
   CAnalogTunerState& t = m_pOwner->m_Tuner;
   record->state = t.m_nScanState;
   if (t.m_nScanState != kScanRunning || step != 1) return S_OK;
@@ -422,6 +426,7 @@ HRESULT CJXTunerInterface::GetTuningState(JXScanState* record, LONG step) {
 }
 
 HRESULT CJXTunerInterface::Tune(CHANNEL_LIST_ENTRY* entry) {
+  if (m_pOwner->IsDigitalTvController()) return m_pOwner->TuneDigitalEntry(entry);
   CAnalogTunerState& t = m_pOwner->m_Tuner;
   if (!entry || t.m_nScanState != kScanIdle || !HasRecorderWindow()) return E_FAIL;
   const uint32_t input = entry->dwFlags & 0xFFFF;

@@ -122,6 +122,10 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual void GetAudioStatistics(CaptureStatistics* record);
   // 19
   virtual int32_t IsDigitalTvController() { return 0; }
+  // What the tuner interface of a digital TV controller answers itself: the
+  // channel map's entry tuned, the channel search's state (0 idle, 2 running).
+  virtual HRESULT TuneDigitalEntry(CHANNEL_LIST_ENTRY*) { return E_NOTIMPL; }
+  virtual int32_t DigitalScanState() { return 0; }
   // 22
   virtual HRESULT GetDvbNetworkType(int32_t* type);
   // 39

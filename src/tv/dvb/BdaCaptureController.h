@@ -149,6 +149,7 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   // GetTuningState(step 1) and NextTransponder, StopScan.
   HRESULT StartScan();
   HRESULT StopScan();
+  int32_t ScanState() const { return m_nScanState; }
   HRESULT StartChannelSearch(bool askKeep);
   struct TuningState {
     DWORD size = 20;

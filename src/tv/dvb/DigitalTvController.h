@@ -19,6 +19,8 @@ class CDigitalTvController : public CDirectShowController {
   HRESULT BuildPreviewGraph(DWORD flags) override;
   HRESULT TearDownPreviewGraph() override;
   int32_t IsDigitalTvController() override { return 1; }
+  HRESULT TuneDigitalEntry(CHANNEL_LIST_ENTRY* entry) override { return m_Receiver.Tune(entry); }
+  int32_t DigitalScanState() override { return m_Receiver.ScanState(); }
   HRESULT GetDvbNetworkType(int32_t* type) override;
   HRESULT SetChannelMap(CChannelMap* map) override;
   HRESULT StartScan() override;

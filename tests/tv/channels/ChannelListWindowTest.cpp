@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/dvb/DigitalTvController.h"
 
 namespace {
 
@@ -298,4 +299,64 @@ TEST_F(ChannelListWindowTest, AdvancedWidensTheWindowByTheChannelPage) {
   map_->CloseChannelListWindow();
   ASSERT_EQ(tuner_.pages.size(), 4u);
   EXPECT_TRUE(tuner_.pages[3].destroy);
+}
+
+// A channel chosen in the list reaches the digital receiver's controller,
+// which takes the programme of the entry's channel number.
+TEST(ChannelListWindowDigital, AChosenChannelTunesTheReceiversProgramme) {
+  const auto dir = jxtest::ScratchDir("channel-list-digital");
+  HRESULT hr = S_OK;
+  auto* controller = new CDigitalTvController(nullptr, nullptr, &hr);
+  controller->AddRef();
+  CBDACaptureCtrl& receiver = controller->Receiver();
+  auto transponder = std::make_unique<DVB_STREAM_INFO>();
+  for (int i = 0; i < 2; ++i) {
+    auto program = std::make_unique<DVB_PROGRAM>();
+    program->nProgramNumber = 101 + i;
+    program->wVideoPid = static_cast<uint16_t>(0x100 + 2 * i);
+    program->wAudioPid = static_cast<uint16_t>(0x101 + 2 * i);
+    program->Streams.push_back({1, 2, program->wVideoPid, program->nProgramNumber, program->wVideoPid, 0});
+    program->Streams.push_back({2, 3, program->wAudioPid, program->nProgramNumber, program->wAudioPid, 0});
+    transponder->Programs.push_back(std::move(program));
+  }
+  receiver.m_Streams.push_back(std::move(transponder));
+  receiver.m_ChannelOrder = {{0, 0}, {0, 1}};
+  {
+    CChannelMap map((dir / "devicemanager.dat").string());
+    TSettings row{};
+    std::strcpy(row.szVideoDriver, "bda");
+    ASSERT_EQ(map.AttachDevice(controller->Tuner(), &row, "Receiver"), 0);
+    CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
+    CHANNEL_LIST_ENTRY* previous = nullptr;
+    for (int i = 0; i < 2; ++i) {
+      CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+      e->nType = ENTRY_KIND_CHANNEL;
+      e->nChannel = i;  // transponder 0, programme i
+      std::snprintf(e->szName, sizeof e->szName, "Service %d", 101 + i);
+      map.AddEntry(e, device, 0);
+      e->pParent = device;
+      if (previous) {
+        previous->pNext = e;
+        e->pPrev = previous;
+      } else {
+        device->pFirstChild = e;
+      }
+      previous = e;
+    }
+    map.ShowChannelListWindow(true);
+    JxPumpMessages();
+    CVCRChannelList* w = map.ChannelListWindow();
+    ASSERT_TRUE(w && w->TreeList());
+    EXPECT_FALSE(w->IsChannelSearchRunning());
+    CJX_JXTLCView* view = w->TreeList()->GetView();
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(view->GetNextItem(view->GetFirstItem()), &r));
+    JxClickClient(view->GetControlWindow(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+    EXPECT_EQ(receiver.m_nActiveTransponder, 0);
+    EXPECT_EQ(receiver.m_nActiveProgram, 1);
+    EXPECT_STREQ(map.Current()->szName, "Service 102");
+    map.CloseChannelListWindow();
+  }
+  static_cast<CJXUnknown*>(controller)->Release();
 }
