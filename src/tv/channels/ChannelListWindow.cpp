@@ -275,32 +275,20 @@ HRESULT CVCRChannelList::MoveEntryDown() { return MoveEntry(false); }
 HRESULT CVCRChannelList::MoveEntry(bool up) {
   CHANNEL_LIST_ENTRY* e = nullptr;
   if (!GetSelectedEntry(&e)) return E_FAIL;
-  if (up) {
-    CHANNEL_LIST_ENTRY* p = e->pPrev;
-    if (!p) return E_FAIL;
-    // e takes p's place, p follows e.
-    CHANNEL_LIST_ENTRY* before = p->pPrev;
-    CHANNEL_LIST_ENTRY* after = e->pNext;
-    if (before) before->pNext = e;
-    e->pPrev = before;
-    e->pNext = p;
-    p->pPrev = e;
-    p->pNext = after;
-    if (after) after->pPrev = p;
-    if (e->pParent && e->pParent->pFirstChild == p) e->pParent->pFirstChild = e;
-  } else {
-    CHANNEL_LIST_ENTRY* n = e->pNext;
-    if (!n) return E_FAIL;
-    CHANNEL_LIST_ENTRY* before = e->pPrev;
-    CHANNEL_LIST_ENTRY* after = n->pNext;
-    if (before) before->pNext = n;
-    n->pPrev = before;
-    n->pNext = e;
-    e->pPrev = n;
-    e->pNext = after;
-    if (after) after->pPrev = e;
-    if (n->pParent && n->pParent->pFirstChild == e) n->pParent->pFirstChild = n;
-  }
+  // The pair (first, second) of neighbours changes places: second takes
+  // first's place in the chain, first follows it.
+  CHANNEL_LIST_ENTRY* first = up ? e->pPrev : e;
+  CHANNEL_LIST_ENTRY* second = up ? e : e->pNext;
+  if (!first || !second) return E_FAIL;
+  CHANNEL_LIST_ENTRY* before = first->pPrev;
+  CHANNEL_LIST_ENTRY* after = second->pNext;
+  if (before) before->pNext = second;
+  second->pPrev = before;
+  second->pNext = first;
+  first->pPrev = second;
+  first->pNext = after;
+  if (after) after->pPrev = first;
+  if (second->pParent && second->pParent->pFirstChild == first) second->pParent->pFirstChild = second;
   RebuildList();
   SelectEntry(e, false);
   return S_OK;
