@@ -14,6 +14,7 @@
 #include "monitor/services/MonitorServices.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -109,6 +110,15 @@ void PhotosPageShot(ShotFixture&, ShotRun& run) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
+void MediaBarShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(3);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  recorder->SetMediaList(kMediaPicture, true);
+  recorder->ShowControlsContainer(SW_SHOW);
+  if (CVCRContainerBottomBar* bar = recorder->MediaBar()) run.Grab(bar->m_hWnd);
+}
+
 void VcrPageShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(2);
   CRecorder* recorder = GetRecorderWindow();
@@ -146,6 +156,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
+      {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},

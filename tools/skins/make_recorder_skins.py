@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
-container, the TV and VCR bars, the full-screen controls and the busy window.
+container, the TV and VCR bars, the media pages' bars, the full-screen controls and the busy window.
 The dialog templates place the controls; the skins give them the looks of
 the folder's jxgui4_0_controls.ini.  The controls container keeps its
 rectangular shape (no BottomBarRegion.bmp is written).
@@ -45,6 +45,10 @@ VCR_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR
                                        "IDC_VCR_FASTREC", "IDC_VCR_MUTE", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP",
                                        "IDC_VCR_INFO", "IDC_VCR_TOTV")] + [("IDC_VCR_SMPTE", TEXT)]
 
+MEDIA_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_REW", "IDC_VCR_STOP", "IDC_VCR_PLAY", "IDC_VCR_FF",
+                                         "IDC_VCR_ZOOMOUT", "IDC_VCR_ZOOMIN", "IDC_VCR_INFO", "IDC_VCR_MUTE",
+                                         "IDC_VCR_SETUP", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP")] + [("IDC_VCR_SMPTE", TEXT)]
+
 FULLSCREEN = [("IDC_VCR_LOGO", TEXT), ("IDC_VCR_TITLE", TEXT)] + [
     (name, BUTTON) for name in ("IDC_VCR_LEAVEFULLSCREEN", "IDC_VCR_MINIMIZE", "IDC_VCR_HELP", "IDC_VCR_CLOSE")]
 
@@ -54,6 +58,10 @@ SKINS = [
     ("CVCRControlsContainer.ini", "CVCRControlsContainer", "controls container", "JXGUIDialog", []),
     ("CVCRContainerBottomBar_Base.ini", "CVCRContainerBottomBar_Base", "TV bar", "JXGUIDialog", TV_BAR),
     ("CVCRContainerBottomBar_VCR.ini", "CVCRContainerBottomBar_VCR", "VCR bar", "JXGUIDialog", VCR_BAR),
+    ("CVCRContainerBottomBar.ini", "CVCRContainerBottomBar", "media bar", "JXGUIDialog", MEDIA_BAR),
+    ("CVCRContainerBottomBar_Fotos.ini", "CVCRContainerBottomBar_Fotos", "Photos bar", "JXGUIDialog", MEDIA_BAR),
+    ("CVCRContainerBottomBar_Videos.ini", "CVCRContainerBottomBar_Videos", "Videos bar", "JXGUIDialog", MEDIA_BAR),
+    ("CVCRContainerBottomBar_Music.ini", "CVCRContainerBottomBar_Music", "Audio bar", "JXGUIDialog", MEDIA_BAR),
     ("CVCRControlsFullscreenDlg.ini", "CVCRControlsFullscreenDlg", "full-screen controls", "JXGUIDialog",
      FULLSCREEN),
     ("CVideoRecorderWorkerWindow.ini", "CVideoRecorderWorkerWindow", "busy window", "JXGUIDialog",

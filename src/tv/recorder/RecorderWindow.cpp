@@ -24,6 +24,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
@@ -118,10 +119,24 @@ void CRecorder::ShowPlaybackSpeed(float factor) {
 
 void CRecorder::SetPlaySliderPos(int position) {
   if (m_pBar) m_pBar->SetSliderPos(position);
+  if (CVCRContainerBottomBar* media = MediaBar()) media->SetSliderPos(position);
 }
 
 void CRecorder::SetPlayTimeText(const std::string& text) {
   if (auto* vcr = dynamic_cast<CVCRContainerBottomBar_VCR*>(m_pBar)) vcr->SetTimeText(text);
+  if (CVCRContainerBottomBar* media = MediaBar()) media->SetTimeText(text);
+}
+
+CVCRContainerBottomBar* CRecorder::MediaBar() const {
+  if (!m_pContainer) return nullptr;
+  auto* bar = dynamic_cast<CVCRContainerBottomBar*>(m_pContainer->Bar());
+  return bar && bar->m_hWnd ? bar : nullptr;
+}
+
+void CRecorder::SetMediaList(int kind, bool slideShowBuilt) {
+  m_nMediaKind = kind;
+  m_bSlideShowBuilt = kind == 31 && slideShowBuilt;
+  UpdateCurrentBar();
 }
 
 void CRecorder::ShowChannelName(const std::string& name) {
@@ -146,10 +161,15 @@ bool CRecorder::IsCurrentChannelRadio() const {
   return channel >= 0 && m_pCapture->IsRadioChannel(channel);
 }
 
-bool CRecorder::ForwardKeyToBar(UINT message, WPARAM key) { return m_pBar && m_pBar->HandleKey(message, key); }
+bool CRecorder::ForwardKeyToBar(UINT message, WPARAM key) {
+  if (m_pBar) return m_pBar->HandleKey(message, key);
+  CVCRContainerBottomBar* media = MediaBar();
+  return media && media->HandleSpaceKey(message, key);
+}
 
 HWND CRecorder::FindControl(int id) const {
   for (const CWnd* window : {static_cast<const CWnd*>(this), static_cast<const CWnd*>(m_pBar),
+                             static_cast<const CWnd*>(MediaBar()),
                              static_cast<const CWnd*>(m_pContainer.get()), static_cast<const CWnd*>(m_pStatusBar.get()),
                              static_cast<const CWnd*>(m_pFullscreen.get()),
                              static_cast<const CWnd*>(m_pStartDialog.get())}) {
@@ -284,6 +304,7 @@ void CRecorder::ShowExplorerStartPage(int templateId) {
 
 void CRecorder::UpdateCurrentBar() {
   if (m_pBar) m_pBar->UpdateControls();
+  if (CVCRContainerBottomBar* media = MediaBar()) media->UpdateControls();
 }
 
 std::string CRecorder::BuildTitleText() const {
@@ -722,7 +743,14 @@ class RecorderRemote : public CRemoteControlConsumer {
 }  // namespace
 
 void CRecorder::OnRemoteCommand(int type, int phase) {
-  if (m_pBar && m_pBar->m_hWnd && !IsStartPageVisible()) m_pBar->OnRemoteCommand(type, phase);
+  if (IsStartPageVisible()) return;
+  if (m_pBar && m_pBar->m_hWnd) {
+    m_pBar->OnRemoteCommand(type, phase);
+    return;
+  }
+  const int page = CurrentPage();
+  if (page < kPageVideos || page > kPageAudio) return;
+  if (CVCRContainerBottomBar* media = MediaBar()) media->OnRemoteCommand(type, phase);
 }
 
 void CRecorder::JoinRemoteControl(bool join) {

@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
+#include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
@@ -121,8 +122,27 @@ void CVCRControlsContainer::SwitchBar(int pageId) {
     if (!bar->Create(IDD_RECORDER_VCR_BAR, this)) return;
     m_pBar = std::move(bar);
   } else {
-    // The media pages' bars are made by the media explorer's pages.
-    return;
+    std::unique_ptr<CVCRContainerBottomBar> bar;
+    UINT templateId = 0;
+    switch (pageId) {
+      case kPagePhotos:
+        bar = std::make_unique<CVCRContainerBottomBar_Fotos>();
+        break;
+      case kPageVideos:
+        bar = std::make_unique<CVCRContainerBottomBar_Videos>();
+        break;
+      case kPageAudio:
+        bar = std::make_unique<CVCRContainerBottomBar_Music>();
+        break;
+      case kPageOnline:
+        bar = std::make_unique<CVCRContainerBottomBar_Online>();
+        break;
+      default:
+        return;
+    }
+    templateId = bar->TemplateId();
+    if (!bar->Create(templateId, this)) return;
+    m_pBar = std::move(bar);
   }
   MakeChild(*m_pBar, m_hWnd);
   PlaceBar();

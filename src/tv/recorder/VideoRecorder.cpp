@@ -19,6 +19,7 @@
 #include "model/services/NewMovies.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "monitor/graphics/CGraphics.h"
+#include "tv/recorder/MediaBottomBar.h"
 #include "monitor/services/MonitorLaunchServices.h"
 #include "monitor/services/MonitorServices.h"
 #include "gui/layout/CLayoutWndManager.h"
@@ -252,6 +253,11 @@ BOOL CRecorder::OnInitDialog() {
   // Playback's start and stop refresh the page's bar (its play button).
   m_PlaybackSubscription = events::OnPlaybackEvent().Subscribe([this](const PlaybackEvent& event) {
     if (event.event == 5 || event.event == 6 || event.event == 28) UpdateCurrentBar();
+    // Without a TV or VCR bar the media page's bar hears of it.
+    if (CVCRContainerBottomBar* media = m_pBar ? nullptr : MediaBar()) {
+      if (event.event == 5) media->OnPlaybackStarted();
+      if (event.event == 6) media->OnPlaybackStopped();
+    }
   });
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
   m_bInitialised = true;

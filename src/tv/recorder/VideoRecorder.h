@@ -31,6 +31,7 @@ class CVCRControlsFullscreen;
 class CVCRMediaCenterStartDialog;
 class CVCRStatusBarCtrl;
 class CVideoRecorderBottomBar;
+class CVCRContainerBottomBar;
 class CRemoteControlConsumer;
 
 constexpr UINT IDD_VIDEO_RECORDER = 4154;
@@ -233,6 +234,20 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The folder buttons: back, forward, up and the page's root.
   bool OnExplorerCommand(UINT id);
 
+  // ---- what the media pages play
+  // The current media list: its kind of items (0 none, 29 audio, 30 video,
+  // 31 pictures, 34 a movie) and whether its pictures were made into a
+  // slide show.
+  int MediaItemKind() const { return m_nMediaKind; }
+  bool IsSlideShowBuilt() const { return m_bSlideShowBuilt; }
+  void SetMediaList(int kind, bool slideShowBuilt);
+  void ClearMediaItems() { SetMediaList(0, false); }
+  // The movie the media pages play (not owned); null without one.
+  ProjektInfo* PlaybackProject() const { return m_pPlaybackProject; }
+  void SetPlaybackProject(ProjektInfo* project) { m_pPlaybackProject = project; }
+  // The media page's bar while one of the media pages is shown.
+  CVCRContainerBottomBar* MediaBar() const;
+
   // ---- window modes and placement
   virtual void PlaceWindow();
   void SetMaximized(bool full);
@@ -338,6 +353,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The recorder's time of a digital stop whose finishing waits, 0 none.
   DWORD m_StopTick = 0;
   ProjektInfo* m_pPlaybackProject = nullptr;
+  int m_nMediaKind = 0;
+  bool m_bSlideShowBuilt = false;
   ProjektInfo* m_pRecordingProject = nullptr;
   std::vector<ProjektInfo*> m_FinishedRecordings;
   std::string m_StatusText;
