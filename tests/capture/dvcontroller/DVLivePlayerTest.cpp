@@ -32,7 +32,9 @@ TEST(DVLivePlayer, NtscSilenceAlternatesWholeSampleFrames) {
   for (int i = 0; i < kFrames; ++i) {
     const DWORD length = player.SilenceLength(7680);
     EXPECT_EQ(length % 4, 0u);
-    if (i > 0) EXPECT_NE(length, previous) << i;
+    if (i > 0) {
+      EXPECT_NE(length, previous) << i;
+    }
     previous = length;
     lengths.insert(length);
     total += length;
