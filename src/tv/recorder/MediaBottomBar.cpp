@@ -141,8 +141,15 @@ void CVCRContainerBottomBar::UpdateControls() {
 
 void CVCRContainerBottomBar::OnPlayPause() {
   if (!m_pRecorder) return;
-  BusyScope busy(m_bBarBusy);
   const int kind = MediaKind();
+  ProjektInfo* project = m_pRecorder->ActiveProject();
+  // A paused list resumes where it stands.
+  if (!IsPlaying() && project && kind != kMediaNone && GetStartMarkerPos(project) != 0) {
+    CheckControl(IDC_BAR_PLAY, true);
+    TogglePlaybackOnce(project);
+    return;
+  }
+  BusyScope busy(m_bBarBusy);
   EndZoom();
   if (IsPlaying()) {
     StopMedia();
