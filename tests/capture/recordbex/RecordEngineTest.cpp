@@ -123,6 +123,9 @@ class RecordEngineTest : public testing::Test {
     IsRecording = false;
     RecordWindow = nullptr;
     for (ProjektInfo* projekt : projekts_) DeleteProjekt(projekt);
+    // The units are the program's: the next test must not find this one's
+    // freed projects in them.
+    std::memset(AudioInputUnits, 0, sizeof(AudioInputUnits));
     JxWaveInUseConfiguration("", {}, false);
     InitialSettings.flags = savedOptions_;
     FreeProgramBase();

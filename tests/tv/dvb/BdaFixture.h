@@ -22,6 +22,7 @@
 
 void JxRegisterGraphKitClasses();
 #include "capture/filters/MuxWriterFilter.h"
+#include "core/settings/ConfigFiles.h"
 
 namespace dvbfix {
 
@@ -55,6 +56,9 @@ class BdaTest : public testing::Test {
     parent_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/bda-" + info->name();
     std::filesystem::remove_all(parent_);
     std::filesystem::create_directories(parent_);
+    // The section files go to the program folder's "SatFiles": one of the
+    // test's own, so that tests running side by side see only their files.
+    savedFolders_ = SetConfigFolders({parent_ + "/program/", "", ""});
     before_ = JxSetCaptureDeviceSource(nullptr);
     InstallSimulatedDevices();
   }
@@ -62,6 +66,7 @@ class BdaTest : public testing::Test {
     controller_.reset();
     map_.reset();
     JxSetCaptureDeviceSource(before_);
+    SetConfigFolders(savedFolders_);
     unsetenv(kDeviceSimulationVariable);
     CoUninitialize();
   }
@@ -106,6 +111,7 @@ class BdaTest : public testing::Test {
   std::unique_ptr<CChannelMap> map_;
   int tunerId_ = 0;
   JxCaptureDeviceSource before_ = nullptr;
+  ConfigFolders savedFolders_;
 };
 
 }  // namespace dvbfix
