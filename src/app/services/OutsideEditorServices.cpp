@@ -34,27 +34,11 @@ bool IsPhotoEditorCommand(UINT id) {
 }
 
 // The area's other commands go to whoever filled it before.
-FeatureCommandServices& Before() {
-  static FeatureCommandServices before;
-  return before;
-}
-
-// Providers of one area that pass on to the one before can come to pass to
-// each other when installed again; a command that comes back has found nobody.
-thread_local bool g_passing = false;
-
-template <class Call, class... Args>
-bool Pass(Call call, Args... args) {
-  if (g_passing || !call) return false;
-  g_passing = true;
-  const bool answer = call(args...);
-  g_passing = false;
-  return answer;
-}
+using Chain = ChainedFeatureProvider<struct PhotoEditorCommands>;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
   if (IsPhotoEditorCommand(id)) return movie != nullptr;
-  return Pass(Before().canRun[kWizardsArea], id, movie);
+  return Chain::Pass(Chain::Before().canRun[kWizardsArea], id, movie);
 }
 
 // The selected picture goes to the photo editor once the offer of the photo
@@ -69,19 +53,19 @@ bool EditSelectedPicture(ProjektInfo* movie) {
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kEditInPhotoEditor || id == kEditInPhotoEditorToo) return EditSelectedPicture(movie);
   if (id == kPhotoEditorForScanning) return StartDraVikForScanning(movie, ProgramSettings.PhotoEditorPath);
-  return Pass(Before().run[kWizardsArea], id, movie, argument);
+  return Chain::Pass(Chain::Before().run[kWizardsArea], id, movie, argument);
 }
 
 bool IsChecked(UINT id, ProjektInfo* movie) {
   if (IsPhotoEditorCommand(id)) return false;
-  return Pass(Before().isChecked[kWizardsArea], id, movie);
+  return Chain::Pass(Chain::Before().isChecked[kWizardsArea], id, movie);
 }
 
 }  // namespace
 
 void InstallOutsideEditorServices() {
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    if (features.run[kWizardsArea] != Run) Before() = features;
+    if (features.run[kWizardsArea] != Run) Chain::Before() = features;
     features.canRun[kWizardsArea] = CanRun;
     features.run[kWizardsArea] = Run;
     features.isChecked[kWizardsArea] = IsChecked;

@@ -23,27 +23,11 @@ constexpr UINT kVideoStyleWizard = 34178;
 constexpr UINT kSoundtrackGenerator = 34750;
 
 // The area's other commands go to whoever filled it before.
-FeatureCommandServices& Before() {
-  static FeatureCommandServices before;
-  return before;
-}
-
-// Providers of one area that pass on to the one before can come to pass to
-// each other when installed again; a command that comes back has found nobody.
-thread_local bool g_passing = false;
-
-template <class Call, class... Args>
-bool Pass(Call call, Args... args) {
-  if (g_passing || !call) return false;
-  g_passing = true;
-  const bool answer = call(args...);
-  g_passing = false;
-  return answer;
-}
+using Chain = ChainedFeatureProvider<struct StyleCommands>;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
   if (id == kVideoStyleWizard || id == kSoundtrackGenerator) return movie != nullptr;
-  return Pass(Before().canRun[kWizardsArea], id, movie);
+  return Chain::Pass(Chain::Before().canRun[kWizardsArea], id, movie);
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
@@ -52,13 +36,13 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
     if (movie) OpenSoundtrackGenerator(movie);
     return movie && IsEmotionDialogOpen();
   }
-  return Pass(Before().run[kWizardsArea], id, movie, argument);
+  return Chain::Pass(Chain::Before().run[kWizardsArea], id, movie, argument);
 }
 
 bool IsChecked(UINT id, ProjektInfo* movie) {
   if (id == kVideoStyleWizard) return false;
   if (id == kSoundtrackGenerator) return IsEmotionDialogOpen();
-  return Pass(Before().isChecked[kWizardsArea], id, movie);
+  return Chain::Pass(Chain::Before().isChecked[kWizardsArea], id, movie);
 }
 
 }  // namespace
@@ -75,7 +59,7 @@ void InstallStyleServices() {
   // The video style wizard and the soundtrack generator: their commands, and
   // the style wizard's preview as a video output.
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    if (features.run[kWizardsArea] != Run) Before() = features;
+    if (features.run[kWizardsArea] != Run) Chain::Before() = features;
     features.canRun[kWizardsArea] = CanRun;
     features.run[kWizardsArea] = Run;
     features.isChecked[kWizardsArea] = IsChecked;

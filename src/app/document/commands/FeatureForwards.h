@@ -50,6 +50,34 @@ struct FeatureCommandServices {
 
 ServiceSlot<FeatureCommandServices>& FeatureCommandServiceSlot();
 
+// A provider that carries out some commands of an area and passes the rest on
+// to the provider the area had before it was installed. `Owner` is a type of
+// the provider's own, so that each keeps its own record of the one before.
+template <class Owner>
+struct ChainedFeatureProvider {
+  static FeatureCommandServices& Before() {
+    static FeatureCommandServices before;
+    return before;
+  }
+  // Providers that pass on to the one before can come to pass to each other
+  // when installed again; a command that comes back has found nobody.
+  template <class Call, class... Args>
+  static bool Pass(Call call, Args... args) {
+    bool& passing = Passing();
+    if (passing || !call) return false;
+    passing = true;
+    const bool answer = call(args...);
+    passing = false;
+    return answer;
+  }
+
+ private:
+  static bool& Passing() {
+    static thread_local bool passing = false;
+    return passing;
+  }
+};
+
 namespace features {
 
 inline bool CanRun(FeatureArea area, UINT id, ProjektInfo* projekt) {
