@@ -125,7 +125,11 @@ uint32_t GetCaptureDeviceFlags(IMoniker* moniker) {
   if (upper.compare(0, 11, "@DEVICE:CM:") == 0) flags = kDeviceKindClassManager;
   else if (upper.compare(0, 11, "@DEVICE:SW:") == 0 && !EqualNoCase(display, kExcludedSoftwareDevice))
     flags = kDeviceKindSoftware;
-  const std::string instance = Upper(GetCaptureDeviceInstance(moniker));
+  // The instance's last element is this device's own path on the system;
+  // only the bus and hardware ids before it say what kind of device it is
+  // (a folder named "dvd" does not make a camcorder).
+  std::string instance = Upper(GetCaptureDeviceInstance(moniker));
+  if (const size_t tail = instance.rfind('\\'); tail != std::string::npos) instance.erase(tail);
   if (instance.find("DISPLAY") != std::string::npos) flags |= kDeviceFlagDisplay;
   if (instance.find("1394") != std::string::npos) flags |= kDeviceFlag1394;
   if (instance.find("A02D") != std::string::npos || instance.find("DV") != std::string::npos ||

@@ -108,6 +108,11 @@ TEST_F(DeviceIdentification, UdevRecordsGiveTheFlagWords) {
   EXPECT_EQ(GetCaptureDeviceFlags(MonikerOf(camcorder).Get()), kDeviceKindHardware | kDeviceFlag1394 | kDeviceFlagDV);
   EXPECT_EQ(GetCaptureDeviceInstance(MonikerOf(camcorder).Get()).rfind("1394\\A02D&10001\\/sys/", 0), 0u);
   EXPECT_EQ(GetCaptureDeviceFlags(MonikerOf(tvCard).Get()), kDeviceKindHardware);
+  // Words in the device's own path say nothing of its kind.
+  UdevRecord named = PciTvCard();
+  named.sysPath = "/home/dvd/usb1394/AVC_DISPLAY/tmp.A02Dx/card.ini";
+  const JxCaptureDevice misleading = Fixture(CLSID_VideoInputDeviceCategory, "Card In A Folder", named);
+  EXPECT_EQ(GetCaptureDeviceFlags(MonikerOf(misleading).Get()), kDeviceKindHardware);
   // The TV card's crossbar is the same device: 0x100.
   Enter(Fixture(AM_KSCATEGORY_CROSSBAR, "TV Card Crossbar", PciTvCard()));
   EXPECT_EQ(GetCaptureDeviceFlags(MonikerOf(tvCard).Get()), kDeviceKindHardware | kDeviceFlagCrossbar);
