@@ -6,7 +6,7 @@
 
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceIdentification.h"
-#include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/dscapturectrl/DeviceControllers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 
@@ -20,17 +20,6 @@ std::string UpperPath(IMoniker* device) {
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// The device-specific controllers replace no operation here yet; their
-// kind tells them apart.
-class CHauppaugeWinPVR : public CDirectShowController {
- public:
-  CHauppaugeWinPVR(const char* name, IUnknown* outer, HRESULT* result) : CDirectShowController(name, outer, result) {}
-  bool IsWinPvrController() const override { return true; }
-};
-class CPhilips713xTuner : public CDirectShowController {
- public:
-  CPhilips713xTuner(const char* name, IUnknown* outer, HRESULT* result) : CDirectShowController(name, outer, result) {}
-};
 class CMPEG2HWEncoderController : public CDirectShowController {
  public:
   CMPEG2HWEncoderController(const char* name, IUnknown* outer, HRESULT* result)

@@ -93,30 +93,6 @@ HRESULT CDirectShowController::QueryInterface(REFIID riid, void** object) {
   return CJXUnknown::QueryInterface(riid, object);
 }
 
-HRESULT CDirectShowController::SetStatusCallback(IJXUserInterfaceCallback* callback) {
-  m_pStatusCallback = callback;
-  return S_OK;
-}
-
-HRESULT CDirectShowController::Initialize(const JXVideoDevice* device) {
-  if (!device || !device->moniker) return E_POINTER;
-  if (device->size != kJXVideoDeviceSize) return E_INVALIDARG;
-  CaptureDeviceSelection selection;
-  InitBitmapInfoHeader(&selection);
-  selection.flags = kSelectByMoniker;
-  selection.moniker = device->moniker;
-  HRESULT hr = BindDevice(&selection);
-  if (FAILED(hr)) return hr;
-  m_strVideoDeviceName = device->name;
-  CheckDVOutput();
-  BuildCaptureCapabilities();
-  BuildPreviewCapabilities();
-  CaptureFormat current{};
-  GetCaptureFormat(&current, kCapturePin);
-  FreeCaptureFormat(&current);
-  return SetUpMediaEvents();
-}
-
 HRESULT CDirectShowController::Shutdown() {
   TearDownPreviewGraph();
   ReleaseAndClear(VideoStatistics());

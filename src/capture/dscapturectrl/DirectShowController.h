@@ -92,6 +92,17 @@ constexpr int32_t kUsageCapturePreview = 4;
 struct IJXCaptureWriterControl;
 class CJpegVideoExport;
 
+// The record a caller registers its status callback with: word 1 the mode,
+// word 13 the callback (the record carries a pointer, so it is larger than
+// its 56 bytes on this machine).
+constexpr DWORD kCaptureModeNoPresetSettings = 35190;
+struct CaptureStatusRegistration {
+  DWORD size;
+  DWORD mode;
+  DWORD reserved[11];
+  void* callback;
+};
+
 class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, public CSnapShot {
  public:
   CDirectShowController(const char* name, IUnknown* outer, HRESULT* result);
@@ -101,12 +112,25 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   HRESULT QueryInterface(REFIID riid, void** object) override;
   ULONG AddRef() override { return CJXUnknown::AddRef(); }
   ULONG Release() override { return CJXUnknown::Release(); }
-  // 5: the status callback (an IJXUserInterfaceCallback for the meters).
+  // 5: the status callback (an IJXUserInterfaceCallback for the meters),
+  // directly or in a registration record (E_POINTER without one; the mode
+  // kCaptureModeNoPresetSettings keeps the exporter settings out of the
+  // presets).
   virtual HRESULT SetStatusCallback(IJXUserInterfaceCallback* callback);
-  // 6: binds the device, reads its format and capabilities.
+  virtual HRESULT SetStatusCallback(const CaptureStatusRegistration* record);
+  // 6: binds the device, makes the capture filter the graph's clock, sets
+  // the country's video standard, reads the capabilities and builds the
+  // preset table (with the MPEG presets when the device's flag word has
+  // 0x10). A device that cannot be bound leaves the name empty.
   virtual HRESULT Initialize(const JXVideoDevice* device);
   // 7
   virtual HRESULT Shutdown();
+  // The device's own dialogs: flags 1 its property pages, else 2 its format
+  // page; E_FAIL for neither.
+  virtual HRESULT ShowDeviceDialog(HWND parent, DWORD flags);
+  // The MPEG-2 hardware encoder's export module, null when it is not
+  // installed.
+  static IJXVideoExport* CreateHwMpegEncoderExporter();
   // 8-10 forward to the base.
   HRESULT EnumerateDevices(int32_t* count, DWORD flags) { return CCaptureControllerBase::EnumerateDevices(count, flags); }
   // 13: flags 2 also build the sound preview, 0x40 leave out the snapshot
@@ -373,6 +397,7 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   IBaseFilter* AudioCaptureFilter() const { return m_pAudioCaptureFilter; }
   IBaseFilter* AudioRenderer() const { return m_pFilterSlot[1]; }
   const std::string& AudioDeviceName() const { return m_strAudioDeviceName; }
+  const std::string& VideoDeviceName() const { return m_strVideoDeviceName; }
   bool AudioDeviceIsKsCapture() const { return m_bAudioDeviceIsKsCapture; }
   int32_t AudioFromVideoDevice() const { return m_nAudioFromVideoDevice; }
   DWORD PropertyPageFlags() const;
@@ -445,6 +470,15 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
 
  private:
   int32_t BuildCapabilities(IPin* pin, CaptureFormat** list, int32_t* count);
+
+ protected:
+  // The steps of Initialize the device families share: both capability
+  // lists freed before the device is bound, the graph's clock taken from
+  // the capture filter after it, and the name of the bound device.
+  HRESULT BindForInitialize(const JXVideoDevice* device);
+  void TakeDeviceClock();
+  void RebuildCapabilities();
+  void FinishInitialize(const JXVideoDevice* device, HRESULT bound);
   int32_t ProbeVfwCapabilities();
 };
 

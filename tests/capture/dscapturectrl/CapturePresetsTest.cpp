@@ -3,6 +3,8 @@
 // graph's edge cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,6 +157,9 @@ TEST_F(CapturePresets, WithoutTheMpegModuleOnlyJxvRowsAreBuiltAndTheBestOfThemSt
 TEST_F(CapturePresets, AnNtscDeviceGetsItsLinesAndADvdPresetItCannotDeliverIsLeftOut) {
   PresetController* controller =
       Open("Formats=352x240@29.97/yuy2;1080x720@29.97/yuy2;352x288@25/yuy2\nStandards=0x11\nStandard=0x1\n");
+  // The initialisation put the country's standard; the user chose NTSC.
+  controller->SetVideoStandard(AnalogVideo_NTSC_M);
+  ASSERT_EQ(controller->GetVideoStandard(), AnalogVideo_NTSC_M);
   ASSERT_EQ(controller->BuildPresetTable(TRUE), S_OK);
   std::vector<CCapturePresetData> jxv;
   const CCapturePresetData* dvd = nullptr;
@@ -393,6 +398,7 @@ TEST_F(CapturePresets, WithoutAFrameDurationTheStandardTellsTheFrameRate) {
   for (const auto& [standard, rate] : {std::pair<const char*, double>{"0x10", 25.0}, {"0x1", 29.97}}) {
     PresetController* controller =
         Open(std::string("Formats=160x120@30/yuy2\nStandards=0x11\nStandard=") + standard + "\n");
+    controller->SetVideoStandard(static_cast<LONG>(std::strtol(standard, nullptr, 0)));
     controller->SetCurrentPresetFormat({30, capturefix::kWidth, capturefix::kHeight});
     controller->SetCurrentPresetKind(kPresetKindJxv);
     controller->GetVideoStandard();

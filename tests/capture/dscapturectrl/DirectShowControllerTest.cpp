@@ -116,7 +116,10 @@ TEST_F(DirectShowController, TheCapabilityListAnswersExactAndNearestFormats) {
 TEST_F(DirectShowController, TheSubtypeSwitchAndTheVideoStandardChangeTheCaptureFormat) {
   DescribeCamera("camera", "Simulated Camera", kFormats);
   CDirectShowController* controller = Open();
-  EXPECT_EQ(controller->SelectCaptureSubtype(MEDIASUBTYPE_RGB24), 0);  // no preset yet
+  // The initialisation built the preset table and chose a preset.
+  int32_t chosen = -1;
+  ASSERT_EQ(controller->GetCurrentPreset(&chosen), S_OK);
+  EXPECT_GE(chosen, 0);
   controller->SetCurrentPresetFormat({25.0, 720, 576});
   EXPECT_EQ(controller->SelectCaptureSubtype(MEDIASUBTYPE_MJPG), 0);
   EXPECT_EQ(controller->SelectCaptureSubtype(MEDIASUBTYPE_RGB24), 1);

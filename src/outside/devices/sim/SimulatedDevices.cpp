@@ -40,6 +40,8 @@ struct SimulatedDescription {
   // The scripted format list of the capture pin: "WxH@rate/subtype" or
   // "WxH@min-max/subtype", separated by ";" (empty: the one format above).
   std::string formats;
+  // A preview pin beside the capture pin, with its own format list.
+  std::string previewFormats;
   LONG standards = 0;  // the decoder's standards (0: no decoder)
   LONG standard = 0;   // the one it decodes at the start
   bool audioPin = false;  // a sound output pin beside the pictures
@@ -120,7 +122,8 @@ JxMediaType MediaTypeOf(const SimulatedDescription& d, LONG* sampleSize) {
 class CSimulatedDeviceFilter : public CJxBaseFilter {
  public:
   explicit CSimulatedDeviceFilter(const SimulatedDescription& d)
-      : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d), config_(this), decoder_(this) {
+      : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d), config_(this, &formats_), previewConfig_(this, &previewFormats_),
+        decoder_(this) {
     if (d_.tape) {
       LONG frameSize = 0;
       MediaTypeOf(d_, &frameSize);
@@ -136,7 +139,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     // The camcorder's DV input: what the bus brings is recorded when the
     // transport records.
     if (d_.tape) dvIn_ = AddPin(PINDIR_INPUT, u"DV In");
-    ReadFormats();
+    ReadFormats(d_.formats, &formats_);
     if (formats_.empty()) {
       output_->AddMediaType(MediaTypeOf(d_, &sampleSize_));
     } else {
@@ -145,6 +148,12 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       sampleSize_ = static_cast<LONG>(current_.Get().lSampleSize);
     }
     standard_ = d_.standard;
+    if (!d_.previewFormats.empty()) {
+      ReadFormats(d_.previewFormats, &previewFormats_);
+      preview_ = AddPin(PINDIR_OUTPUT, u"Preview");
+      preview_->SetCategory(PIN_CATEGORY_PREVIEW);
+      for (const Format& f : previewFormats_) preview_->AddMediaType(f.type);
+    }
     if (d_.audioPin) {
       CJxPin* sound = AddPin(PINDIR_OUTPUT, u"Audio");
       sound->SetCategory(KSCATEGORY_AUDIO);
@@ -161,6 +170,11 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   HRESULT QueryPinInterface(CJxPin* pin, REFIID riid, void** object) override {
     if (pin == output_ && riid == IID_IAMStreamConfig && !formats_.empty()) {
       *object = static_cast<IAMStreamConfig*>(&config_);
+      AddRef();
+      return S_OK;
+    }
+    if (pin == preview_ && preview_ && riid == IID_IAMStreamConfig) {
+      *object = static_cast<IAMStreamConfig*>(&previewConfig_);
       AddRef();
       return S_OK;
     }
@@ -325,8 +339,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     JxMediaType type;  // at the largest size and the fastest rate
     VIDEO_STREAM_CONFIG_CAPS caps;
   };
-  void ReadFormats() {
-    std::string list = d_.formats;
+  void ReadFormats(const std::string& list, std::vector<Format>* into) {
     size_t start = 0;
     while (start < list.size()) {
       size_t end = list.find(';', start);
@@ -354,7 +367,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       f.caps.MaxOutputSize = {width, height};
       f.caps.MinFrameInterval = static_cast<LONGLONG>(10000000.0 / high + 0.5);
       f.caps.MaxFrameInterval = static_cast<LONGLONG>(10000000.0 / low + 0.5);
-      formats_.push_back(f);
+      into->push_back(f);
     }
   }
   // Accepted when a listed format of the subtype covers its size and rate.
@@ -381,7 +394,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   }
   class Config : public IAMStreamConfig {
    public:
-    explicit Config(CSimulatedDeviceFilter* f) : f_(f) {}
+    Config(CSimulatedDeviceFilter* f, const std::vector<Format>* formats) : f_(f), formats_(formats) {}
     HRESULT QueryInterface(REFIID riid, void** object) override {
       if (riid == IID_IAMStreamConfig || riid == IID_IUnknown) {
         *object = this;
@@ -393,28 +406,31 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     }
     ULONG AddRef() override { return f_->AddRef(); }
     ULONG Release() override { return f_->Release(); }
-    HRESULT SetFormat(const AM_MEDIA_TYPE* type) override { return f_->SetCurrentFormat(type); }
+    HRESULT SetFormat(const AM_MEDIA_TYPE* type) override {
+      return formats_ == &f_->formats_ ? f_->SetCurrentFormat(type) : E_NOTIMPL;
+    }
     HRESULT GetFormat(AM_MEDIA_TYPE** type) override {
       if (!type) return E_POINTER;
-      *type = CreateMediaType(&f_->current_.Get());
+      *type = CreateMediaType(formats_ == &f_->formats_ ? &f_->current_.Get() : &(*formats_)[0].type.Get());
       return *type ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT GetNumberOfCapabilities(int* count, int* size) override {
       if (!count || !size) return E_POINTER;
-      *count = static_cast<int>(f_->formats_.size());
+      *count = static_cast<int>(formats_->size());
       *size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
       return S_OK;
     }
     HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** type, BYTE* caps) override {
       if (!type || !caps) return E_POINTER;
-      if (index < 0 || index >= static_cast<int>(f_->formats_.size())) return S_FALSE;
-      *type = CreateMediaType(&f_->formats_[index].type.Get());
-      std::memcpy(caps, &f_->formats_[index].caps, sizeof(VIDEO_STREAM_CONFIG_CAPS));
+      if (index < 0 || index >= static_cast<int>(formats_->size())) return S_FALSE;
+      *type = CreateMediaType(&(*formats_)[index].type.Get());
+      std::memcpy(caps, &(*formats_)[index].caps, sizeof(VIDEO_STREAM_CONFIG_CAPS));
       return S_OK;
     }
 
    private:
     CSimulatedDeviceFilter* f_;
+    const std::vector<Format>* formats_;
   };
   class Decoder : public IAMAnalogVideoDecoder {
    public:
@@ -461,13 +477,16 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
  private:
   SimulatedDescription d_;
   std::vector<Format> formats_;
+  std::vector<Format> previewFormats_;
   JxMediaType current_;
   std::atomic<LONG> standard_{0};
   std::atomic<REFERENCE_TIME> start_{0};
   Config config_;
+  Config previewConfig_;
   Decoder decoder_;
   JxComPtr<IJxUpstreamFilters> tvCardFilters_;
   CJxPin* output_ = nullptr;
+  CJxPin* preview_ = nullptr;
   CJxPin* dvIn_ = nullptr;
   std::mutex tapeFileLock_;
   std::shared_ptr<CVirtualTape> tape_;
@@ -517,6 +536,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.loop = GetPrivateProfileInt("Device", "Loop", 0, file.c_str()) != 0;
     d.actualRate = std::atof(ReadText(file, "ActualRate", "0").c_str());
     d.formats = ReadText(file, "Formats");
+    d.previewFormats = ReadText(file, "PreviewFormats");
     d.standards = static_cast<LONG>(std::strtol(ReadText(file, "Standards", "0").c_str(), nullptr, 0));
     d.standard = static_cast<LONG>(std::strtol(ReadText(file, "Standard", "0").c_str(), nullptr, 0));
     d.audioPin = GetPrivateProfileInt("Device", "AudioPin", 0, file.c_str()) != 0;

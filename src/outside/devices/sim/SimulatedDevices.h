@@ -16,6 +16,7 @@
 // Source=tape.dv          the file the device plays (relative to the folder)
 // Formats=720x576@25/yuy2;640x480@15-30/rgb24   the capture pin's capability
 //                         list (its stream configuration); the first is current
+// PreviewFormats=…        a preview pin beside it with its own format list
 // Standards=0x11, Standard=0x10   the video decoder's standards and its own
 // DriverProvider=, DriverDesc=, DriverVersion=, DriverDate=, DevName=   what
 //                         udev and the device node tell of its driver
