@@ -11,6 +11,8 @@
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/BdaCaptureController.h"
+#include "tv/dvb/DigitalTvController.h"
+#include "tv/dvb/DvbChannelPages.h"
 #include "tv/dvb/LnbDialog.h"
 
 namespace shots {
@@ -122,11 +124,80 @@ void LnbShot(ShotFixture&, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+// A receiver of the kind with two scanned programmes on one transponder,
+// its channel list widened by its page; the first programme tuned.
+void DigitalPageShot(ShotRun& run, int32_t type) {
+  const fs::path folder = fs::temp_directory_path() / "jx-shots-dvbpage";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  HRESULT hr = S_OK;
+  auto* controller = new CDigitalTvController(nullptr, nullptr, &hr);
+  controller->AddRef();
+  CBDACaptureCtrl& receiver = controller->Receiver();
+  receiver.m_eNetType = type;
+  auto transponder = std::make_unique<DVB_STREAM_INFO>();
+  transponder->lFrequency = type == kDvbNetworkSatellite ? 11494000 : 506000;
+  transponder->lSymbolRate = type == kDvbNetworkTerrestrial ? 0 : 27500;
+  const char* names[] = {"News 24", "Culture Radio"};
+  for (int i = 0; i < 2; ++i) {
+    auto program = std::make_unique<DVB_PROGRAM>();
+    program->nProgramNumber = 101 + i;
+    program->strServiceName = names[i];
+    program->strProviderName = "Public broadcaster";
+    program->wAudioPid = static_cast<uint16_t>(0x101 + 2 * i);
+    if (i == 0) {
+      program->wVideoPid = 0x100;
+      program->Streams.push_back({1, 2, 0x100, 101, 0x100, 0});
+      program->Streams.push_back({2, 3, 0x101, 101, 0x100, 0});
+      program->Streams.push_back({2, 6, 0x105, 101, 0x100, 0});
+      program->dwFlags = kProgramFavourite | kProgramEpgRequested;
+    } else {
+      program->Streams.push_back({2, 3, 0x103, 102, 0x103, 0});
+    }
+    transponder->Programs.push_back(std::move(program));
+  }
+  static_cast<DVB_TUNING&>(receiver.m_Tuning) = *transponder;
+  receiver.m_Streams.push_back(std::move(transponder));
+  receiver.m_ChannelOrder = {{0, 0}, {0, 1}};
+  receiver.m_Favourites = {{0, 0}};
+  receiver.m_nActiveTransponder = 0;
+  receiver.m_nActiveProgram = 0;
+  {
+    CChannelMap map((folder / "devicemanager.dat").string());
+    TSettings row{};
+    std::strcpy(row.szVideoDriver, "bda");
+    std::strcpy(row.szDeviceDescription, "Digital receiver");
+    map.AttachDevice(controller->Tuner(), &row, "Digital receiver");
+    receiver.SetChannelMap(&map, controller->Tuner());
+    receiver.BuildChannelTree(false, true);
+    map.ShowChannelListWindow(true);
+    JxPumpMessages();
+    if (CVCRChannelList* w = map.ChannelListWindow()) {
+      map.ResetChannelCursor();
+      if (CHANNEL_LIST_ENTRY* first = map.GetNextChannel(0)) map.SelectChannel(first, true);
+      ::SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+      JxPumpMessages();
+      run.Grab(w->GetSafeHwnd());
+    }
+    map.CloseChannelListWindow();
+    JxPumpMessages();
+  }
+  controller->Release();
+  fs::remove_all(folder);
+}
+
+void TerrestrialShot(ShotFixture&, ShotRun& run) { DigitalPageShot(run, kDvbNetworkTerrestrial); }
+void SatelliteShot(ShotFixture&, ShotRun& run) { DigitalPageShot(run, kDvbNetworkSatellite); }
+void CableShot(ShotFixture&, ShotRun& run) { DigitalPageShot(run, kDvbNetworkCable); }
+
 std::vector<Shot> ChannelListShotTable() {
   return {
       {"channellist", "Channel list: a receiver's channels, a provider's folder open on the current channel", ListShot},
       {"channellist-advanced", "Channel list: widened by the device's channel page", WidenedShot},
       {"channellist-lnb", "LNB configuration of a satellite receiver", LnbShot},
+      {"channellist-dvbt", "Channel list with a terrestrial receiver's channel page", TerrestrialShot},
+      {"channellist-dvbs", "Channel list with a satellite receiver's channel page", SatelliteShot},
+      {"channellist-dvbc", "Channel list with a cable receiver's channel page", CableShot},
   };
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the TV channel list's skin below data/Bitmaps/jxgui.4.0/vcr/:
 CBDAAdvancedOptions.ini (the LNB configuration's controls),
+CChannelPropertyPage_DVBS.ini, _DVBT.ini and _DVBC.ini (the digital
+receivers' channel pages),
 CVCRChannelList.ini (the controls in the looks of the folder's
 jxgui4_0_controls.ini, the list's item template in [initialization]) and
 the item pictures jxgui4_0_vcr_channellist.bmp (normal) and
@@ -80,6 +82,27 @@ def lnb_skin():
     return "\n".join(parts)
 
 
+PAGE_BUTTONS = ["IDC_DVB_START_SEARCH", "IDC_DVB_UP", "IDC_DVB_DOWN"]
+PAGE_CHECKS = ["IDC_DVB_FAVOURITE", "IDC_DVB_REQUEST_EPG", "IDC_DVB_ALPHABETICAL", "IDC_DVB_SINGLE_TUNING"]
+PAGE_METERS = ["IDC_DVB_QUALITY", "IDC_DVB_STRENGTH", "IDC_DVB_PROGRESS"]
+
+
+def page_skin(kind):
+    name = "CChannelPropertyPage_DVB" + kind
+    parts = ["; Skin of a digital receiver's channel page.  Written by tools/skins/make_channel_list_skin.py.\n",
+             "[dialog]\nname = %s\ntemplate = JXGUIDialog\n"
+             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % name,
+             "[IDC_TITLE_CAPTION]\ntype = CJX_Static\ncreate = subclass\ntemplate = JXGUIRequesterText\n"]
+    buttons = PAGE_BUTTONS + (["IDC_DVB_MULTI_LNB"] if kind == "S" else [])
+    for control in buttons:
+        parts.append("[%s]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIButton\n" % control)
+    for control in PAGE_CHECKS:
+        parts.append("[%s]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n" % control)
+    for control in PAGE_METERS:
+        parts.append("[%s]\ntype = CJX_PeakMeterCtrl\ncreate = subclass\ntemplate = JXGUIProgressBar\n" % control)
+    return "\n".join(parts)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_file(OUT, "jxgui4_0_vcr_channellist.bmp", items(False).bmp_bytes())
@@ -88,6 +111,9 @@ def main():
         f.write(skin())
     with open(os.path.join(OUT, "CBDAAdvancedOptions.ini"), "w", newline="\n", encoding="utf-8") as f:
         f.write(lnb_skin())
+    for kind in ("S", "T", "C"):
+        with open(os.path.join(OUT, "CChannelPropertyPage_DVB%s.ini" % kind), "w", newline="\n", encoding="utf-8") as f:
+            f.write(page_skin(kind))
     return 0
 
 

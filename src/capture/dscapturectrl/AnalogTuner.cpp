@@ -380,6 +380,15 @@ HRESULT AddScannedChannel(CDirectShowController* c, LONG channel, LONG frequency
 
 }  // namespace
 
+HRESULT CDirectShowController::AddChannel(LONG channel) {
+  if (channel < 0) {
+    LONG minimum = 0, maximum = 0;
+    if (FAILED(GetChannelRange(&minimum, &maximum))) return E_FAIL;
+    channel = minimum;
+  }
+  return AddScannedChannel(this, channel, 0);
+}
+
 HRESULT CJXTunerInterface::QueryInterface(REFIID riid, void** object) { return m_pOwner->QueryInterface(riid, object); }
 ULONG CJXTunerInterface::AddRef() { return m_pOwner->AddRef(); }
 ULONG CJXTunerInterface::Release() { return m_pOwner->Release(); }
@@ -387,14 +396,16 @@ ULONG CJXTunerInterface::Release() { return m_pOwner->Release(); }
 HRESULT CJXTunerInterface::SetScanState(JXScanState* record, LONG value) {
   if (!record || record->size != kScanStateSize) return E_FAIL;
   CAnalogTunerState& t = m_pOwner->m_Tuner;
+  const bool digital = m_pOwner->IsDigitalTvController() != 0;
+  const int16_t state = digital ? static_cast<int16_t>(m_pOwner->DigitalScanState()) : t.m_nScanState;
   if (record->state == kScanModeStart) {
-    if (t.m_nScanState != kScanIdle) return E_FAIL;
+    if (state != kScanIdle) return E_FAIL;
     t.m_nScanFlags = static_cast<int16_t>(value);
     // A scan that cannot start says so.
     return m_pOwner->StartScan();
   }
   if (record->state == kScanModeStop) {
-    if (t.m_nScanState != kScanRunning) return E_FAIL;
+    if (state != kScanRunning) return E_FAIL;
     t.m_nScanFlags = static_cast<int16_t>(value);
     m_pOwner->StopScan();
   }
@@ -405,7 +416,8 @@ HRESULT CJXTunerInterface::GetTuningState(JXScanState* record, LONG step) {
   if (!record || record->size != kScanStateSize) return E_FAIL;
   if (m_pOwner->IsDigitalTvController()) {
     record->state = m_pOwner->DigitalScanState();
-    return step == 0 ? S_OK : E_NOTIMPL;
+    // One step tunes the next transponder and reads its tables.
+    return step == 1 ? m_pOwner->DigitalScanStep(record) : S_OK;
   }
   CAnalogTunerState& t = m_pOwner->m_Tuner;
   record->state = t.m_nScanState;
@@ -457,6 +469,7 @@ HRESULT CJXTunerInterface::Tune(CHANNEL_LIST_ENTRY* entry) {
 }
 
 HRESULT CJXTunerInterface::ShowChannelPage(JXChannelPageRequest* request) {
+  if (m_pOwner->IsDigitalTvController()) return request ? m_pOwner->ShowDigitalChannelPage(request) : E_FAIL;
   CAnalogTunerState& t = m_pOwner->m_Tuner;
   t.m_nChannelMin = t.m_nChannelMax = -1;
   if (!request) return E_FAIL;

@@ -150,6 +150,10 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   // channel map's entry tuned, the channel search's state (0 idle, 2 running).
   virtual HRESULT TuneDigitalEntry(CHANNEL_LIST_ENTRY*) { return E_NOTIMPL; }
   virtual int32_t DigitalScanState() { return 0; }
+  // One step of a digital receiver's channel search (the next transponder
+  // tuned and scanned) and its channel page.
+  virtual HRESULT DigitalScanStep(JXScanState*) { return E_NOTIMPL; }
+  virtual HRESULT ShowDigitalChannelPage(JXChannelPageRequest*) { return E_NOTIMPL; }
   // 22
   virtual HRESULT GetDvbNetworkType(int32_t* type);
   // 39
@@ -329,6 +333,9 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   virtual HRESULT StartScan();
   virtual HRESULT StopScan();
   HRESULT RemoveSelectedChannel();
+  // A new channel of the tuner (-1: its lowest) under the device's entry,
+  // with the tuner's own frequency for it.
+  HRESULT AddChannel(LONG channel);
   HRESULT FillDeviceEntry(CHANNEL_LIST_ENTRY* entry);
   HRESULT FineTuneChannel(CHANNEL_LIST_ENTRY* entry, LONG steps);
   // The tuner interface (IID_IJXTuner) of this controller, no reference.

@@ -21,6 +21,7 @@
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Time.h"
@@ -265,6 +266,9 @@ HRESULT CBDACaptureCtrl::TearDownGraph() {
       if (filters->Next(1, filter.Receive(), &fetched) != S_OK || !filter) break;
       m_pGraph->RemoveFilter(filter.Get());
     }
+    // The tuner is out of the graph now as well (also when no graph had
+    // been built around it): the next build binds and adds it anew.
+    m_pTunerDevice = nullptr;
   }
   m_bGraphBuilt = 0;
   m_bRunning = 0;
@@ -934,6 +938,26 @@ HRESULT CBDACaptureCtrl::RemapPids() {
         break;
       }
   return SetPids(m_Tuning.nVideoPid, audio);
+}
+
+void CBDACaptureCtrl::SelectAudioTrack(HWND combo) {
+  DVB_PROGRAM* program = CurrentProgram();
+  if (!combo || !program) return;
+  const LRESULT at = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  const int32_t oldPid = program->wAudioPid;
+  const auto newPid = static_cast<int32_t>(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  program->wAudioPid = static_cast<uint16_t>(newPid);
+  m_Tuning.nAudioPid = newPid;
+  int oldType = -1, newType = -1;
+  for (const DVB_SERVICE& s : program->Streams) {
+    if (s.nPid == oldPid) oldType = s.nStreamType;
+    if (s.nPid == newPid) newType = s.nStreamType;
+  }
+  if (oldType >= 0 && newType >= 0 && oldType != newType)
+    SwitchChannel(0, true);
+  else
+    SetPids(program->wVideoPid, newPid);
 }
 
 void CBDACaptureCtrl::SwitchChannel(int index, bool fromChannelMap) {

@@ -26,6 +26,7 @@ struct IJxScanningTuner;
 struct JxDvbTuneRequest;
 struct IJXRecordItem;
 class CWnd;
+class CChannelPropertyPage_DVB;
 struct IJXVideoExport;
 struct IMuxWriterInvite;
 class CEventWorkerThreadGuard;
@@ -88,6 +89,12 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   // PIDs change, else the receiver is tuned anew; each step timed in the log.
   void SwitchChannel(int index, bool fromChannelMap);
   HRESULT RemapPids();
+  // The sound track chosen in the combo box (FillAudioTrackList): another
+  // kind of sound re-tunes, the same kind re-maps the sound PID.
+  void SelectAudioTrack(HWND combo);
+  // The channel page open on this receiver, told about every tuned channel.
+  void SetChannelPage(CChannelPropertyPage_DVB* page) { m_pChannelPage = page; }
+  CChannelPropertyPage_DVB* ChannelPage() const { return m_pChannelPage; }
   // The channel map's entry of a programme of this device (IJXTuner::Tune).
   HRESULT Tune(const CHANNEL_LIST_ENTRY* entry);
   // The channel map this tuner's channels live in (and their service ids as
@@ -268,4 +275,5 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   std::function<bool()> m_epgDialogOpen;
   IDvbEventGuide* m_pRecorderGuide = nullptr;
   std::thread m_EventThread;
+  CChannelPropertyPage_DVB* m_pChannelPage = nullptr;
 };

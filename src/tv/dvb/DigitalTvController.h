@@ -19,8 +19,13 @@ class CDigitalTvController : public CDirectShowController {
   HRESULT BuildPreviewGraph(DWORD flags) override;
   HRESULT TearDownPreviewGraph() override;
   int32_t IsDigitalTvController() override { return 1; }
-  HRESULT TuneDigitalEntry(CHANNEL_LIST_ENTRY* entry) override { return m_Receiver.Tune(entry); }
+  // An open channel page shows the tuned channel.
+  HRESULT TuneDigitalEntry(CHANNEL_LIST_ENTRY* entry) override;
   int32_t DigitalScanState() override { return m_Receiver.ScanState(); }
+  HRESULT DigitalScanStep(JXScanState* record) override;
+  // The page of the receiver's network type in the request's rectangle, or
+  // (destroy) the open page closed.
+  HRESULT ShowDigitalChannelPage(JXChannelPageRequest* request) override;
   HRESULT GetDvbNetworkType(int32_t* type) override;
   HRESULT SetChannelMap(CChannelMap* map) override;
   HRESULT StartScan() override;

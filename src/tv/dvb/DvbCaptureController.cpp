@@ -11,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramProfile.h"
+#include "platform/ui/Controls.h"
 #include "platform/win/Profile.h"
 #include "core/text/ResString.h"
 #include "tv/channels/ChannelMap.h"
@@ -713,4 +714,60 @@ int CDVBCaptureController::ToggleFavourite(CHANNEL_LIST_ENTRY* entry) {
     delete c;
   }
   return 1;
+}
+
+// ---- the channel pages' lists ----
+
+DVB_PROGRAM* CDVBCaptureController::CurrentProgram() const {
+  DVB_PROGRAM* program = nullptr;
+  return GetProgram(&program, m_nActiveTransponder, m_nActiveProgram) ? program : nullptr;
+}
+
+bool CDVBCaptureController::LoadDefaultSatelliteList(int index) {
+  if (!IsValidSatelliteDefault(index) || m_szArchive.empty()) return false;
+  static const char* const kLists[4] = {"DVBS_Def_Astra.dat", "DVBS_Def_Hotbird.dat", "DVBS_Def_Astra_Hotbird.dat",
+                                        "DVBS_Def_Hotbird_Astra.dat"};
+  const std::string source = ProgramFolder() + "Bitmaps/Default/SatFiles/" + kLists[index];
+  if (!fs::exists(source)) return false;
+  std::error_code failed;
+  fs::remove(m_szArchive, failed);
+  fs::copy_file(source, m_szArchive, fs::copy_options::overwrite_existing, failed);
+  if (failed) return false;
+  LoadSettings();
+  return true;
+}
+
+void CDVBCaptureController::FillAudioTrackList(HWND combo) {
+  if (!combo) return;
+  ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  DVB_PROGRAM* program = CurrentProgram();
+  if (!program) return;
+  const bool preferDolby = (ReadProgramIniInt("VCR", "VidRecFlags", 0) & 0x800) != 0;
+  LRESULT own = -1, firstDolby = -1;
+  for (const DVB_SERVICE& s : program->Streams) {
+    if (s.nKind != 2) continue;
+    const bool dolby = s.nStreamType != 3 && s.nStreamType != 4;
+    char text[32];
+    std::snprintf(text, sizeof text, "Audio %d%s", static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0)),
+                  dolby ? " (AC3)" : "");
+    const LRESULT at = ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    ::SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(s.nPid));
+    if (s.nPid == program->wAudioPid) own = at;
+    if (dolby && firstDolby < 0) firstDolby = at;
+  }
+  if (preferDolby && firstDolby >= 0) own = firstDolby;
+  if (own >= 0) ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(own), 0);
+}
+
+int CDVBCaptureController::FindChannelsByPrefix(const char* text, HWND list) {
+  if (!list || !m_pChannelMap) return 0;
+  const size_t typed = text ? std::strlen(text) : 0;
+  m_pChannelMap->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* e = m_pChannelMap->GetNextChannel(0)) {
+    const size_t length = std::min(typed, std::strlen(e->szName));
+    if (length && strncasecmp(e->szName, text, length) != 0) continue;
+    const LRESULT at = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e->szName));
+    ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(e));
+  }
+  return static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
 }

@@ -117,6 +117,19 @@ class CDVBCaptureController : public CEPGInterface {
   void LoadNetworkList(int index);
   int NextTransponder();
   bool NextLnb();
+  // The four satellites that come with a ready-made channel list, and that
+  // list put in place of the device's own (which is then read).
+  static bool IsValidSatelliteDefault(int index) { return index >= 0 && index <= 3; }
+  bool LoadDefaultSatelliteList(int index);
+
+  // The current programme's sound tracks into a combo box ("Audio %d", " (AC3)"
+  // for Dolby Digital; the PID as item data), its own track selected.
+  void FillAudioTrackList(HWND combo);
+  // The channels of the current device whose names begin like the text
+  // (either way round, without regard to case) into a list box, the entry as
+  // item data; the list's item count.
+  int FindChannelsByPrefix(const char* text, HWND list);
+  DVB_PROGRAM* CurrentProgram() const;
 
   // The device's part of the channel map: the map and the tuner interface
   // its device entry is bound to.

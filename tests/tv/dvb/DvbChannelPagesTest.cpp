@@ -1,0 +1,427 @@
+// The digital receiver's channel page in the channel list window, on the
+// simulated transport-stream tuner: the search over the network's
+// transponder list (one transponder per timer tick, the progress, the found
+// stations, the transponder without signal named at the end), the search of
+// entered values with its report, the satellite page going on with the
+// second LNB's satellite, the signal meters following the receiver, the
+// search box, and the page's marks and "Up".
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/system/Requesters.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "tv/channels/ChannelListWindow.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/dvb/BdaFixture.h"
+#include "tv/dvb/DigitalTvController.h"
+#include "tv/dvb/DvbChannelPages.h"
+
+namespace {
+
+// What a control shows: a skinned button draws its own text.
+std::string Text(HWND dialog, int id) {
+  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, id))))
+    return button->GetText();
+  char text[256] = {};
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+void Press(HWND dialog, int id) {
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  JxPumpMessages();
+}
+
+void Check(HWND dialog, int id, bool on) {
+  SendMessage(GetDlgItem(dialog, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  Press(dialog, id);
+}
+
+// The program's message loop: the windows from the target up see a message
+// before it is dispatched.
+void Loop() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    bool taken = false;
+    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
+    if (!taken) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+}
+
+void Key(int vk) {
+  JxInputKey(vk, true);
+  Loop();
+  JxInputKey(vk, false);
+  Loop();
+}
+
+// Lower-case letters typed through the loop.
+void Type(const std::string& letters) {
+  for (char c : letters) Key(std::toupper(static_cast<unsigned char>(c)));
+}
+
+class DvbChannelPageTest : public dvbfix::BdaTest {
+ protected:
+  void SetUp() override {
+    dvbfix::BdaTest::SetUp();
+    JxUseManualClock(true);
+  }
+  void TearDown() override {
+    if (map_) map_->CloseChannelListWindow();
+    JxPumpMessages();
+    if (digital_) digital_->Release();
+    digital_ = nullptr;
+    map_.reset();
+    JxUseManualClock(false);
+    dvbfix::BdaTest::TearDown();
+  }
+
+  // The network file of the kind (DVB_T.ini, DVB_S.ini) in the program
+  // folder's "Bitmaps/Default", and further files below it.
+  void WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = parent_ + "/program/Bitmaps/Default/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+  }
+
+  // The receiver on the simulation, its channel map with the channel list
+  // window open and widened by the page.
+  CChannelPropertyPage_DVB* Open(const std::string& systems, const std::vector<dvbfix::SimTransponder>& transponders,
+                                 int32_t type) {
+    const std::string folder = dvbfix::WriteSimulatedDvbDevice(parent_, "Receiver", systems, transponders, 8, true);
+    setenv(kDeviceSimulationVariable, folder.c_str(), 1);
+    HRESULT hr = S_OK;
+    digital_ = new CDigitalTvController(nullptr, nullptr, &hr);
+    digital_->AddRef();
+    for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER)) {
+      if (device.friendlyName != "Receiver") continue;
+      JxComPtr<IMoniker> moniker;
+      moniker.Attach(JxCreateDeviceMoniker(device));
+      JXVideoDevice d{};
+      d.moniker = moniker.Get();
+      EXPECT_EQ(digital_->Initialize(&d), S_OK);
+    }
+    CBDACaptureCtrl& c = digital_->Receiver();
+    c.m_eNetType = type;
+    c.SetSettleTime(20);
+    map_ = std::make_unique<CChannelMap>(parent_ + "/devicemanager.dat");
+    TSettings row{};
+    std::snprintf(row.szVideoDriver, sizeof row.szVideoDriver, "bda");
+    std::snprintf(row.szDeviceDescription, sizeof row.szDeviceDescription, "Receiver");
+    map_->AttachDevice(digital_->Tuner(), &row, "Receiver");
+    digital_->SetChannelMap(map_.get());
+    map_->ShowChannelListWindow(true);
+    JxPumpMessages();
+    list_ = map_->ChannelListWindow();
+    if (!list_) return nullptr;
+    Press(list_->GetSafeHwnd(), IDC_VCR_CHANNELLIST_ADVANCED);
+    CChannelPropertyPage_DVB* page = c.ChannelPage();
+    EXPECT_TRUE(page && page->GetSafeHwnd());
+    return page && page->GetSafeHwnd() ? page : nullptr;
+  }
+
+  // Timer ticks until the search is over; the ticks it took.
+  static int RunSearch(CChannelPropertyPage_DVB* page) {
+    int ticks = 0;
+    for (; ticks < 40 && page->SearchState() != 0; ++ticks) {
+      JxAdvanceClock(kDvbTimerPeriod);
+      JxPumpMessages();
+    }
+    return ticks;
+  }
+
+  std::vector<std::string> Channels() {
+    std::vector<std::string> names;
+    map_->ResetChannelCursor();
+    while (CHANNEL_LIST_ENTRY* e = map_->GetNextChannel(0)) names.push_back(e->szName);
+    return names;
+  }
+
+  CDigitalTvController* digital_ = nullptr;
+  CVCRChannelList* list_ = nullptr;
+};
+
+constexpr const char* kRegion =
+    "[Base]\nCount=1\n[NETWORK_0]\nNetworkName=Test region\n"
+    "[DVB]\n0=4\n1=177500,8\n2=198500,8\n3=184500,8\n4=191500,8\n";
+
+std::vector<dvbfix::SimTransponder> Terrestrial() {
+  return {{3, 177500, dvbfix::MuxFile(1)},
+          {3, 184500, dvbfix::MuxFile(2), 0, true, 60, 40},
+          {3, 191500, dvbfix::MuxFile(3)},
+          {3, 198500, dvbfix::MuxFile(3), 0, false}};
+}
+
+}  // namespace
+
+TEST_F(DvbChannelPageTest, ASearchWalksTheRegionsTranspondersAndNamesTheOneWithoutSignal) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  HWND region = GetDlgItem(hwnd, IDC_DVB_NETWORK);
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(SendMessage(region, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(page->Controller()->GetTransponderCount(), 4);
+
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  ASSERT_EQ(page->SearchState(), 1);
+  EXPECT_EQ(Text(hwnd, IDC_DVB_START_SEARCH), "Stop channel search");
+  EXPECT_EQ(Text(hwnd, IDC_DVB_FREQUENCY), "177500");
+  EXPECT_EQ(Text(hwnd, IDC_DVB_RESULT), "Located stations: 0");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(hwnd, IDC_DVB_PROGRESS)));
+  EXPECT_FLOAT_EQ(page->ProgressMeter().GetScale(), 3.0f);
+  JXScanState state;
+  ASSERT_EQ(digital_->Tuner()->GetTuningState(&state, 0), S_OK);
+  EXPECT_EQ(state.state, kScanRunning);
+  EXPECT_TRUE(list_->IsChannelSearchRunning());
+
+  // One transponder per tick: after the first, the second is next.
+  JxAdvanceClock(kDvbTimerPeriod);
+  JxPumpMessages();
+  EXPECT_EQ(page->SearchState(), 2);
+  EXPECT_EQ(Text(hwnd, IDC_DVB_FREQUENCY), "198500");
+  EXPECT_EQ(Text(hwnd, IDC_DVB_RESULT), "Located stations: 3");
+  EXPECT_FLOAT_EQ(page->ProgressMeter().GetChannelLevel(0), 1.0f);
+
+  EXPECT_EQ(RunSearch(page), 3);
+  EXPECT_EQ(page->SearchState(), 0);
+  EXPECT_EQ(Text(hwnd, IDC_DVB_START_SEARCH), "Start channel search");
+  EXPECT_EQ(Text(hwnd, IDC_DVB_RESULT), "Located stations: 7");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDC_DVB_PROGRESS)));
+  EXPECT_FALSE(list_->IsChannelSearchRunning());
+  std::vector<std::string> channels = Channels();
+  std::sort(channels.begin(), channels.end());
+  EXPECT_EQ(channels, (std::vector<std::string>{"Five", "Four", "One", "Radio Three", "Seven", "Six", "Two"}));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "No signal came from these transponders: 198500");
+}
+
+TEST_F(DvbChannelPageTest, StopEndsTheSearchAtTheNextTick) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  JxAdvanceClock(kDvbTimerPeriod);
+  JxPumpMessages();
+  ASSERT_EQ(page->SearchState(), 2);
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  EXPECT_EQ(page->SearchState(), 3);
+  EXPECT_EQ(RunSearch(page), 1);
+  EXPECT_EQ(page->Controller()->m_Streams.size(), 1u);
+  EXPECT_FALSE(list_->IsChannelSearchRunning());
+  EXPECT_TRUE(requesters.Shown().empty());
+}
+
+TEST_F(DvbChannelPageTest, EnteredValuesAreScannedOnceAndTheNewChannelsReported) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDC_DVB_BANDWIDTH)));
+  Check(hwnd, IDC_DVB_SINGLE_TUNING, true);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDC_DVB_FREQUENCY)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDC_DVB_BANDWIDTH)));
+  const struct {
+    const char* frequency;
+    const char* report;
+  } cases[] = {
+      {"184500",
+       "2 new channels have been found and added\nto your channel list:\n\nNetwork A ... Four\nNetwork A ... Five\n"},
+      {"184500", "No new channels were found."},
+      {"198500", "No new channels were found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    requesters.Clear();
+    SetDlgItemText(hwnd, IDC_DVB_FREQUENCY, c.frequency);
+    Press(hwnd, IDC_DVB_START_SEARCH);
+    EXPECT_EQ(RunSearch(page), 1);
+    EXPECT_EQ(page->Controller()->m_Tuning.lFrequency, std::atoi(c.frequency));
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, c.report);
+    EXPECT_FALSE(list_->IsChannelSearchRunning());
+  }
+  EXPECT_EQ(Channels(), (std::vector<std::string>{"Four", "Five"}));
+}
+
+TEST_F(DvbChannelPageTest, TheSatelliteSearchGoesOnWithTheSecondLnbsSatellite) {
+  // Six satellites; the fifth has no ready-made list (no question) and the
+  // sixth is on the second LNB.
+  std::string satellites = "[Base]\nCount=6\n";
+  for (int i = 0; i < 6; ++i)
+    satellites += "[NETWORK_" + std::to_string(i) + "]\nNetworkName=Satellite " + std::to_string(i) +
+                  "\nFile=sat" + std::to_string(i) + ".ini\n";
+  WriteFile("DVB_S.ini", satellites);
+  WriteFile("SatFiles/sat4.ini", "[DVB]\n0=2\n1=11494,H,27500,34\n2=11538,H,27500,34\n");
+  WriteFile("SatFiles/sat5.ini", "[DVB]\n0=1\n1=12188,V,27500,34\n");
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("2",
+                                        {{2, 11494000, dvbfix::MuxFile(1), 0},
+                                         {2, 11538000, dvbfix::MuxFile(2), 0},
+                                         {2, 12188000, dvbfix::MuxFile(3), 1}},
+                                        kDvbNetworkSatellite);
+  ASSERT_NE(page, nullptr);
+  CBDACaptureCtrl& c = *page->Controller();
+  c.m_Tuning.lLowOscillator = 9750000;
+  c.m_Tuning.lHighOscillator = 10600000;
+  c.m_Tuning.lLnbSwitch = 11700000;
+  c.m_nLnb2 = 5;
+  const HWND hwnd = page->GetSafeHwnd();
+  HWND satellite = GetDlgItem(hwnd, IDC_DVB_NETWORK);
+  ASSERT_EQ(SendMessage(satellite, CB_GETCOUNT, 0, 0), 6);
+  SendMessage(satellite, CB_SETCURSEL, 4, 0);
+  SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_DVB_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(satellite));
+  ASSERT_EQ(c.GetTransponderCount(), 2);
+
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  ASSERT_EQ(page->SearchState(), 1);
+  // The first satellite's two transponders, then the second LNB's one.
+  JxAdvanceClock(kDvbTimerPeriod);
+  JxPumpMessages();
+  JxAdvanceClock(kDvbTimerPeriod);
+  JxPumpMessages();
+  EXPECT_EQ(Text(hwnd, IDC_DVB_FREQUENCY), "12188000");
+  EXPECT_EQ(Text(hwnd, IDC_DVB_RESULT), "Located stations: 0");
+  EXPECT_EQ(c.m_Tuning.lLnbRange, 1);
+  EXPECT_EQ(RunSearch(page), 1);
+  EXPECT_EQ(Text(hwnd, IDC_DVB_RESULT), "Located stations: 7");
+  ASSERT_EQ(c.m_Streams.size(), 3u);
+  EXPECT_EQ(c.m_Streams[2]->lFrequency, 12188000);
+  EXPECT_EQ(c.m_Streams[2]->lLnbRange, 1);
+  EXPECT_TRUE(requesters.Shown().empty());
+}
+
+TEST_F(DvbChannelPageTest, TheMetersFollowTheReceiversSignal) {
+  WriteFile("DVB_T.ini", kRegion);
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  CBDACaptureCtrl& c = *page->Controller();
+  ASSERT_EQ(c.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
+  const struct {
+    int32_t frequency;
+    float quality, strength;
+  } cases[] = {{177500, 70, 80}, {184500, 40, 60}, {198500, 0, 0}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.frequency);
+    c.m_Tuning.lFrequency = t.frequency;
+    ASSERT_EQ(c.UpdateDeviceSettings(), S_OK);
+    JxAdvanceClock(kDvbTimerPeriod);
+    JxPumpMessages();
+    EXPECT_FLOAT_EQ(page->QualityMeter().GetChannelLevel(0), t.quality);
+    EXPECT_FLOAT_EQ(page->StrengthMeter().GetChannelLevel(0), t.strength);
+  }
+}
+
+TEST_F(DvbChannelPageTest, TheSearchBoxListsMatchingChannelsAndChoosesOne) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  RunSearch(page);
+  CDVBsearch_JX_ListBox* list = page->SearchList();
+  ASSERT_TRUE(list && list->GetSafeHwnd());
+  EXPECT_FALSE(list->IsWindowVisible());
+
+  HWND edit = GetDlgItem(hwnd, IDC_DVB_SEARCH_EDIT);
+  SetFocus(edit);
+  Type("f");
+  EXPECT_TRUE(list->IsWindowVisible());
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetCurSel(), 0);
+  // Typing on while the list has the focus goes on in the box.
+  Type("i");
+  EXPECT_EQ(Text(hwnd, IDC_DVB_SEARCH_EDIT), "fi");
+  ASSERT_EQ(list->GetCount(), 1);
+  auto* five = reinterpret_cast<CHANNEL_LIST_ENTRY*>(list->GetItemData(0));
+  ASSERT_NE(five, nullptr);
+  EXPECT_STREQ(five->szName, "Five");
+  // Nothing matches: the list empties and stays.
+  Type("x");
+  EXPECT_TRUE(list->IsWindowVisible());
+  EXPECT_EQ(list->GetCount(), 0);
+  Key(VK_BACK);
+  ASSERT_EQ(list->GetCount(), 1);
+  // Return tunes the chosen channel and hides the list.
+  Key(VK_RETURN);
+  EXPECT_FALSE(list->IsWindowVisible());
+  EXPECT_EQ(map_->Current(), five);
+  // An empty box lists every channel; Escape hides the list.
+  SetFocus(edit);
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_EQ(list->GetCount(), 7);
+  ASSERT_TRUE(list->IsWindowVisible());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(list->IsWindowVisible());
+  EXPECT_EQ(map_->Current(), five);
+}
+
+TEST_F(DvbChannelPageTest, TheMarksAndUpWorkOnTheCurrentChannel) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  Check(hwnd, IDC_DVB_SINGLE_TUNING, true);
+  SetDlgItemText(hwnd, IDC_DVB_FREQUENCY, "177500");
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  RunSearch(page);
+  Check(hwnd, IDC_DVB_SINGLE_TUNING, false);
+  CBDACaptureCtrl& c = *page->Controller();
+  CHANNEL_LIST_ENTRY* two = nullptr;
+  map_->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* e = map_->GetNextChannel(0))
+    if (std::strcmp(e->szName, "Two") == 0) two = e;
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(map_->SelectChannel(two, true), S_OK);
+  JxPumpMessages();
+  EXPECT_EQ(Text(hwnd, IDC_DVB_SORT_GROUP), "Sort channels");
+
+  Press(hwnd, IDC_DVB_FAVOURITE);
+  DVB_PROGRAM* program = c.ProgramOfChannel(two->nChannel);
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(program->dwFlags & kProgramFavourite);
+  EXPECT_EQ(IsDlgButtonChecked(hwnd, IDC_DVB_FAVOURITE), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(hwnd, IDC_DVB_REQUEST_EPG), BST_CHECKED);
+  Press(hwnd, IDC_DVB_REQUEST_EPG);
+  EXPECT_FALSE(program->dwFlags & kProgramEpgRequested);
+  EXPECT_EQ(IsDlgButtonChecked(hwnd, IDC_DVB_REQUEST_EPG), BST_UNCHECKED);
+
+  CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
+  const bool sorted = device->dwFlags & ENTRY_SORTED;
+  Press(hwnd, IDC_DVB_ALPHABETICAL);
+  EXPECT_NE(static_cast<bool>(device->dwFlags & ENTRY_SORTED), sorted);
+  Press(hwnd, IDC_DVB_ALPHABETICAL);
+  EXPECT_EQ(static_cast<bool>(device->dwFlags & ENTRY_SORTED), sorted);
+
+  // "Up" moves the chosen channel before its neighbour in the list window.
+  CHANNEL_LIST_ENTRY* current = map_->Current();
+  ASSERT_NE(current, nullptr);
+  list_->SelectEntry(current, true);
+  CHANNEL_LIST_ENTRY* before = current->pPrev;
+  ASSERT_NE(before, nullptr);
+  Press(hwnd, IDC_DVB_UP);
+  EXPECT_EQ(current->pNext, before);
+  CHANNEL_LIST_ENTRY* selected = nullptr;
+  ASSERT_TRUE(list_->GetSelectedEntry(&selected));
+  EXPECT_EQ(selected, current);
+}
