@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../BenchProgram.h"
+#include "BenchAllocations.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/filters/CaptureExportProxy.h"
 #include "capture/filters/CaptureWriter.h"
@@ -31,21 +32,6 @@
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "platform/media/dshow/GraphKitClasses.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -202,8 +188,8 @@ int64_t Push(Graph& g, bool count) {
   BYTE* data = nullptr;
   sample->GetPointer(&data);
   const std::vector<BYTE>& pictures = Pictures();
-  g_allocations = 0;
-  g_counting = count;
+  benchalloc::allocations = 0;
+  benchalloc::counting = count;
   for (int f = 0; f < kFrames; ++f) {
     std::memcpy(data, pictures.data() + static_cast<size_t>(f) * kFrameBytes, kFrameBytes);
     sample->SetActualDataLength(kFrameBytes);
@@ -211,9 +197,9 @@ int64_t Push(Graph& g, bool count) {
     sample->SetTime(&start, &end);
     g.source->pin_->Deliver(sample.Get());
   }
-  g_counting = false;
+  benchalloc::counting = false;
   media->Stop();
-  return g_allocations.load();
+  return benchalloc::allocations.load();
 }
 
 void BM_RecordGraphIntoMpeg(benchmark::State& state) {

@@ -585,6 +585,8 @@ HRESULT CExportCaptureProxy::AllocateBuffers(int videoCount, unsigned videoSize,
         delete buffer;
         continue;
       }
+      // Touched now, so that no page is first faulted in on a capture thread.
+      std::memset(buffer->data, 0, videoSize);
       buffer->capacity = videoSize;
       ecp_VideoBuffers.push_back(buffer);
     }
@@ -599,6 +601,7 @@ HRESULT CExportCaptureProxy::AllocateBuffers(int videoCount, unsigned videoSize,
         delete buffer;
         continue;
       }
+      std::memset(buffer->data, 0, audioSize);
       buffer->capacity = audioSize;
       ecp_AudioBuffers.push_back(buffer);
     }
