@@ -1,0 +1,315 @@
+// The capture dialog driven in its modal loop: the simulated TV card opened
+// and previewed, the DVD preset chosen in the list, ten seconds recorded on
+// a stepped graph clock into a finished recording that ffprobe reads and
+// that lands in the movie; the device lists; the start refused for a bad
+// time limit, a write-protected or missing folder; a recording the
+// controller gave up on is not kept as a good one; the names of the
+// recordings; the quality check's limits and the folder check's words.
+#include "CaptureDialogFixture.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "capture/capturebase/RecordItem.h"
+#include "capture/capturedlg/CaptureDeviceLists.h"
+#include "capture/capturedlg/CaptureQuality.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
+#include "capture/dvrecord/RecordingImport.h"
+#include "core/settings/ProgramProfile.h"
+#include "formats/support/FfmpegTool.h"
+#include "platform/com/ComPtr.h"
+#include "records/Ranges.h"
+#include "support/Deadline.h"
+#include "support/TestSupport.h"
+
+namespace capturedlgtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The entry of the preset list whose preset has the number.
+int PresetEntry(HWND dialog, CDirectShowController* controller, int32_t id) {
+  int32_t index = -1;
+  if (controller->FindPresetById(id, &index) != S_OK) return -1;
+  HWND list = GetDlgItem(dialog, CCaptureDlg::kPresetId);
+  const auto count = static_cast<int>(SendMessage(list, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (static_cast<int32_t>(SendMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == index) return i;
+  return -1;
+}
+
+// Records `seconds` on the stepped clock (which must outlive the dialog's
+// graph): Record, the clock moved on, the frames waited for, Stop.
+void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds) {
+  CaptureDialogTest::Click(w, CCaptureDlg::kRecordId);
+  ASSERT_TRUE(dialog->IsRecording());
+  JxComPtr<IMediaFilter> timing;
+  ASSERT_EQ(dialog->Controller()->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
+  ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+  clock.now += static_cast<REFERENCE_TIME>(seconds) * 10000000 - 1;
+  EXPECT_TRUE(jxtest::PollUntil([&] {
+    CaptureStatistics statistics{};
+    dialog->Controller()->GetVideoStatistics(&statistics);
+    return statistics.frames >= seconds * 25;
+  }));
+  CaptureDialogTest::Click(w, CCaptureDlg::kStopId);
+}
+
+TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLandsInTheMovie) {
+  DescribeTvCard();
+  capturefix::SteppedClock clock;
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  dialog.SetTargetProject(movie_);
+  std::vector<std::string> videoDevices, soundDevices;
+  const INT_PTR result = Run(&dialog, {[&](HWND w) {
+    videoDevices = Entries(w, CCaptureDlg::kVideoDeviceId);
+    soundDevices = Entries(w, CCaptureDlg::kAudioDeviceId);
+    ASSERT_NE(dialog.Controller(), nullptr);
+    EXPECT_TRUE(dialog.IsPreviewing());
+    EXPECT_TRUE(dialog.Controller()->IsPreviewRunning());
+    const int dvd = PresetEntry(w, dialog.Controller(), 46);
+    ASSERT_GE(dvd, 0);
+    Choose(w, CCaptureDlg::kPresetId, dvd);
+    EXPECT_TRUE(dialog.IsPreviewing());
+    RecordSeconds(w, &dialog, clock, 10);
+    EXPECT_FALSE(dialog.IsRecording());
+    EXPECT_TRUE(dialog.IsPreviewing()) << "the preview runs again after the recording";
+    Click(w, IDOK);
+  }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  EXPECT_EQ(videoDevices, std::vector<std::string>{"Simulated TV Card (DShow) *"});
+  EXPECT_EQ(soundDevices, (std::vector<std::string>{"Simulated TV Card Sound", "No Recording"}));
+
+  ASSERT_EQ(dialog.GetRecordItemCount(), 1);
+  RecordItem* item = nullptr;
+  ASSERT_TRUE(dialog.GetRecordItem(0, &item));
+  EXPECT_TRUE(dialog.IsRecordItemFinished(item));
+  EXPECT_EQ(dialog.GetCurrentCaptureFlags() & 5, 5) << "video preview and sound";
+  ASSERT_EQ(item->Files().size(), 1u);
+  const std::string file = item->Files().front()->Path();
+  EXPECT_EQ(fs::path(file).parent_path(), fs::path(capture_));
+  // Named after the movie, which is open under its own name.
+  EXPECT_EQ(fs::path(file).stem(), "movie1");
+  EXPECT_EQ(strcasecmp(fs::path(file).extension().c_str(), ".MPG"), 0) << file;
+  using readerfix::FfprobeStream;
+  EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
+            (std::vector<std::string>{"mpeg2video", "720", "576"}));
+  EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name"), (std::vector<std::string>{"mp2"}));
+  for (const char* stream : {"v:0", "a:0"}) {
+    const std::vector<std::string> duration = FfprobeStream(file, stream, "stream=duration");
+    ASSERT_EQ(duration.size(), 1u) << stream;
+    EXPECT_NEAR(std::atof(duration[0].c_str()), 10.0, 0.04) << stream;
+  }
+  // The next recording would get the next free name.
+  EXPECT_NE(dialog.FileName(), fs::path(file).replace_extension("").string());
+
+  // What the capture runner does with a finished recording.
+  bool added = false;
+  ASSERT_TRUE(ImportRecording(item, movie_, &added, 0));
+  ASSERT_TRUE(added);
+  PlayListEntry* object = ObjectAt(movie_, 0, 0);
+  ASSERT_NE(object, nullptr);
+  EXPECT_NEAR(object->ple_EndZeit - object->ple_StartZeit, 10 * movie_->pi_Periods, movie_->pi_Periods / 25);
+}
+
+TEST_F(CaptureDialogTest, TheDialogsNamesCountUpFromRecord) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{}, "Record"},
+      {{"Record.MPG"}, "Record1"},
+      {{"Record.MPG", "Record1.MPG"}, "Record2"},
+      {{"Recording.txt"}, "Record1"},
+      {{"Record09.MPG"}, "Record1"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(capture_);
+    fs::create_directories(capture_);
+    for (const std::string& f : c.files) std::ofstream(capture_ + "/" + f) << "x";
+    EXPECT_EQ(fs::path(MakeUniqueCaptureName(capture_ + "/Record")).filename(), c.name) << c.files.size();
+  }
+  std::ofstream(capture_ + "/Take09.MPG") << "x";
+  EXPECT_EQ(fs::path(MakeUniqueCaptureName(capture_ + "/Take09")).filename(), "Take10") << "the number keeps its width";
+  active_ = nullptr;  // without an active movie the name is "Record"
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  EXPECT_EQ(dialog.FileName(), capture_ + "/Record1") << "Record09.MPG begins with the name";
+}
+
+TEST_F(CaptureDialogTest, TheListsNameBusAndDriverMarkTheOpenDeviceAndOfferItsOwnSoundAndNoRecording) {
+  DescribeTvCard();
+  const std::string camera = capturefix::CameraFrames(1);
+  ASSERT_FALSE(camera.empty());
+  fs::copy_file(camera, devices_ + "/camera.yuv");
+  Describe("webcam", "[Device]\nCategory=video\nFriendlyName=Simulated Camera\nBus=usb\nVendor=046d\n"
+                     "Product=0825\nInterface=00\nMedia=video/yuy2\nWidth=160\nHeight=120\nFrameRate=30\n"
+                     "Loop=1\nSource=camera.yuv\nAudioPin=1\n");
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  std::vector<std::string> firstVideo, firstSound, video, sound;
+  bool soundChecked = true;
+  Run(&dialog, {[&](HWND w) {
+    firstVideo = Entries(w, CCaptureDlg::kVideoDeviceId);
+    firstSound = Entries(w, CCaptureDlg::kAudioDeviceId);
+    // The camera, whose sound comes with its pictures.
+    const auto it = std::find_if(firstVideo.begin(), firstVideo.end(),
+                                 [](const std::string& e) { return e.rfind("Simulated Camera", 0) == 0; });
+    ASSERT_NE(it, firstVideo.end());
+    Choose(w, CCaptureDlg::kVideoDeviceId, static_cast<int>(it - firstVideo.begin()));
+    video = Entries(w, CCaptureDlg::kVideoDeviceId);
+    sound = Entries(w, CCaptureDlg::kAudioDeviceId);
+    // "No Recording" opens no sound device.
+    Choose(w, CCaptureDlg::kAudioDeviceId, static_cast<int>(sound.size()) - 1);
+    soundChecked = IsChecked(w, CCaptureDlg::kCaptureSoundId);
+    EXPECT_EQ(dialog.AudioMoniker(), nullptr);
+    Click(w, IDCANCEL);
+  }});
+  EXPECT_EQ(firstVideo, (std::vector<std::string>{"Simulated TV Card (DShow) *", "Simulated Camera (USB - DShow)"}));
+  EXPECT_EQ(firstSound, (std::vector<std::string>{"Simulated TV Card Sound", "No Recording"}));
+  EXPECT_EQ(video, (std::vector<std::string>{"Simulated TV Card (DShow)", "Simulated Camera (USB - DShow) *"}));
+  EXPECT_EQ(sound, (std::vector<std::string>{"Simulated Camera", "Simulated TV Card Sound", "No Recording"}));
+  EXPECT_FALSE(soundChecked);
+  EXPECT_EQ(ReadProgramIniString(kCaptureDialogSection, "VideoDriver", "none"), CString("none"))
+      << "cancelling writes no settings";
+}
+
+TEST_F(CaptureDialogTest, TheKindSuffixNamesBusAndDriver) {
+  struct Case {
+    uint32_t kind;
+    const GUID* category;
+    bool dv;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {0x91, &CLSID_VideoInputDeviceCategory, false, " (USB - DShow)"},
+      {0x71, &CLSID_VideoInputDeviceCategory, false, " (VGA - DShow)"},
+      {0x83, &CLSID_VideoInputDeviceCategory, false, " (1394 - VfW)"},
+      {0x82, &CLSID_VideoInputDeviceCategory, true, " (1394 - DV)"},
+      {0x02, &CLSID_VideoInputDeviceCategory, false, " (VfW mapped)"},
+      {0x90, &CLSID_VideoInputDeviceCategory, false, " (USB)"},
+      {0x01, &KSCATEGORY_BDA_NETWORK_TUNER, false, " (BDA)"},
+      {0x00, &CLSID_VideoInputDeviceCategory, false, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDeviceKind(c.kind, *c.category, c.dv), c.suffix) << c.kind;
+}
+
+TEST_F(CaptureDialogTest, ARecordingIsRefusedForABadTimeLimitOrFolder) {
+  DescribeTvCard();
+  struct Case {
+    const char* limit;  // null: no time limit
+    const char* folder;
+    std::string message;
+  };
+  const bool root = ::geteuid() == 0;
+  std::vector<Case> cases = {
+      {"0", nullptr, "Record time limitation must be nonzero! Please enter a valid time!"},
+      {"1000", nullptr, "Record time limitation must be nonzero! Please enter a valid time!"},
+      {nullptr, "missing", "Path not found"},
+  };
+  if (!root) cases.push_back({nullptr, "locked", "The choosen directory is write protected.\nCannot write any data."});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    requesters_->Clear();
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    bool recording = true, limitChecked = true;
+    Run(&dialog, {[&](HWND w) {
+      if (c.limit) {
+        Click(w, CCaptureDlg::kTimeLimitId);
+        Type(w, CCaptureDlg::kTimeLimitValueId, c.limit);
+      }
+      if (c.folder) {
+        // The folder goes away (or becomes read-only) after the dialog opened.
+        fs::remove_all(capture_);
+        if (std::string(c.folder) == "locked") {
+          fs::create_directories(capture_);
+          ::chmod(capture_.c_str(), 0555);
+        }
+      }
+      Click(w, CCaptureDlg::kRecordId);
+      recording = dialog.IsRecording();
+      limitChecked = IsChecked(w, CCaptureDlg::kTimeLimitId);
+      EXPECT_TRUE(dialog.IsPreviewing()) << "the preview runs again";
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_FALSE(recording);
+    if (c.limit) EXPECT_FALSE(limitChecked);
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(dialog.GetRecordItemCount(), 0);
+    ::chmod(capture_.c_str(), 0755);
+    fs::create_directories(capture_);
+  }
+}
+
+TEST_F(CaptureDialogTest, ARecordingTheControllerGaveUpOnIsReportedAndNotKeptAsFinished) {
+  DescribeTvCard();
+  capturefix::SteppedClock clock;
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  Run(&dialog, {[&](HWND w) {
+    Click(w, CCaptureDlg::kRecordId);
+    ASSERT_TRUE(dialog.IsRecording());
+    // The controller's failure notice comes from its streaming thread.
+    int32_t failure = E_FAIL;
+    std::thread notice([&] { static_cast<IJXUserInterfaceCallback&>(dialog).SetMode(1020, &failure, 4); });
+    notice.join();
+    EXPECT_TRUE(jxtest::PollUntil([&] { return !dialog.IsRecording(); }, [] { JxPumpMessages(); }));
+    Click(w, IDOK);
+  }});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Could not connect to selected device"});
+  ASSERT_EQ(dialog.GetRecordItemCount(), 1);
+  RecordItem* item = nullptr;
+  ASSERT_TRUE(dialog.GetRecordItem(0, &item));
+  EXPECT_FALSE(dialog.IsRecordItemFinished(item));
+  EXPECT_FALSE(dialog.GetRecordItem(1, &item));
+  EXPECT_FALSE(dialog.GetRecordItem(-1, &item));
+}
+
+TEST(CaptureQuality, MoreThanOneIn25DroppedOrOneIn100InsertedFramesAreReported) {
+  struct Case {
+    LONGLONG dropped, inserted;
+    uint32_t found;
+  };
+  const Case cases[] = {{41, 0, kCaptureTooManyDropped}, {40, 0, 0},  {0, 11, kCaptureTooManyInserted},
+                        {0, 10, 0},  {41, 41, kCaptureTooManyDropped | kCaptureTooManyInserted}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CaptureQualityCheck(1000, c.dropped, c.inserted), c.found) << c.dropped << " " << c.inserted;
+  EXPECT_EQ(CaptureQualityCheck(0, 5, 5), 0u);
+}
+
+CaptureFolderFacts g_facts;
+
+TEST_F(CaptureDialogTest, AnUnsuitableFolderIsNamedInTheQuestion) {
+  const CaptureFolderProbe before = SetCaptureFolderProbe([](const char*) { return g_facts; });
+  struct Case {
+    CaptureFolderFacts facts;
+    const char* words;
+  };
+  const Case cases[] = {{{true, true, true}, "compressed, encrypted Removable Drive"},
+                        {{false, true, false}, "encrypted"},
+                        {{false, false, true}, "Removable Drive"},
+                        {{true, false, true}, "compressed Removable Drive"}};
+  for (const Case& c : cases) {
+    requesters_->Clear();
+    g_facts = c.facts;
+    requesters_->QueueAnswer(IDNO);
+    EXPECT_EQ(CheckCaptureFolder(capture_.c_str()), IDNO);
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string("The directory ") + c.words +
+                                                " is not recommended for capturing.\nDo you want to continue anyway?"});
+  }
+  g_facts = {};
+  requesters_->Clear();
+  EXPECT_EQ(CheckCaptureFolder(capture_.c_str()), IDYES);
+  EXPECT_TRUE(Shown().empty());
+  SetCaptureFolderProbe(before);
+}
+
+}  // namespace
+}  // namespace capturedlgtest
