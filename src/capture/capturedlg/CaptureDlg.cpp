@@ -677,7 +677,11 @@ HRESULT CCaptureDlg::OpenDevice(IMoniker* moniker) {
   if (controller) {
     controller->AddRef();
     m_pController = controller;
-    controller->SetStatusCallback(this);
+    CaptureStatusRegistration status{};
+    status.size = sizeof status;
+    status.mode = static_cast<DWORD>(m_nCallerCommand);
+    status.callback = static_cast<IJXUserInterfaceCallback*>(this);
+    controller->SetStatusCallback(&status);
     JXVideoDevice device{};
     device.size = kJXVideoDeviceSize;
     device.kind = GetCaptureDeviceFlags(moniker);
@@ -702,7 +706,7 @@ void CCaptureDlg::ReleaseController() {
   else
     m_pController->TearDownPreviewGraph();
   m_pController->Shutdown();
-  m_pController->SetStatusCallback(nullptr);
+  m_pController->SetStatusCallback(static_cast<IJXUserInterfaceCallback*>(nullptr));
   m_pController->Release();
   m_pController = nullptr;
 }
