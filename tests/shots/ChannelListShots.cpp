@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "capture/dscapturectrl/AnalogTuner.h"
+#include "tv/channels/AnalogChannelPage.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/BdaCaptureController.h"
@@ -60,6 +61,7 @@ class ChannelListScene {
     map_.reset();
     fs::remove_all(folder_);
   }
+  CHANNEL_LIST_ENTRY* Current() const { return current_; }
   CVCRChannelList* Open() {
     map_->ShowChannelListWindow(true);
     JxPumpMessages();
@@ -108,6 +110,26 @@ void WidenedShot(ShotFixture&, ShotRun& run) {
   ::SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
   JxPumpMessages();
   run.Grab(w->GetSafeHwnd());
+}
+
+// The analog card's page in the widened list, on the current channel.
+void AnalogShot(ShotFixture&, ShotRun& run) {
+  ChannelListScene scene;
+  CVCRChannelList* w = scene.Open();
+  if (!w) return;
+  ::SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+  JxPumpMessages();
+  std::unique_ptr<CChannelPropertyPage_Analog> page(CreateAnalogChannelPage(nullptr, w));
+  if (!page) return;
+  RECT r{};
+  ::GetWindowRect(::GetDlgItem(w->GetSafeHwnd(), IDC_VCR_CHANNELLIST_EXTENSION), &r);
+  w->ScreenToClient(&r);
+  page->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  page->ShowWindow(SW_SHOW);
+  page->SetChannel(scene.Current());
+  JxPumpMessages();
+  run.Grab(w->GetSafeHwnd());
+  page->DestroyWindow();
 }
 
 void LnbShot(ShotFixture&, ShotRun& run) {
@@ -195,6 +217,7 @@ std::vector<Shot> ChannelListShotTable() {
       {"channellist", "Channel list: a receiver's channels, a provider's folder open on the current channel", ListShot},
       {"channellist-advanced", "Channel list: widened by the device's channel page", WidenedShot},
       {"channellist-lnb", "LNB configuration of a satellite receiver", LnbShot},
+      {"channellist-analog", "Channel list with an analog TV card's channel page", AnalogShot},
       {"channellist-dvbt", "Channel list with a terrestrial receiver's channel page", TerrestrialShot},
       {"channellist-dvbs", "Channel list with a satellite receiver's channel page", SatelliteShot},
       {"channellist-dvbc", "Channel list with a cable receiver's channel page", CableShot},

@@ -2,7 +2,8 @@
 """Writes the TV channel list's skin below data/Bitmaps/jxgui.4.0/vcr/:
 CBDAAdvancedOptions.ini (the LNB configuration's controls),
 CChannelPropertyPage_DVBS.ini, _DVBT.ini and _DVBC.ini (the digital
-receivers' channel pages),
+receivers' channel pages), CChannelPropertyPage_Analog.ini (the analog
+TV card's channel page),
 CVCRChannelList.ini (the controls in the looks of the folder's
 jxgui4_0_controls.ini, the list's item template in [initialization]) and
 the item pictures jxgui4_0_vcr_channellist.bmp (normal) and
@@ -103,6 +104,22 @@ def page_skin(kind):
     return "\n".join(parts)
 
 
+ANALOG_BUTTONS = ["IDC_ANALOG_FINE_DOWN", "IDC_ANALOG_FINE_UP", "IDC_ANALOG_FINE_RESET", "IDC_ANALOG_UP",
+                  "IDC_ANALOG_DOWN", "IDC_ANALOG_ADD", "IDC_ANALOG_REMOVE", "IDC_ANALOG_START_SEARCH"]
+
+
+def analog_skin():
+    parts = ["; Skin of the analog TV card's channel page.  Written by tools/skins/make_channel_list_skin.py.\n",
+             "[dialog]\nname = CChannelPropertyPage_Analog\ntemplate = JXGUIDialog\n"
+             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n",
+             "[IDC_TITLE_CAPTION]\ntype = CJX_Static\ncreate = subclass\ntemplate = JXGUIRequesterText\n"]
+    for control in ANALOG_BUTTONS:
+        parts.append("[%s]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIButton\n" % control)
+    parts.append("[IDC_ANALOG_FINE_SEARCH]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n")
+    parts.append("[IDC_ANALOG_PROGRESS]\ntype = CJX_PeakMeterCtrl\ncreate = subclass\ntemplate = JXGUIProgressBar\n")
+    return "\n".join(parts)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_file(OUT, "jxgui4_0_vcr_channellist.bmp", items(False).bmp_bytes())
@@ -111,6 +128,8 @@ def main():
         f.write(skin())
     with open(os.path.join(OUT, "CBDAAdvancedOptions.ini"), "w", newline="\n", encoding="utf-8") as f:
         f.write(lnb_skin())
+    with open(os.path.join(OUT, "CChannelPropertyPage_Analog.ini"), "w", newline="\n", encoding="utf-8") as f:
+        f.write(analog_skin())
     for kind in ("S", "T", "C"):
         with open(os.path.join(OUT, "CChannelPropertyPage_DVB%s.ini" % kind), "w", newline="\n", encoding="utf-8") as f:
             f.write(page_skin(kind))

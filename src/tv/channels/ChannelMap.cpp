@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -383,6 +384,23 @@ HRESULT CChannelMap::ClearDeviceChannels(IUnknown* tuner) {
   }
   m_Entries = std::move(kept);
   device->pFirstChild = nullptr;
+  return 0;
+}
+
+HRESULT CChannelMap::DeleteSelectedEntry(CHANNEL_LIST_ENTRY* copy) {
+  if (!m_pWindow || !m_pWindow->GetSafeHwnd()) return E_FAIL;
+  CHANNEL_LIST_ENTRY* e = nullptr;
+  if (!m_pWindow->GetSelectedEntry(&e) || !e || (e->dwFlags & 3)) return E_FAIL;
+  if (copy) *copy = *e;
+  m_Entries.erase(std::remove(m_Entries.begin(), m_Entries.end(), e), m_Entries.end());
+  if (e->pParent && e->pParent->pFirstChild == e) e->pParent->pFirstChild = e->pNext;
+  if (e->pPrev) e->pPrev->pNext = e->pNext;
+  if (e->pNext) e->pNext->pPrev = e->pPrev;
+  m_pWindow->RemoveSelectedItem();
+  if (e == m_pCurrent) m_pCurrent = nullptr;
+  if (e == m_pPrevious) m_pPrevious = nullptr;
+  m_nChannelCursor = 0;
+  delete e;
   return 0;
 }
 

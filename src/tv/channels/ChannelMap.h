@@ -71,6 +71,10 @@ struct CChannelMap {
   // Channels.
   CHANNEL_LIST_ENTRY* AddEntry(CHANNEL_LIST_ENTRY* entry, CHANNEL_LIST_ENTRY* device, int flags);
   CHANNEL_LIST_ENTRY* RefreshCurrentChannel();
+  // The entry chosen in the channel list window leaves the map (copied into
+  // `copy` first when one is given); E_FAIL without the window, without a
+  // chosen entry, or for an input.
+  HRESULT DeleteSelectedEntry(CHANNEL_LIST_ENTRY* copy);
   CHANNEL_LIST_ENTRY* FindActiveChannel() const;
   void ResetChannelCursor() { m_nChannelCursor = 0; }
   CHANNEL_LIST_ENTRY* GetNextChannel(uint32_t mask);

@@ -2,6 +2,7 @@
 
 #include "capture/common/CaptureTvServices.h"
 #include "core/memory/ProgramBase.h"
+#include "tv/channels/AnalogChannelPage.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DigitalTvInstall.h"
 #include "tv/recorder/VideoRecorder.h"
@@ -38,6 +39,15 @@ void InstallTvServices() {
     };
     s.refreshChannelListWindow = [](CChannelMap* map) {
       if (map) map->RefreshChannelListWindow();
+    };
+    s.deleteSelectedChannel = [](CChannelMap* map) -> HRESULT {
+      return map ? map->DeleteSelectedEntry(nullptr) : E_FAIL;
+    };
+    s.createAnalogChannelPage = [](IUnknown* tuner, CWnd* parent) -> CWnd* {
+      return CreateAnalogChannelPageOf(tuner, parent);
+    };
+    s.showAnalogChannelEntry = [](CWnd* page, CHANNEL_LIST_ENTRY* entry) {
+      if (auto* analog = dynamic_cast<CChannelPropertyPage_Analog*>(page)) analog->SetChannel(entry);
     };
     s.saveChannels = [](CChannelMap* map) -> HRESULT { return map && map->SaveChannelMap() == 0 ? 0 : E_FAIL; };
     s.unregisterTuner = [](CChannelMap* map, IUnknown* tuner) -> HRESULT {
