@@ -7,6 +7,7 @@
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/DeviceControllers.h"
+#include "capture/dscapturectrl/Mpeg2HwEncoderController.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 
@@ -19,12 +20,6 @@ std::string UpperPath(IMoniker* device) {
 }
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-class CMPEG2HWEncoderController : public CDirectShowController {
- public:
-  CMPEG2HWEncoderController(const char* name, IUnknown* outer, HRESULT* result)
-      : CDirectShowController(name, outer, result) {}
-};
 
 // The digital TV controller, made above capture; null without digital TV.
 CDirectShowController* CreateDigitalTvController() {

@@ -1,5 +1,7 @@
 #include "outside/exportmodules/FfmpegExport.h"
 
+#include "formats/jxv/ExportStreamData.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -38,6 +40,12 @@ AVRational RateOf(double fps) {
   if (std::fabs(fps - 24000.0 / 1001) < 0.001) return AVRational{24000, 1001};
   if (std::fabs(fps - 60000.0 / 1001) < 0.001) return AVRational{60000, 1001};
   return av_d2q(fps, 100000);
+}
+
+// The containers an encoded program stream can stand for.
+bool IsProgramStreamMuxer(const char* muxer) {
+  return muxer && (std::strcmp(muxer, "dvd") == 0 || std::strcmp(muxer, "vob") == 0 ||
+                   std::strcmp(muxer, "mpeg") == 0 || std::strcmp(muxer, "svcd") == 0 || std::strcmp(muxer, "vcd") == 0);
 }
 
 ModuleSettingsBlock DefaultSettings() {
@@ -144,7 +152,10 @@ CFfmpegExport::CFfmpegExport(const ExportFormat* format, const MpegPreset* prese
   }
 }
 
-CFfmpegExport::~CFfmpegExport() { Abandon(); }
+CFfmpegExport::~CFfmpegExport() {
+  if (stream_) std::fclose(stream_);
+  Abandon();
+}
 
 HRESULT CFfmpegExport::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -284,7 +295,17 @@ HRESULT CFfmpegExport::GetExportInfo(VideoStreamInfo* info, DWORD) {
 
 HRESULT CFfmpegExport::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER* picture, LONGLONG,
                                   const WAVEFORMATEX* audioFormat, DWORD moduleOptions) {
-  if (writer_) return E_FAIL;
+  if (writer_ || stream_) return E_FAIL;
+  if (picture && picture->biSize == 0 && IsProgramStreamMuxer(Format().muxer)) {
+    // A zeroed picture header: the stream comes encoded (a hardware
+    // encoder's), in pieces of proprietary data.
+    if (!fileName || !fileName[0]) return E_INVALIDARG;
+    stream_ = std::fopen(fileName, "wb");
+    if (!stream_) return E_FAIL;
+    streamFailed_ = false;
+    files_.assign(1, fileName);
+    return S_OK;
+  }
   // An analysis pass: nothing is measured, nothing written.
   if (moduleOptions & (EXPORT_OPTION_VIDEO_ANALYSIS | EXPORT_OPTION_AUDIO_ANALYSIS)) return S_OK;
   if (!fileName || !fileName[0]) return E_INVALIDARG;
@@ -493,6 +514,12 @@ HRESULT CFfmpegExport::WriteAudioBuffer(DWORD unit, LONGLONG, const void* sample
 }
 
 HRESULT CFfmpegExport::EndWriting() {
+  if (stream_) {
+    const bool ok = !streamFailed_ && std::fflush(stream_) == 0 && !std::ferror(stream_);
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return ok && closed ? S_OK : E_FAIL;
+  }
   if (!writer_) return S_OK;  // after an analysis pass
   Writer& w = *writer_;
   bool ok = !w.failed;
@@ -538,7 +565,16 @@ void CFfmpegExport::Abandon() {
   delete w;
 }
 
-HRESULT CFfmpegExport::WriteProprietaryData(DWORD, LONGLONG, const void*, DWORD, DWORD) { return E_NOTIMPL; }
+HRESULT CFfmpegExport::WriteProprietaryData(DWORD, LONGLONG, const void* data, DWORD size, DWORD kind) {
+  if (kind != kExportDataProgramStream || !stream_) return E_NOTIMPL;
+  if (!data && size) return E_POINTER;
+  if (streamFailed_) return E_FAIL;
+  if (size && std::fwrite(data, 1, size, stream_) != size) {
+    streamFailed_ = true;
+    return E_FAIL;
+  }
+  return S_OK;
+}
 
 HRESULT CFfmpegExport::PreviewResult() { return E_NOTIMPL; }
 

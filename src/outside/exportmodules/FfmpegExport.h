@@ -13,6 +13,8 @@
 // nothing. A failed write makes EndWriting fail and removes the file.
 #pragma once
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,6 +149,9 @@ class CFfmpegExport : public IJXVideoExport,
   bool ntsc_ = false;
   int channels_ = 2;
   Writer* writer_ = nullptr;
+  // A program stream that comes encoded is written as it comes.
+  std::FILE* stream_ = nullptr;
+  bool streamFailed_ = false;
   std::vector<std::string> files_;
   ULONGLONG maxFileSize_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/media/dshow/DShow.h"
+#include "platform/media/dshow/Mpeg2Demultiplexer.h"
 #include "tv/dvb/SectionFilter.h"
 
 JX_DEFINE_GUID(CLSID_MPEG2Demultiplexer, 0x4A580D01, 0x6D75, 0x7800, 0x81, 0x0A, 0x44, 0x65, 0x6D, 0x75, 0x78, 0x01);
@@ -21,7 +22,6 @@ JX_DEFINE_GUID(MEDIASUBTYPE_MPEG2DATA, 0x4A580D11, 0x6D75, 0x7800, 0x81, 0x0A, 0
 JX_DEFINE_GUID(MEDIASUBTYPE_DVB_SI, 0x4A580D12, 0x6D75, 0x7800, 0x81, 0x0A, 0x44, 0x53, 0x49, 0x00, 0x00, 0x12);
 JX_DEFINE_GUID(IID_IMPEG2PIDMap, 0x4A580D20, 0x6D75, 0x7800, 0x81, 0x0A, 0x50, 0x49, 0x44, 0x00, 0x00, 0x20);
 JX_DEFINE_GUID(IID_IJxSectionsFilter, 0x4A580D21, 0x6D75, 0x7800, 0x81, 0x0A, 0x53, 0x46, 0x00, 0x00, 0x00, 0x21);
-JX_DEFINE_GUID(IID_IMpeg2Demultiplexer, 0x4A580D22, 0x6D75, 0x7800, 0x81, 0x0A, 0x44, 0x4D, 0x00, 0x00, 0x00, 0x22);
 
 constexpr ULONG MEDIA_TRANSPORT_PAYLOAD = 3;
 
@@ -30,11 +30,6 @@ struct IMPEG2PIDMap : IUnknown {
   virtual HRESULT MapPID(ULONG count, const ULONG* pids, ULONG content) = 0;
   virtual HRESULT UnmapPID(ULONG count, const ULONG* pids) = 0;
   virtual std::vector<ULONG> MappedPids() = 0;
-};
-
-// A further output pin of the demultiplexer, named, with an optional type.
-struct IMpeg2Demultiplexer : IUnknown {
-  virtual HRESULT CreateOutputPin(const AM_MEDIA_TYPE* type, LPCWSTR name, IPin** pin) = 0;
 };
 
 // The sections-and-tables filter's reads. The section list of a read is

@@ -50,6 +50,22 @@ struct SimulatedDescription {
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
   bool tape = false;           // a camcorder: the source is its tape, driven over AV/C
   std::shared_ptr<SimulatedTvCard> tvCard;  // a TV card's crossbars and tuner (SimulatedTvCard.h)
+  bool encoder = false;                     // an MPEG-2 encoder with its property set
+  std::string encoderStreams[3];            // its program streams by size index
+};
+
+std::mutex g_encoderLogLock;
+std::vector<SimulatedEncoderWrite> g_encoderLog;
+
+// The encoder's state as its property set programs it.
+struct EncoderState {
+  std::mutex lock;
+  uint32_t kind = 10;
+  uint32_t sizeIndex = 0;
+  uint32_t sampleIndex = 1;
+  uint32_t bitRate = 6000000;
+  uint32_t gop[2] = {15, 3};
+  BYTE mode = 0;
 };
 
 std::string ReadText(const std::string& file, const char* key, const char* fallback = "") {
@@ -123,7 +139,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
  public:
   explicit CSimulatedDeviceFilter(const SimulatedDescription& d)
       : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d), config_(this, &formats_), previewConfig_(this, &previewFormats_),
-        decoder_(this) {
+        decoder_(this), properties_(this) {
     if (d_.tape) {
       LONG frameSize = 0;
       MediaTypeOf(d_, &frameSize);
@@ -274,6 +290,96 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       time = end;
     }
   }
+  std::string EncoderFeed() {
+    std::lock_guard<std::mutex> guard(encoder_.lock);
+    const std::string& stream = d_.encoderStreams[std::min<uint32_t>(encoder_.sizeIndex, 2)];
+    return stream.empty() ? d_.source : stream;
+  }
+  LONG EncoderPieceSize() {
+    std::lock_guard<std::mutex> guard(encoder_.lock);
+    return std::max<LONG>(2048, static_cast<LONG>(encoder_.bitRate / 8 / std::max(1.0, d_.frameRate)));
+  }
+  // The encoder's property set: what is written is logged and kept, what is
+  // read comes from what was kept.
+  class Properties : public IKsPropertySet {
+   public:
+    explicit Properties(CSimulatedDeviceFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT Set(REFGUID set, DWORD id, void* instance, DWORD instanceSize, void* data, DWORD dataSize) override {
+      if (!(set == PROPSETID_Mpeg2HwEncoder)) return E_PROP_SET_UNSUPPORTED;
+      const BYTE* bytes = static_cast<const BYTE*>(data ? data : instance);
+      const DWORD size = data ? dataSize : instanceSize;
+      if (!bytes) return E_POINTER;
+      EncoderState& e = f_->encoder_;
+      {
+        std::lock_guard<std::mutex> guard(e.lock);
+        auto word = [&](DWORD at) {
+          uint32_t value = 0;
+          if (size >= at + 4) std::memcpy(&value, bytes + at, 4);
+          return value;
+        };
+        switch (id) {
+          case kEncoderPropertyStreamKind: e.kind = word(0); break;
+          case kEncoderPropertyBitRate:
+            if (size < 6) return E_INVALIDARG;
+            e.bitRate = static_cast<uint32_t>(bytes[4] | (bytes[5] << 8)) * kEncoderBitRateUnit;
+            break;
+          case kEncoderPropertySizeIndex: e.sizeIndex = word(0); break;
+          case kEncoderPropertyMode: e.mode = size ? bytes[0] : 0; break;
+          case kEncoderPropertyGop: e.gop[0] = word(0), e.gop[1] = word(4); break;
+          case kEncoderPropertySampleRate: e.sampleIndex = word(0); break;
+          default: return E_PROP_ID_UNSUPPORTED;
+        }
+      }
+      SimulatedEncoderWrite write;
+      write.property = id;
+      write.data.assign(bytes, bytes + size);
+      write.settings = EncoderPropertyToV4l2(id, bytes, size, (f_->standard_.load() & 0x7) != 0);
+      std::lock_guard<std::mutex> guard(g_encoderLogLock);
+      g_encoderLog.push_back(std::move(write));
+      return S_OK;
+    }
+    HRESULT Get(REFGUID set, DWORD id, void* instance, DWORD instanceSize, void* data, DWORD dataSize,
+                DWORD* returned) override {
+      if (!(set == PROPSETID_Mpeg2HwEncoder)) return E_PROP_SET_UNSUPPORTED;
+      EncoderState& e = f_->encoder_;
+      std::lock_guard<std::mutex> guard(e.lock);
+      if (id == kEncoderPropertyBitRate) {
+        // The record goes into the instance buffer the caller also reads.
+        BYTE* record = static_cast<BYTE*>(instance && instanceSize >= kEncoderBitRateRecordSize ? instance : data);
+        const DWORD room = record == instance ? instanceSize : dataSize;
+        if (!record || room < 6) return E_INVALIDARG;
+        const uint32_t units = e.bitRate / kEncoderBitRateUnit;
+        std::memset(record, 0, room);
+        record[4] = static_cast<BYTE>(units & 0xFF);
+        record[5] = static_cast<BYTE>(units >> 8);
+        if (room >= kEncoderBitRateRecordSize) std::memcpy(record + 6, &units, 4);
+        if (returned) *returned = std::min<DWORD>(room, dataSize);
+        return S_OK;
+      }
+      uint32_t value = 0;
+      switch (id) {
+        case kEncoderPropertyStreamKind: value = e.kind; break;
+        case kEncoderPropertySizeIndex: value = e.sizeIndex; break;
+        case kEncoderPropertySampleRate: value = e.sampleIndex; break;
+        default: return E_PROP_ID_UNSUPPORTED;
+      }
+      if (!data || dataSize < 4) return E_INVALIDARG;
+      std::memcpy(data, &value, 4);
+      if (returned) *returned = 4;
+      return S_OK;
+    }
+    HRESULT QuerySupported(REFGUID set, DWORD, DWORD* support) override {
+      if (support) *support = set == PROPSETID_Mpeg2HwEncoder ? 3 : 0;
+      return set == PROPSETID_Mpeg2HwEncoder ? S_OK : E_PROP_SET_UNSUPPORTED;
+    }
+
+   private:
+    CSimulatedDeviceFilter* f_;
+  };
+
   // A picture of no signal: black (YUY2 black; zeros for other formats).
   std::streamsize FillBlack(BYTE* data) const {
     const bool yuy2 = current_.Get().majortype == GUID_NULL ? d_.media == "video/yuy2"
@@ -286,7 +392,10 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     GetSyncSource(clock.Receive());
     if (tape_) return StreamTape(clock.Get());
     // A TV card's pictures come from what its crossbar and tuner receive.
-    std::string feed = SimulatedTvCardFeed(d_.tvCard, d_.source);
+    // An encoder's stream is the one of its picture size, in pieces of its
+    // bit rate.
+    std::string feed = d_.encoder ? EncoderFeed() : SimulatedTvCardFeed(d_.tvCard, d_.source);
+    const LONG pieceSize = d_.encoder ? EncoderPieceSize() : sampleSize_;
     std::ifstream in(feed, std::ios::binary);
     // A sound device whose own clock runs off its nominal rate delivers its
     // samples that much sooner or later.
@@ -305,7 +414,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
         return;
       }
       JxComPtr<IMediaSample> sample;
-      sample.Attach(new CJxMediaSample(sampleSize_));
+      sample.Attach(new CJxMediaSample(pieceSize));
       BYTE* data = nullptr;
       sample->GetPointer(&data);
       if (d_.tvCard) {
@@ -315,12 +424,12 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
           in = std::ifstream(feed, std::ios::binary);
         }
       }
-      if (!feed.empty()) in.read(reinterpret_cast<char*>(data), sampleSize_);
+      if (!feed.empty()) in.read(reinterpret_cast<char*>(data), pieceSize);
       std::streamsize got = feed.empty() ? FillBlack(data) : in.gcount();
-      if (got < sampleSize_ && d_.loop && frames > 0) {
+      if (got < pieceSize && d_.loop && frames > 0) {
         in.clear();
         in.seekg(0);
-        in.read(reinterpret_cast<char*>(data), sampleSize_);
+        in.read(reinterpret_cast<char*>(data), pieceSize);
         got = in.gcount();
       }
       if (got <= 0) {
@@ -465,6 +574,11 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
       if (!tvCardFilters_) GetSimulatedTvCardUpstream(d_.tvCard, tvCardFilters_.ReceiveVoid());
       if (tvCardFilters_) return tvCardFilters_->QueryInterface(riid, object);
     }
+    if (riid == IID_IKsPropertySet && d_.encoder) {
+      *object = static_cast<IKsPropertySet*>(&properties_);
+      AddRef();
+      return S_OK;
+    }
     if (riid == IID_IAMAnalogVideoDecoder && d_.standards != 0) {
       *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
       AddRef();
@@ -484,6 +598,8 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   Config config_;
   Config previewConfig_;
   Decoder decoder_;
+  Properties properties_;
+  EncoderState encoder_;
   JxComPtr<IJxUpstreamFilters> tvCardFilters_;
   CJxPin* output_ = nullptr;
   CJxPin* preview_ = nullptr;
@@ -543,6 +659,11 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.loseAfterFrames = GetPrivateProfileInt("Device", "LoseAfterFrames", 0, file.c_str());
     d.tvCard = ReadSimulatedTvCard(file);
     d.tape = GetPrivateProfileInt("Device", "Tape", 0, file.c_str()) != 0;
+    d.encoder = GetPrivateProfileInt("Device", "Encoder", 0, file.c_str()) != 0;
+    for (int i = 0; i < 3; ++i) {
+      const std::string stream = ReadText(file, ("Stream" + std::to_string(i)).c_str());
+      if (!stream.empty()) d.encoderStreams[i] = (std::filesystem::path(folder) / stream).string();
+    }
     UdevRecord udev;
     udev.sysPath = ReadText(file, "SysPath", file.c_str());
     udev.bus = ReadText(file, "Bus", "usb");
@@ -592,6 +713,16 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     devices.push_back(std::move(device));
   }
   return devices;
+}
+
+std::vector<SimulatedEncoderWrite> SimulatedEncoderWrites() {
+  std::lock_guard<std::mutex> guard(g_encoderLogLock);
+  return g_encoderLog;
+}
+
+void ClearSimulatedEncoderWrites() {
+  std::lock_guard<std::mutex> guard(g_encoderLogLock);
+  g_encoderLog.clear();
 }
 
 void InstallSimulatedDevices() {

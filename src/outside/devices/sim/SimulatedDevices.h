@@ -26,6 +26,11 @@
 // ActualRate=48048        a sound device whose clock runs off its nominal 48000
 // Inputs=tuner,composite,… a TV card with crossbars and a tuner (SimulatedTvCard.h)
 // Loop=1                  plays the file again from its start at its end
+// Encoder=1               an MPEG-2 encoder (Media=stream/mpeg2ps): its filter
+//                         takes the encoder property set (V4l2Encoder.h),
+//                         logs every write with the V4L2 settings it stands
+//                         for, and delivers Stream<i>= (a program stream at
+//                         size index i; default: Source) at the bit rate set
 // The device delivers by the graph's reference clock (the wall clock without
 // one): frame n when the clock has gone n frame times past the run's start.
 // LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
@@ -39,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/devices/v4l2/V4l2Encoder.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 
 constexpr const char* kDeviceSimulationVariable = "JX_DEVICE_SIMULATION";
@@ -49,3 +55,13 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices();
 // Puts the simulated devices into every enumeration, and the simulated
 // mixers (outside/devices/sim/SimulatedMixer.h) into the mixer devices.
 void InstallSimulatedDevices();
+
+// What the simulated encoders were given, in order: each property written,
+// its bytes and the V4L2 settings it stands for.
+struct SimulatedEncoderWrite {
+  DWORD property = 0;
+  std::vector<BYTE> data;
+  std::vector<V4l2EncoderSetting> settings;
+};
+std::vector<SimulatedEncoderWrite> SimulatedEncoderWrites();
+void ClearSimulatedEncoderWrites();

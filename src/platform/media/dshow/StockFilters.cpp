@@ -12,6 +12,7 @@
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/media/dshow/GraphKitClasses.h"
+#include "platform/media/dshow/Mpeg2Demultiplexer.h"
 
 namespace {
 
@@ -379,4 +380,5 @@ void JxRegisterGraphKitClasses() {
   JxRegisterComClass(CLSID_SampleGrabber, JxCreateSampleGrabber);
   JxRegisterComClass(CLSID_Colour, JxCreateColourConverter);
   JxRegisterComClass(CLSID_SystemDeviceEnum, JxCreateSystemDeviceEnum);
+  JxRegisterComClass(CLSID_MPEG2ProgramDemultiplexer, JxCreateProgramStreamDemultiplexer);
 }
