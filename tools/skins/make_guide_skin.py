@@ -13,12 +13,14 @@ import sys
 
 from make_skins import FRAME_DARK, FRAME_LIGHT, Picture, write_file
 
-W, H = 200, 40
+W, H = 280, 40
 PROGRAMME = (0, 0, 60, 40)
 TIP = (60, 0, 120, 40)
 CHANNEL = (120, 0, 160, 40)
 TIMELINE = (160, 0, 180, 24)
 HEADER = (180, 0, 200, 32)
+RECORD = (200, 0, 240, 40)
+RECORD_CONFLICT = (240, 0, 280, 40)
 
 # Face colours (upper, lower) per state: standard, pressed (selected), hilite.
 PROGRAMME_FACE = [((70, 78, 96), (48, 54, 68)), ((232, 170, 80), (204, 128, 36)), ((96, 108, 136), (68, 78, 100))]
@@ -26,6 +28,9 @@ TIP_FACE = ((60, 96, 84), (40, 70, 60))
 CHANNEL_FACE = [((58, 64, 80), (40, 44, 56)), ((232, 170, 80), (204, 128, 36)), ((84, 94, 118), (58, 64, 82))]
 TIMELINE_FACE = ((34, 38, 48), (28, 32, 40))
 HEADER_FACE = ((88, 96, 114), (56, 62, 76))
+# Planned recordings carry black text: light faces, a red one for an overlap.
+RECORD_FACE = [((236, 238, 242), (200, 206, 216)), ((250, 214, 150), (236, 178, 90))]
+RECORD_CONFLICT_FACE = [((246, 200, 196), (222, 150, 144)), ((250, 170, 150), (232, 120, 100))]
 
 
 def panel(pic, rect, faces):
@@ -43,6 +48,8 @@ def state_picture(state):
     left, top, right, bottom = TIMELINE
     pic.fill(left, top, left + 1, bottom, FRAME_LIGHT)  # the hour mark
     panel(pic, HEADER, HEADER_FACE)
+    panel(pic, RECORD, RECORD_FACE[min(state, 1)])
+    panel(pic, RECORD_CONFLICT, RECORD_CONFLICT_FACE[min(state, 1)])
     return pic
 
 
@@ -56,7 +63,7 @@ def font(prefix, height, weight):
 
 def template_file():
     return ("; Control templates of the programme guide's dialogs: the looks of their programme, channel,\n"
-            "; time line and header items.  Written by tools/skins/make_guide_skin.py.\n\n"
+            "; time line, header and planned recording items.  Written by tools/skins/make_guide_skin.py.\n\n"
             "[general]\n"
             "dibStandard = jxgui4_0_epg_standard.bmp\n"
             "dibPressed = jxgui4_0_epg_pressed.bmp\n"
@@ -72,6 +79,10 @@ def template_file():
             "placementTimeline = %s\n"
             "bordersTimeline = 2 2 2 2\n"
             "placementHeader = %s\n"
+            "placementRecordListItem = %s\n"
+            "placementRecordListItemConflict = %s\n"
+            "bordersRecordListItem = 3 3 3 3\n"
+            "drawingBordersRecordListItem = 84 0 100 0\n"
             "programItem_textcolor = 224 228 236\n"
             "programItem_textcolor_selected = 24 20 16\n"
             "channellistItem_textcolor = 224 228 236\n"
@@ -79,7 +90,8 @@ def template_file():
             "timeline_textcolor = 200 206 218\n"
             "header_textcolor = 240 242 248\n"
             "program_bgrcolor = 40 44 54\n"
-            % (rect(PROGRAMME), rect(TIP), rect(CHANNEL), rect(TIMELINE), rect(HEADER)) +
+            % (rect(PROGRAMME), rect(TIP), rect(CHANNEL), rect(TIMELINE), rect(HEADER), rect(RECORD),
+               rect(RECORD_CONFLICT)) +
             font("programItem_font", -11, 400) + font("programItem_header_font", -12, 700) +
             font("channellistItem_font", -12, 700) + font("timeline_font", -11, 400) +
             font("header_font", -12, 700))

@@ -13,6 +13,8 @@
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/RecorderUsageServices.h"
@@ -699,6 +701,9 @@ void InstallServices(unsigned providers) {
   }
 }
 
+// The command that shows the programme guide's timer dialog.
+constexpr UINT kShowGuideCommand = 34379;
+
 void InstallRecorderFeatureCommands() {
   // The message loop counts the keys and clicks while the recorder is open.
   SetAppHook("CountRecorderKey", [](intptr_t) -> intptr_t {
@@ -719,6 +724,8 @@ void InstallRecorderFeatureCommands() {
     // The one-touch durations, the picture's stretch and the full-screen
     // controls of the window's menu.
     features.canRun[area] = [](UINT id, ProjektInfo*) {
+      // The programme guide's timer dialog, beside the open recorder.
+      if (id == kShowGuideCommand) return GetEPGDialog() != nullptr && GetRecorderWindow() != nullptr;
       CRecorder* recorder = GetRecorderWindow();
       if (!recorder) return false;
       if (id == ID_RECORDER_SHOW_CONTROLS) return recorder->IsFullScreen();
@@ -726,6 +733,7 @@ void InstallRecorderFeatureCommands() {
              id == ID_RECORDER_STRETCH_16_9;
     };
     features.run[area] = [](UINT id, ProjektInfo*, intptr_t) {
+      if (id == kShowGuideCommand) return GetEPGDialog() && GetEPGDialog()->ShowDialog() != 0;
       CRecorder* recorder = GetRecorderWindow();
       if (!recorder) return false;
       if (id == ID_RECORDER_STRETCH_BORDERS || id == ID_RECORDER_STRETCH_16_9) {
@@ -831,21 +839,28 @@ void InstallWindowServices() {
   SetAppHook("RegisterTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Register); });
   SetAppHook("UnregisterTrayServer",
              [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
-  // The planned recordings of the programme guide, from start-up to
-  // shut-down: made with the command line (whose command words of the
-  // outside TV application it carries out), saved at the end. Command words
-  // that another process of the user passes over the program's socket go
-  // to the same list.
+  // The programme guide's timer dialog and the planned recordings it holds,
+  // from start-up to shut-down: made with the command line (whose command
+  // words of the outside TV application it carries out), saved at the end.
+  // Command words that another process of the user passes over the
+  // program's socket go to the same list. The guide's day files load on a
+  // thread of their own from the start.
   struct GuideState {
     std::unique_ptr<CChannelMap> channels;
-    std::unique_ptr<CExtRecCtrl> guide;
+    std::unique_ptr<CJXEPG> store;
+    std::unique_ptr<CEPGDlg> guide;
   };
   static GuideState guideState;
   SetAppHook("CreateEPGDlg", [](intptr_t commandLine) -> intptr_t {
     if (guideState.guide) return 1;
     guideState.channels = std::make_unique<CChannelMap>();
-    guideState.guide = std::make_unique<CExtRecCtrl>();
+    guideState.store = std::make_unique<CJXEPG>();
+    guideState.store->SetChannelMap(guideState.channels.get());
+    guideState.store->StartLoadThread();
+    guideState.guide = std::make_unique<CEPGDlg>();
     guideState.guide->SetChannelMap(guideState.channels.get());
+    guideState.guide->SetGuide(guideState.store.get());
+    SetEPGDialog(guideState.guide.get());
     vrec::SetRecorderGuide(guideState.guide.get());
     guideState.guide->ProcessStartupCommandLine(reinterpret_cast<std::string*>(commandLine));
     return 1;
@@ -853,9 +868,17 @@ void InstallWindowServices() {
   SetAppHook("DeleteEPGDlg", [](intptr_t) -> intptr_t {
     if (!guideState.guide) return 0;
     if (vrec::GetRecorderGuide() == guideState.guide.get()) vrec::SetRecorderGuide(nullptr);
+    guideState.guide->CloseDialog();
+    SetEPGDialog(nullptr);
     guideState.guide.reset();
+    guideState.store.reset();
     guideState.channels.reset();
     return 1;
+  });
+  // The guide shown at the end of the start-up when the command line held
+  // words for it.
+  SetAppHook("ShowProgrammeGuide", [](intptr_t) -> intptr_t {
+    return guideState.guide ? guideState.guide->ShowDialog() : 0;
   });
   SetAppHook("ProcessPassedCommandLine", [](intptr_t text) -> intptr_t {
     const char* line = reinterpret_cast<const char*>(text);

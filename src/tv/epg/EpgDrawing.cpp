@@ -172,6 +172,16 @@ CString FormatLocaleShortDate(const CTime& time) {
   return locale ? FormatShortDateInLocale(*locale, time) : CString();
 }
 
+std::string FormatLocaleAbbreviatedDay(int weekday) {
+  if (weekday < 0 || weekday > 6) return std::string();
+  locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) locale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return std::string();
+  std::string name = LocaleText(locale, static_cast<nl_item>(ABDAY_1 + weekday));
+  freelocale(locale);
+  return name;
+}
+
 void CompensateDaylightSaving(const CTime& reference, CTime& time) {
   const bool referenceSummer = reference.Local().tm_isdst > 0;
   const bool timeSummer = time.Local().tm_isdst > 0;

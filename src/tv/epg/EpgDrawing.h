@@ -44,6 +44,8 @@ CString FormatLocaleTime(const CTime& time, DWORD flags);
 // The date in the locale's short date format; "" on failure.
 CString FormatShortDateInLocale(const GuideTimeLocale& locale, const CTime& time);
 CString FormatLocaleShortDate(const CTime& time);
+// The locale's abbreviated name of a weekday (0 Sunday to 6 Saturday).
+std::string FormatLocaleAbbreviatedDay(int weekday);
 // Keeps the wall-clock time of a day start stepped by whole days across a
 // change of daylight-saving time: one hour added when the reference is in
 // summer time and the time is not, one hour taken off in the reverse case.

@@ -470,7 +470,7 @@ void CExtRecCtrl::RemoveRecordsWithTimes(const CTime& start, const CTime& end) {
     if (record->pStartTime && record->pEndTime && *record->pStartTime == start && *record->pEndTime == end)
       RemoveRecord(record);
   }
-  FillRecordList();
+  FillRecordList(nullptr);
 }
 
 struct_ExtendedRecordList* CExtRecCtrl::GetFirstRecordEntry() const {

@@ -132,14 +132,14 @@ class CExtRecCtrl {
   void SetChannelMap(CChannelMap* map) { m_pChannelMap = map; }
   CChannelMap* ChannelMap() const { return m_pChannelMap; }
 
+  // Refills a list view, `select` chosen (null: the last); the dialog that
+  // shows the list overrides it.
+  virtual void FillRecordList(struct_ExtendedRecordList* /*select*/) {}
+
   struct_ExtendedRecordList* GetFirstRecordEntry() const;
   const std::list<struct_ExtendedRecordList*>& Records() const { return m_RecordList; }
   const std::string& RecordListFile() const { return m_szRecordListFile; }
   const std::string& DefaultRecordFolder() const { return m_DefaultRecordFolder; }
-
- protected:
-  // Refills a list view; the dialog that shows the list overrides it.
-  virtual void FillRecordList() {}
 
  private:
   std::list<struct_ExtendedRecordList*> m_RecordList;

@@ -15,6 +15,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -623,6 +624,10 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           return 0;
         case IDC_BAR_MENU:
           ShowPopupMenu(kBarMenu, IDC_BAR_MENU, true);
+          return 0;
+        case IDC_BAR_TIMER:
+          // The programme guide's timer dialog with the planned recordings.
+          if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->ShowDialog();
           return 0;
         case IDC_BAR_CHANNEL:
           // The channel list window shows.

@@ -1,0 +1,145 @@
+// The programme guide's dialogs over a guide of the evening on "Arte": the
+// timer dialog with today's programmes and two planned recordings, one of
+// them overlapping another, and the manual entry of a planned recording.
+#include "Shots.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/settings/ProgramSettings.h"
+#include "platform/mfc/Time.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgManualEditDlg.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace shots {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShotTimer : public CEPGDlg {
+ public:
+  using CEPGDlg::CEPGDlg;
+  bool IsRecorderOpen() const override { return true; }
+  void ArmRecorder() override {}
+};
+
+class GuideScene {
+ public:
+  GuideScene() {
+    folder_ = fs::temp_directory_path() / "jx-shots-guide";
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "tv");
+    JxSetRecorderClock([] { return CTime(2026, 6, 10, 18, 5, 0).GetTime(); });
+    std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", (folder_ / "tv").c_str());
+    map_ = std::make_unique<CChannelMap>((folder_ / "devicemanager.dat").string());
+    TSettings row{};
+    std::strcpy(row.szVideoDriver, "bda");
+    std::strcpy(row.szDeviceDescription, "DVB-T receiver");
+    map_->AttachDevice(reinterpret_cast<IUnknown*>(&tuner_), &row, "DVB-T receiver");
+    CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
+    arte_ = Add(device, 0x10002, "Arte", ENTRY_ACTIVE);
+    news_ = Add(device, 0x10003, "News 24", 0);
+    device->pFirstChild = arte_;
+    arte_->pNext = news_;
+    news_->pPrev = arte_;
+    guide_.SetEpgFolder((folder_ / "epg").string());
+    guide_.SetChannelMap(map_.get());
+    File(17, 45, 40, "Evening magazine", "Magazine", "Culture, travel and the day's exhibitions.");
+    File(18, 25, 50, "The coast of light", "Documentary", "A journey along the Atlantic coast.");
+    File(19, 15, 45, "News", "News", "The news of the evening.");
+    File(20, 15, 95, "The long summer", "Film: Drama", "A family waits for a letter that never comes.");
+    File(21, 50, 55, "Night concert", "Music", "Strings from the festival hall.");
+    timer_ = std::make_unique<ShotTimer>((folder_ / "JX_RecEventList.log").string());
+    timer_->SetChannelMap(map_.get());
+    timer_->SetGuide(&guide_);
+    SetEPGDialog(timer_.get());
+    Plan(20, 15, 21, 50, "The long summer", 0x10002, CONTINUITY_ONCE, 0);
+    Plan(21, 0, 22, 0, "Late report", 0x10003, CONTINUITY_WEEKLY, RECFLAG_TIMESHIFT);
+  }
+  ~GuideScene() {
+    SetEPGDialog(nullptr);
+    timer_.reset();
+    JxSetRecorderClock(nullptr);
+    ProgramSettings.MyTVPath[0] = 0;
+    fs::remove_all(folder_);
+  }
+  CEPGDlg* Timer() const { return timer_.get(); }
+  CChannelMap* Map() const { return map_.get(); }
+
+ private:
+  CHANNEL_LIST_ENTRY* Add(CHANNEL_LIST_ENTRY* device, uint32_t number, const char* name, DWORD flags) {
+    CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+    e->nType = ENTRY_KIND_CHANNEL;
+    e->nChannel = number;
+    e->dwFlags = flags;
+    std::strcpy(e->szName, name);
+    map_->AddEntry(e, device, 0);
+    e->pParent = device;
+    return e;
+  }
+  void File(int hour, int minute, int minutes, const char* title, const char* genre, const char* text) {
+    auto* entry = new EventListEntry();
+    entry->Event->start = CTime(2026, 6, 10, hour, minute, 0).GetTime();
+    entry->Event->end = entry->Event->start + minutes * 60;
+    entry->Event->text[EPG_TEXT_TITLE] = title;
+    entry->Event->text[EPG_TEXT_GENRE] = genre;
+    entry->Event->text[EPG_TEXT_SHORT] = text;
+    if (!guide_.InsertEvent("Arte", map_->GetChannelKey(arte_), entry, -1)) delete entry;
+  }
+  void Plan(int h1, int m1, int h2, int m2, const char* title, uint32_t channel, int continuity, DWORD flags) {
+    auto* r = new struct_ExtendedRecordList();
+    r->pStartTime = new CTime(2026, 6, 10, h1, m1, 0);
+    r->pEndTime = new CTime(2026, 6, 10, h2, m2, 0);
+    r->nChannel = static_cast<int32_t>(map_->GetChannelKey(channel == 0x10002 ? arte_ : news_));
+    r->nContinuity = continuity;
+    r->nFlags = flags;
+    JxSetRecordString(r->pszTitle, title);
+    JxSetRecordString(r->pszFileName, (folder_ / "tv" / (std::string(title) + ".MPG")).c_str());
+    timer_->InsertRecord(r);
+  }
+
+  fs::path folder_;
+  int tuner_ = 0;
+  std::unique_ptr<CChannelMap> map_;
+  CHANNEL_LIST_ENTRY* arte_ = nullptr;
+  CHANNEL_LIST_ENTRY* news_ = nullptr;
+  CJXEPG guide_;
+  std::unique_ptr<ShotTimer> timer_;
+};
+
+void TimerShot(ShotFixture&, ShotRun& run) {
+  GuideScene scene;
+  if (scene.Timer()->ShowDialog() != 1) return;
+  JxPumpMessages();
+  run.Grab(scene.Timer()->GetSafeHwnd());
+  scene.Timer()->DestroyWindow();
+}
+
+void ManualShot(ShotFixture&, ShotRun& run) {
+  GuideScene scene;
+  struct_ExtendedRecordList* record = scene.Timer()->Records().front();
+  CEPGManualEditDlg dialog(record, nullptr, scene.Timer());
+  if (!dialog.Create(IDD_EPG_MANUAL_EDIT, nullptr)) return;
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
+}
+
+std::vector<Shot> GuideDialogShotTable() {
+  return {
+      {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
+      {"guide-manual", "Timer: a planned recording entered by hand", ManualShot},
+  };
+}
+
+const ShotGroup kGuideDialogShots("61-guide-dialogs", GuideDialogShotTable);
+
+}  // namespace
+}  // namespace shots

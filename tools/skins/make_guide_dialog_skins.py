@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes the skins of the programme guide's dialogs below
+data/Bitmaps/jxgui.4.0/vcr/: CEPGDlg.ini (the timer dialog) and
+CEPGManualEditDlg.ini (a planned recording by hand), in the looks of the
+folder's jxgui4_0_controls.ini.  The item looks of their lists come from
+jxgui4_0_epg_controls.ini (tools/skins/make_guide_skin.py).
+
+Run from anywhere:  python3 tools/skins/make_guide_dialog_skins.py
+The output is committed; it is the same on every run.
+"""
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0", "vcr")
+
+BUTTON = ("CJX_UniButton", "JXGUIButton")
+TEXT = ("CJX_Static", "JXGUIRequesterText")
+
+TIMER = [("IDC_TITLE_CAPTION",) + TEXT, ("IDC_EPG_CHANNEL",) + TEXT, ("IDC_EPG_CHANNEL_LIST",) + BUTTON,
+         ("IDC_EPG_RECORD",) + BUTTON, ("IDC_EPG_MORE_INFO",) + BUTTON, ("IDC_EPG_UPDATE_DATA",) + BUTTON,
+         ("IDC_EPG_MANUAL",) + BUTTON, ("IDC_EPG_REMOVE",) + BUTTON, ("IDC_EPG_EDIT",) + BUTTON,
+         ("IDC_EPG_RECORD_LIST_TITLE",) + TEXT, ("IDC_EPG_PROGRESS_TEXT",) + TEXT, ("IDOK",) + BUTTON,
+         ("IDCANCEL",) + BUTTON, ("IDC_EPG_HELP",) + BUTTON] + \
+        [("IDC_EPG_DAY%d" % day,) + BUTTON for day in range(7)]
+
+MANUAL = [("IDC_TITLE_CAPTION",) + TEXT, ("IDOK",) + BUTTON, ("IDCANCEL",) + BUTTON,
+          ("IDC_SS_START",) + BUTTON, ("IDC_SS_END",) + BUTTON, ("IDC_MANUAL_FOLDER",) + BUTTON,
+          ("IDC_MANUAL_NEXT",) + BUTTON, ("IDC_MANUAL_PREVIOUS",) + BUTTON]
+
+
+def skin(title, name, controls):
+    parts = ["; Skin of the %s.  Written by tools/skins/make_guide_dialog_skins.py.\n" % title,
+             "[dialog]\nname = %s\ntemplate = JXGUIDialog\n"
+             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % name]
+    for control, kind, look in controls:
+        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (control, kind, look))
+    return "\n".join(parts)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for file, title, name, controls in (("CEPGDlg.ini", "programme guide's timer dialog", "CEPGDlg", TIMER),
+                                        ("CEPGManualEditDlg.ini", "manual recording entry", "CEPGManualEditDlg",
+                                         MANUAL)):
+        with open(os.path.join(OUT, file), "w", newline="\n", encoding="utf-8") as f:
+            f.write(skin(title, name, controls))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
