@@ -332,7 +332,7 @@ void CEPGManualEditDlg::OnCalendarSelect(bool start) {
                  endMinutes < startMinutes ? CTime(d.tm_year + 1900, d.tm_mon + 1, d.tm_mday + 1, 0, 0, 0) : day);
 }
 
-void CEPGManualEditDlg::Fail(UINT messageId) {
+void CEPGManualEditDlg::RefuseWithMessage(UINT messageId) {
   ShowMessageById(static_cast<long>(messageId), MB_OK);
   m_nStepCommand = 0;
 }
@@ -349,7 +349,7 @@ bool CEPGManualEditDlg::ValidateAndStore() {
   if (m_bNewRecord) endMinute += correction;
   const std::string title = ItemText(IDC_MANUAL_TITLE);
   if (title.empty()) {
-    Fail(kNoTitleMessage);
+    RefuseWithMessage(kNoTitleMessage);
     return false;
   }
   // The file: the last finding wins, a file name another recording uses
@@ -372,7 +372,7 @@ bool CEPGManualEditDlg::ValidateAndStore() {
   if (!path.empty() && m_pList && m_pList->FindRecordByFileName(path.c_str(), &other) && other != m_pRecord)
     finding = kFileProgrammedMessage;
   if (finding) {
-    Fail(finding);
+    RefuseWithMessage(finding);
     return false;
   }
   HWND channels = ::GetDlgItem(m_hWnd, IDC_MANUAL_CHANNEL);
@@ -381,7 +381,7 @@ bool CEPGManualEditDlg::ValidateAndStore() {
                                     ::SendMessage(channels, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0))
                               : nullptr;
   if (!channel) {
-    Fail(kNoChannelMessage);
+    RefuseWithMessage(kNoChannelMessage);
     return false;
   }
   const struct tm startDay = CalendarDay(IDC_MANUAL_START_CALENDAR).Local();
@@ -392,11 +392,11 @@ bool CEPGManualEditDlg::ValidateAndStore() {
   while (endHour >= 24) endHour -= 24, ++dayOffset;
   const CTime end(endDay.tm_year + 1900, endDay.tm_mon + 1, endDay.tm_mday + dayOffset, endHour, endMinute, 0);
   if (!(end > start)) {
-    Fail(kEndBeforeStartMessage);
+    RefuseWithMessage(kEndBeforeStartMessage);
     return false;
   }
   if (start < JxRecorderNow()) {
-    Fail(kStartPassedMessage);
+    RefuseWithMessage(kStartPassedMessage);
     return false;
   }
   delete m_pRecord->pStartTime;

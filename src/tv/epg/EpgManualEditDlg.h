@@ -60,7 +60,7 @@ class CEPGManualEditDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog> {
 
  private:
   bool ValidateAndStore();
-  void Fail(UINT messageId);
+  void RefuseWithMessage(UINT messageId);
   void OnDayButton(bool start);
   void CloseCalendars();
   void OnCalendarSelect(bool start);
