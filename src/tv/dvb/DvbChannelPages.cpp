@@ -396,11 +396,11 @@ HRESULT CChannelPropertyPage_DVB::SearchTransponder(bool nextLnb, bool stopScanA
 }
 
 void CChannelPropertyPage_DVB::ReportNewChannels() {
-  const std::vector<DVB_PROGRAM>& found = m_pController->FoundPrograms();
-  if (found.empty()) {
-    Req::ShowMessage(GetResString(5997));
-    return;
-  }
+  Req::ShowMessage(NewChannelsReport(m_pController->FoundPrograms()).c_str());
+}
+
+std::string NewChannelsReport(const std::vector<DVB_PROGRAM>& found) {
+  if (found.empty()) return GetResString(5997);
   std::string lines;
   int shown = 0;
   for (const DVB_PROGRAM& p : found) {
@@ -415,7 +415,7 @@ void CChannelPropertyPage_DVB::ReportNewChannels() {
   std::string text(std::snprintf(nullptr, 0, format, static_cast<int>(found.size()), lines.c_str()) + 1, '\0');
   std::snprintf(text.data(), text.size(), format, static_cast<int>(found.size()), lines.c_str());
   text.pop_back();
-  Req::ShowMessage(text.c_str());
+  return text;
 }
 
 // ------------------------------------------------------------ the marks

@@ -18,6 +18,7 @@
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "records/ChannelList.h"
+#include "tv/dvb/DvbTypes.h"
 
 class CBDACaptureCtrl;
 class CVCRChannelList;
@@ -162,6 +163,10 @@ class CChannelPropertyPage_DVBT : public CChannelPropertyPage_DVB {
  protected:
   std::vector<int> ValueControls() const override;
 };
+
+// The message after a search of entered values: the new programmes, one
+// line each (provider ... service), at most kDvbFoundLines and then dots.
+std::string NewChannelsReport(const std::vector<DVB_PROGRAM>& found);
 
 // The page of the receiver's network type as a child of the parent (null
 // for a receiver of no known type or when the window cannot be made).

@@ -3,7 +3,8 @@
 // transponder list (one transponder per timer tick, the progress, the found
 // stations, the transponder without signal named at the end), the search of
 // entered values with its report, the satellite page going on with the
-// second LNB's satellite, the signal meters following the receiver, the
+// second LNB's satellite and offering a satellite's ready-made list first,
+// the report of new channels, the signal meters following the receiver, the
 // search box, and the page's marks and "Up".
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,7 @@
 
 #include "core/system/Requesters.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/legacy/requester/CReq.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
@@ -424,4 +426,92 @@ TEST_F(DvbChannelPageTest, TheMarksAndUpWorkOnTheCurrentChannel) {
   CHANNEL_LIST_ENTRY* selected = nullptr;
   ASSERT_TRUE(list_->GetSelectedEntry(&selected));
   EXPECT_EQ(selected, current);
+}
+
+// Before a search of one of the four satellites that come with a channel
+// list the page asks whether that list should serve: "Abort" does nothing,
+// "No" searches, "Yes" takes the list (here one saved by an earlier search)
+// and searches nothing.
+TEST_F(DvbChannelPageTest, TheReadyMadeListOfASatelliteIsOfferedFirst) {
+  std::string satellites = "[Base]\nCount=1\n[NETWORK_0]\nNetworkName=Satellite 0\nFile=sat0.ini\n";
+  WriteFile("DVB_S.ini", satellites);
+  WriteFile("SatFiles/sat0.ini", "[DVB]\n0=1\n1=11494,H,27500,34\n");
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("2", {{2, 11494000, dvbfix::MuxFile(1), 0}}, kDvbNetworkSatellite);
+  ASSERT_NE(page, nullptr);
+  CBDACaptureCtrl& c = *page->Controller();
+  c.m_Tuning.lLowOscillator = 9750000;
+  c.m_Tuning.lHighOscillator = 10600000;
+  c.m_Tuning.lLnbSwitch = 11700000;
+  ASSERT_FALSE(c.m_szArchive.empty());
+  const HWND hwnd = page->GetSafeHwnd();
+  static std::vector<std::string> asked;
+  static int button = 0;
+  SetCReqOpenedHook([](CReq& req) {
+    char text[1024] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    asked.push_back(text);
+    HWND item = ::GetDlgItem(req.GetSafeHwnd(), button);
+    RECT r{};
+    ::GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessage(item, WM_LBUTTONUP, 0, at);
+  });
+  const struct {
+    const char* what;
+    int button;  // the requester's Yes (197), No (399), Abort (834)
+    bool searches;
+  } cases[] = {{"abort", 834, false}, {"no", 399, true}, {"yes", 197, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    asked.clear();
+    button = k.button;
+    if (k.button == 197) {
+      // The list an earlier search saved serves as the ready-made one.
+      c.SaveSettings();
+      std::filesystem::copy_file(c.m_szArchive, parent_ + "/program/Bitmaps/Default/SatFiles/DVBS_Def_Astra.dat",
+                                 std::filesystem::copy_options::overwrite_existing);
+      c.ClearStreams();
+      c.BuildChannelTree(false, true);
+      ASSERT_TRUE(Channels().empty());
+    }
+    Press(hwnd, IDC_DVB_START_SEARCH);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Do you want to use a previously configured channel list?");
+    EXPECT_EQ(page->SearchState() != 0, k.searches);
+    RunSearch(page);
+    EXPECT_FALSE(list_->IsChannelSearchRunning());
+    if (k.button != 834) {
+      std::vector<std::string> channels = Channels();
+      std::sort(channels.begin(), channels.end());
+      EXPECT_EQ(channels, (std::vector<std::string>{"One", "Radio Three", "Two"}));
+    }
+  }
+  SetCReqOpenedHook(nullptr);
+}
+
+TEST(DvbChannelPages, TheReportListsAtMostTwentyOneNewChannels) {
+  const struct {
+    int found;
+    int lines;
+    bool dots;
+  } cases[] = {{1, 1, false}, {21, 21, false}, {22, 21, true}, {40, 21, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found);
+    std::vector<DVB_PROGRAM> found(static_cast<size_t>(c.found));
+    for (int i = 0; i < c.found; ++i) {
+      found[static_cast<size_t>(i)].strProviderName = "P";
+      found[static_cast<size_t>(i)].strServiceName = "S" + std::to_string(i);
+    }
+    const std::string text = NewChannelsReport(found);
+    const std::string head = std::to_string(c.found) + " new channels have been found and added\nto your channel list:\n\n";
+    ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
+    const std::string body = text.substr(head.size());
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), c.lines);
+    EXPECT_EQ(body.find("P ... S0\n"), 0u);
+    EXPECT_EQ(body.size() >= 14 && body.compare(body.size() - 14, 14, "..............") == 0, c.dots);
+    EXPECT_EQ(body.find("S21"), std::string::npos);
+  }
+  EXPECT_EQ(NewChannelsReport({}), "No new channels were found.");
 }
