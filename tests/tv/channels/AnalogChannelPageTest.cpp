@@ -80,7 +80,14 @@ class AnalogChannelPageTest : public testing::Test {
     services_ = CaptureTvServiceSlot().Get();
     InstallTvServices();
     // The page and the tuner work for the recorder window.
-    CaptureTvServiceSlot().Update([](CaptureTvServices& s) { s.recorderWindow = []() { return &g_recorder; }; });
+    // The system names the country of the simulated card's code (49).
+    CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
+      s.recorderWindow = []() { return &g_recorder; };
+      s.getCountryName = [](const int* code, char* name) {
+        std::strcpy(name, *code == 49 ? "Germany" : "");
+        return *code == 49;
+      };
+    });
     settle_ = SetTunerSettleWait([](DWORD) {});
     JxUseManualClock(true);
   }
@@ -182,6 +189,7 @@ TEST_F(AnalogChannelPageTest, AChannelIsNamedFromTheStationListTunedAndFineTuned
   const HWND hwnd = page->GetSafeHwnd();
   EXPECT_EQ(page->Channel(), channel_);
   EXPECT_EQ(Text(hwnd, IDC_ANALOG_RECEPTION), "Reception: Cable");  // the card's tuner input
+  EXPECT_EQ(Text(hwnd, IDC_ANALOG_COUNTRY), "Germany");  // the card's country
   HWND channels = GetDlgItem(hwnd, IDC_ANALOG_CHANNEL);
   ASSERT_EQ(SendMessage(channels, CB_GETCOUNT, 0, 0), 5);  // 2 to 6
   EXPECT_EQ(SendMessage(channels, CB_GETCURSEL, 0, 0), 1);
@@ -201,6 +209,18 @@ TEST_F(AnalogChannelPageTest, AChannelIsNamedFromTheStationListTunedAndFineTuned
   CChannelListItem* row = list_->FindItem(channel_);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->GetText(), "ARD");
+
+  // A name typed into the station box names the channel, cut to the
+  // entry's length.
+  const struct {
+    std::string typed, name;
+  } names[] = {{"My TV", "My TV"}, {std::string(300, 'x'), std::string(sizeof channel_->szName - 1, 'x')}};
+  for (const auto& n : names) {
+    SetWindowText(stations, n.typed.c_str());
+    Command(hwnd, IDC_ANALOG_STATION, CBN_EDITCHANGE);
+    EXPECT_EQ(std::string(channel_->szName), n.name);
+    EXPECT_EQ(row->GetText(), n.name);
+  }
 
   // Another tuner channel: the tuner's frequency for it.
   Choose(hwnd, IDC_ANALOG_CHANNEL, 2);
