@@ -115,7 +115,7 @@ class AnalogChannelPageTest : public testing::Test {
   // The card with stations on channels 2 and 6 and one a little above
   // channel 4; its channel map with channel 3 in it, and the channel list
   // window widened by the page.
-  CChannelPropertyPage_Analog* Open() {
+  CChannelPropertyPage_Analog* Open(const std::string& extraCardLines = "") {
     const std::string frames = readerfix::FfmpegFixture(
         "analog-page.yuv", {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-frames:v", "1", "-f", "rawvideo",
                             "-pix_fmt", "yuyv422"});
@@ -125,7 +125,8 @@ class AnalogChannelPageTest : public testing::Test {
         << "[Device]\nInputs=tuner,composite,svideo\nAudioInputs=tuner,line\n"
            "Channels=2-6\nChannel2=signal\nChannel4=offset 250000\nChannel6=signal\n"
            "Category=video\nFriendlyName=TV card\nBus=usb\nVendor=046d\nProduct=0825\nInterface=00\n"
-           "Media=video/yuy2\nWidth=64\nHeight=48\nFrameRate=30\nLoop=1\nSource=camera.yuv\n";
+           "Media=video/yuy2\nWidth=64\nHeight=48\nFrameRate=30\nLoop=1\nSource=camera.yuv\n"
+        << extraCardLines;
     controller_ = CreateCaptureController(nullptr, 0);
     controller_->AddRef();
     int32_t count = 0;
@@ -167,6 +168,14 @@ class AnalogChannelPageTest : public testing::Test {
     return found;
   }
 
+  // The tuner channels of the chosen channel and its siblings, in order.
+  std::vector<int32_t> Order() {
+    std::vector<int32_t> order;
+    for (CHANNEL_LIST_ENTRY* e = channel_->pParent->pFirstChild; e; e = e->pNext)
+      if ((e->dwFlags & 3) == 0) order.push_back(e->nChannel);
+    return order;
+  }
+
   std::string folder_;
   ConfigFolders savedFolders_;
   JxCaptureDeviceSource before_ = nullptr;
@@ -184,7 +193,8 @@ TEST_F(AnalogChannelPageTest, AChannelIsNamedFromTheStationListTunedAndFineTuned
   WriteStations(
       "[INTERNAL]\nEntrySize=2\n[INTERNAL0]\nTVUID=11\nSVUID=12\nCH_SHORT=ARD\nCH_LONG=Das Erste\n"
       "[INTERNAL1]\nCH_SHORT=ZDF\n");
-  CChannelPropertyPage_Analog* page = Open();
+  // The tuner reaches one fine-tuning step above channel 4.
+  CChannelPropertyPage_Analog* page = Open("TunerRange=44000000-" + std::to_string(Nominal(4) + kGrain) + "\n");
   ASSERT_NE(page, nullptr);
   const HWND hwnd = page->GetSafeHwnd();
   EXPECT_EQ(page->Channel(), channel_);
@@ -227,19 +237,23 @@ TEST_F(AnalogChannelPageTest, AChannelIsNamedFromTheStationListTunedAndFineTuned
   EXPECT_EQ(channel_->nChannel, 4);
   EXPECT_EQ(channel_->pBinding, Nominal(4));
   EXPECT_EQ(SimulatedTunerFrequencies().back(), Nominal(4));
-  // Fine tuning by the tuner's steps, and back to the channel's own.
+  // Fine tuning by the tuner's steps, and back to the channel's own; a
+  // step beyond the tuner's range is kept by the channel while the tuner
+  // stays on the channel's own frequency.
   const struct {
     int button;
-    LONG frequency;
-  } steps[] = {{IDC_ANALOG_FINE_UP, Nominal(4) + kGrain},
-               {IDC_ANALOG_FINE_UP, Nominal(4) + 2 * kGrain},
-               {IDC_ANALOG_FINE_DOWN, Nominal(4) + kGrain},
-               {IDC_ANALOG_FINE_RESET, Nominal(4)}};
+    LONG frequency, tuned;
+  } steps[] = {{IDC_ANALOG_FINE_UP, Nominal(4) + kGrain, Nominal(4) + kGrain},
+               {IDC_ANALOG_FINE_UP, Nominal(4) + 2 * kGrain, Nominal(4)},
+               {IDC_ANALOG_FINE_DOWN, Nominal(4) + kGrain, Nominal(4) + kGrain},
+               {IDC_ANALOG_FINE_DOWN, Nominal(4), Nominal(4)},
+               {IDC_ANALOG_FINE_UP, Nominal(4) + kGrain, Nominal(4) + kGrain},
+               {IDC_ANALOG_FINE_RESET, Nominal(4), Nominal(4)}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.frequency);
     Command(hwnd, s.button);
     EXPECT_EQ(channel_->pBinding, s.frequency);
-    EXPECT_EQ(SimulatedTunerFrequencies().back(), s.frequency);
+    EXPECT_EQ(SimulatedTunerFrequencies().back(), s.tuned);
     EXPECT_EQ(Text(hwnd, IDC_ANALOG_FREQUENCY), std::to_string(s.frequency) + " Hz");
   }
 }
@@ -304,4 +318,42 @@ TEST_F(AnalogChannelPageTest, AddAndRemoveChangeTheCardsChannels) {
   Command(hwnd, IDC_ANALOG_REMOVE);
   ASSERT_EQ(Channels().size(), 1u);
   EXPECT_EQ(Channels()[0].first, 2);
+}
+
+TEST_F(AnalogChannelPageTest, UpAndDownMoveTheChosenChannelAndInputsKeepTheirTuning) {
+  CChannelPropertyPage_Analog* page = Open();
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  Command(hwnd, IDC_ANALOG_ADD);
+  ASSERT_EQ(Order(), (std::vector<int32_t>{3, 2}));
+  CHANNEL_LIST_ENTRY* added = channel_->pNext;
+  while (added && (added->dwFlags & 3) != 0) added = added->pNext;
+  ASSERT_NE(added, nullptr);
+  list_->SelectEntry(added, true);
+  const struct {
+    int button;
+    std::vector<int32_t> order;
+  } moves[] = {{IDC_ANALOG_UP, {2, 3}}, {IDC_ANALOG_UP, {2, 3}}, {IDC_ANALOG_DOWN, {3, 2}}, {IDC_ANALOG_DOWN, {3, 2}}};
+  for (const auto& m : moves) {
+    Command(hwnd, m.button);
+    EXPECT_EQ(Order(), m.order);
+    CHANNEL_LIST_ENTRY* selected = nullptr;
+    ASSERT_TRUE(list_->GetSelectedEntry(&selected));
+    EXPECT_EQ(selected, added);
+  }
+
+  // An input of the card is shown, but has no tuner channel or station.
+  CHANNEL_LIST_ENTRY* input = nullptr;
+  map_->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* e = map_->GetNextChannel(0))
+    if ((e->dwFlags & 3) != 0 && !input) input = e;
+  ASSERT_NE(input, nullptr);
+  page->SetChannel(input);
+  EXPECT_EQ(page->Channel(), input);
+  EXPECT_EQ(Text(hwnd, IDC_ANALOG_NAME), input->szName);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDC_ANALOG_STATION)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDC_ANALOG_CHANNEL)));
+  page->SetChannel(channel_);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDC_ANALOG_STATION)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDC_ANALOG_CHANNEL)));
 }
