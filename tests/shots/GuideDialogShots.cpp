@@ -1,6 +1,7 @@
 // The programme guide's dialogs over a guide of the evening on "Arte": the
 // timer dialog with today's programmes and two planned recordings, one of
-// them overlapping another, and the manual entry of a planned recording.
+// them overlapping another, the manual entry of a planned recording and a
+// programme's details with its icons and rating.
 #include "Shots.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgExtendedInfoDlg.h"
 #include "tv/epg/EpgManualEditDlg.h"
 #include "tv/epg/RecorderClock.h"
 
@@ -132,10 +134,40 @@ void ManualShot(ShotFixture&, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+void DetailsShot(ShotFixture&, ShotRun& run) {
+  GuideScene scene;
+  EventListEntry entry;
+  TJXEvent& e = *entry.Event;
+  e.start = CTime(2026, 6, 10, 20, 15, 0).GetTime();
+  e.end = CTime(2026, 6, 10, 21, 50, 0).GetTime();
+  e.text[EPG_TEXT_TITLE] = "The long summer";
+  e.text[EPG_TEXT_SUBTITLE] = "The letter";
+  e.text[EPG_TEXT_CATEGORY] = "Film";
+  e.text[EPG_TEXT_GENRE] = "Drama";
+  e.text[EPG_TEXT_COUNTRY] = "F";
+  e.text[EPG_TEXT_YEAR] = "2019";
+  e.text[EPG_TEXT_LONG] = "A family waits for a letter that never comes. Over one summer on the coast the three "
+                          "sisters learn what their father kept from them.";
+  e.text[EPG_TEXT_ACTORS] = "Claire Aubert, Lena Morel, Jules Fabre";
+  e.text[EPG_TEXT_DIRECTOR] = "Anne Roche";
+  e.word[EPG_WORD_AGE_RATING] = 12;
+  e.word[EPG_WORD_EPISODE] = 2;
+  e.word[EPG_WORD_FLAGS] = 0x100 | 0x400;
+  e.word[EPG_WORD_EXTRA] = 3;
+  CEPGExtendedInfoDlg dialog(&entry, nullptr);
+  dialog.SetChannelName("Arte");
+  if (!dialog.Create(IDD_EPG_DETAILS, nullptr)) return;
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> GuideDialogShotTable() {
   return {
       {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
       {"guide-manual", "Timer: a planned recording entered by hand", ManualShot},
+      {"guide-details", "More information: a programme's details with its icons and rating", DetailsShot},
   };
 }
 

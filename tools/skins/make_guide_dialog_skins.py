@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the skins of the programme guide's dialogs below
-data/Bitmaps/jxgui.4.0/vcr/: CEPGDlg.ini (the timer dialog) and
-CEPGManualEditDlg.ini (a planned recording by hand), in the looks of the
+data/Bitmaps/jxgui.4.0/vcr/: CEPGDlg.ini (the timer dialog),
+CEPGManualEditDlg.ini (a planned recording by hand), CEPGExtendedInfoDlg.ini
+(a programme's details) and CEPGSettingsDlg.ini (the guide's settings), in the looks of the
 folder's jxgui4_0_controls.ini.  The item looks of their lists come from
 jxgui4_0_epg_controls.ini (tools/skins/make_guide_skin.py).
 
@@ -27,6 +28,12 @@ MANUAL = [("IDC_TITLE_CAPTION",) + TEXT, ("IDOK",) + BUTTON, ("IDCANCEL",) + BUT
           ("IDC_SS_START",) + BUTTON, ("IDC_SS_END",) + BUTTON, ("IDC_MANUAL_FOLDER",) + BUTTON,
           ("IDC_MANUAL_NEXT",) + BUTTON, ("IDC_MANUAL_PREVIOUS",) + BUTTON]
 
+DETAILS = [("IDC_TITLE_CAPTION",) + TEXT, ("IDC_EPGINFO_RECORD",) + BUTTON, ("IDCANCEL",) + BUTTON,
+           ("IDC_EPGINFO_HELP",) + BUTTON]
+
+SETTINGS = [("IDC_TITLE_CAPTION",) + TEXT, ("IDOK",) + BUTTON, ("IDCANCEL",) + BUTTON,
+            ("IDC_EPGSETTINGS_HELP",) + BUTTON]
+
 
 def skin(title, name, controls):
     parts = ["; Skin of the %s.  Written by tools/skins/make_guide_dialog_skins.py.\n" % title,
@@ -41,7 +48,10 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for file, title, name, controls in (("CEPGDlg.ini", "programme guide's timer dialog", "CEPGDlg", TIMER),
                                         ("CEPGManualEditDlg.ini", "manual recording entry", "CEPGManualEditDlg",
-                                         MANUAL)):
+                                         MANUAL),
+                                        ("CEPGExtendedInfoDlg.ini", "programme details", "CEPGExtendedInfoDlg",
+                                         DETAILS),
+                                        ("CEPGSettingsDlg.ini", "guide settings", "CEPGSettingsDlg", SETTINGS)):
         with open(os.path.join(OUT, file), "w", newline="\n", encoding="utf-8") as f:
             f.write(skin(title, name, controls))
     return 0

@@ -3,17 +3,21 @@
 data/Bitmaps/jxgui.4.0/vcr/: jxgui4_0_epg_controls.ini and its three state
 pictures.  The guide cuts its item looks out of the pictures: a programme
 item, a tip programme item, a channel list item, a time line cell and a
-header cell, side by side; the [initialization] section names the places,
-the unscaled borders, the text insets, the text colours and the fonts.
+header cell, planned recording items and the four rating symbols of the
+programme details, side by side; the [initialization] section names the
+places, the unscaled borders, the text insets, the text colours and the
+fonts.  It writes the details' attribute icons too: data/Bitmaps/EPGInfoIcons.bmp,
+ten cells of 40 x 28 on the transparent magenta (1 wide screen, 5 live,
+7 tip of the day, 9 black and white).
 
 Run from anywhere:  python3 tools/skins/make_guide_skin.py
 """
 import os
 import sys
 
-from make_skins import FRAME_DARK, FRAME_LIGHT, Picture, write_file
+from make_skins import FRAME_DARK, FRAME_LIGHT, MAGENTA, Picture, write_file
 
-W, H = 280, 40
+W, H = 440, 40
 PROGRAMME = (0, 0, 60, 40)
 TIP = (60, 0, 120, 40)
 CHANNEL = (120, 0, 160, 40)
@@ -21,6 +25,11 @@ TIMELINE = (160, 0, 180, 24)
 HEADER = (180, 0, 200, 32)
 RECORD = (200, 0, 240, 40)
 RECORD_CONFLICT = (240, 0, 280, 40)
+# Rating symbols: one to four gold squares on a dark plate.
+RATINGS = [(280 + 40 * k, 0, 316 + 40 * k, 12) for k in range(4)]
+RATING_PLATE = (34, 38, 48)
+RATING_GOLD = (240, 190, 60)
+ICON_W, ICON_H, ICON_COUNT = 40, 28, 10
 
 # Face colours (upper, lower) per state: standard, pressed (selected), hilite.
 PROGRAMME_FACE = [((70, 78, 96), (48, 54, 68)), ((232, 170, 80), (204, 128, 36)), ((96, 108, 136), (68, 78, 100))]
@@ -50,6 +59,35 @@ def state_picture(state):
     panel(pic, HEADER, HEADER_FACE)
     panel(pic, RECORD, RECORD_FACE[min(state, 1)])
     panel(pic, RECORD_CONFLICT, RECORD_CONFLICT_FACE[min(state, 1)])
+    for k, (left, top, right, bottom) in enumerate(RATINGS):
+        pic.fill(left, top, right, bottom, RATING_PLATE)
+        for n in range(k + 1):
+            pic.fill(left + 2 + 9 * n, top + 3, left + 8 + 9 * n, top + 9, RATING_GOLD)
+    return pic
+
+
+def info_icons():
+    pic = Picture(ICON_W * ICON_COUNT, ICON_H, MAGENTA)
+    for k in range(ICON_COUNT):
+        left = k * ICON_W
+        pic.fill(left + 4, 4, left + 36, 24, (58, 64, 80))
+        pic.frame(left + 4, 4, left + 36, 24, FRAME_LIGHT, FRAME_DARK)
+    # 1: wide screen, a 16:9 frame.
+    pic.frame(1 * ICON_W + 8, 8, 1 * ICON_W + 32, 20, (240, 242, 248), (240, 242, 248))
+    # 5: live, a red dot.
+    cx, cy = 5 * ICON_W + 20, 14
+    for y in range(8, 21):
+        for x in range(cx - 6, cx + 7):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= 36:
+                pic.put(x, y, (220, 40, 36))
+    # 7: tip of the day, a gold diamond.
+    cx = 7 * ICON_W + 20
+    for y in range(6, 23):
+        half = 8 - abs(y - 14)
+        pic.fill(cx - half, y, cx + half + 1, y + 1, RATING_GOLD)
+    # 9: black and white, two halves.
+    pic.fill(9 * ICON_W + 8, 8, 9 * ICON_W + 20, 20, (16, 16, 16))
+    pic.fill(9 * ICON_W + 20, 8, 9 * ICON_W + 32, 20, (240, 240, 240))
     return pic
 
 
@@ -83,6 +121,10 @@ def template_file():
             "placementRecordListItemConflict = %s\n"
             "bordersRecordListItem = 3 3 3 3\n"
             "drawingBordersRecordListItem = 84 0 100 0\n"
+            "placementIconRating1 = %s\n"
+            "placementIconRating2 = %s\n"
+            "placementIconRating3 = %s\n"
+            "placementIconRating4 = %s\n"
             "programItem_textcolor = 224 228 236\n"
             "programItem_textcolor_selected = 24 20 16\n"
             "channellistItem_textcolor = 224 228 236\n"
@@ -90,8 +132,8 @@ def template_file():
             "timeline_textcolor = 200 206 218\n"
             "header_textcolor = 240 242 248\n"
             "program_bgrcolor = 40 44 54\n"
-            % (rect(PROGRAMME), rect(TIP), rect(CHANNEL), rect(TIMELINE), rect(HEADER), rect(RECORD),
-               rect(RECORD_CONFLICT)) +
+            % ((rect(PROGRAMME), rect(TIP), rect(CHANNEL), rect(TIMELINE), rect(HEADER), rect(RECORD),
+               rect(RECORD_CONFLICT)) + tuple(rect(r) for r in RATINGS)) +
             font("programItem_font", -11, 400) + font("programItem_header_font", -12, 700) +
             font("channellistItem_font", -12, 700) + font("timeline_font", -11, 400) +
             font("header_font", -12, 700))
@@ -104,6 +146,8 @@ def main():
     for state, name in enumerate(("standard", "pressed", "hilite")):
         write_file(out, "jxgui4_0_epg_%s.bmp" % name, state_picture(state).bmp_bytes())
     write_file(out, "jxgui4_0_epg_controls.ini", template_file().encode("ascii"))
+    bitmaps = os.path.normpath(os.path.join(out, "..", ".."))
+    write_file(bitmaps, "EPGInfoIcons.bmp", info_icons().bmp_bytes())
 
 
 if __name__ == "__main__":

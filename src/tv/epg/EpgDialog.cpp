@@ -28,6 +28,7 @@
 #include "records/ChannelList.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgExtendedInfoDlg.h"
 #include "tv/epg/EpgManualEditDlg.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/RecorderRegistry.h"
@@ -988,7 +989,7 @@ void ShowProgrammeInfoDialog(CWnd* parent, CJXEPG* guide, DWORD channelKey, Even
     }
   }
   bool record = recordAtOnce;
-  if (!record) record = timer->RunProgrammeDetails(parent, entry, channel) == IDOK;
+  if (!record) record = timer->RunProgrammeDetails(parent, entry, &channel) == IDOK;
   if (!record) return;
   if (!(entry->Event->start > JxRecorderNow().GetTime())) {
     ShowMessageById(kStartPassedMessage, MB_OK);
@@ -1002,4 +1003,13 @@ void ShowProgrammeInfoDialog(CWnd* parent, CJXEPG* guide, DWORD channelKey, Even
   timer->MarkListEdited();
 }
 
-int CEPGDlg::RunProgrammeDetails(CWnd*, EventListEntry*, CHANNEL_LIST_ENTRY*) { return IDCANCEL; }
+int CEPGDlg::RunProgrammeDetails(CWnd* parent, EventListEntry* entry, CHANNEL_LIST_ENTRY** channel) {
+  CEPGExtendedInfoDlg dialog(entry, parent);
+  dialog.SetChannelMap(ChannelMap());
+  CHANNEL_LIST_ENTRY* preset = channel ? *channel : nullptr;
+  dialog.SetSelectedChannel(preset);
+  dialog.SetChannelName(preset ? preset->szName : "");
+  const int result = static_cast<int>(dialog.DoModal());
+  if (result == IDOK && channel) *channel = dialog.GetSelectedChannel();
+  return result;
+}

@@ -99,8 +99,9 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void AddRecordFromProgramme(EventListEntry* entry, CHANNEL_LIST_ENTRY* channel, const char* channelName,
                               CWnd* parent);
   // The details of a programme, modal; IDOK when its "Record" was chosen.
-  // `channel` is preselected where the user may choose one.
-  virtual int RunProgrammeDetails(CWnd* parent, EventListEntry* entry, CHANNEL_LIST_ENTRY* channel);
+  // `*channel` is preselected where the user may choose one and holds the
+  // channel chosen afterwards.
+  virtual int RunProgrammeDetails(CWnd* parent, EventListEntry* entry, CHANNEL_LIST_ENTRY** channel);
   void MarkListEdited() { m_bListEdited = 1; }
   // A recording entered by hand (the manual entry dialog for a new record).
   void OnNewManualRecording();
