@@ -1,7 +1,7 @@
 // The programme guide's dialogs over a guide of the evening on "Arte": the
 // timer dialog with today's programmes and two planned recordings, one of
 // them overlapping another, the manual entry of a planned recording and a
-// programme's details with its icons and rating.
+// programme's details with its icons and rating, and the guide's settings.
 #include "Shots.h"
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgExtendedInfoDlg.h"
+#include "tv/epg/EpgSettingsDlg.h"
 #include "tv/epg/EpgManualEditDlg.h"
 #include "tv/epg/RecorderClock.h"
 
@@ -163,11 +164,26 @@ void DetailsShot(ShotFixture&, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+void SettingsShot(ShotFixture&, ShotRun& run) {
+  CJXEPG guide;
+  const int32_t saved = ProgramSettings.RepresentingFlags;
+  ProgramSettings.RepresentingFlags = 1;
+  CEPGSettingsDlg dialog(&guide, nullptr);
+  if (dialog.Create(IDD_EPG_SETTINGS, nullptr)) {
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+  }
+  ProgramSettings.RepresentingFlags = saved;
+}
+
 std::vector<Shot> GuideDialogShotTable() {
   return {
       {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
       {"guide-manual", "Timer: a planned recording entered by hand", ManualShot},
       {"guide-details", "More information: a programme's details with its icons and rating", DetailsShot},
+      {"guide-settings", "Online TV guide settings: preview images on, times off", SettingsShot},
   };
 }
 

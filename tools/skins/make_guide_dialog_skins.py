@@ -16,6 +16,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data
 
 BUTTON = ("CJX_UniButton", "JXGUIButton")
 TEXT = ("CJX_Static", "JXGUIRequesterText")
+CHECK = ("CJX_UniButton", "JXGUICheckBox")
 
 TIMER = [("IDC_TITLE_CAPTION",) + TEXT, ("IDC_EPG_CHANNEL",) + TEXT, ("IDC_EPG_CHANNEL_LIST",) + BUTTON,
          ("IDC_EPG_RECORD",) + BUTTON, ("IDC_EPG_MORE_INFO",) + BUTTON, ("IDC_EPG_UPDATE_DATA",) + BUTTON,
@@ -32,7 +33,8 @@ DETAILS = [("IDC_TITLE_CAPTION",) + TEXT, ("IDC_EPGINFO_RECORD",) + BUTTON, ("ID
            ("IDC_EPGINFO_HELP",) + BUTTON]
 
 SETTINGS = [("IDC_TITLE_CAPTION",) + TEXT, ("IDOK",) + BUTTON, ("IDCANCEL",) + BUTTON,
-            ("IDC_EPGSETTINGS_HELP",) + BUTTON]
+            ("IDC_EPGSETTINGS_HELP",) + BUTTON, ("IDC_EPG_DELETE_DATA",) + CHECK,
+            ("IDC_EPG_SHOW_PICTURES",) + CHECK, ("IDC_EPG_SYNCHRONIZED",) + CHECK]
 
 
 def skin(title, name, controls):
