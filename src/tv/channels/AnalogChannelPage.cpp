@@ -306,6 +306,14 @@ LRESULT CChannelPropertyPage_Analog::WindowProc(UINT message, WPARAM wParam, LPA
   if (message == WM_DESTROY) {
     KillTimer(kAnalogSearchTimer);
     m_Stations.clear();
+    // A page closed during its search leaves the card ready for the next.
+    if (m_nSearchState != 0 && m_pTuner) {
+      JXScanState record;
+      record.state = kScanModeStop;
+      record.reserved[0] = 2;
+      m_pTuner->SetScanState(&record, 0);
+    }
+    m_nSearchState = 0;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -16,6 +17,7 @@
 #include "tv/dvb/BdaCaptureController.h"
 #include "tv/dvb/DigitalTvController.h"
 #include "tv/epg/ChannelPageHandlers.h"
+#include "tv/recorder/VideoRecorder.h"
 
 using namespace pageitems;
 
@@ -82,6 +84,14 @@ std::string Format(int stringId, int value) {
   char text[256];
   std::snprintf(text, sizeof text, GetResString(stringId), value);
   return text;
+}
+
+// The video recorder refuses its window commands while a search runs; a
+// search's end gives them back.
+void SetRecorderBusy(bool busy) {
+  const CaptureTvServices tv = CaptureTvServiceSlot().Get();
+  if (auto* recorder = dynamic_cast<CRecorder*>(tv.recorderWindow ? tv.recorderWindow() : nullptr))
+    recorder->ScheduleChannelSwitch(busy, busy ? 0x0FFFFFFF : 10000, 500);
 }
 
 CBDACaptureCtrl* ReceiverOf(IJXTuner* tuner) {
@@ -224,6 +234,7 @@ HRESULT CChannelPropertyPage_DVB::StartSearch() {
     return E_FAIL;
   }
   if (FAILED(SetScanState(kScanModeStart))) return S_OK;
+  SetRecorderBusy(true);
   SetItemText(this, IDC_DVB_START_SEARCH, GetResString(4215));
   EnableItem(this, IDC_DVB_START_SEARCH, false);
   CBDACaptureCtrl& c = *m_pController;
@@ -275,6 +286,7 @@ HRESULT CChannelPropertyPage_DVB::StopSearch(bool keepOrder) {
   if (CVCRChannelList* list = ChannelList()) list->RebuildList();
   for (UINT_PTR timer : kRecorderTimers) KillTimer(timer);
   KillTimer(kDvbSearchTimer);
+  SetRecorderBusy(false);
   ShowItem(this, IDC_DVB_PROGRESS, false);
   EnableItem(this, IDC_DVB_START_SEARCH, true);
   SetItemText(this, IDC_DVB_START_SEARCH, GetResString(5151));
@@ -570,6 +582,13 @@ LRESULT CChannelPropertyPage_DVB::WindowProc(UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
       KillTimer(kDvbSignalTimer);
       KillTimer(kDvbSearchTimer);
+      // A page closed during its search leaves neither the recorder busy
+      // nor the receiver searching.
+      if (m_nSearchState != 0) {
+        m_nSearchState = 0;
+        SetRecorderBusy(false);
+        SetScanState(kScanModeStop);
+      }
       break;
     default: break;
   }

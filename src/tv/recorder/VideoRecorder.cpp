@@ -34,6 +34,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "platform/win/Time.h"
 #include "platform/win/Folders.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
@@ -804,6 +805,15 @@ bool CRecorder::OnRecorderCommand(UINT id) {
   }
 }
 
+void CRecorder::ScheduleChannelSwitch(bool on, int waitMs, int periodMs) {
+  if (m_hWnd) ::KillTimer(m_hWnd, TIMER_CHANNEL_SWITCH);
+  m_bBusy = on;
+  if (!on) return;
+  m_ChannelSwitchTick = timeGetTime();
+  m_ChannelSwitchDelay = static_cast<DWORD>(waitMs > 0 ? waitMs : 0);
+  if (m_hWnd) ::SetTimer(m_hWnd, TIMER_CHANNEL_SWITCH, static_cast<UINT>(periodMs > 0 ? periodMs : 1), nullptr);
+}
+
 LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -823,6 +833,10 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == TIMER_RECORD_POLL) {
         OnRecordPoll();
+        return 0;
+      }
+      if (wParam == TIMER_CHANNEL_SWITCH) {
+        if (timeGetTime() - m_ChannelSwitchTick > m_ChannelSwitchDelay) ScheduleChannelSwitch(false, 10000, 500);
         return 0;
       }
       if (wParam == TIMER_HIDE_CONTROLS) {

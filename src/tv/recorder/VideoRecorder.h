@@ -103,6 +103,8 @@ constexpr UINT ID_RECORDER_TIMESHIFT = 4184;
 constexpr UINT ID_RECORDER_RECORD = 4185;
 // The timeshift stop that waits for the delayed picture to end.
 constexpr UINT TIMER_TIMESHIFT_STOP = 2063;
+// Ends the busy state of a channel switch once its time is over.
+constexpr UINT TIMER_CHANNEL_SWITCH = 2050;
 // The recorder's option bits: the introductory video was offered, and
 // commercial analysis while recording.
 constexpr int32_t kVidRecIntroOffered = 0x08;
@@ -198,6 +200,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   IRecorderCapture* Capture() const { return m_pCapture.get(); }
   CRecordPoll& Poll() { return m_Poll; }
   bool IsBusy() const { return m_bBusy; }
+  // A channel switch or search in progress: while on, the window refuses
+  // its commands; the window's timer (every periodMs) ends it once waitMs
+  // have passed.
+  void ScheduleChannelSwitch(bool on, int waitMs, int periodMs);
   // What the recorder does, in the information bar's main pane.
   const std::string& StatusText() const { return m_StatusText; }
   void SetStatusText(const std::string& text);
@@ -343,6 +349,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int m_TimeshiftOpenTries = 0;
   std::recursive_mutex m_Lock;
   bool m_bBusy = false;
+  DWORD m_ChannelSwitchTick = 0;
+  DWORD m_ChannelSwitchDelay = 0;
   bool m_bStartFailed = false;
   bool m_bTimeshiftStopPending = false;
   bool m_bBlackFrameFailure = false;

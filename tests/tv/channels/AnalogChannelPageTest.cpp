@@ -291,6 +291,26 @@ TEST_F(AnalogChannelPageTest, TheSearchScansOneChannelPerTickAndASecondPressStop
   EXPECT_FALSE(list_->IsChannelSearchRunning());
 }
 
+// A page closed during its search leaves the card ready for the next.
+TEST_F(AnalogChannelPageTest, ClosingThePageDuringASearchEndsIt) {
+  CChannelPropertyPage_Analog* page = Open();
+  ASSERT_NE(page, nullptr);
+  Command(page->GetSafeHwnd(), IDC_ANALOG_START_SEARCH);
+  ASSERT_EQ(page->SearchState(), 1);
+  JxAdvanceClock(kAnalogSearchPeriod);
+  JxPumpMessages();
+  map_->CloseChannelListWindow();
+  JxPumpMessages();
+  JXScanState state;
+  ASSERT_EQ(controller_->Tuner()->GetTuningState(&state, 0), S_OK);
+  EXPECT_EQ(state.state, kScanIdle);
+  JXScanState start;
+  start.state = kScanModeStart;
+  EXPECT_EQ(controller_->Tuner()->SetScanState(&start, 0), S_OK);
+  start.state = kScanModeStop;
+  EXPECT_EQ(controller_->Tuner()->SetScanState(&start, 0), S_OK);
+}
+
 TEST_F(AnalogChannelPageTest, AMissingOrEmptyStationListGivesNoStations) {
   const std::string file = folder_ + "/program/" + kStationListFile;
   const struct {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/common/CaptureTvServices.h"
 #include "core/system/Requesters.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
@@ -25,6 +26,7 @@
 #include "tv/dvb/BdaFixture.h"
 #include "tv/dvb/DigitalTvController.h"
 #include "tv/dvb/DvbChannelPages.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace {
 
@@ -228,6 +230,44 @@ TEST_F(DvbChannelPageTest, StopEndsTheSearchAtTheNextTick) {
   EXPECT_EQ(page->Controller()->m_Streams.size(), 1u);
   EXPECT_FALSE(list_->IsChannelSearchRunning());
   EXPECT_TRUE(requesters.Shown().empty());
+}
+
+CRecorder* g_recorder = nullptr;
+
+// While a search runs the video recorder refuses its commands; the end of
+// the search, and a page closed during one, give them back and leave the
+// receiver ready for the next search.
+TEST_F(DvbChannelPageTest, ASearchKeepsTheRecorderBusyUntilItEnds) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CRecorder recorder;
+  g_recorder = &recorder;
+  const CaptureTvServices services = CaptureTvServiceSlot().Get();
+  CaptureTvServiceSlot().Update([](CaptureTvServices& s) { s.recorderWindow = []() -> CWnd* { return g_recorder; }; });
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  EXPECT_FALSE(recorder.IsBusy());
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  EXPECT_TRUE(recorder.IsBusy());
+  JxAdvanceClock(kDvbTimerPeriod);
+  JxPumpMessages();
+  EXPECT_TRUE(recorder.IsBusy());
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  RunSearch(page);
+  EXPECT_FALSE(recorder.IsBusy());
+
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  ASSERT_EQ(page->SearchState(), 1);
+  EXPECT_TRUE(recorder.IsBusy());
+  map_->CloseChannelListWindow();
+  JxPumpMessages();
+  EXPECT_FALSE(recorder.IsBusy());
+  JXScanState state;
+  ASSERT_EQ(digital_->Tuner()->GetTuningState(&state, 0), S_OK);
+  EXPECT_EQ(state.state, kScanIdle);
+  CaptureTvServiceSlot().Exchange(services);
+  g_recorder = nullptr;
 }
 
 TEST_F(DvbChannelPageTest, EnteredValuesAreScannedOnceAndTheNewChannelsReported) {

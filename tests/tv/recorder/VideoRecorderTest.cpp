@@ -253,6 +253,29 @@ TEST_F(RecorderTest, ClosingJustBeforeAPlannedStartAsksFirst) {
   EXPECT_EQ(nullptr, guide_->GetFirstRecordEntry()) << "\"Delete recording\" removes the plan";
 }
 
+// A channel search keeps the window busy: its commands are refused until
+// the search ends it or its time is over.
+TEST_F(RecorderTest, AChannelSwitchKeepsTheWindowBusyUntilItsTimeIsOver) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  recorder->ScheduleChannelSwitch(true, 0x0FFFFFFF, 500);
+  Click(ID_RECORDER_CLOSE);
+  ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_CHANNEL_SWITCH, 0);
+  EXPECT_TRUE(vrec::IsRecorderWindowActive());
+  EXPECT_TRUE(recorder->IsBusy());
+  recorder->ScheduleChannelSwitch(false, 10000, 500);
+  EXPECT_FALSE(recorder->IsBusy());
+
+  // A short switch ends at the first tick after its time.
+  recorder->ScheduleChannelSwitch(true, 1, 500);
+  EXPECT_TRUE(recorder->IsBusy());
+  EXPECT_TRUE(jxtest::WaitFor("the switch's end", [recorder] { return !recorder->IsBusy(); }, {}, [recorder] {
+    ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_CHANNEL_SWITCH, 0);
+  }));
+  Click(ID_RECORDER_CLOSE);
+  EXPECT_FALSE(vrec::IsRecorderWindowActive());
+}
+
 // While the window is open new movies are 720 × 480 at 29.97 frames in an
 // NTSC country, 720 × 576 at 25 elsewhere, and the precision is 0x20001; the
 // values before come back when it closes.
