@@ -270,6 +270,31 @@ TEST_F(DvbChannelPageTest, ASearchKeepsTheRecorderBusyUntilItEnds) {
   g_recorder = nullptr;
 }
 
+// A step the receiver cannot take (here: the channels found have no
+// device to go under) ends the search at that tick instead of leaving it
+// half-ended.
+TEST_F(DvbChannelPageTest, AFailingStepEndsTheSearch) {
+  WriteFile("DVB_T.ini", kRegion);
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open("3", Terrestrial(), kDvbNetworkTerrestrial);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  CBDACaptureCtrl& c = *page->Controller();
+  CChannelMap other(parent_ + "/other.dat");
+  c.SetChannelMap(&other, digital_->Tuner());
+  JxAdvanceClock(kDvbTimerPeriod);
+  JxPumpMessages();
+  c.SetChannelMap(map_.get(), digital_->Tuner());
+  EXPECT_EQ(page->SearchState(), 0);
+  EXPECT_EQ(Text(hwnd, IDC_DVB_START_SEARCH), "Start channel search");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDC_DVB_START_SEARCH)));
+  JXScanState state;
+  ASSERT_EQ(digital_->Tuner()->GetTuningState(&state, 0), S_OK);
+  EXPECT_EQ(state.state, kScanIdle);
+  EXPECT_FALSE(list_->IsChannelSearchRunning());
+}
+
 TEST_F(DvbChannelPageTest, EnteredValuesAreScannedOnceAndTheNewChannelsReported) {
   WriteFile("DVB_T.ini", kRegion);
   ScriptedRequesters requesters;
