@@ -178,6 +178,99 @@ TEST_F(DeviceInit, AnEncoderCardWithOnlyAnMpegCapturePinIsRefused) {
   EXPECT_EQ(ControllerKind(controller_), CaptureControllerKind::HauppaugeWinPvr);
 }
 
+TEST_F(DeviceInit, TheEncoderCardsDeviceIsLetGoWhenTheControllerIsDone) {
+  // A card without a preview pin keeps its capture pin, or is refused for
+  // an MPEG-only one; either way closing the controller frees the device.
+  struct Case {
+    const char* name;
+    bool mpeg;
+    HRESULT opened;
+  };
+  const Case cases[] = {
+      {"raw pictures on the capture pin", false, S_OK},
+      {"an MPEG stream on the capture pin", true, E_FAIL},
+  };
+  Provide(capturefix::CameraFrames(1), "stream.mpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string card = PciCard("4444", "0016", "88010070");
+    if (c.mpeg)
+      Describe("card", "[Device]\nCategory=video\nFriendlyName=Encoder Card\n" + card +
+                           "Media=stream/mpeg2ps\nSource=stream.mpg\n");
+    else
+      DescribeCamera("card", "Encoder Card", card + "Formats=720x576@25/yuy2\n");
+    EXPECT_EQ(Open(), c.opened);
+    EXPECT_EQ(ControllerKind(controller_), CaptureControllerKind::HauppaugeWinPvr);
+    EXPECT_EQ(controller_->PreviewPin(), nullptr);
+    IBaseFilter* device = controller_->CaptureFilter();
+    ASSERT_NE(device, nullptr);
+    device->AddRef();
+    Close();
+    EXPECT_EQ(device->Release(), 0u);
+  }
+}
+
+// An object the controller is part of: it answers one further interface.
+JX_DEFINE_GUID(IID_TestOuterOnly, 0x3C5E9A10, 0x7B2D, 0x4F61, 0x9A, 0x0E, 0x21, 0x6D, 0x4B, 0x88, 0xC3, 0x07);
+class COuter : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!(riid == IID_TestOuterOnly)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++count; }
+  ULONG Release() override { return --count; }
+  ULONG count = 0;
+};
+
+TEST_F(DeviceInit, TheControllerAnswersItsStatusTunerAndBaseAndAsksItsOuterObjectForTheRest) {
+  COuter outer;
+  auto* inner = new CDirectShowController(nullptr, &outer, nullptr);
+  inner->AddRef();
+  auto* alone = new CDirectShowController(nullptr, nullptr, nullptr);
+  alone->AddRef();
+  struct Case {
+    const char* name;
+    CDirectShowController* controller;
+    const GUID* iid;
+    HRESULT result;
+    const void* expected;  // the pointer handed out
+  };
+  const Case cases[] = {
+      {"the status interface is the controller", alone, &IID_IJXStatus, S_OK, static_cast<CJXUnknown*>(alone)},
+      {"the tuner interface", alone, &IID_IJXTuner, S_OK, alone->Tuner()},
+      {"the reference-counting base", alone, &IID_IUnknown, S_OK, static_cast<CJXUnknown*>(alone)},
+      {"anything else without an outer object", alone, &IID_TestOuterOnly, E_NOINTERFACE, nullptr},
+      {"anything else from the outer object", inner, &IID_TestOuterOnly, S_OK, &outer},
+      {"what neither knows", inner, &IID_IBaseFilter, E_NOINTERFACE, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LONG before = c.controller->ReferenceCount();
+    const ULONG outerBefore = outer.count;
+    void* object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(c.controller->QueryInterface(*c.iid, &object), c.result);
+    EXPECT_EQ(object, c.expected);
+    // A handed-out interface carries one reference, of whoever answered.
+    if (c.expected == &outer) {
+      EXPECT_EQ(outer.count, outerBefore + 1);
+      outer.Release();
+    } else if (c.expected) {
+      EXPECT_EQ(c.controller->ReferenceCount(), before + 1);
+      c.controller->Release();
+    }
+    EXPECT_EQ(c.controller->ReferenceCount(), before);
+  }
+  EXPECT_EQ(alone->QueryInterface(IID_IJXStatus, nullptr), E_POINTER);
+  EXPECT_EQ(alone->Release(), 0u);
+  EXPECT_EQ(inner->Release(), 0u);
+}
+
 TEST_F(DeviceInit, ATvCardsDriverWithOneEmptyFormatIsToldToTheUserAndTheCardStillOpens) {
   struct Case {
     const char* name;
