@@ -3,6 +3,7 @@
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -74,6 +75,64 @@ std::vector<V4l2EncoderSetting> EncoderPropertyToV4l2(DWORD property, const BYTE
     default:
       return {};
   }
+}
+
+std::vector<BYTE> V4l2ToEncoderProperty(DWORD property, const V4l2EncoderSetting& setting) {
+  auto word = [](uint32_t value) {
+    std::vector<BYTE> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+  };
+  switch (property) {
+    case kEncoderPropertyStreamKind:
+      return word(setting.value == V4L2_MPEG_STREAM_TYPE_MPEG2_DVD    ? 10
+                  : setting.value == V4L2_MPEG_STREAM_TYPE_MPEG2_SVCD ? 12
+                                                                      : 11);
+    case kEncoderPropertyBitRate: {
+      std::vector<BYTE> record(kEncoderBitRateRecordSize, 0);
+      const uint32_t units = static_cast<uint32_t>(std::max(0, setting.value)) / kEncoderBitRateUnit;
+      record[4] = static_cast<BYTE>(units & 0xFF);
+      record[5] = static_cast<BYTE>((units >> 8) & 0xFF);
+      std::memcpy(record.data() + 6, &units, 4);
+      return record;
+    }
+    case kEncoderPropertySizeIndex:
+      return word(setting.width == 480 ? 1 : setting.width == 352 ? 2 : 0);
+    case kEncoderPropertySampleRate:
+      return word(static_cast<uint32_t>(setting.value));
+    default:
+      return {};
+  }
+}
+
+bool ReadEncoderPropertyFromV4l2(int fd, DWORD property, std::vector<BYTE>* bytes) {
+  if (!bytes) return false;
+  V4l2EncoderSetting setting;
+  switch (property) {
+    case kEncoderPropertyStreamKind: setting.control = V4L2_CID_MPEG_STREAM_TYPE; break;
+    case kEncoderPropertyBitRate: setting.control = V4L2_CID_MPEG_VIDEO_BITRATE; break;
+    case kEncoderPropertySampleRate: setting.control = V4L2_CID_MPEG_AUDIO_SAMPLING_FREQ; break;
+    case kEncoderPropertySizeIndex: break;
+    default: return false;
+  }
+  if (setting.control == 0) {
+    v4l2_format format{};
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (Ioctl(fd, VIDIOC_G_FMT, &format) != 0) return false;
+    setting.width = static_cast<int32_t>(format.fmt.pix.width);
+    setting.height = static_cast<int32_t>(format.fmt.pix.height);
+  } else {
+    v4l2_ext_control control{};
+    control.id = setting.control;
+    v4l2_ext_controls controls{};
+    controls.ctrl_class = V4L2_CTRL_ID2WHICH(control.id);
+    controls.count = 1;
+    controls.controls = &control;
+    if (Ioctl(fd, VIDIOC_G_EXT_CTRLS, &controls) != 0) return false;
+    setting.value = control.value;
+  }
+  *bytes = V4l2ToEncoderProperty(property, setting);
+  return !bytes->empty();
 }
 
 std::string V4l2EncoderSettingName(const V4l2EncoderSetting& setting) {

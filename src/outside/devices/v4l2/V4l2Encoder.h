@@ -36,6 +36,14 @@ struct V4l2EncoderSetting {
 // chooses the lines of a picture size. Empty for a property the node has
 // no counterpart of, or for bytes too short for it.
 std::vector<V4l2EncoderSetting> EncoderPropertyToV4l2(DWORD property, const BYTE* data, DWORD size, bool sixtyHertz);
+// The property's bytes for what the node reports, the other way round:
+// the stream kind from the stream type, the bit-rate record from the bit
+// rate, the size index from the picture width, the sampling index. Empty
+// for a property the node has no counterpart of.
+std::vector<BYTE> V4l2ToEncoderProperty(DWORD property, const V4l2EncoderSetting& setting);
+// Reads the property from an open capture node (its control, or the
+// capture format for the size index); false when the node does not tell.
+bool ReadEncoderPropertyFromV4l2(int fd, DWORD property, std::vector<BYTE>* bytes);
 // The name of a control ("V4L2_CID_MPEG_VIDEO_BITRATE"; "format" for the
 // picture size).
 std::string V4l2EncoderSettingName(const V4l2EncoderSetting& setting);
