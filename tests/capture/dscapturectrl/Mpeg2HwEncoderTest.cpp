@@ -9,6 +9,7 @@
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -24,9 +25,11 @@
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/Mpeg2HwEncoderController.h"
 #include "capture/filters/CaptureWriter.h"
+#include "capture/filters/MpegDecoders.h"
 #include "formats/support/FfmpegTool.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "support/Deadline.h"
@@ -56,10 +59,14 @@ std::vector<BYTE> ReadAll(const std::string& path) {
 // The renderer of a scripted video output mode: takes YUY2 and counts.
 class CCountingRenderer : public CJxBaseFilter {
  public:
-  CCountingRenderer() : CJxBaseFilter(CLSID_TestEncoderRenderer) { AddPin(PINDIR_INPUT, u"Input"); }
-  bool CheckMediaType(CJxPin*, const AM_MEDIA_TYPE& type) override {
-    return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_YUY2;
+  explicit CCountingRenderer(bool takesRgb = false) : CJxBaseFilter(CLSID_TestEncoderRenderer), takesRgb_(takesRgb) {
+    input_ = AddPin(PINDIR_INPUT, u"Input");
   }
+  bool CheckMediaType(CJxPin*, const AM_MEDIA_TYPE& type) override {
+    return type.majortype == MEDIATYPE_Video &&
+           (type.subtype == MEDIASUBTYPE_YUY2 || (takesRgb_ && type.subtype == MEDIASUBTYPE_RGB24));
+  }
+  GUID ConnectedSubtype() const { return input_->IsConnected() ? input_->ConnectionType().Get().subtype : GUID_NULL; }
   HRESULT ReceiveSample(CJxPin*, IMediaSample* sample) override {
     bytes = sample->GetActualDataLength();
     ++frames;
@@ -67,12 +74,16 @@ class CCountingRenderer : public CJxBaseFilter {
   }
   std::atomic<int> frames{0};
   std::atomic<LONG> bytes{0};
+
+ private:
+  const bool takesRgb_;
+  CJxPin* input_ = nullptr;
 };
 
 class CScriptedMode : public IJxVideoMode, public IJxDShowVideoMode {
  public:
-  explicit CScriptedMode(IGraphBuilder* graph) : graph_(graph) {
-    renderer_ = new CCountingRenderer();
+  explicit CScriptedMode(IGraphBuilder* graph, bool takesRgb = false) : graph_(graph) {
+    renderer_ = new CCountingRenderer(takesRgb);
     graph_->AddFilter(renderer_, u"Scripted Video Renderer");
   }
   HRESULT QueryInterface(REFIID riid, void** object) override {
@@ -129,13 +140,63 @@ class CTestEncoderController : public CMPEG2HWEncoderController {
   HRESULT CreateDirectShowVideoMode(IJxVideoMode** mode, IGraphBuilder* graph, const RECT* rect, double, double,
                                     const GUID*, LONG) override {
     if (rect) lastRect = *rect;
-    last = new CScriptedMode(graph);
+    last = new CScriptedMode(graph, renderersTakeRgb);
     *mode = last;
     return S_OK;
   }
+  // Each attempt to connect the decoded pictures to a video mode.
+  struct Attempt {
+    LONG kind;
+    bool direct;
+    HRESULT result;
+  };
+  HRESULT ConnectVideoOutput(IUnknown** outMode, LONG modeKind, IGraphBuilder* graph, IPin* pin, const GUID* subtype,
+                             const RECT* rect, double aspect, BOOL direct) override {
+    const HRESULT hr =
+        CMPEG2HWEncoderController::ConnectVideoOutput(outMode, modeKind, graph, pin, subtype, rect, aspect, direct);
+    attempts.push_back({modeKind, direct != FALSE, hr});
+    return hr;
+  }
   RECT lastRect{};
   CScriptedMode* last = nullptr;
+  bool renderersTakeRgb = false;
+  std::vector<Attempt> attempts;
 };
+
+// A video decoder that offers its pictures as RGB24 only.
+class CRgbOnlyDecoder : public CJxBaseFilter {
+ public:
+  CRgbOnlyDecoder() : CJxBaseFilter(CLSID_JxMpeg2VideoDecoder) {
+    input_ = AddPin(PINDIR_INPUT, u"In");
+    output_ = AddPin(PINDIR_OUTPUT, u"Out");
+  }
+  bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
+    if (pin == input_) return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_MPEG2_VIDEO;
+    return input_->IsConnected() && type.subtype == MEDIASUBTYPE_RGB24;
+  }
+  std::vector<JxMediaType> PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const override {
+    if (pin != output_) return own;
+    if (!input_->IsConnected()) return {};
+    JxMediaType type(MEDIATYPE_Video, MEDIASUBTYPE_RGB24, FORMAT_VideoInfo);
+    VIDEOINFOHEADER info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 720;
+    info.bmiHeader.biHeight = 576;
+    info.bmiHeader.biBitCount = 24;
+    type.SetFormat(&info, sizeof info);
+    return {type};
+  }
+
+ private:
+  CJxPin* input_ = nullptr;
+  CJxPin* output_ = nullptr;
+};
+HRESULT CreateRgbOnlyDecoder(REFIID riid, void** object) {
+  auto* filter = new CRgbOnlyDecoder();
+  const HRESULT hr = filter->QueryInterface(riid, object);
+  filter->Release();
+  return hr;
+}
 
 // What the device logged, as "NAME=value" (the picture size as
 // "format=WxH") of every V4L2 setting, and the raw writes.
@@ -385,49 +446,95 @@ TEST_F(Mpeg2HwEncoder, ThePreviewSplitsTheStreamAndDecodesItsPictures) {
   EXPECT_EQ(controller_->VideoDecoder(), nullptr);
 }
 
+TEST_F(Mpeg2HwEncoder, ADecoderWithoutYuy2PicturesIsConnectedByTheSecondPass) {
+  DescribeEncoder("0x10");
+  ASSERT_EQ(Open(), S_OK);
+  JxRegisterComClass(CLSID_JxMpeg2VideoDecoder, CreateRgbOnlyDecoder);
+  controller_->renderersTakeRgb = true;
+  controller_->attempts.clear();
+  const HRESULT built = controller_->BuildPreviewGraph(0x40);
+  JxRegisterMpegDecoderClasses();
+  ASSERT_EQ(built, S_OK);
+  // Every mode failed directly, for every subtype tried; the first mode of
+  // the intelligent pass took the pictures as they come.
+  ASSERT_GE(controller_->attempts.size(), 3u);
+  std::vector<LONG> directKinds;
+  for (size_t i = 0; i + 1 < controller_->attempts.size(); ++i) {
+    const auto& a = controller_->attempts[i];
+    EXPECT_TRUE(a.direct) << i;
+    EXPECT_EQ(a.result, E_FAIL) << i;
+    directKinds.push_back(a.kind);
+  }
+  const auto& last = controller_->attempts.back();
+  EXPECT_FALSE(last.direct);
+  EXPECT_EQ(last.result, S_OK);
+  EXPECT_EQ(last.kind, directKinds.front());
+  EXPECT_NE(std::find(directKinds.begin(), directKinds.end(), 5), directKinds.end());
+  ASSERT_NE(controller_->last, nullptr);
+  EXPECT_EQ(controller_->last->Renderer()->ConnectedSubtype(), MEDIASUBTYPE_RGB24);
+  EXPECT_TRUE(IsFilterConnectedTo(controller_->VideoDecoder(), controller_->last->Renderer()));
+}
+
 TEST_F(Mpeg2HwEncoder, ARecordingIsTheDevicesStreamAsItCameWrittenIntoAnMpegFile) {
   DescribeEncoder("0x10");
   ASSERT_EQ(Open(), S_OK);
-  auto* item = new RecordItem();
-  item->AddRef();
-  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s/take.avi", folder_.c_str());
-  ASSERT_EQ(controller_->BuildRecordGraph(item), S_OK);
-  EXPECT_TRUE(IsFilterConnectedTo(controller_->RecordTee(), controller_->StreamWriter()));
-  EXPECT_TRUE(IsFilterConnectedTo(controller_->RecordTee(), controller_->Demultiplexer()));
-  SteppedClock clock;
-  JxComPtr<IMediaFilter> timing;
-  ASSERT_EQ(controller_->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
-  ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
-  ASSERT_EQ(controller_->Run(), S_OK);
-  // Two seconds: 50 pieces of the DVD Standard rate.
-  clock.now += 20000000 - 1;
-  JxComPtr<IJXCaptureWriterControl> writer;
-  ASSERT_EQ(controller_->StreamWriter()->QueryInterface(IID_IJXCaptureWriterControl, writer.ReceiveVoid()), S_OK);
-  LONGLONG pieces = 0;
-  EXPECT_TRUE(jxtest::WaitFor("the stream's pieces", [&] {
-    writer->GetWrittenCounts(&pieces, nullptr);
-    return pieces >= 50;
-  }));
-  controller_->Stop();
-  timing->SetSyncSource(nullptr);
-  const std::string file = controller_->GetVideoFileName();
-  EXPECT_EQ(file, folder_ + "/take.mpg");
-  LONGLONG bytes = 0;
-  writer->GetVideoBytes(&bytes, 0);
-  EXPECT_EQ(controller_->EndRecordOutput(), S_OK);
-  controller_->TearDownRecordGraph();
-  item->Release();
-  // The file holds the stream's bytes as the device sent them.
-  const std::vector<BYTE> written = ReadAll(file);
-  const std::vector<BYTE> source = ReadAll(folder_ + "/s720.mpg");
-  ASSERT_EQ(static_cast<LONGLONG>(written.size()), bytes);
-  ASSERT_GT(written.size(), 1000000u);
-  ASSERT_LE(written.size(), source.size());
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), source.begin()));
-  using readerfix::FfprobeStream;
-  EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
-            (std::vector<std::string>{"mpeg2video", "720", "576"}));
-  EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name,sample_rate"), (std::vector<std::string>{"mp2", "48000"}));
+  // Each preset's picture size is the stream the encoder makes for it.
+  struct Case {
+    int32_t code;
+    const char* source;
+    const char* width;
+    const char* height;
+    size_t leastBytes;  // two seconds at the preset's bit rate, nearly
+  };
+  const Case cases[] = {
+      {kEncoderPresetStandard, "s720.mpg", "720", "576", 1000000},
+      {kEncoderPresetLongplay, "s352.mpg", "352", "288", 500000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ASSERT_EQ(controller_->SelectPreset(IndexOfCode(c.code)), S_OK);
+    auto* item = new RecordItem();
+    item->AddRef();
+    std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s/take%d.avi", folder_.c_str(), c.code);
+    ASSERT_EQ(controller_->BuildRecordGraph(item), S_OK);
+    EXPECT_TRUE(IsFilterConnectedTo(controller_->RecordTee(), controller_->StreamWriter()));
+    EXPECT_TRUE(IsFilterConnectedTo(controller_->RecordTee(), controller_->Demultiplexer()));
+    SteppedClock clock;
+    JxComPtr<IMediaFilter> timing;
+    ASSERT_EQ(controller_->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
+    ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+    ASSERT_EQ(controller_->Run(), S_OK);
+    // Two seconds: 50 pieces of the preset's rate.
+    clock.now += 20000000 - 1;
+    JxComPtr<IJXCaptureWriterControl> writer;
+    ASSERT_EQ(controller_->StreamWriter()->QueryInterface(IID_IJXCaptureWriterControl, writer.ReceiveVoid()), S_OK);
+    LONGLONG pieces = 0;
+    EXPECT_TRUE(jxtest::WaitFor("the stream's pieces", [&] {
+      writer->GetWrittenCounts(&pieces, nullptr);
+      return pieces >= 50;
+    }));
+    controller_->Stop();
+    timing->SetSyncSource(nullptr);
+    const std::string file = controller_->GetVideoFileName();
+    EXPECT_EQ(file, folder_ + "/take" + std::to_string(c.code) + ".mpg");
+    LONGLONG bytes = 0;
+    writer->GetVideoBytes(&bytes, 0);
+    writer = nullptr;
+    EXPECT_EQ(controller_->EndRecordOutput(), S_OK);
+    controller_->TearDownRecordGraph();
+    item->Release();
+    // The file holds the stream's bytes as the device sent them.
+    const std::vector<BYTE> written = ReadAll(file);
+    const std::vector<BYTE> source = ReadAll(folder_ + "/" + c.source);
+    ASSERT_EQ(static_cast<LONGLONG>(written.size()), bytes);
+    ASSERT_GT(written.size(), c.leastBytes);
+    ASSERT_LE(written.size(), source.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), source.begin()));
+    using readerfix::FfprobeStream;
+    EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
+              (std::vector<std::string>{"mpeg2video", c.width, c.height}));
+    EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name,sample_rate"), (std::vector<std::string>{"mp2", "48000"}));
+  }
 }
 
 }  // namespace
