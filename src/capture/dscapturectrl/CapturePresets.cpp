@@ -11,6 +11,8 @@
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/ControllerSlots.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/exportcaptureproxy/CaptureTimer.h"
+#include "capture/exportcaptureproxy/ExportCaptureProxy.h"
 #include "capture/filters/CaptureWriter.h"
 #include "capture/filters/CaptureExportProxy.h"
 #include "core/log/Exceptions.h"
@@ -28,6 +30,30 @@
 #include "platform/win/Registry.h"
 
 namespace {
+
+// The export capture proxy times the arrival of frames and sound on the
+// graph's clock, which the devices stamp their samples by (and which tests
+// step); on the performance counter while the graph has no clock.
+class CGraphCaptureClock : public ICaptureClock {
+ public:
+  explicit CGraphCaptureClock(CDirectShowController* owner) : owner_(owner) {}
+  LONGLONG Counter() override {
+    IGraphBuilder* graph = owner_->Graph();
+    JxComPtr<IMediaFilter> filter;
+    JxComPtr<IReferenceClock> clock;
+    REFERENCE_TIME now = 0;
+    if (graph && SUCCEEDED(graph->QueryInterface(IID_IMediaFilter, filter.ReceiveVoid())) &&
+        SUCCEEDED(filter->GetSyncSource(clock.Receive())) && clock && SUCCEEDED(clock->GetTime(&now)))
+      return now;
+    return PerformanceCounterClock()->Counter();
+  }
+  // Both count 100 ns units.
+  LONGLONG Frequency() override { return 10000000; }
+
+ private:
+  CDirectShowController* owner_;
+};
+
 
 using capturectrl::ReleaseAndClear;
 
@@ -319,9 +345,22 @@ HRESULT CDirectShowController::SelectPreset(int32_t index) {
     if (preset.kind == kPresetKindJxv) {
       m_pRecordExporter = new (std::nothrow) CJpegVideoExport;
     } else if (preset.kind == kPresetKindMpegProxy && !m_bSkipPresetSettings) {
+      // The encoder takes its time: the export capture proxy queues the
+      // frames and the sound and keeps them in step, and the picture proxy
+      // behind it converts on the proxy's worker.
       if (IJXVideoExport* module = CreateJxMcMpegExporter()) {
-        m_pRecordExporter = CreateCaptureExportProxy(module);
+        IJXVideoExport* pictures = CreateCaptureExportProxy(module);
         module->Release();
+        IJXVideoExport* queue = pictures ? CreateExportCaptureProxyOwningClock(new (std::nothrow) CGraphCaptureClock(this))
+                                         : nullptr;
+        JxComPtr<IJXCaptureVideoExportProxy> control;
+        if (queue && SUCCEEDED(queue->QueryInterface(IID_IJXCaptureVideoExportProxy, control.ReceiveVoid())) &&
+            SUCCEEDED(control->SetExporter(pictures, 0))) {
+          m_pRecordExporter = queue;
+        } else if (queue) {
+          queue->Release();
+        }
+        if (pictures) pictures->Release();
       }
     }
     if (m_pRecordExporter) ConfigureExporter(preset);

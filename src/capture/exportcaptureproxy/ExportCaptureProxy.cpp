@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -133,7 +134,7 @@ class CExportCaptureProxy : public IJXVideoExport,
                             public IJXBitrateInfoAndControl,
                             public IJXParameter {
  public:
-  explicit CExportCaptureProxy(ICaptureClock* clock) : ecp_Timer(clock) {}
+  CExportCaptureProxy(ICaptureClock* clock, bool ownsClock) : ecp_OwnedClock(ownsClock ? clock : nullptr), ecp_Timer(clock) {}
   virtual ~CExportCaptureProxy();
 
   // IUnknown
@@ -312,8 +313,9 @@ class CExportCaptureProxy : public IJXVideoExport,
       ecp_VideoSkipped{0};
   std::atomic<LONGLONG> ecp_AudioIn{0}, ecp_AudioOut{0}, ecp_LastAudioSample{-1}, ecp_LastWrittenAudioEnd{0},
       ecp_AudioSkipped{0};
-  std::atomic<LONGLONG> ecp_DroppedForSync{0}, ecp_Doubled{0};
+  std::atomic<LONGLONG> ecp_DroppedForSync{0}, ecp_Doubled{0}, ecp_VideoReceived{0}, ecp_AudioReceived{0};
   std::mutex ecp_TimerLock;
+  std::unique_ptr<ICaptureClock> ecp_OwnedClock;
   CCaptureTimer ecp_Timer;
   IJXVideoExport* ecp_pExporter = nullptr;
   IJXStatus* ecp_pStatus = nullptr;
@@ -455,6 +457,8 @@ void CExportCaptureProxy::ReadStatistics(ExportCaptureStatistics* out) {
   out->audioSkipped = ecp_AudioSkipped.load();
   out->videoDroppedForSync = ecp_DroppedForSync.load();
   out->videoDoubled = ecp_Doubled.load();
+  out->videoReceived = ecp_VideoReceived.load();
+  out->audioReceived = ecp_AudioReceived.load();
 }
 
 // ------------------------------------------------------------ frame arithmetic
@@ -518,7 +522,7 @@ HRESULT CExportCaptureProxy::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER*
     if (FAILED(AllocateBuffers(ecp_VideoBufferCount, videoSize, ecp_AudioBufferCount, audioSize))) ECP_RAISE(E_FAIL);
     for (auto* counter : {&ecp_VideoIn, &ecp_VideoOut, &ecp_LastStoredVideo, &ecp_LastWrittenVideo, &ecp_VideoSkipped,
                           &ecp_AudioIn, &ecp_AudioOut, &ecp_LastWrittenAudioEnd, &ecp_AudioSkipped,
-                          &ecp_DroppedForSync, &ecp_Doubled})
+                          &ecp_DroppedForSync, &ecp_Doubled, &ecp_VideoReceived, &ecp_AudioReceived})
       *counter = 0;
     ecp_LastAudioSample = -1;
     {
@@ -662,6 +666,7 @@ HRESULT CExportCaptureProxy::WriteVideoFrame(DWORD unit, LONGLONG frame, const B
   try {
     if (ecp_StateResult.load() < 0) ECP_RAISE(ecp_StateResult.load(), "FAILED(ecp_StateResult)");
     int corr = 0, g = 0;
+    ++ecp_VideoReceived;
     {
       std::lock_guard<std::mutex> hold(ecp_TimerLock);
       ecp_Timer.OnVideoFrame(frame);
@@ -783,6 +788,7 @@ HRESULT CExportCaptureProxy::WriteAudioBuffer(DWORD unit, LONGLONG position, con
     if (ecp_StateResult.load() < 0) ECP_RAISE(ecp_StateResult.load(), "FAILED(ecp_StateResult)");
     if (!data && count > 0) ECP_RAISE(E_INVALIDARG);
     int left = static_cast<int>(count);
+    ecp_AudioReceived += left;
     {
       std::lock_guard<std::mutex> hold(ecp_TimerLock);
       ecp_Timer.OnAudioBuffer(position, left);
@@ -1226,12 +1232,23 @@ CLoggerRegistryItem& ExportCaptureProxyLogCategory() {
   return category;
 }
 
-IJXVideoExport* CreateExportCaptureProxy(ICaptureClock* clock) {
+namespace {
+
+IJXVideoExport* NewProxy(ICaptureClock* clock, bool ownsClock) {
   CLoggerRegistryImpl* registry = GetLoggerRegistry();
   CLoggerRegistryItem& category = ExportCaptureProxyLogCategory();
   if (registry && !registry->IsRegistered(&category)) registry->Add(&category);
-  auto* proxy = new (std::nothrow) CExportCaptureProxy(clock);
+  auto* proxy = new (std::nothrow) CExportCaptureProxy(clock, ownsClock);
+  if (!proxy && ownsClock) delete clock;
   return proxy ? static_cast<IJXVideoExport*>(proxy) : nullptr;
+}
+
+}  // namespace
+
+IJXVideoExport* CreateExportCaptureProxy(ICaptureClock* clock) { return NewProxy(clock, false); }
+
+IJXVideoExport* CreateExportCaptureProxyOwningClock(ICaptureClock* clock) {
+  return clock ? NewProxy(clock, true) : NewProxy(nullptr, false);
 }
 
 bool GetExportCaptureStatistics(IJXVideoExport* proxy, ExportCaptureStatistics* out) {

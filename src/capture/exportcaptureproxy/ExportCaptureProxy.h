@@ -52,6 +52,8 @@ inline constexpr const char* kExportCaptureProxyLogPrefix = "ECP:";
 // the clock given, the performance counter without one; the clock outlives
 // the proxy.
 IJXVideoExport* CreateExportCaptureProxy(ICaptureClock* clock = nullptr);
+// The same with a clock that the proxy owns and deletes with itself.
+IJXVideoExport* CreateExportCaptureProxyOwningClock(ICaptureClock* clock);
 
 // What a capture through a proxy came to, read once it ended (for tests and
 // the closing statistics).
@@ -60,6 +62,7 @@ struct ExportCaptureStatistics {
   LONGLONG audioIn = 0, audioOut = 0, audioSkipped = 0;
   LONGLONG videoDroppedForSync = 0, videoDoubled = 0;
   int videoQueued = 0, audioQueued = 0;  // waiting for the worker now
+  LONGLONG videoReceived = 0, audioReceived = 0;  // frames and samples the capture side handed in
 };
 // False for an exporter that is no proxy.
 bool GetExportCaptureStatistics(IJXVideoExport* proxy, ExportCaptureStatistics* out);

@@ -1,13 +1,17 @@
 #include "SimulatedCaptureFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "capture/capturebase/SnapShot.h"
+#include "capture/exportcaptureproxy/ExportCaptureProxy.h"
 #include "formats/support/FfmpegTool.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComRuntime.h"
+#include "support/Deadline.h"
 
 namespace capturefix {
 
@@ -21,6 +25,29 @@ std::string Pictures(const std::string& name, int frames, const char* pixelForma
 }
 
 }  // namespace
+
+void AdvanceInFrameSteps(SteppedClock& clock, REFERENCE_TIME span, IJXVideoExport* exporter, REFERENCE_TIME step) {
+  ExportCaptureStatistics s;
+  if (!GetExportCaptureStatistics(exporter, &s)) {
+    clock.now += span;
+    return;
+  }
+  const REFERENCE_TIME end = clock.now.load() + span;
+  while (clock.now.load() < end) {
+    // A step short of a frame time (the last) brings no frame.
+    const LONGLONG awaited = s.videoReceived + (end - clock.now.load() >= step ? 1 : 0);
+    clock.now = std::min(end, clock.now.load() + step);
+    // The devices look at the clock every few milliseconds: the step's
+    // frame has come, the sound has caught up with the pictures and the
+    // queues have room before the clock moves on.
+    jxtest::PollUntil([&] {
+      GetExportCaptureStatistics(exporter, &s);
+      const double samplesPerFrame = 1920;
+      const double apart = std::fabs(static_cast<double>(s.videoReceived) - s.audioReceived / samplesPerFrame);
+      return s.videoReceived >= awaited && apart <= 2 && s.videoQueued < 8 && s.audioQueued < 16;
+    });
+  }
+}
 
 std::string CameraFrames(int frames) { return Pictures("camera" + std::to_string(frames) + ".yuv", frames, "yuyv422"); }
 

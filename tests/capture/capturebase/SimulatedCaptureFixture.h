@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "platform/media/dshow/DShow.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 
@@ -38,6 +39,14 @@ class SteppedClock : public IReferenceClock {
   }
   std::atomic<REFERENCE_TIME> now{5000000};
 };
+
+// Moves the clock on by `span`, one frame time of the device (`step`) after
+// the other, each once its frame has reached the record exporter and the
+// exporter's queue has room again: as real time paces a capture, so that an
+// exporter that queues (the export capture proxy) drops nothing for a burst
+// no device delivers. Any other exporter (or none) is not waited for.
+void AdvanceInFrameSteps(SteppedClock& clock, REFERENCE_TIME span, IJXVideoExport* exporter,
+                         REFERENCE_TIME step = 400000);
 
 class SimulatedCaptureTest : public testing::Test {
  protected:

@@ -143,7 +143,7 @@ TEST_F(CaptureEngineTest, ATunedChannelIsRecordedIntoATimeStampedMpegFileAndTheM
     ASSERT_EQ(engine->StartCapture(kCaptureFlagRecordSound), S_OK);
     EXPECT_TRUE(engine->IsCapturing());
     EXPECT_EQ(engine->StartCapture(kCaptureFlagRecordSound), E_FAIL);
-    clock.now += 50000000 - 1;
+    capturefix::AdvanceInFrameSteps(clock, 50000000 - 1, engine->Controller()->RecordExporter());
     EXPECT_TRUE(jxtest::PollUntil([&] {
       CaptureStatistics statistics{};
       engine->Controller()->GetVideoStatistics(&statistics);

@@ -19,6 +19,7 @@ extern "C" {
 #include "ControllerFixture.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/exportcaptureproxy/ExportCaptureProxy.h"
 #include "capture/filters/CaptureWriter.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
@@ -147,9 +148,13 @@ TEST_F(RecordToFile, TenSecondsOfTheCardBecomeAnMpegFileOfTheDvdPreset) {
   ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
   RecordItem* item = Record(controller, "dvd");
   EXPECT_TRUE(controller->IsRecording());
+  // The module is fed through the export capture proxy, which queues the
+  // pictures and the sound and keeps them in step.
+  ExportCaptureStatistics queued;
+  EXPECT_TRUE(GetExportCaptureStatistics(controller->RecordExporter(), &queued));
   // Ten seconds of the clock: frames 0 to 249 and the sound buffers due
   // before it, 1920 samples each at the card's true 48048 Hz.
-  clock.now += 100000000 - 1;
+  capturefix::AdvanceInFrameSteps(clock, 100000000 - 1, controller->RecordExporter());
   const bool delivered = jxtest::PollUntil([&] {
     return controller->FramesWritten() == 250 && controller->SamplesWritten() >= 251 * 1920;
   });
@@ -174,6 +179,11 @@ TEST_F(RecordToFile, TenSecondsOfTheCardBecomeAnMpegFileOfTheDvdPreset) {
   const std::vector<std::string> duration = FfprobeStream(file, "v:0", "stream=duration");
   ASSERT_EQ(duration.size(), 1u);
   EXPECT_NEAR(std::atof(duration[0].c_str()), 10.0, 0.04);
+  // The sound ends within a frame of the pictures (its last mp2 frame
+  // filled up to 1152 samples).
+  const std::vector<std::string> sound = FfprobeStream(file, "a:0", "stream=duration");
+  ASSERT_EQ(sound.size(), 1u);
+  EXPECT_NEAR(std::atof(sound[0].c_str()), std::atof(duration[0].c_str()), 1 / 25.0 + 1152.0 / 48000.0);
 }
 
 TEST_F(RecordToFile, AJxvRecordingMeasuresTheCardsSoundRateAndTheNextOneUsesIt) {
