@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/com/ComPtr.h"
 #include "platform/media/dshow/GraphHelpers.h"
 
 namespace {
@@ -26,6 +27,7 @@ CDVPlayOut::~CDVPlayOut() {
 
 HRESULT CDVPlayOut::Initialize(const JXVideoDeviceRequest* request) {
   if (!request) return E_POINTER;
+  m_deviceLost = false;
   const HRESULT hr = CDVController::Initialize(request);
   if (hr != S_OK) return hr;
   SetGraphClockFromFilter(m_pGraphBuilder, m_pCaptureFilter);
@@ -126,4 +128,21 @@ HRESULT CDVPlayOut::StartRecordToTape(DWORD milliseconds) {
   std::lock_guard<std::recursive_mutex> guard(m_Lock);
   m_pMediaControl->Run();
   return S_OK;
+}
+
+bool CDVPlayOut::DeviceLost() {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  if (m_deviceLost || !m_pMediaEvent || !m_pCaptureFilter) return m_deviceLost;
+  JxComPtr<IUnknown> identity;
+  m_pCaptureFilter->QueryInterface(IID_IUnknown, identity.ReceiveVoid());
+  LONG code = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (m_pMediaEvent->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+    // The event's pointer is only compared: its filter may be gone.
+    if (code == EC_DEVICE_LOST && p2 == 0 &&
+        (p1 == reinterpret_cast<LONG_PTR>(m_pCaptureFilter) || p1 == reinterpret_cast<LONG_PTR>(identity.Get())))
+      m_deviceLost = true;
+    m_pMediaEvent->FreeEventParams(code, p1, p2);
+  }
+  return m_deviceLost;
 }

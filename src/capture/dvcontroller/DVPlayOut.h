@@ -36,6 +36,10 @@ class CDVPlayOut : public CDVController {
   // Pauses the graph, starts the tape's recording, waits the time and runs
   // the graph.
   HRESULT StartRecordToTape(DWORD milliseconds);
+  // Whether the graph told that the camcorder went away (looks at the
+  // graph's events without waiting; once told, stays true until the next
+  // Initialize).
+  bool DeviceLost();
 
   IBaseFilter* MultiSource() const { return m_pMultiSource; }
   IBaseFilter* WavSource() const { return m_pWavSource; }
@@ -47,4 +51,5 @@ class CDVPlayOut : public CDVController {
   IRZMultiSourceInput* m_pMultiSourceInput = nullptr;
   IRZWavSourceInput* m_pWavSourceInput = nullptr;
   IBaseFilter* m_pDVMux = nullptr;
+  bool m_deviceLost = false;
 };

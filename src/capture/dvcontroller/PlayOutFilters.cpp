@@ -1,7 +1,11 @@
 #include "capture/dvcontroller/PlayOutFilters.h"
 
+#include "platform/com/ComPtr.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -61,9 +65,41 @@ HRESULT CRZMultiSource::SetVideoFormat(const ALLOCATOR_PROPERTIES* allocator, co
   return S_OK;
 }
 
+void CRZMultiSource::OnStateChange(FILTER_STATE, FILTER_STATE) {
+  std::lock_guard<std::mutex> guard(paceLock_);
+  anchored_ = false;
+  ++runs_;
+  paceChanged_.notify_all();
+}
+
+void CRZMultiSource::WaitForTime(REFERENCE_TIME stamp) {
+  JxComPtr<IReferenceClock> clock;
+  if (FAILED(GetSyncSource(clock.Receive())) || !clock) return;
+  REFERENCE_TIME now = 0;
+  clock->GetTime(&now);
+  std::unique_lock<std::mutex> guard(paceLock_);
+  if (!anchored_) {
+    anchored_ = true;
+    anchorClock_ = now;
+    anchorStamp_ = stamp;
+    return;
+  }
+  const REFERENCE_TIME due = anchorClock_ + (stamp - anchorStamp_);
+  const uint64_t run = runs_;
+  // A clock that stands still does not hold the stream for more than a
+  // second of the machine's time.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (now < due && runs_ == run && State() == State_Running && std::chrono::steady_clock::now() < giveUp) {
+    paceChanged_.wait_for(guard, std::chrono::milliseconds(1));
+    clock->GetTime(&now);
+  }
+}
+
 HRESULT CRZMultiSource::DeliverSample(IMediaSample* sample) {
   if (!sample) return E_POINTER;
   if (!output_->IsConnected()) return VFW_E_NOT_CONNECTED;
+  REFERENCE_TIME start = 0, end = 0;
+  if (State() == State_Running && sample->GetTime(&start, &end) == S_OK) WaitForTime(start);
   return output_->Deliver(sample);
 }
 
@@ -189,59 +225,102 @@ void CDVMuxFilter::OnStateChange(FILTER_STATE, FILTER_STATE now) {
   std::lock_guard<std::mutex> guard(lock_);
   muxer_.reset();
   pendingAudio_.clear();
+  pendingTimes_.clear();
   failed_ = false;
 }
 
+namespace {
+
+// The sound sample frames that the first `frames` DV frames carry at
+// 48 kHz: 1920 each in PAL, 1600 and then four times 1602 in NTSC.
+int64_t SoundSamplesOfFrames(bool pal, int64_t frames) {
+  if (pal) return frames * 1920;
+  static constexpr int64_t kCycle[5] = {1600, 1602, 1602, 1602, 1602};
+  int64_t samples = frames / 5 * 8008;
+  for (int64_t i = 0; i < frames % 5; ++i) samples += kCycle[i];
+  return samples;
+}
+
+}  // namespace
+
+// The muxer makes a frame of a picture once it holds the picture's share of
+// the sound: the frame goes out as soon as both arrived, whichever came
+// second, with the times its picture came in with. A picture that comes
+// while the one before still lacks part of its sound completes that one
+// with silence, so that a source whose sound falls a few samples short of
+// the frames never stalls the stream.
 HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
   const size_t size = static_cast<size_t>(std::max<LONG>(0, sample->GetActualDataLength()));
-  if (pin == audio_) {
-    std::lock_guard<std::mutex> guard(lock_);
-    pendingAudio_.insert(pendingAudio_.end(), data, data + size - size % 4);
-    return S_OK;
-  }
-  if (pin != video_) return S_OK;
-  if (size != kPalFrameBytes && size != kNtscFrameBytes) return E_INVALIDARG;
-  if (!audio_->IsConnected()) return output_->Deliver(sample);
+  if (pin != audio_ && pin != video_) return S_OK;
+  if (pin == video_ && size != kPalFrameBytes && size != kNtscFrameBytes) return E_INVALIDARG;
+  if (pin == video_ && !audio_->IsConnected()) return output_->Deliver(sample);
 
-  std::vector<uint8_t> frame;
+  struct Out {
+    std::vector<uint8_t> bytes;
+    REFERENCE_TIME start = -1, end = -1;
+  };
+  std::vector<Out> frames;
   {
     std::lock_guard<std::mutex> guard(lock_);
+    if (pin == audio_) {
+      pendingAudio_.insert(pendingAudio_.end(), data, data + size - size % 4);
+      // Before the first picture the muxer does not know the standard yet.
+      if (!muxer_) return S_OK;
+    }
     if (failed_) return E_FAIL;
-    const bool pal = size == kPalFrameBytes;
-    if (!muxer_ || muxer_->pal != pal) {
-      muxer_ = std::make_unique<Muxer>();
-      if (!muxer_->Open(pal)) {
-        failed_ = true;
-        return E_FAIL;
+    if (pin == video_) {
+      const bool pal = size == kPalFrameBytes;
+      if (!muxer_ || muxer_->pal != pal) {
+        muxer_ = std::make_unique<Muxer>();
+        pendingTimes_.clear();
+        if (!muxer_->Open(pal)) {
+          failed_ = true;
+          return E_FAIL;
+        }
+      }
+      if (!pendingTimes_.empty()) {
+        const int64_t missing = SoundSamplesOfFrames(muxer_->pal, muxer_->frames) - muxer_->sampleCount -
+                                static_cast<int64_t>(pendingAudio_.size() / 4);
+        if (missing > 0) pendingAudio_.resize(pendingAudio_.size() + static_cast<size_t>(missing) * 4, 0);
       }
     }
-    // The frame's own share of the sound first: the muxer makes a frame of
-    // the video once it holds enough sound for it.
     if (!pendingAudio_.empty()) {
       const int64_t count = static_cast<int64_t>(pendingAudio_.size() / 4);
       if (!muxer_->Put(1, pendingAudio_.data(), pendingAudio_.size(), muxer_->sampleCount)) failed_ = true;
       muxer_->sampleCount += count;
       pendingAudio_.clear();
     }
-    if (!failed_ && !muxer_->Put(0, data, size, muxer_->frames++)) failed_ = true;
+    if (pin == video_) {
+      if (!failed_ && !muxer_->Put(0, data, size, muxer_->frames++)) failed_ = true;
+      REFERENCE_TIME in = 0, out = 0;
+      const bool stamped = sample->GetTime(&in, &out) == S_OK;
+      pendingTimes_.emplace_back(stamped ? in : -1, stamped ? out : -1);
+    }
     if (failed_) return E_FAIL;
-    if (muxer_->written.size() >= size) {
-      frame.assign(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(size));
-      muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(size));
+    const size_t frameBytes = muxer_->pal ? kPalFrameBytes : kNtscFrameBytes;
+    while (muxer_->written.size() >= frameBytes && !pendingTimes_.empty()) {
+      Out& f = frames.emplace_back();
+      std::tie(f.start, f.end) = pendingTimes_.front();
+      pendingTimes_.pop_front();
+      f.bytes.assign(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(frameBytes));
+      muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(frameBytes));
     }
   }
-  if (frame.empty()) return S_OK;
-  JxComPtr<IMediaSample> out;
-  out.Attach(new CJxMediaSample(static_cast<LONG>(frame.size())));
-  BYTE* buffer = nullptr;
-  out->GetPointer(&buffer);
-  std::memcpy(buffer, frame.data(), frame.size());
-  out->SetActualDataLength(static_cast<LONG>(frame.size()));
-  REFERENCE_TIME start = 0, end = 0;
-  if (sample->GetTime(&start, &end) == S_OK) out->SetTime(&start, &end);
-  return output_->Deliver(out.Get());
+  HRESULT hr = S_OK;
+  for (Out& f : frames) {
+    JxComPtr<IMediaSample> out;
+    out.Attach(new CJxMediaSample(static_cast<LONG>(f.bytes.size())));
+    BYTE* buffer = nullptr;
+    out->GetPointer(&buffer);
+    std::memcpy(buffer, f.bytes.data(), f.bytes.size());
+    out->SetActualDataLength(static_cast<LONG>(f.bytes.size()));
+    if (f.start >= 0) out->SetTime(&f.start, &f.end);
+    hr = output_->Deliver(out.Get());
+    if (FAILED(hr)) break;
+  }
+  return hr;
 }
 
 HRESULT CDVMuxFilter::ReceiveEndOfStream(CJxPin* pin) {

@@ -5,7 +5,10 @@
 // unchanged.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,14 +21,6 @@ JX_DEFINE_GUID(CLSID_RZWavSource, 0x0724F708, 0x270F, 0x4E80, 0x85, 0xA6, 0xF4, 
 JX_DEFINE_GUID(IID_IRZMultiSourceInput, 0x709CEDF4, 0xB363, 0x4302, 0xBB, 0xF2, 0x2D, 0x56, 0xA5, 0x9B, 0xDD, 0x29);
 JX_DEFINE_GUID(IID_IRZWavSourceInput, 0xC3B69811, 0xB3B8, 0x4AF2, 0x8B, 0x0B, 0x18, 0xB8, 0xD8, 0xEF, 0x95, 0x0E);
 JX_DEFINE_GUID(CLSID_DVMux, 0x129D7E40, 0xC10D, 0x11D0, 0xAF, 0xB9, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
-
-// What a stream's allocator is asked for.
-struct ALLOCATOR_PROPERTIES {
-  LONG cBuffers;
-  LONG cbBuffer;
-  LONG cbAlign;
-  LONG cbPrefix;
-};
 
 struct IRZMultiSourceInput : IUnknown {
   virtual HRESULT DeliverSample(IMediaSample* sample) = 0;
@@ -43,16 +38,27 @@ class CRZMultiSource : public CJxBaseFilter, public IRZMultiSourceInput {
   HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
   ULONG AddRef() override { return CJxBaseFilter::AddRef(); }
   ULONG Release() override { return CJxBaseFilter::Release(); }
+  // Holds a stamped sample back until the graph's clock reaches its time,
+  // counted from the first sample after the graph ran, so that the frames
+  // leave at the device's pace.
   HRESULT DeliverSample(IMediaSample* sample) override;
   HRESULT SetVideoFormat(const ALLOCATOR_PROPERTIES* allocator, const AM_MEDIA_TYPE* type) override;
   ALLOCATOR_PROPERTIES Allocator() const { return allocator_; }
+  void OnStateChange(FILTER_STATE before, FILTER_STATE now) override;
 
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override;
 
  private:
+  void WaitForTime(REFERENCE_TIME stamp);
+
   CJxPin* output_ = nullptr;
   ALLOCATOR_PROPERTIES allocator_{};
+  std::mutex paceLock_;
+  std::condition_variable paceChanged_;
+  bool anchored_ = false;
+  REFERENCE_TIME anchorClock_ = 0, anchorStamp_ = 0;
+  uint64_t runs_ = 0;  // counts the state changes that end a wait
 };
 
 class CRZWavSource : public CJxBaseFilter, public IRZWavSourceInput {
@@ -89,6 +95,8 @@ class CDVMuxFilter : public CJxBaseFilter {
   std::mutex lock_;
   std::unique_ptr<Muxer> muxer_;
   std::vector<uint8_t> pendingAudio_;
+  // The times of the frames in the muxer that have not come out yet.
+  std::deque<std::pair<REFERENCE_TIME, REFERENCE_TIME>> pendingTimes_;
   bool failed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/MediaInput.h"
+#include "formats/video/DvSampleReader.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "platform/win/Files.h"
 
@@ -204,95 +205,43 @@ struct CFfmpegVideoStream::AudioPart : IJXVovorAudioReader {
   DWORD m_options = 0;
 };
 
-// Raw compressed samples of one stream, read through a second demuxer so the
+// The raw DV samples of the file, read through demuxers of their own so the
 // decoder's position is left alone.
 struct CFfmpegVideoStream::SamplePart : IJXAviSampleReader {
   explicit SamplePart(CFfmpegVideoStream* owner) : m_owner(owner) {}
-  ~SamplePart() { avformat_close_input(&m_format); }
   HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_owner->QueryInterface(riid, ppv); }
   ULONG AddRef() override { return m_owner->AddRef(); }
   ULONG Release() override { return m_owner->Release(); }
-  HRESULT OpenSampleStream(DWORD streamIndex) override {
+  HRESULT Open(LPCSTR path, DWORD* value, DWORD flags) override {
+    if (value) *value = 0;
+    const HRESULT opened = m_owner->Open(path, nullptr, 0);
     VideoLockScope scope(m_owner->m_lock);
-    avformat_close_input(&m_format);
-    if (m_owner->m_state->path.empty()) return VFW_E_WRONG_STATE;
-    if (JxOpenMediaInput(&m_format, m_owner->m_state->path.c_str()) < 0) return VFW_E_INVALID_FILE_FORMAT;
-    if (avformat_find_stream_info(m_format, nullptr) < 0 || streamIndex >= m_format->nb_streams) {
-      avformat_close_input(&m_format);
-      return E_INVALIDARG;
-    }
-    m_stream = static_cast<int>(streamIndex);
-    m_nextSample = -1;
-    return S_OK;
-  }
-  HRESULT GetStreamFormat(void* format, LONG* size) override {
-    VideoLockScope scope(m_owner->m_lock);
-    if (!size) return E_POINTER;
-    if (!m_format) return VFW_E_WRONG_STATE;
-    const AVCodecParameters* par = m_format->streams[m_stream]->codecpar;
-    const LONG need = static_cast<LONG>(sizeof(BITMAPINFOHEADER)) + par->extradata_size;
-    if (!format || *size < need) {
-      *size = need;
-      return format ? E_OUTOFMEMORY : S_FALSE;
-    }
-    BITMAPINFOHEADER h{};
-    h.biSize = static_cast<DWORD>(need);
-    h.biWidth = par->width;
-    h.biHeight = par->height;
-    h.biPlanes = 1;
-    h.biBitCount = static_cast<WORD>(par->bits_per_coded_sample);
-    h.biCompression = par->codec_tag;
-    std::memcpy(format, &h, sizeof h);
-    if (par->extradata_size > 0)
-      std::memcpy(static_cast<BYTE*>(format) + sizeof h, par->extradata, static_cast<size_t>(par->extradata_size));
-    *size = need;
-    return S_OK;
-  }
-  HRESULT ReadSample(LONG sample, void* buffer, LONG bufferSize, LONG* bytesRead) override {
-    VideoLockScope scope(m_owner->m_lock);
-    if (bytesRead) *bytesRead = 0;
-    if (!m_format) return VFW_E_WRONG_STATE;
-    if (sample < 0) return E_INVALIDARG;
-    AVStream* st = m_format->streams[m_stream];
-    if (sample != m_nextSample) {
-      // Samples are counted from the start: go there and step forward.
-      if (av_seek_frame(m_format, m_stream, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0,
-                        AVSEEK_FLAG_BACKWARD) < 0 &&
-          avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
-        return E_FAIL;
-      m_nextSample = 0;
-    }
-    AVPacket* packet = av_packet_alloc();
-    if (!packet) return E_OUTOFMEMORY;
-    HRESULT hr = VFW_E_NOT_FOUND;
-    while (av_read_frame(m_format, packet) >= 0) {
-      if (packet->stream_index != m_stream) {
-        av_packet_unref(packet);
-        continue;
-      }
-      if (m_nextSample++ < sample) {
-        av_packet_unref(packet);
-        continue;
-      }
-      if (!buffer || bufferSize < packet->size) {
-        if (bytesRead) *bytesRead = packet->size;
-        hr = E_OUTOFMEMORY;
-        m_nextSample = -1;
-      } else {
-        std::memcpy(buffer, packet->data, static_cast<size_t>(packet->size));
-        if (bytesRead) *bytesRead = packet->size;
-        hr = S_OK;
-      }
-      av_packet_unref(packet);
-      break;
-    }
-    av_packet_free(&packet);
+    m_reader.Close();
+    if (opened != S_OK) return opened;
+    bool sound = false;
+    const HRESULT hr = m_reader.Open(path, &sound);
+    if (hr == S_OK && value) *value = sound && flags ? JX_SAMPLES_WITH_SOUND : JX_SAMPLES_VIDEO_ONLY;
     return hr;
   }
+  HRESULT GetStreamFormat(DWORD stream, LONG* size, void* buffer, DWORD) override {
+    VideoLockScope scope(m_owner->m_lock);
+    if (!size || !buffer) return E_POINTER;
+    if (*size == JX_SAMPLE_FORMAT_ALLOCATOR)
+      return m_reader.GetAllocatorProperties(stream, static_cast<ALLOCATOR_PROPERTIES*>(buffer));
+    if (*size == JX_SAMPLE_FORMAT_MEDIA_TYPE) return m_reader.GetMediaType(stream, static_cast<AM_MEDIA_TYPE*>(buffer));
+    return E_INVALIDARG;
+  }
+  HRESULT ReadSample(DWORD stream, DWORD mode, LONGLONG position, const BYTE** data, DWORD, LONG* size) override {
+    VideoLockScope scope(m_owner->m_lock);
+    if (mode != JX_SEEK_MS) {
+      if (data) *data = nullptr;
+      if (size) *size = 0;
+      return E_INVALIDARG;
+    }
+    return m_reader.ReadSample(stream, position, data, size);
+  }
   CFfmpegVideoStream* m_owner;
-  AVFormatContext* m_format = nullptr;
-  int m_stream = 0;
-  LONG m_nextSample = -1;
+  CDvSampleReader m_reader;
 };
 
 CFfmpegVideoStream::CFfmpegVideoStream()
@@ -425,6 +374,7 @@ HRESULT CFfmpegVideoStream::Close() {
   VideoLockScope scope(m_lock);
   CloseAll();
   m_audio->CloseReader();
+  m_samples->m_reader.Close();
   return S_OK;
 }
 

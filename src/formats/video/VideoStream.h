@@ -103,12 +103,26 @@ struct IIPDVDec : IUnknown {
   virtual HRESULT put_IPDisplay(int displayPix) = 0;
 };
 
-// Raw samples (compressed frames) of a stream.
+// Raw samples of a DV file, stream 0 the DV frames and stream 1 their sound,
+// as the live DV player sends them on. Opening it opens the reader's video
+// stream on the same file.
+constexpr DWORD JX_SAMPLES_VIDEO_ONLY = 1;
+constexpr DWORD JX_SAMPLES_WITH_SOUND = 2;  // Open's value: sound is read with the video
+constexpr LONG JX_SAMPLE_FORMAT_ALLOCATOR = sizeof(ALLOCATOR_PROPERTIES);
+constexpr LONG JX_SAMPLE_FORMAT_MEDIA_TYPE = sizeof(AM_MEDIA_TYPE);
+constexpr DWORD JX_SAMPLE_NEXT = 1;  // ReadSample's flag: the read follows the last one
 struct IJXAviSampleReader : IUnknown {
-  virtual HRESULT OpenSampleStream(DWORD streamIndex) = 0;
-  // Copies the stream's format block; *size in: capacity, out: bytes needed.
-  virtual HRESULT GetStreamFormat(void* format, LONG* size) = 0;
-  virtual HRESULT ReadSample(LONG sample, void* buffer, LONG bufferSize, LONG* bytesRead) = 0;
+  // 0 on success; *value (when given) JX_SAMPLES_WITH_SOUND when the file
+  // has a sound stream and `flags` is not 0, else JX_SAMPLES_VIDEO_ONLY.
+  virtual HRESULT Open(LPCSTR path, DWORD* value, DWORD flags) = 0;
+  // *size JX_SAMPLE_FORMAT_ALLOCATOR fills an ALLOCATOR_PROPERTIES (one
+  // buffer of the stream's largest sample), JX_SAMPLE_FORMAT_MEDIA_TYPE an
+  // AM_MEDIA_TYPE (a copy; FreeMediaType frees it).
+  virtual HRESULT GetStreamFormat(DWORD stream, LONG* size, void* buffer, DWORD reserved) = 0;
+  // The sample shown at `position` (mode JX_SEEK_MS): *data points into the
+  // reader's memory until the stream's next read. VFW_E_NOT_FOUND past the end.
+  virtual HRESULT ReadSample(DWORD stream, DWORD mode, LONGLONG position, const BYTE** data, DWORD flags,
+                             LONG* size) = 0;
 };
 
 // Information of an import module or reader. The first word is the module's

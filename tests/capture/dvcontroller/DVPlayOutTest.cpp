@@ -27,47 +27,18 @@ extern "C" {
 
 namespace {
 
-constexpr size_t kPalFrame = 144000;
-constexpr size_t kDifBlock = 80;
-constexpr int kPalSamplesPerFrame = 1920;
+using dvfix::DemuxSound;
+using dvfix::ReadAll;
+using dvfix::VideoBlocks;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr size_t kPalFrame = 144000;
+constexpr int kPalSamplesPerFrame = 1920;
 
 // The movie that goes out: one second of colour bars, unlike the tape.
 std::string Movie() {
   return readerfix::FfmpegFixture("playout-movie-pal.dv",
                                   {"-f", "lavfi", "-i", "smptebars=size=720x576:rate=25", "-t", "1", "-c:v",
                                    "dvvideo", "-pix_fmt", "yuv420p", "-an", "-f", "dv"});
-}
-
-// The video DIF blocks of a frame (section type 4 in the block's first
-// byte's top three bits).
-std::vector<uint8_t> VideoBlocks(const uint8_t* frame, size_t size) {
-  std::vector<uint8_t> out;
-  for (size_t at = 0; at + kDifBlock <= size; at += kDifBlock)
-    if ((frame[at] >> 5) == 4) out.insert(out.end(), frame + at, frame + at + kDifBlock);
-  return out;
-}
-
-// The sound in a DV file as libavformat's DV demuxer takes it out.
-std::vector<int16_t> DemuxSound(const std::string& path) {
-  std::vector<int16_t> sound;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), av_find_input_format("dv"), nullptr) < 0) return sound;
-  AVPacket* packet = av_packet_alloc();
-  while (av_read_frame(format, packet) >= 0) {
-    if (format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-      const auto* samples = reinterpret_cast<const int16_t*>(packet->data);
-      sound.insert(sound.end(), samples, samples + packet->size / 2);
-    }
-    av_packet_unref(packet);
-  }
-  av_packet_free(&packet);
-  avformat_close_input(&format);
-  return sound;
 }
 
 class Status : public IDVStatusText {

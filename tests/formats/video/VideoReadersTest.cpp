@@ -216,14 +216,17 @@ TEST(VideoStream, SoundAndRawSamplesThroughTheModuleObject) {
   EXPECT_EQ(audio->Close(), S_OK);
   audio->Release();
 
+  // Raw samples are those of DV files only.
   IJXAviSampleReader* samples = nullptr;
   ASSERT_EQ(s->QueryInterface(IID_IJXAviSampleReader, reinterpret_cast<void**>(&samples)), S_OK);
-  ASSERT_EQ(samples->OpenSampleStream(0), S_OK);
-  std::vector<BYTE> buffer(100000);
-  LONG got = 0;
-  EXPECT_EQ(samples->ReadSample(3, buffer.data(), static_cast<LONG>(buffer.size()), &got), S_OK);
-  EXPECT_GT(got, 0);
-  EXPECT_EQ(samples->ReadSample(1000, buffer.data(), static_cast<LONG>(buffer.size()), &got), VFW_E_NOT_FOUND);
+  DWORD value = 7;
+  EXPECT_EQ(samples->Open(path.c_str(), &value, 1), VFW_E_UNSUPPORTED_VIDEO);
+  EXPECT_EQ(value, 0u);
+  const BYTE* data = reinterpret_cast<const BYTE*>(1);
+  LONG got = 5;
+  EXPECT_EQ(samples->ReadSample(0, JX_SEEK_MS, 0, &data, 0, &got), VFW_E_WRONG_STATE);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(got, 0);
   samples->Release();
 }
 

@@ -49,6 +49,7 @@ struct SimulatedDescription {
   double actualRate = 0;  // a sound device's true sample rate (0: its nominal 48000)
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
   bool tape = false;           // a camcorder: the source is its tape, driven over AV/C
+  double clockRate = 0;        // > 0: the camcorder's own clock, running that many times real time
   std::shared_ptr<SimulatedTvCard> tvCard;  // a TV card's crossbars and tuner (SimulatedTvCard.h)
   bool encoder = false;                     // an MPEG-2 encoder with its property set
   std::string encoderStreams[3];            // its program streams by size index
@@ -139,7 +140,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
  public:
   explicit CSimulatedDeviceFilter(const SimulatedDescription& d)
       : CJxBaseFilter(CLSID_JxSimulatedDevice), d_(d), config_(this, &formats_), previewConfig_(this, &previewFormats_),
-        decoder_(this), properties_(this) {
+        decoder_(this), properties_(this), clock_(this) {
     if (d_.tape) {
       LONG frameSize = 0;
       MediaTypeOf(d_, &frameSize);
@@ -206,6 +207,13 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   }
   HRESULT ReceiveSample(CJxPin* pin, IMediaSample* sample) override {
     if (pin != dvIn_ || !tape_) return S_OK;
+    // A camcorder that was unplugged takes nothing more; the graph hears of
+    // it once.
+    if (!tape_->Connected()) {
+      if (!lostReported_.exchange(true))
+        NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)), 0);
+      return VFW_E_NOT_CONNECTED;
+    }
     BYTE* data = nullptr;
     if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
     const LONG size = sample->GetActualDataLength();
@@ -567,6 +575,25 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     CSimulatedDeviceFilter* f_;
   };
 
+  // The camcorder's clock: the machine's steady time, sped up by the rate.
+  class DeviceClock : public IReferenceClock {
+   public:
+    DeviceClock(CSimulatedDeviceFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT GetTime(REFERENCE_TIME* time) override {
+      if (!time) return E_POINTER;
+      const auto since = std::chrono::steady_clock::now().time_since_epoch();
+      const double units = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / 100.0;
+      *time = static_cast<REFERENCE_TIME>(units * f_->d_.clockRate);
+      return S_OK;
+    }
+
+   private:
+    CSimulatedDeviceFilter* f_;
+  };
+
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
     if (tapeInterfaces_ && tapeInterfaces_->QueryTapeInterface(riid, object) == S_OK) return S_OK;
@@ -576,6 +603,11 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     }
     if (riid == IID_IKsPropertySet && d_.encoder) {
       *object = static_cast<IKsPropertySet*>(&properties_);
+      AddRef();
+      return S_OK;
+    }
+    if (riid == IID_IReferenceClock && d_.tape && d_.clockRate > 0) {
+      *object = static_cast<IReferenceClock*>(&clock_);
       AddRef();
       return S_OK;
     }
@@ -600,6 +632,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   Decoder decoder_;
   Properties properties_;
   EncoderState encoder_;
+  DeviceClock clock_;
   JxComPtr<IJxUpstreamFilters> tvCardFilters_;
   CJxPin* output_ = nullptr;
   CJxPin* preview_ = nullptr;
@@ -612,6 +645,7 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
   std::condition_variable wake_;
   bool stop_ = false;
   int32_t delivered_ = 0;
+  std::atomic<bool> lostReported_{false};
   std::thread worker_;
 };
 
@@ -664,6 +698,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       const std::string stream = ReadText(file, ("Stream" + std::to_string(i)).c_str());
       if (!stream.empty()) d.encoderStreams[i] = (std::filesystem::path(folder) / stream).string();
     }
+    d.clockRate = std::atof(ReadText(file, "ClockRate", "0").c_str());
     UdevRecord udev;
     udev.sysPath = ReadText(file, "SysPath", file.c_str());
     udev.bus = ReadText(file, "Bus", "usb");

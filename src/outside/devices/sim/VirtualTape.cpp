@@ -164,6 +164,11 @@ int64_t CVirtualTape::ReceiveFrame(const uint8_t* data, size_t size, int64_t sta
   return position_++;
 }
 
+bool CVirtualTape::Connected() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return connected_;
+}
+
 std::vector<CVirtualTape::ReceivedFrame> CVirtualTape::ReceivedFrames() const {
   std::lock_guard<std::mutex> guard(lock_);
   return received_;

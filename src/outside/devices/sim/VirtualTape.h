@@ -35,6 +35,7 @@ class CVirtualTape : public IAvcNode {
   std::vector<std::vector<uint8_t>> Commands() const;
   // The node stops answering (the cable is pulled).
   void Disconnect();
+  bool Connected() const;
   // The next time code answers carry these four bytes (hours on top)
   // instead of the position's.
   void ForceTimecode(uint32_t bcd);

@@ -149,6 +149,15 @@ struct VIDEO_STREAM_CONFIG_CAPS {
 };
 static_assert(sizeof(VIDEO_STREAM_CONFIG_CAPS) == 128);
 
+// What a stream's allocator is asked for.
+struct ALLOCATOR_PROPERTIES {
+  LONG cBuffers;
+  LONG cbBuffer;
+  LONG cbAlign;
+  LONG cbPrefix;
+};
+static_assert(sizeof(ALLOCATOR_PROPERTIES) == 16);
+
 // Frees the format block and the format object; the record stays.
 void FreeMediaType(AM_MEDIA_TYPE& type);
 // FreeMediaType, then the record itself (CoTaskMemFree).

@@ -1,0 +1,403 @@
+// The DV transmitter on the simulated camcorder, driven as the transmit
+// dialog drives it: opened for a standard, bound to the device, its two
+// thread bodies run through status commands 12 and 13, the play list set
+// through commands 5 to 8. The camcorder's clock runs several times real
+// time, its waits go through a hook that only counts, and it keeps every
+// frame the bus brought it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "../../support/Deadline.h"
+#include "capture/dvcontroller/DVTransmitter.h"
+#include "DvTapeFixture.h"
+#include "export/dv/SourceVideoStream.h"
+#include "outside/devices/sim/VirtualTape.h"
+#include "platform/win/Folders.h"
+
+namespace {
+
+using dvfix::DemuxSound;
+using dvfix::ReadAll;
+using dvfix::VideoBlocks;
+
+constexpr size_t kPalFrame = 144000;
+constexpr size_t kNtscFrame = 120000;
+
+std::string TemplatePath(bool pal) { return JxProgramDir() + (pal ? "/Default/default.avi" : "/Default/defNTSC.avi"); }
+
+// A DV file of the user's own: 20 frames of a test picture with a 48 kHz
+// stereo tone, as a plain DV stream and as the DV AVI the user picks.
+std::string OwnStream() {
+  return readerfix::FfmpegFixture(
+      "own-pal.dv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=0.8", "-f", "lavfi", "-i",
+                     "sine=frequency=660:sample_rate=48000:duration=0.8", "-c:v", "dvvideo", "-pix_fmt", "yuv420p",
+                     "-c:a", "pcm_s16le", "-ac", "2", "-ar", "48000", "-f", "dv"});
+}
+std::string OwnFile() { return readerfix::FfmpegFixture("own-pal.avi", {"-i", OwnStream(), "-c", "copy", "-f", "avi"}); }
+
+// A piece of an export list: 8 frames of one picture, no sound.
+std::string Piece(int index) {
+  static const char* const kSources[] = {"smptebars", "testsrc", "rgbtestsrc"};
+  return readerfix::FfmpegFixture("piece" + std::to_string(index) + ".dv",
+                                  {"-f", "lavfi", "-i", std::string(kSources[index]) + "=size=720x576:rate=25",
+                                   "-frames:v", "8", "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-an", "-f", "dv"});
+}
+
+// The movie's sound track: 24 frames' worth of a rising tone.
+std::string SoundTrack() {
+  return readerfix::FfmpegFixture("track.wav", {"-f", "lavfi", "-i",
+                                                "aevalsrc=0.5*sin(2*PI*(200+400*t)*t)|0.3*sin(2*PI*330*t):s=48000",
+                                                "-t", "0.96", "-c:a", "pcm_s16le", "-f", "wav"});
+}
+
+std::vector<int16_t> WaveSamples(const std::string& path) {
+  const auto bytes = ReadAll(path);
+  // The data chunk's bytes follow the "data" tag and its size.
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.find("data");
+  std::vector<int16_t> samples;
+  if (at == std::string::npos) return samples;
+  samples.resize((bytes.size() - at - 8) / 2);
+  std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+  return samples;
+}
+
+// A list as the smart copier answers it: kind 1 the pieces, kind 0 the sound.
+class ExportList : public IJXVideoExportList {
+ public:
+  virtual ~ExportList() = default;
+  HRESULT GetCount(DWORD kind, DWORD* count) override {
+    if (!count) return E_POINTER;
+    if (kind == 1 && !withTrack) return E_FAIL;
+    *count = kind == 1 || !withTrack ? static_cast<DWORD>(pieces.size()) : 1;
+    return S_OK;
+  }
+  HRESULT GetEntry(DWORD kind, DWORD index, SourceVideoStream* record) override {
+    if (!record) return E_POINTER;
+    *record = {};
+    if (kind == 0 && withTrack) {
+      std::snprintf(record->svs_FileName, sizeof record->svs_FileName, "%s", track.c_str());
+      record->svs_Flags = SVS_FLAG_SOUND;
+      return S_OK;
+    }
+    if (index >= pieces.size()) return S_OK;
+    std::snprintf(record->svs_FileName, sizeof record->svs_FileName, "%s", pieces[index].c_str());
+    record->svs_StartMs = 0;
+    record->svs_EndMs = 8 * 40.0;
+    record->svs_Kind = SVS_KIND_DV;
+    return S_OK;
+  }
+  std::vector<std::string> pieces;
+  std::string track;
+  bool withTrack = true;
+};
+
+// Whether the process holds the file open.
+bool HoldsOpen(const std::string& path) {
+  const auto wanted = std::filesystem::weakly_canonical(path);
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const auto target = std::filesystem::read_symlink(fd.path(), ec);
+    if (!ec && target == wanted) return true;
+  }
+  return false;
+}
+
+class DVTransmitterTest : public capturefix::SimulatedCaptureTest {
+ protected:
+  void Bind(bool pal) {
+    pal_ = pal;
+    Provide(dvfix::DvTape(pal), "tape.dv");
+    Describe("camcorder", std::string("[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\n"
+                                      "Media=video/dvsd\nTape=1\nSource=tape.dv\nClockRate=8\nFrameRate=") +
+                              (pal ? "25\n" : "29.97\n"));
+    HRESULT result = E_FAIL;
+    transmitter_ = new CJXTransmiter("CJXTransmit", nullptr, &result);
+    transmitter_->AddRef();
+    ASSERT_EQ(result, S_OK);
+    ASSERT_EQ(transmitter_->QueryInterface(IID_IJXStatus, reinterpret_cast<void**>(&status_)), S_OK);
+    ASSERT_EQ(transmitter_->Open(pal ? kDVTransmitPal : kDVTransmitNtsc), S_OK);
+    transmitter_->PlayOut()->SetSleep([this](DWORD ms) { slept_ += ms; });
+    int32_t count = 0;
+    ASSERT_EQ(transmitter_->EnumDevices(&count), S_OK);
+    ASSERT_EQ(count, 1);
+    JXVideoDeviceRequest request{};
+    request.size = kCaptureDeviceSelectionSize;
+    request.flags = 1;
+    request.listIndex = 0;
+    ASSERT_EQ(transmitter_->Initialize(&request), 1);
+    tape_ = CurrentVirtualTape();
+    ASSERT_TRUE(tape_);
+    slept_ = 0;
+  }
+  void StartThreads() {
+    templatePath_ = TemplatePath(pal_);
+    producer_ = std::thread(
+        [this] { status_->SetStatusData(templatePath_.c_str(), kDVCommandPointerSize, 0, kDVCommandRunProducer); });
+    playOut_ = std::thread([this] { status_->SetStatusData(nullptr, 0, 0, kDVCommandRunPlayOut); });
+  }
+  void TearDown() override {
+    if (transmitter_) transmitter_->Abort();
+    if (producer_.joinable()) producer_.join();
+    if (playOut_.joinable()) playOut_.join();
+    if (status_) status_->Release();
+    if (transmitter_) transmitter_->Release();
+    tape_.reset();
+    capturefix::SimulatedCaptureTest::TearDown();
+  }
+  size_t FrameSize() const { return pal_ ? kPalFrame : kNtscFrame; }
+  std::vector<CVirtualTape::ReceivedFrame> WaitForFrames(size_t count) {
+    EXPECT_TRUE(jxtest::WaitFor("frames at the camcorder", [&] { return tape_->ReceivedFrames().size() >= count; }));
+    return tape_->ReceivedFrames();
+  }
+  uint64_t Info64(DWORD type) {
+    uint64_t value = 0;
+    DWORD size[2] = {};
+    EXPECT_EQ(status_->GetStatusData(&value, size, type), S_OK);
+    EXPECT_EQ(size[0], 8u);
+    return value;
+  }
+  // The frames left of a list of `length` frames while the producer reads
+  // it: the length less what was read, give or take the frame read ahead in
+  // each of the list's `entries`.
+  void ExpectFramesLeft(uint64_t length, uint64_t entries) {
+    const uint64_t before = Info64(kDVInfoFramesRead);
+    const uint64_t left = Info64(kDVInfoTotalFrames);
+    const uint64_t after = Info64(kDVInfoFramesRead);
+    EXPECT_LE(left + before, length);
+    EXPECT_GE(left + after + entries, length);
+  }
+  std::vector<uint8_t> DefaultBlocks() const {
+    // The template's frame: the AVI's one video chunk.
+    const auto avi = ReadAll(TemplatePath(pal_));
+    const std::string text(avi.begin(), avi.end());
+    const size_t at = text.find("00dc", text.find("movi"));
+    EXPECT_NE(at, std::string::npos);
+    return VideoBlocks(avi.data() + at + 8, FrameSize());
+  }
+  bool pal_ = true;
+  CJXTransmiter* transmitter_ = nullptr;
+  IJXStatus* status_ = nullptr;
+  std::shared_ptr<CVirtualTape> tape_;
+  std::thread producer_, playOut_;
+  std::string templatePath_;
+  std::atomic<DWORD> slept_{0};
+};
+
+TEST_F(DVTransmitterTest, IdleDeviceGetsDefaultFramesWithSteadyStamps) {
+  struct Case {
+    bool pal;
+    int64_t step;
+  } cases[] = {{true, 400000}, {false, 333667}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pal ? "PAL" : "NTSC");
+    Bind(c.pal);
+    EXPECT_DOUBLE_EQ(transmitter_->Player()->FrameMs(), c.pal ? 40.0 : 1000.0 / 29.97);
+    StartThreads();
+    EXPECT_TRUE(jxtest::WaitFor("the producer runs", [&] { return transmitter_->Player()->IsProducing(); }));
+    BYTE producing = 0;
+    DWORD size[2] = {};
+    EXPECT_EQ(status_->GetStatusData(&producing, size, kDVInfoProducing), S_OK);
+    EXPECT_EQ(size[0], 1u);
+    EXPECT_EQ(producing, 1);
+    const auto frames = WaitForFrames(12);
+    const auto blocks = DefaultBlocks();
+    for (size_t i = 0; i < frames.size(); ++i) {
+      ASSERT_EQ(frames[i].bytes.size(), FrameSize());
+      EXPECT_EQ(frames[i].stamp, static_cast<int64_t>(i) * c.step) << i;
+      EXPECT_EQ(VideoBlocks(frames[i].bytes.data(), FrameSize()), blocks) << i;
+    }
+    // Nothing is recorded while nothing but default frames goes out.
+    EXPECT_EQ(tape_->Position(), 0);
+    TearDown();
+    transmitter_ = nullptr;
+    status_ = nullptr;
+    SetUp();
+  }
+}
+
+TEST_F(DVTransmitterTest, StatusAndTransportCommands) {
+  Bind(false);
+  StartThreads();
+  WaitForFrames(1);
+  // The open flags: all four bytes that are reported.
+  BYTE flags[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+  DWORD size[2] = {7, 7};
+  ASSERT_EQ(status_->GetStatusData(flags, size, kDVInfoOpenFlags), S_OK);
+  EXPECT_EQ(size[0], 4u);
+  EXPECT_EQ(size[1], 0u);
+  EXPECT_EQ(std::vector<BYTE>(flags, flags + 4), (std::vector<BYTE>{2, 0, 0, 0}));
+  EXPECT_EQ(status_->GetStatusData(nullptr, size, 99), E_FAIL);
+
+  // The record delay: kept from 0 to 10000, anything else ignored.
+  for (int32_t ms : {0, 10000, 10001, -1, 2500}) {
+    EXPECT_EQ(status_->SetStatusData(&ms, 4, 0, kDVCommandRecordDelay), S_OK);
+  }
+  EXPECT_EQ(transmitter_->Player()->RecordDelay(), 2500);
+  // Wrong sizes, a third value, a missing argument, an unknown command.
+  const int32_t delay = 100;
+  const BYTE on = 1;
+  EXPECT_EQ(status_->SetStatusData(&delay, 8, 0, kDVCommandRecordDelay), E_FAIL);
+  EXPECT_EQ(status_->SetStatusData(&delay, 4, 1, kDVCommandRecordDelay), E_FAIL);
+  EXPECT_EQ(status_->SetStatusData(&on, 4, 0, kDVCommandRecordToTape), E_FAIL);
+  EXPECT_EQ(status_->SetStatusData(nullptr, 4, 0, kDVCommandAddFile), E_FAIL);
+  EXPECT_EQ(status_->SetStatusData(&on, 1, 0, 99), E_FAIL);
+  EXPECT_EQ(transmitter_->Player()->RecordDelay(), 2500);
+
+  // The tape: each button's transport command reaches the camcorder.
+  struct Move {
+    LONG command;
+    uint8_t opcode, operand;
+  } moves[] = {{kDVFastForward, kAvcOpWind, kAvcForward}, {kDVRewind, kAvcOpWind, kAvcWindRewind},
+               {kDVPlay, kAvcOpPlay, kAvcForward},                {kDVPause, kAvcOpPlay, kAvcForwardPause},
+               {kDVRecord, kAvcOpRecord, kAvcForward},            {kDVStop, kAvcOpWind, kAvcWindStop}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.command);
+    const size_t before = tape_->Commands().size();
+    ASSERT_EQ(transmitter_->TransportCommand(m.command), S_OK);
+    const auto commands = tape_->Commands();
+    bool sent = false;
+    for (size_t i = before; i < commands.size(); ++i)
+      sent = sent || (commands[i][0] == kAvcControl && commands[i][2] == m.opcode && commands[i][3] == m.operand);
+    EXPECT_TRUE(sent);
+  }
+  EXPECT_EQ(transmitter_->TransportCommand(36), E_FAIL);
+
+  // 40 stops the tape and empties the play list.
+  const std::string own = OwnFile();
+  ASSERT_EQ(status_->SetStatusData(own.c_str(), 4, 0, kDVCommandAddFile), S_OK);
+  EXPECT_EQ(Info64(kDVInfoTotalFrames), 0u);  // a NTSC output takes no PAL file
+  ASSERT_EQ(transmitter_->TransportCommand(kDVRecord), S_OK);
+  ASSERT_EQ(transmitter_->TransportCommand(kDVTransmitStopAndClear), S_OK);
+  EXPECT_EQ(tape_->Mode(), ED_MODE_STOP);
+}
+
+TEST_F(DVTransmitterTest, OwnFileGoesOutAndLandsOnTheTape) {
+  Bind(true);
+  StartThreads();
+  WaitForFrames(3);
+  const std::string own = OwnFile();
+  const BYTE record = 1;
+  const int32_t delay = 5000;
+  ASSERT_EQ(status_->SetStatusData(&record, 1, 0, kDVCommandRecordToTape), S_OK);
+  ASSERT_EQ(status_->SetStatusData(&delay, 4, 0, kDVCommandRecordDelay), S_OK);
+  ASSERT_EQ(status_->SetStatusData(own.c_str(), 4, 0, kDVCommandAddFile), S_OK);
+  ExpectFramesLeft(20, 1);
+  // The whole file is read, then the recording stops with the first default
+  // frame after it.
+  EXPECT_TRUE(jxtest::WaitFor("the file read", [&] { return Info64(kDVInfoFramesRead) == 20; }));
+  EXPECT_TRUE(jxtest::WaitFor("the tape stopped", [&] { return tape_->Mode() == ED_MODE_STOP && tape_->Position() > 0; },
+                              [&] { return std::to_string(tape_->Position()); }));
+  EXPECT_EQ(slept_.load(), 5000u);
+  const auto blocks = DefaultBlocks();
+  std::vector<CVirtualTape::ReceivedFrame> frames;
+  size_t first = 0;
+  EXPECT_TRUE(jxtest::WaitFor("default frames after the file", [&] {
+    frames = tape_->ReceivedFrames();
+    first = 0;
+    while (first < frames.size() && VideoBlocks(frames[first].bytes.data(), kPalFrame) == blocks) ++first;
+    return frames.size() > first + 20;
+  }));
+  transmitter_->Close();
+
+  // On the tape from its start: the file's frames, picture for picture,
+  // with its sound packed in.
+  ASSERT_EQ(tape_->Position(), 20);
+  const auto tape = ReadAll(folder_ + "/tape.dv");
+  ASSERT_GE(tape.size(), 20 * kPalFrame);
+  const std::string raw = OwnStream();
+  const auto file = ReadAll(raw);
+  ASSERT_EQ(file.size(), 20 * kPalFrame);
+  for (size_t i = 0; i < 20; ++i)
+    EXPECT_EQ(VideoBlocks(tape.data() + i * kPalFrame, kPalFrame), VideoBlocks(file.data() + i * kPalFrame, kPalFrame))
+        << i;
+  const std::string recorded = folder_ + "/recorded.dv";
+  std::ofstream(recorded, std::ios::binary).write(reinterpret_cast<const char*>(tape.data()), 20 * kPalFrame);
+  EXPECT_EQ(DemuxSound(recorded), DemuxSound(raw));
+
+  // The camcorder saw the default frames, the file, then default frames.
+  ASSERT_LT(first + 20, frames.size());
+  for (size_t i = 0; i < 20; ++i)
+    EXPECT_EQ(VideoBlocks(frames[first + i].bytes.data(), kPalFrame), VideoBlocks(file.data() + i * kPalFrame, kPalFrame));
+  EXPECT_EQ(VideoBlocks(frames[first + 20].bytes.data(), kPalFrame), blocks);
+}
+
+TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
+  Bind(true);
+  StartThreads();
+  WaitForFrames(2);
+  ExportList list;
+  for (int i = 0; i < 3; ++i) list.pieces.push_back(Piece(i));
+  list.track = SoundTrack();
+  ASSERT_EQ(status_->SetStatusData(&list, 4, 0, kDVCommandAddList), S_OK);
+  ExpectFramesLeft(24, 3);
+  EXPECT_TRUE(jxtest::WaitFor("the list read", [&] { return Info64(kDVInfoFramesRead) == 24; }));
+  const auto blocks = DefaultBlocks();
+  std::vector<CVirtualTape::ReceivedFrame> frames;
+  size_t first = 0;
+  EXPECT_TRUE(jxtest::WaitFor("default frames after the list", [&] {
+    frames = tape_->ReceivedFrames();
+    first = 0;
+    while (first < frames.size() && VideoBlocks(frames[first].bytes.data(), kPalFrame) == blocks) ++first;
+    return frames.size() > first + 24 && VideoBlocks(frames[first + 24].bytes.data(), kPalFrame) == blocks;
+  }));
+  transmitter_->Close();
+  ASSERT_GT(frames.size(), first + 24);
+
+  // The pictures are the pieces', in order, frame for frame.
+  std::vector<uint8_t> pieces;
+  for (const auto& piece : list.pieces) {
+    const auto bytes = ReadAll(piece);
+    pieces.insert(pieces.end(), bytes.begin(), bytes.end());
+  }
+  ASSERT_EQ(pieces.size(), 24 * kPalFrame);
+  const std::string sent = folder_ + "/sent.dv";
+  {
+    std::ofstream out(sent, std::ios::binary);
+    for (size_t i = 0; i < 24; ++i) {
+      EXPECT_EQ(VideoBlocks(frames[first + i].bytes.data(), kPalFrame), VideoBlocks(pieces.data() + i * kPalFrame, kPalFrame))
+          << i;
+      out.write(reinterpret_cast<const char*>(frames[first + i].bytes.data()), kPalFrame);
+    }
+  }
+  // The sound taken back out of them is the track.
+  const auto track = WaveSamples(list.track);
+  const auto sound = DemuxSound(sent);
+  ASSERT_EQ(sound.size(), 24u * 1920 * 2);
+  ASSERT_GE(track.size(), sound.size());
+  size_t off = 0;
+  for (size_t i = 0; i < sound.size(); ++i)
+    if (std::abs(sound[i] - track[i]) > 1) ++off;
+  EXPECT_EQ(off, 0u);
+}
+
+TEST_F(DVTransmitterTest, LostDeviceEndsTheTransmissionWithItsFilesClosed) {
+  Bind(true);
+  StartThreads();
+  WaitForFrames(2);
+  const std::string own = OwnFile();
+  ASSERT_EQ(status_->SetStatusData(own.c_str(), 4, 0, kDVCommandAddFile), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the file being read", [&] { return Info64(kDVInfoFramesRead) >= 5; }));
+  tape_->Disconnect();
+  EXPECT_TRUE(jxtest::WaitFor("the producer ended", [&] { return !transmitter_->Player()->IsProducing(); }));
+  EXPECT_TRUE(transmitter_->Player()->DeviceWasLost());
+  EXPECT_FALSE(HoldsOpen(own));
+  EXPECT_FALSE(HoldsOpen(TemplatePath(true)));
+  producer_.join();
+  playOut_.join();
+  // The dialog can bind again.
+  EXPECT_EQ(transmitter_->Close(), S_OK);
+}
+
+}  // namespace
