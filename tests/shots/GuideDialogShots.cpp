@@ -1,7 +1,8 @@
 // The programme guide's dialogs over a guide of the evening on "Arte": the
 // timer dialog with today's programmes and two planned recordings, one of
 // them overlapping another, the manual entry of a planned recording and a
-// programme's details with its icons and rating, and the guide's settings.
+// programme's details with its icons and rating, the guide's settings and
+// its search page with the results of a keyword.
 #include "Shots.h"
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgExtendedInfoDlg.h"
+#include "tv/epg/EpgSearchDlg.h"
 #include "tv/epg/EpgSettingsDlg.h"
 #include "tv/epg/EpgManualEditDlg.h"
 #include "tv/epg/RecorderClock.h"
@@ -74,6 +76,7 @@ class GuideScene {
   }
   CEPGDlg* Timer() const { return timer_.get(); }
   CChannelMap* Map() const { return map_.get(); }
+  CJXEPG* Guide() { return &guide_; }
 
  private:
   CHANNEL_LIST_ENTRY* Add(CHANNEL_LIST_ENTRY* device, uint32_t number, const char* name, DWORD flags) {
@@ -178,11 +181,36 @@ void SettingsShot(ShotFixture&, ShotRun& run) {
   ProgramSettings.RepresentingFlags = saved;
 }
 
+void SearchShot(ShotFixture&, ShotRun& run) {
+  GuideScene scene;
+  HWND host = ::CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 660, 420, nullptr, nullptr, nullptr,
+                               nullptr);
+  {
+    CEPGSearchDlg page(scene.Guide(), CWnd::FromHandle(host), kEpgSearchPage);
+    page.SetChannelMap(scene.Map());
+    if (page.Create(IDD_EPG_SEARCH, CWnd::FromHandle(host))) {
+      page.ShowWindow(SW_SHOW);
+      RECT size{};
+      ::GetWindowRect(page.GetSafeHwnd(), &size);
+      ::SetWindowPos(host, nullptr, 0, 0, size.right - size.left, size.bottom - size.top, SWP_NOMOVE | SWP_NOZORDER);
+      HWND edit = ::GetDlgItem(page.GetSafeHwnd(), IDC_EPG_SEARCH_NAME);
+      ::SetFocus(edit);
+      ::SetWindowText(edit, "the");
+      ::SendMessage(page.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_SEARCH_START, BN_CLICKED), 0);
+      JxPumpMessages();
+      run.Grab(host);
+      page.DestroyWindow();
+    }
+  }
+  ::DestroyWindow(host);
+}
+
 std::vector<Shot> GuideDialogShotTable() {
   return {
       {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
       {"guide-manual", "Timer: a planned recording entered by hand", ManualShot},
       {"guide-details", "More information: a programme's details with its icons and rating", DetailsShot},
+      {"guide-search", "Online TV guide: the search page with the programmes holding \"the\"", SearchShot},
       {"guide-settings", "Online TV guide settings: preview images on, times off", SettingsShot},
   };
 }

@@ -2,7 +2,8 @@
 """Writes the skins of the programme guide's dialogs below
 data/Bitmaps/jxgui.4.0/vcr/: CEPGDlg.ini (the timer dialog),
 CEPGManualEditDlg.ini (a planned recording by hand), CEPGExtendedInfoDlg.ini
-(a programme's details) and CEPGSettingsDlg.ini (the guide's settings), in the looks of the
+(a programme's details), CEPGSettingsDlg.ini (the guide's settings) and
+CEPGOverViewSearch.ini (the search page and tip list), in the looks of the
 folder's jxgui4_0_controls.ini.  The item looks of their lists come from
 jxgui4_0_epg_controls.ini (tools/skins/make_guide_skin.py).
 
@@ -36,6 +37,9 @@ SETTINGS = [("IDC_TITLE_CAPTION",) + TEXT, ("IDOK",) + BUTTON, ("IDCANCEL",) + B
             ("IDC_EPGSETTINGS_HELP",) + BUTTON, ("IDC_EPG_DELETE_DATA",) + CHECK,
             ("IDC_EPG_SHOW_PICTURES",) + CHECK, ("IDC_EPG_SYNCHRONIZED",) + CHECK]
 
+SEARCH = [("IDC_EPG_SEARCH_START",) + BUTTON, ("IDC_EPG_SEARCH_MORE_INFO",) + BUTTON, ("IDOK",) + BUTTON,
+          ("IDC_EPG_SEARCH_HELP",) + BUTTON, ("IDC_EPG_SEARCH_LABEL",) + TEXT]
+
 
 def skin(title, name, controls):
     parts = ["; Skin of the %s.  Written by tools/skins/make_guide_dialog_skins.py.\n" % title,
@@ -53,7 +57,9 @@ def main():
                                          MANUAL),
                                         ("CEPGExtendedInfoDlg.ini", "programme details", "CEPGExtendedInfoDlg",
                                          DETAILS),
-                                        ("CEPGSettingsDlg.ini", "guide settings", "CEPGSettingsDlg", SETTINGS)):
+                                        ("CEPGSettingsDlg.ini", "guide settings", "CEPGSettingsDlg", SETTINGS),
+                                        ("CEPGOverViewSearch.ini", "guide's search page", "CEPGOverViewSearch",
+                                         SEARCH)):
         with open(os.path.join(OUT, file), "w", newline="\n", encoding="utf-8") as f:
             f.write(skin(title, name, controls))
     return 0
