@@ -10,6 +10,7 @@
 
 #include "audio/output/AudioServices.h"
 #include "capture/common/CaptureInstall.h"
+#include "app/services/CaptureCommandServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/channels/ChannelMap.h"
@@ -802,6 +803,8 @@ void InstallWindowServices() {
   // Capture's power pair for playback; digital TV's country table answers
   // the program's TV norm.
   InstallCaptureServices();
+  // The capture commands: the DV recording and the audio and video capture.
+  InstallCaptureCommandServices();
   // Sound recording: the record decision dialog, and the capture area's
   // commands it serves ahead of whatever served the area before.
   InstallRecordBexServices();

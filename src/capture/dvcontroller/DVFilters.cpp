@@ -146,7 +146,7 @@ void CDVStatisticsFilter::FindScene(IMediaSample* sample, SceneMarkerInfo* scene
   // new scene; the first frame of the capture is no change.
   if (haveStamp_ && (stamp < lastStamp_ || stamp > lastStamp_ + 1)) {
     const int64_t frameTime = timed ? end - start : 400000;
-    *scene = RecordingDateScene(static_cast<int64_t>(counts_.counter1 - 1) * frameTime / 10000);
+    *scene = RecordingDateScene(static_cast<int64_t>(counts_.countB - 1) * frameTime / 10000);
   }
   haveStamp_ = true;
   lastStamp_ = stamp;
@@ -170,7 +170,13 @@ HRESULT CDVStatisticsFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
       }
     }
     if (!tell) {
-      ++counts_.counter1;
+      // The two counters hold the stream time received (100 ns units, low
+      // word first), count B the frames and count A their bytes.
+      REFERENCE_TIME start = 0, end = 0;
+      received_ += SUCCEEDED(sample->GetTime(&start, &end)) && end > start ? end - start : 400000;
+      counts_.counter1 = static_cast<DWORD>(received_);
+      counts_.counter2 = static_cast<DWORD>(static_cast<ULONGLONG>(received_) >> 32);
+      ++counts_.countB;
       counts_.countA += static_cast<ULONGLONG>(sample->GetActualDataLength());
       if (enabled_ && sceneSink_) FindScene(sample, &scene);
       sink = sceneSink_;

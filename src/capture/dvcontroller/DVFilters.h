@@ -102,6 +102,7 @@ class CDVStatisticsFilter : public CJxBaseFilter,
   bool haveStamp_ = false;
   int64_t lastStamp_ = 0;
   DVStreamStatisticsRecord counts_{};
+  REFERENCE_TIME received_ = 0;
 };
 
 class CDVAviWriterFilter : public CJxBaseFilter, public IFileSinkFilter, public IDVPartFiles {

@@ -50,6 +50,9 @@ class CDVBatchRecorder {
   void JoinBatchThread();
   bool Running() const { return m_running; }
   bool AwaitingStart() const { return m_awaitingStart; }
+  // A removed recording leaves no range open.
+  void SetAwaitingStart() { m_awaitingStart = true; }
+  CDVController* GetDVController() const { return m_pDVController; }
 
  private:
   DWORD TapePosition();

@@ -1,0 +1,44 @@
+#include "app/services/CaptureCommandServices.h"
+
+#include "app/document/ProjektLife.h"
+#include "app/document/commands/FeatureForwards.h"
+#include "capture/dvrecord/CaptureCommand.h"
+#include "capture/dvrecord/DVRecordServices.h"
+
+namespace {
+
+constexpr int32_t kCaptureArea = static_cast<int32_t>(FeatureArea::Capture);
+
+// The area's other commands go to whoever filled it before.
+using Chain = ChainedFeatureProvider<struct CaptureDialogCommands>;
+
+bool CanRun(UINT id, ProjektInfo* movie) {
+  if (CanRunCaptureCommand(id, movie)) return true;
+  return Chain::Pass(Chain::Before().canRun[kCaptureArea], id, movie);
+}
+
+bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
+  if (CanRunCaptureCommand(id, movie)) return RunCaptureCommandOf(id, movie, argument);
+  return Chain::Pass(Chain::Before().run[kCaptureArea], id, movie, argument);
+}
+
+bool IsChecked(UINT id, ProjektInfo* movie) {
+  if (CanRunCaptureCommand(id, movie)) return false;
+  return Chain::Pass(Chain::Before().isChecked[kCaptureArea], id, movie);
+}
+
+bool UniqueName(char* result, int32_t size, const char* path, bool checkMovies, bool checkFiles, bool raiseOnce) {
+  return MakeUniqueFileName(result, size, path, checkMovies, checkFiles, raiseOnce, false);
+}
+
+}  // namespace
+
+void InstallCaptureCommandServices() {
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
+    if (features.run[kCaptureArea] != Run) Chain::Before() = features;
+    features.canRun[kCaptureArea] = CanRun;
+    features.run[kCaptureArea] = Run;
+    features.isChecked[kCaptureArea] = IsChecked;
+  });
+  DVRecordServiceSlot().Update([](DVRecordServices& services) { services.makeUniqueFileName = UniqueName; });
+}

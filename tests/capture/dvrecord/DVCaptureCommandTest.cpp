@@ -1,0 +1,146 @@
+// The capture command of the main window on the simulated camcorder: the DV
+// recording dialog opens, records twenty seconds of tape in two scenes, and
+// after OK the movie holds the recording as two objects split at the scene
+// and is named after it; after Cancel the user's "Delete" removes the files
+// and "No" keeps them in a movie of their own. The audio and video capture
+// command opens the capture dialog.
+#include "DVRecordFixture.h"
+
+#include "../capturedlg/CaptureDialogFixture.h"
+#include "capture/options/CaptureOptions.h"
+#include "core/settings/ProgramSettings.h"
+
+#include "capture/dvrecord/CaptureCommand.h"
+#include "capture/dvrecord/DVRecordServices.h"
+#include "core/system/Requesters.h"
+#include "model/records/ProjektFunctions.h"
+#include "support/ModalSteps.h"
+
+namespace {
+
+using namespace dvrecfix;
+
+class DVCaptureCommand : public DVRecordTest {
+ protected:
+  void SetUp() override {
+    DVRecordTest::SetUp();
+    JxUseManualClock(true);
+    savedServices_ = DVRecordServiceSlot().Get();
+    savedEditing_ = ProgramSettings.CaptureOptionFlags;
+  }
+  void TearDown() override {
+    jxtest::ModalSteps::Disarm();
+    JxUseManualClock(false);
+    DVRecordServiceSlot().Exchange(savedServices_);
+    ProgramSettings.CaptureOptionFlags = savedEditing_;
+    DVRecordTest::TearDown();
+  }
+  static CDVRecord* DialogOf(HWND window) { return dynamic_cast<CDVRecord*>(CWnd::FromHandlePermanent(window)); }
+  // Inside the dialog: the tape runs fast, the recording starts with the
+  // tape and ends with it.
+  std::vector<jxtest::ModalSteps::Step> RecordSteps(int endButton) {
+    return {[this](HWND w) {
+              CDVRecord* dialog = DialogOf(w);
+              ASSERT_NE(dialog, nullptr);
+              Speed(dialog->Controller());
+              // A click where the last run clicked is no double click.
+              JxAdvanceClock(1000);
+              // From the tape's start (an earlier run left it at its end).
+              ASSERT_EQ(dialog->Controller()->SeekToAtn(0), S_OK);
+              Click(w, dvrec::kAutoStart);
+              Click(w, dvrec::kRecord);
+            },
+            [endButton](HWND w) {
+              CDVRecord* dialog = DialogOf(w);
+              ASSERT_NE(dialog, nullptr);
+              EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
+              Click(w, endButton);
+            }};
+  }
+  DVRecordServices savedServices_;
+  int32_t savedEditing_ = 0;
+
+ public:
+  const std::string& Recordings() const { return recordings_; }
+  std::vector<jxtest::ModalSteps::Step> RecordTheTape(int endButton) { return RecordSteps(endButton); }
+};
+
+TEST_F(DVCaptureCommand, TwentySecondsInTwoScenesBecomeTwoObjectsOfTheMovie) {
+  const std::vector<uint8_t> tape = MakeTape(20, 250);
+  ASSERT_EQ(tape.size(), 500u * kDvPalFrameBytes);
+  // "Edit after recording": scenes found while recording, kept as objects.
+  ProgramSettings.CaptureOptionFlags = static_cast<int32_t>(kCaptureOptionScenes | kCaptureOptionImport);
+  ProjektInfo* movie = NewMovie(4);
+  jxtest::ModalSteps::Arm(RecordTheTape(IDOK));
+  EXPECT_TRUE(RunCaptureCommandOf(kCommandDVRecording, movie, 0));
+
+  const std::string video = recordings_ + "/Record.AVI";
+  EXPECT_EQ(readerfix::FfprobeStream(video, "v:0", "stream=codec_name"), (std::vector<std::string>{"dvvideo"}));
+  EXPECT_EQ(readerfix::FfprobeStream(video, "a:0", "stream=codec_name,sample_rate,channels"),
+            (std::vector<std::string>{"pcm_s16le", "48000", "2"}));
+  const std::string copy = Path("copy.dv");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", video, "-map", "0:v", "-c", "copy", "-f", "rawvideo", copy}));
+  const std::vector<uint8_t> frames = ReadAll(copy);
+  EXPECT_EQ(frames.size() / kDvPalFrameBytes, 500u);
+  EXPECT_TRUE(frames == tape);
+
+  ASSERT_EQ(ObjectCount(movie, 0), 2);
+  EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 480000);
+  EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 480000);
+  EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_EndSample, 960000);
+  // A movie without a file is named after the recording.
+  EXPECT_STREQ(movie->pi_FileName, "Record.LRF");
+  EXPECT_STREQ(movie->pi_OriginalFileName, video.c_str());
+}
+
+// Records the tape, cancels and answers the question with `answer` (1
+// "Delete", 2 "No"); whether the recording's file is still there.
+bool DVCaptureCommandCancelKeeps(DVCaptureCommand* test, ProjektInfo* movie, int answer) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(answer);
+  jxtest::ModalSteps::Arm(test->RecordTheTape(IDCANCEL));
+  EXPECT_FALSE(RunCaptureCommandOf(kCommandDVRecording, movie, 0));
+  EXPECT_EQ(requesters.Shown().size(), 1u);
+  if (!requesters.Shown().empty()) {
+    EXPECT_NE(requesters.Shown()[0].text.find("Do you want to delete the recorded files?"), std::string::npos);
+  }
+  std::error_code error;
+  return std::filesystem::exists(test->Recordings() + "/Record.AVI", error);
+}
+
+TEST_F(DVCaptureCommand, CancelWithDeleteRemovesTheRecordedFiles) {
+  MakeTape(8);
+  ProjektInfo* movie = NewMovie(4);
+  EXPECT_FALSE(DVCaptureCommandCancelKeeps(this, movie, 1));
+  EXPECT_EQ(ObjectCount(movie, 0), 0);
+}
+
+TEST_F(DVCaptureCommand, CancelWithNoKeepsTheFilesOutOfTheMovie) {
+  MakeTape(8);
+  ProjektInfo* movie = NewMovie(4);
+  EXPECT_TRUE(DVCaptureCommandCancelKeeps(this, movie, 2));
+  EXPECT_EQ(ObjectCount(movie, 0), 0);
+}
+
+// The audio and video capture command opens the capture dialog for its
+// origin; without the capture engine module DV as MPEG and HDV end quietly.
+class VideoCaptureCommand : public capturedlgtest::CaptureDialogTest {};
+
+TEST_F(VideoCaptureCommand, OpensTheCaptureDialogAndWithoutTheEngineModuleDVAsMpegEndsQuietly) {
+  DescribeTvCard();
+  int32_t origin = 0;
+  jxtest::ModalSteps::Arm({[&](HWND w) {
+    auto* dialog = dynamic_cast<CCaptureDlg*>(CWnd::FromHandlePermanent(w));
+    ASSERT_NE(dialog, nullptr);
+    origin = dialog->GetCallerCommand();
+    PostMessage(w, WM_COMMAND, IDCANCEL, 0);
+  }});
+  EXPECT_TRUE(CanRunCaptureCommand(kCommandVideoCapture, movie_));
+  EXPECT_FALSE(RunCaptureCommandOf(kCommandVideoCapture, movie_, 34400));
+  jxtest::ModalSteps::Disarm();
+  EXPECT_EQ(origin, 34400);
+  for (UINT command : {kCommandDVAsMpeg, kCommandHDVRecording}) EXPECT_FALSE(RunCaptureCommandOf(command, movie_, 0));
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+}
+
+}  // namespace

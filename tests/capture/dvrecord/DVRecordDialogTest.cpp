@@ -1,0 +1,211 @@
+// The DV recording dialog on the simulated camcorder, driven by clicks: it
+// lists the camcorder, records the tape until it ends and stops by itself,
+// shows the statistics, lists the recording with its first frame's picture,
+// and stops a capture when the target drive runs low.
+#include "DVRecordFixture.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "capture/dvrecord/DVRecordList.h"
+#include "core/system/Requesters.h"
+
+namespace {
+
+using namespace dvrecfix;
+
+// Statistics the test sets: the time and the frame count the dialog shows.
+class FixedStatistics : public IDVStreamStatistics {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetStreamStatistics(DVStreamStatisticsRecord* record) override {
+    *record = DVStreamStatisticsRecord{};
+    record->counter1 = static_cast<DWORD>(time);
+    record->counter2 = static_cast<DWORD>(time >> 32);
+    record->countA = 5u << 20;
+    record->countB = frames;
+    return S_OK;
+  }
+  std::atomic<ULONGLONG> time{0};
+  std::atomic<ULONGLONG> frames{0};
+};
+
+uint64_t g_freeBytes = 0;
+
+class DVRecordDialog : public DVRecordTest {
+ protected:
+  void SetUp() override {
+    DVRecordTest::SetUp();
+    beforeFree_ = CDVRecord::SetFreeBytesReader(nullptr);
+  }
+  void TearDown() override {
+    dialog_.reset();
+    if (controller_) controller_->Release();
+    CDVRecord::SetFreeBytesReader(beforeFree_);
+    DVRecordTest::TearDown();
+  }
+  HWND Open() {
+    HRESULT result = E_FAIL;
+    auto* dv = new CDVController(nullptr, nullptr, &result);
+    dv->AddRef();
+    dv->SetSleep([](DWORD) {});
+    controller_ = dv;
+    CaptureDialogSetup setup;
+    setup.title = "DV recording";
+    setup.skinFile = "CDVRecord.ini";
+    setup.origin = 33311;
+    dialog_ = std::make_unique<CDVRecord>(kCaptureDialogKindDV, dv, 0, &setup, nullptr);
+    EXPECT_TRUE(dialog_->Create(kCaptureDialogKindDV, nullptr));
+    dialog_->ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    Speed(dv);
+    return dialog_->GetSafeHwnd();
+  }
+  CDVController* controller_ = nullptr;
+  std::unique_ptr<CDVRecord> dialog_;
+  CDVRecord::FreeBytesReader beforeFree_ = nullptr;
+};
+
+TEST_F(DVRecordDialog, RecordsTheTapeUntilItEndsAndListsTheRecording) {
+  const std::vector<uint8_t> tape = MakeTape(8);
+  ASSERT_EQ(tape.size(), 200u * kDvPalFrameBytes);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  HWND box = GetDlgItem(w, dvrec::kDeviceBox);
+  ASSERT_EQ(SendMessage(box, CB_GETCOUNT, 0, 0), 1);
+  char device[128] = {};
+  SendMessage(box, CB_GETLBTEXT, static_cast<WPARAM>(SendMessage(box, CB_GETCURSEL, 0, 0)),
+              reinterpret_cast<LPARAM>(device));
+  EXPECT_STREQ(device, "DV Camcorder");
+  EXPECT_EQ(Text(w, dvrec::kVideoStandard), "PAL");
+  EXPECT_EQ(Text(w, dvrec::kNameEdit), "Record");
+  EXPECT_TRUE(dialog_->HasTransport());
+  EXPECT_TRUE(Enabled(w, dvrec::kRecord));
+  EXPECT_FALSE(Enabled(w, dvrec::kStop));
+  EXPECT_TRUE(Enabled(w, dvrec::kMarkStart));
+
+  SetWindowText(GetDlgItem(w, dvrec::kNameEdit), "Holiday");
+  Click(w, dvrec::kAutoStart);
+  Click(w, dvrec::kRecord);
+  EXPECT_TRUE(Enabled(w, dvrec::kStop));
+  EXPECT_FALSE(Enabled(w, dvrec::kRecord));
+  EXPECT_FALSE(Enabled(w, dvrec::kTapePlay));
+  // The tape ends: the dialog stops by itself and gives the controls back.
+  ASSERT_TRUE(UpdateUntil(w, [&] { return dialog_->AutoStopped(); }));
+  EXPECT_TRUE(Enabled(w, dvrec::kRecord));
+  EXPECT_FALSE(Enabled(w, dvrec::kStop));
+
+  ASSERT_EQ(dialog_->GetRecordItemCount(), 1);
+  RecordItem* recording = nullptr;
+  ASSERT_TRUE(dialog_->GetRecordItem(0, &recording));
+  EXPECT_FALSE(dialog_->GetRecordItem(1, &recording));
+  EXPECT_TRUE(dialog_->IsRecordItemFinished(recording));
+  const std::string video = recordings_ + "/Holiday.AVI";
+  EXPECT_STREQ(recording->rib_FileName, video.c_str());
+  ASSERT_EQ(recording->Files().size(), 1u);
+  const std::string copy = Path("copy.dv");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", video, "-map", "0:v", "-c", "copy", "-f", "rawvideo", copy}));
+  EXPECT_TRUE(ReadAll(copy) == tape);
+  // The next recording gets a free name.
+  EXPECT_EQ(Text(w, dvrec::kNameEdit), "Holiday1");
+
+  // The record list holds the recording with the picture of its first frame.
+  CDVRecordList* list = dialog_->RecordListWindow();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ListBox().GetCount(), 1);
+  CString line;
+  list->ListBox().GetText(0, line);
+  EXPECT_STREQ(line.GetString(), "Holiday");
+  ASSERT_EQ(list->ListBox().ImageCount(), 1);
+  const std::vector<uint32_t>* picture = list->ListBox().Image(0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_NE((*picture)[0] & 0xFFFFFF, (*picture)[24 + 18 * 48] & 0xFFFFFF);  // testsrc2 is not flat
+}
+
+TEST_F(DVRecordDialog, StatusShowsTheStatisticsAndStopsAtTheTapeEndOnlyAfterEnoughFrames) {
+  MakeTape(2);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  Click(w, dvrec::kRecord);  // record pause: no frame comes
+  ASSERT_EQ(controller_->IsIdle(), 0);
+  FixedStatistics statistics;
+  controller_->SetStatisticsSources(&statistics, nullptr);
+  statistics.time = 366100000000ull;
+  statistics.frames = 150;
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  EXPECT_EQ(Text(w, dvrec::kTotalTime), "10hr : 10min : 10s");
+  EXPECT_EQ(Text(w, dvrec::kVideoBytes), "5 MB");
+  EXPECT_EQ(Text(w, dvrec::kFrameCount), "150 / 0 dropped");
+  // The tape stops: at 150 frames that is no end yet, at 151 it is.
+  controller_->SetTransportMode(kDVStop);
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  EXPECT_EQ(controller_->IsIdle(), 0);
+  EXPECT_FALSE(dialog_->AutoStopped());
+  statistics.frames = 151;
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  EXPECT_TRUE(dialog_->AutoStopped());
+  EXPECT_EQ(controller_->IsIdle(), 1);
+  controller_->SetStatisticsSources(nullptr, nullptr);
+}
+
+TEST_F(DVRecordDialog, ALowTargetDriveStopsTheCaptureWithItsMessage) {
+  MakeTape(2);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  CDVRecord::SetFreeBytesReader([](const char*) { return g_freeBytes; });
+  g_freeBytes = 131072000;
+  Click(w, dvrec::kRecord);
+  ASSERT_EQ(controller_->IsIdle(), 0);
+  ScriptedRequesters requesters;
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  EXPECT_EQ(controller_->IsIdle(), 0);
+  EXPECT_EQ(Text(w, dvrec::kFreeSpace), "125 MB");
+  EXPECT_TRUE(requesters.Shown().empty());
+  g_freeBytes = 131071999;
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  EXPECT_EQ(controller_->IsIdle(), 1);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text.rfind("Low hard disc space! Recording successfully finished!", 0), 0u);
+  EXPECT_TRUE(Enabled(w, dvrec::kRecord));
+}
+
+TEST_F(DVRecordDialog, APlannedRangeIsRecordedByTheBatchAndItsEntryGetsItsPicture) {
+  const std::vector<uint8_t> tape = MakeTape(2);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(controller_->SeekToAtn(20), S_OK);
+  SetWindowText(GetDlgItem(w, dvrec::kNameEdit), "Range");
+  Click(w, dvrec::kMarkStart);
+  CDVRecordList* list = dialog_->RecordListWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsWindowVisible());
+  ASSERT_EQ(controller_->SeekToAtn(60), S_OK);
+  Click(w, dvrec::kMarkEnd);
+  // The end mark names the next range anew.
+  EXPECT_EQ(Text(w, dvrec::kNameEdit), "Range1");
+  JxPumpMessages();
+  ASSERT_EQ(list->ListBox().GetCount(), 1);
+  EXPECT_EQ(list->ListBox().ImageCount(), 0);
+  Click(w, dvrec::kRecord);
+  EXPECT_FALSE(Enabled(w, dvrec::kRecord));
+  ASSERT_TRUE(UpdateUntil(w, [&] { return Enabled(w, dvrec::kRecord); }));
+  RecordItem* recording = nullptr;
+  ASSERT_TRUE(dialog_->GetRecordItem(0, &recording));
+  EXPECT_TRUE(dialog_->IsRecordItemFinished(recording));
+  ASSERT_EQ(recording->Files().size(), 1u);
+  // Tape positions 20 to 60 are frames 10 to 29.
+  const std::string copy = Path("range.dv");
+  ASSERT_TRUE(readerfix::RunFfmpeg(
+      {"-i", recording->Files().front()->Path(), "-map", "0:v", "-c", "copy", "-f", "rawvideo", copy}));
+  const std::vector<uint8_t> frames = ReadAll(copy);
+  EXPECT_TRUE(frames == std::vector<uint8_t>(tape.begin() + 10 * kDvPalFrameBytes, tape.begin() + 30 * kDvPalFrameBytes));
+  EXPECT_EQ(list->ListBox().ImageCount(), 1);
+  EXPECT_EQ(list->ListBox().Entries().front()->image, 0);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The DV recording's record list: entries with the first frame's picture,
+// drawn with their tape times; the Delete key removes a line and tells the
+// dialog; Up and Down stop at the ends. And the post-editing progress of
+// the capture engine with its "Abort".
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../dvcontroller/DvTapeFixture.h"
+#include "capture/dvrecord/DVBatchRecorder.h"
+#include "capture/dvrecord/DVPostProcessDlg.h"
+#include "capture/dvrecord/DVRecordList.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+namespace {
+
+class Listener : public IJXUserInterfaceCallback {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SetStatusText(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT OpenProgress(LPCSTR, LONG, LONG) override { return S_OK; }
+  HRESULT SetProgressPos(LONG) override { return S_OK; }
+  HRESULT CloseProgress() override { return S_OK; }
+  HRESULT CloseUI() override { return S_OK; }
+  HRESULT CheckContinue() override { return S_OK; }
+  HRESULT ReportMessage(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT SetMode(DWORD code, void* value, DWORD size) override {
+    if (code == 4 && value && size == 8) removed.push_back(static_cast<DVListNotification*>(value)->recording);
+    return S_OK;
+  }
+  std::vector<RecordItem*> removed;
+};
+
+class DVRecordListTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<CWinApp>("DVRecordListTest");
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    list_ = std::make_unique<CDVRecordList>(&listener_, nullptr);
+    ASSERT_TRUE(list_->Create(1027, nullptr));
+    for (auto& item : items_) {
+      item = new RecordItem;
+      static_cast<IJXRecordItem*>(item)->AddRef();
+    }
+  }
+  void TearDown() override {
+    if (list_->GetSafeHwnd()) list_->DestroyWindow();
+    list_.reset();
+    for (RecordItem* item : items_) static_cast<IJXRecordItem*>(item)->Release();
+    JxDestroyThreadWindows();
+    app_.reset();
+  }
+  std::unique_ptr<CWinApp> app_;
+  Listener listener_;
+  std::unique_ptr<CDVRecordList> list_;
+  RecordItem* items_[3] = {};
+};
+
+TEST(DVThumbnail, ThePictureCoversTheWholeBitmap) {
+  struct Case {
+    double ratio;
+    RECT at;
+  };
+  const Case cases[] = {
+      {16.0 / 9.0, {0, 0, 48, 36}}, {4.0 / 3.0, {0, 0, 48, 36}}, {1.0, {0, -6, 48, 42}},
+      {1.25, {0, -1, 48, 37}},      {0.0, {0, 0, 48, 36}},       {0.5, {-12, 0, 60, 36}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    const RECT at = DVThumbnailPlacement(c.ratio);
+    EXPECT_EQ(at.left, c.at.left);
+    EXPECT_EQ(at.top, c.at.top);
+    EXPECT_EQ(at.right, c.at.right);
+    EXPECT_EQ(at.bottom, c.at.bottom);
+  }
+}
+
+TEST_F(DVRecordListTest, DeleteRemovesTheLineAndTellsTheDialogUpAndDownStopAtTheEnds) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "/tmp/Take" + std::to_string(i) + ".AVI";
+    EXPECT_EQ(list_->AddOrUpdate(name.c_str(), items_[i], 1), i);
+  }
+  ASSERT_NE(list_->TreeList(), nullptr);
+  CRZDVListBox& box = list_->ListBox();
+  HWND listBox = box.GetSafeHwnd();
+  box.SetCaretIndex(0);
+  SendMessage(listBox, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(box.GetCaretIndex(), 0);
+  box.SetCaretIndex(2);
+  SendMessage(listBox, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(box.GetCaretIndex(), 2);
+  SendMessage(listBox, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(box.GetCaretIndex(), 1);
+  SendMessage(listBox, WM_KEYDOWN, VK_DELETE, 0);
+  ASSERT_EQ(listener_.removed.size(), 1u);
+  EXPECT_EQ(listener_.removed[0], items_[1]);
+  ASSERT_EQ(box.GetCount(), 2);
+  CString line;
+  box.GetText(1, line);
+  EXPECT_STREQ(line.GetString(), "Take2");
+  // The third entry is line 1 now; the deleted one keeps its recording.
+  const auto& entries = box.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ((*std::next(entries.begin(), 1))->line, -1);
+  EXPECT_EQ((*std::next(entries.begin(), 2))->line, 1);
+}
+
+TEST_F(DVRecordListTest, ALineShowsItsPictureTitleStateAndTapeTimes) {
+  const std::string tape = dvfix::DvTape(true);
+  ASSERT_FALSE(tape.empty());
+  items_[0]->rib_StateFlags = kRecordItemFinished;
+  items_[0]->rib_TapeStart = 600 * 61;   // 0:1:1
+  items_[0]->rib_TapeStop = 600 * 3723;  // 1:2:3
+  ASSERT_EQ(list_->AddOrUpdate(tape.c_str(), items_[0], 0), 0);
+  CRZDVListBox& box = list_->ListBox();
+  ASSERT_EQ(box.ImageCount(), 1);
+  // A picture that cannot be made leaves the list as it was.
+  EXPECT_EQ(list_->AddOrUpdate("/nonexistent/none.avi", items_[1], 0), -1);
+  EXPECT_EQ(box.GetCount(), 1);
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 240;
+  info.bmiHeader.biHeight = -57;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ before = SelectObject(dc, bitmap);
+  auto pixel = [&](int x, int y) { return static_cast<const uint32_t*>(bits)[y * 240 + x] & 0xFFFFFF; };
+  const std::vector<uint32_t>& picture = *box.Image(0);
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_LISTBOX;
+    draw.itemID = 0;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = selected ? ODS_SELECTED : 0;
+    draw.hDC = dc;
+    draw.rcItem = RECT{0, 0, 240, 57};
+    box.DrawItem(&draw);
+    GdiFlush();
+    const uint32_t flip = selected ? 0xFFFFFF : 0;
+    // The picture at (3, 18), the ground white around it.
+    EXPECT_EQ(pixel(3 + 20, 18 + 10), (picture[20 + 10 * 48] & 0xFFFFFF) ^ flip);
+    EXPECT_EQ(pixel(1, 56), 0xFFFFFFu ^ flip);
+    // Dark text in the title row and beside the picture.
+    auto inked = [&](int left, int top, int right, int bottom) {
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          if (((pixel(x, y) ^ flip) & 0xFF) < 0x80) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(3, 3, 120, 16));
+    EXPECT_TRUE(inked(58, 21, 200, 34));
+    EXPECT_TRUE(inked(58, 36, 200, 50));
+  }
+  SelectObject(dc, before);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+class FakeEngine : public IJXStatus {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetStatusData(void* data, DWORD*, DWORD type) override {
+    if (type != 2 || !data) return E_INVALIDARG;
+    auto* progress = static_cast<DVEngineProgress*>(data);
+    progress->first = first;
+    progress->second = second;
+    return S_OK;
+  }
+  HRESULT SetStatusData(const void* data, DWORD size, DWORD, DWORD code) override {
+    if (code == 2 && data && size == 20) cancelled = static_cast<const DVEngineProgress*>(data)->cancel;
+    return S_OK;
+  }
+  HRESULT SetStatusRecord(void*) override { return S_OK; }
+  int32_t first = 1000, second = 200;
+  DWORD cancelled = 0;
+};
+
+TEST(DVPostProcess, ShowsTheFramesStillToProcessAndAbortsTheEngine) {
+  CWinApp app("DVPostProcessTest");
+  FakeEngine engine;
+  CDVPostProcessDlg dialog(&engine, nullptr);
+  ASSERT_TRUE(dialog.Create(CDVPostProcessDlg::IDD, nullptr));
+  HWND w = dialog.GetSafeHwnd();
+  char text[32] = {};
+  GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kReceived), text, sizeof text);
+  EXPECT_STREQ(text, "800");
+  GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kProcessed), text, sizeof text);
+  EXPECT_STREQ(text, "200");
+  HWND bar = GetDlgItem(w, CDVPostProcessDlg::kProgress);
+  EXPECT_EQ(SendMessage(bar, TBM_GETRANGEMAX, 0, 0), 800);
+  EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), 0);
+  // A tick: 300 still to process of the 800.
+  engine.second = 700;
+  SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
+  EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), 500);
+  GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kProcessed), text, sizeof text);
+  EXPECT_STREQ(text, "300");
+  SendMessage(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
+  EXPECT_EQ(engine.cancelled, 1u);
+  if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
+  JxDestroyThreadWindows();
+}
+
+}  // namespace

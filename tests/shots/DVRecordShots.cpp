@@ -1,0 +1,149 @@
+// The DV recording on the simulated camcorder: the dialog as it opens, the
+// record list with a recording and a planned range, and the capture
+// engine's post-editing progress.
+#include "Shots.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "capture/dvcontroller/DVController.h"
+#include "capture/dvrecord/DVPostProcessDlg.h"
+#include "capture/dvrecord/DVRecord.h"
+#include "capture/dvrecord/DVRecordList.h"
+#include "core/files/ProgramFolders.h"
+#include "formats/support/FfmpegTool.h"
+#include "outside/devices/sim/SimulatedDevices.h"
+#include "platform/com/ComRuntime.h"
+#include "support/TestSupport.h"
+
+namespace shots {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two seconds of PAL DV colour bars on the simulated camcorder's tape.
+std::string ShotTape() {
+  return readerfix::FfmpegFixture(
+      "shot-tape-bars.dv", {"-f", "lavfi", "-i", "smptebars=size=720x576:rate=25", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=48000", "-t", "2", "-c:v", "dvvideo", "-pix_fmt",
+                           "yuv420p", "-c:a", "pcm_s16le", "-ac", "2", "-ar", "48000", "-f", "dv"});
+}
+
+// The camcorder in a device folder of its own while the shot runs.
+class Camcorder {
+ public:
+  Camcorder() {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    JxRegisterGraphKitClasses();
+    folder_ = jxtest::ScratchDir("dv-shot-devices").string();
+    recordings_ = jxtest::ScratchDir("dv-shot-recordings").string();
+    std::error_code error;
+    fs::copy_file(ShotTape(), folder_ + "/tape.dv", fs::copy_options::overwrite_existing, error);
+    std::ofstream(folder_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\n"
+                                                 "Bus=firewire\nMedia=video/dvsd\nTape=1\nSource=tape.dv\n"
+                                                 "FrameRate=25\n";
+    SetProgramFolder(2, nullptr, recordings_.c_str());
+    before_ = JxSetCaptureDeviceSource(nullptr);
+    InstallSimulatedDevices();
+    setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
+  }
+  ~Camcorder() {
+    JxSetCaptureDeviceSource(before_);
+    unsetenv(kDeviceSimulationVariable);
+    CoUninitialize();
+  }
+  std::string folder_, recordings_;
+
+ private:
+  JxCaptureDeviceSource before_ = nullptr;
+};
+
+void DialogShot(ShotFixture&, ShotRun& run) {
+  Camcorder camcorder;
+  HRESULT result = E_FAIL;
+  auto* controller = new CDVController(nullptr, nullptr, &result);
+  controller->AddRef();
+  controller->SetSleep([](DWORD) {});
+  {
+    CaptureDialogSetup setup;
+    setup.title = "DV recording";
+    setup.skinFile = "CDVRecord.ini";
+    setup.origin = 33311;
+    CDVRecord dialog(kCaptureDialogKindDV, controller, 0x1, &setup, nullptr);
+    if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
+      dialog.ShowWindow(SW_SHOW);
+      SendMessage(dialog.GetSafeHwnd(), dvrec::kStatusMessage, 0, 0);
+      JxPumpMessages();
+      run.Grab(dialog.GetSafeHwnd());
+      dialog.DestroyWindow();
+    }
+  }
+  controller->Release();
+}
+
+void RecordListShot(ShotFixture&, ShotRun& run) {
+  const std::string tape = ShotTape();
+  CDVRecordList list(nullptr, nullptr);
+  if (!list.Create(dvrec::kRecordListTemplate, nullptr)) return;
+  auto* recorded = new RecordItem;
+  auto* planned = new RecordItem;
+  static_cast<IJXRecordItem*>(recorded)->AddRef();
+  static_cast<IJXRecordItem*>(planned)->AddRef();
+  recorded->rib_StateFlags = kRecordItemFinished;
+  recorded->rib_TapeStart = 600 * 12;
+  recorded->rib_TapeStop = 600 * 75;
+  planned->rib_StateFlags = 0x12;
+  planned->rib_TapeStart = 600 * 80;
+  planned->rib_TapeStop = 600 * 140;
+  list.AddOrUpdate(tape.c_str(), recorded, 0);
+  list.AddOrUpdate("Garden.AVI", planned, 1);
+  list.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(list.GetSafeHwnd());
+  list.DestroyWindow();
+  static_cast<IJXRecordItem*>(recorded)->Release();
+  static_cast<IJXRecordItem*>(planned)->Release();
+}
+
+class ShotEngine : public IJXStatus {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetStatusData(void* data, DWORD*, DWORD type) override {
+    if (type != 2 || !data) return E_INVALIDARG;
+    static_cast<DVEngineProgress*>(data)->first = 1000;
+    static_cast<DVEngineProgress*>(data)->second = 200;
+    return S_OK;
+  }
+  HRESULT SetStatusData(const void*, DWORD, DWORD, DWORD) override { return S_OK; }
+  HRESULT SetStatusRecord(void*) override { return S_OK; }
+};
+
+void PostProcessShot(ShotFixture&, ShotRun& run) {
+  ShotEngine engine;
+  CDVPostProcessDlg dialog(&engine, nullptr);
+  if (!dialog.Create(CDVPostProcessDlg::IDD, nullptr)) return;
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
+}
+
+std::vector<Shot> DVRecordShotTable() {
+  return {
+      {"dvrecord", "DV recording: the simulated camcorder's tape, ready to record", DialogShot},
+      {"dvrecord-list", "DV recording: the record list with a recording and a planned range", RecordListShot},
+      {"dvrecord-postprocess", "DV recording: the capture engine's post-editing progress", PostProcessShot},
+  };
+}
+
+const ShotGroup kDVRecordShots("77-dvrecord", DVRecordShotTable);
+
+}  // namespace
+}  // namespace shots
