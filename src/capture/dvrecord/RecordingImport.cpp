@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "capture/dvrecord/StreamSettings.h"
+#include "capture/options/RecordingPostProcess.h"
 #include "core/files/NameRules.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
+#include "model/edit/BlockOperations.h"
 #include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -26,6 +30,22 @@
 namespace {
 
 RecordingAddFile g_addFile = AddFileToArrangement;
+
+// The separately recorded sound joins the group of the recording's first
+// video object (which may already hold the video's own sound) and both are
+// cut to their common length.
+void LinkSoundToVideoObjects(ProjektInfo* project, std::vector<PlayListEntry*>& videos, PlayListEntry* sound) {
+  PlayListEntry* first = nullptr;
+  for (PlayListEntry* video : videos)
+    if (video && !first) first = video;
+  if (!first) return;
+  if (first->ple_GroupId == 0) first->ple_GroupId = GetFreeGroupId();
+  first->ple_Flags |= PLE_LINKED;
+  sound->ple_GroupId = first->ple_GroupId;
+  sound->ple_Flags |= PLE_LINKED;
+  int32_t commonEnd = 0;
+  SplitLinkedObjectsAtLength(project, videos.data(), static_cast<int32_t>(videos.size()), sound, &commonEnd, true);
+}
 
 }  // namespace
 
@@ -134,17 +154,31 @@ bool ImportRecording(RecordItem* recording, ProjektInfo* project, bool* added, u
       if (!firstName.empty() && media) {
         std::snprintf(media->pi_ParentVideoFilePath, sizeof media->pi_ParentVideoFilePath, "%s", firstName.c_str());
         media->pi_Flags |= PF_EXTRACTED_AUDIO;
+        // The sound file remembers the video it was recorded with.
+        if ((media->pi_CreateFlags & PCF_FILES) && SaveMediaProjektToProjectFile(media))
+          SetProjektChangeCount(media, 0);
       }
+      // The sound and the recording's video objects move as one.
+      if (!objects.empty() && objects.back()) LinkSoundToVideoObjects(project, objects, sound);
     }
   }
   // The objects that came, in order.
   std::vector<PlayListEntry*> made;
   for (PlayListEntry* object : objects)
     if (object) made.push_back(object);
+  if ((options & kDVOptionRemoveCommercials) && !objects.empty() && objects.front())
+    CutCommercialsInRecordings(project, &made);
   const int32_t start = made.empty() ? 0 : made.front()->ple_StartSample;
-  const int32_t end = made.empty() ? 0 : made.back()->ple_EndSample;
-  if ((options & kDVOptionScenesDetected) && (options & kDVOptionScenesAsObjects) && !made.empty())
-    SplitObjectsAtScenes(made.data(), static_cast<int32_t>(made.size()));
+  const int32_t end = made.empty() ? start : made.back()->ple_EndSample;
+  if ((options & (kDVOptionScenesDetected | kDVOptionRecogniseScenes | kDVOptionRecogniseScenesLater)) &&
+      !made.empty()) {
+    const bool recognise = (options & (kDVOptionRecogniseScenes | kDVOptionRecogniseScenesLater)) != 0;
+    const bool takes = (options & kDVOptionScenesAsTakes) != 0;
+    const bool keep = (options & kDVOptionScenesAsObjects) != 0;
+    // Without takes the scenes are nowhere else: the objects stay.
+    StoreRecordingTakes(project, made, recognise, takes, keep || !takes);
+    if (keep) SplitObjectsAtScenes(made.data(), static_cast<int32_t>(made.size()));
+  }
   if (options & kDVOptionChapterMarkers) SetChapterMarkersForRange(project, start, end);
   return true;
 }

@@ -1,8 +1,9 @@
 // DV recordings into a movie: each recorded file (part) becomes an object
 // after the movie's last video, its scenes scene markers of its media
-// project; the separate sound file goes to the second track; with the
-// options the objects are split at the scenes and chapter markers are set
-// over the recording.
+// project; the separate sound file goes to the second track, linked with
+// the video objects; with the options the commercials are cut, the scenes
+// are saved as takes and the objects kept and split at the scenes or taken
+// off the movie, and chapter markers are set over the recording.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,11 @@ constexpr uint32_t kDVOptionSeparateSound = 0x4;
 constexpr uint32_t kDVOptionScenesDetected = 0x8;
 constexpr uint32_t kDVOptionScenesAsTakes = 0x200;
 constexpr uint32_t kDVOptionScenesAsObjects = 0x400;
+constexpr uint32_t kDVOptionRemoveCommercials = 0x800;
 constexpr uint32_t kDVOptionChapterMarkers = 0x1000;
+// The audio and video capture dialog's scene recognition after the import.
+constexpr uint32_t kDVOptionRecogniseScenes = 0x4000;
+constexpr uint32_t kDVOptionRecogniseScenesLater = 0x40000;
 constexpr uint32_t kDVOptionSingleFile = 0x10000;
 // The object flags of a recorded video file, with separate sound from a
 // single-file capture, and of the separate sound file.

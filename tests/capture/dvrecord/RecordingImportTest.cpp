@@ -1,10 +1,11 @@
 // DV recordings into a movie: the objects with their flags by the options,
-// the separate sound, the scenes as scene markers of the media project and,
-// when asked, as objects of their own.
+// the separate sound linked with its video, the scenes as scene markers of
+// the media project and, when asked, as takes and as objects of their own.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,7 +16,10 @@
 #include "capture/dvrecord/RecordingImport.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
+#include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
+#include "formats/support/FfmpegTool.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "model/records/Lookups.h"
 #include "project/avd/ProjektDescription.h"
@@ -33,13 +37,16 @@ struct AddCall {
   int32_t track;
   int32_t position;
   uint32_t flags;
+  PlayListEntry* object;
 };
 std::vector<AddCall> g_calls;
 
 PlayListEntry* WatchedAdd(const char* path, const char* tempo, int32_t track, int32_t position, ProjektInfo* projekt,
                           int32_t insertOptions, bool insertable, uint32_t state, uint32_t flags, int32_t stream) {
-  g_calls.push_back({path, track, position, flags});
-  return AddFileToArrangement(path, tempo, track, position, projekt, insertOptions, insertable, state, flags, stream);
+  PlayListEntry* object =
+      AddFileToArrangement(path, tempo, track, position, projekt, insertOptions, insertable, state, flags, stream);
+  g_calls.push_back({path, track, position, flags, object});
+  return object;
 }
 
 // The media projects' stream settings: the model's DeleteProjekt drops the
@@ -144,35 +151,69 @@ TEST_F(RecordingImport, AnAppendedRecordingsSoundStartsWithItsVideo) {
   ASSERT_TRUE(ImportRecording(Recording(first, 0), movie, nullptr, 0));
   EXPECT_EQ(GetVideoEndPosition(movie), 96000);  // two seconds at 48 kHz
   // The next recording is appended; its sound file starts where its video does.
-  const std::string sound = WriteWave("second.wav", 2, 48000);
+  const std::string sound = WriteWave("second-sound.wav", 2, 96000);
   g_calls.clear();
   ASSERT_TRUE(ImportRecording(Recording(second, 0x4, sound), movie, nullptr, 0));
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[0].position, INT_MAX);
   ASSERT_EQ(ObjectCount(movie, 0), 2);
-  int32_t secondStart = -1;
+  PlayListEntry* secondVideo = nullptr;
   for (int32_t i = 0; i < 2; ++i)
     if (std::string(ObjectAt(movie, 0, i)->ple_SourceProjekt->pi_FileName).find("second") != std::string::npos)
-      secondStart = ObjectAt(movie, 0, i)->ple_StartSample;
-  EXPECT_EQ(g_calls[1].position, secondStart);
+      secondVideo = ObjectAt(movie, 0, i);
+  ASSERT_NE(secondVideo, nullptr);
+  EXPECT_EQ(g_calls[1].position, secondVideo->ple_StartSample);
+  // The sound moves with its video and knows the file it belongs to.
+  PlayListEntry* soundObject = g_calls[1].object;
+  ASSERT_NE(soundObject, nullptr);
+  EXPECT_NE(secondVideo->ple_GroupId, 0);
+  EXPECT_EQ(soundObject->ple_GroupId, secondVideo->ple_GroupId);
+  EXPECT_TRUE(soundObject->ple_Flags & PLE_LINKED);
+  ASSERT_NE(soundObject->ple_SourceProjekt, nullptr);
+  EXPECT_STREQ(soundObject->ple_SourceProjekt->pi_ParentVideoFilePath, second.c_str());
+  EXPECT_TRUE(soundObject->ple_SourceProjekt->pi_Flags & PF_EXTRACTED_AUDIO);
+  // The remembered link leaves the sound file a wave file of its length.
+  EXPECT_EQ(readerfix::FfprobeStream(sound, "a:0", "stream=codec_name,sample_rate"),
+            (std::vector<std::string>{"pcm_s16le", "48000"}));
 }
 
-TEST_F(RecordingImport, ScenesBecomeMarkersAndWhenAskedObjects) {
+// The take files below the movie's takes folder.
+int32_t CountTakeFiles(ProjektInfo* movie) {
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderTakes, movie, folder, sizeof folder, 0);
+  std::error_code error;
+  int32_t count = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->path().extension() == ".tak") ++count;
+  return count;
+}
+
+TEST_F(RecordingImport, ScenesBecomeMarkersTakesAndWhenAskedObjects) {
   struct Case {
     uint32_t options;
     int32_t objects;
+    int32_t takes;
   };
-  for (const Case& c : {Case{0x8, 1}, Case{0x8 | 0x400, 2}}) {
+  // Takes without the import take the recording off the movie; without
+  // takes the objects always stay.
+  for (const Case& c : {Case{0x8, 1, 0}, Case{0x8 | 0x400, 2, 0}, Case{0x8 | 0x200, 0, 2},
+                        Case{0x8 | 0x200 | 0x400, 2, 2}}) {
     SCOPED_TRACE(c.options);
+    SetProgramFolder(kFolderTakes, nullptr, (Path("takes" + std::to_string(c.options)) + "/").c_str());
     ProjektInfo* movie = NewMovie(4);
+    const int32_t takesBefore = CountTakeFiles(movie);
     RecordItem* item = Recording(Recorded("scenes" + std::to_string(c.options) + ".avi"), c.options);
     AddScene(item, 1000);
-    ASSERT_TRUE(ImportRecording(item, movie, nullptr, 0));
+    bool added = false;
+    ASSERT_TRUE(ImportRecording(item, movie, &added, 0));
+    EXPECT_TRUE(added);
+    EXPECT_EQ(CountTakeFiles(movie) - takesBefore, c.takes);
+    ASSERT_EQ(ObjectCount(movie, 0), c.objects);
+    if (c.objects == 0) continue;
     PlayListEntry* object = ObjectAt(movie, 0, 0);
-    ASSERT_NE(object, nullptr);
     ASSERT_NE(object->ple_SourceProjekt, nullptr);
     EXPECT_EQ(CountSceneMarkers(object->ple_SourceProjekt), 1);
-    ASSERT_EQ(ObjectCount(movie, 0), c.objects);
     if (c.objects == 2) {
       // Split at the scene one second in.
       EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 48000);
