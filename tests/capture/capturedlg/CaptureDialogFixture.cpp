@@ -113,6 +113,13 @@ void CaptureDialogTest::Click(HWND dialog, int id) {
   JxClickClient(item, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
 }
 
+void CaptureDialogTest::PostClick(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  ASSERT_NE(item, nullptr) << id;
+  ASSERT_TRUE(IsWindowEnabled(item)) << id;
+  PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(item));
+}
+
 void CaptureDialogTest::Choose(HWND dialog, int id, int index) {
   HWND item = GetDlgItem(dialog, id);
   ASSERT_NE(item, nullptr) << id;

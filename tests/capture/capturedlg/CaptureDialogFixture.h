@@ -36,6 +36,9 @@ class CaptureDialogTest : public importtest::ImportTest {
 
  public:
   static void Click(HWND dialog, int id);
+  // A click on a button that opens a dialog of its own: posted, so that the
+  // next step runs in that dialog's loop.
+  static void PostClick(HWND dialog, int id);
   static void Choose(HWND dialog, int id, int index);
   static std::string Text(HWND dialog, int id);
   static std::vector<std::string> Entries(HWND dialog, int id);

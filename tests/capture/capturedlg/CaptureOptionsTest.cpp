@@ -1,0 +1,235 @@
+// "Edit after recording" and the advanced settings, opened from the capture
+// dialog or on their own: the options the user checks are stored (scene
+// detection in the mode's own bit), the rules between the boxes, the
+// capacity hint once per run; a timer recording made with "burn right
+// after" stops at its time limit and closes the dialog with OK; the
+// advanced settings show the device's driver facts line by line and only
+// the buttons of the dialogs the device has; the sound mixer is started by
+// its path with an argument list, and its absence is told.
+#include "CaptureDialogFixture.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../capturebase/SimulatedCaptureFixture.h"
+#include "capture/capturebase/RecordItem.h"
+#include "capture/capturedlg/CaptureAdv.h"
+#include "capture/capturedlg/SoundMixer.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
+#include "capture/options/CaptureOptions.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/com/ComPtr.h"
+#include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
+
+namespace capturedlgtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureOptionsTest : public CaptureDialogTest {
+ protected:
+  void SetUp() override {
+    CaptureDialogTest::SetUp();
+    saved_ = {ProgramSettings.CaptureOptionFlags, ProgramSettings.DirectBurnTypeSetting, ProgramSettings.CommercialCut};
+    savedFlags2_ = ProgramSettings.Flags2;
+    ProgramSettings.CaptureOptionFlags = 0;
+    ProgramSettings.DirectBurnTypeSetting = 0;
+  }
+  void TearDown() override {
+    ProgramSettings.CaptureOptionFlags = saved_[0];
+    ProgramSettings.DirectBurnTypeSetting = saved_[1];
+    ProgramSettings.CommercialCut = saved_[2];
+    ProgramSettings.Flags2 = savedFlags2_;
+    CaptureDialogTest::TearDown();
+  }
+  void DescribeCamera(int rate = 30) {
+    const std::string camera = capturefix::CameraFrames(1);
+    ASSERT_FALSE(camera.empty());
+    fs::copy_file(camera, devices_ + "/camera.yuv", fs::copy_options::overwrite_existing);
+    Describe("webcam", "[Device]\nCategory=video\nFriendlyName=Simulated Camera\nBus=usb\nVendor=046d\n"
+                       "Product=0825\nInterface=00\nMedia=video/yuy2\nWidth=160\nHeight=120\nFrameRate=" +
+                           std::to_string(rate) + "\nLoop=1\nSource=camera.yuv\nFormats=160x120@" +
+                           std::to_string(rate) + "/yuy2\n");
+  }
+  std::array<int32_t, 3> saved_{};
+  uint32_t savedFlags2_ = 0;
+};
+
+TEST_F(CaptureOptionsTest, TheCheckedOptionsAreStoredSceneDetectionInTheModesOwnBit) {
+  struct Case {
+    int mode;
+    std::vector<int> clicks;
+    int32_t flags;
+    int32_t cut;
+  };
+  const Case cases[] = {
+      {kCaptureOptionsAnalog, {CCaptureOptions::kScenesId, CCaptureOptions::kTakesId}, 0x22, 2},
+      {kCaptureOptionsDV, {CCaptureOptions::kScenesId, CCaptureOptions::kImportId}, 0x05, 2},
+      {kCaptureOptionsAnalog, {CCaptureOptions::kCommercialsId, CCaptureOptions::kCutMarkersId}, 0x08, 1},
+      {kCaptureOptionsDV, {CCaptureOptions::kChaptersId}, 0x10, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    ProgramSettings.CaptureOptionFlags = 0;
+    ProgramSettings.CommercialCut = 2;
+    CCaptureOptions options(c.mode, frame_);
+    jxtest::ModalSteps::Arm({[&](HWND w) {
+      for (int id : c.clicks) Click(w, id);
+      Click(w, IDOK);
+    }});
+    EXPECT_EQ(options.DoModal(), IDOK);
+    EXPECT_EQ(ProgramSettings.CaptureOptionFlags, c.flags);
+    EXPECT_EQ(ProgramSettings.CommercialCut, c.cut);
+  }
+  // Cancel keeps what was stored.
+  CCaptureOptions options(kCaptureOptionsAnalog, frame_);
+  jxtest::ModalSteps::Arm({[&](HWND w) {
+    Click(w, CCaptureOptions::kChaptersId);
+    Click(w, IDCANCEL);
+  }});
+  EXPECT_EQ(options.DoModal(), IDCANCEL);
+  EXPECT_EQ(ProgramSettings.CaptureOptionFlags, 0x10);
+}
+
+TEST_F(CaptureOptionsTest, ChapterMarkersTurnSceneDetectionAndTheAdSearchOff) {
+  ProgramSettings.CaptureOptionFlags = 0x20;
+  CCaptureOptions options(kCaptureOptionsAnalog, frame_);
+  std::vector<bool> before, chapters;
+  jxtest::ModalSteps::Arm({[&](HWND w) {
+    auto enabled = [w](int id) { return IsWindowEnabled(GetDlgItem(w, id)) != FALSE; };
+    before = {IsChecked(w, CCaptureOptions::kScenesId), enabled(CCaptureOptions::kTakesId),
+              enabled(CCaptureOptions::kChaptersId), enabled(CCaptureOptions::kCutMarkersId)};
+    Click(w, CCaptureOptions::kScenesId);  // off: the chapter markers may be chosen
+    Click(w, CCaptureOptions::kChaptersId);
+    chapters = {enabled(CCaptureOptions::kScenesId), enabled(CCaptureOptions::kCommercialsId),
+                enabled(CCaptureOptions::kChapterSettingsId)};
+    Click(w, IDCANCEL);
+  }});
+  options.DoModal();
+  EXPECT_EQ(before, (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(chapters, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(CaptureOptionsTest, TheCapacityHintComesWithTheFirstDiscTypeChangeOnly) {
+  CCaptureOptions options(kCaptureOptionsAnalog, frame_);
+  jxtest::ModalSteps::Arm({[&](HWND w) {
+    Click(w, CCaptureOptions::kBurnId);
+    Choose(w, CCaptureOptions::kDiscTypeId, 3);
+    Choose(w, CCaptureOptions::kDiscTypeId, 1);
+    Click(w, IDOK);
+  }});
+  EXPECT_EQ(options.DoModal(), IDOK);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Please check inserted disc's capacity.\nPressing \"OK\" or ending timer "
+                                              "recording starts disc burning immediately!"});
+  EXPECT_TRUE(options.m_bBurnImmediately);
+  EXPECT_EQ(ProgramSettings.DirectBurnTypeSetting, 1);
+}
+
+TEST_F(CaptureOptionsTest, ATimerRecordingToBurnStopsAtItsLimitAndClosesTheDialog) {
+  // The dialog's graph runs on its own clock: the minute is a real one, of
+  // five small pictures a second.
+  DescribeCamera(5);
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  Run(&dialog, {
+                   [&](HWND w) { PostClick(w, CCaptureDlg::kEditAfterId); },
+                   [&](HWND) {
+                     HWND options = GetActiveWindow();
+                     Click(options, CCaptureOptions::kBurnId);
+                     Click(options, IDOK);
+                   },
+                   [&](HWND w) {
+                     EXPECT_TRUE(dialog.IsBurnAfterRecording());
+                     Click(w, CCaptureDlg::kTimeLimitId);
+                     EXPECT_EQ(Text(w, CCaptureDlg::kTimeLimitValueId), "1");
+                     Click(w, CCaptureDlg::kRecordId);
+                     ASSERT_TRUE(dialog.IsRecording());
+                     CaptureStatistics statistics{};
+                     EXPECT_TRUE(jxtest::WaitFor(
+                         "a minute recorded",
+                         [&] {
+                           dialog.Controller()->GetVideoStatistics(&statistics);
+                           return statistics.streamTime > 60 * 10000000LL;
+                         },
+                         [&] {
+                           return std::to_string(statistics.frames) + " frames, " +
+                                  std::to_string(statistics.streamTime) + " stream time";
+                         },
+                         {}, std::chrono::seconds(150)));
+                     EXPECT_TRUE(dialog.IsRecording()) << "the limit is found by the dialog's timer";
+                     // The next tick of the dialog's timer finds the limit passed.
+                     JxAdvanceClock(100);
+                     JxPumpMessages();
+                   },
+               });
+  EXPECT_EQ(dialog.GetRecordItemCount(), 1);
+  RecordItem* item = nullptr;
+  ASSERT_TRUE(dialog.GetRecordItem(0, &item));
+  EXPECT_TRUE(dialog.IsRecordItemFinished(item));
+  EXPECT_TRUE(dialog.IsAutomaticRecording());
+  EXPECT_FALSE(IsWindow(dialog.GetSafeHwnd())) << "the dialog closed itself";
+  const std::string hint = "Please check inserted disc's capacity.\nPressing \"OK\" or ending timer recording starts "
+                           "disc burning immediately!";
+  EXPECT_EQ(Shown(), (std::vector<std::string>{hint, hint}));
+}
+
+TEST_F(CaptureOptionsTest, TheAdvancedSettingsShowTheDriverFactsAndOnlyTheDialogsTheDeviceHas) {
+  DescribeCamera();
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  std::string shown;
+  std::vector<bool> visible;
+  Run(&dialog, {[&](HWND w) { PostClick(w, CCaptureDlg::kAdvancedId); },
+                [&](HWND) {
+                  ASSERT_NE(dialog.Controller(), nullptr);
+                  HWND advanced = GetActiveWindow();
+                  shown = Text(advanced, CCaptureAdv::kDriverInfoId);
+                  for (int id : {CCaptureAdv::kDisplayId, CCaptureAdv::kFormatId, CCaptureAdv::kSourceId,
+                                 CCaptureAdv::kAudioSourceId, CCaptureAdv::kTunerId, CCaptureAdv::kEncoderId})
+                    visible.push_back(IsWindowVisible(GetDlgItem(advanced, id)) != FALSE);
+                  Click(advanced, IDOK);
+                },
+                [&](HWND w) {
+                  EXPECT_TRUE(dialog.IsPreviewing()) << "the preview runs again";
+                  Click(w, IDCANCEL);
+                }});
+  EXPECT_NE(shown.find("\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("046D"), std::string::npos) << "the device instance names the vendor: " << shown;
+  // The simulated camera has no dialogs of its own; "Source..." stays, disabled.
+  EXPECT_EQ(visible, (std::vector<bool>{false, false, true, false, false, false}));
+}
+
+std::vector<std::vector<std::string>> g_started;
+bool g_startWorks = true;
+
+TEST_F(CaptureOptionsTest, TheSoundMixerIsStartedByItsPathWithAnArgumentListOrItsAbsenceIsTold) {
+  g_started.clear();
+  const SoundMixerStarter before = SetSoundMixerStarter([](const std::string& path, const std::vector<std::string>& a) {
+    std::vector<std::string> call{path};
+    call.insert(call.end(), a.begin(), a.end());
+    g_started.push_back(call);
+    return g_startWorks;
+  });
+  EXPECT_GT(OpenSoundMixer(), 32);
+  EXPECT_EQ(g_started, (std::vector<std::vector<std::string>>{{"/usr/bin/pavucontrol", "--tab=2"}}));
+  g_started.clear();
+  g_startWorks = false;
+  EXPECT_LE(OpenSoundMixer(), 32);
+  EXPECT_EQ(g_started, (std::vector<std::vector<std::string>>{{"/usr/bin/pavucontrol", "--tab=2"},
+                                                              {"/usr/bin/pavucontrol"}}));
+  g_startWorks = true;
+  SetSoundMixerStarter(before);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"No sound mixer found! \nPlease install the volume control "
+                                              "(pavucontrol)."});
+  // The platform starts only an executable file at that path.
+  requesters_->Clear();
+  if (!fs::exists(kSoundMixerProgram)) {
+    EXPECT_LE(OpenSoundMixer(), 32);
+    EXPECT_EQ(Shown().size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace capturedlgtest
