@@ -2,7 +2,8 @@
 // timer dialog with today's programmes and two planned recordings, one of
 // them overlapping another, the manual entry of a planned recording and a
 // programme's details with its icons and rating, the guide's settings and
-// its search page with the results of a keyword.
+// its search page with the results of a keyword, and the programme grid of
+// the evening.
 #include "Shots.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgExtendedInfoDlg.h"
+#include "tv/epg/EpgProgrammDlg.h"
 #include "tv/epg/EpgSearchDlg.h"
 #include "tv/epg/EpgSettingsDlg.h"
 #include "tv/epg/EpgManualEditDlg.h"
@@ -77,6 +79,16 @@ class GuideScene {
   CEPGDlg* Timer() const { return timer_.get(); }
   CChannelMap* Map() const { return map_.get(); }
   CJXEPG* Guide() { return &guide_; }
+  // A programme of "News 24" this evening.
+  void News(int hour, int minute, int minutes, const char* title, const char* genre) {
+    auto* entry = new EventListEntry();
+    entry->Event->start = CTime(2026, 6, 10, hour, minute, 0).GetTime();
+    entry->Event->end = entry->Event->start + minutes * 60;
+    entry->Event->text[EPG_TEXT_TITLE] = title;
+    entry->Event->text[EPG_TEXT_GENRE] = genre;
+    if (!guide_.InsertEvent("News 24", map_->GetChannelKey(news_), entry, -1)) delete entry;
+  }
+  const fs::path& Folder() const { return folder_; }
 
  private:
   CHANNEL_LIST_ENTRY* Add(CHANNEL_LIST_ENTRY* device, uint32_t number, const char* name, DWORD flags) {
@@ -205,12 +217,47 @@ void SearchShot(ShotFixture&, ShotRun& run) {
   ::DestroyWindow(host);
 }
 
+void GridShot(ShotFixture&, ShotRun& run) {
+  GuideScene scene;
+  scene.News(17, 0, 60, "World report", "News");
+  scene.News(18, 0, 30, "Markets", "Business");
+  scene.News(18, 30, 90, "Debate", "Politics");
+  scene.News(20, 0, 15, "Headlines", "News");
+  scene.News(20, 15, 105, "Late edition", "News");
+  scene.Guide()->RebuildChannelIndex();
+  const int32_t saved = ProgramSettings.RepresentingFlags;
+  ProgramSettings.RepresentingFlags = 1;
+  HWND host = ::CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 460, nullptr, nullptr, nullptr,
+                               nullptr);
+  {
+    CEPGProgrammDlg page(scene.Guide(), CWnd::FromHandle(host), (scene.Folder() / "EPGChannelTable.ini").string());
+    if (page.Create(IDD_EPG_PROGRAMM, CWnd::FromHandle(host))) {
+      RECT size{};
+      ::GetWindowRect(page.GetSafeHwnd(), &size);
+      ::SetWindowPos(host, nullptr, 0, 0, size.right - size.left, size.bottom - size.top, SWP_NOMOVE | SWP_NOZORDER);
+      page.ShowWindow(SW_SHOW);
+      JxPumpMessages();
+      // The band from 20:00.
+      HWND times = ::GetDlgItem(page.GetSafeHwnd(), IDC_EPG_DAY_TIMES);
+      ::SendMessage(times, CB_SETCURSEL, 4, 0);
+      ::SendMessage(page.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_DAY_TIMES, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(times));
+      JxPumpMessages();
+      run.Grab(host);
+      page.DestroyWindow();
+    }
+  }
+  ::DestroyWindow(host);
+  ProgramSettings.RepresentingFlags = saved;
+}
+
 std::vector<Shot> GuideDialogShotTable() {
   return {
       {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
       {"guide-manual", "Timer: a planned recording entered by hand", ManualShot},
       {"guide-details", "More information: a programme's details with its icons and rating", DetailsShot},
       {"guide-search", "Online TV guide: the search page with the programmes holding \"the\"", SearchShot},
+      {"guide-grid", "Online TV guide: the programme grid of the evening, two channels", GridShot},
       {"guide-settings", "Online TV guide settings: preview images on, times off", SettingsShot},
   };
 }

@@ -3,7 +3,8 @@
 data/Bitmaps/jxgui.4.0/vcr/: CEPGDlg.ini (the timer dialog),
 CEPGManualEditDlg.ini (a planned recording by hand), CEPGExtendedInfoDlg.ini
 (a programme's details), CEPGSettingsDlg.ini (the guide's settings) and
-CEPGOverViewSearch.ini (the search page and tip list), in the looks of the
+CEPGOverViewSearch.ini (the search page and tip list) and
+CEPGOverViewProgramm.ini (the programme grid page), in the looks of the
 folder's jxgui4_0_controls.ini.  The item looks of their lists come from
 jxgui4_0_epg_controls.ini (tools/skins/make_guide_skin.py).
 
@@ -40,6 +41,8 @@ SETTINGS = [("IDC_TITLE_CAPTION",) + TEXT, ("IDOK",) + BUTTON, ("IDCANCEL",) + B
 SEARCH = [("IDC_EPG_SEARCH_START",) + BUTTON, ("IDC_EPG_SEARCH_MORE_INFO",) + BUTTON, ("IDOK",) + BUTTON,
           ("IDC_EPG_SEARCH_HELP",) + BUTTON, ("IDC_EPG_SEARCH_LABEL",) + TEXT]
 
+GRID = [("IDC_EPG_DAYS", "CJX_ComboBox", "JXGUIComboBox"), ("IDC_EPG_DAY_TIMES", "CJX_ComboBox", "JXGUIComboBox")]
+
 
 def skin(title, name, controls):
     parts = ["; Skin of the %s.  Written by tools/skins/make_guide_dialog_skins.py.\n" % title,
@@ -59,7 +62,9 @@ def main():
                                          DETAILS),
                                         ("CEPGSettingsDlg.ini", "guide settings", "CEPGSettingsDlg", SETTINGS),
                                         ("CEPGOverViewSearch.ini", "guide's search page", "CEPGOverViewSearch",
-                                         SEARCH)):
+                                         SEARCH),
+                                        ("CEPGOverViewProgramm.ini", "guide's programme grid", "CEPGOverViewProgramm",
+                                         GRID)):
         with open(os.path.join(OUT, file), "w", newline="\n", encoding="utf-8") as f:
             f.write(skin(title, name, controls))
     return 0

@@ -1,0 +1,1016 @@
+#include "tv/epg/EpgProgrammDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/files/ProgramFolders.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/ResString.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
+#include "platform/mfc/Dc.h"
+#include "platform/ui/User.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgSettingsDlg.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr const char* kSkinFile = "vcr/CEPGOverViewProgramm.ini";
+constexpr const char* kItemSkinFile = "jxgui4_0_epg_controls.ini";
+constexpr const char* kControlsFile = "jxgui4_0_controls.ini";
+constexpr const char* kTreeListTemplate = "JXGUITreeList";
+constexpr UINT kNowText = 7214;
+constexpr UINT kUnknownText = 3613;
+constexpr UINT kLoadingText = 5575;
+constexpr UINT kNoEntriesText = 5839;
+const int kDayTimes[] = {18000, 28800, 43200, 57600, 72000, 86400};
+const int kSelectorHours[] = {6, 12, 18, 20};
+
+std::string Text(UINT id, const char* fallback) { return GetResStringOrDefault(static_cast<int>(id), fallback); }
+
+CTime Compensated(const CTime& reference, time_t value) {
+  CTime t(value);
+  CompensateDaylightSaving(reference, t);
+  return t;
+}
+
+CTime Midnight(const CTime& time) {
+  struct tm local = time.Local();
+  return CTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0);
+}
+
+bool ShowPictures() { return (ProgramSettings.RepresentingFlags & kEpgShowPictures) != 0; }
+bool Synchronized() { return (ProgramSettings.RepresentingFlags & kEpgSynchronizedTimes) != 0; }
+
+// The locale's long weekday name.
+std::string LongDayName(const CTime& time) {
+  struct tm local = time.Local();
+  char text[64] = {};
+  std::strftime(text, sizeof text, "%A", &local);
+  return text;
+}
+
+// The text of the "no entries" row: how to get programme data.
+std::string NoEntriesText() {
+  const std::string tv = Text(7346, "TV program"), online = Text(7139, "Update online"),
+                    advanced = Text(4206, "Advanced"), open = Text(5677, "Open EPG information"),
+                    dvb = Text(5436, "Update via DVB");
+  const std::string format = Text(kNoEntriesText, "No entries available.");
+  const std::string values[] = {tv, online, advanced, open, tv, dvb};
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+      if (next < 6) out += values[next++];
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CEPGProgrammDlg::CEPGProgrammDlg(CJXEPG* guide, CWnd* parent, const std::string& channelTableFile)
+    : CRemoteControlDialog<CJXPirv_BeautyDialog>(IDD_EPG_PROGRAMM, parent),
+      m_pGuide(guide),
+      m_ChannelTable(channelTableFile) {
+  if (CEPGDlg* timer = GetEPGDialog()) m_pChannelMap = timer->ChannelMap();
+  m_ChannelTable.ReadChannelTable(guide, m_pChannelMap);
+}
+
+CEPGProgrammDlg::~CEPGProgrammDlg() {
+  m_ChannelTable.WriteChannelTable();
+  if (m_pChannelList) m_pChannelList->DestroyWindow();
+  m_pChannelList.reset();
+  m_Elements.clear();
+  if (m_pGrid && m_hLibrary) {
+    if (auto destroy =
+            reinterpret_cast<PFN_DestroyJXTreeListCtrl>(JXTLCGetProcAddress(m_hLibrary, "DestroyJXTreeListCtrl")))
+      destroy(m_pGrid);
+    m_pGrid = nullptr;
+  }
+  if (m_hLibrary) JXTLCFreeLibrary(m_hLibrary);
+}
+
+JXTreeListCtrl* CEPGProgrammDlg::Grid() const { return dynamic_cast<JXTreeListCtrl*>(m_pGrid); }
+
+// ---------------------------------------------------------------- window
+
+BOOL CEPGProgrammDlg::OnInitDialog() {
+  const BOOL result = CRemoteControlDialog<CJXPirv_BeautyDialog>::OnInitDialog();
+  if (!LoadSkin() || !m_pGuide) return result;
+  m_DayTimes.assign(std::begin(kDayTimes), std::end(kDayTimes));
+  CreateGrid();
+  CreateChannelList();
+  FillSelectors(0);
+  m_bFirstPaint = true;
+  return result;
+}
+
+bool CEPGProgrammDlg::LoadSkin() {
+  AddControlEntry("IDC_EPG_DAYS", IDC_EPG_DAYS, nullptr, nullptr);
+  AddControlEntry("IDC_EPG_DAY_TIMES", IDC_EPG_DAY_TIMES, nullptr, nullptr);
+  if (!LoadDialogSkin(kSkinFile, false, kSkinFolder, true)) return false;
+  char folder[MAX_PATH] = {};
+  GetPathInProgramFolder(folder, (std::string(kSkinFolder) + "vcr/").c_str(), sizeof folder);
+  if (CJXControlTemplateCacheEntry* items = GetControlTemplateCacheEntry(folder, kItemSkinFile)) {
+    LoadProgrammItemSkin(items);
+    LoadChannelListItemSkin(items);
+    LoadTimelineSkin(items);
+    LoadHeaderSkin(items);
+    LoadColorsAndFonts(items);
+  }
+  if (GetHeaderHeight() > 0) m_nHeaderHeight = GetHeaderHeight();
+  return true;
+}
+
+void CEPGProgrammDlg::CreateGrid() {
+  m_hLibrary = JXTLCLoadLibrary("JXTLC.Dll");
+  auto create = reinterpret_cast<PFN_CreateJXTreeListCtrl>(JXTLCGetProcAddress(m_hLibrary, "CreateJXTreeListCtrl"));
+  HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_GRID_PLACE);
+  if (!create || !place) return;
+  ::ShowWindow(place, SW_HIDE);
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  m_rcGrid = r;
+  const int rect4[4] = {r.left, r.top + m_nHeaderHeight, r.right, r.bottom};
+  m_pGrid = create(m_hWnd, rect4, 0, 0);
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  if (!grid) return;
+  ::SetWindowLongPtr(grid->GetSafeHwnd(), GWLP_ID, IDC_EPG_GRID);
+  grid->SetStyle(JXTLS_VSCROLL | JXTLS_HSCROLL | JXTLS_VARIABLEHEIGHT);
+  grid->SetBkColor(m_crProgrammBackground);
+  grid->SetNotifyWindow(WM_EPG_GRID_NOTIFY, m_hWnd);
+  LayoutGridParts();
+}
+
+void CEPGProgrammDlg::LayoutGridParts() {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_GRID_PLACE);
+  if (!grid || !place) return;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  m_rcGrid = r;
+  ::SetWindowPos(grid->GetSafeHwnd(), nullptr, r.left, r.top + m_nHeaderHeight, r.right - r.left,
+                 std::max<LONG>(1, r.bottom - r.top - m_nHeaderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CEPGProgrammDlg::CreateChannelList() {
+  HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_CHANNELLIST_PLACE);
+  if (!place) return;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  ::ShowWindow(place, SW_HIDE);
+  auto list = std::make_unique<CJX_JXTLCBaseListbox>();
+  if (list->CreateTreeList(m_hWnd, IDC_EPG_CHANNELLIST, r) != 0 || !list->GetView()) return;
+  list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
+  char folder[MAX_PATH] = {};
+  GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
+  CJXTreeListViewTemplate settings;
+  if (CJXControlTemplateCacheEntry* controls = GetControlTemplateCacheEntry(folder, kControlsFile))
+    if (ReadTreeListViewTemplate(controls, kTreeListTemplate, &settings)) list->ApplyViewSettings(&settings);
+  CJX_JXTLCView* view = list->GetView();
+  view->SetViewMode(1);
+  view->SetItemHeight(kEpgChannelItemHeight);
+  const RECT area = view->GetControlRect();
+  m_nChannelItemWidth = area.right > area.left ? area.right - area.left : r.right - r.left;
+  m_TreeListBoxes.push_back(list.get());
+  m_pChannelList = std::move(list);
+}
+
+void CEPGProgrammDlg::EnableDaySelection(bool on) {
+  for (int id : {IDC_EPG_DAYS, IDC_EPG_DAY_TIMES})
+    if (HWND item = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(item, on);
+}
+
+void CEPGProgrammDlg::RebuildSelectedDay() {
+  const LRESULT day = ::SendDlgItemMessage(m_hWnd, IDC_EPG_DAYS, CB_GETCURSEL, 0, 0);
+  BuildDay(day < 0 ? 0 : static_cast<int>(day));
+}
+
+void CEPGProgrammDlg::ClearForRequest() {
+  ClearGrid();
+  ClearChannelList();
+  EnableDaySelection(false);
+}
+
+void CEPGProgrammDlg::ShowFirstDay() {
+  BuildDay(0);
+  EnableDaySelection(true);
+}
+
+// ---------------------------------------------------------------- model
+
+void CEPGProgrammDlg::ClearGrid() {
+  if (m_pGrid) {
+    auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+    if (grid) grid->DeleteAllItems();
+    ::InvalidateRect(m_pGrid->GetSafeHwnd(), nullptr, TRUE);
+  }
+  m_Elements.clear();
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CEPGProgrammDlg::ClearChannelList() {
+  if (!m_pChannelList) return;
+  m_pChannelList->DeleteAllItems();
+  if (m_pChannelList->GetView()) ::InvalidateRect(m_pChannelList->GetView()->GetControlWindow(), nullptr, TRUE);
+}
+
+void CEPGProgrammDlg::ShowStatusRow(int kind) {
+  SUB_ELEMENT e;
+  e.Type = kind;
+  e.CellRect = RECT{0, 0, kEpgDefaultBandHeight, kEpgStatusRowHeight};
+  m_Elements.push_back(e);
+  if (auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid))
+    m_Elements.back().Item =
+        grid->InsertItem("", static_cast<LPARAM>(m_Elements.size() - 1), JXTLI_ROOT, JXTLI_LAST);
+  UpdateHeader();
+}
+
+void CEPGProgrammDlg::BandTimes(const CTime& midnight, int band, CTime* start, CTime* end) const {
+  auto at = [&](int offset) {
+    const int days = offset / 86400, hours = (offset % 86400) / 3600;
+    return Compensated(midnight, midnight.GetTime() + hours * 3600 + days * 86400);
+  };
+  *start = at(m_DayTimes[static_cast<size_t>(band)]);
+  if (band + 1 < static_cast<int>(m_DayTimes.size()))
+    *end = at(m_DayTimes[static_cast<size_t>(band) + 1]);
+  else
+    *end = Compensated(midnight, midnight.GetTime() + (m_DayTimes[0] / 3600) * 3600 + 86400);
+}
+
+void CEPGProgrammDlg::MeasureEvents(int day, std::map<const TJXEvent*, int>* heights) {
+  HWND window = m_pGrid ? m_pGrid->GetSafeHwnd() : m_hWnd;
+  HDC dc = ::GetDC(window);
+  CDC* cdc = dc ? CDC::FromHandle(dc) : nullptr;
+  for (int j = 0; j < m_nChannelCount; ++j) {
+    EPGChannelEntry* channel = m_pGuide->FindChannelByIndex(day, j);
+    if (!channel) continue;
+    for (const auto& entry : channel->Events) {
+      if (!entry->Event) continue;
+      const int h = cdc ? MeasureProgrammItemHeight(cdc, entry->Event.get(), kEpgColumnWidth) : 0;
+      (*heights)[entry->Event.get()] = h < 1 ? kEpgUnmeasuredHeight : h;
+    }
+  }
+  if (dc) ::ReleaseDC(window, dc);
+}
+
+int CEPGProgrammDlg::ComputeBandHeight(int day, const CTime& start, const CTime& end,
+                                       const std::map<const TJXEvent*, int>& heights) {
+  const int slots = static_cast<int>((end.GetTime() - start.GetTime()) / 3600) * 2;
+  auto heightOf = [&](const TJXEvent* e) {
+    auto found = heights.find(e);
+    return found == heights.end() ? kEpgUnmeasuredHeight : found->second;
+  };
+  int best = 0;
+  std::vector<int> slotMax(static_cast<size_t>(std::max(slots, 1)), 0);
+  for (int j = 0; j < m_nChannelCount; ++j) {
+    EPGChannelEntry* channel = m_pGuide->FindChannelByIndex(day, j);
+    if (!channel) continue;
+    int sum = 0;
+    std::vector<int> slotSum(slotMax.size(), 0);
+    for (const auto& entry : channel->Events) {
+      const TJXEvent* e = entry->Event.get();
+      if (!e || e->start < start.GetTime() || e->start >= end.GetTime()) continue;
+      sum += heightOf(e);
+      size_t slot = 0;
+      for (size_t k = 0; k < slotSum.size(); ++k) {
+        const time_t from = start.GetTime() + static_cast<time_t>(k) * 1800;
+        if (e->start >= from && e->start < from + 1800) {
+          slot = k;
+          break;
+        }
+      }
+      slotSum[slot] += heightOf(e);
+    }
+    best = std::max(best, sum);
+    for (size_t k = 0; k < slotMax.size(); ++k) slotMax[k] = std::max(slotMax[k], slotSum[k]);
+  }
+  if (!Synchronized()) return best;
+  int total = 0;
+  for (int h : slotMax) total += h;
+  return total;
+}
+
+void CEPGProgrammDlg::BuildRows(const std::vector<int>& sizes, const CTime& midnight) {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  auto row = [&](const std::string& text) {
+    return grid ? grid->InsertItem(text.c_str(), static_cast<LPARAM>(m_Elements.size() - 1), JXTLI_ROOT, JXTLI_LAST)
+                : 0;
+  };
+  SUB_ELEMENT date;
+  date.Type = SUB_ELEMENT::kDateRow;
+  m_Elements.push_back(date);
+  m_Elements.back().Item = row(LongDayName(midnight) + ", " + midnight.Format("%B %d, %Y"));
+  for (int i = 0; i < static_cast<int>(m_DayTimes.size()); ++i) {
+    CTime start, end;
+    BandTimes(midnight, i, &start, &end);
+    SUB_ELEMENT header;
+    header.Type = SUB_ELEMENT::kBandHeader;
+    header.Band = i;
+    header.BandStart = start;
+    header.BandEnd = end;
+    m_Elements.push_back(header);
+    const std::string from = FormatLocaleTime(start, kTimeNoSeconds).GetString();
+    const std::string to = FormatLocaleTime(end, kTimeNoSeconds).GetString();
+    m_Elements.back().Item = row(from.empty() || to.empty() ? std::string() : from + " - " + to);
+    const int first = static_cast<int>(m_Elements.size());
+    for (int q = 0; q < m_nChannelCount; ++q) {
+      SUB_ELEMENT cell;
+      cell.Column = q;
+      cell.Band = i;
+      cell.CellRect = RECT{q * kEpgColumnWidth, 0, q * kEpgColumnWidth + kEpgColumnWidth, sizes[static_cast<size_t>(i)]};
+      cell.BandHeight = sizes[static_cast<size_t>(i)];
+      cell.BandStart = start;
+      cell.BandEnd = end;
+      m_Elements.push_back(cell);
+    }
+    if (m_nChannelCount > 0) {
+      m_Elements[static_cast<size_t>(first)].GroupFirst = first;
+      m_Elements[static_cast<size_t>(first)].GroupLast = static_cast<int>(m_Elements.size()) - 1;
+      if (grid)
+        m_Elements[static_cast<size_t>(first)].Item =
+            grid->InsertItem(Text(kUnknownText, "unknown").c_str(), first, JXTLI_ROOT, JXTLI_LAST);
+    }
+  }
+  UpdateHeader();
+}
+
+void CEPGProgrammDlg::RenumberGroups() {
+  int first = -1;
+  for (int k = 0; k < static_cast<int>(m_Elements.size()); ++k) {
+    SUB_ELEMENT& e = m_Elements[static_cast<size_t>(k)];
+    if (e.Type != SUB_ELEMENT::kCell) {
+      first = -1;
+      continue;
+    }
+    if (first < 0 || m_Elements[static_cast<size_t>(first)].Band != e.Band) {
+      first = k;
+      e.GroupFirst = k;
+    } else {
+      e.GroupFirst = -1;
+      // The band's row item stays on its first element.
+      if (e.Item) {
+        m_Elements[static_cast<size_t>(first)].Item = e.Item;
+        e.Item = 0;
+      }
+    }
+    e.GroupLast = -1;
+    m_Elements[static_cast<size_t>(first)].GroupLast = k;
+  }
+}
+
+void CEPGProgrammDlg::RefreshItemData() {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  if (!grid) return;
+  for (size_t k = 0; k < m_Elements.size(); ++k)
+    if (m_Elements[k].Item) grid->SetItemData(m_Elements[k].Item, static_cast<LPARAM>(k));
+}
+
+void CEPGProgrammDlg::PlaceEvent(int column, const TJXEvent* event, int height) {
+  int first = -1;
+  for (int k = 0; k < static_cast<int>(m_Elements.size()); ++k) {
+    const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(k)];
+    if (e.Type == SUB_ELEMENT::kCell && e.GroupFirst == k && e.BandStart.GetTime() <= event->start &&
+        event->start < e.BandEnd.GetTime()) {
+      first = k;
+      break;
+    }
+  }
+  if (first < 0) return;
+  const int last = m_Elements[static_cast<size_t>(first)].GroupLast;
+  int columnFirst = -1, columnLast = -1, before = -1;
+  for (int k = first; k <= last; ++k) {
+    const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(k)];
+    if (e.Column != column) continue;
+    if (columnFirst < 0) columnFirst = k;
+    columnLast = k;
+    if (before < 0 && e.Event && e.Event->start > event->start) before = k;
+  }
+  if (columnFirst < 0) return;
+  SUB_ELEMENT& head = m_Elements[static_cast<size_t>(columnFirst)];
+  if (!head.Event) {
+    head.Event = event;
+    head.DesiredHeight = height;
+    return;
+  }
+  SUB_ELEMENT copy = head;
+  copy.Event = event;
+  copy.DesiredHeight = height;
+  copy.GroupFirst = copy.GroupLast = -1;
+  copy.Item = 0;
+  const int at = before >= 0 ? before : columnLast + 1;
+  if (at == first) {
+    // In front of the band's first element: it takes over the band's row.
+    copy.Item = m_Elements[static_cast<size_t>(first)].Item;
+    m_Elements[static_cast<size_t>(first)].Item = 0;
+  }
+  m_Elements.insert(m_Elements.begin() + at, copy);
+  RenumberGroups();
+}
+
+std::vector<int> CEPGProgrammDlg::StackHeights(int height, const std::vector<int>& wanted) {
+  const int n = static_cast<int>(wanted.size());
+  std::vector<int> heights(static_cast<size_t>(n), 0);
+  if (n == 0) return heights;
+  std::vector<bool> kept(static_cast<size_t>(n), false);
+  int others = n, remaining = height;
+  int share = static_cast<int>(std::lround(static_cast<double>(remaining) / others));
+  for (;;) {
+    int keptHeight = 0, count = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!kept[static_cast<size_t>(i)] && wanted[static_cast<size_t>(i)] > share) kept[static_cast<size_t>(i)] = true;
+      if (kept[static_cast<size_t>(i)])
+        keptHeight += wanted[static_cast<size_t>(i)];
+      else
+        ++count;
+    }
+    if (count == 0 || count >= others) {
+      others = count;
+      if (count > 0) share = static_cast<int>(std::lround(static_cast<double>(height - keptHeight) / count));
+      break;
+    }
+    others = count;
+    share = static_cast<int>(std::lround(static_cast<double>(height - keptHeight) / count));
+  }
+  for (int i = 0; i < n; ++i)
+    heights[static_cast<size_t>(i)] = kept[static_cast<size_t>(i)] ? wanted[static_cast<size_t>(i)] : share;
+  return heights;
+}
+
+void CEPGProgrammDlg::LayoutEvents(const CTime& anchor) {
+  if (Synchronized())
+    LayoutOnHalfHours(anchor);
+  else
+    LayoutStacked();
+}
+
+void CEPGProgrammDlg::LayoutStacked() {
+  for (size_t k = 0; k < m_Elements.size(); ++k) {
+    if (m_Elements[k].Type != SUB_ELEMENT::kCell || m_Elements[k].GroupFirst != static_cast<int>(k)) continue;
+    const size_t last = static_cast<size_t>(m_Elements[k].GroupLast);
+    for (int column = 0; column < m_nChannelCount; ++column) {
+      std::vector<SUB_ELEMENT*> run;
+      for (size_t j = k; j <= last; ++j)
+        if (m_Elements[j].Column == column && m_Elements[j].Event) run.push_back(&m_Elements[j]);
+      if (run.empty()) continue;
+      const int band = run.front()->BandHeight;
+      std::vector<int> wanted;
+      for (SUB_ELEMENT* e : run) wanted.push_back(e->DesiredHeight);
+      const std::vector<int> heights = StackHeights(band, wanted);
+      int top = 0;
+      for (size_t i = 0; i < run.size(); ++i) {
+        run[i]->CellRect.top = top;
+        run[i]->CellRect.bottom = i + 1 == run.size() ? band : top + heights[i];
+        top = run[i]->CellRect.bottom;
+      }
+    }
+  }
+}
+
+void CEPGProgrammDlg::LayoutOnHalfHours(const CTime& anchor) {
+  for (size_t k = 0; k < m_Elements.size(); ++k) {
+    if (m_Elements[k].Type != SUB_ELEMENT::kCell || m_Elements[k].GroupFirst != static_cast<int>(k)) continue;
+    const size_t last = static_cast<size_t>(m_Elements[k].GroupLast);
+    const SUB_ELEMENT& head = m_Elements[k];
+    const time_t bandStart = head.BandStart.GetTime();
+    const int slots = std::max(1, static_cast<int>((head.BandEnd.GetTime() - bandStart) / 3600) * 2);
+    // The slots of the whole day run from the anchor; those of this band
+    // begin where the band begins.
+    (void)anchor;
+    auto slotOf = [&](const TJXEvent* e) {
+      const int s = static_cast<int>((e->start - bandStart) / 1800);
+      return std::clamp(s, 0, slots - 1);
+    };
+    std::vector<int> slotHeight(static_cast<size_t>(slots), 0);
+    for (int column = 0; column < m_nChannelCount; ++column) {
+      std::vector<int> sums(static_cast<size_t>(slots), 0);
+      for (size_t j = k; j <= last; ++j)
+        if (m_Elements[j].Column == column && m_Elements[j].Event)
+          sums[static_cast<size_t>(slotOf(m_Elements[j].Event))] += m_Elements[j].DesiredHeight;
+      for (int s = 0; s < slots; ++s)
+        slotHeight[static_cast<size_t>(s)] = std::max(slotHeight[static_cast<size_t>(s)], sums[static_cast<size_t>(s)]);
+    }
+    std::vector<int> offset(static_cast<size_t>(slots), 0);
+    for (int s = 1; s < slots; ++s)
+      offset[static_cast<size_t>(s)] = offset[static_cast<size_t>(s) - 1] + slotHeight[static_cast<size_t>(s) - 1];
+    const int band = head.BandHeight;
+    for (int column = 0; column < m_nChannelCount; ++column) {
+      int bottom = band;
+      for (int s = slots - 1; s >= 0; --s) {
+        std::vector<SUB_ELEMENT*> here;
+        for (size_t j = k; j <= last; ++j)
+          if (m_Elements[j].Column == column && m_Elements[j].Event && slotOf(m_Elements[j].Event) == s)
+            here.push_back(&m_Elements[j]);
+        if (here.empty()) continue;
+        int top = offset[static_cast<size_t>(s)];
+        for (size_t i = 0; i < here.size(); ++i) {
+          here[i]->CellRect.top = top;
+          here[i]->CellRect.bottom = i + 1 == here.size() ? bottom : top + here[i]->DesiredHeight;
+          top = here[i]->CellRect.bottom;
+        }
+        bottom = offset[static_cast<size_t>(s)];
+      }
+    }
+  }
+}
+
+void CEPGProgrammDlg::BuildDay(int day) {
+  if (!m_pGrid || !m_pGuide || m_pGuide->RequestRunning) return;
+  if (m_pGuide->LoadRunning) {
+    ClearGrid();
+    ShowStatusRow(SUB_ELEMENT::kLoading);
+    return;
+  }
+  ClearGrid();
+  std::vector<int> sizes(m_DayTimes.size(), kEpgDefaultBandHeight);
+  m_nChannelCount = m_pGuide->ChannelCount();
+  m_nDayCount = m_pGuide->DayCount();
+  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  if (m_nChannelCount > 0) m_ChannelTable.ReconcileChannelTable(*m_pGuide, m_pChannelMap);
+  if (m_nChannelCount < 1 || m_nDayCount < 1) {
+    ShowStatusRow(SUB_ELEMENT::kNoData);
+    ::SetCursor(old);
+    return;
+  }
+  const CTime now = JxRecorderNow();
+  struct tm local = now.Local();
+  const CTime today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 5, 0, 0);
+  const CTime anchor = Compensated(today, today.GetTime() + static_cast<time_t>(day) * 86400);
+  const CTime midnight = Midnight(anchor);
+  const CTime dayEnd = Compensated(anchor, anchor.GetTime() + 86400);
+  std::map<const TJXEvent*, int> heights;
+  MeasureEvents(day, &heights);
+  for (size_t i = 0; i < m_DayTimes.size(); ++i) {
+    CTime start, end;
+    BandTimes(midnight, static_cast<int>(i), &start, &end);
+    const int h = ComputeBandHeight(day, start, end, heights);
+    if (h > 0) sizes[i] = h;
+  }
+  BuildRows(sizes, midnight);
+  for (int c = 0; c < static_cast<int>(m_ChannelTable.ChannelTable.size()) && c < m_nChannelCount; ++c) {
+    const DWORD key = m_ChannelTable.ChannelTable[static_cast<size_t>(c)].DWID;
+    EPGChannelEntry* channel = nullptr;
+    for (int j = 0; j < m_nChannelCount && !channel; ++j)
+      if (EPGChannelEntry* candidate = m_pGuide->FindChannelByIndex(day, j); candidate && candidate->ChannelKey == key)
+        channel = candidate;
+    if (!channel) continue;
+    for (const auto& entry : channel->Events) {
+      const TJXEvent* e = entry->Event.get();
+      if (!e || e->start < anchor.GetTime() || e->start >= dayEnd.GetTime()) continue;
+      auto found = heights.find(e);
+      PlaceEvent(c, e, found == heights.end() ? kEpgUnmeasuredHeight : found->second);
+    }
+  }
+  LayoutEvents(anchor);
+  RefreshItemData();
+  FillSelectors(day);
+  ::SetCursor(old);
+  if (m_pGrid) ::InvalidateRect(m_pGrid->GetSafeHwnd(), nullptr, TRUE);
+}
+
+void CEPGProgrammDlg::UpdateHeader() {
+  if (m_Elements.size() == 1 && m_Elements[0].Type >= SUB_ELEMENT::kNoData) {
+    CreatePlainHeaderStrip(0, 0, kEpgDefaultBandHeight, kEpgDefaultBandHeight);
+  } else {
+    HDC dc = ::GetDC(m_hWnd);
+    CDC* cdc = dc ? CDC::FromHandle(dc) : nullptr;
+    CreateHeaderStrip(cdc, RECT{0, 0, kEpgColumnWidth, GetHeaderHeight()}, m_nChannelCount);
+    std::vector<CString> names;
+    std::vector<RECT> rects;
+    const int height = GetHeaderHeight();
+    for (int c = 0; c < m_nChannelCount && c < static_cast<int>(m_ChannelTable.ChannelTable.size()); ++c) {
+      names.emplace_back(m_ChannelTable.ChannelTable[static_cast<size_t>(c)].Name.c_str());
+      rects.push_back(RECT{kEpgColumnWidth * c + 15, 0, kEpgColumnWidth * (c + 1) - 15, height});
+    }
+    DrawHeaderStripTexts(cdc, names, rects);
+    if (dc) ::ReleaseDC(m_hWnd, dc);
+  }
+  if (m_hWnd) {
+    RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
+    ::InvalidateRect(m_hWnd, &header, TRUE);
+  }
+}
+
+void CEPGProgrammDlg::FillSelectors(int day) {
+  HWND days = ::GetDlgItem(m_hWnd, IDC_EPG_DAYS), times = ::GetDlgItem(m_hWnd, IDC_EPG_DAY_TIMES);
+  if (!days || !times) return;
+  LRESULT timeSelection = ::SendMessage(times, CB_GETCOUNT, 0, 0) > 0 ? ::SendMessage(times, CB_GETCURSEL, 0, 0) : 0;
+  ::SendMessage(days, CB_RESETCONTENT, 0, 0);
+  ::SendMessage(times, CB_RESETCONTENT, 0, 0);
+  ClearChannelList();
+  const CTime midnight = Midnight(JxRecorderNow());
+  ::SendMessage(times, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text(kNowText, "Now").c_str()));
+  ::SendMessage(times, CB_SETITEMDATA, 0, static_cast<LPARAM>(-1));
+  for (int hour : kSelectorHours) {
+    const std::string text = FormatLocaleTime(CTime(midnight.GetTime() + hour * 3600), kTimeNoSeconds).GetString();
+    const LRESULT line = ::SendMessage(times, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessage(times, CB_SETITEMDATA, static_cast<WPARAM>(line), hour);
+  }
+  for (int i = 0; i < m_nDayCount; ++i) {
+    const CTime d = Compensated(midnight, midnight.GetTime() + static_cast<time_t>(i) * 86400);
+    char text[256] = {};
+    std::snprintf(text, sizeof text, "%s, %s", LongDayName(d).c_str(), FormatLocaleShortDate(d).GetString());
+    ::SendMessage(days, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+  if (m_pChannelList && m_pChannelList->GetView()) {
+    for (const CHANNEL_ID& column : m_ChannelTable.SortedByName()) {
+      m_pChannelList->GetView()->InsertItem(new CEPGChannelListItem(column.Name, column.DWID), nullptr, nullptr);
+    }
+    ::EnableWindow(m_pChannelList->GetSafeHwnd(), FALSE);
+  }
+  EnableDaySelection(m_nDayCount > 0);
+  ::SendMessage(days, CB_SETCURSEL, static_cast<WPARAM>(day), 0);
+  ::SendMessage(times, CB_SETCURSEL, static_cast<WPARAM>(timeSelection < 0 ? 0 : timeSelection), 0);
+  OnDayTimeSelected();
+}
+
+int CEPGProgrammDlg::BandOfHour(int hour) {
+  const int last = kEpgBandCount - 1;
+  int band = 0;
+  for (int i = 0; i <= last; ++i) {
+    const int from = kDayTimes[i] / 3600, to = kDayTimes[std::min(i + 1, last)] / 3600;
+    if (from <= hour && hour <= to) band = i;
+  }
+  return band;
+}
+
+int CEPGProgrammDlg::ScrollX() const { return Grid() ? Grid()->GetScrollX() : 0; }
+int CEPGProgrammDlg::ScrollY() const { return Grid() ? Grid()->GetScrollY() : 0; }
+
+void CEPGProgrammDlg::ScrollTo(int x, int y) {
+  if (JXTreeListCtrl* grid = Grid()) {
+    grid->ScrollTo(x, y);
+    RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
+    ::InvalidateRect(m_hWnd, &header, TRUE);
+  }
+}
+
+void CEPGProgrammDlg::OnDayTimeSelected() {
+  HWND times = ::GetDlgItem(m_hWnd, IDC_EPG_DAY_TIMES);
+  JXTreeListCtrl* grid = Grid();
+  if (!times || !grid) return;
+  const LRESULT line = ::SendMessage(times, CB_GETCURSEL, 0, 0);
+  int hour = line > 0 ? static_cast<int>(::SendMessage(times, CB_GETITEMDATA, static_cast<WPARAM>(line), 0))
+                      : JxRecorderNow().Local().tm_hour;
+  const int band = BandOfHour(hour);
+  int header = -1;
+  for (size_t k = 0; k < m_Elements.size() && header < 0; ++k)
+    if (m_Elements[k].Type == SUB_ELEMENT::kBandHeader && m_Elements[k].Band == band) header = static_cast<int>(k);
+  if (header < 0) return;
+  RECT row{};
+  if (!grid->GetItemRect(m_Elements[static_cast<size_t>(header)].Item, &row, 0)) return;
+  const RECT area = grid->GetListArea();
+  ScrollTo(grid->GetScrollX(), std::max(0, grid->GetScrollY() + static_cast<int>(row.top - area.top)));
+  // Then down to the programmes running at the chosen hour.
+  const size_t first = static_cast<size_t>(header) + 1;
+  if (first >= m_Elements.size() || m_Elements[first].Type != SUB_ELEMENT::kCell) return;
+  const SUB_ELEMENT& head = m_Elements[first];
+  CTime reference = head.Event ? CTime(head.Event->start) : JxRecorderNow();
+  struct tm date = reference.Local();
+  reference = CTime(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday, hour, 0, 0);
+  const int last = head.GroupLast;
+  long sum = 0;
+  int count = 0;
+  std::vector<bool> seen(static_cast<size_t>(std::max(m_nChannelCount, 1)), false);
+  for (int k = static_cast<int>(first); k <= last; ++k) {
+    const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(k)];
+    if (!e.Event || e.Column < 0 || e.Column >= m_nChannelCount || seen[static_cast<size_t>(e.Column)]) continue;
+    if (e.Event->start >= reference.GetTime()) {
+      seen[static_cast<size_t>(e.Column)] = true;
+      sum += e.CellRect.top;
+      ++count;
+    }
+  }
+  if (count > 0)
+    ScrollTo(grid->GetScrollX(),
+             grid->GetScrollY() + static_cast<int>(std::lround(static_cast<double>(sum) / count)));
+}
+
+void CEPGProgrammDlg::OnDaySelected() {
+  const int x = ScrollX();
+  int focused = -1;
+  if (m_pChannelList && m_pChannelList->GetView()) {
+    CJX_JXTLCView* view = m_pChannelList->GetView();
+    int index = 0;
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i), ++index)
+      if (i == m_pChannelList->GetFocusItem()) focused = index;
+  }
+  RebuildSelectedDay();
+  if (focused >= 0 && m_pChannelList && m_pChannelList->GetView()) {
+    CJX_JXTLCView* view = m_pChannelList->GetView();
+    CJX_JXTLCViewItem* item = view->GetFirstItem();
+    for (int i = 0; i < focused && item; ++i) item = view->GetNextItem(item);
+    m_bListSelecting = true;
+    if (item) m_pChannelList->SelectItemEx(item, true, false);
+    m_bListSelecting = false;
+  }
+  ScrollTo(x, ScrollY());
+}
+
+bool CEPGProgrammDlg::SwapChannelColumns(int a, int b) {
+  const int n = static_cast<int>(m_ChannelTable.ChannelTable.size());
+  if (!(0 <= a && a < b && b < n)) return false;
+  for (size_t k = 0; k < m_Elements.size(); ++k) {
+    if (m_Elements[k].Type != SUB_ELEMENT::kCell || m_Elements[k].GroupFirst != static_cast<int>(k)) continue;
+    const size_t first = k, last = static_cast<size_t>(m_Elements[k].GroupLast);
+    const HJXTLITEM item = m_Elements[first].Item;
+    std::vector<SUB_ELEMENT> band(m_Elements.begin() + static_cast<long>(first),
+                                  m_Elements.begin() + static_cast<long>(last) + 1);
+    for (SUB_ELEMENT& e : band) {
+      if (e.Column == a || e.Column == b) {
+        e.Column = e.Column == a ? b : a;
+        e.CellRect.left = e.Column * kEpgColumnWidth;
+        e.CellRect.right = e.CellRect.left + kEpgColumnWidth;
+      }
+      e.Item = 0;
+    }
+    std::stable_sort(band.begin(), band.end(),
+                     [](const SUB_ELEMENT& x, const SUB_ELEMENT& y) { return x.Column < y.Column; });
+    std::copy(band.begin(), band.end(), m_Elements.begin() + static_cast<long>(first));
+    m_Elements[first].Item = item;
+    k = last;
+  }
+  RenumberGroups();
+  RefreshItemData();
+  m_ChannelTable.SwapChannelColumns(a, b);
+  UpdateHeader();
+  if (m_pGrid) ::InvalidateRect(m_pGrid->GetSafeHwnd(), nullptr, TRUE);
+  return true;
+}
+
+// ---------------------------------------------------------------- coordinates
+
+RECT CEPGProgrammDlg::VisibleArea() const {
+  JXTreeListCtrl* grid = Grid();
+  return grid ? grid->GetListArea() : RECT{};
+}
+
+int CEPGProgrammDlg::ElementOfItem(HJXTLITEM item) const {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  if (!grid || !item) return -1;
+  const LPARAM data = grid->GetItemData(item);
+  return data >= 0 && data < static_cast<LPARAM>(m_Elements.size()) ? static_cast<int>(data) : -1;
+}
+
+HJXTLITEM CEPGProgrammDlg::ContentRow(int band) const {
+  for (const SUB_ELEMENT& e : m_Elements)
+    if (e.Type == SUB_ELEMENT::kCell && e.Band == band && e.Item) return e.Item;
+  return 0;
+}
+
+RECT CEPGProgrammDlg::ElementRect(int index) const {
+  JXTreeListCtrl* grid = Grid();
+  if (!grid || index < 0 || index >= static_cast<int>(m_Elements.size())) return RECT{};
+  const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(index)];
+  RECT row{};
+  if (!grid->GetItemRect(ContentRow(e.Band), &row, 0)) return RECT{};
+  RECT r = e.CellRect;
+  ::OffsetRect(&r, row.left, row.top);
+  return r;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CEPGProgrammDlg::DrawElement(HDC dc, const SUB_ELEMENT& element, const RECT& rect, int mode, const RECT* clip) {
+  const int state = mode == 2 ? kStateHighlighted : kStateNormal;
+  if (!clip) {
+    DrawProgrammItem(CDC::FromHandle(dc), state, rect, element.Event, ShowPictures());
+    return;
+  }
+  HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max<LONG>(1, rect.right), std::max<LONG>(1, rect.bottom));
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  DrawProgrammItem(CDC::FromHandle(memory), state, rect, element.Event, ShowPictures());
+  ::BitBlt(dc, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top, memory, clip->left,
+           clip->top, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+}
+
+void CEPGProgrammDlg::DrawStatusRow(HDC dc, RECT rect, int type) {
+  const RECT v = VisibleArea();
+  rect.bottom = std::min(rect.bottom, v.bottom);
+  rect.right = std::min(rect.right, v.right);
+  const std::string text =
+      type == SUB_ELEMENT::kLoading ? Text(kLoadingText, "Loading files...") : NoEntriesText();
+  RECT at{rect.left + 50, rect.top + 4, rect.right, rect.bottom};
+  DrawPlainText(CDC::FromHandle(dc), at, CString(text.c_str()));
+}
+
+void CEPGProgrammDlg::DrawRow(const JXTLDrawRecord* record) {
+  if (!record || !record->hdc) return;
+  HDC dc = record->hdc;
+  const int index = ElementOfItem(record->item);
+  if (record->flags & 0x3) {
+    HBRUSH brush = ::CreateSolidBrush(m_crProgrammBackground);
+    ::FillRect(dc, &record->rc, brush);
+    ::DeleteObject(brush);
+  }
+  if (index < 0) return;
+  const SUB_ELEMENT& row = m_Elements[static_cast<size_t>(index)];
+  switch (row.Type) {
+    case SUB_ELEMENT::kCell: {
+      const RECT v = VisibleArea();
+      std::vector<bool> seen(static_cast<size_t>(std::max(m_nChannelCount, 1)), false);
+      for (int k = row.GroupFirst; k >= 0 && k <= row.GroupLast; ++k) {
+        const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(k)];
+        RECT r = e.CellRect;
+        ::OffsetRect(&r, record->rc.left, record->rc.top);
+        if (e.Column >= 0 && e.Column < m_nChannelCount && !seen[static_cast<size_t>(e.Column)]) {
+          seen[static_cast<size_t>(e.Column)] = true;
+          if (e.CellRect.top != 0) {
+            RECT gap{r.left, record->rc.top, r.right, r.top};
+            DrawProgrammItem(CDC::FromHandle(dc), kStateNormal, gap, nullptr, false);
+          }
+        }
+        if (r.right <= v.left || r.left >= v.right || r.bottom <= v.top || r.top >= v.bottom) continue;
+        const bool hot = k == m_nPressedElement || k == m_nHotElement;
+        if (hot) m_rcHot = ElementRect(k);
+        DrawElement(dc, e, r, hot ? 2 : 1, nullptr);
+      }
+      break;
+    }
+    case SUB_ELEMENT::kBandHeader: {
+      RECT r = record->rc;
+      r.right = std::min<LONG>(r.right, r.left + kEpgColumnWidth * m_nChannelCount);
+      char text[128] = {};
+      if (auto* grid = Grid()) {
+        (void)grid;
+      }
+      const std::string from = FormatLocaleTime(row.BandStart, kTimeNoSeconds).GetString();
+      const std::string to = FormatLocaleTime(row.BandEnd, kTimeNoSeconds).GetString();
+      std::snprintf(text, sizeof text, "%s", from.empty() || to.empty() ? "" : (from + " - " + to).c_str());
+      DrawTimelineItem(CDC::FromHandle(dc), r, CString(text));
+      break;
+    }
+    case SUB_ELEMENT::kNoData:
+    case SUB_ELEMENT::kLoading: {
+      RECT r = record->rc;
+      r.right = r.left + kEpgDefaultBandHeight;
+      r.bottom = r.top + kEpgStatusRowHeight;
+      DrawStatusRow(dc, r, row.Type);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CEPGProgrammDlg::PaintHeader(HDC dc) {
+  CJX_DIB* strip = GetHeaderStrip();
+  if (!dc || !strip || strip->IsEmpty() || m_rcGrid.right <= m_rcGrid.left) return;
+  const int width = m_rcGrid.right - m_rcGrid.left;
+  const int x = ScrollX();
+  const int shown = std::max(0, std::min(width, strip->GetWidth() - x));
+  HBRUSH brush = ::CreateSolidBrush(m_crProgrammBackground);
+  RECT all{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
+  ::FillRect(dc, &all, brush);
+  ::DeleteObject(brush);
+  if (shown > 0)
+    strip->DrawSection(CDC::FromHandle(dc), m_rcGrid.left, m_rcGrid.top, shown,
+                       std::min(m_nHeaderHeight, strip->GetHeight()), x, 0);
+}
+
+// ---------------------------------------------------------------- events
+
+LRESULT CEPGProgrammDlg::OnGridNotify(WPARAM code, LPARAM data) {
+  if (!m_pGrid) return 0;
+  switch (code) {
+    case JXTLCN_MEASUREITEM: {
+      auto* record = reinterpret_cast<JXTLMeasureRecord*>(data);
+      const int index = record ? ElementOfItem(record->item) : -1;
+      if (index < 0) return 0;
+      record->width = kEpgItemWidth;
+      switch (m_Elements[static_cast<size_t>(index)].Type) {
+        case SUB_ELEMENT::kCell:
+          record->height = m_Elements[static_cast<size_t>(index)].BandHeight;
+          break;
+        case SUB_ELEMENT::kDateRow:
+          record->height = 0;
+          break;
+        case SUB_ELEMENT::kBandHeader:
+          record->height = GetTimelineHeight();
+          break;
+        default:
+          record->height = kEpgStatusRowHeight;
+          break;
+      }
+      return 0;
+    }
+    case JXTLCN_DRAWITEM:
+      DrawRow(reinterpret_cast<const JXTLDrawRecord*>(data));
+      return 0;
+    case JXTLCN_SCROLLED: {
+      RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
+      ::InvalidateRect(m_hWnd, &header, TRUE);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void CEPGProgrammDlg::ScrollToChannelColumn() {
+  if (m_bListSelecting || !m_pChannelList) return;
+  auto* selected = dynamic_cast<CEPGChannelListItem*>(m_pChannelList->GetFirstSelectedItem());
+  if (!selected) return;
+  const int n = static_cast<int>(m_ChannelTable.ChannelTable.size());
+  int i = n;
+  for (int k = 0; k < n; ++k)
+    if (m_ChannelTable.ChannelTable[static_cast<size_t>(k)].DWID == selected->Key()) {
+      i = k;
+      break;
+    }
+  const double hundredth = n * 0.01;
+  const double p = hundredth > 0 ? i / hundredth : 0;
+  const int x = static_cast<int>(std::lround(kEpgColumnWidth * m_nChannelCount * 0.01 * p));
+  ScrollTo(x, ScrollY());
+}
+
+bool CEPGProgrammDlg::OnMeasureItem(CJX_Sender*, JXTLMeasureRecord* record) {
+  if (!record) return false;
+  record->width = m_nChannelItemWidth;
+  record->height = kEpgChannelItemHeight;
+  return true;
+}
+
+bool CEPGProgrammDlg::OnDrawItem(CJX_Sender*, HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) {
+  if (!dc || !item || !m_pChannelList || !m_pChannelList->GetView()) return false;
+  const RECT area = m_pChannelList->GetView()->GetControlRect();
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, 0, 0, area.right - area.left, area.bottom - area.top);
+  const bool selected = (flags & JXTLDF_SELECTED) != 0;
+  DrawChannelListItem(CDC::FromHandle(dc), selected ? kStateSelected : kStateNormal, rect,
+                      CString(item->GetText().c_str()));
+  ::RestoreDC(dc, saved);
+  return true;
+}
+
+void CEPGProgrammDlg::OnSelectionChanged(CJX_Sender*, int) { ScrollToChannelColumn(); }
+
+void CEPGProgrammDlg::OnItemSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem*, bool select, bool) {
+  if (select) ScrollToChannelColumn();
+}
+
+void CEPGProgrammDlg::OnKeyNotify(CJX_Sender*, const JXTLKeyRecord* record) {
+  if (record && (record->dwFlags & 1) && record->nKey == VK_RETURN) ScrollToChannelColumn();
+}
+
+BOOL CEPGProgrammDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == CBN_SELCHANGE) {
+    if (LOWORD(wParam) == IDC_EPG_DAYS) {
+      OnDaySelected();
+      return TRUE;
+    }
+    if (LOWORD(wParam) == IDC_EPG_DAY_TIMES) {
+      OnDayTimeSelected();
+      return TRUE;
+    }
+  }
+  return CRemoteControlDialog<CJXPirv_BeautyDialog>::OnCommand(wParam, lParam);
+}
+
+LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_EPG_GRID_NOTIFY:
+      return OnGridNotify(wParam, lParam);
+    case WM_ERASEBKGND: {
+      const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+      PaintHeader(reinterpret_cast<HDC>(wParam));
+      return result;
+    }
+    case WM_PAINT: {
+      const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+      if (m_bFirstPaint) {
+        m_bFirstPaint = false;
+        BuildDay(0);
+      }
+      return result;
+    }
+    case WM_SIZE: {
+      const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+      LayoutGridParts();
+      return result;
+    }
+    default:
+      return CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+  }
+}

@@ -1,0 +1,183 @@
+// The programme grid page of the guide overview (child template 7134): one
+// day of programmes, a column of 210 pixels per channel in the channel
+// table's order, time running downwards in six bands (05-08, 08-12, 12-16,
+// 16-20, 20-24 and 00-05 of the next date). Each band is a time line row and
+// a content row in which every column stacks its programmes, either one
+// after the other or placed by their half hours ("Synchronized in time
+// presentation"). Above the grid the header names the columns; beside it the
+// channel list jumps to a column; the day and time selectors pick the day
+// and scroll to a time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
+#include "gui/controls/treelist/CJX_JXTLCBaseListboxListener.h"
+#include "gui/controls/treelist/CJX_JXTLCViewItem.h"
+#include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "gui/layout/CRemoteControlDialog.h"
+#include "outside/jxtlc/JXTreeList.h"
+#include "platform/mfc/Time.h"
+#include "tv/epg/EpgChannelTable.h"
+#include "tv/epg/EpgDrawing.h"
+
+class CJXEPG;
+struct CChannelMap;
+class JXTreeListCtrl;
+
+constexpr UINT IDD_EPG_PROGRAMM = 7134;
+constexpr int IDC_EPG_DAYS = 7129;
+constexpr int IDC_EPG_DAY_TIMES = 7130;
+constexpr int IDC_EPG_CHANNELLIST = 7131;
+constexpr int IDC_EPG_CHANNELLIST_PLACE = 7138;
+constexpr int IDC_EPG_GRID = 5270;
+constexpr int IDC_EPG_GRID_PLACE = 5545;
+// The grid control's notifications to the page.
+constexpr UINT WM_EPG_GRID_NOTIFY = 1794;
+constexpr int kEpgColumnWidth = 210;
+constexpr int kEpgItemWidth = 3000;
+constexpr int kEpgBandCount = 6;
+constexpr int kEpgDefaultBandHeight = 600;
+constexpr int kEpgUnmeasuredHeight = 70;
+constexpr int kEpgStatusRowHeight = 500;
+constexpr int kEpgChannelItemHeight = 60;
+
+// One element of the grid.
+struct SUB_ELEMENT {
+  enum { kCell = 0, kDateRow = 1, kBandHeader = 2, kNoData = 3, kLoading = 4 };
+  int Type = kCell;
+  int Column = -1;
+  int Band = -1;
+  RECT CellRect{};
+  const TJXEvent* Event = nullptr;
+  CTime BandStart, BandEnd;
+  int GroupFirst = -1, GroupLast = -1;
+  int BandHeight = 0;
+  int DesiredHeight = 0;
+  HJXTLITEM Item = 0;
+};
+
+// A line of the channel list: a column's channel, its key as data.
+class CEPGChannelListItem : public CJX_JXTLCViewItem {
+ public:
+  CEPGChannelListItem(const std::string& name, DWORD key) : CJX_JXTLCViewItem(name), m_dwKey(key) {}
+  DWORD Key() const { return m_dwKey; }
+
+ private:
+  DWORD m_dwKey;
+};
+
+class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
+                        public CJX_JXTLCBaseListboxListener,
+                        public CEPGDrawing {
+ public:
+  // `channelTableFile` empty: the program folder's table.
+  CEPGProgrammDlg(CJXEPG* guide, CWnd* parent, const std::string& channelTableFile = std::string());
+  ~CEPGProgrammDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+  // What the overview asks.
+  void RebuildSelectedDay();
+  void ClearForRequest();
+  void ShowFirstDay();
+  void EnableDaySelection(bool on);
+
+  // The model.
+  void BuildDay(int day);
+  void ClearGrid();
+  void ClearChannelList();
+  void ShowStatusRow(int kind);
+  void FillSelectors(int day);
+  void UpdateHeader();
+  void OnDaySelected();
+  void OnDayTimeSelected();
+  bool SwapChannelColumns(int a, int b);
+
+  // Layouts of one column's programmes in a band of height `height`: the
+  // heights the programmes get (stacked) from the heights they want.
+  static std::vector<int> StackHeights(int height, const std::vector<int>& wanted);
+  // The band of an hour for the time selector.
+  static int BandOfHour(int hour);
+
+  // ---- state, for the overview and tests
+  const std::vector<SUB_ELEMENT>& Elements() const { return m_Elements; }
+  CEPGChannelTable& ChannelTable() { return m_ChannelTable; }
+  JXTreeListCtrl* Grid() const;
+  HWND HeaderWindow() const { return m_hHeader; }
+  CJX_JXTLCBaseListbox* ChannelList() const { return m_pChannelList.get(); }
+  int DayCount() const { return m_nDayCount; }
+  int ChannelCount() const { return m_nChannelCount; }
+  // The grid's list area in the grid control's client coordinates.
+  RECT VisibleArea() const;
+  // An element's rectangle in the grid control's client coordinates (empty
+  // when its row is not found).
+  RECT ElementRect(int index) const;
+  int ScrollX() const;
+  int ScrollY() const;
+  void ScrollTo(int x, int y);
+
+  // The channel list's events.
+  bool OnMeasureItem(CJX_Sender* sender, JXTLMeasureRecord* record) override;
+  bool OnDrawItem(CJX_Sender* sender, HDC dc, const RECT& rect, UINT flags, CJX_JXTLCViewItem* item) override;
+  void OnSelectionChanged(CJX_Sender* sender, int type) override;
+  void OnItemSelectionChanged(CJX_Sender* sender, CJX_JXTLCViewItem* item, bool select, bool additive) override;
+  void OnKeyNotify(CJX_Sender* sender, const JXTLKeyRecord* record) override;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The grid control's notifications; always 0.
+  virtual LRESULT OnGridNotify(WPARAM code, LPARAM data);
+  void DrawRow(const JXTLDrawRecord* record);
+  void DrawElement(HDC dc, const SUB_ELEMENT& element, const RECT& rect, int mode, const RECT* clip);
+  void DrawStatusRow(HDC dc, RECT rect, int type);
+  void PaintHeader(HDC dc);
+  // The element whose row item is `item`, or -1.
+  int ElementOfItem(HJXTLITEM item) const;
+  // The content row of band `band`.
+  HJXTLITEM ContentRow(int band) const;
+  void ScrollToChannelColumn();
+
+  CJXEPG* m_pGuide;
+  CChannelMap* m_pChannelMap = nullptr;
+  std::vector<SUB_ELEMENT> m_Elements;
+  CEPGChannelTable m_ChannelTable;
+  int m_nDayCount = 1;
+  int m_nChannelCount = 0;
+  int m_nHotElement = -1;
+  int m_nPressedElement = -1;
+  RECT m_rcHot{};
+  bool m_bListSelecting = false;
+
+ private:
+  bool LoadSkin();
+  void CreateGrid();
+  void CreateChannelList();
+  void LayoutGridParts();
+  void MeasureEvents(int day, std::map<const TJXEvent*, int>* heights);
+  int ComputeBandHeight(int day, const CTime& start, const CTime& end, const std::map<const TJXEvent*, int>& heights);
+  void BuildRows(const std::vector<int>& sizes, const CTime& midnight);
+  void PlaceEvent(int column, const TJXEvent* event, int height);
+  void LayoutEvents(const CTime& anchor);
+  void LayoutStacked();
+  void LayoutOnHalfHours(const CTime& anchor);
+  void RenumberGroups();
+  void RefreshItemData();
+  void BandTimes(const CTime& midnight, int band, CTime* start, CTime* end) const;
+
+  HJXTLCMODULE m_hLibrary = nullptr;
+  CJXTreeListBase* m_pGrid = nullptr;
+  HWND m_hHeader = nullptr;
+  std::unique_ptr<CJX_JXTLCBaseListbox> m_pChannelList;
+  int m_nChannelItemWidth = 0;
+  bool m_bFirstPaint = false;
+  std::vector<int> m_DayTimes;  // band starts as seconds from midnight
+  RECT m_rcGrid{};
+  int m_nHeaderHeight = 32;
+};

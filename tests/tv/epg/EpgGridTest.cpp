@@ -1,0 +1,313 @@
+// The programme grid page over a guide filled in the test: the day's six
+// time bands with their rows, columns of 210 pixels in the channel table's
+// order, a band without programmes at 600 pixels, the band of a programme
+// at 04:30 and at 05:00, the stacked and the synchronised layouts, the
+// status row without data, the time selector's bands, columns swapped and
+// kept, and the channel list scrolling to a column.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings/ProgramSettings.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/ChannelList.h"
+#include "support/TestSupport.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgDrawing.h"
+#include "tv/epg/EpgProgrammDlg.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Berlin's zone, Wednesday 10 June 2026 at 18:00; a receiver with the
+// channels the test adds.
+class Grid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* zone = std::getenv("TZ")) savedZone_ = zone, hadZone_ = true;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    JxSetRecorderClock([this] { return now_; });
+    now_ = At(10, 18, 0);
+    savedFlags_ = ProgramSettings.RepresentingFlags;
+    ProgramSettings.RepresentingFlags = 1;
+    map_ = std::make_unique<CChannelMap>((jxtest::ScratchDir("map") / "devicemanager.dat").string());
+    TSettings row{};
+    row.nId = 1;
+    std::strcpy(row.szVideoDriver, "bda");
+    ASSERT_EQ(map_->AttachDevice(reinterpret_cast<IUnknown*>(&tuner_), &row, "Receiver"), S_OK);
+    device_ = map_->GetCurrentDevice();
+    guide_.SetEpgFolder(jxtest::ScratchDir("epg").string());
+    guide_.SetChannelMap(map_.get());
+    table_ = (jxtest::ScratchDir("table") / "EPGChannelTable.ini").string();
+    timer_ = std::make_unique<CEPGDlg>((jxtest::ScratchDir("rec") / "JX_RecEventList.log").string());
+    timer_->SetChannelMap(map_.get());
+    SetEPGDialog(timer_.get());
+    host_ = ::CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 700, nullptr, nullptr, nullptr,
+                             nullptr);
+  }
+  void TearDown() override {
+    page_.reset();
+    if (host_) ::DestroyWindow(host_);
+    SetEPGDialog(nullptr);
+    timer_.reset();
+    JxDestroyThreadWindows();
+    ProgramSettings.RepresentingFlags = savedFlags_;
+    JxSetRecorderClock({});
+    if (hadZone_)
+      setenv("TZ", savedZone_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  DWORD Channel(const char* name) {
+    CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+    e->nType = ENTRY_KIND_CHANNEL;
+    e->nChannel = 0x10002 + static_cast<uint32_t>(channels_.size());
+    std::strcpy(e->szName, name);
+    EXPECT_EQ(map_->AddEntry(e, device_, 0), e);
+    e->pParent = device_;
+    if (channels_.empty()) {
+      device_->pFirstChild = e;
+    } else {
+      channels_.back()->pNext = e;
+      e->pPrev = channels_.back();
+    }
+    channels_.push_back(e);
+    return map_->GetChannelKey(e);
+  }
+  const TJXEvent* Put(const char* channel, DWORD key, time_t start, int minutes, const char* title) {
+    auto* entry = new EventListEntry();
+    entry->Event->start = start;
+    entry->Event->end = start + minutes * 60;
+    entry->Event->text[EPG_TEXT_TITLE] = title;
+    const TJXEvent* event = entry->Event.get();
+    if (!guide_.InsertEvent(channel, key, entry, -1)) {
+      delete entry;
+      return nullptr;
+    }
+    return event;
+  }
+  // As a guide update or the day files' load leaves it.
+  CEPGProgrammDlg* Open() {
+    guide_.RebuildChannelIndex();
+    page_ = std::make_unique<CEPGProgrammDlg>(&guide_, CWnd::FromHandle(host_), table_);
+    EXPECT_TRUE(page_->Create(IDD_EPG_PROGRAMM, CWnd::FromHandle(host_)));
+    page_->ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    EXPECT_NE(page_->Grid(), nullptr);
+    return page_.get();
+  }
+  static time_t At(int day, int hour, int minute) { return CTime(2026, 6, day, hour, minute, 0).GetTime(); }
+  // The element that shows `event`, or null.
+  const SUB_ELEMENT* Of(const TJXEvent* event) const {
+    for (const SUB_ELEMENT& e : page_->Elements())
+      if (e.Event == event) return &e;
+    return nullptr;
+  }
+  std::vector<std::string> Columns() const {
+    std::vector<std::string> names;
+    for (const CHANNEL_ID& c : page_->ChannelTable().ChannelTable) names.push_back(c.Name);
+    return names;
+  }
+
+  time_t now_ = 0;
+  int32_t savedFlags_ = 3;
+  int tuner_ = 0;
+  std::unique_ptr<CChannelMap> map_;
+  CHANNEL_LIST_ENTRY* device_ = nullptr;
+  std::vector<CHANNEL_LIST_ENTRY*> channels_;
+  CJXEPG guide_;
+  std::string table_;
+  std::unique_ptr<CEPGDlg> timer_;
+  std::unique_ptr<CEPGProgrammDlg> page_;
+  HWND host_ = nullptr;
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+}  // namespace
+
+TEST_F(Grid, WithoutDataTheStatusRowAndAPlainHeaderShow) {
+  Open();
+  ASSERT_EQ(page_->Elements().size(), 1u);
+  EXPECT_EQ(page_->Elements()[0].Type, SUB_ELEMENT::kNoData);
+  ASSERT_NE(page_->GetHeaderStrip(), nullptr);
+  EXPECT_EQ(page_->GetHeaderStrip()->GetWidth(), 600);
+  EXPECT_EQ(page_->GetHeaderStrip()->GetHeight(), 600);
+}
+
+TEST_F(Grid, TheDayHasSixBandsOfColumnsInTheTablesOrder) {
+  const DWORD one = Channel("Sim One"), two = Channel("Sim Two");
+  const TJXEvent* early = Put("Sim One", one, At(10, 5, 0), 60, "Early");
+  const TJXEvent* evening = Put("Sim Two", two, At(10, 20, 15), 90, "Evening");
+  const TJXEvent* night = Put("Sim Two", two, At(11, 4, 30), 30, "Night");
+  Put("Sim One", one, At(11, 5, 0), 60, "Tomorrow");
+  Open();
+  const std::vector<SUB_ELEMENT>& e = page_->Elements();
+  ASSERT_FALSE(e.empty());
+  EXPECT_EQ(e[0].Type, SUB_ELEMENT::kDateRow);
+  // Band headers with their times, the cells after each.
+  const int starts[] = {5, 8, 12, 16, 20, 0};
+  int band = 0;
+  for (size_t k = 1; k < e.size(); ++k) {
+    if (e[k].Type != SUB_ELEMENT::kBandHeader) continue;
+    ASSERT_LT(band, 6);
+    EXPECT_EQ(e[k].Band, band);
+    EXPECT_EQ(e[k].BandStart.Local().tm_hour, starts[band]) << band;
+    EXPECT_EQ(e[k].BandStart.GetTime(), band < 5 ? CTime(2026, 6, 10, starts[band], 0, 0).GetTime() : At(11, 0, 0));
+    EXPECT_EQ(e[k].BandEnd.GetTime(), band < 4 ? CTime(2026, 6, 10, starts[band + 1], 0, 0).GetTime()
+                                                : (band == 4 ? At(11, 0, 0) : At(11, 5, 0)));
+    ASSERT_LT(k + 1, e.size());
+    EXPECT_EQ(e[k + 1].GroupFirst, static_cast<int>(k + 1));
+    ++band;
+  }
+  EXPECT_EQ(band, 6);
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Sim One", "Sim Two"}));
+  // 05:00 opens the first band, 04:30 of the next date closes the last.
+  ASSERT_NE(Of(early), nullptr);
+  EXPECT_EQ(Of(early)->Band, 0);
+  EXPECT_EQ(Of(early)->Column, 0);
+  ASSERT_NE(Of(night), nullptr);
+  EXPECT_EQ(Of(night)->Band, 5);
+  EXPECT_EQ(Of(night)->Column, 1);
+  ASSERT_NE(Of(evening), nullptr);
+  EXPECT_EQ(Of(evening)->Band, 4);
+  EXPECT_EQ(Of(evening)->CellRect.left, 210);
+  EXPECT_EQ(Of(evening)->CellRect.right, 420);
+  // The programme of the next day is not on this one; a band without
+  // programmes keeps 600 pixels.
+  for (const SUB_ELEMENT& cell : e) {
+    if (cell.Event) EXPECT_NE(cell.Event->text[EPG_TEXT_TITLE], "Tomorrow");
+    if (cell.Type == SUB_ELEMENT::kCell && (cell.Band == 1 || cell.Band == 2 || cell.Band == 3))
+      EXPECT_EQ(cell.BandHeight, 600);
+  }
+  // Each stacked programme reaches its band's bottom when alone.
+  EXPECT_EQ(Of(evening)->CellRect.top, 0);
+  EXPECT_EQ(Of(evening)->CellRect.bottom, Of(evening)->BandHeight);
+  // The header strip holds a cell per column.
+  ASSERT_NE(page_->GetHeaderStrip(), nullptr);
+  EXPECT_EQ(page_->GetHeaderStrip()->GetWidth(), 420);
+}
+
+TEST_F(Grid, StackedProgrammesShareTheirBand) {
+  using V = std::vector<int>;
+  EXPECT_EQ(CEPGProgrammDlg::StackHeights(600, V{100, 400, 100}), (V{100, 400, 100}));
+  EXPECT_EQ(CEPGProgrammDlg::StackHeights(600, V{50, 50, 50}), (V{200, 200, 200}));
+  EXPECT_EQ(CEPGProgrammDlg::StackHeights(600, V{700}), (V{700}));
+  EXPECT_EQ(CEPGProgrammDlg::StackHeights(100, V{10, 10, 10}), (V{33, 33, 33}));
+  // In a built band: one after the other, the last ending at the bottom.
+  const DWORD one = Channel("Sim One");
+  const TJXEvent* a = Put("Sim One", one, At(10, 8, 0), 30, "A");
+  const TJXEvent* b = Put("Sim One", one, At(10, 8, 30), 30, "B");
+  const TJXEvent* c = Put("Sim One", one, At(10, 9, 0), 30, "C");
+  Open();
+  ASSERT_TRUE(Of(a) && Of(b) && Of(c));
+  EXPECT_EQ(Of(a)->CellRect.top, 0);
+  EXPECT_EQ(Of(b)->CellRect.top, Of(a)->CellRect.bottom);
+  EXPECT_EQ(Of(c)->CellRect.top, Of(b)->CellRect.bottom);
+  EXPECT_EQ(Of(c)->CellRect.bottom, Of(c)->BandHeight);
+  EXPECT_EQ(Of(c)->BandHeight, Of(a)->DesiredHeight + Of(b)->DesiredHeight + Of(c)->DesiredHeight)
+      << "the band is as high as its fullest column";
+}
+
+TEST_F(Grid, SynchronisedTimesStartTogetherAcrossColumns) {
+  const DWORD one = Channel("Sim One"), two = Channel("Sim Two");
+  // Two programmes in the first half hour on one channel, one on the other.
+  Put("Sim One", one, At(10, 20, 0), 15, "Short news");
+  Put("Sim One", one, At(10, 20, 15), 15, "Weather");
+  const TJXEvent* film = Put("Sim One", one, At(10, 20, 30), 100, "Film");
+  Put("Sim Two", two, At(10, 20, 0), 30, "Quiz");
+  const TJXEvent* show = Put("Sim Two", two, At(10, 20, 30), 60, "Show");
+  ProgramSettings.RepresentingFlags = 3;
+  Open();
+  ASSERT_TRUE(Of(film) && Of(show));
+  EXPECT_EQ(Of(film)->CellRect.top, Of(show)->CellRect.top);
+  EXPECT_GT(Of(film)->CellRect.top, 0);
+  // Stacked, the show follows one programme and the film two.
+  ProgramSettings.RepresentingFlags = 1;
+  page_->RebuildSelectedDay();
+  ASSERT_TRUE(Of(film) && Of(show));
+  EXPECT_LT(Of(show)->CellRect.top, Of(film)->CellRect.top);
+}
+
+TEST_F(Grid, TheTimeSelectorScrollsToItsBand) {
+  const struct {
+    int hour, band;
+  } table[] = {{2, 0}, {5, 0}, {6, 0}, {8, 1}, {12, 2}, {18, 3}, {20, 4}, {23, 4}};
+  for (const auto& row : table) EXPECT_EQ(CEPGProgrammDlg::BandOfHour(row.hour), row.band) << row.hour;
+  const DWORD one = Channel("Sim One");
+  for (int h = 5; h < 24; ++h) Put("Sim One", one, At(10, h, 0), 60, "Hour");
+  Open();
+  HWND times = ::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_DAY_TIMES);
+  ASSERT_EQ(::SendMessage(times, CB_GETCOUNT, 0, 0), 5);
+  // "20" (the last entry) brings the 20:00-24:00 band's time line to the top.
+  ::SendMessage(times, CB_SETCURSEL, 4, 0);
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_DAY_TIMES, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(times));
+  JxPumpMessages();
+  JXTreeListCtrl* grid = page_->Grid();
+  HJXTLITEM top = 0;
+  for (const SUB_ELEMENT& e : page_->Elements())
+    if (e.Type == SUB_ELEMENT::kBandHeader && e.Band == 4) top = e.Item;
+  RECT row{};
+  ASSERT_TRUE(grid->GetItemRect(top, &row, 0));
+  EXPECT_LE(row.top, grid->GetListArea().top) << "the band's time line at or above the top";
+  EXPECT_GT(grid->GetScrollY(), 0);
+}
+
+TEST_F(Grid, SwappedColumnsStayWhenThePageOpensAgain) {
+  const DWORD one = Channel("Sim One"), two = Channel("Sim Two"), three = Channel("Sim Three");
+  const TJXEvent* a = Put("Sim One", one, At(10, 20, 0), 60, "A");
+  const TJXEvent* b = Put("Sim Two", two, At(10, 20, 0), 60, "B");
+  Put("Sim Three", three, At(10, 20, 0), 60, "C");
+  Open();
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Sim One", "Sim Two", "Sim Three"}));
+  EXPECT_FALSE(page_->SwapChannelColumns(1, 0));
+  EXPECT_FALSE(page_->SwapChannelColumns(2, 3));
+  ASSERT_TRUE(page_->SwapChannelColumns(0, 1));
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Sim Two", "Sim One", "Sim Three"}));
+  EXPECT_EQ(Of(a)->Column, 1);
+  EXPECT_EQ(Of(a)->CellRect.left, 210);
+  EXPECT_EQ(Of(b)->Column, 0);
+  // Each band stays ordered by column.
+  for (size_t k = 1; k < page_->Elements().size(); ++k) {
+    const SUB_ELEMENT& p = page_->Elements()[k - 1];
+    const SUB_ELEMENT& q = page_->Elements()[k];
+    if (p.Type == SUB_ELEMENT::kCell && q.Type == SUB_ELEMENT::kCell) EXPECT_LE(p.Column, q.Column);
+  }
+  page_->DestroyWindow();
+  page_.reset();
+  Open();
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Sim Two", "Sim One", "Sim Three"}));
+  EXPECT_EQ(Of(b)->Column, 0);
+}
+
+TEST_F(Grid, TheChannelListScrollsToItsColumn) {
+  const char* names[] = {"C00", "C01", "C02", "C03", "C04", "C05", "C06", "C07", "C08", "C09"};
+  for (const char* name : names) Put(name, Channel(name), At(10, 20, 0), 60, name);
+  Open();
+  ASSERT_EQ(page_->ChannelCount(), 10);
+  CJX_JXTLCView* view = page_->ChannelList()->GetView();
+  CJX_JXTLCViewItem* third = view->GetFirstItem();
+  for (int i = 0; i < 2 && third; ++i) third = view->GetNextItem(third);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->GetText(), "C02");
+  RECT r{};
+  ASSERT_TRUE(view->GetItemRect(third, &r));
+  JxClickClient(view->GetControlWindow(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  JxPumpMessages();
+  EXPECT_EQ(page_->ScrollX(), 420);
+}
