@@ -324,10 +324,10 @@ BOOL CCaptureDlg::OnInitDialog() {
     }
   }
   // Each mode shows its own controls.
-  for (int id : {kQualityFaderId, 1029, kFrameLengthId, kSingleStopId, kSingleStartId, 4506, 6573, 2221,
-                 kClickSoundId, 4509, 4511})
+  for (int id : {kQualityFaderId, kFrameLengthId, kSingleStopId, kSingleStartId, 4506, 6573, 2221, kClickSoundId})
     if (!singleFrame) Show(id, false);
-  for (int id : {kRecordId, kStopId})
+  // The picture quality fader stands in the presets' place.
+  for (int id : {kRecordId, kStopId, kPresetId})
     if (singleFrame) Show(id, false);
 
   LoadCaptureSettings();
