@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
@@ -14,6 +15,7 @@
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/User.h"
 #include "records/ChannelList.h"
 #include "tv/channels/ChannelMap.h"
@@ -383,7 +385,8 @@ void CEPGProgrammDlg::RefreshItemData() {
     if (m_Elements[k].Item) grid->SetItemData(m_Elements[k].Item, static_cast<LPARAM>(k));
 }
 
-void CEPGProgrammDlg::PlaceEvent(int column, const TJXEvent* event, int height) {
+void CEPGProgrammDlg::PlaceEvent(int column, EventListEntry* entry, int height) {
+  const TJXEvent* event = entry->Event.get();
   int first = -1;
   for (int k = 0; k < static_cast<int>(m_Elements.size()); ++k) {
     const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(k)];
@@ -407,11 +410,13 @@ void CEPGProgrammDlg::PlaceEvent(int column, const TJXEvent* event, int height) 
   SUB_ELEMENT& head = m_Elements[static_cast<size_t>(columnFirst)];
   if (!head.Event) {
     head.Event = event;
+    head.Entry = entry;
     head.DesiredHeight = height;
     return;
   }
   SUB_ELEMENT copy = head;
   copy.Event = event;
+  copy.Entry = entry;
   copy.DesiredHeight = height;
   copy.GroupFirst = copy.GroupLast = -1;
   copy.Item = 0;
@@ -575,7 +580,7 @@ void CEPGProgrammDlg::BuildDay(int day) {
       const TJXEvent* e = entry->Event.get();
       if (!e || e->start < anchor.GetTime() || e->start >= dayEnd.GetTime()) continue;
       auto found = heights.find(e);
-      PlaceEvent(c, e, found == heights.end() ? kEpgUnmeasuredHeight : found->second);
+      PlaceEvent(c, entry.get(), found == heights.end() ? kEpgUnmeasuredHeight : found->second);
     }
   }
   LayoutEvents(anchor);
@@ -918,6 +923,40 @@ LRESULT CEPGProgrammDlg::OnGridNotify(WPARAM code, LPARAM data) {
     case JXTLCN_DRAWITEM:
       DrawRow(reinterpret_cast<const JXTLDrawRecord*>(data));
       return 0;
+    case JXTLCN_MOUSEMOVE:
+      if (const auto* point = reinterpret_cast<const POINT*>(data)) OnHover(*point);
+      return 0;
+    case JXTLCN_BUTTONDOWN:
+      if (const auto* mouse = reinterpret_cast<const JXTLMouseRecord*>(data)) {
+        const int k = ElementAtScreen(POINT{mouse->x, mouse->y});
+        if (k != m_nPressedElement) m_nPressedElement = k;
+      }
+      return 0;
+    case JXTLCN_BUTTONUP:
+      if (const auto* mouse = reinterpret_cast<const JXTLMouseRecord*>(data))
+        if (ElementAtScreen(POINT{mouse->x, mouse->y}) == m_nPressedElement) m_nPressedElement = -1;
+      return 0;
+    case JXTLCN_ACTIVATED:
+      if (const auto* item = reinterpret_cast<const JXTLItemRecord*>(data)) {
+        POINT screen{item->x, item->y};
+        ::ClientToScreen(m_pGrid->GetSafeHwnd(), &screen);
+        const int k = ElementAtScreen(screen);
+        if (k >= 0 && m_Elements[static_cast<size_t>(k)].Event) ShowDetailsOf(k, false);
+      }
+      return 0;
+    case JXTLCN_HEADERMENU:
+    case JXTLCN_RBUTTONDOWN:
+      if (const auto* mouse = reinterpret_cast<const JXTLMouseRecord*>(data)) OnContextMenu(POINT{mouse->x, mouse->y});
+      return 0;
+    case JXTLCN_KEY:
+      if (const auto* key = reinterpret_cast<const JXTLKeyRecord*>(data);
+          key && (key->dwFlags & 1) && key->nKey == VK_RETURN && m_nHotElement >= 0 &&
+          m_nHotElement < static_cast<int>(m_Elements.size()) && m_Elements[static_cast<size_t>(m_nHotElement)].Event) {
+        m_nMenuElement = m_nHotElement;
+        m_nMenuColumn = m_Elements[static_cast<size_t>(m_nHotElement)].Column;
+        ::PostMessage(m_hWnd, WM_COMMAND, ID_EPG_GRID_MORE_INFO, 0);
+      }
+      return 0;
     case JXTLCN_SCROLLED: {
       RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
       ::InvalidateRect(m_hWnd, &header, TRUE);
@@ -975,6 +1014,36 @@ void CEPGProgrammDlg::OnKeyNotify(CJX_Sender*, const JXTLKeyRecord* record) {
 }
 
 BOOL CEPGProgrammDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const bool validColumn = m_nMenuColumn >= 0 && m_nMenuColumn < static_cast<int>(m_ChannelTable.ChannelTable.size());
+  switch (LOWORD(wParam)) {
+    case ID_EPG_VIEW_CHANNEL:
+      if (validColumn && m_pHost)
+        m_pHost->ChooseChannel(m_ChannelTable.ChannelTable[static_cast<size_t>(m_nMenuColumn)].DWID);
+      return TRUE;
+    case ID_EPG_UPDATE_CHANNEL:
+      if (validColumn && m_pHost)
+        m_pHost->UpdateSingleChannel(m_ChannelTable.ChannelTable[static_cast<size_t>(m_nMenuColumn)]);
+      return TRUE;
+    case ID_EPG_MOVE_LEFT:
+      SwapChannelColumns(m_nMenuColumn - 1, m_nMenuColumn);
+      return TRUE;
+    case ID_EPG_MOVE_RIGHT:
+      SwapChannelColumns(m_nMenuColumn, m_nMenuColumn + 1);
+      return TRUE;
+    case ID_EPG_GRID_MORE_INFO:
+    case ID_EPG_RECORD_SHOW:
+      if (validColumn) {
+        const int element = m_nMenuElement;
+        if (element >= 0 && element < static_cast<int>(m_Elements.size()) &&
+            m_Elements[static_cast<size_t>(element)].Entry &&
+            m_Elements[static_cast<size_t>(element)].Column == m_nMenuColumn)
+          ShowDetailsOf(element, LOWORD(wParam) == ID_EPG_RECORD_SHOW);
+        SetHotElement(element);
+      }
+      return TRUE;
+    default:
+      break;
+  }
   if (HIWORD(wParam) == CBN_SELCHANGE) {
     if (LOWORD(wParam) == IDC_EPG_DAYS) {
       OnDaySelected();
@@ -1005,6 +1074,18 @@ LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return result;
     }
+    case WM_RBUTTONDOWN: {
+      // The column header is the page's own: a right click on it is the grid's.
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (at.y >= m_rcGrid.top && at.y < m_rcGrid.top + m_nHeaderHeight && at.x >= m_rcGrid.left &&
+          at.x < m_rcGrid.right) {
+        POINT screen = at;
+        ::ClientToScreen(m_hWnd, &screen);
+        OnContextMenu(screen);
+        return 0;
+      }
+      return CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+    }
     case WM_SIZE: {
       const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
       LayoutGridParts();
@@ -1013,4 +1094,248 @@ LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     default:
       return CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
   }
+}
+
+// ---------------------------------------------------------------- interaction
+
+int CEPGProgrammDlg::ElementAtScreen(POINT screen) {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  if (!grid) return -1;
+  POINT client = screen;
+  ::ScreenToClient(grid->GetSafeHwnd(), &client);
+  m_hHitItem = grid->HitTest(client.x, client.y, 0);
+  const int row = ElementOfItem(m_hHitItem);
+  if (row < 0 || m_Elements[static_cast<size_t>(row)].Type != SUB_ELEMENT::kCell) return -1;
+  const SUB_ELEMENT& head = m_Elements[static_cast<size_t>(row)];
+  for (int k = head.GroupFirst; k >= 0 && k <= head.GroupLast; ++k) {
+    const RECT r = ElementRect(k);
+    if (::PtInRect(&r, client)) return k;
+  }
+  return -1;
+}
+
+void CEPGProgrammDlg::RedrawElement(int index) {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  if (!grid || index < 0 || index >= static_cast<int>(m_Elements.size())) return;
+  if (HJXTLITEM row = ContentRow(m_Elements[static_cast<size_t>(index)].Band)) grid->RedrawItem(row);
+}
+
+void CEPGProgrammDlg::OnHover(POINT screen) {
+  const int k = ElementAtScreen(screen);
+  if (!m_hHitItem) {
+    const int old = m_nHotElement;
+    m_nHotElement = -1;
+    m_rcHot = RECT{};
+    if (old > 0) RedrawElement(old);
+    return;
+  }
+  if (k < 0 || k == m_nHotElement) return;
+  const int old = m_nHotElement;
+  m_nHotElement = k;
+  m_rcHot = ElementRect(k);
+  if (old > 0 && old < static_cast<int>(m_Elements.size())) RedrawElement(old);
+  RedrawElement(k);
+}
+
+void CEPGProgrammDlg::ShowDetailsOf(int element, bool recordAtOnce) {
+  if (element < 0 || element >= static_cast<int>(m_Elements.size())) return;
+  const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(element)];
+  if (!e.Entry || e.Column < 0 || e.Column >= static_cast<int>(m_ChannelTable.ChannelTable.size())) return;
+  ShowProgrammeInfoDialog(this, m_pGuide, m_ChannelTable.ChannelTable[static_cast<size_t>(e.Column)].DWID, e.Entry,
+                          recordAtOnce);
+}
+
+void CEPGProgrammDlg::OnContextMenu(POINT screen) {
+  auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
+  if (!grid) return;
+  POINT client = screen;
+  ::ScreenToClient(grid->GetSafeHwnd(), &client);
+  m_hHitItem = grid->HitTest(client.x, client.y, 0);
+  bool firstAttempt = m_hHitItem != 0;
+  if (!m_hHitItem) {
+    // On the column header: the column under the pointer, no programme.
+    RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
+    POINT dialog = screen;
+    ::ScreenToClient(m_hWnd, &dialog);
+    if (dialog.y >= header.top - 1 && dialog.y <= header.bottom + 1) {
+      const RECT area = VisibleArea();
+      m_hHitItem = grid->HitTest(client.x, area.top + 2, 0);
+    }
+  }
+  if (!m_hHitItem) return;
+  m_nMenuElement = m_nMenuColumn = -1;
+  int column = -1;
+  for (size_t k = 0; k < m_Elements.size() && column < 0; ++k) {
+    const SUB_ELEMENT& e = m_Elements[k];
+    if (e.Type != SUB_ELEMENT::kCell) continue;
+    const RECT r = ElementRect(static_cast<int>(k));
+    if (client.x >= r.left && client.x < r.right) column = e.Column;
+  }
+  if (column < 0 || column >= static_cast<int>(m_ChannelTable.ChannelTable.size())) return;
+  m_nMenuColumn = column;
+  if (firstAttempt && m_nHotElement >= 0 && m_nHotElement < static_cast<int>(m_Elements.size()) &&
+      m_Elements[static_cast<size_t>(m_nHotElement)].Type == SUB_ELEMENT::kCell)
+    m_nMenuElement = m_nHotElement;
+  ShowChannelMenu(screen, m_ChannelTable.ChannelTable[static_cast<size_t>(column)].Name);
+}
+
+void CEPGProgrammDlg::ShowChannelMenu(POINT screen, const std::string& channelName) {
+  HMENU bar = ::LoadMenu(nullptr, MAKEINTRESOURCE(IDR_EPG_CHANNEL_MENU));
+  HMENU menu = bar ? ::GetSubMenu(bar, 0) : nullptr;
+  if (!menu) {
+    if (bar) ::DestroyMenu(bar);
+    return;
+  }
+  char format[256] = {};
+  ::GetMenuString(menu, 0, format, sizeof format, MF_BYPOSITION);
+  std::string view = format;
+  const size_t at = view.find("%s");
+  if (at != std::string::npos) view = view.substr(0, at) + channelName + view.substr(at + 2);
+  ::DeleteMenu(menu, 0, MF_BYPOSITION);
+  ::InsertMenu(menu, 0, MF_BYPOSITION | MF_STRING, ID_EPG_VIEW_CHANNEL, view.c_str());
+  const int last = static_cast<int>(m_ChannelTable.ChannelTable.size()) - 1;
+  const DWORD key = m_ChannelTable.ChannelTable[static_cast<size_t>(m_nMenuColumn)].DWID;
+  if (m_nMenuColumn == last) ::DeleteMenu(menu, 7, MF_BYPOSITION);
+  if (m_nMenuColumn == 0) ::DeleteMenu(menu, 6, MF_BYPOSITION);
+  if (m_pChannelMap && (key & 0xFF000000) == kTableChannelKeyBase) ::DeleteMenu(menu, 5, MF_BYPOSITION);
+  if (m_nMenuElement == -1)
+    for (int position : {4, 3, 2}) ::DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  if (m_pHost) m_pHost->SetPopupOpen();
+  ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+  if (m_pHost) m_pHost->ClearPopupOpen();
+  ::DestroyMenu(bar);
+}
+
+int CEPGProgrammDlg::FindNeighbourElement(int column, int band, const RECT& r, int direction) const {
+  int best = -1;
+  long bestValue = 0;
+  bool found = false;
+  auto cells = [&](int c, int b, const std::function<void(int, const SUB_ELEMENT&)>& visit) {
+    for (size_t k = 0; k < m_Elements.size(); ++k) {
+      const SUB_ELEMENT& e = m_Elements[k];
+      if (e.Type == SUB_ELEMENT::kCell && e.Event && e.Column == c && e.Band == b) visit(static_cast<int>(k), e);
+    }
+  };
+  if (direction == EPG_STEP_LEFT || direction == EPG_STEP_RIGHT) {
+    cells(direction == EPG_STEP_LEFT ? column - 1 : column + 1, band, [&](int k, const SUB_ELEMENT& e) {
+      const RECT& c = e.CellRect;
+      long value;
+      if (c.bottom <= r.top || c.top >= r.bottom)
+        value = 0;
+      else if (c.top < r.top)
+        value = c.bottom - r.top;
+      else if (c.bottom > r.bottom)
+        value = r.bottom - c.top;
+      else
+        value = c.bottom - c.top;
+      if (!found || value > bestValue) {
+        best = k;
+        bestValue = value;
+        found = true;
+      }
+    });
+    return best;
+  }
+  const bool down = direction == EPG_STEP_DOWN;
+  cells(column, band, [&](int k, const SUB_ELEMENT& e) {
+    if (::EqualRect(&e.CellRect, &r)) return;
+    const long distance = down ? e.CellRect.top - r.top : r.top - e.CellRect.top;
+    if (distance > 0 && (!found || distance < bestValue)) {
+      best = k;
+      bestValue = distance;
+      found = true;
+    }
+  });
+  if (found) return best;
+  cells(column, down ? band + 1 : band - 1, [&](int k, const SUB_ELEMENT& e) {
+    const long value = e.CellRect.top;
+    if (!found || (down ? value < bestValue : value > bestValue)) {
+      best = k;
+      bestValue = value;
+      found = true;
+    }
+  });
+  return best;
+}
+
+bool CEPGProgrammDlg::StepHotElement(int direction) {
+  if (m_nHotElement < 0 || m_nHotElement >= static_cast<int>(m_Elements.size())) return false;
+  const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(m_nHotElement)];
+  const int next = FindNeighbourElement(e.Column, e.Band, e.CellRect, direction);
+  if (next < 0) return false;
+  SetHotElement(next);
+  return true;
+}
+
+void CEPGProgrammDlg::SetHotElement(int index) {
+  const int old = m_nHotElement;
+  if (index < 0 || index >= static_cast<int>(m_Elements.size())) {
+    m_nHotElement = -1;
+    m_rcHot = RECT{};
+    RedrawElement(old);
+    return;
+  }
+  m_nHotElement = index;
+  RedrawElement(old);
+  RECT r = ElementRect(index);
+  m_rcHot = r;
+  const RECT v = VisibleArea();
+  int dy = 0, dx = 0;
+  if (r.bottom > v.bottom)
+    dy = r.bottom - v.bottom;
+  else if (r.top < v.top)
+    dy = r.top - v.top;
+  if (r.left < v.left)
+    dx = r.left - v.left;
+  else if (r.right > v.right)
+    dx = r.right - v.right;
+  if (dx || dy) {
+    ScrollTo(ScrollX() + dx, ScrollY() + dy);
+    m_rcHot = ElementRect(index);
+  }
+  RedrawElement(index);
+}
+
+int CEPGProgrammDlg::FindFirstVisibleProgramme() const {
+  const RECT v = VisibleArea();
+  int column = 0;
+  for (size_t k = 0; k < m_Elements.size(); ++k)
+    if (m_Elements[k].Type == SUB_ELEMENT::kCell && m_Elements[k].Event &&
+        ElementRect(static_cast<int>(k)).left >= v.left) {
+      column = m_Elements[k].Column;
+      break;
+    }
+  for (size_t k = 0; k < m_Elements.size(); ++k) {
+    const SUB_ELEMENT& e = m_Elements[k];
+    if (e.Type != SUB_ELEMENT::kCell || !e.Event || e.Column != column) continue;
+    const RECT r = ElementRect(static_cast<int>(k));
+    if (r.top < v.bottom && r.bottom > v.top) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+int CEPGProgrammDlg::FindLastVisibleProgramme() const {
+  const RECT v = VisibleArea();
+  int column = 0;
+  for (size_t k = m_Elements.size(); k-- > 0;)
+    if (m_Elements[k].Type == SUB_ELEMENT::kCell && m_Elements[k].Event &&
+        ElementRect(static_cast<int>(k)).right <= v.right) {
+      column = m_Elements[k].Column;
+      break;
+    }
+  for (size_t k = m_Elements.size(); k-- > 0;) {
+    const SUB_ELEMENT& e = m_Elements[k];
+    if (e.Type != SUB_ELEMENT::kCell || !e.Event || e.Column != column) continue;
+    const RECT r = ElementRect(static_cast<int>(k));
+    if (r.top < v.bottom && r.bottom > v.top) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+bool CEPGProgrammDlg::FocusVisibleProgramme(bool first) {
+  const int k = first ? FindFirstVisibleProgramme() : FindLastVisibleProgramme();
+  if (k < 0) return false;
+  if (m_pGrid) ::SetFocus(m_pGrid->GetSafeHwnd());
+  SetHotElement(k);
+  return true;
 }

@@ -26,6 +26,7 @@
 
 class CJXEPG;
 struct CChannelMap;
+struct EventListEntry;
 class JXTreeListCtrl;
 
 constexpr UINT IDD_EPG_PROGRAMM = 7134;
@@ -53,11 +54,36 @@ struct SUB_ELEMENT {
   int Band = -1;
   RECT CellRect{};
   const TJXEvent* Event = nullptr;
+  EventListEntry* Entry = nullptr;  // the guide's entry of Event
   CTime BandStart, BandEnd;
   int GroupFirst = -1, GroupLast = -1;
   int BandHeight = 0;
   int DesiredHeight = 0;
   HJXTLITEM Item = 0;
+};
+
+// Commands of the column menu (menu 5840).
+constexpr UINT IDR_EPG_CHANNEL_MENU = 5840;
+constexpr UINT ID_EPG_VIEW_CHANNEL = 34802;
+constexpr UINT ID_EPG_UPDATE_CHANNEL = 34803;
+constexpr UINT ID_EPG_MOVE_LEFT = 34804;
+constexpr UINT ID_EPG_MOVE_RIGHT = 34805;
+constexpr UINT ID_EPG_GRID_MORE_INFO = 34807;
+constexpr UINT ID_EPG_RECORD_SHOW = 34808;
+// Directions of the highlight's steps.
+enum EpgStep { EPG_STEP_LEFT = 0, EPG_STEP_RIGHT, EPG_STEP_UP, EPG_STEP_DOWN };
+
+// What the grid asks of the window that shows it (the guide overview).
+class CEPGGridHost {
+ public:
+  virtual ~CEPGGridHost() = default;
+  // "View %s": the recorder is to show that channel.
+  virtual void ChooseChannel(DWORD key) = 0;
+  // "Update show individually (only DVB)".
+  virtual void UpdateSingleChannel(const CHANNEL_ID& channel) = 0;
+  // A drop-down or menu of the page opened.
+  virtual void SetPopupOpen() {}
+  virtual void ClearPopupOpen() {}
 };
 
 // A line of the channel list: a column's channel, its key as data.
@@ -98,6 +124,22 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void OnDaySelected();
   void OnDayTimeSelected();
   bool SwapChannelColumns(int a, int b);
+  void SetHost(CEPGGridHost* host) { m_pHost = host; }
+
+  // The highlight and the remote control's moves.
+  int HotElement() const { return m_nHotElement; }
+  int MenuColumn() const { return m_nMenuColumn; }
+  int MenuElement() const { return m_nMenuElement; }
+  // The element under a screen point (a programme cell of a content row), or -1.
+  int ElementAtScreen(POINT screen);
+  int FindNeighbourElement(int column, int band, const RECT& rect, int direction) const;
+  bool StepHotElement(int direction);
+  void SetHotElement(int index);
+  bool FocusVisibleProgramme(bool first);
+  int FindFirstVisibleProgramme() const;
+  int FindLastVisibleProgramme() const;
+  // The column menu at a screen point, as a right click opens it.
+  void OnContextMenu(POINT screen);
 
   // Layouts of one column's programmes in a band of height `height`: the
   // heights the programmes get (stacked) from the heights they want.
@@ -143,6 +185,10 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   // The content row of band `band`.
   HJXTLITEM ContentRow(int band) const;
   void ScrollToChannelColumn();
+  void ShowChannelMenu(POINT screen, const std::string& channelName);
+  void OnHover(POINT screen);
+  void ShowDetailsOf(int element, bool recordAtOnce);
+  void RedrawElement(int index);
 
   CJXEPG* m_pGuide;
   CChannelMap* m_pChannelMap = nullptr;
@@ -150,7 +196,11 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   CEPGChannelTable m_ChannelTable;
   int m_nDayCount = 1;
   int m_nChannelCount = 0;
+  CEPGGridHost* m_pHost = nullptr;
   int m_nHotElement = -1;
+  int m_nMenuColumn = -1;
+  int m_nMenuElement = -1;
+  HJXTLITEM m_hHitItem = 0;
   int m_nPressedElement = -1;
   RECT m_rcHot{};
   bool m_bListSelecting = false;
@@ -163,7 +213,7 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void MeasureEvents(int day, std::map<const TJXEvent*, int>* heights);
   int ComputeBandHeight(int day, const CTime& start, const CTime& end, const std::map<const TJXEvent*, int>& heights);
   void BuildRows(const std::vector<int>& sizes, const CTime& midnight);
-  void PlaceEvent(int column, const TJXEvent* event, int height);
+  void PlaceEvent(int column, EventListEntry* entry, int height);
   void LayoutEvents(const CTime& anchor);
   void LayoutStacked();
   void LayoutOnHalfHours(const CTime& anchor);

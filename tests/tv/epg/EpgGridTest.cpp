@@ -6,6 +6,8 @@
 // kept, and the channel list scrolling to a column.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/ChannelList.h"
@@ -310,4 +313,203 @@ TEST_F(Grid, TheChannelListScrollsToItsColumn) {
   JxClickClient(view->GetControlWindow(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   JxPumpMessages();
   EXPECT_EQ(page_->ScrollX(), 420);
+}
+
+namespace {
+
+class Host : public CEPGGridHost {
+ public:
+  void ChooseChannel(DWORD key) override { chosen.push_back(key); }
+  void UpdateSingleChannel(const CHANNEL_ID& channel) override { updated.push_back(channel.Name); }
+  std::vector<DWORD> chosen;
+  std::vector<std::string> updated;
+};
+
+class PlanningTimer : public CEPGDlg {
+ public:
+  using CEPGDlg::CEPGDlg;
+  bool IsRecorderOpen() const override { return true; }
+  void ArmRecorder() override {}
+  int Ask(UINT) override { return 1; }
+  int RunProgrammeDetails(CWnd*, EventListEntry* entry, CHANNEL_LIST_ENTRY**) override {
+    shown.push_back(entry->Event->text[EPG_TEXT_TITLE]);
+    return IDCANCEL;
+  }
+  std::vector<std::string> shown;
+};
+
+// Three channels with an evening each; the grid with the test's host and a
+// timer that records what it is asked.
+class GridInput : public Grid {
+ protected:
+  void SetUp() override {
+    Grid::SetUp();
+    planner_ = std::make_unique<PlanningTimer>((jxtest::ScratchDir("plan") / "JX_RecEventList.log").string());
+    planner_->SetChannelMap(map_.get());
+    SetEPGDialog(planner_.get());
+    keys_[0] = Channel("Sim One");
+    keys_[1] = Channel("Sim Two");
+    keys_[2] = Channel("Sim Three");
+    a_ = Put("Sim One", keys_[0], At(10, 20, 0), 60, "One at eight");
+    b1_ = Put("Sim Two", keys_[1], At(10, 19, 30), 45, "Two early");
+    b2_ = Put("Sim Two", keys_[1], At(10, 20, 15), 90, "Two film");
+    c_ = Put("Sim Three", keys_[2], At(10, 20, 0), 60, "Three at eight");
+    next_ = Put("Sim One", keys_[0], At(10, 0, 0) + 86400 + 3600, 30, "One at one");
+    Open();
+    page_->SetHost(&host_);
+    ProgramSettings.RecordEndTimeCorrection = 0;
+  }
+  void TearDown() override {
+    SetEPGDialog(timer_.get());
+    page_.reset();
+    planner_.reset();
+    Grid::TearDown();
+  }
+  int IndexOf(const TJXEvent* event) const {
+    for (size_t k = 0; k < page_->Elements().size(); ++k)
+      if (page_->Elements()[k].Event == event) return static_cast<int>(k);
+    return -1;
+  }
+  // The centre of an element in the grid control's client coordinates,
+  // scrolled into view first.
+  POINT Centre(const TJXEvent* event) {
+    const int k = IndexOf(event);
+    page_->SetHotElement(k);
+    const RECT r = page_->ElementRect(k);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  HWND GridWindow() const { return page_->Grid()->GetSafeHwnd(); }
+  // The texts of the column menu a right click at `client` opens.
+  std::vector<std::string> MenuAt(POINT client, HWND window) {
+    std::vector<std::string> texts;
+    JxOnMenuIdle([&](HWND) {
+      HMENU menu = JxTrackedMenu(page_->GetSafeHwnd());
+      for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text[0] ? text : "-");
+      }
+    });
+    ::SendMessage(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+    ::SendMessage(window, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+    return texts;
+  }
+
+  std::unique_ptr<PlanningTimer> planner_;
+  DWORD keys_[3] = {};
+  const TJXEvent *a_ = nullptr, *b1_ = nullptr, *b2_ = nullptr, *c_ = nullptr, *next_ = nullptr;
+  Host host_;
+};
+
+}  // namespace
+
+TEST_F(GridInput, ThePointerHighlightsAndEnterOrADoubleClickShowsTheDetails) {
+  const POINT film = Centre(b2_);
+  page_->SetHotElement(-1);
+  const QImage before = JxReadWindowPixels(GridWindow(), true);
+  ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(film.x, film.y));
+  JxPumpMessages();
+  EXPECT_EQ(page_->HotElement(), IndexOf(b2_));
+  const QImage after = JxReadWindowPixels(GridWindow(), true);
+  EXPECT_NE(before.pixelColor(film.x, film.y - 2), after.pixelColor(film.x, film.y - 2)) << "drawn highlighted";
+  ::SendMessage(GridWindow(), WM_KEYDOWN, VK_RETURN, 0);
+  JxPumpMessages();
+  ::SendMessage(GridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(film.x, film.y));
+  JxPumpMessages();
+  EXPECT_EQ(planner_->shown, (std::vector<std::string>{"Two film", "Two film"}));
+}
+
+TEST_F(GridInput, TheColumnMenuOffersWhatTheColumnAndProgrammeAllow) {
+  const std::string all[] = {"View Sim Two", "-", "Record show", "More info...", "-",
+                             "Update show individually (only DVB)", "<- Move show to the left",
+                             "-> Move show to the right"};
+  EXPECT_EQ(MenuAt(Centre(b2_), GridWindow()), std::vector<std::string>(std::begin(all), std::end(all)));
+  EXPECT_EQ(page_->MenuColumn(), 1);
+  EXPECT_EQ(page_->MenuElement(), IndexOf(b2_));
+  const std::vector<std::string> first = MenuAt(Centre(a_), GridWindow());
+  EXPECT_EQ(first.front(), "View Sim One");
+  EXPECT_EQ(std::count(first.begin(), first.end(), "<- Move show to the left"), 0);
+  EXPECT_EQ(first.back(), "-> Move show to the right");
+  const std::vector<std::string> last = MenuAt(Centre(c_), GridWindow());
+  EXPECT_EQ(last.front(), "View Sim Three");
+  EXPECT_EQ(last.back(), "<- Move show to the left");
+  // On the header: the column, no programme commands.
+  page_->ScrollTo(0, page_->ScrollY());
+  RECT grid{};
+  ::GetWindowRect(GridWindow(), &grid);
+  POINT header{grid.left + 210 * 2 + 50, grid.top - 10};
+  ::ScreenToClient(page_->GetSafeHwnd(), &header);
+  const std::vector<std::string> onHeader = MenuAt(header, page_->GetSafeHwnd());
+  EXPECT_EQ(onHeader, (std::vector<std::string>{"View Sim Three", "-", "Update show individually (only DVB)",
+                                                "<- Move show to the left"}));
+  EXPECT_EQ(page_->MenuElement(), -1);
+}
+
+TEST_F(GridInput, TheMenuCommandsActOnTheColumn) {
+  MenuAt(Centre(a_), GridWindow());
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, ID_EPG_VIEW_CHANNEL, 0);
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, ID_EPG_UPDATE_CHANNEL, 0);
+  EXPECT_EQ(host_.chosen, std::vector<DWORD>{keys_[0]});
+  EXPECT_EQ(host_.updated, std::vector<std::string>{"Sim One"});
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, ID_EPG_GRID_MORE_INFO, 0);
+  EXPECT_EQ(planner_->shown, std::vector<std::string>{"One at eight"});
+  // "Record show" plans it at once, saved to the record events file.
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, ID_EPG_RECORD_SHOW, 0);
+  ASSERT_EQ(planner_->Records().size(), 1u);
+  EXPECT_STREQ(planner_->Records().front()->pszTitle, "One at eight");
+  EXPECT_EQ(planner_->shown.size(), 1u) << "no details before recording at once";
+  // "-> Move show to the right" swaps the first two columns.
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, ID_EPG_MOVE_RIGHT, 0);
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Sim Two", "Sim One", "Sim Three"}));
+  EXPECT_EQ(page_->Elements()[static_cast<size_t>(IndexOf(a_))].Column, 1);
+  MenuAt(Centre(a_), GridWindow());
+  EXPECT_EQ(page_->MenuColumn(), 1);
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, ID_EPG_MOVE_LEFT, 0);
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"Sim One", "Sim Two", "Sim Three"}));
+}
+
+TEST_F(GridInput, TheHighlightStepsFromProgrammeToProgramme) {
+  // Right from "One at eight" (20:00-21:00): "Two film" overlaps it longer
+  // than "Two early" does.
+  page_->SetHotElement(IndexOf(a_));
+  ASSERT_TRUE(page_->StepHotElement(EPG_STEP_RIGHT));
+  EXPECT_EQ(page_->HotElement(), IndexOf(b2_));
+  // Up within the column, then nothing further up in the band before.
+  ASSERT_TRUE(page_->StepHotElement(EPG_STEP_UP));
+  EXPECT_EQ(page_->HotElement(), IndexOf(b1_));
+  ASSERT_TRUE(page_->StepHotElement(EPG_STEP_DOWN));
+  EXPECT_EQ(page_->HotElement(), IndexOf(b2_));
+  // Down from the last of a band: the first of the next band in the column.
+  page_->SetHotElement(IndexOf(a_));
+  ASSERT_TRUE(page_->StepHotElement(EPG_STEP_DOWN));
+  EXPECT_EQ(page_->HotElement(), IndexOf(next_));
+  EXPECT_FALSE(page_->StepHotElement(EPG_STEP_DOWN)) << "the last band";
+  EXPECT_FALSE(page_->StepHotElement(EPG_STEP_LEFT)) << "the first column";
+  // Enter on an empty cell does nothing.
+  int empty = -1;
+  for (size_t k = 0; k < page_->Elements().size() && empty < 0; ++k)
+    if (page_->Elements()[k].Type == SUB_ELEMENT::kCell && !page_->Elements()[k].Event) empty = static_cast<int>(k);
+  ASSERT_GE(empty, 0);
+  page_->SetHotElement(empty);
+  ::SendMessage(GridWindow(), WM_KEYDOWN, VK_RETURN, 0);
+  JxPumpMessages();
+  EXPECT_TRUE(planner_->shown.empty());
+}
+
+TEST_F(GridInput, AProgrammePartlyBelowTheViewScrollsInByWhatSticksOut) {
+  page_->ScrollTo(0, 0);
+  const int k = IndexOf(b2_);
+  const RECT v = page_->VisibleArea();
+  // Put the programme's bottom 30 pixels below the visible area.
+  const RECT at = page_->ElementRect(k);
+  page_->ScrollTo(0, std::max(0, page_->ScrollY() + static_cast<int>(at.bottom - v.bottom) - 30));
+  const int y = page_->ScrollY();
+  const RECT before = page_->ElementRect(k);
+  ASSERT_GT(before.bottom, v.bottom);
+  const int out = static_cast<int>(before.bottom - v.bottom);
+  page_->SetHotElement(k);
+  EXPECT_EQ(page_->ScrollY(), y + out);
+  EXPECT_EQ(page_->ElementRect(k).bottom, v.bottom);
 }
