@@ -11,6 +11,7 @@
 #include "audio/output/AudioServices.h"
 #include "capture/common/CaptureInstall.h"
 #include "app/services/CaptureCommandServices.h"
+#include "capture/dvrecord/DVTransmitCommands.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/channels/ChannelMap.h"
@@ -806,8 +807,11 @@ void InstallWindowServices() {
   // The capture commands: the DV recording and the audio and video capture.
   InstallCaptureCommandServices();
   // Sound recording: the record decision dialog, and the capture area's
-  // commands it serves ahead of whatever served the area before.
+  // commands it serves ahead of whatever served the area before; with them
+  // the DV output (a DV file of the user's own, the play-out choice) and
+  // the DV export's transmission to the device.
   InstallRecordBexServices();
+  InstallDVTransmitServices();
   SetAppHook("HandleCaptureRecordKeys", [](intptr_t message) -> intptr_t {
     return HandleRecordHotkey(reinterpret_cast<const MSG*>(message)) ? 1 : 0;
   });
@@ -818,10 +822,12 @@ void InstallWindowServices() {
     static CanRun previousCanRun = nullptr;
     static Run previousRun = nullptr;
     static const CanRun ownCanRun = [](UINT id, ProjektInfo* projekt) {
-      return CanRunRecordBexCommand(id, projekt) || (previousCanRun && previousCanRun(id, projekt));
+      return CanRunRecordBexCommand(id, projekt) || CanRunDVTransmitCommand(id) ||
+             (previousCanRun && previousCanRun(id, projekt));
     };
     static const Run ownRun = [](UINT id, ProjektInfo* projekt, intptr_t argument) {
       if (CanRunRecordBexCommand(id, projekt)) return RunRecordBexCommand(id, projekt, argument);
+      if (CanRunDVTransmitCommand(id)) return RunDVTransmitCommand(id);
       return previousRun ? previousRun(id, projekt, argument) : false;
     };
     if (s.canRun[area] != ownCanRun) previousCanRun = s.canRun[area];

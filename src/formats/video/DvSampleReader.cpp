@@ -167,9 +167,16 @@ bool CDvSampleReader::ReadVideoFrame(int64_t frame) {
       av_packet_unref(packet_);
       continue;
     }
-    frame_.assign(packet_->data, packet_->data + packet_->size);
+    // A frame that runs past the file's end was cut off: the demuxer fills
+    // up a plain stream's last frame with what its buffer held before.
+    const int64_t fileSize = video_->pb ? avio_size(video_->pb) : -1;
+    const bool cut = packet_->pos >= 0 && fileSize > 0 && packet_->pos + packet_->size > fileSize;
+    if (cut)
+      frame_.clear();
+    else
+      frame_.assign(packet_->data, packet_->data + packet_->size);
     av_packet_unref(packet_);
-    return index == frame;
+    return index == frame && !cut;
   }
   nextFrame_ = -1;
   return false;
@@ -232,7 +239,8 @@ HRESULT CDvSampleReader::ReadSample(DWORD stream, LONGLONG positionMs, const BYT
   // The frame shown at the time.
   const auto frame = static_cast<int64_t>(std::floor(static_cast<double>(positionMs) / frameMs_ + 0.5));
   if (stream == 0) {
-    if (!ReadVideoFrame(frame)) return VFW_E_NOT_FOUND;
+    // A frame cut short (a damaged or truncated file) is no DV frame.
+    if (!ReadVideoFrame(frame) || frame_.size() != static_cast<size_t>(frameBytes_)) return VFW_E_NOT_FOUND;
     *data = frame_.data();
     *size = static_cast<LONG>(frame_.size());
     return S_OK;

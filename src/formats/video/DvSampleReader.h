@@ -32,7 +32,7 @@ class CDvSampleReader {
   HRESULT GetMediaType(DWORD stream, AM_MEDIA_TYPE* type) const;
   // The sample of the stream shown at the time: the DV frame, or the sound
   // of that frame's time span. The data stays valid until the next read of
-  // the stream. VFW_E_NOT_FOUND past the end.
+  // the stream. VFW_E_NOT_FOUND past the end and for a frame cut short.
   HRESULT ReadSample(DWORD stream, LONGLONG positionMs, const BYTE** data, LONG* size);
 
   double FrameMs() const { return frameMs_; }

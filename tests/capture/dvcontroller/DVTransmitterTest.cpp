@@ -28,23 +28,14 @@
 namespace {
 
 using dvfix::DemuxSound;
+using dvfix::OwnFile;
+using dvfix::OwnStream;
+using dvfix::TemplatePath;
 using dvfix::ReadAll;
 using dvfix::VideoBlocks;
 
 constexpr size_t kPalFrame = 144000;
 constexpr size_t kNtscFrame = 120000;
-
-std::string TemplatePath(bool pal) { return JxProgramDir() + (pal ? "/Default/default.avi" : "/Default/defNTSC.avi"); }
-
-// A DV file of the user's own: 20 frames of a test picture with a 48 kHz
-// stereo tone, as a plain DV stream and as the DV AVI the user picks.
-std::string OwnStream() {
-  return readerfix::FfmpegFixture(
-      "own-pal.dv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=0.8", "-f", "lavfi", "-i",
-                     "sine=frequency=660:sample_rate=48000:duration=0.8", "-c:v", "dvvideo", "-pix_fmt", "yuv420p",
-                     "-c:a", "pcm_s16le", "-ac", "2", "-ar", "48000", "-f", "dv"});
-}
-std::string OwnFile() { return readerfix::FfmpegFixture("own-pal.avi", {"-i", OwnStream(), "-c", "copy", "-f", "avi"}); }
 
 // A piece of an export list: 8 frames of one picture, no sound.
 std::string Piece(int index) {
@@ -178,14 +169,7 @@ class DVTransmitterTest : public capturefix::SimulatedCaptureTest {
     EXPECT_LE(left + before, length);
     EXPECT_GE(left + after + entries, length);
   }
-  std::vector<uint8_t> DefaultBlocks() const {
-    // The template's frame: the AVI's one video chunk.
-    const auto avi = ReadAll(TemplatePath(pal_));
-    const std::string text(avi.begin(), avi.end());
-    const size_t at = text.find("00dc", text.find("movi"));
-    EXPECT_NE(at, std::string::npos);
-    return VideoBlocks(avi.data() + at + 8, FrameSize());
-  }
+  std::vector<uint8_t> DefaultBlocks() const { return dvfix::TemplateBlocks(pal_); }
   bool pal_ = true;
   CJXTransmiter* transmitter_ = nullptr;
   IJXStatus* status_ = nullptr;

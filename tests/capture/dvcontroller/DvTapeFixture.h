@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "formats/support/FfmpegTool.h"
+#include "platform/win/Folders.h"
 
 namespace dvfix {
 
@@ -24,6 +25,23 @@ inline std::string DvTape(bool pal) {
                                    "-i", "sine=frequency=440:sample_rate=48000", "-t", "2", "-c:v", "dvvideo",
                                    "-pix_fmt", pal ? "yuv420p" : "yuv411p", "-c:a", "pcm_s16le", "-ac", "2", "-ar",
                                    "48000", "-f", "dv"});
+}
+
+// A DV file of the user's own: 20 frames of a test picture with a 48 kHz
+// stereo tone, as a plain DV stream and as the DV AVI the user picks.
+inline std::string OwnStream() {
+  return readerfix::FfmpegFixture(
+      "own-pal.dv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=0.8", "-f", "lavfi", "-i",
+                     "sine=frequency=660:sample_rate=48000:duration=0.8", "-c:v", "dvvideo", "-pix_fmt", "yuv420p",
+                     "-c:a", "pcm_s16le", "-ac", "2", "-ar", "48000", "-f", "dv"});
+}
+inline std::string OwnFile() {
+  return readerfix::FfmpegFixture("own-pal.avi", {"-i", OwnStream(), "-c", "copy", "-f", "avi"});
+}
+
+// The template DV file of the program folder.
+inline std::string TemplatePath(bool pal) {
+  return JxProgramDir() + (pal ? "/Default/default.avi" : "/Default/defNTSC.avi");
 }
 
 constexpr size_t kDifBlock = 80;
@@ -40,6 +58,16 @@ inline std::vector<uint8_t> VideoBlocks(const uint8_t* frame, size_t size) {
   for (size_t at = 0; at + kDifBlock <= size; at += kDifBlock)
     if ((frame[at] >> 5) == 4) out.insert(out.end(), frame + at, frame + at + kDifBlock);
   return out;
+}
+
+// The video DIF blocks of the template's frame: the AVI's one video chunk
+// (found by its tag after the "movi" list's).
+inline std::vector<uint8_t> TemplateBlocks(bool pal) {
+  const auto avi = ReadAll(TemplatePath(pal));
+  const std::string text(avi.begin(), avi.end());
+  const size_t at = text.find("00dc", text.find("movi"));
+  if (at == std::string::npos) return {};
+  return VideoBlocks(avi.data() + at + 8, pal ? 144000 : 120000);
 }
 
 // The sound in a DV file as libavformat's DV demuxer takes it out.
