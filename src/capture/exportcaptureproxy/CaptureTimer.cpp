@@ -126,7 +126,12 @@ void CCaptureTimer::CalcStartOffset() {
   const double audioBegan = static_cast<double>(csc_AudioStart) / frequency -
                             static_cast<double>(csc_AudioStartPosition + csc_AudioStartCount) / csc_SampleRate;
   const double d = videoBegan - audioBegan;
-  const int correction = Trunc(-csc_SampleRate * d);
+  // The four times carry rounding noise: a whole number of samples (an
+  // offset of whole frames) stays whole instead of losing a sample, and
+  // with it a frame, to the truncation.
+  const double samples = -csc_SampleRate * d;
+  const double whole = std::round(samples);
+  const int correction = Trunc(std::fabs(samples - whole) < 1e-6 ? whole : samples);
   Log("Calc start offset: video-audio=%.4fvf, correction=%das", d * csc_FrameRate, correction);
   // Pictures that began late are placed later: the start offset is the
   // samples the sound ran before the first picture, in both modes; a new

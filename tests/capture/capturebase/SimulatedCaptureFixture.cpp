@@ -26,25 +26,49 @@ std::string Pictures(const std::string& name, int frames, const char* pixelForma
 
 }  // namespace
 
-void AdvanceInFrameSteps(SteppedClock& clock, REFERENCE_TIME span, IJXVideoExport* exporter, REFERENCE_TIME step) {
+void AdvanceInFrameSteps(SteppedClock& clock, REFERENCE_TIME span, IJXVideoExport* exporter, REFERENCE_TIME step,
+                         REFERENCE_TIME picturesFrom) {
   ExportCaptureStatistics s;
   if (!GetExportCaptureStatistics(exporter, &s)) {
     clock.now += span;
     return;
   }
-  const REFERENCE_TIME end = clock.now.load() + span;
+  const REFERENCE_TIME start = clock.now.load(), end = start + span;
+  const double samplesPerFrame = 1920;
+  // Frames of sound ahead of the pictures when the first picture came
+  // (pictures that begin late).
+  double lead = 0;
+  bool leadKnown = false;
+  // What the run's start brings has come before the clock first moves.
+  VideoStreamInfo info{};
+  info.vsi_Size = sizeof info;
+  info.vsi_Mask = VSI_ALL;
+  const bool withSound = SUCCEEDED(exporter->GetExportInfo(&info, 0)) && info.vsi_AudioSampleRate > 0;
+  jxtest::PollUntil([&] {
+    GetExportCaptureStatistics(exporter, &s);
+    return (picturesFrom > 0 || s.videoReceived > 0) && (!withSound || s.audioReceived > 0);
+  });
   while (clock.now.load() < end) {
-    // A step short of a frame time (the last) brings no frame.
-    const LONGLONG awaited = s.videoReceived + (end - clock.now.load() >= step ? 1 : 0);
+    const LONGLONG sound = s.audioReceived;
     clock.now = std::min(end, clock.now.load() + step);
-    // The devices look at the clock every few milliseconds: the step's
-    // frame has come, the sound has caught up with the pictures and the
-    // queues have room before the clock moves on.
+    const REFERENCE_TIME elapsed = clock.now.load() - start;
+    const LONGLONG due = elapsed >= picturesFrom ? (elapsed - picturesFrom) / step + 1 : 0;
+    // The devices look at the clock every few milliseconds: the pictures
+    // due have come (before the first, the step's sound), the sound keeps
+    // up with the pictures and the queues have room before the clock moves
+    // on.
     jxtest::PollUntil([&] {
       GetExportCaptureStatistics(exporter, &s);
-      const double samplesPerFrame = 1920;
-      const double apart = std::fabs(static_cast<double>(s.videoReceived) - s.audioReceived / samplesPerFrame);
-      return s.videoReceived >= awaited && apart <= 2 && s.videoQueued < 8 && s.audioQueued < 16;
+      if (s.videoQueued >= 8 || s.audioQueued >= 16) return false;
+      if (due == 0) return s.audioReceived > sound || elapsed % step != 0;
+      if (s.videoReceived < due) return false;
+      if (s.audioReceived == 0) return true;
+      const double ahead = s.audioReceived / samplesPerFrame - static_cast<double>(s.videoReceived);
+      if (!leadKnown) {
+        lead = std::round(ahead);
+        leadKnown = true;
+      }
+      return std::fabs(ahead - lead) <= 2;
     });
   }
 }

@@ -40,13 +40,15 @@ class SteppedClock : public IReferenceClock {
   std::atomic<REFERENCE_TIME> now{5000000};
 };
 
-// Moves the clock on by `span`, one frame time of the device (`step`) after
-// the other, each once its frame has reached the record exporter and the
-// exporter's queue has room again: as real time paces a capture, so that an
-// exporter that queues (the export capture proxy) drops nothing for a burst
-// no device delivers. Any other exporter (or none) is not waited for.
+// Moves the clock on by `span` from where the run started, one frame time
+// of the device (`step`) after the other, each once the pictures due by
+// then (the first at `picturesFrom`) have reached the record exporter and
+// the exporter's queues have room again: as real time paces a capture, so
+// that an exporter that queues (the export capture proxy) drops nothing for
+// a burst no device delivers. Any other exporter (or none) is not waited
+// for.
 void AdvanceInFrameSteps(SteppedClock& clock, REFERENCE_TIME span, IJXVideoExport* exporter,
-                         REFERENCE_TIME step = 400000);
+                         REFERENCE_TIME step = 400000, REFERENCE_TIME picturesFrom = 0);
 
 class SimulatedCaptureTest : public testing::Test {
  protected:

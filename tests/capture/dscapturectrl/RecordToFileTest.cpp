@@ -5,6 +5,7 @@
 // next recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -79,6 +80,27 @@ Packets ReadPackets(const std::string& path) {
   av_packet_free(&packet);
   avformat_close_input(&context);
   return result;
+}
+
+// Where the packets of one stream begin and end, in seconds, as ffprobe
+// lists them (packets without a time left out).
+struct Span {
+  double start = 0, end = 0;
+};
+
+Span PacketSpan(const std::string& file, const std::string& stream) {
+  Span span;
+  bool any = false;
+  const std::vector<std::string> lines = readerfix::FfprobeStream(file, stream, "packet=pts_time,duration_time");
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == "N/A") continue;
+    const double pts = std::atof(lines[i].c_str());
+    const double end = pts + std::atof(lines[i + 1].c_str());
+    span.start = any ? std::min(span.start, pts) : pts;
+    span.end = any ? std::max(span.end, end) : end;
+    any = true;
+  }
+  return span;
 }
 
 class RecordToFile : public capturefix::SimulatedCaptureTest {
@@ -184,6 +206,58 @@ TEST_F(RecordToFile, TenSecondsOfTheCardBecomeAnMpegFileOfTheDvdPreset) {
   const std::vector<std::string> sound = FfprobeStream(file, "a:0", "stream=duration");
   ASSERT_EQ(sound.size(), 1u);
   EXPECT_NEAR(std::atof(sound[0].c_str()), std::atof(duration[0].c_str()), 1 / 25.0 + 1152.0 / 48000.0);
+}
+
+TEST_F(RecordToFile, AMinuteOfTheCardWhosePicturesBeginLateIsInStepToItsEnd) {
+  // The card's first picture comes two frames after the first sound; the
+  // sound runs at 48048 Hz.
+  Describe("card", "[Device]\nCategory=video\nFriendlyName=Simulated Card\nBus=pci\nMedia=video/yuy2\n"
+                   "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
+                   "Formats=720x576@25/yuy2\nStandards=0x11\nStandard=0x10\nStartLate=0.08\n");
+  RecordController* controller = Open(46);
+  SteppedClock clock;
+  JxComPtr<IMediaFilter> timing;
+  ASSERT_EQ(controller->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
+  ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+  RecordItem* item = Record(controller, "minute");
+  IJXVideoExport* proxy = controller->RecordExporter();
+  proxy->AddRef();
+  capturefix::AdvanceInFrameSteps(clock, 600000000 - 1, proxy, 400000, 800000);
+  // A minute: pictures at 0.08 s and every 40 ms after it, 1502 pieces of
+  // sound of 1920 samples.
+  EXPECT_TRUE(jxtest::PollUntil([&] {
+    return controller->FramesWritten() == 1498 && controller->SamplesWritten() == 1502 * 1920;
+  })) << controller->FramesWritten() << " frames, " << controller->SamplesWritten() << " samples";
+  const std::string file = controller->GetVideoFileName();
+  Finish(controller, item);
+  timing->SetSyncSource(nullptr);
+  ExportCaptureStatistics s;
+  ASSERT_TRUE(GetExportCaptureStatistics(proxy, &s));
+  proxy->Release();
+  // The pictures are placed two frames late: the two frames of sound before
+  // the first picture have none and are left out.
+  EXPECT_EQ(s.videoIn, 1500);
+  EXPECT_EQ(s.videoOut, 1498);
+  EXPECT_EQ(s.videoDoubled, 0);
+  EXPECT_EQ(s.videoDroppedForSync, 0);
+  EXPECT_EQ(s.videoSkipped, 0);
+  EXPECT_EQ(s.audioOut, 1500 * 1920);
+
+  const Packets packets = ReadPackets(file);
+  EXPECT_EQ(packets.video, 1498);
+  EXPECT_TRUE(packets.monotonic);
+  const Span video = PacketSpan(file, "v:0");
+  const Span sound = PacketSpan(file, "a:0");
+  EXPECT_NEAR(video.end - video.start, 1498 / 25.0, 0.001);
+  // A minute of sound, in mp2 frames of 1152 samples.
+  EXPECT_NEAR(sound.end - sound.start, 60.0, 1152.0 / 48000.0);
+  EXPECT_NEAR(sound.start, video.start, 1 / 25.0);
+  // The sound ran 1.5 frames ahead in the minute, which the frame rule
+  // corrects only once it has measured a minute of pictures: until then the
+  // sound ends that much after the pictures, with the last piece that had
+  // no picture.
+  EXPECT_GE(sound.end, video.end);
+  EXPECT_LE(sound.end - video.end, 2 / 25.0);
 }
 
 TEST_F(RecordToFile, AJxvRecordingMeasuresTheCardsSoundRateAndTheNextOneUsesIt) {

@@ -185,6 +185,26 @@ TEST(CaptureTimer, PicturesThatBeginLateArePlacedLater) {
   }
 }
 
+// Pictures exactly two frames late, timed on a counter that does not start
+// at 0: the sum of the arrival times carries rounding noise, and the offset
+// is still two whole frames.
+TEST(CaptureTimer, AnOffsetOfWholeFramesStaysWhole) {
+  for (const LONGLONG base : {5000000LL, 12345678LL, 100000000LL}) {
+    for (const int mode : {CCaptureTimer::kModeStartOffset, CCaptureTimer::kModeCorrect}) {
+      SCOPED_TRACE(testing::Message() << "counter from " << base << ", mode " << mode);
+      SteppedCounter clock;
+      CCaptureTimer timer(&clock);
+      timer.Start(25.0, 48000, 20, mode);
+      clock.now = base;
+      timer.OnAudioBuffer(0, 1920);
+      clock.now = base + 800000;
+      timer.OnVideoFrame(0);
+      EXPECT_EQ(mode == CCaptureTimer::kModeStartOffset ? timer.StartOffset() : timer.RunningCorrection(), 3840);
+      EXPECT_EQ(mode == CCaptureTimer::kModeStartOffset ? timer.GetStartOffsetFrames() : timer.GetCorrectionFrames(), 2);
+    }
+  }
+}
+
 // A source whose sound runs at `rate` for `seconds`, its frames at exactly
 // 25 fps; the proxy's reaction to every recommendation (drop a frame, or
 // double it and ask again) is played here. Returns doubles minus drops.

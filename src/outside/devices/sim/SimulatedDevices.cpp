@@ -48,6 +48,7 @@ struct SimulatedDescription {
   bool loop = false;   // starts the file again at its end, as a live device never ends
   double actualRate = 0;  // a sound device's true sample rate (0: its nominal 48000)
   int32_t loseAfterFrames = 0;  // > 0: the device is unplugged after that many frames
+  double startLate = 0;         // seconds from the run's start to its first sample
   bool tape = false;           // a camcorder: the source is its tape, driven over AV/C
   double clockRate = 0;        // > 0: the camcorder's own clock, running that many times real time
   std::shared_ptr<SimulatedTvCard> tvCard;  // a TV card's crossbars and tuner (SimulatedTvCard.h)
@@ -411,10 +412,10 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     const double deliveryRate =
         sound && d_.actualRate > 0 ? d_.actualRate / (static_cast<double>(sampleSize_) / 4.0) : d_.frameRate;
     const auto interval = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(1.0, deliveryRate)));
-    REFERENCE_TIME time = 0;
+    REFERENCE_TIME time = static_cast<REFERENCE_TIME>(std::max(0.0, d_.startLate) * 1e7 + 0.5);
     const REFERENCE_TIME step = static_cast<REFERENCE_TIME>(1e7 / std::max(1.0, deliveryRate));
     for (int32_t frames = 0;; ++frames) {
-      if (frames > 0 && !WaitUntil(clock.Get(), time, interval)) return;
+      if ((frames > 0 || time > 0) && !WaitUntil(clock.Get(), time, interval)) return;
       if (d_.loseAfterFrames > 0 && frames == d_.loseAfterFrames) {
         // Unplugged: the graph learns it from the device-lost event, which
         // names this filter and 0 for "removed".
@@ -691,6 +692,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
     d.standard = static_cast<LONG>(std::strtol(ReadText(file, "Standard", "0").c_str(), nullptr, 0));
     d.audioPin = GetPrivateProfileInt("Device", "AudioPin", 0, file.c_str()) != 0;
     d.loseAfterFrames = GetPrivateProfileInt("Device", "LoseAfterFrames", 0, file.c_str());
+    d.startLate = std::atof(ReadText(file, "StartLate", "0").c_str());
     d.tvCard = ReadSimulatedTvCard(file);
     d.tape = GetPrivateProfileInt("Device", "Tape", 0, file.c_str()) != 0;
     d.encoder = GetPrivateProfileInt("Device", "Encoder", 0, file.c_str()) != 0;

@@ -34,6 +34,8 @@
 // The device delivers by the graph's reference clock (the wall clock without
 // one): frame n when the clock has gone n frame times past the run's start.
 // LoseAfterFrames=n       is unplugged after n frames (the device-lost event)
+// StartLate=0.08          its first sample comes that many seconds after the
+//                         run's start (stamped with that time), the rest follow
 // Tape=1                  a DV camcorder: the source is its tape, whose
 //                         transport answers AV/C (VirtualTape.h) and moves
 //                         only as the tape commands say; each frame's sample
