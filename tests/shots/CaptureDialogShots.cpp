@@ -1,7 +1,8 @@
 // The capture dialog on the simulated TV card and its sound card, which play
 // pictures and a tone ffmpeg makes: video recording with the live preview,
 // single-frame capture, "Edit after recording" and the advanced settings of
-// the open device.
+// the open device; the sound-card "Audio recording" window on an ALSA PCM of
+// its own and its advanced capture settings.
 #include "Shots.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "capture/capturebase/SnapShot.h"
 #include "capture/capturedlg/CaptureAdv.h"
+#include "capture/capturedlg/CaptureAudioDlg.h"
 #include "capture/capturedlg/CaptureDlg.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/options/CaptureOptions.h"
@@ -22,6 +24,7 @@
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/media/WaveIn.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/mfc/WinApp.h"
 #include "support/Deadline.h"
@@ -141,6 +144,37 @@ void OptionsShot(ShotFixture& f, ShotRun& run, int mode, uint32_t flags) {
   app.m_pMainWnd = nullptr;
 }
 
+void AudioWindowShot(ShotFixture& f, ShotRun& run, bool advanced) {
+  CWinApp app("CaptureShots");
+  app.m_pMainWnd = &f.owner;
+  JxWaveInUseConfiguration("pcm.silent { type null }\n", {{"Line In (Simulated Sound Card)", "silent"}}, false);
+  const int32_t savedDevice = ProgramSettings.RecordDevice;
+  ProgramSettings.RecordDevice = 0;
+  const fs::path folder = fs::temp_directory_path() / "jx-shots-capture-audio";
+  fs::create_directories(folder);
+  SetProgramFolder(kFolderCapture, nullptr, (folder.string() + "/").c_str());
+  OpenCaptureAudioDialog(f.movie);
+  JxPumpMessages();
+  if (CCaptureAudioDlg* window = CurrentCaptureAudioDialog()) {
+    if (advanced) {
+      dialogtest::ModalScript script([&](HWND d) {
+        run.Grab(d);
+        dialogtest::Click(d, IDCANCEL);
+      });
+      dialogtest::Click(window->GetSafeHwnd(), CCaptureAudioDlg::kAdvancedId);
+    } else {
+      run.Grab(window->GetSafeHwnd());
+    }
+    window->StopMonitoring();
+    window->DestroyWindow();
+  }
+  JxPumpMessages();
+  ProgramSettings.RecordDevice = savedDevice;
+  JxWaveInUseConfiguration("", {}, false);
+  fs::remove_all(folder);
+  app.m_pMainWnd = nullptr;
+}
+
 std::vector<Shot> CaptureDialogShotTable() {
   return {
       {"capture-dialog-video", "Video recording: the TV card's preview, its sound card, the presets, inputs and timers",
@@ -153,6 +187,10 @@ std::vector<Shot> CaptureDialogShotTable() {
        [](ShotFixture& f, ShotRun& run) { OptionsShot(f, run, kCaptureOptionsAnalog, 0x20 | 0x02 | 0x08); }},
       {"capture-options-chapters", "Edit after recording: chapter markers, which turn scenes and the ad search off",
        [](ShotFixture& f, ShotRun& run) { OptionsShot(f, run, kCaptureOptionsDV, 0x10); }},
+      {"capture-audio-window", "Audio recording from a sound card: its device, qualities, folder and level meters",
+       [](ShotFixture& f, ShotRun& run) { AudioWindowShot(f, run, false); }},
+      {"capture-audio-advanced", "Advanced capture settings of the audio recording: mono, rate conversion, normalise",
+       [](ShotFixture& f, ShotRun& run) { AudioWindowShot(f, run, true); }},
   };
 }
 

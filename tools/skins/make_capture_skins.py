@@ -2,7 +2,8 @@
 """Writes the skins of the capture dialogs into data/Bitmaps/jxgui.4.0/: the
 capture dialog in its two modes (CCaptureDlg.ini, CStopMotionCaptureDlg.ini),
 "Edit after recording" (CCaptureOptions.ini), the two advanced settings
-dialogs (CCaptureAdv.ini, CCaptureAudioAdv.ini).  The dialog templates place
+dialogs (CCaptureAdv.ini, CCaptureAudioAdv.ini) and the sound-card "Audio
+recording" (CCaptureAudioDlg.ini).  The dialog templates place
 the controls; the skins give them the looks of the folder's
 jxgui4_0_controls.ini.  The dialogs enrol the control names below with their
 numbers.
@@ -43,6 +44,10 @@ OPTIONS = [("IDC_TITLE_CAPTION", TEXT), ("IDC_OK", BUTTON), ("IDC_CANCEL", BUTTO
 ADVANCED = [("IDC_TITLE_CAPTION", TEXT)] + [(name, BUTTON) for name in (
     "IDC_DV_REC_FILPROPS", "IDC_DV_REC_PINPROPS", "IDC_DV_REC_VIDEOCROSSB", "IDC_DV_REC_AUDIOCROSSB",
     "IDC_DV_REC_TVTUNER", "IDC_DV_REC_ENCODER", "IDC_OK")]
+AUDIO = [("IDC_STATIC_TITLE_CAPTION", TEXT), ("IDC_DV_REC_DEVICECOMBO2", COMBO), ("IDC_COMBO_CAPTURE_PRESET", COMBO),
+         ("IDC_STATIC_CAPTURE_PEAKLEFT", METER), ("IDC_STATIC_CAPTURE_PEAKRIGHT", METER)] + [(name, BUTTON) for name in (
+    "IDC_BUTTON_SNDMIX32", "IDC_CAPTURE_RECORD", "IDC_STOP", "IDC_CAPTURE_RESET", "IDC_CAPTURE_ADVANCED",
+    "IDC_CAPTURE_BROWSE", "IDC_OK")]
 AUDIO_ADVANCED = [("IDC_TITLE_CAPTION", TEXT), ("IDC_OK", BUTTON), ("IDC_CANCEL", BUTTON)]
 
 SKINS = [
@@ -51,6 +56,7 @@ SKINS = [
     ("CCaptureOptions.ini", "CCaptureOptions", "Edit after recording", OPTIONS),
     ("CCaptureAdv.ini", "CCaptureAdv", "Advanced settings", ADVANCED),
     ("CCaptureAudioAdv.ini", "CCaptureAudioAdv", "Advanced capture settings", AUDIO_ADVANCED),
+    ("CCaptureAudioDlg.ini", "CCaptureAudioDlg", "Audio recording", AUDIO),
 ]
 
 

@@ -125,8 +125,8 @@ void Rec::SetRateIndex(int32_t index) {
 
 BOOL Rec::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
-  if (LoadDialogSkin("CAudioRecordWindow.ini", false, "Bitmaps/jxgui.4.0/", true))
-    ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+  m_bSkinLoaded = LoadDialogSkin(SkinFileName(), false, "Bitmaps/jxgui.4.0/", true) &&
+                  ApplyControlFont(TitleControlName(), "jxgui4_0_caption", false, true);
   m_bFirstTick = true;
   SetTimer(kDisplayTimer, 500, nullptr);
   // The devices, the chosen one selected (one that records something).

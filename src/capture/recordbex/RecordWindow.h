@@ -95,6 +95,11 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   bool OpenForMonitoring();
   void SetItemText(int id, const char* text);
 
+  // The skin the window loads at its start, and whether it (and its title's
+  // font) loaded.
+  virtual const char* SkinFileName() const { return "CAudioRecordWindow.ini"; }
+  virtual const char* TitleControlName() const { return "IDC_TITLE_CAPTION"; }
+  bool m_bSkinLoaded = false;
   bool m_bFirstTick = true;
   MarkerListEntry* m_pLastMark = nullptr;
   bool m_bMaxTimePosted = false;
