@@ -3,7 +3,7 @@
 // them overlapping another, the manual entry of a planned recording and a
 // programme's details with its icons and rating, the guide's settings and
 // its search page with the results of a keyword, and the programme grid of
-// the evening.
+// the evening, also inside the "Online TV guide" window.
 #include "Shots.h"
 
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgExtendedInfoDlg.h"
+#include "tv/epg/EpgOverView.h"
 #include "tv/epg/EpgProgrammDlg.h"
 #include "tv/epg/EpgSearchDlg.h"
 #include "tv/epg/EpgSettingsDlg.h"
@@ -251,6 +252,26 @@ void GridShot(ShotFixture&, ShotRun& run) {
   ProgramSettings.RepresentingFlags = saved;
 }
 
+void OverviewShot(ShotFixture&, ShotRun& run) {
+  GuideScene scene;
+  scene.News(20, 0, 15, "Headlines", "News");
+  scene.News(20, 15, 105, "Late edition", "News");
+  CEPGOverView overview(nullptr, (scene.Folder() / "EPGChannelTable.ini").string());
+  overview.SetGuide(scene.Guide());
+  if (!overview.Create(IDD_EPG_OVERVIEW, nullptr)) return;
+  overview.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  if (CEPGProgrammDlg* grid = overview.GridPage()) {
+    HWND times = ::GetDlgItem(grid->GetSafeHwnd(), IDC_EPG_DAY_TIMES);
+    ::SendMessage(times, CB_SETCURSEL, 4, 0);
+    ::SendMessage(grid->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_DAY_TIMES, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(times));
+    JxPumpMessages();
+  }
+  run.Grab(overview.GetSafeHwnd());
+  overview.DestroyWindow();
+}
+
 std::vector<Shot> GuideDialogShotTable() {
   return {
       {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
@@ -258,6 +279,7 @@ std::vector<Shot> GuideDialogShotTable() {
       {"guide-details", "More information: a programme's details with its icons and rating", DetailsShot},
       {"guide-search", "Online TV guide: the search page with the programmes holding \"the\"", SearchShot},
       {"guide-grid", "Online TV guide: the programme grid of the evening, two channels", GridShot},
+      {"guide-overview", "Online TV guide: the window with its update commands and the grid page", OverviewShot},
       {"guide-settings", "Online TV guide settings: preview images on, times off", SettingsShot},
   };
 }

@@ -4,7 +4,8 @@ data/Bitmaps/jxgui.4.0/vcr/: CEPGDlg.ini (the timer dialog),
 CEPGManualEditDlg.ini (a planned recording by hand), CEPGExtendedInfoDlg.ini
 (a programme's details), CEPGSettingsDlg.ini (the guide's settings) and
 CEPGOverViewSearch.ini (the search page and tip list) and
-CEPGOverViewProgramm.ini (the programme grid page), in the looks of the
+CEPGOverViewProgramm.ini (the programme grid page) and CEPGOverView.ini
+(the guide's main window), in the looks of the
 folder's jxgui4_0_controls.ini.  The item looks of their lists come from
 jxgui4_0_epg_controls.ini (tools/skins/make_guide_skin.py).
 
@@ -43,6 +44,11 @@ SEARCH = [("IDC_EPG_SEARCH_START",) + BUTTON, ("IDC_EPG_SEARCH_MORE_INFO",) + BU
 
 GRID = [("IDC_EPG_DAYS", "CJX_ComboBox", "JXGUIComboBox"), ("IDC_EPG_DAY_TIMES", "CJX_ComboBox", "JXGUIComboBox")]
 
+OVERVIEW = [("IDC_TITLE_CAPTION",) + TEXT, ("IDC_EPG_OVERVIEW_PROGRAM",) + BUTTON,
+            ("IDC_EPG_OVERVIEW_SEARCH",) + BUTTON, ("IDC_EPG_OVERVIEW_TIPS",) + BUTTON,
+            ("IDC_EPG_OVERVIEW_SETUP",) + BUTTON, ("IDC_EPG_OVERVIEW_CLOSE",) + BUTTON,
+            ("IDC_EPG_OVERVIEW_HELP",) + BUTTON, ("IDC_EPG_STC_PROGRESS",) + TEXT, ("IDC_EPG_STC_PERCENT",) + TEXT]
+
 
 def skin(title, name, controls):
     parts = ["; Skin of the %s.  Written by tools/skins/make_guide_dialog_skins.py.\n" % title,
@@ -64,7 +70,8 @@ def main():
                                         ("CEPGOverViewSearch.ini", "guide's search page", "CEPGOverViewSearch",
                                          SEARCH),
                                         ("CEPGOverViewProgramm.ini", "guide's programme grid", "CEPGOverViewProgramm",
-                                         GRID)):
+                                         GRID),
+                                        ("CEPGOverView.ini", "guide's main window", "CEPGOverView", OVERVIEW)):
         with open(os.path.join(OUT, file), "w", newline="\n", encoding="utf-8") as f:
             f.write(skin(title, name, controls))
     return 0

@@ -29,6 +29,7 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgExtendedInfoDlg.h"
+#include "tv/epg/EpgOverView.h"
 #include "tv/epg/EpgManualEditDlg.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/RecorderRegistry.h"
@@ -1001,6 +1002,14 @@ void ShowProgrammeInfoDialog(CWnd* parent, CJXEPG* guide, DWORD channelKey, Even
   }
   timer->AddRecordFromProgramme(entry, channel, "", parent);
   timer->MarkListEdited();
+}
+
+DWORD CEPGDlg::ShowGuideOverview(CWnd* parent) {
+  if (!m_pGuide) return 0;
+  CEPGOverView overview(parent);
+  overview.SetGuide(m_pGuide);
+  overview.DoModal();
+  return overview.ChosenChannelKey();
 }
 
 int CEPGDlg::RunProgrammeDetails(CWnd* parent, EventListEntry* entry, CHANNEL_LIST_ENTRY** channel) {

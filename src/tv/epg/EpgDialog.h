@@ -86,6 +86,7 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   // Opens or brings up the window beside the recorder; 0 without the
   // recorder window.
   int ShowDialog() override;
+  DWORD ShowGuideOverview(CWnd* parent) override;
   // Closes an open window as OK does, a running update stopped first.
   void CloseDialog();
   bool IsWindowOpen() const { return m_hWnd != nullptr; }

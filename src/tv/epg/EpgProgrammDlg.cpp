@@ -114,6 +114,7 @@ BOOL CEPGProgrammDlg::OnInitDialog() {
   const BOOL result = CRemoteControlDialog<CJXPirv_BeautyDialog>::OnInitDialog();
   if (!LoadSkin() || !m_pGuide) return result;
   m_DayTimes.assign(std::begin(kDayTimes), std::end(kDayTimes));
+  ::GetClientRect(m_hWnd, &m_rcPage);
   CreateGrid();
   CreateChannelList();
   FillSelectors(0);
@@ -167,8 +168,55 @@ void CEPGProgrammDlg::LayoutGridParts() {
   ::GetWindowRect(place, &r);
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
   m_rcGrid = r;
-  ::SetWindowPos(grid->GetSafeHwnd(), nullptr, r.left, r.top + m_nHeaderHeight, r.right - r.left,
-                 std::max<LONG>(1, r.bottom - r.top - m_nHeaderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  // The control below the header; its scroll bars at the right and bottom
+  // edges, the list area inside them.
+  constexpr int kBar = 16;
+  RECT g{r.left, r.top + m_nHeaderHeight, r.right, std::max<LONG>(r.top + m_nHeaderHeight + 2 * kBar + 1, r.bottom)};
+  if (g.right - g.left < 2 * kBar + 1) g.right = g.left + 2 * kBar + 1;
+  const RECT vscroll{g.right - kBar, g.top, g.right, g.bottom - kBar};
+  const RECT hscroll{g.left, g.bottom - kBar, g.right - kBar, g.bottom};
+  const RECT list{g.left, g.top, g.right - kBar, g.bottom - kBar};
+  grid->SetPartRect(JXTLP_WHOLE, &g);
+  grid->SetPartRect(JXTLP_VSCROLL, &vscroll);
+  grid->SetPartRect(JXTLP_HSCROLL, &hscroll);
+  grid->SetPartRect(JXTLP_LISTAREA, &list);
+}
+
+void CEPGProgrammDlg::FollowPageSize() {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if (m_rcPage.right == 0 && m_rcPage.bottom == 0) {
+    m_rcPage = client;
+    return;
+  }
+  const int dx = client.right - m_rcPage.right, dy = client.bottom - m_rcPage.bottom;
+  m_rcPage = client;
+  if (!dx && !dy) return;
+  // The grid grows with the page, the channel list in height.
+  const struct {
+    int id;
+    bool wide;
+  } parts[] = {{IDC_EPG_GRID_PLACE, true}, {IDC_EPG_CHANNELLIST_PLACE, false}};
+  for (const auto& part : parts) {
+    HWND item = ::GetDlgItem(m_hWnd, part.id);
+    if (!item) continue;
+    RECT r{};
+    ::GetWindowRect(item, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    ::SetWindowPos(item, nullptr, 0, 0, std::max<LONG>(1, r.right - r.left + (part.wide ? dx : 0)),
+                   std::max<LONG>(1, r.bottom - r.top + dy), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void CEPGProgrammDlg::PlaceChannelList() {
+  HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_CHANNELLIST_PLACE);
+  if (!place || !m_pChannelList || !m_pChannelList->GetView()) return;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  if (HWND control = m_pChannelList->GetView()->GetControlWindow())
+    ::SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CEPGProgrammDlg::CreateChannelList() {
@@ -727,6 +775,8 @@ void CEPGProgrammDlg::OnDaySelected() {
     m_bListSelecting = false;
   }
   ScrollTo(x, ScrollY());
+  const LRESULT day = ::SendDlgItemMessage(m_hWnd, IDC_EPG_DAYS, CB_GETCURSEL, 0, 0);
+  if (m_pHost) m_pHost->SetSelectedDay(day < 0 ? 0 : static_cast<int>(day));
 }
 
 bool CEPGProgrammDlg::SwapChannelColumns(int a, int b) {
@@ -1088,7 +1138,9 @@ LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_SIZE: {
       const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
+      FollowPageSize();
       LayoutGridParts();
+      PlaceChannelList();
       return result;
     }
     default:

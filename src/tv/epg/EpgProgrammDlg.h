@@ -81,6 +81,8 @@ class CEPGGridHost {
   virtual void ChooseChannel(DWORD key) = 0;
   // "Update show individually (only DVB)".
   virtual void UpdateSingleChannel(const CHANNEL_ID& channel) = 0;
+  // The day chosen in the grid.
+  virtual void SetSelectedDay(int /*day*/) {}
   // A drop-down or menu of the page opened.
   virtual void SetPopupOpen() {}
   virtual void ClearPopupOpen() {}
@@ -210,6 +212,8 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void CreateGrid();
   void CreateChannelList();
   void LayoutGridParts();
+  void FollowPageSize();
+  void PlaceChannelList();
   void MeasureEvents(int day, std::map<const TJXEvent*, int>* heights);
   int ComputeBandHeight(int day, const CTime& start, const CTime& end, const std::map<const TJXEvent*, int>& heights);
   void BuildRows(const std::vector<int>& sizes, const CTime& midnight);
@@ -229,5 +233,6 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   bool m_bFirstPaint = false;
   std::vector<int> m_DayTimes;  // band starts as seconds from midnight
   RECT m_rcGrid{};
+  RECT m_rcPage{};
   int m_nHeaderHeight = 32;
 };

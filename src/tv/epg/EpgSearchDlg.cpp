@@ -1,5 +1,6 @@
 #include "tv/epg/EpgSearchDlg.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,7 @@ BOOL CEPGSearchDlg::OnInitDialog() {
                                                {"IDC_EPG_SEARCH_LABEL", IDC_EPG_SEARCH_LABEL}};
   for (const auto& [name, id] : names) AddControlEntry(name, id, nullptr, nullptr);
   LoadDialogSkin(kSkinFile, false, kSkinFolder, true);
+  ::GetClientRect(m_hWnd, &m_rcPage);
   m_pParent = GetParent();
   CreateResultList();
   ShowPrompt();
@@ -340,6 +342,26 @@ BOOL CEPGSearchDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CEPGSearchDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
-  if (message == WM_SIZE) LayoutResultList();
+  if (message == WM_SIZE) {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    if (m_rcPage.right || m_rcPage.bottom) {
+      const int dx = client.right - m_rcPage.right, dy = client.bottom - m_rcPage.bottom;
+      if (HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_SEARCH_PLACE)) {
+        const RECT r = ClientRectOf(m_hWnd, IDC_EPG_SEARCH_PLACE);
+        ::SetWindowPos(place, nullptr, 0, 0, std::max<LONG>(1, r.right - r.left + dx),
+                       std::max<LONG>(1, r.bottom - r.top + dy), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      for (int id : {IDC_EPG_SEARCH_MORE_INFO, IDC_EPG_SEARCH_HELP, IDOK}) {
+        HWND item = ::GetDlgItem(m_hWnd, id);
+        if (!item) continue;
+        const RECT r = ClientRectOf(m_hWnd, id);
+        ::SetWindowPos(item, nullptr, r.left + (id == IDC_EPG_SEARCH_MORE_INFO ? 0 : dx), r.top + dy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    m_rcPage = client;
+    LayoutResultList();
+  }
   return result;
 }

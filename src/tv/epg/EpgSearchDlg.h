@@ -127,6 +127,7 @@ class CEPGSearchDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog> {
   int m_nHasUserText = 0;
   CTime m_From, m_To;
   CWnd* m_pParent = nullptr;
+  RECT m_rcPage{};
 };
 
 // The page the search adds its results to: the one made last.

@@ -11,6 +11,8 @@
 #include "platform/mfc/Time.h"
 #include "platform/win/WinTypes.h"
 
+class CWnd;
+
 enum RecordContinuity {
   CONTINUITY_ONCE = 0,
   CONTINUITY_DAILY = 1,
@@ -119,6 +121,9 @@ class CExtRecCtrl {
   // declined by the user.
   virtual bool HandleExternalCommand(const std::vector<std::string>& words);
   virtual int ShowDialog() { return 1; }
+  // The guide's "Online TV guide" window, modal over `parent`; the key of
+  // the channel the user chose to watch there, or 0.
+  virtual DWORD ShowGuideOverview(CWnd* /*parent*/) { return 0; }
   // The received command lines, one a line, when "ZentavioLog" is set; the
   // file is emptied past 5000000 bytes.
   std::string ParameterLogFile() const;

@@ -625,6 +625,10 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         case IDC_BAR_MENU:
           ShowPopupMenu(kBarMenu, IDC_BAR_MENU, true);
           return 0;
+        case IDC_BAR_GUIDE:
+          // The programme guide's "Online TV guide" window.
+          if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->ShowGuideOverview(m_pRecorder);
+          return 0;
         case IDC_BAR_TIMER:
           // The programme guide's timer dialog with the planned recordings.
           if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->ShowDialog();

@@ -1,0 +1,285 @@
+// The guide's main window: its pages (grid, search page, tip list of the day
+// chosen), the DVB update over the channels marked for programme data one
+// after the other, a single channel's update, the message without marked
+// channels, the progress text, closing refused during an online update, and
+// the grid waiting for the day files to load.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
+#include "records/ChannelList.h"
+#include "support/TestSupport.h"
+#include "tv/channels/ChannelMap.h"
+#include "tv/dvb/EpgInterface.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgOverView.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+std::string StringOf(unsigned id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
+// A receiver whose guide collection knows `count` marked channels.
+class FakeEpg : public CEPGInterface {
+ public:
+  explicit FakeEpg(int count) : count_(count) {}
+  void ClearEpgFiles(BOOL all) override { cleared.push_back(all != 0); }
+  BOOL SetFirstEpgInfoChannel() override {
+    index_ = 0;
+    return count_ > 0;
+  }
+  BOOL SetNextEpgInfoChannel() override {
+    ++nexts;
+    if (index_ + 1 >= count_) return FALSE;
+    ++index_;
+    return TRUE;
+  }
+  int GetEpgChannelCount() override { return count_; }
+  int GetEpgChannelIndex() override { return index_; }
+  void GetEpgChannelName(std::string* name) override { *name = "Station " + std::to_string(index_ + 1); }
+  void GetEvents(IDvbEventGuide*) override { ++delivered; }
+  std::vector<bool> cleared;
+  int nexts = 0, delivered = 0;
+
+ private:
+  int count_;
+  int index_ = -1;
+};
+
+class TestOverView : public CEPGOverView {
+ public:
+  using CEPGOverView::CEPGOverView;
+  CEPGInterface* DvbSource() override { return epg; }
+  bool IsDigitalSource() const override { return true; }
+  bool StartDvbRequest() override {
+    statuses.push_back(Status());
+    guide->RequestRunning = true;
+    return true;
+  }
+  void Message(const std::string& text) override { messages.push_back(text); }
+  std::string Status() const {
+    char text[256] = {};
+    ::GetDlgItemText(m_hWnd, IDC_EPG_OVERVIEW_STATUS, text, sizeof text);
+    return text;
+  }
+  // The request's end as the update timer sees it.
+  void Finish() {
+    guide->RequestRunning = false;
+    ::SendMessage(m_hWnd, WM_TIMER, TIMER_EPG_OVERVIEW_UPDATE, 0);
+    JxPumpMessages();
+  }
+  CEPGInterface* epg = nullptr;
+  CJXEPG* guide = nullptr;
+  std::vector<std::string> statuses, messages;
+};
+
+class OverView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* zone = std::getenv("TZ")) savedZone_ = zone, hadZone_ = true;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    JxSetRecorderClock([] { return CTime(2026, 6, 10, 18, 0, 0).GetTime(); });
+    map_ = std::make_unique<CChannelMap>((jxtest::ScratchDir("map") / "devicemanager.dat").string());
+    TSettings row{};
+    row.nId = 1;
+    std::strcpy(row.szVideoDriver, "bda");
+    ASSERT_EQ(map_->AttachDevice(reinterpret_cast<IUnknown*>(&tuner_), &row, "Receiver"), S_OK);
+    CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
+    arte_ = CChannelMap::NewEntry();
+    arte_->nType = ENTRY_KIND_CHANNEL;
+    arte_->nChannel = 0x10002;
+    std::strcpy(arte_->szName, "Arte");
+    ASSERT_EQ(map_->AddEntry(arte_, device, 0), arte_);
+    arte_->pParent = device;
+    device->pFirstChild = arte_;
+    guide_.SetEpgFolder(jxtest::ScratchDir("epg").string());
+    guide_.SetChannelMap(map_.get());
+    timer_ = std::make_unique<CEPGDlg>((jxtest::ScratchDir("rec") / "JX_RecEventList.log").string());
+    timer_->SetChannelMap(map_.get());
+    SetEPGDialog(timer_.get());
+  }
+  void TearDown() override {
+    if (view_ && view_->GetSafeHwnd()) view_->DestroyWindow();
+    view_.reset();
+    SetEPGDialog(nullptr);
+    timer_.reset();
+    JxDestroyThreadWindows();
+    JxSetRecorderClock({});
+    if (hadZone_)
+      setenv("TZ", savedZone_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  void Put(time_t start, int minutes, const char* title, uint32_t flags) {
+    auto* entry = new EventListEntry();
+    entry->Event->start = start;
+    entry->Event->end = start + minutes * 60;
+    entry->Event->text[EPG_TEXT_TITLE] = title;
+    entry->Event->word[EPG_WORD_FLAGS] = flags;
+    if (!guide_.InsertEvent("Arte", map_->GetChannelKey(arte_), entry, -1)) delete entry;
+  }
+  TestOverView* Open(CEPGInterface* epg = nullptr) {
+    view_ = std::make_unique<TestOverView>(nullptr, (jxtest::ScratchDir("table") / "EPGChannelTable.ini").string());
+    view_->SetGuide(&guide_);
+    view_->guide = &guide_;
+    view_->epg = epg;
+    EXPECT_TRUE(view_->Create(IDD_EPG_OVERVIEW, nullptr));
+    view_->ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return view_.get();
+  }
+  void Press(int id) {
+    ::SendMessage(view_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    JxPumpMessages();
+  }
+  bool Enabled(int id) const { return ::IsWindowEnabled(::GetDlgItem(view_->GetSafeHwnd(), id)) != 0; }
+  std::string ItemText(int id) const {
+    char text[64] = {};
+    ::GetDlgItemText(view_->GetSafeHwnd(), id, text, sizeof text);
+    return text;
+  }
+  static time_t At(int day, int hour, int minute) { return CTime(2026, 6, day, hour, minute, 0).GetTime(); }
+
+  int tuner_ = 0;
+  std::unique_ptr<CChannelMap> map_;
+  CHANNEL_LIST_ENTRY* arte_ = nullptr;
+  CJXEPG guide_;
+  std::unique_ptr<CEPGDlg> timer_;
+  std::unique_ptr<TestOverView> view_;
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+}  // namespace
+
+TEST_F(OverView, ThePagesSwitchAndTheTipsAreThoseOfTheChosenDay) {
+  Put(At(10, 20, 15), 90, "Tonight's tip", kEpgEventTip);
+  Put(At(12, 20, 15), 90, "Friday's tip", kEpgEventTip);
+  Put(At(12, 22, 0), 60, "Friday's film", 0);
+  Open();
+  EXPECT_EQ(view_->PageShown(), CEPGOverView::kGrid);
+  ASSERT_NE(view_->GridPage(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(view_->GridPage()->GetSafeHwnd()));
+  Press(IDC_EPG_OVERVIEW_SEARCH);
+  EXPECT_EQ(view_->PageShown(), CEPGOverView::kSearch);
+  EXPECT_EQ(view_->GridPage(), nullptr);
+  ASSERT_NE(view_->SearchPage(), nullptr);
+  EXPECT_EQ(::IsDlgButtonChecked(view_->GetSafeHwnd(), IDC_EPG_OVERVIEW_SEARCH), BST_CHECKED);
+  Press(IDC_EPG_OVERVIEW_SEARCH);
+  EXPECT_EQ(view_->PageShown(), CEPGOverView::kGrid);
+  EXPECT_EQ(::IsDlgButtonChecked(view_->GetSafeHwnd(), IDC_EPG_OVERVIEW_SEARCH), BST_UNCHECKED);
+  // The day after tomorrow chosen in the grid: its tips.
+  view_->SetSelectedDay(2);
+  Press(IDC_EPG_OVERVIEW_TIPS);
+  ASSERT_EQ(view_->PageShown(), CEPGOverView::kTips);
+  CJX_JXTLCView* list = view_->SearchPage()->ResultList()->GetView();
+  std::vector<std::string> titles;
+  for (CJX_JXTLCViewItem* i = list->GetFirstItem(); i; i = list->GetNextItem(i)) {
+    char title[64] = {};
+    i->GetColumnText(EPG_SEARCH_COLUMN_TITLE, title, sizeof title);
+    titles.push_back(title);
+  }
+  EXPECT_EQ(titles, std::vector<std::string>{"Friday's tip"});
+  // "Back" on the page returns to the grid.
+  view_->SearchPage()->OnOK();
+  JxPumpMessages();
+  EXPECT_EQ(view_->PageShown(), CEPGOverView::kGrid);
+}
+
+TEST_F(OverView, TheDvbUpdateRunsOverTheMarkedChannelsOneAfterTheOther) {
+  FakeEpg epg(3);
+  Open(&epg);
+  Press(ID_EPG_UPDATE_DVB);
+  EXPECT_EQ(view_->UpdateMode(), 0);
+  EXPECT_FALSE(Enabled(IDC_EPG_OVERVIEW_SETUP));
+  EXPECT_FALSE(Enabled(IDC_EPG_OVERVIEW_SEARCH));
+  EXPECT_TRUE(Enabled(IDC_EPG_OVERVIEW_PROGRAM)) << "for Cancel";
+  view_->Finish();
+  view_->Finish();
+  view_->Finish();
+  const std::string format = StringOf(5710);
+  auto status = [&](int index) {
+    std::string s = format;
+    const std::string name = "Station " + std::to_string(index);
+    s.replace(s.find("%s"), 2, name);
+    s.replace(s.find("%s"), 2, "Channel " + std::to_string(index) + "3");
+    return s;
+  };
+  EXPECT_EQ(view_->statuses, (std::vector<std::string>{status(1), status(2), status(3)}));
+  EXPECT_EQ(epg.delivered, 3);
+  EXPECT_EQ(epg.cleared, std::vector<bool>{true});
+  EXPECT_EQ(view_->Status(), " ");
+  EXPECT_TRUE(Enabled(IDC_EPG_OVERVIEW_SETUP)) << "ended after the third channel";
+  EXPECT_FALSE(guide_.RequestRunning);
+}
+
+TEST_F(OverView, ASingleChannelsUpdateEndsAfterThatChannel) {
+  FakeEpg epg(3);
+  Open(&epg);
+  CHANNEL_ID channel;
+  channel.Name = "Arte";
+  channel.DWID = map_->GetChannelKey(arte_);
+  view_->UpdateSingleChannel(channel);
+  ASSERT_EQ(view_->statuses.size(), 1u);
+  EXPECT_EQ(epg.cleared, std::vector<bool>{false});
+  view_->Finish();
+  EXPECT_EQ(epg.nexts, 0);
+  EXPECT_EQ(view_->statuses.size(), 1u);
+  EXPECT_TRUE(Enabled(IDC_EPG_OVERVIEW_SETUP));
+}
+
+TEST_F(OverView, WithoutMarkedChannelsTheUserIsToldHowToGetData) {
+  FakeEpg epg(0);
+  Open(&epg);
+  Press(ID_EPG_UPDATE_DVB);
+  ASSERT_EQ(view_->messages.size(), 1u);
+  EXPECT_EQ(view_->messages[0].rfind("No entries available.", 0), 0u);
+  EXPECT_NE(view_->messages[0].find("\"" + StringOf(5436) + "\""), std::string::npos);
+  EXPECT_TRUE(view_->statuses.empty());
+  EXPECT_TRUE(Enabled(IDC_EPG_OVERVIEW_SETUP));
+}
+
+TEST_F(OverView, TheProgressTextAndClosingDuringAnOnlineUpdate) {
+  Open();
+  view_->SetProgress(0);
+  EXPECT_EQ(ItemText(IDC_EPG_OVERVIEW_PERCENT), " ");
+  view_->SetProgress(42);
+  EXPECT_EQ(ItemText(IDC_EPG_OVERVIEW_PERCENT), "42%");
+  // An online update cannot be cancelled: the window stays.
+  guide_.RequestRunning = true;
+  Press(IDC_EPG_OVERVIEW_CLOSE);
+  ASSERT_EQ(view_->messages.size(), 1u);
+  EXPECT_EQ(view_->messages[0], StringOf(7347));
+  EXPECT_TRUE(::IsWindow(view_->GetSafeHwnd()));
+  guide_.RequestRunning = false;
+}
+
+TEST_F(OverView, TheGridWaitsForTheDayFilesToLoad) {
+  Put(At(10, 20, 15), 90, "Film", 0);
+  guide_.LoadRunning = true;
+  Open();
+  ASSERT_NE(view_->GridPage(), nullptr);
+  ASSERT_EQ(view_->GridPage()->Elements().size(), 1u);
+  EXPECT_EQ(view_->GridPage()->Elements()[0].Type, SUB_ELEMENT::kLoading);
+  guide_.LoadRunning = false;
+  ::SendMessage(view_->GetSafeHwnd(), WM_TIMER, TIMER_EPG_OVERVIEW_LOAD, 0);
+  JxPumpMessages();
+  bool film = false;
+  for (const SUB_ELEMENT& e : view_->GridPage()->Elements()) film = film || (e.Event && e.Event->start == At(10, 20, 15));
+  EXPECT_TRUE(film);
+}
