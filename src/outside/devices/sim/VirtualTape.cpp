@@ -1,6 +1,7 @@
 #include "outside/devices/sim/VirtualTape.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -155,7 +156,9 @@ void CVirtualTape::ForceTimecode(uint32_t bcd) {
 int64_t CVirtualTape::ReceiveFrame(const uint8_t* data, size_t size, int64_t stamp) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!connected_) return -1;
-  received_.push_back({stamp, std::vector<uint8_t>(data, data + size)});
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  received_.push_back(
+      {stamp, std::vector<uint8_t>(data, data + size), std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
   if (opcode_ != kAvcOpRecord || operand_ != kAvcForward) return -1;
   if (position_ >= frames_) {
     SetState(kAvcOpWind, kAvcWindStop);

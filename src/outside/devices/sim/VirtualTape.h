@@ -48,6 +48,7 @@ class CVirtualTape : public IAvcNode {
   struct ReceivedFrame {
     int64_t stamp;
     std::vector<uint8_t> bytes;
+    int64_t arrivalNs = 0;  // the machine's steady clock when it came
   };
   std::vector<ReceivedFrame> ReceivedFrames() const;
 
