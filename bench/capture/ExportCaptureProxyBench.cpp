@@ -3,6 +3,9 @@
 // through the export capture proxy (copied into its buffers on the calling
 // thread, written by its worker), beside the writer fed the same pictures
 // and sound directly (the anchor: the proxy's own cost is the difference).
+// Both are timed from the first frame to the last frame in the writer; the
+// end of the capture (the file closed, the proxy's buffers freed) happens
+// once a capture and is shown apart (end_ms).
 // The proxy run counts the allocations the capture side's calls make
 // (allocs_per_frame). A third run feeds the proxy at real time, as a capture
 // would, and counts the frames that did not reach the writer (dropped).
@@ -120,6 +123,7 @@ void BM_JxvWriterDirectly(benchmark::State& state) {
   const WAVEFORMATEX sound = Sound();
   const std::string out = (Folder() / "direct.jxv").string();
   Pictures();
+  double endMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CJpegVideoExport* writer = NewWriter();
@@ -131,9 +135,16 @@ void BM_JxvWriterDirectly(benchmark::State& state) {
       writer->WriteAudioBuffer(EXPORT_UNIT_SAMPLES, static_cast<LONGLONG>(f) * kSamplesPerFrame, SoundFrame().data(),
                                kSamplesPerFrame, &written, 0);
     }
+    // Closing the file is the capture's end, outside the timing in both
+    // and shown apart (end_ms).
+    state.PauseTiming();
+    const auto ending = std::chrono::steady_clock::now();
     writer->EndWriting();
     writer->Release();
+    endMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ending).count();
+    state.ResumeTiming();
   }
+  state.counters["end_ms"] = endMs;
   state.counters["frames"] = kFrames;
 }
 
@@ -145,9 +156,11 @@ struct Proxied {
     control->SetExporter(writer, 0);
     writer->Release();
   }
-  ~Proxied() {
+  ~Proxied() { Release(); }
+  void Release() {
     control.Release();
-    proxy->Release();
+    if (proxy) proxy->Release();
+    proxy = nullptr;
   }
   ExportCaptureStatistics Stats() {
     ExportCaptureStatistics s;
@@ -155,7 +168,7 @@ struct Proxied {
     return s;
   }
   CJpegVideoExport* writer;
-  IJXVideoExport* proxy;
+  IJXVideoExport* proxy = nullptr;
   JxComPtr<IJXCaptureVideoExportProxy> control;
 };
 
@@ -164,6 +177,7 @@ void BM_JxvWriterThroughTheProxy(benchmark::State& state) {
   const WAVEFORMATEX sound = Sound();
   const std::string out = (Folder() / "proxy.jxv").string();
   Pictures();
+  double endMs = 0;
   int64_t allocations = 0;
   LONGLONG written = 0;
   for (auto _ : state) {
@@ -186,9 +200,23 @@ void BM_JxvWriterThroughTheProxy(benchmark::State& state) {
       benchalloc::threadCounting = false;
     }
     allocations = benchalloc::allocations.load();
+    // Every frame has reached the writer (its worker writes them as they
+    // come in pairs); the end of the capture, which closes the file and
+    // frees the buffers, is outside the timing as the writer's is.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (p.Stats().videoOut < kFrames) {
+      if (std::chrono::steady_clock::now() > deadline) return state.SkipWithError("frames missing");
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    state.PauseTiming();
+    const auto ending = std::chrono::steady_clock::now();
     p.proxy->EndWriting();
     written = p.Stats().videoOut;
+    p.Release();
+    endMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ending).count();
+    state.ResumeTiming();
   }
+  state.counters["end_ms"] = endMs;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kFrames;
   state.counters["written"] = static_cast<double>(written);
   state.counters["frames"] = kFrames;
