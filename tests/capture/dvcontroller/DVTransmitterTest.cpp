@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "../../support/Deadline.h"
+#include "capture/capturebase/RecordItem.h"
+#include "capture/dvcontroller/DVController.h"
 #include "capture/dvcontroller/DVTransmitter.h"
 #include "DvTapeFixture.h"
 #include "export/dv/SourceVideoStream.h"
@@ -170,6 +173,45 @@ class DVTransmitterTest : public capturefix::SimulatedCaptureTest {
     EXPECT_GE(left + after + entries, length);
   }
   std::vector<uint8_t> DefaultBlocks() const { return dvfix::TemplateBlocks(pal_); }
+  // The camcorder's tape from its start, recorded through the DV
+  // controller into a DV AVI: its frames one after the other.
+  std::vector<uint8_t> CaptureTapeBack() {
+    std::vector<uint8_t> frames;
+    HRESULT result = E_FAIL;
+    auto* controller = new CDVController("DV", nullptr, &result);
+    controller->AddRef();
+    controller->SetSleep([](DWORD) {});
+    int32_t count = 0;
+    EXPECT_EQ(controller->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
+    JXVideoDeviceRequest request{};
+    request.size = kCaptureDeviceSelectionSize;
+    request.flags = 1;
+    auto* item = new RecordItem;
+    item->AddRef();
+    const std::string path = folder_ + "/back.avi";
+    std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", path.c_str());
+    if (count == 1 && controller->Initialize(&request) == S_OK) {
+      controller->SeekToAtn(0);
+      EXPECT_EQ(controller->StartCapture(item, 0, nullptr), S_OK);
+      controller->SetTransportMode(kDVPlay);
+      EXPECT_TRUE(jxtest::WaitFor("the tape captured", [&] { return controller->IsCaptureFinished(); }));
+      controller->StopCapture(nullptr, nullptr);
+    }
+    item->Release();
+    controller->Release();
+    // The type-1 file's chunks: the frame count at byte 140, the first
+    // chunk at 4612, each chunk 8 bytes of header and a frame.
+    const auto file = ReadAll(path);
+    if (file.size() < 4612) return frames;
+    const uint32_t chunks = file[140] | file[141] << 8 | file[142] << 16 | static_cast<uint32_t>(file[143]) << 24;
+    for (size_t i = 0; i < chunks; ++i) {
+      const size_t at = 4612 + i * (8 + kPalFrame) + 8;
+      if (at + kPalFrame > file.size()) break;
+      frames.insert(frames.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+                    file.begin() + static_cast<std::ptrdiff_t>(at + kPalFrame));
+    }
+    return frames;
+  }
   bool pal_ = true;
   CJXTransmiter* transmitter_ = nullptr;
   IJXStatus* status_ = nullptr;
@@ -295,10 +337,10 @@ TEST_F(DVTransmitterTest, OwnFileGoesOutAndLandsOnTheTape) {
   }));
   transmitter_->Close();
 
-  // On the tape from its start: the file's frames, picture for picture,
-  // with its sound packed in.
+  // On the tape from its start, captured back through the DV input: the
+  // file's frames, picture for picture, with its sound packed in.
   ASSERT_EQ(tape_->Position(), 20);
-  const auto tape = ReadAll(folder_ + "/tape.dv");
+  const auto tape = CaptureTapeBack();
   ASSERT_GE(tape.size(), 20 * kPalFrame);
   const std::string raw = OwnStream();
   const auto file = ReadAll(raw);
