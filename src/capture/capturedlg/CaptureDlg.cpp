@@ -53,6 +53,8 @@ namespace fs = std::filesystem;
 namespace {
 
 time_t (*g_clock)() = nullptr;
+// The controller of the capture dialog that has a device open.
+CDirectShowController* g_activeController = nullptr;
 
 CaptureFolderFacts ProbeFolder(const char* folder) {
   CaptureFolderFacts facts;
@@ -695,6 +697,7 @@ HRESULT CCaptureDlg::OpenDevice(IMoniker* moniker) {
     return hr;
   }
   m_pVideoMoniker = moniker;
+  g_activeController = m_pController;
   return hr;
 }
 
@@ -708,7 +711,16 @@ void CCaptureDlg::ReleaseController() {
   m_pController->Shutdown();
   m_pController->SetStatusCallback(static_cast<IJXUserInterfaceCallback*>(nullptr));
   m_pController->Release();
+  if (g_activeController == m_pController) g_activeController = nullptr;
   m_pController = nullptr;
+}
+
+CDirectShowController* ActiveCaptureController() { return g_activeController; }
+
+IJXVideoExport* GetActiveCaptureExport() {
+  IJXVideoExport* exporter = g_activeController ? g_activeController->RecordExporter() : nullptr;
+  if (exporter) exporter->AddRef();
+  return exporter;
 }
 
 bool CCaptureDlg::IsUsbAudioVideoDevice() const {
@@ -977,7 +989,7 @@ void CCaptureDlg::RetryFormat() {
                                                 "capture device.\n\nShould the program try to adjust this to suit "
                                                 "the capture device?"),
                     1638, 1940) == 1) {
-      const LONG standard = m_pController->GetVideoStandard();
+    const LONG standard = m_pController->GetVideoStandard();
     m_pController->SetVideoStandard(standard == 1 ? 16 : 1);
     m_bPreviewing = false;
     if (SUCCEEDED(StartPreview(false))) {
@@ -992,7 +1004,7 @@ void CCaptureDlg::RetryFormat() {
     return;
   }
   {
-      m_Presets.SetCurSel(m_nLastGoodPreset);
+    m_Presets.SetCurSel(m_nLastGoodPreset);
     const int selected = m_Presets.GetCurSel();
     if (selected < 0 ||
         FAILED(m_pController->SelectPresetAndApply(static_cast<int32_t>(m_Presets.GetItemData(selected)))))

@@ -331,6 +331,13 @@ class CCaptureDlg : public CJXPirv_BeautyDialog,
 int32_t CapturePictureQuality();
 void SetCapturePictureQuality(int32_t quality);
 
+// The capture controller open in a capture dialog, null when none is.
+CDirectShowController* ActiveCaptureController();
+// Its record exporter with a reference for the caller (so that a JXV file
+// being recorded can be read while it grows); null when no controller is
+// open or it has no record exporter.
+IJXVideoExport* GetActiveCaptureExport();
+
 // Opens the capture dialog modally for a record mode (kCaptureModeVideo or
 // kCaptureModeSingleFrame) and the movie; the dialog's result, and in
 // `finished` the finished recordings of the run, oldest first, each with a

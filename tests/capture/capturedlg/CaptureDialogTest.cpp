@@ -313,3 +313,83 @@ TEST_F(CaptureDialogTest, AnUnsuitableFolderIsNamedInTheQuestion) {
 
 }  // namespace
 }  // namespace capturedlgtest
+
+namespace capturedlgtest {
+namespace {
+
+TEST_F(CaptureDialogTest, ThePresetTheInputAndTheChannelChosenReachTheControllerAndAreStoredOnOk) {
+  DescribeTvCard();
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  std::vector<std::string> inputs;
+  int32_t presetAfter = -1, wanted = -1;
+  Run(&dialog, {[&](HWND w) {
+    ASSERT_NE(dialog.Controller(), nullptr);
+    EXPECT_EQ(ActiveCaptureController(), dialog.Controller());
+    const int dvd = PresetEntry(w, dialog.Controller(), 46);
+    ASSERT_GE(dvd, 0);
+    Choose(w, CCaptureDlg::kPresetId, dvd);
+    wanted = static_cast<int32_t>(SendMessage(GetDlgItem(w, CCaptureDlg::kPresetId), CB_GETITEMDATA, dvd, 0));
+    dialog.Controller()->GetCurrentPreset(&presetAfter);
+    // The inputs in turn, then the tuner's channels.
+    inputs.push_back(Text(w, CCaptureDlg::kInputId));
+    for (int id : {CCaptureDlg::kNextInputId, CCaptureDlg::kNextInputId, CCaptureDlg::kNextInputId,
+                   CCaptureDlg::kNextInputId, CCaptureDlg::kPreviousInputId}) {
+      SendMessage(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, id)));
+      inputs.push_back(Text(w, CCaptureDlg::kInputId) + " " +
+                       std::to_string(dialog.Controller()->GetCurrentVideoInputType()));
+    }
+    Click(w, IDOK);
+  }});
+  EXPECT_EQ(presetAfter, wanted);
+  EXPECT_EQ(ActiveCaptureController(), nullptr) << "the closed dialog's controller is gone";
+  EXPECT_EQ(GetActiveCaptureExport(), nullptr);
+  EXPECT_EQ(inputs, (std::vector<std::string>{"Comp", "S-VHS 3", "TV 2 1", "TV 3 1", "TV 4 1", "TV 3 1"}));
+  EXPECT_EQ(ReadProgramIniString(kCaptureDialogSection, "VideoInput", "none"), CString("1"));
+  EXPECT_EQ(ReadProgramIniString(kCaptureDialogSection, "TunerChannel", "none"), CString("3"));
+}
+
+TEST_F(CaptureDialogTest, AUsbGrabberThatCannotDeliverTheFormatIsAdjustedOrKeptAsTheUserAnswers) {
+  // The grabber offers no format of its own: its preview cannot start.
+  const std::string camera = capturefix::CameraFrames(1);
+  ASSERT_FALSE(camera.empty());
+  fs::copy_file(camera, devices_ + "/camera.yuv");
+  Describe("grabber", "[Device]\nCategory=video\nFriendlyName=USB Grabber\nBus=usb\nVendor=2c4a\nProduct=0031\n"
+                      "Interface=00\nMedia=video/yuy2\nWidth=160\nHeight=120\nFrameRate=25\nLoop=1\n"
+                      "Source=camera.yuv\nStandards=0x11\nStandard=0x10\n");
+  const std::string adjust = "The selected capture format is not compatible\nwith the selected capture device.\n\n"
+                             "Should the program try to adjust this to suit the capture device?";
+  const std::string keep = "The selected capture format is not compatible\nwith the selected capture device.\n\n"
+                           "Do you still want to use this capture format?";
+  const std::string failed = "Could not connect to selected device";
+  struct Case {
+    std::vector<int> answers;
+    std::vector<std::string> shown;
+    LONG standard;
+  };
+  // The dialog's later preview starts (after the sound device, at the end of
+  // its start) tell the failure each time.
+  const Case cases[] = {
+      // Adjusted (PAL B becomes NTSC M) and, still failing, kept.
+      {{1, 1}, {adjust, keep, failed, failed}, 1},
+      // Neither: the last good preset again, and the preview's failure told.
+      {{2, 2}, {adjust, keep, failed, failed, failed}, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers[0]);
+    requesters_->Clear();
+    for (int answer : c.answers) requesters_->QueueAnswer(answer);
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    LONG standard = -2;
+    Run(&dialog, {[&](HWND w) {
+      ASSERT_NE(dialog.Controller(), nullptr);
+      EXPECT_FALSE(dialog.IsPreviewing());
+      standard = dialog.Controller()->GetVideoStandard();
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(standard, c.standard);
+  }
+}
+
+}  // namespace
+}  // namespace capturedlgtest
