@@ -8,6 +8,9 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/layout/RemoteControlConsumer.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
@@ -469,6 +472,81 @@ BOOL CEPGOverView::OnCommand(WPARAM wParam, LPARAM lParam) {
     default:
       return CRemoteControlDialog<CJXPirv_BeautyDialog>::OnCommand(wParam, lParam);
   }
+}
+
+int CEPGOverView::OnRemoteCommandOverride(int type, int state) {
+  if (state != 0) return 0;
+  HWND focus = ::GetFocus();
+  auto within = [focus](HWND window) {
+    for (HWND h = focus; h; h = ::GetParent(h))
+      if (h == window) return true;
+    return false;
+  };
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) {
+    HWND grid = m_pGrid->Grid() ? m_pGrid->Grid()->GetSafeHwnd() : nullptr;
+    HWND list = m_pGrid->ChannelList() && m_pGrid->ChannelList()->GetView()
+                    ? m_pGrid->ChannelList()->GetView()->GetControlWindow()
+                    : nullptr;
+    if (grid && within(grid)) {
+      switch (type) {
+        case kRemoteLeft:
+          return m_pGrid->StepHotElement(EPG_STEP_LEFT) ? 1 : 0;
+        case kRemoteRight:
+          return m_pGrid->StepHotElement(EPG_STEP_RIGHT) ? 1 : 0;
+        case kRemoteUp:
+          return m_pGrid->StepHotElement(EPG_STEP_UP) ? 1 : 0;
+        case kRemoteDown:
+          return m_pGrid->StepHotElement(EPG_STEP_DOWN) ? 1 : 0;
+        case kRemoteOk:
+          m_pGrid->ActivateHotElement();
+          return 1;
+        default:
+          return 0;
+      }
+    }
+    if (list && within(list)) {
+      switch (type) {
+        case kRemoteUp:
+          return m_pGrid->MoveChannelListSelection(-1) ? 1 : 0;
+        case kRemoteDown:
+          return m_pGrid->MoveChannelListSelection(1) ? 1 : 0;
+        case kRemoteOk:
+          m_pGrid->ScrollToChosenChannel();
+          return 1;
+        default:
+          return 0;
+      }
+    }
+    return 0;
+  }
+  if (m_pSearch && m_pSearch->ResultList() && m_pSearch->ResultList()->GetView()) {
+    CEPGSearchDlgJXTLC* results = m_pSearch->ResultList();
+    CJX_JXTLCView* view = results->GetView();
+    CJX_JXTLCViewItem* selected = results->GetFirstSelectedItem();
+    CJX_JXTLCViewItem* target = nullptr;
+    switch (type) {
+      case kRemoteDown:
+        target = selected ? view->GetNextItem(selected) : view->GetFirstItem();
+        break;
+      case kRemoteUp:
+        if (!selected) {
+          target = view->GetFirstItem();
+        } else {
+          for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i && i != selected; i = view->GetNextItem(i)) target = i;
+        }
+        break;
+      case kRemoteOk:
+        m_pSearch->ShowDetails(selected);
+        return 1;
+      default:
+        return 0;
+    }
+    if (!target) return 0;
+    results->SelectItemEx(target, true, false);
+    m_pSearch->UpdateMoreInfo();
+    return 1;
+  }
+  return 0;
 }
 
 LRESULT CEPGOverView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

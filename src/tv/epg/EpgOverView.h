@@ -86,6 +86,9 @@ class CEPGOverView : public CRemoteControlDialog<CJXPirv_BeautyDialog>, public C
   // The settings dialog; true when the grid's display options changed.
   virtual bool RunSettings();
   void OnTimer(UINT_PTR id);
+  // The remote control's moves and OK go to the page shown: the grid's
+  // highlight or channel list, or the result list of the search page.
+  int OnRemoteCommandOverride(int type, int state) override;
 
  private:
   bool CanClose();

@@ -1391,3 +1391,32 @@ bool CEPGProgrammDlg::FocusVisibleProgramme(bool first) {
   SetHotElement(k);
   return true;
 }
+
+bool CEPGProgrammDlg::ActivateHotElement() {
+  if (m_nHotElement < 0 || m_nHotElement >= static_cast<int>(m_Elements.size()) ||
+      !m_Elements[static_cast<size_t>(m_nHotElement)].Event)
+    return false;
+  m_nMenuElement = m_nHotElement;
+  m_nMenuColumn = m_Elements[static_cast<size_t>(m_nHotElement)].Column;
+  ::PostMessage(m_hWnd, WM_COMMAND, ID_EPG_GRID_MORE_INFO, 0);
+  return true;
+}
+
+bool CEPGProgrammDlg::MoveChannelListSelection(int step) {
+  if (!m_pChannelList || !m_pChannelList->GetView()) return false;
+  CJX_JXTLCView* view = m_pChannelList->GetView();
+  CJX_JXTLCViewItem* focus = m_pChannelList->GetFocusItem();
+  CJX_JXTLCViewItem* target = nullptr;
+  if (!focus) {
+    target = view->GetFirstItem();
+  } else if (step > 0) {
+    target = view->GetNextItem(focus);
+  } else {
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i && i != focus; i = view->GetNextItem(i)) target = i;
+  }
+  if (!target) return false;
+  m_bListSelecting = true;
+  m_pChannelList->SelectItemEx(target, true, false);
+  m_bListSelecting = false;
+  return true;
+}

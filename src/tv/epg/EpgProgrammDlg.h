@@ -140,6 +140,14 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   bool FocusVisibleProgramme(bool first);
   int FindFirstVisibleProgramme() const;
   int FindLastVisibleProgramme() const;
+  // The remote control's OK on the grid: the highlighted programme's
+  // details; false on an empty cell.
+  bool ActivateHotElement();
+  // The channel list's selection one line down (+1) or up (-1), the grid
+  // left where it is; false at either end.
+  bool MoveChannelListSelection(int step);
+  // The grid scrolled to the channel list's chosen column.
+  void ScrollToChosenChannel() { ScrollToChannelColumn(); }
   // The column menu at a screen point, as a right click opens it.
   void OnContextMenu(POINT screen);
 

@@ -513,3 +513,18 @@ TEST_F(GridInput, AProgrammePartlyBelowTheViewScrollsInByWhatSticksOut) {
   EXPECT_EQ(page_->ScrollY(), y + out);
   EXPECT_EQ(page_->ElementRect(k).bottom, v.bottom);
 }
+
+TEST_F(GridInput, AChannelKnownOnlyToTheGuidesTableIsNotUpdatedByDvb) {
+  // A channel the channel map lacks: its key's device byte is 253.
+  const DWORD tableOnly = kTableChannelKeyBase | 7;
+  const TJXEvent* e = Put("Table only", tableOnly, At(10, 20, 0), 60, "Elsewhere");
+  page_->DestroyWindow();
+  page_.reset();
+  Open();
+  page_->SetHost(&host_);
+  ASSERT_NE(e, nullptr);
+  const std::vector<std::string> menu = MenuAt(Centre(e), GridWindow());
+  ASSERT_FALSE(menu.empty());
+  EXPECT_EQ(page_->MenuColumn(), 3);
+  EXPECT_EQ(std::count(menu.begin(), menu.end(), "Update show individually (only DVB)"), 0);
+}

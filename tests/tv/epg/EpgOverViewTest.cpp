@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/layout/RemoteControlConsumer.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
@@ -282,4 +284,41 @@ TEST_F(OverView, TheGridWaitsForTheDayFilesToLoad) {
   bool film = false;
   for (const SUB_ELEMENT& e : view_->GridPage()->Elements()) film = film || (e.Event && e.Event->start == At(10, 20, 15));
   EXPECT_TRUE(film);
+}
+
+TEST_F(OverView, TheRemoteControlMovesInTheGridAndInTheResults) {
+  Put(At(10, 20, 0), 60, "First", 0);
+  Put(At(10, 21, 0), 60, "Second", kEpgEventTip);
+  Open();
+  ::SetActiveWindow(view_->GetSafeHwnd());
+  CEPGProgrammDlg* grid = view_->GridPage();
+  ASSERT_NE(grid, nullptr);
+  int first = -1, second = -1;
+  for (size_t k = 0; k < grid->Elements().size(); ++k) {
+    const SUB_ELEMENT& e = grid->Elements()[k];
+    if (e.Event && e.Event->text[EPG_TEXT_TITLE] == "First") first = static_cast<int>(k);
+    if (e.Event && e.Event->text[EPG_TEXT_TITLE] == "Second") second = static_cast<int>(k);
+  }
+  ASSERT_GE(first, 0);
+  ::SetFocus(grid->Grid()->GetSafeHwnd());
+  grid->SetHotElement(first);
+  view_->OnRemoteCommand(kRemoteDown, 0);
+  EXPECT_EQ(grid->HotElement(), second);
+  view_->OnRemoteCommand(kRemoteUp, 0);
+  EXPECT_EQ(grid->HotElement(), first);
+  // On the tip list the moves go through the results.
+  Press(IDC_EPG_OVERVIEW_SEARCH);
+  HWND edit = ::GetDlgItem(view_->SearchPage()->GetSafeHwnd(), IDC_EPG_SEARCH_NAME);
+  ::SetFocus(edit);
+  ::SetWindowText(edit, "s");
+  ::SendMessage(view_->SearchPage()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_SEARCH_START, BN_CLICKED), 0);
+  JxPumpMessages();
+  CEPGSearchDlgJXTLC* results = view_->SearchPage()->ResultList();
+  CJX_JXTLCViewItem* top = results->GetView()->GetFirstItem();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(results->GetFirstSelectedItem(), top);
+  view_->OnRemoteCommand(kRemoteDown, 0);
+  EXPECT_EQ(results->GetFirstSelectedItem(), results->GetView()->GetNextItem(top));
+  view_->OnRemoteCommand(kRemoteUp, 0);
+  EXPECT_EQ(results->GetFirstSelectedItem(), top);
 }
