@@ -50,10 +50,18 @@ class CStreamDecoder {
     av_frame_free(&frame_);
     parser_ = nullptr;
   }
-  // Feeds the bytes; `decoded` gets each frame that came out.
+  // Feeds the bytes; `decoded` gets each frame that came out. The parser
+  // reads a little past the end of what it is given: the bytes are parsed
+  // from a copy followed by zeroed padding.
   template <typename Decoded>
-  void Feed(const BYTE* data, int size, Decoded decoded) {
+  void Feed(const BYTE* bytes, int size, Decoded decoded) {
     if (!context_ && !Open()) return;
+    if (!bytes || size <= 0) return;
+    const size_t needed = static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (padded_.size() < needed) padded_.resize(needed);
+    std::memcpy(padded_.data(), bytes, static_cast<size_t>(size));
+    std::memset(padded_.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    const uint8_t* data = padded_.data();
     while (size > 0) {
       uint8_t* out = nullptr;
       int outSize = 0;
@@ -79,6 +87,7 @@ class CStreamDecoder {
   AVCodecContext* context_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
+  std::vector<uint8_t> padded_;
 };
 
 // A filter with one input and one output whose decoder runs on the input's
