@@ -257,6 +257,9 @@ class CSimulatedDeviceFilter : public CJxBaseFilter {
     std::unique_lock<std::mutex> guard(lock_);
     if (!clock) return !wake_.wait_for(guard, step, [this] { return stop_; });
     for (;;) {
+      // A stop comes first: a stream that fell behind its clock (a slow
+      // consumer, a loaded machine) would otherwise never look at it.
+      if (stop_) return false;
       REFERENCE_TIME now = 0;
       clock->GetTime(&now);
       if (now - start_.load() >= due) return true;

@@ -315,20 +315,21 @@ class CColourConverter : public CJxBaseFilter {
     sample->GetPointer(&from);
     converted->GetPointer(&to);
     const GUID& sub = in.Get().subtype;
-    const WORD inBits = sub == MEDIASUBTYPE_YUY2 ? 16 : sub == MEDIASUBTYPE_RGB24 ? 24 : 32;
-    const LONG inStride = sub == MEDIASUBTYPE_YUY2 ? width * 2 : Stride(width, inBits);
+    const bool yuy2 = sub == MEDIASUBTYPE_YUY2;
+    const WORD inBits = yuy2 ? 16 : sub == MEDIASUBTYPE_RGB24 ? 24 : 32;
+    const LONG inStride = yuy2 ? width * 2 : Stride(width, inBits);
     if (sample->GetActualDataLength() < inStride * height) return S_FALSE;
     const int outPixel = outBits / 8;
     // YUY2 rows run top-down whatever the height's sign; RGB rows of a
     // positive height bottom-up.
-    const bool flip = sub == MEDIASUBTYPE_YUY2 &&
+    const bool flip = yuy2 &&
                       reinterpret_cast<const VIDEOINFOHEADER*>(out.Get().pbFormat)->bmiHeader.biHeight > 0;
     for (LONG y = 0; y < height; ++y) {
       const BYTE* src = from + y * inStride;
       BYTE* dst = to + (flip ? height - 1 - y : y) * outStride;
       for (LONG x = 0; x < width; ++x) {
         int b = 0, g = 0, r = 0;
-        if (sub == MEDIASUBTYPE_YUY2) {
+        if (yuy2) {
           const BYTE* pair = src + (x / 2) * 4;
           const int luma = pair[(x % 2) * 2] - 16, u = pair[1] - 128, v = pair[3] - 128;
           r = (298 * luma + 409 * v + 128) >> 8;
