@@ -30,9 +30,12 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedMixer.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/mfc/Controls.h"
+#include "platform/media/dshow/DShow.h"
 #include "platform/mfc/Wnd.h"
 #include "support/Deadline.h"
 
@@ -316,6 +319,11 @@ TEST_F(CaptureEngineTest, ThePeakReportBecomesTheLevelsAndAnExistingFileIsKeptWh
   EXPECT_EQ(engine->LevelRight(), 3400);
   EXPECT_EQ(engine->StartCapture(0), E_FAIL);  // no device
 
+  // Headless without the monitor's renderers (a dialog test before this one
+  // may have registered them).
+  for (const CLSID* id : {&CLSID_VideoRenderer, &CLSID_OverlayMixer, &CLSID_VideoMixingRenderer9,
+                          &CLSID_RZVideoSourceFilter, &CLSID_VMR9Connector})
+    JxUnregisterComClass(*id);
   ScriptedRequesters requesters;
   ASSERT_TRUE(engine->OpenDevice(true));
   const std::string taken = records_ + "/planned.MPG";
