@@ -72,9 +72,9 @@ jx_stage() {
 }
 
 # The checked build: clang with address and undefined-behaviour checks, the
-# fuzz targets and every test.
+# fuzz targets and every test (whose project headers are not precompiled).
 JX_ASAN_BUILD="$JX_ROOT/build/asan"
 jx_build_checked() {
   CC=clang CXX=clang++ jx_build "$JX_ASAN_BUILD" -DJX_FUZZ=ON -DJX_SANITIZE=address -DJX_TESTS=ON -DJX_BENCH=OFF -DJX_PCH=OFF \
-    -DJX_LIBRARY_PCH=ON
+    -DJX_OUTSIDE_PCH=ON -DJX_LIBRARY_PCH=ON
 }

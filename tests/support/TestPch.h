@@ -1,6 +1,6 @@
 // The headers nearly every test file includes, compiled once per test binary
-// (JX_PCH). Each test file still includes what it uses: a build without the
-// precompiled header (the checked build) proves it.
+// (JX_PCH). Each test file still includes what it uses: the checked build,
+// which precompiles only the outside headers (TestOutsidePch.h), proves it.
 #pragma once
 
 #include <gtest/gtest.h>

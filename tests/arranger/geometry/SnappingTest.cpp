@@ -18,7 +18,7 @@
 
 // Counts the allocations of the calling thread, for the snapping functions
 // that playback's timer thread calls. The sanitizers bring their own
-// allocator, so there the count is not taken.
+// allocator: there its allocation hook counts.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define JX_NO_COUNTING_NEW 1
@@ -27,10 +27,19 @@
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define JX_NO_COUNTING_NEW 1
 #endif
+#ifdef JX_NO_COUNTING_NEW
+#include <sanitizer/allocator_interface.h>
+#endif
 namespace {
 thread_local long t_allocations = 0;
 }
-#ifndef JX_NO_COUNTING_NEW
+#ifdef JX_NO_COUNTING_NEW
+namespace {
+void CountAllocation(const volatile void*, size_t) { ++t_allocations; }
+void CountRelease(const volatile void*) {}
+const bool g_countingHook = __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease) != 0;
+}  // namespace
+#else
 void* operator new(std::size_t size) {
   ++t_allocations;
   if (void* memory = std::malloc(size ? size : 1)) return memory;
@@ -263,6 +272,9 @@ TEST_F(SnappingTest, GridsOnManyThreadsAllocateNothing) {
       sum += local;
     });
   for (std::thread& thread : threads) thread.join();
+#ifdef JX_NO_COUNTING_NEW
+  ASSERT_TRUE(g_countingHook);
+#endif
   EXPECT_EQ(0, allocations.load());
   EXPECT_GT(sum.load(), 0);
 }
