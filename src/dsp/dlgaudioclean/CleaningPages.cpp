@@ -352,6 +352,14 @@ void CACDenoiserDehisser::GetClipLevel() {
   ShowDeclipper();
 }
 
+void CACDenoiserDehisser::DetachEffects() {
+  if (m_bTimer && GetSafeHwnd()) KillTimer(kClipTimer);
+  m_bTimer = false;
+  m_pDenoiser = nullptr;
+  m_pDehisser = nullptr;
+  m_pDeclipper = nullptr;
+}
+
 float CACDenoiserDehisser::ClipLedLevel() const {
   return m_ClipLed.GetSafeHwnd() ? m_ClipLed.GetChannelLevel(0) : 0.0f;
 }

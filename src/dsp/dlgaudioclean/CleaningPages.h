@@ -80,6 +80,9 @@ class CACDenoiserDehisser : public CACPage {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void AttachEffects(CAudioEffect* denoiser, CAudioEffect* dehisser, CAudioEffect* declipper);
+  // The effects are going away (Cancel puts the chains back): the page lets
+  // go of them and the clip LED's timer stops.
+  void DetachEffects();
   // The selected noise sample of the page's list, -1 for none.
   int32_t GetSelectedNoiseSample() const;
   CAudioEffect* Denoiser() const { return m_pDenoiser; }

@@ -393,6 +393,10 @@ void CDlgAudioCleaning::OnOK() {
 void CDlgAudioCleaning::OnCancel() {
   StopPreviewAndWait();
   SetBypassAll(false);
+  // The working copies the pages show are freed below; the noise page's
+  // clip LED timer would read them until the dialog is gone.
+  for (auto& page : m_Pages)
+    if (auto* noise = dynamic_cast<CACDenoiserDehisser*>(page.get())) noise->DetachEffects();
   for (auto& [object, container] : m_Containers) {
     int32_t count = 0;
     CAudioEffect** chains = GetObjectChainArray(object, &count);

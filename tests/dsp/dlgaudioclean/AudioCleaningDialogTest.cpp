@@ -51,6 +51,28 @@ TEST_F(AudioCleaningTest, CancelTakesAwayTheChainsTheDialogMade) {
   EXPECT_NE(GetObjectChain(first_, 0), nullptr);
 }
 
+// Cancel takes the working copies away while the clip meter's timer is due:
+// the meter must not read the freed declipper (the checked build sees it).
+TEST_F(AudioCleaningTest, ACancelWithTheClipMeterDueLeavesTheFreedEffectsAlone) {
+  JxUseManualClock(true);
+  FreeObjectAudioFX(first_);
+  CleaningProbe& dialog = Open(first_);
+  auto* noise = static_cast<CACDenoiserDehisser*>(dialog.GetPage(0));
+  ASSERT_NE(noise->Declipper(), nullptr);
+  // Cancel pressed, the meter's time come, Cancel let go: the release is
+  // handled before the timer, which comes only once the queue is empty.
+  CRect r;
+  dialog.GetDlgItem(IDCANCEL)->GetWindowRect(&r);
+  const POINT p = r.CenterPoint();
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  jxtest::PumpAsTheProgram();
+  JxAdvanceClock(CACDenoiserDehisser::kClipTimerMs * 2);
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(GetObjectChain(first_, 0), nullptr);
+  JxUseManualClock(false);
+}
+
 TEST_F(AudioCleaningTest, NextAndBackShowTheEditedSettingsAndCancelRestoresBoth) {
   CleaningProbe& dialog = Open(first_);
   ChooseTab(1);
