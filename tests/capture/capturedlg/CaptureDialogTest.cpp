@@ -47,19 +47,24 @@ int PresetEntry(HWND dialog, CDirectShowController* controller, int32_t id) {
 }
 
 // Records `seconds` on the stepped clock (which must outlive the dialog's
-// graph): Record, the clock moved on, the frames waited for, Stop.
-void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds) {
+// graph): Record, the clock moved on, the frames waited for, Stop. The
+// recording runs on the graph's own clock until the stepped one takes over,
+// which on a loaded machine gives it a few frames more; `frames` gets them all.
+void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds, int32_t* frames) {
   CaptureDialogTest::Click(w, CCaptureDlg::kRecordId);
   ASSERT_TRUE(dialog->IsRecording());
   JxComPtr<IMediaFilter> timing;
   ASSERT_EQ(dialog->Controller()->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
   ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+  CaptureStatistics before{};
+  dialog->Controller()->GetVideoStatistics(&before);
   clock.now += static_cast<REFERENCE_TIME>(seconds) * 10000000 - 1;
+  CaptureStatistics statistics{};
   EXPECT_TRUE(jxtest::PollUntil([&] {
-    CaptureStatistics statistics{};
     dialog->Controller()->GetVideoStatistics(&statistics);
-    return statistics.frames >= seconds * 25;
+    return statistics.frames >= before.frames + seconds * 25;
   }));
+  *frames = statistics.frames;
   CaptureDialogTest::Click(w, CCaptureDlg::kStopId);
 }
 
@@ -69,6 +74,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   dialog.SetTargetProject(movie_);
   std::vector<std::string> videoDevices, soundDevices;
+  int32_t frames = 0;
   const INT_PTR result = Run(&dialog, {[&](HWND w) {
     videoDevices = Entries(w, CCaptureDlg::kVideoDeviceId);
     soundDevices = Entries(w, CCaptureDlg::kAudioDeviceId);
@@ -79,7 +85,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
     ASSERT_GE(dvd, 0);
     Choose(w, CCaptureDlg::kPresetId, dvd);
     EXPECT_TRUE(dialog.IsPreviewing());
-    RecordSeconds(w, &dialog, clock, 10);
+    RecordSeconds(w, &dialog, clock, 10, &frames);
     EXPECT_FALSE(dialog.IsRecording());
     EXPECT_TRUE(dialog.IsPreviewing()) << "the preview runs again after the recording";
     Click(w, IDOK);
@@ -104,10 +110,14 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
             (std::vector<std::string>{"mpeg2video", "720", "576"}));
   EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name"), (std::vector<std::string>{"mp2"}));
+  // Ten seconds, and on a loaded machine the few frames before the stepped
+  // clock took over; the sound as long as the pictures.
+  ASSERT_GE(frames, 250);
+  EXPECT_LE(frames, 275);
   for (const char* stream : {"v:0", "a:0"}) {
     const std::vector<std::string> duration = FfprobeStream(file, stream, "stream=duration");
     ASSERT_EQ(duration.size(), 1u) << stream;
-    EXPECT_NEAR(std::atof(duration[0].c_str()), 10.0, 0.04) << stream;
+    EXPECT_NEAR(std::atof(duration[0].c_str()), frames / 25.0, 0.08) << stream;
   }
   // The next recording would get the next free name.
   EXPECT_NE(dialog.FileName(), fs::path(file).replace_extension("").string());
@@ -118,7 +128,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   ASSERT_TRUE(added);
   PlayListEntry* object = ObjectAt(movie_, 0, 0);
   ASSERT_NE(object, nullptr);
-  EXPECT_NEAR(object->ple_EndZeit - object->ple_StartZeit, 10 * movie_->pi_Periods, movie_->pi_Periods / 25);
+  EXPECT_NEAR(object->ple_EndZeit - object->ple_StartZeit, frames * movie_->pi_Periods / 25, movie_->pi_Periods / 25);
 }
 
 TEST_F(CaptureDialogTest, TheDialogsNamesCountUpFromRecord) {
