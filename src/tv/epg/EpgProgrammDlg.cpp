@@ -19,10 +19,13 @@
 #include "platform/ui/User.h"
 #include "records/ChannelList.h"
 #include "tv/channels/ChannelMap.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgSettingsDlg.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecorderCapture.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace {
 
@@ -49,6 +52,25 @@ CTime Compensated(const CTime& reference, time_t value) {
 CTime Midnight(const CTime& time) {
   struct tm local = time.Local();
   return CTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0);
+}
+
+// The kind of tuner the recorder runs, for the names of the guide's table.
+unsigned GetCurrentTunerKind() {
+  CRecorder* recorder = GetRecorderWindow();
+  IRecorderCapture* capture = recorder ? recorder->Capture() : nullptr;
+  if (!capture) return kTunerKindNone;
+  switch (capture->GetDvbNetworkType()) {
+    case 0:
+      return kTunerKindAnalog;
+    case 1:
+      return kTunerKindDvbC;
+    case 2:
+      return kTunerKindDvbS;
+    case 3:
+      return kTunerKindDvbT;
+    default:
+      return kTunerKindNone;
+  }
 }
 
 bool ShowPictures() { return (ProgramSettings.RepresentingFlags & kEpgShowPictures) != 0; }
@@ -650,7 +672,31 @@ void CEPGProgrammDlg::UpdateHeader() {
     const int height = GetHeaderHeight();
     for (int c = 0; c < m_nChannelCount && c < static_cast<int>(m_ChannelTable.ChannelTable.size()); ++c) {
       names.emplace_back(m_ChannelTable.ChannelTable[static_cast<size_t>(c)].Name.c_str());
-      rects.push_back(RECT{kEpgColumnWidth * c + 15, 0, kEpgColumnWidth * (c + 1) - 15, height});
+      rects.push_back(RECT{kEpgColumnWidth * c + 85, 0, kEpgColumnWidth * (c + 1) - 15, height});
+    }
+    // The channels' logos at the left of their cells, at their own size.
+    if (m_pChannelMap) {
+      for (int c = 0; c < m_nChannelCount && c < static_cast<int>(m_ChannelTable.ChannelTable.size()); ++c) {
+        const DWORD key = m_ChannelTable.ChannelTable[static_cast<size_t>(c)].DWID;
+        CHANNEL_LIST_ENTRY* entry = m_pChannelMap->FindChannelByKey(key, 0);
+        if (!entry && (key & 0xFF000000) == kTableChannelKeyBase) {
+          char name[256] = {};
+          if (m_pGuide->GetTableChannelNameOfKind(name, sizeof name, GetCurrentTunerKind(),
+                                                   static_cast<int>(key & 0xFFFFFF))) {
+            m_pChannelMap->ResetChannelCursor();
+            while (CHANNEL_LIST_ENTRY* e = m_pChannelMap->GetNextChannel(0))
+              if (!entry && std::strcmp(e->szName, name) == 0) entry = e;
+          }
+        }
+        const CDIB* logo = entry ? m_pChannelMap->GetChannelLogo(entry) : nullptr;
+        const BITMAPINFOHEADER* lpbi = logo ? logo->GetLpbi() : nullptr;
+        if (!lpbi) continue;
+        const int w = static_cast<int>(logo->GetWidth()), h = std::abs(static_cast<int>(logo->GetHeight()));
+        CJX_DIB picture;
+        const BYTE* bits = reinterpret_cast<const BYTE*>(lpbi) + lpbi->biSize + logo->GetColorCount() * 4;
+        if (w > 0 && h > 0 && picture.CreateFromHeaderAndBits(w, h, lpbi, bits))
+          PasteIntoHeaderStrip(&picture, RECT{kEpgColumnWidth * c + 15, 12, kEpgColumnWidth * c + 15 + w, 12 + h});
+      }
     }
     DrawHeaderStripTexts(cdc, names, rects);
     if (dc) ::ReleaseDC(m_hWnd, dc);

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/ChannelList.h"
+#include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
@@ -527,4 +530,39 @@ TEST_F(GridInput, AChannelKnownOnlyToTheGuidesTableIsNotUpdatedByDvb) {
   ASSERT_FALSE(menu.empty());
   EXPECT_EQ(page_->MenuColumn(), 3);
   EXPECT_EQ(std::count(menu.begin(), menu.end(), "Update show individually (only DVB)"), 0);
+}
+
+TEST_F(Grid, TheHeaderShowsEachChannelsLogoBesideItsName) {
+  // A logo grid of 4 x 4 cells whose cell (1, 2) belongs to "Sim Two".
+  const fs::path program = jxtest::ScratchDir("logos");
+  fs::create_directories(program / "Bitmaps" / "Default");
+  const int width = 16, height = 16, stride = (width * 3 + 3) & ~3;
+  jxtest::ByteWriter w;
+  w.Id("BM").U32(static_cast<uint32_t>(54 + stride * height)).U32(0).U32(54);
+  w.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(static_cast<uint32_t>(stride * height)).I32(0).I32(0)
+      .U32(0).U32(0);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) w.U8(static_cast<uint8_t>(x / 4 * 10)).U8(static_cast<uint8_t>(y / 4 * 10)).U8(7);
+    w.Zeros(static_cast<size_t>(stride - width * 3));
+  }
+  const std::vector<uint8_t> bmp = w.bytes();
+  std::ofstream(program / "Bitmaps" / "Default" / "dvblogo.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+  std::ofstream(program / "Bitmaps" / "Default" / "logo.ini")
+      << "[Base]\nCountX=4\nCountY=4\nLastLine=4\nDimX=4\nDimY=4\nChannelID0102=12\nChannelID0102sz=Sim Two\n";
+  const DWORD one = Channel("Sim One"), two = Channel("Sim Two");
+  Put("Sim One", one, At(10, 20, 0), 60, "A");
+  Put("Sim Two", two, At(10, 20, 0), 60, "B");
+  ConfigFolders folders;
+  folders.programFolder = program.string() + "/";
+  folders.userFolder = (program / "user").string() + "/";
+  const ConfigFolders before = SetConfigFolders(folders);
+  map_->LoadLogos();
+  SetConfigFolders(before);
+  Open();
+  const CJX_DIB* strip = page_->GetHeaderStrip();
+  ASSERT_NE(strip, nullptr);
+  // The logo's 4 x 4 pixels at (210 + 15, 12) in the second cell.
+  EXPECT_EQ(strip->GetPixelColor(210 + 15 + 1, 12 + 1), RGB(7, 20, 10));
+  EXPECT_NE(strip->GetPixelColor(15 + 1, 12 + 1), RGB(7, 20, 10));
 }
