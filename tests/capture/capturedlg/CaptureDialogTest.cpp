@@ -23,7 +23,9 @@
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/dvrecord/RecordingImport.h"
+#include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "formats/support/FfmpegTool.h"
 #include "platform/com/ComPtr.h"
 #include "records/Ranges.h"
@@ -398,6 +400,57 @@ TEST_F(CaptureDialogTest, AUsbGrabberThatCannotDeliverTheFormatIsAdjustedOrKeptA
     }});
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(standard, c.standard);
+  }
+}
+
+TEST_F(CaptureDialogTest, ARecordingWithSceneDetectionAskedForLandsInTheMovieSplitIntoItsScenes) {
+  // A camera whose pictures cut twice: moving bars, plain red, still bars,
+  // two seconds each. Scene detection works below the movie's takes folder.
+  const std::string scenes = readerfix::FfmpegFixture(
+      "scenes160.yuv", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=2", "-f", "lavfi", "-i",
+                        "color=c=red:size=160x120:rate=30:duration=2", "-f", "lavfi", "-i",
+                        "smptebars=size=160x120:rate=30:duration=2", "-filter_complex",
+                        "[0:v][1:v][2:v]concat=n=3:v=1[v]", "-map", "[v]", "-f", "rawvideo", "-pix_fmt", "yuyv422"});
+  ASSERT_FALSE(scenes.empty());
+  fs::copy_file(scenes, devices_ + "/scenes.yuv");
+  Describe("camera", "[Device]\nCategory=video\nFriendlyName=Scene Camera\nBus=usb\nVendor=046d\nProduct=0825\n"
+                     "Interface=00\nMedia=video/yuy2\nWidth=160\nHeight=120\nFrameRate=30\nLoop=1\n"
+                     "Source=scenes.yuv\nFormats=160x120@30/yuy2\n");
+  SetProgramFolder(kFolderTakes, nullptr, (capture_ + "/takes/").c_str());
+  const int32_t savedOptions = ProgramSettings.CaptureOptionFlags;
+  ProgramSettings.CaptureOptionFlags = 0x20 | 0x04;  // scene detection, scenes into the movie
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  dialog.SetTargetProject(movie_);
+  Run(&dialog, {[&](HWND w) {
+    ASSERT_TRUE(dialog.IsPreviewing());
+    Click(w, CCaptureDlg::kRecordId);
+    ASSERT_TRUE(dialog.IsRecording());
+    CaptureStatistics statistics{};
+    EXPECT_TRUE(jxtest::WaitFor(
+        "the six seconds recorded",
+        [&] {
+          dialog.Controller()->GetVideoStatistics(&statistics);
+          return statistics.frames >= 180;
+        },
+        [&] { return std::to_string(statistics.frames) + " frames"; }));
+    Click(w, CCaptureDlg::kStopId);
+    Click(w, IDOK);
+  }});
+  ProgramSettings.CaptureOptionFlags = savedOptions;
+  ASSERT_EQ(dialog.GetRecordItemCount(), 1);
+  RecordItem* item = nullptr;
+  ASSERT_TRUE(dialog.GetRecordItem(0, &item));
+  ASSERT_TRUE(dialog.IsRecordItemFinished(item));
+  EXPECT_EQ(dialog.GetCurrentCaptureFlags() & 0x40400, 0x40400) << "scenes recognised and kept as objects";
+  bool added = false;
+  ASSERT_TRUE(ImportRecording(item, movie_, &added, 0));
+  ASSERT_TRUE(added);
+  // One object a scene, each beginning at its cut (within a frame).
+  ASSERT_EQ(ObjectCount(movie_, 0), 3);
+  const int32_t cuts[] = {0, 2 * 48000, 4 * 48000};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(ObjectAt(movie_, 0, i)->ple_StartSample, cuts[i], 48000 / 30);
   }
 }
 
