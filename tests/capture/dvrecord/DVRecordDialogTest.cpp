@@ -208,4 +208,26 @@ TEST_F(DVRecordDialog, APlannedRangeIsRecordedByTheBatchAndItsEntryGetsItsPictur
   EXPECT_EQ(list->ListBox().Entries().front()->image, 0);
 }
 
+TEST_F(DVRecordDialog, ACamcorderLostInAPlannedRangeEndsTheBatchWithItsMessage) {
+  MakeTape(4);
+  std::ofstream(devices_ + "/camcorder.ini", std::ios::app) << "LoseAfterFrames=15\n";
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  ScriptedRequesters requesters;
+  ASSERT_EQ(controller_->SeekToAtn(20), S_OK);
+  SetWindowText(GetDlgItem(w, dvrec::kNameEdit), "Lost");
+  Click(w, dvrec::kMarkStart);
+  ASSERT_EQ(controller_->SeekToAtn(180), S_OK);
+  Click(w, dvrec::kMarkEnd);
+  Click(w, dvrec::kRecord);
+  EXPECT_FALSE(Enabled(w, dvrec::kRecord));
+  // The batch ends: the dialog can record again and says why.
+  ASSERT_TRUE(UpdateUntil(w, [&] { return Enabled(w, dvrec::kRecord); }));
+  bool told = false;
+  for (const auto& shown : requesters.Shown())
+    told = told || shown.text.find("There is no capture device.") != std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(controller_->IsIdle(), 1);
+}
+
 }  // namespace
