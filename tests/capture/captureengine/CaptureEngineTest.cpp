@@ -71,6 +71,10 @@ class CaptureEngineTest : public capturefix::SimulatedCaptureTest {
  protected:
   void SetUp() override {
     SimulatedCaptureTest::SetUp();
+    // Headless, without the monitors' renderers (which a test before may
+    // have registered): the preview has no picture output.
+    for (const GUID& renderer : {CLSID_VideoRenderer, CLSID_OverlayMixer, CLSID_VideoMixingRenderer9})
+      JxUnregisterComClass(renderer);
     CDirectShowController::DeleteCaptureRegistryKey();
     WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
     records_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/records";
