@@ -13,6 +13,7 @@
 #include "capture/dvrecord/DVRecordServices.h"
 #include "capture/dvrecord/RecordingImport.h"
 #include "capture/dvrecord/StreamSettings.h"
+#include "core/files/CopyNames.h"
 #include "core/files/FileHandles.h"
 #include "core/files/NameRules.h"
 #include "core/log/Logger.h"
@@ -160,6 +161,7 @@ bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT 
         endCom();
         return false;
       }
+      CountModuleUse(command == kCommandHDVRecording ? "CaptureHdMpeg" : "CaptureDV2MPEG");
       const DWORD mode = command == kCommandHDVRecording ? kEngineModeHDV : kEngineModeDVAsMpeg;
       status->SetStatusData(&mode, sizeof mode, 0, 5);
       status->Release();

@@ -12,6 +12,7 @@
 
 #include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/DVRecordServices.h"
+#include "capture/dvrecord/StreamSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/ModalSteps.h"
@@ -93,6 +94,13 @@ TEST_F(DVCaptureCommand, TwentySecondsInTwoScenesBecomeTwoObjectsOfTheMovie) {
   EXPECT_STREQ(movie->pi_OriginalFileName, video.c_str());
 }
 
+int32_t CountMovies() {
+  int32_t count = 0;
+  for (MinNode* node = FirstNode(&SampleBase->sb_PLProjektList); node; node = NextNode(node))
+    if (reinterpret_cast<ProjektInfo*>(node)->pi_Type == PROJEKT_MOVIE) ++count;
+  return count;
+}
+
 // Records the tape, cancels and answers the question with `answer` (1
 // "Delete", 2 "No"); whether the recording's file is still there.
 bool DVCaptureCommandCancelKeeps(DVCaptureCommand* test, ProjektInfo* movie, int answer) {
@@ -120,6 +128,64 @@ TEST_F(DVCaptureCommand, CancelWithNoKeepsTheFilesOutOfTheMovie) {
   ProjektInfo* movie = NewMovie(4);
   EXPECT_TRUE(DVCaptureCommandCancelKeeps(this, movie, 2));
   EXPECT_EQ(ObjectCount(movie, 0), 0);
+}
+
+// Two recordings of one run on the record screen: the user is asked whether
+// they go into one movie ("Append") or a movie each ("New movie"); a movie
+// without a file is named after the recording it got first.
+TEST_F(DVCaptureCommand, TwoRecordingsAreAppendedOrGoIntoAMovieEach) {
+  // Long enough for the stop at the tape's end.
+  MakeTape(8);
+  for (const int answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    ProjektInfo* movie = NewMovie(4);
+    const int32_t moviesBefore = CountMovies();
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(answer);
+    std::string names[2];
+    // Records the tape from its start with the automatic start.
+    auto recordTape = [](HWND w, CDVRecord* dialog) {
+      JxAdvanceClock(1000);
+      ASSERT_EQ(dialog->Controller()->SeekToAtn(0), S_OK);
+      SendMessage(GetDlgItem(w, dvrec::kAutoStart), BM_SETCHECK, BST_CHECKED, 0);
+      Click(w, dvrec::kRecord);
+      EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
+    };
+    jxtest::ModalSteps::Arm({[&, this](HWND w) {
+      CDVRecord* dialog = DialogOf(w);
+      ASSERT_NE(dialog, nullptr);
+      Speed(dialog->Controller());
+      for (int i = 0; i < 2; ++i) recordTape(w, dialog);
+      ASSERT_EQ(dialog->GetRecordItemCount(), 2);
+      for (int i = 0; i < 2; ++i) {
+        RecordItem* recording = nullptr;
+        ASSERT_TRUE(dialog->GetRecordItem(1 - i, &recording));
+        EXPECT_TRUE(dialog->IsRecordItemFinished(recording));
+        names[i] = std::filesystem::path(recording->rib_FileName).stem().string() + ".LRF";
+      }
+      Click(w, IDOK);
+    }});
+    EXPECT_TRUE(RunCaptureCommandOf(kCommandDVRecording, movie, 0));
+    jxtest::ModalSteps::Disarm();
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find("combined to one movie"), std::string::npos);
+    EXPECT_EQ(movie->pi_FileName, names[0]);
+    if (answer == 1) {
+      EXPECT_EQ(ObjectCount(movie, 0), 2);
+      EXPECT_EQ(CountMovies(), moviesBefore);
+    } else {
+      EXPECT_EQ(ObjectCount(movie, 0), 1);
+      ProjektInfo* second = nullptr;
+      for (MinNode* node = FirstNode(&SampleBase->sb_PLProjektList); node; node = NextNode(node)) {
+        auto* projekt = reinterpret_cast<ProjektInfo*>(node);
+        if (projekt->pi_Type == PROJEKT_MOVIE && projekt != movie) second = projekt;
+      }
+      ASSERT_NE(second, nullptr);
+      EXPECT_EQ(CountMovies(), moviesBefore + 1);
+      EXPECT_EQ(second->pi_FileName, names[1]);
+      EXPECT_EQ(ObjectCount(second, 0), 1);
+    }
+  }
 }
 
 // The audio and video capture command opens the capture dialog for its
