@@ -139,6 +139,14 @@ class DVTransmitDlgTest : public capturefix::SimulatedCaptureTest {
     }));
   }
   uint64_t FramesRead() const { return transmitter_->Player()->GetFramesRead(); }
+  // How often the camcorder received the own file's first picture.
+  size_t FirstFrameSent() const {
+    const auto file = ReadAll(OwnStream());
+    const auto first = VideoBlocks(file.data(), kPalFrame);
+    size_t count = 0;
+    for (const auto& frame : tape_->ReceivedFrames()) count += VideoBlocks(frame.bytes.data(), kPalFrame) == first;
+    return count;
+  }
   // Whether the camcorder was sent a control command with the opcode and
   // operand since `before` commands.
   bool Sent(size_t before, uint8_t opcode, uint8_t operand) const {
@@ -251,7 +259,7 @@ TEST_F(DVTransmitDlgTest, WithoutRecordingTheTapeStaysAndCancelThenOutputStartsT
     Click(w, CDVTransmitDlg::kRecordToTapeId);
     EXPECT_FALSE(IsChecked(w, CDVTransmitDlg::kRecordToTapeId));
     Click(w, CDVTransmitDlg::kOutputId);
-    EXPECT_TRUE(jxtest::WaitFor("frames of the file read", [&] { return FramesRead() >= 5; }));
+    EXPECT_TRUE(jxtest::WaitFor("the file's first frame at the camcorder", [&] { return FirstFrameSent() == 1; }));
     EXPECT_NE(tape_->Mode(), ED_MODE_RECORD);
     const size_t before = tape_->Commands().size();
     Click(w, CDVTransmitDlg::kCancelOutputId);
@@ -261,7 +269,7 @@ TEST_F(DVTransmitDlgTest, WithoutRecordingTheTapeStaysAndCancelThenOutputStartsT
     Tick();
     EXPECT_EQ(FramesRead(), read);
     Click(w, CDVTransmitDlg::kOutputId);
-    EXPECT_LE(FramesRead(), 3u);
+    EXPECT_TRUE(jxtest::WaitFor("the file sent again from its start", [&] { return FirstFrameSent() == 2; }));
     EXPECT_TRUE(jxtest::WaitFor("the file read again", [&] { return FramesRead() == 20; }));
     EXPECT_EQ(tape_->Position(), 0);
     EXPECT_EQ(slept_.load(), 0u);
