@@ -1009,7 +1009,12 @@ DWORD CEPGDlg::ShowGuideOverview(CWnd* parent) {
   CEPGOverView overview(parent);
   overview.SetGuide(m_pGuide);
   overview.DoModal();
-  return overview.ChosenChannelKey();
+  // The channel chosen to watch there is tuned.
+  const DWORD key = overview.ChosenChannelKey();
+  if (CChannelMap* map = ChannelMap(); key && map)
+    if (CHANNEL_LIST_ENTRY* channel = map->FindChannelByKey(key, 0); channel && SUCCEEDED(map->SelectChannel(channel, false)))
+      OnChannelChanged();
+  return key;
 }
 
 int CEPGDlg::RunProgrammeDetails(CWnd* parent, EventListEntry* entry, CHANNEL_LIST_ENTRY** channel) {

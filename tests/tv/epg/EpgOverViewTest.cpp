@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/Threads.h"
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "records/ChannelList.h"
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelMap.h"
@@ -321,4 +324,87 @@ TEST_F(OverView, TheRemoteControlMovesInTheGridAndInTheResults) {
   EXPECT_EQ(results->GetFirstSelectedItem(), results->GetView()->GetNextItem(top));
   view_->OnRemoteCommand(kRemoteUp, 0);
   EXPECT_EQ(results->GetFirstSelectedItem(), top);
+}
+
+namespace {
+
+struct RecordingTuner : IJXTuner {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Tune(CHANNEL_LIST_ENTRY* entry) override {
+    tuned.push_back(entry ? entry->szName : "");
+    return S_OK;
+  }
+  HRESULT SetScanState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT GetTuningState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return S_OK; }
+  std::vector<std::string> tuned;
+};
+
+// Runs `script` once on the dialog holding `marker` when it has initialised.
+class OnInit {
+ public:
+  OnInit(int marker, std::function<void(HWND)> script) {
+    marker_ = marker;
+    script_ = std::move(script);
+    hook_ = SetWindowsHookEx(
+        WH_CALLWNDPROCRET,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+          const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+          if (code == 0 && script_ && call->message == WM_INITDIALOG && ::GetDlgItem(call->hwnd, marker_)) {
+            auto script = std::move(script_);
+            script_ = nullptr;
+            script(call->hwnd);
+          }
+          return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+  }
+  ~OnInit() {
+    UnhookWindowsHookEx(hook_);
+    script_ = nullptr;
+  }
+
+ private:
+  static inline int marker_ = 0;
+  static inline std::function<void(HWND)> script_;
+  HHOOK hook_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OverView, TheChannelChosenInTheGuideIsTuned) {
+  RecordingTuner tuner;
+  auto channels = std::make_unique<CChannelMap>((jxtest::ScratchDir("tuned") / "devicemanager.dat").string());
+  TSettings row{};
+  row.nId = 1;
+  std::strcpy(row.szVideoDriver, "tuner");
+  ASSERT_EQ(channels->AttachDevice(static_cast<IUnknown*>(&tuner), &row, "Tuner"), S_OK);
+  CHANNEL_LIST_ENTRY* device = channels->GetCurrentDevice();
+  CHANNEL_LIST_ENTRY* first = CChannelMap::NewEntry();
+  first->nType = ENTRY_KIND_CHANNEL;
+  first->nChannel = 0x10002;
+  first->dwFlags = ENTRY_ACTIVE;
+  std::strcpy(first->szName, "Sim One");
+  channels->AddEntry(first, device, 0);
+  first->pParent = device;
+  CHANNEL_LIST_ENTRY* second = CChannelMap::NewEntry();
+  second->nType = ENTRY_KIND_CHANNEL;
+  second->nChannel = 0x10003;
+  std::strcpy(second->szName, "Sim Two");
+  channels->AddEntry(second, device, 0);
+  second->pParent = device;
+  device->pFirstChild = first;
+  first->pNext = second;
+  second->pPrev = first;
+  timer_->SetChannelMap(channels.get());
+  timer_->SetGuide(&guide_);
+  const DWORD key = channels->GetChannelKey(second);
+  OnInit script(IDC_EPG_OVERVIEW_PAGE, [key](HWND dialog) {
+    if (auto* overview = dynamic_cast<CEPGOverView*>(CWnd::FromHandlePermanent(dialog))) overview->ChooseChannel(key);
+  });
+  EXPECT_EQ(timer_->ShowGuideOverview(nullptr), key);
+  EXPECT_EQ(tuner.tuned, std::vector<std::string>{"Sim Two"});
+  timer_->SetChannelMap(map_.get());
 }
