@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "audiofx/proc/OfflineAudio.h"
 #include "capture/recordbex/RecordBex.h"
 #include "capture/recordbex/RecordTakes.h"
 #include "core/files/ProgramFolders.h"
@@ -257,6 +258,30 @@ TEST_F(CaptureAudioDialogTest, ThreeSecondsFromTheInfileBecomeAWaveFileOfItsSamp
   ASSERT_EQ(size, static_cast<size_t>(frames) * 4);
   ASSERT_LE(data + size, file.size());
   EXPECT_EQ(std::memcmp(file.data() + data, signal_.data(), size), 0) << "the infile's samples";
+}
+
+TEST_F(CaptureAudioDialogTest, WithNormalisingAskedForTheTakeComesToFullLevel) {
+  CCaptureAudioDlg* window = Open();
+  ASSERT_NE(window, nullptr);
+  const HWND w = window->GetSafeHwnd();
+  window->SetRecordOptions(1, 0, 1, 0);
+  EXPECT_EQ(IsDlgButtonChecked(w, CCaptureAudioDlg::kNormalizeId), BST_CHECKED);
+  Command(w, CCaptureAudioDlg::kCaptureRecordId);
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 44100 + 4096; },
+                                [] { JxPumpMessages(); }));
+  requesters_.QueueAnswer(1);
+  Command(w, Rec::kStopId);
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  PlayListEntry* take = FirstObject(TrackOfNode(NextNode(FirstNode(&movie_->pi_SampleInfoList))));
+  ASSERT_NE(take, nullptr);
+  ASSERT_NE(take->ple_SourceProjekt, nullptr);
+  ProjektInfo* media = take->ple_SourceProjekt;
+  // The infile peaks at 10000: the take is brought to full level.
+  const double peak = FindMaxInTrack(FirstTrack(media), 0, media->pi_Size);
+  EXPECT_GT(peak, 32000.0);
+  EXPECT_LE(peak, 32767.0);
+  EXPECT_NE(take->ple_Flags & 0x800u, 0u) << "the object is marked as changed";
 }
 
 }  // namespace
