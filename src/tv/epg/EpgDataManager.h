@@ -211,6 +211,7 @@ class CJXEPG : public IDvbEventGuide {
   // (2049). The digital controller's EPG interface and its channels by
   // service id come from the recorder; without them nothing starts.
   void SetDvbSource(CEPGInterface* epg, std::function<CHANNEL_LIST_ENTRY*(int serviceId)> channelOfService);
+  CEPGInterface* DvbSource() const { return dvbEpg_; }
   bool RequestDvbEPG(bool strict, int days);
   bool StartDvbEPGRequest(bool strict, int days);
   // One tick of the request's timer.

@@ -64,7 +64,7 @@ CEPGOverView::~CEPGOverView() {
   m_pGrid.reset();
 }
 
-CEPGInterface* CEPGOverView::DvbSource() { return nullptr; }
+CEPGInterface* CEPGOverView::DvbSource() { return m_pGuide ? m_pGuide->DvbSource() : nullptr; }
 
 bool CEPGOverView::IsDigitalSource() const {
   CEPGDlg* timer = GetEPGDialog();

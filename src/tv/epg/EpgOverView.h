@@ -76,8 +76,8 @@ class CEPGOverView : public CRemoteControlDialog<CJXPirv_BeautyDialog>, public C
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // The digital receiver's guide interface, null without a digital
-  // receiver that offers one.
+  // The digital receiver's guide interface the guide collects from, null
+  // without one.
   virtual CEPGInterface* DvbSource();
   virtual bool IsDigitalSource() const;
   // The guide's DVB request for the current channel; true when it started.

@@ -408,3 +408,19 @@ TEST_F(OverView, TheChannelChosenInTheGuideIsTuned) {
   EXPECT_EQ(tuner.tuned, std::vector<std::string>{"Sim Two"});
   timer_->SetChannelMap(map_.get());
 }
+
+TEST_F(OverView, TheDvbUpdateUsesTheGuidesDigitalSource) {
+  // The window's own source is the guide's.
+  class PlainOverView : public CEPGOverView {
+   public:
+    using CEPGOverView::CEPGOverView;
+    CEPGInterface* Source() { return CEPGOverView::DvbSource(); }
+  };
+  FakeEpg epg(2);
+  PlainOverView plain(nullptr);
+  plain.SetGuide(&guide_);
+  EXPECT_EQ(plain.Source(), nullptr);
+  guide_.SetDvbSource(&epg, {});
+  EXPECT_EQ(plain.Source(), &epg);
+  guide_.SetDvbSource(nullptr, {});
+}
