@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "capture/dvcontroller/DVController.h"
 #include "capture/dvcontroller/DVTransmitter.h"
 #include "DvTapeFixture.h"
+#include "core/system/Requesters.h"
 #include "export/dv/SourceVideoStream.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/win/Folders.h"
@@ -301,9 +303,13 @@ TEST_F(DVTransmitterTest, StatusAndTransportCommands) {
   EXPECT_EQ(transmitter_->TransportCommand(36), E_FAIL);
 
   // 40 stops the tape and empties the play list.
+  // A NTSC output takes no PAL file: the user is told, no list is set.
   const std::string own = OwnFile();
+  ScriptedRequesters requesters;
   ASSERT_EQ(status_->SetStatusData(own.c_str(), 4, 0, kDVCommandAddFile), S_OK);
-  EXPECT_EQ(Info64(kDVInfoTotalFrames), 0u);  // a NTSC output takes no PAL file
+  EXPECT_EQ(Info64(kDVInfoTotalFrames), 0u);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("cannot be sent"), std::string::npos) << requesters.Shown()[0].text;
   ASSERT_EQ(transmitter_->TransportCommand(kDVRecord), S_OK);
   ASSERT_EQ(transmitter_->TransportCommand(kDVTransmitStopAndClear), S_OK);
   EXPECT_EQ(tape_->Mode(), ED_MODE_STOP);
@@ -406,6 +412,35 @@ TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
   for (size_t i = 0; i < sound.size(); ++i)
     if (std::abs(sound[i] - track[i]) > 1) ++off;
   EXPECT_EQ(off, 0u);
+}
+
+TEST_F(DVTransmitterTest, AMissingTemplateEndsBothThreadBodiesAndTheDeviceCanBeBoundAgain) {
+  Bind(true);
+  templatePath_ = folder_ + "/none.avi";
+  std::atomic<int> ended{0};
+  producer_ = std::thread([&] {
+    status_->SetStatusData(templatePath_.c_str(), kDVCommandPointerSize, 0, kDVCommandRunProducer);
+    ++ended;
+  });
+  playOut_ = std::thread([&] {
+    status_->SetStatusData(nullptr, 0, 0, kDVCommandRunPlayOut);
+    ++ended;
+  });
+  EXPECT_TRUE(jxtest::WaitFor("both thread bodies ended", [&] { return ended.load() == 2; }));
+  producer_.join();
+  playOut_.join();
+  EXPECT_FALSE(transmitter_->Player()->IsProducing());
+  EXPECT_TRUE(tape_->ReceivedFrames().empty());
+  EXPECT_FALSE(HoldsOpen(templatePath_));
+  // Closed and bound again, the right template streams.
+  ASSERT_EQ(transmitter_->Close(), S_OK);
+  JXVideoDeviceRequest request{};
+  request.size = kCaptureDeviceSelectionSize;
+  request.flags = 1;
+  ASSERT_EQ(transmitter_->Initialize(&request), 1);
+  tape_ = CurrentVirtualTape();
+  StartThreads();
+  WaitForFrames(2);
 }
 
 TEST_F(DVTransmitterTest, LostDeviceEndsTheTransmissionWithItsFilesClosed) {
