@@ -3,11 +3,12 @@
 // formats by time and by number, and read raw samples. The bytes live in an
 // anonymous in-memory file opened by its /proc path.
 #include "formats/video/FfmpegVideoStream.h"
+#include "formats/video/VideoStream.h"
+#include "platform/media/dshow/DShow.h"
 
 #include "../FuzzMemoryFile.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -52,17 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     IJXAviSampleReader* samples = nullptr;
     if (stream->QueryInterface(IID_IJXAviSampleReader, reinterpret_cast<void**>(&samples)) == S_OK && samples) {
-      if (samples->OpenSampleStream(0) == S_OK) {
-        LONG need = 0;
-        samples->GetStreamFormat(nullptr, &need);
-        if (need > 0 && need < (1 << 20)) {
-          std::vector<BYTE> format(static_cast<size_t>(need));
-          samples->GetStreamFormat(format.data(), &need);
+      DWORD value = 0;
+      if (samples->Open(path, &value, 1) == S_OK) {
+        for (DWORD index : {0u, 1u}) {
+          ALLOCATOR_PROPERTIES allocator{};
+          LONG kind = JX_SAMPLE_FORMAT_ALLOCATOR;
+          samples->GetStreamFormat(index, &kind, &allocator, 0);
+          AM_MEDIA_TYPE type{};
+          kind = JX_SAMPLE_FORMAT_MEDIA_TYPE;
+          if (samples->GetStreamFormat(index, &kind, &type, 0) == S_OK) FreeMediaType(type);
+          const BYTE* sample = nullptr;
+          LONG got = 0;
+          for (LONGLONG at : {LONGLONG{0}, LONGLONG{80}, LONGLONG{40}, duration + 40}) {
+            // What a read gives is there to read, to its last byte.
+            if (samples->ReadSample(index, JX_SEEK_MS, at, &sample, 0, &got) == S_OK && sample && got > 0) {
+              volatile BYTE last = sample[got - 1];
+              (void)last;
+            }
+          }
+          samples->ReadSample(index, JX_SEEK_MS, 0, &sample, JX_SAMPLE_NEXT, &got);
         }
-        std::vector<BYTE> buffer(1 << 16);
-        LONG got = 0;
-        for (LONG at : {0, 2, 1})
-          samples->ReadSample(at, buffer.data(), static_cast<LONG>(buffer.size()), &got);
       }
       samples->Release();
     }
