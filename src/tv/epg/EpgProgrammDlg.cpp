@@ -1140,6 +1140,17 @@ BOOL CEPGProgrammDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
+  if ((HIWORD(wParam) == CBN_DROPDOWN || HIWORD(wParam) == CBN_CLOSEUP) &&
+      (LOWORD(wParam) == IDC_EPG_DAYS || LOWORD(wParam) == IDC_EPG_DAY_TIMES)) {
+    // An open drop-down takes the remote control's keys from the guide.
+    if (m_pHost) {
+      if (HIWORD(wParam) == CBN_DROPDOWN)
+        m_pHost->SetPopupOpen();
+      else
+        m_pHost->ClearPopupOpen();
+    }
+    return TRUE;
+  }
   if (HIWORD(wParam) == CBN_SELCHANGE) {
     if (LOWORD(wParam) == IDC_EPG_DAYS) {
       OnDaySelected();
@@ -1167,6 +1178,7 @@ LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       if (m_bFirstPaint) {
         m_bFirstPaint = false;
         BuildDay(0);
+        FocusVisibleProgramme(true);
       }
       return result;
     }

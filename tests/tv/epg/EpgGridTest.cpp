@@ -566,3 +566,35 @@ TEST_F(Grid, TheHeaderShowsEachChannelsLogoBesideItsName) {
   EXPECT_EQ(strip->GetPixelColor(210 + 15 + 1, 12 + 1), RGB(7, 20, 10));
   EXPECT_NE(strip->GetPixelColor(15 + 1, 12 + 1), RGB(7, 20, 10));
 }
+
+namespace {
+
+class PopupHost : public CEPGGridHost {
+ public:
+  void ChooseChannel(DWORD) override {}
+  void UpdateSingleChannel(const CHANNEL_ID&) override {}
+  void SetPopupOpen() override { open = true; }
+  void ClearPopupOpen() override { open = false; }
+  bool open = false;
+};
+
+}  // namespace
+
+TEST_F(Grid, TheFirstVisibleProgrammeIsHighlightedAndADropDownHoldsTheRemote) {
+  const DWORD one = Channel("Sim One");
+  // "Now" (18:00) shows the 16:00 band.
+  Put("Sim One", one, At(10, 5, 0), 60, "Morning");
+  const TJXEvent* first = Put("Sim One", one, At(10, 18, 0), 60, "Evening");
+  Put("Sim One", one, At(10, 19, 0), 60, "Later");
+  Open();
+  ASSERT_GE(page_->HotElement(), 0);
+  EXPECT_EQ(page_->Elements()[static_cast<size_t>(page_->HotElement())].Event, first);
+  PopupHost host;
+  page_->SetHost(&host);
+  HWND days = ::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_DAYS);
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_DAYS, CBN_DROPDOWN), reinterpret_cast<LPARAM>(days));
+  EXPECT_TRUE(host.open);
+  ::SendMessage(page_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_DAYS, CBN_CLOSEUP), reinterpret_cast<LPARAM>(days));
+  EXPECT_FALSE(host.open);
+  page_->SetHost(nullptr);
+}
