@@ -15,6 +15,7 @@
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
@@ -423,4 +424,50 @@ TEST_F(OverView, TheDvbUpdateUsesTheGuidesDigitalSource) {
   guide_.SetDvbSource(&epg, {});
   EXPECT_EQ(plain.Source(), &epg);
   guide_.SetDvbSource(nullptr, {});
+}
+
+namespace {
+
+class AnalogOverView : public TestOverView {
+ public:
+  using TestOverView::TestOverView;
+  bool IsDigitalSource() const override { return false; }
+};
+
+std::vector<std::string> UpdateMenu(CEPGOverView* view) {
+  std::vector<std::string> texts;
+  JxOnMenuIdle([&](HWND) {
+    HMENU menu = JxTrackedMenu(view->GetSafeHwnd());
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      texts.push_back(text);
+    }
+  });
+  ::SendMessage(view->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EPG_OVERVIEW_PROGRAM, BN_CLICKED), 0);
+  JxPumpMessages();
+  JxOnMenuIdle(nullptr);
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(OverView, TheUpdateMenuOffersWhatCanRunNow) {
+  using V = std::vector<std::string>;
+  FakeEpg epg(2);
+  Open(&epg);
+  EXPECT_EQ(UpdateMenu(view_.get()), (V{"Update online", "Update via DVB"}));
+  Press(ID_EPG_UPDATE_DVB);
+  ASSERT_TRUE(guide_.RequestRunning);
+  EXPECT_EQ(UpdateMenu(view_.get()), V{"Cancel"});
+  guide_.RequestRunning = false;
+  view_->DestroyWindow();
+  view_.reset();
+  auto analog = std::make_unique<AnalogOverView>(nullptr, (jxtest::ScratchDir("table2") / "t.ini").string());
+  analog->SetGuide(&guide_);
+  analog->guide = &guide_;
+  ASSERT_TRUE(analog->Create(IDD_EPG_OVERVIEW, nullptr));
+  JxPumpMessages();
+  EXPECT_EQ(UpdateMenu(analog.get()), V{"Update online"});
+  analog->DestroyWindow();
 }
