@@ -16,6 +16,7 @@
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/User.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/dvb/EpgInterface.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
@@ -370,6 +371,12 @@ void CEPGOverView::StartEPGDataRequest(const CHANNEL_ID* channel) {
     return;
   }
   if (channel && m_bSingleChannelUpdate) {
+    // The receiver goes to that channel first, the channel map following it.
+    CChannelMap* map = m_pGuide->ChannelMap();
+    if (CHANNEL_LIST_ENTRY* entry = map ? map->FindChannelByKey(channel->DWID, 0) : nullptr) {
+      if (SUCCEEDED(map->SelectChannel(entry, true)))
+        if (CEPGDlg* timer = GetEPGDialog()) timer->OnChannelChanged();
+    }
     epg->ClearEpgFiles(FALSE);
     SetStatus(Fill(Text(kBeingUpdated, "%s is being updated %s..."), {channel->Name, ""}));
   } else if (!NextDvbChannel(true)) {

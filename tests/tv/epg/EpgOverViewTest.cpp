@@ -38,6 +38,20 @@ std::string StringOf(unsigned id) {
   return text;
 }
 
+struct RecordingTuner : IJXTuner {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Tune(CHANNEL_LIST_ENTRY* entry) override {
+    tuned.push_back(entry ? entry->szName : "");
+    return S_OK;
+  }
+  HRESULT SetScanState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT GetTuningState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return S_OK; }
+  std::vector<std::string> tuned;
+};
+
 // A receiver whose guide collection knows `count` marked channels.
 class FakeEpg : public CEPGInterface {
  public:
@@ -103,7 +117,7 @@ class OverView : public ::testing::Test {
     TSettings row{};
     row.nId = 1;
     std::strcpy(row.szVideoDriver, "bda");
-    ASSERT_EQ(map_->AttachDevice(reinterpret_cast<IUnknown*>(&tuner_), &row, "Receiver"), S_OK);
+    ASSERT_EQ(map_->AttachDevice(static_cast<IUnknown*>(&tuner_), &row, "Receiver"), S_OK);
     CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
     arte_ = CChannelMap::NewEntry();
     arte_->nType = ENTRY_KIND_CHANNEL;
@@ -161,7 +175,7 @@ class OverView : public ::testing::Test {
   }
   static time_t At(int day, int hour, int minute) { return CTime(2026, 6, day, hour, minute, 0).GetTime(); }
 
-  int tuner_ = 0;
+  RecordingTuner tuner_;
   std::unique_ptr<CChannelMap> map_;
   CHANNEL_LIST_ENTRY* arte_ = nullptr;
   CJXEPG guide_;
@@ -242,6 +256,7 @@ TEST_F(OverView, ASingleChannelsUpdateEndsAfterThatChannel) {
   channel.DWID = map_->GetChannelKey(arte_);
   view_->UpdateSingleChannel(channel);
   ASSERT_EQ(view_->statuses.size(), 1u);
+  EXPECT_EQ(tuner_.tuned, std::vector<std::string>{"Arte"});
   EXPECT_EQ(epg.cleared, std::vector<bool>{false});
   view_->Finish();
   EXPECT_EQ(epg.nexts, 0);
@@ -328,20 +343,6 @@ TEST_F(OverView, TheRemoteControlMovesInTheGridAndInTheResults) {
 }
 
 namespace {
-
-struct RecordingTuner : IJXTuner {
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT Tune(CHANNEL_LIST_ENTRY* entry) override {
-    tuned.push_back(entry ? entry->szName : "");
-    return S_OK;
-  }
-  HRESULT SetScanState(JXScanState*, LONG) override { return S_OK; }
-  HRESULT GetTuningState(JXScanState*, LONG) override { return S_OK; }
-  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return S_OK; }
-  std::vector<std::string> tuned;
-};
 
 // Runs `script` once on the dialog holding `marker` when it has initialised.
 class OnInit {
@@ -470,4 +471,35 @@ TEST_F(OverView, TheUpdateMenuOffersWhatCanRunNow) {
   JxPumpMessages();
   EXPECT_EQ(UpdateMenu(analog.get()), V{"Update online"});
   analog->DestroyWindow();
+}
+
+TEST_F(OverView, ASingleChannelsUpdateTunesTheReceiverToIt) {
+  RecordingTuner tuner;
+  CChannelMap channels((jxtest::ScratchDir("single") / "devicemanager.dat").string());
+  TSettings row{};
+  row.nId = 1;
+  std::strcpy(row.szVideoDriver, "tuner");
+  ASSERT_EQ(channels.AttachDevice(static_cast<IUnknown*>(&tuner), &row, "Tuner"), S_OK);
+  CHANNEL_LIST_ENTRY* device = channels.GetCurrentDevice();
+  CHANNEL_LIST_ENTRY* news = CChannelMap::NewEntry();
+  news->nType = ENTRY_KIND_CHANNEL;
+  news->nChannel = 0x10005;
+  std::strcpy(news->szName, "News");
+  channels.AddEntry(news, device, 0);
+  news->pParent = device;
+  device->pFirstChild = news;
+  guide_.SetChannelMap(&channels);
+  FakeEpg epg(3);
+  Open(&epg);
+  CHANNEL_ID channel;
+  channel.Name = "News";
+  channel.DWID = channels.GetChannelKey(news);
+  view_->UpdateSingleChannel(channel);
+  EXPECT_EQ(tuner.tuned, std::vector<std::string>{"News"});
+  ASSERT_EQ(view_->statuses.size(), 1u);
+  EXPECT_NE(view_->statuses[0].find("News"), std::string::npos);
+  view_->Finish();
+  view_->DestroyWindow();
+  view_.reset();
+  guide_.SetChannelMap(map_.get());
 }
