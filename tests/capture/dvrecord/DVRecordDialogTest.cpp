@@ -1,7 +1,8 @@
 // The DV recording dialog on the simulated camcorder, driven by clicks: it
 // lists the camcorder, records the tape until it ends and stops by itself,
-// shows the statistics, lists the recording with its first frame's picture,
-// and stops a capture when the target drive runs low.
+// shows the statistics, lists the recording with its first frame's picture
+// (the list's Delete key removes it with its file), stops a capture when
+// the target drive runs low and ends a batch whose camcorder is lost.
 #include "DVRecordFixture.h"
 
 #include <atomic>
@@ -125,6 +126,14 @@ TEST_F(DVRecordDialog, RecordsTheTapeUntilItEndsAndListsTheRecording) {
   const std::vector<uint32_t>* picture = list->ListBox().Image(0);
   ASSERT_NE(picture, nullptr);
   EXPECT_NE((*picture)[0] & 0xFFFFFF, (*picture)[24 + 18 * 48] & 0xFFFFFF);  // testsrc2 is not flat
+
+  // The Delete key on its line removes the recording with its file.
+  list->ListBox().SetCaretIndex(0);
+  SendMessage(list->ListBox().GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 0);
+  JxPumpMessages();
+  EXPECT_EQ(list->ListBox().GetCount(), 0);
+  EXPECT_EQ(dialog_->GetRecordItemCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(video));
 }
 
 TEST_F(DVRecordDialog, StatusShowsTheStatisticsAndStopsAtTheTapeEndOnlyAfterEnoughFrames) {
