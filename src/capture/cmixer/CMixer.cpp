@@ -44,6 +44,15 @@ std::string MixerKey() {
          "\\VCRMixer";
 }
 
+// A destination searched with the mask: its type holds every bit of it. The
+// recording destination's type (7) holds the playback one's (4) as well, so
+// it answers only a search for recording lines (or for any destination).
+bool InDestinations(const CMixerLine* destination, DWORD mask) {
+  const DWORD type = destination->m_Line.dwComponentType;
+  if ((type & mask) != mask) return false;
+  return mask == 0 || mask == MIXERLINE_COMPONENTTYPE_DST_WAVEIN || type != MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
+}
+
 bool HasProgramNames() {
   return !GetVersionInfoString("CompanyName").empty() && !GetVersionInfoString("InternalName").empty();
 }
@@ -81,33 +90,57 @@ MMRESULT CMixerControl::Read() {
     m_nReadSavedValue = -1;
     return MMSYSERR_NOERROR;
   }
-  m_ReadValues.assign(m_nChannels, 0);
-  details.cChannels = m_nChannels;
-  details.cbDetails = sizeof(LONG);
-  details.paDetails = m_ReadValues.data();
-  MMRESULT result = mixerGetControlDetails(Object(m_hMixer), &details, MIXER_OBJECTF_HMIXER |
-                                                                          MIXER_GETCONTROLDETAILSF_VALUE);
+  const MMRESULT result = ReadRaw(&m_ReadValues);
   if (result != MMSYSERR_NOERROR) {
-    m_ReadValues.assign(1, 0);
-    details.cChannels = 1;
-    details.paDetails = m_ReadValues.data();
-    result = mixerGetControlDetails(Object(m_hMixer), &details, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE);
-    if (result != MMSYSERR_NOERROR) {
-      m_ReadValues.clear();
-      return result;
-    }
+    m_ReadValues.clear();
+    m_KnownValues.clear();
+    return result;
   }
+  m_KnownValues = m_ReadValues;
   m_nValue = m_ReadValues[0];
-  if (IsSwitchType(m_Control.dwControlType)) {
-    m_nSavedValue = m_nValue != 0;
-  } else if (IsLevelType(m_Control.dwControlType)) {
-    const int64_t range = int64_t{m_Control.Bounds.lMaximum} - m_Control.Bounds.lMinimum;
-    m_nSavedValue = range > 0 ? static_cast<LONG>(int64_t{m_nValue} * 100 / range) : 0;
-  } else {
-    m_nSavedValue = m_nValue;
-  }
+  m_nSavedValue = ValueOf(m_ReadValues);
   m_nReadSavedValue = m_nSavedValue;
   return MMSYSERR_NOERROR;
+}
+
+MMRESULT CMixerControl::ReadRaw(std::vector<LONG>* values) const {
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = m_Control.dwControlID;
+  details.cbDetails = sizeof(LONG);
+  // Every channel, else the first one for a card that answers only that.
+  for (DWORD channels : {m_nChannels, DWORD{1}}) {
+    values->assign(channels, 0);
+    details.cChannels = channels;
+    details.paDetails = values->data();
+    const MMRESULT result =
+        mixerGetControlDetails(Object(m_hMixer), &details, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE);
+    if (result == MMSYSERR_NOERROR || channels == 1) return result;
+  }
+  return MMSYSERR_ERROR;
+}
+
+LONG CMixerControl::ValueOf(const std::vector<LONG>& raw) const {
+  const LONG value = raw.empty() ? 0 : raw[0];
+  if (IsSwitchType(m_Control.dwControlType)) return value != 0;
+  if (IsLevelType(m_Control.dwControlType)) {
+    const int64_t range = int64_t{m_Control.Bounds.lMaximum} - m_Control.Bounds.lMinimum;
+    return range > 0 ? static_cast<LONG>(int64_t{value} * 100 / range) : 0;
+  }
+  return value;
+}
+
+LONG CMixerControl::CurrentValue() const {
+  if (IsList()) return m_nSavedValue;
+  std::vector<LONG> raw;
+  return ReadRaw(&raw) == MMSYSERR_NOERROR ? ValueOf(raw) : m_nSavedValue;
+}
+
+LONG CMixerControl::ValueToSave() const {
+  if (IsList()) return m_nSavedValue;
+  std::vector<LONG> raw;
+  if (ReadRaw(&raw) != MMSYSERR_NOERROR || raw == m_KnownValues) return m_nSavedValue;
+  return ValueOf(raw);
 }
 
 MMRESULT CMixerControl::Write(std::vector<LONG> values) {
@@ -118,7 +151,12 @@ MMRESULT CMixerControl::Write(std::vector<LONG> values) {
   details.cMultipleItems = IsList() ? static_cast<DWORD>(values.size()) : 0;
   details.cbDetails = sizeof(LONG);
   details.paDetails = values.data();
-  return mixerSetControlDetails(Object(m_hMixer), &details, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
+  const MMRESULT result =
+      mixerSetControlDetails(Object(m_hMixer), &details, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
+  // The card may round what it takes: what it holds now is what this mixer
+  // knows it left there.
+  if (result == MMSYSERR_NOERROR && !IsList() && ReadRaw(&m_KnownValues) != MMSYSERR_NOERROR) m_KnownValues = values;
+  return result;
 }
 
 MMRESULT CMixerControl::Set(LONG value, const char* name) {
@@ -199,7 +237,7 @@ MMRESULT CMixerLine::SetVolume(int percent) {
 int CMixerLine::GetVolume() const {
   CMixerControl* control = FindControl(MIXERCONTROL_CONTROLTYPE_VOLUME);
   if (!control) control = FindControl(MIXERCONTROL_CONTROLTYPE_FADER);
-  return control ? control->m_nSavedValue : -1;
+  return control ? control->CurrentValue() : -1;
 }
 
 MMRESULT CMixerLine::SetMute(BOOL state) {
@@ -298,7 +336,7 @@ CMixerLine* CMixer::FindLineByType(DWORD componentType, DWORD destinationMask, c
   const std::string upper = Upper(name);
   for (int pass = upper.empty() ? 1 : 0; pass < 2; ++pass) {
     for (const auto& lines : m_pLines) {
-      if (lines.empty() || (lines[0]->m_Line.dwComponentType & destinationMask) != destinationMask) continue;
+      if (lines.empty() || !InDestinations(lines[0], destinationMask)) continue;
       for (CMixerLine* line : lines) {
         if (line->m_Line.dwComponentType != componentType) continue;
         if (pass == 1 || (Holds(line->m_Line.szShortName, upper) && Holds(line->m_Line.szName, upper))) return line;
@@ -314,7 +352,7 @@ CMixerLine* CMixer::FindLineByName(const char* name, DWORD destinationMask, BOOL
   const std::string first = upper.substr(0, 3);
   const std::string last = upper.substr(upper.size() > 3 ? upper.size() - 3 : 0);
   for (const auto& lines : m_pLines) {
-    if (lines.empty() || (lines[0]->m_Line.dwComponentType & destinationMask) != destinationMask) continue;
+    if (lines.empty() || !InDestinations(lines[0], destinationMask)) continue;
     for (CMixerLine* line : lines) {
       if (Holds(line->m_Line.szShortName, upper) || Holds(line->m_Line.szName, upper)) return line;
       if (loose && (Holds(line->m_Line.szShortName, first) || Holds(line->m_Line.szShortName, last))) return line;
@@ -440,8 +478,9 @@ MMRESULT CMixer::SetSourceVolume(CMixerLine* destination, CMixerLine* source, in
 }
 
 MMRESULT CMixer::SelectOrMute(CMixerLine* source, BOOL mute) {
+  // A line to be muted is never selected: its own mute silences it.
   CMixerLine* destination = PlaybackDestination();
-  if (destination && destination->SelectSource(source) == MMSYSERR_NOERROR) return MMSYSERR_NOERROR;
+  if (!mute && destination && destination->SelectSource(source) == MMSYSERR_NOERROR) return MMSYSERR_NOERROR;
   return source->SetMute(mute);
 }
 
@@ -518,7 +557,7 @@ std::vector<BYTE> CMixer::MakeBlob() const {
       at += kShortNameBytes;
       for (const CMixerControl* control : line->m_Controls) {
         std::memcpy(&blob[at], control->m_Control.szShortName, kShortNameBytes);
-        const auto value = static_cast<uint32_t>(control->m_nSavedValue);
+        const auto value = static_cast<uint32_t>(control->ValueToSave());
         for (int b = 0; b < 4; ++b) blob[at + kShortNameBytes + b] = static_cast<BYTE>(value >> (8 * b));
         at += kControlBytes;
       }

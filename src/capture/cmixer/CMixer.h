@@ -33,6 +33,13 @@ class CMixerControl {
   // every channel as it was.
   MMRESULT Restore();
   BOOL IsList() const;
+  // The value the card holds now, in the units of the saved value (a list
+  // control: its saved value; the saved value when the card cannot be read).
+  LONG CurrentValue() const;
+  // What the user's saved values keep: the card's value when it was changed
+  // since this mixer last read or wrote it (by hand, by another program),
+  // else the saved value.
+  LONG ValueToSave() const;
 
   MIXERCONTROL m_Control;
   DWORD m_nChannels;
@@ -43,11 +50,15 @@ class CMixerControl {
 
  private:
   MMRESULT Write(std::vector<LONG> values);
+  MMRESULT ReadRaw(std::vector<LONG>* values) const;
+  LONG ValueOf(const std::vector<LONG>& raw) const;
 
   HMIXER m_hMixer;
   // The raw values of every channel as read, and the saved value they gave.
   std::vector<LONG> m_ReadValues;
   LONG m_nReadSavedValue = 0;
+  // The raw values the card held when this mixer last read or wrote them.
+  std::vector<LONG> m_KnownValues;
 };
 
 class CMixerLine {
@@ -64,7 +75,7 @@ class CMixerLine {
 
   // The volume control, else the fader, to the percent (its low 8 bits).
   MMRESULT SetVolume(int percent);
-  // That control's saved value; -1 without either.
+  // That control's value on the card now; -1 without either.
   int GetVolume() const;
   // The mute control to the state; else the on/off control to the opposite;
   // else the volume or fader to 0 (state 1) or 100 (state 0).
@@ -114,12 +125,16 @@ class CMixer {
   const char* GetCurrentRecordSourceName() const;
 
   MMRESULT SetMasterVolume(int percent);
-  // 255 without mixer, -1 without a volume control.
+  // The playback destination's volume on the card now; 255 without mixer,
+  // -1 without a volume control.
   int GetMasterVolume() const;
   MMRESULT SetMasterMute(BOOL state);
   MMRESULT SetLineInputVolume(int percent);
+  // To be heard, the line is selected on the playback destination when that
+  // has a selector (0), else unmuted; to be muted, it is muted.
   MMRESULT SelectLineInput(BOOL mute);
   MMRESULT SetWaveOutVolume(int percent);
+  // The program's playback line, as SelectLineInput.
   MMRESULT SelectWaveOutSource(BOOL mute);
   MMRESULT SetRecordSourceVolume(int percent);
   MMRESULT SetRecordMasterVolume(int percent);
@@ -128,7 +143,8 @@ class CMixer {
   // The saved values under the settings key "…\VCRMixer" (default value,
   // binary): 32 bytes of the device name, then per destination from its last
   // source line down to the destination line, each line's 16-byte short name
-  // with, per control, its 16-byte short name and 32-bit saved value.
+  // with, per control, its 16-byte short name and 32-bit value: the saved
+  // value, or the card's when that was changed since this mixer last set it.
   MMRESULT SaveControls() const;
   // Takes the values saved for this device; a blob of another length or
   // device is ignored (1). The hardware is written only by RestoreControls.

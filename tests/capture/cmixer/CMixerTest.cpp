@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "TvCardMixer.h"
 #include "core/system/ProgramVersion.h"
@@ -98,6 +100,42 @@ class CMixerTest : public testing::Test {
   }
   static int32_t Number(const std::vector<BYTE>& blob, size_t at) {
     return static_cast<int32_t>(blob[at] | blob[at + 1] << 8 | blob[at + 2] << 16 | uint32_t{blob[at + 3]} << 24);
+  }
+
+  // Another program (the system's own mixer) sets a control of the card to
+  // a raw value on every channel.
+  static void SetByHand(DWORD destination, int source, DWORD type, LONG raw) {
+    HMIXER mixer = nullptr;
+    ASSERT_EQ(0u, mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER));
+    const auto object = reinterpret_cast<HMIXEROBJ>(mixer);
+    MIXERLINE line{};
+    line.cbStruct = sizeof line;
+    line.dwDestination = destination;
+    line.dwSource = source < 0 ? 0 : static_cast<DWORD>(source);
+    ASSERT_EQ(0u, mixerGetLineInfo(object, &line, MIXER_OBJECTF_HMIXER | (source < 0 ? MIXER_GETLINEINFOF_DESTINATION
+                                                                                      : MIXER_GETLINEINFOF_SOURCE)));
+    MIXERCONTROL control{};
+    MIXERLINECONTROLS request{};
+    request.cbStruct = sizeof request;
+    request.dwLineID = line.dwLineID;
+    request.dwControlType = type;
+    request.cControls = 1;
+    request.cbmxctrl = sizeof control;
+    request.pamxctrl = &control;
+    ASSERT_EQ(0u, mixerGetLineControls(object, &request, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE));
+    std::vector<LONG> values(std::max<DWORD>(1, line.cChannels), raw);
+    MIXERCONTROLDETAILS details{};
+    details.cbStruct = sizeof details;
+    details.dwControlID = control.dwControlID;
+    details.cChannels = static_cast<DWORD>(values.size());
+    details.cbDetails = sizeof(LONG);
+    details.paDetails = values.data();
+    ASSERT_EQ(0u, mixerSetControlDetails(object, &details, MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE));
+    mixerClose(mixer);
+  }
+  static LONG SavedVolume(const CMixerLine* line) {
+    const CMixerControl* volume = line->FindControl(MIXERCONTROL_CONTROLTYPE_VOLUME);
+    return volume ? volume->m_nSavedValue : -999;
   }
 
   std::string folder_;
@@ -341,7 +379,7 @@ TEST_F(CMixerTest, SavedValuesAreTakenOnlyForThisCardAndReachTheCardOnlyOnAResto
     WriteBlob(stored);
     CMixer mixer(kName);
     EXPECT_EQ(expected, mixer.LoadControls());
-    return mixer.m_pLines[1][0]->GetVolume();
+    return SavedVolume(mixer.m_pLines[1][0]);
   };
   std::vector<BYTE> changed = blob;
   changed[416] = 42;  // the recording master's volume
@@ -365,13 +403,131 @@ TEST_F(CMixerTest, SavedValuesAreTakenOnlyForThisCardAndReachTheCardOnlyOnAResto
   CMixer mixer(kName);
   const size_t writes = SimulatedMixerLog(kName).size();
   ASSERT_EQ(0u, mixer.LoadControls());
-  EXPECT_EQ(61, mixer.GetMasterVolume());
-  EXPECT_EQ(42, mixer.m_pLines[1][0]->GetVolume());
+  EXPECT_EQ(61, SavedVolume(mixer.m_pLines[0][0]));
+  EXPECT_EQ(42, SavedVolume(mixer.m_pLines[1][0]));
   EXPECT_EQ(writes, SimulatedMixerLog(kName).size());
   EXPECT_EQ(50000, First(1, -1, "Volume"));
   ASSERT_EQ(0u, mixer.RestoreControls());
   EXPECT_EQ(27524, First(1, -1, "Volume"));
   EXPECT_EQ(40001, First(0, -1, "Volume"));
+}
+
+TEST_F(CMixerTest, VolumesAreAnsweredAsTheCardHoldsThemNowWhoeverChangedThem) {
+  CMixer mixer(kName);
+  EXPECT_EQ(61, mixer.GetMasterVolume());
+  ASSERT_EQ(0u, mixer.SetMasterVolume(40));
+  EXPECT_EQ(40, mixer.GetMasterVolume());
+  ASSERT_EQ(0u, mixer.SetRecordMasterVolume(20));
+  EXPECT_EQ(20, mixer.m_pLines[1][0]->GetVolume());
+  // 13107 of 65535 set by another program.
+  SetByHand(0, -1, MIXERCONTROL_CONTROLTYPE_VOLUME, 13107);
+  EXPECT_EQ(20, mixer.GetMasterVolume());
+}
+
+TEST_F(CMixerTest, ControlsChangedByHandAfterTheLoadAreSavedAndTheOthersKeepTheLoadedValues) {
+  std::vector<BYTE> stored;
+  {
+    CMixer mixer(kName);
+    ASSERT_EQ(0u, mixer.SaveControls());
+    stored = ReadBlob();
+  }
+  ASSERT_EQ(460u, stored.size());
+  stored[232] = 80;  // the master's volume
+  stored[416] = 42;  // the recording master's volume
+  WriteBlob(stored);
+  {
+    // Values loaded but never put on the card are saved as they were loaded.
+    CMixer mixer(kName);
+    ASSERT_EQ(0u, mixer.LoadControls());
+    ASSERT_EQ(0u, mixer.SaveControls());
+    const std::vector<BYTE> blob = ReadBlob();
+    EXPECT_EQ(80, Number(blob, 232));
+    EXPECT_EQ(42, Number(blob, 416));
+  }
+  UseCard(kCard);
+  CMixer mixer(kName);
+  ASSERT_EQ(0u, mixer.LoadControls());
+  ASSERT_EQ(0u, mixer.RestoreControls());
+  // The user turns the master down to 20 % and unmutes the line input.
+  SetByHand(0, -1, MIXERCONTROL_CONTROLTYPE_VOLUME, 13107);
+  SetByHand(0, 1, MIXERCONTROL_CONTROLTYPE_MUTE, 0);
+  ASSERT_EQ(0u, mixer.SaveControls());
+  const std::vector<BYTE> blob = ReadBlob();
+  ASSERT_EQ(460u, blob.size());
+  EXPECT_EQ(Padded("Master", 16), Text(blob, 200, 16));
+  EXPECT_EQ(20, Number(blob, 232));
+  EXPECT_EQ(Padded("Line", 16), Text(blob, 88, 16));
+  EXPECT_EQ(Padded("Mute", 16), Text(blob, 124, 16));
+  EXPECT_EQ(0, Number(blob, 140));
+  EXPECT_EQ(42, Number(blob, 416));
+}
+
+TEST_F(CMixerTest, APlaybackLineIsNeverFoundOnTheRecordingDestinationWhenThatComesFirst) {
+  // The same card with the recording destination listed first.
+  std::string card = kCard;
+  const std::pair<const char*, const char*> renames[] = {
+      {"[Destination0", "[DestinationX"}, {"[Destination1", "[Destination0"}, {"[DestinationX", "[Destination1"}};
+  for (const auto& [from, to] : renames)
+    for (size_t at = card.find(from); at != std::string::npos; at = card.find(from, at + 1))
+      card.replace(at, std::strlen(from), to);
+  UseCard(card);
+  struct Case {
+    const char* what;
+    bool tuner;
+    int playbackSource;   // on destination 1
+    int recordingSource;  // on destination 0
+    LONG recordingVolume;
+  };
+  const Case cases[] = {
+      {"the line input", false, 1, 0, 25000},
+      {"the tuner's playback twin", true, 2, 1, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMixer mixer(kName);
+    if (c.tuner) {
+      char name[kTunerSourceNameSize] = "";
+      mixer.SelectTunerSource(name);
+      EXPECT_STREQ("Tuner", name);
+      ASSERT_NE(nullptr, mixer.m_pPlaybackSource);
+      EXPECT_STREQ("TV Tuner Audio", mixer.m_pPlaybackSource->m_Line.szName);
+    }
+    EXPECT_EQ(0u, mixer.SetLineInputVolume(85));
+    EXPECT_EQ(55704, First(1, c.playbackSource, "Volume"));
+    EXPECT_EQ(0, First(1, c.playbackSource, "Mute"));
+    EXPECT_EQ(c.recordingVolume, First(0, c.recordingSource, "Volume"));
+  }
+}
+
+TEST_F(CMixerTest, APlaybackSelectorSelectsALineOnlyWhenItIsToBeHeardAndAMutedLineIsMuted) {
+  std::string card = Replaced(kCard, "Controls=volume 0 65535 40001; mute 1\n",
+                              "Controls=volume 0 65535 40001; mute 1; select 2\n");
+  // The wave and line input lines start unmuted.
+  card = Replaced(card, "ShortName=Wave\nControls=volume 0 65535 30000; mute 1",
+                  "ShortName=Wave\nControls=volume 0 65535 30000; mute 0");
+  card = Replaced(card, "Name=Line In\nControls=volume 0 65535 20000; mute 1",
+                  "Name=Line In\nControls=volume 0 65535 20000; mute 0");
+  struct Case {
+    const char* what;
+    std::function<MMRESULT(CMixer&)> run;
+    std::vector<LONG> selected;
+    LONG waveMute;
+    LONG lineMute;
+  };
+  const Case cases[] = {
+      {"line input heard", [](CMixer& m) { return m.SelectLineInput(FALSE); }, {0, 1, 0}, 0, 0},
+      {"line input muted", [](CMixer& m) { return m.SelectLineInput(TRUE); }, {0, 0, 1}, 0, 1},
+      {"playback muted", [](CMixer& m) { return m.SelectWaveOutSource(TRUE); }, {0, 0, 1}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseCard(card);
+    CMixer mixer(kName);
+    EXPECT_EQ(0u, c.run(mixer));
+    EXPECT_EQ(c.selected, Value(0, -1, "Select"));
+    EXPECT_EQ(c.waveMute, First(0, 0, "Mute"));
+    EXPECT_EQ(c.lineMute, First(0, 1, "Mute"));
+  }
 }
 
 }  // namespace
