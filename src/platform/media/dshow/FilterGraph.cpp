@@ -71,7 +71,12 @@ class CFilterGraph : public IGraphBuilder,
       entries.swap(filters_);
     }
     for (Entry& entry : entries) DisconnectAll(entry.filter.Get());
-    for (Entry& entry : entries) entry.filter->JoinFilterGraph(nullptr, nullptr);
+    // As when a filter is removed: it lets go of the graph's clock, which
+    // may be its own (a device that times the graph would hold itself).
+    for (Entry& entry : entries) {
+      entry.filter->SetSyncSource(nullptr);
+      entry.filter->JoinFilterGraph(nullptr, nullptr);
+    }
     if (clock_) clock_->Release();
   }
 
