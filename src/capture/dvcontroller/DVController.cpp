@@ -137,11 +137,15 @@ void CDVController::ReleaseTapeInterfaces() {
 HRESULT CDVController::Uninitialize() {
   SetTransportMode(kDVStop);
   CCaptureControllerBase::Stop();
+  ReleaseDevice();
+  return S_OK;
+}
+
+void CDVController::ReleaseDevice() {
   ReleaseRecordFilters();
   ReleaseAllFilters();
   ReleaseGraph();
   ReleaseTapeInterfaces();
-  return S_OK;
 }
 
 HRESULT CDVController::DetectTapeSignal() {

@@ -239,6 +239,9 @@ class CDVController : public CCaptureControllerBase,
  protected:
   // Waits as the controller's sleep hook says.
   void SleepMs(DWORD ms) { m_sleep(ms); }
+  // Lets go of the graph, the camcorder's filter and its tape interfaces,
+  // leaving the tape as it is.
+  void ReleaseDevice();
 
  private:
   HRESULT SetFreeVideoWindow();

@@ -45,7 +45,9 @@ HRESULT CDVPlayOut::Uninitialize() {
   ReleaseAndClear(m_pMultiSource);
   ReleaseAndClear(m_pWavSource);
   ReleaseAndClear(m_pDVMux);
-  ReleaseGraph();
+  // What the DV controller holds of the camcorder goes too (its filter and
+  // tape interfaces); the tape is left as it is.
+  ReleaseDevice();
   return S_OK;
 }
 
