@@ -18,6 +18,9 @@
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportFixture.h"
 #include "model/records/Markers.h"
+#include "model/records/RecordAttachments.h"
+#include "model/records/VideoEngineServices.h"
+#include "project/avd/ProjektDescription.h"
 #include "support/TestSupport.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -30,6 +33,11 @@ class RecordingPostProcess : public importtest::ImportTest {
  protected:
   void SetUp() override {
     importtest::ImportTest::SetUp();
+    // The commercial search keeps its analysis on the recording's media
+    // project, which frees it as the program's start-up has it do.
+    if (FindAttachmentKind<ProjektInfo>(kFrameAnalysisAttachment) < 0)
+      RegisterAttachmentKind(
+          AttachmentKind<ProjektInfo>{kFrameAnalysisAttachment, nullptr, nullptr, FreeProjektFrameAnalysis});
     takes_ = Path("takes");
     SetProgramFolder(kFolderTakes, nullptr, (takes_ + "/").c_str());
     movie_ = NewMovie(2);
