@@ -426,23 +426,10 @@ void CCaptureAudioDlg::PostNcDestroy() {
 CCaptureAudioDlg* CurrentCaptureAudioDialog() { return g_captureAudio; }
 
 void OpenCaptureAudioDialog(ProjektInfo* target) {
-  if (g_captureAudio) {
-    g_captureAudio->m_pProjekt = target;
-    if (::IsWindowVisible(g_captureAudio->GetSafeHwnd()))
-      ::SetActiveWindow(g_captureAudio->GetSafeHwnd());
-    else
-      g_captureAudio->ShowWindow(SW_SHOW);
-    return;
-  }
-  auto* window = new CCaptureAudioDlg(AfxGetMainWnd());
-  window->m_pProjekt = target;
-  g_captureAudio = window;
-  RecordWindow = window;
-  if (!window->Create(CCaptureAudioDlg::IDD, AfxGetMainWnd())) {
-    if (RecordWindow == window) RecordWindow = nullptr;
-    g_captureAudio = nullptr;
-    delete window;
-    return;
-  }
-  window->ShowWindow(SW_SHOW);
+  static const RecordWindowKind kKind{[](CWnd* parent) -> CRecordPirv* {
+                                        g_captureAudio = new CCaptureAudioDlg(parent);
+                                        return g_captureAudio;
+                                      },
+                                      CCaptureAudioDlg::IDD};
+  OpenRecordWindow(target, &kKind);
 }

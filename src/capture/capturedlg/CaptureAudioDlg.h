@@ -115,8 +115,9 @@ class CCaptureAudioDlg : public CRecordPirv, public CCaptureAudioOptionsTarget {
   DECLARE_MESSAGE_MAP()
 };
 
-// The sound-card recording for the movie: opens the window (or brings it
-// back) with the movie as its target.
+// The sound-card recording for the movie (the document's command 33192):
+// opens the window (or brings back the recording window that is open) with
+// the movie as its target.
 void OpenCaptureAudioDialog(ProjektInfo* target);
 // The window that is open, or null.
 CCaptureAudioDlg* CurrentCaptureAudioDialog();

@@ -22,15 +22,11 @@ void InstallRecordBexServices() {
   });
 }
 
-bool CanRunRecordBexCommand(UINT id, ProjektInfo* /*projekt*/) { return id == 33049 || id == 33192; }
+bool CanRunRecordBexCommand(UINT id, ProjektInfo* /*projekt*/) { return id == 33049; }
 
-bool RunRecordBexCommand(UINT id, ProjektInfo* projekt, intptr_t /*argument*/) {
+bool RunRecordBexCommand(UINT id, ProjektInfo* /*projekt*/, intptr_t /*argument*/) {
   if (id == 33049) {
     ShowCopyDecisionDialog();
-    return true;
-  }
-  if (id == 33192) {
-    OpenRecordWindow(projekt);
     return true;
   }
   return false;

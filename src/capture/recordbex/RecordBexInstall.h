@@ -11,8 +11,7 @@
 struct ProjektInfo;
 
 void InstallRecordBexServices();
-// The capture area's commands served here: 33049 (the copy decision
-// dialog) and 33192 (the audio recording window); true when the id is one
-// of them.
+// The capture area's command served here: 33049 (the copy decision
+// dialog); true for that id.
 bool CanRunRecordBexCommand(UINT id, ProjektInfo* projekt);
 bool RunRecordBexCommand(UINT id, ProjektInfo* projekt, intptr_t argument);

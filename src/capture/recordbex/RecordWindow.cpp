@@ -38,7 +38,7 @@ constexpr UINT_PTR kDisplayTimer = 1;
 constexpr UINT_PTR kRepeatRecordTimer = 2;
 constexpr int kFileNameEditId = 1197;
 bool OverwriteConfirmed = false;
-CAudioRecordWindow* g_window = nullptr;
+CRecordPirv* g_window = nullptr;
 
 AudioInputUnit* Unit() { return &AudioInputUnits[0]; }
 
@@ -605,6 +605,10 @@ IMPLEMENT_DYNAMIC(CRecordPirv, Rec)
 
 CRecordPirv::CRecordPirv(CWnd* parent, UINT templateId) : Rec(parent, templateId) {}
 
+CRecordPirv::~CRecordPirv() {
+  if (g_window == this) g_window = nullptr;
+}
+
 void CRecordPirv::OnRecordingStateChanged(int /*recording*/) {}
 void CRecordPirv::EnableRecordControls(bool /*enable*/) {}
 
@@ -712,7 +716,7 @@ void CAudioRecordWindow::PostNcDestroy() {
 
 // --- the global functions ---
 
-CAudioRecordWindow* CurrentRecordWindow() { return g_window; }
+CRecordPirv* CurrentRecordWindow() { return g_window; }
 
 bool IsLoadedRecordProjekt(ProjektInfo* projekt) {
   if (!SampleBase || !projekt) return false;
@@ -722,12 +726,14 @@ bool IsLoadedRecordProjekt(ProjektInfo* projekt) {
   return false;
 }
 
-void OpenRecordWindow(ProjektInfo* projekt) {
+void OpenRecordWindow(ProjektInfo* projekt, const RecordWindowKind* kind) {
   InitialSettings.flags &= ~(0x4u | 0x8u);
   AudioInputUnits[0].aiu_Projekt[0] = AudioInputUnits[0].aiu_Projekt[1] = nullptr;
   const bool existed = g_window != nullptr;
   const bool visible = existed && ::IsWindowVisible(g_window->GetSafeHwnd());
-  if (!existed) g_window = new CAudioRecordWindow(AfxGetMainWnd());
+  const UINT templateId = kind && kind->make ? kind->templateId : CAudioRecordWindow::IDD;
+  if (!existed) g_window = kind && kind->make ? kind->make(AfxGetMainWnd()) : new CAudioRecordWindow(AfxGetMainWnd());
+  if (!g_window) return;
   if (projekt) projekt->pi_Flags2 |= PF2_RECORD_WINDOW;
   g_window->m_pProjekt = projekt;
   RecordWindow = g_window;
@@ -738,7 +744,7 @@ void OpenRecordWindow(ProjektInfo* projekt) {
       g_window->ShowWindow(SW_SHOW);
     return;
   }
-  if (!g_window->Create(CAudioRecordWindow::IDD, AfxGetMainWnd())) {
+  if (!g_window->Create(templateId, AfxGetMainWnd())) {
     RecordWindow = nullptr;
     delete g_window;
     g_window = nullptr;

@@ -114,6 +114,7 @@ class CRecordPirv : public Rec {
 
  public:
   CRecordPirv(CWnd* parent, UINT templateId);
+  ~CRecordPirv() override;
 
   virtual void OnRecordingStateChanged(int recording);
   virtual void EnableRecordControls(bool enable);
@@ -171,9 +172,16 @@ extern bool ResumeMonitoring;
 extern int RecordHotkey;
 extern int StopHotkey;
 
-// The document's command 33192: opens (or brings back) the window for the
-// project.
-void OpenRecordWindow(ProjektInfo* projekt);
+// A window kind that opens in the recording window's place: its maker and
+// its template.
+struct RecordWindowKind {
+  CRecordPirv* (*make)(CWnd* parent) = nullptr;
+  UINT templateId = 0;
+};
+// Opens (or brings back) the recording window for the project. Without an
+// open window a new one is made of the kind given, else the sound-card
+// recording window of template 1014.
+void OpenRecordWindow(ProjektInfo* projekt, const RecordWindowKind* kind = nullptr);
 void CloseRecordWindow();
 void CloseRecordWindowOfProjekt(ProjektInfo* projekt);
 void BringRecordWindowToTop();
@@ -184,4 +192,4 @@ void ForgetInsertedObject(PlayListEntry* object);
 // Whether the project is one of the program's loaded media projects or movies.
 bool IsLoadedRecordProjekt(ProjektInfo* projekt);
 // The window that is open, or null.
-CAudioRecordWindow* CurrentRecordWindow();
+CRecordPirv* CurrentRecordWindow();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/commands/FeatureForwards.h"
+#include "app/services/CaptureCommandServices.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "capture/recordbex/RecordBex.h"
 #include "capture/recordbex/RecordTakes.h"
@@ -146,6 +148,36 @@ class CaptureAudioDialogTest : public testing::Test {
   ScriptedRequesters requesters_;
   uint32_t savedOptions_ = 0, savedFlags2_ = 0;
 };
+
+// The main window's "Record (R)" opens this window on the movie, a second
+// time brings the hidden window back, and closing the movie closes it.
+TEST_F(CaptureAudioDialogTest, TheMainWindowsRecordCommandOpensTheWindowOnTheMovie) {
+  const FeatureCommandServices saved = FeatureCommandServiceSlot().Get();
+  InstallCaptureCommandServices();
+  constexpr UINT kRecordCommand = 33192;
+  EXPECT_TRUE(features::CanRun(FeatureArea::Capture, kRecordCommand, movie_));
+  EXPECT_TRUE(features::Run(FeatureArea::Capture, kRecordCommand, movie_));
+  JxPumpMessages();
+  CCaptureAudioDlg* window = CurrentCaptureAudioDialog();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(static_cast<CRecordPirv*>(window), CurrentRecordWindow());
+  EXPECT_EQ(static_cast<RecordWindowOps*>(window), RecordWindow);
+  EXPECT_EQ(window->m_pProjekt, movie_);
+  EXPECT_TRUE(IsWindowVisible(window->GetSafeHwnd()));
+  EXPECT_EQ(Entries(window->GetSafeHwnd(), CCaptureAudioDlg::kDeviceListId),
+            (std::vector<std::string>{"Line In", "Broken"}));
+  window->ShowWindow(SW_HIDE);
+  EXPECT_TRUE(features::Run(FeatureArea::Capture, kRecordCommand, movie_));
+  JxPumpMessages();
+  EXPECT_EQ(CurrentCaptureAudioDialog(), window);
+  EXPECT_TRUE(IsWindowVisible(window->GetSafeHwnd()));
+  CloseRecordWindowOfProjekt(movie_);
+  JxPumpMessages();
+  EXPECT_EQ(CurrentCaptureAudioDialog(), nullptr);
+  EXPECT_EQ(CurrentRecordWindow(), nullptr);
+  EXPECT_EQ(RecordWindow, nullptr);
+  FeatureCommandServiceSlot().Exchange(saved);
+}
 
 TEST_F(CaptureAudioDialogTest, TheQualitiesTheDeviceOffersWithCdAudioChosenAndTheFormatText) {
   CCaptureAudioDlg* window = Open();
