@@ -19,6 +19,7 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "videofx/cutcommercial/CutCommercial.h"
+#include "videofx/cutcommercial/FrameAnalysis.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +90,7 @@ std::string StoreRecordingTakes(ProjektInfo* movie, const std::vector<PlayListEn
 }
 
 void CutCommercialsInRecordings(ProjektInfo* movie, std::vector<PlayListEntry*>* objects) {
-  if (!movie || !objects || objects->empty()) return;
+  if (!movie || !IsProjektOpenInView(movie) || !objects || objects->empty()) return;
   std::vector<std::string> recorded;
   for (PlayListEntry* object : *objects) recorded.push_back(SourceFileOf(object));
   PlayListEntry* first = objects->front();
@@ -97,9 +98,13 @@ void CutCommercialsInRecordings(ProjektInfo* movie, std::vector<PlayListEntry*>*
   if (!track) return;
   const int32_t start = GetStartMarkerPos(movie), end = GetEndMarkerPos(movie);
   SetStartAndEndMarkers(movie, first->ple_StartZeit, objects->back()->ple_EndZeit);
+  // The recorder's own analysis of the recording stands in for decoding it;
+  // without one a first pass over the recording decides whether the film
+  // has black bars, whatever the ad search's own setting says.
+  const bool analysed = HasStoredAnalysis(first->ple_SourceProjekt);
   CCutCommercial cutter;
-  if (cutter.Setup(movie, track, false, false, ProgramSettings.CommercialBlackStripes != 0,
-                   ProgramSettings.CommercialThreshold)) {
+  if (cutter.Setup(movie, track, false, analysed, true, ProgramSettings.CommercialThreshold)) {
+    if (!analysed) cutter.DetermineBlackBars();
     cutter.Run();
     if (ProgramSettings.CommercialCut == 1 || ProgramSettings.CommercialCut == 2)
       cutter.CutAllCommercials(ProgramSettings.CommercialCut == 2);

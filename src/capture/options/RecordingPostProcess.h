@@ -24,5 +24,6 @@ std::string StoreRecordingTakes(ProjektInfo* movie, const std::vector<PlayListEn
                                 bool save, bool keep);
 // Searches the recorded range for commercials and, as the setting Cut asks,
 // cuts them (2: the blocks removed); *objects becomes the recorded objects
-// that remain on the track, in track order.
+// that remain on the track, in track order. Only for a movie shown in a view
+// of its own; otherwise nothing changes.
 void CutCommercialsInRecordings(ProjektInfo* movie, std::vector<PlayListEntry*>* objects);

@@ -3,7 +3,9 @@
 // of that name gets "001"), an object without scene markers is one take file
 // named after its media file, the objects leave the movie unless kept; after
 // the commercial search the recording is the objects of its files that remain,
-// in their order on the track.
+// in their order on the track; a recording without black bars has its ad
+// between two black breaks cut out even where the ad search's setting says
+// bars; a movie without a view of its own is left alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +17,10 @@
 #include "capture/options/RecordingPostProcess.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
+#include "formats/support/FfmpegTool.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportFixture.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/VideoEngineServices.h"
@@ -41,6 +45,11 @@ class RecordingPostProcess : public importtest::ImportTest {
     takes_ = Path("takes");
     SetProgramFolder(kFolderTakes, nullptr, (takes_ + "/").c_str());
     movie_ = NewMovie(2);
+    movie_->pi_BexView = &view_;  // shown in a view of its own
+  }
+  void TearDown() override {
+    if (movie_) movie_->pi_BexView = nullptr;
+    importtest::ImportTest::TearDown();
   }
   PlayListEntry* Put(const std::string& path, int32_t track, int32_t start) {
     PlayListEntry* object =
@@ -57,6 +66,7 @@ class RecordingPostProcess : public importtest::ImportTest {
   }
   std::string takes_;
   ProjektInfo* movie_ = nullptr;
+  int view_ = 0;
 };
 
 TEST_F(RecordingPostProcess, TakesGoToAFolderOfTheRecordingsNameTheSecondNumberedWholeObjectsNamedAfterTheirFile) {
@@ -118,11 +128,59 @@ TEST_F(RecordingPostProcess, AfterTheCommercialSearchTheRecordingIsItsFilesObjec
   EXPECT_EQ(GetStartMarkerPos(movie_), 7) << "the markers are back where they were";
   EXPECT_EQ(GetEndMarkerPos(movie_), 11);
 
+  // Without a view of its own the movie and the recording stay as they are.
+  movie_->pi_BexView = nullptr;
+  recording = {second, first};
+  CutCommercialsInRecordings(movie_, &recording);
+  EXPECT_EQ(recording, (std::vector<PlayListEntry*>{second, first}));
+  movie_->pi_BexView = &view_;
+
   std::vector<PlayListEntry*> none;
   CutCommercialsInRecordings(movie_, &none);
   EXPECT_TRUE(none.empty());
   CutCommercialsInRecordings(movie_, nullptr);
   ProgramSettings.CommercialCut = savedCut;
+}
+
+TEST_F(RecordingPostProcess, AnAdBetweenTwoBlackBreaksOfARecordingWithoutBarsIsCutOut) {
+  const int32_t savedCut = ProgramSettings.CommercialCut, savedStripes = ProgramSettings.CommercialBlackStripes;
+  ProgramSettings.CommercialCut = 2;            // cut and delete the ad blocks
+  ProgramSettings.CommercialBlackStripes = 1;   // the ad search's own setting: films with bars
+  // Film 0-99, black 100-104, ad 105-404, black 405-409, film 410-509 (25 fps).
+  const std::string stretches[][2] = {{"testsrc2=size=96x72:rate=25", "100"}, {"color=c=black:size=96x72:rate=25", "5"},
+                                      {"smptebars=size=96x72:rate=25", "300"}, {"color=c=black:size=96x72:rate=25", "5"},
+                                      {"testsrc2=size=96x72:rate=25", "100"}};
+  std::string graph, inputs;
+  for (size_t i = 0; i < std::size(stretches); ++i) {
+    graph += stretches[i][0] + ",trim=end_frame=" + stretches[i][1] + ",setpts=PTS-STARTPTS,format=yuv420p[s" +
+             std::to_string(i) + "];";
+    inputs += "[s" + std::to_string(i) + "]";
+  }
+  graph += inputs + "concat=n=" + std::to_string(std::size(stretches)) + ":v=1:a=0[out]";
+  const std::string video = readerfix::FfmpegFixture(
+      "RecordAd.avi", {"-filter_complex", graph, "-map", "[out]", "-c:v", "mpeg4", "-q:v", "3", "-g", "25", "-f", "avi"});
+  ASSERT_FALSE(video.empty()) << "ffmpeg is needed";
+  PlayListEntry* object = Put(video, 0, 0);
+  ASSERT_NE(object, nullptr);
+  const int32_t frame = movie_->pi_Periods / 25;
+  const int32_t length = object->ple_EndZeit - object->ple_StartZeit;
+  ASSERT_NEAR(length, 510 * frame, frame);
+  SetStartAndEndMarkers(movie_, 3, 5);
+
+  std::vector<PlayListEntry*> recording{object};
+  CutCommercialsInRecordings(movie_, &recording);
+  // The film before the first break and after the second remain, joined.
+  ASSERT_EQ(recording.size(), 2u);
+  EXPECT_EQ(recording[0]->ple_StartZeit, 0);
+  EXPECT_NEAR(recording[0]->ple_EndZeit, 100 * frame, frame);
+  EXPECT_NEAR(recording[1]->ple_StartSample, 410 * frame, frame) << "the second part is the film after the ad";
+  EXPECT_NEAR(recording[1]->ple_StartZeit, recording[0]->ple_EndZeit, frame) << "the gap is closed";
+  EXPECT_NEAR(GetEndOfLastObject(movie_, false), length - 310 * frame, 2 * frame);
+  EXPECT_EQ(ObjectCount(movie_, 0), 2);
+  EXPECT_EQ(GetStartMarkerPos(movie_), 3);
+  EXPECT_EQ(GetEndMarkerPos(movie_), 5);
+  ProgramSettings.CommercialCut = savedCut;
+  ProgramSettings.CommercialBlackStripes = savedStripes;
 }
 
 }  // namespace
