@@ -30,6 +30,7 @@ struct Conversion {
   std::vector<int16_t> pending;  // encoding: interleaved samples not yet in a frame
   int64_t samples = 0;           // encoding: samples handed to the encoder
   std::vector<uint8_t> out;      // converted bytes not yet given out
+  std::vector<uint8_t> padded;   // decoding: the input, with the zeroed padding the parser reads past its end
   size_t given = 0;
 
   ~Conversion() {
@@ -92,6 +93,12 @@ LRESULT Drain(Conversion* c) {
 }
 
 LRESULT Decode(Conversion* c, const uint8_t* data, int size, bool end) {
+  if (size > 0) {
+    c->padded.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
+    std::memcpy(c->padded.data(), data, static_cast<size_t>(size));
+    std::memset(c->padded.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    data = c->padded.data();
+  }
   while (size > 0 || end) {
     uint8_t* unit = nullptr;
     int unitSize = 0;

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <vector>
 #include <deque>
 #include <new>
 
@@ -32,6 +33,7 @@ struct Input {
   AVCodecID codec = AV_CODEC_ID_NONE;
   int stream = -1;    // index in the program stream, once it starts
   int64_t count = 0;  // video: pictures in decode order; sound: samples
+  std::vector<uint8_t> padded;  // the chunk, with the zeroed padding the parser reads past its end
 };
 
 struct Muxer {
@@ -214,6 +216,12 @@ int32_t Parse(Muxer* m, bool isVideo, const uint8_t* data, int size) {
   }
   int32_t result = 0;
   const bool flushing = data == nullptr;
+  if (!flushing && size > 0) {
+    in.padded.resize(static_cast<size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
+    std::memcpy(in.padded.data(), data, static_cast<size_t>(size));
+    std::memset(in.padded.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    data = in.padded.data();
+  }
   do {
     uint8_t* unit = nullptr;
     int unitSize = 0;

@@ -8,9 +8,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -82,7 +85,8 @@ WAVEFORMATEX Mp3(int rate, int channels, int bitRate) {
 }
 
 // Converts all of `in` in blocks of `block` bytes, the last block marked as
-// the end, and collects everything the stream gives out.
+// the end, and collects everything the stream gives out. Each block is in a
+// buffer of its own size, as a caller's is, so that a read past it shows.
 std::vector<BYTE> ConvertAll(HACMSTREAM stream, const std::vector<BYTE>& in, size_t block) {
   std::vector<BYTE> out;
   std::vector<BYTE> room(64 * 1024);
@@ -90,7 +94,10 @@ std::vector<BYTE> ConvertAll(HACMSTREAM stream, const std::vector<BYTE>& in, siz
   for (;;) {
     const size_t n = std::min(block, in.size() - at);
     const bool end = at + n == in.size();
-    ACMSTREAMHEADER h{sizeof(ACMSTREAMHEADER), 0, in.data() + at, static_cast<DWORD>(n), 0,
+    std::unique_ptr<BYTE[]> source(new BYTE[std::max<size_t>(n, 1)]);
+    std::copy(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + n),
+              source.get());
+    ACMSTREAMHEADER h{sizeof(ACMSTREAMHEADER), 0, source.get(), static_cast<DWORD>(n), 0,
                       room.data(), static_cast<DWORD>(room.size()), 0};
     EXPECT_EQ(acmStreamConvert(stream, &h, end ? ACM_STREAMCONVERTF_END : 0), MMSYSERR_NOERROR);
     EXPECT_EQ(h.cbSrcLengthUsed, n);
