@@ -289,21 +289,7 @@ bool CEPGDlg::CreateLists() {
 }
 
 void CEPGDlg::CreateProgressBar() {
-  CJXControlTemplateCacheEntry* controls = SkinEntry(kControlsFile);
-  const auto* bar = controls ? controls->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
-  HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_UPDATE_PROGRESS);
-  if (!bar || !place) return;
-  RECT r{};
-  ::GetWindowRect(place, &r);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  CJXPeakMeterTemplate t = *bar;
-  t.dwOptions |= JXPM_OPT_CREATE;
-  t.dwStyle = WS_CHILD | WS_VISIBLE;
-  t.rcWindow = r;
-  ::ShowWindow(place, SW_HIDE);
-  ::SetWindowLongPtr(place, GWLP_ID, 0);
-  auto progress = std::make_unique<CJX_ProgressCtrl>();
-  if (progress->ApplyControlTemplate(this, IDC_EPG_UPDATE_PROGRESS, &t)) m_pProgress = std::move(progress);
+  m_pProgress = MakeGuideProgressBar(this, IDC_EPG_UPDATE_PROGRESS, SkinEntry(kControlsFile));
 }
 
 void CEPGDlg::SetProgressRange(int upper) {

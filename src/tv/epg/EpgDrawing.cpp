@@ -10,10 +10,14 @@
 #include <system_error>
 
 #include "gui/dialogs/layers/SkinBlitParams.h"
+#include "gui/controls/progress/CJX_ProgressCtrl.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/GdiObjects.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 #include "tv/epg/EpgDataManager.h"
 
@@ -519,4 +523,24 @@ void CEPGDrawing::DrawHeaderStripTexts(CDC* dc, const std::vector<CString>& text
   memory.SelectObject(oldBitmap);
   ::GetDIBits(memory.GetSafeHdc(), bitmap, 0, static_cast<UINT>(height), m_pHeaderStrip->GetBits(),
               m_pHeaderStrip->GetHeader(), DIB_RGB_COLORS);
+}
+
+std::unique_ptr<CJX_ProgressCtrl> MakeGuideProgressBar(CWnd* dialog, int id, CJXControlTemplateCacheEntry* controls) {
+  const auto* bar = controls ? controls->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
+  HWND owner = dialog ? dialog->GetSafeHwnd() : nullptr;
+  HWND place = owner ? ::GetDlgItem(owner, id) : nullptr;
+  if (!bar || !place) return nullptr;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
+  CJXPeakMeterTemplate t = *bar;
+  t.dwOptions |= JXPM_OPT_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = r;
+  ::ShowWindow(place, SW_HIDE);
+  ::SetWindowLongPtr(place, GWLP_ID, 0);
+  auto progress = std::make_unique<CJX_ProgressCtrl>();
+  if (!progress->ApplyControlTemplate(dialog, id, &t)) return nullptr;
+  progress->SetRange32(0, 100);
+  return progress;
 }

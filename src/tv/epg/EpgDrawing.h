@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@
 #include "tv/dvb/DvbTypes.h"
 
 class CJXControlTemplateCacheEntry;
+class CJX_ProgressCtrl;
+class CWnd;
+
+// The skin's progress bar ("JXGUIProgressBar" of the controls template) made
+// in the place of the dialog's item `id`, which it hides, with its range 0 to
+// 100; null without the template or the item.
+std::unique_ptr<CJX_ProgressCtrl> MakeGuideProgressBar(CWnd* dialog, int id, CJXControlTemplateCacheEntry* controls);
 
 // Flags of FormatLocaleTime.
 constexpr DWORD kTimeNoMinutesOrSeconds = 0x1;

@@ -16,6 +16,7 @@
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/User.h"
+#include "tv/epg/EpgDrawing.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/EpgInterface.h"
 #include "tv/epg/EpgDataManager.h"
@@ -165,24 +166,7 @@ BOOL CEPGOverView::OnInitDialog() {
 void CEPGOverView::CreateProgressBar() {
   char folder[MAX_PATH] = {};
   GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
-  CJXControlTemplateCacheEntry* controls = GetControlTemplateCacheEntry(folder, kControlsFile);
-  const auto* bar = controls ? controls->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
-  HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_OVERVIEW_PROGRESS);
-  if (!bar || !place) return;
-  RECT r{};
-  ::GetWindowRect(place, &r);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  CJXPeakMeterTemplate t = *bar;
-  t.dwOptions |= JXPM_OPT_CREATE;
-  t.dwStyle = WS_CHILD | WS_VISIBLE;
-  t.rcWindow = r;
-  ::ShowWindow(place, SW_HIDE);
-  ::SetWindowLongPtr(place, GWLP_ID, 0);
-  auto progress = std::make_unique<CJX_ProgressCtrl>();
-  if (progress->ApplyControlTemplate(this, IDC_EPG_OVERVIEW_PROGRESS, &t)) {
-    progress->SetRange32(0, 100);
-    m_pProgress = std::move(progress);
-  }
+  m_pProgress = MakeGuideProgressBar(this, IDC_EPG_OVERVIEW_PROGRESS, GetControlTemplateCacheEntry(folder, kControlsFile));
 }
 
 void CEPGOverView::SetStatus(const std::string& text) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "DVRecordFixture.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "capture/dvcontroller/DVController.h"
 #include "capture/dvcontroller/DvAviWriter.h"
@@ -30,36 +31,9 @@
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class FastClock : public IReferenceClock {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    *object = riid == IID_IReferenceClock || riid == IID_IUnknown ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTime(REFERENCE_TIME* time) override {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    *time = 4 * std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100;
-    return S_OK;
-  }
-
- private:
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-// The media projects' stream settings: the model's DeleteProjekt drops the
-// pointer without freeing the record, so the test frees them first.
-void FreeRecordedStreamSettings() {
-  if (!SampleBase) return;
-  for (MinNode* node = FirstNode(&SampleBase->sb_ProjektList); node; node = NextNode(node))
-    FreeProjektStreamSettings(reinterpret_cast<ProjektInfo*>(node));
-}
+using dvrecfix::FastClock;
+using dvrecfix::FreeRecordedStreamSettings;
+using dvrecfix::ReadAll;
 
 class DVRecordIntoMovie : public importtest::ImportTest {
  protected:
