@@ -264,6 +264,11 @@ class CExportCaptureProxy : public IJXVideoExport,
   bool GetNextPair(SBufferLink& video, SBufferLink& audio, bool final);
   void ReturnVideoLink(SBufferLink& link);
   void ReturnAudioLink(SBufferLink& link);
+  // Takes a free sound buffer and fills it with the piece; false (the piece
+  // dropped) when none is free. A piece larger than the buffer is refused,
+  // or with `cut` cut to it.
+  bool FillFreeAudioBuffer(const char* how, int unit, LONGLONG position, const BYTE* data, int count, int flags,
+                           bool cut, SBufferLink* taken);
   void RecordFill(bool video, int length);
 
   // The events, auto-reset: quit, work, drained, exited.
@@ -852,52 +857,14 @@ HRESULT CExportCaptureProxy::WriteAudioBuffer(DWORD unit, LONGLONG position, con
   return result;
 }
 
-HRESULT CExportCaptureProxy::AudioPush(int unit, LONGLONG position, const BYTE* data, int count, int flags) {
-  const LONGLONG frame = FrameOfSample(position);
-  Log(ecp_LogLevel - 2, "%s AudioPush: Pos=%das, Count=%das, Frame=%dvf", P, static_cast<int>(position), count,
-      static_cast<int>(frame));
+bool CExportCaptureProxy::FillFreeAudioBuffer(const char* how, int unit, LONGLONG position, const BYTE* data,
+                                              int count, int flags, bool cut, SBufferLink* taken) {
   SBufferLink link;
   {
     std::lock_guard<std::mutex> hold(ecp_AudioLock);
     if (ecp_FreeAudio.Empty()) {
-      Log(ecp_LogLevel - 1, "%s drop audio frame (push; %.1f) - no free link", P, position / ecp_SamplesPerFrame);
-      return 1;
-    }
-    link = ecp_FreeAudio.PopBack();
-    link.state = 2;
-  }
-  try {
-    if (link.index < 0 || link.index >= static_cast<int>(ecp_AudioBuffers.size()) || !ecp_AudioBuffers[link.index])
-      ECP_RAISE(E_FAIL);
-    SBufferDataAudio* buffer = ecp_AudioBuffers[link.index];
-    {
-      std::lock_guard<std::mutex> hold(buffer->lock);
-      buffer->unit = unit;
-      buffer->position = position;
-      buffer->count = count;
-      buffer->flags = flags;
-      const size_t bytes = static_cast<size_t>(count) * ecp_BytesPerSample;
-      if (bytes > buffer->capacity) ECP_RAISE(E_FAIL);
-      std::memcpy(buffer->data, data, bytes);
-    }
-    std::lock_guard<std::mutex> hold(ecp_AudioLock);
-    ecp_AudioQueue.PushBack(SBufferLink{1, link.index, frame});
-  } catch (...) {
-    ReturnAudioLink(link);
-    throw;
-  }
-  return S_OK;
-}
-
-HRESULT CExportCaptureProxy::AudioGather(int unit, LONGLONG position, const BYTE* data, int count, int flags) {
-  const LONGLONG frame = FrameOfSample(position);
-  Log(ecp_LogLevel - 2, "%s AudioGather: Pos=%das, Count=%das", P, static_cast<int>(position), count);
-  SBufferLink link;
-  {
-    std::lock_guard<std::mutex> hold(ecp_AudioLock);
-    if (ecp_FreeAudio.Empty()) {
-      Log(ecp_LogLevel - 1, "%s drop audio frame (gather; %.1f) - no free link", P, position / ecp_SamplesPerFrame);
-      return 1;
+      Log(ecp_LogLevel - 1, "%s drop audio frame (%s; %.1f) - no free link", P, how, position / ecp_SamplesPerFrame);
+      return false;
     }
     link = ecp_FreeAudio.PopBack();
     link.state = 2;
@@ -911,12 +878,36 @@ HRESULT CExportCaptureProxy::AudioGather(int unit, LONGLONG position, const BYTE
     buffer->position = position;
     buffer->count = count;
     buffer->flags = flags;
-    const size_t bytes = std::min<size_t>(buffer->capacity, static_cast<size_t>(count) * ecp_BytesPerSample);
+    size_t bytes = static_cast<size_t>(count) * ecp_BytesPerSample;
+    if (bytes > buffer->capacity) {
+      if (!cut) ECP_RAISE(E_FAIL);
+      bytes = buffer->capacity;
+    }
     std::memcpy(buffer->data, data, bytes);
   } catch (...) {
     ReturnAudioLink(link);
     throw;
   }
+  *taken = link;
+  return true;
+}
+
+HRESULT CExportCaptureProxy::AudioPush(int unit, LONGLONG position, const BYTE* data, int count, int flags) {
+  const LONGLONG frame = FrameOfSample(position);
+  Log(ecp_LogLevel - 2, "%s AudioPush: Pos=%das, Count=%das, Frame=%dvf", P, static_cast<int>(position), count,
+      static_cast<int>(frame));
+  SBufferLink link;
+  if (!FillFreeAudioBuffer("push", unit, position, data, count, flags, false, &link)) return 1;
+  std::lock_guard<std::mutex> hold(ecp_AudioLock);
+  ecp_AudioQueue.PushBack(SBufferLink{1, link.index, frame});
+  return S_OK;
+}
+
+HRESULT CExportCaptureProxy::AudioGather(int unit, LONGLONG position, const BYTE* data, int count, int flags) {
+  const LONGLONG frame = FrameOfSample(position);
+  Log(ecp_LogLevel - 2, "%s AudioGather: Pos=%das, Count=%das", P, static_cast<int>(position), count);
+  SBufferLink link;
+  if (!FillFreeAudioBuffer("gather", unit, position, data, count, flags, true, &link)) return 1;
   ecp_HalfAudioFill = count;
   ecp_PendingAudio = SBufferLink{2, link.index, frame};
   return S_OK;
