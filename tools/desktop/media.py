@@ -309,3 +309,28 @@ def cyclic_difference(a, b, cycle=CYCLE_SECONDS):
     """a - b folded into (-cycle/2, cycle/2]."""
     d = (a - b) % cycle
     return d - cycle if d > cycle / 2 else d
+
+
+def make_devices(folder):
+    """A simulated TV card with its sound for the capture step: pictures and a tone that the program's
+    simulated devices play in a loop (the folder goes to the program as JX_DEVICE_SIMULATION)."""
+    os.makedirs(folder, exist_ok=True)
+    card = os.path.join(folder, "card.yuv")
+    if not os.path.exists(card):
+        _ffmpeg(["-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-frames:v", "25", "-f", "rawvideo",
+                 "-pix_fmt", "yuyv422", _part(card)])
+        os.replace(_part(card), card)
+    tone = os.path.join(folder, "sine.raw")
+    if not os.path.exists(tone):
+        _ffmpeg(["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-ac", "2", "-f", "s16le",
+                 "-acodec", "pcm_s16le", _part(tone)])
+        os.replace(_part(tone), tone)
+    with open(os.path.join(folder, "card.ini"), "w") as f:
+        f.write("[Device]\nCategory=video\nFriendlyName=Simulated TV Card\nBus=pci\nMedia=video/yuy2\n"
+                "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\nFormats=720x576@25/yuy2\n"
+                "Standards=0x11\nStandard=0x10\nInputs=tuner,composite,svideo\nAudioInputs=tuner,line\n"
+                "Channels=2-69\nChannelPlan=48250000+7000000\nChannel5=signal\n")
+    with open(os.path.join(folder, "sound.ini"), "w") as f:
+        f.write("[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\nMedia=audio/pcm\n"
+                "FrameRate=25\nLoop=1\nSource=sine.raw\n")
+    return folder

@@ -55,6 +55,20 @@ def sound_bands(pic, gap=40):
     return [tuple(b) for b in bands]
 
 
+def bar_pixels(pic):
+    """Pixels of every second row and column in the colours of a test card's bars that no skin or clip colour
+    comes near: yellow, cyan and magenta."""
+    w, h, px = pic
+    n = 0
+    for y in range(0, h, 2):
+        row = px[3 * w * y:3 * w * (y + 1)]
+        for r, g, b in zip(row[0::6], row[1::6], row[2::6]):
+            hi = (r > 170) + (g > 170) + (b > 170)
+            lo = (r < 70) + (g < 70) + (b < 70)
+            n += hi == 2 and lo == 1
+    return n
+
+
 def same_boxes(a, b, tolerance=4):
     """Whether two lists of screen rectangles are the same, each edge within tolerance pixels."""
     return len(a) == len(b) and all(abs(p - q) <= tolerance for r, t in zip(a, b) for p, q in zip(r, t))
@@ -205,6 +219,9 @@ STORYBOARD_BUTTON = 34735
 # The title editor's text field and OK.
 TITLE_TEXT = 794
 OK_BUTTON = 1
+# The capture dialog's Record and Stop buttons.
+CAPTURE_RECORD = 1013
+CAPTURE_STOP = 108
 WS_CHILD = 0x40000000
 
 
@@ -241,7 +258,7 @@ class Program:
         self.runs += 1
         env = dict(self.display.env, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.sound,
                    JXSTUDIO_HOME=self.home, HOME=self.home, XDG_RUNTIME_DIR=os.path.join(self.home, "run"),
-                   JXSTUDIO_DESKTOP_TEST="1")
+                   JXSTUDIO_DESKTOP_TEST="1", JX_DEVICE_SIMULATION=DEVICES)
         env.pop("JXSTUDIO_CLOSE_AFTER_START", None)
         self.log_start = os.path.getsize(self.log) if os.path.exists(self.log) else 0
         out = open(os.path.join(OUT, "jxstudio-run{}.txt".format(self.runs)), "w")
@@ -1726,10 +1743,93 @@ class Scenario:
             raise Failed("ended with exit code {} after SIGTERM".format(self.p.proc.returncode))
         return "ended with exit code 0"
 
+    def step_capture(self):
+        """File > Export > "Audio and video capture..." through the File button and the menu's letters: the
+        capture dialog opens on the simulated TV card; Record, a few seconds, Stop and OK put the recording into
+        the movie (the timeline shows it). On the reopened movie, after its save, so that the saved movie stays
+        as it was."""
+        self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow")
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline [{}]".format(self.shot("12-capture-no-timeline")))
+        seen = []
+        self.p.focus()
+        before = self.settle(t.rect, "capture-before")
+        tb = self.p.find(self.p.windows(), "CJX_UniButton", 5819)
+        if not tb:
+            raise Failed("no File button")
+        shown = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*tb.centre())
+        menu = self.p.wait_windows("the File menu", lambda ws: next(
+            (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        shown.add(menu.handle)
+        self.d.key("e")
+        try:
+            self.p.wait_windows("the Export menu", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        except Failed:
+            self.d.key("Escape")
+            raise Failed("E in the File menu opened no Export menu [{}]".format(self.shot("12-capture-no-menu")))
+        self.shot("12-capture-1-menu")
+        self.d.key("v")
+        try:
+            dialog = self.p.wait_windows("the capture dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CCaptureDlg"), None), 30)
+        except Failed:
+            self.d.key("Escape")
+            self.dismiss_pop_ups(seen)
+            raise Failed("V in the Export menu opened no capture dialog [{}] {}".format(
+                self.shot("12-capture-none"), " | ".join(seen)))
+        seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot("12-capture-2-dialog")))
+
+        def button(id):
+            return next((w for w in self.p.windows() if w.id == id and "Button" in w.kind
+                         and dialog.rect[0] <= w.rect[0] < dialog.rect[2] and dialog.rect[1] <= w.rect[1] < dialog.rect[3]),
+                        None)
+        record, stop, ok = button(CAPTURE_RECORD), button(CAPTURE_STOP), button(OK_BUTTON)
+        if not record or not stop or not ok:
+            raise Failed("the capture dialog shows no Record, Stop or OK | " + " | ".join(seen))
+        self.d.click(*record.centre())
+
+        def frames():
+            """The frames the dialog's statistics count ("<frames> / <dropped> dropped", the frames with the
+            locale's thousands separator)."""
+            for w in self.p.windows():
+                m = re.match(r"^([\d.,']+) / -?\d+ dropped$", w.title.strip())
+                if m and dialog.rect[0] <= w.rect[0] < dialog.rect[2] and dialog.rect[1] <= w.rect[1] < dialog.rect[3]:
+                    return int(re.sub(r"\D", "", m.group(1)))
+            return 0
+        try:
+            wait_for("two seconds of recording", lambda: frames() >= 50, 60)
+        except Failed:
+            raise Failed("the recording counts {} frames [{}] {}".format(
+                frames(), self.shot("12-capture-3-recording"), " | ".join(seen)))
+        seen.append("{} frames recorded [{}]".format(frames(), self.shot("12-capture-3-recording")))
+        self.d.click(*stop.centre())
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the capture dialog to close", lambda: not any(
+                w.kind == "CCaptureDlg" for w in self.p.pop_ups()), 30)
+        except Failed:
+            raise Failed("the capture dialog stays open after OK [{}] {}".format(
+                self.shot("12-capture-open"), " | ".join(seen)))
+        self.dismiss_pop_ups(seen)
+        # The card's colour bars in the timeline's pictures: yellow, cyan and magenta, which neither the skin
+        # nor the other clips show (the timeline scrolls to the recording at the movie's end).
+        had = bar_pixels(before)
+        recorded = self.settle(t.rect, "capture-after")
+        bars = bar_pixels(recorded)
+        seen.append("pixels in the card's bar colours in the timeline: {} before, {} after [{}]".format(
+            had, bars, self.shot("12-capture-4-inserted")))
+        if bars - had < 200:
+            raise Failed("the timeline shows no recording | " + " | ".join(seen))
+        self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
+        return " | ".join(seen)
+
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
              ("title", step_title), ("settings", step_settings), ("save", step_save),
-             ("quit", step_quit), ("reopen", step_reopen), ("crash", step_crash), ("unsaved", step_unsaved),
+             ("quit", step_quit), ("reopen", step_reopen), ("capture", step_capture), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):
@@ -1765,7 +1865,7 @@ class Scenario:
 
 
 def main():
-    global OUT, TOOL, PROGRAM
+    global OUT, TOOL, PROGRAM, DEVICES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--size", default="1920x1080", help="the screen, e.g. 1280x800")
@@ -1790,6 +1890,7 @@ def main():
     shutil.rmtree(OUT, ignore_errors=True)
     os.makedirs(os.path.join(OUT, "crops"))
     files = media.make(media_dir)
+    DEVICES = media.make_devices(os.path.join(media_dir, "devices"))
     home = os.path.join(OUT, "home")
     os.makedirs(os.path.join(home, "run"), mode=0o700)
     # Auto-save every minute, so that the crash step need not wait ten.
