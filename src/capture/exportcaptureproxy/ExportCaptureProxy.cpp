@@ -125,6 +125,18 @@ size_t PackedBitmapBytes(const BITMAPINFOHEADER* header) {
   return sizeof(BITMAPINFOHEADER) + image;
 }
 
+// A write call counted in the proxy's writers for as long as it runs.
+class WriterInside {
+ public:
+  explicit WriterInside(std::atomic<int>& writers) : writers_(writers) { ++writers_; }
+  ~WriterInside() { --writers_; }
+  WriterInside(const WriterInside&) = delete;
+  WriterInside& operator=(const WriterInside&) = delete;
+
+ private:
+  std::atomic<int>& writers_;
+};
+
 class CExportCaptureProxy : public IJXVideoExport,
                             public IJXStatus,
                             public IJXExportSettings,
@@ -658,11 +670,7 @@ HRESULT CExportCaptureProxy::WriteVideoFrame(DWORD unit, LONGLONG frame, const B
   }
   // Counted in before the stop is looked at: the end of a capture waits
   // for the calls already inside.
-  ++ecp_ActiveWriters;
-  struct Leave {
-    std::atomic<int>& writers;
-    ~Leave() { --writers; }
-  } leave{ecp_ActiveWriters};
+  const WriterInside inside(ecp_ActiveWriters);
   if (Refusing()) {
     Log(ecp_LogLevel - 2, "%s WriteVideoFrame leave (shutdown)", P);
     return 1;
@@ -778,11 +786,7 @@ HRESULT CExportCaptureProxy::WriteAudioBuffer(DWORD unit, LONGLONG position, con
     Log(ecp_LogLevel - 2, "%s WriteAudioBuffer leave (no audio)", P);
     return S_OK;
   }
-  ++ecp_ActiveWriters;
-  struct Leave {
-    std::atomic<int>& writers;
-    ~Leave() { --writers; }
-  } leave{ecp_ActiveWriters};
+  const WriterInside inside(ecp_ActiveWriters);
   if (Refusing()) {
     Log(ecp_LogLevel - 2, "%s WriteAudioBuffer leave (shutdown)", P);
     return 1;
