@@ -106,7 +106,9 @@ TEST_F(PlaybackDeviceTest, TheLoopingOutputPlaysFromItsTimerThread) {
   SetVideoOutputServices(output);
   Record().foreground = true;
   JxInputKey(VK_ESCAPE, true);
-  EXPECT_TRUE(PlayUntilStopped());
+  // The timer thread stops the sound first and draws the picture after it,
+  // outside the audio lock: wait for both before the output goes back.
+  EXPECT_TRUE(PlayUntil([] { return !PlaybackIsPlaying && renders.load() >= 1; }));
   JxInputKey(VK_ESCAPE, false);
   SetVideoOutputServices(savedOutput);
   EXPECT_EQ(DS_STOP_ESCAPE, PlayUnits[0].pu_DSFlags.load());
