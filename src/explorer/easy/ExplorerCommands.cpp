@@ -39,6 +39,7 @@
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Menus.h"
 
 namespace {
@@ -68,6 +69,11 @@ CWnd* SkinControl(CJXExplorerMainWindow* main, const char* name) {
 }
 
 uint32_t Decided(bool enabled) { return kCommandEnableGiven | (enabled ? kCommandEnabled : 0u); }
+
+bool ClipboardHoldsFiles() {
+  std::vector<std::string> files;
+  return JxGetClipboardFiles(&files, nullptr);
+}
 
 bool HasScheme(const std::string& text) {
   return text.rfind("fs::", 0) == 0 || text.rfind("db::", 0) == 0 || text.rfind("oa::", 0) == 0;
@@ -110,8 +116,8 @@ uint32_t CExplorerConfigEasy::GetCommandState(UINT command) {
       return Decided(album ? selected->IsFile() : fileOrFolder && !network);
     case kCmdPaste:
       if (!selected) return 0;
-      // This platform has no clipboard of file lists yet: nothing to paste.
-      return Decided(album ? selected->IsFile() : false);
+      if (album) return Decided(selected->IsFile());
+      return Decided(!network && ClipboardHoldsFiles());
     case kCmdRename:
       if (album) return Decided(false);
       if (!selected) return 0;
@@ -276,7 +282,11 @@ bool CExplorerConfigEasy::ExecuteExplorerCommand(UINT command, CJXExplorerJxtlcF
       SelectAllListItems();
       return true;
     case kCmdCopy:
+      CopySelectionToClipboard();
+      return true;
     case kCmdPaste:
+      PasteFromClipboard();
+      return true;
     case kCmdBurn:
     case kCmdUploadToAlbum:
     case kCmdOrderPrints:
@@ -284,8 +294,8 @@ bool CExplorerConfigEasy::ExecuteExplorerCommand(UINT command, CJXExplorerJxtlcF
     case kCmdExportToolB:
     case kCmdHookA:
     case kCmdHookB:
-      // No file-list clipboard, burner hand-over or album service here: the
-      // items of these commands are disabled.
+      // No burner hand-over or album service here: the items of these
+      // commands are disabled.
       return true;
     default:
       return false;
@@ -335,40 +345,10 @@ void CExplorerConfigEasy::SelectAllListItems() {
   if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->SelectAll(true);
 }
 
-void CExplorerConfigEasy::DeleteSelection() {
-  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
-  if (list && IsOnlineAlbumLocation()) {
-    if (DeleteSelectedAlbumFiles()) list->Refresh();
-    return;
-  }
-  if (!list || !(GetCommandState(kCmdDelete) & kCommandEnabled)) return;
-  ExplorerFileOperation operation;
-  list->GetSelectedPaths(&operation.files);
-  operation.sourceFolder = GetCurrentLocationText(list);
-  operation.operation = kFileOpDelete;
-  operation.confirm = 1;
-  RunFileOperation(operation);
-}
-
 void CExplorerConfigEasy::RenameSelection() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   CJX_JXTLCViewItem* item = list ? list->GetFirstSelectedItem() : nullptr;
   if (item && list->GetView() && (GetCommandState(kCmdRename) & kCommandEnabled)) list->GetView()->EditItemLabel(item);
-}
-
-void CExplorerConfigEasy::OnItemRenamed(void* item, const std::string& text) {
-  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
-  CJXExplorerFileEntry* entry = list ? list->GetItemEntry(static_cast<CJX_JXTLCViewItem*>(item)) : nullptr;
-  if (!entry || GetLocationKind() != kLocationKindFileSystem) return;
-  if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos ||
-      text.find('\0') != std::string::npos)
-    return;
-  std::string old = entry->GetFullPath();
-  if (old.rfind("fs::", 0) == 0) old.erase(0, 4);
-  while (old.size() > 1 && old.back() == '/') old.pop_back();
-  const size_t slash = old.find_last_of('/');
-  if (slash == std::string::npos || old.substr(slash + 1) == text) return;
-  RenameFileOrFolderInDatabase(old, old.substr(0, slash + 1) + text);
 }
 
 void CExplorerConfigEasy::CreateNewFolder() {

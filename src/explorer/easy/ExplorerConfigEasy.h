@@ -271,12 +271,39 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void SelectAllListItems();
   // A file list command without a menu (the main frame's list commands).
   void RunListCommand(UINT command);
+  // ---- file operations on the current list
+  // The selected files onto the desktop clipboard as copied.
+  void CopySelectionToClipboard();
+  // The clipboard's files copied (or, when they were cut, moved) into the
+  // shown folder; a name the folder holds already is replaced only when the
+  // user says so.
+  void PasteFromClipboard();
+  // The selected files, without those an open movie uses (each named in a
+  // message) and with their side files when the user wants them too, into
+  // the trash (for good with Shift held).
   void DeleteSelection();
   void RenameSelection();
-  // A file list row's new name: the file or folder is renamed on disk in
-  // its folder (names holding "/" or naming "." or ".." are refused) and the
-  // media database follows.
+  // A file list row's new name: the file or folder is renamed on disk in its
+  // folder (an illegal name or one the list holds already, in any letter
+  // case, is refused with a message), its side files with it when the user
+  // wants, and the media database follows. A row shown without its
+  // extension keeps it.
   void OnItemRenamed(void* item, const std::string& text) override;
+  // The side files a media file has: a video's description file and the
+  // project found for it (or the project and index names its sound would
+  // have), a ".wav" file's ".HDP" and ".H0" names (whether they exist or not).
+  static void CollectCompanionFiles(const std::string& path, std::vector<std::string>* companions);
+  // After the question, each side file that exists follows the file's new name.
+  void RenameCompanionFiles(const std::string& oldPath, const std::string& newPath);
+  // Lists showing a folder inside one of the paths let go of it.
+  void RefreshListsForPaths(const std::vector<std::string>& paths);
+  // The extension a row's new name keeps: the file's, when the row shows its
+  // name without it.
+  std::string GetKeptExtension(CJX_JXTLCViewItem* item);
+  // Whether a row of the list shows the text, in any letter case.
+  bool ListContainsName(CJXExplorerJxtlcFileList* list, const std::string& text);
+  // The full path of the file at the list's index, empty without one.
+  std::string GetItemText(CJXExplorerJxtlcFileList* list, int32_t index);
   void CreateNewFolder();
   void ShowSelectionProperties(CJXExplorerJxtlcFileList* list);
   void BrowseToParentOfSelection(CJXExplorerJxtlcFileList* list);

@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file or folder a copy or move has dealt with, and where it went.
+struct DoneFile {
+  std::string from, to;
+  bool folder = false;
+};
+
 bool HasScheme(const std::string& text) {
   return text.rfind("fs::", 0) == 0 || text.rfind("db::", 0) == 0 || text.rfind("oa::", 0) == 0;
 }
@@ -77,9 +83,27 @@ bool LiesWithin(const fs::path& folder, const fs::path& source) {
   return true;
 }
 
-// `made` (may be null) receives each copy's path.
-bool CopyInto(const std::string& files, const std::string& target, bool renameOnCollision,
-              std::vector<std::string>* made = nullptr) {
+// What happens to a file whose name the target folder holds already.
+enum class Clash { Replace, Skip, Stop };
+
+// With confirm the user decides (No is the default); without, nothing is replaced.
+Clash AskBeforeReplacing(const fs::path& destination, bool confirm) {
+  if (!confirm) return Clash::Skip;
+  const std::string text =
+      "The target folder already holds \"" + destination.filename().string() + "\".\nDo you want to replace it?";
+  switch (ShowMessageTyped(text.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2)) {
+    case IDYES:
+      return Clash::Replace;
+    case IDNO:
+      return Clash::Skip;
+    default:
+      return Clash::Stop;
+  }
+}
+
+// `done` (may be null) receives each file copied with the path of its copy.
+bool CopyInto(const std::string& files, const std::string& target, bool renameOnCollision, bool confirm,
+              std::vector<DoneFile>* done = nullptr) {
   const fs::path folder = PlainFolder(target);
   std::error_code error;
   if (!fs::is_directory(folder, error)) return false;
@@ -89,11 +113,53 @@ bool CopyInto(const std::string& files, const std::string& target, bool renameOn
     if (renameOnCollision) destination = CollisionFreeName(folder, source.filename());
     if (fs::equivalent(source, destination, error)) return false;
     if (LiesWithin(folder, source)) return false;
+    const bool folderCopy = fs::is_directory(source, error);
+    if (fs::symlink_status(source, error).type() == fs::file_type::not_found) return false;
+    if (fs::symlink_status(destination, error).type() != fs::file_type::not_found) {
+      const Clash clash = AskBeforeReplacing(destination, confirm);
+      if (clash == Clash::Stop) return false;
+      if (clash == Clash::Skip) continue;
+    }
     fs::copy(source, destination,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
              error);
     if (error) return false;
-    if (made) made->push_back(destination.string());
+    if (done) done->push_back({source.string(), destination.string(), folderCopy});
+  }
+  return true;
+}
+
+bool MoveInto(const std::string& files, const std::string& target, bool confirm, std::vector<DoneFile>* done = nullptr) {
+  const fs::path folder = PlainFolder(target);
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return false;
+  for (const std::string& file : SplitZeroList(files)) {
+    const fs::path source = PlainFolder(file);
+    const fs::path destination = folder / source.filename();
+    // A move onto itself leaves everything as it is.
+    if (fs::equivalent(source, destination, error)) continue;
+    if (LiesWithin(folder, source)) return false;
+    const bool folderMove = fs::is_directory(source, error);
+    if (fs::symlink_status(source, error).type() == fs::file_type::not_found) return false;
+    if (fs::symlink_status(destination, error).type() != fs::file_type::not_found) {
+      const Clash clash = AskBeforeReplacing(destination, confirm);
+      if (clash == Clash::Stop) return false;
+      if (clash == Clash::Skip) continue;
+    }
+    fs::rename(source, destination, error);
+    if (error == std::errc::cross_device_link) {
+      // Another file system: copy, then remove the original.
+      error.clear();
+      fs::copy(source, destination,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
+               error);
+      if (error) return false;
+      fs::remove_all(source, error);
+      if (error) return false;
+    } else if (error) {
+      return false;
+    }
+    if (done) done->push_back({source.string(), destination.string(), folderMove});
   }
   return true;
 }
@@ -146,11 +212,13 @@ bool FileExists(const std::string& path) {
   return !path.empty() && fs::symlink_status(PlainFolder(path), error).type() != fs::file_type::not_found && !error;
 }
 
-bool ShellCopyRenaming(const std::string& files, const std::string& target, bool) {
-  return CopyInto(files, target, true);
+bool ShellCopyRenaming(const std::string& files, const std::string& target, bool confirm) {
+  return CopyInto(files, target, true, confirm);
 }
 
-bool ShellCopy(const std::string& files, const std::string& target, bool) { return CopyInto(files, target, false); }
+bool ShellCopy(const std::string& files, const std::string& target, bool confirm) {
+  return CopyInto(files, target, false, confirm);
+}
 
 bool RenameFileOrFolder(const std::string& oldPath, const std::string& newPath) {
   std::error_code error;
@@ -160,28 +228,8 @@ bool RenameFileOrFolder(const std::string& oldPath, const std::string& newPath) 
   return !error && fs::exists(to, error);
 }
 
-bool ShellMove(const std::string& files, const std::string& target, bool) {
-  const fs::path folder = PlainFolder(target);
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return false;
-  for (const std::string& file : SplitZeroList(files)) {
-    const fs::path source = PlainFolder(file);
-    const fs::path destination = folder / source.filename();
-    if (fs::equivalent(source, destination, error)) continue;
-    if (LiesWithin(folder, source)) return false;
-    fs::rename(source, destination, error);
-    if (error == std::errc::cross_device_link) {
-      // Another file system: copy, then remove the original.
-      error.clear();
-      fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-      if (error) return false;
-      fs::remove_all(source, error);
-      if (error) return false;
-    } else if (error) {
-      return false;
-    }
-  }
-  return true;
+bool ShellMove(const std::string& files, const std::string& target, bool confirm) {
+  return MoveInto(files, target, confirm);
 }
 
 bool ShellDelete(const std::string& files, bool, bool toRecycleBin) {
@@ -207,51 +255,51 @@ void RunFileOperation(const ExplorerFileOperation& op) {
   if (op.operation != kFileOpCopy && op.operation != kFileOpMove && op.operation != kFileOpDelete) return;
   const std::string list = MakeZeroSeparatedList(op.files);
   const bool confirm = op.confirm != 0;
-  // The database tells folders from files by their final separator; after a
-  // move or delete the source is gone, so it is asked first.
-  std::vector<bool> folders;
-  for (const std::string& file : op.files) {
-    std::error_code error;
-    folders.push_back(fs::is_directory(PlainFolder(file), error));
-  }
-  std::vector<std::string> copies;
+  // The database hears of what was done, even when a later file failed.
+  std::vector<DoneFile> done;
+  bool ok = true;
   switch (op.operation) {
     case kFileOpCopy:
-      if (!CopyInto(list, op.targetFolder, op.sourceFolder == op.targetFolder, &copies)) return;
+      ok = CopyInto(list, op.targetFolder, op.sourceFolder == op.targetFolder, confirm, &done);
       break;
     case kFileOpMove:
-      if (!ShellMove(list, op.targetFolder, confirm)) return;
-      if (op.sourceFolder != op.targetFolder) RefreshExplorerListsShowing(op.sourceFolder);
+      ok = MoveInto(list, op.targetFolder, confirm, &done);
+      if (!done.empty()) RefreshExplorerListsShowing(op.sourceFolder);
       break;
     case kFileOpDelete: {
+      // The database tells folders from files by their final separator.
+      for (const std::string& file : op.files) {
+        std::error_code error;
+        done.push_back({PlainFolder(file), std::string(), fs::is_directory(PlainFolder(file), error)});
+      }
       const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-      if (!ShellDelete(list, confirm, !shift)) return;
+      ok = ShellDelete(list, confirm, !shift);
+      if (!ok) {
+        // Only those that are gone.
+        std::vector<DoneFile> gone;
+        for (const DoneFile& file : done) {
+          std::error_code error;
+          if (fs::symlink_status(file.from, error).type() == fs::file_type::not_found) gone.push_back(file);
+        }
+        done = gone;
+      }
       RefreshExplorerListsShowing(op.sourceFolder);
       break;
     }
   }
-  if (op.operation != kFileOpDelete) RefreshExplorerListsShowing(op.targetFolder);
+  if (op.operation != kFileOpDelete && !done.empty()) RefreshExplorerListsShowing(op.targetFolder);
+  (void)ok;
   // The database keeps file-system paths: both names go to it without a
   // scheme, a folder's with its separator, a copy's under the name it got.
-  std::string target = PlainFolder(op.targetFolder);
-  if (!target.empty() && target.back() != '/') target.push_back('/');
-  for (size_t i = 0; i < op.files.size(); ++i) {
-    std::string plain = PlainFolder(op.files[i]);
-    while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
-    const std::string name = fs::path(plain).filename().string();
-    const std::string end = folders[i] ? "/" : "";
-    switch (op.operation) {
-      case kFileOpCopy:
-        NotifyDatabaseOfFileOperation((plain + end).c_str(),
-                                      ((i < copies.size() ? copies[i] : target + name) + end).c_str(), 0);
-        break;
-      case kFileOpMove:
-        NotifyDatabaseOfFileOperation((plain + end).c_str(), (target + name + end).c_str(), 1);
-        break;
-      default:
-        NotifyDatabaseOfFileOperation((plain + end).c_str(), nullptr, 1);
-        break;
-    }
+  for (const DoneFile& file : done) {
+    std::string from = file.from, to = file.to;
+    while (from.size() > 1 && from.back() == '/') from.pop_back();
+    while (to.size() > 1 && to.back() == '/') to.pop_back();
+    const std::string end = file.folder ? "/" : "";
+    if (op.operation == kFileOpDelete)
+      NotifyDatabaseOfFileOperation((from + end).c_str(), nullptr, 1);
+    else
+      NotifyDatabaseOfFileOperation((from + end).c_str(), (to + end).c_str(), op.operation == kFileOpCopy ? 0 : 1);
   }
 }
 
