@@ -1781,6 +1781,12 @@ class Scenario:
             raise Failed("V in the Export menu opened no capture dialog [{}] {}".format(
                 self.shot("12-capture-none"), " | ".join(seen)))
         seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot("12-capture-2-dialog")))
+        main = self.p.main(self.p.windows())
+        if main:
+            off = [abs((dialog.rect[i] + dialog.rect[i + 2]) - (main.rect[i] + main.rect[i + 2])) // 2 for i in (0, 1)]
+            if max(off) > 8:
+                raise Failed("the capture dialog is not centred over the main window {} | {}".format(
+                    main.rect, " | ".join(seen)))
 
         def button(id):
             return next((w for w in self.p.windows() if w.id == id and "Button" in w.kind
@@ -1795,7 +1801,7 @@ class Scenario:
             """The frames the dialog's statistics count ("<frames> / <dropped> dropped", the frames with the
             locale's thousands separator)."""
             for w in self.p.windows():
-                m = re.match(r"^([\d.,']+) / -?\d+ dropped$", w.title.strip())
+                m = re.match(r"^([\d.,']+) / \d+ dropped$", w.title.strip())
                 if m and dialog.rect[0] <= w.rect[0] < dialog.rect[2] and dialog.rect[1] <= w.rect[1] < dialog.rect[3]:
                     return int(re.sub(r"\D", "", m.group(1)))
             return 0

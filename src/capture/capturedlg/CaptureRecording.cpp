@@ -396,8 +396,10 @@ void CCaptureDlg::OnTimer(UINT_PTR id) {
     std::snprintf(text, sizeof text, "%lldhr : %lldmin : %llds", static_cast<long long>(elapsed / 3600),
                   static_cast<long long>((elapsed / 60) % 60), static_cast<long long>(elapsed % 60));
     SetText(kRecordTimeId, text);
-    LONGLONG droppedNow = -1;
-    if (FAILED(m_pController->GetDroppedFrameCount(&droppedNow))) droppedNow = -1;
+    // A writer that counts no dropped frames drops none of its own: its
+    // count shows as 0, as the quality check at the end takes it.
+    LONGLONG droppedNow = 0;
+    if (FAILED(m_pController->GetDroppedFrameCount(&droppedNow)) || droppedNow < 0) droppedNow = 0;
     char grouped[64] = {};
     FormatNumberGrouped64(video.frames, grouped);
     std::snprintf(text, sizeof text, GetResStringOrDefault(3253, "%s / %ld dropped"), grouped,

@@ -15,6 +15,7 @@
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/ControllerSlots.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/exportcaptureproxy/ExportCaptureProxy.h"
 #include "capture/filters/CaptureExportProxy.h"
 #include "capture/filters/CaptureWriter.h"
 #include "core/files/CopyNames.h"
@@ -575,6 +576,10 @@ HRESULT CDirectShowController::GetDroppedFrameCount(LONGLONG* count) {
   if (!count) return E_INVALIDARG;
   *count = 0;
   if (!m_pRecordExporter) return E_POINTER;
+  // The queue in front of an encoder counts the frames it had no room for.
+  JxComPtr<IJXCaptureVideoExportProxy> counter;
+  if (SUCCEEDED(m_pRecordExporter->QueryInterface(IID_IJXCaptureVideoExportProxy, counter.ReceiveVoid())) && counter)
+    return counter->GetSkippedFrames(count);
   if (CJpegVideoExport* writer = JxvWriter()) {
     *count = writer->m_llFramesLeftOut;
     return S_OK;

@@ -1,9 +1,11 @@
 #include "capture/dvrecord/CaptureCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/preview/PreviewServices.h"
 #include "capture/capturedlg/CaptureDlg.h"
@@ -79,6 +81,11 @@ int RunCaptureDialog(UINT kind, ProjektInfo* projekt, void* /*settings*/, IJXDVC
     if (count > 1 && preview::MainFrameWorkMode() == 0)
       separate = dialog->IsAutomaticRecording() || AskTwoChoices(GetResString(2667), 2594, 2595) != 1;
     ProjektInfo* namedLast = nullptr;
+    // A movie just loaded has no undo step yet: without one of the movie as
+    // it was, the step made after the import would be the first, and undo
+    // could not take the recording out again.
+    if (target && target->pi_UndoProjekts == 0) CreateUndoProjekt(target);
+    std::vector<ProjektInfo*> received;
     for (int32_t i = count - 1; i >= 0; --i) {
       if (count > 1 && target && separate && CountProjectObjects(target) != 0) {
         if (ProjektInfo* fresh = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC)) target = fresh;
@@ -88,6 +95,8 @@ int RunCaptureDialog(UINT kind, ProjektInfo* projekt, void* /*settings*/, IJXDVC
       static_cast<IJXRecordItem*>(recording)->AddRef();
       bool added = false;
       if (dialog->IsRecordItemFinished(recording)) ImportRecording(recording, target, &added, 0);
+      if (added && target && std::find(received.begin(), received.end(), target) == received.end())
+        received.push_back(target);
       if (target && target != namedLast && added && !HasProjektFile(target)) {
         NameAfterRecording(target, recording);
         namedLast = target;
@@ -96,6 +105,9 @@ int RunCaptureDialog(UINT kind, ProjektInfo* projekt, void* /*settings*/, IJXDVC
     }
     views::RedrawProjektViews(target, 0);
     CreateUndoProjekt(projekt);
+    // Each other movie that got a recording can take it out again as well.
+    for (ProjektInfo* movie : received)
+      if (movie != projekt) CreateUndoProjekt(movie);
     if (dialog->IsBurnAfterRecording() && count != 0) dvrecord::BeginBurnAfterRecording(dialog->GetDirectBurnType());
     return 1;
   }

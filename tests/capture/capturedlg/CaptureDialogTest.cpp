@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 #include <unistd.h>
 
@@ -22,11 +23,16 @@
 #include "capture/capturedlg/CaptureQuality.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
+#include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/RecordingImport.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "formats/support/FfmpegTool.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Undo.h"
+#include "model/services/Traversal.h"
+#include "project/load/ProjectFiles.h"
 #include "platform/com/ComPtr.h"
 #include "records/Ranges.h"
 #include "support/Deadline.h"
@@ -451,6 +457,116 @@ TEST_F(CaptureDialogTest, ARecordingWithSceneDetectionAskedForLandsInTheMovieSpl
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(ObjectAt(movie_, 0, i)->ple_StartSample, cuts[i], 48000 / 30);
+  }
+}
+
+TEST_F(CaptureDialogTest, TheCaptureCommandOpensTheDialogCentredOverTheMainWindow) {
+  DescribeTvCard();
+  const RECT places[] = {{400, 200, 1600, 1000}, {0, 0, 1920, 1080}, {900, 500, 1900, 1060}};
+  for (const RECT& place : places) {
+    SCOPED_TRACE(testing::Message() << place.left << "," << place.top);
+    ASSERT_TRUE(SetWindowPos(frame_->GetSafeHwnd(), nullptr, place.left, place.top, place.right - place.left,
+                             place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE));
+    RECT shown{};
+    jxtest::ModalSteps::Arm({[&](HWND w) {
+      ASSERT_NE(dynamic_cast<CCaptureDlg*>(CWnd::FromHandlePermanent(w)), nullptr);
+      GetWindowRect(w, &shown);
+      PostMessage(w, WM_COMMAND, IDCANCEL, 0);
+    }});
+    RunCaptureCommandOf(kCommandVideoCapture, movie_, 0);
+    jxtest::ModalSteps::Disarm();
+    ASSERT_GT(shown.right - shown.left, 0);
+    EXPECT_NEAR((shown.left + shown.right) / 2, (place.left + place.right) / 2, 1);
+    EXPECT_NEAR((shown.top + shown.bottom) / 2, (place.top + place.bottom) / 2, 1);
+  }
+}
+
+TEST_F(CaptureDialogTest, TheFramesLineShowsTheDroppedFramesTheWriterCounted) {
+  DescribeTvCard();
+  // The encoder's queue and the JXV writer each count what they left out.
+  for (const int32_t preset : {46, 42}) {
+    SCOPED_TRACE(preset);
+    capturefix::SteppedClock clock;
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    std::string line;
+    LONGLONG counted = -1;
+    HRESULT asked = E_FAIL;
+    Run(&dialog, {[&](HWND w) {
+      ASSERT_NE(dialog.Controller(), nullptr);
+      const int entry = PresetEntry(w, dialog.Controller(), preset);
+      ASSERT_GE(entry, 0);
+      Choose(w, CCaptureDlg::kPresetId, entry);
+      Click(w, CCaptureDlg::kRecordId);
+      ASSERT_TRUE(dialog.IsRecording());
+      JxComPtr<IMediaFilter> timing;
+      ASSERT_EQ(dialog.Controller()->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
+      ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
+      clock.now += 2 * 10000000LL - 1;
+      CaptureStatistics statistics{};
+      EXPECT_TRUE(jxtest::PollUntil([&] {
+        dialog.Controller()->GetVideoStatistics(&statistics);
+        return statistics.frames >= 50;
+      }));
+      // The second timer's statistics, then what the writer says now.
+      SendMessage(w, WM_TIMER, CCaptureDlg::kSecondTimer, 0);
+      line = Text(w, CCaptureDlg::kFramesId);
+      asked = dialog.Controller()->GetDroppedFrameCount(&counted);
+      Click(w, CCaptureDlg::kStopId);
+      Click(w, IDOK);
+    }});
+    EXPECT_EQ(asked, S_OK);
+    ASSERT_GE(counted, 0);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(line, parts, std::regex(R"(^([0-9.,']+) / ([0-9]+) dropped$)"))) << line;
+    EXPECT_GE(std::stoll(std::regex_replace(parts[1].str(), std::regex("[^0-9]"), "")), 50) << line;
+    EXPECT_LE(std::stoll(parts[2].str()), counted) << line;
+  }
+}
+
+// A movie that is loaded has no undo step of its own until its first edit;
+// a recording taken into it comes out again with Ctrl+Z all the same.
+TEST_F(CaptureDialogTest, UndoTakesARecordingOutOfAReopenedOrAnEditedMovie) {
+  DescribeTvCard();
+  InstallProjectFileServices();
+  const std::string voice = WriteWave("voice.wav", 2, 48000);
+  ASSERT_NE(AddFileToArrangement(voice.c_str(), nullptr, 1, 0, movie_, 2, true, 0, 0, -1), nullptr);
+  std::snprintf(movie_->pi_DirName, kProjektPathSize, "%s/", folder_.c_str());
+  std::snprintf(movie_->pi_FileName, kProjektPathSize, "holiday.LRF");
+  ASSERT_TRUE(SaveVirtualProject(movie_, kSaveMovieProjectReferences));
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "reopened");
+    ProjektInfo* movie =
+        LoadProjectFile(Path("holiday.LRF").c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(movie, nullptr);
+    active_ = movie;
+    if (edited) {
+      ObjectAt(movie, 1, 0)->ple_Name[0] = 'V';
+      CreateUndoProjekt(movie);
+    }
+    const int32_t before = CountProjectObjects(movie);
+    ASSERT_EQ(before, 1);
+    const std::string voiceName = ObjectAt(movie, 1, 0)->ple_Name;
+    capturefix::SteppedClock clock;
+    int32_t frames = 0;
+    jxtest::ModalSteps::Arm({[&](HWND w) {
+      auto* dialog = dynamic_cast<CCaptureDlg*>(CWnd::FromHandlePermanent(w));
+      ASSERT_NE(dialog, nullptr);
+      RecordSeconds(w, dialog, clock, 1, &frames);
+      Click(w, IDOK);
+    }});
+    EXPECT_TRUE(RunCaptureCommandOf(kCommandVideoCapture, movie, 0));
+    jxtest::ModalSteps::Disarm();
+    ASSERT_GT(CountProjectObjects(movie), before) << "the recording is in the movie";
+    UndoProjekt(movie);
+    EXPECT_EQ(Shown(), std::vector<std::string>{}) << "no \"No Undo possible!\"";
+    EXPECT_EQ(CountProjectObjects(movie), before) << "undo took the recording out";
+    ASSERT_NE(ObjectAt(movie, 1, 0), nullptr);
+    EXPECT_EQ(ObjectAt(movie, 1, 0)->ple_Name, voiceName) << "the voice stays";
+    RedoProjekt(movie);
+    EXPECT_GT(CountProjectObjects(movie), before) << "redo puts it back";
+    active_ = movie_;
+    DeleteProjekt(movie);
   }
 }
 
