@@ -122,6 +122,41 @@ TitlePlane CropPlane(const TitlePlane& from, const RECT& r, uint8_t fill[3]) {
   return out;
 }
 
+// The one colour every character of the text has, when the text is all of
+// one colour and holds no pictures (which draw in colours of their own).
+bool SingleTextColour(HWND edit, const TitleObjectRecord& record, COLORREF* colour) {
+  static constexpr char kPicture[] = "\\pict";
+  if (record.tr_Text && std::search(record.tr_Text, record.tr_Text + record.tr_TextLength, kPicture,
+                                    kPicture + sizeof kPicture - 1) != record.tr_Text + record.tr_TextLength)
+    return false;
+  const std::string text = ControlText(edit);
+  bool found = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') continue;
+    Select(edit, static_cast<LONG>(i), static_cast<LONG>(i));
+    CHARFORMAT cf{};
+    cf.cbSize = kCharFormatSize;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    if (found && cf.crTextColor != *colour) return false;
+    *colour = cf.crTextColor;
+    found = true;
+  }
+  return found;
+}
+
+// The text's own colour wherever the coverage has it, the background
+// elsewhere: the colour plane of text of one colour with its mixing over the
+// background already taken out.
+TitlePlane SolidThroughCoverage(const TitlePlane& alpha, COLORREF text, COLORREF background) {
+  TitlePlane out(alpha.width, alpha.height, 3);
+  const uint8_t colours[2][3] = {{Channel(background, 0), Channel(background, 1), Channel(background, 2)},
+                                 {Channel(text, 0), Channel(text, 1), Channel(text, 2)}};
+  const uint8_t* a = alpha.pixels.data();
+  uint8_t* p = out.pixels.data();
+  for (size_t i = 0, n = alpha.pixels.size(); i < n; ++i, p += 3) std::memcpy(p, colours[a[i] != 0], 3);
+  return out;
+}
+
 }  // namespace
 
 int TitleLayoutUnitHeight() {
@@ -328,11 +363,12 @@ bool RemovePremuliplication(TitlePlane* colour, const TitlePlane& alpha, COLORRE
   if (!colour || colour->channels != 3 || alpha.channels != 1 || colour->width != alpha.width ||
       colour->height != alpha.height || !colour->Valid() || !alpha.Valid())
     return false;
-  for (int y = 0; y < colour->height; ++y)
-    for (int x = 0; x < colour->width; ++x) {
-      const int a = *alpha.At(x, y);
+  const size_t n = alpha.pixels.size();
+  const uint8_t* coverage = alpha.pixels.data();
+  for (size_t i = 0; i < n; ++i) {
+      const int a = coverage[i];
       if (a == 0 || a == 255) continue;
-      uint8_t* p = colour->At(x, y);
+      uint8_t* p = colour->pixels.data() + 3 * i;
       for (int k = 0; k < 3; ++k) {
         const int b = Channel(background, k);
         long v;
@@ -412,6 +448,11 @@ void DilateAlphaStep(TitlePlane* d, const TitlePlane& s, bool smooth) {
   const int w = s.width, h = s.height;
   std::memset(d->At(0, 0), 0, static_cast<size_t>(w));
   std::memset(d->At(0, h - 1), 0, static_cast<size_t>(w));
+  // Per column of the three rows: the sum and the count of covered pixels
+  // (or their maximum), so that each pixel adds three columns. A covered
+  // pixel adds nothing to its own neighbourhood: it becomes 255 itself.
+  std::vector<uint16_t> sums(static_cast<size_t>(w)), counts(static_cast<size_t>(w));
+  std::vector<uint8_t> maxima(static_cast<size_t>(w));
   for (int y = 1; y < h - 1; ++y) {
     const uint8_t* up = s.At(0, y - 1);
     const uint8_t* row = s.At(0, y);
@@ -419,22 +460,22 @@ void DilateAlphaStep(TitlePlane* d, const TitlePlane& s, bool smooth) {
     uint8_t* out = d->At(0, y);
     out[0] = out[w - 1] = 0;
     if (smooth) {
+      for (int x = 0; x < w; ++x) {
+        sums[x] = static_cast<uint16_t>(up[x] + row[x] + down[x]);
+        counts[x] = static_cast<uint16_t>((up[x] != 0) + (row[x] != 0) + (down[x] != 0));
+      }
       for (int x = 1; x < w - 1; ++x) {
-        const int sum = up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];
-        if (row[x] || !sum) {
-          out[x] = row[x] ? 255 : 0;
+        if (row[x]) {
+          out[x] = 255;
           continue;
         }
-        const int count = (up[x - 1] != 0) + (up[x] != 0) + (up[x + 1] != 0) + (row[x - 1] != 0) +
-                          (row[x + 1] != 0) + (down[x - 1] != 0) + (down[x] != 0) + (down[x + 1] != 0);
-        out[x] = static_cast<uint8_t>(sum / count);
+        const int sum = sums[x - 1] + sums[x] + sums[x + 1];
+        out[x] = sum ? static_cast<uint8_t>(sum / (counts[x - 1] + counts[x] + counts[x + 1])) : 0;
       }
     } else {
-      for (int x = 1; x < w - 1; ++x) {
-        const uint8_t m = std::max({up[x - 1], up[x], up[x + 1], row[x - 1], row[x + 1], down[x - 1], down[x],
-                                    down[x + 1]});
-        out[x] = row[x] ? uint8_t{255} : m;
-      }
+      for (int x = 0; x < w; ++x) maxima[x] = std::max({up[x], row[x], down[x]});
+      for (int x = 1; x < w - 1; ++x)
+        out[x] = row[x] ? uint8_t{255} : std::max({maxima[x - 1], maxima[x], maxima[x + 1]});
     }
   }
 }
@@ -448,7 +489,7 @@ void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlan
   if (!shadow && !outline && !depth) return;
   TitlePlane f = *c, g = *a;
   if (outline) {
-    TitlePlane scratch = *a;
+    TitlePlane scratch(a->width, a->height, 1);
     for (int i = 0; i < r->tr_OutlineWidth; ++i) {
       const bool last = i == r->tr_OutlineWidth - 1;
       if (i % 2 == 0)
@@ -456,10 +497,11 @@ void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlan
       else
         DilateAlphaStep(a, scratch, last);
     }
-    if (r->tr_OutlineWidth % 2 == 1) *a = scratch;
-    for (int y = 0; y < c->height; ++y)
-      for (int x = 0; x < c->width; ++x)
-        for (int k = 0; k < 3; ++k) c->At(x, y)[k] = Channel(r->tr_OutlineColor, k);
+    if (r->tr_OutlineWidth % 2 == 1) *a = std::move(scratch);
+    const uint8_t outlineColour[3] = {Channel(r->tr_OutlineColor, 0), Channel(r->tr_OutlineColor, 1),
+                                      Channel(r->tr_OutlineColor, 2)};
+    for (int x = 0; x < c->width; ++x) std::memcpy(c->At(x, 0), outlineColour, 3);
+    for (int y = 1; y < c->height; ++y) std::memcpy(c->At(0, y), c->At(0, 0), static_cast<size_t>(c->width) * 3);
     if (r->tr_OutlineSolid) {
       MixOver(c, f, g);
     } else {
@@ -542,15 +584,19 @@ IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspec
     const COLORREF background = TitleBackground(object);
     TitlePlane colour, shape;
     const bool black = background == 0;
-    if (RenderRichTextToPlane(&colour, edit, screen, text, bitmap, object, static_cast<COLORREF>(-1),
-                              static_cast<COLORREF>(-1)) &&
+    // Text of one colour is drawn once, for its coverage: its colour over
+    // the background follows from that.
+    COLORREF single = 0;
+    const bool once = SingleTextColour(edit, *record, &single);
+    if ((once || RenderRichTextToPlane(&colour, edit, screen, text, bitmap, object, static_cast<COLORREF>(-1),
+                                       static_cast<COLORREF>(-1))) &&
         RenderRichTextToPlane(&shape, edit, screen, text, bitmap, object, black ? 0xFFFFFF : 0x000000, background)) {
       TitlePlane alpha(shape.width, shape.height, 1);
-      for (int y = 0; y < shape.height; ++y)
-        for (int x = 0; x < shape.width; ++x) {
-          const uint8_t v = shape.At(x, y)[0];
-          *alpha.At(x, y) = black ? v : static_cast<uint8_t>(255 - v);
-        }
+      const uint8_t* from = shape.pixels.data();
+      uint8_t* to = alpha.pixels.data();
+      for (size_t i = 0, n = alpha.pixels.size(); i < n; ++i, from += 3)
+        to[i] = black ? from[0] : static_cast<uint8_t>(255 - from[0]);
+      if (once) colour = SolidThroughCoverage(alpha, single, background);
       const int fw = static_cast<int>(std::lround(text.cx * e / rw)), fh = static_cast<int>(std::lround(text.cy * e / rh));
       if (fw != colour.width || fh != colour.height) {
         const int mode = fw > colour.width ? 2 : 3;
@@ -566,7 +612,7 @@ IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspec
       record->tr_3DOffsetY = static_cast<int32_t>(std::lround(record->tr_3DOffsetY / rh));
       record->tr_ShadowOffsetY = static_cast<int32_t>(std::lround(record->tr_ShadowOffsetY / rh));
       CropTitleToContent(object, &colour, &alpha, background);
-      RemovePremuliplication(&colour, alpha, background);
+      if (!once) RemovePremuliplication(&colour, alpha, background);
       ApplyTitleTextEffects(object, &colour, &alpha);
       record->tr_3DOffsetX = saved.tr_3DOffsetX;
       record->tr_3DOffsetY = saved.tr_3DOffsetY;

@@ -22,6 +22,13 @@ int AlphaAt(IJXVideoFrame* frame, int x, int y) {
   return frame->GetAlphaBits()[LpbiStride(a->biWidth, 8) * static_cast<size_t>(a->biHeight - 1 - y) + x];
 }
 
+// The title's colour (0x00BBGGRR): rows top-down.
+COLORREF ColourAt(IJXVideoFrame* frame, int x, int y) {
+  BITMAPINFOHEADER* c = frame->GetColorLpbi();
+  const BYTE* p = frame->GetColorBits() + LpbiStride(c->biWidth, 24) * static_cast<size_t>(c->biHeight - 1 - y) + 3 * x;
+  return RGB(p[2], p[1], p[0]);
+}
+
 class TitleRender : public TitleTest {};
 
 TitlePlane PlaneOf(int w, int h, std::initializer_list<int> values) {
@@ -213,6 +220,48 @@ TEST_F(TitleRender, ATitleObjectShowsInARenderedFrame) {
   for (int x = 0; x < 320; ++x) centreWhite += Pixel(out, x, 120)[0] > 200;
   EXPECT_GT(centreWhite, 5);
   EXPECT_EQ(Pixel(out, 5, 5), (std::vector<int>{0, 0, 0}));
+}
+
+// A text of one colour is drawn once and one of several colours twice:
+// either way every opaque pixel has its character's own colour, each colour
+// on its side of the title.
+TEST_F(TitleRender, EveryOpaquePixelHasItsCharactersColour) {
+  struct Case {
+    const char* name;
+    COLORREF left, right;
+  };
+  const Case cases[] = {{"one colour", RGB(200, 0, 0), RGB(200, 0, 0)}, {"two colours", RGB(200, 0, 0), RGB(0, 0, 200)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(1);
+    PlayListEntry* title = NewTitle(movie);
+    SetText(title, "HHHH  HHHH", 480, c.left);
+    HWND edit = LoadTitleIntoMainRichEdit(title);
+    CHARRANGE second{6, 10};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&second));
+    CHARFORMAT cf{};
+    cf.cbSize = kCharFormatSize;
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = c.right;
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    SaveRichEditToTitle(title, edit);
+    const int u = TitleLayoutUnitHeight();
+    IJXVideoFrame* frame = TitleHQRender(title, {u * 4, u * 3}, 4.0 / 3, nullptr);
+    ASSERT_NE(frame, nullptr);
+    SIZE size{};
+    frame->GetSize(&size);
+    int left = 0, right = 0;
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x) {
+        if (AlphaAt(frame, x, y) != 255) continue;
+        const COLORREF want = x < size.cx / 2 ? c.left : c.right;
+        ASSERT_EQ(ColourAt(frame, x, y), want) << x << "," << y;
+        ++(x < size.cx / 2 ? left : right);
+      }
+    EXPECT_GT(left, 100);
+    EXPECT_GT(right, 100);
+    frame->Release();
+  }
 }
 
 }  // namespace
