@@ -381,3 +381,30 @@ void SetTitleTextFromString(ProjektInfo*, PlayListEntry* object, const char* tex
   SaveRichEditToTitle(object, edit);
   if (const auto flush = GetObjectEditServices().flushPictureObjectCache) flush(object, 0);
 }
+
+int GetTitleTextInfo(PlayListEntry* object, TitleTextInfo* info) {
+  const TitleObjectRecord* record = GetTitleRecord(object);
+  if (!record || !info) return 0;
+  *info = TitleTextInfo{};
+  if (HWND edit = LoadTitleIntoMainRichEdit(object)) {
+    const LONG n = static_cast<LONG>(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0));
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    info->text = text;
+    CHARRANGE all{0, -1};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    CHARFORMAT2 format{};
+    format.cbSize = kCharFormat2Size;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    info->faceName = format.szFaceName;
+    info->fontSize = format.yHeight / 10;
+    // A control that answers only the bold effect gives no weight.
+    const int weight = format.wWeight ? format.wWeight : (format.dwEffects & CFE_BOLD) ? 700 : 400;
+    info->weight = weight >= 700 ? "BOLD" : "NORMAL";
+    info->textColour = format.crTextColor;
+  }
+  info->shadow = (record->tr_Flags & kTitleShadow) ? "TRUE" : "FALSE";
+  info->shadowColour = record->tr_ShadowColor;
+  return 1;
+}

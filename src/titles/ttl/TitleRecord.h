@@ -130,3 +130,19 @@ void SetTitleTextKeepFormat(HWND edit, const char* text, bool perLine);
 // The title's text from a string in which each backslash and "n" starts a
 // new line; its cached pictures are dropped.
 void SetTitleTextFromString(ProjektInfo* movie, PlayListEntry* object, const char* text, bool perLine);
+
+// What an upload of a title tells of its text: the plain text, the face
+// name, the size (the whole text's character height / 10), "BOLD" for a
+// weight of 700 or more else "NORMAL", "TRUE" or "FALSE" for the shadow,
+// the shadow's and the text's colour.
+struct TitleTextInfo {
+  std::string text;
+  std::string faceName;
+  int32_t fontSize = 0;
+  std::string weight;
+  std::string shadow;
+  COLORREF shadowColour = 0;
+  COLORREF textColour = 0;
+};
+// 1 with the info filled, 0 for an object that is no title.
+int GetTitleTextInfo(PlayListEntry* object, TitleTextInfo* info);

@@ -15,8 +15,10 @@
 #include "core/system/Requesters.h"
 #include "gui/layout/BexFileDialog.h"
 #include "model/edit/BlockOperations.h"
+#include "model/edit/SplitDelete.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/insert/FileKinds.h"
 #include "model/records/Lookups.h"
@@ -243,7 +245,7 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
   if (d > 0) MoveObjectBy(movie, 0, d, object, 0);
 }
 
-int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText) {
+int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText, bool withOthers) {
   if (!object) return 0;
   TemplateFile file;
   if (!ReadTemplateFile(path, &file)) return 0;
@@ -269,7 +271,7 @@ int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool 
   }
   // A combined template's other titles come with it, as one group.
   SampleInfo* track = nullptr;
-  ProjektInfo* movie = file.objects.size() > 1 ? GetProjektAndTrackOfObject(object, &track) : nullptr;
+  ProjektInfo* movie = withOthers && file.objects.size() > 1 ? GetProjektAndTrackOfObject(object, &track) : nullptr;
   if (movie && track) {
     MakeRoomForTemplateObjects(movie, object, path);
     if (!object->ple_GroupId) object->ple_GroupId = GetFreeGroupId();
@@ -355,6 +357,66 @@ bool SaveSelectedObjectsAsTemplate(ProjektInfo* movie, bool effect) {
   if (selected.empty()) return false;
   const std::string target = AskTemplatePath((firstTitle ? firstTitle : selected.front())->ple_Name, effect);
   return !target.empty() && WriteObjectsAsTemplate(movie, selected, target.c_str(), effect);
+}
+
+namespace {
+// The file a title was made from: its media project's folder and name.
+std::string TitleSourcePath(const PlayListEntry* object) {
+  const ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !media->pi_FileName[0]) return std::string();
+  std::string path = media->pi_DirName;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + media->pi_FileName;
+}
+}  // namespace
+
+struct TitleLengthAdjuster::Snapshot {
+  TitleObjectRecord record;
+};
+
+TitleLengthAdjuster::~TitleLengthAdjuster() {
+  if (m_pSnapshot) SetTitleText(&m_pSnapshot->record, nullptr, 0);
+  delete m_pSnapshot;
+}
+
+void TitleLengthAdjuster::Prepare(ProjektInfo* movie, PlayListEntry* object) {
+  m_pMovie = movie;
+  m_pObject = object;
+  m_Path = TitleSourcePath(object);
+  m_bCombined = !m_Path.empty() && GetTitlePresetFileKind(m_Path.c_str()) == 2 && TemplateHasCombinedObjects(m_Path.c_str());
+  if (m_pSnapshot) SetTitleText(&m_pSnapshot->record, nullptr, 0);
+  delete m_pSnapshot;
+  m_pSnapshot = nullptr;
+  const TitleObjectRecord* own = GetTitleRecord(object);
+  if (!m_bCombined || !own) return;
+  m_pSnapshot = new Snapshot;
+  TitleObjectRecord& kept = m_pSnapshot->record;
+  SetTitleText(&kept, own->tr_Text, own->tr_TextLength);
+  // Offsets 16 to 28, 40, 60, 64 and 100 to 132.
+  for (int word : {4, 5, 6, 7, 10, 15, 16, 25, 26, 27, 28, 29, 30, 31, 32, 33})
+    SetTitleRecordWord(&kept, word, GetTitleRecordWord(*own, word));
+}
+
+void TitleLengthAdjuster::Apply(int32_t length) {
+  if (!m_pMovie || !m_pObject) return;
+  const int32_t now = m_pObject->ple_EndZeit - m_pObject->ple_StartZeit;
+  if (length == now) return;
+  TrimObjectEnd(m_pMovie, length - now, m_pObject, 0, EOP_NO_GROUP | EOP_SINGLE_OBJECT_MODE);
+  if (!m_bCombined) return;
+  const int32_t wanted = GetTargetTrackForFile(m_pMovie, m_Path.c_str());
+  const int32_t own = GetTrackIndexOfObject(m_pMovie, m_pObject);
+  if (own >= 0 && wanted >= 0 && own != wanted) {
+    DeleteAttachedObjects(m_pMovie, m_pObject);
+    MoveObjectBy(m_pMovie, 0, wanted - own, m_pObject, EOP_NO_GROUP | EOP_SINGLE_OBJECT_MODE);
+  }
+  ApplyTemplateFileToObject(m_pObject, m_Path.c_str(), false, false);
+  if (!m_pSnapshot || !CreateTitleRecord(m_pObject)) return;
+  TitleObjectRecord* record = GetTitleRecord(m_pObject);
+  const TitleObjectRecord& kept = m_pSnapshot->record;
+  for (int word = 0; word < static_cast<int>(kTitleRecordSize / 4); ++word)
+    if (word != 1 && word != 2) SetTitleRecordWord(record, word, GetTitleRecordWord(kept, word));
+  SetTitleText(record, kept.tr_Text, kept.tr_TextLength);
+  if (const auto flush = GetObjectEditServices().flushPictureObjectCache) flush(m_pObject, 0);
 }
 
 void InstallTitleTemplateServices() {

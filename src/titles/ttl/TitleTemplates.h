@@ -35,7 +35,7 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
 // text; a template of several objects puts its other titles above the
 // object, in one group with it. 1 when applied, 0 when the file is no
 // readable template.
-int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText);
+int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText, bool withOthers = true);
 // A template dropped onto an object (or on no object): 0 when the file is
 // no template, 1 when handled, 2 when it is to be inserted as a new title.
 int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path);
@@ -51,6 +51,31 @@ bool SaveObjectAsTemplate(ProjektInfo* movie, PlayListEntry* object, std::string
 // The movie's selected objects as a template, the name asked for in the
 // title folder: a title template ".tfx" or an effect template ".cfx".
 bool SaveSelectedObjectsAsTemplate(ProjektInfo* movie, bool effect);
+
+// Changes a title's length and keeps its look: Prepare notes the movie, the
+// object and whether the file it was made from is a template of several
+// objects, and for such a one keeps a copy of the record (its text, the
+// size and flag words, the old position and the effect words). Apply
+// changes the length; for a title of such a template it moves the title
+// back to the track its file belongs on (without the objects attached to
+// it), reloads the file's effects and puts the kept record back.
+class TitleLengthAdjuster {
+ public:
+  TitleLengthAdjuster() = default;
+  TitleLengthAdjuster(const TitleLengthAdjuster&) = delete;
+  TitleLengthAdjuster& operator=(const TitleLengthAdjuster&) = delete;
+  ~TitleLengthAdjuster();
+  void Prepare(ProjektInfo* movie, PlayListEntry* object);
+  void Apply(int32_t length);
+
+ private:
+  ProjektInfo* m_pMovie = nullptr;
+  PlayListEntry* m_pObject = nullptr;
+  std::string m_Path;
+  bool m_bCombined = false;
+  struct Snapshot;
+  Snapshot* m_pSnapshot = nullptr;
+};
 
 // Fills the insertion's template members (InsertServices).
 void InstallTitleTemplateServices();

@@ -430,6 +430,57 @@ TEST_F(TitleTemplateFileTest, ACombinedTemplateMakesRoomAndPutsItsOtherTitleAbov
   EXPECT_EQ(Track(movie_, 0)->si_PlayListEntries, 1);
 }
 
+// A title's length changed through the adjuster: a title of a template of
+// one title only gets its new length; one of a combined template goes back
+// to the track its file belongs on, takes the file's effects again and
+// keeps its own text and look.
+TEST_F(TitleTemplateFileTest, TheLengthAdjusterKeepsTheRecordOfACombinedTemplatesTitle) {
+  struct Case {
+    const char* name;
+    std::vector<HandObject> objects;
+  };
+  const Case cases[] = {
+      {"single.tfx", {HandObject{0, 0, 0, kRate, -1, "Alone"}}},
+      {"pair.tfx", {HandObject{0, 0, 0, kRate, -1, "Top"}, HandObject{1, 0, 0, kRate, -1, "Bottom"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandTemplate t;
+    t.objects = c.objects;
+    const fs::path path = folder_ / c.name;
+    WriteBytes(path, TemplateBytes(t));
+    const bool combined = c.objects.size() > 1;
+    const int32_t wanted = GetTargetTrackForFile(movie_, path.c_str());
+    // The lower title lies a track away from its file's track.
+    const int32_t first = combined ? (wanted == 0 ? 1 : wanted - 2 < 0 ? 0 : wanted - 2) : 0;
+    PlayListEntry* title =
+        ReadTemplateIntoMovie(path.c_str(), movie_, Track(movie_, first), 10 * kRate * (combined ? 1 : 0), 0);
+    ASSERT_NE(title, nullptr);
+    const double filePosition = GetTitlePosX(title);
+    SetText(title, "Mine");
+    TitleObjectRecord* own = GetTitleRecord(title);
+    own->tr_ShadowColor = RGB(1, 2, 3);
+    own->tr_Flags |= kTitle3D;
+    SetTitlePosX(title, 0.3f);
+    const std::string record = WriteTitleChunk(*own);
+    TitleLengthAdjuster adjuster;
+    adjuster.Prepare(movie_, title);
+    adjuster.Apply(kRate);  // as long as it is: nothing happens
+    EXPECT_EQ(WriteTitleChunk(*GetTitleRecord(title)), record);
+    adjuster.Apply(3 * kRate);
+    EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 3 * kRate);
+    EXPECT_EQ(TextOfTitle(title), "Mine");
+    EXPECT_EQ(GetTitleRecord(title)->tr_ShadowColor, RGB(1, 2, 3));
+    EXPECT_TRUE(GetTitleRecord(title)->tr_Flags & kTitle3D);
+    if (combined) {
+      EXPECT_EQ(GetTrackIndexOfObject(movie_, title), wanted);
+      EXPECT_DOUBLE_EQ(GetTitlePosX(title), filePosition);  // the file's effects again
+    } else {
+      EXPECT_NEAR(GetTitlePosX(title), 0.3, 1e-4);
+    }
+  }
+}
+
 // The program folder's default title ("title.tfx", which a new title and
 // the title editor's command start from) is what the writer makes of a
 // default title: white words with a shadow, centred, five seconds long.

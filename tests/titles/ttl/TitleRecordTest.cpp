@@ -132,4 +132,46 @@ TEST_F(TitleRecordTest, ACopyHasItsOwnRecordAndTheSharedSourceStaysWhole) {
   EXPECT_NEAR(GetTitlePosX(target), 0.3, 1e-4);
 }
 
+// What an upload is told of a title's text: its plain text, face, size,
+// weight, shadow and colours; nothing for an object that is no title.
+TEST_F(TitleRecordTest, TheTextInfoTellsTheTextItsFontAndItsShadow) {
+  struct Case {
+    bool bold, shadow;
+    const char* weight;
+    const char* shadowText;
+  };
+  for (const Case& c : {Case{true, true, "BOLD", "TRUE"}, Case{false, false, "NORMAL", "FALSE"}}) {
+    SCOPED_TRACE(c.weight);
+    ProjektInfo* movie = NewMovie(1);
+    PlayListEntry* title = NewTitle(movie);
+    SetText(title, "Two\nlines", 480, RGB(10, 20, 30));
+    HWND edit = LoadTitleIntoMainRichEdit(title);
+    CHARRANGE all{0, -1};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    CHARFORMAT cf{};
+    cf.cbSize = kCharFormatSize;
+    cf.dwMask = CFM_BOLD;
+    cf.dwEffects = c.bold ? CFE_BOLD : 0;
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    SaveRichEditToTitle(title, edit);
+    TitleObjectRecord* r = GetTitleRecord(title);
+    r->tr_Flags = c.shadow ? kTitleShadow : 0;
+    r->tr_ShadowColor = RGB(1, 2, 3);
+    TitleTextInfo info;
+    ASSERT_EQ(GetTitleTextInfo(title, &info), 1);
+    EXPECT_EQ(info.text.substr(0, 3), "Two");
+    EXPECT_NE(info.text.find("lines"), std::string::npos);
+    EXPECT_EQ(info.faceName, "DejaVu Sans");
+    EXPECT_EQ(info.fontSize, 48);
+    EXPECT_EQ(info.weight, c.weight);
+    EXPECT_EQ(info.shadow, c.shadowText);
+    EXPECT_EQ(info.shadowColour, RGB(1, 2, 3));
+    EXPECT_EQ(info.textColour, RGB(10, 20, 30));
+  }
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* video = AddVideo(Track(movie, 0), 0, 1000, nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  TitleTextInfo info;
+  EXPECT_EQ(GetTitleTextInfo(video, &info), 0);
+}
+
 }  // namespace
