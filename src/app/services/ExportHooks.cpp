@@ -2,8 +2,10 @@
 
 #include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
+#include "app/progress/ShutDownComputer.h"
 #include "export/vidx/ExportHostServices.h"
 #include "export/vidx/ModulePool.h"
+#include "export/vidx_export/ExportEngineServices.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ModuleSettings.h"
 
@@ -30,4 +32,10 @@ void InstallExportHostServices() {
       if (auto* app = dynamic_cast<CBex4App*>(AfxGetApp())) app->WinHelp(topic, kHelpContext);
     };
   });
+}
+
+void InstallExportEngineServices() {
+  // An export set to end with a shut-down asks, saves the work and powers off.
+  ExportEngineServiceSlot().Update(
+      [](ExportEngineServices& s) { s.shutDownComputer = [] { ShutDownComputer(FALSE, 0); }; });
 }

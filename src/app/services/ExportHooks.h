@@ -9,3 +9,5 @@ void InstallExportHooks();
 // The application's side of the host object (its help), installed with the
 // main frame's services.
 void InstallExportHostServices();
+// The export engine's shut-down after an export.
+void InstallExportEngineServices();

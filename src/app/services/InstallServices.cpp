@@ -463,6 +463,7 @@ void InstallServices(unsigned providers) {
   if (providers & kMainFrameServices) {
     InstallMainFrameServices();
     InstallExportHostServices();
+    InstallExportEngineServices();
     // The disc project's commands, its start and end, its answers to the
     // shut-down, the copy names, the movie loading and the insert code.
     InstallDiscServices();

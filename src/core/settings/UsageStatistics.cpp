@@ -124,6 +124,11 @@ void AddToProgramFileLists(const char* name, bool importFlag) {
   if (UsClassify(name, importFlag, &section, &item)) UsAppend(section, item);
 }
 
+void AddToUsageList(const char* section, const char* item) {
+  if (!section || !*section || !item || !*item) return;
+  UsAppend(section, item);
+}
+
 void RecordCdMediaItem(const char* path) {
   if (!path || !*path) return;
   std::string root = GetVolumeRootOfPath(path);

@@ -20,6 +20,9 @@ void AddToProgramFileLists(const char* name, bool importFlag);
 // A file dragged in from a CD with a volume label: "<label>:<folder on the
 // disc>" in "MEDIA_POOL".
 void RecordCdMediaItem(const char* path);
+// Appends an item to the list of a section of its own (such as
+// "EXPORTED_VIDEOSIZE"); nothing for a null or empty section or item.
+void AddToUsageList(const char* section, const char* item);
 
 // The crm.ini section a name is recorded under (empty for a null name).
 std::string UsageSectionOfName(const char* name, bool importFlag);

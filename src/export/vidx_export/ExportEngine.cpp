@@ -18,10 +18,16 @@
 #include "core/log/Exceptions.h"
 #include "core/log/Logger.h"
 #include "core/samples/Progress.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/UsageStatistics.h"
+#include "core/system/FileSizeClass.h"
 #include "core/system/Requesters.h"
 #include "export/dv/DvExport.h"
 #include "export/dv/DvTransfer.h"
 #include "export/dv/SmartCopier.h"
+#include "export/commands/PlayOut.h"
+#include "export/vidx_export/ExportEngineServices.h"
+#include "export/vidx_export/ExportPreview.h"
 #include "export/vidx_export/ExportObjectChecks.h"
 #include "export/wav/WavExport.h"
 #include "export/vidx_export/ExportHelpers.h"
@@ -30,16 +36,22 @@
 #include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ExportResampler.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
+#include "formats/video/FrameAccess.h"
 #include "gui/layout/BexFileDialog.h"
 #include "model/records/Markers.h"
 #include "model/records/Lookups.h"
 #include "model/records/MixerServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "platform/media/dshow/DShow.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/SystemPower.h"
 #include "platform/win/Time.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/VideoListEntry.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
 
@@ -86,6 +98,21 @@ std::string BesideName(const std::string& target) {
   }
   return folder + ".~" + name;
 }
+
+// Switches the reader of an object's source to frames of that subtype; false
+// when it has no reader or refuses.
+bool SetSourceColourFormat(PlayListEntry* object, REFGUID subtype) {
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  auto* reader = media ? static_cast<IJXVideoStream*>(media->pi_MediaReader) : nullptr;
+  IJXColorFormatSupport* colour = nullptr;
+  if (!reader || FAILED(reader->QueryInterface(IID_IJXColorFormatSupport, reinterpret_cast<void**>(&colour))) ||
+      !colour)
+    return false;
+  const HRESULT switched = colour->SetColorFormat(subtype);
+  colour->Release();
+  return switched == S_OK;
+}
+
 
 }  // namespace
 
@@ -137,7 +164,15 @@ void CExportEngine::Query(REFIID iid, T** out) {
   if (SUCCEEDED(m_Exporter->QueryInterface(iid, &p)) && p) *out = static_cast<T*>(p);
 }
 
+ServiceSlot<ExportEngineServices>& ExportEngineServiceSlot() {
+  static ServiceSlot<ExportEngineServices> slot;
+  return slot;
+}
+
 HRESULT CExportEngine::Run(const CExportEngineParams& params) {
+  // The screen saver and idle sleep hold off until the export has ended.
+  EXECUTION_STATE screenSaver = 0;
+  SuspendScreenSaver(&screenSaver);
   ReleaseAll();
   m_Params = params;
   m_Files.clear();
@@ -175,6 +210,7 @@ HRESULT CExportEngine::Run(const CExportEngineParams& params) {
               kPrefix, seconds, length, "");
     FinishExport();
     TransferResult();
+    PreviewResult();
     result = S_OK;
   } catch (const CInfoException& e) {
     result = e.GetErrorResult();
@@ -195,9 +231,21 @@ HRESULT CExportEngine::Run(const CExportEngineParams& params) {
     RemoveWrittenFiles();
   }
   RestoreAfterExport();
+  ResumeScreenSaver(screenSaver);
   ShowResultMessage();
   ReleaseAll();
+  ShutDownAfterExport(result);
   return result;
+}
+
+void CExportEngine::ShutDownAfterExport(HRESULT result) {
+  const DWORD mode = m_Params.ShutdownMode;
+  const bool wanted = (mode == EXPORT_SHUTDOWN_ON_SUCCESS && SUCCEEDED(result)) ||
+                      (mode == EXPORT_SHUTDOWN_ON_FAILURE && FAILED(result)) || mode == EXPORT_SHUTDOWN_ALWAYS;
+  if (!wanted) return;
+  LogPrintf(ExportEngineLogCategory().GetLevel(), "%sshutting the computer down after the export (mode %u)\n",
+            kPrefix, static_cast<unsigned>(mode));
+  if (auto shutDown = ExportEngineServiceSlot().Get().shutDownComputer) shutDown();
 }
 
 void CExportEngine::OpenExporter() {
@@ -526,6 +574,18 @@ void CExportEngine::RunSegmenter(uint32_t options) {
   run.compressed = m_Compressed;
   run.options = options;
   m_Segmenter->Segment(run);
+  // The segmenter asks the sources whether they give YUY2 by switching them;
+  // the step reads in YUY2 only for its own frame.
+  RestoreSourceColourFormats();
+}
+
+void CExportEngine::RestoreSourceColourFormats() {
+  if (!m_Segmenter) return;
+  for (int32_t i = 0; i < m_Segmenter->GetSegmentCount(); ++i) {
+    CExportSegment segment;
+    if (m_Segmenter->GetSegment(i, segment) && segment.es_Mode == eTryYuy2Segment)
+      SetSourceColourFormat(segment.GetSourceObject(), MEDIASUBTYPE_RGB24);
+  }
 }
 
 void CExportEngine::AnalyzeArrangement() {
@@ -1072,9 +1132,57 @@ HRESULT CExportEngine::StepWriteStill(const CExportSegment& segment, bool newSeg
   return 0;
 }
 
-HRESULT CExportEngine::StepWriteYuy2(const CExportSegment&, const void*, DWORD, LONGLONG, LONGLONG, int64_t) {
-  // The source's own frames are not taken over yet: the frame is rendered.
-  return 1;
+HRESULT CExportEngine::StepWriteYuy2(const CExportSegment& segment, const void* sound, DWORD count,
+                                     LONGLONG frameIndex, LONGLONG samplesDone, int64_t framePosition) {
+  static constexpr const char* kStep = "CExportEngine::StepWriteYuy2:";
+  const int level = ExportEngineLogCategory().GetLevel();
+  PlayListEntry* object = segment.GetSourceObject();
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  auto* reader = media ? static_cast<IJXVideoStream*>(media->pi_MediaReader) : nullptr;
+  if (!reader) return 1;
+  if (!SetSourceColourFormat(object, MEDIASUBTYPE_YUY2)) {
+    LogPrintf(level, "%s%s HandleColorFormat failed.\n", kPrefix, kStep);
+    return 1;
+  }
+  const int32_t local = CalcLocalPosition(object, static_cast<int32_t>(framePosition));
+  const double rate = m_Movie->pi_Periods > 0 ? m_Movie->pi_Periods : 48000;
+  const LONGLONG ms = static_cast<LONGLONG>(local * 1000.0 / rate);
+  IJXVideoFrame* frame = nullptr;
+  const HRESULT got = VideoReader_GetFrame(reader, 2, ms, nullptr, &frame, 0, 0, &MEDIASUBTYPE_YUY2, 0, kUnit,
+                                           __LINE__);
+  // The video engine reads the source in RGB24 again, for this frame's
+  // fallback as for the next segment.
+  SetSourceColourFormat(object, MEDIASUBTYPE_RGB24);
+  struct Held {
+    IJXVideoFrame*& frame;
+    ~Held() {
+      if (frame) frame->Release();
+    }
+  } held{frame};
+  if (FAILED(got)) {
+    LogPrintf(level, "%s%s GetFrame failed.\n", kPrefix, kStep);
+    return 1;
+  }
+  BITMAPINFOHEADER* picture = frame ? frame->GetColorLpbi() : nullptr;
+  if (!picture) {
+    LogPrintf(level, "%s%s GetFrame don't delivered any image (NULL).\n", kPrefix, kStep);
+    return 1;
+  }
+  if (picture->biCompression != JX_FOURCC_YUY2) {
+    LogPrintf(level, "%s%s GetFrame don't delivered YUY2.\n", kPrefix, kStep);
+    return 1;
+  }
+  if (picture->biWidth != m_Width || std::abs(picture->biHeight) != m_Height) {
+    LogPrintf(level, "%s%s GetFrame delivered a wrong resolution.\n", kPrefix, kStep);
+    return 1;
+  }
+  // The module's write failing ends the export, as in every other step.
+  DWORD written = 0;
+  ENGINE_CHECK_TEXT(m_Exporter->WriteVideoFrame(EXPORT_UNIT_FRAMES, frameIndex, picture, &written, 0),
+                    "CExportEngine::StepWriteYuy2: WriteVideoFrame failed");
+  m_BytesWritten += written;
+  if (!HasOption(EXPORT_OPT_NO_SOUND)) WriteAudio(sound, count, samplesDone);
+  return 0;
 }
 
 void CExportEngine::RenderLoop() {
@@ -1285,17 +1393,70 @@ void CExportEngine::FinishExport() {
     }
   }
   m_Written.clear();
+  if (!HasOption(EXPORT_OPT_AUDIO_ANALYSIS_PASS)) RecordUsageStatistics();
+  if (HasOption(EXPORT_OPT_SHOW_IN_BROWSER) && IsNotSpecialExportKind(m_Format.vsi_Kind) && !m_Files.empty())
+    if (auto reveal = ExportEngineServiceSlot().Get().revealFile) reveal(m_Files.front().c_str());
+}
+
+void CExportEngine::RecordUsageStatistics() {
+  const std::string target = m_Files.empty() ? std::string(m_Params.FileName) : m_Files.front();
+  const size_t slash = target.find_last_of('/');
+  const size_t dot = target.find_last_of('.');
+  std::string key;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) key = target.substr(dot, 7);
+  if (m_Format.vsi_AudioChannels > 2) key += "_Surround";
+  if (!HasOption(EXPORT_OPT_SOUND_ONLY)) {
+    char size[32];
+    std::snprintf(size, sizeof size, "@%dx%d", static_cast<int>(m_Width), static_cast<int>(m_Height));
+    key += size;
+  }
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(target, error);
+  if (!error) {
+    char sizeClass[32] = {};
+    GetFileSizeClass(sizeClass, static_cast<int64_t>(bytes / 1024));
+    AddToUsageList("EXPORTED_VIDEOSIZE", (std::string("ExportedVideoSize") + sizeClass).c_str());
+  }
+  AddToProgramFileLists(key.c_str(), false);
+}
+
+void CExportEngine::PreviewResult() {
+  // The kinds a finished file is shown in; these four in the desktop's
+  // program for their type rather than the viewer.
+  static constexpr DWORD kPreviewed[] = {1, 2, 32, 64, 256, 4096, 0x8000, 0x10000, 0x40000, 0x80000,
+                                         EXPORT_KIND_WAVE, EXPORT_KIND_MPEG2_DISC};
+  const DWORD kind = m_Format.vsi_Kind;
+  if (m_Cancelled || m_Files.size() != 1 || !(ProgramSettings.Flags2 & kExportResultPreviewFlag)) return;
+  if (EffectiveTransferTarget() || m_Params.ShutdownMode) return;
+  if (HasOption(EXPORT_OPT_VIDEO_ANALYSIS_PASS | EXPORT_OPT_AUDIO_ANALYSIS_PASS | EXPORT_OPT_SILENT |
+                EXPORT_OPT_NO_PREVIEW))
+    return;
+  if (std::find(std::begin(kPreviewed), std::end(kPreviewed), kind) == std::end(kPreviewed)) return;
+  if (kind == EXPORT_KIND_WAVE && m_Format.vsi_AudioChannels > 2) return;
+  const bool desktopProgram = kind == 2 || kind == 32 || kind == 64 || kind == 256;
+  if (FAILED(ExternalPreview(m_Files.front().c_str(), desktopProgram ? TRUE : FALSE, TRUE)))
+    LogPrintf(ExportEngineLogCategory().GetLevel(), "%sthe result preview of '%s' did not start\n", kPrefix,
+              m_Files.front().c_str());
+}
+
+DWORD CExportEngine::EffectiveTransferTarget() const {
+  // A DV module set to output after rendering sends its file to the device.
+  if (!m_Params.TransferTarget && m_Format.vsi_Kind == EXPORT_KIND_DV && (m_Format.vsi_Flags & DVF_OUTPUT))
+    return EXPORT_TRANSFER_DV_DEVICE;
+  return m_Params.TransferTarget;
 }
 
 void CExportEngine::TransferResult() {
-  DWORD target = m_Params.TransferTarget;
-  // A DV module set to output after rendering sends its file to the device.
-  if (!target && m_Format.vsi_Kind == EXPORT_KIND_DV && (m_Format.vsi_Flags & DVF_OUTPUT))
-    target = EXPORT_TRANSFER_DV_DEVICE;
-  // The other targets are the export commands' play-out.
-  if (target != EXPORT_TRANSFER_DV_DEVICE) return;
+  const DWORD target = EffectiveTransferTarget();
+  if (!target) return;
   CExportEngineParams params = m_Params;
   params.TransferTarget = target;
+  if (!m_Files.empty()) std::snprintf(params.FileName, sizeof params.FileName, "%s", m_Files.front().c_str());
+  // The mail client and the full-screen play-out take the written files.
+  if (target != EXPORT_TRANSFER_DV_DEVICE) {
+    ENGINE_CHECK_TEXT(CPlayOutEngine::PlayOut(&params, m_Files), "CExportEngine::TransferResult failed");
+    return;
+  }
   const bool references = m_Copier && m_Copier->GetMode() == kSmartCopierReferences;
   IJXVideoExportList* list = references ? static_cast<IJXVideoExportList*>(m_Copier.get())
                                         : dynamic_cast<IJXVideoExportList*>(m_Exporter);

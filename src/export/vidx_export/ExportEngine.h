@@ -34,6 +34,8 @@ constexpr HRESULT kExportPending = static_cast<HRESULT>(0x8000000Au);
 // below a file's size limit before it continues in the next file.
 constexpr int64_t kExportMinFreeBytes = 20971520;
 constexpr int64_t kExportSplitReserve = 10485760;
+// The bit of the setting word Flags2 that opens a finished export's file.
+constexpr uint32_t kExportResultPreviewFlag = 0x1000;
 
 class CExportEngine {
  public:
@@ -71,6 +73,15 @@ class CExportEngine {
   virtual void FinishExport();
   // Output after rendering: a DV export's files go to the DV device.
   virtual void TransferResult();
+  // After a finished export: the file's type and size in the usage
+  // statistics, and the file opened for the user when the settings ask.
+  virtual void RecordUsageStatistics();
+  virtual void PreviewResult();
+  // The transfer target the export ends with (0: none).
+  DWORD EffectiveTransferTarget() const;
+  // Shuts the computer down when the export's shut-down mode asks for it
+  // after this result.
+  void ShutDownAfterExport(HRESULT result);
   virtual void ShowResultMessage();
   virtual void ReleaseAll();
   virtual void RunAnalysisPass();
@@ -116,6 +127,8 @@ class CExportEngine {
   virtual uint32_t GetDrawFlags() const;
   virtual uint32_t GetSegmenterOptions() const;
   virtual void RunSegmenter(uint32_t options);
+  // Every source the segmenter marked for YUY2 gives RGB24 frames again.
+  void RestoreSourceColourFormats();
   HRESULT InitResampler();
 
  private:

@@ -11,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ExportOperations.h"
+#include "export/vidx_export/ModuleSettings.h"
 #include "records/Projekt.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
 #include "model/records/Lookups.h"
@@ -177,3 +178,5 @@ HRESULT DeleteRegistryTree(HKEY root, const char* subKey) {
   if (!emptied || RegDeleteKey(HKEY_CURRENT_USER, subKey) != ERROR_SUCCESS) return E_FAIL;
   return S_OK;
 }
+
+HRESULT ResetExportConfiguratorRegistry() { return DeleteExportRegistrySettings(); }

@@ -43,6 +43,11 @@ HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, co
 // E_FAIL when a key cannot be opened or deleted.
 HRESULT DeleteRegistryTree(HKEY root, const char* subKey);
 
+// Deletes the export configurator's key with the modules' settings and the
+// dialog's last choices ("ExportConfigurator" below the program's key of the
+// registry store). 0 also when there was none.
+HRESULT ResetExportConfiguratorRegistry();
+
 // Whether a movie holds segments a module copies: has-smart-segments, and
 // all-smart-with-AC3 when every such segment has AC3 sound and the whole
 // movie would be copied.

@@ -173,4 +173,110 @@ TEST_F(ExportMovieTest, AStillFrameModuleGetsOnePictureASegmentAndEveryFrameRepe
   EXPECT_EQ(module.sound.size(), 2u * 75 * 1920);
 }
 
+// A module that takes YUY2 pictures as well: it keeps each frame's layout
+// and bytes.
+class Yuy2Module : public RawModule, public IJXColorFormatSupport {
+ public:
+  Yuy2Module() : RawModule(kW, kH, 25.0, audiotest::kRate, 2) {}
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualGUID(iid, IID_IJXColorFormatSupport)) {
+      *out = static_cast<IJXColorFormatSupport*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return RawModule::QueryInterface(iid, out);
+  }
+  ULONG AddRef() override { return RawModule::AddRef(); }
+  ULONG Release() override { return RawModule::Release(); }
+  HRESULT SetColorFormat(REFGUID subtype) override {
+    return subtype == MEDIASUBTYPE_YUY2 || subtype == MEDIASUBTYPE_RGB24 ? S_OK : E_INVALIDARG;
+  }
+  HRESULT WriteVideoFrame(DWORD unit, LONGLONG position, const BITMAPINFOHEADER* frame, DWORD* written,
+                          DWORD options) override {
+    if (frame->biCompression != JX_FOURCC_YUY2)
+      return RawModule::WriteVideoFrame(unit, position, frame, written, options);
+    if (failYuy2) return failResult;
+    yuy2Positions.push_back(position);
+    const BYTE* pixels = reinterpret_cast<const BYTE*>(frame) + frame->biSize;
+    yuy2Frames.emplace_back(pixels, pixels + 2 * kW * kH);
+    *written = 2 * kW * kH;
+    return S_OK;
+  }
+  bool failYuy2 = false;
+  std::vector<LONGLONG> yuy2Positions;
+  std::vector<std::vector<BYTE>> yuy2Frames;
+};
+
+class ExportYuy2Test : public ExportMovieTest {
+ protected:
+  void TearDown() override {
+    for (ProjektInfo& media : media_) media.pi_MediaReader = nullptr;
+    ExportMovieTest::TearDown();
+  }
+  // The clips' readers as their media projects' own.
+  void GiveTheMediaTheirReaders() {
+    for (ProjektInfo& media : media_) media.pi_MediaReader = exporttest::g_streams[&media];
+  }
+};
+
+TEST_F(ExportYuy2Test, AnUnchangedStretchGoesToTheModuleAsTheSourcesYuy2Frames) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  GiveTheMediaTheirReaders();
+  Yuy2Module module;
+  ExportParams p;
+  InitExportParams(&p);
+  p.ep_Project = movie_;
+  p.ep_Exporter = &module;
+  SetExportFileName(&p, (out_ / "yuy2.raw").string().c_str());
+  CExport exporter;
+  ASSERT_EQ(exporter.Run(&p), S_OK);
+  // The first clip stands alone and unchanged for its first second; the
+  // cross-fade and the brightened clip are rendered.
+  ASSERT_EQ(module.yuy2Frames.size(), 25u);
+  EXPECT_EQ(module.framesWritten, 50);
+  for (int n = 0; n < 25; ++n) EXPECT_EQ(module.yuy2Positions[n], n);
+  EXPECT_EQ(module.positions.front(), 25);
+  EXPECT_EQ(module.sound.size(), 2u * 75 * 1920);
+  // Each is the frame the clip's reader gives at that time in YUY2.
+  IJXVideoImportPlugIn* plugIn = CreateDllAviReader();
+  IJXVideoStream* check = nullptr;
+  plugIn->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&check));
+  plugIn->Release();
+  ASSERT_TRUE(check);
+  ASSERT_EQ(check->Open(clips_[0].c_str(), &MEDIASUBTYPE_YUY2, 0), S_OK);
+  for (int n : {0, 12, 24}) {
+    IJXVideoFrame* frame = nullptr;
+    ASSERT_EQ(VideoReader_GetFrame(check, 2, n * 40, nullptr, &frame, 0, 0, &MEDIASUBTYPE_YUY2, 0, __FILE__, __LINE__),
+              S_OK);
+    ASSERT_EQ(frame->GetColorLpbi()->biCompression, JX_FOURCC_YUY2);
+    EXPECT_EQ(std::memcmp(frame->GetColorBits(), module.yuy2Frames[n].data(), 2 * kW * kH), 0) << n;
+    frame->Release();
+  }
+  check->Release();
+  // The movie's own reader gives RGB24 again.
+  IJXVideoFrame* after = nullptr;
+  ASSERT_EQ(ReaderGetVideoFrame(exporttest::g_streams[&media_[0]], 400, &after, 0, __FILE__, __LINE__), S_OK);
+  EXPECT_EQ(after->GetColorLpbi()->biCompression, 0u);
+  EXPECT_EQ(after->GetColorLpbi()->biBitCount, 24);
+  after->Release();
+}
+
+TEST_F(ExportYuy2Test, AFailedWriteOfASourceFrameFailsTheExportAndLeavesNoFile) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  GiveTheMediaTheirReaders();
+  Yuy2Module module;
+  module.failYuy2 = true;
+  module.failResult = static_cast<HRESULT>(0x80070070);  // the disk is full
+  ExportParams p;
+  InitExportParams(&p);
+  p.ep_Project = movie_;
+  p.ep_Exporter = &module;
+  p.ep_Options = EXPORT_OPT_SILENT;
+  SetExportFileName(&p, (out_ / "failed.raw").string().c_str());
+  CExport exporter;
+  EXPECT_EQ(exporter.Run(&p), static_cast<HRESULT>(0x80070070));
+  EXPECT_EQ(module.ended, 1);
+  EXPECT_FALSE(fs::exists(out_ / "failed.raw"));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ModuleSettings.h"
 #include "export/vidx_export_config/ExportPresets.h"
 #include "platform/win/Folders.h"
@@ -301,6 +302,31 @@ TEST_F(ConfiguratorTest, CancelIsTheUserCancelAndAModuleWithoutStatusStoresNothi
   ASSERT_EQ(S_OK, configurator.Configure(&in, &out));
   EXPECT_EQ(0xFFFFFFFFu, RegDword(key + "\\DialogItems", "ExportRange"));
   ASSERT_EQ(S_OK, ResetStoredSettings(4, 27));
+}
+
+TEST_F(ConfiguratorTest, TheRegistryResetForgetsTheStoredSettingsAndTheDialogsChoices) {
+  change = [](SExportQuickConfData* data) { data->exportRange = 1; };
+  {
+    CExportConfigEasy configurator;
+    ASSERT_EQ(S_OK, configurator.Configure(&in, &out));
+  }
+  out.ep_Exporter->Release();
+  out.ep_Exporter = nullptr;
+  ASSERT_EQ(1u, RegDword(key + "\\DialogItems", "ExportRange"));
+  HKEY h = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h));
+  RegCloseKey(h);
+  EXPECT_EQ(S_OK, ResetExportConfiguratorRegistry());
+  EXPECT_NE(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h));
+  // Nothing left to delete is no failure; the next export starts afresh.
+  EXPECT_EQ(S_OK, ResetExportConfiguratorRegistry());
+  module.block = {1};
+  change = nullptr;
+  CExportConfigEasy configurator;
+  ASSERT_EQ(S_OK, configurator.Configure(&in, &out));
+  // Nothing stored: the module starts from its defaults, the dialog from its own.
+  EXPECT_EQ((std::vector<BYTE>{0xD0, 0xD1}), module.block);
+  EXPECT_EQ(0u, seen.back().exportRange);
 }
 
 }  // namespace
