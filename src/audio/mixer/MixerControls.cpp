@@ -147,20 +147,69 @@ void OnSoloButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float valu
   MarkProjectChanged(owner);
 }
 
+// --- Plug-in slots ----------------------------------------------------------
+
+constexpr int32_t kTrackChain = 0;
+constexpr int32_t kMenuTrack = 1, kMenuMaster = 2, kMenuMasterSlot = 0x4002;
+
+// The screen point of a control's top-left corner.
+POINT ScreenCorner(const SCtrl* c) {
+  POINT at{};
+  if (!c || !c->panel || !c->panel->window) {
+    ::GetCursorPos(&at);
+    return at;
+  }
+  const SCtrlPanel* p = c->panel;
+  const bool scaled = p->scaleMode == 3;
+  at.x = static_cast<LONG>(std::lround(c->left * (scaled ? p->scaleX : 1.0)));
+  at.y = static_cast<LONG>(std::lround(c->top * (scaled ? p->scaleY : 1.0)));
+  ClientToScreen(p->window, &at);
+  return at;
+}
+
+// The track's plug-in menu at its plug-in button.
+void ShowTrackPluginMenu(ProjektInfo* owner, SampleInfo* track) {
+  const POINT at = ScreenCorner(FindStripSCtrl(owner, track, MIXID_DIRX, 0));
+  AudioShowPluginMenu(owner, track, kMenuTrack, 0, GetMixerWindow(owner), at.x, at.y);
+}
+
+bool HasTrackPlugin(ProjektInfo* owner, SampleInfo* track) {
+  return AudioChainEffectName(owner, track, kTrackChain, 0, nullptr, 0);
+}
+
+// Switches the track's first plug-in between sounding and bypassed.
 void OnPluginButton(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t, float) {
   SampleInfo* track = TrackOf(owner, index);
   if (!track) return;
-  // With the plug-in host the button mutes and un-mutes the track's plug-in.
-  if (AudioTogglePlugInSlot(owner, track)) {
+  if (HasTrackPlugin(owner, track)) {
+    AudioToggleChainEffect(owner, track, kTrackChain, 0);
     MixerRefreshMaster(owner);
-    MarkProjectChanged(owner);
-    return;
+  } else {
+    c->stateWord = 0;
+    track->si_MixChannel.mc_State &= ~MIXSTATE_CHAIN;
+    SetSCtrlText(c, "no effect", -1, -1);
+    RequestSCtrlRedraw(c);
   }
-  c->stateWord = 0;
-  track->si_MixChannel.mc_State &= ~MIXSTATE_CHAIN;
-  SetSCtrlText(c, "no effect", -1, -1);
-  RequestSCtrlRedraw(c);
   MarkProjectChanged(owner);
+}
+
+// A right click edits the plug-in, switched on; without one it offers the menu.
+void OnPluginRightClick(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float) {
+  SampleInfo* track = TrackOf(owner, index);
+  if (!track) return;
+  if (HasTrackPlugin(owner, track)) {
+    if (!AudioIsChainEffectActive(owner, track, kTrackChain, 0)) AudioToggleChainEffect(owner, track, kTrackChain, 0);
+    MixerRefreshMaster(owner);
+    AudioOpenChainEffectEditor(owner, track, kTrackChain, 0);
+  } else {
+    ShowTrackPluginMenu(owner, track);
+  }
+  track->si_MixChannel.mc_State |= MIXSTATE_CHAIN;
+  MarkProjectChanged(owner);
+}
+
+void OnPluginSelect(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float) {
+  if (SampleInfo* track = TrackOf(owner, index)) ShowTrackPluginMenu(owner, track);
 }
 
 void OnPeakReset(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) { ResetProjectPeaks(owner); }
@@ -198,43 +247,151 @@ void OnMasterLink(SCtrl* c, ProjektInfo* owner, int32_t index, int32_t sub, floa
   MarkProjectChanged(owner);
 }
 
-// The slot's plug-in menu, under the mouse.
-void OnPluginSelect(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float) {
-  SampleInfo* track = index == kSCtrlNoIndex ? nullptr : TrackOf(owner, index);
-  if (index != kSCtrlNoIndex && !track) return;
-  POINT at{};
-  ::GetCursorPos(&at);
-  AudioShowPlugInSlotMenu(owner, track, GetMixerWindow(owner), at.x, at.y);
+// The master chain's menu at its plug-in button; the chain counts as used.
+void ShowMasterPluginMenu(ProjektInfo* owner) {
+  if (MixMaster* m = GetMixMaster(owner)) m->mm_Flags |= MIX_MASTER_CHAIN;
+  const POINT at = ScreenCorner(FindMasterSCtrl(owner, MIXID_MASTER_DIRX, 0));
+  AudioShowPluginMenu(owner, nullptr, kMenuMaster, 0, GetMixerWindow(owner), at.x, at.y);
 }
 
-void OnMasterPlugin(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
-  MixMaster* m = GetMixMaster(owner);
-  if (!m) return;
-  if (AudioTogglePlugInSlot(owner, nullptr)) {
-    MixerRefreshMaster(owner);
-    MarkProjectChanged(owner);
-    return;
+void SetMasterPluginButton(ProjektInfo* owner, int32_t on) {
+  if (SCtrl* b = FindMasterSCtrl(owner, MIXID_MASTER_DIRX, 0); b && b->stateWord != on) {
+    SetSCtrlValue(b, on, 0);
+    RequestSCtrlRedraw(b);
   }
-  // No master chain yet: the button follows the chain's (absent) state.
-  c->stateWord = (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0;
-  RequestSCtrlRedraw(c);
+}
+
+void OnMasterPlugin(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float value) {
+  if (!GetMixMaster(owner)) return;
+  const bool on = value > 0.5f;
+  if (AudioChainEffectName(owner, nullptr, 0, 0, nullptr, 0)) {
+    if (AudioIsChainEffectActive(owner, nullptr, 0, 0) != on) AudioToggleChainEffect(owner, nullptr, 0, 0);
+    MixerRefreshMaster(owner);
+  }
+  // The button follows the chain.
+  SetMasterPluginButton(owner, AudioIsChainEffectActive(owner, nullptr, 0, 0) ? 1 : 0);
   MarkProjectChanged(owner);
 }
 
-void OnAuxPlugin(SCtrl*, ProjektInfo* owner, int32_t, int32_t sub, float value) {
+void OnMasterPluginRightClick(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
   MixMaster* m = GetMixMaster(owner);
-  if (!m || sub < 0 || sub > 1) return;
-  const uint32_t pending = sub == 0 ? 0x4000u : 0x8000u;
-  const uint32_t active = sub == 0 ? MIX_AUX1_RETURN : MIX_AUX2_RETURN;
-  const uint32_t bypass = sub == 0 ? MIX_AUX1_REVERB_BYPASS : MIX_AUX2_REVERB_BYPASS;
-  const bool on = value > 0.5f;
-  if (on && Playing() && (m->mm_Flags & pending)) return;
-  if (on) m->mm_Flags &= ~pending;
-  // The built-in reverb is the bus's effect.
-  m->mm_Flags = on ? ((m->mm_Flags | active) & ~bypass) : ((m->mm_Flags & ~active) | bypass);
+  if (!m) return;
+  const int32_t at = c->subIndex;
+  if (AudioChainEffectName(owner, nullptr, 0, at, nullptr, 0)) {
+    if (!AudioIsChainEffectActive(owner, nullptr, 0, at)) {
+      AudioToggleChainEffect(owner, nullptr, 0, at);
+      MixerRefreshMaster(owner);
+    }
+    AudioOpenChainEffectEditor(owner, nullptr, 0, at);
+  } else {
+    ShowMasterPluginMenu(owner);
+  }
+  m->mm_Flags |= MIX_MASTER_CHAIN;
+  MarkProjectChanged(owner);
+}
+
+void OnMasterPluginSelect(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) {
+  if (GetMixMaster(owner)) ShowMasterPluginMenu(owner);
+}
+
+// The master's plug-in slots: a click switches plug-in i, a right click
+// edits it, the slot's menu button chooses it.
+void OnMasterSlot(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m) return;
+  const int32_t i = c->subIndex;
+  if (!AudioChainEffectName(owner, nullptr, 0, i, nullptr, 0)) return;
+  if (!AudioIsChainEffectActive(owner, nullptr, 0, i)) {
+    m->mm_Flags |= MIX_MASTER_CHAIN;
+    SetMasterPluginButton(owner, 1);
+  }
+  AudioToggleChainEffect(owner, nullptr, 0, i);
   MixerRefreshMaster(owner);
   MarkProjectChanged(owner);
 }
+
+void OnMasterSlotRightClick(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m) return;
+  const int32_t i = c->subIndex;
+  m->mm_Flags |= MIX_MASTER_CHAIN;
+  SetMasterPluginButton(owner, 1);
+  if (AudioChainEffectName(owner, nullptr, 0, i, nullptr, 0)) {
+    if (!AudioIsChainEffectActive(owner, nullptr, 0, i)) AudioToggleChainEffect(owner, nullptr, 0, i);
+    MixerRefreshMaster(owner);
+    AudioOpenChainEffectEditor(owner, nullptr, 0, i);
+  }
+  MarkProjectChanged(owner);
+}
+
+void OnMasterSlotMenu(SCtrl* c, ProjektInfo* owner, int32_t, int32_t, float) {
+  if (!GetMixMaster(owner)) return;
+  POINT at{};
+  ::GetCursorPos(&at);
+  AudioShowPluginMenu(owner, nullptr, kMenuMasterSlot, c->subIndex, GetMixerWindow(owner), at.x, at.y);
+}
+
+// The aux buses: kind 3 with the pending flag 0x4000 for aux 1, 6 and
+// 0x8000 for aux 2.
+struct AuxBus {
+  int32_t kind;
+  uint32_t pending, routed;
+};
+AuxBus AuxBusOf(int32_t sub) {
+  return sub == 0 ? AuxBus{3, 0x4000u, MIX_AUX1_REVERB} : AuxBus{6, 0x8000u, MIX_AUX2_REVERB};
+}
+
+bool AuxHasEffect(ProjektInfo* owner, const AuxBus& bus) {
+  return AudioChainEffectName(owner, nullptr, bus.kind, 0, nullptr, 0);
+}
+
+void OnAuxPlugin(SCtrl* c, ProjektInfo* owner, int32_t, int32_t sub, float value) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m || sub < 0 || sub > 1) return;
+  const AuxBus bus = AuxBusOf(sub);
+  const bool on = value > 0.5f;
+  if (on && Playing() && (m->mm_Flags & bus.pending)) return;
+  if (on) m->mm_Flags &= ~bus.pending;
+  if (AuxHasEffect(owner, bus)) {
+    if (AudioIsChainEffectActive(owner, nullptr, bus.kind, 0) != on) AudioToggleChainEffect(owner, nullptr, bus.kind, 0);
+    if (on && (m->mm_Flags & bus.routed)) ResetMasterReverb(owner);
+  } else {
+    SetSCtrlText(c, "no effect", -1, -1);
+    RequestSCtrlRedraw(c);
+  }
+  MixerRefreshMaster(owner);
+  MarkProjectChanged(owner);
+}
+
+// The bus's menu at its plug-in button; during playback only for a bus
+// that has an effect.
+void ShowAuxPluginMenu(ProjektInfo* owner, int32_t sub) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m || sub < 0 || sub > 1) return;
+  const AuxBus bus = AuxBusOf(sub);
+  if (Playing() && !AuxHasEffect(owner, bus)) return;
+  const POINT at = ScreenCorner(FindMasterSCtrl(owner, MIXID_MASTER_AUXDIRX, sub));
+  AudioShowPluginMenu(owner, nullptr, bus.kind, 0, GetMixerWindow(owner), at.x, at.y);
+  m->mm_Flags &= ~bus.pending;
+  MarkProjectChanged(owner);
+}
+
+void OnAuxPluginRightClick(SCtrl*, ProjektInfo* owner, int32_t, int32_t sub, float) {
+  MixMaster* m = GetMixMaster(owner);
+  if (!m || sub < 0 || sub > 1) return;
+  const AuxBus bus = AuxBusOf(sub);
+  if (!AuxHasEffect(owner, bus)) {
+    ShowAuxPluginMenu(owner, sub);
+    return;
+  }
+  if (!AudioIsChainEffectActive(owner, nullptr, bus.kind, 0)) AudioToggleChainEffect(owner, nullptr, bus.kind, 0);
+  MixerRefreshMaster(owner);
+  AudioOpenChainEffectEditor(owner, nullptr, bus.kind, 0);
+  m->mm_Flags &= ~bus.pending;
+  MarkProjectChanged(owner);
+}
+
+void OnAuxPluginSelect(SCtrl*, ProjektInfo* owner, int32_t, int32_t sub, float) { ShowAuxPluginMenu(owner, sub); }
 
 void OnStereoReset(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) {
   if (Req::AskTwoChoicesById(767, 2719, 1583) != 1) return;
@@ -338,7 +495,9 @@ void BuildTrackStripControls(ProjektInfo*, SampleInfo*, SCtrl* strip, int32_t in
   SCtrl* dirx = Toggle(strip, MIXID_DIRX, index, 0, 2);
   dirx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
   dirx->onChange = OnPluginButton;
-  Momentary(strip, MIXID_DIRXSEL, index, 0, 2)->onChange = OnPluginSelect;
+  dirx->onRightClick = OnPluginRightClick;
+  SCtrl* dirxSelect = Momentary(strip, MIXID_DIRXSEL, index, 0, 2);
+  dirxSelect->onChange = dirxSelect->onRightClick = OnPluginSelect;
   for (int32_t id : {MIXID_MUTE, MIXID_SOLO}) {
     SCtrl* b = Toggle(strip, id, index, 0, 3);
     b->style |= SCS_NO_LINK;
@@ -375,7 +534,9 @@ void BuildMasterGroup(SCtrlPanel* p, SCtrl* master) {
     SCtrl* fx = Toggle(master, MIXID_MASTER_AUXDIRX, n, bus, 2);
     fx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
     fx->onChange = OnAuxPlugin;
-    Momentary(master, MIXID_MASTERAUXDIRXSEL, n, bus, 2);
+    fx->onRightClick = OnAuxPluginRightClick;
+    SCtrl* fxSelect = Momentary(master, MIXID_MASTERAUXDIRXSEL, n, bus, 2);
+    fxSelect->onChange = fxSelect->onRightClick = OnAuxPluginSelect;
   }
   Momentary(master, MIXID_AUDIOFXPAGE, n, 0, 2);
   Momentary(master, MIXID_AUDIOFXPAGE2, n, 0, 2);
@@ -399,14 +560,19 @@ void BuildMasterGroup(SCtrlPanel* p, SCtrl* master) {
   SCtrl* dirx = Toggle(master, MIXID_MASTER_DIRX, n, 0, 3);
   dirx->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
   dirx->onChange = OnMasterPlugin;
-  Momentary(master, MIXID_MASTERDIRXSEL, n, 0, 3)->onChange = OnPluginSelect;
+  dirx->onRightClick = OnMasterPluginRightClick;
+  SCtrl* dirxSelect = Momentary(master, MIXID_MASTERDIRXSEL, n, 0, 3);
+  dirxSelect->onChange = dirxSelect->onRightClick = OnMasterPluginSelect;
   Momentary(master, MIXID_MASTER_INFO, n, 0, 3)->style |= SCS_TEXT_CENTRED | SCS_FONT_A;
   const int32_t slots = layout->visibleMasterSlots >= 0 ? layout->visibleMasterSlots : 8;
   for (int32_t i = 0; i < slots; ++i) {
     SCtrl* slot = Toggle(master, MIXID_MASTER_PLUGINSLOT, n, i, 1);
     slot->style2 = (slot->style2 & ~SCB_ON_RELEASE) | SCB_COMMAND;
+    slot->onChange = OnMasterSlot;
+    slot->onRightClick = OnMasterSlotRightClick;
     SCtrl* menu = Momentary(master, MIXID_MASTER_PLUGINSLOT_MENU, n, i, 1);
     menu->style2 &= ~SCB_ON_RELEASE;
+    menu->onChange = OnMasterSlotMenu;
   }
   SCtrl* close = Momentary(master, MIXID_CLOSE, n, 0, 0);
   close->onChange = OnCloseButton;

@@ -20,8 +20,11 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/RubberBands.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -132,6 +135,21 @@ void SetButton(SCtrl* c, int32_t value) {
   if (!c || c->stateWord == value) return;
   SetSCtrlValue(c, value, 0);
   RequestSCtrlRedraw(c);
+}
+
+// What the plug-in buttons show of their effect: the name cut to fit, on
+// while it sounds; "no effect" and off without one.
+constexpr int32_t kTrackSlotChars = 9, kAuxSlotChars = 11, kMasterSlotChars = 128;
+
+void ShowSlot(SCtrl* c, ProjektInfo* project, SampleInfo* track, int32_t kind, int32_t index, int32_t chars) {
+  char name[kMasterSlotChars + 1] = {};
+  const bool filled = AudioChainEffectName(project, track, kind, index, name, chars + 1);
+  if (!filled) std::snprintf(name, sizeof name, "%s", "no effect");
+  SetButton(c, filled && AudioIsChainEffectActive(project, track, kind, index) ? 1 : 0);
+  if (std::strcmp(c->text, name) != 0) {
+    SetSCtrlText(c, name, -1, -1);
+    RequestSCtrlRedraw(c);
+  }
 }
 
 void SetSliderQuiet(SCtrl* c, double value) {
@@ -440,36 +458,32 @@ void MixerRefreshMaster(ProjektInfo* project) {
     const uint32_t s = track->si_MixChannel.mc_State;
     if (SCtrl* c = FindStripSCtrl(project, track, MIXID_MUTE, 0)) SetButton(c, (s & MIXSTATE_MUTED) ? 1 : 0);
     if (SCtrl* c = FindStripSCtrl(project, track, MIXID_SOLO, 0)) SetButton(c, (s & MIXSTATE_SOLOED) ? 1 : 0);
-    // The track's plug-in: its short name, on while it sounds.
-    if (SCtrl* c = FindStripSCtrl(project, track, MIXID_DIRX, 0)) {
-      char name[128] = {};
-      SetButton(c, AudioPlugInSlotState(project, track, name, sizeof name) ? 1 : 0);
-      if (std::strcmp(c->text, name) != 0) SetSCtrlText(c, name, -1, -1);
-    }
+    // The track's first plug-in: its name, on while it sounds.
+    if (SCtrl* c = FindStripSCtrl(project, track, MIXID_DIRX, 0))
+      ShowSlot(c, project, track, 0, 0, kTrackSlotChars);
   }
   if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_TRACKLINK, 0)) SetButton(c, (m->mm_Flags & 0x1) ? 1 : 0);
+  // The master chain's button: on while the chain is in use, named after
+  // its first plug-in.
   if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_DIRX, 0)) {
-    char name[128] = {};
-    const bool sounds = AudioPlugInSlotState(project, nullptr, name, sizeof name);
-    if (GetAudioServices().plugInSlotState) {
-      SetButton(c, sounds ? 1 : 0);
-      if (std::strcmp(c->text, name) != 0) SetSCtrlText(c, name, -1, -1);
-    } else {
-      SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
+    ShowSlot(c, project, nullptr, 0, 0, kMasterSlotChars);
+    SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
+  }
+  // The master's plug-ins, one a slot; the slots past the chain's end empty.
+  for (int32_t i = 0;; ++i) {
+    SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PLUGINSLOT, i);
+    if (!c) break;
+    char name[kMasterSlotChars + 1] = {};
+    const bool filled = AudioChainEffectName(project, nullptr, 0, i, name, sizeof name);
+    SetButton(c, filled && AudioIsChainEffectActive(project, nullptr, 0, i) ? 1 : 0);
+    if (std::strcmp(c->text, name) != 0) {
+      SetSCtrlText(c, name, -1, -1);
+      RequestSCtrlRedraw(c);
     }
   }
   for (int32_t bus = 0; bus < 2; ++bus)
-    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUXDIRX, bus)) {
-      const uint32_t routed = bus == 0 ? MIX_AUX1_REVERB : MIX_AUX2_REVERB;
-      const uint32_t active = bus == 0 ? MIX_AUX1_RETURN : MIX_AUX2_RETURN;
-      if (m->mm_Flags & routed) {
-        SetSCtrlText(c, "Reverb", -1, -1);
-        SetButton(c, (m->mm_Flags & active) ? 1 : 0);
-      } else {
-        SetSCtrlText(c, "no effect", -1, -1);
-        SetButton(c, 0);
-      }
-    }
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUXDIRX, bus))
+      ShowSlot(c, project, nullptr, bus == 0 ? 3 : 6, 0, kAuxSlotChars);
 }
 
 void MixerRecomputeMuteSolo(ProjektInfo* project) {
@@ -487,6 +501,19 @@ void MixerRecomputeMuteSolo(ProjektInfo* project) {
       uint32_t& s = t->si_MixChannel.mc_State;
       s = (s & MIXSTATE_SOLOED) ? (s | MIXSTATE_AUDIBLE) : (s & ~MIXSTATE_AUDIBLE);
     }
+  // A bus with an effect (or routed out) is in use, and active while its
+  // first effect sounds.
+  const uint32_t inUse[2] = {MIX_AUX1_SEND, MIX_AUX2_SEND}, active[2] = {MIX_AUX1_RETURN, MIX_AUX2_RETURN};
+  for (int32_t bus = 0; bus < 2; ++bus) {
+    const int32_t kind = bus == 0 ? 3 : 6;
+    uint32_t& f = m->mm_Flags;
+    if (AudioChainEffectName(project, nullptr, kind, 0, nullptr, 0)) {
+      f |= inUse[bus];
+      f = AudioIsChainEffectActive(project, nullptr, kind, 0) ? (f | active[bus]) : (f & ~active[bus]);
+    } else {
+      f &= ~(inUse[bus] | active[bus]);
+    }
+  }
   m->mm_Flags = (m->mm_Flags & ~0x400000u) | 0x800000u;
 }
 
@@ -588,17 +615,25 @@ bool SyncMixerStrips(ProjektInfo* project) {
 void UpdateAuxSendFlags(ProjektInfo* project) {
   MixMaster* m = GetMixMaster(project);
   if (!m) return;
+  // A track sends by its knob, or by an object's send rubber band.
   bool used[2] = {false, false};
   for (SampleInfo* t : TracksOf(project)) {
     used[0] = used[0] || t->si_AuxSend1 != 0;
     used[1] = used[1] || t->si_AuxSend2 != 0;
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&t->si_PlayListEntryList, &t->si_PlayListEntries)) {
+      if (used[0] && used[1]) break;
+      used[0] = used[0] || RFXIsActive(o, RFX_AUX1);
+      used[1] = used[1] || RFXIsActive(o, RFX_AUX2);
+    }
     if (used[0] && used[1]) break;
   }
   used[0] = used[0] && m->mm_Aux1Level >= 0.00001f;
   used[1] = used[1] && m->mm_Aux2Level >= 0.00001f;
-  const uint32_t sendBits[2] = {MIX_AUX1_SEND, MIX_AUX2_SEND};
-  for (int bus = 0; bus < 2; ++bus)
-    m->mm_Flags = used[bus] ? (m->mm_Flags | sendBits[bus]) : (m->mm_Flags & ~sendBits[bus]);
+  // The bus's button follows, and switches its effect.
+  for (int32_t bus = 0; bus < 2; ++bus) {
+    if (used[bus] == AudioIsChainEffectActive(project, nullptr, bus == 0 ? 3 : 6, 0)) continue;
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_AUXDIRX, bus)) SetSCtrlValue(c, used[bus] ? 1 : 0, SCV_NOTIFY);
+  }
 }
 
 void MixerResetAll(ProjektInfo* project) {
@@ -613,12 +648,16 @@ void MixerResetAll(ProjektInfo* project) {
     if (t->si_Channels == 1 && (t->si_MixChannel.mc_State & MIXSTATE_LINKED)) pan = (position % 2) ? 1.0 : 0.0;
     ApplyTrackPanKnob(t, pan);
     if (SCtrl* knob = FindStripSCtrl(project, t, MIXID_PAN_KNOB, 0)) knob->defaultValue = pan;
+    // The channel's equaliser bands flat (a band of gain 0 is left out).
+    for (float& gain : t->si_MixChannel.mc_EqGain) gain = 0.0f;
     ++position;
   }
+  for (float& gain : m->mm_EqGain) gain = 0.0f;
   m->mm_VolumeLeft = m->mm_VolumeRight = MasterGainFromFader(DbToFader(-6));
   m->mm_Flags |= 0x1;
   m->mm_Aux1Level = m->mm_Aux2Level = 1.0f;
   m->mm_Flags &= ~(0x800u | 0x40000u | 0x80000u | 0x100000u | 0x200000u | 0x800000u | 0x1000000u);
+  AudioResetMasterPlugIns(project);
   ApplyMixerStatesToTracks(project);
   RefreshMixerFromProject(project);
   if (MixerPanelBlock* b = BlockOf(project)) StoreLinkReferences(&b->panel, -1, true);

@@ -579,6 +579,9 @@ void MixerFitVisibleTracks(SCtrlPanel* p) {
   const int32_t h = Horizontal();
   int32_t available = p->stripCount;
   if (h == 1 && l->trackWidth > 400) available = 1;
+  // Paired strips show an odd count one short (the last is scrolled to), but
+  // a single strip keeps its column: with none there is nothing to scroll.
+  if (h == 2 && available == 1) available = 2;
   int32_t columns = 0;
   if (p->visibleStrips > available) {
     columns = -(h == 1 ? p->visibleStrips - available : (p->visibleStrips - available + 1) / 2);

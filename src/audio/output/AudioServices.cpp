@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/output/MixerStrips.h"
 #include "core/system/ServiceSlot.h"
 
 namespace {
@@ -165,25 +166,74 @@ void AudioStopObjectChainsLocally(PlayListEntry* object) {
   if (object && services.stopObjectChainsLocally) services.stopObjectChainsLocally(object);
 }
 
-bool AudioPlugInSlotState(ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size) {
-  const AudioServices& services = GetAudioServices();
-  if (services.plugInSlotState) return services.plugInSlotState(projekt, track, name, size);
-  if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "%s", "no effect");
-  return false;
-}
+namespace {
 
-bool AudioTogglePlugInSlot(ProjektInfo* projekt, SampleInfo* track) {
-  const AudioServices& services = GetAudioServices();
-  if (!services.togglePlugInSlot) return false;
-  services.togglePlugInSlot(projekt, track);
+// The routed-out flag and the reverb's bypass flag of an aux bus kind.
+bool ReverbFlags(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, uint32_t*& flags,
+                 uint32_t& bypass) {
+  MixMaster* master = track || index != 0 ? nullptr : GetMixMaster(projekt);
+  if (!master || (kind != 3 && kind != 6)) return false;
+  if (!(master->mm_Flags & (kind == 3 ? MIX_AUX1_REVERB : MIX_AUX2_REVERB))) return false;
+  flags = &master->mm_Flags;
+  bypass = kind == 3 ? MIX_AUX1_REVERB_BYPASS : MIX_AUX2_REVERB_BYPASS;
   return true;
 }
 
-bool AudioShowPlugInSlotMenu(ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y) {
+}  // namespace
+
+bool AudioChainEffectName(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, char* name,
+                          int32_t size) {
+  if (name && size > 0) *name = 0;
+  uint32_t* flags = nullptr;
+  uint32_t bypass = 0;
+  if (ReverbFlags(projekt, track, kind, index, flags, bypass)) {
+    if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "%s", "Reverb");
+    return true;
+  }
   const AudioServices& services = GetAudioServices();
-  if (!services.showPlugInSlotMenu) return false;
-  services.showPlugInSlotMenu(projekt, track, owner, x, y);
+  char scratch[128];
+  if (!name || size <= 0) {
+    name = scratch;
+    size = sizeof scratch;
+  }
+  return projekt && services.chainEffectName && services.chainEffectName(projekt, track, kind, index, name, size);
+}
+
+bool AudioIsChainEffectActive(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+  uint32_t* flags = nullptr;
+  uint32_t bypass = 0;
+  if (ReverbFlags(projekt, track, kind, index, flags, bypass)) return !(*flags & bypass);
+  const AudioServices& services = GetAudioServices();
+  return projekt && services.isChainEffectActive && services.isChainEffectActive(projekt, track, kind, index);
+}
+
+void AudioToggleChainEffect(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+  uint32_t* flags = nullptr;
+  uint32_t bypass = 0;
+  if (ReverbFlags(projekt, track, kind, index, flags, bypass)) {
+    *flags ^= bypass;
+    return;
+  }
+  const AudioServices& services = GetAudioServices();
+  if (projekt && services.toggleChainEffect) services.toggleChainEffect(projekt, track, kind, index);
+}
+
+void AudioOpenChainEffectEditor(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+  const AudioServices& services = GetAudioServices();
+  if (projekt && services.openChainEffectEditor) services.openChainEffectEditor(projekt, track, kind, index);
+}
+
+bool AudioShowPluginMenu(ProjektInfo* projekt, SampleInfo* track, int32_t mode, int32_t index, void* owner, int32_t x,
+                         int32_t y) {
+  const AudioServices& services = GetAudioServices();
+  if (!projekt || !services.showPluginMenu) return false;
+  services.showPluginMenu(projekt, track, mode, index, owner, x, y);
   return true;
+}
+
+void AudioResetMasterPlugIns(ProjektInfo* projekt) {
+  const AudioServices& services = GetAudioServices();
+  if (projekt && services.resetMasterPlugIns) services.resetMasterPlugIns(projekt);
 }
 
 bool AudioRunPlugInMenuCommand(ProjektInfo* projekt, uint32_t id) {

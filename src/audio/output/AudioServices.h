@@ -87,14 +87,23 @@ struct AudioServices {
   // the chain, in place.
   void (*runTrackPlugInChain)(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes) = nullptr;
   void (*runMasterPlugInChain)(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) = nullptr;
-  // The mixer's plug-in slots of a track (track given) and of the master
-  // (null track): the name its button shows and whether its plug-in sounds,
-  // mute toggled, its popup menu at a screen point (the choice goes to
-  // `owner`, a window, as WM_COMMAND 50000 and up), and such a choice
-  // carried out.
-  bool (*plugInSlotState)(ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size) = nullptr;
-  void (*togglePlugInSlot)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
-  void (*showPlugInSlotMenu)(ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y) = nullptr;
+  // The mixer's plug-in slots. A slot is an effect of the chain of a track
+  // (track given) or of the movie (kind 0 the master, 3 aux bus 1, 6 aux bus
+  // 2), `index` its place in the chain: its name (false: no effect there),
+  // whether it sounds (not bypassed), its bypass switched, its editor opened
+  // (switched on first). The plug-in menu of a slot at a screen point, mode 1
+  // a track, 2 the master, 3 and 6 an aux bus, 0x4002 the master's plug-in
+  // `index`: its choice comes to `owner`, a window, as WM_COMMAND 50000 and
+  // up, and is carried out by runPlugInMenuCommand. Every plug-in of the
+  // master chain reset to its defaults.
+  bool (*chainEffectName)(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, char* name,
+                          int32_t size) = nullptr;
+  bool (*isChainEffectActive)(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) = nullptr;
+  void (*toggleChainEffect)(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) = nullptr;
+  void (*openChainEffectEditor)(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) = nullptr;
+  void (*showPluginMenu)(ProjektInfo* projekt, SampleInfo* track, int32_t mode, int32_t index, void* owner, int32_t x,
+                         int32_t y) = nullptr;
+  void (*resetMasterPlugIns)(ProjektInfo* projekt) = nullptr;
   bool (*runPlugInMenuCommand)(ProjektInfo* projekt, uint32_t id) = nullptr;
   // Whether an effect of the object's chains still sounds after its input
   // ended (a tail).
@@ -134,10 +143,18 @@ bool AudioHasObjectPlugInChain(PlayListEntry* object);                          
 void AudioRunObjectPlugInChain(PlayListEntry* object, void* buffer, int32_t bytes);               // nothing
 void AudioRunTrackPlugInChain(ProjektInfo* projekt, SampleInfo* track, void* buffer, int32_t bytes);  // nothing
 void AudioRunMasterPlugInChain(ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes);    // nothing
-// Without the plug-in host: "no effect", nothing sounds, no menu, no command.
-bool AudioPlugInSlotState(ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size);
-bool AudioTogglePlugInSlot(ProjektInfo* projekt, SampleInfo* track);  // false: no host
-bool AudioShowPlugInSlotMenu(ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y);
+// The mixer's plug-in slots. An aux bus routed out to the built-in reverb
+// (kinds 3 and 6) is its slot 0 here: "Reverb", on while not bypassed, its
+// bypass switched. Without the plug-in host every other slot is empty
+// ("no effect" is the caller's text), opens no editor and no menu.
+bool AudioChainEffectName(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, char* name,
+                          int32_t size);
+bool AudioIsChainEffectActive(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index);
+void AudioToggleChainEffect(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index);
+void AudioOpenChainEffectEditor(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index);
+bool AudioShowPluginMenu(ProjektInfo* projekt, SampleInfo* track, int32_t mode, int32_t index, void* owner, int32_t x,
+                         int32_t y);
+void AudioResetMasterPlugIns(ProjektInfo* projekt);  // nothing
 bool AudioRunPlugInMenuCommand(ProjektInfo* projekt, uint32_t id);
 bool AudioObjectChainRingsOn(PlayListEntry* object);                                              // false
 void AudioStopObjectChainsLocally(PlayListEntry* object);                                         // nothing

@@ -150,6 +150,53 @@ void SlotName(FilterGraph* chain, int32_t position, char* text, int32_t length, 
   text[length - 1] = 0;
 }
 
+
+// The mixer's slots: a track's chain, or the movie's master (kind 0) and
+// aux bus chains (kinds 3 and 6).
+FilterGraph** MixerChainSlot(ProjektInfo* projekt, SampleInfo* track, int32_t kind) {
+  if (track) return TrackPlugInChainSlot(track);
+  return projekt ? MasterPlugInChainSlot(projekt, kind == 3 ? 1 : kind == 6 ? 2 : 0) : nullptr;
+}
+
+PInNode* MixerSlotNode(ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+  FilterGraph* chain = track ? *TrackPlugInChainSlot(track)
+                             : MasterPlugInChain(projekt, kind == 3 ? 1 : kind == 6 ? 2 : 0);
+  PInNode* node = chain && index >= 0 ? chain->Node(index) : nullptr;
+  return node && !node->kept ? node : nullptr;
+}
+
+// The mode of the master's plug-in slot menus.
+constexpr int32_t kMixerMasterSlotMenu = 0x4002;
+
+// The master slot whose menu is open, -1 for any other menu.
+int32_t& MasterSlotMenuPosition() {
+  static int32_t position = -1;
+  return position;
+}
+
+// A choice of a master slot's menu: the plug-in at that place replaced (the
+// one it already holds opens its editor), "no effect" removes it, a slot
+// past the chain's end appends.
+int32_t ChooseMasterSlotPlugIn(ProjektInfo* projekt, int32_t position, uint32_t id) {
+  if (!projekt || !GetMixMaster(projekt) || id < kMenuNoEffect) return 0;
+  FilterGraph** slot = MasterPlugInChainSlot(projekt, 0);
+  if (!slot) return 0;
+  const int32_t index = static_cast<int32_t>(id) - static_cast<int32_t>(kMenuNoEffect) - 1;
+  if (id != kMenuNoEffect && (index < 0 || index >= GetPlugInCountPlusOne() - 1)) return 0;
+  if (PInNode* node = *slot ? (*slot)->Node(position) : nullptr) {
+    if (!node->kept && id == kMenuReverb + static_cast<UINT>(node->catalogueValue)) {
+      OpenNodeProperties(node);
+      return 1;
+    }
+    RemovePlugInFromSlot(projekt, slot, kSlotMaster, position);
+  }
+  if (id == kMenuNoEffect) return 1;
+  const int32_t done = InsertPlugInIntoSlot(projekt, slot, kSlotMaster, index, position);
+  char name[128];
+  if (done && GetDxPlugInNameAt(index, name) == S_OK) RegisterUsedPlugIn(name);
+  return done;
+}
+
 }  // namespace
 
 FilterGraph** ObjectPlugInChainSlot(PlayListEntry* object) {
@@ -474,31 +521,60 @@ void InstallPlugInHostServices() {
   audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
     ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
   };
-  audio.plugInSlotState = [](ProjektInfo* projekt, SampleInfo* track, char* name, int32_t size) {
-    FilterGraph* chain = track ? *TrackPlugInChainSlot(track) : MasterPlugInChain(projekt, 0);
-    if (track) {
-      TrackSlotName(projekt, track, 0, name, size, 0x200000);
-    } else {
-      SlotName(chain, 0, name, size, 0x200000, true);
-    }
-    if (name && size > 0 && !*name) std::snprintf(name, static_cast<size_t>(size), "%s", GetResStringOrDefault(2757, "no effect"));
-    return chain && chain->Node(0) && chain->GetNodeMode(0) != kModeBypassed;
+  audio.chainEffectName = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, char* name,
+                             int32_t size) {
+    const PInNode* node = MixerSlotNode(projekt, track, kind, index);
+    if (!node) return false;
+    // A track's button is narrow: it shows the short name.
+    std::snprintf(name, static_cast<size_t>(size), "%s", track && node->shortName[0] ? node->shortName : node->name);
+    return true;
   };
-  audio.togglePlugInSlot = [](ProjektInfo* projekt, SampleInfo* track) {
-    if (track) {
-      TrackSlotCommand(projekt, track, 0, kSlotToggleMute, 0);
-    } else {
-      MasterSlotCommand(projekt, 0, kSlotToggleMute);
-    }
+  audio.isChainEffectActive = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+    const PInNode* node = MixerSlotNode(projekt, track, kind, index);
+    return node && node->mode != kModeBypassed;
   };
-  audio.showPlugInSlotMenu = [](ProjektInfo* projekt, SampleInfo* track, void* owner, int32_t x, int32_t y) {
-    FilterGraph** slot = track ? TrackPlugInChainSlot(track) : MasterPlugInChainSlot(projekt, 0);
-    const PInNode* node = slot && *slot ? (*slot)->Node(0) : nullptr;
-    ShowPlugInMenu(projekt, static_cast<HWND>(owner), x, y, slot, track ? kSlotTrack : kSlotMaster,
-                   node && !node->kept ? node->name : nullptr, 0);
+  audio.toggleChainEffect = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+    if (MixerSlotNode(projekt, track, kind, index))
+      SlotCommand(projekt, MixerChainSlot(projekt, track, kind), track ? kSlotTrack : kSlotMaster, index,
+                  kSlotToggleMute);
+  };
+  audio.openChainEffectEditor = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+    const MixMaster* master = GetMixMaster(projekt);
+    const uint32_t routed = kind == 3 ? MIX_AUX1_REVERB : kind == 6 ? MIX_AUX2_REVERB : 0;
+    if (!track && routed && master && (master->mm_Flags & routed)) {
+      if (WindowHooks().openReverbDialog) WindowHooks().openReverbDialog(projekt);
+      return;
+    }
+    if (MixerSlotNode(projekt, track, kind, index))
+      SlotCommand(projekt, MixerChainSlot(projekt, track, kind), track ? kSlotTrack : kSlotMaster, index, kSlotEdit);
+  };
+  audio.showPluginMenu = [](ProjektInfo* projekt, SampleInfo* track, int32_t mode, int32_t index, void* owner,
+                            int32_t x, int32_t y) {
+    const bool masterSlot = !track && mode == kMixerMasterSlotMenu;
+    const int32_t kind = track || masterSlot ? 0 : mode;
+    FilterGraph** slot = MixerChainSlot(projekt, track, kind);
+    const PInNode* node = MixerSlotNode(projekt, track, kind, masterSlot ? index : 0);
+    const uint32_t target = track ? kSlotTrack : (kind == 3 || kind == 6) ? static_cast<uint32_t>(kind) : kSlotMaster;
+    // The master's plug-in slots are taken by their place in the chain.
+    MasterSlotMenuPosition() = masterSlot ? std::max(index, 0) : -1;
+    ShowPlugInMenu(projekt, static_cast<HWND>(owner), x, y, slot, target, node ? node->name : nullptr, 0);
+  };
+  audio.resetMasterPlugIns = [](ProjektInfo* projekt) {
+    FilterGraph* chain = MasterPlugInChain(projekt, 0);
+    for (int32_t i = 0; chain && i < chain->Count(); ++i) {
+      PInNode* node = chain->Node(i);
+      if (node->kept || !node->instance) continue;
+      const auto& controls = node->instance->Description().controls;
+      for (size_t c = 0; c < controls.size(); ++c)
+        node->instance->SetControl(static_cast<int32_t>(c), controls[c].defaultValue);
+    }
+    if (chain) RefreshChainDialog(chain);
   };
   audio.runPlugInMenuCommand = [](ProjektInfo* projekt, uint32_t id) {
-    const bool done = HandlePlugInMenuCommand(projekt, id) != 0;
+    const int32_t masterPosition = MasterSlotMenuPosition();
+    MasterSlotMenuPosition() = -1;
+    const bool done = masterPosition >= 0 ? ChooseMasterSlotPlugIn(projekt, masterPosition, id) != 0
+                                          : HandlePlugInMenuCommand(projekt, id) != 0;
     // A track's or the master's chain that came or went changes the mixer's flags.
     FilterGraph** slot = nullptr;
     GetPlugInMenuTarget(&slot, nullptr, nullptr);

@@ -178,13 +178,19 @@ TEST_F(MixerSyncTest, TheResetPutsEveryChannelAndTheMasterBackAndTheSendsDecideT
   SetSCtrlValue(FindStripSCtrl(movie_, Track(1), 201, 0), 0.1, SCV_NOTIFY);
   SetSCtrlValue(FindStripSCtrl(movie_, Track(2), 301, 0), 1, SCV_NOTIFY);
   SetSCtrlValue(FindMasterSCtrl(movie_, 210, 0), DbToFader(3), SCV_NOTIFY);
-  // A send to aux 1 with its return up uses the bus; a return of 0 does not.
+  // A send to aux 1 with its return up switches the bus's effect (the
+  // built-in reverb a new movie routes it to) on; a return of 0 switches it
+  // off although the track still sends.
   SetSCtrlValue(FindStripSCtrl(movie_, Track(1), 202, 0), 0.5, SCV_NOTIFY);
   EXPECT_EQ(Track(1)->si_AuxSend1, 16384);
   EXPECT_TRUE(m->mm_Flags & MIX_AUX1_SEND);
+  EXPECT_TRUE(m->mm_Flags & MIX_AUX1_RETURN);
+  EXPECT_EQ(FindMasterSCtrl(movie_, 316, 0)->stateWord, 1);
+  EXPECT_STREQ(FindMasterSCtrl(movie_, 316, 0)->text, "Reverb");
   SetSCtrlValue(FindMasterSCtrl(movie_, 211, 0), 0, SCV_NOTIFY);
   EXPECT_FLOAT_EQ(m->mm_Aux1Level, 0.0f);
-  EXPECT_FALSE(m->mm_Flags & MIX_AUX1_SEND);
+  EXPECT_FALSE(m->mm_Flags & MIX_AUX1_RETURN);
+  EXPECT_EQ(FindMasterSCtrl(movie_, 316, 0)->stateWord, 0);
   MixerResetAll(movie_);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Track(i)->si_Volume, 32767) << i;
@@ -198,6 +204,30 @@ TEST_F(MixerSyncTest, TheResetPutsEveryChannelAndTheMasterBackAndTheSendsDecideT
   EXPECT_EQ(FindMasterSCtrl(movie_, 210, 1)->linkGroup, kMasterFaderLinkGroup);
   EXPECT_FLOAT_EQ(m->mm_Aux1Level, 1.0f);
   EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie_, 210, 0)->value), -6, 0.01);
+}
+
+TEST_F(MixerSyncTest, TheResetFlattensTheChannelAndMasterEqualisersAsTheMixdownHears) {
+  TwoTrackMovie();
+  ASSERT_NE(OpenMixer(), nullptr);
+  MixerResetAll(movie_);
+  const std::vector<int16_t> flat = Mixdown("flat.WAV");
+  ASSERT_EQ(flat.size(), 2u * kFrames);
+  struct Case {
+    const char* what;
+    float* gain;
+  } cases[] = {
+      {"a band of the first track", &Track(0)->si_MixChannel.mc_EqGain[0]},
+      {"a band of the second track", &Track(1)->si_MixChannel.mc_EqGain[2]},
+      {"a band of the master", &GetMixMaster(movie_)->mm_EqGain[1]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *c.gain = 6.0f;
+    EXPECT_NE(Mixdown("band.WAV"), flat);
+    MixerResetAll(movie_);
+    EXPECT_EQ(*c.gain, 0.0f);
+    EXPECT_EQ(Mixdown("reset.WAV"), flat);
+  }
 }
 
 TEST_F(MixerSyncTest, TheMasterAndItsSettingsOutliveAChangeOfTheTrackList) {

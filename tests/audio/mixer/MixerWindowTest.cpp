@@ -94,6 +94,32 @@ TEST_F(MixerWindowTest, ScrollingAndTheStripCountFollowTheButtonsAndTheBar) {
   EXPECT_EQ(p->firstStrip, 0);
 }
 
+TEST_F(MixerWindowTest, PairedStripsShowAnOddCountOneShortButAlwaysTheFirstColumn) {
+  struct Case {
+    int32_t tracks, visible;
+  } cases[] = {{1, 2}, {2, 2}, {3, 2}, {5, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tracks);
+    ASSERT_NE(NewMovie(c.tracks, 48000), nullptr);
+    HWND w = OpenMixer();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Panel()->visibleStrips, c.visible);
+    EXPECT_EQ(Client().cx, c.visible * 66 + 107);
+    SCtrl* strip = GetTrackStrip(movie_, Track(0));
+    EXPECT_TRUE(strip->state & SCST_VISIBLE);
+    // The first strip's fader is drawn where the mouse finds it.
+    SCtrl* fader = FindStripSCtrl(movie_, Track(0), 200, 0);
+    EXPECT_EQ(fader->left, 12);
+    QImage shown = JxReadWindowPixels(w, true);
+    EXPECT_NE(shown.pixel(12 + 15, 200), shown.pixel(5, 200));
+    MixerCloseWindow(movie_, 1);
+    JxPumpMessages();
+    FreeProjectMixer(movie_);
+    audiotest::DeleteProjektAndTexts(movie_);
+    movie_ = nullptr;
+  }
+}
+
 TEST_F(MixerWindowTest, TheWindowSnapsBackToItsContentSize) {
   ASSERT_NE(NewMovie(8, 48000), nullptr);
   HWND w = OpenMixer();
