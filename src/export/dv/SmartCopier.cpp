@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,10 +13,13 @@ extern "C" {
 #include "core/files/Paths.h"
 #include "core/system/Requesters.h"
 #include "export/vidx_export/ExportHelpers.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
 #include "export/vidx_export/ExportObjectChecks.h"
 #include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ExportParams.h"
 #include "platform/win/Files.h"
+#include "platform/win/Folders.h"
 #include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -79,6 +83,17 @@ struct CSmartCopier::Reader {
     Close();
     return false;
   }
+  // The size of the file's first DV frame; 0 when it has none.
+  LONG FirstFrameSize(const std::string& name) {
+    if (!Open(name)) return 0;
+    while (av_read_frame(format, packet) >= 0) {
+      const bool ours = packet->stream_index == stream;
+      const int size = packet->size;
+      av_packet_unref(packet);
+      if (ours) return size;
+    }
+    return 0;
+  }
   // The frame shown at `ms`, copied into `into` (its size must match).
   bool Read(double ms, std::vector<BYTE>& into) {
     if (!format) return false;
@@ -103,12 +118,32 @@ struct CSmartCopier::Reader {
   }
 };
 
+namespace {
+
+std::string g_defaultFolder;
+
+}  // namespace
+
+std::string SetSmartCopierDefaultFolder(const char* folder) {
+  std::string before = g_defaultFolder;
+  g_defaultFolder = folder ? folder : "";
+  return before;
+}
+
+std::string SmartCopierDefaultFile(bool ntsc) {
+  const std::string folder = g_defaultFolder.empty() ? JxProgramDir() + "/Default" : g_defaultFolder;
+  return folder + (ntsc ? "/defNTSC.avi" : "/default.avi");
+}
+
 CSmartCopier::CSmartCopier(IJXVideoExport* module) : m_reader(std::make_unique<Reader>()) {
   VideoStreamInfo info{};
   info.vsi_Size = kVideoStreamInfoSize;
   if (!module || FAILED(module->GetExportInfo(&info, 0))) return;
-  // One DV25 frame of the module's norm is the whole sample.
-  const LONG size = (info.vsi_Flags & DVF_NTSC) ? 120000 : 144000;
+  // The norm's default DV file tells the size of one frame, which is the
+  // whole sample; without it the copier has no frame access.
+  const LONG size = m_reader->FirstFrameSize(SmartCopierDefaultFile((info.vsi_Flags & DVF_NTSC) != 0));
+  m_reader->Close();
+  if (size <= 0) return;
   m_description = DvFrameBufferInfo{1, size, 1, 0};
   m_frame.assign(static_cast<size_t>(size), 0);
   m_sample = DvFrameSample{m_frame.data(), static_cast<DWORD>(size)};
@@ -273,10 +308,21 @@ HRESULT AskSplitDvAndReferences(ULONGLONG options, double seconds, const char* t
     text = "Your movie may be too large for an export into a single DV file under the current operating system. You "
            "can output it to your DV device without exporting it to a single file - only changed parts will be "
            "rendered then.";
-  switch (AskThreeChoices(text.c_str(), 122, 121, 1506, 0x4800)) {
-    case 1: return S_OK;
-    case 2: return 1;
-    case 5: return VID_E_EXP_USER_CANCEL;
+  // Enter is "Output", Escape "Abort"; a ticked answer stands from then on.
+  CFlexReq request(nullptr, 3);
+  request.SetText(text.c_str());
+  const std::pair<UINT, const char*> buttons[] = {{122, "Proceed"}, {121, "Output"}, {1506, "Abort"}};
+  for (int i = 0; i < 3; ++i) {
+    std::string label;
+    if (!JxLoadString(buttons[i].first, label) || label.empty()) label = buttons[i].second;
+    request.SetButtonText(i, label.c_str());
+  }
+  request.SetFlags(ReqFlag::kEscape3 | ReqFlag::kEnter2);
+  request.SetDontShowAgainMode(2, "SPLIT_DV_AND_REFERENCES");
+  switch (request.Run()) {
+    case 0: return S_OK;
+    case 1: return 1;
+    case 2: return VID_E_EXP_USER_CANCEL;
     default: return E_FAIL;
   }
 }

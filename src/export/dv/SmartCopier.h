@@ -30,9 +30,17 @@ constexpr DWORD SMART_DECIDED = 0x2;
 constexpr DWORD SMART_COPY = 0x4;
 constexpr DWORD SMART_RENDER = 0x8;
 
+// The default DV file of a norm ("Default/default.avi", "Default/defNTSC.avi"
+// of the program folder), whose first frame gives the copier its frame size.
+std::string SmartCopierDefaultFile(bool ntsc);
+// Tests put in another folder for the default files (empty: the program
+// folder's); returns the one before.
+std::string SetSmartCopierDefaultFolder(const char* folder);
+
 class CSmartCopier : public IJXVideoExportList {
  public:
-  // The frame description follows the module's norm (NTSC or PAL).
+  // The frame description follows the module's norm (NTSC or PAL), sized
+  // after the norm's default DV file; without that file no frame is copied.
   explicit CSmartCopier(IJXVideoExport* module);
   virtual ~CSmartCopier();
   CSmartCopier(const CSmartCopier&) = delete;
@@ -88,5 +96,7 @@ class CSmartCopier : public IJXVideoExportList {
 
 // Before a DV export with references (engine option 0x80000) whose movie may
 // not fit one file: 0 go on, 1 output without a single file, VID_E_EXP_USER_CANCEL
-// abort; E_FAIL without a path or without the option.
+// abort; E_FAIL without a path or without the option. An answer given with
+// "don't show again" ticked stands under "Hidden Dialogs" /
+// "SPLIT_DV_AND_REFERENCES" instead of the question.
 HRESULT AskSplitDvAndReferences(ULONGLONG options, double seconds, const char* target);

@@ -9,7 +9,11 @@
 #include "export/dv/DvTransfer.h"
 #include "export/dv/SmartCopier.h"
 #include "export/vidx_export/Export.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
 #include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ExportParams.h"
 
@@ -134,6 +138,36 @@ TEST_F(DvSmartCopy, TheUnchangedDvStretchIsCopiedWithTheSourcesOwnPacketsAndTheR
   EXPECT_EQ(Probe(target, "stream=codec_name,width,height,nb_read_frames"), "dvvideo,720,576,75\n");
 }
 
+TEST_F(DvSmartCopy, TheCopierTakesItsFrameSizeFromTheNormsDefaultFileAndCopiesNothingWithoutIt) {
+  // The program's default files: one DV frame of each norm.
+  for (DWORD flags : {DWORD{0}, DWORD{DVF_NTSC}}) {
+    C1394Export* module = Module(flags);
+    CSmartCopier copier(module);
+    void* reference = nullptr;
+    ASSERT_EQ(copier.GetReferenceSource(&reference), 1);
+    EXPECT_EQ(static_cast<DvFrameBufferInfo*>(reference)->dfb_BufferSize, flags ? 120000 : 144000);
+    module->Release();
+  }
+  // Without the file the stretch that could be copied is rendered.
+  ASSERT_NO_FATAL_FAILURE(BuildCopyMovie());
+  const std::string saved = SetSmartCopierDefaultFolder(out_.string().c_str());
+  C1394Export* module = Module(DVF_SMART_RENDER);
+  {
+    CSmartCopier copier(module);
+    void* reference = nullptr;
+    EXPECT_EQ(copier.GetReferenceSource(&reference), 0);
+  }
+  const fs::path target = out_ / "nodefault.avi";
+  const HRESULT hr = Export(movie_, module, target);
+  SetSmartCopierDefaultFolder(saved.c_str());
+  module->Release();
+  ASSERT_EQ(hr, S_OK);
+  const std::vector<std::string> source = PacketHashes(dvSource_, out_);
+  const std::vector<std::string> written = PacketHashes(target, out_);
+  ASSERT_EQ(written.size(), 75u);
+  for (size_t i = 0; i < 75; ++i) EXPECT_EQ(std::count(source.begin(), source.end(), written[i]), 0) << i;
+}
+
 TEST_F(DvSmartCopy, WithoutSmartRenderingEveryFrameIsRendered) {
   ASSERT_NO_FATAL_FAILURE(BuildCopyMovie());
   C1394Export* module = Module(0);
@@ -179,30 +213,96 @@ namespace {
 // The question before a DV export with references that may not fit one
 // file: asked only above the volume's limit at 4 MiB a second; "Output"
 // keeps the references, as its text offers output without a single file.
-TEST(DvSmartCopyQuestion, AskedAboveTheVolumesLimitAndAnsweredAsItsButtonsSay) {
-  const fs::path folder = jxtest::ScratchDir("export-dv-question");
-  const std::string target = (folder / "big.avi").string();
-  const double limitSeconds = static_cast<double>(GetMaxFileSize(target.c_str()) / 4194304);
+// The requester is answered as the user does, by its buttons and keys.
+class DvSmartCopyQuestion : public testing::Test {
+ protected:
+  void SetUp() override {
+    jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+    profile_ = std::make_unique<CProgramProfile>();
+    before_ = SetProgramProfile(profile_.get());
+    SetCReqOpenedHook([this](CReq& req) {
+      char text[4096] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      asked.push_back(text);
+      if (act) act(req);
+    });
+    target = (jxtest::ScratchDir("export-dv-question") / "big.avi").string();
+    limitSeconds = static_cast<double>(GetMaxFileSize(target.c_str()) / 4194304);
+  }
+  void TearDown() override {
+    SetCReqOpenedHook(nullptr);
+    SetProgramProfile(before_);
+    JxDestroyThreadWindows();
+  }
+  static void Click(CReq& req, int id) {
+    HWND item = GetDlgItem(req.GetSafeHwnd(), id);
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  }
+  static void Key(int vk) {
+    JxInputKey(vk, true);
+    JxInputKey(vk, false);
+  }
+  HRESULT Ask(double seconds) { return AskSplitDvAndReferences(EXPORT_OPT_DV_SEPARATE_REFERENCES, seconds, target.c_str()); }
+
+  std::vector<std::string> asked;
+  std::function<void(CReq&)> act;
+  std::string target;
+  double limitSeconds = 0;
+
+ private:
+  std::unique_ptr<CProgramProfile> profile_;
+  CProgramProfile* before_ = nullptr;
+};
+
+// The requester's buttons (Proceed, Output, Abort) and its check box.
+constexpr int kProceed = 197, kOutput = 399, kAbort = 834, kDontShowAgain = 1026;
+
+TEST_F(DvSmartCopyQuestion, AskedAboveTheVolumesLimitAndAnsweredAsItsButtonsAndKeysSay) {
   EXPECT_EQ(AskSplitDvAndReferences(EXPORT_OPT_DV_SEPARATE_REFERENCES, 10, nullptr), E_FAIL);
   EXPECT_EQ(AskSplitDvAndReferences(0, limitSeconds + 10, target.c_str()), E_FAIL);
-  {
-    ScriptedRequesters requesters;
-    EXPECT_EQ(AskSplitDvAndReferences(EXPORT_OPT_DV_SEPARATE_REFERENCES, limitSeconds, target.c_str()), S_OK);
-    EXPECT_TRUE(requesters.Shown().empty());
-  }
+  EXPECT_EQ(Ask(limitSeconds), S_OK);
+  EXPECT_TRUE(asked.empty());
   const struct {
-    int button;
+    const char* what;
+    std::function<void(CReq&)> act;
     HRESULT answer;
-  } cases[] = {{1, S_OK}, {2, 1}, {3, VID_E_EXP_USER_CANCEL}};
+  } cases[] = {
+      {"Proceed", [](CReq& r) { Click(r, kProceed); }, S_OK},
+      {"Output", [](CReq& r) { Click(r, kOutput); }, 1},
+      {"Abort", [](CReq& r) { Click(r, kAbort); }, VID_E_EXP_USER_CANCEL},
+      {"Enter is Output", [](CReq&) { Key(VK_RETURN); }, 1},
+      {"Escape is Abort", [](CReq&) { Key(VK_ESCAPE); }, VID_E_EXP_USER_CANCEL},
+  };
   for (const auto& c : cases) {
-    ScriptedRequesters requesters;
-    requesters.QueueAnswer(c.button);
-    EXPECT_EQ(AskSplitDvAndReferences(EXPORT_OPT_DV_SEPARATE_REFERENCES, limitSeconds + 1, target.c_str()), c.answer)
-        << c.button;
-    ASSERT_EQ(requesters.Shown().size(), 1u);
-    EXPECT_NE(requesters.Shown()[0].text.find("without exporting it to a single file"), std::string::npos);
-    EXPECT_EQ(requesters.Shown()[0].buttons.size(), 3u);
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    act = c.act;
+    EXPECT_EQ(Ask(limitSeconds + 1), c.answer);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("without exporting it to a single file"), std::string::npos);
   }
+  // Nothing was ticked: nothing is remembered.
+  EXPECT_EQ(jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName).find("SPLIT_DV_AND_REFERENCES"),
+            std::string::npos);
+}
+
+TEST_F(DvSmartCopyQuestion, AnAnswerNotToBeAskedAgainStandsInsteadOfTheQuestion) {
+  act = [](CReq& r) {
+    Click(r, kDontShowAgain);
+    Click(r, kOutput);
+  };
+  EXPECT_EQ(Ask(limitSeconds + 1), 1);
+  ASSERT_EQ(asked.size(), 1u);
+  act = [](CReq& r) { Click(r, kAbort); };
+  EXPECT_EQ(Ask(limitSeconds + 100), 1);
+  EXPECT_EQ(asked.size(), 1u);
+  const std::string ini = jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName);
+  EXPECT_NE(ini.find("[Hidden Dialogs]"), std::string::npos);
+  EXPECT_NE(ini.find("SPLIT_DV_AND_REFERENCES="), std::string::npos);
 }
 
 }  // namespace
