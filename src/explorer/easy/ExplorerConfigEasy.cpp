@@ -87,6 +87,7 @@ CExplorerConfigEasy::CExplorerConfigEasy() {
 }
 
 CExplorerConfigEasy::~CExplorerConfigEasy() {
+  ReleaseDragHandler();
   m_lastSearch.reset();
   if (m_hasDatabaseTree) ReleaseDatabaseConnection();
   // The options box outlives this part of the configuration by a moment.

@@ -24,6 +24,7 @@ class CJX_Menu;
 class CMenu;
 class CJX_ToolBar;
 class CJX_UniButton;
+struct IMouseHandler;
 
 // The tab the explorer opens on when the remembered one cannot be used.
 inline constexpr const char* kDefaultTabName = "IDC_BUTTON_MYOWN";
@@ -78,6 +79,12 @@ inline constexpr UINT kCmdSelectAll = 35192;
 inline constexpr UINT kCmdSearchDatabase = 6372;
 inline constexpr UINT kCmdStartImageScanner = 6373;
 inline constexpr UINT kCmdStartAudioScanner = 6374;
+
+// Sent before WM_DROPFILES of explorer files: wParam the kind of the folder
+// entry they came from (0 special, 1 drive, 2 folder, 3 file), lParam the drop mode.
+inline constexpr UINT kExplorerDropKindMessage = 0x8075;
+// The cursor of a file dragged from the explorer.
+inline constexpr UINT kExplorerDragCursor = 849;
 
 // Menu resources of the explorer.
 inline constexpr UINT kMenuNormalList = 882;
@@ -310,6 +317,23 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The entry of the list's first selected row, or null.
   CJXExplorerFileEntry* GetSelectedEntry(CJXExplorerJxtlcFileList* list);
 
+  // ---- dragging files out of the lists
+  // Only rows of files (and folders) found by a file scanner are dragged; a
+  // drag over the main window lets the arranger show where the file would go.
+  bool OnBeginDrag(void* item) override;
+  bool jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) override;
+  // Released over a movie's window: the dragged files (folders for what
+  // they hold) become objects at the pointer, by the insert mode when it is
+  // not the plain one; over another of the program's windows: they are
+  // dropped on it (DropFilesOnWindow).
+  bool OnDropOnList(void* dropData) override;
+  // The selected files posted to the window that takes dropped files there
+  // (its client point): first the message kExplorerDropKindMessage with the
+  // kind of the shown folder entry and the drop mode, then WM_DROPFILES.
+  void DropFilesOnWindow(HWND window, POINT point, HWND pointWindow);
+  int32_t GetDragState() const { return m_dragValue; }
+  void ReleaseDragHandler();
+
   // ---- clicks, double clicks and the status text
   void OnItemReleased(void* sender, POINT point, void* itemUnderPointer, void* pressedItem) override;
   void OnItemDoubleClicked(void* item, POINT point) override;
@@ -426,6 +450,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void* m_pendingItem = nullptr;      // the entry selected at the last arrow key (not owned)
   std::map<int, int> m_toolTipIds;    // control id -> string id
   std::unique_ptr<CMenu> m_optionsMenuTemplate;
+  IMouseHandler* m_dragData = nullptr;  // the arranger's feedback of a running drag (one reference)
+  int32_t m_dragValue = 0;  // 0 over the main window, 1 the arranger took the pointer, 2 left the main window
   bool m_hasDatabaseTree = false;
   std::unique_ptr<IScanner> m_lastSearch;
 };

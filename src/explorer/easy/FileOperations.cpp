@@ -66,18 +66,29 @@ bool IsUsedByOpenMovie(const std::string& path) {
   return false;
 }
 
+// The string's text, or the program's own words where the table lacks it.
+std::string ResText(int id) {
+  switch (id) {
+    case kTextFileInUse:
+      return GetResStringOrDefault(id, "The file %s\ncannot be deleted, because it is used in an open movie.");
+    case kTextAlreadyExists:
+      return GetResStringOrDefault(id, "File or folder already exists.");
+    case kTextRenameSideFiles:
+      return GetResStringOrDefault(
+          id, "Some of the selected files have internal project files. Do you want to rename these files as well?");
+    case kTextDeleteSideFiles:
+      return GetResStringOrDefault(
+          id, "Some of the selected files have internal project files. Do you want to delete these files as well?");
+    default:
+      return GetResStringOrDefault(id, "");
+  }
+}
+
 std::string FormatWithPath(int id, const std::string& path) {
-  std::string format;
-  if (!LoadResString(id, format) || format.empty()) return path;
+  const std::string format = ResText(id);
   const size_t at = format.find("%s");
   if (at == std::string::npos) return format;
   return format.substr(0, at) + path + format.substr(at + 2);
-}
-
-std::string ResText(int id) {
-  std::string text;
-  LoadResString(id, text);
-  return text;
 }
 
 // The folder a path lies in, as a location of its scheme.
@@ -292,7 +303,7 @@ void CExplorerConfigEasy::OnItemRenamed(void* item, const std::string& text) {
   // Another letter case of the row's own name is a rename, not a clash.
   const bool caseOnly = strcasecmp(renamed.c_str(), old.c_str()) == 0;
   if (!caseOnly && ListContainsName(list, name)) {
-    ShowMessageById(kTextAlreadyExists, MB_OK | MB_ICONERROR);
+    ShowMessageTyped(ResText(kTextAlreadyExists).c_str(), MB_OK | MB_ICONERROR);
     return;
   }
   if (!RenameFileOrFolderInDatabase(old, renamed)) return;

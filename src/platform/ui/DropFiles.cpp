@@ -86,24 +86,29 @@ HWND JxDropTargetAt(POINT screen) {
   return target;
 }
 
-HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths) {
-  if (paths.empty()) return nullptr;
-  HWND target = JxDropTargetAt(screen);
-  if (!target) return nullptr;
+HDROP JxMakeDropFiles(HWND target, POINT client, const std::vector<std::string>& paths) {
+  if (paths.empty() || !target) return nullptr;
   auto record = std::make_unique<JxDropRecord>();
   record->paths = paths;
-  POINT client = screen;
-  ScreenToClient(target, &client);
   RECT area{};
   GetClientRect(target, &area);
   record->point = client;
   record->target = target;
   record->inClient = client.x >= area.left && client.x < area.right && client.y >= area.top && client.y < area.bottom;
   HDROP drop = record.get();
-  {
-    std::lock_guard<std::mutex> lock(jxdrop::R().mutex);
-    jxdrop::R().drops.insert(std::move(record));
-  }
+  std::lock_guard<std::mutex> lock(jxdrop::R().mutex);
+  jxdrop::R().drops.insert(std::move(record));
+  return drop;
+}
+
+HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths) {
+  if (paths.empty()) return nullptr;
+  HWND target = JxDropTargetAt(screen);
+  if (!target) return nullptr;
+  POINT client = screen;
+  ScreenToClient(target, &client);
+  HDROP drop = JxMakeDropFiles(target, client, paths);
+  if (!drop) return nullptr;
   if (!PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
     DragFinish(drop);
     return nullptr;

@@ -33,5 +33,9 @@ HWND JxDropTargetAt(POINT screen);
 // The window the drop went to, or null when no window there takes files
 // (the drop is then refused and nothing is posted).
 HWND JxInputDropFiles(POINT screen, const std::vector<std::string>& paths);
+// A drop of the paths at the client point of the window, for the program to
+// post to that window itself (WM_DROPFILES, the drop as wParam); whoever
+// receives it frees it with DragFinish. Null for no paths or no window.
+HDROP JxMakeDropFiles(HWND target, POINT client, const std::vector<std::string>& paths);
 // Drops not yet finished (for tests).
 int JxPendingDropCount();

@@ -1,0 +1,196 @@
+// Files dragged out of an explorer list: over the main window the arranger
+// shows where they would land; released over a movie they become its
+// objects at the pointer; released over another of the program's windows
+// they are dropped on it as the desktop drops files.
+#include <vector>
+
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/DropIntoMovie.h"
+#include "arranger/input/CMouseHandler.h"
+#include "arranger/input/MouseHandlers.h"
+#include "arranger/input/ViewInput.h"
+#include "arranger/view/CBex4View.h"
+#include "arranger/view/DrawModeTable.h"
+#include "audio/preview/PreviewServices.h"
+#include "core/system/Requesters.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "explorer/thumbs/FileKinds.h"
+#include "gui/controls/treelist/CDropContainer.h"
+#include "model/insert/AddFileStrategies.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/User.h"
+#include "records/Projekt.h"
+
+namespace {
+
+std::string Plain(const std::string& path) { return path.rfind("fs::", 0) == 0 ? path.substr(4) : path; }
+
+// Rows whose entry came from a scanner that gives no file facts are no files to drag.
+bool IsFileRow(CJX_JXTLCViewItem* item, CJXExplorerFileEntry** out) {
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
+  CJXExplorerFileEntry* entry = row ? row->GetEntry() : nullptr;
+  if (!entry) return false;
+  if (IScannerResult* result = entry->GetScannerResult(); result && !dynamic_cast<IFileResultBase*>(result))
+    return false;
+  if (out) *out = entry;
+  return true;
+}
+
+// File-system files are always there; a database file when it exists.
+bool IsEntryFileAvailable(CJXExplorerFileEntry* entry) {
+  if (!entry) return false;
+  auto* file = dynamic_cast<IFileResultBase*>(entry->GetScannerResult());
+  return !file || file->IsAvailable();
+}
+
+// The mouse-message key word of the keys and buttons held now.
+uint32_t HeldKeys() {
+  uint32_t keys = 0;
+  if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) keys |= MK_LBUTTON;
+  if (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) keys |= MK_RBUTTON;
+  if (::GetAsyncKeyState(VK_SHIFT) & 0x8000) keys |= MK_SHIFT;
+  if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) keys |= MK_CONTROL;
+  if (::GetAsyncKeyState(VK_MBUTTON) & 0x8000) keys |= MK_MBUTTON;
+  return keys;
+}
+
+bool InsideMainWindow(POINT screen) {
+  CWnd* frame = AfxGetMainWnd();
+  RECT area{};
+  return frame && frame->GetSafeHwnd() && ::GetWindowRect(frame->GetSafeHwnd(), &area) && ::PtInRect(&area, screen);
+}
+
+// The texts of entries whose files cannot be had, then whether to go on.
+void ReportUnavailableEntries(const std::vector<CJXExplorerFileEntry*>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string text = "The file " + Plain(entries[i]->GetFullPath()) + " cannot be found.";
+    if (i + 1 == entries.size()) {
+      ShowMessageTyped(text.c_str(), MB_OK | MB_ICONWARNING);
+    } else if (ShowMessageTyped((text + "\n\nDo you want to continue?").c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void CExplorerConfigEasy::ReleaseDragHandler() {
+  if (m_dragData) m_dragData->Release();
+  m_dragData = nullptr;
+}
+
+bool CExplorerConfigEasy::OnBeginDrag(void* item) {
+  CJXExplorerFileEntry* entry = nullptr;
+  if (!IsFileRow(static_cast<CJX_JXTLCViewItem*>(item), &entry)) return false;
+  ReleaseDragHandler();
+  if (IsOnlineAlbumLocation() && !IsEntryFileAvailable(entry)) return false;
+  m_dragValue = 0;
+  m_dragData = CreateFileDragMouseHandler(Plain(entry->GetFullPath()).c_str());
+  if (m_dragData) m_dragData->OnButtonDown(nullptr, nullptr, nullptr, 0, 0, 0);
+  ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kExplorerDragCursor)));
+  return true;
+}
+
+bool CExplorerConfigEasy::jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) {
+  auto* drag = static_cast<CDropContainer*>(dragRecord);
+  if (!drag) return true;
+  const uint32_t keys = HeldKeys();
+  const POINT screen = drag->GetDropPoint();
+  if (InsideMainWindow(screen)) {
+    HWND target = JxDropTargetAt(screen);
+    if (!target) target = ::WindowFromPoint(screen);
+    if (!target) return true;
+    if (m_dragData && m_dragData->OnMouseMove(FindProjektOfWindow(target), nullptr, nullptr, keys, screen.x,
+                                              screen.y, true)) {
+      m_dragValue = 1;
+      return true;
+    }
+    if (m_dragValue != 0) {
+      m_dragValue = 0;
+      if (cursorId) *cursorId = kExplorerDragCursor;
+    }
+    return true;
+  }
+  if (m_dragValue == 2) return true;
+  // Out of the main window once: the arranger's feedback goes away.
+  m_dragValue = 2;
+  if (m_dragData) m_dragData->OnMouseMove(nullptr, nullptr, nullptr, keys, screen.x, screen.y, true);
+  return true;
+}
+
+bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
+  auto* drop = static_cast<CDropContainer*>(dropData);
+  if (!drop) return false;
+  ::ReleaseCapture();
+  std::vector<CJX_JXTLCViewItem*> items;
+  for (CJX_JXTLCViewItem* item = drop->GetFirstItem(); item; item = drop->GetNextItem(item)) items.push_back(item);
+  if (items.empty()) return false;
+  for (CJX_JXTLCViewItem* item : items)
+    if (!IsFileRow(item, nullptr)) return false;
+  preview::EndFilePreview();
+  ShowItemLocationInPathBox(items.front());
+  const POINT screen = drop->GetDropPoint();
+  HWND under = ::WindowFromPoint(screen);
+  ProjektInfo* projekt = under ? FindProjektOfWindow(under) : nullptr;
+  std::vector<std::string> paths;
+  std::vector<CJXExplorerFileEntry*> unavailable;
+  for (CJX_JXTLCViewItem* item : items) {
+    CJXExplorerFileEntry* entry = nullptr;
+    IsFileRow(item, &entry);
+    if (IsEntryFileAvailable(entry))
+      paths.push_back(Plain(entry->GetFullPath()));
+    else
+      unavailable.push_back(entry);
+  }
+  if (!unavailable.empty()) ReportUnavailableEntries(unavailable);
+  const uint32_t keys = HeldKeys();
+  if (m_dragData) m_dragData->OnButtonUp(projekt, nullptr, nullptr, keys, screen.x, screen.y);
+  m_dragValue = 0;
+  if (paths.empty()) return false;
+  if (projekt) {
+    CBex4View* view = GetProjektView(projekt);
+    IAddFileToArrangement* strategy = GetCurrentAddFileStrategy();
+    if (view && strategy && GetInsertMode() != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
+      // The insert mode's own placing, from the pointed position and track.
+      POINT client = screen;
+      ::ScreenToClient(view->m_hWnd, &client);
+      int32_t track = GetTrackIndexAtPoint(projekt, client.x, client.y);
+      if (m_dragData) track = m_dragData->GetTargetTrack();
+      if (track < 0) track = 0;
+      const int32_t position = GetDropSamplePositionAtPoint(projekt, client.x, client.y);
+      uint32_t modifiers = 0;
+      if (keys & MK_SHIFT) modifiers |= 1;
+      if (keys & MK_CONTROL) modifiers |= 2;
+      if (::GetAsyncKeyState(VK_MENU) & 0x8000) modifiers |= 4;
+      AddFilePaths files(paths.begin(), paths.end());
+      strategy->AddFilesAt(files, projekt, position, track, modifiers);
+    } else {
+      DropFilesIntoMovie(projekt, screen, paths);
+    }
+    if (view) ::SetFocus(view->m_hWnd);
+  } else if (HWND target = JxDropTargetAt(screen)) {
+    POINT client = screen;
+    ::ScreenToClient(target, &client);
+    DropFilesOnWindow(target, client, target);
+  }
+  return true;
+}
+
+void CExplorerConfigEasy::DropFilesOnWindow(HWND window, POINT point, HWND pointWindow) {
+  if (!window) return;
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return;
+  std::vector<std::string> paths;
+  list->GetSelectedPaths(&paths);
+  for (std::string& path : paths) path = Plain(path);
+  HDROP drop = JxMakeDropFiles(pointWindow ? pointWindow : window, point, paths);
+  if (!drop) return;
+  const int32_t kind = GetEntryKind(GetCurrentLocation(list));
+  ::PostMessage(window, kExplorerDropKindMessage, static_cast<WPARAM>(kind), static_cast<LPARAM>(m_dropMode));
+  if (!::PostMessage(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) DragFinish(drop);
+}

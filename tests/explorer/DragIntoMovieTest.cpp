@@ -1,0 +1,295 @@
+// Files dragged out of an explorer list with the mouse: released over a
+// movie's timeline they become its objects at the pointer, one after the
+// other on the track under it, in one undo step; released over another of
+// the program's windows they are dropped on it after the explorer's message;
+// a file the movie uses is not deleted from the list.
+#include "../arranger/view/ViewFixture.h"
+
+#include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/MouseHandlers.h"
+#include "core/system/Requesters.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/list/FileList.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "formats/services/FormatServices.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "model/insert/AddFileStrategies.h"
+#include "model/insert/InsertServices.h"
+#include "model/media/SampleEngineServices.h"
+#include "model/objects/ArrangementRegistration.h"
+#include "model/records/ShellServices.h"
+#include "model/services/ObjectHelpers.h"
+#include "outside/jxtlc/JXTreeList.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "records/Ranges.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace viewtest {
+namespace {
+
+// A window of the program that takes dropped files and notes what reaches it.
+struct Received {
+  std::vector<UINT> messages;
+  WPARAM kind = 0;
+  LPARAM mode = 0;
+  std::vector<std::string> files;
+  POINT point{};
+};
+Received* g_received = nullptr;
+
+LRESULT ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_received && (message == kExplorerDropKindMessage || message == WM_DROPFILES)) {
+    g_received->messages.push_back(message);
+    if (message == kExplorerDropKindMessage) {
+      g_received->kind = wParam;
+      g_received->mode = lParam;
+    } else {
+      HDROP drop = reinterpret_cast<HDROP>(wParam);
+      const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        char path[512] = {};
+        DragQueryFile(drop, i, path, sizeof path);
+        g_received->files.emplace_back(path);
+      }
+      DragQueryPoint(drop, &g_received->point);
+      DragFinish(drop);
+    }
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class DragIntoMovieTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    savedInsert_ = GetInsertServices();
+    savedArrangement2_ = GetArrangementServices();
+    InstallSampleEngineServices();
+    InstallFormatServices();
+    InstallArrangementServices();
+    InstallModelImportServices();
+    savedShell_ = ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
+    ReleaseInsertMode();
+    SetInsertModeSetting(0);
+    JXTLCSetAvailable(true);
+    // Presses apart in time are no double clicks.
+    JxUseManualClock(true);
+    // Sounds are shown without the import modules' extensions.
+    InitExplorerSettings();
+    GetExplorerSettings().showAllFiles = true;
+
+    movie_ = Movie(2);
+    active_ = movie_;
+    view_ = Open(movie_);
+    ASSERT_NE(nullptr, view_);
+    ShowSpan(movie_, 480000);
+    CWnd* frame = AfxGetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    RECT area{};
+    ::GetWindowRect(frame->GetSafeHwnd(), &area);
+    frame_ = area;
+
+    // The explorer's list in a window of its own beside the main window.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "DragExplorerParent";
+    RegisterClass(&wc);
+    explorerParent_ = CreateWindowEx(0, "DragExplorerParent", "", WS_POPUP | WS_VISIBLE, area.right + 10, area.top,
+                                     300, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(explorerParent_, nullptr);
+    config_ = std::make_unique<CExplorerConfigEasyFotos>();
+    config_->SetSaveSettingsOnClose(false);
+    config_->CreateFileList("IDC_JXTLC1");
+    HWND window = nullptr;
+    int id = 0;
+    config_->CreateFileListWindow("IDC_JXTLC1", explorerParent_, &window, &id);
+    list_ = config_->GetFileList(0);
+    ASSERT_NE(list_, nullptr);
+    config_->SetCurrentList(list_);
+    ::SetWindowPos(list_->GetView()->GetControlWindow(), nullptr, 0, 0, 300, 400, SWP_NOZORDER);
+    std::filesystem::create_directories(media_ / "clips");
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) paths_.push_back(WriteWave("clips/" + std::string(name), 24000));
+    list_->BrowseTo("fs::" + (media_ / "clips").string() + "/");
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    config_.reset();
+    if (explorerParent_) ::DestroyWindow(explorerParent_);
+    InitExplorerSettings();
+    ReleaseInsertMode();
+    ShellServiceSlot().Update([this](ShellServices& s) { s = savedShell_; });
+    SetInsertServices(savedInsert_);
+    SetArrangementServices(savedArrangement2_);
+    active_ = nullptr;
+    ViewTest::TearDown();
+    JxUseManualClock(false);
+  }
+  int32_t X(int32_t position) const { return ViewSampleToX(&Track(movie_, 0)->si_View[0], position); }
+  int32_t RowY(int32_t track) const {
+    const SampleInfoView& row = Track(movie_, track)->si_View[0];
+    return row.siv_Top + row.siv_Height / 2;
+  }
+  POINT RowPoint(const std::string& path) {
+    CJX_JXTLCViewItem* row = list_->FindItemByPath(path);
+    EXPECT_NE(row, nullptr) << path;
+    RECT r{};
+    if (row) list_->GetView()->GetItemRect(row, &r);
+    POINT at{r.left + 20, (r.top + r.bottom) / 2};
+    ::ClientToScreen(list_->GetView()->GetControlWindow(), &at);
+    return at;
+  }
+  // The rows chosen as a person does: a click, then Ctrl+clicks.
+  void SelectRows(const std::vector<std::string>& paths) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const POINT at = RowPoint(paths[i]);
+      JxAdvanceClock(1000);
+      if (i > 0) JxInputKey(VK_CONTROL, true);
+      JxInputMouseMove(at);
+      JxInputMouseButton(at, VK_LBUTTON, true);
+      JxInputMouseButton(at, VK_LBUTTON, false);
+      if (i > 0) JxInputKey(VK_CONTROL, false);
+      JxPumpMessages();
+    }
+  }
+  // A press on the row, moves in steps along the way, the release at the end.
+  void Drag(POINT from, const std::vector<POINT>& way) {
+    JxAdvanceClock(1000);
+    JxInputMouseMove(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxPumpMessages();
+    POINT at = from;
+    for (const POINT& to : way) {
+      for (int step = 1; step <= 4; ++step) {
+        at = POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4};
+        JxInputMouseMove(at);
+        JxPumpMessages();
+      }
+      from = to;
+    }
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+  }
+  int32_t ObjectCount() const {
+    int32_t count = 0;
+    for (SampleInfo* track : TracksOf(movie_)) count += track->si_PlayListEntries;
+    return count;
+  }
+
+  static inline ProjektInfo* active_ = nullptr;
+  InsertServices savedInsert_;
+  ArrangementServices savedArrangement2_;
+  ShellServices savedShell_;
+  ProjektInfo* movie_ = nullptr;
+  CBex4View* view_ = nullptr;
+  RECT frame_{};
+  HWND explorerParent_ = nullptr;
+  std::unique_ptr<CExplorerConfigEasyFotos> config_;
+  CJXExplorerJxtlcFileList* list_ = nullptr;
+  std::vector<std::string> paths_;
+};
+
+TEST_F(DragIntoMovieTest, ThreeFilesDraggedOntoTheTimelineFollowEachOtherFromThePointerOnItsTrack) {
+  SelectRows(paths_);
+  std::vector<std::string> selected;
+  ASSERT_EQ(list_->GetSelectedPaths(&selected), 3);
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  const int32_t x = X(96000);
+  const int32_t pointed = GetDropSamplePositionAtPoint(movie_, x, RowY(1));
+  const POINT target = Screen(view_, x, RowY(1));
+  Drag(RowPoint(paths_[1]), {Screen(view_, X(200000), RowY(0)), target});
+  // Where the arranger's cursor showed the dragged file: its length (half a
+  // second, less than a twentieth of the shown span) around the pointer.
+  const int32_t expected = pointed - 24000 / 2;
+  EXPECT_EQ(0, Track(movie_, 0)->si_PlayListEntries);
+  ASSERT_EQ(3, Track(movie_, 1)->si_PlayListEntries);
+  PlayListEntry* object = ObjectOfNode(FirstNode(&Track(movie_, 1)->si_PlayListEntryList));
+  EXPECT_EQ(expected, object->ple_StartZeit);
+  std::vector<std::string> sources;
+  for (int i = 0; i < 3 && object; ++i, object = NextObject(object)) {
+    EXPECT_EQ(24000, object->ple_EndZeit - object->ple_StartZeit);
+    if (PlayListEntry* next = NextObject(object)) EXPECT_EQ(object->ple_EndZeit, next->ple_StartZeit);
+    sources.emplace_back(object->ple_SourceFileName);
+  }
+  std::sort(sources.begin(), sources.end());
+  std::vector<std::string> wanted = paths_;
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(sources, wanted);
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+  EXPECT_EQ(config_->GetDragState(), 0);
+}
+
+TEST_F(DragIntoMovieTest, AFileLeftOnTheExplorerItselfOrDraggedOutOfTheMainWindowAndBackIsAddedOnlyWhereReleased) {
+  // Released on its own list: nothing is added.
+  SelectRows({paths_[0]});
+  Drag(RowPoint(paths_[0]), {RowPoint(paths_[2])});
+  EXPECT_EQ(0, ObjectCount());
+  // Out of the main window and back over the movie: one file, once.
+  const POINT outside{frame_.right + 5, frame_.bottom + 5};
+  Drag(RowPoint(paths_[0]), {outside, Screen(view_, X(48000), RowY(0))});
+  EXPECT_EQ(1, ObjectCount());
+  EXPECT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
+}
+
+TEST_F(DragIntoMovieTest, FilesReleasedOverAnotherWindowOfTheProgramAreDroppedOnItAfterTheExplorersMessage) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ReceiverProc;
+  wc.lpszClassName = "DragReceiver";
+  RegisterClass(&wc);
+  HWND receiver = CreateWindowEx(WS_EX_ACCEPTFILES, "DragReceiver", "", WS_POPUP | WS_VISIBLE, frame_.right + 320,
+                                 frame_.top + 100, 120, 150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(receiver, nullptr);
+  Received received;
+  g_received = &received;
+  SelectRows({paths_[0], paths_[2]});
+  POINT at{frame_.right + 370, frame_.top + 150};
+  Drag(RowPoint(paths_[2]), {at});
+  g_received = nullptr;
+  ::DestroyWindow(receiver);
+  EXPECT_EQ(received.messages, (std::vector<UINT>{kExplorerDropKindMessage, WM_DROPFILES}));
+  EXPECT_EQ(received.kind, 2u) << "the files came from a folder";
+  EXPECT_EQ(received.mode, 2);
+  EXPECT_EQ(received.files, (std::vector<std::string>{paths_[0], paths_[2]}));
+  EXPECT_EQ(received.point.x, 50);
+  EXPECT_EQ(received.point.y, 50);
+  EXPECT_EQ(0, JxPendingDropCount());
+  EXPECT_EQ(0, ObjectCount());
+}
+
+// A file an open movie uses stays where it is, after a message that names it;
+// the others of the selection are deleted.
+TEST_F(DragIntoMovieTest, AFileTheMovieUsesIsLeftOutOfADelete) {
+  SelectRows({paths_[0]});
+  Drag(RowPoint(paths_[0]), {Screen(view_, X(48000), RowY(0))});
+  ASSERT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
+  SelectRows({paths_[0], paths_[1]});
+  std::vector<std::string> selected;
+  ASSERT_EQ(list_->GetSelectedPaths(&selected), 2);
+  const char* home = std::getenv("XDG_DATA_HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("XDG_DATA_HOME", (media_ / "data").c_str(), 1);
+  requests_.clear();
+  config_->ExecuteExplorerCommand(kCmdDelete, nullptr);
+  if (home) setenv("XDG_DATA_HOME", savedHome.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0], "The file " + paths_[0] + "\ncannot be deleted, because it is used in an open movie.");
+  EXPECT_TRUE(std::filesystem::exists(paths_[0]));
+  EXPECT_FALSE(std::filesystem::exists(paths_[1]));
+  EXPECT_TRUE(std::filesystem::exists(media_ / "data" / "Trash" / "files" / "two.wav"));
+}
+
+}  // namespace
+}  // namespace viewtest
