@@ -54,6 +54,8 @@
 #include "video/engine/VideoListEntry.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
+#include "videofx/vfx/VFX.h"
+#include "videofx/vfx/Vfx3D.h"
 
 namespace {
 
@@ -305,6 +307,7 @@ void CExportEngine::Prepare() {
   CheckAudioAc3();
   PrepareRange();
   PushAspectRatio();
+  Check3DTransitions();
   AnalyzeArrangement();
   PrepareMaxFileSize();
   PrepareResampler();
@@ -586,6 +589,13 @@ void CExportEngine::RestoreSourceColourFormats() {
     if (m_Segmenter->GetSegment(i, segment) && segment.es_Mode == eTryYuy2Segment)
       SetSourceColourFormat(segment.GetSourceObject(), MEDIASUBTYPE_RGB24);
   }
+}
+
+void CExportEngine::Check3DTransitions() {
+  if (HasOption(EXPORT_OPT_SILENT) || !vfx::ProjektHas3DTransitions(m_Movie)) return;
+  const HRESULT answer =
+      Check3DVideoMemoryForExport(m_Movie, m_Format.vsi_Frame, static_cast<int32_t>(m_Format.vsi_Kind));
+  if (answer != S_OK) ENGINE_RAISE_TEXT(answer, "Check3DVideoMemoryForExport: the export is not wanted");
 }
 
 void CExportEngine::AnalyzeArrangement() {

@@ -66,6 +66,9 @@ class CExportEngine {
   virtual void PrepareRange();
   virtual void PrepareSettingsOldWay();
   virtual void PushAspectRatio();
+  // A movie with 3D transitions asks whether graphics memory suffices at the
+  // export's frame size (the user may cancel the export there).
+  virtual void Check3DTransitions();
   virtual void AnalyzeArrangement();
   virtual void AllocateFrameBuffers();
   virtual void StopPlaybackForExport();

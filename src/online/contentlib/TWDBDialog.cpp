@@ -1968,7 +1968,9 @@ VideoOutputDeviceData* ContentLibraryMonitorRecord() {
   return dialog ? dialog->CreatePreviewOutput() : nullptr;
 }
 
-bool CanRunContentLibraryCommand(UINT id) { return id == kCmdOpenContentLibrary || id == kCmdImportMediaBackup; }
+bool CanRunContentLibraryCommand(UINT id) {
+  return id == kCmdOpenContentLibrary || id == kCmdImportMediaBackup || id == kCmdMoreTransitions;
+}
 
 bool RunContentLibraryCommand(UINT id) {
   if (id == kCmdOpenContentLibrary) {
@@ -1978,6 +1980,13 @@ bool RunContentLibraryCommand(UINT id) {
   }
   if (id == kCmdImportMediaBackup) {
     ImportMediaBackup();
+    return true;
+  }
+  if (id == kCmdMoreTransitions) {
+    MediaPoolRequest request{};
+    request.size = kMediaPoolRequestSize;
+    request.kind = kMediaPoolTransitions;
+    ChooseFromMediaPool(AfxGetMainWnd(), 1, &request);
     return true;
   }
   return false;

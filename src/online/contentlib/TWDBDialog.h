@@ -32,6 +32,7 @@ struct MediaPoolRequest {
   char path[260];        // out: the download folder, always terminated
 };
 constexpr uint32_t kMediaPoolRequestSize = 308;
+constexpr int32_t kMediaPoolTransitions = 6;  // the request kind of transitions
 static_assert(sizeof(MediaPoolRequest) == kMediaPoolRequestSize);
 
 // The catalogue's category key of a request kind ("" for 0 and for kinds
@@ -51,6 +52,8 @@ bool DownloadPreviewFile(const std::string& address, char* local, int size);
 // The menu commands of the content library.
 constexpr UINT kCmdOpenContentLibrary = 34408;
 constexpr UINT kCmdImportMediaBackup = 35094;
+// "More fades..." of the transition menus: the library at its transitions.
+constexpr UINT kCmdMoreTransitions = 34738;
 bool CanRunContentLibraryCommand(UINT id);
 bool RunContentLibraryCommand(UINT id);
 // The preview monitor's output while the dialog is open, else null.

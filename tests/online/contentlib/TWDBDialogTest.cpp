@@ -698,6 +698,24 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
   EXPECT_EQ(CTWDBDialog::OpenDialog(), nullptr);
 }
 
+TEST_F(ContentLibraryModal, MoreFadesOpensTheLibraryAtItsTransitions) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "job=content", .body = Page(1, 1, "Fade")}}));
+  std::string category;
+  int items = -1;
+  jxtest::ModalSteps::Arm({[&](HWND) {
+                             CTWDBDialog* dialog = CTWDBDialog::OpenDialog();
+                             ASSERT_NE(dialog, nullptr);
+                             category = dialog->SearchRecord().category;
+                             items = ItemCount(dialog->ResultList());
+                           },
+                           [](HWND window) { PostMessage(window, WM_COMMAND, IDCANCEL, 0); }});
+  ASSERT_TRUE(CanRunContentLibraryCommand(kCmdMoreTransitions));
+  EXPECT_TRUE(RunContentLibraryCommand(kCmdMoreTransitions));
+  EXPECT_EQ(category, "transition");
+  EXPECT_EQ(items, 1);
+  EXPECT_EQ(CTWDBDialog::OpenDialog(), nullptr);
+}
+
 TEST_F(ContentLibraryModal, CancelOnTheQuestionOpensNothing) {
   profile_.WriteIniInt("Hidden Dialogs", "ShowInfoOpenQDL", 2, nullptr);  // "Cancel", remembered
   server_->SetRoutes(Routes());
