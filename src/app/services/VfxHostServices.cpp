@@ -10,6 +10,7 @@
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionSeries.h"
 #include "videofx/vfx/VFX.h"
+#include "videofx/vfx/Vfx3D.h"
 
 namespace {
 
@@ -45,8 +46,11 @@ void InstallVfxHostServices() {
     vfx::VfxInstance* i = Instance(instance);
     return i && vfx::Prepare3DPluginFrame(&i->call, object, width, height, target, 0, 0, what != 0);
   };
-  // The stand-ins of the 3D plug-ins render in software on any thread.
-  host.hasForegroundOnly3DEffects = [](ProjektInfo*) { return false; };
+  // 3D transitions that a plug-in renders through OpenGL draw only on the
+  // user-interface thread, as the settings dialog's check says too.
+  host.hasForegroundOnly3DEffects = [](ProjektInfo* movie) {
+    return !Is3DUsingDirectX() && vfx::ProjektHas3DTransitions(movie);
+  };
   SetVideoEffectHostServices(host);
 
   EffectResourceServiceSlot().Update([](EffectResourceServices& effects) {

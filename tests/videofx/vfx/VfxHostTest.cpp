@@ -526,7 +526,11 @@ TEST_F(ThreeDQuestions, BackgroundUpdatesStayOnUnlessAnOpenMovieHasThreeDTransit
   HostCallback3D(3, nullptr);  // the transitions render through DirectX
   EXPECT_TRUE(vfx::Check3DTransitionsForBackgroundUpdate());
   EXPECT_TRUE(shown.empty());
+  // The engine's answer, which the main frame's switch asks for each movie.
+  EXPECT_FALSE(Check3DEffectsForBackgroundRender(movie_));
   HostCallback3D(2, nullptr);  // through OpenGL
+  EXPECT_TRUE(Check3DEffectsForBackgroundRender(movie_));
+  EXPECT_TRUE(shown.empty()) << "the engine's answer asks nothing";
   EXPECT_FALSE(vfx::Check3DTransitionsForBackgroundUpdate());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("In your film you'll find fades that do not support", 0), 0u) << shown[0];
