@@ -90,8 +90,21 @@ bool IsTransitionCommand(UINT id) {
 bool CanRunTransitionCommand(UINT id, ProjektInfo* movie) {
   if (!IsTransitionCommand(id) || !movie) return false;
   if (id == kMusicalCutsCommand || (id >= kTransitionCommandBase && id <= kLastTransitionMenuCommand)) return true;
+  if ((id == kTransitionsForAllCommand || id == kTransitionsForAllLockedCommand ||
+       id == kTransitionPluginPropertiesCommand) &&
+      GetTransitionObjectAtCursor(movie))
+    return true;
   return shell::GetCurrentObject() != nullptr;
 }
+
+namespace {
+// The transition under the mouse pointer in the movie's view, else the
+// current object's.
+PlayListEntry* TransitionSource(ProjektInfo* movie) {
+  PlayListEntry* object = GetTransitionObjectAtCursor(movie);
+  return object ? object : shell::GetCurrentObject();
+}
+}  // namespace
 
 bool RunTransitionCommand(UINT id, ProjektInfo* movie) {
   if (!CanRunTransitionCommand(id, movie)) return false;
@@ -100,7 +113,7 @@ bool RunTransitionCommand(UINT id, ProjektInfo* movie) {
   switch (id) {
     case kTransitionsForAllCommand:
     case kTransitionsForAllLockedCommand:
-      return SetTransitionForAllObjects(movie, shell::GetCurrentObject());
+      return SetTransitionForAllObjects(movie, TransitionSource(movie));
     case kRandomTransitionsCommand:
     case kRandomTransitionsLockedCommand:
       return SetRandomTransitionForAllObjects(movie, shell::GetCurrentObject());
@@ -110,9 +123,9 @@ bool RunTransitionCommand(UINT id, ProjektInfo* movie) {
     case kSaveTransitionPresetCommand:
       return SavePresetAs(movie, shell::GetCurrentObject());
     case kTransitionPluginPropertiesCommand: {
-      // The current object when it is the transition, else the transition
-      // that follows it.
-      PlayListEntry* object = shell::GetCurrentObject();
+      // The object at the pointer (or the current one) when it is the
+      // transition, else the transition that follows it.
+      PlayListEntry* object = TransitionSource(movie);
       if (!(object->ple_Flags2 & PLE2_TRANSITION)) object = NextObject(object);
       if (!vfx::IsPluginObject(object)) return false;
       vfx::ShowPluginProperties(object);

@@ -2,7 +2,9 @@
 // (50000 + n), one transition for all cuts, random transitions, the current
 // object's transition saved as a preset (34213), the settings of its
 // plug-in (33403) and the musical cut adjustment (34307), for the movie the
-// command is given.
+// command is given. One transition for all cuts and the plug-in's settings
+// take the transition under the mouse pointer in the movie's view before the
+// current object's.
 #pragma once
 
 #include <cstdint>

@@ -1267,6 +1267,27 @@ bool IsOnTransition(ProjektInfo* movie, int32_t position, int32_t track, int32_t
   return p.outgoing && p.incoming && GetPrevVisibleObject(p.incoming) == p.outgoing;
 }
 
+PlayListEntry* GetTransitionObjectAtCursor(ProjektInfo* movie) {
+  ViewPointer pointer;
+  if (!movie || !views::PointerOverTrackView(movie, &pointer)) return nullptr;
+  SampleInfo* track = GetTrackAtIndex(movie, pointer.track);
+  if (!track) return nullptr;
+  if (pointer.storyboard) {
+    // A cell carries the transition after it: the cell under the pointer,
+    // or the one whose transition gap the pointer is in.
+    PlayListEntry* cell = nullptr;
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      if (object->ple_StartZeit > pointer.position) break;
+      if (!IsTransitionObjectEntry(object)) cell = object;
+    }
+    return cell;
+  }
+  const TransitionPair pair =
+      FindTransitionObjectsAt(movie, pointer.position, pointer.track, pointer.tolerance, 0);
+  if (!pair.outgoing || !pair.incoming || GetPrevVisibleObject(pair.incoming) != pair.outgoing) return nullptr;
+  return pair.outgoing;
+}
+
 // ------------------------------------------------------------------ preview
 
 void CTransitionInfo::GetPreviewRange(ProjektInfo* movie, PlayListEntry* object, bool intro, int32_t* start,
