@@ -19,12 +19,14 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
+#include "gui/legacy/menu/TW_Menu.h"
 #include "model/records/MixerServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Menus.h"
 #include "records/Projekt.h"
 
 namespace {
@@ -222,7 +224,58 @@ void OnVolumeSection(SCtrl*, ProjektInfo*, int32_t, int32_t, float value) {
   ApplyTransportRegion();
 }
 
-void OnTimeMenu(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { UpdateTransportTimes(Current()); }
+// The displays' menus: the time formats go to the transport window, which
+// hands the choice on; the tempo and raster menus go to the main window.
+constexpr UINT kTimeFormatMenu = 103, kTempoMenu = 526, kRasterMenu = 558;
+
+// The item of the time format menu that shows the project's format.
+UINT TimeFormatItem(int32_t format) {
+  switch (format) {
+    case TIMEFORMAT_SAMPLES: return 33041;
+    case TIMEFORMAT_MILLISECONDS: return 33042;
+    case TIMEFORMAT_BARS: return 33046;
+    case TIMEFORMAT_SMPTE24: return 33043;
+    case TIMEFORMAT_SMPTE25: return 33044;
+    case TIMEFORMAT_SMPTE30DF:
+    case TIMEFORMAT_SMPTE2997:
+    case TIMEFORMAT_SMPTE30: return 33045;
+    case TIMEFORMAT_FRAMES: return 33595;
+    default: return 0;
+  }
+}
+
+void OnTimeMenu(SCtrl*, ProjektInfo*, int32_t, int32_t, float) {
+  ProjektInfo* p = Current();
+  ShowTransportPopupMenu(kTimeFormatMenu, 0, -1, p ? TimeFormatItem(p->pi_TimeFormat) : 0, 0, gWindow, -1);
+  UpdateTransportTimes(p);
+}
+
+// The program's skinned menu at the panel's point (50, 50), for the main window.
+void ShowSkinnedMenu(UINT menuId) {
+  if (!gWindow) return;
+  CWnd* owner = CWnd::FromHandle(MainWindow());
+  if (!owner) return;
+  TW_Menu menu;
+  if (!menu.BuildFromResource(menuId, 0, TWM_DEFAULTFLAGS)) return;
+  menu.LoadColors();
+  LOGFONT font{};
+  font.lfHeight = -11;
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = 1;
+  font.lfOutPrecision = 1;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 4;
+  font.lfPitchAndFamily = 0x22;
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
+  menu.SetLogFont(font);
+  menu.SetFontSizes(11, 11);
+  POINT at{50, 50};
+  ClientToScreen(gWindow, &at);
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, owner);
+}
+
+void OnTempoMenu(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { ShowSkinnedMenu(kTempoMenu); }
+void OnRasterMenu(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { ShowSkinnedMenu(kRasterMenu); }
 
 // --- Building ---------------------------------------------------------------
 
@@ -284,8 +337,8 @@ void BuildTransportControls() {
   volume->formatLabel = FaderDbLabel;
   SCtrl* tempo = HFader(TRID_TEMPO, 7, 137, 78, 10, 0.5, OnTempoControl);
   tempo->sliderFlags |= SCSL_NO_INVERT;
-  Display(TRID_TEMPO_DISPLAY, 16, 67, 48, 21, "");
-  Display(TRID_RASTER_DISPLAY, 16, 95, 48, 21, "raster");
+  Display(TRID_TEMPO_DISPLAY, 16, 67, 48, 21, "")->onRightClick = OnTempoMenu;
+  Display(TRID_RASTER_DISPLAY, 16, 95, 48, 21, "raster")->onRightClick = OnRasterMenu;
   Button(TRID_TEMPOUP, 63, 67, 14, 9, kMomentary, OnTempoUp);
   Button(TRID_TEMPODOWN, 63, 76, 14, 9, kMomentary, OnTempoDown);
   Button(TRID_RASTERUP, 63, 94, 14, 9, kMomentary, OnRasterUp);
@@ -325,6 +378,15 @@ LRESULT TransportWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if (wp == VK_SPACE) {
         TogglePlayback(nullptr);
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      // A choice of the time format menu: the document carries it out, the
+      // displays follow.
+      if (!lp) {
+        if (HWND main = MainWindow()) SendMessage(main, message, wp, lp);
+        UpdateTransportTimes(Current());
         return 0;
       }
       break;
@@ -539,6 +601,23 @@ void OnTransportFocus(ProjektInfo* project) {
   SyncTransportLoopButton(project);
   UpdateTransportTimes(project);
   SyncMixerTempoControl();
+}
+
+void ShowTransportPopupMenu(UINT menuId, int32_t sub, int32_t sub2, UINT check1, UINT check2, HWND owner,
+                            int32_t sub3) {
+  HMENU resource = LoadMenu(nullptr, MAKEINTRESOURCE(menuId));
+  if (!resource) return;
+  HMENU menu = resource;
+  for (int32_t index : {sub, sub2, sub3})
+    if (menu && index >= 0) menu = GetSubMenu(menu, index);
+  if (menu) {
+    for (UINT id : {check1, check2})
+      if (id) CheckMenuItem(menu, id, MF_BYCOMMAND | MF_CHECKED);
+    POINT at{};
+    GetCursorPos(&at);
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x - 10, at.y - 22, 0, owner, nullptr);
+  }
+  DestroyMenu(resource);
 }
 
 void ApplyTransportRegion() {

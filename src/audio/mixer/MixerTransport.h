@@ -68,6 +68,10 @@ void SyncTransportVolume(ProjektInfo* project);
 void SetTempoDisplayText(const char* text);
 void SetRasterDisplayText(const char* text);
 void OnTransportFocus(ProjektInfo* project);
+// A popup of a menu resource (the submenus at the indices, -1 for none)
+// with up to two items checked, at the cursor moved 10 left and 22 up.
+void ShowTransportPopupMenu(UINT menuId, int32_t sub, int32_t sub2, UINT check1, UINT check2, HWND owner,
+                            int32_t sub3);
 // The window's polygon while the volume section is unfolded.
 void ApplyTransportRegion();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/PlaybackFixture.h"
@@ -15,7 +16,12 @@
 #include "audio/mixer/MixerWindow.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "core/text/TimeFormat.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
+#include "records/Projekt.h"
 
 namespace {
 
@@ -24,9 +30,16 @@ std::vector<UINT>& MainCommands() {
   return commands;
 }
 
+// The movie whose time format the main window's document sets.
+ProjektInfo*& FormatMovie() {
+  static ProjektInfo* movie = nullptr;
+  return movie;
+}
+
 LRESULT MainProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_COMMAND) {
     MainCommands().push_back(LOWORD(wp));
+    if (LOWORD(wp) == 33042 && FormatMovie()) FormatMovie()->pi_TimeFormat = TIMEFORMAT_MILLISECONDS;
     return 0;
   }
   return DefWindowProc(hwnd, message, wp, lp);
@@ -72,6 +85,7 @@ class MixerTransportTest : public audiotest::PlaybackTest {
     main_.m_hWnd = mainWindow_;
     app_.m_pMainWnd = &main_;
     MainCommands().clear();
+    FormatMovie() = nullptr;
     ASSERT_EQ(MixerInit(), 1);
   }
   void TearDown() override {
@@ -169,6 +183,86 @@ TEST_F(MixerTransportTest, TheVolumeBandFoldsOutAndSetsTheMasterVolume) {
   SetSCtrlValue(Control(TRID_VOLUME), DbToFader(-6), SCV_NOTIFY);
   EXPECT_FLOAT_EQ(GetMixMaster(movie_)->mm_VolumeLeft, MasterGainFromFader(DbToFader(-6)));
   EXPECT_FLOAT_EQ(GetMixMaster(movie_)->mm_VolumeRight, GetMixMaster(movie_)->mm_VolumeLeft);
+}
+
+TEST_F(MixerTransportTest, TheDisplaysOfferTheirMenusAndTheChoiceReachesTheDocument) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  movie_->pi_TimeFormat = TIMEFORMAT_SAMPLES;
+  movie_->pi_RangeInfo.ri_Left = movie_->pi_RangeInfo.ri_Right = 24000;
+  FormatMovie() = movie_;
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  HWND transport = GetTransportWindow();
+  SetWindowPos(transport, nullptr, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  JxPumpMessages();
+  UpdateTransportTimes(movie_);
+  const std::string samples = Control(TRID_POSITION_DISPLAY)->text;
+  EXPECT_FALSE(samples.empty());
+  struct Case {
+    const char* what;
+    int32_t display;
+    HWND owner;
+    UINT first, checked, chosen;  // the menu's first item, the checked one, the second item chosen
+    POINT corner;                 // where the menu opens, against the click or the panel
+    bool atClick;
+  } cases[] = {
+      {"time format", TRID_POSITION_DISPLAY, transport, 33041, 33041, 33042, {-10, -22}, true},
+      {"tempo", TRID_TEMPO_DISPLAY, mainWindow_, 33226, 0, 33227, {50, 50}, false},
+      {"raster", TRID_RASTER_DISPLAY, mainWindow_, 35157, 0, 35158, {50, 50}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SCtrl* display = Control(c.display);
+    ASSERT_NE(display, nullptr);
+    POINT at{display->left + display->width / 2, display->top + display->height / 2};
+    ClientToScreen(transport, &at);
+    POINT expected = c.corner;
+    if (c.atClick) {
+      expected.x += at.x;
+      expected.y += at.y;
+    } else {
+      ClientToScreen(transport, &expected);
+    }
+    bool seen = false;
+    UINT first = 0, checked = 0;
+    RECT shown{};
+    JxOnMenuIdle([&](HWND) {
+      if (seen) return;
+      seen = true;
+      HMENU menu = JxTrackedMenu(c.owner);
+      if (!menu) return;
+      first = GetMenuItemID(menu, 0);
+      for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) checked = GetMenuItemID(menu, i);
+      if (HWND popup = JxOpenMenuWindow()) GetWindowRect(popup, &shown);
+      for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        JxInputKey(key, true);
+        JxInputKey(key, false);
+      }
+    });
+    MainCommands().clear();
+    JxInputMouseMove(at);
+    JxInputMouseButton(at, VK_RBUTTON, true);
+    JxInputMouseButton(at, VK_RBUTTON, false);
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(shown.left, expected.x);
+    EXPECT_EQ(shown.top, expected.y);
+    EXPECT_EQ(MainCommands(), std::vector<UINT>{c.chosen});
+    JxAdvanceClock(GetDoubleClickTime() + 100);
+    JxPumpMessages();
+  }
+  // The position display follows the format the document set.
+  EXPECT_EQ(movie_->pi_TimeFormat, TIMEFORMAT_MILLISECONDS);
+  const ProjectTimeInfo info = GetProjektTimeInfo(movie_);
+  char text[kTimeTextSize] = {};
+  FormatPositionByTimeFormat(&info, 24000, text, 0, false);
+  FitTransportTime(text, TIMEFORMAT_MILLISECONDS);
+  EXPECT_STREQ(Control(TRID_POSITION_DISPLAY)->text, text);
+  EXPECT_NE(samples, text);
 }
 
 }  // namespace
