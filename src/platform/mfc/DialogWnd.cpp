@@ -60,7 +60,18 @@ bool RestartsIdle(MSG* msg) {
 INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
     CDialog* dlg = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandlePermanent(hWnd));
-    return dlg ? dlg->OnInitDialog() : TRUE;
+    if (!dlg) return TRUE;
+    RECT before{};
+    ::GetWindowRect(hWnd, &before);
+    const BOOL give = dlg->OnInitDialog();
+    // A dialog window that its initialisation left where its template put it
+    // opens centred over its owner (the screen's work area without one); one
+    // that placed itself, or that lives inside another window, stays put.
+    RECT after{};
+    if (::IsWindow(hWnd) && !(::GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) && ::GetWindowRect(hWnd, &after) &&
+        after.left == before.left && after.top == before.top)
+      dlg->CenterWindow();
+    return give;
   }
   return FALSE;
 }

@@ -8,6 +8,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/ToolTips.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -900,16 +901,29 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const { return pWnd && ::IsChild(m_hWnd, pW
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   RECT me{}, around{};
   ::GetWindowRect(m_hWnd, &me);
-  HWND parent = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+  const bool child = (GetStyle() & WS_CHILD) != 0;
+  HWND parent = child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
   if (pAlternateOwner) parent = pAlternateOwner->m_hWnd;
-  if (parent) {
+  // A window of its own centres over its owner's top-level window while that
+  // shows; over the screen's work area otherwise.
+  if (parent && !child) parent = ::GetAncestor(parent, GA_ROOT);
+  if (parent && (child || ::IsWindowVisible(parent))) {
     ::GetWindowRect(parent, &around);
   } else {
     SystemParametersInfo(SPI_GETWORKAREA, 0, &around, 0);
   }
   int w = me.right - me.left, h = me.bottom - me.top;
   POINT p{around.left + (around.right - around.left - w) / 2, around.top + (around.bottom - around.top - h) / 2};
-  if (GetStyle() & WS_CHILD) ::ScreenToClient(::GetParent(m_hWnd), &p);
+  if (!child) {
+    // It keeps its title bar and as much of itself as fits on the owner's screen.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (::GetMonitorInfo(::MonitorFromRect(&around, MONITOR_DEFAULTTONEAREST), &mi)) {
+      p.x = std::max<LONG>(mi.rcWork.left, std::min<LONG>(p.x, mi.rcWork.right - w));
+      p.y = std::max<LONG>(mi.rcWork.top, std::min<LONG>(p.y, mi.rcWork.bottom - h));
+    }
+  }
+  if (child) ::ScreenToClient(::GetParent(m_hWnd), &p);
   ::SetWindowPos(m_hWnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -477,6 +478,75 @@ TEST_F(MfcDialog, RadioGroupExchange) {
   EXPECT_EQ(dlg.other, -1);
   dlg.DestroyWindow();
   UnregisterClass("MfcRadio", nullptr);
+}
+
+// Where a dialog opens: centred over its owner's window when its
+// initialisation leaves it where the template put it, kept on the owner's
+// screen, and where it put itself otherwise.
+class PlacedDialog : public CDialog {
+ public:
+  PlacedDialog(CWnd* parent, std::optional<POINT> place) : CDialog(kTemplateNumber, parent), place_(place) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (place_) SetWindowPos(nullptr, place_->x, place_->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return TRUE;
+  }
+
+ private:
+  std::optional<POINT> place_;
+};
+
+TEST_F(MfcDialog, ADialogOpensCentredOverItsOwnerUnlessItPlacesItself) {
+  JxSetScreens({RECT{0, 0, 1920, 1080}, RECT{1920, 0, 3200, 1024}});
+  struct Case {
+    const char* name;
+    std::optional<RECT> owner;   // the owner's window, none without one
+    std::optional<POINT> place;  // where the dialog puts itself, if it does
+    std::function<void(const RECT& dialog, const RECT& owner)> check;
+  };
+  const auto centred = [](const RECT& d, const RECT& o) {
+    EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
+    EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
+  };
+  const std::vector<Case> cases = {
+      {"over its owner", RECT{300, 200, 1500, 900}, std::nullopt, centred},
+      {"over its owner on the second screen", RECT{2000, 100, 3100, 900}, std::nullopt, centred},
+      {"without an owner, on the work area", std::nullopt, std::nullopt,
+       [&](const RECT& d, const RECT&) { centred(d, RECT{0, 0, 1920, 1080}); }},
+      {"an owner smaller than the dialog at the screen's corner keeps it on screen", RECT{0, 0, 60, 40},
+       std::nullopt,
+       [](const RECT& d, const RECT&) {
+         EXPECT_EQ(d.left, 0);
+         EXPECT_EQ(d.top, 0);
+       }},
+      {"where it put itself", RECT{300, 200, 1500, 900}, POINT{40, 50},
+       [](const RECT& d, const RECT&) {
+         EXPECT_EQ(d.left, 40);
+         EXPECT_EQ(d.top, 50);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND owner = nullptr;
+    CWnd ownerWnd;
+    if (c.owner) {
+      const RECT& o = *c.owner;
+      owner = CreateWindowEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, o.left, o.top,
+                             o.right - o.left, o.bottom - o.top, nullptr, nullptr, nullptr, nullptr);
+      ownerWnd.Attach(owner);
+    }
+    PlacedDialog dlg(owner ? &ownerWnd : nullptr, c.place);
+    RECT d{}, o{};
+    if (owner) GetWindowRect(owner, &o);
+    ASSERT_TRUE(dlg.Create(kTemplateNumber, owner ? &ownerWnd : nullptr));
+    dlg.GetWindowRect(&d);
+    c.check(d, o);
+    dlg.DestroyWindow();
+    if (owner) {
+      ownerWnd.Detach();
+      DestroyWindow(owner);
+    }
+  }
 }
 
 }  // namespace
