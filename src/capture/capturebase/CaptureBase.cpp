@@ -12,6 +12,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "video/engine/RenderTypes.h"
 
 namespace {
 
@@ -335,8 +336,18 @@ HRESULT CCaptureControllerBase::SetVideoWindowPosition() {
       }
     }
     JxComPtr<IJXVideoOutputPlacement> placement;
-    if (SUCCEEDED(m_pVideoOutput->QueryInterface(IID_IJXVideoOutputPlacement, placement.ReceiveVoid())))
+    JxComPtr<IJxVideoMode> mode;
+    if (SUCCEEDED(m_pVideoOutput->QueryInterface(IID_IJXVideoOutputPlacement, placement.ReceiveVoid()))) {
       placement->SetOutputDevice(&record);
+    } else if (SUCCEEDED(m_pVideoOutput->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid())) && mode) {
+      // A video mode of the monitors draws into the window at the place.
+      VideoModeParams place{};
+      place.cbSize = VIDEOMODE_PARAMS_SIZE;
+      place.dwMask = VMP_WINDOW | VMP_DEST;
+      place.hWnd = record.window;
+      place.rcDest = record.rect;
+      mode->SetParams(&place);
+    }
     if (m_pMediaEvent) m_pMediaEvent->RestoreDefaultHandling(EC_REPAINT);
   }
   return E_FAIL;

@@ -1,5 +1,6 @@
 #include "monitor/videomode/CJxCaptureGraphBuilder.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/filters/DvDecoders.h"
 
 #include <cstring>
 #include <utility>
@@ -50,6 +51,7 @@ CDirectShowController::CDirectShowController(const char* name, IUnknown* outer, 
   g_bVideoRecorderController = 0;
   JxRegisterStatisticsClasses();
   JxRegisterFrameGrabClass();
+  JxRegisterDvFilterClasses();
 }
 
 CDirectShowController::~CDirectShowController() {

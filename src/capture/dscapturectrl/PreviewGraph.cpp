@@ -9,6 +9,7 @@
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/ControllerSlots.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/filters/DvDecoders.h"
 #include "core/files/CopyNames.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramProfile.h"
@@ -20,8 +21,6 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "video/engine/VideoModeGraph.h"
-
-JX_DEFINE_GUID(CLSID_DVVideoCodec, 0xB1B77C00, 0xC3E4, 0x11CF, 0xAF, 0x79, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
 
 namespace {
 

@@ -7,23 +7,27 @@
 #include <thread>
 
 #include "capture/common/ProgramPaths.h"
+#include "capture/capturebase/SnapShot.h"
 #include "capture/dvcontroller/DVFilters.h"
+#include "capture/filters/DvDecoders.h"
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
 #include "export/vidx_export/ExportOperations.h"
+#include "formats/video/FrameAccess.h"
+#include "monitor/videomode/VideoModeFactory.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Waitable.h"
+#include "video/engine/VideoModeGraph.h"
 
 namespace {
 
-// The DV filters of the kit's class table.
-JX_DEFINE_GUID(CLSID_DVSplitter, 0x4EB31670, 0x9FC6, 0x11CF, 0xAF, 0x6E, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
+// The filters of the kit's class table the preview takes.
 JX_DEFINE_GUID(CLSID_SmartTeeFilter, 0xCC58E280, 0x8AA1, 0x11D1, 0xB3, 0xF1, 0x00, 0xAA, 0x00, 0x37, 0x61, 0xC5);
-JX_DEFINE_GUID(CLSID_DVVideoCodec, 0xB1B77C00, 0xC3E4, 0x11CF, 0xAF, 0x79, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
 JX_DEFINE_GUID(CLSID_DSoundRender, 0x79376820, 0x07D0, 0x11CF, 0xA2, 0x4D, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x67);
 
 template <typename T>
@@ -59,6 +63,8 @@ int32_t DVTimecodeByteValue(BYTE value) {
 CDVController::CDVController(const char* name, IUnknown* outer, HRESULT* result)
     : CJXUnknown(name, outer, result), m_sleep([](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {
   RegisterDVRecordFilters();
+  JxRegisterDvFilterClasses();
+  JxRegisterFrameGrabClass();
   m_hCaptureEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_hNotifyEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   if (result) *result = S_OK;
@@ -174,19 +180,25 @@ HRESULT CDVController::StartPreview(DWORD flags, DWORD /*reserved*/) {
     return hr;
   if (!m_pDVDecoder && FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVVideoCodec, &m_pDVDecoder, u"DVVideoCodec")))
     return hr;
+  SetDVDecoderResolution(m_pDVDecoder, (flags & kDVPreviewFullResolution) ? 1 : 2);
+  if (!m_pVideoOutput) {
+    IJxVideoMode* mode = nullptr;
+    if (FAILED(CreateGraphVideoMode(m_pGraphBuilder, &mode)) || !mode) return E_FAIL;
+    m_pVideoOutput = mode;
+  }
   JxComPtr<IPin> teeInput;
   if (FindInputPin(m_pSmartTee, teeInput.Receive(), TRUE) == 0 && teeInput)
     m_pGraphBuilder->ConnectDirect(m_pCapturePin, teeInput.Get(), nullptr);
   ConnectPinIdToFilter(m_pGraphBuilder, m_pSmartTee, u"Preview", m_pDVSplitterPreview, FALSE, nullptr);
   ConnectFilters(m_pGraphBuilder, m_pDVSplitterPreview, m_pDVDecoder, nullptr, TRUE);
-  JxComPtr<IPin> decoded;
-  if (FindOutputPin(m_pDVDecoder, decoded.Receive()) == 0 && decoded) m_pGraphBuilder->Render(decoded.Get());
+  ConnectFilterToRendererInput(m_pGraphBuilder, m_pDVDecoder, m_pVideoOutput, nullptr, TRUE);
   if (flags & kDVPreviewSound) {
     if (!m_pAudioRenderer &&
         FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DSoundRender, &m_pAudioRenderer, u"DSoundRender")))
       return hr;
     ConnectFilters(m_pGraphBuilder, m_pDVSplitterPreview, m_pAudioRenderer, nullptr, TRUE);
   }
+  if (!(flags & kDVPreviewNoGrabber)) InsertFrameGrabber();
   SetUpMediaEvents();
   if (flags & kDVPreviewInOwner) SetVideoWindowPosition();
   else if (flags & kDVPreviewFullResolution) SetFreeVideoWindow();
@@ -194,10 +206,66 @@ HRESULT CDVController::StartPreview(DWORD flags, DWORD /*reserved*/) {
   return S_OK;
 }
 
+HRESULT CDVController::CreateGraphVideoMode(IGraphBuilder* graph, IJxVideoMode** mode) {
+  if (!graph || !mode) return E_POINTER;
+  *mode = nullptr;
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_KIND | VMP_USAGE | VMP_SETTINGS_USAGE;
+  params.nKind = VIDEOMODE_KIND_DEFAULT_RENDERER;
+  params.nUsage = 1;
+  params.nSettingsUsage = 1;
+  VideoModeCreationData creation;
+  creation.hasGraph = 1;
+  creation.graph = graph;
+  return CreateDShowVideoMode(&params, &creation, mode, nullptr, 0);
+}
+
+// The frame grabber goes between the decoder and the renderer: the snapshot
+// takes the picture the preview shows.
+void CDVController::InsertFrameGrabber() {
+  if (!m_pFrameGrab) {
+    IBaseFilter* grab = nullptr;
+    if (FAILED(CreateAndAddRegModuleFilter(m_pGraphBuilder, "FrameGrab", CLSID_JXFrameGrab, &grab, u"FrameGrab Filter")) ||
+        !grab)
+      return;
+    SetGrabber(grab, nullptr);
+    grab->Release();
+  }
+  JxComPtr<IPin> rendererInput;
+  if (FindRendererInputPin(m_pVideoOutput, rendererInput.Receive(), FALSE) != 0 || !rendererInput) return;
+  JxComPtr<IPin> peer;
+  rendererInput->ConnectedTo(peer.Receive());
+  m_pGraphBuilder->Disconnect(rendererInput.Get());
+  if (peer) {
+    m_pGraphBuilder->Disconnect(peer.Get());
+    JxComPtr<IPin> grabInput;
+    if (FindInputPin(m_pFrameGrab, grabInput.Receive(), TRUE) == 0 && grabInput &&
+        FAILED(m_pGraphBuilder->ConnectDirect(peer.Get(), grabInput.Get(), nullptr)))
+      m_pGraphBuilder->Connect(peer.Get(), grabInput.Get());
+  }
+  JxComPtr<IPin> grabOutput;
+  if (FindOutputPin(m_pFrameGrab, grabOutput.Receive()) == 0 && grabOutput &&
+      FAILED(m_pGraphBuilder->ConnectDirect(grabOutput.Get(), rendererInput.Get(), nullptr)))
+    m_pGraphBuilder->Connect(grabOutput.Get(), rendererInput.Get());
+  JxComPtr<IJxDShowVideoMode> dshow;
+  if (SUCCEEDED(m_pVideoOutput->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid())) && dshow) dshow->Connect(0);
+}
+
 HRESULT CDVController::SetFreeVideoWindow() { return m_pVideoOutput ? S_OK : E_FAIL; }
 
 HRESULT CDVController::StopPreview() {
   CCaptureControllerBase::Stop();
+  if (m_pVideoOutput) {
+    JxComPtr<IJxVideoMode> mode;
+    if (SUCCEEDED(m_pVideoOutput->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid())) && mode && m_pGraphBuilder) {
+      DisconnectVideoMode(m_pGraphBuilder, mode.Get());
+      RemoveVideoModeFromGraph(m_pGraphBuilder, mode.Get());
+    }
+    ReleaseAndClear(m_pVideoOutput);
+  }
+  if (m_pGraphBuilder && m_pFrameGrab) RemoveFilterFromGraph(m_pGraphBuilder, m_pFrameGrab);
+  SetGrabber(nullptr, nullptr);
   if (m_pGraphBuilder && m_pVideoRenderer) RemoveFilterFromGraph(m_pGraphBuilder, m_pVideoRenderer);
   ReleaseAndClear(m_pVideoRenderer);
   ReleaseAndClear(m_pMediaEvent);

@@ -17,6 +17,7 @@
 #include "capture/capturebase/RecordItem.h"
 #include "capture/capturebase/SnapShot.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "video/engine/RenderTypes.h"
 #include "platform/media/dshow/ExtDevice.h"
 #include "platform/win/Sync.h"
 
@@ -229,6 +230,8 @@ class CDVController : public CCaptureControllerBase,
   bool Capturing() const { return m_capturing; }
   IJXUserInterfaceCallback* StatusCallback() const { return m_pStatusCallbackUi; }
   HANDLE NotifyEvent() const { return m_hNotifyEvent; }
+  // The preview's video mode (null while no preview is built).
+  IUnknown* PreviewVideoMode() const { return m_pVideoOutput; }
   std::atomic<bool> m_rangeActive{false};
   // The statistics sources (the capture's statistics filters, or a test's).
   void SetStatisticsSources(IDVStreamStatistics* video, IDVStreamStatistics* audio);
@@ -244,6 +247,9 @@ class CDVController : public CCaptureControllerBase,
   void ReleaseDevice();
 
  private:
+  // The preview's video mode: the default renderer, in the graph.
+  static HRESULT CreateGraphVideoMode(IGraphBuilder* graph, IJxVideoMode** mode);
+  void InsertFrameGrabber();
   HRESULT SetFreeVideoWindow();
   HRESULT DisconnectAllFilters();
   HRESULT ReleaseAllFilters();

@@ -20,6 +20,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "monitor/ddraw/VideoWindowPresenter.h"
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
@@ -269,6 +270,7 @@ BOOL CDVRecord::OnInitDialog() {
   if (m_pRecordList->Create(kRecordListTemplate, this)) m_pRecordList->ShowWindow(SW_HIDE);
   CJXPirv_BeautyDialog::OnInitDialog();
   for (const auto& [name, id] : kControlNames) AddControlEntry(name, id, nullptr, nullptr);
+  if (HWND area = ::GetDlgItem(GetSafeHwnd(), kPreviewArea)) ::ShowWindow(area, SW_HIDE);
   ShowTargetName();
   ShowTargetFolder();
   for (const auto& [id, bit] : kOptionBoxes) Check(id, (m_options & bit) != 0);
@@ -704,10 +706,32 @@ LRESULT CDVRecord::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       OnDestroyWindow();
       break;
+    case WM_PAINT: {
+      const LRESULT painted = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      PaintPreview();
+      return painted;
+    }
     default:
       break;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// The camera picture is drawn by the dialog itself over the preview area
+// (the area's own control is hidden, since a child would cover it): black
+// where the preview's video mode has no picture.
+void CDVRecord::PaintPreview() {
+  HWND window = GetSafeHwnd();
+  HWND area = window ? ::GetDlgItem(window, kPreviewArea) : nullptr;
+  if (!area) return;
+  RECT rect{};
+  ::GetWindowRect(area, &rect);
+  ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  HDC dc = ::GetDC(window);
+  if (!dc) return;
+  ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  PresentVideoWindow(window, dc);
+  ::ReleaseDC(window, dc);
 }
 
 void CDVRecord::OnDestroyWindow() {

@@ -121,6 +121,7 @@ class CDVRecord : public CJXPirv_BeautyDialog,
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PaintPreview();
   void DoDataExchange(CDataExchange* pDX) override;
 
  private:

@@ -5,11 +5,17 @@
 // the target drive runs low and ends a batch whose camcorder is lost.
 #include "DVRecordFixture.h"
 
+#include <QImage>
+
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "capture/dvrecord/DVRecordList.h"
 #include "core/system/Requesters.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "outside/jpeg/JpegCodec.h"
+#include "video/engine/RenderTypes.h"
 
 namespace {
 
@@ -37,6 +43,22 @@ class FixedStatistics : public IDVStreamStatistics {
 };
 
 uint64_t g_freeBytes = 0;
+
+double Psnr(const BYTE* a, const BYTE* b, size_t size) {
+  double sum = 0;
+  for (size_t i = 0; i < size; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+  const double mse = sum / static_cast<double>(size);
+  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// How close a 24-bit picture (rows top-down) comes to the nearest of the
+// tape's frames, each of the same size.
+double BestMatch(const std::vector<BYTE>& picture, const std::vector<BYTE>& frames) {
+  double best = 0;
+  for (size_t at = 0; picture.size() > 0 && at + picture.size() <= frames.size(); at += picture.size())
+    best = std::max(best, Psnr(picture.data(), frames.data() + at, picture.size()));
+  return best;
+}
 
 class DVRecordDialog : public DVRecordTest {
  protected:
@@ -237,6 +259,81 @@ TEST_F(DVRecordDialog, ACamcorderLostInAPlannedRangeEndsTheBatchWithItsMessage) 
     told = told || shown.text.find("There is no capture device.") != std::string::npos;
   EXPECT_TRUE(told);
   EXPECT_EQ(controller_->IsIdle(), 1);
+}
+
+TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
+  MakeTape(4);
+  // The tape's pictures at the preview's half size, top-down BGR.
+  const std::string half = Path("half.bgr");
+  ASSERT_TRUE(readerfix::RunFfmpeg(
+      {"-i", devices_ + "/tape.dv", "-vf", "scale=360:288", "-pix_fmt", "bgr24", "-f", "rawvideo", half}));
+  const std::vector<BYTE> frames = ReadAll(half);
+  constexpr LONG kWidth = 360, kHeight = 288;
+  ASSERT_EQ(frames.size() % (kWidth * kHeight * 3), 0u);
+
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Enabled(w, dvrec::kSnapshot));
+  ASSERT_NE(controller_->PreviewVideoMode(), nullptr);
+  JxComPtr<IJxVideoMode> mode;
+  ASSERT_EQ(controller_->PreviewVideoMode()->QueryInterface(IID_IJxVideoMode, mode.ReceiveVoid()), S_OK);
+  JxComPtr<IJxDShowVideoMode> dshow;
+  ASSERT_EQ(mode->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid()), S_OK);
+  JxComPtr<IBaseFilter> rendererFilter;
+  ASSERT_EQ(dshow->GetRendererFilter(rendererFilter.Receive()), S_OK);
+  auto* renderer = dynamic_cast<CJxVideoRendererFilter*>(rendererFilter.Get());
+  ASSERT_NE(renderer, nullptr);
+
+  Click(w, dvrec::kTapePlay);
+  ASSERT_TRUE(jxtest::WaitFor("three pictures shown", [&] {
+    JxPumpMessages();
+    return renderer->FramesShown() >= 3;
+  }));
+  LONG width = 0, height = 0;
+  const std::vector<BYTE> shown = renderer->LastPicture(&width, &height);
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  std::vector<BYTE> bgr(static_cast<size_t>(kWidth) * kHeight * 3);
+  for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) std::memcpy(&bgr[3 * i], &shown[4 * i], 3);
+  EXPECT_GT(BestMatch(bgr, frames), 28.0) << "the picture is one of the tape's";
+
+  // The dialog shows it in its preview place, one pixel for one.
+  VideoModeParams place{};
+  place.cbSize = VIDEOMODE_PARAMS_SIZE;
+  place.dwMask = VMP_WINDOW | VMP_DEST;
+  ASSERT_EQ(mode->GetParams(&place), S_OK);
+  EXPECT_EQ(place.hWnd, w);
+  ASSERT_EQ(place.rcDest.right - place.rcDest.left, kWidth);
+  ASSERT_EQ(place.rcDest.bottom - place.rcDest.top, kHeight);
+  JxPumpMessages();
+  const QImage pixels = JxReadWindowPixels(w, true);
+  const std::vector<BYTE> painted = renderer->LastPicture(&width, &height);
+  int wrong = 0;
+  for (int y = 0; y < kHeight; y += 9)
+    for (int x = 0; x < kWidth; x += 9) {
+      const BYTE* p = &painted[(static_cast<size_t>(y) * kWidth + x) * 4];
+      const QRgb q = pixels.pixel(place.rcDest.left + x, place.rcDest.top + y);
+      if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  if (const char* shot = std::getenv("JX_DV_PREVIEW_SHOT")) pixels.save(shot);
+
+  // "Snapshot!": a JPEG of the picture joins the recordings.
+  Click(w, dvrec::kSnapshot);
+  ASSERT_EQ(dialog_->GetRecordItemCount(), 1);
+  RecordItem* still = nullptr;
+  ASSERT_TRUE(dialog_->GetRecordItem(0, &still));
+  ASSERT_EQ(still->Files().size(), 1u);
+  const std::vector<BYTE> jpeg = ReadAll(still->Files().front()->Path());
+  CJpegDecoder decoder;
+  int jpegWidth = 0, jpegHeight = 0;
+  ASSERT_TRUE(decoder.ReadSize(jpeg.data(), jpeg.size(), &jpegWidth, &jpegHeight));
+  ASSERT_EQ(jpegWidth, kWidth);
+  ASSERT_EQ(jpegHeight, kHeight);
+  std::vector<BYTE> decoded(static_cast<size_t>(kWidth) * kHeight * 3);
+  ASSERT_TRUE(decoder.DecodeBgr24(jpeg.data(), jpeg.size(), decoded.data(), kWidth * 3, kWidth, kHeight));
+  EXPECT_GT(BestMatch(decoded, frames), 25.0) << "the snapshot is one of the tape's pictures";
+  Click(w, dvrec::kTapeStop);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "formats/support/FfmpegTool.h"
 #include "model/insert/ImportFixture.h"
 #include "model/records/Lookups.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
@@ -72,6 +74,9 @@ class DVRecordTest : public importtest::ImportTest {
     importtest::ImportTest::SetUp();
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     JxRegisterGraphKitClasses();
+    // The preview's renderer, as the monitors install it at start-up.
+    JxRegisterVideoRendererClasses();
+    JxRegisterVideoModeFilterClasses();
     app_ = std::make_unique<CWinApp>("DVRecordTest");
     JxSetScreens({RECT{0, 0, 1920, 1080}});
     devices_ = Path("devices");
