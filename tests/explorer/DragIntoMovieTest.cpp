@@ -11,6 +11,7 @@
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "formats/services/FormatServices.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 #include "support/TestSupport.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,18 @@ class DragIntoMovieTest : public ViewTest {
     JxInputMouseButton(at, VK_LBUTTON, false);
     JxPumpMessages();
   }
+  // Whether the row is marked as used by the movie, and shows its red square.
+  bool ShownAsUsed(const std::string& path) {
+    auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(list_->FindItemByPath(path));
+    EXPECT_NE(row, nullptr) << path;
+    RECT cell{};
+    if (!row || !list_->GetView()->GetItemRect(row, &cell)) return false;
+    const QImage shown = JxReadWindowPixels(list_->GetView()->GetControlWindow(), true);
+    const bool red = shown.pixel(cell.left + 1, cell.top + 1) == qRgb(255, 0, 0) &&
+                     shown.pixel(cell.left + 3, cell.top + 3) == qRgb(255, 0, 0);
+    EXPECT_EQ(red, (row->m_marks & kRowUsedInMovie) != 0) << path;
+    return red;
+  }
   int32_t ObjectCount() const {
     int32_t count = 0;
     for (SampleInfo* track : TracksOf(movie_)) count += track->si_PlayListEntries;
@@ -241,6 +256,10 @@ TEST_F(DragIntoMovieTest, AFileLeftOnTheExplorerItselfOrDraggedOutOfTheMainWindo
   Drag(RowPoint(paths_[0]), {outside, Screen(view_, X(48000), RowY(0))});
   EXPECT_EQ(1, ObjectCount());
   EXPECT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
+  // The list marks the file the movie now uses.
+  EXPECT_TRUE(ShownAsUsed(paths_[0]));
+  EXPECT_FALSE(ShownAsUsed(paths_[1]));
+  EXPECT_FALSE(ShownAsUsed(paths_[2]));
 }
 
 TEST_F(DragIntoMovieTest, FilesReleasedOverAnotherWindowOfTheProgramAreDroppedOnItAfterTheExplorersMessage) {

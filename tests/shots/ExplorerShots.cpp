@@ -12,9 +12,14 @@
 #include "formats/import/ImportFilters.h"
 #include "platform/ui/Menus.h"
 #include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "platform/win/Volumes.h"
 
+
+#include <QColor>
+#include <QImage>
 
 #include <chrono>
 #include <filesystem>
@@ -132,6 +137,53 @@ void ContextMenuShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(card);
 }
 
+// The main screen's explorer showing a folder of photos as thumbnails; the
+// movie uses one of them, whose tile carries the red mark.
+void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
+  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_photos";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  // Pictures of a few colours and shapes, one of them upright.
+  struct Photo {
+    const char* name;
+    int width, height;
+    QColor sky, ground;
+  };
+  const Photo photos[] = {
+      {"Beach.jpg", 320, 240, QColor(90, 170, 230), QColor(230, 205, 140)},
+      {"Forest.png", 320, 240, QColor(150, 200, 240), QColor(40, 120, 50)},
+      {"Tower.jpg", 180, 320, QColor(60, 90, 160), QColor(120, 110, 100)},
+      {"Sunset.bmp", 320, 200, QColor(240, 140, 60), QColor(60, 40, 70)},
+  };
+  for (const Photo& p : photos) {
+    QImage picture(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) picture.setPixelColor(x, y, y < p.height * 3 / 5 ? p.sky : p.ground);
+    picture.save(QString::fromStdString((folder / p.name).string()));
+  }
+  InstallThumbnailCacheServices();
+  Stage stage(&f.owner, 640, 360);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 640, 360, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + folder.string() + "/");
+    config.ExecuteExplorerCommand(kCmdLargeSymbols, nullptr);
+    // As the explorer marks a file the movie uses.
+    if (auto* used = dynamic_cast<CJXExplorerJxtlcFileEntry*>(files->FindItemByPath((folder / "Forest.png").string())))
+      used->m_marks |= kRowUsedInMovie;
+    JxPumpMessages();
+    run.Grab(stage.m_hWnd);
+  }
+  InitExplorerSettings();
+  fs::remove_all(folder);
+}
+
 // The recorder's explorer panel as the recorder shows it on its "Photos" tab:
 // the import tool bar's location buttons beside the card's files as thumbnails.
 struct ShotRecorder : CRecorderExplorerHost {
@@ -174,6 +226,8 @@ std::vector<Shot> ExplorerShotTable() {
   return {
       {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
+      {"explorer-thumbnails", "Media explorer: a folder of photos as thumbnails, one marked as used by the movie",
+       ThumbnailViewShot},
       {"explorer-recorder-panel", "Recorder's explorer panel: location buttons and a card's files as thumbnails",
        RecorderPanelShot},
   };

@@ -172,6 +172,7 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
     } else {
       DropFilesIntoMovie(projekt, screen, paths);
     }
+    MarkFilesUsedInProject();
     if (view) ::SetFocus(view->m_hWnd);
   } else if (HWND target = JxDropTargetAt(screen)) {
     POINT client = screen;

@@ -351,9 +351,32 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The preview of a file: an effect file of the effects folder shows its picture.
   std::string MakePreviewPath(const std::string& path);
 
+  // ---- the images and marks of the lists' rows
+  // The row's image index in the large (list 0) or small (list 1) image
+  // list: a picture the row's result makes, its file's thumbnail (large
+  // images only), else the icon of its kind or entry; -1 without an entry.
+  int32_t GetItemImageIndex(CJX_JXTLCViewItem* item, bool large);
+  // Every row of the list gets the images it lacks of the sizes asked for.
+  void LoadItemImages(CJXExplorerJxtlcFileList* list, bool large, bool small);
+  // A shown location: its rows' images (large ones in the thumbnail view)
+  // and their marks.
+  void OnLocationShown(CJXExplorerJxtlcFileList* list, const std::string& path, int32_t viewMode) override;
+  // The thumbnail view takes the large images.
+  void OnViewModeChanging(CJXExplorerJxtlcFileList* list, int32_t mode) override;
+  void ForgetItemImages(void* item) override;
+  // The row's image: large and centred in the thumbnail view, small at the
+  // rectangle's top left otherwise (the rectangle becomes the image's).
+  bool DrawItemImage(void* item, HDC dc, RECT* rect, uint32_t word) override;
+  // A red square at the point of a row whose file the active movie uses:
+  // 4 x 4 in the list and details views, 8 x 8 in the thumbnail view.
+  bool DrawItemMark(void* item, HDC dc, POINT position, uint32_t word) override;
+  // Every list's rows are marked when the active movie uses their file, and
+  // unmarked otherwise.
+  void MarkFilesUsedInProject();
+
   // ---- the window's image lists and the help texts of its controls
   // The window's two image lists (large then small) are made from these.
-  virtual int GetIconStripBitmapId(bool large) { return large ? 0 : 0; }
+  virtual int GetIconStripBitmapId(bool large) { return large ? 5960 : 5949; }
   virtual bool GetImageSize(SIZE* size, bool large);
   bool AttachMainWindow(CWnd* window) override;
   void InitToolTipIds();

@@ -18,6 +18,7 @@
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "model/insert/AddFileStrategies.h"
+#include "model/objects/ArrangementServices.h"
 
 namespace {
 
@@ -294,6 +295,11 @@ void InstallExplorerServices() {
   };
   SetLegacySkinServices(skin);
   GestureServiceSlot().Update([](GestureServices& s) { s.showExplorerFolder = [](int32_t f) { ShowExplorerFolder(f); }; });
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.explorerMarkFilesUsedInProject = [](ProjektInfo*) {
+    if (CExplorerConfigEasy* config = GetExplorerConfig()) config->MarkFilesUsedInProject();
+  };
+  SetArrangementServices(arrangement);
   RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
     s.createExplorerPanel = [](CRecorderExplorerHost* host) -> IRecorderExplorerPanel* {
       return new CExplorerConfigEasyVCR(host);

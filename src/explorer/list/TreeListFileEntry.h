@@ -11,11 +11,11 @@
 
 class CJX_JXTLCBaseListboxBase;
 
-// The row's pictures are in image list 0 / 1 (the configuration's
-// bookkeeping), and the row is marked.
-inline constexpr uint32_t kRowImageInList0 = 1;
-inline constexpr uint32_t kRowImageInList1 = 2;
-inline constexpr uint32_t kRowMarked = 4;
+// The configuration's bookkeeping of a row: its small and its large image
+// were looked up, and the active movie uses its file (the row is marked).
+inline constexpr uint32_t kRowSmallImageDone = 1;
+inline constexpr uint32_t kRowLargeImageDone = 2;
+inline constexpr uint32_t kRowUsedInMovie = 4;
 
 class CJXExplorerJxtlcFileEntry : public CJXExplorerHelpers<CJX_JXTLCViewItem> {
  public:

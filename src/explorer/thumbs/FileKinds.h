@@ -6,6 +6,7 @@
 // image lists.
 #pragma once
 
+#include "explorer/list/DynamicImageList.h"  // kExplorerTransparentColour
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@ constexpr int32_t kFileKindNotAvailable = 100001;
 // The thumbnail functions' results: nothing to make, and failure.
 constexpr int kThumbnailNothing = 0;
 constexpr int kThumbnailFailed = 8;
-constexpr COLORREF kExplorerTransparentColour = RGB(255, 0, 255);
 
 // Entry kinds of GetEntryIcon.
 enum ExplorerEntryKind { kEntryRoot = 0, kEntryDrive = 1, kEntryFolder = 2, kEntryFile = 3 };
