@@ -7,6 +7,7 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/preview/PreviewServices.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "core/files/CopyNames.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
@@ -22,6 +23,7 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Profile.h"
 #include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -147,6 +149,21 @@ PlayListEntry* InsertTitleForText(ProjektInfo* movie, int32_t position, const ch
   g_noEditor = false;
   if (TitleObjectRecord* r = IsTitle(title) ? GetTitleRecord(title) : nullptr) r->tr_Flags |= kTitleUserText;
   return title;
+}
+
+int CreateTickerTitle(PlayListEntry* object, const char* iniPath, uint32_t stateBits) {
+  if (!object || !iniPath || !*iniPath) return 0;
+  char comment[1024] = {};
+  GetPrivateProfileString("Description", "Comment", "", comment, sizeof comment, iniPath);
+  if (!comment[0]) return 0;
+  SampleInfo* track = nullptr;
+  ProjektInfo* movie = GetProjektAndTrackOfObject(object, &track);
+  if (!movie || !track || IsSmartPrvProject(movie)) return 0;
+  if (FindObjectUnderVisualObject(object, track, SF_TITLE, 0)) return 0;
+  // The ticker's text comes from the description: no editor opens for it.
+  PlayListEntry* title = InsertTitleForText(movie, object->ple_StartZeit, "ticker1.tfx", -1);
+  if (!IsTitle(title)) return 0;
+  return ApplyTickerDescription(movie, title, iniPath, stateBits);
 }
 
 PlayListEntry* InsertDefaultTitle(ProjektInfo* movie, int32_t position) {

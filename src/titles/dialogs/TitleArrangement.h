@@ -22,6 +22,13 @@ PlayListEntry* InsertDefaultTitle(ProjektInfo* movie, int32_t position);
 // user-text mark set): no editor opens and a cancelled insert leaves the
 // change count; null when nothing was made.
 PlayListEntry* InsertTitleForText(ProjektInfo* movie, int32_t position, const char* name, int32_t track);
+// A text ticker for the object from an INI description ("Description",
+// "Comment" and the look): a title of the ticker template at the object's
+// start on the track the template's file goes on, given the text, font,
+// position and shadow of the description, and the state bits. 0 without a
+// Comment, in the smart preview's movie, when a title already lies under
+// the object or when no title could be made; 1 when made.
+int CreateTickerTitle(PlayListEntry* object, const char* iniPath, uint32_t stateBits);
 // The editor on the object when it is a title, else on the title under it,
 // else a new default title at its start.
 void EditOrCreateTitle(PlayListEntry* object, ProjektInfo* movie);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,14 @@
 
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "gui/layout/BexFileDialog.h"
 #include "model/objects/ObjectEditServices.h"
+#include "platform/ui/CommDlg.h"
 #include "platform/ui/RichEditControl.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
+#include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "titles/ttl/TitlePreset.h"
@@ -23,6 +28,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kOpenTitleFileTitle = 278;
+constexpr int kTitleFileFilter = 283;
+constexpr UINT kInvalidExtensionMessage = 280;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -92,12 +101,12 @@ int FindTitleTemplateFile(std::string* path, const char* name) {
   if (!path || !name) return 0;
   const std::string folder = ProgramSettings.TitleDirectory;
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return 0;
-  const std::string wanted = ResolveContentPath(folder, name);
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder, error))
-    if (entry.is_regular_file(error)) files.push_back(entry.path());
+  if (!folder.empty() && fs::is_directory(folder, error))
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      if (entry.is_regular_file(error)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
+  const std::string wanted = ResolveContentPath(folder, name);
   if (!wanted.empty()) {
     const std::string target = Lower(fs::path(wanted).filename().string());
     for (const fs::path& f : files)
@@ -112,7 +121,22 @@ int FindTitleTemplateFile(std::string* path, const char* name) {
         *path = f.string();
         return 1;
       }
-  return 0;
+  // None in the folder: the user picks a title file.
+  char chosen[MAX_PATH] = {};
+  char start[MAX_PATH] = {};
+  std::snprintf(start, sizeof start, "%s", folder.c_str());
+  if (ShowFileDialog(chosen, kOpenTitleFileTitle, start, nullptr, kTitleFileFilter,
+                     kFileDialogForceOpen | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST) != 1 || !chosen[0])
+    return 0;
+  const std::string extension = Extension(chosen);
+  if (extension != ".tfx" && extension != ".rtf") {
+    std::string message;
+    JxLoadString(kInvalidExtensionMessage, message);
+    ShowMessage(message.c_str());
+    return 0;
+  }
+  *path = chosen;
+  return 1;
 }
 
 int LoadTitleFileIntoObject(PlayListEntry* object) {

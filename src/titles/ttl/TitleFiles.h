@@ -24,7 +24,9 @@ std::string ResolveContentPath(const std::string& folder, const char* name);
 std::string ResolveProgramContentPath(const char* name);
 
 // The template of that name in the title folder (the name as on disk), else
-// its first "*.tfx", else its first "*.rtf"; 1 when found.
+// its first "*.tfx", else its first "*.rtf", else the title file the user
+// opens in the file dialog (a file of another kind is refused with a
+// message); 1 when found.
 int FindTitleTemplateFile(std::string* path, const char* name);
 
 // The record of the object from the file of its media project: ".tpt" the

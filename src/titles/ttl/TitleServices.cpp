@@ -5,8 +5,10 @@
 
 #include "model/insert/InsertServices.h"
 #include "model/records/RecordAttachments.h"
+#include "model/records/VideoEngineServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
@@ -88,6 +90,15 @@ void InstallTitleServices() {
   pictures.name = "title pictures";
   pictures.free = [](PlayListEntry* object) { Forget(object); };
   RegisterAttachmentKind(pictures);
+  // A duplicated title's picture size goes into a title media project of its own.
+  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
+    video.duplicateTitleProjekt = [](ProjektInfo* source, PlayListEntry* copy) {
+      ProjektInfo* media = copy ? DuplicateTTLProject(source) : nullptr;
+      if (!media) return;
+      copy->ple_SourceProjekt = media;
+      copy->ple_SourceSample = FirstTrack(media);
+    };
+  });
   VideoTitleServices titles;
   titles.prepareTitleVariant = PrepareTitleVariant;
   titles.titleFrame = TitleFrame;

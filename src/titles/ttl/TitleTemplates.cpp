@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/files/Paths.h"
+#include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "gui/layout/BexFileDialog.h"
@@ -203,7 +204,35 @@ PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektI
 
 ProjektInfo* CreateTitleMediaProject(const char* path, ProjektInfo* movie) {
   if (path && *path) return OpenStreamMediaProjekt(path, kTitleFileType, movie);
-  return nullptr;
+  // Without a file the title is named after its movie.
+  const char* name = movie && movie->pi_FileName[0] ? movie->pi_FileName : "Title";
+  return NewTitleMediaProjekt(name, RateOf(movie));
+}
+
+ProjektInfo* DuplicateTTLProject(ProjektInfo* media) {
+  SampleInfo* from = media ? FirstTrack(media) : nullptr;
+  if (!from || !(from->si_Kind & SF_TITLE)) {
+    TraceLog("DuplicateTTLProject called for a project without a BMP object -> no where to store rendered TTL\n");
+    return nullptr;
+  }
+  std::string path = media->pi_DirName;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += media->pi_FileName[0] ? media->pi_FileName : "Title";
+  ProjektInfo* copy = NewTitleMediaProjekt(path.c_str(), media->pi_Periods);
+  SampleInfo* to = copy ? FirstTrack(copy) : nullptr;
+  if (!to) {
+    if (copy) CloseAndDeleteMediaProjekt(copy);
+    return nullptr;
+  }
+  to->si_Length = from->si_Length;
+  std::memcpy(copy->pi_DirName, media->pi_DirName, sizeof copy->pi_DirName);
+  std::memcpy(copy->pi_FileName, media->pi_FileName, sizeof copy->pi_FileName);
+  std::memcpy(copy->pi_SourceFileName, media->pi_SourceFileName, sizeof copy->pi_SourceFileName);
+  copy->pi_BPM = media->pi_BPM;
+  copy->pi_AspectRatio = media->pi_AspectRatio;
+  SetProjektChangeCount(copy, 0);
+  SetHasProjektFile(copy, true);
+  return copy;
 }
 
 PlayListEntry* ReadTemplateIntoMovie(const char* path, ProjektInfo* movie, SampleInfo* track, int32_t position,

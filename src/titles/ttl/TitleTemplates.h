@@ -15,8 +15,13 @@ class CWnd;
 
 // The media project a title object shows: kind 0x10000, the movie's rate
 // (48000 without one), the default title length, named after the file (or
-// the movie when there is none). Null when it cannot be made.
+// the movie when no path is given). Null when it cannot be made.
 ProjektInfo* CreateTitleMediaProject(const char* path, ProjektInfo* movie);
+// A title media project of its own for a copied or restyled title: the
+// source's rate, name, folder, length, file path, tempo and aspect, no
+// changes, marked as having its file. Null, with a line in the log, for a
+// project that is no title media project.
+ProjektInfo* DuplicateTTLProject(ProjektInfo* media);
 
 // The template's titles on the track (and those below it that the template
 // reaches) from the position on, a template of several titles as a group of

@@ -16,9 +16,11 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/insert/InsertServices.h"
+#include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/media/MediaProjekts.h"
 #include "model/insert/FileKinds.h"
+#include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
@@ -30,6 +32,10 @@
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/dialogs/TitleEditorDialog.h"
 #include "titles/ttl/TitleFiles.h"
+#include "titles/ttl/TitleRender.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/EngineServices.h"
 
 namespace fs = std::filesystem;
 
@@ -481,6 +487,75 @@ TEST_F(TitleTemplateFileTest, TheLengthAdjusterKeepsTheRecordOfACombinedTemplate
   }
 }
 
+// A ticker description makes a title of the ticker template at the
+// object's start, with the description's text and shadow; a second one for
+// the same object and one without a Comment make none.
+TEST_F(TitleTemplateFileTest, ATickerDescriptionMakesOneTitleOverItsObject) {
+  fs::copy_file(jxtest::Fixture("../../data/Titles/title.tfx"), folder_ / "ticker1.tfx");
+  PlayListEntry* clip = AddVideo(Track(movie_, 0), 2 * kRate, 6 * kRate, nullptr, VMF_STAMP, MEDIA_KIND_VIDEO);
+  const fs::path ini = folder_ / "ticker.ini", empty = folder_ / "empty.ini";
+  std::ofstream(ini) << "[Description]\nComment=Good morning\nFont=DejaVu Sans\nColor=ff\nShadowOffsetHOR=3\n";
+  std::ofstream(empty) << "[Description]\nFont=DejaVu Sans\n";
+  const int32_t before = ObjectCount();
+  EXPECT_EQ(CreateTickerTitle(clip, empty.c_str(), 0), 0);
+  EXPECT_EQ(ObjectCount(), before);
+  ASSERT_EQ(CreateTickerTitle(clip, ini.c_str(), 0x100), 1);
+  EXPECT_EQ(edits_, 0);  // no editor for a text the description gives
+  ASSERT_EQ(ObjectCount(), before + 1);
+  PlayListEntry* title = FindObjectUnderVisualObject(clip, Track(movie_, 0), SF_TITLE, 0);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->ple_StartZeit, clip->ple_StartZeit);
+  EXPECT_EQ(TextOfTitle(title), "Good morning");
+  EXPECT_EQ(title->ple_TitleScrollFlags, 0);  // short: a centred still title
+  const TitleObjectRecord* r = GetTitleRecord(title);
+  EXPECT_EQ(r->tr_Flags & (kTitleShadow | kTitleUserText), kTitleShadow | kTitleUserText);
+  EXPECT_EQ(r->tr_ShadowOffsetX, 3);
+  EXPECT_TRUE(title->ple_Flags & 0x100);
+  EXPECT_EQ(CreateTickerTitle(clip, ini.c_str(), 0), 0);  // a title lies under it now
+  EXPECT_EQ(ObjectCount(), before + 1);
+}
+
+// A duplicated title has a title media project of its own, named and timed
+// as the first one's: the picture size a title's render gives its project
+// is then its own. A title made without a file is named after its movie;
+// a project of another kind is not duplicated as a title's.
+TEST_F(TitleTemplateFileTest, ADuplicatedTitleHasATitleMediaProjectOfItsOwn) {
+  HandTemplate t;
+  const fs::path path = folder_ / "one.tfx";
+  WriteBytes(path, TemplateBytes(t));
+  PlayListEntry* title = ReadTemplateIntoMovie(path.c_str(), movie_, Track(movie_, 1), 0, 0);
+  ASSERT_NE(title, nullptr);
+  SetText(title, "A short one");
+  ASSERT_EQ(DuplicateObjectShifted(Track(movie_, 1), title, 3 * kRate), 1);
+  PlayListEntry* copy = LastObject(Track(movie_, 1));
+  ASSERT_NE(copy, title);
+  ProjektInfo* own = title->ple_SourceProjekt;
+  ProjektInfo* other = copy->ple_SourceProjekt;
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, own);
+  EXPECT_EQ(copy->ple_SourceSample, FirstTrack(other));
+  EXPECT_STREQ(other->pi_FileName, own->pi_FileName);
+  EXPECT_STREQ(other->pi_DirName, own->pi_DirName);
+  EXPECT_EQ(other->pi_Periods, own->pi_Periods);
+  EXPECT_EQ(FirstTrack(other)->si_Length, FirstTrack(own)->si_Length);
+  EXPECT_TRUE(FirstTrack(other)->si_Kind & SF_TITLE);
+  EXPECT_EQ(other->pi_ChangeCount, 0);
+  // Each title's render tells its own project its size.
+  SetText(copy, "A much longer text than the first");
+  const VideoTitleServices& titles = GetVideoTitleServices();
+  ASSERT_TRUE(titles.prepareTitleVariant(title, {720, 576}, 4.0 / 3, 0));
+  ASSERT_TRUE(titles.prepareTitleVariant(copy, {720, 576}, 4.0 / 3, 0));
+  EXPECT_GT(other->pi_Res[0], own->pi_Res[0]);
+
+  ProjektInfo* named = CreateTitleMediaProject(nullptr, movie_);
+  ASSERT_NE(named, nullptr);
+  projekts_.push_back(named);
+  EXPECT_STREQ(named->pi_FileName, movie_->pi_FileName[0] ? movie_->pi_FileName : "Title");
+  EXPECT_EQ(named->pi_Periods, kRate);
+  EXPECT_TRUE(FirstTrack(named)->si_Kind & SF_TITLE);
+  EXPECT_EQ(DuplicateTTLProject(movie_), nullptr);
+}
+
 // The program folder's default title ("title.tfx", which a new title and
 // the title editor's command start from) is what the writer makes of a
 // default title: white words with a shadow, centred, five seconds long.
@@ -574,7 +649,8 @@ namespace {
 
 // A movie with a title saved and opened again: the title keeps its record,
 // text and motion in the movie file, in chunks of its object list at their
-// offsets, and opens with them when the template it came from is gone.
+// offsets, opens with them when the template it came from is gone and
+// renders as before.
 class TitleMovieFileTest : public TitleTemplateFileTest {};
 
 TEST_F(TitleMovieFileTest, AMovieSavedWithATitleOpensWithItsTitleWhenTheTemplateIsGone) {
@@ -582,7 +658,7 @@ TEST_F(TitleMovieFileTest, AMovieSavedWithATitleOpensWithItsTitleWhenTheTemplate
   AnswerEditor(IDOK);
   PlayListEntry* title = InsertTitleFromTemplate(movie_, kRate, "title.tfx", true, 1);
   ASSERT_NE(title, nullptr);
-  SetText(title, "Holiday");
+  SetText(title, "Holiday", 480, RGB(255, 255, 255));  // on the template's black
   title->ple_TitleScrollFlags = kTitleMovesVertically;
   GetTitleRecord(title)->tr_Flags |= kTitle3D;
   const std::string record = WriteTitleChunk(*GetTitleRecord(title));
@@ -651,6 +727,27 @@ TEST_F(TitleMovieFileTest, AMovieSavedWithATitleOpensWithItsTitleWhenTheTemplate
   EXPECT_EQ(loaded->ple_TitleScrollFlags, kTitleMovesVertically);
   EXPECT_EQ(WriteTitleChunk(*GetTitleRecord(loaded)), record);
   EXPECT_EQ(TextOfTitle(loaded), "Holiday");
+  // The loaded title renders as the one saved: the same size, colours and
+  // coverage, pixel for pixel.
+  auto render = [](PlayListEntry* object) {
+    IJXVideoFrame* frame = TitleHQRender(object, {720, 576}, 4.0 / 3, nullptr);
+    std::vector<uint8_t> pixels;
+    if (!frame) return pixels;
+    BITMAPINFOHEADER* c = frame->GetColorLpbi();
+    BITMAPINFOHEADER* a = frame->GetAlphaLpbi();
+    const BYTE* cb = frame->GetColorBits();
+    const BYTE* ab = frame->GetAlphaBits();
+    pixels.assign(cb, cb + LpbiStride(c->biWidth, 24) * static_cast<size_t>(c->biHeight));
+    pixels.insert(pixels.end(), ab, ab + LpbiStride(a->biWidth, 8) * static_cast<size_t>(a->biHeight));
+    pixels.push_back(static_cast<uint8_t>(c->biWidth));
+    pixels.push_back(static_cast<uint8_t>(c->biHeight));
+    frame->Release();
+    return pixels;
+  };
+  const std::vector<uint8_t> saved = render(title), opened = render(loaded);
+  ASSERT_FALSE(opened.empty());
+  EXPECT_GT(std::count(opened.begin(), opened.end(), uint8_t{255}), 100);
+  EXPECT_TRUE(saved == opened);
   if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
     projekts_.push_back(placeholder);
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "platform/ui/UiTest.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleFixture.h"
 #include "titles/ttl/TitleRender.h"
@@ -81,6 +83,41 @@ TEST_F(TitleFilesTest, AMissingTemplateFallsBackToTheFirstTemplateOfTheFolder) {
   ASSERT_EQ(FindTitleTemplateFile(&path, "../escape.tfx"), 1);
   EXPECT_EQ(fs::path(path).parent_path(), folder_);
   EXPECT_EQ(FindTitleTemplateFile(&path, nullptr), 0);
+}
+
+// A title folder without templates: the user opens a title file in the
+// file dialog, which starts in the title folder; a file of another kind is
+// refused with a message, and a cancelled dialog finds nothing.
+TEST_F(TitleFilesTest, AFolderWithoutTemplatesAsksForATitleFile) {
+  Write(folder_ / "notes.txt", "x");
+  struct Case {
+    bool ok;
+    std::string chosen;
+    int found;
+    bool message;
+  };
+  const std::string elsewhere = (jxtest::HomeDir() / "Elsewhere").string();
+  const Case cases[] = {{true, elsewhere + "/Mine.tfx", 1, false},
+                        {true, elsewhere + "/mine.RTF", 1, false},
+                        {true, elsewhere + "/notes.txt", 0, true},
+                        {false, "", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ScriptedRequesters requesters;
+    JxClearFileDialogLog();
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{c.ok, c.ok ? std::vector<std::string>{c.chosen}
+                                                              : std::vector<std::string>{}}});
+    std::string path = "unchanged";
+    EXPECT_EQ(FindTitleTemplateFile(&path, "title.tfx"), c.found);
+    EXPECT_EQ(path, c.found ? c.chosen : "unchanged");
+    ASSERT_EQ(JxFileDialogLog().size(), 1u);
+    EXPECT_FALSE(JxFileDialogLog()[0].save);
+    EXPECT_EQ(JxFileDialogLog()[0].title, "Open title file:");
+    EXPECT_EQ(fs::path(JxFileDialogLog()[0].initialDir + "/").lexically_normal(), (folder_ / "").lexically_normal());
+    ASSERT_EQ(requesters.Shown().size(), c.message ? 1u : 0u);
+    if (c.message) EXPECT_EQ(requesters.Shown()[0].text, "Selected file has not a valid extension!");
+  }
+  JxClearFileDialogLog();
 }
 
 TEST_F(TitleFilesTest, APresetWithoutTextShowsItsNameAgainstItsBackground) {

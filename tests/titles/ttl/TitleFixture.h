@@ -3,6 +3,8 @@
 // Sans) known to the text layout.
 #pragma once
 
+#include "model/records/VideoEngineServices.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
@@ -27,10 +29,12 @@ class TitleTest : public EngineTest {
         QString::fromStdString(jxtest::Fixture("fonts/DejaVuSans.ttf").string()));
     ASSERT_GE(font, 0);
     savedTitles_ = GetVideoTitleServices();
+    savedEngine_ = VideoEngineServiceSlot().Get();
     InstallTitleServices();
   }
   void TearDown() override {
     SetVideoTitleServices(savedTitles_);
+    VideoEngineServiceSlot().Update([this](VideoEngineServices& v) { v = savedEngine_; });
     // The hidden rich edit control the titles share lives until the program
     // ends; each test lets its own go.
     DestroyWindow(GetMainTitleRichEdit());
@@ -68,4 +72,5 @@ class TitleTest : public EngineTest {
   }
 
   VideoTitleServices savedTitles_;
+  VideoEngineServices savedEngine_;
 };
