@@ -20,6 +20,7 @@
 #include "export/vidx_export/ExportEngine.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/QuickExport.h"
+#include "export/vidx_export_config/EmailFormatDialog.h"
 #include "export/wav/WavExport.h"
 #include "formats/jxv/JpegVideoExport.h"
 #include "model/records/Lookups.h"
@@ -283,6 +284,7 @@ const ExportCommandRow* FindExportCommandRow(int index) {
 }
 
 bool CanRunExportCommand(UINT id, ProjektInfo* movie) {
+  if (id == kSendMovieByMailCommand) return movie && movie->pi_Type == PROJEKT_MOVIE;
   if (id < kFirstExportCommand || id > kLastExportCommand || !movie || movie->pi_Type != PROJEKT_MOVIE) return false;
   const ExportCommandRow* row = FindExportCommandRow(static_cast<int>(id - kExportCommandBase));
   if (!row || row->preparation == PrepareFails || row->preparation == PrepareWebsite) return false;
@@ -316,7 +318,31 @@ HRESULT RunExportCommand(ProjektInfo* movie, int index, ExportParams* params) {
   return ExecuteExportCommand(index, movie, params);
 }
 
+HRESULT SendMovieByMail(ProjektInfo* movie) {
+  if (!movie || !IsLoadedProjekt(movie)) return E_POINTER;
+  playback::StopPlaybackAndSetCursor(movie, false);
+  const int format = AskEmailFormat(movie);
+  if (!format) return S_FALSE;
+  // The sound-only formats go out as a Windows Media audio file.
+  const bool sound = format == 15 || format == 17 || format == 20;
+  ExportParams p;
+  InitExportParams(&p);
+  p.ep_Project = movie;
+  p.ep_CreateExporter = &CreateJxExpExporter;
+  p.ep_ModuleOptions = static_cast<DWORD>(format) | (sound ? EXPORT_MODULE_OPTION_SOUND_ONLY_WMA : 0);
+  p.ep_Options = sound ? (EXPORT_OPT_SOUND_ONLY | EXPORT_OPT_NO_PREVIEW) : EXPORT_OPT_NO_PREVIEW;
+  p.ep_FilterStringId = sound ? 1671 : 265;
+  SetExportExtension(&p, sound ? "wma" : "wmv");
+  // The engine hands the written file to the mail client.
+  p.ep_TransferTarget = kPlayOutMail;
+  CExport exporter;
+  const HRESULT hr = exporter.Run(&p);
+  if (FAILED(hr)) return COMMAND_RAISE(hr);
+  return S_OK;
+}
+
 HRESULT OnExportCommand(ProjektInfo* movie, UINT id, DWORD moduleOptions) {
+  if (id == kSendMovieByMailCommand) return SendMovieByMail(movie);
   if (id < kFirstExportCommand || id > kLastExportCommand) return E_FAIL;
   ExportParams params;
   InitExportParams(&params);

@@ -63,7 +63,15 @@ const ExportCommandRow* FindExportCommandRow(int index);
 // False for ids outside the range, unknown rows and rows that always fail.
 bool CanRunExportCommand(UINT id, ProjektInfo* movie);
 
-// What the movie document calls for its export commands.
+// "Send movie as email..." of the movie's File menu.
+constexpr UINT kSendMovieByMailCommand = 57612;
+// The receiver's bandwidth and whether only the sound goes (the e-mail
+// format dialog), a Windows Media export of the movie (or of its sound) to
+// the file the user names, and the written file to the mail client. S_FALSE
+// when the user chose no format; E_POINTER for a movie that is not loaded.
+HRESULT SendMovieByMail(ProjektInfo* movie);
+
+// What the movie document calls for its export commands (and 57612).
 HRESULT OnExportCommand(ProjektInfo* movie, UINT id, DWORD moduleOptions);
 // E_POINTER for a movie that is not loaded. Stops a running playback, runs
 // the command; `params` receives the final parameters on success.

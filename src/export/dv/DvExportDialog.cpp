@@ -1,5 +1,7 @@
 #include "export/dv/DvExportDialog.h"
 
+#include <utility>
+
 #include "export/dv/DvExport.h"
 #include "platform/mfc/Controls.h"
 
@@ -30,6 +32,18 @@ INT_PTR DVExDlg::DoModalWithFlags(DWORD* flags) {
   return result;
 }
 
+namespace {
+
+DvExportDialogHook g_openedHook;
+
+}  // namespace
+
+DvExportDialogHook SetDvExportDialogOpenedHook(DvExportDialogHook hook) {
+  DvExportDialogHook previous = std::move(g_openedHook);
+  g_openedHook = std::move(hook);
+  return previous;
+}
+
 BOOL DVExDlg::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
   CheckRadioButton(kPal, kNtsc, (m_flags & DVF_NTSC) ? kNtsc : kPal);
@@ -42,6 +56,7 @@ BOOL DVExDlg::OnInitDialog() {
   CheckDlgButton(kReferences, m_references ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kOutput, m_output ? BST_CHECKED : BST_UNCHECKED);
   UpdateDependentControls();
+  if (DvExportDialogHook hook = g_openedHook) hook(*this);
   return result;
 }
 

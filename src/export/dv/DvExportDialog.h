@@ -3,6 +3,8 @@
 // and whether sound is written, edited on the DV module's flags word.
 #pragma once
 
+#include <functional>
+
 #include "platform/mfc/DialogWnd.h"
 #include "platform/win/WinTypes.h"
 
@@ -33,3 +35,7 @@ class DVExDlg : public CDialog {
   void UpdateDependentControls();
   DECLARE_MESSAGE_MAP()
 };
+
+// Tests answer the dialog as a user does: the hook runs once it shows.
+using DvExportDialogHook = std::function<void(DVExDlg& dialog)>;
+DvExportDialogHook SetDvExportDialogOpenedHook(DvExportDialogHook hook);

@@ -1,5 +1,8 @@
 #include "export/vidx_export_config/EmailFormatDialog.h"
 
+#include <utility>
+
+
 #include "model/records/Lookups.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/Controls.h"
@@ -21,6 +24,18 @@ int EmailFormatNumber(bool modem28, bool modem56, bool dualIsdn, bool onlyAudio)
   return 0;
 }
 
+namespace {
+
+EmailFormatDialogHook g_openedHook;
+
+}  // namespace
+
+EmailFormatDialogHook SetEmailFormatDialogOpenedHook(EmailFormatDialogHook hook) {
+  EmailFormatDialogHook previous = std::move(g_openedHook);
+  g_openedHook = std::move(hook);
+  return previous;
+}
+
 BOOL CSongToEmail::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
   const struct {
@@ -37,6 +52,7 @@ BOOL CSongToEmail::OnInitDialog() {
   }
   ShowStates();
   CenterWindow();
+  if (EmailFormatDialogHook hook = g_openedHook) hook(*this);
   return TRUE;
 }
 

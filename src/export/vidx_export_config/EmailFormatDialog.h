@@ -3,6 +3,8 @@
 // number of the Windows Media module.
 #pragma once
 
+#include <functional>
+
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
 struct ProjektInfo;
@@ -40,3 +42,7 @@ class CSongToEmail : public CJXPirv_BeautyDialog {
 int EmailFormatNumber(bool modem28, bool modem56, bool dualIsdn, bool onlyAudio);
 // Runs the dialog for the movie; the format number, 0 when the user cancelled.
 int AskEmailFormat(ProjektInfo* movie);
+
+// Tests answer the dialog as a user does: the hook runs once it shows.
+using EmailFormatDialogHook = std::function<void(CSongToEmail& dialog)>;
+EmailFormatDialogHook SetEmailFormatDialogOpenedHook(EmailFormatDialogHook hook);

@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "export/commands/ExportCommands.h"
+#include "export/dv/DvExportDialog.h"
+#include "export/vidx_export_config/EmailFormatDialog.h"
+#include "platform/ui/UiTest.h"
 #include "export/support/QuickExportAnswer.h"
 #include "export/support/TwoClipMovie.h"
 #include "export/vidx/ModulePool.h"
@@ -270,6 +275,198 @@ TEST_F(QuickExportDialogMovieTest, TheSizeRateAndBitRateChosenInTheDialogAreWhat
   EXPECT_EQ(static_cast<int64_t>(3.0 * 1.1 * 1200000 * 0.125), estimate);
   // The file is within the estimate (the encoder keeps below its rate for such pictures).
   EXPECT_LT(static_cast<int64_t>(fs::file_size(target)), estimate);
+}
+
+// The DV-AVI command with the norm and the picture shape chosen as a user
+// does: NTSC in the DV module's own settings dialog (the quick export
+// dialog's settings button), 16:9 in the quick export dialog's aspect ratio.
+class DvCommandMovieTest : public exporttest::TwoClipMovieTest {
+ protected:
+  void TearDown() override {
+    SetDvExportDialogOpenedHook(nullptr);
+    exporttest::TwoClipMovieTest::TearDown();
+  }
+  static void Click(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  }
+};
+
+TEST_F(DvCommandMovieTest, NtscAndWidePicturesChosenInTheDialogsAreWhatTheDvFileHas) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  movie_->pi_Res[0] = kW;
+  movie_->pi_Res[1] = kH;
+  constexpr int kNtscButton = 235;
+  const struct {
+    const char* name;
+    bool ntsc;
+    bool wide;
+    const char* size;
+    const char* rate;
+    const char* frames;
+    double aspect;
+  } cases[] = {
+      {"ntsc.avi", true, false, "720x480", "30000/1001", "90", 4.0 / 3.0},
+      {"wide.avi", false, true, "720x576", "25/1", "75", 16.0 / 9.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = out_ / c.name;
+    int settingsShown = 0;
+    SetDvExportDialogOpenedHook([&](DVExDlg& dialog) {
+      ++settingsShown;
+      Click(dialog.GetSafeHwnd(), kNtscButton);
+      Click(dialog.GetSafeHwnd(), IDOK);
+    });
+    exporttest::QuickExportAnswer answer(target.string(), [&](CExportQuickConfDlg&, HWND d) {
+      if (c.ntsc) SendMessage(d, WM_COMMAND, MAKEWPARAM(CExportQuickConfDlg::kAdvanced, BN_CLICKED), 0);
+      if (c.wide) {
+        HWND combo = GetDlgItem(d, CExportQuickConfDlg::kAspectRatio);
+        const LRESULT index =
+            SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("16:9"));
+        ASSERT_GE(index, 0);
+        SendMessage(combo, CB_SETCURSEL, index, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(CExportQuickConfDlg::kAspectRatio, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(combo));
+      }
+    });
+    ExportParams p;
+    InitExportParams(&p);
+    ASSERT_EQ(RunExportCommand(movie_, 39, &p), S_OK);
+    SetDvExportDialogOpenedHook(nullptr);
+    EXPECT_EQ(answer.Opened(), 1);
+    EXPECT_EQ(settingsShown, c.ntsc ? 1 : 0);
+    ASSERT_TRUE(fs::exists(target));
+    std::map<std::string, std::string> probe = Probe(target, out_);
+    std::string v, a;
+    for (int i = 0; i < 4; ++i) {
+      const std::string s = "stream." + std::to_string(i) + ".";
+      if (probe[s + "codec_type"] == "video" && v.empty()) v = s;
+      if (probe[s + "codec_type"] == "audio" && a.empty()) a = s;
+    }
+    ASSERT_FALSE(v.empty());
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(("," + probe["format.format_name"] + ",").find(",avi,"), std::string::npos);
+    EXPECT_EQ(probe[v + "codec_name"], "dvvideo");
+    EXPECT_EQ(probe[v + "width"] + "x" + probe[v + "height"], c.size);
+    EXPECT_EQ(probe[v + "r_frame_rate"], c.rate);
+    EXPECT_EQ(probe[v + "nb_read_frames"], c.frames);
+    const std::string dar = probe[v + "display_aspect_ratio"];
+    const size_t colon = dar.find(':');
+    ASSERT_NE(colon, std::string::npos) << dar;
+    EXPECT_NEAR(std::atof(dar.c_str()) / std::atof(dar.c_str() + colon + 1), c.aspect, 0.02) << dar;
+    EXPECT_EQ(probe[a + "codec_name"], "pcm_s16le");
+    EXPECT_EQ(probe[a + "sample_rate"], "48000");
+    EXPECT_NEAR(std::atof(probe[v + "duration"].c_str()), 3.0, 1.0 / 25 + 1e-6);
+    // A frame inside the brightened clip against the engine's render of it.
+    const LONG w = std::atoi(c.size), h = std::atoi(std::strchr(c.size, 'x') + 1);
+    const int n = c.ntsc ? 75 : 62;
+    const std::vector<uint8_t> got = DecodeFrame(target, n, out_);
+    ASSERT_EQ(got.size(), static_cast<size_t>(3 * w * h));
+    CGraphicBuffers buffers;
+    ASSERT_TRUE(buffers.CheckBuffersSize(w, h, __FILE__, __LINE__));
+    const RECT rect{0, 0, w, h};
+    const int32_t position = static_cast<int32_t>(n * (c.ntsc ? 1601.6 : 1920.0));
+    EnterFrameCacheBypass(true);
+    BITMAPINFOHEADER* frame =
+        DrawRealTimeBMPandAVIToBuffers(movie_, position, nullptr, &rect, {w, h}, c.aspect, &buffers, 52);
+    EnterFrameCacheBypass(false);
+    ASSERT_NE(frame, nullptr);
+    const BYTE* pixels = GetLpbiPixels(frame);
+    const size_t stride = LpbiStride(w, 24);
+    std::vector<uint8_t> want(got.size());
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k) want[3 * (y * w + x) + k] = pixels[stride * (h - 1 - y) + 3 * x + (2 - k)];
+    // About 3 dB below what the DV encoder gives (NTSC 38.9 dB, 16:9 37.4 dB).
+    EXPECT_GE(Psnr(got, want), 34.0);
+  }
+}
+
+// "Send movie as email..." as the movie's File menu runs it: the bandwidth
+// (and only the sound) chosen in the e-mail format dialog, the file named in
+// the save dialog, the written file handed to the mail client (a stand-in
+// for xdg-email on the PATH that writes down its arguments).
+class MailCommandMovieTest : public exporttest::TwoClipMovieTest {
+ protected:
+  void SetUp() override {
+    exporttest::TwoClipMovieTest::SetUp();
+    bin_ = out_ / "bin";
+    fs::create_directories(bin_);
+    record_ = out_ / "mail.txt";
+    std::ofstream(bin_ / "xdg-email") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_.string() << "'\n";
+    fs::permissions(bin_ / "xdg-email", fs::perms::owner_all);
+    savedPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin_.string() + ":" + savedPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    SetEmailFormatDialogOpenedHook(nullptr);
+    JxClearFileDialogLog();
+    exporttest::TwoClipMovieTest::TearDown();
+  }
+  static void Click(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  }
+  fs::path bin_, record_;
+  std::string savedPath_;
+};
+
+TEST_F(MailCommandMovieTest, TheMovieOrItsSoundGoesToTheMailClientAsAWindowsMediaFile) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  movie_->pi_Res[0] = kW;
+  movie_->pi_Res[1] = kH;
+  const struct {
+    const char* name;
+    std::vector<int> clicks;
+    const char* file;  // as named in the save dialog
+    const char* sent;  // as written, with the format's extension
+    bool pictures;
+  } cases[] = {
+      {"dual ISDN", {CSongToEmail::kDualIsdn}, "holiday", "holiday.wmv", true},
+      {"56k, only the sound", {CSongToEmail::kOnlyAudio}, "holiday-sound.wmv", "holiday-sound.wma", false},
+  };
+  ASSERT_TRUE(CanRunExportCommand(kSendMovieByMailCommand, movie_));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(record_);
+    SetEmailFormatDialogOpenedHook([&](CSongToEmail& dialog) {
+      for (int id : c.clicks) Click(dialog.GetSafeHwnd(), id);
+      Click(dialog.GetSafeHwnd(), IDOK);
+    });
+    JxClearFileDialogLog();
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(out_ / c.file).string()}, 0}});
+    ASSERT_EQ(OnExportCommand(movie_, kSendMovieByMailCommand, 0), S_OK);
+    ASSERT_EQ(JxFileDialogLog().size(), 1u);
+    EXPECT_TRUE(JxFileDialogLog()[0].save);
+    const fs::path sent = out_ / c.sent;
+    ASSERT_TRUE(fs::exists(sent));
+    EXPECT_EQ(jxtest::ReadFileText(record_), "--attach\n" + sent.string() + "\n");
+    std::map<std::string, std::string> probe = Probe(sent, out_);
+    EXPECT_NE(("," + probe["format.format_name"] + ",").find(",asf,"), std::string::npos);
+    std::string kinds;
+    for (int i = 0; i < 4; ++i) {
+      const std::string k = "stream." + std::to_string(i) + ".";
+      if (!probe[k + "codec_type"].empty()) kinds += probe[k + "codec_name"] + ",";
+    }
+    EXPECT_EQ(kinds, c.pictures ? "wmv2,wmav2," : "wmav2,");
+  }
+  // No format chosen: nothing is exported or sent.
+  SetEmailFormatDialogOpenedHook([](CSongToEmail& dialog) { Click(dialog.GetSafeHwnd(), IDCANCEL); });
+  fs::remove(record_);
+  JxClearFileDialogLog();
+  EXPECT_EQ(OnExportCommand(movie_, kSendMovieByMailCommand, 0), S_FALSE);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  EXPECT_FALSE(fs::exists(record_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExportCommandMovieTest, ::testing::ValuesIn(kCases),
