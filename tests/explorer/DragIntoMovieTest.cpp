@@ -6,6 +6,7 @@
 #include "../arranger/view/ViewFixture.h"
 
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
 #include "core/system/Requesters.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
@@ -244,6 +245,7 @@ TEST_F(DragIntoMovieTest, ThreeFilesDraggedOntoTheTimelineFollowEachOtherFromThe
   EXPECT_EQ(sources, wanted);
   EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
   EXPECT_EQ(config_->GetDragState(), 0);
+  EXPECT_FALSE(IsFileDragOverArranger());
 }
 
 TEST_F(DragIntoMovieTest, AFileLeftOnTheExplorerItselfOrDraggedOutOfTheMainWindowAndBackIsAddedOnlyWhereReleased) {
@@ -251,6 +253,7 @@ TEST_F(DragIntoMovieTest, AFileLeftOnTheExplorerItselfOrDraggedOutOfTheMainWindo
   SelectRows({paths_[0]});
   Drag(RowPoint(paths_[0]), {RowPoint(paths_[2])});
   EXPECT_EQ(0, ObjectCount());
+  EXPECT_FALSE(IsFileDragOverArranger()) << "the arranger's feedback ended with the drag";
   // Out of the main window and back over the movie: one file, once.
   const POINT outside{frame_.right + 5, frame_.bottom + 5};
   Drag(RowPoint(paths_[0]), {outside, Screen(view_, X(48000), RowY(0))});

@@ -84,6 +84,12 @@ void CExplorerConfigEasy::ReleaseDragHandler() {
   m_dragData = nullptr;
 }
 
+void CExplorerConfigEasy::EndDragFeedback() {
+  if (m_dragData && m_dragData->IsButtonDown()) m_dragData->OnButtonUp(nullptr, nullptr, nullptr, 0, 0, 0);
+  ReleaseDragHandler();
+  m_dragValue = 0;
+}
+
 bool CExplorerConfigEasy::OnBeginDrag(void* item) {
   CJXExplorerFileEntry* entry = nullptr;
   if (!IsFileRow(static_cast<CJX_JXTLCViewItem*>(item), &entry)) return false;

@@ -463,6 +463,8 @@ std::string CExplorerConfigEasy::MakePreviewPath(const std::string& path) {
 }
 
 void CExplorerConfigEasy::OnItemReleased(void* sender, POINT point, void* itemUnderPointer, void*) {
+  // A drag ends with the button: the arranger's feedback of it goes.
+  EndDragFeedback();
   auto* list = static_cast<CJXExplorerJxtlcFileList*>(sender);
   if (!itemUnderPointer || !list || !OwnsListWindow(list->GetView() ? list->GetView()->GetControlWindow() : nullptr))
     return;

@@ -333,6 +333,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void DropFilesOnWindow(HWND window, POINT point, HWND pointWindow);
   int32_t GetDragState() const { return m_dragValue; }
   void ReleaseDragHandler();
+  // The arranger's feedback of the drag ends (when the drop did not end it) and is let go.
+  void EndDragFeedback();
 
   // ---- clicks, double clicks and the status text
   void OnItemReleased(void* sender, POINT point, void* itemUnderPointer, void* pressedItem) override;
