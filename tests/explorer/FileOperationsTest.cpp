@@ -247,6 +247,27 @@ TEST_F(FileOperationsTest, TheDeleteKeyTrashesTheSelectionAndTheSideFilesTheUser
   EXPECT_TRUE(requesters.Shown().empty());
 }
 
+// Shift+Delete passes the trash by: only after the user's Yes.
+TEST_F(FileOperationsTest, ShiftDeleteDeletesForGoodOnlyAfterTheUsersYes) {
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    fs::remove_all(trash_);
+    jxtest::WriteFileText(dir_ / "Music" / "tune.wav", "tune");
+    Show("Music");
+    Select("Music/tune.wav");
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(answer);
+    JxInputKey(VK_SHIFT, true);
+    PressDelete();
+    JxInputKey(VK_SHIFT, false);
+    Loop();
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, "Do you want to delete \"tune.wav\" for good?\nIt does not go to the trash.");
+    EXPECT_EQ(fs::exists(dir_ / "Music" / "tune.wav"), answer != IDYES);
+    EXPECT_TRUE(TrashedNames().empty());
+  }
+}
+
 TEST_F(FileOperationsTest, ARenamedRowRenamesItsFileOrSaysWhyNot) {
   struct Case {
     std::string typed;

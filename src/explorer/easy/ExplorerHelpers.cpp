@@ -273,6 +273,15 @@ void RunFileOperation(const ExplorerFileOperation& op) {
         done.push_back({PlainFolder(file), std::string(), fs::is_directory(PlainFolder(file), error)});
       }
       const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      // Past the trash nothing brings the files back: the user says so first.
+      if (shift && confirm) {
+        const std::string text = op.files.size() == 1
+                                     ? "Do you want to delete \"" + fs::path(PlainFolder(op.files[0])).filename().string() +
+                                           "\" for good?\nIt does not go to the trash."
+                                     : "Do you want to delete these " + std::to_string(op.files.size()) +
+                                           " files for good?\nThey do not go to the trash.";
+        if (ShowMessageTyped(text.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return;
+      }
       ok = ShellDelete(list, confirm, !shift);
       if (!ok) {
         // Only those that are gone.
