@@ -63,6 +63,14 @@ uint8_t Channel(COLORREF c, int index) {  // index 0 blue, 1 green, 2 red
   return static_cast<uint8_t>(index == 0 ? (c >> 16) & 0xFF : index == 1 ? (c >> 8) & 0xFF : c & 0xFF);
 }
 
+// Eight bytes as one word, and whether one of them is 0.
+uint64_t Word(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
+
 // Colour mixed through a coverage plane shifted by (dx, dy): c = colour × g
 // + c × (1 − g).
 void FillThroughAlpha(TitlePlane* c, const TitlePlane& g, COLORREF colour, int dx, int dy) {
@@ -72,6 +80,10 @@ void FillThroughAlpha(TitlePlane* c, const TitlePlane& g, COLORREF colour, int d
     const uint8_t* a = g.At(0, y - dy);
     uint8_t* p = c->At(0, y);
     for (int x = x0; x < x1; ++x) {
+      if (x + 8 <= x1 && Word(a + x - dx) == 0) {
+        x += 7;
+        continue;
+      }
       const int v = a[x - dx];
       if (!v) continue;
       uint8_t* q = p + 3 * x;
@@ -90,7 +102,13 @@ void AddAlpha(TitlePlane* a, const TitlePlane& g, int dx, int dy) {
   for (int y = std::max(0, dy); y < std::min(a->height, g.height + dy); ++y) {
     const uint8_t* s = g.At(0, y - dy);
     uint8_t* p = a->At(0, y);
-    for (int x = x0; x < x1; ++x) p[x] = static_cast<uint8_t>(std::min(255, p[x] + s[x - dx]));
+    for (int x = x0; x < x1; ++x) {
+      if (x + 8 <= x1 && Word(s + x - dx) == 0) {
+        x += 7;
+        continue;
+      }
+      p[x] = static_cast<uint8_t>(std::min(255, p[x] + s[x - dx]));
+    }
   }
 }
 
@@ -101,6 +119,14 @@ void MixOver(TitlePlane* c, const TitlePlane& f, const TitlePlane& g) {
   const uint8_t* q = f.pixels.data();
   const uint8_t* a = g.pixels.data();
   for (size_t i = 0; i < n; ++i, p += 3, q += 3) {
+    if ((i & 7) == 0 && i + 8 <= n) {
+      const uint64_t eight = Word(a + i);
+      if (eight == 0 || eight == ~uint64_t{0}) {
+        if (eight) std::memcpy(p, q, 24);
+        i += 7, p += 21, q += 21;
+        continue;
+      }
+    }
     const int v = a[i];
     if (v == 0) continue;
     if (v == 255) {
@@ -394,11 +420,10 @@ bool RemovePremuliplication(TitlePlane* colour, const TitlePlane& alpha, COLORRE
 RECT FindContentBounds(const TitlePlane& c, COLORREF background) {
   const uint8_t bg[3] = {Channel(background, 0), Channel(background, 1), Channel(background, 2)};
   auto isBg = [&](int x, int y) { return std::memcmp(c.At(x, y), bg, 3) == 0; };
-  auto rowBg = [&](int y) {
-    for (int x = 0; x < c.width; ++x)
-      if (!isBg(x, y)) return false;
-    return true;
-  };
+  // A whole row of the background, to hold each row against at once.
+  std::vector<uint8_t> ground(static_cast<size_t>(c.width) * 3);
+  for (size_t i = 0; i < ground.size(); i += 3) std::memcpy(&ground[i], bg, 3);
+  auto rowBg = [&](int y) { return std::memcmp(c.At(0, y), ground.data(), ground.size()) == 0; };
   int top = 0, bottom = c.height - 1;
   while (top < c.height && rowBg(top)) ++top;
   if (top >= c.height) return {0, 0, 1, 1};
@@ -414,9 +439,11 @@ RECT FindContentBounds(const TitlePlane& c, COLORREF background) {
   return {left, top, right + 1, bottom + 1};
 }
 
-bool CropTitleToContent(const PlayListEntry* object, TitlePlane* colour, TitlePlane* alpha, COLORREF background) {
-  const TitleObjectRecord* r = GetTitleRecord(object);
-  if (!r || !colour || !alpha || !colour->Valid() || !alpha->Valid()) return false;
+namespace {
+
+// The content's rectangle widened by the room the outline, the shadow and the
+// 3D depth need, kept symmetric left and right; false when nothing is cut.
+bool TitleCropRect(const TitleObjectRecord* r, RECT content, int width, int height, RECT* out) {
   const int o = (r->tr_Flags & kTitleOutline) ? r->tr_OutlineWidth + 1 : 0;
   const bool d3 = (r->tr_Flags & kTitle3D) != 0, shadow = (r->tr_Flags & kTitleShadow) != 0;
   auto neg = [](int v) { return v < 0 ? -v : 0; };
@@ -425,16 +452,54 @@ bool CropTitleToContent(const PlayListEntry* object, TitlePlane* colour, TitlePl
   const int top = o + std::max(d3 ? neg(r->tr_3DOffsetY) : 0, shadow ? neg(r->tr_ShadowOffsetY) : 0);
   const int right = o + std::max(d3 ? pos(r->tr_3DOffsetX) : 0, shadow ? pos(r->tr_ShadowOffsetX) : 0);
   const int bottom = o + std::max(d3 ? pos(r->tr_3DOffsetY) : 0, shadow ? pos(r->tr_ShadowOffsetY) : 0);
-  RECT rect = FindContentBounds(*colour, background);
+  RECT rect = content;
   rect.left -= left;
   rect.top -= top;
   rect.right += right;
   rect.bottom += bottom;
-  const LONG side = std::min<LONG>(rect.left, colour->width - rect.right);
+  const LONG side = std::min<LONG>(rect.left, width - rect.right);
   rect.left = side;
-  rect.right = colour->width - side;
+  rect.right = width - side;
   if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
-  if (rect.left == 0 && rect.top == 0 && rect.right == colour->width && rect.bottom == colour->height) return false;
+  if (rect.left == 0 && rect.top == 0 && rect.right == width && rect.bottom == height) return false;
+  *out = rect;
+  return true;
+}
+
+// Left, top, right + 1, bottom + 1 of the covered pixels; 0, 0, 1, 1 for
+// none (as FindContentBounds for a plane all of the background).
+RECT FindCoverageBounds(const TitlePlane& a) {
+  int top = 0, bottom = a.height - 1, left = a.width, right = -1;
+  auto empty = [&](int y) {
+    const uint8_t* row = a.At(0, y);
+    return std::find_if(row, row + a.width, [](uint8_t v) { return v != 0; }) == row + a.width;
+  };
+  while (top < a.height && empty(top)) ++top;
+  if (top >= a.height) return {0, 0, 1, 1};
+  while (bottom > top && empty(bottom)) --bottom;
+  for (int y = top; y <= bottom; ++y) {
+    const uint8_t* row = a.At(0, y);
+    for (int x = 0; x < left; ++x)
+      if (row[x]) {
+        left = x;
+        break;
+      }
+    for (int x = a.width - 1; x > right; --x)
+      if (row[x]) {
+        right = x;
+        break;
+      }
+  }
+  return {left, top, right + 1, bottom + 1};
+}
+
+}  // namespace
+
+bool CropTitleToContent(const PlayListEntry* object, TitlePlane* colour, TitlePlane* alpha, COLORREF background) {
+  const TitleObjectRecord* r = GetTitleRecord(object);
+  if (!r || !colour || !alpha || !colour->Valid() || !alpha->Valid()) return false;
+  RECT rect{};
+  if (!TitleCropRect(r, FindContentBounds(*colour, background), colour->width, colour->height, &rect)) return false;
   uint8_t bg[3] = {Channel(background, 0), Channel(background, 1), Channel(background, 2)};
   uint8_t zero[3] = {0, 0, 0};
   *colour = CropPlane(*colour, rect, bg);
@@ -448,34 +513,40 @@ void DilateAlphaStep(TitlePlane* d, const TitlePlane& s, bool smooth) {
   const int w = s.width, h = s.height;
   std::memset(d->At(0, 0), 0, static_cast<size_t>(w));
   std::memset(d->At(0, h - 1), 0, static_cast<size_t>(w));
-  // Per column of the three rows: the sum and the count of covered pixels
-  // (or their maximum), so that each pixel adds three columns. A covered
-  // pixel adds nothing to its own neighbourhood: it becomes 255 itself.
-  std::vector<uint16_t> sums(static_cast<size_t>(w)), counts(static_cast<size_t>(w));
-  std::vector<uint8_t> maxima(static_cast<size_t>(w));
   for (int y = 1; y < h - 1; ++y) {
     const uint8_t* up = s.At(0, y - 1);
     const uint8_t* row = s.At(0, y);
     const uint8_t* down = s.At(0, y + 1);
     uint8_t* out = d->At(0, y);
     out[0] = out[w - 1] = 0;
-    if (smooth) {
-      for (int x = 0; x < w; ++x) {
-        sums[x] = static_cast<uint16_t>(up[x] + row[x] + down[x]);
-        counts[x] = static_cast<uint16_t>((up[x] != 0) + (row[x] != 0) + (down[x] != 0));
-      }
-      for (int x = 1; x < w - 1; ++x) {
-        if (row[x]) {
-          out[x] = 255;
+    int x = 1;
+    while (x < w - 1) {
+      // Eight pixels at once where their neighbourhoods are all clear or
+      // they are all covered themselves.
+      if (x + 9 <= w) {
+        if (!(Word(up + x - 1) | Word(up + x + 1) | Word(row + x - 1) | Word(row + x + 1) | Word(down + x - 1) |
+              Word(down + x + 1))) {
+          std::memset(out + x, 0, 8);
+          x += 8;
           continue;
         }
-        const int sum = sums[x - 1] + sums[x] + sums[x + 1];
-        out[x] = sum ? static_cast<uint8_t>(sum / (counts[x - 1] + counts[x] + counts[x + 1])) : 0;
+        if (!HasZeroByte(Word(row + x))) {
+          std::memset(out + x, 255, 8);
+          x += 8;
+          continue;
+        }
       }
-    } else {
-      for (int x = 0; x < w; ++x) maxima[x] = std::max({up[x], row[x], down[x]});
-      for (int x = 1; x < w - 1; ++x)
-        out[x] = row[x] ? uint8_t{255} : std::max({maxima[x - 1], maxima[x], maxima[x + 1]});
+      if (row[x]) {
+        out[x] = 255;
+      } else if (smooth) {
+        const uint8_t n[8] = {up[x - 1], up[x], up[x + 1], row[x - 1], row[x + 1], down[x - 1], down[x], down[x + 1]};
+        int sum = 0, count = 0;
+        for (uint8_t v : n) sum += v, count += v != 0;
+        out[x] = count ? static_cast<uint8_t>(sum / count) : 0;
+      } else {
+        out[x] = std::max({up[x - 1], up[x], up[x + 1], row[x - 1], row[x + 1], down[x - 1], down[x], down[x + 1]});
+      }
+      ++x;
     }
   }
 }
@@ -596,12 +667,11 @@ IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspec
       uint8_t* to = alpha.pixels.data();
       for (size_t i = 0, n = alpha.pixels.size(); i < n; ++i, from += 3)
         to[i] = black ? from[0] : static_cast<uint8_t>(255 - from[0]);
-      if (once) colour = SolidThroughCoverage(alpha, single, background);
       const int fw = static_cast<int>(std::lround(text.cx * e / rw)), fh = static_cast<int>(std::lround(text.cy * e / rh));
-      if (fw != colour.width || fh != colour.height) {
-        const int mode = fw > colour.width ? 2 : 3;
+      if (fw != alpha.width || fh != alpha.height) {
+        const int mode = fw > alpha.width ? 2 : 3;
         TitlePlane c2 = colour, a2 = alpha;
-        if (ScaleTitlePlane(&c2, fw, fh, mode) && ScaleTitlePlane(&a2, fw, fh, mode)) {
+        if ((once || ScaleTitlePlane(&c2, fw, fh, mode)) && ScaleTitlePlane(&a2, fw, fh, mode)) {
           colour = std::move(c2);
           alpha = std::move(a2);
         }
@@ -611,8 +681,18 @@ IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspec
       record->tr_ShadowOffsetX = static_cast<int32_t>(std::lround(record->tr_ShadowOffsetX / rw));
       record->tr_3DOffsetY = static_cast<int32_t>(std::lround(record->tr_3DOffsetY / rh));
       record->tr_ShadowOffsetY = static_cast<int32_t>(std::lround(record->tr_ShadowOffsetY / rh));
-      CropTitleToContent(object, &colour, &alpha, background);
-      if (!once) RemovePremuliplication(&colour, alpha, background);
+      if (once && single != background) {
+        // Cut to the coverage first: the colour is made for what is kept.
+        RECT rect{};
+        uint8_t zero[3] = {0, 0, 0};
+        if (TitleCropRect(record, FindCoverageBounds(alpha), alpha.width, alpha.height, &rect))
+          alpha = CropPlane(alpha, rect, zero);
+        colour = SolidThroughCoverage(alpha, single, background);
+      } else {
+        if (once) colour = SolidThroughCoverage(alpha, single, background);
+        CropTitleToContent(object, &colour, &alpha, background);
+        if (!once) RemovePremuliplication(&colour, alpha, background);
+      }
       ApplyTitleTextEffects(object, &colour, &alpha);
       record->tr_3DOffsetX = saved.tr_3DOffsetX;
       record->tr_3DOffsetY = saved.tr_3DOffsetY;
