@@ -11,6 +11,7 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleTemplates.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace title_file_info_impl {
@@ -143,12 +144,22 @@ PlayListEntry* FindFileInfoSource(ProjektInfo* movie, const PlayListEntry* title
   return nullptr;
 }
 
-void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title) {
+void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie) {
   if (!source || !title || !(ObjectKind(source) & kAudioKinds)) return;
   const int32_t length = source->ple_EndZeit - source->ple_StartZeit;
   const int32_t shift = source->ple_StartZeit - title->ple_StartZeit;
   title->ple_StartZeit += shift;
   title->ple_StartSample += shift;
+  title->ple_EndZeit += shift;
+  title->ple_EndSample += shift;
+  title->ple_TempEndZeit = title->ple_EndZeit;
+  // In a movie the length changes by the arranger's rules, keeping the look.
+  if (movie) {
+    TitleLengthAdjuster adjuster;
+    adjuster.Prepare(movie, title);
+    adjuster.Apply(length);
+    return;
+  }
   title->ple_EndZeit = title->ple_StartZeit + length;
   title->ple_EndSample = title->ple_StartSample + length;
   title->ple_TempEndZeit = title->ple_EndZeit;
@@ -175,7 +186,7 @@ int32_t ApplyToSimilarObjects(ProjektInfo* movie, PlayListEntry* source, PlayLis
     copy->ple_Flags &= ~PLE_SELECTED;
     SetTitleTextFromString(movie, copy, BuildInfoText(GetSongInfo(s), nullptr, bits).c_str(), true);
     FlushPictureObjectCache(copy, 0);
-    AdaptTitleLength(s, copy);
+    AdaptTitleLength(s, copy, movie);
     if (TitleObjectRecord* r = GetTitleRecord(copy)) r->tr_Flags |= kTitleFromFileInfo;
     ++made;
   }

@@ -63,8 +63,9 @@ bool HasSongInfo(ProjektInfo* movie, PlayListEntry* object, const PlayListEntry*
 // The first object on another track than the title's with information
 // overlapping the title, or null.
 PlayListEntry* FindFileInfoSource(ProjektInfo* movie, const PlayListEntry* title);
-// The title over a sound object starts with it and is as long.
-void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title);
+// The title over a sound object starts with it and is as long; in the
+// movie given, its length changes through the title length adjuster.
+void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie = nullptr);
 // Every other object of the source's track with song information gets a
 // copy of the title with its own text, unless the title's track is taken
 // in its time; the copies are marked as made from file information. The

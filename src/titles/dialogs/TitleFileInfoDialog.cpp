@@ -146,7 +146,7 @@ void CTtlAddFileInfoDlg::OnOK() {
   }
   // The title over the song: its start and length, then the text line by
   // line (the editor stores it when it ends).
-  AdaptTitleLength(m_pSource, m_pTitle);
+  AdaptTitleLength(m_pSource, m_pTitle, m_pMovie);
   SetTitleTextKeepFormat(m_hEdit, BuildInfoText(GetSongInfo(m_pSource), nullptr, bits).c_str(), true);
   bool similar = false;
   if (SampleInfo* track = GetTrackOfObject(m_pMovie, m_pSource))

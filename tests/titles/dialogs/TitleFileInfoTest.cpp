@@ -74,7 +74,17 @@ TEST_F(TitleFileInfoTest, ASongUnderTheTitleIsItsSourceAndGivesItsLength) {
   song->ple_GroupId = title->ple_GroupId = 7;
   EXPECT_EQ(FindFileInfoSource(movie_, title), nullptr);
   song->ple_GroupId = 0;
-  AdaptTitleLength(song, title);
+  // Alone, and in the movie through the title length adjuster.
+  int32_t at = 10000;
+  for (ProjektInfo* movie : {static_cast<ProjektInfo*>(nullptr), movie_}) {
+    PlayListEntry* other = NewTitle(movie_, at, at + 2000);
+    PlayListEntry* later = Song(at + 500, at + 5000, "Later");
+    AdaptTitleLength(later, other, movie);
+    EXPECT_EQ(other->ple_StartZeit, at + 500);
+    EXPECT_EQ(other->ple_EndZeit, at + 5000);
+    at += 10000;
+  }
+  AdaptTitleLength(song, title, movie_);
   EXPECT_EQ(title->ple_StartZeit, 2000);
   EXPECT_EQ(title->ple_EndZeit, 9000);
 }
