@@ -9,11 +9,15 @@
 #include "core/files/Drives.h"
 #include "core/log/Exceptions.h"
 #include "core/log/Logger.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ModuleSettings.h"
 #include "records/Projekt.h"
 #include "export/vidx_segmenter/ExportSegmenter.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
 #include "model/records/Lookups.h"
 
 bool FileExists(const char* path) {
@@ -118,6 +122,73 @@ HRESULT CheckProjectSmartRenderModeForOne(ProjektInfo* movie, IJXVideoExport* ex
     result = e.GetErrorResult();
   }
   compressed->Release();
+  return result;
+}
+
+bool IsDiscMovieInView(const ProjektInfo* movie) {
+  constexpr uint32_t kInternalMovie = 0x200;
+  return movie && IsLoadedProjekt(movie) && !(movie->pi_StateFlags & kInternalMovie) && IsProjektOpenInView(movie);
+}
+
+HRESULT CheckProjectSmartRenderMode(ProjektInfo* movie, IJXVideoExport* exporter, bool* copyMode,
+                                    bool* userChoseCopy, bool allMovies) {
+  bool copy = false, chosen = false;
+  HRESULT result = S_OK;
+  IJXParameter* parameters = nullptr;
+  if (!exporter) {
+    result = E_FAIL;
+  } else if (SUCCEEDED(exporter->QueryInterface(IID_IJXParameter, reinterpret_cast<void**>(&parameters))) &&
+             parameters) {
+    LONG gopCopy = 0;
+    DWORD type = PAI_TYPE_NUMBER, size = sizeof gopCopy;
+    if (SUCCEEDED(parameters->GetParameter(PAI_ENC_ACTIVE_MPEG_GOP_COPY_TEMP, &type, &gopCopy, &size, 0)) &&
+        gopCopy != 0) {
+      bool anyAc3Whole = false;
+      auto checkOne = [&](ProjektInfo* one, bool disc) {
+        bool smart = false, ac3 = false;
+        const HRESULT hr = CheckProjectSmartRenderModeForOne(one, exporter, &smart, &ac3, disc);
+        if (FAILED(hr)) {
+          LogPrintf(ExportEngineLogLevel(), "%sCExportEngine::CheckProjectSmartRenderModeForOne failed!\n",
+                    kExportEngineLogPrefix);
+          return hr;
+        }
+        anyAc3Whole = anyAc3Whole || ac3;
+        return S_OK;
+      };
+      if (!movie || allMovies) {
+        if (SampleBase)
+          for (MinNode* n = GetHead(&SampleBase->sb_PLProjektList); n && n->mln_Succ; n = GetSucc(n)) {
+            auto* one = reinterpret_cast<ProjektInfo*>(n);
+            if (IsDiscMovieInView(one)) checkOne(one, true);
+          }
+      } else {
+        result = checkOne(movie, false);
+      }
+      if (SUCCEEDED(result) && anyAc3Whole) {
+        LONG soundCopy = 0;
+        DWORD codeType = PAI_TYPE_CODE, codeSize = sizeof soundCopy;
+        if (FAILED(parameters->GetParameter(PAI_ENC_MPEG_DP4_GOP_COPY_SET, &codeType, &soundCopy, &codeSize, 0))) {
+          copy = true;
+        } else if (soundCopy == 0) {
+          CFlexReq request(nullptr, 3);
+          request.SetTextById(7340);
+          request.SetButtonTextById(0, 2728);
+          request.SetButtonHelpId(0, 1200020);
+          request.SetButtonTextById(1, 7339);
+          request.SetButtonTextById(2, 1633);
+          request.SetFlags(ReqFlag::kViaMainWindow | ReqFlag::kEnter2 | ReqFlag::kEscape3);
+          request.SetDontShowAgainMode(2, "TEXT_DONT_SHOW_AGAIN_ADAPT_DP4SR_FOR_AC3_SOURCE");
+          if (request.Run() == 1) copy = chosen = true;
+        }
+      }
+    }
+    parameters->Release();
+  }
+  if (FAILED(result))
+    LogPrintf(ExportEngineLogLevel(), "%sCExportEngine::CheckProjectSmartRenderMode failed! (0x%.8x)\n",
+              kExportEngineLogPrefix, static_cast<unsigned>(result));
+  if (copyMode) *copyMode = copy;
+  if (userChoseCopy) *userChoseCopy = chosen;
   return result;
 }
 

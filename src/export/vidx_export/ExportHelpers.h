@@ -48,6 +48,20 @@ HRESULT DeleteRegistryTree(HKEY root, const char* subKey);
 // registry store). 0 also when there was none.
 HRESULT ResetExportConfiguratorRegistry();
 
+// A movie of the disc project: loaded, shown in a view of its own and not one
+// of the program's internal movies.
+bool IsDiscMovieInView(const ProjektInfo* movie);
+
+// Before an export into a module that copies MPEG-2 groups of pictures: the
+// movie (or, without one or with allMovies, every movie of the disc project)
+// is segmented, and when some movie would be copied whole with all its
+// copies in Dolby Digital sound while the module re-encodes the sound, the
+// user is asked whether the copy keeps it ("Copy mode"). copyMode: the sound
+// is to be copied; userChoseCopy: the user chose so. Both are written in
+// every case; 0 or an error.
+HRESULT CheckProjectSmartRenderMode(ProjektInfo* movie, IJXVideoExport* exporter, bool* copyMode,
+                                    bool* userChoseCopy, bool allMovies);
+
 // Whether a movie holds segments a module copies: has-smart-segments, and
 // all-smart-with-AC3 when every such segment has AC3 sound and the whole
 // movie would be copied.

@@ -1187,11 +1187,13 @@ bool CExportQuickConfDlg::CheckSmartRender() {
   void* compressed = nullptr;
   if (!m_Module || FAILED(m_Module->QueryInterface(IID_IJXCompressedVideoExport, &compressed)) || !compressed) return true;
   static_cast<IUnknown*>(compressed)->Release();
-  bool copies = false, allAc3 = false;
+  // The movie's copies with Dolby Digital sound: the user may keep the sound.
+  bool copyMode = false, chosen = false;
   const HRESULT hr =
-      CheckProjectSmartRenderModeForOne(m_Record ? m_Record->movie : nullptr, m_Module, &copies, &allAc3, false);
+      CheckProjectSmartRenderMode(m_Record ? m_Record->movie : nullptr, m_Module, &copyMode, &chosen, false);
   if (FAILED(hr)) throw CInfoException(hr, "CheckProjectSmartRenderMode");
-  if (copies && m_Record) m_Record->optionsLow |= 0x1000;
+  if (copyMode && m_Record) m_Record->optionsLow |= 0x1000;
+  if (chosen && m_Record) m_Record->optionsHigh |= 0x20;
   return hr == 0;
 }
 

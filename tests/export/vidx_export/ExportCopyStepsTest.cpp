@@ -1,18 +1,28 @@
 // The engine's MPEG copy steps: a stretch of an MPEG-2 source goes to the
 // module frame by frame as the source's own frames, with its sound; a disc
 // module that takes whole files gets the movie as its list of source
-// stretches, and a failed stretch fails the export as a smart render error.
+// stretches, and a failed stretch fails the export as a smart render error;
+// before such an export, copies in Dolby Digital sound ask whether the sound
+// is copied too.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/MovieFixture.h"
 #include "export/support/FakeModules.h"
 #include "export/vidx_export/Export.h"
+#include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ExportParams.h"
 #include "formats/audio/AudioReader.h"
+#include "core/settings/ProgramProfile.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/UiTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -39,7 +49,7 @@ class MpegReader : public FakeReader, public IJXVovorAudioReader {
   HRESULT Open(LPCSTR, DWORD, DWORD, void*) override { return S_OK; }
   HRESULT Close() override { return S_OK; }
   HRESULT GetAudioInfo(JXAudioInfo* audio) override {
-    audio->dwAudioType = 7;  // MPEG audio
+    audio->dwAudioType = audioType;
     audio->dwSampleRate = 48000;
     audio->dwChannels = 2;
     return S_OK;
@@ -47,6 +57,7 @@ class MpegReader : public FakeReader, public IJXVovorAudioReader {
   HRESULT BeginAudioRead(DWORD, DWORD) override { return S_OK; }
   HRESULT EndAudioRead() override { return S_OK; }
   HRESULT GetAudioBuffer(LONGLONG, void*, DWORD, DWORD*) override { return E_FAIL; }
+  DWORD audioType = 7;  // MPEG audio; 12 Dolby Digital
 };
 
 // An MPEG-2 disc module that takes the source's frames, or whole stretches
@@ -242,6 +253,134 @@ TEST_F(ExportCopySteps, ADiscModuleTakingWholeFilesGetsTheMovieAsStretchesOfItsS
   const std::vector<std::string> closed = {"InitWriter 75", "Open 1", "Add /clips/clip.mpg 0-75", "Close",
                                            "EndWriting"};
   EXPECT_EQ(failing.calls, closed);
+}
+
+// A disc module that copies groups of pictures and re-encodes the sound
+// unless told to copy it too (parameter 35).
+class GopCopyModule : public MpegCopyModule {
+ public:
+  GopCopyModule() { wholeFiles = true; }
+  HRESULT GetParameter(DWORD id, DWORD*, void* value, DWORD*, DWORD) override {
+    if (id == PAI_ENC_MPEG_DP4_GOP_COPY_SET && soundCopy < 0) return E_NOTIMPL;
+    // A DVD (disc type 1).
+    *static_cast<LONG*>(value) = id == PAI_ENC_ACTIVE_MPEG_GOP_COPY_TEMP ? gopCopy
+                                 : id == PAI_ENC_MPEG_DP4_GOP_COPY_SET  ? soundCopy
+                                 : id == 16                             ? 1
+                                                                        : 0;
+    return S_OK;
+  }
+  LONG gopCopy = 1;
+  LONG soundCopy = 0;  // negative: the module has no such parameter
+};
+
+LRESULT FlexReqMain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The check before a disc export of copied groups of pictures, with the
+// question answered as the user does through the main window.
+class SmartRenderCheck : public ExportCopySteps {
+ protected:
+  void SetUp() override {
+    ExportCopySteps::SetUp();
+    jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+    profile_ = std::make_unique<CProgramProfile>();
+    savedProfile_ = SetProgramProfile(profile_.get());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FlexReqMain;
+    wc.lpszClassName = "SmartRenderCheckMain";
+    RegisterClass(&wc);
+    main_ = CreateWindowEx(0, "SmartRenderCheckMain", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                           nullptr, nullptr, nullptr, nullptr);
+    app_ = std::make_unique<CWinApp>("SmartRenderCheckTest");
+    mainWnd_.Attach(main_);
+    app_->m_pMainWnd = &mainWnd_;
+    SetCReqOpenedHook([this](CReq& req) {
+      char text[4096] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      asked.push_back(text);
+      HWND item = GetDlgItem(req.GetSafeHwnd(), button);
+      RECT r{};
+      GetClientRect(item, &r);
+      const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+      PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      PostMessage(item, WM_LBUTTONUP, 0, at);
+    });
+  }
+  void TearDown() override {
+    SetCReqOpenedHook(nullptr);
+    app_->m_pMainWnd = nullptr;
+    mainWnd_.Detach();
+    DestroyWindow(main_);
+    app_.reset();
+    JxDestroyThreadWindows();
+    SetProgramProfile(savedProfile_);
+    if (movie_) movie_->pi_BexView = nullptr;
+    ExportCopySteps::TearDown();
+  }
+  std::vector<std::string> asked;
+  int button = 399;  // "Copy mode"; 834 "Continue"
+
+ private:
+  std::unique_ptr<CProgramProfile> profile_;
+  CProgramProfile* savedProfile_ = nullptr;
+  std::unique_ptr<CWinApp> app_;
+  CWnd mainWnd_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(SmartRenderCheck, CopiesInDolbyDigitalAskWhetherTheSoundIsCopiedToo) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  const struct {
+    const char* what;
+    DWORD audioType;
+    LONG gopCopy, soundCopy;
+    int button;
+    bool asks, copyMode, chosen;
+  } cases[] = {
+      {"Copy mode", 12, 1, 0, 399, true, true, true},
+      {"Continue", 12, 1, 0, 834, true, false, false},
+      {"the module copies the sound already", 12, 1, 1, 399, false, false, false},
+      {"a module without the sound switch", 12, 1, -1, 399, false, true, false},
+      {"no group copy", 12, 0, 0, 399, false, false, false},
+      {"MPEG sound", 7, 1, 0, 399, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    reader_.audioType = c.audioType;
+    GopCopyModule module;
+    module.gopCopy = c.gopCopy;
+    module.soundCopy = c.soundCopy;
+    button = c.button;
+    bool copyMode = !c.copyMode, chosen = !c.chosen;
+    EXPECT_EQ(CheckProjectSmartRenderMode(movie_, &module, &copyMode, &chosen, false), S_OK);
+    EXPECT_EQ(copyMode, c.copyMode);
+    EXPECT_EQ(chosen, c.chosen);
+    ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
+    if (c.asks) EXPECT_NE(asked[0].find("Dolby Digital"), std::string::npos);
+  }
+  bool copyMode = true, chosen = true;
+  EXPECT_EQ(CheckProjectSmartRenderMode(movie_, nullptr, &copyMode, &chosen, false), E_FAIL);
+  EXPECT_FALSE(copyMode || chosen);
+}
+
+TEST_F(SmartRenderCheck, WithoutAMovieEveryMovieOfTheDiscProjectShownInAViewIsChecked) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  reader_.audioType = 12;
+  GopCopyModule module;
+  bool copyMode = false, chosen = false;
+  // Not shown in a view: not one of the disc project's movies.
+  EXPECT_EQ(CheckProjectSmartRenderMode(nullptr, &module, &copyMode, &chosen, true), S_OK);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(IsDiscMovieInView(movie_));
+  int view = 0;
+  movie_->pi_BexView = &view;
+  ASSERT_TRUE(IsDiscMovieInView(movie_));
+  EXPECT_EQ(CheckProjectSmartRenderMode(nullptr, &module, &copyMode, &chosen, true), S_OK);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(copyMode && chosen);
 }
 
 }  // namespace
