@@ -164,8 +164,10 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide) {
     SetMeterLevelsNow(movie, t, 4000 + t * 2500, 3000 + t * 2400);
     ++t;
   }
-  SetSCtrlValue(FindStripSCtrl(movie, reinterpret_cast<SampleInfo*>(movie->pi_SampleInfoList.mlh_Head), 301, 0), 1,
-                SCV_NOTIFY);
+  SampleInfo* first = reinterpret_cast<SampleInfo*>(movie->pi_SampleInfoList.mlh_Head);
+  SetSCtrlValue(FindStripSCtrl(movie, first, 301, 0), 1, SCV_NOTIFY);
+  // The first track sends to aux 1, which switches on the reverb the bus is routed to.
+  SetSCtrlValue(FindStripSCtrl(movie, first, 202, 0), 0.4, SCV_NOTIFY);
   SetMeterLevelsNow(movie, -1, 26000, 24000);
   if (wide) {
     SCtrlPanel* p = GetProjectMixerPanel(movie, 1);
@@ -199,7 +201,8 @@ std::vector<Shot> MixerShotTable() {
       {"mixer-folded", "Mixer panel with the aux section of every strip folded away", FoldedShot},
       {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
       {"mixer-window", "Mixer window of a movie of ten tracks: eight strips, faders and pans set through the "
-                       "controls, the first track muted, levels on the meters; transport: the transport panel beside it",
+                       "controls, the first track muted and sending to aux 1 (its reverb switched on, the other plug-in buttons "
+                       "showing \"no effect\"), levels on the meters; transport: the transport panel beside it",
        WindowNarrowShot},
       {"mixer-window-wide", "Mixer window showing ten strips after the scroll button's 'more strips'",
        WindowWideShot},

@@ -246,6 +246,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnUpdateWorkScreen(CCmdUI* pCmdUI);
   void OnShowDatabaseInEditScreen();
   void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+  void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   // The pictures of OnCreate's steps 9 to 17; false when a required one fails.
   bool LoadSkinPictures();
   void LoadCaptionPictures();

@@ -9,6 +9,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameTimers.h"
 #include "app/frame/news/NewsFeed.h"
+#include "audio/mixer/MixerWindow.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
 #include "core/files/Drives.h"
@@ -171,6 +172,12 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   }
   if (m_bAppActive) m_MainMenuButtons.TrackNavigation();
   Default();
+}
+
+// The mixer and transport windows stay in front of the activated main window.
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+  if (nState != WA_INACTIVE) MixerBringToTop();
 }
 
 void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID) {

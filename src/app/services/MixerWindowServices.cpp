@@ -4,7 +4,9 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "audio/mixer/MixerInstall.h"
 #include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
 #include "records/Projekt.h"
 
 namespace {
@@ -13,16 +15,30 @@ constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::Mixer);
 constexpr UINT kToggleMixer = 33169;
 constexpr UINT kClearSolo = 34507;
 constexpr UINT kClearMute = 34508;
+constexpr UINT kTransportControl = 33182;
+constexpr UINT kTempoUp = 33183, kTempoDown = 33184;
+constexpr UINT kMixerRefreshMessage = 1143;
 
 bool IsMovie(const ProjektInfo* p) { return p && p->pi_Type == PROJEKT_MOVIE; }
 
 bool CanRun(UINT id, ProjektInfo* projekt) {
-  return (id == kToggleMixer || id == kClearSolo || id == kClearMute) && IsMovie(projekt);
+  return (id == kToggleMixer || id == kClearSolo || id == kClearMute || id == kTransportControl) && IsMovie(projekt);
 }
 
-bool Run(UINT id, ProjektInfo* projekt, intptr_t) {
+bool Run(UINT id, ProjektInfo* projekt, intptr_t value) {
+  if (id == kMixerRefreshMessage) {
+    RefreshMixerByKind(static_cast<int32_t>(value));
+    return true;
+  }
   if (!IsMovie(projekt)) return false;
   switch (id) {
+    // A tempo step plays the movie at its new tempo: the master chain's
+    // factor goes back to 1.0 and the transport's tempo control follows.
+    case kTempoUp:
+    case kTempoDown:
+      AudioSetProjectTempoFactor(projekt, 1.0);
+      SyncMixerTempoControl();
+      return true;
     case kToggleMixer:
       MixerToggleWindow(projekt);
       return true;
@@ -37,7 +53,10 @@ bool Run(UINT id, ProjektInfo* projekt, intptr_t) {
   }
 }
 
-bool IsChecked(UINT id, ProjektInfo*) { return id == kToggleMixer && MixerIsWindowOpen(); }
+bool IsChecked(UINT id, ProjektInfo*) {
+  if (id == kTransportControl) return IsTransportOpen();
+  return id == kToggleMixer && MixerIsWindowOpen();
+}
 
 }  // namespace
 

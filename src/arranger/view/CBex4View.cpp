@@ -10,6 +10,7 @@
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ViewInput.h"
 #include "arranger/view/DrawModeTable.h"
+#include "audio/mixer/MixerTransport.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "platform/mfc/ScrollBar.h"
@@ -246,7 +247,11 @@ BOOL CBex4View::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CBex4View::OnSetFocus(CWnd* pOldWnd) {
   CView::OnSetFocus(pOldWnd);
-  if (ProjektInfo* projekt = GetProjekt()) view_shell::ViewFocused(projekt, true);
+  if (ProjektInfo* projekt = GetProjekt()) {
+    view_shell::ViewFocused(projekt, true);
+    // The transport panel shows the movie whose view has the focus.
+    OnTransportFocus(projekt);
+  }
 }
 
 int CBex4View::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {

@@ -7,6 +7,7 @@
 #include "audio/output/AudioServices.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
+#include "core/events/ProjectChanged.h"
 #include "core/settings/SettingsServices.h"
 #include "core/text/TimeFormat.h"
 #include "gui/legacy/timecode/CSmpteEdit.h"
@@ -47,6 +48,14 @@ void InstallMixerServices() {
     return &info;
   };
   SetSmpteEditServices(smpte);
+  // A changed master volume shows in the master faders and the transport's
+  // volume control.
+  static events::Subscription masterVolume;
+  masterVolume = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
+    if (change.what != ProjectChange::MasterVolume || !change.project) return;
+    SyncMixerMasterVolume(change.project);
+    SyncTransportVolume(change.project);
+  });
   // A movie's panel goes with the movie, a track's strip with the track.
   RegisterAttachmentKind<ProjektInfo>({"mixer panel", nullptr, nullptr, [](ProjektInfo* project) {
                                          if (project && project->pi_Type == PROJEKT_MOVIE) MixerFreePanel(project, true);

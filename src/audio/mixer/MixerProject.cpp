@@ -463,12 +463,9 @@ void MixerRefreshMaster(ProjektInfo* project) {
       ShowSlot(c, project, track, 0, 0, kTrackSlotChars);
   }
   if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_TRACKLINK, 0)) SetButton(c, (m->mm_Flags & 0x1) ? 1 : 0);
-  // The master chain's button: on while the chain is in use, named after
-  // its first plug-in.
-  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_DIRX, 0)) {
-    ShowSlot(c, project, nullptr, 0, 0, kMasterSlotChars);
-    SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
-  }
+  // The master chain's button (a small switch; its plug-ins' names are in
+  // the master slots): on while the chain is in use.
+  if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_DIRX, 0)) SetButton(c, (m->mm_Flags & MIX_MASTER_CHAIN) ? 1 : 0);
   // The master's plug-ins, one a slot; the slots past the chain's end empty.
   for (int32_t i = 0;; ++i) {
     SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PLUGINSLOT, i);

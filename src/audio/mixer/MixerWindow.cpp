@@ -381,6 +381,16 @@ int32_t MixerCloseWindow(ProjektInfo* project, int32_t) {
   return 1;
 }
 
+void RefreshMixerByKind(int32_t /*kind*/) {
+  ProjektInfo* project = GetMixerProject();
+  RefreshMixerFromProject(project);
+  if (SCtrlPanel* p = GetProjectMixerPanel(project, 1)) {
+    p->dirtyUpper = 1;
+    if (p->window) InvalidateRect(p->window, nullptr, FALSE);
+  }
+  UpdateTransportTimes(MixerGetCurrentProject());
+}
+
 void MixerBringToTop() {
   if (HWND transport = GetTransportWindow())
     SetWindowPos(transport, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);

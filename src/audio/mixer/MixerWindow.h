@@ -43,6 +43,9 @@ bool MixerIsWindowOpen();
 HWND GetMixerWindow(ProjektInfo* project);
 int32_t MixerCloseWindow(ProjektInfo* project, int32_t key);
 void MixerBringToTop();
+// The main window's message 1143: the mixer shows the movie's records again
+// (every kind refreshes the whole panel) and the transport its times.
+void RefreshMixerByKind(int32_t kind);
 SCtrlPanel* FindPanelByWindow(HWND window);
 
 // 0 on screen; 1 less than 10 pixels wide, 2 at most 9 high; 3 off screen.

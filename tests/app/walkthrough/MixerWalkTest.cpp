@@ -7,6 +7,9 @@
 #include "audio/mixer/MixerProject.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
+#include "audio/output/MixerStrips.h"
+#include "arranger/view/CBex4View.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -20,6 +23,15 @@
 namespace {
 
 constexpr UINT kMixerCommand = 33169;
+constexpr UINT kTempoUpCommand = 33183;
+constexpr UINT kMixerRefreshMessage = 1143;
+
+// Whether `upper` lies above `lower` in the z-order of top-level windows.
+bool Above(HWND upper, HWND lower) {
+  for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w == lower) return true;
+  return false;
+}
 
 class MixerWalk : public ::testing::Test, protected walktest::RunningProgram {
  protected:
@@ -66,6 +78,63 @@ TEST_F(MixerWalk, TheMainWindowsCommandOpensTheMixerForTheMovieAndItsFadersChang
   Pump();
   EXPECT_FALSE(MixerIsWindowOpen());
   EXPECT_FALSE(IsTransportOpen());
+}
+
+TEST_F(MixerWalk, TheTransportFollowsTheMoviesViewItsTempoStepsAndItsMasterVolume) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(movie, nullptr);
+  SendMessage(main_, WM_COMMAND, kMixerCommand, 0);
+  Pump();
+  ASSERT_TRUE(MixerIsWindowOpen() && IsTransportOpen());
+  SCtrl* tempo = FindSCtrl(GetTransportPanel(), TRID_TEMPO, -1, 0);
+  SCtrl* volume = FindSCtrl(GetTransportPanel(), TRID_VOLUME, -1, 0);
+  SCtrl* loop = FindSCtrl(GetTransportPanel(), TRID_LOOP, -1, 0);
+  SCtrl* master = FindMasterSCtrl(movie, 210, 0);
+  ASSERT_TRUE(tempo && volume && loop && master);
+
+  // A tempo step plays the movie at its new tempo: the master's tempo
+  // factor goes back to 1.0, and the tempo control shows it.
+  tempo->value = tempo->previousValue = 0.75;
+  const int32_t bpm = movie->pi_BPM;
+  SendMessage(main_, WM_COMMAND, kTempoUpCommand, 0);
+  Pump();
+  EXPECT_EQ(movie->pi_BPM, bpm < 200 ? bpm + 10 : bpm);
+  EXPECT_NEAR(AudioProjectTempoFactor(movie), 1.0, 1e-6);
+  EXPECT_DOUBLE_EQ(tempo->value, 0.5);
+
+  // The master volume shows in both windows, whichever sets it.
+  SetSCtrlValue(master, DbToFader(-12), SCV_NOTIFY | SCV_LINK);
+  Pump();
+  EXPECT_NEAR(FaderToDb(volume->value), -12, 0.01);
+  SetSCtrlValue(volume, DbToFader(-3), SCV_NOTIFY);
+  Pump();
+  EXPECT_NEAR(FaderToDb(master->value), -3, 0.01);
+  EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie, 210, 1)->value), -3, 0.01);
+
+  // Records changed behind the mixer's back show after message 1143.
+  SampleInfo* first = reinterpret_cast<SampleInfo*>(movie->pi_SampleInfoList.mlh_Head);
+  first->si_Volume = TrackVolumeFromFader(DbToFader(-20));
+  EXPECT_EQ(1, SendMessage(main_, kMixerRefreshMessage, 0, 0));
+  EXPECT_NEAR(FaderToDb(FindStripSCtrl(movie, first, 200, 0)->value), -20, 0.01);
+
+  // The movie's view taking the focus shows its loop setting in the transport.
+  CBex4View* view = View();
+  ASSERT_NE(view, nullptr);
+  for (bool looped : {false, true}) {
+    movie->pi_PlaySwitches = looped ? (movie->pi_PlaySwitches & ~0x1DE08u) : (movie->pi_PlaySwitches | 0x8u);
+    SetFocus(main_);
+    SetFocus(view->GetSafeHwnd());
+    Pump();
+    EXPECT_EQ(loop->stateWord, looped ? 1 : 0);
+  }
+
+  // The activated main window raises the transport and then the mixer.
+  SetWindowPos(GetTransportWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(Above(GetTransportWindow(), GetMixerWindow(nullptr)));
+  SendMessage(main_, WM_ACTIVATE, WA_ACTIVE, 0);
+  Pump();
+  EXPECT_TRUE(Above(GetMixerWindow(nullptr), GetTransportWindow()));
+  EXPECT_TRUE(Above(GetTransportWindow(), main_));
 }
 
 }  // namespace

@@ -298,8 +298,10 @@ TEST_F(PlugInMixerTest, TheMastersSlotTakesAPlugInFromItsMenu) {
   JxPumpMessages();
   ::SendMessage(mixer, WM_COMMAND, kMenuNoEffect + 1 + static_cast<UINT>(stereo_), 0);
   ASSERT_NE(MasterPlugInChain(movie_, 0), nullptr);
+  EXPECT_STREQ(MasterPlugInChain(movie_, 0)->Node(0)->name, "Stereo Amplifier");
   EXPECT_TRUE(GetMixMaster(movie_)->mm_Flags & MIX_MASTER_CHAIN);
-  EXPECT_STREQ(slot->text, "Stereo Amplifier");
+  // The master's button is a small switch: on, with no name on it.
+  EXPECT_STREQ(slot->text, "");
   EXPECT_EQ(slot->stateWord, 1);
 }
 
