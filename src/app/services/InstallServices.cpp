@@ -12,6 +12,7 @@
 #include "capture/common/CaptureInstall.h"
 #include "app/services/CaptureCommandServices.h"
 #include "capture/dvrecord/DVTransmitCommands.h"
+#include "capture/dvrecord/StreamSettings.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "tv/channels/ChannelMap.h"
@@ -47,6 +48,7 @@
 #include "audio/midi/MidiPlayback.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "core/log/CrashGuard.h"
+#include "core/files/Drives.h"
 #include "core/log/Logger.h"
 #include "explorer/soundpool/SoundPoolServices.h"
 #include "platform/mfc/WinApp.h"
@@ -108,6 +110,7 @@
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/SkinImages.h"
+#include "gui/legacy/SkinTables.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/dialogs/CrashGuardDialog.h"
@@ -121,6 +124,7 @@
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 #include "monitor/services/MonitorCommands.h"
 #include "capture/recordbex/RecordBexInstall.h"
 #include "settings/transport/TransportShuttle.h"
@@ -141,6 +145,7 @@
 #include "audiofx/dialogs/EchoDialog.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
+#include "project/avd/ProjektDescription.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -229,6 +234,29 @@ void InstallShellSettingsServices() {
     return true;
   });
   SettingsServiceSlot().Update([](SettingsServices& s) { s.loadArrangementObjectColors = LoadObjectColours; });
+  // The menus hold back the commands the active movie's draw mode locks.
+  menus = GetLegacyMenuServices();
+  menus.activeDrawMode = [](int* drawMode, uint64_t* options) {
+    const ProjektInfo* movie = shell::GetActiveProjekt();
+    if (!movie || movie->pi_Type != PROJEKT_MOVIE) return false;
+    *drawMode = movie->pi_DrawMode;
+    *options = movie->pi_DrawMode >= 0 && movie->pi_DrawMode <= 3 ? views::ViewModeFlags(movie->pi_DrawMode) : 0;
+    return true;
+  };
+  SetLegacyMenuServices(menus);
+  // The program font: the font library's display face, else Arial; the
+  // bitmaps' texts use the same face.
+  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
+  base.initProgramFontName = InitDisplayFont;
+  SetProgramBaseServices(base);
+  DibServices dib = GetDibServices();
+  dib.displayFontName = [] { return GetDisplayFontName(0); };
+  SetDibServices(dib);
+  // The renders' free space is the shell's answer: a folder not made yet
+  // has the free space of its volume.
+  AudioServices audio = GetAudioServices();
+  audio.freeDiskBytes = [](const char* path) -> int64_t { return GetFreeDiskSpaceOfPath(path); };
+  SetAudioServices(audio);
 }
 
 // What the main frame lends: the movie commands act on (model), the frame's
@@ -392,7 +420,18 @@ void InstallServices(unsigned providers) {
     InstallStyleServices();
   }
   if (providers & kEditServices) InstallEditServices();
-  if (providers & kFormatServices) InstallFormatServices();
+  if (providers & kFormatServices) {
+    InstallFormatServices();
+    // The stream settings records the media readers and the DV recordings
+    // hang on media projects go with their projects.
+    InstallStreamSettingsAttachment();
+  }
+  if (providers & (kProjectFileServices | kProjectFileReaders)) {
+    // A media file's description side file: read into its new media
+    // project, written by the lookups; the frame analysis and programme
+    // information it holds go with the project.
+    InstallVideoDescriptionServices();
+  }
   if (providers & kProjectFileServices) {
     InstallProjectFileServices();
     // The description a project file keeps, shown by the file dialogs.
@@ -535,6 +574,13 @@ void InstallServices(unsigned providers) {
     });
     CopyNameServices names = GetCopyNameServices();
     names.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
+    // The open movies are those shown in views of their own, in the order
+    // of the program's list.
+    names.openMovieCount = [] { return static_cast<int32_t>(MoviesOpenInViews().size()); };
+    names.openMovieAt = [](int32_t index) -> ProjektInfo* {
+      const std::vector<ProjektInfo*> movies = MoviesOpenInViews();
+      return index >= 0 && index < static_cast<int32_t>(movies.size()) ? movies[static_cast<size_t>(index)] : nullptr;
+    };
     SetCopyNameServices(names);
     ShellHelperServiceSlot().Update([](ShellHelperServices& s) {
       s.runOnlineUpdateCheck = [] { RunOnlineUpdate(); };

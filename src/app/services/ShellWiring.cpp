@@ -32,13 +32,8 @@ namespace {
 // Before the computer shuts down: every open movie shown in a view of its
 // own with unsaved changes is saved, one never saved asking for its file.
 void SaveChangedMovies() {
-  if (!SampleBase) return;
-  std::vector<ProjektInfo*> movies;
-  for (ProjektInfo* movie : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
-    movies.push_back(movie);
-  for (ProjektInfo* movie : movies)
-    if (movie->pi_Type == PROJEKT_MOVIE && IsProjektOpenInView(movie) && GetProjektChangeCount(movie) != 0)
-      SaveProjektOrSaveAs(movie, 0);
+  for (ProjektInfo* movie : MoviesOpenInViews())
+    if (GetProjektChangeCount(movie) != 0) SaveProjektOrSaveAs(movie, 0);
 }
 
 // The sound renders name their dialogs by text: the real-time wave's
@@ -85,6 +80,14 @@ constexpr const char* kNtscCountries[] = {"AG", "AI", "AS", "AW", "BB", "BL", "B
                                           "TW", "US", "VC", "VE", "VG", "VI"};
 
 }  // namespace
+
+std::vector<ProjektInfo*> MoviesOpenInViews() {
+  std::vector<ProjektInfo*> movies;
+  if (!SampleBase) return movies;
+  for (ProjektInfo* movie : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
+    if (movie->pi_Type == PROJEKT_MOVIE && IsProjektOpenInView(movie)) movies.push_back(movie);
+  return movies;
+}
 
 bool LocaleUsesNtsc(const char* locale) {
   // language[_TERRITORY][.codeset][@modifier]

@@ -15,6 +15,8 @@
 #include "core/system/Requesters.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "formats/video/VideoStream.h"
+#include "model/records/RecordAttachments.h"
+#include "model/records/VideoEngineServices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/User.h"
 #include "platform/win/Registry.h"
@@ -264,7 +266,21 @@ bool SaveDV2MPEGSettings(IJXStatus* engine) {
   return ok;
 }
 
+void InstallStreamSettingsAttachment() {
+  // In place of the description file's own kind of this name: the record
+  // and its private block are this code's, whoever filled them.
+  AttachmentKind<ProjektInfo> kind;
+  kind.name = kCaptureSettingsAttachment;
+  kind.free = [](ProjektInfo* media) {
+    auto* record = static_cast<StreamSettingsRecord*>(media->pi_ExifData);
+    FreeExportSettingsFromStream(&record);
+    media->pi_ExifData = nullptr;
+  };
+  RegisterAttachmentKind(kind);
+}
+
 void InstallStreamSettingsServices() {
+  InstallStreamSettingsAttachment();
   MediaReaderServiceSlot().Update([](MediaReaderServices& s) {
     s.createExportSettingsFromStream = [](void** record, IJXVideoStream* reader) {
       return CreateExportSettingsFromStream(reinterpret_cast<StreamSettingsRecord**>(record), reader);

@@ -104,5 +104,8 @@ std::string DV2MPEGSettingsKey();
 bool LoadDV2MPEGSettings(IJXStatus* engine);
 bool SaveDV2MPEGSettings(IJXStatus* engine);
 
-// Fills the media readers' stream settings members.
+// A media project's stream settings record (`pi_ExifData`) is freed with
+// the project: registers the project kind "capture settings".
+void InstallStreamSettingsAttachment();
+// Fills the media readers' stream settings members (and registers the kind).
 void InstallStreamSettingsServices();

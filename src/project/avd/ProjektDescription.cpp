@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/memory/MinList.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/RecordAttachments.h"
@@ -228,6 +229,11 @@ void InstallVideoDescriptionServices() {
   ProjectStoreServiceSlot().Update([](ProjectStoreServices& services) {
     services.loadVideoDescriptionFile = [](ProjektInfo* projekt) { LoadVideoDescriptionFile(projekt); };
   });
+  // The lookups keep what they learn of a media project (its split part's
+  // recorded sound) in its description file.
+  LookupServices lookups = SetLookupServices(LookupServices{});
+  lookups.saveVideoDescriptionFile = [](ProjektInfo* projekt) { SaveVideoDescriptionFile(projekt); };
+  SetLookupServices(lookups);
   // The records behind these pointers are this layer's until their owners
   // (capture and export settings, frame analysis, programme guide) come and
   // register their kinds of the same names.

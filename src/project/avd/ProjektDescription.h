@@ -41,5 +41,7 @@ void FreeStreamSettingsRecord(void* record);
 void FreeProjektFrameAnalysis(ProjektInfo* projekt);
 void FreeProjektEpgInfo(ProjektInfo* projekt);
 
-// Fills the project store services' loadVideoDescriptionFile.
+// Fills the project store services' loadVideoDescriptionFile and the
+// lookups' saveVideoDescriptionFile, and registers the project kinds of the
+// records a description holds where their owners have not.
 void InstallVideoDescriptionServices();

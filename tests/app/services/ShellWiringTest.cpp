@@ -15,6 +15,7 @@
 #include "app/progress/ShutDownComputer.h"
 #include "app/services/InstallServices.h"
 #include "app/services/ShellWiring.h"
+#include "arranger/view/DrawModeTable.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/playback/PlayUnit.h"
@@ -31,10 +32,13 @@
 #include "audio/preview/PreviewServices.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/LegacyControlServices.h"
+#include "gui/legacy/SkinTables.h"
+#include "gui/legacy/menu/MenuCommandFilter.h"
 #include "gui/legacy/requester/CReq.h"
 #include "core/memory/EditModes.h"
 #include "core/memory/MinList.h"
 #include "model/edit/BlockOperations.h"
+#include "model/media/MovieBackup.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/ObjectDrag.h"
 #include "model/records/Objects.h"
@@ -48,6 +52,7 @@
 #include "platform/win/SystemPower.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
+#include "video/bitmaps/dib/DibServices.h"
 
 namespace {
 
@@ -343,6 +348,75 @@ TEST_F(ShellWiring, TheCountryOfTheLocaleChoosesTheTelevisionStandard) {
   for (const char* name : {"LC_ALL", "LC_TIME", "LANG"})
     if (const char* value = std::getenv(name); locale.empty() && value && *value) locale = value;
   EXPECT_EQ(LocaleUsesNtsc(locale.c_str()), ProgramBaseIsNtscCountry());
+}
+
+}  // namespace
+
+namespace {
+
+// What the shell lends the lower libraries beside its windows: the free
+// space of a render's target, the program font, the draw mode the menus
+// hold commands back by, and the open movies of a disc project's backup.
+TEST_F(ShellWiring, ARenderIntoAFolderNotMadeYetSeesTheFreeSpaceOfItsVolume) {
+  const std::string later = (folder_ / "not made yet" / "Mix.WAV").string();
+  EXPECT_GT(AudioFreeDiskBytes(later.c_str()), 0);
+  EXPECT_GT(AudioFreeDiskBytes((folder_ / "Mix.WAV").string().c_str()), 0);
+  EXPECT_EQ(-1, AudioFreeDiskBytes(""));
+}
+
+TEST_F(ShellWiring, TheProgramBaseNamesTheProgramFontThatTheBitmapsDrawWith) {
+  FreeProgramBase();
+  ASSERT_EQ(1, InitProgramBase());
+  // Without the font library's own face the program draws in Arial.
+  EXPECT_STREQ("Arial", SampleBase->sb_ProgramFontName);
+  EXPECT_STREQ("Arial", GetDisplayFontName(0));
+  EXPECT_STREQ(SampleBase->sb_ProgramFontName, GetDisplayFontName());
+}
+
+TEST_F(ShellWiring, TheMenusHoldBackTheCommandsTheActiveMoviesDrawModeLocks) {
+  const uint64_t entry = GetDrawModeEntry(0);
+  struct Case {
+    bool movie;
+    uint64_t entry;
+    bool unlock, lock;  // 33507 (offered while locked), 34679 (offered while unlocked)
+  };
+  for (const Case& c : {Case{false, entry | 0x100, true, true}, Case{true, entry | 0x100, true, false},
+                        Case{true, entry & ~uint64_t{0x100}, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.movie << " " << c.entry);
+    SetDrawModeEntry(0, c.entry);
+    ProjektInfo* movie = c.movie ? Movie("Holiday.LRF", true, 0) : nullptr;
+    if (movie) movie->pi_DrawMode = 0;
+    EXPECT_EQ(c.unlock, IsMenuCommandAvailable(33507));
+    EXPECT_EQ(c.lock, IsMenuCommandAvailable(34679));
+    if (movie) {
+      movies_.pop_back();
+      DeleteProjekt(movie);
+    }
+  }
+  SetDrawModeEntry(0, entry);
+}
+
+TEST_F(ShellWiring, ADiscProjectsBackupTakesEveryMovieOpenInAView) {
+  ASSERT_TRUE(Movie("Holiday.LRF", true, 0) && Movie("Garden.LRF", true, 1) && Movie("Hidden.LRF", false, 0));
+  static std::string target;
+  target = (folder_ / "backup").string();
+  std::filesystem::create_directories(target);
+  CopyNameServices names = GetCopyNameServices();
+  const CopyNameServices saved = names;
+  names.saveDiscProjekt = [] { return true; };
+  names.discProjektPath = []() -> const char* { return nullptr; };
+  names.chooseFolder = [](int, int, const char*, char* chosen) {
+    std::snprintf(chosen, MAX_PATH, "%s", target.c_str());
+    return true;
+  };
+  SetCopyNameServices(names);
+  const HRESULT result = BackupDiscProjectInteractive();
+  SetCopyNameServices(saved);
+  EXPECT_EQ(S_OK, result);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / "Holiday.LRF"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / "Garden.LRF"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(target) / "Hidden.LRF"))
+      << "a movie without a view of its own is no open movie";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "project/avd/ProjektDescription.h"
 #include "records/Ranges.h"
 #include "model/records/Markers.h"
+#include "model/records/RecordAttachments.h"
 #include "model/insert/ImportFixture.h"
 #include "records/Marker.h"
 #include "records/Ranges.h"
@@ -49,14 +50,6 @@ PlayListEntry* WatchedAdd(const char* path, const char* tempo, int32_t track, in
   return object;
 }
 
-// The media projects' stream settings: the model's DeleteProjekt drops the
-// pointer without freeing the record, so the test frees them first.
-void FreeRecordedStreamSettings() {
-  if (!SampleBase) return;
-  for (MinNode* node = FirstNode(&SampleBase->sb_ProjektList); node; node = NextNode(node))
-    FreeProjektStreamSettings(reinterpret_cast<ProjektInfo*>(node));
-}
-
 class RecordingImport : public importtest::ImportTest {
  protected:
   void SetUp() override {
@@ -73,7 +66,6 @@ class RecordingImport : public importtest::ImportTest {
     SetLookupServices(savedLookups_);
     SetRecordingAddFile(before_);
     for (RecordItem* item : items_) item->Release();
-    FreeRecordedStreamSettings();
     importtest::ImportTest::TearDown();
   }
   // A recorded type-1 DV AVI of the two-second tape.
@@ -175,6 +167,38 @@ TEST_F(RecordingImport, AnAppendedRecordingsSoundStartsWithItsVideo) {
   // The remembered link leaves the sound file a wave file of its length.
   EXPECT_EQ(readerfix::FfprobeStream(sound, "a:0", "stream=codec_name,sample_rate"),
             (std::vector<std::string>{"pcm_s16le", "48000"}));
+}
+
+// A recording's stream settings record, with its tape range, is freed with
+// its media project, as every other record the project holds: the model's
+// free of a project's attachments (the first step of DeleteProjekt) leaves
+// no record behind. The fixture deletes the projects at the end, where the
+// leak checker sees any record left.
+TEST_F(RecordingImport, TheRecordingsStreamSettingsGoWithItsMediaProject) {
+  const std::string video = Recorded("tape.avi");
+  ProjektInfo* movie = NewMovie(4);
+  RecordItem* item = Recording(video, 0x10000);
+  item->rib_TapeStart = 1500;
+  item->rib_TapeStop = 3500;
+  ASSERT_TRUE(ImportRecording(item, movie, nullptr, 0));
+  ASSERT_EQ(g_calls.size(), 1u);
+  ProjektInfo* media = g_calls[0].object->ple_SourceProjekt;
+  ASSERT_NE(media, nullptr);
+  const auto* record = static_cast<const uint8_t*>(media->pi_ExifData);
+  ASSERT_NE(record, nullptr);
+  int32_t first = 0, last = 0;
+  std::memcpy(&first, record + 1364, 4);
+  std::memcpy(&last, record + 1368, 4);
+  EXPECT_EQ(first, 1500);
+  EXPECT_EQ(last, 3500);
+  // The movie goes first, so that no object reads the media project.
+  DeleteProjekt(movie);
+  bool listed = false;
+  for (MinNode* node = FirstNode(&SampleBase->sb_ProjektList); node; node = NextNode(node))
+    listed = listed || reinterpret_cast<ProjektInfo*>(node) == media;
+  ASSERT_TRUE(listed);
+  FreeAttachments(media);
+  EXPECT_EQ(media->pi_ExifData, nullptr) << "the record's owner freed it with the project";
 }
 
 // The take files below the movie's takes folder.
