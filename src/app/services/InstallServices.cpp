@@ -10,6 +10,7 @@
 
 #include "audio/output/AudioServices.h"
 #include "capture/common/CaptureInstall.h"
+#include "capture/common/ProgramPaths.h"
 #include "app/services/CaptureCommandServices.h"
 #include "capture/dvrecord/DVTransmitCommands.h"
 #include "capture/dvrecord/StreamSettings.h"
@@ -118,6 +119,7 @@
 #include "model/insert/InsertServices.h"
 #include "app/services/StyleServices.h"
 #include "app/services/TransitionServices.h"
+#include "model/media/MediaProjekts.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/Lookups.h"
@@ -414,6 +416,21 @@ void InstallServices(unsigned providers) {
   if (providers & kArrangementServices) InstallArrangementServices();
   if (providers & kImportServices) {
     InstallModelImportServices();
+    // The look-ups of the sound beside a video open the hard-disk projects
+    // and wave files they find, quietly, and try the lettered names of
+    // capture's recordings (A to Z, then ZA …) for a name that is taken.
+    LookupServices lookups = SetLookupServices(LookupServices{});
+    lookups.openSampleFileByType = [](const char* path, int32_t kind) {
+      return OpenSampleFileByType(path, 0, kind, SAMPLE_OPEN_QUIET);
+    };
+    lookups.makeAlternativeFileName = [](const char* path, int32_t n, char* out) {
+      char name[kProjektPathSize] = {};
+      std::snprintf(name, sizeof name, "%s", path ? path : "");
+      if (!AppendLetterSuffix(name, kProjektPathSize, n)) return false;
+      std::memcpy(out, name, sizeof name);
+      return true;
+    };
+    SetLookupServices(lookups);
     // Transition files dropped or added onto objects, and their description lengths.
     InstallTransitionServices();
     // User effect files and the files of video styles.

@@ -24,6 +24,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/files/CopyNames.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ShellHelpers.h"
@@ -41,6 +42,7 @@
 #include "model/media/MovieBackup.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/ObjectDrag.h"
+#include "model/records/Lookups.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -417,6 +419,69 @@ TEST_F(ShellWiring, ADiscProjectsBackupTakesEveryMovieOpenInAView) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / "Garden.LRF"));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(target) / "Hidden.LRF"))
       << "a movie without a view of its own is no open movie";
+}
+
+}  // namespace
+
+namespace {
+
+// A mono 16-bit wave file of `frames` silent frames at 48 kHz.
+void WriteSilentWave(const std::filesystem::path& path, uint32_t frames) {
+  std::vector<uint8_t> bytes;
+  auto put = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  tag("RIFF");
+  put(36 + frames * 2, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);
+  put(1, 2);
+  put(48000, 4);
+  put(96000, 4);
+  put(2, 2);
+  put(16, 2);
+  tag("data");
+  put(frames * 2, 4);
+  bytes.resize(bytes.size() + frames * 2, 0);
+  jxtest::WriteFileBytes(path, bytes);
+}
+
+// The sound files of a disc's video in the media folder: a wave file there
+// is opened as the video's sound; one of another length takes the name, and
+// the next free name is the first lettered one.
+TEST_F(ShellWiring, TheSoundOfADiscVideoIsOpenedOrGetsTheNextLetteredName) {
+  char before[MAX_PATH] = {};
+  GetProgramFolder(kFolderSampleData, nullptr, before, MAX_PATH, 0);
+  const std::string media = folder_.string() + "/";
+  ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, media.c_str()));
+  WriteSilentWave(folder_ / "clip.WAV", 4800);
+  char out[kProjektPathSize] = {};
+  ProjektInfo* sound = FindOrOpenHDPProjekt("/cd/clip.mpg", -1, out);
+  ASSERT_NE(nullptr, sound);
+  EXPECT_EQ(media + "clip.WAV", std::string(out));
+  EXPECT_EQ(4800, sound->pi_Size);
+  EXPECT_TRUE(sound->pi_Flags & PF_FILES_NOT_OWN) << "the files are not the project's own";
+  // The opened project now holds the name: the next look-ups go on to the
+  // lettered names, the wave of the asked length is opened there, and past
+  // it the first free name is given back.
+  struct Case {
+    int32_t size;
+    const char* name;
+    bool found;
+  };
+  WriteSilentWave(folder_ / "clipA.WAV", 100);
+  for (const Case& c : {Case{100, "clipA.WAV", true}, Case{7, "clipB.WAV", false}}) {
+    SCOPED_TRACE(c.size);
+    ProjektInfo* found = FindOrOpenHDPProjekt("/cd/clip.mpg", c.size, out);
+    EXPECT_EQ(media + c.name, std::string(out));
+    ASSERT_EQ(c.found, found != nullptr);
+    if (found) EXPECT_EQ(c.size, found->pi_Size);
+  }
+  while (MinNode* node = GetHead(&SampleBase->sb_ProjektList)) DeleteProjekt(reinterpret_cast<ProjektInfo*>(node));
+  SetProgramFolder(kFolderSampleData, nullptr, before);
 }
 
 }  // namespace
