@@ -319,8 +319,13 @@ void ApplyHighQualityFactor(HWND edit, PlayListEntry* object, SIZE textSize, SIZ
   bitmapSize->cy = static_cast<LONG>(h);
 }
 
-bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical, SIZE bitmap, PlayListEntry* object,
-                           COLORREF textColour, COLORREF background) {
+namespace {
+
+// The drawing of RenderRichTextToPlane; with `coverage` the plane is one
+// channel: the blue of each pixel, inverted for a white background (the
+// coverage of white text on black, or of black text on white).
+bool DrawRichText(TitlePlane* out, HWND edit, HDC screen, SIZE logical, SIZE bitmap, PlayListEntry* object,
+                  COLORREF textColour, COLORREF background, bool coverage) {
   if (!out || !edit || !screen || bitmap.cx <= 0 || bitmap.cy <= 0 || logical.cx <= 0 || logical.cy <= 0) return false;
   if (background == static_cast<COLORREF>(-1)) background = TitleBackground(object);
   HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -361,12 +366,17 @@ bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical,
     SelectObject(memory, old);
     if (ok) {
       // The DIB section's rows bottom-up, as its pixels lie in memory.
-      TitlePlane plane(bitmap.cx, bitmap.cy, 3);
+      TitlePlane plane(bitmap.cx, bitmap.cy, coverage ? 1 : 3);
       const size_t stride = static_cast<size_t>(bitmap.cx) * 4;
       const auto* rows = static_cast<const uint8_t*>(bits);
+      const uint8_t invert = background == 0 ? 0 : 255;
       for (int y = 0; y < bitmap.cy; ++y) {
         const uint8_t* from = rows + stride * static_cast<size_t>(bitmap.cy - 1 - y);
         uint8_t* to = plane.At(0, y);
+        if (coverage) {
+          for (int x = 0; x < bitmap.cx; ++x, from += 4) to[x] = from[0] ^ invert;
+          continue;
+        }
         for (int x = 0; x < bitmap.cx; ++x, from += 4, to += 3) {
           to[0] = from[0];
           to[1] = from[1];
@@ -383,6 +393,13 @@ bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical,
   DeleteDC(memory);
   DeleteDC(display);
   return ok;
+}
+
+}  // namespace
+
+bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical, SIZE bitmap, PlayListEntry* object,
+                           COLORREF textColour, COLORREF background) {
+  return DrawRichText(out, edit, screen, logical, bitmap, object, textColour, background, false);
 }
 
 bool RemovePremuliplication(TitlePlane* colour, const TitlePlane& alpha, COLORREF background) {
@@ -661,12 +678,8 @@ IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspec
     const bool once = SingleTextColour(edit, *record, &single);
     if ((once || RenderRichTextToPlane(&colour, edit, screen, text, bitmap, object, static_cast<COLORREF>(-1),
                                        static_cast<COLORREF>(-1))) &&
-        RenderRichTextToPlane(&shape, edit, screen, text, bitmap, object, black ? 0xFFFFFF : 0x000000, background)) {
-      TitlePlane alpha(shape.width, shape.height, 1);
-      const uint8_t* from = shape.pixels.data();
-      uint8_t* to = alpha.pixels.data();
-      for (size_t i = 0, n = alpha.pixels.size(); i < n; ++i, from += 3)
-        to[i] = black ? from[0] : static_cast<uint8_t>(255 - from[0]);
+        DrawRichText(&shape, edit, screen, text, bitmap, object, black ? 0xFFFFFF : 0x000000, background, true)) {
+      TitlePlane alpha = std::move(shape);
       const int fw = static_cast<int>(std::lround(text.cx * e / rw)), fh = static_cast<int>(std::lround(text.cy * e / rh));
       if (fw != alpha.width || fh != alpha.height) {
         const int mode = fw > alpha.width ? 2 : 3;
