@@ -26,6 +26,7 @@
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "model/records/ShellServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "platform/win/StringTable.h"
@@ -324,6 +325,14 @@ int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path) {
     return 1;
   }
   ApplyTemplateFileToObject(object, path, true);
+  // A style's or the user's effect file leaves the object (or its group) the
+  // active movie's only selection.
+  if (ProjektInfo* movie = styleFile ? shell::GetActiveProjekt() : nullptr) {
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* o : ObjectsOf(track))
+        if (o->ple_Flags & PLE_SELECTED) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_CHANGED;
+    MarkObjectOrGroup(movie, object, PLE_SELECTED);
+  }
   return 1;
 }
 

@@ -356,6 +356,32 @@ TEST_F(TitleTemplateFileTest, ATemplateOnATitleGivesItsLookAndKeepsTheUsersText)
   EXPECT_EQ(ApplyEffectTemplateFile(nullptr, (folder_ / "a.tpt").c_str()), 0);
 }
 
+// A style's effect file dropped on a title leaves the title the movie's only
+// selection; dropped on nothing it asks for an object.
+TEST_F(TitleTemplateFileTest, AStyleFileOnATitleLeavesItTheOnlySelection) {
+  PlayListEntry* source = NewTitle(movie_, 0, kRate);
+  SetText(source, "Styled");
+  const fs::path path = folder_ / "style.tfx";
+  ASSERT_TRUE(WriteObjectsAsTemplate(movie_, {source}, path.c_str(), false));
+  static ProjektInfo* active = nullptr;
+  active = movie_;
+  const ShellServices savedShell =
+      ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active; }; });
+  InsertServices insert = GetInsertServices();
+  insert.isStyleOrUserEffectFile = [](const char*) { return true; };
+  SetInsertServices(insert);
+  PlayListEntry* target = NewTitle(movie_, 2 * kRate, 3 * kRate);
+  source->ple_Flags |= PLE_SELECTED;
+  EXPECT_EQ(ApplyEffectTemplateFile(target, path.c_str()), 1);
+  EXPECT_FALSE(source->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(target->ple_Flags & PLE_SELECTED);
+  ScriptedRequesters requesters;
+  EXPECT_EQ(ApplyEffectTemplateFile(nullptr, path.c_str()), 1);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("Drop a video effect"), std::string::npos);
+  ShellServiceSlot().Exchange(savedShell);
+}
+
 TEST_F(TitleTemplateFileTest, DamagedTemplatesPutNothingIntoTheMovie) {
   auto with = [](auto change) {
     HandTemplate t;
