@@ -99,11 +99,17 @@ class FileOperationsTest : public EasyExplorerTest {
     JxInputKey(VK_DELETE, false);
     Loop();
   }
-  // Rename (Alt+R) on the selected row, the new name typed and Enter.
+  // Rename (Alt+R) on the selected row, the new name typed and Enter (or
+  // Escape when it is "<Escape>").
   void Rename(const std::string& text) {
     ASSERT_TRUE(config_->ExecuteExplorerCommand(kCmdRename, nullptr));
-    JxTypeText(text);
-    JxPressKey(VK_RETURN);
+    if (text == "<Escape>") {
+      JxTypeText("other");
+      JxPressKey(VK_ESCAPE);
+    } else {
+      JxTypeText(text);
+      JxPressKey(VK_RETURN);
+    }
     JxPumpMessages();
   }
   std::vector<std::string> TrashedNames() {
@@ -277,6 +283,7 @@ TEST_F(FileOperationsTest, ARenamedRowRenamesItsFileOrSaysWhyNot) {
   // The details view shows names without their extension, which a rename keeps.
   const Case cases[] = {
       {"beach", "", ""},
+      {"<Escape>", "", ""},
       {"a?b", "Illegal character(s) used.", ""},
       {"SEA", "File or folder already exists.", ""},
       {"holiday", "", "holiday.tak"},

@@ -295,8 +295,8 @@ void CExplorerConfigEasy::OnItemRenamed(void* item, const std::string& text) {
   if (slash == std::string::npos) return;
   const std::string name = text + GetKeptExtension(row);
   const std::string renamed = old.substr(0, slash + 1) + name;
-  if (renamed == old) return;
-  if (text.empty() || !IsValidFileName(name)) {
+  if (renamed == old || text.empty()) return;
+  if (!IsValidFileName(name)) {
     ShowMessageTyped(kIllegalNameText, MB_OK | MB_ICONERROR);
     return;
   }

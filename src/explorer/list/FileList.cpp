@@ -323,7 +323,8 @@ void CJXExplorerJxtlcFileList::OnItemActivated(CJX_JXTLCViewItem* item, const PO
 }
 
 void CJXExplorerJxtlcFileList::OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) {
-  if (m_configuration) m_configuration->OnItemRenamed(item, value ? value : "");
+  // A cancelled edit (no value) renames nothing.
+  if (m_configuration && value) m_configuration->OnItemRenamed(item, value);
   CJX_JXTLCBaseListbox::OnItemLabelChanged(item, value);
 }
 
