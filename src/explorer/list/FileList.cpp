@@ -323,9 +323,10 @@ void CJXExplorerJxtlcFileList::OnItemActivated(CJX_JXTLCViewItem* item, const PO
 }
 
 void CJXExplorerJxtlcFileList::OnItemLabelChanged(CJX_JXTLCViewItem* item, const char* value) {
+  // The listeners first: the rename reads the folder again, and the row goes.
+  CJX_JXTLCBaseListbox::OnItemLabelChanged(item, value);
   // A cancelled edit (no value) renames nothing.
   if (m_configuration && value) m_configuration->OnItemRenamed(item, value);
-  CJX_JXTLCBaseListbox::OnItemLabelChanged(item, value);
 }
 
 bool CJXExplorerJxtlcFileList::ShowLocation(const std::string& location, IScanner* scanner) {
