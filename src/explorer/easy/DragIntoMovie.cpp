@@ -108,8 +108,8 @@ bool CExplorerConfigEasy::jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) {
   const uint32_t keys = HeldKeys();
   const POINT screen = drag->GetDropPoint();
   if (InsideMainWindow(screen)) {
-    HWND target = JxDropTargetAt(screen);
-    if (!target) target = ::WindowFromPoint(screen);
+    // The window under the pointer tells the movie, as at the drop.
+    HWND target = ::WindowFromPoint(screen);
     if (!target) return true;
     if (m_dragData && m_dragData->OnMouseMove(FindProjektOfWindow(target), nullptr, nullptr, keys, screen.x,
                                               screen.y, true)) {
