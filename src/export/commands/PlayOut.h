@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "export/vidx_export/ExportParams.h"
+#include "export/vidx_export_config/QuickConfData.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
 
-// Transfer targets (ep_TransferTarget).
-constexpr DWORD kPlayOutDvCamera = 1;
-constexpr DWORD kPlayOutInfrared = 2;
-constexpr DWORD kPlayOutBluetooth = 4;
-constexpr DWORD kPlayOutMail = 8;
-constexpr DWORD kPlayOutFullScreen = 256;
+// Transfer targets (ep_TransferTarget): the play-out kinds of the quick
+// configuration record (kPlayOutDvCamera 1, kPlayOutInfrared 2,
+// kPlayOutBluetooth 4, ...), and the two played out here.
+constexpr DWORD kPlayOutMail = kPlayOutEmail;
+constexpr DWORD kPlayOutFullScreen = kPlayOutOther;
 // The flag a movie previewed by the play-out carries (pi_Flags).
 constexpr DWORD kPlayOutPreviewFlag = 0x40000000;
 // The string of the full-screen prompt.

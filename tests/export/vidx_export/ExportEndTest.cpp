@@ -2,7 +2,8 @@
 // it runs, records the written file's type and size in the usage statistics,
 // shows the file in the media explorer when asked, hands it to the transfer
 // target, opens it for the user when the settings ask, and shuts the
-// computer down after it when it was set to.
+// computer down after it when it was set to; and the facade's configurator
+// option.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,7 @@
 #include "export/vidx_export/ExportEngineServices.h"
 #include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ExportPreview.h"
+#include "export/vidx_export_config/QuickConfDialog.h"
 #include "platform/win/SystemPower.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -257,6 +259,30 @@ TEST_F(ExportEndTest, TheWrittenFileGoesToTheMailClientAfterTheExport) {
   q.ep_TransferTarget = kPlayOutInfrared;
   EXPECT_EQ(exporter.Run(&q), E_FAIL);
   EXPECT_TRUE(fs::exists(out_ / "beamed.raw"));
+}
+
+// The facade's configurator option: a record that asks for the dialog and is
+// ready-made at once is refused before any dialog or file; a module without
+// settings cannot be configured and nothing is written.
+TEST_F(ExportEndTest, TheFacadeRunsTheConfiguratorOnlyForARecordThatAsksForIt) {
+  int dialogs = 0;
+  const QuickExportDialogHook saved = SetQuickExportDialogOpenedHook([&](CExportQuickConfDlg&) { ++dialogs; });
+  WatchingModule both;
+  ExportParams p = Params(both, "both.raw", EXPORT_OPT_CONFIGURATOR | EXPORT_OPT_READY_MADE | EXPORT_OPT_SILENT);
+  CExport exporter;
+  EXPECT_EQ(exporter.Run(&p), E_INVALIDARG);
+  LONG count = 0;
+  EXPECT_EQ(exporter.GetFileCount(&count), E_FAIL);
+  EXPECT_EQ(count, -1);
+  WatchingModule plain;
+  ExportParams q = Params(plain, "plain.raw", EXPORT_OPT_CONFIGURATOR | EXPORT_OPT_SILENT);
+  EXPECT_TRUE(FAILED(exporter.Run(&q)));
+  SetQuickExportDialogOpenedHook(saved);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(fs::exists(out_ / "both.raw"));
+  EXPECT_FALSE(fs::exists(out_ / "plain.raw"));
+  EXPECT_EQ(both.refs, 1u);
+  EXPECT_EQ(plain.refs, 1u);
 }
 
 }  // namespace
