@@ -47,6 +47,9 @@ constexpr uint32_t PLE3_MATERIAL_BITS = 0x62007C00;
 // ple_ViewFlags.
 constexpr uint32_t PLEV_SHOWN_SELECTED = 0x2;
 constexpr uint32_t PLEV_NO_PULL = 0x4;
+// Drawn by a single-object preview while its track carries the preview flag
+// (SampleInfo::si_PreviewFlag).
+constexpr uint32_t PLEV_OBJECT_PREVIEW = 0x20;
 
 constexpr int32_t kVolumeUnity = 65535;
 

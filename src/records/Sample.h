@@ -220,6 +220,10 @@ struct SampleInfo {
   int32_t si_Key;  // the 32-bit key a track is found by (FindTrackByKey)
   void* si_OwnedBlock;
   uint32_t si_DrawFlags;   // the views' redraw state of the track
+  // Set while a single-object preview plays: the video engine draws only the
+  // track's objects with PLEV_OBJECT_PREVIEW. The flag it replaced is kept.
+  int32_t si_PreviewFlag;
+  int32_t si_SavedPreviewFlag;
   int32_t si_CursorX[kViewsPerProjekt];  // x + 1 of the cursor line last drawn per view, 0 none
 };
 

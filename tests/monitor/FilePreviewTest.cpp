@@ -14,6 +14,11 @@
 #include "monitor/graphics/FilePreview.h"
 #include "monitor/services/MonitorCommands.h"
 #include "records/PlayListEntry.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "core/events/PlaybackEvent.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
+#include "videofx/vfx/ObjectPreview.h"
 
 namespace {
 
@@ -144,6 +149,30 @@ TEST_F(FilePreview, TheSelectedVideoObjectIsPreviewedAndWithoutOneTheUserIsTold)
 }  // namespace
 
 namespace {
+
+TEST_F(FilePreview, ASelectedEffectObjectPlaysItsRangeThroughTheEffectHost) {
+  ProjektInfo* movie = ColourMovie(30, 60, 90);
+  OpenMonitor();
+  movie->pi_Size = 4 * 48000;
+  AddRangeMarkers(movie, 0, 4 * 48000);
+  PlayListEntry* effect = AddObject(Track(movie, 0), 48000, 96000, NewSource(SF_VFX, 48000));
+  effect->ple_Flags |= 1;
+  const PlaybackServices saved = PlaybackServiceSlot().Exchange([] {
+    PlaybackServices s = PlaybackServiceSlot().Get();
+    s.isPlaying = [](ProjektInfo*) { return true; };
+    return s;
+  }());
+  ASSERT_TRUE(RunMonitorCommand(ID_PREVIEW_SELECTED_OBJECT, movie, 0));
+  EXPECT_EQ(effect, GetPreviewedObject());
+  EXPECT_EQ(movie, vfx::ObjectPreviewMovie());
+  EXPECT_EQ(48000 - movie->pi_Periods / 2, GetStartMarkerPos(movie));
+  EXPECT_EQ(96000 + movie->pi_Periods / 2, GetEndMarkerPos(movie));
+  events::OnPlaybackEvent().Publish({movie, PLAYBACK_EVENT_STOPPED});
+  PlaybackServiceSlot().Exchange(saved);
+  EXPECT_EQ(nullptr, vfx::ObjectPreviewMovie());
+  EXPECT_EQ(0, GetStartMarkerPos(movie));
+  EXPECT_EQ(4 * 48000, GetEndMarkerPos(movie));
+}
 
 TEST_F(FilePreview, TheSameVideoAskedAgainWhileItsPreviewRunsIsNotLoadedAnew) {
   ProjektInfo* movie = ColourMovie(30, 60, 90);

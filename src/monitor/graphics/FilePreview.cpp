@@ -31,6 +31,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/media/MediaReaders.h"
+#include "videofx/vfx/ObjectPreview.h"
 
 namespace {
 
@@ -192,10 +193,10 @@ bool PreviewSelectedObject(ProjektInfo* movie) {
     ShowMessageById(kNoObjectSelected, RequesterBox::kOk);
     return false;
   }
-  // Effect objects show through the effect host, which is not part of this
-  // build.
+  // An effect object plays with what it mixes, through the effect host.
+  if (!(GetPLEMediaKind(found) & kPreviewableKinds)) return vfx::StartObjectPreview(found, movie);
   ProjektInfo* source = found->ple_SourceProjekt;
-  if (!(GetPLEMediaKind(found) & kPreviewableKinds) || !source) return false;
+  if (!source) return false;
   if (GetPLEMediaKind(found) & SF_VIDEO) {
     const std::string path = found->ple_SourceFileName[0] ? std::string(found->ple_SourceFileName)
                                                           : std::string(source->pi_DirName) + source->pi_FileName;

@@ -106,6 +106,7 @@ bool CVideoEngine::BuildObjectList() {
       views::UpdateObjectOverlapRanges(m_pVIP, track);
       for (PlayListEntry* o : ObjectsOf(track)) {
         if (mode == TRACK_SELECT_OBJECTS && !(o->ple_MixStateFlags & MIXSTATE_SOLO)) continue;
+        if (track->si_PreviewFlag && !(o->ple_ViewFlags & PLEV_OBJECT_PREVIEW)) continue;
         bool covers = o->ple_StartZeit <= pos && pos < o->ple_TempEndZeit;
         if (!covers && o->ple_StartZeit <= pos && pos < o->ple_EndZeit) {
           PlayListEntry* next = NextObject(o);

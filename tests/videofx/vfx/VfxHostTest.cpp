@@ -41,6 +41,11 @@
 #include "videofx/vfx/VFX.h"
 #include "videofx/vfx/Vfx3D.h"
 #include "videofx/vfx/VfxMemory.h"
+#include "videofx/vfx/ObjectPreview.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "core/events/PlaybackEvent.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 
 namespace {
 
@@ -87,8 +92,8 @@ class VfxHost : public EngineTest {
 
   // Two overlapping clips (red, then blue) and a plug-in transition object
   // over their overlap between them, as a transition is set.
-  PlayListEntry* TransitionMovie(ProjektInfo* media) {
-    movie_ = NewMovie(1);
+  PlayListEntry* TransitionMovie(ProjektInfo* media, int32_t tracks = 1) {
+    movie_ = NewMovie(tracks);
     AddVideo(Track(movie_, 0), 0, 30000, FlatMedia(0, 0, 240));
     PlayListEntry* fx = AddObject(Track(movie_, 0), 10000, 30000, NewSource(SF_VFX, 100000));
     AddVideo(Track(movie_, 0), 10000, 40000, FlatMedia(240, 0, 0));
@@ -427,6 +432,55 @@ TEST_F(VfxHost, AThreeDPlugInIsToldTheRectangleItsClipsLieIn) {
   EXPECT_EQ(written[1], placed.top);
   EXPECT_EQ(written[2], placed.right);
   EXPECT_EQ(written[3], placed.bottom);
+}
+
+TEST_F(VfxHost, AnEffectObjectsPreviewPlaysItsRangeWithOnlyWhatItMixes) {
+  ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* fx = TransitionMovie(media, 2);
+  PlayListEntry* red = GetPrevVisibleObject(fx);
+  PlayListEntry* blue = NextObject(fx);
+  // A green clip on the other track from the transition's end on.
+  PlayListEntry* green = AddVideo(Track(movie_, 1), 30000, 60000, FlatMedia(0, 240, 0));
+  movie_->pi_Size = 60000;
+  AddRangeMarkers(movie_, 0, 60000);
+  const std::vector<int> greenPixel{0, 240, 0}, bluePixel{240, 0, 0};
+  auto at35000 = [&] { return Pixel(Render(movie_, 35000, {kW, kH}), kW / 2, kH / 2); };
+  ASSERT_EQ(at35000(), greenPixel) << "the upper track covers the lower";
+  // The preview plays: its range and what it shows while it plays.
+  const PlaybackServices saved = PlaybackServiceSlot().Exchange([] {
+    PlaybackServices s = PlaybackServiceSlot().Get();
+    s.isPlaying = [](ProjektInfo*) { return true; };
+    return s;
+  }());
+  const int32_t half = movie_->pi_Periods / 2;
+  ASSERT_TRUE(vfx::StartObjectPreview(fx, movie_));
+  EXPECT_EQ(GetStartMarkerPos(movie_), std::max(0, fx->ple_StartZeit - half));
+  EXPECT_EQ(GetEndMarkerPos(movie_), fx->ple_TempEndZeit + half);
+  for (PlayListEntry* shown : {fx, red, blue}) EXPECT_TRUE(shown->ple_ViewFlags & PLEV_OBJECT_PREVIEW);
+  EXPECT_FALSE(green->ple_ViewFlags & PLEV_OBJECT_PREVIEW);
+  EXPECT_EQ(Track(movie_, 0)->si_PreviewFlag, 1);
+  EXPECT_EQ(Track(movie_, 1)->si_PreviewFlag, 1);
+  EXPECT_EQ(at35000(), bluePixel) << "the clip on the other track is left out";
+  // A second preview while one runs stops the playback instead.
+  EXPECT_FALSE(vfx::StartObjectPreview(blue, movie_));
+  events::OnPlaybackEvent().Publish({movie_, PLAYBACK_EVENT_PLAYING});
+  EXPECT_EQ(vfx::ObjectPreviewMovie(), movie_);
+  // The range played once: everything goes back.
+  events::OnPlaybackEvent().Publish({movie_, PLAYBACK_EVENT_ONCE_END});
+  EXPECT_EQ(vfx::ObjectPreviewMovie(), nullptr);
+  EXPECT_EQ(GetStartMarkerPos(movie_), 0);
+  EXPECT_EQ(GetEndMarkerPos(movie_), 60000);
+  for (PlayListEntry* shown : {fx, red, blue}) EXPECT_FALSE(shown->ple_ViewFlags & PLEV_OBJECT_PREVIEW);
+  EXPECT_EQ(Track(movie_, 0)->si_PreviewFlag, 0);
+  EXPECT_EQ(Track(movie_, 1)->si_PreviewFlag, 0);
+  EXPECT_EQ(at35000(), greenPixel);
+  // Playback that does not start leaves nothing behind.
+  PlaybackServiceSlot().Exchange(saved);
+  ASSERT_TRUE(vfx::StartObjectPreview(fx, movie_));
+  EXPECT_EQ(vfx::ObjectPreviewMovie(), nullptr);
+  EXPECT_FALSE(fx->ple_ViewFlags & PLEV_OBJECT_PREVIEW);
+  EXPECT_EQ(GetEndMarkerPos(movie_), 60000);
 }
 
 // The requesters the 3D questions show: their texts, each answered by a
