@@ -904,10 +904,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   const bool child = (GetStyle() & WS_CHILD) != 0;
   HWND parent = child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
   if (pAlternateOwner) parent = pAlternateOwner->m_hWnd;
-  // A window of its own centres over its owner's top-level window while that
-  // shows; over the screen's work area otherwise.
-  if (parent && !child) parent = ::GetAncestor(parent, GA_ROOT);
-  if (parent && (child || ::IsWindowVisible(parent))) {
+  // A window of its own centres over the window it is given, or over its
+  // owner's top-level window while that shows; over the screen's work area
+  // otherwise.
+  if (parent && !child && !pAlternateOwner) {
+    parent = ::GetAncestor(parent, GA_ROOT);
+    if (!::IsWindowVisible(parent)) parent = nullptr;
+  }
+  if (parent) {
     ::GetWindowRect(parent, &around);
   } else {
     SystemParametersInfo(SPI_GETWORKAREA, 0, &around, 0);

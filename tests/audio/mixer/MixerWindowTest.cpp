@@ -114,6 +114,7 @@ TEST_F(MixerWindowTest, PairedStripsShowAnOddCountOneShortButAlwaysTheFirstColum
     EXPECT_NE(shown.pixel(12 + 15, 200), shown.pixel(5, 200));
     MixerCloseWindow(movie_, 1);
     JxPumpMessages();
+    MixerFreePanel(movie_, true);
     FreeProjectMixer(movie_);
     audiotest::DeleteProjektAndTexts(movie_);
     movie_ = nullptr;

@@ -74,6 +74,7 @@ class ExportThreeDTest : public audiotest::ThreeObjectMovieTest {
     BuildMovie();
     ProjektInfo* media = vfx::CreatePluginMediaProject((transitions_ / "3D" / "cube.t3d").string().c_str(), movie_);
     ASSERT_NE(media, nullptr);
+    media_.push_back(media);  // goes with its plug-in data when the test ends
     SampleInfo* source = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
     ASSERT_NE(source, nullptr);
     PlayListEntry* fx = AddObject(0, 21000, 2000, source, 0);
