@@ -281,8 +281,13 @@ void InstallMainFrameServices() {
     return loaded ? &picture : nullptr;
   };
   SetDibServices(dib);
-  // The engine's diagnostic windows pass Space on to the active movie window.
+  // The engine's diagnostic windows pass Space on to the active movie
+  // window; the caches' fault beep goes to the frame, which sounds it.
   FrameCacheServiceSlot().Update([](FrameCacheServices& cache) {
+    cache.mainFrame = [] {
+      CMainFrame* frame = GetMainFrame();
+      return frame ? frame->m_hWnd : nullptr;
+    };
     cache.activeMdiChild = []() -> HWND {
       CMainFrame* frame = GetMainFrame();
       CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;

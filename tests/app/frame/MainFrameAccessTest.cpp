@@ -3,6 +3,8 @@
 // commands act on (never "VirtClip", the first with a view for other
 // threads), and the picture loader's fallback to ".jpg" and its message.
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "MainFrameFixture.h"
 #include "core/system/Requesters.h"
@@ -10,6 +12,8 @@
 #include "platform/mfc/View.h"
 #include "support/TestSupport.h"
 #include "video/bitmaps/dib/CDIB.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
 
 namespace {
 
@@ -155,6 +159,36 @@ TEST_F(MainFrameTest, TheFrameKeepsAHiddenRichEdit) {
   ::GetWindowRect(edit->m_hWnd, &r);
   EXPECT_EQ(255, r.right - r.left);  // 96 dots per inch
   EXPECT_EQ(183, r.bottom - r.top);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> g_beeps;
+
+// A frame cache fault with the beep switch on sounds the beep through the
+// main frame (message 1200 with frequency and duration) to the tone output;
+// without the frame, or with the switch off, nothing sounds.
+TEST_F(MainFrameTest, ACacheFaultBeepIsSoundedThroughTheFrame) {
+  g_beeps.clear();
+  const FrameCacheServices before = FrameCacheServiceSlot().Update(
+      [](FrameCacheServices& cache) { cache.playTone = [](int32_t hz, int32_t ms) { g_beeps.emplace_back(hz, ms); }; });
+  const int32_t beepSwitch = GetFrameCacheSettings().beepOnCacheFaults;
+  GetFrameCacheSettings().beepOnCacheFaults = 1;
+  BeepOnCacheFault(1000, 100);
+  JxPumpMessages();
+  EXPECT_TRUE(g_beeps.empty()) << "no frame, no beep";
+  ASSERT_NE(nullptr, OpenFrame());
+  BeepOnCacheFault(1000, 100);
+  JxPumpMessages();
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1000, 100}}), g_beeps);
+  GetFrameCacheSettings().beepOnCacheFaults = 0;
+  BeepOnCacheFault(1000, 100);
+  JxPumpMessages();
+  EXPECT_EQ(1u, g_beeps.size());
+  GetFrameCacheSettings().beepOnCacheFaults = beepSwitch;
+  FrameCacheServiceSlot().Exchange(before);
 }
 
 }  // namespace

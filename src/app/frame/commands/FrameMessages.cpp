@@ -24,6 +24,8 @@
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "video/cache/FrameCacheServices.h"
+#include "video/cache/FrameCacheSettings.h"
 
 #include <cstring>
 #include <strings.h>
@@ -198,7 +200,12 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
       OnPreviewStateChanged(frame);
       break;
     case kMsgBeep:
-      ::MessageBeep(0);
+      // The frame caches' fault beep: its frequency and duration where a
+      // tone can be played, else the system's beep.
+      if (FrameCacheServiceSlot().Get().playTone)
+        AnswerCacheFaultBeep(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+      else
+        ::MessageBeep(0);
       break;
     case kMsgProjectNotify: {
       // Playback posts the end of play-once with the project in lParam; a
