@@ -148,6 +148,7 @@
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "project/avd/ProjektDescription.h"
+#include "project/names/SideFileNames.h"
 #include "project/load/ProjectFiles.h"
 #include "project/riff/RiffFile.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -435,6 +436,7 @@ void InstallServices(unsigned providers) {
       std::memcpy(out, name, sizeof name);
       return true;
     };
+    lookups.makeHDPOrWAVSideName = [](const char* path, char* out) { MakeHDPOrWAVSideName(out, path, 0); };
     SetLookupServices(lookups);
     // Transition files dropped or added onto objects, and their description lengths.
     InstallTransitionServices();

@@ -109,6 +109,13 @@ void InstallShellWiring() {
   CopyNameServices names = GetCopyNameServices();
   names.showFileDialog = AskCopyFileName;
   SetCopyNameServices(names);
+  // The look-ups' last resort for a wave file's name, when every lettered
+  // name is taken.
+  LookupServices lookups = SetLookupServices(LookupServices{});
+  lookups.showFileDialog = [](const char* title, const char* filter, char* path) {
+    return AskSoundFileName(title, filter, path, kProjektPathSize);
+  };
+  SetLookupServices(lookups);
   // Space on an older skinned control plays or stops the current project.
   LegacyControlServices controls = GetLegacyControlServices();
   controls.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };

@@ -484,4 +484,55 @@ TEST_F(ShellWiring, TheSoundOfADiscVideoIsOpenedOrGetsTheNextLetteredName) {
   SetProgramFolder(kFolderSampleData, nullptr, before);
 }
 
+// When every lettered name would pass the longest path, the user names the
+// wave file in the file dialog: an open dialog titled "File name for wave
+// file", in the media folder with the first name; Cancel gives no name.
+TEST_F(ShellWiring, WhenTheLetteredNamesRunOutTheWaveFileIsNamedInTheFileDialog) {
+  char before[MAX_PATH] = {};
+  GetProgramFolder(kFolderSampleData, nullptr, before, MAX_PATH, 0);
+  const std::string media = folder_.string() + "/";
+  ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, media.c_str()));
+  // The first name is as long as a path may be: no letter fits behind it.
+  const std::string base(kProjektPathSize - 1 - media.size() - 4, 'c');
+  ASSERT_LT(base.size(), 250u);
+  WriteSilentWave(folder_ / (base + ".WAV"), 4800);
+  const std::string chosen = (folder_ / "Chosen.WAV").string();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {chosen}}, JxFileDialogAnswer{false, {}}});
+  const std::string video = "/cd/" + base + ".mpg";
+  char out[kProjektPathSize] = {};
+  EXPECT_EQ(nullptr, FindOrOpenHDPProjekt(video.c_str(), 7, out));
+  EXPECT_EQ(chosen, std::string(out));
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_EQ(GetResString(383), JxFileDialogLog()[0].title);
+  EXPECT_FALSE(JxFileDialogLog()[0].save);
+  EXPECT_EQ(folder_.string(), JxFileDialogLog()[0].initialDir);
+  EXPECT_EQ(base + ".WAV", JxFileDialogLog()[0].file);
+  EXPECT_EQ(nullptr, FindOrOpenHDPProjekt(video.c_str(), 7, out));
+  EXPECT_STREQ("", out) << "cancelled";
+  while (MinNode* node = GetHead(&SampleBase->sb_ProjektList)) DeleteProjekt(reinterpret_cast<ProjektInfo*>(node));
+  SetProgramFolder(kFolderSampleData, nullptr, before);
+}
+
+// The sound a video's import kept beside it is found under the side name
+// of the video's name with its last letter taken off.
+TEST_F(ShellWiring, AVideosSoundIsFoundUnderTheSideNameOfItsShortenedName) {
+  const std::string dir = folder_.string() + "/";
+  const std::string video = dir + "holidayX.mpg";
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "holiday_mpg.HDP";
+  params.npp_DirName = dir.c_str();
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* sound = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_NE(nullptr, sound);
+  sound->pi_Flags |= PF_EXTRACTED_AUDIO;
+  std::snprintf(sound->pi_ParentVideoFilePath, sizeof sound->pi_ParentVideoFilePath, "/elsewhere/holidayX.mpg");
+  EXPECT_EQ(sound, FindAudioProjektForVideo(video.c_str(), nullptr, nullptr, false));
+  // Only the sound of a video of that name counts.
+  std::snprintf(sound->pi_ParentVideoFilePath, sizeof sound->pi_ParentVideoFilePath, "/elsewhere/garden.mpg");
+  EXPECT_EQ(nullptr, FindAudioProjektForVideo(video.c_str(), nullptr, nullptr, false));
+  DeleteProjekt(sound);
+}
+
 }  // namespace
