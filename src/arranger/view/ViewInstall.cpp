@@ -1,5 +1,7 @@
 #include "arranger/view/ViewInstall.h"
 
+#include "arranger/view/MovieServices.h"
+
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/view/CBex4View.h"
@@ -113,6 +115,7 @@ void InstallArrangerViewServices() {
   ViewServiceSlot().Update([](ViewServices& views) {
     views.viewModeFlags = GetDrawModeEntry;
     views.pointerOverTrackView = PointerOfView;
+    views.setContextTrack = SetContextTrackIndex;
   });
   static events::Subscription windows;
   windows = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {

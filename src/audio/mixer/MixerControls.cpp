@@ -19,6 +19,7 @@
 #include "core/memory/MinList.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/MixerServices.h"
+#include "model/records/ViewServices.h"
 #include "platform/win/Time.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -202,6 +203,7 @@ void OnPluginRightClick(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, floa
     MixerRefreshMaster(owner);
     AudioOpenChainEffectEditor(owner, track, kTrackChain, 0);
   } else {
+    views::SetContextTrack(owner, index);
     ShowTrackPluginMenu(owner, track);
   }
   track->si_MixChannel.mc_State |= MIXSTATE_CHAIN;
@@ -210,6 +212,12 @@ void OnPluginRightClick(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, floa
 
 void OnPluginSelect(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float) {
   if (SampleInfo* track = TrackOf(owner, index)) ShowTrackPluginMenu(owner, track);
+}
+
+// A right click on a track's mute or solo button makes it the track the
+// movie's track menus act on.
+void OnTrackButtonRightClick(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float) {
+  if (TrackOf(owner, index)) views::SetContextTrack(owner, index);
 }
 
 void OnPeakReset(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float) { ResetProjectPeaks(owner); }
@@ -502,6 +510,7 @@ void BuildTrackStripControls(ProjektInfo*, SampleInfo*, SCtrl* strip, int32_t in
     SCtrl* b = Toggle(strip, id, index, 0, 3);
     b->style |= SCS_NO_LINK;
     b->onChange = id == MIXID_MUTE ? OnMuteButton : OnSoloButton;
+    b->onRightClick = OnTrackButtonRightClick;
   }
   SCtrl* info = Momentary(strip, MIXID_TRACKINFO, index, 0, 3);
   info->state |= SCST_COLOR_REPLACE;

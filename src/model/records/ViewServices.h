@@ -64,6 +64,9 @@ struct ViewServices {
   // The mouse pointer over the movie's own view; false when the movie has
   // no view or the pointer is over none of its tracks.
   bool (*pointerOverTrackView)(ProjektInfo* projekt, ViewPointer* pointer) = nullptr;
+  // The track (by index) the movie's track menus act on, chosen elsewhere
+  // (the mixer's buttons of a track).
+  void (*setContextTrack)(ProjektInfo* projekt, int32_t index) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -117,6 +120,11 @@ inline void DrawCursorInAllViews(ProjektInfo* projekt, int32_t oldPos, int32_t n
 
 inline void UpdateObjectOverlapRanges(ProjektInfo* projekt, SampleInfo* track) {
   if (auto* call = ViewServiceSlot().Get().updateObjectOverlapRanges) call(projekt, track);
+}
+
+// Nothing without the views.
+inline void SetContextTrack(ProjektInfo* projekt, int32_t index) {
+  if (auto* call = ViewServiceSlot().Get().setContextTrack) call(projekt, index);
 }
 
 inline void DeleteBitmap(void* bitmap) {

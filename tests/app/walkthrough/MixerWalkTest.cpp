@@ -10,6 +10,8 @@
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "arranger/view/CBex4View.h"
+#include "arranger/view/MovieServices.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -19,6 +21,8 @@
 #include "RunningProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,55 @@ TEST_F(MixerWalk, TheTransportFollowsTheMoviesViewItsTempoStepsAndItsMasterVolum
   Pump();
   EXPECT_TRUE(Above(GetMixerWindow(nullptr), GetTransportWindow()));
   EXPECT_TRUE(Above(GetTransportWindow(), main_));
+}
+
+TEST_F(MixerWalk, ARightClickOnATracksButtonsMakesItTheMoviesContextTrack) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(movie, nullptr);
+  SendMessage(main_, WM_COMMAND, kMixerCommand, 0);
+  Pump();
+  ASSERT_TRUE(MixerIsWindowOpen());
+  HWND mixer = GetMixerWindow(nullptr);
+  // Off the transport window in the screen's corner.
+  SetWindowPos(mixer, nullptr, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  std::vector<SampleInfo*> tracks;
+  for (SampleInfo* track : TracksOf(movie)) tracks.push_back(track);
+  ASSERT_GE(tracks.size(), 2u);
+  // On the window system's own clock, so that no two clicks make a double click.
+  struct ManualClock {
+    ManualClock() { JxUseManualClock(true); }
+    ~ManualClock() {
+      JxOnMenuIdle(nullptr);
+      JxUseManualClock(false);
+    }
+  } clock;
+  bool menu = false;
+  JxOnMenuIdle([&](HWND) {
+    menu = true;
+    JxInputKey(VK_ESCAPE, true);
+    JxInputKey(VK_ESCAPE, false);
+  });
+  struct Case {
+    int32_t id, track;
+    bool opensMenu;
+  } cases[] = {{301, 1, false}, {302, 0, false}, {303, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    SetContextTrackIndex(movie, -1);
+    menu = false;
+    JxAdvanceClock(GetDoubleClickTime() + 100);  // a click of its own, never the second of a double click
+    SCtrl* button = FindStripSCtrl(movie, tracks[static_cast<size_t>(c.track)], c.id, 0);
+    ASSERT_NE(button, nullptr);
+    POINT at{button->left + 4, button->top + 4};
+    ClientToScreen(mixer, &at);
+    JxInputMouseMove(at);
+    JxInputMouseButton(at, VK_RBUTTON, true);
+    JxInputMouseButton(at, VK_RBUTTON, false);
+    Pump();
+    EXPECT_EQ(GetContextTrackIndex(movie), c.track);
+    EXPECT_EQ(menu, c.opensMenu) << "the plug-in menu of a track without a plug-in";
+  }
 }
 
 }  // namespace
