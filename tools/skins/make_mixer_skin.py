@@ -260,7 +260,7 @@ def strip_sections():
                  "HIDE_SUBCHANNELS", "CLIP_BUTTON", "TRACK_PEAKMETER_TYPE", "LOCK_ARRANGER_BUTTON", "PHASE_BUTTON"):
         section(name, "track=2", "bbox=-100,-100,+14,14", "visualgroup=aux0")
     for column in range(8):
-        section("TRACK_PLUGINSLOT", "track=2", "column=%d" % column, "bbox=4,%d,+58,12" % (40 + column * 12),
+        section("TRACK_PLUGINSLOT", "track=2", "column=%d" % column, "bbox=4,%d,+48,12" % (40 + column * 12),
                 "text=0", "visualgroup=fx")
         section("TRACK_PLUGINSLOT_MENU", "track=2", "column=%d" % column, "bbox=52,%d,+10,12" % (40 + column * 12),
                 "visualgroup=fx")
@@ -332,7 +332,7 @@ def master_sections():
     for column in range(2):
         section("MASTER_AUXEXT_BUTTON", "column=%d" % column, "bbox=-100,-100,+14,14")
     for column in range(8):
-        section("MASTER_PLUGINSLOT", "column=%d" % column, "bbox=4,%d,+99,12" % (140 + column * 12), "text=0")
+        section("MASTER_PLUGINSLOT", "column=%d" % column, "bbox=4,%d,+88,12" % (140 + column * 12), "text=0")
         section("MASTER_PLUGINSLOT_MENU", "column=%d" % column, "bbox=92,%d,+11,12" % (140 + column * 12))
     for name in ("MASTER_FFT_EDIT", "MASTER_DEHISSER_EDIT"):
         section(name, "bbox=4,120,+60,14")

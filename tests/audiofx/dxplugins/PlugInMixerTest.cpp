@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "PlugInTestSupport.h"
 #include "audio/mixer/MixerWindowFixture.h"
+#include "audio/mixer/MixerSkin.h"
 #include "audio/mixer/SCtrl.h"
+#include "core/settings/ProgramSettings.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
@@ -124,6 +129,43 @@ class PlugInMixerSoundTest : public PlugInMixerTest {
   HWND mixer_ = nullptr;
   PlayListEntry* object_ = nullptr;
   std::vector<int16_t> plain_;
+};
+
+// The shipped skin with two of the master's plug-in slots shown, as a skin
+// of its own beside it.
+class MasterSlotsSkinTest : public PlugInMixerSoundTest {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path shipped = MixerBitmapFolder();
+    skin_ = jxtest::ScratchDir("mixer-skin");
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+      if (entry.path().extension() == ".bmp") fs::copy_file(entry.path(), skin_ / entry.path().filename());
+    std::ifstream in(shipped / "mixer.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string ini = text.str();
+    const std::string key = "visible_masterdirectxslots=0";
+    ASSERT_NE(ini.find(key), std::string::npos);
+    ini.replace(ini.find(key), key.size(), "visible_masterdirectxslots=2");
+    // The second row goes above the first, clear of the master's meters.
+    for (const char* box : {"bbox=4,152,+88,12", "bbox=92,152,+11,12"}) {
+      const size_t at = ini.find(box);
+      ASSERT_NE(at, std::string::npos) << box;
+      ini.replace(at + std::string(box).find("152"), 3, "126");
+    }
+    std::ofstream(skin_ / "mixer.ini", std::ios::binary) << ini;
+    // The skin setting names a folder beside the shipped skin's.
+    const std::string relative = fs::relative(skin_, shipped).string();
+    ASSERT_LT(relative.size(), sizeof ProgramSettings.MixerSkin);
+    std::snprintf(ProgramSettings.MixerSkin, sizeof ProgramSettings.MixerSkin, "%s", relative.c_str());
+    PlugInMixerSoundTest::SetUp();
+  }
+  void TearDown() override {
+    PlugInMixerSoundTest::TearDown();
+    ProgramSettings.MixerSkin[0] = 0;
+  }
+  std::filesystem::path skin_;
 };
 
 void ExpectScaled(const std::vector<int16_t>& mixed, const std::vector<int16_t>& plain, double gain) {
@@ -303,6 +345,54 @@ TEST_F(PlugInMixerTest, TheMastersSlotTakesAPlugInFromItsMenu) {
   // The master's button is a small switch: on, with no name on it.
   EXPECT_STREQ(slot->text, "");
   EXPECT_EQ(slot->stateWord, 1);
+}
+
+TEST_F(MasterSlotsSkinTest, TheMastersSlotsTakeSwitchEditAndRemoveItsPlugInsAsTheMixdownHears) {
+  SCtrl* places[2] = {FindMasterSCtrl(movie_, MIXID_MASTER_PLUGINSLOT, 0), FindMasterSCtrl(movie_, MIXID_MASTER_PLUGINSLOT, 1)};
+  SCtrl* menus[2] = {FindMasterSCtrl(movie_, MIXID_MASTER_PLUGINSLOT_MENU, 0),
+                     FindMasterSCtrl(movie_, MIXID_MASTER_PLUGINSLOT_MENU, 1)};
+  for (SCtrl* c : {places[0], places[1], menus[0], menus[1]}) {
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->state & SCST_VISIBLE);
+  }
+  EXPECT_STREQ(places[0]->text, "");
+  // Each slot's menu opens under the mouse and its choice fills that slot.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(PressForMenu(menus[i], VK_LBUTTON).x, -1);
+    Choose(stereo_);
+    FilterGraph* chain = MasterPlugInChain(movie_, 0);
+    ASSERT_TRUE(chain && chain->Count() == i + 1);
+    chain->Node(i)->instance->SetControl(0, 0.5f);
+    EXPECT_STREQ(places[i]->text, "Stereo Amplifier");
+    EXPECT_EQ(places[i]->stateWord, 1);
+  }
+  EXPECT_TRUE(GetMixMaster(movie_)->mm_Flags & MIX_MASTER_CHAIN);
+  ExpectScaled(Mixdown("two.WAV"), plain_, 0.25);
+  FilterGraph* chain = MasterPlugInChain(movie_, 0);
+  // A click bypasses the first, a right click switches it on and edits it.
+  const int edited = g_edited;
+  Press(places[0], VK_LBUTTON);
+  EXPECT_EQ(chain->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(places[0]->stateWord, 0);
+  EXPECT_EQ(places[1]->stateWord, 1);
+  ExpectScaled(Mixdown("one.WAV"), plain_, 0.5);
+  Press(places[0], VK_RBUTTON);
+  EXPECT_NE(chain->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(places[0]->stateWord, 1);
+  EXPECT_EQ(g_edited, edited + 1);
+  ExpectScaled(Mixdown("both.WAV"), plain_, 0.25);
+  // "no effect" from the first slot's menu takes its plug-in out: the second
+  // moves up and its slot empties.
+  PressForMenu(menus[0], VK_LBUTTON);
+  ::SendMessage(mixer_, WM_COMMAND, kMenuNoEffect, 0);
+  JxPumpMessages();
+  chain = MasterPlugInChain(movie_, 0);
+  ASSERT_TRUE(chain && chain->Count() == 1);
+  EXPECT_STREQ(places[0]->text, "Stereo Amplifier");
+  EXPECT_STREQ(places[1]->text, "");
+  EXPECT_EQ(places[1]->stateWord, 0);
+  ExpectScaled(Mixdown("left.WAV"), plain_, 0.5);
 }
 
 }  // namespace mixertest
