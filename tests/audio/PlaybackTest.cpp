@@ -14,6 +14,7 @@
 
 #include "audio/PlaybackFixture.h"
 #include "audio/playback/WaveOutFeed.h"
+#include "core/samples/Progress.h"
 #include "core/events/ProjectChanged.h"
 #include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
@@ -937,6 +938,44 @@ TEST_F(PlaybackTest, PlayingFromAPositionOrTheStartMarkerLoopsFromThere) {
     CloseAllPlayUnits();
     Pump();
   }
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+struct PrimingDisplay {
+  std::vector<std::string> texts;
+  std::vector<int32_t> positions;
+  int32_t ends = 0;
+};
+PrimingDisplay g_priming;
+
+// While playback primes its buffers the main window's progress display shows
+// "Preloading... " with one step a buffer, and is cleared when it is primed.
+TEST_F(PlaybackTest, PrimingShowsPreloadingWithAStepABufferInTheMainProgress) {
+  ASSERT_TRUE(ToneMovie(48000));
+  EnableWaveOutOutput();
+  ProgramSettings.PlayBufferNumber = 0;
+  g_priming = {};
+  ProgressDisplayServices display;
+  display.showProgressText = [](const char* text, int32_t, int32_t, int32_t) { g_priming.texts.emplace_back(text); };
+  display.drawProgressPosition = [](const ProgressState* state) { g_priming.positions.push_back(state->ps_Current); };
+  display.clearProgressDisplay = [] { ++g_priming.ends; };
+  const ProgressDisplayServices saved = SetProgressDisplayServices(display);
+  ASSERT_EQ(1, StartPlayback(movie_, 1, 0));
+  SetProgressDisplayServices(saved);
+  const int32_t buffers = PlayUnits[0].pu_BufferCount;
+  StopPlayback(3);
+  CloseAllPlayUnits();
+  Pump();
+  EXPECT_EQ(std::vector<std::string>{"Preloading... "}, g_priming.texts);
+  std::vector<int32_t> steps;
+  for (int32_t i = 1; i <= buffers; ++i) steps.push_back(i);
+  EXPECT_EQ(steps, g_priming.positions);
+  EXPECT_EQ(1, g_priming.ends);
 }
 
 }  // namespace

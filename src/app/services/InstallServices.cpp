@@ -48,6 +48,7 @@
 #include "audio/midi/MidiInstall.h"
 #include "audio/midi/MidiPlayback.h"
 #include "audio/playback/PlaybackInstall.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/log/CrashGuard.h"
 #include "core/files/Drives.h"
 #include "core/log/Logger.h"
@@ -164,6 +165,7 @@
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
+#include "video/geometry/PreviewServices.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaderServices.h"
 #include "video/pictures/PictureProjects.h"
@@ -519,6 +521,10 @@ void InstallServices(unsigned providers) {
     LookupServices lookups = SetLookupServices(LookupServices{});
     lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
     SetLookupServices(lookups);
+    // The preview sizes of "no movie given" are those of playback's current project.
+    VideoPreviewServices videoPreview = GetVideoPreviewServices();
+    videoPreview.getCurrentProject = [] { return GetCurrentProject(); };
+    SetVideoPreviewServices(videoPreview);
     // The soundpool catalogue of the previews, the loops' harmony tables and
     // the soundpool variations.
     InstallSoundPoolServices();

@@ -9,6 +9,7 @@
 #include "model/records/ViewServices.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
+#include "core/samples/Progress.h"
 
 namespace {
 std::mutex hooksLock;
@@ -61,8 +62,13 @@ void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position, uint32_t fl
 }
 
 void PlaybackPrimingProgress(int32_t step, int32_t steps) {
-  const PlaybackOutputServices hooks = Current();
-  if (hooks.primingProgress) hooks.primingProgress(step, steps);
+  // The main window's progress display, "Preloading... " over the steps.
+  if (step == 0)
+    StartProgress(0, steps, 1586, 0, 0, 0);
+  else if (step > 0)
+    SetProgress(step, 0);
+  else
+    EndProgress();
 }
 
 bool PlaybackInForeground() {

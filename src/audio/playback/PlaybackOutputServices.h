@@ -19,8 +19,6 @@ struct PlaybackOutputServices {
   // Moves the project's START marker (to where playback stopped) with the
   // marker move's option flags.
   void (*moveStartMarker)(ProjektInfo* projekt, int32_t position, uint32_t flags) = nullptr;
-  // "Preloading... " over `steps` steps; step -1 ends it.
-  void (*primingProgress)(int32_t step, int32_t steps) = nullptr;
   bool (*isOwnProcessInForeground)() = nullptr;
   // Asks whether to play through wave-out after the looping output froze.
   bool (*showFreezeWarning)() = nullptr;
@@ -50,7 +48,9 @@ void PlaybackShowFrame(ProjektInfo* projekt, int32_t position);  // nothing
 // The position the displays show (audio/preview's UpdatePlayPositionDisplay).
 void PlaybackUpdatePositionDisplay(ProjektInfo* projekt, int32_t position);
 void PlaybackMoveStartMarker(ProjektInfo* projekt, int32_t position, uint32_t flags);
-void PlaybackPrimingProgress(int32_t step, int32_t steps);  // nothing
+// The main window's progress display while playback primes its buffers:
+// step 0 starts it over `steps`, a later step moves it, step -1 ends it.
+void PlaybackPrimingProgress(int32_t step, int32_t steps);
 // The active window of the window system belongs to this process.
 bool PlaybackInForeground();
 bool PlaybackShowFreezeWarning();  // the warning dialog of the playback helpers

@@ -27,6 +27,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
 #include "core/system/SystemFunctions.h"
@@ -54,6 +55,7 @@
 #include "platform/win/SystemPower.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
+#include "video/geometry/AspectRatio.h"
 #include "video/bitmaps/dib/DibServices.h"
 
 namespace {
@@ -533,6 +535,35 @@ TEST_F(ShellWiring, AVideosSoundIsFoundUnderTheSideNameOfItsShortenedName) {
   std::snprintf(sound->pi_ParentVideoFilePath, sizeof sound->pi_ParentVideoFilePath, "/elsewhere/garden.mpg");
   EXPECT_EQ(nullptr, FindAudioProjektForVideo(video.c_str(), nullptr, nullptr, false));
   DeleteProjekt(sound);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a movie given, the preview size of a movie follows playback's
+// current project: a preview arrangement is never shown at reduced
+// precision, another movie is.
+TEST_F(ShellWiring, ThePreviewSizeOfNoMovieGivenIsThatOfTheCurrentProject) {
+  const int32_t precision = ProgramSettings.RealtimePrecision;
+  ProgramSettings.RealtimePrecision = 0;
+  ProjektInfo* movie = Movie("Holiday.LRF", true, 0);
+  ProjektInfo* preview = Movie("smart.PRV", false, 0);
+  ASSERT_TRUE(movie && preview);
+  struct Case {
+    ProjektInfo* current;
+    uint32_t divide;
+  };
+  for (const Case& c : {Case{preview, 0}, Case{movie, PREVIEW_DIVIDE}, Case{nullptr, PREVIEW_DIVIDE}}) {
+    SCOPED_TRACE(c.current ? c.current->pi_FileName : "none");
+    if (c.current)
+      SetCurrentProject(c.current);
+    else
+      ClearCurrentProject();
+    EXPECT_EQ(c.divide, GetPreviewSizeFlags(nullptr, nullptr) & PREVIEW_DIVIDE);
+  }
+  ClearCurrentProject();
+  ProgramSettings.RealtimePrecision = precision;
 }
 
 }  // namespace
