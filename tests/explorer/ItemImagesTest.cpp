@@ -4,16 +4,20 @@
 #include "EasyExplorerFixture.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "explorer/thumbs/IconStrip.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/view/ImageListManager.h"
 #include "formats/import/ImportController.h"
 #include "platform/ui/UiTest.h"
+#include "support/TestSupport.h"
 
 #include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -22,11 +26,12 @@ using easy_test::EasyExplorerTest;
 
 constexpr QRgb kPictureColour = 0xFF20A040;
 
-bool NearPicture(QRgb pixel) {
-  const QColor c(pixel), want(kPictureColour);
+bool Near(QRgb pixel, QRgb wanted) {
+  const QColor c(pixel), want(wanted);
   return std::abs(c.red() - want.red()) <= 24 && std::abs(c.green() - want.green()) <= 24 &&
          std::abs(c.blue() - want.blue()) <= 24;
 }
+bool NearPicture(QRgb pixel) { return Near(pixel, kPictureColour); }
 
 class ItemImagesTest : public EasyExplorerTest {
  protected:
@@ -40,6 +45,19 @@ class ItemImagesTest : public EasyExplorerTest {
     picture.fill(kPictureColour);
     ASSERT_TRUE(picture.save(QString::fromStdString(Plain("Photos/green.png")), "PNG"));
     Make();
+  }
+  // The pixels of the colour inside the row's cell as the list draws it.
+  int PixelsIn(const std::string& name, QRgb colour) {
+    CJX_JXTLCViewItem* row = Row(name);
+    EXPECT_NE(row, nullptr) << name;
+    RECT cell{};
+    if (!row || !list_->GetView()->GetItemRect(row, &cell)) return -1;
+    const QImage shown = JxReadWindowPixels(list_->GetView()->GetControlWindow(), true);
+    int count = 0;
+    for (int y = std::max<LONG>(0, cell.top); y < std::min<LONG>(shown.height(), cell.bottom); ++y)
+      for (int x = std::max<LONG>(0, cell.left); x < std::min<LONG>(shown.width(), cell.right); ++x)
+        count += Near(shown.pixel(x, y), colour) ? 1 : 0;
+    return count;
   }
   // The picture's pixels inside the row's cell as the list draws it.
   int PicturePixelsIn(const std::string& name) {
@@ -79,6 +97,70 @@ TEST_F(ItemImagesTest, APicturesRowDrawsItsThumbnailInTheThumbnailViewOnly) {
   config_->ForgetItemImages(row);
   EXPECT_FALSE(row->m_marks & (kRowLargeImageDone | kRowSmallImageDone));
   EXPECT_EQ(images->GetImageIndex(kExplorerThumbnailImages, Plain("Photos/green.png")), -1);
+}
+
+// Rows without a thumbnail show the icon of their kind or entry: a page with
+// the colour of its kind, a folder, in the small views and in the thumbnail view.
+TEST_F(ItemImagesTest, OtherRowsShowTheIconOfTheirKind) {
+  jxtest::WriteFileText(dir_ / "Photos" / "song.wav", "not sound");
+  jxtest::WriteFileText(dir_ / "Photos" / "clip.avi", "not video");
+  std::filesystem::create_directories(dir_ / "Photos" / "Album");
+  struct Case {
+    const char* name;
+    QRgb colour;
+  };
+  const Case cases[] = {
+      {"Photos/song.wav", qRgb(40, 160, 70)},  // sound
+      {"Photos/clip.avi", qRgb(40, 90, 200)},  // video
+      {"Photos/Album", qRgb(235, 190, 60)},    // folder
+  };
+  Browse("Photos");
+  list_->Refresh();
+  for (UINT view : {kCmdDetails, kCmdList, kCmdLargeSymbols}) {
+    ASSERT_TRUE(config_->ExecuteExplorerCommand(view, nullptr));
+    JxPumpMessages();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in view " + std::to_string(view));
+      EXPECT_GE(PixelsIn(c.name, c.colour), view == kCmdLargeSymbols ? 60 : 8);
+      if (view != kCmdLargeSymbols) {
+        // The name follows the icon, whole.
+        RECT cell{};
+        ASSERT_TRUE(list_->GetView()->GetItemRect(Row(c.name), &cell));
+        EXPECT_GE(Row(c.name)->m_rcText.left, cell.left + 16);
+        EXPECT_LE(Row(c.name)->m_rcText.right, cell.right);
+      }
+      for (const Case& other : cases)
+        if (other.colour != c.colour) EXPECT_EQ(PixelsIn(c.name, other.colour), 0) << other.name;
+    }
+  }
+}
+
+// The strips hold a cell for every icon index at either size; the indexes no
+// rule gives stay transparent, the file pages carry their kind's colour.
+TEST(ExplorerIconStrip, EveryIconHasItsCellAtTheListsSize) {
+  for (const SIZE cell : {SIZE{48, 36}, SIZE{16, 16}}) {
+    SCOPED_TRACE(cell.cx);
+    HBITMAP strip = MakeExplorerIconStrip(nullptr, cell);
+    ASSERT_NE(strip, nullptr);
+    BITMAP info{};
+    GetObject(strip, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, cell.cx * kExplorerIconCount);
+    EXPECT_EQ(info.bmHeight, cell.cy);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, strip);
+    auto colours = [&](int index) {
+      std::set<COLORREF> seen;
+      for (int y = 0; y < cell.cy; ++y)
+        for (int x = 0; x < cell.cx; ++x) seen.insert(GetPixel(dc, index * cell.cx + x, y) & 0xFFFFFF);
+      return seen;
+    };
+    for (int index : {6, 8, 20, 39}) EXPECT_EQ(colours(index), std::set<COLORREF>{RGB(255, 0, 255)}) << index;
+    for (int index : {29, 30, 31, 48, 7, 1, 3, 12}) EXPECT_GT(colours(index).size(), 1u) << index;
+    for (int index : {29, 30, 31}) EXPECT_TRUE(colours(index).count(ExplorerIconColour(index))) << index;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(strip);
+  }
 }
 
 }  // namespace

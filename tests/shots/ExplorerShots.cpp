@@ -184,6 +184,41 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(folder);
 }
 
+// The main screen's explorer in its details view: each row with the icon of
+// its kind (folders, sounds, videos, pictures, a take, a title, other files).
+void DetailsIconsShot(ShotFixture& f, ShotRun& run) {
+  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_kinds";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Holiday");
+  // One afternoon, so the picture is the same on every run.
+  const std::chrono::sys_seconds afternoon{std::chrono::sys_days{std::chrono::year{2026} / 8 / 2} +
+                                           std::chrono::hours{15}};
+  const fs::file_time_type when = fs::file_time_type::clock::from_sys(afternoon);
+  for (const char* name : {"Birthday.tak", "Interview.wav", "Opening.ttl", "Party.avi", "Readme.txt", "Song.mp3",
+                           "Sunset.jpg", "Trip.mpg"}) {
+    std::ofstream(folder / name) << "x";
+    fs::last_write_time(folder / name, when);
+  }
+  fs::last_write_time(folder / "Holiday", when);
+  Stage stage(&f.owner, 900, 300);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 300, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + folder.string() + "/");
+    config.ExecuteExplorerCommand(kCmdDetails, nullptr);
+    JxPumpMessages();
+    run.Grab(stage.m_hWnd);
+  }
+  InitExplorerSettings();
+  fs::remove_all(folder);
+}
+
 // The recorder's explorer panel as the recorder shows it on its "Photos" tab:
 // the import tool bar's location buttons beside the card's files as thumbnails.
 struct ShotRecorder : CRecorderExplorerHost {
@@ -228,6 +263,8 @@ std::vector<Shot> ExplorerShotTable() {
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
       {"explorer-thumbnails", "Media explorer: a folder of photos as thumbnails, one marked as used by the movie",
        ThumbnailViewShot},
+      {"explorer-details-icons", "Media explorer: the details view with the icon of each file's kind",
+       DetailsIconsShot},
       {"explorer-recorder-panel", "Recorder's explorer panel: location buttons and a card's files as thumbnails",
        RecorderPanelShot},
   };

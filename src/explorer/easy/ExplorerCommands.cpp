@@ -23,6 +23,7 @@
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/shortcut/Shortcut.h"
+#include "explorer/thumbs/IconStrip.h"
 #include "explorer/view/ImageListManager.h"
 #include "explorer/view/ViewHandler.h"
 #include "explorer/window/ExplorerMainWindow.h"
@@ -549,7 +550,11 @@ bool CExplorerConfigEasy::AttachMainWindow(CWnd* window) {
     for (bool large : {true, false}) {
       SIZE size{};
       GetImageSize(&size, large);
-      images->AddImageList(window ? window->GetSafeHwnd() : nullptr, nullptr, size.cx, size.cy, RGB(255, 0, 255));
+      // The icons of the kinds and entries come first (the list copies them).
+      HWND owner = window ? window->GetSafeHwnd() : nullptr;
+      HBITMAP icons = MakeExplorerIconStrip(owner, size);
+      images->AddImageList(owner, icons, size.cx, size.cy, RGB(255, 0, 255));
+      if (icons) DeleteObject(icons);
     }
   }
   const bool attached = CJXExplorerConfig::AttachMainWindow(window);

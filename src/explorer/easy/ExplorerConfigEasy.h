@@ -377,7 +377,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void MarkFilesUsedInProject();
 
   // ---- the window's image lists and the help texts of its controls
-  // The window's two image lists (large then small) are made from these.
+  // The icon strips of the window's two image lists (large then small);
+  // they are drawn at the lists' image sizes (explorer/thumbs/IconStrip.h).
   virtual int GetIconStripBitmapId(bool large) { return large ? 5960 : 5949; }
   virtual bool GetImageSize(SIZE* size, bool large);
   bool AttachMainWindow(CWnd* window) override;

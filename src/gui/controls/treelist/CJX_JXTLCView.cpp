@@ -812,9 +812,14 @@ void CJX_JXTLCView::GrowTileForItem(CJX_JXTLCViewItem* item) {
   JXTLSize now;
   m_pControl->GetItemSize(&now);
   RECT pic = GetPictureRect();
+  // An item's own icon, where the control gives no picture size.
+  SIZE own{0, 0};
+  item->GetIconSize(&own);
+  const int pictureWidth = std::max(static_cast<int>(pic.right - pic.left), static_cast<int>(own.cx));
+  const int pictureHeight = std::max(static_cast<int>(pic.bottom - pic.top), static_cast<int>(own.cy));
   SIZE text = MeasureItemText(item, DT_SINGLELINE | DT_NOPREFIX);
-  int w = text.cx + (pic.right - pic.left) + 5;
-  int h = std::max(static_cast<int>(text.cy), static_cast<int>(pic.bottom - pic.top)) + 1;
+  int w = text.cx + pictureWidth + 5;
+  int h = std::max(static_cast<int>(text.cy), pictureHeight) + 1;
   if (w <= now.cx && h <= now.cy) return;
   w = std::max(w, now.cx);
   h = std::max(h, now.cy);

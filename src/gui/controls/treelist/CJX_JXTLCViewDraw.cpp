@@ -435,9 +435,12 @@ HRESULT CJX_JXTLCView::DrawWideTileItem(HDC dc, const RECT& cellIn, UINT flags, 
   RECT picture = GetPictureRect();
   OffsetRect(&picture, cell.left - picture.left, cell.top - picture.top);
   RECT drawn{0, 0, 0, 0};
-  if (item->DrawIcon(dc, picture, 0, &drawn)) AddDrawnArea(drawn);
+  const bool drewPicture = item->DrawIcon(dc, picture, 0, &drawn) != FALSE;
+  if (drewPicture) AddDrawnArea(drawn);
   const std::string str = item->GetText();
-  RECT tr{picture.right + 2, cell.top, cell.right - 2, cell.bottom};
+  // The text follows the picture, also one wider than the view's picture size.
+  const LONG textLeft = std::max(picture.right, drewPicture ? drawn.right : picture.right) + 2;
+  RECT tr{textLeft, cell.top, cell.right - 2, cell.bottom};
   RECT m{0, 0, 0, 0};
   DrawText(dc, str.c_str(), -1, &m, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
   tr.right = std::min(static_cast<int>(tr.right), static_cast<int>(tr.left + m.right));
