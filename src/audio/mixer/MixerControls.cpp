@@ -269,15 +269,18 @@ void SetMasterPluginButton(ProjektInfo* owner, int32_t on) {
   }
 }
 
+// Switches the master chain's first plug-in; the button, and the chain's
+// in-use flag it shows, follow what the chain then does.
 void OnMasterPlugin(SCtrl*, ProjektInfo* owner, int32_t, int32_t, float value) {
-  if (!GetMixMaster(owner)) return;
+  MixMaster* m = GetMixMaster(owner);
+  if (!m) return;
   const bool on = value > 0.5f;
-  if (AudioChainEffectName(owner, nullptr, 0, 0, nullptr, 0)) {
-    if (AudioIsChainEffectActive(owner, nullptr, 0, 0) != on) AudioToggleChainEffect(owner, nullptr, 0, 0);
-    MixerRefreshMaster(owner);
-  }
-  // The button follows the chain.
-  SetMasterPluginButton(owner, AudioIsChainEffectActive(owner, nullptr, 0, 0) ? 1 : 0);
+  if (AudioChainEffectName(owner, nullptr, 0, 0, nullptr, 0) && AudioIsChainEffectActive(owner, nullptr, 0, 0) != on)
+    AudioToggleChainEffect(owner, nullptr, 0, 0);
+  const bool sounds = AudioIsChainEffectActive(owner, nullptr, 0, 0);
+  m->mm_Flags = sounds ? (m->mm_Flags | MIX_MASTER_CHAIN) : (m->mm_Flags & ~MIX_MASTER_CHAIN);
+  MixerRefreshMaster(owner);
+  SetMasterPluginButton(owner, sounds ? 1 : 0);
   MarkProjectChanged(owner);
 }
 

@@ -221,6 +221,34 @@ TEST_F(PlugInMixerSoundTest, TheStripsPlugInButtonSwitchesWhatTheMixdownHearsAnd
   EXPECT_TRUE(Track(0)->si_MixChannel.mc_State & MIXCHANNEL_CHAIN);
 }
 
+TEST_F(PlugInMixerSoundTest, TheMastersSwitchFollowsItsFirstPlugInAndSwitchesIt) {
+  SCtrl* button = FindMasterSCtrl(movie_, MIXID_MASTER_DIRX, 0);
+  SCtrl* select = FindMasterSCtrl(movie_, MIXID_MASTERDIRXSEL, 0);
+  ASSERT_TRUE(button && select);
+  // Without a plug-in the switch stays off.
+  Press(button, VK_LBUTTON);
+  EXPECT_EQ(button->stateWord, 0);
+  EXPECT_FALSE(GetMixMaster(movie_)->mm_Flags & MIX_MASTER_CHAIN);
+  PressForMenu(select, VK_LBUTTON);
+  Choose(stereo_);
+  FilterGraph* chain = MasterPlugInChain(movie_, 0);
+  ASSERT_TRUE(chain && chain->Count() == 1);
+  chain->Node(0)->instance->SetControl(0, 0.5f);
+  EXPECT_EQ(button->stateWord, 1);
+  struct Step {
+    int32_t shows;
+    double heard;
+  } steps[] = {{0, 1.0}, {1, 0.5}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shows);
+    Press(button, VK_LBUTTON);
+    EXPECT_EQ(button->stateWord, step.shows);
+    EXPECT_EQ((GetMixMaster(movie_)->mm_Flags & MIX_MASTER_CHAIN) != 0, step.shows == 1);
+    EXPECT_EQ(chain->GetNodeMode(0) != kModeBypassed, step.shows == 1);
+    ExpectScaled(Mixdown("master.WAV"), plain_, step.heard);
+  }
+}
+
 TEST_F(PlugInMixerSoundTest, TheSelectButtonsOpenTheirMenusAtTheirPlugInButtons) {
   struct Case {
     const char* name;
