@@ -50,6 +50,8 @@ bool IsChecked(UINT id, ProjektInfo* movie) {
 void InstallStyleServices() {
   InsertServices insert = GetInsertServices();
   insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;
+  insert.hasStyleCompanionFile = [](const char* path) { return HasStyleCompanionFile(path, true); };
+  insert.applyStyleTransitionFile = ApplyVideoTransitionFile;
   SetInsertServices(insert);
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.resetStyleTransition = ResetStyleTransitionOfObject;

@@ -66,6 +66,11 @@ struct InsertServices {
   bool (*defaultFades)(ProjektInfo* movie, int32_t* lengthMs, uint8_t* curveIn, uint8_t* curveOut) = nullptr;
   // Wizards: user effect files, video style effect files and style companions.
   bool (*isStyleOrUserEffectFile)(const char* path) = nullptr;
+  // Wizards: whether an effect file has the transition video of its pair
+  // beside it, and that video put as the transition after the object (false,
+  // with a message, without an object that has one after it).
+  bool (*hasStyleCompanionFile)(const char* path) = nullptr;
+  bool (*applyStyleTransitionFile)(PlayListEntry* object, const char* path) = nullptr;
   // Offline processing: a new media project made from the source with one
   // of the commands 33150 resample, 33151 time stretch, 33152 pitch shift.
   ProjektInfo* (*processMediaProjekt)(ProjektInfo* movie, ProjektInfo* source, int32_t command, float factor,

@@ -318,6 +318,11 @@ int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool 
 int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path) {
   if (GetTitlePresetFileKind(path) != 2) return 0;
   const InsertServices& insert = GetInsertServices();
+  // An effect file of a transition pair puts the pair's video after the object.
+  if (insert.hasStyleCompanionFile && insert.applyStyleTransitionFile && insert.hasStyleCompanionFile(path)) {
+    insert.applyStyleTransitionFile(object, path);
+    return 1;
+  }
   const bool styleFile = insert.isStyleOrUserEffectFile && insert.isStyleOrUserEffectFile(path);
   if (!object) {
     if (!styleFile) return 2;

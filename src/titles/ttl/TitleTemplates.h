@@ -43,6 +43,8 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
 int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText, bool withOthers = true);
 // A template dropped onto an object (or on no object): 0 when the file is
 // no template, 1 when handled, 2 when it is to be inserted as a new title.
+// The effect file of a transition pair puts the pair's video after the
+// object instead.
 int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path);
 
 // Writes the objects as a template (".tfx" a title template, ".cfx" an

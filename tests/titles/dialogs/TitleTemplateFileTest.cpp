@@ -357,7 +357,8 @@ TEST_F(TitleTemplateFileTest, ATemplateOnATitleGivesItsLookAndKeepsTheUsersText)
 }
 
 // A style's effect file dropped on a title leaves the title the movie's only
-// selection; dropped on nothing it asks for an object.
+// selection; dropped on nothing it asks for an object; the effect file of a
+// transition pair goes to the pair's transition.
 TEST_F(TitleTemplateFileTest, AStyleFileOnATitleLeavesItTheOnlySelection) {
   PlayListEntry* source = NewTitle(movie_, 0, kRate);
   SetText(source, "Styled");
@@ -379,6 +380,23 @@ TEST_F(TitleTemplateFileTest, AStyleFileOnATitleLeavesItTheOnlySelection) {
   EXPECT_EQ(ApplyEffectTemplateFile(nullptr, path.c_str()), 1);
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_NE(requesters.Shown()[0].text.find("Drop a video effect"), std::string::npos);
+  // The effect file of a transition pair goes to the pair's transition and
+  // leaves the object's look alone.
+  static std::vector<std::pair<PlayListEntry*, std::string>> transitions;
+  transitions.clear();
+  insert.hasStyleCompanionFile = [](const char*) { return true; };
+  insert.applyStyleTransitionFile = [](PlayListEntry* object, const char* file) {
+    transitions.emplace_back(object, file);
+    return true;
+  };
+  SetInsertServices(insert);
+  PlayListEntry* plain = NewTitle(movie_, 4 * kRate, 5 * kRate);
+  SetText(plain, "Plain");
+  EXPECT_EQ(ApplyEffectTemplateFile(plain, path.c_str()), 1);
+  ASSERT_EQ(transitions.size(), 1u);
+  EXPECT_EQ(transitions[0].first, plain);
+  EXPECT_EQ(transitions[0].second, path.string());
+  EXPECT_EQ(TextOfTitle(plain), "Plain");
   ShellServiceSlot().Exchange(savedShell);
 }
 
