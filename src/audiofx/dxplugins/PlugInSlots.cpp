@@ -571,7 +571,11 @@ void InstallPlugInHostServices() {
     if (chain) RefreshChainDialog(chain);
   };
   audio.runPlugInMenuCommand = [](ProjektInfo* projekt, uint32_t id) {
-    const int32_t masterPosition = MasterSlotMenuPosition();
+    // A master slot's choice only while that menu's target is still the
+    // master chain (another menu may have been shown since).
+    FilterGraph** target = nullptr;
+    GetPlugInMenuTarget(&target, nullptr, nullptr);
+    const int32_t masterPosition = projekt && target == MasterPlugInChainSlot(projekt, 0) ? MasterSlotMenuPosition() : -1;
     MasterSlotMenuPosition() = -1;
     const bool done = masterPosition >= 0 ? ChooseMasterSlotPlugIn(projekt, masterPosition, id) != 0
                                           : HandlePlugInMenuCommand(projekt, id) != 0;
