@@ -55,6 +55,7 @@ void InstallStyleServices() {
   SetInsertServices(insert);
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.resetStyleTransition = ResetStyleTransitionOfObject;
+  arrangement.isTransitionTarget = IsStyleWizardObject;
   SetArrangementServices(arrangement);
   // A movie deleted while the soundtrack generator works on it is given back first.
   ShellServiceSlot().Update([](ShellServices& shell) { shell.projektDeleting = CloseEmotionDialogForProject; });

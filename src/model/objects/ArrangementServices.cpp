@@ -37,3 +37,8 @@ bool HasStyleTransitionMark(PlayListEntry* object) {
   const ArrangementServices& services = GetArrangementServices();
   return object && services.hasStyleTransitionMark && services.hasStyleTransitionMark(object);
 }
+
+bool IsTransitionTarget(const PlayListEntry* object) {
+  const ArrangementServices& services = GetArrangementServices();
+  return !services.isTransitionTarget || services.isTransitionTarget(object);
+}

@@ -31,6 +31,9 @@ struct ArrangementServices {
   // Objects and wizards: the style-transition mark and its reset.
   bool (*hasStyleTransitionMark)(PlayListEntry* object) = nullptr;
   void (*resetStyleTransition)(PlayListEntry* object) = nullptr;
+  // Whether the object may take a transition: while the video style wizard
+  // shows, only the objects it works on.
+  bool (*isTransitionTarget)(const PlayListEntry* object) = nullptr;
   // Envelopes follow a changed object.
   void (*scaleRubberBandsToObject)(PlayListEntry* object, PlayListEntry* other, int32_t mode) = nullptr;
   // Mixer: the MIDI object's tempo; channels of a movie's tracks.
@@ -70,3 +73,5 @@ bool SetPlayListEntryTSPSResParams(PlayListEntry* object, float factor, float pi
                                    ProjektInfo* projekt);
 bool IsObjectReversed(PlayListEntry* object);
 bool HasStyleTransitionMark(PlayListEntry* object);
+// True without the wizards.
+bool IsTransitionTarget(const PlayListEntry* object);

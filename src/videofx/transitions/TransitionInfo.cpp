@@ -23,6 +23,7 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
 #include "model/media/ImportFileInfo.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -953,11 +954,12 @@ bool SetTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* source) {
   model.ReadFromObject(source);
   const int32_t before = movie->pi_ChangeCount;
   PlayListEntry* o = GetFirstVisibleObject(first);
-  if (o) {
+  if (o && IsTransitionTarget(o)) {
     CTransitionInfo copy(model);
     SetObjectTransition(movie, o, &copy, true);
   }
   for (; o; o = GetNextVisibleObject(o)) {
+    if (!IsTransitionTarget(o)) continue;
     CTransitionInfo copy(model);
     SetObjectTransition(movie, o, &copy, false);
   }
@@ -987,12 +989,13 @@ bool SetRandomTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* object,
                                              ListTransitionFolderFiles(".trp").size()) + 3;
   const int32_t before = movie->pi_ChangeCount;
   PlayListEntry* o = GetFirstVisibleObject(first);
-  if (o) {
+  if (o && IsTransitionTarget(o)) {
     CTransitionInfo intro;
     intro.SetType(TRANS_CROSSFADE, nullptr);
     SetObjectTransition(movie, o, &intro, true);
   }
   for (; o; o = GetNextVisibleObject(o)) {
+    if (!IsTransitionTarget(o)) continue;
     CTransitionInfo record;
     if (!GetNextVisibleObject(o))
       record.SetType(TRANS_CROSSFADE, nullptr);
@@ -1037,14 +1040,14 @@ bool SetTransitionLengthForAllObjects(ProjektInfo* movie, int32_t length) {
   SampleInfo* first = movie ? GetTrackAtIndex(movie, 0) : nullptr;
   if (!first) return false;
   PlayListEntry* o = GetFirstVisibleObject(first);
-  if (o) {
+  if (o && IsTransitionTarget(o)) {
     o->ple_ViewFlags |= PLEV_INTRO_MARK;
     SetObjectTransitionLength(movie, o, length, false);
     o->ple_ViewFlags &= ~PLEV_INTRO_MARK;
   }
   // Each change may move the objects after it: walk by the next visible one.
   for (; o; o = GetNextVisibleObject(o))
-    if (!IsTransitionObjectEntry(o)) SetObjectTransitionLength(movie, o, length, false);
+    if (!IsTransitionObjectEntry(o) && IsTransitionTarget(o)) SetObjectTransitionLength(movie, o, length, false);
   Redraw(movie);
   CreateUndoProjekt(movie);
   return true;

@@ -19,6 +19,9 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "model/objects/ArrangementServices.h"
+#include "wizards/styles/StyleFileHelpers.h"
+#include "wizards/styles/StyleQueries.h"
 
 namespace {
 
@@ -425,6 +428,35 @@ TEST(TransitionRecord, RandomIndexesAreMostlyPlainAndSometimes3D) {
     Script(c.random);
     EXPECT_EQ(c.index, RandomTransitionIndex(c.count, c.alpha, c.threeD, ScriptedRandom)) << c.random[0];
   }
+}
+
+TEST_F(TransitionTest, WhileTheStyleWizardShowsOnlyTheObjectsItWorksOnTakeTransitions) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  CTransitionInfo record;
+  record.SetType(TRANS_CROSSFADE, nullptr);
+  ASSERT_TRUE(record.ApplyToObject(A(), kRate, false));
+  // The wizards' answer, with the wizard shown and working on B alone.
+  ArrangementServices services = GetArrangementServices();
+  services.isTransitionTarget = IsStyleWizardObject;
+  const ArrangementServices saved = SetArrangementServices(services);
+  StyleWizardState wizard;
+  wizard.visible = true;
+  wizard.movie = movie;
+  SetCurrentStyleWizard(&wizard);
+  B()->ple_WizardFlags |= WIZ_IN_RANGE;
+  ASSERT_TRUE(SetTransitionForAllObjects(movie, A()));
+  EXPECT_EQ(0, A()->ple_StartOffset) << "no intro for an object the wizard does not work on";
+  EXPECT_EQ(TRANS_CROSSFADE, GetObjectTransitionKind(B(), nullptr));
+  EXPECT_EQ(TRANS_CUT, GetObjectTransitionKind(C(), nullptr)) << "C's end keeps its cut";
+  ASSERT_TRUE(SetTransitionLengthForAllObjects(movie, 2 * kRate));
+  EXPECT_EQ(kRate, A()->ple_EndZeit - B()->ple_StartZeit);
+  EXPECT_EQ(2 * kRate, B()->ple_EndZeit - C()->ple_StartZeit);
+  // The wizard hidden: every object is a target again.
+  wizard.visible = false;
+  ASSERT_TRUE(SetTransitionLengthForAllObjects(movie, 2 * kRate));
+  EXPECT_EQ(2 * kRate, A()->ple_EndZeit - B()->ple_StartZeit);
+  SetCurrentStyleWizard(nullptr);
+  SetArrangementServices(saved);
 }
 
 TEST_F(TransitionTest, RandomTransitionsEndWithACrossfade) {
