@@ -3,8 +3,6 @@
 #include "arranger/view/MovieServices.h"
 
 #include "arranger/draw/ObjectDrawing.h"
-#include "arranger/draw/StoryboardCells.h"
-#include "arranger/view/CBex4View.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/view/DrawModeTable.h"
@@ -91,30 +89,11 @@ void CursorReleaseTrackDC(ProjektInfo* projekt, SampleInfo* track, int view) {
   ReleaseViewDC(projekt, hold.viewDC);
 }
 
-// The mouse pointer over a track of the movie's view, in the view's own
-// mapping of positions (the cells on a storyboard track).
-bool PointerOfView(ProjektInfo* projekt, ViewPointer* pointer) {
-  CBex4View* view = GetProjektView(projekt);
-  if (!view || !view->m_hWnd) return false;
-  POINT at{};
-  ::GetCursorPos(&at);
-  ::ScreenToClient(view->m_hWnd, &at);
-  SampleInfo* track = nullptr;
-  SampleInfoView* record = FindViewAtPoint(projekt, at.x, at.y, &track);
-  if (!record || !track) return false;
-  pointer->position = ViewXToSampleAnyMode(at.x, record, projekt);
-  pointer->track = GetTrackIndexAtPoint(projekt, at.x, at.y);
-  pointer->tolerance = PixelLengthToSamples(record, 5);
-  pointer->storyboard = IsTrackDrawnAsStoryboard(track, projekt);
-  return pointer->track >= 0;
-}
-
 }  // namespace
 
 void InstallArrangerViewServices() {
   ViewServiceSlot().Update([](ViewServices& views) {
     views.viewModeFlags = GetDrawModeEntry;
-    views.pointerOverTrackView = PointerOfView;
     views.setContextTrack = SetContextTrackIndex;
   });
   static events::Subscription windows;

@@ -21,16 +21,6 @@ struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 
-// Where the mouse pointer is over one of a movie's track views: the position
-// under it (a storyboard track maps its cells), the track's index, five
-// pixels in samples, and whether the track is drawn as a storyboard.
-struct ViewPointer {
-  int32_t position = 0;
-  int32_t track = -1;
-  int32_t tolerance = 0;
-  bool storyboard = false;
-};
-
 struct ViewServices {
   double (*rasterLengthInSamples)(ProjektInfo* projekt, int32_t index) = nullptr;
   void (*initProjektViewGeometry)(ProjektInfo* projekt) = nullptr;
@@ -61,9 +51,6 @@ struct ViewServices {
   // gets the length and the objects after it follow; the length that
   // resulted, -1 when the views cannot change it.
   int32_t (*changeObjectLength)(PlayListEntry* object, int32_t length) = nullptr;
-  // The mouse pointer over the movie's own view; false when the movie has
-  // no view or the pointer is over none of its tracks.
-  bool (*pointerOverTrackView)(ProjektInfo* projekt, ViewPointer* pointer) = nullptr;
   // The track (by index) the movie's track menus act on, chosen elsewhere
   // (the mixer's buttons of a track).
   void (*setContextTrack)(ProjektInfo* projekt, int32_t index) = nullptr;
@@ -205,11 +192,6 @@ inline int32_t ChangeObjectLength(PlayListEntry* object, int32_t length) {
 inline bool RulerTickSteps(ProjektInfo* projekt, double* main, double* sub) {
   auto* call = ViewServiceSlot().Get().rulerTickSteps;
   return call ? call(projekt, main, sub) : false;
-}
-
-inline bool PointerOverTrackView(ProjektInfo* projekt, ViewPointer* pointer) {
-  auto* call = ViewServiceSlot().Get().pointerOverTrackView;
-  return call && projekt && pointer ? call(projekt, pointer) : false;
 }
 
 }  // namespace views

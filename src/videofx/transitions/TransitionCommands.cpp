@@ -98,8 +98,7 @@ bool CanRunTransitionCommand(UINT id, ProjektInfo* movie) {
 }
 
 namespace {
-// The transition under the mouse pointer in the movie's view, else the
-// current object's.
+// The transition at the movie's cursor, else the current object's.
 PlayListEntry* TransitionSource(ProjektInfo* movie) {
   PlayListEntry* object = GetTransitionObjectAtCursor(movie);
   return object ? object : shell::GetCurrentObject();
@@ -123,7 +122,7 @@ bool RunTransitionCommand(UINT id, ProjektInfo* movie) {
     case kSaveTransitionPresetCommand:
       return SavePresetAs(movie, shell::GetCurrentObject());
     case kTransitionPluginPropertiesCommand: {
-      // The object at the pointer (or the current one) when it is the
+      // The object at the cursor (or the current one) when it is the
       // transition, else the transition that follows it.
       PlayListEntry* object = TransitionSource(movie);
       if (!(object->ple_Flags2 & PLE2_TRANSITION)) object = NextObject(object);

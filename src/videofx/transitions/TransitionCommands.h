@@ -3,8 +3,7 @@
 // object's transition saved as a preset (34213), the settings of its
 // plug-in (33403) and the musical cut adjustment (34307), for the movie the
 // command is given. One transition for all cuts and the plug-in's settings
-// take the transition under the mouse pointer in the movie's view before the
-// current object's.
+// take the transition at the movie's cursor before the current object's.
 #pragma once
 
 #include <cstdint>

@@ -1271,22 +1271,26 @@ bool IsOnTransition(ProjektInfo* movie, int32_t position, int32_t track, int32_t
 }
 
 PlayListEntry* GetTransitionObjectAtCursor(ProjektInfo* movie) {
-  ViewPointer pointer;
-  if (!movie || !views::PointerOverTrackView(movie, &pointer)) return nullptr;
-  SampleInfo* track = GetTrackAtIndex(movie, pointer.track);
-  if (!track) return nullptr;
-  if (pointer.storyboard) {
-    // A cell carries the transition after it: the cell under the pointer,
-    // or the one whose transition gap the pointer is in.
+  if (!movie || !IsProjektOpenInView(movie)) return nullptr;
+  const int32_t cursor = GetStartMarkerPos(movie);
+  SampleInfo* first = GetTrackAtIndex(movie, 0);
+  if (cursor < 0 || !first) return nullptr;
+  if (IsStoryboardDrawMode(movie)) {
+    // A cell carries the transition after it: the cell the cursor is in.
     PlayListEntry* cell = nullptr;
-    for (PlayListEntry* object : ObjectsOf(track)) {
-      if (object->ple_StartZeit > pointer.position) break;
-      if (!IsTransitionObjectEntry(object)) cell = object;
-    }
+    for (PlayListEntry* o = GetFirstVisibleObject(first); o && o->ple_StartZeit <= cursor; o = GetNextVisibleObject(o))
+      if (!IsTransitionObjectEntry(o)) cell = o;
     return cell;
   }
-  const TransitionPair pair =
-      FindTransitionObjectsAt(movie, pointer.position, pointer.track, pointer.tolerance, 0);
+  // A transition object under the cursor, on any track: the object it follows.
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (IsTransitionObjectEntry(o) && o->ple_StartZeit <= cursor && cursor < o->ple_EndZeit) {
+        PlayListEntry* before = PrevObject(o);
+        return before ? before : o;
+      }
+  // Else the cut or fade of the first track at the cursor, to a frame.
+  const TransitionPair pair = FindTransitionObjectsAt(movie, cursor, 0, FrameSamples(movie), 0);
   if (!pair.outgoing || !pair.incoming || GetPrevVisibleObject(pair.incoming) != pair.outgoing) return nullptr;
   return pair.outgoing;
 }

@@ -204,8 +204,9 @@ TransitionPair FindTransitionObjectsAt(ProjektInfo* movie, int32_t position, int
                                        int32_t extra);
 // Both objects found and following each other on one track.
 bool IsOnTransition(ProjektInfo* movie, int32_t position, int32_t track, int32_t tolerance, int32_t extra);
-// The object whose transition the mouse pointer is on in the movie's view:
-// in a timeline the object before the cut under the pointer (five pixels
-// either side), on a storyboard the cell under the pointer; null when the
-// movie has no view or the pointer is on no transition.
+// The object whose transition lies at the movie's cursor (the start marker),
+// for a movie shown in a view: on a storyboard the cell the cursor is in; in
+// a timeline the object a transition object under the cursor follows, else
+// the object before the cut or fade of the first track at the cursor (to a
+// frame); null when there is none.
 PlayListEntry* GetTransitionObjectAtCursor(ProjektInfo* movie);

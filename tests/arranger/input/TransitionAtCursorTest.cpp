@@ -1,11 +1,9 @@
-// The transition under the mouse pointer in a movie's view: the pointer is
-// moved over the view by input, the transition it is on is found through the
-// view's own mapping, and "Apply to all" spreads that transition rather than
-// the current object's.
+// The transition at the cursor of a movie shown in a view: the start marker is
+// moved where the user puts the cursor, the transition there is found, and
+// "Apply to all" spreads that transition rather than the current object's.
 #include "../view/ViewFixture.h"
 
-#include "arranger/geometry/ViewGeometry.h"
-#include "platform/ui/Input.h"
+#include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -19,7 +17,7 @@ namespace {
 constexpr int32_t kClip = 96000;     // two seconds
 constexpr int32_t kOverlap = 19200;  // ten frames: the cross-fade between the first two
 
-class TransitionAtPointerTest : public ViewTest {
+class TransitionAtCursorTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
@@ -31,6 +29,7 @@ class TransitionAtPointerTest : public ViewTest {
     view_ = Open(movie_);
     ASSERT_NE(nullptr, view_);
     ShowSpan(movie_, 480000);
+    AddRangeMarkers(movie_, 0, 480000);
     JxPumpMessages();
     CTransitionInfo fade;
     ASSERT_TRUE(fade.SetType(TRANS_CROSSFADE, nullptr));
@@ -41,16 +40,9 @@ class TransitionAtPointerTest : public ViewTest {
     ASSERT_EQ(GetObjectTransitionKind(b_, nullptr), TRANS_CUT);
   }
 
-  // Moves the pointer over the first track at a position (or far off the view).
-  void PointAt(int32_t position) {
-    const SampleInfoView& row = Track(movie_, 0)->si_View[0];
-    JxInputMouseMove(Screen(view_, ViewSampleToX(&row, position), row.siv_Top + row.siv_Height / 2));
-    JxPumpMessages();
-  }
-  void PointOffTheView() {
-    const SampleInfoView& row = Track(movie_, 0)->si_View[0];
-    JxInputMouseMove(Screen(view_, row.siv_Left + 10, row.siv_Top + row.siv_Height + 400));
-    JxPumpMessages();
+  void CursorAt(int32_t position) {
+    MoveCursorEntry(movie_, FindCursorEntry(movie_, MARKER_START, nullptr), position, -1, 20, nullptr);
+    ASSERT_EQ(GetStartMarkerPos(movie_), position);
   }
 
   ProjektInfo* movie_ = nullptr;
@@ -60,42 +52,37 @@ class TransitionAtPointerTest : public ViewTest {
   PlayListEntry* c_ = nullptr;
 };
 
-TEST_F(TransitionAtPointerTest, ThePointerFindsTheObjectBeforeTheTransitionItIsOn) {
+TEST_F(TransitionAtCursorTest, TheCursorFindsTheObjectBeforeTheTransitionItIsAt) {
   struct Case {
     const char* where;
-    int32_t position;  // -1: off the view
+    int32_t position;
     PlayListEntry* expected;
   };
-  const int32_t overlapMiddle = (b_->ple_StartZeit + a_->ple_EndZeit) / 2;
   const Case cases[] = {
-      {"in the cross-fade", overlapMiddle, a_},
+      {"in the cross-fade", (b_->ple_StartZeit + a_->ple_EndZeit) / 2, a_},
       {"on the cut after the second clip", c_->ple_StartZeit, b_},
       {"in the middle of the second clip", (a_->ple_EndZeit + c_->ple_StartZeit) / 2, nullptr},
-      {"off the view", -1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    if (c.position < 0)
-      PointOffTheView();
-    else
-      PointAt(c.position);
+    CursorAt(c.position);
     EXPECT_EQ(GetTransitionObjectAtCursor(movie_), c.expected);
   }
-  // Without a view of its own a movie has no pointer over it.
-  PointAt(overlapMiddle);
+  // Without a view of its own a movie has no transition at its cursor.
+  CursorAt(c_->ple_StartZeit);
   Close(view_);
   view_ = nullptr;
   EXPECT_EQ(GetTransitionObjectAtCursor(movie_), nullptr);
 }
 
-TEST_F(TransitionAtPointerTest, ApplyToAllSpreadsTheTransitionUnderThePointer) {
+TEST_F(TransitionAtCursorTest, ApplyToAllSpreadsTheTransitionAtTheCursor) {
   // Off every transition and with no current object there is nothing to spread.
-  PointAt((a_->ple_EndZeit + c_->ple_StartZeit) / 2);
+  CursorAt((a_->ple_EndZeit + c_->ple_StartZeit) / 2);
   EXPECT_FALSE(CanRunTransitionCommand(kTransitionsForAllCommand, movie_));
   EXPECT_FALSE(RunTransitionCommand(kTransitionsForAllCommand, movie_));
   EXPECT_EQ(GetObjectTransitionKind(b_, nullptr), TRANS_CUT);
-  // On the cross-fade: the cut after the second clip becomes one as well.
-  PointAt((b_->ple_StartZeit + a_->ple_EndZeit) / 2);
+  // At the cross-fade: the cut after the second clip becomes one as well.
+  CursorAt((b_->ple_StartZeit + a_->ple_EndZeit) / 2);
   ASSERT_TRUE(CanRunTransitionCommand(kTransitionsForAllCommand, movie_));
   EXPECT_TRUE(RunTransitionCommand(kTransitionsForAllCommand, movie_));
   EXPECT_EQ(GetObjectTransitionKind(b_, nullptr), TRANS_CROSSFADE);
