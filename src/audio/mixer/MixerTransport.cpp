@@ -160,13 +160,16 @@ void OnTempoDown(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { SendCommand(kT
 void OnRasterUp(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { SendCommand(kRasterUpCommand); }
 void OnRasterDown(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { SendCommand(kRasterDownCommand); }
 
-void OnMeterPress(SCtrl*, ProjektInfo*, int32_t, int32_t, float) {
-  ProjektInfo* p = Current();
+// The master's meter models and the transport's two meters, peaks and
+// overload included.
+void ResetTransportMeters(ProjektInfo* p) {
   for (int32_t ch = 0; ch < 2; ++ch) {
     ResetMeterModel(GetMasterMeter(p, ch, 0), true);
     ResetMeterHold(Find(TRID_PEAKMETERS, ch), true, true);
   }
 }
+
+void OnMeterPress(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { ResetTransportMeters(Current()); }
 
 void OnPositionPress(SCtrl*, ProjektInfo*, int32_t, int32_t, float) {
   gDragging = true;
@@ -597,7 +600,7 @@ void SetTempoDisplayText(const char* text) { SetDisplay(TRID_TEMPO_DISPLAY, text
 void SetRasterDisplayText(const char* text) { SetDisplay(TRID_RASTER_DISPLAY, text ? text : ""); }
 
 void OnTransportFocus(ProjektInfo* project) {
-  for (int32_t ch = 0; ch < 2; ++ch) ResetMeterModel(GetMasterMeter(project, ch, 0), true);
+  ResetTransportMeters(project);
   SyncTransportLoopButton(project);
   UpdateTransportTimes(project);
   SyncMixerTempoControl();

@@ -121,15 +121,22 @@ TEST_F(MixerWalk, TheTransportFollowsTheMoviesViewItsTempoStepsAndItsMasterVolum
   EXPECT_EQ(1, SendMessage(main_, kMixerRefreshMessage, 0, 0));
   EXPECT_NEAR(FaderToDb(FindStripSCtrl(movie, first, 200, 0)->value), -20, 0.01);
 
-  // The movie's view taking the focus shows its loop setting in the transport.
+  // The movie's view taking the focus shows its loop setting in the transport
+  // and starts its meters afresh.
   CBex4View* view = View();
   ASSERT_NE(view, nullptr);
+  SCtrl* meter = FindSCtrl(GetTransportPanel(), TRID_PEAKMETERS, -1, 1);
+  ASSERT_NE(meter, nullptr);
   for (bool looped : {false, true}) {
     movie->pi_PlaySwitches = looped ? (movie->pi_PlaySwitches & ~0x1DE08u) : (movie->pi_PlaySwitches | 0x8u);
+    meter->peakLevel = 0.8;
+    meter->meterFlags |= 0x10000;  // overloaded
     SetFocus(main_);
     SetFocus(view->GetSafeHwnd());
     Pump();
     EXPECT_EQ(loop->stateWord, looped ? 1 : 0);
+    EXPECT_EQ(meter->peakLevel, 0.0);
+    EXPECT_FALSE(meter->meterFlags & 0x10000);
   }
 
   // The activated main window raises the transport and then the mixer.
