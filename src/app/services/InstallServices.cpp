@@ -316,6 +316,13 @@ void InstallMainFrameServices() {
   PreviewServiceSlot().Update([](PreviewServices& preview) {
     preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
     preview.clearFilePreviewEndTime = mainframe::EndTimedFilePreview;
+    preview.filePreviewTimes = [](DWORD* start, DWORD* end) {
+      uint32_t from = 0, to = 0;
+      const bool running = mainframe::GetTimedFilePreviewTimes(&from, &to);
+      if (start) *start = from;
+      if (end) *end = to;
+      return running;
+    };
     preview.mainFrameWorkMode = [] { return static_cast<int32_t>(GetWorkMode()); };
   });
   // The timeline's zoom bars and scroll buttons are the frame's skin pieces.

@@ -190,6 +190,32 @@ TEST_F(FilePreview, AVideoStoppedThenAskedForAgainPreviewsAgain) {
   SetVideoOutputServices(savedOutput);
 }
 
+// A video's preview in the monitor is timed from its start for the clip's
+// length: the preview states read both clock times to place the monitor's
+// picture and to end the preview; a second call ends it and leaves none.
+TEST_F(FilePreview, AVideosPreviewIsTimedFromItsStartForTheClipsLength) {
+  FeatureCommandServices monitor = FeatureCommandServiceSlot().Get();
+  monitor.run[static_cast<int32_t>(FeatureArea::Monitor)] = [](UINT, ProjektInfo*, intptr_t) {
+    SetIFILength(44100LL * 60);  // the clip runs a minute
+    return true;
+  };
+  FeatureCommandServiceSlot().Exchange(monitor);
+  SetProgramFolder(kFolderTemp, nullptr, jxtest::ScratchDir("temp").string().c_str());
+  const char* address = "mms://media.example/clip.wmv";
+  DWORD start = 1, end = 1;
+  EXPECT_FALSE(preview::FilePreviewTimes(&start, &end));
+  EXPECT_EQ(0u, start);
+  const DWORD before = timeGetTime();
+  ASSERT_TRUE(mainframe::PlayFilePreview(address));
+  ASSERT_TRUE(preview::FilePreviewTimes(&start, &end));
+  EXPECT_GE(start, before);
+  EXPECT_LE(start, timeGetTime());
+  EXPECT_EQ(60000u, end - start);
+  EXPECT_TRUE(mainframe::PlayFilePreview(address));  // the second call ends it
+  EXPECT_FALSE(preview::FilePreviewTimes(&start, &end));
+  EXPECT_EQ(0u, end);
+}
+
 // A streamed Windows Media address plays from a play list written for it in
 // the temporary folder, the address escaped in it; the next call for the
 // address ends its preview.

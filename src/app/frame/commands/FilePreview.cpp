@@ -192,6 +192,12 @@ bool IsFilePreviewRunning(const char* path) {
 
 void EndTimedFilePreview() { g_PreviewStart = 0; }
 
+bool GetTimedFilePreviewTimes(uint32_t* start, uint32_t* end) {
+  if (start) *start = g_PreviewStart;
+  if (end) *end = g_PreviewStart ? g_PreviewEnd : 0;
+  return g_PreviewStart != 0;
+}
+
 bool PlayFilePreview(const char* path) {
   if (!path) return false;
   FilePreviewBusy = 1;

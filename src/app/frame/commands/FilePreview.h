@@ -24,6 +24,9 @@ const char* GetLastPreviewFileName();
 bool IsFilePreviewRunning(const char* path);
 // The end of a timed preview: the clock time at which it started is cleared.
 void EndTimedFilePreview();
+// The clock times (ms) at which the timed preview started and ends; 0 for
+// none. True while one runs.
+bool GetTimedFilePreviewTimes(uint32_t* start, uint32_t* end);
 
 // A streamed Windows Media address (".wma" or ".wmv" behind "mms://" or
 // "http:/", letter case ignored) becomes the path of the play list
