@@ -77,10 +77,7 @@ bool PlaybackInForeground() {
   return GetActiveWindow() != nullptr;
 }
 
-bool PlaybackShowFreezeWarning() {
-  const PlaybackOutputServices hooks = Current();
-  return hooks.showFreezeWarning ? hooks.showFreezeWarning() : ShowDirectSoundFreezeWarning();
-}
+bool PlaybackShowFreezeWarning() { return ShowDirectSoundFreezeWarning(); }
 
 void PlaybackMoveRangeInfo(ProjektInfo* projekt, int32_t mode, int32_t amount) {
   const PlaybackOutputServices hooks = Current();

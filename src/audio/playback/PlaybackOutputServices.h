@@ -20,8 +20,6 @@ struct PlaybackOutputServices {
   // marker move's option flags.
   void (*moveStartMarker)(ProjektInfo* projekt, int32_t position, uint32_t flags) = nullptr;
   bool (*isOwnProcessInForeground)() = nullptr;
-  // Asks whether to play through wave-out after the looping output froze.
-  bool (*showFreezeWarning)() = nullptr;
   // Moves or sets the project's range by a range mode of the views (7: the
   // whole project) and updates the views.
   void (*moveRangeInfo)(ProjektInfo* projekt, int32_t mode, int32_t amount) = nullptr;
