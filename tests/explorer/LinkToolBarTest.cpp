@@ -4,6 +4,7 @@
 // after a restart.
 #include "EasyExplorerFixture.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/dialogs/label/CJX_LabelDlg.h"
 #include "platform/ui/Menus.h"
 
@@ -72,6 +73,12 @@ class LinkToolBarTest : public EasyExplorerTest {
     JxInputMouseButton(at, VK_RBUTTON, true);
     JxPumpMessages();
     JxInputMouseButton(at, VK_RBUTTON, false);
+    JxPumpMessages();
+  }
+  // A left press at a point of the button, released after its menu if one opens.
+  void PressAt(CWnd* control, POINT point) {
+    JxAdvanceClock(1000);
+    JxClickClient(control->GetSafeHwnd(), point);
     JxPumpMessages();
   }
   bool done_ = false;
@@ -217,5 +224,114 @@ TEST_F(LinkToolBarTest, TheUsersLinksComeBackAfterARestart) {
   Browse("Music");
   Click(holiday);
   EXPECT_EQ(Shown(), Location("Holiday"));
+}
+
+TEST_F(LinkToolBarTest, APressInAButtonsTabTriangleOpensItsMenuInsteadOfPressingIt) {
+  Browse("Holiday");
+  config_->AddFolderLink(nullptr, nullptr);
+  Browse("Music");
+  // The skin names no triangle: the buttons' bottom right corner is one.
+  const RECT triangle = config_->GetTabTriangle();
+  EXPECT_EQ(std::vector<LONG>({triangle.left, triangle.top, triangle.right, triangle.bottom}),
+            std::vector<LONG>({96, 13, 105, 21}));
+  const POINT inside{100, 17};
+  using Menu = std::vector<std::pair<UINT, bool>>;
+  const Menu standard{{33418, false}, {33413, true}, {33414, true}, {33587, false}, {33588, false}, {33623, false}};
+  const Menu own{{33418, false}, {33413, false}, {33414, false}, {33587, false}, {33588, false}, {33623, false}};
+  struct Case {
+    const char* button;
+    std::vector<UINT> commands;  // of the menu that opens
+    Menu menu;                   // with their states, where they are fixed
+  };
+  const Case cases[] = {
+      {"IDC_BUTTON_OWN_MUSIC", {}, standard},
+      {"IDC_USER_BUTTON_00000", {}, own},
+      {"IDC_BUTTON_DATABASE", {6372, 6373, 6374}, {}},
+  };
+  for (const Case& c : cases) {
+    CJX_UniButton* button = Button(c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    ChooseInNextMenu(0);
+    PressAt(button, inside);
+    EXPECT_TRUE(done_) << c.button << ": a menu opened";
+    if (!c.menu.empty()) EXPECT_EQ(seenMenu_, c.menu) << c.button;
+    std::vector<UINT> commands;
+    for (const auto& item : seenMenu_) commands.push_back(item.first);
+    if (!c.commands.empty()) EXPECT_EQ(commands, c.commands) << c.button;
+    // The button was not pressed: the list still shows the music folder.
+    EXPECT_EQ(Shown(), Location("Music")) << c.button;
+    EXPECT_FALSE(button->GetCheck()) << c.button;
+  }
+  // A press beside the triangle is the button's own: it browses.
+  done_ = false;
+  ChooseInNextMenu(0);
+  PressAt(Button("IDC_USER_BUTTON_00000"), POINT{20, 8});
+  EXPECT_FALSE(done_) << "no menu";
+  EXPECT_EQ(Shown(), Location("Holiday"));
+  // The menu's command is carried out for the button whose triangle was pressed.
+  ChooseInNextMenu(33414);
+  PressAt(Button("IDC_USER_BUTTON_00000"), inside);
+  EXPECT_EQ(config_->GetLinkButtons().count("IDC_USER_BUTTON_00000"), 0u);
+  JxOnMenuIdle(nullptr);
+}
+
+TEST_F(LinkToolBarTest, TheButtonsScrollWithTheScrollBarOnlyWhileTheyDoNotFit) {
+  CJX_ToolBar* bar = config_->GetToolBar();
+  CJX_ScrollBar* scroll = bar->GetScrollBar();
+  ASSERT_NE(scroll, nullptr);
+  RECT scrollPlace{};
+  ::GetWindowRect(scroll->GetSafeHwnd(), &scrollPlace);
+  auto buttonsRight = [&] {
+    RECT r{};
+    ::GetWindowRect(bar->GetButtonWindow().GetSafeHwnd(), &r);
+    return r.right;
+  };
+  // A tool bar as tall as its buttons: no scroll bar, and the buttons still
+  // end where the scroll bar would begin.
+  const RECT sheet = bar->GetSheetClientRect();
+  RECT barPlace{};
+  ::GetWindowRect(bar->GetSafeHwnd(), &barPlace);
+  ::MapWindowPoints(nullptr, ::GetParent(bar->GetSafeHwnd()), reinterpret_cast<POINT*>(&barPlace), 2);
+  ::MoveWindow(bar->GetSafeHwnd(), barPlace.left, barPlace.top, barPlace.right - barPlace.left,
+               sheet.bottom - sheet.top + 40, TRUE);
+  JxPumpMessages();
+  // (A skinned scroll bar shows as its parts.)
+  CWnd* down = scroll->GetPart(CJX_ScrollBar::kSecondButton, FALSE);
+  CWnd* up = scroll->GetPart(CJX_ScrollBar::kFirstButton, FALSE);
+  ASSERT_NE(down, nullptr);
+  ASSERT_NE(up, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(down->GetSafeHwnd()));
+  EXPECT_EQ(buttonsRight(), scrollPlace.left);
+
+  // Too short for its buttons: the scroll bar shows as tall as the tool bar
+  // and its arrows move the buttons by 30.
+  ::MoveWindow(bar->GetSafeHwnd(), barPlace.left, barPlace.top, barPlace.right - barPlace.left, 120, TRUE);
+  JxPumpMessages();
+  ASSERT_TRUE(::IsWindowVisible(down->GetSafeHwnd()));
+  RECT shown{};
+  ::GetWindowRect(scroll->GetSafeHwnd(), &shown);
+  EXPECT_EQ(shown.bottom - shown.top, 120);
+  EXPECT_EQ(buttonsRight(), shown.left);
+  CJX_UniButton* first = Button("IDC_BUTTON_CDROM");
+  auto firstTop = [&] {
+    RECT r{};
+    ::GetWindowRect(first->GetSafeHwnd(), &r);
+    RECT window{};
+    ::GetWindowRect(bar->GetButtonWindow().GetSafeHwnd(), &window);
+    return r.top - window.top;
+  };
+  const int top = firstTop();
+  Click(down);
+  EXPECT_EQ(firstTop(), top - 30);
+  Click(down);
+  EXPECT_EQ(firstTop(), top - 60);
+  Click(up);
+  EXPECT_EQ(firstTop(), top - 30);
+  // A new link starts the tool bar at its top again.
+  Browse("Holiday");
+  config_->AddFolderLink(nullptr, nullptr);
+  EXPECT_EQ(firstTop(), top);
+  Click(down);
+  EXPECT_EQ(firstTop(), top - 30);
 }
 }  // namespace

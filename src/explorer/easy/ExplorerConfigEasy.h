@@ -193,6 +193,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // button, none for "BUTTON_NO_" names, else 949; rename and delete only
   // for the user's own links.
   HMENU BuildLinkButtonMenu(const std::string& name);
+  // The button's menu at the pointer, then the chosen command for the button.
+  void ShowLinkButtonMenu(const std::string& name);
   // The menu's command for the button; whether it was one of the menu's.
   bool RunLinkButtonCommand(UINT command, const std::string& name);
   CWnd* FindToolBarControl(const std::string& name, CJX_ToolBar** toolBar);

@@ -1,5 +1,6 @@
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/files/ProgramFolders.h"
@@ -8,7 +9,11 @@
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/FolderScanner.h"
+#include "core/log/Logger.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/base/GuiIniValues.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "model/records/ShellServices.h"
 #include "platform/win/FindFiles.h"
@@ -19,6 +24,21 @@ std::string ProgramFolder(int type) {
   char buffer[MAX_PATH] = {};
   if (FAILED(GetProgramFolder(type, shell::GetActiveProjekt(), buffer, MAX_PATH, 0))) return std::string();
   return buffer;
+}
+
+// The tab triangle of a skin that names none, in button coordinates.
+constexpr RECT kDefaultTabTriangle{96, 13, 105, 21};
+// The cursor over a button's tab triangle.
+constexpr UINT kTabTriangleCursor = 1030;
+// The scroll bar's arrows move the buttons by this much.
+constexpr int kToolBarScrollStep = 30;
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+int WindowHeight(HWND window) {
+  RECT r{};
+  if (window) ::GetClientRect(window, &r);
+  return r.bottom - r.top;
 }
 
 std::string Text(int id) {
@@ -92,8 +112,8 @@ void CExplorerConfigEasyFotos::AddListControl(const std::string& controlName, CJ
 bool CExplorerConfigEasyFotos::InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) {
   CJX_ToolBar* bar = ExplorerToolBar();
   if (!bar) return false;
-  // New buttons come in at the top of the scrolled tool bar.
-  bar->ScrollBy(0, -bar->GetScrollOffset(false));
+  // New buttons come in with the scrolled tool bar back at its top.
+  ScrollToolBarToTop();
   // The new button goes after the last one, in the size of the first.
   RECT place{0, 0, 1, 1};
   bool first = true;
@@ -115,18 +135,145 @@ bool CExplorerConfigEasyFotos::InsertLinkButton(const std::string& name, const L
     place.top = first ? 0 : place.bottom + 2;
     place.bottom = place.top + height;
   }
-  if (!bar->AddButton(entry.text.c_str(), name.c_str(), &place)) return false;
+  CJX_UniButton* added = bar->AddButton(entry.text.c_str(), name.c_str(), &place);
+  if (!added) return false;
   bar->RecalcLayout();
+  added->AddListener(static_cast<CJX_UniButtonListener*>(this),
+                     CJX_UniButtonListener::kMouseMove | CJX_UniButtonListener::kQueryPress);
   m_linkButtons[name] = entry;
+  UpdateToolBarScrollBar(false);
   return true;
 }
 
 void CExplorerConfigEasyFotos::RemoveLinkButton(const std::string& name) {
   CJX_ToolBar* bar = ExplorerToolBar();
   if (!bar || name.rfind(kUserButtonPrefix, 0) != 0) return;
-  bar->ScrollBy(0, -bar->GetScrollOffset(false));
+  ScrollToolBarToTop();
   bar->RemoveButton(name, true);
   m_linkButtons.erase(name);
   if (m_activeButton == name) m_activeButton.clear();
+  UpdateToolBarScrollBar(false);
   bar->InvalidateAll();
+}
+
+void CExplorerConfigEasyFotos::AttachToolBarButtons() {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar) return;
+  for (CJX_UniButton* button : bar->GetButtons()) {
+    const std::string name = bar->FindControlName(button);
+    if (!name.empty() && name.rfind(kUserButtonPrefix, 0) != 0) m_standardButtons.insert(button);
+    button->AddListener(static_cast<CJX_UniButtonListener*>(this),
+                        CJX_UniButtonListener::kMouseMove | CJX_UniButtonListener::kQueryPress);
+  }
+}
+
+void CExplorerConfigEasyFotos::OnTemplatesLoaded(CJX_Sender* sender, CJXIniFileReader* reader,
+                                                 CJXControlTemplateCacheEntry* controls,
+                                                 CJXControlTemplateCacheEntry* dialogControls) {
+  CExplorerConfigEasy::OnTemplatesLoaded(sender, reader, controls, dialogControls);
+  if (!sender || !controls) return;
+  ReadRectFromIni(controls->GetIniReader(), "initialization", "placementExplorerTabTriangle", m_tabTriangleRect,
+                  kDefaultTabTriangle);
+}
+
+CJX_UniButton* CExplorerConfigEasyFotos::ToolBarButtonOf(CJX_Sender* sender) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!sender || !bar) return nullptr;
+  for (CJX_UniButton* button : bar->GetButtons())
+    if (sender->IsFrom(button)) return bar->IsFixedControl(button) ? nullptr : button;
+  return nullptr;
+}
+
+void CExplorerConfigEasyFotos::OnButtonMouseMove(CJX_Sender* sender, CPoint point) {
+  CExplorerConfigEasy::OnButtonMouseMove(sender, point);
+  if (!ToolBarButtonOf(sender)) return;
+  const POINT at{point.x, point.y};
+  if (!IsEmptyRect(m_tabTriangleRect) && ::PtInRect(&m_tabTriangleRect, at)) {
+    HCURSOR before = ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kTabTriangleCursor)));
+    if (!m_savedCursor) m_savedCursor = before;
+  } else if (m_savedCursor) {
+    ::SetCursor(m_savedCursor);
+    m_savedCursor = nullptr;
+  }
+}
+
+bool CExplorerConfigEasyFotos::OnButtonQueryPress(CJX_Sender* sender, UINT flags, CPoint point) {
+  if (!CExplorerConfigEasy::OnButtonQueryPress(sender, flags, point)) return false;
+  CJX_UniButton* button = ToolBarButtonOf(sender);
+  CJX_ToolBar* bar = ExplorerToolBar();
+  const POINT at{point.x, point.y};
+  if (!button || !bar || IsEmptyRect(m_tabTriangleRect) || !::PtInRect(&m_tabTriangleRect, at)) return true;
+  const std::string name = bar->FindControlName(button);
+  if (name.empty()) return true;
+  // The menu of the button instead of its press.
+  ShowLinkButtonMenu(name);
+  return false;
+}
+
+void CExplorerConfigEasyFotos::ScrollToolBarToTop() {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar) return;
+  bar->ScrollBy(0, -bar->GetScrollOffset(false));
+  UpdateToolBarScrollBar(true);
+}
+
+bool CExplorerConfigEasyFotos::UpdateToolBarScrollBar(bool reset) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  CJX_ScrollBar* scroll = bar ? bar->GetScrollBar() : nullptr;
+  if (!scroll || !scroll->GetSafeHwnd()) return false;
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  scroll->GetScrollInfo(&info, SIF_ALL);
+  const RECT sheet = bar->GetSheetClientRect();
+  const int page = WindowHeight(bar->GetButtonWindow().GetSafeHwnd());
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  // The last position shows the sheet's end at the window's bottom.
+  info.nMax = std::max(0, static_cast<int>(sheet.bottom - sheet.top) - 1);
+  info.nPage = static_cast<UINT>(std::max(0, page));
+  info.nPos = reset ? 0 : -bar->GetScrollOffset(false);
+  scroll->SetScrollInfo(&info, TRUE);
+  scroll->SetLineSteps(0, kToolBarScrollStep);
+  m_toolBarScrollPos = info.nPos;
+  return true;
+}
+
+void CExplorerConfigEasyFotos::jxtbScrollBarButtonPressed(CJX_Sender*, bool firstArrow) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar) return;
+  TraceLog("CExplorerConfigEasyFotos::jxtbScrollBarButtonPressed button %s was pressed.\n",
+           firstArrow ? "less" : "more");
+  m_toolBarScrollPos = -bar->GetScrollOffset(false);
+}
+
+bool CExplorerConfigEasyFotos::OnPlaceButtonWindow(CJX_Sender*, RECT* rect) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar || !rect) return false;
+  CJX_ScrollBar* scroll = bar->GetScrollBar();
+  int width = 0;
+  if (scroll && scroll->GetSafeHwnd()) {
+    RECT place{};
+    ::GetWindowRect(scroll->GetSafeHwnd(), &place);
+    ::MapWindowPoints(nullptr, bar->GetSafeHwnd(), reinterpret_cast<POINT*>(&place), 2);
+    width = place.right - place.left;
+    const RECT sheet = bar->GetSheetClientRect();
+    const int area = rect->bottom - rect->top;
+    if (sheet.bottom - sheet.top > area) {
+      ::MoveWindow(scroll->GetSafeHwnd(), place.left, place.top, width, area, TRUE);
+      scroll->ShowCtrl(SW_SHOW);
+    } else {
+      scroll->ShowCtrl(SW_HIDE);
+    }
+  }
+  // The buttons stand beside the scroll bar, whether it shows or not.
+  rect->right -= width;
+  UpdateToolBarScrollBar(false);
+  return true;
+}
+
+void CExplorerConfigEasyFotos::OnScrollPosChanged(CJX_Sender*, SCROLLINFO info) {
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar || info.nPos == m_toolBarScrollPos) return;
+  bar->ScrollBy(0, m_toolBarScrollPos - info.nPos);
+  m_toolBarScrollPos = info.nPos;
 }

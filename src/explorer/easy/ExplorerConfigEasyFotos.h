@@ -2,7 +2,8 @@
 // of the tool bar's location buttons (CD/DVD, projects, photos, music,
 // movies, effects, recordings, borders, styles, transitions, TV recordings,
 // database, downloads, online album, then the user's own links) and its one
-// file list "IDC_JXTLC1".
+// file list "IDC_JXTLC1". Its tool bar scrolls with its skinned scroll bar,
+// and a small tab triangle in every location button opens the button's menu.
 #pragma once
 
 #include <set>
@@ -27,7 +28,46 @@ class CExplorerConfigEasyFotos : public CExplorerConfigEasy {
   // Only the user's own links go (the standard buttons stay).
   void RemoveLinkButton(const std::string& name) override;
 
+  // Each time the window shows: the tool bar's buttons that are no user
+  // links are its standard ones, and every button reports pointer moves and
+  // presses here.
+  void AttachToolBarButtons() override;
+  // The tab triangle of the buttons ("placementExplorerTabTriangle" of the
+  // control templates' [initialization], else 96, 13, 105, 21).
+  void OnTemplatesLoaded(CJX_Sender* sender, CJXIniFileReader* reader, CJXControlTemplateCacheEntry* controls,
+                         CJXControlTemplateCacheEntry* dialogControls) override;
+  // Over a tool bar button's tab triangle the pointer becomes the menu cursor.
+  void OnButtonMouseMove(CJX_Sender* sender, CPoint point) override;
+  // A press inside a tool bar button's tab triangle opens the button's menu
+  // instead of pressing it.
+  bool OnButtonQueryPress(CJX_Sender* sender, UINT flags, CPoint point) override;
+
+  // ---- the tool bar's scrolling
+  void jxtbScrollBarButtonPressed(CJX_Sender* sender, bool firstArrow) override;
+  // The buttons take the tool bar's area right of the scroll bar, which
+  // shows only while they do not fit.
+  bool OnPlaceButtonWindow(CJX_Sender* sender, RECT* rect) override;
+  void OnScrollPosChanged(CJX_Sender* sender, SCROLLINFO info) override;
+  // The scroll bar's range follows the buttons (steps of 30); false without
+  // tool bar or scroll bar.
+  bool UpdateToolBarScrollBar(bool reset);
+
+  const std::set<CJX_UniButton*>& GetStandardButtons() const { return m_standardButtons; }
+  const RECT& GetTabTriangle() const { return m_tabTriangleRect; }
+  int32_t GetToolBarScrollPos() const { return m_toolBarScrollPos; }
+
   // The CD/DVD drive: the first CD-ROM drive that holds anything among the
   // first run of CD-ROM drives, else the first one, else "no:\cdrom\found".
   static std::string FindCdDrivePath();
+
+ private:
+  // The tool bar button the sender speaks for, or null.
+  CJX_UniButton* ToolBarButtonOf(CJX_Sender* sender);
+  // The tool bar back at its top, the scroll bar's position with it.
+  void ScrollToolBarToTop();
+
+  int32_t m_toolBarScrollPos = 0;  // the negated vertical offset last applied
+  std::set<CJX_UniButton*> m_standardButtons;
+  HCURSOR m_savedCursor = nullptr;
+  RECT m_tabTriangleRect{0, 0, 0, 0};
 };

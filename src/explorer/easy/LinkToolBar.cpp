@@ -135,6 +135,10 @@ void CExplorerConfigEasy::OnRButtonDown(CJX_Sender*, std::string name, UINT, CPo
   } else if (IScanner* root = GetAlbumRootScanner()) {
     delete root;
   }
+  ShowLinkButtonMenu(name);
+}
+
+void CExplorerConfigEasy::ShowLinkButtonMenu(const std::string& name) {
   HMENU menu = BuildLinkButtonMenu(name);
   if (!menu) return;
   POINT at{};
