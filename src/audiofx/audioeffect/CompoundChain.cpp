@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/effects/EchoDelay.h"
 #include "core/log/Logger.h"
+#include "model/services/ProjektSizeTempo.h"
 
 CCompoundEffChain::CCompoundEffChain(int32_t typeId, uint16_t modeWord, uint32_t properties)
     : CAudioEffChain(modeWord, properties) {
@@ -68,15 +70,31 @@ int32_t FXSet(CAudioEffChain* chain, const FxState& state) {
     if (!effect) {
       TraceLog("error in FXSet\n");
     } else {
+      auto idOf = [&entry](size_t k) {
+        const FxStateParameter& p = entry.parameters[k];
+        return (p.idWord & 0x10000000u) ? static_cast<int32_t>(p.idWord & 0x0FFFFFFFu) : static_cast<int32_t>(k);
+      };
+      auto valueOf = [&entry](size_t k, float minimum, float maximum) {
+        const double fraction = entry.parameters[k].value / 4294967295.0;
+        return minimum + fraction * (maximum - minimum);
+      };
+      // An echo takes its echo mode (parameter 3) first: the ranges of its
+      // other values follow it.
+      if (effect->GetTypeId() == 41) {
+        for (size_t k = 0; k < entry.parameters.size(); ++k) {
+          float minimum = 0, maximum = 0;
+          if (idOf(k) != 3 || !effect->GetParameterRangeById(3, &minimum, &maximum, nullptr)) continue;
+          const int32_t mode = RoundDoubleToLong(valueOf(k, minimum, maximum), 0.5);
+          if (mode >= 0 && mode <= 10) SetEchoRangeSetIfEcho(effect, mode);
+          break;
+        }
+      }
       effect->SetModeFlags(entry.modeWord, true);
       for (size_t k = 0; k < entry.parameters.size(); ++k) {
-        const FxStateParameter& p = entry.parameters[k];
-        const int32_t id = (p.idWord & 0x10000000u) ? static_cast<int32_t>(p.idWord & 0x0FFFFFFFu)
-                                                     : static_cast<int32_t>(k);
+        const int32_t id = idOf(k);
         float minimum = 0, maximum = 0;
         if (!effect->GetParameterRangeById(id, &minimum, &maximum, nullptr)) continue;
-        const double fraction = p.value / 4294967295.0;
-        effect->SetParameterValueById(id, static_cast<float>(minimum + fraction * (maximum - minimum)), true, false);
+        effect->SetParameterValueById(id, static_cast<float>(valueOf(k, minimum, maximum)), true, false);
       }
     }
     if (places[static_cast<size_t>(j)]) places[static_cast<size_t>(j)]->CloseEffect();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/files/ProgramFolders.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "gui/layout/BexFileDialog.h"
@@ -33,6 +34,9 @@ namespace {
 constexpr int kTitleLeft = 1944, kTitleRight = 1945;
 constexpr int kFilterRam = 1516, kFilterWave = 1518;
 constexpr uint32_t kObjectAudioChanged = 0x800;
+// "Converting..." over the frames copied, moved on every block of frames.
+constexpr int32_t kTextConverting = 1548;
+constexpr int64_t kProgressBlock = 16384;
 
 // The file name without folder and extension.
 std::string BaseName(const char* path) {
@@ -106,13 +110,19 @@ bool CopyChannels(SampleInfo* source, int64_t start, int64_t frames, SampleInfo*
   VPointer* l = CreateVPointer(left, 0, VP_WRITE, sizeof(T), __FILE__, __LINE__);
   VPointer* r = CreateVPointer(right, 0, VP_WRITE, sizeof(T), __FILE__, __LINE__);
   const bool ok = in && l && r;
+  if (ok) StartProgress(0, static_cast<int32_t>(frames), kTextConverting, 0, 0, 0);
   for (int64_t f = 0; ok && f < frames; ++f) {
+    if (f % kProgressBlock == 0 && f > 0) SetProgress(static_cast<int32_t>(f), 1);
     *VPointerData<T>(l) = *VPointerData<T>(in);
     VPointerAdvance(in);
     *VPointerData<T>(r) = *VPointerData<T>(in);
     VPointerAdvance(in);
     VPointerAdvance(l);
     VPointerAdvance(r);
+  }
+  if (ok) {
+    SetProgress(static_cast<int32_t>(frames), 1);
+    EndProgress();
   }
   for (VPointer* p : {in, l, r})
     if (p) FreeVPointer(p, __FILE__, __LINE__);

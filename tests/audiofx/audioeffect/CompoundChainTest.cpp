@@ -7,6 +7,7 @@
 
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/VirtualEffect.h"
+#include "audiofx/effects/EchoDelay.h"
 #include "audiofx/support/TestEffects.h"
 
 using afxtest::GainEffect;
@@ -65,6 +66,39 @@ TEST_F(CompoundChainTest, OldEffectStatesRebuildTheChainWithOneMemberPerEntry) {
   EXPECT_FLOAT_EQ(eq->GetParameterValueById(5), 10.0f);
   EXPECT_TRUE(eq->IsEffectBypassed(false));
   EXPECT_NEAR(chain->FindFirstEff(171, 0x40)->GetParameterValueById(0), 2.0f, 1e-5);
+}
+
+// An old echo state (code 18) names its echo mode in parameter 3; the other
+// values are fractions of that mode's ranges, not of the default one's.
+TEST_F(CompoundChainTest, AnOldEchoStateTakesItsEchoModeBeforeItsValues) {
+  InstallEchoDelayTypes();
+  struct Case {
+    double modeFraction;
+    int32_t rangeSet;
+    float delay;  // parameter 1 at half its range
+  };
+  const Case cases[] = {
+      {5.0 / 999, 5, 44.1f + 0.5f * (2205.0f - 44.1f)},
+      {7.0 / 999, 7, 0.5f * 88200.0f},
+      {1.0 / 999, 1, 2205.0f + 0.5f * (132300.0f - 2205.0f)},
+      {0.0, 0, 2205.0f + 0.5f * (88200.0f - 2205.0f)},
+      // Beyond the ten modes the default ranges stay.
+      {40.0 / 999, 0, 2205.0f + 0.5f * (88200.0f - 2205.0f)},
+  };
+  for (const Case& c : cases) {
+    auto* chain = new CAudioEffChain;
+    Closer closer{chain};
+    FxState state;
+    const auto word = [](double fraction) { return static_cast<uint32_t>(fraction * 4294967295.0 + 0.5); };
+    state.entries.push_back(
+        {0, 18, 0, {{0, word(0.25)}, {0x10000001u, word(0.5)}, {0x10000003u, word(c.modeFraction)}}});
+    ASSERT_EQ(FXSet(chain, state), 1);
+    CAudioEffect* echo = chain->FindFirstEff(41, 0x40);
+    ASSERT_NE(echo, nullptr) << c.rangeSet;
+    EXPECT_EQ(GetEchoRangeSetIfEcho(echo), c.rangeSet) << c.modeFraction;
+    EXPECT_NEAR(echo->GetParameterValueById(1), c.delay, 0.05) << c.rangeSet;
+    EXPECT_NEAR(echo->GetParameterValueById(0), 0.25, 1e-5) << c.rangeSet;
+  }
 }
 
 TEST(CompoundTypes, SpectralGroupsAndOldCodes) {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/ShellServices.h"
@@ -142,6 +144,54 @@ TEST_F(StereoSplitTest, AMonoProjectIsNotSplit) {
   EXPECT_EQ(right, nullptr);
   EXPECT_TRUE(Saved().empty());
   EXPECT_EQ(FindProjektByFileName("voice_Left.HDP", PROJEKT_LIST_MEDIA), nullptr);
+}
+
+
+// The copy shows "Converting..." in the main window's progress display,
+// moves it on block by block up to the range's frames and ends it.
+struct SplitProgress {
+  static inline std::vector<std::string> texts;
+  static inline std::vector<int32_t> positions;
+  static inline int32_t end = 0;
+  static inline int clears = 0;
+};
+
+TEST_F(StereoSplitTest, TheCopyShowsItsProgressUntilBothHalvesAreFilled) {
+  constexpr int32_t kLong = 40000;
+  std::vector<int16_t> samples;
+  for (int32_t f = 0; f < kLong; ++f) samples.insert(samples.end(), {static_cast<int16_t>(f), 7});
+  ASSERT_NE(NewSource("long", samples, 2), nullptr);
+  ProjektInfo* song = media_.back();
+  SplitProgress::texts.clear();
+  SplitProgress::positions.clear();
+  SplitProgress::clears = 0;
+  ProgressDisplayServices shown;
+  // Making the projects shows their own progress (their display data).
+  shown.showProgressText = [](const char* text, int32_t, int32_t, int32_t) {
+    SplitProgress::texts.push_back(text ? text : "");
+    if (SplitProgress::texts.back() == "Converting...") SplitProgress::end = MainProgress.ps_End;
+  };
+  shown.drawProgressPosition = [](const ProgressState* state) {
+    if (!SplitProgress::texts.empty() && SplitProgress::texts.back() == "Converting...")
+      SplitProgress::positions.push_back(state->ps_Current);
+  };
+  shown.clearProgressDisplay = [] { ++SplitProgress::clears; };
+  const ProgressDisplayServices before = SetProgressDisplayServices(shown);
+  ProjektInfo *left = nullptr, *right = nullptr;
+  const bool split = SplitStereoChannels(song, 0, kLong, false, false, false, &left, &right);
+  SetProgressDisplayServices(before);
+  Keep(left);
+  Keep(right);
+  ASSERT_TRUE(split);
+  EXPECT_EQ(std::count(SplitProgress::texts.begin(), SplitProgress::texts.end(), "Converting..."), 1);
+  EXPECT_EQ(SplitProgress::end, kLong);
+  ASSERT_GE(SplitProgress::positions.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(SplitProgress::positions.begin(), SplitProgress::positions.end()));
+  EXPECT_LT(SplitProgress::positions.front(), kLong);
+  EXPECT_EQ(SplitProgress::positions.back(), kLong);
+  EXPECT_GE(SplitProgress::clears, 1);
+  EXPECT_EQ(ProgressDisplayActive, 0);
+  EXPECT_EQ(Samples(right)[kLong - 1], 7);
 }
 
 
