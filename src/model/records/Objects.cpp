@@ -312,8 +312,6 @@ void CopyPlayListEntry(PlayListEntry* copy, PlayListEntry* object, uint32_t copy
   }
   if ((kind & SF_PICTURE) && (copyFlags & COPY_DUPLICATE_PICTURE))
     videoengine::DuplicatePictureProjekt(object->ple_SourceProjekt, copy);
-  if ((kind & SF_TITLE) && (copyFlags & COPY_DUPLICATE_PICTURE))
-    videoengine::DuplicateTitleProjekt(object->ple_SourceProjekt, copy);
   if (object->ple_SourceProjekt && copy->ple_SourceProjekt && copy->ple_SourceProjekt != object->ple_SourceProjekt) {
     ProjektInfo* from = object->ple_SourceProjekt;
     ProjektInfo* to = copy->ple_SourceProjekt;

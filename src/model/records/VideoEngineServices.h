@@ -28,9 +28,6 @@ struct SampleInfo;
 struct VideoEngineServices {
   // Points the copy at a new picture media project duplicated from the source.
   void (*duplicatePictureProjekt)(ProjektInfo* source, PlayListEntry* copy) = nullptr;
-  // Titles: points the copy of a title at a title media project of its own
-  // duplicated from the source (its picture size is the copy's own).
-  void (*duplicateTitleProjekt)(ProjektInfo* source, PlayListEntry* copy) = nullptr;
   // Gives a new picture media project the picture of its file (false: unreadable).
   bool (*openProjektPicture)(ProjektInfo* media, const char* path) = nullptr;
   int32_t (*effectTableDefault)(int32_t effectId, bool* found) = nullptr;
@@ -66,9 +63,6 @@ inline bool OpenProjektPicture(ProjektInfo* media, const char* path) {
 }
 inline void DuplicatePictureProjekt(ProjektInfo* source, PlayListEntry* copy) {
   if (auto* call = VideoEngineServiceSlot().Get().duplicatePictureProjekt) call(source, copy);
-}
-inline void DuplicateTitleProjekt(ProjektInfo* source, PlayListEntry* copy) {
-  if (auto* call = VideoEngineServiceSlot().Get().duplicateTitleProjekt) call(source, copy);
 }
 
 // Without a provider nothing is found (0).

@@ -90,15 +90,6 @@ void InstallTitleServices() {
   pictures.name = "title pictures";
   pictures.free = [](PlayListEntry* object) { Forget(object); };
   RegisterAttachmentKind(pictures);
-  // A duplicated title's picture size goes into a title media project of its own.
-  VideoEngineServiceSlot().Update([](VideoEngineServices& video) {
-    video.duplicateTitleProjekt = [](ProjektInfo* source, PlayListEntry* copy) {
-      ProjektInfo* media = copy ? DuplicateTTLProject(source) : nullptr;
-      if (!media) return;
-      copy->ple_SourceProjekt = media;
-      copy->ple_SourceSample = FirstTrack(media);
-    };
-  });
   VideoTitleServices titles;
   titles.prepareTitleVariant = PrepareTitleVariant;
   titles.titleFrame = TitleFrame;

@@ -563,33 +563,23 @@ TEST_F(TitleTemplateFileTest, ATickerDescriptionMakesOneTitleOverItsObject) {
 // as the first one's: the picture size a title's render gives its project
 // is then its own. A title made without a file is named after its movie;
 // a project of another kind is not duplicated as a title's.
-TEST_F(TitleTemplateFileTest, ADuplicatedTitleHasATitleMediaProjectOfItsOwn) {
+TEST_F(TitleTemplateFileTest, ADuplicatedTitleMediaProjectIsOneOfItsOwn) {
   HandTemplate t;
   const fs::path path = folder_ / "one.tfx";
   WriteBytes(path, TemplateBytes(t));
   PlayListEntry* title = ReadTemplateIntoMovie(path.c_str(), movie_, Track(movie_, 1), 0, 0);
   ASSERT_NE(title, nullptr);
-  SetText(title, "A short one");
-  ASSERT_EQ(DuplicateObjectShifted(Track(movie_, 1), title, 3 * kRate), 1);
-  PlayListEntry* copy = LastObject(Track(movie_, 1));
-  ASSERT_NE(copy, title);
   ProjektInfo* own = title->ple_SourceProjekt;
-  ProjektInfo* other = copy->ple_SourceProjekt;
+  ProjektInfo* other = DuplicateTTLProject(own);
   ASSERT_NE(other, nullptr);
+  projekts_.push_back(other);
   EXPECT_NE(other, own);
-  EXPECT_EQ(copy->ple_SourceSample, FirstTrack(other));
   EXPECT_STREQ(other->pi_FileName, own->pi_FileName);
   EXPECT_STREQ(other->pi_DirName, own->pi_DirName);
   EXPECT_EQ(other->pi_Periods, own->pi_Periods);
   EXPECT_EQ(FirstTrack(other)->si_Length, FirstTrack(own)->si_Length);
   EXPECT_TRUE(FirstTrack(other)->si_Kind & SF_TITLE);
   EXPECT_EQ(other->pi_ChangeCount, 0);
-  // Each title's render tells its own project its size.
-  SetText(copy, "A much longer text than the first");
-  const VideoTitleServices& titles = GetVideoTitleServices();
-  ASSERT_TRUE(titles.prepareTitleVariant(title, {720, 576}, 4.0 / 3, 0));
-  ASSERT_TRUE(titles.prepareTitleVariant(copy, {720, 576}, 4.0 / 3, 0));
-  EXPECT_GT(other->pi_Res[0], own->pi_Res[0]);
 
   ProjektInfo* named = CreateTitleMediaProject(nullptr, movie_);
   ASSERT_NE(named, nullptr);
