@@ -58,6 +58,7 @@
 #include "explorer/entry/ExplorerEntry.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/SettingsServices.h"
+#include "core/settings/SettingsStore.h"
 #include "model/services/ObjectHelpers.h"
 #include "core/settings/UsageStatistics.h"
 #include "core/text/ResString.h"
@@ -213,6 +214,8 @@ void InstallShellSettingsServices() {
   SetInsertServices(insert);
   LegacySkinServices skin = GetLegacySkinServices();
   skin.defaultConfigFilePath = [](DWORD selector) { return GetDefaultConfigFilePath(selector, nullptr); };
+  // The older controls and the skin's font table start from the program font.
+  skin.programLogFont = FillProgramFont;
   SetLegacySkinServices(skin);
   // The owner-drawn menus show the shortcuts of the shell's index, and the
   // prompt of the highlighted command in the main window's status line.

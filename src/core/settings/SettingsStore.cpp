@@ -744,6 +744,19 @@ void ReadContentFolderSetting(int kind, ProgramSettingsRecord* settings) {
   SkReadContentFolder(GetProgramProfile(), kind, settings);
 }
 
+void FillProgramFont(LOGFONT* font) {
+  if (!font) return;
+  std::memset(font, 0, sizeof *font);
+  font->lfHeight = 13;
+  font->lfWeight = 400;
+  font->lfCharSet = 1;
+  font->lfOutPrecision = 1;
+  font->lfClipPrecision = 2;
+  font->lfQuality = static_cast<BYTE>(settings::FontQuality());
+  font->lfPitchAndFamily = 0x22;
+  CopyTextCut(font->lfFaceName, LF_FACESIZE, settings::DisplayFontName(0));
+}
+
 void CProgramSettingsStore::ReadSettings(LPCSTR fontSection, LOGFONT* font) {
   (void)fontSection;  // the font is not read: it has fixed values
   // Every write made while reading (the keys written back at once, the
@@ -753,17 +766,7 @@ void CProgramSettingsStore::ReadSettings(LPCSTR fontSection, LOGFONT* font) {
   InitialProgramSettings& initial = InitialSettings;
 
   // 1. The program font and the draw-mode table.
-  if (font) {
-    std::memset(font, 0, sizeof *font);
-    font->lfHeight = 13;
-    font->lfWeight = 400;
-    font->lfCharSet = 1;
-    font->lfOutPrecision = 1;
-    font->lfClipPrecision = 2;
-    font->lfQuality = static_cast<BYTE>(settings::FontQuality());
-    font->lfPitchAndFamily = 0x22;
-    CopyTextCut(font->lfFaceName, LF_FACESIZE, settings::DisplayFontName(0));
-  }
+  FillProgramFont(font);
   InitArrangerDrawingValues(&s);
 
   // 2. The mouse mode; the page limit of the sample page cache.

@@ -21,6 +21,12 @@ struct SettingsSnapshot {
   InitialProgramSettings initial;
 };
 
+// The program font's fixed values (it is not read from the settings file):
+// height 13, weight 400, default character set, string output and stroke
+// clipping precision, the display font quality, a variable-pitch Swiss
+// family and the display font's face.
+void FillProgramFont(LOGFONT* font);
+
 class CProgramSettingsStore : public CProgramProfile {
  public:
   // Reads every setting; `font` gets the program font's fixed values.

@@ -34,6 +34,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/LegacyControlServices.h"
+#include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/SkinTables.h"
 #include "gui/legacy/menu/MenuCommandFilter.h"
 #include "gui/legacy/requester/CReq.h"
@@ -564,6 +565,25 @@ TEST_F(ShellWiring, ThePreviewSizeOfNoMovieGivenIsThatOfTheCurrentProject) {
   }
   ClearCurrentProject();
   ProgramSettings.RealtimePrecision = precision;
+}
+
+}  // namespace
+
+namespace {
+
+// The older controls and the skin's font table start from the program font:
+// its fixed values, in the program font's face.
+TEST_F(ShellWiring, TheOlderControlsStartFromTheProgramFont) {
+  LOGFONT font{};
+  GetProgramLogFont(&font);
+  EXPECT_EQ(13, font.lfHeight);
+  EXPECT_EQ(400, font.lfWeight);
+  EXPECT_EQ(1, font.lfCharSet);
+  EXPECT_EQ(1, font.lfOutPrecision);
+  EXPECT_EQ(2, font.lfClipPrecision);
+  EXPECT_EQ(0x22, font.lfPitchAndFamily);
+  EXPECT_FALSE(font.lfItalic || font.lfUnderline);
+  EXPECT_STREQ("Arial", font.lfFaceName);
 }
 
 }  // namespace
