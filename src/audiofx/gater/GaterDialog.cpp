@@ -10,10 +10,13 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audiofx/gater/Gater.h"
+#include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/records/Lookups.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Dc.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -93,7 +96,19 @@ LRESULT CGaterDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CStatic::WindowProc(message, wParam, lParam);
 }
 
+void CGaterDisplay::TakeMediaTempo() {
+  if (!m_pMedia) return;
+  const double own = GetProjectBPM(&m_pMedia->pi_PiRv, 0);
+  if (IsValidBPM(own)) {
+    m_pMedia->pi_BPM = own;
+  } else if (m_pMovie) {
+    m_pMedia->pi_BPM = m_pMovie->pi_BPM;
+  }
+  if (m_pMedia->pi_BPM > 0) m_pMedia->pi_RasterLength = m_pMedia->pi_Periods * 60.0 / m_pMedia->pi_BPM;
+}
+
 void CGaterDisplay::Paint() {
+  TakeMediaTempo();
   CPaintDC paint(this);
   HDC dc = paint.GetSafeHdc();
   RECT c{};
@@ -202,6 +217,26 @@ BOOL CGATER::OnInitDialog() {
   UpdateFaders();
   UpdateLabels();
   UpdateCountLabel();
+  EnableToolTips(TRUE);
+  return TRUE;
+}
+
+BOOL CGATER::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (!info || info->hdr.code != TTN_NEEDTEXTA) return CMyBeautyDialog::OnNotify(wParam, lParam, pResult);
+  TraceLog("OnToolTipHitTest\n");
+  const HWND child = (info->uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(info->hdr.idFrom) : nullptr;
+  const int index = child ? ::GetDlgCtrlID(child) - kFirstFader : -1;
+  // Only the faders have tips, each with its own value.
+  if (index < 0 || index >= 16) return TRUE;
+  TraceLog("OnSetToolTipText\n");
+  int32_t value;
+  {
+    std::lock_guard<std::mutex> lock(GaterLock());
+    value = GetGaterSettings().faders[index];
+  }
+  std::snprintf(info->szText, sizeof info->szText, "%u %%", static_cast<unsigned>(value));
+  if (pResult) *pResult = 0;
   return TRUE;
 }
 
@@ -214,7 +249,7 @@ void CGATER::PlaceRows() {
   const RECT countUp = TakePlaceholder(this, kCountUp);
   const RECT countDown = TakePlaceholder(this, kCountDown);
   m_Display.Create("", WS_CHILD | WS_VISIBLE, area, this, kDisplay);
-  m_Display.SetSource(m_pMedia, RangeStart(), RangeEnd());
+  m_Display.SetSource(m_pMovie, m_pMedia, RangeStart(), RangeEnd());
   const int left = area.left, column = (area.right - area.left) / 16;
   int32_t values[16];
   {

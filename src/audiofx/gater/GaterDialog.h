@@ -30,13 +30,19 @@ class CGaterArrow : public CButton {
 class CGaterDisplay : public CStatic {
  public:
   CGaterDisplay() = default;
-  void SetSource(ProjektInfo* media, int64_t start, int64_t end) { m_pMedia = media, m_nStart = start, m_nEnd = end; }
+  void SetSource(ProjektInfo* movie, ProjektInfo* media, int64_t start, int64_t end) {
+    m_pMovie = movie, m_pMedia = media, m_nStart = start, m_nEnd = end;
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void Paint();
+  // The media keeps its own tempo, or takes the movie's, and its samples
+  // per beat follow it.
+  void TakeMediaTempo();
+  ProjektInfo* m_pMovie = nullptr;
   ProjektInfo* m_pMedia = nullptr;
   int64_t m_nStart = 0, m_nEnd = 0;
 };
@@ -58,6 +64,8 @@ class CGATER : public CMyBeautyDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* message) override;
+  // A fader's tip: its value in percent.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   TW_Fader& Fader(int index) { return m_Faders[index]; }
   // The preview on or off, as the preview button and the space key do.

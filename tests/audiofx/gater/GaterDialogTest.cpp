@@ -15,12 +15,15 @@
 #include "audio/PlaybackFixture.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/gater/Gater.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "support/Deadline.h"
 
 namespace audiotest {
 namespace {
@@ -175,6 +178,74 @@ TEST_F(GaterDialogTest, AFaderDraggedToTheBottomInFilterModeSetsTheLowestBand) {
   EXPECT_EQ(fader.GetPos(), 100);
   EXPECT_EQ(GetGaterSettings().levels[2], 100);
   dialog.DestroyWindow();
+}
+
+// Resting the pointer on a fader shows its value in percent in a tip.
+TEST_F(GaterDialogTest, AFadersTipShowsItsOwnValue) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  TW_Fader& lowered = dialog.Fader(5);
+  const RECT thumb = lowered.GetThumbRect();
+  POINT p{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+  lowered.ClientToScreen(&p);
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  JxPumpMessages();
+  p.y += 200;
+  JxInputMouseMove(p);
+  JxPumpMessages();
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_EQ(GetGaterSettings().faders[5], 0);
+  auto tipText = [] {
+    char text[256] = {};
+    HWND tip = FindWindow(JX_TIP_CLASS, nullptr);
+    if (tip && IsWindowVisible(tip)) GetWindowText(tip, text, sizeof text);
+    return std::string(text);
+  };
+  auto centre = [](CWnd& w) {
+    RECT r{};
+    w.GetWindowRect(&r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  const struct {
+    int fader;
+    const char* text;
+  } cases[] = {{0, "100 %"}, {5, "0 %"}};
+  for (const auto& c : cases) {
+    // Off the faders first, so that each rest asks anew.
+    JxInputMouseMove(POINT{2, 2});
+    JxPumpMessages();
+    JxInputMouseMove(centre(dialog.Fader(c.fader)));
+    EXPECT_TRUE(jxtest::WaitFor(
+        "the fader's tip", [&] { return tipText() == c.text; }, [&] { return "tip: " + tipText(); },
+        [] { JxPumpMessages(); }))
+        << c.fader;
+  }
+  dialog.DestroyWindow();
+}
+
+// Drawing the waveform takes the media's tempo, or the movie's where the
+// media has none, and its samples per beat.
+TEST_F(GaterDialogTest, TheWaveformTakesTheMediasTempoOrTheMovies) {
+  ProjektInfo* media = object_->ple_SourceProjekt;
+  movie_->pi_BPM = 100.0;
+  const struct {
+    double own;
+    double tempo;
+  } cases[] = {{0.0, 100.0}, {90.0, 90.0}};
+  for (const auto& c : cases) {
+    SetProjectBPM(&media->pi_PiRv, c.own, false);
+    media->pi_BPM = 0;
+    GaterProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    CWnd* display = dialog.GetDlgItem(CGATER::kDisplay);
+    ASSERT_NE(display, nullptr);
+    display->Invalidate();
+    display->UpdateWindow();
+    EXPECT_DOUBLE_EQ(media->pi_BPM, c.tempo) << c.own;
+    EXPECT_DOUBLE_EQ(media->pi_RasterLength, kRate * 60.0 / c.tempo) << c.own;
+    dialog.DestroyWindow();
+  }
 }
 
 // The preview plays the object through the pattern as it stands: here every
