@@ -305,17 +305,25 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
   EXPECT_EQ(place.hWnd, w);
   ASSERT_EQ(place.rcDest.right - place.rcDest.left, kWidth);
   ASSERT_EQ(place.rcDest.bottom - place.rcDest.top, kHeight);
-  JxPumpMessages();
-  const QImage pixels = JxReadWindowPixels(w, true);
-  const std::vector<BYTE> painted = renderer->LastPicture(&width, &height);
-  int wrong = 0;
-  for (int y = 0; y < kHeight; y += 9)
-    for (int x = 0; x < kWidth; x += 9) {
-      const BYTE* p = &painted[(static_cast<size_t>(y) * kWidth + x) * 4];
-      const QRgb q = pixels.pixel(place.rcDest.left + x, place.rcDest.top + y);
-      if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  // The tape plays on: the window is read between two looks at the
+  // renderer's picture that agree, so that both show the same frame.
+  QImage pixels;
+  int wrong = -1;
+  EXPECT_TRUE(jxtest::WaitFor("the window showing the renderer's picture", [&] {
+    JxPumpMessages();
+    const std::vector<BYTE> before = renderer->LastPicture(&width, &height);
+    pixels = JxReadWindowPixels(w, true);
+    const std::vector<BYTE> painted = renderer->LastPicture(&width, &height);
+    if (before != painted) return false;
+    wrong = 0;
+    for (int y = 0; y < kHeight; y += 9)
+      for (int x = 0; x < kWidth; x += 9) {
+        const BYTE* p = &painted[(static_cast<size_t>(y) * kWidth + x) * 4];
+        const QRgb q = pixels.pixel(place.rcDest.left + x, place.rcDest.top + y);
+        if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
+      }
+    return wrong == 0;
+  })) << wrong << " of the sampled pixels differ";
   if (const char* shot = std::getenv("JX_DV_PREVIEW_SHOT")) pixels.save(shot);
 
   // "Snapshot!": a JPEG of the picture joins the recordings.
