@@ -9,7 +9,9 @@
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/insert/MasterPlaceholder.h"
+#include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "video/bitmaps/LpbiLayout.h"
@@ -39,6 +41,8 @@ IJXVideoFrame* BarsFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
     }
   return frame;
 }
+
+ProjektInfo* g_activeMovie = nullptr;
 
 class CleaningShotDialog : public CVideoCleaningDlg {
  public:
@@ -88,13 +92,29 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
       SFXSetActive(target, RFX_CONTRAST);
       SFXSetActive(target, FX_COLOR_COMPRESSION);
     }
+    // The TV screen size page makes its preview movie like the active one.
+    g_activeMovie = f.movie;
+    const ShellServices shell =
+        ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return g_activeMovie; }; });
+    const int32_t showFrame = InitialSettings.antiCroppingShowFrame;
     CleaningShotDialog dialog(f.movie, target, &f.owner, master ? CVideoCleaningDlg::kMasterMode : 0);
     ASSERT_TRUE(dialog.Create(CVideoCleaningDlg::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
     dialog.ShowPage(page);
     JxPumpMessages();
+    if (master && page == CVideoCleaningDlg::kTvScreenPage) {
+      // The photos shrunk into the margins, the TV screen area shown.
+      dialog.TVCropPage().CheckDlgButton(CVCTVCrop::kShowFrame, BST_CHECKED);
+      dialog.TVCropPage().SendMessage(WM_COMMAND, MAKEWPARAM(CVCTVCrop::kShowFrame, BN_CLICKED), 0);
+      dialog.TVCropPage().CheckDlgButton(CVCTVCrop::kPhotos, BST_CHECKED);
+      dialog.TVCropPage().SendMessage(WM_COMMAND, MAKEWPARAM(CVCTVCrop::kPhotos, BN_CLICKED), 0);
+      JxPumpMessages();
+    }
     run.Grab(dialog.m_hWnd);
     dialog.DestroyWindow();
+    InitialSettings.antiCroppingShowFrame = showFrame;
+    ShellServiceSlot().Exchange(shell);
+    g_activeMovie = nullptr;
   }
   SetVideoFrameReader(saved);
 }
@@ -149,6 +169,8 @@ std::vector<Shot> VideoEffectShotTable() {
        SizePositionShot},
       {"movie-effects", "Movie effect settings: the contrast of the whole movie raised, colour space corrected",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
+      {"movie-effects-tv-screen", "Movie effect settings, TV screen size page: the sample picture inside the margins",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, CVideoCleaningDlg::kTvScreenPage, true); }},
       {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 3); }},
   };

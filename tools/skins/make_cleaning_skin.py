@@ -2,9 +2,11 @@
 """Writes the skins of the video cleaning dialog and its pages,
 data/Bitmaps/jxgui.4.0/CVideoCleaningDlg.ini, CVCBrightnessContrast.ini, CVCColors.ini and the others,
 on the looks of jxgui4_0_controls.ini: the dialog with its caption band, the
-object's name, the bypass box and the buttons; the page with three columns of
+object's name, the bypass box and the buttons; the TV screen size page
+with its test picture and the preview movie's sample picture; the page with three columns of
 switch, vertical slider, number and presets, and the automatic buttons."""
 import os
+import struct
 import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0")
@@ -149,14 +151,71 @@ def interlace_page():
     return "\n".join(parts)
 
 
+def tv_crop_page():
+    parts = ["; Skin of the movie effect settings' TV screen size page.  Written by tools/skins/make_cleaning_skin.py.\n",
+             dialog("CVCTVCrop", "TV screen size", "JXGUIDialog", (296, 324))]
+    text = "JXGUIRequesterText"
+    edit = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"
+    check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
+    parts.append(section("IDC_STATIC_TEXT1", "CJX_Static", text, (6, 6, 290, 36)))
+    parts.append(section("IDC_STATIC_TEXT2", "CJX_Static", text, (6, 38, 290, 68)))
+    # The margins around the test picture's place (88, 100, 208, 190).
+    for name, label, (x, y) in (("TOP", "IDC_STATIC_TEXT3", (130, 74)), ("LEFT", "IDC_STATIC_TEXT4", (34, 134)),
+                                ("RIGHT", "IDC_STATIC_TEXT5", (222, 134)), ("BOTTOM", "IDC_STATIC_TEXT6", (130, 196))):
+        parts.append(section("IDC_MASTER_TVCROPPING_" + name, "CJX_Edit", "JXGUIEditFramed", (x, y, x + 32, y + 20), edit))
+        parts.append(section(label, "CJX_Static", text, (x + 34, y + 2, x + 46, y + 18)))
+    parts.append(section("IDC_MASTER_PREVIEW_TVCROPPING", "CJX_UniButton", "JXGUICheckBox", (6, 226, 290, 244), check))
+    parts.append(section("IDC_MASTER_RENDER_TVCROPPING", "CJX_UniButton", "JXGUICheckBox", (6, 248, 290, 266), check))
+    parts.append(section("IDC_STATIC_TEXT7", "CJX_Static", text, (24, 268, 290, 290)))
+    parts.append(section("IDC_MASTER_RESET_TVCROP", "CJX_UniButton", "JXGUIButton", (238, 296, 290, 318)))
+    return "\n".join(parts)
+
+
+def bmp(width, height, pixel):
+    """A 24-bit bottom-up BMP file; pixel(x, y) gives (r, g, b), y from the top."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        row += b"\0" * (stride - width * 3)
+        rows.append(bytes(row))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return header + info + data
+
+
+def edge_picture(width, height):
+    """Rings that step inwards by a tenth of the picture each: where a TV set
+    cuts the picture shows by the ring that is left."""
+    colours = ((224, 32, 32), (240, 160, 32), (240, 224, 48), (64, 192, 64), (48, 128, 224))
+
+    def pixel(x, y):
+        ring = min(x * 10 // width, y * 10 // height, (width - 1 - x) * 10 // width, (height - 1 - y) * 10 // height)
+        if ring >= len(colours):
+            return (128, 128, 128) if (x // 8 + y // 8) % 2 else (192, 192, 192)
+        return colours[ring]
+    return bmp(width, height, pixel)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, text in (("CVideoCleaningDlg.ini", cleaning_dialog()), ("CVCBrightnessContrast.ini", brightness_page()),
                        ("CMasterBrightnessContrast.ini", brightness_page(True)),
                        ("CVCColors.ini", colours_page()),
-                       ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page())):
+                       ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page()),
+                       ("CVCTVCrop.ini", tv_crop_page())):
         with open(os.path.join(OUT, name), "w", newline="\n") as f:
             f.write(text)
+    # The TV screen size page's test picture and the preview movie's sample.
+    data = os.path.join(OUT, "..", "..")
+    for path, size in ((os.path.join(data, "Bitmaps", "AntiCropping.bmp"), (120, 90)),
+                       (os.path.join(data, "Default", "AntiCroppingSample.bmp"), (160, 120))):
+        with open(path, "wb") as f:
+            f.write(edge_picture(*size))
     return 0
 
 

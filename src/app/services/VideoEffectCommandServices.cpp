@@ -110,7 +110,7 @@ bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
     return true;
   }
   if (id == kCmdMovieEffects || id == kCmdMovieTvScreenSize) {
-    OpenMasterCleaningDialog(movie, GetFirstMasterObject(movie));
+    OpenMasterCleaningDialog(movie, GetFirstMasterObject(movie), id == kCmdMovieTvScreenSize);
     return true;
   }
   if (id == kCmdVideoCleaning) {

@@ -37,8 +37,8 @@ constexpr int32_t kBypassed[] = {RFX_BRIGHTNESS, RFX_CONTRAST, RFX_SATURATION, R
 // The TV screen margins: the movie's left, top, right, bottom percent.
 int32_t MarginIndex(int32_t id) {
   switch (id) {
-    case RFX_X_POSITION: return 0;  // left
-    case RFX_Y_POSITION: return 1;  // top
+    case RFX_X_POSITION: return 1;  // top
+    case RFX_Y_POSITION: return 0;  // left
     case RFX_WIDTH: return 2;       // right
     case RFX_HEIGHT: return 3;      // bottom
     default: return -1;

@@ -8,14 +8,21 @@
 #include <cstring>
 #include <string>
 
+#include "audio/mixer/MixerProject.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
+#include "model/insert/AddFile.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/Dc.h"
@@ -87,6 +94,27 @@ constexpr int kTabTextInterlace = 816;
 constexpr const char* kSharpnessSkin = "CVCSharpness.ini";
 constexpr const char* kInterlaceSkin = "CVCInterlace.ini";
 constexpr uint32_t kStateFieldInterpolation = 0x10;
+constexpr int kTabTextTvScreen = 3532;
+constexpr const char* kTvCropSkin = "CVCTVCrop.ini";
+constexpr const char* kTestPicturePath = "Bitmaps/AntiCropping.bmp";
+constexpr const char* kSamplePicturePath = "Default/AntiCroppingSample.bmp";
+
+// The TV crop margins: the page's box, the margin's effect id and its place
+// in the movie's margins (left, top, right, bottom), in the order the photo
+// switch applies them.
+struct MarginBox {
+  int box;
+  int32_t id;
+  int index;
+};
+constexpr MarginBox kMarginBoxes[] = {{CVCTVCrop::kBottom, RFX_HEIGHT, 3},
+                                      {CVCTVCrop::kRight, RFX_WIDTH, 2},
+                                      {CVCTVCrop::kTop, RFX_X_POSITION, 1},
+                                      {CVCTVCrop::kLeft, RFX_Y_POSITION, 0}};
+
+bool IsMarginId(int32_t id) {
+  return id == RFX_X_POSITION || id == RFX_Y_POSITION || id == RFX_WIDTH || id == RFX_HEIGHT;
+}
 
 const Column* ColumnOfEffect(int32_t effect) {
   for (const Column& c : kColumns)
@@ -574,6 +602,196 @@ BOOL CVCInterlace::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
 }
 
+// ------------------------------------------------------- TV screen size page
+
+IMPLEMENT_DYNAMIC(CVCTVCrop, CJXPirv_BeautyDialog)
+
+BEGIN_MESSAGE_MAP(CVCTVCrop, CJXPirv_BeautyDialog)
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CVCTVCrop::CVCTVCrop(CVideoCleaningDlg* dialog) : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCTVCrop::~CVCTVCrop() = default;
+
+void CVCTVCrop::SetMovieAndObject(ProjektInfo* movie, PlayListEntry* object) {
+  m_pMovie = movie;
+  m_pObject = object;
+}
+
+BOOL CVCTVCrop::OnInitDialog() {
+  // The test picture; one that cannot be loaded is not painted.
+  char path[MAX_PATH] = {};
+  if (GetPathInProgramFolder(path, kTestPicturePath, sizeof path) > 0) {
+    m_pTestPicture = std::make_unique<CJX_DIB>();
+    if (!m_pTestPicture->LoadBmp(path)) m_pTestPicture.reset();
+  }
+  CJXPirv_BeautyDialog::OnInitDialog();
+  const std::pair<const char*, int> named[] = {
+      {"IDC_MASTER_PREVIEW_TVCROPPING", kShowFrame}, {"IDC_MASTER_RENDER_TVCROPPING", kPhotos},
+      {"IDC_MASTER_RESET_TVCROP", kReset},           {"IDC_MASTER_TVCROPPING_TOP", kTop},
+      {"IDC_MASTER_TVCROPPING_LEFT", kLeft},         {"IDC_MASTER_TVCROPPING_RIGHT", kRight},
+      {"IDC_MASTER_TVCROPPING_BOTTOM", kBottom},     {"IDC_STATIC_TEXT1", 4797},
+      {"IDC_STATIC_TEXT2", 4798},                    {"IDC_STATIC_TEXT3", 4799},
+      {"IDC_STATIC_TEXT4", 4800},                    {"IDC_STATIC_TEXT5", 4801},
+      {"IDC_STATIC_TEXT6", 4802},                    {"IDC_STATIC_TEXT7", 4803}};
+  for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  if (!LoadDialogSkin(kTvCropSkin, false, kSkinFolder)) return FALSE;
+  for (const MarginBox& m : kMarginBoxes)
+    if (CWnd* box = GetDlgItem(m.box)) box->SendMessage(EM_LIMITTEXT, 2, 0);
+  m_bPhotos = m_pMovie && m_pMovie->pi_AntiCropping != 0;
+  m_bShowFrame = InitialSettings.antiCroppingShowFrame != 0;
+  m_bShowFrameAtOpen = m_bShowFrame;
+  for (const MarginBox& m : kMarginBoxes)
+    m_Margin[m.index] = std::to_string(m_pMovie ? m_pMovie->pi_AntiCroppingPercent[m.index] : 10);
+  WriteControls();
+  return TRUE;
+}
+
+void CVCTVCrop::ReadControls() {
+  if (!GetSafeHwnd()) return;
+  m_bShowFrame = IsDlgButtonChecked(kShowFrame) == BST_CHECKED;
+  m_bPhotos = IsDlgButtonChecked(kPhotos) == BST_CHECKED;
+  for (const MarginBox& m : kMarginBoxes) {
+    CString text;
+    GetDlgItemText(m.box, text);
+    m_Margin[m.index] = std::string(text).substr(0, 2);
+  }
+}
+
+void CVCTVCrop::WriteControls() {
+  if (!GetSafeHwnd()) return;
+  CheckDlgButton(kShowFrame, m_bShowFrame ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kPhotos, m_bPhotos ? BST_CHECKED : BST_UNCHECKED);
+  for (const MarginBox& m : kMarginBoxes) SetDlgItemText(m.box, m_Margin[m.index].c_str());
+}
+
+void CVCTVCrop::TypedMargins(int32_t margins[4]) const {
+  for (int i = 0; i < 4; ++i) margins[i] = std::min<int32_t>(LeadingNumber(m_Margin[i].c_str()), 99);
+}
+
+bool CVCTVCrop::OpenPreviewProject() {
+  if (!m_pDialog || m_pPreview) return false;
+  ProjektInfo* real = m_pDialog->Movie();
+  if (!real) return false;
+  ProjektInfo* preview = CreateProjektLikeActive(kPreviewName);
+  if (!preview) return false;
+  m_pPreview = preview;
+  preview->pi_Res[0] = real->pi_Res[0];
+  preview->pi_Res[1] = real->pi_Res[1];
+  preview->pi_AspectRatio = real->pi_AspectRatio;
+  preview->pi_FrameRate = real->pi_FrameRate;
+  m_pDialog->SetCurrentMovie(preview);
+  // The sample picture shows the frame's edges; without it the preview
+  // stays empty and the margins are still edited.
+  char path[MAX_PATH] = {};
+  if (GetPathInProgramFolder(path, kSamplePicturePath, sizeof path) > 0) {
+    if (PlayListEntry* sample = AddFileToArrangement(path, nullptr, 0, 0, preview, 2, true, 0,
+                                                     ADD_FROM_EXPLORER | ADD_QUIET | ADD_NO_EXPLORER_MARK, 1)) {
+      if (const PlayListEntry* from = m_pDialog->Object()) {
+        sample->ple_VideoMixFlags = from->ple_VideoMixFlags;
+        sample->ple_VideoMixFlags2 = from->ple_VideoMixFlags2;
+        sample->ple_VideoWarpFlags = from->ple_VideoWarpFlags;
+        sample->ple_RFXActive = from->ple_RFXActive;
+        sample->ple_GraphicFlags3 = from->ple_GraphicFlags3;
+      }
+    }
+  }
+  preview->pi_AntiCropping = real->pi_AntiCropping;
+  ReadControls();
+  m_bPhotos = real->pi_AntiCropping != 0;
+  SetMixerProject(preview);
+  m_pMovie = preview;
+  // The movie's margins, or the last ones of the program settings.
+  const int32_t* from = real->pi_AntiCroppingPercent;
+  if (!from[0] && !from[1] && !from[2] && !from[3]) from = InitialSettings.antiCroppingPercent;
+  for (int i = 0; i < 4; ++i) {
+    preview->pi_AntiCroppingPercent[i] = from[i];
+    m_Margin[i] = std::to_string(from[i]);
+  }
+  DecProjektChangeCount(preview);
+  WriteControls();
+  return true;
+}
+
+void CVCTVCrop::ClosePreviewProject() {
+  ReadControls();
+  ProjektInfo* preview = m_pPreview;
+  m_pPreview = nullptr;
+  if (m_pDialog) m_pMovie = m_pDialog->RealMovie();
+  if (!preview) return;
+  SetProjektChangeCount(preview, 0);
+  shell::CloseOrDeleteProjekt(preview);
+  shell::CloseAllProjekts();
+}
+
+BOOL CVCTVCrop::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (m_pDialog) {
+    if (code == BN_CLICKED && id == kShowFrame) {
+      OnShowFrame();
+      return TRUE;
+    }
+    if (code == BN_CLICKED && id == kPhotos) {
+      OnPhotos();
+      return TRUE;
+    }
+    if (code == BN_CLICKED && id == kReset) {
+      OnReset();
+      return TRUE;
+    }
+    for (const MarginBox& m : kMarginBoxes)
+      if (id == m.box && code == EN_CHANGE) {
+        int32_t remembered = -1;
+        m_pDialog->ApplyEditValue(m.box, m.id, &remembered);
+        return TRUE;
+      }
+  }
+  return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+void CVCTVCrop::OnShowFrame() {
+  ReadControls();
+  m_bShowFrame = IsDlgButtonChecked(kShowFrame) == BST_CHECKED;
+  InitialSettings.antiCroppingShowFrame = m_bShowFrame ? 1 : 0;
+  m_pDialog->RedrawPreview();
+}
+
+void CVCTVCrop::OnPhotos() {
+  if (!m_pObject) return;
+  ReadControls();
+  if (m_pMovie) m_pMovie->pi_AntiCropping = m_bPhotos ? 1 : 0;
+  if (m_bPhotos) {
+    // Each margin again, unless it equals the one applied just before.
+    int32_t remembered = 0;
+    for (const MarginBox& m : kMarginBoxes) m_pDialog->ApplyEditValue(m.box, m.id, &remembered);
+  }
+  m_pDialog->RedrawPreview();
+}
+
+void CVCTVCrop::OnReset() {
+  ReadControls();
+  m_bShowFrame = m_bPhotos = false;
+  for (std::string& margin : m_Margin) margin = "10";
+  WriteControls();
+  OnShowFrame();
+  OnPhotos();
+  m_pDialog->RedrawPreview();
+}
+
+BOOL CVCTVCrop::OnEraseBkgnd(CDC* dc) {
+  const BOOL result = CJXPirv_BeautyDialog::OnEraseBkgnd(dc);
+  CWnd* place = GetDlgItem(kTestPicture);
+  if (dc && place && m_pTestPicture && !m_pTestPicture->IsEmpty()) {
+    RECT r{};
+    place->GetWindowRect(&r);
+    ScreenToClient(&r);
+    m_pTestPicture->DrawStretched(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
+                                  m_pTestPicture->GetWidth(), m_pTestPicture->GetHeight(), SRCCOPY);
+  }
+  return result;
+}
+
 // ------------------------------------------------------------------- dialog
 
 IMPLEMENT_DYNAMIC(CVideoCleaningDlg, CJXPirv_BeautyDialog)
@@ -585,7 +803,9 @@ CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* object, 
       m_Brightness(this),
       m_Colours(this),
       m_Sharpness(this),
-      m_Interlace(this) {
+      m_Interlace(this),
+      m_TVCrop(this) {
+  m_pRealMovie = movie;
   m_Values.object = object;
   m_Values.movie = movie;
 }
@@ -598,7 +818,9 @@ CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* master, 
       m_Brightness(this, mode == kMasterMode),
       m_Colours(this),
       m_Sharpness(this),
-      m_Interlace(this) {
+      m_Interlace(this),
+      m_TVCrop(this) {
+  m_pRealMovie = movie;
   m_Values.object = master;
   m_Values.movie = movie;
 }
@@ -616,6 +838,8 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   if (!m_bMaster) {
     if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
     m_pCheckpoint = OpenUndoCheckpoint(m_pMovie);
+  } else {
+    SaveRangeAndMarkers();
   }
   AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
   AddControlEntry("IDC_OBJECT_NAME", kObjectName, nullptr, nullptr);
@@ -647,10 +871,15 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   if (!m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextColours, "Color"));
   m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextSharpness, "Sharpness"));
   if (!m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
+  if (m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextTvScreen, "TV screen size"));
   m_Brightness.Create(m_bMaster ? CVCBrightnessContrast::kMasterIDD : CVCBrightnessContrast::IDD, &m_Tabs);
   if (!m_bMaster) m_Colours.Create(CVCColors::IDD, &m_Tabs);
   m_Sharpness.Create(CVCSharpness::IDD, &m_Tabs);
   if (!m_bMaster) m_Interlace.Create(CVCInterlace::IDD, &m_Tabs);
+  if (m_bMaster) {
+    m_TVCrop.SetMovieAndObject(m_pMovie, m_pObject);
+    m_TVCrop.Create(CVCTVCrop::IDD, &m_Tabs);
+  }
   RECT area{};
   m_Tabs.GetClientRect(&area);
   m_Tabs.AdjustRect(FALSE, &area);
@@ -679,8 +908,84 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   SetupPositionSlider();
   UpdatePagesFromObject();
   UpdateNavigation();
+  if (m_bMaster && m_nFirstPage != 0) ShowPage(m_nFirstPage);
   CenterWindow();
   return TRUE;
+}
+
+void CVideoCleaningDlg::SaveRangeAndMarkers() {
+  if (!m_pMovie || m_bRangeSaved) return;
+  m_SavedRange[0] = m_pMovie->pi_RangeInfo.ri_Left;
+  m_SavedRange[1] = m_pMovie->pi_RangeInfo.ri_Right;
+  m_SavedMarkers[0] = GetStartMarkerPos(m_pMovie);
+  m_SavedMarkers[1] = GetEndMarkerPos(m_pMovie);
+  m_bRangeSaved = true;
+  // The preview range: the whole movie, from its first object to the end of its last.
+  const int32_t first = GetFirstObjectStartTime(m_pMovie);
+  const int32_t end = GetEndOfLastObject(m_pMovie, true);
+  if (first < end) {
+    SetStartAndEndMarkers(m_pMovie, first, end);
+    m_pMovie->pi_RangeInfo.ri_Left = first;
+    m_pMovie->pi_RangeInfo.ri_Right = end;
+  }
+}
+
+void CVideoCleaningDlg::RestoreRangeAndMarkers() {
+  if (!m_bRangeSaved || !m_pRealMovie) return;
+  m_bRangeSaved = false;
+  if (m_SavedMarkers[0] >= 0 && m_SavedMarkers[1] > m_SavedMarkers[0])
+    SetStartAndEndMarkers(m_pRealMovie, m_SavedMarkers[0], m_SavedMarkers[1]);
+  m_pRealMovie->pi_RangeInfo.ri_Left = m_SavedRange[0];
+  m_pRealMovie->pi_RangeInfo.ri_Right = m_SavedRange[1];
+}
+
+void CVideoCleaningDlg::SetCurrentMovie(ProjektInfo* movie) {
+  m_pMovie = movie;
+  m_Values.movie = movie;
+}
+
+void CVideoCleaningDlg::LeavePreviewMovie() {
+  if (!m_TVCrop.PreviewMovie()) return;
+  SetCurrentMovie(m_pRealMovie);
+  SetMixerProject(m_pRealMovie);
+  m_TVCrop.ClosePreviewProject();
+}
+
+void CVideoCleaningDlg::CommitTVCrop() {
+  ProjektInfo* movie = m_pRealMovie;
+  SetCurrentMovie(movie);
+  SetMixerProject(movie);
+  if (!movie) return;
+  int32_t margins[4] = {};
+  m_TVCrop.TypedMargins(margins);
+  const int32_t photos = m_TVCrop.m_bPhotos ? 1 : 0;
+  bool changed = photos != (movie->pi_AntiCropping != 0 ? 1 : 0);
+  for (int i = 0; i < 4; ++i) changed = changed || margins[i] != movie->pi_AntiCroppingPercent[i];
+  InitialSettings.antiCroppingShowFrame = m_TVCrop.m_bShowFrame ? 1 : 0;
+  movie->pi_AntiCropping = photos;
+  for (int i = 0; i < 4; ++i) {
+    movie->pi_AntiCroppingPercent[i] = margins[i];
+    InitialSettings.antiCroppingPercent[i] = margins[i];
+  }
+  // Pictures and videos keep inside the margins; pictures drawn with other
+  // margins are drawn again.
+  for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    for (MinNode* n = track->si_PlayListEntryList.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
+      auto* object = reinterpret_cast<PlayListEntry*>(n);
+      const uint32_t kind = vfx::SourceKind(object);
+      if (kind == vfx::kKindPicture) {
+        SFXSetActive(object, RFX_ANTI_CROPPING);
+        if (changed) {
+          FlushPictureObjectCache(object, 4);
+          object->ple_Flags |= PLE_CHANGED;
+        }
+      } else if (kind == vfx::kKindVideo) {
+        SFXSetActive(object, RFX_ANTI_CROPPING);
+        object->ple_Flags |= PLE_CHANGED;
+      }
+    }
+  }
 }
 
 void CVideoCleaningDlg::SetupPositionSlider() {
@@ -800,6 +1105,9 @@ void CVideoCleaningDlg::ApplyControlValue(int32_t id, int32_t position, int32_t 
     case FX_GAMMA_TYPE: case FX_COLOR_COMPRESSION: case FX_RED_EYE_FILTER: case FX_COLOR_RED_AUTO_EXPOSURE:
     case FX_COLOR_GREEN_AUTO_COLOR: case FX_COLOR_BLUE_AUTO_COLOR: case FX_WHITE_BALANCE:
       return;
+    case RFX_X_POSITION: case RFX_Y_POSITION: case RFX_WIDTH: case RFX_HEIGHT:
+      RedrawPreview();
+      return;
     default:
       SyncPageControls(id, position, on, source);
   }
@@ -832,7 +1140,7 @@ void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered
   if (!m_pObject || m_nUpdating || !remembered) return;
   // The number boxes of different pages share ids: the effect tells the page.
   const Column* column = ColumnOfEffect(id);
-  CWnd* page = column ? PageOfKind(column->page) : nullptr;
+  CWnd* page = column ? PageOfKind(column->page) : IsMarginId(id) ? &m_TVCrop : nullptr;
   if (!page || !page->GetSafeHwnd()) return;
   char text[32] = {};
   page->GetDlgItemText(edit, text, sizeof text);
@@ -852,7 +1160,7 @@ void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered
 CJXPirv_BeautyDialog* CVideoCleaningDlg::GetPage(int index) {
   // The movie dialog has neither the colours nor the de-interlace page.
   CJXPirv_BeautyDialog* const normal[] = {&m_Brightness, &m_Colours, &m_Sharpness, &m_Interlace};
-  CJXPirv_BeautyDialog* const master[] = {&m_Brightness, &m_Sharpness, nullptr, nullptr};
+  CJXPirv_BeautyDialog* const master[] = {&m_Brightness, &m_Sharpness, &m_TVCrop, nullptr};
   if (index < 0 || index > 3) return nullptr;
   return m_bMaster ? master[index] : normal[index];
 }
@@ -870,10 +1178,21 @@ void CVideoCleaningDlg::ShowPage(int index) {
   // A page change ends the preview's picking.
   m_Preview.EnableRectangleTracker(false);
   m_Preview.EnablePointPicking(false);
+  // The movie dialog's TV screen size page works on the preview movie; leaving
+  // it commits the margins to the real movie.
+  const bool switching = m_bMaster && index != m_nShownPage;
+  if (switching && m_nShownPage == kTvScreenPage) {
+    LeavePreviewMovie();
+    CommitTVCrop();
+  }
   for (int i = 0; i < 4; ++i)
-    if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd())
-      page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
+    if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd() && i != index)
+      page->ShowWindow(SW_HIDE);
+  if (switching && index == kTvScreenPage) m_TVCrop.OpenPreviewProject();
+  if (CJXPirv_BeautyDialog* page = GetPage(index); page && page->GetSafeHwnd()) page->ShowWindow(SW_SHOW);
   m_Tabs.SetCurSel(index);
+  m_nShownPage = index;
+  if (switching) RedrawPreview();
 }
 
 BOOL CVideoCleaningDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -1253,6 +1572,11 @@ LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     SetPreviewTime(m_PositionSlider.GetValue());
     return result;
   }
+  if (message == WM_DESTROY) {
+    // A dialog closed without OK or Cancel leaves the movie as Cancel does.
+    LeavePreviewMovie();
+    RestoreRangeAndMarkers();
+  }
   if (message == WM_CLEANING_RECTANGLE_DRAWN) {
     OnRectangleTracked();
     return 0;
@@ -1299,6 +1623,10 @@ BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CVideoCleaningDlg::OnOK() {
+  if (m_TVCrop.PreviewMovie()) {
+    LeavePreviewMovie();
+    CommitTVCrop();
+  }
   if (m_Values.bypassOn) m_Values.SetBypass(false);
   if (m_pObject) m_pObject->ple_Flags |= PLE_CHANGED;
   if (m_pMovie) {
@@ -1309,25 +1637,35 @@ void CVideoCleaningDlg::OnOK() {
     views::RedrawVisibleTracks(m_pMovie);
   }
   CJXPirv_BeautyDialog::OnOK();
+  RestoreRangeAndMarkers();
 }
 
 void CVideoCleaningDlg::OnCancel() {
+  // Margins typed on the TV screen size page while it shows stay in the
+  // preview movie; the display switch goes back as it was.
+  if (m_TVCrop.PreviewMovie()) {
+    LeavePreviewMovie();
+    InitialSettings.antiCroppingShowFrame = m_TVCrop.m_bShowFrameAtOpen ? 1 : 0;
+  }
   // Every change went into the objects at once: the checkpoint takes them back.
   if (m_pMovie && m_pCheckpoint) RevertToUndoCheckpoint(m_pMovie, m_pCheckpoint);
   m_pCheckpoint = nullptr;
   m_pObject = nullptr;
   m_Values.object = nullptr;
   CJXPirv_BeautyDialog::OnCancel();
+  RestoreRangeAndMarkers();
 }
 
-void OpenMasterCleaningDialog(ProjektInfo* movie, PlayListEntry* master) {
+void OpenMasterCleaningDialog(ProjektInfo* movie, PlayListEntry* master, bool tvScreenSize) {
   if (!movie || !master) return;
+  StopPlayback(1);
   // What Cancel puts back.
   auto saved = std::make_unique<PlayListEntry>();
   std::memset(static_cast<void*>(saved.get()), 0, sizeof(PlayListEntry));
   vfx::CopyCleaningSettings(saved.get(), master);
   {
     CVideoCleaningDlg dialog(movie, master, nullptr, CVideoCleaningDlg::kMasterMode);
+    dialog.SetFirstPage(tvScreenSize ? CVideoCleaningDlg::kTvScreenPage : 0);
     if (dialog.DoModal() == IDCANCEL) vfx::CopyCleaningSettings(master, saved.get());
   }
   views::RedrawVisibleTracks(movie);

@@ -7,13 +7,16 @@
 // removes red eyes inside rectangles drawn on the preview and balances the
 // white to a point picked there; the sharpness page
 // blurs or sharpens with a threshold; the de-interlace page holds the
-// interpolation, anti-flicker and border cropping switches. Every change goes
+// interpolation, anti-flicker and border cropping switches. The movie
+// dialog's TV screen size page edits the movie's four TV crop margins on a
+// temporary preview movie with a sample picture. Every change goes
 // into the object at once; Cancel goes back through the movie's undo
 // checkpoint, OK keeps the changes as one undo step.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
@@ -206,6 +209,64 @@ class CVCInterlace : public CJXPirv_BeautyDialog {
   CVideoCleaningDlg* m_pDialog;
 };
 
+// The "TV screen size" page of the movie dialog: the movie's four TV crop
+// margins in percent, whether they apply to photos, and the program-wide
+// switch that shows the TV screen area in the preview monitors. While the
+// page is shown it works on a temporary preview movie with a sample picture;
+// leaving the page commits the margins to the real movie.
+class CVCTVCrop : public CJXPirv_BeautyDialog {
+  DECLARE_DYNAMIC(CVCTVCrop)
+ public:
+  static constexpr UINT IDD = 4405;
+  static constexpr int kShowFrame = 2185, kPhotos = 2182, kReset = 2199;
+  static constexpr int kTop = 2186, kLeft = 2187, kRight = 2183, kBottom = 2184;
+  static constexpr int kTestPicture = 2195;
+  // The preview movie's name.
+  static constexpr const char* kPreviewName = "AntiCropping.prv";
+
+  explicit CVCTVCrop(CVideoCleaningDlg* dialog);
+  ~CVCTVCrop() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The movie and the object the page works on, before its window is made.
+  void SetMovieAndObject(ProjektInfo* movie, PlayListEntry* object);
+  // Makes the preview movie and the dialog's current movie that; false when
+  // it could not be made (the page then edits nothing).
+  bool OpenPreviewProject();
+  // Reads the controls back and closes the preview movie.
+  void ClosePreviewProject();
+  ProjektInfo* PreviewMovie() const { return m_pPreview; }
+  // The members from the controls and back.
+  void ReadControls();
+  void WriteControls();
+  // The four margins as typed: left, top, right, bottom.
+  void TypedMargins(int32_t margins[4]) const;
+
+  bool m_bShowFrame = false;
+  bool m_bPhotos = false;
+  // The display switch as it was when the page was made.
+  bool m_bShowFrameAtOpen = false;
+  // The margin texts: left, top, right, bottom.
+  std::string m_Margin[4];
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnOK() override {}
+  void OnCancel() override {}
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnShowFrame();
+  void OnPhotos();
+  void OnReset();
+
+  CVideoCleaningDlg* m_pDialog;
+  ProjektInfo* m_pMovie = nullptr;
+  PlayListEntry* m_pObject = nullptr;
+  ProjektInfo* m_pPreview = nullptr;
+  std::unique_ptr<CJX_DIB> m_pTestPicture;
+};
+
 class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CVideoCleaningDlg)
  public:
@@ -231,6 +292,14 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   static constexpr int kMasterMode = 1;
   CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* master, CWnd* parent, int mode);
   bool IsMaster() const { return m_bMaster; }
+  // The movie dialog's page shown first (0, or kTvScreenPage).
+  void SetFirstPage(int index) { m_nFirstPage = index; }
+  static constexpr int kTvScreenPage = 2;
+  // The movie dialog's real movie (the current movie is the preview movie
+  // while the TV screen size page is shown).
+  ProjektInfo* RealMovie() const { return m_pRealMovie; }
+  // The TV screen size page's margins and switches into the real movie.
+  void CommitTVCrop();
   ~CVideoCleaningDlg() override;
 
   BOOL OnInitDialog() override;
@@ -281,6 +350,9 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   CVCSharpness& SharpnessPage() { return m_Sharpness; }
   CVCColors& ColoursPage() { return m_Colours; }
   CVCInterlace& InterlacePage() { return m_Interlace; }
+  CVCTVCrop& TVCropPage() { return m_TVCrop; }
+  // The dialog's current movie becomes another (the preview movie and back).
+  void SetCurrentMovie(ProjektInfo* movie);
   // The page of a tab (null outside the tabs).
   CJXPirv_BeautyDialog* GetPage(int index);
   CCleaningPreview& Preview() { return m_Preview; }
@@ -302,7 +374,19 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   // The page that shows a column of controls (0 brightness, 1 sharpness, 2 colours).
   CJXPirv_BeautyDialog* PageOfKind(int kind);
 
+  // Leaves the preview movie for the real movie again.
+  void LeavePreviewMovie();
+  void SaveRangeAndMarkers();
+  void RestoreRangeAndMarkers();
+
   bool m_bMaster = false;
+  int m_nFirstPage = 0;
+  int m_nShownPage = -1;
+  ProjektInfo* m_pRealMovie = nullptr;
+  // The movie's range and start and end markers when the movie dialog opened.
+  int32_t m_SavedRange[2] = {0, 0};
+  int32_t m_SavedMarkers[2] = {-1, -1};
+  bool m_bRangeSaved = false;
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
   ProjektInfo* m_pCheckpoint = nullptr;
@@ -316,6 +400,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   CVCColors m_Colours;
   CVCSharpness m_Sharpness;
   CVCInterlace m_Interlace;
+  CVCTVCrop m_TVCrop;
   // Above 0 while the dialog sets its controls itself.
   int m_nUpdating = 0;
 };
@@ -325,5 +410,6 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
 void OpenVideoCleaningDialog(ProjektInfo* movie, PlayListEntry* object);
 // Opens the movie dialog on the movie's master object; Cancel puts back the
 // master object's cleaning settings as they were.
-void OpenMasterCleaningDialog(ProjektInfo* movie, PlayListEntry* master);
+// With tvScreenSize the TV screen size page shows first.
+void OpenMasterCleaningDialog(ProjektInfo* movie, PlayListEntry* master, bool tvScreenSize = false);
 

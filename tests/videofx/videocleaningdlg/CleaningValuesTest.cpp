@@ -114,8 +114,9 @@ TEST_F(CleaningValuesTest, StoringAPositionSwitchesAndStoresTheEffect) {
   Store(13, RFX_Y_POSITION);
   Store(14, RFX_WIDTH);
   Store(15, RFX_HEIGHT);
-  EXPECT_EQ(movie_->pi_AntiCroppingPercent[0], 12);
-  EXPECT_EQ(movie_->pi_AntiCroppingPercent[1], 13);
+  // The movie keeps them left, top, right, bottom.
+  EXPECT_EQ(movie_->pi_AntiCroppingPercent[0], 13);
+  EXPECT_EQ(movie_->pi_AntiCroppingPercent[1], 12);
   EXPECT_EQ(movie_->pi_AntiCroppingPercent[2], 14);
   EXPECT_EQ(movie_->pi_AntiCroppingPercent[3], 15);
   EXPECT_FALSE(SFXIsActive(object_, RFX_X_POSITION));

@@ -21,6 +21,9 @@
 #include "model/insert/MasterPlaceholder.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/ShellServices.h"
+#include "core/memory/ProgramBase.h"
 #include "model/records/PictureSettingsServices.h"
 #include "model/records/Undo.h"
 #include "model/records/VideoEngineServices.h"
@@ -616,7 +619,7 @@ TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObj
   EXPECT_EQ(std::string(caption), "Master effects: movie.vip");
   EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kApplyToAll)->IsWindowVisible());
   EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kObjectName)->IsWindowVisible());
-  EXPECT_EQ(dialog.Tabs().GetItemCount(), 2);
+  EXPECT_EQ(dialog.Tabs().GetItemCount(), 3);
   CVCBrightnessContrast& page = dialog.BrightnessPage();
   Drag(page.m_Brightness, -60);
   const int32_t value = master->ple_EffectValues[RFX_BRIGHTNESS];
@@ -639,6 +642,176 @@ TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObj
   // goes with the fixture's projects, after the movie.
   if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
     projekts_.push_back(placeholder);
+}
+
+// The movie dialog's TV screen size page, opened first as command 34289
+// does: it works on a preview movie "like the active one"; the margins reach
+// the movie when the page is left, and Cancel while the page still shows
+// leaves the movie as it was.
+class TvScreenSizePage : public VideoCleaningDialog {
+ protected:
+  void SetUp() override {
+    VideoCleaningDialog::SetUp();
+    shell_ = ShellServiceSlot().Get();
+    ShellServices mine = shell_;
+    active_ = movie_;
+    mine.getActiveProjekt = [] { return active_; };
+    ShellServiceSlot().Exchange(mine);
+    for (int i = 0; i < 4; ++i) savedMargins_[i] = InitialSettings.antiCroppingPercent[i];
+    savedShowFrame_ = InitialSettings.antiCroppingShowFrame;
+    for (int32_t& margin : InitialSettings.antiCroppingPercent) margin = 10;
+    InitialSettings.antiCroppingShowFrame = 0;
+    // A range and its markers that the dialog must give back.
+    movie_->pi_RangeInfo.ri_Left = 44100;
+    movie_->pi_RangeInfo.ri_Right = 88200;
+    AddStartEndMarkersAtRange(movie_);
+    master_ = AddMasterPlaceholderObject(movie_);
+  }
+  void TearDown() override {
+    ShellServiceSlot().Exchange(shell_);
+    for (int i = 0; i < 4; ++i) InitialSettings.antiCroppingPercent[i] = savedMargins_[i];
+    InitialSettings.antiCroppingShowFrame = savedShowFrame_;
+    for (const char* name : {kMasterPlaceholderFileName, "AntiCroppingSample.bmp"})
+      if (ProjektInfo* media = FindProjektByFileName(name, PROJEKT_LIST_MEDIA)) projekts_.push_back(media);
+    VideoCleaningDialog::TearDown();
+  }
+  static void Click(CWnd& page, int id) {
+    CWnd* control = page.GetDlgItem(id);
+    ASSERT_NE(control, nullptr);
+    JxClickClient(control->GetSafeHwnd(), {6, 8});
+    JxPumpMessages();
+  }
+  static void ClickTab(CVideoCleaningDlg& dialog, int index) {
+    RECT r{};
+    ASSERT_TRUE(dialog.Tabs().GetItemRect(index, &r));
+    JxClickClient(dialog.Tabs().GetSafeHwnd(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+  }
+  static std::vector<int32_t> Margins(const ProjektInfo* movie) {
+    return {movie->pi_AntiCroppingPercent[0], movie->pi_AntiCroppingPercent[1], movie->pi_AntiCroppingPercent[2],
+            movie->pi_AntiCroppingPercent[3]};
+  }
+  void ExpectRangeAndMarkersAsBefore() {
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 44100);
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 88200);
+    EXPECT_EQ(GetStartMarkerPos(movie_), 44100);
+    EXPECT_EQ(GetEndMarkerPos(movie_), 88200);
+  }
+
+  static inline ProjektInfo* active_ = nullptr;
+  ShellServices shell_;
+  int32_t savedMargins_[4] = {};
+  int32_t savedShowFrame_ = 0;
+  PlayListEntry* master_ = nullptr;
+};
+
+TEST_F(TvScreenSizePage, LeavingThePageCommitsTheMarginsToTheMovie) {
+  CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
+  dialog.SetFirstPage(CVideoCleaningDlg::kTvScreenPage);
+  ASSERT_TRUE(dialog.Open());
+  // The whole movie is the range while the dialog is open.
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 0);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 441000);
+  EXPECT_EQ(dialog.Tabs().GetCurSel(), CVideoCleaningDlg::kTvScreenPage);
+  CVCTVCrop& page = dialog.TVCropPage();
+  EXPECT_TRUE(page.IsWindowVisible());
+  ProjektInfo* preview = dialog.Movie();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(preview, movie_);
+  EXPECT_EQ(preview, page.PreviewMovie());
+  EXPECT_EQ(std::string(preview->pi_FileName), "AntiCropping.prv");
+  EXPECT_EQ(preview->pi_Res[0], 320);
+  EXPECT_EQ(preview->pi_Res[1], 240);
+  {
+    MinNode* n = Track(preview, 0)->si_PlayListEntryList.mlh_Head;
+    EXPECT_TRUE(n && n->mln_Succ) << "the sample picture";
+  }
+  // A movie without margins shows those of the program settings.
+  for (int id : {CVCTVCrop::kTop, CVCTVCrop::kLeft, CVCTVCrop::kRight, CVCTVCrop::kBottom})
+    EXPECT_EQ(Text(page, id), "10") << id;
+  // Each box takes two digits and goes into the preview movie alone.
+  const struct {
+    int box;
+    const char* typed;
+    const char* shown;
+  } typing[] = {{CVCTVCrop::kTop, "7", "7"}, {CVCTVCrop::kLeft, "123", "12"}, {CVCTVCrop::kBottom, "5", "5"}};
+  for (const auto& t : typing) {
+    Type(page, t.box, t.typed);
+    EXPECT_EQ(Text(page, t.box), t.shown) << t.typed;
+  }
+  EXPECT_EQ(Margins(preview), (std::vector<int32_t>{12, 7, 10, 5}));
+  EXPECT_EQ(Margins(movie_), (std::vector<int32_t>{0, 0, 0, 0}));
+  Click(page, CVCTVCrop::kPhotos);
+  EXPECT_EQ(preview->pi_AntiCropping, 1);
+  EXPECT_EQ(movie_->pi_AntiCropping, 0);
+  Click(page, CVCTVCrop::kShowFrame);
+  EXPECT_EQ(InitialSettings.antiCroppingShowFrame, 1);
+
+  // Another page: the margins and the photo switch reach the movie and the
+  // program settings, its pictures and videos keep inside them.
+  object_->ple_Flags &= ~PLE_CHANGED;
+  ClickTab(dialog, 0);
+  EXPECT_TRUE(dialog.BrightnessPage().IsWindowVisible());
+  EXPECT_EQ(dialog.Movie(), movie_);
+  EXPECT_EQ(page.PreviewMovie(), nullptr);
+  EXPECT_EQ(FindProjektByFileName("AntiCropping.prv", PROJEKT_LIST_MOVIES), nullptr);
+  EXPECT_EQ(Margins(movie_), (std::vector<int32_t>{12, 7, 10, 5}));
+  EXPECT_EQ(movie_->pi_AntiCropping, 1);
+  EXPECT_EQ((std::vector<int32_t>{InitialSettings.antiCroppingPercent[0], InitialSettings.antiCroppingPercent[1],
+                                  InitialSettings.antiCroppingPercent[2], InitialSettings.antiCroppingPercent[3]}),
+            (std::vector<int32_t>{12, 7, 10, 5}));
+  EXPECT_TRUE(SFXIsActive(object_, RFX_ANTI_CROPPING));
+  EXPECT_TRUE(object_->ple_Flags & PLE_CHANGED);
+  // Cancel keeps what was committed and gives the range and markers back.
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  EXPECT_EQ(Margins(movie_), (std::vector<int32_t>{12, 7, 10, 5}));
+  EXPECT_EQ(InitialSettings.antiCroppingShowFrame, 1);
+  ExpectRangeAndMarkersAsBefore();
+  dialog.DestroyWindow();
+}
+
+TEST_F(TvScreenSizePage, CancelWhileThePageShowsLeavesTheMovieAndResetSetsTen) {
+  for (int32_t i = 0; i < 4; ++i) movie_->pi_AntiCroppingPercent[i] = 3 + i;
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    InitialSettings.antiCroppingShowFrame = 0;
+    CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
+    dialog.SetFirstPage(CVideoCleaningDlg::kTvScreenPage);
+    ASSERT_TRUE(dialog.Open());
+    CVCTVCrop& page = dialog.TVCropPage();
+    // The movie's own margins: left, top, right, bottom.
+    EXPECT_EQ(Text(page, CVCTVCrop::kLeft), "3");
+    EXPECT_EQ(Text(page, CVCTVCrop::kTop), "4");
+    EXPECT_EQ(Text(page, CVCTVCrop::kRight), "5");
+    EXPECT_EQ(Text(page, CVCTVCrop::kBottom), "6");
+    Click(page, CVCTVCrop::kShowFrame);
+    Click(page, CVCTVCrop::kPhotos);
+    ASSERT_EQ(InitialSettings.antiCroppingShowFrame, 1);
+    Type(page, CVCTVCrop::kRight, "20");
+    Click(page, CVCTVCrop::kReset);
+    for (int id : {CVCTVCrop::kTop, CVCTVCrop::kLeft, CVCTVCrop::kRight, CVCTVCrop::kBottom})
+      EXPECT_EQ(Text(page, id), "10") << id;
+    EXPECT_EQ(page.IsDlgButtonChecked(CVCTVCrop::kShowFrame), BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(CVCTVCrop::kPhotos), BST_UNCHECKED);
+    EXPECT_EQ(InitialSettings.antiCroppingShowFrame, 0);
+    EXPECT_EQ(dialog.Movie()->pi_AntiCropping, 0);
+    Click(page, CVCTVCrop::kShowFrame);
+    Type(page, CVCTVCrop::kTop, "25");
+    dialog.SendMessage(WM_COMMAND, answer, 0);
+    JxPumpMessages();
+    EXPECT_EQ(dialog.Movie(), movie_);
+    EXPECT_EQ(page.PreviewMovie(), nullptr);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(Margins(movie_), (std::vector<int32_t>{3, 4, 5, 6}));
+      EXPECT_EQ(InitialSettings.antiCroppingShowFrame, 0) << "the display switch as it was";
+    } else {
+      EXPECT_EQ(Margins(movie_), (std::vector<int32_t>{10, 25, 10, 10}));
+      EXPECT_EQ(InitialSettings.antiCroppingShowFrame, 1);
+    }
+    ExpectRangeAndMarkersAsBefore();
+    dialog.DestroyWindow();
+  }
 }
 
 }  // namespace
