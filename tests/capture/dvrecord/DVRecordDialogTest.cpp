@@ -341,6 +341,23 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
   std::vector<BYTE> decoded(static_cast<size_t>(kWidth) * kHeight * 3);
   ASSERT_TRUE(decoder.DecodeBgr24(jpeg.data(), jpeg.size(), decoded.data(), kWidth * 3, kWidth, kHeight));
   EXPECT_GT(BestMatch(decoded, frames), 25.0) << "the snapshot is one of the tape's pictures";
+
+  // "Original size...": the preview again, its pictures the tape's full size.
+  Click(w, dvrec::kOriginalSize);
+  ASSERT_NE(controller_->PreviewVideoMode(), nullptr);
+  JxComPtr<IJxDShowVideoMode> full;
+  ASSERT_EQ(controller_->PreviewVideoMode()->QueryInterface(IID_IJxDShowVideoMode, full.ReceiveVoid()), S_OK);
+  JxComPtr<IBaseFilter> fullFilter;
+  ASSERT_EQ(full->GetRendererFilter(fullFilter.Receive()), S_OK);
+  auto* fullRenderer = dynamic_cast<CJxVideoRendererFilter*>(fullFilter.Get());
+  ASSERT_NE(fullRenderer, nullptr);
+  ASSERT_TRUE(jxtest::WaitFor("a picture at full size", [&] {
+    JxPumpMessages();
+    return fullRenderer->FramesShown() >= 1;
+  }));
+  fullRenderer->LastPicture(&width, &height);
+  EXPECT_EQ(width, 720);
+  EXPECT_EQ(height, 576);
   Click(w, dvrec::kTapeStop);
 }
 
