@@ -2,6 +2,8 @@
 
 #include "app/document/ProjektLife.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
 #include "capture/capturedlg/CaptureAudioDlg.h"
 #include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/DVRecordServices.h"
@@ -38,6 +40,11 @@ bool UniqueName(char* result, int32_t size, const char* path, bool checkMovies, 
   return MakeUniqueFileName(result, size, path, checkMovies, checkFiles, raiseOnce, false);
 }
 
+// The burn screen, straight into the disc maker's layout with the flags.
+void BurnAfterRecording(int32_t startFlags) {
+  if (CMainFrame* frame = GetMainFrame()) frame->ShowBurnScreenWithFlags(static_cast<UINT>(startFlags), 0);
+}
+
 }  // namespace
 
 void InstallCaptureCommandServices() {
@@ -47,5 +54,8 @@ void InstallCaptureCommandServices() {
     features.run[kCaptureArea] = Run;
     features.isChecked[kCaptureArea] = IsChecked;
   });
-  DVRecordServiceSlot().Update([](DVRecordServices& services) { services.makeUniqueFileName = UniqueName; });
+  DVRecordServiceSlot().Update([](DVRecordServices& services) {
+    services.makeUniqueFileName = UniqueName;
+    services.beginBurnAfterRecording = BurnAfterRecording;
+  });
 }

@@ -325,9 +325,6 @@ BOOL CCaptureDlg::OnInitDialog() {
       meter->SetChannelLevel(50.0f, TRUE, 0, TRUE);
     }
   }
-  // The template places the dialog at the main window's corner; the skin has
-  // given it its size, so it is centred over the main window now.
-  CenterWindow(AfxGetMainWnd() != this ? AfxGetMainWnd() : nullptr);
   // Each mode shows its own controls.
   for (int id : {kQualityFaderId, kFrameLengthId, kSingleStopId, kSingleStartId, 4506, 6573, 2221, kClickSoundId})
     if (!singleFrame) Show(id, false);

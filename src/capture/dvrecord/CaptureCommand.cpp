@@ -108,7 +108,7 @@ int RunCaptureDialog(UINT kind, ProjektInfo* projekt, void* /*settings*/, IJXDVC
     // Each other movie that got a recording can take it out again as well.
     for (ProjektInfo* movie : received)
       if (movie != projekt) CreateUndoProjekt(movie);
-    if (dialog->IsBurnAfterRecording() && count != 0) dvrecord::BeginBurnAfterRecording(dialog->GetDirectBurnType());
+    if (dialog->IsBurnAfterRecording() && count != 0) dvrecord::BeginBurnAfterRecording();
     return 1;
   }
   const int32_t count = dialog->GetRecordItemCount();

@@ -7,6 +7,8 @@
 #include <string>
 #include <strings.h>
 
+#include "core/memory/ProgramBase.h"
+
 ServiceSlot<DVRecordServices>& DVRecordServiceSlot() {
   static ServiceSlot<DVRecordServices> slot;
   return slot;
@@ -58,8 +60,11 @@ void SetExplorerRecordingState(int32_t state) {
   if (auto* call = DVRecordServiceSlot().Get().setExplorerRecordingState) call(state);
 }
 
-void BeginBurnAfterRecording(int32_t discType) {
-  if (auto* call = DVRecordServiceSlot().Get().beginBurnAfterRecording) call(discType);
+void BeginBurnAfterRecording() {
+  auto* call = DVRecordServiceSlot().Get().beginBurnAfterRecording;
+  if (!call) return;
+  const int32_t movies = SampleBase ? SampleBase->sb_PLProjektCount : 0;
+  call(movies >= 2 ? kBurnAfterRecordingMovies : kBurnAfterRecordingOneMovie);
 }
 
 }  // namespace dvrecord

@@ -18,8 +18,9 @@ struct DVRecordServices {
                              bool raiseOnce) = nullptr;
   // 1 while a recording runs, 0 after it.
   void (*setExplorerRecordingState)(int32_t state) = nullptr;
-  // Moves the main window on to burning the disc of the given type.
-  void (*beginBurnAfterRecording)(int32_t discType) = nullptr;
+  // Moves the main window on to its burn screen, opening the disc maker
+  // with the start flags (kBurnAfterRecordingOneMovie or ...Movies).
+  void (*beginBurnAfterRecording)(int32_t startFlags) = nullptr;
 };
 
 ServiceSlot<DVRecordServices>& DVRecordServiceSlot();
@@ -29,6 +30,12 @@ namespace dvrecord {
 bool MakeUniqueFileName(char* result, int32_t size, const char* path, bool checkMovies, bool checkFiles,
                         bool raiseOnce);
 void SetExplorerRecordingState(int32_t state);
-void BeginBurnAfterRecording(int32_t discType);
+// The disc maker's start flags after a recording: several movies are open,
+// or one.
+constexpr int32_t kBurnAfterRecordingMovies = 776;
+constexpr int32_t kBurnAfterRecordingOneMovie = 777;
+// After an automatic recording: the main window goes on to burning the disc,
+// with the flags of the number of open movies.
+void BeginBurnAfterRecording();
 
 }  // namespace dvrecord

@@ -6,6 +6,8 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
+#include "app/services/CaptureCommandServices.h"
+#include "capture/dvrecord/DVRecordServices.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
 
@@ -99,6 +101,28 @@ TEST_F(WorkScreens, TheBurnEntriesOpenTheDiscMakersLayoutWithTheirStartFlags) {
   EXPECT_EQ(1, shown) << "already in the burn screen";
   EXPECT_EQ(kWorkModeBurn, GetWorkMode());
   EXPECT_EQ(layouts, (std::vector<DWORD>{777, 536, 8192}));
+  SetDiscMakerBridge(before);
+}
+
+TEST_F(WorkScreens, ARecordingToBurnOpensTheBurnScreenWithTheFlagsOfTheOpenMovies) {
+  static std::vector<DWORD> layouts;
+  layouts.clear();
+  DiscMakerBridge bridge;
+  bridge.showLayout = [](ProjektInfo*, DWORD flags) {
+    layouts.push_back(flags);
+    return 1;
+  };
+  DiscMakerBridge before = SetDiscMakerBridge(bridge);
+  const DVRecordServices saved = DVRecordServiceSlot().Get();
+  InstallCaptureCommandServices();
+  ASSERT_NE(nullptr, NewMovie());
+  Command(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  dvrecord::BeginBurnAfterRecording();
+  EXPECT_EQ(kWorkModeBurn, GetWorkMode());
+  ASSERT_NE(nullptr, NewMovie());
+  dvrecord::BeginBurnAfterRecording();
+  EXPECT_EQ(layouts, (std::vector<DWORD>{777, 776}));
+  DVRecordServiceSlot().Exchange(saved);
   SetDiscMakerBridge(before);
 }
 

@@ -24,6 +24,8 @@
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/dvrecord/CaptureCommand.h"
+#include "capture/dvrecord/DVRecordServices.h"
+#include "capture/options/CaptureOptions.h"
 #include "capture/dvrecord/RecordingImport.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
@@ -463,6 +465,7 @@ TEST_F(CaptureDialogTest, ARecordingWithSceneDetectionAskedForLandsInTheMovieSpl
 TEST_F(CaptureDialogTest, TheCaptureCommandOpensTheDialogCentredOverTheMainWindow) {
   DescribeTvCard();
   const RECT places[] = {{400, 200, 1600, 1000}, {0, 0, 1920, 1080}, {900, 500, 1900, 1060}};
+  frame_->ShowWindow(SW_SHOWNA);
   for (const RECT& place : places) {
     SCOPED_TRACE(testing::Message() << place.left << "," << place.top);
     ASSERT_TRUE(SetWindowPos(frame_->GetSafeHwnd(), nullptr, place.left, place.top, place.right - place.left,
@@ -475,6 +478,8 @@ TEST_F(CaptureDialogTest, TheCaptureCommandOpensTheDialogCentredOverTheMainWindo
     }});
     RunCaptureCommandOf(kCommandVideoCapture, movie_, 0);
     jxtest::ModalSteps::Disarm();
+    JxAdvanceClock(20);
+    JxPumpMessages();
     ASSERT_GT(shown.right - shown.left, 0);
     EXPECT_NEAR((shown.left + shown.right) / 2, (place.left + place.right) / 2, 1);
     EXPECT_NEAR((shown.top + shown.bottom) / 2, (place.top + place.bottom) / 2, 1);
@@ -557,6 +562,8 @@ TEST_F(CaptureDialogTest, UndoTakesARecordingOutOfAReopenedOrAnEditedMovie) {
     }});
     EXPECT_TRUE(RunCaptureCommandOf(kCommandVideoCapture, movie, 0));
     jxtest::ModalSteps::Disarm();
+    JxAdvanceClock(20);
+    JxPumpMessages();
     ASSERT_GT(CountProjectObjects(movie), before) << "the recording is in the movie";
     UndoProjekt(movie);
     EXPECT_EQ(Shown(), std::vector<std::string>{}) << "no \"No Undo possible!\"";
@@ -568,6 +575,54 @@ TEST_F(CaptureDialogTest, UndoTakesARecordingOutOfAReopenedOrAnEditedMovie) {
     active_ = movie_;
     DeleteProjekt(movie);
   }
+}
+
+// A recording made to be burnt: after OK the main window goes on to burning,
+// with the disc maker's flags of one open movie or several.
+TEST_F(CaptureDialogTest, ARecordingToBurnMovesTheMainWindowOnToBurningTheDisc) {
+  DescribeTvCard();
+  static std::vector<int32_t> burns;
+  const DVRecordServices before = DVRecordServiceSlot().Update(
+      [](DVRecordServices& services) { services.beginBurnAfterRecording = [](int32_t flags) { burns.push_back(flags); }; });
+  const int32_t savedFlags2 = ProgramSettings.Flags2;
+  struct Case {
+    int movies;
+    int32_t flags;
+  };
+  for (const Case& c : {Case{1, dvrecord::kBurnAfterRecordingOneMovie}, Case{2, dvrecord::kBurnAfterRecordingMovies}}) {
+    SCOPED_TRACE(c.movies);
+    burns.clear();
+    ProgramSettings.Flags2 = savedFlags2;  // each case chooses the burn anew
+    ProjektInfo* other = c.movies > 1 ? NewMovie(2) : nullptr;
+    active_ = movie_;
+    capturefix::SteppedClock clock;
+    int32_t frames = 0;
+    // A click where the last case clicked is no double click.
+    JxAdvanceClock(1000);
+    jxtest::ModalSteps::Arm({[&](HWND w) { PostClick(w, CCaptureDlg::kEditAfterId); },
+                             [&](HWND) {
+                               HWND options = GetActiveWindow();
+                               Click(options, CCaptureOptions::kBurnId);
+                               Click(options, IDOK);
+                             },
+                             [&](HWND w) {
+                               auto* dialog = dynamic_cast<CCaptureDlg*>(CWnd::FromHandlePermanent(w));
+                               ASSERT_NE(dialog, nullptr);
+                               ASSERT_TRUE(dialog->IsBurnAfterRecording());
+                               RecordSeconds(w, dialog, clock, 1, &frames);
+                               Click(w, IDOK);
+                             }});
+    EXPECT_TRUE(RunCaptureCommandOf(kCommandVideoCapture, movie_, 0));
+    jxtest::ModalSteps::Disarm();
+    // The tick after the last step finds nothing to do now, not in the next
+    // case's dialog.
+    JxAdvanceClock(20);
+    JxPumpMessages();
+    EXPECT_EQ(burns, std::vector<int32_t>{c.flags});
+    if (other) DeleteProjekt(other);
+  }
+  ProgramSettings.Flags2 = savedFlags2;
+  DVRecordServiceSlot().Exchange(before);
 }
 
 }  // namespace
