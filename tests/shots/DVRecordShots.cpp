@@ -1,6 +1,6 @@
-// The DV recording on the simulated camcorder: the dialog as it opens, the
-// record list with a recording and a planned range, and the capture
-// engine's post-editing progress.
+// The DV recording on the simulated camcorder: the dialog with its tape
+// playing in the preview, the record list with a recording and a planned
+// range, and the capture engine's post-editing progress.
 #include "Shots.h"
 
 #include <cstdlib>
@@ -14,9 +14,13 @@
 #include "capture/dvrecord/DVRecordList.h"
 #include "core/files/ProgramFolders.h"
 #include "formats/support/FfmpegTool.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComRuntime.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
+#include "video/engine/RenderTypes.h"
 
 namespace shots {
 namespace {
@@ -37,6 +41,8 @@ class Camcorder {
   Camcorder() {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     JxRegisterGraphKitClasses();
+    JxRegisterVideoRendererClasses();
+    JxRegisterVideoModeFilterClasses();
     folder_ = jxtest::ScratchDir("dv-shot-devices").string();
     recordings_ = jxtest::ScratchDir("dv-shot-recordings").string();
     std::error_code error;
@@ -74,9 +80,21 @@ void DialogShot(ShotFixture&, ShotRun& run) {
     CDVRecord dialog(kCaptureDialogKindDV, controller, 0x1, &setup, nullptr);
     if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
       dialog.ShowWindow(SW_SHOW);
+      // The tape plays: the preview shows its bars.
+      SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapePlay, BN_CLICKED), 0);
+      JxComPtr<IJxDShowVideoMode> mode;
+      JxComPtr<IBaseFilter> renderer;
+      if (controller->PreviewVideoMode() &&
+          SUCCEEDED(controller->PreviewVideoMode()->QueryInterface(IID_IJxDShowVideoMode, mode.ReceiveVoid())) &&
+          SUCCEEDED(mode->GetRendererFilter(renderer.Receive())))
+        if (auto* shown = dynamic_cast<CJxVideoRendererFilter*>(renderer.Get()))
+          jxtest::PollUntil([&] { return shown->FramesShown() >= 2; }, [] { JxPumpMessages(); });
       SendMessage(dialog.GetSafeHwnd(), dvrec::kStatusMessage, 0, 0);
       JxPumpMessages();
       run.Grab(dialog.GetSafeHwnd());
+      SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapeStop, BN_CLICKED), 0);
+      renderer = JxComPtr<IBaseFilter>();
+      mode = JxComPtr<IJxDShowVideoMode>();
       dialog.DestroyWindow();
     }
   }
@@ -137,7 +155,7 @@ void PostProcessShot(ShotFixture&, ShotRun& run) {
 
 std::vector<Shot> DVRecordShotTable() {
   return {
-      {"dvrecord", "DV recording: the simulated camcorder's tape, ready to record", DialogShot},
+      {"dvrecord", "DV recording: the simulated camcorder's tape playing in the preview, ready to record", DialogShot},
       {"dvrecord-list", "DV recording: the record list with a recording and a planned range", RecordListShot},
       {"dvrecord-postprocess", "DV recording: the capture engine's post-editing progress", PostProcessShot},
   };
