@@ -501,7 +501,8 @@ void FitVisibleTracks(ProjektInfo* projekt, int32_t height, int32_t minPixels, b
   } else {
     d = std::min(height / e, d);
   }
-  d &= ~1;
+  // Tracks show in pairs, but a single track always shows.
+  if (d > 1) d &= ~1;
   projekt->pi_VisibleEndChannels[0] = std::min(projekt->pi_VisibleStartChannels[0] + d, tracks);
   projekt->pi_VisibleStartChannels[0] = projekt->pi_VisibleEndChannels[0] - d;
 }

@@ -1,4 +1,5 @@
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/CBex4View.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,24 @@ TEST_F(ViewGeometryMovieTest, ZoomStatesFollowDrawModeSwitches) {
   }
   EXPECT_FALSE(RestoreViewState(movie, 2)) << "an empty slot";
   for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = saved[i];
+}
+
+// How many tracks a view fits into its height: pairs of them, but a movie
+// of one track shows that track.
+TEST_F(ViewGeometryMovieTest, TheViewFitsItsTracksInPairsAndAlwaysShowsASingleOne) {
+  struct Case {
+    int32_t tracks, height, start, end;
+  };
+  const Case cases[] = {{1, 400, 0, 1}, {2, 400, 0, 2}, {3, 400, 0, 2}, {5, 400, 0, 4}, {12, 400, 0, 12}, {12, 10, 0, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tracks);
+    ProjektInfo* movie = NewMovie(c.tracks);
+    movie->pi_VisibleStartChannels[0] = 0;
+    movie->pi_VisibleEndChannels[0] = c.tracks;
+    FitVisibleTracks(movie, c.height, 1, true);
+    EXPECT_EQ(movie->pi_VisibleStartChannels[0], c.start);
+    EXPECT_EQ(movie->pi_VisibleEndChannels[0], c.end);
+  }
 }
 
 }  // namespace
