@@ -6,6 +6,8 @@
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
+#include "core/files/Paths.h"
+#include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/FolderScanner.h"
@@ -15,8 +17,10 @@
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/records/ShellServices.h"
 #include "platform/win/FindFiles.h"
+#include "video/pictures/HelpImages.h"
 
 namespace {
 
@@ -276,4 +280,26 @@ void CExplorerConfigEasyFotos::OnScrollPosChanged(CJX_Sender*, SCROLLINFO info) 
   if (!bar || info.nPos == m_toolBarScrollPos) return;
   bar->ScrollBy(0, m_toolBarScrollPos - info.nPos);
   m_toolBarScrollPos = info.nPos;
+}
+
+void CExplorerConfigEasyFotos::OnToolTip(CJX_Sender* sender, int, std::string name) {
+  if (!sender) return;
+  std::string location;
+  if (auto it = m_linkButtons.find(name); it != m_linkButtons.end()) location = AddDefaultLocationPrefix(it->second.path);
+  const std::string folder = location.size() > 3 ? location.substr(4) : std::string();
+  ShowFolderHelp(folder, location);
+  ShowFolderStatusText(static_cast<const char*>(AbbreviatePath(folder.c_str(), 70, true)), -1);
+}
+
+void CExplorerConfigEasyFotos::OnMouseMove(CJX_Sender*, UINT flags, CPoint*) {
+  if (!flags) DrawHelpImage(false, nullptr, "", nullptr);
+}
+
+bool CExplorerConfigEasyFotos::InitAfterCreate() {
+  if (!CExplorerConfigEasy::InitAfterCreate()) return false;
+  CJX_ToolBar* bar = ExplorerToolBar();
+  if (!bar) return false;
+  const auto display = GetProductToolTipServices().displayToolTips;
+  bar->EnableSheetToolTips(!display || display());
+  return true;
 }

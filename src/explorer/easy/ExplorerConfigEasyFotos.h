@@ -16,6 +16,9 @@ class CExplorerConfigEasyFotos : public CExplorerConfigEasy {
   CExplorerConfigEasyFotos();
   ~CExplorerConfigEasyFotos() override;
 
+  // The base's creation; the tool bar's buttons then have their tips (and
+  // tell their folders' hints) unless tool tips are switched off.
+  bool InitAfterCreate() override;
   // The button table, before any control is made.
   void PrepareCreate() override { FillButtonTable(); }
   void FillButtonTable() override;
@@ -48,6 +51,10 @@ class CExplorerConfigEasyFotos : public CExplorerConfigEasy {
   // shows only while they do not fit.
   bool OnPlaceButtonWindow(CJX_Sender* sender, RECT* rect) override;
   void OnScrollPosChanged(CJX_Sender* sender, SCROLLINFO info) override;
+  // The pointer on a button: its folder's help image and status text; on the
+  // tool bar beside the buttons: the help image goes.
+  void OnToolTip(CJX_Sender* sender, int controlId, std::string name) override;
+  void OnMouseMove(CJX_Sender* sender, UINT flags, CPoint* point) override;
   // The scroll bar's range follows the buttons (steps of 30); false without
   // tool bar or scroll bar.
   bool UpdateToolBarScrollBar(bool reset);

@@ -51,5 +51,24 @@ bool ExplorerLocationExists(const std::string& location);
 // separator): inside the titles folder only title files, nothing in its
 // "icons" folders.
 bool ExplorerFilterAcceptsFile(const std::string& folder, const std::string& fileName);
+// The status line's text for a folder the pointer shows: the description of
+// the standard folder it lies in (the last that holds of: audio effects,
+// transitions, takes, titles, video effects, projects, recordings, visuals,
+// a CD drive), else the folder itself; with a shortcut index 0 to 9 followed
+// by "(Shortcut n)" with n the index + 1. Letter case does not count.
+std::string FolderStatusText(const std::string& folder, int shortcut);
+// The text on the main frame's status line.
+void ShowFolderStatusText(const std::string& folder, int shortcut);
+// The help topic and the string of its text for a standard folder (the
+// location, with its scheme, tells the database and the album); an empty
+// topic when the folder is none of them.
+struct FolderHelp {
+  std::string topic;
+  int textId = 0;
+};
+FolderHelp FindFolderHelp(const std::string& folder, const std::string& location);
+// The help image of the folder with its text on the monitor; nothing for
+// another folder.
+void ShowFolderHelp(const std::string& folder, const std::string& location);
 // A zero after each path and one more.
 std::string MakeZeroSeparatedList(const std::vector<std::string>& files);
