@@ -20,6 +20,8 @@ namespace {
 
 constexpr int32_t kFade = 100;
 constexpr int32_t kRamp = 20;
+// The progress texts of the volume and the filter mode.
+constexpr int32_t kTextChangingAmplitude = 1564, kTextFiltering = 1550;
 
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
@@ -142,7 +144,9 @@ bool GateTrack16(const GaterSettings& s, SampleInfo* track, int64_t start, int64
   std::vector<int16_t> output(static_cast<size_t>(frames), 0);
   GaterResonator resonator;
   int64_t out = 0;
+  OfflineProgress progress(s.filterMode ? kTextFiltering : kTextChangingAmplitude, frames);
   for (int32_t i = 0; i < count && out < frames; ++i) {
+    progress.Set(out);
     const int32_t p = i % 16;
     const int32_t m = std::min(GaterSourceStep(s, i), count - 1);
     const int32_t from = steps.stepStart[m], to = std::min<int32_t>(steps.stepEnd[m], static_cast<int32_t>(frames) - 1);

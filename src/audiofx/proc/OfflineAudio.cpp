@@ -3,11 +3,13 @@
 #include <samplerate.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "core/log/Logger.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/media/WaveformOverview.h"
@@ -22,6 +24,11 @@ namespace {
 
 int32_t g_percentage = 100;
 
+constexpr int32_t kTextConverting = 1548, kTextLookingForMaximum = 1562, kTextNormalizing = 1563,
+                  kTextReversing = 1566;
+// The display moves on at most every this many units.
+constexpr int64_t kProgressStride = 65536;
+
 int32_t WidthOf(const SampleInfo* track) {
   if (track->si_BytesPerElement == 1 || track->si_Bits == 8) return 1;
   if (track->si_BytesPerElement == 2 || track->si_Bits == 16) return 2;
@@ -32,7 +39,8 @@ int32_t ChannelsOf(const SampleInfo* track) { return track->si_Channels == 2 ? 2
 
 // Calls `visit(pointer to the sample)` for `count` samples from `start`.
 template <class T, class F>
-bool ForEachSample(SampleInfo* track, int64_t start, int64_t count, uint32_t mode, F visit) {
+bool ForEachSample(SampleInfo* track, int64_t start, int64_t count, uint32_t mode, F visit,
+                   OfflineProgress* progress = nullptr, int64_t progressBase = 0) {
   if (count <= 0) return true;
   VPointer* pointer = CreateVPointer(track, static_cast<int32_t>(start), mode, sizeof(T), __FILE__, __LINE__);
   if (!pointer) return false;
@@ -47,6 +55,7 @@ bool ForEachSample(SampleInfo* track, int64_t start, int64_t count, uint32_t mod
       }
     }
     done += run;
+    if (progress) progress->Set(progressBase + done);
     VPointerSkip(pointer, run);
   }
   FreeVPointer(pointer, __FILE__, __LINE__);
@@ -55,11 +64,28 @@ bool ForEachSample(SampleInfo* track, int64_t start, int64_t count, uint32_t mod
 
 }  // namespace
 
+OfflineProgress::OfflineProgress(int32_t stringId, int64_t total) : m_total(std::max<int64_t>(total, 0)) {
+  while (m_total / m_scale > INT32_MAX) m_scale *= 2;
+  StartProgress(0, static_cast<int32_t>(m_total / m_scale), stringId, 0, 0, 0);
+}
+
+OfflineProgress::~OfflineProgress() {
+  SetProgress(static_cast<int32_t>(m_total / m_scale), 0);
+  EndProgress();
+}
+
+void OfflineProgress::Set(int64_t done) {
+  if (done - m_shown < kProgressStride && done < m_total) return;
+  m_shown = done;
+  SetProgress(static_cast<int32_t>(std::min(done, m_total) / m_scale), 1);
+}
+
 int32_t GetNormalizePercentage() { return g_percentage; }
 void SetNormalizePercentage(int32_t percentage) { g_percentage = percentage; }
 
 double FindMaxInTrack(SampleInfo* track, int64_t start, int64_t count) {
   if (!track || count <= 0) return 0;
+  OfflineProgress progress(kTextLookingForMaximum, count);
   const int32_t width = WidthOf(track);
   if (width == 1) {
     int32_t maximum = 0;
@@ -67,7 +93,7 @@ double FindMaxInTrack(SampleInfo* track, int64_t start, int64_t count) {
     ForEachSample<int8_t>(track, start, count, VP_READ, [&](int8_t& s) {
       maximum = std::max(maximum, std::abs(static_cast<int32_t>(s)));
       return maximum < full;
-    });
+    }, &progress);
     return maximum;
   }
   if (width == 2) {
@@ -75,14 +101,14 @@ double FindMaxInTrack(SampleInfo* track, int64_t start, int64_t count) {
     ForEachSample<int16_t>(track, start, count, VP_READ, [&](int16_t& s) {
       maximum = std::max(maximum, std::abs(static_cast<int32_t>(s)));
       return true;
-    });
+    }, &progress);
     return maximum;
   }
   float maximum = 0;
   ForEachSample<float>(track, start, count, VP_READ, [&](float& s) {
     maximum = std::max(maximum, std::fabs(s));
     return true;
-  });
+  }, &progress);
   return maximum;
 }
 
@@ -93,13 +119,14 @@ void NormalizeTrackRange(SampleInfo* track, int64_t start, int64_t end, double m
   if (end <= start) return;
   const int64_t first = start * channels, count = (end - start) * channels;
   const int32_t width = WidthOf(track);
+  OfflineProgress progress(kTextNormalizing, count);
   if (width == 4) {
     // A float track: its own peak, not the integer part of it.
     const float gain = static_cast<float>((32512.0 / 32768.0) / maximum);
     ForEachSample<float>(track, first, count, VP_READ | VP_WRITE, [&](float& s) {
       s = std::clamp(s * gain, -1.0f, 1.0f);
       return true;
-    });
+    }, &progress);
     return;
   }
   const int64_t g = static_cast<int64_t>(g_percentage * 128 / 100) * 32512 / static_cast<int64_t>(maximum);
@@ -110,12 +137,12 @@ void NormalizeTrackRange(SampleInfo* track, int64_t start, int64_t end, double m
     ForEachSample<int8_t>(track, first, count, VP_READ | VP_WRITE, [&](int8_t& s) {
       s = static_cast<int8_t>(std::clamp<int64_t>((g * s) >> shift, low, high));
       return true;
-    });
+    }, &progress);
   } else {
     ForEachSample<int16_t>(track, first, count, VP_READ | VP_WRITE, [&](int16_t& s) {
       s = static_cast<int16_t>(std::clamp<int64_t>((g * s) >> shift, low, high));
       return true;
-    });
+    }, &progress);
   }
 }
 
@@ -280,20 +307,22 @@ bool ReverseProjectRange(ProjektInfo* projekt) {
     if (frames <= 1) continue;
     auto reverse = [&](auto sample) {
       using T = decltype(sample);
-      std::vector<T> values(static_cast<size_t>(frames * channels));
+      const int64_t count = frames * channels;
+      OfflineProgress progress(kTextReversing, 2 * count);
+      std::vector<T> values(static_cast<size_t>(count));
       size_t i = 0;
-      ForEachSample<T>(track, a * channels, frames * channels, VP_READ, [&](T& s) {
+      ForEachSample<T>(track, a * channels, count, VP_READ, [&](T& s) {
         values[i++] = s;
         return true;
-      });
+      }, &progress);
       for (int64_t lo = 0, hi = frames - 1; lo < hi; ++lo, --hi) {
         for (int32_t c = 0; c < channels; ++c) std::swap(values[lo * channels + c], values[hi * channels + c]);
       }
       i = 0;
-      ForEachSample<T>(track, a * channels, frames * channels, VP_READ | VP_WRITE, [&](T& s) {
+      ForEachSample<T>(track, a * channels, count, VP_READ | VP_WRITE, [&](T& s) {
         s = values[i++];
         return true;
-      });
+      }, &progress, count);
     };
     if (width == 1) {
       reverse(int8_t{});
@@ -325,6 +354,7 @@ bool ResampleTrack(SampleInfo* source, SampleInfo* target, double factor) {
     return false;
   }
   bool ok = true;
+  OfflineProgress progress(kTextConverting, outFrames);
   while (written < outFrames && ok) {
     const int64_t n = std::min<int64_t>(kBlock, inFrames - read);
     if (n > 0) {
@@ -364,6 +394,7 @@ bool ResampleTrack(SampleInfo* source, SampleInfo* target, double factor) {
       VPointerAdvance(writer);
     }
     written += produced;
+    progress.Set(written);
     if (data.end_of_input && data.output_frames_gen == 0) break;
   }
   // What the filter did not give (the last frame) stays silent.

@@ -53,6 +53,22 @@ void SetupResonator(GaterResonator* state, double frequency, double bandwidth, d
 void ResetGaterResonator(GaterResonator* left, GaterResonator* right);
 double ResonatorStep(GaterResonator* state, double x);
 
+// The main window's progress display over `total` units with the text of a
+// string id, shown while the object lives; Set moves it on now and then.
+class OfflineProgress {
+ public:
+  OfflineProgress(int32_t stringId, int64_t total);
+  ~OfflineProgress();
+  OfflineProgress(const OfflineProgress&) = delete;
+  OfflineProgress& operator=(const OfflineProgress&) = delete;
+  void Set(int64_t done);
+
+ private:
+  int64_t m_total;
+  int64_t m_scale = 1;
+  int64_t m_shown = 0;
+};
+
 // Fills the offline members of OfflineProcessServices (reverse, normalise,
 // the tempo change) and, with the gater, its pattern.
 void InstallOfflineAudioServices();

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "audio/MovieFixture.h"
 #include "audiofx/audioeffect/TempoParameters.h"
+#include "audiofx/gater/Gater.h"
+#include "core/samples/Progress.h"
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/media/WaveformOverview.h"
@@ -134,6 +139,91 @@ TEST_F(OfflineAudioTest, AResampleTo44kHzKeepsTheToneAndHasFactorTimesLengthPlus
   // The time stretch waits for its tempo core.
   AudioProcessParams stretch{nullptr, kProcessTimestretch, 1.5f, 0};
   EXPECT_FALSE(ApplyTempoChangeToObject(source, target, &stretch, true));
+}
+
+// What the main window's progress display was shown: each text with its
+// range end, the positions it was moved to, and whether it ended.
+struct ShownProgress {
+  std::string text;
+  int32_t end = 0;
+  std::vector<int32_t> positions;
+  bool ended = false;
+};
+std::vector<ShownProgress>& Shown() {
+  static std::vector<ShownProgress> shown;
+  return shown;
+}
+
+TEST_F(OfflineAudioTest, EveryOfflineProcessShowsItsProgressToItsEnd) {
+  constexpr int32_t kLength = 150000;
+  ProjektInfo* media = NewMemoryMedia(kLength, 16, 2);
+  ASSERT_NE(media, nullptr);
+  std::vector<int16_t> values(2 * kLength);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int16_t>((i * 37) % 16000 - 8000);
+  Put<int16_t>(First(media), values);
+  ProjektInfo* target = NewMemoryMedia(kLength / 2 + 1, 16, 2);
+  ASSERT_NE(target, nullptr);
+  media->pi_RangeInfo.ri_Left = 0;
+  media->pi_RangeInfo.ri_Right = kLength;
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+    std::vector<std::string> texts;
+    int32_t end;  // of the last display
+  } cases[] = {
+      {"normalise", [&] { return FindMaxLevelOfAllTracks(media); }, {"Looking for maximum...", "Normalizing..."},
+       2 * kLength},
+      {"reverse", [&] { return ReverseProjectRange(media); }, {"Calculating reverse effect"}, 4 * kLength},
+      {"resample",
+       [&] {
+         AudioProcessParams process{nullptr, kProcessResample, 0.5f, 0};
+         return ApplyTempoChangeToObject(media, target, &process, true);
+       },
+       {"Converting..."}, kLength / 2 + 1},
+      {"gate", [&] {
+         GaterSettings s;
+         ResetGaterSettings(&s);
+         return GateTrack16(s, First(media), 0, kLength, kRate, 0);
+       },
+       {"Changing amplitude..."}, kLength},
+      {"filter", [&] {
+         GaterSettings s;
+         ResetGaterSettings(&s);
+         SetGaterMode(&s, true);
+         return GateTrack16(s, First(media), 0, kLength, kRate, 1);
+       },
+       {"Filtering..."}, kLength},
+  };
+  ProgressDisplayServices recorder;
+  recorder.showProgressText = [](const char* text, int32_t, int32_t, int32_t) {
+    Shown().push_back({text ? text : "", MainProgress.ps_End, {}, false});
+  };
+  recorder.drawProgressPosition = [](const ProgressState* state) {
+    if (!Shown().empty()) Shown().back().positions.push_back(state->ps_Current);
+  };
+  recorder.clearProgressDisplay = [] {
+    if (!Shown().empty()) Shown().back().ended = true;
+  };
+  const ProgressDisplayServices before = SetProgressDisplayServices(recorder);
+  for (const auto& c : cases) {
+    Shown().clear();
+    EXPECT_TRUE(c.run()) << c.what;
+    std::vector<std::string> texts;
+    for (const ShownProgress& p : Shown()) {
+      texts.push_back(p.text);
+      EXPECT_TRUE(p.ended) << c.what << ": " << p.text;
+      ASSERT_FALSE(p.positions.empty()) << c.what << ": " << p.text;
+      EXPECT_EQ(p.positions.back(), p.end) << c.what << ": " << p.text;
+      EXPECT_TRUE(std::is_sorted(p.positions.begin(), p.positions.end())) << c.what;
+    }
+    EXPECT_EQ(texts, c.texts) << c.what;
+    ASSERT_FALSE(Shown().empty()) << c.what;
+    EXPECT_EQ(Shown().back().end, c.end) << c.what;
+    // A long run moves the display on before its end.
+    EXPECT_GT(Shown().back().positions.size(), 1u) << c.what;
+    EXPECT_EQ(ProgressDisplayActive, 0) << c.what;
+  }
+  SetProgressDisplayServices(before);
 }
 
 TEST(Resonator, IsTheTwoPoleFilterWithItsGainNormalised) {
