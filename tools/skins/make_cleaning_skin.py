@@ -37,6 +37,10 @@ def cleaning_dialog():
              section("IDC_BUTTON_HOME", "CJX_UniButton", "JXGUIButton", (250, 334, 276, 356)),
              section("IDC_BUTTON_RW", "CJX_UniButton", "JXGUIButton", (280, 334, 306, 356)),
              section("IDC_BUTTON_FF", "CJX_UniButton", "JXGUIButton", (310, 334, 336, 356)),
+             # The movie dialog's play, stop and time display under the slider.
+             section("IDC_TIME_DISPLAY", "CJX_Static", "JXGUIRequesterText", (16, 368, 160, 384)),
+             section("IDC_BUTTON_PLAY", "CJX_UniButton", "JXGUIButton", (200, 364, 266, 386)),
+             section("IDC_BUTTON_STOP", "CJX_UniButton", "JXGUIButton", (270, 364, 336, 386)),
              section("IDC_OBJECT_NAME", "CJX_Static", "JXGUIRequesterText", (16, 280, 336, 296)),
              section("IDC_IE_BYPASS_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 304, 336, 322),
                      "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"),

@@ -10,6 +10,9 @@
 
 #include "audio/mixer/MixerProject.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/TransportCommands.h"
+#include "core/events/PositionShown.h"
+#include "core/text/TimeFormat.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
@@ -848,12 +851,13 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   AddControlEntry("IDC_BUTTON_PREVIOUS", kPrevious, nullptr, nullptr);
   AddControlEntry("IDC_BUTTON_NEXT", kNext, nullptr, nullptr);
   AddControlEntry("IDC_BUTTON_APPLY_PREVIOUS", kApplyFromPrevious, nullptr, nullptr);
-  if (!m_bMaster) {
-    AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
-    AddControlEntry("IDC_BUTTON_HOME", kHome, nullptr, nullptr);
-    AddControlEntry("IDC_BUTTON_RW", kStepBack, nullptr, nullptr);
-    AddControlEntry("IDC_BUTTON_FF", kStepForward, nullptr, nullptr);
-  }
+  AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
+  AddControlEntry("IDC_BUTTON_HOME", kHome, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_RW", kStepBack, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_FF", kStepForward, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_PLAY", kPlay, nullptr, nullptr);
+  AddControlEntry("IDC_BUTTON_STOP", kStop, nullptr, nullptr);
+  AddControlEntry("IDC_TIME_DISPLAY", kTimeDisplay, nullptr, nullptr);
   AddControlEntry("IDOK", IDOK, nullptr, nullptr);
   AddControlEntry("IDCANCEL", IDCANCEL, nullptr, nullptr);
   if (!LoadDialogSkin(m_pszSkinFile, false, kSkinFolder)) {
@@ -897,14 +901,24 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
     SetWindowText(caption.c_str());
     SetDlgItemText(kCaptionId, caption.c_str());
     // The movie dialog shows the movie's first frame and has no steps.
-    for (int id : {kObjectName, kApplyToAll, kPrevious, kNext, kApplyFromPrevious, kPositionSlider, kHome, kStepBack,
-                   kStepForward})
+    for (int id : {kObjectName, kApplyToAll, kPrevious, kNext, kApplyFromPrevious})
       if (CWnd* control = GetDlgItem(id)) {
         control->ShowWindow(SW_HIDE);
         control->EnableWindow(FALSE);
       }
   }
-  m_nPreviewTime = m_pObject->ple_StartZeit;
+  if (!m_bMaster) {
+    // The object dialog steps through its object with its own buttons.
+    for (int id : {kPlay, kStop, kTimeDisplay})
+      if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+  } else {
+    // The slider and the time display follow the movie's play position
+    // until the dialog closes.
+    m_PositionWatch = events::OnPositionShown().Subscribe([this](const PositionShown& shown) {
+      if (shown.project == m_pRealMovie && m_pMovie == m_pRealMovie) ShowMoviePosition(shown.position);
+    });
+  }
+  m_nPreviewTime = m_bMaster ? std::max(0, GetFirstObjectStartTime(m_pMovie)) : m_pObject->ple_StartZeit;
   SetupPositionSlider();
   UpdatePagesFromObject();
   UpdateNavigation();
@@ -937,6 +951,46 @@ void CVideoCleaningDlg::RestoreRangeAndMarkers() {
     SetStartAndEndMarkers(m_pRealMovie, m_SavedMarkers[0], m_SavedMarkers[1]);
   m_pRealMovie->pi_RangeInfo.ri_Left = m_SavedRange[0];
   m_pRealMovie->pi_RangeInfo.ri_Right = m_SavedRange[1];
+}
+
+int32_t CVideoCleaningDlg::SliderPositionToMovieTime(int32_t position) const {
+  const int32_t minimum = m_PositionSlider.GetMinimum(), maximum = m_PositionSlider.GetMaximum();
+  const int32_t end = m_pRealMovie ? GetEndOfLastObject(m_pRealMovie, true) : 0;
+  if (maximum <= minimum || end <= 1) return 0;
+  const double time = static_cast<double>(position - minimum) * (end - 1) / (maximum - minimum);
+  return std::clamp<int32_t>(static_cast<int32_t>(std::llround(time)), 0, end - 1);
+}
+
+void CVideoCleaningDlg::ShowMoviePosition(int32_t time) {
+  if (!m_bMaster || !m_pRealMovie) return;
+  const int32_t end = GetEndOfLastObject(m_pRealMovie, true);
+  const int32_t minimum = m_PositionSlider.GetSafeHwnd() ? m_PositionSlider.GetMinimum() : 0;
+  const int32_t maximum = m_PositionSlider.GetSafeHwnd() ? m_PositionSlider.GetMaximum() : 0;
+  if (m_pMovie == m_pRealMovie && m_PositionSlider.GetSafeHwnd() && end > 1 && maximum > minimum) {
+    const int32_t at = minimum + static_cast<int32_t>(std::llround(static_cast<double>(time) * (maximum - minimum) / (end - 1)));
+    ++m_nUpdating;
+    m_PositionSlider.SetValueEx(std::clamp(at, minimum, maximum), false, true);
+    --m_nUpdating;
+  }
+  const ProjectTimeInfo info = GetProjektTimeInfo(m_pRealMovie);
+  int32_t hours = 0, minutes = 0, seconds = 0, frames = 0;
+  PositionToHMSF(&info, std::max(0, time), &hours, &minutes, &seconds, &frames);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", static_cast<int>(hours), static_cast<int>(minutes),
+                static_cast<int>(seconds), static_cast<int>(frames));
+  SetDlgItemText(kTimeDisplay, text);
+  if (m_pMovie == m_pRealMovie && m_nPreviewTime != time) {
+    m_nPreviewTime = time;
+    RedrawPreview();
+  }
+}
+
+void CVideoCleaningDlg::EnableTransport(bool on) {
+  for (int id : {kHome, kStepBack, kStop, kPlay, kStepForward, kPositionSlider})
+    if (CWnd* control = GetDlgItem(id)) {
+      control->EnableWindow(on);
+      control->Invalidate();
+    }
 }
 
 void CVideoCleaningDlg::SetCurrentMovie(ProjektInfo* movie) {
@@ -989,6 +1043,20 @@ void CVideoCleaningDlg::CommitTVCrop() {
 }
 
 void CVideoCleaningDlg::SetupPositionSlider() {
+  if (m_bMaster && m_pObject && m_PositionSlider.GetSafeHwnd()) {
+    // The movie's range; on the TV screen size page the master object's first position.
+    int32_t first = m_pObject->ple_StartZeit, last = first + 1;
+    if (m_pMovie == m_pRealMovie) {
+      first = std::max(0, GetFirstObjectStartTime(m_pMovie));
+      last = std::max(first + 1, GetEndOfLastObject(m_pMovie, true));
+    }
+    ++m_nUpdating;
+    m_PositionSlider.SetRange(first, last, first);
+    m_PositionSlider.SetValueEx(first, false, true);
+    --m_nUpdating;
+    ShowMoviePosition(SliderPositionToMovieTime(first));
+    return;
+  }
   if (m_bMaster || !m_pObject || !m_PositionSlider.GetSafeHwnd()) return;
   const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
   ++m_nUpdating;
@@ -1059,7 +1127,12 @@ void CVideoCleaningDlg::RedrawPreview() {
   // The time chosen inside the object; the object's start while the
   // dialog opens or after another object came.
   const bool inside = m_nPreviewTime >= m_pObject->ple_StartZeit && m_nPreviewTime < m_pObject->ple_EndZeit;
-  m_Preview.Render(m_pMovie, m_bMaster ? FirstObjectStart(m_pMovie) : inside ? m_nPreviewTime : m_pObject->ple_StartZeit);
+  if (m_bMaster) {
+    // The movie at its play position; the preview movie at its start.
+    m_Preview.Render(m_pMovie, m_pMovie == m_pRealMovie ? m_nPreviewTime : FirstObjectStart(m_pMovie));
+    return;
+  }
+  m_Preview.Render(m_pMovie, inside ? m_nPreviewTime : m_pObject->ple_StartZeit);
 }
 
 void CVideoCleaningDlg::EndBypass(bool redraw) {
@@ -1181,6 +1254,8 @@ void CVideoCleaningDlg::ShowPage(int index) {
   // The movie dialog's TV screen size page works on the preview movie; leaving
   // it commits the margins to the real movie.
   const bool switching = m_bMaster && index != m_nShownPage;
+  if (switching && (index == kTvScreenPage || m_nShownPage == kTvScreenPage))
+    EnableTransport(index != kTvScreenPage);
   if (switching && m_nShownPage == kTvScreenPage) {
     LeavePreviewMovie();
     CommitTVCrop();
@@ -1191,7 +1266,9 @@ void CVideoCleaningDlg::ShowPage(int index) {
   if (switching && index == kTvScreenPage) m_TVCrop.OpenPreviewProject();
   if (CJXPirv_BeautyDialog* page = GetPage(index); page && page->GetSafeHwnd()) page->ShowWindow(SW_SHOW);
   m_Tabs.SetCurSel(index);
+  const bool tvChanged = switching && m_nShownPage >= 0 && (index == kTvScreenPage || m_nShownPage == kTvScreenPage);
   m_nShownPage = index;
+  if (tvChanged) SetupPositionSlider();
   if (switching) RedrawPreview();
 }
 
@@ -1569,10 +1646,21 @@ LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   if ((message == WM_HSCROLL || message == WM_VSCROLL) && !m_nUpdating && m_PositionSlider.GetSafeHwnd() &&
       reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd()) {
     const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+    if (m_bMaster) {
+      // A movie time for the main transport.
+      if (m_pMovie == m_pRealMovie) {
+        const int32_t time = SliderPositionToMovieTime(m_PositionSlider.GetValue());
+        TransportSetPosition(m_pRealMovie, time);
+        ShowMoviePosition(time);
+      }
+      return result;
+    }
     SetPreviewTime(m_PositionSlider.GetValue());
     return result;
   }
   if (message == WM_DESTROY) {
+    // The slider and the time display follow the play position no longer.
+    m_PositionWatch.Reset();
     // A dialog closed without OK or Cancel leaves the movie as Cancel does.
     LeavePreviewMovie();
     RestoreRangeAndMarkers();
@@ -1594,6 +1682,17 @@ BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (id == kBypass) {
       m_Values.SetBypass(IsDlgButtonChecked(kBypass) == BST_CHECKED);
       RedrawPreview();
+      return TRUE;
+    }
+    if (m_bMaster && (id == kPlay || id == kStop || id == kHome || id == kStepBack || id == kStepForward)) {
+      // The main transport on the real movie.
+      if (m_pMovie != m_pRealMovie) return TRUE;
+      if (id == kPlay) TransportPlay(m_pRealMovie);
+      if (id == kStop) TransportStop(m_pRealMovie);
+      if (id == kHome) TransportSetPosition(m_pRealMovie, 0);
+      if (id == kStepBack) TransportStepBackward(m_pRealMovie);
+      if (id == kStepForward) TransportStepForward(m_pRealMovie);
+      if (id == kHome || id == kStepBack || id == kStepForward) ShowMoviePosition(std::max(0, GetStartMarkerPos(m_pRealMovie)));
       return TRUE;
     }
     if (id == kHome || id == kStepBack || id == kStepForward) {

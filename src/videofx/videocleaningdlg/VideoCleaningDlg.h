@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "core/events/Publisher.h"
 #include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
@@ -282,6 +283,8 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   // The preview's position inside the object and its steps: to the start,
   // one frame back, one frame on.
   static constexpr int kPositionSlider = 584, kHome = 1131, kStepBack = 1126, kStepForward = 1129;
+  // The movie dialog's transport: play, stop and the time of the position.
+  static constexpr int kPlay = 1128, kStop = 1127, kTimeDisplay = 1121;
   // Where a change came from.
   enum Source : int32_t { kProgram = 0, kEditBox = 1, kPresetBox = 2, kSlider = 3 };
 
@@ -300,6 +303,11 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   ProjektInfo* RealMovie() const { return m_pRealMovie; }
   // The TV screen size page's margins and switches into the real movie.
   void CommitTVCrop();
+  // The movie dialog: a position of the slider as a movie time, and the
+  // movie's play position shown by the slider, the time display and the
+  // preview.
+  int32_t SliderPositionToMovieTime(int32_t position) const;
+  void ShowMoviePosition(int32_t time);
   ~CVideoCleaningDlg() override;
 
   BOOL OnInitDialog() override;
@@ -387,6 +395,10 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   int32_t m_SavedRange[2] = {0, 0};
   int32_t m_SavedMarkers[2] = {-1, -1};
   bool m_bRangeSaved = false;
+  // The movie's play position as the transport shows it, heard while the
+  // movie dialog is open.
+  events::Subscription m_PositionWatch;
+  void EnableTransport(bool on);
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
   ProjektInfo* m_pCheckpoint = nullptr;

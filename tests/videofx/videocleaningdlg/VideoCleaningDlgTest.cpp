@@ -23,6 +23,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
+#include "core/events/PositionShown.h"
 #include "core/memory/ProgramBase.h"
 #include "model/records/PictureSettingsServices.h"
 #include "model/records/Undo.h"
@@ -811,6 +812,67 @@ TEST_F(TvScreenSizePage, CancelWhileThePageShowsLeavesTheMovieAndResetSetsTen) {
     }
     ExpectRangeAndMarkersAsBefore();
     dialog.DestroyWindow();
+  }
+}
+
+// The movie dialog's transport: its slider spans the movie from its first
+// object to the end of its last and moves the main transport's position, its
+// slider and time display follow the play position while the dialog is open
+// and no longer once it closed; the TV screen size page switches it off.
+TEST_F(TvScreenSizePage, TheTransportMovesAndFollowsTheMoviesPlayPosition) {
+  ASSERT_FALSE(events::OnPositionShown().HasSubscribers());
+  const int32_t first = GetFirstObjectStartTime(movie_), end = GetEndOfLastObject(movie_, true);
+  ASSERT_LT(first, end);
+  {
+    CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
+    ASSERT_TRUE(dialog.Open());
+    CJX_Fader& slider = dialog.PositionSlider();
+    EXPECT_EQ(slider.GetMinimum(), first);
+    EXPECT_EQ(slider.GetMaximum(), end);
+    EXPECT_TRUE(events::OnPositionShown().HasSubscribers());
+    // Dragged to either end, the slider sets the movie's first or last time.
+    for (const auto& [dx, time] : {std::pair<int, int32_t>{2000, end - 1}, std::pair<int, int32_t>{-2000, 0}}) {
+      slider.RecalcGeometry();
+      POINT p = slider.GetThumbRect().CenterPoint();
+      slider.ClientToScreen(&p);
+      JxInputMouseButton(p, VK_LBUTTON, true);
+      JxPumpMessages();
+      p.x += dx;
+      JxInputMouseMove(p);
+      JxPumpMessages();
+      JxInputMouseButton(p, VK_LBUTTON, false);
+      JxPumpMessages();
+      EXPECT_EQ(GetStartMarkerPos(movie_), time) << dx;
+    }
+    // The play position shown elsewhere moves the slider and the time.
+    const int32_t twoSeconds = 2 * movie_->pi_Periods;
+    events::OnPositionShown().Publish({movie_, twoSeconds, ""});
+    JxPumpMessages();
+    EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kTimeDisplay), "00:00:02:00");
+    EXPECT_EQ(slider.GetValue(),
+              first + static_cast<int32_t>(std::llround(static_cast<double>(twoSeconds) * (end - first) / (end - 1))));
+    // Home puts the main transport at the movie's start.
+    Click(dialog, CVideoCleaningDlg::kHome);
+    EXPECT_EQ(GetStartMarkerPos(movie_), 0);
+    EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kTimeDisplay), "00:00:00:00");
+    // The TV screen size page shows the preview movie: no transport.
+    ClickTab(dialog, CVideoCleaningDlg::kTvScreenPage);
+    for (int id : {CVideoCleaningDlg::kPlay, CVideoCleaningDlg::kStop, CVideoCleaningDlg::kHome,
+                   CVideoCleaningDlg::kStepBack, CVideoCleaningDlg::kStepForward, CVideoCleaningDlg::kPositionSlider})
+      EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
+    EXPECT_EQ(slider.GetMinimum(), master_->ple_StartZeit);
+    EXPECT_EQ(slider.GetMaximum(), master_->ple_StartZeit + 1);
+    ClickTab(dialog, 0);
+    EXPECT_TRUE(dialog.GetDlgItem(CVideoCleaningDlg::kPlay)->IsWindowEnabled());
+    EXPECT_EQ(slider.GetMaximum(), end);
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    JxPumpMessages();
+    dialog.DestroyWindow();
+    ExpectRangeAndMarkersAsBefore();
+    // Closed, the dialog hears the play position no more.
+    EXPECT_FALSE(events::OnPositionShown().HasSubscribers());
+    events::OnPositionShown().Publish({movie_, 0, ""});
+    JxPumpMessages();
   }
 }
 
