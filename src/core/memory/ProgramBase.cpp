@@ -136,6 +136,7 @@ bool ProgramBaseIsNtscCountry() {
 
 int32_t InitProgramBase() {
   ProgramBaseServices services = CurrentProgramBaseServices();
+  KeepLargeBlocksInHeap();
   SampleBase = nullptr;
   auto* base = static_cast<ProgramBase*>(AllocTypedMemory(sizeof(ProgramBase), MEMTYPE_BASE));
   if (!base) return 0;

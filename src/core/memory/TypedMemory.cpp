@@ -90,6 +90,13 @@ bool IsZeroedMemType(int32_t type) {
   }
 }
 
+void KeepLargeBlocksInHeap() {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
 void* AllocTypedMemory(int32_t size, int32_t type) {
   if (size <= 0) {
     ReportTypedMemoryFailure(true, size == 0 ? ALLOCATION_ERROR_ZERO_SIZE : ALLOCATION_ERROR_NEGATIVE_SIZE, size,

@@ -65,6 +65,12 @@ int32_t FreeTypedMemory(void* block, int32_t size, int32_t type);
 // The heap's size of the block, 0 for null.
 uint32_t GetTypedMemorySize(void* block, int32_t type);
 bool IsZeroedMemType(int32_t type);
+// Keeps blocks of up to 32 MB (video frames, which come and go at frame
+// rate) in the heap and lets up to 64 MB of freed heap stay with the
+// process, instead of mapping each block afresh and faulting its pages in
+// again. Called once at program start; a no-op where the heap has no such
+// settings.
+void KeepLargeBlocksInHeap();
 
 // The rows of the usage report: type, label (at most 63 characters) and the
 // tab text that aligns the value column; a group ends after a row with

@@ -100,17 +100,18 @@ void CImageInfo::Analyse(BITMAPINFOHEADER* frame, const CImageInfo* previous, ui
   }
 }
 
-void CImageInfo::BuildHistograms(const ImageInfoFrame& frame) {
+void BuildImageHistograms(const ImageInfoFrame& frame, ImageHistograms* out) {
+  *out = ImageHistograms{};
   const int32_t w = frame.width, h = frame.height;
   if (w <= 0 || h <= 0) return;
-  pixelCount = w * h;
+  out->pixelCount = w * h;
   if (w <= 180 && h <= 144) {
     for (int32_t y = 0; y < h; ++y) {
       const uint8_t* p = frame.pixels + static_cast<size_t>(y) * frame.stride;
       for (int32_t x = 0; x < w; ++x, p += 3) {
-        ++histogramBlue[p[0]];
-        ++histogramGreen[p[1]];
-        ++histogramRed[p[2]];
+        ++out->blue[p[0]];
+        ++out->green[p[1]];
+        ++out->red[p[2]];
       }
     }
     return;
@@ -139,10 +140,35 @@ void CImageInfo::BuildHistograms(const ImageInfoFrame& frame) {
     }
   }
   for (int v = 0; v < 256; ++v) {
-    histogramBlue[v] += 4 * static_cast<int32_t>(counts[0][0][v] + counts[1][0][v] + counts[2][0][v] + counts[3][0][v]);
-    histogramGreen[v] += 4 * static_cast<int32_t>(counts[0][1][v] + counts[1][1][v] + counts[2][1][v] + counts[3][1][v]);
-    histogramRed[v] += 4 * static_cast<int32_t>(counts[0][2][v] + counts[1][2][v] + counts[2][2][v] + counts[3][2][v]);
+    out->blue[v] = 4 * static_cast<int32_t>(counts[0][0][v] + counts[1][0][v] + counts[2][0][v] + counts[3][0][v]);
+    out->green[v] = 4 * static_cast<int32_t>(counts[0][1][v] + counts[1][1][v] + counts[2][1][v] + counts[3][1][v]);
+    out->red[v] = 4 * static_cast<int32_t>(counts[0][2][v] + counts[1][2][v] + counts[2][2][v] + counts[3][2][v]);
   }
+}
+
+void CImageInfo::BuildHistograms(const ImageInfoFrame& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return;
+  ImageHistograms built;
+  BuildImageHistograms(frame, &built);
+  pixelCount = built.pixelCount;
+  for (int v = 0; v < 256; ++v) {
+    histogramRed[v] += built.red[v];
+    histogramGreen[v] += built.green[v];
+    histogramBlue[v] += built.blue[v];
+  }
+}
+
+void CImageInfo::AnalyseCut(const ImageHistograms& histograms, const CImageInfo& previous) {
+  if (histograms.pixelCount > 0) {
+    pixelCount = histograms.pixelCount;
+    for (int v = 0; v < 256; ++v) {
+      histogramRed[v] += histograms.red[v];
+      histogramGreen[v] += histograms.green[v];
+      histogramBlue[v] += histograms.blue[v];
+    }
+  }
+  CompareWithPrevious(previous);
+  DecideCut();
 }
 
 void CImageInfo::CompareWithPrevious(const CImageInfo& previous) {

@@ -52,6 +52,19 @@ struct ImageInfoFrame {
 };
 ImageInfoFrame DescribeImageInfoFrame(BITMAPINFOHEADER* frame);
 
+// The colour histograms of one 24-bit RGB frame as the cut test counts them
+// (frames beyond 180 × 144 by a quarter of their pixels, each counting four
+// times) and the frame's pixel count. They depend on the frame alone, so the
+// analyses may build them away from the thread that compares them.
+struct ImageHistograms {
+  int32_t red[256] = {};
+  int32_t green[256] = {};
+  int32_t blue[256] = {};
+  int32_t pixelCount = 0;
+};
+// Zero histograms and pixel count for a frame of no pixels.
+void BuildImageHistograms(const ImageInfoFrame& frame, ImageHistograms* out);
+
 class CImageInfo {
  public:
   CImageInfo();
@@ -88,6 +101,10 @@ class CImageInfo {
 
   // The steps of Analyse, open to the analyses and tests that need one alone.
   void BuildHistograms(const ImageInfoFrame& frame);
+  // The cut test of an RGB frame whose histograms were built beforehand:
+  // what Analyse does for IMAGEINFO_CUT, with the histograms added to the
+  // current ones instead of counted from the frame.
+  void AnalyseCut(const ImageHistograms& histograms, const CImageInfo& previous);
   void CompareWithPrevious(const CImageInfo& previous);
   void DecideCut();
   void SetupBlockRects(int32_t width, int32_t height);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -77,18 +78,31 @@ struct FrameStep {
   int64_t timeMs;
 };
 
-// Reads the frames of a run ahead on a thread of its own, so that the next
-// frame decodes while this one is measured. One thread at a time reads
-// through the reader: while the run hands control to the dialog (whose
-// monitors read the same media), it holds the reader lock and the reading
-// waits.
+// Reads the frames of a run ahead on a thread of its own and builds their
+// histograms on helper threads, so that the next frames decode and are
+// counted while this one is compared. Frames come out in order. One thread
+// at a time reads through the reader: while the run hands control to the
+// dialog (whose monitors read the same media), it holds the reader lock and
+// the reading waits.
 class FrameReadAhead {
  public:
-  static constexpr size_t kDepth = 3;
+  // A frame of the run with what the helpers found in it.
+  struct Read {
+    HRESULT hr = E_FAIL;
+    IJXVideoFrame* frame = nullptr;
+    bool rgb = false;  // a 24-bit RGB frame, whose histograms were built
+    ImageHistograms histograms;
+    bool counted = false;
+    bool counting = false;
+  };
 
   FrameReadAhead(IJXVideoStream* reader, const std::vector<FrameStep>& steps) : reader_(reader), steps_(steps) {
     reader_->AddRef();
-    thread_ = std::thread([this] { Run(); });
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t counters = std::clamp<size_t>(cores - 1, 1, kMostCounters);
+    depth_ = counters + 2;
+    thread_ = std::thread([this] { ReadAll(); });
+    for (size_t i = 0; i < counters; ++i) counters_.emplace_back([this] { CountAll(); });
   }
   ~FrameReadAhead() {
     {
@@ -96,61 +110,93 @@ class FrameReadAhead {
       stop_ = true;
     }
     space_.notify_all();
+    work_.notify_all();
     thread_.join();
-    for (const Read& r : ready_)
-      if (r.frame) r.frame->Release();
+    for (std::thread& t : counters_) t.join();
+    for (const std::unique_ptr<Read>& r : ready_)
+      if (r->frame) r->frame->Release();
     reader_->Release();
   }
   FrameReadAhead(const FrameReadAhead&) = delete;
   FrameReadAhead& operator=(const FrameReadAhead&) = delete;
 
-  // The frame of the next step, in order; the caller releases it.
-  IJXVideoFrame* Take(HRESULT* hr) {
+  // The next step's frame, in order, once its histograms are built; the
+  // caller releases its frame.
+  std::unique_ptr<Read> Take() {
     std::unique_lock<std::mutex> hold(lock_);
-    filled_.wait(hold, [&] { return !ready_.empty(); });
-    const Read r = ready_.front();
+    filled_.wait(hold, [&] { return !ready_.empty() && ready_.front()->counted; });
+    std::unique_ptr<Read> r = std::move(ready_.front());
     ready_.pop_front();
     hold.unlock();
     space_.notify_all();
-    *hr = r.hr;
-    return r.frame;
+    return r;
   }
   std::mutex& ReaderLock() { return readerLock_; }
 
  private:
-  struct Read {
-    HRESULT hr;
-    IJXVideoFrame* frame;
-  };
-  void Run() {
+  static constexpr size_t kMostCounters = 3;
+
+  void ReadAll() {
     for (size_t i = 0; i < steps_.size(); ++i) {
       {
         std::unique_lock<std::mutex> hold(lock_);
-        space_.wait(hold, [&] { return stop_ || ready_.size() < kDepth; });
+        space_.wait(hold, [&] { return stop_ || ready_.size() < depth_; });
         if (stop_) return;
       }
-      IJXVideoFrame* frame = nullptr;
-      HRESULT hr = E_FAIL;
+      auto r = std::make_unique<Read>();
       {
         std::lock_guard<std::mutex> reading(readerLock_);
-        hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &frame, i ? 1 : 0, __FILE__, __LINE__);
+        r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
       }
+      BITMAPINFOHEADER* dib = SUCCEEDED(r->hr) && r->frame ? r->frame->GetColorLpbi() : nullptr;
+      r->rgb = dib && DescribeImageInfoFrame(dib).format == ImageInfoFormat::Rgb24;
+      r->counted = !r->rgb;
+      bool frontReady = false;
       {
         std::lock_guard<std::mutex> hold(lock_);
-        ready_.push_back(Read{hr, frame});
+        ready_.push_back(std::move(r));
+        frontReady = ready_.front()->counted;
       }
+      if (frontReady) filled_.notify_all();
+      work_.notify_one();
+    }
+  }
+  void CountAll() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      Read* next = nullptr;
+      work_.wait(hold, [&] {
+        if (stop_) return true;
+        for (const std::unique_ptr<Read>& r : ready_)
+          if (!r->counted && !r->counting) {
+            next = r.get();
+            return true;
+          }
+        return false;
+      });
+      if (stop_) return;
+      next->counting = true;
+      hold.unlock();
+      // The frame stays in the queue until it is counted; nothing else
+      // touches it meanwhile.
+      BuildImageHistograms(DescribeImageInfoFrame(next->frame->GetColorLpbi()), &next->histograms);
+      hold.lock();
+      next->counting = false;
+      next->counted = true;
       filled_.notify_all();
     }
   }
 
   IJXVideoStream* reader_;
   const std::vector<FrameStep>& steps_;
+  size_t depth_ = 3;
   std::mutex lock_;
-  std::condition_variable filled_, space_;
-  std::deque<Read> ready_;
+  std::condition_variable filled_, space_, work_;
+  std::deque<std::unique_ptr<Read>> ready_;
   bool stop_ = false;
   std::mutex readerLock_;
   std::thread thread_;
+  std::vector<std::thread> counters_;
 };
 
 }  // namespace
@@ -203,14 +249,17 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
     const double p = from + static_cast<double>(i) * samplesPerFrame;
     const int32_t snapped = steps[i].snapped;
     const int64_t frameNumber = steps[i].frameNumber;
-    HRESULT hr = E_FAIL;
-    IJXVideoFrame* frame = ahead.Take(&hr);
+    const std::unique_ptr<FrameReadAhead::Read> read = ahead.Take();
+    IJXVideoFrame* frame = read->frame;
     // What the dialog does meanwhile may read the media too.
     std::unique_lock<std::mutex> reading(ahead.ReaderLock(), std::defer_lock);
     if (g_listener) reading.lock();
-    if (SUCCEEDED(hr) && frame && frame->GetColorLpbi()) {
+    if (SUCCEEDED(read->hr) && frame && frame->GetColorLpbi()) {
       BITMAPINFOHEADER* dib = frame->GetColorLpbi();
-      current.Analyse(dib, &previous, IMAGEINFO_CUT);
+      if (read->rgb)
+        current.AnalyseCut(read->histograms, previous);
+      else
+        current.Analyse(dib, &previous, IMAGEINFO_CUT);
       const bool cut = (current.resultFlags & IMAGEINFO_CUT) != 0;
       if (cut) {
         SceneCutInfo info{};

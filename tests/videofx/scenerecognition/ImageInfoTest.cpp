@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -151,6 +152,33 @@ TEST(ImageInfo, DifferencesFollowTheHistogramsAndTheFirstFrameOnlyPrimesTheHisto
   EXPECT_GT(current.diffGreen[0], 95);
   EXPECT_TRUE(current.resultFlags & IMAGEINFO_CUT);
   EXPECT_TRUE(current.changedRed && current.changedGreen && current.changedBlue);
+}
+
+TEST(ImageInfo, HistogramsBuiltBeforehandDecideCutsAsTheFrameItselfDoes) {
+  // The scene run builds each frame's histograms on a helper thread and
+  // hands them to the cut test; every step must come out as Analyse has it.
+  for (const auto& [w, h] : {std::pair{160, 120}, std::pair{720, 576}, std::pair{721, 577}}) {
+    std::vector<Frame> shots = {MakeRgb(w, h, Pattern), MakeRgb(w, h, Pattern), Grey(w, h, 0),
+                                Grey(w, h, 0),          MakeRgb(w, h, Pattern), Grey(w, h, 200)};
+    CImageInfo analysed, analysedBefore, handed, handedBefore;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      analysed.Analyse(shots[i].header(), &analysedBefore, IMAGEINFO_CUT);
+      ImageHistograms built;
+      BuildImageHistograms(DescribeImageInfoFrame(shots[i].header()), &built);
+      handed.AnalyseCut(built, handedBefore);
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " frame " << i);
+      EXPECT_EQ(handed.pixelCount, analysed.pixelCount);
+      EXPECT_EQ(0, std::memcmp(handed.histogramGreen, analysed.histogramGreen, sizeof handed.histogramGreen));
+      EXPECT_EQ(0, std::memcmp(handed.diffRed, analysed.diffRed, sizeof handed.diffRed));
+      EXPECT_EQ(0, std::memcmp(handed.diffBlue, analysed.diffBlue, sizeof handed.diffBlue));
+      EXPECT_EQ(0, std::memcmp(handed.meanDiff, analysed.meanDiff, sizeof handed.meanDiff));
+      EXPECT_EQ(handed.resultFlags, analysed.resultFlags);
+      analysedBefore.Assign(analysed);
+      analysed.Reset();
+      handedBefore.Assign(handed);
+      handed.Reset();
+    }
+  }
 }
 
 TEST(ImageInfo, CutThresholdIsTwiceTheSixFrameMeanAndAtLeastFifteen) {
