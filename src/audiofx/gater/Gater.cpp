@@ -193,6 +193,52 @@ bool GateTrack16(const GaterSettings& s, SampleInfo* track, int64_t start, int64
   return true;
 }
 
+bool GateTrack8(const GaterSettings& s, SampleInfo* track, int64_t start, int64_t frames, int32_t sampleRate) {
+  if (!track || frames <= 0 || start < 0) return false;
+  const int32_t channels = track->si_Channels == 2 ? 2 : 1;
+  frames = std::min(frames, track->si_Length / channels - start);
+  if (frames <= 0) return false;
+  const int32_t count = std::clamp<int32_t>(s.stepCount, 1, 128);
+  const int64_t step = std::max<int64_t>(frames / count, 1);
+  const int32_t low = track->si_MinValue < 0 ? track->si_MinValue : -128;
+  const int32_t high = track->si_MaxValue > 0 ? track->si_MaxValue : 127;
+  VPointer* p =
+      CreateVPointer(track, static_cast<int32_t>(start * channels), VP_READ | VP_WRITE, 1, __FILE__, __LINE__);
+  if (!p) return false;
+  OfflineProgress progress(s.filterMode ? kTextFiltering : kTextChangingAmplitude, frames);
+  GaterResonator resonators[2];
+  ResetGaterResonator(&resonators[0], &resonators[1]);
+  for (int64_t f = 0; f < frames; ++f) {
+    // The last step takes the frames the division leaves.
+    const int32_t i = static_cast<int32_t>(std::min<int64_t>(f / step, count - 1));
+    const int64_t from = i * step, length = i == count - 1 ? frames - from : step;
+    const int64_t n = f - from;
+    const int32_t entry = i % 16;
+    if (n == 0) {
+      progress.Set(f);
+      if (s.filterMode) {
+        for (GaterResonator& r : resonators) SetupResonator(&r, s.frequencies[entry], s.bandwidths[entry], sampleRate);
+      }
+    }
+    const double level = s.levels[entry] / 100.0;
+    double gain = level;
+    if (!s.filterMode) {
+      const int64_t ramp = std::min<int64_t>(kRamp, length);
+      const int64_t rampAt = n - (length - ramp);
+      if (rampAt >= 0) gain = level + (s.levels[(i + 1) % 16] / 100.0 - level) * static_cast<double>(rampAt) / ramp;
+    }
+    for (int32_t c = 0; c < channels; ++c) {
+      int8_t* sample = VPointerData<int8_t>(p);
+      double y = *sample;
+      if (s.filterMode) y = ResonatorStep(&resonators[c], y);
+      *sample = static_cast<int8_t>(std::clamp<long>(std::lrint(y * gain), low, high));
+      VPointerAdvance(p);
+    }
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+  return true;
+}
+
 bool ApplyGaterToProjekt(ProjektInfo* result, PlayListEntry* source) {
   if (!result || !source) return false;
   GaterSettings& s = GetGaterSettings();
@@ -202,8 +248,12 @@ bool ApplyGaterToProjekt(ProjektInfo* result, PlayListEntry* source) {
   if (end <= start) return false;
   bool ok = true;
   for (SampleInfo* track : TracksOf(result)) {
-    if (track->si_Bits != 16) continue;
     const int32_t rate = track->si_SampleRate > 0 ? track->si_SampleRate : result->pi_Periods;
+    if (track->si_Bits == 8) {
+      ok = GateTrack8(s, track, start, end - start, rate) && ok;
+      continue;
+    }
+    if (track->si_Bits != 16) continue;
     ok = GateTrack16(s, track, start, end - start, rate, 0) && ok;
     if (track->si_Channels == 2) ok = GateTrack16(s, track, start, end - start, rate, 1) && ok;
   }

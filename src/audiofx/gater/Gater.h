@@ -63,6 +63,12 @@ bool GaterJoinedToNext(const GaterSettings& settings, int32_t step);
 // The frames [start, start + frames) of one channel of a 16-bit track, gated.
 bool GateTrack16(const GaterSettings& settings, SampleInfo* track, int64_t start, int64_t frames, int32_t sampleRate,
                  int32_t channel);
+// The frames [start, start + frames) of an 8-bit track, gated in place
+// without reordering: each of the steps takes its entry's level, moving to
+// the next entry's over its last 20 frames (volume mode), or is filtered by
+// the resonator of its entry with the level as gain (filter mode), both
+// channels of a stereo track with their own resonator states.
+bool GateTrack8(const GaterSettings& settings, SampleInfo* track, int64_t start, int64_t frames, int32_t sampleRate);
 // The gater over the object's range of the processed copy.
 bool ApplyGaterToProjekt(ProjektInfo* result, PlayListEntry* source);
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "audiofx/proc/OfflineAudio.h"
 #include "core/samples/SamplePages.h"
 
 namespace audiotest {
@@ -34,6 +36,40 @@ class GaterTest : public MovieTest {
     }
     FreeVPointer(p, __FILE__, __LINE__);
     return track;
+  }
+  // An 8-bit mono media of constant value.
+  ProjektInfo* NewByteMedia(int32_t frames, int8_t value) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_FileName = "bytes.wav";
+    params.npp_DirName = "";
+    params.npp_SampleRate = kRate;
+    params.npp_Sample.sp_Length = frames;
+    params.npp_Sample.sp_Bits = 8;
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    ProjektInfo* media = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+    if (!media) return nullptr;
+    media_.push_back(media);
+    auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+    VPointer* p = CreateVPointer(track, 0, VP_WRITE, 1, __FILE__, __LINE__);
+    for (int32_t i = 0; i < frames; ++i) {
+      *VPointerData<int8_t>(p) = value;
+      VPointerAdvance(p);
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+    return media;
+  }
+  static std::vector<int8_t> ReadBytes(ProjektInfo* media, int64_t n) {
+    auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+    std::vector<int8_t> values;
+    VPointer* p = CreateVPointer(track, 0, VP_READ, 1, __FILE__, __LINE__);
+    for (int64_t i = 0; i < n; ++i) {
+      values.push_back(*VPointerData<int8_t>(p));
+      VPointerAdvance(p);
+    }
+    FreeVPointer(p, __FILE__, __LINE__);
+    return values;
   }
   static std::vector<int16_t> Read(SampleInfo* track, int64_t n) {
     std::vector<int16_t> values;
@@ -114,4 +150,57 @@ TEST_F(GaterTest, AnOrderOfZerosRepeatsTheFirstStepOfEachGroup) {
   ASSERT_TRUE(GateTrack16(half, second, 0, 12800, kRate, 0));
   EXPECT_EQ(Read(second, 12800)[150], 500);
 }
+
+// The gater of an 8-bit copy works in place over the object's range: each
+// step at its entry's level, moving to the next entry's over its last 20
+// frames, or through the entry's band-pass filter.
+TEST_F(GaterTest, An8BitCopyIsGatedInPlaceStepByStep) {
+  constexpr int32_t kFrames = 1600, kStep = 100;  // 16 steps
+  ProjektInfo* media = NewByteMedia(kFrames, 100);
+  ASSERT_NE(media, nullptr);
+  auto* track = reinterpret_cast<SampleInfo*>(media->pi_SampleInfoList.mlh_Head);
+  ASSERT_TRUE(NewMovie(1, kFrames));
+  PlayListEntry* object = AddObject(0, 0, kFrames, track, 0);
+  object->ple_SourceProjekt = media;
+  object->ple_StartOffset = 0;
+  object->ple_EndOffset = kFrames;
+  GaterSettings saved = GetGaterSettings();
+  GaterSettings& s = GetGaterSettings();
+  ResetGaterSettings(&s);
+  SetGaterFader(&s, 0, 0);
+  SetGaterFader(&s, 1, 50);
+  ASSERT_TRUE(ApplyGaterToProjekt(media, object));
+  const std::vector<int8_t> out = ReadBytes(media, kFrames);
+  const struct {
+    int32_t frame;
+    int8_t value;
+  } cases[] = {
+      {10, 0},                   // entry 0 at level 0
+      {kStep - 20, 0},           // its ramp starts from 0 ...
+      {kStep - 10, 25},          // ... halfway to entry 1's 50 %
+      {kStep + 50, 50},          // entry 1 at 50 %
+      {2 * kStep - 10, 75},      // moving to entry 2's 100 %
+      {5 * kStep + 50, 100},     // full level leaves the sound
+      {kFrames - 1, 5},          // the last step moves to entry 0's level 0
+  };
+  for (const auto& c : cases) EXPECT_NEAR(out[c.frame], c.value, 1) << c.frame;
+  // In filter mode every step goes through the resonator of its entry (here
+  // all alike: 3228 Hz, 1614 Hz wide, level 30 %), its state running on.
+  ProjektInfo* steady = NewByteMedia(kFrames, 100);
+  object->ple_SourceProjekt = steady;
+  ResetGaterSettings(&s);
+  SetGaterMode(&s, true);
+  ASSERT_TRUE(ApplyGaterToProjekt(steady, object));
+  const std::vector<int8_t> filtered = ReadBytes(steady, kFrames);
+  GaterResonator reference;
+  SetupResonator(&reference, s.frequencies[0], s.bandwidths[0], kRate);
+  ASSERT_EQ(s.levels[0], 30);
+  for (int32_t f = 0; f < kFrames; ++f) {
+    const double y = std::clamp(ResonatorStep(&reference, 100.0) * 0.3, -128.0, 127.0);
+    ASSERT_NEAR(filtered[f], y, 1.0) << f;
+  }
+  EXPECT_NE(filtered[kFrames - 1], 100);
+  GetGaterSettings() = saved;
+}
+
 }  // namespace audiotest
