@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,60 @@ TEST_F(ExplorerInsertTest, AnInsertCommandAddsTheThreeSelectedFilesWithItsMode) 
   EXPECT_EQ(needed, static_cast<int32_t>(3 * 2 + 2 + selected[0].size() + selected[1].size() + selected[2].size()));
   // A path goes in whole or not at all: none of these fits in 16 bytes.
   EXPECT_EQ(std::string(text), "");
+}
+
+TEST_F(ExplorerInsertTest, AnInsertCommandLeavesOutTheFilesThatAreNoObjects) {
+  ProjektInfo* movie = NewMovie(2);
+  std::filesystem::create_directories(Path("mixed"));
+  for (const char* name : {"mixed/one.wav", "mixed/two.wav"}) WriteWave(name, 1, 1000);
+  for (const char* name : {"mixed/look.IFX", "mixed/sound.AFX", "mixed/tune.MID"}) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out << "x";
+  }
+  ExplorerBrowseTo(0, Path("mixed"));
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  ASSERT_NE(list, nullptr);
+  list->GetView()->SelectAll(true);
+  std::vector<std::string> selected;
+  ExplorerGetSelectedFiles(&selected);
+  ASSERT_GE(selected.size(), 3u) << "the explorer shows a file that is no object";
+  OnInsertFilesCommand(34559);
+  EXPECT_EQ(ObjectCount(movie, 0) + ObjectCount(movie, 1), 2);
+}
+
+TEST_F(ExplorerInsertTest, TheExplorerCommandsByIndexBrowseUpAndAddTheSelectedFiles) {
+  ProjektInfo* movie = NewMovie(2);
+  std::filesystem::create_directories(Path("clips/inner"));
+  for (const char* name : {"clips/one.wav", "clips/two.wav", "clips/three.wav"}) WriteWave(name, 1, 1000);
+  ExplorerBrowseTo(0, Path("clips/inner"));
+  ShowExplorerFolder(15);
+  EXPECT_EQ(ExplorerGetCurrentFolderPath(), Path("clips") + "/");
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  ASSERT_NE(list, nullptr);
+  list->GetView()->SelectAll(true);
+  // Files go in by the add-file mode chosen.
+  OnSelectAddModeCommand(SelectModeCommandToInsertCommand(35195));
+  struct Case {
+    int32_t index;
+    int added;
+  };
+  // 16: the selected entry of each list, here the folder first, which is no
+  // file; 20: every selected file (the folder stands for nothing); the
+  // others add nothing.
+  const Case cases[] = {{16, 0}, {20, 3}, {13, 0}, {17, 0}, {18, 0}, {19, 0}, {14, 0}};
+  for (const Case& c : cases) {
+    const int before = ObjectCount(movie, 0) + ObjectCount(movie, 1);
+    ShowExplorerFolder(c.index);
+    EXPECT_EQ(ObjectCount(movie, 0) + ObjectCount(movie, 1) - before, c.added) << c.index;
+  }
+  // A file selected alone goes in by 16.
+  list->GetView()->SelectAll(false);
+  CJX_JXTLCViewItem* two = list->FindItemByPath(Path("clips/two.wav"));
+  ASSERT_NE(two, nullptr);
+  list->GetView()->SetItemSelection(two->GetHandle(), true, false);
+  const int before = ObjectCount(movie, 0) + ObjectCount(movie, 1);
+  ShowExplorerFolder(16);
+  EXPECT_EQ(ObjectCount(movie, 0) + ObjectCount(movie, 1) - before, 1);
 }
 
 }  // namespace

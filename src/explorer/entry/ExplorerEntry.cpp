@@ -1,6 +1,7 @@
 #include "explorer/entry/ExplorerEntry.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "arranger/input/GestureServices.h"
@@ -18,6 +19,8 @@
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "model/insert/AddFileStrategies.h"
+#include "model/insert/DroppedFiles.h"
+#include "model/insert/ExplorerAdd.h"
 #include "model/objects/ArrangementServices.h"
 
 namespace {
@@ -142,6 +145,37 @@ int32_t ShowExplorerFolder(int32_t index) {
   if (!list || !config) return 0;
   for (const ListCommand& c : kListCommands)
     if (c.index == index) config->RunListCommand(c.command);
+  switch (index) {
+    case 14:
+      config->ResyncLinkedLists();
+      break;
+    case 15:
+      config->BrowseUpOneLevel();
+      break;
+    case 16:
+    case 20: {
+      // The selected file of every list (16), or all selected files (20),
+      // into the movie by the current add-file mode.
+      std::vector<std::string> files;
+      for (int32_t i = 0; CJXExplorerJxtlcFileList* each = config->GetFileList(i); ++i) {
+        if (index == 16) {
+          CJXExplorerFileEntry* entry = config->GetSelectedEntry(each);
+          if (entry && entry->IsFile()) files.push_back(entry->GetFullPath());
+          continue;
+        }
+        std::vector<std::string> paths;
+        each->GetSelectedPaths(&paths);
+        for (const std::string& path : paths) {
+          std::error_code error;
+          if (!std::filesystem::is_directory(path, error)) files.push_back(path);
+        }
+      }
+      for (const std::string& file : files) AddExplorerFileToArrangement(file.c_str(), -1, 0);
+      break;
+    }
+    default:
+      break;
+  }
   return 0;
 }
 
@@ -239,6 +273,8 @@ void OnInsertFilesCommand(UINT command) {
 void InsertSelectedExplorerFiles() {
   std::vector<std::string> files;
   ExplorerGetSelectedFiles(&files);
+  // Projects, effect presets and the like are no objects of a movie.
+  RemoveUnusableFiles(&files);
   if (files.empty()) return;
   uint32_t modifiers = 0;
   if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= 0x1;
