@@ -124,6 +124,7 @@
 #include "model/media/MediaProjekts.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -169,6 +170,7 @@
 #include "video/geometry/PreviewServices.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaderServices.h"
+#include "video/media/MediaReaders.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -484,6 +486,14 @@ void InstallServices(unsigned providers) {
   if (providers & kPictureServices) {
     InstallPictureServices();
     InstallMediaFrameServices();
+    // A stretched video object's loop points keep to its media's frames.
+    ArrangementServices arrangement = GetArrangementServices();
+    arrangement.mediaFrameRate = [](ProjektInfo* media, double* frameRate) {
+      const double rate = GetProjectFrameRate(media);
+      if (frameRate) *frameRate = rate;
+      return rate > 0.0;
+    };
+    SetArrangementServices(arrangement);
     // The media explorer's thumbnail cache, shared by every program instance.
     InstallThumbnailCacheServices();
   }

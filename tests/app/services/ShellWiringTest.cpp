@@ -45,6 +45,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/ObjectDrag.h"
 #include "model/records/Lookups.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
@@ -584,6 +585,36 @@ TEST_F(ShellWiring, TheOlderControlsStartFromTheProgramFont) {
   EXPECT_EQ(0x22, font.lfPitchAndFamily);
   EXPECT_FALSE(font.lfItalic || font.lfUnderline);
   EXPECT_STREQ("Arial", font.lfFaceName);
+}
+
+}  // namespace
+
+namespace {
+
+// A tempo-stretched video object's original loop points lie on frames of its
+// media (25 frames a second: every 1920 samples at 48 kHz); a sound object's
+// take the middle of the range a stretched position stands for.
+TEST_F(ShellWiring, AStretchedVideoObjectsOriginalPointsLieOnItsMediasFrames) {
+  ProjektInfo* movie = Movie("Holiday.LRF", false, 0);
+  ASSERT_NE(nullptr, movie);
+  movie->pi_Periods = 48000;
+  ProjektInfo media{};
+  media.pi_Type = PROJEKT_MEDIA;
+  media.pi_FrameRate = 25.0;
+  SampleInfo source{};
+  PlayListEntry object{};
+  object.ple_SourceProjekt = &media;
+  object.ple_SourceSample = &source;
+  struct Case {
+    uint32_t kind;
+    int32_t original;
+  };
+  // Position 10 at a factor of 4000 stands for about 38000 to 42000.
+  for (const Case& c : {Case{SF_VIDEO, 21 * 1920}, Case{SF_WAVE, 39999}}) {
+    SCOPED_TRACE(c.kind);
+    source.si_Kind = c.kind;
+    EXPECT_EQ(c.original, StretchedToOriginalForObject(10, 4000.0f, 0, 1000000, &object, movie, false));
+  }
 }
 
 }  // namespace
