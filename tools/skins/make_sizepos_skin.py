@@ -28,7 +28,7 @@ RADIO = "WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON"
 def size_position_dialog():
     parts = ["; Skin of the size and position dialog.  Written by tools/skins/make_sizepos_skin.py.\n",
              "[dialog]\nname = CDlgVideoSizePosition\ntext = Size and position\ntemplate = JXGUIRequesterDialog\n"
-             "position = 0, 0, 660, 440\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
+             "position = 0, 0, 660, 520\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
              "dialogControlTemplateFile = jxgui4_0_arranger_controls.ini\n"
              "dialogIniFlags = JXBDD_FLAG_NONE\n"]
     x0 = 352
@@ -36,6 +36,18 @@ def size_position_dialog():
             ("IDC_LABEL_SIZE", 96, ["IDC_EDIT_WIDTH", "IDC_EDIT_HEIGHT"], ["IDC_SIZE_PIXELS", "IDC_SIZE_PERCENT"]),
             ("IDC_LABEL_CROP", 186, ["IDC_EDIT_CROP_LEFT", "IDC_EDIT_CROP_TOP", "IDC_EDIT_CROP_WIDTH",
                                      "IDC_EDIT_CROP_HEIGHT"], ["IDC_CROP_PIXELS", "IDC_CROP_PERCENT"])]
+    # The 3D morph corners below the rotation: corners 0 and 1 in one row, 2 and 3 in the next.
+    corners = ["IDC_EDIT_QUAD%d_%s" % (c, a) for c in range(4) for a in "XY"]
+    parts.append(section("IDC_LABEL_QUAD", "CJX_Static", "JXGUIRequesterText", (x0, 330, 644, 346)))
+    for i, name in enumerate(corners):
+        x, top = x0 + (i % 4) * 72, 350 + (i // 4) * 24
+        parts.append(section(name, "CJX_Edit", "JXGUIEditFramed", (x, top, x + 50, top + 20), EDIT))
+        parts.append(section(name.replace("IDC_EDIT_", "IDC_SPIN_"), "CJX_SpinButtonCtrl", "JXGUISpinButton",
+                             (x + 50, top, x + 66, top + 20)))
+    for i, name in enumerate(("IDC_QUAD_PIXELS", "IDC_QUAD_PERCENT")):
+        x = x0 + i * 96
+        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (x, 400, x + 90, 418),
+                             RADIO_FIRST if i == 0 else RADIO))
     for label, top, edits, radios in rows:
         parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (x0, top, 644, top + 16)))
         for i, name in enumerate(edits):
@@ -64,12 +76,12 @@ def size_position_dialog():
     check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
     for name, left, right in (("IDC_BUTTON_TRACK_SIZE_POS", 16, 196), ("IDC_BUTTON_TRACK_CROP", 204, 284),
                               ("IDC_BUTTON_SET_CROP", 292, 392), ("IDC_BUTTON_TRACK_QUAD", 400, 500)):
-        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (left, 368, right, 386), check))
-    parts.append(section("IDC_PICK_OBJECT", "CJX_UniButton", "JXGUICheckBox", (16, 406, 300, 424), check))
-    parts.append(section("IDC_BUTTON_PREVIOUS", "CJX_UniButton", "JXGUIButton", (308, 404, 388, 426)))
-    parts.append(section("IDC_BUTTON_NEXT", "CJX_UniButton", "JXGUIButton", (392, 404, 472, 426)))
-    parts.append(section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 404, 556, 426)))
-    parts.append(section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 404, 644, 426)))
+        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (left, 448, right, 466), check))
+    parts.append(section("IDC_PICK_OBJECT", "CJX_UniButton", "JXGUICheckBox", (16, 486, 300, 504), check))
+    parts.append(section("IDC_BUTTON_PREVIOUS", "CJX_UniButton", "JXGUIButton", (308, 484, 388, 506)))
+    parts.append(section("IDC_BUTTON_NEXT", "CJX_UniButton", "JXGUIButton", (392, 484, 472, 506)))
+    parts.append(section("IDOK", "CJX_UniButton", "JXGUIButton", (480, 484, 556, 506)))
+    parts.append(section("IDCANCEL", "CJX_UniButton", "JXGUIButton", (564, 484, 644, 506)))
     return "\n".join(parts)
 
 

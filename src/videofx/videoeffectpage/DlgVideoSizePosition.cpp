@@ -1,6 +1,7 @@
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,8 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_POS_PERCENT", kPositionPercent}, {"IDC_SIZE_PIXELS", kSizePixels},
       {"IDC_SIZE_PERCENT", kSizePercent},    {"IDC_CROP_PIXELS", kCropPixels},
       {"IDC_CROP_PERCENT", kCropPercent},    {"IDC_KEEP_ASPECT", kKeepAspect},
+      {"IDC_QUAD_PIXELS", kQuadPixels},      {"IDC_QUAD_PERCENT", kQuadPercent},
+      {"IDC_LABEL_QUAD", 4805},
       {"IDC_MIRROR_VERT", kMirrorVertical},
       {"IDC_MIRROR_HORIZ", kMirrorHorizontal}, {"IDC_RESET", kReset},
       {"IDOK", IDOK},                        {"IDCANCEL", IDCANCEL},
@@ -128,13 +131,21 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_EDIT_WIDTH", kEditWidth},       {"IDC_EDIT_HEIGHT", kEditHeight},
       {"IDC_EDIT_CROP_LEFT", kEditCropLeft}, {"IDC_EDIT_CROP_TOP", kEditCropTop},
       {"IDC_EDIT_CROP_WIDTH", kEditCropWidth}, {"IDC_EDIT_CROP_HEIGHT", kEditCropHeight},
-      {"IDC_EDIT_ANGLE", kAngle}};
+      {"IDC_EDIT_ANGLE", kAngle},
+      {"IDC_EDIT_QUAD0_X", kEditCorner[0]},   {"IDC_EDIT_QUAD0_Y", kEditCorner[1]},
+      {"IDC_EDIT_QUAD1_X", kEditCorner[2]},   {"IDC_EDIT_QUAD1_Y", kEditCorner[3]},
+      {"IDC_EDIT_QUAD2_X", kEditCorner[4]},   {"IDC_EDIT_QUAD2_Y", kEditCorner[5]},
+      {"IDC_EDIT_QUAD3_X", kEditCorner[6]},   {"IDC_EDIT_QUAD3_Y", kEditCorner[7]}};
   for (size_t i = 0; i < m_Edits.size(); ++i) AddControlEntry(edits[i].first, edits[i].second, &m_Edits[i], nullptr);
   const std::pair<const char*, int> spins[] = {
       {"IDC_SPIN_X", kSpinX},                {"IDC_SPIN_Y", kSpinY},
       {"IDC_SPIN_WIDTH", kSpinWidth},        {"IDC_SPIN_HEIGHT", kSpinHeight},
       {"IDC_SPIN_CROP_LEFT", kSpinCropLeft}, {"IDC_SPIN_CROP_TOP", kSpinCropTop},
-      {"IDC_SPIN_CROP_WIDTH", kSpinCropWidth}, {"IDC_SPIN_CROP_HEIGHT", kSpinCropHeight}};
+      {"IDC_SPIN_CROP_WIDTH", kSpinCropWidth}, {"IDC_SPIN_CROP_HEIGHT", kSpinCropHeight},
+      {"IDC_SPIN_QUAD0_X", kSpinCorner[0]},    {"IDC_SPIN_QUAD0_Y", kSpinCorner[1]},
+      {"IDC_SPIN_QUAD1_X", kSpinCorner[2]},    {"IDC_SPIN_QUAD1_Y", kSpinCorner[3]},
+      {"IDC_SPIN_QUAD2_X", kSpinCorner[4]},    {"IDC_SPIN_QUAD2_Y", kSpinCorner[5]},
+      {"IDC_SPIN_QUAD3_X", kSpinCorner[6]},    {"IDC_SPIN_QUAD3_Y", kSpinCorner[7]}};
   for (const auto& [name, id] : spins) AddControlEntry(name, id, nullptr, nullptr);
   if (!LoadDialogSkin(kSkinFile, false, kSkinFolder)) {
     EndDialog(IDCANCEL);
@@ -157,6 +168,7 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   CheckRadioButton(kPositionPixels, kPositionPercent, kPositionPixels);
   CheckRadioButton(kSizePixels, kSizePercent, kSizePixels);
   CheckRadioButton(kCropPixels, kCropPercent, kCropPixels);
+  CheckRadioButton(kQuadPixels, kQuadPercent, kQuadPixels);
   CheckDlgButton(kKeepAspect, m_SizePos.m_KeepAspect ? BST_CHECKED : BST_UNCHECKED);
   m_Knob.SetRange(360, kKnobMiddle);
   m_EditMode = SFXIsActive(m_pObject, FX_3D_VIDEO_LEFT) ? kEditQuad : kEditSizePos;
@@ -179,6 +191,9 @@ int32_t CDlgVideoSizePosition::PositionUnits() const {
 }
 int32_t CDlgVideoSizePosition::SizeUnits() const {
   return IsDlgButtonChecked(kSizePercent) == BST_CHECKED ? SIZEPOS_UNITS_PERCENT : SIZEPOS_UNITS_PIXELS;
+}
+int32_t CDlgVideoSizePosition::QuadUnits() const {
+  return IsDlgButtonChecked(kQuadPercent) == BST_CHECKED ? SIZEPOS_UNITS_PERCENT : SIZEPOS_UNITS_PIXELS;
 }
 int32_t CDlgVideoSizePosition::CropUnits() const {
   return IsDlgButtonChecked(kCropPercent) == BST_CHECKED ? SIZEPOS_UNITS_PERCENT : SIZEPOS_UNITS_PIXELS;
@@ -204,6 +219,8 @@ void CDlgVideoSizePosition::UpdateEdits() {
   SetEditNumber(kEditCropTop, c.top);
   SetEditNumber(kEditCropWidth, c.right - c.left);
   SetEditNumber(kEditCropHeight, c.bottom - c.top);
+  const SizePosQuad q = m_SizePos.GetQuadInUnits(QuadUnits());
+  for (int i = 0; i < 8; ++i) SetEditNumber(kEditCorner[i], q.v[i]);
   --m_nUpdating;
   UpdateRanges();
 }
@@ -235,6 +252,8 @@ void CDlgVideoSizePosition::UpdateRanges() {
   };
   for (const auto& r : ranges)
     if (CWnd* spin = GetDlgItem(r.spin)) spin->SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(r.lower), r.upper);
+  for (int spinId : kSpinCorner)
+    if (CWnd* spin = GetDlgItem(spinId)) spin->SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(-32767), 32767);
 }
 
 void CDlgVideoSizePosition::Redraw() { m_Monitor.Redraw(); }
@@ -474,6 +493,16 @@ void CDlgVideoSizePosition::ApplyEdit(int id, bool lostFocus) {
         break;
       }
       default:
+        for (int i = 0; i < 8; ++i)
+          if (id == kEditCorner[i]) {
+            const int32_t qu = QuadUnits();
+            SizePosQuad q = m_SizePos.GetQuadInUnits(qu);
+            if (q.v[i] != value) {
+              q.v[i] = value;
+              m_SizePos.SetQuadInUnits(q, qu, 0);
+              applied = true;
+            }
+          }
         break;
     }
   }
@@ -555,7 +584,8 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   if (id == kEditX || id == kEditY || id == kEditWidth || id == kEditHeight || id == kEditCropLeft ||
-      id == kEditCropTop || id == kEditCropWidth || id == kEditCropHeight) {
+      id == kEditCropTop || id == kEditCropWidth || id == kEditCropHeight ||
+      std::find(std::begin(kEditCorner), std::end(kEditCorner), id) != std::end(kEditCorner)) {
     if (code == EN_CHANGE && !m_nUpdating) {
       m_nPendingEdit = id;
       SetTimer(kApplyTimer, kApplyDelayMs, nullptr);
@@ -585,7 +615,7 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
         Redraw();
         return TRUE;
       case kPositionPixels: case kPositionPercent: case kSizePixels: case kSizePercent: case kCropPixels:
-      case kCropPercent:
+      case kCropPercent: case kQuadPixels: case kQuadPercent:
         UpdateEdits();
         return TRUE;
       case kKeepAspect:

@@ -38,6 +38,11 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   static constexpr int kPositionPixels = 2201, kPositionPercent = 2202;
   static constexpr int kSizePixels = 2199, kSizePercent = 2200;
   static constexpr int kCropPixels = 3816, kCropPercent = 3817;
+  // The 3D morph corners: x and y of corner 0 (top left), 1, 2 and 3, in
+  // the quad's units, each with its spin button.
+  static constexpr int kEditCorner[8] = {6199, 6200, 6202, 6203, 6205, 6206, 6201, 6204};
+  static constexpr int kSpinCorner[8] = {6191, 6192, 6193, 6194, 6195, 6196, 6197, 6198};
+  static constexpr int kQuadPixels = 6176, kQuadPercent = 6179;
   static constexpr int kKeepAspect = 2197;
   static constexpr int kKnob = 5726, kAngle = 5861;
   static constexpr int kMirrorVertical = 5722, kMirrorHorizontal = 5724;
@@ -121,6 +126,7 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   int32_t PositionUnits() const;
   int32_t SizeUnits() const;
   int32_t CropUnits() const;
+  int32_t QuadUnits() const;
   void SetEditNumber(int id, LONG value);
   void ShowRotation();
   void StoreKnobPosition(int position);
@@ -139,7 +145,7 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   CJX_Fader m_PositionSlider;
   // The number boxes belong to the dialog (a box the skin made alone would
   // go when it loses the focus): x, y, width, height, the crop's four, the angle.
-  std::array<CJX_Edit, 9> m_Edits;
+  std::array<CJX_Edit, 17> m_Edits;
   // Each shown object's effects as they were when it came, which Cancel
   // puts back.
   struct Snapshot {

@@ -3,7 +3,9 @@
 // angle, the mirrors, and Cancel putting the object back.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
@@ -14,7 +16,9 @@
 #include "records/PlayListEntry.h"
 #include "video/RectPrinting.h"
 #include "video/engine/EngineFixture.h"
+#include "model/records/Lookups.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
+#include "videofx/videoeffectpage/SizePos.h"
 
 namespace {
 
@@ -110,6 +114,57 @@ TEST_F(SizePositionDialog, TypedNumbersPlaceThePictureAndBadTextReverts) {
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgVideoSizePosition::kSizePercent, BN_CLICKED), 0);
   EXPECT_EQ(Text(dialog, CDlgVideoSizePosition::kEditWidth), "25");
   EXPECT_EQ(Text(dialog, CDlgVideoSizePosition::kEditHeight), "50");
+  dialog.DestroyWindow();
+}
+
+// The 3D morph corners: each number moves one corner of the picture's quad,
+// in pixels or in percent of the frame; a text that is no number reverts.
+TEST_F(SizePositionDialog, TypedCornersDistortThePicture) {
+  SizePositionProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  // The undistorted picture fills the frame: corner 0 top left, then clockwise.
+  const int* const edits = CDlgVideoSizePosition::kEditCorner;
+  const char* const full[8] = {"0", "0", "640", "0", "640", "480", "0", "480"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Text(dialog, edits[i]), full[i]) << i;
+  EXPECT_FALSE(SFXIsActive(object_, FX_3D_VIDEO_LEFT));
+  // The object's quad as the movie holds it.
+  auto quad = [this] {
+    CSizePos fresh;
+    fresh.m_pObject = object_;
+    fresh.m_pMovie = movie_;
+    fresh.m_pTrack = GetTrackOfObject(movie_, object_);
+    fresh.m_Time = object_->ple_StartZeit;
+    fresh.ReadFromObject();
+    const SizePosQuad q = fresh.GetQuadInUnits(SIZEPOS_UNITS_PIXELS);
+    return std::vector<LONG>(std::begin(q.v), std::end(q.v));
+  };
+  struct Case {
+    int corner;  // 0 … 7: x0, y0, x1, y1, x2, y2, x3, y3
+    const char* typed;
+    const char* shown;
+    std::vector<LONG> placed;
+  };
+  const Case cases[] = {
+      {4, "600", "600", {0, 0, 640, 0, 600, 480, 0, 480}},
+      {1, "-12", "-12", {0, -12, 640, 0, 600, 480, 0, 480}},
+      {6, "abc", "0", {0, -12, 640, 0, 600, 480, 0, 480}},
+      {7, "0500", "500", {0, -12, 640, 0, 600, 480, 0, 500}},
+  };
+  for (const Case& c : cases) {
+    TypeAndLeave(dialog, edits[c.corner], c.typed);
+    EXPECT_EQ(Text(dialog, edits[c.corner]), c.shown) << c.typed;
+    EXPECT_EQ(quad(), c.placed) << c.typed;
+  }
+  EXPECT_TRUE(SFXIsActive(object_, FX_3D_VIDEO_LEFT)) << "the picture is distorted";
+  // In percent the corners read in hundredths of the frame, and a typed
+  // percentage places the corner there.
+  dialog.CheckRadioButton(CDlgVideoSizePosition::kQuadPixels, CDlgVideoSizePosition::kQuadPercent,
+                          CDlgVideoSizePosition::kQuadPercent);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgVideoSizePosition::kQuadPercent, BN_CLICKED), 0);
+  EXPECT_EQ(Text(dialog, edits[2]), "100");
+  EXPECT_EQ(Text(dialog, edits[4]), "94");
+  TypeAndLeave(dialog, edits[2], "50");
+  EXPECT_EQ(quad()[2], 320);
   dialog.DestroyWindow();
 }
 
