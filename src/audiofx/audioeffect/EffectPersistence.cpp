@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
+#include "audiofx/audioobject/AudioObject.h"
 #include "core/log/Logger.h"
 #include "platform/win/Profile.h"
 #include "project/riff/RiffFile.h"
@@ -744,6 +746,92 @@ bool LoadMasterEffectsFile(const char* path, ProjektInfo* projekt) {
   return false;
 }
 
+namespace {
+
+// The old form of an object's effects: a plain chunk "AUFX" holding two
+// chains of old effect states, then a third whose record 0 is the effect of
+// the object's tempo slot and record 1 its channel levels.
+bool LoadFxStateObjectEffects(CRiffReader& reader, MMCKINFO* parent, PlayListEntry* object) {
+  const bool created = !GetObjectChainArray(object, nullptr);
+  if (created && !InitObjectAudioFX(object, nullptr, 0)) return false;
+  int32_t count = 0;
+  GetObjectChainArray(object, &count);
+  bool ok = true;
+  for (int32_t i = 0; i < 2 && ok; ++i) {
+    MMCKINFO ck;
+    if (!reader.FindChunk(parent, kRiffFXST, &ck)) break;
+    FxState state;
+    ok = ReadFxState(reader.Handle(), ck, &state);
+    reader.Leave(ck);
+    if (!ok) break;
+    auto* chain = static_cast<CAudioEffChain*>(CreateAudioEffect(1, nullptr, 0));
+    if (!chain) {
+      ok = false;
+      break;
+    }
+    FXSet(chain, state);
+    if (i < count) {
+      SetObjectChain(object, i, chain);
+      continue;
+    }
+    // A chain beyond the object's places joins its first chain.
+    auto* first = static_cast<CAudioEffChain*>(GetObjectChain(object, 0));
+    if (first && first->GetEffectKind() == 2) {
+      first->LockEffectList();
+      while (CAudioEffect* m = chain->FindFirstEff(4, 0x40)) {
+        chain->RemoveEffect(m, false);
+        if (first->AddEffect(m) < 0) m->CloseEffect();
+      }
+      first->UnlockEffectList();
+    }
+    chain->CloseEffect();
+  }
+  MMCKINFO ck;
+  if (ok && reader.FindChunk(parent, kRiffFXST, &ck)) {
+    FxState state;
+    ok = ReadFxState(reader.Handle(), ck, &state);
+    reader.Leave(ck);
+    std::unique_ptr<CAudioObject> audio(ok ? CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, object) : nullptr);
+    if (audio) {
+      constexpr int32_t kTempoSlot = 5;
+      auto idOf = [](const FxStateEntry& e, size_t k) {
+        const uint32_t word = e.parameters[k].idWord;
+        return (word & 0x10000000u) ? static_cast<int32_t>(word & 0x0FFFFFFFu) : static_cast<int32_t>(k);
+      };
+      if (!state.entries.empty()) {
+        const FxStateEntry& e = state.entries[0];
+        const int32_t type = TypeIdOfOldEffectCode(e.effectCode);
+        if (type > 0 && audio->SelectSlotEffectType(kTempoSlot, type)) {
+          for (size_t k = 0; k < e.parameters.size(); ++k) {
+            float minimum = 0, maximum = 0;
+            if (!audio->GetSlotParameterRange(kTempoSlot, idOf(e, k), &minimum, &maximum, nullptr)) continue;
+            const double fraction = e.parameters[k].value / 4294967296.0;
+            audio->SetSlotParameterValue(kTempoSlot, idOf(e, k),
+                                         static_cast<float>(minimum + fraction * (maximum - minimum)), 1);
+          }
+        }
+      }
+      if (state.entries.size() > 1) {
+        const FxStateEntry& e = state.entries[1];
+        for (size_t k = 0; k < e.parameters.size(); ++k) {
+          const int32_t channel = idOf(e, k);
+          if (channel == 0 || channel == 1)
+            audio->SetChannelGain(channel, static_cast<float>(e.parameters[k].value / 4294967296.0 * 4.5));
+        }
+      }
+    }
+  }
+  if (!ok) {
+    if (created) FreeObjectAudioFX(object);
+    return false;
+  }
+  KeepObjectConfigurationMembers(object);
+  ValidateObjectAudioFX(object);
+  return true;
+}
+
+}  // namespace
+
 bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
   if (!path || !object) return false;
   CRiffReader reader;
@@ -757,6 +845,7 @@ bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
       if (ok) KeepObjectConfigurationMembers(object);
       return ok;
     }
+    if (ck.ckid == kRiffAUFX) return LoadFxStateObjectEffects(reader, &ck, object);
     if (ck.ckid == FOURCC_LIST) {
       MMCKINFO inner;
       while (reader.NextChunk(&ck, &inner)) {
@@ -765,6 +854,7 @@ bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
           if (ok) KeepObjectConfigurationMembers(object);
           return ok;
         }
+        if (inner.ckid == kRiffAUFX) return LoadFxStateObjectEffects(reader, &inner, object);
         reader.Leave(inner);
       }
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/audioobject/AudioObject.h"
 #include "audiofx/support/TestEffects.h"
 #include "platform/win/Profile.h"
 #include "project/riff/RiffFile.h"
@@ -362,6 +365,77 @@ TEST_F(EffectPersistenceTest, IniBuffersAndValuesOfOtherShapes) {
   EXPECT_TRUE(effect->LoadIniBuffer(ini.c_str(), "Gain Test", buffer));
   buffer->ReleaseAccess();
   EXPECT_EQ(BufferBytes(effect, 7)[0], 0);
+}
+
+// The old form of an object effects file: after "SAFX" a plain chunk
+// "AUFX" of chunks "FXST" (a u32 record count, then per record its index,
+// old effect code, mode word and pair count, and the pairs of id word and
+// value word), one per chain and a third with the object's channel levels.
+TEST_F(EffectPersistenceTest, AnObjectTakesTheOldEffectStatesOfAnEffectFile) {
+  auto put = [](std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  struct Record {
+    uint32_t index, code, mode;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  };
+  auto fxst = [&](const std::vector<Record>& records) {
+    std::vector<uint8_t> body;
+    put(body, static_cast<uint32_t>(records.size()));
+    for (const Record& r : records) {
+      for (uint32_t v : {r.index, r.code, r.mode, static_cast<uint32_t>(r.pairs.size())}) put(body, v);
+      for (const auto& [id, value] : r.pairs) put(body, id), put(body, value);
+    }
+    std::vector<uint8_t> chunk{'F', 'X', 'S', 'T'};
+    put(chunk, static_cast<uint32_t>(body.size()));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    return chunk;
+  };
+  std::vector<uint8_t> aufx;
+  // Chain 0: the graphic equaliser (old code 60) with its gain (id 3) at half.
+  for (const auto& part : {fxst({{0, 60, 0, {{0x10000003u, 0x80000000u}}}}),
+                           // Chain 1: the object volume (old code 71), bypassed.
+                           fxst({{0, 71, AFX_MODE_BYPASS, {}}}),
+                           // No tempo slot effect; the left level 1.0 and the right 0.5 (of 4.5).
+                           fxst({{0, 0, 0, {}}, {1, 0, 0, {{0x10000000u, 954437177u}, {0x10000001u, 477218588u}}}})})
+    aufx.insert(aufx.end(), part.begin(), part.end());
+  const fs::path file = folder_ / "old.OFX";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), kRiffZYLO));
+    ASSERT_TRUE(writer.WriteChunk(kRiffSAFX, nullptr, 0));
+    ASSERT_TRUE(writer.WriteChunk(kRiffAUFX, aufx.data(), static_cast<uint32_t>(aufx.size())));
+    ASSERT_TRUE(writer.Commit());
+  }
+  PlayListEntry target{};
+  ASSERT_TRUE(LoadObjectEffectsFile(file.c_str(), &target));
+  // The chains keep their rows, the old members in their places.
+  EXPECT_EQ(MemberTypes(GetObjectChain(&target, 0)).size(), 10u);
+  EXPECT_NEAR(GetObjectChain(&target, 0)->FindFirstEff(101, 0x40)->GetParameterValueById(3), 0.5f, 1e-6);
+  CAudioEffect* volume = GetObjectChain(&target, 1)->FindFirstEff(191, 0x40);
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(volume->IsEffectBypassed(false));
+  std::unique_ptr<CAudioObject> audio(CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, &target));
+  ASSERT_NE(audio, nullptr);
+  EXPECT_NEAR(audio->GetChannelGain(0), 1.0f, 1e-4);
+  EXPECT_NEAR(audio->GetChannelGain(1), 0.5f, 1e-4);
+  audio.reset();
+  // A record that runs past its chunk fails the load and leaves no chains.
+  std::vector<uint8_t> cut = fxst({{0, 60, 0, {{0x10000003u, 0x80000000u}, {0, 0}}}});
+  cut.resize(cut.size() - 8);
+  cut[4] = static_cast<uint8_t>(cut.size() - 8);
+  const fs::path damaged = folder_ / "cut.OFX";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(damaged.c_str(), kRiffZYLO));
+    ASSERT_TRUE(writer.WriteChunk(kRiffSAFX, nullptr, 0));
+    ASSERT_TRUE(writer.WriteChunk(kRiffAUFX, cut.data(), static_cast<uint32_t>(cut.size())));
+    ASSERT_TRUE(writer.Commit());
+  }
+  PlayListEntry other{};
+  EXPECT_FALSE(LoadObjectEffectsFile(damaged.c_str(), &other));
+  EXPECT_EQ(GetObjectChainArray(&other, nullptr), nullptr);
+  FreeObjectAudioFX(&target);
 }
 
 TEST_F(EffectPersistenceTest, AnObjectTakesTheChainsOfAnEffectFile) {
