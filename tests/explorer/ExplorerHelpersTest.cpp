@@ -4,10 +4,12 @@
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "project/load/ProjectFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +49,38 @@ TEST(ExplorerHelpers, LocationsExistOnDiskOrByTheirScheme) {
   path = "/home/anna/Video/";
   RemoveTrailingBackslash(&path);
   EXPECT_EQ(path, "/home/anna/Video");
+}
+
+// An HD project file: a RIFF form "ZYLO" with an "SHDP" chunk of the
+// 812-byte media header (three 260-byte names, then 32 bytes of numbers).
+std::string HdProjectBytes() {
+  auto le32 = [](uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  const std::string chunk = "SHDP" + le32(812) + std::string(812, '\0');
+  return "RIFF" + le32(static_cast<uint32_t>(4 + chunk.size())) + "ZYLO" + chunk;
+}
+
+TEST(ExplorerHelpers, AWaveFileWithItsHdProjectBesideItIsNotShown) {
+  // The project files' readers, as the program installs them at start-up.
+  InstallProjectFileReaders();
+  const std::filesystem::path dir = jxtest::ScratchDir("explorer-hidden-wave");
+  jxtest::WriteFileText(dir / "take.wav", "x");
+  jxtest::WriteFileText(dir / "take.HDP", HdProjectBytes());
+  jxtest::WriteFileText(dir / "loose.wav", "x");
+  jxtest::WriteFileText(dir / "broken.wav", "x");
+  jxtest::WriteFileText(dir / "broken.HDP", "not a project");
+  jxtest::WriteFileText(dir / "take.HDP.txt", "x");
+  struct Case {
+    const char* name;
+    bool shown;
+  };
+  const Case cases[] = {{"take.wav", false}, {"loose.wav", true}, {"broken.wav", true}, {"take.HDP", true},
+                        {"take.HDP.txt", true}};
+  const std::string folder = dir.string() + "/";
+  for (const Case& c : cases) EXPECT_EQ(ExplorerFilterAcceptsFile(folder, c.name), c.shown) << c.name;
 }
 
 TEST(ExplorerHelpers, ANewFolderTakesTheFirstFreeNumber) {

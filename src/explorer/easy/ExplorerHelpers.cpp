@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "core/settings/ProgramSettings.h"
+#include "model/media/ProjectFileServices.h"
+#include "project/names/SideFileNames.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
@@ -372,7 +374,14 @@ bool ExplorerFilterAcceptsFile(const std::string& folder, const std::string& fil
   const std::string lowFolder = lower(PlainFolder(folder));
   const std::string lowName = lower(fileName);
   std::string titles = lower(PlainFolder(ProgramSettings.TitleDirectory));
-  if (titles.empty() || lowFolder.find(titles) == std::string::npos) return true;
+  if (titles.empty() || lowFolder.find(titles) == std::string::npos) {
+    // A wave file that belongs to the HD project beside it is shown as that project.
+    if (fs::path(lowName).extension() != ".wav") return true;
+    char side[MAX_PATH] = {};
+    const std::string path = (fs::path(PlainFolder(folder)) / fileName).string();
+    if (!MakeHDPOrWAVSideName(side, path.c_str(), 0) || !FileExists(side)) return true;
+    return ReadHDProjectFieldService(side, nullptr, 1, nullptr) == 0;
+  }
   if (lowFolder.find("icons") != std::string::npos) return false;
   std::error_code error;
   if (fs::is_directory(fs::path(PlainFolder(folder)) / fileName, error)) return true;

@@ -49,7 +49,8 @@ bool IsValidFileName(const std::string& name);
 bool ExplorerLocationExists(const std::string& location);
 // Whether the explorer shows the file of the folder (the folder ends with a
 // separator): inside the titles folder only title files, nothing in its
-// "icons" folders.
+// "icons" folders; elsewhere everything but a ".wav" file with a readable HD
+// project beside it (the explorer shows the project).
 bool ExplorerFilterAcceptsFile(const std::string& folder, const std::string& fileName);
 // The status line's text for a folder the pointer shows: the description of
 // the standard folder it lies in (the last that holds of: audio effects,
