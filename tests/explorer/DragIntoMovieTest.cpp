@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -311,6 +313,31 @@ TEST_F(DragIntoMovieTest, AFileTheMovieUsesIsLeftOutOfADelete) {
   EXPECT_TRUE(std::filesystem::exists(paths_[0]));
   EXPECT_FALSE(std::filesystem::exists(paths_[1]));
   EXPECT_TRUE(std::filesystem::exists(media_ / "data" / "Trash" / "files" / "two.wav"));
+}
+
+// The file of a loaded movie is not deleted either.
+TEST_F(DragIntoMovieTest, ALoadedMoviesFileIsLeftOutOfADelete) {
+  const std::filesystem::path clips = media_ / "clips";
+  std::snprintf(movie_->pi_DirName, sizeof(movie_->pi_DirName), "%s/", clips.string().c_str());
+  std::snprintf(movie_->pi_FileName, sizeof(movie_->pi_FileName), "%s", "film.LRF");
+  jxtest::WriteFileText(clips / "film.LRF", "movie");
+  jxtest::WriteFileText(clips / "other.LRF", "movie");
+  list_->Refresh();
+  JxPumpMessages();
+  SelectRows({(clips / "film.LRF").string(), (clips / "other.LRF").string()});
+  std::vector<std::string> selected;
+  ASSERT_EQ(list_->GetSelectedPaths(&selected), 2);
+  const char* home = std::getenv("XDG_DATA_HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("XDG_DATA_HOME", (media_ / "data").c_str(), 1);
+  requests_.clear();
+  config_->ExecuteExplorerCommand(kCmdDelete, nullptr);
+  if (home) setenv("XDG_DATA_HOME", savedHome.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0], "Cannot delete the movie because it is in use.");
+  EXPECT_TRUE(std::filesystem::exists(clips / "film.LRF"));
+  EXPECT_FALSE(std::filesystem::exists(clips / "other.LRF"));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/win/Files.h"
 #include "project/names/ProjectFinder.h"
 #include "project/names/SideFileNames.h"
+#include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -39,6 +40,7 @@ constexpr int kTextOnlySelectedFiles = 2527;
 constexpr int kTextRenameSideFiles = 2530;
 constexpr int kTextDeleteSideFiles = 2531;
 constexpr int kTextFileInUse = 3577;
+constexpr int kTextMovieInUse = 333;
 constexpr int kTextAlreadyExists = 1779;
 constexpr const char* kIllegalNameText = "Illegal character(s) used.\n(Characters /\\:=?<>| are not allowed)";
 
@@ -71,6 +73,8 @@ std::string ResText(int id) {
   switch (id) {
     case kTextFileInUse:
       return GetResStringOrDefault(id, "The file %s\ncannot be deleted, because it is used in an open movie.");
+    case kTextMovieInUse:
+      return GetResStringOrDefault(id, "Cannot delete the movie because it is in use.");
     case kTextAlreadyExists:
       return GetResStringOrDefault(id, "File or folder already exists.");
     case kTextRenameSideFiles:
@@ -214,10 +218,24 @@ void CExplorerConfigEasy::DeleteSelection() {
   std::vector<std::string> files;
   list->GetSelectedPaths(&files);
   for (std::string& file : files) file = Plain(file);
-  // A file an open movie uses stays, after a message that names it.
-  for (size_t i = files.size(); i-- > 0;) {
-    if (!IsUsedByOpenMovie(files[i])) continue;
-    ShowMessageTyped(FormatWithPath(kTextFileInUse, files[i]).c_str(), MB_OK | MB_ICONERROR);
+  // A file an open movie uses stays, after a message that names it; so does
+  // the file of a movie that is loaded.
+  for (size_t i = 0; i < files.size();) {
+    const fs::path file(files[i]);
+    if (strcasecmp(file.extension().c_str(), ".LRF") == 0) {
+      const std::string folder = file.parent_path().string() + "/";
+      if (!FindLoadedProjekt(file.filename().c_str(), folder.c_str(), 2, nullptr)) {
+        ++i;
+        continue;
+      }
+      ShowMessageTyped(ResText(kTextMovieInUse).c_str(), MB_OK | MB_ICONERROR);
+    } else {
+      if (!IsUsedByOpenMovie(files[i])) {
+        ++i;
+        continue;
+      }
+      ShowMessageTyped(FormatWithPath(kTextFileInUse, files[i]).c_str(), MB_OK | MB_ICONERROR);
+    }
     files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
   }
   if (files.empty()) return;
