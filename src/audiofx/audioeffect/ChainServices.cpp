@@ -488,6 +488,9 @@ void InstallAudioEffectChainServices() {
     chunks.loadObjectEffects = [](HMMIO file, MMCKINFO* list, PlayListEntry* object) {
       return LoadObjectAudioFX(file, list, object, false, nullptr);
     };
+    chunks.loadObjectEffectStates = [](HMMIO file, MMCKINFO* chunk, PlayListEntry* object) {
+      return LoadFxStateObjectEffects(file, chunk, object);
+    };
     chunks.readMasterEffects = &ReadMasterEffects;
     chunks.applyMasterEffects = &ApplyMasterEffects;
     chunks.freeMasterEffects = &FreeMasterEffects;

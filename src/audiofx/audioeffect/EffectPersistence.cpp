@@ -748,10 +748,20 @@ bool LoadMasterEffectsFile(const char* path, ProjektInfo* projekt) {
 
 namespace {
 
-// The old form of an object's effects: a plain chunk "AUFX" holding two
-// chains of old effect states, then a third whose record 0 is the effect of
-// the object's tempo slot and record 1 its channel levels.
-bool LoadFxStateObjectEffects(CRiffReader& reader, MMCKINFO* parent, PlayListEntry* object) {
+// The next chunk `id` inside `parent` from the stream's position.
+bool FindStateChunk(HMMIO file, MMCKINFO* parent, MMCKINFO* ck) {
+  for (;;) {
+    std::memset(ck, 0, sizeof *ck);
+    if (mmioDescend(file, ck, parent, 0) != MMSYSERR_NOERROR) return false;
+    if (ck->ckid == kRiffFXST) return true;
+    mmioAscend(file, ck, 0);
+  }
+}
+
+}  // namespace
+
+bool LoadFxStateObjectEffects(HMMIO file, MMCKINFO* parent, PlayListEntry* object) {
+  if (!file || !parent || !object) return false;
   const bool created = !GetObjectChainArray(object, nullptr);
   if (created && !InitObjectAudioFX(object, nullptr, 0)) return false;
   int32_t count = 0;
@@ -759,10 +769,10 @@ bool LoadFxStateObjectEffects(CRiffReader& reader, MMCKINFO* parent, PlayListEnt
   bool ok = true;
   for (int32_t i = 0; i < 2 && ok; ++i) {
     MMCKINFO ck;
-    if (!reader.FindChunk(parent, kRiffFXST, &ck)) break;
+    if (!FindStateChunk(file, parent, &ck)) break;
     FxState state;
-    ok = ReadFxState(reader.Handle(), ck, &state);
-    reader.Leave(ck);
+    ok = ReadFxState(file, ck, &state);
+    mmioAscend(file, &ck, 0);
     if (!ok) break;
     auto* chain = static_cast<CAudioEffChain*>(CreateAudioEffect(1, nullptr, 0));
     if (!chain) {
@@ -787,10 +797,10 @@ bool LoadFxStateObjectEffects(CRiffReader& reader, MMCKINFO* parent, PlayListEnt
     chain->CloseEffect();
   }
   MMCKINFO ck;
-  if (ok && reader.FindChunk(parent, kRiffFXST, &ck)) {
+  if (ok && FindStateChunk(file, parent, &ck)) {
     FxState state;
-    ok = ReadFxState(reader.Handle(), ck, &state);
-    reader.Leave(ck);
+    ok = ReadFxState(file, ck, &state);
+    mmioAscend(file, &ck, 0);
     std::unique_ptr<CAudioObject> audio(ok ? CAudioObject::Instantiate(kPlayListEntryAudioObjectKind, object) : nullptr);
     if (audio) {
       constexpr int32_t kTempoSlot = 5;
@@ -830,8 +840,6 @@ bool LoadFxStateObjectEffects(CRiffReader& reader, MMCKINFO* parent, PlayListEnt
   return true;
 }
 
-}  // namespace
-
 bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
   if (!path || !object) return false;
   CRiffReader reader;
@@ -845,7 +853,7 @@ bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
       if (ok) KeepObjectConfigurationMembers(object);
       return ok;
     }
-    if (ck.ckid == kRiffAUFX) return LoadFxStateObjectEffects(reader, &ck, object);
+    if (ck.ckid == kRiffAUFX) return LoadFxStateObjectEffects(reader.Handle(), &ck, object);
     if (ck.ckid == FOURCC_LIST) {
       MMCKINFO inner;
       while (reader.NextChunk(&ck, &inner)) {
@@ -854,7 +862,7 @@ bool LoadObjectEffectsFile(const char* path, PlayListEntry* object) {
           if (ok) KeepObjectConfigurationMembers(object);
           return ok;
         }
-        if (inner.ckid == kRiffAUFX) return LoadFxStateObjectEffects(reader, &inner, object);
+        if (inner.ckid == kRiffAUFX) return LoadFxStateObjectEffects(reader.Handle(), &inner, object);
         reader.Leave(inner);
       }
     }

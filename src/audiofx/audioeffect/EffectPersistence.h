@@ -60,6 +60,13 @@ bool LoadMasterAudioFX(HMMIO file, MMCKINFO* parent, ProjektInfo* projekt);
 // Every LIST "AUFX" directly inside `parent` (descended into).
 bool LoadMasterEffectsFromList(HMMIO file, MMCKINFO* parent, ProjektInfo* projekt);
 
+// The older form of an object's effects: a plain chunk "AUFX" (descended
+// into) of old effect states ("FXST"), two chains and a third with the
+// object's tempo slot effect and channel levels; the chains are made where
+// missing and kept to their rows. False, with chains made here freed again,
+// when a state is damaged.
+bool LoadFxStateObjectEffects(HMMIO file, MMCKINFO* parent, PlayListEntry* object);
+
 // A master effects file: RIFF "ZYLO" with a chunk "MAFX" and the master
 // chain set, written crash-safely. Loading also takes the older form "AUFX".
 bool SaveMasterEffectsFile(const char* path, ProjektInfo* projekt);

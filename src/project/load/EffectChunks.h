@@ -30,6 +30,9 @@ struct EffectChunkServices {
   bool (*saveMasterEffects)(HMMIO file, ProjektInfo* movie) = nullptr;
   // The LIST "AUFX" `list` (descended into) into an object not yet in a movie.
   bool (*loadObjectEffects)(HMMIO file, MMCKINFO* list, PlayListEntry* object) = nullptr;
+  // An older file's plain chunk "AUFX" of old effect states (descended
+  // into) into an object not yet in a movie.
+  bool (*loadObjectEffectStates)(HMMIO file, MMCKINFO* chunk, PlayListEntry* object) = nullptr;
   // The master set read while the movie is not built yet: an opaque record
   // (null when unreadable), handed to the movie once it exists, or freed.
   void* (*readMasterEffects)(HMMIO file, MMCKINFO* list) = nullptr;

@@ -297,6 +297,10 @@ PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectS
       auto load = EffectChunkServiceSlot().Get().loadObjectEffects;
       return haveHeader && (!load || load(reader.Handle(), &ck, object));
     }
+    if (ck.ckid == kListAudioEffects) {
+      auto load = EffectChunkServiceSlot().Get().loadObjectEffectStates;
+      return haveHeader && (!load || load(reader.Handle(), &ck, object));
+    }
     std::vector<uint8_t> payload;
     if (!ReadWholeChunk(reader, ck, ck.ckid == kChunkTitleText ? kTitleTextLimit : kObjectChunkLimit, &payload))
       return false;

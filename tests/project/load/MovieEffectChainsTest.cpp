@@ -112,3 +112,50 @@ TEST_F(MovieEffectChainsTest, ACutChainSetRefusesTheFile) {
                                                                  static_cast<std::streamsize>(bytes.size()));
   EXPECT_EQ(nullptr, LoadProjectFileDefault(path.c_str(), nullptr));
 }
+
+// Older movie files keep an object's effects as a plain chunk "AUFX" of old
+// effect states ("FXST": a record count, then per record its index, old
+// effect code, mode word and pair count, and the pairs of id word and value
+// word). Here one takes the place of the object's chain set, the rest of its
+// room a "JUNK" chunk, so every enclosing size stays as it is.
+TEST_F(MovieEffectChainsTest, AnOlderFilesEffectStatesGiveTheObjectItsChains) {
+  const std::string path = SaveMovie();
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  const std::vector<size_t> sets = Find(bytes, "AUFX");
+  ASSERT_FALSE(sets.empty());
+  const size_t list = sets[0] - 8;  // the object's LIST "AUFX"
+  ASSERT_EQ(0, std::memcmp(&bytes[list], "LIST", 4));
+  const uint32_t room = Le32(bytes, list + 4);
+  std::vector<uint8_t> states;
+  auto put = [&states](uint32_t v) {
+    for (int i = 0; i < 4; ++i) states.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto id = [&states](const char* four) { states.insert(states.end(), four, four + 4); };
+  // Chain 0: the graphic equaliser (old code 60), its level (index 0) at a
+  // three quarters of 0..4; chain 1: nothing.
+  id("FXST");
+  put(4 + 16 + 8);
+  put(1);
+  for (uint32_t v : {0u, 60u, 0u, 1u, 0u, 0xC0000000u}) put(v);
+  id("FXST");
+  put(4);
+  put(0);
+  ASSERT_LE(states.size() + 8, room);
+  id("JUNK");
+  put(static_cast<uint32_t>(room - states.size() - 4));
+  states.resize(room, 0);
+  std::memcpy(&bytes[list], "AUFX", 4);
+  std::copy(states.begin(), states.end(), bytes.begin() + static_cast<std::ptrdiff_t>(list + 8));
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                               static_cast<std::streamsize>(bytes.size()));
+  ProjektInfo* loaded = LoadProjectFileDefault(path.c_str(), nullptr);
+  ASSERT_NE(nullptr, loaded) << (Messages().empty() ? "" : Messages()[0]);
+  PlayListEntry* object = Object(Track(loaded, 0), 0);
+  ASSERT_NE(GetObjectChain(object, 0), nullptr);
+  CAudioEffect* level = GetObjectChain(object, 0)->FindFirstEff(101, 0x40);
+  ASSERT_NE(level, nullptr);
+  EXPECT_NEAR(level->GetParameterValueById(0), 3.0f, 1e-6);
+  // The chains keep their rows: the second has its members again.
+  ASSERT_NE(GetObjectChain(object, 1), nullptr);
+  EXPECT_NE(GetObjectChain(object, 1)->FindFirstEff(191, 0x40), nullptr);
+}
