@@ -169,6 +169,8 @@ std::vector<Shot> VideoEffectShotTable() {
        SizePositionShot},
       {"movie-effects", "Movie effect settings: the contrast of the whole movie raised, colour space corrected",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
+      {"movie-effects-colours", "Movie effect settings, colours page: saturation and balance of the whole movie",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1, true); }},
       {"movie-effects-tv-screen", "Movie effect settings, TV screen size page: the sample picture inside the margins",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, CVideoCleaningDlg::kTvScreenPage, true); }},
       {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",

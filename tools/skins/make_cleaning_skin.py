@@ -109,9 +109,10 @@ def sharpness_page():
     return "\n".join(parts)
 
 
-def colours_page():
-    parts = ["; Skin of the video cleaning dialog's colours page.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCColors", "Color", "JXGUIDialog", (296, 324))]
+def colours_page(master=False):
+    parts = ["; Skin of the %s colours page.  Written by tools/skins/make_cleaning_skin.py.\n" %
+             ("movie effect settings'" if master else "video cleaning dialog's"),
+             dialog("CVCMasterColor" if master else "CVCColors", "Color", "JXGUIDialog", (296, 324))]
     check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
     # Saturation in a wider column, then red, green and blue.
     columns = [("SATURATION", 4, 92), ("RED", 96, 162), ("GREEN", 166, 232), ("BLUE", 236, 292)]
@@ -130,10 +131,12 @@ def colours_page():
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
     parts.append(section("IDC_FARBTON_ACTIVE", "CJX_UniButton", "JXGUICheckBox", (4, 230, 60, 248), check))
     parts.append(section("IDC_FARBTAFEL", "CJX_Static", "JXGUIRequesterText", (64, 226, 135, 269)))
-    parts.append(section("IDC_ON_REDEYE_CORRECTION", "CJX_UniButton", "JXGUICheckBox", (142, 226, 292, 244), check))
-    parts.append(section("IDC_REDEYE_RECTANCLE", "CJX_UniButton", "JXGUIButton", (160, 246, 240, 266)))
-    parts.append(section("IDC_ON_WHITE_BALANCE", "CJX_UniButton", "JXGUICheckBox", (142, 272, 292, 290), check))
-    parts.append(section("IDC_WHITEBALANCE_PIPETTE", "CJX_UniButton", "JXGUIButton", (160, 292, 240, 312)))
+    if not master:
+        # The movie dialog has no red-eye removal and no white balance.
+        parts.append(section("IDC_ON_REDEYE_CORRECTION", "CJX_UniButton", "JXGUICheckBox", (142, 226, 292, 244), check))
+        parts.append(section("IDC_REDEYE_RECTANCLE", "CJX_UniButton", "JXGUIButton", (160, 246, 240, 266)))
+        parts.append(section("IDC_ON_WHITE_BALANCE", "CJX_UniButton", "JXGUICheckBox", (142, 272, 292, 290), check))
+        parts.append(section("IDC_WHITEBALANCE_PIPETTE", "CJX_UniButton", "JXGUIButton", (160, 292, 240, 312)))
     parts.append(section("IDC_AUTO_COLORS", "CJX_UniButton", "JXGUIButton", (4, 296, 60, 318)))
     parts.append(section("IDC_IE_RST_COLORS", "CJX_UniButton", "JXGUIButton", (64, 296, 132, 318)))
     return "\n".join(parts)
@@ -209,7 +212,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name, text in (("CVideoCleaningDlg.ini", cleaning_dialog()), ("CVCBrightnessContrast.ini", brightness_page()),
                        ("CMasterBrightnessContrast.ini", brightness_page(True)),
-                       ("CVCColors.ini", colours_page()),
+                       ("CVCColors.ini", colours_page()), ("CVCMasterColor.ini", colours_page(True)),
                        ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page()),
                        ("CVCTVCrop.ini", tv_crop_page())):
         with open(os.path.join(OUT, name), "w", newline="\n") as f:

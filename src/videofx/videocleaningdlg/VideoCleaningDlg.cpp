@@ -52,6 +52,7 @@ namespace {
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kPageSkin = "CVCBrightnessContrast.ini";
 constexpr const char* kColoursSkin = "CVCColors.ini";
+constexpr const char* kMasterColoursSkin = "CVCMasterColor.ini";
 constexpr int kTabTextColours = 814;
 // The hints before the red-eye rectangles and the pipette.
 constexpr int kRedEyeHint1 = 5254, kRedEyeHint2 = 5255;
@@ -65,7 +66,7 @@ constexpr int kCaptionId = 5831;
 constexpr int kTabTextBrightness = 813;
 // The preview's place in the dialog and the tab control's, in pixels.
 constexpr RECT kPreviewRect{16, 32, 336, 272};
-constexpr RECT kTabsRect{344, 32, 648, 410};
+constexpr RECT kTabsRect{340, 32, 656, 410};
 
 // The controls that show one effect, and the page that holds them (0 the
 // brightness/contrast page, 1 the sharpness page, 2 the colours page).
@@ -342,7 +343,8 @@ ON_MESSAGE(WM_HSCROLL, OnSlider)
 ON_MESSAGE(JXFTC_VALUE_CHANGED, OnColourTable)
 END_MESSAGE_MAP()
 
-CVCColors::CVCColors(CVideoCleaningDlg* dialog) : CJXPirv_BeautyDialog(IDD, nullptr), m_pDialog(dialog) {}
+CVCColors::CVCColors(CVideoCleaningDlg* dialog, bool master)
+    : CJXPirv_BeautyDialog(master ? kMasterIDD : IDD, nullptr), m_bMaster(master), m_pDialog(dialog) {}
 CVCColors::~CVCColors() = default;
 
 BOOL CVCColors::OnInitDialog() {
@@ -365,7 +367,9 @@ BOOL CVCColors::OnInitDialog() {
       {"IDC_WHITEBALANCE_PIPETTE", kPipette},         {"IDC_PRESET_TEXT1", 4795},
       {"IDC_PRESET_TEXT2", 4796},                     {"IDC_FARBTAFEL", kColourTablePlace}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
-  if (!LoadDialogSkin(kColoursSkin, false, kSkinFolder)) return FALSE;
+  if (!LoadDialogSkin(m_bMaster ? kMasterColoursSkin : kColoursSkin, false, kSkinFolder)) return FALSE;
+  if (m_bMaster)
+    if (CWnd* automatic = GetDlgItem(kAuto)) automatic->ShowWindow(SW_HIDE);
   for (CJX_Fader* fader : {&m_Saturation, &m_Red, &m_Green, &m_Blue}) {
     fader->SetRange(0, 100, 50);
     fader->SetValueEx(50, false, true);
@@ -819,7 +823,7 @@ CVideoCleaningDlg::CVideoCleaningDlg(ProjektInfo* movie, PlayListEntry* master, 
       m_pMovie(movie),
       m_pObject(master),
       m_Brightness(this, mode == kMasterMode),
-      m_Colours(this),
+      m_Colours(this, mode == kMasterMode),
       m_Sharpness(this),
       m_Interlace(this),
       m_TVCrop(this) {
@@ -872,12 +876,12 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   m_Tabs.MoveWindow(&kTabsRect);
   int tab = 0;
   m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextBrightness, "Brightness/Contrast"));
-  if (!m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextColours, "Color"));
+  m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextColours, "Color"));
   m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextSharpness, "Sharpness"));
   if (!m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextInterlace, "De-Interlace"));
   if (m_bMaster) m_Tabs.InsertItem(tab++, GetResStringOrDefault(kTabTextTvScreen, "TV screen size"));
   m_Brightness.Create(m_bMaster ? CVCBrightnessContrast::kMasterIDD : CVCBrightnessContrast::IDD, &m_Tabs);
-  if (!m_bMaster) m_Colours.Create(CVCColors::IDD, &m_Tabs);
+  m_Colours.Create(m_bMaster ? CVCColors::kMasterIDD : CVCColors::IDD, &m_Tabs);
   m_Sharpness.Create(CVCSharpness::IDD, &m_Tabs);
   if (!m_bMaster) m_Interlace.Create(CVCInterlace::IDD, &m_Tabs);
   if (m_bMaster) {
@@ -1231,9 +1235,9 @@ void CVideoCleaningDlg::ApplyEditValue(int edit, int32_t id, int32_t* remembered
 }
 
 CJXPirv_BeautyDialog* CVideoCleaningDlg::GetPage(int index) {
-  // The movie dialog has neither the colours nor the de-interlace page.
+  // The movie dialog has no de-interlace page; its last is the TV screen size page.
   CJXPirv_BeautyDialog* const normal[] = {&m_Brightness, &m_Colours, &m_Sharpness, &m_Interlace};
-  CJXPirv_BeautyDialog* const master[] = {&m_Brightness, &m_Sharpness, &m_TVCrop, nullptr};
+  CJXPirv_BeautyDialog* const master[] = {&m_Brightness, &m_Colours, &m_Sharpness, &m_TVCrop};
   if (index < 0 || index > 3) return nullptr;
   return m_bMaster ? master[index] : normal[index];
 }

@@ -8,7 +8,9 @@
 // white to a point picked there; the sharpness page
 // blurs or sharpens with a threshold; the de-interlace page holds the
 // interpolation, anti-flicker and border cropping switches. The movie
-// dialog's TV screen size page edits the movie's four TV crop margins on a
+// dialog has the brightness/contrast page with the colour space correction,
+// the colours page without red eyes, white balance and automatic balance, the
+// sharpness page and the TV screen size page, which edits the movie's four TV crop margins on a
 // temporary preview movie with a sample picture. Every change goes
 // into the object at once; Cancel goes back through the movie's undo
 // checkpoint, OK keeps the changes as one undo step.
@@ -121,6 +123,9 @@ class CVCColors : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CVCColors)
  public:
   static constexpr UINT IDD = 991;
+  // The movie dialog's variant (template 5093): no red-eye removal, no white
+  // balance, no automatic balance.
+  static constexpr UINT kMasterIDD = 5093;
   static constexpr int kPresetSaturation = 1093, kPresetRgb = 1094;
   static constexpr int kSliderSaturation = 1375, kSliderRed = 1377, kSliderGreen = 1378, kSliderBlue = 1379;
   static constexpr int kOnSaturation = 1096, kOnRed = 1097, kOnGreen = 1098, kOnBlue = 1099;
@@ -131,7 +136,7 @@ class CVCColors : public CJXPirv_BeautyDialog {
   static constexpr int kColourTablePlace = 1246;
   static constexpr int kColourTableId = 0xFFFF;
 
-  explicit CVCColors(CVideoCleaningDlg* dialog);
+  explicit CVCColors(CVideoCleaningDlg* dialog, bool master = false);
   ~CVCColors() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -144,6 +149,7 @@ class CVCColors : public CJXPirv_BeautyDialog {
   int32_t m_EditPosition[4] = {50, 50, 50, 50};
   CJX_FarbTafelCtrl m_ColourTable;
   bool m_Hue = false;
+  const bool m_bMaster;
 
  protected:
   LRESULT OnSlider(WPARAM wParam, LPARAM lParam);
@@ -297,7 +303,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   bool IsMaster() const { return m_bMaster; }
   // The movie dialog's page shown first (0, or kTvScreenPage).
   void SetFirstPage(int index) { m_nFirstPage = index; }
-  static constexpr int kTvScreenPage = 2;
+  static constexpr int kTvScreenPage = 3;
   // The movie dialog's real movie (the current movie is the preview movie
   // while the TV screen size page is shown).
   ProjektInfo* RealMovie() const { return m_pRealMovie; }

@@ -620,7 +620,7 @@ TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObj
   EXPECT_EQ(std::string(caption), "Master effects: movie.vip");
   EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kApplyToAll)->IsWindowVisible());
   EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kObjectName)->IsWindowVisible());
-  EXPECT_EQ(dialog.Tabs().GetItemCount(), 3);
+  EXPECT_EQ(dialog.Tabs().GetItemCount(), 4);
   CVCBrightnessContrast& page = dialog.BrightnessPage();
   Drag(page.m_Brightness, -60);
   const int32_t value = master->ple_EffectValues[RFX_BRIGHTNESS];
@@ -638,6 +638,17 @@ TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObj
   JxPumpMessages();
   EXPECT_FALSE(SFXIsActive(master, FX_COLOR_COMPRESSION));
   EXPECT_FALSE(SFXIsActive(master, RFX_BRIGHTNESS));
+  // The colours page of the movie: saturation and balance, no red eyes, no
+  // white balance, no automatic balance.
+  dialog.ShowPage(1);
+  CVCColors& colours = dialog.ColoursPage();
+  EXPECT_TRUE(colours.IsWindowVisible());
+  EXPECT_EQ(colours.GetDlgItem(CVCColors::kRedEye), nullptr);
+  EXPECT_EQ(colours.GetDlgItem(CVCColors::kWhiteBalance), nullptr);
+  EXPECT_FALSE(colours.GetDlgItem(CVCColors::kAuto)->IsWindowVisible());
+  Drag(colours.m_Saturation, -60);
+  EXPECT_TRUE(SFXIsActive(master, RFX_SATURATION));
+  EXPECT_FALSE(SFXIsActive(object_, RFX_SATURATION));
   dialog.DestroyWindow();
   // The master object's placeholder picture, which the movie opened for it,
   // goes with the fixture's projects, after the movie.
