@@ -15,6 +15,9 @@
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
 
 
@@ -132,6 +135,78 @@ void ContextMenuShot(ShotFixture& f, ShotRun& run) {
     EXPECT_TRUE(grabbed);
   }
   RecentFolders().clear();
+  InitExplorerSettings();
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+}
+
+// The main screen's explorer in a window too short for its location
+// buttons: the tool bar's scroll bar shows beside them, scrolled down by one
+// press of its arrow, and the user's link to the card's holiday folder ends
+// the buttons.
+void ScrolledToolBarShot(ShotFixture& f, ShotRun& run) {
+  const fs::path card = MakeCard();
+  Stage stage(&f.owner, 900, 300);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 300, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + (card / "Holiday 2026").string() + "/");
+    config.AddFolderLink(nullptr, nullptr);
+    JxPumpMessages();
+    CJX_ToolBar* bar = config.GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    CJX_ScrollBar* scroll = bar->GetScrollBar();
+    ASSERT_NE(scroll, nullptr);
+    CWnd* down = scroll->GetPart(CJX_ScrollBar::kSecondButton, FALSE);
+    ASSERT_NE(down, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(down->GetSafeHwnd()));
+    JxAdvanceClock(1000);
+    JxClickClient(down->GetSafeHwnd(), POINT{4, 4});
+    JxPumpMessages();
+    EXPECT_EQ(bar->GetScrollOffset(false), -30);
+    run.Grab(stage.m_hWnd);
+  }
+  InitExplorerSettings();
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+}
+
+// The menu a press on the tab triangle of a link button opens: the link can
+// be renamed and deleted.
+void TabTriangleMenuShot(ShotFixture& f, ShotRun& run) {
+  const fs::path card = MakeCard();
+  Stage stage(&f.owner, 800, 480);
+  InitExplorerSettings();
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 480, SWP_NOZORDER);
+    config.AddFolderLink(("fs::" + (card / "Birthday").string() + "/").c_str(), nullptr);
+    JxPumpMessages();
+    CWnd* link = config.GetToolBar()->FindControlByName("IDC_USER_BUTTON_00000");
+    ASSERT_NE(link, nullptr);
+    bool grabbed = false;
+    JxOnMenuIdle([&](HWND popup) {
+      if (grabbed) return;
+      grabbed = true;
+      ::UpdateWindow(popup);
+      run.Grab(popup);
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+    });
+    JxAdvanceClock(1000);
+    JxClickClient(link->GetSafeHwnd(), POINT{100, 17});
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(grabbed);
+  }
   InitExplorerSettings();
   JxRemoveSimulatedVolume(card.string());
   fs::remove_all(card);
@@ -265,6 +340,10 @@ std::vector<Shot> ExplorerShotTable() {
        ThumbnailViewShot},
       {"explorer-details-icons", "Media explorer: the details view with the icon of each file's kind",
        DetailsIconsShot},
+      {"explorer-toolbar-scrolled",
+       "Media explorer: location buttons too many for the window, scrolled by the scroll bar beside them",
+       ScrolledToolBarShot},
+      {"explorer-tab-triangle-menu", "Media explorer: the menu of a link button's tab triangle", TabTriangleMenuShot},
       {"explorer-recorder-panel", "Recorder's explorer panel: location buttons and a card's files as thumbnails",
        RecorderPanelShot},
   };
