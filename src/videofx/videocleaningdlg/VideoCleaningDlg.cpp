@@ -13,6 +13,7 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/events/PositionShown.h"
 #include "core/text/TimeFormat.h"
+#include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
@@ -900,8 +901,11 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   SetDlgItemText(kObjectName, m_pObject->ple_Name);
   if (m_bMaster) {
     // "Master effects: <movie>"; no object name, no "Apply to all".
+    // The active movie's name, shortened to 25 characters.
     std::string caption = GetResStringOrDefault(kMasterCaption, "Master effects");
-    if (m_pMovie->pi_FileName[0]) caption += std::string(": ") + std::string(m_pMovie->pi_FileName).substr(0, 25);
+    const ProjektInfo* active = shell::GetActiveProjektOr(m_pMovie);
+    if (active && active->pi_FileName[0])
+      caption += std::string(": ") + std::string(AbbreviatePath(active->pi_FileName, 25, false));
     SetWindowText(caption.c_str());
     SetDlgItemText(kCaptionId, caption.c_str());
     // The movie dialog shows the movie's first frame and has no steps.
@@ -910,6 +914,17 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
         control->ShowWindow(SW_HIDE);
         control->EnableWindow(FALSE);
       }
+    // OK takes the place beside Cancel that "Apply to all" left.
+    CWnd* ok = GetDlgItem(IDOK);
+    CWnd* cancel = GetDlgItem(IDCANCEL);
+    if (ok && cancel) {
+      RECT o{}, c{};
+      ok->GetWindowRect(&o);
+      cancel->GetWindowRect(&c);
+      ScreenToClient(&o);
+      ScreenToClient(&c);
+      ok->MoveWindow(c.left - (o.right - o.left), o.top, o.right - o.left, o.bottom - o.top);
+    }
   }
   if (!m_bMaster) {
     // The object dialog steps through its object with its own buttons.

@@ -620,6 +620,11 @@ TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObj
   EXPECT_EQ(std::string(caption), "Master effects: movie.vip");
   EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kApplyToAll)->IsWindowVisible());
   EXPECT_FALSE(dialog.GetDlgItem(CVideoCleaningDlg::kObjectName)->IsWindowVisible());
+  // OK stands right beside Cancel.
+  RECT ok{}, cancel{};
+  dialog.GetDlgItem(IDOK)->GetWindowRect(&ok);
+  dialog.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+  EXPECT_EQ(ok.right, cancel.left);
   EXPECT_EQ(dialog.Tabs().GetItemCount(), 4);
   CVCBrightnessContrast& page = dialog.BrightnessPage();
   Drag(page.m_Brightness, -60);
