@@ -86,6 +86,12 @@ void InstallArrangerGeometryServices() {
       AlignViewRightAt(projekt, nullptr, rightEdge);
     };
     views.zoomToWholeProjekt = [](ProjektInfo* movie, int32_t redraw) { ZoomToWholeProjekt(movie, redraw != 0); };
+    views.zoomActiveView = [](ProjektInfo* movie, bool in) {
+      if (in)
+        ZoomInActiveView(movie, false);
+      else
+        ZoomOutActiveView(movie, false);
+    };
   });
 
   ObjectEditServices edits = GetObjectEditServices();

@@ -54,6 +54,9 @@ struct ViewServices {
   // The track (by index) the movie's track menus act on, chosen elsewhere
   // (the mixer's buttons of a track).
   void (*setContextTrack)(ProjektInfo* projekt, int32_t index) = nullptr;
+  // Halves (in) or doubles the visible range of the movie's active view,
+  // without redrawing it.
+  void (*zoomActiveView)(ProjektInfo* movie, bool in) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -136,6 +139,11 @@ inline double SnapPositionInActiveView(ProjektInfo* projekt, double position, do
 
 inline void ScrollActiveView(ProjektInfo* projekt, int32_t position) {
   if (auto* call = ViewServiceSlot().Get().scrollActiveView) call(projekt, position);
+}
+
+// Nothing changes without the views.
+inline void ZoomActiveView(ProjektInfo* movie, bool in) {
+  if (auto* call = ViewServiceSlot().Get().zoomActiveView) call(movie, in);
 }
 
 inline void UpdateProjektInfoText(ProjektInfo* projekt, int32_t mode) {

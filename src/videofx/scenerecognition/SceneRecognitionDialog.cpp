@@ -52,6 +52,8 @@ constexpr Named kNames[] = {
     {"IDC_DELETE_THIS", CSceneRecognitionDialog::kDeleteThisId},
     {"IDC_SR_CLEAR", CSceneRecognitionDialog::kClearId},
     {"IDC_SR_CORRECTION", CSceneRecognitionDialog::kCorrectionId},
+    {"IDC_SR_ZOOM_OUT", CSceneRecognitionDialog::kZoomOutId},
+    {"IDC_SR_ZOOM_IN", CSceneRecognitionDialog::kZoomInId},
     {"IDC_TEXT_SENSITIVITY", CSceneRecognitionDialog::kSensitivityTextId},
     {"IDC_SR_TXT_SENSITIVITY", 988},
     {"IDOK", IDOK},
@@ -291,7 +293,7 @@ int CSceneRecognitionDialog::CountSceneCuts() {
 void CSceneRecognitionDialog::EnableControls(bool enable) {
   m_bBusy = !enable;
   for (int id : {kRangeId, kDeleteThisId, kClearId, kCutSelectedId, kCutAllId, kTakesId, kSensitivityId,
-                 kSensitivityTextId, IDOK})
+                 kSensitivityTextId, kZoomInId, kZoomOutId, IDOK})
     if (CWnd* item = GetDlgItem(id)) item->EnableWindow(enable);
 }
 
@@ -453,6 +455,16 @@ void CSceneRecognitionDialog::SelectRow(int row) {
   if (ProjektInfo* movie = GetProjektOfObject(m_pObject)) views::ScrollActiveView(movie, SourceToArrangementPos(m_pObject, p));
 }
 
+// The movie's active view zooms and brings the selected scene into sight,
+// the start marker when no scene is selected.
+void CSceneRecognitionDialog::ZoomMovieView(bool in) {
+  ProjektInfo* movie = GetProjektOfObject(m_pObject);
+  if (!movie) return;
+  views::ZoomActiveView(movie, in);
+  views::ScrollActiveView(movie, m_nSelectedScene ? SourceToArrangementPos(m_pObject, m_nSelectedScene)
+                                                  : GetStartMarkerPos(movie));
+}
+
 void CSceneRecognitionDialog::DrawMonitors(int32_t position) {
   m_nDrawnPosition = position;
   if (GetSafeHwnd()) {
@@ -587,6 +599,10 @@ BOOL CSceneRecognitionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kRangeId:
       SetupDetectionRange();
+      return TRUE;
+    case kZoomOutId:
+    case kZoomInId:
+      ZoomMovieView(id == kZoomInId);
       return TRUE;
     case kCutSelectedId:
     case kCutAllId:

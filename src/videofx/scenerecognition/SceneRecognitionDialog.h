@@ -52,6 +52,8 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   static constexpr int kDeleteThisId = 834;
   static constexpr int kClearId = 403;
   static constexpr int kCorrectionId = 405;
+  static constexpr int kZoomOutId = 401;
+  static constexpr int kZoomInId = 402;
   static constexpr int kSensitivityId = 584;
   static constexpr int kSensitivityTextId = 978;
 
@@ -99,6 +101,7 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
  private:
   void EnableControls(bool enable);
   void SelectRow(int row);
+  void ZoomMovieView(bool in);
   void DeleteSelectedMarker();
   void DrawMonitor(HDC dc, int index, int32_t position);
   void ShowSensitivity(double factor);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "arranger/geometry/GeometryServices.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "model/records/ViewServices.h"
 #include "model/objects/ArrangementFixture.h"
 #include "core/system/Requesters.h"
 
@@ -65,6 +67,19 @@ TEST_F(ZoomScrollTest, ZoomOutGrowsTheMovieUpToTheLimit) {
   EXPECT_EQ(std::make_pair(0, kMaxProjektSize - 1000), Span(big));
   ASSERT_EQ(1u, requesters.Shown().size());
   EXPECT_EQ("Maximum zoom level!\nMovie cannot get bigger!", requesters.Shown()[0].text);
+}
+
+TEST_F(ZoomScrollTest, TheModelsZoomOfTheActiveViewHalvesOrDoublesItsSpan) {
+  const ViewServices saved = ViewServiceSlot().Get();
+  InstallArrangerGeometryServices();
+  ProjektInfo* movie = Movie(1000, 2000, 10000);
+  movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = 1500;
+  views::ZoomActiveView(movie, true);
+  EXPECT_EQ(std::make_pair(1250, 1750), Span(movie)) << "in: around the cursor";
+  views::ZoomActiveView(movie, false);
+  EXPECT_EQ(std::make_pair(1000, 2000), Span(movie)) << "out: a quarter span more on each side";
+  EXPECT_EQ(std::make_pair(1000, 2000), Span(movie, 2));
+  ViewServiceSlot().Exchange(saved);
 }
 
 TEST_F(ZoomScrollTest, PagingRightGrowsAMoviePagingLeftStopsAtZero) {

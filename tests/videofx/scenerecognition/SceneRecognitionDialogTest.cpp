@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/system/Requesters.h"
+#include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
@@ -183,6 +185,34 @@ TEST_F(SceneDialog, TheManualCutAsksAtEachSceneUntilTheUserCutsTheRestWithoutAsk
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog.GetSafeHwnd(), D::kAutomaticId)));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog.GetSafeHwnd(), D::kManualId)));
   dialog.DestroyWindow();
+}
+
+TEST_F(SceneDialog, TheZoomButtonsZoomTheMoviesViewAndBringTheChosenSceneIntoSight) {
+  // What the movie's view is asked, in order: "in"/"out" and "scroll <position>".
+  static std::vector<std::string> asked;
+  asked.clear();
+  const ViewServices saved = ViewServiceSlot().Get();
+  ViewServiceSlot().Update([](ViewServices& views) {
+    views.zoomActiveView = [](ProjektInfo*, bool in) { asked.push_back(in ? "in" : "out"); };
+    views.scrollActiveView = [](ProjektInfo*, int32_t p) { asked.push_back("scroll " + std::to_string(p)); };
+  });
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  asked.clear();
+  Click(&dialog, D::kZoomInId);
+  EXPECT_EQ(asked, (std::vector<std::string>{"in", "scroll " + std::to_string(GetStartMarkerPos(movie_))}))
+      << "no scene chosen: the start marker";
+
+  Click(&dialog, D::kStartId);
+  dialog.m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  JxPumpMessages();
+  ASSERT_EQ(dialog.m_nSelectedScene, 80 * kSamplesPerFrame);
+  asked.clear();
+  Click(&dialog, D::kZoomOutId);
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "out", "scroll " + std::to_string(SourceToArrangementPos(object_, 80 * kSamplesPerFrame))}));
+  dialog.DestroyWindow();
+  ViewServiceSlot().Exchange(saved);
 }
 
 TEST_F(SceneDialog, TheCorrectionFindsUncertainMarkersAgainAtTheirCuts) {
