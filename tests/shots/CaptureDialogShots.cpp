@@ -51,8 +51,10 @@ class CaptureScene {
     const fs::path devices = folder_ / "devices";
     fs::create_directories(devices);
     fs::create_directories(folder_ / "capture");
+    // Colour bars: the preview shows them, and none is the overlays' key
+    // colour, which the picture checks look for.
     const std::string card = readerfix::FfmpegFixture(
-        "capture-shot-card.yuv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-frames:v", "10", "-f",
+        "capture-shot-bars.yuv", {"-f", "lavfi", "-i", "smptebars=size=720x576:rate=25", "-frames:v", "10", "-f",
                                   "rawvideo", "-pix_fmt", "yuyv422"});
     const std::string tone = readerfix::FfmpegFixture(
         "capture-shot-tone.raw", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2",

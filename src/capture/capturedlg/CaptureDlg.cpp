@@ -40,6 +40,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "model/records/ShellServices.h"
+#include "monitor/ddraw/VideoWindowPresenter.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dc.h"
@@ -325,6 +326,7 @@ BOOL CCaptureDlg::OnInitDialog() {
       meter->SetChannelLevel(50.0f, TRUE, 0, TRUE);
     }
   }
+  if (HWND area = Item(kPreviewAreaId)) ::ShowWindow(area, SW_HIDE);
   // Each mode shows its own controls.
   for (int id : {kQualityFaderId, kFrameLengthId, kSingleStopId, kSingleStartId, 4506, 6573, 2221, kClickSoundId})
     if (!singleFrame) Show(id, false);
@@ -650,8 +652,25 @@ LRESULT CCaptureDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     else
       OnFaderValueChanged(nullptr, position, 1);
     return 0;
+  } else if (message == WM_PAINT) {
+    const LRESULT painted = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+    PaintPreview();
+    return painted;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// The preview's picture is drawn by the dialog itself in the preview area
+// (the area's own control is hidden, since a child would cover it): black
+// where the preview's video mode has no picture.
+void CCaptureDlg::PaintPreview() {
+  RECT preview{};
+  if (!GetSafeHwnd() || !PreviewRect(&preview)) return;
+  HDC dc = ::GetDC(GetSafeHwnd());
+  if (!dc) return;
+  ::FillRect(dc, &preview, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  PresentVideoWindow(GetSafeHwnd(), dc);
+  ::ReleaseDC(GetSafeHwnd(), dc);
 }
 
 void CCaptureDlg::OnVolumeMix() { OpenSoundMixer(); }

@@ -194,6 +194,7 @@ class CCaptureDlg : public CJXPirv_BeautyDialog,
   void OnOK() override;
   void OnCancel() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PaintPreview();
 
   // --- Preview, recording and timers ---
   HRESULT StartPreview(bool withMessage);

@@ -7,6 +7,7 @@
 // recordings; the quality check's limits and the folder check's words.
 #include "CaptureDialogFixture.h"
 
+#include <QImage>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -32,11 +34,13 @@
 #include "core/settings/ProgramSettings.h"
 #include "formats/support/FfmpegTool.h"
 #include "model/insert/AddFile.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
 #include "model/records/Undo.h"
 #include "model/services/Traversal.h"
 #include "project/load/ProjectFiles.h"
 #include "platform/com/ComPtr.h"
 #include "records/Ranges.h"
+#include "video/engine/RenderTypes.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 
@@ -623,6 +627,48 @@ TEST_F(CaptureDialogTest, ARecordingToBurnMovesTheMainWindowOnToBurningTheDisc) 
   }
   ProgramSettings.Flags2 = savedFlags2;
   DVRecordServiceSlot().Exchange(before);
+}
+
+TEST_F(CaptureDialogTest, ThePreviewShowsTheCardsPictureInTheDialog) {
+  DescribeTvCard();
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  dialog.SetTargetProject(movie_);
+  QImage pixels;
+  RECT area{};
+  Run(&dialog, {[&](HWND w) {
+    ASSERT_NE(dialog.Controller(), nullptr);
+    ASSERT_TRUE(dialog.IsPreviewing());
+    ASSERT_NE(dialog.Controller()->VideoOutput(), nullptr);
+    JxComPtr<IJxDShowVideoMode> mode;
+    ASSERT_EQ(dialog.Controller()->VideoOutput()->QueryInterface(IID_IJxDShowVideoMode, mode.ReceiveVoid()), S_OK);
+    JxComPtr<IBaseFilter> filter;
+    ASSERT_EQ(mode->GetRendererFilter(filter.Receive()), S_OK);
+    auto* renderer = dynamic_cast<CJxVideoRendererFilter*>(filter.Get());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(jxtest::PollUntil([&] { return renderer->FramesShown() >= 2; }, [] { JxPumpMessages(); }));
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    JxPumpMessages();
+    HWND place = GetDlgItem(w, CCaptureDlg::kPreviewAreaId);
+    ASSERT_NE(place, nullptr);
+    GetWindowRect(place, &area);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&area), 2);
+    pixels = JxReadWindowPixels(w, true);
+    Click(w, IDCANCEL);
+  }});
+  ASSERT_FALSE(pixels.isNull());
+  // The card's test picture fills the area: hardly a black pixel, many colours.
+  int black = 0, all = 0;
+  std::set<QRgb> colours;
+  for (int y = area.top + 2; y < area.bottom - 2; y += 3)
+    for (int x = area.left + 2; x < area.right - 2; x += 3) {
+      const QRgb q = pixels.pixel(x, y) & 0xFFFFFF;
+      ++all;
+      black += qRed(q) + qGreen(q) + qBlue(q) < 30;
+      colours.insert(q);
+    }
+  ASSERT_GT(all, 100);
+  EXPECT_LT(black, all / 4);
+  EXPECT_GT(colours.size(), 20u);
 }
 
 }  // namespace
