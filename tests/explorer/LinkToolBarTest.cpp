@@ -5,6 +5,8 @@
 #include "EasyExplorerFixture.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/regions/WindowAlignment.h"
+#include "gui/layout/CJXLayoutManager.h"
 #include "gui/dialogs/label/CJX_LabelDlg.h"
 #include "platform/ui/Menus.h"
 
@@ -12,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -333,5 +336,44 @@ TEST_F(LinkToolBarTest, TheButtonsScrollWithTheScrollBarOnlyWhileTheyDoNotFit) {
   EXPECT_EQ(firstTop(), top);
   Click(down);
   EXPECT_EQ(firstTop(), top - 30);
+}
+TEST_F(LinkToolBarTest, TheToolBarsLayoutComesBackAfterARestartAndADamagedEntryIsLeftOut) {
+  CJXLayoutManager* layout = config_->GetToolBar()->GetLayoutManager();
+  ASSERT_NE(layout, nullptr);
+  // The music button kept below the pictures button, 3 pixels apart.
+  ASSERT_TRUE(layout->InsertControl(layout->GetActiveSet(), Button("IDC_BUTTON_OWN_PICTURES"),
+                                    Button("IDC_BUTTON_OWN_MUSIC"), JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_RIGHT,
+                                    JXGUI_BOTTOM, 0, 0, 3, 0, 25));
+  std::string text;
+  ASSERT_TRUE(layout->FormatAlignment(&text, layout->GetEntryCount() - 1));
+  config_->SetSaveSettingsOnClose(true);
+  config_.reset();
+  std::map<std::string, std::string>& entries = GetExplorerSettings().alignEntries;
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.begin()->first, "align000");
+  bool saved = false;
+  for (const auto& [key, value] : entries) saved = saved || value == text;
+  EXPECT_TRUE(saved) << text;
+  // Entries a person or another version may have left: too few fields, an
+  // anchor of the wrong side.
+  entries["align900"] = "IDC_BUTTON_OWN_VIDEOS,IDC_BUTTON_OWN_MUSIC,JXGUI_LEFT";
+  entries["align901"] = "IDC_BUTTON_OWN_VIDEOS,IDC_BUTTON_OWN_MUSIC,JXGUI_TOP,JXGUI_BOTTOM,JXGUI_RIGHT,JXGUI_BOTTOM,0";
+  const size_t good = entries.size() - 2;
+  WriteExplorerSettings(&GetExplorerSettings(), "ExplorerV3");
+  InitExplorerSettings();
+  ReadExplorerSettings(&GetExplorerSettings(), "ExplorerV3");
+  Make();
+  layout = config_->GetToolBar()->GetLayoutManager();
+  ASSERT_NE(layout, nullptr);
+  bool restored = false;
+  std::string all;
+  for (unsigned i = 0; i < layout->GetEntryCount(); ++i) {
+    std::string each;
+    if (layout->FormatAlignment(&each, i)) all += each + "\n";
+    restored = restored || each == text;
+  }
+  EXPECT_GE(layout->GetEntryCount(), good) << all;
+  EXPECT_EQ(all.find("IDC_BUTTON_OWN_VIDEOS"), std::string::npos) << all;
+  EXPECT_TRUE(restored) << text;
 }
 }  // namespace

@@ -1,5 +1,12 @@
 #include "explorer/easy/ExplorerConfigEasy.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/layout/CJXLayoutManager.h"
+#include "gui/layout/CJXStringAndIntTable.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -292,13 +299,61 @@ void CExplorerConfigEasy::RestoreLastState() {
 
 void CExplorerConfigEasy::SaveAlignmentEntries(CJX_ToolBar* toolBar, std::map<std::string, std::string>* entries,
                                                const char* prefix) {
-  // The tool bar's layout has no text form here yet: the entries read stay.
-  (void)toolBar, (void)entries, (void)prefix;
+  CJXLayoutManager* layout = toolBar ? toolBar->GetLayoutManager() : nullptr;
+  if (!layout || !entries || !prefix) return;
+  entries->clear();
+  int stored = 0;
+  for (unsigned i = 0; i < layout->GetEntryCount(); ++i) {
+    std::string text;
+    if (!layout->FormatAlignment(&text, i) || text.empty()) continue;
+    if (text.size() > kMaxAlignmentText) text.resize(kMaxAlignmentText);
+    char key[32] = {};
+    std::snprintf(key, sizeof key, "%s%03d", prefix, stored < 1000 ? stored : 0);
+    (*entries)[key] = text;
+    ++stored;
+  }
 }
 
-bool CExplorerConfigEasy::RestoreAlignmentEntries(CJX_ToolBar* toolBar, const std::map<std::string, std::string>&,
+bool CExplorerConfigEasy::RestoreAlignmentEntries(CJX_ToolBar* toolBar,
+                                                  const std::map<std::string, std::string>& entries,
                                                   int32_t scrollPosition) {
   if (!toolBar) return true;
+  if (CJXLayoutManager* layout = toolBar->GetLayoutManager()) {
+    const unsigned set = layout->GetActiveSet();
+    if (!entries.empty()) layout->ClearSet();
+    CJXStringAndIntTable* names = GetGuiStringAndIntTable();
+    for (const auto& [key, value] : entries) {
+      // The fields of the text, without blanks.
+      std::vector<std::string> fields(1);
+      for (char c : value.substr(0, kMaxAlignmentText)) {
+        if (c == ',') fields.emplace_back();
+        else if (c != ' ' && c != '\t') fields.back() += c;
+      }
+      if (fields.size() < 7) continue;
+      DWORD codes[5] = {};
+      for (int i = 0; i < 5; ++i)
+        if (names && !fields[2 + i].empty()) names->ParseFlagList(fields[2 + i].c_str(), &codes[i]);
+      auto horizontal = [](DWORD c) { return c == 0 || c == 1 || c == 2 || c == 16; };
+      auto vertical = [](DWORD c) { return c == 0 || c == 4 || c == 8 || c == 32; };
+      if (!horizontal(codes[0]) || !vertical(codes[1]) || !horizontal(codes[2]) || !vertical(codes[3])) continue;
+      if (codes[4] != 0 && !(codes[4] & (128 | 256 | 512 | 1024))) continue;
+      int margins[4] = {0, 0, 0, 0};
+      bool all = fields.size() >= 11;
+      for (int i = 0; all && i < 4; ++i) {
+        char* end = nullptr;
+        const long number = std::strtol(fields[7 + i].c_str(), &end, 10);
+        all = !fields[7 + i].empty() && end && *end == '\0';
+        margins[i] = static_cast<int>(number);
+      }
+      if (!all) std::fill(margins, margins + 4, 0);
+      // A name the tool bar does not know leaves that side to the tool bar itself.
+      CWnd* control = toolBar->FindControlByName(fields[0]);
+      CWnd* reference = toolBar->FindControlByName(fields[1]);
+      layout->InsertControl(set, reference, control, static_cast<int>(codes[0]), static_cast<int>(codes[1]),
+                            static_cast<int>(codes[2]), static_cast<int>(codes[3]), codes[4], margins[0], margins[1],
+                            margins[2], margins[3]);
+    }
+  }
   toolBar->ScrollBy(scrollPosition, 0);
   return true;
 }

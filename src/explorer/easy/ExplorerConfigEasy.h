@@ -93,6 +93,9 @@ inline constexpr UINT kMenuDatabaseList = 6370;
 inline constexpr UINT kMenuLinkButton = 949;
 inline constexpr UINT kMenuDatabaseButton = 6371;
 
+// The longest text of a remembered tool bar layout entry.
+inline constexpr size_t kMaxAlignmentText = 255;
+
 // The longest caption a link button takes; a longer new name keeps the old one.
 inline constexpr size_t kMaxLinkButtonText = 64;
 
