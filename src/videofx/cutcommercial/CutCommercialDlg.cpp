@@ -19,6 +19,8 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/StringTable.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 #include "project/avd/ProjektDescription.h"
@@ -92,6 +94,7 @@ CCutCommercialDlg::~CCutCommercialDlg() = default;
 
 BOOL CCutCommercialDlg::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
+  EnableToolTips(TRUE);
   for (const Named& n : kNames) AddControlEntry(n.name, n.id, nullptr, nullptr);
   if (!LoadDialogSkin(kSkinFile, false, kSkinFolder)) return TRUE;
   ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
@@ -333,6 +336,21 @@ BOOL CCutCommercialDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CCutCommercialDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (!info || info->hdr.code != TTN_NEEDTEXTA || !(info->uFlags & TTF_IDISHWND))
+    return CJXPirv_BeautyDialog::OnNotify(wParam, lParam, result);
+  const HWND control = reinterpret_cast<HWND>(info->hdr.idFrom);
+  const int id = control && ::IsWindow(control) ? ::GetDlgCtrlID(control) : 0;
+  std::string text;
+  if (id <= 0 || !JxLoadString(static_cast<UINT>(id), text) || text.empty()) return FALSE;
+  // Texts longer than the request's buffer are cut.
+  std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
+  info->lpszText = info->szText;
+  if (result) *result = 0;
+  return TRUE;
 }
 
 BOOL CCutCommercialDlg::PreTranslateMessage(MSG* msg) {

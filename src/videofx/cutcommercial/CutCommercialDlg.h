@@ -45,6 +45,8 @@ class CCutCommercialDlg : public CJXPirv_BeautyDialog {
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // A control's tip: the string with its id; none where that is empty.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   void PerformAdRecognition();
   void RemoveAdMarkers();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,17 @@
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/ToolTips.h"
+#include "platform/win/Folders.h"
+#include "platform/win/StringTable.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "project/avd/VideoDescription.h"
+#include "support/Deadline.h"
 #include "videofx/cutcommercial/CommercialFixture.h"
 #include "videofx/cutcommercial/CutCommercialDlg.h"
 
@@ -202,6 +210,51 @@ TEST_F(AdDialog, TheBlackValueStaysWithinItsRangeAsItIsTyped) {
   EXPECT_EQ(ProgramSettings.CommercialThreshold, 42.0f);
   EXPECT_EQ(ProgramSettings.CommercialCut, 0);
   dialog.DestroyWindow();
+}
+
+TEST_F(AdDialog, AControlsTipIsTheStringWithItsIdAndAnEmptyOneGivesNone) {
+  // The program's strings and a tip for the black bar check box.
+  namespace fs = std::filesystem;
+  const fs::path strings = fs::path(testing::TempDir()) / "ad-tips-strings";
+  fs::remove_all(strings);
+  fs::create_directories(strings);
+  for (const fs::directory_entry& e : fs::directory_iterator(JxProgramDir() + "/strings"))
+    if (e.path().extension() == ".txt") fs::copy_file(e.path(), strings / e.path().filename());
+  {
+    std::ofstream tips(strings / "zz-tips.txt");
+    tips << "2171\tAds are framed by black bars\n";
+  }
+  JxSetStringTableFolder(strings.string());
+  Place(ScriptedRecording("rec.avi", 60), 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  auto tipText = [] {
+    char text[256] = {};
+    HWND tip = FindWindow(JX_TIP_CLASS, nullptr);
+    if (tip && IsWindowVisible(tip)) GetWindowText(tip, text, sizeof text);
+    return std::string(text);
+  };
+  HWND bars = ::GetDlgItem(dialog.GetSafeHwnd(), D::kBlackBarsId);
+  RECT r{};
+  ::GetWindowRect(bars, &r);
+  JxInputMouseMove(POINT{2, 2});
+  JxPumpMessages();
+  JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the check box's tip", [&] { return tipText() == "Ads are framed by black bars"; },
+      [&] { return "tip: " + tipText(); }, [] { JxPumpMessages(); }));
+
+  // A control without a string asks and gets nothing.
+  NMTTDISPINFOA info{};
+  HWND search = ::GetDlgItem(dialog.GetSafeHwnd(), D::kSearchAllId);
+  info.hdr = NMHDR{search, reinterpret_cast<UINT_PTR>(search), TTN_NEEDTEXTA};
+  info.uFlags = TTF_IDISHWND;
+  ::SendMessage(dialog.GetSafeHwnd(), WM_NOTIFY, D::kSearchAllId, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.lpszText, nullptr);
+  EXPECT_EQ(info.szText[0], '\0');
+  dialog.DestroyWindow();
+  JxSetStringTableFolder("");
+  fs::remove_all(strings);
 }
 
 TEST_F(AdDialog, ARecordedAnalysisSwitchesTheBlackBarControlsOff) {
