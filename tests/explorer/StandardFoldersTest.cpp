@@ -123,9 +123,16 @@ TEST_F(StandardFoldersTest, FoldersOpenInTheirRememberedViewElseTheDefaultView) 
   s.folderViews["View for Visuals Directory"] = 2;
   s.folderViews.erase("View for Styles Directory");
   s.defaultView = 4 - 2;
+  // The music folder opens as a list whatever was chosen for it.
+  std::filesystem::create_directories(dir_ / "Songs");
+  const std::string savedMusic = GetMyAudioFolder();
+  SetMyAudioFolder((dir_ / "Songs").string().c_str());
+  s.folderViews["View for My Audio Directory"] = 3;
   CExplorerConfigEasyFotos config;
   config.SetSaveSettingsOnClose(false);
   ASSERT_TRUE(config.ApplyFolderViews());
+  EXPECT_EQ(config.GetViewModeForPath("fs::" + (dir_ / "Songs").string() + "/"), 1);
+  SetMyAudioFolder(savedMusic.c_str());
   struct Case {
     const char* folder;
     int32_t mode;

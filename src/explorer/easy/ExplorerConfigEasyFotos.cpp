@@ -10,6 +10,7 @@
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
+#include "explorer/view/ViewHandler.h"
 #include "explorer/locations/FolderScanner.h"
 #include "core/log/Logger.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -34,6 +35,8 @@ std::string ProgramFolder(int type) {
 constexpr RECT kDefaultTabTriangle{96, 13, 105, 21};
 // The cursor over a button's tab triangle.
 constexpr UINT kTabTriangleCursor = 1030;
+// The view the music folder opens in, whatever was chosen for it.
+constexpr int32_t kMusicFolderViewMode = 1;
 // The scroll bar's arrows move the buttons by this much.
 constexpr int kToolBarScrollStep = 30;
 
@@ -302,4 +305,16 @@ bool CExplorerConfigEasyFotos::InitAfterCreate() {
   const auto display = GetProductToolTipServices().displayToolTips;
   bar->EnableSheetToolTips(!display || display());
   return true;
+}
+
+bool CExplorerConfigEasyFotos::ApplyFolderViews() {
+  const bool applied = CExplorerConfigEasy::ApplyFolderViews();
+  CJXExplorerViewHandler* views = GetViewHandler();
+  std::string music = GetMyAudioFolder();
+  if (views && !music.empty()) {
+    std::replace(music.begin(), music.end(), '\\', '/');
+    if (music.back() != '/') music.push_back('/');
+    views->SetViewMode("fs::" + music, kMusicFolderViewMode);
+  }
+  return applied;
 }

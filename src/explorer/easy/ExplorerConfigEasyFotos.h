@@ -19,6 +19,8 @@ class CExplorerConfigEasyFotos : public CExplorerConfigEasy {
   // The base's creation; the tool bar's buttons then have their tips (and
   // tell their folders' hints) unless tool tips are switched off.
   bool InitAfterCreate() override;
+  // The base's folder views; the music folder always opens as a list.
+  bool ApplyFolderViews() override;
   // The button table, before any control is made.
   void PrepareCreate() override { FillButtonTable(); }
   void FillButtonTable() override;
