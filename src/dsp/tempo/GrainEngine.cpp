@@ -5,11 +5,117 @@
 #include <cstring>
 
 #include "core/memory/TypedMemory.h"
+#include "core/samples/ProcessingFlag.h"
+#include "dsp/kernels/SpliceKernels.h"
 #include "dsp/tempo/TempoDiagnostics.h"
 
 namespace {
 
 void Report(const char* text) { ReportStretchDiagnostic(1, 1, 0, text); }
+
+bool Running() { return ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0; }
+
+void CrossfadeCopy(const float* source, int32_t sourceFrames, float* destination, int32_t from, int32_t count,
+                   float fadeIn, float fadeOut, int32_t to, int32_t lag) {
+  CrossfadeCopyFloat(source, sourceFrames, destination, 0, from, count, fadeIn, CROSSFADE_LINEAR, fadeOut,
+                     CROSSFADE_LINEAR, to, lag);
+}
+void CrossfadeCopy(const int16_t* source, int32_t sourceFrames, int16_t* destination, int32_t from, int32_t count,
+                   float fadeIn, float fadeOut, int32_t to, int32_t lag) {
+  CrossfadeCopyInt16(source, sourceFrames, destination, 0, from, count, fadeIn, CROSSFADE_LINEAR, fadeOut,
+                     CROSSFADE_LINEAR, to, lag);
+}
+
+// The lag by which the `fade` frames at `candidate` line up with those at `reference`.
+template <typename Sample>
+int32_t SpliceLag(const Sample* source, int32_t length, int32_t reference, int32_t candidate, int32_t fade) {
+  const float* asFloat = nullptr;
+  const int16_t* as16 = nullptr;
+  if constexpr (sizeof(Sample) == 2) as16 = source;
+  else asFloat = source;
+  return FindSplicePoint(asFloat, as16, nullptr, nullptr, length, reference, fade, candidate, fade, 2048, 1024, fade,
+                         1.0, nullptr);
+}
+
+// Lays one piece, first cut to what the source and the destination hold.
+template <typename Sample>
+void LayPiece(const Sample* source, int32_t length, Sample* destination, int32_t target, int32_t from, int32_t count,
+              int32_t fadeIn, int32_t fadeOut, int32_t to, int32_t lag) {
+  if (from < 0 || to < 0 || count <= 0) {
+    Report("Problem Grainlänge");
+    return;
+  }
+  if (from + count > length || to + count > target) {
+    Report("Problem Grainlänge");
+    count = std::min(length - from, target - to);
+  }
+  // A piece lined up later than the source holds is cut short rather than
+  // laid without its lag, which would leave a jump in phase at its splice.
+  if (from + lag < 0) lag = 0;
+  // (The crossfade copy keeps a lag only while half the fade-in is left
+  // behind the piece.)
+  if (lag != 0 && 2 * (from + lag + count) >= 2 * length - fadeIn) {
+    count = length - fadeIn / 2 - 1 - from - lag;
+    // The piece now ends early: it fades out there instead of stopping.
+    if (fadeOut == 0) fadeOut = std::min(200, std::max(count - fadeIn, 0));
+  }
+  if (count <= 0) return;
+  fadeOut = std::min(fadeOut, std::max(count - fadeIn, 0));
+  CrossfadeCopy(source, length, destination, from, count, static_cast<float>(fadeIn), static_cast<float>(fadeOut),
+                to, lag);
+}
+
+template <typename Sample>
+int32_t SpliceStretch(const Sample* source, int32_t a, Sample* destination, int32_t capacity, int32_t mono,
+                      double x, int32_t c) {
+  if (mono || !source || !destination || a < 1 || x <= 0.0 || c < 1) return 0;
+  const int32_t target = static_cast<int32_t>(x * a);
+  if (target < 1 || target > capacity) return 0;
+  std::fill(destination, destination + 2 * static_cast<int64_t>(target), Sample{});
+  const int32_t n = std::abs(target - a) / c;
+  const int32_t f = a / (n + 1);
+  if (f < 2 * c) Report("Grainlänge zu klein");
+  int32_t l = 0;
+  if (x >= 1.0) {
+    const int32_t g = target - n * (c + f) - f;
+    if (g > 2 * c) Report("Problem Grainlänge");
+    int32_t m = 0;
+    for (int32_t i = 0; i <= n && Running(); ++i) {
+      const int32_t u = (i == n && g < 1) ? 0 : c;
+      const int32_t v = i == 0 ? 0 : c;
+      const int32_t w = f * (i + 1) + m - c;
+      const int32_t carry = w < 0 ? -w : 0;
+      const int32_t from = std::max(0, f * i + m - v);
+      int32_t count = carry + v + u + f - m;
+      if (from + count > a) count = a - from;
+      int32_t next = l;
+      if (a > 2048 && u > 0 && from + count < a) next = SpliceLag(source, a, from + count - l - u, from + count, u);
+      LayPiece(source, a, destination, target, from, count, v, u, i * (f + c) + m - v, l);
+      l = next;
+      m = carry;
+    }
+    if (g > 0) {
+      const int32_t from = std::max(0, a - g - m - c);
+      LayPiece(source, a, destination, target, from, a - from, c, 0, target - (a - from), 0);
+    }
+  } else {
+    const int32_t g = n * (c - f) + target - f;
+    for (int32_t t = 0; t <= n && Running(); ++t) {
+      const bool last = t == n;
+      const int32_t fadeOut = last ? (g < 0 ? -g : 0) : c;
+      const int32_t fadeIn = t == 0 ? 0 : c;
+      const int32_t from = f * t;
+      const int32_t count = last && g < 0 ? f + g : f;
+      int32_t next = l;
+      if (a >= 2049 && fadeOut >= 1 && from + count < a)
+        next = SpliceLag(source, a, from + count - l - fadeOut, from + count, fadeOut);
+      LayPiece(source, a, destination, target, from, count, fadeIn, fadeOut, (f - c) * t, l);
+      l = next;
+    }
+    if (g < 0) LayPiece(source, a, destination, target, a - c, c, c, 0, target - c, 0);
+  }
+  return target;
+}
 
 int32_t GrainMemoryType(const GrainSlot* grain) {
   return grain->gs_MemoryMark ? MEMTYPE_VARNEK_ZERO_DYN : MEMTYPE_VARNEK_DYN;
@@ -116,6 +222,16 @@ int32_t ResampleGrainInt16(const int16_t* source, int32_t length, int16_t* desti
   return Resample(source, length, destination, capacity, mono, ratio);
 }
 
+int32_t SpliceStretchGrainFloat(const float* source, int32_t length, float* destination, int32_t capacity,
+                                int32_t mono, double ratio, int32_t fade) {
+  return SpliceStretch(source, length, destination, capacity, mono, ratio, fade);
+}
+
+int32_t SpliceStretchGrainInt16(const int16_t* source, int32_t length, int16_t* destination, int32_t capacity,
+                                int32_t mono, double ratio, int32_t fade) {
+  return SpliceStretch(source, length, destination, capacity, mono, ratio, fade);
+}
+
 int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStart, int32_t length,
                     const GrainRatios* ratios, int32_t skipRead, int32_t mono, int32_t sourceLimit, int32_t slotEnd,
                     StretchProcess* process, int32_t /*reason*/, int32_t trimStart, int32_t trimEnd, int32_t plain,
@@ -220,13 +336,18 @@ int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStar
                            grain->gs_FadeOut, mono, trimEnd);
   }
   grain->gs_FinalLength = n;
-  if (grain->gs_GrainPitch == 1.0 || grain->gs_GrainPitch <= 0.0 || mono) {
+  const bool pitched = grain->gs_GrainPitch != 1.0 && grain->gs_GrainPitch > 0.0;
+  const bool spliced = grain->gs_TimeSplice != 1.0 && grain->gs_TimeSplice > 0.0;
+  if ((!pitched && !spliced) || mono) {
     grain->gs_Read16 = grain->gs_Source16;
     grain->gs_ReadFloat = grain->gs_SourceFloat;
     return 1;
   }
-  // The final buffer holds what the resampler writes.
-  const int32_t finalLength = ResampledGrainLength(n, grain->gs_GrainPitch);
+  // The final buffer holds what the resampler or the splicer writes; where
+  // both would run, the splice of the source replaces the resampled grain.
+  const int32_t resampled = pitched ? ResampledGrainLength(n, grain->gs_GrainPitch) : n;
+  const int32_t splicedLength = spliced ? static_cast<int32_t>(grain->gs_TimeSplice * n) : 0;
+  const int32_t finalLength = std::max(resampled, splicedLength);
   grain->gs_FinalBufferSize = engine->ge_Integer ? finalLength * 8 + 2000 : finalLength * 16 + 4000;
   void* final = AllocTypedMemory(grain->gs_FinalBufferSize, MEMTYPE_VARNEK_ZERO_DYN);
   if (!final) {
@@ -235,17 +356,36 @@ int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStar
     --engine->ge_Live;
     return 0;
   }
+  const int32_t fade = process ? process->sp_FadeLength : 0;
+  int32_t written = 0;
   if (engine->ge_Integer) {
     grain->gs_Final16 = static_cast<int16_t*>(final);
-    grain->gs_FinalLength = ResampleGrainInt16(grain->gs_Source16, n, grain->gs_Final16, finalLength, mono,
-                                               grain->gs_GrainPitch);
+    if (pitched) written = ResampleGrainInt16(grain->gs_Source16, n, grain->gs_Final16, finalLength, mono,
+                                              grain->gs_GrainPitch);
+    if (spliced) {
+      const int32_t made = SpliceStretchGrainInt16(grain->gs_Source16, n, grain->gs_Final16, finalLength, mono,
+                                                   grain->gs_TimeSplice, fade);
+      if (made > 0) written = made;
+    }
     grain->gs_Read16 = grain->gs_Final16;
   } else {
     grain->gs_FinalFloat = static_cast<float*>(final);
-    grain->gs_FinalLength = ResampleGrainFloat(grain->gs_SourceFloat, n, grain->gs_FinalFloat, finalLength, mono,
-                                               grain->gs_GrainPitch);
+    if (pitched) written = ResampleGrainFloat(grain->gs_SourceFloat, n, grain->gs_FinalFloat, finalLength, mono,
+                                              grain->gs_GrainPitch);
+    if (spliced) {
+      const int32_t made = SpliceStretchGrainFloat(grain->gs_SourceFloat, n, grain->gs_FinalFloat, finalLength, mono,
+                                                   grain->gs_TimeSplice, fade);
+      if (made > 0) written = made;
+    }
     grain->gs_ReadFloat = grain->gs_FinalFloat;
   }
+  // A splice that could not run leaves the grain as it was read.
+  if (written <= 0 && !pitched) {
+    if (engine->ge_Integer) std::copy(grain->gs_Source16, grain->gs_Source16 + 2 * n, grain->gs_Final16);
+    else std::copy(grain->gs_SourceFloat, grain->gs_SourceFloat + 2 * n, grain->gs_FinalFloat);
+    written = n;
+  }
+  grain->gs_FinalLength = written;
   grain->gs_OutputEnd = grain->gs_OutputStart + grain->gs_FinalLength;
   return 1;
 }

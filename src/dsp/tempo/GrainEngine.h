@@ -67,6 +67,15 @@ int32_t ResampleGrainFloat(const float* source, int32_t length, float* destinati
                            double ratio);
 int32_t ResampleGrainInt16(const int16_t* source, int32_t length, int16_t* destination, int32_t capacity,
                            int32_t mono, double ratio);
+// Length by splicing: the grain becomes trunc(ratio x length) frames long
+// at its pitch, cut into pieces that are repeated (ratio above 1) or
+// overlapped (below 1) with crossfades of `fade` frames, each splice lined
+// up by cross-correlation. The frames written; 0 for mono grains, a fade
+// below 1 or a result larger than `capacity`.
+int32_t SpliceStretchGrainFloat(const float* source, int32_t length, float* destination, int32_t capacity,
+                                int32_t mono, double ratio, int32_t fade);
+int32_t SpliceStretchGrainInt16(const int16_t* source, int32_t length, int16_t* destination, int32_t capacity,
+                                int32_t mono, double ratio, int32_t fade);
 // Frames a resampled grain of `length` frames has.
 int32_t ResampledGrainLength(int32_t length, double ratio);
 
