@@ -340,6 +340,9 @@ bool OpenForReading(SmfFile* smf) {
   const uint32_t division = BigEndian(head + 4, 2);
   smf->division = (division & 0x8000) ? FrameDivision(division) : static_cast<int>(division);
   smf->headerEnd = offset + static_cast<long>(length);
+  // Every track needs a chunk header of eight bytes: a count the rest of
+  // the file cannot hold is refused before any track is set up.
+  if (smf->fileSize < 0 || smf->tracks > (smf->fileSize - smf->headerEnd) / 8) return false;
   // Track chunks follow one another by their lengths; chunks of other names
   // between them are passed over. Every track must lie within the file.
   smf->trackList.resize(static_cast<size_t>(smf->tracks));

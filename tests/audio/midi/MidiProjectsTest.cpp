@@ -24,6 +24,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "support/ByteWriter.h"
 
 namespace audiotest {
 namespace {
@@ -351,13 +352,107 @@ TEST_F(MidiProjectsTest, AnUnusedProjectIsDeletedAtTheThirdPassNotEarlier) {
   EXPECT_FALSE(PurgeUnusedMidiProjects(movie_));
 }
 
-TEST_F(MidiProjectsTest, DamagedOrMissingFilesImportNothing) {
+// Damaged and hostile files are refused as a whole: the movie's MIDI list,
+// a project given to be refilled and the caller's out-pointer stay as they
+// were.
+TEST_F(MidiProjectsTest, DamagedFilesAreRefusedAndLeaveTheMovieAsItWas) {
   ASSERT_TRUE(NewMovie(1, 480000));
-  Bytes cut = Smf(0, 96, {TrackBytes().At(0, {0x90, 1, 1}).End()});
-  cut.resize(cut.size() - 2);
-  EXPECT_EQ(Import(File("cut.mid", cut)), nullptr);
+  const Bytes track = TrackBytes().At(0, {0x90, 60, 100}).At(96, {0x80, 60, 0}).End();
+  const Bytes good = Smf(1, 96, {TrackBytes().Tempo(0, 500000).End(), track});
+  auto with = [&good](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+    Bytes bytes = good;
+    for (const auto& [at, value] : changes) bytes[at] = value;
+    return bytes;
+  };
+  auto cut = [](Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  // Offsets: the header's length at 4, its format at 8, its track count at
+  // 10, its division at 12; the first track chunk at 14 (its length at 18),
+  // the second behind it.
+  const size_t second = 14 + 8 + (good[21] | good[20] << 8);
+  jxtest::ByteWriter riff;
+  const Bytes inner = cut(good, good.size() - 5);
+  riff.Id("RIFF").U32(static_cast<uint32_t>(12 + inner.size())).Id("RMID").Id("data");
+  riff.U32(static_cast<uint32_t>(inner.size())).Raw(inner);
+  Bytes renamed = good;
+  renamed[second + 3] = 'x';  // "MTrx": the second track is missing
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"an empty file", {}},
+      {"a text file", {'h', 'e', 'l', 'l', 'o', ' ', 'M', 'T', 'r', 'k', '\n'}},
+      {"a header chunk of four bytes", with({{7, 4}})},
+      {"a header stated longer than the file", with({{4, 0x7F}})},
+      {"a header cut in the middle", cut(good, 11)},
+      {"the last track cut short", cut(good, good.size() - 1)},
+      {"a track length near 4 GB", with({{second + 4, 0xFF}, {second + 5, 0xFF}})},
+      {"a first track length beyond the second", with({{20, 0x10}})},
+      {"fewer track chunks than the header counts", with({{11, 3}})},
+      {"65535 tracks counted in a file of two", with({{10, 0xFF}, {11, 0xFF}})},
+      {"a track chunk of another name", renamed},
+      {"an RMID file whose standard file is cut", riff.bytes()},
+  };
+  const std::string goodPath = File("good.mid", good);
+  ProjektInfo* refill = Import(goodPath);
+  ASSERT_NE(refill, nullptr);
+  ProjektInfo* before = DuplicateMidiProject(nullptr, refill, -1, -1, 0);
+  ASSERT_NE(before, nullptr);
+  loose_.push_back(before);
+  const int32_t size = refill->pi_Size;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = File("damaged.mid", c.file);
+    ProjektInfo* created = refill;
+    int32_t options = 1;
+    EXPECT_EQ(ImportMidiFile(path.c_str(), movie_, nullptr, &created, &options), nullptr);
+    EXPECT_EQ(created, nullptr);
+    EXPECT_EQ(options, 1);
+    EXPECT_EQ(movie_->pi_MidiProjects, 1);
+    EXPECT_EQ(ImportMidiFile(path.c_str(), movie_, refill, nullptr, nullptr), nullptr);
+    EXPECT_EQ(MidiEventsDiffer(refill, before), 0);
+    EXPECT_EQ(refill->pi_Size, size);
+    EXPECT_EQ(movie_->pi_MidiProjects, 1);
+    EXPECT_TRUE(IsInMidiProjectList(movie_, refill));
+  }
   EXPECT_EQ(Import((folder_ / "none.mid").string()), nullptr);
-  EXPECT_EQ(movie_->pi_MidiProjects, 0);
+  EXPECT_EQ(Import(folder_.string()), nullptr);  // a folder
+  EXPECT_EQ(movie_->pi_MidiProjects, 1);
+  // The good file refills the project with the same events.
+  EXPECT_EQ(ImportMidiFile(goodPath.c_str(), movie_, refill, nullptr, nullptr), refill);
+  EXPECT_EQ(MidiEventsDiffer(refill, before), 0);
+}
+
+// Damage inside a track ends that track where it starts: the events before
+// it are kept, nothing behind it is read.
+TEST_F(MidiProjectsTest, DamageInsideATrackEndsTheTrackThere) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  const Bytes head = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0};  // a note and its end
+  const Bytes after = {0x00, 0x90, 62, 100, 0x60, 0x80, 62, 0, 0x00, 0xFF, 0x2F, 0x00};
+  struct Case {
+    const char* what;
+    Bytes damage;
+  };
+  const Case cases[] = {
+      {"a delta of five bytes", {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 61, 1}},
+      {"a system-exclusive length beyond the track", {0x00, 0xF0, 0x8F, 0xFF, 0x7F, 0x01}},
+      {"a meta length beyond the track", {0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"an escaped block beyond the track", {0x00, 0xF7, 0x83, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes data = head;
+    data.insert(data.end(), c.damage.begin(), c.damage.end());
+    data.insert(data.end(), after.begin(), after.end());
+    ProjektInfo* project = Import(File("inside.mid", Smf(0, 96, {data})));
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(MidiEventCount(project), 2);
+    EXPECT_EQ(MidiEventsOf(project)[0].me_Message[1], 60);
+    EXPECT_EQ(MidiEventsOf(project)[1].me_Message[0], 0x80);
+  }
 }
 
 }  // namespace
