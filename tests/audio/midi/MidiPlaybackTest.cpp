@@ -1,13 +1,17 @@
 // MIDI objects of a movie played block by block into the MIDI engine's
 // recording device on a clock the test steps: every message at its time, a
 // start in mid-piece chases programs and controllers first, a stop leaves no
-// note sounding, long runs of note-offs go out in batches of at most 1024.
+// note sounding, long runs of note-offs go out in batches of at most 1024;
+// through FluidSynth the notes sound where the schedule put them, at their
+// pitch.
 #include "audio/midi/MidiPlayback.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -519,55 +523,118 @@ std::vector<double> Onsets(const std::vector<int16_t>& stereo, int rate) {
   return onsets;
 }
 
-TEST_F(MidiPlaybackTest, TheSynthesizerRendersTheScheduledNotesWhereTheSchedulePutThem) {
-  const std::string font = midiengine::DefaultSoundFont();
-  if (font.empty()) GTEST_SKIP() << "no General MIDI sound font";
-  const std::filesystem::path wave = folder_ / "render.wav";
-  ASSERT_TRUE(midiengine::StartMidiRender(wave.string().c_str(), font.c_str(), 44100));
-  Midi() = MidiGlobals{};
-  ASSERT_EQ(InitMidi(), 1);
+// The left channel's energy at `hz` over [fromMs, toMs) (Goertzel).
+double EnergyAt(const std::vector<int16_t>& stereo, int rate, double hz, int fromMs, int toMs) {
+  const size_t from = static_cast<size_t>(fromMs) * static_cast<size_t>(rate) / 1000;
+  const size_t to = std::min(stereo.size() / 2, static_cast<size_t>(toMs) * static_cast<size_t>(rate) / 1000);
+  const double k = 2.0 * std::cos(2.0 * M_PI * hz / rate);
+  double s1 = 0, s2 = 0;
+  for (size_t i = from; i < to; ++i) {
+    const double s0 = stereo[2 * i] / 32768.0 + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return (s1 * s1 + s2 * s2 - k * s1 * s2) / static_cast<double>(std::max<size_t>(1, to - from));
+}
+
+// The pitch (MIDI note) of the strongest semitone between notes 36 and 96.
+int StrongestNote(const std::vector<int16_t>& stereo, int rate, int fromMs, int toMs) {
+  int best = -1;
+  double bestEnergy = 0;
+  for (int note = 36; note <= 96; ++note) {
+    const double energy = EnergyAt(stereo, rate, 440.0 * std::pow(2.0, (note - 69) / 12.0), fromMs, toMs);
+    if (energy > bestEnergy) {
+      bestEnergy = energy;
+      best = note;
+    }
+  }
+  return best;
+}
+
+class MidiRenderTest : public MidiPlaybackTest {
+ protected:
+  static constexpr int kRenderRate = 44100;
+
+  // Plays the file as the movie's MIDI object through FluidSynth into a wave
+  // file and returns its 16-bit stereo samples, read from the file's chunks:
+  // "fmt " (channels at 2, rate at 4, bits at 14 of its data) and "data".
+  std::vector<int16_t> Render(const Bytes& file, int32_t seconds) {
+    const std::string font = midiengine::DefaultSoundFont();
+    if (font.empty()) return {};
+    const std::filesystem::path wave = folder_ / "render.wav";
+    EXPECT_TRUE(midiengine::StartMidiRender(wave.string().c_str(), font.c_str(), kRenderRate));
+    Midi() = MidiGlobals{};
+    EXPECT_EQ(InitMidi(), 1);
+    EXPECT_NE(MovieWithFile(file, seconds), nullptr);
+    Start(0);
+    Play(seconds * kRate / kBlock);
+    StopMidiPlayback(movie_);
+    midiengine::FinishMidiRender();
+    midiengine::UseRecordingDevices(1);
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(wave);
+    EXPECT_GT(bytes.size(), 44u);
+    if (bytes.size() < 44) return {};
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
+    auto le = [&](size_t at, int n) {
+      uint32_t v = 0;
+      for (int k = n - 1; k >= 0; --k) v = v << 8 | bytes[at + static_cast<size_t>(k)];
+      return v;
+    };
+    std::vector<int16_t> samples;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+      const std::string id(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
+      const uint32_t size = le(at + 4, 4);
+      if (id == "fmt ") {
+        EXPECT_EQ(le(at + 10, 2), 2u);
+        EXPECT_EQ(le(at + 12, 4), static_cast<uint32_t>(kRenderRate));
+        EXPECT_EQ(le(at + 22, 2), 16u);
+      } else if (id == "data") {
+        samples.resize(std::min<size_t>(size, bytes.size() - at - 8) / 2);
+        std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+      }
+      at += 8 + size + (size & 1);
+    }
+    return samples;
+  }
+};
+
+TEST_F(MidiRenderTest, TheSynthesizerRendersTheScheduledNotesWhereTheSchedulePutThem) {
+  if (midiengine::DefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font";
   // Closed hi-hats on the drum channel at 0.5 s, 1.0 s, 1.25 s and 2.0 s.
   TrackBytes track;
   for (uint32_t tick : {480u, 960u, 1200u, 1920u}) {
     track.At(tick, {0x99, 42, 127});
     track.At(tick + 24, {0x89, 42, 0});
   }
-  ASSERT_TRUE(MovieWithFile(Smf(0, 480, {track.End()}), 3));
-  Start(0);
-  Play(3 * kRate / kBlock);
-  StopMidiPlayback(movie_);
-  midiengine::FinishMidiRender();
-  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(wave);
-  ASSERT_GT(bytes.size(), 44u);
-  // A 16-bit stereo wave file at 44100 Hz: its chunks from offset 12 on,
-  // "fmt " (channels at 2, rate at 4, bits at 14 of its data) and "data".
-  ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-  ASSERT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
-  auto le = [&](size_t at, int n) {
-    uint32_t v = 0;
-    for (int k = n - 1; k >= 0; --k) v = v << 8 | bytes[at + static_cast<size_t>(k)];
-    return v;
-  };
-  std::vector<int16_t> samples;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4);
-    const uint32_t size = le(at + 4, 4);
-    if (id == "fmt ") {
-      EXPECT_EQ(le(at + 10, 2), 2u);
-      EXPECT_EQ(le(at + 12, 4), 44100u);
-      EXPECT_EQ(le(at + 22, 2), 16u);
-    } else if (id == "data") {
-      samples.resize(std::min<size_t>(size, bytes.size() - at - 8) / 2);
-      std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
-    }
-    at += 8 + size + (size & 1);
-  }
-  ASSERT_GT(samples.size(), 2u * 44100 * 2);
-  const std::vector<double> onsets = Onsets(samples, 44100);
+  const std::vector<int16_t> samples = Render(Smf(0, 480, {track.End()}), 3);
+  ASSERT_GT(samples.size(), 2u * kRenderRate * 2);
+  const std::vector<double> onsets = Onsets(samples, kRenderRate);
   ASSERT_EQ(onsets.size(), 4u);
   const double want[] = {500, 1000, 1250, 2000};
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(onsets[i], want[i], 3.0) << i;
-  midiengine::UseRecordingDevices(1);
+}
+
+// A flute plays A4 (440 Hz) from 0.5 s and E5 (659 Hz) from 1.5 s, each for
+// 0.75 s: while each sounds its fundamental is the strongest semitone and
+// stands far above the silence before the first.
+TEST_F(MidiRenderTest, EachNoteSoundsAtItsPitchWhileItPlays) {
+  if (midiengine::DefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font";
+  TrackBytes track;
+  track.At(0, {0xC0, 73});  // flute
+  track.At(480, {0x90, 69, 110}).At(1200, {0x80, 69, 0});
+  track.At(1440, {0x90, 76, 110}).At(2160, {0x80, 76, 0});
+  const std::vector<int16_t> samples = Render(Smf(0, 480, {track.End()}), 3);
+  ASSERT_GT(samples.size(), 2u * kRenderRate * 2);
+  EXPECT_EQ(StrongestNote(samples, kRenderRate, 700, 1150), 69);
+  EXPECT_EQ(StrongestNote(samples, kRenderRate, 1700, 2150), 76);
+  const double a4 = EnergyAt(samples, kRenderRate, 440.0, 700, 1150);
+  const double e5 = EnergyAt(samples, kRenderRate, 659.255, 1700, 2150);
+  const double before = EnergyAt(samples, kRenderRate, 440.0, 0, 450);
+  EXPECT_GT(a4, 1000 * before + 1e-6);
+  // While A4 sounds E5 is weak, and the other way round.
+  EXPECT_GT(a4, 20 * EnergyAt(samples, kRenderRate, 659.255, 700, 1150));
+  EXPECT_GT(e5, 20 * EnergyAt(samples, kRenderRate, 440.0, 1700, 2150));
 }
 
 }  // namespace
