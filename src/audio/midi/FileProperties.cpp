@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/User.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/Rect.h"
+#include "project/riff/WaveInfo.h"
 #include "project/wave/WaveChunks.h"
 #include "records/Projekt.h"
 
@@ -73,6 +75,9 @@ void FillFileProperties(CWaveInfo& dialog, ProjektInfo* project, const char* pat
     dialog.m_Copyright = GetProjektInfoText(project, RIT_COPYRIGHT);
     dialog.m_Software = GetProjektInfoText(project, RIT_SOFTWARE);
     dialog.m_Name.clear();
+    // The key is the first text of the project's information record.
+    const char* key = reinterpret_cast<const char*>(&project->pi_PiRv) + kWaveInfoText1;
+    dialog.m_Key.assign(key, strnlen(key, kWaveInfoTextSize));
   } else if (path && *path) {
     if (HMMIO file = mmioOpen(const_cast<char*>(path), nullptr, MMIO_READ)) {
       WaveFileInfoTexts info;

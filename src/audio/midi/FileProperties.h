@@ -36,8 +36,8 @@ class CWaveInfo : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// Fills the dialog's texts: with a project its tempo ("%6.2f") and
-// information texts; without one what the wave file tells (format, length,
+// Fills the dialog's texts: with a project its tempo ("%6.2f"), its
+// information texts and the key of its information record; without one what the wave file tells (format, length,
 // the INFO texts, key and tempo of its tempo chunk, its name moved into the
 // comment). Key, tempo, rights notice and software that stay empty show "---".
 void FillFileProperties(CWaveInfo& dialog, ProjektInfo* project, const char* path);

@@ -1,10 +1,12 @@
 // The file properties dialog shows a generated wave file's facts (and a
-// project's), a right click closes it as OK does; the studio buffer size
-// follows the output style and the offline processing.
+// project's), a right click closes it as OK does; a click on a list finds
+// the item under the mouse; the studio buffer size follows the output style
+// and the offline processing.
 #include "audio/midi/FileProperties.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "audio/playback/PlayUnit.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "platform/mfc/Controls.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -107,6 +111,7 @@ TEST_F(FilePropertiesTest, AProjectShowsItsTempoAndARightClickClosesTheDialog) {
   ASSERT_TRUE(NewMovie(1, 48000));
   movie_->pi_PiRv.pirv_BPM_Integer = 98;
   movie_->pi_PiRv.pirv_BPM_Fraction = 50000000;
+  std::memcpy(reinterpret_cast<char*>(&movie_->pi_PiRv) + 34, "Am", 3);  // the record's first text
   CWaveInfo dialog(nullptr);
   FillFileProperties(dialog, movie_, "/media/movie.vip");
   ASSERT_TRUE(dialog.Create(CWaveInfo::kTemplateId, nullptr));
@@ -114,6 +119,8 @@ TEST_F(FilePropertiesTest, AProjectShowsItsTempoAndARightClickClosesTheDialog) {
   EXPECT_EQ(Text(dialog, 244), " 98.50");
   EXPECT_EQ(Text(dialog, 469), "");
   EXPECT_EQ(Text(dialog, 941), "");
+  EXPECT_EQ(Text(dialog, 245), "Am");
+  EXPECT_EQ(Text(dialog, 337), "---");
   RECT rect{};
   dialog.GetWindowRect(&rect);
   EXPECT_GT(rect.right - rect.left, 223);  // 223 x 174 dialog units
@@ -123,7 +130,9 @@ TEST_F(FilePropertiesTest, AProjectShowsItsTempoAndARightClickClosesTheDialog) {
   EXPECT_GT(control.bottom - control.top, 3 * 8);  // four lines high
   EXPECT_FALSE(GetCtrlRectInClient(&dialog, 9999, &control));
   EXPECT_FALSE(GetCtrlRectInClient(nullptr, 338, &control));
-  ::SendMessage(dialog.m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+  // A right click, on the dialog or on one of its texts, closes it.
+  ASSERT_TRUE(::IsWindowVisible(dialog.m_hWnd));
+  JxClickClient(dialog.m_hWnd, POINT{control.left + 5, control.top + 5}, VK_RBUTTON);
   EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
   dialog.DestroyWindow();
   // Modally, as command 33149 shows it.
@@ -136,6 +145,71 @@ TEST_F(FilePropertiesTest, AProjectShowsItsTempoAndARightClickClosesTheDialog) {
   ShowFileProperties(movie_, "/media/movie.vip", 0, 0);
   SetFilePropertiesOpenedHook(before);
   EXPECT_EQ(shown, " 98.50");
+}
+
+// A list dialog as the list dialogs use the helper: its click handler asks
+// which item lies under the mouse of the click.
+class ClickedListWindow : public CWnd {
+ public:
+  static constexpr int kListId = 14;
+  int clicked = -2;
+  POINT point{};
+
+ protected:
+  void OnListClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    clicked = HitTestListCtrlAtMessagePos(this, kListId, &point);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ClickedListWindow, CWnd)
+ON_NOTIFY(NM_CLICK, ClickedListWindow::kListId, OnListClick)
+END_MESSAGE_MAP()
+
+TEST_F(FilePropertiesTest, AClickOnAListHitsTheItemUnderTheMouseAndNoneBelowTheLast) {
+  ClickedListWindow window;
+  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "list dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                              400, 300, nullptr, nullptr));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | WS_CHILD | LVS_REPORT, CRect(10, 10, 210, 200), &window,
+                          ClickedListWindow::kListId));
+  list.InsertColumn(0, "Name", LVCFMT_LEFT, 180);
+  for (const char* name : {"first.wav", "second.wav", "third.wav"}) list.InsertItem(list.GetItemCount(), name);
+  RECT first{}, third{};
+  ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+  ASSERT_TRUE(list.GetItemRect(2, &third, LVIR_BOUNDS));
+  struct Case {
+    const char* what;
+    POINT at;  // in the list's client coordinates
+    int item;
+  };
+  const Case cases[] = {
+      {"the first item", {20, (first.top + first.bottom) / 2}, 0},
+      {"the third item", {20, (third.top + third.bottom) / 2}, 2},
+      {"below the last item", {20, third.bottom + 20}, -1},
+      {"right of the column, on the row", {first.right + 5, (first.top + first.bottom) / 2}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.clicked = -2;
+    JxClickClient(list.GetSafeHwnd(), c.at);
+    EXPECT_EQ(window.clicked, c.item);
+    EXPECT_EQ(window.point.x, c.at.x);
+    EXPECT_EQ(window.point.y, c.at.y);
+  }
+  // Scrolled down: the item under the mouse counts from the top visible one.
+  for (int i = 0; i < 40; ++i) list.InsertItem(list.GetItemCount(), "more.wav");
+  list.EnsureVisible(list.GetItemCount() - 1, FALSE);
+  const int top = list.GetTopIndex();
+  ASSERT_GT(top, 0);
+  RECT row{};
+  ASSERT_TRUE(list.GetItemRect(top + 1, &row, LVIR_BOUNDS));
+  JxClickClient(list.GetSafeHwnd(), POINT{20, (row.top + row.bottom) / 2});
+  EXPECT_EQ(window.clicked, top + 1);
+  EXPECT_EQ(HitTestListCtrlAtMessagePos(&window, 99, nullptr), -1);  // no such list
+  EXPECT_EQ(HitTestListCtrlAtMessagePos(nullptr, ClickedListWindow::kListId, nullptr), -1);
+  window.DestroyWindow();
 }
 
 TEST_F(FilePropertiesTest, TheStudioBufferFollowsTheOutputStyle) {
