@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "audio/midi/FileProperties.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Projekt.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
@@ -49,9 +51,37 @@ void FilePropertiesShot(ShotFixture& f, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+// Command 33149 on a MIDI object: its project's tempo and key; a project
+// has no audio format or length to show.
+void ProjectPropertiesShot(ShotFixture& f, ShotRun& run) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_FileName = "harbour-theme.mid";
+  params.npp_DirName = "";
+  params.npp_SampleRate = 48000;
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* project = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  if (!project) return;
+  project->pi_PiRv.pirv_BPM_Integer = 96;
+  project->pi_PiRv.pirv_BPM_Fraction = 0;
+  std::memcpy(reinterpret_cast<char*>(&project->pi_PiRv) + 34, "Dm", 3);  // the record's first text
+  CWaveInfo dialog(&f.owner);
+  FillFileProperties(dialog, project, "/media/music/harbour-theme.mid");
+  if (dialog.Create(CWaveInfo::kTemplateId, &f.owner)) {
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+  }
+  DeleteProjekt(project);
+}
+
 std::vector<Shot> FilePropertiesShotTable() {
   return {{"file-properties", "File properties of a wave file: format, length, rights notice, software and its name",
-           FilePropertiesShot}};
+           FilePropertiesShot},
+          {"file-properties-project", "File properties of a MIDI object's project: its tempo and key, no format",
+           ProjectPropertiesShot}};
 }
 
 const ShotGroup kFilePropertiesShots("62-file-properties", FilePropertiesShotTable);
