@@ -122,17 +122,23 @@ TEST_F(MixerDspTest, ResonatorSweepSetsItsCoefficientsEveryHundredSamples) {
     ResonatorSweepFloat(&state, samples.data(), c.count, 0, 16384, 2, 2, 44100);
     EXPECT_EQ(c.updates, ResonatorCoefficientUpdates() - before) << c.count;
   }
-  // At the centre frequency the resonator passes a sine at unity gain.
-  ResonatorState state{};
-  SetResonatorCoefficients(&state, 44100, 1000, 100);
-  std::vector<float> sine(44100);
-  for (size_t i = 0; i < sine.size(); ++i) sine[i] = static_cast<float>(std::sin(2 * M_PI * 1000 * i / 44100.0));
-  ResonatorFloat(&state, sine.data(), 44100, 1);
-  float peak = 0;
-  for (size_t i = 22050; i < sine.size(); ++i) peak = std::max(peak, std::fabs(sine[i]));
-  EXPECT_NEAR(1.0f, peak, 0.01f);
+  // The design normalises the resonator's power gain: white noise keeps its
+  // level, so its impulse response carries unit energy at any setting.
+  const double settings[][3] = {{44100, 1000, 100}, {48000, 5000, 2500}, {44100, 200, 25}};
+  for (const auto& setting : settings) {
+    ResonatorState state{};
+    SetResonatorCoefficients(&state, setting[0], setting[1], setting[2]);
+    EXPECT_EQ(state.Centre, static_cast<float>(setting[1]));
+    std::vector<float> impulse(200000, 0.0f);
+    impulse[0] = 1.0f;
+    ResonatorFloat(&state, impulse.data(), static_cast<int32_t>(impulse.size()), 1);
+    double energy = 0;
+    for (float v : impulse) energy += double{v} * v;
+    EXPECT_NEAR(1.0, energy, 1e-5) << setting[1];
+  }
   int16_t loud[3] = {32767, 32767, 32767};
-  ResonatorState gain{2.0, 0, 0, 0, 0};
+  ResonatorState gain{};
+  gain.B0 = 2.0;
   Resonator16(&gain, loud, 3, 1);
   EXPECT_EQ(32767, loud[0]);  // clipped symmetrically at 32767
   int16_t low[1] = {-32768};

@@ -145,10 +145,10 @@ std::atomic<int64_t> coefficientUpdates{0};
 template <typename Sample>
 void ResonatorRun(ResonatorState* state, Sample* samples, int32_t count, int32_t step) {
   if (!state || !samples) return;
-  double y1 = state->rs_Y1, y2 = state->rs_Y2;
+  double y1 = state->Y1Left, y2 = state->Y2Left;
   for (int32_t i = 0; i < count; ++i) {
     Sample* at = samples + int64_t{i} * step;
-    double y = state->rs_B0 * static_cast<double>(*at) - state->rs_A1 * y1 - state->rs_A2 * y2;
+    double y = state->B0 * static_cast<double>(*at) - state->C1 * y1 - state->C2 * y2;
     if constexpr (sizeof(Sample) == 2) {
       if (y > 32767.0) y = 32767.0;
       if (y < -32767.0) y = -32767.0;
@@ -159,8 +159,8 @@ void ResonatorRun(ResonatorState* state, Sample* samples, int32_t count, int32_t
     y2 = y1;
     y1 = y;
   }
-  state->rs_Y1 = std::fabs(y1) < 1e-30 ? 0.0 : y1;
-  state->rs_Y2 = std::fabs(y2) < 1e-30 ? 0.0 : y2;
+  state->Y1Left = std::fabs(y1) < 1e-30 ? 0.0 : y1;
+  state->Y2Left = std::fabs(y2) < 1e-30 ? 0.0 : y2;
 }
 
 template <typename Sample>
@@ -380,15 +380,22 @@ void ApplyEqBands16(EqBand* bands, const EqBandDescriptor* descriptors, int32_t 
   }
 }
 
-void SetResonatorCoefficients(ResonatorState* state, double sampleRate, double frequency, double bandwidth) {
+void SetResonatorCoefficients(ResonatorState* state, double sampleRate, double centre, double bandwidth) {
   if (!state || sampleRate <= 0) return;
-  const double r = std::exp(-M_PI * bandwidth / sampleRate);
-  const double theta = 2.0 * M_PI * frequency / sampleRate;
-  state->rs_A1 = -2.0 * r * std::cos(theta);
-  state->rs_A2 = r * r;
-  // Unity gain at the centre frequency.
-  state->rs_B0 = (1.0 - r) * std::sqrt(1.0 - 2.0 * r * std::cos(2.0 * theta) + r * r);
+  constexpr double kPi = 3.141592654;
+  state->Centre = static_cast<float>(centre);
+  state->Bandwidth = static_cast<float>(bandwidth);
+  const double c2 = std::exp(-2.0 * kPi * bandwidth / sampleRate);
+  const double c1 = -4.0 * c2 / (1.0 + c2) * std::cos(2.0 * kPi * centre / sampleRate);
+  state->C2 = c2;
+  state->C1 = c1;
+  state->B0 = std::sqrt(((1.0 + c2) * (1.0 + c2) - c1 * c1) * (1.0 - c2) / (1.0 + c2));
   ++coefficientUpdates;
+}
+
+void ResetResonator(ResonatorState* state) {
+  if (!state) return;
+  state->Y1Left = state->Y1Right = state->Y2Left = state->Y2Right = 0.0;
 }
 
 int64_t ResonatorCoefficientUpdates() { return coefficientUpdates.load(); }

@@ -56,13 +56,27 @@ void ApplyEqBands16(EqBand* bands, const EqBandDescriptor* descriptors, int32_t 
 void ResetEqBands(EqBand* bands, int32_t count, uint32_t channelMask);
 bool EqBandsHaveInvalidState(const EqBand* bands, int32_t count);
 
+// The two-pole resonator with RMS normalisation, one record for the
+// mixer's soft and hard filters, the distortion's cut-off filter and the
+// gater: the centre and bandwidth it was set for, its input gain B0 and
+// feedback C1, C2, and the last two outputs of a left and a right channel.
 struct ResonatorState {
-  double rs_B0;
-  double rs_A1;
-  double rs_A2;
-  double rs_Y1;
-  double rs_Y2;
+  float Centre = 0.0f;     // Hz, as set
+  float Bandwidth = 0.0f;  // Hz, as set
+  double B0 = 0.0;
+  double C1 = 0.0;
+  double C2 = 0.0;
+  double Y1Left = 0.0, Y1Right = 0.0;
+  double Y2Left = 0.0, Y2Right = 0.0;
 };
+// Fills Centre, Bandwidth, B0, C1 and C2 for the rate (the history stays):
+// C2 = exp(-2 pi bandwidth / rate), C1 = -4 C2 / (1 + C2) cos(2 pi centre /
+// rate), B0 = sqrt(((1 + C2)^2 - C1^2) (1 - C2) / (1 + C2)), pi 3.141592654.
+void SetResonatorCoefficients(ResonatorState* state, double sampleRate, double centre, double bandwidth);
+// Zeroes the four history values.
+void ResetResonator(ResonatorState* state);
+// The mixer's runs filter one channel of the block (every `step`-th value)
+// with the record's left history; a stereo strip keeps a record a channel.
 void Resonator16(ResonatorState* state, int16_t* samples, int32_t count, int32_t step);
 void ResonatorFloat(ResonatorState* state, float* samples, int32_t count, int32_t step);
 // Sweeps the centre frequency from `from` to `to` (0..16384: 100 Hz..10 kHz,
@@ -72,8 +86,6 @@ void ResonatorSweep16(ResonatorState* state, int16_t* samples, int32_t count, in
                       int32_t step, int32_t sampleRate);
 void ResonatorSweepFloat(ResonatorState* state, float* samples, int32_t count, int32_t from, int32_t to, int32_t kind,
                          int32_t step, int32_t sampleRate);
-// A two-pole resonator at `frequency` with the given bandwidth.
-void SetResonatorCoefficients(ResonatorState* state, double sampleRate, double frequency, double bandwidth);
 // How many times the sweeps have set coefficients (tests count them).
 int64_t ResonatorCoefficientUpdates();
 

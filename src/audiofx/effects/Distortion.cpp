@@ -11,23 +11,6 @@
 
 namespace distortion {
 
-void SetResonatorCoefficients(ResonatorState* state, int32_t sampleRate, int32_t centreHz, int32_t bandwidthHz) {
-  if (!state || sampleRate <= 0) return;
-  constexpr double kPi = 3.141592654;
-  state->Centre = static_cast<float>(centreHz);
-  state->Bandwidth = static_cast<float>(bandwidthHz);
-  const double c2 = std::exp(-2.0 * kPi * bandwidthHz / sampleRate);
-  const double c1 = -4.0 * c2 / (1.0 + c2) * std::cos(2.0 * kPi * centreHz / sampleRate);
-  state->C2 = c2;
-  state->C1 = c1;
-  state->B0 = std::sqrt(((1.0 + c2) * (1.0 + c2) - c1 * c1) * (1.0 - c2) / (1.0 + c2));
-}
-
-void ResetResonator(ResonatorState* state) {
-  if (!state) return;
-  state->Y1Left = state->Y1Right = state->Y2Left = state->Y2Right = 0.0;
-}
-
 namespace {
 
 int16_t Step(const ResonatorState& s, double x, double& y1, double& y2) {
@@ -179,7 +162,7 @@ bool CEasyDistortion::NeedsCalculation() {
 }
 
 int32_t CEasyDistortion::UserLocalPlayStart() {
-  distortion::ResetResonator(&m_Resonator);
+  ResetResonator(&m_Resonator);
   m_PrevCutOff = m_CutOff;
   return 0;
 }

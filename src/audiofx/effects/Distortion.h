@@ -7,23 +7,13 @@
 #include <cstdint>
 
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audio/output/MixerDsp.h"
 
 namespace distortion {
 
-// A two-pole resonator with RMS normalisation, history per channel.
-struct ResonatorState {
-  float Centre = 0.0f;     // Hz
-  float Bandwidth = 0.0f;  // Hz
-  double B0 = 0.0;
-  double C1 = 0.0;
-  double C2 = 0.0;
-  double Y1Left = 0.0, Y1Right = 0.0;
-  double Y2Left = 0.0, Y2Right = 0.0;
-};
-
-// Fills the coefficients; the history stays.
-void SetResonatorCoefficients(ResonatorState* state, int32_t sampleRate, int32_t centreHz, int32_t bandwidthHz);
-void ResetResonator(ResonatorState* state);
+// The cut-off filter runs on the mixer's resonator record
+// (audio/output/MixerDsp.h), with its coefficients and its reset.
+using ::ResonatorState;
 // `count` 16-bit values in place: interleaved pairs when `channels` is 2,
 // one channel (the left history) otherwise.
 void FilterResonator16(ResonatorState* state, int16_t* samples, int32_t count, int32_t channels);

@@ -142,7 +142,7 @@ bool GateTrack16(const GaterSettings& s, SampleInfo* track, int64_t start, int64
   const int32_t low = track->si_MinValue < 0 ? track->si_MinValue : -32768;
   const int32_t high = track->si_MaxValue > 0 ? track->si_MaxValue : 32767;
   std::vector<int16_t> output(static_cast<size_t>(frames), 0);
-  GaterResonator resonator;
+  ResonatorState resonator;
   int64_t out = 0;
   OfflineProgress progress(s.filterMode ? kTextFiltering : kTextChangingAmplitude, frames);
   for (int32_t i = 0; i < count && out < frames; ++i) {
@@ -158,7 +158,7 @@ bool GateTrack16(const GaterSettings& s, SampleInfo* track, int64_t start, int64
     const bool fadeIn = i > 0 && !GaterJoinedToPrevious(s, i);
     const bool fadeOut = i < count - 1 && !GaterJoinedToNext(s, i);
     const int32_t fade = std::min(kFade, length);
-    if (s.filterMode) SetupResonator(&resonator, s.frequencies[p], s.bandwidths[p], sampleRate);
+    if (s.filterMode) SetResonatorCoefficients(&resonator, sampleRate, s.frequencies[p], s.bandwidths[p]);
     for (int32_t n = 0; n < length && out < frames; ++n, ++out) {
       const double x = source[static_cast<size_t>(from + n)];
       double y;
@@ -206,8 +206,7 @@ bool GateTrack8(const GaterSettings& s, SampleInfo* track, int64_t start, int64_
       CreateVPointer(track, static_cast<int32_t>(start * channels), VP_READ | VP_WRITE, 1, __FILE__, __LINE__);
   if (!p) return false;
   OfflineProgress progress(s.filterMode ? kTextFiltering : kTextChangingAmplitude, frames);
-  GaterResonator resonators[2];
-  ResetGaterResonator(&resonators[0], &resonators[1]);
+  ResonatorState resonator;
   for (int64_t f = 0; f < frames; ++f) {
     // The last step takes the frames the division leaves.
     const int32_t i = static_cast<int32_t>(std::min<int64_t>(f / step, count - 1));
@@ -217,7 +216,7 @@ bool GateTrack8(const GaterSettings& s, SampleInfo* track, int64_t start, int64_
     if (n == 0) {
       progress.Set(f);
       if (s.filterMode) {
-        for (GaterResonator& r : resonators) SetupResonator(&r, s.frequencies[entry], s.bandwidths[entry], sampleRate);
+        SetResonatorCoefficients(&resonator, sampleRate, s.frequencies[entry], s.bandwidths[entry]);
       }
     }
     const double level = s.levels[entry] / 100.0;
@@ -230,7 +229,7 @@ bool GateTrack8(const GaterSettings& s, SampleInfo* track, int64_t start, int64_
     for (int32_t c = 0; c < channels; ++c) {
       int8_t* sample = VPointerData<int8_t>(p);
       double y = *sample;
-      if (s.filterMode) y = ResonatorStep(&resonators[c], y);
+      if (s.filterMode) y = ResonatorStep(&resonator, y, c);
       *sample = static_cast<int8_t>(std::clamp<long>(std::lrint(y * gain), low, high));
       VPointerAdvance(p);
     }
@@ -338,8 +337,7 @@ int32_t GateBlock16(GaterSettings* s, GaterPreview* preview, int16_t* block, int
     const int32_t nextEntry = (i + 1) % 16;
     const double nextLevel = s->levels[nextEntry] / 100.0;
     if (s->filterMode && preview->step != i) {
-      SetupResonator(&preview->left, s->frequencies[p], s->bandwidths[p], sampleRate);
-      SetupResonator(&preview->right, s->frequencies[p], s->bandwidths[p], sampleRate);
+      SetResonatorCoefficients(&preview->resonator, sampleRate, s->frequencies[p], s->bandwidths[p]);
       preview->step = i;
     }
     // While playing, a jump in level is a jump in the source as well.
@@ -360,7 +358,7 @@ int32_t GateBlock16(GaterSettings* s, GaterPreview* preview, int16_t* block, int
       }
       for (int32_t c = 0; c < channels; ++c) {
         double x = source[static_cast<size_t>(k) * channels + c];
-        if (s->filterMode) x = ResonatorStep(c == 0 ? &preview->left : &preview->right, x);
+        if (s->filterMode) x = ResonatorStep(&preview->resonator, x, c);
         const double y = x * shape / static_cast<double>(1 << shift);
         block[static_cast<size_t>(at + k) * channels + c] =
             static_cast<int16_t>(std::clamp<long>(std::lrint(y), -32768, 32767));

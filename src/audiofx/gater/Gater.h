@@ -83,7 +83,7 @@ struct GaterPreview {
   int32_t channels = 1;
   int32_t sampleRate = 44100;
   int32_t step = -1;       // the step whose resonators are set
-  GaterResonator left, right;
+  ResonatorState resonator;  // a history a channel
 };
 // The preview of the open dialog (media null: none). Under GaterLock.
 GaterPreview& GetGaterPreview();

@@ -348,9 +348,8 @@ void CGATER::TogglePreview() {
     preview.position = preview.rangeStart;
     preview.channels = channels;
     preview.sampleRate = rate;
-    ResetGaterResonator(&preview.left, &preview.right);
-    SetupResonator(&preview.left, s.frequencies[0], s.bandwidths[0], rate);
-    if (channels == 2) SetupResonator(&preview.right, s.frequencies[0], s.bandwidths[0], rate);
+    ResetResonator(&preview.resonator);
+    SetResonatorCoefficients(&preview.resonator, rate, s.frequencies[0], s.bandwidths[0]);
   }
   const int64_t frames = RangeEnd() - RangeStart();
   if (frames <= 0 ||

@@ -438,25 +438,13 @@ bool ApplyTempoChangeToObject(ProjektInfo* source, ProjektInfo* target, AudioPro
   return ok;
 }
 
-void SetupResonator(GaterResonator* state, double frequency, double bandwidth, double sampleRate) {
-  if (!state || sampleRate <= 0) return;
-  const double r = std::exp(-2.0 * M_PI * bandwidth / sampleRate);
-  state->c2 = r;
-  state->c1 = -4.0 * r / (1.0 + r) * std::cos(2.0 * M_PI * frequency / sampleRate);
-  state->a0 = std::sqrt(((1.0 + r) * (1.0 + r) - state->c1 * state->c1) * (1.0 - r) / (1.0 + r));
-}
-
-void ResetGaterResonator(GaterResonator* left, GaterResonator* right) {
-  for (GaterResonator* s : {left, right}) {
-    if (s) s->y1 = s->y2 = 0;
-  }
-}
-
-double ResonatorStep(GaterResonator* state, double x) {
-  double y = state->a0 * x - state->c1 * state->y1 - state->c2 * state->y2;
+double ResonatorStep(ResonatorState* state, double x, int32_t channel) {
+  double& y1 = channel == 1 ? state->Y1Right : state->Y1Left;
+  double& y2 = channel == 1 ? state->Y2Right : state->Y2Left;
+  double y = state->B0 * x - state->C1 * y1 - state->C2 * y2;
   if (std::fabs(y) < 1e-200) y = 0;
-  state->y2 = state->y1;
-  state->y1 = y;
+  y2 = y1;
+  y1 = y;
   return y;
 }
 

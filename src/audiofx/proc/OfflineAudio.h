@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "audio/output/MixerDsp.h"
+
 struct AudioProcessParams;
 struct ProjektInfo;
 struct SampleInfo;
@@ -44,14 +46,10 @@ bool ApplyTempoChangeToObject(ProjektInfo* source, ProjektInfo* target, AudioPro
 // One track into another at `factor` times its length.
 bool ResampleTrack(SampleInfo* source, SampleInfo* target, double factor);
 
-// The two-pole resonator of the gater, one state per channel.
-struct GaterResonator {
-  double a0 = 0, c1 = 0, c2 = 0;
-  double y1 = 0, y2 = 0;
-};
-void SetupResonator(GaterResonator* state, double frequency, double bandwidth, double sampleRate);
-void ResetGaterResonator(GaterResonator* left, GaterResonator* right);
-double ResonatorStep(GaterResonator* state, double x);
+// The gater's step through the mixer's resonator record (its coefficients
+// from SetResonatorCoefficients): y = B0 x - C1 y1 - C2 y2 on the history of
+// `channel` (0 left, 1 right), outputs below 1e-200 in size taken as 0.
+double ResonatorStep(ResonatorState* state, double x, int32_t channel = 0);
 
 // The main window's progress display over `total` units with the text of a
 // string id, shown while the object lives; Set moves it on now and then.

@@ -192,8 +192,8 @@ TEST_F(GaterTest, An8BitCopyIsGatedInPlaceStepByStep) {
   SetGaterMode(&s, true);
   ASSERT_TRUE(ApplyGaterToProjekt(steady, object));
   const std::vector<int8_t> filtered = ReadBytes(steady, kFrames);
-  GaterResonator reference;
-  SetupResonator(&reference, s.frequencies[0], s.bandwidths[0], kRate);
+  ResonatorState reference;
+  SetResonatorCoefficients(&reference, kRate, s.frequencies[0], s.bandwidths[0]);
   ASSERT_EQ(s.levels[0], 30);
   for (int32_t f = 0; f < kFrames; ++f) {
     const double y = std::clamp(ResonatorStep(&reference, 100.0) * 0.3, -128.0, 127.0);

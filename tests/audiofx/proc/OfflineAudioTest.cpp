@@ -226,18 +226,27 @@ TEST_F(OfflineAudioTest, EveryOfflineProcessShowsItsProgressToItsEnd) {
   SetProgressDisplayServices(before);
 }
 
+// The gater's step runs the mixer's resonator record, each channel on its
+// own history, with the coefficients of the two-pole design (pi 3.141592654).
 TEST(Resonator, IsTheTwoPoleFilterWithItsGainNormalised) {
-  GaterResonator state;
-  SetupResonator(&state, 1000.0, 500.0, 48000.0);
-  const double r = std::exp(-2 * M_PI * 500.0 / 48000.0);
-  EXPECT_DOUBLE_EQ(state.c2, r);
-  EXPECT_DOUBLE_EQ(state.c1, -4 * r / (1 + r) * std::cos(2 * M_PI * 1000.0 / 48000.0));
-  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 1.0), state.a0);
-  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 0.0), -state.c1 * state.a0);
-  ResetGaterResonator(&state, nullptr);
-  EXPECT_EQ(state.y1, 0.0);
-  EXPECT_EQ(state.y2, 0.0);
-  state.a0 = 1e-201;
+  ResonatorState state;
+  SetResonatorCoefficients(&state, 48000.0, 1000.0, 500.0);
+  const double pi = 3.141592654;
+  const double r = std::exp(-2 * pi * 500.0 / 48000.0);
+  const double c1 = -4 * r / (1 + r) * std::cos(2 * pi * 1000.0 / 48000.0);
+  EXPECT_DOUBLE_EQ(state.C2, r);
+  EXPECT_DOUBLE_EQ(state.C1, c1);
+  EXPECT_DOUBLE_EQ(state.B0, std::sqrt(((1 + r) * (1 + r) - c1 * c1) * (1 - r) / (1 + r)));
+  EXPECT_EQ(state.Centre, 1000.0f);
+  EXPECT_EQ(state.Bandwidth, 500.0f);
+  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 1.0), state.B0);
+  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 0.0), -state.C1 * state.B0);
+  // The right channel has a history of its own.
+  EXPECT_DOUBLE_EQ(ResonatorStep(&state, 2.0, 1), 2.0 * state.B0);
+  EXPECT_DOUBLE_EQ(state.Y1Left, -state.C1 * state.B0);
+  ResetResonator(&state);
+  for (double v : {state.Y1Left, state.Y2Left, state.Y1Right, state.Y2Right}) EXPECT_EQ(v, 0.0);
+  state.B0 = 1e-201;
   EXPECT_EQ(ResonatorStep(&state, 1.0), 0.0);
 }
 
