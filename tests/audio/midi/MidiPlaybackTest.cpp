@@ -21,12 +21,18 @@
 #include "audio/midi/MidiProjects.h"
 #include "audio/midi/SmfBytes.h"
 #include "audio/output/AudioServices.h"
+#include "audio/output/BlockRenderer.h"
 #include "audio/output/PeakMeters.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/memory/MinList.h"
+#include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
+#include "formats/services/FormatServices.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -495,6 +501,88 @@ TEST_F(MidiPlaybackTest, AMidiFileOpenedForAMovieHoldsItsEventsAndPlays) {
   EXPECT_FALSE(IsMidiPreviewRunning(path.string().c_str()));
   EXPECT_FALSE(PlayMidiFilePreview((folder_ / "none.mid").string().c_str()));
   DeleteProjekt(media);
+}
+
+// A MIDI file added to a movie beside a sound takes its place on its track
+// for the length of the piece, and the block renderer of the play unit plays
+// its notes in step with the sound: each message at the movie time of its
+// event.
+TEST_F(MidiPlaybackTest, AMidiFileAddedToAMovieBesideASoundPlaysInStepWithTheBlocks) {
+  ASSERT_TRUE(NewMovie(2, 10 * kRate));
+  // The file road as the program has it: the media formats recognise the
+  // file, MIDI reads its events.
+  struct Restore {
+    ImportControllerServices import = SetImportControllerServices({});
+    SampleDecoderServices decoder = SetSampleDecoderServices({});
+    ~Restore() {
+      SetImportControllerServices(import);
+      SetSampleDecoderServices(decoder);
+      ForgetFileTypeCache();
+    }
+  } restore;
+  SetImportControllerServices(restore.import);
+  SetSampleDecoderServices(restore.decoder);
+  InstallFormatServices();
+  ForgetFileTypeCache();
+  InstallMidiServices();
+  Track(0)->si_Volume = Track(1)->si_Volume = 32767;
+  std::vector<int16_t> tone(static_cast<size_t>(10 * kRate) * 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(static_cast<double>(i / 2) * 0.06));
+  SampleInfo* sound = NewSource("tone", tone, 2);
+  ASSERT_NE(sound, nullptr);
+  AddObject(0, 0, 10 * kRate, sound, 0);
+  const std::filesystem::path path = folder_ / "dropped.mid";
+  miditest::WriteBytes(path, FourBarFile());
+  PlayListEntry* object = AddFileToArrangement(path.string().c_str(), path.string().c_str(), 1, 0, movie_, 2,
+                                               IsInsertableFileType(GetInsertFileType(path.string().c_str())), 0,
+                                               0, -1);
+  ASSERT_NE(object, nullptr);
+  ProjektInfo* midi = object->ple_SourceProjekt;
+  ASSERT_TRUE(IsMidiProject(midi));
+  EXPECT_GT(MidiEventCount(midi), 100);
+  EXPECT_EQ(object->ple_StartZeit, 0);
+  EXPECT_EQ(object->ple_EndZeit, 8 * kRate);  // four bars of 2 s
+  EXPECT_TRUE(ProjectHasMidiObjects(movie_, false));
+
+  peers::PrepareMidiTracks(movie_, true);
+  ASSERT_TRUE(peers::IsMidiPlaying());
+  peers::StartMidiClock();
+  PlayUnit unit;
+  ASSERT_TRUE(PrepareUnitWithoutDevice(&unit, movie_, 0, 9 * kRate, kBlock, 0));
+  int64_t engine = 0;
+  int loud = 0;
+  for (int b = 0; b < 9 * kRate / kBlock; ++b) {
+    ASSERT_EQ(RenderArrangementBlock(&unit, true, -1), 1);
+    const auto* out = reinterpret_cast<const int16_t*>(unit.pu_Buffer);
+    for (int32_t i = 0; i < kBlock; ++i) loud += std::abs(out[2 * i]) > 1000 ? 1 : 0;
+    const int64_t target = static_cast<int64_t>(Midi().clockMs);
+    midiengine::StepMidiClock(target - engine);
+    engine = target;
+  }
+  EXPECT_GT(loud, 9 * kRate / 4);  // the sound plays along
+  peers::StopMidiPlayback();
+  const std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+  std::vector<std::pair<int64_t, std::string>> notes, expected;
+  for (const SentMessage& m : sent)
+    if ((m.message[0] & 0xF0) == 0x90) notes.push_back({m.stampMs, Text(m.message)});
+  const MidiEvent* events = MidiEventsOf(midi);
+  for (int32_t i = 0; i < MidiEventCount(midi); ++i)
+    if ((events[i].me_Message[0] & 0xF0) == 0x90)
+      expected.push_back({events[i].me_Seconds * 1000 + events[i].me_Milliseconds, Text(events[i].me_Message)});
+  ASSERT_EQ(notes.size(), expected.size());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(notes[i].first), static_cast<double>(expected[i].first), 1.0) << i;
+    EXPECT_EQ(notes[i].second, expected[i].second) << i;
+  }
+  // Nothing sounds after the stop: every note-on has its note-off.
+  std::map<std::pair<int, int>, int> sounding;
+  for (const SentMessage& m : sent) {
+    const int kind = m.message[0] & 0xF0;
+    const auto key = std::make_pair(m.message[0] & 0x0F, static_cast<int>(m.message[1]));
+    if (kind == 0x90 && m.message[2] > 0) ++sounding[key];
+    if (kind == 0x80 || (kind == 0x90 && m.message[2] == 0)) --sounding[key];
+  }
+  for (const auto& [key, count] : sounding) EXPECT_LE(count, 0) << key.first << "/" << key.second;
 }
 
 // The onsets of a rendered wave file (ms): after at least 80 ms below a
