@@ -82,11 +82,31 @@ int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProces
     // the whole source ends.
     const int32_t outputEnd = slot->sp_Position1 +
                               static_cast<int32_t>(std::llround((e - slot->sp_LoopStart) * t));
-    const int32_t length = std::max(1, outputEnd - slot->sp_OutputPosition);
-    const int32_t from = std::max(0, std::min(g, e - length));
+    int32_t length = std::max(1, outputEnd - slot->sp_OutputPosition);
+    int32_t lastFadeIn = fadeIn;
+    bool filled = false;
+    const int32_t loopStart = slot->sp_LoopStart;
+    const int32_t rest = e - loopStart;
+    if (rest > 0 && ((t > 1.0 && e - length < loopStart) || (t < 1.0 && e - length - 2 * fade < loopStart))) {
+      // The stretched rest reaches back before where this slot's source
+      // begins (a segment shorter than a period): the rest is laid whole from
+      // its start, and a last grain crossfaded onto its end fills the
+      // stretch, so the source's start keeps its place.
+      const int32_t stretched = static_cast<int32_t>(std::llround(rest * t));
+      const int32_t first = std::max(fade, t > 1.0 ? rest : stretched);
+      if (!CreateGrain(engine, loopStart, slot->sp_OutputPosition, std::min(first, rest), ratios, 0, 0, e, e, slot, 11,
+                       0, 0, 0, 0, 1, fadeIn, fade))
+        return 0;
+      slot->sp_FirstGrain = 0;
+      slot->sp_OutputPosition += first - fade;
+      length = std::max(1, outputEnd - slot->sp_OutputPosition);
+      lastFadeIn = fade;
+      filled = true;
+    }
+    const int32_t from = filled ? std::max(loopStart, e - length) : std::max(0, std::min(g, e - length));
     slot->sp_LastGrain = 1;
     const int32_t made = CreateGrain(engine, from, slot->sp_OutputPosition, std::min(length, std::max(1, e - from)),
-                                     ratios, 0, 0, e, e, slot, 10, 0, 0, 0, 0, 1, fadeIn, 0);
+                                     ratios, 0, 0, e, e, slot, 10, 0, 0, 0, 0, 1, std::min(lastFadeIn, length), 0);
     slot->sp_Finished = 1;
     slot->sp_OutputPosition = outputEnd;
     slot->sp_SourceReadPosition = e;

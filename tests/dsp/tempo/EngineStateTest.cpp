@@ -46,18 +46,125 @@ std::filesystem::path WriteToneWave(int32_t frames) {
   return path;
 }
 
+// The strongest frequency between 420 and 460 Hz: a 1 Hz scan, then 0.02 Hz around the best.
 double PeakHz(const std::vector<float>& x, int32_t from, int32_t n) {
-  double best = 0, bestHz = 0;
-  for (double hz = 420; hz <= 460; hz += 0.05) {
+  const auto power = [&](double hz) {
     double re = 0, im = 0;
     for (int32_t i = 0; i < n; ++i) {
       const double w = (0.5 - 0.5 * std::cos(2 * M_PI * i / n)) * x[from + i];
       re += w * std::cos(2 * M_PI * hz * i / kRate);
       im += w * std::sin(2 * M_PI * hz * i / kRate);
     }
-    if (re * re + im * im > best) best = re * re + im * im, bestHz = hz;
-  }
+    return re * re + im * im;
+  };
+  double best = -1, bestHz = 420;
+  for (double hz = 420; hz <= 460; hz += 1.0)
+    if (const double p = power(hz); p > best) best = p, bestHz = hz;
+  const double centre = bestHz;
+  for (double hz = centre - 1.0; hz <= centre + 1.0; hz += 0.02)
+    if (const double p = power(hz); p > best) best = p, bestHz = hz;
   return bestHz;
+}
+
+// Every grain mode of the engine stretches the wave file to its ratio and
+// keeps the tone's pitch.
+TEST(StretchEngineStateTest, WaveFileStretchedInEveryGrainMode) {
+  constexpr int32_t kSource = kRate * 2, kBlock = 2048;
+  const auto path = WriteToneWave(kSource);
+  WaveChain chain{std::fopen(path.c_str(), "rb"), kSource};
+  ASSERT_NE(chain.file, nullptr);
+  StretchChainSource source;
+  source.scs_Fill = &WaveChain::Fill;
+  source.scs_Context = &chain;
+  struct GrainMode {
+    int32_t gm_Mode;
+    int32_t gm_Analysis;  // 1 onsets, 2 pitch marks
+    int32_t gm_Slots;
+  };
+  // (Segment copy lays each segment unstretched at its stretched place: the
+  // tone bursts below show it.)
+  for (const GrainMode m : {GrainMode{STRETCH_MODE_SOLA, 1, 100},
+                            GrainMode{STRETCH_MODE_PHASE_VOCODER, 0, 500}, GrainMode{STRETCH_MODE_VOICE, 2, 800},
+                            GrainMode{STRETCH_MODE_SEGMENT_PROCESS, 1, 800}}) {
+    for (double t : {0.8, 1.25}) {
+      auto state = std::make_unique<TSPSEngineState>();
+      ConstructTSPSEngineState(state.get(), &source, 60000);
+      state->es_AnalysisKind = m.gm_Analysis;
+      ResetEngineRun(state.get(), m.gm_Mode, t, kSource);
+      state->es_Grains->ge_SlotCount = m.gm_Slots;
+      std::vector<float> left, block(2 * kBlock);
+      for (int32_t b = 0; b < 400 && !(state->es_Ended && state->es_Grains->ge_Live == 0); ++b) {
+        ASSERT_EQ(ProcessEngineBlock(state.get(), block.data(), kBlock), kBlock);
+        for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+      }
+      int32_t last = static_cast<int32_t>(left.size()) - 1;
+      while (last > 0 && std::fabs(left[last]) < 1e-6f) --last;
+      EXPECT_NEAR(last + 1, kSource * t, kBlock) << "mode " << m.gm_Mode << " ratio " << t;
+      const double hz = PeakHz(left, 10000, 16384);
+      EXPECT_LT(std::fabs(1200 * std::log2(hz / 440.0)), 5.0) << "mode " << m.gm_Mode << " ratio " << t << ": " << hz;
+      // aubiopitch reads the source's pitch in the stretched file too.
+      const auto stretched =
+          std::filesystem::temp_directory_path() / ("jx_stretch_mode_" + std::to_string(::getpid()) + ".wav");
+      WriteWave(stretched, left);
+      const double theirs = AubioMedianPitch(stretched), original = AubioMedianPitch(path);
+      if (theirs > 0 && original > 0)
+        EXPECT_LT(std::fabs(1200 * std::log2(theirs / original)), 5.0) << "mode " << m.gm_Mode << " " << theirs;
+      std::filesystem::remove(stretched);
+      DestructTSPSEngineState(state.get());
+    }
+  }
+  std::fclose(chain.file);
+  std::filesystem::remove(path);
+}
+
+// Tone bursts of 250 ms every half second: the segment modes cut the
+// source at the bursts' onsets, so each burst starts where the ratio moves
+// its onset, whole and at its pitch.
+TEST(StretchEngineStateTest, SegmentModesLayEachBurstAtItsStretchedOnset) {
+  constexpr int32_t kSource = kRate * 3, kBlock = 2048, kPeriod = kRate / 2, kBurst = kRate / 4;
+  const auto path = std::filesystem::temp_directory_path() / ("jx_stretch_bursts_" + std::to_string(::getpid()) + ".wav");
+  std::vector<float> bursts(kSource, 0.0f);
+  for (int32_t f = 0; f < kSource; ++f)
+    if (f % kPeriod < kBurst) bursts[f] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440.0 * f / kRate));
+  WriteWave(path, bursts);
+  WaveChain chain{std::fopen(path.c_str(), "rb"), kSource};
+  ASSERT_NE(chain.file, nullptr);
+  StretchChainSource source;
+  source.scs_Fill = &WaveChain::Fill;
+  source.scs_Context = &chain;
+  for (int32_t mode : {STRETCH_MODE_SEGMENT_COPY, STRETCH_MODE_SEGMENT_PROCESS}) {
+    for (double t : {0.8, 1.25}) {
+      auto state = std::make_unique<TSPSEngineState>();
+      ConstructTSPSEngineState(state.get(), &source, 90000);
+      state->es_AnalysisKind = 1;
+      ResetEngineRun(state.get(), mode, t, kSource);
+      state->es_Grains->ge_SlotCount = mode == STRETCH_MODE_SEGMENT_COPY ? 100 : 800;
+      std::vector<float> left, block(2 * kBlock);
+      for (int32_t b = 0; b < 400 && !(state->es_Ended && state->es_Grains->ge_Live == 0); ++b) {
+        ASSERT_EQ(ProcessEngineBlock(state.get(), block.data(), kBlock), kBlock);
+        for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+      }
+      // Where each burst starts: the first loud frame after a silence of 2000 frames.
+      std::vector<int32_t> starts;
+      int32_t quiet = 2000;
+      for (int32_t f = 0; f < static_cast<int32_t>(left.size()); ++f) {
+        if (std::fabs(left[f]) > 0.05f) {
+          if (quiet >= 2000) starts.push_back(f);
+          quiet = 0;
+        } else {
+          ++quiet;
+        }
+      }
+      ASSERT_EQ(starts.size(), static_cast<size_t>(kSource / kPeriod)) << "mode " << mode << " ratio " << t;
+      for (size_t k = 0; k < starts.size(); ++k)
+        EXPECT_NEAR(starts[k], k * kPeriod * t, 0.005 * kRate) << "mode " << mode << " ratio " << t << " burst " << k;
+      const int32_t second = starts[1];
+      EXPECT_LT(std::fabs(1200 * std::log2(PeakHz(left, second + 500, 8192) / 440.0)), 5.0) << "mode " << mode;
+      DestructTSPSEngineState(state.get());
+    }
+  }
+  std::fclose(chain.file);
+  std::filesystem::remove(path);
 }
 
 TEST(StretchEngineStateTest, WaveFileStretchedBlockByBlock) {
