@@ -12,6 +12,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/vidx/ModulePool.h"
+#include "export/vidx_export_config/EncoderSettingsDialog.h"
 #include "export/vidx_export/ModuleSettings.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
@@ -342,6 +343,39 @@ int32_t CBDiscTypeChanged() {
     SwitchDiscType(type, false, 1);
   }
   NotifyDiscFillLevel();
+  return 0;
+}
+
+HRESULT ShowDiscEncoderSettingsDialog() {
+  DiscMakerState& s = DiscState();
+  if (!s.exporter) return E_FAIL;
+  uint32_t type = s.discType;
+  INT_PTR answer = 0;
+  if (type >= 4 && type <= 7) return E_FAIL;
+  if (type == 8 || type == 9) {
+    // The Windows Media types follow the library's own type when it answers.
+    uint32_t library = 0;
+    if (QueryLibraryDiscType(&library)) type = library;
+    CRavuRoreWm2Dlg dialog;
+    answer = dialog.ShowModal(s.exporter, type, nullptr, s.formatCode);
+  } else if (type <= 3 || type == 10 || type == 11) {
+    EncoderDialogOptions copy{s.options.cbSize, s.options.antiFlicker};
+    CRavuRoreConfigDlg dialog;
+    answer = dialog.ShowModal(s.exporter, type, &copy, s.formatCode);
+    if (answer == IDOK) s.options.antiFlicker = static_cast<uint8_t>(copy.antiFlicker & 0xFF);
+  } else {
+    return E_FAIL;
+  }
+  if (answer == IDOK) return 0;
+  if (answer == IDCANCEL) return 1;
+  return E_FAIL;
+}
+
+int32_t CBShowEncoderSettings() {
+  if (!DiscState().exporter) return 3;
+  const HRESULT shown = ShowDiscEncoderSettingsDialog();
+  if (FAILED(shown)) DiscLog("DiskMaker: the encoder settings of disc type %u cannot be shown", GetCurrentDiscType());
+  SendVideoDiscMode();
   return 0;
 }
 

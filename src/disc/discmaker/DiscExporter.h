@@ -46,6 +46,16 @@ HRESULT SaveDiscEncoderSettings(IJXVideoExport* exporter, uint32_t type);
 int32_t CBSaveEncoderSettings(uint32_t disc, const char* path);
 int32_t CBLoadEncoderSettings(uint32_t disc, const char* path);
 
+// The encoder settings dialog of the current disc type over the disc
+// exporter: the MPEG dialog for DVD, VCD, SVCD, miniDVD and Mini HD-DVD (its
+// anti-flicker switch taken after OK), the Windows Media dialog for WMV HD and
+// the multi-disc. 0 after OK, 1 after Cancel, E_FAIL without an exporter, for
+// the picture and HD types, or when no dialog could run.
+HRESULT ShowDiscEncoderSettingsDialog();
+// The library's request to show the encoder settings (slot 5): 3 without a
+// disc exporter, else 0 after the dialog, the video norm sent again.
+int32_t CBShowEncoderSettings();
+
 // The library's disc type (a metrics query without sizes).
 bool QueryLibraryDiscType(uint32_t* type);
 // The library's notice that its disc type changed (callback slot 35).

@@ -160,6 +160,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotGetMovieInfo, &CBGetMovieInfo);
   put(kSlotConvertMovie, &CBConvertMovie);
   put(kSlotSaveMovie, &CBSaveMovie);
+  put(kSlotShowEncoderSettings, &CBShowEncoderSettings);
   put(kSlotShowFrame, &CBShowFrame);
   put(kSlotMonitorPlayStart, &CBMonitorPlayStart);
   put(kSlotMonitorPlayStop, &CBMonitorPlayStop);

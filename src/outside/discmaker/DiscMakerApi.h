@@ -219,6 +219,7 @@ inline constexpr int kSlotGetMovieInfo = 1;
 inline constexpr int kSlotConvertMovie = 2;
 inline constexpr int kSlotSaveMovie = 3;
 inline constexpr int kSlotLoadMovie = 4;
+inline constexpr int kSlotShowEncoderSettings = 5;
 inline constexpr int kSlotSetChapterInfo = 10;
 inline constexpr int kSlotGetChapterInfo = 11;
 inline constexpr int kSlotGetChapterData = 12;

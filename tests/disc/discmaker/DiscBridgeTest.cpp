@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
@@ -19,6 +20,10 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/vidx_export/ExportLog.h"
+#include "export/vidx_export_config/EncoderSettingsDialog.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
 #include "support/Deadline.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Folders.h"
@@ -69,7 +74,7 @@ TEST_F(DiscBridgeTest, TheLibraryGetsTheInitRecordAndTheCallbackTableAndMakesThe
   EXPECT_EQ(init.flags, 0x09030088u);
   EXPECT_STREQ(Fn<const char* (*)()>("ScriptMakerText")(), "KORVA disc maker");
   EXPECT_EQ(Table().cbSize, 196u);
-  for (int slot : {2, 3, 4, 13, 14, 15, 20, 27, 29, 35, 38, 41, 42, 43})
+  for (int slot : {2, 3, 4, 5, 13, 14, 15, 20, 27, 29, 35, 38, 41, 42, 43})
     EXPECT_NE(Table().slot[slot], nullptr) << "slot " << slot;
   for (int slot : {39, 40, 47, 48}) EXPECT_EQ(Table().slot[slot], nullptr) << "slot " << slot;
   // The start: version, folder, the disc under the disc project's name, its
@@ -173,6 +178,59 @@ TEST_F(DiscBridgeTest, EveryCallbackChecksItsRecordsAndAnswersItsSmallCodes) {
   char path[260] = "proposed";
   EXPECT_EQ(Slot<SaveMovieCallback>(3)(&notAMovie, path), 5);
   EXPECT_EQ(Slot<LoadMovieCallback>(4)("/no/such/movie.LRF", 2, nullptr), nullptr);  // nothing is deleted
+}
+
+// The library's encoder settings request opens the dialog of the disc type
+// over the disc exporter; what the user does in it decides the answer.
+TEST_F(DiscBridgeTest, TheEncoderSettingsRequestOpensTheDialogOfTheDiscType) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  struct HookReset {
+    ~HookReset() {
+      SetEncoderDialogOpenedHook(nullptr);
+      JxDestroyThreadWindows();
+      CWnd::DeleteTempMap();
+    }
+  } reset;
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  auto show = Slot<int32_t (*)()>(5);
+  ASSERT_NE(show, nullptr);
+  std::vector<std::string> opened;
+  auto answer = [&opened](UINT button, bool antiFlicker) {
+    SetEncoderDialogOpenedHook([&opened, button, antiFlicker](CRavuRoreBase& dialog) {
+      opened.push_back(dynamic_cast<CRavuRoreConfigDlg*>(&dialog) ? "mpeg" : "other");
+      HWND w = dialog.GetSafeHwnd();
+      if (GetDlgItem(w, CRavuRoreConfigDlg::kAntiFlicker))
+        CheckDlgButton(w, CRavuRoreConfigDlg::kAntiFlicker, antiFlicker ? BST_CHECKED : BST_UNCHECKED);
+      SendMessage(w, WM_COMMAND, button, 0);
+    });
+  };
+
+  // DVD: the MPEG dialog; OK takes the anti-flicker switch and the norm is sent again.
+  ASSERT_EQ(DiscState().options.antiFlicker, 1);
+  Fn<void (*)()>("ScriptReset")();
+  answer(IDOK, false);
+  EXPECT_EQ(show(), 0);
+  EXPECT_EQ(opened, std::vector<std::string>{"mpeg"});
+  EXPECT_EQ(DiscState().options.antiFlicker, 0);
+  EXPECT_NE(Calls().find("SetVideoDiscProp 7 mask 4 norm 0\n"), std::string::npos) << Calls();
+  // Cancel takes nothing and answers 1; the library hears 0 all the same.
+  answer(IDCANCEL, true);
+  EXPECT_EQ(ShowDiscEncoderSettingsDialog(), 1);
+  EXPECT_EQ(DiscState().options.antiFlicker, 0);
+  EXPECT_EQ(show(), 0);
+
+  // The picture discs have no encoder dialog, and without a disc exporter the
+  // library's request is answered 3.
+  opened.clear();
+  ASSERT_EQ(SwitchDiscType(5, false, 0), S_OK);
+  EXPECT_EQ(ShowDiscEncoderSettingsDialog(), E_FAIL);
+  EXPECT_EQ(show(), 0);
+  EXPECT_TRUE(opened.empty());
+  ReleaseDiscExporter();
+  EXPECT_EQ(show(), 3);
+  EXPECT_EQ(ShowDiscEncoderSettingsDialog(), E_FAIL);
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(DiscBridgeTest, DiscTypesSwitchWithTheLibraryAndKeepTheirEncoderSettingsPerType) {
