@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/playback/PlaybackCommands.h"
 #include "core/events/ProjectChanged.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
@@ -437,21 +439,33 @@ char g_previousDiscPath[MAX_PATH] = {};
 ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const char* contentList,
                              char* previousPathOut) {
   if (!IsDiscMakerLoaded()) return nullptr;
+  StopPlayback(65);
   // A session's restore notes the disc project it replaces.
   if ((flags & 0x4) && !previousPathOut) previousPathOut = g_previousDiscPath;
+  // The program's project folder is where the dialog starts; it follows the
+  // choice while the load runs and gets its value back on every way out.
+  char savedFolder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, savedFolder, sizeof savedFolder, 0);
+  struct FolderBack {
+    const char* folder;
+    ~FolderBack() { SetProgramFolderPath(kFolderMovie, nullptr, folder, nullptr); }
+  } folderBack{savedFolder};
   std::string full;
   if (ask) {
     char chosen[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
     char fileName[MAX_PATH] = {};
-    Copy(folder, sizeof folder, path ? FolderOf(path) : std::string());
+    Copy(folder, sizeof folder, path && *path ? FolderOf(path) : std::string(savedFolder));
     Copy(fileName, sizeof fileName, GetDiscProjektName(nullptr));
     if (ShowFileDialog(chosen, 1526, folder, fileName, 2697, kFileDialogForceOpen) != 1) return nullptr;
     full = chosen;
+    SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(full).c_str(), nullptr);
+    if (AskEndOnDiscEditing() == 1) return nullptr;
   } else {
     if (!path || !*path) return nullptr;
     full = path;
   }
+  if (IsDiscMakerLayoutVisible()) HideDiscMakerEditTab();
   const std::string name = WithoutExtension(NameOf(full));
   ProjektInfo* disc = NewDiscProjekt(false, name.c_str(), previousPathOut);
   if (!disc) return nullptr;
@@ -477,7 +491,27 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
   }
   SetProjektChangeCount(disc, 0);
   NotifyDiscFillLevel();
+  if (IsDiscMakerLayoutVisible()) {
+    SyncVideoDiscProperties();
+    ShowDiscMakerWindow(false);
+  }
   return disc;
+}
+
+int32_t AskEndOnDiscEditing() {
+  bool session = false;
+  for (ProjektInfo* movie : LoadedMovies()) session = session || IsDiscMakerProjekt(movie);
+  if (!session) return 0;
+  const std::string text = GetResStringOrDefault(
+      5031,
+      "You have loaded another OnDisc Editing project. OnDisc Editing projects are loaded temporarily from the disc "
+      "and cannot be saved. If you now choose to close the disc project, the OnDisc Editing project will be ended and "
+      "will have to be reloaded in order to begin editing it again.\nWould you like to end the OnDisc Editing project "
+      "now?");
+  if (AskTwoChoices(text.c_str(), 2719, 1583) != 1) return 1;
+  if (IsDiscMakerLayoutVisible()) HideDiscMakerEditTab();
+  CleanUpOnDiscEditing();
+  return 0;
 }
 
 int32_t DeleteDiscProjektFile(const char* path) {

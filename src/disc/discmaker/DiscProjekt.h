@@ -68,6 +68,10 @@ int32_t SaveDiscProjektToFile(ProjektInfo* disc, const char* path);
 // ever removed when the session ends.
 void NoteOwnBackupFolder(const std::string& folder);
 void CleanUpOnDiscEditing();
+// Before another disc project is loaded while movies of an OnDisc editing
+// session are open: asks whether the session ends (string 5031); 1 when the
+// user cancels, 0 when no session is open or it has ended.
+int32_t AskEndOnDiscEditing();
 // The library's end of an OnDisc editing session (slot 32): the session's
 // movies and own backup folder go, "The OnDisc editing session has ended." is
 // shown, and the disc project open before the session comes back (else a new

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/services/InstallServices.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
@@ -20,6 +21,7 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "platform/ui/UiTest.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
 
@@ -222,6 +224,72 @@ TEST_F(DiscProjectLifeTest, TheEndOfAnOnDiscEditingSessionRemovesItsFolderAndBri
   ASSERT_EQ(DiscMovies().size(), 1u);
   EXPECT_STREQ(DiscMovies()[0]->pi_FileName, "Summer.LRF");
   EXPECT_FALSE(DiscMovies()[0]->pi_StateFlags & PS_DISC_MAKER);
+}
+
+// Another disc project chosen in the load dialog while an OnDisc editing
+// session is open: the user is asked first; Cancel keeps the session as it
+// was, OK ends it and loads the chosen disc project. The program's project
+// folder is the same afterwards.
+TEST_F(DiscProjectLifeTest, LoadingAnotherDiscProjectDuringAnOnDiscSessionAsksBeforeItEndsTheSession) {
+  const fs::path session = dir_ / "Backup03";
+  fs::create_directories(session);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 1;
+  const std::string folder = session.string() + "/";
+  params.npp_FileName = "Restored.LRF";
+  params.npp_DirName = folder.c_str();
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* restored = CreateProjekt(&params, 0);
+  ASSERT_NE(restored, nullptr);
+  SetHasProjektFile(restored, true);
+  UpdateMovieInDiscProjekt(restored);
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, (session / "Session").c_str()), 1);
+  ASSERT_NE(NewDiscProjekt(false, "Holiday", nullptr), nullptr);
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  const std::string other = (dir_ / "Holiday.DIP").string();
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, other.c_str()), 1);
+  NoteOwnBackupFolder(session.string());
+  ASSERT_NE(LoadDiscProjekt(false, (session / "Session.DIP").c_str(), 0x4, nullptr, nullptr), nullptr);
+  ASSERT_EQ(DiscMovies().size(), 1u);
+  ASSERT_TRUE(DiscMovies()[0]->pi_StateFlags & PS_DISC_MAKER);
+
+  char projectFolder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, projectFolder, sizeof projectFolder, 0);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {other}}});
+  EXPECT_EQ(LoadDiscProjekt(true, nullptr, 0, nullptr, nullptr), nullptr);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text.rfind("You have loaded another OnDisc Editing project.", 0), 0u)
+      << requesters.Shown()[0].text;
+  EXPECT_EQ(requesters.Shown()[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+  EXPECT_EQ(GetDiscProjektPath(disc_), (session / "Session.DIP").string());
+  EXPECT_TRUE(fs::exists(session / "Session.DIP"));
+  ASSERT_EQ(DiscMovies().size(), 1u);
+  EXPECT_STREQ(DiscMovies()[0]->pi_FileName, "Restored.LRF");
+  EXPECT_TRUE(DiscMovies()[0]->pi_StateFlags & PS_DISC_MAKER);
+  char after[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, after, sizeof after, 0);
+  EXPECT_STREQ(after, projectFolder);
+
+  requesters.Clear();
+  requesters.QueueAnswer(1);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {other}}});
+  ASSERT_NE(LoadDiscProjekt(true, nullptr, 0, nullptr, nullptr), nullptr);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_FALSE(fs::exists(session)) << "the session's own folder went with it";
+  EXPECT_EQ(GetDiscProjektPath(disc_), other);
+  ASSERT_EQ(DiscMovies().size(), 1u);
+  EXPECT_STREQ(DiscMovies()[0]->pi_FileName, "Summer.LRF");
+  GetProgramFolder(kFolderMovie, nullptr, after, sizeof after, 0);
+  EXPECT_STREQ(after, projectFolder);
+
+  // Without a session the dialog's choice is loaded without a question.
+  requesters.Clear();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {other}}});
+  ASSERT_NE(LoadDiscProjekt(true, nullptr, 0, nullptr, nullptr), nullptr);
+  EXPECT_TRUE(requesters.Shown().empty());
 }
 
 TEST_F(DiscProjectLifeTest, OnlyTheProgramsOwnBackupFoldersAreRemovedWhenOnDiscEditingEnds) {
