@@ -365,7 +365,12 @@ int ExportMidi(const char* path, ProjektInfo* project, double bpm, bool askOverw
     previous = tick;
     ++written;
   }
-  SmfClose(&smf);
+  if (SmfClose(&smf) < 0) {
+    // Not all of it reached the file: no half-written file is left, and the
+    // project stays modified under its old name.
+    std::remove(target.c_str());
+    return 0;
+  }
   if (!events) return 0;
   const std::filesystem::path file(target);
   std::string folder = file.parent_path().string();

@@ -97,7 +97,8 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
 // a tempo event and the program's name as a sequencer event at tick 0, then
 // every event whose status is not 0xFF, with the project's division. Without
 // a path nothing is written. With `askOverwrite`, an existing file is
-// overwritten only when the user says so. 1 when written.
+// overwritten only when the user says so. 1 when written; 0 also when not
+// all of it reached the file (a full disk), which is then removed.
 int ExportMidi(const char* path, ProjektInfo* project, double bpm, bool askOverwrite);
 
 // A copy of the MIDI project: every event, or those of `track` (-1 all) on

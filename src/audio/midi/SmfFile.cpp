@@ -51,6 +51,7 @@ struct SmfFile {
   uint8_t lastStatus = 0;
   std::vector<uint8_t> sysex;
   bool collecting = false;
+  bool writeFailed = false;  // some byte did not reach the file
 };
 
 size_t SmfEncodeVarLen(uint32_t value, uint8_t out[4]) {
@@ -257,7 +258,10 @@ int ReadEvent(SmfFile* smf, SmfTrack& track, SmfEvent* event) {
 }
 
 bool WriteBytes(SmfFile* smf, const void* data, size_t size) {
-  if (std::fwrite(data, 1, size, smf->file) != size) return false;
+  if (std::fwrite(data, 1, size, smf->file) != size) {
+    smf->writeFailed = true;
+    return false;
+  }
   smf->trackBytes += static_cast<uint32_t>(size);
   return true;
 }
@@ -273,9 +277,9 @@ void WriteChunkHeader(SmfFile* smf, const char* name, uint32_t length, long offs
   uint8_t head[8];
   std::memcpy(head, name, 4);
   PutBigEndian(head + 4, length, 4);
-  std::fseek(smf->file, offset, SEEK_SET);
-  std::fwrite(head, 1, 8, smf->file);
-  std::fseek(smf->file, 0, SEEK_END);
+  if (std::fseek(smf->file, offset, SEEK_SET) != 0 || std::fwrite(head, 1, 8, smf->file) != 8 ||
+      std::fseek(smf->file, 0, SEEK_END) != 0)
+    smf->writeFailed = true;
 }
 
 void WriteHeader(SmfFile* smf) {
@@ -285,9 +289,9 @@ void WriteHeader(SmfFile* smf) {
   PutBigEndian(head + 8, static_cast<uint32_t>(smf->format), 2);
   PutBigEndian(head + 10, static_cast<uint32_t>(smf->tracks), 2);
   PutBigEndian(head + 12, static_cast<uint32_t>(smf->division), 2);
-  std::fseek(smf->file, 0, SEEK_SET);
-  std::fwrite(head, 1, sizeof head, smf->file);
-  std::fseek(smf->file, 0, SEEK_END);
+  if (std::fseek(smf->file, 0, SEEK_SET) != 0 || std::fwrite(head, 1, sizeof head, smf->file) != sizeof head ||
+      std::fseek(smf->file, 0, SEEK_END) != 0)
+    smf->writeFailed = true;
 }
 
 void EndTrack(SmfFile* smf) {
@@ -393,16 +397,22 @@ int SmfOpen(SmfFile** handle, const char* path, int* format, char mode) {
   return 0;
 }
 
-void SmfClose(SmfFile** handle) {
-  if (!handle || !*handle) return;
+int SmfClose(SmfFile** handle) {
+  if (!handle || !*handle) return 0;
   SmfFile* smf = *handle;
-  if (smf->mode == 'w' && smf->writeTrack >= 0) {
-    EndTrack(smf);
-    WriteHeader(smf);
+  bool failed = false;
+  if (smf->mode == 'w') {
+    if (smf->writeTrack >= 0) {
+      EndTrack(smf);
+      WriteHeader(smf);
+    }
+    // Buffered bytes that cannot be written show only now.
+    failed = smf->writeFailed || std::fflush(smf->file) != 0 || std::ferror(smf->file) != 0;
   }
-  std::fclose(smf->file);
+  if (std::fclose(smf->file) != 0) failed = true;
   delete smf;
   *handle = nullptr;
+  return failed ? -1 : 0;
 }
 
 int SmfRewind(SmfFile* smf) {

@@ -48,7 +48,9 @@ constexpr int kSmfMetaBufferSize = 1024;
 // 0. -1 when the file cannot be opened or is no standard MIDI file.
 int SmfOpen(SmfFile** handle, const char* path, int* format, char mode);
 // Finishes (write mode) and closes the file and frees the handle; clears it.
-void SmfClose(SmfFile** handle);
+// 0, or -1 when some of what was written did not reach the file (a full
+// disk shows only here, when the buffered bytes go out).
+int SmfClose(SmfFile** handle);
 // Puts every track back at the start of its data (read mode: 1; else 0).
 int SmfRewind(SmfFile* handle);
 // Ticks per quarter note (read mode; 0 in write mode).

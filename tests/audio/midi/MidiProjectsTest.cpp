@@ -247,6 +247,27 @@ TEST_F(MidiProjectsTest, ExportAtTempoZeroWritesHalfASecondAQuarter) {
   EXPECT_EQ(ExportMidi(nullptr, project, 120, false), 0);
 }
 
+// A disk that takes nothing (a file name that leads to the full device):
+// the export says it failed, leaves no file and the project keeps its name
+// and stays modified, so that nothing counts as saved that is not.
+TEST_F(MidiProjectsTest, AnExportThatDoesNotReachTheDiskFailsAndKeepsTheProjectUnsaved) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  ProjektInfo* project = Import(File("song.mid", Smf(0, 96, {TrackBytes().At(96, {0x90, 60, 1}).End()})));
+  ASSERT_NE(project, nullptr);
+  const std::string name = project->pi_FileName;
+  const std::filesystem::path full = folder_ / "full.mid";
+  std::error_code error;
+  std::filesystem::create_symlink("/dev/full", full, error);
+  if (error) GTEST_SKIP() << "no full device";
+  EXPECT_EQ(ExportMidi(full.string().c_str(), project, 120, false), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(full));
+  EXPECT_EQ(std::string(project->pi_FileName), name);
+  EXPECT_TRUE(project->pi_StateFlags & PS_MODIFIED);
+  // The same project exports where the disk takes it.
+  EXPECT_EQ(ExportMidi((folder_ / "kept.mid").string().c_str(), project, 120, false), 1);
+  EXPECT_FALSE(project->pi_StateFlags & PS_MODIFIED);
+}
+
 TEST_F(MidiProjectsTest, TempoChangesScaleTheEventTimes) {
   ASSERT_TRUE(NewMovie(1, 480000));
   MidiEvent event{};

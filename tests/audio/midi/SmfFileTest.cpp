@@ -287,7 +287,7 @@ TEST(SmfWrite, TracksEventsAndMetaEventsAreLaidOutAtTheirOffsets) {
       {0, 0xF0, 0x01, 0, 0},      {0, 0xF0, 0xF7, 0, 0},
   };
   EXPECT_EQ(SmfWriteEvents(smf, 0, events, 10), 10);
-  SmfClose(&smf);
+  EXPECT_EQ(SmfClose(&smf), 0);
   const Bytes expected = {
       'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0x80,  // format 0, one track, 384
       'M', 'T', 'r', 'k', 0, 0, 0, 40,                         // 40 bytes of track data
