@@ -53,6 +53,10 @@ struct TSPSEngineState {
   int32_t es_Smoothing = 0;
   int32_t es_PdaVersion = 0;
   int32_t es_BlockMultiplier = 1;
+  // How far the entry has fed the input ring ahead of the grains, and what
+  // it feeds this block (elements: two a frame).
+  int32_t es_RingLevel = 0;
+  int32_t es_RingDemand = 0;
   // The voice mode: its pitch detector, how far the input is analysed, the voice.
   PitchDetector es_Detector;
   int32_t es_AnalysedEnd = 0;

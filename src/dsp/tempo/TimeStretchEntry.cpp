@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "audio/midi/StudioBuffer.h"
@@ -194,6 +195,35 @@ int32_t ConfigureAlgorithm(TSPSEngineParams* p, TSPSEngineState* s, const TSPSEf
   return need;
 }
 
+// The ring is fed ahead of the grains in one pull a block: on a reset 0.9 of
+// its capacity and the block's input, later what keeps it that far ahead of
+// the furthest read of the process slots (elements, two a frame).
+void FeedInput(TSPSEngineParams* p, TSPSEngineState* s, int32_t need, bool reset) {
+  const int32_t capacity = p->tep_RingCapacity;
+  if (reset) {
+    s->es_RingLevel = 0;
+    s->es_RingDemand = static_cast<int32_t>(0.9 * capacity + need);
+  } else {
+    const int64_t latency = GetFurthestReadPosition(&s->es_Processes);
+    int64_t demand = static_cast<int64_t>(capacity) - s->es_RingLevel + need + 2 * latency;
+    if (p->tep_AlgorithmFlags == TSPS_ALGO_VOICE && demand < 0) demand = 2 * static_cast<int64_t>(need);
+    s->es_RingDemand = static_cast<int32_t>(std::clamp<int64_t>(demand, INT32_MIN / 2, INT32_MAX / 2));
+  }
+  if (p->tep_AlgorithmFlags == TSPS_ALGO_RESAMPLE) return;
+  const int32_t mode = s->es_Settings.eri_Mode;
+  const bool segments = mode == STRETCH_MODE_SEGMENT_COPY || mode == STRETCH_MODE_SEGMENT_PROCESS;
+  const bool feeds = mode == STRETCH_MODE_VOICE || (mode == STRETCH_MODE_SOLA && p->tep_SegmentCount <= 3) ||
+                     (s->es_GridSegments && segments) || (p->tep_SegmentCount <= 1 && segments);
+  if (feeds) {
+    if (s->es_RingDemand > 0)
+      FeedStretchInputRing(&s->es_Ring, nullptr, nullptr, s->es_RingLevel / 2, s->es_RingDemand / 2, p->tep_Chain, 1,
+                           mode == STRETCH_MODE_VOICE ? 0 : 1, 0);
+  } else if (reset) {
+    FeedStretchInputRing(&s->es_Ring, nullptr, nullptr, 0, 100, p->tep_Chain, 1, 1, 0);
+  }
+  s->es_RingLevel += s->es_RingDemand;
+}
+
 }  // namespace
 
 uint32_t AlgorithmFlagOfParameter(int32_t parameter) {
@@ -358,6 +388,7 @@ int32_t RunTimeStretchEngine(TSPSEngineParams* p, const TSPSEffectAccess* effect
     ApplyEngineRatio(s);
     s->es_Ring.sir_ResetMark = 0;
   }
+  FeedInput(p, s, need, reset);
   if (s->es_Quality < 0 || s->es_Quality > 24) ReportStretchDiagnostic(1, 1, 0, "Parameter ResamQuality ungültig");
   if (need <= 0 || elements <= 0 || !p->tep_Buffer) return 0;
   const int32_t frames = elements / 2;

@@ -24,12 +24,14 @@ constexpr int32_t kBlock = 1024;
 struct ToneChain {
   double hz = 440.0;
   int32_t pulledEnd = 0;
+  int32_t firstPull = -1;  // frames of the first pull
   static int32_t Fill(void* context, void* destination, int32_t bytes, int32_t position) {
     auto* self = static_cast<ToneChain*>(context);
     auto* out = static_cast<float*>(destination);
     const int32_t frames = bytes / 8;
     for (int32_t f = 0; f < frames; ++f)
       out[2 * f] = out[2 * f + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * self->hz * (position + f) / kRate));
+    if (self->firstPull < 0) self->firstPull = frames;
     self->pulledEnd = std::max(self->pulledEnd, position + frames);
     return 1;
   }
@@ -181,6 +183,25 @@ TEST_F(StretchEntryTest, SegmentAlgorithmWithoutSegmentsRunsAsGrainSplicing) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(segments->tep_Ratio, 1.0f / 0.8f);
   EXPECT_EQ(segments->tep_InputNeed, std::lround(2 * kBlock / (1.0f / 0.8f)));
+}
+
+TEST_F(StretchEntryTest, RingIsFedAheadOfTheGrainsOncePerBlock) {
+  // Grain splicing: a ring of 70000 frames; at ratio 1 a block of 1024
+  // frames consumes 2048 elements.
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
+  Run(p, 1);
+  ASSERT_EQ(p->tep_InputNeed, 2 * kBlock);
+  // The first block feeds 0.9 of the ring and its own input: half of that in frames.
+  EXPECT_EQ(p->tep_State->es_RingDemand, static_cast<int32_t>(0.9 * 70000 + 2 * kBlock));
+  EXPECT_EQ(chain_.firstPull, static_cast<int32_t>(0.9 * 70000 + 2 * kBlock) / 2);
+  // Later blocks keep the ring at least half its capacity ahead of the
+  // furthest read of the grains, so the grains never wait for the chain.
+  for (int32_t b = 0; b < 200; ++b) {
+    Run(p, 1);
+    const int32_t furthest = GetFurthestReadPosition(&p->tep_State->es_Processes);
+    EXPECT_GE(chain_.pulledEnd, furthest + (70000 + 2 * kBlock) / 2 - 2 * kBlock) << b;
+    EXPECT_LE(chain_.pulledEnd, furthest + 70000) << b;
+  }
 }
 
 TEST_F(StretchEntryTest, NeutralBlocksPassAtRatioOne) {
