@@ -1,8 +1,8 @@
 // The tempo core's offline stretch of a 10-minute stereo 44.1 kHz media
 // project to 1.1 times its length, the engine's entry in real time
 // (1024-frame blocks, pitch +5 semitones at tempo 1) and its phase vocoder
-// stretching to 1.1, beside soundstretch and rubberband doing the same to
-// the same sound in the same run.
+// stretching to 1.1, beside soundstretch, rubberband, sox and ffmpeg doing
+// the same to the same sound in the same run.
 #include "StretchBenchSound.h"
 #include <benchmark/benchmark.h>
 
@@ -147,5 +147,16 @@ void BM_RubberbandTempo10Min(benchmark::State& state) { RunAnchor(state, {"rubbe
 BENCHMARK(BM_RubberbandTempo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 void BM_RubberbandPitch5_10Min(benchmark::State& state) { RunAnchor(state, {"rubberband", "-q", "-p", "5", "IN", "OUT"}); }
 BENCHMARK(BM_RubberbandPitch5_10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_SoxTempo10Min(benchmark::State& state) { RunAnchor(state, {"sox", "IN", "OUT", "tempo", "0.909"}); }
+BENCHMARK(BM_SoxTempo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_SoxPitch5_10Min(benchmark::State& state) { RunAnchor(state, {"sox", "IN", "OUT", "pitch", "500"}); }
+BENCHMARK(BM_SoxPitch5_10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// +5 semitones at the same length: the rate raised by 2^(5/12), resampled
+// back, and the tempo brought back with atempo.
+void BM_FfmpegPitch5_10Min(benchmark::State& state) {
+  RunAnchor(state, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-i", "IN", "-af",
+                    "asetrate=58866,aresample=44100,atempo=0.749154", "OUT"});
+}
+BENCHMARK(BM_FfmpegPitch5_10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Stretching ten minutes of stereo 44.1 kHz sound to 1.1 times its length:
 // the time-stretch engine's grain splicing (input ring, grain scheduling and
-// mixing, block by block) beside soundstretch, rubberband and ffmpeg atempo
-// on the same file.
+// mixing, block by block), and its segment copy and segment processes
+// through the entry, beside soundstretch, rubberband, sox tempo and ffmpeg
+// atempo on the same file.
 #include "StretchBenchSound.h"
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dsp/tempo/GrainModes.h"
+#include "dsp/tempo/TimeStretchEntry.h"
 
 namespace {
 
@@ -55,6 +57,34 @@ void BM_EngineGrainSplicingStretch10Min(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineGrainSplicingStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// Ten minutes through the entry in 4096-frame blocks, stretched to eleven.
+void RunEntryStretch(benchmark::State& state, uint32_t algorithm) {
+  for (auto _ : state) {
+    StretchChainSource chain;
+    chain.scs_Fill = &FillChord;
+    TSPSEngineParams params;
+    params.tep_Chain = &chain;
+    params.tep_AlgorithmFlags = algorithm;
+    params.tep_TempoFactor = static_cast<float>(1.0 / 1.1);
+    params.tep_Float = 1;
+    std::vector<float> block(2 * kBlock);
+    for (int32_t b = 0; b < static_cast<int32_t>(1.1 * kFrames / kBlock); ++b) {
+      params.tep_Buffer = block.data();
+      params.tep_ByteLength = static_cast<int32_t>(block.size() * sizeof(float));
+      RunTimeStretchEngine(&params, nullptr);
+      benchmark::DoNotOptimize(block.data());
+    }
+    DestroyTSPSEngine(&params);
+  }
+  state.counters["x_realtime"] = benchmark::Counter(660.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+void BM_EntrySegmentCopyStretch10Min(benchmark::State& state) { RunEntryStretch(state, TSPS_ALGO_SEGMENT_COPY); }
+BENCHMARK(BM_EntrySegmentCopyStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_EntrySegmentProcessStretch10Min(benchmark::State& state) { RunEntryStretch(state, TSPS_ALGO_SEGMENT_SPLICE); }
+BENCHMARK(BM_EntrySegmentProcessStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_EntryGrainSplicingStretch10Min(benchmark::State& state) { RunEntryStretch(state, TSPS_ALGO_SPLICE); }
+BENCHMARK(BM_EntryGrainSplicingStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void RunAnchor(benchmark::State& state, std::vector<std::string> args) {
   stretchbench::RunStretchAnchor(state, "jx_dsp_bench_stretch.wav", std::move(args));
 }
@@ -71,5 +101,8 @@ void BM_FfmpegAtempoStretch10Min(benchmark::State& state) {
   RunAnchor(state, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-i", "IN", "-af", "atempo=0.909", "OUT"});
 }
 BENCHMARK(BM_FfmpegAtempoStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_SoxTempoStretch10Min(benchmark::State& state) { RunAnchor(state, {"sox", "IN", "OUT", "tempo", "0.909"}); }
+BENCHMARK(BM_SoxTempoStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
