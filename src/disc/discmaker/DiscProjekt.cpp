@@ -579,6 +579,10 @@ int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
   path = WithDipExtension(path);
   SetDiscProjektFileName(disc, NameOf(path).c_str());
   SetDiscProjektFolder(disc, path.c_str());
+  // Movies that were never saved will be saved beside the disc project.
+  for (ProjektInfo* movie : LoadedMovies())
+    if (!HasProjektFile(movie) && !(movie->pi_StateFlags & PS_BACKUP_RESTORE))
+      Copy(movie->pi_DirName, sizeof movie->pi_DirName, disc->pi_DirName);
   return SaveThroughLibrary(disc, path, savedPathOut);
 }
 

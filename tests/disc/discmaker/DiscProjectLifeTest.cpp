@@ -292,6 +292,35 @@ TEST_F(DiscProjectLifeTest, LoadingAnotherDiscProjectDuringAnOnDiscSessionAsksBe
   EXPECT_TRUE(requesters.Shown().empty());
 }
 
+// A never-saved disc project is saved through the dialog; the movies that
+// were never saved take the chosen folder, a saved or restored one keeps its own.
+TEST_F(DiscProjectLifeTest, TheFirstSaveAsksForTheFileAndUnsavedMoviesTakeItsFolder) {
+  ProjektInfo* fresh = NewMovie("Fresh.LRF");
+  SetHasProjektFile(fresh, false);
+  ProjektInfo* restored = NewMovie("Restored.LRF");
+  SetHasProjektFile(restored, false);
+  restored->pi_StateFlags |= PS_BACKUP_RESTORE;
+  ProjektInfo* saved = NewMovie("Saved.LRF");
+  UpdateMovieInDiscProjekt(fresh);
+  const fs::path chosen = dir_ / "trip";
+  fs::create_directories(chosen);
+  char out[MAX_PATH] = {};
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(chosen / "Trip").string()}}});
+  ASSERT_EQ(SaveDiscProjekt(disc_, false, out), 1);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u) << "a disc project without a file always gets the dialog";
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  EXPECT_EQ(std::string(out), (chosen / "Trip.DIP").string());
+  EXPECT_TRUE(fs::exists(chosen / "Trip.DIP"));
+  EXPECT_EQ(std::string(fresh->pi_DirName), GetDiscProjektFolder(disc_));
+  EXPECT_EQ(std::string(restored->pi_DirName), dir_.string() + "/");
+  EXPECT_EQ(std::string(saved->pi_DirName), dir_.string() + "/");
+  // Saved once, the next save asks nothing.
+  JxClearFileDialogLog();
+  ASSERT_EQ(SaveDiscProjekt(disc_, false, out), 1);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+}
+
 TEST_F(DiscProjectLifeTest, OnlyTheProgramsOwnBackupFoldersAreRemovedWhenOnDiscEditingEnds) {
   struct Case {
     const char* name;
