@@ -1,0 +1,101 @@
+// The disc project in the main window: the information bar with the disc
+// type, how much of a DVD two movies fill, the active movie's scenes and the
+// playing time of the open movies, and a disc they overfill.
+#include "Shots.h"
+
+#include "app/application/AppHooks.h"
+#include "app/document/CBex4Doc.h"
+#include "app/document/CBexMultiDocTemplate.h"
+#include "app/document/DocumentServices.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/commands/DiscFillLevel.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/insert/InsertServices.h"
+#include "model/services/NewMovies.h"
+#include "platform/mfc/WinApp.h"
+
+namespace shots {
+namespace {
+
+// The frame as the start-up opens it, the disc maker loaded by its start-up
+// step, and two movie windows of `minutes` each, made for the disc project
+// as File/New makes them.
+class DiscFrame {
+ public:
+  DiscFrame(ShotFixture& fixture, int32_t minutes) {
+    InstallServices(kMainFrameServices);
+    frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
+      frame = nullptr;
+      return;
+    }
+    frame->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+    frame->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
+    frame->ShowWindow(SW_SHOW);
+    app.m_pMainWnd = frame;
+    auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc),
+                                            RUNTIME_CLASS(CBexMDIChildLayoutWnd), RUNTIME_CLASS(CBex4View));
+    app.AddDocTemplate(movies);
+    SetBexDocTemplate(movies);
+    InstallDocumentServices();
+    started = CallAppHook("InitBurning") == 1 && jx::disc::IsDiscMakerLoaded();
+    for (int i = 0; i < 2; ++i) {
+      ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+      if (!movie) continue;
+      const int32_t length = minutes * 60 * movie->pi_Periods;
+      SampleInfo* source = fixture.Source(SF_MEMORY | SF_WAVE, length);
+      // Two scenes a movie.
+      fixture.ObjectOn(movie, 0, 0, length / 2, source);
+      fixture.ObjectOn(movie, 0, length / 2, length, source);
+      ++made;
+    }
+    UpdateMainFrameDiscFillLevel();
+    frame->GetStatusLine().SetStatusText("Ready");
+    JxPumpMessages();
+  }
+  ~DiscFrame() {
+    CallAppHook("ExitDiscMaker");
+    CallAppHook("FreeDiscMakerLibrary");
+    jx::disc::DiscState() = jx::disc::DiscMakerState{};
+    if (frame) frame->DestroyWindow();
+    SetBexDocTemplate(nullptr);
+    app.m_pMainWnd = nullptr;
+  }
+  CWinApp app{"jxstudio"};
+  CMainFrame* frame = nullptr;
+  bool started = false;
+  int made = 0;
+};
+
+void FillLevel(ShotFixture& fixture, ShotRun& run) {
+  DiscFrame disc(fixture, 25);
+  ASSERT_NE(disc.frame, nullptr);
+  ASSERT_TRUE(disc.started);
+  ASSERT_EQ(disc.made, 2);
+  run.Grab(disc.frame->m_hWnd);
+}
+
+void Overfull(ShotFixture& fixture, ShotRun& run) {
+  DiscFrame disc(fixture, 75);
+  ASSERT_NE(disc.frame, nullptr);
+  ASSERT_TRUE(disc.started);
+  run.Grab(disc.frame->m_hWnd);
+}
+
+std::vector<Shot> DiscShots() {
+  return {
+      {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
+       FillLevel},
+      {"disc-overfull", "Main window: two movies of 75 minutes overfill the DVD, the size shows in the alert colour",
+       Overfull},
+  };
+}
+
+const ShotGroup group("disc", DiscShots);
+
+}  // namespace
+}  // namespace shots
