@@ -65,6 +65,14 @@ int64_t g_LastMeterMs = -1000;  // engine time of the last velocity on a meter
 ProjektInfo* g_PlayingProject = nullptr;
 std::string g_PreviewFile;
 DWORD g_PreviewEnd = 0;
+// The note and sustain messages the running file preview handed to the
+// engine, with their engine times, so that its stop can end what sounds.
+struct PreviewNote {
+  int64_t ms;
+  uint8_t status, data1, data2;
+};
+std::vector<PreviewNote> g_PreviewNotes;
+int32_t g_PreviewDevice = 0;
 
 std::function<void(int32_t)>& StopWait() {
   static std::function<void(int32_t)> wait = [](int32_t ms) {
@@ -405,6 +413,41 @@ int32_t SendAllNotesOff(ProjektInfo* project) {
   return stage.total();
 }
 
+// The file preview hands the whole piece to the engine at once and keeps no
+// track state: at its stop (after the flush, so that they follow everything
+// that still goes out) one note-off for every note-on that went out or is
+// about to, and a release for every channel whose pedal went down. A note
+// that had ended gets a harmless second note-off.
+static int32_t SendPreviewNotesOff() {
+  if (g_PreviewNotes.empty()) return 0;
+  const int64_t now = EngineNow();
+  const int64_t kept = now + midiengine::kOutputLeadMs + 1;
+  std::vector<uint8_t> counts(16 * 128, 0);
+  bool pedal[16] = {};
+  for (const PreviewNote& n : g_PreviewNotes) {
+    const int kind = n.status & 0xF0, channel = n.status & 0x0F;
+    uint8_t& count = counts[static_cast<size_t>(channel * 128 + (n.data1 & 0x7F))];
+    if (kind == 0x90 && n.data2 > 0) {
+      if (n.ms <= kept && count < kMaxNoteCount) ++count;
+    } else if (kind == 0x80 || kind == 0x90) {
+      if (n.ms <= now && count > 0) --count;
+    } else if (n.ms <= kept && n.data2 >= 64) {
+      pedal[channel] = true;
+    }
+  }
+  g_PreviewNotes.clear();
+  Stage stage(g_NotesOffStage, g_PreviewDevice);
+  const int64_t at = kept + 1;
+  for (int channel = 0; channel < 16; ++channel) {
+    for (int note = 0; note < 128; ++note)
+      for (uint8_t count = counts[static_cast<size_t>(channel * 128 + note)]; count > 0; --count)
+        stage.Add(at, static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(note), 0);
+    if (pedal[channel]) stage.Add(at, static_cast<uint8_t>(0xB0 | channel), 64, 0);
+  }
+  stage.Flush();
+  return stage.total();
+}
+
 int32_t StopMidiPlayback(ProjektInfo* project) {
   MidiGlobals& g = Midi();
   if (!project) project = g_PlayingProject;
@@ -412,8 +455,9 @@ int32_t StopMidiPlayback(ProjektInfo* project) {
     midiengine::_stopMidi();
     return 1;
   }
-  const int32_t sent = SendAllNotesOff(project);
+  int32_t sent = SendAllNotesOff(project);
   midiengine::_flushAllJobs();
+  sent += SendPreviewNotesOff();
   int32_t wait = 100;
   if (g.lastRunMessages > 50) wait += 2 * g.lastRunMessages;
   if (sent > 20) wait += 2 * sent;
@@ -929,7 +973,11 @@ int32_t PlayMidiProjectPreview(ProjektInfo* project, int32_t start, int32_t devi
   MidiEvent* events = MidiEventsOf(project);
   const int32_t count = MidiEventCount(project);
   int n = 0;
+  g_PreviewNotes.clear();
+  g_PreviewDevice = device;
   auto add = [&](int64_t ms, uint8_t s, uint8_t d1, uint8_t d2, uint16_t track) {
+    const int kind = s & 0xF0;
+    if (kind == 0x80 || kind == 0x90 || (kind == 0xB0 && d1 == 64)) g_PreviewNotes.push_back({ms, s, d1, d2});
     MidiEngineEvent& e = g_PreviewStage[n++];
     e = MidiEngineEvent{static_cast<uint16_t>(ms / 1000), 0, static_cast<uint16_t>(ms % 1000), track, {s, d1, d2, 0}, 0};
     if (n == kBatch) {

@@ -481,6 +481,71 @@ TEST_F(MidiPlaybackTest, AFilePreviewChasesTheStateOnlyWhenItStartsLater) {
   EXPECT_EQ(sent[0].stampMs, 100);
 }
 
+// Whatever a device has been sent has its note-off and its sustain release
+// by the end: the channel/note pairs still sounding, and the channels whose
+// pedal is still down.
+std::vector<std::string> LeftSounding(const std::vector<SentMessage>& sent) {
+  std::map<std::pair<int, int>, int> notes;
+  std::map<int, bool> pedal;
+  for (const SentMessage& m : sent) {
+    const int kind = m.message[0] & 0xF0, channel = m.message[0] & 0x0F;
+    if (kind == 0x90 && m.message[2] > 0) ++notes[{channel, m.message[1]}];
+    if (kind == 0x80 || (kind == 0x90 && m.message[2] == 0)) notes[{channel, m.message[1]}] = 0;
+    if (kind == 0xB0 && m.message[1] == 64) pedal[channel] = m.message[2] >= 64;
+  }
+  std::vector<std::string> left;
+  for (const auto& [key, count] : notes)
+    if (count > 0) left.push_back("note " + std::to_string(key.first) + "/" + std::to_string(key.second));
+  for (const auto& [channel, down] : pedal)
+    if (down) left.push_back("pedal " + std::to_string(channel));
+  return left;
+}
+
+// A file preview stopped while its notes sound (or a new preview started
+// over it) leaves none of them sounding, wherever it stops; its notes due
+// at the stop still go out, none after their note-off.
+TEST_F(MidiPlaybackTest, AFilePreviewStoppedWhileNotesSoundLeavesNoneSounding) {
+  TrackBytes track;
+  track.At(0, {0xB0, 64, 127});  // the pedal down from the start
+  for (uint32_t beat = 0; beat < 8; ++beat) {
+    track.At(beat * 480, {0x90, static_cast<uint8_t>(60 + beat), 100});
+    track.At(beat * 480 + 1, {0x91, static_cast<uint8_t>(40 + beat), 90});
+    track.At(beat * 480 + 470, {0x80, static_cast<uint8_t>(60 + beat), 0});
+    track.At(beat * 480 + 479, {0x81, static_cast<uint8_t>(40 + beat), 0});
+  }
+  ASSERT_TRUE(MovieWithFile(Smf(0, 480, {track.End()}), 5));
+  ProjektInfo* midi = reinterpret_cast<ProjektInfo*>(GetHead(&movie_->pi_MidiProjectList));
+  struct Case {
+    const char* what;
+    int32_t stepMs;
+  };
+  const Case cases[] = {
+      {"at the start, nothing sent yet", 0},
+      {"inside the first notes", 120},
+      {"a millisecond before the next beat", 499},
+      {"on the next beat", 500},
+      {"two milliseconds after it", 502},
+      {"within the last notes", 3700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayMidiProjectPreview(midi, 0, -1);
+    midiengine::StepMidiClock(c.stepMs);
+    StopMidiPlayback(nullptr);
+    const std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+    EXPECT_EQ(LeftSounding(sent), std::vector<std::string>{});
+    for (const SentMessage& m : sent) EXPECT_LE(m.stampMs, c.stepMs + 20) << Text(m.message);
+  }
+  // A preview started over a running one ends the first one's notes first.
+  PlayMidiProjectPreview(midi, 0, -1);
+  midiengine::StepMidiClock(120);
+  PlayMidiProjectPreview(midi, 0, -1);
+  std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+  EXPECT_EQ(LeftSounding(sent), std::vector<std::string>{});
+  StopMidiPlayback(nullptr);
+  midiengine::TakeSentMessages();
+}
+
 TEST_F(MidiPlaybackTest, AMidiFileOpenedForAMovieHoldsItsEventsAndPlays) {
   ASSERT_TRUE(NewMovie(1, 10 * kRate));
   InstallMidiServices();
