@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -294,9 +295,7 @@ void CRavuRoreConfigDlg::UpdateControls(bool refill) {
   m_Kbit = clamped;
   if (m_Kbit == m_BitrateMin && m_Kbit == m_BitrateMax) rated = false;
   if (CWnd* control = GetSkinnedControl(kBitrateEdit)) control->EnableWindow(rated);
-  // The disc side's bit-rate adaption has no way in here yet: the button
-  // stays off rather than doing nothing.
-  if (CWnd* control = GetSkinnedControl(kAdaptBitrate)) control->EnableWindow(FALSE);
+  if (CWnd* control = GetSkinnedControl(kAdaptBitrate)) control->EnableWindow(rated && m_AdaptBitrate);
   UpdateFader(m_BitrateSlider, kBitrateEdit, m_BitrateMin, m_BitrateMax, m_BitrateDefault, m_Kbit, rated);
   UpdatePlayLength();
   // Smart rendering and the anti-flicker filter.
@@ -467,6 +466,12 @@ BOOL CRavuRoreConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateControls(true);
       return TRUE;
     }
+    case kAdaptBitrate:
+      if (!m_AdaptBitrate) return TRUE;
+      StoreControls();
+      m_AdaptBitrate();
+      UpdateControls(false);
+      return TRUE;
     case kAdvanced:
       if (!m_Settings) return TRUE;
       StoreControls();
@@ -668,10 +673,7 @@ void CRavuRoreWm2Dlg::UpdateBitrateControls(bool reread) {
     if (enabled) std::snprintf(text, sizeof text, "%d", m_Value);
     edit->SetWindowText(text);
   }
-  if (CWnd* adapt = GetSkinnedControl(kAdapt)) {
-    // The disc side's fitting bit rate has no way in here yet.
-    adapt->EnableWindow(FALSE);
-  }
+  if (CWnd* adapt = GetSkinnedControl(kAdapt)) adapt->EnableWindow(enabled && m_Unit == 1000 && m_DiscKind != 9 && m_FitBitrate);
   if (m_Fader.GetSafeHwnd()) {
     int low = m_Minimum, high = m_Maximum;
     if (!enabled && m_Value == m_Default) {
@@ -766,6 +768,16 @@ BOOL CRavuRoreWm2Dlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return CRavuRoreBase::OnCommand(wParam, lParam);
   switch (id) {
+    case kAdapt: {
+      if (m_Unit != 1000 || m_DiscKind == 9 || !m_FitBitrate) return TRUE;
+      StoreBitrate();
+      uint32_t total = static_cast<uint32_t>(std::max(0, m_Value)) * 1000u;
+      if (m_FitBitrate(&total) == 0) {
+        m_Value = static_cast<int>(total / 1000);
+        UpdateBitrateControls(false);
+      }
+      return TRUE;
+    }
     case kAdvanced: {
       if (!m_Settings) return TRUE;
       StoreBitrate();

@@ -105,6 +105,11 @@ class CRavuRoreConfigDlg : public CRavuRoreBase {
   int m_QualityMin = 0, m_QualityMax = 0, m_QualityDefault = 0, m_Quality = 0;
   int m_BitrateMin = 0, m_BitrateMax = 0, m_BitrateDefault = 0, m_Kbit = 0, m_AudioKbit = 0;
   CExportPresets* m_Presets = nullptr;
+  // The disc side's bit-rate adaption behind "Adapt bit rate", set before
+  // ShowModal: it chooses a bit rate that fits the disc and writes it into
+  // the encoder (0 chosen, 1 nothing changed, negative on failure). Without
+  // one the button stays off.
+  std::function<HRESULT()> m_AdaptBitrate;
 
   // The play-length text for a bit rate in kbit/s on the disc kind's blank disc.
   static std::string PlayLengthText(DWORD discKind, int kbit);
@@ -157,6 +162,11 @@ class CRavuRoreWm2Dlg : public CRavuRoreBase {
 
   int m_Minimum = 0, m_Maximum = 0, m_Default = 0, m_Value = 0, m_Raw = 0, m_Unit = 0, m_AudioBitrate = 0;
   CExportPresets* m_Presets = nullptr;
+  // The disc side's fitting bit rate behind the adapt button, set before
+  // ShowModal: handed the total bit rate in bits per second, it answers 0
+  // with the bit rate that fits the disc in its place. Without one the
+  // button stays off.
+  std::function<HRESULT(uint32_t* totalBitrate)> m_FitBitrate;
 
  protected:
   void WarnIfQualityMode(int unitBefore);

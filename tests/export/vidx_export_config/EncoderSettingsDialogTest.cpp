@@ -45,9 +45,10 @@ class EncoderSettingsDialogTest : public ::testing::Test {
     EXPECT_EQ(S_OK, bitrate->GetBitrate(&value, &standard, &low, &high, 2));
     return value;
   }
-  INT_PTR Run(std::function<void(HWND)> steps) {
+  INT_PTR Run(std::function<void(HWND)> steps, std::function<HRESULT()> adapt = nullptr) {
     SetEncoderDialogOpenedHook([steps](CRavuRoreBase& dialog) { steps(dialog.GetSafeHwnd()); });
     CRavuRoreConfigDlg dialog;
+    dialog.m_AdaptBitrate = std::move(adapt);
     return dialog.ShowModal(module, 0, &options, 27);
   }
   friend class WindowsMediaDialogTest;
@@ -103,6 +104,42 @@ TEST_F(EncoderSettingsDialogTest, AResetStaysWhenTheDialogIsCancelled) {
   EXPECT_EQ(standard, VideoBitrate());
   // The disc type of target 27 filters by default.
   EXPECT_EQ(1u, options.antiFlicker & 0xFF);
+}
+
+TEST_F(EncoderSettingsDialogTest, AdaptBitRateHandsTheTypedRateToTheDiscsAdaptionAndShowsWhatItChose) {
+  DWORD audio = 0, d = 0, l = 0, h = 0;
+  ASSERT_EQ(S_OK, bitrate->GetBitrate(&audio, &d, &l, &h, 1));
+  // Without the disc side's adaption the button is off.
+  bool enabled = true;
+  EXPECT_EQ(IDCANCEL, Run([&](HWND w) {
+              enabled = IsWindowEnabled(GetDlgItem(w, CRavuRoreConfigDlg::kAdaptBitrate)) != FALSE;
+              SendMessage(w, WM_COMMAND, CRavuRoreConfigDlg::kAdaptBitrate, 0);
+              SendMessage(w, WM_COMMAND, IDCANCEL, 0);
+            }));
+  EXPECT_FALSE(enabled);
+  // With it: the typed rate reaches the encoder first, then the adaption
+  // writes its own, which the dialog shows with its play length.
+  DWORD seen = 0;
+  std::string shown, length;
+  EXPECT_EQ(IDOK, Run(
+                      [&](HWND w) {
+                        enabled = IsWindowEnabled(GetDlgItem(w, CRavuRoreConfigDlg::kAdaptBitrate)) != FALSE;
+                        Type(w, CRavuRoreConfigDlg::kBitrateEdit, "6000");
+                        SendMessage(w, WM_COMMAND, CRavuRoreConfigDlg::kAdaptBitrate, 0);
+                        shown = Text(w, CRavuRoreConfigDlg::kBitrateEdit);
+                        length = Text(w, CRavuRoreConfigDlg::kPlayLength);
+                        SendMessage(w, WM_COMMAND, IDOK, 0);
+                      },
+                      [&]() -> HRESULT {
+                        seen = VideoBitrate();
+                        const DWORD fitting = 4000000;
+                        return bitrate->SetBitrate(&fitting, 2);
+                      }));
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ((6000 - audio / 1000) * 1000, seen);
+  EXPECT_EQ(std::to_string(audio / 1000 + 4000), shown);
+  EXPECT_EQ(CRavuRoreConfigDlg::PlayLengthText(0, static_cast<int>(audio / 1000 + 4000)), length);
+  EXPECT_EQ(4000000u, VideoBitrate());
 }
 
 TEST(EncoderPlayLength, TheBitRateGivesThePlayLengthOnTheDiscKindsBlankDisc) {
@@ -201,10 +238,11 @@ class WindowsMediaDialogTest : public ::testing::Test {
     EXPECT_EQ(S_OK, bitrate->GetBitrate(&value, &d, &l, &h, 2));
     return value;
   }
-  INT_PTR Run(std::function<void(HWND)> steps) {
+  INT_PTR Run(std::function<void(HWND)> steps, std::function<HRESULT(uint32_t*)> fit = nullptr, DWORD kind = 8) {
     SetEncoderDialogOpenedHook([steps](CRavuRoreBase& dialog) { steps(dialog.GetSafeHwnd()); });
     CRavuRoreWm2Dlg dialog;
-    return dialog.ShowModal(module, 8, nullptr, 32);
+    dialog.m_FitBitrate = std::move(fit);
+    return dialog.ShowModal(module, kind, nullptr, 32);
   }
   IJXVideoExport* module = nullptr;
   IJXBitrateInfoAndControl* bitrate = nullptr;
@@ -238,6 +276,54 @@ TEST_F(WindowsMediaDialogTest, ATypedBitRateIsTakenByItsDigitsClampedAndWrittenO
               SendMessage(w, WM_COMMAND, IDOK, 0);
             }));
   EXPECT_EQ(1500 * 1000 - audio / 1000 * 1000, Video());
+}
+
+TEST_F(WindowsMediaDialogTest, TheAdaptButtonTakesTheDiscsFittingRateForTheTotalShown) {
+  DWORD audio = 0, d = 0, l = 0, h = 0;
+  ASSERT_EQ(S_OK, bitrate->GetBitrate(&audio, &d, &l, &h, 1));
+  auto type = [](HWND w, const char* text) {
+    SetDlgItemText(w, CRavuRoreWm2Dlg::kEdit, text);
+    SendMessage(w, WM_COMMAND, MAKEWPARAM(CRavuRoreWm2Dlg::kEdit, EN_KILLFOCUS),
+                reinterpret_cast<LPARAM>(GetDlgItem(w, CRavuRoreWm2Dlg::kEdit)));
+  };
+  struct Case {
+    bool withFit;
+    DWORD kind;
+    bool enabled;
+  };
+  for (const Case& c : {Case{false, 8, false}, Case{true, 9, false}, Case{true, 8, true}}) {
+    SCOPED_TRACE(c.kind);
+    uint32_t handed = 0;
+    DWORD written = 0;
+    bool enabled = !c.enabled;
+    std::string shown;
+    auto fit = [&](uint32_t* total) -> HRESULT {
+      handed = *total;
+      written = Video();
+      *total = 900000;
+      return 0;
+    };
+    EXPECT_EQ(IDOK, Run(
+                        [&](HWND w) {
+                          type(w, "1500");
+                          enabled = IsWindowEnabled(GetDlgItem(w, CRavuRoreWm2Dlg::kAdapt)) != FALSE;
+                          SendMessage(w, WM_COMMAND, CRavuRoreWm2Dlg::kAdapt, 0);
+                          shown = EncoderSettingsDialogTest::Text(w, CRavuRoreWm2Dlg::kEdit);
+                          SendMessage(w, WM_COMMAND, IDOK, 0);
+                        },
+                        c.withFit ? std::function<HRESULT(uint32_t*)>(fit) : nullptr, c.kind));
+    EXPECT_EQ(c.enabled, enabled);
+    if (!c.enabled) {
+      EXPECT_EQ("1500", shown);
+      EXPECT_EQ(0u, handed);
+      continue;
+    }
+    // The typed total went to the encoder before the disc side was asked.
+    EXPECT_EQ(1500000u, handed);
+    EXPECT_EQ(1500 * 1000 - audio / 1000 * 1000, written);
+    EXPECT_EQ("900", shown);
+    EXPECT_EQ(900 * 1000 - audio / 1000 * 1000, Video());
+  }
 }
 
 }  // namespace
