@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/files/CopyNames.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/log/Exceptions.h"
@@ -959,6 +960,7 @@ void CExportQuickConfDlg::OnTargetSize() {
     ShowMessage(Text(1026, "The wanted size needs a higher bit rate than the format allows; the highest is taken.").c_str());
   }
   OnFaderValueChanged(nullptr, value, 1);
+  CountModuleUse("UseFitToStick");
 }
 
 void CExportQuickConfDlg::OnRangeClicked() {
@@ -1208,6 +1210,9 @@ void CExportQuickConfDlg::OnOK() {
     OnStoreResults();
     if (m_Record) {
       m_Record->shutDown = m_ShutDown;
+      // The computer goes off after the export: the disc project is kept now.
+      if (m_ShutDown)
+        if (auto save = GetCopyNameServices().saveDiscProjekt) save();
       m_Record->overwrite = m_Overwrite;
       Copy(m_Record->fileName, sizeof m_Record->fileName, m_FileName);
       m_Record->antiFlicker = m_AntiFlicker;

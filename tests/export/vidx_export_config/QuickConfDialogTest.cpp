@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "core/files/CopyNames.h"
 #include "core/system/Requesters.h"
 #include "export/vidx_export_config/ExportPresets.h"
 #include "export/vidx_export_config/FreeValueDialogs.h"
@@ -438,6 +439,35 @@ TEST_F(QuickConfDialogTest, ChoicesGoToTheModuleAtOnceAndOkGivesTheFileAndFlagsB
   EXPECT_EQ(ESO_CLOSING_CHECK, module.codes.back());
 }
 
+TEST_F(QuickConfDialogTest, ShuttingDownAfterTheExportSavesTheDiscProjectOnOk) {
+  static int saves = 0;
+  CopyNameServices saving;
+  saving.saveDiscProjekt = [] { return ++saves > 0; };
+  const CopyNameServices before = SetCopyNameServices(saving);
+  struct Case {
+    bool shutDown;
+    int closeWith;
+    int saves;
+  };
+  for (const Case& c : {Case{true, IDOK, 1}, Case{false, IDOK, 0}, Case{true, IDCANCEL, 0}}) {
+    SCOPED_TRACE(c.shutDown);
+    saves = 0;
+    record.shutDown = 0;
+    const std::string chosen = (folder_ / "evening.mpg").string();
+    Run([&](CExportQuickConfDlg&, HWND d) {
+      TypeInto(d, CExportQuickConfDlg::kFileName, chosen);
+      if (c.shutDown) Click(d, CExportQuickConfDlg::kShutDown);
+      Click(d, c.closeWith);
+      CloseIfOpen(d);
+    });
+    EXPECT_EQ(c.saves, saves);
+    if (c.closeWith == IDOK) {
+      EXPECT_EQ(c.shutDown, record.shutDown != 0);
+    }
+  }
+  SetCopyNameServices(before);
+}
+
 TEST_F(QuickConfDialogTest, AFreePictureSizeTheModuleCorrectsIsReportedAndTheCorrectedOneSelected) {
   std::string selected;
   ASSERT_EQ(1, Run([&](CExportQuickConfDlg& dialog, HWND d) {
@@ -467,6 +497,12 @@ TEST_F(QuickConfDialogTest, TheBitRateMovesTheEstimateAndATargetSizeGivesTheBitR
   int64_t estimate = 0, typed = 0, clamped = 0;
   int fromSize = 0, belowMinimum = 0;
   std::string description, edit;
+  // Each size the calculator worked out counts one use.
+  static std::vector<std::string> counted;
+  counted.clear();
+  CopyNameServices counting;
+  counting.countModuleUse = [](const char* name) { counted.emplace_back(name); };
+  const CopyNameServices before = SetCopyNameServices(counting);
   ASSERT_EQ(1, Run([&](CExportQuickConfDlg& dialog, HWND d) {
               estimate = dialog.GetEstimatedSize();
               description = Text(d, CExportQuickConfDlg::kDescription);
@@ -488,8 +524,12 @@ TEST_F(QuickConfDialogTest, TheBitRateMovesTheEstimateAndATargetSizeGivesTheBitR
               });
               Click(d, CExportQuickConfDlg::kTargetSize);
               belowMinimum = dialog.GetFaderValue();
+              SetNumberDialogOpenedHook([](CDialog& number) { number.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+              Click(d, CExportQuickConfDlg::kTargetSize);
               Click(d, IDCANCEL);
             }));
+  SetCopyNameServices(before);
+  EXPECT_EQ((std::vector<std::string>{"UseFitToStick", "UseFitToStick"}), counted);
   EXPECT_EQ(static_cast<int64_t>(seconds * 1.1 * (4000000 + 192000) * 0.125), estimate);
   EXPECT_NE(std::string::npos, description.find("Stand-in movie\r\nEstimated file size: 5764 kByte")) << description;
   EXPECT_EQ(1500000, typed);
