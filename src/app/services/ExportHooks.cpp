@@ -8,6 +8,7 @@
 #include "export/vidx_export/ExportEngineServices.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ModuleSettings.h"
+#include "export/vidx_export_config/ExportConfigurator.h"
 
 void InstallExportHooks() {
   // The logging console lists the export's categories from the start.
@@ -23,6 +24,9 @@ void InstallExportHooks() {
     const HRESULT configurator = DeleteExportRegistrySettings();
     return FAILED(tree) ? tree : configurator;
   });
+  // The unregister switch also forgets the export configurator's stored
+  // module settings and dialog choices on its own.
+  SetAppHook("CleanUpExportConfiguration", [](intptr_t) -> intptr_t { return DeleteExportConfiguratorKey(); });
 }
 
 void InstallExportHostServices() {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/application/AppHooks.h"
+#include "app/services/ExportHooks.h"
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ModuleSettings.h"
 #include "export/vidx_export_config/ExportPresets.h"
@@ -327,6 +329,23 @@ TEST_F(ConfiguratorTest, TheRegistryResetForgetsTheStoredSettingsAndTheDialogsCh
   // Nothing stored: the module starts from its defaults, the dialog from its own.
   EXPECT_EQ((std::vector<BYTE>{0xD0, 0xD1}), module.block);
   EXPECT_EQ(0u, seen.back().exportRange);
+}
+
+TEST_F(ConfiguratorTest, TheUnregisterSwitchsCleanUpDeletesTheConfiguratorsKey) {
+  change = [](SExportQuickConfData* data) { data->exportRange = 1; };
+  {
+    CExportConfigEasy configurator;
+    ASSERT_EQ(S_OK, configurator.Configure(&in, &out));
+  }
+  out.ep_Exporter->Release();
+  out.ep_Exporter = nullptr;
+  ASSERT_EQ(1u, RegDword(key + "\\DialogItems", "ExportRange"));
+  InstallExportHooks();
+  EXPECT_EQ(S_OK, CallAppHook("CleanUpExportConfiguration", 0, -1));
+  HKEY h = nullptr;
+  EXPECT_NE(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h));
+  EXPECT_EQ(S_OK, CallAppHook("CleanUpExportConfiguration", 0, -1));
+  ClearAppHooks();
 }
 
 }  // namespace
