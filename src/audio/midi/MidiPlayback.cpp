@@ -374,9 +374,9 @@ void StartMidiPlayback() {
   midiengine::_startMidiTimer(&kTimerSetup);
 }
 
-int32_t SendAllNotesOff(ProjektInfo* project) {
+// SendAllNotesOff with the note-offs at engine time `at`.
+static int32_t SendAllNotesOffAt(ProjektInfo* project, int64_t at) {
   const int32_t device = GetMidiPlayDevice();
-  const int64_t at = EngineNow() + 8;
   Stage stage(g_AllNotesOffStage, device);
   if (project && project->pi_Type == PROJEKT_MOVIE) {
     int index = 0;
@@ -412,6 +412,8 @@ int32_t SendAllNotesOff(ProjektInfo* project) {
   stage.Flush();
   return stage.total();
 }
+
+int32_t SendAllNotesOff(ProjektInfo* project) { return SendAllNotesOffAt(project, EngineNow() + 8); }
 
 // The file preview hands the whole piece to the engine at once and keeps no
 // track state: at its stop (after the flush, so that they follow everything
@@ -455,8 +457,11 @@ int32_t StopMidiPlayback(ProjektInfo* project) {
     midiengine::_stopMidi();
     return 1;
   }
-  int32_t sent = SendAllNotesOff(project);
+  // The flush first: the engine keeps what is within its output's lead,
+  // note-ons as well, so the note-offs go in behind that lead and follow
+  // every note that still starts.
   midiengine::_flushAllJobs();
+  int32_t sent = SendAllNotesOffAt(project, EngineNow() + std::max<int64_t>(8, midiengine::kOutputLeadMs + 1));
   sent += SendPreviewNotesOff();
   int32_t wait = 100;
   if (g.lastRunMessages > 50) wait += 2 * g.lastRunMessages;

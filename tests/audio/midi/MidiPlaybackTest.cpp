@@ -80,6 +80,8 @@ Bytes FourBarFile() {
   return Smf(1, 480, tracks);
 }
 
+std::vector<std::string> LeftSounding(const std::vector<SentMessage>& sent);
+
 class MidiPlaybackTest : public MovieTest {
  protected:
   void SetUp() override {
@@ -267,6 +269,27 @@ TEST_F(MidiPlaybackTest, AStopSilencesEverySoundingNoteAndWaitsForTheNoteOffs) {
   // 100 ms, and 2 ms for each of the 13 note-offs and 3 pedal releases
   // only when there are more than 20.
   EXPECT_EQ(waited_, 100);
+}
+
+// The block renderer schedules ahead of the engine's clock: a stop right
+// after a block whose notes start a few milliseconds ahead of the clock, still
+// going out, ends them after they start, wherever they lie.
+TEST_F(MidiPlaybackTest, AStopJustAfterABlockEndsTheNotesThatStillGoOut) {
+  for (uint32_t ahead : {0u, 5u, 8u, 9u, 10u, 11u, 15u}) {
+    SCOPED_TRACE(ahead);
+    TrackBytes track;  // 120 BPM, 480 a quarter: 1 ms is 0.96 ticks
+    const uint32_t tick = (ahead * 96 + 99) / 100;
+    track.At(tick, {0x90, 64, 100}).At(tick + 2000, {0x80, 64, 0});
+    ASSERT_TRUE(MovieWithFile(Smf(0, 480, {track.End()}), 3));
+    Start(0);
+    PlayMovieMidiBlock(movie_, nullptr, kBlock);  // scheduled, the engine still at 0
+    StopMidiPlayback(movie_);
+    const std::vector<SentMessage> sent = midiengine::TakeSentMessages();
+    EXPECT_EQ(LeftSounding(sent), std::vector<std::string>{});
+    FreeProjectMixer(movie_);
+    DeleteProjektAndTexts(movie_);
+    movie_ = nullptr;
+  }
 }
 
 TEST_F(MidiPlaybackTest, LongRunsOfNoteOffsGoOutInBatchesOfAtMost1024) {
