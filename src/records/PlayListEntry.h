@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "records/EqBand.h"
 #include "records/MinNode.h"
 #include "records/GraphicFlagSet.h"
 #include "platform/win/WinTypes.h"
@@ -264,4 +265,10 @@ struct PlayListEntry {
   int32_t ple_AVOffset;  // samples the audio/video offset dialog moved the sound by in total; 0 none
   uint32_t ple_TailState;  // bit 0: the object's effect chains rang on when last asked
   uint32_t ple_WizardFlags;  // the video style wizard's marks (wizards/styles/StyleQueries.h)
+  // The object's three-band peak equaliser: per band its gain in dB (0: the
+  // band is off), centre frequency in Hz, quality and a fourth value kept as
+  // it was read ("teq1" to "teq3"), and the band filter records the renderer
+  // runs, computed from them at the movie's rate.
+  float ple_EqBands[3][4];
+  EqBand ple_EqBlocks[3];
 };

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "records/EqBand.h"
+
 struct ProjektInfo;
 
 // A band filter record: fifteen floats, in this order.
@@ -28,9 +30,6 @@ enum EqBandField : int32_t {
   EQ_Y1_RIGHT = 12,
   EQ_Y2_RIGHT = 13,
   EQ_SPARE = 14,
-};
-struct EqBand {
-  float eb_Values[15];
 };
 // Kinds of the band list: 1 low shelf, 2 high shelf, 4 and 5 biquad, others
 // peaking.

@@ -460,6 +460,19 @@ int32_t ReadObjectSourceSamples(ProjektInfo* projekt, PlayListEntry* /*object*/,
   return 1;
 }
 
+void ApplyObjectEqualiser(PlayListEntry* object, void* frames, int32_t count) {
+  if (!object || !frames || count <= 0) return;
+  for (int32_t b = 0; b < 3; ++b) {
+    if (object->ple_EqBands[b][0] == 0.0f) continue;
+    EqBand* band = &object->ple_EqBlocks[b];
+    if (EqBandsHaveInvalidState(band, 1)) ResetEqBands(band, 1, 0x3);
+    if (Int16Bus())
+      EqBand16(band, static_cast<int16_t*>(frames), count, 2, 2);
+    else
+      EqBandFloat(band, static_cast<float*>(frames), count, 2, 2);
+  }
+}
+
 int32_t RenderObjectSource(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntry* object, SampleInfo* track,
                            void* objectBuffer, int32_t count, int32_t regionStart, int32_t bufferOffset,
                            int32_t /*blockStart*/, bool readSource) {
@@ -532,6 +545,7 @@ int32_t RenderObjectSource(PlayUnit* unit, UnifiedRenderRequest* request, PlayLi
     // plug-ins.
     std::memset(destination, 0, static_cast<size_t>(count) * frameBytes);
   }
+  ApplyObjectEqualiser(object, destination, count);
   if (AudioHasObjectPlugInChain(object)) AudioRunObjectPlugInChain(object, destination, count * frameBytes);
   if ((object->ple_MixStateFlags & PLE_MIX_SILENT) && !IsStereoBufferSilent(objectBuffer, 0, 0, count, bufferOffset))
     object->ple_MixStateFlags &= ~PLE_MIX_SILENT;

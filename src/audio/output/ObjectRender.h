@@ -29,6 +29,10 @@ int32_t RenderObject(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntr
 int32_t RenderObjectSource(PlayUnit* unit, UnifiedRenderRequest* request, PlayListEntry* object, SampleInfo* track,
                            void* objectBuffer, int32_t count, int32_t regionStart, int32_t bufferOffset,
                            int32_t blockStart, bool readSource);
+// The object's equaliser over `count` stereo frames of its sound: each band
+// whose gain is not 0 runs its band filter record (its state goes on from
+// block to block; a state gone invalid is cleared first).
+void ApplyObjectEqualiser(PlayListEntry* object, void* frames, int32_t count);
 // count values from value position sourcePosition of the source into the
 // buffer at value bufferIndex, converted to the bus format (16-bit with
 // force16).

@@ -20,6 +20,7 @@
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/gater/Gater.h"
+#include "audiofx/kernels/ObjectEq.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/OfflineProcessing.h"
@@ -494,6 +495,9 @@ void InstallAudioEffectChainServices() {
     chunks.readMasterEffects = &ReadMasterEffects;
     chunks.applyMasterEffects = &ApplyMasterEffects;
     chunks.freeMasterEffects = &FreeMasterEffects;
+    chunks.updateObjectEqualiser = [](ProjektInfo* movie, PlayListEntry* object) {
+      UpdateLegacyObjectEqAt(object, movie && movie->pi_Periods > 0 ? movie->pi_Periods : 44100);
+    };
   });
 }
 

@@ -94,13 +94,13 @@ void FillLegacyEqBlocks(LegacyEqWorkset* set, bool clearState) {
   }
 }
 
-void UpdateLegacyObjectEqAt(ObjectEqFields* object, int32_t sampleRate) {
+void UpdateLegacyObjectEqAt(PlayListEntry* object, int32_t sampleRate) {
   if (!object || sampleRate <= 0) return;
   LegacyEqWorkset set;
   for (int32_t k = 0; k < 3; ++k) {
-    set.blocks[k] = object->blocks[k];
-    const float gain = object->bands[k][0], frequency = object->bands[k][1];
-    const float quality = object->bands[k][2] > 0 ? object->bands[k][2] : 0.1f;
+    set.blocks[k] = object->ple_EqBlocks[k];
+    const float gain = object->ple_EqBands[k][0], frequency = object->ple_EqBands[k][1];
+    const float quality = object->ple_EqBands[k][2] > 0 ? object->ple_EqBands[k][2] : 0.1f;
     set.bands[k].frequency = frequency;
     set.bands[k].bandwidth = gain > 0 ? frequency / quality : 2 * frequency / quality;
     set.bands[k].gain = gain;
@@ -108,10 +108,10 @@ void UpdateLegacyObjectEqAt(ObjectEqFields* object, int32_t sampleRate) {
   }
   CalibrateLegacyEqBands(&set, sampleRate);
   FillLegacyEqBlocks(&set, false);
-  for (int32_t k = 0; k < 3; ++k) object->blocks[k] = set.blocks[k];
+  for (int32_t k = 0; k < 3; ++k) object->ple_EqBlocks[k] = set.blocks[k];
 }
 
-void UpdateLegacyObjectEq(ObjectEqFields* object) {
+void UpdateLegacyObjectEq(PlayListEntry* object) {
   ProjektInfo* project = GetCurrentProject();
   if (!project) return;
   UpdateLegacyObjectEqAt(object, project->pi_Periods > 0 ? project->pi_Periods : 44100);

@@ -8,13 +8,7 @@
 #include <cstdint>
 
 #include "audiofx/effects/ParamEQ.h"
-
-// The object's equaliser: three band records (gain dB, frequency Hz,
-// quality, a fourth value not read) and the three blocks.
-struct ObjectEqFields {
-  float bands[3][4] = {};
-  EqBandBlock blocks[3] = {};
-};
+#include "records/PlayListEntry.h"
 
 // A working set of up to five bands: the record of EqBandWorkspace.
 struct LegacyEqWorkset {
@@ -23,12 +17,14 @@ struct LegacyEqWorkset {
   EqBandBlock blocks[5] = {};
 };
 
-// The three blocks from the band values at the current project's rate; the
-// object is left as it is without a current project. The filter state in
-// the blocks is kept.
-void UpdateLegacyObjectEq(ObjectEqFields* object);
-// As above at a given rate (0 or less: nothing changes).
-void UpdateLegacyObjectEqAt(ObjectEqFields* object, int32_t sampleRate);
+// The object's three blocks (ple_EqBlocks) from its band values
+// (ple_EqBands: gain dB, frequency Hz, quality, a fourth value not read) at
+// the current project's rate; the object is left as it is without a current
+// project. The filter state in the blocks is kept.
+void UpdateLegacyObjectEq(PlayListEntry* object);
+// As above at a given rate (0 or less: nothing changes). A movie reader
+// computes a read object's blocks at the rate of the movie it lies in.
+void UpdateLegacyObjectEqAt(PlayListEntry* object, int32_t sampleRate);
 // Input gain factor, c, r and g of every band of the set at the rate.
 void CalibrateLegacyEqBands(LegacyEqWorkset* set, int32_t sampleRate);
 // The set's records into its blocks; the state cleared when asked.

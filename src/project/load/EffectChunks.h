@@ -50,6 +50,9 @@ struct EffectChunkServices {
   void (*loadTrackPlugInChunk)(ProjektInfo* movie, SampleInfo* track, const uint8_t* data, size_t size) = nullptr;
   std::vector<uint8_t> (*masterPlugInChunk)(ProjektInfo* movie, int32_t which) = nullptr;
   void (*loadMasterPlugInChunk)(ProjektInfo* movie, int32_t which, const uint8_t* data, size_t size) = nullptr;
+  // The band filter records of a read object whose equaliser is on, from its
+  // bands at the movie's sample rate, once the object lies on its track.
+  void (*updateObjectEqualiser)(ProjektInfo* movie, PlayListEntry* object) = nullptr;
 };
 
 ServiceSlot<EffectChunkServices>& EffectChunkServiceSlot();

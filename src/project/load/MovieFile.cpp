@@ -635,6 +635,10 @@ ProjektInfo* BuildMovie(StagedMovie& staged, const char* path) {
     CChunkReader header(staged.tracks[i].header);
     ReadRecordFields(header, TrackFieldLayout(), track);
     AttachObjects(staged.tracks[i].objects, &track->si_PlayListEntryList, &track->si_PlayListEntries);
+    if (auto update = EffectChunkServiceSlot().Get().updateObjectEqualiser) {
+      for (MinNode* o = GetHead(&track->si_PlayListEntryList); o; o = GetSucc(o))
+        if (auto* object = NodeAs<PlayListEntry>(o); ObjectEqualiserIsOn(object)) update(movie, object);
+    }
     // The record's fields brought no chain with them: the chunk makes it.
     if (auto load = EffectChunkServiceSlot().Get().loadTrackPlugInChunk; load && !staged.tracks[i].plugIns.empty())
       load(movie, track, staged.tracks[i].plugIns.data(), staged.tracks[i].plugIns.size());

@@ -1,5 +1,6 @@
 // The chunks of one object ("plen" list) and of one marker ("mark").
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,6 +34,9 @@ constexpr FOURCC kChunkExtraBlock = RiffId("exbl");
 constexpr FOURCC kChunkObjectTexts = RiffId("otxt");
 // The audio/video offset total (signed 32-bit samples); written only when not 0.
 constexpr FOURCC kChunkAVOffset = RiffId("avof");
+// The object equaliser's three bands, 16 bytes each.
+constexpr FOURCC kChunkEqBands[3] = {RiffId("teq1"), RiffId("teq2"), RiffId("teq3")};
+constexpr size_t kEqBandChunkSize = 16;
 // A title's record (136 bytes), its text, and its motion byte (a 32-bit
 // value, written only when not 0).
 constexpr FOURCC kChunkTitleRecord = RiffId("titl");
@@ -149,6 +153,18 @@ bool ReadObjectTexts(const std::vector<uint8_t>& payload, PlayListEntry* object)
 bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayListEntry* object) {
   CChunkReader in(payload);
   if (id == kChunkEnvelope) return ReadEnvelope(payload, object);
+  for (int32_t b = 0; b < 3; ++b) {
+    if (id != kChunkEqBands[b]) continue;
+    // A damaged band costs the band, not the object.
+    if (payload.size() != kEqBandChunkSize) return true;
+    float band[4];
+    for (float& v : band) v = in.GetF32();
+    if (!std::isfinite(band[0]) || !std::isfinite(band[1]) || !std::isfinite(band[2]) || band[1] <= 0 ||
+        band[2] <= 0)
+      return true;
+    std::memcpy(object->ple_EqBands[b], band, sizeof band);
+    return true;
+  }
   if (id == kChunkChannelMap) {
     if (payload.size() != kChannelMapSize || object->ple_ChannelMap) return false;
     ChannelMap* map = GetObjectChannelMap(object, true);
@@ -203,6 +219,13 @@ bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayLis
 
 }  // namespace
 
+bool ObjectEqualiserIsOn(const PlayListEntry* object) {
+  if (!object) return false;
+  for (const float* band : object->ple_EqBands)
+    if (band[0] != 0.0f) return true;
+  return false;
+}
+
 void FreeUnattachedObject(PlayListEntry* object) {
   if (!object) return;
   FreePlayListEntry(object);
@@ -251,6 +274,14 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
   }
   if (object->ple_EffectState) writer.WriteChunk(kChunkColorMask, object->ple_EffectState, kEffectStateBytes);
   if (object->ple_ExtraBlock) writer.WriteChunk(kChunkExtraBlock, object->ple_ExtraBlock, kObjectExtraBlockSize);
+  // The equaliser's bands, when one of them is on.
+  if (ObjectEqualiserIsOn(object)) {
+    for (int32_t b = 0; b < 3; ++b) {
+      CChunkWriter band;
+      for (float v : object->ple_EqBands[b]) band.PutF32(v);
+      writer.WriteChunk(kChunkEqBands[b], band);
+    }
+  }
   if (object->ple_AVOffset != 0) {
     CChunkWriter offset;
     offset.PutI32(object->ple_AVOffset);

@@ -94,6 +94,9 @@ class CRiffWriter;
 bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const ObjectSourceRef& ref,
                      bool withTitle = true);
 PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectSourceRef* ref);
+// Whether a band of the object's equaliser has a gain (then its bands are
+// stored, "teq1" to "teq3").
+bool ObjectEqualiserIsOn(const PlayListEntry* object);
 // Frees an object that ReadObjectList built and that no track holds.
 void FreeUnattachedObject(PlayListEntry* object);
 void WriteMarkerRecord(CChunkWriter& out, const MarkerListEntry* marker);

@@ -352,24 +352,25 @@ TEST(Analyzer, ATonesLevelShowsInItsBandAndTheRestDecay) {
 }
 
 TEST(ObjectEq, BandsAreComputedAtTheRateWithTheirGainAtTheCentre) {
-  ObjectEqFields object;
+  PlayListEntry object;
+  std::memset(static_cast<void*>(&object), 0, sizeof object);
   const float bands[3][3] = {{0, 100, 1}, {0, 1000, 1}, {6, 2000, 1}};
   for (int k = 0; k < 3; ++k)
-    for (int j = 0; j < 3; ++j) object.bands[k][j] = bands[k][j];
-  object.blocks[0].eb_Values[EQ_X1_LEFT] = 0.25f;  // a running state survives
+    for (int j = 0; j < 3; ++j) object.ple_EqBands[k][j] = bands[k][j];
+  object.ple_EqBlocks[0].eb_Values[EQ_X1_LEFT] = 0.25f;  // a running state survives
   UpdateLegacyObjectEqAt(&object, 44100);
-  for (int k = 0; k < 3; ++k) EXPECT_GT(object.blocks[k].eb_Values[0], 0.0f) << k;  // every band computed
-  EXPECT_FLOAT_EQ(object.blocks[0].eb_Values[EQ_X1_LEFT], 0.25f);
-  EqBandBlock third = object.blocks[2];
+  for (int k = 0; k < 3; ++k) EXPECT_GT(object.ple_EqBlocks[k].eb_Values[0], 0.0f) << k;  // every band computed
+  EXPECT_FLOAT_EQ(object.ple_EqBlocks[0].eb_Values[EQ_X1_LEFT], 0.25f);
+  EqBandBlock third = object.ple_EqBlocks[2];
   third.eb_Values[EQ_X1_LEFT] = 0;
   EXPECT_NEAR(GainAt(third, kEqPeak, 2000.0, 44100) / std::pow(10.0, 6 / 20.0), 1.0, 0.01);
   // The same band as the parametric equaliser's function 0 computes it.
   const EqBandBlock peq = Block(kEqPeak, 6, 2000, 1, 44100);
-  for (int k = 1; k < 6; ++k) EXPECT_NEAR(object.blocks[2].eb_Values[k], peq.eb_Values[k], 1e-5) << k;
+  for (int k = 1; k < 6; ++k) EXPECT_NEAR(object.ple_EqBlocks[2].eb_Values[k], peq.eb_Values[k], 1e-5) << k;
   // Without a rate nothing changes.
-  ObjectEqFields untouched = object;
+  PlayListEntry untouched = object;
   UpdateLegacyObjectEqAt(&untouched, 0);
-  EXPECT_EQ(std::memcmp(&untouched, &object, sizeof object), 0);
+  EXPECT_EQ(std::memcmp(untouched.ple_EqBlocks, object.ple_EqBlocks, sizeof object.ple_EqBlocks), 0);
 }
 
 TEST(ObjectEq, TheComplexTransformGivesTheMagnitudesOfAReferenceDft) {
