@@ -485,6 +485,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_StatusLine.HandleMessage(message, wParam, lParam, &result)) return result;
   if (message == WM_SETTEXT) MirrorTitle(lParam);
   if (message == WM_DEVICECHANGE) OnDeviceChangeMessage(wParam, lParam);
+  if (message == WM_MOVE && GetDiscMakerBridge().moved) GetDiscMakerBridge().moved();
   if (HandleNewsFeedMessage(message, wParam, lParam)) return 0;
   if (HandleFrameMessage(*this, message, wParam, lParam, &result)) return result;
   if (m_pMenuBar) {

@@ -35,6 +35,8 @@ struct DiscMakerBridge {
   // The layout with start flags, for a movie (a medium was inserted).
   int (*showLayout)(ProjektInfo* projekt, DWORD flags) = nullptr;
   bool (*layoutVisible)() = nullptr;
+  // The main window moved.
+  void (*moved)() = nullptr;
 };
 DiscMakerBridge SetDiscMakerBridge(const DiscMakerBridge& bridge);
 const DiscMakerBridge& GetDiscMakerBridge();

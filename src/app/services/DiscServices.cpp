@@ -320,6 +320,7 @@ void InstallDiscServices() {
   bridge.hide = [] { HideDiscMakerEditWindow(false); };
   bridge.showLayout = [](ProjektInfo*, DWORD flags) { return ShowDiscMakerLayout(false, flags, 0); };
   bridge.layoutVisible = [] { return IsDiscMakerLayoutVisible(); };
+  bridge.moved = [] { NotifyDiscMakerWindowMoved(); };
   SetDiscMakerBridge(bridge);
 
   InsertServices insert = GetInsertServices();

@@ -75,6 +75,10 @@ void NotifyDiscMakerEditMoved() {
   window.SetLastOrigin(POINT{client.left, client.top});
 }
 
+void NotifyDiscMakerWindowMoved() {
+  if (IsDiscMakerLoaded() && DiscMakerEditWindowExists()) NotifyDiscMakerEditMoved();
+}
+
 void HideDiscMakerEditTab() {
   auto hide = DiscExport<HideEditTabFn>("HideEditTab");
   if (!hide) return;

@@ -49,6 +49,8 @@ int32_t HideDiscMakerEditWindow(bool destroy);
 void CloseDiscMakerEditWindow();
 // Tells the library where the client area lies now and how far it moved.
 void NotifyDiscMakerEditMoved();
+// The main window moved: the edit window, which moves with it, tells the library.
+void NotifyDiscMakerWindowMoved();
 void SendDiscMakerNotification(int32_t left, int32_t top, int32_t dx, int32_t dy);
 // Every movie shown in a view whose changes the library has not seen is handed to it.
 void NotifyChangedMoviesToDiscMaker();
