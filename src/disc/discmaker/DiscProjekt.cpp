@@ -176,11 +176,13 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotGetErrorText, &CBGetErrorText);
   put(kSlotCallFuncNr, &CBCallFuncNr);
   put(kSlotEncodeStillImage, &CBEncodeStillImage);
+  put(18, &CBChooseTempDir);
   put(19, &CBBurnSlidesOrPictures);
   put(20, &ReturnsOne);
   put(kSlotEncodeMenu, &CBEncodeMenu);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
+  put(30, &CBSaveDiscProjekt);
   put(kSlotEndOnDiscEditing, &CBEndOnDiscEditing);
   put(33, &CBSaveEncoderSettings);
   put(34, &CBLoadEncoderSettings);

@@ -3,13 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/files/CopyNames.h"
+#include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/UsageStatistics.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscTypes.h"
+#include "platform/win/WinTypes.h"
 #include "disc/discmaker/ExporterSettingsBackup.h"
 
 namespace jx::disc {
@@ -108,6 +113,21 @@ int32_t CBCallFuncNr(int32_t request, void* argument) {
                 static_cast<unsigned>(request));
       return kCbUnknownRequest;
   }
+}
+
+int32_t CBChooseTempDir() {
+  auto choose = GetCopyNameServices().chooseFolder;
+  char chosen[MAX_PATH] = {};
+  const std::string proposed = ProgramTempFolder();
+  if (!choose || !choose(1542, 0, proposed.c_str(), chosen) || !chosen[0]) return kCbCancelled;
+  if (SetDiscMakerTempDir(chosen) != 1) return kCbCancelled;
+  SetProgramFolder(kFolderTemp, nullptr, chosen);
+  return 0;
+}
+
+int32_t CBSaveDiscProjekt() {
+  ProjektInfo* disc = GetDiscProjekt();
+  return disc && SaveDiscProjekt(disc, false, nullptr) == 1 ? 0 : kCbFailed;
 }
 
 }  // namespace jx::disc

@@ -9,6 +9,13 @@
 namespace jx::disc {
 
 int32_t CBCallFuncNr(int32_t request, void* argument);
+// The library asks for another temporary folder (slot 18): the folder
+// chooser starts in the program's temporary folder; 0 when the library took
+// the chosen folder, which becomes the program's, else 4.
+int32_t CBChooseTempDir();
+// The library asks for the disc project to be saved (slot 30): 0 saved
+// (a never-saved one through the dialog), else 1.
+int32_t CBSaveDiscProjekt();
 // Set between the burn's start (request 9) and end (request 10).
 bool IsDiscBurning();
 

@@ -74,7 +74,7 @@ TEST_F(DiscBridgeTest, TheLibraryGetsTheInitRecordAndTheCallbackTableAndMakesThe
   EXPECT_EQ(init.flags, 0x09030088u);
   EXPECT_STREQ(Fn<const char* (*)()>("ScriptMakerText")(), "KORVA disc maker");
   EXPECT_EQ(Table().cbSize, 196u);
-  for (int slot : {2, 3, 4, 5, 13, 14, 15, 20, 27, 29, 35, 38, 41, 42, 43})
+  for (int slot : {2, 3, 4, 5, 13, 14, 15, 18, 20, 27, 29, 30, 35, 38, 41, 42, 43})
     EXPECT_NE(Table().slot[slot], nullptr) << "slot " << slot;
   for (int slot : {39, 40, 47, 48}) EXPECT_EQ(Table().slot[slot], nullptr) << "slot " << slot;
   // The start: version, folder, the disc under the disc project's name, its
@@ -384,6 +384,26 @@ TEST_F(DiscBridgeTest, TheEditWindowStaysOnCloseAndTellsTheLibraryWhereItMoved) 
                                std::to_string(client.top - before.y) + "\n";
   EXPECT_NE(Calls().find(expected), std::string::npos) << Calls() << "wanted " << expected;
   EXPECT_EQ(window.LastOrigin().x, client.left);
+
+  // In the main window's layout the edit window moves with the main window,
+  // which tells it so: the library hears the new place.
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                             nullptr));
+  window.ModifyStyle(WS_POPUP, WS_CHILD);
+  ::SetParent(window.GetSafeHwnd(), frame.GetSafeHwnd());
+  NotifyDiscMakerWindowMoved();
+  const POINT inFrame = window.LastOrigin();
+  Fn<void (*)()>("ScriptReset")();
+  frame.MoveWindow(60, 30, 800, 600, FALSE);
+  NotifyDiscMakerWindowMoved();
+  EXPECT_NE(Calls().find("DMDLLNotification 1 20 " + std::to_string(inFrame.x + 60) + " " +
+                         std::to_string(inFrame.y + 30) + " 60 30\n"),
+            std::string::npos)
+      << Calls();
+  ::SetParent(window.GetSafeHwnd(), nullptr);
+  window.ModifyStyle(WS_CHILD, WS_POPUP);
+  frame.DestroyWindow();
 
   // Hiding the edit tab takes the library's word that the disc changed.
   SetProjektChangeCount(GetDiscProjekt(), 0);

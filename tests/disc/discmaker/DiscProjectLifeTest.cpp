@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/services/InstallServices.h"
+#include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -19,6 +20,7 @@
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/DiscRequests.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
@@ -319,6 +321,51 @@ TEST_F(DiscProjectLifeTest, TheFirstSaveAsksForTheFileAndUnsavedMoviesTakeItsFol
   JxClearFileDialogLog();
   ASSERT_EQ(SaveDiscProjekt(disc_, false, out), 1);
   EXPECT_TRUE(JxFileDialogLog().empty());
+}
+
+// The folder chooser's answer, and the folder it was started in.
+struct Chooser {
+  static inline std::string answer;
+  static inline std::string started;
+  static bool Choose(int title, int, const char* start, char* chosen) {
+    started = start ? start : "";
+    if (title != 1542 || answer.empty()) return false;
+    std::snprintf(chosen, MAX_PATH, "%s", answer.c_str());
+    return true;
+  }
+};
+
+// The library's requests for a temporary folder of the user's choice and for
+// the disc project's save.
+TEST_F(DiscProjectLifeTest, TheLibraryAsksForATemporaryFolderAndForTheDiscProjectsSave) {
+  CopyNameServices names = GetCopyNameServices();
+  const CopyNameServices before = names;
+  names.chooseFolder = &Chooser::Choose;
+  SetCopyNameServices(names);
+  char folderBefore[MAX_PATH] = {};
+  GetProgramFolder(kFolderTemp, nullptr, folderBefore, sizeof folderBefore, 0);
+
+  Chooser::answer.clear();
+  EXPECT_EQ(CBChooseTempDir(), 4) << "cancelled";
+  EXPECT_FALSE(Chooser::started.empty());
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderTemp, nullptr, folder, sizeof folder, 0);
+  EXPECT_STREQ(folder, folderBefore);
+  Chooser::answer = (dir_ / "work").string();
+  EXPECT_EQ(CBChooseTempDir(), 0);
+  GetProgramFolder(kFolderTemp, nullptr, folder, sizeof folder, 0);
+  EXPECT_EQ(std::string(folder), Chooser::answer);
+  SetProgramFolder(kFolderTemp, nullptr, folderBefore);
+  SetCopyNameServices(before);
+
+  // The save: a never-saved disc project through the dialog, cancelled there: 1.
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_EQ(CBSaveDiscProjekt(), 1);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(dir_ / "Summer").string()}}});
+  EXPECT_EQ(CBSaveDiscProjekt(), 0);
+  EXPECT_TRUE(fs::exists(dir_ / "Summer.DIP"));
+  EXPECT_EQ(GetProjektChangeCount(disc_), 0);
 }
 
 TEST_F(DiscProjectLifeTest, OnlyTheProgramsOwnBackupFoldersAreRemovedWhenOnDiscEditingEnds) {
