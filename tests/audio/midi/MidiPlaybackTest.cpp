@@ -28,6 +28,7 @@
 #include "core/memory/MinList.h"
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
 #include "formats/services/FormatServices.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
@@ -39,6 +40,9 @@
 #include "audio/midi/MidiInstall.h"
 #include "model/records/Samples.h"
 #include "outside/midiengine/MidiEngine.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -471,6 +475,40 @@ TEST_F(MidiPlaybackTest, APieceOfMidiObjectsAloneIsRefusedWhenItsDeviceDoesNotOp
   EXPECT_TRUE(peers::PrepareMidiTracks(movie_, true));
   EXPECT_TRUE(peers::IsMidiPlaying());
   peers::StopMidiPlayback();
+}
+
+// Other instances are counted among the top-level windows by the start of
+// their titles, without regard to case; child windows do not count.
+TEST_F(MidiPlaybackTest, InstancesAreCountedByTheirWindowTitles) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  std::vector<HWND> windows;
+  for (const char* title : {"Brevalon - holiday.vip", "BREVALON AUDIO - take.wav", "brevalon", "My Brevalon",
+                            "Breva", ""}) {
+    windows.push_back(CreateWindowEx(0, AfxRegisterWndClass(0), title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                     nullptr, nullptr, nullptr));
+    ASSERT_NE(windows.back(), nullptr);
+  }
+  HWND child = CreateWindowEx(0, AfxRegisterWndClass(0), "Brevalon child", WS_CHILD, 0, 0, 50, 50, windows[0],
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(CountWindowsWithTitlePrefix("Brevalon"), 3);
+  EXPECT_EQ(CountWindowsWithTitlePrefix("brevalon audio"), 1);
+  EXPECT_EQ(CountWindowsWithTitlePrefix("Nothing"), 0);
+  for (HWND window : windows) DestroyWindow(window);
+  EXPECT_EQ(CountWindowsWithTitlePrefix("Brevalon"), 0);
+}
+
+// A device that does not open is named in the message; an index no device
+// has shows nothing.
+TEST_F(MidiPlaybackTest, ADeviceThatDoesNotOpenIsNamedToTheUser) {
+  ScriptedRequesters requesters;
+  ReportMidiDeviceError(0);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("'Recording device 1'"), std::string::npos) << requesters.Shown()[0].text;
+  requesters.Clear();
+  ReportMidiDeviceError(1);
+  ReportMidiDeviceError(-1);  // an input device: none is counted
+  EXPECT_TRUE(requesters.Shown().empty());
 }
 
 TEST_F(MidiPlaybackTest, AFilePreviewChasesTheStateOnlyWhenItStartsLater) {
