@@ -1,5 +1,5 @@
-// The echo, the distortion, the stereo enhancer and the reverb made by their
-// type ids on an object's chain, as the mixdown hears them.
+// The echo, the distortion, the stereo enhancer, the karaoke and the reverb
+// made by their type ids on an object's chain, as the mixdown hears them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,6 +140,38 @@ TEST_F(ColourPlaybackTest, TheMediumReverbAddsItsFirstReflectionsToAClick) {
   int32_t tail = 0;
   for (int32_t f = 2000; f < 10000; ++f) tail += wet[2 * f] != 0;
   EXPECT_GT(tail, 1000);
+}
+
+// At width 200 the enhancer keeps only what the channels do not share: a
+// centred tone (the first half) vanishes, as with sox's "oops", and the rest
+// comes out with opposite signs on the two channels.
+TEST_F(ColourPlaybackTest, TheEnhancerAtFullWidthLeavesTheSideSignalOfTheObject) {
+  std::vector<int16_t> tones;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const auto v = static_cast<int16_t>(std::lround(6000 * std::sin(2 * M_PI * 500.0 * i / 44100.0)));
+    tones.insert(tones.end(), {v, i < 5000 ? v : int16_t{0}});
+  }
+  ASSERT_NO_FATAL_FAILURE(Place(tones));
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * kFrames);
+  CAudioEffect* enhancer = CreateAudioEffect(171, nullptr, 0);
+  ASSERT_NE(enhancer, nullptr);
+  enhancer->SetParameterValueById(0, 200.0f, true, false);
+  ASSERT_TRUE(AddToChain(enhancer));
+  const std::vector<int16_t> side = Render("side.WAV");
+  ASSERT_EQ(side.size(), 2u * kFrames);
+  int32_t loudPlain = 0, loudSide = 0;
+  for (int32_t f = 100; f < 4900; ++f) {
+    loudPlain += std::abs(plain[2 * f]) > 1000;
+    ASSERT_LE(std::abs(side[2 * f]), 1) << f;
+    ASSERT_LE(std::abs(side[2 * f + 1]), 1) << f;
+  }
+  EXPECT_GT(loudPlain, 2000);
+  for (int32_t f = 5100; f < 9900; ++f) {
+    loudSide += std::abs(side[2 * f]) > 1000;
+    ASSERT_LE(std::abs(side[2 * f] + side[2 * f + 1]), 1) << f;
+  }
+  EXPECT_GT(loudSide, 2000);
 }
 
 }  // namespace audiotest
