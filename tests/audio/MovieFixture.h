@@ -17,6 +17,7 @@
 #include "audio/output/MixBuffers.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/PeakMeters.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "model/media/SampleEngineServices.h"
@@ -86,6 +87,10 @@ class MovieTest : public AudioEngineState {
     savedAudio_ = SetAudioServices({});
     savedBlock_ = MixdownBlockLength;
     folder_ = jxtest::ScratchDir("audio");
+    // What the movie renders into new media (applied effects, offline
+    // processes) lands in the test's own folder, never in the current one.
+    GetProgramFolder(kFolderSampleData, nullptr, savedDataFolder_, MAX_PATH, 0);
+    SetProgramFolder(kFolderSampleData, nullptr, (folder_.string() + "/").c_str());
     AudioEngineFormat = AUDIO_FORMAT_FLOAT;
     ResetPlaybackEvents();
   }
@@ -106,6 +111,7 @@ class MovieTest : public AudioEngineState {
     ResetPlaybackEvents();
     SetAudioServices(savedAudio_);
     MixdownBlockLength = savedBlock_;
+    SetProgramFolder(kFolderSampleData, nullptr, savedDataFolder_);
     AudioEngineState::TearDown();
   }
 
@@ -170,6 +176,7 @@ class MovieTest : public AudioEngineState {
   }
 
   std::filesystem::path folder_;
+  char savedDataFolder_[MAX_PATH] = {};
   ProjektInfo* movie_ = nullptr;
   std::vector<ProjektInfo*> media_;
 
