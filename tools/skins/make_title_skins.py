@@ -189,6 +189,29 @@ AUDIO_INFO = [
 ]
 
 
+# The template browser's rows: heights, the fader's width, colours, font and
+# the part of each template picture that shows; the fader's two ends.
+PRESET_METRICS = """
+; The template browser's rows.
+[initialization]
+jxtlc_preset_heightgroup = 26
+jxtlc_preset_heighttitle = 44
+jxtlc_preset_vfaderwidth = 17
+jxtlc_preset_textcolorgroup = 246, 246, 246
+jxtlc_preset_textcolortitle = 108, 116, 129
+jxtlc_preset_textcolortitleselected = 255, 214, 146
+jxtlc_preset_font.name = Arial
+jxtlc_preset_font.height = 14
+jxtlc_preset_font.weight = 700
+jxtlc_preset_iconmargins = 8, 2, 8, 2
+jxtlc_preset_iconsize = 0, 0, 48, 36
+
+[IDC_TTL_PRESETS]
+faderTop = 25
+faderBottom = 28
+"""
+
+
 def write_file(name, text):
     path = os.path.join(OUT, name)
     with open(path, "w", newline="\n") as f:
@@ -199,7 +222,8 @@ def main():
     write_file("jxgui4_0_title_controls.ini", TITLE_CONTROLS)
     write_file("CVideoTitleAdvancedDlg.ini",
                dialog("CVideoTitleAdvancedDlg", "Advanced settings", (456, 284), ADVANCED, "advanced title dialog"))
-    write_file("CVideoTitle.ini", dialog("CVideoTitle", "Title Editor", (800, 560), EDITOR, "title editor"))
+    write_file("CVideoTitle.ini", dialog("CVideoTitle", "Title Editor", (800, 560), EDITOR, "title editor",
+                                         PRESET_METRICS))
     write_file("CTtlAddFileInfoDlg.ini",
                dialog("CTtlAddFileInfoDlg", "Add file information...", (360, 430), FILE_INFO, "file information dialog"))
     write_file("CEditAudioInfoDlg.ini",

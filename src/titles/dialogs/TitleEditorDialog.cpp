@@ -288,6 +288,7 @@ BOOL CVideoTitle::SetUp() {
   const RECT format{0, 0, static_cast<LONG>(std::lround(aspect * height)), height};
   m_RichEdit.SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
   m_pPresets = std::make_unique<TitlePresetBrowser>();
+  m_pPresets->SetMetrics(ReadTitlePresetMetrics(GetCachedReader(kSkinFile)));
   if (!m_pPresets->Create(this, kPresetsId)) {
     m_pPresets.reset();
     m_bUpdating = false;

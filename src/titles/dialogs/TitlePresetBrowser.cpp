@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/text/IniFileReader.h"
+#include "gui/dialogs/base/GuiIniValues.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
@@ -130,6 +132,59 @@ std::string FindFileInFolderTree(const std::string& folder, const std::string& n
     if (!found.empty()) return found;
   }
   return std::string();
+}
+
+TitlePresetMetrics::TitlePresetMetrics() {
+  font.lfHeight = 14;
+  font.lfWeight = 700;
+  font.lfCharSet = DEFAULT_CHARSET;
+  std::strcpy(font.lfFaceName, "Arial");
+}
+
+TitlePresetMetrics ReadTitlePresetMetrics(CJXIniFileReader* skin) {
+  TitlePresetMetrics m;
+  if (!skin) return m;
+  constexpr const char* kSection = "initialization";
+  constexpr const char* kControl = "IDC_TTL_PRESETS";
+  // A size outside 1..limit keeps its default.
+  auto size = [&](const char* section, const char* key, int* value, int limit) {
+    const int read = ReadIntFromIni(skin, section, key, *value);
+    if (read >= 1 && read <= limit) *value = read;
+  };
+  size(kSection, "jxtlc_preset_heightgroup", &m.groupHeight, 400);
+  size(kSection, "jxtlc_preset_heighttitle", &m.titleHeight, 400);
+  size(kSection, "jxtlc_preset_vfaderwidth", &m.faderWidth, 200);
+  m.groupText = ReadColorFromIni(skin, kSection, "jxtlc_preset_textcolorgroup", m.groupText);
+  m.titleText = ReadColorFromIni(skin, kSection, "jxtlc_preset_textcolortitle", m.titleText);
+  m.selectedFill = ReadColorFromIni(skin, kSection, "jxtlc_preset_textcolortitleselected", m.selectedFill);
+  RECT margins = m.iconMargins;
+  if (ReadRectFromIni(skin, kSection, "jxtlc_preset_iconmargins", margins, m.iconMargins) && margins.left >= 0 &&
+      margins.top >= 0 && margins.right >= 0 && margins.bottom >= 0)
+    m.iconMargins = margins;
+  RECT icon{0, 0, m.iconSize.cx, m.iconSize.cy};
+  if (ReadRectFromIni(skin, kSection, "jxtlc_preset_iconsize", icon, icon)) {
+    const LONG w = icon.right - icon.left, h = icon.bottom - icon.top;
+    if (w > 0 && h > 0 && w <= 512 && h <= 512) m.iconSize = SIZE{w, h};
+  }
+  // The picture shows only what the margins leave of it.
+  if (m.iconMargins.left + m.iconMargins.right >= m.iconSize.cx ||
+      m.iconMargins.top + m.iconMargins.bottom >= m.iconSize.cy)
+    m.iconMargins = RECT{0, 0, 0, 0};
+  char face[LF_FACESIZE] = {};
+  if (skin->GetString(kSection, "jxtlc_preset_font.name", "", face, sizeof face) > 0) {
+    std::memset(m.font.lfFaceName, 0, sizeof m.font.lfFaceName);
+    std::memcpy(m.font.lfFaceName, face, strnlen(face, LF_FACESIZE - 1));
+  }
+  const int height = ReadIntFromIni(skin, kSection, "jxtlc_preset_font.height", m.font.lfHeight);
+  if (height != 0 && height >= -200 && height <= 200) m.font.lfHeight = height;
+  const int weight = ReadIntFromIni(skin, kSection, "jxtlc_preset_font.weight", m.font.lfWeight);
+  if (weight >= 0 && weight <= 1000) m.font.lfWeight = weight;
+  m.font.lfItalic = ReadIntFromIni(skin, kSection, "jxtlc_preset_font.italic", 0) ? 1 : 0;
+  const int top = ReadIntFromIni(skin, kControl, "faderTop", m.faderTop);
+  if (top >= 0 && top <= 200) m.faderTop = top;
+  const int bottom = ReadIntFromIni(skin, kControl, "faderBottom", m.faderBottom);
+  if (bottom >= 0 && bottom <= 200) m.faderBottom = bottom;
+  return m;
 }
 
 TitlePresetBrowser::TitlePresetBrowser() = default;
@@ -297,11 +352,7 @@ void TitlePresetBrowser::DrawRow(const void* record) {
   RECT r = d->rc;
   r.left += 6;
   r.top += 4;
-  LOGFONT lf{};
-  lf.lfHeight = 14;
-  lf.lfWeight = 700;
-  std::strcpy(lf.lfFaceName, "Arial");
-  HFONT font = CreateFontIndirect(&lf);
+  HFONT font = CreateFontIndirect(&m_Metrics.font);
   HGDIOBJ old = SelectObject(d->hdc, font);
   SetBkMode(d->hdc, TRANSPARENT);
   if (index < 0) {

@@ -15,6 +15,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
+class CJXIniFileReader;
 class CWnd;
 
 struct TitleTemplateItem {
@@ -35,8 +36,10 @@ std::vector<TitleTemplateGroup> ScanTitleTemplates(const std::string& folder);
 // an empty string.
 std::string FindFileInFolderTree(const std::string& folder, const std::string& name);
 
-// Row metrics of the browser (the skin's "initialization" keys).
+// Row metrics of the browser (the skin's "initialization" keys, the fader
+// margins from the section of the control "IDC_TTL_PRESETS").
 struct TitlePresetMetrics {
+  TitlePresetMetrics();
   int groupHeight = 26;
   int titleHeight = 44;
   int faderWidth = 17;
@@ -47,7 +50,16 @@ struct TitlePresetMetrics {
   SIZE iconSize{48, 36};
   int faderTop = 25;
   int faderBottom = 28;
+  LOGFONT font{};  // "Arial", 14 high, weight 700
 };
+// The metrics a title editor skin gives, each key that is absent keeping its
+// default: "jxtlc_preset_heightgroup", "..._heighttitle", "..._vfaderwidth",
+// the colours "..._textcolorgroup", "..._textcolortitle",
+// "..._textcolortitleselected" ("r, g, b"), the font group
+// "jxtlc_preset_font" (".name", ".height", ".weight", ...), the rectangles
+// "..._iconmargins" and "..._iconsize" (its width and height), and
+// "faderTop" and "faderBottom". Sizes that make no sense keep the default.
+TitlePresetMetrics ReadTitlePresetMetrics(CJXIniFileReader* skin);
 
 class TitlePresetBrowser {
  public:
@@ -63,6 +75,8 @@ class TitlePresetBrowser {
   // Fills the tree from the title folder; the item of the path is selected.
   void Rebuild(const std::string& folder, const std::string& selectedPath);
   void Destroy();
+  // The skin's metrics, taken before the control is made.
+  void SetMetrics(const TitlePresetMetrics& metrics) { m_Metrics = metrics; }
 
   // What a click on a row means: a group toggled (0), a template chosen (its
   // path), nothing (empty, false).

@@ -4,10 +4,15 @@
 // for a folder of preset archives only, and the tree the editor shows.
 #include "titles/dialogs/TitlePresetBrowser.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "TitleDialogFixture.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/text/IniFileReader.h"
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/dialogs/TitleEditorDialog.h"
 
@@ -196,6 +201,101 @@ TEST_F(TitlePresetBrowserTest, ATemplateWithAMinimumLengthAsksOnceAndTheNextOneG
   DestroyWindow(main);
   app.reset();
   SetProgramProfile(beforeProfile);
+}
+
+
+TEST(TitlePresetMetrics, TheSkinGivesTheRowsTheirSizesColoursAndFont) {
+  struct Case {
+    const char* skin;
+    int group, title, fader, top, bottom;
+    COLORREF selected;
+    const char* face;
+    int fontHeight;
+    RECT margins;
+    SIZE icon;
+  };
+  const Case cases[] = {
+      // Nothing given: the defaults.
+      {"", 26, 44, 17, 25, 28, 0x92D6FF, "Arial", 14, {8, 2, 8, 2}, {48, 36}},
+      {"[initialization]\njxtlc_preset_heightgroup = 30\njxtlc_preset_heighttitle = 60\n"
+       "jxtlc_preset_vfaderwidth = 21\njxtlc_preset_textcolortitleselected = 10, 20, 30\n"
+       "jxtlc_preset_font.name = DejaVu Sans\njxtlc_preset_font.height = 12\n"
+       "jxtlc_preset_iconmargins = 4, 1, 4, 1\njxtlc_preset_iconsize = 0, 0, 64, 48\n"
+       "[IDC_TTL_PRESETS]\nfaderTop = 20\nfaderBottom = 22\n",
+       30, 60, 21, 20, 22, RGB(10, 20, 30), "DejaVu Sans", 12, {4, 1, 4, 1}, {64, 48}},
+      // Sizes that make no sense keep their defaults; margins that leave
+      // nothing of the picture are dropped.
+      {"[initialization]\njxtlc_preset_heightgroup = 0\njxtlc_preset_heighttitle = -5\n"
+       "jxtlc_preset_iconsize = 0, 0, 10, 4\njxtlc_preset_font.height = 9999\n"
+       "[IDC_TTL_PRESETS]\nfaderTop = -1\n",
+       26, 44, 17, 25, 28, 0x92D6FF, "Arial", 14, {0, 0, 0, 0}, {10, 4}},
+  };
+  for (const Case& c : cases) {
+    CJXIniFileReader skin;
+    ASSERT_TRUE(skin.LoadFromMemory(c.skin, static_cast<int>(std::strlen(c.skin)))) << c.skin;
+    const TitlePresetMetrics m = ReadTitlePresetMetrics(&skin);
+    EXPECT_EQ(m.groupHeight, c.group) << c.skin;
+    EXPECT_EQ(m.titleHeight, c.title) << c.skin;
+    EXPECT_EQ(m.faderWidth, c.fader) << c.skin;
+    EXPECT_EQ(m.faderTop, c.top) << c.skin;
+    EXPECT_EQ(m.faderBottom, c.bottom) << c.skin;
+    EXPECT_EQ(m.selectedFill, c.selected) << c.skin;
+    EXPECT_STREQ(m.font.lfFaceName, c.face) << c.skin;
+    EXPECT_EQ(m.font.lfHeight, c.fontHeight) << c.skin;
+    EXPECT_EQ(m.font.lfWeight, 700) << c.skin;
+    EXPECT_EQ(m.iconMargins.left, c.margins.left) << c.skin;
+    EXPECT_EQ(m.iconMargins.top, c.margins.top) << c.skin;
+    EXPECT_EQ(m.iconSize.cx, c.icon.cx) << c.skin;
+    EXPECT_EQ(m.iconSize.cy, c.icon.cy) << c.skin;
+  }
+  EXPECT_EQ(ReadTitlePresetMetrics(nullptr).titleHeight, 44);
+}
+
+TEST_F(TitlePresetBrowserTest, TheEditorsRowsTakeTheSkinsHeightsAndTheSelectedRowItsColour) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie, 0, 48000);
+  SetText(title, "Hello");
+  int groupHeight = 0, titleHeight = 0, filled = 0, filledBefore = 0;
+  TitlePresetMetrics metrics;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    metrics = editor.m_pPresets->Metrics();
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    const HJXTLITEM party = v->GetChildItem(JXTLI_ROOT);
+    v->Expand(party, 2, FALSE);
+    JxPumpMessages();
+    const HJXTLITEM first = v->GetChildItem(party);
+    RECT g{}, t{};
+    ASSERT_TRUE(v->GetItemRect(party, &g, 0));
+    ASSERT_TRUE(v->GetItemRect(first, &t, 0));
+    groupHeight = g.bottom - g.top;
+    titleHeight = t.bottom - t.top;
+    // Pixels of the selected row's fill inside the template's row.
+    auto fill = [&] {
+      ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+      ::UpdateWindow(v->GetSafeHwnd());
+      const QImage image = JxReadWindowPixels(v->GetSafeHwnd(), true);
+      int n = 0;
+      for (int y = std::max<LONG>(0, t.top); y < std::min<LONG>(image.height(), t.bottom); ++y)
+        for (int x = std::max<LONG>(0, t.left); x < std::min<LONG>(image.width(), t.right); ++x)
+          if ((image.pixel(x, y) & 0xFFFFFF) == (QRgb(GetRValue(metrics.selectedFill)) << 16 |
+                                                 GetGValue(metrics.selectedFill) << 8 |
+                                                 GetBValue(metrics.selectedFill)))
+            ++n;
+      return n;
+    };
+    filledBefore = fill();
+    v->SelectItem(first);
+    filled = fill();
+    Click(&editor, IDCANCEL);
+  });
+  OpenTitleEditor(&title, movie);
+  // The shipped skin names the rows' sizes and colours.
+  EXPECT_EQ(metrics.selectedFill, RGB(255, 214, 146));
+  EXPECT_EQ(groupHeight, metrics.groupHeight);
+  EXPECT_EQ(titleHeight, metrics.titleHeight);
+  EXPECT_EQ(filledBefore, 0);
+  EXPECT_GT(filled, 500);
 }
 
 }  // namespace
