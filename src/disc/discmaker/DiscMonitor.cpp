@@ -12,6 +12,9 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscTime.h"
+#include "formats/import/ImportController.h"
+#include "formats/video/VideoStream.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "model/records/Lookups.h"
 #include "project/load/ProjectFiles.h"
 #include "model/records/Markers.h"
@@ -263,6 +266,91 @@ int32_t CBShowFrame(void* movie, FrameRequest* request) {
   }
   const auto* frameBits = reinterpret_cast<const uint8_t*>(frame) + frame->biSize + ColourPartSize(frame);
   StretchCopy24(frame, frameBits, place.source, header, static_cast<uint8_t*>(request->bits), place.destination);
+  return kCbDone;
+}
+
+namespace {
+
+// The picture stream of a video file, open; null when the file has none.
+struct OpenVideoFile {
+  explicit OpenVideoFile(const char* path) {
+    iFileImportController* controller = CreateImportController();
+    if (!controller || !path || !*path) return;
+    if (controller->CreateReaderForFile(path, JX_TYPE_VIDEO, IID_IJXVideoStream, reinterpret_cast<void**>(&stream)) !=
+            S_OK ||
+        !stream)
+      return;
+    info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+    if (stream->Open(path, nullptr, 0) != S_OK || stream->GetStreamInfo(&info) != S_OK ||
+        info.vsi_Frame.right - info.vsi_Frame.left <= 0 || info.vsi_Frame.bottom - info.vsi_Frame.top <= 0) {
+      stream->Release();
+      stream = nullptr;
+    }
+  }
+  ~OpenVideoFile() {
+    if (stream) {
+      stream->Close();
+      stream->Release();
+    }
+  }
+  IJXVideoStream* stream = nullptr;
+  VideoStreamInfo info{};
+};
+
+}  // namespace
+
+int32_t CBGetVideofileInfo(const char* path, VideoFileAnswer* answer) {
+  if (!answer) return kCbFailed;
+  OpenVideoFile file(path);
+  if (!file.stream) {
+    DiscLog("%s%s failed", "DiskMaker: ", "CBGetVideofileInfo");
+    return kCbFailed;
+  }
+  LONGLONG length = 0;
+  if (file.stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &length) != S_OK || length < 0) length = 0;
+  answer->width = file.info.vsi_Frame.right;
+  answer->height = file.info.vsi_Frame.bottom;
+  answer->frameRate = static_cast<float>(file.info.vsi_FrameRate);
+  answer->length = DiscTimeRecord{};
+  answer->length.format = 1;
+  answer->length.value = length;
+  return kCbDone;
+}
+
+int32_t CBGetVideofileFrame(const char* path, FrameRequest* request) {
+  auto* header = request ? static_cast<BITMAPINFOHEADER*>(request->header) : nullptr;
+  OpenVideoFile file(path);
+  const int32_t width = file.info.vsi_Frame.right - file.info.vsi_Frame.left;
+  const int32_t height = file.info.vsi_Frame.bottom - file.info.vsi_Frame.top;
+  FramePlacement place;
+  if (!file.stream || !header || !request->bits || header->biBitCount != 24 ||
+      !PlaceFrame(RECT{request->left, request->top, request->right, request->bottom},
+                  static_cast<double>(width) / height, &place)) {
+    DiscLog("%s%s failed", "DiskMaker: ", "CBGetVideofileFrame");
+    return kCbFailed;
+  }
+  // The library's position, as samples at the default rate, in milliseconds.
+  constexpr int32_t kRate = 44100;
+  const int64_t ms = TimeRecordToSamples(request->position, kRate) * 1000 / kRate;
+  IJXVideoFrame* frame = nullptr;
+  file.stream->BeginFrameRead(JX_SEEK_MS, 0, 0);
+  const HRESULT read = file.stream->GetFrame(JX_SEEK_MS, ms < 0 ? 0 : ms, nullptr, 0, &frame);
+  file.stream->EndFrameRead();
+  const BITMAPINFOHEADER* picture = read == S_OK && frame ? frame->GetColorLpbi() : nullptr;
+  if (!picture || picture->biBitCount != 24 || picture->biWidth <= 0) {
+    if (frame) frame->Release();
+    DiscLog("%s%s failed", "DiskMaker: ", "CBGetVideofileFrame");
+    return kCbFailed;
+  }
+  // The placement's part of the picture, on the file's own picture size.
+  const int32_t fw = picture->biWidth, fh = std::abs(picture->biHeight);
+  const RECT source{static_cast<LONG>(static_cast<int64_t>(place.source.left) * fw / place.width),
+                    static_cast<LONG>(static_cast<int64_t>(place.source.top) * fh / place.height),
+                    static_cast<LONG>(static_cast<int64_t>(place.source.right) * fw / place.width),
+                    static_cast<LONG>(static_cast<int64_t>(place.source.bottom) * fh / place.height)};
+  StretchCopy24(picture, frame->GetColorBits(), source, header, static_cast<uint8_t*>(request->bits),
+                place.destination);
+  frame->Release();
   return kCbDone;
 }
 

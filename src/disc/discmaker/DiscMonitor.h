@@ -40,6 +40,11 @@ bool IsMonitorPlayCurrent();
 bool DiscMakerPreviewTarget(RECT* rect, HWND* window, CGraphicBuffers** buffers);
 
 int32_t CBShowFrame(void* movie, jx::discmaker::FrameRequest* request);
+// A video file's picture size, frame rate and length (slot 22), and its
+// picture at the request's position drawn into the library's picture as a
+// movie's frame is (slot 23): 0 done, 1 no video file or no picture.
+int32_t CBGetVideofileInfo(const char* path, jx::discmaker::VideoFileAnswer* answer);
+int32_t CBGetVideofileFrame(const char* path, jx::discmaker::FrameRequest* request);
 // A background sound file's rate and length, from the file opened as a media project.
 int32_t CBGetAudiofileInfo(const char* path, jx::discmaker::AudioInfoAnswer* answer);
 int32_t CBGetPictureInfo(const char* path, jx::discmaker::PictureInfoAnswer* answer);

@@ -180,6 +180,8 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(19, &CBBurnSlidesOrPictures);
   put(20, &ReturnsOne);
   put(kSlotEncodeMenu, &CBEncodeMenu);
+  put(kSlotGetVideofileInfo, &CBGetVideofileInfo);
+  put(kSlotGetVideofileFrame, &CBGetVideofileFrame);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
   put(30, &CBSaveDiscProjekt);

@@ -370,6 +370,20 @@ struct AudioInfoAnswer {
 static_assert(offsetof(AudioInfoAnswer, length) == 8);
 using GetAudiofileInfoCallback = int32_t (*)(const char* path, AudioInfoAnswer* answer);
 
+// What the program tells of a video file (slot 22): its picture's size, its
+// frame rate and its length (a record of format 1 in milliseconds).
+struct VideoFileAnswer {
+  uint32_t cbSize;
+  int32_t width;          // 4: the frame rectangle's right edge
+  int32_t height;         // 8: its bottom edge
+  float frameRate;        // 12
+  DiscTimeRecord length;  // 16
+};
+static_assert(offsetof(VideoFileAnswer, frameRate) == 12 && offsetof(VideoFileAnswer, length) == 16 &&
+              sizeof(VideoFileAnswer) == 32);
+inline constexpr int kSlotGetVideofileInfo = 22;
+inline constexpr int kSlotGetVideofileFrame = 23;
+
 using ShowFrameCallback = int32_t (*)(void* movie, FrameRequest* request);
 using GetPictureInfoCallback = int32_t (*)(const char* path, PictureInfoAnswer* answer);
 using LoadPictureCallback = int32_t (*)(const char* path, PictureBuffers* buffers);

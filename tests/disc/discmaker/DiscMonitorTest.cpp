@@ -95,6 +95,55 @@ TEST_F(DiscMonitorTest, AFrameOfTheMovieIsDrawnBetweenTheLetterboxBars) {
   EXPECT_EQ(CBShowFrame(movie_, &request), 1);
 }
 
+// A video file the library names: its facts, and its picture at a position
+// drawn into the library's picture between pillarbox bars.
+TEST_F(DiscMonitorTest, AVideoFileTellsItsFactsAndDrawsItsPictureAtAPosition) {
+  const std::filesystem::path clip = out_ / "clip.mp4";
+  ASSERT_TRUE(exporttest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "testsrc=size=160x120:rate=25:duration=2", "-pix_fmt", "yuv420p", clip.string()}));
+  VideoFileAnswer info{};
+  info.cbSize = sizeof info;
+  ASSERT_EQ(CBGetVideofileInfo(clip.c_str(), &info), 0);
+  EXPECT_EQ(info.width, 160);
+  EXPECT_EQ(info.height, 120);
+  EXPECT_NEAR(info.frameRate, 25.0f, 0.01f);
+  EXPECT_EQ(info.length.format, 1u);
+  EXPECT_NEAR(static_cast<double>(info.length.value), 2000.0, 80.0);
+  EXPECT_EQ(CBGetVideofileInfo((out_ / "missing.mp4").c_str(), &info), 1);
+  EXPECT_EQ(CBGetVideofileInfo(clip.c_str(), nullptr), 1);
+
+  constexpr int kW = 320, kH = 120;
+  std::vector<uint8_t> picture(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(kW) * 3 * kH, 0x55);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(picture.data());
+  *header = BITMAPINFOHEADER{};
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kW;
+  header->biHeight = kH;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  uint8_t* bits = picture.data() + sizeof(BITMAPINFOHEADER);
+  FrameRequest request{};
+  request.cbSize = sizeof request;
+  request.right = kW;
+  request.bottom = kH;
+  request.position.value = 48000;  // one second in
+  request.header = header;
+  request.bits = bits;
+  ASSERT_EQ(CBGetVideofileFrame(clip.c_str(), &request), 0);
+  auto columnChanged = [&](int x) {
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* pixel = bits + static_cast<size_t>(y) * kW * 3 + static_cast<size_t>(x) * 3;
+      if (pixel[0] != 0x55 || pixel[1] != 0x55 || pixel[2] != 0x55) return true;
+    }
+    return false;
+  };
+  for (int x : {0, 40, 79, 240, 300, 319}) EXPECT_FALSE(columnChanged(x)) << x;
+  for (int x : {80, 120, 160, 200, 239}) EXPECT_TRUE(columnChanged(x)) << x;
+  EXPECT_EQ(CBGetVideofileFrame((out_ / "missing.mp4").c_str(), &request), 1);
+  request.header = nullptr;
+  EXPECT_EQ(CBGetVideofileFrame(clip.c_str(), &request), 1);
+}
+
 TEST_F(DiscMonitorTest, APictureFileIsMeasuredAndLoadedIntoTheLibrarysBuffers) {
   const std::filesystem::path file = out_ / "still.bmp";
   ASSERT_TRUE(exporttest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1",
