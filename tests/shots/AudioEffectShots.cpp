@@ -1,5 +1,6 @@
 // Shots of the audio effects' dialogs: the gater over a swelling tone, its
-// pattern reordered and its levels varied.
+// pattern reordered and its levels varied; the equaliser's response, the echo
+// dialog and the stereo enhancer's phase display.
 #include "Shots.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "audiofx/dialogs/EqResponseGraph.h"
+#include "audiofx/effects/Enhancer.h"
+#include "audiofx/audioeffect/EffectFormats.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/gater/Gater.h"
 #include "platform/mfc/Dc.h"
@@ -147,6 +150,59 @@ void ResponseShot(ShotFixture& f, ShotRun& run) {
   window.DestroyWindow();
 }
 
+// A window showing the stereo enhancer's phase display of its last block:
+// left against right of a tone whose right channel lags by a quarter turn
+// and is half as loud (an ellipse), after the enhancer at width 150.
+class PhaseWindow : public CWnd {
+ public:
+  CEnhancer* enhancer = nullptr;
+  uint8_t* scope = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    CPaintDC paint(this);
+    RECT r{};
+    ::GetClientRect(m_hWnd, &r);
+    HBRUSH back = ::CreateSolidBrush(RGB(0, 0, 0));
+    ::FillRect(paint.GetSafeHdc(), &r, back);
+    ::DeleteObject(back);
+    const int16_t rect[4] = {0, 0, static_cast<int16_t>(r.right), static_cast<int16_t>(r.bottom)};
+    enhancer->DrawGraphicContext(1, paint.GetSafeHdc(), rect, scope);
+    return 0;
+  }
+};
+
+void EnhancerPhaseShot(ShotFixture& f, ShotRun& run) {
+  CEnhancer enhancer;
+  enhancer.SetEffectOn(true, true, false);
+  enhancer.SetProperty(4, kAfxStereo16);
+  enhancer.SetParameterValueById(0, 150.0f, false, false);
+  enhancer.ParameterChanged(-1);
+  enhancer.m_userCount = 1;  // a window is attached, speaking the graphic interface
+  enhancer.m_featureMask = static_cast<uint32_t>(enhancer.GetInterfaceVersion());
+  enhancer.InitGraphicContext(nullptr);
+  enhancer.ActivateAllGraphicData();
+  std::vector<int16_t> block(2 * 512);
+  for (int32_t i = 0; i < 512; ++i) {
+    const double a = 2 * M_PI * 4 * i / 512.0;
+    block[2 * static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(20000 * std::sin(a)));
+    block[2 * static_cast<size_t>(i) + 1] = static_cast<int16_t>(std::lround(10000 * std::cos(a)));
+  }
+  enhancer.UserSynchronCalc(reinterpret_cast<uint8_t*>(block.data()), static_cast<int32_t>(block.size() * 2), nullptr);
+  int32_t size = 0;
+  PhaseWindow window;
+  window.enhancer = &enhancer;
+  window.scope = enhancer.GetGraphicDataBuffer(0, 0, &size);
+  ASSERT_NE(window.scope, nullptr);
+  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Phase", WS_POPUP | WS_VISIBLE, 40, 40, 200, 200,
+                              f.owner.GetSafeHwnd(), nullptr));
+  JxPumpMessages();
+  run.Grab(window.m_hWnd);
+  window.DestroyWindow();
+  enhancer.m_userCount = 0;
+}
+
 // The echo and reverb dialog in feedback mode: echoes one second apart,
 // each 80 % of the one before; and in reverb mode with its tail.
 class EchoShotDialog : public CEcho {
@@ -203,6 +259,8 @@ std::vector<Shot> AudioEffectShotTable() {
       {"eq-response", "Equaliser response: a high-pass at 200 Hz, a boost at 1.2 kHz, a high shelf cut", ResponseShot},
       {"echo-feedback", "Echo and reverb: feedback echoes one second apart at 80 %", EchoFeedbackShot},
       {"echo-reverb", "Echo and reverb: the reverb's tail of 1.5 s at 50 %", EchoReverbShot},
+      {"enhancer-phase", "Stereo enhancer: the phase display of a tone whose right channel lags a quarter turn",
+       EnhancerPhaseShot},
       {"plugin-properties", "Plug-in properties: the stereo amplifier's gain at 2.5", PlugInPropertiesShot},
   };
 }
