@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,12 @@ int64_t StillImageFrameCount(int64_t duration, uint32_t unit, bool ntsc) {
 
 bool ConvertBitmapToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
                                 ProgressFunction progress, void* userData) {
+  return ConvertBitmapsToMPEGForMenu(path, header, frames, [header](int64_t) { return header; }, progress, userData);
+}
+
+bool ConvertBitmapsToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
+                                 const std::function<const BITMAPINFOHEADER*(int64_t frame)>& picture,
+                                 ProgressFunction progress, void* userData) {
   IJXVideoExport* exporter = GetDiscExporter();
   if (!exporter || !path || !*path || !header) return false;
   IJXStatus* status = Query<IJXStatus>(exporter, IID_IJXStatus);
@@ -411,7 +418,8 @@ bool ConvertBitmapToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header
   for (int64_t i = 0; SUCCEEDED(hr) && i < frames; ++i) {
     DWORD written = 0;
     // The MPEG module counts its pictures in frames.
-    hr = exporter->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, header, &written, 0);
+    const BITMAPINFOHEADER* frame = picture(i);
+    hr = frame ? exporter->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, frame, &written, 0) : E_FAIL;
     if (progress && frames > 1) progress(static_cast<int32_t>(static_cast<uint64_t>(i) * 100 / frames), userData);
   }
   if (writing) {

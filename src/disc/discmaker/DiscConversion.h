@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "disc/discmaker/BitrateAdaption.h"
 #include "outside/discmaker/DiscMakerApi.h"
@@ -42,6 +43,11 @@ int64_t StillImageFrameCount(int64_t duration, uint32_t unit, bool ntsc);
 // exporter's menu format; the exporter's state is put back after.
 bool ConvertBitmapToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
                                 jx::discmaker::ProgressFunction progress, void* userData);
+// The same with a picture for each frame (all of the first one's size); a
+// frame without a picture fails the conversion.
+bool ConvertBitmapsToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
+                                 const std::function<const BITMAPINFOHEADER*(int64_t frame)>& picture,
+                                 jx::discmaker::ProgressFunction progress, void* userData);
 
 // The common body; a small result code.
 int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info, ContentFormat* format,

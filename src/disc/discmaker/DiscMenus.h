@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "outside/discmaker/DiscMakerApi.h"
 #include "platform/win/WinTypes.h"
@@ -22,5 +24,20 @@ int32_t CBEncodeMenu(const char* target, const jx::discmaker::MenuDescription* m
                      const void* menuPicture, const void* alphaPicture, jx::discmaker::EncodeAnimInfo* info,
                      jx::discmaker::ContentFormat* format, jx::discmaker::ProgressFunction progress, void* userData,
                      jx::discmaker::MessageFunction message);
+
+// An animated menu: the numbered pictures "<name>0000", "<name>0001" ... of
+// the first picture's folder and extension, taken while they exist (at most
+// 10,000), become the menu's frames, the last one held to the menu's end.
+// Without a target only the size is answered. The pictures are deleted
+// afterwards only when they lie in the disc's temporary folder, where the
+// library makes its own; pictures elsewhere are the user's and stay.
+int32_t CBEncodeAnimatedMenu(const char* target, const jx::discmaker::MenuDescription* menu, const char* soundPath,
+                             const char* firstPicturePath, const void* alphaPicture,
+                             jx::discmaker::EncodeAnimInfo* info, jx::discmaker::ContentFormat* format,
+                             jx::discmaker::ProgressFunction progress, void* userData,
+                             jx::discmaker::MessageFunction message);
+// The pictures of the sequence that begins with `firstPicturePath`, in order;
+// empty when its name does not end in four digits.
+std::vector<std::string> AnimatedMenuPictures(const std::string& firstPicturePath);
 
 }  // namespace jx::disc

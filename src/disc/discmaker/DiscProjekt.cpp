@@ -111,6 +111,8 @@ DiscDescription NewDescription() {
 
 }  // namespace
 
+std::string DiscTempFolder() { return TempFolder(); }
+
 // ---------------------------------------------------------------- start-up
 
 void SetDiscMakerLibraryName(const std::string& name) {
@@ -180,6 +182,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(19, &CBBurnSlidesOrPictures);
   put(20, &ReturnsOne);
   put(kSlotEncodeMenu, &CBEncodeMenu);
+  put(kSlotEncodeAnimatedMenu, &CBEncodeAnimatedMenu);
   put(kSlotGetVideofileInfo, &CBGetVideofileInfo);
   put(kSlotGetVideofileFrame, &CBGetVideofileFrame);
   put(27, &CBConvertVideofile);

@@ -28,6 +28,9 @@ int32_t ExitDiscMaker();
 int32_t UnloadDiscMakerLibrary();
 bool IsDiscMakerBusy();
 
+// The temporary folder the library is given (its conversions and menus work there).
+std::string DiscTempFolder();
+
 // ---- access
 ProjektInfo* GetDiscProjekt();
 bool IsDiscProjektType(const ProjektInfo* projekt);

@@ -229,6 +229,7 @@ inline constexpr int kSlotMonitorPlayStart = 7;
 inline constexpr int kSlotMonitorPlayStop = 8;
 inline constexpr int kSlotSetMonitorScan = 9;
 inline constexpr int kSlotEncodeMenu = 21;
+inline constexpr int kSlotEncodeAnimatedMenu = 36;
 inline constexpr int kSlotGetAudiofileInfo = 25;
 inline constexpr int kSlotGetPictureInfo = 45;
 inline constexpr int kSlotLoadPicture = 46;

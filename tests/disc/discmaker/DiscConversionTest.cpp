@@ -25,6 +25,7 @@
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/support/TwoClipMovie.h"
 #include "model/records/ProjektFunctions.h"
@@ -391,6 +392,67 @@ int MenuButtonCount(dvd_reader_t* dvd) {
     }
   }
   return 0;
+}
+
+// An animated menu of numbered pictures: the unbroken run from 0000 becomes
+// its frames, the last one held to the menu's end; the library's pictures in
+// the disc's temporary folder go afterwards, a user's pictures elsewhere stay,
+// and the number after a gap is neither used nor deleted.
+TEST_F(DiscConversionTest, AnAnimatedMenuEncodesItsNumberedPicturesAndRemovesOnlyTheLibrarysOwn) {
+  const fs::path library = fs::path(DiscTempFolder()) / "animated-menu";
+  const fs::path own = out_ / "own-menu";
+  for (const fs::path& folder : {library, own}) {
+    fs::create_directories(folder);
+    for (const char* number : {"0000", "0001", "0003"})
+      ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=1",
+                           "-frames:v", "1", "-pix_fmt", "bgr24", (folder / (std::string("menu") + number + ".bmp")).string()}));
+  }
+  EXPECT_EQ(AnimatedMenuPictures((library / "menu0000.bmp").string()),
+            (std::vector<std::string>{(library / "menu0000.bmp").string(), (library / "menu0001.bmp").string()}));
+  EXPECT_TRUE(AnimatedMenuPictures((library / "menu0001.bmp").string()).empty()) << "a run starts at 0000";
+
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoLength.value = 48000 * 2;  // two seconds
+  info.lengthMode = 1;
+  info.aspect = 4.0f / 3.0f;
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+
+  // Without a target: the size, counted among the animated menus.
+  DiscState().pass = UsedSizePass{};
+  DiscState().pass.active = true;
+  ASSERT_EQ(CBEncodeAnimatedMenu(nullptr, &menu, nullptr, (library / "menu0000.bmp").c_str(), nullptr, &info, &format,
+                                 nullptr, nullptr, nullptr),
+            0);
+  int64_t size = 0;
+  std::memcpy(&size, format.reserved32, sizeof size);
+  EXPECT_GT(size, 0);
+  EXPECT_EQ(DiscState().pass.animatedMenuBytes, size);
+  EXPECT_DOUBLE_EQ(DiscState().pass.animatedMenuSeconds, 2.3);
+  EXPECT_EQ(DiscState().pass.stillMenuBytes, 0);
+  DiscState().pass = UsedSizePass{};
+
+  for (const fs::path& folder : {library, own}) {
+    SCOPED_TRACE(folder.string());
+    const fs::path target = out_ / (folder.filename().string() + ".mpg");
+    ASSERT_EQ(CBEncodeAnimatedMenu(target.c_str(), &menu, nullptr, (folder / "menu0000.bmp").c_str(), nullptr, &info,
+                                   &format, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(Probe(target, "stream=codec_name,width,height,nb_read_frames", "v:0").substr(0, 19),
+              "mpeg2video,720,576,");
+    EXPECT_NEAR(Duration(target), 2.0, 0.2);
+    const bool libraries = folder == library;
+    EXPECT_EQ(fs::exists(folder / "menu0000.bmp"), !libraries);
+    EXPECT_EQ(fs::exists(folder / "menu0001.bmp"), !libraries);
+    EXPECT_TRUE(fs::exists(folder / "menu0003.bmp"));
+  }
+  // A name without the four digits is no sequence.
+  EXPECT_EQ(CBEncodeAnimatedMenu((out_ / "x.mpg").c_str(), &menu, nullptr, (own / "menu0003.bmp").c_str(), nullptr,
+                                 &info, &format, nullptr, nullptr, nullptr),
+            1);
 }
 
 TEST_F(DiscConversionTest, ADiscWithAMenuPictureGetsAMainMenuWithAButtonPerTitle) {
