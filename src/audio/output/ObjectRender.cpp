@@ -463,8 +463,10 @@ int32_t ReadObjectSourceSamples(ProjektInfo* projekt, PlayListEntry* /*object*/,
 void ApplyObjectEqualiser(PlayListEntry* object, void* frames, int32_t count) {
   if (!object || !frames || count <= 0) return;
   for (int32_t b = 0; b < 3; ++b) {
-    if (object->ple_EqBands[b][0] == 0.0f) continue;
     EqBand* band = &object->ple_EqBlocks[b];
+    // A band whose record was never computed (input gain 0) would silence
+    // the object: it is left out until its record is made.
+    if (object->ple_EqBands[b][0] == 0.0f || band->eb_Values[EQ_GAIN] == 0.0f) continue;
     if (EqBandsHaveInvalidState(band, 1)) ResetEqBands(band, 1, 0x3);
     if (Int16Bus())
       EqBand16(band, static_cast<int16_t*>(frames), count, 2, 2);

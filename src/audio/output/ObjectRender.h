@@ -31,7 +31,8 @@ int32_t RenderObjectSource(PlayUnit* unit, UnifiedRenderRequest* request, PlayLi
                            int32_t blockStart, bool readSource);
 // The object's equaliser over `count` stereo frames of its sound: each band
 // whose gain is not 0 runs its band filter record (its state goes on from
-// block to block; a state gone invalid is cleared first).
+// block to block; a state gone invalid is cleared first). A band whose record
+// was not computed yet is left out.
 void ApplyObjectEqualiser(PlayListEntry* object, void* frames, int32_t count);
 // count values from value position sourcePosition of the source into the
 // buffer at value bufferIndex, converted to the bus format (16-bit with

@@ -121,10 +121,18 @@ float FloatAt(const std::vector<uint8_t>& bytes, size_t at) {
 }  // namespace
 
 TEST_F(ObjectEqualiserPlaybackTest, ABandStoredWithTheMovieIsHeardWhenItIsReadAgain) {
-  const std::vector<int16_t> plain = Render(movie_, "plain.WAV");
-  ASSERT_EQ(plain.size(), 2u * kFrames);
+  // The plain object on the 16-bit and on the float bus.
+  const int32_t formats[2] = {AUDIO_FORMAT_INT16, AUDIO_FORMAT_FLOAT};
+  std::vector<int16_t> plain[2];
+  for (int32_t f = 0; f < 2; ++f) {
+    AudioEngineFormat = formats[f];
+    plain[f] = Render(movie_, "plain.WAV");
+    ASSERT_EQ(plain[f].size(), 2u * kFrames);
+  }
   const float band[4] = {6.0f, 1500.0f, 1.0f, 0.0f};
   std::memcpy(object_->ple_EqBands[2], band, sizeof band);
+  // Until its band filter record is computed the band is left out.
+  EXPECT_EQ(Render(movie_, "uncomputed.WAV"), plain[1]);
   const std::string file = (folder_ / "eq.vip").string();
   ASSERT_TRUE(WriteMovieFile(movie_, file.c_str(), 0));
 
@@ -147,13 +155,17 @@ TEST_F(ObjectEqualiserPlaybackTest, ABandStoredWithTheMovieIsHeardWhenItIsReadAg
   PlayListEntry* object = FirstObject(loaded);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(std::memcmp(object->ple_EqBands[2], band, sizeof band), 0);
-  const std::vector<int16_t> heard = Render(loaded, "heard.WAV");
+  // On the float and on the 16-bit bus the centre tone is raised by the
+  // band's 6 dB and the low one kept; both channels alike.
+  for (int32_t f = 0; f < 2; ++f) {
+    AudioEngineFormat = formats[f];
+    const std::vector<int16_t> heard = Render(loaded, "heard.WAV");
+    ASSERT_EQ(heard.size(), 2u * kFrames);
+    EXPECT_NEAR(Amplitude(heard, kHigh) / Amplitude(plain[f], kHigh), std::pow(10.0, 6.0 / 20), 0.03) << f;
+    EXPECT_NEAR(Amplitude(heard, kLow) / Amplitude(plain[f], kLow), 1.0, 0.03) << f;
+    for (size_t i = 0; i < heard.size(); i += 2) ASSERT_EQ(heard[i], heard[i + 1]) << i;
+  }
   Free(loaded);
-  ASSERT_EQ(heard.size(), 2u * kFrames);
-  // The centre tone is raised by the band's 6 dB, the low one kept.
-  EXPECT_NEAR(Amplitude(heard, kHigh) / Amplitude(plain, kHigh), std::pow(10.0, 6.0 / 20), 0.03);
-  EXPECT_NEAR(Amplitude(heard, kLow) / Amplitude(plain, kLow), 1.0, 0.03);
-  for (size_t i = 0; i < heard.size(); i += 2) ASSERT_EQ(heard[i], heard[i + 1]) << i;  // both channels alike
 
   // A band with a quality not above 0 is passed over: the object plays plain.
   const float bad = -1.0f;
@@ -166,7 +178,7 @@ TEST_F(ObjectEqualiserPlaybackTest, ABandStoredWithTheMovieIsHeardWhenItIsReadAg
   EXPECT_EQ(FirstObject(loaded)->ple_EqBands[2][0], 0.0f);
   const std::vector<int16_t> again = Render(loaded, "again.WAV");
   Free(loaded);
-  EXPECT_EQ(again, plain);
+  EXPECT_EQ(again, plain[1]);
 }
 
 TEST_F(EqualiserPlaybackTest, ARaisedBandOfTheMastersGraphicEqualiserIsHeardInTheMixdown) {
