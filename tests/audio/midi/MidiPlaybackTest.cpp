@@ -709,6 +709,11 @@ TEST_F(MidiPlaybackTest, AMidiFileAddedToAMovieBesideASoundPlaysInStepWithTheBlo
     if (kind == 0x80 || (kind == 0x90 && m.message[2] == 0)) --sounding[key];
   }
   for (const auto& [key, count] : sounding) EXPECT_LE(count, 0) << key.first << "/" << key.second;
+  // The movie first, whose object holds the MIDI file's project.
+  FreeProjectMixer(movie_);
+  DeleteProjektAndTexts(movie_);
+  movie_ = nullptr;
+  DeleteProjekt(midi);
 }
 
 // The onsets of a rendered wave file (ms): after at least 80 ms below a
