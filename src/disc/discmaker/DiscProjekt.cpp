@@ -32,6 +32,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/Folders.h"
 #include "project/load/ProjectFiles.h"
 
@@ -555,6 +556,12 @@ int32_t SaveThroughLibrary(ProjektInfo* disc, const std::string& path, char* sav
   return 1;
 }
 
+// A disc project file that exists joins the program's recent files.
+void AddToRecentFiles(const std::string& path) {
+  CWinApp* app = AfxGetApp();
+  if (app && !path.empty() && Exists(path)) app->AddToRecentFileList(path.c_str());
+}
+
 }  // namespace
 
 int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
@@ -590,7 +597,9 @@ int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
   for (ProjektInfo* movie : LoadedMovies())
     if (!HasProjektFile(movie) && !(movie->pi_StateFlags & PS_BACKUP_RESTORE))
       Copy(movie->pi_DirName, sizeof movie->pi_DirName, disc->pi_DirName);
-  return SaveThroughLibrary(disc, path, savedPathOut);
+  const int32_t saved = SaveThroughLibrary(disc, path, savedPathOut);
+  if (saved == 1) AddToRecentFiles(path);
+  return saved;
 }
 
 int32_t SaveDiscProjektToFile(ProjektInfo* disc, const char* path) {
@@ -723,6 +732,7 @@ int32_t CloseDiscProjekt(char* pathOut) {
   if (!disc) return 1;
   if (pathOut) Copy(pathOut, MAX_PATH, GetDiscProjektPath(disc));
   if (!AskSaveDiscProjektOnClose(disc, pathOut)) return 0;
+  if (HasProjektFile(disc)) AddToRecentFiles(GetDiscProjektPath(disc));
   // The disc's movies leave with it.
   std::vector<ProjektInfo*> movies = LoadedMovies();
   for (ProjektInfo* movie : movies) shell::CloseProjekt(movie);

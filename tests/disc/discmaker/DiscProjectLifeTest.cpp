@@ -23,6 +23,8 @@
 #include "disc/discmaker/DiscRequests.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "platform/mfc/RecentFileList.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
@@ -321,6 +323,37 @@ TEST_F(DiscProjectLifeTest, TheFirstSaveAsksForTheFileAndUnsavedMoviesTakeItsFol
   JxClearFileDialogLog();
   ASSERT_EQ(SaveDiscProjekt(disc_, false, out), 1);
   EXPECT_TRUE(JxFileDialogLog().empty());
+}
+
+// A saved disc project joins the recent files, and again at its close, so
+// that the last one closed comes first.
+TEST_F(DiscProjectLifeTest, SavedAndClosedDiscProjectsJoinTheRecentFiles) {
+  CWinApp app("jxstudio");
+  app.m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", 4);
+  CRecentFileList& recent = *app.m_pRecentFileList;
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  const std::string first = (dir_ / "First.DIP").string();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {first}}});
+  ASSERT_EQ(SaveDiscProjekt(disc_, true, nullptr), 1);
+  EXPECT_EQ(std::string(recent[0]), first);
+  ASSERT_NE(NewDiscProjekt(false, "Second", nullptr), nullptr);  // closes First
+  UpdateMovieInDiscProjekt(NewMovie("Winter.LRF"));
+  const std::string second = (dir_ / "Second.DIP").string();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {second}}});
+  ASSERT_EQ(SaveDiscProjekt(disc_, true, nullptr), 1);
+  EXPECT_EQ(std::string(recent[0]), second);
+  EXPECT_EQ(std::string(recent[1]), first);
+  // The first loaded again and closed: it comes first.
+  ASSERT_NE(LoadDiscProjekt(false, first.c_str(), 0, nullptr, nullptr), nullptr);
+  EXPECT_EQ(std::string(recent[0]), second);
+  ASSERT_EQ(CloseDiscProjekt(nullptr), 1);
+  EXPECT_EQ(std::string(recent[0]), first);
+  EXPECT_EQ(std::string(recent[1]), second);
+  // A disc project without a file adds nothing at its close.
+  ASSERT_NE(NewDiscProjekt(false, "Third", nullptr), nullptr);
+  ASSERT_EQ(CloseDiscProjekt(nullptr), 1);
+  EXPECT_EQ(std::string(recent[0]), first);
+  EXPECT_EQ(std::string(recent[2]), "");
 }
 
 // The folder chooser's answer, and the folder it was started in.
