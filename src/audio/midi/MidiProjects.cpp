@@ -18,6 +18,7 @@
 #include "core/memory/TypedMemory.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -245,6 +246,12 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
   const double endSeconds = tempo.TicksToSeconds(static_cast<int64_t>(std::ceil(endQuarters) * division)) * g;
   const double lengthSamples = std::max((largestSecond + 1) * rate, endSeconds * rate);
   const int32_t projectLength = static_cast<int32_t>(std::min(lengthSamples, 2.0e9));
+  // The import road's file length: the piece at the movie's tempo.
+  if (movie) {
+    const double bpm = movie->pi_BPM;
+    SetIFILength(bpm < 5 || bpm > 800 ? projectLength
+                                      : static_cast<int64_t>(projectLength * (kMidiDefaultBpm / bpm)));
+  }
 
   ProjektInfo* project = refill;
   if (refill) {

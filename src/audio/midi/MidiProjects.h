@@ -86,7 +86,9 @@ class MidiTempoMap {
 // Reads a standard MIDI file into a MIDI project: a new one (stored through
 // `created` as well), or `refill`'s events replaced. With a movie the project
 // goes into the movie's MIDI list and its lengths are those at the movie's
-// sample rate. Null when the file cannot be read or memory is short.
+// sample rate, and the import road's file length (SetIFILength) is the
+// project's length at the movie's tempo. Null when the file cannot be read or
+// memory is short.
 // `options` (may be null) is in/out: bit 0 set keeps the caller's bits;
 // otherwise they become 1 for a movie and 2 for any other target; bit 1
 // drops the project again (null), bit 2 returns null with the project stored

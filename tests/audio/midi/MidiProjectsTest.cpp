@@ -16,6 +16,7 @@
 #include "audio/midi/SmfBytes.h"
 #include "core/memory/MinList.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Objects.h"
 #include "model/records/MixerServices.h"
@@ -137,6 +138,16 @@ TEST_F(MidiProjectsTest, NoteTimesFollowTheTempoFromTheTickOfEachTempoEvent) {
     EXPECT_TRUE(IsMidiProject(project));
   }
   EXPECT_EQ(movie_->pi_MidiProjects, 5);
+  // The import road learns the piece's length at the movie's tempo: the last
+  // case's 2 s (its last note at 1.5 s, up to the next whole second) at 120
+  // BPM are 1.5 s at 160 BPM, and a tempo out of range leaves them as they are.
+  const std::string last = File("tempo.mid", cases[4].file);
+  for (const auto& [bpm, seconds] : std::vector<std::pair<double, double>>{{120, 2}, {160, 1.5}, {900, 2}}) {
+    SCOPED_TRACE(bpm);
+    movie_->pi_BPM = bpm;
+    ASSERT_NE(Import(last), nullptr);
+    EXPECT_EQ(GetIFILength(), static_cast<int64_t>(seconds * 48000));
+  }
 }
 
 TEST_F(MidiProjectsTest, EventRecordsHoldTimeTrackAndMessageAtTheirOffsets) {
