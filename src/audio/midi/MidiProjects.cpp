@@ -18,12 +18,14 @@
 #include "core/memory/TypedMemory.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "model/edit/TempoVolume.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/Samples.h"
+#include "model/services/Traversal.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -286,6 +288,10 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
     project->pi_TimeFormat = 6;
     if (created) *created = project;
   }
+  // A movie in a window that has no tempo objects yet takes the piece's
+  // tempo (the events play at 120 BPM there, and its objects follow it).
+  if (movie && movie->pi_BexView && movie->pi_Type == PROJEKT_MOVIE && CountTempoObjects(movie) == 0)
+    AdaptProjektToTempo(movie, tempo.FirstBpm(), 0.0, nullptr);
   MarkAsMidiProject(project);
   if (movie && !refill && !IsInMidiProjectList(movie, project))
     AddTail(&movie->pi_MidiProjectList, &project->pi_MinNode, &movie->pi_MidiProjects);

@@ -150,6 +150,37 @@ TEST_F(MidiProjectsTest, NoteTimesFollowTheTempoFromTheTickOfEachTempoEvent) {
   }
 }
 
+// A movie shown in a window without tempo objects takes the tempo of the
+// first MIDI file imported into it, and the file's events are those of the
+// piece at 120 BPM; a movie with a tempo object, or one no window shows,
+// keeps its tempo.
+TEST_F(MidiProjectsTest, AShownMovieWithoutTempoObjectsTakesTheFilesTempo) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  movie_->pi_BPM = 120;
+  auto file = [this](const char* name, uint32_t microseconds) {
+    return File(name, Smf(1, 480, {TrackBytes().Tempo(0, microseconds).End(),
+                                   TrackBytes().At(480, {0x90, 60, 100}).End()}));
+  };
+  // Not shown: the movie keeps its tempo, the events are the file's own.
+  ProjektInfo* alone = Import(file("hidden.mid", 600000));  // 100 BPM
+  ASSERT_NE(alone, nullptr);
+  EXPECT_DOUBLE_EQ(movie_->pi_BPM, 120);
+  EXPECT_NEAR(MidiEventsOf(alone)[0].me_Time, 0.6, 1e-9);
+  int window = 0;  // stands for the movie's window
+  movie_->pi_BexView = &window;
+  ProjektInfo* shown = Import(file("shown.mid", 600000));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NEAR(movie_->pi_BPM, 100, 1e-9);
+  EXPECT_NEAR(MidiEventsOf(shown)[0].me_Time, 0.5, 1e-9);
+  // With a MIDI object on a track the movie has a tempo object and keeps its tempo.
+  PlayListEntry* object = Object(shown, 100);
+  AddTail(&Track(0)->si_PlayListEntryList, &object->ple_MinNode, &Track(0)->si_PlayListEntries);
+  objects_.clear();  // the track frees it
+  ASSERT_NE(Import(file("slow.mid", 1000000)), nullptr);  // 60 BPM
+  EXPECT_NEAR(movie_->pi_BPM, 100, 1e-9);
+  movie_->pi_BexView = nullptr;
+}
+
 TEST_F(MidiProjectsTest, EventRecordsHoldTimeTrackAndMessageAtTheirOffsets) {
   ASSERT_TRUE(NewMovie(1, 480000));
   // A conductor track with a note of its own, then two instrument tracks:
