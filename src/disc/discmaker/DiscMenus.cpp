@@ -9,6 +9,7 @@
 
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "platform/gdi/Gdi.h"
 #include "video/pictures/PictureLoaders.h"
@@ -112,6 +113,7 @@ int32_t CBEncodeMenu(const char* target, const MenuDescription* menu, const char
   const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info), 0);
 
   if (!target || !*target) return AnswerMenuSize(format, length, false);
+  CloseMediaPlayMovie();
   if (!menu || !menuPicture) return kCbFailed;
   const auto* header = static_cast<const BITMAPINFOHEADER*>(menuPicture);
   if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || header->biHeight == 0 ||
@@ -139,6 +141,7 @@ int32_t CBEncodeAnimatedMenu(const char* target, const MenuDescription*, const c
   FillContentFormatFromMPEGEncoderSettings(format, true, nullptr);
   const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info), 0);
   if (!target || !*target) return AnswerMenuSize(format, length, true);
+  CloseMediaPlayMovie();
   if (!firstPicturePath) return kCbFailed;
 
   const std::vector<std::string> files = AnimatedMenuPictures(firstPicturePath);

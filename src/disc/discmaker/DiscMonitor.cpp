@@ -12,6 +12,8 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscTime.h"
+#include "core/files/ProgramFolders.h"
+#include "model/insert/AddFile.h"
 #include "formats/import/ImportController.h"
 #include "formats/video/VideoStream.h"
 #include "video/bitmaps/VideoFrame.h"
@@ -150,6 +152,74 @@ int32_t CBMonitorPlayStart(void* movie, const MonitorRecord* record) {
   projekt->pi_RangeInfo.ri_Right = static_cast<int32_t>(m.end);
   SetStartAndEndMarkers(projekt, static_cast<int32_t>(m.start), static_cast<int32_t>(m.end));
   StartPlayback(projekt, 0, 0);
+  return 1;
+}
+
+namespace {
+
+// The movie the last media preview played, closed before the next one or a menu.
+ProjektInfo* g_mediaPlayMovie = nullptr;
+
+PlayListEntry* AddMediaFile(ProjektInfo* movie, const char* path, int32_t track, uint32_t flags) {
+  return AddFileToArrangement(path, nullptr, track, 0, movie, 0, false, 0, flags, 0);
+}
+
+}  // namespace
+
+void CloseMediaPlayMovie() {
+  ProjektInfo* movie = g_mediaPlayMovie;
+  g_mediaPlayMovie = nullptr;
+  if (!movie || !IsLoadedProjekt(movie)) return;
+  if (Monitor().current && Monitor().movie == movie) CBMonitorPlayStop();
+  DeleteProjekt(movie);
+}
+
+int32_t CBMediaPlay(const MenuDescription* item, const char* soundPath, void*, const MonitorRecord* record) {
+  CloseMediaPlayMovie();
+  const bool hasSound = soundPath && *soundPath;
+  const char* videoPath = item && item->kind == 0 ? static_cast<const char*>(item->background) : nullptr;
+  const bool hasVideo = videoPath && *videoPath;
+  if (!record || (!hasSound && !hasVideo && !(item && item->kind == 1))) return 0;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 6;
+  params.npp_Type = 2;
+  params.npp_Switch = 0;
+  params.npp_FileName = "MediaPlay";
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  params.npp_DirName = folder;
+  params.npp_Sample.sp_Length = 1323000;
+  ProjektInfo* movie = (hasSound || hasVideo) ? CreateProjekt(&params, 4) : nullptr;
+  if (movie) {
+    PlayListEntry* video = hasVideo ? AddMediaFile(movie, videoPath, 0, 0x60) : nullptr;
+    if (video) {
+      video->ple_Loop = 1;
+      video->ple_LoopStart = video->ple_StartSample;
+      video->ple_LoopEnd = video->ple_EndSample;
+    }
+    PlayListEntry* sound = hasSound ? AddMediaFile(movie, soundPath, 2, 0x1060) : nullptr;
+    if (video && sound) {
+      video->ple_EndZeit = video->ple_TempEndZeit = sound->ple_EndZeit;
+      video->ple_EndSample = video->ple_StartSample + (sound->ple_EndSample - sound->ple_StartSample);
+    }
+    if (!video && !sound) {
+      DiscLog("%sCBMediaPlay: nothing of %s could be added", "DiskMaker: ", hasSound ? soundPath : videoPath);
+      DeleteProjekt(movie);
+      return 0;
+    }
+    g_mediaPlayMovie = movie;
+  } else if (item && item->kind == 1 && IsLoadedProjekt(item->background)) {
+    movie = static_cast<ProjektInfo*>(item->background);
+  } else {
+    return 0;
+  }
+  if (!InitMonitorPlayState(*record, movie)) return 0;
+  const MonitorPlayState& m = Monitor();
+  movie->pi_RangeInfo.ri_Left = static_cast<int32_t>(m.start);
+  movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(m.end);
+  SetStartAndEndMarkers(movie, static_cast<int32_t>(m.start), static_cast<int32_t>(m.end));
+  StartPlayback(movie, 0, 0);
   return 1;
 }
 

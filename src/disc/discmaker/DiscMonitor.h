@@ -27,6 +27,14 @@ bool PlaceFrame(RECT target, double aspect, FramePlacement* placement);
 // The library's preview played with the program's playback (slots 7, 8, 9).
 int32_t CBMonitorPlayStart(void* movie, const jx::discmaker::MonitorRecord* record);
 int32_t CBMonitorPlayStop();
+// The library's preview of a media file (slot 28): the item's video file
+// (kind 0) looping on the first track, the sound file on the third, in a
+// movie of their own that is played as a preview; without a file, the item's
+// movie (kind 1). 1 when it plays, 0 when there is nothing to play.
+int32_t CBMediaPlay(const jx::discmaker::MenuDescription* item, const char* soundPath, void* unused,
+                    const jx::discmaker::MonitorRecord* record);
+// The movie of the last media preview goes (also before a menu is made).
+void CloseMediaPlayMovie();
 int32_t CBSetMonitorScan(const jx::discmaker::ScanRequest* request);
 // 0 normal, 1 scanning forward, 2 backward.
 int32_t GetMonitorScanMode();

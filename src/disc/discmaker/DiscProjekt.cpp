@@ -169,6 +169,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotShowFrame, &CBShowFrame);
   put(kSlotMonitorPlayStart, &CBMonitorPlayStart);
   put(kSlotMonitorPlayStop, &CBMonitorPlayStop);
+  put(kSlotMediaPlay, &CBMediaPlay);
   put(kSlotSetMonitorScan, &CBSetMonitorScan);
   put(kSlotLoadMovie, &CBLoadMovie);
   put(kSlotSetChapterInfo, &CBSetChapterInfo);
@@ -255,6 +256,7 @@ bool InitDiscMaker(ProjektInfo* movie) {
 int32_t ExitDiscMaker() {
   DiscMakerState& s = DiscState();
   if (!s.library) return 0;
+  CloseMediaPlayMovie();
   CloseDiscMakerEditWindow();
   if (auto remove = DiscExport<DeleteVideoDiscFn>("DeleteVideoDisc")) {
     if (s.handle) {
@@ -732,6 +734,7 @@ int32_t CloseDiscProjekt(char* pathOut) {
   if (!disc) return 1;
   if (pathOut) Copy(pathOut, MAX_PATH, GetDiscProjektPath(disc));
   if (!AskSaveDiscProjektOnClose(disc, pathOut)) return 0;
+  CloseMediaPlayMovie();
   if (HasProjektFile(disc)) AddToRecentFiles(GetDiscProjektPath(disc));
   // The disc's movies leave with it.
   std::vector<ProjektInfo*> movies = LoadedMovies();

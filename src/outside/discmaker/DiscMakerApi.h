@@ -228,6 +228,7 @@ inline constexpr int kSlotShowFrame = 6;
 inline constexpr int kSlotMonitorPlayStart = 7;
 inline constexpr int kSlotMonitorPlayStop = 8;
 inline constexpr int kSlotSetMonitorScan = 9;
+inline constexpr int kSlotMediaPlay = 28;
 inline constexpr int kSlotEncodeMenu = 21;
 inline constexpr int kSlotEncodeAnimatedMenu = 36;
 inline constexpr int kSlotGetAudiofileInfo = 25;

@@ -3,6 +3,7 @@
 // picture files measured and loaded into the library's buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -247,6 +248,58 @@ TEST_F(DiscPreviewPlayTest, ThePreviewHearsThePlaybackAndTheChaptersItCrosses) {
   EXPECT_EQ(shown, (std::vector<std::vector<int32_t>>{{1, 1, 1, 1}, {1, 3, 1, 1}, {1, 3, 2, 1}, {1, 0, 0, 1}}));
   EXPECT_EQ(CBMonitorPlayStop(), 0);
   EXPECT_TRUE(RunUntilStopped(3000));
+}
+
+// A media file the library wants heard: it plays as a preview in a movie of
+// its own, on the third track, which goes before the next preview. (The
+// playback services give the new movie its mixer.)
+TEST_F(DiscPreviewPlayTest, AMediaFilePlaysInAMovieOfItsOwnThatGoesBeforeTheNext) {
+  const std::filesystem::path folder = jxtest::ScratchDir("media-play");
+  const std::filesystem::path file = folder / "music.wav";
+  ASSERT_TRUE(exporttest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", file.string()}));
+  const ModelServiceSets saved = ExchangeModelServiceSets(ModelServiceSets{});
+  InstallServices(kSampleEngineServices | kFormatServices | kProjectFileReaders | kProjectFileServices | kPlaybackServices);
+  MonitorRecord record{};
+  record.cbSize = sizeof record;
+  record.right = 352;
+  record.bottom = 288;
+  record.end = SamplesToTimeRecord(48000, 48000);
+  record.notify = &RecordNotice;
+  record.userData = &g_notices;
+  g_notices.clear();
+  auto previews = [] {
+    int count = 0;
+    for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+      if (std::string(reinterpret_cast<ProjektInfo*>(node)->pi_FileName) == "MediaPlay") ++count;
+    return count;
+  };
+  EXPECT_EQ(CBMediaPlay(nullptr, nullptr, nullptr, &record), 0) << "nothing to play";
+  ASSERT_EQ(CBMediaPlay(nullptr, file.c_str(), nullptr, &record), 1);
+  EXPECT_TRUE(IsMonitorPlayCurrent());
+  for (const std::vector<int32_t>& notice : g_notices)
+    EXPECT_EQ(notice, (std::vector<int32_t>{1, 1, 1, 1})) << "it plays on";
+  ASSERT_EQ(previews(), 1);
+  ProjektInfo* preview = nullptr;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+    if (std::string(reinterpret_cast<ProjektInfo*>(node)->pi_FileName) == "MediaPlay")
+      preview = reinterpret_cast<ProjektInfo*>(node);
+  ASSERT_NE(preview, nullptr);
+  SampleInfo* third = TrackOfNode(GetNthNode(&preview->pi_SampleInfoList, preview->pi_SampleInfos, 2));
+  ASSERT_NE(third, nullptr);
+  ASSERT_EQ(third->si_PlayListEntries, 1);
+  EXPECT_EQ(preview->pi_RangeInfo.ri_Right, 48000);
+  // The next preview closes this one first, its stop told to the library.
+  g_notices.clear();
+  ASSERT_EQ(CBMediaPlay(nullptr, file.c_str(), nullptr, &record), 1);
+  EXPECT_EQ(previews(), 1);
+  EXPECT_NE(std::find(g_notices.begin(), g_notices.end(), std::vector<int32_t>{1, 0, 0, 1}), g_notices.end());
+  EXPECT_EQ(CBMonitorPlayStop(), 0);
+  EXPECT_FALSE(IsMonitorPlayCurrent());
+  CloseMediaPlayMovie();
+  EXPECT_EQ(previews(), 0);
+  while (ProjektInfo* media = FindProjektByFileName("music.wav", PROJEKT_LIST_MEDIA)) DeleteProjekt(media);
+  ExchangeModelServiceSets(saved);
 }
 
 }  // namespace
