@@ -45,6 +45,22 @@
 
 namespace {
 
+// The keys the options menu hints at, for the commands behind them.
+struct MenuKey {
+  WPARAM key;
+  bool control, shift, alt;
+  UINT command;
+};
+constexpr MenuKey kMenuKeys[] = {
+    {'L', false, false, false, kCmdList},       {'D', false, false, false, kCmdDetails},
+    {'S', false, false, false, kCmdLargeSymbols}, {'C', true, true, false, kCmdCopy},
+    {'V', true, true, false, kCmdPaste},        {'R', false, false, true, kCmdRename},
+    {'E', false, true, true, kCmdProperties},   {'P', true, false, false, kCmdNewFolder},
+    {'Q', true, false, false, kCmdFolderAsLink},
+};
+
+bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
 // The preview states in which a click on a file starts its preview again.
 constexpr uint32_t kPreviewIdle = 1;
 constexpr uint32_t kPreviewFileStopped = 1179649;
@@ -387,6 +403,7 @@ void CExplorerConfigEasy::BrowseToParentOfSelection(CJXExplorerJxtlcFileList* li
 bool CExplorerConfigEasy::PreTranslateExplorerMessage(const MSG* message) {
   if (!message) return false;
   if (CJXExplorerConfig::PreTranslateExplorerMessage(message)) return true;
+  if (RunMenuKey(message)) return true;
   if (message->message == WM_KEYDOWN) {
     const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     switch (message->wParam) {
@@ -419,6 +436,24 @@ bool CExplorerConfigEasy::PreTranslateExplorerMessage(const MSG* message) {
   CWnd* frame = AfxGetMainWnd();
   MSG copy = *message;
   return frame && frame->PreTranslateMessage(&copy);
+}
+
+bool CExplorerConfigEasy::RunMenuKey(const MSG* message) {
+  if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return false;
+  // Only where no text is typed: on a file list or the window itself.
+  HWND focus = ::GetFocus();
+  CJXExplorerMainWindow* main = GetMainWindow();
+  if (!focus || (!OwnsListWindow(focus) && (!main || focus != main->GetSafeHwnd()))) return false;
+  const bool control = KeyHeld(VK_CONTROL), shift = KeyHeld(VK_SHIFT), alt = KeyHeld(VK_MENU);
+  for (const MenuKey& key : kMenuKeys) {
+    if (key.key != message->wParam || key.control != control || key.shift != shift || key.alt != alt) continue;
+    // A command its menu item would show disabled does not run by its key either.
+    const uint32_t state = GetCommandState(key.command);
+    if ((state & kCommandEnableGiven) && !(state & kCommandEnabled)) return true;
+    ExecuteExplorerCommand(key.command, nullptr);
+    return true;
+  }
+  return false;
 }
 
 void CExplorerConfigEasy::HandleExplorerKey(UINT key, UINT repeat, UINT flags) {
@@ -600,6 +635,11 @@ void CExplorerConfigEasy::OnControlSectionAdded(CJX_Sender*, DesignerControlInfo
 }
 
 void CExplorerConfigEasy::InitDriveAndOptionsMenus() {
+  if (auto* drives = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPDRIVE"))) {
+    BuildDriveMenu();
+    drives->SetExtraMenu(m_driveMenu.get(), false);
+    drives->UpdateBaseCommandId();
+  }
   auto* options = dynamic_cast<CJX_ComboBox*>(SkinControl(GetMainWindow(), "IDC_CBB_EXPOPTIONS"));
   if (!options) return;
   HMENU bar = ::LoadMenu(nullptr, MAKEINTRESOURCE(kMenuNormalList));

@@ -99,9 +99,11 @@ CExplorerConfigEasy::~CExplorerConfigEasy() {
   if (m_hasDatabaseTree) ReleaseDatabaseConnection();
   // The options box outlives this part of the configuration by a moment.
   if (CJXExplorerMainWindow* main = GetMainWindow()) {
-    DesignerControlInfo info;
-    if (main->FindControlInfo("IDC_CBB_EXPOPTIONS", &info) >= 0)
-      if (auto* options = dynamic_cast<CJX_ComboBox*>(info.control)) options->SetExtraMenu(nullptr, false);
+    for (const char* name : {"IDC_CBB_EXPOPTIONS", "IDC_CBB_EXPDRIVE"}) {
+      DesignerControlInfo info;
+      if (main->FindControlInfo(name, &info) >= 0)
+        if (auto* box = dynamic_cast<CJX_ComboBox*>(info.control)) box->SetExtraMenu(nullptr, false);
+    }
   }
   if (m_saveSettingsOnClose && m_settings) {
     SaveExplorerState(true);

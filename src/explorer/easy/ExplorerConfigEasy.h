@@ -79,6 +79,8 @@ inline constexpr UINT kCmdSelectAll = 35192;
 inline constexpr UINT kCmdSearchDatabase = 6372;
 inline constexpr UINT kCmdStartImageScanner = 6373;
 inline constexpr UINT kCmdStartAudioScanner = 6374;
+// The drive menu's entries: kCmdDriveFirst + the entry's position.
+inline constexpr UINT kCmdDriveFirst = 33674;
 
 // Sent before WM_DROPFILES of explorer files: wParam the kind of the folder
 // entry they came from (0 special, 1 drive, 2 folder, 3 file), lParam the drop mode.
@@ -273,6 +275,11 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // Backspace, Delete, Ctrl+A and the pad's plus and minus are the explorer's;
   // the arrows stay with a focused file list; the rest is the main frame's.
   bool PreTranslateExplorerMessage(const MSG* message) override;
+  // The keys the options menu names beside its items (L, D, S, Ctrl+Shift+C,
+  // Ctrl+Shift+V, Alt+R, Alt+Shift+E, Ctrl+P, Ctrl+Q) run their commands
+  // while a file list or the window has the focus, unless the command is
+  // disabled now; whether the key was one of them.
+  bool RunMenuKey(const MSG* message);
   void HandleExplorerKeyCommand(UINT key, UINT repeat, UINT flags) override { HandleExplorerKey(key, repeat, flags); }
   // Space stops a file preview or toggles the movie's playback; then the list's keys.
   virtual void HandleExplorerKey(UINT key, UINT repeat, UINT flags);
@@ -388,8 +395,18 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   virtual bool GetImageSize(SIZE* size, bool large);
   bool AttachMainWindow(CWnd* window) override;
   void InitToolTipIds();
-  // The options box gets the explorer's options menu (resource 882).
+  // The drive box gets the drive menu, the options box the explorer's
+  // options menu (resource 882).
   void InitDriveAndOptionsMenus();
+  // The drive menu: the user's documents folder as "My files" first, then
+  // each drive as "[-C-]  text " (the root folder being C, the others
+  // lettered on in the drive list's order; the text the kind of a removable
+  // or CD-ROM drive, a fixed drive's label), with the ids from kCmdDriveFirst.
+  void BuildDriveMenu();
+  CMenu* GetDriveMenu() const { return m_driveMenu.get(); }
+  const std::vector<std::string>& GetDriveRoots() const { return m_driveRoots; }
+  // The drive menu's entry: the current list browses to its folder.
+  void OnDriveMenuCommand(UINT command) override;
   uint32_t ShowControlToolTip(UINT message, void* control, void* request) override;
   void HideControlToolTip(UINT keyFlags, int x, int y) override;
   void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
@@ -481,6 +498,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   void* m_pendingItem = nullptr;      // the entry selected at the last arrow key (not owned)
   std::map<int, int> m_toolTipIds;    // control id -> string id
   std::unique_ptr<CMenu> m_optionsMenuTemplate;
+  std::unique_ptr<CMenu> m_driveMenu;
+  std::vector<std::string> m_driveRoots;  // the folder of each drive menu entry
   IMouseHandler* m_dragData = nullptr;  // the arranger's feedback of a running drag (one reference)
   int32_t m_dragValue = 0;  // 0 over the main window, 1 the arranger took the pointer, 2 left the main window
   bool m_hasDatabaseTree = false;

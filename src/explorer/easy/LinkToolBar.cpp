@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
@@ -118,6 +119,8 @@ void CExplorerConfigEasy::PressLinkButton(const std::string& name, bool force) {
   } else if (!entry.path.empty()) {
     ShowFolderTree(false);
     if (list) list->BrowseTo(entry.path);
+    // The usage statistics count the explorer's visits to the database.
+    if (name == "IDC_BUTTON_DATABASE") CountModuleUse("DB_Explorer");
   }
 }
 

@@ -1,0 +1,285 @@
+// The explorer's drive box and the keys its options menu names: the drive
+// menu with the user's files and every drive by its kind or label, a choice
+// that browses the list there, and the menu's keys pressed on a file list
+// through the program's message loop.
+#include "EasyExplorerFixture.h"
+#include "core/files/CopyNames.h"
+#include "core/text/ResString.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/mfc/Menu.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Volumes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using easy_test::EasyExplorerTest;
+
+// The program's message loop: the windows from the target up see a message
+// before it is dispatched.
+void Loop() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    bool taken = false;
+    for (HWND h = msg.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&msg) != FALSE;
+    if (!taken) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+}
+
+// A key pressed with its modifiers held.
+void Press(int vk, bool control = false, bool shift = false, bool alt = false) {
+  if (control) JxInputKey(VK_CONTROL, true);
+  if (shift) JxInputKey(VK_SHIFT, true);
+  if (alt) JxInputKey(VK_MENU, true);
+  JxInputKey(vk, true);
+  JxInputKey(vk, false);
+  if (alt) JxInputKey(VK_MENU, false);
+  if (shift) JxInputKey(VK_SHIFT, false);
+  if (control) JxInputKey(VK_CONTROL, false);
+  Loop();
+}
+
+// The explorer window of the shipped plain skin, whose browse row has the drive box.
+struct DriveBoxConfig : CExplorerConfigEasy {
+  DriveBoxConfig() { SetSettings(&GetExplorerSettings()); }
+  void FillButtonTable() override {}
+  void AddListControl(const std::string& name, CJXExplorerJxtlcFileList* list) override {
+    GetLinkGroups()[0].lists.push_back(list);
+    list->SetViewMode(name == "IDC_JXTLC2" ? kFileListTree : kFileListDetails);
+  }
+};
+
+class DriveMenuTest : public treelist_test::TreeListTest {
+ protected:
+  void SetUp() override {
+    TreeListTest::SetUp();
+    dir_ = fs::weakly_canonical(jxtest::ScratchDir("explorer-drives"));
+    for (const char* folder : {"Documents", "dvd/Holiday", "card/DCIM"}) fs::create_directories(dir_ / folder);
+    const char* before = std::getenv("XDG_DOCUMENTS_DIR");
+    hadDocuments_ = before != nullptr;
+    savedDocuments_ = before ? before : "";
+    setenv("XDG_DOCUMENTS_DIR", (dir_ / "Documents").c_str(), 1);
+    JxSimulatedVolume dvd;
+    dvd.root = (dir_ / "dvd").string();
+    dvd.driveType = DRIVE_CDROM;
+    dvd.label = "HOLIDAY";
+    JxAddSimulatedVolume(dvd);
+    JxSimulatedVolume card;
+    card.root = (dir_ / "card").string();
+    card.driveType = DRIVE_REMOVABLE;
+    card.label = "CAMERA";
+    card.fileSystem = "FAT32";
+    JxAddSimulatedVolume(card);
+    InitExplorerSettings();
+    config_ = std::make_unique<DriveBoxConfig>();
+    config_->SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config_->CreateMainWindow(CWnd::FromHandle(parent), 77, true));
+    ::SetWindowPos(config_->GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 420, SWP_NOZORDER);
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    config_.reset();
+    JxRemoveSimulatedVolume((dir_ / "dvd").string());
+    JxRemoveSimulatedVolume((dir_ / "card").string());
+    if (hadDocuments_) setenv("XDG_DOCUMENTS_DIR", savedDocuments_.c_str(), 1);
+    else unsetenv("XDG_DOCUMENTS_DIR");
+    InitExplorerSettings();
+    TreeListTest::TearDown();
+  }
+  std::vector<std::string> MenuTexts() {
+    std::vector<std::string> texts;
+    HMENU menu = config_->GetDriveMenu() ? config_->GetDriveMenu()->m_hMenu : nullptr;
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+      char text[256] = {};
+      ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      EXPECT_EQ(::GetMenuItemID(menu, i), kCmdDriveFirst + static_cast<UINT>(i));
+      texts.push_back(text);
+    }
+    return texts;
+  }
+  size_t RootIndex(const fs::path& root) {
+    const std::vector<std::string>& roots = config_->GetDriveRoots();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (roots[i] == root.string() + "/") return i;
+    return roots.size();
+  }
+  fs::path dir_;
+  bool hadDocuments_ = false;
+  std::string savedDocuments_;
+  std::unique_ptr<DriveBoxConfig> config_;
+};
+
+TEST_F(DriveMenuTest, TheDriveMenuOffersTheUsersFilesThenEachDriveByItsLetterAndKindOrLabel) {
+  const std::vector<std::string> texts = MenuTexts();
+  const std::vector<std::string>& roots = config_->GetDriveRoots();
+  ASSERT_EQ(texts.size(), roots.size());
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "My files");
+  EXPECT_EQ(roots[0], (dir_ / "Documents").string() + "/");
+  // The root folder is C, with its label as a fixed drive.
+  EXPECT_EQ(roots[1], "/");
+  char label[MAX_PATH] = {};
+  GetVolumeInformation("/", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(texts[1], std::string("[-C-]  ") + label + " ");
+  // The drives after it are lettered on in the drive list's order.
+  const size_t dvd = RootIndex(dir_ / "dvd"), card = RootIndex(dir_ / "card");
+  ASSERT_LT(dvd, roots.size());
+  ASSERT_LT(card, roots.size());
+  EXPECT_EQ(texts[dvd], std::string("[-") + static_cast<char>('C' + dvd - 1) + "-]  CD-ROM ");
+  EXPECT_EQ(texts[card], std::string("[-") + static_cast<char>('C' + card - 1) + "-]  Removable Drive ");
+}
+
+TEST_F(DriveMenuTest, ADriveChosenInTheDriveBoxIsShownInTheFileList) {
+  auto* box = dynamic_cast<CJX_ComboBox*>([&]() -> CWnd* {
+    DesignerControlInfo info;
+    return config_->GetMainWindow()->FindControlInfo("IDC_CBB_EXPDRIVE", &info) >= 0 ? info.control : nullptr;
+  }());
+  ASSERT_NE(box, nullptr);
+  CJXExplorerJxtlcFileList* list = config_->GetCurrentFileList();
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    size_t position;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {RootIndex(dir_ / "card"), "fs::" + (dir_ / "card").string() + "/"},
+      {0, "fs::" + (dir_ / "Documents").string() + "/"},
+      {RootIndex(dir_ / "dvd"), "fs::" + (dir_ / "dvd").string() + "/"},
+  };
+  for (const Case& c : cases) {
+    bool opened = false;
+    JxOnMenuIdle([&](HWND) {
+      if (opened) return;
+      opened = true;
+      // The first Down comes to the first entry.
+      for (size_t i = 0; i <= c.position; ++i) JxInputKey(VK_DOWN, true), JxInputKey(VK_DOWN, false);
+      JxInputKey(VK_RETURN, true);
+      JxInputKey(VK_RETURN, false);
+    });
+    box->ShowDropDownMenu();
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(config_->GetCurrentLocationText(list), c.shown) << c.position;
+  }
+  EXPECT_NE(list->FindItemByPath((dir_ / "dvd" / "Holiday").string()), nullptr) << "the disc's folder is listed";
+}
+
+class MenuKeysTest : public EasyExplorerTest {
+ protected:
+  void SetUp() override {
+    EasyExplorerTest::SetUp();
+    JxEmptyClipboard();
+  }
+  void TearDown() override {
+    JxEmptyClipboard();
+    EasyExplorerTest::TearDown();
+  }
+  // A click on the row: it is selected and its list has the focus.
+  void Select(const std::string& name) {
+    CJX_JXTLCViewItem* row = Row(name);
+    ASSERT_NE(row, nullptr) << name;
+    RECT r{};
+    ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
+    JxAdvanceClock(1000);
+    JxClickClient(list_->GetView()->GetControlWindow(), POINT{r.left + 20, (r.top + r.bottom) / 2});
+    Loop();
+  }
+};
+
+TEST_F(MenuKeysTest, TheViewKeysSwitchTheListsViewWhileTheListHasTheFocus) {
+  Browse("Holiday");
+  Select("Holiday/beach.tak");
+  struct Case {
+    int key;
+    int32_t mode;
+  };
+  for (const Case& c : {Case{'S', kFileListThumbnails}, Case{'L', kFileListIcons}, Case{'D', kFileListDetails},
+                        Case{'L', kFileListIcons}}) {
+    Press(c.key);
+    EXPECT_EQ(list_->GetExplorerViewMode(), c.mode) << static_cast<char>(c.key);
+  }
+  // With Ctrl the letters are no view keys; away from the list neither.
+  Press('D', true);
+  EXPECT_EQ(list_->GetExplorerViewMode(), kFileListIcons);
+  ::SetFocus(Control("IDC_CBB_EXPPATH")->GetSafeHwnd());
+  Press('D');
+  EXPECT_EQ(list_->GetExplorerViewMode(), kFileListIcons) << "the path box had the key";
+}
+
+TEST_F(MenuKeysTest, TheFileKeysCopyPasteRenameAndMakeFoldersAndLinks) {
+  Browse("Holiday");
+  Select("Holiday/beach.tak");
+  Press('C', true, true);
+  std::vector<std::string> files;
+  ASSERT_TRUE(JxGetClipboardFiles(&files, nullptr));
+  EXPECT_EQ(files, std::vector<std::string>{Plain("Holiday/beach.tak")});
+
+  // Alt+R edits the row's name in place; the typed letters are the name's, not keys.
+  Press('R', false, false, true);
+  JxTypeText("shell");
+  Press(VK_RETURN);
+  JxPumpMessages();
+  EXPECT_TRUE(fs::exists(dir_ / "Holiday" / "shell.tak"));
+  EXPECT_FALSE(fs::exists(dir_ / "Holiday" / "beach.tak"));
+  EXPECT_EQ(list_->GetExplorerViewMode(), kFileListDetails) << "no letter of the name switched the view";
+
+  Select("Holiday/sea.tak");
+  Press('Q', true);
+  bool linked = false;
+  for (const auto& [name, entry] : config_->GetLinkButtons())
+    linked = linked || (name.rfind("IDC_USER_BUTTON_", 0) == 0 && entry.path == Location("Holiday"));
+  EXPECT_TRUE(linked) << "Ctrl+Q makes a link of the shown folder";
+
+  const auto folders = [&] {
+    size_t n = 0;
+    for (const auto& each : fs::directory_iterator(dir_ / "Holiday")) n += each.is_directory() ? 1 : 0;
+    return n;
+  };
+  const size_t before = folders();
+  Press('P', true);
+  EXPECT_EQ(folders(), before + 1) << "Ctrl+P makes a new folder";
+
+  // A copied file pasted with Ctrl+Shift+V into another folder.
+  ASSERT_TRUE(JxSetClipboardFiles({Plain("Holiday/sea.tak")}, false));
+  Browse("Music");
+  ::SetFocus(list_->GetView()->GetControlWindow());
+  Press('V', true, true);
+  JxPumpMessages();
+  EXPECT_TRUE(fs::exists(dir_ / "Music" / "sea.tak"));
+}
+
+std::vector<std::string>* g_counted = nullptr;
+
+TEST_F(MenuKeysTest, APressOfTheDatabaseButtonCountsAVisitToTheDatabase) {
+  std::vector<std::string> counted;
+  g_counted = &counted;
+  CopyNameServices services = GetCopyNameServices();
+  services.countModuleUse = [](const char* name) {
+    if (g_counted) g_counted->push_back(name);
+  };
+  const CopyNameServices saved = SetCopyNameServices(services);
+  CJX_UniButton* database = Button("IDC_BUTTON_DATABASE");
+  ASSERT_NE(database, nullptr);
+  Click(database);
+  Click(database);  // the active button again: no visit
+  Click(Button("IDC_BUTTON_OWN_PICTURES"));
+  SetCopyNameServices(saved);
+  g_counted = nullptr;
+  EXPECT_EQ(counted, std::vector<std::string>{"DB_Explorer"});
+}
+
+}  // namespace

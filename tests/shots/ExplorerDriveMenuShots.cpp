@@ -1,0 +1,108 @@
+// Shots of the media explorer's drive box: its menu dropped down over the
+// plain explorer window showing a DVD, with the user's files, the root folder, a DVD and a
+// camera's memory card.
+#include "Shots.h"
+
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/list/FileList.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Volumes.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace shots {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DriveBoxConfig : CExplorerConfigEasy {
+  DriveBoxConfig() { SetSettings(&GetExplorerSettings()); }
+  void FillButtonTable() override {}
+  void AddListControl(const std::string& name, CJXExplorerJxtlcFileList* list) override {
+    GetLinkGroups()[0].lists.push_back(list);
+    list->SetViewMode(name == "IDC_JXTLC2" ? kFileListTree : kFileListDetails);
+  }
+};
+
+void DriveMenuShot(ShotFixture& f, ShotRun& run) {
+  const fs::path base = fs::temp_directory_path() / "jx_shot_explorer_drives";
+  fs::remove_all(base);
+  for (const char* folder : {"Documents", "dvd", "card/DCIM"}) fs::create_directories(base / folder);
+  // Written one afternoon, so the picture is the same on every run.
+  const std::chrono::sys_seconds afternoon{std::chrono::sys_days{std::chrono::year{2026} / 7 / 14} +
+                                           std::chrono::hours{14}};
+  for (const char* file : {"Beach walk.mpg", "Harbour.jpg"}) {
+    std::ofstream(base / "dvd" / file) << std::string(4096, 'x');
+    fs::last_write_time(base / "dvd" / file, fs::file_time_type::clock::from_sys(afternoon));
+  }
+  const char* before = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DOCUMENTS_DIR", (base / "Documents").c_str(), 1);
+  for (auto [folder, kind, label] : {std::tuple{"dvd", DRIVE_CDROM, "HOLIDAY"},
+                                     std::tuple{"card", DRIVE_REMOVABLE, "CAMERA"}}) {
+    JxSimulatedVolume volume;
+    volume.root = (base / folder).string();
+    volume.driveType = kind;
+    volume.label = label;
+    JxAddSimulatedVolume(volume);
+  }
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;  // the disc's files whatever modules there are
+  Stage stage(&f.owner, 800, 420);
+  {
+    DriveBoxConfig config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 420, SWP_NOZORDER);
+    if (CJXExplorerJxtlcFileList* files = config.GetCurrentFileList())
+      files->BrowseTo("fs::" + (base / "dvd").string() + "/");
+    JxPumpMessages();
+    DesignerControlInfo info;
+    auto* box = config.GetMainWindow()->FindControlInfo("IDC_CBB_EXPDRIVE", &info) >= 0
+                    ? dynamic_cast<CJX_ComboBox*>(info.control)
+                    : nullptr;
+    ASSERT_NE(box, nullptr);
+    bool grabbed = false;
+    JxOnMenuIdle([&](HWND popup) {
+      if (grabbed) return;
+      grabbed = true;
+      ::UpdateWindow(popup);
+      run.Grab(popup);
+      run.Grab(stage.m_hWnd, "-window");
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+    });
+    box->ShowDropDownMenu();
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(grabbed);
+  }
+  InitExplorerSettings();
+  for (const char* folder : {"dvd", "card"}) JxRemoveSimulatedVolume((base / folder).string());
+  if (before) setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_DOCUMENTS_DIR");
+  fs::remove_all(base);
+}
+
+std::vector<Shot> ExplorerDriveShotTable() {
+  return {
+      {"explorer-drive-menu", "Media explorer: the drive box's menu with the user's files, a DVD and a memory card",
+       DriveMenuShot},
+  };
+}
+
+const ShotGroup kExplorerDriveShots("72-explorer-drives", ExplorerDriveShotTable);
+
+}  // namespace
+}  // namespace shots
