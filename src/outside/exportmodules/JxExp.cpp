@@ -19,17 +19,17 @@ JX_DEFINE_GUID(CLSID_RealMedia, 0x8279F406, 0x3300, 0x4721, 0xB2, 0xDF, 0xF5, 0x
 JX_DEFINE_GUID(CLSID_Bitmaps, 0x357EBBB9, 0x8F38, 0x4279, 0xA7, 0xFF, 0x2C, 0xE9, 0x07, 0x60, 0x22, 0xDD);
 JX_DEFINE_GUID(CLSID_Wave, 0x631266BC, 0xC6C2, 0x4D8D, 0x8A, 0xBB, 0x6C, 0x79, 0xB0, 0xB0, 0x28, 0x6C);
 
-const ExportFormat kWindowsMedia{"Windows Media", "wmv", 2, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 2000000, 0, 250, 0,
+const ExportFormat kWindowsMedia{"Windows Media", "wmv", 32, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 2000000, 0, 250, 0,
                                  "wmav2", 0, 128000, false, false, 0, 0, 0, 0, false};
-const ExportFormat kWindowsMediaAudio{"Windows Media Audio", "wma", 2, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2", 0,
+const ExportFormat kWindowsMediaAudio{"Windows Media Audio", "wma", 32, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2", 0,
                                       128000, false, false, 0, 0, 0, 0, false};
 const ExportFormat kAvi{"AVI (Motion JPEG)", "avi", 1, 0, "avi", "mjpeg", AV_PIX_FMT_YUVJ420P, 0, 2, 0, 0,
                         "pcm_s16le", 0, 0, false, false, 0, 0, 0, 0, false};
 const ExportFormat kUncompressedAvi{"AVI (uncompressed)", "avi", 1, 0, "avi", "rawvideo", AV_PIX_FMT_BGR24, 0, 0, 0,
                                     0, "pcm_s16le", 0, 0, false, false, 0, 0, 0, 0, false};
-const ExportFormat kRealMedia{"RealMedia", "rm", 32, 0, "rm", "rv20", AV_PIX_FMT_YUV420P, 1500000, 0, 50, 0, "ac3",
+const ExportFormat kRealMedia{"RealMedia", "rm", 256, 0, "rm", "rv20", AV_PIX_FMT_YUV420P, 1500000, 0, 50, 0, "ac3",
                               48000, 192000, false, false, 0, 0, 0, 0, false};
-const ExportFormat kBitmaps{"Windows Bitmap sequence", "bmp", 0x10000, 0, "image2", "bmp", AV_PIX_FMT_BGR24, 0, 0, 0,
+const ExportFormat kBitmaps{"Windows Bitmap sequence", "bmp", 0x20000, 0, "image2", "bmp", AV_PIX_FMT_BGR24, 0, 0, 0,
                             -1, nullptr, 0, 0, true, false, 0, 0, 0, 0, false};
 const ExportFormat kWave{"WAV Export (compressed)", "wav", 0x800000, 0, "wav", nullptr, 0, 0, 0, 0, -1, "pcm_s16le", 0,
                          0, false, false, 0, 0, 0, 0, false};

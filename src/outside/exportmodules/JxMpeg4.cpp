@@ -11,7 +11,7 @@ namespace {
 
 JX_DEFINE_GUID(CLSID_Mpeg4, 0xDD1ADC3C, 0x62AE, 0x4F84, 0x8A, 0xF9, 0x8E, 0x42, 0xBE, 0xCB, 0x5F, 0x8C);
 
-const ExportFormat kMp4{"MP4", "mp4", 0x8000, 0, "mp4", "mpeg4", AV_PIX_FMT_YUV420P, 2000000, 0, 25, 2, "aac", 0,
+const ExportFormat kMp4{"MP4", "mp4", 0x7000000, 0, "mp4", "mpeg4", AV_PIX_FMT_YUV420P, 2000000, 0, 25, 2, "aac", 0,
                         192000, false, false, 0, 0, 0, 0, false};
 
 }  // namespace

@@ -271,8 +271,9 @@ TEST_F(QuickExportDialogMovieTest, TheSizeRateAndBitRateChosenInTheDialogAreWhat
   EXPECT_EQ(probe[v + "height"], "240");
   EXPECT_EQ(probe[v + "r_frame_rate"], "15/1");
   EXPECT_EQ(probe[v + "nb_read_frames"], "45");
-  // Three seconds at 1200 kbit/s and the overhead the dialog counts.
-  EXPECT_EQ(static_cast<int64_t>(3.0 * 1.1 * 1200000 * 0.125), estimate);
+  // Three seconds at 1200 kbit/s and the overhead the dialog counts for
+  // Windows Media.
+  EXPECT_EQ(static_cast<int64_t>(3.0 * 1.18 * 1200000 * 0.125), estimate);
   // The file is within the estimate (the encoder keeps below its rate for such pictures).
   EXPECT_LT(static_cast<int64_t>(fs::file_size(target)), estimate);
 }

@@ -19,13 +19,19 @@ TEST(ProgramPresets, EveryModuleAndTargetHasFactoryPresetsItsModuleTakes) {
     const char* what;
     IJXVideoExport* (*create)();
     DWORD target;
+    // The preset folder of the module's kind, where it is the module's own.
+    const char* folder;
   };
   const Case cases[] = {
-      {"AVI", &CreateJxExpAviExporter, 0},          {"Windows Media", &CreateJxExpExporter, 0},
-      {"Real Media", &CreateJxExpRealExporter, 0},  {"QuickTime", &CreateJxQtmExporter, 0},
-      {"MP4", &CreateJxMpeg4Exporter, 0},           {"DVD", &CreateJxMcMpegExporter, kMpegPresetDvd},
-      {"VCD", &CreateJxMcMpegExporter, kMpegPresetVcd}, {"SVCD", &CreateJxMcMpegExporter, kMpegPresetSvcd},
-      {"MiniDVD", &CreateJxMcMpegExporter, kMpegPresetMiniDvd},
+      {"AVI", &CreateJxExpAviExporter, 0, "Avi"},
+      {"Windows Media", &CreateJxExpExporter, 0, "WindowsMedia"},
+      {"Real Media", &CreateJxExpRealExporter, 0, "Real"},
+      {"QuickTime", &CreateJxQtmExporter, 0, "Quicktime"},
+      {"MP4", &CreateJxMpeg4Exporter, 0, "MPEG4"},
+      {"DVD", &CreateJxMcMpegExporter, kMpegPresetDvd, nullptr},
+      {"VCD", &CreateJxMcMpegExporter, kMpegPresetVcd, nullptr},
+      {"SVCD", &CreateJxMcMpegExporter, kMpegPresetSvcd, nullptr},
+      {"MiniDVD", &CreateJxMcMpegExporter, kMpegPresetMiniDvd, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -35,6 +41,7 @@ TEST(ProgramPresets, EveryModuleAndTargetHasFactoryPresetsItsModuleTakes) {
     info.vsi_Size = kVideoStreamInfoSize;
     info.vsi_Mask = VSI_KIND;
     ASSERT_EQ(S_OK, module->GetExportInfo(&info, 0));
+    if (c.folder) EXPECT_EQ(c.folder, PresetKindFolder(info.vsi_Kind));
     CExportPresets presets;
     ASSERT_EQ(S_OK, presets.LoadList(info.vsi_Kind, c.target, 0));
     ASSERT_GT(presets.GetCount(), 0);
