@@ -79,6 +79,8 @@ class ShotEncoderDialog : public CRavuRoreConfigDlg {
     m_DiscKind = 0;
     m_Options = options;
     m_Target = 27;
+    // As the disc side opens it: with its bit-rate adaption.
+    m_AdaptBitrate = [] { return HRESULT{1}; };
   }
 };
 
@@ -108,6 +110,7 @@ class ShotWmDialog : public CRavuRoreWm2Dlg {
     AttachModule(module);
     m_DiscKind = 8;
     m_Target = 32;
+    m_FitBitrate = [](uint32_t*) { return HRESULT{1}; };
   }
 };
 
