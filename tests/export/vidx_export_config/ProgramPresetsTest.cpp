@@ -19,7 +19,7 @@ TEST(ProgramPresets, EveryModuleAndTargetHasFactoryPresetsItsModuleTakes) {
     const char* what;
     IJXVideoExport* (*create)();
     DWORD target;
-    // The preset folder of the module's kind, where it is the module's own.
+    // The preset folder of the module's kind.
     const char* folder;
   };
   const Case cases[] = {
@@ -28,10 +28,10 @@ TEST(ProgramPresets, EveryModuleAndTargetHasFactoryPresetsItsModuleTakes) {
       {"Real Media", &CreateJxExpRealExporter, 0, "Real"},
       {"QuickTime", &CreateJxQtmExporter, 0, "Quicktime"},
       {"MP4", &CreateJxMpeg4Exporter, 0, "MPEG4"},
-      {"DVD", &CreateJxMcMpegExporter, kMpegPresetDvd, nullptr},
-      {"VCD", &CreateJxMcMpegExporter, kMpegPresetVcd, nullptr},
-      {"SVCD", &CreateJxMcMpegExporter, kMpegPresetSvcd, nullptr},
-      {"MiniDVD", &CreateJxMcMpegExporter, kMpegPresetMiniDvd, nullptr},
+      {"DVD", &CreateJxMcMpegExporter, kMpegPresetDvd, "McMpeg2"},
+      {"VCD", &CreateJxMcMpegExporter, kMpegPresetVcd, "McMpeg2"},
+      {"SVCD", &CreateJxMcMpegExporter, kMpegPresetSvcd, "McMpeg2"},
+      {"MiniDVD", &CreateJxMcMpegExporter, kMpegPresetMiniDvd, "McMpeg2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -41,7 +41,7 @@ TEST(ProgramPresets, EveryModuleAndTargetHasFactoryPresetsItsModuleTakes) {
     info.vsi_Size = kVideoStreamInfoSize;
     info.vsi_Mask = VSI_KIND;
     ASSERT_EQ(S_OK, module->GetExportInfo(&info, 0));
-    if (c.folder) EXPECT_EQ(c.folder, PresetKindFolder(info.vsi_Kind));
+    EXPECT_EQ(c.folder, PresetKindFolder(info.vsi_Kind));
     CExportPresets presets;
     ASSERT_EQ(S_OK, presets.LoadList(info.vsi_Kind, c.target, 0));
     ASSERT_GT(presets.GetCount(), 0);
