@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/log/Logger.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscObjects.h"
@@ -218,6 +220,19 @@ int32_t PrepareDiscChapters(ProjektInfo* movie, bool automatic) {
   for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie->pi_CursorList, &movie->pi_Cursors))
     EnsureChapterData(movie, m);
   return 1;
+}
+
+int32_t PrepareAllDiscChapters(bool automatic) {
+  if (!SampleBase) return 1;
+  std::vector<ProjektInfo*> movies;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+    movies.push_back(reinterpret_cast<ProjektInfo*>(node));
+  int32_t result = 1;
+  for (ProjektInfo* movie : movies) {
+    result = PrepareDiscChapters(movie, automatic);
+    if (result == 0) break;
+  }
+  return result;
 }
 
 }  // namespace jx::disc

@@ -36,5 +36,8 @@ void SetObjectChapterMarker(ProjektInfo* movie, PlayListEntry* object);
 int32_t SyncChapterMarkers(ProjektInfo* movie);
 // automatic: the "AutoBurn" generator; else the markers follow the objects.
 int32_t PrepareDiscChapters(ProjektInfo* movie, bool automatic);
+// Every loaded movie's chapters, in list order, before the burn screen shows
+// the disc: the first movie that fails ends the walk with 0; 1 without movies.
+int32_t PrepareAllDiscChapters(bool automatic);
 
 }  // namespace jx::disc

@@ -1,9 +1,12 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 
+#include "disc/discmaker/DiscChapters.h"
+
 #include <atomic>
 
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/records/Lookups.h"
@@ -111,6 +114,7 @@ void NotifyChangedMoviesToDiscMaker() {
 
 int32_t ShowDiscMakerWindow(bool prepareOnly) {
   if (!IsDiscMakerLoaded()) return 0;
+  if (PrepareAllDiscChapters(false) == 0) return 0;
   if (prepareOnly) return 1;
   CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
   if (!DiscMakerEditWindowExists()) {
@@ -153,6 +157,8 @@ HRESULT ShowEditTabExtension(uint32_t modeFlags, int32_t extra) {
 
 int32_t ShowDiscMakerLayout(bool prepareOnly, uint32_t modeFlags, int32_t extra) {
   if (!IsDiscMakerLoaded()) return 0;
+  // Bit 0x100 of the mode: the chapters come from the generator's "AutoBurn" preset.
+  if (PrepareAllDiscChapters((modeFlags & 0x100) != 0) == 0) return 0;
   if (prepareOnly) return 1;
   CDiscMakerEditLayoutWnd& window = DiscMakerEditWindow();
   if (!DiscMakerEditWindowExists()) {

@@ -16,6 +16,7 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "disc/discmaker/DiscChapters.h"
+#include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/DiscTime.h"
@@ -233,6 +234,30 @@ TEST_F(DiscChaptersTest, TheMarkersFollowTheObjectsOfTheFirstTrack) {
   for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie_->pi_CursorList, &movie_->pi_Cursors))
     if (m->mle_Type == MARKER_CHAPTER) chapters.emplace_back(m->mle_StartSample, m->mle_SourceObjectId);
   EXPECT_EQ(chapters, (std::vector<std::pair<int32_t, int32_t>>{{0, beach->ple_ObjectId}, {21 * kSecond, 2}}));
+}
+
+// Before the burn screen shows the disc, every loaded movie's chapters are
+// made: after its objects, or by the generator when the mode asks for it.
+TEST_F(DiscChaptersTest, TheBurnScreenPreparesTheChaptersOfEveryLoadedMovie) {
+  ASSERT_NO_FATAL_FAILURE(StartScripted());
+  Add(0, 20 * kSecond, "Beach.avi", 1);
+  PlayListEntry* harbour = Add(20 * kSecond, 50 * kSecond, "Harbour.avi", 2);
+  auto chapters = [this] {
+    std::vector<int32_t> at;
+    for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie_->pi_CursorList, &movie_->pi_Cursors))
+      if (m->mle_Type == MARKER_CHAPTER) at.push_back(m->mle_StartSample);
+    return at;
+  };
+  EXPECT_EQ(ShowDiscMakerLayout(true, 0x88, 0), 1);
+  EXPECT_EQ(chapters(), (std::vector<int32_t>{0, 20 * kSecond}));
+  // An object moved: the chapters follow it at the next showing.
+  harbour->ple_StartZeit = 25 * kSecond;
+  EXPECT_EQ(ShowDiscMakerWindow(true), 1);
+  EXPECT_EQ(chapters(), (std::vector<int32_t>{0, 25 * kSecond}));
+  // Without the library nothing is prepared or shown.
+  ExitDiscMaker();
+  UnloadDiscMakerLibrary();
+  EXPECT_EQ(ShowDiscMakerLayout(true, 0x100, 0), 0);
 }
 
 }  // namespace
