@@ -240,7 +240,9 @@ TEST_F(QuickExportDialogMovieTest, TheSizeRateAndBitRateChosenInTheDialogAreWhat
   InitExportParams(&p);
   std::vector<std::string> sizes;
   int64_t estimate = 0;
+  char title[64] = {};
   exporttest::QuickExportAnswer answer(target.string(), [&](CExportQuickConfDlg& dialog, HWND d) {
+    GetWindowText(d, title, sizeof title);
     auto choose = [d](int id, const char* text) {
       HWND combo = GetDlgItem(d, id);
       const LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
@@ -259,6 +261,7 @@ TEST_F(QuickExportDialogMovieTest, TheSizeRateAndBitRateChosenInTheDialogAreWhat
   });
   ASSERT_EQ(RunExportCommand(movie_, 42, &p), S_OK);
   EXPECT_EQ(1, answer.Opened());
+  EXPECT_STREQ("Windows Media-Export", title);
   ASSERT_TRUE(fs::exists(target));
   std::map<std::string, std::string> probe = Probe(target, out_);
   ASSERT_FALSE(probe.empty());
