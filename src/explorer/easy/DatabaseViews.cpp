@@ -128,7 +128,11 @@ bool CExplorerConfigEasy::ShowDatabaseSearch(IScanner* search) {
   return true;
 }
 
-bool CExplorerConfigEasy::SearchDatabase() { return false; }
+bool CExplorerConfigEasy::SearchDatabase() {
+  auto* run = ExplorerLocationServiceSlot().Get().runDatabaseSearchDialog;
+  IScanner* search = run ? run(m_lastSearch.get(), GetMainWindow()) : nullptr;
+  return search ? ShowDatabaseSearch(search) : false;
+}
 
 bool CExplorerConfigEasy::IsOnlineAlbumLocation() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();

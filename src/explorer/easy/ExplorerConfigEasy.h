@@ -440,7 +440,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // the current list as a location described in the path box; false, with
   // the message, when it finds nothing (the list keeps what it showed).
   bool ShowDatabaseSearch(IScanner* search);
-  // The search dialog's search (the dialog is not part of this program yet: false).
+  // The search dialog, showing the last search; its search is shown as
+  // ShowDatabaseSearch does. False when cancelled, empty or nothing found.
   bool SearchDatabase();
   IScanner* GetLastSearch() const { return m_lastSearch.get(); }
   bool HasDatabaseTree() const { return m_hasDatabaseTree; }

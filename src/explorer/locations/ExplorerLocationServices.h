@@ -10,6 +10,7 @@
 
 #include "core/system/ServiceSlot.h"
 
+class CWnd;
 class IScanner;
 class IScannerResult;
 
@@ -44,6 +45,10 @@ struct ExplorerLocationServices {
   IScanner* (*createDatabaseTextSearch)(const char* text, uint32_t limit) = nullptr;
   // The line describing a search scanner ("Search for: ..."), null for any other scanner.
   const char* (*describeDatabaseSearch)(IScanner* scanner) = nullptr;
+  // The search dialog over the parent, showing the previous search (a
+  // database search scanner, only read); the new search, owned by the
+  // caller, or null when cancelled or empty.
+  IScanner* (*runDatabaseSearchDialog)(IScanner* previous, CWnd* parent) = nullptr;
 };
 ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot();
 

@@ -9,6 +9,7 @@
 #include "jxdba/explorer/DBWholeTree.h"
 #include "jxdba/explorer/DatabaseFileOperations.h"
 #include "jxdba/read/Retry.h"
+#include "jxdba/search/DBSearchDlg.h"
 #include "jxdba/search/SearchConditions.h"
 
 namespace jxdba {
@@ -81,5 +82,6 @@ void InstallDatabaseExplorerServices() {
     s.releaseDatabaseConnection = jxdba::ReleaseConnection;
     s.createDatabaseTextSearch = jxdba::CreateTextSearch;
     s.describeDatabaseSearch = jxdba::Describe;
+    s.runDatabaseSearchDialog = jxdba::RunDatabaseSearchDialog;
   });
 }
