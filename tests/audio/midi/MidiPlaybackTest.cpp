@@ -477,6 +477,30 @@ TEST_F(MidiPlaybackTest, APieceOfMidiObjectsAloneIsRefusedWhenItsDeviceDoesNotOp
   peers::StopMidiPlayback();
 }
 
+// A machine that had no MIDI device at start-up: a movie of MIDI objects
+// alone is refused with message 3999; beside a sound the sound plays and
+// MIDI stays silent without a word.
+TEST_F(MidiPlaybackTest, WithoutMidiHardwareAPieceOfMidiAloneIsRefusedAndTheUserTold) {
+  ASSERT_TRUE(MovieWithFile(FourBarFile(), 9));
+  Midi().noHardware = true;
+  {
+    ScriptedRequesters requesters;
+    EXPECT_EQ(PrepareMidiPlayback(movie_, false), 0);
+    EXPECT_FALSE(Midi().playing);
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, "No MIDI device is available: the MIDI objects of the movie cannot be played.");
+  }
+  std::vector<int16_t> tone(static_cast<size_t>(kRate) * 2, 1000);
+  SampleInfo* sound = NewSource("tone", tone, 2);
+  ASSERT_NE(sound, nullptr);
+  AddObject(0, 9 * kRate, kRate, sound, 0);
+  ScriptedRequesters requesters;
+  EXPECT_EQ(PrepareMidiPlayback(movie_, false), 1);
+  EXPECT_FALSE(Midi().playing);
+  EXPECT_TRUE(requesters.Shown().empty());
+  Midi().noHardware = false;
+}
+
 // Other instances are counted among the top-level windows by the start of
 // their titles, without regard to case; child windows do not count.
 TEST_F(MidiPlaybackTest, InstancesAreCountedByTheirWindowTitles) {
