@@ -8,6 +8,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/mfc/Menu.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
 
@@ -280,6 +281,39 @@ TEST_F(MenuKeysTest, APressOfTheDatabaseButtonCountsAVisitToTheDatabase) {
   SetCopyNameServices(saved);
   g_counted = nullptr;
   EXPECT_EQ(counted, std::vector<std::string>{"DB_Explorer"});
+}
+
+TEST_F(MenuKeysTest, APointerRestingOnABrowseControlShowsItsShortHelpInATip) {
+  Browse("Holiday");
+  auto tipText = [] {
+    HWND tip = ::FindWindow(JX_TIP_CLASS, nullptr);
+    char text[128] = {};
+    if (tip && ::IsWindowVisible(tip)) ::GetWindowText(tip, text, sizeof text);
+    return std::string(text);
+  };
+  struct Case {
+    const char* control;
+    std::string help;
+  };
+  for (const Case& c : {Case{"IDC_BTN_EXPBROWSEUP", "Parent directory (Backspace)"},
+                        Case{"IDC_BTN_EXPBROWSEPREV", "Back"}, Case{"IDC_CBB_EXPOPTIONS", "Display- and Fileoptions"}}) {
+    CWnd* control = Control(c.control);
+    ASSERT_NE(control, nullptr) << c.control;
+    // Away first, so that the tip of the control before has gone.
+    JxInputMouseMove(POINT{2000, 1500});
+    JxPumpMessages();
+    RECT r{};
+    ::GetWindowRect(control->GetSafeHwnd(), &r);
+    JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+    // The pointer rests there for the tip's delay.
+    EXPECT_TRUE(jxtest::WaitFor(
+        c.control, [&] { return tipText() == c.help; }, [&] { return "the tip says \"" + tipText() + "\""; },
+        [] {
+          JxAdvanceClock(JxTipInitialDelay());
+          JxPumpMessages();
+        }));
+  }
 }
 
 }  // namespace

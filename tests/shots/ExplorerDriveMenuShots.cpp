@@ -1,7 +1,9 @@
-// Shots of the media explorer's drive box: its menu dropped down over the
-// plain explorer window showing a DVD, with the user's files, the root folder, a DVD and a
-// camera's memory card.
+// Shots of the media explorer's browse row: the drive box's menu dropped
+// down over the plain explorer window showing a DVD, with the user's files,
+// the root folder, the DVD and a camera's memory card; the tip of a button.
 #include "Shots.h"
+
+#include "support/Deadline.h"
 
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/list/FileList.h"
@@ -10,8 +12,12 @@
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <chrono>
 #include <cstdlib>
@@ -95,10 +101,52 @@ void DriveMenuShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(base);
 }
 
+// The pointer rests on the window's Up button: its short help in a tip.
+void BrowseButtonTipShot(ShotFixture& f, ShotRun& run) {
+  const fs::path base = fs::temp_directory_path() / "jx_shot_explorer_tip";
+  fs::remove_all(base);
+  for (const char* folder : {"Holiday/Beach", "Holiday/Harbour"}) fs::create_directories(base / folder);
+  InitExplorerSettings();
+  Stage stage(&f.owner, 800, 420);
+  {
+    DriveBoxConfig config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 420, SWP_NOZORDER);
+    if (CJXExplorerJxtlcFileList* files = config.GetCurrentFileList())
+      files->BrowseTo("fs::" + (base / "Holiday").string() + "/");
+    JxPumpMessages();
+    DesignerControlInfo info;
+    ASSERT_GE(config.GetMainWindow()->FindControlInfo("IDC_BTN_EXPBROWSEUP", &info), 0);
+    RECT r{};
+    ::GetWindowRect(info.control->GetSafeHwnd(), &r);
+    JxInputMouseMove(POINT{1, 1});
+    JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    auto tip = [] { return ::FindWindow(JX_TIP_CLASS, nullptr); };
+    ASSERT_TRUE(
+        jxtest::WaitFor("the tip", [&] { return tip() && ::IsWindowVisible(tip()); }, {}, [] { JxPumpMessages(); }));
+    // The window's picture with the tip drawn over it where it shows.
+    QImage picture = JxReadWindowPixels(stage.m_hWnd);
+    const QImage tipPicture = JxReadWindowPixels(tip());
+    RECT stageRect{}, tipRect{};
+    ::GetWindowRect(stage.m_hWnd, &stageRect);
+    ::GetWindowRect(tip(), &tipRect);
+    QPainter painter(&picture);
+    painter.drawImage(tipRect.left - stageRect.left, tipRect.top - stageRect.top, tipPicture);
+    painter.end();
+    run.Keep(picture);
+    JxInputMouseMove(POINT{1, 1});
+    JxPumpMessages();
+  }
+  InitExplorerSettings();
+  fs::remove_all(base);
+}
+
 std::vector<Shot> ExplorerDriveShotTable() {
   return {
       {"explorer-drive-menu", "Media explorer: the drive box's menu with the user's files, a DVD and a memory card",
        DriveMenuShot},
+      {"explorer-browse-tip", "Media explorer: the short help of the Up button in its tip", BrowseButtonTipShot},
   };
 }
 

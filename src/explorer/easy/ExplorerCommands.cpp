@@ -41,7 +41,9 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ToolTips.h"
 
 namespace {
 
@@ -654,9 +656,16 @@ void CExplorerConfigEasy::InitDriveAndOptionsMenus() {
 void CExplorerConfigEasy::InitToolTipIds() {
   m_toolTipIds.clear();
   CJXExplorerMainWindow* main = GetMainWindow();
+  // The window's controls show their short help in a tip.
+  if (main && main->GetSafeHwnd()) JxEnableChildTips(main->GetSafeHwnd(), TRUE);
   for (const HelpText& help : kHelpTexts)
-    if (CWnd* control = SkinControl(main, help.control))
+    if (CWnd* control = SkinControl(main, help.control)) {
       m_toolTipIds[::GetDlgCtrlID(control->GetSafeHwnd())] = help.stringId;
+      // A box drawn as a button has that button over it, under the pointer.
+      if (auto* box = dynamic_cast<CJX_ComboBox*>(control); box && box->GetDisplayButton())
+        if (HWND button = box->GetDisplayButton()->GetSafeHwnd())
+          m_toolTipIds[::GetDlgCtrlID(button)] = help.stringId;
+    }
 }
 
 std::string CExplorerConfigEasy::GetControlHelpText(const std::string& controlName) {
@@ -671,15 +680,28 @@ std::string CExplorerConfigEasy::GetControlHelpText(const std::string& controlNa
 
 uint32_t CExplorerConfigEasy::ShowControlToolTip(UINT message, void* control, void* request) {
   (void)message, (void)request;
-  auto* window = static_cast<CWnd*>(control);
-  if (!window || !window->GetSafeHwnd()) return 0;
-  auto it = m_toolTipIds.find(::GetDlgCtrlID(window->GetSafeHwnd()));
-  if (it == m_toolTipIds.end() || !GetExplorerLayoutWindow()) return 0;
-  // The status line takes the prompt, the part before the first newline.
+  // The window's tip asks for the text of the control under the pointer,
+  // which its request names by its window.
+  auto* info = static_cast<NMTTDISPINFOA*>(control);
+  if (!info || !(info->uFlags & TTF_IDISHWND)) return 0;
+  HWND window = reinterpret_cast<HWND>(info->hdr.idFrom);
+  if (!::IsWindow(window)) return 0;
+  auto it = m_toolTipIds.find(::GetDlgCtrlID(window));
+  if (it == m_toolTipIds.end()) return 0;
   std::string text;
   if (!LoadResString(it->second, text)) return 0;
+  // The prompt before the first newline goes to the status line, the short
+  // help after it into the tip.
   const size_t newline = text.find('\n');
-  SetMenuStatusText((newline == std::string::npos ? text : text.substr(0, newline)).c_str());
+  if (GetExplorerLayoutWindow())
+    SetMenuStatusText((newline == std::string::npos ? text : text.substr(0, newline)).c_str());
+  if (newline != std::string::npos) {
+    const std::string help = text.substr(newline + 1);
+    const size_t length = std::min(help.size(), sizeof info->szText - 1);
+    help.copy(info->szText, length);
+    info->szText[length] = '\0';
+    info->lpszText = info->szText;
+  }
   return 1;
 }
 

@@ -407,6 +407,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   const std::vector<std::string>& GetDriveRoots() const { return m_driveRoots; }
   // The drive menu's entry: the current list browses to its folder.
   void OnDriveMenuCommand(UINT command) override;
+  // The window's tip request (an NMTTDISPINFOA naming the control by its
+  // window): a control with a help text gets its short help, the part after
+  // the newline, in the tip, and its prompt, the part before, on the status
+  // line while the explorer's layout window is there; 1 then, else 0.
   uint32_t ShowControlToolTip(UINT message, void* control, void* request) override;
   void HideControlToolTip(UINT keyFlags, int x, int y) override;
   void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
