@@ -195,10 +195,12 @@ TEST(EchoDelay, MultiTapPatternImpulseResponse) {
     EXPECT_NEAR(data[taps[t]], x * gains[t] * 0.7 * x / 32768.0, 1e-6) << "tap " << t + 1;
 }
 
-// Feedback 1 on the float path is ffmpeg's aecho with in and out gain 1 and
-// the decay b/(1 + b) at a whole-millisecond spacing.
-TEST(EchoDelay, OneRepeatMatchesFfmpegAecho) {
-  const float b = 0.7f;
+// On the float path, feedback 1 is ffmpeg's aecho with in and out gain 1 and
+// the decay b/(1 + b) at a whole-millisecond spacing; the maximum feedback
+// (5 in range set 0) recurses, which aecho gives with a tap per spacing over
+// the whole second, decays b^m/S with S = 1 + b + ... + b^4.
+TEST(EchoDelay, OneRepeatAndTheRecursiveEchoMatchFfmpegAecho) {
+  const double b = 0.7;
   const int32_t frames = 44100;
   std::vector<float> input(frames);
   uint32_t seed = 12345;
@@ -206,27 +208,43 @@ TEST(EchoDelay, OneRepeatMatchesFfmpegAecho) {
     seed = seed * 1664525u + 1013904223u;
     v = (static_cast<int32_t>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
   }
+  const double s = 1 + b + b * b + b * b * b + b * b * b * b;
+  struct Case {
+    float feedback;
+    int32_t taps;
+    double scale;  // the decay of tap m is b^m / scale
+    double tolerance;
+  } cases[] = {{1.0f, 1, 1 + b, 2e-6}, {5.0f, 20, s, 1e-5}};
   const auto folder = std::filesystem::temp_directory_path() / ("jx-echo-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto in = folder / "in.raw", out = folder / "out.raw";
   std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(input.data()), frames * 4);
-  char filter[128];
-  std::snprintf(filter, sizeof filter, "aecho=in_gain=1:out_gain=1:delays=50:decays=%.9f", b / (1.0 + b));
-  ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "f32le", "-ar", "44100", "-ac", "1", "-i", in.string(), "-af", filter, "-f",
-                                    "f32le", out.string()}));
-  std::vector<float> reference(frames);
-  std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(reference.data()), frames * 4);
-  std::filesystem::remove_all(folder);
+  for (const Case& c : cases) {
+    std::string delays, decays;
+    for (int32_t m = 1; m <= c.taps; ++m) {
+      char decay[32];
+      std::snprintf(decay, sizeof decay, "%.12f", std::pow(b, m) / c.scale);
+      delays += (m > 1 ? "|" : "") + std::to_string(50 * m);
+      decays += (m > 1 ? "|" : "") + std::string(decay);
+    }
+    const std::string filter = "aecho=in_gain=1:out_gain=1:delays=" + delays + ":decays=" + decays;
+    ASSERT_TRUE(readerfix::RunFfmpeg({"-y", "-f", "f32le", "-ar", "44100", "-ac", "1", "-i", in.string(), "-af",
+                                      filter, "-f", "f32le", out.string()}))
+        << filter;
+    std::vector<float> reference(frames);
+    std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(reference.data()), frames * 4);
 
-  // 50 ms = 2205 samples = delay - 2.
-  EchoPtr echo = Started(kAfxMonoFloat, 0, b, 2207.0f, 1.0f);
-  std::vector<float> data = input;
-  for (int32_t at = 0; at < frames; at += 4096) {
-    std::vector<float> block(data.begin() + at, data.begin() + std::min(frames, at + 4096));
-    ASSERT_EQ(Process(echo.get(), block), 0);
-    std::copy(block.begin(), block.end(), data.begin() + at);
+    // 50 ms = 2205 samples = delay - 2.
+    EchoPtr echo = Started(kAfxMonoFloat, 0, static_cast<float>(b), 2207.0f, c.feedback);
+    std::vector<float> data = input;
+    for (int32_t at = 0; at < frames; at += 4096) {
+      std::vector<float> block(data.begin() + at, data.begin() + std::min(frames, at + 4096));
+      ASSERT_EQ(Process(echo.get(), block), 0);
+      std::copy(block.begin(), block.end(), data.begin() + at);
+    }
+    for (int32_t i = 0; i < frames; ++i) ASSERT_NEAR(data[i], reference[i], c.tolerance) << c.feedback << " " << i;
   }
-  for (int32_t i = 0; i < frames; ++i) ASSERT_NEAR(data[i], reference[i], 2e-6) << i;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(EchoDelay, ACopyKeepsTheRangeSetAndTheRingIsFreedAtStop) {
