@@ -87,8 +87,12 @@ TEST(EqCoefficients, LowAndHighPassEqualScipysButterworthSections) {
     const EqBandBlock b = Block(kind == "lp" ? kEqLowPass : kEqHighPass, 0.0f, static_cast<float>(f), 1.0f,
                                 static_cast<int32_t>(fs));
     const float got[5] = {b.eb_Values[0], b.eb_Values[1], b.eb_Values[2], b.eb_Values[4], b.eb_Values[5]};
-    // pi is the literal 3.14159: at fs / 4 that moves a1 by 1.6e-6 from 0.
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[k], want[k], 2e-6) << line << " coefficient " << k;
+    // Within 1e-6, but for a1 at fs / 4: pi is the literal 3.14159 there,
+    // which moves a1 by 1.6e-6 from 0.
+    for (int k = 0; k < 5; ++k) {
+      const double tolerance = k == 3 && 4 * f == fs ? 2e-6 : 1e-6;
+      EXPECT_NEAR(got[k], want[k], tolerance) << line << " coefficient " << k;
+    }
     ++cases;
   }
   EXPECT_EQ(cases, 10);
