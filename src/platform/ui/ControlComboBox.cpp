@@ -27,6 +27,7 @@ struct ComboState : ControlCore {
   int curSel = -1;
   int hot = -1;            // the highlighted row of the dropped list
   int dropHeight = 0;      // the list height the creator asked for
+  int dropWidth = 0;       // the dropped list's least width; 0: the field's
   int selOnDrop = -1;      // the selection when the list opened
   HWND list = nullptr;     // the dropped list, while open
   int itemHeight = 0;      // list rows; 0: the line height
@@ -128,8 +129,9 @@ void OpenList(HWND h, ComboState* st) {
     height = std::min(st->dropHeight, ComboCount(st) * ih + 2);
   st->selOnDrop = st->curSel;
   st->hot = st->curSel;
-  HWND list = CreateWindowEx(0, "ComboLBox", "", WS_POPUP | WS_BORDER, win.left, win.bottom, win.right - win.left,
-                             height, h, nullptr, nullptr, nullptr);
+  const int width = std::max(static_cast<int>(win.right - win.left), st->dropWidth);
+  HWND list = CreateWindowEx(0, "ComboLBox", "", WS_POPUP | WS_BORDER, win.left, win.bottom, width, height, h,
+                             nullptr, nullptr, nullptr);
   if (!list) return;
   StateOf<ComboListState>(list)->combo = h;
   st->list = list;
@@ -510,6 +512,29 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam) OpenList(h, st);
       else CloseList(h, st, false);
       return TRUE;
+    case WM_WINDOWPOSCHANGING: {
+      // As at its creation, a height beyond the field's is the dropped
+      // list's; the field keeps one line.
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      const int field = FieldHeight(h, st);
+      if (wp && !(wp->flags & SWP_NOSIZE) && wp->cy > field) {
+        st->dropHeight = wp->cy - field;
+        wp->cy = field;
+      }
+      return DefWindowProc(h, msg, wParam, lParam);
+    }
+    case CB_GETDROPPEDWIDTH: {
+      RECT win;
+      GetWindowRect(h, &win);
+      return std::max(static_cast<int>(win.right - win.left), st->dropWidth);
+    }
+    case CB_SETDROPPEDWIDTH: {
+      if (static_cast<int>(wParam) < 0) return CB_ERR;
+      st->dropWidth = static_cast<int>(wParam);
+      RECT win;
+      GetWindowRect(h, &win);
+      return std::max(static_cast<int>(win.right - win.left), st->dropWidth);
+    }
     case CB_GETDROPPEDSTATE:
       return st->list ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {

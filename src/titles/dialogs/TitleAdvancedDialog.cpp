@@ -2,13 +2,55 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "gui/controls/button/UniButtonFlags.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/UpDownControl.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "titles/ttl/TitleRecord.h"
+
+int FitComboDropWidth(HWND combo, bool fitHeight) {
+  if (!combo || !::IsWindow(combo)) return 0;
+  const int count = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+  int widest = 0;
+  if (HDC dc = ::GetDC(combo)) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessage(combo, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    for (int i = 0; i < count; ++i) {
+      const LRESULT length = ::SendMessage(combo, CB_GETLBTEXTLEN, i, 0);
+      if (length <= 0) continue;
+      std::string text(static_cast<size_t>(length) + 1, '\0');
+      ::SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(std::strlen(text.c_str()));
+      SIZE extent{};
+      if (::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent))
+        widest = std::max(widest, static_cast<int>(extent.cx));
+    }
+    if (old) ::SelectObject(dc, old);
+    ::ReleaseDC(combo, dc);
+  }
+  bool scrollBar = true;
+  if (fitHeight && count > 0) {
+    RECT work{};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const int half = (work.bottom - work.top) / 2;
+    const int field = static_cast<int>(::SendMessage(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const int entry = static_cast<int>(::SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+    // The box's height beyond its field is its dropped list's.
+    RECT box{};
+    ::GetWindowRect(combo, &box);
+    ::SetWindowPos(combo, nullptr, 0, 0, box.right - box.left, (box.bottom - box.top) + half,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    scrollBar = static_cast<int64_t>(half) < static_cast<int64_t>(field) + static_cast<int64_t>(entry) * count;
+  }
+  const int width = widest + 2 * ::GetSystemMetrics(SM_CXEDGE) + (scrollBar ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+  ::SendMessage(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+  return width;
+}
 
 namespace title_advanced_impl {
 

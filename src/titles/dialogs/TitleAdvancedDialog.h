@@ -25,6 +25,13 @@ std::string FilterSignedNumberText(const std::string& typed, int lowest, int hig
 // zero sizes become the usual ones (offsets 3, outline width 2).
 void ApplyTitleEffectDefaults(PlayListEntry* object, uint32_t effect);
 
+// Widens a combo box's dropped list to its widest entry (in the box's font)
+// plus two edges and, unless the list is known to fit, a vertical scroll
+// bar. With fitHeight and at least one entry the list may drop to half the
+// work area's height, and the scroll bar counts only when that half is
+// lower than the field and all entries. The dropped width it set.
+int FitComboDropWidth(HWND combo, bool fitHeight);
+
 class CVideoTitleAdvancedDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CVideoTitleAdvancedDlg)
  public:

@@ -107,4 +107,68 @@ TEST_F(TitleAdvancedDialogTest, AnEffectSwitchedOnTakesItsDefaultsAndCancelPutsT
   dialog.DestroyWindow();
 }
 
+
+// A combo box's dropped list as wide as its widest entry: with the fitted
+// height a short list needs no scroll bar, a long one does; the list that
+// drops is that wide and its height half the work area at most.
+TEST_F(TitleAdvancedDialogTest, AComboBoxDropsAsWideAsItsWidestEntry) {
+  HWND parent = CreateWindowEx(0, "Static", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  auto combo = [&](int entries) {
+    HWND c = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 60,
+                            24, parent, nullptr, nullptr, nullptr);
+    ::SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Blur"));
+    ::SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Colour correction with curves"));
+    for (int i = 2; i < entries; ++i) ::SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Mosaic"));
+    return c;
+  };
+  HWND measure = combo(2);
+  SIZE widest{};
+  HDC dc = ::GetDC(measure);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(measure, WM_GETFONT, 0, 0)));
+  ::GetTextExtentPoint32(dc, "Colour correction with curves", 29, &widest);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(measure, dc);
+  const int edges = 2 * ::GetSystemMetrics(SM_CXEDGE), bar = ::GetSystemMetrics(SM_CXVSCROLL);
+  RECT work{};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int half = (work.bottom - work.top) / 2;
+  struct Case {
+    int entries;
+    bool fitHeight;
+    int width;  // beyond the widest entry and the edges
+  };
+  const Case cases[] = {{2, false, bar}, {2, true, 0}, {200, true, bar}};
+  for (const Case& c : cases) {
+    HWND box = combo(c.entries);
+    RECT field{};
+    ::GetWindowRect(box, &field);
+    EXPECT_EQ(FitComboDropWidth(box, c.fitHeight), widest.cx + edges + c.width) << c.entries << c.fitHeight;
+    EXPECT_EQ(::SendMessage(box, CB_GETDROPPEDWIDTH, 0, 0), widest.cx + edges + c.width);
+    RECT after{}, dropped{};
+    ::GetWindowRect(box, &after);
+    EXPECT_EQ(after.bottom - after.top, field.bottom - field.top);  // the field keeps its line
+    ::SendMessage(box, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    if (c.fitHeight) EXPECT_EQ(dropped.bottom - after.bottom, half) << c.entries;
+    // The list that drops shows that width, and a long one half the work area.
+    ::SendMessage(box, CB_SHOWDROPDOWN, TRUE, 0);
+    JxPumpMessages();
+    HWND list = FindWindow("ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    RECT lr{};
+    ::GetWindowRect(list, &lr);
+    EXPECT_EQ(lr.right - lr.left, widest.cx + edges + c.width) << c.entries;
+    if (c.entries == 200) EXPECT_EQ(lr.bottom - lr.top, half);
+    ::SendMessage(box, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(box);
+  }
+  // Without entries only the edges and the scroll bar count.
+  HWND empty = CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 24, parent, nullptr,
+                              nullptr, nullptr);
+  EXPECT_EQ(FitComboDropWidth(empty, true), edges + bar);
+  EXPECT_EQ(FitComboDropWidth(nullptr, true), 0);
+  DestroyWindow(parent);
+}
+
 }  // namespace
