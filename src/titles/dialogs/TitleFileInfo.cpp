@@ -1,22 +1,34 @@
 #include "titles/dialogs/TitleFileInfo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "model/edit/BlockOperations.h"
 #include "model/records/Lookups.h"
 #include "model/records/RecordAttachments.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "project/avd/VideoDescription.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace title_file_info_impl {
 
 constexpr uint32_t kAudioKinds = 0x23;
+constexpr uint32_t kVideoKind = 0x10;
+// Seconds a moving title over a recording takes per picture it crosses,
+// and the least it lasts.
+constexpr double kSecondsPerPicture = 7;
+constexpr int32_t kLeastSeconds = 5;
 constexpr UINT kArtistsLabel = 3619;
 constexpr UINT kAlbumLabel = 3620;
 constexpr UINT kEpisodeFormat = 5836;
@@ -125,6 +137,36 @@ std::string BuildInfoText(const TitleSongInfo* song, const TitleRecordingInfo* r
   return text;
 }
 
+bool GetRecordingInfo(const PlayListEntry* object, TitleRecordingInfo* out) {
+  if (!object || !(ObjectKind(object) & kVideoKind) || !object->ple_SourceProjekt) return false;
+  const auto* epg = static_cast<const EpgProgrammeInfo*>(object->ple_SourceProjekt->pi_EPGInfo);
+  if (!epg) return false;
+  TitleRecordingInfo r;
+  std::string* texts[] = {&r.name,        &r.subtitle, &r.description, &r.theme, &r.category, &r.countryYear,
+                          &r.actors,      &r.director, &r.host,        &r.guests, &r.further};
+  for (size_t i = 0; i < std::size(texts) && i < static_cast<size_t>(kEpgTextCount); ++i) *texts[i] = epg->Texts[i];
+  // The episode: the third little-endian word of the time fields.
+  const uint8_t* word = epg->Time + 8;
+  const uint32_t episode = word[0] | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
+  r.episode = episode <= 0x7FFFFFFF ? static_cast<int32_t>(episode) : 0;
+  if (TitleInfoRows(nullptr, &r).empty()) return false;
+  if (out) *out = r;
+  return true;
+}
+
+bool HasRecordingInfo(const PlayListEntry* object, const PlayListEntry* title, bool overlap) {
+  if (!object || object == title) return false;
+  if (overlap && (!title || !Overlaps(object, title))) return false;
+  return GetRecordingInfo(object, nullptr);
+}
+
+bool HasSameInfoKind(ProjektInfo* movie, PlayListEntry* object, const PlayListEntry* source,
+                     const PlayListEntry* title, bool overlap) {
+  if (!source) return false;
+  if (GetRecordingInfo(source, nullptr)) return HasRecordingInfo(object, title, overlap);
+  return HasSongInfo(movie, object, title, overlap);
+}
+
 bool HasSongInfo(ProjektInfo* movie, PlayListEntry* object, const PlayListEntry* title, bool overlap) {
   if (!object || !(ObjectKind(object) & kAudioKinds)) return false;
   if (overlap && (!title || !Overlaps(object, title))) return false;
@@ -139,21 +181,14 @@ PlayListEntry* FindFileInfoSource(ProjektInfo* movie, const PlayListEntry* title
   for (SampleInfo* track : TracksOf(movie)) {
     if (track == own) continue;
     for (PlayListEntry* o : ObjectsOf(track))
-      if (HasSongInfo(movie, o, title, true)) return o;
+      if (HasSongInfo(movie, o, title, true) || HasRecordingInfo(o, title, true)) return o;
   }
   return nullptr;
 }
 
-void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie) {
-  if (!source || !title || !(ObjectKind(source) & kAudioKinds)) return;
-  const int32_t length = source->ple_EndZeit - source->ple_StartZeit;
-  const int32_t shift = source->ple_StartZeit - title->ple_StartZeit;
-  title->ple_StartZeit += shift;
-  title->ple_StartSample += shift;
-  title->ple_EndZeit += shift;
-  title->ple_EndSample += shift;
-  title->ple_TempEndZeit = title->ple_EndZeit;
-  // In a movie the length changes by the arranger's rules, keeping the look.
+namespace title_file_info_impl {
+
+void SetTitleLength(PlayListEntry* title, ProjektInfo* movie, int32_t length) {
   if (movie) {
     TitleLengthAdjuster adjuster;
     adjuster.Prepare(movie, title);
@@ -165,16 +200,75 @@ void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* 
   title->ple_TempEndZeit = title->ple_EndZeit;
 }
 
+// A moving title over a recording: as long as its text takes to cross the
+// monitor at seven seconds a picture, at least five seconds.
+void AdaptMovingTitleLength(PlayListEntry* title, ProjektInfo* movie, HWND edit) {
+  if (!edit || title->ple_TitleScrollFlags == 0) return;
+  const SIZE monitor = GetTitleMonitorSize();
+  const int unit = TitleLayoutUnitHeight();
+  if (unit <= 0) return;
+  const RECT layout{0, 0,
+                    monitor.cx > 0 && monitor.cy > 0
+                        ? static_cast<LONG>(std::lround(static_cast<double>(unit) * monitor.cx / monitor.cy))
+                        : 0,
+                    unit};
+  HDC screen = GetDC(nullptr);
+  const SIZE text = MeasureTitleText(edit, screen, layout, title);
+  if (screen) ReleaseDC(nullptr, screen);
+  const double scale = static_cast<double>(monitor.cy) / unit;
+  const bool horizontal = (title->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
+  const double span = horizontal ? monitor.cx : monitor.cy;
+  const double extent = (horizontal ? text.cx : text.cy) * scale;
+  if (!(span > 0) || !(extent > 0)) return;
+  const int32_t rate = movie && movie->pi_Periods > 0 ? movie->pi_Periods : 48000;
+  const double seconds = std::max<double>(kLeastSeconds, std::round(kSecondsPerPicture * extent / span));
+  // A length beyond what the arrangement counts stays as it is.
+  const double length = seconds * rate;
+  if (length > 0x7FFFFFFF) return;
+  SetTitleLength(title, movie, static_cast<int32_t>(length));
+}
+
+}  // namespace title_file_info_impl
+
+void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie, HWND edit) {
+  if (!source || !title) return;
+  if (GetRecordingInfo(source, nullptr)) {
+    AdaptMovingTitleLength(title, movie, edit);
+    return;
+  }
+  if (!(ObjectKind(source) & kAudioKinds)) return;
+  const int32_t length = source->ple_EndZeit - source->ple_StartZeit;
+  const int32_t shift = source->ple_StartZeit - title->ple_StartZeit;
+  title->ple_StartZeit += shift;
+  title->ple_StartSample += shift;
+  title->ple_EndZeit += shift;
+  title->ple_EndSample += shift;
+  title->ple_TempEndZeit = title->ple_EndZeit;
+  // In a movie the length changes by the arranger's rules, keeping the look.
+  SetTitleLength(title, movie, length);
+}
+
 int32_t ApplyToSimilarObjects(ProjektInfo* movie, PlayListEntry* source, PlayListEntry* title, uint32_t bits) {
   SampleInfo* sourceTrack = movie ? GetTrackOfObject(movie, source) : nullptr;
   SampleInfo* titleTrack = movie ? GetTrackOfObject(movie, title) : nullptr;
   if (!sourceTrack || !titleTrack) return 0;
+  const bool recording = GetRecordingInfo(source, nullptr);
   std::vector<PlayListEntry*> similar;
   for (PlayListEntry* o : ObjectsOf(sourceTrack))
-    if (o != source && HasSongInfo(movie, o, title, false)) similar.push_back(o);
+    if (o != source && HasSameInfoKind(movie, o, source, title, false)) similar.push_back(o);
+  // The tracks that must be free where a copy goes: the title's, and those
+  // of the other objects of its group.
+  std::set<SampleInfo*> tracks{titleTrack};
+  if (title->ple_GroupId != 0)
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* o : ObjectsOf(track))
+        if (o != title && o->ple_GroupId == title->ple_GroupId) tracks.insert(track);
   int32_t made = 0;
   for (PlayListEntry* s : similar) {
-    if (FindObjectOverlapping(movie, titleTrack, s->ple_StartZeit, s->ple_EndZeit)) continue;
+    if (std::any_of(tracks.begin(), tracks.end(), [&](SampleInfo* track) {
+          return FindObjectOverlapping(movie, track, s->ple_StartZeit, s->ple_EndZeit) != nullptr;
+        }))
+      continue;
     const int32_t before = titleTrack->si_PlayListEntries;
     DuplicateObjectShifted(titleTrack, title, s->ple_StartZeit - title->ple_StartZeit);
     if (titleTrack->si_PlayListEntries == before) continue;
@@ -184,9 +278,14 @@ int32_t ApplyToSimilarObjects(ProjektInfo* movie, PlayListEntry* source, PlayLis
     if (!copy) continue;
     copy->ple_GroupId = 0;
     copy->ple_Flags &= ~PLE_SELECTED;
-    SetTitleTextFromString(movie, copy, BuildInfoText(GetSongInfo(s), nullptr, bits).c_str(), true);
+    TitleRecordingInfo info;
+    const bool ofRecording = recording && GetRecordingInfo(s, &info);
+    SetTitleTextFromString(movie, copy,
+                           BuildInfoText(ofRecording ? nullptr : GetSongInfo(s), ofRecording ? &info : nullptr, bits)
+                               .c_str(),
+                           true);
     FlushPictureObjectCache(copy, 0);
-    AdaptTitleLength(s, copy, movie);
+    AdaptTitleLength(s, copy, movie, ofRecording ? LoadTitleIntoMainRichEdit(copy) : nullptr);
     if (TitleObjectRecord* r = GetTitleRecord(copy)) r->tr_Flags |= kTitleFromFileInfo;
     ++made;
   }

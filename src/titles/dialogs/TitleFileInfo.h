@@ -57,6 +57,16 @@ std::vector<TitleInfoRow> TitleInfoRows(const TitleSongInfo* song, const TitleRe
 // The title's text of the checked items, lines separated by "\n".
 std::string BuildInfoText(const TitleSongInfo* song, const TitleRecordingInfo* recording, uint32_t bits);
 
+// The programme data of a video whose media project was recorded with
+// them; false for other objects and for data without any item.
+bool GetRecordingInfo(const PlayListEntry* object, TitleRecordingInfo* out);
+// A video with recording information, overlapping the title in time when
+// overlap is asked.
+bool HasRecordingInfo(const PlayListEntry* object, const PlayListEntry* title, bool overlap);
+// The same kind of information as the source has (song or recording).
+bool HasSameInfoKind(ProjektInfo* movie, PlayListEntry* object, const PlayListEntry* source,
+                     const PlayListEntry* title, bool overlap);
+
 // A sound object with song information (overlapping the title in time when
 // overlap is asked), no linked object above it and not in the title's group.
 bool HasSongInfo(ProjektInfo* movie, PlayListEntry* object, const PlayListEntry* title, bool overlap);
@@ -64,10 +74,15 @@ bool HasSongInfo(ProjektInfo* movie, PlayListEntry* object, const PlayListEntry*
 // overlapping the title, or null.
 PlayListEntry* FindFileInfoSource(ProjektInfo* movie, const PlayListEntry* title);
 // The title over a sound object starts with it and is as long; in the
-// movie given, its length changes through the title length adjuster.
-void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie = nullptr);
-// Every other object of the source's track with song information gets a
-// copy of the title with its own text, unless the title's track is taken
-// in its time; the copies are marked as made from file information. The
-// number of copies made.
+// movie given, its length changes through the title length adjuster. A
+// moving title over a recording lasts 7 seconds per picture its text
+// (measured in the edit control) runs through, at least 5; a still one
+// keeps its length.
+void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie = nullptr,
+                      HWND edit = nullptr);
+// Every other object of the source's track with the same kind of
+// information gets a copy of the title at its start with its own text,
+// unless the title's track (or, for a title of a group, the track of an
+// object of the group) is taken in its time; the copies are marked as made
+// from file information. The number of copies made.
 int32_t ApplyToSimilarObjects(ProjektInfo* movie, PlayListEntry* source, PlayListEntry* title, uint32_t bits);

@@ -39,10 +39,23 @@ std::string StringOf(UINT id) {
   return LoadString(nullptr, id, text, sizeof text) > 0 ? std::string(text) : std::string();
 }
 
-// A sound object by the file name of its media, without the folder.
+// A sound object by the file name of its media without the folder, a
+// video by the name of its media project; else the object's own name.
 std::string NameOf(const PlayListEntry* o) {
-  if (o->ple_SourceProjekt && o->ple_SourceProjekt->pi_FileName[0]) return o->ple_SourceProjekt->pi_FileName;
-  return o->ple_Name;
+  if (o->ple_SourceProjekt && o->ple_SourceProjekt->pi_FileName[0]) {
+    const std::string path(o->ple_SourceProjekt->pi_FileName,
+                           strnlen(o->ple_SourceProjekt->pi_FileName, sizeof o->ple_SourceProjekt->pi_FileName));
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!name.empty()) return name;
+  }
+  return std::string(o->ple_Name, strnlen(o->ple_Name, sizeof o->ple_Name));
+}
+
+// The information of a source: its song, or its recording (in *recording).
+const TitleSongInfo* SongOf(const PlayListEntry* source, TitleRecordingInfo* recording, bool* isRecording) {
+  *isRecording = source && GetRecordingInfo(source, recording);
+  return *isRecording || !source ? nullptr : GetSongInfo(source);
 }
 
 }  // namespace title_file_info_dialog_impl
@@ -70,7 +83,7 @@ BOOL CTtlAddFileInfoDlg::OnInitDialog() {
   for (SampleInfo* track : TracksOf(m_pMovie)) {
     if (track == own) continue;
     for (PlayListEntry* o : ObjectsOf(track)) {
-      if (!HasSongInfo(m_pMovie, o, m_pTitle, true)) continue;
+      if (!HasSongInfo(m_pMovie, o, m_pTitle, true) && !HasRecordingInfo(o, m_pTitle, true)) continue;
       m_Sources.push_back(o);
       SendDlgItemMessage(kFilesId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NameOf(o).c_str()));
     }
@@ -86,7 +99,10 @@ BOOL CTtlAddFileInfoDlg::OnInitDialog() {
 void CTtlAddFileInfoDlg::FillList() {
   for (size_t i = 0; i < m_Rows.size(); ++i)
     if (HWND row = ::GetDlgItem(GetSafeHwnd(), kFirstRowId + static_cast<int>(i))) ::DestroyWindow(row);
-  m_Rows = m_pSource ? TitleInfoRows(GetSongInfo(m_pSource), nullptr) : std::vector<TitleInfoRow>{};
+  TitleRecordingInfo recording;
+  bool isRecording = false;
+  const TitleSongInfo* song = SongOf(m_pSource, &recording, &isRecording);
+  m_Rows = m_pSource ? TitleInfoRows(song, isRecording ? &recording : nullptr) : std::vector<TitleInfoRow>{};
   HWND list = ::GetDlgItem(GetSafeHwnd(), kListId);
   RECT area{};
   if (list) {
@@ -144,14 +160,25 @@ void CTtlAddFileInfoDlg::OnOK() {
     CJXPirv_BeautyDialog::OnOK();
     return;
   }
-  // The title over the song: its start and length, then the text line by
-  // line (the editor stores it when it ends).
-  AdaptTitleLength(m_pSource, m_pTitle, m_pMovie);
-  SetTitleTextKeepFormat(m_hEdit, BuildInfoText(GetSongInfo(m_pSource), nullptr, bits).c_str(), true);
+  TitleRecordingInfo recording;
+  bool isRecording = false;
+  const TitleSongInfo* song = SongOf(m_pSource, &recording, &isRecording);
+  const std::string text = BuildInfoText(song, isRecording ? &recording : nullptr, bits);
+  if (isRecording) {
+    // The text first, stored, so that the length follows what it measures.
+    SetTitleTextKeepFormat(m_hEdit, text.c_str(), true);
+    SaveRichEditToTitle(m_pTitle, m_hEdit);
+    AdaptTitleLength(m_pSource, m_pTitle, m_pMovie, m_hEdit);
+  } else {
+    // The title over the song: its start and length, then the text line by
+    // line (the editor stores it when it ends).
+    AdaptTitleLength(m_pSource, m_pTitle, m_pMovie);
+    SetTitleTextKeepFormat(m_hEdit, text.c_str(), true);
+  }
   bool similar = false;
   if (SampleInfo* track = GetTrackOfObject(m_pMovie, m_pSource))
     for (PlayListEntry* o : ObjectsOf(track))
-      if (o != m_pSource && HasSongInfo(m_pMovie, o, m_pTitle, false)) similar = true;
+      if (o != m_pSource && HasSameInfoKind(m_pMovie, o, m_pSource, m_pTitle, false)) similar = true;
   if (similar && Req::AskTwoChoices(StringOf(kAskSimilar).c_str(), kForAll, kOnlySelected) == 1)
     ApplyToSimilarObjects(m_pMovie, m_pSource, m_pTitle, bits);
   views::RedrawVisibleTracks(m_pMovie);

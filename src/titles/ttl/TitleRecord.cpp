@@ -195,6 +195,8 @@ void SetTitleMonitorSize(int32_t width, int32_t height) {
   g_monitorHeight = height;
 }
 
+SIZE GetTitleMonitorSize() { return SIZE{g_monitorWidth, g_monitorHeight}; }
+
 void InstallTitleRecordAttachment() {
   AttachmentKind<PlayListEntry> kind;
   kind.name = "title record";

@@ -91,6 +91,8 @@ bool SetTitleText(TitleObjectRecord* record, const void* text, size_t length);
 
 // The monitor size new records take (240 × 320 until a monitor was sized).
 void SetTitleMonitorSize(int32_t width, int32_t height);
+// The video monitor's size as last set.
+SIZE GetTitleMonitorSize();
 
 // The title record hung on an object (the attachment kind "title record",
 // made, copied and freed with the object).

@@ -4,8 +4,13 @@
 // and a copy of the title for every similar object with a free place.
 #include "titles/dialogs/TitleFileInfo.h"
 
+#include <cstring>
+#include <memory>
+
 #include "TitleDialogFixture.h"
 #include "model/records/Lookups.h"
+#include "project/avd/VideoDescription.h"
+#include "titles/ttl/TitleRender.h"
 
 namespace {
 
@@ -87,6 +92,65 @@ TEST_F(TitleFileInfoTest, ASongUnderTheTitleIsItsSourceAndGivesItsLength) {
   AdaptTitleLength(song, title, movie_);
   EXPECT_EQ(title->ple_StartZeit, 2000);
   EXPECT_EQ(title->ple_EndZeit, 9000);
+}
+
+// A recorded programme: a media project with the programme guide's data.
+class TitleRecordingInfoTest : public TitleFileInfoTest {
+ protected:
+  void TearDown() override {
+    for (auto& media : media_) delete static_cast<EpgProgrammeInfo*>(media->pi_EPGInfo);
+    SetTitleMonitorSize(savedMonitor_.cx, savedMonitor_.cy);
+    TitleFileInfoTest::TearDown();
+  }
+  PlayListEntry* Recording(int32_t start, int32_t end, const char* file, const char* name, const char* subtitle,
+                           uint32_t episode) {
+    auto media = std::make_unique<ProjektInfo>();
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", file);
+    auto* epg = new EpgProgrammeInfo();
+    epg->Texts[0] = name;
+    epg->Texts[1] = subtitle;
+    for (int i = 0; i < 4; ++i) epg->Time[8 + i] = static_cast<uint8_t>(episode >> (8 * i));  // the episode word
+    media->pi_EPGInfo = epg;
+    PlayListEntry* o = AddVideo(Track(movie_, 1), start, end, media.get());
+    media_.push_back(std::move(media));
+    return o;
+  }
+  std::vector<std::unique_ptr<ProjektInfo>> media_;
+  SIZE savedMonitor_ = GetTitleMonitorSize();
+};
+
+TEST_F(TitleRecordingInfoTest, ARecordingUnderTheTitleIsASourceAndAMovingTitleCrossesAPictureInSevenSeconds) {
+  movie_->pi_Periods = 48000;
+  PlayListEntry* title = NewTitle(movie_, 0, 3 * 48000);
+  Recording(0, 48000, "/videos/empty.mpg", "", "", 0);  // no item: no source
+  EXPECT_EQ(FindFileInfoSource(movie_, title), nullptr);
+  PlayListEntry* news = Recording(2 * 48000, 60 * 48000, "/videos/news.mpg", "Evening news", "", 0);
+  EXPECT_EQ(FindFileInfoSource(movie_, title), news);
+  TitleRecordingInfo info;
+  ASSERT_TRUE(GetRecordingInfo(news, &info));
+  EXPECT_EQ(info.name, "Evening news");
+  EXPECT_EQ(TitleInfoRows(nullptr, &info).size(), 1u);  // episode 0: no row
+
+  // A still title keeps its length.
+  SetText(title, "Evening news");
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  AdaptTitleLength(news, title, movie_, edit);
+  EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 3 * 48000);
+  // Running from right to left across a monitor as wide as the text: 7
+  // seconds; a short text: the least, 5 seconds.
+  title->ple_TitleScrollFlags = kTitleMovesHorizontally;
+  const int unit = TitleLayoutUnitHeight();
+  const SIZE text = MeasureTitleText(edit, nullptr, RECT{0, 0, unit * 4 / 3, unit}, title);
+  ASSERT_GT(text.cx, 0);
+  SetTitleMonitorSize(text.cx, unit);  // monitor pixels are layout units
+  edit = LoadTitleIntoMainRichEdit(title);
+  AdaptTitleLength(news, title, movie_, edit);
+  EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 7 * 48000);
+  SetText(title, "N");
+  edit = LoadTitleIntoMainRichEdit(title);
+  AdaptTitleLength(news, title, movie_, edit);
+  EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 5 * 48000);
+  EXPECT_EQ(title->ple_StartZeit, 0);  // a recording's title keeps its start
 }
 
 TEST_F(TitleFileInfoTest, SimilarSongsGetCopiesWhereTheTitleTrackIsFree) {
@@ -184,6 +248,71 @@ TEST_F(TitleFileInfoTest, TheSongsInformationIsEditedBeforeItBecomesTheText) {
   ::GetWindowText(edit, text, sizeof text);
   EXPECT_STREQ(text, "First\r\nArtists: The Band\r\nAlbum: Album");  // the control's line breaks
   dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleRecordingInfoTest, TheDialogPutsTheProgrammeIntoTheTitleAndCopiesItForTheNextRecording) {
+  movie_->pi_Periods = 48000;
+  PlayListEntry* news = Recording(0, 20 * 48000, "/videos/news.mpg", "Evening news", "Weather", 12);
+  PlayListEntry* late = Recording(30 * 48000, 50 * 48000, "/videos/late.mpg", "Late news", "Sports", 0);
+  PlayListEntry* title = NewTitle(movie_, 48000, 4 * 48000);
+  SetText(title, "Old");
+  int asked = 0;
+  SetCReqOpenedHook([&](CReq& req) {
+    ++asked;
+    HWND all = ::GetDlgItem(req.GetSafeHwnd(), 197);  // "For all objects"
+    ::PostMessage(all, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    ::PostMessage(all, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  });
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  FileInfoProbe dialog(movie_, title, edit, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_EQ(dialog.SendDlgItemMessage(CTtlAddFileInfoDlg::kFilesId, CB_GETCOUNT, 0, 0), 1);
+  char name[64] = {};
+  dialog.SendDlgItemMessage(CTtlAddFileInfoDlg::kFilesId, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(name));
+  EXPECT_STREQ(name, "news.mpg");  // without its folder
+  EXPECT_EQ(dialog.m_pSource, news);
+  ASSERT_EQ(dialog.m_Rows.size(), 3u);
+  EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId), "Name of the program");
+  EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 2), "Episode number");
+  Click(&dialog, IDOK);
+  SetCReqOpenedHook(nullptr);
+  EXPECT_EQ(asked, 1);
+  // The text is the title's at once: the programme, its subtitle, the episode.
+  char text[128] = {};
+  ::GetWindowText(LoadTitleIntoMainRichEdit(title), text, sizeof text);
+  EXPECT_STREQ(text, "Evening news\r\nWeather\r\nEpisode 12");
+  EXPECT_EQ(title->ple_StartZeit, 48000);  // a still title keeps its place and length
+  EXPECT_EQ(title->ple_EndZeit, 4 * 48000);
+  // The later recording got a copy at its start with its own programme.
+  PlayListEntry* copy = NextObject(title);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ple_StartZeit, late->ple_StartZeit);
+  EXPECT_TRUE(GetTitleRecord(copy)->tr_Flags & kTitleFromFileInfo);
+  ::GetWindowText(LoadTitleIntoMainRichEdit(copy), text, sizeof text);
+  EXPECT_STREQ(text, "Late news\r\nSports");
+  dialog.DestroyWindow();
+}
+
+TEST_F(TitleFileInfoTest, ATitleOfAGroupGetsNoCopyWhereItsPartnersTrackIsTaken) {
+  PlayListEntry* song = Song(0, 1000, "First");
+  Song(2000, 3000, "Second");
+  Song(5000, 6000, "Third");
+  PlayListEntry* title = NewTitle(movie_, 0, 1000);
+  SetText(title, "First");
+  // The title's partner on the middle track, and an object of that track
+  // under the second song.
+  PlayListEntry* partner = AddVideo(Track(movie_, 1), 0, 1000, nullptr);
+  partner->ple_GroupId = title->ple_GroupId = 5;
+  AddVideo(Track(movie_, 1), 2200, 2400, nullptr);
+  EXPECT_EQ(ApplyToSimilarObjects(movie_, song, title, kInfoSongName), 1);
+  PlayListEntry* copy = NextObject(title);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ple_StartZeit, 5000);  // the third song's, not the second's
+  EXPECT_EQ(copy->ple_GroupId, 0);
 }
 
 }  // namespace
