@@ -19,6 +19,7 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgExtendedInfoDlg.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/RecorderUsageServices.h"
@@ -161,6 +162,7 @@
 #include "video/bitmaps/dib/DibServices.h"
 #include "video/cache/FrameCacheServices.h"
 #include "titles/dialogs/TitleArrangement.h"
+#include "titles/dialogs/TitleFileInfo.h"
 #include "titles/dynamicfx/DynamicFxDialog.h"
 #include "titles/easyfx/EasyFxDialog.h"
 #include "titles/ttl/TitleServices.h"
@@ -503,6 +505,12 @@ void InstallServices(unsigned providers) {
     InstallTitleServices();  // the title pictures the engine asks for
     // The title editor for new titles and the title commands.
     InstallTitleDialogServices();
+    // A recording's programme data, shown from the title's file information.
+    TitleFileInfoServiceSlot().Update([](TitleFileInfoServices& info) {
+      info.showRecordingDetails = [](CWnd* parent, const EpgProgrammeInfo* programme) {
+        ShowRecordingDetails(parent, programme);
+      };
+    });
     // The easy effects editor: its opener for the storyboard and the
     // arranger, and its two commands in the Titles area.
     InstallEasyFxServices();

@@ -54,6 +54,11 @@ std::string Line(const std::string& text, const std::string& line) { return text
 
 using namespace title_file_info_impl;
 
+ServiceSlot<TitleFileInfoServices>& TitleFileInfoServiceSlot() {
+  static ServiceSlot<TitleFileInfoServices> slot;
+  return slot;
+}
+
 void InstallSongInfoAttachment() {
   AttachmentKind<PlayListEntry> kind;
   kind.name = "song information";

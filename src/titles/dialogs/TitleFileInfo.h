@@ -9,10 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
+class CWnd;
+struct EpgProgrammeInfo;
 struct PlayListEntry;
 struct ProjektInfo;
+
+// What the file information asks of the programme guide.
+struct TitleFileInfoServices {
+  // Shows a recording's programme guide information, modal and read-only.
+  void (*showRecordingDetails)(CWnd* parent, const EpgProgrammeInfo* info) = nullptr;
+};
+ServiceSlot<TitleFileInfoServices>& TitleFileInfoServiceSlot();
 
 // The song of a sound object, hung on the object (made, copied and freed
 // with it).

@@ -132,7 +132,13 @@ uint32_t CTtlAddFileInfoDlg::CheckedBits() {
 
 BOOL CTtlAddFileInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kAdvancedId && HIWORD(wParam) == BN_CLICKED) {
-    // The song of the chosen sound object, edited.
+    // A recording's programme guide information is shown; the song of the
+    // chosen sound object is edited.
+    if (m_pSource && GetRecordingInfo(m_pSource, nullptr)) {
+      if (auto* show = TitleFileInfoServiceSlot().Get().showRecordingDetails)
+        show(this, static_cast<const EpgProgrammeInfo*>(m_pSource->ple_SourceProjekt->pi_EPGInfo));
+      return TRUE;
+    }
     const TitleSongInfo* song = m_pSource ? GetSongInfo(m_pSource) : nullptr;
     if (!song) return TRUE;
     CEditAudioInfoDlg dialog(this);

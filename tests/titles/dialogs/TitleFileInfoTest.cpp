@@ -278,6 +278,16 @@ TEST_F(TitleRecordingInfoTest, TheDialogPutsTheProgrammeIntoTheTitleAndCopiesItF
   ASSERT_EQ(dialog.m_Rows.size(), 3u);
   EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId), "Name of the program");
   EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 2), "Episode number");
+  // "Display/Edit advanced information" shows the programme guide's data.
+  static const EpgProgrammeInfo* shown = nullptr;
+  shown = nullptr;
+  const TitleFileInfoServices saved = TitleFileInfoServiceSlot().Get();
+  TitleFileInfoServiceSlot().Update([](TitleFileInfoServices& services) {
+    services.showRecordingDetails = [](CWnd*, const EpgProgrammeInfo* info) { shown = info; };
+  });
+  Click(&dialog, CTtlAddFileInfoDlg::kAdvancedId);
+  TitleFileInfoServiceSlot().Update([&](TitleFileInfoServices& services) { services = saved; });
+  EXPECT_EQ(shown, news->ple_SourceProjekt->pi_EPGInfo);
   Click(&dialog, IDOK);
   SetCReqOpenedHook(nullptr);
   EXPECT_EQ(asked, 1);
