@@ -1,7 +1,8 @@
 // The title dialogs with scripted input: the advanced settings with the
-// shadow switched on and offsets typed, and the title editor on a title of
-// the movie with its template browser, a border switched on and the text
-// running from right to left.
+// shadow switched on and offsets typed, the title editor on a title of the
+// movie with its template browser, a border switched on and the text
+// running from right to left, and the file information of a song and of a
+// recorded programme.
 #include "Shots.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/RichEditControl.h"
+#include "project/avd/VideoDescription.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "titles/dialogs/AudioInfoDialog.h"
@@ -176,6 +178,35 @@ void FileInfoShot(ShotFixture& f, ShotRun& run) {
   DestroyWindow(GetMainTitleRichEdit());
 }
 
+void RecordingInfoShot(ShotFixture& f, ShotRun& run) {
+  ProjektInfo* movie = f.FreshMovie(3);
+  static ProjektInfo media{};
+  std::snprintf(media.pi_FileName, sizeof media.pi_FileName, "/videos/Evening news.mpg");
+  EpgProgrammeInfo programme;
+  programme.Texts[0] = "Evening news";
+  programme.Texts[1] = "Weather and sports";
+  programme.Texts[2] = "The day's news from home and abroad";
+  programme.Texts[6] = "Anna Berg, Tom Lind";
+  programme.Time[8] = 12;  // episode 12
+  media.pi_EPGInfo = &programme;
+  PlayListEntry* video = f.ObjectOn(movie, 1, 0, 20 * 48000, f.Source(MEDIA_KIND_VIDEO, 20 * 48000));
+  video->ple_SourceProjekt = &media;
+  PlayListEntry* title = f.ObjectOn(movie, 0, 0, 4 * 48000, f.Source(MEDIA_KIND_TITLE, 4 * 48000));
+  CreateTitleRecord(title);
+  {
+    Modeless<CTtlAddFileInfoDlg> dialog(movie, title, GetMainTitleRichEdit(), &f.owner);
+    ASSERT_TRUE(dialog.Create(CTtlAddFileInfoDlg::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    ClickItem(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 2);  // the description off
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  video->ple_SourceProjekt = nullptr;
+  media.pi_EPGInfo = nullptr;
+  DestroyWindow(GetMainTitleRichEdit());
+}
+
 void AudioInfoShot(ShotFixture& f, ShotRun& run) {
   Modeless<CEditAudioInfoDlg> dialog(&f.owner);
   dialog.m_strTitle = "Beach party";
@@ -195,6 +226,8 @@ std::vector<Shot> TitleShotTable() {
       {"title-editor", "Title editor: templates by folder, the border on, text running from right to left",
        EditorShot},
       {"title-file-info", "Add file information: the song under the title, its artists unticked", FileInfoShot},
+      {"title-file-info-recording",
+       "Add file information: a recorded programme under the title, its description unticked", RecordingInfoShot},
       {"title-audio-info", "Edit audio information: a song's title, album (typed anew) and artist", AudioInfoShot},
   };
 }
