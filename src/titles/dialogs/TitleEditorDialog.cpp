@@ -43,6 +43,7 @@
 #include "titles/dialogs/TitlePresetBrowser.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "video/engine/ThreadedRender.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
@@ -281,8 +282,9 @@ BOOL CVideoTitle::SetUp() {
   SendDlgItemMessage(kLengthSpinId, UDM_SETRANGE32, 1, 2147483647);
   for (CJX_Fader* fader : {&m_Horizontal, &m_Vertical})
     if (fader->GetSafeHwnd()) fader->SetRange(0, 1000, 500);
-  // The text area has the proportions of the movie's picture.
-  const int height = 180;
+  // The text area has the proportions of the movie's picture, the layout
+  // unit high.
+  const int height = TitleLayoutUnitHeight();
   double aspect = m_pMovie ? GetProjectAspectRatio(m_pMovie) : 4.0 / 3;
   if (!(aspect > 0.1 && aspect < 10)) aspect = 4.0 / 3;
   const RECT format{0, 0, static_cast<LONG>(std::lround(aspect * height)), height};
