@@ -248,6 +248,11 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
 
 PlayListEntry* FindEditedTitle(ProjektInfo* movie, PlayListEntry* object) {
   SampleInfo* track = movie && object ? GetTrackOfObject(movie, object) : nullptr;
+  // A storyboard keeps its titles on a track of their own.
+  int32_t titleTrack = -1;
+  if (movie) AdjustTrackForStoryboard(movie, &titleTrack, FK_TITLE);
+  if (titleTrack >= 0)
+    if (SampleInfo* own = GetTrackAtIndex(movie, titleTrack)) track = own;
   if (!track) return nullptr;
   for (PlayListEntry* o : ObjectsOf(track)) {
     const TitleObjectRecord* r = IsTitle(o) ? GetTitleRecord(o) : nullptr;

@@ -112,6 +112,25 @@ TEST_F(TitleArrangementTest, AnOccupiedPlaceIsRefusedWithItsTrackNumber) {
   EXPECT_EQ(edits_, 0);
 }
 
+// The title being edited is looked for on the object's own track, or in a
+// storyboard on the titles' track.
+TEST_F(TitleArrangementTest, TheEditedTitleIsFoundOnItsTrackOrTheStoryboardsTitleTrack) {
+  PlayListEntry* video = AddVideo(Track(movie_, 0), 0, 4 * kRate, nullptr);
+  PlayListEntry* onVideoTrack = AddVideo(Track(movie_, 0), 5 * kRate, 6 * kRate, nullptr, VMF_STAMP, SF_TITLE);
+  PlayListEntry* onTitleTrack = AddVideo(Track(movie_, 2), 0, 2 * kRate, nullptr, VMF_STAMP, SF_TITLE);
+  for (PlayListEntry* t : {onVideoTrack, onTitleTrack}) {
+    CreateTitleRecord(t);
+    GetTitleRecord(t)->tr_Flags |= kTitleInEditor;
+  }
+  EXPECT_EQ(FindEditedTitle(movie_, video), onVideoTrack);
+  movie_->pi_EditMode = 2;  // storyboard editing
+  EXPECT_EQ(FindEditedTitle(movie_, video), onTitleTrack);
+  GetTitleRecord(onTitleTrack)->tr_Flags &= ~kTitleInEditor;
+  EXPECT_EQ(FindEditedTitle(movie_, video), nullptr);
+  movie_->pi_EditMode = 0;
+  EXPECT_EQ(FindEditedTitle(nullptr, video), nullptr);
+}
+
 TEST_F(TitleArrangementTest, AWebSubtitleLastsFourTimesThePictureWidthOverItsStep) {
   static PlayListEntry* current = nullptr;
   ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
