@@ -207,8 +207,8 @@ void SetTitleLength(PlayListEntry* title, ProjektInfo* movie, int32_t length) {
 
 // A moving title over a recording: as long as its text takes to cross the
 // monitor at seven seconds a picture, at least five seconds.
-void AdaptMovingTitleLength(PlayListEntry* title, ProjektInfo* movie, HWND edit) {
-  if (!edit || title->ple_TitleScrollFlags == 0) return;
+void AdaptMovingTitleLength(PlayListEntry* title, ProjektInfo* movie, HWND control) {
+  if (!control || title->ple_TitleScrollFlags == 0) return;
   const SIZE monitor = GetTitleMonitorSize();
   const int unit = TitleLayoutUnitHeight();
   if (unit <= 0) return;
@@ -218,7 +218,7 @@ void AdaptMovingTitleLength(PlayListEntry* title, ProjektInfo* movie, HWND edit)
                         : 0,
                     unit};
   HDC screen = GetDC(nullptr);
-  const SIZE text = MeasureTitleText(edit, screen, layout, title);
+  const SIZE text = MeasureTitleText(control, screen, layout, title);
   if (screen) ReleaseDC(nullptr, screen);
   const double scale = static_cast<double>(monitor.cy) / unit;
   const bool horizontal = (title->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
@@ -235,10 +235,10 @@ void AdaptMovingTitleLength(PlayListEntry* title, ProjektInfo* movie, HWND edit)
 
 }  // namespace title_file_info_impl
 
-void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie, HWND edit) {
+void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie, HWND control) {
   if (!source || !title) return;
   if (GetRecordingInfo(source, nullptr)) {
-    AdaptMovingTitleLength(title, movie, edit);
+    AdaptMovingTitleLength(title, movie, control);
     return;
   }
   if (!(ObjectKind(source) & kAudioKinds)) return;

@@ -89,7 +89,7 @@ PlayListEntry* FindFileInfoSource(ProjektInfo* movie, const PlayListEntry* title
 // (measured in the edit control) runs through, at least 5; a still one
 // keeps its length.
 void AdaptTitleLength(PlayListEntry* source, PlayListEntry* title, ProjektInfo* movie = nullptr,
-                      HWND edit = nullptr);
+                      HWND control = nullptr);
 // Every other object of the source's track with the same kind of
 // information gets a copy of the title at its start with its own text,
 // unless the title's track (or, for a title of a group, the track of an

@@ -133,22 +133,22 @@ TEST_F(TitleRecordingInfoTest, ARecordingUnderTheTitleIsASourceAndAMovingTitleCr
 
   // A still title keeps its length.
   SetText(title, "Evening news");
-  HWND edit = LoadTitleIntoMainRichEdit(title);
-  AdaptTitleLength(news, title, movie_, edit);
+  HWND control = LoadTitleIntoMainRichEdit(title);
+  AdaptTitleLength(news, title, movie_, control);
   EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 3 * 48000);
   // Running from right to left across a monitor as wide as the text: 7
   // seconds; a short text: the least, 5 seconds.
   title->ple_TitleScrollFlags = kTitleMovesHorizontally;
   const int unit = TitleLayoutUnitHeight();
-  const SIZE text = MeasureTitleText(edit, nullptr, RECT{0, 0, unit * 4 / 3, unit}, title);
+  const SIZE text = MeasureTitleText(control, nullptr, RECT{0, 0, unit * 4 / 3, unit}, title);
   ASSERT_GT(text.cx, 0);
   SetTitleMonitorSize(text.cx, unit);  // monitor pixels are layout units
-  edit = LoadTitleIntoMainRichEdit(title);
-  AdaptTitleLength(news, title, movie_, edit);
+  control = LoadTitleIntoMainRichEdit(title);
+  AdaptTitleLength(news, title, movie_, control);
   EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 7 * 48000);
   SetText(title, "N");
-  edit = LoadTitleIntoMainRichEdit(title);
-  AdaptTitleLength(news, title, movie_, edit);
+  control = LoadTitleIntoMainRichEdit(title);
+  AdaptTitleLength(news, title, movie_, control);
   EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 5 * 48000);
   EXPECT_EQ(title->ple_StartZeit, 0);  // a recording's title keeps its start
 }
