@@ -53,6 +53,7 @@ constexpr uint32_t PS_NO_WAVE_HEADER = 0x1;
 constexpr uint32_t PS_UNDO_HELD = 0x8;
 constexpr uint32_t PS_ADAPT_TEMPO = 0x20;  // material takes the movie's tempo even without tempo objects
 constexpr uint32_t PS_BACKUP_RESTORE = 0x200;
+constexpr uint32_t PS_CLOSE_PENDING = 0x400;  // a temporary movie closed before the next of its kind
 constexpr uint32_t PS_DISC_MAKER = 0x800;
 constexpr uint32_t PS_UNUSED_SUBPROJEKT = 0x1000000;
 constexpr uint32_t PS_MODIFIED = 0x80000000;

@@ -8,6 +8,8 @@
 
 #include "audio/playback/PlaybackCommands.h"
 #include "core/events/PlayPosition.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/events/PlaybackEvent.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
@@ -157,9 +159,6 @@ int32_t CBMonitorPlayStart(void* movie, const MonitorRecord* record) {
 
 namespace {
 
-// The movie the last media preview played, closed before the next one or a menu.
-ProjektInfo* g_mediaPlayMovie = nullptr;
-
 PlayListEntry* AddMediaFile(ProjektInfo* movie, const char* path, int32_t track, uint32_t flags) {
   return AddFileToArrangement(path, nullptr, track, 0, movie, 0, false, 0, flags, 0);
 }
@@ -167,11 +166,18 @@ PlayListEntry* AddMediaFile(ProjektInfo* movie, const char* path, int32_t track,
 }  // namespace
 
 void CloseMediaPlayMovie() {
-  ProjektInfo* movie = g_mediaPlayMovie;
-  g_mediaPlayMovie = nullptr;
-  if (!movie || !IsLoadedProjekt(movie)) return;
-  if (Monitor().current && Monitor().movie == movie) CBMonitorPlayStop();
-  DeleteProjekt(movie);
+  // The movies marked when they were made, found among the loaded ones: a
+  // movie that went meanwhile is never touched through an old pointer.
+  if (!SampleBase) return;
+  std::vector<ProjektInfo*> marked;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node)) {
+    auto* movie = reinterpret_cast<ProjektInfo*>(node);
+    if (movie->pi_StateFlags & PS_CLOSE_PENDING) marked.push_back(movie);
+  }
+  for (ProjektInfo* movie : marked) {
+    if (Monitor().current && Monitor().movie == movie) CBMonitorPlayStop();
+    DeleteProjekt(movie);
+  }
 }
 
 int32_t CBMediaPlay(const MenuDescription* item, const char* soundPath, void*, const MonitorRecord* record) {
@@ -208,7 +214,7 @@ int32_t CBMediaPlay(const MenuDescription* item, const char* soundPath, void*, c
       DeleteProjekt(movie);
       return 0;
     }
-    g_mediaPlayMovie = movie;
+    movie->pi_StateFlags |= PS_CLOSE_PENDING;
   } else if (item && item->kind == 1 && IsLoadedProjekt(item->background)) {
     movie = static_cast<ProjektInfo*>(item->background);
   } else {

@@ -16,6 +16,7 @@
 #include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscTime.h"
 #include "model/media/MediaProjekts.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "export/support/TwoClipMovie.h"
@@ -274,6 +275,7 @@ TEST_F(DiscPreviewPlayTest, AMediaFilePlaysInAMovieOfItsOwnThatGoesBeforeTheNext
       if (std::string(reinterpret_cast<ProjektInfo*>(node)->pi_FileName) == "MediaPlay") ++count;
     return count;
   };
+  ASSERT_NE(ToneMovie(48000), nullptr);  // the user's own movie
   EXPECT_EQ(CBMediaPlay(nullptr, nullptr, nullptr, &record), 0) << "nothing to play";
   ASSERT_EQ(CBMediaPlay(nullptr, file.c_str(), nullptr, &record), 1);
   EXPECT_TRUE(IsMonitorPlayCurrent());
@@ -298,6 +300,7 @@ TEST_F(DiscPreviewPlayTest, AMediaFilePlaysInAMovieOfItsOwnThatGoesBeforeTheNext
   EXPECT_FALSE(IsMonitorPlayCurrent());
   CloseMediaPlayMovie();
   EXPECT_EQ(previews(), 0);
+  EXPECT_TRUE(IsLoadedProjekt(movie_)) << "only the preview's own movie goes";
   while (ProjektInfo* media = FindProjektByFileName("music.wav", PROJEKT_LIST_MEDIA)) DeleteProjekt(media);
   ExchangeModelServiceSets(saved);
 }
