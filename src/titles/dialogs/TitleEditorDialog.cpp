@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
+#include <system_error>
 
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
@@ -362,7 +364,7 @@ void CVideoTitle::LoadObject(PlayListEntry* previous) {
     ShowLength();
   }
   FillFromObject();
-  if (m_pPresets) m_pPresets->Rebuild(ProgramSettings.TitleDirectory, std::string());
+  if (m_pPresets) m_pPresets->Rebuild(ProgramSettings.TitleDirectory, GetObjectTemplatePath(m_pCurrent));
   m_bUpdating = false;
   ShowSelectionFormat();
 }
@@ -980,14 +982,24 @@ void CVideoTitle::ApplyToAll() {
   PlayListEntry* edited = m_pCurrent;
   OnOK();
   if (!edited || m_bDeleted || !m_pMovie) return;
-  for (PlayListEntry* o : MovieObjectsOf(m_pMovie)) {
-    if (o == edited || !(ObjectKind(o) & SF_TITLE) || !GetTitleRecord(o)) continue;
+  // The template the edited title had last, or one of its name in the title
+  // folder when the file is gone.
+  std::string templ = GetObjectTemplatePath(edited);
+  std::error_code error;
+  if (!templ.empty() && !std::filesystem::is_regular_file(templ, error))
+    templ = FindFileInFolderTree(ProgramSettings.TitleDirectory, std::filesystem::path(templ).filename().string());
+  std::vector<PlayListEntry*> others;
+  for (PlayListEntry* o : MovieObjectsOf(m_pMovie))
+    if (o != edited && (ObjectKind(o) & SF_TITLE) && GetTitleRecord(o)) others.push_back(o);
+  for (PlayListEntry* o : others) {
     HWND edit = LoadTitleIntoMainRichEdit(o);
     if (!edit) continue;
     const int n = ::GetWindowTextLength(edit);
     std::string own(static_cast<size_t>(n) + 1, '\0');
     ::GetWindowText(edit, own.data(), n + 1);
     own.resize(static_cast<size_t>(n));
+    if (const auto apply = GetInsertServices().applyTitleTemplateToObject; apply && !templ.empty())
+      apply(o, templ.c_str());
     o->ple_Flags = edited->ple_Flags;
     o->ple_VideoMixFlags = edited->ple_VideoMixFlags;
     o->ple_TitleScrollFlags = edited->ple_TitleScrollFlags;
@@ -998,6 +1010,12 @@ void CVideoTitle::ApplyToAll() {
     SaveRichEditToTitle(o, edit);
     FlushPictureObjectCache(o, 0);
     o->ple_Flags |= PLE_CHANGED;
+    // The changed title (or its group) is the selection.
+    DeselectObjectsInRange(m_pMovie, 0, 0x7FFFFFFF);
+    if (o->ple_GroupId)
+      SelectObjectGroup(m_pMovie, o->ple_GroupId);
+    else
+      o->ple_Flags |= PLE_SELECTED;
   }
   views::RedrawVisibleTracks(m_pMovie);
 }

@@ -25,6 +25,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/Samples.h"
 #include "model/records/ShellServices.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -275,6 +276,38 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
   if (d > 0) MoveObjectBy(movie, 0, d, object, 0);
 }
 
+namespace {
+
+AttachmentId g_templatePathKind = -1;
+
+void InstallTemplatePathAttachment() {
+  AttachmentKind<PlayListEntry> kind;
+  kind.name = "title template path";
+  kind.copy = [](const PlayListEntry* from, PlayListEntry* to, uint32_t) {
+    delete static_cast<std::string*>(TakeAttachmentData(to, g_templatePathKind));
+    if (auto* path = static_cast<const std::string*>(GetAttachmentData(from, g_templatePathKind)))
+      SetAttachmentData(to, g_templatePathKind, new std::string(*path));
+  };
+  kind.free = [](PlayListEntry* object) {
+    delete static_cast<std::string*>(TakeAttachmentData(object, g_templatePathKind));
+  };
+  g_templatePathKind = RegisterAttachmentKind(kind);
+}
+
+}  // namespace
+
+std::string GetObjectTemplatePath(const PlayListEntry* object) {
+  if (!object || g_templatePathKind < 0) return std::string();
+  const auto* path = static_cast<const std::string*>(GetAttachmentData(object, g_templatePathKind));
+  return path ? *path : std::string();
+}
+
+void SetObjectTemplatePath(PlayListEntry* object, const std::string& path) {
+  if (!object) return;
+  if (g_templatePathKind < 0) InstallTemplatePathAttachment();
+  delete static_cast<std::string*>(SetAttachmentData(object, g_templatePathKind, new std::string(path)));
+}
+
 int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText, bool withOthers) {
   if (!object) return 0;
   TemplateFile file;
@@ -312,6 +345,7 @@ int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool 
                        object->ple_GroupId, from);
   }
   FreeTemplateFile(&file);
+  SetObjectTemplatePath(object, path);
   return 1;
 }
 

@@ -35,11 +35,16 @@ PlayListEntry* ReadTemplateIntoMovie(const char* path, ProjektInfo* movie, Sampl
 // objects find room on the tracks above it.
 void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const char* path);
 
+// The template file last applied to the object (kept with it and its
+// copies), or an empty string.
+std::string GetObjectTemplatePath(const PlayListEntry* object);
+void SetObjectTemplatePath(PlayListEntry* object, const std::string& path);
+
 // The template's effects onto the object, and onto a title its look, its
 // motion and (with withText, unless the title's text is the user's) its
 // text; a template of several objects puts its other titles above the
-// object, in one group with it. 1 when applied, 0 when the file is no
-// readable template.
+// object, in one group with it. The object keeps the path as its
+// template's. 1 when applied, 0 when the file is no readable template.
 int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText, bool withOthers = true);
 // A template dropped onto an object (or on no object): 0 when the file is
 // no template, 1 when handled, 2 when it is to be inserted as a new title.

@@ -5,6 +5,9 @@
 #include "titles/dialogs/TitleEditorDialog.h"
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TitleDialogFixture.h"
 #include "core/settings/ProgramSettings.h"
@@ -13,6 +16,9 @@
 #include "platform/ui/UpDownControl.h"
 #include "project/load/ProjectFiles.h"
 #include "titles/dialogs/TitleArrangement.h"
+#include "titles/dialogs/TitlePresetBrowser.h"
+#include "titles/ttl/TitleTemplates.h"
+#include "model/insert/InsertServices.h"
 
 namespace fs = std::filesystem;
 
@@ -201,6 +207,58 @@ TEST_F(TitleEditorDialogTest, ApplyToAllGivesTheOtherTitlesTheLookButKeepsTheirW
   char text[64] = {};
   ::GetWindowText(edit, text, sizeof text);
   EXPECT_STREQ(text, "World");
+}
+
+// The template the edited title had goes onto every other title too, found
+// by its name in the title folder when its file moved; the browser shows a
+// title's template chosen; the last title changed (with its group) is the
+// selection.
+TEST_F(TitleEditorDialogTest, ApplyToAllGivesTheOtherTitlesTheEditedTitlesTemplate) {
+  const fs::path folder = jxtest::HomeDir() / "Titles";
+  fs::create_directories(folder / "Party");
+  jxtest::WriteFileText(folder / "Party" / "balloons.tfx", "template");
+  jxtest::WriteFileText(folder / "Party" / "cake.tfx", "template");
+  PlayListEntry* edited = title_;
+  SetObjectTemplatePath(edited, (folder / "Old" / "balloons.tfx").string());  // moved since
+  PlayListEntry* second = NewTitle(movie_, 6 * kRate, 8 * kRate);
+  SetText(second, "World");
+  SetObjectTemplatePath(second, (folder / "Party" / "cake.tfx").string());
+  PlayListEntry* partner = AddVideo(Track(movie_, 1), 9 * kRate, 12 * kRate, nullptr);
+  PlayListEntry* third = NewTitle(movie_, 9 * kRate, 12 * kRate);
+  SetText(third, "Again");
+  third->ple_GroupId = partner->ple_GroupId = 4;
+  static std::vector<std::pair<PlayListEntry*, std::string>> applied;
+  applied.clear();
+  const InsertServices saved = GetInsertServices();
+  InsertServices insert = saved;
+  insert.applyTitleTemplateToObject = [](PlayListEntry* object, const char* path) {
+    applied.emplace_back(object, path);
+    return 1;
+  };
+  SetInsertServices(insert);
+  // Opened on the second title, its template's row is the chosen one.
+  bool chosen = false;
+  title_ = second;
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    const HJXTLITEM cake = editor.m_pPresets->ItemOfPath((folder / "Party" / "cake.tfx").string());
+    chosen = cake && v->GetFirstSelectedItem() == cake;
+    Click(&editor, IDOK);
+  }));
+  EXPECT_TRUE(chosen);
+  title_ = edited;
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) { Click(&editor, CVideoTitle::kApplyToAllId); }));
+  SetInsertServices(saved);
+  ASSERT_EQ(applied.size(), 2u);
+  EXPECT_EQ(applied[0].first, second);
+  EXPECT_EQ(applied[1].first, third);
+  for (const auto& [object, path] : applied) EXPECT_EQ(fs::path(path), folder / "Party" / "balloons.tfx");
+  // The last title changed and its group partner are the selection.
+  EXPECT_TRUE(third->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(partner->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(second->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(title_->ple_Flags & PLE_SELECTED);
 }
 
 TEST_F(TitleEditorDialogTest, TheMovementRadioFollowsTheTitleAndRightToLeftLeftAlignsTheText) {
