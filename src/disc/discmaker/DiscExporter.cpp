@@ -357,10 +357,14 @@ HRESULT ShowDiscEncoderSettingsDialog() {
     uint32_t library = 0;
     if (QueryLibraryDiscType(&library)) type = library;
     CRavuRoreWm2Dlg dialog;
+    // "Adapt bit rate" fits the typed rate to what the disc project leaves room for.
+    dialog.m_FitBitrate = [](uint32_t* total) { return ComputeFittingBitrate(total); };
     answer = dialog.ShowModal(s.exporter, type, nullptr, s.formatCode);
   } else if (type <= 3 || type == 10 || type == 11) {
     EncoderDialogOptions copy{s.options.cbSize, s.options.antiFlicker};
     CRavuRoreConfigDlg dialog;
+    // "Adapt bit rate" adapts the encoder's rate to the disc project at once, with its message.
+    dialog.m_AdaptBitrate = [] { return RiruZuzidu2(true, true, true, nullptr); };
     answer = dialog.ShowModal(s.exporter, type, &copy, s.formatCode);
     if (answer == IDOK) s.options.antiFlicker = static_cast<uint8_t>(copy.antiFlicker & 0xFF);
   } else {

@@ -214,6 +214,23 @@ TEST_F(DiscBridgeTest, TheEncoderSettingsRequestOpensTheDialogOfTheDiscType) {
   EXPECT_EQ(opened, std::vector<std::string>{"mpeg"});
   EXPECT_EQ(DiscState().options.antiFlicker, 0);
   EXPECT_NE(Calls().find("SetVideoDiscProp 7 mask 4 norm 0\n"), std::string::npos) << Calls();
+  // Its "Adapt bit rate" button adapts the rate to the disc project.
+  bool adaptEnabled = false;
+  std::string adaptCalls;
+  SetEncoderDialogOpenedHook([&](CRavuRoreBase& dialog) {
+    CWnd* adapt = dialog.GetSkinnedControl(CRavuRoreConfigDlg::kAdaptBitrate);
+    adaptEnabled = adapt && adapt->IsWindowEnabled();
+    Fn<void (*)()>("ScriptReset")();
+    SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, CRavuRoreConfigDlg::kAdaptBitrate, 0);
+    adaptCalls = Calls();
+    SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  {
+    ScriptedRequesters requesters;
+    EXPECT_EQ(ShowDiscEncoderSettingsDialog(), 1);
+  }
+  EXPECT_TRUE(adaptEnabled);
+  EXPECT_NE(adaptCalls.find("QueryDiscMetrics"), std::string::npos) << "the adaption asks for the disc's figures";
   // Cancel takes nothing and answers 1; the library hears 0 all the same.
   answer(IDCANCEL, true);
   EXPECT_EQ(ShowDiscEncoderSettingsDialog(), 1);
