@@ -5,8 +5,12 @@
 #include "platform/win/Time.h"
 #include "platform/win/Volumes.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace jxdba {
@@ -110,6 +114,10 @@ int CFileSearch::Search() {
 void CFileSearch::Scan(const std::string& folder, int& count) {
   const std::string pattern = folder + "*.*";
   if (m_folderCallback) m_folderCallback(pattern, count);
+  if (!m_sizeFilter && (timeKind < 1 || timeKind > 3)) {
+    ScanNames(folder, count);
+    return;
+  }
   WIN32_FIND_DATA entry{};
   HANDLE search = FindFirstFile(pattern.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;  // a folder that cannot be read is skipped
@@ -126,6 +134,38 @@ void CFileSearch::Scan(const std::string& folder, int& count) {
     if (m_fileCallback) m_fileCallback(path);
   } while (FindNextFile(search, &entry));
   FindClose(search);
+}
+
+void CFileSearch::ScanNames(const std::string& folder, int& count) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;  // a folder that cannot be read is skipped
+  std::vector<std::pair<std::string, bool>> entries;  // name, whether a folder
+  while (const struct dirent* e = ::readdir(dir)) {
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    bool isFolder = e->d_type == DT_DIR;
+    if (e->d_type != DT_DIR && e->d_type != DT_REG) {
+      // A link counts as what it leads to (a broken one as a file).
+      struct stat st;
+      isFolder = ::stat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    entries.emplace_back(name, isFolder);
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end());
+  const WIN32_FIND_DATA none{};
+  unsigned seen = 0;
+  for (const auto& [name, isFolder] : entries) {
+    if ((seen++ & 255u) == 0 && EscapeHeld()) break;
+    if (isFolder) {
+      if (recurse) Scan(folder + name + "/", count);
+      continue;
+    }
+    const std::string path = folder + name;
+    if (!Matches(path, none)) continue;
+    ++count;
+    if (m_fileCallback) m_fileCallback(path);
+  }
 }
 
 bool CFileSearch::Matches(const std::string& path, const WIN32_FIND_DATA& entry) const {

@@ -50,6 +50,9 @@ class CFileSearch {
  private:
   void SplitPattern();
   void Scan(const std::string& folder, int& count);
+  // Without a size or time filter a file needs no facts but its name: the
+  // folder is read by names and kinds, sparing a status call for every file.
+  void ScanNames(const std::string& folder, int& count);
   bool Matches(const std::string& path, const WIN32_FIND_DATA& entry) const;
 
   FileCallback m_fileCallback;

@@ -110,5 +110,20 @@ TEST_F(FileSearchTest, SizesExtensionsAndSubfoldersFilter) {
   EXPECT_EQ(folders, 1);
 }
 
+TEST_F(FileSearchTest, LinksCountAsWhatTheyLeadToWithAndWithoutFilters) {
+  std::filesystem::create_directory_symlink(m_root + "music/abba", m_root + "linked folder");
+  std::filesystem::create_symlink(m_root + "disc/track.mp3", m_root + "linked.mp3");
+  std::filesystem::create_symlink(m_root + "gone.mp3", m_root + "broken.mp3");
+  CFileSearch search;
+  search.SetPattern("linked");
+  // Names only: the broken link is a file without a size.
+  EXPECT_EQ(Run(search), std::set<std::string>({"linked folder/song one.mp3", "linked.mp3"}));
+  search.SetMinSizeKB(2);  // with file facts
+  EXPECT_EQ(Run(search), std::set<std::string>({"linked folder/song one.mp3", "linked.mp3"}));
+  search.SetPattern("broken");
+  search.SetMinSizeKB(0);
+  EXPECT_EQ(Run(search), std::set<std::string>({"broken.mp3"}));
+}
+
 }  // namespace
 }  // namespace jxtest
