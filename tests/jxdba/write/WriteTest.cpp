@@ -1,6 +1,9 @@
 // The write statement through a real database: files entered by their
 // volume, folder and name, found again on a second write, changed by id and
 // in bulk, each checked by reading back with the read statement or SQL.
+#include "formats/audio/AudioReaders.h"
+#include "formats/support/FfmpegTool.h"
+#include "formats/tags/ID3V2Tag.h"
 #include "jxdba/DatabaseFixture.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/read/Conditions.h"
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,6 +275,85 @@ TEST_P(WriteTest, AFileFoundOnDiskTakesItsVolumeAndTimes) {
   const std::string id = std::to_string(Id());
   EXPECT_EQ(Query("SELECT C_Filesize FROM T_Files WHERE C_FileID=" + id), "3");
   EXPECT_NE(Query("SELECT C_LastWriteTime FROM T_Files WHERE C_FileID=" + id), "");
+}
+
+TEST_P(WriteTest, RealMediaIsEnteredWithTheFactsItsReadersFind) {
+  // Three seconds of a tone at 128 kBit with an ID3 tag, made by ffmpeg.
+  const std::string made = readerfix::FfmpegFixture(
+      "tagged.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:duration=3:sample_rate=44100", "-ac", "2", "-b:a",
+                     "128k", "-id3v2_version", "3", "-metadata", "title=It's -- a song; x", "-metadata",
+                     "artist=O'Brien", "-metadata", "album=Gold", "-metadata", "genre=Folk"});
+  ASSERT_FALSE(made.empty());
+  const std::string dir = testing::TempDir() + "jxdba-media-" + std::to_string(::getpid()) + "/o'k/";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "song.mp3";
+  std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing);
+
+  // What the program's own readers find in the file.
+  auto text = [](char* owned) {
+    std::string t = owned ? owned : "";
+    std::free(owned);
+    return t;
+  };
+  const std::string title = text(GetId3Title(path.c_str()));
+  const std::string artist = text(GetId3Artist(path.c_str()));
+  const std::string album = text(GetId3Album(path.c_str()));
+  ID3V2Tag tag;
+  ASSERT_TRUE(tag.ReadFile(path.c_str()));
+  const ID3V2Frame* genreFrame = tag.FindFrame("TCON");
+  ASSERT_NE(genreFrame, nullptr);
+  const std::string genre = genreFrame->GetText();
+  ASSERT_EQ(title, "It's -- a song; x");
+  ASSERT_EQ(artist, "O'Brien");
+  IJXVovorAudioReader* reader = nullptr;
+  JxImportFileInfo info;
+  ASSERT_EQ(OpenMP3ReaderForFile(path.c_str(), &reader, &info, nullptr, 0), 1);
+  reader->Release();
+  ASSERT_GT(info.sampleRate * info.channels * info.bytesPerSample, 0u);
+  const int64_t frames = info.lengthBytes / (info.channels * info.bytesPerSample);
+  const int64_t length = frames * 10000000LL / info.sampleRate;  // 100 ns units
+
+  m_write->SetPath(path.c_str());
+  m_write->SetTitle(title.c_str());
+  m_write->SetArtist(artist.c_str());
+  m_write->SetAlbum(album.c_str());
+  m_write->SetGenre(genre.c_str());
+  m_write->SetStreamlen(length);
+  m_write->SetBitrate(128000.0f);
+  JXDBResult result = m_write->Execute();
+  ASSERT_EQ(result, kJxdbOk) << Access().LastError();
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  const int32_t id = Id();
+  std::filesystem::remove_all(testing::TempDir() + "jxdba-media-" + std::to_string(::getpid()));
+
+  IJXDBRead* read = nullptr;
+  IJXDBDataSet* row = ReadBack(id, COL_Title | COL_Artist | COL_Album | COL_Genre | COL_Filename | COL_Directory |
+                                       COL_Streamlen | COL_Bitrate | COL_Filesize,
+                               &read);
+  ASSERT_NE(row, nullptr);
+  std::string back;
+  row->GetTitle(back);
+  EXPECT_EQ(back, "It's -- a song; x");
+  row->GetArtist(back);
+  EXPECT_EQ(back, "O'Brien");
+  row->GetAlbum(back);
+  EXPECT_EQ(back, "Gold");
+  row->GetGenre(back);
+  EXPECT_EQ(back, "Folk");
+  row->GetFilename(back);
+  EXPECT_EQ(back, "song.mp3");
+  row->GetDirectory(back);
+  EXPECT_NE(back.find("/o'k/"), std::string::npos) << back;
+  int64_t streamlen = 0, size = 0;
+  row->GetStreamlen(streamlen);
+  EXPECT_NEAR(static_cast<double>(streamlen), 3.0e7, 0.1e7);  // three seconds, give or take a frame
+  row->GetFilesize(size);
+  EXPECT_EQ(size, static_cast<int64_t>(std::filesystem::file_size(made)));
+  float bitrate = 0;
+  row->GetBitrate(bitrate);
+  EXPECT_EQ(bitrate, 128000.0f);
+  row->Release();
+  read->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WriteTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
