@@ -1,6 +1,6 @@
-// Shots of the database search dialog: a quick search, and an expert search
-// of a genre from the database's list or a length of at least three and a
-// half minutes.
+// Shots of the database search dialog (a quick search, and an expert search
+// of a genre from the database's list, a length or a rating) and of the file
+// search dialog with a date range and a size limit.
 #include "Shots.h"
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/explorer/DBSearchResultScanner.h"
 #include "jxdba/search/DBSearchDlg.h"
+#include "jxdba/search/FileSearchDlg.h"
 #include "jxdba/volumes/VolumeManager.h"
 #include "jxdba/write/Write.h"
 #include "platform/ui/Controls.h"
@@ -117,11 +118,27 @@ void ExpertShot(ShotFixture& f, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+void FileSearchShot(ShotFixture& f, ShotRun& run) {
+  jxdba::CFileSearchDlg dialog(&f.owner);
+  dialog.m_strFolder = "/media/music/";
+  dialog.m_strSearchText = "holiday beach";
+  dialog.m_nDateKind = 2;
+  dialog.m_nNumber = 14;
+  dialog.PresetMinSize(200);
+  ASSERT_TRUE(dialog.Create(jxdba::CFileSearchDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> DatabaseSearchShotTable() {
   return {
       {"database-search-quick", "Database search: a quick search for \"holiday\" in audio files and videos", QuickShot},
       {"database-search-expert",
        "Database search: a genre from the database, a length over 3:31 or a three-star rating", ExpertShot},
+      {"database-search-files", "Search in files: two keywords, written in the last 14 days, larger than 200 kB",
+       FileSearchShot},
   };
 }
 
