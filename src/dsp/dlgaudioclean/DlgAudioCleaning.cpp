@@ -7,12 +7,15 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "arranger/view/ViewShellServices.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/noise/DenoiserNoiseSamples.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/Lookups.h"
@@ -362,12 +365,25 @@ void CDlgAudioCleaning::ApplyToAllObjects() {
       CAudioEffect* target = first->FindFirstEff(kind, 0);
       first->UnlockEffectList();
       if (!target) continue;
+      if (kind == audioclean::kTypeDenoiser) CopyNoiseSample(source, target);
       target->CopyEffectSettings(source, 0);
       audioclean::SetEffectActive(target, false);
       if (audioclean::IsEffectActive(source)) audioclean::SetEffectActive(target, true);
       audioclean::SetEffectBypassed(target, false);
     }
   });
+}
+
+void CDlgAudioCleaning::CopyNoiseSample(CAudioEffect* source, CAudioEffect* target) {
+  auto* from = dynamic_cast<CVirtualDenoiser*>(source);
+  auto* to = dynamic_cast<CVirtualDenoiser*>(target);
+  if (!from || !to) return;
+  // The name is taken from the source itself: no buffer of a guessed size.
+  const std::string name = from->NoisePrintName();
+  to->UserCommand(1, const_cast<char*>(name.c_str()));
+  auto* noise = m_Pages.empty() ? nullptr : dynamic_cast<CACDenoiserDehisser*>(m_Pages[0].get());
+  const int32_t selected = noise ? noise->GetSelectedNoiseSample() : -1;
+  if (selected != -1) SelectNoiseSample(to, selected);
 }
 
 void CDlgAudioCleaning::StopPreviewAndWait() {

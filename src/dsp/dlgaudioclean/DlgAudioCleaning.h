@@ -117,6 +117,8 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   bool SetBypassAll(bool on);
   void ApplyBypassAll();
   void ApplyToAllObjects();
+  // The denoiser 200 of another object takes the noise sample of this one.
+  void CopyNoiseSample(CAudioEffect* source, CAudioEffect* target);
   void ShowHints(bool show, bool forced);
   void ShowPage(int index);
 

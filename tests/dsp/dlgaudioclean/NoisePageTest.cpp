@@ -241,4 +241,30 @@ TEST_F(NoisePageTest, ANoisePrintIsTakenAtAPositionOfTheObjectThatHoldsTheDenois
   EXPECT_TRUE(requesters.Shown().empty());
 }
 
+TEST_F(NoisePageTest, ApplyToAllGivesTheOtherDenoisersTheNoiseSampleChosenOnThePage) {
+  ASSERT_NE(page_, nullptr);
+  CWnd* box = page_->GetDlgItem(CACDenoiserDehisser::kNoiseSample);
+  ASSERT_NE(box, nullptr);
+  box->SendMessage(CB_SETCURSEL, 0, 0);
+  page_->SendMessage(WM_COMMAND, MAKEWPARAM(CACDenoiserDehisser::kNoiseSample, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box->GetSafeHwnd()));
+  jxtest::PumpAsTheProgram();
+  auto* mine = dynamic_cast<CVirtualDenoiser*>(page_->Denoiser());
+  auto* theirs = dynamic_cast<CVirtualDenoiser*>(EffectOf(second_, audioclean::kTypeDenoiser));
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  mine->UserCommand(1, const_cast<char*>("Hum_User"));
+  ASSERT_NE(theirs->NoisePrintName(), "Hum_User");
+  AnswerRequester(true);
+  Click(*dialog_, CDlgAudioCleaning::kApplyToAll);
+  EXPECT_EQ(theirs->NoisePrintName(), "Hum_User");
+  CDSP1* companion = NoisePrintCompanionOf(theirs);
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(companion->SelectedName(), "Hum_User");
+  EXPECT_TRUE(audioclean::IsEffectActive(theirs));
+  // The other object was changed at once: Cancel leaves it so.
+  Click(*dialog_, IDCANCEL);
+  EXPECT_EQ(theirs->NoisePrintName(), "Hum_User");
+}
+
 }  // namespace audiocleantest
