@@ -92,6 +92,7 @@ using audioclean::EffectContainer;
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kSkinFile = "CDlgAudioCleaning.ini";
 constexpr uint32_t kAudioKinds = KIND_AUDIO;
+constexpr int32_t kRecordScreen = 0;
 constexpr int kMessageNoMovie = 2073, kMessageSelectObject = 2069;
 constexpr int kAskContinue = 2070, kContinue = 1633, kAbort = 1506;
 constexpr int kTabTexts[4] = {2085, 2086, 2087, 2088};
@@ -772,6 +773,17 @@ void ShowAudioCleaningDialog(ProjektInfo* /*project*/) {
   const int32_t left = movie->pi_RangeInfo.ri_Left, right = movie->pi_RangeInfo.ri_Right;
   const int32_t start = CursorAt(movie, "S", left), end = CursorAt(movie, "E", right);
   PlayListEntry* object = GetAudioOfCurrentObject(movie);
+  if (!object && view_shell::WorkMode() == kRecordScreen) {
+    // Nothing chosen on the record screen: the first object of the first track.
+    MinNode* track = movie->pi_SampleInfoList.mlh_Head;
+    MinNode* first = track && track->mln_Succ ? reinterpret_cast<SampleInfo*>(track)->si_PlayListEntryList.mlh_Head
+                                             : nullptr;
+    auto* candidate = first && first->mln_Succ ? reinterpret_cast<PlayListEntry*>(first) : nullptr;
+    if (candidate && candidate->ple_SourceSample && candidate->ple_SourceSample->si_Kind != SF_VFX) {
+      candidate->ple_Flags |= PLE_SELECTED;
+      object = GetAudioOfCurrentObject(movie);
+    }
+  }
   if (!object) {
     Req::ShowMessageById(kMessageSelectObject, MB_ICONEXCLAMATION);
     return;
