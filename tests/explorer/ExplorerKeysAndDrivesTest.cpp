@@ -5,6 +5,7 @@
 #include "EasyExplorerFixture.h"
 #include "core/files/CopyNames.h"
 #include "core/text/ResString.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/mfc/Menu.h"
 #include "platform/ui/Menus.h"
@@ -314,6 +315,46 @@ TEST_F(MenuKeysTest, APointerRestingOnABrowseControlShowsItsShortHelpInATip) {
           JxPumpMessages();
         }));
   }
+}
+
+std::vector<std::string>* g_installed = nullptr;
+
+TEST_F(MenuKeysTest, ADoubleClickedContentPackageIsInstalledAndNotPutIntoTheMovie) {
+  jxtest::WriteFileText(dir_ / "Holiday" / "Fades.MTP", "package");
+  std::vector<std::string> installed;
+  g_installed = &installed;
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.isContentPackageFile = [](const char* path) {
+      const std::string text = path;
+      return text.size() > 4 && text.compare(text.size() - 4, 4, ".MTP") == 0;
+    };
+    s.installContentPackage = [](const char* path) {
+      if (g_installed) g_installed->push_back(path);
+      return true;
+    };
+  });
+  Browse("Holiday");
+  auto twice = [&](const std::string& name) {
+    CJX_JXTLCViewItem* row = Row(name);
+    ASSERT_NE(row, nullptr) << name;
+    RECT r{};
+    ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
+    const POINT at{r.left + 20, (r.top + r.bottom) / 2};
+    JxAdvanceClock(1000);
+    JxClickClient(list_->GetView()->GetControlWindow(), at);
+    JxAdvanceClock(50);
+    ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    JxPumpMessages();
+  };
+  twice("Holiday/Fades.MTP");
+  EXPECT_EQ(installed, std::vector<std::string>{Plain("Holiday/Fades.MTP")});
+  EXPECT_TRUE(RecentFolders().empty()) << "a package is not added, so its folder is no recent one";
+  twice("Holiday/beach.tak");
+  EXPECT_EQ(installed.size(), 1u) << "a take is no package";
+  EXPECT_EQ(RecentFolders(), std::vector<std::string>{"fs::" + Plain("Holiday")});
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+  g_installed = nullptr;
 }
 
 }  // namespace

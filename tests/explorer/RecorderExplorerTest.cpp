@@ -6,6 +6,7 @@
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "EasyExplorerFixture.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/view/ImageListManager.h"
@@ -170,6 +171,43 @@ TEST_F(RecorderExplorerTest, TheRemoteControlsCodesMoveInTheListOpenFoldersAndPl
   EXPECT_TRUE(vcr_->IsAtDatabaseCategoryRoot());
   EXPECT_FALSE(vcr_->CanBrowseForward());
   EXPECT_TRUE(vcr_->CanBrowseBack());
+}
+
+std::vector<std::string>* g_installed = nullptr;
+
+TEST_F(RecorderExplorerTest, TheRemoteControlsOkOnAContentPackageInstallsItInsteadOfPlayingIt) {
+  jxtest::WriteFileText(dir_ / "Holiday" / "Fades.MTP", "package");
+  std::vector<std::string> installed;
+  g_installed = &installed;
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.isContentPackageFile = [](const char* path) {
+      const std::string text = path;
+      return text.size() > 4 && text.compare(text.size() - 4, 4, ".MTP") == 0;
+    };
+    s.installContentPackage = [](const char* path) {
+      if (g_installed) g_installed->push_back(path);
+      return true;
+    };
+  });
+  // The recorder's lists show importable files only, unless all are asked for.
+  vcr_.reset();
+  GetExplorerSettings().showAllFiles = true;
+  vcr_ = std::make_unique<CExplorerConfigEasyVCR>(&recorder_);
+  vcr_->SetSaveSettingsOnClose(false);
+  ASSERT_TRUE(vcr_->CreateMainWindow(CWnd::FromHandle(parent), 101, true));
+  vlist_ = vcr_->GetCurrentFileList();
+  ASSERT_NE(vlist_, nullptr);
+  Show("Holiday");
+  vcr_->SelectItemByPath(Plain("Holiday/Fades.MTP"));
+  EXPECT_TRUE(vcr_->OnRemoteCode(29));
+  EXPECT_EQ(installed, std::vector<std::string>{Plain("Holiday/Fades.MTP")});
+  EXPECT_EQ(recorder_.played, 0);
+  vcr_->SelectItemByPath(Plain("Holiday/sea.tak"));
+  EXPECT_TRUE(vcr_->OnRemoteCode(29));
+  EXPECT_EQ(recorder_.played, 1);
+  EXPECT_EQ(installed.size(), 1u);
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+  g_installed = nullptr;
 }
 
 TEST_F(RecorderExplorerTest, TheRowUnderThePointerAndTheShownFolderGoToTheRecorder) {

@@ -73,6 +73,7 @@
 #include "online/album/AlbumScanners.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/OnlineCommands.h"
+#include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "online/dialup/InternetConnection.h"
 #include "online/news/NewsFeedSource.h"
@@ -596,6 +597,9 @@ void InstallServices(unsigned providers) {
           s.isAlbumSessionOpen = IsAlbumSessionOpen;
           s.createAlbumFolder = CreateAlbumFolder;
           s.deleteAlbumFile = DeleteAlbumFile;
+          // A content package opened in the explorer is installed.
+          s.isContentPackageFile = [](const char* path) { return IsContentPackageFile(path) != 0; };
+          s.installContentPackage = [](const char* path) { return RunContentPackageTaskIni(path, nullptr) != 0; };
         });
     SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
     // The content library's preview monitor, and the explorer's downloads of

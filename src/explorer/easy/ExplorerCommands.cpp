@@ -21,6 +21,7 @@
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/shortcut/Shortcut.h"
 #include "explorer/thumbs/IconStrip.h"
@@ -528,6 +529,11 @@ void CExplorerConfigEasy::OnItemDoubleClicked(void* item, POINT) {
   if (!entry || !entry->IsFile()) return;
   std::string path = GetStartLocation(row);
   if (path.empty()) path = entry->GetFullPath();
+  // A content package is installed instead of going into the movie.
+  if (IsExplorerContentPackage(path.c_str())) {
+    InstallExplorerContentPackage(path.c_str());
+    return;
+  }
   if (!FileExists(path)) return;
   ShowItemLocationInPathBox(row);
   AddExplorerFileToArrangement(path.c_str(), -1, 0x1008);

@@ -49,6 +49,11 @@ struct ExplorerLocationServices {
   // database search scanner, only read); the new search, owned by the
   // caller, or null when cancelled or empty.
   IScanner* (*runDatabaseSearchDialog)(IScanner* previous, CWnd* parent) = nullptr;
+  // Whether the file is a content package (installed when opened, never
+  // put into a movie).
+  bool (*isContentPackageFile)(const char* path) = nullptr;
+  // Installs the package through the content library's script; whether it ran.
+  bool (*installContentPackage)(const char* path) = nullptr;
 };
 ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot();
 
@@ -59,6 +64,14 @@ inline IScanner* CreateDatabaseRootScanner() {
 inline IScanner* CreateAlbumRootScanner() {
   auto* call = ExplorerLocationServiceSlot().Get().createAlbumRootScanner;
   return call ? call() : nullptr;
+}
+inline bool IsExplorerContentPackage(const char* path) {
+  auto* call = ExplorerLocationServiceSlot().Get().isContentPackageFile;
+  return call && path && call(path);
+}
+inline bool InstallExplorerContentPackage(const char* path) {
+  auto* call = ExplorerLocationServiceSlot().Get().installContentPackage;
+  return call && path && call(path);
 }
 inline int32_t NotifyDatabaseOfFileOperation(const char* oldPath, const char* newPath, int32_t mode) {
   auto* call = ExplorerLocationServiceSlot().Get().notifyDatabaseOfFileOperation;

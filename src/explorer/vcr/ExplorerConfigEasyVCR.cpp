@@ -11,6 +11,7 @@
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/history/PathHistory.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
@@ -543,7 +544,13 @@ void CExplorerConfigEasyVCR::OnItemDoubleClicked(void* item, POINT) {
 void CExplorerConfigEasyVCR::ActivateItem(CJX_JXTLCViewItem* item) {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   CJXExplorerFileEntry* entry = list ? list->GetItemEntry(item) : nullptr;
-  if (!entry || !entry->IsFile() || !FileExists(entry->GetFullPath())) return;
+  if (!entry || !entry->IsFile()) return;
+  // A content package is installed, not played.
+  if (IsExplorerContentPackage(entry->GetFullPath().c_str())) {
+    InstallExplorerContentPackage(entry->GetFullPath().c_str());
+    return;
+  }
+  if (!FileExists(entry->GetFullPath())) return;
   ShowItemLocationInPathBox(item);
   if (m_host && m_host->IsActive()) m_host->PlayExplorerSelection();
 }
