@@ -17,6 +17,8 @@
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
+#include "core/system/Requesters.h"
+#include "core/text/TimeFormat.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
@@ -26,17 +28,21 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
+#include "platform/win/StringTable.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 #include "audiofx/audioeffect/TempoParameters.h"
+#include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "videofx/transitions/TransitionSeries.h"
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/ttl/TitleRecord.h"
 #include "wizards/styles/EntryInsertion.h"
@@ -101,7 +107,24 @@ void GiveTextToTitle(PlayListEntry* title, const std::string& text) {
   title->ple_Flags |= PLE_CHANGED;
 }
 
+std::string Text(UINT id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
+// Milliseconds of a transition description in samples of the movie.
+int64_t MsToSamples(ProjektInfo* movie, int32_t ms) {
+  const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+  return std::llround(ProjectMsToSamples(&time, ms));
+}
+
 }  // namespace
+
+int32_t TransitionSeriesStep(int32_t intensity) {
+  const double step = std::ceil((100 - intensity) * 0.1);
+  return static_cast<int32_t>(std::clamp(step, 1.0, 10.0));
+}
 
 CLoggerRegistryItem& StyleWizardLogCategory() {
   static CLoggerRegistryItem category("ASP: StyleWizard", 1);
@@ -193,7 +216,7 @@ void CVideoStyleRun::Status(const char* line) {
     int32_t text;
   } kStepTexts[] = {{"applying intro", 3586},          {"applying combi and insert fx", 3587},
                     {"applying extro", 3588},          {"inserting audio files", 3589},
-                    {"inserting transitions", 3590},   {"applying delete fx", 3592},
+                    {"inserting transitions", 3590},   {"inserting 3D series", 3590},   {"applying delete fx", 3592},
                     {"applying shuffle fx", 3593}};
   if (!stepShown || !line) return;
   for (const auto& s : kStepTexts)
@@ -274,6 +297,8 @@ bool CVideoStyleRun::RunSteps(VideoStyle* style) {
   InsertTransitions(style, track);
   UpdateRangeFromObjects();
   shownStart_ = rangeStart_;
+  InsertTransitionSeries(style);
+  UpdateRangeFromObjects();
   ApplyIntro(style);
   UpdateRangeFromObjects();
   AdaptObjectsToBars(style, track);
@@ -516,7 +541,19 @@ void CVideoStyleRun::EstimateLengthBudget(VideoStyle* style) {
   const std::string ini = StyleFile(style, "style.ini");
   GetPrivateProfileStringA("Transition", "file", "", transition, sizeof transition, ini.c_str());
   const int64_t objects = v + p;
-  if (transition[0]) {
+  const bool plainCut =
+      !transition[0] || strcasecmp(transition, "cut") == 0 || strcasecmp(transition, "thrublack") == 0;
+  if (VideoStyleEntry* series = FindEnabledEntry(style, VSE_TYPE_3D_SERIES)) {
+    // The series' fades on a share of the objects, a second of the
+    // style's own transition on the others.
+    const std::string path = SeriesFolder() + series->vse_Files[0];
+    const int64_t fade = MsToSamples(movie_, ReadTransitionDefaultLength(path.c_str())) +
+                         MsToSamples(movie_, ReadTransitionStaticLength(path.c_str()));
+    const auto t3 = static_cast<int64_t>(options.effectIntensity * 0.01 * static_cast<double>(objects));
+    const int64_t other = plainCut ? 0 : Second();
+    budget_.transitionTotal = fade * t3 + other * (objects - t3);
+    budget_.transitionAverage = budget_.transitionTotal / objects;
+  } else if (transition[0]) {
     if (strcasecmp(transition, "cut") != 0 && strcasecmp(transition, "thrublack") != 0) {
       budget_.transitionAverage = Second();
       budget_.transitionTotal = objects * Second();
@@ -722,6 +759,55 @@ void CVideoStyleRun::InsertTransitions(VideoStyle* style, SampleInfo* track) {
     cut.SetStandardType(0);
     cut.ApplyToObject(last, 0, false);
   }
+}
+
+bool CVideoStyleRun::CanApplyTransitionSeries(PlayListEntry* first, PlayListEntry* last, int64_t length,
+                                              int32_t step) {
+  if (!first || !last || Cancelled()) return false;
+  const int64_t needed = step == 1 ? 2 * length : length;
+  int64_t n = 0;
+  int64_t tooShort = 0;
+  for (MinNode* node = &first->ple_MinNode; node; node = GetSucc(node)) {
+    PlayListEntry* object = ObjectOf(node);
+    ++n;
+    if (WizardObjectKind(object) & SF_VIDEO) {
+      MinNode* next = GetSucc(node);
+      const int64_t room = next ? int64_t{ObjectOf(next)->ple_StartZeit} - object->ple_StartZeit : ObjectLength(object);
+      if (room < needed) ++tooShort;
+    }
+    if (object == last) break;
+  }
+  const bool enough = step > 2 ? n - tooShort >= 2 * n / step : tooShort == 0;
+  if (enough) return true;
+  return AskTwoChoices(Text(6574).c_str(), 1633, 1583) == 1;
+}
+
+void CVideoStyleRun::InsertTransitionSeries(VideoStyle* style) {
+  if (Cancelled() || !style) return;
+  VideoStyleEntry* entry = FindEnabledEntry(style, VSE_TYPE_3D_SERIES);
+  PlayListEntry* first = GetFirstWizardObject(movie_);
+  PlayListEntry* last = GetLastWizardObject(movie_);
+  if (!entry || !first || !last) return;
+  const int32_t step = TransitionSeriesStep(options.effectIntensity);
+  const std::string series = SeriesFolder();
+  if (series.empty()) return;
+  const std::string path = series + entry->vse_Files[0];
+  char name[256] = {};
+  if (!Get3DSeriesName(path.c_str(), name, sizeof name) || !name[0]) return;
+  const int64_t length = MsToSamples(movie_, ReadTransitionDefaultLength(path.c_str()));
+  const int64_t staticLength = MsToSamples(movie_, ReadTransitionStaticLength(path.c_str()));
+  if (!CanApplyTransitionSeries(first, last, length, step)) {
+    // Declined: the rest of the run is not wanted.
+    runFlags_ |= STYLE_RUN_CANCEL;
+    return;
+  }
+  Status("Style Wizard Status : inserting 3D series transitions");
+  const std::string folder = series + name + "/";
+  const int32_t count = Count3DFilesInFolder(folder);
+  if (count <= 0 || first == last || length <= 0) return;
+  AdjustObjectLengthsForSeries(movie_, first, last, static_cast<int32_t>(Clamp32(length)),
+                               static_cast<int32_t>(Clamp32(staticLength)), step);
+  InsertSeriesTransitions(movie_, first, last, static_cast<int32_t>(Clamp32(length)), folder, name, count, step);
 }
 
 void CVideoStyleRun::ApplyIntro(VideoStyle* style) {

@@ -1,7 +1,7 @@
 // One run of a video style over a movie, headless: it undoes the previous
 // run, fixes and marks the style range, and calls the editing steps in their
 // fixed order (cut, length budget, music, delete, shuffle, transitions,
-// intro, bars, combination, music fit, extro, volumes), each writing its status line to the log category
+// 3D series, intro, bars, combination, music fit, extro, volumes), each writing its status line to the log category
 // "ASP: StyleWizard". "Apply" keeps the result and clears the wizard's marks;
 // "Cancel" gives back the movie as it was when the wizard opened.
 #pragma once
@@ -116,6 +116,12 @@ class CVideoStyleRun {
   void ApplyDeleteEffects(VideoStyle* style, SampleInfo* track);
   void ApplyShuffleEffects(VideoStyle* style, SampleInfo* track);
   void InsertTransitions(VideoStyle* style, SampleInfo* track);
+  // The 3D series of the style's type 15 entry over the range, on every
+  // object at intensity 100 down to every tenth at 0.
+  void InsertTransitionSeries(VideoStyle* style);
+  // Whether enough objects of first .. last are long enough for fades of
+  // `length` samples every `step` objects; asks the user when not.
+  bool CanApplyTransitionSeries(PlayListEntry* first, PlayListEntry* last, int64_t length, int32_t step);
   void InsertBackgroundMusic(SampleInfo* track);
   void AdaptObjectsToBars(VideoStyle* style, SampleInfo* track);
   bool AlignToBars(PlayListEntry* music, int32_t bars, int32_t groupMarkers, VideoStyle* style,
@@ -176,6 +182,10 @@ class CVideoStyleRun {
   std::string introText_;
   bool ownIntroText_ = false;
 };
+
+// The number of objects from one 3D series fade to the next for the effect
+// intensity: (100 - intensity) / 10 rounded up, 1 to 10.
+int32_t TransitionSeriesStep(int32_t intensity);
 
 // Chooses the objects that get insertions (0x08) and effects (0x10).
 void MarkObjectsForEffects(ProjektInfo* movie, VideoStyle* style, bool firstObject, bool lastObject);

@@ -19,6 +19,13 @@
 #include "platform/ui/User.h"
 #include "support/Deadline.h"
 #include "videofx/scenerecognition/AnalysisFixture.h"
+#include "app/services/VfxHostServices.h"
+#include "core/system/Requesters.h"
+#include "model/insert/InsertServices.h"
+#include "video/engine/EngineServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "project/load/ProjectFiles.h"
+#include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "wizards/stylerun/StyleRun.h"
 #include "wizards/styles/StyleRandom.h"
@@ -426,6 +433,105 @@ TEST_F(StyleRunTest, ShortMusicIsRepeated) {
   EXPECT_EQ(songs[0]->ple_EndZeit, songs[1]->ple_StartZeit) << "the song again, without a crossfade";
   EXPECT_EQ(20 * kRate, songs[1]->ple_EndZeit);
   EXPECT_EQ(kRate, songs[1]->ple_EndOffset);
+}
+
+// The step from one 3D series fade to the next follows the intensity
+// slider: every object at 100, every fifth at 55, every tenth at 0.
+TEST(StyleRunSeries, StepFollowsTheIntensity) {
+  const struct {
+    int32_t intensity, step;
+  } cases[] = {{100, 1}, {99, 1}, {90, 1}, {89, 2}, {55, 5}, {50, 5}, {1, 10}, {0, 10}, {-20, 10}, {130, 1}};
+  for (const auto& c : cases) EXPECT_EQ(c.step, TransitionSeriesStep(c.intensity)) << c.intensity;
+}
+
+// A style with a 3D series entry lays the series' fades, in their order and
+// round again, on the cuts of the range: on every cut at intensity 100, on
+// every fifth at 55. The budget plans the series' fades for its share.
+TEST_F(StyleRunTest, SeriesStepLaysTheSeriesFadesOnTheCuts) {
+  const std::string series = Path("Series") + "/";
+  std::filesystem::create_directories(series + "Sky");
+  for (const char* name : {"Sky01.T3D", "Sky02.T3D", "Sky03.M3D"}) jxtest::WriteFileText(series + "Sky/" + name, "3D");
+  jxtest::WriteFileText(series + "Sky.S3D", "[Description]\nDefaultLength=1000\nStaticLength=500\n");
+  SetTransitionFoldersForTest("", series);
+  FreeTransitionLists();  // listed again from this folder
+  // The fades go in as objects of their own files.
+  const ProjectStoreServices store = ProjectStoreServiceSlot().Get();
+  ProjectStoreServiceSlot().Update([](ProjectStoreServices& s) { s.loadProjectFile = LoadProjectFile; });
+  const VideoEffectHostServices host = GetVideoEffectHostServices();
+  const InsertServices insert = GetInsertServices();
+  InstallVfxHostServices();
+  for (int32_t intensity : {100, 55}) {
+    SCOPED_TRACE(intensity);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    auto pictures = LayPictures(movie, 11, false);
+    for (PlayListEntry* p : pictures) SetObjectLength(movie, p, 4 * kRate, false, true);
+    LoadStyleText(movie, "[Style]\nname=Sky\n[1]\nname=sky\ntype=15\nfile1=Sky.S3D\n", "sky" + std::to_string(intensity));
+    ASSERT_TRUE(SelectVideoStyleByName("Sky"));
+    const std::string log = LogFile();
+    CVideoStyleRun run(movie);
+    run.options.effectIntensity = intensity;
+    run.options.first = run.options.last = false;
+    ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+    const std::string text = ReadLog(log, "inserting 3D series transitions");
+    EXPECT_LT(text.find("Style Wizard Status : inserting transitions"),
+              text.find("Style Wizard Status : inserting 3D series transitions"));
+    const int32_t step = TransitionSeriesStep(intensity);
+    // The fades are transition objects over the cuts, in track order.
+    std::vector<std::string> fades;
+    std::vector<PlayListEntry*> objects;
+    for (PlayListEntry* o : TrackObjects(movie, 0))
+      if (!IsWizardTransitionEntry(o) && !(o->ple_Flags2 & PLE2_TRANSITION)) objects.push_back(o);
+    ASSERT_EQ(11u, objects.size());
+    for (PlayListEntry* o : TrackObjects(movie, 0)) {
+      if (!(o->ple_Flags2 & PLE2_TRANSITION) || !o->ple_SourceProjekt) continue;
+      fades.push_back(std::filesystem::path(o->ple_SourceProjekt->pi_OriginalFileName).filename().string());
+      size_t cut = 0;
+      while (cut + 1 < objects.size() && objects[cut + 1]->ple_StartZeit < o->ple_StartZeit) ++cut;
+      EXPECT_EQ(0u, cut % step) << "a fade after object " << cut;
+    }
+    const std::vector<std::string> expected =
+        step == 1 ? std::vector<std::string>{"Sky01.T3D", "Sky02.T3D", "Sky03.M3D", "Sky01.T3D", "Sky02.T3D",
+                                             "Sky03.M3D", "Sky01.T3D", "Sky02.T3D", "Sky03.M3D", "Sky01.T3D"}
+                  : std::vector<std::string>{"Sky01.T3D", "Sky02.T3D"};
+    EXPECT_EQ(expected, fades);
+    // 1.5 seconds of fade for the intensity's share of the 11 objects.
+    const int64_t share = static_cast<int64_t>(intensity * 0.01 * 11);
+    EXPECT_EQ(share * (kRate + kRate / 2), run.Budget().transitionTotal);
+    run.Cancel();
+  }
+  ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = store; });
+  SetVideoEffectHostServices(host);
+  SetInsertServices(insert);
+  SetTransitionFoldersForTest("", "");
+  FreeTransitionLists();
+}
+
+// Clips too short for the series' fades: the question is asked, and
+// declining it ends the run with the movie as it was.
+TEST_F(StyleRunTest, DecliningTheSeriesQuestionLeavesTheMovie) {
+  const std::string series = Path("Series") + "/";
+  std::filesystem::create_directories(series + "Sky");
+  jxtest::WriteFileText(series + "Sky/Sky01.T3D", "3D");
+  jxtest::WriteFileText(series + "Sky.S3D", "[Description]\nDefaultLength=3000\n");
+  SetTransitionFoldersForTest("", series);
+  FreeTransitionLists();  // listed again from this folder
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "a.avi", 2, 0), nullptr);
+  ASSERT_NE(LayClip(movie, "b.avi", 2, 2 * kRate), nullptr);
+  LoadStyleText(movie, "[Style]\nname=Sky\n[1]\nname=sky\ntype=15\nfile1=Sky.S3D\n");
+  ASSERT_TRUE(SelectVideoStyleByName("Sky"));
+  const auto before = Timeline(movie);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);
+  CVideoStyleRun run(movie);
+  run.options.effectIntensity = 100;
+  EXPECT_EQ(StyleRunResult::Cancelled, run.ApplyStyle());
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("very many short objects"));
+  EXPECT_EQ(before, Timeline(movie));
+  for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_FALSE(o->ple_Flags2 & PLE2_TRANSITION);
+  SetTransitionFoldersForTest("", "");
+  FreeTransitionLists();
 }
 
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
