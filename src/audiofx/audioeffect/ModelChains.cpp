@@ -78,6 +78,8 @@ bool ValidateChain(CAudioEffect* effect, const int32_t* row) {
 }
 
 std::atomic<bool> g_processingActive{false};
+std::atomic<bool> g_applyInProgress{false};
+std::atomic<double> g_tempoCompensation{1.0};
 
 }  // namespace
 
@@ -436,6 +438,11 @@ const char* GetMarkerKindName(int32_t kind, const char* ownName) {
 void SetAudioProcessingActive() { g_processingActive = true; }
 void ClearAudioProcessingActive() { g_processingActive = false; }
 bool IsAudioProcessingActive() { return g_processingActive; }
+
+void SetApplyInProgress(bool active) { g_applyInProgress = active; }
+bool IsApplyInProgress() { return g_applyInProgress; }
+void SetTempoCompensationFactor(double factor) { g_tempoCompensation = factor; }
+double TempoCompensationFactor() { return g_tempoCompensation; }
 
 // Applying an object's effects into its media.
 

@@ -89,6 +89,14 @@ void SetAudioProcessingActive();
 void ClearAudioProcessingActive();
 bool IsAudioProcessingActive();
 
+// An object's slot effects being applied into its media (set and cleared
+// around the apply), and the product of the tempo factors of the speed
+// effects the apply leaves out, which the render reads: 1.0 outside an apply.
+void SetApplyInProgress(bool active);
+bool IsApplyInProgress();
+void SetTempoCompensationFactor(double factor);
+double TempoCompensationFactor();
+
 // Renders the object's chains into a new copy of its media (the offline
 // process of the object effects): nothing unless the movie is an
 // arrangement that holds the object and the object has chains; an object of

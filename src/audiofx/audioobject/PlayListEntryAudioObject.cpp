@@ -378,6 +378,9 @@ void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEf
     }
     return false;
   };
+  // The speed effects left out keep changing the object's speed after the
+  // render: the render is told by how much.
+  double skippedTempo = 1.0;
   int32_t chainCount = 0;
   CAudioEffect** chains = EntryChains(entry, &chainCount);
   for (int32_t c = 0; c < chainCount; ++c) {
@@ -399,6 +402,8 @@ void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEf
           applied->AddEffect(taken);
         }
       } else {
+        const bool speed = type == afx::kTempoPitchEffect || type == afx::kResampleEffect || type == kInverseResample;
+        if (speed && w->IsEffectOn(false)) skippedTempo *= w->GetParameterValueById(0);
         w->SetEffectOn(false, true, true);
       }
     }
@@ -415,7 +420,11 @@ void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEf
     detached = *graph;
     *graph = nullptr;
   }
-  if (projekt) ApplyObjectAudioFX(projekt, entry, false);
+  if (projekt) {
+    SetTempoCompensationFactor(skippedTempo);
+    ApplyObjectAudioFX(projekt, entry, false);
+    SetTempoCompensationFactor(1.0);
+  }
   chains = EntryChains(entry, &chainCount);
   for (int32_t c = 0; c < chainCount; ++c) {
     CAudioEffect* chain = chains[c];
@@ -444,6 +453,8 @@ void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEf
 }
 
 void CPlayListEntryAudioObject::ApplySlotEffects(bool keepGraph) {
+  SetApplyInProgress(true);
   ApplyObjectSlotEffects(GetProject(), m_entry, m_slots, kAudioObjectSlotCount, keepGraph);
+  SetApplyInProgress(false);
   SlotChanged(SlotSelectorAll, true);
 }

@@ -24,10 +24,12 @@
 #include "audiofx/effects/Distortion.h"
 #include "audiofx/effects/Enhancer.h"
 #include "audiofx/effects/GraphicEQ.h"
+#include "audiofx/effects/Resample.h"
 #include "audiofx/effects/Reverb.h"
 #include "core/system/Requesters.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "audiofx/support/TestEffects.h"
 #include "support/TestSupport.h"
 
 namespace audiotest {
@@ -429,6 +431,52 @@ TEST_F(AudioObjectTest, ApplyingASlotRendersOnlyItIntoTheObject) {
   int32_t worst = 0;
   for (size_t i = 0; i < live.size(); ++i) worst = std::max(worst, std::abs(after[i] - live[i]));
   EXPECT_LE(worst, 2);
+}
+
+// Applying tells the render that an apply runs and by how much the speed
+// effects it leaves out still change the object's speed: a resample at 1.25
+// that stays on counts, one switched off does not; afterwards both are back
+// as they were and the figures are neutral.
+TEST_F(AudioObjectTest, ApplyingTellsTheRenderTheSpeedOfTheEffectsLeftOut) {
+  // Reads the apply state while the render runs it.
+  struct Probe : afxtest::GainEffect {
+    Probe() : GainEffect(1.0f, 190) {}
+    int32_t UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) override {
+      applying = applying || IsApplyInProgress();
+      compensation = TempoCompensationFactor();
+      return GainEffect::UserSynchronCalc(buffer, length, channels);
+    }
+    bool applying = false;
+    double compensation = 0.0;
+  };
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  object_->ple_SourceProjekt = media_[0];
+  CAudioEffect* chain = GetObjectChain(object_, 1);
+  ASSERT_NE(chain, nullptr);
+  auto* probe = new Probe;
+  probe->SetEffectOn(true, true, false);
+  auto* running = new CResampleEff;
+  running->SetParameterValueById(0, 1.25f, true, true);
+  running->SetEffectOn(true, true, false);
+  auto* idle = new CResampleEff;
+  idle->SetParameterValueById(0, 3.0f, true, true);
+  auto* container = static_cast<CAudioEffChain*>(chain);
+  container->AddEffect(probe);
+  container->AddEffect(running);
+  container->AddEffect(idle);
+  auto audio = EntryObject();
+  audio->UpdateSlotEffects(9, false);
+  ASSERT_EQ(audio->GetSlotEffect(9), probe);
+  ASSERT_FALSE(IsApplyInProgress());
+  audio->ApplySlotEffects(false);
+  EXPECT_GT(probe->calculations, 0) << "the probe was rendered";
+  EXPECT_TRUE(probe->applying);
+  EXPECT_NEAR(probe->compensation, 1.25, 1e-6);
+  EXPECT_FALSE(IsApplyInProgress());
+  EXPECT_EQ(TempoCompensationFactor(), 1.0);
+  EXPECT_TRUE(running->IsEffectOn(false));
+  EXPECT_FALSE(idle->IsEffectOn(false));
+  EXPECT_FLOAT_EQ(running->GetParameterValueById(0), 1.25f);
 }
 
 // A MIDI object has nothing to render: the program says so and changes
