@@ -7,6 +7,8 @@ Run from the repository root:  python3 tools/skins/make_title_skins.py
 import os
 import sys
 
+from make_skins import Picture
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0")
 
 KINDS = {
@@ -207,9 +209,27 @@ jxtlc_preset_iconmargins = 8, 2, 8, 2
 jxtlc_preset_iconsize = 0, 0, 48, 36
 
 [IDC_TTL_PRESETS]
+bitmap = jxgui4_0_title_presets.bmp
+preset = 0, 0, 179, 26
+presetBorder = 50, 0, 30, 0
+presetExp = 0, 26, 179, 52
+presetExpBorder = 50, 0, 30, 0
 faderTop = 25
 faderBottom = 28
 """
+
+
+def preset_bars():
+    """The template browser's group bars: closed (a plus) and opened (a
+    minus), 179 x 26 each, one above the other."""
+    p = Picture(180, 172, (42, 48, 58))
+    for top, upper, lower in ((0, (74, 84, 100), (50, 58, 70)), (26, (104, 116, 136), (70, 80, 98))):
+        p.gradient(0, top, 179, top + 26, upper, lower)
+        p.frame(0, top, 179, top + 26, (130, 140, 160), (24, 28, 36))
+        p.fill(14, top + 12, 24, top + 14, (240, 200, 110))
+        if top == 0:
+            p.fill(18, top + 8, 20, top + 18, (240, 200, 110))
+    return p
 
 
 def write_file(name, text):
@@ -220,6 +240,8 @@ def write_file(name, text):
 
 def main():
     write_file("jxgui4_0_title_controls.ini", TITLE_CONTROLS)
+    with open(os.path.join(OUT, "jxgui4_0_title_presets.bmp"), "wb") as f:
+        f.write(preset_bars().bmp_bytes())
     write_file("CVideoTitleAdvancedDlg.ini",
                dialog("CVideoTitleAdvancedDlg", "Advanced settings", (456, 284), ADVANCED, "advanced title dialog"))
     write_file("CVideoTitle.ini", dialog("CVideoTitle", "Title Editor", (800, 560), EDITOR, "title editor",

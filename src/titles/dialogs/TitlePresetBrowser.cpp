@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/files/ProgramFolders.h"
 #include "core/text/IniFileReader.h"
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "platform/gdi/Gdi.h"
+#include "gui/dialogs/layers/SkinBlitParams.h"
+#include "platform/mfc/Dc.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 #include "project/riff/RiffFile.h"
@@ -20,6 +23,8 @@ namespace fs = std::filesystem;
 namespace title_presets_impl {
 
 constexpr const char* kNoCategory = "...";
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr int kBarPathSize = 1024;
 
 // The entries of a folder in a fixed order (by name), so that every run
 // lists the same.
@@ -180,6 +185,25 @@ TitlePresetMetrics ReadTitlePresetMetrics(CJXIniFileReader* skin) {
   const int weight = ReadIntFromIni(skin, kSection, "jxtlc_preset_font.weight", m.font.lfWeight);
   if (weight >= 0 && weight <= 1000) m.font.lfWeight = weight;
   m.font.lfItalic = ReadIntFromIni(skin, kSection, "jxtlc_preset_font.italic", 0) ? 1 : 0;
+  char bitmap[260] = {};
+  if (skin->GetString(kControl, "bitmap", "", bitmap, sizeof bitmap) > 0) m.barBitmap = bitmap;
+  // A part keeps its default unless it is a rectangle; borders are not negative.
+  auto part = [&](const char* key, RECT* rect) {
+    RECT read = *rect;
+    if (ReadRectFromIni(skin, kControl, key, read, *rect) && read.left >= 0 && read.top >= 0 &&
+        read.right > read.left && read.bottom > read.top)
+      *rect = read;
+  };
+  auto border = [&](const char* key, RECT* rect) {
+    RECT read = *rect;
+    if (ReadRectFromIni(skin, kControl, key, read, *rect) && read.left >= 0 && read.top >= 0 && read.right >= 0 &&
+        read.bottom >= 0)
+      *rect = read;
+  };
+  part("preset", &m.preset);
+  border("presetBorder", &m.presetBorder);
+  part("presetExp", &m.presetExp);
+  border("presetExpBorder", &m.presetExpBorder);
   const int top = ReadIntFromIni(skin, kControl, "faderTop", m.faderTop);
   if (top >= 0 && top <= 200) m.faderTop = top;
   const int bottom = ReadIntFromIni(skin, kControl, "faderBottom", m.faderBottom);
@@ -230,6 +254,22 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
       v->SetPartRect(JXTLP_BUTTONDOWN, &down);
       const RECT track{list.right, up.bottom, r.right, down.top};
       v->SetPartRect(JXTLP_VSCROLL, &track);
+      m_nBarWidth = r.right - r.left - m_Metrics.faderWidth - 8;
+    }
+  }
+  // The group bars from the skin's bitmap, when it names one that holds them.
+  if (!m_Metrics.barBitmap.empty() && m_Metrics.barBitmap.find("..") == std::string::npos &&
+      m_Metrics.barBitmap.front() != '/') {
+    char path[kBarPathSize] = {};
+    GetPathInProgramFolder(path, (std::string(kSkinFolder) + m_Metrics.barBitmap).c_str(), sizeof path);
+    CJX_DIB whole;
+    if (whole.LoadFile(path)) {
+      const RECT* parts[2] = {&m_Metrics.preset, &m_Metrics.presetExp};
+      for (int i = 0; i < 2; ++i) {
+        if (parts[i]->right > whole.GetWidth() || parts[i]->bottom > whole.GetHeight()) continue;
+        auto bar = std::make_unique<CJX_DIB>();
+        if (bar->CreateFromRect(&whole, parts[i])) m_Bars[i] = std::move(bar);
+      }
     }
   }
   ::ShowWindow(control->GetSafeHwnd(), SW_SHOW);
@@ -247,6 +287,7 @@ void TitlePresetBrowser::Destroy() {
   m_hLibrary = nullptr;
   m_Rows.clear();
   FreePictures();
+  for (auto& bar : m_Bars) bar.reset();
 }
 
 void TitlePresetBrowser::FreePictures() {
@@ -356,13 +397,25 @@ void TitlePresetBrowser::DrawRow(const void* record) {
   HGDIOBJ old = SelectObject(d->hdc, font);
   SetBkMode(d->hdc, TRANSPARENT);
   if (index < 0) {
-    HBRUSH bar = CreateSolidBrush((v->GetItemState(d->item) & JXTLIS_EXPANDED) ? 0x6A5A50 : 0x4E423A);
-    const RECT fill{r.left, r.top, d->rc.right - 2, r.top + m_Metrics.groupHeight - 4};
-    FillRect(d->hdc, &fill, bar);
-    DeleteObject(bar);
+    const bool opened = (v->GetItemState(d->item) & JXTLIS_EXPANDED) != 0;
+    RECT fill{r.left, r.top, d->rc.right - 2, r.top + m_Metrics.groupHeight - 4};
+    if (const CJX_DIB* bar = m_Bars[opened ? 1 : 0].get()) {
+      // The bar at its own height, as wide as the presets area leaves it.
+      fill.right = r.left + (m_nBarWidth > 0 ? m_nBarWidth : bar->GetWidth());
+      fill.bottom = r.top + bar->GetHeight();
+      const RECT source{0, 0, bar->GetWidth(), bar->GetHeight()};
+      const RECT& borders = opened ? m_Metrics.presetExpBorder : m_Metrics.presetBorder;
+      bar->DrawEx(CDC::FromHandle(d->hdc), &fill, &source, &borders, JXDIB_IMG_STRETCH, nullptr, nullptr,
+                  JXDIB_NO_COLOR);
+    } else {
+      HBRUSH brush = CreateSolidBrush(opened ? 0x6A5A50 : 0x4E423A);
+      FillRect(d->hdc, &fill, brush);
+      DeleteObject(brush);
+    }
     RECT text = fill;
     text.left += 35;
     text.right -= 15;
+    text.bottom -= 2;
     ::SetTextColor(d->hdc, m_Metrics.groupText);
     const std::string& name = m_Groups[group].text;
     DrawText(d->hdc, name.c_str(), static_cast<int>(name.size()), &text,

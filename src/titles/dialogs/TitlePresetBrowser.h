@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/controls/dib/CJX_DIB.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
@@ -51,6 +53,13 @@ struct TitlePresetMetrics {
   int faderTop = 25;
   int faderBottom = 28;
   LOGFONT font{};  // "Arial", 14 high, weight 700
+  // The group bars: the skin bitmap ("bitmap") and the parts of it of a
+  // closed and of an opened group, with the borders kept unstretched.
+  std::string barBitmap;
+  RECT preset{0, 0, 179, 26};
+  RECT presetBorder{50, 0, 30, 0};
+  RECT presetExp{0, 26, 179, 52};
+  RECT presetExpBorder{50, 0, 30, 0};
 };
 // The metrics a title editor skin gives, each key that is absent keeping its
 // default: "jxtlc_preset_heightgroup", "..._heighttitle", "..._vfaderwidth",
@@ -58,7 +67,9 @@ struct TitlePresetMetrics {
 // "..._textcolortitleselected" ("r, g, b"), the font group
 // "jxtlc_preset_font" (".name", ".height", ".weight", ...), the rectangles
 // "..._iconmargins" and "..._iconsize" (its width and height), and
-// "faderTop" and "faderBottom". Sizes that make no sense keep the default.
+// "faderTop", "faderBottom", "bitmap" and the group bars' parts "preset",
+// "presetExp" with their "...Border" widths. Sizes that make no sense keep
+// the default.
 TitlePresetMetrics ReadTitlePresetMetrics(CJXIniFileReader* skin);
 
 class TitlePresetBrowser {
@@ -96,6 +107,10 @@ class TitlePresetBrowser {
   void FreePictures();
   BITMAPINFOHEADER* PictureOf(const std::string& file);
   std::map<std::string, BITMAPINFOHEADER*> m_Pictures;
+  // The group bars of a closed and of an opened group, cut from the skin
+  // bitmap (null without one), and the bars' width.
+  std::unique_ptr<CJX_DIB> m_Bars[2];
+  int m_nBarWidth = 0;
   CJXTreeListBase* m_pControl = nullptr;
   void* m_hLibrary = nullptr;
   void* m_pDestroy = nullptr;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "TitleDialogFixture.h"
+#include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/IniFileReader.h"
 #include "titles/dialogs/TitleArrangement.h"
@@ -249,6 +250,20 @@ TEST(TitlePresetMetrics, TheSkinGivesTheRowsTheirSizesColoursAndFont) {
     EXPECT_EQ(m.iconSize.cy, c.icon.cy) << c.skin;
   }
   EXPECT_EQ(ReadTitlePresetMetrics(nullptr).titleHeight, 44);
+  // The group bars' bitmap and parts; a part that is no rectangle keeps its default.
+  const char* bars =
+      "[IDC_TTL_PRESETS]\nbitmap = bars.bmp\npreset = 0, 10, 100, 36\npresetExpBorder = 5, 0, 5, 0\n"
+      "presetExp = 9, 9, 3, 3\n";
+  CJXIniFileReader skin;
+  ASSERT_TRUE(skin.LoadFromMemory(bars, static_cast<int>(std::strlen(bars))));
+  const TitlePresetMetrics m = ReadTitlePresetMetrics(&skin);
+  EXPECT_EQ(m.barBitmap, "bars.bmp");
+  EXPECT_EQ(m.preset.top, 10);
+  EXPECT_EQ(m.preset.right, 100);
+  EXPECT_EQ(m.presetBorder.left, 50);
+  EXPECT_EQ(m.presetExpBorder.left, 5);
+  EXPECT_EQ(m.presetExp.top, 26);
+  EXPECT_EQ(m.presetExp.bottom, 52);
 }
 
 TEST_F(TitlePresetBrowserTest, TheEditorsRowsTakeTheSkinsHeightsAndTheSelectedRowItsColour) {
@@ -296,6 +311,45 @@ TEST_F(TitlePresetBrowserTest, TheEditorsRowsTakeTheSkinsHeightsAndTheSelectedRo
   EXPECT_EQ(titleHeight, metrics.titleHeight);
   EXPECT_EQ(filledBefore, 0);
   EXPECT_GT(filled, 500);
+}
+
+// A group row shows the skin's bar of a closed group, and once opened the
+// bar of an opened one.
+TEST_F(TitlePresetBrowserTest, AGroupRowShowsTheSkinsBarOfItsState) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie, 0, 48000);
+  SetText(title, "Hello");
+  TitlePresetMetrics metrics;
+  QRgb closedPixel = 0, openedPixel = 0;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    metrics = editor.m_pPresets->Metrics();
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    const HJXTLITEM group = v->GetChildItem(JXTLI_ROOT);
+    auto pixel = [&] {
+      RECT r{};
+      v->GetItemRect(group, &r, 0);
+      ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+      ::UpdateWindow(v->GetSafeHwnd());
+      const QImage image = JxReadWindowPixels(v->GetSafeHwnd(), true);
+      // Inside the bar's left border, which keeps the bitmap's pixels.
+      return image.pixel(r.left + 6 + 6, r.top + 4 + 13) & 0xFFFFFF;
+    };
+    v->Expand(group, 1, FALSE);  // closed
+    closedPixel = pixel();
+    v->Expand(group, 2, FALSE);  // opened
+    openedPixel = pixel();
+    Click(&editor, IDCANCEL);
+  });
+  OpenTitleEditor(&title, movie);
+  ASSERT_FALSE(metrics.barBitmap.empty());
+  char path[1024] = {};
+  GetPathInProgramFolder(path, ("Bitmaps/jxgui.4.0/" + metrics.barBitmap).c_str(), sizeof path);
+  const QImage bars(QString::fromUtf8(path));
+  ASSERT_FALSE(bars.isNull()) << path;
+  EXPECT_EQ(closedPixel, bars.pixel(metrics.preset.left + 6, metrics.preset.top + 13) & 0xFFFFFF);
+  EXPECT_EQ(openedPixel, bars.pixel(metrics.presetExp.left + 6, metrics.presetExp.top + 13) & 0xFFFFFF);
+  EXPECT_NE(closedPixel, openedPixel);
 }
 
 }  // namespace
