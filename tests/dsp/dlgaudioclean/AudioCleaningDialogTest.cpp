@@ -7,6 +7,8 @@
 
 #include "core/settings/ProgramSettings.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "platform/mfc/WinApp.h"
 
 namespace audiocleantest {
 namespace {
@@ -107,6 +109,61 @@ TEST_F(AudioCleaningTest, OkKeepsTheWorkingCopiesAfterStoppingPlayback) {
   EXPECT_FLOAT_EQ(Band(first_, 4), 6.25f);
   EXPECT_FALSE(GetObjectChain(first_, 0)->HasAudioEffectBackup());
   EXPECT_TRUE(first_->ple_Flags & PLE_CHANGED);
+}
+
+// OK with another object selected asks whether the changes go to all the
+// selected objects; they get copies of their own, or nothing.
+TEST_F(AudioCleaningTest, OkWithAnotherObjectSelectedAsksAndGivesItCopiesOrNothing) {
+  // The main window runs the requesters that may be answered once and for all.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  };
+  wc.lpszClassName = "CleaningMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "CleaningMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+  CWinApp app("AudioCleaningTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all);
+    second_->ple_Flags |= PLE_SELECTED;
+    first_->ple_Flags &= ~PLE_SELECTED;
+    CleaningProbe& dialog = Open(first_);
+    ASSERT_EQ(dialog.m_Selection.size(), 1u);
+    ChooseTab(1);
+    Wheel(dialog.EqualizerPage()->Fader(5), 6);
+    static std::vector<std::string> asked;
+    asked.clear();
+    static bool answerAll;
+    answerAll = all;
+    SetCReqOpenedHook([](CReq& req) {
+      char text[1024] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      asked.push_back(text);
+      JxInputKey(answerAll ? VK_RETURN : VK_ESCAPE, true);
+      JxInputKey(answerAll ? VK_RETURN : VK_ESCAPE, false);
+    });
+    Click(dialog, IDOK);
+    SetCReqOpenedHook(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("You have selected several objects."), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("currently selected object"), std::string::npos) << asked[0];
+    EXPECT_FLOAT_EQ(Band(first_, 4), 6.25f);
+    EXPECT_FLOAT_EQ(Band(second_, 4), all ? 6.25f : 0.0f);
+    // A copy of its own: changing the first object leaves the second alone.
+    EXPECT_NE(EffectOf(second_, kEq), EffectOf(first_, kEq));
+    EffectOf(first_, kEq)->SetParameterValueByIndex(4, -3.0f, false, true);
+    EXPECT_FLOAT_EQ(Band(second_, 4), all ? 6.25f : 0.0f);
+    dialog_.reset();
+    for (PlayListEntry* o : {first_, second_}) EffectOf(o, kEq)->ApplyPreset(0, 0);
+  }
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
 }
 
 TEST_F(AudioCleaningTest, CancelAfterApplyToAllRestoresOnlyTheObjectsShown) {
