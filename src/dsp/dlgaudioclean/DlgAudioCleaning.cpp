@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TabControl.h"
 #include "platform/ui/User.h"
@@ -93,6 +95,8 @@ constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kSkinFile = "CDlgAudioCleaning.ini";
 constexpr uint32_t kAudioKinds = KIND_AUDIO;
 constexpr int32_t kRecordScreen = 0;
+// Names of this many characters or more get "..." in the tip.
+constexpr size_t kLongNameLength = 29;
 constexpr int kMessageNoMovie = 2073, kMessageSelectObject = 2069;
 constexpr int kAskContinue = 2070, kContinue = 1633, kAbort = 1506;
 constexpr int kTabTexts[4] = {2085, 2086, 2087, 2088};
@@ -176,6 +180,7 @@ BOOL CDlgAudioCleaning::OnInitDialog() {
   CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnInitDialog();
   if (!CreateSkinnedControls()) return FALSE;
   EnableNavigation();
+  EnableToolTips(TRUE);
   CreatePages();
   ShowObject();
   ShowHints(!(ProgramSettings.Flags2 & kTipsHiddenBit), true);
@@ -687,7 +692,28 @@ BOOL CDlgAudioCleaning::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
     ShowPage(m_Tabs.GetCurSel());
     return TRUE;
   }
+  if (header && header->code == TTN_NEEDTEXTA) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    CWnd* name = GetDlgItem(kObjectName);
+    if (!(info->uFlags & TTF_IDISHWND) || !name || reinterpret_cast<HWND>(info->hdr.idFrom) != name->GetSafeHwnd())
+      return CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnNotify(wParam, lParam, result);
+    const std::string text = ObjectNameTip();
+    if (text.empty()) return FALSE;
+    // At most what the request's buffer holds.
+    std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
+    info->lpszText = info->szText;
+    if (result) *result = 0;
+    return TRUE;
+  }
   return CBasePrevNextDialog<CJXPirv_BeautyDialog>::OnNotify(wParam, lParam, result);
+}
+
+std::string CDlgAudioCleaning::ObjectNameTip() const {
+  if (!m_pCurrent) return {};
+  std::string name(m_pCurrent->ple_Name, strnlen(m_pCurrent->ple_Name, sizeof m_pCurrent->ple_Name));
+  // The field may have cut a long name short.
+  if (name.size() >= kLongNameLength) name += "...";
+  return name;
 }
 
 BOOL CDlgAudioCleaning::PreTranslateMessage(MSG* msg) {

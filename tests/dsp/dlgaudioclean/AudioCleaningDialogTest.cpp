@@ -9,6 +9,7 @@
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/CommCtrl.h"
 
 namespace audiocleantest {
 namespace {
@@ -164,6 +165,36 @@ TEST_F(AudioCleaningTest, OkWithAnotherObjectSelectedAsksAndGivesItCopiesOrNothi
   app.m_pMainWnd = nullptr;
   mainWnd.Detach();
   DestroyWindow(main);
+}
+
+// The object name field's tip: the name, with "..." after one of 29 characters or more.
+TEST_F(AudioCleaningTest, TheObjectNameTipShowsTheNameAndMarksALongOne) {
+  struct Case {
+    std::string name;
+    std::string tip;
+  };
+  const std::string name28(28, 'n'), name29(29, 'n');
+  for (const Case& c : {Case{"Speech", "Speech"}, Case{name28, name28}, Case{name29, name29 + "..."}}) {
+    SCOPED_TRACE(c.name);
+    std::snprintf(first_->ple_Name, sizeof first_->ple_Name, "%s", c.name.c_str());
+    CleaningProbe& dialog = Open(first_);
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(dialog.GetDlgItem(CDlgAudioCleaning::kObjectName)->GetSafeHwnd());
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    dialog.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(std::string(info.lpszText), c.tip);
+    // Another control of the dialog asks in vain.
+    NMTTDISPINFOA other = info;
+    other.lpszText = nullptr;
+    other.hdr.idFrom = reinterpret_cast<UINT_PTR>(dialog.GetDlgItem(IDOK)->GetSafeHwnd());
+    dialog.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(other.lpszText, nullptr);
+    Click(dialog, IDCANCEL);
+    dialog_.reset();
+  }
 }
 
 TEST_F(AudioCleaningTest, CancelAfterApplyToAllRestoresOnlyTheObjectsShown) {
