@@ -4,6 +4,7 @@
 // through the program's message loop.
 #include "EasyExplorerFixture.h"
 #include "core/files/CopyNames.h"
+#include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "platform/ui/Clipboard.h"
@@ -355,6 +356,38 @@ TEST_F(MenuKeysTest, ADoubleClickedContentPackageIsInstalledAndNotPutIntoTheMovi
   EXPECT_EQ(RecentFolders(), std::vector<std::string>{"fs::" + Plain("Holiday")});
   ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
   g_installed = nullptr;
+}
+
+TEST_F(MenuKeysTest, AFileThatWentIsNamedByADoubleClickOrEnterAndNotAdded) {
+  Browse("Holiday");
+  // The list has not seen it go yet.
+  config_->PauseChangeHandling(true);
+  fs::remove(dir_ / "Holiday" / "beach.tak");
+  const std::string gone = "The file " + Plain("Holiday/beach.tak") + " cannot be found.";
+  {
+    ScriptedRequesters requesters;
+    CJX_JXTLCViewItem* row = Row("Holiday/beach.tak");
+    ASSERT_NE(row, nullptr);
+    RECT r{};
+    ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
+    const POINT at{r.left + 20, (r.top + r.bottom) / 2};
+    JxClickClient(list_->GetView()->GetControlWindow(), at);
+    ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    JxPumpMessages();
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, gone);
+    EXPECT_TRUE(RecentFolders().empty()) << "nothing was added";
+    requesters.Clear();
+    Press(VK_RETURN);
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, gone);
+  }
+  config_->PauseChangeHandling(false);
+  // Return on a folder opens it.
+  Select("Holiday/Empty");
+  Press(VK_RETURN);
+  EXPECT_EQ(Shown(), Location("Holiday/Empty"));
 }
 
 }  // namespace

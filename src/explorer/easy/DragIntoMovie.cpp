@@ -14,6 +14,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "core/system/Requesters.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
@@ -41,13 +42,6 @@ bool IsFileRow(CJX_JXTLCViewItem* item, CJXExplorerFileEntry** out) {
   return true;
 }
 
-// File-system files are always there; a database file when it exists.
-bool IsEntryFileAvailable(CJXExplorerFileEntry* entry) {
-  if (!entry) return false;
-  auto* file = dynamic_cast<IFileResultBase*>(entry->GetScannerResult());
-  return !file || file->IsAvailable();
-}
-
 // The mouse-message key word of the keys and buttons held now.
 uint32_t HeldKeys() {
   uint32_t keys = 0;
@@ -65,8 +59,15 @@ bool InsideMainWindow(POINT screen) {
   return frame && frame->GetSafeHwnd() && ::GetWindowRect(frame->GetSafeHwnd(), &area) && ::PtInRect(&area, screen);
 }
 
-// The texts of entries whose files cannot be had, then whether to go on.
-void ReportUnavailableEntries(const std::vector<CJXExplorerFileEntry*>& entries) {
+}  // namespace
+
+bool IsExplorerEntryAvailable(CJXExplorerFileEntry* entry) {
+  if (!entry) return false;
+  auto* file = dynamic_cast<IFileResultBase*>(entry->GetScannerResult());
+  return file ? file->IsAvailable() : true;
+}
+
+void ReportUnavailableExplorerEntries(const std::vector<CJXExplorerFileEntry*>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string text = "The file " + Plain(entries[i]->GetFullPath()) + " cannot be found.";
     if (i + 1 == entries.size()) {
@@ -76,8 +77,6 @@ void ReportUnavailableEntries(const std::vector<CJXExplorerFileEntry*>& entries)
     }
   }
 }
-
-}  // namespace
 
 void CExplorerConfigEasy::ReleaseDragHandler() {
   if (m_dragData) m_dragData->Release();
@@ -94,7 +93,7 @@ bool CExplorerConfigEasy::OnBeginDrag(void* item) {
   CJXExplorerFileEntry* entry = nullptr;
   if (!IsFileRow(static_cast<CJX_JXTLCViewItem*>(item), &entry)) return false;
   ReleaseDragHandler();
-  if (IsOnlineAlbumLocation() && !IsEntryFileAvailable(entry)) return false;
+  if (IsOnlineAlbumLocation() && !IsExplorerEntryAvailable(entry)) return false;
   m_dragValue = 0;
   m_dragData = CreateFileDragMouseHandler(Plain(entry->GetFullPath()).c_str());
   if (m_dragData) m_dragData->OnButtonDown(nullptr, nullptr, nullptr, 0, 0, 0);
@@ -148,12 +147,12 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
   for (CJX_JXTLCViewItem* item : items) {
     CJXExplorerFileEntry* entry = nullptr;
     IsFileRow(item, &entry);
-    if (IsEntryFileAvailable(entry))
+    if (IsExplorerEntryAvailable(entry))
       paths.push_back(Plain(entry->GetFullPath()));
     else
       unavailable.push_back(entry);
   }
-  if (!unavailable.empty()) ReportUnavailableEntries(unavailable);
+  if (!unavailable.empty()) ReportUnavailableExplorerEntries(unavailable);
   const uint32_t keys = HeldKeys();
   if (m_dragData) m_dragData->OnButtonUp(projekt, nullptr, nullptr, keys, screen.x, screen.y);
   m_dragValue = 0;

@@ -419,6 +419,14 @@ bool CExplorerConfigEasy::PreTranslateExplorerMessage(const MSG* message) {
       case VK_DOWN:
         if (OwnsListWindow(::GetFocus())) return false;
         break;
+      case VK_RETURN:
+        // Return is the focused list's (it opens a folder, adds a file),
+        // not the window's default button.
+        if (OwnsListWindow(::GetFocus())) {
+          ::DispatchMessage(message);
+          return true;
+        }
+        break;
       case VK_DELETE:
         // With a smart preview in the movie, Delete takes its objects out.
         if (RemoveSmartPreviewObjects()) return true;
@@ -474,8 +482,11 @@ void CExplorerConfigEasy::HandleListKey(UINT key, UINT, UINT) {
   const bool arrow = key >= VK_LEFT && key <= VK_DOWN;
   if (arrow && entry == m_pendingItem) return;
   if (key == VK_RETURN) {
-    if (entry->IsFile() && FileExists(entry->GetFullPath()))
+    if (!entry->IsFile()) return;
+    if (IsExplorerEntryAvailable(entry) && FileExists(entry->GetFullPath()))
       AddExplorerFileToArrangement(entry->GetFullPath().c_str(), -1, 0);
+    else
+      ReportUnavailableExplorerEntries({entry});
     return;
   }
   if (!arrow) return;
@@ -534,7 +545,11 @@ void CExplorerConfigEasy::OnItemDoubleClicked(void* item, POINT) {
     InstallExplorerContentPackage(path.c_str());
     return;
   }
-  if (!FileExists(path)) return;
+  // A file that went meanwhile is named, not added.
+  if (!IsExplorerEntryAvailable(entry) || !FileExists(path)) {
+    ReportUnavailableExplorerEntries({entry});
+    return;
+  }
   ShowItemLocationInPathBox(row);
   AddExplorerFileToArrangement(path.c_str(), -1, 0x1008);
 }

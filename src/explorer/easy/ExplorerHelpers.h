@@ -73,3 +73,11 @@ FolderHelp FindFolderHelp(const std::string& folder, const std::string& location
 void ShowFolderHelp(const std::string& folder, const std::string& location);
 // A zero after each path and one more.
 std::string MakeZeroSeparatedList(const std::vector<std::string>& files);
+
+class CJXExplorerFileEntry;
+// Whether the scanner says an entry's file can be had: a file-system file
+// always (the disk is asked by the caller), a database file when its file exists.
+bool IsExplorerEntryAvailable(CJXExplorerFileEntry* entry);
+// Says for each entry that its file cannot be found, asking after each but
+// the last whether to go on.
+void ReportUnavailableExplorerEntries(const std::vector<CJXExplorerFileEntry*>& entries);

@@ -550,7 +550,10 @@ void CExplorerConfigEasyVCR::ActivateItem(CJX_JXTLCViewItem* item) {
     InstallExplorerContentPackage(entry->GetFullPath().c_str());
     return;
   }
-  if (!FileExists(entry->GetFullPath())) return;
+  if (!IsExplorerEntryAvailable(entry) || !FileExists(entry->GetFullPath())) {
+    ReportUnavailableExplorerEntries({entry});
+    return;
+  }
   ShowItemLocationInPathBox(item);
   if (m_host && m_host->IsActive()) m_host->PlayExplorerSelection();
 }
