@@ -929,23 +929,139 @@ void CVideoStyleRun::WriteTestDump(VideoStyle* style, SampleInfo* track) {
   if (report) std::fclose(report);
 }
 
+int32_t CVideoStyleRun::MusicFileCount() const {
+  bool own = false;
+  int32_t count = 0;
+  for (int32_t i = 0; i < kStyleSoundFiles; ++i) {
+    own = own || !options.musicFiles[i].empty();
+    if (!options.musicFiles[i].empty()) count = i + 1;
+  }
+  if (own) return count;
+  VideoStyle* style = GetSelectedVideoStyle();
+  return style ? std::clamp(style->vs_SoundFileCount, 0, kStyleSoundFiles) : 0;
+}
+
+PlayListEntry* CVideoStyleRun::AddMusicFile(const char* path) {
+  VideoStyle* style = GetSelectedVideoStyle();
+  if (!style || !path || !*path) return nullptr;
+  PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
+  if (!music) return nullptr;
+  // After the music before it, overlapping by the crossfade.
+  PlayListEntry* before = GetLastWizardMusicObject(movie_);
+  const int64_t want = before ? static_cast<int64_t>(before->ple_EndZeit) - int64_t{style->vs_Crossfade} * Second()
+                              : rangeStart_;
+  MoveObjectAlone(movie_, music, static_cast<int32_t>(Clamp32(std::max<int64_t>(0, want) - music->ple_StartZeit)));
+  music->ple_WizardFlags |= WIZ_IN_RANGE;
+  return music;
+}
+
 void CVideoStyleRun::InsertBackgroundMusic(SampleInfo* track) {
   VideoStyle* style = GetSelectedVideoStyle();
   if (!track || Cancelled() || !style) return;
   Status("Style Wizard Status : inserting audio files");
-  for (int32_t i = 0; i < kStyleSoundFiles && !Cancelled(); ++i) {
-    const char* path = MusicFile(i);
-    if (!*path) continue;
-    PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
-    if (!music) break;
-    // After the music before it, overlapping by the crossfade.
-    PlayListEntry* before = GetLastWizardMusicObject(movie_);
-    const int64_t want = before ? static_cast<int64_t>(before->ple_EndZeit) - int64_t{style->vs_Crossfade} * Second()
-                                : rangeStart_;
-    MoveObjectAlone(movie_, music, static_cast<int32_t>(Clamp32(std::max<int64_t>(0, want) - music->ple_StartZeit)));
-    music->ple_WizardFlags |= WIZ_IN_RANGE;
-    PollEscape();
+  bool go = true;
+  bool firstPass = true;
+  const int32_t count = MusicFileCount();
+  while (go && !Cancelled()) {
+    PlayListEntry* lastBefore = GetLastWizardMusicObject(movie_);
+    const int64_t endBefore = lastBefore ? lastBefore->ple_EndZeit : INT64_MIN;
+    for (int32_t i = 0; i < count && go && !Cancelled(); ++i) {
+      PlayListEntry* music = AddMusicFile(MusicFile(i));
+      // A file that cannot be added ends the step.
+      DecideMusicFit(music, &go, firstPass);
+      PollEscape();
+      if (Cancelled()) go = false;
+    }
+    if (count <= 0) go = false;
+    PlayListEntry* lastAfter = GetLastWizardMusicObject(movie_);
+    // A pass that lengthens the music by nothing would repeat for ever.
+    if (!lastAfter || lastAfter->ple_EndZeit <= endBefore) go = false;
+    if (firstPass && go) {
+      // Every file went in and the music is still too short.
+      fitMode_ = 1;
+      if (AskTwoChoices(Text(3610).c_str(), 2719, 1089) != 1) {
+        fitMode_ = 0;
+        go = false;
+      }
+    }
+    firstPass = false;
   }
+  if (options.adaptToMusic && fitMode_ == 1) fitMode_ = 3;
+  UpdateRangeFromObjects();
+  ClearRange(rangeStart_, rangeEnd_, false);
+}
+
+void CVideoStyleRun::DecideMusicFit(PlayListEntry* music, bool* go, bool firstPass) {
+  if (!music) {
+    *go = false;
+    return;
+  }
+  budget_.beatCutRemainder += GetBeatCutRemainder(music);
+  const int64_t r = budget_.beatCutRemainder;
+  int64_t videos = 0;
+  int64_t pictures = 0;
+  CountWizardObjects(movie_, SF_VIDEO, &videos);
+  CountWizardObjects(movie_, SF_PICTURE, &pictures);
+  PlayListEntry* last = GetLastWizardMusicObject(movie_);
+  const int64_t m = last ? int64_t{last->ple_EndZeit} - rangeStart_ : 0;
+  const int64_t longest = budget_.maximumLength < 0 ? -1 : budget_.maximumLength - r;
+  const int64_t range = int64_t{rangeEnd_} - rangeStart_;
+  int64_t& video = budget_.targetVideoLength;
+  const int64_t picture = budget_.pictureLength;
+  const int64_t insertion = budget_.insertionLength;
+  const int64_t estimate = video + insertion + picture - budget_.transitionTotal - r;
+  if (longest >= 0 && m >= longest) {
+    *go = false;
+    fitMode_ = 2;
+    runFlags_ &= ~STYLE_RUN_DELETE;
+    return;
+  }
+  if (estimate < m) {
+    // The music is longer than the movie will be.
+    *go = false;
+    if (!options.adaptToMusic) {
+      fitMode_ = 1;
+      return;
+    }
+    const double reach = static_cast<double>(m) - 0.4 * static_cast<double>(range);
+    bool fitted = false;
+    if (video > 0 && picture == 0) {
+      if (reach <= static_cast<double>(estimate + videos - video)) {
+        video = m - insertion;
+        fitted = true;
+      }
+    } else if (video == 0 && picture > 0) {
+      fitted = reach <= static_cast<double>(estimate + pictures - picture);
+    } else if (estimate + videos - video >= m) {
+      video = m - insertion - picture;
+      fitted = true;
+    } else if (estimate + pictures + videos - video - picture >= m) {
+      runFlags_ &= ~STYLE_RUN_DELETE;
+      fitted = true;
+    }
+    if (fitted) {
+      fitMode_ = 3;
+    } else if (firstPass) {
+      fitMode_ = 2;
+      runFlags_ &= ~STYLE_RUN_DELETE;
+      if (AskTwoChoices(Text(3611).c_str(), 2719, 1089) != 1) fitMode_ = 0;
+    }
+    return;
+  }
+  if (estimate == m) {
+    *go = false;
+    fitMode_ = 3;
+    return;
+  }
+  // The music is shorter: more of it while 20 seconds or more are missing.
+  if (options.adaptToMusic) {
+    if (estimate - m >= 20LL * Second()) return;
+    *go = false;
+    if (firstPass) fitMode_ = 3;
+    return;
+  }
+  *go = false;
+  fitMode_ = 1;
 }
 
 void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
@@ -1392,15 +1508,7 @@ PlayListEntry* CVideoStyleRun::AppendNextMusicFile() {
       next = i + 1 < kStyleSoundFiles && MusicFile(i + 1)[0] ? i + 1 : 0;
     }
   }
-  const char* path = MusicFile(next);
-  if (!*path) return nullptr;
-  PlayListEntry* music = AddFileToArrangement(path, path, kWizardMusicTrack, 0x7fffffff, movie_, 2, true, 0, 0x1000, -1);
-  if (!music) return nullptr;
-  const int64_t want =
-      last ? int64_t{last->ple_EndZeit} - int64_t{style->vs_Crossfade} * Second() : int64_t{rangeStart_};
-  MoveObjectAlone(movie_, music, static_cast<int32_t>(Clamp32(std::max<int64_t>(0, want) - music->ple_StartZeit)));
-  music->ple_WizardFlags |= WIZ_IN_RANGE;
-  return music;
+  return AddMusicFile(MusicFile(next));
 }
 
 void CVideoStyleRun::FitMusicToMovieEnd(VideoStyle* style) {

@@ -122,7 +122,14 @@ class CVideoStyleRun {
   // Whether enough objects of first .. last are long enough for fades of
   // `length` samples every `step` objects; asks the user when not.
   bool CanApplyTransitionSeries(PlayListEntry* first, PlayListEntry* last, int64_t length, int32_t step);
+  // "Use audio file": the music list onto the music track from the range's
+  // start, file after file while the movie needs more, repeated when it is
+  // still too short (asked first); the fit mode follows.
   void InsertBackgroundMusic(SampleInfo* track);
+  // After a music object went in: whether more music is wanted (`go`), and
+  // how music and movie are fitted to each other.
+  void DecideMusicFit(PlayListEntry* music, bool* go, bool firstPass);
+  int32_t MusicFitMode() const { return fitMode_; }
   void AdaptObjectsToBars(VideoStyle* style, SampleInfo* track);
   bool AlignToBars(PlayListEntry* music, int32_t bars, int32_t groupMarkers, VideoStyle* style,
                    const VideoStyleEntry* entry);
@@ -162,6 +169,10 @@ class CVideoStyleRun {
   void ClearWizardFlags(uint32_t bits);
   int32_t Second() const;
   bool RunSteps(VideoStyle* style);
+  int32_t MusicFileCount() const;
+  // One file of the music list after the music before it (the range's start
+  // without one), marked as the run's; null when it cannot be added.
+  PlayListEntry* AddMusicFile(const char* path);
 
   ProjektInfo* movie_;
   ProjektInfo* openingCheckpoint_ = nullptr;

@@ -303,29 +303,68 @@ TEST_F(StyleRunTest, CombinationStepInsertsInFrontOfInnerObjects) {
   EXPECT_EQ(2, flashes);
 }
 
-// "Use audio file": the style's music goes onto the music track from the
-// range's start, each file overlapping the one before by the crossfade.
-TEST_F(StyleRunTest, MusicStepLaysTheStylesSongs) {
-  ProjektInfo* movie = NewMovie(5, kRate);
-  LayPictures(movie, 3, false);
+// "Use audio file": the music step lays the style's songs from the range's
+// start, each overlapping the one before by the crossfade, as long as the
+// planned movie needs more music: eight pictures of a planned 5 seconds
+// each (40 seconds) take the songs until less than 20 seconds are missing,
+// after asking whether to repeat them; without "Adapt length to music"
+// only the first song goes in, and music longer than the movie asks
+// whether to cut it.
+TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
   StyleSong("one.wav", 5);
   StyleSong("two.wav", 5);
-  LoadStyleText(movie,
-                "[Style]\nname=Songs\n[Sound]\nfile1=one.wav\nfile2=two.wav\ncrossfade=1\n"
-                "[1]\nname=mix\ntype=11\n");
-  SelectVideoStyleByName("Songs");
-  CVideoStyleRun run(movie);
-  run.options.useAudioFile = true;
-  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
-  auto songs = TrackObjects(movie, kWizardMusicTrack);
-  ASSERT_EQ(2u, songs.size());
-  EXPECT_EQ(run.RangeStart(), songs[0]->ple_StartZeit);
-  EXPECT_EQ(5 * kRate, ObjectLength(songs[0]));
-  EXPECT_EQ(songs[0]->ple_EndZeit - kRate, songs[1]->ple_StartZeit) << "a second of crossfade";
-  for (PlayListEntry* song : songs) EXPECT_TRUE(song->ple_WizardFlags & WIZ_IN_RANGE);
-  EXPECT_EQ(kRate, songs[1]->ple_EndOffset) << "the last song fades out for a second";
-  run.Cancel();
-  EXPECT_EQ(0, ObjectCount(movie, kWizardMusicTrack)) << "Cancel takes the music out again";
+  StyleSong("long.wav", 60);
+  const struct {
+    const char* sound;
+    bool adapt;
+    int answer;  // to the question, 0: none expected
+    const char* question;
+    std::vector<std::string> songs;
+    int32_t fitMode;
+  } cases[] = {
+      {"file1=one.wav\nfile2=two.wav", false, 0, nullptr, {"one.wav"}, 1},
+      {"file1=one.wav\nfile2=two.wav", true, 1, "Should the music instead be repeated?",
+       {"one.wav", "two.wav", "one.wav", "two.wav", "one.wav"}, 3},
+      {"file1=one.wav\nfile2=two.wav", true, 2, "Should the music instead be repeated?", {"one.wav", "two.wav"}, 0},
+      {"file=long.wav", true, 1, "Should the music instead be cut off?", {"long.wav"}, 2},
+      {"file=long.wav", true, 2, "Should the music instead be cut off?", {"long.wav"}, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    for (PlayListEntry* p : LayPictures(movie, 8, false)) SetObjectLength(movie, p, 5 * kRate, false, true);
+    const std::string name = "Songs" + std::to_string(n++);
+    VideoStyle* style = LoadStyleText(movie,
+                                      "[Style]\nname=" + name + "\n[Sound]\n" + c.sound +
+                                          "\ncrossfade=1\n[1]\nname=glow\ntype=5\nfile1=glow.cfx\nminlength=5\n",
+                                      name);
+    ASSERT_TRUE(SelectVideoStyleByName(name.c_str()));
+    ScriptedRequesters requesters;
+    if (c.answer) requesters.QueueAnswer(c.answer);
+    CVideoStyleRun run(movie);
+    run.options.useAudioFile = true;
+    run.options.adaptToMusic = c.adapt;
+    run.DetermineStyleRange();
+    run.MarkObjectsInRange();
+    run.EstimateLengthBudget(style);
+    ASSERT_EQ(40 * kRate, run.Budget().pictureLength);
+    run.InsertBackgroundMusic(GetTrackAtIndex(movie, 0));
+    std::vector<std::string> songs;
+    auto objects = TrackObjects(movie, kWizardMusicTrack);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      songs.push_back(std::filesystem::path(objects[i]->ple_SourceFileName).filename().string());
+      EXPECT_TRUE(objects[i]->ple_WizardFlags & WIZ_IN_RANGE);
+      EXPECT_EQ(i == 0 ? run.RangeStart() : objects[i - 1]->ple_EndZeit - kRate, objects[i]->ple_StartZeit)
+          << "a second of crossfade";
+    }
+    EXPECT_EQ(c.songs, songs);
+    EXPECT_EQ(c.fitMode, run.MusicFitMode());
+    ASSERT_EQ(c.question ? 1u : 0u, requesters.Shown().size());
+    if (c.question) EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find(c.question));
+    run.Cancel();
+    EXPECT_EQ(0, ObjectCount(movie, kWizardMusicTrack)) << "Cancel takes the music out again";
+  }
 }
 
 // Music longer than the styled movie ends with it, fading out; a muting
