@@ -11,6 +11,7 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/EffectFormats.h"
 #include "audiofx/effects/Resample.h"
+#include "core/settings/ProgramSettings.h"
 #include "dsp/effects/TonePeak.h"
 
 namespace {
@@ -51,9 +52,13 @@ TempoPtr Made(float tempo, float pitch, float algorithm) {
 // `blocks` blocks of the tone through the framework's asynchronous entry;
 // the left channel of the output; `used` gets the input frames used after
 // each block.
-std::vector<float> Play(CAudioEffect* effect, Tone* tone, int32_t blocks, std::vector<int64_t>* used) {
+// `modes` gets the effect's mode bits after each block; the owner record is
+// of `kind`.
+std::vector<float> Play(CAudioEffect* effect, Tone* tone, int32_t blocks, std::vector<int64_t>* used,
+                        int32_t kind = 0, std::vector<uint32_t>* modes = nullptr) {
   EXPECT_EQ(effect->GlobalPlayStart(nullptr), 0);
   AfxOwnerData owner;
+  owner.kind = kind;
   owner.data = tone;
   std::vector<float> left, block(2 * kBlock);
   for (int32_t b = 0; b < blocks; ++b) {
@@ -64,6 +69,7 @@ std::vector<float> Play(CAudioEffect* effect, Tone* tone, int32_t blocks, std::v
               0);
     for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
     used->push_back(tone->frames);
+    if (modes) modes->push_back(static_cast<CTempoPitchEff*>(effect)->ModeBits());
   }
   effect->LocalPlayStop();
   effect->GlobalPlayStop();
@@ -184,6 +190,39 @@ TEST(TempoPitchEffect, PitchFiveSemitonesUpReads587Hz) {
   // input in pieces of up to two blocks.
   const double input = static_cast<double>(used.back() - used[kBlocks / 4]);
   EXPECT_NEAR(input, static_cast<double>(kBlocks - 1 - kBlocks / 4) * kBlock, 2 * kBlock);
+}
+
+// With the program's ratio check switched on, an object's standard
+// algorithm at a ratio beyond its bounds (pitch +5 at tempo 1: 1.335) runs
+// every block as the vocoder, sample for sample as the vocoder algorithm
+// itself, and keeps its own mode between blocks; without the check it
+// sounds otherwise.
+TEST(TempoPitchEffect, AWideRatioRunsTheStandardAlgorithmAsTheVocoderEveryBlock) {
+  const uint32_t flags4 = ProgramSettings.Flags4;
+  constexpr int32_t kBlocks = 12, kObject = 4;
+  auto play = [&](float algorithm, bool check, std::vector<uint32_t>* modes) {
+    if (check) {
+      ProgramSettings.Flags4 |= 0x400;
+    } else {
+      ProgramSettings.Flags4 &= ~0x400u;
+    }
+    TempoPtr t = Made(1.0f, 5.0f, algorithm);
+    Tone tone;
+    std::vector<int64_t> used;
+    return Play(t.get(), &tone, kBlocks, &used, kObject, modes);
+  };
+  std::vector<uint32_t> modes;
+  const std::vector<float> checked = play(1.0f, true, &modes);
+  const std::vector<float> vocoder = play(8.0f, true, nullptr);
+  const std::vector<float> unchecked = play(1.0f, false, nullptr);
+  ProgramSettings.Flags4 = flags4;
+  EXPECT_EQ(modes, std::vector<uint32_t>(kBlocks, 8u));
+  ASSERT_EQ(checked.size(), vocoder.size());
+  EXPECT_EQ(checked, vocoder);
+  double energy = 0.0;
+  for (float v : vocoder) energy += v * v;
+  EXPECT_GT(energy, 1.0) << "the vocoder is heard";
+  EXPECT_NE(unchecked, vocoder);
 }
 
 TEST(TempoPitchEffect, ContainerSwitchMovesTheSpeedToTheResampleMember) {
