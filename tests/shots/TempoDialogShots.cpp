@@ -108,6 +108,33 @@ void LoopFinderShot(ShotFixture& f, ShotRun& run) {
   DeleteProjekt(media);
 }
 
+// The Loop Finder while the sound plays: the audio output's cursor five
+// seconds in, the wave scrolled to it because the loop does not fit.
+void LoopFinderPlayingShot(ShotFixture& f, ShotRun& run) {
+  constexpr int32_t kFrames = 44100 * 12;
+  ProjektInfo* media = ClickMedia(kFrames, false, 0);
+  ASSERT_NE(media, nullptr);
+  media->pi_BPM = 120.0;
+  PlayListEntry* object = f.SoundObject();
+  object->ple_SourceProjekt = media;
+  object->ple_StartSample = 0;
+  object->ple_EndSample = 44100 * 8;
+  ProgramFolderPictures pictures;
+  {
+    LoopFinderShotDialog dialog(f.movie, object, &f.owner);
+    dialog.m_playing = [] { return true; };
+    ASSERT_TRUE(dialog.Create(CFindBPM::IDD, &f.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    DrawTempoDialogCursor(media, 0, 44100 * 5);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  object->ple_SourceProjekt = nullptr;
+  DeleteProjekt(media);
+}
+
 class FinderShotDialog : public CFindBPMNew {
  public:
   using CFindBPMNew::CFindBPMNew;
@@ -225,7 +252,9 @@ std::vector<Shot> TempoDialogShotTable() {
   return {
       {"loop-finder", "Loop Finder on a click track: one bar of 120 BPM between the markers",
        [](ShotFixture& f, ShotRun& run) { LoopFinderShot(f, run); }},
-      {"bpm-finder", "BPM finder locked on a click track at 120 BPM, its bar raster over the wave",
+      {"loop-finder-playing", "Loop Finder while the sound plays: the wave scrolled to the play cursor at 5 s",
+       [](ShotFixture& f, ShotRun& run) { LoopFinderPlayingShot(f, run); }},
+      {"bpm-finder", "BPM finder locked on a click track at 120 BPM, its bar raster over the wave, the play position at its end",
        [](ShotFixture& f, ShotRun& run) { BpmFinderShot(f, run); }},
       {"bpm-wizard-analysis", "BPM and bar wizard, first page: a click track analysed and locked at 120 BPM",
        [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, 0); }},

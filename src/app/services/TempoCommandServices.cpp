@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/document/commands/FeatureForwards.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmWizard.h"
@@ -74,6 +75,7 @@ void InstallTempoCommandServices() {
     features.run[kToolsArea] = Run;
   });
   PlaybackServiceSlot().Update([](PlaybackServices& playback) { playback.isTempoFinderOpen = IsTempoDialogOpen; });
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) { peers.drawTempoDialogCursor = DrawTempoDialogCursor; });
   ShellServiceSlot().Update([](ShellServices& shell) { shell.openTempoWizard = OpenTempoWizard; });
   InstallTempoPreviewFeeder();
 }

@@ -344,3 +344,15 @@ bool NeedsTempoRatioQuestion(double tempo, double movieTempo, uint32_t flags) {
   const double ratio = tempo / movieTempo;
   return ratio < 0.5 || ratio > 2.0;
 }
+
+bool FollowPlayView(int32_t play, int32_t rangeLeft, int32_t startMarker, int32_t endMarker, int32_t length,
+                    int32_t* from, int32_t* to) {
+  if (play < 0 || length <= 0 || !from || !to) return false;
+  if (startMarker >= *from && endMarker <= *to) return false;
+  const int32_t c = std::max(play, rangeLeft);
+  if (c >= *from && c <= *to) return false;
+  if (c - rangeLeft < length) *from = rangeLeft;
+  else *from = c - length;
+  *to = *from + length;
+  return true;
+}

@@ -140,6 +140,14 @@ BPMTapActions TapBeat(int64_t nowMs, int32_t rate, bool playing, int32_t playSam
 // A tap timer ran out: 100 and 101 end the sequence, 103 clears the taps.
 void OnBPMTapTimer(uint32_t id);
 
+// The BPM dialogs' wave display following the play position: while the
+// range between the start and end markers does not fit the visible range
+// [*from, *to], a play position (at the earliest `rangeLeft`) outside it
+// brings the view of `length` samples from the range start, or ending at the
+// play position once it is further in. True when the view moved.
+bool FollowPlayView(int32_t play, int32_t rangeLeft, int32_t startMarker, int32_t endMarker, int32_t length,
+                    int32_t* from, int32_t* to);
+
 // Candidates.
 bool SelectCandidate(int32_t index);
 bool SelectNextCandidate();

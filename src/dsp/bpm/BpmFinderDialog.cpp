@@ -24,9 +24,11 @@
 #include "dsp/tempo/TempoCore.h"
 #include "model/edit/SplitDelete.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -63,6 +65,23 @@ void PlaceFader(CWnd* dialog, TW_Fader* fader, int id, int maximum, int value) {
 void CFindBPMNew::DrawRaster(HDC dc, int w, int h) {
   const BPMDialogState& state = GetBPMDialogState();
   const int64_t from = m_nVisibleStart, span = std::max(1, m_nVisibleEnd - m_nVisibleStart);
+  // The play position while the preview plays: a line under a triangle.
+  const int32_t played = state.bs_PlayPosition;
+  if (m_bPreviewing && played >= from && played <= from + span && m_pMedia) {
+    const int64_t at = std::max(played, m_pMedia->pi_RangeInfo.ri_Left) - from;
+    const int d = std::clamp(static_cast<int>(at * w / span), 0, std::max(0, w - 1));
+    HBRUSH blue = ::CreateSolidBrush(RGB(0, 0, 255));
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HGDIOBJ oldPen = ::SelectObject(dc, pen), oldBrush = ::SelectObject(dc, blue);
+    const POINT corners[] = {{d, 6}, {std::max(0, d - 4), 0}, {std::min(w, d + 4), 0}};
+    ::Polygon(dc, corners, 3);
+    ::MoveToEx(dc, d, 0, nullptr);
+    ::LineTo(dc, d, h);
+    ::SelectObject(dc, oldPen);
+    ::SelectObject(dc, oldBrush);
+    ::DeleteObject(pen);
+    ::DeleteObject(blue);
+  }
   // The raster of the result from its reference beat.
   if (!m_bAnalysed || m_dTempo <= 0.0) return;
   const double period = BeatLength(m_nRate, m_dTempo);
@@ -247,6 +266,23 @@ void CFindBPMNew::OnPlayTick() {
     SetDlgItemText(kTrackerState, status.c_str());
     if (CWnd* line = GetDlgItem(kTrackerState)) line->Invalidate(TRUE);
   }
+  FollowPlayPosition();
+}
+
+void CFindBPMNew::FollowPlayPosition() {
+  BPMDialogState& s = GetBPMDialogState();
+  if (!m_pMedia || s.bs_PlayPosition < 0) return;
+  const MarkerListEntry* start = FindCursorEntryByName(m_pMedia, "S");
+  const MarkerListEntry* end = FindCursorEntryByName(m_pMedia, "E");
+  const int32_t left = m_pMedia->pi_RangeInfo.ri_Left;
+  const int32_t right = m_pMedia->pi_RangeInfo.ri_Right > left ? m_pMedia->pi_RangeInfo.ri_Right : m_pMedia->pi_Size;
+  s.bs_StartMarker = start ? start->mle_StartSample : left;
+  s.bs_EndMarker = end ? end->mle_StartSample : right;
+  FollowPlayView(s.bs_PlayPosition, left, s.bs_StartMarker, s.bs_EndMarker, m_nVisibleEnd - m_nVisibleStart,
+                 &m_nVisibleStart, &m_nVisibleEnd);
+  m_Display.m_nFrom = m_nVisibleStart;
+  m_Display.m_nSpan = std::max(1, m_nVisibleEnd - m_nVisibleStart);
+  if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
 }
 
 void CFindBPMNew::ApplyTempoText() {
@@ -552,4 +588,21 @@ bool OpenBpmFinder(ProjektInfo* movie) {
 
 bool IsTempoDialogOpen() {
   return OpenFinder() != nullptr || GetOpenFindBPMDialog() != nullptr || GetOpenBPMWizard() != nullptr;
+}
+
+bool DrawTempoDialogCursor(ProjektInfo* project, int32_t, int32_t position) {
+  if (!project) return false;
+  if (CFindBPM* loop = GetOpenFindBPMDialog(); loop && loop->Media() == project) {
+    loop->FollowPlayCursor(position);
+    return true;
+  }
+  if (CFindBPMNew* finder = OpenFinder(); finder && finder->GetSafeHwnd() && finder->Media() == project) {
+    finder->FollowPlayPosition();
+    return true;
+  }
+  if (CDlgBPMWizzard* wizard = GetOpenBPMWizard(); wizard && wizard->Media() == project) {
+    wizard->FollowPlayPosition();
+    return true;
+  }
+  return false;
 }

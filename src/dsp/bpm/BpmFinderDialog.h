@@ -42,12 +42,16 @@ class CFindBPMNew : public CMyBeautyDialog {
   void TogglePlay();
   // One timer tick of the preview: the tracker's state into the dialog.
   void OnPlayTick();
+  // The wave display follows the preview's play position while the range
+  // does not fit it.
+  void FollowPlayPosition();
   // Splits the object at the first beats of the bars; the number of cuts.
   int32_t SplitAtBars();
 
   // The zoom buttons: half or twice the wave display's span.
   void Zoom(bool in);
   int32_t VisibleSpan() const { return m_nVisibleEnd - m_nVisibleStart; }
+  int32_t VisibleStart() const { return m_nVisibleStart; }
 
   double Tempo() const { return m_dTempo; }
   int32_t BarOffset() const { return m_nBarOffset; }
@@ -101,3 +105,8 @@ class CFindBPMNew : public CMyBeautyDialog {
 bool OpenBpmFinder(ProjektInfo* movie);
 // The open BPM finder or Loop Finder, for the playback's questions.
 bool IsTempoDialogOpen();
+// The audio output's play cursor of `project` for the open tempo dialog: the
+// Loop Finder scrolls to `position` and draws it, the BPM finder and the
+// wizard follow their preview's play position. False when no tempo dialog
+// shows that project.
+bool DrawTempoDialogCursor(ProjektInfo* project, int32_t drawn, int32_t position);

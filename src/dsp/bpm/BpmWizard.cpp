@@ -687,8 +687,10 @@ void CDlgBPMWizzard::DrawRaster(HDC dc, int w, int h) {
       ::TextOut(dc, x + 2, h - 12, label, static_cast<int>(std::strlen(label)));
     }
   // The play position: a line under a triangle.
-  if (s.bs_PlayPosition >= 0 && inside(s.bs_PlayPosition) && m_pMedia) {
-    const int d = xOf(std::max(s.bs_PlayPosition, m_pMedia->pi_RangeInfo.ri_Left));
+  // The view that follows the play position ends on it: the cursor stays in
+  // the last column.
+  if (s.bs_PlayPosition >= 0 && (inside(s.bs_PlayPosition) || s.bs_PlayPosition == from + span) && m_pMedia) {
+    const int d = std::min(std::max(0, w - 1), xOf(std::max(s.bs_PlayPosition, m_pMedia->pi_RangeInfo.ri_Left)));
     ::SelectObject(dc, cursorPen);
     ::SelectObject(dc, blue);
     const POINT corners[] = {{d, 6}, {std::max(0, d - 4), 0}, {std::min(w, d + 4), 0}};
@@ -803,20 +805,22 @@ void CDlgBPMWizzard::OnPlayTimer() {
     if (wasLocked != TestBPMStateFlags(BPMS_LOCKED)) RefreshDialog();
     if (StackedPageRecord* page = GetActivePage(); page && Stage() == 1) RefreshPage(page, 0);
   }
-  // The wave display follows the play position a view window at a time.
-  if (m_pTrack) {
-    SampleInfoView& v = m_pTrack->si_View[0];
-    if (position < v.siv_StartSample || position >= v.siv_EndSample) {
-      const int32_t window = std::max(1, s.bs_ViewWindow);
-      const int32_t left = m_pMedia->pi_RangeInfo.ri_Left;
-      v.siv_StartSample = position - left < window ? left : position - window;
-      v.siv_EndSample = v.siv_StartSample + window;
-    }
-  }
-  RedrawWave();
+  FollowPlayPosition();
   if (m_nTicks % 20 == 0) CheckDlgButton(kMute, s.bs_Mute || s.bs_Tap.tp_Counter >= 0 ? BST_CHECKED : BST_UNCHECKED);
   if (m_nTicks % 40 == 0) RefreshTempoDisplay();
   ++m_nTicks;
+}
+
+void CDlgBPMWizzard::FollowPlayPosition() {
+  BPMDialogState& s = GetBPMDialogState();
+  if (m_pMedia && m_pTrack && s.bs_PlayPosition >= 0) {
+    if (const MarkerListEntry* start = FindCursorEntryByName(m_pMedia, "S")) s.bs_StartMarker = start->mle_StartSample;
+    if (const MarkerListEntry* end = FindCursorEntryByName(m_pMedia, "E")) s.bs_EndMarker = end->mle_StartSample;
+    SampleInfoView& v = m_pTrack->si_View[0];
+    FollowPlayView(s.bs_PlayPosition, m_pMedia->pi_RangeInfo.ri_Left, s.bs_StartMarker, s.bs_EndMarker,
+                   std::max(1, m_nVisibleLength), &v.siv_StartSample, &v.siv_EndSample);
+  }
+  RedrawWave();
 }
 
 void CDlgBPMWizzard::Tap() {

@@ -123,6 +123,10 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   void RefreshDialog();
   void RefreshTempoDisplay();
   void RedrawWave();
+  // The wave display follows the preview's play position while the markers
+  // do not both fit it.
+  void FollowPlayPosition();
+  int32_t VisibleLength() const { return m_nVisibleLength; }
   void Tap();
   void TogglePreview();
   TW_Fader& VolumeFader() { return m_VolumeFader; }

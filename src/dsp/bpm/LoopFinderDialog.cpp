@@ -19,6 +19,7 @@
 #include "dsp/bpm/BpmDialogState.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
@@ -71,6 +72,15 @@ void CFindBPM::DrawLoop(HDC dc, int w, int h) {
   }
   ::SelectObject(dc, old);
   ::DeleteObject(marker);
+  const int cursor = m_nPlayCursor >= 0 ? xOf(m_nPlayCursor) : -1;
+  if (cursor >= 0 && cursor < w) {
+    HPEN pen = ::CreatePen(PS_SOLID, 1, GetArrangerCursorColor());
+    old = ::SelectObject(dc, pen);
+    ::MoveToEx(dc, cursor, 0, nullptr);
+    ::LineTo(dc, cursor, h);
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+  }
 }
 
 CFindBPM::CFindBPM(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
@@ -244,6 +254,7 @@ void CFindBPM::TogglePlay() {
   SetHint(GetResString(kStrTapHint));
   if (IsPlaying()) {
     StopSound();
+    m_nPlayCursor = -1;
     if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
     if (m_nStart < m_nVisibleStart || m_nStart > m_nVisibleEnd) {
       m_nVisibleStart = m_nStart;
@@ -251,6 +262,8 @@ void CFindBPM::TogglePlay() {
       RedrawWave();
     }
   } else {
+    const int32_t shown = std::max(m_nVisibleEnd - m_nVisibleStart, m_nRate);
+    m_nVisibleLength = std::min(10 * m_nRate, std::max(m_nRate, std::min(MediaLength(), shown)));
     StartSound();
   }
 }
@@ -350,6 +363,12 @@ void CFindBPM::ScrollTo(int32_t a, int32_t b) {
   if (a < d) m_nVisibleStart = 0, m_nVisibleEnd = b;
   else if (a < size - d) m_nVisibleStart = a - d, m_nVisibleEnd = a + d;
   else m_nVisibleStart = size - b, m_nVisibleEnd = size;
+  RedrawWave();
+}
+
+void CFindBPM::FollowPlayCursor(int32_t position) {
+  m_nPlayCursor = position;
+  ScrollTo(position, m_nVisibleLength > 0 ? m_nVisibleLength : m_nVisibleEnd - m_nVisibleStart);
   RedrawWave();
 }
 

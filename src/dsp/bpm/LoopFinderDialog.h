@@ -42,6 +42,11 @@ class CFindBPM : public CMyBeautyDialog {
   void Tap();
   void MoveLoopMarker(bool start, bool forward, bool keepLength);
   void ScrollTo(int32_t position, int32_t length);
+  // The audio output's play cursor: the wave display scrolls to it when the
+  // loop does not fit and draws it while the sound plays.
+  void FollowPlayCursor(int32_t position);
+  int32_t PlayCursor() const { return m_nPlayCursor; }
+  int32_t VisibleLength() const { return m_nVisibleLength; }
 
   float Tempo() const { return m_fTempo; }
   int32_t Beats() const { return m_nBeats; }
@@ -87,6 +92,7 @@ class CFindBPM : public CMyBeautyDialog {
   int32_t m_nVisibleLength = 0;
   int32_t m_nStart = 0, m_nEnd = 0;
   int32_t m_nVisibleStart = 0, m_nVisibleEnd = 0;
+  int32_t m_nPlayCursor = -1;
   int64_t m_nTapStartTime = 0, m_nFirstTapTime = 0;
   int32_t m_nTapStartPosition = 0, m_nFirstTapPosition = 0;
   bool m_bShowing = false;

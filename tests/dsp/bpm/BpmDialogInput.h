@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -33,6 +34,35 @@ inline double ColourShare(CWnd* control, uint32_t colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
   return image.isNull() ? 0.0 : static_cast<double>(n) / (image.width() * image.height());
+}
+
+// The share of column `x` (-1: the last) of the control in the colour.
+inline double ColumnShare(CWnd* control, int x, uint32_t colour) {
+  const QImage image = JxReadWindowPixels(control->GetSafeHwnd(), true);
+  if (image.isNull() || image.height() == 0) return 0.0;
+  if (x < 0) x = image.width() - 1;
+  const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  int64_t n = 0;
+  for (int y = 0; y < image.height(); ++y) n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+  return static_cast<double>(n) / image.height();
+}
+
+// The share of the pixels of `box` (client coordinates) in the colour.
+inline double BoxShare(CWnd* control, RECT box, uint32_t colour) {
+  const QImage image = JxReadWindowPixels(control->GetSafeHwnd(), true);
+  const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  int64_t n = 0, all = 0;
+  for (int y = std::max<int>(0, box.top); y < std::min<int>(image.height(), box.bottom); ++y)
+    for (int x = std::max<int>(0, box.left); x < std::min<int>(image.width(), box.right); ++x, ++all)
+      n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+  return all ? static_cast<double>(n) / all : 0.0;
+}
+
+// The width of the control's client area.
+inline int ClientWidth(CWnd* control) {
+  RECT r{};
+  ::GetClientRect(control->GetSafeHwnd(), &r);
+  return r.right - r.left;
 }
 
 }  // namespace bpmtest

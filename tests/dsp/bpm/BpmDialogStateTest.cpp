@@ -202,5 +202,28 @@ TEST_F(BpmDialogStateTest, NearestBarAndObjectMoves) {
   EXPECT_EQ(object.ple_EndZeit, 9700);
 }
 
+TEST(BpmFollowPlayViewTest, TheViewMovesOnlyWhileTheRangeDoesNotFit) {
+  // The range 1000 .. 50000 between the markers, 10000 samples shown.
+  const struct {
+    int32_t play, left, start, end, from, to;
+    bool moved;
+    int32_t wantFrom, wantTo;
+  } cases[] = {
+      {5000, 1000, 1000, 50000, 1000, 11000, false, 1000, 11000},     // inside the view
+      {11000, 1000, 1000, 50000, 1000, 11000, false, 1000, 11000},    // on its last sample
+      {11001, 1000, 1000, 50000, 1000, 11000, true, 1001, 11001},     // past it: the view ends there
+      {10500, 1000, 1000, 50000, 20000, 30000, true, 1000, 11000},    // back near the start
+      {200, 1000, 1000, 50000, 20000, 30000, true, 1000, 11000},      // before the range start
+      {40000, 1000, 1000, 9000, 0, 10000, false, 0, 10000},           // the markers fit
+      {-1, 1000, 1000, 50000, 20000, 30000, false, 20000, 30000},     // nothing plays
+  };
+  for (const auto& c : cases) {
+    int32_t from = c.from, to = c.to;
+    EXPECT_EQ(FollowPlayView(c.play, c.left, c.start, c.end, 10000, &from, &to), c.moved) << c.play;
+    EXPECT_EQ(from, c.wantFrom) << c.play;
+    EXPECT_EQ(to, c.wantTo) << c.play;
+  }
+}
+
 }  // namespace
 }  // namespace bpmtest

@@ -131,6 +131,37 @@ TEST_F(BpmFinderDialogTest, TheZoomButtonsHalveAndDoubleTheWaveWithinTheObject) 
   }
 }
 
+TEST_F(BpmFinderDialogTest, TheWaveFollowsThePreviewAndShowsWhereItPlays) {
+  Open();
+  CWnd* wave = dialog_->GetDlgItem(CFindBPMNew::kWave);
+  ASSERT_NE(wave, nullptr);
+  const int32_t shown = 7 * 44100;
+  Play(3.0);  // inside the first seven seconds: the view stays
+  jxtest::PumpAsTheProgram();
+  const int32_t early = GetBPMDialogState().bs_PlayPosition;
+  EXPECT_GT(early, 0);
+  EXPECT_EQ(dialog_->VisibleStart(), 0);
+  const int x = static_cast<int>(int64_t{early} * ClientWidth(wave) / shown);
+  EXPECT_GT(ColumnShare(wave, x, 0xFF0000), 0.9);  // the blue play line
+  Play(6.0);  // past them: the view ends on the play position
+  jxtest::PumpAsTheProgram();
+  const int32_t later = GetBPMDialogState().bs_PlayPosition;
+  ASSERT_GT(later, shown);
+  EXPECT_EQ(dialog_->VisibleStart(), later - shown);
+  EXPECT_EQ(dialog_->VisibleSpan(), shown);
+  // The triangle over the last column (beat lines may cross the line).
+  const int w = ClientWidth(wave);
+  EXPECT_GT(BoxShare(wave, RECT{w - 5, 0, w, 6}, 0xFF0000), 0.25);
+  EXPECT_EQ(BoxShare(wave, RECT{0, 0, w - 10, 6}, 0xFF0000), 0.0);
+  // The audio output's cursor update for the finder's media follows the
+  // same way; another project is not the finder's.
+  EXPECT_FALSE(DrawTempoDialogCursor(movie_, 0, later));
+  FeedPreview(2.0);
+  GetBPMDialogState().bs_PlayPosition = later + 88200;
+  EXPECT_TRUE(DrawTempoDialogCursor(dialog_->Media(), 0, 0));
+  EXPECT_EQ(dialog_->VisibleStart(), later + 88200 - shown);
+}
+
 TEST_F(BpmFinderDialogTest, TypedTempoAndFader) {
   Open();
   const struct {

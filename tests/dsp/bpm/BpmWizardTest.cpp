@@ -20,6 +20,7 @@
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "dsp/bpm/WizardActions.h"
@@ -197,6 +198,23 @@ TEST_F(BpmWizardTest, TheFirstPageAnalysesPlaysAndLocks) {
   EXPECT_FALSE(dialog_->Previewing());
   Key(VK_SPACE);
   EXPECT_TRUE(dialog_->Previewing());
+}
+
+TEST_F(BpmWizardTest, TheWaveFollowsThePlayPositionAtItsVisibleLength) {
+  Open();
+  const int32_t length = dialog_->VisibleLength();
+  ASSERT_GT(length, 0);
+  ASSERT_LT(length, sound_.frames);  // the markers do not both fit
+  Play(12.0);
+  const int32_t played = GetBPMDialogState().bs_PlayPosition;
+  ASSERT_GT(played, length);
+  EXPECT_EQ(source_->si_View[0].siv_EndSample, played);
+  EXPECT_EQ(source_->si_View[0].siv_StartSample, played - length);
+  // The audio output's cursor update for the wizard's media follows too.
+  EXPECT_FALSE(DrawTempoDialogCursor(movie_, 0, played));
+  GetBPMDialogState().bs_PlayPosition = played + 2 * length;
+  EXPECT_TRUE(DrawTempoDialogCursor(Media(), 0, 0));
+  EXPECT_EQ(source_->si_View[0].siv_StartSample, played + length);
 }
 
 TEST_F(BpmWizardTest, ControlSpaceStartsTheAnalysisAtThePlayPosition) {

@@ -11,8 +11,11 @@
 
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
+#include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmTestSounds.h"
+#include "model/records/Markers.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -172,6 +175,37 @@ TEST_F(LoopFinderDialogTest, SetBpmMovesTheObjectOntoTheLoopRaster) {
   EXPECT_EQ(object_->ple_StartZeit, 176400);
   EXPECT_EQ(object_->ple_EndZeit, 176400 + 441000);
   EXPECT_FLOAT_EQ(object_->ple_BPM, 120.0f);
+}
+
+TEST_F(LoopFinderDialogTest, ThePlayCursorScrollsTheWaveToItAndIsDrawnThere) {
+  Open();
+  ProjektInfo* media = dialog_->Media();
+  CWnd* wave = dialog_->GetDlgItem(CFindBPM::kWave);
+  ASSERT_NE(wave, nullptr);
+  const uint32_t cursor = GetArrangerCursorColor();
+  // The loop (0 .. 10 s) does not fit the six seconds shown.
+  ASSERT_EQ(dialog_->VisibleEnd() - dialog_->VisibleStart(), 6 * 44100);
+  EXPECT_FALSE(DrawTempoDialogCursor(movie_, 0, 400000));  // not the dialog's project
+  EXPECT_EQ(dialog_->PlayCursor(), -1);
+  const int32_t size = media->pi_Size, d = 3 * 44100;
+  const struct {
+    int32_t position, from, to;
+  } plays[] = {{400000, 400000 - d, 400000 + d}, {100000, 0, 2 * d}, {size - 1000, size - 2 * d, size}};
+  for (const auto& p : plays) {
+    ASSERT_TRUE(DrawTempoDialogCursor(media, 0, p.position));
+    jxtest::PumpAsTheProgram();
+    EXPECT_EQ(dialog_->PlayCursor(), p.position);
+    EXPECT_EQ(dialog_->VisibleStart(), p.from) << p.position;
+    EXPECT_EQ(dialog_->VisibleEnd(), p.to) << p.position;
+    const int x = static_cast<int>(int64_t{p.position - p.from} * ClientWidth(wave) / (p.to - p.from));
+    EXPECT_GT(ColumnShare(wave, x, cursor), 0.9) << p.position;
+  }
+  // A loop that fits the view is not scrolled away from; the cursor moves.
+  Enter(CFindBPM::kTempo, "120");  // markers 0 .. 88200
+  dialog_->ScrollTo(0, 6 * 44100);
+  ASSERT_TRUE(DrawTempoDialogCursor(media, 0, 200000));
+  EXPECT_EQ(dialog_->VisibleStart(), 0);
+  EXPECT_EQ(dialog_->PlayCursor(), 200000);
 }
 
 }  // namespace
