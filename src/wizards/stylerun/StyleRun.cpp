@@ -305,6 +305,7 @@ bool CVideoStyleRun::RunSteps(VideoStyle* style) {
   UpdateRangeFromObjects();
   if (!Cancelled()) MarkObjectsForEffects(movie_, style, options.first, options.last);
   ApplyCombinationEffects(style, track, options.first, options.last);
+  if (!Cancelled()) FixAllLinkedTransitions(movie_);
   UpdateRangeFromObjects();
   FitMusicToMovieEnd(style);
   shownEnd_ = rangeEnd_;
@@ -1335,6 +1336,78 @@ void MarkObjectsForEffects(ProjektInfo* movie, VideoStyle* style, bool firstObje
     for (int32_t i = 0; i < n; ++i) picked[i]->ple_WizardFlags |= WIZ_EFFECT;
     delete[] picked;
   }
+}
+
+namespace {
+
+// Where an object starts to show: after the object before it when a
+// transition overlaps its start, else after its own fade-in.
+int64_t VisibleStart(PlayListEntry* object) {
+  if (object->ple_Flags & PLE_OVERLAP_START) {
+    if (PlayListEntry* previous = GetPrevVisibleObject(object)) return previous->ple_EndZeit;
+    return object->ple_StartZeit;
+  }
+  return int64_t{object->ple_StartZeit} + object->ple_StartOffset;
+}
+
+// The picture or video of another track that shares the object's group and
+// starts (or ends) with it.
+PlayListEntry* FindGroupOverlay(SampleInfo* track, PlayListEntry* object, bool atStart) {
+  if (!track || !object || object->ple_GroupId == 0) return nullptr;
+  for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) {
+    PlayListEntry* candidate = ObjectOf(node);
+    if (candidate == object || candidate->ple_GroupId != object->ple_GroupId) continue;
+    if (!(WizardObjectKind(candidate) & (SF_VIDEO | SF_PICTURE))) continue;
+    if (atStart ? candidate->ple_StartZeit == object->ple_StartZeit : candidate->ple_EndZeit == object->ple_EndZeit)
+      return candidate;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void FixLinkedTransitions(ProjektInfo* movie, PlayListEntry* object) {
+  PlayListEntry* previous = object ? GetPrevVisibleObject(object) : nullptr;
+  SampleInfo* main = movie && object ? GetTrackOfObject(movie, object) : nullptr;
+  if (!previous || !main) return;
+  const int32_t second = movie->pi_Periods > 0 ? movie->pi_Periods : 48000;
+  // At least a second of the object stays in view.
+  if (object->ple_EndZeit - VisibleStart(object) < second)
+    SetObjectTransitionLength(movie, previous, std::max(0, ObjectLength(object) - second), false);
+  CTransitionInfo transition;
+  transition.ReadFromObject(previous);
+  const int32_t length = GetObjectTransitionLength(movie, previous);
+  const int32_t fadeIn =
+      transition.ti_FadeInLength == -1 ? transition.GetDefaultFadeLength(movie) : transition.ti_FadeInLength;
+  const int32_t fadeOut =
+      transition.ti_FadeOutLength == -1 ? transition.GetDefaultFadeLength(movie) : transition.ti_FadeOutLength;
+  const bool lastOfMain = GetLastVisibleObject(main) == object;
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t)) {
+    auto* track = reinterpret_cast<SampleInfo*>(t);
+    if (track == main) continue;
+    PlayListEntry* incoming = FindGroupOverlay(track, object, true);
+    PlayListEntry* outgoing = FindGroupOverlay(track, previous, false);
+    auto endWithObject = [&] {
+      if (incoming->ple_EndZeit == object->ple_EndZeit && !lastOfMain) incoming->ple_EndOffset = fadeOut;
+    };
+    if (incoming && outgoing) {
+      if (outgoing->ple_EndZeit < incoming->ple_StartZeit) continue;
+      // The overlay track changes its picture the way the main track does.
+      transition.ApplyToObject(outgoing, length, false);
+      endWithObject();
+    } else if (outgoing && length != 0) {
+      outgoing->ple_EndOffset = fadeOut;
+    } else if (incoming && length != 0) {
+      incoming->ple_StartOffset = fadeIn;
+      endWithObject();
+    }
+  }
+}
+
+void FixAllLinkedTransitions(ProjektInfo* movie) {
+  for (PlayListEntry* o = GetFirstWizardObject(movie); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+       o = GetNextVisibleObject(o))
+    FixLinkedTransitions(movie, o);
 }
 
 namespace {

@@ -200,3 +200,11 @@ int32_t TransitionSeriesStep(int32_t intensity);
 
 // Chooses the objects that get insertions (0x08) and effects (0x10).
 void MarkObjectsForEffects(ProjektInfo* movie, VideoStyle* style, bool firstObject, bool lastObject);
+
+// After the insertions: an object keeps at least a second in view past the
+// transition into it, and the pictures of other tracks that share the
+// group of the objects at a cut take the same transition, or fade in or out
+// with it.
+void FixLinkedTransitions(ProjektInfo* movie, PlayListEntry* object);
+// The same for every object of the style range.
+void FixAllLinkedTransitions(ProjektInfo* movie);

@@ -573,6 +573,62 @@ TEST_F(StyleRunTest, DecliningTheSeriesQuestionLeavesTheMovie) {
   FreeTransitionLists();
 }
 
+// After the insertions the overlays of a picture-in-picture follow the
+// main track's cut: both overlays take its crossfade, a lone incoming one
+// fades in, a lone outgoing one fades out; an object shows at least a
+// second past the transition into it.
+TEST_F(StyleRunTest, OverlaysFollowTheMainTracksTransition) {
+  for (int which : {3, 2, 1}) {  // bit 1: A's overlay, bit 2: B's
+    SCOPED_TRACE(which);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    auto main = LayPictures(movie, 3);
+    for (PlayListEntry* p : main) SetObjectLength(movie, p, 4 * kRate, false, true);
+    CTransitionInfo crossfade;
+    crossfade.SetStandardType(kStyleTransitionCrossfade);
+    ASSERT_TRUE(crossfade.ApplyToObject(main[0], kRate, false));
+    ASSERT_EQ(kRate, main[0]->ple_EndZeit - main[1]->ple_StartZeit);
+    const std::string picture = WritePicture("o.bmp");
+    auto overlay = [&](PlayListEntry* over, int32_t group) {
+      PlayListEntry* o = AddFileToArrangement(picture.c_str(), picture.c_str(), 2, over->ple_StartZeit, movie, 2, true,
+                                              0, 0x100000, -1);
+      EXPECT_NE(o, nullptr);
+      if (!o) return o;
+      SetObjectLength(movie, o, ObjectLength(over), false, true);
+      o->ple_GroupId = over->ple_GroupId = group;
+      return o;
+    };
+    PlayListEntry* a2 = which & 1 ? overlay(main[0], 71) : nullptr;
+    PlayListEntry* b2 = which & 2 ? overlay(main[1], 72) : nullptr;
+    CTransitionInfo read;
+    read.ReadFromObject(main[0]);
+    const int32_t fadeIn = read.ti_FadeInLength == -1 ? read.GetDefaultFadeLength(movie) : read.ti_FadeInLength;
+    const int32_t fadeOut = read.ti_FadeOutLength == -1 ? read.GetDefaultFadeLength(movie) : read.ti_FadeOutLength;
+    FixAllLinkedTransitions(movie);
+    if (a2 && b2) {
+      CTransitionInfo onOverlay;
+      onOverlay.ReadFromObject(a2);
+      EXPECT_EQ(TRANS_CROSSFADE, onOverlay.ti_Kind);
+      EXPECT_EQ(main[0]->ple_EndZeit - main[1]->ple_StartZeit, a2->ple_EndZeit - b2->ple_StartZeit);
+      EXPECT_EQ(fadeOut, b2->ple_EndOffset) << "the overlay fades out with its object, not the movie's last";
+    } else if (b2) {
+      EXPECT_EQ(fadeIn, b2->ple_StartOffset);
+    } else {
+      EXPECT_EQ(fadeOut, a2->ple_EndOffset);
+    }
+  }
+  // Half a second of B left in view after a second of crossfade.
+  ProjektInfo* movie = NewMovie(5, kRate);
+  auto main = LayPictures(movie, 3);
+  SetObjectLength(movie, main[0], 4 * kRate, false, true);
+  SetObjectLength(movie, main[1], 3 * kRate / 2, false, true);
+  CTransitionInfo crossfade;
+  crossfade.SetStandardType(kStyleTransitionCrossfade);
+  ASSERT_TRUE(crossfade.ApplyToObject(main[0], kRate, false));
+  FixLinkedTransitions(movie, main[1]);
+  EXPECT_GE(main[1]->ple_EndZeit - main[0]->ple_EndZeit, kRate - kRate / 25) << "about a second of B shows";
+  EXPECT_LT(GetObjectTransitionLength(movie, main[0]), kRate);
+}
+
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 2, false);
