@@ -99,16 +99,38 @@ int CFileSearch::Search() {
     Scan(folder, count);
     return count;
   }
-  std::vector<char> roots(4096);
-  DWORD length = GetLogicalDriveStrings(static_cast<DWORD>(roots.size()), roots.data());
-  for (size_t at = 0; at < length && roots[at];) {
-    std::string root(&roots[at]);
-    at += root.size() + 1;
+  // The roots nest here ("/" holds the others): a folder that is a root of
+  // its own is walked as that root only, so no file is counted twice and an
+  // excluded drive is not reached from above.
+  m_roots = DriveRoots();
+  for (const std::string& root : m_roots) {
     UINT type = GetDriveType(root.c_str());
     if (type < 32 && (excludedDriveTypes & (1u << type))) continue;
     Scan(root, count);
   }
+  m_roots.clear();
   return count;
+}
+
+std::vector<std::string> CFileSearch::DriveRoots() const {
+  std::vector<std::string> out;
+  std::vector<char> roots(4096);
+  DWORD length = GetLogicalDriveStrings(static_cast<DWORD>(roots.size()), roots.data());
+  if (length >= roots.size()) {
+    roots.resize(length + 1);
+    length = GetLogicalDriveStrings(static_cast<DWORD>(roots.size()), roots.data());
+  }
+  for (size_t at = 0; at < length && at < roots.size() && roots[at];) {
+    std::string root(&roots[at]);
+    at += root.size() + 1;
+    if (root.empty() || root.back() != '/') root += '/';
+    out.push_back(root);
+  }
+  return out;
+}
+
+bool CFileSearch::IsOtherRoot(const std::string& folder) const {
+  return !m_roots.empty() && std::find(m_roots.begin(), m_roots.end(), folder) != m_roots.end();
 }
 
 void CFileSearch::Scan(const std::string& folder, int& count) {
@@ -125,7 +147,7 @@ void CFileSearch::Scan(const std::string& folder, int& count) {
     if (EscapeHeld()) break;
     const std::string name = entry.cFileName;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (name != "." && name != ".." && recurse) Scan(folder + name + "/", count);
+      if (name != "." && name != ".." && recurse && !IsOtherRoot(folder + name + "/")) Scan(folder + name + "/", count);
       continue;
     }
     const std::string path = folder + name;
@@ -158,7 +180,7 @@ void CFileSearch::ScanNames(const std::string& folder, int& count) {
   for (const auto& [name, isFolder] : entries) {
     if ((seen++ & 255u) == 0 && EscapeHeld()) break;
     if (isFolder) {
-      if (recurse) Scan(folder + name + "/", count);
+      if (recurse && !IsOtherRoot(folder + name + "/")) Scan(folder + name + "/", count);
       continue;
     }
     const std::string path = folder + name;

@@ -40,6 +40,12 @@ class CFileSearch {
   // The keywords Search looks for (any number of them).
   const std::vector<std::string>& Keywords() const { return m_parts; }
 
+ protected:
+  // The roots of every local drive, each ending with "/" (the system's list).
+  virtual std::vector<std::string> DriveRoots() const;
+
+ public:
+
   // Set directly by the dialog.
   uint32_t excludedDriveTypes = 1u << 4;  // network drives
   int keywordMode = 1;                    // 1: blank-separated, all must occur; 0: "*"-separated, in order
@@ -54,11 +60,15 @@ class CFileSearch {
   // folder is read by names and kinds, sparing a status call for every file.
   void ScanNames(const std::string& folder, int& count);
   bool Matches(const std::string& path, const WIN32_FIND_DATA& entry) const;
+  bool IsOtherRoot(const std::string& folder) const;
 
   FileCallback m_fileCallback;
   FolderCallback m_folderCallback;
   std::string m_startFolder, m_pattern, m_extensions;
   std::vector<std::string> m_parts;
+  // While every drive is searched: the drive roots, which a walk from another
+  // root does not enter (each is walked once on its own, or skipped).
+  std::vector<std::string> m_roots;
   bool m_sizeFilter = false;
   uint64_t m_minSize = 0, m_maxSize = ~uint64_t{0};
   uint64_t m_timeFrom = 0, m_timeTo = ~uint64_t{0};

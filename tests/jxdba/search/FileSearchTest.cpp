@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -108,6 +109,40 @@ TEST_F(FileSearchTest, SizesExtensionsAndSubfoldersFilter) {
   search.recurse = 0;
   EXPECT_TRUE(Run(search).empty());
   EXPECT_EQ(folders, 1);
+}
+
+// Every drive searched, with the drives' roots nested as they are here: the
+// test's folder (on the fixed disk) holding a simulated CD and network share.
+class NestedDrivesSearch : public CFileSearch {
+ public:
+  std::vector<std::string> roots;
+
+ protected:
+  std::vector<std::string> DriveRoots() const override { return roots; }
+};
+
+TEST_F(FileSearchTest, EveryDriveIsWalkedOnceAndNetworkDrivesNotAtAll) {
+  Make("net/shared.mp3", 100);
+  JxSimulatedVolume net;
+  net.root = m_root + "net";
+  net.driveType = DRIVE_REMOTE;
+  net.label = "Share";
+  JxAddSimulatedVolume(net);
+  const std::string root = std::filesystem::canonical(m_root).string() + "/";
+  NestedDrivesSearch search;
+  search.roots = {root, root + "disc/", root + "net/"};
+  search.SetPattern(".mp3");
+  std::multiset<std::string> found;
+  search.SetFileCallback([&](const std::string& path) { found.insert(path.substr(root.size())); });
+  EXPECT_EQ(search.Search(), 2);
+  EXPECT_EQ(found, (std::multiset<std::string>{"music/abba/song one.mp3", "disc/track.mp3"}));
+  // Network drives included: the share is walked once too.
+  found.clear();
+  search.excludedDriveTypes = 0;
+  EXPECT_EQ(search.Search(), 3);
+  EXPECT_EQ(found.count("net/shared.mp3"), 1u);
+  EXPECT_EQ(found.count("disc/track.mp3"), 1u);
+  JxRemoveSimulatedVolume(m_root + "net");
 }
 
 TEST_F(FileSearchTest, LinksCountAsWhatTheyLeadToWithAndWithoutFilters) {
