@@ -52,6 +52,9 @@ void MergeVolumePan(int32_t left, int32_t right, float* pan, int32_t* volume);
 void ApplyObjectSlotEffects(ProjektInfo* projekt, PlayListEntry* entry, CAudioEffect* const* chosen, int32_t count,
                             bool keepGraph);
 
+// True while an entry object starts its preview playback.
+bool IsAudioObjectPreviewStarting();
+
 // One apply backup of an entry object.
 struct TAudioFXBackup {
   CAudioEffect* effect = nullptr;  // closed with the record
@@ -238,7 +241,9 @@ class CPlayListEntryAudioObject : public CMultipleEffectChainAudioObjectWithStan
   void SlotParameterChanged(int32_t slot, int32_t id) override;
   float GetChannelGain(int32_t channel) override;
   void SetChannelGain(int32_t channel, float gain) override;
-  void StartPreview() override {}
+  // Plays the entry alone (with the partner that plays the other half of its
+  // clip) until playback stops; the movie's play switches come back then.
+  void StartPreview() override;
   ProjektInfo* GetProject() override;
   void* GetPluginGraphHandle() override;
   void CreateApplyBackup() override;

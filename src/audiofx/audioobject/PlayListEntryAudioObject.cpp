@@ -1,6 +1,7 @@
 // The audio object of one play list entry: the entry's chains by slot, its
 // volume and pan as two channel gains, its tempo answers and the stack of
 // apply backups.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,10 +16,16 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInSnapshot.h"
+#include "audio/output/TrackMixing.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/memory/EditModes.h"
 #include "core/system/Requesters.h"
 #include "model/edit/TempoVolume.h"
+#include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
@@ -52,7 +59,34 @@ class AudioLockScope {
   AudioLockScope& operator=(const AudioLockScope&) = delete;
 };
 
+// The movie whose play switches an entry preview changed, what they were,
+// and the wait for the preview's end.
+struct EntryPreview {
+  ProjektInfo* movie = nullptr;
+  uint32_t switches = 0;
+  events::Subscription finished;
+};
+
+EntryPreview& Preview() {
+  static EntryPreview preview;
+  return preview;
+}
+
+std::atomic<bool> g_previewStarting{false};
+
+void EndEntryPreview() {
+  EntryPreview& p = Preview();
+  ProjektInfo* movie = p.movie;
+  p.movie = nullptr;
+  p.finished.Reset();
+  if (!movie || !IsLoadedProjekt(movie)) return;
+  movie->pi_PlaySwitches = p.switches;
+  movie->pi_PlayPLE[0] = movie->pi_PlayPLE[1] = nullptr;
+}
+
 }  // namespace
+
+bool IsAudioObjectPreviewStarting() { return g_previewStarting; }
 
 CPlayListEntryAudioObject::CPlayListEntryAudioObject(PlayListEntry* entry)
     : CMultipleEffectChainAudioObjectWithStandardParamChangedHandling(nullptr, 0), m_entry(entry) {
@@ -186,6 +220,32 @@ void CPlayListEntryAudioObject::SetChannelGain(int32_t channel, float gain) {
   m_entry->ple_Pan = pan;
   SetObjectVolume(m_entry, volume, false, false, false);
   if (m_entry->ple_Volume != before) m_entry->ple_Flags |= PLE_CHANGED;
+}
+
+void CPlayListEntryAudioObject::StartPreview() {
+  ProjektInfo* movie = GetProject();
+  if (!m_entry || !movie) return;
+  EntryPreview& p = Preview();
+  // A preview still waiting for its end gives its movie its switches back
+  // first, so that they are never kept as the preview's own.
+  EndEntryPreview();
+  p.movie = movie;
+  p.switches = movie->pi_PlaySwitches;
+  movie->pi_PlaySwitches = PLAY_SELECTED_OBJECTS_ONLY;
+  movie->pi_PlayPLE[0] = m_entry;
+  movie->pi_PlayPLE[1] = FindLinkedPartnerObject(movie, m_entry);
+  g_previewStarting = true;
+  TogglePlayback(movie);
+  g_previewStarting = false;
+  // Without playback the movie plays as before at once; otherwise its
+  // switches come back when the playback ends.
+  if (!playback::IsPlaying(movie)) {
+    EndEntryPreview();
+    return;
+  }
+  p.finished = events::OnPlaybackEvent().Subscribe([](const PlaybackEvent& e) {
+    if (e.event == PLAYBACK_EVENT_STOPPED || e.event == PLAYBACK_EVENT_ONCE_END) EndEntryPreview();
+  });
 }
 
 int32_t CPlayListEntryAudioObject::SaveEffectsToFile(const char* path) {

@@ -14,6 +14,9 @@
 #include "../dxplugins/PlugInTestSupport.h"
 #include "audio/MovieFixture.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/TrackMixing.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
@@ -26,7 +29,9 @@
 #include "audiofx/effects/GraphicEQ.h"
 #include "audiofx/effects/Resample.h"
 #include "audiofx/effects/Reverb.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/system/Requesters.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "audiofx/support/TestEffects.h"
@@ -477,6 +482,36 @@ TEST_F(AudioObjectTest, ApplyingTellsTheRenderTheSpeedOfTheEffectsLeftOut) {
   EXPECT_TRUE(running->IsEffectOn(false));
   EXPECT_FALSE(idle->IsEffectOn(false));
   EXPECT_FLOAT_EQ(running->GetParameterValueById(0), 1.25f);
+}
+
+// The preview plays the object alone; when the playback ends the movie's
+// play switches and preview objects are as before. A preview that does not
+// start leaves nothing behind.
+TEST_F(AudioObjectTest, APreviewPlaysTheObjectAloneUntilThePlaybackEnds) {
+  movie_->pi_PlaySwitches = PLAY_LOOP_OFF;
+  auto audio = EntryObject();
+  {
+    const PlaybackServices saved = PlaybackServiceSlot().Exchange([] {
+      PlaybackServices s = PlaybackServiceSlot().Get();
+      s.isPlaying = [](ProjektInfo*) { return true; };
+      return s;
+    }());
+    audio->StartPreview();
+    PlaybackServiceSlot().Exchange(saved);
+  }
+  EXPECT_EQ(movie_->pi_PlaySwitches, PLAY_SELECTED_OBJECTS_ONLY);
+  EXPECT_EQ(movie_->pi_PlayPLE[0], object_);
+  EXPECT_EQ(movie_->pi_PlayPLE[1], nullptr) << "a one-track source has no partner";
+  events::OnPlaybackEvent().Publish({movie_, PLAYBACK_EVENT_PLAYING});
+  EXPECT_EQ(movie_->pi_PlaySwitches, PLAY_SELECTED_OBJECTS_ONLY);
+  events::OnPlaybackEvent().Publish({movie_, PLAYBACK_EVENT_STOPPED});
+  EXPECT_EQ(movie_->pi_PlaySwitches, PLAY_LOOP_OFF);
+  EXPECT_EQ(movie_->pi_PlayPLE[0], nullptr);
+
+  audio->StartPreview();
+  EXPECT_EQ(movie_->pi_PlaySwitches, PLAY_LOOP_OFF);
+  EXPECT_EQ(movie_->pi_PlayPLE[0], nullptr);
+  StopPlayback(0);
 }
 
 // A MIDI object has nothing to render: the program says so and changes
