@@ -17,6 +17,7 @@
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
+#include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/Lookups.h"
@@ -95,6 +96,7 @@ constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kSkinFile = "CDlgAudioCleaning.ini";
 constexpr uint32_t kAudioKinds = KIND_AUDIO;
 constexpr int32_t kRecordScreen = 0;
+constexpr int kPlayAnimationKind = 11, kPlayAnimationMs = 500;
 // Names of this many characters or more get "..." in the tip.
 constexpr size_t kLongNameLength = 29;
 constexpr int kMessageNoMovie = 2073, kMessageSelectObject = 2069;
@@ -216,7 +218,22 @@ bool CDlgAudioCleaning::CreateSkinnedControls() {
     if (CWnd* item = GetDlgItem(kFirstTabButton + i)) item->ShowWindow(SW_HIDE);
   const bool preview = m_pCurrent != nullptr;
   for (int id : {kHome, kRewind, kForward}) EnableItem(id, preview);
+  // The PLAY button's icon turns while the preview plays.
+  m_nAnimationsBefore = EnableUniButtonAnimations(TRUE);
+  if (CJX_UniButton* play = PlayButton()) play->SetAnimation(kPlayAnimationKind, kPlayAnimationMs, 0, 5, true);
   return true;
+}
+
+CJX_UniButton* CDlgAudioCleaning::PlayButton() const {
+  CWnd* item = GetDlgItem(kPlay);
+  return item ? dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())) : nullptr;
+}
+
+void CDlgAudioCleaning::AnimatePlayButton(bool on) {
+  CJX_UniButton* play = PlayButton();
+  if (!play) return;
+  if (on && !play->IsAnimationRunning()) play->StartAnimation(true);
+  if (!on && play->IsAnimationRunning()) play->StopAnimation();
 }
 
 void CDlgAudioCleaning::CreatePages() {
@@ -268,6 +285,7 @@ void CDlgAudioCleaning::LoadObject(PlayListEntry* /*previous*/) { ShowObject(); 
 bool CDlgAudioCleaning::ShowObject() {
   StopPlayback(1);
   m_bPlaying = false;
+  AnimatePlayButton(false);
   PlayListEntry* object = m_pCurrent;
   // Chains the dialog makes go again on Cancel: the object had none.
   if (object && !HasChains(object) && !m_Containers.count(object)) m_MadeChains.insert(object);
@@ -563,6 +581,7 @@ void CDlgAudioCleaning::OnPlay() {
     }
   }
   if (IsPreviewPlaying() || (!m_pVideo && PlaybackIsPlaying)) {
+    AnimatePlayButton(true);
     EnableItem(kRewind, false);
     EnableItem(kForward, false);
     m_PositionSlider.EnableInput(false, true);
@@ -598,6 +617,7 @@ void CDlgAudioCleaning::OnHome() {
 }
 
 void CDlgAudioCleaning::ResetTransportButtons() {
+  AnimatePlayButton(false);
   EnableItem(kRewind, m_pVideo != nullptr);
   EnableItem(kForward, m_pVideo != nullptr);
   if (m_PositionSlider.GetSafeHwnd()) m_PositionSlider.EnableInput(true, true);
@@ -783,6 +803,9 @@ bool CDlgAudioCleaning::OnButtonPreTranslateMessage(CJX_Sender*, MSG* msg) {
 }
 
 BOOL CDlgAudioCleaning::DestroyWindow() {
+  AnimatePlayButton(false);
+  if (m_nAnimationsBefore >= 0) EnableUniButtonAnimations(m_nAnimationsBefore);
+  m_nAnimationsBefore = -1;
   ListenToButtons(false);
   DestroyPreview();
   return CBasePrevNextDialog<CJXPirv_BeautyDialog>::DestroyWindow();

@@ -19,6 +19,8 @@
 
 #include "dsp/dlgaudioclean/CleaningPages.h"
 #include "gui/controls/button/CJX_UniButtonListener.h"
+
+class CJX_UniButton;
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/TabCtrl.h"
@@ -98,6 +100,8 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // The object name field's tip: the current object's name, "..." after a long one.
   std::string ObjectNameTip() const;
+  CJX_UniButton* PlayButton() const;
+  void AnimatePlayButton(bool on);
   BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL DestroyWindow() override;
@@ -180,6 +184,8 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   bool m_bResumeAfterSearch = false;
   int32_t m_nSearchMode = kSearchNone;
   bool m_bPlaying = false;
+  // The buttons' animation switch before the dialog turned it on; -1 once given back.
+  int m_nAnimationsBefore = -1;
 };
 
 // The document command "Audio cleaning..." (33472) and the arranger's double

@@ -250,12 +250,17 @@ TEST_F(AudioCleaningTest, SwitchingOffAllEffectsBypassesThemUntilOk) {
 TEST_F(AudioCleaningTest, SpaceTogglesPlayEvenWithAButtonFocused) {
   CleaningProbe& dialog = Open(first_);
   dialog.GetDlgItem(kPrevNextNextId)->SetFocus();
+  CJX_UniButton* play = dialog.PlayButton();
+  ASSERT_NE(play, nullptr);
+  EXPECT_FALSE(play->IsAnimationRunning());
   Key(VK_SPACE);
   EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_TRUE(play->IsAnimationRunning());
   EXPECT_FALSE(dialog.GetDlgItem(CDlgAudioCleaning::kForward)->IsWindowEnabled());
   EXPECT_FALSE(dialog.PositionSlider().IsInputEnabled());
   Key(VK_SPACE);
   EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_FALSE(play->IsAnimationRunning());
   EXPECT_TRUE(dialog.GetDlgItem(CDlgAudioCleaning::kForward)->IsWindowEnabled());
   // The next object was not chosen by the key.
   EXPECT_EQ(dialog.CurrentObject(), first_);
