@@ -27,7 +27,7 @@ class CleaningShotDialog : public CDlgAudioCleaning {
   void PostNcDestroy() override {}
 };
 
-void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false) {
+void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false, bool folded = false) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   InstallChainRowPlaceholders();
@@ -68,6 +68,7 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false)
     dialog.ShowWindow(SW_SHOW);
     dialog.Tabs().SetCurSel(page);
     dialog.ShowPage(page);
+    if (folded) dialog.ShowHints(false, false);
     JxPumpMessages();
     if (advanced) {
       // The advanced denoiser over the dialog, as "Advanced..." opens it.
@@ -80,6 +81,8 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false)
     } else {
       run.Grab(dialog.m_hWnd);
     }
+    // The program remembers folded tips: the next shots show them again.
+    if (folded) dialog.ShowHints(true, false);
     dialog.DestroyWindow();
   }
   FreeObjectAudioFX(object);
@@ -97,6 +100,8 @@ std::vector<Shot> AudioCleaningShotTable() {
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
       {"audio-cleaning-compressor", "Audio cleaning: the compressor page at ratio 2",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
+      {"audio-cleaning-tips-folded", "Audio cleaning: the tips folded away, the dialog as short as its buttons",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1, false, true); }},
       {"audio-cleaning-stereo", "Audio cleaning: the stereo page, wider and balanced to the left",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 3); }},
   };
