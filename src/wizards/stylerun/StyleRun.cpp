@@ -754,10 +754,17 @@ void CVideoStyleRun::InsertTransitions(VideoStyle* style, SampleInfo* track) {
   }
   if (Cancelled()) return;
   // The styled part neither fades in nor out.
-  PlayListEntry* last = GetLastWizardObject(movie_);
-  if (last && !GetNextVisibleObject(last)) {
+  PlayListEntry* first = GetFirstWizardObject(movie_);
+  if (first && first == GetFirstVisibleObject(track)) {
     CTransitionInfo cut;
-    cut.SetStandardType(0);
+    cut.SetStandardType(kStyleTransitionCut);
+    first->ple_ViewFlags |= PLEV_INTRO_MARK;  // the cut in front of the object
+    cut.ApplyToObject(first, 0, false);
+    first->ple_ViewFlags &= ~PLEV_INTRO_MARK;
+  }
+  if (PlayListEntry* last = GetLastWizardObject(movie_)) {
+    CTransitionInfo cut;
+    cut.SetStandardType(kStyleTransitionCut);
     cut.ApplyToObject(last, 0, false);
   }
 }

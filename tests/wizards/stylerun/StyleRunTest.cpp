@@ -629,6 +629,36 @@ TEST_F(StyleRunTest, OverlaysFollowTheMainTracksTransition) {
   EXPECT_LT(GetObjectTransitionLength(movie, main[0]), kRate);
 }
 
+// A style's one transition for every cut leaves the styled part without a
+// fade in at the movie's start and without a fade out at its end.
+TEST_F(StyleRunTest, StyledPartNeitherFadesInNorOut) {
+  for (const char* kind : {"thrublack", "crossfade"}) {
+    SCOPED_TRACE(kind);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    for (PlayListEntry* p : LayPictures(movie, 4, false)) SetObjectLength(movie, p, 4 * kRate, false, true);
+    const std::string name = std::string("Fade") + kind;
+    LoadStyleText(movie, "[Style]\nname=" + name + "\n[Transition]\nfile=" + kind + "\n[1]\nname=mix\ntype=11\n",
+                  name);
+    ASSERT_TRUE(SelectVideoStyleByName(name.c_str()));
+    CVideoStyleRun run(movie);
+    run.options.first = run.options.last = false;
+    ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+    std::vector<PlayListEntry*> objects;
+    for (PlayListEntry* o : TrackObjects(movie, 0))
+      if (!IsWizardTransitionEntry(o)) objects.push_back(o);
+    ASSERT_EQ(4u, objects.size());
+    EXPECT_EQ(0, objects.front()->ple_StartOffset);
+    EXPECT_EQ(0, objects.back()->ple_EndOffset);
+    CTransitionInfo after;
+    after.ReadFromObject(objects.back());
+    EXPECT_EQ(TRANS_CUT, after.ti_Kind);
+    CTransitionInfo inner;
+    inner.ReadFromObject(objects[1]);
+    EXPECT_NE(TRANS_CUT, inner.ti_Kind) << "the cuts inside keep the style's transition";
+    run.Cancel();
+  }
+}
+
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
   ProjektInfo* movie = NewMovie(5, kRate);
   LayPictures(movie, 2, false);
