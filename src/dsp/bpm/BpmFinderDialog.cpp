@@ -25,6 +25,11 @@
 #include "model/edit/SplitDelete.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -36,6 +41,7 @@
 namespace {
 
 constexpr UINT kStrHintEstimated = 1693, kStrHintTracker = 2749, kStrHintNone = 2750, kStrNotLocked = 1733;
+constexpr UINT kStrStretched = 1745, kStrLimitedByCursor = 1744;
 constexpr UINT kStrRatio = 1737, kStr16BitOnly = 1942, kStrNoMono = 1955, kStrTooShort = 1498, kStrPlaying = 1750;
 constexpr int32_t kShortestSeconds = 15;
 
@@ -548,6 +554,20 @@ LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CMyBeautyDialog::WindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+// The media's cursor entry of `name` at `position`, made when missing.
+void SetMediaMarker(ProjektInfo* media, const char* name, int32_t type, int32_t position) {
+  if (MarkerListEntry* marker = FindCursorEntryByName(media, name)) {
+    marker->mle_StartSample = position;
+    return;
+  }
+  const CursorPosition at{position, name};
+  NewCursorEntry(media, type, &at, nullptr);
+}
+
+}  // namespace
+
 bool OpenBpmFinder(ProjektInfo* movie) {
   PlayListEntry* object = FindFirstTempoObject(movie);
   if (!object || !object->ple_SourceProjekt) return false;
@@ -563,24 +583,63 @@ bool OpenBpmFinder(ProjektInfo* movie) {
     ShowMessageById(kStrNoMono, RequesterBox::kOk);
     return true;
   }
+  // A stretched object loses its stretch when the user goes on; it plays at
+  // its own speed while the finder is open.
+  const float factor = GetPlayListEntryTempoFactor(object, 512, movie);
+  const bool stretched = std::fabs(factor - 1.0f) > 1e-6f;
+  if (stretched && ShowMessageById(kStrStretched, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != RequesterBox::kIdYes)
+    return true;
+  SetMediaMarker(media, "S", MARKER_START, object->ple_StartSample);
+  SetMediaMarker(media, "E", MARKER_END, object->ple_EndSample);
   const int32_t rate = std::max(1, media->pi_Periods);
   const RangeInfo saved = media->pi_RangeInfo;
+  StopPlayback(1);
+  if (stretched) {
+    SetPlayListEntryTSPSResParams(object, 1.0f, 0.0f, 516, movie);
+    AdaptObjectToProjektTempo(movie, object, 0);
+    views::RedrawProjektViews(movie, 1);
+  }
+  // The object's source range, from the movie's start marker on when that
+  // lies inside the object.
   media->pi_RangeInfo.ri_Left = object->ple_StartSample;
   media->pi_RangeInfo.ri_Right = object->ple_EndSample;
-  if (media->pi_RangeInfo.ri_Right - media->pi_RangeInfo.ri_Left < kShortestSeconds * rate) {
-    char text[256];
-    std::snprintf(text, sizeof text, GetResString(kStrTooShort), kShortestSeconds);
-    ShowMessage(text);
-    media->pi_RangeInfo = saved;
-    return true;
+  bool limited = false;
+  const int32_t marker = movie ? GetStartMarkerPos(movie) : 0;
+  if (marker > object->ple_StartZeit && marker < object->ple_EndZeit) {
+    media->pi_RangeInfo.ri_Left += marker - object->ple_StartZeit;
+    limited = object->ple_EndZeit - object->ple_StartZeit >= kShortestSeconds * rate;
   }
-  StopPlayback(1);
-  CFindBPMNew dialog(movie, object);
-  const INT_PTR result = dialog.DoModal();
-  if (result == IDOK) {
-    const double tempo = std::max(1.0, dialog.Tempo());
-    media->pi_BPM = tempo;
-    if (movie) movie->pi_BPM = tempo;
+  const int32_t shortest = kShortestSeconds * rate;
+  bool ok = false;
+  if (media->pi_RangeInfo.ri_Right - media->pi_RangeInfo.ri_Left < shortest || media->pi_Size < shortest) {
+    if (limited) {
+      ShowMessageById(kStrLimitedByCursor, RequesterBox::kOk);
+    } else {
+      char text[256];
+      std::snprintf(text, sizeof text, GetResString(kStrTooShort), kShortestSeconds);
+      ShowMessage(text);
+    }
+  } else {
+    track->si_View[0].siv_StartSample = media->pi_RangeInfo.ri_Left;
+    track->si_View[0].siv_EndSample = media->pi_RangeInfo.ri_Left + 7 * rate;
+    CFindBPMNew dialog(movie, object);
+    ok = dialog.DoModal() == IDOK;
+    if (ok) {
+      const double tempo = std::max(1.0, dialog.Tempo());
+      media->pi_BPM = tempo;
+      if (movie) {
+        movie->pi_BPM = tempo;
+        movie->pi_BarMeasures[0] = 4;
+        CreateUndoProjekt(movie);
+        views::RedrawProjektViews(movie, 1);
+        IncProjektChangeCount(movie);
+      }
+    }
+  }
+  if (stretched && !ok) {
+    SetPlayListEntryTSPSResParams(object, factor, 0.0f, 516, movie);
+    AdaptObjectToProjektTempo(movie, object, 0);
+    views::RedrawProjektViews(movie, 1);
   }
   media->pi_RangeInfo = saved;
   return true;

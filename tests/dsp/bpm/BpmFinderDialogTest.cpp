@@ -18,11 +18,15 @@
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Markers.h"
+#include "model/records/MixerServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "support/ModalSteps.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -251,6 +255,110 @@ TEST_F(BpmFinderDialogTest, ShortObjectIsRefused) {
   EXPECT_TRUE(OpenBpmFinder(movie_));
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_NE(requesters.Shown()[0].text.find("at least 15 seconds"), std::string::npos);
+}
+
+// The finder as command 33425 opens it, modally, on an object whose tempo
+// factor the test keeps in place of the effect chain.
+class BpmFinderOpenTest : public BpmFinderDialogTest {
+ protected:
+  static double& Factor() {
+    static double factor = 1.0;
+    return factor;
+  }
+  static PlayListEntry*& Stretched() {
+    static PlayListEntry* object = nullptr;
+    return object;
+  }
+  void SetUp() override {
+    BpmFinderDialogTest::SetUp();
+    Stretched() = object_;
+    Factor() = 0.8;
+    savedArrangement_ = GetArrangementServices();
+    ArrangementServices arrangement = savedArrangement_;
+    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t, ProjektInfo*) {
+      return object == Stretched() ? static_cast<float>(Factor()) : 1.0f;
+    };
+    SetArrangementServices(arrangement);
+    savedMixer_ = MixerServiceSlot().Update([](MixerServices& mixer) {
+      mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) {
+        if (object == Stretched()) Factor() = factor;
+      };
+    });
+  }
+  void TearDown() override {
+    jxtest::ModalSteps::Disarm();
+    MixerServiceSlot().Exchange(savedMixer_);
+    SetArrangementServices(savedArrangement_);
+    Stretched() = nullptr;
+    Factor() = 1.0;
+    BpmFinderDialogTest::TearDown();
+  }
+  static int32_t MarkerAt(ProjektInfo* media, const char* name) {
+    const MarkerListEntry* marker = FindCursorEntryByName(media, name);
+    return marker ? marker->mle_StartSample : -1;
+  }
+  ArrangementServices savedArrangement_;
+  MixerServices savedMixer_;
+};
+
+TEST_F(BpmFinderOpenTest, AStretchedObjectIsLeftAsItIsWhenTheUserDoesNotGoOn) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdNo);
+  EXPECT_TRUE(OpenBpmFinder(movie_));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("timestretched object"), std::string::npos);
+  EXPECT_NEAR(Factor(), 0.8, 1e-6);
+  EXPECT_EQ(MarkerAt(media_.back(), "S"), -1);
+}
+
+TEST_F(BpmFinderOpenTest, CancelPlaysTheObjectAtItsOwnSpeedOverItsRangeAndGivesTheStretchBack) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  static double during;
+  static int32_t start, end, left;
+  static ProjektInfo* media;
+  media = media_.back();
+  during = 0.0;
+  start = end = left = -1;
+  jxtest::ModalSteps::Arm({[](HWND window) {
+    during = Factor();
+    start = MarkerAt(media, "S");
+    end = MarkerAt(media, "E");
+    left = media->pi_RangeInfo.ri_Left;
+    ::PostMessage(window, WM_COMMAND, MAKEWPARAM(CFindBPMNew::kCancel, BN_CLICKED), 0);
+  }});
+  const int32_t first = object_->ple_StartSample, last = object_->ple_EndSample;
+  EXPECT_TRUE(OpenBpmFinder(movie_));
+  EXPECT_DOUBLE_EQ(during, 1.0);
+  EXPECT_EQ(start, first);
+  EXPECT_EQ(end, last);
+  EXPECT_EQ(left, first);
+  EXPECT_NEAR(Factor(), 0.8, 1e-6);
+  EXPECT_EQ(movie_->pi_BPM, 100.0);
+}
+
+TEST_F(BpmFinderOpenTest, OkGivesTheMovieTheTempoAndItsBarsAndKeepsTheObjectAtItsOwnSpeed) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  jxtest::ModalSteps::Arm({[](HWND window) { ::PostMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }});
+  movie_->pi_BarMeasures[0] = 3;
+  EXPECT_TRUE(OpenBpmFinder(movie_));
+  EXPECT_NEAR(movie_->pi_BPM, 120.0, 0.05);
+  EXPECT_NEAR(media_.back()->pi_BPM, 120.0, 0.05);
+  EXPECT_EQ(movie_->pi_BarMeasures[0], 4);
+  EXPECT_DOUBLE_EQ(Factor(), 1.0);
+}
+
+TEST_F(BpmFinderOpenTest, TheMoviesStartMarkerInsideTheObjectStartsTheRange) {
+  // Eight seconds into the twenty-second object: twelve are left to analyse.
+  const CursorPosition at{object_->ple_StartZeit + 8 * 44100, "S"};
+  ASSERT_NE(NewCursorEntry(movie_, MARKER_START, &at, nullptr), nullptr);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  EXPECT_TRUE(OpenBpmFinder(movie_));
+  ASSERT_EQ(requesters.Shown().size(), 2u);
+  EXPECT_NE(requesters.Shown()[1].text.find("limited by the start cursor"), std::string::npos);
+  EXPECT_NEAR(Factor(), 0.8, 1e-6);  // given back
 }
 
 }  // namespace
