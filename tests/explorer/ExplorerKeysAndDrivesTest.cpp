@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -388,6 +389,47 @@ TEST_F(MenuKeysTest, AFileThatWentIsNamedByADoubleClickOrEnterAndNotAdded) {
   Select("Holiday/Empty");
   Press(VK_RETURN);
   EXPECT_EQ(Shown(), Location("Holiday/Empty"));
+}
+
+std::vector<std::string>* g_invalidated = nullptr;
+
+TEST_F(MenuKeysTest, AVolumeThatComesOrGoesIsReadAfreshByTheMediaDatabase) {
+  std::vector<std::string> invalidated;
+  g_invalidated = &invalidated;
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.invalidateDatabaseDrive = [](const char* root) {
+      if (g_invalidated) g_invalidated->push_back(root);
+    };
+  });
+  fs::create_directories(dir_ / "stick");
+  const std::string stick = (dir_ / "stick").string() + "/";
+  // The volume's unit bit: its place in the drive list, the root folder being C.
+  auto unitOf = [&] {
+    char buffer[8192] = {};
+    const DWORD length = GetLogicalDriveStrings(sizeof buffer, buffer);
+    int index = 0;
+    for (size_t at = 0; at < length && buffer[at]; at += std::strlen(buffer + at) + 1, ++index)
+      if (stick == buffer + at) return 1u << (2 + index);
+    return 0u;
+  };
+  JxSimulatedVolume volume;
+  volume.root = (dir_ / "stick").string();
+  volume.driveType = DRIVE_REMOVABLE;
+  JxAddSimulatedVolume(volume);
+  DeviceVolumeRecord record{sizeof(DeviceVolumeRecord), kDeviceTypeVolume, 0, unitOf()};
+  ASSERT_NE(record.unitMask, 0u);
+  config_->OnDeviceChange(kDeviceArrival, reinterpret_cast<LPARAM>(&record));
+  EXPECT_EQ(invalidated, std::vector<std::string>{stick});
+  config_->OnPollTimer();  // the explorer sees the stick among its drives
+  JxRemoveSimulatedVolume((dir_ / "stick").string());
+  config_->OnDeviceChange(kDeviceRemoveComplete, reinterpret_cast<LPARAM>(&record));
+  EXPECT_EQ(invalidated, (std::vector<std::string>{stick, stick})) << "the stick that went, as the last poll saw it";
+  DeviceVolumeRecord port = record;
+  port.deviceType = 3;
+  config_->OnDeviceChange(kDeviceArrival, reinterpret_cast<LPARAM>(&port));
+  EXPECT_EQ(invalidated.size(), 2u) << "only volume notices count";
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+  g_invalidated = nullptr;
 }
 
 }  // namespace

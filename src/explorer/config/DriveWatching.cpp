@@ -164,6 +164,18 @@ std::vector<std::string> SplitDriveList(const std::string& list) {
 
 }  // namespace
 
+std::vector<std::string> CJXExplorerConfig::GetDeviceChangeRoots(WPARAM event, LPARAM data) const {
+  std::vector<std::string> roots;
+  const auto* record = reinterpret_cast<const DeviceVolumeRecord*>(data);
+  if (!record || record->deviceType != kDeviceTypeVolume) return roots;
+  const std::vector<std::string> drives = SplitDriveList(event == kDeviceRemoveComplete ? m_drives : DriveList());
+  for (int bit = 2; bit < 32; ++bit)
+    if ((record->unitMask & (1u << bit)) && static_cast<size_t>(bit - 2) < drives.size() &&
+        !drives[static_cast<size_t>(bit - 2)].empty())
+      roots.push_back(drives[static_cast<size_t>(bit - 2)]);
+  return roots;
+}
+
 void CJXExplorerConfig::OnDeviceChange(WPARAM event, LPARAM data) {
   CJXExplorerJxtlcFileList* tree = nullptr;
   for (const auto& [name, list] : m_lists)

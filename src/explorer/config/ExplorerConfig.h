@@ -405,6 +405,10 @@ class CJXExplorerConfig : public CJXExplorerConfigBase,
   // out of the folder tree (the last tree-mode list by name) at once. The
   // poll then brings every list in line with the drives there are.
   virtual void OnDeviceChange(WPARAM event, LPARAM data);
+  // The roots ("/media/stick/") of the volumes a device notice's unit bits
+  // name, counted from A with the root folder as C: for a removal in the
+  // drive list of the last poll, for an arrival in the drive list now.
+  std::vector<std::string> GetDeviceChangeRoots(WPARAM event, LPARAM data) const;
   // A change was seen: the list re-reads what it shows; false for a null list.
   virtual bool OnFolderChanged(CJXExplorerJxtlcFileList* list, const std::string& changedPath);
 

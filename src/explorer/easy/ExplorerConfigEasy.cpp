@@ -1,4 +1,5 @@
 #include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -451,8 +452,11 @@ bool CExplorerConfigEasy::GetSelectedFilePath(std::string* path) {
 void CExplorerConfigEasy::OnDeviceChange(WPARAM event, LPARAM data) {
   CJXExplorerConfig::OnDeviceChange(event, data);
   const auto* volume = reinterpret_cast<const DeviceVolumeRecord*>(data);
-  if ((event == kDeviceArrival || event == kDeviceRemoveComplete) && volume && volume->deviceType == kDeviceTypeVolume)
+  if ((event == kDeviceArrival || event == kDeviceRemoveComplete) && volume && volume->deviceType == kDeviceTypeVolume) {
+    // The media database forgets what it knew of the volumes.
+    for (const std::string& root : GetDeviceChangeRoots(event, data)) InvalidateExplorerDatabaseDrive(root.c_str());
     if (CJXExplorerJxtlcFileList* list = GetCurrentFileList()) list->Refresh();
+  }
   if (CExplorerLayoutWindowInterface* layout = GetExplorerLayoutWindow())
     if (HWND window = layout->GetWindowHandle()) ::SendMessage(window, WM_DEVICECHANGE, event, data);
 }

@@ -54,6 +54,9 @@ struct ExplorerLocationServices {
   bool (*isContentPackageFile)(const char* path) = nullptr;
   // Installs the package through the content library's script; whether it ran.
   bool (*installContentPackage)(const char* path) = nullptr;
+  // A volume came or went (its root, "/media/stick/"): the database reads
+  // what it knows of the drive afresh.
+  void (*invalidateDatabaseDrive)(const char* root) = nullptr;
 };
 ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot();
 
@@ -72,6 +75,9 @@ inline bool IsExplorerContentPackage(const char* path) {
 inline bool InstallExplorerContentPackage(const char* path) {
   auto* call = ExplorerLocationServiceSlot().Get().installContentPackage;
   return call && path && call(path);
+}
+inline void InvalidateExplorerDatabaseDrive(const char* root) {
+  if (auto* call = ExplorerLocationServiceSlot().Get().invalidateDatabaseDrive; call && root) call(root);
 }
 inline int32_t NotifyDatabaseOfFileOperation(const char* oldPath, const char* newPath, int32_t mode) {
   auto* call = ExplorerLocationServiceSlot().Get().notifyDatabaseOfFileOperation;

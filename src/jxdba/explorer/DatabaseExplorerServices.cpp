@@ -10,6 +10,7 @@
 #include "jxdba/explorer/DatabaseFileOperations.h"
 #include "jxdba/read/Retry.h"
 #include "jxdba/search/DBSearchDlg.h"
+#include "jxdba/volumes/VolumeManager.h"
 #include "jxdba/search/SearchConditions.h"
 
 namespace jxdba {
@@ -76,6 +77,7 @@ void InstallDatabaseExplorerServices() {
   ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
     s.createDatabaseRootScanner = jxdba::CreateRootScanner;
     s.notifyDatabaseOfFileOperation = jxdba::NotifyDatabaseOfFileOperation;
+    s.invalidateDatabaseDrive = [](const char* root) { jxdba::InvalidateDatabaseDrive(root); };
     s.loginDatabase = jxdba::Login;
     s.createDatabaseTree = jxdba::CreateTree;
     s.countDatabaseFiles = jxdba::CountFiles;
