@@ -281,7 +281,15 @@ CTempoPitchResampleEffContainer::CTempoPitchResampleEffContainer() : CAudioEffCh
 }
 
 int32_t CTempoPitchResampleEffContainer::ParameterChanged(int32_t id) {
-  if (id == 5 || id == -1) RequestLocalReconfigure(0x1);
+  if (id != 5 && id != -1) return 1;
+  RequestLocalReconfigure(0x1);
+  // In play too the speed moves to the chosen member at once, so that a
+  // caller finds it sounding straight after the switch.
+  if (HasStateFlag(EFFECT_LOCAL_PLAYING)) {
+    LockEffect(31, true);
+    ApplyReconfigure();
+    UnlockEffect(31);
+  }
   return 1;
 }
 

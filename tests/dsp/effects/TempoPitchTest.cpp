@@ -253,6 +253,33 @@ TEST(TempoPitchEffect, ContainerSwitchMovesTheSpeedToTheResampleMember) {
   EXPECT_FALSE(resample->IsEffectOn(false));
 }
 
+// In play the selection hands the speed over at once as well: the member
+// that takes it sounds from the next block on, with nothing left pending.
+TEST(TempoPitchEffect, ContainerSwitchInPlayHandsTheSpeedOverAtOnce) {
+  InstallAudioEffectTypes();
+  InstallTempoPitchTypes();
+  std::unique_ptr<CAudioEffect, Closer> container(CreateAudioEffect(150, nullptr, 0));
+  ASSERT_NE(container, nullptr);
+  CAudioEffect* tempo = container->FindFirstEff(148, 0x40);
+  CAudioEffect* resample = container->FindFirstEff(149, 0x40);
+  ASSERT_NE(tempo, nullptr);
+  ASSERT_NE(resample, nullptr);
+  tempo->SetEffectOn(true, true, false);
+  tempo->SetParameterValueById(0, 1.5f, true, true);
+  container->SetProperty(1, kRate);
+  container->SetProperty(4, kAfxStereoFloat);
+  container->SetProperty(5, kAfxStereoFloat);
+  ASSERT_EQ(container->GlobalPlayStart(nullptr), 0);
+  ASSERT_GE(container->LocalPlayStart(0), 0);
+  ASSERT_TRUE(container->HasStateFlag(EFFECT_LOCAL_PLAYING));
+  container->SetParameterValueById(5, 1.0f, true, true);
+  EXPECT_TRUE(resample->IsEffectOn(false));
+  EXPECT_FALSE(tempo->IsEffectOn(false));
+  EXPECT_FLOAT_EQ(resample->GetParameterValueById(0), 1.5f);
+  container->LocalPlayStop();
+  container->GlobalPlayStop();
+}
+
 TEST(TempoPitchEffect, FactoryMakesThePresetForms) {
   InstallTempoPitchTypes();
   struct Case {
