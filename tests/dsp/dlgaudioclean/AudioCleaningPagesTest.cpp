@@ -131,6 +131,40 @@ TEST_F(AudioCleaningPagesTest, TheCompressorFaderSetsTheRatioAndATypedRatioIsHel
   EXPECT_EQ(page.RatioFader().GetValue(), 240);
 }
 
+// A preset chosen by its name is the one applied, and the box shows it; the
+// reset takes the compressor back to no compression and switches it off.
+TEST_F(AudioCleaningPagesTest, TheCompressorPresetChosenIsTheOneAppliedAndResetSwitchesItOff) {
+  CACCompressor& page = Compressor();
+  CAudioEffect* comp = page.Effect();
+  ASSERT_NE(comp, nullptr);
+  CWnd* box = page.GetDlgItem(CACCompressor::kPreset);
+  const int count = static_cast<int>(box->SendMessage(CB_GETCOUNT, 0, 0));
+  ASSERT_GT(count, 1);
+  int hard = -1;
+  for (int i = 0; i < count; ++i) {
+    char text[64] = {};
+    box->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    if (std::string(text) == "Leveler Voice Hard") hard = i;
+  }
+  ASSERT_GE(hard, 0);
+  box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(hard), 0);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(CACCompressor::kPreset, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(box->GetSafeHwnd()));
+  jxtest::PumpAsTheProgram();
+  EXPECT_FLOAT_EQ(Value(comp, 0), 3.0f);
+  EXPECT_FLOAT_EQ(Value(comp, 4), -3.0f);
+  EXPECT_EQ(Text(page, CACCompressor::kRatioEdit), "3.00");
+  EXPECT_EQ(page.RatioFader().GetValue(), 120);
+  EXPECT_TRUE(comp->IsEffectOn(false));
+  // Shown again as the object is entered anew.
+  page.AttachEffect(comp);
+  EXPECT_EQ(Shown(page, CACCompressor::kPreset), "Leveler Voice Hard");
+  Click(page, CACCompressor::kReset);
+  EXPECT_FLOAT_EQ(Value(comp, 0), 1.0f);
+  EXPECT_EQ(page.RatioFader().GetValue(), 0);
+  EXPECT_FALSE(comp->IsEffectOn(false));
+}
+
 TEST_F(AudioCleaningPagesTest, TheBalanceFaderLowersTheQuieterSide) {
   CACStereoFX& page = Stereo();
   CAudioEffect* fx = page.Effect();
