@@ -8,6 +8,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "gui/legacy/requester/CFlexReq.h"
+#include "monitor/graphics/CVideo.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 
@@ -297,6 +298,41 @@ TEST_F(AudioCleaningTest, ForwardWhilePlayingStopsSearchesWhileHeldAndResumesOnR
   JxAdvanceClock(100);
   jxtest::PumpAsTheProgram();
   EXPECT_EQ(dialog.PositionSlider().GetValue(), at);
+  Click(dialog, IDCANCEL);
+  JxUseManualClock(false);
+}
+
+// Rewind held at the object's start stays there; stopped, it stays stopped.
+// The slider moved while the preview plays leaves the playing alone.
+TEST_F(AudioCleaningTest, RewindAtTheStartStaysThereAndTheSliderIsIgnoredWhilePlaying) {
+  JxUseManualClock(true);
+  CleaningProbe& dialog = Open(first_);
+  CWnd* rw = dialog.GetDlgItem(CDlgAudioCleaning::kRewind);
+  ASSERT_TRUE(rw->IsWindowEnabled());
+  const int32_t start = dialog.PositionSlider().GetValue();
+  EXPECT_EQ(start, first_->ple_StartZeit);
+  CRect r;
+  rw->GetWindowRect(&r);
+  const POINT p = r.CenterPoint();
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(dialog.SearchMode(), CDlgAudioCleaning::kRewindHeld);
+  for (int i = 0; i < 3; ++i) {
+    JxAdvanceClock(CDlgAudioCleaning::kSearchIntervalMs);
+    jxtest::PumpAsTheProgram();
+    EXPECT_EQ(dialog.PositionSlider().GetValue(), start) << i;
+  }
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FALSE(PlaybackIsPlaying);
+  dialog.SendMessage(WM_COMMAND, CDlgAudioCleaning::kPlay, 0);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  // The preview does not go there (the slider shows where it plays).
+  const int32_t target = start + kLength / 2 + 7;
+  dialog.OnSliderMoved(target);
+  jxtest::PumpAsTheProgram();
+  ASSERT_NE(dialog.PreviewVideo(), nullptr);
+  EXPECT_NE(dialog.PreviewVideo()->GetShownPosition(), target);
   Click(dialog, IDCANCEL);
   JxUseManualClock(false);
 }
