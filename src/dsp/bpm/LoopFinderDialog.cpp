@@ -20,6 +20,11 @@
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Dc.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
@@ -31,7 +36,7 @@
 
 namespace {
 
-constexpr UINT kStr16BitOnly = 1942, kStrTapHint = 1685, kStrTapCount = 1686;
+constexpr UINT kStrStretched = 1745, kStr16BitOnly = 1942, kStrTapHint = 1685, kStrTapCount = 1686;
 constexpr float kLowestTempo = 20.0f, kHighestTempo = 300.0f;
 
 CFindBPM*& OpenLoopFinderDialog() {
@@ -101,6 +106,15 @@ CFindBPM::CFindBPM(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
   if (object) {
     m_nStart = object->ple_StartSample;
     m_nEnd = (object->ple_Flags & PLE_LOOPED) ? object->ple_LoopEnd : object->ple_EndSample;
+    // The movie's start and end markers inside the object narrow the loop.
+    const int32_t objectEnd = (object->ple_Flags & PLE_LOOPED)
+                                  ? object->ple_StartZeit + object->ple_LoopEnd - object->ple_StartSample
+                                  : object->ple_EndZeit;
+    const int32_t first = movie ? GetStartMarkerPos(movie) : -1;
+    if (first > object->ple_StartZeit && first < objectEnd) m_nStart += first - object->ple_StartZeit;
+    const int32_t last = movie ? GetEndMarkerPos(movie) : -1;
+    const int32_t shownEnd = object->ple_StartZeit + m_nEnd - m_nStart;
+    if (last > object->ple_StartZeit && last < shownEnd) m_nEnd -= shownEnd - last;
   }
   m_nVisibleStart = m_nStart;
   m_nVisibleEnd = m_nStart + std::min(m_nVisibleLength, std::max(1, m_nEnd - m_nStart));
@@ -512,17 +526,48 @@ bool OpenLoopFinder(ProjektInfo* movie) {
     ShowMessageById(kStr16BitOnly, MB_OK | MB_ICONINFORMATION);
     return true;
   }
+  // A stretched object loses its stretch when the user goes on; it plays at
+  // its own speed while the dialog is open.
+  const float factor = GetPlayListEntryTempoFactor(object, 512, movie);
+  const bool stretched = std::fabs(factor - 1.0f) > 1e-6f;
+  if (stretched && ShowMessageById(kStrStretched, MB_YESNO | MB_ICONQUESTION) != RequesterBox::kIdYes) return true;
   StopPlayback(1);
   ProjektInfo* media = object->ple_SourceProjekt;
   const RangeInfo savedRange = media->pi_RangeInfo;
-  CFindBPM dialog(movie, object);
-  const INT_PTR result = dialog.DoModal();
+  MarkerListEntry* movieEnd = movie ? FindCursorEntry(movie, MARKER_END, nullptr) : nullptr;
+  const int32_t savedEnd = movieEnd ? movieEnd->mle_StartSample : 0;
+  if (stretched) {
+    SetPlayListEntryTSPSResParams(object, 1.0f, 0.0f, 516, movie);
+    AdaptObjectToProjektTempo(movie, object, 0);
+    if (factor > 1.0f && movieEnd && savedEnd > object->ple_StartZeit && savedEnd < object->ple_EndZeit)
+      movieEnd->mle_StartSample =
+          object->ple_StartZeit + static_cast<int32_t>(factor * (savedEnd - object->ple_StartZeit));
+    views::RedrawProjektViews(movie, 1);
+  }
+  INT_PTR result = IDCANCEL;
+  float tempo = 0.0f;
+  {
+    CFindBPM dialog(movie, object);
+    result = dialog.DoModal();
+    tempo = dialog.Tempo();
+  }
   StopPlayback(1);
   if (result == IDOK) {
-    media->pi_BPM = dialog.Tempo();
-    AdaptProjektToTempo(movie, dialog.Tempo(), 0.0, object);
+    media->pi_BPM = tempo;
+    AdaptProjektToTempo(movie, tempo, 0.0, object);
+    if (movie) {
+      CreateUndoProjekt(movie);
+      views::RedrawProjektViews(movie, 1);
+      IncProjektChangeCount(movie);
+    }
   } else {
     media->pi_RangeInfo = savedRange;
+    if (stretched) {
+      SetPlayListEntryTSPSResParams(object, factor, 0.0f, 516, movie);
+      AdaptObjectToProjektTempo(movie, object, 0);
+      if (movieEnd) movieEnd->mle_StartSample = savedEnd;
+      views::RedrawProjektViews(movie, 1);
+    }
   }
   return true;
 }

@@ -11,16 +11,20 @@
 
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
+#include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmTestSounds.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
+#include "model/records/MixerServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "support/ModalSteps.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -206,6 +210,89 @@ TEST_F(LoopFinderDialogTest, ThePlayCursorScrollsTheWaveToItAndIsDrawnThere) {
   ASSERT_TRUE(DrawTempoDialogCursor(media, 0, 200000));
   EXPECT_EQ(dialog_->VisibleStart(), 0);
   EXPECT_EQ(dialog_->PlayCursor(), 200000);
+}
+
+// The Loop Finder as command 33427 opens it, modally, on an object whose
+// tempo factor the test keeps in place of the effect chain.
+class LoopFinderOpenTest : public LoopFinderDialogTest {
+ protected:
+  static double& Factor() {
+    static double factor = 1.0;
+    return factor;
+  }
+  static PlayListEntry*& Stretched() {
+    static PlayListEntry* object = nullptr;
+    return object;
+  }
+  void SetUp() override {
+    LoopFinderDialogTest::SetUp();
+    Stretched() = object_;
+    Factor() = 0.8;
+    savedArrangement_ = GetArrangementServices();
+    ArrangementServices arrangement = savedArrangement_;
+    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t, ProjektInfo*) {
+      return object == Stretched() ? static_cast<float>(Factor()) : 1.0f;
+    };
+    SetArrangementServices(arrangement);
+    savedMixer_ = MixerServiceSlot().Update([](MixerServices& mixer) {
+      mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) {
+        if (object == Stretched()) Factor() = factor;
+      };
+    });
+  }
+  void TearDown() override {
+    jxtest::ModalSteps::Disarm();
+    MixerServiceSlot().Exchange(savedMixer_);
+    SetArrangementServices(savedArrangement_);
+    Stretched() = nullptr;
+    Factor() = 1.0;
+    LoopFinderDialogTest::TearDown();
+  }
+  ArrangementServices savedArrangement_;
+  MixerServices savedMixer_;
+};
+
+TEST_F(LoopFinderOpenTest, AStretchedObjectIsLeftAsItIsWhenTheUserDoesNotGoOn) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdNo);
+  jxtest::ModalSteps::Arm({[](HWND window) { ::PostMessage(window, WM_COMMAND, CFindBPM::kCancel, 0); }});
+  EXPECT_TRUE(OpenLoopFinder(movie_));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("timestretched object"), std::string::npos);
+  EXPECT_NEAR(Factor(), 0.8, 1e-6);
+}
+
+TEST_F(LoopFinderOpenTest, TheMoviesStartMarkerStartsTheLoopAndCancelGivesTheStretchBack) {
+  const CursorPosition at{object_->ple_StartZeit + 2 * 44100, "S"};
+  ASSERT_NE(NewCursorEntry(movie_, MARKER_START, &at, nullptr), nullptr);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  static double during;
+  static int32_t start;
+  during = 0.0;
+  start = -1;
+  jxtest::ModalSteps::Arm({[](HWND window) {
+    during = Factor();
+    if (CFindBPM* open = GetOpenFindBPMDialog()) start = open->StartMarker();
+    ::PostMessage(window, WM_COMMAND, CFindBPM::kCancel, 0);
+  }});
+  const int32_t first = object_->ple_StartSample;
+  EXPECT_TRUE(OpenLoopFinder(movie_));
+  EXPECT_DOUBLE_EQ(during, 1.0);
+  EXPECT_EQ(start, first + 2 * 44100);
+  EXPECT_NEAR(Factor(), 0.8, 1e-6);
+}
+
+TEST_F(LoopFinderOpenTest, SetBpmGivesTheMediaTheLoopsTempoAndKeepsTheObjectAtItsOwnSpeed) {
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  jxtest::ModalSteps::Arm({[](HWND window) {
+    if (CFindBPM* open = GetOpenFindBPMDialog()) open->Fader().SetPos(12000, true);
+    ::PostMessage(window, WM_COMMAND, CFindBPM::kSetBpm, 0);
+  }});
+  EXPECT_TRUE(OpenLoopFinder(movie_));
+  EXPECT_NEAR(media_.back()->pi_BPM, 120.0, 1e-3);
+  EXPECT_NEAR(Factor(), 1.0, 1e-6);
 }
 
 }  // namespace
