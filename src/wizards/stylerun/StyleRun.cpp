@@ -287,31 +287,54 @@ StyleRunResult CVideoStyleRun::ApplyStyle() {
   return StyleRunResult::Done;
 }
 
+void CVideoStyleRun::PumpTimerMessages() {
+  // Timers go on during a run (the preview animation); other input waits.
+  MSG message;
+  while (PeekMessage(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+}
+
 bool CVideoStyleRun::RunSteps(VideoStyle* style) {
   SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
   ApplyCutEffects(style, track);
+  PumpTimerMessages();
   EstimateLengthBudget(style);
+  PumpTimerMessages();
   if (options.useAudioFile) InsertBackgroundMusic(track);
+  PumpTimerMessages();
   ApplyDeleteEffects(style, track);
+  PumpTimerMessages();
   ApplyShuffleEffects(style, track);
+  PumpTimerMessages();
   InsertTransitions(style, track);
   UpdateRangeFromObjects();
   shownStart_ = rangeStart_;
+  PumpTimerMessages();
   InsertTransitionSeries(style);
   UpdateRangeFromObjects();
+  PumpTimerMessages();
   ApplyIntro(style);
   UpdateRangeFromObjects();
+  PumpTimerMessages();
   AdaptObjectsToBars(style, track);
   UpdateRangeFromObjects();
+  PumpTimerMessages();
   if (!Cancelled()) MarkObjectsForEffects(movie_, style, options.first, options.last);
+  PumpTimerMessages();
   ApplyCombinationEffects(style, track, options.first, options.last);
   if (!Cancelled()) FixAllLinkedTransitions(movie_);
   UpdateRangeFromObjects();
+  PumpTimerMessages();
   FitMusicToMovieEnd(style);
+  PumpTimerMessages();
   shownEnd_ = rangeEnd_;
   ApplyExtro(style);
   ShiftMusicObjects(shownEnd_ - rangeEnd_);
+  PumpTimerMessages();
   ApplyVideoSoundVolume(style);
+  PumpTimerMessages();
   return !Cancelled();
 }
 

@@ -169,6 +169,8 @@ class CVideoStyleRun {
   void ClearWizardFlags(uint32_t bits);
   int32_t Second() const;
   bool RunSteps(VideoStyle* style);
+  // Between two steps: the waiting timer messages are handled.
+  void PumpTimerMessages();
   int32_t MusicFileCount() const;
   // One file of the music list after the music before it (the range's start
   // without one), marked as the run's; null when it cannot be added.

@@ -15,6 +15,8 @@
 #include "formats/support/ReaderFixtures.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "support/Deadline.h"
@@ -657,6 +659,35 @@ TEST_F(StyleRunTest, StyledPartNeitherFadesInNorOut) {
     EXPECT_NE(TRANS_CUT, inner.ti_Kind) << "the cuts inside keep the style's transition";
     run.Cancel();
   }
+}
+
+// Between its steps a run hands the waiting timer messages to their
+// windows; other input waits until the run is over.
+TEST_F(StyleRunTest, TimersGoOnDuringARun) {
+  struct CountingWnd : CWnd {
+    int timers = 0, keys = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_TIMER) ++timers;
+      if (message == WM_KEYDOWN) ++keys;
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+  } wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "preview", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr));
+  JxPumpMessages();
+  ProjektInfo* movie = NewMovie(5, kRate);
+  LayPictures(movie, 2, false);
+  LoadStyleText(movie, "[Style]\nname=Ticks\n[1]\nname=mix\ntype=11\n");
+  ASSERT_TRUE(SelectVideoStyleByName("Ticks"));
+  ::PostMessage(wnd.GetSafeHwnd(), WM_TIMER, 7, 0);
+  ::PostMessage(wnd.GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
+  CVideoStyleRun run(movie);
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  EXPECT_EQ(1, wnd.timers);
+  EXPECT_EQ(0, wnd.keys);
+  JxPumpMessages();
+  EXPECT_EQ(1, wnd.keys) << "the key was kept for after the run";
+  wnd.DestroyWindow();
+  CWnd::DeleteTempMap();
 }
 
 TEST_F(StyleRunTest, TestModeWritesTheReport) {
