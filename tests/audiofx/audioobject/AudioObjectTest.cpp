@@ -34,6 +34,7 @@
 #include "model/records/PlaybackServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "audiofx/support/TestEffects.h"
 #include "support/TestSupport.h"
 
@@ -482,6 +483,54 @@ TEST_F(AudioObjectTest, ApplyingTellsTheRenderTheSpeedOfTheEffectsLeftOut) {
   EXPECT_TRUE(running->IsEffectOn(false));
   EXPECT_FALSE(idle->IsEffectOn(false));
   EXPECT_FLOAT_EQ(running->GetParameterValueById(0), 1.25f);
+}
+
+// The entry's answers: its media's rate and stretch algorithm, its tempo
+// factor, and its tempo from the media's header, the media, or the movie; a
+// MIDI object takes the movie's first tempo.
+TEST_F(AudioObjectTest, TheEntryAnswersItsTempoFromItsMediaOrItsMovie) {
+  object_->ple_SourceProjekt = media_[0];
+  auto audio = EntryObject();
+  ProjektInfo* media = object_->ple_SourceProjekt;
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(audio->GetObjectInfo(0), 1.0);
+  EXPECT_EQ(audio->GetObjectInfo(2), media->pi_Periods);
+  EXPECT_EQ(audio->GetObjectInfo(4), 1.0);
+  EXPECT_EQ(audio->GetObjectInfo(5), static_cast<double>(kNoAudioObjectValue));
+  media->pi_PiRv.pirv_TsAlgoInfo = 0;
+  EXPECT_EQ(audio->GetObjectInfo(3), static_cast<double>(kNoAudioObjectValue)) << "no algorithm";
+  media->pi_PiRv.pirv_TsAlgoInfo = 0x1203;
+  EXPECT_EQ(audio->GetObjectInfo(3), 3.0);
+
+  struct Case {
+    const char* name;
+    uint32_t kind;
+    double header, mediaBpm, movieInitial, movieBpm;
+    double expected;
+  };
+  const Case cases[] = {
+      {"the media's header", 0, 96.0, 100.0, 0.0, 120.0, 96.0},
+      {"the media", 0, 0.0, 100.0, 0.0, 120.0, 100.0},
+      {"the movie", 0, 0.0, 0.0, 0.0, 120.0, 120.0},
+      {"a MIDI object's first tempo", 0x8, 96.0, 100.0, 140.0, 120.0, 140.0},
+      {"a MIDI object in its movie's tempo", 0x8, 96.0, 100.0, 0.0, 120.0, 120.0},
+  };
+  const uint32_t kind = object_->ple_SourceSample->si_Kind;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    object_->ple_SourceSample->si_Kind = c.kind;
+    if (c.header > 0) {
+      ASSERT_TRUE(SetProjectBPM(&media->pi_PiRv, c.header, false));
+    } else {
+      media->pi_PiRv.pirv_BPM_Integer = 0;
+      media->pi_PiRv.pirv_BPM_Fraction = 0;
+    }
+    media->pi_BPM = c.mediaBpm;
+    movie_->pi_BPMInitial = c.movieInitial;
+    movie_->pi_BPM = c.movieBpm;
+    EXPECT_NEAR(audio->GetObjectInfo(1), c.expected, 1e-3);
+  }
+  object_->ple_SourceSample->si_Kind = kind;
 }
 
 // The preview plays the object alone; when the playback ends the movie's
