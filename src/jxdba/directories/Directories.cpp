@@ -144,11 +144,14 @@ void MoveLocalDir(const std::string& source, const std::string& target) {
   const DBPathInfo src = DescribePath(source), dst = DescribePath(target);
   const size_t n = src.localDir.size();
   const bool clearInvisible = src.location != jxdbvlLocalFixedHD && dst.location == jxdbvlLocalFixedHD;
-  for (const TreeRow& row : ReadTree(src, kWho)) {
-    const std::string newDir = dst.localDir + row.directory.substr(n);
-    // One transaction per folder: the rows a clashing target folder loses go
-    // only together with the rename that takes their place.
-    InWriteTransaction([&](client::Statement& st) {
+  const std::vector<TreeRow> tree = ReadTree(src, kWho);
+  if (tree.empty()) return;
+  // One transaction for the whole tree: the rows a clashing target folder
+  // loses go only together with the renames that take their place, and a
+  // rename that fails anywhere in the tree leaves every row as it was.
+  InWriteTransaction([&](client::Statement& st) {
+    for (const TreeRow& row : tree) {
+      const std::string newDir = dst.localDir + row.directory.substr(n);
       std::optional<int64_t> parent;
       if (newDir != "/") parent = DirectoryIdInsert(st, dst, ParentOf(newDir));
       SqlValues values{newDir};
@@ -186,8 +189,8 @@ void MoveLocalDir(const std::string& source, const std::string& target) {
               "C_RefVolumeID=(SELECT C_VolumeID FROM T_Volume WHERE" + volume + "), C_RefParentDirID=" + parentMark +
               " WHERE C_DirectoryID=?",
           rename);
-    });
-  }
+    }
+  });
 }
 
 void CopyLocalDir(const std::string& source, const std::string& target) {

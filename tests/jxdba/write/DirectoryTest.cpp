@@ -111,12 +111,18 @@ TEST_P(DirectoryTest, AFolderMovedUnderAnotherParentTakesItsTreeAlong) {
 
 TEST_P(DirectoryTest, AMoveThatFailsLeavesEveryRowAsItWas) {
   const std::set<std::string> before = Rows();
-  // The rename is refused by the engine (as a lock conflict or a constraint would).
+  // The rename is refused by the engine (as a lock conflict or a constraint
+  // would): of the folder itself, or of its subfolder after the folder's own
+  // rename and merge went through.
   Execute("CREATE EXCEPTION E_TEST_NO_RENAME 'no rename'");
-  Execute("CREATE TRIGGER TR_TEST_NO_RENAME FOR T_Directory BEFORE UPDATE AS BEGIN IF (NEW.C_Directory = '/b/') "
-          "THEN EXCEPTION E_TEST_NO_RENAME; END");
-  EXPECT_THROW(MoveLocalDir(m_disk + "a/", m_disk + "b/"), client::Exception);
-  EXPECT_EQ(Rows(), before);
+  for (const char* refused : {"/b/", "/b/sub/"}) {
+    SCOPED_TRACE(refused);
+    Execute(std::string("CREATE OR ALTER TRIGGER TR_TEST_NO_RENAME FOR T_Directory BEFORE UPDATE AS BEGIN IF "
+                        "(NEW.C_Directory = '") +
+            refused + "') THEN EXCEPTION E_TEST_NO_RENAME; END");
+    EXPECT_THROW(MoveLocalDir(m_disk + "a/", m_disk + "b/"), client::Exception);
+    EXPECT_EQ(Rows(), before);
+  }
 }
 
 TEST_P(DirectoryTest, AFolderCopiedGetsNewRowsBesideTheOld) {
