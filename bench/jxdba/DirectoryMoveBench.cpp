@@ -2,9 +2,8 @@
 // of 1,000 files) in a database that also holds 10,000 other folders: the
 // tree is found by its upper-cased prefix and each folder renamed, beside
 // the engine's script tool running the same statements (the tree's select,
-// and per folder the parent's lookup, the clash test and the rename, each
-// folder in a transaction of its own). Each run moves the folder there and
-// back again.
+// and per folder the parent's lookup, the clash test and the rename, all in
+// one transaction). Each run moves the folder there and back again.
 #include "BenchPlace.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/directories/Directories.h"
@@ -90,8 +89,8 @@ void WriteMove(std::ofstream& out, const std::string& from, const std::string& t
          "C_RefVolumeID=C_VolumeID WHERE"
       << volume << " AND UPPER(C_Directory) STARTING WITH UPPER(CAST('" << from << "' AS VARCHAR(1024)) "
       << Collation() << ") ORDER BY C_Directory;\nCOMMIT;\n";
+  out << "SET TRANSACTION NO WAIT;\n";
   auto folder = [&](const std::string& oldDir, const std::string& newDir, const std::string& parent) {
-    out << "SET TRANSACTION NO WAIT;\n";
     // The parent and each folder above it, found or made.
     for (const std::string& above : parent == "/" ? std::vector<std::string>{"/"} : std::vector<std::string>{"/", parent})
       out << "EXECUTE PROCEDURE SP_GET_DIRID('" << above << "', 0, 'Disk', " << kSerial << ", 'EXT4', 1, NULL, NULL);\n";
@@ -100,13 +99,14 @@ void WriteMove(std::ofstream& out, const std::string& from, const std::string& t
     out << "UPDATE T_Directory SET C_Directory='" << newDir
         << "', C_RefVolumeID=(SELECT C_VolumeID FROM T_Volume WHERE" << volume
         << "), C_RefParentDirID=(SELECT C_DirectoryID FROM T_Directory WHERE C_Directory='" << parent
-        << "') WHERE C_Directory='" << oldDir << "';\nCOMMIT;\n";
+        << "') WHERE C_Directory='" << oldDir << "';\n";
   };
   folder(from, to, "/");
   for (int i = 0; i < kFolders; ++i) {
     const std::string sub = "d" + std::to_string(i) + "/";
     folder(from + sub, to + sub, to);
   }
+  out << "COMMIT;\n";
 }
 
 void BM_MoveLocalDirFollowsTheMove(benchmark::State& state) {
