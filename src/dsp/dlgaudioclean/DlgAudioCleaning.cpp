@@ -491,8 +491,24 @@ void CDlgAudioCleaning::ShowHints(bool show, bool forced) {
       ok->GetWindowRect(&o);
       m_nCollapsedHeight = u.bottom - window.top + o.Height() + 8;
     }
+    CRect client;
+    if (ItemRect(kClientFrame, &client)) m_nClientFrameHeight = client.Height();
+    // "Hide tips" in the tips frame's lower right corner, the text above it.
+    CRect tips, hide;
+    if (ItemRect(kTipsFrame, &tips)) {
+      const bool hasHide = ItemRect(kHideTips, &hide);
+      const int hideHeight = hasHide ? hide.Height() : 20;
+      if (hasHide)
+        GetDlgItem(kHideTips)->MoveWindow(tips.right - 9 - hide.Width(), tips.bottom - 9 - hide.Height(), hide.Width(),
+                                          hide.Height());
+      if (CWnd* text = GetDlgItem(kTipsText))
+        text->MoveWindow(tips.left + 9, tips.top + 9, tips.Width() - 18, tips.Height() - 9 - hideHeight);
+    }
   }
-  if (!forced && show == !m_bTipsHidden) return;
+  if (!forced && show == !m_bTipsHidden) {
+    PlaceFrames(show);
+    return;
+  }
   m_bTipsHidden = !show;
   CheckDlgButton(kHideTips, m_bTipsHidden ? BST_CHECKED : BST_UNCHECKED);
   SetButtonText(kTipsToggle, m_bTipsHidden ? ">>" : "<<");
@@ -510,6 +526,27 @@ void CDlgAudioCleaning::ShowHints(bool show, bool forced) {
   SetWindowPos(nullptr, 0, 0, window.Width(), show ? m_nExpandedHeight : m_nCollapsedHeight,
                SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
+  PlaceFrames(show);
+}
+
+bool CDlgAudioCleaning::ItemRect(int id, CRect* rect) const {
+  CWnd* item = GetDlgItem(id);
+  if (!item) return false;
+  item->GetWindowRect(rect);
+  ScreenToClient(static_cast<LPRECT>(rect));
+  return true;
+}
+
+void CDlgAudioCleaning::PlaceFrames(bool shown) {
+  CRect upper, ok, lower, client;
+  if (!ItemRect(kUpperFrame, &upper) || !ItemRect(IDOK, &ok)) return;
+  // The lower frame takes the buttons and, when shown, the tips; the client frame all of it.
+  if (ItemRect(kLowerFrame, &lower))
+    GetDlgItem(kLowerFrame)->MoveWindow(lower.left, lower.top, lower.Width(),
+                                        shown ? m_nClientFrameHeight - upper.Height() - 2 : ok.Height() + 4);
+  if (ItemRect(kClientFrame, &client))
+    GetDlgItem(kClientFrame)->MoveWindow(client.left, client.top, client.Width(),
+                                         shown ? m_nClientFrameHeight : upper.Height() + ok.Height() + 6);
 }
 
 // ------------------------------------------------------ preview, transport

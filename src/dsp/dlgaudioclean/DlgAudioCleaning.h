@@ -126,6 +126,9 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   // The denoiser 200 of another object takes the noise sample of this one.
   void CopyNoiseSample(CAudioEffect* source, CAudioEffect* target);
   void ShowHints(bool show, bool forced);
+  // The lower and the client frame as tall as the panel shown or folded.
+  void PlaceFrames(bool shown);
+  bool ItemRect(int id, CRect* rect) const;
   void ShowPage(int index);
 
   // Preview and transport.

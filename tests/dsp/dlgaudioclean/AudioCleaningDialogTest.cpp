@@ -345,6 +345,12 @@ TEST_F(AudioCleaningTest, TheTipsPanelCollapsesAndTheProgramRemembersIt) {
   dialog.GetWindowRect(&open);
   EXPECT_EQ(dialog.ButtonText(CDlgAudioCleaning::kTipsToggle), "<<");
   EXPECT_NE(Text(dialog, CDlgAudioCleaning::kTipsText).find("Usage tips"), std::string::npos);
+  auto height = [&](int id) {
+    CRect r;
+    dialog.GetDlgItem(id)->GetWindowRect(&r);
+    return r.Height();
+  };
+  const int clientOpen = height(CDlgAudioCleaning::kClientFrame);
   Click(dialog, CDlgAudioCleaning::kHideTips);
   CRect collapsed;
   dialog.GetWindowRect(&collapsed);
@@ -352,6 +358,20 @@ TEST_F(AudioCleaningTest, TheTipsPanelCollapsesAndTheProgramRemembersIt) {
   EXPECT_LT(collapsed.Height(), open.Height());
   EXPECT_EQ(dialog.ButtonText(CDlgAudioCleaning::kTipsToggle), ">>");
   EXPECT_TRUE(ProgramSettings.Flags2 & 0x10000000u);
+  // The frames close round the buttons: the lower one 4 pixels taller than
+  // OK, the client frame the upper frame, OK and 6 pixels.
+  EXPECT_EQ(height(CDlgAudioCleaning::kLowerFrame), height(IDOK) + 4);
+  EXPECT_EQ(height(CDlgAudioCleaning::kClientFrame), height(CDlgAudioCleaning::kUpperFrame) + height(IDOK) + 6);
+  Click(dialog, CDlgAudioCleaning::kTipsToggle);
+  EXPECT_EQ(height(CDlgAudioCleaning::kClientFrame), clientOpen);
+  EXPECT_EQ(height(CDlgAudioCleaning::kLowerFrame), clientOpen - height(CDlgAudioCleaning::kUpperFrame) - 2);
+  // "Hide tips" sits 9 pixels in from the tips frame's lower right corner.
+  CRect frame, hide;
+  dialog.GetDlgItem(CDlgAudioCleaning::kTipsFrame)->GetWindowRect(&frame);
+  dialog.GetDlgItem(CDlgAudioCleaning::kHideTips)->GetWindowRect(&hide);
+  EXPECT_EQ(frame.right - hide.right, 9);
+  EXPECT_EQ(frame.bottom - hide.bottom, 9);
+  Click(dialog, CDlgAudioCleaning::kHideTips);
   Click(dialog, IDCANCEL);
   // Opened again, it comes up collapsed; the toggle opens the panel.
   CleaningProbe& again = Open(first_);
