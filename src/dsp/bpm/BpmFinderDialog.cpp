@@ -627,9 +627,11 @@ bool OpenBpmFinder(ProjektInfo* movie) {
     if (ok) {
       const double tempo = std::max(1.0, dialog.Tempo());
       media->pi_BPM = tempo;
+      SetProjectBPM(&media->pi_PiRv, tempo, false);
       if (movie) {
         movie->pi_BPM = tempo;
         movie->pi_BarMeasures[0] = 4;
+        UpdateBpmAndRasterTexts(movie);
         CreateUndoProjekt(movie);
         views::RedrawProjektViews(movie, 1);
         IncProjektChangeCount(movie);

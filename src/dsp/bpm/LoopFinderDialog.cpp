@@ -553,6 +553,7 @@ bool OpenLoopFinder(ProjektInfo* movie) {
   }
   StopPlayback(1);
   if (result == IDOK) {
+    SetProjectBPM(&media->pi_PiRv, tempo, false);
     media->pi_BPM = tempo;
     AdaptProjektToTempo(movie, tempo, 0.0, object);
     if (movie) {

@@ -21,6 +21,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
 #include "model/records/MixerServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -345,6 +346,7 @@ TEST_F(BpmFinderOpenTest, OkGivesTheMovieTheTempoAndItsBarsAndKeepsTheObjectAtIt
   EXPECT_TRUE(OpenBpmFinder(movie_));
   EXPECT_NEAR(movie_->pi_BPM, 120.0, 0.05);
   EXPECT_NEAR(media_.back()->pi_BPM, 120.0, 0.05);
+  EXPECT_NEAR(GetProjectBPM(&media_.back()->pi_PiRv, 0), 120.0, 0.05);  // the media's own tempo
   EXPECT_EQ(movie_->pi_BarMeasures[0], 4);
   EXPECT_DOUBLE_EQ(Factor(), 1.0);
 }

@@ -19,6 +19,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
 #include "model/records/MixerServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -292,6 +293,7 @@ TEST_F(LoopFinderOpenTest, SetBpmGivesTheMediaTheLoopsTempoAndKeepsTheObjectAtIt
   }});
   EXPECT_TRUE(OpenLoopFinder(movie_));
   EXPECT_NEAR(media_.back()->pi_BPM, 120.0, 1e-3);
+  EXPECT_NEAR(GetProjectBPM(&media_.back()->pi_PiRv, 0), 120.0, 1e-3);  // the media's own tempo
   EXPECT_NEAR(Factor(), 1.0, 1e-6);
 }
 
