@@ -278,34 +278,42 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
 
 namespace {
 
-AttachmentId g_templatePathKind = -1;
+constexpr const char* kTemplatePathKindName = "title template path";
 
-void InstallTemplatePathAttachment() {
+// The kind is looked up by its name on every use, so that it is found in
+// whatever table of kinds is installed (tests exchange them) and registered
+// again where it is missing.
+AttachmentId TemplatePathKind(bool install) {
+  AttachmentId id = FindAttachmentKind<PlayListEntry>(kTemplatePathKindName);
+  if (id >= 0 || !install) return id;
   AttachmentKind<PlayListEntry> kind;
-  kind.name = "title template path";
+  kind.name = kTemplatePathKindName;
   kind.copy = [](const PlayListEntry* from, PlayListEntry* to, uint32_t) {
-    delete static_cast<std::string*>(TakeAttachmentData(to, g_templatePathKind));
-    if (auto* path = static_cast<const std::string*>(GetAttachmentData(from, g_templatePathKind)))
-      SetAttachmentData(to, g_templatePathKind, new std::string(*path));
+    const AttachmentId own = TemplatePathKind(false);
+    delete static_cast<std::string*>(TakeAttachmentData(to, own));
+    if (auto* path = static_cast<const std::string*>(GetAttachmentData(from, own)))
+      SetAttachmentData(to, own, new std::string(*path));
   };
   kind.free = [](PlayListEntry* object) {
-    delete static_cast<std::string*>(TakeAttachmentData(object, g_templatePathKind));
+    delete static_cast<std::string*>(TakeAttachmentData(object, TemplatePathKind(false)));
   };
-  g_templatePathKind = RegisterAttachmentKind(kind);
+  return RegisterAttachmentKind(kind);
 }
 
 }  // namespace
 
 std::string GetObjectTemplatePath(const PlayListEntry* object) {
-  if (!object || g_templatePathKind < 0) return std::string();
-  const auto* path = static_cast<const std::string*>(GetAttachmentData(object, g_templatePathKind));
+  const AttachmentId kind = TemplatePathKind(false);
+  if (!object || kind < 0) return std::string();
+  const auto* path = static_cast<const std::string*>(GetAttachmentData(object, kind));
   return path ? *path : std::string();
 }
 
 void SetObjectTemplatePath(PlayListEntry* object, const std::string& path) {
   if (!object) return;
-  if (g_templatePathKind < 0) InstallTemplatePathAttachment();
-  delete static_cast<std::string*>(SetAttachmentData(object, g_templatePathKind, new std::string(path)));
+  const AttachmentId kind = TemplatePathKind(true);
+  if (kind < 0) return;
+  delete static_cast<std::string*>(SetAttachmentData(object, kind, new std::string(path)));
 }
 
 int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool withText, bool withOthers) {
