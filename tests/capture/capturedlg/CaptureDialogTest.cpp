@@ -63,8 +63,10 @@ int PresetEntry(HWND dialog, CDirectShowController* controller, int32_t id) {
 // Records `seconds` on the stepped clock (which must outlive the dialog's
 // graph): Record, the clock moved on, the frames waited for, Stop. The
 // recording runs on the graph's own clock until the stepped one takes over,
-// which on a loaded machine gives it a few frames more; `frames` gets them all.
-void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds, int32_t* frames) {
+// which on a loaded machine gives it a few frames more; `frames` gets them all,
+// `early` (when asked for) those recorded before the stepped clock took over.
+void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds, int32_t* frames,
+                   int32_t* early = nullptr) {
   CaptureDialogTest::Click(w, CCaptureDlg::kRecordId);
   ASSERT_TRUE(dialog->IsRecording());
   JxComPtr<IMediaFilter> timing;
@@ -72,6 +74,7 @@ void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock,
   ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
   CaptureStatistics before{};
   dialog->Controller()->GetVideoStatistics(&before);
+  if (early) *early = before.frames;
   clock.now += static_cast<REFERENCE_TIME>(seconds) * 10000000 - 1;
   CaptureStatistics statistics{};
   EXPECT_TRUE(jxtest::PollUntil([&] {
@@ -88,7 +91,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   dialog.SetTargetProject(movie_);
   std::vector<std::string> videoDevices, soundDevices;
-  int32_t frames = 0;
+  int32_t frames = 0, early = 0;
   const INT_PTR result = Run(&dialog, {[&](HWND w) {
     videoDevices = Entries(w, CCaptureDlg::kVideoDeviceId);
     soundDevices = Entries(w, CCaptureDlg::kAudioDeviceId);
@@ -99,7 +102,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
     ASSERT_GE(dvd, 0);
     Choose(w, CCaptureDlg::kPresetId, dvd);
     EXPECT_TRUE(dialog.IsPreviewing());
-    RecordSeconds(w, &dialog, clock, 10, &frames);
+    RecordSeconds(w, &dialog, clock, 10, &frames, &early);
     EXPECT_FALSE(dialog.IsRecording());
     EXPECT_TRUE(dialog.IsPreviewing()) << "the preview runs again after the recording";
     Click(w, IDOK);
@@ -124,15 +127,22 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
             (std::vector<std::string>{"mpeg2video", "720", "576"}));
   EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name"), (std::vector<std::string>{"mp2"}));
-  // Ten seconds, and on a loaded machine the few frames before the stepped
-  // clock took over; the sound as long as the pictures.
-  ASSERT_GE(frames, 250);
-  EXPECT_LE(frames, 275);
-  for (const char* stream : {"v:0", "a:0"}) {
+  // Ten seconds on the stepped clock, after the frames the graph's own clock
+  // gave before it took over (more of them on a loaded machine); the file
+  // holds them and the few still on their way when Stop was pressed, the
+  // sound as long as the pictures.
+  ASSERT_GE(frames - early, 250);
+  EXPECT_LE(frames - early, 252);
+  double seconds[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const char* stream = i == 0 ? "v:0" : "a:0";
     const std::vector<std::string> duration = FfprobeStream(file, stream, "stream=duration");
     ASSERT_EQ(duration.size(), 1u) << stream;
-    EXPECT_NEAR(std::atof(duration[0].c_str()), frames / 25.0, 0.08) << stream;
+    seconds[i] = std::atof(duration[0].c_str());
+    EXPECT_GE(seconds[i], frames / 25.0 - 0.08) << stream;
+    EXPECT_LE(seconds[i], frames / 25.0 + 0.16) << stream;
   }
+  EXPECT_NEAR(seconds[1], seconds[0], 0.08) << "the sound as long as the pictures";
   // The next recording would get the next free name.
   EXPECT_NE(dialog.FileName(), fs::path(file).replace_extension("").string());
 
@@ -142,7 +152,8 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   ASSERT_TRUE(added);
   PlayListEntry* object = ObjectAt(movie_, 0, 0);
   ASSERT_NE(object, nullptr);
-  EXPECT_NEAR(object->ple_EndZeit - object->ple_StartZeit, frames * movie_->pi_Periods / 25, movie_->pi_Periods / 25);
+  // The object takes the file's length.
+  EXPECT_NEAR(object->ple_EndZeit - object->ple_StartZeit, seconds[0] * movie_->pi_Periods, movie_->pi_Periods / 25);
 }
 
 TEST_F(CaptureDialogTest, TheDialogsNamesCountUpFromRecord) {
