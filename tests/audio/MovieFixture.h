@@ -17,6 +17,7 @@
 #include "audio/output/MixBuffers.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/PeakMeters.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -25,6 +26,7 @@
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "platform/ui/User.h"
 #include "project/wave/WaveChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -95,6 +97,10 @@ class MovieTest : public AudioEngineState {
     ResetPlaybackEvents();
   }
   void TearDown() override {
+    // A test that played leaves its play units open: closed here, the
+    // device's buffers come back through the messages handled after it.
+    CloseAllPlayUnits();
+    for (MSG msg; PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&msg);
     if (movie_) {
       FreeProjectMixer(movie_);
       DeleteProjektAndTexts(movie_);

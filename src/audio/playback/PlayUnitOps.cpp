@@ -78,12 +78,20 @@ void ShowDeviceError(UINT id, const char* fallback, int32_t deviceID, MMRESULT e
   ShowMessage(text);
 }
 
+// The device hands its buffers back through the unit's callback window;
+// without a window (or once it is gone) none comes back to be freed there.
+bool BuffersComeBack(const PlayUnit* unit) {
+  const HWND window = static_cast<HWND>(unit->pu_CallbackWnd);
+  return window && IsWindow(window);
+}
+
 void FreeDeviceSlots(PlayUnit* unit) {
+  const bool handedBack = BuffersComeBack(unit);
   for (int32_t i = 0; i < kMaxPlayBuffers; ++i) {
     WaveInstance* instance = unit->pu_WaveInstance[i];
     if (instance) {
       // A buffer still on the device is freed when it comes back.
-      if (instance->wi_Pending) {
+      if (instance->wi_Pending && handedBack) {
         instance->wi_Orphaned = 1;
         instance->wi_Buffer = nullptr;
       } else {
@@ -410,10 +418,12 @@ void StopPlayUnit(PlayUnit* unit) {
     if (unit->pu_UseDirectSound) StopDirectSoundPlayback(unit);
     SetAbortFlag(1);
     unit->pu_PlayPosition = -1;
+    const bool handedBack = BuffersComeBack(unit);
     for (WaveInstance*& instance : unit->pu_WaveInstance) {
       if (!instance) continue;
-      // The buffer-done handling frees what the device still returns.
-      if (instance->wi_Pending) {
+      // The buffer-done handling frees what the device still returns; what
+      // cannot come back stays with the unit, which frees it when it closes.
+      if (instance->wi_Pending && handedBack) {
         instance->wi_Orphaned = 1;
         instance->wi_Buffer = nullptr;
         instance = nullptr;

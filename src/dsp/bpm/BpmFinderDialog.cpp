@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/WaveOutFeed.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
@@ -121,7 +123,12 @@ CFindBPMNew::CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent
     return StartPreviewPlayback(media, m_hWnd, PLAY_MODE_TEMPO_PREVIEW, 2, 16, nullptr, 0, m_nRate, bytes,
                                 nullptr) != 0;
   };
-  m_stopPreview = [] { StopPreviewPlayback(); };
+  // Closed at once, so that the buffers the device still hands back reach
+  // this window while it is there.
+  m_stopPreview = [] {
+    StopPreviewPlayback();
+    CloseAllPlayUnits();
+  };
   m_nRate = m_pMedia ? std::max(1, m_pMedia->pi_Periods) : 44100;
   if (m_pMedia) {
     m_dTempo = m_pMedia->pi_BPM >= 1.000001 ? m_pMedia->pi_BPM : (movie ? movie->pi_BPM : 120.0);
@@ -520,6 +527,8 @@ BOOL CFindBPMNew::PreTranslateMessage(MSG* message) {
 }
 
 LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The preview's buffers come back to this window as it plays.
+  if (message == MM_WOM_DONE) return OnWaveOutDone(wParam, lParam);
   if (message == TW_MSG_FADER_HCHANGED && static_cast<int>(wParam) == kTempoFader) {
     m_dTempo = FinderTempoOfFader(static_cast<int>(lParam));
     ShowTempo("%3.1f");
