@@ -1,6 +1,7 @@
 #include "capture/dvcontroller/PlayOutFilters.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,15 +23,6 @@ HRESULT Hand(T* self, void** object) {
   return S_OK;
 }
 
-template <typename Filter>
-HRESULT Create(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  auto* filter = new Filter;
-  const HRESULT hr = filter->QueryInterface(riid, object);
-  filter->Release();
-  return hr;
-}
-
 bool IsDvVideo(const AM_MEDIA_TYPE& type) {
   return (type.majortype == MEDIATYPE_Video || type.majortype == MEDIATYPE_Interleaved) &&
          type.subtype == MEDIASUBTYPE_dvsd;
@@ -42,9 +34,9 @@ constexpr size_t kNtscFrameBytes = 120000;
 }  // namespace
 
 void RegisterDVPlayOutFilters() {
-  JxRegisterComClass(CLSID_RZMultiSource, Create<CRZMultiSource>);
-  JxRegisterComClass(CLSID_RZWavSource, Create<CRZWavSource>);
-  JxRegisterComClass(CLSID_DVMux, Create<CDVMuxFilter>);
+  JxRegisterComClass(CLSID_RZMultiSource, JxCreateComObject<CRZMultiSource>);
+  JxRegisterComClass(CLSID_RZWavSource, JxCreateComObject<CRZWavSource>);
+  JxRegisterComClass(CLSID_DVMux, JxCreateComObject<CDVMuxFilter>);
 }
 
 // --- the video source

@@ -257,19 +257,9 @@ class CDvVideoDecoder : public CJxBaseFilter, public IIPDVDec {
   std::vector<uint8_t> padded_;
 };
 
-template <typename Filter>
-HRESULT Create(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  auto* filter = new (std::nothrow) Filter();
-  if (!filter) return E_OUTOFMEMORY;
-  const HRESULT hr = filter->QueryInterface(riid, object);
-  filter->Release();
-  return hr;
-}
-
 }  // namespace
 
 void JxRegisterDvFilterClasses() {
-  JxRegisterComClass(CLSID_DVSplitter, Create<CDvSplitter>);
-  JxRegisterComClass(CLSID_DVVideoCodec, Create<CDvVideoDecoder>);
+  JxRegisterComClass(CLSID_DVSplitter, JxCreateComObject<CDvSplitter>);
+  JxRegisterComClass(CLSID_DVVideoCodec, JxCreateComObject<CDvVideoDecoder>);
 }

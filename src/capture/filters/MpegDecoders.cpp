@@ -247,19 +247,9 @@ class CMpegAudioDecoder : public CDecoderFilter {
   SwrContext* converter_ = nullptr;
 };
 
-template <typename Filter>
-HRESULT Create(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  auto* filter = new (std::nothrow) Filter();
-  if (!filter) return E_OUTOFMEMORY;
-  const HRESULT hr = filter->QueryInterface(riid, object);
-  filter->Release();
-  return hr;
-}
-
 }  // namespace
 
 void JxRegisterMpegDecoderClasses() {
-  JxRegisterComClass(CLSID_JxMpeg2VideoDecoder, Create<CMpeg2VideoDecoder>);
-  JxRegisterComClass(CLSID_JxMpegAudioDecoder, Create<CMpegAudioDecoder>);
+  JxRegisterComClass(CLSID_JxMpeg2VideoDecoder, JxCreateComObject<CMpeg2VideoDecoder>);
+  JxRegisterComClass(CLSID_JxMpegAudioDecoder, JxCreateComObject<CMpegAudioDecoder>);
 }

@@ -4,6 +4,8 @@
 // JxRegisterComClass at start-up.
 #pragma once
 
+#include <new>
+
 #include "platform/com/Unknown.h"
 
 // Concurrency models.
@@ -42,6 +44,18 @@ void CoTaskMemFree(LPVOID pv);
 // the asked interface through ppv with one reference (or fails, leaving it
 // null).
 typedef HRESULT (*JxComCreateFunction)(REFIID riid, void** ppv);
+
+// The creation function of a class whose objects start with one reference
+// of their own: the asked interface is taken, that reference let go.
+template <typename Object>
+HRESULT JxCreateComObject(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  auto* object = new (std::nothrow) Object();
+  if (!object) return E_OUTOFMEMORY;
+  const HRESULT hr = object->QueryInterface(riid, ppv);
+  object->Release();
+  return hr;
+}
 
 // Enters or replaces a class; a null function removes it.
 void JxRegisterComClass(REFCLSID clsid, JxComCreateFunction create);

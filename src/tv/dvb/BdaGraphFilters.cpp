@@ -287,21 +287,12 @@ class CSectionsAndTables : public CJxBaseFilter, public IJxSectionsFilter {
   CTsSectionAssembler assembler_;
 };
 
-template <class Filter>
-HRESULT Create(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  auto* filter = new Filter();
-  const HRESULT hr = filter->QueryInterface(riid, object);
-  filter->Release();
-  return hr;
-}
-
 }  // namespace
 
 void JxRegisterDigitalTvFilterClasses() {
-  JxRegisterComClass(CLSID_MPEG2Demultiplexer, Create<CDemultiplexer>);
-  JxRegisterComClass(CLSID_Mpeg2Data, Create<CSectionsAndTables>);
-  JxRegisterComClass(CLSID_TransportInformation, Create<CTransportInformation>);
+  JxRegisterComClass(CLSID_MPEG2Demultiplexer, JxCreateComObject<CDemultiplexer>);
+  JxRegisterComClass(CLSID_Mpeg2Data, JxCreateComObject<CSectionsAndTables>);
+  JxRegisterComClass(CLSID_TransportInformation, JxCreateComObject<CTransportInformation>);
   // The transport information filter is found through its category, as a
   // software device.
   JxCaptureDevice tif;
