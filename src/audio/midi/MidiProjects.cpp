@@ -13,11 +13,14 @@
 
 #include "audio/midi/MidiPlayback.h"
 #include "audio/midi/SmfFile.h"
+#include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "core/memory/TypedMemory.h"
+#include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "gui/layout/BexFileDialog.h"
 #include "model/edit/TempoVolume.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Markers.h"
@@ -153,6 +156,34 @@ void CountMidiProjectStats(ProjektInfo* project) {
   facts->noteOns = noteOns;
 }
 
+namespace {
+
+// The import's and the export's progress display: 20 steps over the events.
+// Where a longer task (loading a movie) already shows its progress, that one
+// stays and this shows nothing.
+class MidiProgress {
+ public:
+  MidiProgress(const char* text, int64_t count)
+      : m_step(std::max<int64_t>(1, count / 20)), m_own(count > 0 && !ProgressDisplayActive) {
+    if (m_own) StartProgressWithText(0, 20, text, 0, 0, 0);
+  }
+  ~MidiProgress() {
+    if (m_own) EndProgress();
+  }
+  MidiProgress(const MidiProgress&) = delete;
+  MidiProgress& operator=(const MidiProgress&) = delete;
+  // With this many events handled: one step after every twentieth part.
+  void Handled(int64_t done) {
+    if (m_own && done > 0 && done % m_step == 0) SetProgress(-1, 0);
+  }
+
+ private:
+  int64_t m_step;
+  bool m_own;
+};
+
+}  // namespace
+
 ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* refill, ProjektInfo** created,
                             int32_t* options) {
   if (created) *created = nullptr;
@@ -222,6 +253,7 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
   for (int t = firstTrack; t < tracks; ++t) advance(t);
   int64_t stored = 0;
   double largestSecond = 0;
+  MidiProgress progress(GetResStringOrDefault(4000, "Reading MIDI file..."), count);
   while (stored < count) {
     int best = -1;
     for (int t = firstTrack; t < tracks; ++t) {
@@ -241,6 +273,7 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
     endQuarters = std::max(endQuarters, e.me_Quarters);
     largestSecond = std::max<double>(largestSecond, e.me_Seconds);
     advance(best);
+    progress.Handled(stored);
   }
   count = stored;
 
@@ -325,8 +358,27 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
 }
 
 int ExportMidi(const char* path, ProjektInfo* project, double bpm, bool askOverwrite) {
-  if (!project || !path || !*path) return 0;
-  std::string target = path;
+  if (!project) return 0;
+  std::string target;
+  if (path && *path) {
+    target = path;
+  } else {
+    // Proposed: the project's name as a ".MID" file in the folder of the
+    // last MIDI export.
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof name, "%s",
+                  std::filesystem::path(project->pi_FileName).replace_extension(".MID").string().c_str());
+    char folder[MAX_PATH];
+    std::snprintf(folder, sizeof folder, "%s", GetLastFolderForType(kLastFolderMidiExport, project).c_str());
+    // The title is looked up after the filter, through the same buffer.
+    const std::string filter = GetResStringOrDefault(440, "MIDI files (*.mid)|*.mid|All files (*.*)|*.*||");
+    char chosen[MAX_PATH];
+    if (ShowFileDialogEx(chosen, 402, folder, name, filter.c_str(), FALSE, 0) != 1 ||
+        !*chosen)
+      return 0;
+    RememberFolderForType(kLastFolderMidiExport, project, chosen);
+    target = chosen;
+  }
   if (std::filesystem::path(target).extension().empty()) target += ".MID";
   struct stat info;
   if (askOverwrite && ::stat(target.c_str(), &info) == 0) {
@@ -352,7 +404,8 @@ int ExportMidi(const char* path, ProjektInfo* project, double bpm, bool askOverw
   const int32_t count = MidiEventCount(project);
   int64_t previous = 0;
   int written = 0;
-  for (int32_t i = 0; i < count; ++i) {
+  MidiProgress progress(GetResStringOrDefault(445, "Writing MIDI file..."), count);
+  for (int32_t i = 0; i < count; progress.Handled(++i)) {
     const MidiEvent& e = events[i];
     if (e.me_Message[0] == 0xFF) continue;
     // A tick read from a file comes back as the same tick, not one below it

@@ -3,6 +3,7 @@
 #include "core/files/Drives.h"
 #include "core/files/Paths.h"
 #include "core/memory/DiagnosticOutput.h"
+#include "core/settings/ProgramProfile.h"
 
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,6 +167,29 @@ HRESULT SetProgramFolder(int type, void* /*project*/, const char* path) {
 
 HRESULT SetProgramFolderPath(int type, void* project, const char* path, void* /*unused*/) {
   return SetProgramFolder(type, project, path);
+}
+
+namespace {
+std::string LastFolderKey(int type) { return "Type" + std::to_string(type); }
+}  // namespace
+
+std::string GetLastFolderForType(int type, void* project) {
+  const CString kept = ReadProgramIniString("LastFolders", LastFolderKey(type).c_str(), "");
+  struct stat info;
+  if (!kept.IsEmpty() && ::stat(kept.GetString(), &info) == 0 && S_ISDIR(info.st_mode)) return kept.GetString();
+  char folder[MAX_PATH];
+  if (FAILED(GetProgramFolder(kFolderMovie, project, folder, sizeof folder, 0))) return std::string();
+  return folder;
+}
+
+void RememberFolderForType(int type, void* /*project*/, const char* path) {
+  if (!path || !*path) return;
+  std::string folder = path;
+  const size_t slash = folder.find_last_of('/');
+  if (slash == std::string::npos) return;
+  folder.resize(slash + 1);
+  if (folder.size() + 1 > MAX_PATH) return;  // refused, never cut
+  WriteProgramIniString("LastFolders", LastFolderKey(type).c_str(), folder.c_str());
 }
 
 void JxSetExplorerButtonFolderHook(JxExplorerButtonFolderHook hook) { g_explorerButtonHook = hook; }

@@ -29,6 +29,15 @@ HRESULT GetProgramFolderString(int type, void* project, CString* output, DWORD f
 HRESULT SetProgramFolder(int type, void* project, const char* path);
 HRESULT SetProgramFolderPath(int type, void* project, const char* path, void* unused);
 
+// The folder a kind of file dialog was last confirmed in, kept in the program
+// INI (section "LastFolders", key "Type<n>"); the movie folder until one is
+// remembered, or when the remembered one no longer exists. The project is
+// for callers that keep folders per movie; these keep one per kind.
+constexpr int kLastFolderMidiExport = 8;
+std::string GetLastFolderForType(int type, void* project);
+// Remembers the folder of `path` (a file's path, or a folder ending in "/").
+void RememberFolderForType(int type, void* project, const char* path);
+
 // Setting a folder together with the media explorer's button.
 void SetCaptureFolder(const char* path);
 void SetMyTVFolder(const char* path);

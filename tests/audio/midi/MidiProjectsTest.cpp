@@ -14,7 +14,9 @@
 #include "audio/MovieFixture.h"
 #include "audio/midi/MidiInstall.h"
 #include "audio/midi/SmfBytes.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
+#include "core/samples/Progress.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/objects/ArrangementServices.h"
@@ -22,6 +24,7 @@
 #include "model/records/MixerServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "platform/ui/UiTest.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -284,9 +287,8 @@ TEST_F(MidiProjectsTest, ExportAtTempoZeroWritesHalfASecondAQuarter) {
   EXPECT_EQ(Bytes(bytes.begin() + 29, bytes.begin() + 33), (Bytes{0x00, 0xFF, 0x7F, 0x08}));
   EXPECT_EQ(std::string(bytes.begin() + 33, bytes.begin() + 41), "Brevalon");
   EXPECT_EQ(Bytes(bytes.begin() + 41, bytes.begin() + 45), (Bytes{0x60, 0x90, 60, 1}));
-  // No project, no path: nothing is written.
+  // No project: nothing is written.
   EXPECT_EQ(ExportMidi(out.c_str(), nullptr, 120, false), 0);
-  EXPECT_EQ(ExportMidi(nullptr, project, 120, false), 0);
 }
 
 // A disk that takes nothing (a file name that leads to the full device):
@@ -308,6 +310,119 @@ TEST_F(MidiProjectsTest, AnExportThatDoesNotReachTheDiskFailsAndKeepsTheProjectU
   // The same project exports where the disk takes it.
   EXPECT_EQ(ExportMidi((folder_ / "kept.mid").string().c_str(), project, 120, false), 1);
   EXPECT_FALSE(project->pi_StateFlags & PS_MODIFIED);
+}
+
+// What the main window's progress display was asked to show.
+struct ProgressSeen {
+  std::vector<std::string> texts;
+  std::vector<int32_t> positions;
+  int cleared = 0;
+};
+ProgressSeen g_progress;
+
+class MidiProgressTest : public MidiProjectsTest {
+ protected:
+  void SetUp() override {
+    MidiProjectsTest::SetUp();
+    g_progress = ProgressSeen();
+    ProgressDisplayServices seen;
+    seen.showProgressText = [](const char* text, int32_t, int32_t, int32_t) { g_progress.texts.push_back(text); };
+    seen.drawProgressPosition = [](const ProgressState* state) { g_progress.positions.push_back(state->ps_Current); };
+    seen.clearProgressDisplay = [] { ++g_progress.cleared; };
+    saved_ = SetProgressDisplayServices(seen);
+  }
+  void TearDown() override {
+    SetProgressDisplayServices(saved_);
+    MidiProjectsTest::TearDown();
+  }
+  // A file of `notes` notes (two events each) on one track.
+  std::string Song(const char* name, int notes) {
+    TrackBytes track;
+    for (int i = 0; i < notes; ++i) {
+      track.At(96 * i, {0x90, 60, 90});
+      track.At(96 * i + 48, {0x80, 60, 0});
+    }
+    return File(name, Smf(0, 96, {track.End()}));
+  }
+  ProgressDisplayServices saved_;
+};
+
+TEST_F(MidiProgressTest, ImportAndExportShowTwentyStepsAndEndTheirDisplay) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  ProjektInfo* project = Import(Song("song.mid", 50));
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(MidiEventCount(project), 100);
+  EXPECT_EQ(g_progress.texts, std::vector<std::string>{"Reading MIDI file..."});
+  std::vector<int32_t> steps;
+  for (int32_t i = 1; i <= 20; ++i) steps.push_back(i);
+  EXPECT_EQ(g_progress.positions, steps);
+  EXPECT_EQ(g_progress.cleared, 1);
+  EXPECT_FALSE(ProgressDisplayActive);
+
+  g_progress = ProgressSeen();
+  ASSERT_EQ(ExportMidi((folder_ / "out.mid").string().c_str(), project, 120, false), 1);
+  EXPECT_EQ(g_progress.texts, std::vector<std::string>{"Writing MIDI file..."});
+  EXPECT_EQ(g_progress.positions, steps);
+  EXPECT_EQ(g_progress.cleared, 1);
+  EXPECT_FALSE(ProgressDisplayActive);
+}
+
+// Loading a movie shows its own progress; the MIDI files it reads leave it
+// showing and do not end it.
+TEST_F(MidiProgressTest, AProgressAlreadyShownStaysWhileAFileIsRead) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  StartProgressWithText(0, 10, "Loading movie...", 0, 0, 0);
+  SetProgress(3, 0);
+  g_progress = ProgressSeen();
+  ASSERT_NE(Import(Song("song.mid", 30)), nullptr);
+  EXPECT_TRUE(g_progress.texts.empty());
+  EXPECT_TRUE(g_progress.positions.empty());
+  EXPECT_EQ(g_progress.cleared, 0);
+  EXPECT_TRUE(ProgressDisplayActive);
+  EXPECT_EQ(MainProgress.ps_Current, 3);
+  EndProgress();
+}
+
+// Without a path the export asks for one: the project's name as a ".MID"
+// file in the folder of the last MIDI export (the movie folder at first);
+// a cancelled dialog writes nothing.
+TEST_F(MidiProjectsTest, AnExportWithoutAPathAsksWhereAndRemembersTheFolder) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  ProjektInfo* project = Import(File("song.mid", Smf(0, 96, {TrackBytes().At(96, {0x90, 60, 1}).End()})));
+  ASSERT_NE(project, nullptr);
+  char oldMovies[MAX_PATH];
+  ASSERT_EQ(GetProgramFolder(kFolderMovie, nullptr, oldMovies, sizeof oldMovies, 0), S_OK);
+  const std::filesystem::path movies = folder_ / "movies";
+  const std::filesystem::path elsewhere = folder_ / "elsewhere";
+  std::filesystem::create_directories(movies);
+  std::filesystem::create_directories(elsewhere);
+  ASSERT_EQ(SetProgramFolder(kFolderMovie, nullptr, (movies.string() + "/").c_str()), S_OK);
+
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({{false, {}}});
+  EXPECT_EQ(ExportMidi(nullptr, project, 120, false), 0);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  const JxFileDialogShown first = JxFileDialogLog()[0];
+  EXPECT_TRUE(first.save);
+  EXPECT_EQ(first.title, "Export movie...");
+  EXPECT_EQ(first.file, "song.MID");
+  EXPECT_EQ(std::filesystem::path(first.initialDir), movies);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({{true, {(elsewhere / "tune").string()}}});
+  EXPECT_EQ(ExportMidi(nullptr, project, 120, false), 1);
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "tune.MID"));
+  EXPECT_STREQ(project->pi_FileName, "tune.MID");
+
+  // The next export starts where the last one went.
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({{false, {}}});
+  EXPECT_EQ(ExportMidi(nullptr, project, 120, false), 0);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(std::filesystem::path(JxFileDialogLog()[0].initialDir), elsewhere);
+  EXPECT_EQ(JxFileDialogLog()[0].file, "tune.MID");
+  SetProgramFolder(kFolderMovie, nullptr, oldMovies);
 }
 
 TEST_F(MidiProjectsTest, TempoChangesScaleTheEventTimes) {
