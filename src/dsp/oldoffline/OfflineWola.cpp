@@ -10,6 +10,7 @@
 #include "core/log/Logger.h"
 #include "core/samples/ProcessingFlag.h"
 #include "core/samples/Progress.h"
+#include "dsp/kernels/WolaSynthesis.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/OfflineSamples.h"
@@ -72,6 +73,7 @@ void SizeState(OfflineWolaState* w, int32_t method, int32_t N, int32_t channels)
   w->O = g.O;
   w->H = g.H;
   w->h = (g.W - 1) / 2;
+  w->hs = AliasFreeSynthesisHalfLength(w->h, N);
   w->capacity = 4 * g.W;
   for (int32_t c = 0; c < 2; ++c) {
     const bool used = c < channels;
@@ -168,8 +170,10 @@ void BuildOfflineWolaWindows(OfflineWolaState* w, int32_t method, int32_t N, boo
   const double analysisSum = Sum(w->analysis);
   for (float& v : w->analysis) v = static_cast<float>(v * 2.0 / analysisSum);
   if (withSynthesis) {
-    w->synthesis = HammingSinc(h, g.H);
-    for (float& v : w->synthesis) v = static_cast<float>(v * analysisSum / 2.0);
+    std::vector<float> design = HammingSinc(h, g.H);
+    for (float& v : design) v = static_cast<float>(v * analysisSum / 2.0);
+    const int32_t hs = AliasFreeSynthesisHalfLength(h, N);
+    w->synthesis = hs == h ? std::move(design) : AliasFreeSynthesisWindow(w->analysis, design, N, g.H, hs);
   } else {
     w->synthesis = w->analysis;
   }
@@ -185,32 +189,37 @@ void OfflineWolaAnalysisFold(const OfflineWolaState& w, const float* ring, float
 
 void OfflineWolaSynthesisAdd(const OfflineWolaState& w, float* ring, const float* frame, int64_t q) {
   const float* s = w.synthesis.data();
-  ForRuns(q - w.h, 2 * w.h + 1, w.capacity, w.N, [&](int32_t ri, int32_t fi, int32_t j, int32_t run) {
+  const int32_t hs = static_cast<int32_t>(w.synthesis.size() / 2);
+  ForRuns(q - hs, 2 * hs + 1, w.capacity, w.N, [&](int32_t ri, int32_t fi, int32_t j, int32_t run) {
     for (int32_t k = 0; k < run; ++k) ring[ri + k] += s[j + k] * frame[fi + k];
   });
 }
 
+int64_t OfflineWolaFirstFrame(const OfflineWolaState& w) {
+  const int32_t hs = static_cast<int32_t>(w.synthesis.size() / 2);
+  return w.H > 0 && hs > w.h ? -((hs - w.h) / w.H) : 0;
+}
+
 void PrimeOfflineWolaBuffers(OfflineWolaState* w) {
-  // Frame f is centred at p = -h + f H; after it the samples below
-  // -2h + (f + 1) H are complete. Times from 0 on see every frame they
-  // need, so one hop of them is the steady gain.
+  // The hop measured is the first whose frames all read the constant alone.
+  const int32_t hs = static_cast<int32_t>(w->synthesis.size() / 2);
   std::vector<float> in(static_cast<size_t>(w->capacity), 0.0f), out(static_cast<size_t>(w->capacity), 0.0f);
   std::vector<float> frame(static_cast<size_t>(w->N) + 2);
   w->norm.assign(static_cast<size_t>(w->H), 0.0f);
   int64_t read = 0;
-  for (int64_t f = 0;; ++f) {
+  for (int64_t f = OfflineWolaFirstFrame(*w);; ++f) {
     for (; read < (f + 1) * w->H; ++read) in[Mod(read, w->capacity)] = kPrimeValue;
     const int64_t p = -w->h + f * w->H;
     OfflineWolaAnalysisFold(*w, in.data(), frame.data(), p);
     OfflineWolaSynthesisAdd(*w, out.data(), frame.data(), p);
-    const int64_t from = -2 * w->h + f * w->H;
+    const int64_t from = p - hs;
+    const bool steady = from >= static_cast<int64_t>(w->h) + hs;
     for (int32_t i = 0; i < w->H; ++i) {
-      const int64_t t = from + i;
-      float& v = out[Mod(t, w->capacity)];
-      if (t >= w->H && t < 2 * w->H) w->norm[Mod(t, w->H)] = v;
+      float& v = out[Mod(from + i, w->capacity)];
+      if (steady) w->norm[Mod(from + i, w->H)] = v;
       v = 0.0f;
     }
-    if (from + w->H >= 2 * w->H) break;
+    if (steady) break;
   }
 }
 
@@ -258,12 +267,16 @@ void StartEngine(EngineRun* e, int32_t method, int32_t N, int32_t channels, bool
 
 // Frame f after its input is in the rings: the carrier's hop is read, each
 // channel is folded, changed and added into its output ring. False when the
-// carrier cannot be read.
+// carrier cannot be read. The frames before frame 0 (where a synthesis window
+// is longer than the analysis window) read no input and keep the first morph
+// step, so that the morph runs over the frames it would without them.
 bool RunEngineFrame(EngineRun* e, int64_t f) {
   OfflineWolaState& w = g_signal;
   OfflineWolaState& cw = g_carrier;
   const SpectralFilterSettings& st = OfflineFilterSettings();
-  if (e->vocoder && !ReadCarrierInput(&cw, &OfflineVocoderCarrier(), e->channels, &e->carrierCounter)) return false;
+  if (f >= 0 && e->vocoder && !ReadCarrierInput(&cw, &OfflineVocoderCarrier(), e->channels, &e->carrierCounter))
+    return false;
+  const float step = OfflineFilterRunState().FrameIndex;
   const int64_t p = -w.h + f * w.H;
   for (int32_t c = 0; c < e->channels; ++c) {
     float* frame = w.fft[c].data();
@@ -278,6 +291,7 @@ bool RunEngineFrame(EngineRun* e, int64_t f) {
     }
     OfflineWolaSynthesisAdd(w, w.out[c].data(), frame, p);
   }
+  if (f < 0) OfflineFilterRunState().FrameIndex = step;
   return true;
 }
 
@@ -322,23 +336,23 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
   const int64_t limit = std::min<int64_t>(total, src[0].frames);
   StartProgress(0, w.frameCount, kFilteringText, 0, channels, 0);
   int32_t result = 1;
-  for (int64_t f = 0; ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0; ++f) {
-    SetProgress(static_cast<int32_t>(std::min<int64_t>(f, w.frameCount)), 1);
+  for (int64_t f = OfflineWolaFirstFrame(w); ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0; ++f) {
+    SetProgress(static_cast<int32_t>(std::clamp<int64_t>(f, 0, w.frameCount)), 1);
     // Input: H more samples per channel; silence past the sample's end.
-    for (int32_t c = 0; c < channels && result != 0; ++c) {
+    for (int32_t c = 0; f >= 0 && c < channels && result != 0; ++c) {
       if (!ReadChannelFrames(src[c].sample, w.PositionSchreib + w.readTime, w.H, src[c].stride, src[c].offset,
                              std::min(limit, src[c].frames), block.data()))
         result = 0;
       for (int32_t i = 0; i < w.H; ++i) w.in[c][Mod(w.readTime + i, w.capacity)] = block[i];
     }
-    w.readTime += w.H;
+    if (f >= 0) w.readTime += w.H;
     if (result == 0 || !RunEngineFrame(&e, f)) {
       result = 0;
       break;
     }
     // Output: the hop completed by this frame, from the range start on
     // (the pre-roll's output is discarded), through the range's last sample.
-    const int64_t from = -2 * w.h + f * w.H;
+    const int64_t from = -w.h - w.hs + f * w.H;
     for (int32_t c = 0; c < channels; ++c) {
       int32_t first = -1, count = 0;
       for (int32_t i = 0; i < w.H; ++i) {
@@ -422,7 +436,7 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
     pv.ring.assign(kFilterPreviewValues, 0.0f);
     pv.written = pv.consumed = 0;
     pv.lag = 0;
-    pv.frame = 0;
+    pv.frame = OfflineWolaFirstFrame(g_signal);
     pv.source = std::clamp<int64_t>(run.PreviewStart, rangeStart, static_cast<int64_t>(rangeStart) + rangeLength - 1);
     pv.method = method;
     pv.N = N;
@@ -447,7 +461,7 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
        ++k) {
     // Input: H frames from the range, wrapping from its end to its start
     // (where a morph starts again).
-    for (int32_t done = 0; done < w.H && result != 0;) {
+    for (int32_t done = 0; pv.frame >= 0 && done < w.H && result != 0;) {
       const int32_t piece = static_cast<int32_t>(std::min<int64_t>(w.H - done, rangeEnd - pv.source));
       for (int32_t c = 0; c < (mean ? 2 : channels); ++c) {
         const ChannelSource& s = src[mean ? std::min(c, sourceChannels - 1) : c];
@@ -463,17 +477,17 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
       }
     }
     if (result == 0) break;
-    for (int32_t i = 0; i < w.H; ++i) {
+    for (int32_t i = 0; pv.frame >= 0 && i < w.H; ++i) {
       const int64_t slot = Mod(w.readTime + i, w.capacity);
       w.in[0][slot] = mean ? 0.5f * (a[i] + b[i]) : a[i];
       if (channels == 2) w.in[1][slot] = b[i];
     }
-    w.readTime += w.H;
+    if (pv.frame >= 0) w.readTime += w.H;
     if (!RunEngineFrame(&pv.engine, pv.frame)) {
       result = 0;
       break;
     }
-    const int64_t from = -2 * w.h + pv.frame * w.H;
+    const int64_t from = -w.h - w.hs + pv.frame * w.H;
     ++pv.frame;
     for (int32_t i = 0; i < w.H; ++i) {
       const int64_t t = from + i;

@@ -29,7 +29,8 @@ struct OfflineWolaState {
   int32_t W = 0;
   int32_t H = 0;
   float O = 0.0f;
-  int32_t h = 0;         // half length of both windows, (W - 1) / 2
+  int32_t h = 0;         // half length of the analysis window, (W - 1) / 2
+  int32_t hs = 0;        // half length of the synthesis window
   int32_t capacity = 0;  // of the rings, 4W
   int32_t frameCount = 0;
   int32_t nVorBereich = 0;      // pre-roll read before the range start
@@ -48,15 +49,22 @@ struct OfflineWolaState {
 const OfflineWolaState& OfflineWolaSignalState();
 
 // Builds the windows of a state sized for `method` at N; with synthesis the
-// synthesis window has the hop as its sinc period, else it is the analysis
-// window.
+// synthesis window has the hop as its sinc period, and where the analysis
+// window is longer than the transform it is made alias-free (WolaSynthesis.h):
+// twice as long, so that an unchanged spectrum gives the input back. Without
+// synthesis it is the analysis window.
 void BuildOfflineWolaWindows(OfflineWolaState* w, int32_t method, int32_t N, bool withSynthesis);
 // Runs the chain without transform on the constant 100000 and keeps its
 // steady output over one hop as the gain to divide out; the rings are clear
 // afterwards.
+// Frame f is centred at -h + f H and reads its input through f H; frames
+// start at OfflineWolaFirstFrame, the first that reaches time 0 under the
+// synthesis window, and after frame f the hop from -h - hs + f H is complete.
+int64_t OfflineWolaFirstFrame(const OfflineWolaState& w);
 void PrimeOfflineWolaBuffers(OfflineWolaState* w);
 // frame[(p + j) mod N] += ring[(p + j) mod capacity] x analysis[j] for
 // j = -h .. h, after clearing the frame.
 void OfflineWolaAnalysisFold(const OfflineWolaState& w, const float* ring, float* frame, int64_t p);
-// ring[(q + k) mod capacity] += synthesis[k] x frame[(q + k) mod N].
+// ring[(q + k) mod capacity] += synthesis[k] x frame[(q + k) mod N] for
+// k = -hs .. hs.
 void OfflineWolaSynthesisAdd(const OfflineWolaState& w, float* ring, const float* frame, int64_t q);

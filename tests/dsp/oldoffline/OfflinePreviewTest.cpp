@@ -9,6 +9,7 @@
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/OfflineFilterFixture.h"
+#include "dsp/oldoffline/OfflineWola.h"
 
 namespace offlinetest {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(OfflinePreviewTest, UnitCurvesPlayTheRangeBackBlockByBlockAndLoop) {
     int32_t method;
     bool stereo;
   };
-  for (const Case c : {Case{3, false}, Case{4, false}, Case{3, true}, Case{2, false}}) {
+  for (const Case c : {Case{3, false}, Case{4, false}, Case{3, true}, Case{2, false}, Case{8, false}, Case{10, true}}) {
     SCOPED_TRACE(c.method);
     SCOPED_TRACE(c.stereo);
     OfflineFilterCurves() = FilterCurveStore{};
@@ -115,9 +116,11 @@ TEST_F(OfflinePreviewTest, UnitCurvesPlayTheRangeBackBlockByBlockAndLoop) {
       EXPECT_GE(worst, 0.0);
       EXPECT_LT(worst, 1.5) << ch;
     }
+    // The silence lasts the engine's latency, its two half windows, at most.
     size_t lead = 0;
     while (lead < stream.size() && stream[lead] == 0.0f) ++lead;
-    EXPECT_LT(lead, static_cast<size_t>(values));
+    const OfflineWolaState& w = OfflineWolaSignalState();
+    EXPECT_LE(lead / stride_, static_cast<size_t>(w.h + w.hs));
   }
 }
 

@@ -77,34 +77,33 @@ TEST_F(OfflineWolaTest, ThePreRollIsTheRangeStartUpToFourWindows) {
 
 TEST_F(OfflineWolaTest, UnitCurvesReproduceTheRangeWithEveryMethod) {
   const int32_t N = 1024;
-  const int32_t frames = 40000, start = 9000, length = 20000;
+  const int32_t frames = 40000, length = 20000;
   const std::vector<double> wave = Wave(frames, 2);
   const std::vector<int16_t> pcm = Pcm(wave);
-  // Methods whose window fits the transform (W <= N) give the input back
-  // within rounding. The longer windows fold time aliasing into the frame
-  // that their Hamming x sinc pair cancels only on the hop grid: what is
-  // left is pinned here per method, against the signal's peak near 10000.
-  struct Case {
-    int32_t method;
-    double worst;
-  };
-  const Case cases[] = {{0, 1.5}, {1, 1.5}, {2, 1.5}, {3, 1.5}, {4, 1.5},
-                        {5, 500.0}, {7, 80.0}, {8, 600.0}, {10, 2500.0}};
-  for (const auto [method, bound] : cases) {
-    SCOPED_TRACE(method);
-    OfflineFilterCurves() = FilterCurveStore{};
-    PrepareAt(N);
-    OfflineFilterSettings().Filter_Precision = method;
-    SampleInfo* s = NewSample(frames, 16);
-    ASSERT_NE(s, nullptr);
-    Put(s, pcm);
-    ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, start, length, 0, frames, 1, 0, 0), 1);
-    const std::vector<int16_t> out = Get<int16_t>(s);
-    double worst = 0.0;
-    for (int32_t t = start; t < start + length; ++t) worst = std::max(worst, std::fabs(out[t] - wave[t]));
-    EXPECT_LT(worst, bound);
-    // Outside the range nothing changed; the range's last sample was written.
-    for (int32_t t : {0, start - 1, start + length, frames - 1}) EXPECT_EQ(out[t], pcm[t]) << t;
+  // Every method gives the input back within one step, the long windows
+  // (W > N, whose frames fold time aliases into the transform) included,
+  // from the sample's first frame on and far inside it.
+  for (const int32_t start : {0, 9000}) {
+    for (const int32_t method : {0, 1, 2, 3, 4, 5, 7, 8, 10}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << " from " << start);
+      OfflineFilterCurves() = FilterCurveStore{};
+      PrepareAt(N);
+      OfflineFilterSettings().Filter_Precision = method;
+      SampleInfo* s = NewSample(frames, 16);
+      ASSERT_NE(s, nullptr);
+      Put(s, pcm);
+      ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, start, length, 0, frames, 1, 0, 0), 1);
+      const std::vector<int16_t> out = Get<int16_t>(s);
+      int32_t worst = 0;
+      for (int32_t t = start; t < start + length; ++t) worst = std::max(worst, std::abs(out[t] - pcm[t]));
+      EXPECT_LE(worst, 1);
+      // Outside the range nothing changed; the range's last sample was written.
+      for (int32_t t : {start - 1, start + length, frames - 1}) {
+        if (t >= 0) {
+          EXPECT_EQ(out[t], pcm[t]) << t;
+        }
+      }
+    }
   }
 }
 
