@@ -178,35 +178,41 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
     return false;
   }
   if (FAILED(request.buffer.hr)) return false;
+  const uint8_t* s = request.data;
   const size_t count = request.buffer.dwSizeOfDataRead;
+  // The section comes from the broadcast: one that is damaged or does not
+  // belong to the request is passed over. It neither counts nor reaches the
+  // table, and it does not put off the request's time-out.
+  if (const char* why = RefusedSection(request, s, count)) {
+    TraceLog("EIT section refused: %s\n", why);
+    ResetBuffer(request.buffer, request.data);
+    if (FAILED(request.stream->SupplyDataBuffer(&request.buffer))) TraceLog("SupplyDataBuffer FAILED\n");
+    return false;
+  }
   bool done = false;
-  // The section comes from the broadcast: its header fields are read only
-  // when it is long enough to hold them.
-  if (count >= 14 && count <= sizeof request.data) {
-    const uint8_t* s = request.data;
-    if (request.expected == -1) {
-      request.expected = (s[7] & ~7) + 8;
-      for (int i = request.expected; i < 256; ++i) request.map[i] = true;
-      request.remaining = request.expected;
-    }
-    if (request.remaining <= 0) {
-      request.remaining = 0;
-      done = true;
-    } else {
-      const int segmentEnd = (s[12] / 8 + 1) * 8;
-      for (int i = s[12] + 1; i < segmentEnd && i < 256; ++i) {
-        if (!request.map[i]) {
-          request.map[i] = true;
-          --request.remaining;
-        }
-      }
-      if (!request.map[s[6]]) {
-        request.map[s[6]] = true;
+  if (request.expected == -1) {
+    request.expected = (s[7] & ~7) + 8;
+    request.lastSection = s[7];
+    for (int i = request.expected; i < 256; ++i) request.map[i] = true;
+    request.remaining = request.expected;
+  }
+  if (request.remaining <= 0) {
+    request.remaining = 0;
+    done = true;
+  } else {
+    const int segmentEnd = (s[12] / 8 + 1) * 8;
+    for (int i = s[12] + 1; i < segmentEnd && i < 256; ++i) {
+      if (!request.map[i]) {
+        request.map[i] = true;
         --request.remaining;
       }
     }
-    table.ParseEitSection(s, count);
+    if (!request.map[s[6]]) {
+      request.map[s[6]] = true;
+      --request.remaining;
+    }
   }
+  table.ParseEitSection(s, SectionBytes(s));
   if (!done && request.remaining != 0) {
     ResetBuffer(request.buffer, request.data);
     if (FAILED(request.stream->SupplyDataBuffer(&request.buffer))) TraceLog("SupplyDataBuffer FAILED\n");
@@ -215,6 +221,29 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
   }
   request.startTick = m_Clock.ticks();
   return done;
+}
+
+const char* CEventWorkerThread::RefusedSection(const SectionRequest& request, const uint8_t* s, size_t count) {
+  // Table id, flags and length, the ids and numbers, the segment's last
+  // number and last table id, and the CRC.
+  constexpr size_t kShortest = 3 + 11 + 4;
+  if (count < kShortest || count > sizeof request.data) return "shorter than an EIT header";
+  const size_t whole = SectionBytes(s);
+  if (whole > count) return "longer than the bytes that came";
+  if (whole < kShortest) return "its length cannot hold an EIT header";
+  if (Crc32Mpeg2(s, whole) != 0) return "its CRC is wrong";
+  if (s[0] != request.tableId) return "another table";
+  if ((s[3] << 8 | s[4]) != request.filter.TableIdExtension) return "another programme";
+  const uint8_t number = s[6], last = s[7], segmentLast = s[12];
+  if (number > last) return "its number is beyond the table's last";
+  if (segmentLast < number || segmentLast > last || segmentLast / 8 != number / 8)
+    return "its segment's last number is outside its segment";
+  if (request.expected != -1 && last != request.lastSection) return "its table's last number changed";
+  return nullptr;
+}
+
+size_t CEventWorkerThread::SectionBytes(const uint8_t* s) {
+  return 3 + (static_cast<size_t>(s[1] & 0x0F) << 8 | s[2]);
 }
 
 int CEventWorkerThread::StartCurrentRequest() {

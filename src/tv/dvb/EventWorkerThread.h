@@ -124,6 +124,7 @@ class CEventWorkerThread {
     uint8_t tableId = 0;
     bool map[256] = {};
     int expected = -1;
+    int lastSection = 0;  // of the first section taken
     int remaining = 0;
     DWORD startTick = 0;
     std::atomic<bool> done{false};
@@ -132,6 +133,11 @@ class CEventWorkerThread {
   void CloseStream(SectionRequest& request);
   // Receives one section if one is there; true when the request is done.
   bool Receive(SectionRequest& request, CProgramAssociationTable& table, const char* timeoutLine);
+  // Why a delivered section cannot serve the request (damaged, of another
+  // table or programme, numbered outside its table or segment), or null.
+  static const char* RefusedSection(const SectionRequest& request, const uint8_t* section, size_t count);
+  // The bytes of a section by its header: three and its section length.
+  static size_t SectionBytes(const uint8_t* section);
   void CompleteCurrent();
   void CompleteScheduled();
   void FinishProgramme();

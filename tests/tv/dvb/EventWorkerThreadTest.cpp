@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,6 +169,119 @@ TEST_F(EventWorker, ScheduledRequestEndsWhenEverySegmentIsSeen) {
     CProgramAssociationTable::GetEvents(&count);
     EXPECT_EQ(count.n, c.expected == 24 ? 6u : 2u);
   }
+}
+
+// Sections the broadcast damaged or that do not belong to the request, each
+// before the first good section or between the two good ones: every one is
+// passed over, so the request still ends with the second good section, and
+// the store (scheduled) or the current events hold the good sections' events
+// alone.
+TEST_F(EventWorker, DamagedSectionsLeaveTheStoreAsTheGoodOnesMakeIt) {
+  auto good = [](uint8_t table, uint8_t number) {
+    return dvbfix::EitSection(table, dvbfix::kAlpha, number, 1, 1, {dvbfix::FixtureEvent(dvbfix::kAlpha, 10 + number)});
+  };
+  auto intruder = [](uint8_t table, uint8_t number, uint8_t last, uint8_t segmentLast, bool breakCrc = false) {
+    return dvbfix::EitSection(table, dvbfix::kAlpha, number, last, segmentLast,
+                              {dvbfix::FixtureEvent(dvbfix::kAlpha, 7)}, breakCrc);
+  };
+  auto cut = [](Bytes b, size_t count) {
+    b.resize(count);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::function<Bytes(uint8_t table)> make;
+    bool betweenOnly;  // as the first section it would stand for the table
+  };
+  const Case cases[] = {
+      {"broken CRC", [&](uint8_t t) { return intruder(t, 1, 1, 1, true); }, false},
+      {"cut short of its length", [&](uint8_t t) { return cut(intruder(t, 1, 1, 1), 40); }, false},
+      {"header cut", [&](uint8_t t) { return cut(intruder(t, 1, 1, 1), 12); }, false},
+      {"ten zero bytes", [](uint8_t) { return Bytes(10, 0); }, false},
+      {"number beyond the table's last", [&](uint8_t t) { return intruder(t, 2, 1, 2); }, false},
+      {"segment's last before its number", [&](uint8_t t) { return intruder(t, 1, 1, 0); }, false},
+      {"segment's last beyond the table's last", [&](uint8_t t) { return intruder(t, 0, 1, 3); }, false},
+      {"segment's last in the next segment", [&](uint8_t t) { return intruder(t, 7, 0x17, 9); }, false},
+      {"table's last number changed", [&](uint8_t t) { return intruder(t, 1, 0x17, 1); }, true},
+      {"another programme",
+       [](uint8_t t) {
+         return dvbfix::EitSection(t, dvbfix::kBeta, 1, 1, 1, {dvbfix::FixtureEvent(dvbfix::kBeta, 7)});
+       },
+       false},
+      {"another table", [&](uint8_t t) { return intruder(t == 0x4E ? 0x50 : 0x4E, 1, 1, 1); }, false},
+  };
+  for (const Case& c : cases) {
+    for (bool first : {true, false}) {
+      if (first && c.betweenOnly) continue;
+      for (bool scheduled : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.what << (first ? ", first" : ", between")
+                                        << (scheduled ? ", scheduled" : ", current"));
+        fs::remove_all(EpgFolder());
+        ScriptedSections sections;
+        CEventWorkerThread worker(&sections, &alpha_, clock_.Make());
+        const uint8_t table = scheduled ? 0x50 : 0x4E;
+        ASSERT_EQ(scheduled ? worker.StartScheduledRequest() : worker.StartCurrentRequest(), 1);
+        auto deliver = [&](const Bytes& section) {
+          ASSERT_TRUE(sections.Deliver(0x12, section));
+          if (scheduled)
+            worker.UpdateScheduledEPGRequest();
+          else
+            worker.UpdateCurrentRequest();
+        };
+        auto done = [&] { return scheduled ? worker.ScheduledDone() : worker.CurrentDone(); };
+        const Bytes damaged = c.make(table);
+        if (first) {
+          deliver(damaged);
+          EXPECT_FALSE(done());
+        }
+        deliver(good(table, 0));
+        EXPECT_FALSE(done());
+        if (!first) {
+          deliver(damaged);
+          EXPECT_FALSE(done());
+        }
+        deliver(good(table, 1));
+        ASSERT_TRUE(done());
+        std::vector<std::string> titles;
+        if (scheduled) {
+          struct Guide : IDvbEventGuide {
+            std::vector<std::string>* titles;
+            void AddDvbEvent(TJXEvent* event, int serviceId) override {
+              titles->push_back(std::to_string(serviceId) + " " + event->text[1]);
+              delete event;
+            }
+          } guide;
+          guide.titles = &titles;
+          CProgramAssociationTable::GetEvents(&guide);
+        } else {
+          for (TJXEvent e; worker.GetNextCurrentEvent(&e); e = TJXEvent())
+            titles.push_back(std::to_string(dvbfix::kAlpha) + " " + e.text[1]);
+        }
+        const std::string a = std::to_string(dvbfix::kAlpha);
+        EXPECT_EQ(titles, (std::vector<std::string>{a + " Alpha show 10", a + " Alpha show 11"}));
+        EXPECT_FALSE(fs::exists(EpgStoreFile(dvbfix::kBeta)));
+      }
+    }
+  }
+}
+
+// A damaged section does not put off the time-out: silence counts from the
+// last good section.
+TEST_F(EventWorker, DamagedSectionsDoNotKeepARequestAlive) {
+  ScriptedSections sections;
+  CEventWorkerThread worker(&sections, &alpha_, clock_.Make());
+  ASSERT_EQ(worker.StartCurrentRequest(), 1);
+  for (int i = 0; i < 3; ++i) {
+    clock_.ticks += 8000;
+    ASSERT_TRUE(sections.Deliver(0x12, dvbfix::EitSection(0x4E, dvbfix::kAlpha, 0, 1, 1,
+                                                          {dvbfix::FixtureEvent(dvbfix::kAlpha, 0)}, true)));
+    worker.UpdateCurrentRequest();
+    EXPECT_FALSE(worker.CurrentDone());
+  }
+  worker.UpdateCurrentRequest();  // nothing came: 24 s since the start
+  EXPECT_TRUE(worker.CurrentDone());
+  EXPECT_EQ(worker.CurrentEventCount(), 0u);
+  EXPECT_TRUE(sections.streams[0]->released);
 }
 
 TEST_F(EventWorker, CurrentRequestCollectsPresentAndFollowing) {
