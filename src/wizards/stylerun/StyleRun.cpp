@@ -19,6 +19,7 @@
 #include "core/log/LoggerRegistry.h"
 #include "core/system/Requesters.h"
 #include "core/text/TimeFormat.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
@@ -258,6 +259,11 @@ StyleRunResult CVideoStyleRun::ApplyStyle() {
   ReadBalance();
   if (stateFlags_ & STYLE_STATE_NO_RUN_YET) {
     DetermineStyleRange();
+    // The first run makes room on the other tracks; the user may keep them
+    // and have no run (an answer once silenced is taken without asking).
+    if (ClearRange(rangeStart_, rangeEnd_, true) &&
+        Req::AskTwoChoicesOnce(Text(5984).c_str(), 2719, 1583, "VSW_ClearVIPWarning", nullptr) == 2)
+      return StyleRunResult::Refused;
     ClearRange(rangeStart_, rangeEnd_, false);
     stateFlags_ &= ~STYLE_STATE_NO_RUN_YET;
   } else if (stateFlags_ & STYLE_STATE_RESULT_IN_MOVIE) {

@@ -6,15 +6,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/log/LoggerRegistry.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/text/ResString.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
 #include "formats/support/ReaderFixtures.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Input.h"
@@ -394,9 +400,90 @@ TEST_F(StyleRunTest, MusicEndsWithTheMovieAndMutingSilencesTheClips) {
 // The first run clears the other tracks inside the range: an overlay
 // picture goes, a song of the music track loses only its
 // part inside the range, and with "Use audio file" off the song stays whole.
-TEST_F(StyleRunTest, FirstRunClearsTheOtherTracksInTheRange) {
-  for (bool useAudio : {true, false}) {
-    SCOPED_TRACE(useAudio);
+// The main window that runs the program's once-only questions, with the
+// program's profile that keeps their silenced answers.
+class MainWindowForQuestions {
+ public:
+  MainWindowForQuestions() {
+    jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+    profile_ = std::make_unique<CProgramProfile>();
+    before_ = SetProgramProfile(profile_.get());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (msg == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    };
+    wc.lpszClassName = "StyleRunMain";
+    RegisterClass(&wc);
+    main_ = CreateWindowEx(0, "StyleRunMain", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                           nullptr, nullptr, nullptr);
+    app_ = std::make_unique<CWinApp>("StyleRunTest");
+    mainWnd_.Attach(main_);
+    app_->m_pMainWnd = &mainWnd_;
+    SetCReqOpenedHook([this](CReq& req) {
+      char text[2048] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      // The requester wraps its text into lines.
+      std::string shown = text;
+      for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 2);
+      asked.push_back(shown);
+      if (tick) Click(req, 1026);
+      Click(req, answer);
+    });
+  }
+  ~MainWindowForQuestions() {
+    SetCReqOpenedHook(nullptr);
+    app_->m_pMainWnd = nullptr;
+    mainWnd_.Detach();
+    DestroyWindow(main_);
+    app_.reset();
+    SetProgramProfile(before_);
+  }
+  std::string Ini() const { return jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName); }
+
+  int answer = 197;   // the first button
+  bool tick = false;  // "Don't show again"
+  std::vector<std::string> asked;
+
+ private:
+  static void Click(CReq& req, int id) {
+    HWND item = GetDlgItem(req.GetSafeHwnd(), id);
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  }
+  std::unique_ptr<CProgramProfile> profile_;
+  CProgramProfile* before_ = nullptr;
+  HWND main_ = nullptr;
+  std::unique_ptr<CWinApp> app_;
+  CWnd mainWnd_;
+};
+
+// The first run asks before it clears objects of the other tracks out of
+// the range: Cancel keeps them and runs nothing; OK clears them, and OK
+// with "Don't show again" is taken at the next first run without asking.
+TEST_F(StyleRunTest, FirstRunAsksAndClearsTheOtherTracksInTheRange) {
+  MainWindowForQuestions main;
+  const std::string question = GetResStringOrDefault(5984, "");
+  ASSERT_FALSE(question.empty());
+  struct Case {
+    const char* name;
+    bool useAudio;
+    int answer;
+    bool tick;
+    bool asks;
+    StyleRunResult result;
+  };
+  const Case cases[] = {
+      {"Cancel keeps them", true, 399, false, true, StyleRunResult::Refused},
+      {"OK clears them, with the music", true, 197, false, true, StyleRunResult::Done},
+      {"OK clears them, without the music", false, 197, true, true, StyleRunResult::Done},
+      {"silenced: cleared without asking", true, 399, false, false, StyleRunResult::Done},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ProjektInfo* movie = NewMovie(5, kRate);
     const std::string picture = WritePicture("p.bmp");
     PlayListEntry* first =
@@ -408,27 +495,33 @@ TEST_F(StyleRunTest, FirstRunClearsTheOtherTracksInTheRange) {
     const std::string song = WriteWave("s.wav", 2, 6 * kRate, 16, kRate);
     ASSERT_NE(AddFileToArrangement(song.c_str(), song.c_str(), kWizardMusicTrack, 0, movie, 2, true, 0, 0x100000, -1),
               nullptr);
-    LoadStyleText(movie, "[Style]\nname=Clear\n[1]\nname=mix\ntype=11\n", useAudio ? "a" : "b");
+    LoadStyleText(movie, "[Style]\nname=Clear\n[1]\nname=mix\ntype=11\n", c.useAudio ? "a" : "b");
     SelectVideoStyleByName("Clear");
     CVideoStyleRun run(movie);
-    run.options.useAudioFile = useAudio;
+    run.options.useAudioFile = c.useAudio;
     ASSERT_TRUE(run.ClearRange(2 * kRate, first->ple_EndZeit, true)) << "the test finds the overlay";
     EXPECT_EQ(1, ObjectCount(movie, 2)) << "a test deletes nothing";
-    ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
-    EXPECT_EQ(0, ObjectCount(movie, 2));
+    main.answer = c.answer;
+    main.tick = c.tick;
+    main.asked.clear();
+    ASSERT_EQ(c.result, run.ApplyStyle());
+    EXPECT_EQ(main.asked, c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
     auto songs = TrackObjects(movie, kWizardMusicTrack);
-    if (useAudio) {
-      ASSERT_EQ(1u, songs.size());
-      EXPECT_EQ(0, songs[0]->ple_StartZeit);
-      EXPECT_EQ(2 * kRate, songs[0]->ple_EndZeit) << "the part before the range stays";
-    } else {
-      ASSERT_EQ(1u, songs.size());
+    ASSERT_EQ(1u, songs.size());
+    if (c.result == StyleRunResult::Refused) {
+      EXPECT_EQ(1, ObjectCount(movie, 2));
       EXPECT_EQ(6 * kRate, songs[0]->ple_EndZeit);
+      EXPECT_TRUE(run.StateFlags() & STYLE_STATE_NO_RUN_YET) << "the next Apply asks again";
+    } else {
+      EXPECT_EQ(0, ObjectCount(movie, 2));
+      EXPECT_EQ(0, songs[0]->ple_StartZeit);
+      EXPECT_EQ(c.useAudio ? 2 * kRate : 6 * kRate, songs[0]->ple_EndZeit) << "the part before the range stays";
     }
     run.Keep();
     DeleteProjekt(movie);
     FreeAllVideoStyles();
   }
+  EXPECT_NE(main.Ini().find("VSW_ClearVIPWarning=9"), std::string::npos) << main.Ini();
 }
 
 // "Between start and end markers": a picture under the start marker is
