@@ -10,6 +10,7 @@
 #include "core/system/Requesters.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterFixture.h"
+#include "dsp/oldoffline/SpectralFilterRuns.h"
 
 namespace offlinetest {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(OfflineFilterCurvesTest, AnAnalysisOfTooShortARangeAsksForALowerResolutio
   Put(s, std::vector<int16_t>(2000, 50));
   OfflineFilterSettings().Channels = 1;
   // The check is against N / 4 + N / 2 from N = 2048 on.
-  for (const auto [N, check] : {std::pair{4096, 2000}, std::pair{2048, 1535}, std::pair{1024, 2000}}) {
+  for (const auto& [N, check] : {std::pair{4096, 2000}, std::pair{2048, 1535}, std::pair{1024, 2000}}) {
     OfflineFilterCurves() = FilterCurveStore{};
     PrepareAt(N);
     OfflineFilterCurves().sets[0].Base[3] = 9.0f;
@@ -169,6 +170,48 @@ TEST_F(OfflineFilterCurvesTest, AnAnalysisOfTooShortARangeAsksForALowerResolutio
       // Base was cleared for the analysis, nothing was added.
       EXPECT_EQ(OfflineFilterCurves().sets[0].Base[3], 0.0f);
     }
+  }
+}
+
+}  // namespace
+}  // namespace offlinetest
+
+namespace offlinetest {
+namespace {
+
+// The dialog's analysis of a stereo object: a tone on each side, at bins
+// 100 and 200 of N = 1024; the settings' channels choose which of them the
+// spectrum shows, and both halves share one mean when both are taken.
+TEST_F(OfflineFilterCurvesTest, TheObjectsAnalysisTakesTheChannelsTheSettingsChoose) {
+  const int32_t N = 1024, frames = 8 * N;
+  std::vector<int16_t> pcm(2 * static_cast<size_t>(frames));
+  for (int32_t t = 0; t < frames; ++t) {
+    pcm[2 * t] = static_cast<int16_t>(std::lrint(8000.0 * std::sin(2 * M_PI * 100.0 * t / N)));
+    pcm[2 * t + 1] = static_cast<int16_t>(std::lrint(8000.0 * std::sin(2 * M_PI * 200.0 * t / N)));
+  }
+  SampleInfo* s = NewSample(frames, 16, true);
+  ASSERT_NE(s, nullptr);
+  Put(s, pcm);
+  ProjektInfo* object = media_.back();
+  // A whole tone: N/2 x 8000 per frame, / N x 100.
+  const float full = 8000.0f * (N / 2) / N * 100.0f;
+  struct Case {
+    int16_t channels;
+    float left, right;  // of the full level
+  };
+  for (const Case c : {Case{1, 1.0f, 0.0f}, Case{2, 0.0f, 1.0f}, Case{3, 0.5f, 0.5f}}) {
+    SCOPED_TRACE(c.channels);
+    OfflineFilterSettings().Resolution = N;
+    OfflineFilterSettings().Mode = 1;
+    OfflineFilterSettings().Analyse_Precision = 0;
+    OfflineFilterSettings().Analyse_Accuracy = 0;
+    OfflineFilterSettings().Channels = c.channels;
+    ASSERT_EQ(AnalyseCurveSet(object, 0.0f), 1);
+    const std::vector<float>& base = OfflineFilterCurves().sets[0].Base;
+    EXPECT_NEAR(base[100], c.left * full, 0.01f * full);
+    EXPECT_NEAR(base[200], c.right * full, 0.01f * full);
+    EXPECT_LT(base[150], 0.001f * full);
+    EXPECT_EQ(OfflineFilterCurves().AnalysisFirstPass, 0);
   }
 }
 
