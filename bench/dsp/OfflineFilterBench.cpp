@@ -1,7 +1,7 @@
 // The offline spectral filter over ten minutes of stereo 48 kHz sound
-// (method 3, N = 8192, a flat curve) beside ffmpeg afftfilt with a flat
-// curve on the same file, and the splice search of the time stretch per
-// splice at its FFT size of 2048.
+// (method 3, N = 8192, a flat curve; and method 8) beside ffmpeg afftfilt
+// with a flat curve on the same file, and the splice search of the time
+// stretch per splice at its FFT size of 2048.
 #include "../BenchProgram.h"
 #include "DspBenchTracks.h"
 #include <benchmark/benchmark.h>
@@ -66,6 +66,28 @@ void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) {
   state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OfflineFilterMethod3N8192Stereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The longest window the dialog offers (method 8, W = 2N), whose synthesis
+// window is twice as long again so that a flat curve gives the input back.
+void BM_OfflineFilterMethod8N8192Stereo10Min(benchmark::State& state) {
+  SampleInfo* track = MemoryTrack();
+  if (!track) {
+    state.SkipWithError("no memory track");
+    return;
+  }
+  OfflineFilterSettings().Resolution = 8192;
+  OfflineFilterSettings().Filter_Precision = 8;
+  PrepareFilterCurves();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dspbench::FillTrack(track, Fixture());
+    state.ResumeTiming();
+    if (RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, track, nullptr, 0, kFrames, 0, kFrames, 2, 0, 0) != 1)
+      state.SkipWithError("the filter run failed");
+  }
+  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OfflineFilterMethod8N8192Stereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_FfmpegAfftfiltFlatStereo10Min(benchmark::State& state) {
   const std::string in = FixtureFile().string();
