@@ -55,9 +55,10 @@ class PlugInSlotsTest : public MovieTest {
     SetPlugInErrorSink(before_);
   }
   uint32_t Item(int32_t index) const { return kMenuNoEffect + 1 + static_cast<uint32_t>(index); }
-  std::vector<int16_t> Render(const char* name) {
+  std::vector<int16_t> Render(const char* name) { return Render(movie_, name); }
+  std::vector<int16_t> Render(ProjektInfo* movie, const char* name) {
     const auto file = folder_ / name;
-    if (MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, 12000, -1) != 1) return {};
+    if (MixdownToFile(movie, file.c_str(), MIXDOWN_RENDER_ONLY, 0, 12000, -1) != 1) return {};
     return ReadWaveSamples(file);
   }
   int32_t stereo_ = -1;
@@ -116,6 +117,47 @@ TEST_F(PlugInSlotsTest, APlugInChosenForAnObjectIsHeardInTheMixdownAndKeptInItsR
   // "no effect" in the object's slot empties and closes its chain.
   ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, kMenuNoEffect, 0), 1);
   EXPECT_EQ(ObjectPlugInChain(object), nullptr);
+}
+
+TEST_F(PlugInSlotsTest, AnObjectsPlugInIsHeardAgainInTheMovieReadFromItsFile) {
+  std::vector<int16_t> wave;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const auto v = static_cast<int16_t>(10000.0 * std::sin(0.021 * i) + 4000.0 * std::sin(0.17 * i));
+    wave.insert(wave.end(), {v, static_cast<int16_t>(v / 2)});
+  }
+  PlayListEntry* object = AddObject(0, 500, 10000, NewSource("source", wave, 2), 0);
+  object->ple_SourceProjekt = media_.back();  // the movie file names it
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
+  ObjectPlugInChain(object)->Node(0)->instance->SetControlByName("Gain", 0.25f);
+  const std::vector<int16_t> quiet = Render("quiet.WAV");
+  ASSERT_EQ(quiet.size(), plain.size());
+  ASSERT_EQ(quiet.size(), 2u * 12000);
+  int32_t changed = 0;
+  for (size_t i = 0; i < quiet.size(); ++i) {
+    ASSERT_NEAR(quiet[i], plain[i] * 0.25, 1.0) << i;
+    if (std::abs(plain[i]) > 2000) ++changed;
+  }
+  EXPECT_GT(changed, 8000);
+
+  const std::string file = (folder_ / "object-plugin.vip").string();
+  ASSERT_TRUE(WriteMovieFile(movie_, file.c_str(), 0));
+  ProjektInfo* loaded = ReadMovieFile(file.c_str(), 0);
+  ASSERT_NE(loaded, nullptr);
+  if (!GetMixMaster(loaded)) InitProjectMixer(loaded);
+  auto* track = reinterpret_cast<SampleInfo*>(loaded->pi_SampleInfoList.mlh_Head);
+  ASSERT_NE(track, nullptr);
+  auto* again = reinterpret_cast<PlayListEntry*>(track->si_PlayListEntryList.mlh_Head);
+  ASSERT_NE(again, nullptr);
+  FilterGraph* chain = ObjectPlugInChain(again);
+  ASSERT_NE(chain, nullptr);
+  ASSERT_EQ(chain->Count(), 1);
+  EXPECT_EQ(chain->SlotKind(), kSlotObject);
+  EXPECT_STREQ(chain->Node(0)->name, "Stereo Amplifier");
+  // The movie read back sounds as the one that was saved, sample for sample.
+  EXPECT_EQ(Render(loaded, "loaded.WAV"), quiet);
+  FreeProjectMixer(loaded);
+  DeleteProjektAndTexts(loaded);
 }
 
 TEST_F(PlugInSlotsTest, MenuChoicesForASlotReplaceOpenOrRemoveItsPlugIn) {
