@@ -29,6 +29,15 @@ dxp::PersistGraf*& SavedOfflineSnapshot() {
   return snapshot;
 }
 
+WNDPROC& ListViewProc() {
+  static WNDPROC proc = nullptr;
+  return proc;
+}
+WNDPROC& ListBoxProc() {
+  static WNDPROC proc = nullptr;
+  return proc;
+}
+
 void RefreshOpenDialog(dxp::FilterGraph* chain) {
   if (CDirectEdDlg* dialog = OpenDialog(); dialog && dialog->GetSafeHwnd() && chain) dialog->RefreshRows();
 }
@@ -76,6 +85,14 @@ BOOL CDirectEdDlg::OnInitDialog() {
   ::GetDlgItemText(m_hWnd, 706, title, sizeof title);
   column.pszText = title;
   ::SendMessage(active, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+  // A row's image is its box: checked while the plug-in sounds.
+  ::SendMessage(active, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  const auto own = reinterpret_cast<LONG_PTR>(&CDirectEdDlg::ListProc);
+  if (auto before = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(active, GWLP_WNDPROC, own)); before != &ListProc)
+    ListViewProc() = before;
+  if (auto before = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(installed, GWLP_WNDPROC, own)); before != &ListProc)
+    ListBoxProc() = before;
   RefreshRows();
   if (Chain() && Chain()->SlotKind() == dxp::kSlotObject) ReopenObjectPropertyWindows(Chain());
   if (count > 0) SelectInstalled(0);
@@ -89,6 +106,8 @@ void CDirectEdDlg::SelectInstalled(int32_t index) {
 
 void CDirectEdDlg::RefreshRows() {
   HWND active = ::GetDlgItem(m_hWnd, kActive);
+  // The rows' changes while they are filled are not the user's selection.
+  m_bFilling = true;
   ::SendMessage(active, LVM_DELETEALLITEMS, 0, 0);
   dxp::FilterGraph* chain = Chain();
   const int32_t rows = chain ? chain->Count() : 0;
@@ -103,7 +122,12 @@ void CDirectEdDlg::RefreshRows() {
     item.pszText = text;
     item.iImage = node->mode == dxp::kModeBypassed ? 0 : 1;
     ::SendMessage(active, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    LVITEM box{};
+    box.stateMask = LVIS_STATEIMAGEMASK;
+    box.state = INDEXTOSTATEIMAGEMASK(item.iImage + 1);
+    ::SendMessage(active, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&box));
   }
+  m_bFilling = false;
   if (m_nSelected >= rows) m_nSelected = -1;
   SelectRow(m_nSelected);
   if (chain) ::CheckDlgButton(m_hWnd, kMono, (chain->GetFormatFlags() & dxp::kFormatMono) ? BST_CHECKED : BST_UNCHECKED);
@@ -176,12 +200,7 @@ BOOL CDirectEdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kMute:
     case kSolo:
-      if (chain && chain->Node(m_nSelected)) {
-        if (id == kMute) chain->ToggleBypass(m_nSelected);
-        else chain->ToggleSolo(m_nSelected);
-        RefreshRows();
-        dxp::RefreshChainSnapshot(chain);
-      }
+      ToggleRow(m_nSelected, id == kSolo);
       return TRUE;
     case kProperties:
       ShowPlugInProperties(chain, m_nSelected, false);
@@ -228,34 +247,98 @@ BOOL CDirectEdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void CDirectEdDlg::ToggleRow(int32_t row, bool solo) {
+  dxp::FilterGraph* chain = Chain();
+  if (!chain || !chain->Node(row)) return;
+  if (solo) chain->ToggleSolo(row);
+  else chain->ToggleBypass(row);
+  RefreshRows();
+  dxp::RefreshChainSnapshot(chain);
+}
+
+void CDirectEdDlg::OnRowClick(POINT at, bool doubleClick) {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  const auto row =
+      static_cast<int32_t>(::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (row < 0 || !Chain() || !Chain()->Node(row)) return;
+  if (hit.flags & LVHT_ONITEMSTATEICON) {
+    // The list turned the box already; the plug-in's mode decides what it shows.
+    ToggleRow(row, false);
+  } else if (doubleClick) {
+    ShowPlugInProperties(Chain(), row, false);
+  }
+}
+
+bool CDirectEdDlg::OnListKey(int id, WPARAM key) {
+  if (id == kInstalled) {
+    if (key == VK_LEFT) Insert();
+    else if (key == VK_DELETE) HidePlugIn();
+    else return false;
+    return true;
+  }
+  if (id != kActive) return false;
+  switch (key) {
+    case VK_LEFT: Insert(); return true;
+    case VK_DELETE: Delete(); return true;
+    case 'E': ShowPlugInProperties(Chain(), m_nSelected, false); return true;
+    case 'M': ToggleRow(m_nSelected, false); return true;
+    case 'S': ToggleRow(m_nSelected, true); return true;
+    default: return false;
+  }
+}
+
+void CDirectEdDlg::OnListRightClick(int id, POINT at) {
+  if (id == kInstalled) {
+    HWND installed = ::GetDlgItem(m_hWnd, kInstalled);
+    const auto hit = static_cast<DWORD>(::SendMessage(installed, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y)));
+    if (HIWORD(hit)) return;  // below the last entry
+    SelectInstalled(static_cast<int32_t>(LOWORD(hit)));
+    Insert();
+    return;
+  }
+  LVHITTESTINFO info{};
+  info.pt = at;
+  const auto row =
+      static_cast<int32_t>(::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+  if (row < 0 || !Chain() || !Chain()->Node(row)) return;
+  SelectRow(row);
+  ShowPlugInProperties(Chain(), row, false);
+}
+
+LRESULT CDirectEdDlg::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int id = ::GetDlgCtrlID(hwnd);
+  // The lists' own procedures are those of their classes, the same for every dialog.
+  WNDPROC proc = id == kActive ? ListViewProc() : ListBoxProc();
+  CDirectEdDlg* dialog = OpenDialog();
+  if (dialog && dialog->m_hWnd && dialog->m_hWnd == ::GetParent(hwnd)) {
+    if (message == WM_KEYDOWN && dialog->OnListKey(id, wParam)) return 0;
+    if (message == WM_RBUTTONDOWN) {
+      ::SetFocus(hwnd);
+      dialog->OnListRightClick(id, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
+    }
+  }
+  return proc ? ::CallWindowProc(proc, hwnd, message, wParam, lParam) : ::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY && lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == LVN_ITEMCHANGED) {
+    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == LVN_ITEMCHANGED && !m_bFilling) {
       const auto row = static_cast<int32_t>(
           ::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       m_nSelected = row;
     }
+    if (header->idFrom == static_cast<UINT_PTR>(kActive) && (header->code == NM_CLICK || header->code == NM_DBLCLK)) {
+      OnRowClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->ptAction, header->code == NM_DBLCLK);
+      return 0;
+    }
   }
   if (message == WM_KEYDOWN) {
+    // Keys sent to the dialog count for the list that has the focus.
     HWND focus = ::GetFocus();
-    const int id = focus ? ::GetDlgCtrlID(focus) : 0;
-    if (id == kInstalled && wParam == VK_LEFT) {
-      Insert();
-      return 0;
-    }
-    if (id == kInstalled && wParam == VK_DELETE) {
-      HidePlugIn();
-      return 0;
-    }
-    if (id == kActive) {
-      if (wParam == VK_LEFT) Insert();
-      if (wParam == VK_DELETE) Delete();
-      if (wParam == 'E') ShowPlugInProperties(Chain(), m_nSelected, false);
-      if (wParam == 'M') OnCommand(MAKEWPARAM(kMute, BN_CLICKED), 0);
-      if (wParam == 'S') OnCommand(MAKEWPARAM(kSolo, BN_CLICKED), 0);
-      return 0;
-    }
+    if (focus && ::GetParent(focus) == m_hWnd && OnListKey(::GetDlgCtrlID(focus), wParam)) return 0;
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -42,6 +42,14 @@ class CDirectEdDlg : public CDialog {
   dxp::FilterGraph* Chain() const { return m_pPreSlot ? *m_pPreSlot : nullptr; }
   void Insert();
   void Delete();
+  // The user's keys and right clicks on the two lists (their window
+  // procedures hand them here); true when taken.
+  static LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnListKey(int id, WPARAM key);
+  void OnListRightClick(int id, POINT at);
+  // A click (or double click) on the chain's list at a point of its client.
+  void OnRowClick(POINT at, bool doubleClick);
+  void ToggleRow(int32_t row, bool solo);
   // Asks (string 9), then hides the selected installed plug-in and lists
   // the catalogue again.
   void HidePlugIn();
@@ -51,6 +59,7 @@ class CDirectEdDlg : public CDialog {
   ProjektInfo* m_pProjekt;
   int32_t m_nKind = 1;
   int32_t m_nSelected = -1;
+  bool m_bFilling = false;
 };
 
 // The offline editor: the chain dialog on a new offline chain of the

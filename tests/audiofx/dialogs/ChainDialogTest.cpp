@@ -9,6 +9,7 @@
 
 #include "../dxplugins/PlugInTestSupport.h"
 #include "audiofx/dialogs/EchoDialog.h"
+#include "audiofx/dialogs/PlugInProperties.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
@@ -57,6 +58,7 @@ class ChainDialogTest : public ::testing::Test {
     ASSERT_GE(stereo_, 0);
   }
   void TearDown() override {
+    JxUseManualClock(false);
     delete dialog_;
     CloseOfflineChain();
     JxPumpMessages();
@@ -85,6 +87,12 @@ class ChainDialogTest : public ::testing::Test {
     item.iItem = row;
     ::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive), LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
     return item.iImage;
+  }
+  // The row's box: 1 empty, 2 checked.
+  int Box(int row) {
+    const auto state = static_cast<UINT>(::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive),
+                                                       LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
   }
   ChainProbe* dialog_ = nullptr;
   int32_t stereo_ = -1;
@@ -117,6 +125,120 @@ TEST_F(ChainDialogTest, ButtonsInsertMuteMoveAndRemoveThePlugIns) {
   ASSERT_EQ(OfflineChain()->Count(), 1);
   EXPECT_EQ(OfflineChain()->GetNodeMode(0), kModeBypassed);
   EXPECT_EQ(Rows(), 1);
+}
+
+// The row's box is its image: checked while the plug-in sounds, empty while
+// it is muted.
+TEST_F(ChainDialogTest, TheMouseOnTheListsInsertsMutesAndEditsThePlugIns) {
+  JxUseManualClock(true);
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  HWND installed = ::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kInstalled);
+  HWND active = ::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive);
+  RECT item{};
+  ASSERT_NE(::SendMessage(installed, LB_GETITEMRECT, static_cast<WPARAM>(stereo_), reinterpret_cast<LPARAM>(&item)),
+            LB_ERR);
+  // A right click on an installed plug-in inserts it, twice.
+  const POINT onStereo{item.left + 10, (item.top + item.bottom) / 2};
+  JxClickClient(installed, onStereo, VK_RBUTTON);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  JxClickClient(installed, onStereo, VK_RBUTTON);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  ASSERT_EQ(OfflineChain()->Count(), 2);
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(Box(0), 2);
+  EXPECT_EQ(Box(1), 2);
+  for (int32_t i = 0; i < 2; ++i) ClosePropertyWindow(OfflineChain()->Node(i));
+  JxPumpMessages();
+
+  // A click on the second row's box mutes it; the row stays unselected.
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ASSERT_TRUE(::SendMessage(active, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+  const POINT box{row.left + 6, (row.top + row.bottom) / 2};
+  JxClickClient(active, box);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeBypassed);
+  EXPECT_EQ(Image(1), 0);
+  EXPECT_EQ(Box(1), 1);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(0), kModeActive);
+  // "Switch Mute" on the selected row does the same as its box.
+  const POINT label{row.left + 60, (row.top + row.bottom) / 2};
+  JxClickClient(active, label);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  EXPECT_EQ(dialog_->SelectedRow(), 1);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeBypassed);
+  Press(CDirectEdDlg::kMute);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeActive);
+  EXPECT_EQ(Box(1), 2);
+  JxClickClient(active, box);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeBypassed);
+  EXPECT_EQ(Box(1), 1);
+
+  // While the first row is solo a click on the other's box changes nothing.
+  OfflineChain()->ToggleSolo(0);
+  dialog_->RefreshRows();
+  JxClickClient(active, box);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeBypassed);
+  EXPECT_EQ(Box(1), 1);
+  // Ending the solo makes both sound, and both boxes show it.
+  OfflineChain()->ToggleSolo(0);
+  dialog_->RefreshRows();
+  EXPECT_EQ(Box(0), 2);
+  EXPECT_EQ(Box(1), 2);
+
+  // A double click on a row's name opens its property window, a right click too.
+  EXPECT_EQ(OfflineChain()->Node(1)->window, nullptr);
+  JxClickClient(active, label);
+  JxClickClient(active, label);
+  JxAdvanceClock(GetDoubleClickTime() + 1);
+  JxPumpMessages();
+  EXPECT_NE(OfflineChain()->Node(1)->window, nullptr);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeActive);
+  RECT first{};
+  first.left = LVIR_BOUNDS;
+  ASSERT_TRUE(::SendMessage(active, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+  JxClickClient(active, POINT{first.left + 60, (first.top + first.bottom) / 2}, VK_RBUTTON);
+  JxPumpMessages();
+  EXPECT_NE(OfflineChain()->Node(0)->window, nullptr);
+  EXPECT_EQ(dialog_->SelectedRow(), 0);
+}
+
+// Keys typed into the chain's list: M mutes, S soloes, E edits, Delete
+// removes, the Left arrow inserts the selected installed plug-in.
+TEST_F(ChainDialogTest, KeysInTheChainsListMuteSoloEditRemoveAndInsert) {
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  dialog_->SelectInstalled(stereo_);
+  Press(CDirectEdDlg::kInsert);
+  Press(CDirectEdDlg::kInsert);
+  ASSERT_EQ(OfflineChain()->Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) ClosePropertyWindow(OfflineChain()->Node(i));
+  JxPumpMessages();
+  HWND active = ::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive);
+  dialog_->SelectRow(0);
+  ::SetFocus(active);
+  JxPressKey('M');
+  JxPumpMessages();
+  EXPECT_EQ(OfflineChain()->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(Box(0), 1);
+  JxPressKey('S');
+  JxPumpMessages();
+  EXPECT_EQ(OfflineChain()->GetNodeMode(0), kModeSolo);
+  EXPECT_EQ(OfflineChain()->GetNodeMode(1), kModeBypassed);
+  JxPressKey('E');
+  JxPumpMessages();
+  EXPECT_NE(OfflineChain()->Node(0)->window, nullptr);
+  ::SetFocus(active);
+  JxPressKey(VK_DELETE);
+  JxPumpMessages();
+  ASSERT_EQ(OfflineChain()->Count(), 1);
+  EXPECT_EQ(OfflineChain()->SoloState(), 1);
+  ::SetFocus(active);
+  JxPressKey(VK_LEFT);
+  JxPumpMessages();
+  EXPECT_EQ(OfflineChain()->Count(), 2);
+  EXPECT_EQ(Rows(), 2);
 }
 
 TEST_F(ChainDialogTest, CancelClosesTheOfflineChainButItsStateComesBackNextTime) {
