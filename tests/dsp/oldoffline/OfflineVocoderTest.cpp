@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -102,6 +103,38 @@ TEST_F(OfflineVocoderTest, ASineModulatorOnANoiseCarrierPeaksAtTheSine) {
   const double at = ToneLevel(v, 8000, 32000, 3000.0);
   EXPECT_GT(at, 0.0);
   for (double f : {500.0, 1500.0, 6000.0, 12000.0}) EXPECT_GT(at, 4.0 * ToneLevel(v, 8000, 32000, f)) << f;
+}
+
+// A tone carrier a quarter as long as the range under a noise modulator: the
+// output is the tone, from the range's start to its end (the carrier read
+// again from its start), and little else.
+TEST_F(OfflineVocoderTest, ANoiseModulatorOnAShortToneCarrierGivesTheToneThroughTheRange) {
+  const int32_t frames = 48000, carrierFrames = 12000;
+  PrepareAt(2048);
+  std::mt19937 gen(5);
+  std::normal_distribution<double> noise(0.0, 3000.0);
+  std::vector<int16_t> modulator(frames);
+  for (int16_t& v : modulator) v = static_cast<int16_t>(std::lrint(std::clamp(noise(gen), -30000.0, 30000.0)));
+  std::vector<int16_t> tone(carrierFrames);
+  for (int32_t t = 0; t < carrierFrames; ++t)
+    tone[t] = static_cast<int16_t>(std::lrint(2000.0 * std::sin(2 * M_PI * 1000.0 * t / 48000.0)));
+  SampleInfo* s = NewSample(frames, 16);
+  SampleInfo* carrier = NewSample(carrierFrames, 16);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(carrier, nullptr);
+  Put(s, modulator);
+  Put(carrier, tone);
+  OfflineVocoderCarrier().carrier = carrier;
+  OfflineFilterSettings().Filter_Precision = 7;
+  OfflineFilterRunState().ProcessType = OFFLINE_PROCESS_VOCODER;
+  ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, 0, frames, 0, frames, 1, 0, 0), 1);
+  const std::vector<int16_t> out = Get<int16_t>(s);
+  const std::vector<double> v(out.begin(), out.end());
+  const double early = ToneLevel(v, 2000, 8000, 1000.0), late = ToneLevel(v, 38000, 8000, 1000.0);
+  EXPECT_GT(early, 500.0);
+  EXPECT_GT(late, 0.5 * early);
+  EXPECT_LT(late, 2.0 * early);
+  for (double f : {300.0, 3000.0, 7000.0, 15000.0}) EXPECT_LT(ToneLevel(v, 38000, 8000, f), 0.05 * late) << f;
 }
 
 TEST_F(OfflineVocoderTest, EachChannelFollowsItsOwnEnvelope) {
