@@ -88,8 +88,11 @@ class CColumn : public CNamedObject {
         m_collation(collation),
         m_default(defaultValue) {}
   void Create(client::Statement&) override {}
-  virtual void AppendDefinition(std::ostream& out, bool add) const;
+  // `notNull` false leaves the column's NOT NULL out (a column added to a
+  // table that holds rows, which the engine refuses to add as NOT NULL).
+  virtual void AppendDefinition(std::ostream& out, bool add, bool notNull = true) const;
   const CJXDBCol& Mask() const { return m_mask; }
+  bool NotNull() const { return m_notNull; }
   const char* Join() const { return m_join; }
   const char* Type() const { return m_type; }
   void MarkFound() { m_found = true; }

@@ -283,11 +283,14 @@ CStoredProcedures::CStoredProcedures() : CNamedObjects("SELECT RDB$PROCEDURE_NAM
           "C_FolderCreationTm, C_RefParentDirID)\n"
           "      SELECT :OutDstDirID, :vNew, :vVolume, C_DirectoryType, C_DirectoryFlags, C_FolderCreationTm, "
           ":InDstDirID FROM T_Directory WHERE C_DirectoryID = :InSubDirID;\n  END\nEND");
-  add(4, "SP_FILL_UNIQUE_VOLUME_COLUMN", "fill C_UNIQUEVOLUME on introduction",
+  // A volume merged into another is gone when the outer loop reaches it, and
+  // the folders below a merged folder hang below the one it merged with.
+  add(5, "SP_FILL_UNIQUE_VOLUME_COLUMN", "fill C_UNIQUEVOLUME on introduction",
       "\nAS\nDECLARE VARIABLE vKept INTEGER;\nDECLARE VARIABLE vLocation INTEGER;\nDECLARE VARIABLE vSerial INTEGER;\n"
       "DECLARE VARIABLE vDup INTEGER;\nDECLARE VARIABLE vKeptDir INTEGER;\nDECLARE VARIABLE vDupDir INTEGER;\nBEGIN\n"
       "  FOR SELECT C_VolumeID, C_Location, C_VolumeSerial FROM T_Volume WHERE C_UniqueVolume IS NULL INTO :vKept, "
       ":vLocation, :vSerial DO\n  BEGIN\n"
+      "    IF (EXISTS(SELECT 1 FROM T_Volume WHERE C_VolumeID = :vKept AND C_UniqueVolume IS NULL)) THEN\n    BEGIN\n"
       "    FOR SELECT C_VolumeID FROM T_Volume WHERE C_VolumeID <> :vKept AND C_Location = :vLocation AND "
       "C_VolumeSerial = :vSerial INTO :vDup DO\n    BEGIN\n"
       "      FOR SELECT K.C_DirectoryID, D.C_DirectoryID FROM T_Directory K JOIN T_Directory D ON D.C_Directory = "
@@ -296,10 +299,12 @@ CStoredProcedures::CStoredProcedures() : CNamedObjects("SELECT RDB$PROCEDURE_NAM
       "        DELETE FROM T_Files F WHERE F.C_RefDirectoryID = :vDupDir AND EXISTS(SELECT 1 FROM T_Files K WHERE "
       "K.C_RefDirectoryID = :vKeptDir AND K.C_RefFilenameID = F.C_RefFilenameID);\n"
       "        UPDATE T_Files SET C_RefDirectoryID = :vKeptDir WHERE C_RefDirectoryID = :vDupDir;\n"
+      "        UPDATE T_Directory SET C_RefParentDirID = :vKeptDir WHERE C_RefParentDirID = :vDupDir;\n"
+      "        UPDATE T_BackupInfo SET C_DirectoryID = :vKeptDir WHERE C_DirectoryID = :vDupDir;\n"
       "        DELETE FROM T_Directory WHERE C_DirectoryID = :vDupDir;\n      END\n"
       "      UPDATE T_Directory SET C_RefVolumeID = :vKept WHERE C_RefVolumeID = :vDup;\n"
       "      DELETE FROM T_Volume WHERE C_VolumeID = :vDup;\n    END\n"
-      "    UPDATE T_Volume SET C_UniqueVolume = NULL WHERE C_VolumeID = :vKept;\n  END\nEND");
+      "    UPDATE T_Volume SET C_UniqueVolume = NULL WHERE C_VolumeID = :vKept;\n    END\n  END\nEND");
   add(2, "SP_DELETE_ALL_ENTRIES", "removes ALL entries from DB",
       "\nAS\nBEGIN\n"
       "  DELETE FROM T_CatAssign;\n  DELETE FROM T_Category;\n  DELETE FROM T_VisualInfo;\n  DELETE FROM "

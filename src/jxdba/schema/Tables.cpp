@@ -83,11 +83,11 @@ bool DescriptionRecord::Decode(const std::string& stored, DescriptionRecord* rec
 
 // ----------------------------------------------------------------- columns and tables
 
-void CColumn::AppendDefinition(std::ostream& out, bool add) const {
+void CColumn::AppendDefinition(std::ostream& out, bool add, bool notNull) const {
   if (add) out << "ADD ";
   out << m_name << " " << m_type;
   if (m_default) out << " DEFAULT " << m_default;
-  if (m_notNull) out << " NOT NULL";
+  if (m_notNull && notNull) out << " NOT NULL";
   if (m_collation) out << CDBAccessMap::Instance().GetCollation(m_collation);
   if (m_computed) out << " COMPUTED BY (" << m_computed << ")";
 }
@@ -134,10 +134,20 @@ void CTable::Create(client::Statement& st) {
   }
   std::ostringstream text;
   bool any = false;
+  int holdsRows = -1;  // asked once, when a NOT NULL column is missing
   for (CColumn* column : m_columns) {
     if (m_foundColumns.count(column)) continue;
+    // The engine refuses a NOT NULL column without a default on a table
+    // with rows (the rows would hold NULL): an older database would then
+    // never pass its verification. Such a column is added without the
+    // constraint; the rows' triggers and the repair procedures fill it.
+    if (column->NotNull() && holdsRows < 0) {
+      st.Execute(std::string("SELECT FIRST 1 1 FROM ") + m_name);
+      holdsRows = st.Fetch() ? 1 : 0;
+      st.Close();
+    }
     text << (any ? " ," : "ALTER TABLE " + std::string(m_name) + " ");
-    column->AppendDefinition(text, true);
+    column->AppendDefinition(text, true, !(column->NotNull() && holdsRows == 1));
     any = true;
   }
   if (!any) return;

@@ -1,0 +1,211 @@
+// The schema's stored code that keeps linked entries, backups and volumes
+// right, run in the database the layer made, and an older database whose
+// volume table lacks its unique column brought up to date.
+#include "jxdba/DatabaseFixture.h"
+#include "jxdba/connection/DBAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace jxtest {
+namespace {
+
+class StoredCodeTest : public DatabaseTest {
+ public:
+  std::string QueryValue(const std::string& sql) { return Query(sql); }
+  void Run(const std::string& sql) { Execute(sql); }
+};
+
+// Catalogue entries made the way the layer's statements make them.
+class Catalogue {
+ public:
+  explicit Catalogue(StoredCodeTest& test) : m_test(test) {}
+  // A folder on the local disk with serial 5, found or entered.
+  std::string Folder(const std::string& path, const std::string& parent = "NULL") {
+    return m_test.QueryValue("EXECUTE PROCEDURE SP_GET_DIRID('" + path + "', 0, 'Disk', 5, 'ext4', 1, NULL, " +
+                             parent + ")");
+  }
+  std::string Name(const std::string& name) {
+    return m_test.QueryValue("EXECUTE PROCEDURE SP_GET_FILENAMEID('" + name + "')");
+  }
+  // A file entry with a title; answers its id.
+  std::string File(const std::string& folder, const std::string& name, const std::string& title = "t") {
+    std::string nameId = Name(name);
+    m_test.Run("INSERT INTO T_Files (C_FileID, C_RefFilenameID, C_RefDirectoryID, C_LastWriteTime, "
+               "C_RefExtensionID, C_Title) VALUES (GEN_ID(G_PrimFileID, 1), " +
+               nameId + ", " + folder + ", 7, 0, '" + title + "')");
+    return m_test.QueryValue("SELECT C_FileID FROM T_Files WHERE C_RefDirectoryID = " + folder +
+                             " AND C_RefFilenameID = " + nameId);
+  }
+
+ private:
+  StoredCodeTest& m_test;
+};
+
+TEST_P(StoredCodeTest, ABackupHangsBelowTheFileItKeepsAndEarlierBackupsBelowIt) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Catalogue cat(*this);
+  std::string docs = cat.Folder("/home/u/docs/");
+  std::string safe = cat.Folder("/home/u/safe/");
+  std::string original = cat.File(docs, "report.txt", "Report");
+  std::string first = cat.File(safe, "report.1");
+  // Executable, with the backed-up file by name and folder.
+  EXPECT_EQ(Query("EXECUTE PROCEDURE SP_SET_BACKUP_OF(" + first + ", 'report.txt', " + docs + ", 10, 100)"), original);
+  // The backup entry now carries what the original knows.
+  EXPECT_EQ(Query("SELECT C_Title FROM T_Files WHERE C_RefDirectoryID = " + safe), "Report");
+  std::string firstNow = Query("SELECT C_BackupFile FROM T_BackupInfo WHERE C_RefFileID = " + original);
+  EXPECT_EQ(Query("SELECT C_FileID FROM T_Files F JOIN T_Filename N ON N.C_FilenameID = F.C_RefFilenameID WHERE "
+                  "N.C_Filename = 'report.1'"),
+            firstNow);
+  std::string second = cat.File(safe, "report.2");
+  EXPECT_EQ(Query("EXECUTE PROCEDURE SP_SET_BACKUP_OF(" + second + ", 'report.txt', " + docs + ", 10, 200)"),
+            original);
+  // The chain: the original, its newest backup, and the older one below that.
+  std::string secondNow = Query("SELECT C_BackupFile FROM T_BackupInfo WHERE C_RefFileID = " + original);
+  EXPECT_NE(secondNow, firstNow);
+  EXPECT_EQ(Query("SELECT C_BackupFile || ',' || C_BackupTime FROM T_BackupInfo WHERE C_RefFileID = " + secondNow),
+            firstNow + ",100");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo"), "2");
+  // A backed-up file the database does not know yet is entered with the
+  // given write time and the folder's flags; the answer is empty.
+  std::string third = cat.File(safe, "gone.1");
+  EXPECT_EQ(Query("EXECUTE PROCEDURE SP_SET_BACKUP_OF(" + third + ", 'gone.txt', " + docs + ", 4242, 300)"), "");
+  EXPECT_EQ(Query("SELECT F.C_LastWriteTime || ',' || F.C_FileFlags FROM T_Files F JOIN T_Filename N ON "
+                  "N.C_FilenameID = F.C_RefFilenameID WHERE N.C_Filename = 'gone.txt' AND F.C_RefDirectoryID = " +
+                  docs),
+            "4242,0");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo WHERE C_RefFileID IS NULL AND C_BackupFile = " + third), "1");
+}
+
+TEST_P(StoredCodeTest, EntriesLinkedToAFileFollowItsRenameCopyAndDeletion) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Catalogue cat(*this);
+  std::string photos = cat.Folder("/home/u/photos/");
+  std::string base = cat.File(photos, "trip.jpx", "Trip");
+  // The entries inside the file live in a folder named after it.
+  std::string inside = cat.Folder("/home/u/photos/trip.jpx/", photos);
+  std::string linked = cat.File(inside, "p1.jpg", "Inside");
+  const std::string link = "EXECUTE PROCEDURE SP_LINK_HARD('/home/u/photos/', 'trip.jpx', " + linked + ")";
+  Execute(link);
+  Execute(link);  // once only
+  EXPECT_EQ(Query("SELECT C_RefFileID || ',' || C_RefedFileID FROM T_HardReference"), linked + "," + base);
+  try {
+    Execute("EXECUTE PROCEDURE SP_LINK_HARD('/home/u/photos/', 'missing.jpx', " + linked + ")");
+    ADD_FAILURE() << "a link without its base was made";
+  } catch (const jxdba::client::Exception& e) {
+    EXPECT_NE(std::string(e.ErrorMessage()).find("E_NO_HARD_LINK_BASE"), std::string::npos) << e.ErrorMessage();
+  }
+  // Renaming the file moves the folder of its entries along.
+  Execute("UPDATE T_Files SET C_RefFilenameID = " + cat.Name("holiday.jpx") + " WHERE C_FileID = " + base);
+  EXPECT_EQ(Query("SELECT C_Directory FROM T_Directory WHERE C_DirectoryID = " + inside), "/home/u/photos/holiday.jpx/");
+  // A copy of the file takes copies of its entries in a folder of their own.
+  std::string other = cat.Folder("/home/u/copy/");
+  std::string copy = Query("EXECUTE PROCEDURE SP_COPY_ENTRY(" + base + ", " + other + ", " + cat.Name("c.jpx") + ")");
+  ASSERT_NE(copy, "");
+  EXPECT_EQ(Query("SELECT D.C_Directory || ',' || D.C_RefParentDirID || ',' || F.C_Title FROM T_HardReference H "
+                  "JOIN T_Files F ON F.C_FileID = H.C_RefFileID JOIN T_Directory D ON D.C_DirectoryID = "
+                  "F.C_RefDirectoryID WHERE H.C_RefedFileID = " + copy),
+            "/home/u/copy/c.jpx/," + other + ",Inside");
+  // Deleting the copy deletes its linked entries; the original's stay.
+  Execute("DELETE FROM T_Files WHERE C_FileID = " + copy);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files WHERE C_Title = 'Inside'"), "1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_HardReference"), "1");
+}
+
+TEST_P(StoredCodeTest, CategoryMembersAreFoundThroughTheTreeAndFaceRegionsGoWithTheirLastAssignment) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Catalogue cat(*this);
+  std::string folder = cat.Folder("/home/u/pics/");
+  std::string a = cat.File(folder, "a.jpg"), b = cat.File(folder, "b.jpg"), c = cat.File(folder, "c.jpg");
+  Execute("INSERT INTO T_Category (C_CategoryID, C_Category) VALUES (0, 'People')");
+  std::string people = Query("SELECT C_CategoryID FROM T_Category WHERE C_Category = 'People'");
+  Execute("INSERT INTO T_Category (C_CategoryID, C_Category, C_ParentID) VALUES (0, 'Anna', " + people + ")");
+  std::string anna = Query("SELECT C_CategoryID FROM T_Category WHERE C_Category = 'Anna'");
+  std::string face = Query("SELECT result FROM SP_INS_FACE_DESC(0.1, 0.2, 0.3, 0.4, 0)");
+  Execute("INSERT INTO T_CatAssign (C_RefCategoryID, C_RefFileID) VALUES (" + people + ", " + a + ")");
+  Execute("INSERT INTO T_CatAssign (C_RefCategoryID, C_RefFileID, C_RefCatAssignDescID) VALUES (" + anna + ", " + b +
+          ", " + face + ")");
+  Execute("INSERT INTO T_CatAssign (C_RefCategoryID, C_RefFileID, C_RefCatAssignDescID) VALUES (" + anna + ", " + a +
+          ", " + face + ")");
+  EXPECT_EQ(Query("SELECT LIST(C_CatAFileID, ',') FROM (SELECT C_CatAFileID FROM SP_GET_CAT_MEMBERS(" + people +
+                  ") ORDER BY 1)"),
+            a + "," + a + "," + b);
+  EXPECT_EQ(Query("SELECT LIST(C_CatARefID, ',') FROM SP_GET_CAT_AND_CHILDREN(" + people + ")"), people + "," + anna);
+  // A renamed category marks its members' entries as written.
+  Execute("ALTER TRIGGER TR_ON_UPDATE_FILE INACTIVE");
+  Execute("UPDATE T_Files SET C_LastDBWriteTime = '2000-01-01'");
+  Execute("ALTER TRIGGER TR_ON_UPDATE_FILE ACTIVE");
+  Execute("UPDATE T_Category SET C_Category = 'Family' WHERE C_CategoryID = " + people);
+  EXPECT_EQ(Query("SELECT LIST(C_FileID, ',') FROM (SELECT C_FileID FROM T_Files WHERE C_LastDBWriteTime > "
+                  "'2001-01-01' ORDER BY 1)"),
+            a + "," + b);
+  // The face region stays while one assignment still uses it.
+  Execute("DELETE FROM T_CatAssign WHERE C_RefFileID = " + b);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssignDesc"), "1");
+  Execute("DELETE FROM T_CatAssign WHERE C_RefCatAssignDescID IS NOT NULL");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssignDesc"), "0");
+  // A renamed file name gives its entries the new extension.
+  Execute("UPDATE T_Filename SET C_Filename = 'a.png' WHERE C_Filename = 'a.jpg'");
+  EXPECT_EQ(Query("SELECT E.C_Extension FROM T_Files F JOIN T_Extension E ON E.C_ExtensionID = F.C_RefExtensionID "
+                  "WHERE F.C_FileID = " + a),
+            "png");
+}
+
+TEST_P(StoredCodeTest, AnOlderVolumeTableGetsItsUniqueColumnAndTheRepairMergesItsDuplicates) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  // The volume table as it was before volumes had a unique name, with one
+  // stick entered twice.
+  Execute("DROP TRIGGER TR_BEFORE_INSERT_VOLUME_VOLUME");
+  Execute("DROP TRIGGER TR_BEFORE_UPDATE_VOLUME_VOLUME");
+  Execute("DROP PROCEDURE SP_FILL_UNIQUE_VOLUME_COLUMN");
+  Execute("ALTER TABLE T_Volume DROP CONSTRAINT UK_TVolume");
+  Execute("ALTER TABLE T_Volume DROP C_UniqueVolume");
+  Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (1, 77, 2)");
+  Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (2, 77, 2)");
+  Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (3, 99, 1)");
+  struct Folder {
+    int id, volume;
+    const char* path;
+    const char* parent;
+  } folders[] = {{10, 1, "/m/", "NULL"}, {11, 1, "/m/a/", "10"}, {20, 2, "/m/", "NULL"},
+                 {21, 2, "/m/b/", "20"}, {22, 2, "/m/a/", "20"}, {30, 3, "/m/", "NULL"}};
+  for (const Folder& f : folders) {
+    Execute("INSERT INTO T_Directory (C_DirectoryID, C_Directory, C_RefVolumeID, C_DirectoryFlags, C_RefParentDirID) "
+            "VALUES (" + std::to_string(f.id) + ", '" + f.path + "', " + std::to_string(f.volume) + ", 0, " +
+            f.parent + ")");
+  }
+  Catalogue cat(*this);
+  cat.File("10", "x.mp3", "kept");
+  cat.File("20", "x.mp3", "twice");
+  cat.File("20", "y.mp3", "moved");
+  cat.File("22", "z.mp3", "merged");
+  cat.File("21", "w.mp3", "below");
+  jxdba::CDBAccessMap::Instance().Forget();
+  // The column is added without NOT NULL, which the rows would break.
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Volume WHERE C_UniqueVolume IS NULL"), "3");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'TR_BEFORE_'"), "2");
+  ASSERT_EQ(Access().CallUniqueVolumeProc(), 1) << Access().LastError();
+  EXPECT_EQ(Query("SELECT LIST(C_VolumeID || '=' || C_UniqueVolume, ' ') FROM (SELECT * FROM T_Volume ORDER BY "
+                  "C_VolumeID)"),
+            "1=REM:77 3=FIX:99");
+  EXPECT_EQ(Query("SELECT LIST(C_DirectoryID || ':' || C_Directory || '@' || C_RefVolumeID || '<' || "
+                  "COALESCE(C_RefParentDirID, 0), ' ') FROM (SELECT * FROM T_Directory ORDER BY C_DirectoryID)"),
+            "10:/m/@1<0 11:/m/a/@1<10 21:/m/b/@1<10 30:/m/@3<0");
+  EXPECT_EQ(Query("SELECT LIST(C_Title || '@' || C_RefDirectoryID, ' ') FROM (SELECT * FROM T_Files ORDER BY "
+                  "C_Title)"),
+            "below@21 kept@10 merged@11 moved@10");
+  // A new stick is refused when its unique name is taken.
+  try {
+    Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (4, 77, 2)");
+    ADD_FAILURE() << "the same volume was entered twice";
+  } catch (const jxdba::client::Exception& e) {
+    EXPECT_NE(std::string(e.ErrorMessage()).find("UK_TVOLUME"), std::string::npos) << e.ErrorMessage();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoredCodeTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
+
+}  // namespace
+}  // namespace jxtest
