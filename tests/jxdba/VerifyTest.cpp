@@ -3,6 +3,7 @@
 #include "jxdba/DatabaseFixture.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/connection/Trace.h"
+#include "jxdba/schema/NamedObjects.h"
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -59,6 +61,77 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 using VerifyTest = DatabaseTest;
+
+// The kind of a schema statement, by the nine kinds' order of verification;
+// -1 for the description records, which follow their objects.
+int KindOf(const std::string& sql) {
+  static const struct {
+    const char* start;
+    int kind;
+  } kinds[] = {{"CREATE COLLATION ", 0}, {"CREATE TABLE ", 1}, {"CREATE VIEW ", 1},  {"CREATE GENERATOR ", 2},
+               {"CREATE SEQUENCE ", 2},  {"SET GENERATOR ", 2},  {"ALTER SEQUENCE ", 2}, {"CREATE EXCEPTION ", 3},
+               {"CREATE FUNCTION ", 4},  {"CREATE PROCEDURE ", 5}, {"ALTER PROCEDURE ", 5}, {"ALTER TABLE ", 6},  {"CREATE INDEX ", 7},
+               {"CREATE TRIGGER ", 8},   {"COMMENT ON ", -1}};
+  for (const auto& k : kinds) {
+    if (sql.rfind(k.start, 0) == 0) return k.kind;
+  }
+  return 99;
+}
+
+std::string NameAfter(const std::string& sql, const std::string& word) {
+  size_t at = sql.find(word);
+  if (at == std::string::npos) return "";
+  at += word.size();
+  size_t end = sql.find_first_of(" (", at);
+  return sql.substr(at, end - at);
+}
+
+TEST_P(VerifyTest, ANewFileGetsEveryObjectKindByKindInOrder) {
+  std::vector<std::string> script;
+  jxdba::SetSchemaScript(&script);
+  jxdba::JXDBResult login = jxdba::LoginDatabaseWithTrace(0, nullptr, 1);
+  jxdba::SetSchemaScript(nullptr);
+  ASSERT_EQ(login, jxdba::kJxdbOk) << Access().LastError();
+  int counts[9] = {};
+  int last = 0;
+  std::vector<std::string> constraints, indexes, comments;
+  for (const std::string& sql : script) {
+    int kind = KindOf(sql);
+    ASSERT_NE(kind, 99) << sql;
+    if (kind < 0) {
+      comments.push_back(NameAfter(sql, "COMMENT ON "));
+      continue;
+    }
+    EXPECT_GE(kind, last) << sql;
+    last = kind;
+    ++counts[kind];
+    if (kind == 6) constraints.push_back(NameAfter(sql, " ADD CONSTRAINT "));
+    if (kind == 7) indexes.push_back(NameAfter(sql, "CREATE INDEX "));
+  }
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 22);  // the tables and the view
+  EXPECT_EQ(counts[3], 4);
+  EXPECT_EQ(counts[4], 5);
+  EXPECT_EQ(counts[5], 54);  // made empty first, as they call each other, then given their bodies
+  EXPECT_EQ(counts[6], 59);
+  EXPECT_EQ(counts[8], 18);
+  ASSERT_EQ(constraints.size(), 59u);
+  // Every primary and unique key before the foreign keys that need them.
+  EXPECT_EQ(constraints.front(), "PK_TFiles");
+  EXPECT_EQ(constraints[16], "PK_TCatAssignDesc");
+  EXPECT_EQ(constraints[17], "UK_TFiles");
+  EXPECT_EQ(constraints[33], "FK_CAT_CATID");
+  EXPECT_EQ(constraints.back(), "FK_CatAssignDescID");
+  EXPECT_EQ(Joined(indexes), "I_Directory\nI_VolumeSerial\nI_Location\nI_MediaCreationTm\nI_Drive\n");
+  // One description record of a key, and one for each procedure and trigger.
+  EXPECT_EQ(std::count(comments.begin(), comments.end(), "INDEX"), 1);
+  EXPECT_EQ(std::count(comments.begin(), comments.end(), "PROCEDURE"), 27);
+  EXPECT_EQ(std::count(comments.begin(), comments.end(), "TRIGGER"), 18);
+  // Only the category generator is set: its first id is 2.
+  Execute("INSERT INTO T_Category (C_CategoryID, C_Category) VALUES (0, 'First')");
+  EXPECT_EQ(Query("SELECT C_CategoryID FROM T_Category"), "2");
+  EXPECT_EQ(Query("SELECT GEN_ID(G_PrimFileID, 0) FROM RDB$DATABASE"), "0");
+}
 
 TEST_P(VerifyTest, AnIntactDatabaseIsLeftAsItIs) {
   ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
