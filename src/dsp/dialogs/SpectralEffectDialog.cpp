@@ -7,14 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/kernels/DialogPlayback.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
+#include "model/edit/BlockOperations.h"
 #include "model/records/ShellServices.h"
 #include "platform/media/WaveOut.h"
 #include "platform/mfc/Wnd.h"
@@ -22,6 +25,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 
 namespace {
 
@@ -223,6 +228,7 @@ void CDSP9::OnResolution(int32_t N) {
   v->effect.Resolution = N;
   v->draw.FftSize = N;
   if (v->dialog.EffectMode != 0) return;
+  if (project) engine->AnalyseSelection(project, project, v->effect.Anal_Frames);
   if (v->dialog.FloorMode == 1) engine->SubtractStrengthFloor();
   ViewRefresh();
 }
@@ -341,12 +347,15 @@ void CDSP9::OnPresetSelected() {
 void CDSP9::OnApply() {
   SpectralDialogState& d = engine->ViewRecords()->dialog;
   d.TransportBusy = 1;
-  d.RunFlag = 1;
-  if (engine->m_pRunState) engine->m_pRunState->restart = 1;
-  d.LastStrength = GetParam(0);
-  d.LastMix = GetParam(1);
-  d.LastResolution = engine->ViewRecords()->effect.Resolution;
-  engine->ViewRecords()->draw.CurveEdited = 0;
+  // A playback that runs without an armed run is left alone.
+  if (!PlaybackIsPlaying || d.RunFlag == 1) {
+    d.RunFlag = 1;
+    if (engine->m_pRunState) engine->m_pRunState->restart = 1;
+    d.LastStrength = GetParam(0);
+    d.LastMix = GetParam(1);
+    d.LastResolution = engine->ViewRecords()->effect.Resolution;
+    engine->ViewRecords()->draw.CurveEdited = 0;
+  }
   d.TransportBusy = 0;
 }
 
@@ -360,7 +369,13 @@ void CDSP9::OnPlay() {
 void CDSP9::OnPlaySource() {
   SpectralDialogState& d = engine->ViewRecords()->dialog;
   d.TransportBusy = 1;
-  if (project) TogglePlayback(project);
+  // In a movie the source is the media of its first selected object.
+  ProjektInfo* target = project;
+  if (target && target->pi_Type == PROJEKT_MOVIE) {
+    PlayListEntry* object = FindFirstSelectedObject(target);
+    target = object ? object->ple_SourceProjekt : nullptr;
+  }
+  if (target) TogglePlaybackFromDialog(target, 0);
   d.TransportBusy = 0;
 }
 
