@@ -112,6 +112,45 @@ TEST_F(DvbChannelList, SavedFileIsPinnedByBytesAndReadsBack) {
   EXPECT_TRUE(jxtest::ReadFileBytes(copy) == ChannelFile(259, kProgramFavourite | kProgramEpgRequested, true));
 }
 
+// Names of every length take the archive's three length forms: a byte below
+// 255, else 0xFF and 16 bits below 0xFFFE, else 0xFF, 0xFFFF and 32 bits.
+TEST_F(DvbChannelList, LongNamesTakeTheWiderLengthForms) {
+  const std::string provider(255, 'p'), service(70000, 's');
+  CDVBCaptureController writer;
+  writer.m_szArchive = archive_;
+  auto transponder = std::make_unique<DVB_STREAM_INFO>();
+  auto program = std::make_unique<DVB_PROGRAM>();
+  program->strProviderName = provider;
+  program->strServiceName = service;
+  program->nProgramNumber = 7;
+  transponder->Programs.push_back(std::move(program));
+  writer.m_Streams.push_back(std::move(transponder));
+  writer.SaveSettings();
+
+  jxtest::ByteWriter w;
+  Str(w, "JXArchive").U16(259).I32(1);
+  for (int i = 0; i < 21; ++i) w.I32(0);  // tuning up to the LNB switch
+  w.U16(0);                               // reserved
+  for (int i = 0; i < 10; ++i) w.I32(0);  // reserved, PIDs, LNB, ids
+  w.I32(1).I32(0).I32(0).I32(0).U32(0);   // one programme: CA, EIT flags, flags
+  w.U8(0xFF).U16(255);
+  for (char c : provider) w.U8(static_cast<uint8_t>(c));
+  w.U8(0xFF).U16(0xFFFF).U32(70000);
+  for (char c : service) w.U8(static_cast<uint8_t>(c));
+  w.U16(0).U16(0).I32(0).I32(7).I32(0);  // PIDs, PMT PID, number, no streams
+  w.I32(0).I32(0);                       // order, favourites
+  EXPECT_TRUE(jxtest::ReadFileBytes(archive_) == w.bytes());
+
+  CDVBCaptureController reader;
+  reader.m_szArchive = archive_;
+  reader.LoadSettings();
+  ASSERT_EQ(reader.m_Streams.size(), 1u);
+  ASSERT_EQ(reader.m_Streams[0]->Programs.size(), 1u);
+  EXPECT_EQ(reader.m_Streams[0]->Programs[0]->strProviderName, provider);
+  EXPECT_EQ(reader.m_Streams[0]->Programs[0]->strServiceName, service);
+  EXPECT_EQ(reader.m_Streams[0]->Programs[0]->nProgramNumber, 7);
+}
+
 TEST_F(DvbChannelList, OlderVersionsAndDamagedFiles) {
   struct Case {
     const char* what;
