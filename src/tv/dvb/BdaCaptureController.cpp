@@ -31,6 +31,8 @@
 namespace {
 
 constexpr size_t kKeptLogLines = 400;
+// A recording holds data once its file is past this size.
+constexpr ULONGLONG kRecordedDataBytes = 1024000;
 const char16_t* const kTunerName = u"Tuner for Connection Test";
 const char16_t* const kProviderName = u"Network Provider";
 
@@ -958,6 +960,14 @@ void CBDACaptureCtrl::SelectAudioTrack(HWND combo) {
     SwitchChannel(0, true);
   else
     SetPids(program->wVideoPid, newPid);
+}
+
+int32_t CBDACaptureCtrl::HasRecordedData() {
+  auto* writer = dynamic_cast<CMPEGMuxExport*>(m_pVideoExporteur.Get());
+  ULONGLONG written = 0;
+  if (!writer || FAILED(writer->GetCurrentPartSize(&written))) return 0;
+  Log("nWrittenBytes = %X:%X\n", static_cast<unsigned>(written >> 32), static_cast<unsigned>(written));
+  return (writer->State() & MPEGMUX_STATE_RUNNING) && written > kRecordedDataBytes ? 1 : 0;
 }
 
 void CBDACaptureCtrl::SwitchChannel(int index, bool fromChannelMap) {

@@ -137,6 +137,11 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   DWORD WriterMode() const { return m_nWriterMode; }
   const std::string& RecordFileName() const { return m_strRecordFile; }
   int32_t GraphState() const { return m_nGraphState; }
+  // A recording graph runs.
+  int32_t IsCapturing() const { return m_nGraphState == 2 ? 1 : 0; }
+  // 1 when the multiplex writer has its file open and more than 1,024,000
+  // bytes are in it.
+  int32_t HasRecordedData();
 
   // Sections: a table or the sections that arrive within a time-out into a
   // section file (each section as table id, its two header bytes and the

@@ -73,6 +73,11 @@ HRESULT CDigitalTvController::GetDvbNetworkType(int32_t* type) {
   return S_OK;
 }
 
+HRESULT CDigitalTvController::SetChannel(LONG index) {
+  m_Receiver.SwitchChannel(static_cast<int>(index), false);
+  return S_OK;
+}
+
 HRESULT CDigitalTvController::SetChannelMap(CChannelMap* map) {
   // The map knows the device by this controller's tuner interface.
   return m_Receiver.AttachChannelMap(map, Tuner());

@@ -27,6 +27,10 @@ class CDigitalTvController : public CDirectShowController {
   // (destroy) the open page closed.
   HRESULT ShowDigitalChannelPage(JXChannelPageRequest* request) override;
   HRESULT GetDvbNetworkType(int32_t* type) override;
+  // The receiver's channel order: the item of that index is tuned.
+  HRESULT SetChannel(LONG index) override;
+  int32_t IsRecording() override { return m_Receiver.IsCapturing(); }
+  int32_t HasRecordedData() override { return m_Receiver.HasRecordedData(); }
   HRESULT SetChannelMap(CChannelMap* map) override;
   HRESULT StartScan() override;
   HRESULT StopScan() override;

@@ -252,6 +252,34 @@ TEST_F(BdaGraphTest, CaptureFactoryMakesTheDigitalTvControllerForATuner) {
   int32_t type = 0;
   EXPECT_EQ(made->GetDvbNetworkType(&type), S_OK);
   EXPECT_EQ(type, 3);
+  // Recording state and data are the receiver's; a channel number is an
+  // item of its channel order. A scrambled programme takes its
+  // transponder's tuning but is not tuned.
+  EXPECT_EQ(made->IsRecording(), 0);
+  EXPECT_EQ(made->HasRecordedData(), 0);
+  CBDACaptureCtrl& receiver = tv->Receiver();
+  auto transponder = std::make_unique<DVB_STREAM_INFO>();
+  transponder->nNetworkType = 3;
+  transponder->lFrequency = 177500;
+  auto program = std::make_unique<DVB_PROGRAM>();
+  program->nFreeCaMode = 1;
+  program->wVideoPid = 0x100;
+  program->wAudioPid = 0x101;
+  DVB_SERVICE video;
+  video.nKind = 1;
+  video.nStreamType = 2;
+  video.nPid = 0x100;
+  program->Streams.push_back(video);
+  transponder->Programs.push_back(std::move(program));
+  receiver.m_Streams.push_back(std::move(transponder));
+  receiver.m_ChannelOrder.push_back({0, 0});
+  EXPECT_EQ(made->SetChannel(0), S_OK);
+  DVB_TUNING tuning;
+  receiver.GetTuning(&tuning);
+  EXPECT_EQ(tuning.lFrequency, 177500);
+  EXPECT_EQ(tuning.nVideoPid, 0x100);
+  EXPECT_EQ(tuning.nAudioPid, 0x101);
+  EXPECT_EQ(receiver.m_nActiveTransponder, -1);
   EXPECT_EQ(made->TearDownPreviewGraph(), S_OK);
   made->Shutdown();
   made->Release();

@@ -4,7 +4,9 @@
 // transport stream: the same streams, as many pictures and sound frames, the
 // same duration within a picture, time stamps without a gap.
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "capture/capturebase/RecordItem.h"
 #include "formats/support/FfmpegTool.h"
@@ -88,11 +90,24 @@ TEST_F(BdaRecordingTest, ScannedServicesAreRecordedLikeFfmpegsRemux) {
     const std::string base = parent_ + "/take" + std::to_string(k.service) + ".mpg";
     std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", base.c_str());
     ASSERT_EQ(c.BuildRecordGraph(item), S_OK);
+    EXPECT_EQ(c.IsCapturing(), 1);
+    EXPECT_EQ(c.HasRecordedData(), 0);  // nothing written yet
     ASSERT_EQ(c.Run(), S_OK);
     EXPECT_TRUE(jxtest::WaitFor("the transponder played out", [tuner] { return tuner->PlayedOut(); }));
-    c.StopRecordGraph();
-    item->Release();
     const std::string recorded = c.RecordFileName();
+    // The writer's count is logged; these programmes stay below a megabyte,
+    // too little to count as recorded data.
+    EXPECT_EQ(c.HasRecordedData(), 0);
+    unsigned high = 1, low = 0;
+    ASSERT_EQ(std::sscanf(c.LogLines().back().c_str(), "nWrittenBytes = %X:%X", &high, &low), 2);
+    EXPECT_EQ(high, 0u);
+    EXPECT_GT(low, 0u);
+    EXPECT_LE(low, std::filesystem::file_size(recorded));
+    EXPECT_LT(std::filesystem::file_size(recorded), 1024000u);
+    c.StopRecordGraph();
+    EXPECT_EQ(c.IsCapturing(), 0);
+    EXPECT_EQ(c.HasRecordedData(), 0);
+    item->Release();
     ASSERT_TRUE(recorded.ends_with(k.extension)) << recorded;
 
     const std::string reference = parent_ + "/ref" + std::to_string(k.service) + ".mpg";
