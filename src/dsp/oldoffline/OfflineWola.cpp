@@ -73,7 +73,6 @@ void SizeState(OfflineWolaState* w, int32_t method, int32_t N, int32_t channels)
   w->O = g.O;
   w->H = g.H;
   w->h = (g.W - 1) / 2;
-  w->hs = AliasFreeSynthesisHalfLength(w->h, N);
   w->capacity = 4 * g.W;
   for (int32_t c = 0; c < 2; ++c) {
     const bool used = c < channels;
@@ -177,6 +176,7 @@ void BuildOfflineWolaWindows(OfflineWolaState* w, int32_t method, int32_t N, boo
   } else {
     w->synthesis = w->analysis;
   }
+  w->hs = static_cast<int32_t>(w->synthesis.size() / 2);
 }
 
 void OfflineWolaAnalysisFold(const OfflineWolaState& w, const float* ring, float* frame, int64_t p) {

@@ -39,7 +39,7 @@ struct OfflineWolaState {
   int32_t produced = 0;
   int64_t readTime = 0;  // samples read into the input rings so far
   std::vector<float> analysis;   // 2h + 1 values, centred
-  std::vector<float> synthesis;  // 2h + 1 values, centred
+  std::vector<float> synthesis;  // 2hs + 1 values, centred
   std::vector<float> in[2];
   std::vector<float> out[2];
   std::vector<float> fft[2];  // N + 2 floats each
