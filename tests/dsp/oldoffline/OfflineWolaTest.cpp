@@ -127,16 +127,21 @@ TEST_F(OfflineWolaTest, FloatSamplesComeBackInTheirOwnScale) {
   const std::vector<double> wave = Wave(frames, 3);
   std::vector<float> values(frames);
   for (int32_t t = 0; t < frames; ++t) values[t] = static_cast<float>(wave[t] / 32768.0);
-  PrepareAt(1024);
-  OfflineFilterSettings().Filter_Precision = 3;
-  SampleInfo* s = NewSample(frames, 32);
-  ASSERT_NE(s, nullptr);
-  Put(s, values);
-  ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, 0, frames, 0, frames, 1, 0, 0), 1);
-  const std::vector<float> out = Get<float>(s);
-  double worst = 0.0;
-  for (int32_t t = 0; t < frames; ++t) worst = std::max(worst, static_cast<double>(std::fabs(out[t] - values[t])));
-  EXPECT_LT(worst, 1.0 / 32768.0);
+  // A window that fits the transform and one four times as long.
+  for (const int32_t method : {3, 7}) {
+    SCOPED_TRACE(method);
+    OfflineFilterCurves() = FilterCurveStore{};
+    PrepareAt(1024);
+    OfflineFilterSettings().Filter_Precision = method;
+    SampleInfo* s = NewSample(frames, 32);
+    ASSERT_NE(s, nullptr);
+    Put(s, values);
+    ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, 0, frames, 0, frames, 1, 0, 0), 1);
+    const std::vector<float> out = Get<float>(s);
+    double worst = 0.0;
+    for (int32_t t = 0; t < frames; ++t) worst = std::max(worst, static_cast<double>(std::fabs(out[t] - values[t])));
+    EXPECT_LT(worst, 1.0 / 32768.0);
+  }
 }
 
 TEST_F(OfflineWolaTest, ADrawnCurveFiltersAStereoRange) {
