@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audiofx/dialogs/PlugInProperties.h"
+#include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
@@ -361,6 +362,8 @@ void CDirectEdDlg::Finish(bool ok) {
     if (chain && chain->Count() == 0) dxp::CloseChain(m_pPreSlot, false);
     return;
   }
+  // A preview of the chain ends with the dialog.
+  dxp::EndOfflinePreview();
   dxp::FreeChainSnapshot(&SavedOfflineSnapshot());
   if (chain) {
     dxp::RefreshChainSnapshot(chain);

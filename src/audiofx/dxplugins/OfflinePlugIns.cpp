@@ -1,8 +1,12 @@
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "audio/playback/PlayUnit.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/kernels/BlockTransfer.h"
@@ -16,19 +20,144 @@ namespace dxp {
 
 int32_t OfflineBlockCount(int64_t frames) { return static_cast<int32_t>(frames / kOfflineBlockFrames + 1); }
 
+namespace {
+
+// The samples of a project's first track (a stereo track, the first two mono
+// tracks as left and right, or one mono track) as the offline reader and
+// writer take them.
+bool TrackTransfer(ProjektInfo* projekt, SampleBlockTransfer* t) {
+  std::vector<SampleInfo*> tracks;
+  for (SampleInfo* track : TracksOf(projekt)) tracks.push_back(track);
+  if (tracks.empty()) return false;
+  t->left = tracks[0];
+  const bool stereoTrack = tracks[0]->si_Channels == 2;
+  const bool pair = !stereoTrack && tracks.size() >= 2;
+  t->right = pair ? tracks[1] : nullptr;
+  t->mono = !stereoTrack && !pair ? 1 : 0;
+  t->length = stereoTrack ? tracks[0]->si_Length / 2 : tracks[0]->si_Length;
+  return true;
+}
+
+// `count` frames (at most one block) from `position` through the chain:
+// `block` holds them as the reader gave them, `frames` as stereo frames of
+// the plug-ins' full scale of 1, processed.
+void ReadThroughChain(FilterGraph* chain, SampleBlockTransfer& t, int64_t position, int32_t count,
+                      std::vector<float>& block, std::vector<float>& frames) {
+  t.block = block.data();
+  t.first = 0;
+  t.end = count;
+  t.position = position;
+  t.writeFrom = position;
+  ReadSampleBlockAsFloat(t);
+  // The samples' 16-bit scale to the plug-ins' full scale of 1.
+  for (int32_t i = 0; i < count; ++i) {
+    const float l = block[static_cast<size_t>(t.mono ? i : 2 * i)] * (1.0f / 32768.0f);
+    const float r = t.mono ? l : block[2 * static_cast<size_t>(i) + 1] * (1.0f / 32768.0f);
+    frames[2 * static_cast<size_t>(i)] = l;
+    frames[2 * static_cast<size_t>(i) + 1] = r;
+  }
+  chain->ProcessFloatFrames(frames.data(), count);
+}
+
+struct OfflinePreview {
+  ProjektInfo* projekt = nullptr;
+  int64_t loopStart = 0, end = 0, position = 0;
+  bool firstBlock = false;
+  std::vector<float> block, frames;
+};
+
+// The preview is played on the engine's fill thread and set up and ended on
+// the user interface's; the offline chain is closed only under this lock.
+std::mutex& PreviewLock() {
+  static std::mutex lock;
+  return lock;
+}
+OfflinePreview& Preview() {
+  static OfflinePreview preview;
+  return preview;
+}
+
+}  // namespace
+
+void CloseOfflineChain() {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  CloseChain(&OfflineChain(), true);
+}
+
+void BeginOfflinePreview(ProjektInfo* projekt, int64_t start, int64_t end) {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  OfflinePreview& p = Preview();
+  p.projekt = projekt;
+  p.loopStart = std::max<int64_t>(0, start);
+  p.end = end;
+  p.position = p.loopStart;
+  p.firstBlock = true;
+}
+
+void EndOfflinePreview() {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  Preview() = OfflinePreview{};
+  if (FilterGraph* chain = OfflineChain(); chain && chain->Kind() == kChainPreview) chain->SetKind(kChainOffline);
+}
+
+int64_t OfflinePreviewPosition() {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  return Preview().position;
+}
+
+bool ProcessOfflinePreviewBlock(PlayUnit* unit) {
+  if (!unit || unit->pu_BufferCount <= 0 || unit->pu_BufferLength <= 0) return false;
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  OfflinePreview& p = Preview();
+  FilterGraph* chain = OfflineChain();
+  SampleBlockTransfer t;
+  if (!chain || !p.projekt || !TrackTransfer(p.projekt, &t)) return false;
+  int32_t index = unit->pu_NextBuffer;
+  if (index < 0 || index >= unit->pu_BufferCount) index = 0;
+  uint8_t* buffer = unit->pu_DeviceBuffer[index];
+  if (!buffer) return false;
+  unit->pu_NextBuffer = (index + 1) % unit->pu_BufferCount;
+  if (p.firstBlock) {
+    p.firstBlock = false;
+    p.position = p.loopStart;
+    chain->SetKind(kChainPreview);
+  }
+  const int32_t channels = std::clamp(unit->pu_Channels, 1, 2);
+  const bool floats = unit->pu_BitsPerSample == 32;
+  const int32_t frameBytes = channels * (floats ? 4 : 2);
+  const int32_t frames = unit->pu_BufferLength / frameBytes;
+  std::memset(buffer, 0, static_cast<size_t>(unit->pu_BufferLength));
+  const int64_t end = std::min(p.end, t.length);
+  if (end <= p.loopStart) return true;  // nothing to play: silence
+  p.block.resize(2 * static_cast<size_t>(kOfflineBlockFrames));
+  p.frames.resize(2 * static_cast<size_t>(kOfflineBlockFrames));
+  for (int32_t done = 0; done < frames;) {
+    if (p.position >= end || p.position < p.loopStart) p.position = p.loopStart;
+    const auto count = static_cast<int32_t>(std::min<int64_t>({kOfflineBlockFrames, end - p.position, frames - done}));
+    ReadThroughChain(chain, t, p.position, count, p.block, p.frames);
+    for (int32_t i = 0; i < count; ++i) {
+      for (int32_t c = 0; c < channels; ++c) {
+        const float v = p.frames[2 * static_cast<size_t>(i) + static_cast<size_t>(c)];
+        const size_t at = static_cast<size_t>(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c);
+        if (floats) {
+          reinterpret_cast<float*>(buffer)[at] = v;
+        } else {
+          const long sample = std::lrintf(v * 32768.0f);
+          reinterpret_cast<int16_t*>(buffer)[at] = static_cast<int16_t>(std::clamp<long>(sample, -32768, 32767));
+        }
+      }
+    }
+    p.position += count;
+    done += count;
+  }
+  return true;
+}
+
 int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length) {
   FilterGraph* chain = OfflineChain();
   if (!chain || !projekt || length <= 0) return 0;
-  std::vector<SampleInfo*> tracks;
-  for (SampleInfo* track : TracksOf(projekt)) tracks.push_back(track);
-  if (tracks.empty()) return 0;
   SampleBlockTransfer t;
-  t.left = tracks[0];
-  const bool stereoTrack = tracks[0]->si_Channels == 2;
-  const bool pair = !stereoTrack && tracks.size() >= 2;
-  t.right = pair ? tracks[1] : nullptr;
-  t.mono = !stereoTrack && !pair ? 1 : 0;
-  t.length = stereoTrack ? tracks[0]->si_Length / 2 : tracks[0]->si_Length;
+  if (!TrackTransfer(projekt, &t)) return 0;
   chain->StopChain();
   chain->RunChain();
   const int32_t blocks = OfflineBlockCount(length);
@@ -38,20 +167,8 @@ int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length) {
   const int64_t end = start + length;
   for (int32_t b = 0; b < blocks && position < end; ++b) {
     const auto count = static_cast<int32_t>(std::min<int64_t>(kOfflineBlockFrames, end - position));
-    t.block = block.data();
-    t.first = 0;
-    t.end = count;
-    t.position = position;
-    t.writeFrom = position;
-    ReadSampleBlockAsFloat(t);
-    // The samples' 16-bit scale to the plug-ins' full scale of 1 and back.
-    for (int32_t i = 0; i < count; ++i) {
-      const float l = block[static_cast<size_t>(t.mono ? i : 2 * i)] * (1.0f / 32768.0f);
-      const float r = t.mono ? l : block[2 * static_cast<size_t>(i) + 1] * (1.0f / 32768.0f);
-      frames[2 * static_cast<size_t>(i)] = l;
-      frames[2 * static_cast<size_t>(i) + 1] = r;
-    }
-    chain->ProcessFloatFrames(frames.data(), count);
+    ReadThroughChain(chain, t, position, count, block, frames);
+    // Back to the samples' 16-bit scale.
     for (int32_t i = 0; i < count; ++i) {
       if (t.mono) {
         block[static_cast<size_t>(i)] = frames[2 * static_cast<size_t>(i)] * 32768.0f;

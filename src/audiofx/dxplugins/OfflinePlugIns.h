@@ -8,6 +8,7 @@
 
 struct ProjektInfo;
 struct AudioProcessParams;
+struct PlayUnit;
 
 namespace dxp {
 
@@ -21,5 +22,18 @@ int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length);
 bool ApplyPlugInChainToMedia(ProjektInfo* media, AudioProcessParams* params);
 // The number of blocks a range of this many frames is rendered in.
 int32_t OfflineBlockCount(int64_t frames);
+
+// Listening to the offline chain before it is rendered: the frames
+// [start, end) of the project's first track, sent through the chain and
+// played from the start again when they end. Begin marks the preview's first
+// block; the audio engine's fill in play mode 14 (ProcessOfflinePreviewBlock)
+// then plays it; End forgets it and gives the chain back its offline kind.
+void BeginOfflinePreview(ProjektInfo* projekt, int64_t start, int64_t end);
+void EndOfflinePreview();
+// Fills the play unit's next device buffer (16-bit or float frames); false
+// without a preview or an offline chain (the buffer is left to the engine).
+bool ProcessOfflinePreviewBlock(PlayUnit* unit);
+// The next frame the preview plays.
+int64_t OfflinePreviewPosition();
 
 }  // namespace dxp

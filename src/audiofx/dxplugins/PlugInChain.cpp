@@ -534,6 +534,5 @@ FilterGraph*& OfflineChain() {
   return chain;
 }
 
-void CloseOfflineChain() { CloseChain(&OfflineChain(), true); }
 
 }  // namespace dxp

@@ -7,6 +7,8 @@
 
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
@@ -496,7 +498,29 @@ void StopAll(ProjektInfo* projekt, uint32_t flags) {
 
 }  // namespace
 
+namespace {
+
+using FeedFn = decltype(PlaybackPeerServices::feedEffectPreview);
+
+// The other previews' feeders are whoever filled the member before.
+FeedFn& PreviewFeederBefore() {
+  static FeedFn before = nullptr;
+  return before;
+}
+
+bool FeedOfflinePreview(PlayUnit* unit, int32_t playMode) {
+  if (playMode == PLAY_MODE_EFFECT_PREVIEW && ProcessOfflinePreviewBlock(unit)) return true;
+  FeedFn before = PreviewFeederBefore();
+  return before ? before(unit, playMode) : false;
+}
+
+}  // namespace
+
 void InstallPlugInHostServices() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview != &FeedOfflinePreview) PreviewFeederBefore() = peers.feedEffectPreview;
+    peers.feedEffectPreview = &FeedOfflinePreview;
+  });
   RegisterAttachmentKind<PlayListEntry>({kObjectPlugInsAttachment, nullptr, &CopyObjectSlot, &FreeObjectSlot});
   RegisterAttachmentKind<ProjektInfo>({kMoviePlugInsAttachment, nullptr, nullptr, &FreeMovieSlots});
   RegisterAttachmentKind<SampleInfo>({kTrackPlugInsAttachment, nullptr, nullptr, &FreeTrackSlot});
@@ -629,6 +653,10 @@ void InstallPlugInHostServices() {
 }
 
 void UninstallPlugInHostServices() {
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
+    if (peers.feedEffectPreview == &FeedOfflinePreview) peers.feedEffectPreview = PreviewFeederBefore();
+  });
+  PreviewFeederBefore() = nullptr;
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.settleTrackPlugInChains = nullptr;
   SetArrangementServices(arrangement);

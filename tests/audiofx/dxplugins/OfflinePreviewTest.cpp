@@ -1,0 +1,100 @@
+// Listening to the offline plug-in chain through the audio engine: play mode
+// 14 plays a range of the media through the chain and starts it again when it
+// ends, as the virtual device records it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PlugInTestSupport.h"
+#include "audio/PlaybackFixture.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audiofx/dxplugins/OfflinePlugIns.h"
+#include "audiofx/dxplugins/PlugInCatalogue.h"
+#include "audiofx/dxplugins/PlugInChain.h"
+#include "audiofx/dxplugins/PlugInLog.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
+#include "platform/media/AudioDevice.h"
+
+namespace audiotest {
+namespace {
+
+using namespace dxp;
+
+class OfflinePreviewTest : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    plugintest::UseInstalledCatalogue();
+    InstallPlugInHostServices();
+    before_ = SetPlugInErrorSink([](const std::string&) {});
+    stereo_ = plugintest::CatalogueIndex("Stereo Amplifier");
+    ASSERT_GE(stereo_, 0);
+    for (int32_t i = 0; i < 6000; ++i) {
+      const auto v = static_cast<int16_t>(9000.0 * std::sin(0.05 * i) + 2500.0 * std::sin(0.37 * i));
+      wave_.insert(wave_.end(), {v, static_cast<int16_t>(-v / 3)});
+    }
+    ASSERT_NE(NewSource("preview", wave_, 2), nullptr);
+    CreateChain(&OfflineChain(), media_.back(), kChainOffline, kSlotOffline, false);
+    ASSERT_NE(OfflineChain(), nullptr);
+    ASSERT_EQ(OfflineChain()->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+    OfflineChain()->Node(0)->instance->SetControl(0, 0.5f);
+  }
+  void TearDown() override {
+    StopPreviewPlayback();
+    EndOfflinePreview();
+    CloseOfflineChain();
+    PlaybackTest::TearDown();
+    UninstallPlugInHostServices();
+    SetPlugInErrorSink(before_);
+  }
+  // What the device played while the preview ran for `ms` milliseconds.
+  std::vector<int16_t> Play(uint32_t ms) {
+    JxVirtualAudio::StartRecording();
+    EXPECT_EQ(1, StartPreviewPlayback(media_.back(), frame_, PLAY_MODE_EFFECT_PREVIEW, 2, 16, nullptr, 0, kRate, 0,
+                                      nullptr));
+    Run(ms);
+    StopPreviewPlayback();
+    Pump();
+    const std::vector<uint8_t> bytes = JxVirtualAudio::Recording();
+    std::vector<int16_t> values(bytes.size() / 2);
+    std::memcpy(values.data(), bytes.data(), values.size() * 2);
+    return values;
+  }
+  std::vector<int16_t> wave_;
+  int32_t stereo_ = -1;
+  PlugInErrorSink before_ = nullptr;
+};
+
+TEST_F(OfflinePreviewTest, TheRangeIsHeardThroughTheChainAndStartsAgainAtItsEnd) {
+  // A range shorter than one device buffer.
+  constexpr int32_t kStart = 1000, kLength = 700;
+  BeginOfflinePreview(media_.back(), kStart, kStart + kLength);
+  const std::vector<int16_t> heard = Play(300);
+  ASSERT_GE(heard.size(), 2u * 4 * kLength);
+  for (size_t i = 0; i < heard.size() / 2; ++i) {
+    const size_t from = static_cast<size_t>(kStart) + i % kLength;
+    for (size_t c = 0; c < 2; ++c)
+      ASSERT_NEAR(heard[2 * i + c], wave_[2 * from + c] * 0.5, 1.0) << i << " " << c;
+  }
+  EXPECT_EQ(OfflineChain()->Kind(), kChainPreview);
+  EndOfflinePreview();
+  EXPECT_EQ(OfflineChain()->Kind(), kChainOffline);
+}
+
+TEST_F(OfflinePreviewTest, WithoutAPreviewOrAfterTheChainClosedTheEnginePlaysSilence) {
+  const std::vector<int16_t> none = Play(100);
+  ASSERT_FALSE(none.empty());
+  for (int16_t v : none) ASSERT_EQ(v, 0);
+  BeginOfflinePreview(media_.back(), 0, 6000);
+  CloseOfflineChain();
+  const std::vector<int16_t> closed = Play(100);
+  ASSERT_FALSE(closed.empty());
+  for (int16_t v : closed) ASSERT_EQ(v, 0);
+}
+
+}  // namespace
+}  // namespace audiotest
