@@ -24,6 +24,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/edit/TempoVolume.h"
+#include "model/edit/TrackRanges.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/insert/AddFile.h"
 #include "model/records/Lookups.h"
@@ -1430,6 +1431,8 @@ void FixLinkedTransitions(ProjektInfo* movie, PlayListEntry* object) {
       if (outgoing->ple_EndZeit < incoming->ple_StartZeit) continue;
       // The overlay track changes its picture the way the main track does.
       transition.ApplyToObject(outgoing, length, false);
+      if (MinNode* after = GetSucc(&previous->ple_MinNode))
+        if (IsWizardTransitionEntry(ObjectOf(after))) ObjectOf(after)->ple_Flags2 |= PLE2_OVERLAYS_FOLLOW;
       endWithObject();
     } else if (outgoing && length != 0) {
       outgoing->ple_EndOffset = fadeOut;
@@ -1581,11 +1584,33 @@ void CVideoStyleRun::ApplyEntryTransitions(PlayListEntry* object, const VideoSty
       transition->SetType(TRANS_USER_PRESET, path);
     }
   };
+  auto overlap = [&](CTransitionInfo& transition) {
+    return transition.ti_OverlapLength == kTransitionLengthDefault ? transition.GetDefaultOverlapLength(movie_)
+                                                                    : transition.ti_OverlapLength;
+  };
+  auto fade = [&](const CTransitionInfo& transition, int32_t length) {
+    return length == -1 ? transition.GetDefaultFadeLength(movie_) : length;
+  };
+  // A name that says it fades one side gives that side its fade: "fadein"
+  // the object after the cut, otherwise "fadeout" the one before it.
+  auto has = [](const char* name, const char* part) { return strcasestr(name, part) != nullptr; };
+  auto fadeOneSide = [&](const char* name, PlayListEntry* before, PlayListEntry* after) {
+    if (!has(name, "fade")) return;
+    CTransitionInfo shown;
+    shown.ReadFromObject(after);
+    if (has(name, "fadein"))
+      after->ple_StartOffset = fade(shown, shown.ti_FadeInLength);
+    else if (has(name, "fadeout"))
+      before->ple_EndOffset = fade(shown, shown.ti_FadeOutLength);
+  };
   if (entry->vse_TransitionIn[0]) {
     if (PlayListEntry* previous = GetPrevVisibleObject(object)) {
       CTransitionInfo transition;
       build(entry->vse_TransitionIn, &transition);
+      const int32_t length = overlap(transition);
+      if (length > 0) ExtendLinkedOverlays(object, length + Second());
       transition.ApplyToObject(previous, -1, false);
+      if (!(previous->ple_WizardFlags & (WIZ_HANDLED | WIZ_INSERT))) fadeOneSide(entry->vse_TransitionIn, previous, object);
     }
   }
   if (entry->vse_TransitionOut[0]) {
@@ -1593,7 +1618,62 @@ void CVideoStyleRun::ApplyEntryTransitions(PlayListEntry* object, const VideoSty
     if (next && !(next->ple_WizardFlags & (WIZ_INSERT | WIZ_EFFECT | WIZ_TARGET))) {
       CTransitionInfo transition;
       build(entry->vse_TransitionOut, &transition);
+      const int32_t length = overlap(transition);
+      if (length > 0) ExtendLinkedOverlays(next, length + Second());
       transition.ApplyToObject(object, -1, false);
+      fadeOneSide(entry->vse_TransitionOut, object, next);
+    }
+  }
+}
+
+void CVideoStyleRun::ExtendLinkedOverlays(PlayListEntry* object, int32_t length) {
+  PlayListEntry* previous = object ? GetPrevVisibleObject(object) : nullptr;
+  SampleInfo* main = previous ? GetTrackOfObject(movie_, object) : nullptr;
+  if (!main || length <= 0) return;
+  // The objects of the other tracks that share a main object's group.
+  struct Linked {
+    SampleInfo* track;
+    PlayListEntry* object;
+  };
+  auto linkedWith = [&](PlayListEntry* side) {
+    std::vector<Linked> found;
+    if (side->ple_GroupId == 0) return found;
+    for (MinNode* t = GetHead(&movie_->pi_SampleInfoList); t; t = GetSucc(t)) {
+      auto* track = reinterpret_cast<SampleInfo*>(t);
+      if (track == main) continue;
+      for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node))
+        if (ObjectOf(node)->ple_GroupId == side->ple_GroupId) found.push_back({track, ObjectOf(node)});
+    }
+    return found;
+  };
+  const std::vector<Linked> withPrevious = linkedWith(previous);
+  const std::vector<Linked> withObject = linkedWith(object);
+  auto visual = [](PlayListEntry* o) { return (WizardObjectKind(o) & (SF_VIDEO | SF_PICTURE)) != 0; };
+  // A copy of a main object on an overlay track at `at`, `length` long.
+  auto copyOnto = [&](PlayListEntry* source, SampleInfo* track, int32_t at) -> PlayListEntry* {
+    PlayListEntry* copy = InsertObjectCopySorted(main, track, source, at - source->ple_StartZeit);
+    if (copy) TrimObjectEndBy(movie_, length - ObjectLength(copy), copy, EOP_SINGLE_OBJECT_MODE | EOP_NO_GROUP);
+    return copy;
+  };
+  // The overlay track shows the same change of main object during the
+  // transition as the main track: the side without an overlay gets one.
+  if (!withPrevious.empty() && withObject.empty()) {
+    if (object->ple_GroupId == 0) object->ple_GroupId = GetFreeGroupId();
+    for (const Linked& overlay : withPrevious) {
+      if (overlay.object->ple_EndZeit != previous->ple_EndZeit || !visual(overlay.object)) continue;
+      if (PlayListEntry* copy = copyOnto(object, overlay.track, object->ple_StartZeit)) {
+        copy->ple_EndOffset = 0;
+        copy->ple_GroupId = object->ple_GroupId;
+      }
+    }
+  } else if (!withObject.empty() && withPrevious.empty()) {
+    if (previous->ple_GroupId == 0) previous->ple_GroupId = GetFreeGroupId();
+    for (const Linked& overlay : withObject) {
+      if (overlay.object->ple_StartZeit != object->ple_StartZeit || !visual(overlay.object)) continue;
+      if (PlayListEntry* copy = copyOnto(previous, overlay.track, previous->ple_EndZeit - length)) {
+        copy->ple_StartOffset = 0;
+        copy->ple_GroupId = previous->ple_GroupId;
+      }
     }
   }
 }

@@ -149,6 +149,10 @@ class CVideoStyleRun {
   void InsertBetween(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry);
   void ApplyObjectEffect(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry);
   void ApplyEntryTransitions(PlayListEntry* object, const VideoStyleEntry* entry);
+  // Where one side of a transition into `object` has overlays linked with it
+  // and the other none, copies of the other side's main object go onto the
+  // overlays' tracks, `length` long, so that they change with the main track.
+  void ExtendLinkedOverlays(PlayListEntry* object, int32_t length);
   void ReadBalance();
   PlayListEntry* AppendNextMusicFile();
   // The music file at the index of the wizard's list, else of the style.

@@ -19,6 +19,9 @@ constexpr uint32_t WIZ_EFFECT = 0x10;      // chosen for an effect
 constexpr uint32_t WIZ_TARGET = 0x20;      // the target of a positioned entry
 constexpr uint32_t WIZ_IN_RANGE = 0x100;   // belongs to the style range
 constexpr uint32_t WIZ_END_ALIGNED = 0x200;  // end on the beat, or fixed length
+// ple_Flags2 of a transition entry whose change the overlays of the other
+// tracks show as well.
+constexpr uint32_t PLE2_OVERLAYS_FOLLOW = 0x20000;
 // The marks "Apply" clears.
 constexpr uint32_t WIZ_RUN_MARKS = WIZ_HANDLED | WIZ_INSERT | WIZ_EFFECT | WIZ_TARGET | WIZ_IN_RANGE | WIZ_END_ALIGNED;
 

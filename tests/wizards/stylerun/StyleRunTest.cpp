@@ -18,6 +18,7 @@
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/edit/TrackRanges.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/WinApp.h"
@@ -711,6 +712,33 @@ TEST_F(StyleRunTest, OverlaysFollowTheMainTracksTransition) {
       EXPECT_EQ(fadeOut, a2->ple_EndOffset);
     }
   }
+  // A transition entry after A (the hidden object of a file transition) is
+  // marked where the overlays change with the main track.
+  for (bool both : {true, false}) {
+    ProjektInfo* movie = NewMovie(5, kRate);
+    auto main = LayPictures(movie, 3);
+    for (PlayListEntry* p : main) SetObjectLength(movie, p, 4 * kRate, false, true);
+    CTransitionInfo crossfade;
+    crossfade.SetStandardType(kStyleTransitionCrossfade);
+    ASSERT_TRUE(crossfade.ApplyToObject(main[0], kRate, false));
+    const std::string picture = WritePicture("o.bmp");
+    for (PlayListEntry* over : {main[0], main[1]}) {
+      if (!both && over == main[1]) continue;
+      PlayListEntry* o = AddFileToArrangement(picture.c_str(), picture.c_str(), 2, over->ple_StartZeit, movie, 2, true,
+                                              0, 0x100000, -1);
+      ASSERT_NE(o, nullptr);
+      SetObjectLength(movie, o, ObjectLength(over), false, true);
+      o->ple_GroupId = over->ple_GroupId = over == main[0] ? 71 : 72;
+    }
+    PlayListEntry* entry = InsertObjectCopySorted(GetTrackAtIndex(movie, 0), GetTrackAtIndex(movie, 0), main[2],
+                                                  main[1]->ple_StartZeit - 1 - main[2]->ple_StartZeit);
+    ASSERT_NE(entry, nullptr);
+    entry->ple_Flags2 |= PLE2_TRANSITION;
+    entry->ple_GroupId = 0;
+    FixLinkedTransitions(movie, main[1]);
+    EXPECT_EQ(both, (entry->ple_Flags2 & PLE2_OVERLAYS_FOLLOW) != 0) << both;
+    DeleteProjekt(movie);
+  }
   // Half a second of B left in view after a second of crossfade.
   ProjektInfo* movie = NewMovie(5, kRate);
   auto main = LayPictures(movie, 3);
@@ -722,6 +750,53 @@ TEST_F(StyleRunTest, OverlaysFollowTheMainTracksTransition) {
   FixLinkedTransitions(movie, main[1]);
   EXPECT_GE(main[1]->ple_EndZeit - main[0]->ple_EndZeit, kRate - kRate / 25) << "about a second of B shows";
   EXPECT_LT(GetObjectTransitionLength(movie, main[0]), kRate);
+}
+
+// A transition into an object that only one side of the cut has an overlay
+// for: the other side's main object is copied onto the overlay's track,
+// a second longer than the transition, so that both tracks change together.
+TEST_F(StyleRunTest, AnEntrysTransitionGivesTheOverlayTrackTheOtherSideToo) {
+  for (bool overlayBefore : {true, false}) {
+    SCOPED_TRACE(overlayBefore);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    auto main = LayPictures(movie, 3);
+    for (PlayListEntry* p : main) SetObjectLength(movie, p, 4 * kRate, false, true);
+    PlayListEntry* linkedSide = overlayBefore ? main[0] : main[1];
+    const std::string picture = WritePicture("o.bmp");
+    PlayListEntry* overlay = AddFileToArrangement(picture.c_str(), picture.c_str(), 2, linkedSide->ple_StartZeit,
+                                                  movie, 2, true, 0, 0x100000, -1);
+    ASSERT_NE(overlay, nullptr);
+    SetObjectLength(movie, overlay, ObjectLength(linkedSide), false, true);
+    overlay->ple_GroupId = linkedSide->ple_GroupId = 71;
+    main[overlayBefore ? 1 : 0]->ple_GroupId = 0;
+    VideoStyleEntry entry{};
+    std::snprintf(entry.vse_TransitionIn, sizeof entry.vse_TransitionIn, "%s", "crossfade");
+    CVideoStyleRun run(movie);
+    const int32_t cut = main[1]->ple_StartZeit;
+    run.ApplyEntryTransitions(main[1], &entry);
+    auto overlays = TrackObjects(movie, 2);
+    ASSERT_EQ(2u, overlays.size());
+    PlayListEntry* copy = overlays[0] == overlay ? overlays[1] : overlays[0];
+    PlayListEntry* other = overlayBefore ? main[1] : main[0];
+    EXPECT_STREQ(other->ple_SourceFileName, copy->ple_SourceFileName);
+    EXPECT_NE(0, other->ple_GroupId) << "the side without a group gets one";
+    EXPECT_EQ(other->ple_GroupId, copy->ple_GroupId);
+    EXPECT_EQ(2 * kRate, ObjectLength(copy)) << "the crossfade's second and one more";
+    // The copy keeps to its main object as the crossfade draws the object
+    // after the cut a second to the left.
+    EXPECT_EQ(cut - kRate, main[1]->ple_StartZeit);
+    if (overlayBefore) {
+      EXPECT_EQ(main[1]->ple_StartZeit, copy->ple_StartZeit);
+      EXPECT_EQ(0, copy->ple_EndOffset);
+    } else {
+      EXPECT_EQ(main[0]->ple_EndZeit, copy->ple_EndZeit);
+      EXPECT_EQ(0, copy->ple_StartOffset);
+    }
+    CTransitionInfo onMain;
+    onMain.ReadFromObject(main[0]);
+    EXPECT_EQ(TRANS_CROSSFADE, onMain.ti_Kind);
+    DeleteProjekt(movie);
+  }
 }
 
 // A style's one transition for every cut leaves the styled part without a
