@@ -20,6 +20,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/records/ShellServices.h"
 #include "platform/media/WaveOut.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -417,6 +418,12 @@ void CDSP9::OnCancel() {
 BOOL CDSP9::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
+  if (id == kHelp) {
+    // Help is the main window's.
+    if (CWnd* main = AfxGetMainWnd(); main && main != this && main->GetSafeHwnd())
+      main->SendMessage(WM_COMMAND, wParam, lParam);
+    return TRUE;
+  }
   if (id == IDCANCEL || id == IDOK || !engine || !engine->ViewRecords())
     return CJX_BeautyDialog::OnCommand(wParam, lParam);
   SpectrumViewRecords* v = engine->ViewRecords();
@@ -580,6 +587,22 @@ LRESULT CDSP9::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       v->mouse.ButtonDown = 0;
       break;
+    case WM_CLOSE:
+      // Closing a modeless dialog's window is its OK, which does nothing.
+      if (modeless && m_hWnd) {
+        OnOK();
+        return 0;
+      }
+      break;
+    case WM_SHOWWINDOW: {
+      const LRESULT result = CJX_BeautyDialog::WindowProc(message, wParam, lParam);
+      if (modeless)
+        if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIconId))) {
+          SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+          SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
+      return result;
+    }
     case WM_USER + 0x204: return 1;
     // The preview's device hands its played buffers back through this window.
     case MM_WOM_DONE: return OnWaveOutDone(wParam, lParam);

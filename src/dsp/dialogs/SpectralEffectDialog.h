@@ -28,7 +28,7 @@ class CDSP9 : public CJX_BeautyDialog {
   static constexpr int kRes1024 = 448, kRes2048 = 449, kRes4096 = 450, kStrength = 539, kLevelFigure = 540;
   static constexpr int kBypassDehiss = 571, kBypass = 572, kZoomPreset1 = 575, kZoomPreset3 = 577;
   static constexpr int kView = 580, kPrecisionCombo = 946, kPresets = 992, kScrollLeft = 1147;
-  static constexpr int kScrollRight = 1148;
+  static constexpr int kScrollRight = 1148, kHelp = 57670, kIconId = 101;
   // The faders and the meter of the layouts.
   static constexpr int kStrengthFader = 541, kLevelFader = 542, kScrollFader = 543, kMeterLeft = 544;
   static constexpr int kMeterRight = 545;

@@ -13,6 +13,7 @@
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/view/SpectrumViewStage.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/TrackBarControl.h"
@@ -208,6 +209,33 @@ TEST_F(SpectralEffectDialog, CancelClosesTheDialogAndFreesTheViewPens) {
   Click(IDCANCEL);
   EXPECT_EQ(dialog_->m_hWnd, nullptr);
   EXPECT_EQ(view_.View().dialog.DialogOpen, 0);
+}
+
+// A main window that counts the help commands it gets.
+class HelpCounter : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == CDSP9::kHelp) ++helps;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int helps = 0;
+};
+
+// Closing the window of the modeless dialog is its OK, which keeps it open;
+// its help goes to the main window.
+TEST_F(SpectralEffectDialog, ClosingTheModelessWindowKeepsItAndHelpGoesToTheMainWindow) {
+  dialog_->SendMessage(WM_CLOSE);
+  jxtest::PumpAsTheProgram();
+  ASSERT_TRUE(::IsWindow(dialog_->m_hWnd));
+  EXPECT_EQ(view_.View().dialog.DialogOpen, 1);
+  CWinApp app("SpectralEffectDialogTest");
+  HelpCounter main;
+  ASSERT_TRUE(main.CreateEx(0, "Static", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  dialog_->SendMessage(WM_COMMAND, MAKEWPARAM(CDSP9::kHelp, BN_CLICKED), 0);
+  EXPECT_EQ(main.helps, 1);
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
 }
 
 TEST(SpectralEffectPresets, PresetFilesByNameAndMode) {
