@@ -3,9 +3,11 @@
 // and the advanced search.
 #include "Shots.h"
 
+#include "core/files/Digests.h"
 #include "online/contentlib/OclDownloadDlg.h"
 #include "online/contentlib/OclSearchDlg.h"
 #include "online/contentlib/TWDBDialog.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ConfigFiles.h"
 #include "online/http/Redirect.h"
@@ -152,6 +154,35 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
   WriteProgramIniString("ofva", "download_path", nullptr);
 }
 
+// A small landscape as the catalogue sends it: sky over water or sand,
+// its colours by `index`, JPEG in base64.
+std::string CatalogueIcon(int index, int width, int height) {
+  std::vector<BYTE> rows(static_cast<size_t>(width) * height * 3);
+  const BYTE ground[][3] = {{90, 160, 230}, {60, 110, 200}, {40, 90, 40}, {150, 150, 150}, {30, 40, 60}, {160, 120, 40}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = &rows[(static_cast<size_t>(y) * width + x) * 3];
+      const bool sky = y < height * (5 + index % 3) / 12;
+      const int sun = (x - width * 2 / 3) * (x - width * 2 / 3) + (y - height / 4) * (y - height / 4);
+      if (sky && sun < width * width / 60) {
+        p[0] = 60, p[1] = 210, p[2] = 255;
+      } else if (sky) {
+        p[0] = static_cast<BYTE>(230 - y * 60 / height), p[1] = static_cast<BYTE>(170 + index * 8), p[2] = 120;
+      } else {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<BYTE>(ground[index % 6][c] + (x * 7 + y * 3) % 20);
+      }
+    }
+  std::vector<BYTE> jpeg;
+  CJpegEncoder encoder;
+  if (!encoder.Encode(rows.data(), width * 3, width, height, JpegPixelLayout::Bgr24, 90, jpeg)) return {};
+  INT size = 0;
+  Base64Encode(jpeg.data(), static_cast<INT>(jpeg.size()), nullptr, &size, 0);
+  std::string text(static_cast<size_t>(size), '\0');
+  Base64Encode(jpeg.data(), static_cast<INT>(jpeg.size()), text.data(), &size, 0);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
 // The content library against a local catalogue: the category tree, a page
 // of tiles with one marked, and the item information.
 void ContentLibraryShot(ShotFixture& f, ShotRun& run) {
@@ -165,10 +196,17 @@ void ContentLibraryShot(ShotFixture& f, ShotRun& run) {
   std::string page = "<qdl><OCL><NUM_ITEMS total=\"14\" in_list=\"8\"/>";
   const char* names[] = {"Summer beach", "Sunset over the bay", "Harbour lights", "Morning fog",
                          "The long summer evening at the beach", "City at night", "Waves", "Forest walk"};
-  for (const char* name : names)
+  // The catalogue sends most items' icons inside the page; the last two
+  // have none and keep the plain field.
+  int index = 0;
+  for (const char* name : names) {
+    std::string icon = index < 6 ? CatalogueIcon(index, index % 3 == 2 ? 40 : 64, index % 3 == 2 ? 60 : 48) : "";
     page += std::string("<ITEM name=\"") + name + "\" description=\"A clip for holiday films\">"
-            "<ICON type=\"video\"/><DOWNLOAD href=\"http://x/v.wmv\" filesize=\"2400000\" id=\"D1\">WMV</DOWNLOAD>"
+            "<ICON type=\"video\"" + (icon.empty() ? std::string("/>") : " encode=\"base64\">" + icon + "</ICON>") +
+            "<DOWNLOAD href=\"http://x/v.wmv\" filesize=\"2400000\" id=\"D1\">WMV</DOWNLOAD>"
             "<PRICE>1,00</PRICE></ITEM>";
+    ++index;
+  }
   page += "</OCL></qdl>";
   auto route = [](const char* method, const char* path, const char* query, const std::string& body) {
     jxtest::Route r;

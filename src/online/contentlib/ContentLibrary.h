@@ -5,6 +5,9 @@
 
 #include "online/xml/XmlHelpers.h"
 
+#include "platform/win/WinTypes.h"
+
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +28,26 @@ struct OclQuery {
 
 class COclItem {
  public:
+  COclItem();
   std::string GetListText() const;
   std::string GetFileExtension() const;
   bool MatchesQuery(const OclQuery& query) const;
+  void SetQuery(const OclQuery& other) { query = other; }
+  // 716 and the lengths of the texts the item keeps.
+  int GetMemorySize() const;
+  // The icon file's size and a local preview's.
+  int GetDiskSize() const;
+  // Keeps the bytes as the item's icon file in the temporary folder and
+  // empties the buffer, whether or not the file was made.
+  void StoreIcon(std::vector<BYTE>* data);
+  bool HasTempIconFile() const { return !tempIconFile.empty(); }
+  std::vector<BYTE> ReadTempIconFile() const;
+  int GetTempIconSize() const { return tempIconSize; }
+  // Deletes the icon file and a preview that lies in the temporary folder.
+  void DeleteTempFiles();
+  // Fetches a ".jpg" preview into the temporary folder; the preview address
+  // then is the local file. True when the preview is local.
+  bool DownloadPreview();
 
   std::string name, description, previewAddress, previewText;
   std::string downloadAddresses[3], formatTexts[3], downloadTexts[3];
@@ -41,6 +61,23 @@ class COclItem {
   int total = 0;
   int formatNumber = 0;
   std::string kindText;
+  std::string tempIconFile;  // file name only, in the temporary folder
+  int tempIconSize = -1;
+};
+
+// The temporary folder of the catalogue's icons and previews ("JXOCL" in a
+// folder of this user's own below the system temporary folder), made on
+// first use; "OclTemp%x.jpg" names in it.
+std::string OclTempFolder();
+std::string NewOclTempFileName();
+// Deletes the folder's "OclTemp*.jpg" files and then the folder.
+void DeleteOclTempFiles();
+
+// A thumbnail: 24-bit BGR rows, bottom row first, each padded to 4 bytes.
+struct OclThumbnail {
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> bits;
 };
 
 // One category of the tree: its name, its id and the ones below it.
@@ -54,24 +91,73 @@ struct OclCategory {
 // hexadecimal digits.
 std::string EncodeSearchText(const std::string& text);
 
+// The offline catalogue: the setting "simocl" of section "quorin".
+bool IsOfflineCatalogue();
+
+// The image list index below which the default icons lie; thumbnails are
+// added after them.
+constexpr int kOclDefaultIconCount = 41;
+
 class COnlineContentLibToJxtlc {
  public:
+  // Reads the debug file "OclDebug.ini" of the program folder.
+  COnlineContentLibToJxtlc();
+  // Deletes the cached items' files and the temporary folder.
+  ~COnlineContentLibToJxtlc();
+  COnlineContentLibToJxtlc(const COnlineContentLibToJxtlc&) = delete;
+  COnlineContentLibToJxtlc& operator=(const COnlineContentLibToJxtlc&) = delete;
+
   bool Init(const std::string& baseAddress, const std::string& languageCode);
+  // An address of the server, or in offline mode a file.
   bool LoadXml(const std::string& address);
   // Fills `tree` (replacing what it held); true when it has categories.
   bool BuildCategoryTree(std::vector<OclCategory>* tree);
-  // One page of items into `list`; the number of items, -1 on failure.
-  int RequestContent(std::vector<COclItem>* list, const OclQuery& query, int start, int offset);
+  // One page of items into `list`: from the cache when it holds the whole
+  // page, else from the server. Sub-categories the page names go below the
+  // query's category in `tree` (may be null). The number of items, -1 on
+  // failure; 0 with `list` as it was for a page past the end.
+  int RequestContent(std::vector<COclItem>* list, const OclQuery& query, int start, int offset,
+                     std::vector<OclCategory>* tree = nullptr, bool useCache = true);
+  // The cached items of the query from `start` into `list`, up to the first
+  // index missing; their number.
+  int FillFromCache(std::vector<COclItem>* list, int start, int offset, const OclQuery& query);
+  // Above 500000 bytes of texts or 1000000 bytes of files, the oldest half of
+  // the cache is dropped with its files.
+  void TrimCache();
   bool SetSortOrder(int order);
   void SetViewAll(bool on) { m_viewAll = on; }
+  void SetThumbnailSize(int width, int height);
+  void SetBackgroundColour(COLORREF colour) { m_background = colour; }
+
+  // The thumbnail at an image list index; null for a default icon.
+  const OclThumbnail* Image(int index) const;
+  int ImageCount() const { return static_cast<int>(m_images.size()) + kOclDefaultIconCount; }
+  // A JPEG into a thumbnail of the library's size, its aspect kept, centred
+  // on the background colour.
+  bool JpgBufferToCBitmap(const BYTE* data, size_t length, OclThumbnail* bitmap) const;
+  // The preview of a shown item fetched through its cached item; the local
+  // file, empty when there is none.
+  std::string DownloadPreview(const COclItem& shown);
+  size_t CachedCount() const { return m_cache.size(); }
 
   std::string CategoryListAddress() const;
   // Empty for a query that names no page.
   std::string ContentPageAddress(const OclQuery& query, int start, int offset) const;
+  // The offline catalogue's files.
+  static std::string OfflineCategoryListFile();
+  static std::string OfflinePageFile(const std::string& category, int start, int offset);
   int Total() const { return m_total; }
   int InListCount() const { return m_inList; }
+  int DebugLevel() const { return m_debugLevel; }
 
  private:
+  // A new image list: the default icons' places only.
+  void ResetImages();
+  int AddImage(OclThumbnail&& image);
+  int InternalContentFill(std::vector<COclItem>* list, const OclQuery& query, int start, std::vector<OclCategory>* tree);
+  bool ParseItem(const xmlNode* node, COclItem* item);
+  void Diagnose(const std::string& address, bool loaded);
+
   XmlDocument m_document;
   std::string m_base;
   std::string m_language;
@@ -79,4 +165,12 @@ class COnlineContentLibToJxtlc {
   bool m_viewAll = false;
   int m_total = -1;
   int m_inList = -1;
+  int m_thumbWidth = 48;
+  int m_thumbHeight = 36;
+  COLORREF m_background = 0xFFFFFF;
+  std::vector<OclThumbnail> m_images;
+  std::deque<std::unique_ptr<COclItem>> m_cache;  // oldest first
+  int m_debugLevel = 0;
+  int m_doMsgBox = 0;
+  std::string m_dumpFile;
 };

@@ -117,6 +117,8 @@ std::map<std::string, std::string> ReadSkinSection(const fs::path& file, const s
 
 constexpr int kThumbWidth = 96;
 constexpr int kThumbHeight = 72;
+// The thumbnail's field, around a picture of another shape too.
+constexpr COLORREF kThumbFieldColour = RGB(200, 204, 210);
 constexpr int kCheckboxSize = 12;
 
 }  // namespace
@@ -711,6 +713,8 @@ BOOL CTWDBDialog::OnInitDialog() {
     CDialog::EndDialog(IDCANCEL);
     return FALSE;
   }
+  m_library.SetThumbnailSize(kThumbWidth, kThumbHeight);
+  m_library.SetBackgroundColour(kThumbFieldColour);
   SetupSortAndViewAll();
   if (!SwitchToOnline()) {
     CDialog::EndDialog(IDCANCEL);
@@ -931,7 +935,17 @@ void CTWDBDialog::RefreshContent(bool /*flag*/) {
   ClearResultList();
   SetStatusText("");
   m_items.clear();
-  int count = m_library.RequestContent(&m_items, m_search, m_pageStart, m_pageSize);
+  // Sub-categories a page names join the tree below its category.
+  const OclCategory* before = FindCategoryNode(m_search);
+  const size_t known = before ? before->children.size() : 0;
+  int count = m_library.RequestContent(&m_items, m_search, m_pageStart, m_pageSize, &m_categories);
+  if (const OclCategory* parent = FindCategoryNode(m_search); parent && parent->children.size() > known) {
+    if (HJXTLITEM item = FindCategoryItem(m_search.category)) {
+      std::vector<OclCategory> added(parent->children.begin() + static_cast<ptrdiff_t>(known), parent->children.end());
+      FillCategoryTree(added, item);
+      ::InvalidateRect(m_tree->GetSafeHwnd(), nullptr, TRUE);
+    }
+  }
   if (count < 1) {
     m_items.clear();
     if (count < 0) LogPrintf(1, "CTWDBDialog::RefreshContent() no answer");
@@ -1268,10 +1282,30 @@ void CTWDBDialog::StartShowPreview() {
   setText(4825, "");
   setText(4826, item->description);
   if (item->previewAddress.empty()) return;
+  // Preview pictures are kept with the catalogue's icons; other media in the
+  // download folder's preview place.
+  std::string picture = m_library.DownloadPreview(*item);
+  if (!picture.empty()) {
+    HandlePreviewRequest(2, picture.c_str());
+    return;
+  }
   char local[260] = {};
   std::string address = item->previewAddress;
   if (!::DownloadPreviewFile(address, local, sizeof(local))) return;
   HandlePreviewRequest(2, local);
+}
+
+const OclCategory* CTWDBDialog::FindCategoryNode(const OclQuery& query) const {
+  if (!query.hasCategory || query.categoryIsType) return nullptr;
+  std::function<const OclCategory*(const std::vector<OclCategory>&)> find =
+      [&](const std::vector<OclCategory>& list) -> const OclCategory* {
+    for (const OclCategory& c : list) {
+      if (c.id == query.category) return &c;
+      if (const OclCategory* below = find(c.children)) return below;
+    }
+    return nullptr;
+  };
+  return find(m_categories);
 }
 
 bool DownloadPreviewFile(const std::string& address, char* local, int size) {
@@ -1708,10 +1742,22 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
   }
   DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, selected ? 0x2811 : 0x8811);
   if (font) DeleteObject(font);
-  // The thumbnail's place: a grey field with the item's kind.
-  HBRUSH grey = CreateSolidBrush(RGB(200, 204, 210));
-  FillRect(dc, &thumb, grey);
-  DeleteObject(grey);
+  // The thumbnail, or a grey field where the catalogue sent none.
+  if (const OclThumbnail* picture = m_library.Image(item->iconIndex)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = picture->width;
+    info.bmiHeader.biHeight = picture->height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, thumb.left, thumb.top, thumb.right - thumb.left, thumb.bottom - thumb.top, 0, 0,
+                  picture->width, picture->height, picture->bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  } else {
+    HBRUSH grey = CreateSolidBrush(kThumbFieldColour);
+    FillRect(dc, &thumb, grey);
+    DeleteObject(grey);
+  }
   if (selected) {
     RECT dotted{text.left - 3, text.top - 1, text.right + 3, text.bottom + 1};
     DrawFocusRect(dc, &dotted);

@@ -254,6 +254,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   CTWDBCatalogue* Catalogue() const { return m_catalogue.get(); }
   COnlineContentLibToJxtlc& Library() { return m_library; }
   const COclItem* ItemOf(HJXTLITEM item) const;
+  // The category the query browses, in the tree of categories.
+  const OclCategory* FindCategoryNode(const OclQuery& query) const;
   // An item's rectangle in the result list's client area.
   bool ItemRect(HJXTLITEM item, RECT* rect) const;
   const OclQuery& SearchRecord() const { return m_search; }
