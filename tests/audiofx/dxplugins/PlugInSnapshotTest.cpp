@@ -130,6 +130,30 @@ TEST_F(PlugInSnapshotTest, ARecordSizeBeyondTheChunkIsRefusedBeforeAnythingIsTak
   EXPECT_EQ(chain_->Count(), 1);
 }
 
+TEST_F(PlugInSnapshotTest, APlugInThatTakesLessThanItsRecordLeavesTheNextRecordWhole) {
+  // The first record holds its port values and 24 bytes more, as a record
+  // reserved for a larger state does.
+  std::vector<uint8_t> padded = PortRecord(0, 0.25f);
+  padded.resize(padded.size() + 24, 0);
+  ByteWriter w;
+  w.Raw(kHeader, 16).U32(12).U32(0).U32(0).U32(0);
+  Record(w, StereoId(), 1, padded);
+  Record(w, StereoId(), 3, PortRecord(0, 2.0f));
+  w.Raw(kEnd, 16);
+  ASSERT_EQ(LoadChainFromBytes(w.bytes().data(), w.size(), Owner(), &chain_, kChainRealtime, kSlotObject), 1);
+  ASSERT_NE(chain_, nullptr);
+  ASSERT_EQ(chain_->Count(), 2);
+  EXPECT_FLOAT_EQ(chain_->Node(0)->instance->Control(0), 0.25f);
+  EXPECT_EQ(chain_->GetNodeMode(0), kModeActive);
+  EXPECT_FLOAT_EQ(chain_->Node(1)->instance->Control(0), 2.0f);
+  EXPECT_EQ(chain_->GetNodeMode(1), kModeBypassed);
+  // Written again, each record is the state's real size.
+  const std::vector<uint8_t> again = ChainChunkBytes(chain_);
+  uint32_t size;
+  std::memcpy(&size, again.data() + 48, 4);
+  EXPECT_EQ(size, 16u + 56);
+}
+
 TEST_F(PlugInSnapshotTest, TheOlderFormWithoutHeaderIsRead) {
   ByteWriter w;
   Guid(w, StereoId());
