@@ -10,6 +10,7 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/kernels/BlockTransfer.h"
+#include "core/samples/Progress.h"
 #include "model/media/WaveformOverview.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Projekt.h"
@@ -21,6 +22,8 @@ namespace dxp {
 int32_t OfflineBlockCount(int64_t frames) { return static_cast<int32_t>(frames / kOfflineBlockFrames + 1); }
 
 namespace {
+
+constexpr int32_t kTextCalculatePlugIn = 1630;  // "Calculate DirectX plug-in"
 
 // The samples of a project's first track (a stereo track, the first two mono
 // tracks as left and right, or one mono track) as the offline reader and
@@ -165,7 +168,9 @@ int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length) {
   std::vector<float> frames(2 * static_cast<size_t>(kOfflineBlockFrames));
   int64_t position = start;
   const int64_t end = start + length;
+  StartProgress(0, blocks - 1, kTextCalculatePlugIn, 0, 0, 0);
   for (int32_t b = 0; b < blocks && position < end; ++b) {
+    SetProgress(b, 1);
     const auto count = static_cast<int32_t>(std::min<int64_t>(kOfflineBlockFrames, end - position));
     ReadThroughChain(chain, t, position, count, block, frames);
     // Back to the samples' 16-bit scale.
@@ -180,6 +185,7 @@ int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length) {
     WriteFloatBlockToSample(t);
     position += count;
   }
+  EndProgress();
   chain->StopChain();
   IncProjektChangeCount(projekt);
   UpdateProjektOverviewRange(projekt, static_cast<int32_t>(start), static_cast<int32_t>(length));

@@ -20,6 +20,7 @@
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "core/samples/Progress.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"
 #include "project/riff/RiffFile.h"
@@ -277,7 +278,22 @@ TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfThe
   OfflineChain()->Node(0)->instance->SetControl(0, 0.5f);
   EXPECT_EQ(OfflineBlockCount(8192), 2);
   EXPECT_EQ(OfflineBlockCount(8191), 1);
-  ASSERT_TRUE(ApplyPlugInChainToMedia(media_[0], nullptr));
+  // The render shows its progress under its own text, a step a block.
+  static std::vector<std::string> shown;
+  static std::vector<int32_t> steps;
+  shown.clear();
+  steps.clear();
+  ProgressDisplayServices display;
+  display.showProgressText = [](const char* text, int32_t, int32_t, int32_t) { shown.emplace_back(text); };
+  display.drawProgressPosition = [](const ProgressState* state) { steps.push_back(state->ps_Current); };
+  const ProgressDisplayServices saved = SetProgressDisplayServices(display);
+  const bool rendered = ApplyPlugInChainToMedia(media_[0], nullptr);
+  SetProgressDisplayServices(saved);
+  ASSERT_TRUE(rendered);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "Calculate DirectX plug-in");
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), OfflineBlockCount(11000) - 1);
   CloseOfflineChain();
   const std::vector<int16_t> offline = Render("offline.WAV");
   ASSERT_EQ(offline.size(), realTime.size());
