@@ -404,6 +404,39 @@ HRESULT CChannelMap::DeleteSelectedEntry(CHANNEL_LIST_ENTRY* copy) {
   return 0;
 }
 
+HRESULT CChannelMap::DeleteEntry(CHANNEL_LIST_ENTRY* entry) {
+  if (!m_pWindow || !m_pWindow->GetSafeHwnd() || !entry) return E_FAIL;
+  if (entry->dwFlags == ENTRY_INPUT_SVHS || entry->dwFlags == ENTRY_INPUT_COMPOSITE) return E_FAIL;
+  // Entries below it would keep a freed parent.
+  if (entry->pFirstChild || IndexOfEntry(entry) < 0) return E_FAIL;
+  const CHANNEL_LIST_ENTRY* parent = entry->pParent;
+  const bool favouriteCopy = entry->nType == ENTRY_KIND_CHANNEL && (entry->dwFlags & ENTRY_FAVOURITE) && parent &&
+                             parent->nType == ENTRY_KIND_FAVOURITES && (parent->dwFlags & ENTRY_FAVOURITE);
+  if (favouriteCopy && entry == m_pCurrent) {
+    // The same programme stays tuned: its other channels take the mark.
+    CHANNEL_LIST_ENTRY* last = nullptr;
+    for (CHANNEL_LIST_ENTRY* e : m_Entries) {
+      if (e == entry || e->nChannel != entry->nChannel || std::strcmp(e->szName, entry->szName) != 0) continue;
+      e->dwFlags |= ENTRY_ACTIVE;
+      last = e;
+    }
+    m_pCurrent = last;
+    m_pPrevious = nullptr;
+  }
+  m_Entries.erase(std::remove(m_Entries.begin(), m_Entries.end(), entry), m_Entries.end());
+  if (entry->pParent && entry->pParent->pFirstChild == entry) entry->pParent->pFirstChild = entry->pNext;
+  if (entry->pPrev) entry->pPrev->pNext = entry->pNext;
+  if (entry->pNext) entry->pNext->pPrev = entry->pPrev;
+  if (entry == m_pCurrent) m_pCurrent = nullptr;
+  if (entry == m_pPrevious) m_pPrevious = nullptr;
+  m_nChannelCursor = 0;
+  m_nDeviceCursor = 0;
+  delete entry;
+  m_pWindow->RebuildList();
+  m_pWindow->SelectEntry(m_pCurrent, true);
+  return 0;
+}
+
 bool CChannelMap::HasNoChannels(bool currentOnly) const {
   const CHANNEL_LIST_ENTRY* current = GetCurrentDevice();
   for (const CHANNEL_LIST_ENTRY* e : m_Entries) {
@@ -645,6 +678,26 @@ HRESULT CChannelMap::SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force) {
   m_pCurrent = entry;
   entry->dwFlags |= ENTRY_ACTIVE;
   return hr;
+}
+
+HRESULT CChannelMap::NextChannel() { return StepChannel(true); }
+
+HRESULT CChannelMap::PreviousChannel() { return StepChannel(false); }
+
+HRESULT CChannelMap::StepChannel(bool next) {
+  if (!m_pCurrent) return E_FAIL;
+  CHANNEL_LIST_ENTRY* target = next ? m_pCurrent->pNext : m_pCurrent->pPrev;
+  if (!target) {
+    // Round to the other end of the chain; a chain longer than the map is a
+    // cycle, and the walk stops there.
+    target = m_pCurrent;
+    for (size_t n = 0; n <= m_Entries.size(); ++n) {
+      CHANNEL_LIST_ENTRY* further = next ? target->pPrev : target->pNext;
+      if (!further) break;
+      target = further;
+    }
+  }
+  return SelectChannel(target, false);
 }
 
 HRESULT CChannelMap::ActivateDevice(CHANNEL_LIST_ENTRY* device) {

@@ -75,6 +75,11 @@ struct CChannelMap {
   // `copy` first when one is given); E_FAIL without the window, without a
   // chosen entry, or for an input.
   HRESULT DeleteSelectedEntry(CHANNEL_LIST_ENTRY* copy);
+  // An entry of the map leaves it while the channel list window is open;
+  // the analog inputs, entries with entries below them and entries the map
+  // does not hold stay. A favourites copy that was the current channel
+  // hands that on to the other channels of its programme.
+  HRESULT DeleteEntry(CHANNEL_LIST_ENTRY* entry);
   CHANNEL_LIST_ENTRY* FindActiveChannel() const;
   void ResetChannelCursor() { m_nChannelCursor = 0; }
   CHANNEL_LIST_ENTRY* GetNextChannel(uint32_t mask);
@@ -105,6 +110,10 @@ struct CChannelMap {
   // Tuning: the entry of the current device becomes the current channel
   // when its tuner takes it (force: even when it already is current).
   HRESULT SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force);
+  // The next (previous) sibling of the current channel, the first (last)
+  // one after the end of its chain; E_FAIL without a current channel.
+  HRESULT NextChannel();
+  HRESULT PreviousChannel();
   // Another device becomes the current one (with the recorder window only).
   HRESULT ActivateDevice(CHANNEL_LIST_ENTRY* device);
 
@@ -127,6 +136,7 @@ struct CChannelMap {
   int SaveChannels(void* file);
   int SaveDevices(void* file);
   void SortChain(CHANNEL_LIST_ENTRY* first, int flags, int depth);
+  HRESULT StepChannel(bool next);
   void FreeAll();
 
   CHANNEL_LIST_ENTRY* m_pCurrent = nullptr;

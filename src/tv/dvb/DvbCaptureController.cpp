@@ -683,8 +683,14 @@ int CDVBCaptureController::ToggleFavourite(CHANNEL_LIST_ENTRY* entry) {
                                       }),
                        m_Favourites.end());
     program->dwFlags &= ~(kProgramFavourite | kProgramEpgRequested);
-    // The copy goes with the channel list window's delete; without the window
-    // it stays until the tree is built again.
+    // Its copy in the favourites folder goes while the channel list window is
+    // open; without the window it stays until the tree is built again.
+    CHANNEL_LIST_ENTRY* copy = nullptr;
+    size_t n = 0;
+    for (CHANNEL_LIST_ENTRY* c = folder ? folder->pFirstChild : nullptr; c && !copy && n <= map.Entries().size();
+         c = c->pNext, ++n)
+      if (c->nChannel == entry->nChannel) copy = c;
+    if (copy) map.DeleteEntry(copy);
     return 0;
   }
   m_Favourites.push_back({transponder, index});

@@ -360,3 +360,68 @@ TEST(ChannelListWindowDigital, AChosenChannelTunesTheReceiversProgramme) {
   }
   static_cast<CJXUnknown*>(controller)->Release();
 }
+
+// The next and previous channel are the current channel's siblings, round
+// at the chain's ends; without a current channel there is none.
+TEST_F(ChannelListWindowTest, NextAndPreviousChannelGoRoundTheirChain) {
+  CHANNEL_LIST_ENTRY* bouquet = Add(device_, ENTRY_KIND_BOUQUET, "Public", 0);
+  CHANNEL_LIST_ENTRY* a = Add(bouquet, ENTRY_KIND_CHANNEL, "A", 1);
+  Add(bouquet, ENTRY_KIND_CHANNEL, "B", 2);
+  Add(bouquet, ENTRY_KIND_CHANNEL, "C", 3);
+  EXPECT_EQ(map_->NextChannel(), E_FAIL);
+  EXPECT_EQ(map_->PreviousChannel(), E_FAIL);
+  ASSERT_EQ(map_->SelectChannel(a, false), S_OK);
+  ASSERT_EQ(map_->PreviousChannel(), S_OK);
+  ASSERT_EQ(map_->NextChannel(), S_OK);
+  ASSERT_EQ(map_->NextChannel(), S_OK);
+  ASSERT_EQ(map_->NextChannel(), S_OK);
+  ASSERT_EQ(map_->NextChannel(), S_OK);
+  EXPECT_EQ(tuner_.tuned, (std::vector<std::string>{"A", "C", "A", "B", "C", "A"}));
+  EXPECT_STREQ(map_->Current()->szName, "A");
+  // A channel alone in its chain is its own neighbour: nothing is tuned again.
+  CHANNEL_LIST_ENTRY* radio = Add(device_, ENTRY_KIND_BOUQUET, "Radio", 0);
+  CHANNEL_LIST_ENTRY* alone = Add(radio, ENTRY_KIND_CHANNEL, "Alone", 9);
+  ASSERT_EQ(map_->SelectChannel(alone, false), S_OK);
+  tuner_.tuned.clear();
+  EXPECT_EQ(map_->NextChannel(), S_OK);
+  EXPECT_EQ(map_->PreviousChannel(), S_OK);
+  EXPECT_TRUE(tuner_.tuned.empty());
+  EXPECT_EQ(map_->Current(), alone);
+}
+
+// DeleteEntry acts only while the channel list window is open and leaves the
+// analog inputs, entries with entries below them and foreign entries alone; a
+// removed entry leaves its chain, and a favourites copy that was current
+// hands that on to its programme's other channels.
+TEST_F(ChannelListWindowTest, DeleteEntryUnlinksOnlyWhatItMay) {
+  CHANNEL_LIST_ENTRY* svideo = Add(device_, ENTRY_KIND_CHANNEL, "S-Video", 10002, ENTRY_INPUT_SVHS);
+  CHANNEL_LIST_ENTRY* composite = Add(device_, ENTRY_KIND_CHANNEL, "Composite", 10012, ENTRY_INPUT_COMPOSITE);
+  CHANNEL_LIST_ENTRY* bouquet = Add(device_, ENTRY_KIND_BOUQUET, "Public", 0);
+  CHANNEL_LIST_ENTRY* arte = Add(bouquet, ENTRY_KIND_CHANNEL, "Arte", 0x10001);
+  CHANNEL_LIST_ENTRY* zdf = Add(bouquet, ENTRY_KIND_CHANNEL, "ZDF", 0x10002);
+  CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorite", 0, ENTRY_FAVOURITE);
+  CHANNEL_LIST_ENTRY* copy = Add(favourites, ENTRY_KIND_CHANNEL, "Arte", 0x10001, ENTRY_FAVOURITE);
+  EXPECT_EQ(map_->DeleteEntry(arte), E_FAIL);  // no window
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  CHANNEL_LIST_ENTRY foreign{};
+  foreign.nType = ENTRY_KIND_CHANNEL;
+  const size_t count = map_->Entries().size();
+  for (CHANNEL_LIST_ENTRY* refused : {static_cast<CHANNEL_LIST_ENTRY*>(nullptr), svideo, composite, bouquet, &foreign})
+    EXPECT_EQ(map_->DeleteEntry(refused), E_FAIL);
+  EXPECT_EQ(map_->Entries().size(), count);
+
+  ASSERT_EQ(map_->SelectChannel(copy, false), S_OK);
+  ASSERT_EQ(map_->DeleteEntry(copy), S_OK);
+  EXPECT_EQ(favourites->pFirstChild, nullptr);
+  EXPECT_EQ(map_->Current(), arte);
+  EXPECT_TRUE(arte->dwFlags & ENTRY_ACTIVE);
+  EXPECT_EQ(map_->Entries().size(), count - 1);
+
+  ASSERT_EQ(map_->DeleteEntry(arte), S_OK);  // the chain's head: the next one leads
+  EXPECT_EQ(bouquet->pFirstChild, zdf);
+  EXPECT_EQ(zdf->pPrev, nullptr);
+  EXPECT_EQ(map_->Current(), nullptr);
+  EXPECT_EQ(Lines(w).find("Arte"), std::string::npos);
+  EXPECT_NE(Lines(w).find("ZDF"), std::string::npos);
+}

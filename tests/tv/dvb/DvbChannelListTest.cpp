@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/settings/ConfigFiles.h"
+#include "platform/ui/UiTest.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
+#include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DvbCaptureController.h"
 
@@ -370,6 +372,29 @@ TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
   DVB_PROGRAM* program = dvb.ProgramOfChannel(erste->nChannel);
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(program->dwFlags, 0u);
+  auto copies = [&] {
+    std::vector<std::string> names;
+    for (CHANNEL_LIST_ENTRY* c = folder->pFirstChild; c; c = c->pNext) names.push_back(c->szName);
+    return names;
+  };
+  // Without the channel list window its copy stays until the tree is built
+  // again; with the window open only the copy goes.
+  EXPECT_EQ(copies(), (std::vector<std::string>{"ZDF", "Das Erste"}));
+  ASSERT_EQ(dvb.BuildChannelTree(false, false), 0);
+  folder = map.GetCurrentDevice()->pFirstChild;
+  erste = dvb.FindChannelByServiceId(28106);
+  ASSERT_NE(erste, nullptr);
+  map.ShowChannelListWindow(true);
+  JxPumpMessages();
+  ASSERT_TRUE(map.ChannelListWindow() && map.ChannelListWindow()->GetSafeHwnd());
+  const size_t entries = map.Entries().size();
+  EXPECT_EQ(dvb.ToggleFavourite(erste), 1);
+  EXPECT_EQ(copies(), (std::vector<std::string>{"ZDF", "Das Erste"}));
+  EXPECT_EQ(dvb.ToggleFavourite(erste), 0);
+  EXPECT_EQ(copies(), (std::vector<std::string>{"ZDF"}));
+  EXPECT_EQ(map.Entries().size(), entries);
+  EXPECT_EQ(dvb.FindChannelByServiceId(28106), erste);
+  map.CloseChannelListWindow();
 }
 
 }  // namespace
