@@ -1,5 +1,6 @@
 #include "online/contentlib/CatalogueSession.h"
 
+#include "core/files/CopyNames.h"
 #include "core/files/Drives.h"
 #include "core/files/InfoZip.h"
 #include "core/files/ProgramFolders.h"
@@ -336,6 +337,7 @@ bool CTWDBCatalogue::ProcessQDLAnswer(const xmlDoc* answer, bool showError) {
 }
 
 bool CTWDBCatalogue::OpenQDLSession() {
+  CountModuleUse("UseQDL");
   try {
     std::string clientId = static_cast<const char*>(ProfileRef()->ReadIniString("qdl", "guid", ""));
     if (clientId.empty()) {
@@ -541,6 +543,7 @@ bool CTWDBCatalogue::DownloadCatalogueFile(const CatalogueDownload& download) {
                                          &m_failureKind)) {
     return false;
   }
+  CountModuleUse("QDLDownloads");
   if (EndsWithNoCase(path, ".mtp") || EndsWithNoCase(path, ".mis") || EndsWithNoCase(path, ".zip")) {
     bool close = false;
     if (!m_dialog->RunContentPackageTaskIni(path, &close)) {

@@ -2,6 +2,7 @@
 // catalogue's script: the requests as sent byte for byte, where they go, the
 // answers as read, the ping on the dialog's clock, and the download lists.
 
+#include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "online/contentlib/CatalogueSession.h"
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace {
+
+// The usage counters the catalogue raises.
+std::vector<std::string>& Counted() {
+  static std::vector<std::string> counted;
+  return counted;
+}
 
 using jxtest::Route;
 
@@ -232,9 +239,15 @@ TEST_F(CatalogueSession, TheDownloadListLandsInTheFoldersOfItsKinds) {
                                     {.path = "/f/song", .body = "OGGv1"},
                                     {.path = "/f/pic", .body = "JPG"},
                                     {.path = "/f/thing", .body = "xy"}}));
+  CopyNameServices counting;
+  counting.countModuleUse = [](const char* name) { Counted().push_back(name); };
+  CopyNameServices oldCounting = SetCopyNameServices(counting);
+  Counted().clear();
   CTWDBCatalogue catalogue(&dialog_, 0);
   ASSERT_TRUE(catalogue.OpenQDLSession());
   catalogue.OnOpenShoppingCart();
+  SetCopyNameServices(oldCounting);
+  EXPECT_EQ(Counted(), (std::vector<std::string>{"UseQDL", "QDLDownloads", "QDLDownloads", "QDLDownloads"}));
   EXPECT_EQ(dialog_.step, 3);
   EXPECT_EQ(jxtest::ReadFileText(downloads_ / "Audio" / "song.ogg"), "OGGv1");
   EXPECT_EQ(jxtest::ReadFileText(downloads_ / "Photo & Video" / "pic.jxb"), std::string("\x10\x0a\x1d"));
