@@ -3,6 +3,7 @@
 // and the dehisser layout.
 #include "Shots.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "dsp/dialogs/SpectralEffectDialog.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
 
 namespace shots {
 namespace {
@@ -104,6 +106,28 @@ void FilterDialogShot(ShotFixture& f, ShotRun& run, int32_t kind) {
                             &f.owner));
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
+  // A gain curve drawn with the mouse: a dip in the lows, a lift in the highs.
+  const FilterViewState& v = OfflineFilterView();
+  const int32_t mid = (v.top + v.bottom) / 2, W = v.right - v.left;
+  auto screen = [&](int32_t x, int32_t y) {
+    POINT p{x, y};
+    ClientToScreen(dialog.m_hWnd, &p);
+    return p;
+  };
+  std::vector<POINT> stroke;
+  for (int32_t x = v.left + 10; x < v.right - 10; x += 8) {
+    const double t = static_cast<double>(x - v.left) / W;
+    stroke.push_back({x, static_cast<int32_t>(mid + (v.bottom - v.top) * 0.3 * std::sin(t * 6.0) * (1.0 - t))});
+  }
+  JxInputMouseMove(screen(stroke[0].x, stroke[0].y));
+  JxInputMouseButton(screen(stroke[0].x, stroke[0].y), VK_LBUTTON, true);
+  JxPumpMessages();
+  for (const POINT& p : stroke) {
+    JxInputMouseMove(screen(p.x, p.y));
+    JxPumpMessages();
+  }
+  JxInputMouseButton(screen(stroke.back().x, stroke.back().y), VK_LBUTTON, false);
+  JxPumpMessages();
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();
   DeleteFilterViewPens();
@@ -117,9 +141,9 @@ std::vector<Shot> SpectralDialogShotTable() {
        [](ShotFixture& f, ShotRun& run) { DialogShot(f, run, CDSP9::kDehisserLayout); }},
       {"spectral-filter-parameters", "FFT filter parameter sub-dialog with the filter's settings",
        [](ShotFixture& f, ShotRun& run) { SubDialogShot(f, run); }},
-      {"spectral-filter-freehand", "Freehand FFT filter dialog on a sound object",
+      {"spectral-filter-freehand", "Freehand FFT filter dialog on a sound object, a gain curve drawn with the mouse",
        [](ShotFixture& f, ShotRun& run) { FilterDialogShot(f, run, CDSP6_TW::kFilterKind); }},
-      {"spectral-filter-vocoder", "Vocoder dialog on a sound object",
+      {"spectral-filter-vocoder", "Vocoder dialog on a sound object, a gain curve drawn with the mouse",
        [](ShotFixture& f, ShotRun& run) { FilterDialogShot(f, run, CDSP6_TW::kVocoderKind); }},
   };
 }
