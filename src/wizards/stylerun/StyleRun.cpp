@@ -990,6 +990,7 @@ PlayListEntry* CVideoStyleRun::AddMusicFile(const char* path) {
                               : rangeStart_;
   MoveObjectAlone(movie_, music, static_cast<int32_t>(Clamp32(std::max<int64_t>(0, want) - music->ple_StartZeit)));
   music->ple_WizardFlags |= WIZ_IN_RANGE;
+  RefreshMusicBeatMarkers(music->ple_SourceProjekt, path);
   return music;
 }
 

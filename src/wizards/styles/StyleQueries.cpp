@@ -10,6 +10,10 @@
 
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "core/memory/MinList.h"
+#include "formats/import/ImportController.h"
+#include "formats/services/OggBeatMarkers.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/records/Markers.h"
 #include "model/records/Lookups.h"
 #include "model/records/Objects.h"
 #include "records/Marker.h"
@@ -444,6 +448,31 @@ int32_t FindNthMarker(ProjektInfo* media, int32_t from, int32_t to, int32_t n, i
     if (++seen == n) return marker->mle_StartSample;
   }
   return -1;
+}
+
+void RefreshMusicBeatMarkers(ProjektInfo* media, const char* path) {
+  if (!media) return;
+  auto removeBarsAndBeats = [media] {
+    for (MinNode* node = GetHead(&media->pi_CursorList); node;) {
+      MinNode* next = GetSucc(node);
+      MarkerListEntry* marker = MarkerOf(node);
+      if (marker->mle_Type == kBarMarker || marker->mle_Type == kBeatMarker) DeleteCursorEntry(media, marker);
+      node = next;
+    }
+  };
+  if (path && GetFileType(path) == JX_TYPE_OGG_VORBIS) {
+    removeBarsAndBeats();
+    if (ReadOggBeatMarkers(media, path)) return;
+  }
+  if (!GetHead(&media->pi_DspMarkerList)) return;
+  removeBarsAndBeats();
+  for (MinNode* node = GetHead(&media->pi_DspMarkerList); node; node = GetSucc(node)) {
+    const auto* dsp = reinterpret_cast<const DspMarkerEntry*>(node);
+    const int32_t type = (dsp->dme_Flags & DME_BAR) ? kBarMarker : (dsp->dme_Flags & DME_QUARTER) ? kBeatMarker : 0;
+    if (!type) continue;
+    CursorPosition at{static_cast<int32_t>(std::min<uint32_t>(dsp->dme_Position, INT32_MAX)), ""};
+    NewCursorEntry(media, type, &at, nullptr);
+  }
 }
 
 int32_t GetTransitionAlignOffset(VideoStyle* style, const VideoStyleEntry* entry, PlayListEntry* object) {

@@ -86,6 +86,11 @@ int32_t GetAverageBarLength(ProjektInfo* movie, PlayListEntry* music);
 int32_t FindNearestBarOrBeat(ProjektInfo* media, int32_t position, int32_t from, int32_t to, bool beatMayWin);
 int32_t FindNthMarker(ProjektInfo* media, int32_t from, int32_t to, int32_t n, int32_t type);
 int32_t GetTransitionAlignOffset(VideoStyle* style, const VideoStyleEntry* entry, PlayListEntry* object);
+// After a music file was added: the media's bar and beat markers made anew,
+// from the comments of an Ogg Vorbis file, else from the media's DSP markers
+// (bars and beats the tempo analysis found); kept as they were when neither
+// has any.
+void RefreshMusicBeatMarkers(ProjektInfo* media, const char* path);
 
 // The walk over a style's entries.
 #define FOR_EACH_STYLE_ENTRY(style, entry)                                                                  \

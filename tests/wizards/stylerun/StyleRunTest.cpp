@@ -18,6 +18,7 @@
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/edit/BeatMarkers.h"
 #include "model/edit/TrackRanges.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -319,6 +320,71 @@ TEST_F(StyleRunTest, CombinationStepInsertsInFrontOfInnerObjects) {
 // after asking whether to repeat them; without "Adapt length to music"
 // only the first song goes in, and music longer than the movie asks
 // whether to cut it.
+// The music step gives each song it lays its bar and beat markers anew:
+// from an Ogg Vorbis file's comments, else from the DSP markers its media
+// holds (those the tempo analysis found), in place of the markers before.
+TEST_F(StyleRunTest, MusicStepReadsTheSongsBarsAndBeats) {
+  const std::string music = ProgramSettings.AudioDirectoryForStyles;
+  std::filesystem::create_directories(music);
+  ASSERT_TRUE(readerfix::WriteOggVorbis(music + "tagged.ogg", 2, 44100, 5 * 44100,
+                                        {"JXSTUDIO_BARS=0,88200", "JXSTUDIO_BEATS=22050,44100"}));
+  StyleSong("marked.wav", 5);
+  StyleSong("plain.wav", 5);
+  const struct {
+    const char* file;
+    std::vector<std::pair<int32_t, int32_t>> markers;  // type, position
+  } cases[] = {
+      {"tagged.ogg", {{kBarMarker, 0}, {kBeatMarker, 22050}, {kBeatMarker, 44100}, {kBarMarker, 88200}}},
+      {"marked.wav", {{kBarMarker, 0}, {kBeatMarker, 11025}, {kBarMarker, 44100}}},
+      {"plain.wav", {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    for (PlayListEntry* p : LayPictures(movie, 2, false)) SetObjectLength(movie, p, 5 * kRate, false, true);
+    const std::string name = "Beats" + std::to_string(n++);
+    LoadStyleText(movie,
+                  "[Style]\nname=" + name + "\n[Sound]\nfile=" + c.file +
+                      "\n[1]\nname=glow\ntype=5\nfile1=glow.cfx\nminlength=5\n",
+                  name);
+    ASSERT_TRUE(SelectVideoStyleByName(name.c_str()));
+    if (std::string(c.file) == "marked.wav") {
+      // The song is open already: the analysis marked its bars and beats,
+      // and an older bar marker is left over.
+      const std::string path = music + c.file;
+      PlayListEntry* open =
+          AddFileToArrangement(path.c_str(), path.c_str(), 3, 0, movie, 2, true, 0, 0x100000, -1);
+      ASSERT_NE(open, nullptr);
+      ProjektInfo* media = open->ple_SourceProjekt;
+      ASSERT_TRUE(AddDspMarker(media, 0, DME_BAR));
+      ASSERT_TRUE(AddDspMarker(media, 11025, DME_QUARTER));
+      ASSERT_TRUE(AddDspMarker(media, 44100, DME_BAR | DME_QUARTER));
+      CursorPosition stale{30000, ""};
+      ASSERT_NE(NewCursorEntry(media, kBarMarker, &stale, nullptr), nullptr);
+    }
+    CVideoStyleRun run(movie);
+    run.options.useAudioFile = true;
+    run.DetermineStyleRange();
+    run.MarkObjectsInRange();
+    run.InsertBackgroundMusic(GetTrackAtIndex(movie, 0));
+    auto songs = TrackObjects(movie, kWizardMusicTrack);
+    ASSERT_FALSE(songs.empty());
+    ProjektInfo* media = songs[0]->ple_SourceProjekt;
+    ASSERT_NE(media, nullptr);
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    for (MinNode* node = GetHead(&media->pi_CursorList); node; node = GetSucc(node)) {
+      const auto* marker = reinterpret_cast<const MarkerListEntry*>(node);
+      if (marker->mle_Type == kBarMarker || marker->mle_Type == kBeatMarker)
+        seen.push_back({marker->mle_Type, marker->mle_StartSample});
+    }
+    EXPECT_EQ(c.markers, seen);
+    run.Keep();
+    DeleteProjekt(movie);
+    FreeAllVideoStyles();
+  }
+}
+
 TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
   StyleSong("one.wav", 5);
   StyleSong("two.wav", 5);
