@@ -28,6 +28,7 @@
 #include "jxdba/services/JxdbaServices.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/dialogs/SpectralEffectDialog.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "dsp/tempo/TempoCore.h"
@@ -701,6 +702,7 @@ void InstallServices(unsigned providers) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   InstallNoisePrintCompanion();
+  InstallSpectralDialogMaker();
   if (providers & kAudioEffectServices) {
     InstallOfflineSpectralFilterServices();
     InstallAudioEffectChainServices();

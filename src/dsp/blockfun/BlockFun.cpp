@@ -8,6 +8,7 @@
 #include "audiofx/audioeffect/AEDataBuffer.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audio/midi/StudioBuffer.h"
+#include "audio/preview/PreviewServices.h"
 #include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/SpectralDisplay.h"
@@ -163,6 +164,41 @@ int32_t CBlockFunDenoisDehiss::OpenDenoiserDialog(void*, CAudioEffect* effect) {
 int32_t CBlockFunDenoisDehiss::OpenDehisserDialog(void*, CAudioEffect* effect) {
   BindEffect("ACCESS", effect);
   return 2;
+}
+
+int32_t CBlockFunDenoisDehiss::OpenFilterDialog(FilterDialogRequest* request, CAudioEffect* effect) {
+  BindEffect("ACCESS", effect);
+  if (request) request->oneShot = 0;
+  if (!engine || !engine->m_pOptions || !engine->m_pFrameSetup) return 2;
+  SpectralOptions* o = engine->m_pOptions;
+  if (o->busy[1] || o->busy[0]) return 2;
+  CSpectralDialogObject*& dialog = engine->m_pSpectralDialog;
+  // A dialog of another layout is closed; one whose window stays is used.
+  if (dialog && dialog->Variant() != kFilterDialogVariant) {
+    if (dialog->HasWindow() && dialog->IsVisible()) dialog->SendOk();
+    if (dialog->HasWindow()) dialog->DestroyDialogWindow();
+    if (!dialog->HasWindow()) {
+      delete dialog;
+      dialog = nullptr;
+    }
+  }
+  if (!dialog) dialog = MakeSpectralDialog(kFilterDialogVariant, preview::GetMixerProject(), engine);
+  if (!dialog) return 2;
+  engine->m_pFrameSetup->filterDialog[0] = 1;
+  if (request) {
+    dialog->TakeRequestValues(request->first, request->second);
+    engine->m_nDialogResult = request->dialogResult;
+    if (request->project) *request->project = dialog->Project();
+  }
+  if (!o->started) {
+    ApplyDefaults(kFrameLength);
+    Start();
+  }
+  return engine->RunDialogModal(dialog, &engine->m_pSpectralDialog);
+}
+
+CSpectralNoiseCompanion* CBlockFunDenoisDehiss::GetNoiseDialog() const {
+  return engine ? engine->m_pNoiseDialog : nullptr;
 }
 
 int32_t CBlockFunDenoisDehiss::ProcessBlock(uint8_t* data, int32_t length, CAudioEffect* owner, int32_t,

@@ -8,7 +8,9 @@
 
 class CAudioEffect;
 class CFFTMBFX;
+class CSpectralNoiseCompanion;
 struct AudioChannelList;
+struct ProjektInfo;
 
 // The frame length every wrapper and both compound clients use.
 int32_t GetBlockFunFrameLength(CAudioEffect* effect);
@@ -16,6 +18,18 @@ int32_t GetBlockFunFrameLength(CAudioEffect* effect);
 // Frames in a block of `length` bytes of the effect framework's data format
 // code (4 mono 16-bit, 5 mono float, 6 stereo 16-bit, 7 stereo float).
 int32_t BlockFunFrames(int32_t length, int32_t format);
+
+// What an FFT-filter dialog run is asked with.
+struct FilterDialogRequest {
+  int32_t first = 0;   // handed to the dialog
+  int32_t second = 0;  // handed to the dialog
+  ProjektInfo** project = nullptr;  // receives the dialog's project
+  int32_t dialogResult = 0;         // the engine's dialog result while it runs
+  int32_t oneShot = 0;              // cleared by the run
+};
+
+// The layout of the FFT-filter dialog.
+inline constexpr int32_t kFilterDialogVariant = 956;
 
 class CBlockFunDenoisDehiss {
  public:
@@ -42,6 +56,12 @@ class CBlockFunDenoisDehiss {
   // The dialogs have no window here: they bind the effect and answer 2.
   int32_t OpenDenoiserDialog(void* parent, CAudioEffect* effect);
   int32_t OpenDehisserDialog(void* parent, CAudioEffect* effect);
+  // The FFT filter's dialog on the mixer's project, run modally: 1 when it
+  // ended with OK, else 2 (also while another dialog keeps the engine busy
+  // or when no dialog can be made).
+  int32_t OpenFilterDialog(FilterDialogRequest* request, CAudioEffect* effect);
+  // The engine's noise-reduction dialog object, or null.
+  CSpectralNoiseCompanion* GetNoiseDialog() const;
 
   CFFTMBFX* Engine() const { return engine; }
   // Input bytes of the start-up silence not yet read by the engine.

@@ -7,6 +7,7 @@
 #include "audiofx/audioeffect/ModelChains.h"
 #include "core/samples/SamplePages.h"
 #include "dsp/blockfun/DeclipEngine.h"
+#include "dsp/blockfun/ObjectOfEffect.h"
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "records/Ranges.h"
@@ -23,18 +24,6 @@ bool ChainHolds(CAudioEffect* chain, CAudioEffect* effect) {
     found = m == effect || (m != chain && m->GetEffectKind() >= 2 && ChainHolds(m, effect));
   chain->UnlockEffectList();
   return found;
-}
-
-PlayListEntry* ObjectWithEffect(ProjektInfo* projekt, CAudioEffect* effect) {
-  for (SampleInfo* track : TracksOf(projekt)) {
-    for (PlayListEntry* object : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
-      int32_t count = 0;
-      CAudioEffect** chains = GetObjectChainArray(object, &count);
-      for (int32_t i = 0; chains && i < count; ++i)
-        if (ChainHolds(chains[i], effect)) return object;
-    }
-  }
-  return nullptr;
 }
 
 SampleInfo* TrackAt(ProjektInfo* projekt, int32_t index) {
@@ -68,11 +57,24 @@ double SourcePeak(SampleInfo* source, int64_t from, int64_t to) {
 
 }  // namespace
 
+PlayListEntry* FindObjectWithEffect(ProjektInfo* projekt, CAudioEffect* effect) {
+  if (!projekt || !effect) return nullptr;
+  for (SampleInfo* track : TracksOf(projekt)) {
+    for (PlayListEntry* object : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      int32_t count = 0;
+      CAudioEffect** chains = GetObjectChainArray(object, &count);
+      for (int32_t i = 0; chains && i < count; ++i)
+        if (ChainHolds(chains[i], effect)) return object;
+    }
+  }
+  return nullptr;
+}
+
 float MeasureClippingLevelDb(CAudioEffect* declipper) {
   ProjektInfo* projekt = shell::GetActiveProjekt();
   if (!projekt) return -200.0f;
   const int32_t trackIndex = GetContextTrackIndex(projekt);
-  PlayListEntry* object = declipper ? ObjectWithEffect(projekt, declipper) : nullptr;
+  PlayListEntry* object = FindObjectWithEffect(projekt, declipper);
   if (!object && trackIndex >= 0) object = GetObjectByIndex(projekt, trackIndex, GetStartMarkerPos(projekt));
   if (!object) {
     SampleInfo* track = TrackAt(projekt, trackIndex < 0 ? 0 : trackIndex);

@@ -612,17 +612,63 @@ LRESULT CDSP9::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CJX_BeautyDialog::WindowProc(message, wParam, lParam);
 }
 
-int32_t ShowSpectralEffectDialog(CFFTMBFX* engine, CAudioEffect* filter, ProjektInfo* project) {
+namespace {
+
+// The filter view a modal run starts with; false while the engine is busy
+// preparing.
+bool PrepareFilterView(CFFTMBFX* engine) {
   SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
-  if (!v || v->dialog.FloorMode || (engine->m_pOptions && engine->m_pOptions->busy[1])) return 2;
-  CDSP9 dialog(CDSP9::kFilterLayout);
-  dialog.engine = engine;
-  dialog.project = project;
-  dialog.effect = filter;
+  if (!v || v->dialog.FloorMode || (engine->m_pOptions && engine->m_pOptions->busy[1])) return false;
   v->effect.DrawStyle = 1;
   if (v->dialog.EffectMode != 1) {
     v->dialog.EffectMode = 1;
     engine->SetViewResolution(2048);
   }
+  return true;
+}
+
+class CSpectralDialogRun : public CSpectralDialogObject {
+ public:
+  CSpectralDialogRun(int32_t variant, ProjektInfo* project, CFFTMBFX* engine)
+      : m_dialog(static_cast<UINT>(variant)), m_variant(variant) {
+    m_dialog.engine = engine;
+    m_dialog.project = project;
+  }
+  int32_t Variant() const override { return m_variant; }
+  bool HasWindow() const override { return m_dialog.m_hWnd != nullptr; }
+  bool IsVisible() const override { return m_dialog.m_hWnd && IsWindowVisible(m_dialog.m_hWnd); }
+  void SendOk() override {
+    if (m_dialog.m_hWnd) m_dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  }
+  void DestroyDialogWindow() override {
+    if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  }
+  ProjektInfo* Project() const override { return m_dialog.project; }
+  bool RunModal() override {
+    if (!PrepareFilterView(m_dialog.engine)) return false;
+    m_dialog.effect = m_dialog.engine->m_pFFTFilterEffect;
+    m_dialog.modeless = false;
+    return m_dialog.DoModal() == IDOK;
+  }
+
+ private:
+  CDSP9 m_dialog;
+  int32_t m_variant;
+};
+
+CSpectralDialogObject* MakeDialogRun(int32_t variant, ProjektInfo* project, CFFTMBFX* engine) {
+  return engine ? new CSpectralDialogRun(variant, project, engine) : nullptr;
+}
+
+}  // namespace
+
+int32_t ShowSpectralEffectDialog(CFFTMBFX* engine, CAudioEffect* filter, ProjektInfo* project) {
+  if (!PrepareFilterView(engine)) return 2;
+  CDSP9 dialog(CDSP9::kFilterLayout);
+  dialog.engine = engine;
+  dialog.project = project;
+  dialog.effect = filter;
   return dialog.DoModal() == IDOK ? 1 : 2;
 }
+
+void InstallSpectralDialogMaker() { SetSpectralDialogMaker(&MakeDialogRun); }

@@ -91,3 +91,8 @@ class CDSP9 : public CJX_BeautyDialog {
 // its FFT filter (kept in the engine and reused): 1 after OK, 2 otherwise or
 // when the engine is busy preparing.
 int32_t ShowSpectralEffectDialog(CFFTMBFX* engine, CAudioEffect* filter, ProjektInfo* project);
+
+// Every FFT-filter dialog run of a compound's block wrapper makes its dialog
+// object here: a CDSP9 of the asked layout on the engine and the project,
+// run modally for the engine's FFT filter.
+void InstallSpectralDialogMaker();

@@ -1,7 +1,9 @@
 #include "dsp/effects/SpectralEffects.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -10,13 +12,19 @@
 #include "audiofx/audioeffect/AudioParameter.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "core/log/Logger.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/effects/Declipper.h"
+#include "dsp/effects/FilterObjectAnalysis.h"
 #include "dsp/effects/TempoPitch.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
 
 namespace {
+
+// The size of the path buffers the preset operations write.
+constexpr size_t kPathBytes = 260;
 
 struct ParameterRow {
   int32_t id;
@@ -163,14 +171,30 @@ int32_t CVirtualDenoiser::UserCommand(int32_t command, void* data) {
     case 3: return GiveBlockFun(m_owner, data, -3);
     case 4: m_noiseDialogReady = 1; return 0;
     case 5: m_noiseDialogReady = 0; return 0;
-    case 10:
+    case 6:
+    case 7:
+    case 9: {
+      if (!e || !data) return -2;
+      // The preset operations write the path they used into their buffer:
+      // the caller's text is copied into one of the size they write.
+      char path[kPathBytes] = {};
+      std::snprintf(path, sizeof(path), "%s", static_cast<const char*>(data));
+      if (command == 7) return e->SaveDenoiserPreset(this, path, m_noisePrintName.c_str()) ? 0 : -2;
+      // Reading names a file: no file is asked for.
+      if (command == 9 && !std::filesystem::is_regular_file(path)) return -2;
+      return e->LoadDenoiserPreset(this, path) ? 0 : -2;
+    }
+    case 8: return e && data && e->DeleteDenoiserPreset(static_cast<const char*>(data)) ? 0 : -2;
+    default:
       if (!e || !e->m_pFrameSetup || !data) return -2;
       *static_cast<int32_t*>(data) = e->m_pFrameSetup->frameLength;
       return 0;
-    default:
-      // The preset files of the noise-reduction dialog.
-      return -2;
   }
+}
+
+int32_t CVirtualDenoiser::OpenPropertyDialog(void* parent) {
+  CCompoundDenoisDehiss* owner = Owner();
+  return owner ? owner->OpenDenoiserDialog(parent) : -2;
 }
 
 const void* CVirtualDenoiser::GetExtraSpecData(int32_t* bytes, int32_t kind) {
@@ -235,6 +259,11 @@ int32_t CVirtualDehisser::UserCommand(int32_t command, void* data) {
   return GiveBlockFun(m_owner, data, -3);
 }
 
+int32_t CVirtualDehisser::OpenPropertyDialog(void* parent) {
+  CCompoundDenoisDehiss* owner = AsCompound(m_owner);
+  return owner ? owner->OpenDehisserDialog(parent) : -2;
+}
+
 // The FFT filter.
 
 CVirtualFFT_Filter::CVirtualFFT_Filter(CAudioEffect* owner, bool spectralSimulation)
@@ -260,7 +289,17 @@ uint16_t CVirtualFFT_Filter::SetModeFlags(uint16_t word, bool notify) {
   return CVirtualAudioEffect::SetModeFlags(word, notify);
 }
 
-int32_t CVirtualFFT_Filter::ParameterChanged(int32_t) { return m_owner ? m_owner->ParameterChanged(-1) : 0; }
+int32_t CVirtualFFT_Filter::ParameterChanged(int32_t id) {
+  // The level figure and the mix shape the analysis spectrum the filter shows.
+  if (id == 7 || id == 1)
+    if (CCompoundDenoisDehiss* compound = AsCompound(m_owner)) compound->MarkAnalysisSpectrumChanged();
+  return m_owner ? m_owner->ParameterChanged(-1) : 0;
+}
+
+int32_t CVirtualFFT_Filter::OpenPropertyDialog(FilterDialogRequest* request) {
+  CCompoundDenoisDehiss* owner = AsCompound(m_owner);
+  return owner ? owner->OpenFilterDialog(request) : -2;
+}
 
 bool CVirtualFFT_Filter::HasAudibleEffect() {
   if (GetParameterBufferSize(10) < static_cast<int32_t>(sizeof(float))) return true;
@@ -281,8 +320,43 @@ int32_t CVirtualFFT_Filter::UserCommand(int32_t command, void* data) {
     case 1: return GiveBlockFun(m_owner, data, -2);
     case 3:
     case 4:
-      if (e && e->m_pOptions) e->m_pOptions->filterSelector = command == 3 ? 1 : 0;
+      // The filter's analysis keeps the engine's buffers from being freed.
+      if (e && e->m_pOptions) e->m_pOptions->filterSelector = e->m_pOptions->busy[2] = command == 3 ? 1 : 0;
       return -1;
+    case 5: {
+      if (!e) return -2;
+      const int32_t r = AnalyseFilterObject(e, nullptr, 0);
+      if (r < 0)
+        ShowMessage(GetResStringOrDefault(4050, "There was an error on analysing the audio object."));
+      if (r <= 0) return -2;
+      const int32_t n = GetBlockFunFrameLength(this);
+      const bool playing = HasStateFlag(EFFECT_LOCAL_PLAYING);
+      if (!playing) {
+        if (float* view = e->m_pParams->GetSpectralChannelBuffer(30, n)) std::fill(view, view + n, 0.0f);
+        float* shown = e->m_pParams->GetSpectralChannelBuffer(13, n);
+        const float* learnt = e->m_pParams->GetSpectralChannelBuffer(29, n);
+        if (shown && learnt && shown != learnt) std::copy(learnt, learnt + n, shown);
+      }
+      if (SpectrumViewRecords* v = e->ViewRecords()) v->effect.SpectralSim = 1;
+      e->m_pParams->SetSpectralParameterValue(29, 1.0f, false);
+      if (!playing) e->ComputeAnalysisSpectrum(true);
+      return 0;
+    }
+    case 6: {
+      if (!e || !e->m_pParams || !e->m_pFrameSpectra) return -2;
+      ResetParameters();
+      const int32_t n = GetBlockFunFrameLength(this);
+      const float* analysed = e->m_pParams->GetSpectralChannelBuffer(13, n);
+      SpectralFrameSpectra* f = e->m_pFrameSpectra;
+      float* curve = f->arrays[kFilterCurve];
+      if (!analysed || !curve) return -2;
+      const int32_t from = std::max(GetParameterBufferSize(13) / static_cast<int32_t>(sizeof(float)), 0);
+      const int32_t to = std::max(f->arrayLength, 0);
+      const int32_t copied = std::min(from, to);
+      std::copy(analysed, analysed + copied, curve);
+      std::fill(curve + copied, curve + to, 0.0f);
+      return 0;
+    }
     case 10:
       if (!e || !data) return -2;
       *static_cast<int32_t*>(data) = e->m_pFrameSetup->frameLength;
@@ -472,6 +546,22 @@ int32_t CCompoundDenoisDehiss::OpenDehisserDialog(void* parent) {
   return m_blockFun->OpenDehisserDialog(parent, dehisser) == 2 ? 3 : 2;
 }
 
+int32_t CCompoundDenoisDehiss::OpenFilterDialog(FilterDialogRequest* request) {
+  CAudioEffect* filter = Filter();
+  if (!dynamic_cast<CVirtualFFT_Filter*>(filter) || !CreateFXObject() || !m_blockFun) return -2;
+  const int32_t answer = m_blockFun->OpenFilterDialog(request, filter);
+  return answer == -1 ? 1 : answer == 1 ? 2 : 3;
+}
+
+int32_t CCompoundDenoisDehiss::ProcessPendingChanges() {
+  if (!m_analysisSpectrumChanged) return 0;
+  CFFTMBFX* e = m_blockFun ? m_blockFun->Engine() : nullptr;
+  if (!e) return -2;
+  m_analysisSpectrumChanged = false;
+  e->ComputeAnalysisSpectrum(false);
+  return 0;
+}
+
 int32_t CCompoundDenoisDehiss::BlockFormat() {
   int32_t channelCount = 0, sampleType = 0;
   GetProperty(2, &channelCount);
@@ -487,6 +577,7 @@ int32_t CCompoundDenoisDehiss::UserAsynchronCalc(uint8_t* destination, int32_t l
   const int32_t format = BlockFormat();
   if (format < 0) return -2;
   if (!m_blockFun) return -4;
+  ProcessPendingChanges();
   m_blockFun->ProcessBlock(destination, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,
                            format != 6 && format != 7, -999, channels);
   return 0;
@@ -502,6 +593,7 @@ int32_t CCompoundDenoisDehiss::UserSynchronCalc(uint8_t* buffer, int32_t length,
     m_staged.Clear();
     m_stagedFormat = format;
   }
+  ProcessPendingChanges();
   m_staged.Append(buffer, static_cast<size_t>(length));
   engine->m_stagedInput = [this](uint8_t* b, int32_t n) { return m_staged.Take(b, n); };
   m_blockFun->ProcessBlock(buffer, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,

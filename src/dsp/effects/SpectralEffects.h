@@ -14,6 +14,7 @@
 
 class CBlockFunDenoisDehiss;
 class CCompoundDenoisDehiss;
+struct FilterDialogRequest;
 
 // The default noise print's name, when a denoiser has none.
 inline constexpr const char* kDefaultNoisePrintName = "Buzz_50Hz_Bright_1";
@@ -29,8 +30,11 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   bool NeedsCalculation() override { return IsEffectOn(false) && !IsEffectBypassed(false); }
   int32_t ParameterChanged(int32_t id) override;
   // 1 set the noise-print name, 2 copy it out, 3 the owner's block wrapper,
-  // 4/5 noise dialog ready or not, 10 the engine's frame length; else -10.
+  // 4/5 noise dialog ready or not, 6 load, 7 save, 8 delete and 9 read a
+  // preset file (".nrd"), 10 the engine's frame length; else -10.
   int32_t UserCommand(int32_t command, void* data) override;
+  // The owner's denoiser dialog; -2 without owner.
+  int32_t OpenPropertyDialog(void* parent);
   const char* GetPresetName(int32_t index) override;
   const std::string& NoisePrintName() const { return m_noisePrintName; }
   // The effect's settings buffer carries the noise-print name (with its zero).
@@ -61,6 +65,8 @@ class CVirtualDehisser : public CVirtualAudioEffect {
   int32_t ParameterChanged(int32_t id) override;
   // 1: the owner's block wrapper; else -10.
   int32_t UserCommand(int32_t command, void* data) override;
+  // The owner's dehisser dialog; -2 without owner.
+  int32_t OpenPropertyDialog(void* parent);
 
  private:
   CAudioEffect* m_owner;
@@ -77,9 +83,12 @@ class CVirtualFFT_Filter : public CVirtualAudioEffect {
   int32_t ParameterChanged(int32_t id) override;
   // False while the filter curve is flat.
   bool HasAudibleEffect();
-  // 1 the owner's block wrapper, 2..4 the dialogs' switches, 10 the frame
-  // length; else -1.
+  // 1 the owner's block wrapper, 2..4 the dialogs' switches, 5 analyse the
+  // effect's object, 6 take the analysis as the filter curve, 7 learn from
+  // a preset, 8/9 save and delete a preset, 10 the frame length; else -1.
   int32_t UserCommand(int32_t command, void* data) override;
+  // The owner's FFT-filter dialog; -2 without owner.
+  int32_t OpenPropertyDialog(FilterDialogRequest* request);
 
  private:
   CAudioEffect* m_owner;
@@ -116,6 +125,14 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   int32_t CreateFXObject();
   int32_t OpenDenoiserDialog(void* parent);
   int32_t OpenDehisserDialog(void* parent);
+  // 2 when the dialog ended with OK, else 3; -2 without the filter or the
+  // wrapper.
+  int32_t OpenFilterDialog(FilterDialogRequest* request);
+  // A change of the filter's level figure or mix: the engine's analysis
+  // spectrum is recomputed before the next block.
+  void MarkAnalysisSpectrumChanged() { m_analysisSpectrumChanged = true; }
+  // Applies what members marked: -2 when the engine is needed and missing.
+  int32_t ProcessPendingChanges();
   CBlockFunDenoisDehiss* BlockFun() const { return m_blockFun; }
   CAudioEffect* Denoiser() { return Member(DenoiserTypeOf(GetTypeId())); }
   CAudioEffect* Dehisser() { return Member(DehisserTypeOf(GetTypeId())); }
@@ -128,6 +145,7 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   CBlockFunDenoisDehiss* m_blockFun = nullptr;
   CStagedBlockInput m_staged;
   int32_t m_stagedFormat = 0;
+  bool m_analysisSpectrumChanged = false;
 };
 
 // The rows of the audio cleaning effects in the effect factory: the

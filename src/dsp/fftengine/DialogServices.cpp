@@ -467,7 +467,13 @@ void CFFTMBFX::ResetFilterCurve() {
 
 int32_t CFFTMBFX::RunDialogModal(CSpectralDialogObject* dialog, CSpectralDialogObject** keep) {
   if (!dialog) return 2;
+  // A window left from a modeless run is closed first.
+  if (dialog->HasWindow()) {
+    if (dialog->IsVisible()) dialog->SendOk();
+    if (dialog->HasWindow()) dialog->DestroyDialogWindow();
+  }
   if (keep) *keep = dialog;
+  const bool ok = dialog->RunModal();
   m_nDialogResult = 0;
-  return 2;
+  return ok ? 1 : 2;
 }

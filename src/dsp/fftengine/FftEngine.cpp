@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<SpectralCompanionMaker> g_companionMaker{nullptr};
+std::atomic<SpectralDialogMaker> g_dialogMaker{nullptr};
 
 int32_t PullThroughEffect(CAudioEffect* effect, uint8_t* buffer, int32_t bytes, bool /*flush*/) {
   return effect->PullInput(buffer, bytes, nullptr);
@@ -132,6 +133,13 @@ std::mutex& SpectralBarrierLock() {
 
 SpectralCompanionMaker SetSpectralCompanionMaker(SpectralCompanionMaker maker) {
   return g_companionMaker.exchange(maker);
+}
+
+SpectralDialogMaker SetSpectralDialogMaker(SpectralDialogMaker maker) { return g_dialogMaker.exchange(maker); }
+
+CSpectralDialogObject* MakeSpectralDialog(int32_t variant, ProjektInfo* project, CFFTMBFX* engine) {
+  SpectralDialogMaker maker = g_dialogMaker.load();
+  return maker ? maker(variant, project, engine) : nullptr;
 }
 
 SpectralInputPull SetSpectralInputPull(SpectralInputPull pull) {

@@ -57,11 +57,29 @@ using SpectralCompanionMaker = CSpectralNoiseCompanion* (*)();
 // The previous maker.
 SpectralCompanionMaker SetSpectralCompanionMaker(SpectralCompanionMaker maker);
 
-// The dehisser/filter dialog object an FFT-filter dialog run leaves.
+// The dehisser/filter dialog object an FFT-filter dialog run leaves; the
+// spectral dialogs provide it. Without a maker no dialog can be made.
 class CSpectralDialogObject {
  public:
   virtual ~CSpectralDialogObject() = default;
+  // The dialog's layout (956 the FFT filter).
+  virtual int32_t Variant() const { return 0; }
+  virtual bool HasWindow() const { return false; }
+  virtual bool IsVisible() const { return false; }
+  // WM_COMMAND IDOK to its window.
+  virtual void SendOk() {}
+  virtual void DestroyDialogWindow() {}
+  // The two values a request hands the dialog.
+  virtual void TakeRequestValues(int32_t /*first*/, int32_t /*second*/) {}
+  virtual ProjektInfo* Project() const { return nullptr; }
+  // Runs the dialog modally: true when it ended with OK.
+  virtual bool RunModal() { return false; }
 };
+using SpectralDialogMaker = CSpectralDialogObject* (*)(int32_t variant, ProjektInfo* project, CFFTMBFX* engine);
+// The previous maker.
+SpectralDialogMaker SetSpectralDialogMaker(SpectralDialogMaker maker);
+// A new dialog object through the current maker; null without one.
+CSpectralDialogObject* MakeSpectralDialog(int32_t variant, ProjektInfo* project, CFFTMBFX* engine);
 
 // How the engine pulls `bytes` of its input effect's pending input into
 // `buffer` in real time; the default is the effect's own input pull. The
@@ -94,7 +112,7 @@ struct SpectralFrameSetup {
   float filterLevel = 0.0f;
   int16_t flag = 0;
   int32_t one = 0;
-  int32_t filterDialog[8] = {};
+  int32_t filterDialog[8] = {};  // [0]: an FFT-filter dialog was opened
   int32_t runSwitch = 0;  // set by the denoiser, copied by the dialog
 };
 
@@ -517,7 +535,8 @@ class CFFTMBFX {
   void SaveFrameSetupSnapshot();
   int32_t FrameSetupChanged();
   void ResetFilterCurve();
-  // 1 after OK, 2 otherwise or without a dialog (no dialog runs here).
+  // Runs the dialog modally (a window still open is closed first) and keeps
+  // it in `keep`: 1 after OK, 2 otherwise or without a dialog.
   int32_t RunDialogModal(CSpectralDialogObject* dialog, CSpectralDialogObject** keep);
 
   // The declipper's block (kind 15): pulls the block's input through the

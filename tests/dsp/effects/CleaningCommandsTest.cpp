@@ -1,0 +1,338 @@
+// The commands and dialogs the audio cleaning members offer the spectral
+// dialogs: the FFT filter's dialog opened through the filter on its
+// compound's engine, the filter's analysis of the object it is on, and the
+// denoiser's preset files through its commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/MovieFixture.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "core/system/Requesters.h"
+#include "dsp/blockfun/BlockFun.h"
+#include "dsp/dialogs/SpectralEffectDialog.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/noise/NoiseSampleStore.h"
+#include "dsp/view/SpectrumViewRecords.h"
+#include "model/records/ShellServices.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/ModalSteps.h"
+#include "support/TestSupport.h"
+
+namespace audiotest {
+namespace {
+
+// A dialog object that records what the wrapper did with it.
+struct DialogLog {
+  int32_t made = 0;
+  int32_t variant = 0;
+  int32_t first = -1, second = -1;
+  int32_t resultWhileRunning = -1;
+  int32_t startedWhileRunning = -1;
+  int32_t oks = 0, destroyed = 0, deleted = 0;
+  bool answerOk = false;
+};
+DialogLog g_log;
+ProjektInfo* const kDialogProject = reinterpret_cast<ProjektInfo*>(0x1000);
+
+class RecordedDialog : public CSpectralDialogObject {
+ public:
+  RecordedDialog(int32_t variant, CFFTMBFX* engine, bool window) : variant_(variant), engine_(engine), window_(window) {}
+  ~RecordedDialog() override { ++g_log.deleted; }
+  int32_t Variant() const override { return variant_; }
+  bool HasWindow() const override { return window_; }
+  bool IsVisible() const override { return window_; }
+  void SendOk() override { ++g_log.oks; }
+  void DestroyDialogWindow() override {
+    ++g_log.destroyed;
+    window_ = false;
+  }
+  void TakeRequestValues(int32_t first, int32_t second) override {
+    g_log.first = first;
+    g_log.second = second;
+  }
+  ProjektInfo* Project() const override { return kDialogProject; }
+  bool RunModal() override {
+    g_log.resultWhileRunning = engine_->m_nDialogResult;
+    g_log.startedWhileRunning = engine_->m_pOptions->started;
+    return g_log.answerOk;
+  }
+
+ private:
+  int32_t variant_;
+  CFFTMBFX* engine_;
+  bool window_;
+};
+
+CSpectralDialogObject* MakeRecordedDialog(int32_t variant, ProjektInfo*, CFFTMBFX* engine) {
+  ++g_log.made;
+  g_log.variant = variant;
+  return new RecordedDialog(variant, engine, false);
+}
+
+class CleaningCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log = DialogLog{};
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    compound_ = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+    ASSERT_NE(compound_, nullptr);
+    filter_ = dynamic_cast<CVirtualFFT_Filter*>(compound_->Filter());
+    ASSERT_NE(filter_, nullptr);
+  }
+  void TearDown() override {
+    SetSpectralDialogMaker(nullptr);
+    if (compound_) compound_->CloseEffect();
+  }
+  CFFTMBFX* Engine() { return compound_->BlockFun() ? compound_->BlockFun()->Engine() : nullptr; }
+  CCompoundDenoisDehiss* compound_ = nullptr;
+  CVirtualFFT_Filter* filter_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CleaningCommands, TheFilterOpensItsDialogOnTheCompoundsEngineUnlessAnotherDialogHoldsIt) {
+  struct Case {
+    const char* name;
+    bool maker;
+    bool answerOk;
+    bool hold;
+    int32_t result;
+    int32_t made;
+  } cases[] = {
+      {"ended with OK", true, true, false, 2, 1},
+      {"ended otherwise", true, false, false, 3, 1},
+      {"the noise dialog holds the engine", true, true, true, 3, 0},
+      {"no dialog can be made", false, true, false, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    g_log.answerOk = c.answerOk;
+    SetSpectralDialogMaker(c.maker ? &MakeRecordedDialog : nullptr);
+    ASSERT_EQ(compound_->CreateFXObject(), 1);
+    CFFTMBFX* e = Engine();
+    ASSERT_NE(e, nullptr);
+    if (c.hold) compound_->BlockFun()->BeginDialogHold();
+    ProjektInfo* project = nullptr;
+    FilterDialogRequest request;
+    request.first = 7;
+    request.second = 9;
+    request.project = &project;
+    request.dialogResult = 5;
+    request.oneShot = 1;
+    EXPECT_EQ(filter_->OpenPropertyDialog(&request), c.result);
+    EXPECT_EQ(request.oneShot, 0);
+    EXPECT_EQ(g_log.made, c.made);
+    if (c.made) {
+      EXPECT_EQ(g_log.variant, 956);
+      EXPECT_EQ(g_log.first, 7);
+      EXPECT_EQ(g_log.second, 9);
+      EXPECT_EQ(project, kDialogProject);
+      // The dialog runs on a started engine with the request's result word,
+      // which is cleared after it.
+      EXPECT_EQ(g_log.resultWhileRunning, 5);
+      EXPECT_EQ(g_log.startedWhileRunning, 1);
+      EXPECT_EQ(e->m_nDialogResult, 0);
+      EXPECT_NE(e->m_pSpectralDialog, nullptr);
+    } else {
+      EXPECT_EQ(project, nullptr);
+      EXPECT_EQ(e->m_pSpectralDialog, nullptr);
+    }
+    if (c.hold) compound_->BlockFun()->EndDialogHold();
+  }
+}
+
+TEST_F(CleaningCommands, AKeptDialogOfTheFilterLayoutIsReusedAndOneOfAnotherIsClosedFirst) {
+  SetSpectralDialogMaker(&MakeRecordedDialog);
+  ASSERT_EQ(compound_->CreateFXObject(), 1);
+  CFFTMBFX* e = Engine();
+  // The dehisser's dialog left open: it is told OK, closed and deleted.
+  e->m_pSpectralDialog = new RecordedDialog(955, e, true);
+  EXPECT_EQ(filter_->OpenPropertyDialog(nullptr), 3);
+  EXPECT_EQ(g_log.oks, 1);
+  EXPECT_EQ(g_log.destroyed, 1);
+  EXPECT_EQ(g_log.deleted, 1);
+  EXPECT_EQ(g_log.made, 1);
+  CSpectralDialogObject* kept = e->m_pSpectralDialog;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Variant(), 956);
+  // The filter's own dialog is run again as it is.
+  EXPECT_EQ(filter_->OpenPropertyDialog(nullptr), 3);
+  EXPECT_EQ(g_log.made, 1);
+  EXPECT_EQ(e->m_pSpectralDialog, kept);
+  // The members' dialogs need a compound owner.
+  auto* lone = new CVirtualFFT_Filter(nullptr, false);
+  EXPECT_EQ(lone->OpenPropertyDialog(nullptr), -2);
+  lone->CloseEffect();
+}
+
+TEST_F(CleaningCommands, TheFilterDialogShowsModallyOnTheEnginesSpectrumViewAndStaysWithTheEngine) {
+  JxUseManualClock(true);
+  InstallSpectralDialogMaker();
+  ASSERT_EQ(compound_->CreateFXObject(), 1);
+  CFFTMBFX* e = Engine();
+  ASSERT_NE(e->ViewRecords(), nullptr);
+  bool shown = false, filterView = false;
+  jxtest::ModalSteps::Arm({[&](HWND d) {
+    shown = d && IsWindowVisible(d);
+    filterView = e->ViewRecords()->dialog.EffectMode == 1;
+    PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  }});
+  EXPECT_EQ(filter_->OpenPropertyDialog(nullptr), 3);
+  jxtest::ModalSteps::Disarm();
+  JxUseManualClock(false);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(filterView);
+  ASSERT_NE(e->m_pSpectralDialog, nullptr);
+  EXPECT_EQ(e->m_pSpectralDialog->Variant(), 956);
+  EXPECT_FALSE(e->m_pSpectralDialog->HasWindow());
+}
+
+TEST_F(CleaningCommands, ALevelOrMixChangeOfTheFilterIsAppliedToTheEngineBeforeTheNextBlock) {
+  ASSERT_EQ(compound_->CreateFXObject(), 1);
+  CFFTMBFX* e = Engine();
+  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
+  filter_->SetEffectOn(true, true, false);
+  // The filter's view is open: the level figure scales its curve.
+  EXPECT_EQ(filter_->UserCommand(3, nullptr), -1);
+  EXPECT_EQ(e->m_pOptions->filterSelector, 1);
+  EXPECT_EQ(e->m_pOptions->busy[2], 1);
+  e->ViewRecords()->effect.Resolution = 2048;
+  e->ViewRecords()->draw.FftSize = 2048;
+  filter_->SetParameterValueById(17, 300.0f, true, false);  // "scrolly" changes nothing
+  EXPECT_EQ(filter_->GetParameterFloatBuffer(10, 2048)[100], 1.0f);
+  filter_->SetParameterValueById(7, -6.0f, true, false);  // "vol2"
+  EXPECT_EQ(filter_->GetParameterFloatBuffer(10, 2048)[100], 1.0f);  // not before the block
+  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
+  // The display's level law: a figure below 0 dB counts one dB lower.
+  EXPECT_NEAR(filter_->GetParameterFloatBuffer(10, 2048)[100], std::pow(10.0, -7.0 / 20.0), 1e-4);
+  EXPECT_EQ(filter_->UserCommand(4, nullptr), -1);
+  EXPECT_EQ(e->m_pOptions->busy[2], 0);
+}
+
+TEST_F(CleaningCommands, TheDenoisersPresetCommandsReadSaveAndDeleteNrdFiles) {
+  ScriptedRequesters requesters;
+  CAudioEffect* denoiser = compound_->Denoiser();
+  jxtest::WriteFileText(std::filesystem::path(NoiseSampleStoreFolder()) / "Hum.wav", "RIFF");
+  const auto folder = jxtest::ScratchDir("denoiser-commands");
+  const std::string preset = (folder / "Hum.nrd").string();
+  jxtest::WriteFileText(preset, "[Denoising]\r\nStrength=70.0\r\nMixBex50=20.0\r\nNoiseSample=Hum\r\n");
+  // Reading names its file: a missing one is not asked for.
+  const std::string missing = (folder / "none.nrd").string();
+  EXPECT_EQ(denoiser->UserCommand(9, const_cast<char*>(missing.c_str())), -2);
+  EXPECT_TRUE(requesters.Shown().empty());
+  EXPECT_EQ(denoiser->UserCommand(9, const_cast<char*>(preset.c_str())), 0);
+  EXPECT_EQ(denoiser->GetParameterValueById(0), 70.0f);
+  EXPECT_EQ(denoiser->GetParameterValueById(1), 20.0f);
+  denoiser->SetParameterValueById(0, 40.0f, false, false);
+  EXPECT_EQ(denoiser->UserCommand(6, const_cast<char*>(preset.c_str())), 0);
+  EXPECT_EQ(denoiser->GetParameterValueById(0), 70.0f);
+  // Saving asks for the file and writes the denoiser's noise-print name.
+  denoiser->UserCommand(1, const_cast<char*>("Hum"));
+  denoiser->SetParameterValueById(0, 33.0f, false, false);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "Mine").string()}, 0}});
+  EXPECT_EQ(denoiser->UserCommand(7, const_cast<char*>("")), 0);
+  const std::string saved = (folder / "Mine.nrd").string();
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_NE(jxtest::ReadFileText(saved).find("NoiseSample=Hum"), std::string::npos);
+  denoiser->SetParameterValueById(0, 90.0f, false, false);
+  EXPECT_EQ(denoiser->UserCommand(9, const_cast<char*>(saved.c_str())), 0);
+  EXPECT_EQ(denoiser->GetParameterValueById(0), 33.0f);
+  // Deleting asks first.
+  requesters.QueueAnswer(1);
+  EXPECT_EQ(denoiser->UserCommand(8, const_cast<char*>(saved.c_str())), 0);
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_EQ(denoiser->UserCommand(8, const_cast<char*>(saved.c_str())), -2);
+  EXPECT_EQ(denoiser->UserCommand(6, nullptr), -2);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+ProjektInfo*& ActiveProject() {
+  static ProjektInfo* project = nullptr;
+  return project;
+}
+
+class FilterObjectAnalysis : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    InstallAudioEffectChainServices();
+  }
+  void TearDown() override {
+    ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = nullptr; });
+    ActiveProject() = nullptr;
+    if (object_) FreeObjectAudioFX(object_);
+    MovieTest::TearDown();
+    UninstallAudioEffectChainServices();
+  }
+  void MakeActive() {
+    ActiveProject() = movie_;
+    ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return ActiveProject(); }; });
+  }
+  PlayListEntry* object_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FilterObjectAnalysis, TheFilterAnalysesTheObjectItIsOnAndTakesTheAnalysisAsItsCurve) {
+  // A 3 kHz tone at a quarter of full scale on both channels.
+  const int32_t length = kRate;
+  std::vector<int16_t> stereo;
+  for (int32_t i = 0; i < length; ++i) {
+    const auto v = static_cast<int16_t>(8192.0 * std::sin(2.0 * M_PI * 3000.0 * i / kRate));
+    stereo.insert(stereo.end(), {v, v});
+  }
+  ASSERT_TRUE(NewMovie(1, length));
+  object_ = AddObject(0, 0, length, NewSource("tone", stereo, 2), 0);
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* compound = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  ASSERT_NE(compound, nullptr);
+  ASSERT_GT(static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(compound), -1);
+  CAudioEffect* filter = compound->Filter();
+
+  // Not the active project: nothing to analyse.
+  EXPECT_EQ(filter->UserCommand(5, nullptr), -2);
+  MakeActive();
+  ASSERT_EQ(filter->UserCommand(5, nullptr), 0);
+  const float* shown = filter->GetParameterFloatBuffer(13, 2048);
+  ASSERT_NE(shown, nullptr);
+  // The tone's bin (3000 Hz at 2048 points of 48 kHz: 128) stands far above the rest;
+  // a Hann window's peak of a sine of amplitude A is A·N/4, scaled by 100/N.
+  const int32_t bin = static_cast<int32_t>(std::lround(3000.0 * 2048 / kRate));
+  EXPECT_NEAR(shown[bin], 8192.0 / 4.0 * 100.0, 8192.0 / 4.0 * 100.0 * 0.2);
+  EXPECT_LT(shown[bin + 20], shown[bin] / 1000.0f);
+  EXPECT_EQ(filter->GetParameterValueById(29), 1.0f);  // "specsimflag"
+  // Command 6 takes the analysis as the engine's filter curve, which a
+  // started engine has.
+  EXPECT_EQ(filter->UserCommand(6, nullptr), -2);
+  const std::vector<float> analysis(shown, shown + 2048);
+  compound->BlockFun()->BeginDialogHold();
+  ASSERT_EQ(filter->UserCommand(6, nullptr), 0);
+  compound->BlockFun()->EndDialogHold();
+  shown = analysis.data();
+  SpectralFrameSpectra* f = compound->BlockFun()->Engine()->m_pFrameSpectra;
+  ASSERT_NE(f->arrays[kFilterCurve], nullptr);
+  EXPECT_EQ(f->arrays[kFilterCurve][bin], shown[bin]);
+  EXPECT_EQ(f->arrays[kFilterCurve][bin + 20], shown[bin + 20]);
+}
+
+}  // namespace audiotest
