@@ -18,6 +18,8 @@
 #include "model/media/WaveformOverview.h"
 #include "model/records/Lookups.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -476,4 +478,12 @@ int32_t CFFTMBFX::RunDialogModal(CSpectralDialogObject* dialog, CSpectralDialogO
   const bool ok = dialog->RunModal();
   m_nDialogResult = 0;
   return ok ? 1 : 2;
+}
+
+int32_t ClearComboBoxSelection(CWnd* dialog, int32_t controlId) {
+  if (!dialog || !dialog->GetSafeHwnd()) return 0;
+  CWnd* control = dialog->GetDlgItem(controlId);
+  if (!control || !control->GetSafeHwnd()) return 0;
+  control->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  return 1;
 }

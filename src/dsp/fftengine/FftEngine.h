@@ -21,6 +21,7 @@
 
 class CAudioEffect;
 class CFFTMBFX;
+class CWnd;
 struct DeclipHistory;
 struct DeclipRings;
 struct ProjektInfo;
@@ -80,6 +81,10 @@ using SpectralDialogMaker = CSpectralDialogObject* (*)(int32_t variant, ProjektI
 SpectralDialogMaker SetSpectralDialogMaker(SpectralDialogMaker maker);
 // A new dialog object through the current maker; null without one.
 CSpectralDialogObject* MakeSpectralDialog(int32_t variant, ProjektInfo* project, CFFTMBFX* engine);
+
+// Clears the selection of a dialog's combo box: 1 done, 0 when the dialog,
+// its window, the control or the control's window is missing.
+int32_t ClearComboBoxSelection(CWnd* dialog, int32_t controlId);
 
 // How the engine pulls `bytes` of its input effect's pending input into
 // `buffer` in real time; the default is the effect's own input pull. The

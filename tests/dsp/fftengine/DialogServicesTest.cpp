@@ -16,6 +16,10 @@
 #include "core/system/Requesters.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/MemoryTrack.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
 #include "records/Sample.h"
 
 namespace audiotest {
@@ -188,3 +192,25 @@ TEST(SpectralFilterCurve, AResetTakesTheAnalysisIntoTheFilterCurveAndFlattensThe
 
 }  // namespace
 }  // namespace audiotest
+
+TEST(SpectralComboBoxSelection, APresetListLosesItsSelectionAndMissingWindowsDoNothing) {
+  HWND top = CreateWindowEx(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 160, 100, top,
+                              reinterpret_cast<HMENU>(static_cast<intptr_t>(992)), nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (const char* s : {"Telephone", "Radio"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(combo, CB_SETCURSEL, 1, 0);
+  CWnd dialog;
+  dialog.Attach(top);
+  EXPECT_EQ(ClearComboBoxSelection(&dialog, 991), 0);
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(ClearComboBoxSelection(&dialog, 992), 1);
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
+  dialog.Detach();
+  DestroyWindow(top);
+  CWnd windowless;
+  EXPECT_EQ(ClearComboBoxSelection(&windowless, 992), 0);
+  EXPECT_EQ(ClearComboBoxSelection(nullptr, 992), 0);
+}
