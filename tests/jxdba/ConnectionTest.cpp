@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -109,6 +111,54 @@ TEST(PasswordTest, RandomPasswordsHaveThirtyOneDistinctSafeCharacters) {
     seen.insert(text);
   }
   EXPECT_EQ(seen.size(), 20u);
+}
+
+TEST(FirstServerUseTest, AFreshHomeStartsItsServerAndMakesItsPasswords) {
+  jxdba::CDBAccessMap::Instance().Forget();
+  DWORD one = 1;
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "UseLocalhost", REG_DWORD, &one, sizeof one);
+  const std::string root = jxdba::PrivateServer::Root();
+  EXPECT_EQ(root, HomeDir().string() + "/database/server/");
+  struct StopAtEnd {
+    std::string root;
+    ~StopAtEnd() {
+      jxdba::CDBAccessMap::Instance().Forget();
+      jxdba::PrivateServer::Stop(root);
+    }
+  } stop{root};
+  // Nothing runs and no password exists yet.
+  ASSERT_FALSE(jxdba::PrivateServer::Running(root));
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk)
+      << jxdba::CDBAccessMap::Instance().FindOrCreateAccess()->LastError();
+  EXPECT_TRUE(jxdba::PrivateServer::Running(root));
+  jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+  {
+    jxdba::client::Transaction tr(db, Access::Read, Isolation::Concurrency, LockWait::NoWait);
+    tr.Start();
+    jxdba::client::Statement st(db, tr, "SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE");
+    st.Execute();
+    ASSERT_TRUE(st.Fetch());
+    EXPECT_EQ(st.GetString(1), "KORVA");
+  }
+  char user[jxdba::kPasswordBytes + 1] = {}, admin[jxdba::kPasswordBytes + 1] = {};
+  DWORD size = jxdba::kPasswordBytes;
+  ASSERT_EQ(jxdba::RegQueryValueDB("Password", user, &size, nullptr, HKEY_LOCAL_MACHINE), jxdba::kJxdbOk);
+  size = jxdba::kPasswordBytes;
+  ASSERT_EQ(jxdba::RegQueryValueDB("Returnvalue", admin, &size, nullptr, HKEY_LOCAL_MACHINE), jxdba::kJxdbOk);
+  EXPECT_EQ(std::string(user).size(), 31u);
+  EXPECT_EQ(std::string(admin).size(), 31u);
+  EXPECT_STRNE(user, admin);
+  // The passwords are kept only where the owner alone can read them, and
+  // the server's own files hold neither.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(HomeDir())) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    std::string text = ReadFileText(entry.path().string());
+    if (text.find(user) == std::string::npos && text.find(admin) == std::string::npos) continue;
+    EXPECT_EQ(entry.path().string().find(root), std::string::npos) << entry.path();
+    struct stat info;
+    ASSERT_EQ(stat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << entry.path();
+  }
 }
 
 using ConnectionTest = DatabaseTest;

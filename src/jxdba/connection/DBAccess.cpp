@@ -601,8 +601,18 @@ void CDBAccessMap::ProvidePassword() {
     std::memset(stored, 0, sizeof stored);
     return;
   }
+  // The first use of the private server: nothing connects before the user's
+  // password exists, so the server is started here (which also makes its
+  // root and the administrator's password) rather than by a failed connect.
+  const std::string root = PrivateServer::Root();
+  if (!PrivateServer::Running(root)) {
+    JXDBResult started = PrivateServer::Start(root);
+    if (started != kJxdbOk) {
+      throw CIBPPExtensionException("CDBAccess::GetPasssword()", "the database server could not be started", started);
+    }
+  }
   std::string admin = PrivateServer::AdminPassword();
-  std::string address = PrivateServer::Address(PrivateServer::Root());
+  std::string address = PrivateServer::Address(root);
   if (admin.empty() || address.empty()) return;  // GetAccessForCurrentThread answers "empty"
   auto service = std::make_unique<client::Service>(address, "SYSDBA", admin);
   service->Connect();
