@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,41 @@ TEST_F(PlugInPropertiesTest, ThePagesSliderSetsTheControlAndThePageButtonsAreOff
   EXPECT_EQ(Window(), window);
   EXPECT_EQ(ShowPlugInProperties(chain_, 0, true), 1);
   EXPECT_EQ(node_->window, nullptr);
+}
+
+// The LV2 amplifier's presets ("Quiet" at -12 dB, "Loud" at +6 dB) are
+// those of the test's preset bundle.
+TEST_F(PlugInPropertiesTest, APresetChosenFromTheListSetsThePlugInsControls) {
+  CloseChain(&chain_, true);
+  CreateChain(&chain_, nullptr, kChainRealtime, kSlotMaster, false);
+  ASSERT_EQ(chain_->InsertPlugIn(-1, plugintest::CatalogueIndex("Simple Amplifier"), nullptr, true), S_OK);
+  node_ = chain_->Node(0);
+  OpenPlugInProperties(node_);
+  HWND window = Window();
+  ASSERT_NE(window, nullptr);
+  HWND presets = ::GetDlgItem(window, CAMProperties::kPresets);
+  ASSERT_EQ(::SendMessage(presets, CB_GETCOUNT, 0, 0), 2);
+  const auto quiet = static_cast<int>(::SendMessage(presets, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>("Quiet")));
+  ASSERT_GE(quiet, 0);
+  ASSERT_GE(::SendMessage(presets, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Loud")), 0);
+  // Chosen from the list: the plug-in takes the preset's gain, the page shows it.
+  ::SendMessage(presets, CB_SETCURSEL, static_cast<WPARAM>(quiet), 0);
+  ::SendMessage(window, WM_COMMAND, MAKEWPARAM(CAMProperties::kPresets, CBN_SELCHANGE), reinterpret_cast<LPARAM>(presets));
+  EXPECT_FLOAT_EQ(node_->instance->Control(0), -12.0f);
+  EXPECT_EQ(node_->preset, quiet);
+  char value[32] = {};
+  ::GetDlgItemText(Window(), CAMProperties::kFirstValue, value, sizeof value);
+  EXPECT_STREQ(value, "-12");
+  // -12 dB heard on a block.
+  float frame[2] = {0.5f, 0.5f};
+  chain_->ProcessFloatFrames(frame, 1);
+  EXPECT_NEAR(frame[0], 0.5f * std::pow(10.0f, -12.0f / 20.0f), 1e-6);
+  // The window opened again selects the preset it was given.
+  ClosePropertyWindow(node_);
+  JxPumpMessages();
+  OpenPlugInProperties(node_);
+  EXPECT_EQ(::SendMessage(::GetDlgItem(Window(), CAMProperties::kPresets), CB_GETCURSEL, 0, 0), quiet);
 }
 
 TEST_F(PlugInPropertiesTest, AWindowComesBackWhereItWasAndOffTheDesktopAtTheCorner) {

@@ -1,10 +1,14 @@
 #include "PlugInTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "audiofx/dxplugins/PlugInCatalogue.h"
@@ -16,6 +20,47 @@ namespace {
 
 void Put32(std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
 void Put16(std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
+
+// Before any test scans the LV2 plug-ins: a bundle of two presets of the
+// LV2 amplifier in a folder of the run, put ahead of the system's folder on
+// LV2_PATH, as a user's saved presets are found.
+class PresetBundle : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char folder[] = "/tmp/jxstudio-lv2-XXXXXX";
+    if (!mkdtemp(folder)) return;
+    folder_ = folder;
+    const std::string bundle = folder_ + "/jx-test-presets.lv2";
+    if (mkdir(bundle.c_str(), 0700) != 0) return;
+    const char* prefixes =
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
+    std::ofstream(bundle + "/manifest.ttl")
+        << prefixes
+        << "<urn:jxstudio:test:amp-quiet> a pset:Preset ; lv2:appliesTo <http://lv2plug.in/plugins/eg-amp> ;"
+           " rdfs:seeAlso <presets.ttl> .\n"
+           "<urn:jxstudio:test:amp-loud> a pset:Preset ; lv2:appliesTo <http://lv2plug.in/plugins/eg-amp> ;"
+           " rdfs:seeAlso <presets.ttl> .\n";
+    std::ofstream(bundle + "/presets.ttl")
+        << prefixes
+        << "<urn:jxstudio:test:amp-quiet> a pset:Preset ; lv2:appliesTo <http://lv2plug.in/plugins/eg-amp> ;"
+           " rdfs:label \"Quiet\" ; lv2:port [ lv2:symbol \"gain\" ; pset:value -12.0 ] .\n"
+           "<urn:jxstudio:test:amp-loud> a pset:Preset ; lv2:appliesTo <http://lv2plug.in/plugins/eg-amp> ;"
+           " rdfs:label \"Loud\" ; lv2:port [ lv2:symbol \"gain\" ; pset:value 6.0 ] .\n";
+    const char* before = std::getenv("LV2_PATH");
+    const std::string path = folder_ + ":" + (before && *before ? before : "/usr/local/lib/lv2:/usr/lib/lv2");
+    setenv("LV2_PATH", path.c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string folder_;
+};
+::testing::Environment* const kPresetBundle = ::testing::AddGlobalTestEnvironment(new PresetBundle);
 
 }  // namespace
 
