@@ -157,6 +157,23 @@ bool CDVBCaptureController::GetOrderProgram(DVB_PROGRAM** out, int index) const 
   return GetProgram(out, item.nTransponder, item.nProgram);
 }
 
+int CDVBCaptureController::GetAudioStreamCount(int index) const {
+  DVB_PROGRAM* program = nullptr;
+  if (!GetOrderProgram(&program, index) || !program) return 0;
+  return static_cast<int>(std::count_if(program->Streams.begin(), program->Streams.end(), IsAudioStream));
+}
+
+int CDVBCaptureController::GetVideoStreamCount(int index) const {
+  DVB_PROGRAM* program = nullptr;
+  if (!GetOrderProgram(&program, index) || !program) return 0;
+  return static_cast<int>(std::count_if(program->Streams.begin(), program->Streams.end(), IsVideoStream));
+}
+
+int CDVBCaptureController::IsScrambled(int index) const {
+  DVB_PROGRAM* program = nullptr;
+  return GetOrderProgram(&program, index) && program ? program->nFreeCaMode : 0;
+}
+
 bool CDVBCaptureController::GetFavouriteProgram(DVB_PROGRAM** out, int index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_Favourites.size()) return false;
   const DVB_SIMPLE_LIST& item = m_Favourites[static_cast<size_t>(index)];

@@ -98,6 +98,11 @@ class CDVBCaptureController : public CEPGInterface {
   bool GetOrderProgram(DVB_PROGRAM** out, int index) const;
   bool GetFavouriteProgram(DVB_PROGRAM** out, int index) const;
   int GetProgramCount() const;
+  // Of the channel order's item: its sound and picture streams, and whether
+  // it is scrambled (its free CA mode); 0 for an index naming no programme.
+  int GetAudioStreamCount(int index) const;
+  int GetVideoStreamCount(int index) const;
+  int IsScrambled(int index) const;
   int GetTransponderCount() const { return static_cast<int>(m_Transponders.size()); }
   void GetTuning(DVB_TUNING* out) const;
   void SetTuning(const DVB_TUNING& tuning, bool toAll);
@@ -161,6 +166,7 @@ class CDVBCaptureController : public CEPGInterface {
   DVB_PROGRAM* ProgramOfChannel(int32_t channel) const;
 
   static bool IsVideoStream(const DVB_SERVICE& s) { return s.nStreamType == 1 || s.nStreamType == 2; }
+  static bool IsAudioStream(const DVB_SERVICE& s) { return s.nStreamType == 3 || s.nStreamType == 4 || s.nKind == 2; }
   static bool IsTvProgram(const DVB_PROGRAM& p);
 
   std::vector<std::unique_ptr<DVB_STREAM_INFO>> m_Streams;

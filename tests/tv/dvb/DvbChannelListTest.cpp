@@ -398,3 +398,39 @@ TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The channel order's items: their sound and picture streams as the stream
+// types and kinds count them, and their free CA mode.
+TEST_F(DvbChannelList, StreamCountsAndScramblingOfTheChannelOrder) {
+  CDVBCaptureController dvb;
+  dvb.m_Streams.push_back(std::make_unique<DVB_STREAM_INFO>());
+  auto tv = Programme(1, "P", "TV", true);
+  DVB_SERVICE dolby, teletext, mpeg2Audio;
+  dolby.nKind = 2;  // AC-3 in a private stream
+  dolby.nStreamType = 6;
+  teletext.nKind = -1;
+  teletext.nStreamType = 6;
+  mpeg2Audio.nKind = -1;
+  mpeg2Audio.nStreamType = 4;
+  tv->Streams.push_back(dolby);
+  tv->Streams.push_back(teletext);
+  tv->Streams.push_back(mpeg2Audio);
+  auto radio = Programme(2, "P", "Radio", false);
+  radio->nFreeCaMode = 1;
+  dvb.m_Streams[0]->Programs.push_back(std::move(tv));
+  dvb.m_Streams[0]->Programs.push_back(std::move(radio));
+  dvb.m_ChannelOrder = {{0, 1}, {0, 0}, {0, 5}};
+  struct Case {
+    int index, audio, video, scrambled;
+  } cases[] = {{0, 1, 0, 1}, {1, 3, 1, 0}, {2, 0, 0, 0}, {-1, 0, 0, 0}, {3, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(dvb.GetAudioStreamCount(c.index), c.audio);
+    EXPECT_EQ(dvb.GetVideoStreamCount(c.index), c.video);
+    EXPECT_EQ(dvb.IsScrambled(c.index), c.scrambled);
+  }
+}
+
+}  // namespace
