@@ -60,12 +60,41 @@ void DrawText(HDC dc, int32_t x, int32_t y, const char* text) {
 }
 
 void SegmentBatch::Add(POINT from, POINT to) {
-  if (!points_.empty() && (points_.back().x != from.x || points_.back().y != from.y)) Flush();
+  const POINT end = run_ ? runEnd_ : (points_.empty() ? POINT{} : points_.back());
+  if (!points_.empty() && (end.x != from.x || end.y != from.y)) Flush();
   if (points_.empty()) points_.push_back(from);
+  if (from.x == to.x) {
+    // Segments that stay in one column cover the pixels between the
+    // lowest and highest of their points, whatever their order.
+    if (!run_) {
+      run_ = true;
+      runLow_ = runHigh_ = from.y;
+    }
+    runLow_ = std::min(runLow_, to.y);
+    runHigh_ = std::max(runHigh_, to.y);
+    runEnd_ = to;
+    return;
+  }
+  CloseRun();
   points_.push_back(to);
 }
 
+void SegmentBatch::CloseRun() {
+  if (!run_) return;
+  run_ = false;
+  auto push = [&](POINT p) {
+    if (points_.back().x != p.x || points_.back().y != p.y) points_.push_back(p);
+  };
+  const POINT start = points_.back();
+  // From the start to the extreme it is farther from, to the other, to the end.
+  const bool downFirst = std::abs(runHigh_ - start.y) <= std::abs(start.y - runLow_);
+  push(POINT{start.x, downFirst ? runHigh_ : runLow_});
+  push(POINT{start.x, downFirst ? runLow_ : runHigh_});
+  push(runEnd_);
+}
+
 void SegmentBatch::Flush() {
+  CloseRun();
   if (points_.size() >= 2) Polyline(dc_, points_.data(), static_cast<int>(points_.size()));
   points_.clear();
 }

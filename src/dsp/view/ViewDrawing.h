@@ -67,7 +67,8 @@ void DrawText(HDC dc, int32_t x, int32_t y, const char* text);
 
 // The segments of one curve, drawn as polylines: a segment that starts where
 // the one before ended continues the line (the same pixels as a move and a
-// line each, in one call).
+// line each, in one call), and a run of segments within one column is drawn
+// once over its span.
 class SegmentBatch {
  public:
   explicit SegmentBatch(HDC dc) : dc_(dc) { points_.reserve(1024); }
@@ -78,8 +79,14 @@ class SegmentBatch {
   void Flush();
 
  private:
+  void CloseRun();
+
   HDC dc_;
   std::vector<POINT> points_;
+  // Consecutive segments within one column, kept as their span.
+  bool run_ = false;
+  int32_t runLow_ = 0, runHigh_ = 0;
+  POINT runEnd_{};
 };
 
 // Adds the segment clipped to the rectangle when what is left starts at or
