@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,7 +76,19 @@ struct SettingName {
 
 std::vector<SettingName> SettingNames() {
   ProgramSettingsRecord& s = ProgramSettings;
+  InitialProgramSettings& i = InitialSettings;
   return {
+      {"ssb_ExportDirectory", i.exportDirectory, false},
+      {"ssb_HDDirectory", i.hdDirectory, false},
+      {"ssb_MediaAndMovieDirectory", i.vipDirectory, false},
+      {"ssb_TakeDirectory", i.takeDirectory, false},
+      {"ssb_ImportDirectory0", i.importDirectory1, false},
+      {"ssb_ImportDirectory1", s.ImportDirectory2, false},
+      {"ssb_ImportDirectory2", s.ImportDirectory3, false},
+      {"ssb_CustomImportDirectory0", i.userImportDirectory[0], false},
+      {"ssb_CustomImportDirectory1", i.userImportDirectory[1], false},
+      {"ssb_CustomImportDirectory2", i.userImportDirectory[2], false},
+      {"ssb_ExternAVIEncoderPath", s.ExternAVIEncoderPath, true},
       {"ssb_AlternateImportDirectory", s.AlternateImportDirectory, false},
       {"ssb_AlternateHDDirectory", s.AltHDDirectory, false},
       {"ssb_InternetDirectory", s.InternetDirectory, false},
@@ -384,14 +397,36 @@ bool CTaskIniParser::TaskDeflate(const std::string& task) {
     LogPrintf(1, "\tTask_Deflate: target %s is outside the content folder, refused", target.c_str());
     return false;
   }
+  const bool createDirs = std::atol(GetExpandedEntry(task, "createdirs", "1").c_str()) != 0;
   std::error_code error;
   fs::create_directories(confined, error);
   CInfoZip unzip;
   if (!unzip.LoadUnzipDll()) return false;
+  // Without the archive's folders the files are unpacked into a folder of
+  // their own inside the target first and then moved up, flat.
+  std::string into = confined;
+  if (!createDirs) {
+    std::string pattern = confined + "/.unpack-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) return false;
+    into = name.data();
+  }
   // The zip layer extracts inside the target only: no "..", no absolute
   // names, no links followed.
-  BOOL ok = source == "*.*" ? unzip.ExtractAll(Slashes(zip).c_str(), confined.c_str())
-                            : unzip.ExtractFile(Slashes(zip).c_str(), source.c_str(), confined.c_str());
+  BOOL ok = source == "*.*" ? unzip.ExtractAll(Slashes(zip).c_str(), into.c_str())
+                            : unzip.ExtractFile(Slashes(zip).c_str(), source.c_str(), into.c_str());
+  if (!createDirs) {
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(into, error), end; ok && !error && it != end; it.increment(error))
+      if (it->is_regular_file(error) && !it->is_symlink(error)) files.push_back(it->path());
+    for (const fs::path& file : files) {
+      fs::rename(file, fs::path(confined) / file.filename(), error);
+      if (error) ok = FALSE;
+      error.clear();
+    }
+    fs::remove_all(into, error);
+  }
   return ok != FALSE;
 }
 

@@ -4,6 +4,7 @@
 // registry keys not the program's own).
 
 #include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "online/contentlib/CatalogueSession.h"
 #include "online/packages/TaskIniParser.h"
@@ -90,6 +91,38 @@ TEST_F(TaskIni, PlaceholdersExpand) {
   EXPECT_NE(parser.ExpandPlaceholders("#tempfile2#"), first);
   fs::remove(first);
   fs::remove(parser.ExpandPlaceholders("#tempfile2#"));
+}
+
+TEST_F(TaskIni, TheSettingNamesReadAndWriteTheSettingsTheyName) {
+  struct Case {
+    const char* name;
+    char* field;
+  } cases[] = {{"ssb_ExportDirectory", InitialSettings.exportDirectory},
+               {"SSB_HDDIRECTORY", InitialSettings.hdDirectory},
+               {"ssb_MediaAndMovieDirectory", InitialSettings.vipDirectory},
+               {"ssb_TakeDirectory", InitialSettings.takeDirectory},
+               {"ssb_ImportDirectory0", InitialSettings.importDirectory1},
+               {"ssb_ImportDirectory2", ProgramSettings.ImportDirectory3},
+               {"ssb_CustomImportDirectory1", InitialSettings.userImportDirectory[1]},
+               {"ssb_ExternAVIEncoderPath", ProgramSettings.ExternAVIEncoderPath}};
+  for (const Case& c : cases) {
+    std::string saved = c.field;
+    std::snprintf(c.field, 260, "/media/%s/", c.name);
+    CTaskIniParser parser;
+    parser.SetContentFolder(content_.string());
+    EXPECT_EQ(parser.ExpandPlaceholders(std::string("#*") + c.name + "#"), std::string("/media/") + c.name) << c.name;
+    // A folder setting may point into the content folder; a program's path
+    // stays as it is.
+    parser.LoadEntryList({"start|count|1", "|item1|p", "p|count|1", "|task1|t", "t|task|SsbModify",
+                          std::string("|field|") + c.name, "|value|" + (content_ / "in").string()});
+    const bool program = std::strcmp(c.name, "ssb_ExternAVIEncoderPath") == 0;
+    EXPECT_EQ(parser.Parse(), !program) << c.name;
+    if (program)
+      EXPECT_EQ(std::string(c.field), std::string("/media/") + c.name + "/");
+    else
+      EXPECT_EQ(fs::weakly_canonical(c.field), fs::weakly_canonical(content_ / "in")) << c.name;
+    std::snprintf(c.field, 260, "%s", saved.c_str());
+  }
 }
 
 TEST_F(TaskIni, OnlyTheFirstFittingProductRuns) {
@@ -191,6 +224,24 @@ TEST_F(TaskIni, WhatAPackageMayNotDoIsRefused) {
   HKEY key = nullptr;
   EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &key), ERROR_SUCCESS);
   EXPECT_STRNE(ProgramSettings.PhotoEditorPath, "/bin/sh");
+}
+
+TEST_F(TaskIni, AnUnpackWithoutFoldersPutsEveryFileIntoTheTarget) {
+  std::string taskIni =
+      "[start]\ncount=1\nitem1=p\n[p]\ncount=2\ntask1=flat\ntask2=deep\n"
+      "[flat]\ntask=Deflate\nzipfile=#mtpname#\ntarget=#contentdir#\\flat\\\ncreatedirs=0\n"
+      "[deep]\ntask=Deflate\nzipfile=#mtpname#\nsource=*.txt\ntarget=#contentdir#\\deep\ncreatedirs=1\n";
+  std::string package = MakePackage(taskIni, {{"media/a.txt", "hello"}, {"media/pics/b.jpg", "JPG"}});
+  COCLTaskIniParser parser;
+  parser.SetContentFolder(content_.string());
+  parser.SetValue("contentdir", content_.string());
+  parser.SetValue("mtpname", package);
+  jxtest::WriteFileText(content_ / "task.ini", taskIni);
+  parser.LoadTaskIni((content_ / "task.ini").string());
+  ASSERT_TRUE(parser.Parse());
+  EXPECT_EQ(FilesBelow(content_ / "flat"), (std::vector<std::string>{"a.txt", "b.jpg", "task.ini"}));
+  EXPECT_EQ(jxtest::ReadFileText(content_ / "flat" / "b.jpg"), "JPG");
+  EXPECT_EQ(FilesBelow(content_ / "deep"), std::vector<std::string>{"media/a.txt"});
 }
 
 TEST_F(TaskIni, ArchivesWithEntriesPointingOutsideExtractNothingOutside) {
