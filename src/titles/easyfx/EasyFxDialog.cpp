@@ -3,6 +3,17 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
 #include "titles/easyfx/EasyFxOptimize.h"
+#include "titles/easyfx/EasyFxTemplates.h"
+#include "titles/ttl/TitleTemplates.h"
+#include "model/records/ObjectPosition.h"
+#include "model/edit/SplitDelete.h"
+#include "arranger/geometry/LocalPositions.h"
+#include "core/system/Requesters.h"
+#include "model/services/Traversal.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/engine/FrameSources.h"
+#include "videofx/kernels/ColorTables.h"
+#include "model/objects/EffectTable.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/win/Time.h"
@@ -53,6 +64,7 @@ namespace {
 
 constexpr uint32_t kTitleKind = 0x10000;
 constexpr uint32_t kPictureKind = 0x2000;
+constexpr uint32_t kVideoKind = 0x10;
 constexpr UINT kTimeFormat = 4487;  // "%0.1f s"
 constexpr uint32_t kPlayingInArranger = 0x40000;
 constexpr uint32_t kPlaying = 0x40001;
@@ -851,6 +863,38 @@ namespace {
 constexpr UINT kFunTabIds[8] = {4584, 4585, 4586, 4587, 4596, 4597, 4598, 4599};
 }  // namespace
 
+bool CEasyFxDialog::RemoveFunContent() {
+  if (!m_pMovie || !m_pObject) return false;
+  if (RemoveFunTitle(m_pMovie, m_pObject)) return true;
+  if (!HasDecoration(m_pObject)) return false;
+  RemoveObjectCfxTemplate(m_pMovie, m_pObject);
+  CreateUndoProjekt(m_pMovie);
+  return true;
+}
+
+void CEasyFxDialog::ApplyDecoration(const std::string& file) {
+  if (!ApplyTemplateFile(m_pMovie, m_pObject, m_pObject, file, {})) return;
+  MarkCfxTemplateAsDecoration(m_pObject);
+  CreateUndoProjekt(m_pMovie);
+  if (PlayListEntry* place = FindDecorationPosObject(CollectDecorationObjects(m_pMovie, m_pObject)))
+    MoveStartMarkerTo(m_pMovie, place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2, 10);
+}
+
+void CEasyFxDialog::ApplyFunTitle(const std::string& file) {
+  // A title from the standard title file over the object's visible part
+  // takes the fun title's template, which brings its companions as a group.
+  const int32_t start = ProjectTimeOfObjectStart(m_pMovie, m_pObject), end = m_pObject->ple_EndZeit;
+  if (start >= end) return;
+  const CString standard = ReadSkinFileString("stdtitlefile");
+  PlayListEntry* made = InsertTitleFromTemplate(m_pMovie, start, standard.GetString(), true, -1);
+  if (!made) return;
+  if (made->ple_EndZeit != end) TrimObjectEndBy(m_pMovie, end - made->ple_EndZeit, made, 0x14 /* no group, alone */);
+  ApplyTemplateFileToObject(made, file.c_str(), true, true);
+  CreateUndoProjekt(m_pMovie);
+  if (PlayListEntry* place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject)))
+    MoveStartMarkerTo(m_pMovie, place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2, 10);
+}
+
 void CEasyFxDialog::UpdateFunContentPage() {
   const bool e = IsEditable();
   for (int n = 0; n < 8; ++n) {
@@ -890,13 +934,15 @@ void CEasyFxDialog::UpdateFunContentPage() {
   EnableIfDiffers(m_funNext, m_nFunScroll + 12 < count);
   // Fun content: a fun title's group over the object (decorations are known
   // by the template records the project files do not keep yet).
-  const bool content = e && HasFunTitle(m_pMovie, m_pObject);
+  const bool decorated = e && HasDecoration(m_pObject);
+  const bool content = decorated || (e && HasFunTitle(m_pMovie, m_pObject));
   for (CWnd* c : {static_cast<CWnd*>(&m_funDuration), static_cast<CWnd*>(&m_funReset),
                   static_cast<CWnd*>(&m_funPos)})
     EnableIfDiffers(*c, content);
   SetBounds(m_funDuration, content);
   double start = 0, end = 0;
-  if (content && GetFunTitleRange(m_pMovie, m_pObject, &start, &end)) {
+  if (decorated ? GetDecorationRange(m_pMovie, m_pObject, &start, &end)
+                : content && GetFunTitleRange(m_pMovie, m_pObject, &start, &end)) {
     FollowBounds(m_funDuration, start, end);
     const double ms = ObjectSeconds() * 1000.0;
     if (ms > 0) m_funDuration.SetMinRange(0, 1, m_currentFun.minContentMs / ms);
@@ -933,8 +979,27 @@ bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
                                 "TEXT_DONT_SHOW_MSGBOX_EASYFX_WARNING_PLE_TOO_SHORT", false))
         return false;
     }
-    // Laying a decoration or a fun title over the object inserts its
-    // template's objects, which the project files cannot read yet.
+    const std::string file = m_currentFun.file;
+    const bool decoration = HasFileExtension(file, ".CFX"), funTitle = HasFileExtension(file, ".TFX");
+    if (!decoration && !funTitle) return true;
+    if (funTitle) {
+      // The fun title needs the title track: a title there goes or the choice ends.
+      PlayListEntry* title = GetTitleOverObject();
+      if (title && GetTrackIndexOfObject(m_pMovie, title) == 2) {
+        std::string text;
+        JxLoadString(5753, text);
+        if (AskTwoChoices(text.c_str(), 5754, 5755) != 1) return false;
+        if (title == m_pStyleTitle) m_pStyleTitle = nullptr;
+        ::DeleteObject(m_pMovie, title);
+      }
+    }
+    RemoveFunContent();
+    if (decoration) ApplyDecoration(file);
+    else ApplyFunTitle(file);
+    MarkChanged(false);
+    views::RedrawProjektViews(m_pMovie, 0);
+    if (funTitle) RefreshTitleLine();
+    UpdateControls();
     return true;
   }
   switch (id) {
@@ -947,17 +1012,21 @@ bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
       UpdateControls();
       return true;
     case 4588:
-      if (m_pObject && RemoveFunTitle(m_pMovie, m_pObject)) {
+      if (m_pObject && RemoveFunContent()) {
         MarkChanged(false);
         views::RedrawProjektViews(m_pMovie, 0);
+        UpdateControls();
       }
       return true;
     case 4612:
-      if (m_pMovie && m_pObject)
-        if (PlayListEntry* place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject))) {
+      if (m_pMovie && m_pObject) {
+        PlayListEntry* place = FindDecorationPosObject(CollectDecorationObjects(m_pMovie, m_pObject));
+        if (!place) place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject));
+        if (place) {
           ShowSizePositionDialog(m_pMovie, place);
           RefreshTitleLine();
         }
+      }
       return true;
     default: return false;
   }
@@ -980,13 +1049,102 @@ void CEasyFxDialog::UpdateOptimizePage() {
     EnableIfDiffers(m_optEdit[i], e);
     if (::GetFocus() != m_optEdit[i].m_hWnd) m_optEdit[i].SetValue(e ? value : CEasyFxEditIntValue::kNoValue, false);
   }
-  EnableIfDiffers(m_optReset, e && anyOn);
+  const std::vector<std::string> files = OneClickFiles();
+  EasyFxOneClickState state;
+  const bool oneClick = e && GetOneClickState(m_pObject, files, &state);
+  EnableIfDiffers(m_optReset, e && (anyOn || oneClick));
   EnableIfDiffers(m_optApplyForAll, e && !FindApplyTargets(m_pMovie, m_pObject).empty());
   EnableIfDiffers(m_optAuto, e);
+  // The object's template: its ".CFX", else its ".IFX", else the first file.
+  const std::string current = !state.cfx.empty() ? state.cfx : !state.ifx.empty() ? state.ifx : files[0];
   for (int j = 0; j < 9; ++j) {
-    EnableIfDiffers(m_optOneClick[j], e && !m_strOneClickFile[j].IsEmpty());
-    CheckIfDiffers(m_optOneClick[j], false);
+    const std::string& file = files[static_cast<size_t>(j)];
+    EnableIfDiffers(m_optOneClick[j], e && !file.empty());
+    CheckIfDiffers(m_optOneClick[j], e && !file.empty() && file == current);
   }
+}
+
+std::vector<std::string> CEasyFxDialog::OneClickFiles() const {
+  std::vector<std::string> files;
+  for (const CString& f : m_strOneClickFile) files.emplace_back(f.GetString());
+  return files;
+}
+
+namespace {
+// Where an object lies (its track and its span), to find it again after the
+// movie's objects were put back from an undo step.
+struct ObjectPlace {
+  int32_t track = -1, start = 0, end = 0;
+};
+ObjectPlace PlaceOf(ProjektInfo* movie, PlayListEntry* o) {
+  if (!movie || !o) return {};
+  return {GetTrackIndexOfObject(movie, o), o->ple_StartZeit, o->ple_EndZeit};
+}
+PlayListEntry* ObjectAt(ProjektInfo* movie, const ObjectPlace& place) {
+  SampleInfo* track = place.track >= 0 ? GetTrackAtIndex(movie, place.track) : nullptr;
+  if (!track) return nullptr;
+  for (PlayListEntry* o : ObjectsOf(track))
+    if (o->ple_StartZeit == place.start && o->ple_EndZeit == place.end) return o;
+  return nullptr;
+}
+}  // namespace
+
+bool CEasyFxDialog::ApplyOneClick(const std::string& file, PlayListEntry* object) {
+  if (!m_pMovie || !m_pObject || !object) return false;
+  const ObjectPlace edited = PlaceOf(m_pMovie, m_pObject);
+  if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
+  ProjektInfo* step = OpenUndoCheckpoint(m_pMovie);
+  const EasyFxMoveParams move = m_move, moveSaved = m_moveSaved;
+  const EasyFxRotationParams rotation = m_rotation, rotationSaved = m_rotationSaved;
+  const std::vector<PlayListEntry*> before = AllObjectsOf(m_pMovie);
+  const bool applied = ApplyTemplateFile(m_pMovie, m_pObject, object, file, OneClickFiles());
+  const bool collides = applied && !FindCollidingObjects(m_pMovie, before).empty();
+  if (collides && step) {
+    RevertToUndoCheckpoint(m_pMovie, step);
+    m_move = move;
+    m_moveSaved = moveSaved;
+    m_rotation = rotation;
+    m_rotationSaved = rotationSaved;
+    // The movie's objects are the undo step's copies now.
+    m_pObject = ObjectAt(m_pMovie, edited);
+    m_pSyncedObject = m_pObject;
+    m_pStyleTitle = nullptr;
+  } else if (step) {
+    CommitUndoCheckpoint(m_pMovie, step);
+  }
+  MarkChanged(false);
+  if (collides) {
+    std::string text;
+    if (!JxLoadString(5975, text))
+      text = "The selected effect cannot be applied. Reason: This effect uses additional objects. These, however, "
+             "cannot be inserted as other objects are already on the tracks.";
+    ShowMessage(text.c_str());
+  }
+  UpdateControls();
+  return applied && !collides;
+}
+
+void CEasyFxDialog::AutoLevels() {
+  if (!IsEditable()) return;
+  KeepCursorInObject();
+  const int32_t marker = GetStartMarkerPos(m_pMovie);
+  IJXVideoFrame* frame = nullptr;
+  if ((KindOf(m_pObject) & (kVideoKind | kPictureKind)) && m_pObject->ple_SourceProjekt)
+    frame = ReadObjectVideoFrame(m_pObject->ple_SourceProjekt, CalcLocalPosition(m_pObject, marker, 0), marker,
+                                 m_pObject);
+  if (!frame) return;
+  SIZE size{};
+  frame->GetSize(&size);
+  CColorLUT work{};
+  int32_t gamma = 0, contrast = 0;
+  const bool found = AutoLevelsFromFrame(&work, &gamma, &contrast, frame->GetColorBits(), size.cx, size.cy);
+  frame->Release();
+  if (!found) return;
+  auto slider = [](int32_t v) { return static_cast<int>(std::lround((v + 32768.0) * 100.0 / 65535.0)); };
+  SetEffectSliderValue(m_pObject, FX_BRIGHT_GAMMA, slider(gamma));
+  SetEffectSliderValue(m_pObject, RFX_CONTRAST, slider(contrast));
+  SetEffectSliderValue(m_pObject, RFX_BRIGHTNESS, 50);
+  MarkChanged(true);
 }
 
 bool CEasyFxDialog::HandleOptimizeCommand(UINT id, UINT code) {
@@ -1001,16 +1159,30 @@ bool CEasyFxDialog::HandleOptimizeCommand(UINT id, UINT code) {
     if (!IsEditable()) return true;
     for (const EasyFxOptimizeRow& row : kEasyFxOptimizeRows)
       if (SetEffectSliderValue(m_pObject, row.effect, 50)) MarkChanged(true);
+    // The one-click templates go, with the objects they brought.
+    EasyFxOneClickState state;
+    GetOneClickState(m_pObject, OneClickFiles(), &state);
+    if (state.cfxIsOneClick) RemoveObjectCfxTemplate(m_pMovie, m_pObject);
+    if (state.ifxIsOneClick) RemoveObjectIfxTemplate(m_pObject);
     MarkChanged(true);
     views::RedrawVisibleTracks(m_pMovie);
+    UpdateControls();
     return true;
   }
   if (id == 4469) {
     ApplyToAll();
     return true;
   }
-  if (id == 4491) return true;  // the automatic levels need an analysis the video effects do not offer yet
-  if (id >= 4475 && id <= 4483) return true;  // no one-click file: the button is disabled
+  if (id == 4491) {
+    AutoLevels();
+    UpdateControls();
+    return true;
+  }
+  if (id >= 4475 && id <= 4483) {
+    const CString& file = m_strOneClickFile[id - 4475];
+    if (!file.IsEmpty() && IsEditable()) ApplyOneClick(file.GetString(), m_pObject);
+    return true;
+  }
   return false;
 }
 
@@ -1069,9 +1241,18 @@ void CEasyFxDialog::ApplyToAll() {
   char text[512];
   std::snprintf(text, sizeof text, format.c_str(), static_cast<long>(targets.size()));
   if (AskTwoChoices(text, 1638, 1940) != 1) return;
-  for (PlayListEntry* o : targets) {
-    if (!GetProjektOfObject(o)) continue;
+  EasyFxOneClickState state;
+  const bool oneClick = GetOneClickState(m_pObject, OneClickFiles(), &state);
+  const std::string file = !oneClick ? std::string() : !state.cfx.empty() ? state.cfx : state.ifx;
+  // A template taken back puts the movie's objects back from the undo step:
+  // the objects still to do are found again by where they lie.
+  std::vector<ObjectPlace> places;
+  for (PlayListEntry* o : targets) places.push_back(PlaceOf(m_pMovie, o));
+  for (const ObjectPlace& place : places) {
+    PlayListEntry* o = ObjectAt(m_pMovie, place);
+    if (!o || !GetProjektOfObject(o) || !m_pObject) continue;
     for (int i = 0; i < 4; ++i) SetEffectSliderValue(o, kEasyFxOptimizeRows[i].effect, values[i]);
+    if (!file.empty()) ApplyOneClick(file, o);
   }
   views::RedrawProjektViews(m_pMovie, 0);
   MarkChanged(true);
@@ -1178,7 +1359,9 @@ void CEasyFxDialog::OnSelectNotify(HWND from, TSelectNotify* n) {
   if (from == m_funDuration.m_hWnd) {
     if (m_funDuration.GetHandleCount() != 2 || !m_pMovie || !m_pObject) return;
     if (n->nEvent == SELECT_NOTIFY_DRAG_END) {
-      if (ChangeFunTitleRange(m_pMovie, m_pObject, m_funDuration.GetHandlePos(0), m_funDuration.GetHandlePos(1))) {
+      const double left = m_funDuration.GetHandlePos(0), right = m_funDuration.GetHandlePos(1);
+      if (HasDecoration(m_pObject) ? ChangeDecorationRange(m_pMovie, m_pObject, left, right)
+                                   : ChangeFunTitleRange(m_pMovie, m_pObject, left, right)) {
         MarkChanged(false);
         views::RedrawProjektViews(m_pMovie, 0);
       }

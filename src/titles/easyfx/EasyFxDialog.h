@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "gui/legacy/skinfile/CSelectSkinStatic.h"
 #include "gui/legacy/skinfile/CSkinButton.h"
@@ -166,10 +167,16 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   bool OnOptimizeScroll(HWND from, UINT code, int thumb);
   void OnIntValue(HWND from, int32_t value);
   void ApplyToAll();
+  void AutoLevels();
+  std::vector<std::string> OneClickFiles() const;
   bool HandleObjectBarCommand(UINT id, UINT code);
   bool HandleTransitionCommand(UINT id, UINT code);
   bool HandleFunContentCommand(UINT id, UINT code);
   void UpdateFunContentPage();
+  // Takes the object's fun title, else its decoration, off; false when it had none.
+  bool RemoveFunContent();
+  void ApplyDecoration(const std::string& file);
+  void ApplyFunTitle(const std::string& file);
   void UpdateTransitionPage();
   void ApplyTransition(const _TTransitionList& entry);
   const std::vector<_TTransitionList>* CurrentSection() const;
@@ -181,6 +188,11 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   CString GetTitleText();
   void ApplyTitleText(const CString& text);
   PlayListEntry* FindStyleTitle();
+  // Applies an effect template to the object (the edited one or one that
+  // takes its settings) as one undo step, or takes it back whole with a
+  // message when its extra objects would lie over others. False when it was
+  // taken back or nothing was applied.
+  bool ApplyOneClick(const std::string& file, PlayListEntry* object);
 
  private:
   void UpdateMovementPage();

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "model/edit/SplitDelete.h"
+#include "titles/easyfx/EasyFxTemplates.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Undo.h"
 #include "platform/win/Profile.h"
@@ -231,8 +232,47 @@ PlayListEntry* FindFunTitlePosObject(const std::vector<PlayListEntry*>& group) {
   return nullptr;
 }
 
+namespace {
+bool TrimToPart(ProjektInfo* movie, PlayListEntry* object, const std::vector<PlayListEntry*>& group, double start,
+                double end);
+}  // namespace
+
 bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
-  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);
+  return TrimToPart(movie, object, CollectFunTitleGroup(movie, object), start, end);
+}
+
+bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
+  return TrimToPart(movie, object, CollectDecorationObjects(movie, object), start, end);
+}
+
+PlayListEntry* FindDecorationPosObject(const std::vector<PlayListEntry*>& objects) {
+  for (PlayListEntry* o : objects)
+    if (strcasestr(o->ple_Name, "POS")) return o;
+  return objects.empty() ? nullptr : objects.front();
+}
+
+bool GetDecorationRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end) {
+  const std::vector<PlayListEntry*> objects = CollectDecorationObjects(movie, object);
+  if (objects.empty()) return false;
+  int32_t first = objects.front()->ple_StartZeit, last = objects.front()->ple_EndZeit;
+  for (PlayListEntry* o : objects) {
+    first = std::min(first, o->ple_StartZeit);
+    last = std::max(last, o->ple_EndZeit);
+  }
+  const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
+  *start = length > 0 ? (first - object->ple_StartZeit) / length : 0;
+  *end = length > 0 ? (last - object->ple_StartZeit) / length : 0;
+  return true;
+}
+
+bool HasFileExtension(const std::string& file, const char* extension) {
+  const size_t n = std::strlen(extension);
+  return file.size() >= n && strcasecmp(file.c_str() + file.size() - n, extension) == 0;
+}
+
+namespace {
+bool TrimToPart(ProjektInfo* movie, PlayListEntry* object, const std::vector<PlayListEntry*>& group, double start,
+                double end) {
   if (group.empty()) return false;
   const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
   for (PlayListEntry* o : group) {
@@ -248,6 +288,7 @@ bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start
   CreateUndoProjekt(movie);
   return true;
 }
+}  // namespace
 
 bool RemoveFunTitle(ProjektInfo* movie, PlayListEntry* object) {
   const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);

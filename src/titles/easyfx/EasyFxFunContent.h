@@ -67,3 +67,13 @@ bool RemoveFunTitle(ProjektInfo* movie, PlayListEntry* object);
 
 // The object is shorter in whole seconds than the item asks for.
 bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t objectSamples, int32_t sampleRate);
+
+// The decoration's objects: its place is the first named "...POS...", else
+// the first of them; the part of the object they cover (fractions 0..1);
+// trimming them to another part of the object with one undo step.
+PlayListEntry* FindDecorationPosObject(const std::vector<PlayListEntry*>& objects);
+bool GetDecorationRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end);
+bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end);
+
+// The file name ends with the extension (without regard to case).
+bool HasFileExtension(const std::string& file, const char* extension);

@@ -2,7 +2,9 @@
 // second after the last key, in the style of the nearest title without a
 // group before the object; clearing the line deletes it as late; and the
 // neighbour buttons and the length edit by the object's kind.
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "EasyFxFixture.h"
 #include "core/settings/ProgramSettings.h"
@@ -10,6 +12,12 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "titles/ttl/TitleRecord.h"
+#include "core/system/Requesters.h"
+#include "model/objects/EffectTable.h"
+#include "titles/easyfx/EasyFxFunContent.h"
+#include "titles/easyfx/EasyFxOptimize.h"
+#include "titles/easyfx/EasyFxTemplates.h"
+#include "titles/ttl/TitleTemplates.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +113,141 @@ TEST_F(EasyFxTitleLineTest, TheBarStepsBetweenObjectsAndTakesLengthsOnlyForPictu
   EXPECT_EQ(editor->m_pObject, picture);
   EXPECT_FALSE(Enabled(editor, 4449)) << "no step past the track's last object";
   EXPECT_TRUE(Enabled(editor, 4436));
+}
+
+}  // namespace
+
+// The decoration page lays fun content over the object: a fun title is a
+// title over the object that takes the template with its companions as one
+// group; a decoration is an effect template whose objects hang on the object.
+namespace {
+
+class EasyFxFunApplyTest : public EasyFxTitleLineTest {
+ protected:
+  void TearDown() override {
+    KeepMedia();
+    // The title media projects the templates made go with the test's own.
+    for (ProjektInfo* media : made_media_)
+      if (std::find(projekts_.begin(), projekts_.end(), media) == projekts_.end()) projekts_.push_back(media);
+    EasyFxTitleLineTest::TearDown();
+  }
+  // Notes the media projects of the titles a template put into the movie.
+  void KeepMedia() {
+    for (SampleInfo* track : TracksOf(movie_))
+      for (PlayListEntry* o : ObjectsOf(track))
+        if (o->ple_SourceProjekt && o->ple_SourceProjekt != media_) made_media_.insert(o->ple_SourceProjekt);
+  }
+  std::set<ProjektInfo*> made_media_;
+  void SetUp() override {
+    EasyFxTitleLineTest::SetUp();
+    folder_ = jxtest::ScratchDir("easyfx-fun");
+    ProjektInfo* maker = NewMovie(3);
+    maker->pi_Periods = kRate;
+    // The template's lowest title is the one over the object; its companion
+    // lies above it.
+    PlayListEntry* balloon = AddVideo(Track(maker, 1), 0, Samples(2.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+    PlayListEntry* place = AddVideo(Track(maker, 0), Samples(1.0), Samples(2.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+    std::snprintf(place->ple_Name, sizeof place->ple_Name, "POS frame");
+    for (PlayListEntry* t : {balloon, place}) ASSERT_EQ(CreateTitleRecord(t), 1);
+    ASSERT_TRUE(WriteObjectsAsTemplate(maker, {balloon, place}, FunTitle().c_str(), false));
+    PlayListEntry* framed = AddVideo(Track(maker, 0), Samples(4.0), Samples(7.0), media_);
+    SetEffectSliderValue(framed, RFX_CONTRAST, 70);
+    PlayListEntry* star = AddVideo(Track(maker, 1), Samples(4.0), Samples(5.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+    ASSERT_EQ(CreateTitleRecord(star), 1);
+    ASSERT_TRUE(WriteObjectsAsTemplate(maker, {framed, star}, Decoration().c_str(), true));
+  }
+  std::string FunTitle() const { return (folder_ / "party.tfx").string(); }
+  std::string Decoration() const { return (folder_ / "star.cfx").string(); }
+  CEasyFxDialog* OpenWith(const std::string& file) {
+    CEasyFxDialog* editor = Open(4);
+    if (!editor) return nullptr;
+    EasyFxFunContentItem item;
+    item.name = "Party";
+    item.file = file;
+    editor->m_fun.tabs = {{item}};
+    editor->m_nFunTab = 0;
+    editor->UpdateControls();
+    return editor;
+  }
+  fs::path folder_;
+};
+
+TEST_F(EasyFxFunApplyTest, AFunTitleCoversTheObjectAsOneGroupAndResetTakesItOff) {
+  CEasyFxDialog* editor = OpenWith(FunTitle());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(Enabled(editor, 4588));
+  Click(editor, 4600);
+  EXPECT_EQ(made_, 1);
+  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie_, video_);
+  ASSERT_EQ(group.size(), 2u);
+  EXPECT_TRUE(HasFunTitle(movie_, video_));
+  EXPECT_EQ(group[0]->ple_GroupId, group[1]->ple_GroupId);
+  PlayListEntry* title = FirstObject(Track(movie_, 2));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->ple_StartZeit, video_->ple_StartZeit);
+  EXPECT_EQ(title->ple_EndZeit, video_->ple_EndZeit) << "the title covers the object";
+  // The play cursor goes to the middle of the group's place.
+  PlayListEntry* place = FindFunTitlePosObject(group);
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(std::string(place->ple_Name), "POS frame");
+  EXPECT_EQ(GetStartMarkerPos(movie_), place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2);
+  EXPECT_TRUE(Enabled(editor, 4588));
+  EXPECT_TRUE(Enabled(editor, 4612));
+  EXPECT_TRUE(Checked(editor, 4600));
+
+  KeepMedia();
+  Click(editor, 4588);
+  EXPECT_FALSE(HasFunTitle(movie_, video_));
+  EXPECT_EQ(editor->GetTitleOverObject(), nullptr);
+  EXPECT_FALSE(Enabled(editor, 4588));
+}
+
+TEST_F(EasyFxFunApplyTest, ATitleOnTheTitleTrackIsKeptWhenTheUserSaysSo) {
+  PlayListEntry* own = AddVideo(Track(movie_, 2), 0, Samples(3.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(own), 1);
+  CEasyFxDialog* editor = OpenWith(FunTitle());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->GetTitleOverObject(), own);
+  KeepMedia();
+  {
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(2);  // "Keep title"
+    Click(editor, 4600);
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find("already a title object"), std::string::npos);
+  }
+  EXPECT_EQ(made_, 0);
+  EXPECT_EQ(editor->GetTitleOverObject(), own);
+  // "Delete title" makes room for the fun title.
+  ScriptedRequesters requesters;
+  Click(editor, 4600);
+  EXPECT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_TRUE(HasFunTitle(movie_, video_));
+  EXPECT_EQ(Track(movie_, 2)->si_PlayListEntries, 1) << "the fun title in the old title's place";
+}
+
+TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
+  CEasyFxDialog* editor = OpenWith(Decoration());
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4600);
+  EXPECT_TRUE(HasDecoration(video_));
+  EXPECT_EQ(GetDecorationFile(video_), Decoration());
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 70);
+  const std::vector<PlayListEntry*> objects = CollectDecorationObjects(movie_, video_);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->ple_StartZeit, video_->ple_StartZeit);
+  EXPECT_TRUE(Enabled(editor, 4588));
+  double start = -1, end = -1;
+  ASSERT_TRUE(GetDecorationRange(movie_, video_, &start, &end));
+  EXPECT_DOUBLE_EQ(start, 0.0);
+  EXPECT_NEAR(end, 1.0 / 3.0, 1e-6);
+
+  KeepMedia();
+  Click(editor, 4588);
+  EXPECT_FALSE(HasDecoration(video_));
+  EXPECT_TRUE(CollectDecorationObjects(movie_, video_).empty());
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 50);
+  EXPECT_FALSE(Enabled(editor, 4588));
 }
 
 }  // namespace

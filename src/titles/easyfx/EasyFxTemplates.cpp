@@ -1,0 +1,257 @@
+#include "titles/easyfx/EasyFxTemplates.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "model/edit/SplitDelete.h"
+#include "model/records/Lookups.h"
+#include "model/records/RecordAttachments.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "titles/ttl/TitleTemplates.h"
+
+namespace {
+
+// What of an object an effect template changes, as it was before.
+struct EffectSnapshot {
+  GraphicFlagSet rfx{}, sfx{};
+  uint32_t mix = 0, mix2 = 0, warp = 0;
+  decltype(PlayListEntry::ple_PictureSettings) picture{};
+  decltype(PlayListEntry::ple_PictureSetting12) picture12{};
+  decltype(PlayListEntry::ple_EffectValues) values{};
+};
+
+EffectSnapshot Take(const PlayListEntry* o) {
+  EffectSnapshot s;
+  s.rfx = o->ple_RFXActive;
+  s.sfx = o->ple_GraphicFlags3;
+  s.mix = o->ple_VideoMixFlags;
+  s.mix2 = o->ple_VideoMixFlags2;
+  s.warp = o->ple_VideoWarpFlags;
+  std::memcpy(&s.picture, &o->ple_PictureSettings, sizeof s.picture);
+  s.picture12 = o->ple_PictureSetting12;
+  std::memcpy(&s.values, &o->ple_EffectValues, sizeof s.values);
+  return s;
+}
+
+void PutBack(PlayListEntry* o, const EffectSnapshot& s) {
+  o->ple_RFXActive = s.rfx;
+  o->ple_GraphicFlags3 = s.sfx;
+  o->ple_VideoMixFlags = s.mix;
+  o->ple_VideoMixFlags2 = s.mix2;
+  o->ple_VideoWarpFlags = s.warp;
+  std::memcpy(&o->ple_PictureSettings, &s.picture, sizeof s.picture);
+  o->ple_PictureSetting12 = s.picture12;
+  std::memcpy(&o->ple_EffectValues, &s.values, sizeof s.values);
+  o->ple_Flags |= PLE_CHANGED;
+}
+
+struct TemplateRecord {
+  std::string file;
+  EffectSnapshot before;
+};
+struct ObjectTemplates {
+  bool hasCfx = false, hasIfx = false, cfxIsDecoration = false;
+  TemplateRecord cfx, ifx;
+};
+
+constexpr const char* kKindName = "easy effects templates";
+
+AttachmentId Kind(bool install) {
+  AttachmentId id = FindAttachmentKind<PlayListEntry>(kKindName);
+  if (id >= 0 || !install) return id;
+  AttachmentKind<PlayListEntry> kind;
+  kind.name = kKindName;
+  kind.copy = [](const PlayListEntry* from, PlayListEntry* to, uint32_t) {
+    const AttachmentId own = Kind(false);
+    delete static_cast<ObjectTemplates*>(TakeAttachmentData(to, own));
+    if (auto* t = static_cast<const ObjectTemplates*>(GetAttachmentData(from, own)))
+      SetAttachmentData(to, own, new ObjectTemplates(*t));
+  };
+  kind.free = [](PlayListEntry* o) { delete static_cast<ObjectTemplates*>(TakeAttachmentData(o, Kind(false))); };
+  return RegisterAttachmentKind(kind);
+}
+
+const ObjectTemplates* Get(const PlayListEntry* o) {
+  const AttachmentId kind = Kind(false);
+  return o && kind >= 0 ? static_cast<const ObjectTemplates*>(GetAttachmentData(o, kind)) : nullptr;
+}
+
+ObjectTemplates* Make(PlayListEntry* o) {
+  const AttachmentId kind = Kind(true);
+  if (kind < 0) return nullptr;
+  auto* t = static_cast<ObjectTemplates*>(GetAttachmentData(o, kind));
+  if (!t) SetAttachmentData(o, kind, t = new ObjectTemplates);
+  return t;
+}
+
+void DropIfEmpty(PlayListEntry* o) {
+  const AttachmentId kind = Kind(false);
+  const ObjectTemplates* t = Get(o);
+  if (t && !t->hasCfx && !t->hasIfx) delete static_cast<ObjectTemplates*>(TakeAttachmentData(o, kind));
+}
+
+bool HasExtension(const std::string& file, const char* extension) {
+  const size_t n = std::strlen(extension);
+  return file.size() >= n && strcasecmp(file.c_str() + file.size() - n, extension) == 0;
+}
+
+int32_t FreeAttachmentId(ProjektInfo* movie) {
+  int32_t id = 0;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track)) id = std::max(id, o->ple_AttachmentId);
+  return id + 1;
+}
+
+}  // namespace
+
+std::string GetObjectCfxTemplateName(const PlayListEntry* object) {
+  const ObjectTemplates* t = Get(object);
+  return t && t->hasCfx ? t->cfx.file : std::string();
+}
+
+std::string GetObjectIfxTemplateName(const PlayListEntry* object) {
+  const ObjectTemplates* t = Get(object);
+  return t && t->hasIfx ? t->ifx.file : std::string();
+}
+
+void RemoveObjectCfxTemplate(ProjektInfo* movie, PlayListEntry* object) {
+  const ObjectTemplates* had = Get(object);
+  if (!had || !had->hasCfx) return;
+  ObjectTemplates* t = Make(object);
+  PutBack(object, t->cfx.before);
+  t->hasCfx = false;
+  t->cfxIsDecoration = false;
+  t->cfx = TemplateRecord{};
+  DropIfEmpty(object);
+  if (movie) DeleteAttachedObjects(movie, object);
+}
+
+void RemoveObjectIfxTemplate(PlayListEntry* object) {
+  const ObjectTemplates* had = Get(object);
+  if (!had || !had->hasIfx) return;
+  ObjectTemplates* t = Make(object);
+  PutBack(object, t->ifx.before);
+  t->hasIfx = false;
+  t->ifx = TemplateRecord{};
+  DropIfEmpty(object);
+}
+
+void MarkCfxTemplateAsDecoration(PlayListEntry* object) {
+  const ObjectTemplates* had = Get(object);
+  if (had && had->hasCfx) Make(object)->cfxIsDecoration = true;
+}
+
+bool HasDecoration(const PlayListEntry* object) {
+  const ObjectTemplates* t = Get(object);
+  return t && t->hasCfx && t->cfxIsDecoration;
+}
+
+std::string GetDecorationFile(const PlayListEntry* object) {
+  return HasDecoration(object) ? GetObjectCfxTemplateName(object) : std::string();
+}
+
+std::vector<PlayListEntry*> CollectDecorationObjects(ProjektInfo* movie, const PlayListEntry* object) {
+  std::vector<PlayListEntry*> objects;
+  if (!movie || !HasDecoration(object) || !object->ple_AttachmentId || !object->ple_IsAttachmentOwner) return objects;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (o != object && o->ple_AttachmentId == object->ple_AttachmentId && !o->ple_IsAttachmentOwner)
+        objects.push_back(o);
+  return objects;
+}
+
+bool GetOneClickState(const PlayListEntry* object, const std::vector<std::string>& files, EasyFxOneClickState* state) {
+  EasyFxOneClickState s;
+  if (const ObjectTemplates* t = Get(object)) {
+    s.hasCfx = t->hasCfx;
+    s.hasIfx = t->hasIfx;
+    if (s.hasCfx) s.cfx = t->cfx.file;
+    if (s.hasIfx) s.ifx = t->ifx.file;
+  }
+  for (const std::string& file : files) {
+    if (file.empty()) continue;
+    if (s.hasCfx && s.cfx == file) {
+      s.cfxIsOneClick = true;
+      break;
+    }
+    if (s.hasIfx && s.ifx == file) {
+      s.ifxIsOneClick = true;
+      break;
+    }
+  }
+  if (state) *state = s;
+  return s.cfxIsOneClick || s.ifxIsOneClick;
+}
+
+std::vector<PlayListEntry*> AllObjectsOf(ProjektInfo* movie) {
+  std::vector<PlayListEntry*> all;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track)) all.push_back(o);
+  return all;
+}
+
+bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry* object, const std::string& file,
+                       const std::vector<std::string>& oneClickFiles) {
+  if (!movie || !object || !edited || file.empty()) return false;
+  if (edited->ple_SourceSample && (edited->ple_SourceSample->si_Kind & SF_TITLE)) return false;
+  const bool cfx = HasExtension(file, ".CFX");
+  EasyFxOneClickState state;
+  GetOneClickState(edited, oneClickFiles, &state);
+  const bool oneClick = state.cfxIsOneClick || state.ifxIsOneClick;
+  if (state.cfxIsOneClick) DeleteAttachedObjects(movie, object);
+  if (state.hasCfx && (state.cfxIsOneClick || cfx)) RemoveObjectCfxTemplate(movie, object);
+  if (state.hasIfx && oneClick) RemoveObjectIfxTemplate(object);
+
+  const EffectSnapshot before = Take(object);
+  const std::vector<PlayListEntry*> old = AllObjectsOf(movie);
+  if (ApplyTemplateFileToObject(object, file.c_str(), true, true) != 1) return false;
+  // The objects the template brought hang on the object from now on.
+  const std::set<PlayListEntry*> known(old.begin(), old.end());
+  int32_t attachment = 0;
+  for (PlayListEntry* o : AllObjectsOf(movie)) {
+    if (known.count(o)) continue;
+    if (!attachment) {
+      attachment = object->ple_AttachmentId && object->ple_IsAttachmentOwner ? object->ple_AttachmentId
+                                                                             : FreeAttachmentId(movie);
+      object->ple_AttachmentId = attachment;
+      object->ple_IsAttachmentOwner = 1;
+    }
+    o->ple_AttachmentId = attachment;
+    o->ple_IsAttachmentOwner = 0;
+  }
+  const bool ifx = HasExtension(file, ".IFX");
+  if (cfx || ifx) {
+    ObjectTemplates* t = Make(object);
+    if (!t) return true;
+    // A second template of the same kind keeps the effects from before the first.
+    TemplateRecord& record = cfx ? t->cfx : t->ifx;
+    bool& has = cfx ? t->hasCfx : t->hasIfx;
+    if (!has) record.before = before;
+    record.file = file;
+    has = true;
+    if (cfx) t->cfxIsDecoration = false;
+  }
+  return true;
+}
+
+std::vector<PlayListEntry*> FindCollidingObjects(ProjektInfo* movie, const std::vector<PlayListEntry*>& before) {
+  const std::set<PlayListEntry*> kept(before.begin(), before.end());
+  std::vector<PlayListEntry*> colliding;
+  for (SampleInfo* track : TracksOf(movie)) {
+    std::vector<PlayListEntry*> fresh, old;
+    for (PlayListEntry* o : ObjectsOf(track)) (kept.count(o) ? old : fresh).push_back(o);
+    for (PlayListEntry* k : old)
+      for (PlayListEntry* n : fresh)
+        if (k->ple_StartZeit < n->ple_EndZeit && n->ple_StartZeit < k->ple_EndZeit) {
+          colliding.push_back(k);
+          break;
+        }
+  }
+  return colliding;
+}

@@ -1,0 +1,172 @@
+// The optimisation page's one-click buttons and "Auto": a button loads its
+// effect template into the object as one undo step and shows itself checked;
+// a template whose extra objects would lie over others is taken back whole
+// with a message; "Reset" takes the template off with the objects it brought;
+// "Apply to all" carries the template along; "Auto" sets gamma and contrast
+// from the picture at the play cursor.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "EasyFxFixture.h"
+#include "core/system/Requesters.h"
+#include "model/objects/EffectTable.h"
+#include "model/records/Undo.h"
+#include "records/Ranges.h"
+#include "titles/easyfx/EasyFxOptimize.h"
+#include "titles/easyfx/EasyFxTemplates.h"
+#include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleTemplates.h"
+#include "videofx/kernels/ColorTables.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EasyFxOneClickTest : public EasyFxTest {
+ protected:
+  void TearDown() override {
+    KeepMedia();
+    // The title media projects the templates made go with the test's own.
+    for (ProjektInfo* media : made_media_)
+      if (std::find(projekts_.begin(), projekts_.end(), media) == projekts_.end()) projekts_.push_back(media);
+    EasyFxTest::TearDown();
+  }
+  // Notes the media projects of the titles a template put into the movie.
+  void KeepMedia() {
+    for (SampleInfo* track : TracksOf(movie_))
+      for (PlayListEntry* o : ObjectsOf(track))
+        if (o->ple_SourceProjekt && o->ple_SourceProjekt != media_) made_media_.insert(o->ple_SourceProjekt);
+  }
+  std::set<ProjektInfo*> made_media_;
+  void SetUp() override {
+    EasyFxTest::SetUp();
+    folder_ = jxtest::ScratchDir("easyfx-oneclick");
+    // The templates are made from objects of a movie of their own.
+    ProjektInfo* maker = NewMovie(2);
+    maker->pi_Periods = kRate;
+    PlayListEntry* vivid = AddVideo(Track(maker, 0), 0, Samples(3.0), media_);
+    SetEffectSliderValue(vivid, RFX_SATURATION, 80);
+    ASSERT_TRUE(WriteObjectsAsTemplate(maker, {vivid}, Vivid().c_str(), true));
+    PlayListEntry* framed = AddVideo(Track(maker, 0), Samples(4.0), Samples(7.0), media_);
+    SetEffectSliderValue(framed, RFX_CONTRAST, 70);
+    PlayListEntry* caption = AddVideo(Track(maker, 1), Samples(4.0), Samples(5.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+    ASSERT_EQ(CreateTitleRecord(caption), 1);
+    ASSERT_TRUE(WriteObjectsAsTemplate(maker, {framed, caption}, Framed().c_str(), true));
+  }
+  std::string Vivid() const { return (folder_ / "vivid.cfx").string(); }
+  std::string Framed() const { return (folder_ / "framed.cfx").string(); }
+  CEasyFxDialog* OpenWithFiles() {
+    CEasyFxDialog* editor = Open(3);
+    if (!editor) return nullptr;
+    editor->m_strOneClickFile[1] = Vivid().c_str();
+    editor->m_strOneClickFile[2] = Framed().c_str();
+    editor->UpdateControls();
+    return editor;
+  }
+  static int32_t Count(SampleInfo* track) {
+    int32_t n = 0;
+    for (PlayListEntry* o : ObjectsOf(track)) n += o != nullptr;
+    return n;
+  }
+  fs::path folder_;
+};
+
+TEST_F(EasyFxOneClickTest, AButtonLoadsItsTemplateAndResetTakesItOffWithItsObjects) {
+  CEasyFxDialog* editor = OpenWithFiles();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(Enabled(editor, 4475)) << "a button without a file";
+  EXPECT_TRUE(Enabled(editor, 4476));
+  EXPECT_FALSE(Checked(editor, 4476));
+  EXPECT_FALSE(Enabled(editor, 4470));
+  const int32_t steps = movie_->pi_UndoProjekts;
+
+  Click(editor, 4476);
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), Vivid());
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_SATURATION), 80);
+  EXPECT_GT(movie_->pi_UndoProjekts, steps);
+  EXPECT_TRUE(Checked(editor, 4476));
+  EXPECT_TRUE(Enabled(editor, 4470));
+
+  // Another one-click template replaces the first and brings its title.
+  Click(editor, 4477);
+  KeepMedia();
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), Framed());
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_SATURATION), 50);
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 70);
+  EXPECT_FALSE(Checked(editor, 4476));
+  EXPECT_TRUE(Checked(editor, 4477));
+  ASSERT_EQ(Count(Track(movie_, 1)), 1);
+  PlayListEntry* brought = FirstObject(Track(movie_, 1));
+  EXPECT_EQ(brought->ple_StartZeit, video_->ple_StartZeit);
+  EXPECT_EQ(brought->ple_AttachmentId, video_->ple_AttachmentId);
+
+  KeepMedia();
+  Click(editor, 4470);
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), "");
+  EXPECT_EQ(Count(Track(movie_, 1)), 0) << "the template's title goes with it";
+  for (const EasyFxOptimizeRow& row : kEasyFxOptimizeRows) EXPECT_EQ(GetEffectSliderValue(video_, row.effect), 50);
+  EXPECT_FALSE(Enabled(editor, 4470));
+}
+
+TEST_F(EasyFxOneClickTest, ATemplateWhoseObjectsFindNoRoomIsTakenBackWithAMessage) {
+  PlayListEntry* blocker = AddVideo(Track(movie_, 1), 0, Samples(2.0), media_);
+  (void)blocker;
+  SetEffectSliderValue(video_, RFX_SATURATION, 60);
+  CEasyFxDialog* editor = OpenWithFiles();
+  ASSERT_NE(editor, nullptr);
+  ScriptedRequesters requesters;
+  Click(editor, 4477);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("cannot be applied"), std::string::npos);
+  // The movie is as before (its objects are the undo step's copies now).
+  PlayListEntry* edited = editor->m_pObject;
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited, FirstObject(Track(movie_, 0)));
+  EXPECT_EQ(GetObjectCfxTemplateName(edited), "");
+  EXPECT_EQ(GetEffectSliderValue(edited, RFX_SATURATION), 60);
+  EXPECT_EQ(GetEffectSliderValue(edited, RFX_CONTRAST), 50);
+  EXPECT_EQ(Count(Track(movie_, 1)), 1);
+  EXPECT_FALSE(Checked(editor, 4477));
+  // The editor goes on with the object.
+  Tick(2);
+  EXPECT_EQ(editor->m_pObject, FirstObject(Track(movie_, 0)));
+}
+
+TEST_F(EasyFxOneClickTest, ApplyToAllCarriesTheOneClickTemplateToTheOtherObjects) {
+  PlayListEntry* second = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  CEasyFxDialog* editor = OpenWithFiles();
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4476);
+  ScriptedRequesters requesters;
+  Click(editor, 4469);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("another 1 objects"), std::string::npos);
+  EXPECT_EQ(GetObjectCfxTemplateName(second), Vivid());
+  EXPECT_EQ(GetEffectSliderValue(second, RFX_SATURATION), 80);
+}
+
+TEST_F(EasyFxOneClickTest, AutoSetsGammaAndContrastFromThePictureAtTheCursor) {
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  SetEffectSliderValue(video_, RFX_BRIGHTNESS, 70);
+  // The analysis of the clip's flat picture (blue 40, green 160, red 220).
+  std::vector<uint8_t> pixels(static_cast<size_t>(ColorTableRowStride(64)) * 48);
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    pixels[i] = 40;
+    pixels[i + 1] = 160;
+    pixels[i + 2] = 220;
+  }
+  CColorLUT work{};
+  int32_t gamma = 0, contrast = 0;
+  ASSERT_TRUE(AutoLevelsFromFrame(&work, &gamma, &contrast, pixels.data(), 64, 48));
+  Click(editor, 4491);
+  EXPECT_EQ(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA), std::lround((gamma + 32768.0) * 100 / 65535));
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), std::lround((contrast + 32768.0) * 100 / 65535));
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_BRIGHTNESS), 50);
+  EXPECT_NE(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA), 50);
+  EXPECT_TRUE(editor->m_bUndoPending);
+  EXPECT_EQ(TextOf(editor, 4462), std::to_string(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA)).c_str());
+}
+
+}  // namespace
