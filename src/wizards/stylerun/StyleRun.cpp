@@ -220,10 +220,46 @@ void CVideoStyleRun::Status(const char* line) {
                     {"applying extro", 3588},          {"inserting audio files", 3589},
                     {"inserting transitions", 3590},   {"inserting 3D series", 3590},   {"applying delete fx", 3592},
                     {"applying shuffle fx", 3593}};
-  if (!stepShown || !line) return;
+  if (!line) return;
   for (const auto& s : kStepTexts)
-    if (std::strstr(line, s.step)) stepShown(s.text);
+    if (std::strstr(line, s.step)) ShowLine(static_cast<uint32_t>(s.text));
 }
+
+void CVideoStyleRun::ShowLine(uint32_t textId, int32_t n, int32_t count) {
+  if (!lineShown) return;
+  std::string text = Text(textId);
+  if (n >= 0) {
+    // The text's own "%d of %d", the numbers in.
+    char line[512];
+    std::string safe;
+    int placeholders = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && placeholders < 2) {
+        safe += "%d";
+        ++placeholders;
+        ++i;
+      } else {
+        safe += text[i] == '%' ? "%%" : std::string(1, text[i]);
+      }
+    }
+    std::snprintf(line, sizeof line, safe.c_str(), n, count);
+    text = line;
+  }
+  lineShown(text);
+}
+
+void CVideoStyleRun::ProgressRange(int64_t low, int64_t high, int64_t position) {
+  progressLow_ = static_cast<int32_t>(Clamp32(low));
+  progressHigh_ = static_cast<int32_t>(Clamp32(std::max(low, high)));
+  ProgressAt(position);
+}
+
+void CVideoStyleRun::ProgressAt(int64_t position) {
+  progressPosition_ = static_cast<int32_t>(std::clamp<int64_t>(position, progressLow_, progressHigh_));
+  if (progressShown) progressShown(progressLow_, progressHigh_, progressPosition_);
+}
+
+void CVideoStyleRun::ProgressBy(int64_t amount) { ProgressAt(int64_t{progressPosition_} + amount); }
 
 bool CVideoStyleRun::Cancelled() { return runFlags_ & STYLE_RUN_CANCEL; }
 
@@ -494,17 +530,22 @@ void CVideoStyleRun::ApplyCutEffects(VideoStyle* style, SampleInfo* track) {
     ProjektInfo* media = object->ple_SourceProjekt;
     if (options.recognizeScenes) {
       if (CountSceneCutsInRange(media, object->ple_StartSample, object->ple_EndSample) == 0) {
+        ShowLine(3866, n, count);
+        ProgressRange(object->ple_StartSample, object->ple_EndSample, object->ple_StartSample);
         // The video effects' scene recognition measures the frames.
         CSceneRecognition recognition;
         recognition.SetObject(object);
         recognition.AnalyseRange(object->ple_StartSample, object->ple_EndSample, nullptr, false);
       }
+      ShowLine(3591, n, count);
+      ProgressRange(object->ple_StartSample, object->ple_EndSample, object->ple_StartSample);
       const double rate = 25.0;
       std::vector<int32_t> cuts;
       for (MarkerListEntry* marker = FindSceneMarkerAfter(media, object->ple_StartSample, rate, object); marker;
            marker = NextSceneMarker(marker)) {
         const int32_t source = GetSceneMarkerPosition(marker, media, rate, object);
         if (source >= object->ple_EndSample) break;
+        ProgressAt(source);
         if (IsSceneCutMarker(marker)) cuts.push_back(source);
       }
       PlayListEntry* piece = object;
@@ -522,12 +563,15 @@ void CVideoStyleRun::ApplyCutEffects(VideoStyle* style, SampleInfo* track) {
     }
     int64_t b = GetRandomEntryLength(movie_, cut);
     if (b <= 0) continue;
+    ShowLine(3591, n, count);
+    ProgressRange(object->ple_StartSample, object->ple_EndSample, object->ple_StartSample);
     PlayListEntry* piece = object;
     int64_t length = ObjectLength(piece);
     while (b < length && length - b >= Second() && (!firstPiece || b >= firstMin)) {
       if ((n >= count && length - b < lastMin) || Cancelled()) break;
       PlayListEntry* right = CutWithPartner(movie_, piece, static_cast<int32_t>(Clamp32(piece->ple_StartZeit + b)));
       firstPiece = false;
+      ProgressBy(b);
       if (right) {
         piece = right;
         length = ObjectLength(piece);
@@ -635,6 +679,7 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
   const int64_t lastMin = SumEntryMinLengths(style, VSE_LAST, Second());
   bool changed = false;
   bool quiet = true;
+  ProgressRange(0, total - target, 0);
   while (target < total && !Cancelled()) {
     PlayListEntry* p =
         PickRandomObject(movie_, track, kPickNoEffect, SF_VIDEO, static_cast<int32_t>(Clamp32(total - target)));
@@ -664,12 +709,14 @@ void CVideoStyleRun::ApplyDeleteEffects(VideoStyle* style, SampleInfo* track) {
       removed = true;
       // The objects behind close the gap.
       if (next) ShiftPictureTracksFrom(movie_, next->ple_StartZeit, static_cast<int32_t>(-big));
+      ProgressBy(big);
     } else if (m < big) {
       p->ple_WizardFlags |= WIZ_HANDLED;
       quiet = false;
       const int32_t before = p->ple_EndZeit;
       SetObjectLength(movie_, p, static_cast<int32_t>(m), false, true);
       if (p->ple_EndZeit != before) changed = true;
+      ProgressBy(int64_t{before} - p->ple_EndZeit);
       if (options.adaptToMusic) {
         // What the shortened video leaves over whole bars changes the music's share.
         int64_t remainder = 0;
@@ -701,9 +748,14 @@ void CVideoStyleRun::ApplyShuffleEffects(VideoStyle* style, SampleInfo* track) {
   UpdateRangeFromObjects();
   PlayListEntry* kept = options.last ? GetLastWizardObject(movie_) : nullptr;
   if (kept) kept->ple_WizardFlags |= WIZ_HANDLED;
+  int32_t inRange = 0;
+  for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node))
+    if (ObjectOf(node)->ple_WizardFlags & WIZ_IN_RANGE) ++inRange;
+  ProgressRange(0, inRange, 0);
   while (!Cancelled()) {
     PlayListEntry* p = PickRandomObject(movie_, track, kPickNoEffect, UINT32_MAX, -1);
     if (!p) break;
+    ProgressBy(1);
     PlayListEntry* front = GetFirstWizardObject(movie_);
     if (options.first && front && (WizardObjectKind(front) & SF_VIDEO)) front = GetNextVisibleObject(front);
     p->ple_WizardFlags |= WIZ_HANDLED;
@@ -738,6 +790,7 @@ void CVideoStyleRun::InsertTransitions(VideoStyle* style, SampleInfo* track) {
   GetPrivateProfileStringA("Transition", "file", "", value, sizeof value, ini.c_str());
   if (value[0]) {
     if (PlayListEntry* first = GetFirstWizardObject(movie_)) {
+      ProgressRange(0, 2, 0);
       const int32_t kind = TransitionKindFromName(value);
       if (kind == kStyleTransitionRandom) {
         SetRandomTransitionForAllObjects(movie_, first, std::rand);
@@ -752,13 +805,17 @@ void CVideoStyleRun::InsertTransitions(VideoStyle* style, SampleInfo* track) {
         SetTransitionBetweenObjects(movie_, first, kind, false);
         SetTransitionForAllObjects(movie_, first);
       }
+      ProgressBy(1);
       SetTransitionLengthForAllObjects(movie_, Second());
+      ProgressBy(1);
     }
   } else {
     std::vector<PlayListEntry*> objects;
     for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node)) objects.push_back(ObjectOf(node));
+    ProgressRange(0, static_cast<int64_t>(objects.size()), 0);
     for (auto it = objects.rbegin(); it != objects.rend() && !Cancelled(); ++it) {
       PlayListEntry* object = *it;
+      ProgressBy(1);
       if (IsWizardTransitionEntry(object) || !(object->ple_WizardFlags & WIZ_IN_RANGE)) continue;
       const int32_t c = CountEnabledEntries(style, VSE_TYPE_TRANSITION);
       if (c <= 0) break;
@@ -776,6 +833,7 @@ void CVideoStyleRun::InsertTransitions(VideoStyle* style, SampleInfo* track) {
       if (strcasecmp(chosen->vse_Files[0], "random") == 0) {
         SetRandomTransitionForAllObjects(movie_, object, std::rand);
         SetTransitionLengthForAllObjects(movie_, chosen->vse_MinLength);
+        ProgressAt(progressHigh_);
         break;
       }
       InsertStyleEntry(movie_, object, style, chosen, 0);
@@ -840,6 +898,7 @@ void CVideoStyleRun::InsertTransitionSeries(VideoStyle* style) {
     return;
   }
   Status("Style Wizard Status : inserting 3D series transitions");
+  ProgressRange(0, 2, 1);
   const std::string folder = series + name + "/";
   const int32_t count = Count3DFilesInFolder(folder);
   if (count <= 0 || first == last || length <= 0) return;
@@ -851,8 +910,14 @@ void CVideoStyleRun::InsertTransitionSeries(VideoStyle* style) {
 void CVideoStyleRun::ApplyIntro(VideoStyle* style) {
   if (Cancelled()) return;
   Status("Style Wizard Status : applying intro");
+  int32_t entries = 0;
+  FOR_EACH_STYLE_ENTRY(style, counted) ++entries;
+  ProgressRange(0, entries, 0);
   FOR_EACH_STYLE_ENTRY(style, entry) {
-    if (entry->vse_Type != VSE_TYPE_INTRO || !(entry->vse_Flags & VSE_ENABLED)) continue;
+    if (entry->vse_Type != VSE_TYPE_INTRO || !(entry->vse_Flags & VSE_ENABLED)) {
+      ProgressBy(1);
+      continue;
+    }
     const std::string file = StyleFile(style, entry->vse_Files[0]);
     PlayListEntry* first = GetFirstWizardObject(movie_);
     if (!Exists(file) || !first) return;
@@ -914,8 +979,14 @@ void CVideoStyleRun::IntroFromFirstObject() {
 void CVideoStyleRun::ApplyExtro(VideoStyle* style) {
   if (Cancelled()) return;
   Status("Style Wizard Status : applying extro");
+  int32_t entries = 0;
+  FOR_EACH_STYLE_ENTRY(style, counted) ++entries;
+  ProgressRange(0, entries, 0);
   FOR_EACH_STYLE_ENTRY(style, entry) {
-    if (entry->vse_Type != VSE_TYPE_EXTRO || !(entry->vse_Flags & VSE_ENABLED)) continue;
+    if (entry->vse_Type != VSE_TYPE_EXTRO || !(entry->vse_Flags & VSE_ENABLED)) {
+      ProgressBy(1);
+      continue;
+    }
     const std::string file = StyleFile(style, entry->vse_Files[0]);
     PlayListEntry* last = GetLastWizardObject(movie_);
     if (!Exists(file) || !last) return;
@@ -1004,10 +1075,12 @@ void CVideoStyleRun::InsertBackgroundMusic(SampleInfo* track) {
   while (go && !Cancelled()) {
     PlayListEntry* lastBefore = GetLastWizardMusicObject(movie_);
     const int64_t endBefore = lastBefore ? lastBefore->ple_EndZeit : INT64_MIN;
+    ProgressRange(0, count, 0);
     for (int32_t i = 0; i < count && go && !Cancelled(); ++i) {
       PlayListEntry* music = AddMusicFile(MusicFile(i));
       // A file that cannot be added ends the step.
       DecideMusicFit(music, &go, firstPass);
+      ProgressBy(1);
       PollEscape();
       if (Cancelled()) go = false;
     }
@@ -1147,9 +1220,16 @@ void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
     }
   }
   Status("Style Wizard Status : adapting objects to bars");
+  ShowLine(3982);
+  int32_t inRange = 0;
+  for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+       o = GetNextVisibleObject(o))
+    ++inRange;
+  ProgressRange(0, inRange, 0);
   bool changed = false;
   for (PlayListEntry* music = first; music && (music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && !Cancelled();
        music = GetNextVisibleObject(music)) {
+    ProgressBy(1);
     if (markers) {
       changed |= AlignToBars(music, bars, -1, style, entry);
     } else {
@@ -1472,6 +1552,11 @@ VideoStyleEntry* NthEntry(VideoStyle* style, int32_t k, Accept accept) {
 void CVideoStyleRun::ApplyCombinationEffects(VideoStyle* style, SampleInfo* track, bool first, bool last) {
   if (Cancelled() || !track || !style) return;
   Status("Style Wizard Status : applying combi and insert fx");
+  int32_t inRange = 0;
+  for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+       o = GetNextVisibleObject(o))
+    ++inRange;
+  ProgressRange(0, inRange, 0);
   PlayListEntry* firstTarget = first ? GetFirstWizardObject(movie_) : nullptr;
   if (firstTarget && !(firstTarget->ple_WizardFlags & WIZ_EFFECT)) firstTarget = nullptr;
   PlayListEntry* lastTarget = last ? GetLastWizardObject(movie_) : nullptr;
@@ -1480,6 +1565,7 @@ void CVideoStyleRun::ApplyCombinationEffects(VideoStyle* style, SampleInfo* trac
                                                         !Cancelled();) {
     PlayListEntry* next = GetNextVisibleObject(o);
     const uint32_t flags = o->ple_WizardFlags;
+    ProgressBy(1);
     if ((flags & WIZ_INSERT) && !(flags & WIZ_HANDLED)) {
       VideoStyleEntry* chosen = nullptr;
       if (flags & WIZ_TARGET) {

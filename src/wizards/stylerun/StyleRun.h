@@ -78,8 +78,10 @@ class CVideoStyleRun {
   void Cancel();
 
   StyleRunOptions options;
-  // Told the string-table text of each step as it starts (the wizard shows it).
-  std::function<void(int32_t textId)> stepShown;
+  // What the wizard shows of the running step: its line (the step's text,
+  // with its numbers) and its progress bar (a range with the position in it).
+  std::function<void(const std::string& line)> lineShown;
+  std::function<void(int32_t low, int32_t high, int32_t position)> progressShown;
   ProjektInfo* Movie() const { return movie_; }
   uint32_t StateFlags() const { return stateFlags_; }
   // The wizard's range once it has settled the markers.
@@ -169,6 +171,13 @@ class CVideoStyleRun {
   bool Cancelled();
   void PollEscape();
   void Status(const char* line);
+  // The step line: the string-table text, "%d of %d" filled in with n and
+  // count when given.
+  void ShowLine(uint32_t textId, int32_t n = -1, int32_t count = -1);
+  // The progress bar: a new range with its position, a position, a step on.
+  void ProgressRange(int64_t low, int64_t high, int64_t position);
+  void ProgressAt(int64_t position);
+  void ProgressBy(int64_t amount);
   void ResetTransitionsToCuts();
   void ClearWizardFlags(uint32_t bits);
   int32_t Second() const;
@@ -190,6 +199,9 @@ class CVideoStyleRun {
   int32_t shownStart_ = 0;
   int32_t shownEnd_ = 0;
   uint32_t runFlags_ = 0;
+  int32_t progressLow_ = 0;
+  int32_t progressHigh_ = 0;
+  int32_t progressPosition_ = 0;
   uint32_t stateFlags_ = STYLE_STATE_NO_RUN_YET;
   int32_t fitMode_ = 3;
   double videoSoundFactor_ = -1.0;

@@ -604,15 +604,20 @@ void CVideoStyleWizard::OnApplyStyle() {
   m_pRun->SetIntroText(m_bOwnIntro ? m_strIntroText.c_str() : nullptr);
   m_bRunning = true;
   EnableWhileRunning(true);
-  m_Progress.SetRange32(0, 7);
+  m_Progress.SetRange32(0, 1);
   m_Progress.SetPos(0);
   SetDlgItemText(kProgressText, "");
-  m_pRun->stepShown = [this](int32_t textId) {
-    SetDlgItemText(kProgressText, GetResStringOrDefault(textId, ""));
-    m_Progress.StepIt();
+  // Each step shows its line and its own progress; the wait cursor shows while the run works.
+  m_pRun->lineShown = [this](const std::string& line) { SetDlgItemText(kProgressText, line.c_str()); };
+  m_pRun->progressShown = [this](int32_t low, int32_t high, int32_t position) {
+    m_Progress.SetRange32(low, high);
+    m_Progress.SetPos(position);
   };
+  HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   const StyleRunResult result = m_pRun->ApplyStyle();
-  m_pRun->stepShown = nullptr;
+  ::SetCursor(before);
+  m_pRun->lineShown = nullptr;
+  m_pRun->progressShown = nullptr;
   m_Progress.SetRange32(0, 1);
   m_bRunning = false;
   m_Progress.SetPos(1);

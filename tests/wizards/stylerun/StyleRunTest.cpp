@@ -115,6 +115,51 @@ TEST_F(StyleRunTest, CutStepCutsVideoIntoTheEntryLengths) {
   for (PlayListEntry* o : TrackObjects(movie, 0)) EXPECT_EQ(0u, o->ple_WizardFlags & WIZ_RUN_MARKS);
 }
 
+// What the wizard shows while a run works: each step's line with its
+// numbers, and a progress bar whose range each step sets anew and whose
+// position stays inside it and moves on as the step goes.
+TEST_F(StyleRunTest, EachStepShowsItsLineAndItsProgress) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "ten.avi", 10, 0, true), nullptr);
+  LoadStyleText(movie, "[Style]\nname=Shown\n[Transition]\nfile=crossfade\n[1]\nname=cut\ntype=9\nminlength=3\n"
+                       "maxlength=3\n[2]\nname=mix\ntype=11\n");
+  ASSERT_TRUE(SelectVideoStyleByName("Shown"));
+  CVideoStyleRun run(movie);
+  run.options.first = run.options.last = false;
+  struct Shown {
+    std::string line;
+    int32_t low, high, position;
+  };
+  std::vector<Shown> shown;
+  std::string line;
+  run.lineShown = [&](const std::string& text) { line = text; };
+  run.progressShown = [&](int32_t low, int32_t high, int32_t position) { shown.push_back({line, low, high, position}); };
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  std::vector<std::string> lines;
+  for (const Shown& s : shown) {
+    EXPECT_LE(s.low, s.position) << s.line;
+    EXPECT_LE(s.position, s.high) << s.line;
+    if (lines.empty() || lines.back() != s.line) lines.push_back(s.line);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Cutting video object 1 of 1 ...", "Shuffling objects ...",
+                                      "Inserting transitions ...", "Inserting intro ...", "Applying effects ...",
+                                      "Inserting outro ..."}),
+            lines);
+  // The cut step runs over the clip's source and ends past its third cut.
+  auto cutting = std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.line.rfind("Cutting", 0) == 0; });
+  ASSERT_NE(cutting, shown.end());
+  EXPECT_EQ(cutting->low, cutting->position);
+  int32_t last = cutting->position;
+  for (auto it = cutting; it != shown.end() && it->line == cutting->line; ++it) last = it->position;
+  EXPECT_EQ(cutting->low + 9 * kRate, last);
+  for (const char* step : {"Inserting transitions ...", "Inserting outro ..."}) {
+    auto end = std::find_if(shown.rbegin(), shown.rend(), [&](const Shown& s) { return s.line == step; });
+    ASSERT_NE(end, shown.rend()) << step;
+    EXPECT_EQ(end->high, end->position) << step << " ends full";
+  }
+  run.Keep();
+}
+
 // With "Recognize and create scenes" a clip with hard cuts at frames 50, 80
 // and 120 is measured by the scene recognition and cut there.
 TEST_F(StyleRunTest, CutStepCutsAtTheScenesItFinds) {
