@@ -200,8 +200,9 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
     request.remaining = 0;
     done = true;
   } else {
-    const int segmentEnd = (s[12] / 8 + 1) * 8;
-    for (int i = s[12] + 1; i < segmentEnd && i < 256; ++i) {
+    const int segmentLast = SegmentLast(request, s);
+    const int segmentEnd = (segmentLast / 8 + 1) * 8;
+    for (int i = segmentLast + 1; i < segmentEnd && i < 256; ++i) {
       if (!request.map[i]) {
         request.map[i] = true;
         --request.remaining;
@@ -234,12 +235,18 @@ const char* CEventWorkerThread::RefusedSection(const SectionRequest& request, co
   if (Crc32Mpeg2(s, whole) != 0) return "its CRC is wrong";
   if (s[0] != request.tableId) return "another table";
   if ((s[3] << 8 | s[4]) != request.filter.TableIdExtension) return "another programme";
-  const uint8_t number = s[6], last = s[7], segmentLast = s[12];
+  const uint8_t number = s[6], last = s[7], segmentLast = SegmentLast(request, s);
   if (number > last) return "its number is beyond the table's last";
   if (segmentLast < number || segmentLast > last || segmentLast / 8 != number / 8)
     return "its segment's last number is outside its segment";
   if (request.expected != -1 && last != request.lastSection) return "its table's last number changed";
   return nullptr;
+}
+
+uint8_t CEventWorkerThread::SegmentLast(const SectionRequest& request, const uint8_t* s) {
+  // The present and following table is not cut into segments: its sections
+  // count up to the table's last number, whatever segment number they carry.
+  return request.tableId == 0x4E ? s[7] : s[12];
 }
 
 size_t CEventWorkerThread::SectionBytes(const uint8_t* s) {

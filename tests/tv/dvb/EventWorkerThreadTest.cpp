@@ -192,28 +192,30 @@ TEST_F(EventWorker, DamagedSectionsLeaveTheStoreAsTheGoodOnesMakeIt) {
     const char* what;
     std::function<Bytes(uint8_t table)> make;
     bool betweenOnly;  // as the first section it would stand for the table
+    bool scheduleOnly;  // the present and following table has no segments
   };
   const Case cases[] = {
-      {"broken CRC", [&](uint8_t t) { return intruder(t, 1, 1, 1, true); }, false},
-      {"cut short of its length", [&](uint8_t t) { return cut(intruder(t, 1, 1, 1), 40); }, false},
-      {"header cut", [&](uint8_t t) { return cut(intruder(t, 1, 1, 1), 12); }, false},
-      {"ten zero bytes", [](uint8_t) { return Bytes(10, 0); }, false},
-      {"number beyond the table's last", [&](uint8_t t) { return intruder(t, 2, 1, 2); }, false},
-      {"segment's last before its number", [&](uint8_t t) { return intruder(t, 1, 1, 0); }, false},
-      {"segment's last beyond the table's last", [&](uint8_t t) { return intruder(t, 0, 1, 3); }, false},
-      {"segment's last in the next segment", [&](uint8_t t) { return intruder(t, 7, 0x17, 9); }, false},
-      {"table's last number changed", [&](uint8_t t) { return intruder(t, 1, 0x17, 1); }, true},
+      {"broken CRC", [&](uint8_t t) { return intruder(t, 1, 1, 1, true); }, false, false},
+      {"cut short of its length", [&](uint8_t t) { return cut(intruder(t, 1, 1, 1), 40); }, false, false},
+      {"header cut", [&](uint8_t t) { return cut(intruder(t, 1, 1, 1), 12); }, false, false},
+      {"ten zero bytes", [](uint8_t) { return Bytes(10, 0); }, false, false},
+      {"number beyond the table's last", [&](uint8_t t) { return intruder(t, 2, 1, 2); }, false, false},
+      {"segment's last before its number", [&](uint8_t t) { return intruder(t, 1, 1, 0); }, false, true},
+      {"segment's last beyond the table's last", [&](uint8_t t) { return intruder(t, 0, 1, 3); }, false, true},
+      {"segment's last in the next segment", [&](uint8_t t) { return intruder(t, 7, 0x17, 9); }, false, true},
+      {"table's last number changed", [&](uint8_t t) { return intruder(t, 1, 0x17, 1); }, true, false},
       {"another programme",
        [](uint8_t t) {
          return dvbfix::EitSection(t, dvbfix::kBeta, 1, 1, 1, {dvbfix::FixtureEvent(dvbfix::kBeta, 7)});
        },
-       false},
-      {"another table", [&](uint8_t t) { return intruder(t == 0x4E ? 0x50 : 0x4E, 1, 1, 1); }, false},
+       false, false},
+      {"another table", [&](uint8_t t) { return intruder(t == 0x4E ? 0x50 : 0x4E, 1, 1, 1); }, false, false},
   };
   for (const Case& c : cases) {
     for (bool first : {true, false}) {
       if (first && c.betweenOnly) continue;
       for (bool scheduled : {false, true}) {
+        if (!scheduled && c.scheduleOnly) continue;
         SCOPED_TRACE(testing::Message() << c.what << (first ? ", first" : ", between")
                                         << (scheduled ? ", scheduled" : ", current"));
         fs::remove_all(EpgFolder());
@@ -263,6 +265,22 @@ TEST_F(EventWorker, DamagedSectionsLeaveTheStoreAsTheGoodOnesMakeIt) {
       }
     }
   }
+}
+
+// The present and following table has no segments: its two sections end
+// the request whatever segment number they carry.
+TEST_F(EventWorker, PresentAndFollowingCountWhateverTheirSegmentNumber) {
+  ScriptedSections sections;
+  CEventWorkerThread worker(&sections, &alpha_, clock_.Make());
+  ASSERT_EQ(worker.StartCurrentRequest(), 1);
+  for (uint8_t n : {0, 1}) {
+    EXPECT_FALSE(worker.CurrentDone());
+    ASSERT_TRUE(sections.Deliver(
+        0x12, dvbfix::EitSection(0x4E, dvbfix::kAlpha, n, 1, 0, {dvbfix::FixtureEvent(dvbfix::kAlpha, n)})));
+    worker.UpdateCurrentRequest();
+  }
+  EXPECT_TRUE(worker.CurrentDone());
+  EXPECT_EQ(worker.CurrentEventCount(), 2u);
 }
 
 // A damaged section does not put off the time-out: silence counts from the
