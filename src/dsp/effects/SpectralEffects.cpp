@@ -19,6 +19,7 @@
 #include "dsp/effects/FilterObjectAnalysis.h"
 #include "dsp/effects/TempoPitch.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/view/SpectrumViewRecords.h"
 
 namespace {
@@ -226,7 +227,95 @@ int32_t CVirtualDenoiser::SetExtraSpecData(const void* data, int32_t bytes, int3
   return all ? 0 : -2;
 }
 
-const char* CVirtualDenoiser::GetPresetName(int32_t index) { return index == 0 ? kDefaultNoisePrintName : ""; }
+CDSP1* CVirtualDenoiser::GetNoiseDialog() {
+  CCompoundDenoisDehiss* owner = Owner();
+  CBlockFunDenoisDehiss* blockFun = owner ? owner->BlockFun() : nullptr;
+  return blockFun ? dynamic_cast<CDSP1*>(blockFun->GetNoiseDialog()) : nullptr;
+}
+
+void CVirtualDenoiser::EnsureNoiseDialog() {
+  CCompoundDenoisDehiss* owner = Owner();
+  if (m_noiseDialogReady || !owner) return;
+  if (!owner->CreateFXObject() || !owner->BlockFun()) return;
+  m_noiseDialogReady = 1;
+  if (CDSP1* n = GetNoiseDialog()) {
+    n->PrepareForEffect();
+    n->RefreshNoisePrintChoice();
+  }
+}
+
+// Without a noise dialog the denoiser answers with the presets it holds.
+const char* CVirtualDenoiser::GetPresetName(int32_t index) {
+  EnsureNoiseDialog();
+  CDSP1* n = GetNoiseDialog();
+  const char* name = n ? (index >= 0 ? n->List().GetString(index) : nullptr) : CVirtualAudioEffect::GetPresetName(index);
+  if (name && *name) return name;
+  return index == 0 ? kDefaultNoisePrintName : "";
+}
+
+const char* CVirtualDenoiser::GetFirstPresetName() {
+  EnsureNoiseDialog();
+  m_presetCursor = 0;
+  if (!GetNoiseDialog()) return CVirtualAudioEffect::GetFirstPresetName();
+  return GetNextPresetName(nullptr);
+}
+
+const char* CVirtualDenoiser::GetNextPresetName(bool* internal) {
+  CDSP1* n = GetNoiseDialog();
+  if (!n) return CVirtualAudioEffect::GetNextPresetName(internal);
+  if (internal) *internal = false;
+  const char* name = n->List().GetString(m_presetCursor);
+  if (!name) return nullptr;
+  ++m_presetCursor;
+  return name;
+}
+
+const char* CVirtualDenoiser::GetCurrentPresetName(int32_t* index) {
+  const int32_t current = GetCurrentNoisePrintIndex();
+  if (index && GetNoiseDialog()) *index = current;
+  m_presetName = m_noisePrintName.empty() ? kDefaultNoisePrintName : m_noisePrintName;
+  return m_presetName.c_str();
+}
+
+int32_t CVirtualDenoiser::ApplyPreset(int32_t index, int32_t mode) {
+  EnsureNoiseDialog();
+  if (!GetNoiseDialog()) return CVirtualAudioEffect::ApplyPreset(index, mode);
+  SelectNoisePrint(index, nullptr, false);
+  if (index == 0) {
+    SetStateFlag(EFFECT_WAS_RESETED);
+    ClearStateFlag(EFFECT_SETTINGS_CHANGED);
+  }
+  return 0;
+}
+
+void CVirtualDenoiser::SelectNoisePrint(int32_t index, const char* name, bool quiet) {
+  EnsureNoiseDialog();
+  CDSP1* n = GetNoiseDialog();
+  if (!n) return;
+  if (index < 0 && name) {
+    const int32_t found = n->List().FindStringExact(kNoiseSampleListId, -1, name);
+    if (found >= 0) index = found;
+  }
+  n->List().SetCurSel(kNoiseSampleListId, index);
+  if (!quiet)
+    if (CCompoundDenoisDehiss* owner = Owner()) owner->MarkNoisePrintChanged();
+}
+
+int32_t CVirtualDenoiser::GetCurrentNoisePrintIndex() {
+  EnsureNoiseDialog();
+  CDSP1* n = GetNoiseDialog();
+  return n ? n->List().GetCurSel(kNoiseSampleListId) : -1;
+}
+
+bool CVirtualDenoiser::ReloadNoisePrint() {
+  CDSP1* n = GetNoiseDialog();
+  if (!n) return false;
+  n->ApplySelectedNoisePrint();
+  std::string name = m_noisePrintName.empty() ? kDefaultNoisePrintName : m_noisePrintName;
+  if (name.size() >= kPathBytes) name.resize(kPathBytes - 1);
+  SetParameterString(name.c_str(), 35, 0);
+  return true;
+}
 
 // The dehisser.
 
@@ -554,11 +643,17 @@ int32_t CCompoundDenoisDehiss::OpenFilterDialog(FilterDialogRequest* request) {
 }
 
 int32_t CCompoundDenoisDehiss::ProcessPendingChanges() {
-  if (!m_analysisSpectrumChanged) return 0;
+  if (!m_analysisSpectrumChanged && !m_noisePrintChanged) return 0;
   CFFTMBFX* e = m_blockFun ? m_blockFun->Engine() : nullptr;
   if (!e) return -2;
-  m_analysisSpectrumChanged = false;
-  e->ComputeAnalysisSpectrum(false);
+  if (m_analysisSpectrumChanged) {
+    m_analysisSpectrumChanged = false;
+    e->ComputeAnalysisSpectrum(false);
+  }
+  if (m_noisePrintChanged) {
+    m_noisePrintChanged = false;
+    if (auto* denoiser = dynamic_cast<CVirtualDenoiser*>(e->m_pDenoiserEffect)) denoiser->ReloadNoisePrint();
+  }
   return 0;
 }
 

@@ -14,6 +14,7 @@
 
 class CBlockFunDenoisDehiss;
 class CCompoundDenoisDehiss;
+class CDSP1;
 struct FilterDialogRequest;
 
 // The default noise print's name, when a denoiser has none.
@@ -35,8 +36,31 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   int32_t UserCommand(int32_t command, void* data) override;
   // The owner's denoiser dialog; -2 without owner.
   int32_t OpenPropertyDialog(void* parent);
+  // The presets are the noise prints of the noise dialog's list (without a
+  // dialog, index 0 names the default noise print).
   const char* GetPresetName(int32_t index) override;
+  const char* GetFirstPresetName() override;
+  const char* GetNextPresetName(bool* internal) override;
+  // The denoiser's noise-print name; `index` gets the list's selection.
+  const char* GetCurrentPresetName(int32_t* index) override;
+  // Selects the list's entry; the compound takes its print before the next
+  // block.
+  int32_t ApplyPreset(int32_t index, int32_t mode) override;
   const std::string& NoisePrintName() const { return m_noisePrintName; }
+
+  // The noise dialog of the owner's engine, or null.
+  CDSP1* GetNoiseDialog();
+  // Once the owner has its engine: the noise dialog prepares the engine for
+  // the denoiser and fills its list of noise prints.
+  void EnsureNoiseDialog();
+  // A negative index selects `name` when the list has it; unless quiet the
+  // compound reloads the print before the next block.
+  void SelectNoisePrint(int32_t index, const char* name, bool quiet);
+  // The list's selection, -1 without a noise dialog.
+  int32_t GetCurrentNoisePrintIndex();
+  // The selected noise print into the engine, its name into
+  // "NoiseSampleName"; false without a noise dialog.
+  bool ReloadNoisePrint();
   // The effect's settings buffer carries the noise-print name (with its zero).
   const void* GetSpecificData(int32_t* bytes) override { return GetExtraSpecData(bytes, 0); }
   int32_t SetSpecificData(const void* data, int32_t bytes, int32_t kind) override {
@@ -51,6 +75,8 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   CCompoundDenoisDehiss* Owner();
   CAudioEffect* m_owner;
   std::string m_noisePrintName = "Default";
+  std::string m_presetName;
+  int32_t m_presetCursor = 0;
   uint8_t m_noiseDialogReady = 0;
 };
 
@@ -131,6 +157,8 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   // A change of the filter's level figure or mix: the engine's analysis
   // spectrum is recomputed before the next block.
   void MarkAnalysisSpectrumChanged() { m_analysisSpectrumChanged = true; }
+  // A noise print chosen for the denoiser: reloaded before the next block.
+  void MarkNoisePrintChanged() { m_noisePrintChanged = true; }
   // Applies what members marked: -2 when the engine is needed and missing.
   int32_t ProcessPendingChanges();
   CBlockFunDenoisDehiss* BlockFun() const { return m_blockFun; }
@@ -146,6 +174,7 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   CStagedBlockInput m_staged;
   int32_t m_stagedFormat = 0;
   bool m_analysisSpectrumChanged = false;
+  bool m_noisePrintChanged = false;
 };
 
 // The rows of the audio cleaning effects in the effect factory: the

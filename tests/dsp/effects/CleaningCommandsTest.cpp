@@ -4,10 +4,12 @@
 // denoiser's preset files through its commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,14 @@
 #include "dsp/dialogs/SpectralEffectDialog.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
+#include "formats/services/FormatServices.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "project/load/ProjectFiles.h"
+#include "support/ByteWriter.h"
+#include "support/ModelServiceSets.h"
 #include "dsp/view/SpectrumViewRecords.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
@@ -333,6 +342,94 @@ TEST_F(FilterObjectAnalysis, TheFilterAnalysesTheObjectItIsOnAndTakesTheAnalysis
   ASSERT_NE(f->arrays[kFilterCurve], nullptr);
   EXPECT_EQ(f->arrays[kFilterCurve][bin], shown[bin]);
   EXPECT_EQ(f->arrays[kFilterCurve][bin + 20], shown[bin + 20]);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// A mono 16-bit wave file of white noise at -40 dBFS.
+void WriteNoiseWave(const std::filesystem::path& file, int32_t rate, int32_t frames) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0.0, 328.0);
+  jxtest::ByteWriter w;
+  const uint32_t bytes = static_cast<uint32_t>(frames * 2);
+  w.Id("RIFF").U32(36 + bytes).Id("WAVE").Id("fmt ").U32(16).U16(1).U16(1).U32(rate).U32(rate * 2).U16(2).U16(16);
+  w.Id("data").U32(bytes);
+  for (int32_t i = 0; i < frames; ++i) w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(noise(random)))));
+  jxtest::WriteFileBytes(file, w.bytes());
+}
+
+class DenoiserNoisePrints : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    saved_ = ProjectStoreServiceSlot().Get();
+    savedInsert_ = SetInsertServices(InsertServices{});
+    savedModel_ = CurrentModelServiceSets();
+    InstallFormatServices();
+    InstallProjectFileServices();
+    InstallNoisePrintCompanion();
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    const std::filesystem::path store = NoiseSampleStoreFolder();
+    WriteNoiseWave(store / "Hiss.wav", 48000, 24000);
+    WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
+    compound_ = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+    denoiser_ = dynamic_cast<CVirtualDenoiser*>(compound_->Denoiser());
+    denoiser_->SetProperty(1, 48000);
+  }
+  void TearDown() override {
+    compound_->CloseEffect();
+    SetSpectralCompanionMaker(nullptr);
+    ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = saved_; });
+    SetInsertServices(savedInsert_);
+    ExchangeModelServiceSets(savedModel_);
+    MovieTest::TearDown();
+  }
+  ProjectStoreServices saved_;
+  InsertServices savedInsert_;
+  ModelServiceSets savedModel_;
+  CCompoundDenoisDehiss* compound_ = nullptr;
+  CVirtualDenoiser* denoiser_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosenOneIsTakenBeforeTheNextBlock) {
+  std::vector<std::string> names;
+  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
+    names.push_back(name);
+  ASSERT_NE(denoiser_->GetNoiseDialog(), nullptr);
+  const auto hiss = std::find(names.begin(), names.end(), "Hiss");
+  ASSERT_NE(hiss, names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Hum_User"), names.end());
+  const int32_t index = static_cast<int32_t>(hiss - names.begin());
+  EXPECT_EQ(denoiser_->GetPresetName(index), std::string("Hiss"));
+
+  const float* print = denoiser_->GetParameterFloatBuffer(11, 2049);
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print[100], 0.0f);
+  EXPECT_EQ(denoiser_->ApplyPreset(index, 0), 0);
+  EXPECT_EQ(print[100], 0.0f);  // not before the block
+  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
+  // White noise at -40 dBFS analysed through a window: a flat print well
+  // above the empty one.
+  EXPECT_GT(print[100], 1.0f);
+  EXPECT_GT(print[700], 1.0f);
+  int32_t current = -2;
+  EXPECT_STREQ(denoiser_->GetCurrentPresetName(&current), "Hiss");
+  EXPECT_EQ(current, index);
+  EXPECT_EQ(denoiser_->GetCurrentNoisePrintIndex(), index);
+  char shown[260] = {};
+  denoiser_->GetParameterString(shown, 35, sizeof(shown));
+  EXPECT_STREQ(shown, "Hiss");
+  // Chosen by name, quietly: the list follows, the print waits for no block.
+  denoiser_->SelectNoisePrint(-1, "Hum_User", true);
+  EXPECT_EQ(denoiser_->GetPresetName(denoiser_->GetCurrentNoisePrintIndex()), std::string("Hum_User"));
+  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
+  EXPECT_STREQ(denoiser_->GetCurrentPresetName(nullptr), "Hiss");
 }
 
 }  // namespace audiotest
