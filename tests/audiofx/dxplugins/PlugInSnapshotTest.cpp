@@ -154,6 +154,49 @@ TEST_F(PlugInSnapshotTest, APlugInThatTakesLessThanItsRecordLeavesTheNextRecordW
   EXPECT_EQ(size, 16u + 56);
 }
 
+// The tests' own LV2 gain keeps its level outside its ports, through the
+// state interface only.
+TEST_F(PlugInSnapshotTest, AnLv2StateIsStoredAsItsTextAtItsRealSizeAndBroughtBack) {
+  const int32_t stateful = plugintest::CatalogueIndex("Stateful Gain");
+  ASSERT_GE(stateful, 0);
+  ASSERT_TRUE(PlugInManager().descriptions[static_cast<size_t>(stateful)].hasStateInterface);
+  CreateChain(&chain_, nullptr, kChainRealtime, kSlotMaster, false);
+  ASSERT_EQ(chain_->InsertPlugIn(-1, stateful, nullptr, false), S_OK);
+  PlugInInstance* gain = chain_->Node(0)->instance.get();
+  ASSERT_TRUE(gain->SetControlByName("set_level", 0.25f));
+  float frame[2] = {0.5f, -1.0f};
+  chain_->ProcessFloatFrames(frame, 1);
+  ASSERT_TRUE(gain->SetControlByName("set_level", 0.0f));
+  ASSERT_TRUE(gain->SetControlByName("gain", 2.0f));
+  float heard[2] = {0.5f, -1.0f};
+  chain_->ProcessFloatFrames(heard, 1);
+  EXPECT_FLOAT_EQ(heard[0], 0.25f);
+  EXPECT_FLOAT_EQ(heard[1], -0.5f);
+
+  const std::vector<uint8_t> block = ChainChunkBytes(chain_);
+  uint64_t size = 0;
+  std::memcpy(&size, block.data() + 100, 8);
+  uint32_t recordSize = 0;
+  std::memcpy(&recordSize, block.data() + 48, 4);
+  EXPECT_EQ(recordSize, size + 56);
+  ASSERT_LE(108 + size + 16, block.size());
+  const std::string text(block.begin() + 108, block.begin() + 108 + static_cast<std::ptrdiff_t>(size));
+  EXPECT_NE(text.find("stateful-gain#level"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\0'), std::string::npos);
+  EXPECT_EQ(std::memcmp(block.data() + 108 + size, kEnd, 16), 0);
+
+  // Read into another chain, the level and the ports come back.
+  FilterGraph* again = nullptr;
+  ASSERT_EQ(LoadChainFromBytes(block.data(), block.size(), Owner(), &again, kChainRealtime, kSlotObject), 1);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Count(), 1);
+  float restored[2] = {0.5f, -1.0f};
+  again->ProcessFloatFrames(restored, 1);
+  EXPECT_FLOAT_EQ(restored[0], 0.25f);
+  EXPECT_FLOAT_EQ(restored[1], -0.5f);
+  CloseChain(&again, true);
+}
+
 TEST_F(PlugInSnapshotTest, TheOlderFormWithoutHeaderIsRead) {
   ByteWriter w;
   Guid(w, StereoId());

@@ -22,8 +22,9 @@ void Put32(std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const ch
 void Put16(std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
 
 // Before any test scans the LV2 plug-ins: a bundle of two presets of the
-// LV2 amplifier in a folder of the run, put ahead of the system's folder on
-// LV2_PATH, as a user's saved presets are found.
+// LV2 amplifier in a folder of the run and the build's own test plug-in (a
+// gain with the state interface) are put ahead of the system's folder on
+// LV2_PATH, as a user's saved presets and plug-ins are found.
 class PresetBundle : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -49,7 +50,8 @@ class PresetBundle : public ::testing::Environment {
            "<urn:jxstudio:test:amp-loud> a pset:Preset ; lv2:appliesTo <http://lv2plug.in/plugins/eg-amp> ;"
            " rdfs:label \"Loud\" ; lv2:port [ lv2:symbol \"gain\" ; pset:value 6.0 ] .\n";
     const char* before = std::getenv("LV2_PATH");
-    const std::string path = folder_ + ":" + (before && *before ? before : "/usr/local/lib/lv2:/usr/lib/lv2");
+    const std::string path = folder_ + ":" + JX_TEST_LV2_FOLDER + ":" +
+                             (before && *before ? before : "/usr/local/lib/lv2:/usr/lib/lv2");
     setenv("LV2_PATH", path.c_str(), 1);
   }
   void TearDown() override {
