@@ -7,6 +7,7 @@
 #include "formats/import/Recognisers.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/insert/ExplorerAdd.h"
+#include "model/insert/InsertServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Files.h"
 #include "platform/win/Folders.h"
@@ -699,10 +700,14 @@ bool CTaskIniParser::TaskOpenProject(const std::string& task) {
   if (file.empty()) return false;
   std::string path = ConfinedPath(file);
   if (path.empty()) return false;
-  // Opening projects belongs to the arrangement windows; without them the
-  // task fails.
-  LogPrintf(1, "\tTask_OpenProject[%s]: no project windows here", path.c_str());
-  return false;
+  // The arrangement windows open it in place of the open ones.
+  const InsertServices& services = GetInsertServices();
+  if (!services.openProjekt || !services.openProjekt(path.c_str(), true)) {
+    LogPrintf(1, "\tTask_OpenProject[%s]: not opened", path.c_str());
+    return false;
+  }
+  m_projectOpened = true;
+  return true;
 }
 
 bool COCLTaskIniParser::DispatchTask() {

@@ -6,6 +6,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/insert/InsertServices.h"
 #include "online/contentlib/CatalogueSession.h"
 #include "online/packages/TaskIniParser.h"
 #include "platform/win/Profile.h"
@@ -284,6 +285,34 @@ TEST_F(TaskIni, TheBuiltInUnpackingRunsOnceAndTheMoveNumbersItsTarget) {
   // The folder of that name exists: the move goes to the first free number.
   EXPECT_TRUE(fs::exists(content_ / "moved000"));
   EXPECT_FALSE(fs::exists(content_ / "task.ini"));
+}
+
+TEST_F(TaskIni, AProjectOpensFromWhereTheMoveTookIt) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  InsertServices services = GetInsertServices();
+  services.openProjekt = [](const char* path, bool replace) {
+    opened.push_back(std::string(path) + (replace ? " replacing" : ""));
+    return true;
+  };
+  InsertServices old = SetInsertServices(services);
+  std::string taskIni =
+      "[start]\ncount=1\nitem1=p\n[p]\ncount=3\ntask1=unpack\ntask2=mv\ntask3=open\n"
+      "[unpack]\ntask=Deflate\nsource=MyFilm/*\ntarget=#contentdir#\n"
+      "[mv]\ntask=Fileop\nop=move\nfile=#contentdir#\\MyFilm\ntargetfile=#contentdir#\\Projects\noverride=0\n"
+      "[open]\ntask=OpenProject\nfile=#contentdir#\\MyFilm\\film.VIP\n";
+  // A folder of the target's name is there: the project folder moves to the
+  // first free number, and the project opens from there.
+  fs::create_directories(content_ / "Projects");
+  std::string package = MakePackage(taskIni, {{"MyFilm/film.VIP", "movie"}});
+  bool close = false;
+  ASSERT_TRUE(RunContentPackage(package, false, &close));
+  SetInsertServices(old);
+  EXPECT_TRUE(close);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(fs::weakly_canonical(opened[0].substr(0, opened[0].size() - 10)),
+            fs::weakly_canonical(content_ / "Projects000" / "film.VIP"));
+  EXPECT_EQ(opened[0].substr(opened[0].size() - 10), " replacing");
 }
 
 TEST_F(TaskIni, ADeleteSparesContentPackages) {
