@@ -1091,7 +1091,7 @@ void CVideoStyleRun::InsertBackgroundMusic(SampleInfo* track) {
     if (firstPass && go) {
       // Every file went in and the music is still too short.
       fitMode_ = 1;
-      if (AskTwoChoices(Text(3610).c_str(), 2719, 1089) != 1) {
+      if (!options.unattended && AskTwoChoices(Text(3610).c_str(), 2719, 1089) != 1) {
         fitMode_ = 0;
         go = false;
       }
@@ -1156,7 +1156,7 @@ void CVideoStyleRun::DecideMusicFit(PlayListEntry* music, bool* go, bool firstPa
     } else if (firstPass) {
       fitMode_ = 2;
       runFlags_ &= ~STYLE_RUN_DELETE;
-      if (AskTwoChoices(Text(3611).c_str(), 2719, 1089) != 1) fitMode_ = 0;
+      if (!options.unattended && AskTwoChoices(Text(3611).c_str(), 2719, 1089) != 1) fitMode_ = 0;
     }
     return;
   }

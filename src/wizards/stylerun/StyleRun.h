@@ -40,6 +40,9 @@ struct StyleRunOptions {
   bool last = true;              // the "last" switch
   int32_t effectIntensity = 50;  // the effect intensity slider
   int32_t balance = 50;          // the balance fader: below 50 the video sound, above it the music quieter
+  // A run that asks nothing: the music's questions take their first answer.
+  // The wizard never sets it.
+  bool unattended = false;
   // The music to lay, in order; empty: the style's own files.
   std::string musicFiles[kStyleSoundFiles];
 };

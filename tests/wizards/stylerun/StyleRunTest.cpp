@@ -441,6 +441,7 @@ TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
     const char* question;
     std::vector<std::string> songs;
     int32_t fitMode;
+    bool unattended = false;  // then nothing is asked: the first answer
   } cases[] = {
       {"file1=one.wav\nfile2=two.wav", false, 0, nullptr, {"one.wav"}, 1},
       {"file1=one.wav\nfile2=two.wav", true, 1, "Should the music instead be repeated?",
@@ -448,6 +449,9 @@ TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
       {"file1=one.wav\nfile2=two.wav", true, 2, "Should the music instead be repeated?", {"one.wav", "two.wav"}, 0},
       {"file=long.wav", true, 1, "Should the music instead be cut off?", {"long.wav"}, 2},
       {"file=long.wav", true, 2, "Should the music instead be cut off?", {"long.wav"}, 0},
+      {"file1=one.wav\nfile2=two.wav", true, 0, nullptr, {"one.wav", "two.wav", "one.wav", "two.wav", "one.wav"}, 3,
+       true},
+      {"file=long.wav", true, 0, nullptr, {"long.wav"}, 2, true},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -465,6 +469,7 @@ TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
     CVideoStyleRun run(movie);
     run.options.useAudioFile = true;
     run.options.adaptToMusic = c.adapt;
+    run.options.unattended = c.unattended;
     run.DetermineStyleRange();
     run.MarkObjectsInRange();
     run.EstimateLengthBudget(style);
