@@ -17,16 +17,18 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
 
+// A key of device 253 names a channel of the guide's own table; that table
+// is read under the device id the channel map gives such keys.
+static_assert(kGuideDeviceIdOfKey253 == kTunerKindNone);
+
 namespace {
 
 constexpr const char* kUnnamed = "...";
-constexpr DWORD kGuideOnlyDevice = 253;
-
-// The channel's name from the guide's name table (device 253) or the map;
+// The channel's name from the guide's name table (the guide's own device) or the map;
 // "..." when neither knows it.
 std::string LookUpName(DWORD key, const CJXEPG* guide, CChannelMap* map) {
   char name[256] = "...";
-  if ((key >> 24) == kGuideOnlyDevice) {
+  if (CChannelMap::GetDeviceIdOfKey(key) == kGuideDeviceIdOfKey253) {
     if (guide) guide->GetTableChannelName(name, sizeof name, static_cast<int>(key & 0xFFFFFF));
   } else if (map) {
     if (CHANNEL_LIST_ENTRY* channel = map->FindChannelByKey(key, 0))

@@ -379,7 +379,7 @@ bool CJXEPG::ReadDayFile(const std::string& path, int dayIndex) {
     const DWORD key = GetU32(keyBytes);
     std::string channelName = name;
     if (channelMap_) {
-      if ((key >> 24) == 253) {
+      if (CChannelMap::GetDeviceIdOfKey(key) == kGuideDeviceIdOfKey253) {
         char tableName[260] = {};
         if (GetTableChannelName(tableName, sizeof tableName, static_cast<int>(key & 0xFFFFFF)))
           channelName = tableName;
