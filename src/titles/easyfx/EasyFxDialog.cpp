@@ -602,6 +602,17 @@ void CEasyFxDialog::ApplyTitleText(const CString& text) {
     PlayListEntry* made = InsertTitleFromTemplate(m_pMovie, ProjectTimeOfObjectStart(m_pMovie, m_pObject),
                                                   file.GetString(), true, -1);
     if (made) {
+      // The model's template file first, then its look.
+      if (m_pStyleTitle) {
+        std::string path = GetObjectTemplatePath(m_pStyleTitle);
+        if (const ProjektInfo* media = path.empty() ? m_pStyleTitle->ple_SourceProjekt : nullptr)
+          if (media->pi_FileName[0]) {
+            path = media->pi_DirName;
+            if (!path.empty() && path.back() != '/') path += '/';
+            path += media->pi_FileName;
+          }
+        if (!path.empty()) ApplyTemplateFileToObject(made, path.c_str(), false, false);
+      }
       if (styled) ApplyTitleStyle(made, preset, false, false);
       MoveStartMarkerTo(m_pMovie, static_cast<int32_t>((static_cast<int64_t>(made->ple_StartZeit) + made->ple_EndZeit) / 2),
                         10);

@@ -68,6 +68,14 @@ TEST_F(EasyFxTitleLineTest, TypingMakesOneTitleAfterTheLastKeyAndClearingDeletes
   PlayListEntry* styleTitle = AddVideo(Track(movie_, 2), 0, Samples(2.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
   ASSERT_EQ(CreateTitleRecord(styleTitle), 1);
   SetText(styleTitle, "Model", 480, 0x0000FF);
+  // The model was made from a template that turns the contrast up.
+  ProjektInfo* maker = NewMovie(1);
+  PlayListEntry* bright = AddVideo(Track(maker, 0), 0, Samples(1.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(bright), 1);
+  SetEffectSliderValue(bright, RFX_CONTRAST, 70);
+  const std::string model = (jxtest::ScratchDir("easyfx-model") / "bright.tfx").string();
+  ASSERT_TRUE(WriteObjectsAsTemplate(maker, {bright}, model.c_str(), false));
+  SetObjectTemplatePath(styleTitle, model);
   SetCurrentObject(movie_, object, false);
   CEasyFxDialog* editor = Open(0);
   ASSERT_NE(editor, nullptr);
@@ -90,6 +98,7 @@ TEST_F(EasyFxTitleLineTest, TypingMakesOneTitleAfterTheLastKeyAndClearingDeletes
   EXPECT_EQ(std::string(editor->GetTitleText().GetString()), "Sun");
   EXPECT_EQ(GetStartMarkerPos(movie_), (title->ple_StartZeit + title->ple_EndZeit) / 2);
   EXPECT_EQ(editor->m_pStyleTitle, styleTitle);
+  EXPECT_EQ(GetEffectSliderValue(title, RFX_CONTRAST), 70) << "the model's template";
   Tick(20);
   EXPECT_EQ(made_, 1) << "one title for the three keys";
 
