@@ -8,6 +8,7 @@
 #include "model/records/ObjectPosition.h"
 #include "model/edit/SplitDelete.h"
 #include "arranger/geometry/LocalPositions.h"
+#include "arranger/view/MovieLoading.h"
 #include "core/system/Requesters.h"
 #include "model/services/Traversal.h"
 #include "video/bitmaps/VideoFrame.h"
@@ -316,8 +317,15 @@ BOOL CEasyFxDialog::OnInitDialog() {
   CSkinDialog::OnInitDialog();
   {
     const HCURSOR wait = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    m_sections = BuildTransitionSections([this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); },
-                                         JxProgramDir());
+    const auto skin = [this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); };
+    const std::string folder = JxProgramDir();
+    // The skin may ask for the thumbnail strips to be made as the sections are built.
+    EasyFxSampleMovie sample;
+    sample.open = [](const std::string& path) { return OpenProjekt(path.c_str(), nullptr, false); };
+    sample.close = [](ProjektInfo* movie) { shell::CloseProjekt(movie); };
+    m_sections = BuildTransitionSections(skin, folder, [&](const _TTransitionList& entry) {
+      MakeTransitionThumbnail(entry, skin, folder, sample);
+    });
     ::SetCursor(wait);
   }
   m_fun = LoadFunContent([this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); },

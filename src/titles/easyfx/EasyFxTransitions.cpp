@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <glob.h>
@@ -10,6 +11,12 @@
 
 #include "monitor/graphics/StillExport.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ProjektFunctions.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
@@ -63,7 +70,7 @@ std::string Extension(const std::string& path) {
 
 class Builder {
  public:
-  Builder() {
+  explicit Builder(const EasyFxEntryAdded& added) : added_(added) {
     for (int i = 0; i < kEasyFxStandardTransitions; ++i) {
       standard_[i].Reset();
       standard_[i].SetStandardType(i);
@@ -92,12 +99,14 @@ class Builder {
           entry.display[at + 1] = '\n';
       }
       sections[section - 1].push_back(entry);
+      if (added_) added_(entry);
       return;
     }
   }
 
  private:
   CTransitionInfo standard_[kEasyFxStandardTransitions];
+  EasyFxEntryAdded added_;
 };
 
 }  // namespace
@@ -113,9 +122,11 @@ int32_t EasyFxTransitionKind(const std::string& name) {
   return -1;
 }
 
-EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, const std::string& folder) {
+EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, const std::string& folder,
+                                                 const EasyFxEntryAdded& added) {
   EasyFxTransitionSections sections;
-  Builder builder;
+  const bool create = std::strtol(Trim(skin("fadethumbs.create")).c_str(), nullptr, 10) != 0;
+  Builder builder(create ? added : EasyFxEntryAdded{});
   char key[64];
   for (size_t s = 1; s <= 8; ++s) {
     std::snprintf(key, sizeof key, "fade_%ld", static_cast<long>(s));
@@ -212,4 +223,26 @@ bool WriteTransitionStrip(ProjektInfo* movie, int32_t a, int32_t c, const std::s
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
   return WriteLpbiToJpegFile(file.c_str(), strip, 75);
+}
+
+bool MakeTransitionThumbnail(const _TTransitionList& entry, const EasyFxSkinValue& skin, const std::string& folder,
+                             const EasyFxSampleMovie& sample) {
+  const std::string file = TransitionThumbnailFile(entry, skin, folder);
+  const std::string moviePath = Beside(folder, skin("fadethumbs.file"));
+  if (file.empty() || moviePath.empty() || !sample.open) return false;
+  ProjektInfo* movie = sample.open(moviePath);
+  if (!movie) return false;
+  bool written = false;
+  SampleInfo* track = FirstTrack(movie);
+  PlayListEntry* first = track ? FirstObject(track) : nullptr;
+  if (first && SetTransitionBetweenObjects(movie, first, entry.listIndex, true)) {
+    const PlayListEntry* after = NextObject(first);
+    const int32_t a = std::max(GetStartMarkerPos(movie), first->ple_StartZeit);
+    const int32_t c = std::min(GetEndMarkerPos(movie), after ? after->ple_EndZeit : first->ple_EndZeit);
+    playback::StopPlaybackAndSetCursor(movie, true);
+    written = WriteTransitionStrip(movie, a, c, file);
+  }
+  SetProjektChangeCount(movie, 0);
+  if (sample.close) sample.close(movie);
+  return written;
 }

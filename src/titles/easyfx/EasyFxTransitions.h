@@ -32,8 +32,14 @@ int32_t EasyFxTransitionKind(const std::string& name);
 // A skin value by key (empty when missing).
 using EasyFxSkinValue = std::function<std::string(const std::string& key)>;
 
-// The sections as the skin lists them, beside the program folder.
-EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, const std::string& programFolder);
+// Called for every entry as it joins its section.
+using EasyFxEntryAdded = std::function<void(const _TTransitionList& entry)>;
+
+// The sections as the skin lists them, beside the program folder; when the
+// skin asks for it ("fadethumbs.create" a number other than 0), each entry
+// is passed to `added` to have its strip made.
+EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, const std::string& programFolder,
+                                                 const EasyFxEntryAdded& added = {});
 
 // The strip an entry's button shows: the transition file with ".efb", or
 // "thumb_<kind>.efb" in the folder "fadethumbs.target" names.
@@ -44,3 +50,15 @@ std::string TransitionThumbnailFile(const _TTransitionList& entry, const EasyFxS
 // c - a) side by side into one picture and writes it as a JPEG file of
 // quality 75; false when nothing could be written.
 bool WriteTransitionStrip(ProjektInfo* movie, int32_t a, int32_t c, const std::string& file);
+
+// How the sample movie is opened and closed again.
+struct EasyFxSampleMovie {
+  std::function<ProjektInfo*(const std::string& path)> open;
+  std::function<void(ProjektInfo* movie)> close;
+};
+// Makes an entry's strip: the sample movie the skin names ("fadethumbs.file")
+// takes the transition after its first object, and the strip shows the
+// frames around that cut within the movie's range; the movie closes again
+// without its changes. False when nothing was written.
+bool MakeTransitionThumbnail(const _TTransitionList& entry, const EasyFxSkinValue& skin,
+                             const std::string& programFolder, const EasyFxSampleMovie& sample);

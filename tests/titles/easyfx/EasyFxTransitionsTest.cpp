@@ -1,6 +1,7 @@
 // The transitions page: sections listed by the skin key by key with gaps,
 // a section of missing files, paging twelve at a time, applying a
 // transition to the cut before the object, and the thumbnail strips.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -9,6 +10,8 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "titles/easyfx/EasyFxTransitions.h"
 #include "videofx/transitions/TransitionInfo.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -136,6 +139,62 @@ TEST_F(EasyFxTransitionsTest, AdvancedOffersTheTransitionMenuOnlyWithAnObjectBef
   EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(editor->m_hWnd, 4441)));
   // A menu command that no transition menu gave is left alone.
   EXPECT_FALSE(editor->SendMessage(WM_COMMAND, MAKEWPARAM(50001, 0), 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A skin that asks for the strips has each entry's strip made from the
+// sample movie as the sections are built: the transition goes after the
+// movie's first object and the movie closes again without changes.
+TEST_F(EasyFxTransitionsTest, TheSkinHasTheStripsMadeFromTheSampleMovie) {
+  AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  SetCursorEntry(movie_, "END", MARKER_END, Samples(6.0));
+  const fs::path folder = jxtest::ScratchDir("easyfx-thumbs");
+  fs::create_directories(folder / "thumbs");
+  std::map<std::string, std::string> keys{{"fade_1_1", "eTranCrossFade,Fade,"},
+                                          {"fadethumbs.file", "sample.mov"},
+                                          {"fadethumbs.target", "thumbs"}};
+  std::vector<std::string> opened;
+  int closed = 0;
+  EasyFxSampleMovie sample;
+  sample.open = [&](const std::string& path) {
+    opened.push_back(path);
+    return movie_;
+  };
+  sample.close = [&](ProjektInfo* movie) { closed += movie == movie_; };
+  const auto build = [&] {
+    const EasyFxSkinValue skin = SkinOf(keys);
+    return BuildTransitionSections(skin, folder.string(), [&](const _TTransitionList& entry) {
+      EXPECT_TRUE(MakeTransitionThumbnail(entry, skin, folder.string(), sample));
+    });
+  };
+  build();
+  EXPECT_TRUE(opened.empty()) << "without \"fadethumbs.create\" no strip is made";
+
+  keys["fadethumbs.create"] = "1";
+  movie_->pi_ChangeCount = 5;
+  const EasyFxTransitionSections sections = build();
+  ASSERT_EQ(sections.size(), 1u);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], (folder / "sample.mov").string());
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(movie_->pi_ChangeCount, 0);
+  CTransitionInfo applied;
+  applied.ReadFromObject(video_);
+  EXPECT_EQ(applied.ti_Kind, TRANS_CROSSFADE);
+  std::ifstream in(folder / "thumbs/thumb_3.efb", std::ios::binary);
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CJpegDecoder decoder;
+  int width = 0, height = 0;
+  ASSERT_TRUE(decoder.ReadSize(bytes.data(), bytes.size(), &width, &height));
+  EXPECT_EQ(width, 40 * 64);
+  EXPECT_EQ(height, 48);
+
+  // Without a sample movie nothing is made.
+  sample.open = [](const std::string&) -> ProjektInfo* { return nullptr; };
+  EXPECT_FALSE(MakeTransitionThumbnail(sections[0][0], SkinOf(keys), folder.string(), sample));
 }
 
 }  // namespace
