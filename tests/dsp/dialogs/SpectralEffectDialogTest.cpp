@@ -211,6 +211,32 @@ TEST_F(SpectralEffectDialog, CancelClosesTheDialogAndFreesTheViewPens) {
   EXPECT_EQ(view_.View().dialog.DialogOpen, 0);
 }
 
+// The precision buttons set the kind and its code; the combo box's first two
+// entries act as them; a code that stays as it was rebuilds nothing.
+TEST_F(SpectralEffectDialog, PrecisionButtonsAndTheirComboSetTheCode) {
+  SpectrumViewRecords& v = view_.View();
+  v.effect.Filter_Precision = 4;
+  v.effect.ZoomX = 9;  // a setting that differs from the last drawing
+  Click(CDSP9::kPrecision2);
+  EXPECT_EQ(v.effect.Filter_Precision, 3);
+  EXPECT_TRUE(Checked(CDSP9::kPrecision2));
+  EXPECT_FALSE(Checked(CDSP9::kPrecision1));
+  EXPECT_FALSE(Checked(CDSP9::kPrecision3));
+  EXPECT_EQ(v.dialog.AnalysisRebuild, 1);
+  EXPECT_FALSE(view_.engine.ParametersChangedSinceDraw()) << "the view was redrawn";
+  v.dialog.AnalysisRebuild = 0;
+  v.effect.ZoomX = 11;
+  Click(CDSP9::kPrecision2);  // already 3
+  EXPECT_EQ(v.dialog.AnalysisRebuild, 0);
+  EXPECT_TRUE(view_.engine.ParametersChangedSinceDraw()) << "no redraw";
+  // The combo box's first entry is the first button.
+  dialog_->SendDlgItemMessage(CDSP9::kPrecisionCombo, CB_SETCURSEL, 0);
+  dialog_->SendMessage(WM_COMMAND, MAKEWPARAM(CDSP9::kPrecisionCombo, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(dialog_->GetDlgItem(CDSP9::kPrecisionCombo)->m_hWnd));
+  EXPECT_EQ(v.effect.Filter_Precision, 8);
+  EXPECT_TRUE(Checked(CDSP9::kPrecision1));
+}
+
 // A main window that counts the help commands it gets.
 class HelpCounter : public CWnd {
  public:
