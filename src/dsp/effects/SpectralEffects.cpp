@@ -502,10 +502,22 @@ CAudioEffect* CCompoundDenoisDehiss::DuplicateEffect(uint32_t flags) {
     from->GetProperty(1, &rate);
     to->SetProperty(1, rate);
     to->TakeSettingsFrom(from, true);
-    if (from == pairs[0].first) {
-      char name[400] = {};
-      from->UserCommand(2, name);
-      to->UserCommand(1, name);
+    auto* source = dynamic_cast<CVirtualDenoiser*>(from);
+    auto* copyDenoiser = dynamic_cast<CVirtualDenoiser*>(to);
+    if (source && copyDenoiser) {
+      // The name goes across without the commands, which would make both
+      // engines.
+      const std::string& name = source->NoisePrintName();
+      if (!name.empty()) copyDenoiser->SetExtraSpecData(name.c_str(), static_cast<int32_t>(name.size() + 1), 0);
+      // A denoiser whose noise dialog was set up gives the copy an engine
+      // whose dialog lists the same noise prints.
+      if (source->NoiseDialogReady() && m_blockFun) {
+        copyDenoiser->UserCommand(4, nullptr);
+        target->CreateFXObject();
+        CDSP1* sourceDialog = source->GetNoiseDialog();
+        CDSP1* copyDialog = copyDenoiser->GetNoiseDialog();
+        if (sourceDialog && copyDialog) copyDialog->List() = sourceDialog->List();
+      }
     }
   }
   return copy;

@@ -56,6 +56,7 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   // A negative index selects `name` when the list has it; unless quiet the
   // compound reloads the print before the next block.
   void SelectNoisePrint(int32_t index, const char* name, bool quiet);
+  bool NoiseDialogReady() const { return m_noiseDialogReady != 0; }
   // The list's selection, -1 without a noise dialog.
   int32_t GetCurrentNoisePrintIndex();
   // The selected noise print into the engine, its name into

@@ -430,6 +430,29 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   EXPECT_EQ(denoiser_->GetPresetName(denoiser_->GetCurrentNoisePrintIndex()), std::string("Hum_User"));
   EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
   EXPECT_STREQ(denoiser_->GetCurrentPresetName(nullptr), "Hiss");
+
+  // A copy of the compound gets an engine of its own whose noise dialog
+  // lists the same prints.
+  auto* copy = dynamic_cast<CCompoundDenoisDehiss*>(compound_->DuplicateEffect(0x4));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, compound_);
+  ASSERT_NE(copy->BlockFun(), nullptr);
+  EXPECT_NE(copy->BlockFun()->Engine(), compound_->BlockFun()->Engine());
+  auto* copyDenoiser = dynamic_cast<CVirtualDenoiser*>(copy->Denoiser());
+  ASSERT_NE(copyDenoiser->GetNoiseDialog(), nullptr);
+  EXPECT_NE(copyDenoiser->GetNoiseDialog(), denoiser_->GetNoiseDialog());
+  std::vector<std::string> copied;
+  for (const char* name = copyDenoiser->GetFirstPresetName(); name && *name; name = copyDenoiser->GetNextPresetName(nullptr))
+    copied.push_back(name);
+  EXPECT_EQ(copied, names);
+  copy->CloseEffect();
+  // An untouched compound's copy makes no engine.
+  auto* fresh = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  auto* freshCopy = dynamic_cast<CCompoundDenoisDehiss*>(fresh->DuplicateEffect(0x4));
+  ASSERT_NE(freshCopy, nullptr);
+  EXPECT_EQ(freshCopy->BlockFun(), nullptr);
+  freshCopy->CloseEffect();
+  fresh->CloseEffect();
 }
 
 }  // namespace audiotest
