@@ -7,17 +7,49 @@
 
 namespace {
 
-// A row of conditions on one class: coefficients over the class's values and
-// the sum they must give.
+// A condition on one class: coefficients over the class's values and the
+// sum they must give.
 struct Condition {
   std::vector<double> row;
   double target = 0.0;
 };
 
+// How much more meeting the conditions weighs than staying at the design:
+// the conditions are met to about 1e-8 of the gain wherever that takes
+// values of the design's size, and a nearly singular class is held there
+// instead of growing far beyond the design.
+constexpr double kConditionWeight = 1e10;
+
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
   double s = 0.0;
   for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
   return s;
+}
+
+// Solves G z = y in place for a symmetric positive definite G (m x m) by
+// its Cholesky factor.
+void SolveSymmetric(std::vector<double>& G, std::vector<double>& y, size_t m) {
+  for (size_t j = 0; j < m; ++j) {
+    double diagonal = G[j * m + j];
+    for (size_t k = 0; k < j; ++k) diagonal -= G[j * m + k] * G[j * m + k];
+    const double l = std::sqrt(std::max(diagonal, 1e-300));
+    G[j * m + j] = l;
+    for (size_t i = j + 1; i < m; ++i) {
+      double v = G[i * m + j];
+      for (size_t k = 0; k < j; ++k) v -= G[i * m + k] * G[j * m + k];
+      G[i * m + j] = v / l;
+    }
+  }
+  for (size_t i = 0; i < m; ++i) {
+    double v = y[i];
+    for (size_t k = 0; k < i; ++k) v -= G[i * m + k] * y[k];
+    y[i] = v / G[i * m + i];
+  }
+  for (size_t i = m; i-- > 0;) {
+    double v = y[i];
+    for (size_t k = i + 1; k < m; ++k) v -= G[k * m + i] * y[k];
+    y[i] = v / G[i * m + i];
+  }
 }
 
 }  // namespace
@@ -37,13 +69,12 @@ std::vector<float> AliasFreeSynthesisWindow(const std::vector<float>& analysis, 
   auto d = [&](int32_t u) { return u < -hd || u > hd ? 0.0 : static_cast<double>(design[u + hd]); };
   const int32_t folds = (hs + h) / N + 1;
   std::vector<int32_t> us;
-  std::vector<double> x;
-  std::vector<Condition> basis;
+  std::vector<double> x, G, z;
+  std::vector<Condition> rows;
   for (int32_t c = 0; c < H; ++c) {
     // The class: offsets u = c (mod H) within the window.
     us.clear();
-    int32_t u0 = -hs + ((c - (-hs)) % H + H) % H;
-    for (int32_t u = u0; u <= hs; u += H) us.push_back(u);
+    for (int32_t u = -hs + (c + hs) % H; u <= hs; u += H) us.push_back(u);
     if (us.empty()) continue;
     x.resize(us.size());
     double gain = 0.0;
@@ -51,10 +82,10 @@ std::vector<float> AliasFreeSynthesisWindow(const std::vector<float>& analysis, 
       x[i] = d(us[i]);
       gain += x[i] * a(us[i]);
     }
-    // Orthonormal conditions (Gram-Schmidt): the aliases vanish, the class
-    // keeps its design gain. A condition that depends on the ones before it
-    // adds nothing and is dropped.
-    basis.clear();
+    // The conditions: each fold's alias vanishes, the class keeps its design
+    // gain.
+    rows.clear();
+    double largest = 0.0;
     for (int32_t r = -folds; r <= folds; ++r) {
       Condition k;
       k.row.resize(us.size());
@@ -65,23 +96,22 @@ std::vector<float> AliasFreeSynthesisWindow(const std::vector<float>& analysis, 
       }
       if (!touches) continue;
       k.target = r == 0 ? gain : 0.0;
-      const double before = std::sqrt(Dot(k.row, k.row));
-      for (const Condition& q : basis) {
-        const double p = Dot(q.row, k.row);
-        for (size_t i = 0; i < us.size(); ++i) k.row[i] -= p * q.row[i];
-        k.target -= p * q.target;
-      }
-      const double norm = std::sqrt(Dot(k.row, k.row));
-      if (norm <= 1e-9 * before) continue;
-      for (double& v : k.row) v /= norm;
-      k.target /= norm;
-      basis.push_back(std::move(k));
+      largest = std::max(largest, Dot(k.row, k.row));
+      rows.push_back(std::move(k));
     }
-    // The nearest values to the design that meet every condition.
-    for (const Condition& q : basis) {
-      const double miss = Dot(q.row, x) - q.target;
-      for (size_t i = 0; i < us.size(); ++i) x[i] -= miss * q.row[i];
+    // The values nearest to the design that meet the conditions, weighed
+    // against them: x += A^T (A A^T + I / weight)^-1 (b - A x).
+    const size_t m = rows.size();
+    G.assign(m * m, 0.0);
+    z.resize(m);
+    for (size_t i = 0; i < m; ++i) {
+      for (size_t j = 0; j <= i; ++j) G[i * m + j] = G[j * m + i] = Dot(rows[i].row, rows[j].row);
+      G[i * m + i] += largest / kConditionWeight;
+      z[i] = rows[i].target - Dot(rows[i].row, x);
     }
+    SolveSymmetric(G, z, m);
+    for (size_t r = 0; r < m; ++r)
+      for (size_t i = 0; i < us.size(); ++i) x[i] += rows[r].row[i] * z[r];
     for (size_t i = 0; i < us.size(); ++i) out[us[i] + hs] = static_cast<float>(x[i]);
   }
   return out;

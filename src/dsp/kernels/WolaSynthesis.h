@@ -24,7 +24,9 @@ int32_t AliasFreeSynthesisHalfLength(int32_t analysisHalf, int32_t N);
 
 // analysis: 2h + 1 values, centred; design: 2hd + 1 values, centred
 // (hd <= synthesisHalf; taken as 0 beyond it). Returns 2 synthesisHalf + 1
-// values, centred. A class whose aliases cannot all be cancelled keeps the
-// nearest window that cancels those it can.
+// values, centred. Each class is a small damped least-squares problem: where
+// cancelling an alias exactly would take values far beyond the design's (a
+// nearly singular class), the window stays near the design and leaves that
+// alias at about 1e-6 of the gain.
 std::vector<float> AliasFreeSynthesisWindow(const std::vector<float>& analysis, const std::vector<float>& design,
                                             int32_t N, int32_t H, int32_t synthesisHalf);

@@ -107,6 +107,45 @@ TEST_F(OfflineWolaTest, UnitCurvesReproduceTheRangeWithEveryMethod) {
   }
 }
 
+// At every resolution, the synthesis window of each long method cancels the
+// fold's aliases in every phase of the hop, keeps a gain well away from 0
+// there and stays within the size of the design's window (whose peak is the
+// reciprocal of the analysis window's centre).
+TEST_F(OfflineWolaTest, EveryResolutionsLongWindowsCancelTheirAliasesAtTheDesignsSize) {
+  for (int32_t N = 256; N <= 131072; N *= 2) {
+    for (const int32_t method : {5, 7, 8, 10}) {
+      SCOPED_TRACE(testing::Message() << "N " << N << " method " << method);
+      OfflineWolaState w;
+      BuildOfflineWolaWindows(&w, method, N, true);
+      const OfflineWolaGeometry g = OfflineWolaSizes(method, N);
+      const int32_t h = static_cast<int32_t>(w.analysis.size() / 2), hs = w.hs, H = g.H;
+      ASSERT_EQ(h, (g.W - 1) / 2);
+      ASSERT_EQ(static_cast<int32_t>(w.synthesis.size()), 2 * hs + 1);
+      float peak = 0.0f;
+      for (float v : w.synthesis) peak = std::max(peak, std::fabs(v));
+      EXPECT_LE(peak, 1.01f / w.analysis[h]);
+      double worstAlias = 0.0, lowestGain = 1e30;
+      const int32_t folds = (hs + h) / N + 1;
+      for (int32_t c = 0; c < H; ++c) {
+        double gain = 0.0, alias = 0.0;
+        for (int32_t r = -folds; r <= folds; ++r) {
+          double sum = 0.0;
+          for (int32_t u = -hs + (c + hs) % H; u <= hs; u += H) {
+            const int64_t k = u + static_cast<int64_t>(r) * N;
+            if (k >= -h && k <= h) sum += static_cast<double>(w.synthesis[u + hs]) * w.analysis[k + h];
+          }
+          if (r == 0) gain = sum;
+          else alias = std::max(alias, std::fabs(sum));
+        }
+        lowestGain = std::min(lowestGain, gain);
+        worstAlias = std::max(worstAlias, alias / gain);
+      }
+      EXPECT_GT(lowestGain, 0.25);
+      EXPECT_LT(worstAlias, 1e-5);
+    }
+  }
+}
+
 TEST_F(OfflineWolaTest, TheRangesLastSampleIsWritten) {
   PrepareAt(512);
   for (FilterCurveSet& set : OfflineFilterCurves().sets) std::fill(set.Gain.begin(), set.Gain.end(), 0.0f);
