@@ -17,6 +17,7 @@
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/win/Mmio.h"
 #include "tv/channels/ChannelListWindow.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace {
 
@@ -666,7 +667,13 @@ CDIB* CChannelMap::GetChannelLogo(const CHANNEL_LIST_ENTRY* entry) const {
 
 HRESULT CChannelMap::SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force) {
   if (!entry || !m_pTuner) return E_FAIL;
-  if (!force && entry == m_pCurrent) return 0;
+  auto showName = [entry] {
+    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->ShowChannelName(entry->szName);
+  };
+  if (!force && entry == m_pCurrent) {
+    showName();
+    return 0;
+  }
   if (GetDeviceOfEntry(entry) != GetCurrentDevice()) return E_FAIL;
   if (m_pWindow && m_pWindow->GetSafeHwnd()) m_pWindow->SelectEntry(entry, true);
   // The device entry's binding is the controller's tuner interface itself.
@@ -677,6 +684,7 @@ HRESULT CChannelMap::SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force) {
   m_pPrevious = m_pCurrent;
   m_pCurrent = entry;
   entry->dwFlags |= ENTRY_ACTIVE;
+  showName();
   return hr;
 }
 
