@@ -1,9 +1,12 @@
 // Shots of the easy effects editor on a frame of a generated clip: the
 // movement page with a zoom into the upper left, the rotation page with the
-// picture turning in and a tilted horizon, and the other three pages as the
-// editor builds them.
+// picture turning in and a tilted horizon, the other three pages as the
+// editor builds them, the optimisation page with a one-click template
+// applied, and the decoration page with a content folder and a decoration
+// laid over the object.
 #include "Shots.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "core/memory/TypedMemory.h"
@@ -12,7 +15,13 @@
 #include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "support/TestSupport.h"
 #include "titles/easyfx/EasyFxDialog.h"
+#include "titles/easyfx/EasyFxFunContent.h"
+#include "titles/easyfx/EasyFxOptimize.h"
+#include "titles/ttl/TitleRecord.h"
+#include "titles/ttl/TitleTemplates.h"
+#include "model/objects/EffectTable.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/FrameSources.h"
@@ -43,7 +52,29 @@ IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
 
 ProjektInfo* g_active = nullptr;
 
-void EditorShot(ShotFixture& f, ShotRun& run, int page) {
+// What a shot shows beyond the page as the editor builds it.
+enum class Extra { None, OneClick, Content };
+
+// Effect templates made from objects of a movie of their own: a warm tint,
+// and a frame whose title lies over the first second.
+void WriteTemplates(ShotFixture& f, const std::filesystem::path& folder, ProjektInfo* media) {
+  ProjektInfo* maker = f.FreshMovie(2);
+  maker->pi_Periods = 48000;
+  SampleInfo* source = f.Source(MEDIA_KIND_VIDEO, 100000000);
+  PlayListEntry* warm = f.ObjectOn(maker, 0, 0, 3 * 48000, source);
+  warm->ple_SourceProjekt = media;
+  SetEffectSliderValue(warm, RFX_SATURATION, 80);
+  SetEffectSliderValue(warm, RFX_CONTRAST, 65);
+  WriteObjectsAsTemplate(maker, {warm}, (folder / "warm.cfx").c_str(), true);
+  PlayListEntry* framed = f.ObjectOn(maker, 0, 4 * 48000, 7 * 48000, source);
+  framed->ple_SourceProjekt = media;
+  SetEffectSliderValue(framed, RFX_CONTRAST, 70);
+  PlayListEntry* star = f.ObjectOn(maker, 1, 4 * 48000, 5 * 48000, f.Source(MEDIA_KIND_TITLE, 48000));
+  CreateTitleRecord(star);
+  WriteObjectsAsTemplate(maker, {framed, star}, (folder / "star.cfx").c_str(), true);
+}
+
+void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::None) {
   const VideoFrameReader saved = SetVideoFrameReader(LandscapeFrame);
   f.movie->pi_Periods = 48000;
   f.movie->pi_Size = 20 * 48000;
@@ -92,6 +123,39 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page) {
     editor->m_move.lb = 0.1;
     editor->m_move.rb = 0.25;
     editor->CommitMoveAndRotation();
+  } else if (extra == Extra::OneClick) {
+    // Every button with a file; "Nostalgic" applied.
+    const std::filesystem::path folder = jxtest::ScratchDir("easyfx-oneclick-shot");
+    WriteTemplates(f, folder, media.get());
+    for (int j = 1; j < 9; ++j) {
+      const std::filesystem::path file = folder / ("oneclick" + std::to_string(j) + ".cfx");
+      std::filesystem::copy_file(folder / "warm.cfx", file);
+      editor->m_strOneClickFile[j] = file.c_str();
+    }
+    editor->UpdateControls();
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4482, BN_CLICKED), 0);
+  } else if (extra == Extra::Content) {
+    // A content folder of fun titles and a decoration, named by its
+    // translation file; the decoration laid over the object.
+    const std::filesystem::path root = jxtest::ScratchDir("easyfx-content-shot");
+    const std::filesystem::path party = root / "Content/Party";
+    std::filesystem::create_directories(party);
+    WriteTemplates(f, party, media.get());
+    std::filesystem::remove(party / "warm.cfx");
+    jxtest::WriteFileText(party / "balloons.tfx", "template");
+    jxtest::WriteFileText(party / "confetti.tfx", "template");
+    jxtest::WriteFileText(party / "translation.ini",
+                          "[star]\nname=Star frame\n[balloons]\nname=Balloons\nmin_length=5\n[confetti]\nname=Confetti\n");
+    jxtest::WriteFileText(root / "Content/translation.ini", "[Party]\nname=Party time\n");
+    editor->m_fun = LoadFunContent(
+        [](const std::string& key) { return key == "fun_content_dir_1" ? std::string("Content/Party") : std::string(); },
+        root.string());
+    for (int n = 0; n < 8; ++n)
+      if (!editor->m_fun.captions[n].empty()) ::SetWindowText(editor->m_funTab[n].m_hWnd, editor->m_fun.captions[n].c_str());
+    editor->UpdateControls();
+    for (int k = 0; k < 3; ++k)
+      if (CWnd* button = editor->GetDlgItem(4600 + k); button && editor->m_fun.tabs[0][k].name == "Star frame")
+        editor->SendMessage(WM_COMMAND, MAKEWPARAM(4600 + k, BN_CLICKED), 0);
   } else if (page == 3) {
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(3, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[1].m_hWnd));
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(2, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[2].m_hWnd));
@@ -123,6 +187,10 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
       {"easyfx-decorate", "Easy effects, decoration page without content folders",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
+      {"easyfx-oneclick", "Easy effects, optimisation: the one-click template \"Nostalgic\" applied",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
+      {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three, the star frame laid over the clip",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},
   };
 }
 
