@@ -365,7 +365,9 @@ void CDirectEdDlg::Finish(bool ok) {
   // A preview of the chain ends with the dialog.
   dxp::EndOfflinePreview();
   dxp::FreeChainSnapshot(&SavedOfflineSnapshot());
-  if (chain) {
+  // The chain as the dialog leaves it comes back next time: an emptied chain
+  // none of the plug-ins it held before.
+  if (chain && chain->Count() > 0) {
     dxp::RefreshChainSnapshot(chain);
     SavedOfflineSnapshot() = dxp::CopyChainSnapshot(chain->CurrentSnapshot());
   }
@@ -393,8 +395,7 @@ void CDirectEdDlg::OnCancel() {
 int32_t RunOfflineEditDialog(ProjektInfo* projekt) {
   dxp::WritePlugInLog("\nBEGIN OFFLINE EDITING");
   dxp::WritePlugInLogResultCode(true, reinterpret_cast<uintptr_t>(projekt));
-  dxp::CloseOfflineChain();
-  dxp::CreateChain(&dxp::OfflineChain(), projekt, dxp::kChainOffline, dxp::kSlotOffline, false);
+  dxp::CreateOfflineChain(projekt);
   INT_PTR result;
   {
     CDirectEdDlg dialog(nullptr, &dxp::OfflineChain(), projekt);

@@ -87,6 +87,12 @@ void CloseOfflineChain() {
   CloseChain(&OfflineChain(), true);
 }
 
+void CreateOfflineChain(ProjektInfo* projekt) {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  CloseChain(&OfflineChain(), true);
+  CreateChain(&OfflineChain(), projekt, kChainOffline, kSlotOffline, false);
+}
+
 void BeginOfflinePreview(ProjektInfo* projekt, int64_t start, int64_t end) {
   std::lock_guard<std::mutex> lock(PreviewLock());
   OfflinePreview& p = Preview();

@@ -23,6 +23,10 @@ bool ApplyPlugInChainToMedia(ProjektInfo* media, AudioProcessParams* params);
 // The number of blocks a range of this many frames is rendered in.
 int32_t OfflineBlockCount(int64_t frames);
 
+// A new offline chain for the project (kind 2, slot kind 4) in place of the
+// one before, made while no preview block is being played.
+void CreateOfflineChain(ProjektInfo* projekt);
+
 // Listening to the offline chain before it is rendered: the frames
 // [start, end) of the project's first track, sent through the chain and
 // played from the start again when they end. Begin marks the preview's first

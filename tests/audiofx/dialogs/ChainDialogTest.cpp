@@ -22,6 +22,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class ChainDialogTest : public ::testing::Test {
     InstallPlugInWindows();
     stereo_ = plugintest::CatalogueIndex("Stereo Amplifier");
     ASSERT_GE(stereo_, 0);
+    ASSERT_NO_FATAL_FAILURE(ForgetKeptChain());
   }
   void TearDown() override {
     JxUseManualClock(false);
@@ -87,6 +89,16 @@ class ChainDialogTest : public ::testing::Test {
     item.iItem = row;
     ::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kActive), LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
     return item.iImage;
+  }
+  // The offline editor's kept state, left by an earlier test, is emptied
+  // the user's way: every plug-in deleted, then Cancel.
+  void ForgetKeptChain() {
+    OpenOn(1);
+    while (OfflineChain() && OfflineChain()->Count() > 0) {
+      dialog_->SelectRow(0);
+      Press(CDirectEdDlg::kDelete);
+    }
+    Press(IDCANCEL);
   }
   // The row's box: 1 empty, 2 checked.
   int Box(int row) {
@@ -239,6 +251,69 @@ TEST_F(ChainDialogTest, KeysInTheChainsListMuteSoloEditRemoveAndInsert) {
   JxPumpMessages();
   EXPECT_EQ(OfflineChain()->Count(), 2);
   EXPECT_EQ(Rows(), 2);
+}
+
+// What the user does in the offline editor's dialog while it runs modally:
+// the chosen plug-in inserted, then OK or Cancel.
+int g_offlineAnswer = IDOK;
+int32_t g_offlinePlugIn = -1;
+void OfflineEditorUser(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ::FindWindow(nullptr, "Plug-in chain");
+  if (!dialog) return;  // not open yet: the timer comes again
+  ::KillTimer(nullptr, id);
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInstalled), LB_SETCURSEL, static_cast<WPARAM>(g_offlinePlugIn), 0);
+  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CDirectEdDlg::kInsert, BN_CLICKED), 0);
+  ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(g_offlineAnswer, BN_CLICKED), 0);
+}
+
+TEST_F(ChainDialogTest, TheOfflineEditorKeepsTheChainOnOkAndClosesItOnCancelWithinItsLogLines) {
+  SetPlugInLogging(true);
+  g_offlinePlugIn = stereo_;
+  const struct {
+    int answer;
+    int32_t result;
+    const char* end;
+  } cases[] = {{IDOK, 1, "END OFFLINE DIALOG VIA OK"}, {IDCANCEL, 0, "END OFFLINE DIALOG VIA CANCEL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    ASSERT_TRUE(OpenPlugInLog() == 0);
+    g_offlineAnswer = c.answer;
+    ::SetTimer(nullptr, 0, 1, &OfflineEditorUser);
+    EXPECT_EQ(RunOfflineEditDialog(nullptr), c.result);
+    JxPumpMessages();
+    if (c.answer == IDOK) {
+      ASSERT_NE(OfflineChain(), nullptr);
+      EXPECT_EQ(OfflineChain()->Count(), 1);
+      EXPECT_EQ(OfflineChain()->Kind(), kChainOffline);
+      EXPECT_EQ(OfflineChain()->Node(0)->window, nullptr);  // its window closed with OK
+    } else {
+      EXPECT_EQ(OfflineChain(), nullptr);
+    }
+    const std::string log = jxtest::ReadFileText(PlugInLogPath());
+    const size_t begin = log.find("\nBEGIN OFFLINE EDITING");
+    const size_t insert = log.find("\nBEGIN FILTER INSERT VIA DIALOG");
+    const size_t end = log.find(c.end);
+    ASSERT_NE(begin, std::string::npos) << log;
+    ASSERT_NE(insert, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(begin, insert);
+    EXPECT_LT(insert, end);
+  }
+  SetPlugInLogging(false);
+  // The cancelled chain comes back (the accepted plug-in and the one added
+  // to it); emptied and cancelled, nothing does.
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  ASSERT_EQ(OfflineChain()->Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    dialog_->SelectRow(0);
+    Press(CDirectEdDlg::kDelete);
+  }
+  EXPECT_EQ(OfflineChain()->Count(), 0);
+  Press(IDCANCEL);
+  ASSERT_NO_FATAL_FAILURE(OpenOn(1));
+  EXPECT_EQ(OfflineChain()->Count(), 0);
+  EXPECT_EQ(Rows(), 0);
+  Press(IDCANCEL);
 }
 
 TEST_F(ChainDialogTest, CancelClosesTheOfflineChainButItsStateComesBackNextTime) {
