@@ -239,9 +239,36 @@ void CVirtualDenoiser::EnsureNoiseDialog() {
   if (!owner->CreateFXObject() || !owner->BlockFun()) return;
   m_noiseDialogReady = 1;
   if (CDSP1* n = GetNoiseDialog()) {
+    const bool inverse = IsInverseMode();
     n->PrepareForEffect();
     n->RefreshNoisePrintChoice();
+    SetInverseMode(inverse);
   }
+}
+
+bool CVirtualDenoiser::HasNoiseSample() {
+  CDSP1* n = GetNoiseDialog();
+  return n && n->m_pCurrentNoiseSample;
+}
+
+bool CVirtualDenoiser::StoreDefaultNoiseSample() {
+  CDSP1* n = GetNoiseDialog();
+  return n && n->SaveAsDefaultNoiseSample(this);
+}
+
+void CVirtualDenoiser::SetDenoiserActive(bool active) {
+  CDSP1* n = GetNoiseDialog();
+  if (n && n->engine && n->engine->m_pParams) n->engine->m_pParams->SetSpectralParameter("bypflag", active ? 0.0f : 1.0f);
+}
+
+bool CVirtualDenoiser::IsInverseMode() {
+  CDSP1* n = GetNoiseDialog();
+  return n && n->engine && n->engine->m_pParams && n->engine->m_pParams->GetSpectralParameter("inversflag") != 0.0f;
+}
+
+void CVirtualDenoiser::SetInverseMode(bool on) {
+  CDSP1* n = GetNoiseDialog();
+  if (n && n->engine && n->engine->m_pParams) n->engine->m_pParams->SetSpectralParameter("inversflag", on ? 1.0f : 0.0f);
 }
 
 // Without a noise dialog the denoiser answers with the presets it holds.

@@ -62,6 +62,17 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   // The selected noise print into the engine, its name into
   // "NoiseSampleName"; false without a noise dialog.
   bool ReloadNoisePrint();
+  // Whether the noise dialog holds a noise sample.
+  bool HasNoiseSample();
+  // The current noise sample stored as the default one, with this
+  // denoiser's additions.
+  bool StoreDefaultNoiseSample();
+  // Active clears the engine's "bypflag" (the denoiser's bypass), inactive
+  // sets it.
+  void SetDenoiserActive(bool active);
+  // The engine's "inversflag": the removed noise is heard instead.
+  bool IsInverseMode();
+  void SetInverseMode(bool on);
   // The effect's settings buffer carries the noise-print name (with its zero).
   const void* GetSpecificData(int32_t* bytes) override { return GetExtraSpecData(bytes, 0); }
   int32_t SetSpecificData(const void* data, int32_t bytes, int32_t kind) override {

@@ -431,6 +431,23 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
   EXPECT_STREQ(denoiser_->GetCurrentPresetName(nullptr), "Hiss");
 
+  // The noise dialog's switches: the denoiser's bypass and the removed noise
+  // heard instead of the cleaned sound.
+  EXPECT_TRUE(denoiser_->HasNoiseSample());
+  EXPECT_FALSE(denoiser_->IsInverseMode());
+  denoiser_->SetInverseMode(true);
+  EXPECT_TRUE(denoiser_->IsInverseMode());
+  EXPECT_EQ(denoiser_->GetParameterValueById(12), 1.0f);  // "RemovedNoiseFlag"
+  denoiser_->SetInverseMode(false);
+  EXPECT_EQ(denoiser_->GetParameterValueById(12), 0.0f);
+  denoiser_->SetDenoiserActive(false);
+  EXPECT_TRUE(denoiser_->IsEffectBypassed(false));
+  denoiser_->SetDenoiserActive(true);
+  EXPECT_FALSE(denoiser_->IsEffectBypassed(false));
+  // The held sample becomes the store's default.
+  EXPECT_TRUE(denoiser_->StoreDefaultNoiseSample());
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(NoiseSampleStoreFolder()) / "Default.wav"));
+
   // A copy of the compound gets an engine of its own whose noise dialog
   // lists the same prints.
   auto* copy = dynamic_cast<CCompoundDenoisDehiss*>(compound_->DuplicateEffect(0x4));
@@ -444,7 +461,11 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   std::vector<std::string> copied;
   for (const char* name = copyDenoiser->GetFirstPresetName(); name && *name; name = copyDenoiser->GetNextPresetName(nullptr))
     copied.push_back(name);
-  EXPECT_EQ(copied, names);
+  std::vector<std::string> listed;
+  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
+    listed.push_back(name);
+  EXPECT_EQ(copied, listed);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Default"), listed.end());
   copy->CloseEffect();
   // An untouched compound's copy makes no engine.
   auto* fresh = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
