@@ -161,6 +161,32 @@ TEST(FirstServerUseTest, AFreshHomeStartsItsServerAndMakesItsPasswords) {
   }
 }
 
+TEST(FirstServerUseTest, AServerThatCannotStartEndsTheLoginWithItsReason) {
+  // The server's root lies below a plain file: nothing of it can be made.
+  std::string blocker = (HomeDir() / "blocker").string();
+  WriteFileText(blocker, "not a folder");
+  std::string root = blocker + "/server/";
+  DatabaseServer::SetValue(jxdba::kDatabaseKey, "DefaultInstance", REG_SZ, root.c_str(),
+                           static_cast<DWORD>(root.size() + 1));
+  DWORD one = 1;
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "UseLocalhost", REG_DWORD, &one, sizeof one);
+  for (bool passwordKnown : {false, true}) {
+    SCOPED_TRACE(passwordKnown ? "with a password from an earlier run" : "at the first run");
+    jxdba::CDBAccessMap::Instance().Forget();
+    if (passwordKnown) {
+      char password[jxdba::kPasswordBytes];
+      jxdba::GenerateRandomPassword(password);
+      DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "Password", REG_BINARY, password, sizeof password);
+    }
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(static_cast<uint32_t>(jxdba::LoginDatabaseWithTrace(0, nullptr, 1)), 0x8000000au)
+        << jxdba::CDBAccessMap::Instance().FindOrCreateAccess()->LastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, DefaultDeadline());
+    EXPECT_FALSE(jxdba::PrivateServer::Running(root));
+  }
+  jxdba::CDBAccessMap::Instance().Forget();
+}
+
 using ConnectionTest = DatabaseTest;
 
 TEST_P(ConnectionTest, EveryThreadGetsAConnectionOfItsOwn) {
@@ -296,6 +322,45 @@ TEST_P(ConnectionTest, AUserDependentDatabaseHasAFolderOfItsOwn) {
   DWORD size = sizeof value - 1;
   ASSERT_EQ(jxdba::RegQueryValueDB("DBLocation", value, &size, nullptr, HKEY_CURRENT_USER), jxdba::kJxdbOk);
   EXPECT_EQ(std::string(value), HomeDir().string() + "/database/Korva/Common/Database.alice/");
+}
+
+TEST_P(ConnectionTest, APlaceTheFileCannotHaveEndsTheLogin) {
+  std::string shared = (HomeDir() / "shared").string() + "/";
+  std::filesystem::create_directories(shared);
+  struct Case {
+    const char* user;
+    bool sameFolder;
+    const char* message;
+  } cases[] = {
+      // A user's own database in the folder everybody's lies in.
+      {"alice", true, "Could not create user dependant DB-File!"},
+      // A name that would reach outside the database folder's name.
+      {"../alice", false, "Could not get user name!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    jxdba::CDBAccessMap::Instance().Forget();
+    UserName user(c.user);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, jxdba::kDatabaseConfigKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                             nullptr),
+              ERROR_SUCCESS);
+    DWORD one = 1;
+    RegSetValueEx(key, "UserDependantDB", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    if (c.sameFolder) {
+      RegSetValueEx(key, "DBLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(shared.c_str()),
+                    static_cast<DWORD>(shared.size() + 1));
+    } else {
+      RegDeleteValue(key, "DBLocation");
+    }
+    RegCloseKey(key);
+    DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "DBLocation", REG_SZ, shared.c_str(),
+                             static_cast<DWORD>(shared.size() + 1));
+    EXPECT_EQ(static_cast<uint32_t>(jxdba::LoginDatabaseWithTrace(0, nullptr, 1)), 0x80000000u);
+    std::string error = jxdba::CDBAccessMap::Instance().FindOrCreateAccess()->LastError();
+    EXPECT_EQ(error, std::string("CDBAccessMap::VerifyDBFolder :\n") + c.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(shared + "korva.fdb"));
 }
 
 TEST_P(ConnectionTest, ALostPasswordIsMadeAnew) {
