@@ -396,6 +396,22 @@ TEST_P(ConnectionTest, AStoppedServerIsStartedAgain) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_FILES'"), "1");
 }
 
+TEST_P(ConnectionTest, AServerGoneUnderAnOpenConnectionIsStartedAgainForTheOperation) {
+  if (!Server()) GTEST_SKIP() << "the embedded engine runs in the process";
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("INSERT INTO T_User (C_User) VALUES ('before')");
+  const std::string root = DatabaseServer::Instance().Root();
+  jxdba::ServerState before;
+  ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &before));
+  ASSERT_TRUE(jxdba::PrivateServer::Stop(root));
+  // The thread's connection still thinks it is attached.
+  EXPECT_EQ(UpdateUser("before", "after"), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::ServerState after;
+  ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &after));
+  EXPECT_NE(after.pid, before.pid);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_User WHERE C_User = 'after'"), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectionTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
 
 }  // namespace

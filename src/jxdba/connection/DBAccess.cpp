@@ -46,6 +46,11 @@ constexpr int kSingularSelect = 335544652;
 constexpr int kUnavailable = 335544375;
 constexpr int kNetworkError = 335544721;
 constexpr int kNetReadError = 335544792;
+// How this client reports an attachment whose server went away under it:
+// "Error reading data from the connection" and its writing twin. The server
+// is started again like one that does not answer.
+constexpr int kNetRead = 335544726;
+constexpr int kNetWrite = 335544727;
 constexpr int kVirtualMemory = 335544430;
 constexpr int kLogin = 335544472;
 constexpr int kDsqlError = 335544569;
@@ -307,6 +312,8 @@ int CDBAccess::HandleException(const client::Exception& e, DBRetryContext& ctx) 
     case kUnavailable:
     case kNetworkError:
     case kNetReadError:
+    case kNetRead:
+    case kNetWrite:
       Trace(kTraceDetails, std::string("CDBAccess::HandleException_intern() - ") + e.Origin() + e.ErrorMessage());
       if (ctx.restartCount++ > 10) return GiveUp(e, ctx);
       ctx.result = RestartServer();
