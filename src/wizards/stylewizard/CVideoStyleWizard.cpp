@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arranger/geometry/ZoomScroll.h"
 #include "arranger/view/DrawModes.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -618,9 +619,9 @@ void CVideoStyleWizard::OnApplyStyle() {
   ::SetCursor(before);
   m_pRun->lineShown = nullptr;
   m_pRun->progressShown = nullptr;
-  m_Progress.SetRange32(0, 1);
   m_bRunning = false;
-  m_Progress.SetPos(1);
+  SetDlgItemText(kProgressText, " ");
+  m_Progress.SetPos(0);
   if (result == StyleRunResult::NoEntry) ShowMessageById(kNoEntryText, MB_OK);
   m_bSettingsChanged = false;
   if (auto* apply = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(::GetDlgItem(GetSafeHwnd(), kApplyStyle))))
@@ -628,11 +629,20 @@ void CVideoStyleWizard::OnApplyStyle() {
   EnableWhileRunning(false);
   views::RedrawProjektViews(m_pMovie, 2);
   if (result == StyleRunResult::Done) {
+    // The movie's view shows the styled range.
+    const RangeInfo kept = m_pMovie->pi_RangeInfo;
+    m_pMovie->pi_RangeInfo.ri_Left = m_pRun->ShownStart();
+    m_pMovie->pi_RangeInfo.ri_Right = m_pRun->ShownEnd();
+    ScrollActiveViewToCursor(m_pMovie, true);
+    m_pMovie->pi_RangeInfo = kept;
     m_nCursor = m_pRun->ShownStart();
     MoveMarkers(m_pMovie, m_pRun->ShownStart(), m_pRun->ShownEnd());
   }
   ResetPreviewRange();
+  ShowTime(m_nCursor);
   DrawFrame(m_nCursor);
+  // The result plays in the preview at once.
+  if (result == StyleRunResult::Done) OnPlay();
 }
 
 void CVideoStyleWizard::OnTestStyle() {

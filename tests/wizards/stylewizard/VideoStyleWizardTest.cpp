@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/playback/PlayUnit.h"
+
 #include <QImage>
 #include <filesystem>
 #include <functional>
@@ -183,8 +185,11 @@ TEST_F(VideoStyleWizardTest, TheIntensitySliderAndTheFineSettingsChooseTheEntrie
     Press(dialog, CVideoStyleWizard::kApplyStyle);
     firsts.push_back(FirstSource(movie));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
-    EXPECT_EQ("Inserting outro ...", dialogtest::ItemText(dialog, CVideoStyleWizard::kProgressText))
-        << "the last step's text";
+    EXPECT_EQ(" ", dialogtest::ItemText(dialog, CVideoStyleWizard::kProgressText))
+        << "the step line is cleared after the run";
+    // The result's preview starts where a sound device plays it; Stop ends it.
+    Press(dialog, CVideoStyleWizard::kStop);
+    EXPECT_FALSE(PlaybackIsPlaying.load());
     // The intro lies before the first picture, which made room for it.
     const std::vector<PlayListEntry*> laid = TrackObjects(movie, 0);
     ASSERT_EQ(4u, laid.size());
