@@ -228,7 +228,8 @@ const char* CEventWorkerThread::RefusedSection(const SectionRequest& request, co
   // Table id, flags and length, the ids and numbers, the segment's last
   // number and last table id, and the CRC.
   constexpr size_t kShortest = 3 + 11 + 4;
-  if (count < kShortest || count > sizeof request.data) return "shorter than an EIT header";
+  if (count > sizeof request.data) return "larger than its buffer";
+  if (count < kShortest) return "shorter than an EIT header";
   const size_t whole = SectionBytes(s);
   if (whole > count) return "longer than the bytes that came";
   if (whole < kShortest) return "its length cannot hold an EIT header";
