@@ -6,6 +6,12 @@
 #include <map>
 
 #include "EasyFxFixture.h"
+#include "core/settings/ProgramProfile.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/objects/EffectTable.h"
+#include "titles/easyfx/EasyFxOptimize.h"
+#include "titles/easyfx/EasyFxTemplates.h"
+#include "titles/ttl/TitleTemplates.h"
 #include "titles/easyfx/EasyFxFunContent.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +56,7 @@ TEST_F(EasyFxFunContentTest, AMissingFolderKeyShiftsNoTabButton) {
   EXPECT_EQ(content.captions[0], "Picture frames");
   EXPECT_EQ(content.captions[1], "Party");
   EXPECT_EQ(content.captions[3], "Winter");
-  ASSERT_EQ(content.tabs[0].size(), 1u);
+  ASSERT_EQ(content.tabs[0].size(), 1u) << "no online catalogue item while the online services offer none";
   const EasyFxFunContentItem& gold = content.tabs[0][0];
   EXPECT_EQ(gold.name, "Golden frame");
   EXPECT_EQ(gold.minObjectSeconds, 5);
@@ -108,6 +114,56 @@ TEST_F(EasyFxFunContentTest, DecorationListsFillTheirTabsAndStayInsideTheirFolde
   EXPECT_EQ(ContentPathBelow("/c", "/etc/passwd"), "");
   EXPECT_EQ(ContentPathBelow("/c", "C:\\x.cfx"), "");
   EXPECT_EQ(ContentPathBelow("/c", "a\\b.cfx"), "/c/a/b.cfx");
+}
+
+TEST_F(EasyFxFunContentTest, AnItemsMinimumLengthAsksOnAShorterObjectOnly) {
+  // The program's profile keeps the question's silenced answer; the
+  // question is answered "No" (its second button, 399).
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+  CProgramProfile profile;
+  CProgramProfile* const savedProfile = SetProgramProfile(&profile);
+  std::vector<std::string> shown;
+  const CReqOpenedHook savedHook = SetCReqOpenedHook([&shown](CReq& req) {
+    char text[4096] = {};
+    GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    shown.emplace_back(text);
+    HWND item = GetDlgItem(req.GetSafeHwnd(), 399);
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  });
+  ProjektInfo* maker = NewMovie(1);
+  maker->pi_Periods = kRate;
+  PlayListEntry* framed = AddVideo(Track(maker, 0), 0, Samples(1.0), media_);
+  SetEffectSliderValue(framed, RFX_CONTRAST, 70);
+  const std::string file = (root_ / "long.cfx").string();
+  ASSERT_TRUE(WriteObjectsAsTemplate(maker, {framed}, file.c_str(), true));
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  EasyFxFunContentItem item;
+  item.name = "Long";
+  item.file = file;
+  item.minObjectSeconds = 5;
+  editor->m_fun.tabs = {{item}};
+  editor->m_nFunTab = 0;
+  struct Case {
+    double seconds;
+    bool asked, applied;
+  };
+  for (const Case& c : {Case{4.9, true, false}, Case{5.0, false, true}}) {
+    shown.clear();
+    video_->ple_EndZeit = Samples(c.seconds);
+    editor->UpdateControls();
+    Click(editor, 4600);
+    EXPECT_EQ(shown.size(), c.asked ? 1u : 0u) << c.seconds;
+    if (!shown.empty()) EXPECT_NE(shown[0].find("too short"), std::string::npos);
+    EXPECT_EQ(HasDecoration(video_), c.applied) << c.seconds;
+    EXPECT_EQ(editor->m_currentFun.name, "Long");
+  }
+  SetCReqOpenedHook(savedHook);
+  SetProgramProfile(savedProfile);
 }
 
 TEST(EasyFxFunContentLength, AMinimumLengthAsksOnlyForShorterObjects) {

@@ -48,7 +48,9 @@ TEST_F(EasyFxTransitionsTest, ASectionOfMissingFilesIsEmptyButKeepsItsNumber) {
                               jxtest::ScratchDir("easyfx-fades").string());
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_TRUE(sections[0].empty());
-  EXPECT_EQ(sections[1].size(), 1u);
+  EXPECT_EQ(sections[1].size(), 1u) << "no online catalogue entry while the online services offer none";
+  for (const auto& section : sections)
+    for (const _TTransitionList& entry : section) EXPECT_NE(entry.file, "QDLLink");
 }
 
 TEST_F(EasyFxTransitionsTest, TwentyFiveEntriesPageToOffsetsTwelveAndTwentyFour) {
