@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -145,6 +146,49 @@ TEST_F(OfflinePreviewTest, AMonoMixPlaysTheMeanOfBothChannels) {
   const double worst = WorstAgainstLoop(stream, mean, rangeStart_, rangeLength_, 1, 0);
   EXPECT_GE(worst, 0.0);
   EXPECT_LT(worst, 2.0);
+}
+
+// The vocoder's preview at its defaults (method 7, N = 2048): a 3 kHz
+// modulator on a noise carrier plays as the noise shaped to 3 kHz.
+TEST_F(OfflinePreviewTest, TheVocodersPreviewPlaysTheCarrierShapedByTheModulator) {
+  // The carrier settings are the module's: given back however the test ends.
+  struct KeepCarrier {
+    VocoderCarrierSettings saved = OfflineVocoderCarrier();
+    ~KeepCarrier() { OfflineVocoderCarrier() = saved; }
+  } keep;
+  PrepareAt(2048);
+  OfflineFilterSettings().Filter_Precision_Realtime = 7;
+  OfflineFilterRunState().ProcessType = OFFLINE_PROCESS_VOCODER;
+  frames_ = 48000, rangeStart_ = 0, rangeLength_ = 48000;
+  std::vector<int16_t> sine(frames_);
+  for (int32_t t = 0; t < frames_; ++t)
+    sine[t] = static_cast<int16_t>(std::lrint(300.0 * std::sin(2 * M_PI * 3000.0 * t / 48000.0)));
+  sample_ = NewSample(frames_, 16);
+  SampleInfo* carrier = NewSample(20000, 16);
+  ASSERT_NE(sample_, nullptr);
+  ASSERT_NE(carrier, nullptr);
+  Put(sample_, sine);
+  Put(carrier, Noise(20000, 4));
+  OfflineVocoderCarrier() = VocoderCarrierSettings{};
+  OfflineVocoderCarrier().carrier = carrier;
+  std::vector<double> stream;
+  for (int32_t block = 0; block < 16; ++block) {
+    const std::vector<float> b = PlayBlock(rangeStart_, 2048);
+    stream.insert(stream.end(), b.begin(), b.end());
+  }
+  // The dialog's stop, while the carrier is still there.
+  OfflineFilterRunState().RunState = -1;
+  PlayBlock(rangeStart_, 16);
+  // The last 16384 values, well after the first frames came.
+  auto level = [&](double f) {
+    std::complex<double> sum = 0.0;
+    const size_t from = stream.size() - 16384;
+    for (size_t t = from; t < stream.size(); ++t) sum += stream[t] * std::polar(1.0, -2 * M_PI * f * t / 48000.0);
+    return 2.0 * std::abs(sum) / 16384;
+  };
+  const double at = level(3000.0);
+  EXPECT_GT(at, 0.0);
+  for (double f : {500.0, 1500.0, 6000.0, 12000.0}) EXPECT_GT(at, 4.0 * level(f)) << f;
 }
 
 TEST_F(OfflinePreviewTest, ALoopedBlockStartsTheMorphAgain) {
