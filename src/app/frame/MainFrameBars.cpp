@@ -12,6 +12,7 @@
 #include "app/frame/bars/CToolDialogBar.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/menus/MenuBarPopups.h"
+#include "online/album/OnlineCommands.h"
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
@@ -67,7 +68,16 @@ BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
   static const int kButtons[][3] = {{5819, 0, 1}, {5820, 10, 1}, {5821, 11, 1}, {5826, 14, 1}, {5825, 13, 0}, {5823, 2, 1}};
   for (const auto& b : kButtons) m_MainMenuButtons.AddButton(b[0], b[1], b[2]);
   // The buttons open their menus as a menu bar does, by mouse and by keys.
-  m_pMenuBar = std::make_unique<MenuBarPopups>(m_hWnd, &m_MainMenuButtons, MenuBarPopups::Hooks{});
+  // The online services name two entries of the Services menu and say
+  // whether their overview is there.
+  MenuBarPopups::Hooks hooks;
+  hooks.currentMandator = [](CurrentMandator* current) {
+    if (!current || !ReadServicesMenuTexts(&current->menuText1, &current->menuText2)) return false;
+    current->size = kMandatorRecordSize;
+    return true;
+  };
+  hooks.onlineRequestAllowed = [](DWORD request) { return IsOnlineServicesRequestAllowed(request); };
+  m_pMenuBar = std::make_unique<MenuBarPopups>(m_hWnd, &m_MainMenuButtons, std::move(hooks));
   m_MainMenuButtons.SetMainFrame(m_hWnd, [this](UINT id) { OnMenuBarButton(id); });
   return TRUE;
 }

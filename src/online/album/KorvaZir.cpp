@@ -295,6 +295,11 @@ HRESULT CKorvaZir::StartTransfer(int parameter) {
   return r;
 }
 
+HRESULT CKorvaZir::ProbeRequest(int parameter) {
+  if (!m_pEngine) return E_FAIL;
+  return m_pEngine->Run(static_cast<IJxOFACB_Album*>(this), m_serviceMode, parameter);
+}
+
 HRESULT CKorvaZir::UpdateServices(bool forced) {
   if (!m_pEngine) return E_FAIL;
   const long failedWait = ReadProgramIniInt("Services", "UpdateTimeFailed", 300);

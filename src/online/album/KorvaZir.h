@@ -112,6 +112,9 @@ class CKorvaZir : public IJxOFACB_Album,
   int AlbumGroupCount() const { return static_cast<int>(m_groups.size()); }
 
   HRESULT StartTransfer(int parameter);
+  // Asks the engine in the object's mode with the parameter alone (the
+  // availability probes); E_FAIL without engine, and nothing is shown.
+  HRESULT ProbeRequest(int parameter);
   HRESULT UpdateServices(bool forced);
   HRESULT FetchMandators(std::vector<_TMandatorInfo>* list);
   HRESULT DownloadToMemory(const char* address, std::vector<BYTE>* buffer, HWND parent, bool visible);

@@ -6,6 +6,8 @@
 #include "online/dialup/InternetConnection.h"
 #include "platform/mfc/WinApp.h"
 
+#include <cstring>
+
 bool CanRunOnlineCommand(UINT id, ProjektInfo*) {
   switch (id) {
     case kCmdInternetConnection:
@@ -15,6 +17,10 @@ bool CanRunOnlineCommand(UINT id, ProjektInfo*) {
     case kCmdAlbumProductPage:
     case kCmdAlbumDownloadMedia:
       return CKorvaZir(kZirModeAlbum).IsAvailable();
+    case kCmdOnlineServicesOverview:
+      // Without the services it says so; the Services menu drops the entry
+      // when the services do not offer the overview.
+      return true;
     default:
       return false;
   }
@@ -38,6 +44,11 @@ bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t) {
       CKorvaZir zir(kZirModeAlbum);
       return zir.IsAvailable() && zir.OpenProductPage();
     }
+    case kCmdOnlineServicesOverview: {
+      CKorvaZir zir(kZirModeServices);
+      zir.StartTransfer(0);
+      return true;
+    }
     default:
       return false;
   }
@@ -45,4 +56,22 @@ bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t) {
 
 bool IsOnlineCommandChecked(UINT id, ProjektInfo*) {
   return id == kCmdInternetConnection && IsInternetConnectionCommandChecked();
+}
+
+bool ReadServicesMenuTexts(std::string* first, std::string* second) {
+  CKorvaZir zir(kZirModeServices);
+  BYTE block[kZirMenuBlockSize] = {};
+  if (zir.GetMenuInfo(block) != S_OK) return false;
+  auto text = [&](size_t at) {
+    const char* start = reinterpret_cast<const char*>(block + at);
+    return std::string(start, strnlen(start, 256));
+  };
+  if (first) *first = text(4);
+  if (second) *second = text(260);
+  return true;
+}
+
+bool IsOnlineServicesRequestAllowed(DWORD request) {
+  CKorvaZir zir(kZirModeServices);
+  return zir.ProbeRequest(static_cast<int>(request)) >= 0;
 }

@@ -10,7 +10,17 @@ constexpr UINT kCmdInternetConnection = 33328;
 constexpr UINT kCmdAlbumDownloadMedia = 34960;
 constexpr UINT kCmdAlbumMyWebsite = 34972;
 constexpr UINT kCmdAlbumProductPage = 35097;
+constexpr UINT kCmdOnlineServicesOverview = 52000;
+
+#include <string>
 
 bool CanRunOnlineCommand(UINT id, ProjektInfo* movie);
 bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t argument);
 bool IsOnlineCommandChecked(UINT id, ProjektInfo* movie);
+
+// The captions the online services give the Services menu's entries at
+// positions 1 and 6; false without the services.
+bool ReadServicesMenuTexts(std::string* first, std::string* second);
+// Whether the online services take a request (0x10000: the overview is
+// available); false without the services, and nothing is shown.
+bool IsOnlineServicesRequestAllowed(DWORD request);

@@ -78,7 +78,7 @@ struct FrameForward {
 };
 const FrameForward kFrameForwards[] = {
     {33338, FeatureArea::Settings, 0},
-    {52000, FeatureArea::Online, 0},    {35001, FeatureArea::Recorder, 0},
+    {35001, FeatureArea::Recorder, 0},
     {33207, FeatureArea::Monitor, 0},
     {34268, FeatureArea::Settings, 0},
     {33288, FeatureArea::Explorer, 0},  {33623, FeatureArea::Explorer, 12},

@@ -131,7 +131,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {34294, kDisabled}, {34288, kDisabled}, {33513, kWorks},    {34286, kWorks},    {33390, kWorks},
       {34179, kWorks},    {33551, kWorks},
       {33338, kDisabled}, {33339, kDisabled},    {33340, kDisabled}, {33341, kDisabled}, {57664, kApplication},
-      {52000, kDisabled}, {52001, kDisabled},    {52002, kDisabled}, {52003, kDisabled}, {52004, kDisabled},
+      // The online services overview (without the services it says so).
+      {52000, kWorks},    {52001, kDisabled},    {52002, kDisabled}, {52003, kDisabled}, {52004, kDisabled},
       {52005, kDisabled}, {52008, kDisabled},    {52009, kDisabled}, {52010, kDisabled},
       // The recent movies: the application's list fills the submenu.
       {57616, kApplication},

@@ -1,8 +1,9 @@
 // The album connector against the engine's stand-in: its start-up and
 // version check, the queue of files grouped into albums, the copy-out rule,
 // uploads and print orders the engine records, the services update's times,
-// the mandator records and the download into memory.
+// the mandator records, the download into memory and the services overview.
 #include "online/album/KorvaZir.h"
+#include "online/album/OnlineCommands.h"
 
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
@@ -123,6 +124,24 @@ TEST_F(KorvaZirTest, APictureUploadArrivesInTheAlbumAndCountsItsFiles) {
   EXPECT_NE(journal.find("320x240"), std::string::npos) << journal;
   // The upload is followed by the services update (never made before).
   EXPECT_NE(journal.find("run 3 65536\nrun 3 0\n"), std::string::npos) << journal;
+}
+
+TEST_F(KorvaZirTest, TheServicesOverviewCommandRunsTheEngineInItsServiceMode) {
+  ASSERT_TRUE(CanRunOnlineCommand(kCmdOnlineServicesOverview, nullptr));
+  EXPECT_TRUE(RunOnlineCommand(kCmdOnlineServicesOverview, nullptr, 0));
+  const std::string journal = Journal();
+  EXPECT_NE(journal.find("run 2 0\n"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("run 3"), std::string::npos) << "the overview updates no services";
+  EXPECT_EQ(GetUsageCounter("ZIRExports"), 0);
+}
+
+TEST_F(KorvaZirTest, TheServicesMenuTakesItsCaptionsAndItsOverviewFromTheEngine) {
+  std::string first, second;
+  ASSERT_TRUE(ReadServicesMenuTexts(&first, &second));
+  EXPECT_EQ(first, "Online album services");
+  EXPECT_EQ(second, "Print service");
+  EXPECT_TRUE(IsOnlineServicesRequestAllowed(0x10000));
+  EXPECT_NE(Journal().find("run 2 65536\n"), std::string::npos) << Journal();
 }
 
 TEST_F(KorvaZirTest, APrintOrderIsRecordedByTheEngineAndCountedAsPrints) {
