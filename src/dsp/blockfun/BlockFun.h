@@ -75,6 +75,31 @@ class CBlockFunDenoisDehiss {
   int64_t startUpBytes = 0;
 };
 
+// The noise-print analysis of a project range for one denoiser: its own
+// engine reads the range and leaves the print of each channel in the
+// denoiser's "NBQKanal1" and "NBQKanal2" and their average in its
+// "Analysebuffer".
+class CBlockFunNoiseAnalysis {
+ public:
+  explicit CBlockFunNoiseAnalysis(CAudioEffect* denoiser);
+  ~CBlockFunNoiseAnalysis();
+  CBlockFunNoiseAnalysis(const CBlockFunNoiseAnalysis&) = delete;
+  CBlockFunNoiseAnalysis& operator=(const CBlockFunNoiseAnalysis&) = delete;
+
+  // Frames `from` to `to` of the project's first track (both channels of a
+  // stereo track, or its first two mono tracks) at FFT length `fftLength`
+  // (type 2: 16384): averaged Hann-windowed magnitudes, the display range
+  // following them. False when nothing could be analysed.
+  bool AnalyseProjectRange(ProjektInfo* project, int32_t type, int32_t from, int32_t to, int32_t fftLength);
+  void Start();
+  void Stop();
+  CFFTMBFX* Engine() const { return engine; }
+
+ private:
+  CFFTMBFX* engine = nullptr;
+  bool started = false;
+};
+
 // The argument record of CBlockFunDynamics::ProcessBlock.
 struct DynamicsBlockRequest {
   uint8_t* data = nullptr;
