@@ -504,21 +504,45 @@ bool PlugInInstance::LoadState(const uint8_t* data, size_t size) {
   return true;
 }
 
+namespace {
+
+struct PresetEntry {
+  std::string label;
+  std::string uri;
+};
+
+// The plug-in's presets sorted by their labels (then their URIs), the same
+// order for the list and for the choice; the world's own order changes as
+// their files are loaded. The world's lock is held by the caller.
+std::vector<PresetEntry> SortedPresets(Lv2World& w, const LilvPlugin* plugin) {
+  std::vector<PresetEntry> entries;
+  LilvNodes* presets = lilv_plugin_get_related(plugin, w.preset);
+  LILV_FOREACH(nodes, i, presets) {
+    const LilvNode* preset = lilv_nodes_get(presets, i);
+    lilv_world_load_resource(w.world, preset);
+    PresetEntry entry;
+    entry.uri = lilv_node_as_uri(preset);
+    LilvNodes* labels = lilv_world_find_nodes(w.world, preset, w.label, nullptr);
+    entry.label = labels && lilv_nodes_size(labels) ? lilv_node_as_string(lilv_nodes_get_first(labels)) : entry.uri;
+    lilv_nodes_free(labels);
+    if (std::none_of(entries.begin(), entries.end(), [&](const PresetEntry& e) { return e.uri == entry.uri; }))
+      entries.push_back(std::move(entry));
+  }
+  lilv_nodes_free(presets);
+  std::sort(entries.begin(), entries.end(), [](const PresetEntry& a, const PresetEntry& b) {
+    return a.label != b.label ? a.label < b.label : a.uri < b.uri;
+  });
+  return entries;
+}
+
+}  // namespace
+
 std::vector<std::string> PlugInInstance::PresetNames() const {
   std::vector<std::string> names;
   if (!impl_->plugin) return names;
   Lv2World& w = World();
   std::lock_guard<std::mutex> lock(w.mutex);
-  LilvNodes* presets = lilv_plugin_get_related(impl_->plugin, w.preset);
-  LILV_FOREACH(nodes, i, presets) {
-    const LilvNode* preset = lilv_nodes_get(presets, i);
-    lilv_world_load_resource(w.world, preset);
-    LilvNodes* labels = lilv_world_find_nodes(w.world, preset, w.label, nullptr);
-    names.emplace_back(labels && lilv_nodes_size(labels) ? lilv_node_as_string(lilv_nodes_get_first(labels))
-                                                         : lilv_node_as_uri(preset));
-    lilv_nodes_free(labels);
-  }
-  lilv_nodes_free(presets);
+  for (PresetEntry& entry : SortedPresets(w, impl_->plugin)) names.push_back(std::move(entry.label));
   return names;
 }
 
@@ -526,21 +550,17 @@ bool PlugInInstance::SelectPreset(int32_t index) {
   if (!impl_->plugin || index < 0) return false;
   Lv2World& w = World();
   std::lock_guard<std::mutex> lock(w.mutex);
-  LilvNodes* presets = lilv_plugin_get_related(impl_->plugin, w.preset);
+  const std::vector<PresetEntry> presets = SortedPresets(w, impl_->plugin);
+  if (static_cast<size_t>(index) >= presets.size()) return false;
+  LilvNode* preset = lilv_new_uri(w.world, presets[static_cast<size_t>(index)].uri.c_str());
   bool done = false;
-  int32_t k = 0;
-  LILV_FOREACH(nodes, i, presets) {
-    if (k++ != index) continue;
-    const LilvNode* preset = lilv_nodes_get(presets, i);
-    lilv_world_load_resource(w.world, preset);
-    if (LilvState* state = lilv_state_new_from_world(w.world, &w.urids.map, preset)) {
-      PortAccess access{impl_.get(), &w};
-      lilv_state_restore(state, impl_->lv2, &SetPortValue, &access, 0, nullptr);
-      lilv_state_free(state);
-      done = true;
-    }
+  if (LilvState* state = lilv_state_new_from_world(w.world, &w.urids.map, preset)) {
+    PortAccess access{impl_.get(), &w};
+    lilv_state_restore(state, impl_->lv2, &SetPortValue, &access, 0, nullptr);
+    lilv_state_free(state);
+    done = true;
   }
-  lilv_nodes_free(presets);
+  lilv_node_free(preset);
   return done;
 }
 

@@ -99,7 +99,9 @@ TEST_F(PlugInPropertiesTest, APresetChosenFromTheListSetsThePlugInsControls) {
   const auto quiet = static_cast<int>(::SendMessage(presets, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                     reinterpret_cast<LPARAM>("Quiet")));
   ASSERT_GE(quiet, 0);
-  ASSERT_GE(::SendMessage(presets, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Loud")), 0);
+  // Listed by name.
+  EXPECT_EQ(::SendMessage(presets, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Loud")), 0);
+  EXPECT_EQ(quiet, 1);
   // Chosen from the list: the plug-in takes the preset's gain, the page shows it.
   ::SendMessage(presets, CB_SETCURSEL, static_cast<WPARAM>(quiet), 0);
   ::SendMessage(window, WM_COMMAND, MAKEWPARAM(CAMProperties::kPresets, CBN_SELCHANGE), reinterpret_cast<LPARAM>(presets));
@@ -116,7 +118,12 @@ TEST_F(PlugInPropertiesTest, APresetChosenFromTheListSetsThePlugInsControls) {
   ClosePropertyWindow(node_);
   JxPumpMessages();
   OpenPlugInProperties(node_);
-  EXPECT_EQ(::SendMessage(::GetDlgItem(Window(), CAMProperties::kPresets), CB_GETCURSEL, 0, 0), quiet);
+  presets = ::GetDlgItem(Window(), CAMProperties::kPresets);
+  EXPECT_EQ(::SendMessage(presets, CB_GETCURSEL, 0, 0), quiet);
+  // The other one is the one chosen next.
+  ::SendMessage(presets, CB_SETCURSEL, 0, 0);
+  ::SendMessage(Window(), WM_COMMAND, MAKEWPARAM(CAMProperties::kPresets, CBN_SELCHANGE), reinterpret_cast<LPARAM>(presets));
+  EXPECT_FLOAT_EQ(node_->instance->Control(0), 6.0f);
 }
 
 TEST_F(PlugInPropertiesTest, AWindowComesBackWhereItWasAndOffTheDesktopAtTheCorner) {
