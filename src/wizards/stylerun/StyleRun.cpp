@@ -1207,6 +1207,8 @@ void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
     beatCount += type == kBeatMarker;
   }
   const bool markers = barCount > 0 && beatCount > 0;
+  int32_t copies = 4;
+  if (markers) copies = CountBeatsInFirstBar(movie_, media) + 1;
   if (!markers) {
     // Without markers every object lasts the bars at two seconds each.
     for (PlayListEntry* o = GetFirstWizardObject(movie_); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
@@ -1219,6 +1221,11 @@ void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
         SetObjectLength(movie_, o, static_cast<int32_t>(barsLength), false, true);
     }
   }
+  int32_t groupMarkers = -1;
+  if (ChoosePictureGroups(style, track, &groupMarkers, bars)) {
+    BuildPictureGroups(track, copies);
+    DeselectObjectsInRange(movie_, 0, INT32_MAX);
+  }
   Status("Style Wizard Status : adapting objects to bars");
   ShowLine(3982);
   int32_t inRange = 0;
@@ -1227,14 +1234,17 @@ void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
     ++inRange;
   ProgressRange(0, inRange, 0);
   bool changed = false;
-  for (PlayListEntry* music = first; music && (music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && !Cancelled();
-       music = GetNextVisibleObject(music)) {
+  for (PlayListEntry* music = first; music && (music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && !Cancelled();) {
     ProgressBy(1);
     if (markers) {
-      changed |= AlignToBars(music, bars, -1, style, entry);
+      changed |= AlignToBars(music, bars, groupMarkers, style, entry);
     } else {
       changed |= AlignToBeats(music, quarter, style, entry);
     }
+    // More music while the pictures reach past it.
+    PlayListEntry* next = GetNextVisibleObject(music);
+    if (!next || !(next->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT))) next = AppendNextMusicFile();
+    music = next;
   }
   if (changed) {
     PlayListEntry* last = GetLastWizardMusicObject(movie_);
@@ -1246,6 +1256,110 @@ void CVideoStyleRun::AdaptObjectsToBars(VideoStyle* style, SampleInfo* track) {
     }
   }
   ClearWizardFlags(WIZ_INSERT);
+}
+
+bool CVideoStyleRun::ChoosePictureGroups(VideoStyle* style, SampleInfo* track, int32_t* groupMarkers, int32_t bars) {
+  if (Cancelled() || !track || bars <= 0) return false;
+  VideoStyleEntry* entry = nullptr;
+  FOR_EACH_STYLE_ENTRY(style, e) {
+    if (EntryMatches(e, VSE_TYPE_PICTURE_GROUPS, -1, 0)) {
+      entry = e;
+      break;
+    }
+  }
+  if (!entry) return false;
+  const int64_t pictures = CountWizardObjects(movie_, SF_PICTURE, nullptr);
+  const int64_t maxHeads = pictures / 4;
+  if (maxHeads <= 0) return false;
+  if (groupMarkers) *groupMarkers = entry->vse_MinLength == kStyleLengthUnset ? bars : entry->vse_MinLength;
+  // The average bar of the style's music.
+  auto averageBar = [this] {
+    int64_t sum = 0, count = 0;
+    for (PlayListEntry* music = GetFirstWizardMusicObject(movie_);
+         music && (music->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)); music = ObjectOf(GetSucc(&music->ple_MinNode))) {
+      sum += GetAverageBarLength(movie_, music);
+      ++count;
+      if (!GetSucc(&music->ple_MinNode)) break;
+    }
+    return count ? sum / count : 0;
+  };
+  auto musicLength = [this]() -> int64_t {
+    PlayListEntry* last = GetLastWizardMusicObject(movie_);
+    return last ? int64_t{last->ple_EndZeit} - rangeStart_ : 0;
+  };
+  int64_t heads = 0;
+  if (GetFirstWizardMusicObject(movie_)) {
+    int64_t bar = averageBar();
+    if (bar > 0) {
+      // The music the pictures need when each lasts the bars.
+      int64_t needed = budget_.targetVideoLength + pictures * bar * bars - budget_.beatCutRemainder;
+      int64_t music = musicLength();
+      if (music < needed) {
+        while (music < needed && AppendNextMusicFile()) music = musicLength();
+        bar = averageBar();
+        needed = pictures * bar * bars + budget_.targetVideoLength - budget_.beatCutRemainder;
+        heads = 0;
+      } else {
+        heads = std::min<int64_t>((music - needed) / (int64_t{bars} * bar), maxHeads);
+      }
+    }
+  }
+  // The first object never heads a group.
+  PlayListEntry* first = GetFirstWizardObject(movie_);
+  const bool firstHandled = first && (first->ple_WizardFlags & WIZ_HANDLED);
+  if (first) first->ple_WizardFlags |= WIZ_HANDLED;
+  int64_t marked = 0;
+  for (int64_t i = 0; i < heads; ++i) {
+    PlayListEntry* head = PickRandomObject(movie_, track, kPickNoEffect, SF_PICTURE, -1);
+    if (!head) break;
+    head->ple_WizardFlags |= WIZ_EFFECT;
+    ++marked;
+  }
+  if (first && !firstHandled) first->ple_WizardFlags &= ~WIZ_HANDLED;
+  return marked > 0;
+}
+
+void CVideoStyleRun::BuildPictureGroups(SampleInfo* track, int32_t copies) {
+  if (!track) return;
+  for (PlayListEntry* head = GetFirstWizardObject(movie_);
+       head && (head->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT)) && !Cancelled();) {
+    PlayListEntry* next = GetNextVisibleObject(head);
+    if (!(head->ple_WizardFlags & WIZ_EFFECT)) {
+      head = next;
+      continue;
+    }
+    head->ple_WizardFlags |= WIZ_HANDLED;
+    if (PlayListEntry* before = GetPrevVisibleObject(head)) before->ple_WizardFlags |= WIZ_HANDLED;
+    for (int32_t c = 0; c < copies; ++c) {
+      PlayListEntry* picked = PickRandomObject(movie_, track, kPickInner, SF_PICTURE, -1);
+      if (!picked) continue;
+      CTransitionInfo transition;
+      transition.Reset();
+      transition.ReadFromObject(picked);
+      const int32_t overlap = transition.ti_OverlapLength == kTransitionLengthDefault
+                                  ? transition.GetDefaultOverlapLength(movie_)
+                                  : transition.ti_OverlapLength;
+      const int32_t at = head->ple_StartZeit;
+      // Room in front of the head for one more picture of the group.
+      RepositionObject(movie_, head, ObjectLength(picked) - overlap);
+      const int32_t group = GetFreeGroupId();
+      PlayListEntry* partner = PartnerBelow(picked);
+      if (partner) {
+        SampleInfo* below = GetTrackOfObject(movie_, partner);
+        PlayListEntry* partnerCopy = InsertObjectCopySorted(below, below, partner, at - partner->ple_StartZeit);
+        if (partnerCopy && partner->ple_GroupId) partnerCopy->ple_GroupId = group;
+      }
+      PlayListEntry* copy = InsertObjectCopySorted(track, track, picked, at - picked->ple_StartZeit);
+      if (copy) {
+        if (partner && picked->ple_GroupId && partner->ple_GroupId == picked->ple_GroupId) copy->ple_GroupId = group;
+        copy->ple_WizardFlags |= WIZ_INSERT;
+        picked->ple_WizardFlags |= WIZ_HANDLED;
+      }
+    }
+    ClearWizardFlags(WIZ_HANDLED);
+    head->ple_WizardFlags &= ~WIZ_EFFECT;
+    head = next;
+  }
 }
 
 namespace {

@@ -136,6 +136,11 @@ class CVideoStyleRun {
   void DecideMusicFit(PlayListEntry* music, bool* go, bool firstPass);
   int32_t MusicFitMode() const { return fitMode_; }
   void AdaptObjectsToBars(VideoStyle* style, SampleInfo* track);
+  // Picture groups (type 14): heads chosen among the pictures as far as the
+  // music holds them (true when any was), then copies of other pictures put
+  // in front of each head as its group.
+  bool ChoosePictureGroups(VideoStyle* style, SampleInfo* track, int32_t* groupMarkers, int32_t bars);
+  void BuildPictureGroups(SampleInfo* track, int32_t copies);
   bool AlignToBars(PlayListEntry* music, int32_t bars, int32_t groupMarkers, VideoStyle* style,
                    const VideoStyleEntry* entry);
   bool AlignToBeats(PlayListEntry* music, int32_t length, VideoStyle* style, const VideoStyleEntry* entry);

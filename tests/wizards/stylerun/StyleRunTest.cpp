@@ -430,6 +430,63 @@ TEST_F(StyleRunTest, MusicStepReadsTheSongsBarsAndBeats) {
   }
 }
 
+// Picture groups: as many heads as the music holds beyond the pictures'
+// own bars (at most a quarter of the pictures), each with copies of other
+// pictures in front of it.
+TEST_F(StyleRunTest, PictureGroupsPutCopiesInFrontOfTheirHeadsAsTheMusicAllows) {
+  StyleSong("long.wav", 60);
+  StyleSong("short.wav", 20);
+  const struct {
+    const char* song;
+    int pictures;
+    int heads;
+  } cases[] = {
+      {"long.wav", 8, 2},   // 60 s of music, 32 s for the pictures: room for 7 groups, a quarter allows 2
+      {"long.wav", 3, 0},   // fewer than four pictures make no group
+      {"short.wav", 8, 0},  // the music does not even hold the pictures
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    for (PlayListEntry* p : LayPictures(movie, c.pictures, false)) SetObjectLength(movie, p, 4 * kRate, false, true);
+    const std::string name = "Groups" + std::to_string(n++);
+    VideoStyle* style = LoadStyleText(movie,
+                                      "[Style]\nname=" + name + "\n[Sound]\nfile=" + c.song +
+                                          "\n[1]\nname=bars\ntype=13\nminlength=2\n[2]\nname=groups\ntype=14\n",
+                                      name);
+    ASSERT_TRUE(SelectVideoStyleByName(name.c_str()));
+    CVideoStyleRun run(movie);
+    run.options.useAudioFile = true;
+    run.options.unattended = true;
+    run.DetermineStyleRange();
+    run.MarkObjectsInRange();
+    run.EstimateLengthBudget(style);
+    run.InsertBackgroundMusic(GetTrackAtIndex(movie, 0));
+    const int32_t songs = ObjectCount(movie, kWizardMusicTrack);
+    run.AdaptObjectsToBars(style, GetTrackAtIndex(movie, 0));
+    const auto laid = TrackObjects(movie, 0);
+    EXPECT_EQ(static_cast<size_t>(c.pictures + 4 * c.heads), laid.size()) << "four copies for each head";
+    // The pictures last two bars of two seconds, a group's copies a beat
+    // each, so that the four of them take one bar.
+    int beats = 0;
+    for (PlayListEntry* o : laid) {
+      if (ObjectLength(o) == kRate) {
+        ++beats;
+      } else {
+        EXPECT_EQ(4 * kRate, ObjectLength(o));
+      }
+      EXPECT_EQ(0u, o->ple_WizardFlags & (WIZ_HANDLED | WIZ_INSERT | WIZ_EFFECT)) << "no mark is left";
+    }
+    EXPECT_EQ(4 * c.heads, beats);
+    for (size_t i = 1; i < laid.size(); ++i) EXPECT_EQ(laid[i - 1]->ple_EndZeit, laid[i]->ple_StartZeit);
+    if (c.heads == 0) EXPECT_EQ(songs, ObjectCount(movie, kWizardMusicTrack));
+    run.Cancel();
+    DeleteProjekt(movie);
+    FreeAllVideoStyles();
+  }
+}
+
 TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
   StyleSong("one.wav", 5);
   StyleSong("two.wav", 5);
