@@ -479,17 +479,19 @@ int32_t CVirtualFFT_Filter::UserCommand(int32_t command, void* data) {
       return 0;
     case 7: {
       if (!e || !data || !e->LoadFilterPreset(static_cast<const char*>(data))) return -2;
-      // A simulation preset is matched to the object's spectrum; matching is
-      // not defined, so such a preset does not load.
+      // Once the object was analysed, the preset is learnt from the object's
+      // analysis; learning is not defined, so such a preset does not take.
       SpectrumViewRecords* v = e->ViewRecords();
-      if (v && v->effect.SpectralSim) {
-        const int16_t mode = v->effect.Edit_Mode;
-        v->effect.Edit_Mode = 3;
-        const bool matched = e->MatchSimulatedSpectrum(nullptr, nullptr, nullptr, 0.0f);
-        v->effect.Edit_Mode = mode;
-        if (!matched) return -2;
-      }
-      return 0;
+      if (!v || !v->effect.SpectralSim) return 0;
+      const int32_t r = AnalyseFilterObject(e, this, 1);
+      if (r < 0)
+        ShowMessage(GetResStringOrDefault(4050, "There was an error on analysing the actual audio object."));
+      if (r <= 0) return -2;
+      const int16_t mode = v->effect.Edit_Mode;
+      v->effect.Edit_Mode = 3;
+      const bool matched = e->MatchSimulatedSpectrum(nullptr, nullptr, nullptr, 0.0f);
+      v->effect.Edit_Mode = mode;
+      return matched ? 0 : -2;
     }
     case 8: return e && data && e->SaveFilterPreset(static_cast<char*>(data), 1) ? 0 : -2;
     case 9: return e && data && e->DeleteFilterPreset(static_cast<const char*>(data), true) ? 0 : -2;

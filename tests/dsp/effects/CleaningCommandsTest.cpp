@@ -342,6 +342,23 @@ TEST_F(FilterObjectAnalysis, TheFilterAnalysesTheObjectItIsOnAndTakesTheAnalysis
   ASSERT_NE(f->arrays[kFilterCurve], nullptr);
   EXPECT_EQ(f->arrays[kFilterCurve][bin], shown[bin]);
   EXPECT_EQ(f->arrays[kFilterCurve][bin + 20], shown[bin + 20]);
+
+  // A preset learnt from the analysed object: the analysis runs again, and
+  // an object too short to analyse says so.
+  const std::string preset = (jxtest::ScratchDir("filter-presets") / "Tone.frf").string();
+  char path[260] = {};
+  std::snprintf(path, sizeof(path), "%s", preset.c_str());
+  ASSERT_EQ(filter->UserCommand(8, path), 0);
+  ScriptedRequesters requesters;
+  EXPECT_EQ(filter->UserCommand(7, path), -2);
+  EXPECT_TRUE(requesters.Shown().empty());
+  object_->ple_EndSample = object_->ple_StartSample + 1000;
+  EXPECT_EQ(filter->UserCommand(7, path), -2);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "There was an error on analysing the actual audio object.");
+  EXPECT_EQ(filter->UserCommand(5, nullptr), -2);
+  ASSERT_EQ(requesters.Shown().size(), 2u);
+  EXPECT_EQ(requesters.Shown()[1].text, "There was an error on analysing the audio object.");
 }
 
 }  // namespace audiotest
