@@ -2,9 +2,14 @@
 
 #include "core/settings/ProgramProfile.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -141,4 +146,33 @@ bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer) 
   bool ok = Perform(curl, &out);
   curl_easy_cleanup(curl);
   return ok;
+}
+
+namespace {
+std::atomic<OnlineStateProbe> g_onlineProbe{nullptr};
+}  // namespace
+
+OnlineStateProbe SetOnlineStateProbe(OnlineStateProbe probe) { return g_onlineProbe.exchange(probe); }
+
+bool IsMachineOnline() {
+  if (OnlineStateProbe probe = g_onlineProbe.load()) return probe();
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return true;  // unknown: the connection itself will tell
+  bool online = false;
+  for (ifaddrs* a = list; a && !online; a = a->ifa_next) {
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+      continue;
+    online = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
+  }
+  freeifaddrs(list);
+  return online;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+  std::string h = host;
+  std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  if (h == "localhost" || h == "::1") return true;
+  in_addr address{};
+  return inet_pton(AF_INET, h.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }

@@ -26,6 +26,15 @@ std::string GetHttpCaFile();
 void InitHttpLibrary();
 void FreeHttpLibrary();
 
+// Whether this machine can reach other hosts: a network interface besides
+// the loopback one is up and has an address. Tests put another answer in
+// its place (null: the machine's own); the earlier probe is returned.
+bool IsMachineOnline();
+using OnlineStateProbe = bool (*)();
+OnlineStateProbe SetOnlineStateProbe(OnlineStateProbe probe);
+// True for a host name of this machine itself ("localhost", 127.x.x.x, ::1).
+bool IsLoopbackHost(const std::string& host);
+
 // True for an address with the scheme http or https (any case).
 bool IsWebAddress(const std::string& address);
 

@@ -124,9 +124,10 @@ void CKorvaHttpTransfer::ReportError(const char* text) {
 }
 
 BOOL CKorvaHttpTransfer::EnsureConnected() {
-  // The system keeps no dial-up state: a machine counts as online, and a
-  // missing network shows as a failed connection.
-  return TRUE;
+  // This machine itself is always reachable. Nothing dials here: with the
+  // autodial option the state is only asked again.
+  if (IsLoopbackHost(m_szHost)) return TRUE;
+  return IsMachineOnline() ? TRUE : FALSE;
 }
 
 BOOL CKorvaHttpTransfer::OpenSession() {

@@ -179,6 +179,34 @@ TEST_F(HttpTransfer, NoServerMeansNoConnection) {
   EXPECT_EQ(callback.events.back(), "error:No connection to server.");
 }
 
+TEST_F(HttpTransfer, AMachineWithoutNetworkFailsAtOnceWhenAConnectionIsRequired) {
+  OnlineStateProbe old = SetOnlineStateProbe([] { return false; });
+  server_->SetRoutes({{.method = "GET", .path = "/f", .body = "here"}});
+  struct Case {
+    std::string address;
+    bool ok;
+  } cases[] = {{"http://192.0.2.1/f", false}, {server_->Url("/f"), true}};
+  for (const Case& c : cases) {
+    CKorvaHttpTransfer transfer;
+    transfer.m_bRequireConnection = TRUE;
+    RecordingCallback callback;
+    transfer.SetCallback(&callback);
+    std::filesystem::remove(Target());
+    EXPECT_EQ(transfer.Download(c.address.c_str(), 0, Target().c_str(), 0) != FALSE, c.ok) << c.address;
+    if (!c.ok) {
+      EXPECT_EQ(callback.events, std::vector<std::string>{"error:No connection to internet."});
+      EXPECT_FALSE(std::filesystem::exists(Target()));
+    }
+  }
+  SetOnlineStateProbe(old);
+  struct Host {
+    const char* name;
+    bool loopback;
+  } hosts[] = {{"localhost", true}, {"LocalHost", true}, {"127.0.0.1", true}, {"127.8.9.10", true},
+               {"[::1]", true},     {"::1", true},       {"128.0.0.1", false}, {"example.org", false}, {"", false}};
+  for (const Host& h : hosts) EXPECT_EQ(IsLoopbackHost(h.name), h.loopback) << h.name;
+}
+
 TEST_F(HttpTransfer, OtherSchemesAreRefused) {
   CKorvaHttpTransfer transfer;
   EXPECT_FALSE(transfer.Download("ftp://127.0.0.1/f", 0, Target().c_str(), 0));
