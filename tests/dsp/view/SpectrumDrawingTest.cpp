@@ -442,3 +442,37 @@ TEST_F(SpectrumDrawing, BothStylesMatchTheirKeptPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frequency axis in Hz: "0" at the left, tenths below 1000 Hz ("440.0"),
+// whole hertz from 1000 on ("1500"); each label beside its grid line, the
+// last one before its line.
+TEST_F(SpectrumDrawing, StyleOneHzLabelsShowTenthsBelowAKilohertz) {
+  struct Case {
+    int32_t rate;
+    std::vector<std::string> texts;
+  };
+  for (const Case& k : {Case{4400, {"0", "440.0", "880.0", "1320", "1760", "2200"}},
+                        Case{15000, {"0", "1500", "3000", "4500", "6000", "7500"}}}) {
+    SCOPED_TRACE(k.rate);
+    ViewEngine view;
+    SpectrumViewRecords& v = view.View();
+    v.effect.ShowNotes = 1;
+    v.scale.SampleRate = k.rate;
+    ViewStage stage(&view, 480, 250);
+    Draw(stage);
+    std::vector<const Painted*> labels;
+    for (const Painted& p : PaintedTexts())
+      if (p.y == view.View().layout.main.top - 20) labels.push_back(&p);
+    ASSERT_EQ(labels.size(), k.texts.size());
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i]->text, k.texts[i]);
+    // One grid step apart; the last label stands 20 pixels further left.
+    const int32_t step = labels[2]->x - labels[1]->x;
+    EXPECT_GT(step, 0);
+    for (size_t i = 2; i + 1 < labels.size(); ++i) EXPECT_EQ(labels[i]->x - labels[i - 1]->x, step) << i;
+    EXPECT_EQ(labels.back()->x - labels[labels.size() - 2]->x, step - 20);
+  }
+}
+
+}  // namespace
