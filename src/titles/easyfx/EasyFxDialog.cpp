@@ -894,6 +894,11 @@ bool CEasyFxDialog::RemoveFunContent() {
 void CEasyFxDialog::ApplyDecoration(const std::string& file) {
   if (!ApplyTemplateFile(m_pMovie, m_pObject, m_pObject, file, {})) return;
   MarkCfxTemplateAsDecoration(m_pObject);
+  // The decoration's objects cover the object's visible part.
+  const double length = static_cast<double>(m_pObject->ple_EndZeit) - m_pObject->ple_StartZeit;
+  if (length > 0)
+    TrimDecorationTo(m_pMovie, m_pObject, (ProjectTimeOfObjectStart(m_pMovie, m_pObject) - m_pObject->ple_StartZeit) / length,
+                     1.0);
   CreateUndoProjekt(m_pMovie);
   if (PlayListEntry* place = FindDecorationPosObject(CollectDecorationObjects(m_pMovie, m_pObject)))
     MoveStartMarkerTo(m_pMovie, place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2, 10);

@@ -234,7 +234,7 @@ PlayListEntry* FindFunTitlePosObject(const std::vector<PlayListEntry*>& group) {
 
 namespace {
 bool TrimToPart(ProjektInfo* movie, PlayListEntry* object, const std::vector<PlayListEntry*>& group, double start,
-                double end);
+                double end, bool undo = true);
 }  // namespace
 
 bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
@@ -243,6 +243,10 @@ bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start
 
 bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
   return TrimToPart(movie, object, CollectDecorationObjects(movie, object), start, end);
+}
+
+bool TrimDecorationTo(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
+  return TrimToPart(movie, object, CollectDecorationObjects(movie, object), start, end, false);
 }
 
 PlayListEntry* FindDecorationPosObject(const std::vector<PlayListEntry*>& objects) {
@@ -272,7 +276,7 @@ bool HasFileExtension(const std::string& file, const char* extension) {
 
 namespace {
 bool TrimToPart(ProjektInfo* movie, PlayListEntry* object, const std::vector<PlayListEntry*>& group, double start,
-                double end) {
+                double end, bool undo) {
   if (group.empty()) return false;
   const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
   for (PlayListEntry* o : group) {
@@ -285,7 +289,7 @@ bool TrimToPart(ProjektInfo* movie, PlayListEntry* object, const std::vector<Pla
       if (to != o->ple_EndZeit) TrimObjectEndBy(movie, to - o->ple_EndZeit, o, kTrimEachAlone);
     }
   }
-  CreateUndoProjekt(movie);
+  if (undo) CreateUndoProjekt(movie);
   return true;
 }
 }  // namespace

@@ -74,6 +74,8 @@ bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t objectSamples
 PlayListEntry* FindDecorationPosObject(const std::vector<PlayListEntry*>& objects);
 bool GetDecorationRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end);
 bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end);
+// The same without the undo step, for the laying of a decoration that makes its own.
+bool TrimDecorationTo(ProjektInfo* movie, PlayListEntry* object, double start, double end);
 
 // The file name ends with the extension (without regard to case).
 bool HasFileExtension(const std::string& file, const char* extension);

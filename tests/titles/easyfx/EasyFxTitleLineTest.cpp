@@ -249,7 +249,11 @@ TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
   double start = -1, end = -1;
   ASSERT_TRUE(GetDecorationRange(movie_, video_, &start, &end));
   EXPECT_DOUBLE_EQ(start, 0.0);
-  EXPECT_NEAR(end, 1.0 / 3.0, 1e-6);
+  EXPECT_DOUBLE_EQ(end, 1.0) << "the decoration covers the object";
+  // The duration selector trims it to another part.
+  ASSERT_TRUE(ChangeDecorationRange(movie_, video_, 0.25, 0.5));
+  EXPECT_EQ(objects[0]->ple_StartZeit, video_->ple_StartZeit + Samples(0.75));
+  EXPECT_EQ(objects[0]->ple_EndZeit, video_->ple_StartZeit + Samples(1.5));
 
   KeepMedia();
   Click(editor, 4588);
