@@ -7,6 +7,7 @@
 #include "titles/ttl/TitleTemplates.h"
 #include "model/records/ObjectPosition.h"
 #include "model/edit/SplitDelete.h"
+#include "model/media/MediaProjekts.h"
 #include "arranger/geometry/LocalPositions.h"
 #include "arranger/view/MovieLoading.h"
 #include "core/system/Requesters.h"
@@ -27,6 +28,7 @@
 #include "titles/ttl/TitleRecord.h"
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1124,7 +1126,17 @@ bool CEasyFxDialog::ApplyOneClick(const std::string& file, PlayListEntry* object
   const bool applied = ApplyTemplateFile(m_pMovie, m_pObject, object, file, OneClickFiles());
   const bool collides = applied && !FindCollidingObjects(m_pMovie, before).empty();
   if (collides && step) {
+    // The titles the template brought had media projects of their own, which
+    // go with them.
+    std::set<ProjektInfo*> brought;
+    {
+      const std::set<PlayListEntry*> old(before.begin(), before.end());
+      for (PlayListEntry* o : AllObjectsOf(m_pMovie))
+        if (!old.count(o) && o->ple_SourceProjekt && (KindOf(o) & kTitleKind)) brought.insert(o->ple_SourceProjekt);
+    }
     RevertToUndoCheckpoint(m_pMovie, step);
+    for (PlayListEntry* o : AllObjectsOf(m_pMovie)) brought.erase(o->ple_SourceProjekt);
+    for (ProjektInfo* media : brought) CloseAndDeleteMediaProjekt(media);
     m_move = move;
     m_moveSaved = moveSaved;
     m_rotation = rotation;

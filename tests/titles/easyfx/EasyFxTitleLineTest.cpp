@@ -227,9 +227,12 @@ TEST_F(EasyFxFunApplyTest, ATitleOnTheTitleTrackIsKeptWhenTheUserSaysSo) {
   }
   EXPECT_EQ(made_, 0);
   EXPECT_EQ(editor->GetTitleOverObject(), own);
-  // "Delete title" makes room for the fun title.
+  // "Delete title" makes room for the fun title (a click of its own, not
+  // the second of a double click, which would lay it again).
+  Tick(20);
   ScriptedRequesters requesters;
   Click(editor, 4600);
+  EXPECT_EQ(made_, 1);
   EXPECT_EQ(requesters.Shown().size(), 1u);
   EXPECT_TRUE(HasFunTitle(movie_, video_));
   EXPECT_EQ(Track(movie_, 2)->si_PlayListEntries, 1) << "the fun title in the old title's place";
