@@ -545,7 +545,11 @@ CAudioEffect* CCompoundDenoisDehiss::DuplicateEffect(uint32_t flags) {
         target->CreateFXObject();
         CDSP1* sourceDialog = source->GetNoiseDialog();
         CDSP1* copyDialog = copyDenoiser->GetNoiseDialog();
-        if (sourceDialog && copyDialog) copyDialog->List() = sourceDialog->List();
+        if (sourceDialog && copyDialog) {
+          // The entries and the selection; no window of the source's.
+          copyDialog->List() = sourceDialog->List();
+          copyDialog->List().SetDialog(nullptr);
+        }
       }
     }
   }
