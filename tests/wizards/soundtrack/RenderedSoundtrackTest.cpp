@@ -1,0 +1,218 @@
+// A soundtrack generated from a program style and measured: the emotion
+// wave is as long as the patterns it plays, every pattern sounds at its own
+// bars as its loops mixed here (one track of each instrument, every drum
+// track), the level is the loops' level, and the movie's own mixdown plays
+// the wave where the generated object lies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/output/BlockRenderer.h"
+#include "core/memory/MinList.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "wizards/soundtrack/ECAEngine.h"
+#include "wizards/soundtrack/ECASequencer.h"
+#include "wizards/soundtrack/StyleInfo.h"
+#include "wizards/support/SoundtrackFixture.h"
+#include "wizards/support/SoundtrackRecords.h"
+
+namespace {
+
+using namespace soundtracktest;
+
+// The mixdown renders in float and dithers to 16 bits: a few steps of
+// difference from the integer sum of the loops.
+constexpr int kTolerance = 3;
+
+// The wave a media project was loaded from.
+std::string SourceWave(const PlayListEntry* object) {
+  const ProjektInfo* source = object ? object->ple_SourceProjekt : nullptr;
+  if (!source) return {};
+  if (source->pi_SourceFileName[0]) return source->pi_SourceFileName;
+  return std::string(source->pi_DirName) + source->pi_FileName;
+}
+
+double Rms(const std::vector<int32_t>& v, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += static_cast<double>(v[i]) * v[i];
+  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+class RenderedSoundtrackTest : public SoundtrackMovieTest {
+ protected:
+  void TearDown() override {
+    for (SStyleInfo* s : styles_) delete s;
+    SetEmotionWaveClock(nullptr);
+    SoundtrackMovieTest::TearDown();
+  }
+  const SStyleInfo* Find(const char* name) {
+    if (styles_.empty()) {
+      char folder[MAX_PATH];
+      CECAWrapper probe(nullptr);
+      probe.GetStylesFolder(folder);
+      ScanStyleFolder(folder, 0, &styles_);
+    }
+    for (const SStyleInfo* s : styles_)
+      if (std::string(s->name) == name) return s;
+    return nullptr;
+  }
+  // The left samples of a loop object of the style arrangement, read from
+  // its own wave file.
+  const std::vector<int16_t>& LoopSamples(const SECALoop* loop) {
+    auto cached = loops_.find(loop->objectNumber);
+    if (cached != loops_.end()) return cached->second;
+    PlayListEntry* object = FindObjectByIndex(wrapper_->StyleProject(), loop->objectNumber);
+    const std::string file = SourceWave(object);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "loop " << loop->objectNumber << " " << file;
+    return loops_[loop->objectNumber] = ReadLeftSamples(file);
+  }
+  // The pattern's loops mixed, with `chosen` the one sounding track per
+  // instrument; drum tracks always sound.
+  std::vector<int32_t> Mix(const SECAPattern* p, const std::map<const SECAInstrument*, const SECATrack*>& chosen) {
+    const int32_t length = p->end.position - p->start.position;
+    std::vector<int32_t> out(static_cast<size_t>(length), 0);
+    for (const SECALoop* loop : p->loops) {
+      const SECATrack* t = loop->track;
+      if (t->instrument && chosen.at(t->instrument) != t) continue;
+      const std::vector<int16_t>& samples = LoopSamples(loop);
+      const int32_t at = loop->start - p->start.position;
+      for (size_t i = 0; i < samples.size(); ++i) {
+        const int64_t k = at + static_cast<int64_t>(i);
+        if (k >= 0 && k < length) out[static_cast<size_t>(k)] += samples[i];
+      }
+    }
+    return out;
+  }
+  // Every choice of one track per instrument that plays in the pattern.
+  static std::vector<std::map<const SECAInstrument*, const SECATrack*>> Choices(const SECAPattern* p) {
+    std::map<const SECAInstrument*, std::vector<const SECATrack*>> tracks;
+    for (const SECALoop* loop : p->loops) {
+      if (!loop->track->instrument) continue;
+      auto& list = tracks[loop->track->instrument];
+      if (std::find(list.begin(), list.end(), loop->track) == list.end()) list.push_back(loop->track);
+    }
+    std::vector<std::map<const SECAInstrument*, const SECATrack*>> out{{}};
+    for (const auto& [instrument, list] : tracks) {
+      std::vector<std::map<const SECAInstrument*, const SECATrack*>> next;
+      for (const auto& partial : out)
+        for (const SECATrack* t : list) {
+          auto c = partial;
+          c[instrument] = t;
+          next.push_back(c);
+        }
+      out = next;
+    }
+    return out;
+  }
+
+  std::vector<SStyleInfo*> styles_;
+  std::map<int32_t, std::vector<int16_t>> loops_;
+};
+
+TEST_F(RenderedSoundtrackTest, TheWaveHoldsThePatternsLoopsAtTheirBarsAndTheMovieMixdownPlaysIt) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  // Ranges of about two, five and eleven bars.
+  const struct {
+    int32_t emotion;
+    int32_t seconds;
+  } cases[] = {{0, 9}, {0, 20}, {1, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const std::string emotionName = c.emotion == 0 ? "Calm" : "Happy";
+    ProjektInfo* movie = Movie(6, c.seconds + 20);
+    CECAEngine* engine = Engine(movie, {"Calm", "Happy"}, pop->vipFile, pop->name);
+    static int64_t clock = 500;
+    SetEmotionWaveClock([]() -> int64_t { return clock++; });
+    Mark(c.emotion, 0, c.seconds);
+    ASSERT_TRUE(engine->Generate());
+    const std::vector<SECAPattern*>& sequence = CECASequencer::GetInstance()->Sequence();
+    ASSERT_GE(sequence.size(), 2u);
+    EXPECT_EQ("intro", MarkerSuffix(sequence.front()->start.name)) << "the soundtrack opens here";
+    EXPECT_EQ("outro", MarkerSuffix(sequence.back()->start.name)) << "and closes here";
+    const float beats = SumBeats(sequence);
+    const double asked = static_cast<double>(c.seconds) * 125 / 60;
+    EXPECT_GE(beats, std::ceil(asked));
+    EXPECT_LT(beats, std::ceil(asked) + 8) << "less than one pattern more than the range";
+
+    // The generated object: at the range, as long as the wave it plays.
+    PlayListEntry* object = FindGeneratedObject(movie, 0);
+    ASSERT_NE(nullptr, object);
+    ASSERT_NE(nullptr, object->ple_SourceProjekt);
+    const std::string wave = SourceWave(object);
+    EXPECT_TRUE(wave.starts_with(hd_ + "Emotion " + emotionName + "-0 ")) << wave;
+    const std::vector<int16_t> left = ReadLeftSamples(wave);
+    ASSERT_EQ(static_cast<size_t>(beats * kStyleBeat), left.size()) << wave;
+    EXPECT_EQ(0, object->ple_StartZeit);
+    EXPECT_EQ(static_cast<int32_t>(left.size()), object->ple_EndZeit - object->ple_StartZeit);
+
+    // Each pattern at its own bars, as its loops mixed.
+    std::vector<int32_t> expected;
+    size_t at = 0;
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      const SECAPattern* p = sequence[i];
+      const size_t length = static_cast<size_t>(p->end.position - p->start.position);
+      ASSERT_LE(at + length, left.size()) << i;
+      int best = std::numeric_limits<int>::max();
+      std::vector<int32_t> bestMix;
+      for (const auto& choice : Choices(p)) {
+        std::vector<int32_t> mix = Mix(p, choice);
+        int worst = 0;
+        for (size_t k = 0; k < length && worst <= best; ++k) worst = std::max(worst, std::abs(left[at + k] - mix[k]));
+        if (worst < best) {
+          best = worst;
+          bestMix = std::move(mix);
+        }
+      }
+      EXPECT_LE(best, kTolerance) << "pattern " << i << " " << p->start.name << " at beat " << at / kStyleBeat;
+      expected.insert(expected.end(), bestMix.begin(), bestMix.end());
+      at += length;
+    }
+    ASSERT_EQ(left.size(), expected.size());
+
+    // The level: the loops' own, nowhere clipped, bar by bar.
+    std::vector<int32_t> rendered(left.begin(), left.end());
+    const size_t bar = 4 * kStyleBeat;
+    for (size_t from = 0; from < left.size(); from += bar) {
+      const size_t to = std::min(left.size(), from + bar);
+      const double want = Rms(expected, from, to), got = Rms(rendered, from, to);
+      EXPECT_GT(want, 1000) << "bar " << from / bar << " sounds";
+      EXPECT_NEAR(0.0, 20 * std::log10(got / want), 0.05) << "bar " << from / bar;
+    }
+    int32_t peak = 0;
+    for (int32_t v : expected) peak = std::max(peak, std::abs(v));
+    EXPECT_LT(peak, 32767) << "the style's loops leave headroom";
+    int32_t renderedPeak = 0;
+    for (int16_t v : left) renderedPeak = std::max<int32_t>(renderedPeak, std::abs(v));
+    EXPECT_NEAR(peak, renderedPeak, kTolerance);
+
+    // The movie plays it: its mixdown holds the wave at the object's place.
+    const std::string mixdown = folder_ + "/mixdown" + std::to_string(c.seconds) + ".wav";
+    const int32_t end = object->ple_EndZeit;
+    ASSERT_EQ(1, RenderMovieRangeToWave(movie, mixdown.c_str(), 0, end, end, false, false, 0));
+    const std::vector<int16_t> movieLeft = ReadLeftSamples(mixdown);
+    ASSERT_EQ(static_cast<size_t>(end), movieLeft.size());
+    int worst = 0;
+    for (int32_t k = object->ple_StartZeit; k < end; ++k)
+      worst = std::max(worst, std::abs(movieLeft[static_cast<size_t>(k)] -
+                                       left[static_cast<size_t>(k - object->ple_StartZeit + object->ple_StartSample)]));
+    EXPECT_LE(worst, kTolerance);
+
+    CECAEngine::DeleteInstance();
+    delete wrapper_;
+    wrapper_ = nullptr;
+    loops_.clear();
+  }
+}
+
+}  // namespace
