@@ -893,6 +893,14 @@ bool CEasyFxDialog::RemoveFunContent() {
   return true;
 }
 
+int32_t CEasyFxDialog::DefaultContentEnd() const {
+  // Up to the next object where the object runs into it, else short of the
+  // object's end offset.
+  if (m_pObject->ple_Flags & PLE_OVERLAP_END)
+    if (PlayListEntry* next = GetNextVisibleObject(m_pObject)) return next->ple_StartZeit;
+  return m_pObject->ple_EndZeit - m_pObject->ple_EndOffset;
+}
+
 void CEasyFxDialog::ApplyDecoration(const std::string& file) {
   if (!ApplyTemplateFile(m_pMovie, m_pObject, m_pObject, file, {})) return;
   MarkCfxTemplateAsDecoration(m_pObject);
@@ -900,7 +908,7 @@ void CEasyFxDialog::ApplyDecoration(const std::string& file) {
   const double length = static_cast<double>(m_pObject->ple_EndZeit) - m_pObject->ple_StartZeit;
   if (length > 0)
     TrimDecorationTo(m_pMovie, m_pObject, (ProjectTimeOfObjectStart(m_pMovie, m_pObject) - m_pObject->ple_StartZeit) / length,
-                     1.0);
+                     (DefaultContentEnd() - m_pObject->ple_StartZeit) / length);
   CreateUndoProjekt(m_pMovie);
   if (PlayListEntry* place = FindDecorationPosObject(CollectDecorationObjects(m_pMovie, m_pObject)))
     MoveStartMarkerTo(m_pMovie, place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2, 10);
@@ -909,7 +917,7 @@ void CEasyFxDialog::ApplyDecoration(const std::string& file) {
 void CEasyFxDialog::ApplyFunTitle(const std::string& file) {
   // A title from the standard title file over the object's visible part
   // takes the fun title's template, which brings its companions as a group.
-  const int32_t start = ProjectTimeOfObjectStart(m_pMovie, m_pObject), end = m_pObject->ple_EndZeit;
+  const int32_t start = ProjectTimeOfObjectStart(m_pMovie, m_pObject), end = DefaultContentEnd();
   if (start >= end) return;
   const CString standard = ReadSkinFileString("stdtitlefile");
   PlayListEntry* made = InsertTitleFromTemplate(m_pMovie, start, standard.GetString(), true, -1);

@@ -261,6 +261,18 @@ TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
   KeepMedia();
   Click(editor, 4588);
   EXPECT_FALSE(HasDecoration(video_));
+
+  // An object that runs into the next one is decorated up to where the next begins.
+  PlayListEntry* next = AddVideo(Track(movie_, 0), Samples(2.5), Samples(6.0), media_);
+  video_->ple_Flags |= PLE_OVERLAP_END;
+  Tick(20);
+  Click(editor, 4600);
+  const std::vector<PlayListEntry*> laid = CollectDecorationObjects(movie_, video_);
+  ASSERT_EQ(laid.size(), 1u);
+  EXPECT_EQ(laid[0]->ple_EndZeit, next->ple_StartZeit);
+  KeepMedia();
+  Click(editor, 4588);
+  EXPECT_FALSE(HasDecoration(video_));
   EXPECT_TRUE(CollectDecorationObjects(movie_, video_).empty());
   EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 50);
   EXPECT_FALSE(Enabled(editor, 4588));
