@@ -295,6 +295,12 @@ void ComboKey(HWND h, ComboState* st, WPARAM vk) {
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace cbx;
   ComboState* st = StateOf<ComboState>(h);
+  if (msg == WM_NCCREATE) {
+    // A template's scroll bar styles are the dropped list's: the field itself
+    // shows no scroll bar beside it.
+    const LONG style = GetWindowLong(h, GWL_STYLE);
+    if (style & (WS_VSCROLL | WS_HSCROLL)) SetWindowLong(h, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
+  }
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
   if (msg == WM_SETFONT && st->edit) SendMessage(st->edit, WM_SETFONT, wParam, lParam);
   if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;

@@ -292,6 +292,30 @@ TEST_F(UiCombo, DrawsTextButtonAndFocus) {
   EXPECT_EQ(blankInk, 0);
 }
 
+// A combo box from a template with WS_VSCROLL (for its list) shows no scroll
+// bar beside its field: the field's client area is the whole box, and its
+// right edge is the drop button, not a scroll arrow.
+TEST_F(UiCombo, AScrollStyleDrawsNoScrollBarBesideTheField) {
+  HWND plain = Make(CBS_DROPDOWNLIST, {"Picture folder"}, 301);
+  HWND scrolled = Make(CBS_DROPDOWNLIST | WS_VSCROLL, {"Picture folder"}, 302);
+  RECT a, b;
+  GetClientRect(plain, &a);
+  GetClientRect(scrolled, &b);
+  EXPECT_EQ(a.right - a.left, b.right - b.left);
+  EXPECT_EQ(a.bottom - a.top, b.bottom - b.top);
+  RECT w;
+  GetWindowRect(scrolled, &w);
+  EXPECT_NE(SendMessage(scrolled, WM_NCHITTEST, 0, MAKELPARAM(w.right - 3, (w.top + w.bottom) / 2)), HTVSCROLL);
+  Send(plain, CB_SETCURSEL, 0);
+  Send(scrolled, CB_SETCURSEL, 0);
+  EXPECT_EQ(JxReadWindowPixels(plain, true), JxReadWindowPixels(scrolled, true));
+  // The list still drops with its items.
+  Send(scrolled, CB_SHOWDROPDOWN, TRUE);
+  JxPumpMessages();
+  EXPECT_NE(FindWindow("ComboLBox", nullptr), nullptr);
+  Send(scrolled, CB_SHOWDROPDOWN, FALSE);
+}
+
 INT_PTR ComboDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
 
 TEST_F(UiCombo, TemplateItemAndWrapper) {
