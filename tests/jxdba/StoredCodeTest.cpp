@@ -3,9 +3,13 @@
 // volume table lacks its unique column brought up to date.
 #include "jxdba/DatabaseFixture.h"
 #include "jxdba/connection/DBAccess.h"
+#include "support/Deadline.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace jxtest {
@@ -203,6 +207,54 @@ TEST_P(StoredCodeTest, AnOlderVolumeTableGetsItsUniqueColumnAndTheRepairMergesIt
   } catch (const jxdba::client::Exception& e) {
     EXPECT_NE(std::string(e.ErrorMessage()).find("UK_TVOLUME"), std::string::npos) << e.ErrorMessage();
   }
+}
+
+// Counts the posts of each event name it hears.
+class PostCounter : public jxdba::client::EventSink {
+ public:
+  void OnEvent(const std::string& name, unsigned count) override {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_counts[name] += count;
+  }
+  unsigned Count(const std::string& name) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_counts[name];
+  }
+
+ private:
+  std::mutex m_lock;
+  std::map<std::string, unsigned> m_counts;
+};
+
+TEST_P(StoredCodeTest, AWatchedFolderMarkAndTheNewFileCallPostTheirEvents) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Catalogue cat(*this);
+  std::string folder = cat.Folder("/home/u/watched/");
+  PostCounter posts;
+  Db().DefineEvent("EVT_WATCH_DIRS_CHANGED", &posts);
+  Db().DefineEvent("EVT_NAKED_NEW_FILE", &posts);
+  // The registration reaches the server a moment later: mark and unmark
+  // the folder until a post is heard.
+  bool watched = false;
+  ASSERT_TRUE(WaitFor(
+      "a post of the watch mark", [&] { return posts.Count("EVT_WATCH_DIRS_CHANGED") > 0; }, {},
+      [&] {
+        watched = !watched;
+        // From NULL the first time: a change from no flags counts as well.
+        Execute(std::string("UPDATE T_Directory SET C_DirectoryFlags = ") + (watched ? "65536" : "NULL") +
+                " WHERE C_DirectoryID = " + folder);
+      }));
+  unsigned before = posts.Count("EVT_WATCH_DIRS_CHANGED");
+  // Other flags post nothing; the next change of the mark posts once.
+  Execute("UPDATE T_Directory SET C_DirectoryFlags = bin_or(COALESCE(C_DirectoryFlags, 0), 4) WHERE C_DirectoryID = " +
+          folder);
+  Execute("EXECUTE PROCEDURE SP_POST_FILE_CHANGED");
+  Execute("UPDATE T_Directory SET C_DirectoryFlags = bin_or(C_DirectoryFlags, 65536) - " +
+          std::string(watched ? "65536" : "0") + " WHERE C_DirectoryID = " + folder);
+  EXPECT_TRUE(WaitFor("the next post of the mark", [&] { return posts.Count("EVT_WATCH_DIRS_CHANGED") > before; }));
+  EXPECT_TRUE(WaitFor("the new file post", [&] { return posts.Count("EVT_NAKED_NEW_FILE") > 0; }));
+  EXPECT_EQ(posts.Count("EVT_WATCH_DIRS_CHANGED"), before + 1);
+  Db().ClearEvents(&posts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoredCodeTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
