@@ -396,6 +396,20 @@ TEST_P(ConnectionTest, AStoppedServerIsStartedAgain) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_FILES'"), "1");
 }
 
+TEST_P(ConnectionTest, ARestartOfARunningServerStartsNoSecondOne) {
+  if (!Server()) GTEST_SKIP() << "the embedded engine runs in the process";
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  const std::string root = DatabaseServer::Instance().Root();
+  jxdba::ServerState before, after;
+  ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &before));
+  EXPECT_EQ(Access().RestartServer(), jxdba::kJxdbOk);
+  ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &after));
+  EXPECT_EQ(after.pid, before.pid);
+  EXPECT_EQ(after.port, before.port);
+  // The connection was made again.
+  EXPECT_EQ(Query("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE"), "KORVA");
+}
+
 TEST_P(ConnectionTest, AServerGoneUnderAnOpenConnectionIsStartedAgainForTheOperation) {
   if (!Server()) GTEST_SKIP() << "the embedded engine runs in the process";
   ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
