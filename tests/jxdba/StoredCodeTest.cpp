@@ -231,6 +231,12 @@ TEST_P(StoredCodeTest, AWatchedFolderMarkAndTheNewFileCallPostTheirEvents) {
   Catalogue cat(*this);
   std::string folder = cat.Folder("/home/u/watched/");
   PostCounter posts;
+  // No post reaches the counter once the test ends, however it ends.
+  struct Registration {
+    jxdba::client::Database& db;
+    PostCounter& sink;
+    ~Registration() { db.ClearEvents(&sink); }
+  } registration{Db(), posts};
   Db().DefineEvent("EVT_WATCH_DIRS_CHANGED", &posts);
   Db().DefineEvent("EVT_NAKED_NEW_FILE", &posts);
   // The registration reaches the server a moment later: mark and unmark
@@ -244,17 +250,22 @@ TEST_P(StoredCodeTest, AWatchedFolderMarkAndTheNewFileCallPostTheirEvents) {
         Execute(std::string("UPDATE T_Directory SET C_DirectoryFlags = ") + (watched ? "65536" : "NULL") +
                 " WHERE C_DirectoryID = " + folder);
       }));
+  // A post of the other name, heard, shows that every earlier post arrived
+  // too (the server delivers them in commit order).
+  auto barrier = [&] {
+    unsigned calls = posts.Count("EVT_NAKED_NEW_FILE");
+    Execute("EXECUTE PROCEDURE SP_POST_FILE_CHANGED");
+    return WaitFor("the new file post", [&] { return posts.Count("EVT_NAKED_NEW_FILE") > calls; });
+  };
+  ASSERT_TRUE(barrier());
   unsigned before = posts.Count("EVT_WATCH_DIRS_CHANGED");
   // Other flags post nothing; the next change of the mark posts once.
   Execute("UPDATE T_Directory SET C_DirectoryFlags = bin_or(COALESCE(C_DirectoryFlags, 0), 4) WHERE C_DirectoryID = " +
           folder);
-  Execute("EXECUTE PROCEDURE SP_POST_FILE_CHANGED");
   Execute("UPDATE T_Directory SET C_DirectoryFlags = bin_or(C_DirectoryFlags, 65536) - " +
           std::string(watched ? "65536" : "0") + " WHERE C_DirectoryID = " + folder);
-  EXPECT_TRUE(WaitFor("the next post of the mark", [&] { return posts.Count("EVT_WATCH_DIRS_CHANGED") > before; }));
-  EXPECT_TRUE(WaitFor("the new file post", [&] { return posts.Count("EVT_NAKED_NEW_FILE") > 0; }));
+  ASSERT_TRUE(barrier());
   EXPECT_EQ(posts.Count("EVT_WATCH_DIRS_CHANGED"), before + 1);
-  Db().ClearEvents(&posts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoredCodeTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
