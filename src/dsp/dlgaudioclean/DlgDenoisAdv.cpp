@@ -6,7 +6,6 @@
 #include <string>
 
 #include "audiofx/audioeffect/AudioEffect.h"
-#include "audiofx/kernels/DialogPlayback.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/log/Logger.h"
@@ -175,7 +174,7 @@ void CDlgDenoisAdv::UpdateControls() {
   enable(kPlayPassage, search && c >= 0);
   enable(kPrevious, search && c > 0);
   enable(kCreate, !(search && c < 0));
-  enable(kSave, companion && companion->m_pOwnNoisePrintSample);
+  enable(kSave, companion && companion->HasOwnNoisePrintSample());
   enable(kDefault, !IsDefaultSelected());
   HWND box = Combo();
   enable(kPlaySample, box && ::SendMessage(box, CB_GETCURSEL, 0, 0) >= 0);
@@ -330,8 +329,9 @@ BOOL CDlgDenoisAdv::OnCommand(WPARAM wParam, LPARAM lParam) {
       OnCreate();
       return TRUE;
     case kSave:
-      if (CDSP1* companion = NoisePrintCompanionOf(m_pDenoiser)) companion->FillNoisePrintList();
+      if (CDSP1* companion = NoisePrintCompanionOf(m_pDenoiser)) companion->SaveNoisePrintSample();
       FillNoiseSampleCombo(Combo(), m_pDenoiser);
+      UpdateControls();
       return TRUE;
     case kDefault:
       if (CDSP1* companion = NoisePrintCompanionOf(m_pDenoiser)) companion->SaveAsDefaultNoiseSample(m_pDenoiser);
@@ -339,8 +339,7 @@ BOOL CDlgDenoisAdv::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateControls();
       return TRUE;
     case kPlaySample:
-      if (CDSP1* companion = NoisePrintCompanionOf(m_pDenoiser); companion && companion->m_pCurrentNoiseSample)
-        TogglePlaybackFromDialog(companion->m_pCurrentNoiseSample, 1);
+      if (CDSP1* companion = NoisePrintCompanionOf(m_pDenoiser)) companion->PlayNoiseSample();
       return TRUE;
     case kReset: {
       HWND box = Combo();

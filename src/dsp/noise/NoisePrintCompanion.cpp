@@ -29,6 +29,8 @@
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
 #include "model/media/MediaProjekts.h"
+#include "audiofx/kernels/DialogPlayback.h"
+#include "platform/ui/CommDlg.h"
 
 namespace {
 
@@ -461,4 +463,79 @@ bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
   FillNoisePrintList(kDefaultNoiseSample);
   SelectDefaultNoiseSample();
   return true;
+}
+
+namespace {
+
+// The title of a chosen file: its last path part without the extension of a
+// project or wave file.
+std::string ChosenTitle(const std::string& chosen) {
+  std::string title = chosen;
+  if (const size_t slash = title.find_last_of("/\\"); slash != std::string::npos) title.erase(0, slash + 1);
+  if (const size_t dot = title.find_last_of('.'); dot != std::string::npos && dot > 0) {
+    const std::string extension = title.substr(dot);
+    if (strcasecmp(extension.c_str(), ".hdp") == 0 || strcasecmp(extension.c_str(), ".wav") == 0) title.erase(dot);
+  }
+  return title;
+}
+
+}  // namespace
+
+bool CDSP1::SaveNoisePrintSample() {
+  bool saved = false;
+  if (ProjektInfo* sample = m_pOwnNoisePrintSample) {
+    const std::string folder = NoiseSampleStoreFolder();
+    std::string filter = GetResStringOrDefault(1515, "HD-Projects (*.hdp)|*.hdp|All files (*.*)|*.*||");
+    for (char& c : filter)
+      if (c == '|') c = '\0';
+    char file[kProjektPathSize] = "PrivateNoisePrintSample.hdp";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = OPENFILENAME_SIZE;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof(file);
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = GetResStringOrDefault(1702, "File name for HD-Project...");
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (GetSaveFileName(&ofn)) {
+      // Only the name is taken: a noise sample lives in the store, whatever
+      // folder the dialog showed, and a typed name never reaches outside it.
+      std::string name;
+      if (!CleanNoiseSampleName(ChosenTitle(file).c_str(), &name)) {
+        ShowMessageById(4943, MB_OK | MB_ICONEXCLAMATION);
+      } else {
+        const std::string wave = NoiseSampleStorePath(name, ".wav");
+        ProjektInfo* open = FindProjektByPath(wave.c_str());
+        bool write = open != sample;
+        if (write && std::filesystem::exists(wave)) {
+          char text[kProjektPathSize + 128];
+          std::snprintf(text, sizeof(text), GetResStringOrDefault(1642, "The file \n'%s' \nalready exists! Overwrite?"),
+                        wave.c_str());
+          write = AskTwoChoices(text, 1643, 1583) == 1;
+        }
+        if (write) {
+          if (open) shell::CloseOrDeleteProjekt(open);
+          saved = SaveMediaProjektFile(wave.c_str(), sample) != 0;
+          if (!saved) std::filesystem::remove(wave);
+        }
+      }
+    }
+  }
+  m_savedListIndex = 0;
+  FillNoisePrintList();
+  return saved;
+}
+
+void CDSP1::PlayNoiseSample() {
+  const bool wasPlaying = PlaybackIsPlaying.load();
+  if (wasPlaying) StopPlayback(1);
+  const std::string name = SelectedName();
+  if (strcasecmp(name.c_str(), kNoisePrintEntry) == 0 || strcasecmp(name.c_str(), kNoisePrintChangedEntry) == 0) {
+    if (m_pOwnNoisePrintSample) TogglePlaybackFromDialog(m_pOwnNoisePrintSample, 1);
+    return;
+  }
+  if (wasPlaying) return;
+  LoadSelectedNoiseSample();
+  if (m_pCurrentNoiseSample) TogglePlaybackFromDialog(m_pCurrentNoiseSample, 1);
 }

@@ -97,6 +97,18 @@ class CDSP1 : public CSpectralNoiseCompanion {
   // denoiser's additions; false (and message 2072) when it was not written.
   bool SaveAsDefaultNoiseSample(CAudioEffect* denoiser);
 
+  // Saves the own noise print sample into the store under the name the user
+  // gives in a save dialog (proposed "PrivateNoisePrintSample.hdp"): the
+  // name, cleaned of folders, separators and "..", becomes the store's
+  // N.wav whatever folder was chosen; an existing N.wav is overwritten only
+  // when the user agrees. The list is filled again in every case. True when
+  // the sample was written.
+  bool SaveNoisePrintSample();
+  // Plays the noise print's sample ("NoisePrint": the own sample), or the
+  // selected stored sample; a call while a stored sample plays only stops it.
+  void PlayNoiseSample();
+  bool HasOwnNoisePrintSample() const { return m_pOwnNoisePrintSample != nullptr; }
+
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();
 

@@ -19,6 +19,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
 #include "project/load/ProjectFiles.h"
 #include "support/TestSupport.h"
 
@@ -265,6 +266,63 @@ TEST_F(NoisePageTest, ApplyToAllGivesTheOtherDenoisersTheNoiseSampleChosenOnTheP
   // The other object was changed at once: Cancel leaves it so.
   Click(*dialog_, IDCANCEL);
   EXPECT_EQ(theirs->NoisePrintName(), "Hum_User");
+}
+
+}  // namespace audiocleantest
+
+namespace audiocleantest {
+
+TEST_F(NoisePageTest, TheAdvancedDenoiserSavesTheSampleItCreatedIntoTheStoreAndOffersIt) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  companion->m_pWorkProject = movie_;
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = 3 * kLength;
+  const int32_t savedStart = NoiseSampleStartPosition;
+  NoiseSampleStartPosition = 1000;
+  denoiser->SetParameterValueById(4, 1.0f, false, false);  // a quarter of a second
+  CDlgDenoisAdv::RememberedSearchMode() = 0;
+  CDlgDenoisAdv advanced(denoiser, first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  advanced.ShowWindow(SW_SHOW);
+  jxtest::PumpAsTheProgram();
+  EXPECT_FALSE(advanced.IsItemEnabled(CDlgDenoisAdv::kSave));
+  Click(advanced, CDlgDenoisAdv::kAtCursor);
+  Click(advanced, CDlgDenoisAdv::kCreate);
+  ASSERT_TRUE(companion->HasOwnNoisePrintSample());
+  EXPECT_EQ(companion->m_pOwnNoisePrintSample->pi_Size, 12000);
+  ASSERT_TRUE(advanced.IsItemEnabled(CDlgDenoisAdv::kSave));
+
+  // "Save noise sample at...": the name typed with a folder part lands in
+  // the store as its name alone, and the box offers it.
+  const std::filesystem::path store = std::filesystem::path(NoiseSampleStoreFolder()).parent_path();
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({{true, {"../../Cursor_User.hdp"}, 0}});
+  Click(advanced, CDlgDenoisAdv::kSave);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(JxFileDialogLog()[0].file, "PrivateNoisePrintSample.hdp");
+  ASSERT_TRUE(std::filesystem::exists(store / "Cursor_User.wav"));
+  EXPECT_FALSE(std::filesystem::exists(store.parent_path() / "Cursor_User.wav"));
+  EXPECT_GE(std::filesystem::file_size(store / "Cursor_User.wav"), 44u + 2u * 2u * 12000u);
+  CWnd* box = advanced.GetDlgItem(CDlgDenoisAdv::kSampleCombo);
+  ASSERT_NE(box, nullptr);
+  const LRESULT entry =
+      box->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Cursor_User"));
+  ASSERT_NE(entry, CB_ERR);
+
+  // Chosen in the box, it is read back from the store and becomes the
+  // denoiser's noise sample.
+  box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDenoisAdv::kSampleCombo, CBN_SELCHANGE), 0);
+  EXPECT_EQ(static_cast<CVirtualDenoiser*>(denoiser)->NoisePrintName(), "Cursor_User");
+  ASSERT_NE(companion->m_pCurrentNoiseSample, nullptr);
+  EXPECT_EQ(companion->m_pCurrentNoiseSample->pi_Size, 12000);
+  JxScriptFileDialogAnswers({});
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  advanced.DestroyWindow();
+  NoiseSampleStartPosition = savedStart;
 }
 
 }  // namespace audiocleantest
