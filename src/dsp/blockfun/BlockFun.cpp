@@ -8,7 +8,7 @@
 #include "audiofx/audioeffect/AEDataBuffer.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audio/midi/StudioBuffer.h"
-#include "audio/preview/PreviewServices.h"
+#include "audio/mixer/MixerProject.h"
 #include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/SpectralDisplay.h"
@@ -182,7 +182,7 @@ int32_t CBlockFunDenoisDehiss::OpenFilterDialog(FilterDialogRequest* request, CA
       dialog = nullptr;
     }
   }
-  if (!dialog) dialog = MakeSpectralDialog(kFilterDialogVariant, preview::GetMixerProject(), engine);
+  if (!dialog) dialog = MakeSpectralDialog(kFilterDialogVariant, GetMixerProject(), engine);
   if (!dialog) return 2;
   engine->m_pFrameSetup->filterDialog[0] = 1;
   if (request) {

@@ -246,6 +246,12 @@ void CVirtualDenoiser::EnsureNoiseDialog() {
   }
 }
 
+bool CVirtualDenoiser::LearnNoisePrint(int32_t position) {
+  EnsureNoiseDialog();
+  CDSP1* n = GetNoiseDialog();
+  return n && n->TakeNoisePrintAtPosition(this, position);
+}
+
 bool CVirtualDenoiser::HasNoiseSample() {
   CDSP1* n = GetNoiseDialog();
   return n && n->m_pCurrentNoiseSample;

@@ -62,6 +62,10 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   // The selected noise print into the engine, its name into
   // "NoiseSampleName"; false without a noise dialog.
   bool ReloadNoisePrint();
+  // A noise print taken from the object of the mixer's project that holds
+  // this denoiser, at `position` (below 0: the range start), as long as the
+  // denoiser's "Length" says; false when none was taken.
+  bool LearnNoisePrint(int32_t position);
   // Whether the noise dialog holds a noise sample.
   bool HasNoiseSample();
   // The current noise sample stored as the default one, with this

@@ -18,6 +18,7 @@
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "audio/mixer/MixerProject.h"
 #include "core/system/Requesters.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/dialogs/SpectralEffectDialog.h"
@@ -491,6 +492,40 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   EXPECT_EQ(freshCopy->BlockFun(), nullptr);
   freshCopy->CloseEffect();
   fresh->CloseEffect();
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+TEST_F(DenoiserNoisePrints, TheDenoiserLearnsItsNoisePrintFromTheObjectItIsOnInTheMixersProject) {
+  // Two seconds of white noise on an object whose chain holds the compound.
+  const int32_t length = 2 * kRate;
+  std::mt19937 random(3);
+  std::normal_distribution<double> noise(0.0, 328.0);
+  std::vector<int16_t> stereo;
+  for (int32_t i = 0; i < 2 * length; ++i) stereo.push_back(static_cast<int16_t>(std::lrint(noise(random))));
+  ASSERT_TRUE(NewMovie(1, length));
+  PlayListEntry* object = AddObject(0, 0, length, NewSource("noise", stereo, 2), 0);
+  object->ple_SourceProjekt = media_.back();
+  ASSERT_TRUE(InitObjectAudioFX(object, nullptr, -1));
+  // The chain's own denoiser, at its place in the chain.
+  auto* denoiser = dynamic_cast<CVirtualDenoiser*>(GetObjectChain(object, 0)->FindFirstEff(200, 0));
+  ASSERT_NE(denoiser, nullptr);
+  denoiser->SetProperty(1, 48000);
+  SetMixerProject(movie_);
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = length;
+  denoiser->SetParameterValueById(4, 1.0f, false, false);  // the automatic length
+  const float* print = denoiser->GetParameterFloatBuffer(11, 2049);
+  EXPECT_TRUE(denoiser->LearnNoisePrint(1000));
+  EXPECT_TRUE(denoiser->HasNoiseSample());
+  EXPECT_GT(print[100], 1.0f);
+  // Past the object no print is taken.
+  ScriptedRequesters requesters;
+  EXPECT_FALSE(denoiser->LearnNoisePrint(length + 10));
+  SetMixerProject(nullptr);
+  FreeObjectAudioFX(object);
 }
 
 }  // namespace audiotest
