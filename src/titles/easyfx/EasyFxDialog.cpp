@@ -711,9 +711,12 @@ void CEasyFxDialog::KeepCursorInObject() {
   const int32_t marker = GetStartMarkerPos(m_pMovie);
   if (marker >= m_pObject->ple_StartZeit && marker <= m_pObject->ple_EndZeit) return;
   int32_t target = m_nPage == 2 ? m_pObject->ple_StartZeit : ProjectTimeOfObjectStart(m_pMovie, m_pObject);
-  if (m_nPage == 4)
-    if (PlayListEntry* place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject)))
-      target = place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2;
+  if (m_nPage == 4) {
+    // The middle of the decoration's place, else of the fun title's.
+    PlayListEntry* place = FindDecorationPosObject(CollectDecorationObjects(m_pMovie, m_pObject));
+    if (!place) place = FindFunTitlePosObject(CollectFunTitleGroup(m_pMovie, m_pObject));
+    if (place) target = place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2;
+  }
   if (marker != target) MoveStartMarkerTo(m_pMovie, target, 10);
 }
 

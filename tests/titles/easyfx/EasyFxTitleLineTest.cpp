@@ -257,6 +257,12 @@ TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
   ASSERT_TRUE(ChangeDecorationRange(movie_, video_, 0.25, 0.5));
   EXPECT_EQ(objects[0]->ple_StartZeit, video_->ple_StartZeit + Samples(0.75));
   EXPECT_EQ(objects[0]->ple_EndZeit, video_->ple_StartZeit + Samples(1.5));
+  // The play cursor comes back into the object at the decoration's middle.
+  MarkerListEntry* cursor = FindCursorEntry(movie_, MARKER_START, nullptr);
+  ASSERT_NE(cursor, nullptr);
+  cursor->mle_StartSample = cursor->mle_SetPosition = Samples(10.0);
+  editor->KeepCursorInObject();
+  EXPECT_EQ(GetStartMarkerPos(movie_), objects[0]->ple_StartZeit + (objects[0]->ple_EndZeit - objects[0]->ple_StartZeit) / 2);
 
   KeepMedia();
   Click(editor, 4588);
