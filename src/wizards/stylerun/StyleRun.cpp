@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/Snapping.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
@@ -1487,6 +1488,16 @@ void CVideoStyleRun::AlignObjectEndToBeat(PlayListEntry* o, const VideoStyleEntr
   const int64_t e = lastMusic ? int64_t{lastMusic->ple_EndZeit} - rangeStart_ : 0;
   const bool video = WizardObjectKind(o) & SF_VIDEO;
   int64_t f = ObjectLength(o);
+  if (fitMode_ == 3 && fitState_ == 3 && e > 0) {
+    // The movie fitted to the music: the object's visible part stretched by
+    // the range's factor.
+    SampleInfo* track = GetTrackAtIndex(movie_, kWizardVideoTrack);
+    const double t = GetStyleFitFactor(movie_, track, e);
+    UpdateObjectOverlapRanges(movie_, GetTrackOfObject(movie_, o));
+    const int64_t m = std::max<int64_t>(0, int64_t{o->ple_TempEndZeit} - o->ple_StartZeit);
+    const int64_t frame = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(GetSamplesPerFrame(movie_))));
+    f = std::max<int64_t>(frame, f + std::llround(static_cast<double>(m) * t) - m);
+  }
   if (f < b) f = b;
   if (a != -1 && f > a) f = a;
   int64_t targetEnd = o->ple_StartZeit + f - c;
@@ -1498,6 +1509,23 @@ void CVideoStyleRun::AlignObjectEndToBeat(PlayListEntry* o, const VideoStyleEntr
          m = GetNextVisibleObject(m)) {
       const bool overlaps = m->ple_StartZeit < targetEnd && m->ple_EndZeit > o->ple_StartZeit;
       if (overlaps && (m->ple_StartZeit > o->ple_StartZeit || m->ple_EndZeit >= targetEnd)) music = m;
+    }
+  } else if (e > 0 || lastMusic) {
+    // The object starts after the music: more music until it reaches past the object.
+    PlayListEntry* added = nullptr;
+    while (PlayListEntry* next = AppendNextMusicFile()) {
+      added = next;
+      if (next->ple_EndZeit > o->ple_EndZeit) break;
+    }
+    if (added) {
+      PlayListEntry* lastObject = GetLastWizardObject(movie_);
+      if (fitMode_ == 3 && lastObject && lastObject->ple_EndZeit > added->ple_StartZeit) {
+        // Whether the rest of the video is long enough to fit this music.
+        const int64_t rest = int64_t{lastObject->ple_EndZeit} - added->ple_StartZeit;
+        fitState_ = (rest <= 0 || static_cast<double>(rest) * 1.4 >= ObjectLength(added)) ? 3 : 2;
+      }
+      added->ple_WizardFlags |= WIZ_IN_RANGE;
+      music = added;
     }
   }
   if (music && (runFlags_ & STYLE_RUN_BEAT_SNAP) && music->ple_SourceProjekt) {

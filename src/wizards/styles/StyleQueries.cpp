@@ -450,6 +450,36 @@ int32_t FindNthMarker(ProjektInfo* media, int32_t from, int32_t to, int32_t n, i
   return -1;
 }
 
+double GetStyleFitFactor(ProjektInfo* movie, SampleInfo* track, int64_t target) {
+  if (!movie || !track) return 0;
+  int64_t count = 0, total = 0, fixed = 0, inserts = 0, overlaps = 0;
+  for (PlayListEntry* o = GetFirstWizardObject(movie); o && (o->ple_WizardFlags & (WIZ_IN_RANGE | WIZ_INSERT));
+       o = GetNextVisibleObject(o)) {
+    const int64_t length = int64_t{o->ple_EndZeit} - o->ple_StartZeit;
+    ++count;
+    total += length;
+    if (o->ple_WizardFlags & WIZ_END_ALIGNED) fixed += length;
+    if (o->ple_WizardFlags & WIZ_INSERT) ++inserts;
+    if (count > 1) {
+      // The transition into the object: read from the object before it.
+      PlayListEntry* before = GetPrevVisibleObject(o);
+      CTransitionInfo transition;
+      transition.Reset();
+      transition.ReadFromObject(before ? before : o);
+      const int32_t overlap = transition.ti_OverlapLength == kTransitionLengthDefault
+                                  ? transition.GetDefaultOverlapLength(movie)
+                                  : transition.ti_OverlapLength;
+      overlaps += std::max(0, overlap);
+    }
+  }
+  if (total - fixed <= 0) return 0;
+  const double insertion =
+      GetAverageEntryMinLength(GetSelectedVideoStyle(), VSE_TYPE_INSERT, 0, movie->pi_Periods > 0 ? movie->pi_Periods : 48000);
+  const double perObject = static_cast<double>(overlaps) / static_cast<double>(std::max<int64_t>(count, 1));
+  const double room = std::trunc(static_cast<double>(target) - (insertion * inserts - perObject * inserts));
+  return (room + static_cast<double>(overlaps) - static_cast<double>(fixed)) / static_cast<double>(total - fixed);
+}
+
 void RefreshMusicBeatMarkers(ProjektInfo* media, const char* path) {
   if (!media) return;
   auto removeBarsAndBeats = [media] {

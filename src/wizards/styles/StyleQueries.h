@@ -86,6 +86,11 @@ int32_t GetAverageBarLength(ProjektInfo* movie, PlayListEntry* music);
 int32_t FindNearestBarOrBeat(ProjektInfo* media, int32_t position, int32_t from, int32_t to, bool beatMayWin);
 int32_t FindNthMarker(ProjektInfo* media, int32_t from, int32_t to, int32_t n, int32_t type);
 int32_t GetTransitionAlignOffset(VideoStyle* style, const VideoStyleEntry* entry, PlayListEntry* object);
+// The factor by which the style range's objects stretch so that the movie
+// lasts `target` (the music): fixed objects (WIZ_END_ALIGNED) keep their
+// length, the transitions and the insertions still to come are allowed for;
+// 0 when nothing may stretch.
+double GetStyleFitFactor(ProjektInfo* movie, SampleInfo* track, int64_t target);
 // After a music file was added: the media's bar and beat markers made anew,
 // from the comments of an Ogg Vorbis file, else from the media's DSP markers
 // (bars and beats the tempo analysis found); kept as they were when neither

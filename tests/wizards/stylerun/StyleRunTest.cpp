@@ -487,6 +487,60 @@ TEST_F(StyleRunTest, PictureGroupsPutCopiesInFrontOfTheirHeadsAsTheMusicAllows) 
   }
 }
 
+// "Adapt length to music": the factor by which the range's objects
+// stretch so that the movie lasts as long as the music, allowing for the
+// transitions between them and keeping fixed objects as they are; and a run
+// whose pictures are shorter than the music ends with it.
+TEST_F(StyleRunTest, TheMovieStretchesToTheMusicItIsAdaptedTo) {
+  const struct {
+    const char* name;
+    bool crossfades;
+    bool oneFixed;
+    double factor;
+  } cases[] = {
+      {"plain cuts", false, false, 40.0 / 32.0},
+      {"crossfades of a second", true, false, (40.0 + 7.0) / 32.0},
+      {"one object fixed", false, true, (40.0 - 4.0) / 28.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(5, kRate);
+    auto pictures = LayPictures(movie, 8);
+    for (PlayListEntry* p : pictures) SetObjectLength(movie, p, 4 * kRate, false, true);
+    if (c.crossfades) {
+      CTransitionInfo crossfade;
+      crossfade.SetStandardType(kStyleTransitionCrossfade);
+      for (size_t i = 0; i + 1 < pictures.size(); ++i) ASSERT_TRUE(crossfade.ApplyToObject(pictures[i], kRate, false));
+      for (size_t i = 0; i + 1 < pictures.size(); ++i) SetObjectLength(movie, pictures[i], 4 * kRate, false, true);
+    }
+    if (c.oneFixed) pictures[3]->ple_WizardFlags |= WIZ_END_ALIGNED;
+    int64_t total = 0;
+    for (PlayListEntry* p : pictures) total += ObjectLength(p);
+    ASSERT_EQ(32 * kRate, total);
+    EXPECT_NEAR(c.factor, GetStyleFitFactor(movie, GetTrackAtIndex(movie, 0), 40 * kRate), 1e-9);
+    DeleteProjekt(movie);
+  }
+  StyleSong("forty.wav", 40);
+  ProjektInfo* movie = NewMovie(5, kRate);
+  for (PlayListEntry* p : LayPictures(movie, 8, false)) SetObjectLength(movie, p, 4 * kRate, false, true);
+  LoadStyleText(movie,
+                "[Style]\nname=Fit\n[Sound]\nfile=forty.wav\n[1]\nname=glow\ntype=5\nfile1=glow.cfx\nminlength=4\n");
+  ASSERT_TRUE(SelectVideoStyleByName("Fit"));
+  CVideoStyleRun run(movie);
+  run.options.useAudioFile = true;
+  run.options.adaptToMusic = true;
+  run.options.first = run.options.last = false;
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  EXPECT_EQ(3, run.MusicFitMode());
+  auto songs = TrackObjects(movie, kWizardMusicTrack);
+  ASSERT_EQ(1u, songs.size());
+  const auto laid = TrackObjects(movie, 0);
+  ASSERT_FALSE(laid.empty());
+  EXPECT_NEAR(40 * kRate, laid.back()->ple_EndZeit, kRate / 10) << "the pictures last as long as the song";
+  EXPECT_NEAR(songs[0]->ple_EndZeit, laid.back()->ple_EndZeit, kRate / 10);
+  run.Keep();
+}
+
 TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
   StyleSong("one.wav", 5);
   StyleSong("two.wav", 5);
