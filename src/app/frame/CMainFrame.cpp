@@ -11,6 +11,7 @@
 #include "audio/midi/MidiDrawing.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/menus/MenuBarPopups.h"
+#include "online/album/OnlineCommands.h"
 #include "platform/ui/HandedPointers.h"
 #include "gui/dialogs/richedit/CRichEditCtrlEx.h"
 #include "gui/controls/dib/CLayerDIB.h"
@@ -216,7 +217,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   // 27: the online album's partner entries, only when the installation asks
   // for them; without the online services there are none.
   MonitorStep("Initializing Zir");
-  if (ReadConfigFileInt(kConfigInstallCfg, "WEB", "ShowImpersonatedZIREntries", 0)) CallAppHook("GetMandatorInfos");
+  if (ReadConfigFileInt(kConfigInstallCfg, "WEB", "ShowImpersonatedZIREntries", 0) && m_pMenuBar) {
+    std::vector<MandatorEntry> entries;
+    for (OnlineMandator& m : ReadOnlineMandators()) entries.push_back({std::move(m.id), std::move(m.name)});
+    m_pMenuBar->SetMandators(std::move(entries));
+  }
 
   m_VolumeWatcher.Reset();
   RegisterAutoplayHandling(true);

@@ -75,3 +75,21 @@ bool IsOnlineServicesRequestAllowed(DWORD request) {
   CKorvaZir zir(kZirModeServices);
   return zir.ProbeRequest(static_cast<int>(request)) >= 0;
 }
+
+std::vector<OnlineMandator> ReadOnlineMandators() {
+  CKorvaZir zir(kZirModeAlbum);
+  std::vector<_TMandatorInfo> records;
+  std::vector<OnlineMandator> mandators;
+  if (!zir.IsAvailable() || zir.FetchMandators(&records) < 0) return mandators;
+  auto text = [](const _TMandatorInfo& record, size_t at) {
+    const char* start = reinterpret_cast<const char*>(record.record + at);
+    return std::string(start, strnlen(start, 256));
+  };
+  for (const _TMandatorInfo& record : records) {
+    OnlineMandator m{text(record, 4), text(record, 260)};
+    if (m.id.empty()) continue;
+    if (m.name.empty()) m.name = m.id;
+    mandators.push_back(std::move(m));
+  }
+  return mandators;
+}

@@ -13,6 +13,7 @@ constexpr UINT kCmdAlbumProductPage = 35097;
 constexpr UINT kCmdOnlineServicesOverview = 52000;
 
 #include <string>
+#include <vector>
 
 bool CanRunOnlineCommand(UINT id, ProjektInfo* movie);
 bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t argument);
@@ -24,3 +25,12 @@ bool ReadServicesMenuTexts(std::string* first, std::string* second);
 // Whether the online services take a request (0x10000: the overview is
 // available); false without the services, and nothing is shown.
 bool IsOnlineServicesRequestAllowed(DWORD request);
+
+// The online album's partners (mandators): the identifier of each and the
+// name the Services menu shows (the identifier when the entry has no name);
+// empty without the services or when they refuse.
+struct OnlineMandator {
+  std::string id;
+  std::string name;
+};
+std::vector<OnlineMandator> ReadOnlineMandators();

@@ -135,13 +135,20 @@ TEST_F(KorvaZirTest, TheServicesOverviewCommandRunsTheEngineInItsServiceMode) {
   EXPECT_EQ(GetUsageCounter("ZIRExports"), 0);
 }
 
-TEST_F(KorvaZirTest, TheServicesMenuTakesItsCaptionsAndItsOverviewFromTheEngine) {
+TEST_F(KorvaZirTest, TheServicesMenuTakesItsCaptionsOverviewAndPartnersFromTheEngine) {
   std::string first, second;
   ASSERT_TRUE(ReadServicesMenuTexts(&first, &second));
   EXPECT_EQ(first, "Online album services");
   EXPECT_EQ(second, "Print service");
   EXPECT_TRUE(IsOnlineServicesRequestAllowed(0x10000));
   EXPECT_NE(Journal().find("run 2 65536\n"), std::string::npos) << Journal();
+  // The partners come from the album service's list; an entry without a
+  // name shows its identifier.
+  std::vector<OnlineMandator> mandators = ReadOnlineMandators();
+  ASSERT_EQ(mandators.size(), 2u);
+  EXPECT_EQ(mandators[0].id, "first mandator");
+  EXPECT_EQ(mandators[0].name, "first mandator");
+  EXPECT_EQ(mandators[1].id, "second mandator");
 }
 
 TEST_F(KorvaZirTest, APrintOrderIsRecordedByTheEngineAndCountedAsPrints) {
