@@ -20,6 +20,7 @@
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "tv/dvb/BdaGraphFilters.h"
 #include "tv/dvb/DvbCaptureController.h"
+#include "tv/dvb/EitSectionCheck.h"
 #include "tv/dvb/ProgramAssociationTable.h"
 
 struct IJxScanningTuner;
@@ -263,6 +264,8 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   BOOL RequestNextEPGInfo();
   BOOL ReadEpgTable();
   bool EpgChannelAt(int ordinal, int* transponder, int* program) const;
+  // What the current table asks of its sections.
+  EitSectionWant EpgSectionWant(int lastSection) const;
   std::unique_ptr<CProgramAssociationTable> m_pEpgTable;
   MPEG2_FILTER m_EpgFilter;
   IMpeg2Stream* m_pEpgStream = nullptr;
@@ -272,6 +275,7 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   uint8_t m_EpgSections[256] = {};  // 0 awaited, 1 seen, 2 not expected
   int m_nEpgExpected = 0, m_nEpgRemaining = 0;
   int m_nEpgFirstSection = -1;
+  int m_nEpgLastSection = -1;  // the table's, by its first section
   bool m_bEpgWrapped = false;
   int m_nCurrentTableId = 0, m_nLastTableId = 0;
   bool m_bNextTablePending = false;

@@ -15,6 +15,7 @@
 #include "platform/win/Time.h"
 #include "platform/win/Waitable.h"
 #include "tv/dvb/BdaCaptureController.h"
+#include "tv/dvb/EitSectionCheck.h"
 #include "tv/dvb/EpgStore.h"
 #include "tv/dvb/EventWorkerThread.h"
 
@@ -24,6 +25,7 @@ std::atomic<bool> g_epgCollection{false};
 
 constexpr int32_t kVidRecBackgroundEpg = 0x400;
 constexpr DWORD kEpgBufferSize = 4096;
+constexpr DWORD kFirstSectionMs = 5000;
 
 bool SameTuning(const DVB_TUNING& a, const DVB_TUNING& b) {
   return a.nNetworkType == b.nNetworkType && a.lFrequency == b.lFrequency && a.lSymbolRate == b.lSymbolRate &&
@@ -160,11 +162,40 @@ BOOL CBDACaptureCtrl::RequestNextEPGInfo() {
   return ReadEpgTable();
 }
 
+EitSectionWant CBDACaptureCtrl::EpgSectionWant(int lastSection) const {
+  EitSectionWant want;
+  want.tableId = static_cast<uint8_t>(m_nCurrentTableId);
+  want.serviceId = m_EpgFilter.TableIdExtension;
+  want.lastSection = lastSection;
+  want.bufferSize = kEpgBufferSize;
+  return want;
+}
+
 BOOL CBDACaptureCtrl::ReadEpgTable() {
+  // The table's first section gives its last section number: one that is
+  // damaged or does not belong to the table is passed over while the read's
+  // time lasts.
   std::vector<uint8_t> first;
-  ReadOneSection(&first, 0x12, static_cast<uint8_t>(m_nCurrentTableId), &m_EpgFilter, 5000);
   EIT_HEADER header;
-  const bool parsed = !first.empty() && CProgramAssociationTable::ParseEitHeader(&header, first.data(), first.size());
+  bool parsed = false;
+  const DWORD readStart = timeGetTime();
+  for (DWORD spent = 0; spent < kFirstSectionMs; spent = timeGetTime() - readStart) {
+    IJxSectionsFilter* sections = SectionsFilter();
+    std::vector<std::vector<uint8_t>> list;
+    if (!sections || FAILED(sections->GetSection(0x12, static_cast<uint8_t>(m_nCurrentTableId), &m_EpgFilter,
+                                                 kFirstSectionMs - spent, &list)) ||
+        list.empty()) {
+      Log("FAILED pMpeg2Data->GetSection (%d sec)\n", static_cast<int>(kFirstSectionMs));
+      break;
+    }
+    first = std::move(list.front());
+    if (const char* why = RefusedEitSection(EpgSectionWant(-1), first.data(), first.size())) {
+      Log("EPG section refused: %s\n", why);
+      continue;
+    }
+    parsed = CProgramAssociationTable::ParseEitHeader(&header, first.data(), first.size());
+    break;
+  }
   if (CaptureTvServiceSlot().Get().refreshChannelListWindow && ChannelMap())
     CaptureTvServiceSlot().Get().refreshChannelListWindow(ChannelMap());
   if (!parsed) {
@@ -191,6 +222,7 @@ BOOL CBDACaptureCtrl::ReadEpgTable() {
       return 0;
     }
   }
+  m_nEpgLastSection = header.lastSectionNumber;
   m_nEpgExpected = m_nEpgRemaining = (header.lastSectionNumber + 8) & ~7;
   std::memset(m_EpgSections, 0, sizeof m_EpgSections);
   for (int n = m_nEpgExpected; n < 256; ++n) m_EpgSections[n] = 2;
@@ -206,32 +238,39 @@ void CBDACaptureCtrl::ProcessEpgData(int) {
     if (m_EpgSections[number] == 0) --m_nEpgRemaining;
     if (m_EpgSections[number] != 2) m_EpgSections[number] = 1;
   };
-  auto take = [&](const uint8_t* s, size_t n) {
+  auto take = [&](const uint8_t* s) {
     // The rest of the section's segment will not come: the numbers after its
     // segment_last_section_number up to the segment's end.
     const int number = s[6];
     const int segmentLast = s[12];
     for (int k = segmentLast + 1; k <= ((number & ~7) + 7) && k < 256; ++k) mark(k);
     mark(number);
-    m_pEpgTable->ParseEitSection(s, n);
+    m_pEpgTable->ParseEitSection(s, EitSectionBytes(s));
   };
   for (;;) {
-    if (WaitForSingleObject(m_hEpgEvent, 0) != WAIT_OBJECT_0 || m_EpgBuffer.hr != S_OK) return;
+    if (WaitForSingleObject(m_hEpgEvent, 0) != WAIT_OBJECT_0) return;
     const uint8_t* s = m_EpgBytes.data();
     const size_t n = m_EpgBuffer.dwSizeOfDataRead;
     bool more = false;
-    if (n >= 14) {
+    // The section comes from the broadcast: one that is damaged or does not
+    // belong to the table neither counts nor reaches it, and the buffer is
+    // handed back for the next one (a section the buffer could not hold
+    // too, or the stream would wait for ever).
+    const char* why = FAILED(m_EpgBuffer.hr) ? "larger than its buffer"
+                                             : RefusedEitSection(EpgSectionWant(m_nEpgLastSection), s, n);
+    if (why) Log("EPG section refused: %s\n", why);
+    if (!why) {
       m_nLastTableId = s[13];
       m_nEpgRemaining = std::max(m_nEpgRemaining, 0);
       const int number = s[6];
       if (m_bEpgWrapped && m_nEpgRemaining > 0) {
-        if (m_EpgSections[number] == 0) take(s, n);
+        if (m_EpgSections[number] == 0) take(s);
         for (int k = 1; k <= 15 && !more; ++k)
           if (m_EpgSections[(number + k) & 0xFF] == 0) more = true;
       } else {
         if (m_nEpgFirstSection == -1) m_nEpgFirstSection = number;
         else if (number == m_nEpgFirstSection) m_bEpgWrapped = true;
-        if (!m_bEpgWrapped) take(s, n);
+        if (!m_bEpgWrapped) take(s);
       }
     }
     if (FAILED(m_pEpgStream->SupplyDataBuffer(&m_EpgBuffer))) Log("SupplyDataBuffer FAILED\n");

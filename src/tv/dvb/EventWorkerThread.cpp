@@ -15,6 +15,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Time.h"
 #include "platform/win/Waitable.h"
+#include "tv/dvb/EitSectionCheck.h"
 #include "tv/dvb/EpgStore.h"
 #include "tv/dvb/TsSections.h"
 
@@ -177,13 +178,14 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
     }
     return false;
   }
-  if (FAILED(request.buffer.hr)) return false;
   const uint8_t* s = request.data;
   const size_t count = request.buffer.dwSizeOfDataRead;
   // The section comes from the broadcast: one that is damaged or does not
   // belong to the request is passed over. It neither counts nor reaches the
-  // table, and it does not put off the request's time-out.
-  if (const char* why = RefusedSection(request, s, count)) {
+  // table, and it does not put off the request's time-out. A section the
+  // buffer could not hold is passed over too, or the stream would not
+  // deliver again.
+  if (const char* why = FAILED(request.buffer.hr) ? "larger than its buffer" : RefusedSection(request, s, count)) {
     TraceLog("EIT section refused: %s\n", why);
     ResetBuffer(request.buffer, request.data);
     if (FAILED(request.stream->SupplyDataBuffer(&request.buffer))) TraceLog("SupplyDataBuffer FAILED\n");
@@ -200,7 +202,7 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
     request.remaining = 0;
     done = true;
   } else {
-    const int segmentLast = SegmentLast(request, s);
+    const int segmentLast = EitSegmentLast(request.tableId, s);
     const int segmentEnd = (segmentLast / 8 + 1) * 8;
     for (int i = segmentLast + 1; i < segmentEnd && i < 256; ++i) {
       if (!request.map[i]) {
@@ -213,7 +215,7 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
       --request.remaining;
     }
   }
-  table.ParseEitSection(s, SectionBytes(s));
+  table.ParseEitSection(s, EitSectionBytes(s));
   if (!done && request.remaining != 0) {
     ResetBuffer(request.buffer, request.data);
     if (FAILED(request.stream->SupplyDataBuffer(&request.buffer))) TraceLog("SupplyDataBuffer FAILED\n");
@@ -225,33 +227,12 @@ bool CEventWorkerThread::Receive(SectionRequest& request, CProgramAssociationTab
 }
 
 const char* CEventWorkerThread::RefusedSection(const SectionRequest& request, const uint8_t* s, size_t count) {
-  // Table id, flags and length, the ids and numbers, the segment's last
-  // number and last table id, and the CRC.
-  constexpr size_t kShortest = 3 + 11 + 4;
-  if (count > sizeof request.data) return "larger than its buffer";
-  if (count < kShortest) return "shorter than an EIT header";
-  const size_t whole = SectionBytes(s);
-  if (whole > count) return "longer than the bytes that came";
-  if (whole < kShortest) return "its length cannot hold an EIT header";
-  if (Crc32Mpeg2(s, whole) != 0) return "its CRC is wrong";
-  if (s[0] != request.tableId) return "another table";
-  if ((s[3] << 8 | s[4]) != request.filter.TableIdExtension) return "another programme";
-  const uint8_t number = s[6], last = s[7], segmentLast = SegmentLast(request, s);
-  if (number > last) return "its number is beyond the table's last";
-  if (segmentLast < number || segmentLast > last || segmentLast / 8 != number / 8)
-    return "its segment's last number is outside its segment";
-  if (request.expected != -1 && last != request.lastSection) return "its table's last number changed";
-  return nullptr;
-}
-
-uint8_t CEventWorkerThread::SegmentLast(const SectionRequest& request, const uint8_t* s) {
-  // The present and following table is not cut into segments: its sections
-  // count up to the table's last number, whatever segment number they carry.
-  return request.tableId == 0x4E ? s[7] : s[12];
-}
-
-size_t CEventWorkerThread::SectionBytes(const uint8_t* s) {
-  return 3 + (static_cast<size_t>(s[1] & 0x0F) << 8 | s[2]);
+  EitSectionWant want;
+  want.tableId = request.tableId;
+  want.serviceId = request.filter.TableIdExtension;
+  want.lastSection = request.expected == -1 ? -1 : request.lastSection;
+  want.bufferSize = sizeof request.data;
+  return RefusedEitSection(want, s, count);
 }
 
 int CEventWorkerThread::StartCurrentRequest() {

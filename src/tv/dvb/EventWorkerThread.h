@@ -136,10 +136,6 @@ class CEventWorkerThread {
   // Why a delivered section cannot serve the request (damaged, of another
   // table or programme, numbered outside its table or segment), or null.
   static const char* RefusedSection(const SectionRequest& request, const uint8_t* section, size_t count);
-  // The last section number of the segment a section belongs to.
-  static uint8_t SegmentLast(const SectionRequest& request, const uint8_t* section);
-  // The bytes of a section by its header: three and its section length.
-  static size_t SectionBytes(const uint8_t* section);
   void CompleteCurrent();
   void CompleteScheduled();
   void FinishProgramme();

@@ -3,12 +3,17 @@
 // its events handed to the guide, the background thread's present event,
 // and the defaults of a controller without guide data.
 
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "support/Deadline.h"
 #include "tv/dvb/BdaFixture.h"
 #include "tv/dvb/EpgStore.h"
 #include "tv/dvb/EventWorkerThread.h"
+#include "tv/dvb/SectionFilter.h"
+#include "tv/dvb/DvbFixtureStream.h"
+#include "tv/dvb/SectionWriter.h"
 
 namespace {
 
@@ -90,6 +95,124 @@ TEST_F(BdaEpgTest, ScheduleIsCollectedIntoTheStoreAndHandedToTheGuide) {
 
   // Only one EPG channel: no next one.
   EXPECT_FALSE(c.SetNextEpgInfoChannel());
+}
+
+// Sections handed straight to the receiver's section streams, past the
+// transport stream assembler, so that a broken CRC reaches the guide's
+// collection too. Each damaged section, as the table's first or between its
+// two good ones, leaves the collected schedule as the good ones make it.
+TEST_F(BdaEpgTest, DamagedSectionsLeaveTheCollectedScheduleUnchanged) {
+  using dvbfix::Bytes;
+  CBDACaptureCtrl& c = *controller_;
+  constexpr uint16_t kThree = 103;  // not in the stream: only the test's sections
+  {
+    auto p = std::make_unique<DVB_PROGRAM>();
+    p->nProgramNumber = kThree;
+    p->strServiceName = "Three";
+    p->nEitSchedule = 1;
+    p->dwFlags |= kProgramEpgRequested;
+    c.m_Streams[0]->Programs.push_back(std::move(p));
+  }
+  ASSERT_NE(c.SectionsFilter(), nullptr);
+  auto* hub = dynamic_cast<CSectionStreamHub*>(c.SectionsFilter()->Data());
+  ASSERT_NE(hub, nullptr);
+  // Into the collection's stream; whether a stream took it.
+  auto deliver = [&](const Bytes& s) {
+    const size_t before = hub->SectionsDelivered();
+    hub->Deliver(0x12, s.data(), s.size());
+    return hub->SectionsDelivered() > before;
+  };
+
+  auto good = [](uint8_t number) {
+    return dvbfix::EitSection(0x50, kThree, number, 1, 1, {dvbfix::FixtureEvent(kThree, 10 + number)});
+  };
+  auto intruder = [](uint8_t table, uint16_t service, uint8_t number, uint8_t last, uint8_t segmentLast,
+                     bool breakCrc = false) {
+    return dvbfix::EitSection(table, service, number, last, segmentLast, {dvbfix::FixtureEvent(service, 7)},
+                              breakCrc);
+  };
+  auto cut = [](Bytes b, size_t count) {
+    b.resize(count);
+    return b;
+  };
+  auto lastTableId = [&](uint8_t id) {
+    Bytes b = intruder(0x50, kThree, 1, 1, 1);
+    b[13] = id;
+    const uint32_t crc = dvbfix::BitCrc32(b.data(), b.size() - 4);
+    for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::function<Bytes()> make;
+    bool reachesTheCollection;  // the stream of sections passes it on
+    bool betweenOnly;           // as the first section it would stand for the table
+  };
+  const Case cases[] = {
+      {"broken CRC", [&] { return intruder(0x50, kThree, 1, 1, 1, true); }, true, false},
+      {"cut short of its length", [&] { return cut(intruder(0x50, kThree, 1, 1, 1), 40); }, true, false},
+      {"header cut", [&] { return cut(intruder(0x50, kThree, 1, 1, 1), 12); }, true, false},
+      {"larger than the buffer",
+       [&] {
+         Bytes b = intruder(0x50, kThree, 1, 1, 1);
+         b.resize(5000, 0xFF);
+         return b;
+       },
+       true, true},
+      {"number beyond the table's last", [&] { return intruder(0x50, kThree, 2, 1, 2); }, true, false},
+      {"segment's last before its number", [&] { return intruder(0x50, kThree, 1, 1, 0); }, true, false},
+      {"segment's last beyond the table's last", [&] { return intruder(0x50, kThree, 0, 1, 3); }, true, false},
+      {"segment's last in the next segment", [&] { return intruder(0x50, kThree, 7, 0x17, 9); }, true, false},
+      {"table's last number changed", [&] { return intruder(0x50, kThree, 1, 0x17, 1); }, true, true},
+      {"last table id before its own", [&] { return lastTableId(0x4F); }, true, false},
+      {"last table id of another transport stream's", [&] { return lastTableId(0x60); }, true, false},
+      {"another programme", [&] { return intruder(0x50, 101, 1, 1, 1); }, false, false},
+      {"another table", [&] { return intruder(0x51, kThree, 1, 1, 1); }, false, false},
+  };
+  const time_t from = 1798588800;  // 2026-12-30 00:00 UTC
+  SetEpgCollectionMode(true);
+  for (const Case& k : cases) {
+    for (bool first : {true, false}) {
+      if (first && (k.betweenOnly || !k.reachesTheCollection)) continue;
+      SCOPED_TRACE(testing::Message() << k.what << (first ? ", first" : ", between"));
+      std::error_code ec;
+      std::filesystem::remove_all(EpgFolder(), ec);
+      ASSERT_TRUE(c.SetFirstEpgInfoChannel());
+      ASSERT_EQ(c.m_nActiveProgram, 2);
+      // The collection reads the table's first section before it opens its
+      // stream: a damaged one is passed over for the next.
+      std::vector<Bytes> opening;
+      if (first) opening.push_back(k.make());
+      opening.push_back(good(0));
+      std::thread feeder([&] {
+        for (const Bytes& s : opening)
+          if (!jxtest::PollUntil([&] { return deliver(s); })) return;
+      });
+      const BOOL requested = c.RequestEPGInfo(from, from + 86400);
+      feeder.join();
+      ASSERT_TRUE(requested);
+
+      int percent = -1;
+      ASSERT_TRUE(deliver(good(0)));
+      EXPECT_FALSE(c.GetEPGRequestState(&percent));
+      EXPECT_EQ(percent, 87);  // seven of the table's eight numbers
+      if (!first) {
+        EXPECT_EQ(deliver(k.make()), k.reachesTheCollection && std::string(k.what) != "larger than the buffer");
+        EXPECT_FALSE(c.GetEPGRequestState(&percent));
+        EXPECT_EQ(percent, 87);
+      }
+      ASSERT_TRUE(deliver(good(1)));
+      EXPECT_TRUE(c.GetEPGRequestState(&percent));
+      EXPECT_EQ(percent, 100);
+
+      Guide guide;
+      c.GetEvents(&guide);
+      std::vector<std::string> got = guide.titles[kThree];
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, (std::vector<std::string>{"Beta show 10", "Beta show 11"}));
+      EXPECT_EQ(guide.titles.size(), 1u);
+    }
+  }
 }
 
 TEST_F(BdaEpgTest, BackgroundThreadDeliversThePresentEvent) {
