@@ -15,6 +15,10 @@
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/FrameSources.h"
 #include "videofx/kernels/ColorTables.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/ThreadedRender.h"
+#include "video/geometry/AspectRatio.h"
 #include "model/objects/EffectTable.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/ui/CommCtrl.h"
@@ -1171,6 +1175,48 @@ bool CEasyFxDialog::ApplyOneClick(const std::string& file, PlayListEntry* object
   return applied && !collides;
 }
 
+bool CEasyFxDialog::AutoLevelsOfObjectAlone(CColorLUT* work, int32_t* gamma, int32_t* contrast) {
+  // The object alone at the movie's frame size, at its start, without its
+  // effects (but for the one that keeps its picture's part), as it was
+  // made; its cached pictures go before and after.
+  const LONG w = m_pMovie->pi_Res[0], h = m_pMovie->pi_Res[1];
+  if (w <= 0 || h <= 0) return false;
+  CGraphicBuffers buffers;
+  if (!buffers.CheckBuffersSize(w, h, __FILE__, __LINE__)) return false;
+  const GraphicFlagSet rfx = m_pObject->ple_RFXActive, sfx = m_pObject->ple_GraphicFlags3;
+  const uint32_t warp = m_pObject->ple_VideoWarpFlags;
+  constexpr int32_t kKeptEffect = 86;
+  const bool kept = sfx.Test(kKeptEffect);
+  m_pObject->ple_RFXActive = GraphicFlagSet{};
+  m_pObject->ple_GraphicFlags3 = GraphicFlagSet{};
+  if (kept) m_pObject->ple_GraphicFlags3.Set(kKeptEffect);
+  m_pObject->ple_VideoWarpFlags = 0;
+  FlushPictureObjectCache(m_pObject, 1);
+  const RECT rect{0, 0, w, h};
+  const double aspect = GetProjectAspectRatio(m_pMovie) > 0 ? GetProjectAspectRatio(m_pMovie) : static_cast<double>(w) / h;
+  BITMAPINFOHEADER* picture =
+      DrawObjectFrame(m_pObject, m_pObject->ple_StartZeit, nullptr, &rect, SIZE{w, h}, aspect, &buffers, 9, 496);
+  bool found = false;
+  if (picture && picture->biWidth == w && (picture->biBitCount == 24 || picture->biBitCount == 32)) {
+    // The analysis reads packed rows of three bytes.
+    const LONG rows = std::abs(picture->biHeight);
+    const int bytes = picture->biBitCount / 8;
+    const size_t from = static_cast<size_t>(LpbiStride(w, picture->biBitCount));
+    const size_t to = static_cast<size_t>(ColorTableRowStride(w));
+    std::vector<uint8_t> pixels(to * static_cast<size_t>(rows));
+    const BYTE* source = GetLpbiPixels(picture);
+    for (LONG y = 0; y < rows; ++y)
+      for (LONG x = 0; x < w; ++x)
+        std::memcpy(&pixels[to * y + 3 * x], source + from * y + static_cast<size_t>(bytes) * x, 3);
+    found = AutoLevelsFromFrame(work, gamma, contrast, pixels.data(), w, rows);
+  }
+  m_pObject->ple_RFXActive = rfx;
+  m_pObject->ple_GraphicFlags3 = sfx;
+  m_pObject->ple_VideoWarpFlags = warp;
+  FlushPictureObjectCache(m_pObject, 1);
+  return found;
+}
+
 void CEasyFxDialog::AutoLevels() {
   if (!IsEditable()) return;
   KeepCursorInObject();
@@ -1179,13 +1225,17 @@ void CEasyFxDialog::AutoLevels() {
   if ((KindOf(m_pObject) & (kVideoKind | kPictureKind)) && m_pObject->ple_SourceProjekt)
     frame = ReadObjectVideoFrame(m_pObject->ple_SourceProjekt, CalcLocalPosition(m_pObject, marker, 0), marker,
                                  m_pObject);
-  if (!frame) return;
-  SIZE size{};
-  frame->GetSize(&size);
   CColorLUT work{};
   int32_t gamma = 0, contrast = 0;
-  const bool found = AutoLevelsFromFrame(&work, &gamma, &contrast, frame->GetColorBits(), size.cx, size.cy);
-  frame->Release();
+  bool found = false;
+  if (frame) {
+    SIZE size{};
+    frame->GetSize(&size);
+    found = AutoLevelsFromFrame(&work, &gamma, &contrast, frame->GetColorBits(), size.cx, size.cy);
+    frame->Release();
+  } else {
+    found = AutoLevelsOfObjectAlone(&work, &gamma, &contrast);
+  }
   if (!found) return;
   auto slider = [](int32_t v) { return static_cast<int>(std::lround((v + 32768.0) * 100.0 / 65535.0)); };
   SetEffectSliderValue(m_pObject, FX_BRIGHT_GAMMA, slider(gamma));

@@ -26,6 +26,7 @@
 
 struct PlayListEntry;
 struct ProjektInfo;
+struct CColorLUT;
 
 template <class T>
 using SSW = CSwitchedShapeWnd<T>;
@@ -168,6 +169,8 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   void OnIntValue(HWND from, int32_t value);
   void ApplyToAll();
   void AutoLevels();
+  // Gamma and contrast proposed from the object drawn alone; false without a picture.
+  bool AutoLevelsOfObjectAlone(CColorLUT* work, int32_t* gamma, int32_t* contrast);
   std::vector<std::string> OneClickFiles() const;
   bool HandleObjectBarCommand(UINT id, UINT code);
   bool HandleTransitionCommand(UINT id, UINT code);

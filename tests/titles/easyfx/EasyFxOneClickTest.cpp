@@ -18,6 +18,10 @@
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "videofx/kernels/ColorTables.h"
+#include "video/engine/FrameSources.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "core/memory/TypedMemory.h"
+#include "model/objects/StaticEffects.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +171,45 @@ TEST_F(EasyFxOneClickTest, AutoSetsGammaAndContrastFromThePictureAtTheCursor) {
   EXPECT_NE(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA), 50);
   EXPECT_TRUE(editor->m_bUndoPending);
   EXPECT_EQ(TextOf(editor, 4462), std::to_string(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA)).c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The clip's own picture is not to be had at the cursor; drawn, the object
+// shows a flat orange. Notes whether the object's saturation was on then.
+int g_reads = 0;
+bool g_saturatedWhileDrawn = true;
+IJXVideoFrame* FrameOnlyWhenDrawn(ProjektInfo*, int32_t, int32_t, PlayListEntry* object) {
+  if (g_reads++ == 0) return nullptr;
+  g_saturatedWhileDrawn = object && SFXIsActive(object, RFX_SATURATION);
+  CVideoFrame* frame = CreateVideoFrame(64, 48, 24, false, MEMTYPE_GRAPHICS);
+  BYTE* p = frame->GetColorBits();
+  for (size_t i = 0; i + 2 < static_cast<size_t>(ColorTableRowStride(64)) * 48; i += 3) {
+    p[i] = 40;
+    p[i + 1] = 160;
+    p[i + 2] = 220;
+  }
+  return frame;
+}
+
+// Without a picture of its own at the cursor the object is drawn alone, its
+// effects off for the drawing and back afterwards.
+TEST_F(EasyFxOneClickTest, AutoDrawsTheObjectAloneWithoutAPictureOfItsOwn) {
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  SetEffectSliderValue(video_, RFX_SATURATION, 80);
+  g_reads = 0;
+  const VideoFrameReader saved = SetVideoFrameReader(FrameOnlyWhenDrawn);
+  Click(editor, 4491);
+  SetVideoFrameReader(saved);
+  EXPECT_GE(g_reads, 2) << "read, then drawn";
+  EXPECT_FALSE(g_saturatedWhileDrawn);
+  EXPECT_TRUE(SFXIsActive(video_, RFX_SATURATION));
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_SATURATION), 80);
+  EXPECT_NE(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA), 50);
+  EXPECT_TRUE(editor->m_bUndoPending);
 }
 
 }  // namespace
