@@ -1,0 +1,530 @@
+#include "wizards/songwizard/SongWizardRun.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/log/Logger.h"
+#include "core/memory/MinList.h"
+#include "core/system/Requesters.h"
+#include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "explorer/soundpool/SoundPoolTables.h"
+#include "model/edit/SplitDelete.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Lookups.h"
+#include "model/records/Undo.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "wizards/songwizard/SongWizard2.h"
+
+namespace {
+
+// A wave's own tempo when it names none (the loading's tempo hint).
+constexpr double kWaveTempo = 120;
+
+std::vector<PlayListEntry*> SwObjects(SampleInfo* track) {
+  std::vector<PlayListEntry*> out;
+  if (!track) return out;
+  for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
+    out.push_back(reinterpret_cast<PlayListEntry*>(n));
+  return out;
+}
+
+// The frames and rate of a PCM wave: the "fmt " and "data" chunks read in
+// bounds; false for anything else.
+bool SwWaveFrames(const std::string& path, int64_t* frames, int32_t* rate) {
+  std::ifstream in(path, std::ios::binary);
+  char head[12];
+  if (!in.read(head, 12) || std::string(head, 4) != "RIFF" || std::string(head + 8, 4) != "WAVE") return false;
+  uint32_t blockAlign = 0, sampleRate = 0;
+  for (int chunks = 0; chunks < 64; ++chunks) {
+    unsigned char c[8];
+    if (!in.read(reinterpret_cast<char*>(c), 8)) return false;
+    const uint32_t size = c[4] | (c[5] << 8) | (c[6] << 16) | (uint32_t(c[7]) << 24);
+    const std::string id(reinterpret_cast<char*>(c), 4);
+    if (id == "fmt " && size >= 16) {
+      unsigned char f[16];
+      if (!in.read(reinterpret_cast<char*>(f), 16)) return false;
+      sampleRate = f[4] | (f[5] << 8) | (f[6] << 16) | (uint32_t(f[7]) << 24);
+      blockAlign = f[12] | (f[13] << 8);
+      in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+    } else if (id == "data") {
+      if (!blockAlign || !sampleRate) return false;
+      *frames = size / blockAlign;
+      *rate = static_cast<int32_t>(sampleRate);
+      return true;
+    } else {
+      in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+    }
+  }
+  return false;
+}
+
+std::string SwStem(const std::string& file) {
+  const size_t slash = file.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The loop family and sub-style number the soundpool's naming gives a file.
+void SwParse(const std::string& file, std::string* base, int32_t* number) {
+  std::string b;
+  int32_t v = -1;
+  ParseSampleFileName(SwStem(file), &b, &v);
+  if (base) *base = b;
+  if (number) *number = v;
+}
+
+}  // namespace
+
+CSongWizard::CSongWizard(CSoundPoolInfo* pool, ProjektInfo* song)
+    : pool_(pool), song_(song), schedule_(kSongWizardMaxBars, -1) {}
+
+void CSongWizard::ChooseInstrument(int32_t instrument, bool chosen) {
+  if (instrument >= 0 && instrument < kSongWizardInstruments) chosen_[static_cast<size_t>(instrument)] = chosen;
+}
+
+bool CSongWizard::IsInstrumentChosen(int32_t instrument) const {
+  return instrument >= 0 && instrument < kSongWizardInstruments && chosen_[static_cast<size_t>(instrument)];
+}
+
+SampleInfo* CSongWizard::InstrumentTrack(int32_t instrument) const {
+  if (!pool_ || !song_) return nullptr;
+  const std::string name = pool_->GetInstrumentName(style_, instrument);
+  if (name.empty()) return nullptr;
+  int32_t index = 0;
+  for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n; n = GetSucc(n), ++index) {
+    auto* track = reinterpret_cast<SampleInfo*>(n);
+    if (index >= 3 && strcasecmp(track->si_TrackName, name.c_str()) == 0) return track;
+  }
+  return nullptr;
+}
+
+int32_t CSongWizard::BarSamples() const {
+  if (!song_ || song_->pi_BPM <= 0) return 0;
+  const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
+  return static_cast<int32_t>(std::lround(4.0 / song_->pi_BPM * 60.0 * rate));
+}
+
+int32_t CSongWizard::RandomSubStyle() const { return std::rand() % std::max(1, subStyleCount_) + 1; }
+
+std::string CSongWizard::WavePath(int32_t instrument, const std::string& file) const {
+  std::string folder = pool_->GetInstrumentPath(style_, instrument);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + file;
+}
+
+int32_t CSongWizard::WaveBars(const std::string& path) const {
+  int64_t frames = 0;
+  int32_t rate = 0;
+  if (!SwWaveFrames(path, &frames, &rate) || rate <= 0) return 0;
+  return static_cast<int32_t>(std::lround(static_cast<double>(frames) / rate / 60.0 * kWaveTempo / 4.0));
+}
+
+bool CSongWizard::SetTempoFromRandomWave() {
+  std::vector<int32_t> withWaves;
+  for (int32_t i = 0; i < kSongWizardInstruments; ++i)
+    if (chosen_[static_cast<size_t>(i)] && pool_->GetFileCount(style_, i) > 0) withWaves.push_back(i);
+  if (withWaves.empty()) {
+    TraceLog("SongWiz can't find any wave files to set the BPM\n");
+    return false;
+  }
+  const int32_t i = withWaves[static_cast<size_t>(std::rand()) % withWaves.size()];
+  const std::string wave = WavePath(i, pool_->GetFile(style_, i, std::rand() % pool_->GetFileCount(style_, i)));
+  int64_t frames = 0;
+  int32_t rate = 0;
+  if (!SwWaveFrames(wave, &frames, &rate)) return false;
+  // The first wave gives the song its tempo.
+  song_->pi_BPM = kWaveTempo;
+  tempoTaken_ = true;
+  return true;
+}
+
+int32_t CSongWizard::ComputeMiddle(int32_t introBars, int32_t endBars, int32_t* outSeconds) {
+  if (!tempoTaken_ && !SetTempoFromRandomWave()) return 0;
+  return ComputeMiddleLength(song_->pi_BPM, seconds_, introBars, endBars, outSeconds);
+}
+
+int32_t CSongWizard::ChoosePieces(bool intro) {
+  int32_t number = -1;
+  bool first = true;
+  int32_t longest = 0;
+  for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+    if (!chosen_[static_cast<size_t>(i)]) continue;
+    Instrument& in = instruments_[static_cast<size_t>(i)];
+    (intro ? in.introPiece : in.endPiece).clear();
+    const int32_t count = intro ? pool_->GetIntroFileCount(style_, i) : pool_->GetEndFileCount(style_, i);
+    if (count <= 0) continue;
+    std::vector<std::string> candidates;
+    for (int32_t k = 0; k < count; ++k) {
+      const std::string piece = intro ? pool_->GetIntroFile(style_, i, k) : pool_->GetEndFile(style_, i, k);
+      int32_t n = -1;
+      SwParse(piece, nullptr, &n);
+      if (first || n == number || n < 0) candidates.push_back(piece);
+    }
+    if (candidates.empty()) continue;
+    const std::string piece = candidates[static_cast<size_t>(std::rand()) % candidates.size()];
+    if (first) {
+      SwParse(piece, nullptr, &number);
+      first = false;
+    }
+    const std::string path = WavePath(i, piece);
+    (intro ? in.introPiece : in.endPiece) = path;
+    longest = std::max(longest, WaveBars(path));
+  }
+  (intro ? introSubStyle_ : endSubStyle_) = number;
+  return longest;
+}
+
+int32_t CSongWizard::GetInstrumentEnd(int32_t instrument) {
+  Instrument& in = instruments_[static_cast<size_t>(instrument)];
+  int32_t position = in.position >= 0 ? in.position : song_->pi_RangeInfo.ri_Left;
+  const int32_t near = BarSamples() * 9 / 10;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (PlayListEntry* o : SwObjects(InstrumentTrack(instrument)))
+      if (o->ple_EndZeit > position && o->ple_StartZeit < position + near) {
+        position = o->ple_EndZeit;
+        moved = true;
+      }
+  }
+  return position;
+}
+
+int32_t CSongWizard::PlaceWave(int32_t instrument, const std::string& path, int32_t position, int32_t cutBars,
+                               bool alignEnd, PlayListEntry** placed) {
+  if (placed) *placed = nullptr;
+  SampleInfo* track = InstrumentTrack(instrument);
+  const int32_t bar = BarSamples();
+  if (!track || bar <= 0) return 0;
+  const int32_t at = position >= 0 ? position : GetInstrumentEnd(instrument);
+  int32_t index = 0;
+  for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n && n != &track->si_MinNode; n = GetSucc(n)) ++index;
+  PlayListEntry* object =
+      AddFileToArrangement(path.c_str(), path.c_str(), index, at, song_, 2, true, 0,
+                           ADD_NO_REDRAW | ADD_QUIET | ADD_NO_ADAPT | IMPORT_POSITION_GIVEN | IMPORT_TRACK_AS_GIVEN, -1);
+  if (!object) return 0;
+  if (alignEnd) {
+    const int32_t length = object->ple_EndZeit - object->ple_StartZeit;
+    if (length > at) MoveObjectStart(object, length - at, song_);
+    MoveObject(object, -(object->ple_EndZeit - object->ple_StartZeit), song_);
+  }
+  if (cutBars > 0 && object->ple_EndZeit - object->ple_StartZeit > cutBars * bar)
+    MoveObjectEnd(object, cutBars * bar - (object->ple_EndZeit - object->ple_StartZeit), song_);
+  object->ple_StartOffset = 100;
+  object->ple_EndOffset = 100;
+  object->ple_Flags2 |= PLE2_SONG_WIZARD | PLE2_GENERATED;
+  if (!alignEnd) instruments_[static_cast<size_t>(instrument)].position = object->ple_EndZeit;
+  if (placed) *placed = object;
+  const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
+  return static_cast<int32_t>(
+      std::lround(static_cast<double>(object->ple_EndZeit - object->ple_StartZeit) / rate / 60.0 * song_->pi_BPM / 4.0));
+}
+
+bool CSongWizard::ChooseTonalWave(int32_t instrument, int32_t subStyle, std::string* wave) {
+  const int32_t count = pool_->GetVariantListCount(style_, instrument, subStyle);
+  if (count <= 0) {
+    TraceLog("Unusable pitch value while selecting new substyle\n");
+    return false;
+  }
+  *wave = pool_->GetVariantListEntry(style_, instrument, subStyle, std::rand() % count);
+  return !wave->empty();
+}
+
+bool CSongWizard::ChooseLoopWave(int32_t instrument, std::string* wave) {
+  Instrument& in = instruments_[static_cast<size_t>(instrument)];
+  std::string family;
+  for (int tries = 0; tries < 32 && in.uses <= 0; ++tries) {
+    const int32_t count = pool_->GetSampleSetCount(style_, instrument);
+    if (count <= 0) continue;
+    const int32_t set = std::rand() % count;
+    family = pool_->GetSampleSetName(style_, instrument, set, nullptr);
+    in.uses = pool_->GetSetVariantCount(style_, instrument, set);
+  }
+  if (family.empty()) {
+    std::string base;
+    SwParse(in.currentWave, &base, nullptr);
+    family = base;
+  }
+  if (family.empty()) return false;
+  std::vector<std::string> variants;
+  char name[MAX_PATH];
+  for (int32_t v = 0; v < 32; ++v)
+    if (pool_->FindVariantFile(style_, instrument, name, family.c_str(), v)) variants.push_back(name);
+  if (variants.empty()) return false;
+  *wave = variants[static_cast<size_t>(std::rand()) % variants.size()];
+  return true;
+}
+
+void CSongWizard::ClearGeneratedObjects() {
+  for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
+    for (PlayListEntry* o : SwObjects(reinterpret_cast<SampleInfo*>(t)))
+      if (o->ple_Flags2 & PLE2_SONG_WIZARD) DeleteObject(song_, o);
+  for (Instrument& in : instruments_) in = Instrument();
+}
+
+void CSongWizard::ClearTrackRange(int32_t instrument) {
+  for (PlayListEntry* o : SwObjects(InstrumentTrack(instrument)))
+    if (o->ple_Flags2 & PLE2_GENERATED) DeleteObject(song_, o);
+}
+
+void CSongWizard::RemoveEndPieces() {
+  for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+    Instrument& in = instruments_[static_cast<size_t>(i)];
+    if (!in.endObject) continue;
+    for (PlayListEntry* o : SwObjects(InstrumentTrack(i)))
+      if (o == in.endObject) DeleteObject(song_, o);
+    in.endObject = nullptr;
+  }
+}
+
+int32_t CSongWizard::LatestEnd() const {
+  int32_t end = song_->pi_RangeInfo.ri_Left;
+  for (int32_t i = 0; i < kSongWizardInstruments; ++i)
+    if (chosen_[static_cast<size_t>(i)])
+      for (PlayListEntry* o : SwObjects(InstrumentTrack(i))) end = std::max(end, o->ple_EndZeit);
+  return end;
+}
+
+void CSongWizard::SelectSongRange() {
+  int32_t first = INT32_MAX, last = INT32_MIN;
+  for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
+    for (PlayListEntry* o : SwObjects(reinterpret_cast<SampleInfo*>(t)))
+      if (o->ple_Flags2 & PLE2_SONG_WIZARD) first = std::min(first, o->ple_StartZeit), last = std::max(last, o->ple_EndZeit);
+  if (first >= last) return;
+  song_->pi_RangeInfo.ri_Left = first;
+  song_->pi_RangeInfo.ri_Right = last;
+}
+
+int32_t CSongWizard::StartGeneration(int32_t command) {
+  if (!pool_ || !song_) return 0;
+  style_ = pool_->GetCurrentStyle();
+  if (style_ < 0 || style_ >= pool_->GetStyleCount()) {
+    TraceLog("No Style selected\n");
+    return 0;
+  }
+  int32_t chosen = 0, tracks = 0;
+  for (int32_t i = 0; i < kSongWizardInstruments; ++i) chosen += chosen_[static_cast<size_t>(i)];
+  int32_t index = 0;
+  for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n; n = GetSucc(n), ++index) tracks += index >= 3;
+  if (chosen > tracks) {
+    TraceLog("Too many instruments selected\n");
+    ShowMessageById(681, 0);
+    return 681;
+  }
+  if (chosen == 0) {
+    TraceLog("No instruments checked\n");
+    ShowMessageById(680, 0);
+    return 680;
+  }
+  return PrepareRun(command);
+}
+
+int32_t CSongWizard::PrepareRun(int32_t command) {
+  if (seconds_ <= 0) {
+    TraceLog("Song has negative or zero duration\n");
+    ShowMessageById(682, 0);
+    return 682;
+  }
+  if (!songExists_ && command == kSongWizardAppend) {
+    TraceLog("No song to append to, creating new song\n");
+    command = kSongWizardNew;
+  }
+  if (!songExists_ && command == kSongWizardMix) {
+    TraceLog("No song to mix with, creating new song\n");
+    command = kSongWizardNew;
+  }
+  subStyleCount_ = 0;
+  for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+    if (!chosen_[static_cast<size_t>(i)]) continue;
+    const int32_t lists = pool_->LoadInstrumentFiles(style_, i);
+    if (pool_->IsHarmonicInstrument(style_, i) && lists > 0 && (subStyleCount_ == 0 || lists < subStyleCount_))
+      subStyleCount_ = lists;
+    for (int32_t k = 0; k < pool_->GetFileCount(style_, i); ++k) TraceLog("%s\n", pool_->GetFile(style_, i, k).c_str());
+  }
+  if (subStyleCount_ == 0) subStyleCount_ = 10;
+
+  int32_t startBar = 0;
+  if (command == kSongWizardNew) {
+    ClearGeneratedObjects();
+    std::fill(schedule_.begin(), schedule_.end(), -1);
+    introBars_ = ChoosePieces(true);
+    endBars_ = ChoosePieces(false);
+    middleBars_ = ComputeMiddle(introBars_, endBars_, nullptr);
+    if (middleBars_ == 0 && (introBars_ > 0 || endBars_ > 0)) {
+      for (Instrument& in : instruments_) in.introPiece.clear(), in.endPiece.clear();
+      introBars_ = endBars_ = 0;
+      middleBars_ = ComputeMiddle(0, 0, nullptr);
+    }
+    if (introBars_ == 0 && middleBars_ == 0 && endBars_ == 0) {
+      TraceLog("Can't load any suitable wave files to generate song!\n");
+      ShowMessageById(683, 0);
+      CreateUndoProjekt(song_);
+      return 683;
+    }
+    middleBars_ = std::min(middleBars_, kSongWizardMaxBars);
+    for (int32_t u = 0; u < middleBars_; ++u) schedule_[static_cast<size_t>(u)] = RandomSubStyle();
+  } else if (command == kSongWizardAppend) {
+    RemoveEndPieces();
+    for (Instrument& in : instruments_) in.introPiece.clear();
+    introBars_ = 0;
+    endBars_ = ChoosePieces(false);
+    int32_t partSeconds = 0;
+    middleBars_ = ComputeMiddle(0, endBars_, &partSeconds);
+    if (middleBars_ == 0 && endBars_ == 0) {
+      TraceLog("Can't load any suitable wave files to append to song!\n");
+      ShowMessageById(683, 0);
+      CreateUndoProjekt(song_);
+      return 683;
+    }
+    const int32_t latest = LatestEnd();
+    for (Instrument& in : instruments_) in.position = latest, in.barsPlaced = 0;
+    size_t j = 0;
+    while (j < schedule_.size() && schedule_[j] != -1) ++j;
+    if (j >= schedule_.size()) return 0;  // the song holds the most bars there are
+    schedule_[j] = endSubStyle_ >= 0 ? endSubStyle_ : RandomSubStyle();
+    startBar = static_cast<int32_t>(j);
+    middleBars_ = std::min(middleBars_, kSongWizardMaxBars - startBar);
+    for (int32_t u = 1; u < middleBars_; ++u) schedule_[static_cast<size_t>(startBar + u)] = RandomSubStyle();
+  } else {
+    if (totalSeconds_ > 0) seconds_ = totalSeconds_;
+    introBars_ = ChoosePieces(true);
+    endBars_ = ChoosePieces(false);
+    middleBars_ = ComputeMiddle(introBars_, endBars_, nullptr);
+    for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+      if (!chosen_[static_cast<size_t>(i)]) continue;
+      ClearTrackRange(i);
+      Instrument& in = instruments_[static_cast<size_t>(i)];
+      in.position = -1;
+      in.endObject = nullptr;
+    }
+  }
+  FillSong(startBar);
+  if (command != kSongWizardMix) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < kSongWizardInstruments; ++i)
+      if (chosen_[static_cast<size_t>(i)]) names.push_back(pool_->GetInstrumentName(style_, i));
+    SaveInstrumentChoice(pool_->Name(), pool_->GetStyleName(style_), names);
+  }
+  return 0;
+}
+
+void CSongWizard::FillSong(int32_t startBar) {
+  runActive_ = true;
+  cancelled_ = false;
+  const int32_t bar = BarSamples();
+  for (Instrument& in : instruments_) in.currentWave.clear(), in.uses = 0, in.barsPlaced = 0;
+  int32_t firstChosen = -1;
+  for (int32_t i = 0; i < kSongWizardInstruments && firstChosen < 0; ++i)
+    if (chosen_[static_cast<size_t>(i)]) firstChosen = i;
+  if (introBars_ > 0 && firstChosen >= 0) {
+    const int32_t e = GetInstrumentEnd(firstChosen) + introBars_ * bar;
+    for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+      if (!chosen_[static_cast<size_t>(i)]) continue;
+      Instrument& in = instruments_[static_cast<size_t>(i)];
+      if (!in.introPiece.empty()) PlaceWave(i, in.introPiece, e, 0, true);
+      in.introPiece.clear();
+      in.position = e;
+    }
+  }
+  for (int32_t u = 0; u < middleBars_ && !cancelled_; ++u) {
+    for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+      if (cancelCheck_ && cancelCheck_()) {
+        cancelled_ = true;
+        break;
+      }
+      Instrument& in = instruments_[static_cast<size_t>(i)];
+      if (!chosen_[static_cast<size_t>(i)] || in.barsPlaced > u) continue;
+      const size_t slot = static_cast<size_t>((startBar + u) % kSongWizardMaxBars);
+      if (schedule_[slot] == -1) schedule_[slot] = RandomSubStyle();
+      const int32_t h = schedule_[slot];
+      const bool tonal = pool_->IsHarmonicInstrument(style_, i);
+      std::string wave;
+      if (tonal) {
+        if (in.uses > 0) {
+          std::string base;
+          SwParse(in.currentWave, &base, nullptr);
+          char name[MAX_PATH];
+          if (pool_->FindVariantFile(style_, i, name, base.c_str(), h))
+            wave = name;
+          else
+            TraceLog("Unusable pitch value in existing substyle\n");
+        }
+        if (wave.empty()) {
+          if (ChooseTonalWave(i, h, &wave)) in.uses = 4;
+        }
+      } else {
+        ChooseLoopWave(i, &wave);
+      }
+      if (!wave.empty()) {
+        in.currentWave = wave;
+        --in.uses;
+        std::string path = WavePath(i, wave);
+        int32_t cut = 0;
+        if (u + WaveBars(path) > middleBars_) {
+          std::vector<std::string> fitting;
+          for (int32_t k = 0; k < pool_->GetVariantListCount(style_, i, h); ++k) {
+            const std::string other = WavePath(i, pool_->GetVariantListEntry(style_, i, h, k));
+            if (u + WaveBars(other) <= middleBars_) fitting.push_back(other);
+          }
+          if (!fitting.empty())
+            path = fitting[static_cast<size_t>(std::rand()) % fitting.size()];
+          else
+            cut = middleBars_ - u;
+        }
+        const int32_t placed = InstrumentTrack(i) ? PlaceWave(i, path, -1, cut, false) : 0;
+        if (!InstrumentTrack(i))
+          TraceLog("%s(%ld) Failed to GetInstrumentSI (find track) for instrument: %s\n", "SongWizard2", 2196L,
+                   pool_->GetInstrumentName(style_, i).c_str());
+        if (placed == 0) {
+          TraceLog("Wizard failed to add file %s\n", path.c_str());
+          continue;
+        }
+        if (placed > 1 && tonal)
+          for (int32_t k = 1; k < placed && startBar + u + k < kSongWizardMaxBars; ++k)
+            schedule_[static_cast<size_t>(startBar + u + k)] = h;
+        in.barsPlaced += placed;
+      } else {
+        TraceLog("Couldn't get wave with correct tone\n");
+        int32_t next = u + 1;
+        while (next < middleBars_ && schedule_[static_cast<size_t>((startBar + next) % kSongWizardMaxBars)] == h) ++next;
+        in.position = GetInstrumentEnd(i) + (next - u) * bar;
+        in.barsPlaced = next;
+      }
+    }
+  }
+  if (!cancelled_) {
+    for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
+      Instrument& in = instruments_[static_cast<size_t>(i)];
+      if (!chosen_[static_cast<size_t>(i)] || in.endPiece.empty()) continue;
+      std::string piece = in.endPiece;
+      std::string base;
+      SwParse(in.currentWave, &base, nullptr);
+      for (int32_t k = 0; !base.empty() && k < pool_->GetEndFileCount(style_, i); ++k)
+        if (strcasecmp(pool_->GetEndFile(style_, i, k).c_str(), (base + "end.wav").c_str()) == 0)
+          piece = WavePath(i, base + "end.wav");
+      PlayListEntry* placed = nullptr;
+      PlaceWave(i, piece, -1, 0, false, &placed);
+      in.endObject = placed;
+    }
+    songExists_ = true;
+    int32_t first = INT32_MAX, last = 0;
+    for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
+      for (PlayListEntry* o : SwObjects(reinterpret_cast<SampleInfo*>(t)))
+        if (o->ple_Flags2 & PLE2_SONG_WIZARD) first = std::min(first, o->ple_StartZeit), last = std::max(last, o->ple_EndZeit);
+    const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
+    totalSeconds_ = first < last ? static_cast<int32_t>(std::lround(static_cast<double>(last - first) / rate)) : 0;
+  }
+  CreateUndoProjekt(song_);
+  SelectSongRange();
+  runActive_ = false;
+}

@@ -1,0 +1,261 @@
+// The song wizard's runs over a soundpool made here: a style "Pop" with a
+// drum instrument (loop families, an intro piece, family end pieces) and a
+// bass with harmonies (sub-styles 1 to 3), every wave one value so that the
+// song's mixdown tells which wave sounds where. 120 BPM: a bar is 2 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/output/BlockRenderer.h"
+#include "core/memory/MinList.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
+#include "wizards/songwizard/SongWizard2.h"
+#include "wizards/songwizard/SongWizardRun.h"
+#include "wizards/support/SoundtrackFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace soundtracktest;
+
+constexpr int32_t kBar = 2 * kStyleRate;  // 4 beats at 120 BPM
+
+struct PoolWave {
+  const char* instrument;
+  const char* file;
+  int32_t bars;
+  int16_t value;
+};
+
+// Drums: families "beat" (two files) and "fill", an intro, the family end
+// "beatend" and a plain end. Bass: sub-styles 1 to 3, two bars each.
+const PoolWave kPool[] = {
+    {"Drums", "beat1.wav", 1, 100},     {"Drums", "beat2.wav", 1, 200},  {"Drums", "fill1.wav", 1, 300},
+    {"Drums", "drumintro.wav", 1, 50},  {"Drums", "beatend.wav", 1, 70}, {"Drums", "bigend.wav", 2, 80},
+    {"Bass", "bass1.wav", 2, 1000},     {"Bass", "bass2.wav", 2, 2000},  {"Bass", "bass3.wav", 2, 3000},
+    {"Bass", "walk1.wav", 2, 4000},     {"Bass", "walk2.wav", 2, 5000},  {"Bass", "walk3.wav", 2, 6000},
+};
+
+class SongWizardRunTest : public SoundtrackMovieTest {
+ protected:
+  void SetUp() override {
+    SoundtrackMovieTest::SetUp();
+    std::memcpy(savedLocal_, ProgramSettings.SoundPoolHDDirectory, sizeof savedLocal_);
+    const fs::path root = fs::path(folder_) / "pools" / "Pool";
+    for (const PoolWave& w : kPool) {
+      fs::create_directories(root / "Pop" / w.instrument);
+      WriteConstantWave((root / "Pop" / w.instrument / w.file).string(), w.bars * kBar, w.value);
+    }
+    jxtest::WriteFileText((root / "Pop" / "BPM.inf").string(),
+                          "[HarmonyTable]\nInstrumentsWithHarmonies=Bass\nInstrumentsWithoutHarmonies=Drum*\n");
+    std::snprintf(ProgramSettings.SoundPoolHDDirectory, sizeof ProgramSettings.SoundPoolHDDirectory, "%s",
+                  (fs::path(folder_) / "pools").c_str());
+    ASSERT_EQ(1, pool_.GetSourceCount());
+    ASSERT_EQ(1, pool_.GetStyleCount());
+    pool_.SetCurrentStyle(0);
+    for (int32_t i = 0; i < pool_.GetInstrumentCount(0); ++i) index_[pool_.GetInstrumentName(0, i)] = i;
+    ASSERT_EQ(2u, index_.size());
+    std::srand(77);
+  }
+  void TearDown() override {
+    delete wizard_;
+    std::memcpy(ProgramSettings.SoundPoolHDDirectory, savedLocal_, sizeof savedLocal_);
+    SoundtrackMovieTest::TearDown();
+  }
+  // A song of three tracks before its instrument tracks "Drums" and "Bass".
+  CSongWizard* Wizard(int32_t tracks = 5) {
+    song_ = Movie(tracks, 120);
+    song_->pi_BPM = 125;  // the first wave gives the song its tempo
+    const char* names[] = {"Video", "Sound", "Titles", "Drums", "Bass"};
+    int i = 0;
+    for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n && i < 5; n = GetSucc(n), ++i)
+      std::snprintf(reinterpret_cast<SampleInfo*>(n)->si_TrackName, kTrackNameSize, "%s", names[i]);
+    wizard_ = new CSongWizard(&pool_, song_);
+    return wizard_;
+  }
+  std::vector<PlayListEntry*> Objects(const char* instrument) {
+    std::vector<PlayListEntry*> out;
+    SampleInfo* track = wizard_->InstrumentTrack(index_[instrument]);
+    if (!track) return out;
+    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
+      out.push_back(reinterpret_cast<PlayListEntry*>(n));
+    std::sort(out.begin(), out.end(),
+              [](const PlayListEntry* a, const PlayListEntry* b) { return a->ple_StartZeit < b->ple_StartZeit; });
+    return out;
+  }
+  // The song's mixdown, its left samples.
+  std::vector<int16_t> Mixdown(int32_t end) {
+    const std::string file = folder_ + "/song" + std::to_string(renders_++) + ".wav";
+    EXPECT_EQ(1, RenderMovieRangeToWave(song_, file.c_str(), 0, end, end, false, false, 0));
+    return ReadLeftSamples(file);
+  }
+  static int16_t ValueOf(const PlayListEntry* o) {
+    const std::string name = o->ple_SourceProjekt ? o->ple_SourceProjekt->pi_SourceFileName : "";
+    for (const PoolWave& w : kPool)
+      if (name.ends_with(std::string("/") + w.file)) return w.value;
+    return -1;
+  }
+
+  CGlobalCDSoundPoolInfo pool_;
+  std::map<std::string, int32_t> index_;
+  ProjektInfo* song_ = nullptr;
+  CSongWizard* wizard_ = nullptr;
+  int renders_ = 0;
+  char savedLocal_[sizeof ProgramSettings.SoundPoolHDDirectory] = {};
+};
+
+TEST_F(SongWizardRunTest, ANewSongIsIntroLoopsAndEndBarByBar) {
+  CSongWizard* w = Wizard();
+  w->ChooseInstrument(index_["Drums"], true);
+  w->ChooseInstrument(index_["Bass"], true);
+  w->SetSongSeconds(30);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardNew));
+  EXPECT_EQ(120, song_->pi_BPM) << "the waves' tempo";
+  // 30 s are 15 bars: intro 1, end 1 or 2, the middle on a multiple of 4.
+  EXPECT_EQ(1, w->IntroBars());
+  EXPECT_EQ(12, w->MiddleBars());
+  EXPECT_EQ(3, w->SubStyleCount()) << "the bass's sub-styles";
+  for (int32_t u = 0; u < 12; ++u) {
+    EXPECT_GE(w->Schedule()[static_cast<size_t>(u)], 1) << u;
+    EXPECT_LE(w->Schedule()[static_cast<size_t>(u)], 3) << u;
+  }
+  EXPECT_EQ(-1, w->Schedule()[12]);
+
+  // Drums: the intro ending at bar 1, loops without a gap to bar 13, then
+  // an end piece.
+  const auto drums = Objects("Drums");
+  ASSERT_GE(drums.size(), 3u);
+  EXPECT_EQ(50, ValueOf(drums.front()));
+  EXPECT_EQ(0, drums.front()->ple_StartZeit);
+  EXPECT_EQ(kBar, drums.front()->ple_EndZeit);
+  for (size_t i = 1; i < drums.size(); ++i) EXPECT_EQ(drums[i - 1]->ple_EndZeit, drums[i]->ple_StartZeit) << i;
+  const PlayListEntry* end = drums.back();
+  EXPECT_EQ(13 * kBar, end->ple_StartZeit);
+  EXPECT_TRUE(ValueOf(end) == 70 || ValueOf(end) == 80) << ValueOf(end);
+  for (size_t i = 1; i + 1 < drums.size(); ++i) EXPECT_TRUE(ValueOf(drums[i]) >= 100 && ValueOf(drums[i]) <= 300) << i;
+  // Bass: no intro of its own, so it starts where the intro ends; two-bar
+  // waves in the bar's sub-style, which holds for both their bars.
+  const auto bass = Objects("Bass");
+  ASSERT_EQ(6u, bass.size());
+  for (size_t i = 0; i < bass.size(); ++i) {
+    EXPECT_EQ(static_cast<int32_t>(1 + 2 * i) * kBar, bass[i]->ple_StartZeit) << i;
+    EXPECT_EQ(2 * kBar, bass[i]->ple_EndZeit - bass[i]->ple_StartZeit) << i;
+    const int32_t h = (ValueOf(bass[i]) / 1000 - 1) % 3 + 1;
+    EXPECT_EQ(h, w->Schedule()[2 * i]) << i;
+    EXPECT_EQ(h, w->Schedule()[2 * i + 1]) << i;
+  }
+  for (const auto* list : {&drums, &bass})
+    for (const PlayListEntry* o : *list) {
+      EXPECT_TRUE(o->ple_Flags2 & PLE2_SONG_WIZARD);
+      EXPECT_TRUE(o->ple_Flags2 & PLE2_GENERATED);
+      EXPECT_EQ(100, o->ple_StartOffset);
+      EXPECT_EQ(100, o->ple_EndOffset);
+    }
+  EXPECT_EQ((end->ple_EndZeit + kStyleRate / 2) / kStyleRate, w->GeneratedSeconds());
+
+  // The mixdown: in the middle of every bar the drum and the bass that lie
+  // there sound together.
+  const std::vector<int16_t> mix = Mixdown(end->ple_EndZeit);
+  ASSERT_EQ(static_cast<size_t>(end->ple_EndZeit), mix.size());
+  for (int32_t b = 0; b < end->ple_EndZeit / kBar; ++b) {
+    const int32_t at = b * kBar + kBar / 2;
+    int32_t want = 0;
+    for (const auto* list : {&drums, &bass})
+      for (const PlayListEntry* o : *list)
+        if (o->ple_StartZeit <= at && at < o->ple_EndZeit) want += ValueOf(o);
+    EXPECT_NEAR(want, mix[static_cast<size_t>(at)], 2) << "bar " << b;
+  }
+  // The choice is kept for the pool's style.
+  std::vector<std::string> entries;
+  ASSERT_TRUE(ReadStyleInstrumentTable(pool_.Name(), &entries));
+  ASSERT_FALSE(entries.empty());
+  EXPECT_TRUE(entries[0] == "Pop:Drums,Bass;" || entries[0] == "Pop:Bass,Drums;") << entries[0];
+}
+
+TEST_F(SongWizardRunTest, AnAppendedPartFollowsTheSongAndTakesTheEnd) {
+  CSongWizard* w = Wizard();
+  w->ChooseInstrument(index_["Drums"], true);
+  w->ChooseInstrument(index_["Bass"], true);
+  w->SetSongSeconds(30);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardNew));
+  const auto before = Objects("Drums");
+  const int32_t songEnd = before.back()->ple_StartZeit;  // where the end piece began
+  w->SetSongSeconds(10);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardAppend));
+  // 10 s are 5 bars: the end's bars and a middle of 4.
+  EXPECT_EQ(4, w->MiddleBars());
+  for (int32_t u = 12; u < 16; ++u) EXPECT_GE(w->Schedule()[static_cast<size_t>(u)], 1) << u;
+  EXPECT_EQ(-1, w->Schedule()[16]);
+  const auto drums = Objects("Drums");
+  for (size_t i = 1; i < drums.size(); ++i) EXPECT_EQ(drums[i - 1]->ple_EndZeit, drums[i]->ple_StartZeit) << i;
+  int ends = 0;
+  for (const PlayListEntry* o : drums) ends += ValueOf(o) == 70 || ValueOf(o) == 80;
+  EXPECT_EQ(1, ends) << "the first end piece went, the part has its own";
+  EXPECT_TRUE(ValueOf(drums.back()) == 70 || ValueOf(drums.back()) == 80);
+  EXPECT_EQ(songEnd + 4 * kBar, drums.back()->ple_StartZeit);
+  const auto bass = Objects("Bass");
+  EXPECT_EQ(songEnd + 4 * kBar, bass.back()->ple_EndZeit);
+}
+
+TEST_F(SongWizardRunTest, AMixRenewsOnlyTheChosenInstruments) {
+  CSongWizard* w = Wizard();
+  w->ChooseInstrument(index_["Drums"], true);
+  w->ChooseInstrument(index_["Bass"], true);
+  w->SetSongSeconds(30);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardNew));
+  const auto drums = Objects("Drums");
+  const std::vector<int32_t> schedule = w->Schedule();
+  w->ChooseInstrument(index_["Drums"], false);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardMix));
+  EXPECT_EQ(drums, Objects("Drums")) << "the drums stay as they were";
+  // The bass alone has no intro: its part starts at the song's left end and
+  // is as long as the song generated before.
+  const auto bass = Objects("Bass");
+  ASSERT_FALSE(bass.empty());
+  EXPECT_EQ(0, bass.front()->ple_StartZeit);
+  for (size_t i = 1; i < bass.size(); ++i) EXPECT_EQ(bass[i - 1]->ple_EndZeit, bass[i]->ple_StartZeit) << i;
+  EXPECT_EQ(w->MiddleBars() * kBar, bass.back()->ple_EndZeit);
+  for (size_t u = 0; u < 12; ++u) EXPECT_EQ(schedule[u], w->Schedule()[u]) << "the mix keeps the schedule";
+  for (size_t i = 0; i < bass.size(); ++i)
+    EXPECT_EQ((ValueOf(bass[i]) / 1000 - 1) % 3 + 1, w->Schedule()[2 * i]) << i;
+}
+
+TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
+  const struct {
+    std::vector<const char*> instruments;
+    int32_t tracks;  // instrument tracks of the song
+    int32_t seconds;
+    int32_t message;
+  } cases[] = {
+      {{}, 2, 30, 680},
+      {{"Drums", "Bass"}, 1, 30, 681},
+      {{"Drums"}, 2, 0, 682},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedRequesters requesters;
+    CSongWizard* w = Wizard(3 + c.tracks);
+    for (const char* name : c.instruments) w->ChooseInstrument(index_[name], true);
+    w->SetSongSeconds(c.seconds);
+    EXPECT_EQ(c.message, w->StartGeneration(kSongWizardNew));
+    EXPECT_FALSE(w->SongExists());
+    EXPECT_TRUE(Objects("Drums").empty());
+    ASSERT_EQ(1u, requesters.Shown().size());
+    delete wizard_;
+    wizard_ = nullptr;
+  }
+}
+
+}  // namespace
