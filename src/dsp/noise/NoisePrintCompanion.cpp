@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <strings.h>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "audiofx/kernels/FftAccess.h"
@@ -28,6 +30,7 @@
 #include "dsp/noise/NoiseSampleStore.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
+#include "model/records/Samples.h"
 #include "model/media/MediaProjekts.h"
 #include "audiofx/kernels/DialogPlayback.h"
 #include "platform/ui/CommDlg.h"
@@ -431,7 +434,27 @@ ProjektInfo* CDSP1::TakeNoisePrintAtPosition(CAudioEffect* denoiser, int32_t pos
 
 ProjektInfo* CDSP1::TakeNoisePrintFromSample(ProjektInfo* sample, PlayListEntry* object) {
   if (!sample || !object || !m_pWorkProject) return nullptr;
-  return TakeNoisePrintFromStretch(sample, 0, sample->pi_Size);
+  ProjektInfo* taken = TakeNoisePrintFromStretch(sample, 0, sample->pi_Size);
+  CVirtualDenoiser* denoiser = DenoiserOf(engine);
+  const int32_t rate = denoiser ? denoiser->GetSampleRate() : 0;
+  if (!taken || rate <= 0 || taken->pi_Periods <= 0 || rate == taken->pi_Periods) return taken;
+  // The print the denoiser uses is at its own rate. The copy is made afresh:
+  // the copy of an earlier take (of the same temporary name) is no copy of
+  // this one.
+  char file[kProjektPathSize] = {};
+  if (!GetNoiseSampleFilePath(taken, file, sizeof(file))) return taken;
+  std::error_code error;
+  std::filesystem::remove(ResampledNoiseSamplePath(file, rate), error);
+  WriteAllPagesOfProject(taken);
+  // Closed by the rate change once its copy exists, as its release would.
+  if (auto* first = reinterpret_cast<SampleInfo*>(taken->pi_SampleInfoList.mlh_Head); first && first->si_Users > 0)
+    UnLockSample(first);
+  ProjektInfo* resampled = GetResampledNoiseSample(taken, rate);
+  if (!resampled) return taken;
+  std::snprintf(resampled->pi_Title, sizeof(resampled->pi_Title), "%s", kNoisePrintEntry);
+  m_pOwnNoisePrintSample = m_pCurrentNoiseSample = resampled;
+  BackupNoisePrint(resampled);
+  return resampled;
 }
 
 bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {

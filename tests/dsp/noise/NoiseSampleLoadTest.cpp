@@ -23,7 +23,10 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
+#include "model/media/MediaProjekts.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Sample.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
 
@@ -195,4 +198,54 @@ TEST_F(NoiseSampleLoad, ASampleProjectIsBroughtToARateOnlyWhenAskedAndWhenItDiff
   EXPECT_EQ(other->pi_Periods, 22050);
   EXPECT_TRUE(std::filesystem::exists(folder / "Resam" / "carrier#22kHz.wav"));
   EXPECT_EQ(LoadSampleProject((folder / "missing.wav").string().c_str(), nullptr, false, 0, nullptr), nullptr);
+}
+
+TEST_F(NoiseSampleLoad, ANoisePrintTakenFromASampleAtAnotherRateIsAFreshCopyAtTheDenoisersRate) {
+  ASSERT_NE(companion_, nullptr);
+  const std::filesystem::path folder = jxtest::ScratchDir("work");
+  ASSERT_TRUE(NewMovie(1, 48000));
+  companion_->m_pWorkProject = movie_;
+  auto workSample = [&](const char* name, int32_t frames) {
+    WriteNoiseWave(folder / name, 44100, frames);
+    return LoadSampleProject((folder / name).string().c_str(), nullptr, false, 0, nullptr);
+  };
+  ProjektInfo* work = workSample("first.wav", 22050);
+  ASSERT_NE(work, nullptr);
+  PlayListEntry* object = AddObject(0, 0, 1000, reinterpret_cast<SampleInfo*>(work->pi_SampleInfoList.mlh_Head), 0);
+  object->ple_SourceProjekt = work;
+
+  // At the sample's own rate the taken sample is the print.
+  denoiser_->SetProperty(1, 44100);
+  ProjektInfo* same = companion_->TakeNoisePrintFromSample(work, object);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->pi_Periods, 44100);
+  EXPECT_EQ(same->pi_Size, 22050);
+
+  // At 48 kHz the print comes from the copy at that rate.
+  denoiser_->SetProperty(1, 48000);
+  ProjektInfo* taken = companion_->TakeNoisePrintFromSample(work, object);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->pi_Periods, 48000);
+  EXPECT_NEAR(taken->pi_Size, 24001, 1);
+  EXPECT_EQ(companion_->m_pOwnNoisePrintSample, taken);
+  EXPECT_EQ(companion_->m_pCurrentNoiseSample, taken);
+  EXPECT_EQ(companion_->SelectedName(), "NoisePrint");
+  EXPECT_EQ(FindNoiseSampleProjekt(), nullptr);  // the sample at 44.1 kHz is closed
+  const float* print = denoiser_->GetParameterFloatBuffer(11, 1024);
+  ASSERT_NE(print, nullptr);
+  double mean = 0.0;
+  for (int32_t k = 10; k < 1000; ++k) mean += print[k] / 990.0;
+  EXPECT_GT(mean, 1000.0);
+
+  // A later take of another length is copied again, not read from the
+  // earlier take's copy.
+  ProjektInfo* shorter = workSample("second.wav", 11025);
+  ASSERT_NE(shorter, nullptr);
+  ProjektInfo* again = companion_->TakeNoisePrintFromSample(shorter, object);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pi_Periods, 48000);
+  EXPECT_NEAR(again->pi_Size, 12001, 1);
+  companion_->ReleaseOwnNoisePrintSample();
+  EXPECT_EQ(companion_->m_pCurrentNoiseSample, nullptr);
+  object->ple_SourceProjekt = nullptr;
 }
