@@ -3,12 +3,16 @@
 // Sans) known to the text layout.
 #pragma once
 
+#include "core/memory/ProgramBase.h"
 #include "model/records/VideoEngineServices.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/gdi/GdiSurface.h"
@@ -38,6 +42,12 @@ class TitleTest : public EngineTest {
     // The hidden rich edit control the titles share lives until the program
     // ends; each test lets its own go.
     DestroyWindow(GetMainTitleRichEdit());
+    // The projects the code under test opened (the media of a template's
+    // titles, files a dialog read) go with the test's own, as the program
+    // deletes every project left at its end.
+    if (SampleBase)
+      for (ProjektInfo* projekt : NodeRange<ProjektInfo>(&SampleBase->sb_ProjektList, &SampleBase->sb_ProjektCount))
+        if (std::find(projekts_.begin(), projekts_.end(), projekt) == projekts_.end()) projekts_.push_back(projekt);
     EngineTest::TearDown();
   }
 
