@@ -63,6 +63,51 @@ class BdaEpgTest : public dvbfix::BdaTest {
     SetEpgCollectionMode(false);
     BdaTest::TearDown();
   }
+
+  static constexpr uint16_t kThree = 103;  // not in the stream: only the test's sections
+  // A third programme that only the test's sections feed, the one EPG
+  // channel; its sections go straight to the receiver's section streams.
+  void AddUnbroadcastProgramme() {
+    auto p = std::make_unique<DVB_PROGRAM>();
+    p->nProgramNumber = kThree;
+    p->strServiceName = "Three";
+    p->nEitSchedule = 1;
+    p->dwFlags |= kProgramEpgRequested;
+    controller_->m_Streams[0]->Programs.push_back(std::move(p));
+    ASSERT_NE(controller_->SectionsFilter(), nullptr);
+    hub_ = dynamic_cast<CSectionStreamHub*>(controller_->SectionsFilter()->Data());
+    ASSERT_NE(hub_, nullptr);
+  }
+  // Into the streams asked for; whether one took it.
+  bool Deliver(const dvbfix::Bytes& s) {
+    const size_t before = hub_->SectionsDelivered();
+    hub_->Deliver(0x12, s.data(), s.size());
+    return hub_->SectionsDelivered() > before;
+  }
+  // Runs `call` while the sections of `opening` are handed, one after the
+  // other, to the table's first-section read.
+  template <typename Call>
+  auto WhileOpening(const std::vector<dvbfix::Bytes>& opening, Call call) {
+    std::thread feeder([&] {
+      for (const dvbfix::Bytes& s : opening)
+        if (!jxtest::PollUntil([&] { return Deliver(s); })) return;
+    });
+    const auto result = call();
+    feeder.join();
+    return result;
+  }
+  // A schedule section of the third programme with one event.
+  static dvbfix::Bytes Three(uint8_t table, uint8_t number, uint8_t last, int event, uint8_t lastTable = 0) {
+    dvbfix::Bytes b = dvbfix::EitSection(table, kThree, number, last, last, {dvbfix::FixtureEvent(kThree, event)});
+    if (lastTable) {
+      b[13] = lastTable;
+      const uint32_t crc = dvbfix::BitCrc32(b.data(), b.size() - 4);
+      for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    }
+    return b;
+  }
+
+  CSectionStreamHub* hub_ = nullptr;
 };
 
 TEST_F(BdaEpgTest, ScheduleIsCollectedIntoTheStoreAndHandedToTheGuide) {
@@ -104,25 +149,8 @@ TEST_F(BdaEpgTest, ScheduleIsCollectedIntoTheStoreAndHandedToTheGuide) {
 TEST_F(BdaEpgTest, DamagedSectionsLeaveTheCollectedScheduleUnchanged) {
   using dvbfix::Bytes;
   CBDACaptureCtrl& c = *controller_;
-  constexpr uint16_t kThree = 103;  // not in the stream: only the test's sections
-  {
-    auto p = std::make_unique<DVB_PROGRAM>();
-    p->nProgramNumber = kThree;
-    p->strServiceName = "Three";
-    p->nEitSchedule = 1;
-    p->dwFlags |= kProgramEpgRequested;
-    c.m_Streams[0]->Programs.push_back(std::move(p));
-  }
-  ASSERT_NE(c.SectionsFilter(), nullptr);
-  auto* hub = dynamic_cast<CSectionStreamHub*>(c.SectionsFilter()->Data());
-  ASSERT_NE(hub, nullptr);
-  // Into the collection's stream; whether a stream took it.
-  auto deliver = [&](const Bytes& s) {
-    const size_t before = hub->SectionsDelivered();
-    hub->Deliver(0x12, s.data(), s.size());
-    return hub->SectionsDelivered() > before;
-  };
-
+  AddUnbroadcastProgramme();
+  auto deliver = [&](const Bytes& s) { return Deliver(s); };
   auto good = [](uint8_t number) {
     return dvbfix::EitSection(0x50, kThree, number, 1, 1, {dvbfix::FixtureEvent(kThree, 10 + number)});
   };
@@ -135,13 +163,7 @@ TEST_F(BdaEpgTest, DamagedSectionsLeaveTheCollectedScheduleUnchanged) {
     b.resize(count);
     return b;
   };
-  auto lastTableId = [&](uint8_t id) {
-    Bytes b = intruder(0x50, kThree, 1, 1, 1);
-    b[13] = id;
-    const uint32_t crc = dvbfix::BitCrc32(b.data(), b.size() - 4);
-    for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    return b;
-  };
+  auto lastTableId = [&](uint8_t id) { return Three(0x50, 1, 1, 7, id); };
   struct Case {
     const char* what;
     std::function<Bytes()> make;
@@ -184,13 +206,7 @@ TEST_F(BdaEpgTest, DamagedSectionsLeaveTheCollectedScheduleUnchanged) {
       std::vector<Bytes> opening;
       if (first) opening.push_back(k.make());
       opening.push_back(good(0));
-      std::thread feeder([&] {
-        for (const Bytes& s : opening)
-          if (!jxtest::PollUntil([&] { return deliver(s); })) return;
-      });
-      const BOOL requested = c.RequestEPGInfo(from, from + 86400);
-      feeder.join();
-      ASSERT_TRUE(requested);
+      ASSERT_TRUE(WhileOpening(opening, [&] { return c.RequestEPGInfo(from, from + 86400); }));
 
       int percent = -1;
       ASSERT_TRUE(deliver(good(0)));
@@ -213,6 +229,35 @@ TEST_F(BdaEpgTest, DamagedSectionsLeaveTheCollectedScheduleUnchanged) {
       EXPECT_EQ(guide.titles.size(), 1u);
     }
   }
+}
+
+// The sections' last table id leads the collection on to the schedule's next
+// table, read anew from its first section; the store gets both tables' events.
+TEST_F(BdaEpgTest, TheCollectionGoesOnToTheLastTableTheSectionsName) {
+  CBDACaptureCtrl& c = *controller_;
+  AddUnbroadcastProgramme();
+  SetEpgCollectionMode(true);
+  ASSERT_TRUE(c.SetFirstEpgInfoChannel());
+  const time_t from = 1798588800;  // 2026-12-30 00:00 UTC
+  ASSERT_TRUE(WhileOpening({Three(0x50, 0, 1, 10, 0x51)}, [&] { return c.RequestEPGInfo(from, from + 86400); }));
+  int percent = -1;
+  ASSERT_TRUE(Deliver(Three(0x50, 0, 1, 10, 0x51)));
+  EXPECT_FALSE(c.GetEPGRequestState(&percent));
+  EXPECT_EQ(percent, 87);
+  ASSERT_TRUE(Deliver(Three(0x50, 1, 1, 11, 0x51)));
+  // The first table is whole: the next one is asked for, from nothing.
+  EXPECT_FALSE(WhileOpening({Three(0x51, 0, 0, 12)}, [&] { return c.GetEPGRequestState(&percent); }));
+  EXPECT_EQ(percent, 0);
+  EXPECT_FALSE(std::filesystem::exists(EpgStoreFile(kThree)));
+  ASSERT_TRUE(Deliver(Three(0x51, 0, 0, 12)));
+  EXPECT_TRUE(c.GetEPGRequestState(&percent));
+  EXPECT_EQ(percent, 100);
+
+  Guide guide;
+  c.GetEvents(&guide);
+  std::vector<std::string> got = guide.titles[kThree];
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"Beta show 10", "Beta show 11", "Beta show 12"}));
 }
 
 TEST_F(BdaEpgTest, BackgroundThreadDeliversThePresentEvent) {
