@@ -3,8 +3,9 @@
 // (a movie written by the program's own movie writer: "SO_", "SV_" and "D_"
 // tracks, emotion markers that cut the music into patterns, one object
 // group per pattern) and the loop and preview waves the arrangement plays,
-// synthesised here at the style's tempo and key. Every run gives the same
-// bytes of the waves and the same arrangement.
+// synthesised here at the style's tempo and key; and a demonstration
+// soundpool for the song wizard. Every run gives the same bytes of the waves
+// and the same arrangement.
 //   jx_make_styles <folder>
 #include <cmath>
 #include <cstdint>
@@ -221,6 +222,42 @@ bool MakeStyle(const Style& style, const fs::path& folder) {
   return ok && static_cast<bool>(inf);
 }
 
+// The demonstration soundpool below <folder>/Soundpool/Demo Loops: style
+// "Groove" at 120 BPM with drums (loop families "beat" and "fill", an intro,
+// the family end "beatend"), a bass and pads with harmonies in sub-styles 1
+// to 3 (the numbers their names end in), an intro and an end of the pads
+// that fit any sub-style (no number).
+bool MakeSoundpool(const fs::path& root) {
+  constexpr int kTempo = 120;
+  const fs::path style = root / "Groove";
+  struct Wave {
+    const char* instrument;
+    const char* file;
+    Instrument sound;
+    int beats, chord;
+  };
+  const Instrument drums{"Drums", "", 0, 2, 0.3}, bass{"Bass", "", 65.41, 1, 0.3}, pads{"Pads", "", 261.63, 0, 0.18};
+  const Wave waves[] = {
+      {"Drums", "beat1.wav", drums, 8, 0},     {"Drums", "beat2.wav", drums, 8, 0},
+      {"Drums", "fill1.wav", drums, 4, 0},     {"Drums", "drumintro.wav", drums, 8, 0},
+      {"Drums", "beatend.wav", drums, 4, 0},   {"Bass", "bass1.wav", bass, 8, 0},
+      {"Bass", "bass2.wav", bass, 8, 5},       {"Bass", "bass3.wav", bass, 8, 7},
+      {"Bass", "walk1.wav", bass, 4, 12},      {"Bass", "walk2.wav", bass, 4, 17},
+      {"Bass", "walk3.wav", bass, 4, 19},      {"Pads", "pad1.wav", pads, 16, 0},
+      {"Pads", "pad2.wav", pads, 16, 5},       {"Pads", "pad3.wav", pads, 16, 7},
+      {"Pads", "padintro.wav", pads, 8, 0},    {"Pads", "padend.wav", pads, 8, 0},
+  };
+  bool ok = true;
+  uint32_t seed = 1;
+  for (const Wave& w : waves) {
+    fs::create_directories(style / w.instrument);
+    ok = WriteWave(style / w.instrument / w.file, Synthesise(w.sound, kTempo, w.beats, w.chord, seed++ * 7919)) && ok;
+  }
+  std::ofstream inf(style / "BPM.inf");
+  inf << "[HarmonyTable]\nInstrumentsWithHarmonies=Bass;Pads\nInstrumentsWithoutHarmonies=Drum*\n";
+  return ok && static_cast<bool>(inf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +278,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "jx_make_styles: %s failed\n", style.name);
       ++failed;
     }
+  if (!MakeSoundpool(fs::path(argv[1]) / "Soundpool" / "Demo Loops")) {
+    std::fprintf(stderr, "jx_make_styles: the soundpool failed\n");
+    ++failed;
+  }
   FreeProgramBase();
   return failed == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "platform/win/Folders.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -256,6 +258,68 @@ TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
     delete wizard_;
     wizard_ = nullptr;
   }
+}
+
+// The program folder's demonstration soundpool, as the style generator
+// makes it: a song of a minute from its drums, bass and pads.
+TEST_F(SongWizardRunTest, TheDemonstrationSoundpoolMakesASong) {
+  std::snprintf(ProgramSettings.SoundPoolHDDirectory, sizeof ProgramSettings.SoundPoolHDDirectory, "%s/Soundpool",
+                JxProgramDir().c_str());
+  CGlobalCDSoundPoolInfo demo;
+  ASSERT_EQ(1, demo.GetSourceCount());
+  ASSERT_EQ(1, demo.GetStyleCount());
+  EXPECT_EQ("Groove", demo.GetStyleName(0));
+  demo.SetCurrentStyle(0);
+  song_ = Movie(6, 120);
+  const char* names[] = {"Video", "Sound", "Titles", "Drums", "Bass", "Pads"};
+  int t = 0;
+  for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n; n = GetSucc(n), ++t)
+    std::snprintf(reinterpret_cast<SampleInfo*>(n)->si_TrackName, kTrackNameSize, "%s", names[t]);
+  wizard_ = new CSongWizard(&demo, song_);
+  ASSERT_EQ(3, demo.GetInstrumentCount(0));
+  for (int32_t i = 0; i < 3; ++i) wizard_->ChooseInstrument(i, true);
+  wizard_->SetSongSeconds(60);
+  ASSERT_EQ(0, wizard_->StartGeneration(kSongWizardNew));
+  EXPECT_EQ(3, wizard_->SubStyleCount());
+  EXPECT_EQ(2, wizard_->IntroBars()) << "the drums' and the pads' intro";
+  EXPECT_EQ(2, wizard_->EndBars()) << "the pads' end";
+  // 60 s are 30 bars: intro 2, end 2, a middle of 26 on a multiple of 4.
+  const int32_t middle = wizard_->MiddleBars();
+  EXPECT_TRUE(middle == 24 || middle == 28) << middle;
+  int32_t end = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    SampleInfo* track = wizard_->InstrumentTrack(i);
+    ASSERT_NE(nullptr, track) << i;
+    std::vector<PlayListEntry*> objects;
+    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
+      objects.push_back(reinterpret_cast<PlayListEntry*>(n));
+    ASSERT_FALSE(objects.empty()) << names[3 + i];
+    std::sort(objects.begin(), objects.end(),
+              [](const PlayListEntry* a, const PlayListEntry* b) { return a->ple_StartZeit < b->ple_StartZeit; });
+    // The bass has no intro: it starts where the others' intros end.
+    const bool intro = demo.GetInstrumentName(0, i) != "Bass";
+    EXPECT_EQ(intro ? 0 : 2 * kBar, objects.front()->ple_StartZeit) << demo.GetInstrumentName(0, i);
+    for (size_t k = 1; k < objects.size(); ++k)
+      EXPECT_EQ(objects[k - 1]->ple_EndZeit, objects[k]->ple_StartZeit) << names[3 + i] << " " << k;
+    end = std::max(end, objects.back()->ple_EndZeit);
+  }
+  EXPECT_EQ((2 + middle + 2) * kBar, end) << "intro, middle and end";
+  EXPECT_EQ((2 + middle + 2) * 2, wizard_->GeneratedSeconds());
+  // Every bar sounds, nowhere clipped.
+  const std::vector<int16_t> mix = Mixdown(end);
+  ASSERT_EQ(static_cast<size_t>(end), mix.size());
+  for (int32_t b = 0; b < end / kBar; ++b) {
+    double sum = 0;
+    int32_t peak = 0;
+    for (int32_t k = b * kBar; k < (b + 1) * kBar; ++k) {
+      sum += double(mix[static_cast<size_t>(k)]) * mix[static_cast<size_t>(k)];
+      peak = std::max<int32_t>(peak, std::abs(mix[static_cast<size_t>(k)]));
+    }
+    EXPECT_GT(std::sqrt(sum / kBar), 1000) << "bar " << b;
+    EXPECT_LT(peak, 32000) << "bar " << b;
+  }
+  delete wizard_;
+  wizard_ = nullptr;
 }
 
 }  // namespace
