@@ -101,6 +101,20 @@ bool HasExtension(const std::string& file, const char* extension) {
   return file.size() >= n && strcasecmp(file.c_str() + file.size() - n, extension) == 0;
 }
 
+// The template's effects are added to the object's: an effect the template
+// leaves off keeps the object's switch and value.
+void MergeWith(PlayListEntry* o, const EffectSnapshot& before) {
+  constexpr int kBits = 128;
+  constexpr int kValues = static_cast<int>(sizeof before.values / sizeof before.values[0]);
+  for (int id = 0; id < kBits; ++id) {
+    if (!o->ple_GraphicFlags3.Test(id)) {
+      if (before.sfx.Test(id)) o->ple_GraphicFlags3.Set(id);
+      if (id < kValues) o->ple_EffectValues[id] = before.values[id];
+    }
+    if (!o->ple_RFXActive.Test(id) && before.rfx.Test(id)) o->ple_RFXActive.Set(id);
+  }
+}
+
 int32_t FreeAttachmentId(ProjektInfo* movie) {
   int32_t id = 0;
   for (SampleInfo* track : TracksOf(movie))
@@ -211,6 +225,7 @@ bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry*
   const EffectSnapshot before = Take(object);
   const std::vector<PlayListEntry*> old = AllObjectsOf(movie);
   if (ApplyTemplateFileToObject(object, file.c_str(), true, true) != 1) return false;
+  MergeWith(object, before);
   // The objects the template brought hang on the object from now on.
   const std::set<PlayListEntry*> known(old.begin(), old.end());
   int32_t attachment = 0;

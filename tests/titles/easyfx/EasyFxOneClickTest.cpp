@@ -141,13 +141,18 @@ TEST_F(EasyFxOneClickTest, ApplyToAllCarriesTheOneClickTemplateToTheOtherObjects
   PlayListEntry* second = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
   CEasyFxDialog* editor = OpenWithFiles();
   ASSERT_NE(editor, nullptr);
+  // The template adds its saturation to the object's own gamma.
+  SetEffectSliderValue(video_, FX_BRIGHT_GAMMA, 30);
   Click(editor, 4476);
+  EXPECT_EQ(GetEffectSliderValue(video_, FX_BRIGHT_GAMMA), 30);
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_SATURATION), 80);
   ScriptedRequesters requesters;
   Click(editor, 4469);
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_NE(requesters.Shown()[0].text.find("another 1 objects"), std::string::npos);
   EXPECT_EQ(GetObjectCfxTemplateName(second), Vivid());
   EXPECT_EQ(GetEffectSliderValue(second, RFX_SATURATION), 80);
+  EXPECT_EQ(GetEffectSliderValue(second, FX_BRIGHT_GAMMA), 30) << "the edited object's settings, then its template";
 }
 
 TEST_F(EasyFxOneClickTest, AutoSetsGammaAndContrastFromThePictureAtTheCursor) {
