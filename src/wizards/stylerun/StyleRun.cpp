@@ -939,6 +939,7 @@ void CVideoStyleRun::ApplyIntro(VideoStyle* style) {
       }
       shownStart_ = rangeStart_;
       UpdateRangeFromObjects();
+      SetGroupSoundVolume(movie_, intro->ple_GroupId, musicFactor_);
       if (ownIntroText_) ApplyIntroTextToTitle();
     }
     return;
@@ -998,7 +999,10 @@ void CVideoStyleRun::ApplyExtro(VideoStyle* style) {
     }
     PlayListEntry* extro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeEnd_, movie_, 2,
                                                 true, 0, 0x1100, -1);
-    if (extro) shownEnd_ = std::max<int32_t>(shownEnd_ + room, extro->ple_EndZeit);
+    if (extro) {
+      shownEnd_ = std::max<int32_t>(shownEnd_ + room, extro->ple_EndZeit);
+      SetGroupSoundVolume(movie_, extro->ple_GroupId, musicFactor_);
+    }
     return;
   }
 }
@@ -1779,6 +1783,7 @@ void CVideoStyleRun::ApplyCombinationEffects(VideoStyle* style, SampleInfo* trac
         o->ple_WizardFlags |= WIZ_HANDLED;
       }
     }
+    SetGroupSoundVolume(movie_, o->ple_GroupId, videoSoundFactor_);
     RaiseEntryWeights(style);
     PollEscape();
     o = next;
@@ -1790,6 +1795,7 @@ void CVideoStyleRun::InsertBetween(PlayListEntry* object, VideoStyle* style, Vid
   PlayListEntry* inserted = InsertStyleEntry(movie_, object, style, entry, 0);
   object->ple_WizardFlags &= ~WIZ_INSERT;
   if (!inserted) return;
+  SetGroupSoundVolume(movie_, inserted->ple_GroupId, videoSoundFactor_);
   UpdateRangeFromObjects();
   ApplyEntryTransitions(inserted, entry);
 }

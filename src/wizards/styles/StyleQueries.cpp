@@ -12,6 +12,7 @@
 #include "core/memory/MinList.h"
 #include "formats/import/ImportController.h"
 #include "formats/services/OggBeatMarkers.h"
+#include "model/edit/TempoVolume.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Markers.h"
 #include "model/records/Lookups.h"
@@ -448,6 +449,30 @@ int32_t FindNthMarker(ProjektInfo* media, int32_t from, int32_t to, int32_t n, i
     if (++seen == n) return marker->mle_StartSample;
   }
   return -1;
+}
+
+PlayListEntry** CollectGroupSoundObjects(ProjektInfo* movie, int32_t groupId, int32_t* count) {
+  if (count) *count = 0;
+  if (!movie || groupId == 0) return nullptr;
+  std::vector<PlayListEntry*> found;
+  for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t; t = GetSucc(t))
+    for (MinNode* node = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); node; node = GetSucc(node)) {
+      auto* object = reinterpret_cast<PlayListEntry*>(node);
+      if (object->ple_GroupId == groupId && (WizardObjectKind(object) & KIND_SOUND)) found.push_back(object);
+    }
+  if (found.empty()) return nullptr;
+  auto* objects = new PlayListEntry*[found.size()];
+  std::copy(found.begin(), found.end(), objects);
+  if (count) *count = static_cast<int32_t>(found.size());
+  return objects;
+}
+
+void SetGroupSoundVolume(ProjektInfo* movie, int32_t groupId, double factor) {
+  if (groupId <= 0 || factor == -1.0) return;
+  int32_t count = 0;
+  PlayListEntry** objects = CollectGroupSoundObjects(movie, groupId, &count);
+  for (int32_t i = 0; i < count; ++i) SetObjectVolumeFloat(objects[i], factor, false);
+  delete[] objects;
 }
 
 double GetStyleFitFactor(ProjektInfo* movie, SampleInfo* track, int64_t target) {

@@ -86,6 +86,10 @@ int32_t GetAverageBarLength(ProjektInfo* movie, PlayListEntry* music);
 int32_t FindNearestBarOrBeat(ProjektInfo* media, int32_t position, int32_t from, int32_t to, bool beatMayWin);
 int32_t FindNthMarker(ProjektInfo* media, int32_t from, int32_t to, int32_t n, int32_t type);
 int32_t GetTransitionAlignOffset(VideoStyle* style, const VideoStyleEntry* entry, PlayListEntry* object);
+// The sound objects of every track in the group (a heap array, delete[];
+// null when none), and their volume set to the factor (-1.0: left alone).
+PlayListEntry** CollectGroupSoundObjects(ProjektInfo* movie, int32_t groupId, int32_t* count);
+void SetGroupSoundVolume(ProjektInfo* movie, int32_t groupId, double factor);
 // The factor by which the style range's objects stretch so that the movie
 // lasts `target` (the music): fixed objects (WIZ_END_ALIGNED) keep their
 // length, the transitions and the insertions still to come are allowed for;

@@ -603,6 +603,24 @@ TEST_F(StyleRunTest, MusicStepLaysTheSongsTheMovieNeeds) {
   }
 }
 
+// The balance fader below its middle turns down the clips' own sound: each
+// styled object's group sound takes the video sound factor, music or not.
+TEST_F(StyleRunTest, TheBalanceSetsTheVolumeOfEachStyledClipsSound) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  ASSERT_NE(LayClip(movie, "a.avi", 3, 0, true), nullptr);
+  ASSERT_NE(LayClip(movie, "b.avi", 3, 3 * kRate, true), nullptr);
+  const auto sounds = TrackObjects(movie, 1);
+  ASSERT_EQ(2u, sounds.size()) << "the clips' sound";
+  for (PlayListEntry* sound : sounds) ASSERT_NE(0, sound->ple_GroupId);
+  LoadStyleText(movie, "[Style]\nname=Balance\n[1]\nname=mix\ntype=11\n");
+  ASSERT_TRUE(SelectVideoStyleByName("Balance"));
+  CVideoStyleRun run(movie);
+  run.options.balance = 25;  // the video sound at half
+  ASSERT_EQ(StyleRunResult::Done, run.ApplyStyle());
+  for (PlayListEntry* sound : TrackObjects(movie, 1)) EXPECT_NEAR(65535 / 2, sound->ple_Volume, 2);
+  run.Keep();
+}
+
 // Music longer than the styled movie ends with it, fading out; a muting
 // style silences the clips' own sound inside the range.
 TEST_F(StyleRunTest, MusicEndsWithTheMovieAndMutingSilencesTheClips) {
