@@ -68,6 +68,21 @@ class ScriptedSections : public IMpeg2Data {
     }
     return false;
   }
+  // A section larger than the buffer of the newest open stream on `pid`:
+  // the stream reports a failed read, as the receiver's streams do.
+  bool DeliverTooLarge(uint16_t pid) {
+    for (auto it = streams.rbegin(); it != streams.rend(); ++it) {
+      Stream& s = **it;
+      if (s.pid != pid || s.released) continue;
+      if (!s.pending) return false;
+      s.pending->dwSizeOfDataRead = 0;
+      s.pending->hr = E_FAIL;
+      s.pending = nullptr;
+      SetEvent(s.event);
+      return true;
+    }
+    return false;
+  }
   std::vector<std::unique_ptr<Stream>> streams;
 };
 
@@ -300,6 +315,24 @@ TEST_F(EventWorker, DamagedSectionsDoNotKeepARequestAlive) {
   EXPECT_TRUE(worker.CurrentDone());
   EXPECT_EQ(worker.CurrentEventCount(), 0u);
   EXPECT_TRUE(sections.streams[0]->released);
+}
+
+// A section the buffer could not hold is passed over: the buffer is handed
+// back, and the request goes on with the sections after it.
+TEST_F(EventWorker, ASectionTooLargeForTheBufferIsPassedOver) {
+  ScriptedSections sections;
+  CEventWorkerThread worker(&sections, &alpha_, clock_.Make());
+  ASSERT_EQ(worker.StartCurrentRequest(), 1);
+  ASSERT_TRUE(sections.DeliverTooLarge(0x12));
+  worker.UpdateCurrentRequest();
+  EXPECT_FALSE(worker.CurrentDone());
+  for (uint8_t n : {0, 1}) {
+    ASSERT_TRUE(sections.Deliver(
+        0x12, dvbfix::EitSection(0x4E, dvbfix::kAlpha, n, 1, 1, {dvbfix::FixtureEvent(dvbfix::kAlpha, n)})));
+    worker.UpdateCurrentRequest();
+  }
+  EXPECT_TRUE(worker.CurrentDone());
+  EXPECT_EQ(worker.CurrentEventCount(), 2u);
 }
 
 TEST_F(EventWorker, CurrentRequestCollectsPresentAndFollowing) {
