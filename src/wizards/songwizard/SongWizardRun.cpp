@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "core/log/Logger.h"
@@ -88,6 +89,47 @@ void SwParse(const std::string& file, std::string* base, int32_t* number) {
 
 CSongWizard::CSongWizard(CSoundPoolInfo* pool, ProjektInfo* song)
     : pool_(pool), song_(song), schedule_(kSongWizardMaxBars, -1) {}
+
+int32_t CSongWizard::InstrumentTrackCount() const {
+  int32_t index = 0, tracks = 0;
+  for (MinNode* n = song_ ? GetHead(&song_->pi_SampleInfoList) : nullptr; n; n = GetSucc(n), ++index) tracks += index >= 3;
+  return tracks;
+}
+
+void CSongWizard::RestoreInstrumentChoice() {
+  if (!pool_) return;
+  style_ = pool_->GetCurrentStyle();
+  const int32_t count = std::min(pool_->GetInstrumentCount(style_), kSongWizardInstruments);
+  std::vector<std::string> entries;
+  const std::string styleName = pool_->GetStyleName(style_);
+  bool found = false;
+  if (ReadStyleInstrumentTable(pool_->Name(), &entries))
+    for (const std::string& e : entries)
+      found = found || (e.size() > styleName.size() && e[styleName.size()] == ':' &&
+                        strncasecmp(e.c_str(), styleName.c_str(), styleName.size()) == 0);
+  if (found) {
+    chosen_.fill(false);
+    for (const std::string& name : ::RestoreInstrumentChoice(entries, styleName))
+      for (int32_t i = 0; i < count; ++i)
+        if (strcasecmp(pool_->GetInstrumentName(style_, i).c_str(), name.c_str()) == 0) chosen_[static_cast<size_t>(i)] = true;
+  } else {
+    chosen_.fill(false);
+    const int32_t wanted = std::min(InstrumentTrackCount(), 5);
+    int32_t checked = 0;
+    for (int32_t i = 0; i < count && checked < wanted; ++i) {
+      const std::string name = pool_->GetInstrumentName(style_, i);
+      bool skipped = false;
+      for (const char* prefix : {"VIP", "DUZ", "QPD", "FX"})
+        skipped = skipped || strncmp(name.c_str(), prefix, std::strlen(prefix)) == 0;
+      if (skipped) continue;
+      chosen_[static_cast<size_t>(i)] = true;
+      ++checked;
+    }
+  }
+  bool any = false;
+  for (bool c : chosen_) any = any || c;
+  if (!any && count > 0) chosen_[0] = true;
+}
 
 void CSongWizard::ChooseInstrument(int32_t instrument, bool chosen) {
   if (instrument >= 0 && instrument < kSongWizardInstruments) chosen_[static_cast<size_t>(instrument)] = chosen;
@@ -223,6 +265,8 @@ int32_t CSongWizard::PlaceWave(int32_t instrument, const std::string& path, int3
   object->ple_StartOffset = 100;
   object->ple_EndOffset = 100;
   object->ple_Flags2 |= PLE2_SONG_WIZARD | PLE2_GENERATED;
+  int32_t poolStyle = -1, poolInstrument = -1;
+  if (pool_->FindStyleAndInstrument(path.c_str(), &poolStyle, &poolInstrument)) CheckSoundpoolHarmonyEntry(object);
   if (!alignEnd) instruments_[static_cast<size_t>(instrument)].position = object->ple_EndZeit;
   if (placed) *placed = object;
   const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
@@ -312,10 +356,9 @@ int32_t CSongWizard::StartGeneration(int32_t command) {
     TraceLog("No Style selected\n");
     return 0;
   }
-  int32_t chosen = 0, tracks = 0;
+  int32_t chosen = 0;
   for (int32_t i = 0; i < kSongWizardInstruments; ++i) chosen += chosen_[static_cast<size_t>(i)];
-  int32_t index = 0;
-  for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n; n = GetSucc(n), ++index) tracks += index >= 3;
+  const int32_t tracks = InstrumentTrackCount();
   if (chosen > tracks) {
     TraceLog("Too many instruments selected\n");
     ShowMessageById(681, 0);

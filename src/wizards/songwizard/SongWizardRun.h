@@ -32,6 +32,11 @@ class CSongWizard {
   CSongWizard(const CSongWizard&) = delete;
   CSongWizard& operator=(const CSongWizard&) = delete;
 
+  // The choice for the pool's current style: the instruments its stored
+  // entry names; without one the first instruments (none whose name begins
+  // with "VIP", "DUZ", "QPD" or "FX") up to the song's instrument tracks, at
+  // most 5; instrument 0 when that chose none.
+  void RestoreInstrumentChoice();
   void ChooseInstrument(int32_t instrument, bool chosen);
   bool IsInstrumentChosen(int32_t instrument) const;
   void SetSongSeconds(int32_t seconds) { seconds_ = seconds; }
@@ -57,6 +62,7 @@ class CSongWizard {
   // like it; null without one.
   SampleInfo* InstrumentTrack(int32_t instrument) const;
   int32_t BarSamples() const;
+  int32_t InstrumentTrackCount() const;
 
  private:
   struct Instrument {

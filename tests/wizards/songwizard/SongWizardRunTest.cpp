@@ -42,12 +42,14 @@ struct PoolWave {
 };
 
 // Drums: families "beat" (two files) and "fill", an intro, the family end
-// "beatend" and a plain end. Bass: sub-styles 1 to 3, two bars each.
+// "beatend" and a plain end. Bass: sub-styles 1 to 3, two bars each. An
+// effects instrument and keys that the runs leave alone.
 const PoolWave kPool[] = {
     {"Drums", "beat1.wav", 1, 100},     {"Drums", "beat2.wav", 1, 200},  {"Drums", "fill1.wav", 1, 300},
     {"Drums", "drumintro.wav", 1, 50},  {"Drums", "beatend.wav", 1, 70}, {"Drums", "bigend.wav", 2, 80},
     {"Bass", "bass1.wav", 2, 1000},     {"Bass", "bass2.wav", 2, 2000},  {"Bass", "bass3.wav", 2, 3000},
     {"Bass", "walk1.wav", 2, 4000},     {"Bass", "walk2.wav", 2, 5000},  {"Bass", "walk3.wav", 2, 6000},
+    {"FXhits", "hit1.wav", 1, 10},      {"Keys", "keys1.wav", 1, 20},
 };
 
 class SongWizardRunTest : public SoundtrackMovieTest {
@@ -68,7 +70,7 @@ class SongWizardRunTest : public SoundtrackMovieTest {
     ASSERT_EQ(1, pool_.GetStyleCount());
     pool_.SetCurrentStyle(0);
     for (int32_t i = 0; i < pool_.GetInstrumentCount(0); ++i) index_[pool_.GetInstrumentName(0, i)] = i;
-    ASSERT_EQ(2u, index_.size());
+    ASSERT_EQ(4u, index_.size());
     std::srand(77);
   }
   void TearDown() override {
@@ -232,6 +234,36 @@ TEST_F(SongWizardRunTest, AMixRenewsOnlyTheChosenInstruments) {
   for (size_t u = 0; u < 12; ++u) EXPECT_EQ(schedule[u], w->Schedule()[u]) << "the mix keeps the schedule";
   for (size_t i = 0; i < bass.size(); ++i)
     EXPECT_EQ((ValueOf(bass[i]) / 1000 - 1) % 3 + 1, w->Schedule()[2 * i]) << i;
+}
+
+TEST_F(SongWizardRunTest, TheChoiceIsTheStoredOneOrTheFirstPlainInstruments) {
+  auto chosen = [this](CSongWizard* w) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < 32; ++i)
+      if (w->IsInstrumentChosen(i)) out.push_back(pool_.GetInstrumentName(0, i));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_LT(index_["Bass"], index_["FXhits"]);
+  ASSERT_LT(index_["FXhits"], index_["Keys"]) << "the effects come before the keys";
+  // Nothing stored: as many as the song has instrument tracks, the effects
+  // passed over.
+  const struct {
+    int32_t instrumentTracks;
+    std::vector<std::string> chosen;
+  } cases[] = {{1, {"Drums"}}, {2, {"Bass", "Drums"}}, {3, {"Bass", "Drums", "Keys"}}, {9, {"Bass", "Drums", "Keys"}}};
+  for (const auto& c : cases) {
+    CSongWizard* w = Wizard(3 + c.instrumentTracks);
+    w->RestoreInstrumentChoice();
+    EXPECT_EQ(c.chosen, chosen(w)) << c.instrumentTracks;
+    delete wizard_;
+    wizard_ = nullptr;
+  }
+  // Stored: the names of the style's entry, in any case.
+  SaveInstrumentChoice(pool_.Name(), "POP", {"keys", "FXhits"});
+  CSongWizard* w = Wizard(4);
+  w->RestoreInstrumentChoice();
+  EXPECT_EQ((std::vector<std::string>{"FXhits", "Keys"}), chosen(w));
 }
 
 TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
