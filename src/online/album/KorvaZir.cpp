@@ -29,6 +29,8 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "export/vidx/UserInterfaceSinks.h"
+#include "model/insert/ImportMedia.h"
+#include "model/records/Lookups.h"
 #include "online/http/Redirect.h"
 #include "online/statistics/UsageSession.h"
 #include "platform/mfc/WinApp.h"
@@ -230,6 +232,19 @@ bool CKorvaZir::IsFileAccepted(const char* path, int* type) const {
   int code = ClassifyFile(path, nullptr, true);
   if (type) *type = code;
   return code != kZirTypeNone && IsMediaTypeSupported(code);
+}
+
+void CKorvaZir::AddObject(ProjektInfo* movie, PlayListEntry* object) {
+  if (!IsUploadableObject(movie, object, nullptr)) return;
+  char path[kProjektPathSize] = {};
+  GetMediaProjektPath(object->ple_SourceProjekt, path, sizeof(path));
+  if (!path[0]) GetProjektSourcePath(object->ple_SourceProjekt, path, sizeof(path));
+  if (!path[0]) return;
+  _TExtPicInfo record;
+  record.movie = movie;
+  record.object = object;
+  record.sourceFile = path;
+  AddFile(record, true);
 }
 
 void CKorvaZir::AddFile(const _TExtPicInfo& record, bool movieAsVideo) {

@@ -107,6 +107,9 @@ class CKorvaZir : public IJxOFACB_Album,
   // The record's movie, object, source file and render flag.
   void AddFile(const _TExtPicInfo& record, bool movieAsVideo);
   void AddFileByPath(const char* path);
+  // An arrangement object's file, when it is uploadable: a picture's or an
+  // MP3 file's.
+  void AddObject(ProjektInfo* movie, PlayListEntry* object);
   const _TExtPicInfo* GetQueuedFile(int album, int position) const;
   int QueuedFileCount() const { return static_cast<int>(m_files.size()); }
   int AlbumGroupCount() const { return static_cast<int>(m_groups.size()); }

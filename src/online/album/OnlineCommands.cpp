@@ -1,5 +1,6 @@
 #include "online/album/OnlineCommands.h"
 
+#include "online/album/AlbumUpload.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
 #include "online/album/ZirSync.h"
@@ -8,7 +9,25 @@
 
 #include <cstring>
 
-bool CanRunOnlineCommand(UINT id, ProjektInfo*) {
+namespace {
+
+// The picture commands' service mode and whether they take the whole movie.
+bool PictureCommand(UINT id, int* mode, bool* wholeMovie) {
+  switch (id) {
+    case kCmdUploadSelectedPictures: *mode = kZirModeAlbum, *wholeMovie = false; return true;
+    case kCmdUploadMoviePictures: *mode = kZirModeAlbum, *wholeMovie = true; return true;
+    case kCmdOrderSelectedPictures: *mode = kZirModePrint, *wholeMovie = false; return true;
+    case kCmdPrintMoviePictures: *mode = kZirModePrint, *wholeMovie = true; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool CanRunOnlineCommand(UINT id, ProjektInfo* movie) {
+  int mode = 0;
+  bool wholeMovie = false;
+  if (PictureCommand(id, &mode, &wholeMovie)) return UpdateUploadPicturesCommand(movie, mode, wholeMovie);
   switch (id) {
     case kCmdInternetConnection:
       return CanRunInternetConnectionCommand();
@@ -28,6 +47,12 @@ bool CanRunOnlineCommand(UINT id, ProjektInfo*) {
 
 bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t) {
   if (!CanRunOnlineCommand(id, movie)) return false;
+  int mode = 0;
+  bool wholeMovie = false;
+  if (PictureCommand(id, &mode, &wholeMovie)) {
+    UploadPictures(movie, mode, wholeMovie);
+    return true;
+  }
   switch (id) {
     case kCmdInternetConnection:
       RunInternetConnectionCommand(AfxGetMainWnd());

@@ -3,11 +3,18 @@
 // uploads and print orders the engine records, the services update's times,
 // the mandator records, the download into memory and the services overview.
 #include "online/album/KorvaZir.h"
+#include "online/album/AlbumUpload.h"
 #include "online/album/OnlineCommands.h"
 
+#include "core/memory/AskUserChoice.h"
+#include "core/memory/MinList.h"
 #include "core/settings/ProgramProfile.h"
+#include "model/records/Markers.h"
 #include "core/system/Requesters.h"
 #include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Sample.h"
 #include "online/album/AlbumFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +31,55 @@ namespace fs = std::filesystem;
 namespace {
 
 class KorvaZirTest : public jxtest::AlbumTest {};
+
+// A movie made by hand: two tracks, objects whose media projects name their
+// files, with the kind of their source.
+class HandMovie {
+ public:
+  explicit HandMovie(const char* name) : movie_(std::make_unique<ProjektInfo>()) {
+    std::snprintf(movie_->pi_FileName, sizeof(movie_->pi_FileName), "%s", name);
+    movie_->pi_Type = PROJEKT_MOVIE;
+    NewList(&movie_->pi_SampleInfoList, &movie_->pi_SampleInfos);
+    NewList(&movie_->pi_CursorList, &movie_->pi_Cursors);
+    NewList(&movie_->pi_RangeList, &movie_->pi_Ranges);
+    NewList(&movie_->pi_MasterSampleInfoList, &movie_->pi_MasterSampleInfos);
+    for (int i = 0; i < 2; ++i) {
+      auto track = std::make_unique<SampleInfo>();
+      NewList(&track->si_PlayListEntryList, &track->si_PlayListEntries);
+      AddTail(&movie_->pi_SampleInfoList, &track->si_MinNode, &movie_->pi_SampleInfos);
+      tracks_.push_back(std::move(track));
+    }
+  }
+  PlayListEntry* Add(int track, const fs::path& file, uint32_t kind, int32_t start, int32_t end, bool selected) {
+    auto media = std::make_unique<ProjektInfo>();
+    media->pi_Type = PROJEKT_MEDIA;
+    NewList(&media->pi_SampleInfoList, &media->pi_SampleInfos);
+    std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", file.c_str());
+    auto source = std::make_unique<SampleInfo>();
+    source->si_Kind = kind;
+    auto object = std::make_unique<PlayListEntry>();
+    object->ple_SourceProjekt = media.get();
+    object->ple_SourceSample = source.get();
+    object->ple_StartZeit = start;
+    object->ple_EndZeit = end;
+    if (selected) object->ple_Flags |= PLE_SELECTED;
+    SampleInfo* t = tracks_[static_cast<size_t>(track)].get();
+    AddTail(&t->si_PlayListEntryList, &object->ple_MinNode, &t->si_PlayListEntries);
+    media_.push_back(std::move(media));
+    sources_.push_back(std::move(source));
+    objects_.push_back(std::move(object));
+    return objects_.back().get();
+  }
+  ~HandMovie() { FreeCursorList(&movie_->pi_CursorList, &movie_->pi_Cursors); }
+  ProjektInfo* get() { return movie_.get(); }
+
+ private:
+  std::unique_ptr<ProjektInfo> movie_;
+  std::vector<std::unique_ptr<SampleInfo>> tracks_;
+  std::vector<std::unique_ptr<ProjektInfo>> media_;
+  std::vector<std::unique_ptr<SampleInfo>> sources_;
+  std::vector<std::unique_ptr<PlayListEntry>> objects_;
+};
 
 TEST_F(KorvaZirTest, AnEngineOfVersionTwoOneOrLaterIsUsedAndOthersAreRefused) {
   const struct {
@@ -149,6 +205,72 @@ TEST_F(KorvaZirTest, TheServicesMenuTakesItsCaptionsOverviewAndPartnersFromTheEn
   EXPECT_EQ(mandators[0].id, "first mandator");
   EXPECT_EQ(mandators[0].name, "first mandator");
   EXPECT_EQ(mandators[1].id, "second mandator");
+}
+
+TEST_F(KorvaZirTest, TheSelectedPicturesAndMp3SoundOfAMovieGoToTheAlbum) {
+  const fs::path files = jxtest::ScratchDir("movie-files");
+  HandMovie movie("Holiday.VIP");
+  PlayListEntry* a = movie.Add(0, Picture(files / "a.jpg", 320, 240), 0x2000, 0, 100, true);
+  movie.Add(0, Picture(files / "skipped.jpg", 320, 240), 0x2000, 100, 200, false);
+  PlayListEntry* b = movie.Add(1, Picture(files / "b.jpg", 200, 100), 0x2000, 0, 100, true);
+  PlayListEntry* wave = movie.Add(1, Bytes(files / "talk.wav", 100), 0x1, 100, 200, true);
+  PlayListEntry* song = movie.Add(1, Bytes(files / "song.mp3", 100), 0x1, 200, 300, true);
+  std::vector<PlayListEntry*> list;
+  bool unsupported = false;
+  EXPECT_EQ(CollectSelectedUploadObjects(movie.get(), &list, &unsupported), 3);
+  EXPECT_EQ(list, (std::vector<PlayListEntry*>{a, b, song}));
+  EXPECT_TRUE(unsupported) << "the wave file is sound the album does not take";
+  ASSERT_TRUE(CanRunOnlineCommand(kCmdUploadSelectedPictures, movie.get()));
+  EXPECT_TRUE(RunOnlineCommand(kCmdUploadSelectedPictures, movie.get(), 0));
+  for (const char* name : {"a.jpg", "b.jpg", "song.mp3"})
+    EXPECT_TRUE(fs::exists(album_ / "Uploads" / "Holiday" / name)) << name << "\n" << Journal();
+  EXPECT_FALSE(fs::exists(album_ / "Uploads" / "Holiday" / "skipped.jpg"));
+  EXPECT_FALSE(fs::exists(album_ / "Uploads" / "Holiday" / "talk.wav"));
+  // The selection is cleared after the transfer; nothing is selected now.
+  EXPECT_EQ(wave->ple_Flags & PLE_SELECTED, 0u);
+  EXPECT_FALSE(CanRunOnlineCommand(kCmdUploadSelectedPictures, movie.get()));
+}
+
+TEST_F(KorvaZirTest, APrintOrderOfTheWholeMovieTakesThePicturesOfItsFirstTrackAndAsksAboutTheRange) {
+  const fs::path files = jxtest::ScratchDir("print-files");
+  HandMovie movie("Prints.VIP");
+  movie.Add(0, Picture(files / "one.jpg", 200, 100), 0x2000, 0, 100, false);
+  movie.Add(0, Picture(files / "two.jpg", 100, 200), 0x2000, 100, 200, false);
+  movie.Add(1, Picture(files / "overlay.jpg", 100, 100), 0x2000, 0, 100, false);
+  ASSERT_TRUE(CanRunOnlineCommand(kCmdPrintMoviePictures, movie.get()));
+  // The markers around the first picture only: the range question comes up.
+  movie.get()->pi_RangeInfo.ri_Left = 0;
+  movie.get()->pi_RangeInfo.ri_Right = 50;
+  AddStartEndMarkersAtRange(movie.get());
+  ASSERT_EQ(GetStartMarkerPos(movie.get()), 0);
+  ASSERT_EQ(GetEndMarkerPos(movie.get()), 50);
+  static int answer = 0;
+  static std::vector<std::string> asked;
+  AskOnceSkinnedFunction old = SetAskOnceSkinnedFunction(
+      [](const char* title, const char*, const char*, const char*, int) {
+        asked.push_back(title);
+        return answer;
+      });
+  struct Case {
+    int answer;
+    std::vector<std::string> printed;
+  } cases[] = {{2, {"one.jpg", "two.jpg"}}, {1, {"one.jpg"}}};
+  for (const Case& c : cases) {
+    answer = c.answer;
+    asked.clear();
+    fs::remove(album_ / "orders.txt");
+    EXPECT_TRUE(RunOnlineCommand(kCmdPrintMoviePictures, movie.get(), 0));
+    EXPECT_EQ(asked, std::vector<std::string>{"Range check"});
+    std::string expected;
+    for (const std::string& name : c.printed)
+      expected += "Prints\t" + name + "\t" + std::to_string(fs::file_size(files / name)) + "\n";
+    EXPECT_EQ(jxtest::ReadFileText(album_ / "orders.txt"), expected) << c.answer;
+  }
+  SetAskOnceSkinnedFunction(old);
+  EXPECT_EQ(GetUsageCounter("ODEExports"), 3);
+  // A movie without pictures has nothing to print.
+  HandMovie empty("Empty.VIP");
+  EXPECT_FALSE(CanRunOnlineCommand(kCmdPrintMoviePictures, empty.get()));
 }
 
 TEST_F(KorvaZirTest, APrintOrderIsRecordedByTheEngineAndCountedAsPrints) {
