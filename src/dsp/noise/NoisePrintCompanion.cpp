@@ -30,6 +30,7 @@
 #include "dsp/noise/NoiseSampleStore.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/media/MediaProjekts.h"
 #include "audiofx/kernels/DialogPlayback.h"
@@ -126,11 +127,51 @@ namespace {
 
 // The analysis window of the engine's block loop once it is built (its 2h
 // values centred on a frame), else a Hann window over the frame.
-std::vector<float> AnalysisWindow(const CFFTMBFX* engine, int32_t N, int32_t* half) {
+bool BuiltWindow(const CFFTMBFX* engine, int32_t N, int32_t* half, std::vector<float>* window) {
   const WolaState* w = engine->m_pBlockState;
-  if (w && w->analysis && w->N == N && w->h > 0 && w->h <= N / 2 * 2) {
-    *half = w->h;
-    return std::vector<float>(w->analysis + 2 * N - w->h, w->analysis + 2 * N + w->h);
+  if (!w || !w->analysis || w->N != N || w->h <= 0 || w->h > N / 2 * 2) return false;
+  *half = w->h;
+  window->assign(w->analysis + 2 * N - w->h, w->analysis + 2 * N + w->h);
+  return true;
+}
+
+std::vector<float> AnalysisWindow(const CFFTMBFX* engine, int32_t N, int32_t* half) {
+  std::vector<float> window;
+  if (BuiltWindow(engine, N, half, &window)) return window;
+  // The engine has not run yet: the window it will run with, from an engine
+  // of its frame setup run over a few samples of a scratch sample. A print
+  // measured through another window would not match what the engine
+  // removes.
+  if (engine->m_pFrameSetup) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = 1;
+    params.npp_SampleRate = 48000;
+    params.npp_FileName = "window.wav";
+    params.npp_DirName = "";
+    params.npp_Flags = NPP_NOT_LISTED;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    params.npp_Sample.sp_Length = 8 * N;
+    if (ProjektInfo* scratch = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT)) {
+      auto* track = reinterpret_cast<SampleInfo*>(scratch->pi_SampleInfoList.mlh_Head);
+      CFFTMBFX probe(kEngineCompound, 1, 1, N);
+      if (track && probe.m_pFrameSetup && probe.m_pNoiseFrameSetup && probe.m_pRunState) {
+        probe.m_pFrameSetup->frameLength = N;
+        probe.m_pFrameSetup->windowCode = engine->m_pFrameSetup->windowCode;
+        probe.m_pNoiseFrameSetup->frameLength = N;
+        probe.AllocateBuffers();
+        probe.m_pRunState->realTime = 0;
+        probe.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, 10, 0, static_cast<int32_t>(track->si_Length),
+                                    1, 1, 0, 0, 2, nullptr);
+        const bool built = BuiltWindow(&probe, N, half, &window);
+        DeleteProjekt(scratch);
+        if (built) return window;
+      } else {
+        DeleteProjekt(scratch);
+      }
+    }
   }
   *half = N / 2;
   std::vector<float> hann(static_cast<size_t>(N));

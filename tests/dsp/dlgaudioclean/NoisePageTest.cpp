@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "core/settings/ProgramSettings.h"
@@ -15,6 +18,11 @@
 #include "dsp/noise/DenoiserNoiseSamples.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
+#include "dsp/effects/ToneAndNoiseFixture.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/fftengine/MemoryTrack.h"
+#include "audiofx/kernels/FftAccess.h"
+#include <cmath>
 #include "formats/services/FormatServices.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjectStoreServices.h"
@@ -323,6 +331,187 @@ TEST_F(NoisePageTest, TheAdvancedDenoiserSavesTheSampleItCreatedIntoTheStoreAndO
   advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   advanced.DestroyWindow();
   NoiseSampleStartPosition = savedStart;
+}
+
+}  // namespace audiocleantest
+
+namespace audiocleantest {
+namespace {
+
+constexpr int32_t kNoisySeconds = 6;
+constexpr int32_t kNoisyLeadIn = 2 * audiotest::kRate;
+
+// The engine's offline mono run over the samples with `print` as its noise
+// print, at the strengths of the denoiser `like`.
+std::vector<double> OfflineClean(const std::vector<int16_t>& mono, const std::vector<float>& print,
+                                 CAudioEffect* like) {
+  const int32_t N = static_cast<int32_t>(print.size()) * 2;
+  std::vector<ProjektInfo*> owned;
+  SampleInfo* track = dsptest::NewMemoryTrack(mono, audiotest::kRate, &owned);
+  if (!track) return {};
+  auto run = [&](CFFTMBFX& engine, int32_t length) {
+    engine.m_pFrameSetup->frameLength = N;
+    engine.m_pFrameSetup->windowCode = 3;
+    engine.m_pNoiseFrameSetup->frameLength = N;
+    engine.AllocateBuffers();
+    engine.m_pRunState->realTime = 0;
+    engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, length, 0,
+                                 static_cast<int32_t>(track->si_Length), 1, 1, 0, 0, 2, nullptr);
+  };
+  CFFTMBFX engine(kEngineCompound, 1, 1, N);
+  run(engine, 10);
+  dsptest::PutTrackValues(track, mono);
+  std::copy(print.begin(), print.end(), engine.m_pDenoiseState->print);
+  auto* settings = new CCompoundDenoisDehiss(203);
+  CAudioEffect* d = settings->Denoiser();
+  for (int32_t id : {0, 1, 26, 27, 28}) d->SetParameterValueById(id, like->GetParameterValueById(id), false, false);
+  d->SetModeFlags(0, false);
+  engine.m_pDenoiserEffect = d;
+  run(engine, static_cast<int32_t>(mono.size()));
+  engine.m_pDenoiserEffect = nullptr;
+  settings->CloseEffect();
+  std::vector<double> out;
+  for (int16_t v : dsptest::GetTrackValues<int16_t>(track)) out.push_back(v / 32767.0);
+  for (ProjektInfo* p : owned) DeleteProjekt(p);
+  return out;
+}
+
+// The mean magnitude spectrum of the lead-in through the analysis window
+// of an engine that has run (mode of the offline run, frame length N).
+std::vector<float> HandMadePrint(const std::vector<int16_t>& mono, int32_t N) {
+  std::vector<ProjektInfo*> owned;
+  SampleInfo* track = dsptest::NewMemoryTrack(std::vector<int16_t>(8 * static_cast<size_t>(N), 0), audiotest::kRate, &owned);
+  if (!track) return {};
+  CFFTMBFX engine(kEngineCompound, 1, 1, N);
+  engine.m_pFrameSetup->frameLength = N;
+  engine.m_pFrameSetup->windowCode = 3;
+  engine.m_pNoiseFrameSetup->frameLength = N;
+  engine.AllocateBuffers();
+  engine.m_pRunState->realTime = 0;
+  engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, 10, 0, static_cast<int32_t>(track->si_Length), 1,
+                               1, 0, 0, 2, nullptr);
+  const WolaState* w = engine.m_pBlockState;
+  const int32_t h = w->h;
+  std::vector<double> sum(static_cast<size_t>(N / 2), 0.0);
+  int32_t count = 0;
+  for (int32_t centre = h; centre + h < kNoisyLeadIn; centre += N / 2, ++count) {
+    std::vector<float> frame(static_cast<size_t>(N + 2), 0.0f);
+    for (int32_t j = -h; j < h; ++j)
+      frame[static_cast<size_t>((centre + j) % N)] += mono[static_cast<size_t>(centre + j)] * w->analysis[2 * N + j];
+    RealFftForward(frame.data(), N);
+    for (int32_t k = 0; k < N / 2; ++k) sum[static_cast<size_t>(k)] += std::hypot(frame[2 * k], frame[2 * k + 1]);
+  }
+  std::vector<float> print(static_cast<size_t>(N / 2));
+  for (int32_t k = 0; k < N / 2; ++k) print[static_cast<size_t>(k)] = static_cast<float>(sum[static_cast<size_t>(k)] / count);
+  for (ProjektInfo* p : owned) DeleteProjekt(p);
+  return print;
+}
+
+}  // namespace
+
+TEST_F(NoisePageTest, APrintTakenFromTheLeadInSavedAndChosenOnThePageCleansTheObjectAsTheOfflineRunDoes) {
+  // A noisy object (the tone-plus-noise clip after a noise-only lead-in) on
+  // the first track; the dialog opened on it.
+  const std::vector<int16_t> mono = dsptest::ToneAndNoise(audiotest::kRate, kNoisySeconds, kNoisyLeadIn);
+  std::vector<int16_t> stereo;
+  for (int16_t v : mono) stereo.insert(stereo.end(), {v, v});
+  const int32_t length = kNoisySeconds * audiotest::kRate;
+  Click(*dialog_, IDCANCEL);
+  movie_->pi_Size = length + audiotest::kRate / 2;
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = length;
+  PlayListEntry* noisy = AddObject(0, 0, length, NewSource("noisy", stereo, 2), 0);
+  noisy->ple_SourceProjekt = media_.back();
+  ASSERT_TRUE(InitObjectAudioFX(noisy, nullptr, -1));
+  if (CAudioEffect* eq = EffectOf(noisy, 101)) eq->ApplyPreset(0, 0);
+  Shell().current = noisy;
+  Open(noisy);
+  ChooseTab(0);
+  page_ = dynamic_cast<CACDenoiserDehisser*>(dialog_->GetPage(0));
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  companion->m_pWorkProject = movie_;
+
+  // The advanced denoiser takes two seconds at the play cursor and saves
+  // them into the store.
+  const int32_t savedStart = NoiseSampleStartPosition;
+  NoiseSampleStartPosition = 0;
+  denoiser->SetParameterValueById(4, 0.0f, false, false);
+  denoiser->SetParameterValueById(3, 20000.0f, false, false);
+  page_->Dehisser()->SetParameterValueById(15, 2.0f, true, false);  // the offline run's window
+  {
+    CDlgDenoisAdv advanced(denoiser, noisy, dialog_.get());
+    ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+    advanced.ShowWindow(SW_SHOW);
+    jxtest::PumpAsTheProgram();
+    Click(advanced, CDlgDenoisAdv::kAtCursor);
+    Click(advanced, CDlgDenoisAdv::kCreate);
+    ASSERT_TRUE(companion->HasOwnNoisePrintSample());
+    EXPECT_EQ(companion->m_pOwnNoisePrintSample->pi_Size, kNoisyLeadIn);
+    JxScriptFileDialogAnswers({{true, {"Lead_In_User.hdp"}, 0}});
+    Click(advanced, CDlgDenoisAdv::kSave);
+    advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    advanced.DestroyWindow();
+  }
+  NoiseSampleStartPosition = savedStart;
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(NoiseSampleStoreFolder()) / "Lead_In_User.wav"));
+  companion->ReleaseOwnNoisePrintSample();
+  audioclean::EffectContainer* container = dialog_->CurrentContainer();
+  page_->AttachEffects(container->Find(audioclean::kTypeDenoiser), container->Find(audioclean::kTypeDehisser),
+                       container->Find(audioclean::kTypeDeclipper));
+
+  // Chosen on the page, it is read back from the store into the denoiser.
+  CWnd* box = page_->GetDlgItem(CACDenoiserDehisser::kNoiseSample);
+  ASSERT_NE(box, nullptr);
+  const LRESULT entry =
+      box->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Lead_In_User"));
+  ASSERT_NE(entry, CB_ERR);
+  box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  page_->SendMessage(WM_COMMAND, MAKEWPARAM(CACDenoiserDehisser::kNoiseSample, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box->GetSafeHwnd()));
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(static_cast<CVirtualDenoiser*>(denoiser)->NoisePrintName(), "Lead_In_User");
+  EXPECT_TRUE(audioclean::IsEffectActive(denoiser));
+  for (auto [id, value] : {std::pair{0, 50.0f}, {1, 40.0f}, {26, 0.0f}, {27, 0.0f}})
+    denoiser->SetParameterValueById(id, value, false, false);
+  audioclean::SetEffectActive(page_->Dehisser(), false);
+  audioclean::SetEffectActive(page_->Declipper(), false);
+
+  // The print at the page's engine's frame length.
+  ASSERT_NE(companion->engine, nullptr);
+  const int32_t half = companion->engine->m_pFrameSetup->frameLength / 2;
+  const float* print = denoiser->GetParameterFloatBuffer(11, half);
+  ASSERT_NE(print, nullptr);
+  const std::vector<float> stored(print, print + half);
+  const std::vector<double> offline = OfflineClean(mono, stored, denoiser);
+  Click(*dialog_, IDOK);
+
+  // The object's mixdown against the offline run with the same print.
+  const std::vector<int16_t> mixed = Mixdown(0, length);
+  ASSERT_EQ(mixed.size(), 2u * length);
+  std::vector<double> left, input;
+  for (size_t i = 0; i < mixed.size(); i += 2) left.push_back(mixed[i] / 32767.0);
+  for (int16_t v : mono) input.push_back(v / 32767.0);
+  ASSERT_EQ(offline.size(), mono.size());
+  const size_t from = 4 * audiotest::kRate;
+  const double before = dsptest::NoiseDbOutsideTone(input, from, audiotest::kRate);
+  const double offlineDb = dsptest::NoiseDbOutsideTone(offline, from, audiotest::kRate);
+  const double after = dsptest::NoiseDbOutsideTone(left, from, audiotest::kRate);
+  std::cout << "noise: input " << before << " dBFS, offline " << offlineDb << " dBFS, through the page " << after
+            << " dBFS\n";
+  EXPECT_LE(after, before - 12.0);
+  EXPECT_NEAR(after, offlineDb, 0.5);
+  // The print taken before the page's engine ever ran is the one measured
+  // through the window the engine runs with.
+  const std::vector<float> byHand = HandMadePrint(mono, 2 * half);
+  ASSERT_EQ(byHand.size(), stored.size());
+  for (int32_t k = 1; k < half; ++k)
+    ASSERT_NEAR(stored[static_cast<size_t>(k)], byHand[static_cast<size_t>(k)], 2e-3 * byHand[static_cast<size_t>(k)] + 1e-3)
+        << k;
+  JxScriptFileDialogAnswers({});
+  FreeObjectAudioFX(noisy);
 }
 
 }  // namespace audiocleantest
