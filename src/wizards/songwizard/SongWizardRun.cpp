@@ -339,6 +339,21 @@ int32_t CSongWizard::LatestEnd() const {
   return end;
 }
 
+void CSongWizard::OnUndo() {
+  if (!song_) return;
+  UndoProjekt(song_);
+  // The restored step holds copies of the objects.
+  for (Instrument& in : instruments_) in.endObject = nullptr;
+  SelectSongRange();
+}
+
+void CSongWizard::OnRedo() {
+  if (!song_) return;
+  RedoProjekt(song_);
+  for (Instrument& in : instruments_) in.endObject = nullptr;
+  SelectSongRange();
+}
+
 void CSongWizard::SelectSongRange() {
   int32_t first = INT32_MAX, last = INT32_MIN;
   for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
@@ -412,6 +427,7 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
       TraceLog("Can't load any suitable wave files to generate song!\n");
       ShowMessageById(683, 0);
       CreateUndoProjekt(song_);
+      OnUndo();
       return 683;
     }
     middleBars_ = std::min(middleBars_, kSongWizardMaxBars);
@@ -427,6 +443,7 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
       TraceLog("Can't load any suitable wave files to append to song!\n");
       ShowMessageById(683, 0);
       CreateUndoProjekt(song_);
+      OnUndo();
       return 683;
     }
     const int32_t latest = LatestEnd();
@@ -568,6 +585,8 @@ void CSongWizard::FillSong(int32_t startBar) {
     totalSeconds_ = first < last ? static_cast<int32_t>(std::lround(static_cast<double>(last - first) / rate)) : 0;
   }
   CreateUndoProjekt(song_);
+  if (totalSeconds_ == 0 && !cancelled_) OnUndo();
   SelectSongRange();
   runActive_ = false;
+  if (cancelled_) OnUndo();
 }

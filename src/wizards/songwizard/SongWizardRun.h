@@ -45,7 +45,12 @@ class CSongWizard {
   // Validates and runs command 402, 405 or 755; the message shown when it
   // refused (680, 681, 682, 683), else 0.
   int32_t StartGeneration(int32_t command);
-  // Asked between the instruments of a run; true stops it (Escape).
+  // Undo and Redo of the runs (commands 791 and 792): the song goes back or
+  // forward one step and its range becomes the generated range again.
+  void OnUndo();
+  void OnRedo();
+  // Asked between the instruments of a run; true stops it (Escape), and the
+  // run is undone.
   void SetCancelCheck(bool (*check)()) { cancelCheck_ = check; }
 
   bool SongExists() const { return songExists_; }

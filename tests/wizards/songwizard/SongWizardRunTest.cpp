@@ -266,6 +266,38 @@ TEST_F(SongWizardRunTest, TheChoiceIsTheStoredOneOrTheFirstPlainInstruments) {
   EXPECT_EQ((std::vector<std::string>{"FXhits", "Keys"}), chosen(w));
 }
 
+int g_checks = 0;
+bool CancelOnThirdCheck() { return ++g_checks >= 3; }
+
+TEST_F(SongWizardRunTest, UndoRedoAndCancelStepThroughTheRuns) {
+  CSongWizard* w = Wizard();
+  w->ChooseInstrument(index_["Drums"], true);
+  w->ChooseInstrument(index_["Bass"], true);
+  w->SetSongSeconds(30);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardNew));
+  const size_t drums = Objects("Drums").size(), bass = Objects("Bass").size();
+  ASSERT_GT(drums, 0u);
+  const int32_t end = Objects("Drums").back()->ple_EndZeit;
+  EXPECT_EQ(0, song_->pi_RangeInfo.ri_Left) << "the song's range is the generated range";
+  EXPECT_EQ(end, song_->pi_RangeInfo.ri_Right);
+  w->OnUndo();
+  EXPECT_TRUE(Objects("Drums").empty());
+  EXPECT_TRUE(Objects("Bass").empty());
+  w->OnRedo();
+  EXPECT_EQ(drums, Objects("Drums").size());
+  EXPECT_EQ(bass, Objects("Bass").size());
+  EXPECT_EQ(end, song_->pi_RangeInfo.ri_Right);
+  // An append cancelled part way leaves the song as it was.
+  g_checks = 0;
+  w->SetCancelCheck(CancelOnThirdCheck);
+  w->SetSongSeconds(20);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardAppend));
+  EXPECT_EQ(drums, Objects("Drums").size());
+  EXPECT_EQ(bass, Objects("Bass").size());
+  EXPECT_EQ(end, Objects("Drums").back()->ple_EndZeit);
+  w->SetCancelCheck(nullptr);
+}
+
 TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
   const struct {
     std::vector<const char*> instruments;
