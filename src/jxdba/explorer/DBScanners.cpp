@@ -138,7 +138,12 @@ IScannerResult* CDBDistinctScanner::GetFirstResult() {
     IJXDBCondition* column = nullptr;
     const JXDBResult made = m_present[i] ? CreateColumnCondition(&column, mask, m_values[i], 0)
                                          : CreateColumnCondition(&column, mask, static_cast<const char*>(nullptr), 0, 1);
-    if (made != kJxdbOk || !column) continue;
+    if (made != kJxdbOk || !column) {
+      // Without its narrowing the group would show files of other groups:
+      // the level lists nothing instead.
+      if (condition) condition->Release();
+      return nullptr;
+    }
     if (condition) {
       IJXDBCondition* both = nullptr;
       if (CombineConditions(&both, column, condition, 0) == kJxdbOk) {
