@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
@@ -27,6 +28,7 @@
 #include "gui/controls/treelist/TreeListTestSupport.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/legacy/requester/CReq.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "jxdba/connection/Trace.h"
 #include "jxdba/explorer/DatabaseExplorerServices.h"
 #include "jxdba/explorer/ExplorerTreeFixture.h"
@@ -61,6 +63,11 @@ class DatabaseViewsTest : public ExplorerTreeTest {
     InitExplorerSettings();
     SetCReqOpenedHook([this](CReq& req) {
       m_notices.push_back(req.m_strMessage + "|" + req.m_strCheck);
+      if (m_tickDontShow) {
+        HWND box = ::GetDlgItem(req.GetSafeHwnd(), 1026);  // the don't-show-again box
+        ::PostMessage(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        ::PostMessage(box, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+      }
       // The requester's first button is 197.
       HWND ok = ::GetDlgItem(req.GetSafeHwnd(), 197);
       ::PostMessage(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
@@ -117,6 +124,7 @@ class DatabaseViewsTest : public ExplorerTreeTest {
   }
 
   int m_photos = 30;
+  bool m_tickDontShow = false;
   std::vector<std::string> m_notices;
   std::unique_ptr<CExplorerConfigEasyFotos> m_config;
   CJXExplorerJxtlcFileList* m_list = nullptr;
@@ -238,6 +246,51 @@ TEST_P(ManyFilesViewsTest, TheTraceIsTheOwnersInTheHomeFolderWithoutBoundValues)
   EXPECT_EQ(text.str().find("GROUP BY"), std::string::npos);
 }
 
+class FewFilesNoticeTest : public DatabaseViewsTest {
+ protected:
+  void SetUp() override {
+    m_photos = 99;
+    m_profile = std::make_unique<CProgramProfile>();
+    m_profileBefore = SetProgramProfile(m_profile.get());
+    DatabaseViewsTest::SetUp();
+  }
+  void TearDown() override {
+    DatabaseViewsTest::TearDown();
+    SetProgramProfile(m_profileBefore);
+  }
+  // A configuration of its own logging in afresh.
+  void LogInAgain() {
+    m_config.reset();
+    jxdba::DeleteExplorerDatabaseTree();
+    Make();
+    ASSERT_TRUE(m_config->LoginDatabase());
+  }
+  std::unique_ptr<CProgramProfile> m_profile;
+  CProgramProfile* m_profileBefore = nullptr;
+};
+
+TEST_P(FewFilesNoticeTest, NinetyNineFilesGiveTheNoticeUntilItsBoxIsTicked) {
+  const char* const key = "TEXT_DONT_SHOW_TOO_LITTLE_DATABASE_ENTRIES";
+  Make();
+  ASSERT_TRUE(m_config->LoginDatabase());
+  EXPECT_EQ(m_config->CountDatabaseFiles(), 99);
+  ASSERT_EQ(m_notices.size(), 1u);
+  EXPECT_NE(m_notices[0].find("|Don't show this message again"), std::string::npos) << m_notices[0];
+  // Not ticked: shown again at the next login.
+  LogInAgain();
+  ASSERT_EQ(m_notices.size(), 2u);
+  EXPECT_EQ(m_profile->ReadIniInt(Req::kHiddenDialogsSection, key, Req::kNoStoredAnswer), Req::kNoStoredAnswer);
+  // Ticked: remembered under its key, and not shown any more.
+  m_tickDontShow = true;
+  LogInAgain();
+  ASSERT_EQ(m_notices.size(), 3u);
+  EXPECT_NE(m_profile->ReadIniInt(Req::kHiddenDialogsSection, key, Req::kNoStoredAnswer), Req::kNoStoredAnswer);
+  m_tickDontShow = false;
+  LogInAgain();
+  EXPECT_EQ(m_notices.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FewFilesNoticeTest, ::testing::Values(DbMode::Embedded), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, DatabaseViewsTest, ::testing::Values(DbMode::Embedded), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, ManyFilesViewsTest, ::testing::Values(DbMode::Embedded), ModeName);
 
