@@ -507,7 +507,10 @@ int CProgramAssociationTable::BeginEventCollection(uint16_t serviceId, time_t wi
 int CProgramAssociationTable::ParseEitSection(const uint8_t* bytes, size_t count) {
   if (!bytes || count < 3) return 0;
   const uint8_t table = bytes[0];
-  if (table != 0x4E && (table < 0x50 || table > 0x5F)) return 0;
+  // Present/following and the schedules, this transport stream's and the
+  // other one's: the guide's collection reads the latter for a programme
+  // whose own stream carries no schedule.
+  if (table != 0x4E && (table < 0x50 || table > 0x6F)) return 0;
   const uint16_t length = static_cast<uint16_t>((bytes[1] & 0x0F) << 8 | bytes[2]);
   if (count < static_cast<size_t>(length) + 3) return 0;
   m_bTableId = table;

@@ -260,6 +260,75 @@ TEST_F(BdaEpgTest, TheCollectionGoesOnToTheLastTableTheSectionsName) {
   EXPECT_EQ(got, (std::vector<std::string>{"Beta show 10", "Beta show 11", "Beta show 12"}));
 }
 
+// The collection counts section numbers: a table's expected numbers are its
+// last number rounded up to a whole segment, a section marks the rest of its
+// segment after its segment's last number, and the first number seen again
+// ends the first pass, after which only numbers still missing are taken.
+TEST_F(BdaEpgTest, TheCollectionCountsSectionNumbersBySegment) {
+  CBDACaptureCtrl& c = *controller_;
+  AddUnbroadcastProgramme();
+  struct Section {
+    uint8_t number, last, segmentLast;
+  };
+  struct Case {
+    const char* what;
+    bool schedule;  // the programme's EIT schedule flag
+    std::vector<Section> sections;
+    std::vector<int> percents;  // after each section
+    std::vector<int> events;    // the sections whose event is collected
+  };
+  const Case cases[] = {
+      {"last number 13 expects 16", true,
+       {{0, 13, 0}, {8, 13, 13}, {9, 13, 13}, {10, 13, 13}, {11, 13, 13}, {12, 13, 13}, {13, 13, 13}},
+       {50, 68, 75, 81, 87, 93, 100},
+       {0, 8, 9, 10, 11, 12, 13}},
+      {"a segment's last number 2 leaves 1 and 2 awaited", true,
+       {{0, 7, 2}, {1, 7, 2}, {2, 7, 2}},
+       {75, 87, 100},
+       {0, 1, 2}},
+      {"the first number again ends the first pass", true,
+       {{0, 15, 1}, {1, 15, 1}, {0, 15, 1}, {1, 15, 1}, {8, 15, 8}},
+       {43, 50, 50, 50, 100},
+       {0, 1, 8}},
+      {"without a schedule flag the other stream's tables", false,
+       {{0, 1, 1}, {1, 1, 1}},
+       {87, 100},
+       {0, 1}},
+  };
+  const time_t from = 1798588800;  // 2026-12-30 00:00 UTC
+  SetEpgCollectionMode(true);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::error_code ec;
+    std::filesystem::remove_all(EpgFolder(), ec);
+    c.m_Streams[0]->Programs[2]->nEitSchedule = k.schedule ? 1 : 0;
+    const uint8_t table = k.schedule ? 0x50 : 0x60;
+    auto section = [&](const Section& s) {
+      return dvbfix::EitSection(table, kThree, s.number, s.last, s.segmentLast,
+                                {dvbfix::FixtureEvent(kThree, 20 + s.number)});
+    };
+    ASSERT_TRUE(c.SetFirstEpgInfoChannel());
+    ASSERT_TRUE(WhileOpening({section(k.sections[0])}, [&] { return c.RequestEPGInfo(from, from + 86400); }));
+    std::vector<int> percents;
+    for (const Section& s : k.sections) {
+      ASSERT_TRUE(Deliver(section(s)));
+      int percent = -1;
+      const BOOL complete = c.GetEPGRequestState(&percent);
+      EXPECT_EQ(complete != 0, percent == 100);
+      percents.push_back(percent);
+    }
+    EXPECT_EQ(percents, k.percents);
+    Guide guide;
+    c.GetEvents(&guide);
+    std::vector<std::string> want;
+    for (int n : k.events) want.push_back("Beta show " + std::to_string(20 + n));
+    std::vector<std::string> got = guide.titles[kThree];
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST_F(BdaEpgTest, BackgroundThreadDeliversThePresentEvent) {
   CBDACaptureCtrl& c = *controller_;
   c.m_nActiveProgram = 0;
