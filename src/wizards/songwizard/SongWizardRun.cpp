@@ -317,8 +317,10 @@ void CSongWizard::ClearGeneratedObjects() {
 }
 
 void CSongWizard::ClearTrackRange(int32_t instrument) {
+  const RangeInfo& range = song_->pi_RangeInfo;
   for (PlayListEntry* o : SwObjects(InstrumentTrack(instrument)))
-    if (o->ple_Flags2 & PLE2_GENERATED) DeleteObject(song_, o);
+    if ((o->ple_Flags2 & PLE2_GENERATED) && o->ple_StartZeit >= range.ri_Left && o->ple_EndZeit <= range.ri_Right)
+      DeleteObject(song_, o);
 }
 
 void CSongWizard::RemoveEndPieces() {
