@@ -845,6 +845,8 @@ void InstallRecorderFeatureCommands() {
       CRecorder* recorder = GetRecorderWindow();
       if (!recorder) return false;
       if (id == ID_RECORDER_SHOW_CONTROLS) return recorder->IsFullScreen();
+      if (id >= kFirstRecentRecordingCommand && id <= kLastRecentRecordingCommand)
+        return recorder->HasRecentRecording(id);
       return (id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand) || id == ID_RECORDER_STRETCH_BORDERS ||
              id == ID_RECORDER_STRETCH_16_9;
     };
@@ -861,6 +863,8 @@ void InstallRecorderFeatureCommands() {
         recorder->ShowFullScreenControls(true);
         return true;
       }
+      if (id >= kFirstRecentRecordingCommand && id <= kLastRecentRecordingCommand)
+        return recorder->OpenRecentRecording(id);
       if (id < kFirstOneTouchCommand || id > kLastOneTouchCommand) return false;
       recorder->ToggleRecordDuration(id);
       return true;

@@ -24,7 +24,11 @@
 #include "monitor/services/MonitorServices.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewServices.h"
+#include "model/media/ImportFileInfo.h"
+#include "model/records/PlaybackServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
 #include "video/engine/EngineServices.h"
@@ -32,6 +36,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
@@ -564,6 +569,123 @@ void CRecorder::CloseRecordingProject() {
   m_pRecordingProject = nullptr;
 }
 
+namespace {
+
+bool IsMovieFile(const char* path) {
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension == ".LRF") return true;
+  const int32_t type = GetFileType(path);
+  return type == 'd' || type == '~';
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Whether the movie was loaded from or saved to `path`.
+bool IsMovieOf(const ProjektInfo* movie, const fs::path& path) {
+  if (!movie->pi_FileName[0]) return false;
+  const fs::path own = fs::path(movie->pi_DirName) / movie->pi_FileName;
+  return SameTextIgnoringCase(own.lexically_normal().string(), path.lexically_normal().string());
+}
+
+}  // namespace
+
+ProjektInfo* CRecorder::OpenFileForPlayback(const char* path, uint32_t addFlags) {
+  if (!path || !*path) return nullptr;
+  ProjektInfo* project = nullptr;
+  if (IsMovieFile(path)) {
+    ProjektInfo* found = nullptr;
+    if (SampleBase)
+      for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList))
+        if (IsMovieOf(movie, path)) found = movie;
+    if (found) {
+      if (found == m_pRecordingProject) {
+        ClosePlaybackProject();
+        m_Growth.Clear();
+        m_pRecordingProject = nullptr;
+      } else if (found != m_pPlaybackProject) {
+        ClosePlaybackProject();
+      }
+      m_pPlaybackProject = found;
+      shell::ActivateProjektWindow(found);
+      if (playback::IsPlaying(found)) StopPlaybackAndSetCursor(found, true);
+      SetMixerProject(found);
+      preview::SetPreviewProject(found);
+      if (m_hWnd) ::SetFocus(m_hWnd);
+      return found;
+    }
+    ClosePlaybackProject();
+    project = LoadMovieFile(path, 1, 0, nullptr, 0);
+    if (!project) TraceLog("%s: the movie %s cannot be loaded for playback\n", kFile, path);
+  } else {
+    ClosePlaybackProject();
+    project = CreateNewProjekt(nullptr, 0);
+    if (project) {
+      m_pLastAddedObject = AddFileToArrangement(path, path, 0, 0, project, 6, true, 0, addFlags | ADD_QUIET, -1);
+      if (m_pLastAddedObject) {
+        AdjustProjektSize(project, 1, 0, 0);
+      } else {
+        TraceLog("%s: %s cannot be opened for playback\n", kFile, path);
+        DeleteProjekt(project);
+        project = nullptr;
+      }
+    }
+  }
+  m_pPlaybackProject = project;
+  if (project) {
+    SetMixerProject(project);
+    preview::SetPreviewProject(project);
+  }
+  if (m_hWnd) ::SetFocus(m_hWnd);
+  return project;
+}
+
+void CRecorder::ClosePlaybackProject() {
+  ProjektInfo* project = m_pPlaybackProject;
+  if (!project) return;
+  m_pPlaybackProject = nullptr;
+  m_pLastAddedObject = nullptr;
+  if (playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, true);
+  if (GetMixerProject() == project) SetMixerProject(nullptr);
+  // A finished recording played back is no longer one of the window's.
+  std::erase(m_FinishedRecordings, project);
+  project->pi_ChangeCount = 0;
+  shell::CloseOrDeleteProjekt(project);
+}
+
+void CRecorder::FillRecentRecordingsMenu(HMENU menu) {
+  if (!menu) return;
+  const std::vector<std::string> newest = RecentRecordings(RecordingFolder());
+  if (newest.empty()) return;
+  ::DeleteMenu(menu, kRecentRecordingsPlaceholder, MF_BYCOMMAND);
+  UINT command = kFirstRecentRecordingCommand;
+  UINT position = 0;
+  for (const std::string& movie : newest) {
+    const std::string name = fs::path(movie).filename().string();
+    ::InsertMenu(menu, position++, MF_BYPOSITION | MF_STRING, command++, name.c_str());
+  }
+}
+
+bool CRecorder::HasRecentRecording(UINT commandId) {
+  if (commandId < kFirstRecentRecordingCommand || commandId > kLastRecentRecordingCommand) return false;
+  return commandId - kFirstRecentRecordingCommand < RecentRecordings(RecordingFolder()).size();
+}
+
+bool CRecorder::OpenRecentRecording(UINT commandId) {
+  if (commandId < kFirstRecentRecordingCommand || commandId > kLastRecentRecordingCommand) return false;
+  const std::vector<std::string> newest = RecentRecordings(RecordingFolder());
+  const size_t entry = commandId - kFirstRecentRecordingCommand;
+  if (entry >= newest.size()) return false;
+  if (!OpenFileForPlayback(newest[entry].c_str(), 0)) return false;
+  SetRecorderState(RECSTATE_PLAYBACK);
+  SetStatus("", STATUS_PANE_MAIN, 0);
+  return true;
+}
+
 void CRecorder::ToggleRecordDuration(UINT commandId) {
   if (m_Poll.ToggleRecordDuration(commandId)) {
     if (!IsCurrentChannelAvailable()) {
@@ -641,6 +763,9 @@ bool CRecorder::CloseRecorder() {
   JoinRemoteControl(false);
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   SetPollTimer(false);
+  // From the TV and VCR pages a movie played back stays open in the main
+  // program.
+  if (const int page = CurrentPage(); page != kPageTv && page != kPageVcr) ClosePlaybackProject();
   SetRecorderState(RECSTATE_OFF);
   if (m_pCapture) m_pCapture->Shutdown();
   return true;
@@ -799,6 +924,10 @@ bool CRecorder::OnRecorderCommand(UINT id) {
     default:
       if (id >= kFirstOneTouchCommand && id <= kLastOneTouchCommand) {
         ToggleRecordDuration(id);
+        return true;
+      }
+      if (id >= kFirstRecentRecordingCommand && id <= kLastRecentRecordingCommand) {
+        OpenRecentRecording(id);
         return true;
       }
       return false;

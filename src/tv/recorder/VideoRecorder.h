@@ -26,6 +26,7 @@
 
 class CExtRecCtrl;
 struct ProjektInfo;
+struct PlayListEntry;
 class CVCRControlsContainer;
 class CVCRControlsFullscreen;
 class CVCRMediaCenterStartDialog;
@@ -111,6 +112,10 @@ constexpr int32_t kVidRecIntroOffered = 0x08;
 constexpr int32_t kVidRecAdAnalysis = 0x20;
 // The recordings menu shows this many of the newest.
 constexpr size_t kRecentRecordingCount = 4;
+// The recordings menu's placeholder and its entries.
+constexpr UINT kRecentRecordingsPlaceholder = 34388;
+constexpr UINT kFirstRecentRecordingCommand = 34389;
+constexpr UINT kLastRecentRecordingCommand = kFirstRecentRecordingCommand + kRecentRecordingCount - 1;
 
 // Where the picture of a state comes from.
 enum class RecorderPictureSource {
@@ -188,6 +193,16 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void CloseRecordingProject();
   ProjektInfo* RecordingProject() const { return m_pRecordingProject; }
   const std::vector<ProjektInfo*>& FinishedRecordings() const { return m_FinishedRecordings; }
+  // Playback in state 2: a movie already open becomes the playback project
+  // (the recording's own too), another movie is loaded, any other file goes
+  // into a new movie of its own. Null when it cannot be opened.
+  ProjektInfo* OpenFileForPlayback(const char* path, uint32_t addFlags);
+  void ClosePlaybackProject();
+  // The recordings menu: the newest movies of the recording folder as the
+  // commands 34389 to 34392 in place of its item 34388.
+  void FillRecentRecordingsMenu(HMENU menu);
+  bool OpenRecentRecording(UINT commandId);
+  bool HasRecentRecording(UINT commandId);
   // The one-touch durations 34382 to 34387.
   void ToggleRecordDuration(UINT commandId);
   bool IsRecordDurationSelected(UINT commandId) const;
@@ -361,6 +376,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The recorder's time of a digital stop whose finishing waits, 0 none.
   DWORD m_StopTick = 0;
   ProjektInfo* m_pPlaybackProject = nullptr;
+  // The object a file opened for playback became.
+  PlayListEntry* m_pLastAddedObject = nullptr;
   int m_nMediaKind = 0;
   bool m_bSlideShowBuilt = false;
   ProjektInfo* m_pRecordingProject = nullptr;

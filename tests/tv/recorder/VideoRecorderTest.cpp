@@ -24,6 +24,7 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Registry.h"
@@ -431,6 +432,76 @@ TEST_F(RecorderTest, RecentRecordingsAreTheFourNewestMovies) {
                                       (folder / "Rec3.LRF").string(), (folder / "Rec2.lrf").string()}),
             RecentRecordings(folder.string()));
   EXPECT_TRUE(RecentRecordings(Path("missing")).empty());
+}
+
+// A recording plays back from the recordings menu: the menu names the
+// newest movies of the recording folder in place of its placeholder, and
+// its entry shows the recording in state 2. The window's own finished
+// recording is the movie played; after the window closed the movie is
+// loaded from its file, and its object spans the recorded file.
+TEST_F(RecorderTest, ARecordingPlaysBackFromTheRecordingsMenu) {
+  const FeatureCommandServices saved = FeatureCommandServiceSlot().Get();
+  InstallRecorderFeatureCommands();
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_FALSE(features::CanRun(FeatureArea::Recorder, 34389, nullptr)) << "nothing recorded yet";
+  Click(ID_RECORDER_RECORD);
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  const std::vector<std::string> movies = MoviesIn(Path("tv"));
+  ASSERT_EQ(1u, movies.size());
+  ASSERT_EQ(1u, recorder->FinishedRecordings().size());
+  ProjektInfo* finished = recorder->FinishedRecordings()[0];
+
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenu(menu, MF_STRING, 34388, "(no recordings)");
+  ::AppendMenu(menu, MF_STRING, 4164, "Setup");
+  recorder->FillRecentRecordingsMenu(menu);
+  ASSERT_EQ(2, ::GetMenuItemCount(menu));
+  EXPECT_EQ(34389u, ::GetMenuItemID(menu, 0));
+  char text[MAX_PATH] = {};
+  ::GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_EQ(fs::path(movies[0]).filename().string(), text) << "the name without its folder";
+  EXPECT_EQ(4164u, ::GetMenuItemID(menu, 1));
+  ::DestroyMenu(menu);
+
+  EXPECT_TRUE(features::CanRun(FeatureArea::Recorder, 34389, nullptr));
+  EXPECT_FALSE(features::CanRun(FeatureArea::Recorder, 34390, nullptr)) << "one recording only";
+  ASSERT_TRUE(features::Run(FeatureArea::Recorder, 34389, nullptr, 0));
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_EQ(RecorderPictureSource::VideoEngine, recorder->PictureSource());
+  EXPECT_EQ(finished, recorder->PlaybackProject()) << "the open movie is not loaded twice";
+  EXPECT_EQ(finished, recorder->ActiveProject());
+  EXPECT_FALSE(features::Run(FeatureArea::Recorder, 34390, nullptr, 0));
+
+  // From the TV page the movie stays open in the main program.
+  CloseVideoRecorderWindow();
+  ASSERT_TRUE(IsLoadedProjekt(finished));
+  DeleteProjekt(finished);
+
+  recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(features::Run(FeatureArea::Recorder, 34389, nullptr, 0));
+  ProjektInfo* played = recorder->PlaybackProject();
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_STREQ(fs::path(movies[0]).filename().string().c_str(), played->pi_FileName);
+  SampleInfo* track = GetTrackAtIndex(played, 0);
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(1, track->si_PlayListEntries);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    ASSERT_NE(object->ple_SourceProjekt, nullptr);
+    EXPECT_EQ(object->ple_SourceProjekt->pi_Size, object->ple_EndSample) << "the object spans the whole file";
+    EXPECT_NEAR(10.0, static_cast<double>(object->ple_EndSample) / object->ple_SourceProjekt->pi_Periods, 0.05);
+  }
+  // Opened again it stays the one movie.
+  ASSERT_TRUE(features::Run(FeatureArea::Recorder, 34389, nullptr, 0));
+  EXPECT_EQ(played, recorder->PlaybackProject());
+  // Closing the playback project closes its movie.
+  recorder->ClosePlaybackProject();
+  EXPECT_EQ(nullptr, recorder->PlaybackProject());
+  EXPECT_FALSE(IsLoadedProjekt(played));
+  FeatureCommandServiceSlot().Exchange(saved);
 }
 
 // Closing the window leaves the next planned recording for the tray server,
