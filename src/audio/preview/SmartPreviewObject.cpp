@@ -580,6 +580,8 @@ ProjektInfo* CopyProjectDisplaySettingsToSmartPrv(ProjektInfo* project) {
 
 bool SetSmartPreviewPlaybackState(bool running) {
   CSmartPreviewObject* smart = GetOrCreateSmartPreviewObject();
+  // A movie deleted since it was the preview's target is not looked at.
+  if (smart->m_TargetProject && !IsLoadedProjekt(smart->m_TargetProject)) smart->m_TargetProject = nullptr;
   const bool wasRunning = smart->m_PlaybackRunning;
   smart->m_PlaybackRunning = running;
   if (running) return true;
@@ -636,7 +638,7 @@ bool IsSmartPreviewSourceProject(ProjektInfo* media) {
   if (held && held->pi_Type == PROJEKT_MOVIE)
     for (PlayListEntry* object : MovieObjectsOf(held))
       if (object->ple_SourceProjekt == media) return true;
-  if (IsPreviewProjekt(smart->m_TargetProject))
+  if (IsLoadedProjekt(smart->m_TargetProject) && IsPreviewProjekt(smart->m_TargetProject))
     for (PlayListEntry* object : MovieObjectsOf(smart->m_TargetProject))
       if (object->ple_SourceProjekt == media) return true;
   return false;

@@ -1357,7 +1357,8 @@ void CVideoStyleRun::BuildPictureGroups(SampleInfo* track, int32_t copies) {
       PlayListEntry* copy = InsertObjectCopySorted(track, track, picked, at - picked->ple_StartZeit);
       if (copy) {
         if (partner && picked->ple_GroupId && partner->ple_GroupId == picked->ple_GroupId) copy->ple_GroupId = group;
-        copy->ple_WizardFlags |= WIZ_INSERT;
+        // A group member, never a head of its own (the picture copied may head a group).
+        copy->ple_WizardFlags = (copy->ple_WizardFlags & ~(WIZ_EFFECT | WIZ_HANDLED)) | WIZ_INSERT;
         picked->ple_WizardFlags |= WIZ_HANDLED;
       }
     }
