@@ -140,6 +140,20 @@ TEST_F(BdaEpgTest, ScheduleIsCollectedIntoTheStoreAndHandedToTheGuide) {
 
   // Only one EPG channel: no next one.
   EXPECT_FALSE(c.SetNextEpgInfoChannel());
+
+  // Out of collection mode a fresh store is handed to the recorder's guide
+  // at once: the graph and its filters stay as they are.
+  SetEpgCollectionMode(false);
+  Guide recorder;
+  c.SetRecorderGuide(&recorder);
+  IJxSectionsFilter* sections = c.SectionsFilter();
+  ASSERT_TRUE(c.RequestEPGInfo(from, from + 86400));
+  EXPECT_EQ(c.SectionsFilter(), sections);
+  EXPECT_FALSE(IsEpgCollectionMode());
+  got = recorder.titles[101];
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  c.SetRecorderGuide(nullptr);
 }
 
 // Sections handed straight to the receiver's section streams, past the
