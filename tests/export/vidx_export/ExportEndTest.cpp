@@ -230,8 +230,13 @@ TEST_F(ExportEndTest, TheFinishedFileOpensInTheViewerOrTheDesktopsProgramWhenThe
   // A movie file goes to the viewer, kind 2 to the desktop's program for it.
   ASSERT_EQ(run("shown.raw", 0x1000, 0), S_OK);
   ASSERT_EQ(run("typed.raw", 2, 0), S_OK);
-  ASSERT_TRUE(jxtest::WaitFor("the viewer", [&] { return fs::exists(viewerRecord); }));
-  ASSERT_TRUE(jxtest::WaitFor("the desktop's opener", [&] { return fs::exists(openerRecord); }));
+  // The programs write their line after they made their file: wait for the whole line.
+  auto wrote = [](const fs::path& record) {
+    const std::string text = fs::exists(record) ? jxtest::ReadFileText(record) : std::string();
+    return !text.empty() && text.back() == '\n';
+  };
+  ASSERT_TRUE(jxtest::WaitFor("the viewer", [&] { return wrote(viewerRecord); }));
+  ASSERT_TRUE(jxtest::WaitFor("the desktop's opener", [&] { return wrote(openerRecord); }));
   EXPECT_EQ(jxtest::ReadFileText(viewerRecord), (out_ / "shown.raw").string() + "\n");
   EXPECT_EQ(jxtest::ReadFileText(openerRecord), (out_ / "typed.raw").string() + "\n");
   EXPECT_EQ(g_shutDowns, 1);
