@@ -229,6 +229,9 @@ TEST_P(TreeLevelsTest, FilesOfVolumesOutsideTheShownLocationsOrOfAnotherUserAreN
                                  : file->IsCDROMDrive()     ? "cd"
                                  : file->IsNetworkDrive()   ? "network"
                                                             : "?";
+      // A network file names its share in its title.
+      std::string title;
+      if (file->GetTitle(&title)) kinds[result->GetName()] += " " + title;
     }
     return kinds;
   };
@@ -243,10 +246,12 @@ TEST_P(TreeLevelsTest, FilesOfVolumesOutsideTheShownLocationsOrOfAnotherUserAreN
   struct Case {
     int location;
     const char* kind;  // null: not shown
-  } cases[] = {{0, nullptr}, {1, "fixed"}, {2, "removable"}, {3, "cd"}, {4, "network"}, {5, nullptr}, {9, nullptr}};
+  } cases[] = {{0, nullptr},  {1, "fixed"}, {2, "removable"}, {3, "cd"}, {4, "network //nas/photos"},
+               {5, nullptr}, {9, nullptr}};
   // The volume's key trigger knows the locations 1 to 4 only; a database of
   // an older program may hold others.
   Execute("ALTER TRIGGER TR_BEFORE_UPDATE_VOLUME_VOLUME INACTIVE");
+  Execute("UPDATE T_Volume SET C_Drive='//nas/photos' WHERE C_VolumeSerial=9090");
   for (const Case& c : cases) {
     SCOPED_TRACE("location " + std::to_string(c.location));
     Execute("UPDATE T_Volume SET C_Location=" + std::to_string(c.location) + " WHERE C_VolumeSerial=9090");
