@@ -134,7 +134,12 @@ bool CRecordPoll::IsRecordDurationSelected(UINT commandId) const {
 }
 
 void CRecordPoll::Poll() {
-  if (!item_) return;
+  if (!item_) {
+    // A recording made at once has the same watch over the disc and its
+    // length as a planned one.
+    if (host_.IsRecording()) CheckRunningRecording();
+    return;
+  }
   if (!item_->rib_Start) {
     host_.StopCapture();
     return;
@@ -200,10 +205,12 @@ bool CRecordPoll::CheckRunningRecording() {
     }
   }
   double seconds = host_.RecordedSeconds();
-  if (seconds <= 0.0 && item_ && item_->rib_Start) {
+  const bool fromClock = seconds <= 0.0 && item_ && item_->rib_Start;
+  if (fromClock) {
     seconds = static_cast<double>(JxRecorderNow().GetTime() - static_cast<time_t>(*item_->rib_Start) -
                                   RecordLeadSeconds(host_.IsDigitalSource()));
   }
+  host_.ShowRecordingProgress(freeBytes, seconds, fromClock, written);
   if (seconds > kMaximumRecordSeconds) {
     host_.StopCapture();
     host_.ShowRecorderMessage(kMaximumRecordTimeMessage);

@@ -70,6 +70,12 @@ class RecordPollHost {
   virtual uint64_t FrameTableBytes() { return 0; }
   virtual std::string RecordingFolder() = 0;
   virtual uint64_t MeasureFreeBytes(const std::string& folder);
+  // Each poll of a running recording: the free space as last measured or
+  // estimated, the length (`fromClock`: worked out from the planned start
+  // since the device told none) and the bytes written.
+  virtual void ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) {
+    (void)freeBytes, (void)seconds, (void)fromClock, (void)writtenBytes;
+  }
 };
 
 class CRecordPoll {

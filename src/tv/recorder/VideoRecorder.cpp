@@ -11,6 +11,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/insert/AddFile.h"
@@ -320,6 +321,66 @@ void CRecorder::SetPollTimer(bool running) {
 
 void CRecorder::ShowRecorderMessage(UINT stringId) { ShowMessageById(static_cast<long>(stringId), MB_OK); }
 
+namespace {
+
+constexpr UINT kFreeSpaceString = 4780;
+constexpr UINT kRecordedString = 4779;
+constexpr UINT kTimeshiftDoneString = 215;
+constexpr UINT kNextRecordingString = 4778;
+constexpr UINT kNothingPlannedString = 4807;
+
+std::string GroupedMegabytes(uint64_t bytes) {
+  char grouped[48] = {};
+  FormatNumberGrouped64(static_cast<int64_t>(bytes / 1048576), grouped);
+  return grouped;
+}
+
+std::string FreeSpaceText(uint64_t freeBytes) {
+  std::string format = LoadText(kFreeSpaceString);
+  const size_t at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.replace(at, 2, GroupedMegabytes(freeBytes));
+}
+
+}  // namespace
+
+void CRecorder::ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) {
+  SetStatus(FreeSpaceText(freeBytes), STATUS_PANE_RIGHT, 0);
+  if (m_bTimeshiftStopPending) {
+    SetStatus(LoadText(kTimeshiftDoneString), STATUS_PANE_MAIN, 0);
+    return;
+  }
+  if (writtenBytes == 0) return;
+  const long long total = seconds > 0.0 ? static_cast<long long>(seconds) : 0;
+  long long hours = total / 3600;
+  if (fromClock) hours %= 24;
+  // The table's text counts with 64-bit "%I64d".
+  std::string format = LoadText(kRecordedString);
+  for (size_t at = format.find("%I64d"); at != std::string::npos; at = format.find("%I64d", at))
+    format.replace(at, 5, "%lld");
+  char text[160] = {};
+  std::snprintf(text, sizeof text, format.c_str(), hours, total / 60 % 60, total % 60,
+                GroupedMegabytes(writtenBytes).c_str());
+  SetStatus(text, STATUS_PANE_MAIN, 0);
+}
+
+void CRecorder::ShowFreeSpace() {
+  if (IsRecording()) return;
+  const uint64_t freeBytes = MeasureFreeBytes(RecordingFolder());
+  m_Poll.SetStartFreeBytes(freeBytes);
+  SetStatus(FreeSpaceText(freeBytes), STATUS_PANE_RIGHT, 0);
+}
+
+void CRecorder::ShowNextRecordingStatus() {
+  std::string text;
+  if (CExtRecCtrl* guide = GetRecorderGuide()) {
+    const struct_ExtendedRecordList* next = guide->GetFirstRecordEntry();
+    text = next && next->pStartTime ? next->pStartTime->Format(LoadText(kNextRecordingString).c_str())
+                                    : LoadText(kNothingPlannedString);
+  }
+  SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_IF_IDLE);
+}
+
 void CRecorder::SetStatusText(const std::string& text) {
   m_StatusText = text;
   SetStatus(text, STATUS_PANE_MAIN, 0);
@@ -515,6 +576,8 @@ void CRecorder::FinishRecording() {
   m_bBlackFrameFailure = false;
   m_bStartFailed = false;
   SetStatusText("");
+  ShowFreeSpace();
+  ShowNextRecordingStatus();
 }
 
 bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {

@@ -181,6 +181,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   std::string RecordingFolder() override;
   void SetPollTimer(bool running) override;
   void ShowRecorderMessage(UINT stringId) override;
+  void ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) override;
+  // The information bar: the free space of the recording folder's drive
+  // (measured again) in the right pane, and the next planned recording in
+  // the main pane when it is free.
+  void ShowFreeSpace();
+  void ShowNextRecordingStatus();
   bool IsDeviceReady() const;
   // Closing: false keeps the window open.
   bool CloseRecorder();

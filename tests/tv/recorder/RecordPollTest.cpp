@@ -234,6 +234,29 @@ TEST_F(RecordPoll, LowDiscSpaceEndsTheRecordingSoonerOnTheSystemVolume) {
   JxRemoveSimulatedVolume(other.string());
 }
 
+// A recording made at once, with nothing planned, is watched the same way:
+// it ends when the disc runs low and after six hours.
+TEST_F(RecordPoll, ARecordingMadeAtOnceEndsOnLowDiscSpaceAndAfterSixHours) {
+  recorder_.freeBytes = uint64_t{1} << 40;
+  recorder_.StartCapture(false);
+  poll_->SetStartFreeBytes(uint64_t{1} << 40);
+  now_ = recorder_.startedAt + 21600;
+  poll_->Poll();
+  EXPECT_TRUE(recorder_.recording);
+  now_ += 1;
+  poll_->Poll();
+  EXPECT_FALSE(recorder_.recording);
+  EXPECT_EQ(recorder_.messages, (std::vector<UINT>{5479}));
+
+  recorder_.messages.clear();
+  recorder_.StartCapture(false);
+  recorder_.freeBytes = 99 << 20;
+  poll_->SetStartFreeBytes(99 << 20);
+  poll_->Poll();
+  EXPECT_FALSE(recorder_.recording) << "the system volume keeps 100 MiB";
+  EXPECT_EQ(recorder_.messages, (std::vector<UINT>{3302}));
+}
+
 TEST_F(RecordPoll, OneTouchDurationsAreThirtyMinuteSteps) {
   EXPECT_EQ(OneTouchMinutesOfCommand(34381), 0);
   EXPECT_EQ(OneTouchMinutesOfCommand(34382), 30);

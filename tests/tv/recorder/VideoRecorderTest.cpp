@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "app/document/commands/FeatureForwards.h"
 #include "app/services/InstallServices.h"
@@ -37,6 +38,7 @@
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/RecorderRegistry.h"
+#include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 
 #include "RecorderFixture.h"
@@ -502,6 +504,46 @@ TEST_F(RecorderTest, ARecordingPlaysBackFromTheRecordingsMenu) {
   EXPECT_EQ(nullptr, recorder->PlaybackProject());
   EXPECT_FALSE(IsLoadedProjekt(played));
   FeatureCommandServiceSlot().Exchange(saved);
+}
+
+// The information bar follows a recording: while it runs the right pane
+// shows the free space of the recording folder's drive and the main pane
+// the time and megabytes recorded; once it is finished the main pane names
+// the next planned recording, or says that none is planned.
+TEST_F(RecorderTest, TheInformationBarFollowsTheRecording) {
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(2007, 3, 7, 21, 30, 0);
+  entry->pEndTime = new CTime(2007, 3, 7, 22, 0, 0);
+  entry->pszTitle = JxDupRecordString("Late news");
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/Late.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CVCRStatusBarCtrl* bar = recorder->StatusBar();
+  ASSERT_NE(bar, nullptr);
+  auto pane = [bar](int id) { return bar->PaneText(id); };
+  const std::regex freeSpace("Free: [0-9][0-9.,]*MB");
+
+  Click(ID_RECORDER_RECORD);
+  Advance(7);
+  ASSERT_TRUE(recorder->IsRecording());
+  EXPECT_TRUE(std::regex_match(pane(IDC_STATUS_RIGHT), freeSpace)) << pane(IDC_STATUS_RIGHT);
+  std::smatch recorded;
+  const std::string main = pane(IDC_STATUS_MAIN);
+  ASSERT_TRUE(std::regex_match(main, recorded, std::regex("Recorded: 0h 0min ([0-9]+)sec \\(([0-9]+)MB\\)"))) << main;
+  EXPECT_NEAR(static_cast<int>(recorder->RecordedSeconds()), std::stoi(recorded[1]), 1);
+  EXPECT_EQ(std::to_string(recorder->RecordedBytes() / 1048576), recorded[2].str());
+
+  Click(ID_RECORDER_RECORD);
+  ASSERT_FALSE(recorder->IsRecording());
+  EXPECT_EQ("next recording: 07.03.07 21:30", pane(IDC_STATUS_MAIN));
+  EXPECT_TRUE(std::regex_match(pane(IDC_STATUS_RIGHT), freeSpace)) << pane(IDC_STATUS_RIGHT);
+
+  guide_->RemoveRecord(guide_->GetFirstRecordEntry());
+  Click(ID_RECORDER_RECORD);
+  Advance(2);
+  Click(ID_RECORDER_RECORD);
+  EXPECT_EQ("No recording programmed", pane(IDC_STATUS_MAIN));
 }
 
 // Closing the window leaves the next planned recording for the tray server,
