@@ -496,6 +496,19 @@ JXDBResult CColumnCnd::SetText(const std::string* value, int op, int caseFlag) {
     else if (Is(m, COL_RefDirectoryID)) m_text = Format("C_RefDirectoryID %s null", o);
     else if (Is(m, COL_RefSPStyleID)) m_text = Format("C_RefSPStyleID %s null", o);
     else if (Is(m, COL_RefSPInstrID)) m_text = Format("C_RefSPInstrID %s null", o);
+    // A file has a tempo when one of its streams has.
+    else if (Is(m, COL_Tempo) || Is(m, COL_TempoInt))
+      m_text = Format("C_FileID %s (SELECT C_RefFileID FROM T_StreamInfo WHERE C_Tempo IS NOT null)",
+                      op == 0 ? "NOT IN" : "IN");
+    // A file has a style or instrument group through its style or instrument.
+    else if (Is(m, COL_RefSPStyleGroupID))
+      m_text = op == 0 ? "(C_RefSPStyleID IS null OR C_RefSPStyleID IN (SELECT C_SPStyleID FROM T_SPStyle WHERE "
+                         "C_RefSPStyleGroupID IS null))"
+                       : "C_RefSPStyleID IN (SELECT C_SPStyleID FROM T_SPStyle WHERE C_RefSPStyleGroupID IS NOT null)";
+    else if (Is(m, COL_RefSPInstrGroupID))
+      m_text = op == 0 ? "(C_RefSPInstrID IS null OR C_RefSPInstrID IN (SELECT C_SPInstrID FROM T_SPInstr WHERE "
+                         "C_RefSPInstrGroupID IS null))"
+                       : "C_RefSPInstrID IN (SELECT C_SPInstrID FROM T_SPInstr WHERE C_RefSPInstrGroupID IS NOT null)";
     else return kJxdbNotSupported;  // no test, rather than an empty one the engine refuses
     return kJxdbOk;
   }

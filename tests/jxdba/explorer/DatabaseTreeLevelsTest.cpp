@@ -165,13 +165,7 @@ TEST_P(TempoLevelTest, ATempoLevelGroupsTheFilesByTheirWholeBeat) {
     std::unique_ptr<IScanner> opened(Open(level.get(), name));
     ASSERT_TRUE(opened) << name;
     const std::multiset<std::string> listed = AsSet(Names(opened.get()));
-    if (name == kUnknownGroupName) {
-      // The read layer has no test for a missing tempo: the group shows no
-      // file rather than files of other groups.
-      for (const std::string& file : listed) EXPECT_EQ(files.count(file), 1u) << file;
-    } else {
-      EXPECT_EQ(listed, files) << name;
-    }
+    EXPECT_EQ(listed, files) << name;
     std::unique_ptr<IScanner> up(opened->CreateParentScanner());
     EXPECT_EQ(AsSet(Names(up.get())), groups) << name;
   }
