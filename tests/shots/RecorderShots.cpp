@@ -150,6 +150,15 @@ void StatusBarShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->StatusBar()->m_hWnd);
 }
 
+void VolumeShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->StatusBar() || !recorder->Capture()) return;
+  recorder->Capture()->SetVolume(85);
+  recorder->ShowVolume();
+  run.Grab(recorder->StatusBar()->m_hWnd);
+}
+
 std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
@@ -160,6 +169,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
+      {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
   };
 }
 

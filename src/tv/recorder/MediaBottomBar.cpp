@@ -279,6 +279,7 @@ void CVCRContainerBottomBar::ChangeVolume(int step) {
   IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
   if (!capture) return;
   capture->SetVolume(std::clamp(capture->Volume() + step, 0, 100));
+  m_pRecorder->ShowVolume();
 }
 
 void CVCRContainerBottomBar::ToggleMute() {
@@ -286,6 +287,7 @@ void CVCRContainerBottomBar::ToggleMute() {
   if (!capture) return;
   capture->SetMute(!capture->IsMuted());
   CheckControl(IDC_MEDIA_MUTE, capture->IsMuted());
+  m_pRecorder->ShowVolume();
 }
 
 void CVCRContainerBottomBar::EndZoom() { m_dZoom = 1.0; }

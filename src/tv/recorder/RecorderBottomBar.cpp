@@ -179,9 +179,7 @@ void CVideoRecorderBottomBar::ChangeVolume(int step) {
   IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
   if (!capture) return;
   capture->SetVolume(std::clamp(capture->Volume() + step, 0, 100));
-  char text[32];
-  std::snprintf(text, sizeof text, "Volume: %d", capture->Volume());
-  m_pRecorder->SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+  m_pRecorder->ShowVolume();
 }
 
 void CVideoRecorderBottomBar::ToggleMute() {
@@ -189,6 +187,7 @@ void CVideoRecorderBottomBar::ToggleMute() {
   if (!capture) return;
   capture->SetMute(!capture->IsMuted());
   CheckControl(IDC_BAR_MUTE, capture->IsMuted());
+  m_pRecorder->ShowVolume();
 }
 
 // ---- recording

@@ -328,6 +328,9 @@ constexpr UINT kRecordedString = 4779;
 constexpr UINT kTimeshiftDoneString = 215;
 constexpr UINT kNextRecordingString = 4778;
 constexpr UINT kNothingPlannedString = 4807;
+constexpr UINT kVolumeString = 7069;
+constexpr UINT kVolumeOffString = 7070;
+constexpr size_t kVolumeBarWidth = 22;
 
 std::string GroupedMegabytes(uint64_t bytes) {
   char grouped[48] = {};
@@ -369,6 +372,26 @@ void CRecorder::ShowFreeSpace() {
   const uint64_t freeBytes = MeasureFreeBytes(RecordingFolder());
   m_Poll.SetStartFreeBytes(freeBytes);
   SetStatus(FreeSpaceText(freeBytes), STATUS_PANE_RIGHT, 0);
+}
+
+std::string vrec::RecorderVolumeText(int volume, bool muted) {
+  std::string shown;
+  if (muted) {
+    shown = LoadText(kVolumeOffString);
+  } else {
+    volume = std::clamp(volume, 0, 100);
+    shown = "< " + std::string(static_cast<size_t>((volume + 4) / 5), '|');
+    if (shown.size() < kVolumeBarWidth) shown += std::string(2 * (kVolumeBarWidth - shown.size()), ' ');
+    shown += " >";
+  }
+  std::string format = LoadText(kVolumeString);
+  const size_t at = format.find("%s");
+  return at == std::string::npos ? format : format.replace(at, 2, shown);
+}
+
+void CRecorder::ShowVolume() {
+  if (!m_pCapture) return;
+  SetStatus(RecorderVolumeText(m_pCapture->Volume(), m_pCapture->IsMuted()), STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
 }
 
 void CRecorder::ShowNextRecordingStatus() {

@@ -187,6 +187,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // the main pane when it is free.
   void ShowFreeSpace();
   void ShowNextRecordingStatus();
+  // The volume as a timed text of the main pane: a bar of one stroke per
+  // started five steps, or "Off" while muted.
+  void ShowVolume();
   bool IsDeviceReady() const;
   // Closing: false keeps the window open.
   bool CloseRecorder();
@@ -448,6 +451,8 @@ void CloseVideoRecorderWindow();
 bool OfferIntroductoryVideo();
 // The newest movies (".LRF") of the folder, newest first, at most four.
 std::vector<std::string> RecentRecordings(const std::string& folder);
+// The information bar's volume text.
+std::string RecorderVolumeText(int volume, bool muted);
 // The planned recordings the window arms (the guide's list; null: the
 // program's own list, loaded from the record events file on first use).
 // Returns the one before.
@@ -466,6 +471,7 @@ using vrec::GetRecorderWindow;
 using vrec::MarkGrowingProject;
 using vrec::OfferIntroductoryVideo;
 using vrec::RecentRecordings;
+using vrec::RecorderVolumeText;
 using vrec::OpenVideoRecorderWindow;
 using vrec::SetProjectAspect;
 using vrec::SetRecorderGuide;

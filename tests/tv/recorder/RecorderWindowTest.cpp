@@ -471,6 +471,39 @@ TEST_F(RecorderWindowTest, TvBarDrivesTheReceiver) {
 
 // A hold whose release never comes (the button lost the mouse) stops
 // repeating instead of changing the volume for ever.
+// The volume shows in the main pane as a bar of 22 places, one stroke per
+// started five steps and two blanks for each place left, or "Off" while
+// muted; the bar's volume and mute buttons show it.
+TEST_F(RecorderWindowTest, VolumeShowsAsABarInTheInformationBar) {
+  const struct {
+    int volume;
+    bool muted;
+    std::string text;
+  } cases[] = {
+      {0, false, "Volume: < " + std::string(40, ' ') + " >"},
+      {1, false, "Volume: < |" + std::string(38, ' ') + " >"},
+      {85, false, "Volume: < " + std::string(17, '|') + std::string(6, ' ') + " >"},
+      {100, false, "Volume: < |||||||||||||||||||| >"},
+      {250, false, "Volume: < |||||||||||||||||||| >"},
+      {60, true, "Volume: Off"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, RecorderVolumeText(c.volume, c.muted)) << c.volume;
+
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  CVCRStatusBarCtrl* status = recorder->StatusBar();
+  ASSERT_NE(status, nullptr);
+  capture->SetVolume(80);
+  Tap(IDC_BAR_VOLUME_UP);
+  EXPECT_EQ(RecorderVolumeText(85, false), status->PaneText(IDC_STATUS_MAIN));
+  Tap(IDC_BAR_MUTE);
+  EXPECT_EQ("Volume: Off", status->PaneText(IDC_STATUS_MAIN));
+  Tap(IDC_BAR_MUTE);
+  EXPECT_EQ(RecorderVolumeText(85, false), status->PaneText(IDC_STATUS_MAIN));
+}
+
 TEST_F(RecorderWindowTest, HoldThatLosesItsReleaseStops) {
   CRecorder* recorder = OpenOn(1);
   ASSERT_NE(recorder, nullptr);
