@@ -788,6 +788,7 @@ bool CRecorder::IsRecordDurationSelected(UINT commandId) const { return m_Poll.I
 void CRecorder::ArmNextScheduledRecording() {
   m_Poll.SetGuide(GetRecorderGuide());
   m_Poll.ArmNextScheduledRecording();
+  if (!IsRecording()) ShowNextRecordingStatus();
 }
 
 void CRecorder::OpenTimeshiftFile() {

@@ -508,8 +508,9 @@ TEST_F(RecorderTest, ARecordingPlaysBackFromTheRecordingsMenu) {
 
 // The information bar follows a recording: while it runs the right pane
 // shows the free space of the recording folder's drive and the main pane
-// the time and megabytes recorded; once it is finished the main pane names
-// the next planned recording, or says that none is planned.
+// the time and megabytes recorded; when the list is armed and once a
+// recording is finished the main pane names the next planned recording, or
+// says that none is planned.
 TEST_F(RecorderTest, TheInformationBarFollowsTheRecording) {
   auto* entry = new struct_ExtendedRecordList;
   entry->pStartTime = new CTime(2007, 3, 7, 21, 30, 0);
@@ -523,6 +524,9 @@ TEST_F(RecorderTest, TheInformationBarFollowsTheRecording) {
   ASSERT_NE(bar, nullptr);
   auto pane = [bar](int id) { return bar->PaneText(id); };
   const std::regex freeSpace("Free: [0-9][0-9.,]*MB");
+  // Arming the list names its first recording.
+  recorder->ArmNextScheduledRecording();
+  EXPECT_EQ("next recording: 07.03.07 21:30", pane(IDC_STATUS_MAIN));
 
   Click(ID_RECORDER_RECORD);
   Advance(7);
