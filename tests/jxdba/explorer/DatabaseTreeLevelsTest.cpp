@@ -24,6 +24,7 @@
 #include "jxdba/volumes/VolumeManager.h"
 #include "jxdba/write/Write.h"
 #include "platform/win/Volumes.h"
+#include "support/TestSupport.h"
 
 namespace jxtest {
 namespace {
