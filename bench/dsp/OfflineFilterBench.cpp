@@ -47,14 +47,15 @@ SampleInfo* MemoryTrack() {
   return track;
 }
 
-void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) {
+// Ten minutes of stereo through one method of the filter at N = 8192.
+void RunMethodN8192Stereo10Min(benchmark::State& state, int32_t method) {
   SampleInfo* track = MemoryTrack();
   if (!track) {
     state.SkipWithError("no memory track");
     return;
   }
   OfflineFilterSettings().Resolution = 8192;
-  OfflineFilterSettings().Filter_Precision = 3;
+  OfflineFilterSettings().Filter_Precision = method;
   PrepareFilterCurves();
   for (auto _ : state) {
     state.PauseTiming();
@@ -65,28 +66,13 @@ void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) {
   }
   state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
 }
+
+void BM_OfflineFilterMethod3N8192Stereo10Min(benchmark::State& state) { RunMethodN8192Stereo10Min(state, 3); }
 BENCHMARK(BM_OfflineFilterMethod3N8192Stereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The longest window the dialog offers (method 8, W = 2N), whose synthesis
 // window is twice as long again so that a flat curve gives the input back.
-void BM_OfflineFilterMethod8N8192Stereo10Min(benchmark::State& state) {
-  SampleInfo* track = MemoryTrack();
-  if (!track) {
-    state.SkipWithError("no memory track");
-    return;
-  }
-  OfflineFilterSettings().Resolution = 8192;
-  OfflineFilterSettings().Filter_Precision = 8;
-  PrepareFilterCurves();
-  for (auto _ : state) {
-    state.PauseTiming();
-    dspbench::FillTrack(track, Fixture());
-    state.ResumeTiming();
-    if (RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, track, nullptr, 0, kFrames, 0, kFrames, 2, 0, 0) != 1)
-      state.SkipWithError("the filter run failed");
-  }
-  state.counters["xRealTime"] = benchmark::Counter(kSeconds * state.iterations(), benchmark::Counter::kIsRate);
-}
+void BM_OfflineFilterMethod8N8192Stereo10Min(benchmark::State& state) { RunMethodN8192Stereo10Min(state, 8); }
 BENCHMARK(BM_OfflineFilterMethod8N8192Stereo10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_FfmpegAfftfiltFlatStereo10Min(benchmark::State& state) {

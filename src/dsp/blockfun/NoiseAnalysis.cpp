@@ -53,17 +53,7 @@ bool CBlockFunNoiseAnalysis::AnalyseProjectRange(ProjektInfo* project, int32_t t
                                                  int32_t fftLength) {
   if (type == 2) fftLength = 16384;
   CSpectralParamAccess* params = engine->m_pParams;
-  SpectralFrameSetup* setup = engine->m_pNoiseFrameSetup;
-  if (!project || !params || !setup || !engine->m_pFrameSetup || !engine->m_pDenoiserEffect) return false;
-  engine->m_pFrameSetup->frameLength = fftLength;
-  setup->frameLength = fftLength;
-  setup->analysisOverlap = 0;
-  setup->windowFlag = 2;
-  if (SpectralFrameSpectra* spectra = engine->m_pNoiseFrameSpectra) {
-    spectra->accumulate = 0;
-    spectra->lengthChanged = 1;  // the display range follows the print
-    spectra->readyFlags[0] = 1;  // from the new print alone
-  }
+  if (!project || !engine->m_pDenoiserEffect || !engine->PrepareSinglePrintAnalysis(fftLength)) return false;
   if (SpectrumViewRecords* v = engine->ViewRecords()) v->scale.SampleRate = project->pi_Periods;
   auto* first = reinterpret_cast<SampleInfo*>(project->pi_SampleInfoList.mlh_Head);
   if (!first || !reinterpret_cast<MinNode*>(first)->mln_Succ || to <= from) return false;
@@ -84,7 +74,7 @@ bool CBlockFunNoiseAnalysis::AnalyseProjectRange(ProjektInfo* project, int32_t t
   std::vector<float> result[2];
   for (int32_t c = 0; c < channels; ++c) {
     std::fill(analysis, analysis + half + 1, 0.0f);
-    setup->settings[2] = static_cast<int16_t>(c + 1);
+    engine->m_pNoiseFrameSetup->settings[2] = static_cast<int16_t>(c + 1);
     const int32_t done = interleaved ? engine->AnalyseNoisePrint(first, from, to - from, endBound, 0, 1, 2, c)
                                      : engine->AnalyseNoisePrint(c == 0 ? first : second, from, to - from, endBound,
                                                                  0, channels, 1, 0);

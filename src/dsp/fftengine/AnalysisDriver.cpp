@@ -169,3 +169,18 @@ int32_t CFFTMBFX::AnalyseFrames(SampleInfo* source, int32_t start, int32_t lengt
   FreeTypedMemory(frame, frameBytes, kEngineMemory);
   return result;
 }
+
+bool CFFTMBFX::PrepareSinglePrintAnalysis(int32_t frameLength) {
+  SpectralFrameSetup* setup = m_pNoiseFrameSetup;
+  if (!setup || !m_pParams || !m_pFrameSetup) return false;
+  m_pFrameSetup->frameLength = frameLength;
+  setup->frameLength = frameLength;
+  setup->analysisOverlap = 0;
+  setup->windowFlag = 2;
+  if (SpectralFrameSpectra* spectra = m_pNoiseFrameSpectra) {
+    spectra->accumulate = 0;
+    spectra->lengthChanged = 1;  // the display range follows the print
+    spectra->readyFlags[0] = 1;  // from the new print alone
+  }
+  return true;
+}

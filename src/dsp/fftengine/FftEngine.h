@@ -564,6 +564,9 @@ class CFFTMBFX {
   // Sets N of the effect view and the draw state; sizes the curve arrays.
   void SetViewResolution(int32_t N);
   SpectrumViewRecords* ViewRecords() { return m_pViewRecords; }
+  // One noise print of `frameLength` from the next analysis pass alone, no
+  // overlap, the print's window; false when the engine lacks its records.
+  bool PrepareSinglePrintAnalysis(int32_t frameLength);
   void ComputeSpectrumScale(SpectrumScale* record = nullptr);
   void UpdateScrollFromScale();
   void ComputeClassicViewScale();

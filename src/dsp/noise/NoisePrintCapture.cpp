@@ -37,24 +37,14 @@ bool AnalyseSampleSpectrum(ProjektInfo* sample, float* destination, int32_t coun
   // An analysis engine of its own with no effect attached: the print lands
   // in the engine's own analysis buffer.
   auto engine = std::make_unique<CFFTMBFX>(kEngineNoiseAnalysis, 1, 0, 2048);
-  SpectralFrameSetup* setup = engine->m_pNoiseFrameSetup;
   CSpectralParamAccess* params = engine->m_pParams;
-  if (!setup || !params || !engine->m_pFrameSetup) return false;
-  engine->m_pFrameSetup->frameLength = count;
-  setup->frameLength = count;
-  setup->analysisOverlap = 0;
-  setup->windowFlag = 2;
-  if (SpectralFrameSpectra* spectra = engine->m_pNoiseFrameSpectra) {
-    spectra->accumulate = 0;
-    spectra->lengthChanged = 1;
-    spectra->readyFlags[0] = 1;
-  }
+  if (!engine->PrepareSinglePrintAnalysis(count)) return false;
   float* analysis = params->GetSpectralBuffer(13, count);
   if (!analysis || params->GetSpectralBufferByName("Analysebuffer") != analysis) return false;
   std::vector<float> sum(static_cast<size_t>(count), 0.0f);
   for (int32_t c = 0; c < channels; ++c) {
     std::fill(analysis, analysis + count, 0.0f);
-    setup->settings[2] = static_cast<int16_t>(c + 1);
+    engine->m_pNoiseFrameSetup->settings[2] = static_cast<int16_t>(c + 1);
     if (!engine->AnalyseNoisePrint(track, 0, frames, frames, 0, 1, channels, c)) return false;
     for (int32_t k = 0; k < count; ++k) sum[static_cast<size_t>(k)] += analysis[k] / static_cast<float>(channels);
   }
