@@ -193,9 +193,20 @@ PlayListEntry* CVideoStyleRun::FindIntroTitle() {
   }
   if (!intro) return nullptr;
   if (PlayListEntry* title = FindObjectUnderVisualObject(intro, track, SF_TITLE, 0)) return title;
-  // The intro has no title: one from the template, as long as the intro.
+  // A title the intro's file brought along is the intro's title.
+  const std::vector<PlayListEntry*> linked =
+      intro->ple_AttachmentId != 0 ? LinkedObjectsOf(movie_, intro) : std::vector<PlayListEntry*>{};
+  for (PlayListEntry* o : linked)
+    if (WizardObjectKind(o) & SF_TITLE) return o;
+  // The intro has no title: one from the template, as long as the intro,
+  // linked and grouped with the intro's objects.
   PlayListEntry* title = InsertTitleForText(movie_, shownStart_, "title.tfx", kWizardTitleTrack);
   if (title && rangeStart_ > shownStart_) SetObjectLength(movie_, title, rangeStart_ - shownStart_, false, true);
+  if (title && !linked.empty()) {
+    title->ple_AttachmentId = intro->ple_AttachmentId;
+    title->ple_IsAttachmentOwner = 0;
+    title->ple_GroupId = linked.back()->ple_GroupId;
+  }
   return title;
 }
 
@@ -930,17 +941,24 @@ void CVideoStyleRun::ApplyIntro(VideoStyle* style) {
     PlayListEntry* intro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeStart_, movie_, 2,
                                                 true, 0, 0x1100, -1);
     if (intro) {
-      if (intro->ple_EndZeit != first->ple_StartZeit) {
+      // The intro ends where the last of the objects it brought ends.
+      int32_t end = intro->ple_EndZeit;
+      for (PlayListEntry* o : LinkedObjectsOf(movie_, intro)) end = std::max(end, o->ple_EndZeit);
+      if (end != first->ple_StartZeit) {
         // The range makes room for the intro; the intro itself, lying at
         // the range start too, stays where it went in.
         const int32_t at = intro->ple_StartZeit;
-        ShiftPictureTracksFrom(movie_, first->ple_StartZeit, intro->ple_EndZeit - first->ple_StartZeit);
+        ShiftPictureTracksFrom(movie_, first->ple_StartZeit, end - first->ple_StartZeit);
         if (intro->ple_StartZeit != at) MoveObjectAlone(movie_, intro, at - intro->ple_StartZeit);
       }
+      CopyAspectToLinkedMedia(movie_, intro, false);
       shownStart_ = rangeStart_;
       UpdateRangeFromObjects();
       SetGroupSoundVolume(movie_, intro->ple_GroupId, musicFactor_);
+      RenewLinkedObjectIds(movie_, intro);
       if (ownIntroText_) ApplyIntroTextToTitle();
+      else if (entry->vse_Text[0] && (WizardObjectKind(intro) & SF_TITLE))
+        SetTitleTextFromString(movie_, intro, entry->vse_Text, false);
     }
     return;
   }
@@ -1000,8 +1018,12 @@ void CVideoStyleRun::ApplyExtro(VideoStyle* style) {
     PlayListEntry* extro = AddFileToArrangement(file.c_str(), file.c_str(), kWizardVideoTrack, rangeEnd_, movie_, 2,
                                                 true, 0, 0x1100, -1);
     if (extro) {
+      if (entry->vse_Text[0] && (WizardObjectKind(extro) & SF_TITLE))
+        SetTitleTextFromString(movie_, extro, entry->vse_Text, false);
       shownEnd_ = std::max<int32_t>(shownEnd_ + room, extro->ple_EndZeit);
       SetGroupSoundVolume(movie_, extro->ple_GroupId, musicFactor_);
+      CopyAspectToLinkedMedia(movie_, extro, false);
+      RenewLinkedObjectIds(movie_, extro);
     }
     return;
   }
@@ -1797,14 +1819,27 @@ void CVideoStyleRun::InsertBetween(PlayListEntry* object, VideoStyle* style, Vid
   object->ple_WizardFlags &= ~WIZ_INSERT;
   if (!inserted) return;
   SetGroupSoundVolume(movie_, inserted->ple_GroupId, videoSoundFactor_);
+  CopyAspectToLinkedMedia(movie_, inserted, true);
+  RenewLinkedObjectIds(movie_, inserted);
   UpdateRangeFromObjects();
+  // What the other tracks held behind the inserted piece no longer belongs
+  // to the pictures that moved there.
+  if (entry->vse_MinLength != kStyleLengthUnset)
+    ClearRange(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{inserted->ple_StartZeit} + entry->vse_MinLength)),
+               rangeEnd_, false);
   ApplyEntryTransitions(inserted, entry);
 }
 
 void CVideoStyleRun::ApplyObjectEffect(PlayListEntry* object, VideoStyle* style, VideoStyleEntry* entry) {
   AlignObjectEndToBeat(object, entry);
   InsertStyleEntry(movie_, object, style, entry, 0);
+  CopyAspectToLinkedMedia(movie_, object, false);
   UpdateRangeFromObjects();
+  // The other tracks keep nothing behind the object and what it brought.
+  int32_t end = object->ple_EndZeit;
+  for (PlayListEntry* o : LinkedObjectsOf(movie_, object)) end = std::max(end, o->ple_EndZeit);
+  PlayListEntry* last = GetLastWizardObject(movie_);
+  ClearRange(end, last ? last->ple_EndZeit : rangeEnd_, false);
   ApplyEntryTransitions(object, entry);
 }
 

@@ -14,6 +14,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
+#include "model/services/Traversal.h"
 #include "records/Marker.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -49,6 +50,39 @@ PlayListEntry* AddStyleFile(ProjektInfo* movie, const char* path, int32_t track,
 }
 
 }  // namespace
+
+std::vector<PlayListEntry*> LinkedObjectsOf(ProjektInfo* movie, PlayListEntry* object) {
+  std::vector<PlayListEntry*> linked;
+  if (!object) return linked;
+  if (movie && object->ple_AttachmentId != 0) {
+    int32_t count = 0;
+    PlayListEntry** found = CollectObjectsWithAttachmentId(&count, object->ple_AttachmentId, movie, nullptr);
+    if (found) linked.assign(found, found + count);
+    delete[] found;
+  }
+  if (linked.empty()) linked.push_back(object);
+  return linked;
+}
+
+void SetFlagsOnLinkedObjects(ProjektInfo* movie, PlayListEntry* object, uint32_t bits) {
+  for (PlayListEntry* o : LinkedObjectsOf(movie, object)) o->ple_WizardFlags |= bits;
+}
+
+void CopyAspectToLinkedMedia(ProjektInfo* movie, PlayListEntry* object, bool all) {
+  if (!movie || !object) return;
+  for (PlayListEntry* o : LinkedObjectsOf(movie, object)) {
+    // The link group's main object is the one without the owner role.
+    if (!all && o->ple_IsAttachmentOwner != 0) continue;
+    if (!o->ple_SourceProjekt || !(WizardObjectKind(o) & (SF_VIDEO | SF_PICTURE))) continue;
+    o->ple_SourceProjekt->pi_AspectRatio = movie->pi_AspectRatio;
+  }
+}
+
+void RenewLinkedObjectIds(ProjektInfo* movie, PlayListEntry* object) {
+  if (!movie || !object) return;
+  for (PlayListEntry* o : LinkedObjectsOf(movie, object))
+    if (GetTrackIndexOfObjectAnyProjekt(o) == kWizardVideoTrack) o->ple_ObjectId = GetNextObjectId();
+}
 
 void ShiftPictureTracksFrom(ProjektInfo* movie, int32_t from, int32_t delta) {
   if (!movie || delta == 0) return;
@@ -201,7 +235,16 @@ PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, Video
     if (insertMain && entry->vse_Files[0][0]) result = AddStyleFile(movie, mainFile, kWizardVideoTrack, position, kMainFileOptions);
     RestoreObjectEffectValues(object, saved);
   }
-  if (below) {
+  bool belowGone = false;
+  if (below && object->ple_AttachmentId != 0) {
+    // The file brought its own object onto that track for this object: the
+    // one set aside gives way to it.
+    SampleInfo* belowTrack = GetTrackOfObject(movie, below);
+    for (PlayListEntry* o : LinkedObjectsOf(movie, object))
+      if (o != below && belowTrack && GetTrackOfObject(movie, o) == belowTrack) belowGone = true;
+    if (belowGone) DeleteObject(movie, below);
+  }
+  if (below && !belowGone) {
     below->ple_EndZeit = belowStart + ObjectLength(below);
     below->ple_TempEndZeit = below->ple_EndZeit;
     below->ple_StartZeit = belowStart;
@@ -234,7 +277,7 @@ PlayListEntry* InsertStyleEntry(ProjektInfo* movie, PlayListEntry* object, Video
     }
     SetText(movie, result, entry);
     object->ple_WizardFlags &= ~WIZ_HANDLED;
-    result->ple_WizardFlags |= WIZ_END_ALIGNED | WIZ_INSERT | WIZ_HANDLED;
+    SetFlagsOnLinkedObjects(movie, result, WIZ_END_ALIGNED | WIZ_INSERT | WIZ_HANDLED);
   }
   SetText(movie, object, entry);
   if (entry->vse_FileCount >= 2 && (type != VSE_TYPE_PICTURE_OR_VIDEO_EFFECT || (entry->vse_Flags & VSE_VIDEO_TARGET))) {

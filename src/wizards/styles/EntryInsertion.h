@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "records/PlayListEntry.h"
 #include "wizards/styles/VideoStyles.h"
@@ -24,6 +25,18 @@ bool FitObjectToEntryLength(VideoStyle* style, VideoStyleEntry* entry, ProjektIn
 // Moves every object from the position on by `delta`, on every track but
 // the music track (the style's music keeps its place).
 void ShiftPictureTracksFrom(ProjektInfo* movie, int32_t from, int32_t delta);
+
+// The objects linked with an object: those sharing its link id, or the
+// object alone when it has none (or no other object carries it).
+std::vector<PlayListEntry*> LinkedObjectsOf(ProjektInfo* movie, PlayListEntry* object);
+// Sets `bits` in the wizard flag word of every object linked with the object.
+void SetFlagsOnLinkedObjects(ProjektInfo* movie, PlayListEntry* object, uint32_t bits);
+// Gives the media of the linked video and picture objects the movie's
+// aspect ratio: of the link group's main objects only unless `all`.
+void CopyAspectToLinkedMedia(ProjektInfo* movie, PlayListEntry* object, bool all);
+// Every linked object on the first track gets an object id of its own, so
+// a file added twice does not bring the same ids twice.
+void RenewLinkedObjectIds(ProjektInfo* movie, PlayListEntry* object);
 
 // The static effects an object had before a file was laid onto it.
 struct SavedObjectEffects {

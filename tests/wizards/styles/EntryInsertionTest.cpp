@@ -156,5 +156,53 @@ TEST_F(EntryInsertionTest, LaidOnFilesLeaveTheObjectsEffects) {
   EXPECT_EQ(3, o->ple_EffectValues[15]);
 }
 
+// Objects sharing a link id are one piece of a style file: their media take
+// the movie's aspect ratio (the owner's only when all are asked), those on
+// the first track get object ids of their own, and wizard flags reach them
+// all. An object without a link stands alone.
+TEST_F(EntryInsertionTest, LinkedObjectsTakeTheAspectFreshIdsAndFlagsTogether) {
+  ProjektInfo* movie = NewMovie(5, kRate);
+  movie->pi_AspectRatio = 16.0 / 9.0;
+  auto lay = [&](const char* name, int32_t track, int32_t at) {
+    const std::string picture = WritePicture(name);
+    PlayListEntry* o = AddFileToArrangement(picture.c_str(), picture.c_str(), track, at, movie, 2, true, 0, 0x100000, -1);
+    EXPECT_NE(o, nullptr);
+    EXPECT_NE(o ? o->ple_SourceProjekt : nullptr, nullptr);
+    if (o && o->ple_SourceProjekt) o->ple_SourceProjekt->pi_AspectRatio = 4.0 / 3.0;
+    return o;
+  };
+  PlayListEntry* main = lay("main.bmp", 0, 0);
+  PlayListEntry* overlay = lay("overlay.bmp", 2, 0);
+  PlayListEntry* alone = lay("alone.bmp", 0, 10 * kRate);
+  ASSERT_TRUE(main && overlay && alone);
+  ASSERT_NE(main->ple_SourceProjekt, overlay->ple_SourceProjekt);
+  main->ple_AttachmentId = overlay->ple_AttachmentId = 7;
+  overlay->ple_IsAttachmentOwner = 1;
+  main->ple_ObjectId = overlay->ple_ObjectId = alone->ple_ObjectId = 5;
+
+  CopyAspectToLinkedMedia(movie, overlay, false);
+  EXPECT_DOUBLE_EQ(16.0 / 9.0, main->ple_SourceProjekt->pi_AspectRatio) << "reached through the overlay's link";
+  EXPECT_DOUBLE_EQ(4.0 / 3.0, overlay->ple_SourceProjekt->pi_AspectRatio) << "the owner waits for all";
+  EXPECT_DOUBLE_EQ(4.0 / 3.0, alone->ple_SourceProjekt->pi_AspectRatio);
+  CopyAspectToLinkedMedia(movie, main, true);
+  EXPECT_DOUBLE_EQ(16.0 / 9.0, overlay->ple_SourceProjekt->pi_AspectRatio);
+  EXPECT_DOUBLE_EQ(4.0 / 3.0, alone->ple_SourceProjekt->pi_AspectRatio);
+
+  RenewLinkedObjectIds(movie, overlay);
+  EXPECT_NE(5, main->ple_ObjectId) << "on the first track";
+  EXPECT_EQ(5, overlay->ple_ObjectId) << "on another track";
+  EXPECT_EQ(5, alone->ple_ObjectId);
+  RenewLinkedObjectIds(movie, alone);
+  EXPECT_NE(5, alone->ple_ObjectId);
+  EXPECT_NE(main->ple_ObjectId, alone->ple_ObjectId);
+
+  SetFlagsOnLinkedObjects(movie, main, WIZ_END_ALIGNED);
+  EXPECT_TRUE(overlay->ple_WizardFlags & WIZ_END_ALIGNED);
+  EXPECT_FALSE(alone->ple_WizardFlags & WIZ_END_ALIGNED);
+  SetFlagsOnLinkedObjects(movie, alone, WIZ_INSERT);
+  EXPECT_TRUE(alone->ple_WizardFlags & WIZ_INSERT);
+  EXPECT_FALSE(main->ple_WizardFlags & WIZ_INSERT);
+}
+
 }  // namespace
 }  // namespace styletest
