@@ -4,7 +4,8 @@ data/Bitmaps/jxgui.4.0/CDlgVideoSizePosition.ini, on the looks of
 jxgui4_0_controls.ini: the preview on the left; on the right the place, the
 size and the crop, each with its numbers and units, the aspect lock, the
 rotation knob with its angle, the mirrors and the reset; under the monitor
-the position slider with its steps; below them the
+the position slider with PLAY, Stop and its steps and the time, the
+source's size and the movie's format with the format buttons; below them the
 monitor's four modes and the pick option; OK and Cancel."""
 import os
 import sys
@@ -60,16 +61,31 @@ def size_position_dialog():
             x = x0 + i * 96
             parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (x, top + 46, x + 90, top + 64),
                                  RADIO_FIRST if i == 0 else RADIO))
-    parts.append(section("IDC_KEEP_ASPECT", "CJX_UniButton", "JXGUICheckBox", (x0, 164, 644, 182),
+    parts.append(section("IDC_KEEP_ASPECT", "CJX_UniButton", "JXGUICheckBox", (x0, 164, 496, 182),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
+    parts.append(section("IDC_SOURCE_SIZE", "CJX_UniButton", "JXGUICheckBox", (500, 164, 644, 182),
+                         "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
+    # Beside the numbers: the place's top left and motion off, the size's fit
+    # and default, the crop undone.
+    for name, rect in (("IDC_TO_TOP_LEFT", (500, 52, 568, 72)), ("IDC_POSITION_OFF", (572, 52, 644, 72)),
+                       ("IDC_FIT_TO_FRAME", (500, 116, 568, 136)), ("IDC_DEFAULT_PLACEMENT", (572, 116, 644, 136)),
+                       ("IDC_NO_CROP", (552, 230, 644, 250))):
+        parts.append(section(name, "CJX_UniButton", "JXGUIButton", rect))
     parts.append(section("IDC_LABEL_ROTATION", "CJX_Static", "JXGUIRequesterText", (x0, 266, 440, 282)))
     parts.append(section("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", "CJX_Knob", "JXGUIKnob", (x0, 286, x0 + 36, 322)))
     parts.append(section("IDC_EDIT_ANGLE", "CJX_Edit", "JXGUIEditFramed", (x0 + 48, 294, x0 + 112, 314), EDIT))
     # The position inside the object under the monitor, with its steps.
-    parts.append(section("IDC_IE_POS_SLIDER", "CJX_Fader", "JXGUIFaderHorizontal", (16, 280, 244, 308),
+    parts.append(section("IDC_IE_POS_SLIDER", "CJX_Fader", "JXGUIFaderHorizontal", (16, 280, 164, 308),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
-    for name, left in (("IDC_BUTTON_HOME", 250), ("IDC_BUTTON_RW", 280), ("IDC_BUTTON_FF", 310)):
-        parts.append(section(name, "CJX_UniButton", "JXGUIButton", (left, 282, left + 26, 304)))
+    for name, left, width in (("IDC_BUTTON_PLAY", 168, 40), ("IDC_BUTTON_STOP", 210, 36), ("IDC_BUTTON_HOME", 250, 26),
+                              ("IDC_BUTTON_RW", 280, 26), ("IDC_BUTTON_FF", 310, 26)):
+        parts.append(section(name, "CJX_UniButton", "JXGUIButton", (left, 282, left + width, 304)))
+    parts.append(section("IDC_IE_TIME_DISPLAY", "CJX_Static", "JXGUIRequesterText", (16, 308, 164, 324)))
+    # The source's size and the movie's format, with the buttons that change the format.
+    parts.append(section("IDC_SOURCE_RES", "CJX_Static", "JXGUIRequesterText", (16, 360, 336, 376)))
+    parts.append(section("IDC_FORMAT_TEXT", "CJX_Static", "JXGUIRequesterText", (16, 378, 336, 394)))
+    parts.append(section("IDC_MOVIE_FORMAT", "CJX_UniButton", "JXGUIButton", (16, 400, 140, 422)))
+    parts.append(section("IDC_FORMAT_FROM_PICTURE", "CJX_UniButton", "JXGUIButton", (146, 400, 300, 422)))
     parts.append(section("IDC_MIRROR_VERT", "CJX_UniButton", "JXGUIButton", (16, 328, 170, 350)))
     parts.append(section("IDC_MIRROR_HORIZ", "CJX_UniButton", "JXGUIButton", (182, 328, 336, 350)))
     parts.append(section("IDC_RESET", "CJX_UniButton", "JXGUIButton", (564, 292, 644, 314)))

@@ -188,9 +188,47 @@ void CCleaningPreview::EnablePointPicking(bool on) {
   m_bPoint = on;
 }
 
+void CCleaningPreview::StartPlaying(int32_t from, int32_t last, double samplesPerSecond) {
+  if (!GetSafeHwnd()) return;
+  m_nPlayFrom = m_nPlayPosition = from;
+  m_nPlayLast = std::max(from, last);
+  m_dPlayRate = samplesPerSecond > 0 ? samplesPerSecond : 44100.0;
+  m_nPlayTicks = 0;
+  m_bPlaying = true;
+  SetTimer(kPlayTimer, kPlayTickMs, nullptr);
+}
+
+int32_t CCleaningPreview::StopPlaying() {
+  if (m_bPlaying && GetSafeHwnd()) KillTimer(kPlayTimer);
+  m_bPlaying = false;
+  return m_nPlayPosition;
+}
+
 LRESULT CCleaningPreview::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (message) {
+    case WM_TIMER:
+      if (wParam == kPlayTimer) {
+        if (!m_bPlaying) {
+          KillTimer(kPlayTimer);
+          return 0;
+        }
+        // Each tick is one tick's time on: a busy machine plays slower
+        // rather than skipping what it has not shown.
+        ++m_nPlayTicks;
+        const double on = static_cast<double>(m_nPlayTicks) * kPlayTickMs * m_dPlayRate / 1000.0;
+        const int64_t next = m_nPlayFrom + static_cast<int64_t>(std::llround(on));
+        const bool atEnd = next >= m_nPlayLast;
+        m_nPlayPosition = atEnd ? m_nPlayLast : static_cast<int32_t>(next);
+        if (atEnd) StopPlaying();
+        ::SendMessage(::GetParent(GetSafeHwnd()), WM_CLEANING_PLAY_POSITION, static_cast<WPARAM>(m_nPlayPosition),
+                      atEnd ? 1 : 0);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      StopPlaying();
+      break;
     case WM_NCHITTEST:
       // The preview takes the place of a static: it takes the mouse itself.
       return HTCLIENT;

@@ -40,6 +40,9 @@ class CVideoCleaningDlg;
 // (1824), a point was picked (1825).
 constexpr UINT WM_CLEANING_RECTANGLE_DRAWN = 1824;
 constexpr UINT WM_CLEANING_POINT_PICKED = 1825;
+// Told by a playing preview to its parent: the play position by the clock
+// (wParam); lParam 1 when it reached its end and stopped.
+constexpr UINT WM_CLEANING_PLAY_POSITION = 1826;
 
 // The preview: the movie's frame at a position rendered at the window's
 // size, drawn on paint. On request the user draws a rectangle over it or
@@ -59,6 +62,17 @@ class CCleaningPreview : public CWnd {
   bool IsPointPicking() const { return m_bPoint; }
   RECT GetTrackedRect() const { return m_rcTracked; }
   POINT GetPickedPoint() const { return m_ptPicked; }
+  // Plays from `from` to `last` (movie positions, `samplesPerSecond` of them
+  // a second): every tick of the play timer the parent hears where the play
+  // position is (WM_CLEANING_PLAY_POSITION) and renders it; at `last` the
+  // preview stops by itself.
+  static constexpr UINT kPlayTimer = 2061;
+  static constexpr UINT kPlayTickMs = 40;
+  void StartPlaying(int32_t from, int32_t last, double samplesPerSecond);
+  // Stops playing; answers the position reached (`from` before the first tick).
+  int32_t StopPlaying();
+  bool IsPlaying() const { return m_bPlaying; }
+  int32_t PlayPosition() const { return m_nPlayPosition; }
 
  protected:
   void OnPaint();
@@ -70,6 +84,10 @@ class CCleaningPreview : public CWnd {
   BITMAPINFOHEADER* m_pFrame = nullptr;
   std::unique_ptr<CQuadrangleTracker> m_pTracker;
   bool m_bRectangle = false, m_bPoint = false;
+  bool m_bPlaying = false;
+  int32_t m_nPlayFrom = 0, m_nPlayLast = 0, m_nPlayPosition = 0;
+  double m_dPlayRate = 44100.0;
+  int64_t m_nPlayTicks = 0;
   RECT m_rcTracked{0, 0, 0, 0};
   POINT m_ptPicked{0, 0};
 };

@@ -6,12 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/files/CopyNames.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
+#include "core/text/TimeFormat.h"
+#include "model/dialogs/ArrangementProperties.h"
+#include "model/insert/InsertServices.h"
 #include "model/objects/EffectTable.h"
+#include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -24,6 +29,7 @@
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
+#include "video/pictures/PictureObject.h"
 #include "video/pictures/PictureProjects.h"
 
 namespace {
@@ -34,6 +40,32 @@ constexpr int kCaptionId = 5831;
 constexpr RECT kMonitorRect{16, 32, 336, 272};
 constexpr UINT kApplyDelayMs = 500;
 constexpr int kKnobMiddle = 180;
+// The texts of the source's size and of the movie's format.
+constexpr int kSourceTextString = 3950, kFormatTextString = 3530;
+
+// An aspect ratio as the format texts show it: the usual ones as "4:3" or
+// "16:9", others with two decimals.
+std::string AspectText(double ratio) {
+  const struct {
+    double ratio;
+    const char* text;
+  } known[] = {{4.0 / 3.0, "4:3"}, {16.0 / 9.0, "16:9"}, {1.0, "1:1"}, {3.0 / 2.0, "3:2"}, {2.35, "2.35:1"}};
+  for (const auto& k : known)
+    if (std::fabs(ratio - k.ratio) < 0.005) return k.text;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+// A frame rate with its decimals only where it has them ("25", "29.97").
+std::string RateText(double rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", rate);
+  std::string t = text;
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
 
 // The number of an edit box: blanks, tabs and leading zeros skipped; a 0
 // counts only when the text is a zero (optional blanks, an optional minus,
@@ -122,7 +154,14 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_BUTTON_TRACK_CROP", kModeCrop},  {"IDC_BUTTON_TRACK_QUAD", kModeQuad},
       {"IDC_PICK_OBJECT", kPickOption},      {"IDC_BUTTON_PREVIOUS", kPrevious},
       {"IDC_BUTTON_NEXT", kNext},            {"IDC_BUTTON_HOME", kHome},
-      {"IDC_BUTTON_RW", kStepBack},          {"IDC_BUTTON_FF", kStepForward}};
+      {"IDC_BUTTON_RW", kStepBack},          {"IDC_BUTTON_FF", kStepForward},
+      {"IDC_BUTTON_PLAY", kPlay},            {"IDC_BUTTON_STOP", kStop},
+      {"IDC_IE_TIME_DISPLAY", kTimeDisplay}, {"IDC_SOURCE_RES", kSourceText},
+      {"IDC_FORMAT_TEXT", kFormatText},      {"IDC_FIT_TO_FRAME", kFitToFrame},
+      {"IDC_TO_TOP_LEFT", kToTopLeft},       {"IDC_NO_CROP", kNoCrop},
+      {"IDC_POSITION_OFF", kPositionOff},    {"IDC_SOURCE_SIZE", kSourceSize},
+      {"IDC_DEFAULT_PLACEMENT", kDefaultPlacement}, {"IDC_MOVIE_FORMAT", kMovieFormat},
+      {"IDC_FORMAT_FROM_PICTURE", kFormatFromPicture}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   AddControlEntry("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", kKnob, &m_Knob, nullptr);
   AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
@@ -182,8 +221,127 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   SetupPositionSlider();
   Redraw();
   UpdateNavigation();
+  UpdateFormatDisplay();
+  ShowTime();
   CenterWindow();
   return TRUE;
+}
+
+void CDlgVideoSizePosition::ShowTime() {
+  if (!m_pMovie) return;
+  const ProjectTimeInfo info = GetProjektTimeInfo(m_pMovie);
+  int32_t hours = 0, minutes = 0, seconds = 0, frames = 0;
+  PositionToHMSF(&info, std::max(0, m_SizePos.m_Time), &hours, &minutes, &seconds, &frames);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", static_cast<int>(hours), static_cast<int>(minutes),
+                static_cast<int>(seconds), static_cast<int>(frames));
+  char shown[32] = {};
+  GetDlgItemText(kTimeDisplay, shown, sizeof shown);
+  if (std::strcmp(shown, text) != 0) SetDlgItemText(kTimeDisplay, text);
+}
+
+void CDlgVideoSizePosition::UpdateFormatDisplay() {
+  if (!m_pMovie) return;
+  char text[256];
+  const SIZE source = m_pObject ? GetPLESourceResolution(m_pObject) : SIZE{0, 0};
+  std::snprintf(text, sizeof text, GetResStringOrDefault(kSourceTextString, "Source res. %ldx%ld"),
+                static_cast<long>(source.cx), static_cast<long>(source.cy));
+  SetDlgItemText(kSourceText, text);
+  std::snprintf(text, sizeof text,
+                GetResStringOrDefault(kFormatTextString, "Aktuelle Einstellungen: %ldx%ld (%s) %s Frames/s"),
+                static_cast<long>(m_pMovie->pi_Res[0]), static_cast<long>(m_pMovie->pi_Res[1]),
+                AspectText(GetProjectAspectRatio(m_pMovie)).c_str(), RateText(m_pMovie->pi_FrameRate).c_str());
+  SetDlgItemText(kFormatText, text);
+}
+
+void CDlgVideoSizePosition::PlayPause() {
+  if (!m_pObject) return;
+  if (m_Monitor.IsPlaying()) {
+    SetTime(m_Monitor.StopPlaying());
+    return;
+  }
+  const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
+  const int32_t from = m_SizePos.m_Time >= last ? m_pObject->ple_StartZeit : m_SizePos.m_Time;
+  const double rate = m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 44100.0;
+  if (from != m_SizePos.m_Time) SetTime(from);
+  m_Monitor.StartPlaying(from, last, rate);
+}
+
+void CDlgVideoSizePosition::Stop() {
+  // Stopped already: the slider stays where it is.
+  if (m_Monitor.IsPlaying()) SetTime(m_Monitor.StopPlaying());
+}
+
+void CDlgVideoSizePosition::ApplySourceSize() {
+  if (!m_pObject) return;
+  SIZE source = GetPLESourceResolution(m_pObject);
+  if (source.cx <= 0 || source.cy <= 0) return;
+  // The whole source, turned as the picture is turned.
+  if (m_pObject->ple_Rotation & 1) std::swap(source.cx, source.cy);
+  const RECT d = m_SizePos.GetDstRect(SIZEPOS_UNITS_PIXELS, SIZEPOS_UNITS_PIXELS);
+  m_SizePos.SetDstRect({d.left, d.top, d.left + source.cx, d.top + source.cy}, SIZEPOS_UNITS_PIXELS,
+                       SIZEPOS_UNITS_PIXELS, 0);
+}
+
+void CDlgVideoSizePosition::FormatFromPicture() {
+  if (!m_pMovie || !m_pObject) return;
+  const SIZE source = GetPLESourceResolution(m_pObject);
+  if (source.cx <= 0 || source.cy <= 0) return;
+  const ProjektInfo* media = m_pObject->ple_SourceProjekt;
+  const double aspect = media && media->pi_AspectRatio >= 0.1 && media->pi_AspectRatio <= 10
+                            ? media->pi_AspectRatio
+                            : static_cast<double>(source.cx) / source.cy;
+  if (auto* set = GetInsertServices().setRenderResolution) {
+    set(m_pMovie, source.cx, source.cy, aspect, 3);
+  } else {
+    m_pMovie->pi_Res[0] = source.cx;
+    m_pMovie->pi_Res[1] = source.cy;
+    m_pMovie->pi_AspectRatio = aspect;
+  }
+  m_SizePos.ReadFromObject();
+  UpdateEdits();
+  UpdateFormatDisplay();
+  Redraw();
+}
+
+void CDlgVideoSizePosition::EditMovieFormat() {
+  if (!m_pMovie) return;
+  CArrangementProperties dialog(this, m_pMovie->pi_Title, m_pMovie->pi_DirName);
+  dialog.m_pProjekt = m_pMovie;
+  dialog.m_bExistingMovie = true;
+  char number[32];
+  std::snprintf(number, sizeof number, "%ld", static_cast<long>(m_pMovie->pi_Res[0]));
+  dialog.m_strWidth = number;
+  std::snprintf(number, sizeof number, "%ld", static_cast<long>(m_pMovie->pi_Res[1]));
+  dialog.m_strHeight = number;
+  dialog.m_strAspect = AspectText(GetProjectAspectRatio(m_pMovie)).c_str();
+  dialog.m_strFrameRate = RateText(m_pMovie->pi_FrameRate).c_str();
+  if (dialog.DoModal() != IDOK) return;
+  int32_t width = 0, height = 0;
+  double aspect = 0, rate = 0;
+  bool changed = false;
+  // Values outside the accepted ranges leave the movie as it is.
+  if (dialog.TypedFormat(&width, &height, &aspect, &rate)) {
+    if (width > 0 && height > 0 && (width != m_pMovie->pi_Res[0] || height != m_pMovie->pi_Res[1])) {
+      m_pMovie->pi_Res[0] = width;
+      m_pMovie->pi_Res[1] = height;
+      changed = true;
+    }
+    if (aspect >= 0.1 && aspect <= 10 && std::fabs(aspect - GetProjectAspectRatio(m_pMovie)) > 1e-6) {
+      m_pMovie->pi_AspectRatio = aspect;
+      FlushAllPictureCaches();
+      changed = true;
+    }
+    if (rate >= 0.001 && rate <= 1000 && std::fabs(rate - m_pMovie->pi_FrameRate) > 1e-9) {
+      m_pMovie->pi_FrameRate = rate;
+      changed = true;
+    }
+  }
+  m_SizePos.ReadFromObject();
+  UpdateEdits();
+  UpdateFormatDisplay();
+  Redraw();
+  if (changed) IncProjektChangeCount(m_pMovie);
 }
 
 int32_t CDlgVideoSizePosition::PositionUnits() const {
@@ -345,6 +503,7 @@ bool CDlgVideoSizePosition::PickObjectAt(POINT point) {
 bool CDlgVideoSizePosition::LoadObject(PlayListEntry* object) {
   if (!m_pMovie || !object) return false;
   KillTimer(kApplyTimer);
+  m_Monitor.StopPlaying();
   m_nPendingEdit = 0;
   m_pObject = object;
   KeepSnapshot(object);
@@ -359,6 +518,8 @@ bool CDlgVideoSizePosition::LoadObject(PlayListEntry* object) {
   SetupPositionSlider();
   Redraw();
   UpdateNavigation();
+  UpdateFormatDisplay();
+  ShowTime();
   return true;
 }
 
@@ -391,13 +552,27 @@ void CDlgVideoSizePosition::SetTime(int32_t position) {
   ShowRotation();
   UpdateEdits();
   Redraw();
+  ShowTime();
 }
 
 LRESULT CDlgVideoSizePosition::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLEANING_PLAY_POSITION) {
+    // The playing monitor's position: the picture, its numbers and the
+    // slider follow.
+    SetTime(static_cast<int32_t>(wParam));
+    return 0;
+  }
   const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
   if ((message == WM_HSCROLL || message == WM_VSCROLL) && !m_nUpdating && m_PositionSlider.GetSafeHwnd() &&
-      reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd())
+      reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd()) {
     SetTime(m_PositionSlider.GetValue());
+    // Playing goes on from where the slider was put.
+    if (m_Monitor.IsPlaying() && m_pObject) {
+      m_Monitor.StopPlaying();
+      m_Monitor.StartPlaying(m_SizePos.m_Time, std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1),
+                             m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 44100.0);
+    }
+  }
   return result;
 }
 
@@ -423,6 +598,16 @@ void CDlgVideoSizePosition::NudgeByKey(UINT key) {
 }
 
 BOOL CDlgVideoSizePosition::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+    // Space plays and stops, unless an edit box takes it.
+    bool inEdit = false;
+    for (CJX_Edit& edit : m_Edits)
+      if (edit.GetSafeHwnd() && ::GetFocus() == edit.GetSafeHwnd()) inEdit = true;
+    if (!inEdit) {
+      PlayPause();
+      return TRUE;
+    }
+  }
   if (msg && msg->message == WM_KEYDOWN &&
       (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT || msg->wParam == VK_UP || msg->wParam == VK_DOWN)) {
     // The arrows move the picture unless an edit box takes them.
@@ -601,6 +786,58 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
+      case kPlay: PlayPause(); return TRUE;
+      case kStop: Stop(); return TRUE;
+      case kFitToFrame:
+        if (m_SizePos.m_KeepAspect) {
+          ResetPLESizePosition(m_pObject);
+          m_SizePos.ReadFromObject();
+        } else {
+          const SIZE movie = m_SizePos.GetOutputSize();
+          m_SizePos.SetDstRect({0, 0, movie.cx, movie.cy}, SIZEPOS_UNITS_PIXELS, SIZEPOS_UNITS_PIXELS, 0);
+        }
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      case kToTopLeft: {
+        const RECT d = m_SizePos.GetDstRect(SIZEPOS_UNITS_PIXELS, SIZEPOS_UNITS_PIXELS);
+        m_SizePos.SetDstRect({0, 0, d.right - d.left, d.bottom - d.top}, SIZEPOS_UNITS_PIXELS, SIZEPOS_UNITS_PIXELS, 0);
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      }
+      case kNoCrop: {
+        const SIZE source = GetPLESourceResolution(m_pObject);
+        m_SizePos.SetCropRectInUnits({0, 0, source.cx, source.cy}, SIZEPOS_UNITS_PIXELS, 0);
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      }
+      case kPositionOff:
+        RFXSetPassive(m_pObject, RFX_X_POSITION);
+        RFXSetPassive(m_pObject, RFX_Y_POSITION);
+        m_SizePos.ReadFromObject();
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      case kSourceSize: {
+        const bool on = IsDlgButtonChecked(kSourceSize) == BST_CHECKED;
+        if (on) ApplySourceSize();
+        for (int control : {kEditWidth, kSpinWidth, kEditHeight, kSpinHeight, kKeepAspect, kSizePixels, kSizePercent,
+                            kFitToFrame})
+          if (CWnd* w = GetDlgItem(control)) w->EnableWindow(!on);
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      }
+      case kDefaultPlacement:
+        ResetPLESizePosition(m_pObject);
+        m_SizePos.ReadFromObject();
+        UpdateEdits();
+        Redraw();
+        return TRUE;
+      case kMovieFormat: EditMovieFormat(); return TRUE;
+      case kFormatFromPicture: FormatFromPicture(); return TRUE;
       case kHome: SetTime(m_pObject ? m_pObject->ple_StartZeit : 0); return TRUE;
       case kStepBack: SetTime(m_SizePos.m_Time - SamplesPerFrame()); return TRUE;
       case kStepForward: SetTime(m_SizePos.m_Time + SamplesPerFrame()); return TRUE;
@@ -662,6 +899,7 @@ bool CDlgVideoSizePosition::IsModified() const {
 
 void CDlgVideoSizePosition::OnOK() {
   KillTimer(kApplyTimer);
+  m_Monitor.StopPlaying();
   if (m_pObject && IsModified()) {
     for (auto& entry : m_Snapshots) entry.first->ple_Flags |= PLE_CHANGED;
     CreateUndoProjekt(m_pMovie);
@@ -672,6 +910,7 @@ void CDlgVideoSizePosition::OnOK() {
 
 void CDlgVideoSizePosition::OnCancel() {
   KillTimer(kApplyTimer);
+  m_Monitor.StopPlaying();
   for (auto& [object, snapshot] : m_Snapshots) {
     for (int32_t id = 0; id < kEffectSlotCount; ++id) object->ple_EffectValues[id] = snapshot.values[static_cast<size_t>(id)];
     object->ple_GraphicFlags3 = snapshot.active;

@@ -55,6 +55,18 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   // The position inside the object and its steps: to the start, one frame
   // back, one frame on.
   static constexpr int kPositionSlider = 584, kHome = 1131, kStepBack = 1126, kStepForward = 1129;
+  // Playing the object on the monitor, and the time of the position shown.
+  static constexpr int kPlay = 1128, kStop = 1127, kTimeDisplay = 1121;
+  // The picture fitted into the frame (the default placement with the aspect
+  // lock, the whole frame without), moved to the frame's top left, its crop
+  // undone, its moving position switched off, its source size kept while the
+  // box is checked, and its default placement.
+  static constexpr int kFitToFrame = 197, kToTopLeft = 198, kNoCrop = 199, kPositionOff = 834;
+  static constexpr int kSourceSize = 2219, kDefaultPlacement = 6175;
+  // The source's size and the movie's format as texts, and the buttons that
+  // change the format: the movie's format dialog and the format of the picture.
+  static constexpr int kSourceText = 3944, kFormatText = 2203;
+  static constexpr int kMovieFormat = 33310, kFormatFromPicture = 34311;
   enum EditMode : int32_t { kEditSizePos = 0, kEditCrop = 1, kEditSetCrop = 2, kEditQuad = 3 };
   // The hint shown when a crop mode is refused in 3D morph.
   static constexpr int kQuadModeHint = 6207;
@@ -115,6 +127,17 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   // One unit in the direction of an arrow key in the current mode.
   void NudgeByKey(UINT key);
   BOOL PreTranslateMessage(MSG* msg) override;
+  // PLAY: plays the object from the slider's position, or pauses; Stop: the
+  // slider stays where playing reached.
+  void PlayPause();
+  void Stop();
+  bool IsPlaying() const { return m_Monitor.IsPlaying(); }
+  // The source's size and the movie's format in their texts.
+  void UpdateFormatDisplay();
+  // The movie's format taken from the object's source (its size and aspect).
+  void FormatFromPicture();
+  // The movie's format dialog; a format the user changed reaches the movie.
+  void EditMovieFormat();
 
  protected:
   LRESULT OnKnobMessage(WPARAM wParam, LPARAM lParam);
@@ -134,6 +157,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   void CheckModeButtons();
   void UpdateNavigation();
   void SetupPositionSlider();
+  void ShowTime();
+  void ApplySourceSize();
   int32_t SamplesPerFrame() const;
   void KeepSnapshot(PlayListEntry* object);
 

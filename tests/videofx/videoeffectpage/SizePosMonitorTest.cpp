@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/objects/EffectTable.h"
+#include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
@@ -403,6 +405,169 @@ TEST_F(SizePositionMonitor, TheSliderAndItsStepsMoveThroughTheObject) {
   JxPumpMessages();
   Click(dialog, CDlgVideoSizePosition::kStepForward);
   EXPECT_EQ(dialog.Time(), 441000 - 1);
+  dialog.DestroyWindow();
+}
+
+TEST_F(SizePositionMonitor, PlayRunsThroughTheObjectAndStopKeepsThePositionReached) {
+  JxUseManualClock(true);
+  movie_->pi_FrameRate = 25.0;
+  const double rate = movie_->pi_Periods > 0 ? movie_->pi_Periods : 44100.0;
+  const auto ticks = [&](int n) { return static_cast<int32_t>(std::llround(n * 40 * rate / 1000.0)); };
+  MonitorProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  const auto tick = [] {
+    JxAdvanceClock(CCleaningPreview::kPlayTickMs);
+    JxPumpMessages();
+  };
+  const auto timeText = [&] {
+    char text[32] = {};
+    dialog.GetDlgItemText(CDlgVideoSizePosition::kTimeDisplay, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(timeText(), "00:00:00:00");
+  // Stop while nothing plays leaves the slider where it is.
+  Click(dialog, CDlgVideoSizePosition::kStop);
+  EXPECT_EQ(dialog.Time(), 0);
+
+  Click(dialog, CDlgVideoSizePosition::kPlay);
+  ASSERT_TRUE(dialog.IsPlaying());
+  for (int i = 0; i < 25; ++i) tick();
+  // One second on: the slider, the numbers' time and the time display follow.
+  EXPECT_EQ(dialog.Time(), ticks(25));
+  EXPECT_EQ(dialog.PositionSlider().GetValue(), ticks(25));
+  EXPECT_EQ(timeText(), "00:00:01:00");
+  Click(dialog, CDlgVideoSizePosition::kStop);
+  EXPECT_FALSE(dialog.IsPlaying());
+  tick();
+  EXPECT_EQ(dialog.Time(), ticks(25));
+
+  // PLAY pauses a playing monitor; Space plays and pauses too.
+  Click(dialog, CDlgVideoSizePosition::kPlay);
+  tick();
+  Click(dialog, CDlgVideoSizePosition::kPlay);
+  EXPECT_FALSE(dialog.IsPlaying());
+  EXPECT_EQ(dialog.Time(), ticks(26));
+  const auto space = [&dialog] {
+    MSG msg{};
+    msg.hwnd = dialog.GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_SPACE;
+    return dialog.PreTranslateMessage(&msg);
+  };
+  dialog.Monitor().SetFocus();
+  EXPECT_TRUE(space());
+  EXPECT_TRUE(dialog.IsPlaying());
+  EXPECT_TRUE(space());
+  EXPECT_FALSE(dialog.IsPlaying());
+  // In a number box the space is the box's.
+  dialog.GetDlgItem(CDlgVideoSizePosition::kEditX)->SetFocus();
+  space();
+  EXPECT_FALSE(dialog.IsPlaying());
+
+  // Playing ends by itself at the object's last sample.
+  dialog.PositionSlider().SetValue(441000 - ticks(2), false, true);
+  JxPumpMessages();
+  Click(dialog, CDlgVideoSizePosition::kPlay);
+  for (int i = 0; i < 4; ++i) tick();
+  EXPECT_FALSE(dialog.IsPlaying());
+  EXPECT_EQ(dialog.Time(), 441000 - 1);
+  // From the end, PLAY starts again at the object's start.
+  Click(dialog, CDlgVideoSizePosition::kPlay);
+  EXPECT_EQ(dialog.Time(), 0);
+  EXPECT_TRUE(dialog.IsPlaying());
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  EXPECT_FALSE(dialog.IsPlaying());
+  dialog.DestroyWindow();
+  JxUseManualClock(false);
+}
+
+TEST_F(SizePositionMonitor, TheFrameButtonsPlaceAndUncropThePicture) {
+  // What the default placement gives the picture, seen on a twin object.
+  PlayListEntry* twin = AddVideo(Track(movie_, 1), 0, 441000, media_);
+  ResetPLESizePosition(twin);
+  CSizePos reference;
+  reference.m_pObject = twin;
+  reference.m_pMovie = movie_;
+  reference.m_Time = 0;
+  reference.ReadFromObject();
+  const RECT defaultRect = reference.ReadDstRect();
+  struct Case {
+    const char* what;
+    int button;
+    bool keepAspect;
+    RECT dst;  // {0,0,0,0}: the default placement
+  };
+  const Case cases[] = {
+      {"to the top left keeps the size", CDlgVideoSizePosition::kToTopLeft, false, {0, 0, 160, 120}},
+      {"fit without the lock fills the frame", CDlgVideoSizePosition::kFitToFrame, false, {0, 0, 640, 480}},
+      {"fit with the lock is the default placement", CDlgVideoSizePosition::kFitToFrame, true, {0, 0, 0, 0}},
+      {"the default placement", CDlgVideoSizePosition::kDefaultPlacement, false, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPLESizePosition(object_);
+    SetPLEPlacement(object_, movie_, 0, {640, 480}, 4.0 / 3.0, 200, 100, 160, 120);
+    MonitorProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    if (!c.keepAspect) Unlock(dialog);
+    ASSERT_EQ(dialog.SizePos().ReadDstRect(), (RECT{200, 100, 360, 220}));
+    Click(dialog, c.button);
+    const RECT expected = c.dst.right ? c.dst : defaultRect;
+    EXPECT_EQ(dialog.SizePos().ReadDstRect(), expected);
+    char text[16] = {};
+    dialog.GetDlgItemText(CDlgVideoSizePosition::kEditX, text, sizeof text);
+    EXPECT_EQ(std::atol(text), expected.left);
+    dialog.DestroyWindow();
+  }
+
+  MonitorProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  // No crop: the whole source again.
+  dialog.SizePos().SetCropRectInUnits({40, 30, 200, 150}, SIZEPOS_UNITS_PIXELS, 0);
+  ASSERT_EQ(dialog.SizePos().GetCropRect(SIZEPOS_UNITS_PIXELS), (RECT{40, 30, 200, 150}));
+  Click(dialog, CDlgVideoSizePosition::kNoCrop);
+  EXPECT_EQ(dialog.SizePos().GetCropRect(SIZEPOS_UNITS_PIXELS), (RECT{0, 0, 320, 240}));
+  // The moving position off: the key-framed place goes.
+  RFXSetActive(object_, RFX_X_POSITION);
+  RFXSetActive(object_, RFX_Y_POSITION);
+  Click(dialog, CDlgVideoSizePosition::kPositionOff);
+  EXPECT_FALSE(RFXIsActive(object_, RFX_X_POSITION));
+  EXPECT_FALSE(RFXIsActive(object_, RFX_Y_POSITION));
+  // The source size: the picture is the source's 320 × 240 where it stands,
+  // and its size cannot be typed while the box is checked.
+  Unlock(dialog);
+  SetPLEPlacement(object_, movie_, 0, {640, 480}, 4.0 / 3.0, 100, 50, 200, 100);
+  dialog.SizePos().ReadFromObject();
+  dialog.CheckDlgButton(CDlgVideoSizePosition::kSourceSize, BST_CHECKED);
+  Click(dialog, CDlgVideoSizePosition::kSourceSize);
+  EXPECT_EQ(dialog.SizePos().ReadDstRect(), (RECT{100, 50, 420, 290}));
+  EXPECT_FALSE(dialog.GetDlgItem(CDlgVideoSizePosition::kEditWidth)->IsWindowEnabled());
+  EXPECT_FALSE(dialog.GetDlgItem(CDlgVideoSizePosition::kKeepAspect)->IsWindowEnabled());
+  dialog.CheckDlgButton(CDlgVideoSizePosition::kSourceSize, BST_UNCHECKED);
+  Click(dialog, CDlgVideoSizePosition::kSourceSize);
+  EXPECT_TRUE(dialog.GetDlgItem(CDlgVideoSizePosition::kEditWidth)->IsWindowEnabled());
+  dialog.DestroyWindow();
+}
+
+TEST_F(SizePositionMonitor, TheTextsShowTheSourceAndTheMoviesFormatAndThePictureGivesItsFormat) {
+  movie_->pi_FrameRate = 25.0;
+  MonitorProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  const auto text = [&](int id) {
+    char t[128] = {};
+    dialog.GetDlgItemText(id, t, sizeof t);
+    return std::string(t);
+  };
+  EXPECT_EQ(text(CDlgVideoSizePosition::kSourceText), "Source res. 320x240");
+  EXPECT_EQ(text(CDlgVideoSizePosition::kFormatText), "Current settings: 640x480 (4:3) 25 frames/s");
+  // The movie takes the picture's size (its media's aspect ratio, here none:
+  // the picture's own proportions).
+  media_->pi_AspectRatio = 0;
+  Click(dialog, CDlgVideoSizePosition::kFormatFromPicture);
+  EXPECT_EQ(movie_->pi_Res[0], 320);
+  EXPECT_EQ(movie_->pi_Res[1], 240);
+  EXPECT_EQ(text(CDlgVideoSizePosition::kFormatText), "Current settings: 320x240 (4:3) 25 frames/s");
   dialog.DestroyWindow();
 }
 
