@@ -822,6 +822,10 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   EXPECT_GE(PT_DrawCacheFrame->GetSampleCount(), 15);
   EXPECT_LE(PT_DrawCacheFrame->GetSampleCount(), 22);
   StopPlayback(3);
+  EXPECT_FALSE(IsVideoClockTimerRunning()) << "the picture's clock stops with the sound";
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(IsVideoClockTimerRunning()) << "and starts with it again";
+  StopPlayback(3);
   CloseAllPlayUnits();
   Pump();
   EXPECT_FALSE(IsVideoClockTimerRunning());

@@ -412,6 +412,9 @@ int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying) {
 
 void StopPlayUnit(PlayUnit* unit) {
   if (!unit) return;
+  // The picture's clock has nothing to follow once the sound stops; the next
+  // start starts it again.
+  if (unit == &PlayUnits[0]) StopVideoClockTimer();
   if (PlaybackIsPlaying) {
     ClearPlaybackEventQueues();
     if (unit->pu_Project && !IsLoadedProjekt(unit->pu_Project)) unit->pu_Project = nullptr;

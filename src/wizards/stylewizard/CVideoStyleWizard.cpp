@@ -641,6 +641,8 @@ void CVideoStyleWizard::OnApplyStyle() {
   ResetPreviewRange();
   ShowTime(m_nCursor);
   DrawFrame(m_nCursor);
+  // The result plays in the preview at once.
+  if (result == StyleRunResult::Done) OnPlay();
 }
 
 void CVideoStyleWizard::OnTestStyle() {

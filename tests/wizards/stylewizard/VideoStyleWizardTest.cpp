@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/playback/PlayUnit.h"
+
 #include <QImage>
 #include <filesystem>
 #include <functional>
@@ -185,7 +187,9 @@ TEST_F(VideoStyleWizardTest, TheIntensitySliderAndTheFineSettingsChooseTheEntrie
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
     EXPECT_EQ(" ", dialogtest::ItemText(dialog, CVideoStyleWizard::kProgressText))
         << "the step line is cleared after the run";
-
+    // The result's preview starts where a sound device plays it; Stop ends it.
+    Press(dialog, CVideoStyleWizard::kStop);
+    EXPECT_FALSE(PlaybackIsPlaying.load());
     // The intro lies before the first picture, which made room for it.
     const std::vector<PlayListEntry*> laid = TrackObjects(movie, 0);
     ASSERT_EQ(4u, laid.size());
