@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/files/Paths.h"
@@ -540,14 +541,31 @@ void DrawPluginThumbnail(HDC dc, ProjektInfo* media, const RECT* rect, PlayListE
 
 // ----------------------------------------------------------------- direction
 
+namespace {
+// An alpha transition object: its two luminance thresholds run the wipe one
+// way (the first not above the second) or the other.
+bool IsAlphaTransitionObject(const PlayListEntry* object) { return object->ple_VideoMixFlags & VMF_ALPHA; }
+}  // namespace
+
 void SetObjectReverse(PlayListEntry* object, int32_t direction) {
   if (!object) return;
-  if (direction == 1) object->ple_Flags |= PLE_TRANS_REVERSE;
+  const bool reverse = direction == 1;
+  if (reverse) object->ple_Flags |= PLE_TRANS_REVERSE;
   else object->ple_Flags &= ~PLE_TRANS_REVERSE;
+  if (!IsAlphaTransitionObject(object)) return;
+  int32_t* range = object->ple_AlphaLumaRange;
+  if ((range[0] > range[1]) == reverse) std::swap(range[0], range[1]);
 }
 
 int32_t GetPluginDirection(PlayListEntry* object) {
   if (!object) return 2;
+  if (IsAlphaTransitionObject(object)) {
+    // The thresholds tell the direction they were left in.
+    const int32_t* range = object->ple_AlphaLumaRange;
+    const bool reverse = object->ple_Flags & PLE_TRANS_REVERSE;
+    if (range[0] < range[1] && !reverse) object->ple_Flags |= PLE_TRANS_REVERSE | PLE_TRANS_DIR;
+    else if (range[1] < range[0] && reverse) object->ple_Flags = (object->ple_Flags & ~PLE_TRANS_REVERSE) | PLE_TRANS_DIR;
+  }
   return (object->ple_Flags & PLE_TRANS_REVERSE) ? 1 : 2;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "videofx/vfx/plugins/CallsFindings.h"
@@ -24,6 +25,8 @@
 #include "core/memory/TypedMemory.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/records/ProjectStoreServices.h"
+#include "project/load/ProjectFiles.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/ShellServices.h"
@@ -37,7 +40,10 @@
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/geometry/Placement.h"
+#include "gui/legacy/menu/TW_Menu.h"
 #include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionInfo.h"
+#include "videofx/transitions/TransitionMenus.h"
 #include "videofx/vfx/VFX.h"
 #include "videofx/vfx/Vfx3D.h"
 #include "videofx/vfx/VfxMemory.h"
@@ -60,6 +66,7 @@ class VfxHost : public EngineTest {
     host_ = GetVideoEffectHostServices();
     insert_ = GetInsertServices();
     effects_ = EffectResourceServiceSlot().Get();
+    store_ = ProjectStoreServiceSlot().Get();
     InstallVfxHostServices();
     root_ = jxtest::HomeDir() / "vfx";
     plugins_ = root_ / "Plugins";
@@ -73,6 +80,8 @@ class VfxHost : public EngineTest {
     SetVideoEffectHostServices(host_);
     SetInsertServices(insert_);
     EffectResourceServiceSlot().Update([this](EffectResourceServices& e) { e = effects_; });
+    ProjectStoreServiceSlot().Update([this](ProjectStoreServices& s) { s = store_; });
+    FreeTransitionLists();
   }
 
   // A copy of a test plug-in in a folder.
@@ -114,6 +123,7 @@ class VfxHost : public EngineTest {
   VideoEffectHostServices host_;
   InsertServices insert_;
   EffectResourceServices effects_;
+  ProjectStoreServices store_;
   fs::path root_, plugins_;
   ProjektInfo* movie_ = nullptr;
 };
@@ -602,6 +612,147 @@ TEST_F(VfxHost, AReleasedObjectTellsItsPlugInAndFreesItsRecord) {
   vfx::ReleaseObjectPluginData(fx);
   EXPECT_EQ(fx->ple_pEffectData, nullptr);
   EXPECT_EQ(Memory[MEMTYPE_VFX].load(), before);
+}
+
+// The user's way: a crossfade from the transition menu between two clips,
+// made two seconds long, then the plug-in of the transitions folder from the
+// same menu. The plug-in comes in as a transition object spanning the
+// overlap, keeping the two seconds, and the engine renders its wipe there.
+TEST_F(VfxHost, APlugInChosenFromTheMenuReplacesACrossfadeKeepingItsLengthAndRendersItsWipe) {
+  WriteProgramIniInt("Video Settings", "PreviewTransitions", 0);
+  ProjectStoreServiceSlot().Update([](ProjectStoreServices& s) { s.loadProjectFile = LoadProjectFile; });
+  Plugin("wipe.vfx", plugins_);
+  FreeTransitionLists();
+  movie_ = NewMovie(1);
+  movie_->pi_Periods = 48000;
+  movie_->pi_FrameRate = 25.0;
+  PlayListEntry* red = AddVideo(Track(movie_, 0), 0, 480000, FlatMedia(0, 0, 240));
+  PlayListEntry* blue = AddVideo(Track(movie_, 0), 480000, 960000, FlatMedia(240, 0, 0));
+  blue->ple_Flags |= PLE_SELECTED;
+  auto choose = [&](UINT command) {
+    TW_Menu menu;
+    menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
+    menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
+    menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+    menu.AppendTextItem(0, "", 0);
+    FillTransitionMenu(&menu, kTransitionMenu, blue, false);
+    char text[64] = {};
+    menu.GetItemText(kTransitionCommandBase + 3, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ("wipe", text);
+    const bool ran = RunTransitionCommand(command, movie_);
+    ForgetTransitionMenu(menu.m_hMenu);
+    return ran;
+  };
+  ASSERT_TRUE(choose(kTransitionCommandBase + 1));
+  ASSERT_EQ(TRANS_CROSSFADE, GetObjectTransitionKind(red, nullptr));
+  ASSERT_TRUE(SetObjectTransitionLength(movie_, red, 96000, false));
+  ASSERT_EQ(96000, red->ple_EndZeit - blue->ple_StartZeit);
+
+  ASSERT_TRUE(choose(kTransitionCommandBase + 3));
+  std::vector<PlayListEntry*> objects;
+  for (PlayListEntry* o : ObjectsOf(Track(movie_, 0))) objects.push_back(o);
+  ASSERT_EQ(3u, objects.size());
+  PlayListEntry* fx = objects[1];
+  EXPECT_EQ(red, objects[0]);
+  EXPECT_EQ(blue, objects[2]);
+  if (fx->ple_SourceProjekt) projekts_.push_back(fx->ple_SourceProjekt);  // freed after the movie
+  EXPECT_TRUE(fx->ple_Flags2 & PLE2_TRANSITION);
+  EXPECT_TRUE(vfx::IsPluginObject(fx));
+  int32_t index = -1;
+  EXPECT_EQ(TRANS_PLUGIN, GetObjectTransitionKind(red, &index));
+  EXPECT_EQ(0, index);
+  EXPECT_EQ(96000, GetObjectTransitionLength(movie_, red)) << "the crossfade's length is kept";
+  EXPECT_EQ(blue->ple_StartZeit, fx->ple_StartZeit);
+  EXPECT_EQ(red->ple_EndZeit, fx->ple_EndZeit);
+  EXPECT_EQ(0, red->ple_EndOffset) << "a plug-in transition has no fades";
+  EXPECT_EQ(0, blue->ple_StartOffset);
+  EXPECT_TRUE(red->ple_Flags & PLE_OVERLAP_END);
+  EXPECT_TRUE(blue->ple_Flags & PLE_OVERLAP_START);
+
+  // Half way through the overlap the left half already shows the second clip.
+  BITMAPINFOHEADER* frame = Render(movie_, fx->ple_StartZeit + 48000, {kW, kH});
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Pixel(frame, 5, 10), (std::vector<int>{240, 0, 0}));
+  EXPECT_EQ(Pixel(frame, kW - 5, 10), (std::vector<int>{0, 0, 240}));
+  // Before and after it, the clips alone.
+  EXPECT_EQ(Pixel(Render(movie_, fx->ple_StartZeit - 4800, {kW, kH}), 5, 10), (std::vector<int>{0, 0, 240}));
+  EXPECT_EQ(Pixel(Render(movie_, fx->ple_EndZeit + 4800, {kW, kH}), kW - 5, 10), (std::vector<int>{240, 0, 0}));
+
+  // Back to a crossfade from the menu: the transition object goes.
+  ASSERT_TRUE(choose(kTransitionCommandBase + 1));
+  objects.clear();
+  for (PlayListEntry* o : ObjectsOf(Track(movie_, 0))) objects.push_back(o);
+  EXPECT_EQ(2u, objects.size());
+  EXPECT_EQ(TRANS_CROSSFADE, GetObjectTransitionKind(red, nullptr));
+  EXPECT_EQ(96000, GetObjectTransitionLength(movie_, red));
+}
+
+// Which picture a plug-in object takes as its first source: a transition
+// object and a lone effect are reversed (source 1 the earlier picture); an
+// effect over a clip on a track above or below it follows the clip, turned
+// when both start together; a direction once fixed stays.
+TEST_F(VfxHost, AnEffectsDirectionFollowsTheClipAboveOrBelowIt) {
+  struct Case {
+    const char* what;
+    int32_t tracks, effectTrack, clipTrack;  // clipTrack -1: no clip
+    int32_t clipStart;
+    uint32_t flags, flags2;
+    int32_t direction;
+  };
+  const Case cases[] = {
+      {"a transition object", 1, 0, -1, 0, 0, PLE2_TRANSITION, 1},
+      {"an effect alone", 2, 1, -1, 0, 0, 0, 1},
+      {"a clip above that starts before it", 2, 1, 0, 0, 0, 0, 1},
+      {"a clip above that starts with it", 2, 1, 0, 10000, 0, 0, 2},
+      {"a clip two tracks above", 3, 2, 0, 0, 0, 0, 1},
+      {"a clip below that starts before it", 2, 0, 1, 0, 0, 0, 2},
+      {"a clip below that starts with it", 2, 0, 1, 10000, 0, 0, 1},
+      {"a fixed direction", 2, 1, 0, 0, PLE_TRANS_DIR, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = NewMovie(c.tracks);
+    if (c.clipTrack >= 0) AddVideo(Track(movie, c.clipTrack), c.clipStart, 30000, FlatMedia(0, 0, 240));
+    PlayListEntry* fx = AddObject(Track(movie, c.effectTrack), 10000, 20000, NewSource(SF_VFX, 100000));
+    fx->ple_Flags |= c.flags;
+    fx->ple_Flags2 |= c.flags2;
+    vfx::DecidePluginDirection(fx);
+    EXPECT_EQ(c.direction, vfx::GetPluginDirection(fx));
+  }
+  // An object in no open movie is reversed.
+  PlayListEntry loose{};
+  vfx::DecidePluginDirection(&loose);
+  EXPECT_EQ(1, vfx::GetPluginDirection(&loose));
+}
+
+// An alpha wipe runs one way or the other by the order of its two luminance
+// thresholds: setting the direction orders them, and thresholds left in the
+// other order turn the direction (and fix it).
+TEST_F(VfxHost, AnAlphaWipesDirectionIsTheOrderOfItsThresholds) {
+  PlayListEntry wipe{};
+  wipe.ple_VideoMixFlags = VMF_ALPHA;
+  wipe.ple_AlphaLumaRange[0] = 20;
+  wipe.ple_AlphaLumaRange[1] = 80;
+  vfx::SetObjectReverse(&wipe, 2);
+  EXPECT_EQ(80, wipe.ple_AlphaLumaRange[0]);
+  EXPECT_EQ(20, wipe.ple_AlphaLumaRange[1]);
+  EXPECT_EQ(2, vfx::GetPluginDirection(&wipe));
+  vfx::SetObjectReverse(&wipe, 1);
+  EXPECT_EQ(20, wipe.ple_AlphaLumaRange[0]);
+  EXPECT_EQ(80, wipe.ple_AlphaLumaRange[1]);
+  EXPECT_EQ(1, vfx::GetPluginDirection(&wipe));
+  EXPECT_EQ(0u, wipe.ple_Flags & PLE_TRANS_DIR);
+  // Thresholds turned behind its back: the direction follows them.
+  std::swap(wipe.ple_AlphaLumaRange[0], wipe.ple_AlphaLumaRange[1]);
+  EXPECT_EQ(2, vfx::GetPluginDirection(&wipe));
+  EXPECT_NE(0u, wipe.ple_Flags & PLE_TRANS_DIR);
+  // Another object's thresholds are not its direction.
+  PlayListEntry plain{};
+  plain.ple_AlphaLumaRange[0] = 20;
+  plain.ple_AlphaLumaRange[1] = 80;
+  vfx::SetObjectReverse(&plain, 2);
+  EXPECT_EQ(20, plain.ple_AlphaLumaRange[0]);
+  EXPECT_EQ(2, vfx::GetPluginDirection(&plain));
 }
 
 }  // namespace
