@@ -419,6 +419,21 @@ bool Prepare3DPluginFrame(VfxPlugInRecord* call, PlayListEntry* object, LONG wid
 
 // ------------------------------------------------------------------ settings
 
+HRESULT NotifyFirst3DPluginObject(ProjektInfo* movie) {
+  if (!movie) return E_FAIL;
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      if (!Is3DPluginObject(object)) continue;
+      PluginMedia* media = GetPluginMedia(object->ple_SourceProjekt);
+      if (!object->ple_pEffectData || !media || !media->entry) return E_FAIL;
+      media->entry(VFX_SELECT_PREVIEW_NOTICE, RecordSlot(object));
+      return S_OK;
+    }
+    break;  // the first track only
+  }
+  return E_FAIL;
+}
+
 void ShowPluginProperties(PlayListEntry* object) {
   if (!IsPluginObject(object) || !object->ple_pEffectData) return;
   ProjektInfo* source = object->ple_SourceProjekt;

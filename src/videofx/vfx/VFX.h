@@ -62,6 +62,9 @@ PluginMedia* GetPluginMedia(const ProjektInfo* media);
 bool IsPluginObject(const PlayListEntry* object);
 // A plug-in object whose media names a ".M3D" or ".T3D" file.
 bool Is3DPluginObject(const PlayListEntry* object);
+// The smart preview's notice (selector 4) to the first 3D plug-in object of
+// the movie's first track; E_FAIL without one, without its record or entry.
+HRESULT NotifyFirst3DPluginObject(ProjektInfo* movie);
 
 // Parameter records.
 VfxParamRecord* NewPluginRecord();

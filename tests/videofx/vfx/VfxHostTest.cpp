@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -753,6 +754,29 @@ TEST_F(VfxHost, AnAlphaWipesDirectionIsTheOrderOfItsThresholds) {
   vfx::SetObjectReverse(&plain, 2);
   EXPECT_EQ(20, plain.ple_AlphaLumaRange[0]);
   EXPECT_EQ(2, vfx::GetPluginDirection(&plain));
+}
+
+// The smart preview's notice reaches the first 3D plug-in object of the first
+// track, once, and only one that has its record and a plug-in to call.
+TEST_F(VfxHost, ThePreviewNoticeReachesTheFirstThreeDObjectOfTheFirstTrack) {
+  ProjektInfo* media = PluginMedia(Plugin("wipe.vfx", plugins_), nullptr);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* fx = TransitionMovie(media, 2);
+  EXPECT_EQ(E_FAIL, vfx::NotifyFirst3DPluginObject(movie_)) << "a plain plug-in is no 3D object";
+  std::snprintf(media->pi_OriginalFileName, sizeof media->pi_OriginalFileName, "%s", "cube.t3d");
+  ASSERT_TRUE(vfx::Is3DPluginObject(fx));
+  EXPECT_EQ(E_FAIL, vfx::NotifyFirst3DPluginObject(movie_)) << "without its record";
+  VfxParamRecord* record = vfx::EnsureObjectPluginRecord(fx);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(S_OK, vfx::NotifyFirst3DPluginObject(movie_));
+  EXPECT_EQ(1, record->pluginFields[3]);
+  // One on the second track only is not looked for.
+  ProjektInfo* other = NewMovie(2);
+  PlayListEntry* below = AddObject(Track(other, 1), 0, 10000, NewSource(SF_VFX, 100000));
+  below->ple_SourceProjekt = media;
+  EXPECT_EQ(E_FAIL, vfx::NotifyFirst3DPluginObject(other));
+  EXPECT_EQ(E_FAIL, vfx::NotifyFirst3DPluginObject(nullptr));
+  EXPECT_EQ(1, record->pluginFields[3]);
 }
 
 }  // namespace

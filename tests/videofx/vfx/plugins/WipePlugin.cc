@@ -1,7 +1,8 @@
 // A test plug-in: a wipe from the left, the second source coming in as the
 // transition goes on. Plug-in field 0 says where it leaves its result: 0 the
 // destination, 1 source 1, 2 source 2 (and it answers so). The settings call
-// records the object's name length in field 1 and a mark in field 2.
+// records the object's name length in field 1 and a mark in field 2; the
+// smart preview's notice counts in field 3.
 #include <cstring>
 
 #include "outside/vfx3d/VfxRecords.h"
@@ -14,6 +15,7 @@ extern "C" __attribute__((visibility("default"))) int16_t xEffect(int32_t select
     r->pluginFields[2] = r->mediaFolder && r->mediaFolder[0] ? 1 : 0;
     return 0;
   }
+  if (selector == VFX_SELECT_PREVIEW_NOTICE) ++r->pluginFields[3];
   if (selector != VFX_SELECT_RENDER) return 0;
   VfxFrameDesc* s1 = *r->source1;
   VfxFrameDesc* s2 = *r->source2;
