@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <string>
@@ -466,4 +468,209 @@ TEST_F(EffectPersistenceTest, AnObjectTakesTheChainsOfAnEffectFile) {
   EXPECT_FALSE(LoadObjectEffectsFile((folder_ / "missing.OFX").c_str(), &other));
   FreeObjectAudioFX(&source);
   FreeObjectAudioFX(&target);
+}
+
+namespace {
+
+// Raw RIFF pieces, built by hand so that a stream can be damaged at will.
+void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutF32(std::vector<uint8_t>& b, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  PutU32(b, v);
+}
+std::vector<uint8_t> RawChunk(const char* id, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> c(id, id + 4);
+  PutU32(c, static_cast<uint32_t>(body.size()));
+  c.insert(c.end(), body.begin(), body.end());
+  if (body.size() % 2) c.push_back(0);
+  return c;
+}
+std::vector<uint8_t> RawList(const char* type, const std::vector<std::vector<uint8_t>>& children) {
+  std::vector<uint8_t> body(type, type + 4);
+  for (const auto& child : children) body.insert(body.end(), child.begin(), child.end());
+  return RawChunk("LIST", body);
+}
+// A parameter record cut or padded to `size` bytes.
+std::vector<uint8_t> RawAfxp(int32_t id, float value, int32_t tag, size_t size = 44) {
+  std::vector<uint8_t> b;
+  PutU32(b, static_cast<uint32_t>(id));
+  b.resize(24, 0);  // the name is not read back
+  for (float f : {0.0f, 1.0f, 0.0f, value}) PutF32(b, f);
+  PutU32(b, static_cast<uint32_t>(tag));
+  b.resize(size, 0xEE);
+  return RawChunk("AFXP", b);
+}
+std::vector<uint8_t> RawBlock(uint32_t id, uint32_t storedLength, uint32_t kind, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> head;
+  for (uint32_t v : {id, storedLength, kind}) PutU32(head, v);
+  return RawList("FXUL", {RawChunk("FXUH", head), RawChunk("FXUD", data)});
+}
+struct RawHeader {
+  uint32_t version = 0x0D240103u;
+  uint32_t type = 9701;
+  uint32_t properties = AFX_PROPERTY_SUPPORT_ASYNCHRON | AFX_PROPERTY_SUPPORT_SYNCHRON;
+};
+std::vector<uint8_t> RawEffect(const RawHeader& h, const std::vector<std::vector<uint8_t>>& data) {
+  std::vector<uint8_t> fxhd;
+  for (uint32_t v : {h.version, 0u, 2u, h.type, 0u, h.properties, 0x80000000u, 0x80000000u}) PutU32(fxhd, v);
+  return RawList("AFXE", {RawChunk("FXHD", fxhd), RawList("AFXD", data)});
+}
+
+// Parameters at the ids whose stored values older files meant otherwise.
+class OldValuesTest : public afxtest::GainEffect {
+ public:
+  explicit OldValuesTest(int32_t type) : GainEffect(1.0f, type) {
+    for (int32_t id : {15, 17, 25, 76, 86, 96, 106}) AddParameter(id, "old", 0.0f, 8.0f, 1.0f, 0);
+  }
+};
+CAudioEffect* MakeOldValuesTest(int32_t type, const AudioEffectOwner*) { return new OldValuesTest(type); }
+
+}  // namespace
+
+// Every case is one effect list in a real file, read by the stream reader.
+TEST_F(EffectPersistenceTest, DamagedAndOlderEffectListsAreReadWithinTheirChunks) {
+  RegisterAudioEffectType(237, {&MakeOldValuesTest, kPresetNone, false, nullptr});
+  RegisterAudioEffectType(238, {&MakeOldValuesTest, kPresetNone, false, nullptr});
+  struct Unregister {
+    ~Unregister() {
+      RegisterAudioEffectType(237, {});
+      RegisterAudioEffectType(238, {});
+    }
+  } unregister;
+  std::vector<uint8_t> hundred(100);
+  for (int i = 0; i < 100; ++i) hundred[i] = static_cast<uint8_t>(200 - i);
+  std::vector<uint8_t> original(100);
+  for (int i = 0; i < 100; ++i) original[i] = static_cast<uint8_t>(i % 29);
+  using Check = std::function<void(CAudioEffect*)>;
+  struct Case {
+    const char* what;
+    RawHeader header;
+    std::vector<std::vector<uint8_t>> data;
+    bool loads;
+    Check check;
+  };
+  const Case cases[] = {
+      {"a 40-byte parameter has no tag; the next one is read after it", {},
+       {RawAfxp(3, 0.5f, 77, 40), RawAfxp(0, 2.0f, 5)}, true,
+       [](CAudioEffect* e) {
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(3), 0.5f);
+         EXPECT_EQ(e->GetParameterRecord(1)->GetTag(), 0);
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(0), 2.0f);
+         EXPECT_EQ(e->GetParameterRecord(0)->GetTag(), 5);
+       }},
+      {"a 48-byte parameter gives its first 44 bytes", {}, {RawAfxp(3, 0.75f, 9, 48), RawAfxp(0, 3.0f, 1)}, true,
+       [](CAudioEffect* e) {
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(3), 0.75f);
+         EXPECT_EQ(e->GetParameterRecord(1)->GetTag(), 9);
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(0), 3.0f);
+       }},
+      {"a parameter the effect does not know is passed over", {}, {RawAfxp(55, 0.1f, 0), RawAfxp(3, 0.125f, 0)}, true,
+       [](CAudioEffect* e) { EXPECT_FLOAT_EQ(e->GetParameterValueById(3), 0.125f); }},
+      {"a block stored longer than its chunk fails the effect", {}, {RawBlock(7, 0xFFFFFFF0u, 8, hundred)}, false,
+       nullptr},
+      {"a block stored shorter than its chunk gives its stored bytes", {}, {RawBlock(7, 50, 8, hundred)}, true,
+       [&](CAudioEffect* e) {
+         EXPECT_EQ(BufferBytes(e, 7), std::vector<uint8_t>(hundred.begin(), hundred.begin() + 50));
+       }},
+      {"a block of another kind leaves the buffer", {}, {RawBlock(7, 100, 2, hundred)}, true,
+       [&](CAudioEffect* e) { EXPECT_EQ(BufferBytes(e, 7), original); }},
+      {"a block of initial contents comes back on a reset", {}, {RawBlock(7, 100, 9, hundred)}, true,
+       [&](CAudioEffect* e) {
+         EXPECT_EQ(BufferBytes(e, 7), original);
+         CAudioParameterBuffer* buffer = e->FindParameterBuffer(7);
+         buffer->ResetToInitData();
+         buffer->ReleaseAccess();
+         EXPECT_EQ(BufferBytes(e, 7), hundred);
+       }},
+      {"a block list without its head fails the effect", {},
+       {RawList("FXUL", {RawChunk("FXUD", hundred)})}, false, nullptr},
+      {"flags stored before version 0x07160501 are not taken", {0x07160500u, 9701, 0x83}, {}, true,
+       [](CAudioEffect* e) { EXPECT_FALSE(e->HasPropertyFlags(AFX_PROP_INVISIBLE)); }},
+      {"flags stored from version 0x07160501 on are taken", {0x07160501u, 9701, 0x83}, {}, true,
+       [](CAudioEffect* e) { EXPECT_TRUE(e->HasPropertyFlags(AFX_PROP_INVISIBLE | 0x3)); }},
+      {"type 237 drops 17 and 25 and reads a 3 of 15 as 4", {0x0D240103u, 237},
+       {RawAfxp(17, 0.7f, 0), RawAfxp(25, 0.7f, 0), RawAfxp(15, 3.0f, 0), RawAfxp(76, 3.0f, 0)}, true,
+       [](CAudioEffect* e) {
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(17), 1.0f);
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(25), 1.0f);
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(15), 4.0f);
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(76), 3.0f);
+       }},
+      {"type 238 reads a 3 of its band modes as 2", {0x0D240103u, 238},
+       {RawAfxp(76, 3.0f, 0), RawAfxp(86, 3.0f, 0), RawAfxp(96, 3.0f, 0), RawAfxp(106, 3.0f, 0),
+        RawAfxp(15, 3.0f, 0), RawAfxp(17, 0.7f, 0)},
+       true,
+       [](CAudioEffect* e) {
+         for (int32_t id : {76, 86, 96, 106}) EXPECT_FLOAT_EQ(e->GetParameterValueById(id), 2.0f) << id;
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(15), 3.0f);
+         EXPECT_FLOAT_EQ(e->GetParameterValueById(17), 0.7f);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> body{'Z', 'Y', 'L', 'O'};
+    const std::vector<uint8_t> effect = RawEffect(c.header, c.data);
+    body.insert(body.end(), effect.begin(), effect.end());
+    const fs::path file = folder_ / ("raw" + std::to_string(n++) + ".afx");
+    jxtest::WriteFileBytes(file, RawChunk("RIFF", body));
+    CRiffReader reader;
+    ASSERT_EQ(reader.Open(file.c_str()), MMSYSERR_NOERROR);
+    MMCKINFO form, list;
+    ASSERT_TRUE(reader.EnterForm(kRiffZYLO, &form));
+    ASSERT_TRUE(reader.FindList(&form, kRiffAFXE, &list));
+    CAudioEffect* loaded = LoadRiffEffect(reader.Handle(), &list, nullptr);
+    Closer closer{loaded};
+    ASSERT_EQ(loaded != nullptr, c.loads);
+    if (loaded && c.check) c.check(loaded);
+  }
+}
+
+// A set of three chains read into two: the third chain's members go into the
+// first, each replacing the member of its type or joining at the end.
+TEST_F(EffectPersistenceTest, AChainBeyondTheTargetsIsMergedIntoTheFirst) {
+  for (int32_t type : {9702, 9703}) RegisterAudioEffectType(type, {&MakeGainTest, kPresetNone, false, nullptr});
+  struct Unregister {
+    ~Unregister() {
+      for (int32_t type : {9702, 9703}) RegisterAudioEffectType(type, {});
+    }
+  } unregister;
+  auto chainOf = [](std::initializer_list<std::pair<int32_t, float>> members) {
+    auto* chain = new CAudioEffChain;
+    for (const auto& [type, gain] : members) {
+      auto* effect = new GainTest(type);
+      effect->SetParameterValueById(3, gain, false, false);
+      chain->AddEffect(effect);
+    }
+    return chain;
+  };
+  CAudioEffect* entries[3] = {chainOf({{kGainType, 0.2f}, {9702, 0.3f}}), chainOf({{9702, 0.4f}}),
+                              chainOf({{kGainType, 0.9f}, {9703, 0.6f}})};
+  const fs::path file = folder_ / "three.afx";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), kRiffZYLO));
+    ASSERT_TRUE(WriteChainSet(writer.Handle(), entries, 3, false));
+    ASSERT_TRUE(writer.Commit());
+  }
+  for (CAudioEffect* e : entries) e->CloseEffect();
+  CAudioEffect* targets[2] = {new CAudioEffChain, new CAudioEffChain};
+  {
+    CRiffReader reader;
+    ASSERT_EQ(reader.Open(file.c_str()), MMSYSERR_NOERROR);
+    MMCKINFO form, list;
+    ASSERT_TRUE(reader.EnterForm(kRiffZYLO, &form));
+    ASSERT_TRUE(reader.FindList(&form, kRiffAUFX, &list));
+    EXPECT_TRUE(LoadChainSet(reader.Handle(), &list, targets, 2));
+  }
+  Closer first{targets[0]}, second{targets[1]};
+  EXPECT_EQ(MemberTypes(targets[0]), (std::vector<int32_t>{kGainType, 9702, 9703}));
+  EXPECT_FLOAT_EQ(targets[0]->FindFirstEff(kGainType, 0x40)->GetParameterValueById(3), 0.9f) << "replaced";
+  EXPECT_FLOAT_EQ(targets[0]->FindFirstEff(9702, 0x40)->GetParameterValueById(3), 0.3f) << "kept";
+  EXPECT_FLOAT_EQ(targets[0]->FindFirstEff(9703, 0x40)->GetParameterValueById(3), 0.6f) << "appended";
+  EXPECT_EQ(MemberTypes(targets[1]), (std::vector<int32_t>{9702}));
+  EXPECT_FLOAT_EQ(targets[1]->FindFirstEff(9702, 0x40)->GetParameterValueById(3), 0.4f);
 }
