@@ -20,10 +20,14 @@
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/audioobject/AudioObject.h"
 #include "core/log/Logger.h"
+#include "model/records/Lookups.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "platform/ui/User.h"
 #include "platform/win/Profile.h"
 #include "project/riff/RiffFile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Sample.h"
 
 namespace {
 
@@ -593,21 +597,66 @@ bool SaveMasterAudioFX(HMMIO file, ProjektInfo* projekt, uint32_t flags) {
   return SaveChainSet(file, chains, count, flags);
 }
 
-bool LoadObjectAudioFX(HMMIO file, MMCKINFO* parent, PlayListEntry* object, bool adapt, ProjektInfo* projekt) {
+bool LoadObjectAudioFX(HMMIO file, MMCKINFO* parent, PlayListEntry* object, bool adapt, ProjektInfo* projekt,
+                       double storedBpmFactor) {
   if (!object) return false;
+  // What the object had before: its own tempo, its sample-rate adaption, its
+  // stretch algorithm and, for a sound or MIDI source, its tempo adaption.
   const double userTempo = afx::GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
   const double rateTempo = afx::GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, projekt);
+  const uint32_t algorithm = afx::GetPlayListEntryTSPSResAlgorithm(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT);
+  const SampleInfo* source = object->ple_SourceSample;
+  const double bpmFactor =
+      source && (source->si_Kind & 0x23) ? afx::GetPlayListEntryTotalBPMFactor(object, projekt) : 0.0;
+  const bool bothBpm = bpmFactor != 0.0 && storedBpmFactor != 0.0;
   FreeObjectAudioFX(object);
   InitObjectAudioFX(object, nullptr, 0);
   int32_t count = 0;
   CAudioEffect** chains = GetObjectChainArray(object, &count);
   const bool ok = chains && LoadChainSet(file, parent, chains, count);
-  if (ok && adapt) RemoveUnusedObjectEffects(object);
-  if (adapt && std::fabs(userTempo - 1.0) > 1e-6) {
-    afx::SetPlayListEntryTempoFactor(object, userTempo, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1, projekt);
+  if (ok && adapt) {
+    // A preset's switched-off compressor and reverb stand for nothing.
+    if (CAudioEffect* first = GetObjectChain(object, 0)) {
+      for (int32_t type : {84, 24}) {
+        CAudioEffect* member = first->FindFirstEff(type, 0x40);
+        if (member && member != first && !member->IsEffectOn(false)) member->TestAndClearChanged(true, false);
+      }
+    }
+    RemoveUnusedObjectEffects(object);
+  }
+  const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6; };
+  const bool empty = CountObjectChainMembers(object) == 0;
+  bool scaled = false;
+  if (adapt && !near(userTempo, 1.0) && !(empty && (GetKeyState(VK_CONTROL) & 0x8000))) {
+    const double loaded = afx::GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
+    if (bothBpm) {
+      afx::SetPlayListEntryTempoFactor(object, loaded * bpmFactor / storedBpmFactor,
+                                       TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x4 | 0x1, projekt);
+      scaled = true;
+    } else if (empty && bpmFactor != 0.0 && near(loaded, 1.0)) {
+      afx::SetPlayListEntryTempoFactor(object, bpmFactor, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1, projekt);
+    } else if (!near(loaded, userTempo)) {
+      afx::SetPlayListEntryTempoFactor(object, userTempo, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1, projekt);
+    }
+    if (algorithm != 0 &&
+        algorithm != afx::GetPlayListEntryTSPSResAlgorithm(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT)) {
+      afx::SetPlayListEntryTSPSResAlgorithm(object, static_cast<int32_t>(algorithm),
+                                            TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1);
+    }
+  }
+  if (adapt) {
+    if (bothBpm && !scaled) {
+      const double loaded = afx::GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
+      afx::SetPlayListEntryTempoFactor(object, loaded * bpmFactor / storedBpmFactor,
+                                       TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x4 | 0x1, projekt);
+    }
+    const double now = afx::GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, projekt);
+    if (!near(now, userTempo)) {
+      if (ProjektInfo* movie = projekt ? projekt : GetProjektOfObject(object)) AdaptObjectToProjektTempo(movie, object, 0);
+    }
   }
   object->ple_Flags |= PLE_CHANGED;
-  if (std::fabs(rateTempo - 1.0) > 1e-6) {
+  if (!near(rateTempo, 1.0)) {
     afx::SetPlayListEntryTempoFactor(object, rateTempo, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION | 0x1, projekt);
   }
   if (ok) ValidateObjectAudioFX(object);

@@ -55,7 +55,11 @@ bool LoadChainSet(HMMIO file, MMCKINFO* parent, CAudioEffect** targets, int32_t 
 
 bool SaveObjectAudioFX(HMMIO file, PlayListEntry* object, uint32_t flags);
 bool SaveMasterAudioFX(HMMIO file, ProjektInfo* projekt, uint32_t flags);
-bool LoadObjectAudioFX(HMMIO file, MMCKINFO* parent, PlayListEntry* object, bool adapt, ProjektInfo* projekt);
+// With `adapt` (a preset loaded onto an object) the object keeps its own
+// tempo and stretch algorithm; a stored tempo adaption factor other than 0
+// scales its tempo by the object's current adaption over the stored one.
+bool LoadObjectAudioFX(HMMIO file, MMCKINFO* parent, PlayListEntry* object, bool adapt, ProjektInfo* projekt,
+                       double storedBpmFactor = 0.0);
 bool LoadMasterAudioFX(HMMIO file, MMCKINFO* parent, ProjektInfo* projekt);
 // Every LIST "AUFX" directly inside `parent` (descended into).
 bool LoadMasterEffectsFromList(HMMIO file, MMCKINFO* parent, ProjektInfo* projekt);

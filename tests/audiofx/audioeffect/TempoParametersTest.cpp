@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/EffectPersistence.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "project/riff/RiffFile.h"
 #include "records/Sample.h"
+#include "support/TestSupport.h"
 
 using namespace afx;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,7 +47,10 @@ class SpeedContainer : public CCompoundEffChain {
   SpeedContainer() : CCompoundEffChain(kTempoPitchResampleContainer, 0, AFX_PROPERTY_SUPPORT_SYNCHRON) {
     AddParameter(5, "effect selection", 0.0f, 1.0f, 0.0f, 0);
     AddEffect(new SpeedEffect(kTempoPitchEffect));
-    AddEffect(new SpeedEffect(kResampleEffect));
+    // The member not selected has nothing to do.
+    auto* resample = new SpeedEffect(kResampleEffect);
+    resample->SetEffectOn(false, false, false);
+    AddEffect(resample);
   }
 };
 
@@ -242,4 +251,92 @@ TEST(ResampledMedia, TheCopysNameCarriesTheRateInKilohertz) {
                {"/a.b/c", 22050, "/a.b/c#22kHz"}};
   for (const auto& c : cases) EXPECT_EQ(ResampledMediaFileName(c.path, c.rate), c.name) << c.path;
   EXPECT_EQ(GetResampledMediaProject(nullptr, 44100, false, nullptr), nullptr);
+}
+
+// A preset loaded onto an object replaces its chains but not its speed: the
+// object keeps its own tempo and the stretch algorithm chosen for it.
+TEST_F(TempoParametersTest, AnEffectPresetLoadedOntoAnObjectKeepsItsTempoAndStretchAlgorithm) {
+  const fs::path folder = jxtest::ScratchDir("afx-tempo-preset");
+  SampleInfo source{};
+  source.si_Kind = 0x1;
+  PlayListEntry preset{};
+  preset.ple_SourceSample = &source;
+  ASSERT_TRUE(InitObjectAudioFX(&preset, nullptr, -1));
+  CAudioEffect* equaliser = Member(GetObjectChain(&preset, 0), 101);
+  ASSERT_NE(equaliser, nullptr);
+  equaliser->SetParameterValueById(3, 0.625f, false, false);
+  // The preset's own tempo effect is stored switched off.
+  ASSERT_TRUE(SetPlayListEntryTempoFactor(&preset, 0.7, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1, nullptr));
+  const fs::path file = folder / "preset.OFX";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), kRiffZYLO));
+    ASSERT_TRUE(writer.BeginList(mmioFOURCC('p', 'l', 'e', 'n')));
+    ASSERT_TRUE(SaveObjectAudioFX(writer.Handle(), &preset, 0x1));
+    ASSERT_TRUE(writer.End());
+    ASSERT_TRUE(writer.Commit());
+  }
+  PlayListEntry object{};
+  object.ple_SourceSample = &source;
+  ASSERT_TRUE(SetPlayListEntryTempoFactor(&object, 1.25, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1, nullptr));
+  ASSERT_TRUE(SetPlayListEntryTSPSResAlgorithm(&object, 0x0004, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x1));
+  ASSERT_EQ(GetPlayListEntryTSPSResAlgorithm(&object, 0), 0x0004u);
+  ASSERT_TRUE(LoadObjectEffectsFile(file.c_str(), &object));
+  EXPECT_NEAR(afx::GetPlayListEntryTempoFactor(&object, TSPS_RES_FLAG_USER_DEFINED_EFFECT, nullptr), 1.25, 1e-6);
+  EXPECT_EQ(GetPlayListEntryTSPSResAlgorithm(&object, 0), 0x0004u) << "the stretch algorithm stays";
+  EXPECT_TRUE(Member(Member(GetObjectChain(&object, 0), 150), 148)->IsEffectOn(false));
+  CAudioEffect* loadedEqualiser = Member(GetObjectChain(&object, 0), 101);
+  ASSERT_NE(loadedEqualiser, nullptr);
+  EXPECT_FLOAT_EQ(loadedEqualiser->GetParameterValueById(3), 0.625f) << "the preset's settings arrive";
+  EXPECT_TRUE(object.ple_Flags & PLE_CHANGED);
+  // An object without a speed of its own takes none from the preset.
+  PlayListEntry plain{};
+  plain.ple_SourceSample = &source;
+  ASSERT_TRUE(LoadObjectEffectsFile(file.c_str(), &plain));
+  EXPECT_DOUBLE_EQ(afx::GetPlayListEntryTempoFactor(&plain, 0, nullptr), 1.0);
+  EXPECT_EQ(GetPlayListEntryTSPSResAlgorithm(&plain, 0), 0u);
+  FreeObjectAudioFX(&preset);
+  FreeObjectAudioFX(&object);
+  FreeObjectAudioFX(&plain);
+}
+
+// Older files stored the object's tempo or resample effect by itself beside
+// its chains; it goes into the container of the first chain that can hold one.
+TEST_F(TempoParametersTest, ALoneResampleEffectOfAnOlderSetGoesIntoTheFirstChainsContainer) {
+  const fs::path folder = jxtest::ScratchDir("afx-tempo-old");
+  CAudioEffect* chain = CreateEffectChainFromTypes(kObjectChainRows[0] + 8, 1, nullptr);  // the graphic EQ alone
+  Closer chainCloser{chain};
+  ASSERT_EQ(static_cast<CAudioEffChain*>(chain)->GetEffectCount(), 1);
+  CAudioEffect* lone = CreateAudioEffect(kResampleEffect, nullptr, 0);
+  Closer loneCloser{lone};
+  lone->SetParameterValueById(0, 0.8f, false, false);
+  CAudioEffect* entries[2] = {chain, lone};
+  const fs::path file = folder / "old.afx";
+  {
+    CRiffWriter writer;
+    ASSERT_TRUE(writer.Begin(file.c_str(), kRiffZYLO));
+    ASSERT_TRUE(WriteChainSet(writer.Handle(), entries, 2, false));
+    ASSERT_TRUE(writer.Commit());
+  }
+  CAudioEffect* targets[2] = {new CAudioEffChain, new CAudioEffChain};
+  {
+    CRiffReader reader;
+    ASSERT_EQ(reader.Open(file.c_str()), MMSYSERR_NOERROR);
+    MMCKINFO form, list;
+    ASSERT_TRUE(reader.EnterForm(kRiffZYLO, &form));
+    ASSERT_TRUE(reader.FindList(&form, kRiffAUFX, &list));
+    EXPECT_TRUE(LoadChainSet(reader.Handle(), &list, targets, 2));
+  }
+  Closer first{targets[0]}, second{targets[1]};
+  // The first chain got the container before its equaliser, in row order.
+  std::vector<int32_t> types;
+  for (CAudioEffect* m = targets[0]->FindFirstEff(4, 0x40); m && m != targets[0]; m = targets[0]->FindNextEff(4, 0x40))
+    types.push_back(m->GetTypeId());
+  EXPECT_EQ(types, (std::vector<int32_t>{150, 101}));
+  CAudioEffect* container = Member(targets[0], 150);
+  ASSERT_NE(container, nullptr);
+  EXPECT_FLOAT_EQ(container->GetParameterValueById(5), 1.0f) << "the resample effect is selected";
+  EXPECT_FLOAT_EQ(Member(container, 149)->GetParameterValueById(0), 0.8f);
+  EXPECT_EQ(static_cast<CAudioEffChain*>(targets[1])->GetEffectCount(), 0);
+  EXPECT_LE(static_cast<CAudioEffChain*>(targets[0])->GetDefaultConfiguration(nullptr, 0), 0) << "the row was lent for the sort only";
 }
