@@ -3,6 +3,7 @@
 // gains, and chains of null effects leave it as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -160,6 +161,40 @@ TEST_F(ChainPlaybackTest, AnObjectsChainsAreRenderedIntoATrack) {
   FreeVPointer(in, __FILE__, __LINE__);
   FreeVPointer(out, __FILE__, __LINE__);
   EXPECT_LE(worst, 1);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+// Applying an object's effects writes them into a copy of its sound: the
+// object then plays the copy without chains, so the mixdown sounds the same,
+// and another selected object is left as it was.
+TEST_F(ChainPlaybackTest, AppliedEffectsAreInTheObjectsNewSoundAndNoLongerInItsChains) {
+  first_->ple_SourceProjekt = media_[0];
+  second_->ple_SourceProjekt = media_[1];
+  // Edited on the timeline: no frame grid moves the object's source offset.
+  movie_->pi_TimeFormat = 6;
+  EXPECT_EQ(first_->ple_StartSample, 100);
+  ASSERT_TRUE(InitObjectAudioFX(first_, nullptr, -1));
+  AddGain(GetObjectChain(first_, 1), 0.5f);
+  const std::vector<int16_t> before = Render("before.WAV");
+  ASSERT_EQ(before.size(), 2u * kFrames);
+  ProjektInfo* oldSource = first_->ple_SourceProjekt;
+  second_->ple_Flags |= PLE_SELECTED;
+  ApplyObjectAudioFX(movie_, first_, true);
+  EXPECT_NE(first_->ple_SourceProjekt, oldSource) << "a new copy of the sound";
+  EXPECT_EQ(GetObjectChainArray(first_, nullptr), nullptr) << "the chains were applied and dropped";
+  EXPECT_TRUE(first_->ple_Flags & PLE_CHANGED);
+  EXPECT_EQ(first_->ple_StartSample, 100) << "it plays the same part of its sound";
+  EXPECT_EQ(second_->ple_SourceProjekt, media_[1]) << "not processed";
+  EXPECT_TRUE(second_->ple_Flags & PLE_SELECTED) << "and still selected";
+  const std::vector<int16_t> after = Render("after.WAV");
+  ASSERT_EQ(after.size(), before.size());
+  int32_t worst = 0;
+  for (size_t i = 0; i < after.size(); ++i) worst = std::max(worst, std::abs(after[i] - before[i]));
+  EXPECT_LE(worst, 2);
+  EXPECT_GT(*std::max_element(after.begin(), after.end()), 500);
 }
 
 }  // namespace audiotest
