@@ -130,7 +130,7 @@ void BM_MixerMeterTick32(benchmark::State& state) {
       SetMeterLevelsNow(movie, t, level, 32500 - level);
     }
     SetMeterLevelsNow(movie, -1, 20000 + step * 100, 19000 + step * 90);
-    RedrawMixerMeters(movie);
+    RefreshProjectMeters(movie, true);
   }
   state.SetLabel(std::to_string(GetProjectMixerPanel(movie, 1)->visibleStrips) + " strips shown");
 }

@@ -22,7 +22,9 @@ void InstallMixerServices() {
     s.setMixerMeterLevels = [](ProjektInfo* project, int32_t track, int32_t left, int32_t right) {
       SetMeterLevelsNow(project, track, left, right);
     };
-    s.redrawMixerMeters = RedrawMixerMeters;
+    // Playback hands levels over on its own threads; the window's meter tick
+    // shows them on the user-interface thread.
+    s.redrawMixerMeters = [](ProjektInfo*) { NoteMixerLevelsArrived(); };
     s.setMixerStripsPlaying = SetMixerStripsPlaying;
   });
   AudioServices audio = GetAudioServices();

@@ -130,6 +130,7 @@ void ResetMeterModel(MeterModel* m, bool full) {
   m->level = 0;
   if (full) {
     m->peakHold = 0;
+    m->peakValue = 0;
     m->flags &= ~METER_OVERLOAD;
   }
 }
@@ -142,6 +143,7 @@ void FeedMeterLevel(MeterModel* m, int32_t level, uint32_t time) {
     m->levelTime = time ? time : timeGetTime();
   }
   if (level > 32766) m->flags |= METER_OVERLOAD;
+  if (level > m->peakValue) m->peakValue = level;
   RaiseHold(m);
 }
 
@@ -151,6 +153,13 @@ void DecayMeterLevel(MeterModel* m, int32_t floor) {
   if (floor > m->level) m->level = floor;
   else m->level = static_cast<int32_t>(std::max(m->level * m->decay, static_cast<double>(floor)));
   RaiseHold(m);
+}
+
+float MeterPeakDb(MeterModel* m) {
+  if (!m) return -100.0f;
+  std::lock_guard<std::mutex> hold(m->lock);
+  if (m->peakValue <= 0) return -100.0f;
+  return static_cast<float>(20.0 * std::log10(m->peakValue / 32768.0));
 }
 
 void ReadMeterModel(MeterModel* m, int32_t* level, int32_t* peakHold, uint32_t* flags) {

@@ -47,7 +47,8 @@ struct MeterModel {
   int32_t peakHold;
   int32_t level;
   uint32_t levelTime;
-  int32_t spare;
+  // The highest level fed since the last full reset (the master's peak text).
+  int32_t peakValue;
   double decay;
   // Feeding (playback) and resetting (user interface) never meet half done.
   std::mutex lock;
@@ -79,6 +80,9 @@ void InitMeterModel(MeterModel* model, int32_t x, int32_t y, int32_t width, int3
 void ResetMeterModel(MeterModel* model, bool full);
 void FeedMeterLevel(MeterModel* model, int32_t level, uint32_t time);
 void DecayMeterLevel(MeterModel* model, int32_t floor);
+// The highest level fed since the last full reset in dB (32768 is 0 dB);
+// -100 when none came.
+float MeterPeakDb(MeterModel* model);
 // The level and hold as one consistent pair.
 void ReadMeterModel(MeterModel* model, int32_t* level, int32_t* peakHold, uint32_t* flags);
 

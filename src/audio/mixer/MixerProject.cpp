@@ -1,6 +1,7 @@
 #include "audio/mixer/MixerProject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/AudioServices.h"
 #include "audio/mixer/SCtrlPaint.h"
@@ -669,18 +671,64 @@ void ClearPeakDisplays(ProjektInfo* project) {
   MixerMasterPeakDb(0) = MixerMasterPeakDb(1) = -100.0f;
 }
 
-void ResetProjectPeaks(ProjektInfo* project) {
+void ResetAllProjectMeters(ProjektInfo* project, bool full) {
   if (!project) return;
   for (SampleInfo* t : TracksOf(project))
     for (int32_t ch = 0; ch < 2; ++ch) {
-      ResetMeterModel(GetTrackMeter(project, t, ch), true);
-      ResetMeterHold(FindStripSCtrl(project, t, MIXID_TRACK_PEAKMETER, ch), true, true);
+      ResetMeterModel(GetTrackMeter(project, t, ch), full);
+      ResetMeterHold(FindStripSCtrl(project, t, MIXID_TRACK_PEAKMETER, ch), true, full);
     }
   for (int32_t ch = 0; ch < 2; ++ch) {
-    ResetMeterModel(GetMasterMeter(project, ch, 0), true);
-    ResetMeterHold(FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch), true, true);
+    ResetMeterModel(GetMasterMeter(project, ch, 0), full);
+    ResetMeterHold(FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch), true, full);
   }
-  ClearPeakDisplays(project);
+  // The peak texts show the highest peak since the last full reset.
+  if (full) ClearPeakDisplays(project);
+  if (MixerPanelBlock* b = BlockOf(project); b && b->panel.window) InvalidateRect(b->panel.window, nullptr, FALSE);
+}
+
+void ResetProjectPeaks(ProjektInfo* project) {
+  if (!project) return;
+  ResetAllProjectMeters(project, true);
+  ResetMixerMeters(project, true);
+}
+
+namespace {
+std::atomic<bool> gLevelsArrived{false};
+
+// Whether a shown meter of the movie still has a level to let fall.
+bool AnyMeterLevel(MixerPanelBlock* b, ProjektInfo* project) {
+  int32_t level = 0;
+  for (StripEntry& e : b->strips) {
+    if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      ReadMeterModel(GetTrackMeter(project, e.track, ch), &level, nullptr, nullptr);
+      if (level > 0) return true;
+    }
+  }
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    ReadMeterModel(GetMasterMeter(project, ch, 0), &level, nullptr, nullptr);
+    if (level > 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void NoteMixerLevelsArrived() { gLevelsArrived.store(true, std::memory_order_relaxed); }
+
+bool RefreshProjectMeters(ProjektInfo* project, bool always) {
+  MixerPanelBlock* b = BlockOf(project);
+  const bool arrived = gLevelsArrived.exchange(false, std::memory_order_relaxed);
+  if (!b || (!always && !arrived && !AnyMeterLevel(b, project))) return false;
+  // Every level falls by its decay first, then the meters show it.
+  for (StripEntry& e : b->strips) {
+    if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    for (int32_t ch = 0; ch < 2; ++ch) DecayMeterLevel(GetTrackMeter(project, e.track, ch), -1);
+  }
+  for (int32_t ch = 0; ch < 2; ++ch) DecayMeterLevel(GetMasterMeter(project, ch, 0), -1);
+  RedrawMixerMeters(project);
+  RefreshTransportMeters(project);
+  return true;
 }
 
 void RedrawMixerMeters(ProjektInfo* project) {
@@ -696,13 +744,9 @@ void RedrawMixerMeters(ProjektInfo* project) {
     MeterModel* model = GetMasterMeter(project, ch, 0);
     if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch)) UpdateMeterControl(model, b->panel.drawDC, c, false);
     if (!model) continue;
-    int32_t level = 0, hold = 0;
-    uint32_t flags = 0;
-    ReadMeterModel(model, &level, &hold, &flags);
-    if (hold <= 0) continue;
-    // The hold segment's decibels: the segments follow the fader law.
-    float db = static_cast<float>(FaderPositionToDb(static_cast<double>(hold) / kMeterSegments));
-    if (db > MixerMasterPeakDb(ch)) {
+    // The highest master peak since the texts were cleared.
+    const float db = MeterPeakDb(model);
+    if (db > -100.0f && db > MixerMasterPeakDb(ch)) {
       MixerMasterPeakDb(ch) = db;
       if (SCtrl* text = FindMasterSCtrl(project, MIXID_PEAK_DISPLAY, ch)) {
         char s[16];
@@ -718,7 +762,11 @@ void RedrawMixerMeters(ProjektInfo* project) {
 void SetMixerStripsPlaying(ProjektInfo* project, bool playing) {
   MixerPanelBlock* b = BlockOf(project);
   if (!b) return;
-  if (!playing) RedrawMixerMeters(project);
+  // A change of the play state starts the meters afresh: a new playback
+  // with its peaks and overload cleared, a stopped one with its levels
+  // gone and the peaks it reached still shown.
+  ResetAllProjectMeters(project, playing);
+  ResetMixerMeters(project, playing);
   b->panel.dirtyUpper = 1;
   if (b->panel.window) InvalidateRect(b->panel.window, nullptr, FALSE);
 }

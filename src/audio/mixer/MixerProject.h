@@ -143,11 +143,21 @@ void MixerResetAll(ProjektInfo* project);
 // The aux buses in use from sends and returns.
 void UpdateAuxSendFlags(ProjektInfo* project);
 
-// The peaks of the movie's meters and the master peak texts.
+// The movie's track and master meters start afresh (with `full` their
+// peaks, overload looks and the master peak texts too).
+void ResetAllProjectMeters(ProjektInfo* project, bool full);
+// The peaks of the movie's meters, the transport's and the master peak texts.
 void ResetProjectPeaks(ProjektInfo* project);
 void ClearPeakDisplays(ProjektInfo* project);
-// The meter controls from the models (a 40 ms tick of the window).
+// The meter controls from the models.
 void RedrawMixerMeters(ProjektInfo* project);
+// One refresh of the window's meter tick: every shown level falls by its
+// decay, then the mixer's and the transport's meters show it. Without
+// `always` nothing is done while no level arrived and every level is down;
+// true when the meters were refreshed.
+bool RefreshProjectMeters(ProjektInfo* project, bool always = false);
+// Playback handed levels over (from any thread): the next tick shows them.
+void NoteMixerLevelsArrived();
 // The strips and the master switch to the play look.
 void SetMixerStripsPlaying(ProjektInfo* project, bool playing);
 

@@ -160,16 +160,7 @@ void OnTempoDown(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { SendCommand(kT
 void OnRasterUp(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { SendCommand(kRasterUpCommand); }
 void OnRasterDown(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { SendCommand(kRasterDownCommand); }
 
-// The master's meter models and the transport's two meters, peaks and
-// overload included.
-void ResetTransportMeters(ProjektInfo* p) {
-  for (int32_t ch = 0; ch < 2; ++ch) {
-    ResetMeterModel(GetMasterMeter(p, ch, 0), true);
-    ResetMeterHold(Find(TRID_PEAKMETERS, ch), true, true);
-  }
-}
-
-void OnMeterPress(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { ResetTransportMeters(Current()); }
+void OnMeterPress(SCtrl*, ProjektInfo*, int32_t, int32_t, float) { ResetMixerMeters(Current(), true); }
 
 void OnPositionPress(SCtrl*, ProjektInfo*, int32_t, int32_t, float) {
   gDragging = true;
@@ -599,8 +590,26 @@ void SyncTransportVolume(ProjektInfo* project) {
 void SetTempoDisplayText(const char* text) { SetDisplay(TRID_TEMPO_DISPLAY, text ? text : ""); }
 void SetRasterDisplayText(const char* text) { SetDisplay(TRID_RASTER_DISPLAY, text ? text : ""); }
 
+void ResetMixerMeters(ProjektInfo* project, bool full) {
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    MeterModel* model = GetMasterMeter(project, ch, 0);
+    InitMeterModel(model, -1, 0, 0, 0, 0, nullptr);
+    ResetMeterModel(model, full);
+    ResetMeterHold(Find(TRID_PEAKMETERS, ch), true, full);
+  }
+  if (gWindow) InvalidateRect(gWindow, nullptr, FALSE);
+}
+
+void RefreshTransportMeters(ProjektInfo* project) {
+  if (!gPanel || !gPanel->drawDC || !gWindow) return;
+  for (int32_t ch = 0; ch < 2; ++ch)
+    if (SCtrl* meter = Find(TRID_PEAKMETERS, ch))
+      UpdateMeterControl(GetMasterMeter(project, ch, 0), gPanel->drawDC, meter, false);
+  InvalidateRect(gWindow, nullptr, FALSE);
+}
+
 void OnTransportFocus(ProjektInfo* project) {
-  ResetTransportMeters(project);
+  ResetMixerMeters(project, true);
   SyncTransportLoopButton(project);
   UpdateTransportTimes(project);
   SyncMixerTempoControl();

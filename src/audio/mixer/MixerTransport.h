@@ -68,6 +68,13 @@ void SyncTransportVolume(ProjektInfo* project);
 void SetTempoDisplayText(const char* text);
 void SetRasterDisplayText(const char* text);
 void OnTransportFocus(ProjektInfo* project);
+// The master's meter models made afresh (their geometry kept) and reset,
+// and the transport's two meters with them; `full` clears peaks and
+// overload too.
+void ResetMixerMeters(ProjektInfo* project, bool full);
+// The transport's meters show the master's models (already decayed by the
+// mixer's refresh).
+void RefreshTransportMeters(ProjektInfo* project);
 // A popup of a menu resource (the submenus at the indices, -1 for none)
 // with up to two items checked, at the cursor moved 10 left and 22 up.
 void ShowTransportPopupMenu(UINT menuId, int32_t sub, int32_t sub2, UINT check1, UINT check2, HWND owner,

@@ -791,12 +791,9 @@ void MixerMeterTick() {
   ProjektInfo* project = GetMixerProject();
   if (!project) return;
   SyncMixerStrips(project);
-  RedrawMixerMeters(project);
-  if (SCtrlPanel* transport = GetTransportPanel(); transport && transport->drawDC) {
-    for (int32_t ch = 0; ch < 2; ++ch)
-      if (SCtrl* meter = FindSCtrl(transport, TRID_PEAKMETERS, -1, ch))
-        UpdateMeterControl(GetMasterMeter(project, ch, 0), transport->drawDC, meter, false);
-    if (PlaybackIsPlaying.load()) UpdateTransportTimes(MixerGetCurrentProject());
-    if (HWND w = GetTransportWindow()) InvalidateRect(w, nullptr, FALSE);
+  RefreshProjectMeters(project);
+  if (PlaybackIsPlaying.load() && GetTransportWindow()) {
+    UpdateTransportTimes(MixerGetCurrentProject());
+    InvalidateRect(GetTransportWindow(), nullptr, FALSE);
   }
 }

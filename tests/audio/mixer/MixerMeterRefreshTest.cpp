@@ -1,0 +1,130 @@
+// The mixer window's meter tick: levels that playback handed over fall by
+// the decay at every tick while their peak stays, the master's peak texts
+// show the highest master peak in dB, an idle mixer draws nothing, and a
+// change of the play state starts the meters afresh.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerTransport.h"
+#include "audio/mixer/MixerWindowFixture.h"
+#include "audio/output/MixerStrips.h"
+#include "records/Sample.h"
+
+namespace mixertest {
+namespace {
+
+class MixerMeterRefreshTest : public MixerWindowTest {
+ protected:
+  void SetUp() override {
+    MixerWindowTest::SetUp();
+    ASSERT_NE(NewMovie(2, 48000), nullptr);
+    Track(0)->si_Channels = 2;
+    Track(1)->si_Channels = 2;
+    ASSERT_NE(OpenMixer(), nullptr);
+    ResetProjectPeaks(movie_);
+  }
+  int32_t Level(MeterModel* m) {
+    int32_t level = -1;
+    ReadMeterModel(m, &level, nullptr, nullptr);
+    return level;
+  }
+  int32_t Hold(MeterModel* m) {
+    int32_t hold = -1;
+    ReadMeterModel(m, nullptr, &hold, nullptr);
+    return hold;
+  }
+  MeterModel* TrackMeter(int i, int ch) { return GetTrackMeter(movie_, Track(i), ch); }
+  SCtrl* TrackMeterControl(int i, int ch) { return FindStripSCtrl(movie_, Track(i), 220, ch); }
+  const char* PeakText(int ch) {
+    SCtrl* c = FindMasterSCtrl(movie_, 223, ch);
+    return c ? c->text : "(none)";
+  }
+};
+
+TEST_F(MixerMeterRefreshTest, AFedLevelFallsByTheDecayAtEveryTickAndItsPeakStays) {
+  SetMeterLevelsNow(movie_, 0, 20000, 20000);
+  NoteMixerLevelsArrived();
+  const int32_t hold = Hold(TrackMeter(0, 0));
+  ASSERT_GT(hold, 0);
+  int32_t expected = 20000;
+  double shown = 2.0;
+  for (int tick = 1; tick <= 6; ++tick) {
+    MixerMeterTick();
+    expected = static_cast<int32_t>(expected * 0.9);
+    EXPECT_EQ(Level(TrackMeter(0, 0)), expected) << tick;
+    EXPECT_EQ(Level(TrackMeter(0, 1)), expected) << tick;
+    EXPECT_EQ(Hold(TrackMeter(0, 0)), hold) << tick;
+    // The control shows the falling level; its peak marker stays up.
+    SCtrl* c = TrackMeterControl(0, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_LE(c->level, shown) << tick;
+    shown = c->level;
+    EXPECT_GT(c->peakLevel, 0.0);
+  }
+  EXPECT_LT(shown, TrackMeterControl(0, 0)->peakLevel);
+  // Down to nothing, the idle mixer stops refreshing until levels arrive.
+  for (int tick = 0; tick < 120 && Level(TrackMeter(0, 0)) > 0; ++tick) MixerMeterTick();
+  EXPECT_EQ(Level(TrackMeter(0, 0)), 0);
+  EXPECT_EQ(TrackMeterControl(0, 0)->level, 0.0);
+  EXPECT_FALSE(RefreshProjectMeters(movie_));
+  SetMeterLevelsNow(movie_, 1, 3000, 3000);
+  NoteMixerLevelsArrived();
+  EXPECT_TRUE(RefreshProjectMeters(movie_));
+  EXPECT_EQ(Level(TrackMeter(1, 0)), 2700);
+}
+
+TEST_F(MixerMeterRefreshTest, TheMasterPeakTextsShowTheHighestMasterPeakInDecibels) {
+  struct Case {
+    int32_t left, right;
+    const char* leftText;
+    const char* rightText;
+  } cases[] = {
+      {3277, 1000, "-20", "-30"},    // 20 log10(3277 / 32768) = -20.0
+      {16384, 500, "-6.0", "-30"},   // a higher peak replaces the text, a lower one leaves it
+      {32768, 29205, "0.0", "-1.0"},
+  };
+  for (const Case& c : cases) {
+    SetMeterLevelsNow(movie_, -1, c.left, c.right);
+    NoteMixerLevelsArrived();
+    MixerMeterTick();
+    EXPECT_STREQ(PeakText(0), c.leftText) << c.left;
+    EXPECT_STREQ(PeakText(1), c.rightText) << c.right;
+  }
+  // A press on a master meter clears them.
+  ResetProjectPeaks(movie_);
+  EXPECT_STREQ(PeakText(0), "");
+  EXPECT_EQ(Hold(GetMasterMeter(movie_, 0, 0)), 0);
+}
+
+TEST_F(MixerMeterRefreshTest, APlayStateChangeStartsTheMetersAfresh) {
+  SetMeterLevelsNow(movie_, 0, 40000, 12000);
+  SetMeterLevelsNow(movie_, -1, 40000, 12000);
+  NoteMixerLevelsArrived();
+  MixerMeterTick();
+  ASSERT_TRUE(TrackMeterControl(0, 0)->meterFlags & METERCTRL_OVERLOAD_LOOK);
+  ASSERT_STRNE(PeakText(0), "");
+  // Stopped: the levels go, the peaks reached stay shown.
+  SetMixerStripsPlaying(movie_, false);
+  EXPECT_EQ(Level(TrackMeter(0, 0)), 0);
+  EXPECT_EQ(Level(GetMasterMeter(movie_, 0, 0)), 0);
+  EXPECT_GT(Hold(TrackMeter(0, 1)), 0);
+  EXPECT_TRUE(TrackMeterControl(0, 0)->meterFlags & METERCTRL_OVERLOAD_LOOK);
+  EXPECT_STRNE(PeakText(0), "");
+  // Started: peaks, overload and the peak texts go too, the transport's meters with them.
+  SCtrl* transportMeter = FindSCtrl(GetTransportPanel(), TRID_PEAKMETERS, -1, 0);
+  ASSERT_NE(transportMeter, nullptr);
+  SetMixerStripsPlaying(movie_, true);
+  EXPECT_EQ(Hold(TrackMeter(0, 1)), 0);
+  EXPECT_EQ(Hold(GetMasterMeter(movie_, 1, 0)), 0);
+  EXPECT_FALSE(TrackMeterControl(0, 0)->meterFlags & METERCTRL_OVERLOAD_LOOK);
+  EXPECT_EQ(TrackMeterControl(0, 0)->peakLevel, 0.0);
+  EXPECT_EQ(transportMeter->peakLevel, 0.0);
+  EXPECT_FALSE(transportMeter->meterFlags & METERCTRL_OVERLOAD_LOOK);
+  EXPECT_STREQ(PeakText(0), "");
+  EXPECT_STREQ(PeakText(1), "");
+}
+
+}  // namespace
+}  // namespace mixertest
