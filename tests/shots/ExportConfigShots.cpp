@@ -1,11 +1,16 @@
 // Shots of the export settings dialogs: the free frame rate, aspect ratio,
 // picture size and sample rate dialogs with their values, and the e-mail
-// format dialog.
+// format dialog; the interlace warning after a capture format's settings.
 #include "Shots.h"
 
 #include <cstdio>
 
+#include "export/support/FakeModules.h"
+#include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export_config/EmailFormatDialog.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/mfc/WinApp.h"
 #include "export/commands/ExportCommands.h"
 #include "export/vidx/ModulePool.h"
 #include "export/vidx_export_config/FreeValueDialogs.h"
@@ -130,6 +135,37 @@ void WindowsMediaShot(ShotFixture& fixture, ShotRun& run) {
   module->Release();
 }
 
+LRESULT RequesterMainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The warning a recording module of the second field order gives, asked
+// through the main window as the capture dialog's settings round does.
+void CaptureInterlaceShot(ShotFixture&, ShotRun& run) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RequesterMainProc;
+  wc.lpszClassName = "CaptureInterlaceShotMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "CaptureInterlaceShotMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                             nullptr, nullptr, nullptr);
+  CWinApp app("CaptureInterlaceShot");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  CReqOpenedHook before = SetCReqOpenedHook([&run](CReq& req) {
+    run.Grab(req.GetSafeHwnd());
+    PostMessage(req.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  exporttest::FakeModule module;
+  module.info.vsi_FieldOrder = 2;
+  CheckCaptureInterlaceAndShowWarning(&module);
+  SetCReqOpenedHook(before);
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
+}
+
 std::vector<Shot> ExportConfigShotTable() {
   return {
       {"export-free-frame-rate", "Free frame rate dialog at 29.97 frames a second",
@@ -166,6 +202,8 @@ std::vector<Shot> ExportConfigShotTable() {
        [](ShotFixture& f, ShotRun& run) {
          FreeValueShot<CSongToEmail>(f, run, CSongToEmail::IDD, [](auto& d) { d.m_Modem56 = true; });
        }},
+      {"export-capture-interlace", "Interlace warning after a capture format's settings, Correct and Ignore",
+       CaptureInterlaceShot},
   };
 }
 

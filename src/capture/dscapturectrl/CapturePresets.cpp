@@ -23,6 +23,7 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "core/text/ResString.h"
 #include "export/vidx/ModulePool.h"
+#include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ModuleSettings.h"
 #include "formats/jxv/JpegVideoExport.h"
 #include "formats/jxv/JxvSettings.h"
@@ -678,6 +679,7 @@ HRESULT CDirectShowController::ShowExportSettingsDialog(HWND parent) {
       if (Req::AskTwoChoicesById(7385, 1638, 1940) == 1)
         SetVideoStandard(GetVideoStandard() == AnalogVideo_NTSC_M ? AnalogVideo_PAL_B : AnalogVideo_NTSC_M);
     };
+    bool accepted = false;
     for (;;) {
       HRESULT shown = E_FAIL;
       if (preset->kind == kPresetKindJxv) {
@@ -705,6 +707,7 @@ HRESULT CDirectShowController::ShowExportSettingsDialog(HWND parent) {
         preset->width = width;
         preset->height = height;
         preset->frameRate = info.vsi_FrameRate;
+        accepted = true;
         break;
       }
       if (SUCCEEDED(hr) && preset->kind != kPresetKindJxv && std::fabs(info.vsi_FrameRate - remembered) > 0.001 &&
@@ -713,6 +716,7 @@ HRESULT CDirectShowController::ShowExportSettingsDialog(HWND parent) {
         preset->height = height;
         preset->frameRate = info.vsi_FrameRate;
         SetVideoStandard(GetVideoStandard() == AnalogVideo_NTSC_M ? AnalogVideo_PAL_B : AnalogVideo_NTSC_M);
+        accepted = true;
         break;
       }
       ShowMessageById(4968, RequesterBox::kOk);
@@ -724,6 +728,8 @@ HRESULT CDirectShowController::ShowExportSettingsDialog(HWND parent) {
       settings->DoWithSettings(&record, kSettingsSize);
       settings->DoWithSettings(&record, kSettingsRate);
     }
+    // The interlace setting chosen is checked against the device's pictures.
+    if (accepted) CheckCaptureInterlaceAndShowWarning(m_pRecordExporter);
     if (std::fabs(preset->frameRate - remembered) > 0.001 && preset->kind == kPresetKindJxv) askSwitchStandard();
     return S_OK;
   } catch (const CInfoException& failure) {

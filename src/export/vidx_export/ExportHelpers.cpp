@@ -11,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "core/text/ResString.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export/ExportOperations.h"
 #include "export/vidx_export/ModuleSettings.h"
@@ -218,6 +219,47 @@ HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, co
     }
   }
   return CheckFreeDiskSpace(path, nullptr, required);
+}
+
+HRESULT CheckCaptureInterlaceAndShowWarning(IJXVideoExport* exporter) {
+  if (!exporter) return E_FAIL;
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = VSI_ALL;
+  HRESULT result = exporter->GetExportInfo(&info, 0);
+  if (FAILED(result)) {
+    LogPrintf(ExportEngineLogLevel(), "%sCheckCaptureInterlaceAndShowWarning: GetExportInfo failed! (0x%.8x)\n",
+              kExportEngineLogPrefix, static_cast<unsigned>(result));
+    return result;
+  }
+  if (info.vsi_FieldOrder != 2) return S_OK;
+  CFlexReq request(nullptr, 2);
+  request.SetText(GetResStringOrDefault(
+      7374, "The interlace setting of the recording format does not suit the pictures of the capture device.\n\n"
+            "Click \"Correct\" to record with the field order the device delivers, or \"Ignore\" to keep the "
+            "setting."));
+  request.SetButtonTextById(0, 3953);
+  request.SetButtonTextById(1, 1089);
+  request.SetFlags(ReqFlag::kViaMainWindow | ReqFlag::kEnter1 | ReqFlag::kEscape2);
+  request.SetDontShowAgainMode(2, "DONT_SHOW_AGAIN_CheckCaptureInterlaceAndShowWarning");
+  if (request.Run() != 0) return S_OK;
+  IJXExportSettings* settings = nullptr;
+  result = exporter->QueryInterface(IID_IJXExportSettings, reinterpret_cast<void**>(&settings));
+  if (SUCCEEDED(result) && !settings) result = E_NOINTERFACE;
+  if (SUCCEEDED(result)) {
+    ExportSettingsRecord record{};
+    record.esr_Size = kExportSettingsRecordSize;
+    record.esr_Interlace = 2;
+    record.esr_Answered = ESK_INTERLACE;
+    result = settings->DoWithSettings(&record, ESC_SET_INTERLACE);
+    settings->Release();
+  }
+  if (FAILED(result)) {
+    LogPrintf(ExportEngineLogLevel(), "%sCheckCaptureInterlaceAndShowWarning failed! (0x%.8x)\n",
+              kExportEngineLogPrefix, static_cast<unsigned>(result));
+    return result;
+  }
+  return S_OK;
 }
 
 namespace {

@@ -38,6 +38,13 @@ class CExportHelper {
 // VID_E_EXP_DISK_FULL, or E_FAIL for a missing argument.
 HRESULT CheckAvailableDiscSpace(ProjektInfo* movie, IJXVideoExport* exporter, const char* path, bool useRange);
 
+// After a capture format's settings were changed: when the recording module
+// reports the second field order, the user is warned (unless an answer is
+// stored under "DONT_SHOW_AGAIN_CheckCaptureInterlaceAndShowWarning");
+// "Correct" sets the module's interlace setting to 2. 0, E_FAIL without a
+// module, or the module's failure.
+HRESULT CheckCaptureInterlaceAndShowWarning(IJXVideoExport* exporter);
+
 // Deletes the sub key of HKEY_CURRENT_USER (the only root callers pass) with
 // every key below it. 0, E_INVALIDARG for no root or an empty sub key,
 // E_FAIL when a key cannot be opened or deleted.
