@@ -55,6 +55,10 @@ constexpr const char* kPageSkin = "CVCBrightnessContrast.ini";
 constexpr const char* kColoursSkin = "CVCColors.ini";
 constexpr const char* kMasterColoursSkin = "CVCMasterColor.ini";
 constexpr int kTabTextColours = 814;
+// The question OK asks when other pictures are selected, and its two answers.
+constexpr UINT kChangeAllSelected = 4266, kChangeCurrentOnly = 4267, kAskApplyToSelection = 4268;
+// Video, still pictures and sources with their own alpha.
+constexpr uint32_t kCleanableKinds = vfx::kKindVideo | vfx::kKindPicture | vfx::kKindOwnAlpha;
 // The hints before the red-eye rectangles and the pipette.
 constexpr int kRedEyeHint1 = 5254, kRedEyeHint2 = 5255;
 constexpr int kWhiteHint1 = 5252, kWhiteHint2 = 5253;
@@ -965,9 +969,16 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
     }
   }
   if (!m_bMaster) {
-    // The object dialog steps through its object with its own buttons.
-    for (int id : {kPlay, kStop, kTimeDisplay})
-      if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+    // The other selected pictures, which OK may give the same cleaning.
+    m_Selection.clear();
+    for (MinNode* t = m_pMovie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ)
+      for (MinNode* n = reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList.mlh_Head; n && n->mln_Succ;
+           n = n->mln_Succ) {
+        auto* o = reinterpret_cast<PlayListEntry*>(n);
+        if (o != m_pObject && (o->ple_Flags & PLE_SELECTED) && (vfx::SourceKind(o) & kCleanableKinds))
+          m_Selection.push_back(o);
+      }
+    EnableToolTips(TRUE);
   } else {
     // The slider and the time display follow the movie's play position
     // until the dialog closes.
@@ -977,6 +988,7 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   }
   m_nPreviewTime = m_bMaster ? std::max(0, GetFirstObjectStartTime(m_pMovie)) : m_pObject->ple_StartZeit;
   SetupPositionSlider();
+  ShowPreviewTimeText();
   UpdatePagesFromObject();
   UpdateNavigation();
   if (m_bMaster && m_nFirstPage != 0) ShowPage(m_nFirstPage);
@@ -1131,7 +1143,79 @@ void CVideoCleaningDlg::SetPreviewTime(int32_t position) {
     m_PositionSlider.SetValueEx(m_nPreviewTime, false, true);
     --m_nUpdating;
   }
+  ShowPreviewTimeText();
   RedrawPreview();
+}
+
+void CVideoCleaningDlg::ShowPreviewTimeText() {
+  if (!m_pMovie || m_bMaster) return;
+  const ProjectTimeInfo info = GetProjektTimeInfo(m_pMovie);
+  int32_t hours = 0, minutes = 0, seconds = 0, frames = 0;
+  PositionToHMSF(&info, std::max(0, m_nPreviewTime), &hours, &minutes, &seconds, &frames);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", static_cast<int>(hours), static_cast<int>(minutes),
+                static_cast<int>(seconds), static_cast<int>(frames));
+  SetDlgItemText(kTimeDisplay, text);
+}
+
+void CVideoCleaningDlg::EnablePlayDependants(bool on) {
+  for (int id : {kStepBack, kStepForward, kPositionSlider})
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
+}
+
+void CVideoCleaningDlg::TogglePlay() {
+  if (!m_pObject || m_bMaster) return;
+  if (m_Preview.IsPlaying()) {
+    StopPlaying();
+    return;
+  }
+  const int32_t last = std::max(m_pObject->ple_StartZeit, m_pObject->ple_EndZeit - 1);
+  // At the end, playing starts again from the object's start.
+  if (m_nPreviewTime >= last) SetPreviewTime(m_pObject->ple_StartZeit);
+  if (m_Values.bypassOn) {
+    m_Values.SetBypass(false);
+    CheckDlgButton(kBypass, BST_UNCHECKED);
+  }
+  m_Preview.StartPlaying(m_nPreviewTime, last, m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 44100.0);
+  EnablePlayDependants(false);
+}
+
+void CVideoCleaningDlg::StopPlaying() {
+  if (m_Preview.IsPlaying()) SetPreviewTime(m_Preview.StopPlaying());
+  EnablePlayDependants(true);
+}
+
+void CVideoCleaningDlg::OnTransportHold(int code) {
+  if (!m_pObject || m_bMaster || code < 1 || code > 4) return;
+  if (code == 1 || code == 3) {
+    StopPlaying();
+    m_nHoldCode = code;
+    m_bHoldStepped = false;
+    SetTimer(kHoldTimer, kHoldTickMs, nullptr);
+    return;
+  }
+  KillTimer(kHoldTimer);
+  m_nHoldCode = 0;
+}
+
+BOOL CVideoCleaningDlg::PreTranslateMessage(MSG* msg) {
+  if (msg && !m_bMaster && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
+    // Rewind and fast forward act while they are held.
+    for (const auto& [id, down] : {std::pair<int, int>{kStepBack, 1}, std::pair<int, int>{kStepForward, 3}}) {
+      CWnd* button = GetDlgItem(id);
+      if (button && msg->hwnd == button->GetSafeHwnd() && button->IsWindowEnabled())
+        OnTransportHold(msg->message == WM_LBUTTONDOWN ? down : down + 1);
+    }
+  }
+  return CJXPirv_BeautyDialog::PreTranslateMessage(msg);
+}
+
+std::string CVideoCleaningDlg::ObjectNameTip() const {
+  if (!m_pObject) return {};
+  std::string name(m_pObject->ple_Name, strnlen(m_pObject->ple_Name, sizeof m_pObject->ple_Name));
+  // The field may have cut a long name short.
+  if (name.size() >= kLongNameLength) name += "...";
+  return name;
 }
 
 void CVideoCleaningDlg::UpdateNavigation() {
@@ -1145,6 +1229,7 @@ void CVideoCleaningDlg::UpdateNavigation() {
 bool CVideoCleaningDlg::GoToNeighbour(bool backwards) {
   PlayListEntry* neighbour = m_pObject && !m_bMaster ? GetNeighbourObjectOfKind(m_pObject, KIND_VISUAL, backwards) : nullptr;
   if (!neighbour) return false;
+  StopPlaying();
   // The object left keeps its cleaning as it shows, bypass or not.
   if (m_Values.bypassOn) m_Values.SetBypass(false);
   m_pObject->ple_Flags |= PLE_CHANGED;
@@ -1334,6 +1419,20 @@ BOOL CVideoCleaningDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
   if (header && header->idFrom == static_cast<UINT_PTR>(kTabs) && header->code == TCN_SELCHANGE) {
     ShowPage(m_Tabs.GetCurSel());
     return TRUE;
+  }
+  if (header && header->code == TTN_NEEDTEXTA && !m_bMaster) {
+    // The object name's tip: the whole name.
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    CWnd* name = GetDlgItem(kObjectName);
+    if ((info->uFlags & TTF_IDISHWND) && name && reinterpret_cast<HWND>(info->hdr.idFrom) == name->GetSafeHwnd()) {
+      const std::string text = ObjectNameTip();
+      if (text.empty()) return FALSE;
+      // At most what the request's buffer holds.
+      std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
+      info->lpszText = info->szText;
+      if (result) *result = 0;
+      return TRUE;
+    }
   }
   return CJXPirv_BeautyDialog::OnNotify(wParam, lParam, result);
 }
@@ -1722,6 +1821,20 @@ LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     LeavePreviewMovie();
     RestoreRangeAndMarkers();
   }
+  if (message == WM_CLEANING_PLAY_POSITION) {
+    SetPreviewTime(static_cast<int32_t>(wParam));
+    if (lParam) EnablePlayDependants(true);
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kHoldTimer) {
+    if (m_nHoldCode != 1 && m_nHoldCode != 3) {
+      KillTimer(kHoldTimer);
+      return 0;
+    }
+    m_bHoldStepped = true;
+    SetPreviewTime(m_nPreviewTime + (m_nHoldCode == 1 ? -kHoldStep : kHoldStep));
+    return 0;
+  }
   if (message == WM_CLEANING_RECTANGLE_DRAWN) {
     OnRectangleTracked();
     return 0;
@@ -1752,6 +1865,20 @@ BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (id == kHome || id == kStepBack || id == kStepForward) ShowMoviePosition(std::max(0, GetStartMarkerPos(m_pRealMovie)));
       return TRUE;
     }
+    if (id == kPlay) {
+      TogglePlay();
+      return TRUE;
+    }
+    if (id == kStop) {
+      StopPlaying();
+      return TRUE;
+    }
+    if ((id == kStepBack || id == kStepForward) && m_bHoldStepped) {
+      // The click that ends a hold that stepped steps no more.
+      m_bHoldStepped = false;
+      return TRUE;
+    }
+    if (id == kHome) StopPlaying();
     if (id == kHome || id == kStepBack || id == kStepForward) {
       const double rate = m_pMovie && m_pMovie->pi_FrameRate > 0 ? m_pMovie->pi_FrameRate : 25.0;
       const double periods = m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 44100.0;
@@ -1771,6 +1898,8 @@ BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (id == kApplyToAll) {
       vfx::ApplyCleaningToAllObjects(m_pObject, m_pMovie);
+      // Every picture has it already: OK asks nothing more.
+      m_Selection.clear();
       OnOK();
       return TRUE;
     }
@@ -1783,8 +1912,30 @@ void CVideoCleaningDlg::OnOK() {
     LeavePreviewMovie();
     CommitTVCrop();
   }
+  if (!m_bMaster) StopPlaying();
+  KillTimer(kHoldTimer);
   if (m_Values.bypassOn) m_Values.SetBypass(false);
   if (m_pObject) m_pObject->ple_Flags |= PLE_CHANGED;
+  if (m_pObject && !m_bMaster && !m_Selection.empty()) {
+    // Several pictures were selected: the cleaning for all of them, or for
+    // this one alone.
+    const std::string all = GetResStringOrDefault(kChangeAllSelected, "Change all selected");
+    const std::string current = GetResStringOrDefault(kChangeCurrentOnly, "Change currently selected object");
+    char text[2048] = {};
+    std::snprintf(text, sizeof text, "%s", GetResStringOrDefault(kAskApplyToSelection, ""));
+    std::string question = text;
+    // The question names the two buttons where it has its two places.
+    for (const std::string* choice : {&all, &current}) {
+      const size_t at = question.find("%s");
+      if (at != std::string::npos) question.replace(at, 2, *choice);
+    }
+    if (Req::AskTwoChoicesOnce(question.c_str(), kChangeAllSelected, kChangeCurrentOnly, "HandleMultiselectionDialog",
+                               this) == 1)
+      for (PlayListEntry* other : m_Selection) {
+        vfx::CopyCleaningSettings(other, m_pObject);
+        other->ple_Flags |= PLE_CHANGED;
+      }
+  }
   if (m_pMovie) {
     if (m_pCheckpoint) CommitUndoCheckpoint(m_pMovie, m_pCheckpoint);
     m_pCheckpoint = nullptr;
@@ -1797,6 +1948,8 @@ void CVideoCleaningDlg::OnOK() {
 }
 
 void CVideoCleaningDlg::OnCancel() {
+  if (!m_bMaster) StopPlaying();
+  KillTimer(kHoldTimer);
   // Margins typed on the TV screen size page while it shows stay in the
   // preview movie; the display switch goes back as it was.
   if (m_TVCrop.PreviewMovie()) {

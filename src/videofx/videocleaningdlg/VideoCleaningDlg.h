@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/events/Publisher.h"
 #include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
@@ -307,8 +308,17 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   // The preview's position inside the object and its steps: to the start,
   // one frame back, one frame on.
   static constexpr int kPositionSlider = 584, kHome = 1131, kStepBack = 1126, kStepForward = 1129;
-  // The movie dialog's transport: play, stop and the time of the position.
+  // Play, stop and the time of the position: the object dialog plays its
+  // object on the preview, the movie dialog drives the main transport.
   static constexpr int kPlay = 1128, kStop = 1127, kTimeDisplay = 1121;
+  // While the rewind or fast forward button is held, the preview steps this
+  // many samples back or on at every tick of the hold timer.
+  static constexpr UINT kHoldTimer = 2059;
+  static constexpr UINT kHoldTickMs = 25;
+  static constexpr int32_t kHoldStep = 3000;
+  // The object name's tip: a name this long or longer may be cut short in
+  // its field and gets "..." added.
+  static constexpr size_t kLongNameLength = 29;
   // Where a change came from.
   enum Source : int32_t { kProgram = 0, kEditBox = 1, kPresetBox = 2, kSlider = 3 };
 
@@ -362,6 +372,18 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   // The preview at another time inside the object (clamped to it).
   void SetPreviewTime(int32_t position);
   int32_t PreviewTime() const { return m_nPreviewTime; }
+  // The object dialog's transport: PLAY plays the object on the preview from
+  // the slider's position or pauses; Stop leaves the slider where playing
+  // reached. While it plays, rewind, fast forward and the slider rest.
+  void TogglePlay();
+  void StopPlaying();
+  bool IsPlaying() const { return m_Preview.IsPlaying(); }
+  // Rewind (1) or fast forward (3) pressed, either released (2, 4).
+  void OnTransportHold(int code);
+  // The other selected objects that OK may give the cleaning too.
+  size_t OtherSelectedCount() const { return m_Selection.size(); }
+  std::string ObjectNameTip() const;
+  BOOL PreTranslateMessage(MSG* msg) override;
   CJX_Fader& PositionSlider() { return m_PositionSlider; }
   // The cleaning of the object shown before this one, copied onto it.
   void ApplyFromPrevious();
@@ -423,6 +445,13 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   // movie dialog is open.
   events::Subscription m_PositionWatch;
   void EnableTransport(bool on);
+  void EnablePlayDependants(bool on);
+  void ShowPreviewTimeText();
+  // The hold code of rewind or fast forward (0: none held), and whether the
+  // hold stepped, so that the click that ends it steps no more.
+  int m_nHoldCode = 0;
+  bool m_bHoldStepped = false;
+  std::vector<PlayListEntry*> m_Selection;
   ProjektInfo* m_pMovie;
   PlayListEntry* m_pObject;
   ProjektInfo* m_pCheckpoint = nullptr;

@@ -12,6 +12,7 @@
 
 #include "app/services/VideoEffectServices.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "formats/video/VideoFrameConverter.h"
 #include "model/insert/InsertServices.h"
@@ -28,7 +29,9 @@
 #include "model/records/PictureSettingsServices.h"
 #include "model/records/Undo.h"
 #include "model/records/VideoEngineServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -889,6 +892,177 @@ TEST_F(TvScreenSizePage, TheTransportMovesAndFollowsTheMoviesPlayPosition) {
     EXPECT_FALSE(events::OnPositionShown().HasSubscribers());
     events::OnPositionShown().Publish({movie_, 0, ""});
     JxPumpMessages();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoCleaningDialog, PlayAndTheHeldButtonsMoveThePreviewAndStopKeepsThePositionReached) {
+  JxUseManualClock(true);
+  movie_->pi_FrameRate = 25.0;
+  const double rate = movie_->pi_Periods > 0 ? movie_->pi_Periods : 44100.0;
+  const int32_t frame = static_cast<int32_t>(std::llround(rate / 25.0));
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  auto click = [&dialog](int id) {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    JxPumpMessages();
+  };
+  auto advance = [](uint32_t ms, int times) {
+    for (int i = 0; i < times; ++i) {
+      JxAdvanceClock(ms);
+      JxPumpMessages();
+    }
+  };
+  auto enabled = [&dialog](int id) { return dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  ASSERT_TRUE(dialog.GetDlgItem(CVideoCleaningDlg::kPlay)->IsWindowVisible());
+  EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kTimeDisplay), "00:00:00:00");
+
+  click(CVideoCleaningDlg::kPlay);
+  ASSERT_TRUE(dialog.IsPlaying());
+  // While it plays, rewind, fast forward and the slider rest.
+  EXPECT_FALSE(enabled(CVideoCleaningDlg::kStepBack));
+  EXPECT_FALSE(enabled(CVideoCleaningDlg::kStepForward));
+  EXPECT_FALSE(enabled(CVideoCleaningDlg::kPositionSlider));
+  advance(CCleaningPreview::kPlayTickMs, 50);
+  const int32_t twoSeconds = static_cast<int32_t>(std::llround(2 * rate));
+  EXPECT_EQ(dialog.PreviewTime(), twoSeconds);
+  EXPECT_EQ(dialog.PositionSlider().GetValue(), twoSeconds);
+  EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kTimeDisplay), "00:00:02:00");
+  click(CVideoCleaningDlg::kStop);
+  EXPECT_FALSE(dialog.IsPlaying());
+  EXPECT_TRUE(enabled(CVideoCleaningDlg::kStepForward));
+  advance(CCleaningPreview::kPlayTickMs, 3);
+  EXPECT_EQ(dialog.PreviewTime(), twoSeconds);
+
+  // Fast forward held for four ticks of its timer, then rewind for one.
+  auto hold = [&](int id, int ticks) {
+    HWND button = dialog.GetDlgItem(id)->GetSafeHwnd();
+    MSG down{button, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+    dialog.PreTranslateMessage(&down);
+    advance(CVideoCleaningDlg::kHoldTickMs, ticks);
+    // The release, and with it the button's click, as the dialog's loop
+    // hands them on.
+    MSG up{button, WM_LBUTTONUP, 0, 0, 0, {}};
+    if (!dialog.PreTranslateMessage(&up)) {
+      ::DispatchMessage(&up);
+      JxPumpMessages();
+    }
+  };
+  hold(CVideoCleaningDlg::kStepForward, 4);
+  EXPECT_EQ(dialog.PreviewTime(), twoSeconds + 4 * CVideoCleaningDlg::kHoldStep);
+  hold(CVideoCleaningDlg::kStepBack, 1);
+  EXPECT_EQ(dialog.PreviewTime(), twoSeconds + 3 * CVideoCleaningDlg::kHoldStep);
+  // Released before the first tick: the click steps one frame.
+  hold(CVideoCleaningDlg::kStepForward, 0);
+  EXPECT_EQ(dialog.PreviewTime(), twoSeconds + 3 * CVideoCleaningDlg::kHoldStep + frame);
+  // Nothing moves once the button is up.
+  advance(CVideoCleaningDlg::kHoldTickMs, 4);
+  EXPECT_EQ(dialog.PreviewTime(), twoSeconds + 3 * CVideoCleaningDlg::kHoldStep + frame);
+
+  // Playing ends by itself at the object's end; PLAY then begins at its start.
+  dialog.PositionSlider().SetValue(441000 - frame, false, true);
+  JxPumpMessages();
+  click(CVideoCleaningDlg::kPlay);
+  advance(CCleaningPreview::kPlayTickMs, 3);
+  EXPECT_FALSE(dialog.IsPlaying());
+  EXPECT_EQ(dialog.PreviewTime(), 441000 - 1);
+  EXPECT_TRUE(enabled(CVideoCleaningDlg::kPositionSlider));
+  click(CVideoCleaningDlg::kPlay);
+  EXPECT_EQ(dialog.PreviewTime(), 0);
+  EXPECT_TRUE(dialog.IsPlaying());
+  click(IDCANCEL);
+  EXPECT_FALSE(dialog.IsPlaying());
+  dialog.DestroyWindow();
+  JxUseManualClock(false);
+}
+
+TEST_F(VideoCleaningDialog, OkWithOtherPicturesSelectedAsksAndGivesThemTheCleaningOrNot) {
+  // The main window runs the requesters that may be answered once and for all.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  };
+  wc.lpszClassName = "VideoCleaningMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "VideoCleaningMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+  CWinApp app("VideoCleaningTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  PlayListEntry* second = AddVideo(Track(movie_, 0), 441000, 441000, media_);
+  PlayListEntry* unselected = AddVideo(Track(movie_, 0), 882000, 441000, media_);
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all);
+    for (PlayListEntry* o : {object_, second, unselected}) {
+      SFXSetPassive(o, RFX_BRIGHTNESS);
+      o->ple_EffectValues[RFX_BRIGHTNESS] = 0;
+    }
+    object_->ple_Flags |= PLE_SELECTED;
+    second->ple_Flags |= PLE_SELECTED;
+    unselected->ple_Flags &= ~PLE_SELECTED;
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ(dialog.OtherSelectedCount(), 1u);
+    dialog.ApplyControlValue(RFX_BRIGHTNESS, 70, CVideoCleaningDlg::kProgram);
+    ASSERT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+    static std::vector<std::string> asked;
+    asked.clear();
+    static bool answerAll;
+    answerAll = all;
+    SetCReqOpenedHook([](CReq& req) {
+      char text[1024] = {};
+      GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      asked.push_back(text);
+      JxInputKey(answerAll ? VK_RETURN : VK_ESCAPE, true);
+      JxInputKey(answerAll ? VK_RETURN : VK_ESCAPE, false);
+    });
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    JxPumpMessages();
+    SetCReqOpenedHook(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("You have selected several objects."), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[0].find("%s"), std::string::npos) << asked[0];
+    EXPECT_TRUE(SFXIsActive(object_, RFX_BRIGHTNESS));
+    EXPECT_EQ(SFXIsActive(second, RFX_BRIGHTNESS), all);
+    EXPECT_EQ(second->ple_EffectValues[RFX_BRIGHTNESS], all ? object_->ple_EffectValues[RFX_BRIGHTNESS] : 0);
+    EXPECT_FALSE(SFXIsActive(unselected, RFX_BRIGHTNESS));
+    dialog.DestroyWindow();
+  }
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
+}
+
+TEST_F(VideoCleaningDialog, TheObjectNameTipShowsTheNameAndMarksALongOne) {
+  struct Case {
+    std::string name;
+    std::string tip;
+  };
+  const std::string name28(28, 'n'), name29(29, 'n');
+  for (const Case& c : {Case{"Beach walk", "Beach walk"}, Case{name28, name28}, Case{name29, name29 + "..."}}) {
+    SCOPED_TRACE(c.name);
+    std::snprintf(object_->ple_Name, sizeof object_->ple_Name, "%s", c.name.c_str());
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    NMTTDISPINFOA info{};
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(dialog.GetDlgItem(CVideoCleaningDlg::kObjectName)->GetSafeHwnd());
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    dialog.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(std::string(info.lpszText), c.tip);
+    // Another control of the dialog asks in vain.
+    NMTTDISPINFOA other = info;
+    other.lpszText = nullptr;
+    other.hdr.idFrom = reinterpret_cast<UINT_PTR>(dialog.GetDlgItem(IDOK)->GetSafeHwnd());
+    dialog.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(other.lpszText, nullptr);
+    dialog.DestroyWindow();
   }
 }
 
