@@ -11,6 +11,8 @@
 #include "core/system/Requesters.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/settings/ExplorerSettings.h"
@@ -76,6 +78,20 @@ LRESULT ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
+
+// The fixture's explorer as the program's explorer window (not owning it).
+class LentExplorerWindow : public CExplorerLayoutWindowInterface {
+ public:
+  LentExplorerWindow(CExplorerConfigEasy* config, HWND window) : config_(config), window_(window) {}
+  bool CreateInParent(HWND) override { return true; }
+  CExplorerConfigEasy* GetConfig() override { return config_; }
+  HWND GetExplorerWindow() override { return window_; }
+  HWND GetWindowHandle() override { return window_; }
+
+ private:
+  CExplorerConfigEasy* config_;
+  HWND window_;
+};
 
 class DragIntoMovieTest : public ViewTest {
  protected:
@@ -340,5 +356,22 @@ TEST_F(DragIntoMovieTest, ALoadedMoviesFileIsLeftOutOfADelete) {
   EXPECT_FALSE(std::filesystem::exists(clips / "other.LRF"));
 }
 
+// An object of the movie let go over the explorer's list is over the
+// explorer (the arranger then has the explorer read its folder again); on
+// the timeline, or with the explorer hidden, it is not.
+TEST_F(DragIntoMovieTest, AnObjectLetGoOverTheExplorersListIsOverTheExplorer) {
+  SetExplorerLayoutWindow(new LentExplorerWindow(config_.get(), explorerParent_));
+  const HWND viewWindow = view_->GetSafeHwnd();
+  POINT onList = RowPoint(paths_[0]);
+  ::ScreenToClient(viewWindow, &onList);
+  EXPECT_TRUE(IsViewPointOverExplorerFileList(movie_, onList.x, onList.y));
+  EXPECT_FALSE(IsViewPointOverExplorerFileList(movie_, X(48000), RowY(0)));
+  ::ShowWindow(explorerParent_, SW_HIDE);
+  EXPECT_FALSE(IsViewPointOverExplorerFileList(movie_, onList.x, onList.y));
+  SetExplorerLayoutWindow(nullptr);
+  EXPECT_FALSE(IsViewPointOverExplorerFileList(movie_, onList.x, onList.y));
+}
+
 }  // namespace
+
 }  // namespace viewtest

@@ -1,15 +1,26 @@
 // The explorer's entry functions: their neutral answers while no explorer
-// window exists, the insert commands' modes, and three selected explorer
-// files going into the movie by an insert command.
+// window exists, the insert commands' modes, three selected explorer files
+// going into the movie by an insert command, and what the lower libraries
+// (preview, capture, export, the soundpool loops) ask of the explorer.
+#include "arranger/input/GestureServices.h"
+#include "audio/preview/PreviewServices.h"
+#include "capture/dvrecord/DVRecordServices.h"
+#include "core/settings/ProgramSettings.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "export/vidx_export/ExportEngineServices.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "model/insert/AddFileStrategies.h"
+#include "model/dialogs/SoundpoolLoops.h"
 #include "model/insert/ImportFixture.h"
+#include "model/objects/ArrangementServices.h"
+#include "platform/ui/Clipboard.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +83,11 @@ TEST(ExplorerEntry, WithoutAnExplorerEveryFunctionAnswersItsNeutralValue) {
   ExplorerBrowseTo(1, "/tmp");
   ExplorerResyncLists();
   InsertSelectedExplorerFiles();
+  ExplorerRevealFile("/tmp/x.wav");
+  EXPECT_EQ(ExplorerMarkFilesUsedInProject(), 0);
+  ExplorerDeviceChange(0x8000, 0);
+  EXPECT_FALSE(IsPointOverExplorerFileList(POINT{10, 10}));
+  EXPECT_EQ(ExplorerEnableToolTips(true), 0);
 }
 
 // A window that holds the main explorer configuration with its one list.
@@ -207,6 +223,167 @@ TEST_F(ExplorerInsertTest, TheExplorerCommandsByIndexBrowseUpAndAddTheSelectedFi
   const int before = ObjectCount(movie, 0) + ObjectCount(movie, 1);
   ShowExplorerFolder(16);
   EXPECT_EQ(ObjectCount(movie, 0) + ObjectCount(movie, 1) - before, 1);
+}
+
+// What the program's lower libraries ask of the explorer through their
+// services, once the explorer's services are installed.
+class ExplorerServicesTest : public ExplorerInsertTest {
+ protected:
+  void SetUp() override {
+    ExplorerInsertTest::SetUp();
+    savedPreview_ = PreviewServiceSlot().Get();
+    savedRecord_ = DVRecordServiceSlot().Get();
+    savedExport_ = ExportEngineServiceSlot().Get();
+    savedLoops_ = SoundpoolLoopServiceSlot().Get();
+    savedFlags2_ = ProgramSettings.Flags2;
+    savedGestures_ = GestureServiceSlot().Get();
+    savedArrangement_ = GetArrangementServices();
+    InstallExplorerServices();
+    std::filesystem::create_directories(Path("clips"));
+    std::filesystem::create_directories(Path("other"));
+    for (const char* name : {"clips/one.wav", "clips/two.wav", "other/three.wav"}) WriteWave(name, 1, 1000);
+    ExplorerBrowseTo(0, Path("clips"));
+    list_ = GetExplorerCurrentList();
+    ASSERT_NE(list_, nullptr);
+  }
+  void TearDown() override {
+    ProgramSettings.Flags2 = savedFlags2_;
+    PreviewServiceSlot().Update([this](PreviewServices& s) { s = savedPreview_; });
+    DVRecordServiceSlot().Update([this](DVRecordServices& s) { s = savedRecord_; });
+    ExportEngineServiceSlot().Update([this](ExportEngineServices& s) { s = savedExport_; });
+    SoundpoolLoopServiceSlot().Update([this](SoundpoolLoopServices& s) { s = savedLoops_; });
+    GestureServiceSlot().Update([this](GestureServices& s) { s = savedGestures_; });
+    SetArrangementServices(savedArrangement_);
+    JxEmptyClipboard();
+    ExplorerInsertTest::TearDown();
+  }
+  CJX_JXTLCViewItem* Row(const std::string& name) { return list_->FindItemByPath(Path(name)); }
+  std::vector<std::string> Selected() {
+    std::vector<std::string> paths;
+    list_->GetSelectedPaths(&paths);
+    return paths;
+  }
+
+  CJXExplorerJxtlcFileList* list_ = nullptr;
+  PreviewServices savedPreview_;
+  DVRecordServices savedRecord_;
+  ExportEngineServices savedExport_;
+  SoundpoolLoopServices savedLoops_;
+  GestureServices savedGestures_;
+  ArrangementServices savedArrangement_;
+  uint32_t savedFlags2_ = 0;
+};
+
+// The transport's "play the selected file" takes the explorer's focused
+// file; a folder is no file to play.
+TEST_F(ExplorerServicesTest, ThePreviewPlaysTheFileTheExplorerHasSelected) {
+  std::filesystem::create_directories(Path("clips/inner"));
+  list_->Refresh();
+  CJX_JXTLCViewItem* two = Row("clips/two.wav");
+  ASSERT_NE(two, nullptr);
+  list_->SelectItem(two, true, false);
+  char name[512] = {};
+  ASSERT_TRUE(preview::ExplorerSelectedFile(name, sizeof name));
+  EXPECT_EQ(std::string(name), Path("clips/two.wav"));
+  // A buffer too small for the path gets nothing rather than a cut path.
+  char small[8] = "kept";
+  EXPECT_FALSE(preview::ExplorerSelectedFile(small, sizeof small));
+  CJX_JXTLCViewItem* inner = Row("clips/inner");
+  ASSERT_NE(inner, nullptr);
+  list_->SelectItem(inner, true, false);
+  EXPECT_FALSE(preview::ExplorerSelectedFile(name, sizeof name));
+  EXPECT_EQ(preview::ExplorerPreviewOption(), 1);
+}
+
+// A recording pauses the explorer; when it ends, the lists show what it wrote.
+TEST_F(ExplorerServicesTest, ARecordingPausesTheListsAndTheyShowItsFileAfterwards) {
+  dvrecord::SetExplorerRecordingState(1);
+  EXPECT_NE(GetExplorerConfig()->GetFlags() & kExplorerUpdatesSuspended, 0u);
+  WriteWave("clips/take.wav", 1, 1000);
+  dvrecord::SetExplorerRecordingState(0);
+  EXPECT_EQ(GetExplorerConfig()->GetFlags() & kExplorerUpdatesSuspended, 0u);
+  EXPECT_NE(Row("clips/take.wav"), nullptr);
+}
+
+// A file the export wrote is shown: its folder, its row selected, the file
+// on the clipboard; with the program's option 0x800 the explorer stays.
+TEST_F(ExplorerServicesTest, AnExportedFileIsShownInTheExplorerUnlessSwitchedOff) {
+  const std::string written = Path("other/three.wav");
+  ProgramSettings.Flags2 |= kProgramFlagNoRevealFile;
+  ExportEngineServiceSlot().Get().revealFile(written.c_str());
+  EXPECT_EQ(ExplorerGetCurrentFolderPath(), Path("clips") + "/");
+  std::vector<std::string> clipboard;
+  bool cut = true;
+  EXPECT_FALSE(JxGetClipboardFiles(&clipboard, &cut));
+
+  ProgramSettings.Flags2 &= ~kProgramFlagNoRevealFile;
+  ExportEngineServiceSlot().Get().revealFile(written.c_str());
+  EXPECT_EQ(ExplorerGetCurrentFolderPath(), Path("other") + "/");
+  EXPECT_EQ(Selected(), std::vector<std::string>{written});
+  ASSERT_TRUE(JxGetClipboardFiles(&clipboard, &cut));
+  EXPECT_EQ(clipboard, std::vector<std::string>{written});
+  EXPECT_FALSE(cut);
+}
+
+// The soundpool loops' check sees the files the current list shows.
+TEST_F(ExplorerServicesTest, TheSoundpoolLoopsSeeTheFilesOfTheCurrentList) {
+  std::vector<std::string> files;
+  SoundpoolLoopServiceSlot().Get().explorerFileList(&files);
+  EXPECT_EQ(files, (std::vector<std::string>{Path("clips/one.wav"), Path("clips/two.wav")}));
+}
+
+// The rows of the files the movie uses are marked on the edit screen only.
+TEST_F(ExplorerServicesTest, UsedFilesAreMarkedOnTheEditScreenOnly) {
+  NewMovie(2);
+  CJX_JXTLCViewItem* one = Row("clips/one.wav");
+  ASSERT_NE(one, nullptr);
+  list_->SelectItem(one, true, false);
+  int32_t screen = 2;
+  static int32_t* s_screen = nullptr;
+  s_screen = &screen;
+  PreviewServiceSlot().Update([](PreviewServices& s) { s.mainFrameWorkMode = [] { return *s_screen; }; });
+  OnInsertFilesCommand(34559);
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(Row("clips/one.wav"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(ExplorerMarkFilesUsedInProject(), 2);
+  EXPECT_EQ(row->m_marks & kRowUsedInMovie, 0u) << "not marked on the burn screen";
+  screen = 1;
+  EXPECT_EQ(ExplorerMarkFilesUsedInProject(), 0);
+  EXPECT_NE(row->m_marks & kRowUsedInMovie, 0u);
+  auto* two = dynamic_cast<CJXExplorerJxtlcFileEntry*>(Row("clips/two.wav"));
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->m_marks & kRowUsedInMovie, 0u);
+}
+
+// A point over the list's window is over the explorer; the tips of every
+// window of the explorer go on and off together.
+TEST_F(ExplorerServicesTest, ThePointerIsOverTheListWhereItsWindowIsAndTheTipsGoOnAndOffTogether) {
+  const HWND shown = list_->GetView()->GetControlWindow();
+  SetWindowPos(shown, nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+  RECT rect{};
+  GetWindowRect(shown, &rect);
+  ASSERT_GT(rect.right, rect.left);
+  const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  EXPECT_TRUE(IsPointOverExplorerFileList(middle));
+  EXPECT_FALSE(IsPointOverExplorerFileList(POINT{rect.right + 5, rect.top}));
+  ShowWindow(shown, SW_HIDE);
+  EXPECT_FALSE(IsPointOverExplorerFileList(middle));
+  ShowWindow(shown, SW_SHOW);
+
+  // A panel of the explorer with a control on it: the panel's tips follow,
+  // the control, which has no children of its own, is left alone.
+  HWND panel = CreateWindowEx(0, "ExplorerInsertParent", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent_, nullptr,
+                              nullptr, nullptr);
+  HWND control = CreateWindowEx(0, "ExplorerInsertParent", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, panel, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(ExplorerEnableToolTips(true), 1);
+  EXPECT_TRUE(JxChildTipsEnabled(parent_));
+  EXPECT_TRUE(JxChildTipsEnabled(panel));
+  EXPECT_FALSE(JxChildTipsEnabled(control));
+  EXPECT_EQ(ExplorerEnableToolTips(false), 1);
+  EXPECT_FALSE(JxChildTipsEnabled(parent_));
+  EXPECT_FALSE(JxChildTipsEnabled(panel));
 }
 
 }  // namespace

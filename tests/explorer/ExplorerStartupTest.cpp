@@ -5,6 +5,7 @@
 #include "app/application/CBex4App.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "core/settings/ProgramProfile.h"
@@ -12,6 +13,7 @@
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/LayoutTypes.h"
@@ -19,16 +21,19 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -108,6 +113,28 @@ void StartsInTheRememberedFolderAndView() {
     EXPECT_EQ(SendMessage(window, 0x8053, reinterpret_cast<WPARAM>(text), 7), 7);
     EXPECT_EQ(ExplorerGetCurrentFolderPath(), Folder() + "Later/");
     EXPECT_EQ(SendMessage(window, 0x8053, 0, 9), 9);
+    // A volume that comes reaches the explorer through the main frame's
+    // device changes: the media database reads it afresh.
+    static std::vector<std::string> invalidated;
+    ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+      s.invalidateDatabaseDrive = [](const char* root) { invalidated.push_back(root); };
+    });
+    fs::create_directories(Folder() + "stick");
+    JxSimulatedVolume stick;
+    stick.root = Folder() + "stick";
+    stick.driveType = DRIVE_REMOVABLE;
+    JxAddSimulatedVolume(stick);
+    char drives[8192] = {};
+    const DWORD length = GetLogicalDriveStrings(sizeof drives, drives);
+    DWORD unit = 0;
+    int index = 0;
+    for (size_t at = 0; at < length && drives[at]; at += std::strlen(drives + at) + 1, ++index)
+      if (Folder() + "stick/" == drives + at) unit = 1u << (2 + index);
+    ASSERT_NE(unit, 0u);
+    DEV_BROADCAST_VOLUME arrival{sizeof(DEV_BROADCAST_VOLUME), DBT_DEVTYP_VOLUME, 0, unit, 0};
+    SendMessage(frame->m_hWnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&arrival));
+    EXPECT_EQ(invalidated, std::vector<std::string>{Folder() + "stick/"});
+    JxRemoveSimulatedVolume(Folder() + "stick");
     // The user moves on; the state goes into the settings at exit.
     ExplorerBrowseTo(0, Folder() + "Later/");
     HWND frameWindow = frame->m_hWnd;

@@ -90,6 +90,7 @@
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameSkin.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/StoryboardSkin.h"
@@ -694,6 +695,14 @@ void InstallServices(unsigned providers) {
       DestroyExplorerLayoutWindow();
       return 1;
     });
+    // The frame's device changes reach the explorer; a volume gone from under
+    // it sends it to another folder.
+    ExplorerDeviceBridge devices;
+    devices.deviceChange = ExplorerDeviceChange;
+    devices.browseTo = [](const char* folder) {
+      if (folder && *folder) ExplorerBrowseTo(0, folder);
+    };
+    SetExplorerDeviceBridge(devices);
     FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
       s.canRun[static_cast<int32_t>(FeatureArea::Explorer)] = CanRunExplorerArea;
       s.run[static_cast<int32_t>(FeatureArea::Explorer)] = RunExplorerArea;

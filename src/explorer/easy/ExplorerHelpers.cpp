@@ -18,6 +18,7 @@
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -198,6 +199,11 @@ bool MoveToTrash(const fs::path& path) {
 }
 
 }  // namespace
+
+bool PutFilesOnClipboard(const std::string& path) {
+  if (path.empty()) return false;
+  return JxSetClipboardFiles({path}, false);
+}
 
 std::string MakeZeroSeparatedList(const std::vector<std::string>& files) {
   std::string list;

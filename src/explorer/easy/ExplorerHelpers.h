@@ -71,6 +71,9 @@ FolderHelp FindFolderHelp(const std::string& folder, const std::string& location
 // The help image of the folder with its text on the monitor; nothing for
 // another folder.
 void ShowFolderHelp(const std::string& folder, const std::string& location);
+// The one file on the desktop clipboard as copied (as a file manager's copy
+// offers it); false when the clipboard could not take it.
+bool PutFilesOnClipboard(const std::string& path);
 // A zero after each path and one more.
 std::string MakeZeroSeparatedList(const std::vector<std::string>& files);
 

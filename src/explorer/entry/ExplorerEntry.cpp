@@ -5,23 +5,32 @@
 #include <memory>
 
 #include "arranger/input/GestureServices.h"
+#include "arranger/view/CBex4View.h"
+#include "audio/preview/PreviewServices.h"
+#include "capture/dvrecord/DVRecordServices.h"
 #include "core/files/Paths.h"
 #include "core/settings/SettingsServices.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/settings/UsageStatistics.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/layout/ExplorerLayoutWindow.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "export/vidx_export/ExportEngineServices.h"
 #include "tv/recorder/RecorderExplorerServices.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "model/insert/AddFileStrategies.h"
 #include "model/insert/DroppedFiles.h"
 #include "model/insert/ExplorerAdd.h"
+#include "model/dialogs/SoundpoolLoops.h"
 #include "model/objects/ArrangementServices.h"
+#include "platform/ui/ToolTips.h"
 
 namespace {
 
@@ -242,6 +251,69 @@ void ExplorerGetExtraImageSize(int32_t* width, int32_t* height) {
   if (height) *height = size.cy;
 }
 
+void ExplorerRevealFile(const std::string& path) {
+  if (path.empty() || (ProgramSettings.Flags2 & kProgramFlagNoRevealFile)) return;
+  if (!GetExplorerCurrentList()) return;
+  PutFilesOnClipboard(path);
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return;
+  ExplorerBrowseTo(0, path.substr(0, slash + 1));
+  // The file's row is the one selected in the folder shown.
+  if (CJXExplorerJxtlcFileList* list = GetExplorerCurrentList())
+    if (CJX_JXTLCViewItem* item = list->FindItemByPath(path)) list->SelectItem(item, true, false);
+}
+
+int32_t ExplorerMarkFilesUsedInProject() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (!config) return 0;
+  // Only the edit screen marks; without a main frame there is no screen to ask.
+  if (PreviewServiceSlot().Get().mainFrameWorkMode) {
+    const int32_t screen = preview::MainFrameWorkMode();
+    if (screen != kEditWorkScreen) return screen;
+  }
+  config->MarkFilesUsedInProject();
+  return 0;
+}
+
+void ExplorerDeviceChange(WPARAM event, LPARAM data) {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (config && config->GetMainWindow()) config->OnDeviceChange(event, data);
+}
+
+bool IsPointOverExplorerFileList(POINT screen) {
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+  const HWND own = explorer ? explorer->GetWindowHandle() : nullptr;
+  // The list shows itself in its view's control window.
+  const HWND window = list && list->GetView() ? list->GetView()->GetControlWindow() : nullptr;
+  if (!window || !own || !IsWindowVisible(own) || !IsWindowVisible(window)) return false;
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return PtInRect(&rect, screen) != FALSE;
+}
+
+bool IsViewPointOverExplorerFileList(ProjektInfo* projekt, int32_t x, int32_t y) {
+  CBex4View* view = projekt ? GetProjektView(projekt) : nullptr;
+  if (!view || !view->GetSafeHwnd()) return false;
+  POINT point{x, y};
+  ClientToScreen(view->GetSafeHwnd(), &point);
+  return IsPointOverExplorerFileList(point);
+}
+
+int32_t EnableToolTipsDeep(HWND window, bool enable) {
+  if (!window) return 0;
+  HWND child = GetWindow(window, GW_CHILD);
+  if (!child) return 0;
+  JxEnableChildTips(window, enable ? TRUE : FALSE);
+  for (; child; child = GetWindow(child, GW_HWNDNEXT)) EnableToolTipsDeep(child, enable);
+  return 1;
+}
+
+int32_t ExplorerEnableToolTips(bool enable) {
+  CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+  return explorer ? EnableToolTipsDeep(explorer->GetWindowHandle(), enable) : 0;
+}
+
 // ---- insert modes -----------------------------------------------------------------
 
 int32_t CommandToAddFileMode(UINT command) {
@@ -332,10 +404,38 @@ void InstallExplorerServices() {
   SetLegacySkinServices(skin);
   GestureServiceSlot().Update([](GestureServices& s) { s.showExplorerFolder = [](int32_t f) { ShowExplorerFolder(f); }; });
   ArrangementServices arrangement = GetArrangementServices();
-  arrangement.explorerMarkFilesUsedInProject = [](ProjektInfo*) {
-    if (CExplorerConfigEasy* config = GetExplorerConfig()) config->MarkFilesUsedInProject();
-  };
+  arrangement.explorerMarkFilesUsedInProject = [](ProjektInfo*) { ExplorerMarkFilesUsedInProject(); };
   SetArrangementServices(arrangement);
+  // The transport's preview of the explorer's file: the focused row, when it is a file.
+  PreviewServiceSlot().Update([](PreviewServices& s) {
+    s.explorerSelectedFile = [](char* path, int32_t size) {
+      CExplorerConfigEasy* config = GetExplorerConfig();
+      std::string file;
+      if (!path || size <= 0 || !config || !config->GetSelectedFilePath(&file)) return false;
+      if (file.rfind("fs::", 0) == 0) file.erase(0, 4);
+      if (file.empty() || file.size() >= static_cast<size_t>(size)) return false;
+      std::memcpy(path, file.c_str(), file.size() + 1);
+      return true;
+    };
+    // A soundpool loop previewed from the explorer is fitted to the movie's harmony.
+    s.explorerPreviewOption = []() -> int32_t { return GetExplorerCurrentList() ? 1 : 0; };
+  });
+  // The explorer rests while a recording writes its files.
+  DVRecordServiceSlot().Update([](DVRecordServices& s) {
+    s.setExplorerRecordingState = [](int32_t state) { ExplorerSetPaused(state != 0); };
+  });
+  ExportEngineServiceSlot().Update([](ExportEngineServices& s) {
+    s.revealFile = [](const char* path) {
+      if (path) ExplorerRevealFile(path);
+    };
+  });
+  // An object let go over the explorer's list (client point of the movie's view).
+  GestureServiceSlot().Update([](GestureServices& s) {
+    s.isClientPointOverExplorer = IsViewPointOverExplorerFileList;
+  });
+  // The files the current list shows, for the soundpool loops' sets.
+  SoundpoolLoopServiceSlot().Update(
+      [](SoundpoolLoopServices& s) { s.explorerFileList = [](std::vector<std::string>* files) { ExplorerGetAllFiles(files); }; });
   RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
     s.createExplorerPanel = [](CRecorderExplorerHost* host) -> IRecorderExplorerPanel* {
       return new CExplorerConfigEasyVCR(host);

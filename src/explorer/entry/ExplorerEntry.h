@@ -24,6 +24,13 @@ inline constexpr UINT kLastModeCommand = 34565;
 inline constexpr UINT kLastInsertCommand = 34569;
 inline constexpr UINT kFirstSelectModeCommand = 35194;
 inline constexpr UINT kLastSelectModeCommand = 35204;
+// Bits of the program's display options (ProgramSettings.Flags2): the tool
+// tips of the explorer (as of the main frame) are on, a written file is not
+// shown in the explorer.
+inline constexpr uint32_t kProgramFlagToolTips = 0x8;
+inline constexpr uint32_t kProgramFlagNoRevealFile = 0x800;
+// The main frame's edit screen, the one on which the lists mark used files.
+inline constexpr int32_t kEditWorkScreen = 1;
 
 // ---- the window
 // Makes the explorer window in the parent once (start-up step "Initializing
@@ -66,6 +73,24 @@ bool ExplorerShowsFileSystem();
 bool ExplorerIsSpecialLocation();
 bool ExplorerIsSpecialLocation2();
 void ExplorerGetExtraImageSize(int32_t* width, int32_t* height);
+// The file's folder shown with the file's row selected, and the file on the
+// clipboard; nothing while the program's option 0x800 is set.
+void ExplorerRevealFile(const std::string& path);
+// The explorer's lists mark the files the active movie uses, on the edit
+// screen only; the work screen it is not, else 0 (also without explorer).
+int32_t ExplorerMarkFilesUsedInProject();
+// The main frame's device changes: a volume that came or went.
+void ExplorerDeviceChange(WPARAM event, LPARAM data);
+// Whether the screen point lies on the explorer's visible current file list.
+bool IsPointOverExplorerFileList(POINT screen);
+// The same for a client point of the movie's view (an object let go there).
+bool IsViewPointOverExplorerFileList(ProjektInfo* projekt, int32_t x, int32_t y);
+// The tips of the explorer window and of all its descendants on or off; 0
+// without explorer.
+int32_t ExplorerEnableToolTips(bool enable);
+// The window's children's tips on or off, and those of each child's own
+// children, depth first; 0 for a window without children (left alone).
+int32_t EnableToolTipsDeep(HWND window, bool enable);
 
 // ---- insert modes
 // 34559 to 34565 give 1 to 7, any other id 0.

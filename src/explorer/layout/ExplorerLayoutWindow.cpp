@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/layout/LayoutTypes.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/ToolTips.h"
 
 namespace {
 
@@ -121,6 +124,8 @@ bool CExplorerLayoutWindowTesk::CreateConfig() {
     m_config.reset();
     return false;
   }
+  // The explorer's tips follow the program's display option, as the main frame's do.
+  if (HWND main = GetExplorerWindow()) JxEnableChildTips(main, (ProgramSettings.Flags2 & kProgramFlagToolTips) ? TRUE : FALSE);
   return true;
 }
 
