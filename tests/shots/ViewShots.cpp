@@ -39,6 +39,8 @@
 #include "model/records/Samples.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
+#include "videofx/transitions/TransitionFiles.h"
+#include "videofx/transitions/TransitionInfo.h"
 
 #include <QImage>
 #include <QPainter>
@@ -46,6 +48,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace shots {
 namespace {
@@ -214,6 +217,54 @@ void MenuShot(ShotFixture& fixture, ShotRun& run, UINT menuId, UINT hovered) {
   });
   TrackSkinnedPopupMenu(menuId, 60, 70, &fixture.owner);
   JxOnMenuIdle(nullptr);
+}
+
+// The Transition sub-menu of a clip's object menu, opened with the keys: the
+// fades (the crossfade set before the clip checked), the program's presets,
+// its alpha wipes and 3D transitions in sub-menus of their folders and
+// "More fades..."; `deeper` steps on into that many items and opens the one
+// reached (a folder's sub-menu).
+void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper) {
+  ProjektInfo* movie = fixture.FreshMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* picture = fixture.Source(SF_PICTURE, 100000000);
+  PlayListEntry* first = fixture.ObjectOn(movie, 0, 0, 480000, picture);
+  PlayListEntry* second = fixture.ObjectOn(movie, 0, 480000, 960000, picture);
+  // The program folder's transitions, as the program's settings name them.
+  SetTransitionFoldersForTest(JxProgramDir() + "/Plugins/", JxProgramDir() + "/Plugins/3dSeries/");
+  FreeTransitionLists();
+  CTransitionInfo crossfade;
+  ASSERT_TRUE(crossfade.SetType(TRANS_CROSSFADE, nullptr));
+  ASSERT_TRUE(crossfade.ApplyToObject(first, 48000, false));
+  // Transition is the seventh step (the separator takes one); Right opens it.
+  std::vector<int> keys(7, VK_DOWN);
+  keys.push_back(VK_RIGHT);
+  if (deeper > 0) {
+    keys.insert(keys.end(), static_cast<size_t>(deeper), VK_DOWN);
+    keys.push_back(VK_RIGHT);
+  } else {
+    keys.push_back(VK_DOWN);  // CrossFade
+  }
+  size_t pressed = 0;
+  bool grabbed = false;
+  JxOnMenuIdle([&](HWND) {
+    if (pressed < keys.size()) {
+      JxInputKey(keys[pressed], true);
+      JxInputKey(keys[pressed], false);
+      ++pressed;
+      return;
+    }
+    if (grabbed) return;
+    grabbed = true;
+    HWND popup = JxOpenMenuWindow();
+    UpdateWindow(popup);
+    run.Grab(popup);
+  });
+  TrackObjectPopupMenu(&fixture.owner, 60, 70, GetVideoObjectMenuId(), second);
+  JxOnMenuIdle(nullptr);
+  SetTransitionFoldersForTest("", "");
+  FreeTransitionLists();
 }
 
 // The track area of a recording dialog: the movie's two tracks as a media
@@ -395,6 +446,12 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetVideoObjectMenuId(), 33072); }},
       {"arranger-menu-audio-object", "Object menu of a sound clip, Split objects under the pointer",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetAudioObjectMenuId(), 33060); }},
+      {"arranger-menu-transition", "Object menu, Transition: the fades, presets, wipes and 3D folders, CrossFade checked",
+       [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 0); }},
+      {"arranger-menu-transition-wipes", "Object menu, Transition, the alpha wipes of the program's folder",
+       [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 8); }},
+      {"arranger-menu-transition-3d", "Object menu, Transition, the 3D transitions of the program's folder",
+       [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 9); }},
       {"arranger-menu-zoom", "Zoom menu of the ruler's markers and the scroll bar, Zoom 1 sec under the pointer",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kZoomMenu, 33367); }},
       {"arranger-menu-ad-break", "Menu of a commercial marker in the ruler",

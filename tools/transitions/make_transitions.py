@@ -27,13 +27,13 @@ SECONDS = 2
 WIPES = [
     ("wipe-left", "Wipe from the left", "if(lt(X,W*T/%d),255,0)" % SECONDS),
     ("wipe-down", "Wipe from the top", "if(lt(Y,H*T/%d),255,0)" % SECONDS),
-    ("circle", "Circle- opening", "if(lt(hypot(X-W/2,Y-H/2),hypot(W/2,H/2)*T/%d),255,0)" % SECONDS),
+    ("circle", "Circle opening", "if(lt(hypot(X-W/2,Y-H/2),hypot(W/2,H/2)*T/%d),255,0)" % SECONDS),
     ("soft-diagonal", "Soft diagonal", "clip((X+Y-(W+H)*(T/%d)*1.2+ (W+H)*0.1)*-4+128,0,255)" % SECONDS),
 ]
 
 # Wipes also written as JXV files: (file title, display name, grey level).
 JXV_WIPES = [
-    ("bars", "Bars- closing", "if(lt(abs(mod(X,W/4)-W/8),W/8*T/%d),255,0)" % SECONDS),
+    ("bars", "Bars closing", "if(lt(abs(mod(X,W/4)-W/8),W/8*T/%d),255,0)" % SECONDS),
     ("wipe-up", "Wipe from the bottom", "if(gt(Y,H-H*T/%d),255,0)" % SECONDS),
 ]
 
