@@ -1680,11 +1680,22 @@ bool CVideoCleaningDlg::PictureInPreview(RECT* placement, SIZE* source) const {
   place.m_pObject = m_pObject;
   place.m_pMovie = m_pMovie;
   place.m_pTrack = GetTrackOfObject(m_pMovie, m_pObject);
-  place.m_Time = m_pObject->ple_StartZeit;
+  place.m_Time = m_bMaster ? m_pObject->ple_StartZeit : m_nPreviewTime;
   place.m_DisplayRect = {0, 0, client.Width(), client.Height()};
   *placement = place.OutputRectToDisplay(place.ReadDstRect());
   *source = SIZE{m_pObject->ple_SourceProjekt->pi_Res[0], m_pObject->ple_SourceProjekt->pi_Res[1]};
   return placement->right > placement->left && placement->bottom > placement->top && source->cx > 0 && source->cy > 0;
+}
+
+RECT CVideoCleaningDlg::PreviewRectToSource(const RECT& shown, const RECT& placement, SIZE source) const {
+  // The picture shows turned by its quarter turns: first into the turned
+  // picture's pixels, then turned back into the source's.
+  const uint32_t turns = m_pObject ? (m_pObject->ple_Rotation & PLE_ROTATION_MASK) : 0;
+  const SIZE turned = SwapSizeForRotation(source, turns);
+  const LONG pw = placement.right - placement.left, ph = placement.bottom - placement.top;
+  const RECT inTurned{(shown.left - placement.left) * turned.cx / pw, (shown.top - placement.top) * turned.cy / ph,
+                      (shown.right - placement.left) * turned.cx / pw, (shown.bottom - placement.top) * turned.cy / ph};
+  return RotateRectInSize(inTurned, turned, (4 - turns) & PLE_ROTATION_MASK);
 }
 
 void CVideoCleaningDlg::OnRectangleTracked() {
@@ -1695,13 +1706,13 @@ void CVideoCleaningDlg::OnRectangleTracked() {
   RECT overlap{};
   if (!PictureInPreview(&place, &source) || !IntersectRect(&overlap, &drawn, &place)) return;
   // The drawn rectangle in the source picture's pixels.
-  const LONG pw = place.right - place.left, ph = place.bottom - place.top;
-  LONG left = (drawn.left - place.left) * source.cx / pw, right = (drawn.right - place.left) * source.cx / pw;
-  LONG top = (drawn.top - place.top) * source.cy / ph, bottom = (drawn.bottom - place.top) * source.cy / ph;
-  right = std::min<LONG>(right, source.cx - 1);
-  bottom = std::min<LONG>(bottom, source.cy - 1);
-  left = std::clamp<LONG>(left, 0, right);
-  top = std::clamp<LONG>(top, 0, bottom);
+  const RECT r = PreviewRectToSource(drawn, place, source);
+  LONG right = std::min<LONG>(r.right, source.cx - 1);
+  LONG bottom = std::min<LONG>(r.bottom, source.cy - 1);
+  LONG left = std::clamp<LONG>(r.left, 0, std::max<LONG>(0, right));
+  LONG top = std::clamp<LONG>(r.top, 0, std::max<LONG>(0, bottom));
+  right = std::max(right, left);
+  bottom = std::max(bottom, top);
   SFXSetPassive(m_pObject, FX_RED_EYE_FILTER);
   vfx::AddRedEyeArea(m_pObject, vfx::MakeRedEyeArea(source.cx, source.cy, left, top, right, bottom));
   m_Colours.CheckDlgButton(CVCColors::kRedEye, BST_CHECKED);
@@ -1714,14 +1725,21 @@ void CVideoCleaningDlg::OnPointPicked() {
   RECT place{};
   SIZE source{};
   if (!PictureInPreview(&place, &source) || !PtInRect(&place, at)) return;
-  const int32_t position = m_pObject->ple_StartZeit;
+  // The frame the preview shows: at the slider's position.
+  const int32_t position = m_bMaster ? m_pObject->ple_StartZeit : m_nPreviewTime;
   IJXVideoFrame* frame =
       ReadObjectVideoFrame(m_pObject->ple_SourceProjekt, CalcLocalPosition(m_pObject, position), position, m_pObject);
   if (!frame) return;
   SIZE size{};
   frame->GetSize(&size);
-  const LONG x = std::clamp<LONG>((at.x - place.left) * size.cx / (place.right - place.left), 0, size.cx - 1);
-  const LONG y = std::clamp<LONG>((at.y - place.top) * size.cy / (place.bottom - place.top), 0, size.cy - 1);
+  if (size.cx <= 0 || size.cy <= 0) {
+    frame->Release();
+    return;
+  }
+  // The picked point in the frame's pixels, turned back like a rectangle.
+  const RECT p = PreviewRectToSource({at.x, at.y, at.x + 1, at.y + 1}, place, size);
+  const LONG x = std::clamp<LONG>(std::min(p.left, p.right), 0, size.cx - 1);
+  const LONG y = std::clamp<LONG>(std::min(p.top, p.bottom), 0, size.cy - 1);
   // Rows of the frame run from the bottom.
   const BYTE* bits = frame->GetColorBits();
   const LONG stride = (size.cx * 3 + 3) & ~3;

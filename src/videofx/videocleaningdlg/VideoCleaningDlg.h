@@ -425,6 +425,9 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void SetupPositionSlider();
   // Where the object's picture lies in the preview, and the source frame.
   bool PictureInPreview(RECT* placement, SIZE* source) const;
+  // A rectangle of the preview in the pixels of a source of `source`'s size,
+  // the picture's quarter turns undone.
+  RECT PreviewRectToSource(const RECT& shown, const RECT& placement, SIZE source) const;
   // The page that shows a column of controls (0 brightness, 1 sharpness, 2 colours).
   CJXPirv_BeautyDialog* PageOfKind(int kind);
 

@@ -39,10 +39,13 @@
 #include "records/PlayListEntry.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
+#include "video/geometry/Placement.h"
+#include "video/pictures/PictureProjects.h"
 #include "video/media/MediaFrameServices.h"
 #include "videofx/kernels/ColorTables.h"
 #include "videofx/video4/RedEye.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
+#include "videofx/videoeffectpage/SizePos.h"
 
 namespace {
 
@@ -1064,6 +1067,62 @@ TEST_F(VideoCleaningDialog, TheObjectNameTipShowsTheNameAndMarksALongOne) {
     EXPECT_EQ(other.lpszText, nullptr);
     dialog.DestroyWindow();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VideoCleaningDialog, ARedEyeRectangleOnATurnedPictureMarksTheSourcePartUnderIt) {
+  CReqOpenedHook before = SetCReqOpenedHook([](CReq& req) { ::PostMessage(req.GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  struct Case {
+    int turns;
+    double left, top;  // the source quarter under the picture's top left quarter as shown
+  };
+  // Turned right once, the source's lower left lies at the top left; twice,
+  // its lower right; turned left, its upper right.
+  for (const Case& c : {Case{0, 0.0, 0.0}, Case{1, 0.0, 0.5}, Case{2, 0.5, 0.5}, Case{3, 0.5, 0.0}}) {
+    SCOPED_TRACE(c.turns);
+    vfx::ClearRedEyeAreas(object_);
+    SetPLEQuarterRotation(object_, c.turns);
+    ResetPLESizePosition(object_);
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    dialog.ShowPage(1);
+    JxPumpMessages();
+    CCleaningPreview& preview = dialog.Preview();
+    // Where the turned picture shows in the preview.
+    CRect client;
+    preview.GetClientRect(&client);
+    CSizePos place;
+    place.m_pObject = object_;
+    place.m_pMovie = movie_;
+    place.m_Time = 0;
+    place.m_DisplayRect = {0, 0, client.Width(), client.Height()};
+    const RECT shown = place.OutputRectToDisplay(place.ReadDstRect());
+    ASSERT_GT(shown.right - shown.left, 8);
+    JxClickClient(dialog.ColoursPage().GetDlgItem(CVCColors::kRedEyeRectangle)->GetSafeHwnd(), {6, 8});
+    JxPumpMessages();
+    ASSERT_TRUE(preview.IsRectangleTracking());
+    POINT from{shown.left + 1, shown.top + 1};
+    POINT to{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+    ::ClientToScreen(preview.GetSafeHwnd(), &from);
+    ::ClientToScreen(preview.GetSafeHwnd(), &to);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxInputMouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    JxInputMouseMove(to);
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    JxPumpMessages();
+    const std::vector<vfx::RedEyeArea> areas = vfx::GetRedEyeAreas(object_);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_NEAR(areas[0].left, c.left, 0.02);
+    EXPECT_NEAR(areas[0].top, c.top, 0.02);
+    EXPECT_NEAR(areas[0].right, c.left + 0.5, 0.02);
+    EXPECT_NEAR(areas[0].bottom, c.top + 0.5, 0.02);
+    dialog.DestroyWindow();
+  }
+  SetPLEQuarterRotation(object_, 0);
+  SetCReqOpenedHook(before);
 }
 
 }  // namespace
