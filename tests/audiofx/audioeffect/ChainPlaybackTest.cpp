@@ -161,6 +161,27 @@ TEST_F(ChainPlaybackTest, AnObjectsChainsAreRenderedIntoATrack) {
   FreeVPointer(in, __FILE__, __LINE__);
   FreeVPointer(out, __FILE__, __LINE__);
   EXPECT_LE(worst, 1);
+  // A mono track takes the left channel of each rendered frame.
+  params.npp_FileName = "mono.wav";
+  params.npp_Sample.sp_Flags = SF_MEMORY;
+  ProjektInfo* mono = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  ASSERT_NE(mono, nullptr);
+  media_.push_back(mono);
+  auto* monoTrack = reinterpret_cast<SampleInfo*>(mono->pi_SampleInfoList.mlh_Head);
+  EXPECT_EQ(RenderObjectIntoTrack(monoTrack, 0, kRate, first_, 0, 10000), 10000);
+  in = CreateShortPointer(first_->ple_SourceSample, 0, VP_READ, __FILE__, __LINE__);
+  out = CreateShortPointer(monoTrack, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_TRUE(in && out);
+  worst = 0;
+  for (int32_t i = 0; i < 10000; ++i) {
+    worst = std::max(worst, std::abs(*VPointerData<int16_t>(out) - *VPointerData<int16_t>(in) / 4));
+    VPointerAdvance(in);
+    VPointerAdvance(in);  // the right channel is not taken
+    VPointerAdvance(out);
+  }
+  FreeVPointer(in, __FILE__, __LINE__);
+  FreeVPointer(out, __FILE__, __LINE__);
+  EXPECT_LE(worst, 1);
 }
 
 }  // namespace audiotest
