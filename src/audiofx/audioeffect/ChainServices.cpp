@@ -341,6 +341,7 @@ void InstallAudioEffectChainServices() {
                                  MasterFillRequest* fill) -> int32_t {
     PlaybackLockScope lock;
     CAudioEffect* chain = GetMasterChain(projekt, 0);
+    RestartChainIfRequested(chain);
     if (!fill) return -1;
     fill->mfr_Destination = bus;
     fill->mfr_Bytes = bytes;
@@ -351,6 +352,7 @@ void InstallAudioEffectChainServices() {
   audio.runMasterOutputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) {
     PlaybackLockScope lock;
     CAudioEffect* chain = GetMasterChain(projekt, 1);
+    RestartChainIfRequested(chain);
     if (!Sounds(chain)) return false;
     return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) >= 0;
   };
@@ -392,6 +394,8 @@ void InstallAudioEffectChainServices() {
                                   int32_t (*fill)(ObjectFillRequest* request)) -> int32_t {
     PlaybackLockScope lock;
     CAudioEffect* chain = GetObjectChain(object, 0);
+    // A chain whose format or algorithm changed starts again with this block.
+    RestartChainIfRequested(chain);
     const int32_t frameBytes = AfxFrameBytes(outputFormat);
     if (!chain || !fill || frameBytes <= 0 || bytes < frameBytes) return -1;
     const int32_t rate = RateOf(owner ? owner->ofo_Projekt : nullptr);
@@ -433,6 +437,7 @@ void InstallAudioEffectChainServices() {
   audio.runObjectPostChain = [](PlayListEntry* object, int32_t format, void* frames, int32_t bytes) {
     PlaybackLockScope lock;
     CAudioEffect* chain = GetObjectChain(object, 1);
+    RestartChainIfRequested(chain);
     if (Sounds(chain)) RunInPlace(chain, format, frames, bytes, NewMovieSampleRate());
   };
   audio.objectChainRingsOn = [](PlayListEntry*) { return false; };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "audio/MovieFixture.h"
@@ -216,6 +217,55 @@ TEST_F(ChainPlaybackTest, AppliedEffectsAreInTheObjectsNewSoundAndNoLongerInItsC
   for (size_t i = 0; i < after.size(); ++i) worst = std::max(worst, std::abs(after[i] - before[i]));
   EXPECT_LE(worst, 2);
   EXPECT_GT(*std::max_element(after.begin(), after.end()), 500);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// Asks its chain for a restart while it calculates its first block, as a
+// change of format or algorithm does.
+class RestartAsking : public afxtest::RecordingEffect {
+ public:
+  using RecordingEffect::RecordingEffect;
+  int32_t UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) override {
+    if (++m_calls == 1 && chain) chain->SetStateFlag(EFFECT_RESTART_REQUESTED);
+    return RecordingEffect::UserSynchronCalc(buffer, length, channels);
+  }
+  CAudioEffect* chain = nullptr;
+
+ private:
+  int32_t m_calls = 0;
+};
+
+}  // namespace
+
+TEST_F(ChainPlaybackTest, AChainAskedToRestartStartsAgainBeforeItsNextBlock) {
+  ASSERT_TRUE(InitObjectAudioFX(first_, nullptr, 0));
+  std::vector<std::string> log;
+  for (int32_t index : {0, 1}) {
+    auto* effect = new RestartAsking(&log, index == 0 ? "source" : "post");
+    effect->chain = GetObjectChain(first_, index);
+    static_cast<CAudioEffChain*>(effect->chain)->AddEffect(effect);
+  }
+  ASSERT_EQ(Render("restart.WAV").size(), 2u * kFrames);
+  for (const char* name : {"source", "post"}) {
+    SCOPED_TRACE(name);
+    const std::string n(name);
+    std::vector<std::string> own;
+    for (const std::string& line : log)
+      if (line.rfind(n + ".", 0) == 0) own.push_back(line.substr(n.size() + 1));
+    // Started, one block, stopped and started again, then the further blocks.
+    const auto first = std::find(own.begin(), own.end(), "calc");
+    ASSERT_NE(first, own.end());
+    ASSERT_GE(own.end() - first, 4);
+    EXPECT_EQ(std::count(own.begin(), first, "local start"), 1);
+    EXPECT_EQ(*(first + 1), "local stop");
+    EXPECT_EQ(*(first + 2), "local start");
+    EXPECT_EQ(*(first + 3), "calc");
+    EXPECT_FALSE(GetObjectChain(first_, n == "source" ? 0 : 1)->HasStateFlag(EFFECT_RESTART_REQUESTED));
+  }
 }
 
 }  // namespace audiotest
