@@ -215,15 +215,28 @@ int CFfmpegExport::SampleRate() const { return Format().audioRate ? Format().aud
 
 HRESULT CFfmpegExport::Configure(void* data, DWORD dataSize, DWORD, DWORD moduleOptions, void*) {
   if (writer_) return E_FAIL;
-  if (presets_ && (moduleOptions & 0x100)) {
-    const DWORD wanted = moduleOptions & 0xFF;
+  const DWORD wanted = moduleOptions & 0xFF;
+  if (presets_ && IsMpeg() && (moduleOptions & 0x100)) {
     const MpegPreset* chosen = presets_;
     for (const MpegPreset* p = presets_; p->id; ++p)
       if (p->id == wanted) chosen = p;
     format_ = chosen->format;
     settings_.preset = chosen->id;
+  } else if (presets_ && !IsMpeg() && wanted) {
+    // Another module takes the target code of the options as its preset when
+    // it names one; otherwise it keeps the preset it was set to.
+    for (const MpegPreset* p = presets_; p->id; ++p)
+      if (p->id == wanted) {
+        format_ = p->format;
+        settings_.preset = p->id;
+      }
   }
-  if (soundOnly_) format_ = (moduleOptions & kModuleOptionSoundOnly) ? soundOnly_ : baseFormat_;
+  if (soundOnly_) {
+    if (moduleOptions & kModuleOptionSoundOnly)
+      format_ = soundOnly_;
+    else if (!settings_.preset)
+      format_ = baseFormat_;
+  }
   if (data && dataSize == kConfigureMovieDataSize) {
     if (IJXHostComm* host = ModuleHost()) {
       HostVideoFormat movie{};
@@ -401,8 +414,8 @@ HRESULT CFfmpegExport::InitWriter(LPCSTR fileName, const BITMAPINFOHEADER* pictu
   if (withSound) {
     DWORD codecChoice = settings_.audioCodec;
     const char* name = f.audioCodec;
-    if (presets_ && codecChoice == kAudioCodecMpeg) name = "mp2";
-    if (presets_ && codecChoice == kAudioCodecAc3) name = "ac3";
+    if (IsMpeg() && codecChoice == kAudioCodecMpeg) name = "mp2";
+    if (IsMpeg() && codecChoice == kAudioCodecAc3) name = "ac3";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) return fail(E_FAIL);
     w->audio = avcodec_alloc_context3(codec);
@@ -594,13 +607,20 @@ HRESULT CFfmpegExport::GetStatusData(void* data, DWORD* size, DWORD) {
 
 HRESULT CFfmpegExport::SetStatusData(const void* data, DWORD sizeLow, DWORD sizeHigh, DWORD flags) {
   if (!data) {
+    const DWORD code = flags & 0xFF;
     if (flags & kStatusDefaults) {
       settings_ = DefaultSettings();
       format_ = baseFormat_;
+      // The defaults of a target are its preset's.
+      if (presets_ && !IsMpeg())
+        for (const MpegPreset* p = presets_; p->id; ++p)
+          if (p->id == code) {
+            format_ = p->format;
+            settings_.preset = code;
+          }
       return S_OK;
     }
-    // An MPEG module takes a content format by its preset code.
-    const DWORD code = flags & 0xFF;
+    // A module with presets takes a content format by its preset code.
     if (!presets_ || !code) return E_POINTER;
     for (const MpegPreset* p = presets_; p->id; ++p)
       if (p->id == code) {
@@ -622,9 +642,12 @@ HRESULT CFfmpegExport::SetStatusData(const void* data, DWORD sizeLow, DWORD size
     return E_INVALIDARG;
   settings_ = block;
   if (presets_) {
-    format_ = presets_->format;
+    // An MPEG module's first preset is its default; another module's default
+    // is its own format.
+    format_ = IsMpeg() ? presets_->format : baseFormat_;
     for (const MpegPreset* p = presets_; p->id; ++p)
       if (p->id == block.preset) format_ = p->format;
+    if (format_ == baseFormat_ && !IsMpeg()) settings_.preset = 0;
   }
   return S_OK;
 }
@@ -807,7 +830,7 @@ HRESULT CFfmpegExport::SetParameter(DWORD id, DWORD type, const void* value, DWO
   switch (id) {
     case PAI_ENC_DISKTYPE: settings_.diskType = number; return S_OK;
     case 17:
-      if (!presets_ || (number != kAudioCodecMpeg && number != kAudioCodecAc3)) return E_INVALIDARG;
+      if (!IsMpeg() || (number != kAudioCodecMpeg && number != kAudioCodecAc3)) return E_INVALIDARG;
       settings_.audioCodec = number;
       return S_OK;
     case 18:

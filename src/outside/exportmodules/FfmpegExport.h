@@ -55,7 +55,7 @@ struct ExportFormat {
 struct ModuleSettingsBlock {
   DWORD size;            // sizeof(ModuleSettingsBlock)
   DWORD version;         // kModuleSettingsVersion
-  DWORD preset;          // the MPEG preset of the last Configure (0: the format's own)
+  DWORD preset;          // the preset of the last Configure or code (0: the format's own)
   LONG width, height;    // 0: the movie's
   double frameRate;      // 0: the movie's
   double aspectRatio;    // 0: the movie's
@@ -70,7 +70,10 @@ struct ModuleSettingsBlock {
 };
 constexpr DWORD kModuleSettingsVersion = 1;
 
-// What MPEG presets of Configure's module options (0x100 + preset) choose.
+// What the presets of a module choose: the MPEG module's by Configure's
+// module options (0x100 + preset) or a content format code; another module's
+// by the target code in the low byte of the module options or the status
+// change's code.
 struct MpegPreset {
   DWORD id;
   const ExportFormat* format;
@@ -83,8 +86,8 @@ class CFfmpegExport : public IJXVideoExport,
                       public IJXBitrateInfoAndControl,
                       public IJXExportFileSplitter {
  public:
-  // presets: null, or a list ended by a preset with id 0; the first is the
-  // default. soundOnly: the format Configure's module option 0x40 chooses
+  // presets: null, or a list ended by a preset with id 0; the MPEG module's
+  // first is its default. soundOnly: the format Configure's module option 0x40 chooses
   // (null: none).
   CFfmpegExport(const ExportFormat* format, const MpegPreset* presets, const ExportFormat* soundOnly = nullptr);
   ~CFfmpegExport() override;
@@ -129,6 +132,9 @@ class CFfmpegExport : public IJXVideoExport,
  private:
   struct Writer;
   const ExportFormat& Format() const { return *format_; }
+  // The MPEG module: its presets are content formats of video discs, and it
+  // offers the choice of MPEG or AC-3 sound.
+  bool IsMpeg() const { return presets_ && baseFormat_->kind == 0x2000000; }
   LONG Width() const;
   LONG Height() const;
   double FrameRate() const;

@@ -23,6 +23,17 @@ const ExportFormat kWindowsMedia{"Windows Media", "wmv", 32, 0, "asf", "wmv2", A
                                  "wmav2", 0, 128000, false, false, 0, 0, 0, 0, false};
 const ExportFormat kWindowsMediaAudio{"Windows Media Audio", "wma", 32, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2", 0,
                                       128000, false, false, 0, 0, 0, 0, false};
+// The Windows Media discs (content format code 53, and 32 for the same disc
+// type): 720p pictures at the norm's rate.
+const ExportFormat kWindowsMediaHd{"Windows Media HD", "wmv", 32, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 8000000, 0,
+                                   250, 0, "wmav2", 48000, 192000, false, true, 1280, 720, 1280, 720, true};
+// The sound of a disc menu's or slide show's background (preset 20, also the
+// sound-only e-mail to a fast line).
+const ExportFormat kWindowsMediaAudioHigh{"Windows Media Audio", "wma", 32, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2",
+                                          44100, 128000, false, false, 0, 0, 0, 0, false};
+const MpegPreset kWindowsMediaPresets[] = {
+    {20, &kWindowsMediaAudioHigh}, {32, &kWindowsMediaHd}, {53, &kWindowsMediaHd}, {0, nullptr}};
+
 const ExportFormat kAvi{"AVI (Motion JPEG)", "avi", 1, 0, "avi", "mjpeg", AV_PIX_FMT_YUVJ420P, 0, 2, 0, 0,
                         "pcm_s16le", 0, 0, false, false, 0, 0, 0, 0, false};
 const ExportFormat kUncompressedAvi{"AVI (uncompressed)", "avi", 1, 0, "avi", "rawvideo", AV_PIX_FMT_BGR24, 0, 0, 0,
@@ -37,7 +48,7 @@ const ExportFormat kWave{"WAV Export (compressed)", "wav", 0x800000, 0, "wav", n
 }  // namespace
 
 const ModuleClass kClasses[] = {
-    {CLSID_WindowsMedia, &kWindowsMedia, nullptr, &kWindowsMediaAudio},
+    {CLSID_WindowsMedia, &kWindowsMedia, kWindowsMediaPresets, &kWindowsMediaAudio},
     {CLSID_Avi, &kAvi, nullptr, nullptr},
     {CLSID_UncompressedAvi, &kUncompressedAvi, nullptr, nullptr},
     {CLSID_RealMedia, &kRealMedia, nullptr, nullptr},

@@ -21,6 +21,7 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export_config/EncoderSettingsDialog.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -304,6 +305,23 @@ TEST_F(DiscBridgeTest, DiscTypesSwitchWithTheLibraryAndKeepTheirEncoderSettingsP
   EXPECT_EQ(SwitchDiscType(6, false, 1), S_OK);
   EXPECT_EQ(GetDiscExporter(), mpeg);
   EXPECT_EQ(GetDiscContentFormatCode(), 0x400u);
+
+  // WMV HD takes the Windows Media module at its disc preset; the
+  // multi-disc keeps that module.
+  ASSERT_EQ(SwitchDiscType(8, false, 1), S_OK);
+  IJXVideoExport* windowsMedia = GetDiscExporter();
+  ASSERT_NE(windowsMedia, nullptr);
+  EXPECT_EQ(GetDiscContentFormatCode(), 53u | 0x400u);
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = VSI_ALL;
+  ASSERT_EQ(windowsMedia->GetExportInfo(&info, 0), S_OK);
+  EXPECT_EQ(info.vsi_Kind, 32u);
+  EXPECT_EQ(info.vsi_Frame.right, 1280);
+  EXPECT_EQ(info.vsi_Frame.bottom, 720);
+  ASSERT_EQ(SwitchDiscType(9, false, 1), S_OK);
+  EXPECT_EQ(GetDiscExporter(), windowsMedia);
+  ASSERT_EQ(SwitchDiscType(0, false, 1), S_OK);
 
   // The library's own change of type is followed without telling it back.
   Fn<void (*)()>("ScriptReset")();

@@ -1,15 +1,19 @@
 // The export module libraries of RegModule as the module pool makes their
 // objects: the classes each answers, the optional interfaces, the settings
 // block (refused unless it has its stated size), the MPEG presets and bit
-// rates, and a target that cannot be written.
+// rates, the Windows Media module's disc and sound presets, and a target that
+// cannot be written.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "export/commands/ExportCommands.h"
 #include "export/vidx/ModulePool.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "formats/support/FfmpegTool.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -188,6 +192,112 @@ TEST(ExportModuleLibraries, TheMpegModuleTakesItsPresetAndKeepsToItsBitRates) {
   EXPECT_EQ(parameter->GetParameter(99, &type, nullptr, &size, 0), E_FAIL);
   parameter->Release();
   module->Release();
+}
+
+TEST(ExportModuleLibraries, TheWindowsMediaModuleTakesTheDiscAndSoundPresetsByTheirCodes) {
+  struct Case {
+    const char* what;
+    DWORD code;        // of the status change without data
+    HRESULT answer;
+    LONG width;        // 0: sound only
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"WMV HD disc", 53, S_OK, 1280, "wmv"},
+      {"WMV HD disc, the dialog's code", 32, S_OK, 1280, "wmv"},
+      {"background sound", 20, S_OK, 0, "wma"},
+      {"no preset of this module", 27, E_INVALIDARG, 720, "wmv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IJXVideoExport* module = CreateJxExpExporter();
+    ASSERT_NE(module, nullptr);
+    auto* status = Query<IJXStatus>(module, IID_IJXStatus);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, c.code), c.answer);
+    // The engine's silent configuration keeps the preset.
+    ASSERT_EQ(module->Configure(nullptr, 0, 1, 0x400, nullptr), S_OK);
+    const VideoStreamInfo info = Info(module);
+    EXPECT_EQ(info.vsi_Kind, 32u);
+    EXPECT_STREQ(info.vsi_Extension, c.extension);
+    EXPECT_EQ((info.vsi_Flags & EXPORT_FLAG_AUDIO_ONLY) != 0, c.width == 0);
+    if (c.width) EXPECT_EQ(info.vsi_Frame.right, c.width);
+    // The settings block brings the preset back in a new module.
+    DWORD size[2] = {};
+    ASSERT_EQ(status->GetStatusData(nullptr, size, 0), S_OK);
+    std::vector<BYTE> block(size[0]);
+    ASSERT_EQ(status->GetStatusData(block.data(), size, 0), S_OK);
+    status->Release();
+    module->Release();
+    IJXVideoExport* again = CreateJxExpExporter();
+    auto* restored = Query<IJXStatus>(again, IID_IJXStatus);
+    ASSERT_EQ(restored->SetStatusData(block.data(), size[0], 0, 0), S_OK);
+    restored->Release();
+    EXPECT_STREQ(Info(again).vsi_Extension, c.extension);
+    again->Release();
+  }
+  // The low byte of the module options names the preset too; a reset to a
+  // target's defaults gives that target's preset, a plain reset the module's
+  // own format.
+  IJXVideoExport* module = CreateJxExpExporter();
+  ASSERT_EQ(module->Configure(nullptr, 0, 1, 53, nullptr), S_OK);
+  EXPECT_EQ(Info(module).vsi_Frame.bottom, 720);
+  auto* status = Query<IJXStatus>(module, IID_IJXStatus);
+  ASSERT_EQ(status->SetStatusData(nullptr, 0, 0, 0x100000), S_OK);
+  EXPECT_EQ(Info(module).vsi_Frame.right, 720);
+  ASSERT_EQ(status->SetStatusData(nullptr, 0, 0, 0x100000 | 53), S_OK);
+  EXPECT_EQ(Info(module).vsi_Frame.right, 1280);
+  // The sound-only option still gives the sound file.
+  ASSERT_EQ(module->Configure(nullptr, 0, 1, 0x40, nullptr), S_OK);
+  EXPECT_STREQ(Info(module).vsi_Extension, "wma");
+  // Only the MPEG module offers the MPEG and AC-3 sound choice.
+  auto* parameter = Query<IJXParameter>(module, IID_IJXParameter);
+  const DWORD ac3 = 3;
+  EXPECT_EQ(parameter->SetParameter(17, 8, &ac3, 4, 0), E_INVALIDARG);
+  parameter->Release();
+  status->Release();
+  module->Release();
+}
+
+TEST(ExportModuleLibraries, AWindowsMediaHdFileIsA720pAsfWithItsSound) {
+  IJXVideoExport* module = CreateJxExpExporter();
+  ASSERT_NE(module, nullptr);
+  auto* status = Query<IJXStatus>(module, IID_IJXStatus);
+  ASSERT_EQ(status->SetStatusData(nullptr, 0, 0, 53), S_OK);
+  status->Release();
+  ASSERT_EQ(module->Configure(nullptr, 0, 1, 0x400, nullptr), S_OK);
+  BITMAPINFOHEADER picture{};
+  picture.biSize = sizeof picture;
+  picture.biWidth = 1280;
+  picture.biHeight = 720;
+  picture.biPlanes = 1;
+  picture.biBitCount = 24;
+  picture.biSizeImage = 1280 * 720 * 3;
+  WAVEFORMATEX sound{};
+  sound.wFormatTag = 1;
+  sound.nChannels = 2;
+  sound.nSamplesPerSec = 48000;
+  sound.wBitsPerSample = 16;
+  sound.nBlockAlign = 4;
+  sound.nAvgBytesPerSec = 192000;
+  ASSERT_EQ(module->SetAudioFormat(&sound, 0), S_OK);
+  const fs::path target = jxtest::HomeDir() / "disc.wmv";
+  ASSERT_EQ(module->InitWriter(target.c_str(), &picture, 10, &sound, 0), S_OK);
+  std::vector<BYTE> frame(sizeof picture + picture.biSizeImage);
+  std::memcpy(frame.data(), &picture, sizeof picture);
+  std::vector<int16_t> samples(1920 * 2);
+  for (int i = 0; i < 10; ++i) {
+    std::memset(frame.data() + sizeof picture, 20 * i, picture.biSizeImage);
+    DWORD written = 0;
+    ASSERT_EQ(module->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), &written, 0), S_OK);
+    ASSERT_EQ(module->WriteAudioBuffer(EXPORT_UNIT_SAMPLES, i * 1920, samples.data(), 1920, &written, 0), S_OK);
+  }
+  ASSERT_EQ(module->EndWriting(), S_OK);
+  module->Release();
+  EXPECT_EQ(readerfix::FfprobeStream(target.string(), "v:0", "stream=codec_name,width,height"),
+            (std::vector<std::string>{"wmv2", "1280", "720"}));
+  EXPECT_EQ(readerfix::FfprobeStream(target.string(), "a:0", "stream=codec_name,sample_rate"),
+            (std::vector<std::string>{"wmav2", "48000"}));
 }
 
 TEST(ExportModuleLibraries, ATargetThatCannotBeWrittenFailsAndLeavesNothing) {
