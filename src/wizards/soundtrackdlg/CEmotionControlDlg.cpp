@@ -1,5 +1,7 @@
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 
+#include "wizards/base/WizardMediaPool.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -216,8 +218,16 @@ void CEmotionControlDlg::OnSelchangeStyle() {
   CString text;
   m_StyleCombo.GetLBText(selection, text);
   if (selection == m_StyleCombo.GetCount() - 1 && !EdText(6216).empty()) {
-    // The purchase entry: the media pool for styles is not part of this
-    // program, so nothing new can come from it; the previous style stays.
+    // The purchase entry: the styles the user obtains join the list; without
+    // any the previous style stays the engine's.
+    if (AskWizardMediaPool(kMediaPoolSoundtrackStyles)) {
+      m_StyleCombo.ResetContent();
+      FreeStyles();
+      char folder[MAX_PATH] = {};
+      if (m_pWrapper) m_pWrapper->GetStylesFolder(folder);
+      ScanStyles(folder);
+      FillStyleList();
+    }
     return;
   }
   if (m_Styles.empty()) return;

@@ -1,5 +1,9 @@
 #include "wizards/stylewizard/CVideoStyleWizard.h"
 
+#include "gui/controls/base/CBaseCtrl.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "wizards/base/WizardMediaPool.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -61,6 +65,10 @@ constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kSkinFile = "CVideoStyleWizard.ini";
 constexpr int kCaption = 5831;
 constexpr UINT kMoreStylesText = 5715;
+// The suggestion after a cancelled music choice, and its button.
+constexpr UINT kSuggestOnlineMusicText = 5718;
+constexpr UINT kSearchOnlineButton = 5717;
+constexpr UINT kCancelButton = 1583;
 constexpr UINT kChooseMusicTitle = 2714, kMusicFilter = 2713;
 constexpr UINT kNoMediaText = 3583, kFirstTrackEmptyText = 3612, kNoFilmText = 5985, kBlockedText = 5990;
 constexpr UINT kFewTracksText = 3634, kOpenPropertiesButton = 3635, kGoOnButton = 3636, kStopButton = 3637;
@@ -178,6 +186,7 @@ CVideoStyleWizard::~CVideoStyleWizard() {
   m_PositionWatch = events::Subscription();
   if (IsPlaying()) StopPlayback(1);
   FreePreviewBuffers(&m_PreviewBuffers);
+  if (m_nAnimationsBefore >= 0) EnableUniButtonAnimations(m_nAnimationsBefore ? TRUE : FALSE);
   SetCurrentStyleWizard(nullptr);
   if (g_current == this) g_current = nullptr;
 }
@@ -237,6 +246,7 @@ BOOL CVideoStyleWizard::OnInitDialog() {
   m_LengthFader.SetValueEx(100, false, true);
   for (CJX_Fader* fader : {&m_IntensityFader, &m_BalanceFader, &m_LengthFader, &m_PositionFader})
     fader->AddListener(static_cast<CJX_FaderListener*>(this));
+  if (m_nAnimationsBefore < 0) m_nAnimationsBefore = EnableUniButtonAnimations(TRUE) ? 1 : 0;
   if (auto* apply = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(::GetDlgItem(GetSafeHwnd(), kApplyStyle))))
     apply->SetAnimation(11, 1000, 0, 0, false);
   m_nSampleRate = m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 48000;
@@ -392,10 +402,17 @@ void CVideoStyleWizard::GetStyleEntriesForIntensity(VideoStyle* style) {
 void CVideoStyleWizard::OnStyleSelChange() {
   UpdateData(TRUE);
   if (m_StyleCombo.GetCurSel() == m_nMoreStyles) {
-    // The style catalogue of the media pool is not part of the program: the
-    // list stays and the first style is chosen.
-    m_StyleCombo.SetCurSel(0);
-    if (m_nMoreStyles == 0) return;
+    if (AskWizardMediaPool(kMediaPoolVideoStyles)) {
+      // The styles the user obtained join the list.
+      m_StyleCombo.ResetContent();
+      ScanStyleFolders(m_pMovie, ProgramSettings.StyleDirectory, false);
+      FillStyleList();
+      m_StyleCombo.SetCurSel(0);
+      if (m_nMoreStyles == 0) return;
+    } else {
+      m_StyleCombo.SetCurSel(0);
+      if (m_nMoreStyles == 0) return;
+    }
   }
   OnStyleSelected(m_StyleCombo.GetCurSel());
 }
@@ -423,7 +440,15 @@ void CVideoStyleWizard::OnChooseMusic() {
     }
     UpdateData(FALSE);
     MarkSettingsChanged();
+    return;
   }
+  // No file chosen: the online content library may have the music.
+  CFlexReq suggestion(this, 2);
+  suggestion.SetTextById(kSuggestOnlineMusicText);
+  suggestion.SetDontShowAgainMode(2, "ShowSuggestionOpenQDL");
+  suggestion.SetButtonTextById(0, kSearchOnlineButton);
+  suggestion.SetButtonTextById(1, kCancelButton);
+  if (suggestion.Run() == 0) AskWizardMediaPool(kMediaPoolMusic);
 }
 
 void CVideoStyleWizard::OnUseAudio() {

@@ -173,6 +173,8 @@ class CVideoStyleWizard : public CJXPirv_BeautyDialog,
   bool m_bSettingsChanged = false;
   bool m_bFrameDrawn = false;
   bool m_bSkinned = false;
+  // The skinned buttons' hover animations before the wizard switched them on.
+  int m_nAnimationsBefore = -1;
   bool m_bFirst = false, m_bLast = false;
   bool m_bSettingControls = false;
   int32_t m_nCursor = 0, m_nSliderMin = 0, m_nSliderMax = 0;

@@ -17,6 +17,8 @@
 #include "platform/ui/User.h"
 #include "records/Marker.h"
 #include "records/Sample.h"
+#include "online/contentlib/TWDBDialog.h"
+#include "wizards/base/WizardMediaPool.h"
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/support/SoundtrackFixture.h"
 
@@ -131,6 +133,31 @@ TEST_F(SoundtrackDialogTest, TheStylesAndTheirEmotionsAreListed) {
   EXPECT_FALSE(GetEmotionMarkerName("2", 2, name, sizeof name));
   EXPECT_FALSE(GetEmotionMarkerName("-1", 3, name, sizeof name));
   EXPECT_STREQ("", name);
+}
+
+// The purchase entry asks the media pool for soundtrack styles: cancelled,
+// the emotion list stays empty; with styles obtained the list is read again
+// and its first style shown.
+std::vector<int> g_poolKinds;
+int g_poolAnswer = 0;
+
+TEST_F(SoundtrackDialogTest, ThePurchaseEntryAsksTheMediaPoolForStyles) {
+  const WizardMediaPoolChooser before = SetWizardMediaPoolChooser([](CWnd*, int, MediaPoolRequest* request) {
+    g_poolKinds.push_back(request->kind);
+    return g_poolAnswer;
+  });
+  g_poolKinds.clear();
+  g_poolAnswer = 0;
+  ChooseStyle("Purchase more styles online...");
+  EXPECT_EQ((std::vector<int>{kMediaPoolSoundtrackStyles}), g_poolKinds);
+  EXPECT_TRUE(Items(CEmotionControlDlg::kEmotionList, false).empty());
+  g_poolAnswer = 1;
+  ChooseStyle("Purchase more styles online...");
+  EXPECT_EQ(2u, g_poolKinds.size());
+  EXPECT_EQ(3u, Items(CEmotionControlDlg::kStyleList, true).size());
+  EXPECT_EQ(0, static_cast<int>(::SendDlgItemMessage(hwnd_, CEmotionControlDlg::kStyleList, CB_GETCURSEL, 0, 0)));
+  EXPECT_EQ(2u, Items(CEmotionControlDlg::kEmotionList, false).size()) << "the first style's emotions";
+  SetWizardMediaPoolChooser(before);
 }
 
 TEST_F(SoundtrackDialogTest, ThePreviewButtonStartsAndStopsTheEmotionsSound) {

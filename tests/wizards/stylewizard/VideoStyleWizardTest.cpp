@@ -24,6 +24,11 @@
 #include "app/services/InstallServices.h"
 #include "audio/preview/TransportCommands.h"
 #include "core/files/Paths.h"
+#include "core/settings/ProgramProfile.h"
+#include "gui/controls/base/CBaseCtrl.h"
+#include "online/contentlib/TWDBDialog.h"
+#include "wizards/base/WizardMediaPool.h"
+#include "support/TestSupport.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/UsageStatistics.h"
 #include "video/engine/EngineServices.h"
@@ -46,6 +51,10 @@ namespace {
 
 constexpr int32_t kRate = 44100;
 
+// What the media pool was asked for, and what it answers.
+std::vector<int> g_poolKinds;
+std::function<int()> g_poolAnswer;
+
 // Three intros in list order: "Late intro" only for high intensities.
 const char* kIntroStyle =
     "[Style]\nname=Holiday\n[Thumbavi]\nfile=preview.avi\n"
@@ -59,8 +68,16 @@ class VideoStyleWizardTest : public StyleMovieTest {
     StyleMovieTest::SetUp();
     ClearUsageLists();
     seedBefore_ = SetStyleSeedSource([]() { return 4711u; });
+    g_poolKinds.clear();
+    g_poolAnswer = [] { return 0; };
+    poolBefore_ = SetWizardMediaPoolChooser([](CWnd*, int, MediaPoolRequest* request) {
+      EXPECT_EQ(kMediaPoolRequestSize, request->size);
+      g_poolKinds.push_back(request->kind);
+      return g_poolAnswer();
+    });
   }
   void TearDown() override {
+    SetWizardMediaPoolChooser(poolBefore_);
     JxUseManualClock(false);
     SetStyleSeedSource(seedBefore_);
     StyleMovieTest::TearDown();
@@ -130,13 +147,16 @@ class VideoStyleWizardTest : public StyleMovieTest {
     JxPumpMessages();
   }
   StyleSeedSource seedBefore_ = nullptr;
+  WizardMediaPoolChooser poolBefore_ = nullptr;
 };
 
 TEST_F(VideoStyleWizardTest, TheListIsSortedAndTheChosenStylePlaysItsPreviewWithTheKeyShowingTheDialog) {
   ProjektInfo* movie = IntroMovie();
   SelectVideoStyleByName("Autumn");
   JxUseManualClock(true);
+  const BOOL animations = EnableUniButtonAnimations(FALSE);
   ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND) {
+    EXPECT_TRUE(AreUniButtonAnimationsEnabled()) << "the wizard's buttons move under the pointer";
     EXPECT_EQ((std::vector<std::string>{"Autumn", "Holiday", "More styles..."}), ComboItems(w));
     EXPECT_EQ(2, w.MoreStylesIndex());
     EXPECT_EQ(0, w.StyleCombo().GetCurSel());
@@ -168,12 +188,52 @@ TEST_F(VideoStyleWizardTest, TheListIsSortedAndTheChosenStylePlaysItsPreviewWith
     const QRgb keyed = shown.pixel(4, shown.height() / 2) & 0xFFFFFF;
     EXPECT_NE(0x00FF00u, keyed);
     EXPECT_EQ(dialog.pixel(r.left + 4, r.top + shown.height() / 2) & 0xFFFFFF, keyed);
-    // "More styles..." without a style catalogue falls back to the first.
+    // "More styles..." asks the media pool for styles; when nothing comes
+    // the list stays and the first style is chosen.
     w.StyleCombo().SelectNext(1);
     JxPumpMessages();
+    EXPECT_EQ((std::vector<int>{kMediaPoolVideoStyles}), g_poolKinds);
     EXPECT_EQ(0, w.StyleCombo().GetCurSel());
     EXPECT_STREQ("Autumn", GetSelectedVideoStyle()->vs_Name);
+    EXPECT_EQ(3, w.StyleCombo().GetCount());
+    // A style obtained from it joins the list, which starts again at the top.
+    g_poolAnswer = [this] {
+      StylePicture("winter", "a.bmp");
+      jxtest::WriteFileText(std::string(ProgramSettings.StyleDirectory) + "winter/style.ini",
+                            "[Style]\nname=Winter\n[1]\nname=Plain\ntype=7\nfile1=a.bmp\n");
+      return 1;
+    };
+    w.StyleCombo().SetCurSel(w.MoreStylesIndex());
+    SendMessage(w.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CVideoStyleWizard::kStyleCombo, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(w.StyleCombo().GetSafeHwnd()));
+    JxPumpMessages();
+    EXPECT_EQ((std::vector<std::string>{"Autumn", "Holiday", "Winter", "More styles..."}), ComboItems(w));
+    EXPECT_EQ(3, w.MoreStylesIndex());
+    EXPECT_EQ(0, w.StyleCombo().GetCurSel());
   }));
+  EXPECT_FALSE(AreUniButtonAnimationsEnabled()) << "given back as they were";
+  EnableUniButtonAnimations(animations);
+}
+
+// A cancelled music choice suggests the online content library; "Search
+// online..." asks the media pool for music, and a remembered Cancel asks
+// nothing.
+TEST_F(VideoStyleWizardTest, ACancelledMusicChoiceSuggestsTheOnlineLibrary) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  CProgramProfile profile;
+  CProgramProfile* kept = SetProgramProfile(&profile);
+  for (int remembered : {1, 2}) {
+    profile.WriteIniInt("Hidden Dialogs", "ShowSuggestionOpenQDL", remembered, nullptr);
+    g_poolKinds.clear();
+    ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard&, HWND dialog) {
+      JxScriptFileDialogAnswers({JxFileDialogAnswer{.ok = false}});
+      Press(dialog, CVideoStyleWizard::kChooseMusic);
+    }));
+    EXPECT_EQ(remembered == 1 ? std::vector<int>{kMediaPoolMusic} : std::vector<int>{}, g_poolKinds)
+        << remembered;
+  }
+  SetProgramProfile(kept);
 }
 
 TEST_F(VideoStyleWizardTest, TheIntensitySliderAndTheFineSettingsChooseTheEntriesOfTheNextRun) {
