@@ -3,6 +3,7 @@
 // going into the movie by an insert command, and what the lower libraries
 // (preview, capture, export, the soundpool loops) ask of the explorer.
 #include "arranger/input/GestureServices.h"
+#include "audio/midi/FileProperties.h"
 #include "audio/preview/PreviewServices.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "core/settings/ProgramSettings.h"
@@ -384,6 +385,28 @@ TEST_F(ExplorerServicesTest, ThePointerIsOverTheListWhereItsWindowIsAndTheTipsGo
   EXPECT_EQ(ExplorerEnableToolTips(false), 1);
   EXPECT_FALSE(JxChildTipsEnabled(parent_));
   EXPECT_FALSE(JxChildTipsEnabled(panel));
+}
+
+// The properties of a sound file are the program's own "File Properties"
+// dialog, not the desktop's sheet.
+TEST_F(ExplorerServicesTest, ThePropertiesOfASoundFileOpenTheFilePropertiesDialog) {
+  CJX_JXTLCViewItem* two = Row("clips/two.wav");
+  ASSERT_NE(two, nullptr);
+  list_->SelectItem(two, true, false);
+  static std::string s_shownPath, s_shownFormat;
+  s_shownPath.clear();
+  s_shownFormat.clear();
+  FilePropertiesOpenedHook saved = SetFilePropertiesOpenedHook([](CWaveInfo& dialog) {
+    s_shownPath = dialog.m_Path;
+    s_shownFormat = dialog.m_Format;
+    dialog.EndDialog(IDOK);
+  });
+  const size_t boxes = JxMessageBoxLog().size();
+  ShowExplorerFolder(12);
+  SetFilePropertiesOpenedHook(saved);
+  EXPECT_EQ(s_shownPath, Path("clips/two.wav"));
+  EXPECT_FALSE(s_shownFormat.empty());
+  EXPECT_EQ(JxMessageBoxLog().size(), boxes) << "the desktop was not asked";
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "explorer/list/FileList.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/list/TreeListFileEntry.h"
-#include "explorer/shortcut/Shortcut.h"
 #include "explorer/thumbs/IconStrip.h"
 #include "explorer/view/ImageListManager.h"
 #include "explorer/view/ViewHandler.h"
@@ -386,9 +385,8 @@ void CExplorerConfigEasy::CreateNewFolder() {
 void CExplorerConfigEasy::ShowSelectionProperties(CJXExplorerJxtlcFileList* list) {
   CJXExplorerFileEntry* entry = GetSelectedEntry(list ? list : GetCurrentFileList());
   if (!entry || GetLocationKind() != kLocationKindFileSystem) return;
-  CShellPropertiesHelper properties;
   CJXExplorerMainWindow* main = GetMainWindow();
-  properties.ShowProperties(entry->GetFullPath(), main ? main->GetSafeHwnd() : nullptr);
+  ExplorerShowFileProperties(entry->GetFullPath(), main ? main->GetSafeHwnd() : nullptr);
 }
 
 void CExplorerConfigEasy::BrowseToParentOfSelection(CJXExplorerJxtlcFileList* list) {

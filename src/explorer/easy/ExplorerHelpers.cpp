@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "audio/midi/FileProperties.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/media/ProjectFileServices.h"
 #include "project/names/SideFileNames.h"
@@ -18,6 +19,8 @@
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/shortcut/Shortcut.h"
+#include "model/media/ImportFileInfo.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
@@ -203,6 +206,16 @@ bool MoveToTrash(const fs::path& path) {
 bool PutFilesOnClipboard(const std::string& path) {
   if (path.empty()) return false;
   return JxSetClipboardFiles({path}, false);
+}
+
+void ExplorerShowFileProperties(const std::string& path, HWND owner) {
+  if (path.empty()) return;
+  if (GetFileType(path.c_str()) == FT_WAVE) {
+    ShowFileProperties(nullptr, path.c_str(), 100, 100);
+    return;
+  }
+  CShellPropertiesHelper properties;
+  properties.ShowProperties(path, owner);
 }
 
 std::string MakeZeroSeparatedList(const std::vector<std::string>& files) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/User.h"
+
 // Operations of a file operation record.
 inline constexpr int32_t kFileOpCopy = 1;
 inline constexpr int32_t kFileOpMove = 2;
@@ -74,6 +76,10 @@ void ShowFolderHelp(const std::string& folder, const std::string& location);
 // The one file on the desktop clipboard as copied (as a file manager's copy
 // offers it); false when the clipboard could not take it.
 bool PutFilesOnClipboard(const std::string& path);
+// The properties of a file: a wave file's in the program's "File Properties"
+// dialog, any other file's in the desktop file manager's sheet (a message
+// says so when none answers).
+void ExplorerShowFileProperties(const std::string& path, HWND owner);
 // A zero after each path and one more.
 std::string MakeZeroSeparatedList(const std::vector<std::string>& files);
 
