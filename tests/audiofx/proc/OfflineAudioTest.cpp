@@ -1,5 +1,9 @@
 #include "audiofx/proc/OfflineAudio.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +20,8 @@
 #include "core/samples/SamplePages.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/media/WaveformOverview.h"
+
+extern char** environ;
 
 namespace audiotest {
 namespace {
@@ -327,6 +333,64 @@ TEST_F(OfflineAudioTest, TheMiddleOfALongRangeIsMeasuredOnTheOverview) {
   FreeVPointer(p, __FILE__, __LINE__);
   EXPECT_DOUBLE_EQ(GetTrackPeakLevel(track, 10, 99990, 0, false), 7000);
   EXPECT_DOUBLE_EQ(GetTrackPeakLevel(track, 40000, 60000, 0, false), 5000);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+bool RunSox(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// The same file normalised here and by sox (to -0.05 dB, undithered): the
+// same waveform, each sample scaled alike; here the peak lands on 32512.
+TEST_F(OfflineAudioTest, NormalisingAFileScalesItAsSoxDoesToItsOwnPeak) {
+  constexpr int32_t kLength = 8000;
+  std::vector<int16_t> samples(kLength);
+  uint32_t seed = 7;
+  for (int32_t i = 0; i < kLength; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double noise = static_cast<int32_t>(seed >> 16) % 2001 - 1000;
+    samples[i] = static_cast<int16_t>(std::lround(12000.0 * std::sin(i * 0.031) + noise));
+  }
+  samples[4321] = -16256;  // the peak
+  const auto input = folder_ / "loud.wav";
+  const auto soxOut = folder_ / "loud-sox.wav";
+  WriteWave(input, samples, 1);
+  ASSERT_TRUE(RunSox({"sox", "-D", input.string(), soxOut.string(), "--norm=-0.05"}));
+  const std::vector<int16_t> theirs = ReadWaveSamples(soxOut);
+  ASSERT_EQ(theirs.size(), samples.size());
+
+  ProjektInfo* media = NewMemoryMedia(kLength, 16, 1);
+  ASSERT_NE(media, nullptr);
+  Put<int16_t>(First(media), samples);
+  ASSERT_TRUE(FindMaxLevelOfAllTracks(media));
+  const std::vector<int16_t> ours = Get<int16_t>(First(media), kLength);
+  EXPECT_EQ(ours[4321], -32512);
+  const double soxPeak = 32768.0 * std::pow(10.0, -0.05 / 20.0);
+  EXPECT_NEAR(-theirs[4321], soxPeak, 1.0);
+  double worst = 0;
+  for (int32_t i = 0; i < kLength; ++i) {
+    worst = std::max(worst, std::fabs(ours[i] - theirs[i] * 32512.0 / soxPeak));
+  }
+  EXPECT_LE(worst, 1.5);
 }
 
 }  // namespace audiotest
