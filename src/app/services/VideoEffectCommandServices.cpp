@@ -106,7 +106,7 @@ bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
       Req::ShowMessageFormatted(kWordVideo);
       return true;
     }
-    ShowSizePositionDialog(movie, current);
+    ShowSizePositionDialog(movie, current, CDlgVideoSizePosition::kWithSelection | CDlgVideoSizePosition::kWithUndo);
     return true;
   }
   if (id == kCmdMovieEffects || id == kCmdMovieTvScreenSize) {

@@ -12,6 +12,7 @@
 #include "core/files/CopyNames.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "core/text/TimeFormat.h"
 #include "model/dialogs/ArrangementProperties.h"
 #include "model/insert/InsertServices.h"
@@ -19,6 +20,7 @@
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
@@ -42,6 +44,8 @@ constexpr UINT kApplyDelayMs = 500;
 constexpr int kKnobMiddle = 180;
 // The texts of the source's size and of the movie's format.
 constexpr int kSourceTextString = 3950, kFormatTextString = 3530;
+// The question OK asks when other pictures are selected, and its two answers.
+constexpr UINT kChangeAllSelected = 4266, kChangeCurrentOnly = 4267, kAskApplyToSelection = 4268;
 
 // An aspect ratio as the format texts show it: the usual ones as "4:3" or
 // "16:9", others with two decimals.
@@ -200,8 +204,25 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   m_SizePos.m_pObject = m_pObject;
   m_SizePos.m_pMovie = m_pMovie;
   m_SizePos.m_pTrack = GetTrackOfObject(m_pMovie, m_pObject);
-  m_SizePos.m_Time = m_pObject->ple_StartZeit;
+  m_SizePos.m_Time = m_nStartTime >= m_pObject->ple_StartZeit && m_nStartTime < m_pObject->ple_EndZeit
+                         ? m_nStartTime
+                         : m_pObject->ple_StartZeit;
   m_SizePos.m_DisplayRect = {0, 0, client.Width(), client.Height()};
+  if (m_nOpenFlags & kWithUndo) {
+    // A movie without an undo step gets one, so that Cancel has a state to go back to.
+    if (!GetCurrentUndoProjekt(m_pMovie)) CreateUndoProjekt(m_pMovie);
+    m_pCheckpoint = OpenUndoCheckpoint(m_pMovie);
+  }
+  m_Selection.clear();
+  if (m_nOpenFlags & kWithSelection)
+    for (MinNode* t = m_pMovie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ)
+      for (MinNode* n = reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList.mlh_Head; n && n->mln_Succ;
+           n = n->mln_Succ) {
+        auto* o = reinterpret_cast<PlayListEntry*>(n);
+        if (o != m_pObject && (o->ple_Flags & PLE_SELECTED) && o->ple_SourceSample &&
+            (o->ple_SourceSample->si_Kind & KIND_VISUAL))
+          m_Selection.push_back(o);
+      }
   m_SizePos.ReadFromObject();
 
   CheckRadioButton(kPositionPixels, kPositionPercent, kPositionPixels);
@@ -897,13 +918,52 @@ bool CDlgVideoSizePosition::IsModified() const {
   return false;
 }
 
+void CDlgVideoSizePosition::TransferChanges(PlayListEntry* other) const {
+  const auto found = m_Snapshots.find(m_pObject);
+  if (!other || !m_pObject || found == m_Snapshots.end()) return;
+  const Snapshot& was = found->second;
+  for (int32_t id = 0; id < kEffectSlotCount; ++id) {
+    const bool on = SFXIsActive(m_pObject, id);
+    const int word = id / 32;
+    const bool wasOn = word < 4 && (was.active.gfs_Words[word] & (1u << (id % 32))) != 0;
+    if (on != wasOn) {
+      if (on)
+        SFXSetActive(other, id);
+      else
+        SFXSetPassive(other, id);
+    }
+    if (m_pObject->ple_EffectValues[id] != was.values[static_cast<size_t>(id)])
+      other->ple_EffectValues[id] = m_pObject->ple_EffectValues[id];
+  }
+  other->ple_Flags |= PLE_CHANGED;
+}
+
 void CDlgVideoSizePosition::OnOK() {
   KillTimer(kApplyTimer);
   m_Monitor.StopPlaying();
   if (m_pObject && IsModified()) {
+    if (!m_Selection.empty()) {
+      // Several pictures were selected: the changes for all of them, or for
+      // this one alone.
+      const std::string all = GetResStringOrDefault(kChangeAllSelected, "Change all selected");
+      const std::string current = GetResStringOrDefault(kChangeCurrentOnly, "Change currently selected object");
+      std::string question = GetResStringOrDefault(kAskApplyToSelection, "");
+      for (const std::string* choice : {&all, &current}) {
+        const size_t at = question.find("%s");
+        if (at != std::string::npos) question.replace(at, 2, *choice);
+      }
+      if (Req::AskTwoChoicesOnce(question.c_str(), kChangeAllSelected, kChangeCurrentOnly,
+                                 "HandleMultiselectionDialog", this) == 1)
+        for (PlayListEntry* other : m_Selection) TransferChanges(other);
+    }
     for (auto& entry : m_Snapshots) entry.first->ple_Flags |= PLE_CHANGED;
+    if (m_pCheckpoint) CommitUndoCheckpoint(m_pMovie, m_pCheckpoint);
+    m_pCheckpoint = nullptr;
     CreateUndoProjekt(m_pMovie);
     IncProjektChangeCount(m_pMovie);
+  } else if (m_pCheckpoint) {
+    CommitUndoCheckpoint(m_pMovie, m_pCheckpoint);
+    m_pCheckpoint = nullptr;
   }
   CJXPirv_BeautyDialog::OnOK();
 }
@@ -911,6 +971,14 @@ void CDlgVideoSizePosition::OnOK() {
 void CDlgVideoSizePosition::OnCancel() {
   KillTimer(kApplyTimer);
   m_Monitor.StopPlaying();
+  if (m_pCheckpoint) {
+    // The movie as it was when the dialog came, every object shown included.
+    RevertToUndoCheckpoint(m_pMovie, m_pCheckpoint);
+    m_pCheckpoint = nullptr;
+    m_Snapshots.clear();
+    m_pObject = nullptr;
+    m_SizePos.m_pObject = nullptr;
+  }
   for (auto& [object, snapshot] : m_Snapshots) {
     for (int32_t id = 0; id < kEffectSlotCount; ++id) object->ple_EffectValues[id] = snapshot.values[static_cast<size_t>(id)];
     object->ple_GraphicFlags3 = snapshot.active;
@@ -921,10 +989,13 @@ void CDlgVideoSizePosition::OnCancel() {
   CJXPirv_BeautyDialog::OnCancel();
 }
 
-void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object) {
+void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object, uint32_t flags) {
   if (!movie || !object) return;
+  StopPlayback(1);
   {
     CDlgVideoSizePosition dialog(movie, object, nullptr);
+    dialog.SetOpenFlags(flags);
+    dialog.SetStartTime(GetStartMarkerPos(movie));
     if (dialog.DoModal() == IDOK) {
       CountModuleUse("SizePosition");
       if (dialog.QuadModeUsed()) CountModuleUse("SizePositionWidth3D");

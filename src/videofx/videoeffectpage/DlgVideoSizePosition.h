@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
@@ -73,6 +74,18 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   static constexpr UINT kApplyTimer = 1023;
 
   CDlgVideoSizePosition(ProjektInfo* movie, PlayListEntry* object, CWnd* parent = nullptr);
+  // How the dialog is opened (ShowSizePositionDialog's flags): bit 1 takes
+  // the movie's other selected pictures, which OK may give the same changes;
+  // bit 2 opens an undo checkpoint of the movie, through which Cancel goes
+  // back. The document's command opens it with both.
+  static constexpr uint32_t kWithSelection = 0x2, kWithUndo = 0x4;
+  void SetOpenFlags(uint32_t flags) { m_nOpenFlags = flags; }
+  // The time shown first (clamped into the object; outside it the object's start).
+  void SetStartTime(int32_t time) { m_nStartTime = time; }
+  size_t OtherSelectedCount() const { return m_Selection.size(); }
+  // The changes made to the current object (against its state when it came)
+  // made to another object as well.
+  void TransferChanges(PlayListEntry* other) const;
   ~CDlgVideoSizePosition() override;
 
   BOOL OnInitDialog() override;
@@ -183,13 +196,18 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   bool m_bQuadModeUsed = false;
   int m_nPendingEdit = 0;
   int m_nUpdating = 0;
+  uint32_t m_nOpenFlags = 0;
+  int32_t m_nStartTime = -1;
+  ProjektInfo* m_pCheckpoint = nullptr;
+  std::vector<PlayListEntry*> m_Selection;
 };
 
 // Opens the dialog modally for the object of the movie (nothing when either
-// is missing); after OK its use is counted ("SizePosition", and
-// "SizePositionWidth3D" when the 3D morph mode was the last one chosen), and
-// the movie's tracks and monitor are drawn again.
-void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object);
+// is missing), at the movie's start marker, with the dialog's open flags;
+// after OK its use is counted ("SizePosition", and "SizePositionWidth3D"
+// when the 3D morph mode was the last one chosen), and the movie's tracks and
+// monitor are drawn again.
+void ShowSizePositionDialog(ProjektInfo* movie, PlayListEntry* object, uint32_t flags = 0);
 
 // The static value of the rotation effect for a typed angle in degrees: the
 // angle taken into one turn first, so that any number of turns gives a value

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/legacy/requester/CFlexReq.h"
+#include "gui/legacy/requester/CReq.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
+#include "model/records/Undo.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -16,6 +20,7 @@
 #include "records/PlayListEntry.h"
 #include "video/RectPrinting.h"
 #include "video/engine/EngineFixture.h"
+#include "video/geometry/Placement.h"
 #include "model/records/Lookups.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "videofx/videoeffectpage/SizePos.h"
@@ -222,6 +227,83 @@ TEST_F(SizePositionDialog, MirrorsAndCancelGiveTheObjectBack) {
     EXPECT_EQ(SFXIsActive(object_, RFX_WIDTH), answer == IDOK);
     dialog.DestroyWindow();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SizePositionDialog, WithTheSelectionOkAsksWhetherTheOthersTakeTheChangesAndCancelGoesBackThroughTheCheckpoint) {
+  // The main window runs the requesters that may be answered once and for all.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == kFlexReqMessage) return RunFlexReqMessage(wParam, lParam);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  };
+  wc.lpszClassName = "SizePositionMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "SizePositionMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+  CWinApp app("SizePositionTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  PlayListEntry* second = AddVideo(Track(movie_, 0), 441000, 441000, media_);
+  static bool answerAll;
+  static int asked;
+  SetCReqOpenedHook([](CReq&) {
+    ++asked;
+    JxInputKey(answerAll ? VK_RETURN : VK_ESCAPE, true);
+    JxInputKey(answerAll ? VK_RETURN : VK_ESCAPE, false);
+  });
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all);
+    answerAll = all;
+    asked = 0;
+    for (PlayListEntry* o : {object_, second}) {
+      ResetPLESizePosition(o);
+      SFXSetPassive(o, FX_MIRROR_VERT);
+      o->ple_Flags |= PLE_SELECTED;
+    }
+    // The other selected picture keeps a placement of its own.
+    SetPLEPlacement(second, movie_, 441000, {640, 480}, 4.0 / 3.0, 40, 30, 320, 240);
+    const int32_t secondX = second->ple_EffectValues[RFX_X_POSITION];
+    SizePositionProbe dialog(movie_, object_);
+    dialog.SetOpenFlags(CDlgVideoSizePosition::kWithSelection | CDlgVideoSizePosition::kWithUndo);
+    ASSERT_TRUE(dialog.Open());
+    EXPECT_EQ(dialog.OtherSelectedCount(), 1u);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgVideoSizePosition::kMirrorVertical, BN_CLICKED), 0);
+    JxPumpMessages();
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    JxPumpMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(SFXIsActive(object_, FX_MIRROR_VERT));
+    // Only what changed goes over: the mirror, not the place.
+    EXPECT_EQ(SFXIsActive(second, FX_MIRROR_VERT), all);
+    EXPECT_EQ(second->ple_EffectValues[RFX_X_POSITION], secondX);
+    dialog.DestroyWindow();
+  }
+  SetCReqOpenedHook(nullptr);
+
+  // Cancel: the movie as it was, through its undo checkpoint.
+  SFXSetPassive(object_, FX_MIRROR_VERT);
+  CreateUndoProjekt(movie_);
+  {
+    SizePositionProbe dialog(movie_, object_);
+    dialog.SetOpenFlags(CDlgVideoSizePosition::kWithUndo);
+    ASSERT_TRUE(dialog.Open());
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgVideoSizePosition::kMirrorVertical, BN_CLICKED), 0);
+    JxPumpMessages();
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    JxPumpMessages();
+    dialog.DestroyWindow();
+  }
+  PlayListEntry* first = GetFirstObject(movie_, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(SFXIsActive(first, FX_MIRROR_VERT));
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
 }
 
 }  // namespace
