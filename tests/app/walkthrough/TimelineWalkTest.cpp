@@ -584,4 +584,90 @@ TEST_F(TimelineWalk, AJxvWipeBetweenTwoClipsBecomesTheirAlphaTransitionObject) {
   EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
 }
 
+// In the edit screen two clips end to end get the program's 3D tile flip from
+// the second clip's object menu (Transition > 3D transitions > Flipping
+// tiles): a transition object of that file comes in over their overlap and,
+// made a second long, half way through it the monitor shows the second clip on the tiles at the
+// top left, already turned, and the first clip on those at the bottom right.
+TEST_F(TimelineWalk, AThreeDTransitionFromTheObjectMenuFlipsItsTilesOnTheMonitor) {
+  const std::string tiles = TransitionsFolder() + "3D/tiles.t3d";
+  if (!std::filesystem::exists(tiles)) GTEST_SKIP() << "the program folder has no transitions (made with ffmpeg)";
+  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
+  WriteProgramIniInt("Video Settings", "PreviewTransitions", 0);
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 2 * kRate) + 4, RowY(0)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size());
+  PlayListEntry* first = Objects(0)[0];
+  PlayListEntry* second = Objects(0)[1];
+  const POINT at = Screen(X(0, second->ple_StartZeit + kRate / 2), RowY(0));
+  ClickScreen(at);
+  ASSERT_TRUE(second->ple_Flags & PLE_SELECTED);
+  // The place of the tile flip among the 3D folder's files, as the menu lists them.
+  ThreeDFilesList().Rebuild();
+  int tilesAt = -1, n = 0;
+  for (const TransitionFileEntry& e : ThreeDFilesList().Entries()) {
+    if (e.groupName != "3D") continue;
+    if (e.fileName == "tiles.t3d") tilesAt = n;
+    ++n;
+  }
+  ASSERT_GE(tilesAt, 0);
+  // Transition, then in its sub-menu past the fades, the presets and the
+  // alpha wipes' folder (separators take a step) to the 3D folder.
+  std::vector<int> keys(7, VK_DOWN);
+  keys.push_back(VK_RIGHT);
+  keys.insert(keys.end(), 9, VK_DOWN);
+  keys.push_back(VK_RIGHT);
+  keys.insert(keys.end(), static_cast<size_t>(tilesAt), VK_DOWN);
+  keys.push_back(VK_RETURN);
+  size_t pressed = 0;
+  JxOnMenuIdle([&](HWND) {
+    if (pressed >= keys.size()) return;
+    JxInputKey(keys[pressed], true);
+    JxInputKey(keys[pressed], false);
+    ++pressed;
+  });
+  JxAdvanceClock(1000);
+  JxClickAt(at, VK_RBUTTON);
+  JxOnMenuIdle(nullptr);
+  Pump();
+  ASSERT_EQ(3u, Objects(0).size()) << "a transition object between the clips";
+  PlayListEntry* between = Objects(0)[1];
+  EXPECT_TRUE(between->ple_Flags2 & PLE2_TRANSITION);
+  int32_t index = -1;
+  EXPECT_EQ(TRANS_3D, GetObjectTransitionKind(first, &index));
+  EXPECT_EQ(second->ple_StartZeit, between->ple_StartZeit);
+  EXPECT_EQ(first->ple_EndZeit, between->ple_EndZeit);
+  // A second long, so that the clips' frames at one place differ by 25 (three greys).
+  ASSERT_TRUE(SetObjectTransitionLength(Movie(), first, kRate, true));
+  Pump();
+  ASSERT_EQ(3u, Objects(0).size());
+  between = Objects(0)[1];
+  EXPECT_EQ(TRANS_3D, GetObjectTransitionKind(first, nullptr));
+  ASSERT_EQ(kRate, between->ple_EndZeit - between->ple_StartZeit);
+  EXPECT_EQ(second->ple_StartZeit, between->ple_StartZeit);
+
+  const int32_t middle = between->ple_StartZeit + (between->ple_EndZeit - between->ple_StartZeit) / 2;
+  for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < middle; ++i) Key(VK_RIGHT);
+  const int32_t marker = Movie()->pi_RangeInfo.ri_Left;
+  ASSERT_GE(marker, middle);
+  ASSERT_LT(marker, middle + 2 * kFrame);
+  Pump();
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  const QImage picture = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+  ASSERT_FALSE(picture.isNull());
+  auto grey = [](int32_t frame) { return (8.0 * (frame % 28)) * 255.0 / 219.0; };
+  const double outgoing = grey(marker / kFrame);
+  const double incoming = grey((marker - second->ple_StartZeit) / kFrame);
+  ASSERT_GT(std::abs(outgoing - incoming), 16.0);
+  // The centres of the top left and the bottom right tile of 8 x 6.
+  const int w = picture.width(), h = picture.height();
+  EXPECT_NEAR(incoming, qGreen(picture.pixel(w / 16, h / 12)), 6.0) << "a turned tile shows the second clip";
+  EXPECT_NEAR(outgoing, qGreen(picture.pixel(w - w / 16, h - h / 12)), 6.0) << "a tile yet to turn, the first";
+}
+
 }  // namespace
