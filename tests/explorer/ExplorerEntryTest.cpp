@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,7 +61,7 @@ TEST(ExplorerEntry, WithoutAnExplorerEveryFunctionAnswersItsNeutralValue) {
   EXPECT_EQ(ExplorerFindWindowFor(4), nullptr);
   EXPECT_FALSE(ExplorerSetPaused(true));
   EXPECT_EQ(ShowExplorerFolder(1), 0);
-  for (UINT id : {33286u, 33621u, 32790u, 35192u}) {
+  for (UINT id : {33286u, 33621u, 32790u, 35192u, 32828u, 33388u}) {
     EXPECT_FALSE(CanRunExplorerCommand(id, nullptr)) << id;
     EXPECT_FALSE(RunExplorerCommand(id, nullptr, 0)) << id;
   }
@@ -407,6 +408,37 @@ TEST_F(ExplorerServicesTest, ThePropertiesOfASoundFileOpenTheFilePropertiesDialo
   EXPECT_EQ(s_shownPath, Path("clips/two.wav"));
   EXPECT_FALSE(s_shownFormat.empty());
   EXPECT_EQ(JxMessageBoxLog().size(), boxes) << "the desktop was not asked";
+}
+
+// The main frame's folder commands show the program's content folders.
+TEST_F(ExplorerServicesTest, TheFolderCommandsShowTheContentFolders) {
+  const ProgramSettingsRecord saved = ProgramSettings;
+  struct Case {
+    UINT command;
+    char* setting;
+    std::string folder;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {33388, ProgramSettings.IFXDirectory, Path("fx"), Path("fx") + "/"},
+      {33434, ProgramSettings.IFXDirectory, Path("fx") + "/", Path("fx/VideoMixFX") + "/"},
+      {33389, ProgramSettings.AFXDirectory, Path("afx"), Path("afx") + "/"},
+      {33435, ProgramSettings.VisualsDirectory, Path("visuals"), Path("visuals") + "/"},
+      {32828, ProgramSettings.SlideDirectory, Path("slides"), Path("slides") + "/"},
+      {32829, ProgramSettings.TitleDirectory, Path("titles"), Path("titles") + "/"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories(c.shown);
+    std::snprintf(c.setting, MAX_PATH, "%s", c.folder.c_str());
+    ExplorerBrowseTo(0, Path("clips"));
+    EXPECT_TRUE(CanRunExplorerCommand(c.command, nullptr)) << c.command;
+    EXPECT_TRUE(RunExplorerCommand(c.command, nullptr, 0)) << c.command;
+    EXPECT_EQ(ExplorerGetCurrentFolderPath(), c.shown) << c.command;
+  }
+  // A folder that is not set offers nothing.
+  ProgramSettings.SlideDirectory[0] = 0;
+  EXPECT_FALSE(CanRunExplorerCommand(32828, nullptr));
+  ProgramSettings = saved;
 }
 
 }  // namespace

@@ -355,7 +355,42 @@ void InsertSelectedExplorerFiles() {
   if (IAddFileToArrangement* strategy = GetCurrentAddFileStrategy()) strategy->AddFiles(files, modifiers);
 }
 
+namespace {
+
+// The main frame's commands that show a content folder in the explorer.
+struct FolderCommand {
+  UINT command;
+  const char* folder;
+  const char* below;  // a folder inside it, or null
+};
+const FolderCommand kFolderCommands[] = {
+    {33388, ProgramSettings.IFXDirectory, nullptr},     {33389, ProgramSettings.AFXDirectory, nullptr},
+    {33435, ProgramSettings.VisualsDirectory, nullptr}, {33434, ProgramSettings.IFXDirectory, "VideoMixFX"},
+    {32828, ProgramSettings.SlideDirectory, nullptr},   {32829, ProgramSettings.TitleDirectory, nullptr},
+};
+
+const FolderCommand* FindFolderCommand(UINT id) {
+  for (const FolderCommand& c : kFolderCommands)
+    if (c.command == id) return &c;
+  return nullptr;
+}
+
+std::string FolderOfCommand(const FolderCommand& c) {
+  std::string folder = c.folder;
+  if (folder.empty()) return folder;
+  if (c.below) {
+    if (folder.back() != '/') folder.push_back('/');
+    folder += c.below;
+  }
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+}  // namespace
+
 bool CanRunExplorerCommand(UINT id, ProjektInfo*) {
+  if (const FolderCommand* folder = FindFolderCommand(id))
+    return GetExplorerCurrentList() && !FolderOfCommand(*folder).empty();
   if (IsListCommand(id)) {
     // The list commands as the explorer's menus show them; one whose state
     // is not decided stays offered.
@@ -370,6 +405,10 @@ bool CanRunExplorerCommand(UINT id, ProjektInfo*) {
 
 bool RunExplorerCommand(UINT id, ProjektInfo* projekt, intptr_t) {
   if (!CanRunExplorerCommand(id, projekt)) return false;
+  if (const FolderCommand* folder = FindFolderCommand(id)) {
+    ExplorerBrowseTo(0, FolderOfCommand(*folder));
+    return true;
+  }
   if (IsListCommand(id)) {
     if (id == kCmdProperties) GetExplorerConfig()->RunListCommand(id);
     else GetExplorerConfig()->ExecuteExplorerCommand(id, nullptr);

@@ -106,7 +106,10 @@ void OnInsertFilesCommand(UINT command);
 void InsertSelectedExplorerFiles();
 
 // The document's commands of the explorer that are built: the insert
-// commands and the mode choices (checked: the current mode's).
+// commands and the mode choices (checked: the current mode's), the list
+// commands of the main frame, and the commands that show the video effects
+// (33388), audio effects (33389), visuals (33435), the video effects'
+// "VideoMixFX" (33434), transitions (32828) and titles (32829) folders.
 bool CanRunExplorerCommand(UINT id, ProjektInfo* projekt);
 bool RunExplorerCommand(UINT id, ProjektInfo* projekt, intptr_t argument);
 bool IsExplorerCommandChecked(UINT id, ProjektInfo* projekt);
