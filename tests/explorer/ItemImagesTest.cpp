@@ -1,6 +1,7 @@
 // What the rows of the explorer's file list show: in the thumbnail view a
 // picture's row draws its thumbnail, centred in its tile, made once per path
-// and kept until the row goes; the small views draw no thumbnail.
+// and kept until the row goes; the small views draw no thumbnail. A photo
+// folder's thumbnails come back from the cache in the next run.
 #include "EasyExplorerFixture.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/settings/ExplorerSettings.h"
@@ -16,9 +17,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -161,6 +172,82 @@ TEST(ExplorerIconStrip, EveryIconHasItsCellAtTheListsSize) {
     DeleteDC(dc);
     DeleteObject(strip);
   }
+}
+
+// A later run of the program, in a process of its own: it shows the folder
+// named by JX_PHOTO_FOLDER in the thumbnail view and writes how many pixels
+// of the photo's tile show the photo into JX_PHOTO_RESULT. Skipped in a
+// plain run.
+TEST_F(ItemImagesTest, LaterRunShowsThePhotoFolder) {
+  const char* folder = std::getenv("JX_PHOTO_FOLDER");
+  const char* result = std::getenv("JX_PHOTO_RESULT");
+  if (!folder || !result) GTEST_SKIP() << "started only by ItemImagesTest.APhotoFoldersThumbnailsComeBackFromTheCacheInTheNextRun";
+  list_->BrowseTo(std::string("fs::") + folder + "/");
+  JxPumpMessages();
+  ASSERT_TRUE(config_->ExecuteExplorerCommand(kCmdLargeSymbols, nullptr));
+  JxPumpMessages();
+  CJX_JXTLCViewItem* row = list_->FindItemByPath(std::string(folder) + "/trip.png");
+  ASSERT_NE(row, nullptr);
+  RECT cell{};
+  ASSERT_TRUE(list_->GetView()->GetItemRect(row, &cell));
+  const QImage shown = JxReadWindowPixels(list_->GetView()->GetControlWindow(), true);
+  int count = 0;
+  for (int y = std::max<LONG>(0, cell.top); y < std::min<LONG>(shown.height(), cell.bottom); ++y)
+    for (int x = std::max<LONG>(0, cell.left); x < std::min<LONG>(shown.width(), cell.right); ++x)
+      count += NearPicture(shown.pixel(x, y)) ? 1 : 0;
+  std::ofstream(result) << count;
+}
+
+// The pixels of the photo that a later run of the program shows.
+int PhotoPixelsOfALaterRun(const std::filesystem::path& folder) {
+  const std::filesystem::path result = folder.parent_path() / "shown.txt";
+  std::filesystem::remove(result);
+  setenv("JX_PHOTO_FOLDER", folder.c_str(), 1);
+  setenv("JX_PHOTO_RESULT", result.c_str(), 1);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=ItemImagesTest.LaterRunShowsThePhotoFolder";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  // The later run runs its one test whichever shard of this binary runs here.
+  std::vector<std::pair<std::string, std::string>> shards;
+  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"})
+    if (const char* value = std::getenv(name)) {
+      shards.emplace_back(name, value);
+      unsetenv(name);
+    }
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+  for (const auto& [name, value] : shards) setenv(name.c_str(), value.c_str(), 1);
+  unsetenv("JX_PHOTO_FOLDER");
+  unsetenv("JX_PHOTO_RESULT");
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -2;
+  int count = -3;
+  std::ifstream(result) >> count;
+  return count;
+}
+
+TEST_F(ItemImagesTest, APhotoFoldersThumbnailsComeBackFromTheCacheInTheNextRun) {
+  const std::filesystem::path folder = dir_ / "Trip";
+  std::filesystem::create_directories(folder);
+  QImage picture(96, 72, QImage::Format_RGB32);
+  picture.fill(kPictureColour);
+  const std::filesystem::path photo = folder / "trip.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(photo.string()), "PNG"));
+  constexpr int kWhole = 48 * 36 * 9 / 10;
+  // The first run makes the thumbnail and keeps it in the folder's cache.
+  EXPECT_GE(PhotoPixelsOfALaterRun(folder), kWhole);
+  EXPECT_TRUE(std::filesystem::exists(folder / "JXFileRelatedCache.JXC2"));
+  // The photo's bytes become unreadable, its size and time stay: the next
+  // run can only have its thumbnail from the cache.
+  const auto written = std::filesystem::last_write_time(photo);
+  const std::vector<uint8_t> garbage(std::filesystem::file_size(photo), 0x5A);
+  jxtest::WriteFileBytes(photo, garbage);
+  std::filesystem::last_write_time(photo, written);
+  EXPECT_GE(PhotoPixelsOfALaterRun(folder), kWhole);
+  // A photo changed since (a later time) is read again: this one shows nothing.
+  std::filesystem::last_write_time(photo, written + std::chrono::seconds(5));
+  EXPECT_EQ(PhotoPixelsOfALaterRun(folder), 0);
 }
 
 }  // namespace
