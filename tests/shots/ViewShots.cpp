@@ -41,6 +41,7 @@
 #include "records/Ranges.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "videofx/transitions/TransitionMenus.h"
 
 #include <QImage>
 #include <QPainter>
@@ -223,8 +224,9 @@ void MenuShot(ShotFixture& fixture, ShotRun& run, UINT menuId, UINT hovered) {
 // fades (the crossfade set before the clip checked), the program's presets,
 // its alpha wipes and 3D transitions in sub-menus of their folders and
 // "More fades..."; `deeper` steps on into that many items and opens the one
-// reached (a folder's sub-menu).
-void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper) {
+// reached (a folder's sub-menu). Another menu (the transitions menu of its
+// own) shows with CrossFade under the keys.
+void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper, UINT menuId = GetVideoObjectMenuId()) {
   ProjektInfo* movie = fixture.FreshMovie(1);
   movie->pi_Periods = 48000;
   movie->pi_FrameRate = 25.0;
@@ -240,7 +242,9 @@ void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper) {
   // Transition is the seventh step (the separator takes one); Right opens it.
   std::vector<int> keys(7, VK_DOWN);
   keys.push_back(VK_RIGHT);
-  if (deeper > 0) {
+  if (menuId != GetVideoObjectMenuId()) {
+    keys = {VK_DOWN, VK_DOWN};  // a transitions menu of its own: CrossFade
+  } else if (deeper > 0) {
     keys.insert(keys.end(), static_cast<size_t>(deeper), VK_DOWN);
     keys.push_back(VK_RIGHT);
   } else {
@@ -261,7 +265,7 @@ void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper) {
     UpdateWindow(popup);
     run.Grab(popup);
   });
-  TrackObjectPopupMenu(&fixture.owner, 60, 70, GetVideoObjectMenuId(), second);
+  TrackObjectPopupMenu(&fixture.owner, 60, 70, menuId, second);
   JxOnMenuIdle(nullptr);
   SetTransitionFoldersForTest("", "");
   FreeTransitionLists();
@@ -450,6 +454,8 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 0); }},
       {"arranger-menu-transition-wipes", "Object menu, Transition, the alpha wipes of the program's folder",
        [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 8); }},
+      {"menu-transitions", "Transitions menu of an object (the easy effects editor's and the storyboard's)",
+       [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 0, kTransitionMenu); }},
       {"arranger-menu-transition-3d", "Object menu, Transition, the 3D transitions of the program's folder",
        [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 9); }},
       {"arranger-menu-zoom", "Zoom menu of the ruler's markers and the scroll bar, Zoom 1 sec under the pointer",

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "gui/legacy/menu/TW_Menu.h"
@@ -364,6 +366,81 @@ TEST_F(TransitionMenuTest, ATransitionFileOnAnObjectTakesItsDescribedLength) {
   EXPECT_EQ(72000, a->ple_EndZeit - b->ple_StartZeit);
   EXPECT_EQ(0, a->ple_EndOffset);
   EXPECT_EQ(0, b->ple_StartOffset);
+}
+
+// The program's four transition menus as their resources build them: the
+// fixed fades keep their commands and the files follow from index 3 on; only
+// the transitions menu lists the series, and the arranger's menu is filled
+// only for an object after another.
+TEST_F(TransitionMenuTest, TheProgramsTransitionMenusKeepTheirFadesAndListTheFilesAfterThem) {
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* source = NewSource(SF_PICTURE, 100000000);
+  PlayListEntry* a = AddObject(Track(movie, 0), 0, 480000, source);
+  PlayListEntry* b = AddObject(Track(movie, 0), 480000, 960000, source);
+  struct Case {
+    UINT menuId;
+    PlayListEntry* object;
+    std::vector<UINT> fixed;
+    size_t files;  // items after the fixed ones, "More fades..." among them
+    bool series;
+  };
+  const Case cases[] = {
+      {kTransitionMenu, b, {50000, 50001, 50002}, 11, true},
+      {kArrangerTransitionMenu, b, {50000, 50001, 50002}, 10, false},
+      {kArrangerTransitionMenu, a, {50000, 50001, 50002}, 0, false},
+      {kIntroTransitionMenu, a, {50000, 50002}, 10, false},
+      {kEndTransitionMenu, b, {50000, 50002}, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menuId);
+    TW_Menu menu;
+    ASSERT_TRUE(menu.BuildFromResource(c.menuId, 6, TWM_DEFAULTFLAGS));
+    FillTransitionMenu(&menu, c.menuId, c.object, true);
+    std::vector<std::pair<UINT, std::string>> items;
+    Flatten(&menu, &items);
+    ASSERT_EQ(c.fixed.size() + c.files, items.size());
+    for (size_t i = 0; i < c.fixed.size(); ++i) EXPECT_EQ(c.fixed[i], items[i].first) << i;
+    if (c.files == 0) continue;
+    EXPECT_EQ(50003u, items[c.fixed.size()].first) << "the first file has index 3";
+    EXPECT_EQ(c.series, items.back().second == "journey");
+    ForgetTransitionMenu(menu.m_hMenu);
+  }
+}
+
+// The intro menu's "Fade in" on the first object, marked as its intro, fades
+// it in; the end menu's "Fade out" on the last fades it out (each by half a
+// second, the fade of a transition through black).
+TEST_F(TransitionMenuTest, TheIntroAndEndMenusFadeTheMovieInAndOut) {
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* source = NewSource(SF_PICTURE, 100000000);
+  PlayListEntry* a = AddObject(Track(movie, 0), 0, 480000, source);
+  PlayListEntry* b = AddObject(Track(movie, 0), 480000, 960000, source);
+  auto choose = [&](UINT menuId, PlayListEntry* object, UINT command) {
+    TW_Menu menu;
+    EXPECT_TRUE(menu.BuildFromResource(menuId, 6, TWM_DEFAULTFLAGS));
+    FillTransitionMenu(&menu, menuId, object, true);
+    object->ple_Flags |= PLE_SELECTED;
+    // The storyboard's cell leaves the object current for its own transition.
+    object->ple_StateFlags |= PLES_TRANSITION_APPLIED;
+    const bool ran = RunTransitionCommand(command, movie);
+    object->ple_Flags &= ~PLE_SELECTED;
+    ForgetTransitionMenu(menu.m_hMenu);
+    return ran;
+  };
+  a->ple_ViewFlags |= PLEV_INTRO_MARK;
+  ASSERT_TRUE(choose(kIntroTransitionMenu, a, 50002));
+  // Through black's own fade, half a second.
+  EXPECT_EQ(24000, a->ple_StartOffset);
+  EXPECT_EQ(0, a->ple_StartZeit);
+  EXPECT_EQ(0, a->ple_EndOffset);
+  EXPECT_EQ(TRANS_CUT, GetObjectTransitionKind(a, nullptr)) << "the cut after it stays";
+  ASSERT_TRUE(choose(kEndTransitionMenu, b, 50002));
+  EXPECT_EQ(24000, b->ple_EndOffset);
+  EXPECT_EQ(480000, b->ple_StartZeit);
 }
 
 }  // namespace
