@@ -84,8 +84,9 @@ def size_position_dialog():
     # The source's size and the movie's format, with the buttons that change the format.
     parts.append(section("IDC_SOURCE_RES", "CJX_Static", "JXGUIRequesterText", (16, 360, 336, 376)))
     parts.append(section("IDC_FORMAT_TEXT", "CJX_Static", "JXGUIRequesterText", (16, 378, 336, 394)))
-    parts.append(section("IDC_MOVIE_FORMAT", "CJX_UniButton", "JXGUIButton", (16, 400, 140, 422)))
-    parts.append(section("IDC_FORMAT_FROM_PICTURE", "CJX_UniButton", "JXGUIButton", (146, 400, 300, 422)))
+    parts.append(section("IDC_MOVIE_FORMAT", "CJX_UniButton", "JXGUIButton", (16, 400, 118, 422)))
+    parts.append(section("IDC_FORMAT_FROM_PICTURE", "CJX_UniButton", "JXGUIButton", (122, 400, 256, 422)))
+    parts.append(section("IDC_TITLE_EDITOR", "CJX_UniButton", "JXGUIButton", (260, 400, 336, 422)))
     parts.append(section("IDC_MIRROR_VERT", "CJX_UniButton", "JXGUIButton", (16, 328, 170, 350)))
     parts.append(section("IDC_MIRROR_HORIZ", "CJX_UniButton", "JXGUIButton", (182, 328, 336, 350)))
     parts.append(section("IDC_RESET", "CJX_UniButton", "JXGUIButton", (564, 292, 644, 314)))

@@ -169,6 +169,7 @@
 #include "titles/dynamicfx/DynamicFxDialog.h"
 #include "titles/easyfx/EasyFxDialog.h"
 #include "titles/ttl/TitleServices.h"
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 #include "video/geometry/AspectRatio.h"
@@ -533,6 +534,9 @@ void InstallServices(unsigned providers) {
         return RunTitleCommand(id, movie, argument);
       };
     });
+    // The size and position dialog's "Title Editor": the title over its picture.
+    SizePositionServiceSlot().Update(
+        [](SizePositionServices& s) { s.editTitle = [](PlayListEntry* o, ProjektInfo* m) { EditOrCreateTitle(o, m); }; });
   }
   if (providers & kVideoEffectServices) {
     InstallVideoEffectServices();

@@ -123,6 +123,11 @@ int32_t RotationValueForTypedAngle(int64_t degrees) {
   return static_cast<int32_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
 }
 
+ServiceSlot<SizePositionServices>& SizePositionServiceSlot() {
+  static ServiceSlot<SizePositionServices> slot;
+  return slot;
+}
+
 IMPLEMENT_DYNAMIC(CDlgVideoSizePosition, CJXPirv_BeautyDialog)
 
 BEGIN_MESSAGE_MAP(CDlgVideoSizePosition, CJXPirv_BeautyDialog)
@@ -165,7 +170,7 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
       {"IDC_TO_TOP_LEFT", kToTopLeft},       {"IDC_NO_CROP", kNoCrop},
       {"IDC_POSITION_OFF", kPositionOff},    {"IDC_SOURCE_SIZE", kSourceSize},
       {"IDC_DEFAULT_PLACEMENT", kDefaultPlacement}, {"IDC_MOVIE_FORMAT", kMovieFormat},
-      {"IDC_FORMAT_FROM_PICTURE", kFormatFromPicture}};
+      {"IDC_FORMAT_FROM_PICTURE", kFormatFromPicture}, {"IDC_TITLE_EDITOR", kTitleEditor}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   AddControlEntry("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", kKnob, &m_Knob, nullptr);
   AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
@@ -244,8 +249,22 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   UpdateNavigation();
   UpdateFormatDisplay();
   ShowTime();
+  if (CWnd* button = GetDlgItem(kTitleEditor))
+    button->EnableWindow(!(m_nOpenFlags & kNoTitleEditor) && SizePositionServiceSlot().Get().editTitle != nullptr);
   CenterWindow();
   return TRUE;
+}
+
+void CDlgVideoSizePosition::EditTitle() {
+  auto* edit = SizePositionServiceSlot().Get().editTitle;
+  if (!edit || !m_pObject || !m_pMovie || (m_nOpenFlags & kNoTitleEditor)) return;
+  m_Monitor.StopPlaying();
+  CreateUndoProjekt(m_pMovie);
+  PlayListEntry* object = m_pObject;
+  edit(object, m_pMovie);
+  // A picture with its own alpha may show its title through it: shown again.
+  if (object->ple_SourceSample && (object->ple_SourceSample->si_Kind & 0x10000)) LoadObject(object);
+  Redraw();
 }
 
 void CDlgVideoSizePosition::ShowTime() {
@@ -859,6 +878,7 @@ BOOL CDlgVideoSizePosition::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kMovieFormat: EditMovieFormat(); return TRUE;
       case kFormatFromPicture: FormatFromPicture(); return TRUE;
+      case kTitleEditor: EditTitle(); return TRUE;
       case kHome: SetTime(m_pObject ? m_pObject->ple_StartZeit : 0); return TRUE;
       case kStepBack: SetTime(m_SizePos.m_Time - SamplesPerFrame()); return TRUE;
       case kStepForward: SetTime(m_SizePos.m_Time + SamplesPerFrame()); return TRUE;

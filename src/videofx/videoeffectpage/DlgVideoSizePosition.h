@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "core/system/ServiceSlot.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/knob/CJX_Knob.h"
@@ -25,6 +26,14 @@
 #include "videofx/videoeffectpage/SizePosMonitor.h"
 
 struct ProjektInfo;
+
+// What the dialog asks of the titles: the title editor for the title over an
+// object (a new title there when it has none). Without it the "Title
+// Editor" button stays disabled.
+struct SizePositionServices {
+  void (*editTitle)(PlayListEntry* object, ProjektInfo* movie) = nullptr;
+};
+ServiceSlot<SizePositionServices>& SizePositionServiceSlot();
 
 class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CDlgVideoSizePosition)
@@ -68,6 +77,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   // change the format: the movie's format dialog and the format of the picture.
   static constexpr int kSourceText = 3944, kFormatText = 2203;
   static constexpr int kMovieFormat = 33310, kFormatFromPicture = 34311;
+  // The title editor for the title over the picture.
+  static constexpr int kTitleEditor = 33289;
   enum EditMode : int32_t { kEditSizePos = 0, kEditCrop = 1, kEditSetCrop = 2, kEditQuad = 3 };
   // The hint shown when a crop mode is refused in 3D morph.
   static constexpr int kQuadModeHint = 6207;
@@ -78,7 +89,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   // the movie's other selected pictures, which OK may give the same changes;
   // bit 2 opens an undo checkpoint of the movie, through which Cancel goes
   // back. The document's command opens it with both.
-  static constexpr uint32_t kWithSelection = 0x2, kWithUndo = 0x4;
+  // Bit 0 (the title editor's own opening) disables the "Title Editor" button.
+  static constexpr uint32_t kNoTitleEditor = 0x1, kWithSelection = 0x2, kWithUndo = 0x4;
   void SetOpenFlags(uint32_t flags) { m_nOpenFlags = flags; }
   // The time shown first (clamped into the object; outside it the object's start).
   void SetStartTime(int32_t time) { m_nStartTime = time; }
@@ -151,6 +163,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   void FormatFromPicture();
   // The movie's format dialog; a format the user changed reaches the movie.
   void EditMovieFormat();
+  // The title over the picture in the title editor, after an undo step.
+  void EditTitle();
 
  protected:
   LRESULT OnKnobMessage(WPARAM wParam, LPARAM lParam);

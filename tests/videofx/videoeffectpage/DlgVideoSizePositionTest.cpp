@@ -307,3 +307,41 @@ TEST_F(SizePositionDialog, WithTheSelectionOkAsksWhetherTheOthersTakeTheChangesA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SizePositionDialog, TheTitleEditorButtonEditsTheTitleOverThePictureWhereTheTitlesAreThere) {
+  static std::vector<PlayListEntry*> edited;
+  edited.clear();
+  const SizePositionServices before = SizePositionServiceSlot().Get();
+  struct Case {
+    bool provider;
+    uint32_t flags;
+    bool enabled;
+  };
+  for (const Case& c : {Case{false, 0, false}, Case{true, CDlgVideoSizePosition::kNoTitleEditor, false},
+                        Case{true, 0, true}}) {
+    SCOPED_TRACE(c.flags);
+    SizePositionServiceSlot().Update([&c](SizePositionServices& s) {
+      s.editTitle = c.provider ? +[](PlayListEntry* o, ProjektInfo*) { edited.push_back(o); } : nullptr;
+    });
+    SizePositionProbe dialog(movie_, object_);
+    dialog.SetOpenFlags(c.flags);
+    ASSERT_TRUE(dialog.Open());
+    CWnd* button = dialog.GetDlgItem(CDlgVideoSizePosition::kTitleEditor);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->IsWindowEnabled() != FALSE, c.enabled);
+    const ProjektInfo* undoBefore = GetCurrentUndoProjekt(movie_);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgVideoSizePosition::kTitleEditor, BN_CLICKED), 0);
+    JxPumpMessages();
+    EXPECT_EQ(edited.size(), c.enabled ? 1u : 0u);
+    // An undo step before the editor runs.
+    EXPECT_EQ(GetCurrentUndoProjekt(movie_) != undoBefore, c.enabled);
+    if (c.enabled) EXPECT_EQ(edited.back(), object_);
+    edited.clear();
+    dialog.DestroyWindow();
+  }
+  SizePositionServiceSlot().Exchange(before);
+}
+
+}  // namespace
