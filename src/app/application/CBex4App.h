@@ -66,7 +66,7 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   // With the documents the main frame's close ends the video monitor, before
   // the frame takes its windows with it.
   void CloseAllDocuments(BOOL bEndSession) override;
-  virtual void WinHelp(DWORD_PTR helpId, UINT command);
+  void WinHelp(DWORD_PTR helpId, UINT command) override;
 
   // The help file at a topic (0: its default topic).
   void OpenHtmlHelp(DWORD helpId);

@@ -65,6 +65,47 @@ void ScrollMixerStrips(SCtrlPanel* p, int32_t dx, int32_t dy) {
   }
 }
 
+void ApplyMixerSectionVisibility(SCtrlPanel* p, bool modeOne) {
+  if (!p) return;
+  MixerLayout* layout = GetMixerLayout();
+  // The head shows while strips do; without any only in mode one, and then
+  // without its delay text.
+  if (SCtrl* head = FindSCtrl(p, kMixerGroupHead, -1, -1)) {
+    const bool show = p->visibleStrips > 0 || modeOne;
+    MoveSCtrl(head, 0, 0, show ? 1 : 0, 0);
+    if (p->visibleStrips == 0 && modeOne)
+      if (SCtrl* delay = FindSCtrl(p, kMixerHeadDelayText, -1, -1)) delay->state &= ~SCST_VISIBLE;
+  }
+  // Folded sections stay folded; an equaliser without a height of its own
+  // folds with fx (or fx2 when that has a height) when it comes after it.
+  bool hidden[kMixerSectionCodes] = {};
+  const int32_t eqLeader = layout->sectionHeights[9] == 0 ? 2 : 9;
+  for (int32_t code : kMixerSectionDrawingOrder) {
+    const uint32_t mask = MixerSectionHideMask(code);
+    bool hide = mask && (p->panelFlags & mask);
+    if (code == 6 && layout->sectionHeights[6] == 0 && hidden[eqLeader]) hide = true;
+    if (!hide) continue;
+    MoveSCtrl(p, 0, 0, 0, code);
+    hidden[code] = true;
+  }
+  // The sections that belong to aux and fx follow them.
+  const struct {
+    int32_t code;
+    bool hide;
+  } followers[] = {{10, hidden[1] && hidden[2]}, {11, hidden[1] && hidden[2]}, {12, hidden[2]}, {13, hidden[1] || hidden[2]}};
+  for (const auto& f : followers) MoveSCtrl(p, 0, 0, f.hide ? 0 : 1, f.code);
+  // Outside mode one the oscilloscope, aux and mode controls of the head go.
+  if (!modeOne)
+    for (int32_t id : {411, 421, 414, 415})
+      for (int32_t sub = 0; sub < 4; ++sub)
+        if (SCtrl* c = FindSCtrl(p, id, -1, sub)) c->state &= ~SCST_VISIBLE;
+}
+
+void ScrollMixerStripsAndRefresh(SCtrlPanel* p, int32_t dx, int32_t dy, bool modeOne) {
+  ScrollMixerStrips(p, dx, dy);
+  ApplyMixerSectionVisibility(p, modeOne);
+}
+
 int32_t ToggleMixerSection(SCtrl* strip, int32_t group, uint32_t flags) {
   if (!strip) return 0;
   MixerLayout* layout = GetMixerLayout();

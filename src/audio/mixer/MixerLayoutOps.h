@@ -19,10 +19,17 @@ constexpr int32_t kMixerStripGroup = 704;  // one track's strip
 constexpr int32_t kMixerScrollBar = 502;
 constexpr int32_t kMixerScrollLeft = 503;
 constexpr int32_t kMixerScrollRight = 504;
+constexpr int32_t kMixerHeadDelayText = 652;
 
 // Clamps the first visible strip and shows, hides and moves the strips so
 // that hidden ones lie stacked on their visible neighbour.
 void ScrollMixerStrips(SCtrlPanel* panel, int32_t dx, int32_t dy);
+// The head shown while strips are (without any only in mode one), folded
+// sections hidden with the equaliser following fx, and the sections that
+// follow aux and fx shown or hidden with them; outside mode one the head's
+// mode controls go.
+void ApplyMixerSectionVisibility(SCtrlPanel* panel, bool modeOne);
+void ScrollMixerStripsAndRefresh(SCtrlPanel* panel, int32_t dx, int32_t dy, bool modeOne);
 // flags: 0x1 hide (else show), 0x2 also keep the panel's hidden-sections
 // mask; the total height change.
 int32_t ToggleMixerSection(SCtrl* stripOrPanel, int32_t visualGroup, uint32_t flags);

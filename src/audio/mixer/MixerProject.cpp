@@ -196,6 +196,10 @@ MixerWindowState* GetMixerWindowState(ProjektInfo* project) {
   return b ? &b->state : nullptr;
 }
 
+bool IsMixerModeOne(ProjektInfo* project) {
+  return project && project->pi_Type == PROJEKT_MOVIE && GetMixMaster(project);
+}
+
 ProjektInfo* GetPanelProject(SCtrlPanel* panel) {
   if (!panel) return nullptr;
   switch (panel->ownerMode) {
@@ -258,7 +262,7 @@ SCtrlPanel* MixerCreatePanel(ProjektInfo* project, int32_t key) {
   p->visibleStrips = 8;
   p->firstStrip = 0;
   MixerFitVisibleTracks(p);
-  ScrollMixerStrips(p, layout->trackWidth, 0);
+  ScrollMixerStripsAndRefresh(p, layout->trackWidth, 0, IsMixerModeOne(GetPanelProject(p)));
   RefreshMixerFromProject(project);
   b->state.placement.rcNormalPosition = RECT{0, 0, 0, 0};
   MixerScrollToTrack(project, 0, false);
@@ -583,7 +587,7 @@ void MixerAfterTrackChange(ProjektInfo* project) {
   }
   RefreshMixerFromProject(project);
   MixerFitVisibleTracks(p);
-  ScrollMixerStrips(p, GetMixerLayout()->trackWidth, 0);
+  ScrollMixerStripsAndRefresh(p, GetMixerLayout()->trackWidth, 0, IsMixerModeOne(GetPanelProject(p)));
   p->dirtyUpper = 1;
   if (p->window) MixerResizeWindowToContent(project, -1, -1, false, 1);
 }

@@ -99,6 +99,9 @@ void MixerActivateProject(ProjektInfo* project);
 void MixerFreeAllPanels();
 
 ProjektInfo* GetPanelProject(SCtrlPanel* panel);
+// The movie's mixer in its one mode: the head, the master meters and the
+// master's feed (every movie with a master record).
+bool IsMixerModeOne(ProjektInfo* project);
 MixerWindowState* GetMixerWindowState(ProjektInfo* project);
 // 0x10000: the current track; 0xFFFF and beyond the list: null.
 SampleInfo* GetTrackByIndex(ProjektInfo* project, int32_t index);

@@ -19,6 +19,7 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "model/records/MixerServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -351,6 +352,33 @@ void RememberPlace(HWND hwnd) {
   place[3] = r.bottom;
 }
 
+// The tip of the control under the mouse in the current movie's tip window;
+// presses put it away.
+SCtrl* gTipControl = nullptr;
+
+void UpdateTransportToolTip(HWND hwnd, UINT message) {
+  ProjektInfo* project = Current();
+  auto* tip = project ? static_cast<CJXPirv_ToolTip*>(project->pi_ToolTip) : nullptr;
+  if (!tip || !gPanel) return;
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_RBUTTONDOWN) {
+    tip->Deactivate();
+    gTipControl = nullptr;
+    return;
+  }
+  SCtrl* c = gPanel->hovered;
+  if (c == gTipControl) return;
+  gTipControl = c;
+  char text[128];
+  if (!TransportToolTipText(c, text, sizeof text)) {
+    tip->Deactivate();
+    return;
+  }
+  const double sx = gPanel->scaleMode == 3 ? gPanel->scaleX : 1.0, sy = gPanel->scaleMode == 3 ? gPanel->scaleY : 1.0;
+  POINT at{static_cast<LONG>(c->left * sx), static_cast<LONG>((c->bottom + 2) * sy)};
+  ClientToScreen(hwnd, &at);
+  tip->ShowText(text, &at, 4);
+}
+
 LRESULT TransportWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   if (!gPanel || hwnd != gWindow) {
     if (message == WM_CLOSE) {
@@ -396,10 +424,14 @@ LRESULT TransportWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
       }
       gWindow = nullptr;
       gPanel->window = nullptr;
+      gTipControl = nullptr;
       return 0;
     default:
       if (SCtrlHostMessage(&gHost, hwnd, message, wp, lp, &result)) {
         if (message != WM_TIMER || (wp >= SCM_REPEAT_DOWN && wp <= SCM_REPEAT_BUTTON)) Redraw();
+        if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+            message == WM_RBUTTONDOWN)
+          UpdateTransportToolTip(hwnd, message);
         return result;
       }
       break;
@@ -589,6 +621,17 @@ void SyncTransportVolume(ProjektInfo* project) {
 
 void SetTempoDisplayText(const char* text) { SetDisplay(TRID_TEMPO_DISPLAY, text ? text : ""); }
 void SetRasterDisplayText(const char* text) { SetDisplay(TRID_RASTER_DISPLAY, text ? text : ""); }
+
+bool TransportToolTipText(SCtrl* c, char* out, int32_t size) {
+  if (!c || !out || size <= 0 || c->kind == SCTRL_METER || c->kind == SCTRL_MOVER) return false;
+  for (const MixerSectionEntry* row = TransportSectionTable + 1; row->typeId; ++row) {
+    if (row->typeId != c->id) continue;
+    if (!row->displayName || !row->displayName[0]) return false;
+    std::snprintf(out, static_cast<size_t>(size), "%s", row->displayName);
+    return true;
+  }
+  return false;
+}
 
 void ResetMixerMeters(ProjektInfo* project, bool full) {
   for (int32_t ch = 0; ch < 2; ++ch) {

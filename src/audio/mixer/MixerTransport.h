@@ -72,6 +72,9 @@ void OnTransportFocus(ProjektInfo* project);
 // and the transport's two meters with them; `full` clears peaks and
 // overload too.
 void ResetMixerMeters(ProjektInfo* project, bool full);
+// The tip of a transport control: its section's display name; false for
+// the meters, the moving area and controls without one.
+bool TransportToolTipText(SCtrl* ctrl, char* out, int32_t size);
 // The transport's meters show the master's models (already decayed by the
 // mixer's refresh).
 void RefreshTransportMeters(ProjektInfo* project);

@@ -140,13 +140,21 @@ void UpdateMixerToolTip(SCtrlPanel* p, HWND hwnd, UINT message) {
   tip->ShowText(text, &at, 4);
 }
 
-bool OnMixerKey(UINT message, WPARAM wp) {
+// The help context of the mixer window.
+constexpr DWORD kMixerHelpContext = 98705;
+
+bool OnMixerKey(HWND hwnd, UINT message, WPARAM wp) {
   if (message != WM_KEYDOWN) return false;
   if (wp == VK_SPACE) {
     TogglePlayback(GetMixerProject());
     return true;
   }
-  return wp == VK_F1;
+  // F1 stays here: the window's help follows.
+  if (wp == VK_F1) {
+    PostMessage(hwnd, WM_HELP, 0, 0);
+    return true;
+  }
+  return false;
 }
 
 LRESULT MixerWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
@@ -178,7 +186,7 @@ LRESULT MixerWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_KEYUP:
-      if (OnMixerKey(message, wp)) return 0;
+      if (OnMixerKey(hwnd, message, wp)) return 0;
       if (message != WM_CHAR && (p->panelOptions & SCO_CAPTION) && MainWindow()) {
         PostMessage(MainWindow(), message, wp, lp);
         return 0;
@@ -232,6 +240,9 @@ LRESULT MixerWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
       break;
     case WM_GETMINMAXINFO:
       return 0;
+    case WM_HELP:
+      if (CWinApp* app = AfxGetApp()) app->WinHelp(kMixerHelpContext, 1);
+      return TRUE;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -533,7 +544,7 @@ intptr_t MixerToggleWindow(ProjektInfo* project) {
       ResizeMixerForSection(p, f.code, 0x3, 1);
       if (SCtrl* b = FindSCtrl(p, f.button, -1, -1)) SetSCtrlValue(b, 1.0, 0);
     }
-    ScrollMixerStrips(p, GetMixerLayout()->trackWidth, 0);
+    ScrollMixerStripsAndRefresh(p, GetMixerLayout()->trackWidth, 0, IsMixerModeOne(GetPanelProject(p)));
     const SIZE content = MixerContentSize(p);
     const SIZE sized = FrameFor(content.cx, content.cy);
     placement.length = sizeof placement;
@@ -623,7 +634,7 @@ void MixerScrollToTrack(ProjektInfo* project, int32_t index, bool makeVisible) {
   first = std::max(std::min(first, excess), 0);
   if (first == p->firstStrip) return;
   p->firstStrip = first;
-  ScrollMixerStrips(p, GetMixerLayout()->trackWidth, 0);
+  ScrollMixerStripsAndRefresh(p, GetMixerLayout()->trackWidth, 0, IsMixerModeOne(GetPanelProject(p)));
   p->dirtyUpper = 1;
   if (p->window) InvalidateRect(p->window, nullptr, FALSE);
 }
@@ -635,7 +646,7 @@ void ChangeVisibleCount(SCtrlPanel* p, ProjektInfo* project, int32_t visible) {
   l->initVisibleTracks = visible;
   if (visible < p->visibleStrips) AddVisibleColumns(p, -((p->visibleStrips - visible) / Horizontal()));
   MixerFitVisibleTracks(p);
-  ScrollMixerStrips(p, l->trackWidth, 0);
+  ScrollMixerStripsAndRefresh(p, l->trackWidth, 0, IsMixerModeOne(GetPanelProject(p)));
   p->dirtyUpper = 1;
   const SIZE content = MixerContentSize(p);
   MixerResizeWindowToContent(project, content.cx, content.cy, false, 1);
@@ -715,7 +726,7 @@ void MixerToggleTracks(SCtrlPanel* p, ProjektInfo* project, bool on) {
     MoveScrollControls(p, dx, 0, 1);
     ShiftMixerTail(p, dx);
   }
-  ScrollMixerStrips(p, l->trackWidth, 0);
+  ScrollMixerStripsAndRefresh(p, l->trackWidth, 0, IsMixerModeOne(GetPanelProject(p)));
   p->dirtyUpper = 1;
   const SIZE content = MixerContentSize(p);
   MixerResizeWindowToContent(project, content.cx, content.cy, false, 1);

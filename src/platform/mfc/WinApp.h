@@ -116,6 +116,9 @@ class CWinApp : public CWinThread {
   // Every modified document asks; FALSE when one of them was cancelled.
   virtual BOOL SaveAllModified();
   virtual void CloseAllDocuments(BOOL bEndSession);
+  // The application's help at a context id; the program's application
+  // opens its help file there, this one does nothing.
+  virtual void WinHelp(DWORD_PTR /*helpId*/, UINT /*command*/) {}
   // The file dialog for opening (bOpenFileDialog) or saving, with the
   // templates' filters; fileName is the suggestion and the answer.
   virtual BOOL DoPromptFileName(CString& fileName, LPCTSTR lpszTitle, DWORD lFlags, BOOL bOpenFileDialog,

@@ -3,11 +3,13 @@
 // up, and the mixer's groups grown with them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerSkin.h"
 #include "audio/mixer/MixerTestSupport.h"
+#include "core/memory/MinList.h"
 
 namespace {
 
@@ -133,6 +135,78 @@ TEST_F(MixerLayoutOpsTest, FoldingASectionClosesUpTheLaterOnes) {
   EXPECT_EQ(ToggleMixerSection(strip, 2, 0x1), -50);
   EXPECT_TRUE(placed[3].ctrl->state & SCST_VISIBLE);
   EXPECT_EQ(placed[3].ctrl->top, 70);
+}
+
+TEST_F(MixerLayoutOpsTest, AfterAScrollTheFoldedSectionsAndTheirFollowersStayAsTheMaskSays) {
+  MixerLayout* l = GetMixerLayout();
+  l->flagsB |= MIXB_TRACKS_SINGLE;
+  for (int32_t& h : l->sectionHeights) h = 0;
+  l->sectionHeights[1] = 58;   // aux
+  l->sectionHeights[2] = 50;   // fx; the equaliser and fx2 have no height
+  l->sectionHeights[3] = 262;  // main
+  panel_.panel = &panel_;  // as the mixer's panel refers to itself
+  SCtrl* head = CreateChildSCtrl(&panel_, SCTRL_GROUP, 0, 0, 40, 435);
+  SetSCtrlIds(head, 700, -1, 0);
+  SCtrl* delay = CreateChildSCtrl(head, SCTRL_STATIC, 2, 2, 30, 10);
+  SetSCtrlIds(delay, 652, -1, 0);
+  SCtrl* osci = CreateChildSCtrl(head, SCTRL_BUTTON, 2, 20, 30, 10);
+  SetSCtrlIds(osci, 411, -1, 0);
+  // The tracks group is a record of the panel, as the mixer's is.
+  SCtrl bank{};
+  InitSCtrl(&bank, SCTRL_GROUP_TRACKBANK, 40, 0, 132, 435);
+  AddTail(&panel_.children, &bank.node, &panel_.childCount);
+  bank.parent = &panel_;
+  bank.panel = &panel_;
+  SetSCtrlIds(&bank, 701, -1, 0);
+  // The fixture frees the strips itself: the bank lets them be and leaves.
+  struct Keep {
+    SCtrlPanel* panel;
+    SCtrl* bank;
+    ~Keep() {
+      panel->stripGroups = nullptr;
+      FreeSCtrl(bank);
+    }
+  } keep{&panel_, &bank};
+  MakeStrips(2);
+  std::map<int32_t, SCtrl*> in;  // the second strip's control of each section
+  for (int32_t group : {1, 2, 6, 3, 10, 11, 12, 13}) {
+    SCtrl* c = CreateChildSCtrl(strips_[1], SCTRL_KNOB, 4, 4 * group, 30, 32);
+    SetSCtrlVisualGroup(c, -group);
+    in[group] = c;
+  }
+  auto shown = [&](int32_t group) { return (in[group]->state & SCST_VISIBLE) != 0; };
+  panel_.stripCount = 2;
+  panel_.visibleStrips = 1;
+  struct Case {
+    uint32_t folded;
+    std::vector<int32_t> hidden, visible;
+  } cases[] = {
+      // fx folded: the equaliser follows it, and so do 12 and 13.
+      {0x4, {2, 6, 12, 13}, {1, 3, 10, 11}},
+      // aux folded too: 10 and 11 go as well.
+      {0x4 | 0x2, {1, 2, 6, 10, 11, 12, 13}, {3}},
+  };
+  for (const Case& c : cases) {
+    panel_.panelFlags = c.folded;
+    panel_.firstStrip = 1;
+    ScrollMixerStripsAndRefresh(&panel_, 66, 0, true);
+    ASSERT_TRUE(strips_[1]->state & SCST_VISIBLE);
+    for (int32_t g : c.hidden) EXPECT_FALSE(shown(g)) << c.folded << " group " << g;
+    for (int32_t g : c.visible) EXPECT_TRUE(shown(g)) << c.folded << " group " << g;
+  }
+  // With no strips shown the head stays in mode one, without its delay text;
+  // outside mode one it goes, and its mode controls with it.
+  panel_.visibleStrips = 0;
+  ApplyMixerSectionVisibility(&panel_, true);
+  EXPECT_TRUE(head->state & SCST_VISIBLE);
+  EXPECT_FALSE(delay->state & SCST_VISIBLE);
+  EXPECT_TRUE(osci->state & SCST_VISIBLE);
+  ApplyMixerSectionVisibility(&panel_, false);
+  EXPECT_FALSE(head->state & SCST_VISIBLE);
+  EXPECT_FALSE(osci->state & SCST_VISIBLE);
+  panel_.visibleStrips = 1;
+  ApplyMixerSectionVisibility(&panel_, true);
+  EXPECT_TRUE(head->state & SCST_VISIBLE);
 }
 
 TEST_F(MixerLayoutOpsTest, TheMixerGrowsWithAFoldedSection) {

@@ -17,6 +17,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "core/text/TimeFormat.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
@@ -164,6 +165,49 @@ TEST_F(MixerTransportTest, TheStepButtonsGoToTheMainWindowAndTheTextsComeBack) {
   EXPECT_STREQ(Control(TRID_RASTER_DISPLAY)->text, "1/8 beat");
   SetTempoDisplayText(nullptr);
   EXPECT_STREQ(Control(TRID_TEMPO_DISPLAY)->text, "");
+}
+
+// The control under the mouse names itself in the movie's tip window; the
+// meters and a press show none.
+TEST_F(MixerTransportTest, TheControlUnderTheMouseShowsItsNameAsItsTip) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  SetMixerProject(movie_);
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+  auto* tip = new CJXPirv_ToolTip;
+  ASSERT_TRUE(tip->Create(&owner, 0x1803, "TT_DEFAULT_STYLE"));
+  movie_->pi_ToolTip = tip;
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  auto hover = [&](SCtrl* c) {
+    POINT at{c->left + c->width / 2, c->top + c->height / 2};
+    ClientToScreen(GetTransportWindow(), &at);
+    JxInputMouseMove(at);
+    JxPumpMessages();
+    char buffer[200] = {};
+    ::GetWindowText(tip->GetSafeHwnd(), buffer, sizeof buffer);
+    return ::IsWindowVisible(tip->GetSafeHwnd()) ? std::string(buffer) : std::string("(hidden)");
+  };
+  struct Case {
+    int32_t id;
+    const char* tip;
+  } cases[] = {{TRID_PLAY, "Play Button"},
+               {TRID_STOP, "Stop Button"},
+               {TRID_POSITION, "Position Control"},
+               {TRID_PEAKMETERS, "(hidden)"},
+               {TRID_CLOSE, "Close Transport Window"},
+               {TRID_TEMPOUP, "Tempo Up"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(Control(c.id), nullptr) << c.id;
+    EXPECT_EQ(hover(Control(c.id)), c.tip) << c.id;
+  }
+  EXPECT_EQ(hover(Control(TRID_LOOP)), "Loop");
+  Click(Control(TRID_LOOP));
+  EXPECT_FALSE(::IsWindowVisible(tip->GetSafeHwnd()));
+  movie_->pi_ToolTip = nullptr;
+  tip->DestroyWindow();
+  delete tip;
+  owner.DestroyWindow();
 }
 
 TEST_F(MixerTransportTest, TheVolumeBandFoldsOutAndSetsTheMasterVolume) {

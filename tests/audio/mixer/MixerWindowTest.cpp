@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerWindowFixture.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "records/Sample.h"
 
@@ -325,6 +327,24 @@ TEST_F(MixerWindowTest, TheControlUnderTheMouseShowsItsTipAndAPressPutsItAway) {
   tip->DestroyWindow();
   delete tip;
   owner.DestroyWindow();
+}
+
+// F1 in the mixer opens the application's help at the mixer's context and
+// goes no further.
+TEST_F(MixerWindowTest, F1OpensTheHelpAtTheMixersContext) {
+  struct HelpApp : CWinApp {
+    using CWinApp::CWinApp;
+    void WinHelp(DWORD_PTR helpId, UINT) override { asked.push_back(helpId); }
+    std::vector<DWORD_PTR> asked;
+  } app{"mixerhelp"};
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  SetFocus(w);
+  JxInputKey(VK_F1, true);
+  JxInputKey(VK_F1, false);
+  JxPumpMessages();
+  EXPECT_EQ(app.asked, std::vector<DWORD_PTR>{98705});
 }
 
 }  // namespace
