@@ -1,13 +1,31 @@
-// Shortcut files: link files written and followed, symbolic links followed.
+// Shortcut files: link files written and followed, symbolic links followed;
+// the properties sheet asked of the desktop's file manager.
 #include "explorer/shortcut/Shortcut.h"
 
+#include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -122,4 +140,100 @@ TEST(Shortcut, ADesktopShortcutNeverReplacesADesktopFile) {
   EXPECT_EQ(title, "kept");
   if (old) setenv("XDG_DESKTOP_DIR", saved.c_str(), 1);
   else unsetenv("XDG_DESKTOP_DIR");
+}
+
+namespace {
+
+// The desktop's file manager as the test plays it: it notes the files whose
+// properties it is asked to show.
+class FakeFileManager : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override {
+    return "<interface name=\"org.freedesktop.FileManager1\">"
+           "<method name=\"ShowItemProperties\"><arg type=\"as\" direction=\"in\"/>"
+           "<arg type=\"s\" direction=\"in\"/></method></interface>";
+  }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != "ShowItemProperties" || message.arguments().isEmpty()) return false;
+    asked = message.arguments().front().toStringList();
+    connection.send(message.createReply());
+    return true;
+  }
+  QStringList asked;
+};
+
+}  // namespace
+
+// A program run on a session bus of the test's own (JX_PROPERTIES_BUS),
+// with a file manager on it or none (JX_PROPERTIES_CASE); skipped in a
+// plain run.
+TEST(ShortcutChild, AsksForTheProperties) {
+  const char* bus = std::getenv("JX_PROPERTIES_BUS");
+  const char* which = std::getenv("JX_PROPERTIES_CASE");
+  if (!bus || !which) GTEST_SKIP() << "started only by Shortcut.ThePropertiesSheetIsTheDesktopFileManagers";
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
+  const fs::path file = jxtest::ScratchDir("properties") / "beach clip.avi";
+  jxtest::WriteFileText(file, "x");
+  FakeFileManager manager;
+  const bool withManager = std::string(which) == "manager";
+  QDBusConnection connection = QDBusConnection::sessionBus();
+  ASSERT_TRUE(connection.isConnected());
+  if (withManager) {
+    ASSERT_TRUE(connection.registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(connection.registerVirtualObject("/org/freedesktop/FileManager1", &manager));
+  }
+  const size_t boxes = JxMessageBoxLog().size();
+  CShellPropertiesHelper properties;
+  const bool shown = properties.ShowProperties(file.string(), nullptr);
+  const std::vector<JxMessageBoxShown> log = JxMessageBoxLog();
+  if (withManager) {
+    EXPECT_TRUE(shown);
+    // The file's address as a URI, the space escaped.
+    ASSERT_EQ(manager.asked.size(), 1);
+    EXPECT_EQ(manager.asked.front().toStdString(), "file://" + (file.parent_path() / "beach%20clip.avi").string());
+    EXPECT_EQ(log.size(), boxes);
+    connection.unregisterObject("/org/freedesktop/FileManager1");
+    connection.unregisterService("org.freedesktop.FileManager1");
+  } else {
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(log.size(), boxes + 1);
+    EXPECT_EQ(log.back().text, "No file manager of the desktop answered: the properties of the file cannot be shown.");
+  }
+}
+
+// The properties sheet of a file is the desktop file manager's, asked over
+// the session bus; where none answers, a message says so.
+TEST(Shortcut, ThePropertiesSheetIsTheDesktopFileManagers) {
+  FILE* daemon = popen("dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 2>/dev/null", "r");
+  ASSERT_NE(daemon, nullptr);
+  char address[512] = {};
+  char pid[32] = {};
+  const bool started = std::fgets(address, sizeof address, daemon) && std::fgets(pid, sizeof pid, daemon);
+  pclose(daemon);
+  if (!started) GTEST_SKIP() << "no dbus-daemon to run a session bus of the test's own";
+  address[std::strcspn(address, "\n")] = 0;
+  const pid_t daemonPid = static_cast<pid_t>(std::atol(pid));
+  for (const char* which : {"none", "manager"}) {
+    setenv("JX_PROPERTIES_BUS", address, 1);
+    setenv("JX_PROPERTIES_CASE", which, 1);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=ShortcutChild.AsksForTheProperties";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::vector<std::pair<std::string, std::string>> shards;
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"})
+      if (const char* value = std::getenv(name)) {
+        shards.emplace_back(name, value);
+        unsetenv(name);
+      }
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+    for (const auto& [name, value] : shards) setenv(name.c_str(), value.c_str(), 1);
+    unsetenv("JX_PROPERTIES_BUS");
+    unsetenv("JX_PROPERTIES_CASE");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with " << which << " failed";
+  }
+  if (daemonPid > 0) kill(daemonPid, SIGTERM);
 }
