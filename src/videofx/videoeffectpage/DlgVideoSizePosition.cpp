@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/files/CopyNames.h"
+#include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -24,6 +25,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UpDownControl.h"
 #include "records/Projekt.h"
@@ -251,8 +253,34 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   ShowTime();
   if (CWnd* button = GetDlgItem(kTitleEditor))
     button->EnableWindow(!(m_nOpenFlags & kNoTitleEditor) && SizePositionServiceSlot().Get().editTitle != nullptr);
-  CenterWindow();
+  PlaceDialog();
   return TRUE;
+}
+
+void CDlgVideoSizePosition::PlaceDialog() {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->GetSafeHwnd() || main == this) {
+    CenterWindow();
+    return;
+  }
+  // At the main window's top left, shifted as the program's screen layout
+  // asks: the small layout at the screen's left edge.
+  RECT frame{}, own{};
+  main->GetWindowRect(&frame);
+  GetWindowRect(&own);
+  const int32_t layout = SampleBase ? SampleBase->sb_LayoutSize : 0;
+  POINT at{frame.left + 3, frame.top - 7};
+  if (layout == 1) at = {0, frame.top - 10};
+  if (layout == 2) at = {frame.left + 15, frame.top + 20};
+  // Never with its caption off the screen.
+  MONITORINFO info{};
+  info.cbSize = MONITORINFO_SIZE;
+  if (GetMonitorInfo(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &info)) {
+    const RECT& work = info.rcWork;
+    at.x = std::max(work.left, std::min(at.x, work.right - (own.right - own.left)));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - (own.bottom - own.top)));
+  }
+  SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CDlgVideoSizePosition::EditTitle() {

@@ -165,6 +165,9 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   void EditMovieFormat();
   // The title over the picture in the title editor, after an undo step.
   void EditTitle();
+  // At the main window's top left, as the program's screen layout places it
+  // (centred without a main window), always inside the screen's work area.
+  void PlaceDialog();
 
  protected:
   LRESULT OnKnobMessage(WPARAM wParam, LPARAM lParam);

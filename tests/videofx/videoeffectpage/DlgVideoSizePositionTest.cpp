@@ -11,6 +11,7 @@
 #include "gui/legacy/requester/CReq.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
+#include "core/memory/ProgramBase.h"
 #include "model/records/Undo.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
@@ -342,6 +343,55 @@ TEST_F(SizePositionDialog, TheTitleEditorButtonEditsTheTitleOverThePictureWhereT
     dialog.DestroyWindow();
   }
   SizePositionServiceSlot().Exchange(before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SizePositionDialog, TheDialogOpensAtTheMainWindowsTopLeftAsTheScreenLayoutPlacesIt) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "SizePositionPlaceMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindowEx(0, "SizePositionPlaceMain", "main", WS_OVERLAPPEDWINDOW, 100, 200, 900, 700, nullptr,
+                             nullptr, nullptr, nullptr);
+  CWinApp app("SizePositionPlaceTest");
+  CWnd mainWnd;
+  mainWnd.Attach(main);
+  app.m_pMainWnd = &mainWnd;
+  const int32_t layout = SampleBase->sb_LayoutSize;
+  struct Case {
+    int32_t layout;
+    POINT at;
+  };
+  for (const Case& c : {Case{0, {103, 193}}, Case{1, {0, 190}}, Case{2, {115, 220}}}) {
+    SCOPED_TRACE(c.layout);
+    SampleBase->sb_LayoutSize = c.layout;
+    SizePositionProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    RECT r{};
+    dialog.GetWindowRect(&r);
+    EXPECT_EQ(r.left, c.at.x);
+    EXPECT_EQ(r.top, c.at.y);
+    dialog.DestroyWindow();
+  }
+  // A main window at the screen's top: the caption stays on the screen.
+  SampleBase->sb_LayoutSize = 0;
+  ::SetWindowPos(main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  {
+    SizePositionProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    RECT r{};
+    dialog.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 3);
+    EXPECT_EQ(r.top, 0);
+    dialog.DestroyWindow();
+  }
+  SampleBase->sb_LayoutSize = layout;
+  app.m_pMainWnd = nullptr;
+  mainWnd.Detach();
+  DestroyWindow(main);
 }
 
 }  // namespace
