@@ -214,7 +214,10 @@ bool CDvPipeline::Open(const std::string& fileName, const DvPipelineFormat& form
   s->encoder->pix_fmt = pixels;
   s->encoder->time_base = s->frameTime;
   s->encoder->framerate = av_inv_q(s->frameTime);
-  s->encoder->thread_count = 1;
+  // The frame's slices are encoded side by side; each frame still comes out
+  // before the next goes in.
+  s->encoder->thread_count = 0;
+  s->encoder->thread_type = FF_THREAD_SLICE;
 
   // Patcher: the display aspect ratio through the pixels' aspect ratio, which
   // the encoder writes into every frame's aspect flag.
