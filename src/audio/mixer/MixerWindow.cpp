@@ -20,6 +20,8 @@
 #include "audio/playback/PlayUnit.h"
 #include "core/events/PlaybackEvent.h"
 #include "core/settings/ProgramSettings.h"
+#include "gui/controls/edit/CJX_Edit.h"
+#include "gui/controls/edit/EditFlags.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
@@ -42,6 +44,8 @@ bool gInitialised = false;
 intptr_t gOpenings = 0;
 WNDPROC gEditProc = nullptr;
 int32_t gDepth = 0;
+
+void RetireNumberField(CJX_Edit* field);
 
 HWND MainWindow() {
   CWnd* main = AfxGetMainWnd();
@@ -352,6 +356,7 @@ int32_t MixerShutdown() {
   if (gBinding.window) DestroyWindow(gBinding.window);
   FreeTransportPanel();
   MixerFreeAllPanels();
+  RetireNumberField(nullptr);
   gBinding = MixerWindowBinding{};
   gHost = SCtrlWindowHost{};
   DeleteMixerFonts();
@@ -734,17 +739,58 @@ void MixerToggleTracks(SCtrlPanel* p, ProjektInfo* project, bool on) {
 
 // --- The value edit box -----------------------------------------------------
 
+namespace {
+
+// The number field of the last closed box: a box closes from inside the
+// field's own key handling (Return, Escape), so the field is let go only
+// at the next close, the next box or the mixer's end.
+CJX_Edit* gRetiredField = nullptr;
+
+void RetireNumberField(CJX_Edit* field) {
+  if (field == gRetiredField) return;
+  delete gRetiredField;
+  gRetiredField = field;
+}
+
+// A slider with the number-edit style gets a number field: its keys, wheel
+// and drags step the number by the slider's display step (1 for a whole
+// number format) within +-100000, written in the label format.
+void MakeNumberField(SCtrl* c, HWND edit, double shown) {
+  if (!IsSCtrlSlider(c) || !(c->style & SCS_NUMERIC_EDIT)) return;
+  auto* field = new CJX_Edit();
+  if (!field->SubclassWindow(edit)) {
+    delete field;
+    return;
+  }
+  float step = c->displayStep == 0 ? 0.1f : static_cast<float>(c->displayStep);
+  if (std::strstr(c->format, ".0")) step = 1.0f;
+  const bool signedFormat = c->format[0] == '-';
+  field->Init(step, 100000.0f, -100000.0f, signedFormat ? 0u : JXE_FLOAT_EDIT, nullptr, 0);
+  field->SetNumberFormat(signedFormat || !c->format[0] ? "%.3f" : c->format);
+  char text[64];
+  GetWindowText(edit, text, sizeof text);
+  field->SetValueEx(shown, text, false);
+  c->panel->editObject = field;
+}
+
+}  // namespace
+
 void MixerEditOpen(SCtrl* c) {
   if (!c || !c->panel) return;
   SCtrlPanel* p = c->panel;
   if (p->editWindow) MixerEditClose(p->editCtrl, false);
   char text[64];
   RECT r;
+  double shown = c->value;
   if (IsSCtrlSlider(c)) {
-    if (c->toDisplay && c->fromDisplay)
-      std::snprintf(text, sizeof text, "%.1f", c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex, static_cast<float>(c->value)));
-    else
+    if (c->toDisplay && c->fromDisplay) {
+      // Rounded first, so that a hair below zero does not read "-0.0".
+      shown = std::round(c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex, static_cast<float>(c->value)) * 10.0) /
+                  10.0 + 0.0;
+      std::snprintf(text, sizeof text, "%.1f", shown);
+    } else {
       std::snprintf(text, sizeof text, "%.3f", c->value);
+    }
     const int32_t x = c->left + c->labelRect[0], y = c->top + c->labelRect[1];
     r = RECT{x, y, x + c->labelRect[2] + 15, y + c->labelRect[3] + 2};
   } else {
@@ -760,6 +806,7 @@ void MixerEditOpen(SCtrl* c) {
   p->editCtrl = c;
   const int32_t font = c->editFont >= 0 ? c->editFont : p->fontDefault;
   if (HFONT f = MixerFont(font)) SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0);
+  MakeNumberField(c, edit, shown);
   SendMessage(edit, EM_SETSEL, 0, -1);
   SetFocus(edit);
 }
@@ -772,8 +819,11 @@ void MixerEditClose(SCtrl* c, bool apply) {
   if (apply) GetWindowText(edit, text, 100);
   p->editWindow = nullptr;
   p->editCtrl = nullptr;
-  RECT r;
-  GetWindowRect(edit, &r);
+  if (auto* field = static_cast<CJX_Edit*>(p->editObject)) {
+    p->editObject = nullptr;
+    field->UnsubclassWindow();
+    RetireNumberField(field);
+  }
   DestroyWindow(edit);
   if (apply && c && IsSCtrlSlider(c)) {
     if (c->onEditDone) {

@@ -242,6 +242,42 @@ TEST_F(MixerWindowTest, DragsClicksTheWheelAndTypedValuesReachTheMovie) {
   EXPECT_EQ(Track(1)->si_Volume, 32767);
 }
 
+// The value box of a fader is a number field: the arrow keys step the
+// number by the fader's display step, Return takes it, and a text that is
+// no number leaves the fader as it was.
+TEST_F(MixerWindowTest, TheValueBoxStepsItsNumberWithTheArrowKeys) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  SCtrl* fader = FindStripSCtrl(movie_, Track(0), 200, 0);
+  ASSERT_NE(fader, nullptr);
+  auto boxText = [&] {
+    char text[64] = {};
+    GetWindowText(Panel()->editWindow, text, sizeof text);
+    return std::string(text);
+  };
+  MixerEditOpen(fader);
+  ASSERT_NE(Panel()->editWindow, nullptr);
+  EXPECT_NE(Panel()->editObject, nullptr);
+  EXPECT_EQ(boxText(), "0.0");
+  for (int i = 0; i < 3; ++i) JxPressKey(VK_UP);
+  JxPressKey(VK_DOWN);
+  JxPumpMessages();
+  EXPECT_EQ(boxText(), "0.20");
+  JxPressKey(VK_RETURN);
+  JxPumpMessages();
+  EXPECT_EQ(Panel()->editWindow, nullptr);
+  EXPECT_EQ(Panel()->editObject, nullptr);
+  EXPECT_NEAR(FaderToDb(fader->value), 0.2, 1e-4);
+  EXPECT_EQ(Track(0)->si_Volume, TrackVolumeFromFader(fader->value));
+  const double before = fader->value;
+  MixerEditOpen(fader);
+  JxTypeText("abc");
+  JxPressKey(VK_RETURN);
+  JxPumpMessages();
+  EXPECT_EQ(Panel()->editWindow, nullptr);
+  EXPECT_NEAR(fader->value, before, 1e-6);
+}
+
 TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {
   ASSERT_NE(NewMovie(4, 48000), nullptr);
   ASSERT_NE(OpenMixer(), nullptr);
