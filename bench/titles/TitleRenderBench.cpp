@@ -73,6 +73,8 @@ PlayListEntry* MakeTitle(bool highResolution) {
 
 void TitleHQRender1080(benchmark::State& state) {
   PlayListEntry* title = MakeTitle(state.range(0) != 0);
+  SIZE size{};
+  double covered = 0;
   for (auto _ : state) {
     IJXVideoFrame* frame = TitleHQRender(title, {1920, 1080}, 16.0 / 9, nullptr);
     if (!frame) {
@@ -80,8 +82,20 @@ void TitleHQRender1080(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(frame->GetColorBits());
+    if (!size.cx) {
+      // The picture's size and coverage, so that a faster way that draws
+      // less shows here.
+      frame->GetSize(&size);
+      const BYTE* alpha = frame->GetAlphaBits();
+      const size_t stride = (static_cast<size_t>(size.cx) + 3) / 4 * 4;
+      for (LONG y = 0; y < size.cy; ++y)
+        for (LONG x = 0; x < size.cx; ++x) covered += alpha[stride * y + x] / 255.0;
+    }
     frame->Release();
   }
+  state.counters["width"] = size.cx;
+  state.counters["height"] = size.cy;
+  state.counters["covered"] = covered;
   FreePlayListEntry(title);
 }
 BENCHMARK(TitleHQRender1080)->Arg(0)->Arg(1)->ArgName("highResolution")->Unit(benchmark::kMillisecond);

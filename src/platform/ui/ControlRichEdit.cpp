@@ -10,6 +10,7 @@
 #include "platform/ui/ControlCore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -556,6 +557,78 @@ std::unique_ptr<QTextDocument> RangeDocument(const RichEditState* st, CHARRANGE 
   return doc;
 }
 
+// Text drawn several times larger than it is laid out: Qt draws small glyphs
+// under a large scale several times slower than glyphs of a font of the
+// drawn size. The range is laid out again with every font and indent scaled,
+// and when that breaks every line at the same character, each line is drawn
+// at the start and on the baseline the scaled layout gives it, widened by
+// what the rounding of the scaled font sizes took off. False (nothing drawn)
+// for a scale below 1.5, unequal scales, pictures, tables, paragraph shading
+// or line spacing, or other line breaks.
+bool DrawRangeEnlarged(QTextDocument* doc, QPainter* painter, qreal sx, qreal sy, const QColor& text) {
+  if (sy < 1.5 || std::abs(sx - sy) > 0.01 * sy) return false;
+  if (!doc->rootFrame()->childFrames().isEmpty()) return false;
+  std::unique_ptr<QTextDocument> big(doc->clone());
+  QFont font = big->defaultFont();
+  const qreal base = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(base * sy))));
+  big->setDefaultFont(font);
+  big->setIndentWidth(doc->indentWidth() * sy);
+  for (QTextBlock b = big->begin(); b.isValid(); b = b.next()) {
+    QTextBlockFormat bf = b.blockFormat();
+    if (bf.hasProperty(QTextFormat::BackgroundBrush) || bf.lineHeightType() != QTextBlockFormat::SingleHeight ||
+        !bf.tabPositions().isEmpty())
+      return false;
+    bf.setLeftMargin(bf.leftMargin() * sy);
+    bf.setRightMargin(bf.rightMargin() * sy);
+    bf.setTopMargin(bf.topMargin() * sy);
+    bf.setBottomMargin(bf.bottomMargin() * sy);
+    bf.setTextIndent(bf.textIndent() * sy);
+    QTextCursor(b).setBlockFormat(bf);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      QTextCharFormat cf = f.charFormat();
+      if (cf.isImageFormat()) return false;
+      if (cf.hasProperty(QTextFormat::FontPixelSize))
+        cf.setProperty(QTextFormat::FontPixelSize,
+                       std::max(1, static_cast<int>(std::lround(cf.intProperty(QTextFormat::FontPixelSize) * sy))));
+      if (cf.hasProperty(QTextFormat::FontPointSize)) cf.setFontPointSize(cf.fontPointSize() * sy);
+      if (cf.hasProperty(QTextFormat::FontLetterSpacing) &&
+          cf.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+        cf.setFontLetterSpacing(cf.fontLetterSpacing() * sy);
+      if (cf.hasProperty(QTextFormat::FontWordSpacing)) cf.setFontWordSpacing(cf.fontWordSpacing() * sy);
+      QTextCursor c(big.get());
+      c.setPosition(f.position());
+      c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+      c.setCharFormat(cf);
+    }
+  }
+  big->setTextWidth(doc->textWidth() * sy);
+  big->documentLayout()->documentSize();
+  for (QTextBlock o = doc->begin(), b = big->begin(); o.isValid() || b.isValid(); o = o.next(), b = b.next()) {
+    if (!o.isValid() || !b.isValid() || !o.layout() || !b.layout()) return false;
+    if (o.layout()->lineCount() != b.layout()->lineCount()) return false;
+    for (int i = 0; i < o.layout()->lineCount(); ++i)
+      if (o.layout()->lineAt(i).textStart() != b.layout()->lineAt(i).textStart() ||
+          o.layout()->lineAt(i).textLength() != b.layout()->lineAt(i).textLength())
+        return false;
+  }
+  painter->setPen(text);
+  for (QTextBlock o = doc->begin(), b = big->begin(); o.isValid(); o = o.next(), b = b.next()) {
+    const QRectF at = doc->documentLayout()->blockBoundingRect(o);
+    for (int i = 0; i < o.layout()->lineCount(); ++i) {
+      const QTextLine lo = o.layout()->lineAt(i), lb = b.layout()->lineAt(i);
+      const qreal k = lb.naturalTextWidth() > 0 ? sx * lo.naturalTextWidth() / lb.naturalTextWidth() : 1.0;
+      painter->save();
+      painter->translate(sx * (at.left() + lo.x()), sy * (at.top() + lo.y() + lo.ascent()));
+      painter->scale(k, k * sy / sx);
+      lb.draw(painter, QPointF(-lb.x(), -(lb.y() + lb.ascent())));
+      painter->restore();
+    }
+  }
+  return true;
+}
+
 // Draws a laid-out range into the twips rectangle of the DC: through the
 // DC's mapping onto device pixels, on the control's background.
 void DrawRange(const RichEditState* st, QTextDocument* doc, HDC dc, const RECT& twips) {
@@ -584,10 +657,14 @@ void DrawRange(const RichEditState* st, QTextDocument* doc, HDC dc, const RECT& 
     painter.setRenderHint(QPainter::Antialiasing, smoothing != FALSE);
     // Logical units are pixels at the DC's resolution; the text is laid out
     // in pixels at 96 per inch.
-    painter.scale(w / logicalW * dpiX / 96.0, hgt / logicalH * dpiY / 96.0);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, ColourOf(GetSysColor(COLOR_WINDOWTEXT)));
-    doc->documentLayout()->draw(&painter, context);
+    const qreal sx = w / logicalW * dpiX / 96.0, sy = hgt / logicalH * dpiY / 96.0;
+    const QColor text = ColourOf(GetSysColor(COLOR_WINDOWTEXT));
+    if (!DrawRangeEnlarged(doc, &painter, sx, sy, text)) {
+      painter.scale(sx, sy);
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.palette.setColor(QPalette::Text, text);
+      doc->documentLayout()->draw(&painter, context);
+    }
   }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

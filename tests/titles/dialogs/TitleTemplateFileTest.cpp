@@ -9,6 +9,7 @@
 #include <fstream>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <functional>
 #include <iterator>
 
@@ -761,27 +762,50 @@ TEST_F(TitleMovieFileTest, AMovieSavedWithATitleOpensWithItsTitleWhenTheTemplate
   EXPECT_EQ(loaded->ple_TitleScrollFlags, kTitleMovesVertically);
   EXPECT_EQ(WriteTitleChunk(*GetTitleRecord(loaded)), record);
   EXPECT_EQ(TextOfTitle(loaded), "Holiday");
-  // The loaded title renders as the one saved: the same size, colours and
-  // coverage, pixel for pixel.
+  // The loaded title renders as the one saved: the same size, and each pixel
+  // the same coverage and colour. Tolerance: 2 levels of coverage, and 2
+  // levels of colour times coverage (a pixel the antialiasing barely covers
+  // may come out a level apart, which the premultiplication's removal
+  // enlarges in its colour).
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> colour;
+    std::vector<int> alpha;
+  };
   auto render = [](PlayListEntry* object) {
+    Picture p;
     IJXVideoFrame* frame = TitleHQRender(object, {720, 576}, 4.0 / 3, nullptr);
-    std::vector<uint8_t> pixels;
-    if (!frame) return pixels;
+    if (!frame) return p;
     BITMAPINFOHEADER* c = frame->GetColorLpbi();
-    BITMAPINFOHEADER* a = frame->GetAlphaLpbi();
     const BYTE* cb = frame->GetColorBits();
     const BYTE* ab = frame->GetAlphaBits();
-    pixels.assign(cb, cb + LpbiStride(c->biWidth, 24) * static_cast<size_t>(c->biHeight));
-    pixels.insert(pixels.end(), ab, ab + LpbiStride(a->biWidth, 8) * static_cast<size_t>(a->biHeight));
-    pixels.push_back(static_cast<uint8_t>(c->biWidth));
-    pixels.push_back(static_cast<uint8_t>(c->biHeight));
+    p.width = c->biWidth;
+    p.height = c->biHeight;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const BYTE* q = cb + LpbiStride(p.width, 24) * static_cast<size_t>(y) + 3 * x;
+        p.colour.push_back(RGB(q[2], q[1], q[0]));
+        p.alpha.push_back(ab[LpbiStride(p.width, 8) * static_cast<size_t>(y) + x]);
+      }
     frame->Release();
-    return pixels;
+    return p;
   };
-  const std::vector<uint8_t> saved = render(title), opened = render(loaded);
-  ASSERT_FALSE(opened.empty());
-  EXPECT_GT(std::count(opened.begin(), opened.end(), uint8_t{255}), 100);
-  EXPECT_TRUE(saved == opened);
+  const Picture saved = render(title), opened = render(loaded);
+  ASSERT_FALSE(opened.alpha.empty());
+  EXPECT_GT(std::count(opened.alpha.begin(), opened.alpha.end(), 255), 100);
+  ASSERT_EQ(saved.width, opened.width);
+  ASSERT_EQ(saved.height, opened.height);
+  int apart = 0;
+  for (size_t i = 0; i < saved.alpha.size(); ++i) {
+    const int a = saved.alpha[i], b = opened.alpha[i];
+    bool same = std::abs(a - b) <= 2;
+    for (int shift : {0, 8, 16}) {
+      const int ca = (saved.colour[i] >> shift) & 0xFF, cb = (opened.colour[i] >> shift) & 0xFF;
+      same = same && std::abs(ca * a - cb * b) <= 2 * 255;
+    }
+    apart += !same;
+  }
+  EXPECT_EQ(apart, 0);
   if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
     projekts_.push_back(placeholder);
 }

@@ -8,6 +8,8 @@
 
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "titles/ttl/TitleFixture.h"
 #include "titles/ttl/TitleRender.h"
@@ -193,6 +195,72 @@ TEST_F(TitleRender, AWholeTitleInTheFixedFontHasTheTextsSizeAndCoverage) {
   EXPECT_GT(opaque, size.cx * size.cy / 10);
   EXPECT_EQ(AlphaAt(frame, 0, size.cy - 1), 0);  // beside the T's stem, below its bar
   frame->Release();
+}
+
+// The rows of each line's ink, top-down: first and last row with coverage.
+std::vector<std::pair<int, int>> InkBands(IJXVideoFrame* frame, SIZE size, double* covered) {
+  std::vector<std::pair<int, int>> bands;
+  bool inside = false;
+  *covered = 0;
+  for (int y = 0; y < size.cy; ++y) {
+    int row = 0;
+    for (int x = 0; x < size.cx; ++x) row += AlphaAt(frame, x, y);
+    *covered += row / 255.0;
+    if (row && !inside) bands.push_back({y, y});
+    if (row) bands.back().second = y;
+    inside = row != 0;
+  }
+  return bands;
+}
+
+// A title drawn six times larger than it is laid out looks as the same title
+// laid out in a font 4.3 times larger and drawn 1.4 times larger: the same
+// picture size, the line on the same rows, the same ink; and its lines keep
+// six times their layout's distance.
+TEST_F(TitleRender, ATitleSixTimesItsLayoutLooksAsOneInALargerFont) {
+  ProjektInfo* movie = NewMovie(1);
+  const int u = TitleLayoutUnitHeight();
+  PlayListEntry* small = NewTitle(movie);
+  SetText(small, "by the sea", 420, 0xFFFFFF);  // 28 pixels, drawn × 6: 168
+  PlayListEntry* large = NewTitle(movie, 2000, 3000);
+  SetText(large, "by the sea", 1800, 0xFFFFFF);  // 120 pixels, drawn × 1.4: 168
+  PlayListEntry* lines = NewTitle(movie, 4000, 5000);
+  SetText(lines, "Summer\nby the sea", 420, 0xFFFFFF);
+  for (PlayListEntry* t : {small, large, lines}) t->ple_VideoMixFlags |= kTitleBlackBackground;
+  IJXVideoFrame* enlarged = TitleHQRender(small, {u * 60, u * 6}, 10.0, nullptr);
+  const LONG h = static_cast<LONG>(std::lround(u * 1.4));
+  IJXVideoFrame* plain = TitleHQRender(large, {h * 10, h}, 10.0, nullptr);
+  IJXVideoFrame* two = TitleHQRender(lines, {u * 60, u * 6}, 10.0, nullptr);
+  ASSERT_NE(enlarged, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(two, nullptr);
+  SIZE a{}, b{}, c{};
+  enlarged->GetSize(&a);
+  plain->GetSize(&b);
+  two->GetSize(&c);
+  // Tolerance: a font's height is rounded to whole pixels before it is
+  // scaled, 6 pixels a line.
+  EXPECT_NEAR(a.cx, b.cx, 6);
+  EXPECT_NEAR(a.cy, b.cy, 6);
+  double inkA = 0, inkB = 0, inkC = 0;
+  const auto bandsA = InkBands(enlarged, a, &inkA), bandsB = InkBands(plain, b, &inkB);
+  ASSERT_EQ(bandsA.size(), 1u);
+  ASSERT_EQ(bandsB.size(), 1u);
+  EXPECT_NEAR(bandsA[0].first, bandsB[0].first, 6);
+  EXPECT_NEAR(bandsA[0].second, bandsB[0].second, 6);
+  EXPECT_NEAR(inkA, inkB, inkB * 0.015);
+  const auto bandsC = InkBands(two, c, &inkC);
+  ASSERT_EQ(bandsC.size(), 2u);
+  // The lines' distance in the control's own layout, six times.
+  HWND edit = LoadTitleIntoMainRichEdit(lines);
+  POINTL first{}, second{};
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), 7);
+  ASSERT_GT(second.y, first.y);
+  // Tops: the capital S against the b and h, 5 pixels taller at 168.
+  EXPECT_NEAR(bandsC[1].first - bandsC[0].first, (second.y - first.y) * 6, 8);
+  EXPECT_NEAR(bandsC[1].second - bandsC[1].first, bandsA[0].second - bandsA[0].first, 2);
+  for (IJXVideoFrame* f : {enlarged, plain, two}) f->Release();
 }
 
 TEST_F(TitleRender, ATitleObjectShowsInARenderedFrame) {
