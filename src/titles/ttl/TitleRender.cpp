@@ -174,12 +174,27 @@ bool SingleTextColour(HWND edit, const TitleObjectRecord& record, COLORREF* colo
 // elsewhere: the colour plane of text of one colour with its mixing over the
 // background already taken out.
 TitlePlane SolidThroughCoverage(const TitlePlane& alpha, COLORREF text, COLORREF background) {
-  TitlePlane out(alpha.width, alpha.height, 3);
   const uint8_t colours[2][3] = {{Channel(background, 0), Channel(background, 1), Channel(background, 2)},
                                  {Channel(text, 0), Channel(text, 1), Channel(text, 2)}};
   const uint8_t* a = alpha.pixels.data();
+  const size_t n = alpha.pixels.size();
+  if (colours[0][0] == colours[0][1] && colours[0][1] == colours[0][2]) {
+    // A grey background (black or white) fills the plane at once; then only
+    // the covered pixels are written, eight clear ones passed over at once.
+    TitlePlane out(alpha.width, alpha.height, 3, colours[0][0]);
+    uint8_t* p = out.pixels.data();
+    for (size_t i = 0; i < n; ++i) {
+      if ((i & 7) == 0 && i + 8 <= n && Word(a + i) == 0) {
+        i += 7;
+        continue;
+      }
+      if (a[i]) std::memcpy(p + 3 * i, colours[1], 3);
+    }
+    return out;
+  }
+  TitlePlane out(alpha.width, alpha.height, 3);
   uint8_t* p = out.pixels.data();
-  for (size_t i = 0, n = alpha.pixels.size(); i < n; ++i, p += 3) std::memcpy(p, colours[a[i] != 0], 3);
+  for (size_t i = 0; i < n; ++i, p += 3) std::memcpy(p, colours[a[i] != 0], 3);
   return out;
 }
 
@@ -575,21 +590,27 @@ void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlan
   const bool outline = (r->tr_Flags & kTitleOutline) && r->tr_OutlineWidth > 0;
   const bool depth = (r->tr_Flags & kTitle3D) && (r->tr_3DOffsetX || r->tr_3DOffsetY);
   if (!shadow && !outline && !depth) return;
-  TitlePlane f = *c, g = *a;
+  const int w = c->width, h = c->height;
+  // The foreground F and its coverage G: the letters as they came. Each step
+  // below writes the colour and alpha planes anew, so they are moved rather
+  // than copied.
+  TitlePlane f = std::move(*c), g = std::move(*a);
   if (outline) {
-    TitlePlane scratch(a->width, a->height, 1);
+    // The first step reads the letters' coverage, the last one ends in A.
+    TitlePlane scratch(w, h, 1);
+    *a = TitlePlane(w, h, 1);
+    const TitlePlane* from = &g;
     for (int i = 0; i < r->tr_OutlineWidth; ++i) {
       const bool last = i == r->tr_OutlineWidth - 1;
-      if (i % 2 == 0)
-        DilateAlphaStep(&scratch, *a, last);
-      else
-        DilateAlphaStep(a, scratch, last);
+      TitlePlane* to = (r->tr_OutlineWidth - 1 - i) % 2 == 0 ? a : &scratch;
+      DilateAlphaStep(to, *from, last);
+      from = to;
     }
-    if (r->tr_OutlineWidth % 2 == 1) *a = std::move(scratch);
     const uint8_t outlineColour[3] = {Channel(r->tr_OutlineColor, 0), Channel(r->tr_OutlineColor, 1),
                                       Channel(r->tr_OutlineColor, 2)};
-    for (int x = 0; x < c->width; ++x) std::memcpy(c->At(x, 0), outlineColour, 3);
-    for (int y = 1; y < c->height; ++y) std::memcpy(c->At(0, y), c->At(0, 0), static_cast<size_t>(c->width) * 3);
+    *c = TitlePlane(w, h, 3);
+    for (int x = 0; x < w; ++x) std::memcpy(c->At(x, 0), outlineColour, 3);
+    for (int y = 1; y < h; ++y) std::memcpy(c->At(0, y), c->At(0, 0), static_cast<size_t>(w) * 3);
     if (r->tr_OutlineSolid) {
       MixOver(c, f, g);
     } else {
@@ -597,13 +618,13 @@ void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlan
         a->pixels[i] = static_cast<uint8_t>(a->pixels[i] * (255 - g.pixels[i]) / 255);
     }
     if (shadow || depth) {
-      f = *c;
-      g = *a;
+      f = std::move(*c);
+      g = std::move(*a);
     }
   }
   if (shadow || depth) {
-    std::fill(c->pixels.begin(), c->pixels.end(), 0);
-    std::fill(a->pixels.begin(), a->pixels.end(), 0);
+    *c = TitlePlane(w, h, 3);
+    *a = TitlePlane(w, h, 1);
     if (shadow) {
       FillThroughAlpha(c, g, r->tr_ShadowColor, r->tr_ShadowOffsetX, r->tr_ShadowOffsetY);
       AddAlpha(a, g, r->tr_ShadowOffsetX, r->tr_ShadowOffsetY);
