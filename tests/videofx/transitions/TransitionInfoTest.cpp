@@ -233,6 +233,34 @@ TEST_F(TransitionTest, LengthsStopAtTheRoomTheObjectsLeave) {
   EXPECT_EQ(0, CTransitionInfo::GetMaxTransitionLength(tiny, first));
 }
 
+// The length of the transition before an object: the cut from the object
+// before it, or for the first object its own intro.
+TEST_F(TransitionTest, TheTransitionBeforeAnObjectTakesItsNewLength) {
+  ProjektInfo* movie = ThreeObjectMovie();
+  CTransitionInfo crossfade;
+  ASSERT_TRUE(crossfade.SetType(TRANS_CROSSFADE, nullptr));
+  ASSERT_TRUE(crossfade.ApplyToObject(A(), kRate, false));
+  CTransitionInfo record;
+  ASSERT_TRUE(SetTransitionLengthBefore(movie, B(), 2 * kRate, &record, false));
+  EXPECT_EQ(TRANS_CROSSFADE, GetObjectTransitionKind(A(), nullptr));
+  EXPECT_EQ(2 * kRate, A()->ple_EndZeit - B()->ple_StartZeit);
+  EXPECT_EQ(2 * kRate, B()->ple_StartOffset);
+  // The first object's intro, read and changed through its mark, which goes again.
+  CTransitionInfo in;
+  ASSERT_TRUE(in.SetType(TRANS_FADE_IN, nullptr));
+  A()->ple_ViewFlags |= PLEV_INTRO_MARK;
+  ASSERT_TRUE(in.ApplyToObject(A(), kRate, false));
+  ASSERT_TRUE(SetTransitionLengthBefore(movie, A(), kRate / 2, &record, false));
+  EXPECT_EQ(kRate / 2, A()->ple_StartOffset);
+  EXPECT_EQ(0, A()->ple_StartZeit);
+  EXPECT_EQ(0u, A()->ple_ViewFlags & PLEV_INTRO_MARK);
+  EXPECT_EQ(2 * kRate, A()->ple_EndZeit - B()->ple_StartZeit) << "the cut after it stays";
+  // The same length again changes nothing.
+  ASSERT_TRUE(SetTransitionLengthBefore(movie, A(), kRate / 2, &record, false));
+  EXPECT_EQ(kRate / 2, A()->ple_StartOffset);
+  EXPECT_FALSE(SetTransitionLengthBefore(movie, nullptr, kRate, &record, false));
+}
+
 TEST_F(TransitionTest, ALengthChangeKeepsTheKindAndAnEqualLengthChangesNothing) {
   ProjektInfo* movie = ThreeObjectMovie();
   CTransitionInfo record;

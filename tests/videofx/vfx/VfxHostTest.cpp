@@ -679,6 +679,20 @@ TEST_F(VfxHost, APlugInChosenFromTheMenuReplacesACrossfadeKeepingItsLengthAndRen
   EXPECT_EQ(Pixel(Render(movie_, fx->ple_StartZeit - 4800, {kW, kH}), 5, 10), (std::vector<int>{0, 0, 240}));
   EXPECT_EQ(Pixel(Render(movie_, fx->ple_EndZeit + 4800, {kW, kH}), kW - 5, 10), (std::vector<int>{240, 0, 0}));
 
+  // The menu now ends with the plug-in's "Properties...".
+  {
+    TW_Menu menu;
+    menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
+    menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
+    menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+    FillTransitionMenu(&menu, kTransitionMenu, blue, false);
+    const int count = menu.GetMenuItemCount();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(kTransitionPropertiesCommand, menu.GetMenuItemID(count - 1));
+    EXPECT_TRUE(menu.GetMenuState(kTransitionCommandBase + 3, MF_BYCOMMAND) & MF_CHECKED) << "the wipe is checked";
+    EXPECT_FALSE(menu.GetMenuState(kTransitionCommandBase + 1, MF_BYCOMMAND) & MF_CHECKED);
+    ForgetTransitionMenu(menu.m_hMenu);
+  }
   // Back to a crossfade from the menu: the transition object goes.
   ASSERT_TRUE(choose(kTransitionCommandBase + 1));
   objects.clear();
