@@ -31,53 +31,42 @@ Database::Events::Events(Database& database) : m_db(database) { m_thread = std::
 Database::Events::~Events() { Stop(); }
 
 void Database::Events::Stop() {
-  std::vector<ISC_LONG> cancel;
   {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_stopping) return;
     m_stopping = true;
-    for (auto& block : m_blocks) {
-      block->retired = true;
-      if (block->queued) cancel.push_back(block->id);
-    }
+    for (auto& block : m_blocks) block->retired = true;
   }
+  // The thread cancels what is registered before it ends.
   m_wake.notify_all();
   if (m_thread.joinable()) m_thread.join();
-  for (ISC_LONG id : cancel) {
-    ISC_STATUS_ARRAY status;
-    Gateway::Call().m_isc_cancel_events(status, m_db.Handle(), &id);
-  }
 }
 
 void Database::Events::Define(const std::string& name, EventSink* sink) {
-  std::unique_lock<std::mutex> hold(m_lock);
+  std::lock_guard<std::mutex> hold(m_lock);
   auto range = m_sinks.equal_range(name);
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second == sink) return;
   }
   bool newName = range.first == range.second;
   m_sinks.emplace(name, sink);
-  if (newName) Rebuild(hold);
+  if (newName) Rebuild();
 }
 
 void Database::Events::Clear(EventSink* sink) {
-  std::unique_lock<std::mutex> hold(m_lock);
-  size_t namesBefore = 0, namesAfter = 0;
+  std::lock_guard<std::mutex> hold(m_lock);
   std::set<std::string> before, after;
   for (auto& [name, s] : m_sinks) before.insert(name);
   for (auto it = m_sinks.begin(); it != m_sinks.end();) it = it->second == sink ? m_sinks.erase(it) : std::next(it);
   for (auto& [name, s] : m_sinks) after.insert(name);
-  namesBefore = before.size();
-  namesAfter = after.size();
-  if (namesBefore != namesAfter) Rebuild(hold);
+  if (before.size() != after.size()) Rebuild();
 }
 
-// Called with the lock held; gives it up while the client cancels blocks.
-void Database::Events::Rebuild(std::unique_lock<std::mutex>& hold) {
-  std::vector<ISC_LONG> cancel;
+// Called with the lock held: the blocks of the names now defined replace the
+// ones before, which the thread cancels.
+void Database::Events::Rebuild() {
   for (auto& block : m_blocks) {
     block->retired = true;
-    if (block->queued) cancel.push_back(block->id);
     m_retired.push_back(std::move(block));
   }
   m_blocks.clear();
@@ -94,13 +83,7 @@ void Database::Events::Rebuild(std::unique_lock<std::mutex>& hold) {
     block->resultBuffer = block->eventBuffer;
     m_blocks.push_back(std::move(block));
   }
-  hold.unlock();
-  for (ISC_LONG id : cancel) {
-    ISC_STATUS_ARRAY status;
-    Gateway::Call().m_isc_cancel_events(status, m_db.Handle(), &id);
-  }
   m_wake.notify_all();
-  hold.lock();
 }
 
 void Database::Events::CallBack(void* arg, ISC_USHORT length, const ISC_UCHAR* updated) {
@@ -126,16 +109,35 @@ void Database::Events::CallBack(void* arg, ISC_USHORT length, const ISC_UCHAR* u
   self->m_wake.notify_all();
 }
 
+Database::Events::Block* Database::Events::NextToCancel() {
+  for (auto* list : {&m_retired, &m_blocks})
+    for (auto& block : *list)
+      if (block->retired && block->queued && !block->cancelled) return block.get();
+  return nullptr;
+}
+
 void Database::Events::Run() {
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
     m_wake.wait(hold, [this] {
-      if (m_stopping) return true;
+      if (m_stopping || NextToCancel()) return true;
       for (auto& block : m_blocks) {
         if (block->pending && !block->queued) return true;
       }
       return false;
     });
+    // Registrations that are no longer wanted go first, by the ids their
+    // queuing gave them.
+    if (Block* block = NextToCancel()) {
+      block->cancelled = true;
+      ISC_LONG id = block->id;
+      hold.unlock();
+      ISC_STATUS_ARRAY status;
+      Gateway::Call().m_isc_cancel_events(status, m_db.Handle(), &id);
+      hold.lock();
+      block->queued = false;
+      continue;
+    }
     if (m_stopping) return;
     for (auto& owned : m_blocks) {
       Block* block = owned.get();

@@ -2,8 +2,10 @@
 // wrapper). Names go to the server in blocks of at most 15; the client calls
 // back on its own thread when posts arrive, and a thread of this object
 // queues each block again after its call (the client must not be called from
-// inside its own call-back). Blocks live until the connection ends, so that a
-// late call-back for a cancelled block finds it.
+// inside its own call-back). That thread is the only one that queues and
+// cancels: the client's event calls are never made from two threads at once,
+// and a block is cancelled by the id its queuing gave it. Blocks live until
+// the connection ends, so that a late call-back for a cancelled block finds it.
 #pragma once
 
 #include "jxdba/client/Client.h"
@@ -29,6 +31,7 @@ struct Database::Events {
     bool pending = true;  // to be queued by the thread
     bool first = true;    // the first call-back only sets the counts
     bool retired = false;
+    bool cancelled = false;  // the thread has cancelled its registration
   };
 
   explicit Events(Database& database);
@@ -40,8 +43,10 @@ struct Database::Events {
   static void CallBack(void* block, ISC_USHORT length, const ISC_UCHAR* updated);
 
  private:
-  void Rebuild(std::unique_lock<std::mutex>& hold);
+  void Rebuild();
   void Run();
+  // A retired block still registered with the client, or null (lock held).
+  Block* NextToCancel();
 
   Database& m_db;
   std::mutex m_lock;
