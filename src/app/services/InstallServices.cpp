@@ -168,7 +168,10 @@
 #include "titles/dialogs/TitleFileInfo.h"
 #include "titles/dynamicfx/DynamicFxDialog.h"
 #include "titles/easyfx/EasyFxDialog.h"
+#include "platform/ui/RichEditControl.h"
+#include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleServices.h"
+#include "videofx/video4/PictureSettings.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
@@ -439,6 +442,40 @@ bool RunExplorerArea(UINT id, ProjektInfo* movie, intptr_t argument) {
 
 }  // namespace
 
+namespace {
+
+// The look of the title over a picture for its side file: its text, the
+// character format of its text and its shadow.
+bool DescribeTitleOverPicture(PlayListEntry* object, PictureTitleLook* look) {
+  SampleInfo* track = nullptr;
+  if (!object || !look || !GetProjektAndTrackOfObject(object, &track) || !track) return false;
+  PlayListEntry* title = FindObjectUnderVisualObject(object, track, SF_TITLE, 0);
+  const TitleObjectRecord* record = title ? GetTitleRecord(title) : nullptr;
+  HWND edit = record ? LoadTitleIntoMainRichEdit(title) : nullptr;
+  if (!edit) return false;
+  const int length = GetWindowTextLength(edit);
+  std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+  GetWindowText(edit, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(0, length)));
+  look->text = text;
+  CHARRANGE all{0, -1};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  CHARFORMAT cf{};
+  cf.cbSize = kCharFormatSize;
+  SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  look->colour = cf.crTextColor;
+  look->face = cf.szFaceName;
+  look->size = cf.yHeight;
+  look->effects = cf.dwEffects;
+  look->shadow = (record->tr_Flags & kTitleShadow) != 0;
+  look->shadowColour = record->tr_ShadowColor;
+  look->shadowX = record->tr_ShadowOffsetX;
+  look->shadowY = record->tr_ShadowOffsetY;
+  return true;
+}
+
+}  // namespace
+
 void InstallServices(unsigned providers) {
   std::lock_guard<std::mutex> lock(InstallMutex());
   if (providers & kSampleEngineServices) InstallSampleEngineServices();
@@ -537,6 +574,13 @@ void InstallServices(unsigned providers) {
     // The size and position dialog's "Title Editor": the title over its picture.
     SizePositionServiceSlot().Update(
         [](SizePositionServices& s) { s.editTitle = [](PlayListEntry* o, ProjektInfo* m) { EditOrCreateTitle(o, m); }; });
+    // A picture's side file: the title over it written in, a described title read out.
+    PictureTitleServiceSlot().Update([](PictureTitleServices& s) {
+      s.titleOverObject = DescribeTitleOverPicture;
+      s.createTitleFromFile = [](PlayListEntry* o, const char* path, uint32_t flags) {
+        CreateTickerTitle(o, path, flags);
+      };
+    });
   }
   if (providers & kVideoEffectServices) {
     InstallVideoEffectServices();

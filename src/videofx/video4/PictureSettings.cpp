@@ -27,7 +27,42 @@
 #include "videofx/pointlist/EffectValues.h"
 #include "videofx/video4/RedEye.h"
 
+ServiceSlot<PictureTitleServices>& PictureTitleServiceSlot() {
+  static ServiceSlot<PictureTitleServices> slot;
+  return slot;
+}
+
 namespace vfx {
+
+std::string PictureCommentOf(const std::string& text) {
+  // The lines, split at any line end.
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  const auto blank = [](const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+  };
+  size_t first = 0, last = lines.size();
+  while (first < last && blank(lines[first])) ++first;
+  while (last > first && blank(lines[last - 1])) --last;
+  std::string comment;
+  for (size_t i = first; i < last; ++i) {
+    if (i > first) comment += ' ';  // the line end, as a blank
+    comment += lines[i];
+  }
+  for (char& c : comment) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || u == 255) c = ' ';
+  }
+  return comment;
+}
 namespace {
 
 constexpr double kFineRotationPerDegree = 182.04444444444445;  // 65536 / 360
@@ -48,6 +83,7 @@ constexpr char kVdParams[] = "vdparams";
 constexpr char kRedEye[] = "RedEyeProcessing";
 constexpr char kAutoLevel[] = "AutoLevel";
 constexpr char kWhiteBalance[] = "WhiteBalance";
+constexpr char kDescription[] = "Description";
 
 bool IsPictureOrVideo(const PlayListEntry* object) {
   return object && (GetPLEMediaKind(object) & (MEDIA_KIND_VIDEO | MEDIA_KIND_PICTURE));
@@ -273,7 +309,7 @@ bool HasPictureSettings(PlayListEntry* object) {
   return false;
 }
 
-void ReadObjectVideoEffects(PlayListEntry* object, uint32_t /*titleFlags*/, LevelsRequest* levels) {
+void ReadObjectVideoEffects(PlayListEntry* object, uint32_t titleFlags, LevelsRequest* levels) {
   if (!(ProgramSettings.Flags2 & kPictureSettingsFilesFlag)) return;
   if (!object || !object->ple_SourceProjekt || GetPLEMediaKind(object) != MEDIA_KIND_PICTURE) return;
   const std::string path = GetPictureSettingsPath(object);
@@ -400,6 +436,8 @@ void ReadObjectVideoEffects(PlayListEntry* object, uint32_t /*titleFlags*/, Leve
     object->ple_EffectValues[FX_WHITE_BALANCE] = static_cast<int32_t>(std::strtoul(colour.c_str(), nullptr, 16));
   }
   object->ple_Flags |= PLE_CHANGED;
+  // The title the file describes goes over the picture.
+  if (auto* create = PictureTitleServiceSlot().Get().createTitleFromFile) create(object, file, titleFlags);
 
   if (levels) {
     // Channels in the request are blue, green, red.
@@ -517,6 +555,27 @@ bool WriteObjectVideoEffects(PlayListEntry* object, char* path, size_t capacity)
       WriteText(kWhiteBalance, "TargetClr", colour, file);
     }
     wrote = batch.Commit() != FALSE;
+  }
+  // The title over the picture.
+  PictureTitleLook look;
+  auto* describe = PictureTitleServiceSlot().Get().titleOverObject;
+  if (describe && describe(object, &look)) {
+    JxProfileBatch batch(file);
+    char number[32];
+    WriteText(kDescription, "Comment", PictureCommentOf(look.text), file);
+    std::snprintf(number, sizeof number, "%x", static_cast<unsigned>(look.colour));
+    WriteText(kDescription, "Color", number, file);
+    WriteText(kDescription, "Font", look.face, file);
+    WriteText(kDescription, "Fontsize", FormatInt(look.size), file);
+    WriteText(kDescription, "Effects", FormatInt(static_cast<int32_t>(look.effects)), file);
+    WriteText(kDescription, "UseShadow", look.shadow ? "1" : "0", file);
+    if (look.shadow) {
+      std::snprintf(number, sizeof number, "%x", static_cast<unsigned>(look.shadowColour));
+      WriteText(kDescription, "ShadowColor", number, file);
+      WriteText(kDescription, "ShadowOffsetHOR", FormatInt(look.shadowX), file);
+      WriteText(kDescription, "ShadowOffsetVERT", FormatInt(look.shadowY), file);
+    }
+    wrote = (batch.Commit() != FALSE) || wrote;
   }
   if (jpx.size() < capacity) std::memcpy(path, jpx.c_str(), jpx.size() + 1);
   return wrote;

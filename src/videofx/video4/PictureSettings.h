@@ -11,10 +11,42 @@
 #include <cstdint>
 #include <string>
 
+#include "core/system/ServiceSlot.h"
+
 struct LevelsRequest;
 struct PlayListEntry;
 
+// The look of a title lying over a picture, as the side file keeps it: its
+// text (its lines as the title has them), the text's colour, face, size in
+// twips and effect flags, and its shadow.
+struct PictureTitleLook {
+  std::string text;
+  uint32_t colour = 0;
+  std::string face;
+  int32_t size = 0;
+  uint32_t effects = 0;
+  bool shadow = false;
+  uint32_t shadowColour = 0;
+  int32_t shadowX = 0, shadowY = 0;
+};
+
+// What the side files ask of the titles. Without them no title is read from
+// a side file and none is written into one ("Description" stays as it is).
+struct PictureTitleServices {
+  // The look of the title over the object; false when none lies over it.
+  bool (*titleOverObject)(PlayListEntry* object, PictureTitleLook* look) = nullptr;
+  // A title over the object from the side file's "Description" (with the
+  // title flags of the reader's caller).
+  void (*createTitleFromFile)(PlayListEntry* object, const char* path, uint32_t titleFlags) = nullptr;
+};
+ServiceSlot<PictureTitleServices>& PictureTitleServiceSlot();
+
 namespace vfx {
+
+// A title's text as the side file's "Comment" holds it: leading and trailing
+// lines that are empty or hold only blanks and tabs dropped, every character
+// below 32 (the line ends among them), 127 and 255 a blank.
+std::string PictureCommentOf(const std::string& text);
 
 // The program setting bit (setting word Flags2) that switches the side
 // files on; set by default.

@@ -324,3 +324,80 @@ TEST_F(PictureSettingsTest, TheModelReachesTheFileThroughItsServiceSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureComment, TheTitlesLinesBecomeOneLineWithoutItsEmptyEdgesOrControlCharacters) {
+  struct Case {
+    std::string text, comment;
+  };
+  const Case cases[] = {
+      {"Beach walk", "Beach walk"},
+      {"\r\n \t\r\nSummer\r\n2026\r\n\t\r\n", "Summer 2026"},
+      {"one\ntwo\rthree", "one two three"},
+      {"inner\r\n\r\nblank", "inner  blank"},
+      {std::string("a\x01" "b\x7f" "c\xff" "d"), "a b c d"},
+      {" \t\r\n", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vfx::PictureCommentOf(c.text), c.comment) << c.text;
+}
+
+TEST_F(PictureSettingsTest, TheTitleOverThePictureGoesIntoTheDescriptionAndADescribedTitleIsMade) {
+  const PictureTitleServices before = PictureTitleServiceSlot().Get();
+  static bool shadow;
+  PictureTitleServiceSlot().Update([](PictureTitleServices& s) {
+    s.titleOverObject = [](PlayListEntry*, PictureTitleLook* look) {
+      look->text = "\r\nHoliday\r\nat sea\r\n";
+      look->colour = 0x80ff;
+      look->face = "Arial";
+      look->size = 240;
+      look->effects = 1;
+      look->shadow = shadow;
+      look->shadowColour = 0x102030;
+      look->shadowX = 3;
+      look->shadowY = -2;
+      return true;
+    };
+  });
+  for (const bool withShadow : {true, false}) {
+    SCOPED_TRACE(withShadow);
+    shadow = withShadow;
+    std::filesystem::remove(jpx_);
+    // A title alone is reason enough for the file.
+    ASSERT_FALSE(vfx::HasPictureSettings(object_));
+    ASSERT_TRUE(Write(object_));
+    EXPECT_EQ(Value("Description", "Comment"), "Holiday at sea");
+    EXPECT_EQ(Value("Description", "Color"), "80ff");
+    EXPECT_EQ(Value("Description", "Font"), "Arial");
+    EXPECT_EQ(Value("Description", "Fontsize"), "240");
+    EXPECT_EQ(Value("Description", "Effects"), "1");
+    EXPECT_EQ(Value("Description", "UseShadow"), withShadow ? "1" : "0");
+    EXPECT_EQ(Value("Description", "ShadowColor"), withShadow ? "102030" : "<none>");
+    EXPECT_EQ(Value("Description", "ShadowOffsetHOR"), withShadow ? "3" : "<none>");
+    EXPECT_EQ(Value("Description", "ShadowOffsetVERT"), withShadow ? "-2" : "<none>");
+    EXPECT_EQ(Value("BrightnessTrafos", "Brightness"), "<none>");
+  }
+
+  // Reading the file hands it to the titles with the caller's title flags.
+  static std::string described;
+  static uint32_t describedFlags;
+  described.clear();
+  PictureTitleServiceSlot().Update([](PictureTitleServices& s) {
+    s.titleOverObject = nullptr;
+    s.createTitleFromFile = [](PlayListEntry*, const char* path, uint32_t flags) {
+      described = path;
+      describedFlags = flags;
+    };
+  });
+  vfx::ReadObjectVideoEffects(object_, 0x1003, nullptr);
+  EXPECT_EQ(described, jpx_);
+  EXPECT_EQ(describedFlags, 0x1003u);
+  // Without the titles the file keeps its description and a write adds none.
+  std::filesystem::remove(jpx_);
+  EXPECT_FALSE(Write(object_));
+  EXPECT_FALSE(std::filesystem::exists(jpx_));
+  PictureTitleServiceSlot().Exchange(before);
+}
+
+}  // namespace
