@@ -441,4 +441,26 @@ TEST_F(ExplorerServicesTest, TheFolderCommandsShowTheContentFolders) {
   ProgramSettings = saved;
 }
 
+// A rename lets a file's preview go first; a folder's rename leaves the preview.
+TEST_F(ExplorerServicesTest, ARenameEndsTheFilePreviewOfAFile) {
+  static int s_ended = 0;
+  s_ended = 0;
+  PreviewServiceSlot().Update([](PreviewServices& s) { s.endFilePreview = [] { ++s_ended; }; });
+  std::filesystem::create_directories(Path("clips/inner"));
+  list_->Refresh();
+  struct Case {
+    const char* row;
+    int ended;
+  };
+  for (const Case& c : {Case{"clips/inner", 0}, Case{"clips/two.wav", 1}}) {
+    CJX_JXTLCViewItem* row = Row(c.row);
+    ASSERT_NE(row, nullptr) << c.row;
+    list_->GetView()->SelectAll(false);
+    list_->SelectItem(row, true, false);
+    s_ended = 0;
+    ShowExplorerFolder(7);
+    EXPECT_EQ(s_ended, c.ended) << c.row;
+  }
+}
+
 }  // namespace

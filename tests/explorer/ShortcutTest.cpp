@@ -212,7 +212,13 @@ TEST(Shortcut, ThePropertiesSheetIsTheDesktopFileManagers) {
   pclose(daemon);
   if (!started) GTEST_SKIP() << "no dbus-daemon to run a session bus of the test's own";
   address[std::strcspn(address, "\n")] = 0;
-  const pid_t daemonPid = static_cast<pid_t>(std::atol(pid));
+  // The bus goes with the test, however it ends.
+  struct Daemon {
+    pid_t pid;
+    ~Daemon() {
+      if (pid > 0) kill(pid, SIGTERM);
+    }
+  } const bus{static_cast<pid_t>(std::atol(pid))};
   for (const char* which : {"none", "manager"}) {
     setenv("JX_PROPERTIES_BUS", address, 1);
     setenv("JX_PROPERTIES_CASE", which, 1);
@@ -235,5 +241,4 @@ TEST(Shortcut, ThePropertiesSheetIsTheDesktopFileManagers) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with " << which << " failed";
   }
-  if (daemonPid > 0) kill(daemonPid, SIGTERM);
 }

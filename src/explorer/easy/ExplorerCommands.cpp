@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/SmartPreviewObject.h"
@@ -367,7 +368,10 @@ void CExplorerConfigEasy::SelectAllListItems() {
 void CExplorerConfigEasy::RenameSelection() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   CJX_JXTLCViewItem* item = list ? list->GetFirstSelectedItem() : nullptr;
-  if (item && list->GetView() && (GetCommandState(kCmdRename) & kCommandEnabled)) list->GetView()->EditItemLabel(item);
+  if (!item || !list->GetView() || !(GetCommandState(kCmdRename) & kCommandEnabled)) return;
+  // A file previewed is let go before its name changes.
+  if (CJXExplorerFileEntry* entry = list->GetItemEntry(item); entry && entry->IsFile()) preview::EndFilePreview();
+  list->GetView()->EditItemLabel(item);
 }
 
 void CExplorerConfigEasy::CreateNewFolder() {
