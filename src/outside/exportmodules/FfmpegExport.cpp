@@ -749,6 +749,21 @@ HRESULT CFfmpegExport::DoWithSettings(ExportSettingsRecord* r, DWORD code) {
     if (op == ESO_READ) r->esr_Norm = ntsc_ ? ESN_NTSC : ESN_PAL;
     answered |= ESK_NORM;
   }
+  if (kinds & ESK_MODE) {
+    // The media kind is the format's own: 0 pictures and sound, 1 pictures,
+    // 2 sound.
+    const DWORD media = f.videoCodec && f.audioCodec ? 0 : f.videoCodec ? 1 : 2;
+    if (op == ESO_READ) {
+      r->esr_Mode = media;
+    } else if (op == ESO_QUERY || op == ESO_CLOSING_CHECK) {
+      if (r->esr_Mode != media) result = 1;
+    } else if (op == ESO_CORRECT) {
+      r->esr_Mode = media;
+    } else if (op == ESO_SET) {
+      if (r->esr_Mode != media) return E_INVALIDARG;
+    }
+    answered |= ESK_MODE;
+  }
   if (!answered) return 1;
   r->esr_Answered = answered;
   return result;

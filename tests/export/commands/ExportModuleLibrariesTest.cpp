@@ -67,6 +67,24 @@ TEST(ExportModuleLibraries, EveryCreatorMakesItsFormatWithTheInterfacesItsOption
       EXPECT_NE(i, nullptr) << c.extension;
       if (i) i->Release();
     }
+    // The media kind the quick export dialog shows: the format's own, fixed.
+    auto* settings = Query<IJXExportSettings>(module, IID_IJXExportSettings);
+    ASSERT_NE(settings, nullptr);
+    ExportSettingsRecord record{};
+    record.esr_Size = kExportSettingsRecordSize;
+    record.esr_Mode = 9;
+    ASSERT_EQ(settings->DoWithSettings(&record, ESK_MODE | ESO_READ), S_OK) << c.extension;
+    EXPECT_TRUE(record.esr_Answered & ESK_MODE);
+    const DWORD media = (c.flags & EXPORT_FLAG_VIDEO_ONLY) ? 1 : (c.flags & EXPORT_FLAG_AUDIO_ONLY) ? 2 : 0;
+    EXPECT_EQ(record.esr_Mode, media) << c.extension;
+    record.esr_Mode = (media + 1) % 3;
+    EXPECT_EQ(settings->DoWithSettings(&record, ESK_MODE | ESO_QUERY), 1) << c.extension;
+    EXPECT_EQ(settings->DoWithSettings(&record, ESK_MODE | ESO_SET), E_INVALIDARG) << c.extension;
+    record.esr_Mode = media;
+    EXPECT_EQ(settings->DoWithSettings(&record, ESK_MODE | ESO_QUERY), S_OK) << c.extension;
+    ASSERT_EQ(settings->DoWithSettings(&record, ESK_CAPABILITIES | ESO_QUERY), S_OK);
+    EXPECT_TRUE(record.esr_FixedSettings & ESF_FIXED_MEDIA_KIND);
+    settings->Release();
     auto* bitrate = Query<IJXBitrateInfoAndControl>(module, IID_IJXBitrateInfoAndControl);
     EXPECT_EQ(bitrate != nullptr, c.bitrate) << c.extension;
     if (bitrate) bitrate->Release();
