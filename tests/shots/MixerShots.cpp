@@ -13,6 +13,7 @@
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/MixerStrips.h"
+#include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ void ZoomedShot(ShotFixture& f, ShotRun& run) {
 // The mixer window of a movie of ten tracks, opened as the main window's
 // command opens it; values set through the controls, levels fed as playback
 // hands them over. Wide: two more strips shown (Shift and the scroll button).
-void WindowShot(ShotFixture& f, ShotRun& run, bool wide) {
+void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
   ProjektInfo* movie = f.FreshMovie(10);
   ASSERT_NE(movie, nullptr);
   if (!GetMixMaster(movie)) InitProjectMixer(movie);
@@ -174,6 +175,13 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide) {
     OnScrollRightButton(FindSCtrl(p, 504, -1, 1), movie, kSCtrlNoIndex, 1, 1.0f);
   }
   RedrawMixerMeters(movie);
+  if (box) {
+    // The third strip's value box, stepped up twice with the arrow key.
+    SampleInfo* third = GetTrackByIndex(movie, 2);
+    MixerEditOpen(FindStripSCtrl(movie, third, 200, 0));
+    JxPressKey(VK_UP);
+    JxPressKey(VK_UP);
+  }
   JxPumpMessages();
   run.Grab(w);
   if (!wide && GetTransportWindow()) {
@@ -190,6 +198,7 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide) {
 
 void WindowNarrowShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, false); }
 void WindowWideShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, true); }
+void WindowBoxShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, true, true); }
 
 std::vector<Shot> MixerShotTable() {
   return {
@@ -206,6 +215,9 @@ std::vector<Shot> MixerShotTable() {
        WindowNarrowShot},
       {"mixer-window-wide", "Mixer window showing ten strips after the scroll button's 'more strips'",
        WindowWideShot},
+      {"mixer-window-box", "Mixer window with the third strip's value box open over its fader's label, its number "
+                           "stepped from -6.0 to -5.8 with the up arrow key",
+       WindowBoxShot},
   };
 }
 

@@ -57,6 +57,8 @@ SCtrl* Momentary(SCtrl* parent, int32_t id, int32_t index, int32_t sub, int32_t 
 
 void LabelAt(SCtrl* c, int32_t x, int32_t width) {
   c->style |= SCS_NUMERIC_EDIT;
+  // The labels show one decimal; the value box writes its number so too.
+  std::snprintf(c->format, sizeof c->format, "%s", "%.1f");
   SetSliderLabelRect(c, x, -1, width, RGB(250, 250, 250));
 }
 

@@ -748,13 +748,15 @@ void RedrawMixerMeters(ProjektInfo* project) {
     MeterModel* model = GetMasterMeter(project, ch, 0);
     if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch)) UpdateMeterControl(model, b->panel.drawDC, c, false);
     if (!model) continue;
-    // The highest master peak since the texts were cleared.
+    // The highest master peak since the last full reset, written again
+    // only when its text changes (a panel built anew shows it at once).
     const float db = MeterPeakDb(model);
-    if (db > -100.0f && db > MixerMasterPeakDb(ch)) {
-      MixerMasterPeakDb(ch) = db;
-      if (SCtrl* text = FindMasterSCtrl(project, MIXID_PEAK_DISPLAY, ch)) {
-        char s[16];
-        FormatMasterPeak(db, s, sizeof s);
+    if (db <= -100.0f) continue;
+    if (db > MixerMasterPeakDb(ch)) MixerMasterPeakDb(ch) = db;
+    if (SCtrl* text = FindMasterSCtrl(project, MIXID_PEAK_DISPLAY, ch)) {
+      char s[16];
+      FormatMasterPeak(db, s, sizeof s);
+      if (std::strcmp(text->text, s) != 0) {
         SetSCtrlText(text, s, -1, -1);
         RequestSCtrlRedraw(text);
       }

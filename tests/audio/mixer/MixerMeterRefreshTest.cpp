@@ -92,6 +92,17 @@ TEST_F(MixerMeterRefreshTest, TheMasterPeakTextsShowTheHighestMasterPeakInDecibe
     EXPECT_STREQ(PeakText(0), c.leftText) << c.left;
     EXPECT_STREQ(PeakText(1), c.rightText) << c.right;
   }
+  // Another movie's mixer shows its own master peak, lower as it may be.
+  ProjektInfo* other = OtherMovie(2);
+  ASSERT_NE(other, nullptr);
+  MixerActivateProject(other);
+  SetMeterLevelsNow(other, -1, 1000, 1000);
+  NoteMixerLevelsArrived();
+  EXPECT_TRUE(RefreshProjectMeters(other));
+  SCtrl* otherText = FindMasterSCtrl(other, 223, 0);
+  ASSERT_NE(otherText, nullptr);
+  EXPECT_STREQ(otherText->text, "-30");
+  MixerActivateProject(movie_);
   // A press on a master meter clears them.
   ResetProjectPeaks(movie_);
   EXPECT_STREQ(PeakText(0), "");

@@ -262,7 +262,7 @@ TEST_F(MixerWindowTest, TheValueBoxStepsItsNumberWithTheArrowKeys) {
   for (int i = 0; i < 3; ++i) JxPressKey(VK_UP);
   JxPressKey(VK_DOWN);
   JxPumpMessages();
-  EXPECT_EQ(boxText(), "0.20");
+  EXPECT_EQ(boxText(), "0.2");
   JxPressKey(VK_RETURN);
   JxPumpMessages();
   EXPECT_EQ(Panel()->editWindow, nullptr);
