@@ -694,6 +694,7 @@ std::string ComposeObjectLabel(PlayListEntry* object, ProjektInfo* projekt) {
       label += FileNameOf(object->ple_SourceProjekt->pi_FileName);
   }
   if (modeFlags & 0x2) label += object->ple_Name;
+  if (auto append = GetArrangementServices().appendAudioEffectLabel) append(object, &label);
   if ((kind & SF_MIDI) && object->ple_Transpose != 0) {
     char text[32];
     std::snprintf(text, sizeof text, " PS%+d", object->ple_Transpose);

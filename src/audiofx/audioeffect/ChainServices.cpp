@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "audiofx/audioeffect/EffectPersistence.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/gater/Gater.h"
 #include "audiofx/kernels/ObjectEq.h"
@@ -457,6 +459,10 @@ void InstallAudioEffectChainServices() {
     return static_cast<float>(afx::GetPlayListEntryTempoFactor(object, flags, projekt));
   };
   arrangement.prepareObjectEffectChain = [](PlayListEntry* object) { return ValidateObjectAudioFX(object); };
+  arrangement.appendAudioEffectLabel = [](PlayListEntry* object, std::string* text) {
+    BuildObjectEffectLabel(object, text);
+    if (text && dxp::ObjectPlugInChain(object)) *text += "  DirectX";
+  };
   arrangement.setupTempoPitchBeatMode = [](PlayListEntry* object) {
     afx::SetupTempoPitchBeatMode(GetObjectChain(object, 0), object, 0);
   };
@@ -530,6 +536,7 @@ void UninstallAudioEffectChainServices() {
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.getTempoFactor = nullptr;
   arrangement.prepareObjectEffectChain = nullptr;
+  arrangement.appendAudioEffectLabel = nullptr;
   arrangement.setupTempoPitchBeatMode = nullptr;
   SetArrangementServices(arrangement);
   MixerServiceSlot().Update([](MixerServices& mixer) {

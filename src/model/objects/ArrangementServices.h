@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/objects/EffectTable.h"  // FX_REVERSE
 #include "platform/win/CriticalSection.h"
@@ -26,6 +27,10 @@ struct ArrangementServices {
   float (*getTempoFactor)(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) = nullptr;
   bool (*prepareObjectEffectChain)(PlayListEntry* object) = nullptr;
   void (*setupTempoPitchBeatMode)(PlayListEntry* object) = nullptr;
+  // The abbreviations of the object's switched-on audio effects, each after
+  // two blanks ("  EQ  ECHO", "  DirectX" for a plug-in chain), appended to
+  // the text of its label.
+  void (*appendAudioEffectLabel)(PlayListEntry* object, std::string* text) = nullptr;
   // Video effects: a static effect switched on for the object.
   bool (*isStaticEffectActive)(PlayListEntry* object, int32_t id) = nullptr;
   // Objects and wizards: the style-transition mark and its reset.

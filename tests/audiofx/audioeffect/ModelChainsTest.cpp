@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "arranger/draw/ObjectDrawing.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/CompoundChain.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/support/TestEffects.h"
+#include "core/settings/ProgramSettings.h"
 #include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
 #include "records/PlayListEntry.h"
@@ -132,6 +135,15 @@ TEST_F(ModelChainsTest, TheLabelNamesTheSwitchedOnVisibleMembers) {
   std::string label = "A";
   BuildObjectEffectLabel(&object_, &label);
   EXPECT_EQ(label, "A  EQ  ECHO");
+  // The arranger shows them after the object's name.
+  std::strcpy(object_.ple_Name, "Drums");
+  const int32_t saved = ProgramSettings.DrawModes[0].flags;
+  ProgramSettings.DrawModes[0].flags = 0x2;  // label: the object's name
+  EXPECT_EQ(ComposeObjectLabel(&object_, &movie_), "Drums  EQ  ECHO");
+  UninstallAudioEffectChainServices();
+  EXPECT_EQ(ComposeObjectLabel(&object_, &movie_), "Drums");
+  InstallAudioEffectChainServices();
+  ProgramSettings.DrawModes[0].flags = saved;
   InstallChainRowPlaceholders();
 }
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "PlugInTestSupport.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "audio/MovieFixture.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "model/edit/Tracks.h"
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
+#include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
@@ -165,11 +168,18 @@ TEST_F(PlugInSlotsTest, MenuChoicesForASlotReplaceOpenOrRemoveItsPlugIn) {
   PlayListEntry* object = AddObject(0, 0, 1000, NewSource("s", std::vector<int16_t>(4000, 0), 2), 0);
   FilterGraph** slot = ObjectPlugInChainSlot(object);
   SetPlugInMenuTarget(slot, kSlotObject, 1);
+  const AudioServices playback = GetAudioServices();
+  InstallAudioEffectChainServices();
+  EXPECT_EQ(ComposeObjectLabel(object, movie_).find("DirectX"), std::string::npos);
   ASSERT_EQ(HandlePlugInMenuCommand(movie_, Item(stereo_)), 1);
   ASSERT_NE(*slot, nullptr);
   ASSERT_EQ((*slot)->Count(), 1);
   EXPECT_EQ((*slot)->Node(0)->slotId, 1);
   EXPECT_EQ(g_opened, 1);
+  // The object's label in the arranger tells of its plug-in chain.
+  EXPECT_NE(ComposeObjectLabel(object, movie_).find("  DirectX"), std::string::npos);
+  UninstallAudioEffectChainServices();
+  SetAudioServices(playback);
   // The plug-in that fills the slot opens its window and stays.
   FilterGraph* before = *slot;
   PInNode* node = before->Node(0);
