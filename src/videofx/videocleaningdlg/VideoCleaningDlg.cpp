@@ -1186,9 +1186,11 @@ void CVideoCleaningDlg::StopPlaying() {
 }
 
 void CVideoCleaningDlg::OnTransportHold(int code) {
-  if (!m_pObject || m_bMaster || code < 1 || code > 4) return;
+  if (!m_pObject || code < 1 || code > 4) return;
+  // The movie dialog winds the main transport, only while the real movie shows.
+  if (m_bMaster && m_pMovie != m_pRealMovie) return;
   if (code == 1 || code == 3) {
-    StopPlaying();
+    if (!m_bMaster) StopPlaying();
     m_nHoldCode = code;
     m_bHoldStepped = false;
     SetTimer(kHoldTimer, kHoldTickMs, nullptr);
@@ -1199,7 +1201,7 @@ void CVideoCleaningDlg::OnTransportHold(int code) {
 }
 
 BOOL CVideoCleaningDlg::PreTranslateMessage(MSG* msg) {
-  if (msg && !m_bMaster && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
+  if (msg && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
     // Rewind and fast forward act while they are held.
     for (const auto& [id, down] : {std::pair<int, int>{kStepBack, 1}, std::pair<int, int>{kStepForward, 3}}) {
       CWnd* button = GetDlgItem(id);
@@ -1850,6 +1852,18 @@ LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     }
     m_bHoldStepped = true;
+    if (m_bMaster) {
+      // The main transport winds at twice the playing speed while the button is held.
+      if (!m_pRealMovie || m_pMovie != m_pRealMovie) return 0;
+      const double rate = m_pRealMovie->pi_Periods > 0 ? m_pRealMovie->pi_Periods : 44100.0;
+      const int32_t step = static_cast<int32_t>(std::llround(kMasterWindSpeed * kHoldTickMs * rate / 1000.0));
+      const int32_t end = std::max(1, GetEndOfLastObject(m_pRealMovie, true));
+      const int32_t at = std::clamp(std::max(0, GetStartMarkerPos(m_pRealMovie)) + (m_nHoldCode == 1 ? -step : step),
+                                    0, end - 1);
+      TransportSetPosition(m_pRealMovie, at);
+      ShowMoviePosition(at);
+      return 0;
+    }
     SetPreviewTime(m_nPreviewTime + (m_nHoldCode == 1 ? -kHoldStep : kHoldStep));
     return 0;
   }
@@ -1875,6 +1889,11 @@ BOOL CVideoCleaningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (m_bMaster && (id == kPlay || id == kStop || id == kHome || id == kStepBack || id == kStepForward)) {
       // The main transport on the real movie.
       if (m_pMovie != m_pRealMovie) return TRUE;
+      if ((id == kStepBack || id == kStepForward) && m_bHoldStepped) {
+        // The click that ends a wind winds no more.
+        m_bHoldStepped = false;
+        return TRUE;
+      }
       if (id == kPlay) TransportPlay(m_pRealMovie);
       if (id == kStop) TransportStop(m_pRealMovie);
       if (id == kHome) TransportSetPosition(m_pRealMovie, 0);

@@ -316,6 +316,9 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   static constexpr UINT kHoldTimer = 2059;
   static constexpr UINT kHoldTickMs = 25;
   static constexpr int32_t kHoldStep = 3000;
+  // The movie dialog winds the main transport at this many times the
+  // playing speed while rewind or fast forward is held.
+  static constexpr double kMasterWindSpeed = 2.0;
   // The object name's tip: a name this long or longer may be cut short in
   // its field and gets "..." added.
   static constexpr size_t kLongNameLength = 29;

@@ -1126,3 +1126,50 @@ TEST_F(VideoCleaningDialog, ARedEyeRectangleOnATurnedPictureMarksTheSourcePartUn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TvScreenSizePage, HeldRewindAndFastForwardWindTheMainTransport) {
+  JxUseManualClock(true);
+  const double rate = movie_->pi_Periods > 0 ? movie_->pi_Periods : 44100.0;
+  const int32_t step = static_cast<int32_t>(
+      std::llround(CVideoCleaningDlg::kMasterWindSpeed * CVideoCleaningDlg::kHoldTickMs * rate / 1000.0));
+  {
+    CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
+    ASSERT_TRUE(dialog.Open());
+    Click(dialog, CVideoCleaningDlg::kHome);
+    ASSERT_EQ(GetStartMarkerPos(movie_), 0);
+    auto hold = [&](int id, int ticks) {
+      HWND button = dialog.GetDlgItem(id)->GetSafeHwnd();
+      MSG down{button, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+      dialog.PreTranslateMessage(&down);
+      for (int i = 0; i < ticks; ++i) {
+        JxAdvanceClock(CVideoCleaningDlg::kHoldTickMs);
+        JxPumpMessages();
+      }
+      MSG up{button, WM_LBUTTONUP, 0, 0, 0, {}};
+      if (!dialog.PreTranslateMessage(&up)) {
+        ::DispatchMessage(&up);
+        JxPumpMessages();
+      }
+    };
+    // Four ticks on at twice the playing speed, one back; the release's
+    // click winds no more.
+    hold(CVideoCleaningDlg::kStepForward, 4);
+    EXPECT_EQ(GetStartMarkerPos(movie_), 4 * step);
+    hold(CVideoCleaningDlg::kStepBack, 1);
+    EXPECT_EQ(GetStartMarkerPos(movie_), 3 * step);
+    // Nothing moves once the button is up; rewinding stops at the start.
+    JxAdvanceClock(CVideoCleaningDlg::kHoldTickMs * 4);
+    JxPumpMessages();
+    EXPECT_EQ(GetStartMarkerPos(movie_), 3 * step);
+    hold(CVideoCleaningDlg::kStepBack, 10);
+    EXPECT_EQ(GetStartMarkerPos(movie_), 0);
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    JxPumpMessages();
+    dialog.DestroyWindow();
+  }
+  JxUseManualClock(false);
+}
+
+}  // namespace
