@@ -670,4 +670,63 @@ TEST_F(TimelineWalk, AThreeDTransitionFromTheObjectMenuFlipsItsTilesOnTheMonitor
   EXPECT_NEAR(outgoing, qGreen(picture.pixel(w - w / 16, h - h / 12)), 6.0) << "a tile yet to turn, the first";
 }
 
+// A crossfade of a second between two clips becomes one of the program's
+// alpha wipes from the object menu: the wipe takes the length of its video
+// (two seconds) as far as the clips leave room, not the crossfade's second.
+TEST_F(TimelineWalk, AnAlphaWipeFromTheObjectMenuTakesItsVideosLength) {
+  const std::string wipe = TransitionsFolder() + "Wipes/wipe-up.jxv";
+  if (!std::filesystem::exists(wipe)) GTEST_SKIP() << "the program folder has no transitions (made with ffmpeg)";
+  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  WriteProgramIniInt("Video Settings", "PreviewTransitions", 0);
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 2 * kRate) + 4, RowY(0)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size());
+  PlayListEntry* first = Objects(0)[0];
+  PlayListEntry* second = Objects(0)[1];
+  CTransitionInfo crossfade;
+  ASSERT_TRUE(crossfade.SetType(TRANS_CROSSFADE, nullptr));
+  ASSERT_TRUE(crossfade.ApplyToObject(first, kRate, false));
+  Pump();
+  ASSERT_EQ(kRate, first->ple_EndZeit - second->ple_StartZeit);
+  const POINT at = Screen(X(0, second->ple_StartZeit + kRate / 2), RowY(0));
+  ClickScreen(at);
+  ASSERT_TRUE(second->ple_Flags & PLE_SELECTED);
+  // The wipe's place in the wipes' folder, as the menu lists it.
+  int wipeAt = -1, n = 0;
+  for (const TransitionFileEntry& e : AlphaFilesList().Entries()) {
+    if (e.groupName != "Wipes") continue;
+    if (e.fileName == "wipe-up.jxv") wipeAt = n;
+    ++n;
+  }
+  ASSERT_GE(wipeAt, 0);
+  std::vector<int> keys(7, VK_DOWN);
+  keys.push_back(VK_RIGHT);
+  keys.insert(keys.end(), 8, VK_DOWN);  // past the fades and presets to the wipes' folder
+  keys.push_back(VK_RIGHT);
+  keys.insert(keys.end(), static_cast<size_t>(wipeAt), VK_DOWN);
+  keys.push_back(VK_RETURN);
+  size_t pressed = 0;
+  JxOnMenuIdle([&](HWND) {
+    if (pressed >= keys.size()) return;
+    JxInputKey(keys[pressed], true);
+    JxInputKey(keys[pressed], false);
+    ++pressed;
+  });
+  JxAdvanceClock(1000);
+  JxClickAt(at, VK_RBUTTON);
+  JxOnMenuIdle(nullptr);
+  Pump();
+  ASSERT_EQ(3u, Objects(0).size()) << "the wipe's object between the clips";
+  PlayListEntry* between = Objects(0)[1];
+  EXPECT_TRUE(between->ple_Flags & PLE_ALPHA_TRANSITION);
+  EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
+  const int32_t overlap = first->ple_EndZeit - second->ple_StartZeit;
+  // Two clips of two seconds leave room for two seconds less a frame at each side.
+  EXPECT_GT(overlap, 2 * kRate - 3 * kFrame);
+  EXPECT_LE(overlap, 2 * kRate);
+  EXPECT_EQ(overlap, between->ple_EndZeit - between->ple_StartZeit);
+}
+
 }  // namespace
