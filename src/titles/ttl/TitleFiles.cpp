@@ -349,7 +349,9 @@ int ApplyTickerDescription(ProjektInfo* movie, PlayListEntry* title, const char*
 }
 
 void LocaliseTemplateTitle(ProjektInfo* movie, PlayListEntry* object, const char* templatePath) {
-  const TitleObjectRecord* record = GetTitleRecord(object);
+  // A title, or any object of a group with a title; the user's own text
+  // stays, also when it is reached through another object of its group.
+  const TitleObjectRecord* record = GetTitleRecord(FindTitleToChange(movie, object));
   if (!record || (record->tr_Flags & kTitleUserText)) return;
   const std::string text = ReadPresetInfoText(templatePath, true, false);
   if (!text.empty()) SetTitleTextFromString(movie, object, text.c_str(), true);

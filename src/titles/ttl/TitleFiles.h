@@ -52,6 +52,7 @@ void ConvertTitleFontSizesToScreen(PlayListEntry* title);
 // without "Comment".
 int ApplyTickerDescription(ProjektInfo* movie, PlayListEntry* title, const char* iniPath, uint32_t stateBits);
 
-// A loaded template's title gets the localised text of its folder's
-// "translation.ini", line by line, unless the text is the user's.
+// A loaded template's title, or the title of a loaded object's group, gets
+// the localised text of its folder's "translation.ini", line by line, unless
+// the text is the user's.
 void LocaliseTemplateTitle(ProjektInfo* movie, PlayListEntry* object, const char* templatePath);

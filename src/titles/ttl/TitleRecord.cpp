@@ -5,10 +5,13 @@
 
 #include "core/memory/TypedMemory.h"
 #include "model/objects/ObjectEditServices.h"
+#include "model/records/Lookups.h"
 #include "model/records/RecordAttachments.h"
 #include "platform/ui/RichEditControl.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "videofx/pointlist/EffectValues.h"
 
 namespace {
@@ -366,7 +369,19 @@ void SetTitleTextKeepFormat(HWND edit, const char* text, bool perLine) {
   }
 }
 
-void SetTitleTextFromString(ProjektInfo*, PlayListEntry* object, const char* text, bool perLine) {
+PlayListEntry* FindTitleToChange(ProjektInfo* movie, PlayListEntry* object) {
+  if (!object || GetTitleRecord(object)) return object;
+  if (!object->ple_GroupId) return nullptr;
+  if (!movie) movie = GetProjektOfObject(object);
+  if (!movie) return nullptr;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (o != object && o->ple_GroupId == object->ple_GroupId && GetTitleRecord(o)) return o;
+  return nullptr;
+}
+
+void SetTitleTextFromString(ProjektInfo* movie, PlayListEntry* object, const char* text, bool perLine) {
+  object = FindTitleToChange(movie, object);
   if (!GetTitleRecord(object) || !text) return;
   std::string lines;
   for (const char* p = text; *p; ++p) {

@@ -129,8 +129,11 @@ void CopyTitleRecord(PlayListEntry* target, const PlayListEntry* source);
 // the text replaces everything from the control's last line on). An
 // alignment the text carried is given to every paragraph afterwards.
 void SetTitleTextKeepFormat(HWND edit, const char* text, bool perLine);
-// The title's text from a string in which each backslash and "n" starts a
-// new line; its cached pictures are dropped.
+// The title to change for an object: the object when it is a title, else
+// the title of its group (null without one). The movie may be null.
+PlayListEntry* FindTitleToChange(ProjektInfo* movie, PlayListEntry* object);
+// The text of the object's title (FindTitleToChange) from a string in which
+// each backslash and "n" starts a new line; its cached pictures are dropped.
 void SetTitleTextFromString(ProjektInfo* movie, PlayListEntry* object, const char* text, bool perLine);
 
 // What an upload of a title tells of its text: the plain text, the face

@@ -234,4 +234,37 @@ TEST_F(TitleFilesTest, ALocalisedTemplateTextKeepsEachLinesFormat) {
   EXPECT_STREQ(text, "Hello\r\nWorld");
 }
 
+// Another object of a title's group brings the localised text to the
+// group's title, a backslash and "n" starting its second line; a group
+// whose title holds the user's text keeps it; an object of no group, or of
+// a group without a title, changes nothing.
+TEST_F(TitleFilesTest, AnObjectOfAGroupGivesItsTitleTheLocalisedText) {
+  Write(folder_ / "Set" / "translation.ini", "[Wave]\ntext=Hello\\nWorld\n");
+  const std::string path = (folder_ / "Set" / "Wave.tfx").string();
+  ProjektInfo* movie = NewMovie(2);
+  PlayListEntry* video = AddVideo(Track(movie, 0), 0, 1000, FlatMedia(0, 0, 0, 320, 240));
+  PlayListEntry* title = AddVideo(Track(movie, 1), 0, 1000, nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(title), 1);
+  SetText(title, "first line\nsecond line");
+  PlayListEntry* alone = AddVideo(Track(movie, 0), 2000, 3000, FlatMedia(0, 0, 0, 320, 240));
+  auto textOf = [](PlayListEntry* t) {
+    char text[64] = {};
+    GetWindowText(LoadTitleIntoMainRichEdit(t), text, sizeof text);
+    return std::string(text);
+  };
+  LocaliseTemplateTitle(movie, video, path.c_str());  // not grouped yet
+  EXPECT_EQ(textOf(title), "first line\r\nsecond line");
+  video->ple_GroupId = title->ple_GroupId = 7;
+  alone->ple_GroupId = 8;
+  LocaliseTemplateTitle(movie, alone, path.c_str());
+  EXPECT_EQ(textOf(title), "first line\r\nsecond line");
+  LocaliseTemplateTitle(movie, video, path.c_str());
+  EXPECT_EQ(textOf(title), "Hello\r\nWorld");
+  EXPECT_EQ(FindTitleToChange(nullptr, video), title);
+  GetTitleRecord(title)->tr_Flags |= kTitleUserText;
+  Write(folder_ / "Set" / "translation.ini", "[Wave]\ntext=Other\n");
+  LocaliseTemplateTitle(movie, video, path.c_str());
+  EXPECT_EQ(textOf(title), "Hello\r\nWorld");
+}
+
 }  // namespace
