@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -158,6 +159,81 @@ TEST_F(TitleRender, ADepthOfThreeBySixPaintsSixCopiesBehindTheLetters) {
   }
   EXPECT_EQ(colour.At(4, 8)[0], 255);
   EXPECT_EQ(*alpha.At(4, 1), 0);
+}
+
+// The crop keeps a row of content at the picture's edge and widens the
+// content by the outline and the shadow's side, the same on left and right.
+TEST_F(TitleRender, TheCropKeepsContentAtTheEdgeAndRoomForTheEffects) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  TitleObjectRecord* r = GetTitleRecord(title);
+  struct Case {
+    uint32_t flags;
+    int shadowX, shadowY, outline;
+    RECT expected;  // in the 20 × 10 picture
+  };
+  // Content: columns 8 and 9 of rows 0 to 2.
+  for (const Case& c : {Case{0, 0, 0, 0, {8, 0, 12, 3}},  // symmetric: 8 on each side
+                        Case{kTitleShadow, 3, 2, 0, {7, 0, 13, 5}},
+                        Case{kTitleOutline, 0, 0, 1, {6, -2, 14, 5}},
+                        Case{kTitleShadow | kTitleOutline, -2, 1, 1, {4, -2, 16, 6}}}) {
+    SCOPED_TRACE(c.flags);
+    r->tr_Flags = c.flags;
+    r->tr_ShadowOffsetX = c.shadowX;
+    r->tr_ShadowOffsetY = c.shadowY;
+    r->tr_OutlineWidth = c.outline;
+    TitlePlane colour(20, 10, 3, 255), alpha(20, 10, 1, 0);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 8; x < 10; ++x) {
+        std::fill(colour.At(x, y), colour.At(x, y) + 3, uint8_t{0});
+        *alpha.At(x, y) = 255;
+      }
+    ASSERT_TRUE(CropTitleToContent(title, &colour, &alpha, 0xFFFFFF));
+    ASSERT_EQ(colour.width, c.expected.right - c.expected.left);
+    ASSERT_EQ(colour.height, c.expected.bottom - c.expected.top);
+    ASSERT_EQ(alpha.width, colour.width);
+    // The content's top-left pixel, where the rectangle puts it; the added
+    // room, inside the picture or beyond its edge, is background and clear.
+    EXPECT_EQ(*alpha.At(8 - c.expected.left, 0 - c.expected.top), 255);
+    EXPECT_EQ(colour.At(8 - c.expected.left, 0 - c.expected.top)[0], 0);
+    for (POINT p : {POINT{colour.width - 1, colour.height - 1}, POINT{0, 0}}) {
+      if (p.x + c.expected.left == 8 && p.y + c.expected.top == 0) continue;  // the content's corner
+      EXPECT_EQ(*alpha.At(p.x, p.y), 0);
+      EXPECT_EQ(colour.At(p.x, p.y)[0], 255);
+    }
+  }
+}
+
+// A 4:3 picture on a 720 × 576 frame is laid out 768 pixels wide: the
+// shadow's horizontal offset of 16 lands 15 frame pixels to the right, and
+// the record keeps its 16.
+TEST_F(TitleRender, NonSquarePixelsShrinkTheHorizontalOffsetsWhileRendering) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  SetText(title, "I", 960, 0xFFFFFF);
+  title->ple_VideoMixFlags |= kTitleBlackBackground;
+  TitleObjectRecord* r = GetTitleRecord(title);
+  r->tr_Flags = kTitleShadow;
+  r->tr_ShadowOffsetX = 16;
+  r->tr_ShadowOffsetY = 0;
+  r->tr_ShadowColor = 0x0000FF;
+  IJXVideoFrame* frame = TitleHQRender(title, {720, 576}, 4.0 / 3, nullptr);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(r->tr_ShadowOffsetX, 16);
+  SIZE size{};
+  frame->GetSize(&size);
+  // The middle row: the letter's white, then the red shadow's right edge.
+  const int y = size.cy / 2;
+  int letterRight = -1, shadowRight = -1;
+  for (int x = 0; x < size.cx; ++x) {
+    if (AlphaAt(frame, x, y) < 255) continue;
+    const COLORREF c = ColourAt(frame, x, y);
+    if (c == 0xFFFFFF) letterRight = x;
+    if (c == 0x0000FF) shadowRight = x;
+  }
+  ASSERT_GE(letterRight, 0);
+  EXPECT_EQ(shadowRight - letterRight, 15);
+  frame->Release();
 }
 
 TEST_F(TitleRender, FontSmoothingSwapsBackOnTheSecondCall) {
