@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <strings.h>
 
 #include "core/memory/MinList.h"
 #include "model/edit/BlockOperations.h"
@@ -40,9 +44,9 @@ int32_t ViewPixelToPositionLocal(const SampleInfoView* view, int32_t x) {
 
 // A range entry owns nothing: its bounds, name, colours, switches and flags
 // are all a copy takes.
-bool AppendRangeCopy(ProjektInfo* target, const PlayListEntry* range, int32_t shift) {
+PlayListEntry* AppendRangeCopy(ProjektInfo* target, const PlayListEntry* range, int32_t shift) {
   PlayListEntry* copy = CreatePlayListEntry(__FILE__, __LINE__, false);
-  if (!copy) return false;
+  if (!copy) return nullptr;
   copy->ple_StartZeit = range->ple_StartZeit + shift;
   copy->ple_EndZeit = range->ple_EndZeit + shift;
   copy->ple_TempEndZeit = copy->ple_EndZeit;
@@ -54,7 +58,7 @@ bool AppendRangeCopy(ProjektInfo* target, const PlayListEntry* range, int32_t sh
   copy->ple_Switch2 = range->ple_Switch2;
   copy->ple_GroupId = range->ple_GroupId;
   AddTail(&target->pi_RangeList, &copy->ple_MinNode, &target->pi_Ranges);
-  return true;
+  return copy;
 }
 
 int32_t PositionToViewPixelLocal(const SampleInfoView* view, int32_t position) {
@@ -247,6 +251,32 @@ void PasteRangesAt(ProjektInfo* source, ProjektInfo* target, int32_t offset) {
   if (!source || !target) return;
   for (PlayListEntry* range : RangeEntriesOf(source)) {
     if (std::strcmp(range->ple_Name, "All") == 0) continue;
-    if (!AppendRangeCopy(target, range, offset)) return;
+    char name[sizeof range->ple_Name];
+    std::memcpy(name, range->ple_Name, sizeof name);
+    name[sizeof name - 1] = 0;
+    const bool renamed = MakeRangeNameUnique(target, name);
+    PlayListEntry* copy = AppendRangeCopy(target, range, offset);
+    if (!copy) return;
+    if (renamed) std::memcpy(copy->ple_Name, name, sizeof name);
   }
+}
+
+bool IsRangeNameUsed(ProjektInfo* movie, const char* name) {
+  if (!movie || !name) return false;
+  for (PlayListEntry* range : RangeEntriesOf(movie))
+    if (strcasecmp(range->ple_Name, name) == 0) return true;
+  return false;
+}
+
+bool MakeRangeNameUnique(ProjektInfo* movie, char* name) {
+  if (!movie || !name || !IsRangeNameUsed(movie, name)) return false;
+  std::string base;
+  for (const char* p = name; *p && std::isalpha(static_cast<unsigned char>(*p)); ++p) base += *p;
+  char tried[kObjectNameSize] = {};
+  for (int n = 2; n <= 99; ++n) {
+    std::snprintf(tried, sizeof tried, "%s %d", base.c_str(), n);
+    if (!IsRangeNameUsed(movie, tried)) break;
+  }
+  std::memcpy(name, tried, sizeof tried);
+  return true;
 }

@@ -35,4 +35,11 @@ void UpdateCursorEntriesAfterEdit(ProjektInfo* projekt, int32_t start, int32_t e
 // Range entries are kept as object records of pi_RangeList: ple_StartZeit
 // and ple_EndZeit bound the range, ple_Name names it.
 void CopyRangesInSpan(ProjektInfo* source, ProjektInfo* target, int32_t start, int32_t end);
+// The pasted ranges are named apart from the target's own (MakeRangeNameUnique).
 void PasteRangesAt(ProjektInfo* source, ProjektInfo* target, int32_t offset);
+// Whether a range of the movie has the name, in any letter case.
+bool IsRangeNameUsed(ProjektInfo* movie, const char* name);
+// A range name of the movie made free: "%s %d" from 2 to 99 on the name cut
+// before its first character that is not a letter. `name` holds 30 bytes.
+// False when the name was free already.
+bool MakeRangeNameUnique(ProjektInfo* movie, char* name);

@@ -19,12 +19,6 @@ bool SwStartsWithStyle(const std::string& entry, const std::string& style) {
          strncasecmp(entry.c_str(), style.c_str(), style.size()) == 0;
 }
 
-bool SwRangeNameUsed(ProjektInfo* movie, const char* name) {
-  for (MinNode* n = GetHead(&movie->pi_RangeList); n; n = GetSucc(n))
-    if (strcasecmp(reinterpret_cast<PlayListEntry*>(n)->ple_Name, name) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 std::string SongWizardDefaultTable(const std::string& poolName) {
@@ -134,15 +128,3 @@ std::string FilterNumberText(const std::string& text, int* corrections) {
   return out;
 }
 
-bool MakeRangeNameUnique(ProjektInfo* movie, char* name) {
-  if (!movie || !name || !SwRangeNameUsed(movie, name)) return false;
-  std::string base;
-  for (const char* p = name; *p && std::isalpha(static_cast<unsigned char>(*p)); ++p) base += *p;
-  char tried[kObjectNameSize] = {};
-  for (int n = 2; n <= 99; ++n) {
-    std::snprintf(tried, sizeof tried, "%s %d", base.c_str(), n);
-    if (!SwRangeNameUsed(movie, tried)) break;
-  }
-  std::memcpy(name, tried, sizeof tried);
-  return true;
-}

@@ -4,6 +4,7 @@
 // unique range names that copying ranges into another movie needs.
 #pragma once
 
+#include "model/edit/ViewsAfterEdit.h"  // MakeRangeNameUnique
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +41,3 @@ int32_t ComputeMiddleLength(double tempo, int32_t seconds, int32_t introBars, in
 // counts what was taken away (for the caret).
 std::string FilterNumberText(const std::string& text, int* corrections);
 
-// A range name of the movie made free: "%s %d" from 2 to 99 on the name cut
-// before its first character that is not a letter. `name` holds 30 bytes.
-// False when the name was free already.
-bool MakeRangeNameUnique(ProjektInfo* movie, char* name);

@@ -7,6 +7,11 @@
 #include "support/ModelServiceSets.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,6 +122,39 @@ TEST_F(RangeEditTest, CopyThenInsertPastesTheClippedObjectsIntoAnOpenedGap) {
   EXPECT_NE(ObjectAt(Track(movie, 0), 2)->ple_ObjectId, ObjectAt(Track(movie, 0), 3)->ple_ObjectId);
   EXPECT_EQ(changes + 1, GetProjektChangeCount(movie));
   EXPECT_EQ(steps + 1, movie->pi_UndoProjekts);
+}
+
+// A named range pasted into a movie that has a range of that name already
+// comes in numbered apart from it; a free name stays as it is.
+TEST_F(RangeEditTest, PastedRangesAreNamedApartFromTheMoviesOwn) {
+  ProjektInfo* movie = NewMovie(1);
+  SampleInfo* source = NewSource(SF_WAVE, 100000);
+  movie->pi_Size = 1000;
+  AddObject(Track(movie, 0), 50, 250, source, 1000);
+  auto addRange = [&](const char* name, int32_t start, int32_t end) {
+    PlayListEntry* range = CreatePlayListEntry(__FILE__, __LINE__, false);
+    std::snprintf(range->ple_Name, sizeof range->ple_Name, "%s", name);
+    range->ple_StartZeit = start;
+    range->ple_EndZeit = range->ple_TempEndZeit = end;
+    AddTail(&movie->pi_RangeList, &range->ple_MinNode, &movie->pi_Ranges);
+  };
+  addRange("Verse-1", 120, 180);
+  addRange("Bridge", 130, 170);
+  SetRange(movie, 100, 200);
+  ASSERT_EQ(1, CopyRange(movie));
+  // The pasting movie keeps a "Verse-1" of its own; its "Bridge" is renamed.
+  for (MinNode* n = GetHead(&movie->pi_RangeList); n; n = GetSucc(n)) {
+    auto* range = reinterpret_cast<PlayListEntry*>(n);
+    if (std::strcmp(range->ple_Name, "Bridge") == 0) std::snprintf(range->ple_Name, sizeof range->ple_Name, "Intro");
+  }
+  SetRange(movie, 500, 500);
+  ASSERT_EQ(1, InsertClipboard(movie, 1));
+  std::vector<std::pair<std::string, int32_t>> ranges;
+  for (MinNode* n = GetHead(&movie->pi_RangeList); n; n = GetSucc(n)) {
+    auto* range = reinterpret_cast<PlayListEntry*>(n);
+    ranges.push_back({range->ple_Name, range->ple_StartZeit});
+  }
+  EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"Verse-1", 120}, {"Intro", 130}, {"Verse 2", 520}, {"Bridge", 530}}), ranges);
 }
 
 TEST_F(RangeEditTest, CutMovesTheRangeIntoTheClipboardWithOneUndoStep) {
