@@ -699,6 +699,8 @@ void ResetProjectPeaks(ProjektInfo* project) {
 
 namespace {
 std::atomic<bool> gLevelsArrived{false};
+// The arranger's mark of a track whose mute or solo state is pending.
+constexpr uint32_t kTrackStatePending = 0x80000000u;
 
 // Whether a shown meter of the movie still has a level to let fall.
 bool AnyMeterLevel(MixerPanelBlock* b, ProjektInfo* project) {
@@ -740,9 +742,11 @@ void RedrawMixerMeters(ProjektInfo* project) {
   if (!b || !b->panel.drawDC) return;
   for (StripEntry& e : b->strips) {
     if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    // A track whose mute or solo state is still pending shows greyed meters.
+    const bool greyed = (e.track->si_TrackFlags & kTrackStatePending) != 0;
     for (int32_t ch = 0; ch < 2; ++ch)
       if (SCtrl* c = FindSCtrl(e.strip, MIXID_TRACK_PEAKMETER, -1, ch))
-        UpdateMeterControl(GetTrackMeter(project, e.track, ch), b->panel.drawDC, c, false);
+        UpdateMeterControl(GetTrackMeter(project, e.track, ch), b->panel.drawDC, c, greyed);
   }
   for (int32_t ch = 0; ch < 2; ++ch) {
     MeterModel* model = GetMasterMeter(project, ch, 0);

@@ -137,5 +137,21 @@ TEST_F(MixerMeterRefreshTest, APlayStateChangeStartsTheMetersAfresh) {
   EXPECT_STREQ(PeakText(1), "");
 }
 
+// A track whose mute or solo state is still pending shows its meters
+// greyed until the state is settled.
+TEST_F(MixerMeterRefreshTest, APendingTrackShowsGreyedMeters) {
+  Track(1)->si_TrackFlags |= 0x80000000u;
+  SetMeterLevelsNow(movie_, 0, 9000, 9000);
+  SetMeterLevelsNow(movie_, 1, 9000, 9000);
+  NoteMixerLevelsArrived();
+  MixerMeterTick();
+  EXPECT_FALSE(TrackMeterControl(0, 0)->meterFlags & METERCTRL_GREYED_LOOK);
+  EXPECT_TRUE(TrackMeterControl(1, 0)->meterFlags & METERCTRL_GREYED_LOOK);
+  EXPECT_TRUE(TrackMeterControl(1, 1)->meterFlags & METERCTRL_GREYED_LOOK);
+  Track(1)->si_TrackFlags &= ~0x80000000u;
+  MixerMeterTick();
+  EXPECT_FALSE(TrackMeterControl(1, 0)->meterFlags & METERCTRL_GREYED_LOOK);
+}
+
 }  // namespace
 }  // namespace mixertest
