@@ -3,6 +3,7 @@
 #include "explorer/shortcut/Shortcut.h"
 
 #include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -204,6 +205,8 @@ TEST(ShortcutChild, AsksForTheProperties) {
 // The properties sheet of a file is the desktop file manager's, asked over
 // the session bus; where none answers, a message says so.
 TEST(Shortcut, ThePropertiesSheetIsTheDesktopFileManagers) {
+  // Qt's bus thread hands messages over by futexes, which the thread checks do not see.
+  if (jxtest::ThreadChecked()) GTEST_SKIP() << "the session bus is not run under the thread checks";
   FILE* daemon = popen("dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 2>/dev/null", "r");
   ASSERT_NE(daemon, nullptr);
   char address[512] = {};
