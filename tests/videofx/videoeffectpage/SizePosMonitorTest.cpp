@@ -25,6 +25,7 @@
 #include "platform/ui/UpDownControl.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
+#include "support/ModalSteps.h"
 #include "video/RectPrinting.h"
 #include "video/engine/EngineFixture.h"
 #include "video/geometry/Placement.h"
@@ -633,6 +634,38 @@ TEST_F(SizePositionMonitor, TheArrowKeysNudgeThePictureOrItsCrop) {
   key(VK_UP);
   EXPECT_EQ(dialog.SizePos().GetCropRect(SIZEPOS_UNITS_PIXELS), (RECT{9, 9, 109, 109}));
   dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SizePositionMonitor, TheMovieFormatDialogGivesTheMovieATypedFormat) {
+  JxUseManualClock(true);
+  movie_->pi_FrameRate = 25.0;
+  MonitorProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  std::string shownWidth;
+  jxtest::ModalSteps::Arm({[&](HWND d) {
+                             char text[32] = {};
+                             ::GetDlgItemText(d, 2206, text, sizeof text);
+                             shownWidth = text;
+                             ::SetDlgItemText(d, 2206, "720");
+                             ::SetDlgItemText(d, 2207, "576");
+                             ::SetDlgItemText(d, 3868, "16:9");
+                           },
+                           [](HWND d) { ::PostMessage(d, WM_COMMAND, IDOK, 0); }});
+  Click(dialog, CDlgVideoSizePosition::kMovieFormat);
+  jxtest::ModalSteps::Disarm();
+  EXPECT_EQ(shownWidth, "640");
+  EXPECT_EQ(movie_->pi_Res[0], 720);
+  EXPECT_EQ(movie_->pi_Res[1], 576);
+  EXPECT_NEAR(movie_->pi_AspectRatio, 16.0 / 9.0, 1e-3);
+  char text[128] = {};
+  dialog.GetDlgItemText(CDlgVideoSizePosition::kFormatText, text, sizeof text);
+  EXPECT_EQ(std::string(text), "Current settings: 720x576 (16:9) 25 frames/s");
+  dialog.DestroyWindow();
+  JxUseManualClock(false);
 }
 
 }  // namespace
