@@ -14,6 +14,11 @@
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "audiofx/audioeffect/AudioEffChain.h"
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -167,6 +172,24 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   PlayListEntry* voiceObject = add(2, 0.5, 7.5, voice, "Voice.wav");
   voiceObject->ple_StartOffset = 44100;       // a second's fade-in
   voiceObject->ple_EndOffset = 44100 * 3 / 2;  // and a longer fade-out
+  // The voice carries an equaliser and an echo: its label names them.
+  InstallAudioEffectTypes();
+  InstallChainRowPlaceholders();
+  InstallAudioEffectChainServices();
+  if (InitObjectAudioFX(voiceObject, nullptr, -1)) {
+    if (CAudioEffect* eq = GetObjectChain(voiceObject, 0)->FindFirstEff(101, 0)) {
+      for (int i = 0; i < 10; ++i) eq->SetParameterValueByIndex(i, i < 5 ? -3.0f : 2.0f, false, false);
+      eq->SetEffectOn(true, true, false);
+    }
+    // The echo family's place holds a medium echo.
+    auto* post = static_cast<CAudioEffChain*>(GetObjectChain(voiceObject, 1));
+    CAudioEffect* none = post->FindFirstEff(40, 0x40);
+    if (CAudioEffect* echo = CreateAudioEffect(44, nullptr, 0)) {
+      echo->SetEffectOn(true, true, false);
+      const bool placed = none && none != post ? post->ReplaceEffect(none, echo, true) != nullptr : post->AddEffect(echo) >= 0;
+      if (!placed) echo->CloseEffect();
+    }
+  }
   add(2, 12, 19, voice, "Voice take 2.wav")->ple_Flags |= PLE_MUTED;
   PlayListEntry* loop = add(3, 0, 16, music, "Music.wav");
   loop->ple_Flags |= PLE_LOOPED;
@@ -198,6 +221,8 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   movie->pi_BexView = nullptr;
   view->DestroyWindow();
   DeleteObject(ground);
+  FreeObjectAudioFX(voiceObject);
+  UninstallAudioEffectChainServices();
   DeleteProjekt(movie);
   if (beachPicture) DeleteProjekt(beachPicture);
   std::filesystem::remove_all(folder);
@@ -209,7 +234,8 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
 
 std::vector<Shot> ArrangerShotTable() {
   return {
-      {"arranger-timeline", "Arranger timeline: titles, a placeholder and a picture, voices (one muted), a looped sound, "
+      {"arranger-timeline", "Arranger timeline: titles, a placeholder and a picture, voices (one muted, one whose label names its "
+                            "equaliser and echo), a looped sound, "
                             "markers, ruler and cursor; the closing title selected",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, ""); }},
       {"arranger-timeline-zoomed", "Arranger timeline zoomed in on the first seconds: waveform detail and finer ruler",
