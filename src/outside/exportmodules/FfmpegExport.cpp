@@ -188,21 +188,24 @@ ULONG CFfmpegExport::Release() {
 
 LONG CFfmpegExport::Width() const {
   LONG w = settings_.width ? settings_.width
-           : Format().discNorm ? (ntsc_ ? Format().ntscWidth : Format().palWidth)
-                               : movieWidth_;
+           : Format().discNorm  ? (ntsc_ ? Format().ntscWidth : Format().palWidth)
+           : Format().fixedWidth ? Format().fixedWidth
+                                 : movieWidth_;
   return Even(Format()) ? w & ~1 : w;
 }
 
 LONG CFfmpegExport::Height() const {
   LONG h = settings_.height ? settings_.height
-           : Format().discNorm ? (ntsc_ ? Format().ntscHeight : Format().palHeight)
-                               : movieHeight_;
+           : Format().discNorm   ? (ntsc_ ? Format().ntscHeight : Format().palHeight)
+           : Format().fixedHeight ? Format().fixedHeight
+                                  : movieHeight_;
   return Even(Format()) ? h & ~1 : h;
 }
 
 double CFfmpegExport::FrameRate() const {
   if (Format().discNorm) return ntsc_ ? 30000.0 / 1001 : 25.0;
-  return settings_.frameRate > 0 ? settings_.frameRate : movieFrameRate_;
+  if (settings_.frameRate > 0) return settings_.frameRate;
+  return Format().fixedRate > 0 ? Format().fixedRate : movieFrameRate_;
 }
 
 double CFfmpegExport::AspectRatio() const {
@@ -222,20 +225,24 @@ HRESULT CFfmpegExport::Configure(void* data, DWORD dataSize, DWORD, DWORD module
       if (p->id == wanted) chosen = p;
     format_ = chosen->format;
     settings_.preset = chosen->id;
-  } else if (presets_ && !IsMpeg() && wanted) {
-    // Another module takes the target code of the options as its preset when
-    // it names one; otherwise it keeps the preset it was set to.
+  } else if (presets_ && !IsMpeg() && (wanted & ~kModuleOptionSoundOnly)) {
+    // Another module takes the target code of the options (without its
+    // sound-only bit) as its preset when it names one; otherwise it keeps the
+    // preset it was set to.
     for (const MpegPreset* p = presets_; p->id; ++p)
-      if (p->id == wanted) {
+      if (p->id == (wanted & ~kModuleOptionSoundOnly)) {
         format_ = p->format;
         settings_.preset = p->id;
       }
   }
   if (soundOnly_) {
-    if (moduleOptions & kModuleOptionSoundOnly)
-      format_ = soundOnly_;
-    else if (!settings_.preset)
+    // The sound alone: a preset of sound only stays, one with pictures gives
+    // the module's sound file.
+    if (moduleOptions & kModuleOptionSoundOnly) {
+      if (Format().videoCodec) format_ = soundOnly_;
+    } else if (!settings_.preset) {
       format_ = baseFormat_;
+    }
   }
   if (data && dataSize == kConfigureMovieDataSize) {
     if (IJXHostComm* host = ModuleHost()) {

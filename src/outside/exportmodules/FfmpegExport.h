@@ -48,6 +48,10 @@ struct ExportFormat {
   bool discNorm;
   LONG palWidth, palHeight, ntscWidth, ntscHeight;
   bool allowWide;
+  // Another fixed picture size and rate (0: the movie's), for the small files
+  // of an e-mail.
+  LONG fixedWidth = 0, fixedHeight = 0;
+  double fixedRate = 0;
 };
 
 // The settings block of a module (IJXStatus target code 0, presets and the

@@ -28,11 +28,27 @@ const ExportFormat kWindowsMediaAudio{"Windows Media Audio", "wma", 32, 0, "asf"
 const ExportFormat kWindowsMediaHd{"Windows Media HD", "wmv", 32, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 8000000, 0,
                                    250, 0, "wmav2", 48000, 192000, false, true, 1280, 720, 1280, 720, true};
 // The sound of a disc menu's or slide show's background (preset 20, also the
-// sound-only e-mail to a fast line).
+// sound-only e-mail to dual ISDN or DSL).
 const ExportFormat kWindowsMediaAudioHigh{"Windows Media Audio", "wma", 32, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2",
                                           44100, 128000, false, false, 0, 0, 0, 0, false};
+// The e-mail formats, small enough for the receiver's line: the sound alone
+// for a 28.8 kBit/s modem (15), a 56 kBit/s modem or one ISDN channel (17);
+// pictures and sound for the same lines (16, 19) and for dual ISDN or DSL
+// (21).
+const ExportFormat kMailAudioModem{"Windows Media Audio (modem)", "wma", 32, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2",
+                                   22050, 24000, false, false, 0, 0, 0, 0, false};
+const ExportFormat kMailAudioIsdn{"Windows Media Audio (ISDN)", "wma", 32, 0, "asf", nullptr, 0, 0, 0, 0, -1, "wmav2",
+                                  22050, 48000, false, false, 0, 0, 0, 0, false};
+const ExportFormat kMailVideoModem{"Windows Media (modem)", "wmv", 32, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 20000, 0,
+                                   150, 0, "wmav2", 22050, 24000, false, false, 0, 0, 0, 0, false, 160, 120, 15.0};
+const ExportFormat kMailVideoIsdn{"Windows Media (ISDN)", "wmv", 32, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 32000, 0, 150,
+                                  0, "wmav2", 22050, 24000, false, false, 0, 0, 0, 0, false, 176, 144, 15.0};
+const ExportFormat kMailVideoDsl{"Windows Media (DSL)", "wmv", 32, 0, "asf", "wmv2", AV_PIX_FMT_YUV420P, 96000, 0, 150,
+                                 0, "wmav2", 22050, 32000, false, false, 0, 0, 0, 0, false, 320, 240, 15.0};
 const MpegPreset kWindowsMediaPresets[] = {
-    {20, &kWindowsMediaAudioHigh}, {32, &kWindowsMediaHd}, {53, &kWindowsMediaHd}, {0, nullptr}};
+    {15, &kMailAudioModem}, {16, &kMailVideoModem}, {17, &kMailAudioIsdn}, {19, &kMailVideoIsdn},
+    {20, &kWindowsMediaAudioHigh}, {21, &kMailVideoDsl}, {32, &kWindowsMediaHd}, {53, &kWindowsMediaHd},
+    {0, nullptr}};
 
 const ExportFormat kAvi{"AVI (Motion JPEG)", "avi", 1, 0, "avi", "mjpeg", AV_PIX_FMT_YUVJ420P, 0, 2, 0, 0,
                         "pcm_s16le", 0, 0, false, false, 0, 0, 0, 0, false};

@@ -435,9 +435,18 @@ TEST_F(MailCommandMovieTest, TheMovieOrItsSoundGoesToTheMailClientAsAWindowsMedi
     const char* file;  // as named in the save dialog
     const char* sent;  // as written, with the format's extension
     bool pictures;
+    // What the receiver's line gets: picture size and rate, sound rate.
+    const char* width;
+    const char* height;
+    const char* rate;
+    const char* soundRate;
   } cases[] = {
-      {"dual ISDN", {CSongToEmail::kDualIsdn}, "holiday", "holiday.wmv", true},
-      {"56k, only the sound", {CSongToEmail::kOnlyAudio}, "holiday-sound.wmv", "holiday-sound.wma", false},
+      {"dual ISDN", {CSongToEmail::kDualIsdn}, "holiday", "holiday.wmv", true, "320", "240", "15/1", "22050"},
+      {"28.8k modem", {CSongToEmail::kModem28}, "small", "small.wmv", true, "160", "120", "15/1", "22050"},
+      {"56k, only the sound", {CSongToEmail::kOnlyAudio}, "holiday-sound.wmv", "holiday-sound.wma", false, "", "", "",
+       "22050"},
+      {"dual ISDN, only the sound", {CSongToEmail::kDualIsdn, CSongToEmail::kOnlyAudio}, "sound", "sound.wma", false,
+       "", "", "", "44100"},
   };
   ASSERT_TRUE(CanRunExportCommand(kSendMovieByMailCommand, movie_));
   for (const auto& c : cases) {
@@ -463,6 +472,19 @@ TEST_F(MailCommandMovieTest, TheMovieOrItsSoundGoesToTheMailClientAsAWindowsMedi
       if (!probe[k + "codec_type"].empty()) kinds += probe[k + "codec_name"] + ",";
     }
     EXPECT_EQ(kinds, c.pictures ? "wmv2,wmav2," : "wmav2,");
+    for (int i = 0; i < 2; ++i) {
+      const std::string k = "stream." + std::to_string(i) + ".";
+      if (probe[k + "codec_type"] == "video") {
+        EXPECT_EQ(probe[k + "width"], c.width);
+        EXPECT_EQ(probe[k + "height"], c.height);
+        EXPECT_EQ(probe[k + "r_frame_rate"], c.rate);
+      } else if (probe[k + "codec_type"] == "audio") {
+        EXPECT_EQ(probe[k + "sample_rate"], c.soundRate);
+      }
+    }
+    // The slower line gets the smaller file.
+    if (std::string(c.name) == "28.8k modem")
+      EXPECT_LT(fs::file_size(sent), fs::file_size(out_ / "holiday.wmv"));
   }
   // No format chosen: nothing is exported or sent.
   SetEmailFormatDialogOpenedHook([](CSongToEmail& dialog) { Click(dialog.GetSafeHwnd(), IDCANCEL); });
