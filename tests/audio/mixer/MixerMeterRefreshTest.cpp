@@ -4,7 +4,10 @@
 // change of the play state starts the meters afresh.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerTransport.h"
@@ -151,6 +154,39 @@ TEST_F(MixerMeterRefreshTest, APendingTrackShowsGreyedMeters) {
   Track(1)->si_TrackFlags &= ~0x80000000u;
   MixerMeterTick();
   EXPECT_FALSE(TrackMeterControl(1, 0)->meterFlags & METERCTRL_GREYED_LOOK);
+}
+
+// Playback hands levels over on a thread of its own while the window's
+// tick lets them fall and draws them: the feed never meets a tick half done.
+TEST_F(MixerMeterRefreshTest, LevelsHandedOverOnAnotherThreadAreShownByTheTick) {
+  std::atomic<bool> done{false};
+  std::thread playback([&] {
+    for (int i = 0; i < 2000; ++i) {
+      const int32_t level = 1000 + (i * 37) % 30000;
+      SetMeterLevelsNow(movie_, i % 2, level, level / 2);
+      SetMeterLevelsNow(movie_, -1, level, level);
+      NoteMixerLevelsArrived();
+    }
+    SetMeterLevelsNow(movie_, 0, 32000, 32000);
+    NoteMixerLevelsArrived();
+    done = true;
+  });
+  int ticks = 0;
+  while (!done.load()) {
+    MixerMeterTick();
+    ++ticks;
+  }
+  playback.join();
+  MixerMeterTick();
+  EXPECT_GT(ticks, 0);
+  // The last and highest level arrived whole: its peak is held, and the
+  // control's peak marker shows it.
+  auto alone = std::make_unique<MeterModel>();
+  InitMeterModel(alone.get(), -1, 0, 0, 0, 0, nullptr);
+  FeedMeterLevel(alone.get(), 32000, 1);
+  EXPECT_EQ(Hold(TrackMeter(0, 0)), alone->peakHold);
+  EXPECT_EQ(Hold(TrackMeter(0, 1)), alone->peakHold);
+  EXPECT_GT(TrackMeterControl(0, 0)->peakLevel, 0.0);
 }
 
 }  // namespace
