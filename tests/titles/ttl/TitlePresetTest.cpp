@@ -75,6 +75,47 @@ TEST_F(TitlePresetTest, MissingAndEmptyPathsThrowTheirCause) {
   }
 }
 
+// The setters a preset is filled with keep the fixes of its version: the
+// effect values of versions 10 to 19 are their fixed ones, versions below
+// 10 have no high resolution, a version ending in 0 has a white background,
+// and the motion loses bit 0x08 and every bit above 0xFF.
+TEST_F(TitlePresetTest, TheSettersKeepTheirVersionsFixes) {
+  struct Case {
+    uint32_t version;
+    int32_t shadow, outline, depth;
+    uint32_t highQuality;
+    COLORREF black, grey;  // what 0 and 0x808080 become
+  };
+  for (const Case& c : {Case{21, 3, 4, -2, 1, 0x000000, 0xFFFFFF}, Case{15, 10, 2, 5, 1, 0x000000, 0xFFFFFF},
+                        Case{10, 10, 2, 5, 1, 0xFFFFFF, 0xFFFFFF}, Case{1, 3, 4, -2, 0, 0x000000, 0xFFFFFF},
+                        Case{20, 3, 4, -2, 1, 0xFFFFFF, 0xFFFFFF}}) {
+    SCOPED_TRACE(c.version);
+    CTitlePreset p;
+    p.m_nVersion = c.version;
+    p.SetShadow(1);
+    p.SetShadowOffsetX(3);
+    p.SetShadowOffsetY(3);
+    p.SetOutline(1);
+    p.SetOutlineWidth(4);
+    p.Set3D(1);
+    p.Set3DOffsetX(-2);
+    p.Set3DOffsetY(-2);
+    p.SetHighQuality(1);
+    p.SetMotion(0x1FF);
+    EXPECT_EQ(p.m_nShadowX, c.shadow);
+    EXPECT_EQ(p.m_nShadowY, c.shadow);
+    EXPECT_EQ(p.m_nOutlineWidth, c.outline);
+    EXPECT_EQ(p.m_n3DX, c.depth);
+    EXPECT_EQ(p.m_n3DY, c.depth);
+    EXPECT_EQ(p.m_bHighQuality, c.highQuality);
+    EXPECT_EQ(p.m_nMotion, 0xF7u);
+    p.SetBackground(0);
+    EXPECT_EQ(p.m_crBackground, c.black);
+    p.SetBackground(0x808080);
+    EXPECT_EQ(p.m_crBackground, c.grey);
+  }
+}
+
 TEST_F(TitlePresetTest, AStyleGoesFromATitleToAPresetAndOntoAnother) {
   ProjektInfo* movie = NewMovie(1);
   PlayListEntry* from = NewTitle(movie);
