@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
@@ -194,6 +196,31 @@ TEST_F(TitleFilesTest, AFiftyCharacterTickerRunsAndAFortyNineCharacterOneStands)
   const std::string empty = (folder_ / "empty.ini").string();
   Write(empty, "[Description]\nFont=x\n");
   EXPECT_EQ(ApplyTickerDescription(nullptr, none, empty.c_str(), 0), 0);
+}
+
+// A ticker's "PosX" and "PosY" beyond the frame are held at the limits its
+// text leaves: 2.0 places the title as 50.0 does, inside the frame; a value
+// inside the limits is converted as it stands.
+TEST_F(TitleFilesTest, ATickersPositionIsHeldAtItsLimits) {
+  ProjektInfo* movie = NewMovie(1);
+  auto place = [&](const char* x, const char* y) {
+    const std::string ini = (folder_ / "placed.ini").string();
+    Write(ini, std::string("[Description]\nComment=Short\nFont=DejaVu Sans\nPosX=") + x + "\nPosY=" + y + "\n");
+    PlayListEntry* title = NewTitle(movie);
+    SetText(title, "ticker");
+    EXPECT_EQ(ApplyTickerDescription(nullptr, title, ini.c_str(), 0), 1);
+    return std::make_pair(GetTitlePosX(title), GetTitlePosY(title));
+  };
+  const auto far = place("2.0", "2.0"), farther = place("50.0", "7");
+  EXPECT_DOUBLE_EQ(far.first, farther.first);
+  EXPECT_DOUBLE_EQ(far.second, farther.second);
+  EXPECT_GE(far.first, 0.3);  // 0.5 − (0.9 − 0.5) × 0.5 at the most
+  EXPECT_LT(far.first, 0.5);
+  EXPECT_LE(far.second, 0.9);
+  EXPECT_GT(far.second, 0.5);
+  const auto inside = place("0.6", "0.5");
+  EXPECT_NEAR(inside.first, 0.5 - (0.6 - 0.5) * 0.5, 1e-4);
+  EXPECT_NEAR(inside.second, 0.5, 1e-4);
 }
 
 TEST_F(TitleFilesTest, ALocalisedTemplateTextKeepsEachLinesFormat) {
