@@ -236,6 +236,25 @@ TEST_F(TitleRender, NonSquarePixelsShrinkTheHorizontalOffsetsWhileRendering) {
   frame->Release();
 }
 
+// Lines of only blanks and tabs before and after the text go with their
+// breaks; a blank line between two lines of text stays.
+TEST_F(TitleRender, BlankLinesAroundTheTextAreTrimmed) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  };
+  for (const Case& c : {Case{"  \n\t\nHello\n\nWorld\n \n\t \n", "Hello\r\n\r\nWorld"}, Case{"Hello", "Hello"},
+                        Case{"Hello  \n", "Hello  "}, Case{" \n \n", ""}}) {
+    SCOPED_TRACE(c.text);
+    HWND edit = GetMainTitleRichEdit();
+    SetWindowText(edit, c.text);
+    TrimBlankTitleLines(edit);
+    char text[64] = {};
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, c.trimmed);
+  }
+}
+
 TEST_F(TitleRender, FontSmoothingSwapsBackOnTheSecondCall) {
   BOOL state = FALSE;
   SwapFontSmoothing(&state);
