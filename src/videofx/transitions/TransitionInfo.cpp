@@ -688,6 +688,11 @@ PlayListEntry* InsertTransitionFileObject(ProjektInfo* movie, int32_t start, int
   if (KindOf(object) & kKindVideo) {
     object->ple_VideoMixFlags = (object->ple_VideoMixFlags & ~VMF_MODES) | VMF_ALPHA;
     object->ple_Flags |= PLE_ALPHA_TRANSITION;
+    // The video is the matte over its whole grey ramp: black keeps the first
+    // object, white shows the second, the greys between blend them (a soft
+    // wipe stays soft), and the direction can turn the ramp round.
+    object->ple_AlphaLumaRange[0] = 0;
+    object->ple_AlphaLumaRange[1] = 100;
     MoveObjectEnd(object, length - (object->ple_EndSample - object->ple_StartSample), movie);
   } else {
     object->ple_StartSample = object->ple_OrigStartSample = 0;

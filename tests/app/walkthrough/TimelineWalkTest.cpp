@@ -722,6 +722,9 @@ TEST_F(TimelineWalk, AnAlphaWipeFromTheObjectMenuTakesItsVideosLength) {
   PlayListEntry* between = Objects(0)[1];
   EXPECT_TRUE(between->ple_Flags & PLE_ALPHA_TRANSITION);
   EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
+  // Its video is the matte over the whole grey ramp, black the first clip.
+  EXPECT_EQ(0, between->ple_AlphaLumaRange[0]);
+  EXPECT_EQ(100, between->ple_AlphaLumaRange[1]);
   const int32_t overlap = first->ple_EndZeit - second->ple_StartZeit;
   // Two clips of two seconds leave room for two seconds less a frame at each side.
   EXPECT_GT(overlap, 2 * kRate - 3 * kFrame);
