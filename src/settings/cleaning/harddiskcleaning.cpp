@@ -220,6 +220,8 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   const std::string names = "\"\",\"" + fileName + "\",\"" + size + "\"";
   view->SetColumns("0,1,2", widths, names.c_str());
   view->SetExpandButtonImages(false, nullptr);
+  // A box ticked on one of several chosen lines ticks them all.
+  list->SetCheckAppliesToSelection(true);
   list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
   m_list = std::move(list);
   return true;

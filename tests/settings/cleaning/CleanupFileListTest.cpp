@@ -103,6 +103,42 @@ TEST_F(CleanupFileListTest, KeptAndInUseFilesAreDrawnApartAndAFileInUseCannotBeC
   EXPECT_FALSE(view->IsItemChecked(goneLine));
 }
 
+// A box ticked on one of several chosen lines ticks every chosen line that
+// may be ticked: a file in use among them stays unticked, a line not chosen
+// stays as it was.
+TEST_F(CleanupFileListTest, ABoxTickedInAChoiceTicksEveryChosenLineButOneInUse) {
+  WriteBytes(folder / "a.avi", 100);
+  WriteBytes(folder / "b.avi", 100);
+  WriteBytes(folder / "c.avi", 100);
+  CDelFile a((folder / "a.avi").string().c_str(), 0);
+  CDelFile b((folder / "b.avi").string().c_str(), 0);
+  CDelFile c((folder / "c.avi").string().c_str(), 0);
+  CDelFile gone((folder / "gone.avi").string().c_str(), 0);
+  ASSERT_TRUE(gone.GetFlags() & kDelFileInUse);
+  CHDCleaningJXTLCItem* aLine = Add(&a);
+  CHDCleaningJXTLCItem* bLine = Add(&b);
+  CHDCleaningJXTLCItem* goneLine = Add(&gone);
+  CHDCleaningJXTLCItem* cLine = Add(&c);
+  CHDCleaningJXTLCListBox* list = wizard->FileList();
+  CJX_JXTLCView* view = list->GetView();
+  list->SelectItemEx(aLine, true, false);
+  list->SelectItemEx(bLine, true, true);
+  list->SelectItemEx(goneLine, true, true);
+  JxPumpMessages();
+  ASSERT_TRUE(view->IsItemSelected(bLine));
+  RECT r{};
+  ASSERT_TRUE(view->GetItemRect(aLine, &r));
+  const int y = (r.top + r.bottom) / 2;
+  int x = r.left;
+  while (x < r.left + 60 && !view->IsPointOnCheckImage(aLine, x, y)) ++x;
+  JxClickClient(view->GetControlWindow(), POINT{x + 2, y});
+  JxPumpMessages();
+  EXPECT_TRUE(view->IsItemChecked(aLine));
+  EXPECT_TRUE(view->IsItemChecked(bLine));
+  EXPECT_FALSE(view->IsItemChecked(goneLine));
+  EXPECT_FALSE(view->IsItemChecked(cLine)) << "not chosen";
+}
+
 TEST_F(CleanupFileListTest, SortingByGroupKeepsWhatWasFoundTogether) {
   CDelFileBase a("/m/b-movie.LRF", 0), b("/m/a-media.avi", 0), c("/m/0-other.avi", 0);
   a.SetGroup(1);

@@ -193,6 +193,9 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CWnd, JxGuiTag::kWnd>, pub
   virtual bool CanCheckItem(CJX_JXTLCViewItem* item) { return item != nullptr; }
   virtual void OnItemCheckChanged(CJX_JXTLCViewItem*) {}
   void SetCheckFollowsSelection(bool on);
+  // With it on, a check-box change of a selected item changes every selected
+  // item that may be checked.
+  void SetCheckAppliesToSelection(bool on) { m_bCheckAppliesToSelection = on; }
   // 1 when the key was handled.
   virtual int OnKeyDown(UINT key, UINT, UINT, bool extra);
   // Keys beyond the caret keys: Ctrl+A selects all of a multiple selection,
@@ -308,6 +311,7 @@ class CJX_JXTLCBaseListboxBase : public CJXGUIAllocer<CWnd, JxGuiTag::kWnd>, pub
 
   CJX_JXTLCViewItem* m_pHotItem = nullptr;
   bool m_bCheckFollowsSelection = false;
+  bool m_bCheckAppliesToSelection = false;
   bool m_bSelectedAtButtonDown = false;
   UINT_PTR m_nSlowClickTimer = 0;
   POINT m_ptSlowClick = {0, 0};

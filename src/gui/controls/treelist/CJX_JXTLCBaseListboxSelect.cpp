@@ -222,6 +222,9 @@ void CJX_JXTLCBaseListboxBase::SetItemCheckTree(CJX_JXTLCViewItem* item, bool ch
   if (!m_pView || !item) return;
   if (!m_bHierarchicalChecks) {
     SetItemCheck(item, checked, true);
+    if (m_bCheckAppliesToSelection && m_pView->IsItemSelected(item))
+      for (CJX_JXTLCViewItem* s = m_pView->GetFirstSelectedItem(); s; s = m_pView->GetNextSelectedItem(s))
+        if (s != item) SetItemCheck(s, checked, true);
     return;
   }
   PropagateCheck(item, checked, withChildren);
