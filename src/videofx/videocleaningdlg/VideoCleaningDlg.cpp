@@ -914,7 +914,14 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
 
   m_Preview.SubclassDlgItem(kPreview, this);
-  m_Preview.MoveWindow(&kPreviewRect);
+  {
+    // The preview in the movie's proportions, from the place's top left.
+    const double aspect = GetProjectAspectRatio(m_pMovie);
+    const RECT fitted = aspect >= 0.1 && aspect <= 10
+                            ? FitRectToAspectRatio(kPreviewRect, aspect, FIT_INSIDE | FIT_LEFT | FIT_TOP)
+                            : kPreviewRect;
+    m_Preview.MoveWindow(&fitted);
+  }
   m_Tabs.SubclassDlgItem(kTabs, this);
   m_Tabs.MoveWindow(&kTabsRect);
   int tab = 0;

@@ -203,7 +203,7 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
   }
   ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
   m_Monitor.SubclassDlgItem(kMonitor, this);
-  m_Monitor.MoveWindow(&kMonitorRect);
+  FitMonitorToMovie();
   KeepSnapshot(m_pObject);
 
   CRect client;
@@ -255,6 +255,16 @@ BOOL CDlgVideoSizePosition::OnInitDialog() {
     button->EnableWindow(!(m_nOpenFlags & kNoTitleEditor) && SizePositionServiceSlot().Get().editTitle != nullptr);
   PlaceDialog();
   return TRUE;
+}
+
+void CDlgVideoSizePosition::FitMonitorToMovie() {
+  // The movie's picture in its own proportions, centred in the monitor's place.
+  const double aspect = m_pMovie ? GetProjectAspectRatio(m_pMovie) : 0;
+  const RECT fitted = aspect >= 0.1 && aspect <= 10 ? FitRectToAspectRatio(kMonitorRect, aspect, FIT_INSIDE) : kMonitorRect;
+  m_Monitor.MoveWindow(&fitted);
+  CRect client;
+  m_Monitor.GetClientRect(&client);
+  m_SizePos.m_DisplayRect = {0, 0, client.Width(), client.Height()};
 }
 
 void CDlgVideoSizePosition::PlaceDialog() {
@@ -366,6 +376,8 @@ void CDlgVideoSizePosition::FormatFromPicture() {
     m_pMovie->pi_Res[1] = source.cy;
     m_pMovie->pi_AspectRatio = aspect;
   }
+  FitMonitorToMovie();
+  m_Monitor.Setup();
   m_SizePos.ReadFromObject();
   UpdateEdits();
   UpdateFormatDisplay();
@@ -405,6 +417,8 @@ void CDlgVideoSizePosition::EditMovieFormat() {
       changed = true;
     }
   }
+  FitMonitorToMovie();
+  m_Monitor.Setup();
   m_SizePos.ReadFromObject();
   UpdateEdits();
   UpdateFormatDisplay();

@@ -168,6 +168,8 @@ class CDlgVideoSizePosition : public CJXPirv_BeautyDialog {
   // At the main window's top left, as the program's screen layout places it
   // (centred without a main window), always inside the screen's work area.
   void PlaceDialog();
+  // The monitor in the movie's proportions inside its place.
+  void FitMonitorToMovie();
 
  protected:
   LRESULT OnKnobMessage(WPARAM wParam, LPARAM lParam);

@@ -1173,3 +1173,27 @@ TEST_F(TvScreenSizePage, HeldRewindAndFastForwardWindTheMainTransport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoCleaningDialog, ThePreviewShowsTheMovieInItsOwnProportions) {
+  for (const auto& [aspect, window] :
+       {std::pair<double, RECT>{16.0 / 9.0, {16, 32, 336, 212}}, std::pair<double, RECT>{4.0 / 3.0, {16, 32, 336, 272}}}) {
+    SCOPED_TRACE(aspect);
+    movie_->pi_AspectRatio = aspect;
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    RECT r{};
+    dialog.Preview().GetWindowRect(&r);
+    ::ScreenToClient(dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
+    ::ScreenToClient(dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
+    EXPECT_EQ(r.left, window.left);
+    EXPECT_EQ(r.top, window.top);
+    EXPECT_EQ(r.right, window.right);
+    EXPECT_EQ(r.bottom, window.bottom);
+    dialog.DestroyWindow();
+  }
+  movie_->pi_AspectRatio = 4.0 / 3.0;
+}
+
+}  // namespace

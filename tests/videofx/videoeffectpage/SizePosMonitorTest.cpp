@@ -669,3 +669,32 @@ TEST_F(SizePositionMonitor, TheMovieFormatDialogGivesTheMovieATypedFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SizePositionMonitor, TheMonitorShowsTheMovieInItsOwnProportions) {
+  struct Case {
+    double aspect;
+    RECT window;  // in the dialog
+  };
+  // A wide movie gets a wide monitor in the middle of the place; a 4:3 one fills it.
+  for (const Case& c : {Case{16.0 / 9.0, {16, 62, 336, 242}}, Case{4.0 / 3.0, {16, 32, 336, 272}}}) {
+    SCOPED_TRACE(c.aspect);
+    movie_->pi_AspectRatio = c.aspect;
+    MonitorProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    RECT r{};
+    dialog.Monitor().GetWindowRect(&r);
+    ::ScreenToClient(dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
+    ::ScreenToClient(dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
+    EXPECT_EQ(r, c.window);
+    // The picture's quad is at home in the monitor: the whole frame is its client.
+    CRect client;
+    dialog.Monitor().GetClientRect(&client);
+    EXPECT_EQ(dialog.SizePos().m_DisplayRect, (RECT{0, 0, client.Width(), client.Height()}));
+    dialog.DestroyWindow();
+  }
+  movie_->pi_AspectRatio = 4.0 / 3.0;
+}
+
+}  // namespace
