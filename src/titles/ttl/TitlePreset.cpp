@@ -251,14 +251,20 @@ std::string CTitlePreset::Store() const {
   return out;
 }
 
-CTitlePreset& LoadTitlePresetFile(const char* path) {
+CTitlePreset& LoadTitlePresetFromFile(std::ifstream& file, const std::string& path) {
+  // One preset for every call, kept until the program ends.
   static CTitlePreset* shared = new CTitlePreset;
-  if (!path || !*path) throw TitlePresetFileError{TitlePresetFileError::InvalidFile};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw TitlePresetFileError{TitlePresetFileError::FileNotFound};
+  if (!file.is_open() || !file) throw TitlePresetFileError{TitlePresetFileError::InvalidFile};
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   shared->Load(bytes.data(), bytes.size(), path);
   return *shared;
+}
+
+CTitlePreset& LoadTitlePresetFile(const char* path) {
+  if (!path || !*path) throw TitlePresetFileError{TitlePresetFileError::InvalidFile};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw TitlePresetFileError{TitlePresetFileError::FileNotFound};
+  return LoadTitlePresetFromFile(file, path);
 }
 
 int StoreTitleStyle(const PlayListEntry* object, CTitlePreset* preset) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "platform/win/WinTypes.h"
@@ -82,6 +83,9 @@ struct TitlePresetFileError {
 // The program-wide preset the archive was read into; throws
 // TitlePresetFileError for an empty path or a file that does not open.
 CTitlePreset& LoadTitlePresetFile(const char* path);
+// The same from a file already open (the preset's file path set to path);
+// a file that is not open or cannot be read throws the cause InvalidFile.
+CTitlePreset& LoadTitlePresetFromFile(std::ifstream& file, const std::string& path);
 
 // The object's style into the preset (its text a copy of the title's); 0
 // without object, record or preset.

@@ -73,6 +73,20 @@ TEST_F(TitlePresetTest, MissingAndEmptyPathsThrowTheirCause) {
   } catch (const TitlePresetFileError& e) {
     EXPECT_EQ(e.cause, TitlePresetFileError::FileNotFound);
   }
+  // An open file that cannot be read is an invalid file; a readable one is
+  // read into the same program-wide preset.
+  std::ifstream closed;
+  try {
+    LoadTitlePresetFromFile(closed, "closed.tpt");
+    FAIL();
+  } catch (const TitlePresetFileError& e) {
+    EXPECT_EQ(e.cause, TitlePresetFileError::InvalidFile);
+  }
+  std::ifstream open(FixturePath("v21.tpt"), std::ios::binary);
+  CTitlePreset& read = LoadTitlePresetFromFile(open, "v21.tpt");
+  EXPECT_EQ(read.m_nVersion, 21u);
+  EXPECT_EQ(read.m_strFilePath, "v21.tpt");
+  EXPECT_EQ(&read, &LoadTitlePresetFile(FixturePath("v21.tpt").c_str()));
 }
 
 // The setters a preset is filled with keep the fixes of its version: the
