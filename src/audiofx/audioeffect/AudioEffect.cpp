@@ -1,5 +1,6 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,7 +40,9 @@ constexpr NamedValue kFlagNames[] = {
 void CAudioEffectState::SetState(uint32_t state) {
   state &= 0xFF;
   if (state > 10) state = EFFECT_STATE_UNKNOWN;
-  m_word = (m_word & ~0xFFu) | state;
+  uint32_t word = m_word.load(std::memory_order_relaxed);
+  while (!m_word.compare_exchange_weak(word, (word & ~0xFFu) | state, std::memory_order_relaxed)) {
+  }
 }
 
 bool CAudioEffectState::TestState(uint32_t required, int level, bool negate, const char* context) const {
@@ -88,7 +91,7 @@ CAudioEffect::CAudioEffect(uint16_t modeWord, uint32_t properties)
       m_sampleRate(static_cast<int32_t>(GetDefaultSampleRate())),
       m_properties(properties | AFX_PROP_RESTORABLE_BYPASS | AFX_PROP_RESTORABLE_ON),
       m_calcFormat((properties & AFX_PROPERTY_FORCE_FLOAT_CALC) ? kAfxStereoFloat : kAfxStereo16) {
-  m_word = EFFECT_OPENED | EFFECT_DEFAULT;
+  m_word.store(EFFECT_OPENED | EFFECT_DEFAULT, std::memory_order_relaxed);
 }
 
 CAudioEffect::~CAudioEffect() {

@@ -12,6 +12,7 @@
 // the negative codes of EffectFormats.h otherwise.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -81,13 +82,15 @@ inline constexpr uint32_t AFX_PLAY_FILL_INPUT = 0x1000;  // the fill function is
 
 class CAudioEffectState {
  public:
-  uint32_t GetState() const { return m_word & 0xFF; }
+  uint32_t GetState() const { return m_word.load(std::memory_order_relaxed) & 0xFF; }
   // The low byte of `state`; above 10 stores EFFECT_STATE_UNKNOWN. Flags stay.
   void SetState(uint32_t state);
-  void SetStateFlag(uint32_t flags) { m_word |= flags & ~0xFFu; }
-  void ClearStateFlag(uint32_t flags) { m_word &= ~(flags & ~0xFFu); }
-  bool HasStateFlag(uint32_t flag) const { return (m_word & flag) != 0; }
-  uint32_t GetStateWord() const { return m_word; }
+  // The flags are set and asked from the user interface and from playback
+  // (a restart asked for while the chain plays): each change is one step.
+  void SetStateFlag(uint32_t flags) { m_word.fetch_or(flags & ~0xFFu, std::memory_order_relaxed); }
+  void ClearStateFlag(uint32_t flags) { m_word.fetch_and(~(flags & ~0xFFu), std::memory_order_relaxed); }
+  bool HasStateFlag(uint32_t flag) const { return (m_word.load(std::memory_order_relaxed) & flag) != 0; }
+  uint32_t GetStateWord() const { return m_word.load(std::memory_order_relaxed); }
   // True when (state == required) differs from negate; reports at level > 0.
   bool TestState(uint32_t required, int level, bool negate, const char* context) const;
   bool TestStateFlag(uint32_t flag, int level, bool negate, const char* context) const;
@@ -96,7 +99,7 @@ class CAudioEffectState {
   static void ReportStateProblem(int level, const char* text, const char* context);
 
  protected:
-  uint32_t m_word = EFFECT_OPENED | EFFECT_DEFAULT;
+  std::atomic<uint32_t> m_word{EFFECT_OPENED | EFFECT_DEFAULT};
 };
 
 // The five fields given to GlobalPlayStart.
