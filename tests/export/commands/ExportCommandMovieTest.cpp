@@ -104,6 +104,7 @@ const Case kCases[] = {
     {"Vcd", 49, "vcd.mpg", "mpeg", "mpeg1video", "mp2", 352, 288, 29},
     {"Svcd", 48, "svcd.mpg", "mpeg", "mpeg2video", "mp2", 480, 576, 31},
     {"Dvd", 47, "dvd.mpg", "mpeg", "mpeg2video", "mp2", 720, 576, 34},
+    {"MiniDvd", 50, "minidvd.mpg", "mpeg", "mpeg2video", "mp2", 720, 576, 31},
     {"Mp3", 7, "movie.mp3", "mp3", nullptr, "mp3", 0, 0, 0},
     {"CompressedWave", 3, "sound.wav", "wav", nullptr, "pcm_s16le", 0, 0, 0},
     {"WindowsMediaAudio", 6, "sound.wma", "asf", nullptr, "wmav2", 0, 0, 0},
@@ -140,6 +141,7 @@ TEST_P(ExportCommandMovieTest, TheMovieBecomesAFileOfItsFormatWithTheEnginesPict
   }
   // The DVD command runs the MPEG module with its preset.
   if (c.index == 47) EXPECT_EQ(p.ep_ModuleOptions, 0x11Bu);
+  if (c.index == 50) EXPECT_EQ(p.ep_ModuleOptions, 0x11Fu);  // miniDVD
   const bool sequence = c.index == 36;
   const fs::path written = sequence ? out_ / "still_%05d.bmp" : target;
   if (sequence) {
