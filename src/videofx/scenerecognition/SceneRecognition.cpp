@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "formats/video/FrameAccess.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/insert/ImportMedia.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -32,6 +34,7 @@
 #include "project/load/TakeFiles.h"
 #include "project/names/SideFileNames.h"
 #include "records/Ranges.h"
+#include "video/geometry/AspectRatio.h"
 #include "video/media/MediaReaders.h"
 #include "videofx/scenerecognition/SceneRecognitionDialog.h"
 
@@ -63,6 +66,36 @@ double ReaderFrameRate(ProjektInfo* media) {
   if (!ReadProjectReaderInfo(media, &info) || !(info.vsi_FrameRate > 0)) return 0;
   return info.vsi_FrameRate;
 }
+
+// For the time of an analysis, a DV reader that the program opens in
+// another mode is opened in mode 4 with RGB 24 frames; afterwards it goes
+// back to the program's mode.
+class AnalysisReaderMode {
+ public:
+  static constexpr DWORD kAnalysisMode = 4;
+  explicit AnalysisReaderMode(ProjektInfo* media) {
+    VideoStreamInfo info{};
+    info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+    if (!media || !ReadProjectReaderInfo(media, &info) || info.vsi_Kind != VIDS_KIND_DV ||
+        static_cast<DWORD>(GetRealtimePrecisionSetting()) == kAnalysisMode)
+      return;
+    char path[kProjektPathSize] = {};
+    GetMediaProjektPath(media, path, sizeof path);
+    if (!path[0]) return;
+    path_ = path;
+    if (ReopenMediaProjectReader(nullptr, media, path_.c_str(), kAnalysisMode, &MEDIASUBTYPE_RGB24)) media_ = media;
+  }
+  ~AnalysisReaderMode() {
+    if (media_) ReopenMediaProjectReader(nullptr, media_, path_.c_str(), MEDIA_READER_FLAGS_FROM_SETTINGS, &MEDIASUBTYPE_RGB24);
+  }
+  AnalysisReaderMode(const AnalysisReaderMode&) = delete;
+  AnalysisReaderMode& operator=(const AnalysisReaderMode&) = delete;
+  bool Reopened() const { return media_ != nullptr; }
+
+ private:
+  ProjektInfo* media_ = nullptr;
+  std::string path_;
+};
 
 // The source range of the object on the source side of the tempo factor.
 float TempoFactorOf(PlayListEntry* object, ProjektInfo* movie) {
@@ -234,6 +267,7 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
   ProjektInfo* media = object_->ple_SourceProjekt;
   if (!media || !GetProjectReader(media) || media->pi_Periods <= 0 || !(samplesPerFrame > 0)) return;
   current.geometryPending = 1;
+  const AnalysisReaderMode readerMode(media);
   (void)EscapeDown();  // a press from before the run does not stop it
   if (showProgress) StartProgressWithText(from, to, GetResString(5221), 0, 0, 0);
   const ProjectTimeInfo time = GetProjektTimeInfo(media);
@@ -303,6 +337,7 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
 void CSceneRecognition::ImproveSceneMarkers() {
   ProjektInfo* media = object_ ? object_->ple_SourceProjekt : nullptr;
   if (!media || !GetProjectReader(media)) return;
+  const AnalysisReaderMode readerMode(media);
   const int32_t count = CountSceneMarkers(media);
   if (g_listener) g_listener->ReportProgress(0, count);
   StartProgressWithText(0, count, GetResString(1970), 0, 0, 0);

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "formats/video/VideoStream.h"
+#include "support/ScopedValue.h"
+#include "video/engine/FrameSources.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "project/avd/ProjektDescription.h"
@@ -317,6 +321,60 @@ TEST_F(SceneRecognition, OnlyAnObjectWithAReaderThatDescribesItsStreamCanBeAnaly
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "No video object has been marked to start scene recognition.");
   SetRequesterPresenter(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame size of the media's reader while the run reads its frames.
+class SizeListener : public SceneRecognitionListener {
+ public:
+  explicit SizeListener(ProjektInfo* media) : media_(media) {}
+  void OnFrameAnalysed(int32_t position, bool cut) override {
+    VideoStreamInfo info{};
+    info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+    if (ReadProjectReaderInfo(media_, &info)) kinds.push_back(info.vsi_Kind);
+    if (cut) cuts.push_back(position);
+  }
+  bool PumpUntilStop() override { return false; }
+  void ReportProgress(int32_t, int32_t) override {}
+  std::vector<DWORD> kinds;
+  std::vector<int32_t> cuts;
+
+ private:
+  ProjektInfo* media_;
+};
+
+TEST_F(SceneRecognition, ADvRecordingIsAnalysedThroughItsOwnReaderModeAndKeepsTheProgramsAfterwards) {
+  // 25 frames of each source at the DV format's PAL size.
+  const std::string path = readerfix::FfmpegFixture(
+      "scenes.dv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=1", "-f", "lavfi", "-i",
+                    "smptebars=size=720x576:rate=25:duration=1", "-filter_complex", "[0][1]concat=n=2:v=1:a=0[out]",
+                    "-map", "[out]", "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-f", "dv"});
+  ProjektInfo* dv = OpenRecording(path);
+  ASSERT_NE(dv, nullptr) << "ffmpeg's DV writer and the media reader are needed";
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  ASSERT_TRUE(ReadProjectReaderInfo(dv, &info));
+  ASSERT_EQ(info.vsi_Kind, VIDS_KIND_DV);
+  jxtest::ScopedValue<int32_t> precision(ProgramSettings.RealtimePrecision, 1);
+  PlayListEntry* object = Show(dv, 0, 0, 50 * kSamplesPerFrame, "Tape.dv");
+  SizeListener listener(dv);
+  SetSceneRecognitionListener(&listener);
+  CSceneRecognition recognition;
+  recognition.SetObject(object);
+  recognition.AnalyseRange(0, 49 * kSamplesPerFrame, nullptr, false);
+  SetSceneRecognitionListener(&listener_);
+  ASSERT_EQ(listener.kinds.size(), 50u);
+  // The one hard cut is found on the first frame of the bars.
+  EXPECT_EQ(listener.cuts, std::vector<int32_t>{25 * kSamplesPerFrame});
+  // The reader reads on afterwards, as the program opens it.
+  ASSERT_TRUE(ReadProjectReaderInfo(dv, &info));
+  EXPECT_EQ(info.vsi_Kind, VIDS_KIND_DV);
+  IJXVideoFrame* frame = ReadObjectVideoFrame(dv, 0, 0, object);
+  EXPECT_NE(frame, nullptr);
+  if (frame) frame->Release();
 }
 
 }  // namespace
