@@ -34,6 +34,9 @@ constexpr FOURCC kChunkExtraBlock = RiffId("exbl");
 constexpr FOURCC kChunkObjectTexts = RiffId("otxt");
 // The audio/video offset total (signed 32-bit samples); written only when not 0.
 constexpr FOURCC kChunkAVOffset = RiffId("avof");
+// An alpha matte's two luminance thresholds (percent), when not both 0.
+constexpr FOURCC kChunkAlphaLuma = RiffId("talr");
+constexpr size_t kAlphaLumaChunkSize = 8;
 // The object equaliser's three bands, 16 bytes each.
 constexpr FOURCC kChunkEqBands[3] = {RiffId("teq1"), RiffId("teq2"), RiffId("teq3")};
 constexpr size_t kEqBandChunkSize = 16;
@@ -208,6 +211,15 @@ bool ReadObjectSideChunk(FOURCC id, const std::vector<uint8_t>& payload, PlayLis
     return true;
   }
   if (id == kChunkObjectTexts) return ReadObjectTexts(payload, object);
+  if (id == kChunkAlphaLuma) {
+    // A damaged pair costs the pair: the object keeps its hard matte.
+    if (payload.size() != kAlphaLumaChunkSize) return true;
+    const int32_t lower = in.GetI32(), upper = in.GetI32();
+    if (lower < 0 || lower > 100 || upper < 0 || upper > 100) return true;
+    object->ple_AlphaLumaRange[0] = lower;
+    object->ple_AlphaLumaRange[1] = upper;
+    return true;
+  }
   if (id == kChunkAVOffset) {
     if (payload.size() != 4) return false;
     object->ple_AVOffset = in.GetI32();
@@ -281,6 +293,12 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
       for (float v : object->ple_EqBands[b]) band.PutF32(v);
       writer.WriteChunk(kChunkEqBands[b], band);
     }
+  }
+  if (object->ple_AlphaLumaRange[0] != 0 || object->ple_AlphaLumaRange[1] != 0) {
+    CChunkWriter range;
+    range.PutI32(object->ple_AlphaLumaRange[0]);
+    range.PutI32(object->ple_AlphaLumaRange[1]);
+    writer.WriteChunk(kChunkAlphaLuma, range);
   }
   if (object->ple_AVOffset != 0) {
     CChunkWriter offset;
