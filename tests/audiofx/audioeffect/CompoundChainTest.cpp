@@ -185,3 +185,25 @@ TEST_F(CompoundChainTest, TheShortToFloatConverterLeaves16BitOutput16Bit) {
   EXPECT_EQ(block, (std::vector<int16_t>{200, -400, 600, -800}));
   chain->GlobalPlayStop();
 }
+
+TEST_F(CompoundChainTest, TheMonoToStereoConverterGivesEachFrameToBothChannels) {
+  CAudioEffect* converter = CreateAudioEffect(17, nullptr, 0);
+  ASSERT_NE(converter, nullptr);
+  Closer closer{converter};
+  EXPECT_TRUE(converter->HasPropertyFlags(AFX_PROP_CONVERTER | AFX_PROPERTY_FORCE_STEREO_CALC));
+  EXPECT_FALSE(converter->SetEffectBypass(true, true, false));  // never bypassed
+  ASSERT_EQ(converter->GlobalPlayStart(nullptr), 0);
+  afxtest::Source source;
+  source.data = afxtest::Bytes(std::vector<int16_t>{100, -200, 300, -400});
+  AfxOwnerData owner;
+  owner.data = &source;
+  converter->SetProperty(4, kAfxMono16);
+  converter->SetProperty(5, kAfxStereo16);
+  ASSERT_EQ(converter->SetFillFunction(&owner, 0, &afxtest::SourceFill), 0);
+  ASSERT_EQ(converter->LocalPlayStart(0), 0);
+  std::vector<int16_t> out(8, 7);
+  EXPECT_GE(converter->DoAsynchronEffect(reinterpret_cast<uint8_t*>(out.data()), 16, &owner, nullptr), 0);
+  EXPECT_EQ(out, (std::vector<int16_t>{100, 100, -200, -200, 300, 300, -400, -400}));
+  converter->LocalPlayStop();
+  converter->GlobalPlayStop();
+}
