@@ -12,6 +12,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -26,6 +27,7 @@
 #include "project/avd/ProjektDescription.h"
 #include "records/Ranges.h"
 #include "video/engine/RenderEntry.h"
+#include "video/media/MediaReaders.h"
 #include "videofx/cutcommercial/CommercialMarkers.h"
 #include "videofx/cutcommercial/FrameAnalysis.h"
 
@@ -266,14 +268,22 @@ void CCutCommercialDlg::OnGetBlackValue() {
   OnCancel();
 }
 
+namespace {
+constexpr DWORD kSearchReaderMode = 2;
+}  // namespace
+
 void CCutCommercialDlg::BackupRanges(int32_t kind) {
   if (!m_pTrack) return;
   for (PlayListEntry* object : ObjectsOf(m_pTrack)) {
     ProjektInfo* media = object->ple_SourceProjekt;
     if (!media || !(ObjectKind(object) & SF_VIDEO)) continue;
     const bool known = m_Backups.count(media) != 0;
+    char path[kProjektPathSize] = {};
+    GetMediaProjektPath(media, path, sizeof path);
     if (kind == 1) {
       if (known) continue;
+      // The search reads the recording's frames in mode 2, as RGB 24.
+      if (path[0] && GetProjectReader(media)) ReopenMediaProjectReader(nullptr, media, path, kSearchReaderMode, &MEDIASUBTYPE_RGB24);
       std::vector<BlackSegment>& pairs = m_Backups[media];
       for (MinNode* n = FirstNode(&media->pi_CursorList); n; n = NextNode(n)) {
         MarkerListEntry* m = MarkerOfNode(n);
@@ -284,6 +294,9 @@ void CCutCommercialDlg::BackupRanges(int32_t kind) {
       continue;
     }
     if (!known) continue;
+    // Back to the program's reader mode.
+    if (path[0] && GetProjectReader(media))
+      ReopenMediaProjectReader(nullptr, media, path, MEDIA_READER_FLAGS_FROM_SETTINGS, &MEDIASUBTYPE_RGB24);
     if (kind == 3) {
       DeleteCommercialMarkers(media, false);
       for (const BlackSegment& pair : m_Backups[media]) {
