@@ -11,7 +11,7 @@
 #include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "platform/gdi/GdiSurface.h"
-#include "video/bitmaps/dib/BigCursor.h"
+#include "arranger/input/BigCursor.h"
 #include "video/bitmaps/dib/BitmapPaint.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"

@@ -121,7 +121,6 @@
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/dialogs/CrashGuardDialog.h"
-#include "model/edit/EditRegistration.h"
 #include "model/insert/InsertServices.h"
 #include "app/services/StyleServices.h"
 #include "app/services/TransitionServices.h"
@@ -503,7 +502,6 @@ void InstallServices(unsigned providers) {
     // User effect files and the files of video styles.
     InstallStyleServices();
   }
-  if (providers & kEditServices) InstallEditServices();
   if (providers & kFormatServices) {
     InstallFormatServices();
     // The stream settings records the media readers and the DV recordings

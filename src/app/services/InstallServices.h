@@ -8,7 +8,7 @@ enum ServiceProvider : unsigned {
   kSampleEngineServices = 0x1,  // sample pages and overviews, for the program base and the model
   kArrangementServices = 0x2,   // the envelopes, for the arrangement services
   kImportServices = 0x4,        // the model's default view mode and layout track counts
-  kEditServices = 0x8,          // the edits, for the arrangement services
+  // 0x8: once the edits; undo reaches them directly now
   kFormatServices = 0x10,       // the media formats: readers, decoder, import controller
   kProjectFileReaders = 0x20,   // what the model's media projects ask of the project files
   kProjectFileServices = 0x40,  // the project files: loader, saver, wave chunks (with the readers)

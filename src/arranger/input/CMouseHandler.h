@@ -11,7 +11,7 @@
 
 #include "platform/com/Unknown.h"
 #include "platform/win/WinTypes.h"
-#include "video/bitmaps/dib/BigCursor.h"
+#include "arranger/input/BigCursor.h"
 
 struct PlayListEntry;
 struct SampleInfoView;

@@ -13,7 +13,7 @@
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/View.h"
 #include "records/Sample.h"
-#include "video/bitmaps/dib/BigCursor.h"
+#include "arranger/input/BigCursor.h"
 
 struct ProjektInfo;
 struct SampleInfo;

@@ -52,8 +52,7 @@ struct ArrangementServices {
   void (*settleTrackPlugInChains)(ProjektInfo* movie, void* const* leftOver, int32_t count) = nullptr;
   // The shared audio playback lock; without a sound output nobody reads concurrently.
   LPCRITICAL_SECTION audioPlaybackLock = nullptr;
-  // Views: range entries, the selection rule of some view modes.
-  void (*copyRangesInSpan)(ProjektInfo* source, ProjektInfo* target, int32_t from, int32_t to) = nullptr;
+  // Views: the selection rule of some view modes.
   void (*keepFirstSelectedObjectOnly)(ProjektInfo* movie) = nullptr;
   // Storyboard: removes the selected objects its own way (scene commands).
   void (*removeSelectedStoryboardObjects)(ProjektInfo* movie) = nullptr;

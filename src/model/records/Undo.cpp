@@ -15,6 +15,7 @@
 #include "core/system/Requesters.h"
 #include "model/edit/RangeCopy.h"
 #include "model/edit/Tracks.h"
+#include "model/edit/ViewsAfterEdit.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -209,8 +210,7 @@ ProjektInfo* CreateUndoProjekt(ProjektInfo* projekt) {
     to->si_MixChannel = from->si_MixChannel;
   }
   CopyViewRanges(projekt, step);
-  const ArrangementServices& arrangement = GetArrangementServices();
-  if (arrangement.copyRangesInSpan) arrangement.copyRangesInSpan(projekt, step, 0, projekt->pi_Size);
+  CopyRangesInSpan(projekt, step, 0, projekt->pi_Size);
   CopyMarkersOfRange(projekt, step, 0, projekt->pi_Size);
   projekt->pi_UndoPosition = 0;
 
@@ -279,7 +279,7 @@ int32_t RestoreFromUndoProjekt(ProjektInfo* projekt, ProjektInfo* step) {
   FreeCursorList(&projekt->pi_CursorList, &projekt->pi_Cursors);
   projekt->pi_ActiveCursor = nullptr;  // it pointed into the freed list
   FreeDspMarkerList(&projekt->pi_DspMarkerList, &projekt->pi_DspMarkers);
-  if (arrangement.copyRangesInSpan) arrangement.copyRangesInSpan(step, projekt, 0, step->pi_Size);
+  CopyRangesInSpan(step, projekt, 0, step->pi_Size);
   CopyMarkersOfRange(step, projekt, 0, INT_MAX);
 
   projekt->pi_GridSwitch = step->pi_GridSwitch;

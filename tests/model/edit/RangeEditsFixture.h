@@ -11,7 +11,6 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "model/media/MediaProjekts.h"
-#include "model/edit/EditRegistration.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Undo.h"
@@ -35,7 +34,6 @@ class RangeEditTest : public ArrangementTest {
     ModelServiceSets model = CurrentModelServiceSets();
     model.shell.closeProjekt = [](ProjektInfo* projekt) { DeleteProjekt(projekt); };
     ExchangeModelServiceSets(model);
-    InstallServices(kEditServices);
   }
   void TearDown() override {
     for (int32_t kind : {PROJEKT_MEDIA, PROJEKT_MOVIE})

@@ -2,7 +2,10 @@
 // while a media file is dragged into a movie. It is drawn into the track's
 // own view area: it saves what lies beneath, draws its picture (made from the
 // big-cursor skin picture with fixed 4-pixel corners) and restores the
-// track's background when it moves to another track or goes away.
+// track's background when it moves to another track or goes away. It takes
+// the view's DC and the tracks' kept pictures from the arranger's drawing
+// (a track without one is drawn completely first); the picture is the skin's
+// (GetBigCursorSkin). UI thread only.
 #pragma once
 
 #include "platform/gdi/Gdi.h"

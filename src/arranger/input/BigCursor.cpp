@@ -1,24 +1,23 @@
-#include "video/bitmaps/dib/BigCursor.h"
+#include "arranger/input/BigCursor.h"
 
 #include <initializer_list>
+#include <map>
 
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/StoryboardCells.h"
+#include "arranger/view/DrawModeTable.h"
 #include "core/log/Logger.h"
-#include "core/system/ServiceSlot.h"
+#include "model/records/Lookups.h"
 #include "platform/mfc/Dc.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
-#include "video/bitmaps/dib/BigCursorServices.h"
 #include "video/bitmaps/dib/BitmapPaint.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "video/bitmaps/dib/DibServices.h"
 
 namespace {
-
-ServiceSlot<BigCursorServices>& BigCursorServicesSlot() {
-  static ServiceSlot<BigCursorServices> slot;
-  return slot;
-}
 
 constexpr RECT kNoCursor{-1, -1, -1, -1};
 // The track area when the DC belongs to no movie.
@@ -43,10 +42,75 @@ SampleInfo* TrackAtPoint(ProjektInfo* projekt, POINT p) {
 
 void LogGdi(const char* what, long line) { TraceLog("%s, line %ld, %s\n", "bm_paint", line, what); }
 
-}  // namespace
+// The view DCs the cursor took, to tell which movie a DC draws for. Only the
+// UI thread drags files over the views.
+std::map<HDC, ProjektInfo*>& CursorViewDCs() {
+  static std::map<HDC, ProjektInfo*> dcs;
+  return dcs;
+}
 
-const BigCursorServices& GetBigCursorServices() { return BigCursorServicesSlot().Get(); }
-BigCursorServices SetBigCursorServices(const BigCursorServices& services) { return BigCursorServicesSlot().Exchange(services); }
+HDC CursorViewDC(ProjektInfo* projekt) {
+  HDC dc = GetViewDC(projekt, 0);
+  if (dc) CursorViewDCs()[dc] = projekt;
+  return dc;
+}
+
+void CursorReleaseViewDC(ProjektInfo* projekt, HDC dc) {
+  CursorViewDCs().erase(dc);
+  ReleaseViewDC(projekt, dc);
+}
+
+ProjektInfo* CursorProjektOfDC(HDC dc) {
+  auto it = CursorViewDCs().find(dc);
+  return it == CursorViewDCs().end() ? nullptr : it->second;
+}
+
+// A track's kept picture of the view, selected into si_TempDC while the
+// cursor draws over it.
+struct TrackDCHold {
+  HDC viewDC;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+};
+std::map<SampleInfo*, TrackDCHold>& TrackDCs() {
+  static std::map<SampleInfo*, TrackDCHold> holds;
+  return holds;
+}
+
+// Draws the track's background of the view into si_TempDC; false when there
+// is nothing to draw from.
+bool CursorTrackDC(ProjektInfo* projekt, SampleInfo* track, int view) {
+  if (!projekt || !track || view < 0 || view >= kViewsPerProjekt || TrackDCs().count(track)) return false;
+  HDC dc = GetViewDC(projekt, view);
+  if (!dc) return false;
+  TrackDCHold hold{dc, nullptr, nullptr};
+  auto* slot = reinterpret_cast<HBITMAP*>(&track->si_TempBitmap[view]);
+  SampleInfoView* record = &track->si_View[view];
+  bool ready = PrepareTrackDC(projekt, track, record, 0, dc, slot, &hold.old, 2, 0);
+  if (!ready && !track->si_TempDC) {
+    // No picture of the track kept yet: a complete drawing makes it.
+    DrawOneCompleteView(dc, projekt, track, record, false, 0, 0);
+    ready = PrepareTrackDC(projekt, track, record, 0, dc, slot, &hold.old, 2, 0);
+  }
+  if (!ready) {
+    ReleaseViewDC(projekt, dc);
+    return false;
+  }
+  hold.bitmap = *slot;
+  TrackDCs()[track] = hold;
+  return true;
+}
+
+void CursorReleaseTrackDC(ProjektInfo* projekt, SampleInfo* track, int view) {
+  auto it = TrackDCs().find(track);
+  if (it == TrackDCs().end()) return;
+  const TrackDCHold hold = it->second;
+  TrackDCs().erase(it);
+  ReleaseTrackDC(track, &track->si_View[view], hold.bitmap, hold.old, true);
+  ReleaseViewDC(projekt, hold.viewDC);
+}
+
+}  // namespace
 
 CBigCursor::~CBigCursor() { Free(); }
 
@@ -154,8 +218,7 @@ BOOL CBigCursor::CreateFromSkin(HDC dc, int left, int top, int right, int bottom
 void CBigCursor::SaveBackground(HDC dc) {
   if (!m_pSourceRect) return;
   RECT area = kDefaultArea;
-  const BigCursorServices& s = GetBigCursorServices();
-  if (ProjektInfo* projekt = s.findProjektByDC ? s.findProjektByDC(dc) : nullptr) {
+  if (ProjektInfo* projekt = CursorProjektOfDC(dc)) {
     const int view = ViewOf(projekt);
     const SampleInfo* first = nullptr;
     const SampleInfo* last = nullptr;
@@ -194,12 +257,12 @@ void CBigCursor::Draw(HDC dc, int left, int top, int right, int bottom, ProjektI
   // From here on the track's own background is what lies beneath.
   DeleteGdiObject(m_hBackground);
   m_hBackground = nullptr;
-  const BigCursorServices& s = GetBigCursorServices();
   SampleInfo* from = TrackAtPoint(projekt, POINT{m_rcCursor.left + 1, m_rcCursor.top + 1});
   SampleInfo* to = TrackAtPoint(projekt, POINT{left + 1, top + 1});
   if (from && from != to) EraseInView(projekt);
   const int view = ViewOf(projekt);
-  if (!to || !s.getTrackDC || !s.getTrackDC(projekt, to, view, 2) || !to->si_TempDC) {
+  if (!to || !CursorTrackDC(projekt, to, view) || !to->si_TempDC) {
+    if (to) CursorReleaseTrackDC(projekt, to, view);
     TraceLog("%s, line %ld, CBigCursor::DrawCursor - invalid si_TempDC or si_TempBitmap for drawing background\n",
              "bm_paint", static_cast<long>(__LINE__));
     m_rcCursor = next;
@@ -212,11 +275,11 @@ void CBigCursor::Draw(HDC dc, int left, int top, int right, int bottom, ProjektI
   if (memory && bitmap) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, rw, rh, static_cast<HDC>(to->si_TempDC), 0, 0, SRCCOPY);
-    if (s.releaseTrackDC) s.releaseTrackDC(projekt, to, view);
+    CursorReleaseTrackDC(projekt, to, view);
     if (callback) callback(memory, argument);
     RECT recorded = next;
-    if (s.isStoryboardMode && s.isStoryboardMode(projekt) && s.storyboardItemWidth) {
-      const int cell = s.storyboardItemWidth();
+    const int cell = projekt && IsStoryboardMode(projekt->pi_DrawMode) ? StoryboardCellWidth(true) : 0;
+    if (cell > 0) {
       const int centre = (next.left + next.right) / 2;
       recorded.left = centre - cell / 2;
       recorded.right = recorded.left + cell;
@@ -232,8 +295,8 @@ void CBigCursor::Draw(HDC dc, int left, int top, int right, int bottom, ProjektI
     BitBlt(dc, R.left, R.top, rw, rh, memory, 0, 0, SRCCOPY);
     GdiFlush();
     SelectObject(memory, old);
-  } else if (s.releaseTrackDC) {
-    s.releaseTrackDC(projekt, to, view);
+  } else {
+    CursorReleaseTrackDC(projekt, to, view);
   }
   DeleteGdiObject(bitmap);
   if (memory) DeleteDC(memory);
@@ -245,16 +308,15 @@ void CBigCursor::RestoreBackground(HDC dc, ProjektInfo* projekt) {
     const RECT source{0, 0, m_rcCursor.right - m_rcCursor.left, m_rcCursor.bottom - m_rcCursor.top};
     BlitOrStretchBitmap(dc, &m_rcCursor, m_hBackground, &source);
   } else if (projekt) {
-    const BigCursorServices& s = GetBigCursorServices();
     const int view = ViewOf(projekt);
     if (SampleInfo* track = TrackAtPoint(projekt, POINT{m_rcCursor.left + 1, m_rcCursor.top + 1})) {
       track->si_BigCursorRect = kNoCursor;
-      if (s.getTrackDC && s.getTrackDC(projekt, track, view, 2) && track->si_TempDC) {
+      if (CursorTrackDC(projekt, track, view) && track->si_TempDC) {
         const RECT R = TrackViewRect(track, view);
         BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, static_cast<HDC>(track->si_TempDC), 0, 0,
                SRCCOPY);
-        if (s.releaseTrackDC) s.releaseTrackDC(projekt, track, view);
       }
+      CursorReleaseTrackDC(projekt, track, view);
     }
     for (SampleInfo* track : TracksOf(projekt)) track->si_BigCursorRect = kNoCursor;
   }
@@ -262,12 +324,11 @@ void CBigCursor::RestoreBackground(HDC dc, ProjektInfo* projekt) {
 }
 
 int CBigCursor::SaveBackgroundInView(ProjektInfo* projekt) {
-  const BigCursorServices& s = GetBigCursorServices();
-  HDC dc = projekt && s.getViewDC ? s.getViewDC(projekt, 0) : nullptr;
+  HDC dc = projekt ? CursorViewDC(projekt) : nullptr;
   int done = 0;
   if (dc) {
     SaveBackground(dc);
-    if (s.releaseViewDC) s.releaseViewDC(projekt, 0, dc);
+    CursorReleaseViewDC(projekt, dc);
     done = 1;
   }
   m_bBackgroundSaved = true;
@@ -276,20 +337,18 @@ int CBigCursor::SaveBackgroundInView(ProjektInfo* projekt) {
 
 int CBigCursor::DrawInView(ProjektInfo* projekt, int left, int top, int right, int bottom,
                            BigCursorDrawCallback callback, void* argument) {
-  const BigCursorServices& s = GetBigCursorServices();
-  HDC dc = projekt && s.getViewDC ? s.getViewDC(projekt, 0) : nullptr;
+  HDC dc = projekt ? CursorViewDC(projekt) : nullptr;
   if (!dc) return 0;
   Draw(dc, left, top, right, bottom, projekt, callback, argument);
-  if (s.releaseViewDC) s.releaseViewDC(projekt, 0, dc);
+  CursorReleaseViewDC(projekt, dc);
   return 1;
 }
 
 int CBigCursor::EraseInView(ProjektInfo* projekt) {
-  const BigCursorServices& s = GetBigCursorServices();
-  if (!projekt || !s.isLoadedProjekt || !s.isLoadedProjekt(projekt)) return 0;
-  HDC dc = s.getViewDC ? s.getViewDC(projekt, 0) : nullptr;
+  if (!projekt || !IsLoadedProjekt(projekt)) return 0;
+  HDC dc = CursorViewDC(projekt);
   if (!dc) return 0;
   RestoreBackground(dc, projekt);
-  if (s.releaseViewDC) s.releaseViewDC(projekt, 0, dc);
+  CursorReleaseViewDC(projekt, dc);
   return 1;
 }
