@@ -264,9 +264,9 @@ void InstallShellSettingsServices() {
   SetLegacyMenuServices(menus);
   // The program font: the font library's display face, else Arial; the
   // bitmaps' texts use the same face.
-  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
-  base.initProgramFontName = InitDisplayFont;
-  SetProgramBaseServices(base);
+  ProgramBaseServiceSlot().Update([](ProgramBaseServices& base) {
+    base.initProgramFontName = InitDisplayFont;
+  });
   DibServices dib = GetDibServices();
   dib.displayFontName = [] { return GetDisplayFontName(0); };
   SetDibServices(dib);
@@ -484,19 +484,19 @@ void InstallServices(unsigned providers) {
     // The look-ups of the sound beside a video open the hard-disk projects
     // and wave files they find, quietly, and try the lettered names of
     // capture's recordings (A to Z, then ZA …) for a name that is taken.
-    LookupServices lookups = SetLookupServices(LookupServices{});
-    lookups.openSampleFileByType = [](const char* path, int32_t kind) {
-      return OpenSampleFileByType(path, 0, kind, SAMPLE_OPEN_QUIET);
-    };
-    lookups.makeAlternativeFileName = [](const char* path, int32_t n, char* out) {
-      char name[kProjektPathSize] = {};
-      std::snprintf(name, sizeof name, "%s", path ? path : "");
-      if (!AppendLetterSuffix(name, kProjektPathSize, n)) return false;
-      std::memcpy(out, name, sizeof name);
-      return true;
-    };
-    lookups.makeHDPOrWAVSideName = [](const char* path, char* out) { MakeHDPOrWAVSideName(out, path, 0); };
-    SetLookupServices(lookups);
+    LookupServiceSlot().Update([](LookupServices& lookups) {
+      lookups.openSampleFileByType = [](const char* path, int32_t kind) {
+        return OpenSampleFileByType(path, 0, kind, SAMPLE_OPEN_QUIET);
+      };
+      lookups.makeAlternativeFileName = [](const char* path, int32_t n, char* out) {
+        char name[kProjektPathSize] = {};
+        std::snprintf(name, sizeof name, "%s", path ? path : "");
+        if (!AppendLetterSuffix(name, kProjektPathSize, n)) return false;
+        std::memcpy(out, name, sizeof name);
+        return true;
+      };
+      lookups.makeHDPOrWAVSideName = [](const char* path, char* out) { MakeHDPOrWAVSideName(out, path, 0); };
+    });
     // Transition files dropped or added onto objects, and their description lengths.
     InstallTransitionServices();
     // User effect files and the files of video styles.
@@ -598,9 +598,9 @@ void InstallServices(unsigned providers) {
     InstallMidiCommandServices();
     // The media kinds of a media project's file tell the model's lookups
     // which projects are videos, waves or pictures.
-    LookupServices lookups = SetLookupServices(LookupServices{});
-    lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
-    SetLookupServices(lookups);
+    LookupServiceSlot().Update([](LookupServices& lookups) {
+      lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
+    });
     // The preview sizes of "no movie given" are those of playback's current project.
     VideoPreviewServices videoPreview = GetVideoPreviewServices();
     videoPreview.getCurrentProject = [] { return GetCurrentProject(); };
@@ -937,10 +937,10 @@ void InstallRecorderFeatureCommands() {
 void InstallWindowServices() {
   std::lock_guard<std::mutex> lock(InstallMutex());
   // A fault shows the crash guard dialog, where the user can save the movies.
-  CrashGuardServices crashGuard = SetCrashGuardServices(CrashGuardServices{});
-  crashGuard.runDialog = RunCrashGuardDialog;
-  crashGuard.saveEmergencyCopy = SaveEmergencyMovieCopy;
-  SetCrashGuardServices(crashGuard);
+  CrashGuardServiceSlot().Update([](CrashGuardServices& crashGuard) {
+    crashGuard.runDialog = RunCrashGuardDialog;
+    crashGuard.saveEmergencyCopy = SaveEmergencyMovieCopy;
+  });
   // The sound renders ask before a file is written over, and stop on Escape.
   AudioServices audio = GetAudioServices();
   audio.confirmOverwrite = [](const char* path) {

@@ -111,11 +111,11 @@ void InstallShellWiring() {
   SetCopyNameServices(names);
   // The look-ups' last resort for a wave file's name, when every lettered
   // name is taken.
-  LookupServices lookups = SetLookupServices(LookupServices{});
-  lookups.showFileDialog = [](const char* title, const char* filter, char* path) {
-    return AskSoundFileName(title, filter, path, kProjektPathSize);
-  };
-  SetLookupServices(lookups);
+  LookupServiceSlot().Update([](LookupServices& lookups) {
+    lookups.showFileDialog = [](const char* title, const char* filter, char* path) {
+      return AskSoundFileName(title, filter, path, kProjektPathSize);
+    };
+  });
   // Space on an older skinned control plays or stops the current project.
   LegacyControlServices controls = GetLegacyControlServices();
   controls.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };
@@ -129,9 +129,9 @@ void InstallShellWiring() {
   SetArrangementServices(arrangement);
   // Before a disc is burned: the file preview ends, its project is let go,
   // and the media projects no longer used close.
-  PreviewAndProjectServices ending = SetPreviewAndProjectServices(PreviewAndProjectServices{});
-  ending.endFilePreview = [] { preview::EndFilePreview(); };
-  ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
-  ending.closeAllProjekts = [] { CloseAllProjekts(); };
-  SetPreviewAndProjectServices(ending);
+  PreviewAndProjectServiceSlot().Update([](PreviewAndProjectServices& ending) {
+    ending.endFilePreview = [] { preview::EndFilePreview(); };
+    ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
+    ending.closeAllProjekts = [] { CloseAllProjekts(); };
+  });
 }

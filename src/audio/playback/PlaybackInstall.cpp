@@ -61,10 +61,10 @@ PlayUnit* PlaybackStartFeedPreview(PlayUnit* unit, int32_t playMode, int32_t cha
 }  // namespace
 
 void InstallPlaybackDeviceServices() {
-  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
-  base.waveOutDeviceCount = [] { return static_cast<int32_t>(waveOutGetNumDevs()); };
-  base.waveInDeviceCount = [] { return static_cast<int32_t>(waveInGetNumDevs()); };
-  SetProgramBaseServices(base);
+  ProgramBaseServiceSlot().Update([](ProgramBaseServices& base) {
+    base.waveOutDeviceCount = [] { return static_cast<int32_t>(waveOutGetNumDevs()); };
+    base.waveInDeviceCount = [] { return static_cast<int32_t>(waveInGetNumDevs()); };
+  });
   SettingsServiceSlot().Update([](SettingsServices& s) {
     s.checkWaveOutDevice = [](int32_t device, int32_t deviceCount) {
       ValidatePlayDevice(&device, deviceCount);
@@ -171,7 +171,7 @@ void InstallPlaybackServices() {
   };
   insert.removeSmartPreviewObjects = RemoveSmartPreviewObjects;
   SetInsertServices(insert);
-  PreviewAndProjectServices previews = SetPreviewAndProjectServices(PreviewAndProjectServices{});
-  previews.stopPreviewPlayback = [] { StopPreviewPlayback(); };
-  SetPreviewAndProjectServices(previews);
+  PreviewAndProjectServiceSlot().Update([](PreviewAndProjectServices& previews) {
+    previews.stopPreviewPlayback = [] { StopPreviewPlayback(); };
+  });
 }

@@ -32,8 +32,6 @@ sem_t g_mainStateReady;
 JxThreadContext g_mainState;
 std::atomic<bool> g_mainStateWanted{false};
 
-std::mutex g_servicesLock;
-CrashGuardServices g_services;
 
 // One frame per guarded unit on this thread; `quiet` frames guard the
 // crash guard's own risky steps and only skip them.
@@ -167,10 +165,13 @@ using namespace crash_guard_signals;
 
 pid_t CrashCurrentThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
+ServiceSlot<CrashGuardServices>& CrashGuardServiceSlot() {
+  static ServiceSlot<CrashGuardServices> slot;
+  return slot;
+}
+
 CrashGuardServices SetCrashGuardServices(const CrashGuardServices& services) {
-  std::lock_guard<std::mutex> hold(g_servicesLock);
-  CrashGuardServices before = g_services;
-  g_services = services;
+  CrashGuardServices before = CrashGuardServiceSlot().Exchange(services);
   return before;
 }
 
@@ -323,7 +324,7 @@ void RunEmergencySave(void* argument) {
 
 // The emergency copy of WriteCrashReport, in its own guard.
 void CrashSaveEmergencyCopy() {
-  bool (*save)(const char*, const char*) = g_services.saveEmergencyCopy;
+  bool (*save)(const char*, const char*) = CrashGuardServiceSlot().Get().saveEmergencyCopy;
   if (!save) return;
   time_t now = time(nullptr);
   struct tm local;
@@ -336,7 +337,7 @@ void CrashSaveEmergencyCopy() {
 }
 
 void CrashAddCrashedModule(const char* nameWithExtension) {
-  if (g_services.addCrashedModule) g_services.addCrashedModule(nameWithExtension);
+  if (auto add = CrashGuardServiceSlot().Get().addCrashedModule) add(nameWithExtension);
 }
 
 int ShowCrashGuardDialog(DWORD code, const JxExceptionInfo* info) {
@@ -350,10 +351,10 @@ int ShowCrashGuardDialog(DWORD code, const JxExceptionInfo* info) {
   WriteCrashReport(code, info);
   WriteCrashStackTrace(info);
   int answer = kCrashGuardContinueProgram;
-  if (g_services.runDialog) {
+  if (auto run = CrashGuardServiceSlot().Get().runDialog) {
     static char summary[1024];
     FormatCrashSummary(summary, sizeof summary, nullptr);
-    answer = g_services.runDialog(summary);
+    answer = run(summary);
   }
   g_crashGuard.currentCode = 0;
   g_crashGuard.currentInfo = nullptr;

@@ -10,6 +10,7 @@
 // addresses are written with 16 hex digits.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstddef>
@@ -91,6 +92,7 @@ struct CrashGuardServices {
   // or kCrashGuardContinueProgram.
   int (*runDialog)(const char* summary) = nullptr;
 };
+ServiceSlot<CrashGuardServices>& CrashGuardServiceSlot();
 CrashGuardServices SetCrashGuardServices(const CrashGuardServices& services);
 
 // At start-up, on the main thread: handlers for the fault signals (the

@@ -18,20 +18,7 @@ InitialProgramSettings InitialSettings;
 
 namespace {
 
-std::mutex& ProgramBaseServicesLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-ProgramBaseServices& InstalledProgramBaseServices() {
-  static ProgramBaseServices services;
-  return services;
-}
-
-ProgramBaseServices CurrentProgramBaseServices() {
-  std::lock_guard<std::mutex> guard(ProgramBaseServicesLock());
-  return InstalledProgramBaseServices();
-}
+ProgramBaseServices CurrentProgramBaseServices() { return ProgramBaseServiceSlot().Get(); }
 
 // What Windows kept beside the executable lives in the home folder.
 std::string ProgramBaseDefaultFolder() {
@@ -122,11 +109,13 @@ void ProgramBaseFreePage(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEn
 
 }  // namespace
 
+ServiceSlot<ProgramBaseServices>& ProgramBaseServiceSlot() {
+  static ServiceSlot<ProgramBaseServices> slot;
+  return slot;
+}
+
 ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services) {
-  std::lock_guard<std::mutex> guard(ProgramBaseServicesLock());
-  ProgramBaseServices previous = InstalledProgramBaseServices();
-  InstalledProgramBaseServices() = services;
-  return previous;
+  return ProgramBaseServiceSlot().Exchange(services);
 }
 
 bool ProgramBaseIsNtscCountry() {

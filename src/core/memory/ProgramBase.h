@@ -2,6 +2,7 @@
 // and the lists and values that other subsystems share through it.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 #include "core/memory/MinList.h"
@@ -156,6 +157,7 @@ struct ProgramBaseServices {
   // The program's folder (with a trailing "/"), where "My Audio Video/" lives.
   const char* (*programFolder)() = nullptr;
 };
+ServiceSlot<ProgramBaseServices>& ProgramBaseServiceSlot();
 ProgramBaseServices SetProgramBaseServices(const ProgramBaseServices& services);
 // The installed country answer: false without the digital TV's service.
 bool ProgramBaseIsNtscCountry();

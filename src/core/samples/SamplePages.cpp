@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* kPagesSource = "SamplePages.cpp";
 
-ServiceSlot<SampleDecoderServices>& DecoderServicesSlot() {
-  static ServiceSlot<SampleDecoderServices> slot;
-  return slot;
-}
 ServiceSlot<SampleOverviewServices>& OverviewServicesSlot() {
   static ServiceSlot<SampleOverviewServices> slot;
   return slot;
@@ -97,12 +93,17 @@ void FreePageForBase(MinNode* entry) { FreePageEntry(reinterpret_cast<PageEntry*
 
 }  // namespace
 
+ServiceSlot<SampleDecoderServices>& SampleDecoderServiceSlot() {
+  static ServiceSlot<SampleDecoderServices> slot;
+  return slot;
+}
+
 SampleDecoderServices SetSampleDecoderServices(const SampleDecoderServices& services) {
-  return DecoderServicesSlot().Exchange(services);
+  return SampleDecoderServiceSlot().Exchange(services);
 }
 
 int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const char* name, void* reserved) {
-  auto open = DecoderServicesSlot().Get().openSampleDecoder;
+  auto open = SampleDecoderServiceSlot().Get().openSampleDecoder;
   return open ? open(projekt, sample, name, reserved) : 0;
 }
 
@@ -111,10 +112,10 @@ SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& s
 }
 
 void InstallSamplePageServices() {
-  ProgramBaseServices services = SetProgramBaseServices({});
-  services.createPageEntry = &CreatePageForBase;
-  services.freePageEntry = &FreePageForBase;
-  SetProgramBaseServices(services);
+  ProgramBaseServiceSlot().Update([](ProgramBaseServices& services) {
+    services.createPageEntry = &CreatePageForBase;
+    services.freePageEntry = &FreePageForBase;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -129,7 +130,7 @@ int32_t ReadSampleFileData(SampleInfo* sample, void* buffer, int64_t position, i
   }
   FileSampleRecord* record = sample->si_Extension;
   if (sample->si_Kind & SF_DECODED) {
-    const SampleDecoderServices& decoder = DecoderServicesSlot().Get();
+    const SampleDecoderServices& decoder = SampleDecoderServiceSlot().Get();
     if (!record->fsi_ReaderState) {
       if (!decoder.openSampleDecoder || !decoder.openSampleDecoder(nullptr, sample, record->fsi_Name, nullptr))
         return 0;

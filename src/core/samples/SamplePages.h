@@ -15,6 +15,7 @@
 // and write where they should.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 #include "core/memory/MinList.h"
@@ -93,6 +94,7 @@ struct SampleDecoderServices {
   // Plots a read's start and end (milliseconds) in the cache diagnostics.
   int32_t (*plotCacheTiming)(uint32_t colour, double startMs, double endMs) = nullptr;
 };
+ServiceSlot<SampleDecoderServices>& SampleDecoderServiceSlot();
 SampleDecoderServices SetSampleDecoderServices(const SampleDecoderServices& services);
 // Opens the decoding reader through the installed reader; 0 without one.
 int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const char* name, void* reserved);

@@ -47,26 +47,17 @@ bool IsOldNtVersion() {
   return version.majorVersion <= 4 || version.minorVersion == 0;
 }
 
-namespace system_functions_detail {
-
-std::mutex g_previewServicesLock;
-PreviewAndProjectServices g_previewServices;
-
-}  // namespace system_functions_detail
+ServiceSlot<PreviewAndProjectServices>& PreviewAndProjectServiceSlot() {
+  static ServiceSlot<PreviewAndProjectServices> slot;
+  return slot;
+}
 
 PreviewAndProjectServices SetPreviewAndProjectServices(const PreviewAndProjectServices& services) {
-  std::lock_guard<std::mutex> hold(system_functions_detail::g_previewServicesLock);
-  PreviewAndProjectServices before = system_functions_detail::g_previewServices;
-  system_functions_detail::g_previewServices = services;
-  return before;
+  return PreviewAndProjectServiceSlot().Exchange(services);
 }
 
 void EndPreviewsAndCloseAllProjekts() {
-  PreviewAndProjectServices services;
-  {
-    std::lock_guard<std::mutex> hold(system_functions_detail::g_previewServicesLock);
-    services = system_functions_detail::g_previewServices;
-  }
+  const PreviewAndProjectServices& services = PreviewAndProjectServiceSlot().Get();
   if (services.endFilePreview) services.endFilePreview();
   if (services.clearPreviewProject) services.clearPreviewProject();
   if (services.stopPreviewPlayback) services.stopPreviewPlayback();

@@ -1,6 +1,7 @@
 // Small system services shared by several subsystems.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
@@ -37,5 +38,6 @@ struct PreviewAndProjectServices {
   void (*stopPreviewPlayback)() = nullptr;
   void (*closeAllProjekts)() = nullptr;
 };
+ServiceSlot<PreviewAndProjectServices>& PreviewAndProjectServiceSlot();
 PreviewAndProjectServices SetPreviewAndProjectServices(const PreviewAndProjectServices& services);
 void EndPreviewsAndCloseAllProjekts();

@@ -233,18 +233,17 @@ void ReadId3v1TagIntoObject(const char* path, PlayListEntry* object) {
 void InstallFormatServices() {
   CreateImportController();
 
-  ImportControllerServices import;
-  import.findModuleForFile = FormatsFindModuleForFile;
-  import.getModuleFlags = FormatsGetModuleFlags;
   // The object description length of project files belongs to the project
   // files, which fill it themselves.
-  import.readObjectFileLength = SetImportControllerServices(ImportControllerServices{}).readObjectFileLength;
-  SetImportControllerServices(import);
+  ImportControllerServiceSlot().Update([](ImportControllerServices& import) {
+    import.findModuleForFile = FormatsFindModuleForFile;
+    import.getModuleFlags = FormatsGetModuleFlags;
+  });
 
-  SampleDecoderServices decoder = SetSampleDecoderServices(SampleDecoderServices{});
-  decoder.openSampleDecoder = OpenSampleDecoder;
-  decoder.readSampleDecoder = FormatsReadSampleDecoder;
-  SetSampleDecoderServices(decoder);
+  SampleDecoderServiceSlot().Update([](SampleDecoderServices& decoder) {
+    decoder.openSampleDecoder = OpenSampleDecoder;
+    decoder.readSampleDecoder = FormatsReadSampleDecoder;
+  });
 
   // A track's decoding reader goes with its data; a project's reader with
   // the project, unless a video engine that frees more registered its own.

@@ -4,8 +4,8 @@
 #include "jxdba/legacy/DBHandler.h"
 
 void InstallJxdbaServices() {
-  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
-  base.createDatabaseHandler = jxdba::CreateDatabaseHandler;
-  base.deleteDatabaseHandler = jxdba::DeleteDatabaseHandler;
-  SetProgramBaseServices(base);
+  ProgramBaseServiceSlot().Update([](ProgramBaseServices& base) {
+    base.createDatabaseHandler = jxdba::CreateDatabaseHandler;
+    base.deleteDatabaseHandler = jxdba::DeleteDatabaseHandler;
+  });
 }

@@ -22,7 +22,7 @@ void InstallModelImportServices() {
   ViewServiceSlot().Update([](ViewServices& views) {
     if (!views.getDefaultViewMode) views.getDefaultViewMode = GetDefaultViewMode;
   });
-  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
-  base.initLayoutTrackCounts = InitLayoutTrackCounts;
-  SetProgramBaseServices(base);
+  ProgramBaseServiceSlot().Update([](ProgramBaseServices& base) {
+    base.initLayoutTrackCounts = InitLayoutTrackCounts;
+  });
 }

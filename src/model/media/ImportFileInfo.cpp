@@ -16,12 +16,12 @@
 
 ImportFileInfo IFIRecord = {};
 
-namespace {
-
-ServiceSlot<ImportControllerServices>& ImportServicesSlot() {
+ServiceSlot<ImportControllerServices>& ImportControllerServiceSlot() {
   static ServiceSlot<ImportControllerServices> slot;
   return slot;
 }
+
+namespace {
 
 // The last type query: path and answer.
 std::string g_lastTypePath;
@@ -68,7 +68,7 @@ bool PathHasDipExtension(const char* path) {
 }  // namespace
 
 ImportControllerServices SetImportControllerServices(const ImportControllerServices& services) {
-  return ImportServicesSlot().Exchange(services);
+  return ImportControllerServiceSlot().Exchange(services);
 }
 
 int32_t ImportBytesForBits(int32_t bits) {
@@ -193,7 +193,7 @@ int32_t RecognizeProjectFile(HMMIO file, const char* path) {
         if (kind.id != chunk.ckid) continue;
         if (kind.type == FT_OBJECT_FILE) {
           int32_t length = 0;
-          if (auto readObjectFileLength = ImportServicesSlot().Get().readObjectFileLength)
+          if (auto readObjectFileLength = ImportControllerServiceSlot().Get().readObjectFileLength)
             readObjectFileLength(file, path, &length);
           SetIFILength(length);
           IFIRecord.ifi_Type = FT_OBJECT_FILE;
@@ -240,7 +240,7 @@ int32_t GetFileTypeCached(const char* path, uint8_t* module, uint32_t flags) {
   g_haveLastType = true;
   uint8_t identity[16] = {};
   if (module && (flags & FILETYPE_GIVEN_MODULE)) std::memcpy(identity, module, 16);
-  auto findModuleForFile = ImportServicesSlot().Get().findModuleForFile;
+  auto findModuleForFile = ImportControllerServiceSlot().Get().findModuleForFile;
   g_lastTypeCode = findModuleForFile ? findModuleForFile(path, identity, flags) : 0;
   std::memcpy(g_lastTypeModule, identity, 16);
   if (g_lastTypeCode > 0 && module) std::memcpy(module, identity, 16);
@@ -252,7 +252,7 @@ int32_t GetFileType(const char* path) { return GetFileTypeCached(path, nullptr, 
 int32_t GetFileTypeAndInfo(const char* path, uint8_t* module) { return GetFileTypeCached(path, module, 0); }
 
 int32_t QueryFileImportInfo(const char* path, uint8_t* information) {
-  auto findModuleForFile = ImportServicesSlot().Get().findModuleForFile;
+  auto findModuleForFile = ImportControllerServiceSlot().Get().findModuleForFile;
   if (!findModuleForFile) return 0;
   uint8_t identity[16] = {};
   int32_t code = findModuleForFile(path, identity, 1);
@@ -261,7 +261,7 @@ int32_t QueryFileImportInfo(const char* path, uint8_t* information) {
 }
 
 int32_t QueryImportModuleFlag(const uint8_t* module) {
-  auto getModuleFlags = ImportServicesSlot().Get().getModuleFlags;
+  auto getModuleFlags = ImportControllerServiceSlot().Get().getModuleFlags;
   if (!getModuleFlags || !module) return 0;
   uint32_t firstWord = 0;
   uint32_t flags = 0;

@@ -4,6 +4,7 @@
 // files; the cached type query through the import controller.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 #include "platform/win/Mmio.h"
@@ -80,6 +81,7 @@ struct ImportControllerServices {
   // chunk (end minus start); 1 on success.
   int32_t (*readObjectFileLength)(HMMIO file, const char* path, int32_t* length) = nullptr;
 };
+ServiceSlot<ImportControllerServices>& ImportControllerServiceSlot();
 ImportControllerServices SetImportControllerServices(const ImportControllerServices& services);
 
 // 1, 2 or 4 memory bytes per sample for 1..32 bits; 0 for others.

@@ -23,12 +23,12 @@
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
 
-namespace {
-
-ServiceSlot<LookupServices>& InstalledLookupServicesSlot() {
+ServiceSlot<LookupServices>& LookupServiceSlot() {
   static ServiceSlot<LookupServices> slot;
   return slot;
 }
+
+namespace {
 
 ProjektInfo* LookupProjektAt(MinNode* node) { return reinterpret_cast<ProjektInfo*>(node); }
 
@@ -130,7 +130,7 @@ void LookupRecomputeOverlaps(ProjektInfo* projekt, SampleInfo* track) {
 }  // namespace
 
 LookupServices SetLookupServices(const LookupServices& services) {
-  return InstalledLookupServicesSlot().Exchange(services);
+  return LookupServiceSlot().Exchange(services);
 }
 
 bool IsLoadedProjekt(const void* pointer) {
@@ -178,7 +178,7 @@ bool IsAfxProjekt(const ProjektInfo* projekt) {
 namespace {
 bool LookupMediaFlagsHave(ProjektInfo* projekt, uint32_t bits, bool all) {
   if (!projekt || projekt->pi_Type != PROJEKT_MEDIA) return false;
-  const LookupServices& services = InstalledLookupServicesSlot().Get();
+  const LookupServices& services = LookupServiceSlot().Get();
   if (!services.physicalMediaFlags) return false;
   uint32_t flags = services.physicalMediaFlags(projekt);
   return all ? (flags & bits) == bits : (flags & bits) != 0;
@@ -681,7 +681,7 @@ PlayListEntry* FindOverlaidPictureObject(PlayListEntry* object, SampleInfo* trac
 
 ProjektInfo* FindOrOpenHDPProjekt(const char* path, int32_t size, char* outPath) {
   if (!path || !outPath) return nullptr;
-  const LookupServices& services = InstalledLookupServicesSlot().Get();
+  const LookupServices& services = LookupServiceSlot().Get();
   std::string folder = LookupProgramFolder(kFolderSampleData);
   std::string text = path;
   std::string fileName = text.substr(text.find_last_of("/\\") == std::string::npos ? 0 : text.find_last_of("/\\") + 1);
@@ -759,7 +759,7 @@ std::string LookupWithExtension(const std::string& path, void (*setter)(char*, b
 }
 
 std::string LookupOriginalAudioName(const std::string& base, bool ask, bool force) {
-  const LookupServices& services = InstalledLookupServicesSlot().Get();
+  const LookupServices& services = LookupServiceSlot().Get();
   char out[kProjektPathSize] = {};
   if (!services.chooseOriginalAudioFileName || !services.chooseOriginalAudioFileName(base.c_str(), ask, force, out))
     return std::string();
@@ -771,7 +771,7 @@ std::string LookupOriginalAudioName(const std::string& base, bool ask, bool forc
 ProjektInfo* FindAudioProjektForVideo(const char* path, const char* name, char* outPath, bool disc) {
   if (outPath) outPath[0] = 0;
   if (!path) return nullptr;
-  const LookupServices& services = InstalledLookupServicesSlot().Get();
+  const LookupServices& services = LookupServiceSlot().Get();
   std::string text = path;
   std::string fileName = LookupFileNameOf(text);
   std::string folder6 = LookupProgramFolder(kFolderSampleData);
@@ -879,7 +879,7 @@ ProjektInfo* FindAudioProjektForProjekt(ProjektInfo* projekt) {
 
 PlayListEntry* FindVisibleObjectAtPosition(ProjektInfo* movie, int32_t position, int32_t* index) {
   if (!movie || movie->pi_SampleInfos <= 0) return nullptr;
-  const LookupServices& services = InstalledLookupServicesSlot().Get();
+  const LookupServices& services = LookupServiceSlot().Get();
   auto* track = FirstTrack(movie);
   PlayListEntry* found = nullptr;
   int32_t i = 0;

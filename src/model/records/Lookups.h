@@ -4,6 +4,7 @@
 // and change nothing except where said.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 #include "records/PlayListEntry.h"
@@ -118,4 +119,5 @@ struct LookupServices {
   void (*saveVideoDescriptionFile)(ProjektInfo* projekt) = nullptr;
   bool (*allowUserNamesForExtractedAudio)() = nullptr;
 };
+ServiceSlot<LookupServices>& LookupServiceSlot();
 LookupServices SetLookupServices(const LookupServices& services);

@@ -231,9 +231,9 @@ void InstallVideoDescriptionServices() {
   });
   // The lookups keep what they learn of a media project (its split part's
   // recorded sound) in its description file.
-  LookupServices lookups = SetLookupServices(LookupServices{});
-  lookups.saveVideoDescriptionFile = [](ProjektInfo* projekt) { SaveVideoDescriptionFile(projekt); };
-  SetLookupServices(lookups);
+  LookupServiceSlot().Update([](LookupServices& lookups) {
+    lookups.saveVideoDescriptionFile = [](ProjektInfo* projekt) { SaveVideoDescriptionFile(projekt); };
+  });
   // The records behind these pointers are this layer's until their owners
   // (capture and export settings, frame analysis, programme guide) come and
   // register their kinds of the same names.

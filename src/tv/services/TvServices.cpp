@@ -14,9 +14,9 @@ void InstallTvServices() {
   // the DVB adapters of the system.
   InstallDigitalTvClasses();
   InstallDigitalTvControllerServices();
-  ProgramBaseServices base = SetProgramBaseServices(ProgramBaseServices{});
-  base.isNtscCountry = tvnorm::IsNtscCountry;
-  SetProgramBaseServices(base);
+  ProgramBaseServiceSlot().Update([](ProgramBaseServices& base) {
+    base.isNtscCountry = tvnorm::IsNtscCountry;
+  });
   CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
     s.getCountryName = tvnorm::GetCountryNameByCode;
     s.getCountryTvStandard = tvnorm::GetCountryTvStandard;

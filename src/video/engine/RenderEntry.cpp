@@ -200,16 +200,16 @@ void InstallVideoEngineServices() {
   // A decoded sample's reads are plotted in the frame cache monitor's time
   // strip. They are timed in milliseconds of the steady clock; the strip
   // counts the system's milliseconds, so the span is placed back from now.
-  SampleDecoderServices decoder = SetSampleDecoderServices(SampleDecoderServices{});
-  decoder.plotCacheTiming = [](uint32_t colour, double startMs, double endMs) -> int32_t {
-    const double nowMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    const DWORD now = timeGetTime();
-    auto at = [&](double ms) { return now - static_cast<DWORD>(std::max(0.0, nowMs - ms)); };
-    MarkCacheTimeSpan(static_cast<COLORREF>(colour), at(startMs), at(endMs));
-    return 1;
-  };
-  SetSampleDecoderServices(decoder);
+  SampleDecoderServiceSlot().Update([](SampleDecoderServices& decoder) {
+    decoder.plotCacheTiming = [](uint32_t colour, double startMs, double endMs) -> int32_t {
+      const double nowMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      const DWORD now = timeGetTime();
+      auto at = [&](double ms) { return now - static_cast<DWORD>(std::max(0.0, nowMs - ms)); };
+      MarkCacheTimeSpan(static_cast<COLORREF>(colour), at(startMs), at(endMs));
+      return 1;
+    };
+  });
   // The model's edits, undo steps and freed media frames leave no frame of a
   // movie as it was in the out-frame cache.
   VideoEngineServiceSlot().Update([](VideoEngineServices& s) { s.clearOutFrameCache = ClearOutFrameCache; });
