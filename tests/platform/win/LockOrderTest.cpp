@@ -110,6 +110,12 @@ const LoCase kLoCases[] = {
 
 }  // namespace
 
+// Every test binary holds its threads to the lock order: a descending take
+// anywhere in the suite aborts the test that made it.
+TEST(LockOrder, TheSuiteRunsWithTheCheckBuiltIn) {
+  EXPECT_TRUE(LockOrderCheckBuilt()) << "the tests are built with JX_LOCK_ORDER_CHECK off";
+}
+
 TEST(LockOrder, FailsOnADescendingTakeNamingBothLocks) {
   if (!LockOrderCheckBuilt()) GTEST_SKIP() << "built without the lock-order check";
   for (const LoCase& c : kLoCases) {
