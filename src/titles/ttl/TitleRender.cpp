@@ -644,27 +644,55 @@ void ApplyTitleTextEffects(const PlayListEntry* object, TitlePlane* c, TitlePlan
   }
 }
 
-bool ScaleTitlePlane(TitlePlane* plane, int width, int height, int mode) {
-  if (!plane || !plane->Valid() || width <= 0 || height <= 0) return false;
-  if (width == plane->width && height == plane->height) return true;
+bool ScaleTitlePlaneInto(const TitlePlane& from, int width, int height, int mode, TitlePlane* to) {
+  const TitlePlane* plane = &from;
+  if (!to || !plane->Valid() || width <= 0 || height <= 0) return false;
+  if (width == plane->width && height == plane->height) {
+    *to = from;
+    return true;
+  }
   TitlePlane out(width, height, plane->channels);
   if (plane->width % width == 0 && plane->height % height == 0) {
-    const int kx = plane->width / width, ky = plane->height / height;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int k = 0; k < plane->channels; ++k) {
-          int sum = 0;
-          for (int j = 0; j < ky; ++j)
-            for (int i = 0; i < kx; ++i) sum += plane->At(x * kx + i, y * ky + j)[k];
-          out.At(x, y)[k] = static_cast<uint8_t>(sum / (kx * ky));
+    // Box averages, truncated: the sums of a row of blocks gathered row by
+    // row of the source, each read once in order.
+    const int kx = plane->width / width, ky = plane->height / height, c = plane->channels;
+    const int n = kx * ky;
+    // Every sum's average looked up rather than divided.
+    std::vector<uint8_t> average(static_cast<size_t>(255) * n + 1);
+    for (size_t v = 0; v < average.size(); ++v) average[v] = static_cast<uint8_t>(v / static_cast<size_t>(n));
+    std::vector<int> sums(static_cast<size_t>(width) * c);
+    for (int y = 0; y < height; ++y) {
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int j = 0; j < ky; ++j) {
+        const uint8_t* source = plane->At(0, y * ky + j);
+        int* sum = sums.data();
+        if (c == 1 && kx == 2) {
+          for (int x = 0; x < width; ++x) sum[x] += source[2 * x] + source[2 * x + 1];
+          continue;
         }
+        for (int x = 0; x < width; ++x, sum += c)
+          for (int i = 0; i < kx; ++i, source += c)
+            for (int k = 0; k < c; ++k) sum[k] += source[k];
+      }
+      uint8_t* row = out.At(0, y);
+      for (size_t i = 0; i < sums.size(); ++i) row[i] = average[static_cast<size_t>(sums[i])];
+    }
   } else {
     if (width > plane->width || height > plane->height) mode = 2;
     const int type = plane->channels == 3 ? CV_8UC3 : CV_8UC1;
-    cv::Mat from(plane->height, plane->width, type, plane->pixels.data());
-    cv::Mat to(height, width, type, out.pixels.data());
-    cv::resize(from, to, cv::Size(width, height), 0, 0, mode == 3 ? cv::INTER_AREA : cv::INTER_CUBIC);
+    cv::Mat source(plane->height, plane->width, type, const_cast<uint8_t*>(plane->pixels.data()));
+    cv::Mat target(height, width, type, out.pixels.data());
+    cv::resize(source, target, cv::Size(width, height), 0, 0, mode == 3 ? cv::INTER_AREA : cv::INTER_CUBIC);
   }
+  *to = std::move(out);
+  return true;
+}
+
+bool ScaleTitlePlane(TitlePlane* plane, int width, int height, int mode) {
+  if (!plane) return false;
+  if (plane->Valid() && width == plane->width && height == plane->height) return true;
+  TitlePlane out;
+  if (!ScaleTitlePlaneInto(*plane, width, height, mode, &out)) return false;
   *plane = std::move(out);
   return true;
 }
@@ -704,9 +732,10 @@ IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspec
       const int fw = static_cast<int>(std::lround(text.cx * e / rw)), fh = static_cast<int>(std::lround(text.cy * e / rh));
       if (fw != alpha.width || fh != alpha.height) {
         const int mode = fw > alpha.width ? 2 : 3;
-        TitlePlane c2 = colour, a2 = alpha;
-        if ((once || ScaleTitlePlane(&c2, fw, fh, mode)) && ScaleTitlePlane(&a2, fw, fh, mode)) {
-          colour = std::move(c2);
+        // The scaled pair replaces the drawn one only when both scalings work.
+        TitlePlane c2, a2;
+        if ((once || ScaleTitlePlaneInto(colour, fw, fh, mode, &c2)) && ScaleTitlePlaneInto(alpha, fw, fh, mode, &a2)) {
+          if (!once) colour = std::move(c2);
           alpha = std::move(a2);
         }
       }

@@ -72,3 +72,5 @@ RECT FindContentBounds(const TitlePlane& colour, COLORREF background);
 // Scales to the size: whole-number reductions by box averages, other sizes
 // through the resampler (mode 2 cubic, 3 area averaging).
 bool ScaleTitlePlane(TitlePlane* plane, int width, int height, int mode);
+// The same into another plane, the source left as it is.
+bool ScaleTitlePlaneInto(const TitlePlane& from, int width, int height, int mode, TitlePlane* to);

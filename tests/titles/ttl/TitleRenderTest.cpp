@@ -255,6 +255,34 @@ TEST_F(TitleRender, BlankLinesAroundTheTextAreTrimmed) {
   }
 }
 
+// Whole-number reductions are truncated box averages per channel; other
+// sizes go through the resampler and only the size is the plane's.
+TEST_F(TitleRender, WholeNumberReductionsAverageTheirBlocks) {
+  TitlePlane one = PlaneOf(4, 2, {0, 255, 10, 20,  //
+                                  255, 255, 30, 41});
+  ASSERT_TRUE(ScaleTitlePlane(&one, 2, 1, 3));
+  EXPECT_EQ(one.pixels, PlaneOf(2, 1, {191, 25}).pixels);  // 765 / 4, 101 / 4
+  TitlePlane three(6, 3, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) {
+      uint8_t* p = three.At(x, y);
+      p[0] = static_cast<uint8_t>(x < 3 ? 9 : 200);   // blue: flat per block
+      p[1] = static_cast<uint8_t>(x + y);             // green: 0..4 and 3..7
+      p[2] = static_cast<uint8_t>(x == 5 && y == 2);  // red: one in nine
+    }
+  ASSERT_TRUE(ScaleTitlePlane(&three, 2, 1, 3));
+  ASSERT_EQ(three.width, 2);
+  ASSERT_EQ(three.height, 1);
+  const uint8_t expected[6] = {9, 2, 0, 200, 5, 0};  // greens 18 / 9, 45 / 9; the red 1 / 9 truncates
+  EXPECT_EQ(std::vector<uint8_t>(three.pixels.begin(), three.pixels.end()),
+            std::vector<uint8_t>(expected, expected + 6));
+  TitlePlane other(5, 5, 1, 100);
+  ASSERT_TRUE(ScaleTitlePlane(&other, 3, 2, 3));
+  EXPECT_EQ(other.width, 3);
+  EXPECT_EQ(other.height, 2);
+  EXPECT_EQ(other.pixels, std::vector<uint8_t>(6, 100));
+}
+
 TEST_F(TitleRender, FontSmoothingSwapsBackOnTheSecondCall) {
   BOOL state = FALSE;
   SwapFontSmoothing(&state);
