@@ -17,6 +17,8 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
+#include "gui/controls/base/CBaseCtrl.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
@@ -55,6 +57,7 @@ constexpr const char* kPageSkin = "CVCBrightnessContrast.ini";
 constexpr const char* kColoursSkin = "CVCColors.ini";
 constexpr const char* kMasterColoursSkin = "CVCMasterColor.ini";
 constexpr int kTabTextColours = 814;
+constexpr int kPlayAnimationKind = 11, kPlayAnimationMs = 500;
 // The question OK asks when other pictures are selected, and its two answers.
 constexpr UINT kChangeAllSelected = 4266, kChangeCurrentOnly = 4267, kAskApplyToSelection = 4268;
 // Video, still pictures and sources with their own alpha.
@@ -986,6 +989,9 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
           m_Selection.push_back(o);
       }
     EnableToolTips(TRUE);
+    // The PLAY button's icon turns while the preview plays.
+    m_nAnimationsBefore = EnableUniButtonAnimations(TRUE);
+    if (CJX_UniButton* play = PlayButton()) play->SetAnimation(kPlayAnimationKind, kPlayAnimationMs, 0, 5, true);
   } else {
     // The slider and the time display follow the movie's play position
     // until the dialog closes.
@@ -1168,6 +1174,25 @@ void CVideoCleaningDlg::ShowPreviewTimeText() {
 void CVideoCleaningDlg::EnablePlayDependants(bool on) {
   for (int id : {kStepBack, kStepForward, kPositionSlider})
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(on);
+  // Whatever rests while the preview plays, the PLAY button turns.
+  AnimatePlayButton(!on);
+}
+
+CJX_UniButton* CVideoCleaningDlg::PlayButton() const {
+  CWnd* item = GetSafeHwnd() ? GetDlgItem(kPlay) : nullptr;
+  return item ? dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd())) : nullptr;
+}
+
+void CVideoCleaningDlg::AnimatePlayButton(bool on) {
+  CJX_UniButton* play = PlayButton();
+  if (!play) return;
+  if (on && !play->IsAnimationRunning()) play->StartAnimation(true);
+  if (!on && play->IsAnimationRunning()) play->StopAnimation();
+}
+
+bool CVideoCleaningDlg::IsPlayButtonAnimated() const {
+  CJX_UniButton* play = PlayButton();
+  return play && play->IsAnimationRunning();
 }
 
 void CVideoCleaningDlg::TogglePlay() {
@@ -1842,6 +1867,9 @@ LRESULT CVideoCleaningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return result;
   }
   if (message == WM_DESTROY) {
+    AnimatePlayButton(false);
+    if (m_nAnimationsBefore >= 0) EnableUniButtonAnimations(m_nAnimationsBefore);
+    m_nAnimationsBefore = -1;
     // The slider and the time display follow the play position no longer.
     m_PositionWatch.Reset();
     // A dialog closed without OK or Cancel leaves the movie as Cancel does.

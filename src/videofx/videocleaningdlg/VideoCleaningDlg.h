@@ -36,6 +36,7 @@ class CGraphicBuffers;
 class CJX_DIB;
 class CQuadrangleTracker;
 class CVideoCleaningDlg;
+class CJX_UniButton;
 
 // Told by the preview to its parent: a rectangle was drawn over the picture
 // (1824), a point was picked (1825).
@@ -381,6 +382,7 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   void TogglePlay();
   void StopPlaying();
   bool IsPlaying() const { return m_Preview.IsPlaying(); }
+  bool IsPlayButtonAnimated() const;
   // Rewind (1) or fast forward (3) pressed, either released (2, 4).
   void OnTransportHold(int code);
   // The other selected objects that OK may give the cleaning too.
@@ -452,6 +454,10 @@ class CVideoCleaningDlg : public CJXPirv_BeautyDialog {
   events::Subscription m_PositionWatch;
   void EnableTransport(bool on);
   void EnablePlayDependants(bool on);
+  // The PLAY button's icon turns while the preview plays.
+  void AnimatePlayButton(bool on);
+  CJX_UniButton* PlayButton() const;
+  int m_nAnimationsBefore = -1;
   void ShowPreviewTimeText();
   // The hold code of rewind or fast forward (0: none held), and whether the
   // hold stepped, so that the click that ends it steps no more.

@@ -923,9 +923,11 @@ TEST_F(VideoCleaningDialog, PlayAndTheHeldButtonsMoveThePreviewAndStopKeepsThePo
   ASSERT_TRUE(dialog.GetDlgItem(CVideoCleaningDlg::kPlay)->IsWindowVisible());
   EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kTimeDisplay), "00:00:00:00");
 
+  EXPECT_FALSE(dialog.IsPlayButtonAnimated());
   click(CVideoCleaningDlg::kPlay);
   ASSERT_TRUE(dialog.IsPlaying());
-  // While it plays, rewind, fast forward and the slider rest.
+  // While it plays, the PLAY button turns and rewind, fast forward and the slider rest.
+  EXPECT_TRUE(dialog.IsPlayButtonAnimated());
   EXPECT_FALSE(enabled(CVideoCleaningDlg::kStepBack));
   EXPECT_FALSE(enabled(CVideoCleaningDlg::kStepForward));
   EXPECT_FALSE(enabled(CVideoCleaningDlg::kPositionSlider));
@@ -936,6 +938,7 @@ TEST_F(VideoCleaningDialog, PlayAndTheHeldButtonsMoveThePreviewAndStopKeepsThePo
   EXPECT_EQ(Text(dialog, CVideoCleaningDlg::kTimeDisplay), "00:00:02:00");
   click(CVideoCleaningDlg::kStop);
   EXPECT_FALSE(dialog.IsPlaying());
+  EXPECT_FALSE(dialog.IsPlayButtonAnimated());
   EXPECT_TRUE(enabled(CVideoCleaningDlg::kStepForward));
   advance(CCleaningPreview::kPlayTickMs, 3);
   EXPECT_EQ(dialog.PreviewTime(), twoSeconds);
@@ -973,6 +976,7 @@ TEST_F(VideoCleaningDialog, PlayAndTheHeldButtonsMoveThePreviewAndStopKeepsThePo
   EXPECT_FALSE(dialog.IsPlaying());
   EXPECT_EQ(dialog.PreviewTime(), 441000 - 1);
   EXPECT_TRUE(enabled(CVideoCleaningDlg::kPositionSlider));
+  EXPECT_FALSE(dialog.IsPlayButtonAnimated());
   click(CVideoCleaningDlg::kPlay);
   EXPECT_EQ(dialog.PreviewTime(), 0);
   EXPECT_TRUE(dialog.IsPlaying());
