@@ -556,6 +556,8 @@ bool LoadChainSet(HMMIO file, MMCKINFO* parent, CAudioEffect** targets, int32_t 
         targets[filled++] = entry->DuplicateEffect(0);
       } else if (targets[0] && targets[0]->GetEffectKind() == 2) {
         auto* target = static_cast<CAudioEffChain*>(targets[0]);
+        // Playback's order: the playback lock before a chain's own lock.
+        PlaybackLockScope lock;
         target->LockEffect(0, true);
         entry->LockEffectList();
         std::vector<CAudioEffect*> members;
@@ -566,7 +568,6 @@ bool LoadChainSet(HMMIO file, MMCKINFO* parent, CAudioEffect** targets, int32_t 
         for (CAudioEffect* m : members) {
           CAudioEffect* old = target->FindFirstEff(m->GetTypeId(), 0x40);
           CAudioEffect* reference = m->DuplicateEffect(0);
-          PlaybackLockScope lock;
           if (old && old != target) {
             if (!target->ReplaceEffect(old, reference, true)) reference->CloseEffect();
           } else if (target->AddEffect(reference) < 0) {
