@@ -986,8 +986,7 @@ void CDlgVideoSizePosition::TransferChanges(PlayListEntry* other) const {
   const Snapshot& was = found->second;
   for (int32_t id = 0; id < kEffectSlotCount; ++id) {
     const bool on = SFXIsActive(m_pObject, id);
-    const int word = id / 32;
-    const bool wasOn = word < 4 && (was.active.gfs_Words[word] & (1u << (id % 32))) != 0;
+    const bool wasOn = was.active.Test(id);
     if (on != wasOn) {
       if (on)
         SFXSetActive(other, id);
