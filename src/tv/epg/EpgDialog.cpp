@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "core/files/NameRules.h"
@@ -13,6 +14,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
+#include "gui/controls/treelist/CDropContainer.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
@@ -256,6 +258,26 @@ void CEPGDlg::LoadRecordItemSkin(CJXControlTemplateCacheEntry* entry) {
   keys.ReadRect("drawingBordersRecordListItem", m_rcRecordText);
 }
 
+namespace {
+
+// A list box that tells of a press of the right button over it, at its
+// screen point.
+class CEPGListbox : public CJX_JXTLCBaseListbox {
+ public:
+  explicit CEPGListbox(std::function<void(POINT)> onRightButton) : m_onRightButton(std::move(onRightButton)) {}
+
+ protected:
+  void OnControlNotify39(LPARAM data) override {
+    const auto* press = reinterpret_cast<const JXTLMouseRecord*>(data);
+    if (press && m_onRightButton) m_onRightButton(POINT{press->x, press->y});
+  }
+
+ private:
+  std::function<void(POINT)> m_onRightButton;
+};
+
+}  // namespace
+
 std::unique_ptr<CJX_JXTLCBaseListbox> CEPGDlg::CreateList(int id, int* columnWidth) {
   RECT r{};
   if (HWND place = ::GetDlgItem(m_hWnd, id)) {
@@ -263,7 +285,10 @@ std::unique_ptr<CJX_JXTLCBaseListbox> CEPGDlg::CreateList(int id, int* columnWid
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
     ::ShowWindow(place, SW_HIDE);
   }
-  auto list = std::make_unique<CJX_JXTLCBaseListbox>();
+  // The right button on the programme list opens its menu.
+  std::function<void(POINT)> onRightButton;
+  if (id == IDC_EPG_PROGRAMM) onRightButton = [this](POINT screen) { OpenProgrammeMenu(screen); };
+  std::unique_ptr<CJX_JXTLCBaseListbox> list = std::make_unique<CEPGListbox>(std::move(onRightButton));
   if (list->CreateTreeList(m_hWnd, id, r) != 0 || !list->GetView()) return nullptr;
   list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
   CJX_JXTLCView* view = list->GetView();
@@ -567,18 +592,6 @@ LRESULT CEPGDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_EPG_STEP_RECORD:
       OnStepRecordSelection(static_cast<int>(wParam));
       return 0;
-    case WM_CONTEXTMENU:
-      if (m_pProgrammeList && m_pProgrammeList->GetView()) {
-        POINT screen{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        HWND list = m_pProgrammeList->GetView()->GetControlWindow();
-        RECT r{};
-        ::GetWindowRect(list, &r);
-        if (::PtInRect(&r, screen)) {
-          OpenProgrammeMenu(screen);
-          return 0;
-        }
-      }
-      break;
     case WM_DESTROY:
       OnDestroyWindow();
       break;
@@ -590,6 +603,13 @@ LRESULT CEPGDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CEPGDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_DELETE) OnRemove();
+  // Enter on the programme list is the list's own key (it shows the
+  // programme's details), not the dialog's OK.
+  if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == (msg->message == WM_CHAR ? '\r' : VK_RETURN) &&
+      m_pProgrammeList && m_pProgrammeList->GetView()) {
+    HWND list = m_pProgrammeList->GetView()->GetControlWindow();
+    if (list && (msg->hwnd == list || ::IsChild(list, msg->hwnd))) return FALSE;
+  }
   return CRemoteControlDialog<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
 }
 
@@ -673,16 +693,18 @@ void CEPGDlg::OnKeyNotify(CJX_Sender* sender, const JXTLKeyRecord* record) {
     ::PostMessage(m_hWnd, WM_COMMAND, IDC_EPG_MORE_INFO, 0);
 }
 
-void CEPGDlg::OnItemButtonUp(CJX_Sender* sender, POINT client, CJX_JXTLCViewItem* item) {
-  // A programme dragged onto the planned recordings is planned.
-  if (!sender || sender->GetControlId() != IDC_EPG_PROGRAMM || !item || !m_pRecordList || !m_pRecordList->GetView() ||
-      !m_pProgrammeList || !m_pProgrammeList->GetView())
-    return;
-  POINT screen = client;
-  ::ClientToScreen(m_pProgrammeList->GetView()->GetControlWindow(), &screen);
+int CEPGDlg::OnDrop(CJX_Sender* sender, CDropContainer* container) {
+  // A programme dragged out of its list onto the planned recordings is
+  // planned.
+  if (!sender || sender->GetControlId() != IDC_EPG_PROGRAMM || !container || !m_pRecordList ||
+      !m_pRecordList->GetView())
+    return 0;
   RECT target{};
   ::GetWindowRect(m_pRecordList->GetView()->GetControlWindow(), &target);
-  if (::PtInRect(&target, screen)) ::PostMessage(m_hWnd, WM_COMMAND, IDC_EPG_RECORD, 0);
+  const POINT screen = container->GetDropPoint();
+  if (!::PtInRect(&target, screen)) return 0;
+  ::PostMessage(m_hWnd, WM_COMMAND, IDC_EPG_RECORD, 0);
+  return 1;
 }
 
 // ---------------------------------------------------------------- planned recordings

@@ -132,7 +132,7 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void OnSelectionChanged(CJX_Sender* sender, int type) override;
   void OnItemActivated(CJX_Sender* sender, CJX_JXTLCViewItem* item, const POINT* point) override;
   void OnKeyNotify(CJX_Sender* sender, const JXTLKeyRecord* record) override;
-  void OnItemButtonUp(CJX_Sender* sender, POINT client, CJX_JXTLCViewItem* item) override;
+  int OnDrop(CJX_Sender* sender, CDropContainer* container) override;
   void OnTreeListOk(TreeBox* box) override;
 
   void DrawRecordItem(CDC* dc, const RECT& rect, bool selected, const struct_ExtendedRecordList* record) const;

@@ -23,6 +23,8 @@
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/DateTimeControl.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
@@ -59,9 +61,14 @@ class TestTimer : public CEPGDlg {
     answers.pop_front();
     return answer;
   }
+  int RunProgrammeDetails(CWnd*, EventListEntry* entry, CHANNEL_LIST_ENTRY**) override {
+    details.push_back(entry && entry->Event ? entry->Event->text[EPG_TEXT_TITLE] : "");
+    return IDCANCEL;
+  }
   int armed = 0;
   std::vector<UINT> asked;
   std::deque<int> answers;
+  std::vector<std::string> details;
 };
 
 // Runs the scripts, one each, on the dialogs that initialise holding
@@ -228,16 +235,54 @@ class TimerDialog : public ::testing::Test {
     PostClick(timer_->GetSafeHwnd(), id);
     JxPumpMessages();
   }
-  void ClickItem(CJX_JXTLCBaseListbox* list, int index) {
+  // The centre of a list's item, in the list control's client coordinates.
+  static POINT ItemCentre(CJX_JXTLCBaseListbox* list, int index) {
     CJX_JXTLCView* view = list->GetView();
     CJX_JXTLCViewItem* item = view->GetFirstItem();
     for (int i = 0; i < index && item; ++i) item = view->GetNextItem(item);
-    ASSERT_NE(item, nullptr);
     RECT r{};
-    ASSERT_TRUE(view->GetItemRect(item, &r));
-    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    JxClickClient(view->GetControlWindow(), pt);
+    EXPECT_TRUE(item && view->GetItemRect(item, &r)) << index;
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void ClickItem(CJX_JXTLCBaseListbox* list, int index) {
+    JxClickClient(list->GetView()->GetControlWindow(), ItemCentre(list, index));
     JxPumpMessages();
+  }
+  void DoubleClickItem(CJX_JXTLCBaseListbox* list, int index) {
+    ClickItem(list, index);
+    const POINT at = ItemCentre(list, index);
+    ::SendMessage(list->GetView()->GetControlWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessage(list->GetView()->GetControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    JxPumpMessages();
+  }
+  // A click on a list's item, then the right button on it, choosing the
+  // menu item at `row` (counted from 0) with the keyboard; the menu's texts
+  // are kept.
+  std::vector<std::string> ChooseInItemMenu(CJX_JXTLCBaseListbox* list, int index, int row) {
+    ClickItem(list, index);
+    std::vector<std::string> texts;
+    bool done = false;
+    JxOnMenuIdle([&](HWND) {
+      if (done) return;
+      done = true;
+      HMENU menu = JxTrackedMenu(timer_->GetSafeHwnd());
+      for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text);
+      }
+      for (int i = 0; i <= row; ++i) {
+        JxInputKey(VK_DOWN, true);
+        JxInputKey(VK_DOWN, false);
+      }
+      JxInputKey(VK_RETURN, true);
+      JxInputKey(VK_RETURN, false);
+    });
+    JxClickClient(list->GetView()->GetControlWindow(), ItemCentre(list, index), VK_RBUTTON);
+    JxPumpMessages();
+    JxOnMenuIdle(nullptr);
+    JxPumpMessages();
+    return texts;
   }
   // The record events file as key=value lines.
   std::string RecordFileText() const {
@@ -672,4 +717,63 @@ TEST_F(TimerDialog, PickingAStartDayMovesTheEndDayOverMidnight) {
   EXPECT_EQ(record->pEndTime->GetTime(), At(14, 1, 0));
   ClearRecordEntry(record);
   delete record;
+}
+
+TEST_F(TimerDialog, TheProgrammeListShowsDetailsAndPlansByMenuAndByDragging) {
+  TestTimer* timer = Open();
+  CJX_JXTLCBaseListbox* programmes = timer->ProgrammeList();
+  // A double click, Enter and "More info..." show the programme's details.
+  DoubleClickItem(programmes, 2);
+  EXPECT_EQ(timer->details, std::vector<std::string>{"Film: One/Two"});
+  ClickItem(programmes, 1);
+  ::PostMessage(programmes->GetView()->GetControlWindow(), WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessage(programmes->GetView()->GetControlWindow(), WM_KEYUP, VK_RETURN, 0);
+  PumpAsTheProgramDoes();
+  EXPECT_EQ(timer->details, (std::vector<std::string>{"Film: One/Two", "News"}));
+  Click(IDC_EPG_MORE_INFO);
+  EXPECT_EQ(timer->details.size(), 3u);
+  EXPECT_TRUE(timer->Records().empty()) << "the details alone plan nothing";
+  // The right button's menu on a programme: "Record" plans it, "More
+  // info..." shows it.
+  const std::vector<std::string> menu = ChooseInItemMenu(programmes, 2, 0);
+  EXPECT_EQ(menu, (std::vector<std::string>{StringOf(ID_EPG_MENU_RECORD), StringOf(ID_EPG_MENU_MORE_INFO)}));
+  ASSERT_EQ(timer->Records().size(), 1u);
+  EXPECT_STREQ(timer->Records().front()->pszTitle, "Film OneTwo");
+  ChooseInItemMenu(programmes, 1, 1);
+  EXPECT_EQ(timer->details.back(), "News");
+  EXPECT_EQ(timer->Records().size(), 1u);
+  // A programme dragged onto the planned recordings is planned, and saved;
+  // dropped back on its own list it is not.
+  auto drag = [&](int index, POINT drop) {
+    POINT start = ItemCentre(programmes, index);
+    ::ClientToScreen(programmes->GetView()->GetControlWindow(), &start);
+    JxInputMouseMove(start);
+    JxInputMouseButton(start, VK_LBUTTON, true);
+    JxPumpMessages();
+    JxInputMouseMove(POINT{start.x + 40, start.y + 30});
+    JxPumpMessages();
+    JxInputMouseMove(drop);
+    JxPumpMessages();
+    JxInputMouseButton(drop, VK_LBUTTON, false);
+    JxPumpMessages();
+  };
+  POINT ownList = ItemCentre(programmes, 1);
+  ::ClientToScreen(programmes->GetView()->GetControlWindow(), &ownList);
+  drag(3, ownList);
+  EXPECT_EQ(timer->Records().size(), 1u);
+  RECT target{};
+  ::GetWindowRect(timer->RecordList()->GetView()->GetControlWindow(), &target);
+  drag(1, POINT{(target.left + target.right) / 2, target.bottom - 20});
+  ASSERT_EQ(timer->Records().size(), 2u);
+  EXPECT_EQ(Lines(timer->RecordList()), "News\nFilm OneTwo\n");
+  EXPECT_NE(RecordFileText().find("TITLE=News"), std::string::npos);
+  // A double click on a planned recording opens it for editing.
+  ModalScript edit(IDC_MANUAL_START_HOUR, [](HWND dialog) {
+    char text[64] = {};
+    ::GetDlgItemText(dialog, IDC_MANUAL_TITLE, text, sizeof text);
+    EXPECT_STREQ(text, "Film OneTwo");
+    PostClick(dialog, IDCANCEL);
+  });
+  DoubleClickItem(timer->RecordList(), 1);
+  EXPECT_EQ(edit.runs, 1u);
 }
