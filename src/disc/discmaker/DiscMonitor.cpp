@@ -11,7 +11,9 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/events/PlaybackEvent.h"
+#include "disc/discmaker/DiscBackgroundSound.h"
 #include "disc/discmaker/DiscMakerEdit.h"
+#include "disc/discmaker/DiscProgress.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscTime.h"
 #include "core/files/ProgramFolders.h"
@@ -434,8 +436,10 @@ int32_t CBGetAudiofileInfo(const char* path, AudioInfoAnswer* answer) {
   if (!path || !*path || !answer) return kCbFailed;
   ProjektInfo* media = ::LoadProjectFile(path, 3, nullptr, 0, 0, -1, 120.0f, nullptr);
   if (!media || media->pi_Periods <= 0) {
-    DiscLog("%s%s failed", "DiskMaker: ", "CBGetAudiofileInfo");
-    return kCbFailed;
+    // A sound the media project loader cannot open is measured in a movie.
+    const HRESULT hr = BackgroundSoundInfo(path, answer);
+    if (FAILED(hr)) DiscLog("%s%s failed", "DiskMaker: ", "CBGetAudiofileInfo");
+    return DiscMakerResultFromHResult(hr);
   }
   answer->sampleRate = static_cast<uint32_t>(media->pi_Periods);
   answer->length = SamplesToTimeRecord(media->pi_Size, media->pi_Periods);

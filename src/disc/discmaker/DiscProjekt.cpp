@@ -19,6 +19,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "disc/cdrburn/BurnContent.h"
+#include "disc/discmaker/DiscBackgroundSound.h"
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
@@ -199,6 +200,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(41, &ReturnsOne);
   put(42, &ReturnsOne);
   put(43, &ReturnsTwo);
+  put(kSlotConvertAudiofile, &CBConvertAudiofile);
   put(kSlotGetAudiofileInfo, &CBGetAudiofileInfo);
   put(kSlotGetPictureInfo, &CBGetPictureInfo);
   put(kSlotLoadPicture, &CBLoadPicture);
@@ -257,6 +259,7 @@ int32_t ExitDiscMaker() {
   DiscMakerState& s = DiscState();
   if (!s.library) return 0;
   CloseMediaPlayMovie();
+  ReleaseBackgroundMedia();
   CloseDiscMakerEditWindow();
   if (auto remove = DiscExport<DeleteVideoDiscFn>("DeleteVideoDisc")) {
     if (s.handle) {
@@ -735,6 +738,7 @@ int32_t CloseDiscProjekt(char* pathOut) {
   if (pathOut) Copy(pathOut, MAX_PATH, GetDiscProjektPath(disc));
   if (!AskSaveDiscProjektOnClose(disc, pathOut)) return 0;
   CloseMediaPlayMovie();
+  ReleaseBackgroundMedia();
   if (HasProjektFile(disc)) AddToRecentFiles(GetDiscProjektPath(disc));
   // The disc's movies leave with it.
   std::vector<ProjektInfo*> movies = LoadedMovies();

@@ -232,6 +232,7 @@ inline constexpr int kSlotMediaPlay = 28;
 inline constexpr int kSlotEncodeMenu = 21;
 inline constexpr int kSlotEncodeAnimatedMenu = 36;
 inline constexpr int kSlotGetAudiofileInfo = 25;
+inline constexpr int kSlotConvertAudiofile = 44;
 inline constexpr int kSlotGetPictureInfo = 45;
 inline constexpr int kSlotLoadPicture = 46;
 inline constexpr int kSlotCallFuncNr = 16;
