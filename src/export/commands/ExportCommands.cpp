@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "audio/output/BlockRenderer.h"
+#include "model/records/SaveCommandNotice.h"
+#include "platform/mfc/WinApp.h"
 #include "core/log/Logger.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
@@ -315,7 +317,10 @@ HRESULT ExecuteExportCommand(int index, ProjektInfo* movie, ExportParams* params
 HRESULT RunExportCommand(ProjektInfo* movie, int index, ExportParams* params) {
   if (!movie || !IsLoadedProjekt(movie)) return E_POINTER;
   playback::StopPlaybackAndSetCursor(movie, true);
-  return ExecuteExportCommand(index, movie, params);
+  if (CWnd* frame = AfxGetMainWnd()) frame->SetFocus();
+  const HRESULT hr = ExecuteExportCommand(index, movie, params);
+  if (index > 0) NotifySaveCommand(static_cast<int32_t>(hr), kExportCommandBase + static_cast<UINT>(index));
+  return hr;
 }
 
 HRESULT SendMovieByMail(ProjektInfo* movie) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "model/records/SaveCommandNotice.h"
 #include "export/commands/ExportCommands.h"
 #include "export/dv/DvExportDialog.h"
 #include "export/vidx_export_config/EmailFormatDialog.h"
@@ -133,7 +134,17 @@ TEST_P(ExportCommandMovieTest, TheMovieBecomesAFileOfItsFormatWithTheEnginesPict
   if (c.index) {
     // The module commands open the quick export dialog; the user names the file and presses OK.
     exporttest::QuickExportAnswer answer(target.string());
+    static std::vector<std::pair<int32_t, uint32_t>> notices;
+    notices.clear();
+    const SaveCommandListener before =
+        SetSaveCommandListener([](int32_t result, uint32_t id) { notices.push_back({result, id}); });
     ASSERT_EQ(RunExportCommand(movie_, c.index, &p), S_OK);
+    SetSaveCommandListener(before);
+    // Only the command that saves the movie for another program (the MP3 row) is told on.
+    if (c.index == 7)
+      EXPECT_EQ((std::vector<std::pair<int32_t, uint32_t>>{{S_OK, 34852u}}), notices);
+    else
+      EXPECT_TRUE(notices.empty()) << c.index;
   } else {
     ASSERT_EQ(RunQuickExport(movie_, &CreateJxMpeg4Exporter, 6104, "mp4", 0, 1, 0, 0, 0, target.string().c_str(), FALSE,
                              0, nullptr),
