@@ -605,8 +605,9 @@ BOOL CEPGDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_DELETE) OnRemove();
   // Enter on the programme list is the list's own key (it shows the
   // programme's details), not the dialog's OK.
-  if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == (msg->message == WM_CHAR ? '\r' : VK_RETURN) &&
-      m_pProgrammeList && m_pProgrammeList->GetView()) {
+  const bool enter = (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
+                     (msg->message == WM_CHAR && msg->wParam == '\r');
+  if (enter && m_pProgrammeList && m_pProgrammeList->GetView()) {
     HWND list = m_pProgrammeList->GetView()->GetControlWindow();
     if (list && (msg->hwnd == list || ::IsChild(list, msg->hwnd))) return FALSE;
   }

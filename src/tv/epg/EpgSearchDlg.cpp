@@ -302,6 +302,18 @@ void CEPGSearchDlg::ShowDetails(CJX_JXTLCViewItem* item) {
   ShowProgrammeInfoDialog(this, m_pGuide, found->ChannelKey(), found->Entry(), false);
 }
 
+BOOL CEPGSearchDlg::PreTranslateMessage(MSG* msg) {
+  // Enter on the results is the list's own key (it shows the programme's
+  // details), not the page's OK ("Back").
+  const bool enter = (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
+                     (msg->message == WM_CHAR && msg->wParam == '\r');
+  if (enter && m_pResultList && m_pResultList->GetView()) {
+    HWND list = m_pResultList->GetView()->GetControlWindow();
+    if (list && (msg->hwnd == list || ::IsChild(list, msg->hwnd))) return FALSE;
+  }
+  return CRemoteControlDialog<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
+}
+
 void CEPGSearchDlg::OnOK() {
   HWND focus = ::GetFocus();
   if (focus && focus == ::GetDlgItem(m_hWnd, IDC_EPG_SEARCH_NAME)) {

@@ -106,6 +106,7 @@ class CEPGSearchDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog> {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnCancel() override {}
 
  protected:

@@ -348,9 +348,23 @@ TEST_F(SearchPage, DetailsOpenFromMoreInfoAndEnterAndBackShowsTheGrid) {
   HWND control = page_->ResultList()->GetView()->GetControlWindow();
   ::SetFocus(control);
   JxPumpMessages();
-  JxPressKey(VK_RETURN);
+  // The program's loop offers each key to the windows from the target up
+  // before it is dispatched.
+  ::PostMessage(control, WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessage(control, WM_CHAR, '\r', 0);
+  ::PostMessage(control, WM_KEYUP, VK_RETURN, 0);
+  MSG m;
+  for (int n = 0; n < 100000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != 0;
+    if (taken) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
   JxPumpMessages();
   EXPECT_EQ(timer.shown, (std::vector<std::string>{first, first}));
+  EXPECT_EQ(host_.grid, 0) << "Enter in the list is not Back";
   // Enter in the keyword searches; elsewhere "Back" goes to the grid.
   ::SetFocus(::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_SEARCH_NAME));
   JxPumpMessages();
