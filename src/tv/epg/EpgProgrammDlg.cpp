@@ -132,6 +132,18 @@ JXTreeListCtrl* CEPGProgrammDlg::Grid() const { return dynamic_cast<JXTreeListCt
 
 // ---------------------------------------------------------------- window
 
+BOOL CEPGProgrammDlg::PreTranslateMessage(MSG* msg) {
+  // Enter on the grid is the grid's own key (it shows the highlighted
+  // programme's details), not the page's OK.
+  const bool enter = (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
+                     (msg->message == WM_CHAR && msg->wParam == '\r');
+  if (enter) {
+    HWND grid = Grid() ? Grid()->GetSafeHwnd() : nullptr;
+    if (grid && (msg->hwnd == grid || ::IsChild(grid, msg->hwnd))) return FALSE;
+  }
+  return CRemoteControlDialog<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
+}
+
 BOOL CEPGProgrammDlg::OnInitDialog() {
   const BOOL result = CRemoteControlDialog<CJXPirv_BeautyDialog>::OnInitDialog();
   if (!LoadSkin() || !m_pGuide) return result;

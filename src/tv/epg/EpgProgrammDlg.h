@@ -109,6 +109,7 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   BOOL OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override {}
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // What the overview asks.
   void RebuildSelectedDay();

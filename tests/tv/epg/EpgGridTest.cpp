@@ -417,7 +417,20 @@ TEST_F(GridInput, ThePointerHighlightsAndEnterOrADoubleClickShowsTheDetails) {
   EXPECT_EQ(page_->HotElement(), IndexOf(b2_));
   const QImage after = JxReadWindowPixels(GridWindow(), true);
   EXPECT_NE(before.pixelColor(film.x, film.y - 2), after.pixelColor(film.x, film.y - 2)) << "drawn highlighted";
-  ::SendMessage(GridWindow(), WM_KEYDOWN, VK_RETURN, 0);
+  // Enter as the program's loop hands it on: each window from the target up
+  // may take it before it is dispatched.
+  ::PostMessage(GridWindow(), WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessage(GridWindow(), WM_CHAR, '\r', 0);
+  ::PostMessage(GridWindow(), WM_KEYUP, VK_RETURN, 0);
+  MSG m;
+  for (int n = 0; n < 100000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != 0;
+    if (taken) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
   JxPumpMessages();
   ::SendMessage(GridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(film.x, film.y));
   JxPumpMessages();
