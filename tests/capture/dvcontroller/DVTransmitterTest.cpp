@@ -414,6 +414,62 @@ TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
   EXPECT_EQ(off, 0u);
 }
 
+TEST_F(DVTransmitterTest, APieceThatCannotBeOpenedIsPassedOverAndAMissingTrackLeavesTheMovieSilent) {
+  // Made before the threads start: the producer raises the requester.
+  ScriptedRequesters requesters;
+  Bind(true);
+  StartThreads();
+  WaitForFrames(2);
+  ExportList list;
+  list.pieces = {Piece(0), folder_ + "/gone.avi", Piece(2)};
+  list.track = folder_ + "/gone.wav";
+  ASSERT_EQ(status_->SetStatusData(&list, 4, 0, kDVCommandAddList), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the pieces read", [&] { return Info64(kDVInfoFramesRead) == 16; }));
+  const auto blocks = DefaultBlocks();
+  std::vector<CVirtualTape::ReceivedFrame> frames;
+  size_t first = 0;
+  EXPECT_TRUE(jxtest::WaitFor("default frames after the pieces", [&] {
+    frames = tape_->ReceivedFrames();
+    first = 0;
+    while (first < frames.size() && VideoBlocks(frames[first].bytes.data(), kPalFrame) == blocks) ++first;
+    return frames.size() > first + 16 && VideoBlocks(frames[first + 16].bytes.data(), kPalFrame) == blocks;
+  }));
+  transmitter_->Close();
+  producer_.join();
+  playOut_.join();
+  ASSERT_GT(frames.size(), first + 16);
+
+  // The first piece and straight after it the third, frame for frame:
+  // no frame repeated where the second was to be, none left out.
+  std::vector<uint8_t> pieces;
+  for (int index : {0, 2}) {
+    const auto bytes = ReadAll(Piece(index));
+    pieces.insert(pieces.end(), bytes.begin(), bytes.end());
+  }
+  ASSERT_EQ(pieces.size(), 16 * kPalFrame);
+  const std::string sent = folder_ + "/sent.dv";
+  {
+    std::ofstream out(sent, std::ios::binary);
+    for (size_t i = 0; i < 16; ++i) {
+      EXPECT_EQ(VideoBlocks(frames[first + i].bytes.data(), kPalFrame), VideoBlocks(pieces.data() + i * kPalFrame, kPalFrame))
+          << i;
+      out.write(reinterpret_cast<const char*>(frames[first + i].bytes.data()), kPalFrame);
+    }
+  }
+  // Without its track the movie goes out in silence, a frame's worth each.
+  const auto sound = DemuxSound(sent);
+  ASSERT_EQ(sound.size(), 16u * 1920 * 2);
+  size_t loud = 0;
+  for (int16_t sample : sound)
+    if (sample != 0) ++loud;
+  EXPECT_EQ(loud, 0u);
+  // The user is told once, about the piece that could not be sent.
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("cannot be sent"), std::string::npos) << requesters.Shown()[0].text;
+  EXPECT_FALSE(HoldsOpen(Piece(0)));
+  EXPECT_FALSE(HoldsOpen(Piece(2)));
+}
+
 TEST_F(DVTransmitterTest, AMissingTemplateEndsBothThreadBodiesAndTheDeviceCanBeBoundAgain) {
   Bind(true);
   templatePath_ = folder_ + "/none.avi";
