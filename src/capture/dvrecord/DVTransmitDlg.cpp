@@ -328,7 +328,12 @@ LRESULT CDVTransmitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     OnTimer();
     return 0;
   }
-  if (message == WM_DESTROY) KillTimer(kTimerId);
+  if (message == WM_DESTROY) {
+    KillTimer(kTimerId);
+    // Closed during a transmission: the main window's progress display
+    // belongs to this dialog and goes with it.
+    CloseProgress();
+  }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
 }
 

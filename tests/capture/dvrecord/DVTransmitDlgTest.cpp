@@ -17,6 +17,7 @@
 #include "capture/dvrecord/DVTransmitDlg.h"
 #include "capture/dvrecord/PlayoutChoiceDlg.h"
 #include "core/memory/AskUserChoice.h"
+#include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "export/dv/DvTransfer.h"
 #include "outside/devices/sim/VirtualTape.h"
@@ -275,6 +276,23 @@ TEST_F(DVTransmitDlgTest, WithoutRecordingTheTapeStaysAndCancelThenOutputStartsT
     EXPECT_EQ(slept_.load(), 0u);
     Click(w, CDVTransmitDlg::kCloseId);
   }});
+}
+
+TEST_F(DVTransmitDlgTest, ClosedDuringATransmissionTheDialogTakesTheMainWindowsProgressWithIt) {
+  DescribeCamcorder();
+  auto dialog = FileDialog(OwnFile());
+  Run(dialog.get(), {[&](HWND w) {
+    WaitForFrames(2);
+    Click(w, CDVTransmitDlg::kOutputId);
+    EXPECT_TRUE(dialog->ProgressActive());
+    EXPECT_EQ(ProgressDisplayActive, 1);
+    EXPECT_EQ(MainProgress.ps_Active, 1);
+    Click(w, CDVTransmitDlg::kCloseId);
+  }});
+  EXPECT_FALSE(dialog->ProgressActive());
+  EXPECT_EQ(ProgressDisplayActive, 0);
+  EXPECT_EQ(MainProgress.ps_Active, 0);
+  dialog.reset();
 }
 
 TEST_F(DVTransmitDlgTest, WhenNoDeviceWasThereRescanListsAndBindsTheCamcorder) {
