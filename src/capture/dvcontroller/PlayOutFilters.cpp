@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -140,7 +139,10 @@ struct CDVMuxFilter::Muxer {
     self->written.insert(self->written.end(), data, data + size);
     return size;
   }
+  AVPacket* packet = nullptr;
+
   ~Muxer() {
+    av_packet_free(&packet);
     if (format) {
       if (format->pb) av_write_trailer(format);
       avformat_free_context(format);
@@ -176,20 +178,23 @@ struct CDVMuxFilter::Muxer {
       av_free(buffer);
       return false;
     }
+    // A whole frame goes to the written bytes straight from the muxer.
+    io->direct = 1;
     format->pb = io;
     return avformat_write_header(format, nullptr) >= 0;
   }
+  // The muxer copies what it is given into its frame, so the packet only
+  // points at the sample's data.
   bool Put(int stream, const uint8_t* data, size_t size, int64_t pts) {
-    AVPacket* packet = av_packet_alloc();
+    if (!packet) packet = av_packet_alloc();
     if (!packet) return false;
-    const bool ok = av_new_packet(packet, static_cast<int>(size)) >= 0;
-    if (ok) {
-      std::memcpy(packet->data, data, size);
-      packet->stream_index = stream;
-      packet->pts = packet->dts = pts;
-    }
-    const bool written = ok && av_write_frame(format, packet) >= 0;
-    av_packet_free(&packet);
+    packet->data = const_cast<uint8_t*>(data);
+    packet->size = static_cast<int>(size);
+    packet->stream_index = stream;
+    packet->pts = packet->dts = pts;
+    const bool written = av_write_frame(format, packet) >= 0;
+    packet->data = nullptr;
+    packet->size = 0;
     avio_flush(io);
     return written;
   }
@@ -203,7 +208,21 @@ CDVMuxFilter::CDVMuxFilter() : CJxBaseFilter(CLSID_DVMux) {
   output_->AddMediaType(out);
 }
 
-CDVMuxFilter::~CDVMuxFilter() = default;
+CDVMuxFilter::~CDVMuxFilter() {
+  if (spare_) spare_->Release();
+}
+
+IMediaSample* CDVMuxFilter::TakeOutSample(size_t size) {
+  if (spare_) {
+    IMediaSample* sample = spare_;
+    spare_ = nullptr;
+    // Held by nobody else and of the frame's size: it carries this frame.
+    sample->AddRef();
+    if (sample->Release() == 1 && sample->GetSize() == static_cast<LONG>(size)) return sample;
+    sample->Release();
+  }
+  return new CJxMediaSample(static_cast<LONG>(size));
+}
 
 bool CDVMuxFilter::CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) {
   if (pin == video_) return IsDvVideo(type);
@@ -249,11 +268,7 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
   if (pin == video_ && size != kPalFrameBytes && size != kNtscFrameBytes) return E_INVALIDARG;
   if (pin == video_ && !audio_->IsConnected()) return output_->Deliver(sample);
 
-  struct Out {
-    std::vector<uint8_t> bytes;
-    REFERENCE_TIME start = -1, end = -1;
-  };
-  std::vector<Out> frames;
+  std::vector<JxComPtr<IMediaSample>> frames;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (pin == audio_) {
@@ -292,25 +307,33 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
     }
     if (failed_) return E_FAIL;
     const size_t frameBytes = muxer_->pal ? kPalFrameBytes : kNtscFrameBytes;
-    while (muxer_->written.size() >= frameBytes && !pendingTimes_.empty()) {
-      Out& f = frames.emplace_back();
-      std::tie(f.start, f.end) = pendingTimes_.front();
+    size_t taken = 0;
+    while (muxer_->written.size() - taken >= frameBytes && !pendingTimes_.empty()) {
+      auto [start, end] = pendingTimes_.front();
       pendingTimes_.pop_front();
-      f.bytes.assign(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(frameBytes));
-      muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(frameBytes));
+      JxComPtr<IMediaSample>& out = frames.emplace_back();
+      out.Attach(TakeOutSample(frameBytes));
+      BYTE* buffer = nullptr;
+      out->GetPointer(&buffer);
+      std::memcpy(buffer, muxer_->written.data() + taken, frameBytes);
+      out->SetActualDataLength(static_cast<LONG>(frameBytes));
+      if (start >= 0)
+        out->SetTime(&start, &end);
+      else
+        out->SetTime(nullptr, nullptr);
+      taken += frameBytes;
     }
+    muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(taken));
   }
   HRESULT hr = S_OK;
-  for (Out& f : frames) {
-    JxComPtr<IMediaSample> out;
-    out.Attach(new CJxMediaSample(static_cast<LONG>(f.bytes.size())));
-    BYTE* buffer = nullptr;
-    out->GetPointer(&buffer);
-    std::memcpy(buffer, f.bytes.data(), f.bytes.size());
-    out->SetActualDataLength(static_cast<LONG>(f.bytes.size()));
-    if (f.start >= 0) out->SetTime(&f.start, &f.end);
+  for (JxComPtr<IMediaSample>& out : frames) {
     hr = output_->Deliver(out.Get());
     if (FAILED(hr)) break;
+  }
+  if (!frames.empty()) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (spare_) spare_->Release();
+    spare_ = frames.back().Detach();
   }
   return hr;
 }

@@ -98,6 +98,10 @@ class CDVMuxFilter : public CJxBaseFilter {
   // The times of the frames in the muxer that have not come out yet.
   std::deque<std::pair<REFERENCE_TIME, REFERENCE_TIME>> pendingTimes_;
   bool failed_ = false;
+  // The last frame sent, taken again for the next one once the device let
+  // go of it: a frame costs no allocation.
+  IMediaSample* spare_ = nullptr;
+  IMediaSample* TakeOutSample(size_t size);
 };
 
 // Enters the three play-out filter classes in the class table.
