@@ -125,11 +125,11 @@ void InstallArrangerDrawServices() {
     };
   });
 
-  ObjectEditServices edits = GetObjectEditServices();
-  // The drag styles are the feedback kinds.
-  edits.drawObjectDragOutline = [](ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
-                                   int32_t preview, int32_t offscreen) {
-    ShowObjectEditInfo(projekt, track, object, style, preview != 0, offscreen != 0);
-  };
-  SetObjectEditServices(edits);
+  ObjectEditServiceSlot().Update([](ObjectEditServices& edits) {
+    // The drag styles are the feedback kinds.
+    edits.drawObjectDragOutline = [](ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, int32_t style,
+                                     int32_t preview, int32_t offscreen) {
+      ShowObjectEditInfo(projekt, track, object, style, preview != 0, offscreen != 0);
+    };
+  });
 }

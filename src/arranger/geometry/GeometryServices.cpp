@@ -94,11 +94,11 @@ void InstallArrangerGeometryServices() {
     };
   });
 
-  ObjectEditServices edits = GetObjectEditServices();
-  edits.snapPositionRounded = [](ProjektInfo* projekt, int32_t position, double rounding, int32_t flags) {
-    return SnapPositionInActiveView(projekt, position, rounding, static_cast<uint32_t>(flags));
-  };
-  SetObjectEditServices(edits);
+  ObjectEditServiceSlot().Update([](ObjectEditServices& edits) {
+    edits.snapPositionRounded = [](ProjektInfo* projekt, int32_t position, double rounding, int32_t flags) {
+      return SnapPositionInActiveView(projekt, position, rounding, static_cast<uint32_t>(flags));
+    };
+  });
 
   ObjectPaintServiceSlot().Update([](ObjectPaintServices& paint) {
     paint.viewXToSample = [](const SampleInfoView* view, int32_t x) { return view ? ViewXToSample(view, x) : 0; };

@@ -32,9 +32,9 @@ void MoveObjectsToStoryboardIndex(PlayListEntry* object, PlayListEntry* partner,
 
 void InstallStoryboardServices() {
   RegisterMultiLineSBDrawModeWindow();
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.removeSelectedStoryboardObjects = RemoveSelectedCells;
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.removeSelectedStoryboardObjects = RemoveSelectedCells;
+  });
   InsertServices insert = GetInsertServices();
   insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
   SetInsertServices(insert);

@@ -4,7 +4,7 @@
 #include "model/objects/ObjectEditRegistration.h"
 
 void InstallArrangementServices() {
-  ArrangementServices arrangement = GetArrangementServices();
-  FillObjectEditArrangementServices(&arrangement);
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    FillObjectEditArrangementServices(&arrangement);
+  });
 }

@@ -3,17 +3,15 @@
 #include "core/system/ServiceSlot.h"
 #include "model/records/MixerServices.h"
 
-namespace {
-ServiceSlot<ArrangementServices>& ArrangementServicesStoreSlot() {
+ServiceSlot<ArrangementServices>& ArrangementServiceSlot() {
   static ServiceSlot<ArrangementServices> slot;
   return slot;
 }
-}  // namespace
 
-const ArrangementServices& GetArrangementServices() { return ArrangementServicesStoreSlot().Get(); }
+const ArrangementServices& GetArrangementServices() { return ArrangementServiceSlot().Get(); }
 
 ArrangementServices SetArrangementServices(const ArrangementServices& services) {
-  return ArrangementServicesStoreSlot().Exchange(services);
+  return ArrangementServiceSlot().Exchange(services);
 }
 
 float GetPlayListEntryTempoFactor(PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {

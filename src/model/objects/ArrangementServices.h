@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/system/ServiceSlot.h"
 #include "model/objects/EffectTable.h"  // FX_REVERSE
 #include "platform/win/CriticalSection.h"
 
@@ -66,6 +67,8 @@ struct ArrangementServices {
   uint32_t (*programOptions)() = nullptr;
 };
 
+// Installers change the set in one step: ArrangementServiceSlot().Update(…).
+ServiceSlot<ArrangementServices>& ArrangementServiceSlot();
 const ArrangementServices& GetArrangementServices();
 // Registers the services and returns the ones before.
 ArrangementServices SetArrangementServices(const ArrangementServices& services);

@@ -1,15 +1,13 @@
 #include "core/system/ServiceSlot.h"
 #include "model/objects/ObjectEditServices.h"
 
-namespace {
-ServiceSlot<ObjectEditServices>& ObjectEditServicesStoreSlot() {
+ServiceSlot<ObjectEditServices>& ObjectEditServiceSlot() {
   static ServiceSlot<ObjectEditServices> slot;
   return slot;
 }
-}  // namespace
 
-const ObjectEditServices& GetObjectEditServices() { return ObjectEditServicesStoreSlot().Get(); }
+const ObjectEditServices& GetObjectEditServices() { return ObjectEditServiceSlot().Get(); }
 
 ObjectEditServices SetObjectEditServices(const ObjectEditServices& services) {
-  return ObjectEditServicesStoreSlot().Exchange(services);
+  return ObjectEditServiceSlot().Exchange(services);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/system/ServiceSlot.h"
+
 struct ProjektInfo;
 struct SampleInfo;
 struct PlayListEntry;
@@ -34,6 +36,8 @@ struct ObjectEditServices {
   void (*showVideoFrameAt)(ProjektInfo* projekt, int32_t position) = nullptr;
 };
 
+// Installers change the set in one step: ObjectEditServiceSlot().Update(…).
+ServiceSlot<ObjectEditServices>& ObjectEditServiceSlot();
 const ObjectEditServices& GetObjectEditServices();
 // Registers the services and returns the ones before.
 ObjectEditServices SetObjectEditServices(const ObjectEditServices& services);

@@ -435,7 +435,7 @@ void InstallPictureServices() {
     };
   });
   // A changed effect of a picture object makes its cached variants stale.
-  ObjectEditServices edits = GetObjectEditServices();
-  edits.flushPictureObjectCache = [](PlayListEntry* object, int32_t level) { FlushPictureObjectCache(object, level); };
-  SetObjectEditServices(edits);
+  ObjectEditServiceSlot().Update([](ObjectEditServices& edits) {
+    edits.flushPictureObjectCache = [](PlayListEntry* object, int32_t level) { FlushPictureObjectCache(object, level); };
+  });
 }
