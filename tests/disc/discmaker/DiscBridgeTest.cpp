@@ -75,7 +75,7 @@ TEST_F(DiscBridgeTest, TheLibraryGetsTheInitRecordAndTheCallbackTableAndMakesThe
   EXPECT_EQ(init.flags, 0x09030088u);
   EXPECT_STREQ(Fn<const char* (*)()>("ScriptMakerText")(), "KORVA disc maker");
   EXPECT_EQ(Table().cbSize, 196u);
-  for (int slot : {2, 3, 4, 5, 13, 14, 15, 18, 20, 27, 29, 30, 35, 38, 41, 42, 43})
+  for (int slot : {2, 3, 4, 5, 13, 14, 15, 18, 20, 25, 27, 29, 30, 35, 38, 41, 42, 43, 44})
     EXPECT_NE(Table().slot[slot], nullptr) << "slot " << slot;
   for (int slot : {39, 40, 47, 48}) EXPECT_EQ(Table().slot[slot], nullptr) << "slot " << slot;
   // The start: version, folder, the disc under the disc project's name, its
@@ -199,7 +199,9 @@ TEST_F(DiscBridgeTest, TheEncoderSettingsRequestOpensTheDialogOfTheDiscType) {
   std::vector<std::string> opened;
   auto answer = [&opened](UINT button, bool antiFlicker) {
     SetEncoderDialogOpenedHook([&opened, button, antiFlicker](CRavuRoreBase& dialog) {
-      opened.push_back(dynamic_cast<CRavuRoreConfigDlg*>(&dialog) ? "mpeg" : "other");
+      opened.push_back(dynamic_cast<CRavuRoreConfigDlg*>(&dialog)  ? "mpeg"
+                       : dynamic_cast<CRavuRoreWm2Dlg*>(&dialog) ? "wm"
+                                                                 : "other");
       HWND w = dialog.GetSafeHwnd();
       if (GetDlgItem(w, CRavuRoreConfigDlg::kAntiFlicker))
         CheckDlgButton(w, CRavuRoreConfigDlg::kAntiFlicker, antiFlicker ? BST_CHECKED : BST_UNCHECKED);
@@ -237,6 +239,19 @@ TEST_F(DiscBridgeTest, TheEncoderSettingsRequestOpensTheDialogOfTheDiscType) {
   EXPECT_EQ(ShowDiscEncoderSettingsDialog(), 1);
   EXPECT_EQ(DiscState().options.antiFlicker, 0);
   EXPECT_EQ(show(), 0);
+
+  // The Windows Media HD discs open the Windows Media dialog over their
+  // module; OK answers 0 and the library hears 0.
+  for (const uint32_t type : {8u, 9u}) {
+    opened.clear();
+    ASSERT_EQ(SwitchDiscType(type, false, 0), S_OK) << type;
+    answer(IDOK, false);
+    EXPECT_EQ(ShowDiscEncoderSettingsDialog(), 0) << type;
+    EXPECT_EQ(opened, std::vector<std::string>{"wm"}) << type;
+    answer(IDCANCEL, false);
+    EXPECT_EQ(show(), 0) << type;
+    EXPECT_EQ(opened, (std::vector<std::string>{"wm", "wm"})) << type;
+  }
 
   // The picture discs have no encoder dialog, and without a disc exporter the
   // library's request is answered 3.
