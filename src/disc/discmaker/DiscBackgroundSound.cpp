@@ -18,6 +18,7 @@
 #include "export/vidx_export/ExportParams.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "model/insert/AddFile.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Sample.h"
@@ -39,6 +40,8 @@ constexpr DWORD kBackgroundModuleOptions = 0x400;
 constexpr DWORD kBackgroundSoundPreset = 20;
 // The add flags of the sound: a quiet load of a file the explorer might add.
 constexpr uint32_t kBackgroundAddFlags = 0x1440;
+// The program-wide option that adds 0x8000 to the add flags.
+constexpr uint32_t kProgramOptionAddFlag = 0x10000000;
 
 std::unique_ptr<BackgroundMedia> g_record;
 
@@ -75,8 +78,9 @@ HRESULT CreateBackgroundMedia(int32_t kind, const char* path, std::unique_ptr<Ba
   record->movie = CreateProjekt(&params, 4);
   if (!record->movie) return E_FAIL;
   record->movie->pi_EditMode = 1;
-  record->object = AddFileToArrangement(record->path.c_str(), nullptr, 0, 0, record->movie, 2, false, 0,
-                                        kBackgroundAddFlags, 0);
+  const auto options = GetArrangementServices().programOptions;
+  const uint32_t flags = options && (options() & kProgramOptionAddFlag) ? kBackgroundAddFlags | 0x8000 : kBackgroundAddFlags;
+  record->object = AddFileToArrangement(record->path.c_str(), nullptr, 0, 0, record->movie, 2, false, 0, flags, 0);
   if (!record->object) {
     DeleteProjekt(record->movie);
     return E_FAIL;

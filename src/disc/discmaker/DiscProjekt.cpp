@@ -30,12 +30,14 @@
 #include "disc/discmaker/DiscRequests.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Folders.h"
 #include "project/load/ProjectFiles.h"
+#include "video/engine/EngineServices.h"
 
 namespace jx::disc {
 
@@ -493,6 +495,8 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
   SetDiscProjektFolder(disc, dip.c_str());
   if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) load(GetDiscHandle(disc), dip.c_str(), kLoadDiscLoad, &record);
   SetHasProjektFile(disc, true);
+  // The media explorer marks the files the loaded movies use.
+  if (auto* mark = GetArrangementServices().explorerMarkFilesUsedInProject) mark(disc);
   uint32_t type = 0;
   if (QueryLibraryDiscType(&type)) {
     uint32_t command = 0;
@@ -504,6 +508,12 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
   }
   SetProjektChangeCount(disc, 0);
   NotifyDiscFillLevel();
+  // The active movie's aspect ratio becomes the program's again, and the
+  // monitor shows that movie.
+  if (ProjektInfo* active = shell::GetActiveProjekt(); active && active->pi_AspectRatio > 0) {
+    InitialSettings.movieAspect = active->pi_AspectRatio;
+    if (auto refresh = GetVideoOutputServices().refreshMonitor) refresh();
+  }
   if (IsDiscMakerLayoutVisible()) {
     SyncVideoDiscProperties();
     ShowDiscMakerWindow(false);

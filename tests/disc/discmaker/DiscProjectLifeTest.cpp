@@ -21,6 +21,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/DiscRequests.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/RecentFileList.h"
@@ -147,6 +148,31 @@ TEST_F(DiscProjectLifeTest, ALoadedDiscProjectBringsItsMoviesBackAndADeletedOneI
   EXPECT_EQ(GetCurrentDiscType(), 0u);
   EXPECT_EQ(GetProjektChangeCount(disc_), 0);
   EXPECT_TRUE(HasProjektFile(disc_));
+
+  // After a load the media explorer marks the files in use, and the active
+  // movie's aspect ratio (here the first movie loaded) becomes the program's.
+  const double savedAspect = InitialSettings.movieAspect;
+  InitialSettings.movieAspect = 2.0;
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.getActiveProjekt = [] {
+      return SampleBase->sb_PLProjektCount > 0 ? reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList))
+                                               : nullptr;
+    };
+  });
+  static int marks = 0;
+  marks = 0;
+  ArrangementServices arrangement = GetArrangementServices();
+  arrangement.explorerMarkFilesUsedInProject = [](ProjektInfo*) { ++marks; };
+  const ArrangementServices savedArrangement = SetArrangementServices(arrangement);
+  ASSERT_EQ(LoadDiscProjekt(false, path.c_str(), 0, nullptr, nullptr), disc_);
+  SetArrangementServices(savedArrangement);
+  EXPECT_GE(marks, 1) << "the media explorer marks the files in use";
+  ProjektInfo* active = shell::GetActiveProjekt();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = nullptr; });
+  ASSERT_NE(active, nullptr);
+  EXPECT_GT(active->pi_AspectRatio, 0.0);
+  EXPECT_DOUBLE_EQ(InitialSettings.movieAspect, active->pi_AspectRatio);
+  InitialSettings.movieAspect = savedAspect;
 
   // A file that is no disc project is not deleted; the disc project is, with its actions.
   jxtest::WriteFileText(dir_ / "Notes.DIP", "not a disc project");
