@@ -6,6 +6,8 @@
 // Cancel bringing the list back as it was, also in the record events file.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -776,4 +778,35 @@ TEST_F(TimerDialog, TheProgrammeListShowsDetailsAndPlansByMenuAndByDragging) {
   });
   DoubleClickItem(timer->RecordList(), 1);
   EXPECT_EQ(edit.runs, 1u);
+}
+
+TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
+  Plan(At(11, 20, 0), At(11, 21, 0), "First");
+  struct_ExtendedRecordList* second = Plan(At(12, 20, 0), At(12, 21, 0), "Second");
+  TestTimer* timer = Open();
+  ClickItem(timer->RecordList(), 0);
+  HWND list = timer->RecordList()->GetView()->GetControlWindow();
+  // A point of each item's background, left of its texts.
+  auto backgroundOf = [&](int index) {
+    JxPumpMessages();
+    const QImage picture = JxReadWindowPixels(list, true);
+    const POINT at = ItemCentre(timer->RecordList(), index);
+    RECT r{};
+    CJX_JXTLCView* view = timer->RecordList()->GetView();
+    CJX_JXTLCViewItem* item = view->GetFirstItem();
+    for (int i = 0; i < index && item; ++i) item = view->GetNextItem(item);
+    EXPECT_TRUE(item && view->GetItemRect(item, &r));
+    return picture.pixelColor(r.left + 6, at.y).rgb();
+  };
+  const QRgb selected = backgroundOf(0), plain = backgroundOf(1);
+  EXPECT_NE(selected, plain) << "the selected recording on its own look";
+  // The second moves onto the first's time: both on the overlapping looks.
+  *second->pStartTime = CTime(At(11, 20, 30));
+  *second->pEndTime = CTime(At(11, 21, 30));
+  ASSERT_TRUE(timer->IsOverlapping(second));
+  ::InvalidateRect(list, nullptr, TRUE);
+  const QRgb overlappingSelected = backgroundOf(0), overlapping = backgroundOf(1);
+  EXPECT_NE(overlapping, plain);
+  EXPECT_NE(overlappingSelected, selected);
+  EXPECT_NE(overlappingSelected, overlapping);
 }
