@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "audio/playback/PlaybackCommands.h"
 #include "core/events/ProjectChanged.h"
+#include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
@@ -604,6 +606,9 @@ int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
       const std::string question = Format(GetResStringOrDefault(1642, "%s"), shown.c_str());
       if (AskTwoChoices(question.c_str(), 1643, 1583) != 1) return 0;
     }
+    // The usage statistics count the disc projects saved this way by the
+    // program's aspect ratio.
+    CountModuleUse(std::fabs(InitialSettings.movieAspect - 16.0 / 9.0) <= 0.01 ? "Use16To9Project" : "Use4To3Project");
   }
   path = WithDipExtension(path);
   SetDiscProjektFileName(disc, NameOf(path).c_str());

@@ -335,9 +335,18 @@ TEST_F(DiscProjectLifeTest, TheFirstSaveAsksForTheFileAndUnsavedMoviesTakeItsFol
   const fs::path chosen = dir_ / "trip";
   fs::create_directories(chosen);
   char out[MAX_PATH] = {};
+  // Each save through the dialog counts a disc project of the program's aspect ratio.
+  static std::vector<std::string> counted;
+  counted.clear();
+  CopyNameServices names = GetCopyNameServices();
+  names.countModuleUse = [](const char* name) { counted.emplace_back(name); };
+  const CopyNameServices savedNames = SetCopyNameServices(names);
+  const double savedAspect = InitialSettings.movieAspect;
+  InitialSettings.movieAspect = 16.0 / 9.0 + 0.005;
   JxClearFileDialogLog();
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(chosen / "Trip").string()}}});
   ASSERT_EQ(SaveDiscProjekt(disc_, false, out), 1);
+  EXPECT_EQ(counted, std::vector<std::string>{"Use16To9Project"});
   ASSERT_EQ(JxFileDialogLog().size(), 1u) << "a disc project without a file always gets the dialog";
   EXPECT_TRUE(JxFileDialogLog()[0].save);
   EXPECT_EQ(std::string(out), (chosen / "Trip.DIP").string());
@@ -345,10 +354,22 @@ TEST_F(DiscProjectLifeTest, TheFirstSaveAsksForTheFileAndUnsavedMoviesTakeItsFol
   EXPECT_EQ(std::string(fresh->pi_DirName), GetDiscProjektFolder(disc_));
   EXPECT_EQ(std::string(restored->pi_DirName), dir_.string() + "/");
   EXPECT_EQ(std::string(saved->pi_DirName), dir_.string() + "/");
-  // Saved once, the next save asks nothing.
+  // Saved once, the next save asks nothing and counts nothing.
   JxClearFileDialogLog();
   ASSERT_EQ(SaveDiscProjekt(disc_, false, out), 1);
   EXPECT_TRUE(JxFileDialogLog().empty());
+  EXPECT_EQ(counted.size(), 1u);
+  // Asked for, the dialog comes again; a 4:3 program counts the other.
+  InitialSettings.movieAspect = 4.0 / 3.0;
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(chosen / "Other").string()}}});
+  ASSERT_EQ(SaveDiscProjekt(disc_, true, out), 1);
+  EXPECT_EQ(counted, (std::vector<std::string>{"Use16To9Project", "Use4To3Project"}));
+  // A cancelled dialog counts nothing.
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_EQ(SaveDiscProjekt(disc_, true, out), 0);
+  EXPECT_EQ(counted.size(), 2u);
+  InitialSettings.movieAspect = savedAspect;
+  SetCopyNameServices(savedNames);
 }
 
 // A saved disc project joins the recent files, and again at its close, so
