@@ -133,13 +133,16 @@ JXTreeListCtrl* CEPGProgrammDlg::Grid() const { return dynamic_cast<JXTreeListCt
 // ---------------------------------------------------------------- window
 
 BOOL CEPGProgrammDlg::PreTranslateMessage(MSG* msg) {
-  // Enter on the grid is the grid's own key (it shows the highlighted
-  // programme's details), not the page's OK.
+  // Enter on the grid or the channel list is that control's own key (the
+  // highlighted programme's details, the chosen channel's column), not the
+  // page's OK.
   const bool enter = (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
                      (msg->message == WM_CHAR && msg->wParam == '\r');
   if (enter) {
     HWND grid = Grid() ? Grid()->GetSafeHwnd() : nullptr;
-    if (grid && (msg->hwnd == grid || ::IsChild(grid, msg->hwnd))) return FALSE;
+    HWND channels = m_pChannelList && m_pChannelList->GetView() ? m_pChannelList->GetView()->GetControlWindow() : nullptr;
+    for (HWND own : {grid, channels})
+      if (own && (msg->hwnd == own || ::IsChild(own, msg->hwnd))) return FALSE;
   }
   return CRemoteControlDialog<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
 }

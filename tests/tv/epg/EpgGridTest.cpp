@@ -146,6 +146,28 @@ class Grid : public ::testing::Test {
 
 }  // namespace
 
+namespace {
+
+// Enter as the program's loop hands it on: each window from the target up
+// may take it before it is dispatched.
+void PressEnterAsTheProgramDoes(HWND target) {
+  ::PostMessage(target, WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessage(target, WM_CHAR, '\r', 0);
+  ::PostMessage(target, WM_KEYUP, VK_RETURN, 0);
+  MSG m;
+  for (int n = 0; n < 100000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != 0;
+    if (taken) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  JxPumpMessages();
+}
+
+}  // namespace
+
 TEST_F(Grid, WithoutDataTheStatusRowAndAPlainHeaderShow) {
   Open();
   ASSERT_EQ(page_->Elements().size(), 1u);
@@ -316,6 +338,11 @@ TEST_F(Grid, TheChannelListScrollsToItsColumn) {
   JxClickClient(view->GetControlWindow(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   JxPumpMessages();
   EXPECT_EQ(page_->ScrollX(), 420);
+  // Scrolled away, Enter on the list brings the column back.
+  page_->ScrollTo(0, page_->ScrollY());
+  ASSERT_EQ(page_->ScrollX(), 0);
+  PressEnterAsTheProgramDoes(view->GetControlWindow());
+  EXPECT_EQ(page_->ScrollX(), 420);
 }
 
 namespace {
@@ -417,21 +444,7 @@ TEST_F(GridInput, ThePointerHighlightsAndEnterOrADoubleClickShowsTheDetails) {
   EXPECT_EQ(page_->HotElement(), IndexOf(b2_));
   const QImage after = JxReadWindowPixels(GridWindow(), true);
   EXPECT_NE(before.pixelColor(film.x, film.y - 2), after.pixelColor(film.x, film.y - 2)) << "drawn highlighted";
-  // Enter as the program's loop hands it on: each window from the target up
-  // may take it before it is dispatched.
-  ::PostMessage(GridWindow(), WM_KEYDOWN, VK_RETURN, 0);
-  ::PostMessage(GridWindow(), WM_CHAR, '\r', 0);
-  ::PostMessage(GridWindow(), WM_KEYUP, VK_RETURN, 0);
-  MSG m;
-  for (int n = 0; n < 100000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
-    bool taken = false;
-    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
-      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != 0;
-    if (taken) continue;
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-  JxPumpMessages();
+  PressEnterAsTheProgramDoes(GridWindow());
   ::SendMessage(GridWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(film.x, film.y));
   JxPumpMessages();
   EXPECT_EQ(planner_->shown, (std::vector<std::string>{"Two film", "Two film"}));
