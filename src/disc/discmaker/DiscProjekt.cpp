@@ -293,6 +293,22 @@ bool IsDiscMakerBusy() {
   return workState && workState() == 1;
 }
 
+void CallDiscMakerFunction() {
+  if (auto call = DiscExport<CallFunctionFn>("CallFunction")) call(0, nullptr, 0);
+}
+
+int32_t CountOpenMovies() {
+  const auto count = GetCopyNameServices().openMovieCount;
+  return count ? count() : 0;
+}
+
+ProjektInfo* GetSingleEmptyMovie() {
+  const auto at = GetCopyNameServices().openMovieAt;
+  if (CountOpenMovies() != 1 || !at) return nullptr;
+  ProjektInfo* movie = at(0);
+  return IsLoadedProjekt(movie) && GetEndOfLastObject(movie, false) <= 0 ? movie : nullptr;
+}
+
 // ---------------------------------------------------------------- access
 
 ProjektInfo* GetDiscProjekt() { return DiscState().projektSet ? &DiscState().projekt : nullptr; }

@@ -27,6 +27,12 @@ void FillDiscCallbackTable(jx::discmaker::CallbackTable* table);
 int32_t ExitDiscMaker();
 int32_t UnloadDiscMakerLibrary();
 bool IsDiscMakerBusy();
+// The library runs its pending function (CallFunction with code 0).
+void CallDiscMakerFunction();
+// The movies the application holds open in views of their own, and the one
+// of them when it is the only one and has no objects (else null).
+int32_t CountOpenMovies();
+ProjektInfo* GetSingleEmptyMovie();
 
 // The temporary folder the library is given (its conversions and menus work there).
 std::string DiscTempFolder();

@@ -106,6 +106,16 @@ TEST_F(DiscBridgeTest, TheLibraryGetsTheInitRecordAndTheCallbackTableAndMakesThe
   ASSERT_EQ(filter(1, buffer, 20), 0);
   EXPECT_EQ(std::string(buffer, 11), "Video files");
   EXPECT_EQ(buffer[11], 0);  // the "|" became a zero
+
+  // The library's pending function is run on request, and only with the library.
+  Fn<void (*)()>("ScriptReset")();
+  CallDiscMakerFunction();
+  EXPECT_EQ(Calls(), "CallFunction 0 none\n");
+  ExitDiscMaker();
+  UnloadDiscMakerLibrary();
+  Fn<void (*)()>("ScriptReset")();
+  CallDiscMakerFunction();
+  EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(DiscBridgeTest, TheBufferedConversionIsOfferedOnlyWhenTheSettingAsksForIt) {

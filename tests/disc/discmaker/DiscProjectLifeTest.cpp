@@ -22,7 +22,9 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/DiscRequests.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
+#include "records/Ranges.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/WinApp.h"
@@ -320,6 +322,37 @@ TEST_F(DiscProjectLifeTest, LoadingAnotherDiscProjectDuringAnOnDiscSessionAsksBe
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {other}}});
   ASSERT_NE(LoadDiscProjekt(true, nullptr, 0, nullptr, nullptr), nullptr);
   EXPECT_TRUE(requesters.Shown().empty());
+}
+
+// The movies open in views, as the application counts them, and the one
+// empty movie that a loaded file may take instead of a new one.
+TEST_F(DiscProjectLifeTest, TheSingleEmptyMovieIsTheOnlyOpenMovieWithoutObjects) {
+  static std::vector<ProjektInfo*> open;
+  CopyNameServices names = GetCopyNameServices();
+  names.openMovieCount = [] { return static_cast<int32_t>(open.size()); };
+  names.openMovieAt = [](int32_t i) { return open[static_cast<size_t>(i)]; };
+  const CopyNameServices savedNames = SetCopyNameServices(names);
+  ProjektInfo* empty = NewMovie("Empty.LRF");
+  ProjektInfo* full = NewMovie("Full.LRF");
+  PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+  ASSERT_NE(object, nullptr);
+  object->ple_StartZeit = 0;
+  object->ple_EndZeit = object->ple_TempEndZeit = 48000;
+  SampleInfo* track = TrackOfNode(GetNthNode(&full->pi_SampleInfoList, full->pi_SampleInfos, 0));
+  ASSERT_NE(track, nullptr);
+  AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+  struct Case {
+    std::vector<ProjektInfo*> open;
+    ProjektInfo* single;
+  } const cases[] = {{{}, nullptr}, {{empty}, empty}, {{full}, nullptr}, {{empty, full}, nullptr}};
+  for (const Case& c : cases) {
+    open = c.open;
+    EXPECT_EQ(CountOpenMovies(), static_cast<int32_t>(c.open.size()));
+    EXPECT_EQ(GetSingleEmptyMovie(), c.single) << c.open.size();
+  }
+  SetCopyNameServices(savedNames);
+  open.clear();
+  EXPECT_EQ(CountOpenMovies(), 0);
 }
 
 // A never-saved disc project is saved through the dialog; the movies that
