@@ -112,6 +112,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
   enum State { kWorks, kDisabled, kApplication };
   const std::map<UINT, State> expected = {
       {57600, kWorks},    {57601, kApplication}, {57603, kWorks},    {57604, kWorks},    {33405, kDisabled},
+      // Send movie as email: the export, a feature the fixture does not build.
+      {57612, kDisabled},
       // Program settings (32980): the settings dialog on "Directory".
       {33192, kDisabled}, {32980, kWorks},       {57665, kWorks},
       // Undo and Redo: the fixture's movie has no step to go to.
