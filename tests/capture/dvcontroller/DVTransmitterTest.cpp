@@ -28,6 +28,8 @@
 #include "core/system/Requesters.h"
 #include "export/dv/SourceVideoStream.h"
 #include "outside/devices/sim/VirtualTape.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/dshow/FilterBase.h"
 #include "platform/win/Folders.h"
 
 namespace {
@@ -468,6 +470,44 @@ TEST_F(DVTransmitterTest, APieceThatCannotBeOpenedIsPassedOverAndAMissingTrackLe
   EXPECT_NE(requesters.Shown()[0].text.find("cannot be sent"), std::string::npos) << requesters.Shown()[0].text;
   EXPECT_FALSE(HoldsOpen(Piece(0)));
   EXPECT_FALSE(HoldsOpen(Piece(2)));
+}
+
+TEST_F(DVTransmitterTest, APictureHandedToTheBufferCallbackBecomesTheIdleFrame) {
+  Bind(true);
+  StartThreads();
+  WaitForFrames(2);
+  IRZBufferCallback* callback = nullptr;
+  ASSERT_EQ(transmitter_->Player()->QueryInterface(IID_IRZBufferCallback, reinterpret_cast<void**>(&callback)), S_OK);
+  ASSERT_TRUE(callback);
+  EXPECT_EQ(callback->OnBuffer(nullptr), E_POINTER);
+  const auto piece = ReadAll(Piece(1));
+  ASSERT_GE(piece.size(), kPalFrame);
+  JxComPtr<IMediaSample> sample;
+  sample.Attach(new CJxMediaSample(static_cast<LONG>(kPalFrame)));
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  std::memcpy(data, piece.data(), kPalFrame);
+  sample->SetActualDataLength(static_cast<LONG>(kPalFrame));
+  const size_t before = tape_->ReceivedFrames().size();
+  EXPECT_EQ(callback->OnBuffer(sample.Get()), S_OK);
+  // From some frame on, every idle frame is the picture handed over.
+  const auto picture = VideoBlocks(piece.data(), kPalFrame);
+  const auto blocks = DefaultBlocks();
+  size_t at = 0;
+  EXPECT_TRUE(jxtest::WaitFor("the picture at the camcorder", [&] {
+    const auto frames = tape_->ReceivedFrames();
+    for (at = before; at < frames.size(); ++at)
+      if (VideoBlocks(frames[at].bytes.data(), kPalFrame) == picture) break;
+    return frames.size() > at + 10;
+  }));
+  const auto frames = tape_->ReceivedFrames();
+  for (size_t i = before; i < frames.size(); ++i) {
+    const auto sent = VideoBlocks(frames[i].bytes.data(), kPalFrame);
+    if (i < at)
+      EXPECT_EQ(sent, blocks) << i;
+    else
+      EXPECT_EQ(sent, picture) << i;
+  }
 }
 
 TEST_F(DVTransmitterTest, AMissingTemplateEndsBothThreadBodiesAndTheDeviceCanBeBoundAgain) {

@@ -295,6 +295,25 @@ TEST_F(DVTransmitDlgTest, ClosedDuringATransmissionTheDialogTakesTheMainWindowsP
   dialog.reset();
 }
 
+TEST_F(DVTransmitDlgTest, ModeCode1012WithSixHidesTheStartDelay) {
+  auto dialog = FileDialog(OwnFile());
+  Run(dialog.get(), {[&](HWND w) {
+    HWND delay = GetDlgItem(w, CDVTransmitDlg::kStartDelayId);
+    EXPECT_TRUE(IsWindowVisible(delay));
+    BYTE value = 5;
+    EXPECT_EQ(dialog->SetMode(1012, &value, 1), S_OK);
+    EXPECT_TRUE(IsWindowVisible(delay));
+    value = 6;
+    EXPECT_EQ(dialog->SetMode(1011, &value, 1), S_OK);
+    EXPECT_TRUE(IsWindowVisible(delay));
+    EXPECT_EQ(dialog->SetMode(1012, nullptr, 1), E_FAIL);
+    EXPECT_TRUE(IsWindowVisible(delay));
+    EXPECT_EQ(dialog->SetMode(1012, &value, 1), S_OK);
+    EXPECT_FALSE(IsWindowVisible(delay));
+    Click(w, CDVTransmitDlg::kCloseId);
+  }});
+}
+
 TEST_F(DVTransmitDlgTest, WhenNoDeviceWasThereRescanListsAndBindsTheCamcorder) {
   auto dialog = FileDialog(OwnFile());
   Run(dialog.get(), {[&](HWND w) {
