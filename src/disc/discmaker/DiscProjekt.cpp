@@ -261,9 +261,9 @@ bool InitDiscMaker(ProjektInfo* movie) {
 
 int32_t ExitDiscMaker() {
   DiscMakerState& s = DiscState();
+  ReleaseBackgroundMedia();
   if (!s.library) return 0;
   CloseMediaPlayMovie();
-  ReleaseBackgroundMedia();
   CloseDiscMakerEditWindow();
   if (auto remove = DiscExport<DeleteVideoDiscFn>("DeleteVideoDisc")) {
     if (s.handle) {
