@@ -88,7 +88,7 @@ BITMAPINFOHEADER* CreateScaledLpbi(const BITMAPINFOHEADER* image, const BYTE* bi
   if (!Plain(image, bits, 8) && !Plain(image, bits, 24)) return nullptr;
   BITMAPINFOHEADER* out = CreateLpbi(size.cx, size.cy, image->biBitCount, MEMTYPE_GRAPHICS);
   if (!out) return nullptr;
-  if (!ScaleLpbiBits(out, GetLpbiBits(out), image, bits, nearest, mode)) FreeLpbi(&out);
+  if (!ScaleLpbiBits(out, GetLpbiPixels(out), image, bits, nearest, mode)) FreeLpbi(&out);
   return out;
 }
 
@@ -149,8 +149,8 @@ bool CropLpbiPair(BITMAPINFOHEADER** colourOut, BITMAPINFOHEADER** alphaOut, con
     return false;
   }
   const BYTE bgr[3] = {GetBValue(fill), GetGValue(fill), GetRValue(fill)};
-  BYTE* cb = GetLpbiBits(c);
-  BYTE* ab = GetLpbiBits(a);
+  BYTE* cb = GetLpbiPixels(c);
+  BYTE* ab = GetLpbiPixels(a);
   const int x0 = std::max<int>(0, rect.left), x1 = std::min<int>(colour->biWidth, rect.right);
   for (int y = 0; y < h; ++y) {
     BYTE* to = RowOf(c, cb, y);
