@@ -25,6 +25,18 @@ constexpr RECT kDefaultArea{0, 0, 1024, 768};
 
 int ViewOf(const ProjektInfo* projekt) { return projekt && projekt->pi_ActiveView > 0 ? projekt->pi_ActiveView : 0; }
 
+// A bitmap compatible with the DC and a memory DC to draw into it (the
+// bitmap not yet selected); on failure neither is left and null comes back.
+HDC CreateBitmapAndDC(HDC dc, int width, int height, HBITMAP* bitmap) {
+  *bitmap = CreateCompatibleBitmap(dc, width, height);
+  HDC memory = CreateCompatibleDC(dc);
+  if (*bitmap && memory) return memory;
+  if (memory) DeleteDC(memory);
+  DeleteGdiObject(*bitmap);
+  *bitmap = nullptr;
+  return nullptr;
+}
+
 RECT TrackViewRect(const SampleInfo* track, int view) {
   const SampleInfoView& v = track->si_View[view];
   return RECT{v.siv_Left, v.siv_Top, v.siv_Left + v.siv_Width, v.siv_Top + v.siv_Height};
@@ -144,14 +156,8 @@ BOOL CBigCursor::SetImageFromDC(HDC dc, const RECT* rect) {
   if (width <= 0 || height <= 0) return FALSE;
   MakeRecords(width, height);
   if (m_hCursorBitmap && !DeleteObject(m_hCursorBitmap)) LogGdi("Failed to delete bitmap", __LINE__);
-  m_hCursorBitmap = CreateCompatibleBitmap(dc, width, height);
-  HDC memory = CreateCompatibleDC(dc);
-  if (!m_hCursorBitmap || !memory) {
-    if (memory) DeleteDC(memory);
-    DeleteGdiObject(m_hCursorBitmap);
-    m_hCursorBitmap = nullptr;
-    return FALSE;
-  }
+  HDC memory = CreateBitmapAndDC(dc, width, height, &m_hCursorBitmap);
+  if (!memory) return FALSE;
   HGDIOBJ old = SelectObject(memory, m_hCursorBitmap);
   const BOOL copied = BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   if (!SelectObject(memory, old)) LogGdi("Failed to select bitmap out of dc", __LINE__);
@@ -169,14 +175,8 @@ BOOL CBigCursor::CreateFromSkin(HDC dc, int left, int top, int right, int bottom
   const int W = right - left, H = bottom - top;
   if (!dc || !skin || !skin->GetLpbi() || W <= 0 || H <= 0) return FALSE;
   const int SW = skin->GetWidth(), SH = skin->GetHeight();
-  m_pTempBitmap = CreateCompatibleBitmap(dc, W, H);
-  HDC memory = CreateCompatibleDC(dc);
-  if (!m_pTempBitmap || !memory) {
-    if (memory) DeleteDC(memory);
-    DeleteGdiObject(m_pTempBitmap);
-    m_pTempBitmap = nullptr;
-    return FALSE;
-  }
+  HDC memory = CreateBitmapAndDC(dc, W, H, &m_pTempBitmap);
+  if (!memory) return FALSE;
   HGDIOBJ old = SelectObject(memory, m_pTempBitmap);
   CDC target;
   target.Attach(memory);
