@@ -76,6 +76,15 @@ bool FileNamePartEmpty(const char* path) {
   return !name[0] && !ext[0];
 }
 
+// How many values the engine's buffer of the kind holds: the filter's own
+// buffer when a filter is attached, else the engine's draw curve (kind 10).
+int32_t PresetBufferValues(const CFFTMBFX* e, int32_t bufferId) {
+  if (e->m_pFFTFilterEffect)
+    return std::max(e->m_pFFTFilterEffect->GetParameterBufferSize(bufferId), 0) / static_cast<int32_t>(sizeof(float));
+  if (bufferId == 10 && e->m_pFrameSpectra) return std::max(e->m_pFrameSpectra->arrayLength, 0);
+  return 0;
+}
+
 }  // namespace
 
 bool CFFTMBFX::LoadFilterPreset(const char* path) {
@@ -88,16 +97,20 @@ bool CFFTMBFX::LoadFilterPreset(const char* path) {
   CSpectralParamAccess* a = m_pParams;
   std::vector<uint8_t> bytes;
   if (a && ReadCompanion(std::string(path) + "x", &bytes, kFilterPresetBytes)) {
+    // The whole buffer is reset before the companion's leading values go in,
+    // so that no bin keeps a value of the curve before.
     if (simulation) {
       if (float* stored = a->GetSpectralChannelBuffer(28, 0)) {
-        std::fill(stored, stored + kFilterPresetValues, 0.0f);
-        BytesToFloats(bytes, stored, kFilterPresetValues);
+        const int32_t storedValues = PresetBufferValues(this, 28);
+        std::fill(stored, stored + storedValues, 0.0f);
+        BytesToFloats(bytes, stored, static_cast<size_t>(std::min(storedValues, kFilterPresetValues)));
         if (float* reference = a->GetSpectralChannelBuffer(29, 0))
-          std::copy(stored, stored + kFilterPresetValues, reference);
+          std::copy(stored, stored + std::min(storedValues, PresetBufferValues(this, 29)), reference);
       }
-    } else if (float* gains = a->GetSpectralChannelBuffer(10, kFilterPresetValues)) {
-      std::fill(gains, gains + kFilterPresetValues, 1.0f);
-      BytesToFloats(bytes, gains, kFilterPresetValues);
+    } else if (float* gains = a->GetSpectralChannelBuffer(10, 0)) {
+      const int32_t gainValues = PresetBufferValues(this, 10);
+      std::fill(gains, gains + gainValues, 1.0f);
+      BytesToFloats(bytes, gains, static_cast<size_t>(std::min(gainValues, kFilterPresetValues)));
     }
   }
   SpectrumViewRecords* v = m_pViewRecords;
@@ -154,8 +167,7 @@ bool CFFTMBFX::SaveFilterPreset(char* path, int32_t clone) {
   std::vector<float> values(kFilterPresetValues, clone ? 0.0f : 1.0f);
   const int32_t bufferId = clone ? 29 : 10;
   if (const float* source = a->GetSpectralChannelBuffer(bufferId, 0)) {
-    const int32_t have = m_pFFTFilterEffect ? m_pFFTFilterEffect->GetParameterBufferSize(bufferId) / 4
-                                            : kFilterPresetValues;
+    const int32_t have = PresetBufferValues(this, bufferId);
     std::copy(source, source + std::min<int32_t>(have, kFilterPresetValues), values.begin());
   }
   std::vector<uint8_t> bytes(kFilterPresetBytes);

@@ -605,9 +605,9 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HW
         DrawViewGainCurve(dc, gains[s.Mode], clipLeft, clipRight);
       }
     }
-    // The main rectangle goes back to the owner's (the view's later edits
-    // map the owner's pixels).
-    lay.main = own;
+    // The main rectangle takes the filter pane's values: the pane is where
+    // the owner keeps the view's place, and the edits that follow map it.
+    lay.main = lay.filterPane;
     picture.Present();
     drawn = 1;
   }

@@ -137,9 +137,16 @@ TEST_F(FilterPreset, TheCompanionFillsTheGainCurveFromBinZeroAtMost1024Values) {
   EXPECT_FLOAT_EQ(gains[0], 0.5f);
   EXPECT_FLOAT_EQ(gains[1023], values[1023]);
   EXPECT_FLOAT_EQ(gains[1024], 1.0f);
-  // A short companion fills the leading bins; the rest go back to 1.0.
+  // A short companion fills the leading bins; the rest go back to 1.0, also
+  // the bins beyond the 1024 a companion can hold.
+  const int32_t held = filter_->GetParameterBufferSize(10) / 4;
+  ASSERT_GT(held, 1500);
+  gains[1500] = 0.3f;
+  gains[held - 1] = 0.3f;
   WriteFloatsLE(path + "x", {0.25f, 0.125f});
   ASSERT_EQ(filter_->UserCommand(7, const_cast<char*>(path.c_str())), 0);
+  EXPECT_FLOAT_EQ(gains[1500], 1.0f);
+  EXPECT_FLOAT_EQ(gains[held - 1], 1.0f);
   EXPECT_FLOAT_EQ(gains[0], 0.25f);
   EXPECT_FLOAT_EQ(gains[1], 0.125f);
   EXPECT_FLOAT_EQ(gains[2], 1.0f);

@@ -104,6 +104,29 @@ TEST_F(SpectrumDrawing, StyleOneMarginsSurroundTheBlackPlot) {
   EXPECT_EQ(view.View().layout.main.left, 40);  // the owner's rectangle again
 }
 
+// The owner moves the main rectangle alone: that drawing goes to the moved
+// place, and afterwards the main rectangle holds the filter pane's values.
+TEST_F(SpectrumDrawing, StyleOneLeavesTheMainRectangleAtTheFilterPane) {
+  ViewEngine view;
+  ViewStage stage(&view, 480, 250);
+  SpectrumViewLayout& lay = view.View().layout;
+  const ViewRect16 pane = lay.filterPane;  // 40, 24, 440, 224
+  lay.main = ViewRect16{60, 30, 300, 200};
+  const QImage img = Draw(stage);
+  EXPECT_EQ(At(img, 60 - 37, 30 - 20), kDark);
+  EXPECT_EQ(At(img, 300 + 33, 200), kWhite);
+  EXPECT_EQ(lay.main.left, pane.left);
+  EXPECT_EQ(lay.main.top, pane.top);
+  EXPECT_EQ(lay.main.right, pane.right);
+  EXPECT_EQ(lay.main.bottom, pane.bottom);
+  // Style 2 puts back the rectangle it found.
+  view.View().effect.DrawStyle = 2;
+  lay.main = ViewRect16{60, 30, 300, 200};
+  Draw(stage);
+  EXPECT_EQ(lay.main.left, 60);
+  EXPECT_EQ(lay.main.right, 300);
+}
+
 struct LevelLabelCase {
   const char* name;
   int16_t dbAxis;
