@@ -16,6 +16,7 @@ struct PresetRow {
   const char* name;
   float values[6];
 };
+constexpr int32_t kKaraokePreset = 8;
 constexpr PresetRow kPresets[] = {
     {"None", {100, 0, 0, 0, 0, 0}},       {"Wide", {140, 0, 0, 0, 0, 0}},        {"Narrow", {50, 0, 0, 0, 0, 0}},
     {"Left loud", {100, 6, 0, 0, 0, 0}},  {"Right loud", {100, 0, 6, 0, 0, 0}},  {"Left quiet", {100, -6, 0, 0, 0, 0}},
@@ -238,7 +239,9 @@ CAudioEffect* MakeKaraoke(int32_t, const AudioEffectOwner*) { return new CKaraok
 }  // namespace
 
 void InstallEnhancerTypes() {
-  // Both start with their own defaults, not a preset.
-  RegisterAudioEffectType(171, {&MakeEnhancer, kPresetNone, false, nullptr});
-  RegisterAudioEffectType(172, {&MakeKaraoke, kPresetNone, false, nullptr});
+  // The enhancer starts with "Wide", as every effect with presets starts
+  // with its preset 1. That one would make the karaoke a wide enhancer that
+  // keeps the voice, so the karaoke starts with its own hidden preset.
+  RegisterAudioEffectType(171, {&MakeEnhancer, kPresetDefault, false, nullptr});
+  RegisterAudioEffectType(172, {&MakeKaraoke, kKaraokePreset, false, nullptr});
 }

@@ -250,7 +250,7 @@ CAudioEffect* MakeReverbNone(int32_t, const AudioEffectOwner*) { return new CRev
 }  // namespace
 
 void InstallReverbTypes() {
-  RegisterAudioEffectType(22, {&MakeReverb, kPresetNone, false, nullptr});
+  RegisterAudioEffectType(22, {&MakeReverb, kPresetDefault, false, nullptr});
   for (int32_t typeId = 24; typeId <= 30; ++typeId)
     RegisterAudioEffectType(typeId, {&MakeReverbNone, typeId - 24, false, nullptr});
 }

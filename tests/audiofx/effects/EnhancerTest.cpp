@@ -43,15 +43,23 @@ TEST(Enhancer, FactoryMakesTheEnhancerAndTheKaraoke) {
   ASSERT_NE(enhancer, nullptr);
   EXPECT_EQ(enhancer->GetTypeId(), 171);
   EXPECT_EQ(enhancer->GetParameterCount(), 8);
-  EXPECT_FLOAT_EQ(enhancer->GetParameterValueById(0), 100.0f);
+  // The enhancer starts with its preset 1, switched off; the karaoke with its
+  // own hidden preset, which takes the voice out once it is switched on.
+  EXPECT_FLOAT_EQ(enhancer->GetParameterValueById(0), 140.0f);
+  EXPECT_STREQ(enhancer->GetCurrentPresetName(nullptr), "Wide");
+  EXPECT_FALSE(enhancer->TestAndClearChanged(false, false));
   EXPECT_EQ(enhancer->GetPresetCount(), 9);
   EXPECT_STREQ(enhancer->GetPresetName(7), "Mono");
   EXPECT_FALSE(enhancer->NeedsCalculation());
+  enhancer->SetEffectOn(true, true, false);
+  EXPECT_TRUE(enhancer->NeedsCalculation());
   Ptr<CAudioEffect> karaoke(CreateAudioEffect(172, nullptr, 0));
   ASSERT_NE(karaoke, nullptr);
   EXPECT_EQ(karaoke->GetTypeId(), 172);
   EXPECT_EQ(karaoke->GetParameterCount(), 3);
   EXPECT_FLOAT_EQ(karaoke->GetParameterValueById(0), 200.0f);
+  EXPECT_STREQ(karaoke->GetCurrentPresetName(nullptr), "Karaoke");
+  EXPECT_FALSE(karaoke->TestAndClearChanged(false, false));
   float minimum = 0, maximum = 0;
   karaoke->GetParameterRangeById(1, &minimum, &maximum, nullptr);
   EXPECT_FLOAT_EQ(minimum, -50.0f);

@@ -59,7 +59,8 @@ TEST(Reverb, FactoryMakesTheReverbAndItsPresetForms) {
     int32_t typeId, answered;
     float first, time, wet, cutoff;
   };
-  const Case cases[] = {{22, 22, 10, 50, 0.5f, 0.5f},     {24, 24, 20, 1500, 0, 0.75f},  {25, 24, 20, 1500, 0.5f, 0.75f},
+  // The full reverb starts with its preset 1, "Medium".
+  const Case cases[] = {{22, 22, 20, 1500, 0.5f, 0.75f},  {24, 24, 20, 1500, 0, 0.75f},  {25, 24, 20, 1500, 0.5f, 0.75f},
                         {28, 24, 50, 8000, 0.5f, 0.85f},  {30, 24, 14, 1300, 0.85f, 1.0f}};
   for (const Case& c : cases) {
     std::unique_ptr<CAudioEffect, Closer> e(CreateAudioEffect(c.typeId, nullptr, 0));
@@ -68,6 +69,7 @@ TEST(Reverb, FactoryMakesTheReverbAndItsPresetForms) {
     EXPECT_EQ(e->GetParameterCount(), 11);
     const float expected[] = {c.first, c.time, c.wet, c.cutoff};
     for (int32_t id = 0; id < 4; ++id) EXPECT_FLOAT_EQ(e->GetParameterValueById(id), expected[id]) << c.typeId;
+    EXPECT_FALSE(e->TestAndClearChanged(false, false)) << c.typeId;
   }
 }
 

@@ -203,15 +203,17 @@ TEST_F(AudioCleaningPagesTest, TypedBalanceGainsAreHeldAndMoveTheFader) {
 
 TEST_F(AudioCleaningPagesTest, TheWidthMatchesAPresetOrShowsNoPresetAndATypedWidthIsKept) {
   CACStereoFX& page = Stereo();
-  Wheel(page.WidthFader(), 5);
+  // The enhancer starts with its "Wide" preset: position 168 is width 140.
+  EXPECT_EQ(page.WidthFader().GetValue(), 168);
+  EXPECT_EQ(Shown(page, CACStereoFX::kPreset), "Wide");
+  Wheel(page.WidthFader(), -5);
   EXPECT_EQ(Shown(page, CACStereoFX::kPreset), "no preset");
   EXPECT_TRUE(page.Effect()->IsEffectOn(false));
-  // Position 168 is width 140, the "Wide" preset.
-  page.WidthFader().SendMessage(JXF_MSG_FORWARDED_WHEEL, static_cast<WPARAM>(static_cast<WORD>(-120)), 0);
+  Wheel(page.WidthFader(), 4);
   // With Shift held each notch is one step.
   JxInputKey(VK_SHIFT, true);
   jxtest::PumpAsTheProgram();
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 10; ++i)
     page.WidthFader().SendMessage(JXF_MSG_FORWARDED_WHEEL, static_cast<WPARAM>(static_cast<WORD>(120)), 0);
   JxInputKey(VK_SHIFT, false);
   jxtest::PumpAsTheProgram();
