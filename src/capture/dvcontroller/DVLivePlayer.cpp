@@ -249,6 +249,7 @@ int32_t CDVLivePlayer::GetNextFrame(DVSampleBuffer* buffer) {
           m_pCurrentEntry = entry;
           break;
         }
+        entry->passedOver = true;
         ReleaseEntrySamples(entry);
         entry = nullptr;
       }
@@ -680,6 +681,8 @@ uint64_t CDVLivePlayer::GetTotalFrames() {
   std::lock_guard<std::recursive_mutex> guard(m_entryLock);
   if (m_frameMs <= 0) return 0;
   double total = 0;
-  for (const AviEntry* entry : m_entries) total += entry->end - entry->position;
+  // A piece passed over has no frames left to send.
+  for (const AviEntry* entry : m_entries)
+    if (!entry->passedOver) total += entry->end - entry->position;
   return total > 0 ? static_cast<uint64_t>(total / m_frameMs + 1e-6) : 0;
 }

@@ -42,6 +42,7 @@ struct AviEntry {
   JxComPtr<IMediaSample> sound;  // the pre-read sound sample, or none
   DWORD flags = 0;               // kEntryOwnSound
   DWORD opened = 0;              // what the reader's Open said
+  bool passedOver = false;       // could not be opened: sent nothing and counts no frames
 };
 // The sound comes from the entry's file (or is silence), not from the play
 // list's sound track.

@@ -275,6 +275,13 @@ void CDVTransmitDlg::OnTimer() {
   uint64_t frames = 0;
   if (FAILED(Query(m_pTransmitterStatus, kDVInfoFramesRead, &frames))) return;
   if (m_totalFrames == 0 || !m_progressActive) return;
+  // A piece of the movie that cannot be opened is passed over: its frames are
+  // no longer among those left, and the display still ends with the last
+  // frame sent.
+  int64_t left = 0;
+  if (SUCCEEDED(Query(m_pTransmitterStatus, kDVInfoTotalFrames, &left)) && left >= 0 &&
+      frames + static_cast<uint64_t>(left) < m_totalFrames)
+    m_totalFrames = frames + static_cast<uint64_t>(left);
   if (frames < m_totalFrames)
     SetProgressPos(static_cast<LONG>(std::min<uint64_t>(frames, 0x7FFFFFFF)));
   else

@@ -427,6 +427,8 @@ TEST_F(DVTransmitterTest, APieceThatCannotBeOpenedIsPassedOverAndAMissingTrackLe
   list.track = folder_ + "/gone.wav";
   ASSERT_EQ(status_->SetStatusData(&list, 4, 0, kDVCommandAddList), S_OK);
   EXPECT_TRUE(jxtest::WaitFor("the pieces read", [&] { return Info64(kDVInfoFramesRead) == 16; }));
+  // The piece passed over is not among the frames left to send.
+  EXPECT_EQ(Info64(kDVInfoTotalFrames), 0u);
   const auto blocks = DefaultBlocks();
   std::vector<CVirtualTape::ReceivedFrame> frames;
   size_t first = 0;

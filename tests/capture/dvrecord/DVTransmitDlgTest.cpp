@@ -295,6 +295,45 @@ TEST_F(DVTransmitDlgTest, ClosedDuringATransmissionTheDialogTakesTheMainWindowsP
   dialog.reset();
 }
 
+// A movie whose middle piece cannot be opened: the piece is passed over and
+// the progress display still ends with the last frame sent.
+TEST_F(DVTransmitDlgTest, APiecePassedOverLeavesTheProgressToEndWithTheLastFrame) {
+  DescribeCamcorder();
+  struct List : IJXVideoExportList {
+    HRESULT GetCount(DWORD kind, DWORD* count) override {
+      if (kind != 0) return E_FAIL;
+      *count = static_cast<DWORD>(paths.size());
+      return S_OK;
+    }
+    HRESULT GetEntry(DWORD, DWORD index, SourceVideoStream* record) override {
+      *record = {};
+      std::snprintf(record->svs_FileName, sizeof record->svs_FileName, "%s", paths.at(index).c_str());
+      record->svs_EndMs = 20 * 40.0;
+      return S_OK;
+    }
+    std::vector<std::string> paths;
+  } list;
+  list.paths = {OwnFile(), folder_ + "/gone.avi", OwnFile()};
+  HRESULT result = E_FAIL;
+  transmitter_ = new CJXTransmiter("CJXTransmit", nullptr, &result);
+  transmitter_->AddRef();
+  auto dialog = std::make_unique<CDVTransmitDlg>(transmitter_, &list, kDVTransmitPal, &title_, frame_);
+  Run(dialog.get(), {[&](HWND w) {
+    WaitForFrames(2);
+    Click(w, CDVTransmitDlg::kRecordToTapeId);
+    Click(w, CDVTransmitDlg::kOutputId);
+    EXPECT_TRUE(dialog->ProgressActive());
+    EXPECT_EQ(dialog->TotalFrames(), 60u);
+    EXPECT_TRUE(jxtest::WaitFor("both pieces read", [&] { return FramesRead() == 40; }));
+    Tick();
+    EXPECT_FALSE(dialog->ProgressActive());
+    EXPECT_EQ(ProgressDisplayActive, 0);
+    EXPECT_EQ(Text(w, CDVTransmitDlg::kStatusId), "Transmitted Frames: 40");
+    Click(w, CDVTransmitDlg::kCloseId);
+  }});
+  dialog.reset();
+}
+
 TEST_F(DVTransmitDlgTest, ModeCode1012WithSixHidesTheStartDelay) {
   auto dialog = FileDialog(OwnFile());
   Run(dialog.get(), {[&](HWND w) {
