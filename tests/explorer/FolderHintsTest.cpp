@@ -4,6 +4,8 @@
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
+#include "video/engine/EngineServices.h"
+#include "video/pictures/HelpImages.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,33 @@ TEST_F(FolderHintsTest, TheButtonUnderThePointerPutsItsFolderOnTheStatusLine) {
   // The database has no folder: the status line is emptied.
   ASSERT_TRUE(rest(database));
   EXPECT_EQ(status_.back(), "");
+}
+
+TEST_F(FolderHintsTest, BrowsingIntoAStandardFolderShowsItsHelpImageOnTheMonitor) {
+  // The monitor: a memory picture the help image is drawn into.
+  static HDC monitor = nullptr;
+  monitor = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateCompatibleBitmap(monitor, 460, 280);
+  HGDIOBJ old = SelectObject(monitor, surface);
+  VideoOutputServices output = GetVideoOutputServices();
+  output.acquireMonitorDC = []() -> HDC { return monitor; };
+  output.releaseMonitorDC = [](HDC) {};
+  output.refreshMonitor = [] {};
+  const VideoOutputServices saved = SetVideoOutputServices(output);
+  DrawHelpImage(false, nullptr, nullptr, nullptr);
+
+  Browse("Holiday");
+  EXPECT_STREQ(GetShownHelpImage(), "") << "no standard folder, no help image";
+  Browse("Styles/Winter");
+  EXPECT_STREQ(GetShownHelpImage(), "help_styles");
+  EXPECT_EQ(config_->GetCurrentPath(), Location("Styles/Winter"));
+
+  DrawHelpImage(false, nullptr, nullptr, nullptr);
+  SetVideoOutputServices(saved);
+  SelectObject(monitor, old);
+  DeleteObject(surface);
+  DeleteDC(monitor);
+  monitor = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/files/Paths.h"
 #include "core/text/ResString.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/User.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
@@ -186,6 +187,13 @@ void CExplorerConfigEasy::OnCurrentChanged(CJX_Sender* sender, int32_t position)
 }
 
 void CExplorerConfigEasy::OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) {
+  // Reading a large folder takes a while: the wait cursor shows meanwhile.
+  HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   CJXExplorerConfig::OnListBrowse(location, list);
+  // A standard folder shows its help image on the monitor.
+  const bool scheme = BeginsWith(location, "fs::") || BeginsWith(location, "db::") || BeginsWith(location, "oa::");
+  const std::string folder = scheme ? location.substr(4) : location;
+  ShowFolderHelp(folder, location);
   m_currentPath = location;
+  ::SetCursor(before);
 }
