@@ -3,6 +3,7 @@
 // kind with the recent folders, the command table, the explorer's keys
 // through the program's message loop, and the status line under the pointer.
 #include "EasyExplorerFixture.h"
+#include "disc/cdrburn/Burner.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/view/ViewHandler.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,6 +214,37 @@ TEST_F(ExplorerCommandsTest, TheCommandTableSetsViewsSelectsMakesFoldersAndLinks
   config_->ExecuteExplorerCommand(33415, nullptr);
   EXPECT_EQ(config_->GetLinkButtons().at("IDC_USER_BUTTON_00000").path, Location("Holiday"));
   EXPECT_FALSE(config_->ExecuteExplorerCommand(4711, nullptr));
+}
+
+TEST_F(ExplorerCommandsTest, BurnHandsTheSelectedFilesToTheDiscBurnerAsOneList) {
+  ASSERT_NE(jx::disc::GetBurnerProgramPath(), nullptr) << "the program folder's burner";
+  std::vector<std::vector<std::string>> launched;
+  const jx::disc::BurnerLauncher previous = jx::disc::SetBurnerLauncher([&](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  });
+  Browse("Holiday");
+  EXPECT_EQ(config_->GetCommandState(33391), 0u) << "nothing selected: the item keeps its state";
+  config_->RunListCommand(33391);
+  EXPECT_TRUE(launched.empty()) << "no selection, no burner";
+  Select(Row("Holiday/beach.tak"));
+  EXPECT_EQ(config_->GetCommandState(33391), 3u);
+  config_->ExecuteExplorerCommand(35192, nullptr);
+  config_->RunListCommand(33391);
+  jx::disc::SetBurnerLauncher(previous);
+  ASSERT_EQ(launched.size(), 1u);
+  // The burner reads the files from its exchange file, one a line.
+  const std::string exchange = jx::disc::LastExchangeFile();
+  ASSERT_FALSE(exchange.empty());
+  EXPECT_NE(std::find(launched[0].begin(), launched[0].end(), "/loadfilesfrom=" + exchange), launched[0].end());
+  std::vector<std::string> lines;
+  std::string text = jxtest::ReadFileText(exchange);
+  for (size_t end; (end = text.find("\r\n")) != std::string::npos; text.erase(0, end + 2))
+    lines.push_back(text.substr(0, end));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{Plain("Holiday/Empty"), Plain("Holiday/beach.tak"),
+                                             Plain("Holiday/sea.tak")}));
+  std::filesystem::remove_all(std::filesystem::path(exchange).parent_path());
 }
 
 TEST_F(ExplorerCommandsTest, BackspaceGoesUpCtrlASelectsAllAndTheArrowsStayWithTheList) {

@@ -16,6 +16,8 @@
 #include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
+#include "disc/cdrburn/BurnFileList.h"
+#include "disc/cdrburn/Burner.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
@@ -71,6 +73,9 @@ constexpr uint32_t kPreviewFileStopped = 1179649;
 // The longest status texts.
 constexpr int kStatusTextMax = 70;
 constexpr int kRecentMenuTextMax = 40;
+
+// The room the burner's list of the selected files has.
+constexpr size_t kBurnSelectionBytes = 65535;
 
 // The help texts of the window's controls: control name, string id.
 struct HelpText {
@@ -148,8 +153,7 @@ uint32_t CExplorerConfigEasy::GetCommandState(UINT command) {
     case kCmdBurn:
       if (album) return Decided(false);
       if (!selected) return 0;
-      // The burning tool is offered by the disc project, not from here.
-      return Decided(false);
+      return Decided(jx::disc::GetBurnerProgramPath() != nullptr);
     case kCmdUploadToAlbum:
     case kCmdOrderPrints:
       // The album and print services are not in this program.
@@ -308,14 +312,16 @@ bool CExplorerConfigEasy::ExecuteExplorerCommand(UINT command, CJXExplorerJxtlcF
       PasteFromClipboard();
       return true;
     case kCmdBurn:
+      BurnSelectedFiles();
+      return true;
     case kCmdUploadToAlbum:
     case kCmdOrderPrints:
     case kCmdExportToolA:
     case kCmdExportToolB:
     case kCmdHookA:
     case kCmdHookB:
-      // No burner hand-over or album service here: the items of these
-      // commands are disabled.
+      // No album service or export tools here: the items of these commands
+      // are disabled.
       return true;
     default:
       return false;
@@ -359,6 +365,14 @@ void CExplorerConfigEasy::SetListViewMode(CJXExplorerJxtlcFileList* list, int32_
     views->SetViewMode(location, mode);
   else
     SetDefaultViewMode(mode);
+}
+
+void CExplorerConfigEasy::BurnSelectedFiles() {
+  // The burner takes the selection as one text of quoted paths.
+  std::vector<char> text(kBurnSelectionBytes, '\0');
+  if (GetSelectedFilesQuoted(text.data(), static_cast<int32_t>(text.size())) <= 0 || !text[0]) return;
+  jx::disc::BurnFileList files(text.data());
+  if (!files.Empty()) jx::disc::BurnFileListWithSwitches(&files, 0);
 }
 
 void CExplorerConfigEasy::SelectAllListItems() {

@@ -101,6 +101,11 @@ inline constexpr size_t kMaxAlignmentText = 255;
 // The longest caption a link button takes; a longer new name keeps the old one.
 inline constexpr size_t kMaxLinkButtonText = 64;
 
+// File lists made at run time are named this and a three-digit number; they
+// are laid out over the window's placeholder control.
+inline constexpr const char* kDynamicListPrefix = "XXX_DYNAMIC_ADDED_JXTLC_";
+inline constexpr const char* kListPlaceholderName = "IDC_STC_JXTLC_PLACEHOLDER";
+
 class CExplorerConfigEasy : public CJXExplorerConfig,
                             public CJX_FolderScannerFilterListener,
                             public CJX_ToolBarListener {
@@ -179,6 +184,16 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   bool SetUpdatesSuspended(bool suspend);
   // Every list that shows the folder re-reads it.
   void RefreshListsShowing(const std::string& folder);
+  // Count new file lists in the main window, numbered on from the lists
+  // there are, each found by its name in the window's designer.
+  bool CreateDynamicLists(int32_t count);
+  // The window's layout keeps no anchor of a file list; false without a layout.
+  bool RemoveListAnchors();
+  // The lists, in name order, in a grid of equal cells (row by row) over the
+  // placeholder; the lists beyond the grid folded to nothing. False without
+  // layout or placeholder, with fewer than one column or row, or fewer lists
+  // than cells.
+  bool ArrangeDynamicLists(int32_t columns, int32_t rows);
   // The location shown by the current list.
   void OnLocationChanged(CJX_Sender* sender, const std::string& location) override;
 
@@ -288,6 +303,9 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The list's view mode, remembered for its location (or as the default).
   void SetListViewMode(CJXExplorerJxtlcFileList* list, int32_t mode);
   void SelectAllListItems();
+  // The selected files (as far as they fit the burner's list) handed to the
+  // disc burner as a data disc; nothing without a selection.
+  void BurnSelectedFiles();
   // A file list command without a menu (the main frame's list commands).
   void RunListCommand(UINT command);
   // ---- file operations on the current list
