@@ -1,0 +1,115 @@
+// A file clicked or reached with the arrow keys in the explorer's list plays
+// in the program's preview: an effect file of the effects folder by its
+// preview picture, a click on the same row once more only once, and an
+// arrow held on the last row never again.
+#include "EasyExplorerFixture.h"
+#include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using easy_test::EasyExplorerTest;
+
+std::vector<std::string>* g_previews = nullptr;
+
+class ListPreviewTest : public EasyExplorerTest {
+ protected:
+  void SetUp() override {
+    EasyExplorerTest::SetUp();
+    savedPreview_ = PreviewServiceSlot().Get();
+    g_previews = &previews_;
+    PreviewServiceSlot().Update([](PreviewServices& s) {
+      s.playFilePreview = [](const char* name) {
+        if (g_previews) g_previews->push_back(name ? name : "");
+      };
+    });
+    ResetPreviewGlobals();
+    std::filesystem::create_directories(dir_ / "IFX" / "preview");
+    jxtest::WriteFileText(dir_ / "IFX" / "Blur.ifx", "effect");
+    jxtest::WriteFileText(dir_ / "IFX" / "Glow.ifx", "effect");
+    jxtest::WriteFileText(dir_ / "IFX" / "preview" / "Blur.jpg", "picture");
+    std::strncpy(ProgramSettings.IFXDirectory, Plain("IFX").c_str(), MAX_PATH - 1);
+    // The explorer reads its standard folders as it is made.
+    config_.reset();
+    Make();
+  }
+  void TearDown() override {
+    g_previews = nullptr;
+    PreviewServiceSlot().Update([this](PreviewServices& s) { s = savedPreview_; });
+    ResetPreviewGlobals();
+    EasyExplorerTest::TearDown();
+  }
+  // A click on the row, as a person gives it.
+  void ClickRow(const std::string& name) {
+    CJX_JXTLCViewItem* row = Row(name);
+    ASSERT_NE(row, nullptr) << name;
+    RECT r{};
+    ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
+    JxAdvanceClock(1000);
+    JxClickClient(list_->GetView()->GetControlWindow(), POINT{r.left + 20, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+  }
+  void Key(int vk) {
+    JxInputKey(vk, true);
+    JxInputKey(vk, false);
+    JxPumpMessages();
+  }
+  PreviewServices savedPreview_;
+  std::vector<std::string> previews_;
+};
+
+TEST_F(ListPreviewTest, AClickPreviewsTheFileAndTheSameRowAgainAsksOnlyOnce) {
+  Browse("Holiday");
+  ClickRow("Holiday/beach.tak");
+  // A new row while nothing plays: the request goes twice.
+  EXPECT_EQ(previews_, (std::vector<std::string>{Plain("Holiday/beach.tak"), Plain("Holiday/beach.tak")}));
+  previews_.clear();
+  ClickRow("Holiday/beach.tak");
+  EXPECT_EQ(previews_, std::vector<std::string>{Plain("Holiday/beach.tak")});
+  previews_.clear();
+  // A folder is no file to preview.
+  ClickRow("Holiday/Empty");
+  EXPECT_TRUE(previews_.empty());
+}
+
+TEST_F(ListPreviewTest, AnEffectFileOfTheEffectsFolderPreviewsItsPictureWhenItHasOne) {
+  Browse("IFX");
+  ClickRow("IFX/Blur.ifx");
+  ASSERT_FALSE(previews_.empty());
+  EXPECT_EQ(previews_.back(), Plain("IFX/preview/Blur.jpg"));
+  previews_.clear();
+  // Without its picture the effect file itself.
+  ClickRow("IFX/Glow.ifx");
+  ASSERT_FALSE(previews_.empty());
+  EXPECT_EQ(previews_.back(), Plain("IFX/Glow.ifx"));
+}
+
+TEST_F(ListPreviewTest, AnArrowPreviewsTheNewlySelectedFileOnceAndNotAgainAtTheEnd) {
+  Browse("Holiday");
+  ClickRow("Holiday/Empty");
+  previews_.clear();
+  Key(VK_DOWN);
+  EXPECT_EQ(previews_, std::vector<std::string>{Plain("Holiday/beach.tak")});
+  previews_.clear();
+  Key(VK_DOWN);
+  EXPECT_EQ(previews_, std::vector<std::string>{Plain("Holiday/sea.tak")});
+  previews_.clear();
+  // Held on the last row: the selection stays, nothing starts again.
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_TRUE(previews_.empty());
+  // Back up to the folder row: no preview of a folder.
+  Key(VK_UP);
+  previews_.clear();
+  Key(VK_UP);
+  EXPECT_TRUE(previews_.empty()) << "a folder row is no preview";
+}
+
+}  // namespace
