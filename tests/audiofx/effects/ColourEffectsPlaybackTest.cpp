@@ -1,9 +1,11 @@
 // The echo, the distortion, the stereo enhancer, the karaoke and the reverb
-// made by their type ids on an object's chain, as the mixdown hears them.
+// made by their type ids on an object's chain, as the mixdown hears them; the
+// object volume meter and the mixer slot wrappers on the same chain.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/support/TestEffects.h"
 
 namespace audiotest {
 namespace {
@@ -46,6 +49,21 @@ class ColourPlaybackTest : public MovieTest {
     return ReadWaveSamples(file);
   }
   PlayListEntry* object_ = nullptr;
+};
+
+// Behind the meter in the chain, reads its two levels after every block, as
+// the mixer's display polls them.
+class MeterReader : public afxtest::GainEffect {
+ public:
+  explicit MeterReader(CAudioEffect* meter) : m_meter(meter) {}
+  int32_t UserSynchronCalc(uint8_t* buffer, int32_t length, AudioChannelList* channels) override {
+    for (int32_t c = 0; c < 2; ++c) loudest[c] = std::max(loudest[c], m_meter->GetParameterValueById(c));
+    return GainEffect::UserSynchronCalc(buffer, length, channels);
+  }
+  float loudest[2] = {-1000.0f, -1000.0f};
+
+ private:
+  CAudioEffect* m_meter;
 };
 
 }  // namespace
@@ -172,6 +190,50 @@ TEST_F(ColourPlaybackTest, TheEnhancerAtFullWidthLeavesTheSideSignalOfTheObject)
     ASSERT_LE(std::abs(side[2 * f] + side[2 * f + 1]), 1) << f;
   }
   EXPECT_GT(loudSide, 2000);
+}
+
+// A tone of 8000 on the left, silence on the right: the meter reads the
+// left peak while the object plays, the right at its floor, and the sound
+// passes unchanged.
+TEST_F(ColourPlaybackTest, TheObjectVolumeMeterReadsTheObjectsLevelWhileItPlays) {
+  std::vector<int16_t> tone;
+  for (int32_t i = 0; i < 11000; ++i)
+    tone.insert(tone.end(), {static_cast<int16_t>(std::lround(8000 * std::sin(2 * M_PI * 441.0 * i / 44100.0))),
+                             int16_t{0}});
+  ASSERT_NO_FATAL_FAILURE(Place(tone));
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * kFrames);
+  CAudioEffect* meter = CreateAudioEffect(191, nullptr, 0);
+  ASSERT_NE(meter, nullptr);
+  ASSERT_TRUE(AddToChain(meter));
+  auto* reader = new MeterReader(meter);
+  ASSERT_TRUE(AddToChain(reader));
+  const std::vector<int16_t> measured = Render("measured.WAV");
+  EXPECT_EQ(measured, plain);
+  int32_t peak = 0;
+  for (size_t i = 0; i < plain.size(); i += 2) peak = std::max(peak, std::abs(int32_t{plain[i]}));
+  ASSERT_GT(peak, 7000);
+  EXPECT_NEAR(reader->loudest[0], 20.0 * std::log10((peak + 1) / 32768.0), 0.05);
+  EXPECT_FLOAT_EQ(reader->loudest[1], -70.0f);
+}
+
+// The wrappers stand for the mixer's own slots: in a chain they leave the
+// object's sound as it is.
+TEST_F(ColourPlaybackTest, MixerSlotWrappersPassTheObjectsSoundUnchanged) {
+  std::vector<int16_t> tones;
+  for (int32_t i = 0; i < 11000; ++i) {
+    tones.push_back(static_cast<int16_t>(std::lround(6000 * std::sin(2 * M_PI * 500.0 * i / 44100.0))));
+    tones.push_back(static_cast<int16_t>(std::lround(3000 * std::sin(2 * M_PI * 730.0 * i / 44100.0))));
+  }
+  ASSERT_NO_FATAL_FAILURE(Place(tones));
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * kFrames);
+  for (int32_t typeId : {301, 302, 304, 309}) {
+    CAudioEffect* wrapper = CreateAudioEffect(typeId, nullptr, 0);
+    ASSERT_NE(wrapper, nullptr) << typeId;
+    ASSERT_TRUE(AddToChain(wrapper)) << typeId;
+  }
+  EXPECT_EQ(Render("wrapped.WAV"), plain);
 }
 
 }  // namespace audiotest
