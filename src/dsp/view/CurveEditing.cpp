@@ -7,6 +7,7 @@
 
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
+#include "dsp/view/ViewDrawing.h"
 #include "dsp/view/ViewGeometry.h"
 #include "platform/ui/User.h"
 
@@ -77,7 +78,7 @@ void CFFTMBFX::ApplyStrokeToCurve() {
   if (N < 2 || s.Mode < 1 || s.Mode > 3) return;
   const double T = std::pow(10.0, (s.Threshold + 120) * 0.05);
   float* C = s.Mode == 1 ? d.TargetCurve1 : s.Mode == 2 ? d.TargetCurve2 : d.TargetCurve3;
-  float* R = s.Mode == 1   ? m_pParams->GetSpectralBuffer(13, half + 1)
+  float* R = s.Mode == 1   ? view::PairOneReference(this, half + 1)
              : s.Mode == 2 ? d.ReferenceSpectrum2
                            : d.ReferenceSpectrum3;
   float* P = m_pParams->GetSpectralChannelBuffer(10, half + 1);

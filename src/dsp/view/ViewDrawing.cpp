@@ -154,6 +154,14 @@ void RememberFirstBin(SpectrumScale& c, int32_t axis, double W, int32_t N) {
     c.ViewFirstBin = static_cast<float>(std::pow(N / 2.0, LogShift(c) / (W * c.LogStretch)));
 }
 
+float* PairOneReference(CFFTMBFX* engine, int32_t values) {
+  if (!engine || !engine->m_pParams) return nullptr;
+  const SpectralOptions* o = engine->m_pOptions;
+  if (o && (o->filterSelector == 1 || o->vocoderSelector == 1))
+    return engine->m_pParams->GetSpectralChannelBuffer(13, values);
+  return engine->m_pParams->GetSpectralBuffer(13, values);
+}
+
 }  // namespace view
 
 namespace {
@@ -587,7 +595,7 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HW
     ComputeSpectrumScale();
     const int32_t half = v->draw.FftSize / 2;
     SpectrumDrawState& d = v->draw;
-    float* refs[4] = {nullptr, reference ? reference : m_pParams->GetSpectralChannelBuffer(13, half + 1),
+    float* refs[4] = {nullptr, reference ? reference : view::PairOneReference(this, half + 1),
                       d.ReferenceSpectrum2, d.ReferenceSpectrum3};
     float* targets[4] = {nullptr, target ? target : d.TargetCurve1, d.TargetCurve2, d.TargetCurve3};
     float* gains[4] = {nullptr, m_pParams->GetSpectralChannelBuffer(10, half + 1), d.GainCurve2, d.GainCurve3};

@@ -105,6 +105,12 @@ CurveChoice WhichCurves(int32_t figures, int32_t editMode);
 void DrawPairSpectra(CFFTMBFX* engine, HDC dc, const ViewPenSet* pens, const CurveChoice& which, int32_t mode,
                      float* const* refs, float* const* targets, int32_t clipLeft, int32_t clipRight);
 
+// Pair 1's reference: the analysis the view shows and a stroke edits
+// against. While the engine serves the filter or the vocoder that is the
+// effect's own analysis, which ComputeAnalysisSpectrum forms the shown
+// target from; otherwise the analysis buffer (the dehisser's).
+float* PairOneReference(CFFTMBFX* engine, int32_t values);
+
 // After a zoomed drawing: the bin at the view's left edge, for the zoom
 // toggles (axis 1 linear, 2 logarithmic; W the view width).
 void RememberFirstBin(SpectrumScale& c, int32_t axis, double W, int32_t N);

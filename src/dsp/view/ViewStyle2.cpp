@@ -83,7 +83,7 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle2(int32_t clipLeft, int32_t clipRight, HW
     ComputeSpectrumScale();
     SpectrumDrawState& d = v->draw;
     const int32_t half = d.FftSize / 2;
-    float* refs[4] = {nullptr, reference ? reference : m_pParams->GetSpectralBuffer(13, half + 1),
+    float* refs[4] = {nullptr, reference ? reference : view::PairOneReference(this, half + 1),
                       d.ReferenceSpectrum2, d.ReferenceSpectrum3};
     float* targets[4] = {nullptr, target ? target : d.TargetCurve1, d.TargetCurve2, d.TargetCurve3};
     float* gain = m_pParams->GetSpectralChannelBuffer(10, half + 1);

@@ -34,43 +34,48 @@ inline std::vector<float> FixedSpectrum(int32_t N) {
   return s;
 }
 
-// An engine whose effect view is set up for drawing and editing: N bins,
-// the main rectangle, decibel levels from -120 dB (amplitude 1) upward,
-// the gain axis from +12 to -24 dB, the fixed spectrum as reference and
-// target of pair 1 and a flat gain curve.
+// Sets up an engine's effect view for drawing and editing: N bins, the main
+// rectangle, decibel levels from -120 dB (amplitude 1) upward, the gain axis
+// from +12 to -24 dB, the spectrum as the target of pair 1, style 1.
+inline void SetUpEffectView(CFFTMBFX& engine, int32_t N, ViewRect16 main, const std::vector<float>& spectrum) {
+  engine.AllocateCurveArrays();
+  engine.SetViewResolution(N);
+  SpectrumViewRecords* v = engine.ViewRecords();
+  v->layout.main = main;
+  v->layout.filterPane = main;
+  SpectrumViewSettings& s = v->effect;
+  s.DrawStyle = 1;
+  s.Drawmode = 1;
+  s.Freq_lin_vs_log = 1;
+  s.dB_lin_vs_log = 2;
+  s.Zoomy = 490;
+  s.ShowNotes = 1;
+  s.Gitter = 2;
+  s.Edit_Mode = 2;
+  s.Number_Figures = 3;
+  s.Mode = 1;
+  s.Max_Range = 12;
+  s.Min_Range = -24;
+  s.Threshold = -120;
+  v->scale.SampleRate = kSampleRate;
+  v->draw.ViewActive = 1;
+  engine.m_pParams->SetViewRange("SpektrMin", 10.0f);     // -100 dB at the bottom
+  engine.m_pParams->SetViewRange("SpektrMax", 100000.0f);  // -20 dB at the top
+  std::copy(spectrum.begin(), spectrum.end(), v->draw.TargetCurve1);
+  engine.CreateViewPens();
+}
+
+// An engine of its own with its effect view set up, the fixed spectrum as
+// reference and target of pair 1 and a flat gain curve.
 class ViewEngine {
  public:
   explicit ViewEngine(int32_t N = 2048, ViewRect16 main = {40, 24, 440, 224})
       : engine(kEngineCompound, 2, 2, N), reference(FixedSpectrum(N)) {
-    engine.AllocateCurveArrays();
-    engine.SetViewResolution(N);
-    SpectrumViewRecords* v = engine.ViewRecords();
-    v->layout.main = main;
-    v->layout.filterPane = main;
-    SpectrumViewSettings& s = v->effect;
-    s.DrawStyle = 1;
-    s.Drawmode = 1;
-    s.Freq_lin_vs_log = 1;
-    s.dB_lin_vs_log = 2;
-    s.Zoomy = 490;
-    s.ShowNotes = 1;
-    s.Gitter = 2;
-    s.Edit_Mode = 2;
-    s.Number_Figures = 3;
-    s.Mode = 1;
-    s.Max_Range = 12;
-    s.Min_Range = -24;
-    s.Threshold = -120;
-    v->scale.SampleRate = kSampleRate;
-    v->draw.ViewActive = 1;
-    engine.m_pParams->SetViewRange("SpektrMin", 10.0f);     // -100 dB at the bottom
-    engine.m_pParams->SetViewRange("SpektrMax", 100000.0f);  // -20 dB at the top
-    std::copy(reference.begin(), reference.end(), v->draw.TargetCurve1);
+    SetUpEffectView(engine, N, main, reference);
     // The analysis buffer is pair 1's reference (the engine's own holds up to
     // N = 4096).
     if (float* analysis = engine.m_pParams->GetSpectralBuffer(13, N / 2 + 1))
       std::copy(reference.begin(), reference.end(), analysis);
-    engine.CreateViewPens();
   }
   float* Gains() { return engine.m_pParams->GetSpectralChannelBuffer(10, 0); }
   SpectrumViewRecords& View() { return *engine.ViewRecords(); }
@@ -81,7 +86,11 @@ class ViewEngine {
 
 class ViewStage {
  public:
-  ViewStage(ViewEngine* view, int32_t width, int32_t height, HWND owner = nullptr) : view_(view) {
+  ViewStage(ViewEngine* view, int32_t width, int32_t height, HWND owner = nullptr)
+      : ViewStage(&view->engine, view->reference.data(), width, height, owner) {}
+  // Any engine's view; without a reference the view draws the engine's own.
+  ViewStage(CFFTMBFX* engine, float* reference, int32_t width, int32_t height, HWND owner = nullptr)
+      : engine_(engine), reference_(reference) {
     WNDCLASS wc{};
     wc.lpfnWndProc = &ViewStage::Proc;
     wc.lpszClassName = "JxSpectrumViewStage";
@@ -100,9 +109,9 @@ class ViewStage {
   ViewStage& operator=(const ViewStage&) = delete;
 
   int32_t Redraw() {
-    const ViewRect16& r = view_->View().layout.main;
-    return view_->engine.RedrawSpectrumView(r.left, r.right, hwnd, view_->View().draw.FftSize, 5000.0f, 1,
-                                            view_->reference.data(), nullptr, nullptr, nullptr);
+    const ViewRect16& r = View().layout.main;
+    return engine_->RedrawSpectrumView(r.left, r.right, hwnd, View().draw.FftSize, 5000.0f, 1, reference_, nullptr,
+                                       nullptr, nullptr);
   }
   POINT Screen(int32_t x, int32_t y) const {
     POINT p{x, y};
@@ -133,8 +142,8 @@ class ViewStage {
     return self->Handle(hwnd, message, wParam, lParam);
   }
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CFFTMBFX& e = view_->engine;
-    SpectrumViewRecords& v = view_->View();
+    CFFTMBFX& e = *engine_;
+    SpectrumViewRecords& v = View();
     const int32_t x = static_cast<int16_t>(LOWORD(lParam));
     const int32_t y = static_cast<int16_t>(HIWORD(lParam));
     switch (message) {
@@ -160,8 +169,7 @@ class ViewStage {
           const int32_t from = std::min(v.draw.SegmentStartX, v.draw.SegmentEndX) - 2;
           const int32_t to = std::max(v.draw.SegmentStartX, v.draw.SegmentEndX) + 2;
           const ViewRect16& r = v.layout.main;
-          e.RedrawSpectrumView(from, to, hwnd, v.draw.FftSize, 5000.0f, 1, view_->reference.data(), nullptr,
-                               nullptr, nullptr);
+          e.RedrawSpectrumView(from, to, hwnd, v.draw.FftSize, 5000.0f, 1, reference_, nullptr, nullptr, nullptr);
           if (from > r.left || to < r.right) ++partialRedraws;
           e.ExtendCurveStroke(hwnd, y, x);
         }
@@ -180,7 +188,10 @@ class ViewStage {
     }
   }
 
-  ViewEngine* view_;
+  SpectrumViewRecords& View() { return *engine_->ViewRecords(); }
+
+  CFFTMBFX* engine_;
+  float* reference_;
 };
 
 }  // namespace viewtest

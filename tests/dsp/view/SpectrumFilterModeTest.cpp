@@ -1,0 +1,146 @@
+// The spectrum view on the compound effect's engine, where the FFT filter and
+// the denoiser each keep an analysis: while the engine serves the filter, both
+// drawing styles show the filter's analysis as pair 1's reference, and a
+// stroke sets the target and the gain against that same analysis.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "dsp/blockfun/BlockFun.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewStage.h"
+#include "dsp/view/ViewGeometry.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using viewtest::ViewStage;
+
+constexpr int32_t kN = 2048;
+constexpr float kShown = 4000.0f;  // the filter's analysis
+constexpr float kOther = 500.0f;   // the denoiser's
+
+COLORREF At(const QImage& img, int x, int y) {
+  const QRgb p = img.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+class SpectrumFilterMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    compound_ = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+    ASSERT_NE(compound_, nullptr);
+    ASSERT_EQ(compound_->CreateFXObject(), 1);
+    engine_ = compound_->BlockFun()->Engine();
+    ASSERT_NE(engine_, nullptr);
+    engine_->m_pOptions->filterSelector = 1;
+    viewtest::SetUpEffectView(*engine_, kN, ViewRect16{40, 24, 440, 224}, std::vector<float>(kN / 2 + 1, kShown));
+    shown_ = engine_->m_pParams->GetSpectralChannelBuffer(13, kN / 2 + 1);
+    other_ = engine_->m_pParams->GetSpectralBuffer(13, kN / 2 + 1);
+    ASSERT_NE(shown_, nullptr);
+    ASSERT_NE(other_, nullptr);
+    ASSERT_NE(shown_, other_);  // the fixture: two analyses
+    std::fill(shown_, shown_ + kN / 2 + 1, kShown);
+    std::fill(other_, other_ + kN / 2 + 1, kOther);
+    gains_ = engine_->m_pParams->GetSpectralChannelBuffer(10, kN / 2 + 1);
+    ASSERT_NE(gains_, nullptr);
+    std::fill(gains_, gains_ + kN / 2 + 1, 1.0f);
+  }
+  void TearDown() override {
+    if (compound_) compound_->CloseEffect();
+  }
+  SpectrumViewRecords& View() { return *engine_->ViewRecords(); }
+  // A stroke at height y from column `from` to `to`, as the dialog drives it.
+  void Stroke(int32_t from, int32_t to, int32_t y) {
+    View().mouse.ButtonDown = 1;
+    engine_->BeginCurveStroke(nullptr, y, from);
+    for (int32_t x = from; x <= to; x += 5) {
+      engine_->ExtendCurveStroke(nullptr, y, x);
+      engine_->ApplyStrokeToCurve();
+      engine_->ClearStroke();
+      engine_->ExtendCurveStroke(nullptr, y, x);
+    }
+    View().mouse.ButtonDown = 0;
+    View().draw.Dragging = 0;
+  }
+  std::set<int32_t> BinsUnder(int32_t from, int32_t to) {
+    SpectrumViewRecords& v = View();
+    engine_->ComputeSpectrumScale();
+    const ViewRect16& r = v.layout.main;
+    std::set<int32_t> bins;
+    for (int32_t x = from; x <= to; ++x)
+      bins.insert(static_cast<int32_t>(view::BinAtColumn(v.scale, 1, r.left, r.right - r.left, kN, x + 0.5)));
+    return bins;
+  }
+
+  CCompoundDenoisDehiss* compound_ = nullptr;
+  CFFTMBFX* engine_ = nullptr;
+  float* shown_ = nullptr;
+  float* other_ = nullptr;
+  float* gains_ = nullptr;
+};
+
+TEST_F(SpectrumFilterMode, ATargetStrokeSetsTheGainAgainstTheShownAnalysis) {
+  SpectrumViewRecords& v = View();
+  v.effect.Edit_Mode = 3;
+  Stroke(200, 260, 100);
+  engine_->ComputeSpectrumScale();
+  const double drawn = view::LevelAtY(v.scale, 2, v.layout.main, 100.0);
+  int32_t checked = 0;
+  for (int32_t bin : BinsUnder(206, 254)) {
+    EXPECT_NEAR(v.draw.TargetCurve1[bin], drawn, drawn * 1e-4) << bin;
+    EXPECT_NEAR(gains_[bin], drawn / kShown, drawn / kShown * 1e-4) << bin;
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+}
+
+TEST_F(SpectrumFilterMode, AGainStrokeShowsTheShownAnalysisThroughTheGain) {
+  SpectrumViewRecords& v = View();
+  v.effect.Edit_Mode = 2;
+  Stroke(200, 260, 60);
+  int32_t checked = 0;
+  for (int32_t bin : BinsUnder(206, 254)) {
+    ASSERT_NE(gains_[bin], 1.0f) << bin;
+    EXPECT_NEAR(v.draw.TargetCurve1[bin], kShown * gains_[bin], kShown * gains_[bin] * 1e-5) << bin;
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+}
+
+// Only the reference is drawn (one figure, the reference setting): its flat
+// line stands at the height of the filter's analysis in both styles.
+TEST_F(SpectrumFilterMode, BothStylesDrawTheFiltersAnalysisAsTheReference) {
+  SpectrumViewRecords& v = View();
+  v.effect.Number_Figures = 1;
+  v.effect.Edit_Mode = 1;
+  for (int32_t style : {1, 2}) {
+    SCOPED_TRACE(style);
+    v.effect.DrawStyle = style;
+    v.effect.ZoomPreset = 0;
+    ViewStage stage(engine_, nullptr, 480, 250);
+    ASSERT_EQ(stage.Redraw(), 1);
+    const QImage img = JxReadWindowPixels(stage.hwnd, true);
+    engine_->ComputeSpectrumScale();
+    const ViewRect16& r = v.layout.main;
+    const int32_t expected = view::Trunc(view::LevelToViewY(v.scale, 2, r, kShown, false));
+    const int32_t x = (r.left + r.right) / 2;
+    int32_t found = -1;
+    for (int32_t y = r.top; y <= r.bottom && found < 0; ++y)
+      if (At(img, x, y) == RGB(255, 255, 0)) found = y;
+    EXPECT_EQ(found, expected);
+  }
+}
+
+}  // namespace
