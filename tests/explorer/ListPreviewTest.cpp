@@ -5,6 +5,7 @@
 #include "EasyExplorerFixture.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "video/engine/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ namespace {
 using easy_test::EasyExplorerTest;
 
 std::vector<std::string>* g_previews = nullptr;
+bool g_monitorPreviews = false;  // the monitor plays a file's preview
+int g_endedPreviews = 0;
 
 class ListPreviewTest : public EasyExplorerTest {
  protected:
@@ -29,7 +32,16 @@ class ListPreviewTest : public EasyExplorerTest {
       s.playFilePreview = [](const char* name) {
         if (g_previews) g_previews->push_back(name ? name : "");
       };
+      s.endFilePreview = [] {
+        g_monitorPreviews = false;
+        ++g_endedPreviews;
+      };
     });
+    VideoOutputServices output = GetVideoOutputServices();
+    output.isFilePreviewActive = [] { return g_monitorPreviews; };
+    savedOutput_ = SetVideoOutputServices(output);
+    g_monitorPreviews = false;
+    g_endedPreviews = 0;
     ResetPreviewGlobals();
     std::filesystem::create_directories(dir_ / "IFX" / "preview");
     jxtest::WriteFileText(dir_ / "IFX" / "Blur.ifx", "effect");
@@ -42,6 +54,7 @@ class ListPreviewTest : public EasyExplorerTest {
   }
   void TearDown() override {
     g_previews = nullptr;
+    SetVideoOutputServices(savedOutput_);
     PreviewServiceSlot().Update([this](PreviewServices& s) { s = savedPreview_; });
     ResetPreviewGlobals();
     EasyExplorerTest::TearDown();
@@ -62,6 +75,7 @@ class ListPreviewTest : public EasyExplorerTest {
     JxPumpMessages();
   }
   PreviewServices savedPreview_;
+  VideoOutputServices savedOutput_;
   std::vector<std::string> previews_;
 };
 
@@ -110,6 +124,20 @@ TEST_F(ListPreviewTest, AnArrowPreviewsTheNewlySelectedFileOnceAndNotAgainAtTheE
   previews_.clear();
   Key(VK_UP);
   EXPECT_TRUE(previews_.empty()) << "a folder row is no preview";
+}
+
+TEST_F(ListPreviewTest, SpaceEndsTheFilePreviewThatPlays) {
+  Browse("Holiday");
+  ClickRow("Holiday/beach.tak");
+  g_endedPreviews = 0;
+  // Nothing plays: Space is no preview's end (the movie's playback toggles).
+  Key(VK_SPACE);
+  EXPECT_EQ(g_endedPreviews, 0);
+  g_monitorPreviews = true;
+  ASSERT_TRUE(IsPreviewClassActive(GetPreviewState()));
+  Key(VK_SPACE);
+  EXPECT_GE(g_endedPreviews, 1);
+  EXPECT_FALSE(g_monitorPreviews) << "the monitor's preview ended";
 }
 
 }  // namespace
