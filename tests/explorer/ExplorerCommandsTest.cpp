@@ -168,6 +168,24 @@ TEST_F(ExplorerCommandsTest, TheContextMenusItemsFollowTheLocationKindAndTheRece
   ::DestroyMenu(database);
 }
 
+TEST_F(ExplorerCommandsTest, AMenuLosesTheCommandsTheProgramDoesNotOfferAlsoInItsSubMenus) {
+  HMENU menu = ::CreatePopupMenu();
+  HMENU sub = ::CreatePopupMenu();
+  ::AppendMenu(menu, MF_STRING, 33286, "Details");
+  ::AppendMenu(menu, MF_STRING, 34523, "Export A");  // never offered
+  ::AppendMenu(menu, MF_STRING, 34524, "Export B");  // never offered, right after
+  ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenu(sub, MF_STRING, 34524, "Export B");
+  ::AppendMenu(sub, MF_STRING, 33621, "Delete");
+  ::AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "More");
+  config_->PruneUnavailableMenuItems(menu);
+  ASSERT_EQ(::GetMenuItemCount(menu), 3);
+  EXPECT_EQ(::GetMenuItemID(menu, 0), 33286u);
+  EXPECT_NE(::GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+  EXPECT_EQ(Ids(::GetSubMenu(menu, 2)), std::vector<UINT>{33621});
+  ::DestroyMenu(menu);
+}
+
 TEST_F(ExplorerCommandsTest, ARightClickInTheListOpensTheMenuAndRunsTheChosenCommand) {
   Browse("Holiday");
   Select(Row("Holiday/beach.tak"));

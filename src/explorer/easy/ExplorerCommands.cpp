@@ -38,6 +38,7 @@
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
+#include "gui/legacy/menu/MenuCommandFilter.h"
 #include "model/insert/ExplorerAdd.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
@@ -201,10 +202,21 @@ void CExplorerConfigEasy::UpdateExplorerMenuItem(HMENU menu, UINT position) {
 // ---- the context menu -------------------------------------------------------------------
 
 void CExplorerConfigEasy::PruneUnavailableMenuItems(HMENU menu) {
-  // Every command of these menus is one this program offers; only the
-  // sub-menus are walked for the items the explorer takes out itself.
-  for (int position = 0; menu && position < ::GetMenuItemCount(menu); ++position)
-    if (HMENU sub = ::GetSubMenu(menu, position)) PruneUnavailableMenuItems(sub);
+  // The commands the program does not offer in menus go; the walk stays at
+  // the position of an item taken out.
+  for (int position = 0; menu && position < ::GetMenuItemCount(menu);) {
+    if (HMENU sub = ::GetSubMenu(menu, position)) {
+      PruneUnavailableMenuItems(sub);
+      ++position;
+      continue;
+    }
+    const UINT id = ::GetMenuItemID(menu, position);
+    const bool separator = (::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    if (!separator && id != 0 && id != static_cast<UINT>(-1) && !IsMenuCommandAvailable(id))
+      ::DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    else
+      ++position;
+  }
 }
 
 HMENU CExplorerConfigEasy::BuildContextMenu(bool noItem) {
