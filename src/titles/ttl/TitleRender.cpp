@@ -417,6 +417,28 @@ bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical,
   return DrawRichText(out, edit, screen, logical, bitmap, object, textColour, background, false);
 }
 
+HBITMAP RenderRichTextToDib(BITMAPINFOHEADER* header, void** bits, HWND edit, HDC screen, SIZE logical, SIZE bitmap,
+                            PlayListEntry* object, COLORREF textColour, COLORREF background) {
+  if (bits) *bits = nullptr;
+  TitlePlane plane;
+  if (!DrawRichText(&plane, edit, screen, logical, bitmap, object, textColour, background, false)) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader = JXMakeDibHeader(bitmap.cx, bitmap.cy, 24);
+  void* pixels = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (!dib || !pixels) {
+    if (dib) DeleteObject(dib);
+    return nullptr;
+  }
+  const size_t stride = LpbiStride(bitmap.cx, 24);
+  const size_t row = static_cast<size_t>(bitmap.cx) * 3;
+  for (int y = 0; y < bitmap.cy; ++y)
+    std::memcpy(static_cast<uint8_t*>(pixels) + stride * static_cast<size_t>(bitmap.cy - 1 - y), plane.At(0, y), row);
+  if (header) *header = info.bmiHeader;
+  if (bits) *bits = pixels;
+  return dib;
+}
+
 bool RemovePremuliplication(TitlePlane* colour, const TitlePlane& alpha, COLORREF background) {
   if (!colour || colour->channels != 3 || alpha.channels != 1 || colour->width != alpha.width ||
       colour->height != alpha.height || !colour->Valid() || !alpha.Valid())

@@ -54,6 +54,11 @@ inline constexpr uint64_t kTitleLargeImageBytes = 0x2800000;
 // at the logical size. textColour or background -1: as formatted, the title's.
 bool RenderRichTextToPlane(TitlePlane* out, HWND edit, HDC screen, SIZE logical, SIZE bitmap, PlayListEntry* object,
                            COLORREF textColour, COLORREF background);
+// The same drawing as a 24-bit DIB section of the bitmap size (rows
+// bottom-up), its header and bits put out; null when nothing was drawn. The
+// caller deletes the bitmap.
+HBITMAP RenderRichTextToDib(BITMAPINFOHEADER* header, void** bits, HWND edit, HDC screen, SIZE logical, SIZE bitmap,
+                            PlayListEntry* object, COLORREF textColour, COLORREF background);
 
 // Sets the font smoothing switch to the state and puts the previous one in
 // its place: twice restores.

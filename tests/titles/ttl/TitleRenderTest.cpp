@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -453,6 +454,49 @@ TEST_F(TitleRender, EveryOpaquePixelHasItsCharactersColour) {
     EXPECT_GT(right, 100);
     frame->Release();
   }
+}
+
+// The rich text drawn as a bitmap: a 24-bit section of the bitmap size whose
+// rows, bottom-up, hold the pixels the colour plane holds top-down, with the
+// text in its colour on the given background; nothing without a size.
+TEST_F(TitleRender, TheRichTextDrawnAsABitmapHoldsThePlanesPixels) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie);
+  SetText(title, "Summer", 480, RGB(200, 0, 0));
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  HDC screen = GetDC(edit);
+  const int u = TitleLayoutUnitHeight();
+  const SIZE text = MeasureTitleText(edit, screen, RECT{0, 0, u * 4, u}, title);
+  ASSERT_GT(text.cx, 0);
+  const SIZE bitmap{text.cx * 2, text.cy * 2};
+  const COLORREF blue = RGB(0, 0, 255), black = RGB(0, 0, 0);
+  TitlePlane plane;
+  ASSERT_TRUE(RenderRichTextToPlane(&plane, edit, screen, text, bitmap, title, blue, black));
+  BITMAPINFOHEADER header{};
+  void* bits = nullptr;
+  HBITMAP dib = RenderRichTextToDib(&header, &bits, edit, screen, text, bitmap, title, blue, black);
+  ASSERT_NE(dib, nullptr);
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(header.biWidth, bitmap.cx);
+  EXPECT_EQ(header.biHeight, bitmap.cy);
+  EXPECT_EQ(header.biBitCount, 24);
+  const size_t stride = LpbiStride(bitmap.cx, 24);
+  size_t inked = 0, other = 0;
+  for (int y = 0; y < bitmap.cy; ++y) {
+    const auto* row = static_cast<const uint8_t*>(bits) + stride * static_cast<size_t>(bitmap.cy - 1 - y);
+    ASSERT_EQ(0, std::memcmp(row, plane.At(0, y), static_cast<size_t>(bitmap.cx) * 3)) << "row " << y;
+    for (int x = 0; x < bitmap.cx; ++x) {
+      const uint8_t* p = row + 3 * x;
+      if (p[0] == 255 && p[1] == 0 && p[2] == 0) ++inked;
+      else if (p[0] || p[1] || p[2]) ++other;
+    }
+  }
+  EXPECT_GT(inked, 100u) << "the text in the colour given";
+  EXPECT_LT(other, inked) << "only the edges blend into the black background";
+  DeleteObject(dib);
+  EXPECT_EQ(RenderRichTextToDib(&header, &bits, edit, screen, text, SIZE{0, 0}, title, blue, black), nullptr);
+  EXPECT_EQ(bits, nullptr);
+  ReleaseDC(edit, screen);
 }
 
 }  // namespace
