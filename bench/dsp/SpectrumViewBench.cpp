@@ -45,6 +45,7 @@ struct View {
     engine.SetViewResolution(kN);
     SpectrumViewRecords* v = engine.ViewRecords();
     v->layout.main = ViewRect16{37, 20, 1037, 220};
+    v->layout.filterPane = v->layout.main;
     SpectrumViewSettings& s = v->effect;
     s.DrawStyle = 1;
     s.Drawmode = 1;

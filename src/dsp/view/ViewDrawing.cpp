@@ -553,6 +553,11 @@ int32_t CFFTMBFX::DrawSpectrumViewStyle1(int32_t clipLeft, int32_t clipRight, HW
     if (lay.NoLeftMargin) m.left = 0;
     if (lay.NoRightMargin) m.right = 0;
   }
+  // The filter pane starts with the main rectangle's first values: an owner
+  // that placed only the main rectangle gets it copied on the first drawing.
+  if (lay.filterPane.left == 0 && lay.filterPane.top == 0 && lay.filterPane.right == 0 &&
+      lay.filterPane.bottom == 0)
+    lay.filterPane = lay.main;
   const ViewRect16 own = lay.main;
   clipLeft = std::clamp(clipLeft, static_cast<int32_t>(own.left), static_cast<int32_t>(own.right));
   clipRight = std::clamp(clipRight, static_cast<int32_t>(own.left), static_cast<int32_t>(own.right));

@@ -119,8 +119,18 @@ TEST_F(SpectrumDrawing, StyleOneLeavesTheMainRectangleAtTheFilterPane) {
   EXPECT_EQ(lay.main.top, pane.top);
   EXPECT_EQ(lay.main.right, pane.right);
   EXPECT_EQ(lay.main.bottom, pane.bottom);
+  // An owner that placed only the main rectangle: the pane takes its values
+  // on the first drawing, and the next drawings stay where it is.
+  lay.filterPane = ViewRect16{};
+  lay.main = ViewRect16{60, 30, 300, 200};
+  Draw(stage);
+  const QImage again = Draw(stage);
+  EXPECT_EQ(lay.main.left, 60);
+  EXPECT_EQ(lay.main.right, 300);
+  EXPECT_EQ(At(again, 60 - 37, 30 - 20), kDark);
   // Style 2 puts back the rectangle it found.
   view.View().effect.DrawStyle = 2;
+  lay.filterPane = pane;
   lay.main = ViewRect16{60, 30, 300, 200};
   Draw(stage);
   EXPECT_EQ(lay.main.left, 60);
