@@ -57,7 +57,11 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   state->es_Settings.eri_Mode = mode;
   state->es_Ratios = GrainRatios{};
   state->es_Lengths = SetEngineRatios(&state->es_Ratios, &state->es_Settings, timeRatio);
+  // What the algorithm chose for the phase vocoder outlives the run.
+  const int32_t vocoder = state->es_StartTemplate.sp_PhaseVocoder, size = state->es_StartTemplate.sp_PvSizeIndex;
   state->es_StartTemplate = StretchProcess{};
+  state->es_StartTemplate.sp_PhaseVocoder = vocoder;
+  state->es_StartTemplate.sp_PvSizeIndex = size;
   state->es_StartTemplate.sp_SlotEnd = sourceFrames;
   state->es_StartTemplate.sp_OutputDataEnd = kStretchPositionUnset;
   InitStretchProcesses(&state->es_Processes, &state->es_StartTemplate);
@@ -247,8 +251,12 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
         result = RunSegmentCopyMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, &state->es_Segments,
                                     onsets, state->es_GridSegments != 0);
       } else {
-        const SegmentProcessRun run{state->es_Grains, &ratios,   &state->es_Processes,
-                                    &main,            &state->es_Segments, state->es_Lengths.egl_Long};
+        SegmentProcessRun run{state->es_Grains, &ratios,   &state->es_Processes,
+                              &main,            &state->es_Segments, state->es_Lengths.egl_Long};
+        if (state->es_StartTemplate.sp_PhaseVocoder) {
+          run.spr_Vocoders = state->es_SegmentVocoders;
+          run.spr_PvSizeIndex = state->es_StartTemplate.sp_PvSizeIndex;
+        }
         result = RunSegmentProcessMode(run, readStart, readEnd, first, onsets);
       }
     } else {

@@ -64,6 +64,7 @@ struct TSPSEngineState {
   VoiceProcessState es_VoiceProcess;
   std::vector<float> es_AnalysisBuffer;
   PhaseVocoderState es_Vocoder;
+  PhaseVocoderState es_SegmentVocoders[kStretchProcessCount];  // the segment processes' own
   // The segment modes: the onsets found ahead of the grains (raw, and those
   // on the beat grid), how far the input is analysed, and where the
   // segments stand.

@@ -39,6 +39,15 @@ struct PhaseVocoderState {
   std::vector<float> pvs_LastPhase[2];
   std::vector<float> pvs_PhaseSum[2];
   std::vector<float> pvs_Circle;     // N + 2 values
+  // The synthesis window summed over the frames H apart that overlap each
+  // position, by the position's offset from a frame start (H values).
+  std::vector<float> pvs_Overlap;
+  // The frames laid last (grain index and output start), which the end of
+  // the slot's source fades out.
+  static constexpr int32_t kRecentFrames = 8;
+  int32_t pvs_RecentGrain[kRecentFrames] = {};
+  int32_t pvs_RecentStart[kRecentFrames] = {};
+  int32_t pvs_RecentCount = 0;
   int32_t pvs_SourcePosition = 0;
   int32_t pvs_OutputPosition = 0;
 };
@@ -47,8 +56,13 @@ struct PhaseVocoderState {
 void SetupPhaseVocoder(PhaseVocoderState* state, int32_t index, double ratio);
 // Mode 2 over [readStart, readEnd): frames of W = 2N - 1 source frames every E
 // source frames, each passed through the phase vocoder and laid every H
-// output frames. 1, 2 once the source is through, 0 when a grain could not
-// be made.
+// output frames. The slot's output starts and ends at full level: its first
+// frames are joined to the source's own start, laid unchanged, and once no
+// whole frame fits before the end of the slot's source, its last frames are
+// joined to the source's own end, laid so that it ends where the source end
+// falls at the ratio. Frames are taken from the slot's own start on (loop
+// start, sp_Position1), so each slot's first frame keeps the source's phases.
+// 1, 2 once the source is through, 0 when a grain could not be made.
 int32_t RunPhaseVocoderMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd,
                             int32_t firstBlock, StretchProcess* slot, PhaseVocoderState* state, int32_t unitRatio);
 
@@ -60,6 +74,11 @@ struct SegmentOnsetView {
   int32_t sov_Capacity = 0;  // ring length, 0: flat
   int32_t sov_KnownEnd = 0;  // source frames looked at: no onset before this is missing
 };
+
+// Whether a segment of `frames` source frames is long enough for phase-vocoder
+// frames of size `index` at ratio `t`: at least two whole frames in its
+// source and its stretched output.
+bool PhaseVocoderFitsSegment(int32_t index, double t, int32_t frames);
 
 // Mode 1 over the block [readStart, readEnd) of the grain-output axis for the
 // process `slot` (loop start = where its source begins, sp_Position1 = where

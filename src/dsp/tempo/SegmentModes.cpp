@@ -125,6 +125,9 @@ int32_t RunSegmentProcessMode(const SegmentProcessRun& run, int32_t readStart, i
   main->sp_RestartMark = 0;
   int32_t result = 1;
   const auto stretch = [&](StretchProcess* slot, int32_t first) {
+    if (slot->sp_PhaseVocoder && run.spr_Vocoders)
+      return RunPhaseVocoderMode(run.spr_Engine, run.spr_Ratios, readStart, readEnd, first, slot,
+                                 &run.spr_Vocoders[slot - run.spr_Table->spt_Slots], 0);
     return RunSolaMode(run.spr_Engine, run.spr_Ratios, readStart, readEnd, first, slot, slot->sp_FadeLength, 0);
   };
   // The segments under way go on first, in the order they started.
@@ -157,7 +160,8 @@ int32_t RunSegmentProcessMode(const SegmentProcessRun& run, int32_t readStart, i
     start.sp_DataEndKind = 0;
     std::memset(start.sp_Work, 0, sizeof start.sp_Work);
     start.sp_FadeLength = SegmentFadeLength(run.spr_LongLength, f, t);
-    start.sp_PhaseVocoder = 0;
+    start.sp_PhaseVocoder = run.spr_Vocoders && PhaseVocoderFitsSegment(run.spr_PvSizeIndex, t, f) ? 1 : 0;
+    start.sp_PvSizeIndex = run.spr_PvSizeIndex;
     StartStretchProcess(run.spr_Table, index, &start);
     StretchProcess* slot = &run.spr_Table->spt_Slots[index];
     slot->sp_OutputPosition = slot->sp_Position1;

@@ -45,8 +45,9 @@ int32_t RunSegmentCopyMode(GrainEngine* engine, GrainRatios* ratios, int32_t rea
 // Mode 4 over [readStart, readEnd): the segment slots already running lay
 // their grains, then each segment that starts in the block gets a slot of
 // its own, started from `main`'s fields, which stretches it by grain
-// splicing. 1; 2 once the last segment is through; 0 when a grain could not
-// be made.
+// splicing, or with `spr_Vocoders` through the phase vocoder (a segment too
+// short for two of its frames is spliced). 1; 2 once the last segment is
+// through; 0 when a grain could not be made.
 struct SegmentProcessRun {
   GrainEngine* spr_Engine = nullptr;
   GrainRatios* spr_Ratios = nullptr;
@@ -54,6 +55,8 @@ struct SegmentProcessRun {
   StretchProcess* spr_Main = nullptr;
   SegmentCursor* spr_Cursor = nullptr;
   int32_t spr_LongLength = 0;  // the fade of a segment's grain splicing
+  PhaseVocoderState* spr_Vocoders = nullptr;  // one a process slot
+  int32_t spr_PvSizeIndex = 2;
 };
 int32_t RunSegmentProcessMode(const SegmentProcessRun& run, int32_t readStart, int32_t readEnd, int32_t firstBlock,
                               const SegmentOnsetView& onsets);

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "dsp/tempo/StretchTestWaves.h"
@@ -132,11 +134,16 @@ TEST(StretchEngineStateTest, SegmentModesLayEachBurstAtItsStretchedOnset) {
   StretchChainSource source;
   source.scs_Fill = &WaveChain::Fill;
   source.scs_Context = &chain;
-  for (int32_t mode : {STRETCH_MODE_SEGMENT_COPY, STRETCH_MODE_SEGMENT_PROCESS}) {
+  // (Segment processes splice their segments, or with the vocoder switch
+  // run each one through the phase vocoder.)
+  for (const auto [mode, vocoder] : {std::pair{STRETCH_MODE_SEGMENT_COPY, 0}, std::pair{STRETCH_MODE_SEGMENT_PROCESS, 0},
+                                     std::pair{STRETCH_MODE_SEGMENT_PROCESS, 1}}) {
     for (double t : {0.8, 1.25}) {
       auto state = std::make_unique<TSPSEngineState>();
       ConstructTSPSEngineState(state.get(), &source, 90000);
       state->es_AnalysisKind = 1;
+      state->es_StartTemplate.sp_PhaseVocoder = vocoder;
+      state->es_StartTemplate.sp_PvSizeIndex = 2;
       ResetEngineRun(state.get(), mode, t, kSource);
       state->es_Grains->ge_SlotCount = mode == STRETCH_MODE_SEGMENT_COPY ? 100 : 800;
       std::vector<float> left, block(2 * kBlock);
@@ -155,11 +162,13 @@ TEST(StretchEngineStateTest, SegmentModesLayEachBurstAtItsStretchedOnset) {
           ++quiet;
         }
       }
-      ASSERT_EQ(starts.size(), static_cast<size_t>(kSource / kPeriod)) << "mode " << mode << " ratio " << t;
+      ASSERT_EQ(starts.size(), static_cast<size_t>(kSource / kPeriod)) << "mode " << mode << " vocoder " << vocoder << " ratio " << t;
       for (size_t k = 0; k < starts.size(); ++k)
-        EXPECT_NEAR(starts[k], k * kPeriod * t, 0.005 * kRate) << "mode " << mode << " ratio " << t << " burst " << k;
+        EXPECT_NEAR(starts[k], k * kPeriod * t, 0.005 * kRate)
+            << "mode " << mode << " vocoder " << vocoder << " ratio " << t << " burst " << k;
       const int32_t second = starts[1];
-      EXPECT_LT(std::fabs(1200 * std::log2(PeakHz(left, second + 500, 8192) / 440.0)), 5.0) << "mode " << mode;
+      EXPECT_LT(std::fabs(1200 * std::log2(PeakHz(left, second + 500, 8192) / 440.0)), 5.0)
+          << "mode " << mode << " vocoder " << vocoder;
       DestructTSPSEngineState(state.get());
     }
   }
@@ -198,6 +207,59 @@ TEST(StretchEngineStateTest, WaveFileStretchedBlockByBlock) {
     if (theirs > 0 && source > 0) EXPECT_LT(std::fabs(1200 * std::log2(theirs / source)), 5.0) << theirs << " " << source;
     std::filesystem::remove(stretched);
     DestructTSPSEngineState(state.get());
+  }
+  std::fclose(chain.file);
+  std::filesystem::remove(path);
+}
+
+// The phase vocoder, over the whole source and in segment processes: the
+// output starts at once at the source's level, keeps it across the joins
+// of the segments, and ends where the source end falls at the ratio.
+TEST(StretchEngineStateTest, PhaseVocoderStartsAndEndsAtTheSourceLevel) {
+  constexpr int32_t kSource = kRate * 2, kBlock = 2048, kWindow = 512;
+  const auto path = WriteToneWave(kSource);
+  WaveChain chain{std::fopen(path.c_str(), "rb"), kSource};
+  ASSERT_NE(chain.file, nullptr);
+  StretchChainSource source;
+  source.scs_Fill = &WaveChain::Fill;
+  source.scs_Context = &chain;
+  const double level = 12000.0 / 32768.0 / std::sqrt(2.0);
+  for (int32_t mode : {STRETCH_MODE_PHASE_VOCODER, STRETCH_MODE_SEGMENT_PROCESS}) {
+    for (double t : {0.8, 1.25}) {
+      auto state = std::make_unique<TSPSEngineState>();
+      ConstructTSPSEngineState(state.get(), &source, 90000);
+      state->es_AnalysisKind = mode == STRETCH_MODE_SEGMENT_PROCESS ? 1 : 0;
+      state->es_StartTemplate.sp_PhaseVocoder = mode == STRETCH_MODE_SEGMENT_PROCESS ? 1 : 0;
+      state->es_StartTemplate.sp_PvSizeIndex = 2;
+      ResetEngineRun(state.get(), mode, t, kSource);
+      state->es_Grains->ge_SlotCount = 800;
+      std::vector<float> left, block(2 * kBlock);
+      for (int32_t b = 0; b < 400 && !(state->es_Ended && state->es_Grains->ge_Live == 0); ++b) {
+        ASSERT_EQ(ProcessEngineBlock(state.get(), block.data(), kBlock), kBlock);
+        for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+      }
+      int32_t last = static_cast<int32_t>(left.size()) - 1;
+      while (last > 0 && std::fabs(left[last]) < 1e-6f) --last;
+      const int32_t stretched = static_cast<int32_t>(std::lround(kSource * t));
+      EXPECT_NEAR(last + 1, stretched, 64) << "mode " << mode << " ratio " << t;
+      double lowest = 10, highest = 0;
+      for (int32_t at = 0; at + kWindow <= stretched; at += kWindow / 2) {
+        double energy = 0;
+        for (int32_t i = 0; i < kWindow; ++i) energy += left[at + i] * left[at + i];
+        const double rms = std::sqrt(energy / kWindow) / level;
+        lowest = std::min(lowest, rms);
+        highest = std::max(highest, rms);
+      }
+      EXPECT_GT(lowest, 0.8) << "mode " << mode << " ratio " << t;
+      EXPECT_LT(highest, 1.2) << "mode " << mode << " ratio " << t;
+      EXPECT_LT(std::fabs(1200 * std::log2(PeakHz(left, 10000, 16384) / 440.0)), 5.0) << "mode " << mode;
+      if (mode == STRETCH_MODE_SEGMENT_PROCESS) {
+        const auto& vocoders = state->es_SegmentVocoders;
+        EXPECT_TRUE(std::any_of(std::begin(vocoders), std::end(vocoders),
+                                [](const PhaseVocoderState& v) { return v.pvs_Index == 2; }));
+      }
+      DestructTSPSEngineState(state.get());
+    }
   }
   std::fclose(chain.file);
   std::filesystem::remove(path);

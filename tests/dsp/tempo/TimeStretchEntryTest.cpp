@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -293,25 +295,38 @@ TEST_F(StretchEntryTest, SplicedGrainsJoinWithoutDips) {
   EXPECT_GT(lowest, 0.9);
 }
 
+// Algorithm 5 runs the phase vocoder over the whole source, algorithm 8
+// over each segment in a process of its own.
 TEST_F(StretchEntryTest, PhaseVocoderKeepsPitchAndLevel) {
   const struct {
+    int32_t algorithm;
     float tempo, pitch;
     double smooth;
-  } runs[] = {{1.0f / 1.1f, 0.0f, 0}, {1.25f, 0.0f, 2}, {1.0f, 5.0f, 2}};
+  } runs[] = {{5, 1.0f / 1.1f, 0.0f, 0}, {5, 1.25f, 0.0f, 2}, {5, 1.0f, 5.0f, 2},
+              {8, 1.0f / 1.1f, 0.0f, 0}, {8, 1.25f, 0.0f, 0}, {8, 1.0f, 5.0f, 0}};
   for (const auto& run : runs) {
     effect_.smooth = run.smooth;
     chain_.pulledEnd = 0;
-    TSPSEngineParams* p = Params(AlgorithmFlagOfParameter(5), run.tempo, run.pitch);
+    TSPSEngineParams* p = Params(AlgorithmFlagOfParameter(run.algorithm), run.tempo, run.pitch);
     const std::vector<float> left = Run(p, 100);
-    EXPECT_EQ(p->tep_State->es_Settings.eri_Mode, STRETCH_MODE_PHASE_VOCODER);
+    if (run.algorithm == 5) {
+      EXPECT_EQ(p->tep_State->es_Settings.eri_Mode, STRETCH_MODE_PHASE_VOCODER);
+    } else {
+      EXPECT_EQ(p->tep_State->es_Settings.eri_Mode, STRETCH_MODE_SEGMENT_PROCESS);
+      const auto& vocoders = p->tep_State->es_SegmentVocoders;
+      EXPECT_TRUE(std::any_of(std::begin(vocoders), std::end(vocoders),
+                              [](const PhaseVocoderState& v) { return v.pvs_Index == 2; }));
+    }
     const double expected = 440.0 * std::pow(2.0, run.pitch / 12.0);
     const double hz = PeakHz(left, 30000, 32768, expected - 40, expected + 40);
-    EXPECT_LT(std::fabs(1200 * std::log2(hz / expected)), 5.0) << hz << " tempo " << run.tempo;
+    EXPECT_LT(std::fabs(1200 * std::log2(hz / expected)), 5.0) << hz << " algorithm " << run.algorithm << " tempo " << run.tempo;
     double energy = 0;
     for (int32_t i = 30000; i < 90000; ++i) energy += left[i] * left[i];
-    EXPECT_NEAR(std::sqrt(energy / 60000), 0.4 / std::sqrt(2.0), 0.05) << "tempo " << run.tempo;
-    // The source is consumed at the tempo.
-    EXPECT_NEAR(chain_.pulledEnd, 100 * kBlock * run.tempo, 40000) << run.tempo;
+    EXPECT_NEAR(std::sqrt(energy / 60000), 0.4 / std::sqrt(2.0), 0.05) << "algorithm " << run.algorithm << " tempo " << run.tempo;
+    // The source is consumed at the tempo, the input ring's feed ahead of it
+    // (0.9 of its capacity in elements, two a frame).
+    const double ahead = std::max(40000.0, 0.6 * RingCapacityFor(p->tep_AlgorithmFlags, false));
+    EXPECT_NEAR(chain_.pulledEnd, 100 * kBlock * run.tempo, ahead) << run.tempo;
     DestroyTSPSEngine(p);
   }
 }
