@@ -16,6 +16,7 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInSnapshot.h"
+#include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "audio/output/TrackMixing.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
@@ -305,6 +306,9 @@ void CPlayListEntryAudioObject::CreateApplyBackup() {
 void CPlayListEntryAudioObject::SaveEntryGraph(TAudioFXBackup* record) {
   dxp::FilterGraph** slot = dxp::ObjectPlugInChainSlot(m_entry);
   if (!slot || !*slot) return;
+  // An open property window would go on editing the chain that now waits in
+  // the record, not the copy the object plays.
+  for (int32_t i = 0; i < (*slot)->Count(); ++i) dxp::CloseNodeProperties((*slot)->Node(i));
   AudioLockScope lock;
   if ((*slot)->Count() == 0) {
     // An empty chain is only dropped: there is nothing to keep.

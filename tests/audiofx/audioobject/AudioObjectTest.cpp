@@ -24,6 +24,8 @@
 #include "audiofx/audioobject/AudioObject.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
+#include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "audiofx/dialogs/EchoDialog.h"
 #include "audiofx/effects/Distortion.h"
 #include "audiofx/effects/Enhancer.h"
 #include "audiofx/effects/GraphicEQ.h"
@@ -35,6 +37,9 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
 #include "audiofx/support/TestEffects.h"
 #include "support/TestSupport.h"
 
@@ -627,6 +632,40 @@ TEST_F(AudioObjectTest, ABackupKeepsThePlugInChainWhileTheObjectPlaysACopy) {
   EXPECT_FALSE(dxp::IsLiveChain(copy));
   EXPECT_EQ(*slot, third);
   dxp::CloseChain(slot, true);
+}
+
+// A plug-in's property window open on the object's chain is closed when the
+// chain goes into the backup; the copy the object plays opens none.
+TEST_F(AudioObjectTest, ABackupClosesThePropertyWindowOfThePlugInChain) {
+  UsePlugIns();
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  InstallPlugInWindows();
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  object_->ple_SourceProjekt = media_[0];
+  dxp::FilterGraph** slot = dxp::ObjectPlugInChainSlot(object_);
+  ASSERT_NE(slot, nullptr);
+  dxp::CreateChain(slot, movie_, dxp::kChainRealtime, dxp::kSlotObject, false);
+  ASSERT_EQ((*slot)->InsertPlugIn(-1, plugintest::CatalogueIndex("Stereo Amplifier"), nullptr, false), S_OK);
+  dxp::FilterGraph* original = *slot;
+  dxp::OpenNodeProperties(original->Node(0));
+  ASSERT_NE(original->Node(0)->window, nullptr);
+  const HWND window = static_cast<CWnd*>(original->Node(0)->window)->GetSafeHwnd();
+  ASSERT_TRUE(::IsWindow(window));
+  auto audio = EntryObject();
+  audio->CreateApplyBackup();
+  JxPumpMessages();
+  EXPECT_EQ(original->Node(0)->window, nullptr);
+  EXPECT_FALSE(::IsWindow(window));
+  ASSERT_NE(*slot, original);
+  ASSERT_EQ((*slot)->Count(), 1);
+  EXPECT_EQ((*slot)->Node(0)->window, nullptr);
+  audio->RestoreApplyBackup();
+  EXPECT_EQ(*slot, original);
+  audio.reset();
+  dxp::CloseChain(slot, true);
+  JxPumpMessages();
+  dxp::WindowHooks() = dxp::PlugInWindowHooks{};
+  CWnd::DeleteTempMap();
 }
 
 // The movie's master effects through a real file: the form and its first
