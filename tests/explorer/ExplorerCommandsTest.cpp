@@ -3,6 +3,7 @@
 // kind with the recent folders, the command table, the explorer's keys
 // through the program's message loop, and the status line under the pointer.
 #include "EasyExplorerFixture.h"
+#include "core/files/Paths.h"
 #include "disc/cdrburn/Burner.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/TreeListFileEntry.h"
@@ -298,9 +299,12 @@ TEST_F(ExplorerCommandsTest, TheStatusLineShowsTheRowUnderThePointerOnceAndIsCle
   move(nullptr);
   move(nullptr);
   move(Row("Holiday/Empty"));
-  const std::string beach = dynamic_cast<CJXExplorerJxtlcFileEntry*>(Row("Holiday/beach.tak"))->GetText();
-  const std::string empty = dynamic_cast<CJXExplorerJxtlcFileEntry*>(Row("Holiday/Empty"))->GetText();
-  EXPECT_EQ(status_, (std::vector<std::string>{beach, "", empty}));
+  // Each row's full path, shortened to 70 characters when longer.
+  auto shown = [&](const char* name) {
+    return std::string(static_cast<const char*>(AbbreviatePath(Plain(name).c_str(), 70, true)));
+  };
+  EXPECT_EQ(status_, (std::vector<std::string>{shown("Holiday/beach.tak"), "", shown("Holiday/Empty")}));
+  for (const std::string& text : status_) EXPECT_LE(text.size(), 70u) << text;
 }
 
 TEST_F(ExplorerCommandsTest, ADoubleClickOnAFileShowsItsFolderInThePathBoxAndAFolderOpens) {

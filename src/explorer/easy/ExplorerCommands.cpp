@@ -610,11 +610,10 @@ void CExplorerConfigEasy::ShowItemStatusText(CJXExplorerJxtlcFileList* list, POI
   const int32_t count = GetItemCount(list);
   const bool valid = hit.second >= 0 && hit.second < count;
   if (valid && hit.second != m_clickIndex2) {
-    if (CJXExplorerJxtlcFileEntry* row = GetTreeItem(list, hit.second)) {
-      const std::string text = static_cast<const char*>(AbbreviatePath(row->GetText().c_str(), kStatusTextMax, true));
-      SetMenuStatusText(text.c_str());
-      m_clickState = 1;
-    }
+    // Where the row's file lies: its full path, shortened in its middle.
+    const std::string path = GetItemText(list, hit.second);
+    SetMenuStatusText(static_cast<const char*>(AbbreviatePath(path.c_str(), kStatusTextMax, true)));
+    m_clickState = 1;
   } else if (!valid && m_clickState) {
     SetMenuStatusText("");
     m_clickState = 0;
