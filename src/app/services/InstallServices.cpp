@@ -401,10 +401,7 @@ FeatureCommandServices& OnlineAreaBefore() {
   return before;
 }
 constexpr int kOnlineArea = static_cast<int32_t>(FeatureArea::Online);
-bool ServedOnline(UINT id) {
-  return id == 33328 || id == 34960 || id == 34972 || id == 35097 || id == 52000 || id == 34281 || id == 34282 ||
-         id == 34284 || id == 34285;
-}
+bool ServedOnline(UINT id) { return IsOnlineServedCommand(id); }
 // A command passed on that comes back here (providers installed again can
 // come to pass to each other) has found nobody.
 thread_local bool g_onlinePassing = false;

@@ -1,11 +1,22 @@
 #include "online/album/AlbumUpload.h"
 
+#include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/memory/AskUserChoice.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "export/commands/ExportCommands.h"
+#include "export/vidx/ModulePool.h"
+#include "export/vidx_export/Export.h"
 #include "export/vidx_export/ExportOperations.h"
+#include "export/vidx_export/ExportParams.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
+#include "model/insert/AddFile.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "online/album/KorvaZir.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -15,9 +26,14 @@
 #include <strings.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,7 +58,281 @@ void EachObject(ProjektInfo* movie, F f) {
   }
 }
 
+void AuPut32(std::vector<uint8_t>& record, size_t at, int32_t value) { std::memcpy(record.data() + at, &value, 4); }
+void AuPut16(std::vector<uint8_t>& record, size_t at, int16_t value) { std::memcpy(record.data() + at, &value, 2); }
+void AuPutDouble(std::vector<uint8_t>& record, size_t at, double value) { std::memcpy(record.data() + at, &value, 8); }
+
+// The module options that make the media exporter write sound alone.
+constexpr DWORD kAuSoundOnlyModuleOption = EXPORT_MODULE_OPTION_SOUND_ONLY_WMA;
+// The status change that gives a module its defaults.
+constexpr DWORD kAuStatusDefaults = 0x100000;
+// Export flags of every album export: ready-made and without preview, and
+// without any question or window.
+constexpr ULONGLONG kAuExportOptions = EXPORT_OPT_READY_MADE | EXPORT_OPT_NO_PREVIEW | EXPORT_OPT_SILENT;
+// The engine's ask for the movie's transfer.
+constexpr int kAuMovieTransfer = 0x300000;
+
+template <class I>
+I* AuQuery(IUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  return SUCCEEDED(object->QueryInterface(iid, &out)) ? static_cast<I*>(out) : nullptr;
+}
+
+// An export module borrowed for one album export: the settings it had are
+// given back afterwards, so that the user's own exports keep theirs.
+class AuBorrowedModule {
+ public:
+  explicit AuBorrowedModule(IJXVideoExport* module) : module_(module) {
+    if (!module_) return;
+    status_ = AuQuery<IJXStatus>(module_, IID_IJXStatus);
+    DWORD size[2] = {0, 0};
+    if (status_ && status_->GetStatusData(nullptr, size, 0) == S_OK && size[0] > 0 && size[1] == 0) {
+      saved_.resize(size[0]);
+      if (status_->GetStatusData(saved_.data(), size, 0) != S_OK) saved_.clear();
+    }
+  }
+  ~AuBorrowedModule() {
+    if (status_) {
+      if (!saved_.empty()) status_->SetStatusData(saved_.data(), static_cast<DWORD>(saved_.size()), 0, 0);
+      status_->Release();
+    }
+    if (module_) module_->Release();
+  }
+  AuBorrowedModule(const AuBorrowedModule&) = delete;
+  AuBorrowedModule& operator=(const AuBorrowedModule&) = delete;
+  IJXVideoExport* get() const { return module_; }
+  IJXStatus* status() const { return status_; }
+
+ private:
+  IJXVideoExport* module_ = nullptr;
+  IJXStatus* status_ = nullptr;
+  std::vector<BYTE> saved_;
+};
+
+// The conversion's values into the module: its record when it takes it;
+// the modules of the program folder keep a settings block of their own, so
+// they get the record's named values through their settings and bit rates.
+void AuApplyConversion(const AuBorrowedModule& module, const std::vector<uint8_t>& record,
+                       const ZirConversionSettings& settings) {
+  IJXStatus* status = module.status();
+  if (status && status->SetStatusData(record.data(), static_cast<DWORD>(record.size()), 0, 0) == S_OK) return;
+  if (status) status->SetStatusData(nullptr, 0, 0, kAuStatusDefaults);
+  if (settings.kind == 4) {
+    if (auto* values = AuQuery<IJXExportSettings>(module.get(), IID_IJXExportSettings)) {
+      ExportSettingsRecord r{};
+      r.esr_Size = kExportSettingsRecordSize;
+      if (settings.maxWidth > 0 && settings.maxHeight > 0) {
+        r.esr_Width = settings.maxWidth;
+        r.esr_Height = settings.maxHeight;
+        values->DoWithSettings(&r, ESK_SIZE | ESO_SET);
+      }
+      if (settings.videoFrameRate > 0) {
+        r.esr_FrameRate = settings.videoFrameRate;
+        values->DoWithSettings(&r, ESK_FRAMERATE | ESO_SET);
+      }
+      r.esr_AspectRatio = 4.0 / 3.0;
+      values->DoWithSettings(&r, ESK_ASPECT | ESO_SET);
+      values->Release();
+    }
+  }
+  if (auto* rates = AuQuery<IJXBitrateInfoAndControl>(module.get(), IID_IJXBitrateInfoAndControl)) {
+    if (settings.kind == 4 && settings.videoBitRate > 0) {
+      const DWORD video = static_cast<DWORD>(settings.videoBitRate);
+      rates->SetBitrate(&video, 2);
+    }
+    if (settings.audioBitRate > 0) {
+      const DWORD audio = static_cast<DWORD>(settings.audioBitRate);
+      rates->SetBitrate(&audio, 1);
+    }
+    rates->Release();
+  }
+}
+
+// A name the engine hands in for a file of the export folder: its last part
+// only, never a way out of the folder.
+std::string AuPlainName(const char* name) {
+  if (!name) return {};
+  std::string plain = fs::path(name).filename().string();
+  if (plain.empty() || plain == "." || plain == ".." || plain.find('\\') != std::string::npos) return {};
+  return plain;
+}
+
+std::string AuMoviePath(const ProjektInfo* movie) {
+  if (!movie || !movie->pi_FileName[0]) return {};
+  std::string folder = movie->pi_DirName;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + movie->pi_FileName;
+}
+
+std::string AuFolder(int type) {
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(type, nullptr, folder, sizeof folder, 0);
+  std::string text = folder;
+  if (!text.empty() && text.back() != '/') text += '/';
+  return text;
+}
+
 }  // namespace
+
+std::vector<uint8_t> MakeZirAudioExportRecord(const ZirConversionSettings& settings, int32_t sampleRate) {
+  std::vector<uint8_t> record(kZirAudioExportRecordSize, 0);
+  AuPut32(record, 0, static_cast<int32_t>(kZirAudioExportRecordSize));
+  AuPut32(record, 4, sampleRate);
+  AuPut32(record, 8, settings.audioBitRate);
+  AuPut32(record, 12, settings.audioChannels);
+  AuPut32(record, 16, 1);
+  return record;
+}
+
+double ZirVideoQualityFactor(int32_t videoBitRate) {
+  struct Point {
+    double rate, factor;
+  };
+  static const Point kPoints[] = {{22000, 8000}, {300000, 7000}, {600000, 5000}, {2000000, 3000}};
+  double f = 8000;
+  if (videoBitRate >= 2000000) {
+    f = 3000;
+  } else if (videoBitRate > 22000) {
+    for (size_t i = 1; i < std::size(kPoints); ++i) {
+      if (videoBitRate > kPoints[i].rate) continue;
+      const Point& a = kPoints[i - 1];
+      const Point& b = kPoints[i];
+      f = a.factor + (b.factor - a.factor) * (videoBitRate - a.rate) / (b.rate - a.rate);
+      break;
+    }
+    f = std::round(f / 100.0) * 100.0;
+  }
+  return f * 0.001;
+}
+
+std::vector<uint8_t> MakeZirMediaExportRecord(const ZirConversionSettings& settings, int32_t sampleRate) {
+  std::vector<uint8_t> record(kZirMediaExportRecordSize, 0);
+  AuPut32(record, 0, static_cast<int32_t>(kZirMediaExportRecordSize));
+  AuPut32(record, 24, sampleRate);
+  AuPut32(record, 28, settings.audioChannels);
+  AuPut32(record, 32, 16);
+  AuPut32(record, 64, settings.audioBitRate);
+  if (settings.kind == 4) {
+    AuPut32(record, 20, 0);
+    AuPut32(record, 80, settings.maxWidth);
+    AuPut32(record, 84, settings.maxHeight);
+    AuPutDouble(record, 88, static_cast<double>(settings.videoFrameRate));
+    AuPutDouble(record, 120, 4.0 / 3.0);
+    AuPutDouble(record, 132, ZirVideoQualityFactor(settings.videoBitRate));
+    AuPut32(record, 144, 0);
+    AuPut32(record, 152, settings.videoBitRate);
+  } else {
+    AuPut32(record, 20, 2);
+  }
+  return record;
+}
+
+std::vector<uint8_t> CreateMp3UploadFormat() {
+  std::vector<uint8_t> format(kZirMp3FormatSize, 0);
+  AuPut16(format, 0, 85);
+  AuPut16(format, 2, 2);
+  AuPut32(format, 4, 22050);
+  AuPut32(format, 8, 7000);
+  AuPut16(format, 12, 1);
+  AuPut16(format, 14, 0);
+  AuPut16(format, 16, 0);
+  return format;
+}
+
+bool ExportProjectForUpload(ProjektInfo* project, const ZirConversionSettings* settings, char* target, int size,
+                            int64_t start, int64_t length) {
+  if (!project || !settings || settings->size != 72 || !target || !target[0] || size <= 0) return false;
+  const int32_t rate = settings->audioSampleRate >= 1 ? settings->audioSampleRate : project->pi_Periods;
+  IJXVideoExport* created = nullptr;
+  std::vector<uint8_t> record;
+  DWORD moduleOptions = 0;
+  ULONGLONG options = kAuExportOptions;
+  switch (settings->kind) {
+    case 2:
+      created = CreateJxMp3sExporter();
+      record = MakeZirAudioExportRecord(*settings, rate);
+      options |= EXPORT_OPT_SOUND_ONLY;
+      break;
+    case 3:
+      created = CreateJxExpExporter();
+      record = MakeZirMediaExportRecord(*settings, rate);
+      moduleOptions = kAuSoundOnlyModuleOption;
+      options |= EXPORT_OPT_SOUND_ONLY;
+      break;
+    case 4:
+      created = CreateJxExpExporter();
+      record = MakeZirMediaExportRecord(*settings, rate);
+      break;
+    default:
+      return false;
+  }
+  AuBorrowedModule module(created);
+  if (!module.get()) {
+    LogPrintf(1, "Album upload: no exporter for kind %d", static_cast<int>(settings->kind));
+    return false;
+  }
+  AuApplyConversion(module, record, *settings);
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = VSI_EXTENSION;
+  if (module.get()->GetExportInfo(&info, moduleOptions) != S_OK) return false;
+  const std::string extension(info.vsi_Extension, strnlen(info.vsi_Extension, sizeof info.vsi_Extension));
+  if (extension.empty()) return false;
+  const std::string wanted = fs::path(target).replace_extension("." + extension).string();
+  ExportParams params;
+  InitExportParams(&params);
+  params.ep_Project = project;
+  params.ep_Exporter = module.get();
+  SetExportFileName(&params, wanted.c_str());
+  SetExportExtension(&params, extension.c_str());
+  params.ep_ConfigureSilently = 1;
+  params.ep_ModuleOptions = moduleOptions;
+  params.ep_Options = options;
+  if (length > 0) {
+    params.ep_RangeMode = EXPORT_RANGE_GIVEN;
+    params.ep_RangeStart = start;
+    params.ep_RangeLength = length;
+  } else {
+    params.ep_RangeMode = EXPORT_RANGE_MOVIE;
+  }
+  CExport exporter;
+  const HRESULT hr = exporter.Run(&params);
+  if (FAILED(hr)) {
+    LogPrintf(1, "Album upload: the export into %s failed (0x%.8x)", wanted.c_str(), static_cast<unsigned>(hr));
+    return false;
+  }
+  char written[kExportFileNameSize] = {};
+  if (exporter.GetFileName(0, written, sizeof written) != S_OK || !written[0]) return false;
+  if (std::strlen(written) >= static_cast<size_t>(size)) return false;
+  std::memcpy(target, written, std::strlen(written) + 1);
+  return true;
+}
+
+bool ExportFileForUpload(const char* file, const ZirConversionSettings* settings, char* target, int size) {
+  std::error_code error;
+  if (!file || !settings || !fs::is_regular_file(file, error)) return false;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  const int32_t rate = settings->audioSampleRate >= 1 ? settings->audioSampleRate : 44100;
+  const std::string folder = AuFolder(kFolderMovie);
+  params.npp_DirName = folder.c_str();
+  params.npp_FileName = kZirExportMovieName;
+  params.npp_SampleRate = rate;
+  params.npp_Sample.sp_Length = 30 * rate;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  if (!movie) return false;
+  PlayListEntry* object = AddFileToArrangement(file, nullptr, 0, 0, movie, 2, false, 0, 0, 0);
+  if (object && object->ple_SourceProjekt) object->ple_SourceProjekt->pi_Flags |= PF_FILES_NOT_OWN;
+  const bool done = object && ExportProjectForUpload(movie, settings, target, size);
+  DeleteProjekt(movie);
+  return done;
+}
+
+bool ExportForUpload(ProjektInfo* movie, const char* file, const ZirConversionSettings* settings, char* target,
+                     int size) {
+  if ((!movie && !(file && *file)) || !target) return false;
+  return movie ? ExportProjectForUpload(movie, settings, target, size) : ExportFileForUpload(file, settings, target, size);
+}
 
 bool IsUploadableObject(ProjektInfo*, PlayListEntry* object, bool* unsupportedAudio) {
   if (unsupportedAudio) *unsupportedAudio = false;
@@ -107,9 +397,13 @@ bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie) {
   if (!zir.IsAvailable()) return false;
   std::vector<PlayListEntry*> list;
   int audio = 0;
+  bool rangeTaken = false;
+  LONGLONG rangeStart = 0, rangeLength = 0;
   if (wholeMovie) {
     LONGLONG start = 0, length = 0;
     GetExportRange(movie, &start, &length, TRUE, TRUE);
+    rangeStart = start;
+    rangeLength = length;
     std::vector<PlayListEntry*> all, range;
     const int allAudio = CollectRangeUploadObjects(movie, zir, &all, 0, INT_MAX);
     const int rangeAudio = CollectRangeUploadObjects(movie, zir, &range, start, start + length);
@@ -121,6 +415,7 @@ bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie) {
       if (AskUserChoice(GetResString(196), GetResString(197), GetResString(198), GetResString(199))) {
         list = range;
         audio = rangeAudio;
+        rangeTaken = true;
       }
     }
   } else {
@@ -130,12 +425,90 @@ bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie) {
   }
   if (list.empty() && audio == 0) return false;
   for (PlayListEntry* object : list) zir.AddObject(movie, object);
-  // The movie's sound as MP3 beside the pictures needs the album's MP3
-  // export, which this system does not have: the sound stays out.
-  if (audio != 0) LogPrintf(1, "Album upload: the movie's sound (%d objects) is not sent", audio);
-  if (zir.QueuedFileCount() == 0) return false;
-  const HRESULT result = zir.StartTransfer(0);
-  if (result >= 0 && !wholeMovie)
+  std::string sound;
+  if (audio != 0) {
+    // The movie's sound goes beside the pictures as MP3, over the range
+    // when the range's pictures were taken.
+    sound = AuFolder(kFolderTemp) + fs::path(movie->pi_FileName[0] ? movie->pi_FileName : "Movie").stem().string() +
+            ".MP3";
+    const std::vector<uint8_t> format = CreateMp3UploadFormat();
+    ZirConversionSettings mp3;
+    mp3.kind = 2;
+    int16_t channels = 0;
+    std::memcpy(&channels, format.data() + 2, 2);
+    int32_t samplesPerSecond = 0, bytesPerSecond = 0;
+    std::memcpy(&samplesPerSecond, format.data() + 4, 4);
+    std::memcpy(&bytesPerSecond, format.data() + 8, 4);
+    mp3.audioChannels = channels;
+    mp3.audioSampleRate = samplesPerSecond;
+    mp3.audioBitRate = bytesPerSecond * 8;
+    char target[MAX_PATH] = {};
+    std::snprintf(target, sizeof target, "%s", sound.c_str());
+    const bool ranged = wholeMovie && rangeTaken;
+    if (ExportProjectForUpload(movie, &mp3, target, sizeof target, ranged ? rangeStart : 0, ranged ? rangeLength : 0)) {
+      sound = target;
+      _TExtPicInfo record;
+      record.movie = movie;
+      record.sourceFile = sound;
+      zir.AddFile(record, true);
+    } else {
+      LogPrintf(1, "%s(%d): CInfoException created/thrown: 0x%.8x\n", __FILE__, __LINE__,
+                static_cast<unsigned>(E_FAIL));
+      sound.clear();
+    }
+  }
+  bool sent = false;
+  if (zir.QueuedFileCount() > 0) {
+    const HRESULT result = zir.StartTransfer(0);
+    if (result >= 0 && !wholeMovie)
+      EachObject(movie, [](int, PlayListEntry* object) { object->ple_Flags &= ~PLE_SELECTED; });
+    sent = result >= 0;
+  }
+  if (!sound.empty()) {
+    std::error_code error;
+    fs::remove(sound, error);
+  }
+  return sent;
+}
+
+bool UpdateUploadMovieCommand(ProjektInfo* movie, bool video) {
+  if (!movie) return false;
+  CKorvaZir zir(kZirModeAlbum);
+  if (!zir.IsAvailable()) return false;
+  bool any = false;
+  EachObject(movie, [&](int, PlayListEntry* object) { any = any || ObjectMatchesUploadKind(movie, object, video); });
+  return any;
+}
+
+bool UploadMovie(ProjektInfo* movie, bool video, bool fromMenu) {
+  if (!movie) return false;
+  std::string target = AuMoviePath(movie);
+  const std::string lastProject = ReadProgramIniString("zir", "LastExportedProject", "").GetString();
+  const std::string lastFile = ReadProgramIniString("zir", "LastExportedFile", "").GetString();
+  ProjektInfo* queued = movie;
+  std::error_code error;
+  if (movie->pi_FileName[0] && target == lastProject && !lastFile.empty() && fs::is_regular_file(lastFile, error)) {
+    std::string question;
+    if (!LoadResString(kIdsZirAlreadyExported, question) || question.empty())
+      question = "This film has already been exported!";
+    // The second answer sends the file of that export as it is.
+    if (AskTwoChoices(question.c_str(), kIdsZirExportMovie, kIdsZirUploadFilm) != 1) {
+      target = lastFile;
+      queued = nullptr;
+    }
+  }
+  CKorvaZir zir(kZirModeAlbum);
+  if (!zir.IsAvailable()) return false;
+  _TExtPicInfo record;
+  record.movie = queued;
+  record.sourceFile = target;
+  zir.AddFile(record, video);
+  if (zir.QueuedFileCount() == 0) {
+    LogPrintf(1, "Album upload: nothing of %s to send", target.c_str());
+    return false;
+  }
+  const HRESULT result = zir.StartTransfer(kAuMovieTransfer);
+  if (result >= 0 && !fromMenu)
     EachObject(movie, [](int, PlayListEntry* object) { object->ple_Flags &= ~PLE_SELECTED; });
   return result >= 0;
 }
@@ -143,10 +516,32 @@ bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie) {
 HRESULT ExportQueuedFileForUpload(_TExtPicInfo* file, const ZirConversionSettings* settings, const char* name,
                                   ZirFileDataResult* result) {
   if (!file || !settings || !name || !result || settings->size != 72) return E_INVALIDARG;
-  // The album's formats (Windows Media, the album's MP3 settings) have no
-  // exporter in this system yet: the file is refused rather than sent in
-  // another format under the asked name.
-  LogPrintf(1, "Album upload: no export of %s into kind %d for %s", file->uploadFile.c_str(),
-            static_cast<int>(settings->kind), name);
-  return E_FAIL;
+  const std::string folder = AuFolder(kFolderExport);
+  std::error_code error;
+  if (folder.empty() || (!fs::is_directory(folder, error) && !fs::create_directories(folder, error)))
+    return E_INVALIDARG;
+  // The engine names the file; it lands in the export folder and nowhere else.
+  const std::string plain = AuPlainName(name);
+  if (plain.empty()) {
+    LogPrintf(1, "Album upload: the export name \"%s\" is refused", name);
+    return E_INVALIDARG;
+  }
+  char target[MAX_PATH] = {};
+  if (static_cast<size_t>(std::snprintf(target, sizeof target, "%s%s", folder.c_str(), plain.c_str())) >= sizeof target)
+    return E_INVALIDARG;
+  if (!ExportForUpload(file->movie, file->uploadFile.c_str(), settings, target, sizeof target)) return E_FAIL;
+  if (file->movie && file->movie->pi_FileName[0]) {
+    WriteProgramIniString("zir", "LastExportedProject", AuMoviePath(file->movie).c_str());
+    WriteProgramIniString("zir", "LastExportedFile", target);
+  }
+  ExplorerBrowseTo(0, "fs::" + fs::path(target).parent_path().string() + "/");
+  ExplorerResyncLists();
+  BYTE* data = nullptr;
+  int64_t size = 0;
+  if (!CKorvaZir::ReadFileToMemory(target, &data, &size)) return E_FAIL;
+  result->data = data;
+  result->dataSize = size;
+  result->width = settings->maxWidth;
+  result->height = settings->maxHeight;
+  return S_OK;
 }

@@ -18,6 +18,37 @@ constexpr unsigned kCmdUploadSelectedPictures = 34281;
 constexpr unsigned kCmdUploadMoviePictures = 34282;
 constexpr unsigned kCmdOrderSelectedPictures = 34284;
 constexpr unsigned kCmdPrintMoviePictures = 34285;
+// The movie as one file: video (34746 from the menu, 34748 by prompt) or
+// sound (34747 and 5818 from the menu, 34749 by prompt); 34829 is a menu
+// entry that is only updated like 34746.
+constexpr unsigned kCmdUploadMovieVideo = 34746;
+constexpr unsigned kCmdUploadMovieAudio = 34747;
+constexpr unsigned kCmdUploadMovieVideoPrompted = 34748;
+constexpr unsigned kCmdUploadMovieAudioPrompted = 34749;
+constexpr unsigned kCmdUploadMovieAudioMenu = 5818;
+constexpr unsigned kCmdUploadMovieVideoUpdate = 34829;
+
+// The question when the movie was exported for the album before.
+constexpr int kIdsZirAlreadyExported = 5763;
+constexpr int kIdsZirExportMovie = 402;
+constexpr int kIdsZirUploadFilm = 5762;
+
+// The temporary movie a media file is exported from.
+constexpr const char* kZirExportMovieName = "OFVAExport.qpd";
+
+// The records an export module receives for the album's conversion: the
+// sound exporter's 20 bytes, the media exporter's 1472 bytes (little-endian,
+// at their documented offsets).
+constexpr size_t kZirAudioExportRecordSize = 20;
+constexpr size_t kZirMediaExportRecordSize = 1472;
+std::vector<uint8_t> MakeZirAudioExportRecord(const ZirConversionSettings& settings, int32_t sampleRate);
+std::vector<uint8_t> MakeZirMediaExportRecord(const ZirConversionSettings& settings, int32_t sampleRate);
+// The media exporter's quality factor for a video bit rate (bits per second).
+double ZirVideoQualityFactor(int32_t videoBitRate);
+// The wave format of the movie's sound beside uploaded pictures: MPEG Layer-3,
+// stereo, 22050 Hz, 56 kbit/s (30 bytes).
+constexpr size_t kZirMp3FormatSize = 30;
+std::vector<uint8_t> CreateMp3UploadFormat();
 
 // Exports the queued file into `name` in the program's export folder for the
 // album; the result names the exported file's bytes. E_FAIL when no export
@@ -39,5 +70,21 @@ int CollectSelectedUploadObjects(ProjektInfo* movie, std::vector<PlayListEntry*>
 int CollectRangeUploadObjects(ProjektInfo* movie, const CKorvaZir& zir, std::vector<PlayListEntry*>* list,
                               int64_t start, int64_t end);
 bool UpdateUploadPicturesCommand(ProjektInfo* movie, int mode, bool wholeMovie);
+// Enabled with the engine when an object of the movie is material of the
+// upload kind.
+bool UpdateUploadMovieCommand(ProjektInfo* movie, bool video);
+// Queues the movie as video or sound (exported when the engine asks for it),
+// or the file of its last export for the album after the question, and sends
+// it; false when nothing was sent.
+bool UploadMovie(ProjektInfo* movie, bool video, bool fromMenu);
+// The movie, or a media file through a temporary movie, exported into the
+// conversion's format at `target` (its extension the exporter's); the final
+// name is written back into `target` (at most `size` bytes). A range of
+// samples when `length` is above 0.
+bool ExportForUpload(ProjektInfo* movie, const char* file, const ZirConversionSettings* settings, char* target,
+                     int size);
+bool ExportProjectForUpload(ProjektInfo* project, const ZirConversionSettings* settings, char* target, int size,
+                            int64_t start = 0, int64_t length = 0);
+bool ExportFileForUpload(const char* file, const ZirConversionSettings* settings, char* target, int size);
 // Queues the pictures and sends them; false when nothing was sent.
 bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie);

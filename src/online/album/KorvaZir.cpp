@@ -256,6 +256,10 @@ void CKorvaZir::AddFile(const _TExtPicInfo& record, bool movieAsVideo) {
   file.uploadFile = record.sourceFile;
   if (file.uploadFile.empty()) return;
   file.mediaType = ClassifyFile(file.uploadFile.c_str(), nullptr, movieAsVideo);
+  // The movie's own file is the movie, exported when the engine asks for it.
+  if (file.movie && !file.object && file.movie->pi_FileName[0] &&
+      fs::path(file.uploadFile).filename() == file.movie->pi_FileName)
+    file.mediaType = movieAsVideo ? kZirTypeMovieVideo : kZirTypeMovieAudio;
   if (file.mediaType == kZirTypeNone) return;
   if (file.mediaType == kZirTypePicture) {
     std::string side = fs::path(file.uploadFile).replace_extension(".jpx").string();

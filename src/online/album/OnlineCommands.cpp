@@ -22,13 +22,46 @@ bool PictureCommand(UINT id, int* mode, bool* wholeMovie) {
   }
 }
 
+// The movie commands: video or sound, and whether they come from the menu.
+bool MovieCommand(UINT id, bool* video, bool* fromMenu) {
+  switch (id) {
+    case kCmdUploadMovieVideo: *video = true, *fromMenu = true; return true;
+    case kCmdUploadMovieVideoPrompted: *video = true, *fromMenu = false; return true;
+    case kCmdUploadMovieAudio:
+    case kCmdUploadMovieAudioMenu: *video = false, *fromMenu = true; return true;
+    case kCmdUploadMovieAudioPrompted: *video = false, *fromMenu = false; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+bool IsOnlineServedCommand(UINT id) {
+  int mode = 0;
+  bool flag = false, other = false;
+  if (PictureCommand(id, &mode, &flag) || MovieCommand(id, &flag, &other)) return true;
+  switch (id) {
+    case kCmdUploadMovieVideoUpdate:
+    case kCmdInternetConnection:
+    case kCmdAlbumDownloadMedia:
+    case kCmdAlbumMyWebsite:
+    case kCmdAlbumProductPage:
+    case kCmdOnlineServicesOverview:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool CanRunOnlineCommand(UINT id, ProjektInfo* movie) {
   int mode = 0;
   bool wholeMovie = false;
   if (PictureCommand(id, &mode, &wholeMovie)) return UpdateUploadPicturesCommand(movie, mode, wholeMovie);
+  bool video = false, fromMenu = false;
+  if (MovieCommand(id, &video, &fromMenu)) return UpdateUploadMovieCommand(movie, video);
   switch (id) {
+    case kCmdUploadMovieVideoUpdate:
+      return UpdateUploadMovieCommand(movie, true);
     case kCmdInternetConnection:
       return CanRunInternetConnectionCommand();
     case kCmdAlbumMyWebsite:
@@ -53,7 +86,15 @@ bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t) {
     UploadPictures(movie, mode, wholeMovie);
     return true;
   }
+  bool video = false, fromMenu = false;
+  if (MovieCommand(id, &video, &fromMenu)) {
+    UploadMovie(movie, video, fromMenu);
+    return true;
+  }
   switch (id) {
+    case kCmdUploadMovieVideoUpdate:
+      // A menu entry of its own that only shows whether the movie can go.
+      return false;
     case kCmdInternetConnection:
       RunInternetConnectionCommand(AfxGetMainWnd());
       return true;

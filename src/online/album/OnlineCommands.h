@@ -15,6 +15,9 @@ constexpr UINT kCmdOnlineServicesOverview = 52000;
 #include <string>
 #include <vector>
 
+// Whether the online services serve the command (the feature commands'
+// online area hands it here).
+bool IsOnlineServedCommand(UINT id);
 bool CanRunOnlineCommand(UINT id, ProjektInfo* movie);
 bool RunOnlineCommand(UINT id, ProjektInfo* movie, intptr_t argument);
 bool IsOnlineCommandChecked(UINT id, ProjektInfo* movie);

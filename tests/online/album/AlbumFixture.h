@@ -22,9 +22,13 @@
 
 namespace jxtest {
 
-class AlbumTest : public testing::Test {
+// On a fixture of its own (the uploads of real movies stand on the import
+// tests' ground), or on nothing.
+template <class Base = testing::Test>
+class AlbumTestOn : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     WriteFileText(HomeDir() / kProgramIniName, "");
     album_ = ScratchDir("album");
     module_ = LoadLibrary(kAlbumEngineLibrary);
@@ -45,6 +49,7 @@ class AlbumTest : public testing::Test {
     if (setup_) setup_(&empty);
     ResetUsageCounters();
     if (module_) FreeLibrary(module_);
+    Base::TearDown();
   }
   void Configure() { setup_(&config_); }
   std::string Journal() const {
@@ -78,5 +83,7 @@ class AlbumTest : public testing::Test {
   ZirStandInJournalProc journal_ = nullptr;
   ZirStandInConfig config_;
 };
+
+class AlbumTest : public AlbumTestOn<> {};
 
 }  // namespace jxtest
