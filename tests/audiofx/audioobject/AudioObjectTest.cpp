@@ -668,6 +668,27 @@ TEST_F(AudioObjectTest, ABackupClosesThePropertyWindowOfThePlugInChain) {
   CWnd::DeleteTempMap();
 }
 
+// Only the tempo slot's algorithm (id 3) asks the movie's first master chain
+// to start again with its next block; other slots and ids leave it.
+TEST_F(AudioObjectTest, TheMastersTempoAlgorithmAsksItsFirstChainToRestart) {
+  ASSERT_TRUE(InitMasterAudioFX(movie_));
+  std::unique_ptr<CAudioObject> master(CAudioObject::Instantiate(kMasterAudioObjectKind, movie_));
+  CAudioEffect* first = GetMasterChain(movie_, 0);
+  CAudioEffect* second = GetMasterChain(movie_, 1);
+  ASSERT_TRUE(first && second);
+  first->ClearStateFlag(EFFECT_RESTART_REQUESTED);
+  second->ClearStateFlag(EFFECT_RESTART_REQUESTED);
+  const int32_t untouched[][2] = {{5, 1}, {5, 2}, {4, 3}, {0, 3}, {23, 3}};
+  for (const auto& c : untouched) {
+    master->SlotParameterChanged(c[0], c[1]);
+    EXPECT_FALSE(first->HasStateFlag(EFFECT_RESTART_REQUESTED)) << c[0] << "/" << c[1];
+  }
+  master->SlotParameterChanged(5, 3);
+  EXPECT_TRUE(first->HasStateFlag(EFFECT_RESTART_REQUESTED));
+  EXPECT_FALSE(second->HasStateFlag(EFFECT_RESTART_REQUESTED));
+  first->ClearStateFlag(EFFECT_RESTART_REQUESTED);
+}
+
 // The movie's master effects through a real file: the form and its first
 // chunk at their offsets, the value back after a change.
 TEST_F(AudioObjectTest, MasterEffectsSavedToAFileComeBack) {
