@@ -1,7 +1,8 @@
 // The spectrum view on the compound effect's engine, where the FFT filter and
 // the denoiser each keep an analysis: while the engine serves the filter, both
 // drawing styles show the filter's analysis as pair 1's reference, and a
-// stroke sets the target and the gain against that same analysis.
+// stroke sets the target and the gain against that same analysis; for the
+// dehisser both show the analysis buffer.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -135,6 +136,34 @@ TEST_F(SpectrumFilterMode, BothStylesDrawTheFiltersAnalysisAsTheReference) {
     engine_->ComputeSpectrumScale();
     const ViewRect16& r = v.layout.main;
     const int32_t expected = view::Trunc(view::LevelToViewY(v.scale, 2, r, kShown, false));
+    const int32_t x = (r.left + r.right) / 2;
+    int32_t found = -1;
+    for (int32_t y = r.top; y <= r.bottom && found < 0; ++y)
+      if (At(img, x, y) == RGB(255, 255, 0)) found = y;
+    EXPECT_EQ(found, expected);
+  }
+}
+
+// The dehisser's dialog binds the dehisser: its view shows the analysis
+// buffer (the denoiser's analysis, which the dehisser's shown spectrum is
+// formed from), not the filter's.
+TEST_F(SpectrumFilterMode, TheDehissersViewDrawsTheAnalysisBuffer) {
+  engine_->m_pOptions->filterSelector = 0;
+  engine_->m_pOptions->dehisserSelector = 1;
+  compound_->BlockFun()->OpenDehisserDialog(nullptr, compound_->Dehisser());
+  ASSERT_EQ(engine_->m_pParams->GetSpectralBufferByName("Analysebuffer"), other_);
+  SpectrumViewRecords& v = View();
+  v.effect.Number_Figures = 1;
+  v.effect.Edit_Mode = 1;
+  for (int32_t style : {1, 2}) {
+    SCOPED_TRACE(style);
+    v.effect.DrawStyle = style;
+    ViewStage stage(engine_, nullptr, 480, 250);
+    ASSERT_EQ(stage.Redraw(), 1);
+    const QImage img = JxReadWindowPixels(stage.hwnd, true);
+    engine_->ComputeSpectrumScale();
+    const ViewRect16& r = v.layout.main;
+    const int32_t expected = view::Trunc(view::LevelToViewY(v.scale, 2, r, kOther, false));
     const int32_t x = (r.left + r.right) / 2;
     int32_t found = -1;
     for (int32_t y = r.top; y <= r.bottom && found < 0; ++y)
