@@ -2,7 +2,9 @@
 #include "Shots.h"
 
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "audiofx/audioeffect/AudioEffect.h"
@@ -14,6 +16,10 @@
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "formats/services/FormatServices.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "project/load/ProjectFiles.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/TabControl.h"
 #include "records/PlayListEntry.h"
@@ -45,11 +51,34 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
   }
   if (CAudioEffect* declipper = chain->FindFirstEff(193, 0)) declipper->SetParameterValueById(2, -1.5f, false, false);
   if (CAudioEffect* denoiser = chain->FindFirstEff(200, 0)) denoiser->SetParameterValueById(1, 18.0f, false, false);
-  // Noise samples in the store, as the box lists them.
+  // Noise samples in the store, as the box lists them, read through the
+  // project files.
   InstallNoisePrintCompanion();
+  const ProjectStoreServices savedStore = ProjectStoreServiceSlot().Get();
+  const InsertServices savedInsert = SetInsertServices(InsertServices{});
+  InstallFormatServices();
+  InstallProjectFileServices();
+  // "Default" a second of hum with its harmonics over a little hiss, so the
+  // advanced denoiser has a print to picture.
   for (const char* name : {"Default", "Hum_User"}) {
-    const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                       1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const bool hum = std::strcmp(name, "Default") == 0;
+    const uint32_t frames = hum ? 48000 : 0, bytes = 2 * frames;
+    std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                 1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int b = 0; b < 4; ++b) wave[at + b] = static_cast<uint8_t>(v >> (8 * b));
+    };
+    put32(4, 36 + bytes);
+    put32(40, bytes);
+    uint32_t state = 7;
+    for (uint32_t i = 0; i < frames; ++i) {
+      state = state * 1664525u + 1013904223u;
+      double v = static_cast<double>(static_cast<int>(state >> 20) - 2048) * 0.4;
+      for (int h = 1; h <= 6; ++h) v += 2400.0 / h * std::sin(2.0 * 3.14159265358979 * 50.0 * h * i / 48000.0);
+      const auto sample = static_cast<int16_t>(v);
+      wave.push_back(static_cast<uint8_t>(sample & 0xFF));
+      wave.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
+    }
     std::FILE* file = std::fopen((NoiseSampleStoreFolder() + name + ".wav").c_str(), "wb");
     if (file) {
       std::fwrite(wave.data(), 1, wave.size(), file);
@@ -88,6 +117,8 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
   FreeObjectAudioFX(object);
   UninstallAudioEffectChainServices();
   SetSpectralCompanionMaker(nullptr);
+  ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = savedStore; });
+  SetInsertServices(savedInsert);
 }
 
 std::vector<Shot> AudioCleaningShotTable() {

@@ -15,10 +15,15 @@
 #include "dsp/dlgaudioclean/CleaningPages.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/blockfun/BlockFun.h"
+#include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -119,6 +124,7 @@ BOOL CDlgDenoisAdv::OnInitDialog() {
                 {4223, {8, 420, 692, 421}}};
   for (const auto& p : kPlain)
     if (CWnd* item = GetDlgItem(p.id)) item->MoveWindow(&p.rect);
+  m_Picture.SubclassDlgItem(kPicture, this);
   // No help file belongs to the dialog.
   if (CWnd* help = GetDlgItem(57670)) help->ShowWindow(SW_HIDE);
   if (!m_pDenoiser) ShowMessage("No effect...");
@@ -366,6 +372,71 @@ BOOL CDlgDenoisAdv::OnCommand(WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
+}
+
+bool CDlgDenoisAdv::DrawNoisePrint(HDC dc, const RECT& rect) {
+  auto* denoiser = dynamic_cast<CVirtualDenoiser*>(m_pDenoiser);
+  CBlockFunDenoisDehiss* processing = nullptr;
+  if (!denoiser || denoiser->UserCommand(3, &processing) != 0 || !processing || !processing->Engine()) return false;
+  CFFTMBFX* engine = processing->Engine();
+  SpectrumViewRecords* view = engine->ViewRecords();
+  if (!view || rect.right <= rect.left || rect.bottom <= rect.top) return false;
+  // The print has as many bins as the engine's frame when the effect view
+  // was never given a resolution.
+  const int32_t resolution = view->effect.Resolution > 0 ? view->effect.Resolution
+                             : engine->m_pFrameSetup ? engine->m_pFrameSetup->frameLength
+                                                     : 0;
+  if (resolution < 4) return false;
+  // The preview's blocks read the same buffers; the drawing lifts their
+  // zeros to 1.
+  audioclean::LockObjectAudioFX(m_pObject);
+  if (view->classic.Resolution != resolution) view->classic.Resolution = resolution;
+  const int32_t area[4] = {rect.left, rect.top, rect.right, rect.bottom};
+  engine->SetClassicViewRect(area);
+  engine->DrawClassicSpectra(rect.left, rect.right, dc, view->classic.Resolution, 5000.0f, 1);
+  audioclean::UnlockObjectAudioFX(m_pObject);
+  return true;
+}
+
+LRESULT CNoisePrintPicture::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  RECT all;
+  ::GetClientRect(m_hWnd, &all);
+  const int width = all.right - all.left, height = all.bottom - all.top;
+  if (dc && width > 2 && height > 2) {
+    // The print on black, a pixel inside the sunken frame, drawn off screen
+    // and copied in one piece.
+    const int innerWidth = width - 2, innerHeight = height - 2;
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, innerWidth, innerHeight);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const RECT inner{0, 0, innerWidth, innerHeight};
+    HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
+    ::FillRect(memory, &inner, black);
+    ::DeleteObject(black);
+    if (m_pOwner) m_pOwner->DrawNoisePrint(memory, inner);
+    ::BitBlt(dc, 1, 1, innerWidth, innerHeight, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+    HPEN light = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    HGDIOBJ oldPen = ::SelectObject(dc, shadow);
+    ::MoveToEx(dc, 0, height - 1, nullptr);
+    ::LineTo(dc, 0, 0);
+    ::LineTo(dc, width - 1, 0);
+    ::SelectObject(dc, light);
+    ::LineTo(dc, width - 1, height - 1);
+    ::LineTo(dc, -1, height - 1);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(shadow);
+    ::DeleteObject(light);
+  }
+  ::EndPaint(m_hWnd, &paint);
+  return 0;
 }
 
 void CDlgDenoisAdv::OnOK() {

@@ -17,6 +17,19 @@ class CACDenoiserDehisser;
 class CDlgAudioCleaning;
 struct PlayListEntry;
 
+class CDlgDenoisAdv;
+
+// The noise print picture (1104): paints itself with the denoiser's noise
+// print on black inside a sunken frame.
+class CNoisePrintPicture : public CWnd {
+ public:
+  explicit CNoisePrintPicture(CDlgDenoisAdv* owner) : m_pOwner(owner) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  CDlgDenoisAdv* m_pOwner;
+};
+
 class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CDlgDenoisAdv)
  public:
@@ -53,6 +66,9 @@ class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   static bool CanMakeNoiseSample(PlayListEntry* object, bool show);
   // The mode the next dialog opens in (1 search, 0 play cursor).
   static int32_t& RememberedSearchMode();
+  // Draws the noise print of the denoiser's engine into `rect` of `dc`,
+  // which the caller filled black; false (nothing drawn) without engine.
+  bool DrawNoisePrint(HDC dc, const RECT& rect);
 
  protected:
   LRESULT OnFader(WPARAM wParam, LPARAM lParam);
@@ -78,6 +94,7 @@ class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   static constexpr int kTipsPanelTop = 456;
   int m_nUpdating = 0;
   CJX_Fader m_Level, m_Reduction;
+  CNoisePrintPicture m_Picture{this};
   CNoiseSampleFinder m_Finder{kStartLevel};
 };
 

@@ -225,6 +225,15 @@ bool CDSP1::AnalyseNoisePrintSample(ProjektInfo* sample) {
     if (average) average[k] = (a + b) * 0.5f;
     if (engine->m_pDenoiseState) engine->m_pDenoiseState->print[k] = (a + b) * 0.5f;
   }
+  // The level range the print is drawn in widens to hold it (the edge bins
+  // left out, as in every analysis).
+  float top = engine->m_pParams->GetViewRange("SpektrMax"), bottom = engine->m_pParams->GetViewRange("SpektrMin");
+  for (int32_t k = 1; average && k <= N / 2 - 3; ++k) {
+    top = std::max(top, average[k]);
+    bottom = std::min(bottom, average[k]);
+  }
+  engine->m_pParams->SetViewRange("SpektrMax", top);
+  engine->m_pParams->SetViewRange("SpektrMin", bottom);
   return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdint>
+
 #include <filesystem>
 #include <iostream>
 #include <utility>
@@ -512,6 +515,85 @@ TEST_F(NoisePageTest, APrintTakenFromTheLeadInSavedAndChosenOnThePageCleansTheOb
         << k;
   JxScriptFileDialogAnswers({});
   FreeObjectAudioFX(noisy);
+}
+
+}  // namespace audiocleantest
+
+namespace audiocleantest {
+
+namespace {
+
+// A noise of the given peak, the same every run.
+std::vector<int16_t> NoiseOf(int peak, size_t count) {
+  std::vector<int16_t> samples(count);
+  uint32_t state = 12345;
+  for (auto& s : samples) {
+    state = state * 1664525u + 1013904223u;
+    s = static_cast<int16_t>(static_cast<int>(state >> 16) % (2 * peak + 1) - peak);
+  }
+  return samples;
+}
+
+// The picture's rows where its yellow print curve lies, averaged; -1 without one.
+double MeanCurveRow(const QImage& picture, int* points) {
+  double rows = 0;
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) {
+        rows += y;
+        ++n;
+      }
+  *points = n;
+  return n ? rows / n : -1;
+}
+
+}  // namespace
+
+TEST_F(NoisePageTest, TheAdvancedDenoiserPicturesTheChosenNoisePrintOnBlackInASunkenFrame) {
+  ASSERT_NE(page_, nullptr);
+  const std::filesystem::path store(NoiseSampleStoreFolder());
+  audiotest::WriteWave(store / "Loud_User.wav", NoiseOf(12000, 48000), 1);
+  audiotest::WriteWave(store / "Soft_User.wav", NoiseOf(120, 48000), 1);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  companion->FillNoisePrintList();
+  CDlgDenoisAdv advanced(denoiser, first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  advanced.ShowWindow(SW_SHOW);
+  CWnd* box = advanced.GetDlgItem(CDlgDenoisAdv::kSampleCombo);
+  CWnd* picture = advanced.GetDlgItem(CDlgDenoisAdv::kPicture);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(picture, nullptr);
+  auto choose = [&](const char* name) {
+    const LRESULT entry = box->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    EXPECT_NE(entry, CB_ERR) << name;
+    box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    advanced.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDenoisAdv::kSampleCombo, CBN_SELCHANGE), 0);
+    jxtest::PumpAsTheProgram();
+    return JxReadWindowPixels(picture->GetSafeHwnd(), true);
+  };
+  const QImage loud = choose("Loud_User");
+  ASSERT_FALSE(loud.isNull());
+  const int width = loud.width(), height = loud.height();
+  // The frame: shadow at the top and left, light at the bottom and right;
+  // inside, black round the curve.
+  EXPECT_EQ(loud.pixel(0, height / 2) & 0xFFFFFF, GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF);
+  EXPECT_EQ(loud.pixel(width / 2, 0) & 0xFFFFFF, GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF);
+  const QRgb light = qRgb(GetRValue(GetSysColor(COLOR_BTNHIGHLIGHT)), GetGValue(GetSysColor(COLOR_BTNHIGHLIGHT)),
+                          GetBValue(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  EXPECT_EQ(loud.pixel(width - 1, height / 2) & 0xFFFFFF, light & 0xFFFFFF);
+  EXPECT_EQ(loud.pixel(width / 2, height - 1) & 0xFFFFFF, light & 0xFFFFFF);
+  EXPECT_EQ(loud.pixel(1, 1) & 0xFFFFFF, 0u);
+  int loudPoints = 0, softPoints = 0;
+  const double loudRow = MeanCurveRow(loud, &loudPoints);
+  EXPECT_GT(loudPoints, width / 2);
+  // A print 40 dB softer lies lower in the picture.
+  const double softRow = MeanCurveRow(choose("Soft_User"), &softPoints);
+  EXPECT_GT(softPoints, width / 2);
+  EXPECT_GT(softRow, loudRow + height / 8.0) << "loud at row " << loudRow << ", soft at row " << softRow;
+  advanced.DestroyWindow();
 }
 
 }  // namespace audiocleantest
