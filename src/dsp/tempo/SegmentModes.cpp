@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "dsp/tempo/GrainEngine.h"
 #include "dsp/tempo/TempoDiagnostics.h"
+#include "dsp/tempo/TransientFinder.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ SourceSegment NextSegment(SegmentCursor* cursor, const SegmentOnsetView& onsets,
   if (end > position) {
     segment.ss_End = end;
     segment.ss_Kind = continuing ? SEGMENT_CONTINUATION : SEGMENT_NORMAL;
+    segment.ss_AtOnset = 1;
     ++cursor->sc_Next;
     cursor->sc_NoMoreMarkers = 0;
     return segment;
@@ -78,8 +81,19 @@ int32_t RunSegmentCopyMode(GrainEngine* engine, GrainRatios* ratios, int32_t /*r
   const int32_t end = SourceEndOf(slot);
   SegmentPiece pieces[kMaxSegmentPieces];
   for (int32_t n = 0; n < kSegmentsPerCall && slot->sp_OutputPosition < readEnd; ++n) {
-    const SourceSegment segment =
-        NextSegment(cursor, onsets, slot->sp_SourceReadPosition, end, kSegmentDefaultLength);
+    SourceSegment segment = NextSegment(cursor, onsets, slot->sp_SourceReadPosition, end, kSegmentDefaultLength);
+    if (gridSegments && segment.ss_AtOnset) {
+      // An attack that begins right at the segment's start is the segment's
+      // own: the segment runs on to the next onset.
+      for (int32_t tries = 0; tries < kSegmentsPerCall && segment.ss_AtOnset; ++tries) {
+        const int32_t refined = RefineSegmentOnset(engine->ge_Reader, segment.ss_End, segment.ss_Start);
+        if (refined > segment.ss_Start) {
+          segment.ss_End = refined;
+          break;
+        }
+        segment = NextSegment(cursor, onsets, slot->sp_SourceReadPosition, end, kSegmentDefaultLength);
+      }
+    }
     const int32_t f = segment.ss_End - segment.ss_Start;
     if (f <= 0) break;
     const int32_t output = slot->sp_OutputPosition;
@@ -101,6 +115,18 @@ int32_t RunSegmentCopyMode(GrainEngine* engine, GrainRatios* ratios, int32_t /*r
     }
   }
   return 1;
+}
+
+int32_t RefineSegmentOnset(StretchSourceReader* reader, int32_t onset, int32_t from) {
+  if (!reader || onset - from < kTransientSubBlock) return onset;
+  const int32_t start = std::max(from, onset - kTransientSearch);
+  const int32_t frames = onset + kTransientSearch - start;
+  std::vector<float> window(static_cast<size_t>(frames) * 2);
+  ReadStretchInputRing(window.data(), start, frames, reader);
+  int32_t position = 0, correction = 0;
+  if (!FindTransientInWindow(window.data(), frames, onset - start, &position, &correction) || correction <= 0)
+    return onset;
+  return start + position;
 }
 
 int32_t SegmentFadeLength(int32_t fade, int32_t f, double t) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dsp/tempo/GrainModes.h"
+#include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
 
 constexpr int32_t kSegmentDefaultLength = 8000;
@@ -28,6 +29,7 @@ struct SourceSegment {
   int32_t ss_Start = 0;
   int32_t ss_End = 0;
   int32_t ss_Kind = SEGMENT_NORMAL;
+  int32_t ss_AtOnset = 0;  // 1: the segment ends at an onset
 };
 
 // The segment from `position`: up to the next onset after it, up to the
@@ -37,7 +39,9 @@ SourceSegment NextSegment(SegmentCursor* cursor, const SegmentOnsetView& onsets,
 
 // Mode 0 over [readStart, readEnd) of the grain-output axis: each segment is
 // laid unchanged (in crossfading pieces when long) at its start times the
-// grain ratio. 1, 2 once the source is through, 0 when a grain could not be made.
+// grain ratio. With grid segments a segment that ends at an onset ends where
+// the attack there begins, when that lies before the onset (within 1000
+// frames). 1, 2 once the source is through, 0 when a grain could not be made.
 int32_t RunSegmentCopyMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd,
                            int32_t firstBlock, StretchProcess* slot, SegmentCursor* cursor,
                            const SegmentOnsetView& onsets, bool gridSegments);
@@ -60,5 +64,9 @@ struct SegmentProcessRun {
 };
 int32_t RunSegmentProcessMode(const SegmentProcessRun& run, int32_t readStart, int32_t readEnd, int32_t firstBlock,
                               const SegmentOnsetView& onsets);
+// Where the attack near `onset` begins, from 1000 frames around it (never
+// before `from`): the onset itself when no attack begins clearly before it.
+constexpr int32_t kTransientSearch = 1000;
+int32_t RefineSegmentOnset(StretchSourceReader* reader, int32_t onset, int32_t from);
 // The fade length of a segment slot of `f` frames at ratio `t`.
 int32_t SegmentFadeLength(int32_t fade, int32_t f, double t);

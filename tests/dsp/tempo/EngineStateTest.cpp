@@ -265,5 +265,58 @@ TEST(StretchEngineStateTest, PhaseVocoderStartsAndEndsAtTheSourceLevel) {
   std::filesystem::remove(path);
 }
 
+// Noise bursts with a soft attack over a quiet tone: the detector finds
+// some onsets up to 200 frames into their attacks. Segment copy on the beat
+// grid cuts where each attack begins, so no burst's first frames are left
+// at the end of the segment before it, where the stretch would lay them
+// ahead of the burst.
+TEST(StretchEngineStateTest, GridSegmentsAreCutWhereTheAttacksBegin) {
+  constexpr int32_t kSource = kRate * 3, kBlock = 2048, kPeriod = kRate / 2, kBurst = kRate / 4, kAttack = 600;
+  const auto path = std::filesystem::temp_directory_path() / ("jx_stretch_soft_" + std::to_string(::getpid()) + ".wav");
+  std::vector<float> sound(kSource);
+  uint32_t noise = 1;
+  for (int32_t f = 0; f < kSource; ++f) {
+    sound[f] = static_cast<float>(0.15 * std::sin(2 * M_PI * 220.0 * f / kRate));
+    noise = noise * 1664525u + 1013904223u;
+    const int32_t in = f % kPeriod;
+    if (in < kBurst)
+      sound[f] += static_cast<float>(0.4 * std::min(1.0, (in + 1.0) / kAttack) * std::exp(-in / 3000.0) *
+                                     (static_cast<double>(noise >> 8) / (1 << 23) - 1.0));
+  }
+  WriteWave(path, sound);
+  WaveChain chain{std::fopen(path.c_str(), "rb"), kSource};
+  ASSERT_NE(chain.file, nullptr);
+  StretchChainSource source;
+  source.scs_Fill = &WaveChain::Fill;
+  source.scs_Context = &chain;
+  constexpr double kRatio = 1.25;
+  auto state = std::make_unique<TSPSEngineState>();
+  ConstructTSPSEngineState(state.get(), &source, 90000);
+  state->es_AnalysisKind = 1;
+  ResetEngineRun(state.get(), STRETCH_MODE_SEGMENT_COPY, kRatio, kSource);
+  state->es_GridSegments = 1;
+  state->es_Markers.sms_InfoTempo = 120.0;  // a beat every half second
+  state->es_Grains->ge_SlotCount = 100;
+  std::vector<float> left, block(2 * kBlock);
+  for (int32_t b = 0; b < 400 && !(state->es_Ended && state->es_Grains->ge_Live == 0); ++b) {
+    ASSERT_EQ(ProcessEngineBlock(state.get(), block.data(), kBlock), kBlock);
+    for (int32_t f = 0; f < kBlock; ++f) left.push_back(block[2 * f]);
+  }
+  // The tone alone moves the output by at most 0.0047 from frame to frame.
+  const auto change = [&](int32_t f) { return std::fabs(left[f] - left[f - 1]); };
+  for (int32_t k = 1; k < kSource / kPeriod; ++k) {
+    const int32_t expected = static_cast<int32_t>(k * kPeriod * kRatio);
+    float ahead = 0.0f;
+    for (int32_t f = expected - 6000; f < expected - 100; ++f) ahead = std::max(ahead, change(f));
+    EXPECT_LT(ahead, 0.008f) << "burst " << k;
+    int32_t heard = expected - 6000;
+    while (heard < expected + 6000 && change(heard) < 0.02f) ++heard;
+    EXPECT_NEAR(heard, expected, 0.005 * kRate) << "burst " << k;
+  }
+  DestructTSPSEngineState(state.get());
+  std::fclose(chain.file);
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace tempotest
