@@ -21,9 +21,13 @@
 
 namespace jxtest {
 
-class OnlineTest : public testing::Test {
+// On a fixture of its own (downloads taken into a movie stand on the import
+// tests' ground), or on nothing.
+template <class Base = testing::Test>
+class OnlineTestOn : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     programFolder_ = ScratchDir("program");
     std::filesystem::create_directories(programFolder_);
     WriteFileText(HomeDir() / kProgramIniName, "");
@@ -38,6 +42,7 @@ class OnlineTest : public testing::Test {
     SetRedirectScriptFetched(false);
     SetHttpTimeouts(oldTimeouts_);
     SetConfigFolders(oldFolders_);
+    Base::TearDown();
   }
   void WriteInstallCfg(const std::string& text) { WriteFileText(programFolder_ / "install.cfg", text); }
   std::string InstallationIni() {
@@ -50,6 +55,8 @@ class OnlineTest : public testing::Test {
   HttpTimeouts oldTimeouts_;
   std::unique_ptr<LocalServer> server_;
 };
+
+class OnlineTest : public OnlineTestOn<> {};
 
 // Records what a transfer tells its user; `cancelAt` answers Cancel at that
 // continue check (1-based, 0 never).
