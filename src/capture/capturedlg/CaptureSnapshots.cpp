@@ -142,7 +142,9 @@ void CCaptureDlg::TakeSingleFrame() {
     m_bRecording = false;
     m_bTimeLimit = false;
     KillTimer(kIntervalTimer);
-    ShowMessage(GetResStringOrDefault(3656, "The maximum count for pictures take from one set is reached!"));
+    ShowMessage(GetResStringOrDefault(3656, "The maximum count for pictures take from one set is reached!\nClose "
+                                            "this dialog if you wish to add pictures to the arrangement.\nFor more "
+                                            "pictures please open the dialog again!"));
     SetRecordingUi(false);
     return;
   }

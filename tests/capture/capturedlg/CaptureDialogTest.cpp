@@ -43,6 +43,8 @@
 #include "video/engine/RenderTypes.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
 
 namespace capturedlgtest {
 namespace {
@@ -276,7 +278,9 @@ TEST_F(CaptureDialogTest, ARecordingIsRefusedForABadTimeLimitOrFolder) {
       Click(w, IDCANCEL);
     }});
     EXPECT_FALSE(recording);
-    if (c.limit) EXPECT_FALSE(limitChecked);
+    if (c.limit) {
+      EXPECT_FALSE(limitChecked);
+    }
     EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
     EXPECT_EQ(dialog.GetRecordItemCount(), 0);
     ::chmod(capture_.c_str(), 0755);
@@ -680,6 +684,49 @@ TEST_F(CaptureDialogTest, ThePreviewShowsTheCardsPictureInTheDialog) {
   ASSERT_GT(all, 100);
   EXPECT_LT(black, all / 4);
   EXPECT_GT(colours.size(), 20u);
+}
+
+// Opened for the first time the dialog records the sound and shows the
+// picture; the four synchronisation figures show only when Shift is held
+// while it opens.
+TEST_F(CaptureDialogTest, AFirstOpeningRecordsSoundAndShiftShowsTheSyncFigures) {
+  DescribeTvCard();
+  // The key goes to the main window, which has the focus.
+  frame_->ShowWindow(SW_SHOW);
+  ::SetActiveWindow(frame_->GetSafeHwnd());
+  ::SetFocus(frame_->GetSafeHwnd());
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift held" : "no key held");
+    if (shift) JxInputKey(VK_SHIFT, true);
+    JxPumpMessages();
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    bool sound = false, videoPreview = false;
+    std::vector<bool> figures;
+    Run(&dialog, {[&](HWND w) {
+      sound = IsChecked(w, CCaptureDlg::kCaptureSoundId);
+      videoPreview = IsChecked(w, CCaptureDlg::kVideoPreviewId);
+      for (int id : {1235, 1127, 1236, 1126, 1237, 1128, 1238, 1129})
+        figures.push_back(IsWindowVisible(GetDlgItem(w, id)) != FALSE);
+      Click(w, IDCANCEL);
+    }});
+    if (shift) JxInputKey(VK_SHIFT, false);
+    JxPumpMessages();
+    EXPECT_TRUE(sound);
+    EXPECT_TRUE(videoPreview);
+    EXPECT_EQ(figures, std::vector<bool>(8, shift));
+  }
+}
+
+TEST_F(CaptureDialogTest, WithoutAnyDeviceTheDialogSaysItCannotConnect) {
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  std::vector<std::string> devices;
+  Run(&dialog, {[&](HWND w) {
+    devices = Entries(w, CCaptureDlg::kVideoDeviceId);
+    Click(w, IDCANCEL);
+  }});
+  EXPECT_EQ(devices, std::vector<std::string>{});
+  EXPECT_EQ(dialog.Controller(), nullptr);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Could not connect to selected device"});
 }
 
 }  // namespace

@@ -100,6 +100,32 @@ TEST_F(CaptureSingleFrameTest, AnIntervalOutsideOneTo999SecondsIsRefused) {
   }
 }
 
+// A set holds at most 1,001 pictures: with 1,000 in the list the next one is
+// taken, after it the click is refused with the message.
+TEST_F(CaptureSingleFrameTest, APictureBeyondTheSetsLastIsRefused) {
+  CCaptureDlg dialog(kCaptureModeSingleFrame, frame_, 33405);
+  for (int i = 0; i < 1000; ++i) {
+    auto* item = new RecordItem;
+    item->AddRef();  // the list's reference
+    dialog.AddRecordItem(item);
+  }
+  Run(&dialog, {[&](HWND w) {
+    Click(w, CCaptureDlg::kSingleStartId);
+    EXPECT_EQ(dialog.GetRecordItemCount(), 1001);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+    Click(w, CCaptureDlg::kSingleStartId);
+    EXPECT_FALSE(dialog.IsRecording());
+    Click(w, IDOK);
+  }});
+  EXPECT_EQ(dialog.GetRecordItemCount(), 1001);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"The maximum count for pictures take from one set is reached!\nClose "
+                                              "this dialog if you wish to add pictures to the arrangement.\nFor "
+                                              "more pictures please open the dialog again!"});
+  ASSERT_NE(Item(dialog, 0), nullptr);
+  EXPECT_TRUE(dialog.IsRecordItemFinished(Item(dialog, 0))) << "the 1,001st picture";
+  EXPECT_EQ(Item(dialog, 0)->Files().size(), 1u);
+}
+
 TEST_F(CaptureSingleFrameTest, TwoSnapshotsAreTwoNumberedPicturesTheNewerFirst) {
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   Run(&dialog, {[&](HWND w) {
