@@ -89,6 +89,17 @@ void CaptureDialogTest::DescribeTvCard() {
                     "FrameRate=25\nLoop=1\nSource=sine.raw\n");
 }
 
+void CaptureDialogTest::DescribeCamera(const std::string& name, const std::string& friendlyName, int rate,
+                                       const std::string& more) {
+  const std::string camera = capturefix::CameraFrames(1);
+  ASSERT_FALSE(camera.empty());
+  std::filesystem::copy_file(camera, devices_ + "/" + name + ".yuv", std::filesystem::copy_options::overwrite_existing);
+  const std::string r = std::to_string(rate);
+  Describe(name, "[Device]\nCategory=video\nFriendlyName=" + friendlyName +
+                     "\nBus=usb\nVendor=046d\nProduct=0825\nInterface=00\nMedia=video/yuy2\nWidth=160\nHeight=120\n"
+                     "FrameRate=" + r + "\nLoop=1\nSource=" + name + ".yuv\nFormats=160x120@" + r + "/yuy2\n" + more);
+}
+
 INT_PTR CaptureDialogTest::Run(CCaptureDlg* dialog, std::vector<jxtest::ModalSteps::Step> steps) {
   // A step that failed half-way leaves the dialog open: it is cancelled.
   steps.push_back([](HWND w) {

@@ -29,6 +29,9 @@ class CaptureDialogTest : public importtest::ImportTest {
   void Describe(const std::string& name, const std::string& ini);
   // The TV card (720 x 576 at 25 frames) and its sound card.
   void DescribeTvCard();
+  // A USB camera of 160 x 120 pictures as `name`.ini, with more INI lines.
+  void DescribeCamera(const std::string& name, const std::string& friendlyName, int rate,
+                      const std::string& more = "");
 
   // Runs the dialog with the steps; its result.
   INT_PTR Run(CCaptureDlg* dialog, std::vector<jxtest::ModalSteps::Step> steps);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "../capturebase/SimulatedCaptureFixture.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/capturedlg/CaptureQuality.h"
 #include "capture/dscapturectrl/DirectShowController.h"
@@ -48,15 +47,6 @@ class CaptureDialogWatchTest : public CaptureDialogTest {
     if (!shm_.empty()) fs::remove_all(shm_);
     CaptureDialogTest::TearDown();
   }
-  // A small camera of 25 pictures a second, as `name`.ini.
-  void DescribeCamera(const std::string& name, const std::string& friendlyName, const std::string& more = "") {
-    const std::string camera = capturefix::CameraFrames(1);
-    ASSERT_FALSE(camera.empty());
-    fs::copy_file(camera, devices_ + "/" + name + ".yuv", fs::copy_options::overwrite_existing);
-    Describe(name, "[Device]\nCategory=video\nFriendlyName=" + friendlyName +
-                       "\nBus=usb\nVendor=046d\nProduct=0825\nInterface=00\nMedia=video/yuy2\nWidth=160\n"
-                       "Height=120\nFrameRate=25\nLoop=1\nSource=" + name + ".yuv\nFormats=160x120@25/yuy2\n" + more);
-  }
   // One tick of the dialog's fast timer and the messages it leads to.
   static void Tick() {
     JxAdvanceClock(100);
@@ -80,7 +70,7 @@ bool OnTheSystemsDrive(const std::string& folder) {
 }
 
 TEST_F(CaptureDialogWatchTest, LittleRoomOnTheDriveEndsTheRecordingAtTheNextTick) {
-  DescribeCamera("webcam", "Simulated Camera");
+  DescribeCamera("webcam", "Simulated Camera", 25);
   // A folder on a drive of its own, where the system's files are not.
   const std::string other = "/dev/shm/jx-capture-" + std::to_string(::getpid());
   if (fs::is_directory("/dev/shm") && !OnTheSystemsDrive("/dev/shm")) {
@@ -141,7 +131,7 @@ TEST_F(CaptureDialogWatchTest, LittleRoomOnTheDriveEndsTheRecordingAtTheNextTick
 }
 
 TEST_F(CaptureDialogWatchTest, TheStartTimeStartsTheRecordingAtTheTickOfItsSecond) {
-  DescribeCamera("webcam", "Simulated Camera");
+  DescribeCamera("webcam", "Simulated Camera", 25);
   g_freeBytes = 4096 * kMiB;
   g_now = std::time(nullptr);
   CCaptureDlg::SetClock([] { return g_now; });
@@ -191,8 +181,8 @@ TEST_F(CaptureDialogWatchTest, TheStartTimeStartsTheRecordingAtTheTickOfItsSecon
 }
 
 TEST_F(CaptureDialogWatchTest, ADeviceUnpluggedWhileItShowsItsPictureIsToldAndTheListFilledAgain) {
-  DescribeCamera("a-lost", "Simulated Lost Camera", "LoseAfterFrames=75\n");
-  DescribeCamera("b-kept", "Simulated Camera");
+  DescribeCamera("a-lost", "Simulated Lost Camera", 25, "LoseAfterFrames=75\n");
+  DescribeCamera("b-kept", "Simulated Camera", 25);
   g_freeBytes = 4096 * kMiB;
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   std::vector<std::string> before, after;

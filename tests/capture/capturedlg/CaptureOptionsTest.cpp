@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "../capturebase/SimulatedCaptureFixture.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/capturedlg/CaptureAdv.h"
 #include "capture/capturedlg/SoundMixer.h"
@@ -46,15 +45,7 @@ class CaptureOptionsTest : public CaptureDialogTest {
     ProgramSettings.Flags2 = savedFlags2_;
     CaptureDialogTest::TearDown();
   }
-  void DescribeCamera(int rate = 30) {
-    const std::string camera = capturefix::CameraFrames(1);
-    ASSERT_FALSE(camera.empty());
-    fs::copy_file(camera, devices_ + "/camera.yuv", fs::copy_options::overwrite_existing);
-    Describe("webcam", "[Device]\nCategory=video\nFriendlyName=Simulated Camera\nBus=usb\nVendor=046d\n"
-                       "Product=0825\nInterface=00\nMedia=video/yuy2\nWidth=160\nHeight=120\nFrameRate=" +
-                           std::to_string(rate) + "\nLoop=1\nSource=camera.yuv\nFormats=160x120@" +
-                           std::to_string(rate) + "/yuy2\n");
-  }
+  void DescribeCamera(int rate = 30) { CaptureDialogTest::DescribeCamera("webcam", "Simulated Camera", rate); }
   std::array<int32_t, 3> saved_{};
   uint32_t savedFlags2_ = 0;
 };
