@@ -2,9 +2,11 @@
 
 #include "app/document/commands/FeatureForwards.h"
 
+#include "core/files/Paths.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ShellServices.h"
+#include "videofx/transitions/TransitionInfo.h"
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/styles/StyleFileHelpers.h"
 #include "wizards/styles/VideoStyles.h"
@@ -56,6 +58,14 @@ void InstallStyleServices() {
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.resetStyleTransition = ResetStyleTransitionOfObject;
   arrangement.isTransitionTarget = IsStyleWizardObject;
+  arrangement.companionTransitionLength = GetCompanionTransitionLength;
+  arrangement.loadCompanionEffect = LoadCompanionEffect;
+  arrangement.refreshCompanionTransition = [](ProjektInfo* movie, PlayListEntry* object, const char* path,
+                                              bool backwards) {
+    CTransitionInfo transition;
+    SafeStrCopy(transition.ti_Path, path ? path : "", static_cast<int>(sizeof transition.ti_Path));
+    RefreshCompanionTransition(movie, object, &transition, backwards);
+  };
   SetArrangementServices(arrangement);
   // A movie deleted while the soundtrack generator works on it is given back first.
   ShellServiceSlot().Update([](ShellServices& shell) { shell.projektDeleting = CloseEmotionDialogForProject; });

@@ -40,6 +40,15 @@ struct ArrangementServices {
   // Whether the object may take a transition: while the video style wizard
   // shows, only the objects it works on.
   bool (*isTransitionTarget)(const PlayListEntry* object) = nullptr;
+  // Wizards: a transition that comes as a pair of files, a video and an
+  // effect file of one name. The length of the pair's transition in front of
+  // the object (0: none), the pair's effects after its video was applied as
+  // the object's transition, and the envelopes of the object the transition
+  // leads into after it changed (before the object, backwards).
+  int32_t (*companionTransitionLength)(PlayListEntry* object) = nullptr;
+  void (*loadCompanionEffect)(ProjektInfo* movie, PlayListEntry* object, const char* videoPath) = nullptr;
+  void (*refreshCompanionTransition)(ProjektInfo* movie, PlayListEntry* object, const char* videoPath,
+                                     bool backwards) = nullptr;
   // Envelopes follow a changed object.
   void (*scaleRubberBandsToObject)(PlayListEntry* object, PlayListEntry* other, int32_t mode) = nullptr;
   // Mixer: the MIDI object's tempo; channels of a movie's tracks.

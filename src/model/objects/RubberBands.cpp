@@ -102,10 +102,11 @@ bool IsSurroundEffect(int32_t id) { return id >= FX_3D_XPOSITION && id <= FX_3D_
 int32_t EnvelopeSourceLength(const PlayListEntry* object) { return object->ple_EndSample - object->ple_StartSample; }
 
 // The length of a transition object that stands right before the object.
+// The transition of a pair of files in front of the object, which the
+// envelopes that came with the pair follow.
 int32_t PrecedingTransitionLength(PlayListEntry* object) {
-  auto* previous = PrevObject(object);
-  if (!previous || !(previous->ple_Flags2 & PLE2_TRANSITION)) return 0;
-  return previous->ple_EndZeit - previous->ple_StartZeit;
+  const ArrangementServices& services = GetArrangementServices();
+  return services.companionTransitionLength ? services.companionTransitionLength(object) : 0;
 }
 
 // Natural cubic spline through (x, y), evaluated at s in segment [i, i+1].

@@ -732,6 +732,23 @@ PlayListEntry* CreateTransitionObject(PlayListEntry* left, PlayListEntry* right,
 
 // ----------------------------------------------------------------- applying
 
+namespace {
+
+// A transition video of a pair of files brings the pair's effect file with it.
+void LoadCompanionEffectOf(ProjektInfo* movie, PlayListEntry* object, const char* path) {
+  const ArrangementServices& services = GetArrangementServices();
+  if (services.loadCompanionEffect) services.loadCompanionEffect(movie, object, path);
+}
+
+// A transition object about to be replaced takes the effects its pair of
+// files brought off the object they went onto.
+void ResetCompanionEffectOf(PlayListEntry* object) {
+  const ArrangementServices& services = GetArrangementServices();
+  if (services.resetStyleTransition) services.resetStyleTransition(object);
+}
+
+}  // namespace
+
 bool CTransitionInfo::ApplyIntro(ProjektInfo* movie, PlayListEntry* object, int32_t length, bool useRecordLengths) {
   object->ple_Flags &= ~PLE_OVERLAP_START;
   if (!movie) return true;
@@ -750,14 +767,18 @@ bool CTransitionInfo::ApplyIntro(ProjektInfo* movie, PlayListEntry* object, int3
   if (IsTransitionObjectEntry(before)) {
     const bool plugin = KindOf(before) & kKindPlugin;
     const bool alpha = before->ple_Flags & PLE_ALPHA_TRANSITION;
-    if ((plugin && ti_Kind != TRANS_PLUGIN && ti_Kind != TRANS_3D) || (alpha && ti_Kind != TRANS_ALPHA))
+    if ((plugin && ti_Kind != TRANS_PLUGIN && ti_Kind != TRANS_3D) || (alpha && ti_Kind != TRANS_ALPHA)) {
+      ResetCompanionEffectOf(object);
       RemoveObjectFromTrack(GetTrackOfObject(movie, before), before);
+    }
   }
   object->ple_StartOffset = fadeIn;
   if (overlap < 1 && object->ple_StartZeit != -overlap)
     RepositionObject(movie, object, -overlap - object->ple_StartZeit);
-  if (ti_Kind >= TRANS_PLUGIN && ti_Kind <= TRANS_3D && overlap > 0)
+  if (ti_Kind >= TRANS_PLUGIN && ti_Kind <= TRANS_3D && overlap > 0) {
     CreateTransitionObject(nullptr, object, overlap, ti_Path, ti_EffectRecord, ti_DirectionBits);
+    LoadCompanionEffectOf(movie, object, ti_Path);
+  }
   return true;
 }
 
@@ -781,12 +802,16 @@ bool CTransitionInfo::ApplyOutro(ProjektInfo* movie, PlayListEntry* object, int3
   if (IsTransitionObjectEntry(after)) {
     const bool plugin = KindOf(after) & kKindPlugin;
     const bool alpha = after->ple_Flags & PLE_ALPHA_TRANSITION;
-    if ((plugin && ti_Kind != TRANS_PLUGIN && ti_Kind != TRANS_3D) || (alpha && ti_Kind != TRANS_ALPHA))
+    if ((plugin && ti_Kind != TRANS_PLUGIN && ti_Kind != TRANS_3D) || (alpha && ti_Kind != TRANS_ALPHA)) {
+      ResetCompanionEffectOf(object);
       RemoveObjectFromTrack(GetTrackOfObject(movie, after), after);
+    }
   }
   object->ple_EndOffset = fadeOut;
-  if (ti_Kind >= TRANS_PLUGIN && ti_Kind <= TRANS_3D && overlap > 0)
+  if (ti_Kind >= TRANS_PLUGIN && ti_Kind <= TRANS_3D && overlap > 0) {
     CreateTransitionObject(object, nullptr, overlap, ti_Path, ti_EffectRecord, ti_DirectionBits);
+    LoadCompanionEffectOf(movie, object, ti_Path);
+  }
   return true;
 }
 
@@ -836,7 +861,10 @@ bool CTransitionInfo::ApplyBetween(ProjektInfo* movie, PlayListEntry* left, Play
     }
   }
   PlayListEntry* between = NextObject(left);
-  if (IsTransitionObjectEntry(between)) DeleteObject(movie, between);
+  if (IsTransitionObjectEntry(between)) {
+    ResetCompanionEffectOf(left);
+    DeleteObject(movie, between);
+  }
   if (current != overlap) {
     bool done = false;
     if (left->ple_GroupId != 0 && left->ple_GroupId == right->ple_GroupId) {
@@ -871,6 +899,7 @@ bool CTransitionInfo::ApplyBetween(ProjektInfo* movie, PlayListEntry* left, Play
     right->ple_Flags |= PLE_OVERLAP_START;
     left->ple_Flags |= PLE_OVERLAP_END;
     CreateTransitionObject(left, right, -1, ti_Path, ti_EffectRecord, ti_DirectionBits);
+    LoadCompanionEffectOf(movie, left, ti_Path);
   }
   return true;
 }
@@ -892,7 +921,8 @@ bool CTransitionInfo::ApplyToObject(PlayListEntry* object, int32_t requested, bo
     PlayListEntry* reference = next;
     object->ple_Flags |= PLE_CHANGED;
     if (next) next->ple_Flags |= PLE_CHANGED;
-    if (IsIntro(object)) {
+    const bool intro = IsIntro(object);
+    if (intro) {
       f = GetStartMarkerPos(movie) - object->ple_StartZeit;
       reference = object;
       result = ApplyIntro(movie, object, length, useRecordLengths);
@@ -911,6 +941,8 @@ bool CTransitionInfo::ApplyToObject(PlayListEntry* object, int32_t requested, bo
       if (f >= 0 && reference && reference->ple_StartZeit + f != GetStartMarkerPos(movie))
         MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), reference->ple_StartZeit + f, -1, 16,
                         nullptr);
+      const ArrangementServices& services = GetArrangementServices();
+      if (services.refreshCompanionTransition) services.refreshCompanionTransition(movie, object, ti_Path, intro);
       if (redraw) Redraw(movie);
     }
   }

@@ -11,10 +11,17 @@
 
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
+#include "core/memory/MinList.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/objects/RubberBands.h"
+#include "model/records/Lookups.h"
+#include "model/records/ObjectPosition.h"
 #include "model/records/Objects.h"
+#include "project/load/TemplateFiles.h"
+#include "records/Envelope.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
 #include "platform/ui/User.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "records/PlayListEntry.h"
@@ -41,6 +48,14 @@ StyleWizardState* CurrentStyleWizard() { return currentWizard; }
 void SetCurrentStyleWizard(StyleWizardState* wizard) { currentWizard = wizard; }
 
 bool IsVideoStyleWizardVisible() { return currentWizard && currentWizard->visible; }
+
+void UpdateStyleWizardPosition(int32_t position) {
+  StyleWizardState* wizard = currentWizard;
+  if (!IsVideoStyleWizardVisible() || !wizard->previewReady || !wizard->movie || position < 0 ||
+      wizard->switchingPlayback || !wizard->showPosition)
+    return;
+  wizard->showPosition(wizard, position);
+}
 
 bool IsStyleWizardObject(const PlayListEntry* object) {
   if (!IsVideoStyleWizardVisible()) return true;
@@ -114,4 +129,85 @@ void ResetStyleTransitionOfObject(PlayListEntry* object) {
   FreeRubberBandList(carrier);
   object->ple_RFXActive = GraphicFlagSet{};
   carrier->ple_ShownRubberBand = -1;
+}
+
+namespace {
+
+// The object a pair's effects go onto: the one the transition leads into, or
+// the object itself when its transition lies at its own start.
+PlayListEntry* CompanionCarrier(PlayListEntry* object) {
+  return (object->ple_ViewFlags & PLEV_INTRO_MARK) ? object : GetNextVisibleObject(object);
+}
+
+}  // namespace
+
+void LoadCompanionEffect(ProjektInfo* movie, PlayListEntry* object, const char* path) {
+  if (!movie || !object || !path || !HasStyleCompanionFile(path, false)) return;
+  char effect[kStylePathSize];
+  SafeStrCopy(effect, path, sizeof effect);
+  ChangeFileExtension(effect, ".cfx", true);
+  if (!Exists(effect)) return;
+  TemplateFile file;
+  if (!ReadTemplateFile(effect, &file)) return;
+  std::vector<PlayListEntry*> objects;
+  for (const TemplateObject& o : file.objects) objects.push_back(o.object);
+  ApplyCompanionEffectObjects(movie, object, objects.data(), static_cast<int32_t>(objects.size()));
+  FreeTemplateFile(&file);
+}
+
+void ApplyCompanionEffectObjects(ProjektInfo* movie, PlayListEntry* object, PlayListEntry* const* objects,
+                                 int32_t count) {
+  if (!movie || !object || !objects || count <= 0) return;
+  // Main objects of the file that lie in the movie go to its end.
+  const int32_t end = GetEndOfLastObject(movie, true);
+  for (int32_t i = 0; i < count; ++i) {
+    PlayListEntry* loaded = objects[i];
+    if (loaded && loaded->ple_IsAttachmentOwner == 0 && GetProjektOfObject(loaded) == movie)
+      RepositionObject(movie, loaded, end - loaded->ple_StartZeit);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const PlayListEntry* loaded = objects[i];
+    if (!loaded || loaded->ple_IsAttachmentOwner != 0) continue;
+    // Of objects with a source only pictures hand theirs on; an effect file's
+    // objects carry no media and hand on what they hold.
+    const uint32_t kind = ObjectKind(loaded);
+    if (kind != 0 && !(kind & SF_PICTURE)) continue;
+    PlayListEntry* carrier = CompanionCarrier(object);
+    if (!carrier) continue;
+    // The envelopes follow the transition they came with.
+    FreeRubberBandList(carrier);
+    for (MinNode* node = GetHead(&loaded->ple_RubberBandList); node; node = GetSucc(node)) {
+      const auto* band = reinterpret_cast<const RubberBand*>(node);
+      RubberBand* copy = CreateRubberBand(carrier, band->rb_EffectId);
+      if (!copy) continue;
+      CopyRubberBandPoints(copy, band);
+      copy->rb_Flags |= RB_FOLLOW_TRANSITION;
+    }
+    carrier->ple_RFXActive = loaded->ple_RFXActive;
+    carrier->ple_ShownRubberBand = loaded->ple_ShownRubberBand;
+    carrier->ple_Flags |= PLE_CHANGED;
+  }
+}
+
+void RefreshCompanionTransition(ProjektInfo* movie, PlayListEntry* object, CTransitionInfo* transition,
+                                bool backwards) {
+  if (!movie || !object || !transition || !HasStyleCompanionFile(transition->ti_Path, false)) return;
+  PlayListEntry* entry = backwards ? PrevObject(object) : NextObject(object);
+  if (!IsTransitionObjectEntry(entry)) return;
+  PlayListEntry* carrier = backwards ? object : GetNextVisibleObject(object);
+  if (carrier) ScaleRubberBandsToObject(carrier, nullptr, RB_SCALE_TRANSITION);
+}
+
+int32_t GetCompanionTransitionLength(PlayListEntry* object) {
+  if (!object) return 0;
+  PlayListEntry* entry = PrevObject(object);
+  if (!IsTransitionObjectEntry(entry) || !(ObjectKind(entry) & (SF_PICTURE | SF_VIDEO)) ||
+      !(entry->ple_Flags & PLE_ALPHA_TRANSITION))
+    return 0;
+  CTransitionInfo transition;
+  if (!transition.ReadFromNeighbours(GetPrevVisibleObject(object), object, entry)) return 0;
+  if (!HasStyleCompanionFile(transition.ti_Path, false)) return 0;
+  if (transition.ti_OverlapLength == kTransitionLengthDefault)
+    return transition.GetDefaultOverlapLength(GetProjektOfObject(object));
+  return transition.ti_OverlapLength;
 }

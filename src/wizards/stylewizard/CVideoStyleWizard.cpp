@@ -174,6 +174,10 @@ CVideoStyleWizard::CVideoStyleWizard(ProjektInfo* movie, CVideoStyleRun* run, CW
     : CJXPirv_BeautyDialog(IDD, parent), m_pMovie(movie), m_pRun(run) {
   g_current = this;
   m_State.movie = movie;
+  m_State.owner = this;
+  m_State.showPosition = [](StyleWizardState* state, int32_t position) {
+    static_cast<CVideoStyleWizard*>(state->owner)->ShowPlayPosition(position);
+  };
   SetCurrentStyleWizard(&m_State);
   if (movie) {
     m_nOpeningStart = GetStartMarkerPos(movie);
@@ -294,7 +298,7 @@ BOOL CVideoStyleWizard::OnInitDialog() {
   m_Progress.SetStep(1);
   ResetPreviewRange();
   m_PositionWatch = events::OnPositionShown().Subscribe([this](const PositionShown& shown) {
-    if (shown.project == m_pMovie && IsPlaying()) ShowPlayPosition(shown.position);
+    if (shown.project == m_pMovie && IsPlaying()) UpdateStyleWizardPosition(shown.position);
   });
   StartPreviewTimer();
   if (CWnd* test = GetDlgItem(kTestStyle))

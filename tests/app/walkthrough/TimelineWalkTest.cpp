@@ -37,6 +37,12 @@
 #include "records/Sample.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "core/files/Paths.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/objects/RubberBands.h"
+#include "records/Envelope.h"
+#include "titles/ttl/TitleTemplates.h"
+#include "wizards/styles/StyleFileHelpers.h"
 #include "support/Deadline.h"
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
@@ -582,6 +588,72 @@ TEST_F(TimelineWalk, AJxvWipeBetweenTwoClipsBecomesTheirAlphaTransitionObject) {
   EXPECT_EQ(first->ple_EndZeit, between->ple_EndZeit) << "the wipe spans the overlap";
   EXPECT_GT(first->ple_EndZeit - second->ple_StartZeit, 0);
   EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
+}
+
+// An effect file dropped on a clip, with a JXV of its name beside it in the
+// transitions folder, is a pair: the JXV comes in as the wipe into the next
+// clip, which takes the effect file's envelope and effect switches, its
+// envelope following the wipe; a cut in the wipe's place takes them off again.
+TEST_F(TimelineWalk, APairsEffectFileBringsItsWipeAndPutsItsEnvelopeOnTheNextClip) {
+  const std::string wipe = TransitionsFolder() + "Wipes/wipe-up.jxv";
+  if (!std::filesystem::exists(wipe)) GTEST_SKIP() << "the program folder has no transitions (made with ffmpeg)";
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 2 * kRate) + 4, RowY(0)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size());
+  PlayListEntry* first = Objects(0)[0];
+  PlayListEntry* second = Objects(0)[1];
+
+  // A transitions folder of the test's with the pair: the program's wipe as
+  // "star.jxv" and an effect file "star.cfx" holding an x-position envelope.
+  const std::filesystem::path slides = media_ / "slides";
+  std::filesystem::create_directories(slides / "Pairs");
+  std::filesystem::copy_file(wipe, slides / "Pairs" / "star.jxv");
+  const std::string cfx = (slides / "Pairs" / "star.cfx").string();
+  ASSERT_NE(nullptr, AddRubberPoint(first, RFX_X_POSITION, first->ple_StartSample, 100, 0, false));
+  ASSERT_NE(nullptr, AddRubberPoint(first, RFX_X_POSITION, first->ple_StartSample + kRate / 2, 300, 0, false));
+  RFXSetActive(first, RFX_X_POSITION);
+  ASSERT_TRUE(WriteObjectsAsTemplate(Movie(), {first}, cfx.c_str(), true));
+  FreeRubberBandList(first);
+  RFXSetPassive(first, RFX_X_POSITION);
+  // The program's own transitions folder comes back however the test ends.
+  struct Slides {
+    explicit Slides(const std::string& folder) : kept(ProgramSettings.SlideDirectory) { Use(folder, folder); }
+    ~Slides() { Use(kept, ""); }
+    static void Use(const std::string& setting, const std::string& lists) {
+      SafeStrCopy(ProgramSettings.SlideDirectory, setting.c_str(), static_cast<int>(sizeof ProgramSettings.SlideDirectory));
+      SetTransitionFoldersForTest(lists, "");
+      FreeTransitionLists();
+    }
+    std::string kept;
+  } pairFolder(slides.string() + "/");
+
+  EXPECT_EQ(1, ApplyEffectTemplateFile(first, cfx.c_str()));
+  Pump();
+  ASSERT_EQ(3u, Objects(0).size());
+  PlayListEntry* between = Objects(0)[1];
+  EXPECT_TRUE(between->ple_Flags & PLE_ALPHA_TRANSITION);
+  EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
+  const int32_t overlap = first->ple_EndZeit - second->ple_StartZeit;
+  EXPECT_GT(overlap, 0);
+  EXPECT_EQ(overlap, GetCompanionTransitionLength(second));
+  EXPECT_EQ(0, GetCompanionTransitionLength(first)) << "nothing in front of the first clip";
+  // The next clip carries the envelope, marked to follow the transition, and
+  // the switch that makes it heard; the clip the file was dropped on does not.
+  RubberBand* band = FindRubberBand(second, RFX_X_POSITION, false);
+  ASSERT_NE(nullptr, band);
+  EXPECT_TRUE(band->rb_Flags & RB_FOLLOW_TRANSITION);
+  EXPECT_EQ(300, GetLastPointValue(second, RFX_X_POSITION));
+  EXPECT_TRUE(RFXIsActive(second, RFX_X_POSITION));
+  EXPECT_EQ(nullptr, FindRubberBand(first, RFX_X_POSITION, false));
+
+  // A cut instead of the wipe: the pair's effects leave the next clip.
+  CTransitionInfo cut;
+  cut.SetType(TRANS_CUT, nullptr);
+  ASSERT_TRUE(SetObjectTransition(Movie(), first, &cut, false));
+  Pump();
+  EXPECT_EQ(nullptr, FindRubberBand(second, RFX_X_POSITION, false));
+  EXPECT_EQ(0, GetCompanionTransitionLength(second));
 }
 
 // In the edit screen two clips end to end get the program's 3D tile flip from

@@ -329,4 +329,37 @@ TEST_F(StyleFileTest, WizardObjectsWhileTheWizardIsShown) {
   SetCurrentStyleWizard(nullptr);
 }
 
+// The play position reaches the wizard's time display and slider only while
+// the wizard shows with its preview ready and a movie, is not switching
+// playback, and the position is not negative.
+TEST_F(StyleFileTest, ThePlayPositionReachesTheWizardOnlyWhileItShowsItsPreview) {
+  struct Case {
+    const char* name;
+    bool visible, ready, switching, movie;
+    int32_t position;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"shown", true, true, false, true, 100, true},           {"hidden", false, true, false, true, 100, false},
+      {"preview not ready", true, false, false, true, 100, false}, {"switching playback", true, true, true, true, 100, false},
+      {"no movie", true, true, false, false, 100, false},      {"negative position", true, true, false, true, -1, false},
+  };
+  ProjektInfo movie{};
+  for (const Case& c : cases) {
+    int32_t shown = -2;
+    StyleWizardState wizard;
+    wizard.visible = c.visible;
+    wizard.previewReady = c.ready;
+    wizard.switchingPlayback = c.switching;
+    wizard.movie = c.movie ? &movie : nullptr;
+    wizard.owner = &shown;
+    wizard.showPosition = [](StyleWizardState* w, int32_t position) { *static_cast<int32_t*>(w->owner) = position; };
+    SetCurrentStyleWizard(&wizard);
+    UpdateStyleWizardPosition(c.position);
+    EXPECT_EQ(c.shown ? c.position : -2, shown) << c.name;
+  }
+  SetCurrentStyleWizard(nullptr);
+  UpdateStyleWizardPosition(5);
+}
+
 }  // namespace
