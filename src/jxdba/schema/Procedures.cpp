@@ -202,9 +202,13 @@ CStoredProcedures::CStoredProcedures() : CNamedObjects("SELECT RDB$PROCEDURE_NAM
       "  FOR SELECT C_RefFileID FROM T_CatAssign WHERE C_RefCategoryID = :INCATID INTO :C_CatAFileID DO SUSPEND;\n"
       "  FOR SELECT C_CategoryID FROM T_Category WHERE C_ParentID = :INCATID INTO :vChild DO\n"
       "    FOR SELECT C_CatAFileID FROM SP_GET_CAT_MEMBERS(:vChild) INTO :C_CatAFileID DO SUSPEND;\nEND");
-  add(1, "SP_GET_CAT_AND_CHILDREN", "gets all categoryIDs recursively",
-      "(INCATID INT)\nRETURNS (C_CatARefID INTEGER)\nAS\nBEGIN\n  C_CatARefID = INCATID;\n  SUSPEND;\n"
-      "  FOR SELECT C_CategoryID FROM T_Category WHERE C_ParentID = :INCATID INTO :C_CatARefID DO SUSPEND;\nEND");
+  // Every level below the category, so that a recursive unassign reaches the
+  // grandchildren too (the first version went down one level only).
+  add(2, "SP_GET_CAT_AND_CHILDREN", "gets all categoryIDs recursively",
+      "(INCATID INT)\nRETURNS (C_CatARefID INTEGER)\nAS\nDECLARE VARIABLE vChild INTEGER;\nBEGIN\n"
+      "  C_CatARefID = INCATID;\n  SUSPEND;\n"
+      "  FOR SELECT C_CategoryID FROM T_Category WHERE C_ParentID = :INCATID INTO :vChild DO\n"
+      "    FOR SELECT C_CatARefID FROM SP_GET_CAT_AND_CHILDREN(:vChild) INTO :C_CatARefID DO SUSPEND;\nEND");
   add(2, "SP_SET_BACKUP_OF", "Mark a file as backup of another",
       "(INFILEID INT, INFNAME VARCHAR(252), INDIRID INT, INLWTIME BIGINT, INBACKUPTIME BIGINT)\n"
       "RETURNS (ORIGINALID INTEGER)\nAS\n"

@@ -178,6 +178,27 @@ TEST_P(CategoryTest, AFileAssignedByPathIsEnteredFirst) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_P(CategoryTest, ARecursiveUnassignReachesEveryLevelBelow) {
+  CCategory* top = Category(m_top);
+  CCategory* boats = Category(m_grandChild);
+  CCategory* work = Category(m_other);
+  ASSERT_TRUE(top && boats && work);
+  const int32_t file = m_files["a.mp3"];
+  ASSERT_EQ(top->AssignFileID(file, nullptr), kJxdbOk);
+  ASSERT_EQ(boats->AssignFileID(file, nullptr), kJxdbOk);
+  ASSERT_EQ(work->AssignFileID(file, nullptr), kJxdbOk);
+  // Not recursive: the top's own assignment only.
+  ASSERT_EQ(top->UnassignFileID(file, false), kJxdbOk);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssign WHERE C_RefCategoryID=" + std::to_string(m_grandChild)), "1");
+  // Recursive from the top: the grandchild's goes too, another tree's stays.
+  ASSERT_EQ(top->AssignFileID(file, nullptr), kJxdbOk);
+  ASSERT_EQ(top->UnassignFileID(file, true), kJxdbOk);
+  EXPECT_EQ(Query("SELECT LIST(C_RefCategoryID) FROM T_CatAssign"), std::to_string(m_other));
+  top->Release();
+  boats->Release();
+  work->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CategoryTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
 
 }  // namespace
