@@ -2,6 +2,7 @@
 
 #include "jxdba/connection/Results.h"
 #include "jxdba/connection/Trace.h"
+#include "jxdba/directories/DBDirectory.h"
 #include "jxdba/read/Retry.h"
 #include "jxdba/volumes/VolumeManager.h"
 
@@ -303,23 +304,19 @@ void CWrite::CreateOrFindByPath() {
     return;
   }
   if (!dirId) {
-    SqlValues dir{v.directory,
-                  static_cast<int64_t>(static_cast<int32_t>(*v.directoryType)),
-                  v.volumeName,
-                  static_cast<int64_t>(static_cast<int32_t>(*v.serial)),
-                  v.fileSystemName,
-                  static_cast<int64_t>(*v.location)};
-    std::string drive = "NULL";
-    if (*v.location == 4) {
-      dir.emplace_back(v.drive);
-      drive = "?";
-    }
-    Run("EXECUTE PROCEDURE SP_GET_DIRID(?,?,?,?,?,?," + drive + ",NULL)", dir);
-    if (m_statement->Fetch()) dirId = m_statement->GetInt(1);
-    m_statement->Close();
-    if (!dirId || *dirId < 0) Refuse("CWrite::CreateOrFind", "could not insert dir!");
+    // The folder and its missing parents are entered top down, each linked to
+    // its parent; the flags to set and clear go with the folder's row.
+    CDBDirectory directory(v.directory, *v.directoryType, v.drive, v.volumeName, v.fileSystemName, *v.serial,
+                           *v.location, *m_statement);
+    if (v.dirFlagsSet) directory.SetDirectoryFlags(*v.dirFlagsSet);
+    if (v.dirFlagsClear) directory.ClearDirectoryFlags(*v.dirFlagsClear);
+    directory.CommitWithStatement(*m_statement);
+    int32_t made = -1;
+    if (directory.GetDirectoryID(&made) < 0 || made < 0) Refuse("CWrite::CreateOrFind", "could not insert dir!");
+    dirId = made;
+  } else {
+    WriteDirFlags(" WHERE C_DirectoryID=?", {*dirId});
   }
-  WriteDirFlags(" WHERE C_DirectoryID=?", {*dirId});
   SqlValues insert{v.fileName, *dirId};
   std::string lastWrite = "null";
   if (v.lastWrite) {

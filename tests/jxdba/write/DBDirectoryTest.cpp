@@ -1,0 +1,181 @@
+// Folders as the catalogue knows them, on a simulated volume: a folder not
+// catalogued yet takes its nearest catalogued parent's flags and its own
+// attributes, is entered with its missing parents (each linked to its parent),
+// is refused below an excluded folder, and loses its own file rows on delete.
+// The rows are read back with the engine's script tool.
+#include "jxdba/DatabaseFixture.h"
+#include "jxdba/connection/DBAccess.h"
+#include "jxdba/directories/DBDirectory.h"
+#include "jxdba/directories/Directories.h"
+#include "jxdba/volumes/VolumeManager.h"
+#include "jxdba/write/Write.h"
+#include "platform/win/Volumes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace jxtest {
+namespace {
+
+using namespace jxdba;
+
+class DBDirectoryTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    ASSERT_EQ(LoginDatabaseWithTrace(0, nullptr, 1), kJxdbOk) << Access().LastError();
+    m_disk = (HomeDir() / "dbdir-disk").string() + "/";
+    std::filesystem::create_directories(m_disk);
+    JxSimulatedVolume v;
+    v.root = m_disk.substr(0, m_disk.size() - 1);
+    v.driveType = DRIVE_FIXED;
+    v.serial = 815;
+    v.label = "Disk";
+    v.fileSystem = "EXT4";
+    JxAddSimulatedVolume(v);
+    InvalidateDatabaseDrive(nullptr);
+  }
+  void TearDown() override {
+    JxRemoveSimulatedVolume(m_disk.substr(0, m_disk.size() - 1));
+    InvalidateDatabaseDrive(nullptr);
+    std::filesystem::remove_all(m_disk);
+    DatabaseTest::TearDown();
+  }
+  int32_t Enter(const std::string& relative) {
+    std::filesystem::path path = m_disk + relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "abc";
+    int32_t id = GetFileID(path.string(), true);
+    EXPECT_GT(id, 0) << relative;
+    return id;
+  }
+  // "folder <- parent folder" of every folder row ("-" for none).
+  std::set<std::string> Links() {
+    std::string out = Isql(
+        "SELECT 'L' || d.C_Directory || ' <- ' || COALESCE(p.C_Directory, '-') FROM T_Directory d LEFT JOIN "
+        "T_Directory p ON p.C_DirectoryID=d.C_RefParentDirID;\n");
+    std::set<std::string> links;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.size() > 2 && line[0] == 'L' && line[1] == '/') links.insert(line.substr(1));
+    }
+    return links;
+  }
+
+  std::string m_disk;
+};
+
+TEST_P(DBDirectoryTest, AFolderNotCataloguedTakesItsParentsFlagsAndItsAttributes) {
+  Enter("a/x.mp3");
+  Execute("UPDATE T_Directory SET C_DirectoryFlags=69 WHERE C_Directory='/a/'");  // 0x45
+  std::filesystem::create_directories(m_disk + "a/.hidden/deeper");
+  CDBDirectory hidden(m_disk + "a/.hidden");
+  int32_t id = 0;
+  uint32_t flags = 0, type = 9;
+  EXPECT_EQ(hidden.GetDirectoryID(&id), kJxdbOk);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(hidden.GetDirectoryFlags(&flags), kJxdbOk);
+  EXPECT_EQ(flags, 0x05u | jxdbdfHidden);  // the parent's lower six bits and its own hidden bit
+  EXPECT_EQ(hidden.FlagsToSet(), uint32_t{jxdbdfHidden});
+  EXPECT_EQ(hidden.GetDirectoryType(&type), kJxdbOk);
+  EXPECT_EQ(type, 0u);
+  std::string directory, path, share;
+  EXPECT_EQ(hidden.GetDirectory(directory), kJxdbOk);
+  EXPECT_EQ(directory, "/a/.hidden/");
+  EXPECT_EQ(hidden.GetPath(path), kJxdbOk);
+  EXPECT_EQ(path, m_disk + "a/.hidden/");
+  EXPECT_EQ(hidden.GetNetworkName(share), kJxdbWrongLocation);
+
+  // The catalogued parent itself reads its row.
+  CDBDirectory parent(m_disk + "a/");
+  EXPECT_EQ(parent.GetDirectoryFlags(&flags), kJxdbOk);
+  EXPECT_EQ(flags, 69u);
+  EXPECT_EQ(parent.GetDirectoryID(&id), kJxdbOk);
+  EXPECT_EQ(std::to_string(id), Query("SELECT C_DirectoryID FROM T_Directory WHERE C_Directory='/a/'"));
+  int64_t created = 0;
+  EXPECT_EQ(parent.GetFolderCreationTime(&created), kJxdbFailed);  // the row has none
+}
+
+TEST_P(DBDirectoryTest, ACommitEntersTheMissingParentsTopDownEachLinkedToItsParent) {
+  Enter("a/x.mp3");
+  const std::set<std::string> before = Links();
+  std::filesystem::create_directories(m_disk + "a/b/c/d");
+  CDBDirectory deep(m_disk + "a/b/c/d/");
+  ASSERT_FALSE(deep.InDatabase());
+  deep.SetDirectoryFlags(0x100);
+  deep.SetFolderCreationTime(1234567);
+  ASSERT_EQ(deep.Commit(), kJxdbOk) << Access().LastError();
+  std::set<std::string> links = Links();
+  for (const std::string& link : before) links.erase(link);
+  EXPECT_EQ(links, (std::set<std::string>{"/a/b/ <- /a/", "/a/b/c/ <- /a/b/", "/a/b/c/d/ <- /a/b/c/"}));
+  // The flags and the creation time reach the row together.
+  EXPECT_EQ(Query("SELECT C_DirectoryFlags || ',' || C_FolderCreationTm FROM T_Directory WHERE "
+                  "C_Directory='/a/b/c/d/'"),
+            "256,1234567");
+  CDBDirectory again(m_disk + "a/b/c/d/");
+  int64_t created = 0;
+  EXPECT_TRUE(again.InDatabase());
+  EXPECT_EQ(again.GetFolderCreationTime(&created), kJxdbOk);
+  EXPECT_EQ(created, 1234567);
+  // The volume's root is entered with no parent.
+  EXPECT_TRUE(Links().count("/ <- -"));
+}
+
+TEST_P(DBDirectoryTest, AFileWrittenIntoNewFoldersLinksEachFolderToItsParent) {
+  Enter("m/n/o/song.mp3");
+  EXPECT_EQ(Links(), (std::set<std::string>{"/ <- -", "/m/ <- /", "/m/n/ <- /m/", "/m/n/o/ <- /m/n/"}));
+}
+
+TEST_P(DBDirectoryTest, NothingIsEnteredBelowAnExcludedFolder) {
+  Enter("a/x.mp3");
+  Execute("UPDATE T_Directory SET C_DirectoryFlags=32 WHERE C_Directory='/a/'");
+  const std::string folders = Query("SELECT COUNT(*) FROM T_Directory");
+  std::filesystem::create_directories(m_disk + "a/b/c");
+  CDBDirectory below(m_disk + "a/b/c/");
+  uint32_t flags = 0;
+  EXPECT_EQ(below.GetDirectoryFlags(&flags), kJxdbOk);
+  EXPECT_TRUE(flags & jxdbdfExcluded);
+  EXPECT_EQ(below.Commit(), kJxdbParentExcluded);
+  EXPECT_EQ(below.GetStatus(), kJxdbParentExcluded);
+  // The write statement refuses a file there the same way.
+  std::ofstream(m_disk + "a/b/c/y.mp3") << "y";
+  EXPECT_EQ(GetFileID(m_disk + "a/b/c/y.mp3", false), 0);
+  IJXDBWrite* write = nullptr;
+  ASSERT_EQ(CreateWrite(&write), kJxdbOk);
+  write->SetPath((m_disk + "a/b/c/y.mp3").c_str());
+  EXPECT_EQ(write->Execute(), kJxdbParentExcluded);
+  write->Release();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Directory"), folders);
+}
+
+TEST_P(DBDirectoryTest, ATooLongFolderFailsAndADeleteTakesOnlyTheFoldersOwnFiles) {
+  CDBDirectory tooLong(m_disk + std::string(253, 'x'));
+  EXPECT_EQ(tooLong.GetStatus(), kJxdbFailed);
+  int32_t id = 0;
+  EXPECT_EQ(tooLong.GetDirectoryID(&id), kJxdbFailed);
+
+  Enter("a/x.mp3");
+  Enter("a/y.mp3");
+  Enter("a/sub/z.mp3");
+  CDBDirectory missing(m_disk + "elsewhere/");
+  EXPECT_EQ(missing.Delete(), kJxdbOk);
+  CDBDirectory a(m_disk + "a/");
+  ASSERT_TRUE(a.InDatabase());
+  ASSERT_EQ(a.Delete(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Directory WHERE C_Directory='/a/'"), "0");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files"), "1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Directory WHERE C_Directory='/a/sub/'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DBDirectoryTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
+
+}  // namespace
+}  // namespace jxtest
