@@ -3,6 +3,7 @@
 #include "jxdba/connection/Results.h"
 #include "jxdba/connection/Trace.h"
 #include "jxdba/directories/DBDirectory.h"
+#include "jxdba/directories/Directories.h"
 #include "jxdba/read/Retry.h"
 #include "jxdba/volumes/VolumeManager.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -35,6 +37,13 @@ std::string FirstCharacters(const std::string& text, size_t limit) {
     }
   }
   return text;
+}
+
+// The current time (UTC) as a file time.
+int64_t NowFileTime() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return (std::chrono::duration_cast<std::chrono::seconds>(since).count() + 11644473600LL) * 10000000LL +
+         (std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() % 1000000000LL) / 100;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -170,8 +179,10 @@ std::string VolumeCondition(uint32_t location, std::optional<uint32_t> serial, c
 
 void CWrite::Execute_intern() {
   Values& v = m_v;
+  if (v.backupSwitch != 0) v.fileFlagsSet = v.fileFlagsSet.value_or(0) | kFileFlagBackupCopy;
   if (v.fileId) {
     CreateOrFindById();
+    CheckBackupInformation();
     UpdateFileRow();
     WriteInformation();
     return;
@@ -237,6 +248,7 @@ void CWrite::Execute_intern() {
   if (!v.serial) Refuse(kOrigin, "missing volume nr");
   if (!v.directoryType) Refuse(kOrigin, "missing directory type");
   CreateOrFindByPath();
+  CheckBackupInformation();
   UpdateFileRow();
   WriteInformation();
 }
@@ -333,6 +345,47 @@ void CWrite::CreateOrFindByPath() {
   if (!made) Refuse("CWrite::CreateOrFind", "no FileID after insertion!");
   v.fileId = static_cast<int32_t>(*made);
   m_changed = true;
+}
+
+void CWrite::CheckBackupInformation() {
+  Values& v = m_v;
+  if (!v.fileId) return;
+  const int64_t id = *v.fileId;
+  if (v.backupOf) {
+    // The file written is a backup copy of the original: the original's
+    // folder is entered when it is new, and the procedure links the two.
+    const int64_t backupTime = v.backupSwitch != 0 ? 0 : NowFileTime();
+    const std::string original = *v.backupOf;
+    const size_t slash = original.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : original.substr(0, slash + 1);
+    const std::string name = original.substr(slash == std::string::npos ? 0 : slash + 1);
+    CDBDirectory directory(folder);
+    int32_t dirId = -1;
+    if (directory.GetDirectoryID_insert(&dirId, *m_statement) >= 0 && dirId >= 0) {
+      struct stat st {};
+      if (::stat(original.c_str(), &st) != 0) Refuse(kOrigin, "could not find original file for backupinfo!");
+      Run("EXECUTE PROCEDURE SP_SET_BACKUP_OF(?,?,?,?,?)",
+          {id, name, static_cast<int64_t>(dirId), FileTimeOf(st.st_mtim), backupTime});
+      m_statement->Close();
+      v.backupOf.reset();
+      // The procedure may have copied the original's information rows here.
+      FindInformationRows();
+    }
+  }
+  if (v.touchBackup) {
+    const int64_t now = NowFileTime();
+    Run("SELECT COUNT(*) FROM T_BackupInfo WHERE C_RefFileID=?", {id});
+    const bool exists = m_statement->Fetch() && m_statement->GetInt(1).value_or(0) > 0;
+    m_statement->Close();
+    if (exists)
+      Run("UPDATE T_BackupInfo SET C_BackupTime=? WHERE C_RefFileID=?", {now, id});
+    else
+      Run("INSERT INTO T_BackupInfo (C_RefFileID,C_BackupTime,C_FilenameID,C_DirectoryID) VALUES(?,?,(SELECT "
+          "C_RefFilenameID FROM T_Files WHERE C_FileID=?),(SELECT C_RefDirectoryID FROM T_Files WHERE C_FileID=?))",
+          {id, now, id, id});
+    v.touchBackup = false;
+    v.backupSwitch = 0;
+  }
 }
 
 void CWrite::WriteDirFlags(const std::string& where, const SqlValues& whereValues) {
@@ -484,6 +537,11 @@ void CWrite::WriteInformation() {
     if (v.inMarker) columns.emplace_back("C_InMarker", *v.inMarker);
     if (v.outMarker) columns.emplace_back("C_OutMarker", *v.outMarker);
     write("T_StreamInfo", m_streamExists, columns);
+  }
+  if (v.hardLinkBase) {
+    // The base is named by its folder on its volume and its name.
+    const DBPathInfo base = DescribePath(*v.hardLinkBase);
+    Run("EXECUTE PROCEDURE SP_LINK_HARD(?,?,?)", {base.localDir, base.fileName, id});
   }
 }
 
@@ -683,6 +741,25 @@ JXDBResult CWrite::SetFileFlags(uint32_t mask) {
 }
 JXDBResult CWrite::AddFACFlags(uint32_t mask) {
   m_fac |= mask;
+  return kJxdbOk;
+}
+JXDBResult CWrite::SetHardLinkBase(const char* basePath) {
+  if (basePath && *basePath) m_v.hardLinkBase = basePath;
+  else m_v.hardLinkBase.reset();
+  return kJxdbOk;
+}
+JXDBResult CWrite::SetBackupOf(const char* originalPath, int32_t backupSwitch) {
+  if (originalPath && *originalPath) m_v.backupOf = originalPath;
+  else m_v.backupOf.reset();
+  m_v.backupSwitch = backupSwitch;
+  return kJxdbOk;
+}
+JXDBResult CWrite::TouchBackupTime() {
+  m_v.touchBackup = true;
+  return kJxdbOk;
+}
+JXDBResult CWrite::SetReservedValue(int32_t value) {
+  m_reserved = value;
   return kJxdbOk;
 }
 

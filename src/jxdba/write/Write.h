@@ -111,6 +111,14 @@ class IJXDBWrite : public IJXDBA {
   virtual JXDBResult ClearFileFlags(uint32_t mask) = 0;
   virtual JXDBResult SetFileFlags(uint32_t mask) = 0;
   virtual JXDBResult AddFACFlags(uint32_t mask) = 0;
+  // The file is a hard link of the catalogued file at `basePath`.
+  virtual JXDBResult SetHardLinkBase(const char* basePath) = 0;
+  // The file is a backup copy of `originalPath`; a nonzero switch marks it
+  // as a copy written without a time stamp (file flag 0x40000).
+  virtual JXDBResult SetBackupOf(const char* originalPath, int32_t backupSwitch) = 0;
+  // The file's backup row gets the current time.
+  virtual JXDBResult TouchBackupTime() = 0;
+  virtual JXDBResult SetReservedValue(int32_t value) = 0;
 };
 
 class CWrite : public IJXDBWrite {
@@ -162,6 +170,10 @@ class CWrite : public IJXDBWrite {
   JXDBResult ClearFileFlags(uint32_t mask) override;
   JXDBResult SetFileFlags(uint32_t mask) override;
   JXDBResult AddFACFlags(uint32_t mask) override;
+  JXDBResult SetHardLinkBase(const char* basePath) override;
+  JXDBResult SetBackupOf(const char* originalPath, int32_t backupSwitch) override;
+  JXDBResult TouchBackupTime() override;
+  JXDBResult SetReservedValue(int32_t value) override;
 
   // The statements of the last Execute, each with "?" for its bound values.
   const std::vector<std::string>& LastStatements() const { return m_sent; }
@@ -183,6 +195,9 @@ class CWrite : public IJXDBWrite {
     bool ratingGiven = false;
     std::optional<double> tempo, loudness, bitrate, aspect;
     bool visualPending = false, streamPending = false;
+    std::optional<std::string> hardLinkBase, backupOf;
+    int32_t backupSwitch = 0;
+    bool touchBackup = false;
   };
 
   void EnsureTransaction();
@@ -191,6 +206,7 @@ class CWrite : public IJXDBWrite {
   void CreateOrFindByPath();
   void WriteDirFlags(const std::string& where, const SqlValues& whereValues);
   void FindInformationRows();
+  void CheckBackupInformation();
   void UpdateFileRow();
   void WriteInformation();
   void ExecuteToAllMatchingFiles_intern(CBaseCondition& condition);
@@ -207,6 +223,7 @@ class CWrite : public IJXDBWrite {
   std::unique_ptr<client::Transaction> m_transaction;
   std::unique_ptr<client::Statement> m_statement;
   std::vector<std::string> m_sent;
+  int32_t m_reserved = 0;
 };
 
 JXDBResult CreateWrite(IJXDBWrite** write);

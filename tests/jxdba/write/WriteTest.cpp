@@ -12,6 +12,7 @@
 #include "jxdba/schema/ColumnMask.h"
 #include "jxdba/volumes/VolumeManager.h"
 #include "jxdba/write/Write.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,84 @@ TEST_P(WriteTest, AFileFoundOnDiskTakesItsVolumeAndTimes) {
   const std::string id = std::to_string(Id());
   EXPECT_EQ(Query("SELECT C_Filesize FROM T_Files WHERE C_FileID=" + id), "3");
   EXPECT_NE(Query("SELECT C_LastWriteTime FROM T_Files WHERE C_FileID=" + id), "");
+}
+
+TEST_P(WriteTest, ABackupCopyIsLinkedToItsOriginalAndAHardLinkToItsBase) {
+  const std::filesystem::path dir = std::filesystem::path(HomeDir()) / "backups";
+  for (const char* folder : {"orig", "bak", "bak2", "link"}) std::filesystem::create_directories(dir / folder);
+  auto make = [&](const char* relative) {
+    const std::string path = (dir / relative).string();
+    std::ofstream(path) << relative;
+    return path;
+  };
+  const std::string original = make("orig/it's.mp3");
+  m_write->SetPath(original.c_str());
+  m_write->SetTitle("Song");
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string originalId = std::to_string(Id());
+
+  // A copy with a time stamp takes the original's facts and is listed as its backup.
+  const std::string copy = make("bak/it's.mp3");
+  m_write->SetPath(copy.c_str());
+  m_write->SetBackupOf(original.c_str(), 0);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string copyId = std::to_string(Id());
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_Title FROM T_Files WHERE C_FileID=" + copyId), "Song");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo WHERE C_RefFileID=" + originalId + " AND C_BackupFile=" +
+                  copyId + " AND C_BackupTime > 0"),
+            "1");
+  EXPECT_EQ(Query("SELECT bin_and(C_FileFlags, 262144) FROM T_Files WHERE C_FileID=" + copyId), "0");
+
+  // A copy with the switch has no time stamp and carries the copy's flag.
+  const std::string second = make("bak2/it's.mp3");
+  m_write->SetPath(second.c_str());
+  m_write->SetBackupOf(original.c_str(), 1);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string secondId = std::to_string(Id());
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_BackupTime FROM T_BackupInfo WHERE C_BackupFile=" + secondId), "0");
+  EXPECT_EQ(Query("SELECT bin_and(C_FileFlags, 262144) FROM T_Files WHERE C_FileID=" + secondId), "262144");
+
+  // The time stamp asked for by id: the original's backup row is updated,
+  // a file without one gets one with its name and folder.
+  const int32_t original32 = std::stoi(originalId);
+  m_write->SetFileID(&original32);
+  m_write->TouchBackupTime();
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  // The newest copy heads the original's chain (its time now stamped), the
+  // earlier copy follows behind it.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo WHERE C_RefFileID=" + originalId + " AND C_BackupFile=" +
+                  secondId + " AND C_BackupTime > 0"),
+            "1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo WHERE C_RefFileID=" + secondId + " AND C_BackupFile=" + copyId),
+            "1");
+  const std::string lonely = make("link/lonely.mp3");
+  m_write->SetPath(lonely.c_str());
+  m_write->TouchBackupTime();
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string lonelyId = std::to_string(Id());
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo B JOIN T_Files F ON F.C_FileID=B.C_RefFileID WHERE "
+                  "B.C_RefFileID=" + lonelyId + " AND B.C_FilenameID=F.C_RefFilenameID AND "
+                  "B.C_DirectoryID=F.C_RefDirectoryID AND B.C_BackupTime > 0"),
+            "1");
+
+  // A hard link refers to its catalogued base.
+  const std::string link = make("link/it's.mp3");
+  m_write->SetPath(link.c_str());
+  m_write->SetHardLinkBase(original.c_str());
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string linkId = std::to_string(Id());
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_RefedFileID FROM T_HardReference WHERE C_RefFileID=" + linkId), originalId);
+
+  // An original that is not on disk is refused.
+  m_write->SetPath(copy.c_str());
+  m_write->SetBackupOf((dir / "orig/gone.mp3").string().c_str(), 0);
+  EXPECT_EQ(m_write->Execute(), kJxdbInvalidArgument);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_P(WriteTest, RealMediaIsEnteredWithTheFactsItsReadersFind) {
