@@ -51,6 +51,37 @@ bool CutCharacters(std::string& text, size_t limit) {
   return false;
 }
 
+// A category from a row of C_CategoryID, C_Category, C_ParentID,
+// C_CategoryFlags, C_CategoryIcon and, for one file's list, the region columns
+// of its assignment to `fileId`. No reference is taken yet.
+CCategory* CatCategoryFromRow(client::Statement& st, std::optional<int32_t> fileId) {
+  std::optional<int64_t> id = st.GetInt(1);
+  if (!id) Refuse("CCategory::CCategory", "Error: could not get ID", kJxdbFailed);
+  if (st.IsNull(2)) Refuse("CCategory::CCategory", "Error: could not get Cat", kJxdbFailed);
+  std::optional<std::string> icon = st.GetBlob(5);
+  auto* category = new CCategory(static_cast<int32_t>(*id), st.GetString(2),
+                                 static_cast<int32_t>(st.GetInt(3).value_or(0)),
+                                 static_cast<uint32_t>(st.GetInt(4).value_or(0)), icon.value_or(std::string()),
+                                 icon.has_value());
+  if (fileId) {
+    // The values are read in order and the first missing one ends the region.
+    CatAssignROI region;
+    region.fileId = *fileId;
+    float* values[] = {&region.x1, &region.y1, &region.x2, &region.y2, &region.angle};
+    region.hasRegion = true;
+    for (int i = 0; i < 5; ++i) {
+      std::optional<double> v = st.GetDouble(6 + i);
+      if (!v) {
+        region.hasRegion = false;
+        break;
+      }
+      *values[i] = static_cast<float>(*v);
+    }
+    category->KeepRegion(region);
+  }
+  return category;
+}
+
 }  // namespace
 
 CCategory::CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, std::string icon, bool hasIcon)
@@ -167,6 +198,12 @@ JXDBResult CCategory::UnassignFile(const std::string& path, bool recursive) {
 }
 
 JXDBResult CCategory::GetAssignROI(int32_t fileId, CatAssignROI& region) {
+  if (m_region && m_region->fileId == fileId) {
+    if (!m_region->hasRegion) return kJxdbFailed;
+    region = *m_region;
+    return kJxdbOk;
+  }
+  m_region.reset();
   return Retried([&] {
     CatAssignROI found;
     found.fileId = fileId;
@@ -189,6 +226,7 @@ JXDBResult CCategory::GetAssignROI(int32_t fileId, CatAssignROI& region) {
       }
       st.Close();
     });
+    m_region = found;
     if (!found.hasRegion) Refuse("CCategory::GetAssignROI_intern(", "could not get ROI", kJxdbFailed);
     region = found;
   });
@@ -243,14 +281,7 @@ void CCategoryList::Execute_intern() {
   client::Statement st(db, tr);
   Run(st, kWho, "SELECT C_CategoryID,C_Category,C_ParentID,C_CategoryFlags,C_CategoryIcon FROM T_Category", {});
   while (st.Fetch()) {
-    std::optional<int64_t> id = st.GetInt(1);
-    if (!id) Refuse("CCategory::CCategory", "Error: could not get ID", kJxdbFailed);
-    if (st.IsNull(2)) Refuse("CCategory::CCategory", "Error: could not get Cat", kJxdbFailed);
-    std::optional<std::string> icon = st.GetBlob(5);
-    auto* category = new CCategory(static_cast<int32_t>(*id), st.GetString(2),
-                                   static_cast<int32_t>(st.GetInt(3).value_or(0)),
-                                   static_cast<uint32_t>(st.GetInt(4).value_or(0)), icon.value_or(std::string()),
-                                   icon.has_value());
+    CCategory* category = CatCategoryFromRow(st, std::nullopt);
     category->AddRef();
     m_categories[category->GetID()] = category;
   }
@@ -306,6 +337,92 @@ JXDBResult CCategoryList::GetCategory(int32_t id, CCategory** category) {
   *category = found->second;
   (*category)->AddRef();
   return kJxdbOk;
+}
+
+JXDBResult CCategoryList::WatchEvent(uint32_t kinds, HWND window, UINT message) {
+  static const struct {
+    uint32_t kind;
+    const char* category;
+    const char* assignment;
+  } kEvents[] = {{jxdbEventInsert, "T_Category_INS_EVENT", "T_CATASSIGN_INS_EVENT"},
+                 {jxdbEventUpdate, "T_Category_UPD_EVENT", "T_CATASSIGN_UPD_EVENT"},
+                 {jxdbEventDelete, "T_Category_DEL_EVENT", "T_CATASSIGN_DEL_EVENT"}};
+  try {
+    SetTarget(window, message, reinterpret_cast<LPARAM>(static_cast<IJXDBCategoryList*>(this)));
+    client::Database& db = ThreadDb();
+    for (const auto& e : kEvents) {
+      if (!(kinds & e.kind)) continue;
+      Register(e.category, db);
+      Register(e.assignment, db);
+    }
+    return kJxdbOk;
+  } catch (const client::Exception& e) {
+    if (TraceWanted(kTraceErrors))
+      Trace(kTraceErrors, std::string("CDBView::WatchEvent ") + e.Origin() + " :\n" + e.ErrorMessage());
+    return kJxdbFailed;
+  }
+}
+
+// ---------------------------------------------------------------- one file's categories
+
+CCategoryListForFile::~CCategoryListForFile() {
+  m_statement.reset();
+  if (m_transaction && m_transaction->Started()) {
+    try {
+      m_transaction->Commit();
+    } catch (const client::Exception&) {
+    }
+  }
+  m_transaction.reset();
+}
+
+void CCategoryListForFile::Forget() {
+  m_statement.reset();
+  m_transaction.reset();
+  m_database = nullptr;
+}
+
+JXDBResult CCategoryListForFile::Execute(int) {
+  return RunWithRetry(
+      [this] {
+        Execute_intern();
+        return kJxdbOk;
+      },
+      [this] { Forget(); });
+}
+
+void CCategoryListForFile::Execute_intern() {
+  client::Database& db = ThreadDb();
+  if (m_database != &db) Forget();  // what was held on another connection is gone with it
+  m_database = &db;
+  m_statement.reset();
+  if (m_transaction && m_transaction->Started()) m_transaction->Commit();
+  else
+    m_transaction =
+        std::make_unique<client::Transaction>(db, client::Access::Read, client::Isolation::Concurrency,
+                                              client::LockWait::Wait);
+  m_transaction->Start();
+  m_statement = std::make_unique<client::Statement>(db, *m_transaction);
+  Run(*m_statement, "CCategoryListForFile::Execute_intern: ",
+      "SELECT C_CategoryID,C_Category,C_ParentID,C_CategoryFlags,C_CategoryIcon,C_FID_Desc_X1,C_FID_Desc_Y1,"
+      "C_FID_Desc_X2,C_FID_Desc_Y2,C_FID_Desc_Angle FROM T_CatAssign LEFT JOIN T_CatAssignDesc ON "
+      "C_CatAssignDescID=C_RefCatAssignDescID LEFT JOIN T_Category ON C_CategoryID=C_RefCategoryID WHERE "
+      "C_RefFileID=?",
+      {int64_t{m_fileId}});
+}
+
+JXDBResult CCategoryListForFile::GetNext(CCategory** category) {
+  if (!category || !m_statement) return kJxdbFailed;
+  try {
+    if (!m_statement->Fetch()) return kJxdbFailed;
+    *category = CatCategoryFromRow(*m_statement, m_fileId);
+    (*category)->AddRef();
+    return kJxdbOk;
+  } catch (const client::Exception& e) {
+    if (TraceWanted(kTraceNotable))
+      Trace(kTraceNotable, std::string("CRead::Fetch") + e.Origin() + " :\n" + e.ErrorMessage());
+    return kJxdbFailed;
+  }
 }
 
 }  // namespace jxdba

@@ -2,14 +2,21 @@
 // assignment optionally carrying a region of a picture (a face). The category
 // object renames, moves and deletes its category, assigns and unassigns files
 // and reads an assignment's region; the category list reads every category
-// and marks which hold files a condition selects.
+// and marks which hold files a condition selects, and can watch the category
+// tables for changes; the list of one file's categories gives each with the
+// region of that file's assignment.
 #pragma once
 
+#include "jxdba/client/Client.h"
 #include "jxdba/connection/DBAccess.h"
+#include "jxdba/events/DBEvent.h"
 #include "jxdba/read/Conditions.h"
+#include "platform/win/WinTypes.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace jxdba {
@@ -51,6 +58,9 @@ class CCategory : public IJXDBA {
   JXDBResult GetAssignROI(int32_t fileId, CatAssignROI& region);
 
   void SetAssignState(uint32_t state) { m_state = state; }
+  // The region of the assignment of `region.fileId`, read with the category;
+  // GetAssignROI for that file answers from it.
+  void KeepRegion(const CatAssignROI& region) { m_region = region; }
   CCategory* Parent() const { return m_parent; }
   void SetParent(CCategory* parent) { m_parent = parent; }
 
@@ -63,17 +73,32 @@ class CCategory : public IJXDBA {
   std::string m_icon;
   bool m_hasIcon;
   CCategory* m_parent = nullptr;  // held by the list that read both
+  std::optional<CatAssignROI> m_region;
 };
 
-class CCategoryList : public IJXDBA {
+class IJXDBCategoryList : public IJXDBA {
+ public:
+  // Reads the list (see each class for when); rewinds to the first category.
+  virtual JXDBResult Execute(int refresh) = 0;
+  // The next category (a new reference); kJxdbFailed at the end.
+  virtual JXDBResult GetNext(CCategory** category) = 0;
+  virtual JXDBResult GetCategory(int32_t id, CCategory** category) = 0;
+  // Posts `message` to `window` when a category or an assignment is
+  // inserted (kind 1), changed (2) or deleted (4); wParam is the kind,
+  // lParam the list.
+  virtual JXDBResult WatchEvent(uint32_t kinds, HWND window, UINT message) = 0;
+};
+
+class CCategoryList : public IJXDBCategoryList, public CWindowEvent {
  public:
   explicit CCategoryList(IJXDBCondition* condition);
   ~CCategoryList() override;
   // Reads the list when it is empty or `refresh` is set; rewinds always.
-  JXDBResult Execute(int refresh);
-  // The next category in ascending id order (a new reference); kJxdbFailed at the end.
-  JXDBResult GetNext(CCategory** category);
-  JXDBResult GetCategory(int32_t id, CCategory** category);
+  JXDBResult Execute(int refresh) override;
+  // The next category in ascending id order.
+  JXDBResult GetNext(CCategory** category) override;
+  JXDBResult GetCategory(int32_t id, CCategory** category) override;
+  JXDBResult WatchEvent(uint32_t kinds, HWND window, UINT message) override;
 
  private:
   void Execute_intern();
@@ -85,5 +110,28 @@ class CCategoryList : public IJXDBA {
 };
 
 JXDBResult CreateCategoryList(IJXDBCondition* condition, CCategoryList** list);
+
+// The categories one file is assigned to, each with the region of its
+// assignment; made by the file's data set.
+class CCategoryListForFile : public IJXDBCategoryList {
+ public:
+  explicit CCategoryListForFile(int32_t fileId) : m_fileId(fileId) {}
+  ~CCategoryListForFile() override;
+  // Reads the file's assignments afresh (the argument is not used).
+  JXDBResult Execute(int unused) override;
+  // The next category of the file, in no particular order.
+  JXDBResult GetNext(CCategory** category) override;
+  JXDBResult GetCategory(int32_t, CCategory**) override { return kJxdbNotSupported; }
+  JXDBResult WatchEvent(uint32_t, HWND, UINT) override { return kJxdbNotSupported; }
+
+ private:
+  void Execute_intern();
+  void Forget();
+
+  client::Database* m_database = nullptr;
+  std::unique_ptr<client::Transaction> m_transaction;
+  std::unique_ptr<client::Statement> m_statement;
+  int32_t m_fileId;
+};
 
 }  // namespace jxdba

@@ -1,5 +1,6 @@
 #include "jxdba/read/DataSet.h"
 
+#include "jxdba/categories/Categories.h"
 #include "jxdba/connection/Trace.h"
 #include "jxdba/read/Read.h"
 #include "jxdba/read/Retry.h"
@@ -7,6 +8,7 @@
 #include "jxdba/volumes/VolumeManager.h"
 
 #include <cstdio>
+#include <new>
 #include <sstream>
 #include <type_traits>
 
@@ -215,6 +217,23 @@ JXDBResult CDataSet::GetResolution(int32_t& width, int32_t& height) {
   JXDBResult result = GetValue(COL_HRes, width);
   if (result != kJxdbOk) return result;
   return GetValue(COL_VRes, height);
+}
+
+JXDBResult CDataSet::GetCategories(IJXDBCategoryList** list) {
+  if (!list) return kJxdbInvalidArgument;
+  int32_t fileId = 0;
+  JXDBResult result = GetFileID(fileId);
+  if (result != kJxdbOk) return result;
+  auto* made = new (std::nothrow) CCategoryListForFile(fileId);
+  if (!made) return kJxdbOutOfMemory;
+  made->AddRef();
+  result = made->Execute(1);
+  if (result >= 0) {
+    made->AddRef();
+    *list = made;
+  }
+  made->Release();
+  return result;
 }
 
 }  // namespace jxdba

@@ -14,6 +14,7 @@
 namespace jxdba {
 
 class CRead;
+class IJXDBCategoryList;
 
 // The getters: name, value type, column.
 #define JXDBA_DATASET_GETTERS(X)                                 \
@@ -88,6 +89,8 @@ class IJXDBDataSet : public IJXDBA {
   virtual JXDBResult GetMetaDataSource(int32_t& value) = 0;
   virtual JXDBResult GetTempo(float& value) = 0;
   virtual JXDBResult GetResolution(int32_t& width, int32_t& height) = 0;
+  // The categories the row's file is assigned to, read (a new reference).
+  virtual JXDBResult GetCategories(IJXDBCategoryList** list) = 0;
 };
 
 class CDataSet : public IJXDBDataSet {
@@ -111,6 +114,7 @@ class CDataSet : public IJXDBDataSet {
   JXDBResult GetMetaDataSource(int32_t& value) override;
   JXDBResult GetTempo(float& value) override;
   JXDBResult GetResolution(int32_t& width, int32_t& height) override;
+  JXDBResult GetCategories(IJXDBCategoryList** list) override;
 
   bool Attached() const { return m_read != nullptr; }
   bool HasFileID() const { return m_hasFileId; }

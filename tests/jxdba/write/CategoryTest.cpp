@@ -5,7 +5,11 @@
 #include "jxdba/categories/Categories.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/read/Conditions.h"
+#include "jxdba/read/DataSet.h"
+#include "jxdba/read/Read.h"
 #include "jxdba/write/Write.h"
+#include "platform/ui/User.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +201,89 @@ TEST_P(CategoryTest, ARecursiveUnassignReachesEveryLevelBelow) {
   top->Release();
   boats->Release();
   work->Release();
+}
+
+TEST_P(CategoryTest, AFilesDataSetListsItsCategoriesWithTheirRegions) {
+  CCategory* boats = Category(m_grandChild);
+  CCategory* work = Category(m_other);
+  const int32_t file = m_files["a.mp3"];
+  const CatAssignROI face{0.125f, 0.25f, 0.5f, 0.75f, -30.0f};
+  ASSERT_EQ(boats->AssignFileID(file, &face), kJxdbOk);
+  ASSERT_EQ(work->AssignFileID(file, nullptr), kJxdbOk);
+  boats->Release();
+  work->Release();
+
+  IJXDBCondition* byId = nullptr;
+  ASSERT_EQ(CreateColumnCondition(&byId, COL_FileID, file, 0), kJxdbOk);
+  IJXDBRead* read = nullptr;
+  ASSERT_EQ(CreateRead(byId, &read), kJxdbOk);
+  byId->Release();
+  ASSERT_EQ(read->AddColumnOfInterest(COL_FileID, 0), kJxdbOk);
+  IJXDBDataSet* row = nullptr;
+  ASSERT_EQ(read->ExecuteAndFetch(&row, 0), kJxdbOk);
+  IJXDBCategoryList* list = nullptr;
+  ASSERT_EQ(row->GetCategories(&list), kJxdbOk);
+  row->Release();
+  read->Release();
+  CCategory* none = nullptr;
+  EXPECT_EQ(list->GetCategory(m_other, &none), kJxdbNotSupported);
+  EXPECT_EQ(list->WatchEvent(7, nullptr, WM_USER), kJxdbNotSupported);
+  std::map<int32_t, CCategory*> found;
+  CCategory* c = nullptr;
+  while (list->GetNext(&c) == kJxdbOk) found[c->GetID()] = c;
+  list->Release();
+  ASSERT_EQ(found.size(), 2u);
+  ASSERT_TRUE(found.count(m_grandChild) && found.count(m_other));
+  EXPECT_EQ(found[m_grandChild]->GetName(), "Boats");
+  EXPECT_EQ(found[m_grandChild]->GetParentID(), m_child);
+  // The regions came with the list: they answer after the rows are gone.
+  Execute("DELETE FROM T_CatAssign");
+  CatAssignROI region;
+  ASSERT_EQ(found[m_grandChild]->GetAssignROI(file, region), kJxdbOk);
+  EXPECT_FLOAT_EQ(region.x1, 0.125f);
+  EXPECT_FLOAT_EQ(region.y2, 0.75f);
+  EXPECT_FLOAT_EQ(region.angle, -30.0f);
+  EXPECT_EQ(found[m_other]->GetAssignROI(file, region), kJxdbFailed);
+  for (auto& [id, category] : found) category->Release();
+}
+
+TEST_P(CategoryTest, AWatchingCategoryListHearsCategoriesAndAssignmentsChange) {
+  constexpr UINT kChanged = WM_USER + 78;
+  HWND window = CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(m_list->Execute(1), kJxdbOk);
+  ASSERT_EQ(m_list->WatchEvent(7, window, kChanged), kJxdbOk);
+  // Whether a message of the kind is in the queue; others are passed over.
+  auto take = [&](WPARAM kind) {
+    MSG msg{};
+    while (PeekMessage(&msg, window, kChanged, kChanged, PM_REMOVE))
+      if (msg.wParam == kind && msg.lParam == reinterpret_cast<LPARAM>(static_cast<IJXDBCategoryList*>(m_list)))
+        return true;
+    return false;
+  };
+  auto heard = [&](WPARAM kind) { return PollUntil([&] { return take(kind); }); };
+  CCategory* work = nullptr;
+  ASSERT_EQ(m_list->GetCategory(m_other, &work), kJxdbOk);
+  // The registration reaches the server a moment later: rename the category
+  // back and forth until a change is heard.
+  bool renamed = false;
+  ASSERT_TRUE(PollUntil([&] { return take(2); }, [&] {
+    renamed = !renamed;
+    work->Rename(renamed ? "Desk" : "Work");
+  }));
+  ASSERT_EQ(work->Rename("Office"), kJxdbOk);
+  EXPECT_TRUE(heard(2));
+  ASSERT_EQ(work->AssignFileID(m_files["b.avi"], nullptr), kJxdbOk);
+  EXPECT_TRUE(heard(1));
+  ASSERT_EQ(work->UnassignFileID(m_files["b.avi"], false), kJxdbOk);
+  EXPECT_TRUE(heard(4));
+  work->Release();
+  // Read again, the list sees the new name.
+  ASSERT_EQ(m_list->Execute(1), kJxdbOk);
+  ASSERT_EQ(m_list->GetCategory(m_other, &work), kJxdbOk);
+  EXPECT_EQ(work->GetName(), "Office");
+  work->Release();
+  DestroyWindow(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CategoryTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
