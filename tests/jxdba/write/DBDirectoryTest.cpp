@@ -3,14 +3,12 @@
 // attributes, is entered with its missing parents (each linked to its parent),
 // is refused below an excluded folder, and loses its own file rows on delete.
 // The rows are read back with the engine's script tool.
-#include "jxdba/DatabaseFixture.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/directories/DBDirectory.h"
 #include "jxdba/directories/Directories.h"
 #include "jxdba/volumes/VolumeManager.h"
+#include "jxdba/write/DiskFixture.h"
 #include "jxdba/write/Write.h"
-#include "platform/win/Volumes.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +23,11 @@ namespace {
 
 using namespace jxdba;
 
-class DBDirectoryTest : public DatabaseTest {
+class DBDirectoryTest : public SimulatedDiskTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    ASSERT_EQ(LoginDatabaseWithTrace(0, nullptr, 1), kJxdbOk) << Access().LastError();
-    m_disk = (HomeDir() / "dbdir-disk").string() + "/";
-    std::filesystem::create_directories(m_disk);
-    JxSimulatedVolume v;
-    v.root = m_disk.substr(0, m_disk.size() - 1);
-    v.driveType = DRIVE_FIXED;
-    v.serial = 815;
-    v.label = "Disk";
-    v.fileSystem = "EXT4";
-    JxAddSimulatedVolume(v);
-    InvalidateDatabaseDrive(nullptr);
-  }
-  void TearDown() override {
-    JxRemoveSimulatedVolume(m_disk.substr(0, m_disk.size() - 1));
-    InvalidateDatabaseDrive(nullptr);
-    std::filesystem::remove_all(m_disk);
-    DatabaseTest::TearDown();
-  }
-  int32_t Enter(const std::string& relative) {
-    std::filesystem::path path = m_disk + relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "abc";
-    int32_t id = GetFileID(path.string(), true);
-    EXPECT_GT(id, 0) << relative;
-    return id;
+    SetUpDisk("dbdir-disk", 815);
   }
   // "folder <- parent folder" of every folder row ("-" for none).
   std::set<std::string> Links() {
@@ -69,8 +43,6 @@ class DBDirectoryTest : public DatabaseTest {
     }
     return links;
   }
-
-  std::string m_disk;
 };
 
 TEST_P(DBDirectoryTest, AFolderNotCataloguedTakesItsParentsFlagsAndItsAttributes) {

@@ -2,11 +2,10 @@
 // volumes entered through the write statement, then folders renamed, moved
 // (also onto a catalogued folder and under another parent), copied and
 // deleted, each followed by the rows as the engine's script tool lists them.
-#include "jxdba/DatabaseFixture.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/directories/Directories.h"
 #include "jxdba/volumes/VolumeManager.h"
-#include "platform/win/Volumes.h"
+#include "jxdba/write/DiskFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,37 +22,13 @@ namespace {
 
 using namespace jxdba;
 
-class DirectoryTest : public DatabaseTest {
+class DirectoryTest : public SimulatedDiskTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    ASSERT_EQ(LoginDatabaseWithTrace(0, nullptr, 1), kJxdbOk) << Access().LastError();
-    m_disk = (HomeDir() / "dir-disk").string() + "/";
-    std::filesystem::create_directories(m_disk);
-    JxSimulatedVolume v;
-    v.root = m_disk.substr(0, m_disk.size() - 1);
-    v.driveType = DRIVE_FIXED;
-    v.serial = 4711;
-    v.label = "Disk";
-    v.fileSystem = "EXT4";
-    JxAddSimulatedVolume(v);
-    InvalidateDatabaseDrive(nullptr);
+    SetUpDisk("dir-disk", 4711);
     for (const char* file : {"a/x.mp3", "a/o'k -- ;.mp3", "a/sub/y.mp3", "ab/z.mp3", "b/x.mp3", "b/w.mp3"}) Enter(file);
     TakeDirectoryStatements();
-  }
-  void TearDown() override {
-    JxRemoveSimulatedVolume(m_disk.substr(0, m_disk.size() - 1));
-    InvalidateDatabaseDrive(nullptr);
-    std::filesystem::remove_all(m_disk);
-    DatabaseTest::TearDown();
-  }
-  int32_t Enter(const std::string& relative) {
-    std::filesystem::path path = m_disk + relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "abc";
-    int32_t id = GetFileID(path.string(), true);
-    EXPECT_GT(id, 0) << relative;
-    return id;
   }
   // "folder+name" for every file row and "D folder" for every folder row.
   std::set<std::string> Rows() {
@@ -75,8 +50,6 @@ class DirectoryTest : public DatabaseTest {
                  "C_FilenameID=C_RefFilenameID WHERE C_Directory='" +
                  directory + "' AND C_Filename='" + name + "'");
   }
-
-  std::string m_disk;
 };
 
 TEST_P(DirectoryTest, AFolderRenamedInPlaceKeepsItsTreeAndIds) {
