@@ -3,6 +3,7 @@
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/connection/Results.h"
 #include "jxdba/connection/Trace.h"
+#include "jxdba/directories/DBDirectory.h"
 #include "jxdba/volumes/VolumeManager.h"
 #include "jxdba/write/Write.h"
 
@@ -69,6 +70,13 @@ std::vector<TreeRow> ReadTree(const DBPathInfo& info, const char* who) {
   }
   tr.Rollback();
   return rows;
+}
+
+// The folder object of a local directory on `info`'s volume, looked up
+// through the caller's statement.
+CDBDirectory FolderOf(client::Statement& st, const DBPathInfo& info, const std::string& localDir) {
+  return CDBDirectory(localDir, 0, info.location == jxdbvlNetworkDrive ? info.drive : info.root, info.volumeName,
+                      info.fileSystemName, info.serial, info.location, st);
 }
 
 std::string ParentOf(const std::string& localDir) {
@@ -200,10 +208,14 @@ void CopyLocalDir(const std::string& source, const std::string& target) {
   for (const TreeRow& row : ReadTree(src, kWho)) {
     if (!row.type || *row.type != 0) continue;
     InWriteTransaction([&](client::Statement& st) {
-      int64_t made = DirectoryIdInsert(st, dst, dst.localDir + row.directory.substr(n));
-      if (row.created)
-        Run(st, kWho, "UPDATE T_Directory SET C_FolderCreationTm=? WHERE C_DirectoryID=?", {*row.created, made});
-      Run(st, kWho, "EXECUTE PROCEDURE SP_COPY_DIRECTORY2(?,?)", {row.id, made});
+      // The new folder takes its parents' flags and the source's creation
+      // time; none is entered below an excluded folder.
+      CDBDirectory folder = FolderOf(st, dst, dst.localDir + row.directory.substr(n));
+      if (row.created) folder.SetFolderCreationTime(*row.created);
+      int32_t made = -1;
+      if (folder.GetDirectoryID_insert(&made, st) < 0 || made < 0)
+        Refuse("jxdba::CopyLocalDir", "NewDir.GetDirectoryID_insert failed", kJxdbFailed);
+      Run(st, kWho, "EXECUTE PROCEDURE SP_COPY_DIRECTORY2(?,?)", {row.id, int64_t{made}});
     });
   }
 }
@@ -247,9 +259,11 @@ void CopyOrMoveFileEntry(const std::string& source, const std::string& target, b
   InWriteTransaction([&](client::Statement& st) {
     std::optional<int64_t> id = LookUpFile(st, src);
     if (!id) return;  // not catalogued: nothing follows
-    int64_t dir = DirectoryIdInsert(st, dst, dst.localDir);
-    Run(st, kWho, "SELECT C_DirectoryFlags FROM T_Directory WHERE C_DirectoryID=?", {dir});
-    int64_t flags = FetchInt(st).value_or(0);
+    CDBDirectory folder = FolderOf(st, dst, dst.localDir);
+    int32_t dirId = -1;
+    uint32_t dirFlags = 0;
+    if (folder.GetDirectoryID_insert(&dirId, st) < 0 || dirId < 0 || folder.GetDirectoryFlags(&dirFlags) < 0) return;
+    const int64_t dir = dirId, flags = dirFlags;
     Run(st, kWho, "EXECUTE PROCEDURE SP_GET_FILENAMEID(?)", {dst.fileName});
     std::optional<int64_t> name = FetchInt(st);
     if (!name) return;

@@ -147,6 +147,35 @@ TEST_P(DBDirectoryTest, ATooLongFolderFailsAndADeleteTakesOnlyTheFoldersOwnFiles
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Directory WHERE C_Directory='/a/sub/'"), "1");
 }
 
+TEST_P(DBDirectoryTest, FilesAndFoldersFollowedIntoAHiddenFolderTakeItsBitsAndNoneGoBelowAnExcludedOne) {
+  Enter("a/x.mp3");
+  Enter("c/y.mp3");
+  std::filesystem::create_directories(m_disk + ".h");
+  std::filesystem::create_directories(m_disk + "a/b");
+  CopyOrMoveFileEntry(m_disk + "a/x.mp3", m_disk + ".h/x.mp3", true);
+  EXPECT_EQ(Query("SELECT C_DirectoryFlags FROM T_Directory WHERE C_Directory='/.h/'"), "2");
+  EXPECT_EQ(Query("SELECT bin_and(C_FileFlags, 3) FROM T_Files WHERE C_RefDirectoryID=(SELECT C_DirectoryID FROM "
+                  "T_Directory WHERE C_Directory='/.h/')"),
+            "2");
+
+  Execute("UPDATE T_Directory SET C_DirectoryFlags=32 WHERE C_Directory='/a/'");
+  const std::string folders = Query("SELECT COUNT(*) FROM T_Directory");
+  const std::string files = Query("SELECT COUNT(*) FROM T_Files");
+  auto refusal = [](auto&& follow) {
+    try {
+      follow();
+    } catch (const CIBPPExtensionException& e) {
+      return e.Code();
+    }
+    return kJxdbOk;
+  };
+  EXPECT_EQ(refusal([&] { CopyOrMoveFileEntry(m_disk + "c/y.mp3", m_disk + "a/b/y.mp3", false); }),
+            kJxdbParentExcluded);
+  EXPECT_EQ(refusal([&] { CopyLocalDir(m_disk + "c/", m_disk + "a/b/c/"); }), kJxdbParentExcluded);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Directory"), folders);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files"), files);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DBDirectoryTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
 
 }  // namespace
