@@ -16,6 +16,9 @@
 
 #include "app/application/CBex4App.h"
 #include "app/services/InstallServices.h"
+#include "core/files/ProgramFolders.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "video/pictures/HelpImages.h"
 #include "gui/legacy/requester/CReq.h"
 
 #include "gui/layout/CLayoutWnd.h"
@@ -169,6 +172,33 @@ void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
   JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
 }
 
+// The program started on a 1280 x 800 screen, then the explorer browsed into
+// the TV recordings folder: the monitor shows that folder's help image.
+void MainWindowFolderHelpShot(ShotFixture&, ShotRun& run) {
+  JxSetScreens({RECT{0, 0, 1280, 800}});
+  InstallServices();
+  InstallWindowServices();
+  auto app = std::make_unique<CBex4App>();
+  app->SetCommandLine({"-nocheck"});
+  ASSERT_TRUE(app->InitInstance());
+  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  ASSERT_TRUE(IsWindow(main));
+  JxPumpMessages();
+  char recordings[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(GetProgramFolder(kFolderMyTV, nullptr, recordings, MAX_PATH, 0)));
+  std::filesystem::create_directories(recordings);
+  ExplorerBrowseTo(0, recordings);
+  JxPumpMessages();
+  EXPECT_STREQ(GetShownHelpImage(), "help_mytv");
+  run.Grab(main);
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+  PostMessage(main, WM_CLOSE, 0, 0);
+  app->Run();
+  SetCReqOpenedHook(nullptr);
+  app.reset();
+  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
 std::vector<Shot> LayoutShotTable() {
   return {
       {"main-window",
@@ -179,6 +209,10 @@ std::vector<Shot> LayoutShotTable() {
        "The main window as the program starts on a 1920 × 1080 screen with the explorer beside the video monitor, "
        "opened in the folder the last run left, in large symbols",
        MainWindowWithExplorerShot},
+      {"main-window-folder-help",
+       "The main window after the explorer browsed into the TV recordings folder: the video monitor shows the "
+       "folder's help image with its text",
+       MainWindowFolderHelpShot},
       {"layout-main-screen",
        "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
        "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",
