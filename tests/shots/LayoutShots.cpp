@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,9 +123,11 @@ void MainScreenShot(ShotFixture&, ShotRun& run) {
   run.Grab(screen.Frame(), "-video-maximised");
 }
 
-// The program started as main() starts it, with its first new movie.
-void MainWindowShot(ShotFixture&, ShotRun& run) {
-  JxSetScreens({RECT{0, 0, 1280, 800}});
+// The program started as main() starts it on a screen of the size, with its
+// first new movie; the step runs once the main window is there, then the
+// window is taken and the program closed.
+void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step) {
+  JxSetScreens({RECT{0, 0, width, height}});
   InstallServices();
   InstallWindowServices();
   auto app = std::make_unique<CBex4App>();
@@ -133,6 +136,7 @@ void MainWindowShot(ShotFixture&, ShotRun& run) {
   HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
   ASSERT_TRUE(IsWindow(main));
   JxPumpMessages();
+  if (step) step();
   run.Grab(main);
   // A question to keep the movie is answered No.
   SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
@@ -143,10 +147,11 @@ void MainWindowShot(ShotFixture&, ShotRun& run) {
   JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
 }
 
+void MainWindowShot(ShotFixture&, ShotRun& run) { GrabStartedProgram(run, 1280, 800, nullptr); }
+
 // The program started on a 1920 × 1080 screen with the explorer left in a
 // folder of clips and pictures the last time, in large symbols.
 void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
-  JxSetScreens({RECT{0, 0, 1920, 1080}});
   const std::string folder = JxHomeDir() + "/Holiday/";
   std::filesystem::create_directories(folder + "Beach");
   std::filesystem::create_directories(folder + "Mountains");
@@ -155,48 +160,20 @@ void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
   const std::string ini = JxProfilePath(kProgramIniName);
   WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + folder).c_str(), ini.c_str());
   WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
-  InstallServices();
-  InstallWindowServices();
-  auto app = std::make_unique<CBex4App>();
-  app->SetCommandLine({"-nocheck"});
-  ASSERT_TRUE(app->InitInstance());
-  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-  ASSERT_TRUE(IsWindow(main));
-  JxPumpMessages();
-  run.Grab(main);
-  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
-  PostMessage(main, WM_CLOSE, 0, 0);
-  app->Run();
-  SetCReqOpenedHook(nullptr);
-  app.reset();
-  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+  GrabStartedProgram(run, 1920, 1080, nullptr);
 }
 
 // The program started on a 1280 x 800 screen, then the explorer browsed into
 // the TV recordings folder: the monitor shows that folder's help image.
 void MainWindowFolderHelpShot(ShotFixture&, ShotRun& run) {
-  JxSetScreens({RECT{0, 0, 1280, 800}});
-  InstallServices();
-  InstallWindowServices();
-  auto app = std::make_unique<CBex4App>();
-  app->SetCommandLine({"-nocheck"});
-  ASSERT_TRUE(app->InitInstance());
-  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-  ASSERT_TRUE(IsWindow(main));
-  JxPumpMessages();
-  char recordings[MAX_PATH] = {};
-  ASSERT_TRUE(SUCCEEDED(GetProgramFolder(kFolderMyTV, nullptr, recordings, MAX_PATH, 0)));
-  std::filesystem::create_directories(recordings);
-  ExplorerBrowseTo(0, recordings);
-  JxPumpMessages();
-  EXPECT_STREQ(GetShownHelpImage(), "help_mytv");
-  run.Grab(main);
-  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
-  PostMessage(main, WM_CLOSE, 0, 0);
-  app->Run();
-  SetCReqOpenedHook(nullptr);
-  app.reset();
-  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+  GrabStartedProgram(run, 1280, 800, [] {
+    char recordings[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(GetProgramFolder(kFolderMyTV, nullptr, recordings, MAX_PATH, 0)));
+    std::filesystem::create_directories(recordings);
+    ExplorerBrowseTo(0, recordings);
+    JxPumpMessages();
+    EXPECT_STREQ(GetShownHelpImage(), "help_mytv");
+  });
 }
 
 std::vector<Shot> LayoutShotTable() {
