@@ -88,6 +88,35 @@ CCategory::CCategory(int32_t id, std::string name, int32_t parentId, uint32_t fl
     : m_id(id), m_name(std::move(name)), m_parentId(parentId), m_flags(flags), m_icon(std::move(icon)),
       m_hasIcon(hasIcon) {}
 
+CCategory::~CCategory() {
+  if (m_ownParent) m_ownParent->Release();
+}
+
+CCategory* CCategory::GetParent() {
+  if (m_parent || m_parentId == 0) return m_parent;
+  RunWithRetry([this] {
+    client::Database& db = ThreadDb();
+    client::Transaction tr(db, client::Access::Read, client::Isolation::Concurrency, client::LockWait::NoWait);
+    tr.Start();
+    {
+      client::Statement st(db, tr);
+      Run(st, "CCategoryList::Execute_intern: ",
+          "SELECT C_CategoryID,C_Category,C_ParentID,C_CategoryFlags,C_CategoryIcon FROM T_Category WHERE "
+          "C_CategoryID=?",
+          {int64_t{m_parentId}});
+      if (st.Fetch()) {
+        CCategory* parent = CatCategoryFromRow(st, std::nullopt);
+        parent->AddRef();
+        if (m_ownParent) m_ownParent->Release();
+        m_ownParent = m_parent = parent;
+      }
+    }
+    tr.Commit();
+    return kJxdbOk;
+  });
+  return m_parent;
+}
+
 JXDBResult CCategory::GetIcon(std::string& bytes) const {
   if (!m_hasIcon) return kJxdbFailed;
   bytes = m_icon;
@@ -230,6 +259,14 @@ JXDBResult CCategory::GetAssignROI(int32_t fileId, CatAssignROI& region) {
     if (!found.hasRegion) Refuse("CCategory::GetAssignROI_intern(", "could not get ROI", kJxdbFailed);
     region = found;
   });
+}
+
+JXDBResult CCategory::GetAssignROIByPath(const std::string& path, CatAssignROI& region) {
+  int32_t id = 0;
+  JXDBResult result = Retried([&] { id = GetFileID(path, false); });
+  if (result != kJxdbOk) return result;
+  if (id == 0) return kJxdbFailed;
+  return GetAssignROI(id, region);
 }
 
 CCategoryList::CCategoryList(IJXDBCondition* condition) {

@@ -38,6 +38,7 @@ constexpr JXDBResult kJxdbNameCut = 4;
 class CCategory : public IJXDBA {
  public:
   CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, std::string icon, bool hasIcon);
+  ~CCategory() override;
 
   const std::string& GetName() const { return m_name; }
   int32_t GetID() const { return m_id; }
@@ -56,6 +57,12 @@ class CCategory : public IJXDBA {
   JXDBResult AssignFileID(int32_t fileId, const CatAssignROI* region);
   JXDBResult UnassignFileID(int32_t fileId, bool recursive);
   JXDBResult GetAssignROI(int32_t fileId, CatAssignROI& region);
+  // The region of the file at `path`; kJxdbFailed when it is not catalogued
+  // or its assignment has none.
+  JXDBResult GetAssignROIByPath(const std::string& path, CatAssignROI& region);
+  // The parent category (kept by this one; no reference for the caller),
+  // read once when no list gave it; none for a top-level category.
+  CCategory* GetParent();
 
   void SetAssignState(uint32_t state) { m_state = state; }
   // The region of the assignment of `region.fileId`, read with the category;
@@ -72,7 +79,8 @@ class CCategory : public IJXDBA {
   uint32_t m_state = kCatAssigned;
   std::string m_icon;
   bool m_hasIcon;
-  CCategory* m_parent = nullptr;  // held by the list that read both
+  CCategory* m_parent = nullptr;  // held by the list that read both, or by m_ownParent
+  CCategory* m_ownParent = nullptr;
   std::optional<CatAssignROI> m_region;
 };
 

@@ -172,6 +172,16 @@ TEST_P(CategoryTest, AFileAssignedByPathIsEnteredFirst) {
   std::ofstream(path) << "abcd";
   CCategory* work = Category(m_other);
   ASSERT_EQ(work->AssignFile(path, nullptr), kJxdbOk) << Access().LastError();
+  CatAssignROI region;
+  EXPECT_EQ(work->GetAssignROIByPath(path, region), kJxdbFailed);  // assigned without one
+  CCategory* boats = Category(m_grandChild);
+  const CatAssignROI face{1, 2, 3, 4, 5};
+  ASSERT_EQ(boats->AssignFile(path, &face), kJxdbOk);
+  ASSERT_EQ(boats->GetAssignROIByPath(path, region), kJxdbOk);
+  EXPECT_FLOAT_EQ(region.x2, 3.0f);
+  EXPECT_EQ(boats->GetAssignROIByPath((dir / "never.wav").string(), region), kJxdbFailed);
+  ASSERT_EQ(boats->UnassignFile(path, false), kJxdbOk);
+  boats->Release();
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_CatAssign JOIN T_Files ON C_FileID=C_RefFileID JOIN T_Filename ON "
                   "C_FilenameID=C_RefFilenameID WHERE C_Filename='new''one.wav' AND C_Filesize=4"),
             "1");
@@ -244,6 +254,14 @@ TEST_P(CategoryTest, AFilesDataSetListsItsCategoriesWithTheirRegions) {
   EXPECT_FLOAT_EQ(region.y2, 0.75f);
   EXPECT_FLOAT_EQ(region.angle, -30.0f);
   EXPECT_EQ(found[m_other]->GetAssignROI(file, region), kJxdbFailed);
+  // The parents are read from the database, up to the top.
+  CCategory* sea = found[m_grandChild]->GetParent();
+  ASSERT_TRUE(sea);
+  EXPECT_EQ(sea->GetName(), "Sea");
+  ASSERT_TRUE(sea->GetParent());
+  EXPECT_EQ(sea->GetParent()->GetName(), "Holidays");
+  EXPECT_EQ(sea->GetParent()->GetParent(), nullptr);
+  EXPECT_EQ(found[m_other]->GetParent(), nullptr);
   for (auto& [id, category] : found) category->Release();
 }
 
