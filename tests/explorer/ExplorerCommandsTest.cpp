@@ -266,6 +266,18 @@ TEST_F(ExplorerCommandsTest, BurnHandsTheSelectedFilesToTheDiscBurnerAsOneList) 
   std::filesystem::remove_all(std::filesystem::path(exchange).parent_path());
 }
 
+TEST_F(ExplorerCommandsTest, ASelectedFolderIsCollectedAsTheFilesItHoldsInNameOrder) {
+  jxtest::WriteFileText(dir_ / "Holiday" / "Zoo.tak", "x");
+  jxtest::WriteFileText(dir_ / "Holiday" / "nothing.tak", "");  // an empty file is no media
+  list_->BrowseTo("fs::" + dir_.string() + "/");
+  JxPumpMessages();
+  Select(Row("Holiday"));
+  std::vector<std::string> files;
+  config_->CollectListFiles(&files, true);
+  EXPECT_EQ(files, (std::vector<std::string>{Plain("Holiday/beach.tak"), Plain("Holiday/sea.tak"),
+                                             Plain("Holiday/Zoo.tak")}));
+}
+
 TEST_F(ExplorerCommandsTest, BackspaceGoesUpCtrlASelectsAllAndTheArrowsStayWithTheList) {
   Browse("Holiday");
   Select(Row("Holiday/beach.tak"));

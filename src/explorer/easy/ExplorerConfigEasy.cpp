@@ -33,6 +33,7 @@
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "model/insert/DroppedFiles.h"
 #include "model/records/ShellServices.h"
 
 namespace fs = std::filesystem;
@@ -401,20 +402,13 @@ void CExplorerConfigEasy::CollectListFiles(std::vector<std::string>* files, bool
       if (CJXExplorerFileEntry* entry = list->GetItemEntry(item)) paths.push_back(entry->GetFullPath());
   }
   // Nothing is collected in a folder of a network drive.
-  if (IsCurrentFolderOnNetwork()) return;
-  for (const std::string& path : paths) {
-    std::error_code error;
-    if (!fs::is_directory(path, error)) {
-      files->push_back(path);
-      continue;
-    }
-    // A folder stands for the files it holds, in name order.
-    std::vector<std::string> inner;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path, error))
-      if (entry.is_regular_file(error)) inner.push_back(entry.path().string());
-    std::sort(inner.begin(), inner.end());
-    files->insert(files->end(), inner.begin(), inner.end());
-  }
+  if (IsCurrentFolderOnNetwork() || paths.empty()) return;
+  // A folder stands for the files it holds, as a drop of it would.
+  DropPaths expanded;
+  DropTypes types;
+  DropCounts counts{};
+  if (FAILED(CollectDroppedFiles(&expanded, &types, &counts, paths, [](int32_t) { return true; }))) return;
+  files->insert(files->end(), expanded.begin(), expanded.end());
 }
 
 int32_t CExplorerConfigEasy::GetSelectedFilesQuoted(char* buffer, int32_t size) {
