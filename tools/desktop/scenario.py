@@ -1878,11 +1878,12 @@ def main():
     parser.add_argument("--keep-going", action="store_true", help="run every step even after a failure")
     parser.add_argument("--steps", default="", help="only these steps, comma separated")
     parser.add_argument("--no-wm", action="store_true", help="without a window manager")
+    parser.add_argument("--pictures", default="", help="the folder of the pictures (default: desktop-test in the build)")
     args = parser.parse_args()
     # The program's home, the movie's path and the files dropped are given whole (the save dialog takes a
     # typed path as one relative to its own folder).
     args.build = os.path.abspath(args.build)
-    OUT = os.path.join(args.build, "desktop-test")
+    OUT = os.path.abspath(args.pictures) if args.pictures else os.path.join(args.build, "desktop-test")
     TOOL = os.path.join(args.build, "bin", "jx_desktop")
     PROGRAM = os.path.join(args.build, "bin", "jxstudio")
     media_dir = os.path.join(args.build, "desktop-media")
