@@ -238,10 +238,14 @@ TEST_F(ExplorerCommandsTest, TheCommandTableSetsViewsSelectsMakesFoldersAndLinks
 TEST_F(ExplorerCommandsTest, BurnHandsTheSelectedFilesToTheDiscBurnerAsOneList) {
   ASSERT_NE(jx::disc::GetBurnerProgramPath(), nullptr) << "the program folder's burner";
   std::vector<std::vector<std::string>> launched;
-  const jx::disc::BurnerLauncher previous = jx::disc::SetBurnerLauncher([&](const std::vector<std::string>& argv) {
+  // The burner's start is recorded instead, until the test ends however it ends.
+  struct Launcher {
+    jx::disc::BurnerLauncher previous;
+    ~Launcher() { jx::disc::SetBurnerLauncher(previous); }
+  } launcher{jx::disc::SetBurnerLauncher([&](const std::vector<std::string>& argv) {
     launched.push_back(argv);
     return true;
-  });
+  })};
   Browse("Holiday");
   EXPECT_EQ(config_->GetCommandState(33391), 0u) << "nothing selected: the item keeps its state";
   config_->RunListCommand(33391);
@@ -250,7 +254,6 @@ TEST_F(ExplorerCommandsTest, BurnHandsTheSelectedFilesToTheDiscBurnerAsOneList) 
   EXPECT_EQ(config_->GetCommandState(33391), 3u);
   config_->ExecuteExplorerCommand(35192, nullptr);
   config_->RunListCommand(33391);
-  jx::disc::SetBurnerLauncher(previous);
   ASSERT_EQ(launched.size(), 1u);
   // The burner reads the files from its exchange file, one a line.
   const std::string exchange = jx::disc::LastExchangeFile();
@@ -264,6 +267,13 @@ TEST_F(ExplorerCommandsTest, BurnHandsTheSelectedFilesToTheDiscBurnerAsOneList) 
   EXPECT_EQ(lines, (std::vector<std::string>{Plain("Holiday/Empty"), Plain("Holiday/beach.tak"),
                                              Plain("Holiday/sea.tak")}));
   std::filesystem::remove_all(std::filesystem::path(exchange).parent_path());
+  // A name holding a double quote is no other path to the burner: the job is refused.
+  jxtest::WriteFileText(dir_ / "Holiday" / "say \"/etc\" now.tak", "x");
+  Browse("Holiday");
+  config_->ExecuteExplorerCommand(35192, nullptr);
+  launched.clear();
+  config_->RunListCommand(33391);
+  EXPECT_TRUE(launched.empty());
 }
 
 TEST_F(ExplorerCommandsTest, ASelectedFolderIsCollectedAsTheFilesItHoldsInNameOrder) {

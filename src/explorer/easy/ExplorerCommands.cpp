@@ -75,9 +75,6 @@ constexpr uint32_t kPreviewFileStopped = 1179649;
 constexpr int kStatusTextMax = 70;
 constexpr int kRecentMenuTextMax = 40;
 
-// The room the burner's list of the selected files has.
-constexpr size_t kBurnSelectionBytes = 65535;
-
 // The help texts of the window's controls: control name, string id.
 struct HelpText {
   const char* control;
@@ -380,10 +377,16 @@ void CExplorerConfigEasy::SetListViewMode(CJXExplorerJxtlcFileList* list, int32_
 }
 
 void CExplorerConfigEasy::BurnSelectedFiles() {
-  // The burner takes the selection as one text of quoted paths.
-  std::vector<char> text(kBurnSelectionBytes, '\0');
-  if (GetSelectedFilesQuoted(text.data(), static_cast<int32_t>(text.size())) <= 0 || !text[0]) return;
-  jx::disc::BurnFileList files(text.data());
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return;
+  // Each selected path goes to the burner's list as it stands: a text of
+  // quoted paths read back would split a name holding a quote into other
+  // paths, and would leave out what passes its size. The burner refuses a
+  // path it cannot take, with its message.
+  std::vector<std::string> paths;
+  list->GetSelectedPaths(&paths);
+  jx::disc::BurnFileList files;
+  for (const std::string& path : paths) files.AddBack(path.c_str());
   if (!files.Empty()) jx::disc::BurnFileListWithSwitches(&files, 0);
 }
 

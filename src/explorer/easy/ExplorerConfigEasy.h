@@ -303,8 +303,8 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The list's view mode, remembered for its location (or as the default).
   void SetListViewMode(CJXExplorerJxtlcFileList* list, int32_t mode);
   void SelectAllListItems();
-  // The selected files (as far as they fit the burner's list) handed to the
-  // disc burner as a data disc; nothing without a selection.
+  // The selected files handed to the disc burner as a data disc, in their
+  // order; nothing without a selection.
   void BurnSelectedFiles();
   // A file list command without a menu (the main frame's list commands).
   void RunListCommand(UINT command);
