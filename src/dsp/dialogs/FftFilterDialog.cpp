@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <strings.h>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackHelpers.h"
+#include "core/files/ProgramFolders.h"
+#include "core/memory/ProgramBase.h"
+#include "dsp/noise/NoiseSampleLoad.h"
+#include "model/edit/BlockOperations.h"
+#include "model/media/MediaProjekts.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "platform/media/WaveOut.h"
 #include "dsp/oldoffline/FilterCurveView.h"
@@ -19,8 +33,10 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ScrollBarControl.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -53,6 +69,25 @@ const FaderRange kFaders[] = {{CDSP6_TW::kVolume, 0, 60, 40},     {CDSP6_TW::kSm
                               {CDSP6_TW::kPulsePitch, 0, 4800, 1200}, {CDSP6_TW::kObjectLevel, 0, 50, 40}};
 
 double Linear(double dB) { return std::pow(10.0, dB / 20.0); }
+
+// The carrier the vocoder used last comes first in the list next time.
+char g_lastCarrierName[260] = "MorphSample";
+
+// A media project that can carry: one with a track of sound.
+bool HoldsSound(ProjektInfo* projekt) {
+  return projekt && projekt->pi_Type == PROJEKT_MEDIA && projekt->pi_SampleInfos > 0 &&
+         projekt->pi_SampleInfoList.mlh_Head && projekt->pi_SampleInfoList.mlh_Head->mln_Succ;
+}
+
+void AddCarrierEntry(HWND list, const char* text) {
+  if (!list || !text || !text[0]) return;
+  if (::SendMessage(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)) != CB_ERR)
+    return;
+  ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// The scroll bars' ranges; their values grow against the thumb.
+constexpr int kScrollXRange = 10000, kZoomRange = 1000;
 
 }  // namespace
 
@@ -103,6 +138,8 @@ BOOL CDSP6_TW::OnInitDialog() {
     carrier.pulseFrequency = 55.0f;
     carrier.pulseCounter = 0;
   }
+  for (const auto& [id, range] : {std::pair{kScrollX, kScrollXRange}, {kZoomY, kZoomRange}, {kZoomYFilter, kZoomRange}})
+    if (CWnd* bar = GetDlgItem(id)) ::SetScrollRange(bar->m_hWnd, SB_CTL, 0, range, FALSE);
   OfflineFilterCurves().AnalysisMax = 0.0f;
   OfflineFilterCurves().FirstUse = 1;
   PrepareFilterCurves();
@@ -130,7 +167,130 @@ BOOL CDSP6_TW::OnInitDialog() {
   RecomputeFilterCurves();
   ResetCurves();
   ShowRadios();
+  ShowScrollBars();
   return TRUE;
+}
+
+// The bars show the view's scroll and zooms by the inverse of OnScroll.
+void CDSP6_TW::ShowScrollBars() {
+  const SpectralFilterParams& p = OfflineFilterSettings();
+  if (CWnd* bar = GetDlgItem(kScrollX))
+    SetInvertedScrollPos(bar->m_hWnd, kScrollXRange, static_cast<int>((1000.0f - p.Scrollx) * 10.0f));
+  if (CWnd* bar = GetDlgItem(kZoomY)) SetInvertedScrollPos(bar->m_hWnd, kZoomRange, kZoomRange - p.Zoomy);
+  if (CWnd* bar = GetDlgItem(kZoomYFilter))
+    SetInvertedScrollPos(bar->m_hWnd, kZoomRange, kZoomRange - static_cast<int>(p.zoomyfilter));
+}
+
+void CDSP6_TW::OnScroll(HWND control, int code, int position) {
+  SpectralFilterParams& p = OfflineFilterSettings();
+  switch (::GetDlgCtrlID(control)) {
+    case kScrollX: {
+      const int value = HandleInvertedScroll(code, position, control, kScrollXRange,
+                                             static_cast<int>((1000.0f - p.Scrollx) * 10.0f));
+      p.Scrollx = 1000.0f - static_cast<float>(value) * 0.1f;
+      Redraw();
+      return;
+    }
+    case kZoomY:
+      p.Zoomy = static_cast<int16_t>(kZoomRange - HandleInvertedScroll(code, position, control, kZoomRange,
+                                                                       kZoomRange - p.Zoomy));
+      break;
+    case kZoomYFilter:
+      p.zoomyfilter = static_cast<float>(kZoomRange - HandleInvertedScroll(code, position, control, kZoomRange,
+                                                                           kZoomRange - static_cast<int>(p.zoomyfilter)));
+      break;
+    default: return;
+  }
+  if (OfflineFilterCurves().CurvesReady && ParamsChangedSinceDraw()) {
+    ApplyFilterVolume();
+    DrawGraph();
+  }
+}
+
+std::string CDSP6_TW::CarrierFolder() const {
+  if (!carrierFolder.empty()) return carrierFolder;
+  char path[MAX_PATH] = {};
+  GetPathInProgramFolder(path, "vocoder", MAX_PATH);
+  return path;
+}
+
+void CDSP6_TW::FillCarrierList() {
+  CWnd* combo = GetDlgItem(kCarrierList);
+  if (!combo) return;
+  const HWND list = combo->m_hWnd;
+  namespace fs = std::filesystem;
+  const fs::path folder = CarrierFolder();
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::vector<std::string> waves;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+    if (e.is_regular_file(ec) && strcasecmp(e.path().extension().string().c_str(), ".wav") == 0)
+      waves.push_back(e.path().stem().string());
+  std::sort(waves.begin(), waves.end());
+  for (const std::string& w : waves) AddCarrierEntry(list, w.c_str());
+  if (SampleBase) {
+    for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList))
+      if (HoldsSound(media) && strcasecmp(media->pi_FileName, g_lastCarrierName) == 0) {
+        AddCarrierEntry(list, media->pi_FileName);
+        break;
+      }
+    const char* own = m_project ? m_project->pi_FileName : "";
+    for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList))
+      if (HoldsSound(media) && media != m_project && strcasecmp(media->pi_FileName, own) != 0 &&
+          strcasecmp(media->pi_FileName, g_lastCarrierName) != 0)
+        AddCarrierEntry(list, media->pi_FileName);
+  }
+  ::SendMessage(list, CB_SETCURSEL, 0, 0);
+}
+
+bool CDSP6_TW::ReadCarrierSelection() {
+  CWnd* combo = GetDlgItem(kCarrierList);
+  if (!combo) return false;
+  const LRESULT at = combo->SendMessage(CB_GETCURSEL, 0, 0);
+  if (at == CB_ERR) return false;
+  const LRESULT length = combo->SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0);
+  if (length <= 0 || length >= 260) return false;
+  char text[260] = {};
+  combo->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  ProjektInfo* carrier = FindProjektByFileName(text, PROJEKT_LIST_MEDIA);
+  if (!carrier) {
+    const std::string folder = CarrierFolder();
+    const std::string wave = std::string(text) + ".wav";
+    carrier = FindMediaProjektByPath(wave.c_str(), folder.c_str());
+    if (!carrier) carrier = LoadSampleProject((std::filesystem::path(folder) / wave).string().c_str(), nullptr,
+                                              false, 0, nullptr);
+  }
+  if (!HoldsSound(carrier)) return false;
+  m_carrier = carrier;
+  VocoderCarrierSettings& c = OfflineVocoderCarrier();
+  SampleInfo* first = reinterpret_cast<SampleInfo*>(carrier->pi_SampleInfoList.mlh_Head);
+  SampleInfo* second = reinterpret_cast<SampleInfo*>(first->si_MinNode.mln_Succ);
+  c.carrier = first;
+  // Two mono tracks carry left and right.
+  c.carrierSecondTrack = first->si_Channels != 2 && second && second->si_MinNode.mln_Succ ? second : nullptr;
+  std::snprintf(g_lastCarrierName, sizeof(g_lastCarrierName), "%s", text);
+  return true;
+}
+
+// The modulator is the movie's current object; a media project of its own
+// has none to play.
+void CDSP6_TW::PlayObject() {
+  if (PlaybackIsPlaying) {
+    StopPlayback(1);
+    return;
+  }
+  if (!m_project || m_project->pi_Type != PROJEKT_MOVIE) return;
+  PlayListEntry* object = FindFirstSelectedObject(m_project);
+  if (object && object->ple_SourceProjekt) StartPlayback(object->ple_SourceProjekt, 0, 0);
+}
+
+void CDSP6_TW::PlayCarrier() {
+  if (PlaybackIsPlaying) {
+    StopPlayback(1);
+    return;
+  }
+  if (m_kind == kVocoderKind) ReadCarrierSelection();
+  if (m_carrier) StartPlayback(m_carrier, 0, 0);
 }
 
 // Every opening ends with neutral curves and no volume correction.
@@ -280,7 +440,12 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
       DrawGraph();
       break;
     case kAnalyse: ReanalyseCurves(); break;
-    case kPreview: TogglePreview(); break;
+    case kPreview:
+      if (m_kind == kVocoderKind && !m_previewing) ReadCarrierSelection();
+      TogglePreview();
+      break;
+    case kPlayObject: PlayObject(); break;
+    case kPlayCarrier: PlayCarrier(); break;
     case kLoad:
       // New analysis settings ask for a new analysis before the drawing.
       if (LoadSpectralFilterPreset(presetFolder).changed)
@@ -288,6 +453,7 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
       else
         DrawGraph();
       ShowRadios();
+      ShowScrollBars();
       break;
     case kSave: SaveSpectralFilterPreset(presetFolder); break;
     case kParameters:
@@ -314,9 +480,16 @@ LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
     case WM_VSCROLL: {
       const HWND control = reinterpret_cast<HWND>(lParam);
-      if (control) OnFader(::GetDlgCtrlID(control), static_cast<int>(::SendMessage(control, TBM_GETPOS, 0, 0)));
+      const int id = control ? ::GetDlgCtrlID(control) : 0;
+      if (id == kScrollX || id == kZoomY || id == kZoomYFilter)
+        OnScroll(control, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+      else if (control)
+        OnFader(id, static_cast<int>(::SendMessage(control, TBM_GETPOS, 0, 0)));
       return 0;
     }
+    case WM_SHOWWINDOW:
+      if (wParam && m_kind == kVocoderKind) FillCarrierList();
+      break;
     case WM_LBUTTONDOWN: BeginCurveStroke(m_hWnd, y, x); return 0;
     case WM_MOUSEMOVE: MoveCurveStroke(m_hWnd, y, x); return 0;
     case WM_LBUTTONUP: EndCurveStroke(m_hWnd); return 0;
@@ -337,6 +510,7 @@ void CDSP6_TW::Close(int result) {
   BackupFilterParams();
   DeleteFilterViewPens();
   m_closedWithOk = result == IDOK;
+  if (m_closedWithOk && m_kind == kVocoderKind) ReadCarrierSelection();
   EndDialog(result);
 }
 

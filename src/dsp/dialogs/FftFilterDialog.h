@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dsp/dialogs/FftFilterSubDialog.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
@@ -20,7 +21,8 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   static constexpr int kReset = 431, kPreventClipping = 32775, kSweepStart = 32778, kSweepEnd = 32773;
   static constexpr int kSweep = 32779, kVolume = 724, kSmoothing = 719, kNoiseLevel = 720, kPulseLevel = 721;
   static constexpr int kPulsePitch = 722, kObjectLevel = 723, kAnalyse = 32774, kInvert = 32776;
-  static constexpr int kPreview = 276;
+  static constexpr int kPreview = 276, kPlayObject = 430, kPlayCarrier = 433, kCarrierList = 332;
+  static constexpr int kScrollX = 402, kZoomY = 417, kZoomYFilter = 418;
   static constexpr int kSpectrumAsGain = 432, kLoad = 271, kSave = 272, kParameters = 1020, kGraph = 578;
 
   CDSP6_TW(int32_t kind, ProjektInfo* project);
@@ -28,6 +30,16 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   int32_t Kind() const { return m_kind; }
   // The preset files' folder (the program's when empty); tests set their own.
   std::string presetFolder;
+  // The carrier waves' folder ("vocoder" in the program's when empty).
+  std::string carrierFolder;
+  // The vocoder's carrier: the project chosen in the carrier list.
+  ProjektInfo* Carrier() const { return m_carrier; }
+  // Fills the carrier list: the waves of the carrier folder, then the
+  // carrier chosen last and the other loaded media projects with sound.
+  void FillCarrierList();
+  // Takes the chosen carrier (loading its wave when no media project holds
+  // it) into the vocoder's settings; false when none could be had.
+  bool ReadCarrierSelection();
   bool ClosedWithOk() const { return m_closedWithOk; }
 
   BOOL OnInitDialog() override;
@@ -53,9 +65,15 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   void ResetCurves();
   void ShowRadios();
   void Close(int result);
+  std::string CarrierFolder() const;
+  void PlayObject();
+  void PlayCarrier();
+  void OnScroll(HWND control, int code, int position);
+  void ShowScrollBars();
 
   int32_t m_kind;
   ProjektInfo* m_project;
+  ProjektInfo* m_carrier = nullptr;
   std::unique_ptr<CFFTFILTERSUBCLASS_TW> m_sub;
   bool m_sweep = false;
   bool m_closedWithOk = false;

@@ -6,10 +6,12 @@
 //   class "<window class>"
 //   item "<class>" <id> <x> <y> <cx> <cy> <style> "<text>" [<exstyle>]
 // Styles are names (WS_*, WS_EX_*, DS_*, and the control styles BS_*, SS_*,
-// ES_*, LBS_*) or numbers joined by "|". Quoted texts take \" \\ \n \t escapes.
+// ES_*, LBS_*, CBS_*, SBS_*) or numbers joined by "|". Quoted texts take
+// \" \\ \n \t escapes.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ScrollBarControl.h"
 
 #include "platform/win/Folders.h"
 
@@ -79,6 +81,8 @@ const StyleName kDialogStyleNames[] = {
     {"CBS_OWNERDRAWFIXED", CBS_OWNERDRAWFIXED}, {"CBS_OWNERDRAWVARIABLE", CBS_OWNERDRAWVARIABLE},
     {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {"CBS_SORT", CBS_SORT}, {"CBS_HASSTRINGS", CBS_HASSTRINGS},
     {"CBS_NOINTEGRALHEIGHT", CBS_NOINTEGRALHEIGHT}, {"CBS_DISABLENOSCROLL", CBS_DISABLENOSCROLL},
+    {"SBS_HORZ", SBS_HORZ}, {"SBS_VERT", SBS_VERT}, {"SBS_TOPALIGN", SBS_TOPALIGN}, {"SBS_LEFTALIGN", SBS_LEFTALIGN},
+    {"SBS_BOTTOMALIGN", SBS_BOTTOMALIGN}, {"SBS_RIGHTALIGN", SBS_RIGHTALIGN},
 };
 
 std::mutex g_templateFolderMu;

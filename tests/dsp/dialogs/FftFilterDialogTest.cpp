@@ -4,7 +4,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <complex>
+#include <cstring>
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,8 +29,15 @@
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "formats/services/FormatServices.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/ProjectStoreServices.h"
+#include "project/load/ProjectFiles.h"
 #include "records/Projekt.h"
+#include "support/ByteWriter.h"
+#include "support/ModelServiceSets.h"
 #include "support/ProgramPump.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -66,6 +78,7 @@ class FftFilterDialog : public offlinetest::OfflineFilterTest {
   void Open(int32_t kind) {
     dialog_ = std::make_unique<DialogProbe>(kind, object_);
     dialog_->presetFolder = dir_.string();
+    dialog_->carrierFolder = (dir_ / "vocoder").string();
     ASSERT_TRUE(dialog_->Create(kind == CDSP6_TW::kVocoderKind ? CDSP6_TW::kVocoderTemplate : CDSP6_TW::kFilterTemplate,
                                 nullptr));
     dialog_->ShowWindow(SW_SHOW);
@@ -170,6 +183,147 @@ TEST_F(FftFilterDialog, ThePreviewPlaysTheObjectThroughTheCurvesAndStopsOnTheSec
   jxtest::PumpAsTheProgram();
   CloseAllPlayUnits();
   SetSpectralPreviewSource({});
+}
+
+// The bars' arrows and troughs, clicked: the view's scroll moves with the
+// horizontal bar's thumb, the two level zooms with the vertical bars'.
+TEST_F(FftFilterDialog, TheScrollBarsBesideTheGraphScrollAndZoomTheView) {
+  Open(CDSP6_TW::kFilterKind);
+  SpectralFilterParams& p = OfflineFilterSettings();
+  struct Case {
+    int id;
+    bool farEnd;  // the right or bottom arrow, else the trough next to it
+    float (*field)(const SpectralFilterParams&);
+    float step;
+  };
+  const auto scroll = [](const SpectralFilterParams& q) { return q.Scrollx; };
+  const auto zoom = [](const SpectralFilterParams& q) { return static_cast<float>(q.Zoomy); };
+  const auto gainZoom = [](const SpectralFilterParams& q) { return q.zoomyfilter; };
+  for (const Case& c : {Case{CDSP6_TW::kScrollX, true, scroll, 0.1f}, Case{CDSP6_TW::kZoomY, true, zoom, 1.0f},
+                        Case{CDSP6_TW::kZoomYFilter, true, gainZoom, 1.0f},
+                        Case{CDSP6_TW::kZoomY, false, zoom, 10.0f}}) {
+    CWnd* bar = dialog_->GetDlgItem(c.id);
+    ASSERT_NE(bar, nullptr) << c.id;
+    ASSERT_TRUE(bar->IsWindowVisible()) << c.id;
+    CRect r;
+    bar->GetWindowRect(&r);
+    const bool horizontal = c.id == CDSP6_TW::kScrollX;
+    // The trough just before the far arrow (the thumb starts elsewhere).
+    const int inset = c.farEnd ? 2 : 30;
+    const POINT at = horizontal ? POINT{r.right - inset, (r.top + r.bottom) / 2}
+                                : POINT{(r.left + r.right) / 2, r.bottom - inset};
+    const float before = c.field(p);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    jxtest::PumpAsTheProgram();
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    jxtest::PumpAsTheProgram();
+    EXPECT_NEAR(c.field(p) - before, c.step, 1e-3) << c.id << (c.farEnd ? " arrow" : " trough");
+  }
+}
+
+// A mono 16-bit wave of a 1 kHz tone.
+void WriteToneWave(const fs::path& file, int32_t rate, int32_t frames) {
+  jxtest::ByteWriter w;
+  const uint32_t bytes = static_cast<uint32_t>(frames * 2);
+  w.Id("RIFF").U32(36 + bytes).Id("WAVE").Id("fmt ").U32(16).U16(1).U16(1).U32(rate).U32(rate * 2).U16(2).U16(16);
+  w.Id("data").U32(bytes);
+  for (int32_t t = 0; t < frames; ++t)
+    w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(2000.0 * std::sin(2 * M_PI * 1000.0 * t / rate)))));
+  jxtest::WriteFileBytes(file, w.bytes());
+}
+
+double ToneLevel(const std::vector<int16_t>& v, int32_t from, int32_t count, double f) {
+  std::complex<double> sum = 0.0;
+  for (int32_t t = from; t < from + count; ++t) sum += static_cast<double>(v[t]) * std::polar(1.0, -2 * M_PI * f * t / 48000.0);
+  return 2.0 * std::abs(sum) / count;
+}
+
+class VocoderCarrierDialog : public FftFilterDialog {
+ protected:
+  void SetUp() override {
+    FftFilterDialog::SetUp();
+    saved_ = ProjectStoreServiceSlot().Get();
+    savedInsert_ = SetInsertServices(InsertServices{});
+    savedModel_ = CurrentModelServiceSets();
+    InstallFormatServices();
+    InstallProjectFileServices();
+  }
+  void TearDown() override {
+    ProjektInfo* carrier = dialog_ ? dialog_->Carrier() : nullptr;
+    FftFilterDialog::TearDown();
+    if (carrier && std::find(media_.begin(), media_.end(), carrier) == media_.end()) audiotest::DeleteProjektAndTexts(carrier);
+    ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = saved_; });
+    SetInsertServices(savedInsert_);
+    ExchangeModelServiceSets(savedModel_);
+  }
+  std::vector<std::string> ListedCarriers() {
+    std::vector<std::string> names;
+    CWnd* list = dialog_->GetDlgItem(CDSP6_TW::kCarrierList);
+    const int n = list ? static_cast<int>(list->SendMessage(CB_GETCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < n; ++i) {
+      char text[260] = {};
+      list->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      names.emplace_back(text);
+    }
+    return names;
+  }
+  ProjectStoreServices saved_;
+  InsertServices savedInsert_;
+  ModelServiceSets savedModel_;
+};
+
+// The carrier list holds the waves of the carrier folder and the other
+// loaded media with sound; OK takes the chosen wave as the carrier, and the
+// object then vocoded carries the wave's tone from its start to its end.
+TEST_F(VocoderCarrierDialog, TheChosenCarrierWaveIsLoadedOnOkAndTheObjectIsVocodedWithIt) {
+  fs::create_directories(dir_ / "vocoder");
+  WriteToneWave(dir_ / "vocoder" / "Tone.wav", 48000, 12000);
+  SampleInfo* other = NewSample(4800, 16);
+  ASSERT_NE(other, nullptr);
+  ProjektInfo* strings = media_.back();
+  std::snprintf(strings->pi_FileName, sizeof(strings->pi_FileName), "%s", "Strings.wav");
+  Open(CDSP6_TW::kVocoderKind);
+  EXPECT_EQ(ListedCarriers(), (std::vector<std::string>{"Tone", "Strings.wav"}));
+  CWnd* list = dialog_->GetDlgItem(CDSP6_TW::kCarrierList);
+  EXPECT_EQ(list->SendMessage(CB_GETCURSEL, 0, 0), 0);
+  Click(IDOK);
+  ASSERT_TRUE(dialog_->ClosedWithOk());
+  ProjektInfo* carrier = dialog_->Carrier();
+  ASSERT_NE(carrier, nullptr);
+  ASSERT_NE(OfflineVocoderCarrier().carrier, nullptr);
+  EXPECT_EQ(OfflineVocoderCarrier().carrier->si_Length, 12000);
+  // The object (the modulator) is noise; vocoded, it sounds the carrier's tone.
+  ASSERT_TRUE(ApplyOfflineSpectralFilter(object_));
+  const std::vector<int16_t> out = Get<int16_t>(reinterpret_cast<SampleInfo*>(object_->pi_SampleInfoList.mlh_Head));
+  const double early = ToneLevel(out, 4000, 8000, 1000.0), late = ToneLevel(out, 38000, 8000, 1000.0);
+  EXPECT_GT(early, 100.0);
+  EXPECT_GT(late, 0.5 * early);
+  EXPECT_LT(ToneLevel(out, 38000, 8000, 3000.0), 0.1 * late);
+}
+
+// The second opening lists the carrier used last first, a loaded one
+// found by its name without the folder's wave.
+TEST_F(VocoderCarrierDialog, TheCarrierUsedLastComesFirstAndWithoutAnyCarrierNothingIsTaken) {
+  Open(CDSP6_TW::kVocoderKind);
+  EXPECT_TRUE(ListedCarriers().empty());
+  Click(IDOK);
+  EXPECT_EQ(dialog_->Carrier(), nullptr);
+  dialog_->DestroyWindow();
+  SampleInfo* a = NewSample(4800, 16);
+  ProjektInfo* first = media_.back();
+  SampleInfo* b = NewSample(4800, 16);
+  ProjektInfo* second = media_.back();
+  ASSERT_TRUE(a && b);
+  std::snprintf(first->pi_FileName, sizeof(first->pi_FileName), "%s", "Alpha.wav");
+  std::snprintf(second->pi_FileName, sizeof(second->pi_FileName), "%s", "Beta.wav");
+  Open(CDSP6_TW::kVocoderKind);
+  ASSERT_EQ(ListedCarriers(), (std::vector<std::string>{"Alpha.wav", "Beta.wav"}));
+  dialog_->SendDlgItemMessage(CDSP6_TW::kCarrierList, CB_SETCURSEL, 1, 0);
+  Click(IDOK);
+  EXPECT_EQ(dialog_->Carrier(), second);
+  dialog_->DestroyWindow();
+  Open(CDSP6_TW::kVocoderKind);
+  EXPECT_EQ(ListedCarriers(), (std::vector<std::string>{"Beta.wav", "Alpha.wav"}));
 }
 
 }  // namespace
