@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/mixer/MixerProject.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/WaveOutFeed.h"
@@ -646,14 +647,21 @@ class CSpectralDialogRun : public CSpectralDialogObject {
   ProjektInfo* Project() const override { return m_dialog.project; }
   bool RunModal() override {
     if (!PrepareFilterView(m_dialog.engine)) return false;
-    m_dialog.effect = m_dialog.engine->m_pFFTFilterEffect;
+    m_dialog.effect = m_effect ? m_effect : m_dialog.engine->m_pFFTFilterEffect;
     m_dialog.modeless = false;
     return m_dialog.DoModal() == IDOK;
+  }
+  // The run's project and the effect it serves (the engine's FFT filter
+  // when none is given).
+  void Serve(ProjektInfo* project, CAudioEffect* effect) {
+    m_dialog.project = project;
+    m_effect = effect;
   }
 
  private:
   CDSP9 m_dialog;
   int32_t m_variant;
+  CAudioEffect* m_effect = nullptr;
 };
 
 CSpectralDialogObject* MakeDialogRun(int32_t variant, ProjektInfo* project, CFFTMBFX* engine) {
@@ -663,12 +671,24 @@ CSpectralDialogObject* MakeDialogRun(int32_t variant, ProjektInfo* project, CFFT
 }  // namespace
 
 int32_t ShowSpectralEffectDialog(CFFTMBFX* engine, CAudioEffect* filter, ProjektInfo* project) {
-  if (!PrepareFilterView(engine)) return 2;
-  CDSP9 dialog(CDSP9::kFilterLayout);
-  dialog.engine = engine;
-  dialog.project = project;
-  dialog.effect = filter;
-  return dialog.DoModal() == IDOK ? 1 : 2;
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v || v->dialog.FloorMode || (engine->m_pOptions && engine->m_pOptions->busy[1])) return 2;
+  // One dialog is kept in the engine and opened again; one of another
+  // layout is closed and replaced.
+  CSpectralDialogObject*& kept = engine->m_pSpectralDialog;
+  if (kept && kept->Variant() != static_cast<int32_t>(CDSP9::kFilterLayout)) {
+    if (kept->IsVisible()) kept->SendOk();
+    kept->DestroyDialogWindow();
+    delete kept;
+    kept = nullptr;
+  }
+  auto* run = dynamic_cast<CSpectralDialogRun*>(kept);
+  if (!run) {
+    delete kept;
+    kept = run = new CSpectralDialogRun(static_cast<int32_t>(CDSP9::kFilterLayout), project, engine);
+  }
+  run->Serve(project ? project : GetMixerProject(), filter);
+  return engine->RunDialogModal(run, &kept);
 }
 
 void InstallSpectralDialogMaker() { SetSpectralDialogMaker(&MakeDialogRun); }

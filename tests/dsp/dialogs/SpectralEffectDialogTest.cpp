@@ -291,4 +291,65 @@ TEST(SpectralEffectPresets, PresetFilesByNameAndMode) {
   }
 }
 
+// The framework's way in: a modal run on the engine, closed here by the
+// user's Cancel; the dialog stays in the engine and is opened again.
+class SpectralEffectDialogRun : public ::testing::Test {
+ protected:
+  void SetUp() override { JxUseManualClock(true); }
+  void TearDown() override { JxUseManualClock(false); }
+  // Runs the dialog; while it is open, what it shows is noted and Cancel pressed.
+  int32_t RunAndCancel(CAudioEffect* filter) {
+    g_seen = nullptr;
+    SetTimer(nullptr, 7, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      g_seen = GetActiveWindow();
+      g_seenView = g_seen && GetDlgItem(g_seen, CDSP9::kView) != nullptr;
+      PostMessage(g_seen, WM_COMMAND, IDCANCEL, 0);
+    });
+    JxAdvanceClock(10);
+    return ShowSpectralEffectDialog(&view_.engine, filter, nullptr);
+  }
+  static inline HWND g_seen = nullptr;
+  static inline bool g_seenView = false;
+  viewtest::ViewEngine view_;
+};
+
+// A dialog object of another layout, as an earlier run may have left it.
+class OtherLayout : public CSpectralDialogObject {
+ public:
+  explicit OtherLayout(bool* deleted) : m_deleted(deleted) {}
+  ~OtherLayout() override { *m_deleted = true; }
+  int32_t Variant() const override { return CDSP9::kDehisserLayout; }
+
+ private:
+  bool* m_deleted;
+};
+
+TEST_F(SpectralEffectDialogRun, TheDialogIsKeptInTheEngineAndOpenedAgain) {
+  bool deleted = false;
+  view_.engine.m_pSpectralDialog = new OtherLayout(&deleted);
+  view_.View().dialog.EffectMode = 0;
+  view_.View().effect.DrawStyle = 2;
+  EXPECT_EQ(RunAndCancel(nullptr), 2);
+  EXPECT_TRUE(deleted);
+  ASSERT_NE(g_seen, nullptr);
+  EXPECT_TRUE(g_seenView);
+  CSpectralDialogObject* kept = view_.engine.m_pSpectralDialog;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Variant(), static_cast<int32_t>(CDSP9::kFilterLayout));
+  EXPECT_EQ(view_.View().effect.DrawStyle, 1);
+  EXPECT_EQ(view_.View().dialog.EffectMode, 1);
+  EXPECT_EQ(view_.View().effect.Resolution, 2048);
+  EXPECT_EQ(RunAndCancel(nullptr), 2);
+  EXPECT_EQ(view_.engine.m_pSpectralDialog, kept);
+  EXPECT_NE(g_seen, nullptr);
+}
+
+TEST_F(SpectralEffectDialogRun, WhileTheEngineIsPreparingNoDialogIsShown) {
+  view_.View().dialog.FloorMode = 1;
+  EXPECT_EQ(ShowSpectralEffectDialog(&view_.engine, nullptr, nullptr), 2);
+  EXPECT_EQ(view_.engine.m_pSpectralDialog, nullptr);
+  EXPECT_EQ(ShowSpectralEffectDialog(nullptr, nullptr, nullptr), 2);
+}
+
 }  // namespace
