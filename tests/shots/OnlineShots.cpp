@@ -139,9 +139,17 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
     ASSERT_TRUE(dialog.Create(CJxZIRSyncDlg::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
     JxPumpMessages();
-    HWND tree = GetDlgItem(dialog.GetSafeHwnd(), CJxZIRSyncDlg::kTreeId);
-    SendMessage(tree, LB_SETCURSEL, 3, 0);
-    dialog.OnTreeSelection();
+    // The album Beach 2020 chosen in the tree, its media selected.
+    CJXTreeListBaseV1_13* tree = dialog.TreeView();
+    HJXTLITEM beach = 0;
+    for (HJXTLITEM folder = tree ? tree->GetChildItem(JXTLI_ROOT) : 0; folder && !beach;
+         folder = tree->GetNextSiblingItem(folder))
+      for (HJXTLITEM a = tree->GetChildItem(folder); a && !beach; a = tree->GetNextSiblingItem(a))
+        if (dialog.ItemOf(tree, a)->Name() == "Beach 2020") beach = a;
+    RECT row{};
+    if (beach && tree->GetItemRect(beach, &row, 0))
+      JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    JxPumpMessages();
     dialog.OnSelectAll();
     JxPumpMessages();
     run.Grab(dialog.GetSafeHwnd());

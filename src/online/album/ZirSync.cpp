@@ -11,6 +11,9 @@
 #include <string>
 #include <system_error>
 
+#include <QImage>
+#include <QString>
+
 #include "core/files/NameRules.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramProfile.h"
@@ -19,8 +22,10 @@
 #include "export/vidx/UserInterfaceSinks.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
+#include "online/contentlib/TreeListViews.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "platform/win/Folders.h"
 #include "online/statistics/UsageSession.h"
 
 namespace fs = std::filesystem;
@@ -297,6 +302,43 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
 
 // --- the dialog ---
 
+namespace {
+
+// A picture file as a thumbnail of the tile's picture area: scaled to fit,
+// centred on the list's ground, rows bottom-up as the drawing takes them.
+bool SyThumbnail(const std::string& path, OclThumbnail* out) {
+  QImage picture(QString::fromStdString(path));
+  if (picture.isNull()) return false;
+  const QImage scaled = picture.scaled(CJxZIRSyncDlg::kThumbWidth, CJxZIRSyncDlg::kThumbHeight, Qt::KeepAspectRatio,
+                                       Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB888);
+  const int w = CJxZIRSyncDlg::kThumbWidth, h = CJxZIRSyncDlg::kThumbHeight;
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+  out->width = w;
+  out->height = h;
+  out->bits.assign(stride * h, 0xFF);
+  const int left = (w - scaled.width()) / 2, top = (h - scaled.height()) / 2;
+  for (int y = 0; y < scaled.height(); ++y) {
+    const uchar* row = scaled.constScanLine(y);
+    BYTE* target = &out->bits[static_cast<size_t>(h - 1 - (top + y)) * stride];
+    for (int x = 0; x < scaled.width(); ++x) {
+      BYTE* p = target + static_cast<size_t>(left + x) * 3;
+      p[0] = row[x * 3 + 2], p[1] = row[x * 3 + 1], p[2] = row[x * 3];
+    }
+  }
+  return true;
+}
+
+constexpr COLORREF kSyListGround = RGB(255, 255, 255);
+constexpr COLORREF kSyListText = RGB(24, 28, 36);
+
+std::string SyMediaText(const ZirSyncItem* item) {
+  if (item->Kind() != kOAEntryFile) return item->Name();
+  return item->Name() + AlbumKindExtension(AlbumGet32(item->record.Service(), kFileKindOffset));
+}
+
+}  // namespace
+
 IMPLEMENT_DYNAMIC(CJxZIRSyncDlg, CJXPirv_BeautyDialog)
 
 CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd* parent, std::string user,
@@ -314,6 +356,7 @@ CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd
 }
 
 CJxZIRSyncDlg::~CJxZIRSyncDlg() {
+  DestroyViews();
   if (m_pService) {
     m_pService->Logout();
     m_pService->Release();
@@ -334,6 +377,17 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     return TRUE;
   }
   m_session = std::make_unique<CJxZIRSyncSession>(m_pService);
+  // The thumbnails of a run live in a folder of the user's own, emptied at
+  // each start.
+  m_cacheFolder = JxHomeDir() + "/AlbumCache/";
+  std::error_code error;
+  if (fs::is_directory(m_cacheFolder, error)) {
+    for (const auto& entry : fs::directory_iterator(m_cacheFolder, error))
+      if (entry.is_regular_file(error)) fs::remove(entry.path(), error);
+  } else {
+    fs::create_directories(m_cacheFolder, error);
+  }
+  fs::permissions(m_cacheFolder, fs::perms::owner_all, fs::perm_options::replace, error);
   // The login dialog asks until the service takes the account or the user
   // cancels; the password lives only for the call.
   HRESULT given = E_FAIL;
@@ -355,71 +409,214 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
   }
   if (HWND label = ::GetDlgItem(GetSafeHwnd(), kFolderLabelId))
     ::SetWindowText(label, m_session->DownloadFolder().c_str());
-  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kSelectAllId)) ::SetWindowText(button, GetResString(6550));
   if (LoadDialogSkin("CJxZIRSyncDlg.ini", false, "Bitmaps/jxgui.4.0/", false))
     ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+  if (!CreateViews()) {
+    EndDialog(-1);
+    return TRUE;
+  }
+  UpdateSelectAllLabel();
   m_session->BuildRemoteTree();
   FillTree();
   return TRUE;
 }
 
+CJXTreeListBaseV1_13* CJxZIRSyncDlg::MakeView(UINT message, int placeholder) {
+  HWND place = ::GetDlgItem(GetSafeHwnd(), placeholder);
+  if (!place) return nullptr;
+  RECT r{};
+  ::GetWindowRect(place, &r);
+  ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
+  ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
+  ::ShowWindow(place, SW_HIDE);
+  CJXTreeListBaseV1_13* view = CreateTreeListView(m_libraryModule, GetSafeHwnd(), message);
+  if (!view) return nullptr;
+  // The items fill the control but for the scroll bar on the right.
+  const RECT vscroll{r.right - 16, r.top, r.right, r.bottom};
+  const RECT items{r.left, r.top, r.right - 16, r.bottom};
+  view->SetPartRect(JXTLP_WHOLE, &r);
+  view->SetPartRect(JXTLP_VSCROLL, &vscroll);
+  view->SetPartRect(JXTLP_LISTAREA, &items);
+  ::ShowWindow(view->GetSafeHwnd(), SW_SHOW);
+  return view;
+}
+
+bool CJxZIRSyncDlg::CreateViews() {
+  if (!m_libraryModule) m_libraryModule = JXTLCLoadLibrary("JXTLC.dll");
+  if (!m_libraryModule) return false;
+  m_tree = MakeView(kTreeMessage, kTreeId);
+  m_list = MakeView(kMediaMessage, kMediaId);
+  if (!m_tree || !m_list) return false;
+  LOGFONT lf{};
+  lf.lfHeight = 15;
+  lf.lfWeight = 500;
+  lf.lfQuality = ANTIALIASED_QUALITY;
+  lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::strcpy(lf.lfFaceName, "Arial");
+  m_tree->SetStyle(JXTLS_HASBUTTONS | JXTLS_HASLINES | JXTLS_ROOTINDENT | JXTLS_VSCROLL);
+  m_tree->SetFont(&lf);
+  // Dark text on the lists' light ground, whatever the skin's colours.
+  m_tree->SetBkColor(kSyListGround);
+  m_tree->SetTextColor(kSyListText);
+  m_tree->SetIndent(16);
+  lf.lfWeight = 700;
+  m_list->SetStyle(JXTLS_MULTISELECT | JXTLS_VSCROLL);
+  m_list->SetFont(&lf);
+  m_list->SetBkColor(kSyListGround);
+  m_list->SetTextColor(kSyListText);
+  m_list->SetTileLayout(1, TRUE);
+  m_list->SetArrangement(JXTLA_ROWS);
+  m_list->SetItemSize(nullptr, kTileWidth, kTileHeight);
+  return true;
+}
+
+void CJxZIRSyncDlg::DestroyViews() { DestroyTreeListViews(&m_libraryModule, {&m_list, &m_tree}); }
+
+ZirSyncItem* CJxZIRSyncDlg::ItemOf(CJXTreeListBaseV1_13* view, HJXTLITEM item) const {
+  return view && item ? reinterpret_cast<ZirSyncItem*>(view->GetItemData(item)) : nullptr;
+}
+
 void CJxZIRSyncDlg::FillTree() {
-  HWND tree = ::GetDlgItem(GetSafeHwnd(), kTreeId);
-  if (!tree) return;
-  ::SendMessage(tree, LB_RESETCONTENT, 0, 0);
-  m_treeItems.clear();
-  std::function<void(ZirSyncItem*, int)> add = [&](ZirSyncItem* item, int depth) {
-    const std::string text = std::string(static_cast<size_t>(depth) * 4, ' ') + item->Name() +
-                             (item->Kind() == kOAEntryFile ? AlbumKindExtension(AlbumGet32(item->record.Service(), kFileKindOffset)) : "");
-    ::SendMessage(tree, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    m_treeItems.push_back(item);
-    for (auto& child : item->children) add(child.get(), depth + 1);
+  if (!m_tree) return;
+  m_tree->DeleteAllItems();
+  std::function<void(ZirSyncItem*, HJXTLITEM)> add = [&](ZirSyncItem* item, HJXTLITEM parent) {
+    HJXTLITEM made = m_tree->InsertItem(SyMediaText(item).c_str(), reinterpret_cast<LPARAM>(item), parent, JXTLI_LAST);
+    if (!made) return;
+    for (auto& child : item->children) add(child.get(), made);
+    if (item->Kind() == kOAEntryFolder) m_tree->Expand(made, 2, FALSE);
   };
-  for (const auto& root : m_session->Roots()) add(root.get(), 0);
+  for (const auto& root : m_session->Roots()) add(root.get(), JXTLI_ROOT);
+}
+
+void CJxZIRSyncDlg::LoadThumbnail(ZirSyncItem* media) {
+  if (!m_pService || !media->parent || media->parent->Kind() != kOAEntryAlbum) return;
+  char path[MAX_PATH] = {};
+  const int32_t file = AlbumGet32(media->record.Service(), kFileIdOffset);
+  if (m_pService->DownloadAlbumFile(media->parent->Id(), file, m_cacheFolder.c_str(), kAlbumDownloadThumbnail, path,
+                                    sizeof path) < 0 ||
+      !path[0])
+    return;
+  OclThumbnail thumbnail;
+  if (SyThumbnail(path, &thumbnail)) m_thumbnails[media] = std::move(thumbnail);
+}
+
+void CJxZIRSyncDlg::AddMediaItems(ZirSyncItem* item) {
+  for (auto& child : item->children) {
+    if (child->Kind() != kOAEntryFile) {
+      AddMediaItems(child.get());
+      continue;
+    }
+    if (!m_thumbnails.count(child.get())) LoadThumbnail(child.get());
+    m_list->InsertItem(SyMediaText(child.get()).c_str(), reinterpret_cast<LPARAM>(child.get()), JXTLI_ROOT,
+                       JXTLI_LAST);
+  }
 }
 
 void CJxZIRSyncDlg::FillMedia() {
-  HWND media = ::GetDlgItem(GetSafeHwnd(), kMediaId);
-  HWND tree = ::GetDlgItem(GetSafeHwnd(), kTreeId);
-  if (!media || !tree) return;
-  ::SendMessage(media, LB_RESETCONTENT, 0, 0);
-  m_mediaItems.clear();
-  const int index = static_cast<int>(::SendMessage(tree, LB_GETCURSEL, 0, 0));
-  if (index < 0 || index >= static_cast<int>(m_treeItems.size())) return;
-  ZirSyncItem* item = m_treeItems[static_cast<size_t>(index)];
+  if (!m_tree || !m_list) return;
+  m_list->DeleteAllItems();
+  m_selectAll = false;
+  UpdateSelectAllLabel();
+  ZirSyncItem* item = ItemOf(m_tree, m_tree->GetFirstSelectedItem());
+  if (!item) return;
   if (item->Kind() == kOAEntryFile) {
     LogPrintf(3, "PRINT: %s\n", item->Name().c_str());
     return;
   }
+  const bool had = !item->children.empty();
   m_session->LoadAlbumMedia(item);
-  CJxZIRSyncSession::CollectMedia(item, &m_mediaItems);
-  for (ZirSyncItem* file : m_mediaItems) {
-    const std::string text = file->Name() + AlbumKindExtension(AlbumGet32(file->record.Service(), kFileKindOffset));
-    ::SendMessage(media, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  // The media read now go below the album in the tree as well.
+  if (!had && !item->children.empty()) {
+    HJXTLITEM at = m_tree->GetFirstSelectedItem();
+    for (auto& child : item->children)
+      m_tree->InsertItem(SyMediaText(child.get()).c_str(), reinterpret_cast<LPARAM>(child.get()), at, JXTLI_LAST);
   }
+  AddMediaItems(item);
+  ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
+}
+
+void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
+  const ZirSyncItem* item = ItemOf(m_list, d->item);
+  if (!d->hdc || !item) return;
+  HDC dc = d->hdc;
+  const bool selected = (d->flags & JXTLDF_SELECTED) != 0;
+  RECT f = d->rc;
+  HBRUSH ground = CreateSolidBrush(selected ? GetSysColor(COLOR_HIGHLIGHT) : kSyListGround);
+  FillRect(dc, &f, ground);
+  DeleteObject(ground);
+  const int left = f.left + (f.right - f.left - kThumbWidth) / 2;
+  const RECT thumb{left, f.top + 4, left + kThumbWidth, f.top + 4 + kThumbHeight};
+  auto found = m_thumbnails.find(item);
+  if (found != m_thumbnails.end()) {
+    const OclThumbnail& picture = found->second;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, thumb.left, thumb.top, kThumbWidth, kThumbHeight, 0, 0, picture.width, picture.height,
+                  picture.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  } else {
+    // No picture of the album: a field of the file kind's shade.
+    HBRUSH field = CreateSolidBrush(RGB(0xB4, 0xB9, 0xC3));
+    FillRect(dc, &thumb, field);
+    DeleteObject(field);
+  }
+  RECT text{f.left + 2, thumb.bottom + 1, f.right - 2, f.bottom};
+  const std::string name = SyMediaText(item);
+  ::SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kSyListText);
+  SetBkMode(dc, TRANSPARENT);
+  DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
+LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kTreeMessage) {
+    if (wParam == JXTLCN_SELCHANGE) OnTreeSelection();
+    return wParam == JXTLCN_DRAWITEM || wParam == JXTLCN_DRAWBACKGROUND ? static_cast<LRESULT>(-1) : 0;
+  }
+  if (message == kMediaMessage) {
+    if (wParam == JXTLCN_DRAWITEM && lParam) {
+      DrawTile(reinterpret_cast<const JXTLDrawRecord*>(lParam));
+      return 0;
+    }
+    if (wParam == JXTLCN_SELCHANGE && m_list) {
+      // A choice of the user's own: the button offers what comes next.
+      bool any = false;
+      for (HJXTLITEM i = m_list->GetChildItem(JXTLI_ROOT); i && !any; i = m_list->GetNextSiblingItem(i))
+        any = (m_list->GetItemState(i) & JXTLIS_SELECTED) != 0;
+      m_selectAll = any;
+      UpdateSelectAllLabel();
+    }
+    return wParam == JXTLCN_DRAWBACKGROUND ? static_cast<LRESULT>(-1) : 0;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
 }
 
 void CJxZIRSyncDlg::OnTreeSelection() { FillMedia(); }
 
-void CJxZIRSyncDlg::OnSelectAll() {
-  HWND media = ::GetDlgItem(GetSafeHwnd(), kMediaId);
-  if (!media || m_mediaItems.empty()) return;
-  m_selectAll = !m_selectAll;
-  ::SendMessage(media, LB_SETSEL, m_selectAll ? TRUE : FALSE, static_cast<LPARAM>(-1));
+void CJxZIRSyncDlg::UpdateSelectAllLabel() {
   if (HWND button = ::GetDlgItem(GetSafeHwnd(), kSelectAllId))
     ::SetWindowText(button, GetResString(m_selectAll ? 6551 : 6550));
 }
 
+void CJxZIRSyncDlg::OnSelectAll() {
+  if (!m_list || !m_list->GetChildItem(JXTLI_ROOT)) return;
+  m_selectAll = !m_selectAll;
+  for (HJXTLITEM i = m_list->GetChildItem(JXTLI_ROOT); i; i = m_list->GetNextSiblingItem(i))
+    m_list->SetItemState(i, m_selectAll ? JXTLIS_SELECTED : 0, m_selectAll ? 0 : JXTLIS_SELECTED);
+  m_list->RefreshSelection();
+  ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
+  UpdateSelectAllLabel();
+}
+
 void CJxZIRSyncDlg::OnDownload() {
-  HWND media = ::GetDlgItem(GetSafeHwnd(), kMediaId);
-  HWND tree = ::GetDlgItem(GetSafeHwnd(), kTreeId);
-  if (!media || !m_session) return;
+  if (!m_list || !m_session) return;
   std::vector<ZirSyncItem*> selected;
-  for (size_t i = 0; i < m_mediaItems.size(); ++i)
-    if (::SendMessage(media, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(m_mediaItems[i]);
-  const int index = tree ? static_cast<int>(::SendMessage(tree, LB_GETCURSEL, 0, 0)) : -1;
-  const ZirSyncItem* treeSelection =
-      index >= 0 && index < static_cast<int>(m_treeItems.size()) ? m_treeItems[static_cast<size_t>(index)] : nullptr;
+  for (HJXTLITEM i = m_list->GetChildItem(JXTLI_ROOT); i; i = m_list->GetNextSiblingItem(i))
+    if (m_list->GetItemState(i) & JXTLIS_SELECTED) selected.push_back(ItemOf(m_list, i));
+  const ZirSyncItem* treeSelection = m_tree ? ItemOf(m_tree, m_tree->GetFirstSelectedItem()) : nullptr;
   m_session->DownloadSelectedMedia(selected, treeSelection);
   if (HWND status = ::GetDlgItem(GetSafeHwnd(), kStatusId)) ::SetWindowText(status, m_session->StatusText().c_str());
 }
@@ -431,10 +628,6 @@ void CJxZIRSyncDlg::OnCancel() {
 
 BOOL CJxZIRSyncDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
-  if (id == kTreeId && code == LBN_SELCHANGE) {
-    OnTreeSelection();
-    return TRUE;
-  }
   if (code == BN_CLICKED) {
     switch (id) {
       case kDownloadId:

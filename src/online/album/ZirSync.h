@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "online/album/AlbumEngine.h"
 #include "online/album/AlbumScanners.h"
+#include "online/contentlib/ContentLibrary.h"
+#include "outside/jxtlc/JXTreeList.h"
 
 // One item of the album's tree.
 struct ZirSyncItem {
@@ -101,10 +104,10 @@ std::string FormatTransferStatus(const std::string& name, int64_t position, int6
 
 
 // The album download dialog "KORVA Online Album": the album's tree on the
-// left (folders, albums and media, indented), the media below the chosen
-// item on the right, and the download of the chosen media. It logs in when
-// it starts (the login dialog asks); DoModal gives -1 when that fails or is
-// cancelled, 0 after Close.
+// left (folders with their albums, the albums with their media), the media
+// below the chosen item on the right as tiles with their thumbnails, and the
+// download of the chosen media. It logs in when it starts (the login dialog
+// asks); DoModal gives -1 when that fails or is cancelled, 0 after Close.
 class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CJxZIRSyncDlg)
 
@@ -117,6 +120,14 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr int kSelectAllId = 6080;
   static constexpr int kFolderLabelId = 6088;
   static constexpr int kStatusId = 6561;
+  // The two tree-lists' notifications.
+  static constexpr UINT kTreeMessage = WM_APP + 74;
+  static constexpr UINT kMediaMessage = WM_APP + 75;
+  // A tile of the media list: a 70 by 52 picture with 12 pixels around it.
+  static constexpr int kTileWidth = 94;
+  static constexpr int kTileHeight = 76;
+  static constexpr int kThumbWidth = 70;
+  static constexpr int kThumbHeight = 52;
 
   // With an e-mail address and a password the first login needs no dialog.
   CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd* parent, std::string user = {},
@@ -125,15 +136,29 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCancel() override;
   void OnTreeSelection();
   void OnSelectAll();
   void OnDownload();
   CJxZIRSyncSession* Session() { return m_session.get(); }
+  CJXTreeListBaseV1_13* TreeView() const { return m_tree; }
+  CJXTreeListBaseV1_13* MediaView() const { return m_list; }
+  // The album item a view's item shows (for the media list: its source).
+  ZirSyncItem* ItemOf(CJXTreeListBaseV1_13* view, HJXTLITEM item) const;
+  // Whether the media list's tile shows the album's thumbnail.
+  bool HasThumbnail(const ZirSyncItem* item) const { return m_thumbnails.count(item) != 0; }
 
  private:
+  bool CreateViews();
+  void DestroyViews();
+  CJXTreeListBaseV1_13* MakeView(UINT message, int placeholder);
   void FillTree();
   void FillMedia();
+  void AddMediaItems(ZirSyncItem* item);
+  void LoadThumbnail(ZirSyncItem* media);
+  void DrawTile(const JXTLDrawRecord* record);
+  void UpdateSelectAllLabel();
 
   IZirInstance* m_pEngine = nullptr;
   IZirAlbumService* m_pService = nullptr;
@@ -141,8 +166,11 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   std::string m_syncAddress;
   std::string m_user;
   std::string m_password;
-  std::vector<ZirSyncItem*> m_treeItems;
-  std::vector<ZirSyncItem*> m_mediaItems;
+  std::string m_cacheFolder;
+  void* m_libraryModule = nullptr;
+  CJXTreeListBaseV1_13* m_tree = nullptr;
+  CJXTreeListBaseV1_13* m_list = nullptr;
+  std::map<const ZirSyncItem*, OclThumbnail> m_thumbnails;
   bool m_selectAll = false;
 };
 

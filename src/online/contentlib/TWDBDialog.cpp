@@ -1,4 +1,5 @@
 #include "online/contentlib/TWDBDialog.h"
+#include "online/contentlib/TreeListViews.h"
 
 #include "arranger/input/ContextMenus.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -809,15 +810,7 @@ void CTWDBDialog::OnDestroy() {
 // ---- views ------------------------------------------------------------------
 
 CJXTreeListBaseV1_13* CTWDBDialog::MakeView(UINT message) {
-  auto create = reinterpret_cast<PFN_CreateJXTreeListCtrl>(
-      JXTLCGetProcAddress(static_cast<HJXTLCMODULE>(m_libraryModule), "CreateJXTreeListCtrl"));
-  if (!create) return nullptr;
-  const int rect[4] = {0, 0, 0, 0};
-  CJXTreeListBase* control = create(GetSafeHwnd(), rect, 0, 0);
-  auto* view = dynamic_cast<CJXTreeListBaseV1_13*>(control);
-  if (!view) return nullptr;
-  view->SetNotifyWindow(message, GetSafeHwnd());
-  return view;
+  return CreateTreeListView(m_libraryModule, GetSafeHwnd(), message);
 }
 
 bool CTWDBDialog::CreateViews() {
@@ -858,17 +851,7 @@ bool CTWDBDialog::CreateViews() {
 
 void CTWDBDialog::DestroyViews() {
   m_subclass.Detach();
-  auto destroy = m_libraryModule ? reinterpret_cast<PFN_DestroyJXTreeListCtrl>(JXTLCGetProcAddress(
-                                       static_cast<HJXTLCMODULE>(m_libraryModule), "DestroyJXTreeListCtrl"))
-                                 : nullptr;
-  for (CJXTreeListBaseV1_13** view : {&m_list, &m_tree}) {
-    if (!*view) continue;
-    (*view)->DeleteAllItems();
-    if (destroy) destroy(*view);
-    *view = nullptr;
-  }
-  if (m_libraryModule) JXTLCFreeLibrary(static_cast<HJXTLCMODULE>(m_libraryModule));
-  m_libraryModule = nullptr;
+  DestroyTreeListViews(&m_libraryModule, {&m_list, &m_tree});
 }
 
 void CTWDBDialog::FillCategoryTree(const std::vector<OclCategory>& categories, HJXTLITEM parent) {

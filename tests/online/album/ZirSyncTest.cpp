@@ -5,6 +5,7 @@
 #include "online/album/ZirSync.h"
 
 #include "core/system/Requesters.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "online/album/AlbumFixture.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
@@ -145,6 +146,8 @@ void ClickItem(int id) {
   JxClickClient(item, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
 }
 
+CJxZIRSyncDlg* g_dialog = nullptr;
+
 class ZirSyncDialog : public jxtest::AlbumTest {
  protected:
   void SetUp() override {
@@ -179,23 +182,52 @@ TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
       },
       [](HWND) { ClickItem(CJxZIRSyncLoginDlg::kLoginId); },
       [](HWND) {
-        // The tree: Holidays, Beach 2020, a.jpg, clip.wmv; the album is the second row.
-        HWND tree = GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kTreeId);
-        ASSERT_EQ(SendMessage(tree, LB_GETCOUNT, 0, 0), 4);
+        // The tree: the folder Holidays with its album Beach 2020, which holds
+        // a.jpg and clip.wmv; a click on the album.
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        ASSERT_NE(tree, nullptr);
+        HJXTLITEM folder = tree->GetChildItem(JXTLI_ROOT);
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(tree->GetNextSiblingItem(folder), 0u);
+        EXPECT_EQ(g_dialog->ItemOf(tree, folder)->Name(), "Holidays");
+        HJXTLITEM album = tree->GetChildItem(folder);
+        ASSERT_TRUE(album);
+        EXPECT_EQ(g_dialog->ItemOf(tree, album)->Name(), "Beach 2020");
+        int media = 0;
+        for (HJXTLITEM i = tree->GetChildItem(album); i; i = tree->GetNextSiblingItem(i)) ++media;
+        EXPECT_EQ(media, 2);
         RECT row{};
-        SendMessage(tree, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
-        JxClickClient(tree, POINT{row.left + 20, (row.top + row.bottom) / 2});
+        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
       },
       [](HWND) {
-        EXPECT_EQ(SendMessage(GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kMediaId), LB_GETCOUNT, 0, 0), 2);
+        // The album's media as tiles; the picture shows its thumbnail.
+        CJXTreeListBaseV1_13* list = g_dialog->MediaView();
+        std::vector<std::string> names;
+        for (HJXTLITEM i = list->GetChildItem(JXTLI_ROOT); i; i = list->GetNextSiblingItem(i))
+          names.push_back(g_dialog->ItemOf(list, i)->Name());
+        EXPECT_EQ(names.size(), 2u);
+        HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(g_dialog->HasThumbnail(g_dialog->ItemOf(list, first)));
+        EXPECT_FALSE(g_dialog->HasThumbnail(g_dialog->ItemOf(list, list->GetNextSiblingItem(first))));
         ClickItem(CJxZIRSyncDlg::kSelectAllId);
+      },
+      [](HWND) {
+        // The skinned button shows the label it was given.
+        auto* button = dynamic_cast<CJX_UniButton*>(
+            CWnd::FromHandlePermanent(GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kSelectAllId)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_STREQ(button->GetText(), "Highlight selection");
       },
       [](HWND) { ClickItem(CJxZIRSyncDlg::kDownloadId); },
       [](HWND) { ClickItem(CJxZIRSyncDlg::kCloseId); },
   });
   CKorvaZir zir(kZirModeAlbum);
   CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr);
+  g_dialog = &dialog;
   EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
   EXPECT_EQ(jxtest::CompareFiles(download_ / "Holidays" / "Beach 2020" / "a.jpg", a_), "");
   EXPECT_TRUE(fs::exists(download_ / "Holidays" / "Beach 2020" / "clip.wmv"));
   EXPECT_EQ(GetUsageCounter("ZIRFileDownloads"), 2);
