@@ -729,5 +729,42 @@ TEST_F(CaptureDialogTest, WithoutAnyDeviceTheDialogSaysItCannotConnect) {
   EXPECT_EQ(Shown(), std::vector<std::string>{"Could not connect to selected device"});
 }
 
+// The device the settings name is opened again: the first whose name begins
+// with the stored one, the first of all when none does. Choosing the open
+// device once more fills both lists again with it still marked.
+TEST_F(CaptureDialogTest, TheStoredDeviceNameChoosesTheDeviceItBegins) {
+  DescribeTvCard();
+  DescribeCamera("webcam", "Simulated Camera", 25);
+  struct Case {
+    const char* stored;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"Simulated Cam", {"Simulated TV Card (DShow)", "Simulated Camera (USB - DShow) *"}},
+      {"Nothing of the kind", {"Simulated TV Card (DShow) *", "Simulated Camera (USB - DShow)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteProgramIniString(kCaptureDialogSection, "VideoDriver", c.stored);
+    WriteProgramIniInt(kCaptureDialogSection, "FLAGS", 5);
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    std::vector<std::string> listed, again, soundBefore, soundAgain;
+    Run(&dialog, {[&](HWND w) {
+      listed = Entries(w, CCaptureDlg::kVideoDeviceId);
+      soundBefore = Entries(w, CCaptureDlg::kAudioDeviceId);
+      const auto chosen = static_cast<int>(SendMessage(GetDlgItem(w, CCaptureDlg::kVideoDeviceId), CB_GETCURSEL, 0, 0));
+      Choose(w, CCaptureDlg::kVideoDeviceId, chosen);
+      again = Entries(w, CCaptureDlg::kVideoDeviceId);
+      soundAgain = Entries(w, CCaptureDlg::kAudioDeviceId);
+      EXPECT_TRUE(dialog.IsPreviewing());
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(again, c.listed);
+    EXPECT_EQ(soundAgain, soundBefore);
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace capturedlgtest
