@@ -120,6 +120,23 @@ TEST_P(SearchFindTest, ATagWithApostrophesAndDashesIsFoundLiterally) {
   EXPECT_EQ(Found(BuildExpertCondition({{kSearchArtists, kCmpEquals, "O'Brien", 0}}, 0)), std::set<int32_t>({2}));
 }
 
+TEST_P(SearchFindTest, TheQuickSearchFindsOnlyTheChosenMediaKinds) {
+  Execute("UPDATE T_Extension SET C_MediatypeFlags = CASE WHEN C_Extension IN ('mp3', 'wav', 'ogg') THEN 1 WHEN "
+          "C_Extension = 'avi' THEN 2 WHEN C_Extension = 'jpg' THEN 4 ELSE 0 END");
+  const struct {
+    const char* text;
+    uint32_t kinds;
+    std::set<int32_t> found;
+  } kCases[] = {
+      {"abba", 1, {1, 5}}, {"abba", 2 | 4, {}},  {"holiday", 2, {3}},
+      {"holiday", 1 | 4, {}}, {"photo", 4, {4}}, {"photo", 1 | 2, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.text) + " in kinds " + std::to_string(c.kinds));
+    EXPECT_EQ(Found(BuildQuickSearchCondition(c.text, c.kinds)), c.found);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SearchFindTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
 
 }  // namespace
