@@ -14,7 +14,12 @@
 #include "monitor/services/MonitorServices.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "app/services/InstallServices.h"
+#include "core/DialogScript.h"
+#include "project/avd/VideoDescription.h"
+#include "tv/epg/ProgrammeInfo.h"
 #include "tv/recorder/MediaBottomBar.h"
+#include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -49,6 +54,9 @@ class RecorderScene {
     guide_ = std::make_unique<CExtRecCtrl>((folder_ / "JX_RecEventList.log").string());
     previousGuide_ = SetRecorderGuide(guide_.get());
     SetRecorderCaptureFactory([source] { return std::make_unique<CSimulatedRecorderCapture>(source, 2); });
+    // The recorded files open as movies through the media formats and the
+    // project files, as in the program.
+    InstallServices(kFormatServices | kImportServices | kProjectFileReaders | kProjectFileServices);
     OpenVideoRecorderWindow();
   }
   ~RecorderScene() {
@@ -159,6 +167,37 @@ void VolumeShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->StatusBar()->m_hWnd);
 }
 
+// Three recordings of the evening in the archive, two with the guide's
+// information.
+void ArchiveShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  const char* channels[] = {"Sim One", "", "Sim Two"};
+  for (const char* channel : channels) {
+    HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+    ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+    scene.Advance(12);
+    ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+    scene.Advance(600);
+    if (!*channel || recorder->FinishedRecordings().empty()) continue;
+    const ProjektInfo* movie = recorder->FinishedRecordings().back();
+    VideoDescription description;
+    description.HasProgrammeInfo = true;
+    description.ProgrammeInfo.Texts[PROGRAMME_TITLE] = "Evening programme";
+    description.ProgrammeInfo.Texts[PROGRAMME_CHANNEL] = channel;
+    const fs::path media = (fs::path(movie->pi_DirName) / movie->pi_FileName).replace_extension(".AVD");
+    WriteVideoDescriptionFile(media.string().c_str(), description);
+  }
+  CVideoRecorderRecordArchive archive(recorder->RecordingFolder().c_str(), recorder);
+  dialogtest::ModalScript script([&](HWND d) {
+    run.Grab(d);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  archive.DoModal();
+  JxPumpMessages();
+}
+
 std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
@@ -170,6 +209,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
+      {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
   };
 }
 

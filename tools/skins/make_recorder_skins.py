@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
-container, the TV and VCR bars, the media pages' bars, the full-screen controls and the busy window.
+container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
+and the recording archive, whose recordings list is the skin's own control (type unknown) that
+the archive makes when the skin asks for it.
 The dialog templates place the controls; the skins give them the looks of
 the folder's jxgui4_0_controls.ini.  The controls container keeps its
 rectangular shape (no BottomBarRegion.bmp is written).
@@ -22,7 +24,8 @@ def skin(name, title, template, controls):
              "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
              "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template)]
     for control, (kind, look) in controls:
-        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (control, kind, look))
+        create = "create" if kind == "unknown" else "subclass"
+        parts.append("[%s]\ntype = %s\ncreate = %s\ntemplate = %s\n" % (control, kind, create, look))
     return "\n".join(parts)
 
 
@@ -52,6 +55,11 @@ MEDIA_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_REW", "IDC_VCR
 FULLSCREEN = [("IDC_VCR_LOGO", TEXT), ("IDC_VCR_TITLE", TEXT)] + [
     (name, BUTTON) for name in ("IDC_VCR_LEAVEFULLSCREEN", "IDC_VCR_MINIMIZE", "IDC_VCR_HELP", "IDC_VCR_CLOSE")]
 
+ARCHIVE = [("IDC_TITLE_CAPTION", TEXT), ("IDC_RECARC_FOLDER", TEXT), ("IDC_RECARC_SPACE", TEXT)] + [
+    (name, BUTTON) for name in ("IDC_RECARC_MORE_INFO", "IDC_RECARC_DELETE", "IDC_RECARC_SEARCH",
+                                "IDC_RECARC_MEDIA_PROGRAM", "IDOK", "IDCANCEL")] + [
+    ("IDC_RECARC_CAPTURED_FILES", ("unknown", "JXGUITreeList"))]
+
 SKINS = [
     ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
@@ -66,6 +74,8 @@ SKINS = [
      FULLSCREEN),
     ("CVideoRecorderWorkerWindow.ini", "CVideoRecorderWorkerWindow", "busy window", "JXGUIDialog",
      [("IDC_VCR_WORKERTEXT", TEXT)]),
+    ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIDialog",
+     ARCHIVE),
 ]
 
 

@@ -15,7 +15,9 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "tv/epg/EpgDialog.h"
 #include "tv/epg/ExtRecCtrl.h"
+#include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -320,7 +322,7 @@ void CVideoRecorderBottomBar::ShowPopupMenu(UINT menuId, int controlId, bool rig
   }
   if (menuId == kBarMenu) {
     // The menu offers what the bar's buttons offer.
-    for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_GUIDE, 4175, IDC_BAR_TIMER}) {
+    for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_GUIDE, IDC_BAR_LOAD_VIDEO, IDC_BAR_TIMER}) {
       HWND button = ::GetDlgItem(m_hWnd, id);
       ::EnableMenuItem(menu, static_cast<UINT>(id), button && ::IsWindowEnabled(button) ? MF_ENABLED : MF_GRAYED);
     }
@@ -631,6 +633,14 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         case IDC_BAR_TIMER:
           // The programme guide's timer dialog with the planned recordings.
           if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->ShowDialog();
+          return 0;
+        case IDC_BAR_LOAD:
+          // The recording archive of the recording folder.
+          if (CEPGDlg* guide = GetEPGDialog(); guide && guide->IsWindowOpen()) guide->CloseDialog();
+          OpenRecordingArchive(m_pRecorder, m_pRecorder->RecordingFolder().c_str());
+          return 0;
+        case IDC_BAR_LOAD_VIDEO:
+          LoadVideoFromFile(m_pRecorder);
           return 0;
         case IDC_BAR_CHANNEL:
           // The channel list window shows.

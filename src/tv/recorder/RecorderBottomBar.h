@@ -23,6 +23,8 @@ constexpr int IDC_BAR_CHANNEL = 4165;
 constexpr int IDC_BAR_GUIDE = 4168;
 constexpr int IDC_BAR_TIMER = 4173;
 constexpr int IDC_BAR_LOAD = 4177;
+// "Load video" of the bar's menu.
+constexpr int IDC_BAR_LOAD_VIDEO = 4175;
 constexpr int IDC_BAR_DIRECT_TO_DISC = 4178;
 constexpr int IDC_BAR_TO_START = 4179;
 constexpr int IDC_BAR_REWIND = 4180;

@@ -29,6 +29,7 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewServices.h"
 #include "model/media/ImportFileInfo.h"
+#include "formats/import/ImportDialogs.h"
 #include "model/records/PlaybackServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
@@ -69,6 +70,8 @@ constexpr UINT kPlayTutorialMessage = 1184;
 constexpr char kIntroductoryVideo[] = "recorder.wmv";
 constexpr UINT kRecordSoonQuestion = 186;
 constexpr UINT kYes = 1638;
+constexpr UINT kLoadMediaTitle = 2699;
+constexpr UINT kLoadMediaFilter = 2712;
 constexpr UINT kNo = 1940;
 constexpr UINT kCloseQuestion = 2776;
 constexpr UINT kDoNotClose = 2669;
@@ -727,6 +730,34 @@ ProjektInfo* CRecorder::OpenFileForPlayback(const char* path, uint32_t addFlags)
     preview::SetPreviewProject(project);
   }
   if (m_hWnd) ::SetFocus(m_hWnd);
+  return project;
+}
+
+ProjektInfo* CRecorder::OpenMediaFile(const char* path, bool setState, int32_t state) {
+  char chosen[MAX_PATH] = {};
+  if (path && *path) {
+    std::snprintf(chosen, sizeof chosen, "%s", path);
+  } else {
+    const std::string folder = RecordingFolder();
+    if (!ShowMediaOpenDialog(chosen, kLoadMediaTitle, folder.c_str(), nullptr, kLoadMediaFilter, 0) || !chosen[0])
+      return nullptr;
+  }
+  const int32_t type = GetFileType(chosen);
+  ProjektInfo* project = nullptr;
+  if (type == 'd' || type == '~') {
+    // Movies: the next movie dialog starts in their folder.
+    SetProgramFolder(kFolderMovie, nullptr, fs::path(chosen).parent_path().string().c_str());
+  }
+  if (type == 'd' || type == '~' || type == '-') project = OpenFileForPlayback(chosen, 0);
+  if (!project) {
+    TraceLog("%s: %s is no movie or video to play\n", kFile, chosen);
+    return nullptr;
+  }
+  if (setState) SetRecorderState(state, 0, true, true);
+  if (IsExplorerPanelShown()) {
+    ShowExplorerPanel(true);
+    if (!playback::IsPlaying(project)) TogglePlaybackOnce(project);
+  }
   return project;
 }
 

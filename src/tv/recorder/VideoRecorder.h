@@ -206,6 +206,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // (the recording's own too), another movie is loaded, any other file goes
   // into a new movie of its own. Null when it cannot be opened.
   ProjektInfo* OpenFileForPlayback(const char* path, uint32_t addFlags);
+  // A movie or video file as the playback movie; without a path the media
+  // file dialog asks for one in the recording folder. With setState the
+  // recorder then goes to that state. Null when nothing was opened.
+  ProjektInfo* OpenMediaFile(const char* path, bool setState, int32_t state);
   void ClosePlaybackProject();
   // The recordings menu: the newest movies of the recording folder as the
   // commands 34389 to 34392 in place of its item 34388.

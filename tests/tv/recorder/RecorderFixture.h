@@ -82,8 +82,8 @@ class RecorderTest : public importtest::ImportTest {
     return GetRecorderWindow();
   }
   // A press and release of the left button on a control of the window or
-  // of its bars.
-  static void Click(int id) {
+  // of its bars, queued; Click also lets the window take them.
+  static void PostClick(int id) {
     HWND item = GetRecorderWindow()->FindControl(id == ID_RECORDER_CLOSE ? ID_RECORDER_CLOSE_MC : id);
     ASSERT_NE(item, nullptr);
     RECT r{};
@@ -91,6 +91,9 @@ class RecorderTest : public importtest::ImportTest {
     const LPARAM where = MAKELPARAM(r.right / 2, r.bottom / 2);
     ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, where);
     ::PostMessage(item, WM_LBUTTONUP, 0, where);
+  }
+  static void Click(int id) {
+    PostClick(id);
     JxPumpMessages();
   }
   // The recorder's clock goes on second by second, each with its poll.

@@ -1,0 +1,333 @@
+// The recording archive ("Open recording..."): the recordings of the
+// recording folder with their date and channel, the folder and the free
+// space, the details, deleting exactly a recording's own files, and the
+// chosen movie playing in the TV & Media Center.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/DialogScript.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjectStoreServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "project/avd/VideoDescription.h"
+#include "project/load/ProjectFiles.h"
+#include "records/Projekt.h"
+#include "tv/epg/EpgDrawing.h"
+#include "tv/epg/ProgrammeInfo.h"
+#include "tv/recorder/RecordArchive.h"
+#include "tv/recorder/RecorderBottomBar.h"
+
+#include "RecorderFixture.h"
+
+namespace recordertest {
+namespace {
+
+// What a person sees of the archive while it is open.
+struct ArchiveSeen {
+  std::vector<std::vector<std::string>> rows;  // file name, date, channel
+  std::string folder, space;
+  bool moreInfo = false, remove = false, open = false;
+  bool ran = false;
+};
+
+std::string Text(HWND dialog, int id) { return dialogtest::ItemText(dialog, id); }
+
+bool Enabled(HWND dialog, int id) {
+  HWND item = ::GetDlgItem(dialog, id);
+  return item && ::IsWindowEnabled(item);
+}
+
+CVideoRecorderRecordArchive* ArchiveOf(HWND window) {
+  return dynamic_cast<CVideoRecorderRecordArchive*>(CWnd::FromHandlePermanent(window));
+}
+
+ArchiveSeen Look(HWND dialog) {
+  ArchiveSeen seen;
+  seen.ran = true;
+  seen.folder = Text(dialog, IDC_RECARC_FOLDER);
+  seen.space = Text(dialog, IDC_RECARC_SPACE);
+  seen.moreInfo = Enabled(dialog, IDC_RECARC_MORE_INFO);
+  seen.remove = Enabled(dialog, IDC_RECARC_DELETE);
+  seen.open = Enabled(dialog, IDOK);
+  CVideoRecorderRecordArchive* archive = ArchiveOf(dialog);
+  if (!archive || !archive->List()) return seen;
+  CJX_JXTLCBaseListbox* list = archive->List();
+  for (CJX_JXTLCViewItem* item = list->GetView()->GetFirstItem(); item; item = list->GetNextItem(item)) {
+    std::vector<std::string> row;
+    for (int column : {RECARC_COLUMN_FILE, RECARC_COLUMN_DATE, RECARC_COLUMN_CHANNEL}) {
+      char text[512] = {};
+      item->GetColumnText(column, text, sizeof text);
+      row.emplace_back(text);
+    }
+    seen.rows.push_back(row);
+  }
+  return seen;
+}
+
+// Answers the next requesters with the given buttons (1 the first, 2 the
+// second) and remembers their texts.
+class RequesterAnswers {
+ public:
+  explicit RequesterAnswers(std::vector<int> answers) : answers_(std::move(answers)) {
+    previous_ = SetCReqOpenedHook([this](CReq& req) {
+      char text[1024] = {};
+      ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+      asked.emplace_back(text);
+      const int button = next_ < answers_.size() ? answers_[next_++] : 2;
+      HWND item = ::GetDlgItem(req.GetSafeHwnd(), button == 1 ? 197 : 399);
+      RECT r{};
+      ::GetClientRect(item, &r);
+      const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+      ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      ::PostMessage(item, WM_LBUTTONUP, 0, at);
+    });
+  }
+  ~RequesterAnswers() { SetCReqOpenedHook(previous_); }
+  std::vector<std::string> asked;
+
+ private:
+  std::vector<int> answers_;
+  size_t next_ = 0;
+  CReqOpenedHook previous_;
+};
+
+std::string FocusedName(HWND dialog) {
+  CVideoRecorderRecordArchive* archive = ArchiveOf(dialog);
+  CRecordArchiveJXTLCItem* item = archive ? archive->FocusedItem() : nullptr;
+  return item ? fs::path(item->MoviePath()).filename().string() : std::string();
+}
+
+// The arrow keys in the list move to the recording of that movie.
+void Choose(HWND dialog, const std::string& movie) {
+  CVideoRecorderRecordArchive* archive = ArchiveOf(dialog);
+  ASSERT_TRUE(archive && archive->List() && archive->List()->GetView());
+  ::SetFocus(archive->List()->GetView()->GetControlWindow());
+  const std::string name = fs::path(movie).filename().string();
+  for (int key : {VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN}) {
+    if (FocusedName(dialog) == name) return;
+    JxInputKey(key, true);
+    JxInputKey(key, false);
+    JxPumpMessages();
+  }
+  ASSERT_EQ(name, FocusedName(dialog));
+}
+
+class RecordArchiveTest : public RecorderTest {
+ protected:
+  // A recording of ten seconds made with the record button; its movie.
+  std::string Record() {
+    const std::vector<std::string> before = MoviesIn(Path("tv"));
+    Click(ID_RECORDER_RECORD);
+    Advance(10);
+    Click(ID_RECORDER_RECORD);
+    for (const std::string& movie : MoviesIn(Path("tv")))
+      if (std::find(before.begin(), before.end(), movie) == before.end()) return movie;
+    ADD_FAILURE() << "no new movie";
+    return {};
+  }
+  // The recorded media file a movie names.
+  static std::string MediaOf(const std::string& movie) {
+    return fs::path(movie).replace_extension(".MPG").string();
+  }
+  // The programme guide's information in the media file's description.
+  static void Describe(const std::string& media, const std::string& title, const std::string& channel) {
+    VideoDescription description;
+    description.HasProgrammeInfo = true;
+    description.ProgrammeInfo.Texts[PROGRAMME_TITLE] = title;
+    description.ProgrammeInfo.Texts[PROGRAMME_CHANNEL] = channel;
+    ASSERT_TRUE(WriteVideoDescriptionFile(fs::path(media).replace_extension(".AVD").string().c_str(), description));
+  }
+  // The window's finished recordings are open movies; a person who closed
+  // them may delete them.
+  static void CloseFinished(CRecorder* recorder) {
+    std::vector<ProjektInfo*> finished = recorder->FinishedRecordings();
+    for (ProjektInfo* movie : finished)
+      if (IsLoadedProjekt(movie)) DeleteProjekt(movie);
+  }
+  // Runs the archive of the recording folder as the VCR bar's button opens
+  // it, with `script` on the archive once it is up.
+  void OpenFromBar(CRecorder* recorder, const std::function<void(HWND)>& script) {
+    ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageVcr, 0);
+    JxPumpMessages();
+    PostClick(IDC_BAR_LOAD);
+    // The script's turn comes after the click, in the archive's own loop.
+    dialogtest::ModalScript run(script);
+    JxPumpMessages();
+    EXPECT_TRUE(run.Ran());
+  }
+};
+
+// Two recordings, the first with its programme information: the list holds
+// them with file name, date of recording and channel; the
+// folder and the free space are shown; "More info..." follows the details;
+// a recording still open as a movie cannot be deleted; OK plays the chosen
+// recording in the playback state.
+TEST_F(RecordArchiveTest, ListsTheRecordingsAndPlaysTheChosenOne) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  const std::string first = Record();
+  const std::string second = Record();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  Describe(MediaOf(first), "Evening news", "Sim Two");
+  std::ofstream(Path("tv/notes.txt")) << "not a recording";
+
+  ArchiveSeen seen, second_seen;
+  OpenFromBar(recorder, [&](HWND d) {
+    seen = Look(d);
+    // The second recording is chosen, then "Open recording...".
+    Choose(d, second);
+    second_seen = Look(d);
+    dialogtest::Click(d, IDOK);
+  });
+  ASSERT_TRUE(seen.ran);
+  const std::string today = FormatLocaleShortDate(CTime(time(nullptr))).GetString();
+  ASSERT_EQ(2u, seen.rows.size());
+  // Made in the same second, the two may come in either order.
+  const bool inOrder = seen.rows[0][0] == fs::path(first).filename().string();
+  const std::vector<std::string>& one = seen.rows[inOrder ? 0 : 1];
+  const std::vector<std::string>& two = seen.rows[inOrder ? 1 : 0];
+  EXPECT_EQ(fs::path(first).filename().string(), one[0]);
+  EXPECT_EQ(fs::path(second).filename().string(), two[0]);
+  EXPECT_EQ(0u, one[1].rfind(today + ", ", 0)) << one[1];
+  EXPECT_EQ("Sim Two", one[2]);
+  EXPECT_EQ("", two[2]) << "no programme information";
+  EXPECT_NE(std::string::npos, seen.space.find(" MB"));
+  EXPECT_FALSE(seen.folder.empty());
+  EXPECT_EQ(inOrder, seen.moreInfo) << "the first recording has details";
+  EXPECT_FALSE(seen.remove) << "the recordings are still open as movies";
+  EXPECT_TRUE(seen.open);
+  EXPECT_FALSE(second_seen.moreInfo);
+
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  ASSERT_NE(nullptr, recorder->PlaybackProject());
+  EXPECT_STREQ(fs::path(second).filename().string().c_str(), recorder->PlaybackProject()->pi_FileName);
+}
+
+// An empty folder: nothing listed and the three buttons disabled; Cancel
+// leaves the recorder as it was.
+TEST_F(RecordArchiveTest, AnEmptyFolderDisablesTheButtons) {
+  fs::create_directories(Path("tv"));
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  const int32_t state = recorder->GetRecorderState();
+  ArchiveSeen seen;
+  OpenFromBar(recorder, [&](HWND d) {
+    seen = Look(d);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(seen.rows.empty());
+  EXPECT_FALSE(seen.moreInfo);
+  EXPECT_FALSE(seen.remove);
+  EXPECT_FALSE(seen.open);
+  EXPECT_EQ(state, recorder->GetRecorderState());
+  EXPECT_EQ(nullptr, recorder->PlaybackProject());
+}
+
+// "Delete recording" removes the recording's own files: its movie, the media
+// file the recorder wrote and its description. A clip the user added from
+// elsewhere, the description beside it and another recording the movie names
+// stay. "No" deletes nothing; deleting the last item selects the one before.
+TEST_F(RecordArchiveTest, DeleteRemovesOnlyTheRecordingsOwnFiles) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  const std::string kept = Record();
+  const std::string doomed = Record();
+  ASSERT_FALSE(kept.empty());
+  ASSERT_FALSE(doomed.empty());
+  Describe(MediaOf(doomed), "Late film", "Sim One");
+  CloseFinished(recorder);
+  CloseVideoRecorderWindow();
+
+  // The user added a clip from another folder, with its description beside
+  // it, and the other recording's file to the movie.
+  const std::string clip = Path("clips/holiday.ts");
+  fs::create_directories(Path("clips"));
+  fs::copy_file(source_, clip);
+  Describe(clip, "Holiday", "");
+  ProjektInfo* movie = LoadMovieFile(doomed.c_str(), 1, 0, nullptr, 0);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(nullptr, AddFileToArrangement(clip.c_str(), clip.c_str(), 1, 0, movie, 6, true, 0, ADD_QUIET, -1));
+  ASSERT_NE(nullptr, AddFileToArrangement(MediaOf(kept).c_str(), MediaOf(kept).c_str(), 2, 0, movie, 6, true, 0,
+                                          ADD_QUIET, -1));
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  DeleteProjekt(movie);
+
+  std::vector<std::string> set;
+  for (const std::string& path : CVideoRecorderRecordArchive::RecordingFileSet(Path("tv"), doomed)) {
+    EXPECT_TRUE(fs::equivalent(fs::path(path).parent_path(), Path("tv"))) << path;
+    set.push_back(fs::path(path).filename().string());
+  }
+  const std::string title = fs::path(doomed).stem().string();
+  EXPECT_EQ((std::vector<std::string>{title + ".AVD", title + ".LRF", title + ".MPG"}), set);
+
+  ArchiveSeen refused, after;
+  std::vector<std::string> asked;
+  {
+    RequesterAnswers answers({2, 1});
+    CVideoRecorderRecordArchive archive(Path("tv").c_str(), nullptr);
+    dialogtest::ModalScript run([&](HWND d) {
+      Choose(d, doomed);
+      dialogtest::Click(d, IDC_RECARC_DELETE);  // "No"
+      refused = Look(d);
+      dialogtest::Click(d, IDC_RECARC_DELETE);  // "Yes"
+      after = Look(d);
+      dialogtest::Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, archive.DoModal());
+    EXPECT_TRUE(run.Ran());
+    asked = answers.asked;
+  }
+  ASSERT_EQ(2u, asked.size());
+  EXPECT_NE(std::string::npos, asked[0].find("delete the program"));
+  EXPECT_EQ(2u, refused.rows.size()) << "No keeps the recording";
+  ASSERT_EQ(1u, after.rows.size());
+  EXPECT_EQ(fs::path(kept).filename().string(), after.rows[0][0]);
+  EXPECT_TRUE(after.remove) << "the one before is selected";
+
+  EXPECT_FALSE(fs::exists(doomed));
+  EXPECT_FALSE(fs::exists(MediaOf(doomed)));
+  EXPECT_FALSE(fs::exists(fs::path(MediaOf(doomed)).replace_extension(".AVD")));
+  EXPECT_TRUE(fs::exists(clip)) << "a clip from elsewhere stays";
+  EXPECT_TRUE(fs::exists(fs::path(clip).replace_extension(".AVD")));
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(MediaOf(kept))) << "another recording the movie names stays";
+}
+
+// The list sorts by the recording time (oldest first), by the movie's path
+// without case, and by channel only where both recordings have one.
+TEST(RecordArchiveSort, ByTimeNameAndChannel) {
+  CRecordArchiveJXTLCItem early("/tv/b.LRF", "", CTime(2007, 3, 7, 20, 0, 0));
+  CRecordArchiveJXTLCItem late("/tv/A.LRF", "", CTime(2007, 3, 7, 20, 0, 1));
+  CRecordArchiveJXTLC list;
+  EXPECT_EQ(-1, list.CompareItems(&early, &late, RECARC_COLUMN_DATE, 0));
+  EXPECT_EQ(1, list.CompareItems(&late, &early, RECARC_COLUMN_DATE, 0));
+  EXPECT_EQ(0, list.CompareItems(&early, &early, RECARC_COLUMN_DATE, 0));
+  EXPECT_EQ(1, list.CompareItems(&early, &late, RECARC_COLUMN_FILE, 0));
+  // No channel on either: the shown texts decide.
+  EXPECT_EQ(list.CJX_JXTLCBaseListbox::CompareItems(&early, &late, RECARC_COLUMN_CHANNEL, 0),
+            list.CompareItems(&early, &late, RECARC_COLUMN_CHANNEL, 0));
+}
+
+TEST(RecordArchiveSpace, FreeMegabytesInThousandsGroups) {
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {{1500ull * 1048576, "1.500 MB"}, {1048575, "0 MB"}, {3ull * 1048576 + 1048575, "3 MB"},
+               {2000000ull * 1048576, "2.000.000 MB"}};
+  for (const auto& c : cases) EXPECT_EQ(c.text, RecordArchiveSpaceText(c.bytes)) << c.bytes;
+}
+
+}  // namespace
+}  // namespace recordertest
