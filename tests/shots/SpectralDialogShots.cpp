@@ -4,6 +4,8 @@
 #include "Shots.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -102,6 +104,10 @@ void FilterDialogShot(ShotFixture& f, ShotRun& run, int32_t kind) {
   PlayListEntry* object = f.SoundObject();
   ShotFilterDialog dialog(kind, object ? object->ple_SourceProjekt : nullptr);
   dialog.presetFolder = "/tmp/jx-shots-fftfilt";
+  // The carrier list shows the waves of its folder by name.
+  dialog.carrierFolder = "/tmp/jx-shots-vocoder";
+  std::filesystem::create_directories(dialog.carrierFolder);
+  std::ofstream(dialog.carrierFolder + "/Choir.wav").put('\0');
   ASSERT_TRUE(dialog.Create(kind == CDSP6_TW::kVocoderKind ? CDSP6_TW::kVocoderTemplate : CDSP6_TW::kFilterTemplate,
                             &f.owner));
   dialog.ShowWindow(SW_SHOW);

@@ -4,28 +4,52 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/playback/PlaybackHelpers.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/audioeffect/TempoParameters.h"
 #include "audiofx/kernels/FftAccess.h"
 #include "core/samples/SamplePages.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "dsp/blockfun/ObjectOfEffect.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
+#include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 #include "records/Sample.h"
 
-int32_t AnalyseFilterObject(CFFTMBFX* engine, CAudioEffect* filter, int32_t) {
-  if (!engine || !engine->m_pParams) return 0;
+int32_t AnalyseEffectObject(CFFTMBFX* engine, CAudioEffect* filter, int32_t warn) {
+  if (!engine || !engine->m_pParams) return -1;
   if (!filter) filter = engine->m_pFFTFilterEffect;
-  PlayListEntry* object = FindObjectWithEffect(shell::GetActiveProjekt(), filter);
-  if (!object) return 0;
+  ProjektInfo* projekt = shell::GetActiveProjekt();
+  if (!projekt) return -1;
+  PlayListEntry* object = FindObjectWithEffect(projekt, filter);
+  if (!object) return -1;
+  // The start cursor; a project without its marker keeps it as its range's left.
+  const int32_t marked = GetStartMarkerPos(projekt);
+  int32_t cursor = marked >= 0 ? marked : projekt->pi_RangeInfo.ri_Left;
+  const int64_t stretch = 20LL * GetProjectPeriods(projekt);
+  if (warn && (cursor < object->ple_StartZeit || cursor > object->ple_EndZeit - stretch)) {
+    const char* question = GetResStringOrDefault(
+        4052, "The start cursor is not in the range of the object to be analyzed!\nDo you wish to continue?");
+    const UINT type = RequesterBox::kYesNo | RequesterBox::kIconQuestion | RequesterBox::kDefaultButton2;
+    if (ShowMessageTyped(question, type) != RequesterBox::kIdYes) return 0;
+  }
+  if (cursor < object->ple_StartZeit || cursor > object->ple_EndZeit) cursor = object->ple_StartZeit;
   SampleInfo* source = object->ple_SourceSample;
-  const int32_t N = engine->m_pFrameSetup && engine->m_pFrameSetup->frameLength >= 4
-                        ? engine->m_pFrameSetup->frameLength
-                        : 2048;
+  const SpectrumViewRecords* v = engine->ViewRecords();
+  int32_t N = v && v->effect.Resolution >= 4 ? v->effect.Resolution : 0;
+  if (!N && engine->m_pFrameSetup && engine->m_pFrameSetup->frameLength >= 4) N = engine->m_pFrameSetup->frameLength;
+  if (!N) N = 2048;
   if (!source || (source->si_Bits != 16 && source->si_Bits != 32)) return -1;
   const int32_t channels = source->si_Channels == 2 ? 2 : 1;
-  const int64_t first = std::max<int32_t>(object->ple_StartSample, 0);
-  const int64_t last = std::min<int64_t>(object->ple_EndSample, source->si_Length / channels);
+  const double tempo = GetPlayListEntryTempoFactor(object, 512, projekt);
+  const int64_t first = static_cast<int64_t>(tempo * (cursor - object->ple_StartZeit) + object->ple_StartSample);
+  const int64_t sourceFrames = source->si_Length / channels;
+  if (first < 0 || first >= sourceFrames) return -1;
+  const int64_t last = first + std::min(stretch, sourceFrames - first);
   if (last - first < N) return -1;
   float* target = engine->m_pParams->GetSpectralChannelBuffer(29, N / 2 + 1);
   if (!target) return -1;

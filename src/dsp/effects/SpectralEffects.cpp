@@ -447,7 +447,7 @@ int32_t CVirtualFFT_Filter::UserCommand(int32_t command, void* data) {
       return -1;
     case 5: {
       if (!e) return -2;
-      const int32_t r = AnalyseFilterObject(e, nullptr, 0);
+      const int32_t r = AnalyseEffectObject(e, nullptr, 0);
       if (r < 0)
         ShowMessage(GetResStringOrDefault(4050, "There was an error on analysing the audio object."));
       if (r <= 0) return -2;
@@ -489,7 +489,7 @@ int32_t CVirtualFFT_Filter::UserCommand(int32_t command, void* data) {
       // analysis; learning is not defined, so such a preset does not take.
       SpectrumViewRecords* v = e->ViewRecords();
       if (!v || !v->effect.SpectralSim) return 0;
-      const int32_t r = AnalyseFilterObject(e, this, 1);
+      const int32_t r = AnalyseEffectObject(e, this, 1);
       if (r < 0)
         ShowMessage(GetResStringOrDefault(4050, "There was an error on analysing the actual audio object."));
       if (r <= 0) return -2;

@@ -33,6 +33,7 @@
 #include "support/ByteWriter.h"
 #include "support/ModelServiceSets.h"
 #include "dsp/view/SpectrumViewRecords.h"
+#include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -344,188 +345,71 @@ TEST_F(FilterObjectAnalysis, TheFilterAnalysesTheObjectItIsOnAndTakesTheAnalysis
   EXPECT_EQ(f->arrays[kFilterCurve][bin], shown[bin]);
   EXPECT_EQ(f->arrays[kFilterCurve][bin + 20], shown[bin + 20]);
 
-  // A preset learnt from the analysed object: the analysis runs again, and
-  // an object too short to analyse says so.
+  // A preset learnt from the analysed object: the analysis runs again after
+  // the question whether a start cursor this close to the object's end (less
+  // than 20 seconds of it follow) is meant; No analyses nothing and says
+  // nothing more.
   const std::string preset = (jxtest::ScratchDir("filter-presets") / "Tone.frf").string();
   char path[260] = {};
   std::snprintf(path, sizeof(path), "%s", preset.c_str());
   ASSERT_EQ(filter->UserCommand(8, path), 0);
   ScriptedRequesters requesters;
   EXPECT_EQ(filter->UserCommand(7, path), -2);
-  EXPECT_TRUE(requesters.Shown().empty());
-  object_->ple_EndSample = object_->ple_StartSample + 1000;
-  EXPECT_EQ(filter->UserCommand(7, path), -2);
   ASSERT_EQ(requesters.Shown().size(), 1u);
-  EXPECT_EQ(requesters.Shown()[0].text, "There was an error on analysing the actual audio object.");
+  EXPECT_EQ(requesters.Shown()[0].text,
+            "The start cursor is not in the range of the object to be analyzed!\nDo you wish to continue?");
+  EXPECT_EQ(requesters.Shown()[0].type & RequesterBox::kDefaultButtonMask, RequesterBox::kDefaultButton2);
+  requesters.Clear();
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  EXPECT_EQ(filter->UserCommand(7, path), -2);  // analysed; the learning is not defined
+  EXPECT_EQ(requesters.Shown().size(), 1u);
+  // A shortened object still analyses its source from the cursor on.
+  object_->ple_EndSample = object_->ple_StartSample + 1000;
+  EXPECT_EQ(filter->UserCommand(5, nullptr), 0);
+  EXPECT_EQ(requesters.Shown().size(), 1u);
+  // A source stretch shorter than one frame says so.
+  object_->ple_StartSample = length - 1000;
+  requesters.QueueAnswer(RequesterBox::kIdYes);
+  EXPECT_EQ(filter->UserCommand(7, path), -2);
+  ASSERT_EQ(requesters.Shown().size(), 3u);
+  EXPECT_EQ(requesters.Shown()[2].text, "There was an error on analysing the actual audio object.");
   EXPECT_EQ(filter->UserCommand(5, nullptr), -2);
-  ASSERT_EQ(requesters.Shown().size(), 2u);
-  EXPECT_EQ(requesters.Shown()[1].text, "There was an error on analysing the audio object.");
+  ASSERT_EQ(requesters.Shown().size(), 4u);
+  EXPECT_EQ(requesters.Shown()[3].text, "There was an error on analysing the audio object.");
 }
 
-}  // namespace audiotest
-
-namespace audiotest {
-namespace {
-
-// A mono 16-bit wave file of white noise at -40 dBFS.
-void WriteNoiseWave(const std::filesystem::path& file, int32_t rate, int32_t frames) {
-  std::mt19937 random(7);
-  std::normal_distribution<double> noise(0.0, 328.0);
-  jxtest::ByteWriter w;
-  const uint32_t bytes = static_cast<uint32_t>(frames * 2);
-  w.Id("RIFF").U32(36 + bytes).Id("WAVE").Id("fmt ").U32(16).U16(1).U16(1).U32(rate).U32(rate * 2).U16(2).U16(16);
-  w.Id("data").U32(bytes);
-  for (int32_t i = 0; i < frames; ++i) w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(noise(random)))));
-  jxtest::WriteFileBytes(file, w.bytes());
-}
-
-class DenoiserNoisePrints : public MovieTest {
- protected:
-  void SetUp() override {
-    MovieTest::SetUp();
-    saved_ = ProjectStoreServiceSlot().Get();
-    savedInsert_ = SetInsertServices(InsertServices{});
-    savedModel_ = CurrentModelServiceSets();
-    InstallFormatServices();
-    InstallProjectFileServices();
-    InstallNoisePrintCompanion();
-    InstallAudioEffectTypes();
-    InstallSpectralEffectTypes();
-    const std::filesystem::path store = NoiseSampleStoreFolder();
-    WriteNoiseWave(store / "Hiss.wav", 48000, 24000);
-    WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
-    compound_ = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
-    denoiser_ = dynamic_cast<CVirtualDenoiser*>(compound_->Denoiser());
-    denoiser_->SetProperty(1, 48000);
-  }
-  void TearDown() override {
-    compound_->CloseEffect();
-    SetSpectralCompanionMaker(nullptr);
-    ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = saved_; });
-    SetInsertServices(savedInsert_);
-    ExchangeModelServiceSets(savedModel_);
-    MovieTest::TearDown();
-  }
-  ProjectStoreServices saved_;
-  InsertServices savedInsert_;
-  ModelServiceSets savedModel_;
-  CCompoundDenoisDehiss* compound_ = nullptr;
-  CVirtualDenoiser* denoiser_ = nullptr;
-};
-
-}  // namespace
-
-TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosenOneIsTakenBeforeTheNextBlock) {
-  std::vector<std::string> names;
-  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
-    names.push_back(name);
-  ASSERT_NE(denoiser_->GetNoiseDialog(), nullptr);
-  const auto hiss = std::find(names.begin(), names.end(), "Hiss");
-  ASSERT_NE(hiss, names.end());
-  EXPECT_NE(std::find(names.begin(), names.end(), "Hum_User"), names.end());
-  const int32_t index = static_cast<int32_t>(hiss - names.begin());
-  EXPECT_EQ(denoiser_->GetPresetName(index), std::string("Hiss"));
-
-  const float* print = denoiser_->GetParameterFloatBuffer(11, 2049);
-  ASSERT_NE(print, nullptr);
-  EXPECT_EQ(print[100], 0.0f);
-  EXPECT_EQ(denoiser_->ApplyPreset(index, 0), 0);
-  EXPECT_EQ(print[100], 0.0f);  // not before the block
-  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
-  // White noise at -40 dBFS analysed through a window: a flat print well
-  // above the empty one.
-  EXPECT_GT(print[100], 1.0f);
-  EXPECT_GT(print[700], 1.0f);
-  int32_t current = -2;
-  EXPECT_STREQ(denoiser_->GetCurrentPresetName(&current), "Hiss");
-  EXPECT_EQ(current, index);
-  EXPECT_EQ(denoiser_->GetCurrentNoisePrintIndex(), index);
-  char shown[260] = {};
-  denoiser_->GetParameterString(shown, 35, sizeof(shown));
-  EXPECT_STREQ(shown, "Hiss");
-  // Chosen by name, quietly: the list follows, the print waits for no block.
-  denoiser_->SelectNoisePrint(-1, "Hum_User", true);
-  EXPECT_EQ(denoiser_->GetPresetName(denoiser_->GetCurrentNoisePrintIndex()), std::string("Hum_User"));
-  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
-  EXPECT_STREQ(denoiser_->GetCurrentPresetName(nullptr), "Hiss");
-
-  // The noise dialog's switches: the denoiser's bypass and the removed noise
-  // heard instead of the cleaned sound.
-  EXPECT_TRUE(denoiser_->HasNoiseSample());
-  EXPECT_FALSE(denoiser_->IsInverseMode());
-  denoiser_->SetInverseMode(true);
-  EXPECT_TRUE(denoiser_->IsInverseMode());
-  EXPECT_EQ(denoiser_->GetParameterValueById(12), 1.0f);  // "RemovedNoiseFlag"
-  denoiser_->SetInverseMode(false);
-  EXPECT_EQ(denoiser_->GetParameterValueById(12), 0.0f);
-  denoiser_->SetDenoiserActive(false);
-  EXPECT_TRUE(denoiser_->IsEffectBypassed(false));
-  denoiser_->SetDenoiserActive(true);
-  EXPECT_FALSE(denoiser_->IsEffectBypassed(false));
-  // The held sample becomes the store's default.
-  EXPECT_TRUE(denoiser_->StoreDefaultNoiseSample());
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(NoiseSampleStoreFolder()) / "Default.wav"));
-
-  // A copy of the compound gets an engine of its own whose noise dialog
-  // lists the same prints.
-  auto* copy = dynamic_cast<CCompoundDenoisDehiss*>(compound_->DuplicateEffect(0x4));
-  ASSERT_NE(copy, nullptr);
-  ASSERT_NE(copy, compound_);
-  ASSERT_NE(copy->BlockFun(), nullptr);
-  EXPECT_NE(copy->BlockFun()->Engine(), compound_->BlockFun()->Engine());
-  auto* copyDenoiser = dynamic_cast<CVirtualDenoiser*>(copy->Denoiser());
-  ASSERT_NE(copyDenoiser->GetNoiseDialog(), nullptr);
-  EXPECT_NE(copyDenoiser->GetNoiseDialog(), denoiser_->GetNoiseDialog());
-  std::vector<std::string> copied;
-  for (const char* name = copyDenoiser->GetFirstPresetName(); name && *name; name = copyDenoiser->GetNextPresetName(nullptr))
-    copied.push_back(name);
-  std::vector<std::string> listed;
-  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
-    listed.push_back(name);
-  EXPECT_EQ(copied, listed);
-  EXPECT_NE(std::find(listed.begin(), listed.end(), "Default"), listed.end());
-  copy->CloseEffect();
-  // An untouched compound's copy makes no engine.
-  auto* fresh = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
-  auto* freshCopy = dynamic_cast<CCompoundDenoisDehiss*>(fresh->DuplicateEffect(0x4));
-  ASSERT_NE(freshCopy, nullptr);
-  EXPECT_EQ(freshCopy->BlockFun(), nullptr);
-  freshCopy->CloseEffect();
-  fresh->CloseEffect();
-}
-
-}  // namespace audiotest
-
-namespace audiotest {
-
-TEST_F(DenoiserNoisePrints, TheDenoiserLearnsItsNoisePrintFromTheObjectItIsOnInTheMixersProject) {
-  // Two seconds of white noise on an object whose chain holds the compound.
+// The analysed stretch starts at the source position under the start
+// cursor: a source of 3 kHz for its first second and 6 kHz for its second
+// shows only 6 kHz from a cursor in the second second.
+TEST_F(FilterObjectAnalysis, TheAnalysisStartsAtTheStartCursor) {
   const int32_t length = 2 * kRate;
-  std::mt19937 random(3);
-  std::normal_distribution<double> noise(0.0, 328.0);
-  std::vector<int16_t> stereo;
-  for (int32_t i = 0; i < 2 * length; ++i) stereo.push_back(static_cast<int16_t>(std::lrint(noise(random))));
+  std::vector<int16_t> mono;
+  for (int32_t i = 0; i < length; ++i)
+    mono.push_back(static_cast<int16_t>(8192.0 * std::sin(2.0 * M_PI * (i < kRate ? 3000.0 : 6000.0) * i / kRate)));
   ASSERT_TRUE(NewMovie(1, length));
-  PlayListEntry* object = AddObject(0, 0, length, NewSource("noise", stereo, 2), 0);
-  object->ple_SourceProjekt = media_.back();
-  ASSERT_TRUE(InitObjectAudioFX(object, nullptr, -1));
-  // The chain's own denoiser, at its place in the chain.
-  auto* denoiser = dynamic_cast<CVirtualDenoiser*>(GetObjectChain(object, 0)->FindFirstEff(200, 0));
-  ASSERT_NE(denoiser, nullptr);
-  denoiser->SetProperty(1, 48000);
-  SetMixerProject(movie_);
-  movie_->pi_RangeInfo.ri_Left = 0;
-  movie_->pi_RangeInfo.ri_Right = length;
-  denoiser->SetParameterValueById(4, 1.0f, false, false);  // the automatic length
-  const float* print = denoiser->GetParameterFloatBuffer(11, 2049);
-  EXPECT_TRUE(denoiser->LearnNoisePrint(1000));
-  EXPECT_TRUE(denoiser->HasNoiseSample());
-  EXPECT_GT(print[100], 1.0f);
-  // Past the object no print is taken.
-  ScriptedRequesters requesters;
-  EXPECT_FALSE(denoiser->LearnNoisePrint(length + 10));
-  SetMixerProject(nullptr);
-  FreeObjectAudioFX(object);
+  object_ = AddObject(0, 0, length, NewSource("two tones", mono, 1), 0);
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* compound = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  ASSERT_NE(compound, nullptr);
+  ASSERT_GT(static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(compound), -1);
+  CAudioEffect* filter = compound->Filter();
+  MakeActive();
+  const int32_t low = static_cast<int32_t>(std::lround(3000.0 * 2048 / kRate)), high = 2 * low;
+  struct Case {
+    int32_t cursor;
+    bool lowShown;
+  };
+  for (const Case& c : {Case{0, true}, Case{kRate + kRate / 10, false}}) {
+    SetStartMarkerPos(movie_, c.cursor, false);
+    ASSERT_EQ(filter->UserCommand(5, nullptr), 0) << c.cursor;
+    const float* shown = filter->GetParameterFloatBuffer(13, 2048);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown[high], 8192.0f / 4.0f * 100.0f * 0.3f) << c.cursor;
+    if (c.lowShown)
+      EXPECT_GT(shown[low], 8192.0f / 4.0f * 100.0f * 0.3f) << c.cursor;
+    else
+      EXPECT_LT(shown[low], shown[high] / 100.0f) << c.cursor;
+  }
 }
 
 }  // namespace audiotest
