@@ -413,3 +413,169 @@ TEST_F(FilterObjectAnalysis, TheAnalysisStartsAtTheStartCursor) {
 }
 
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// A mono 16-bit wave file of white noise at -40 dBFS.
+void WriteNoiseWave(const std::filesystem::path& file, int32_t rate, int32_t frames) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0.0, 328.0);
+  jxtest::ByteWriter w;
+  const uint32_t bytes = static_cast<uint32_t>(frames * 2);
+  w.Id("RIFF").U32(36 + bytes).Id("WAVE").Id("fmt ").U32(16).U16(1).U16(1).U32(rate).U32(rate * 2).U16(2).U16(16);
+  w.Id("data").U32(bytes);
+  for (int32_t i = 0; i < frames; ++i) w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lrint(noise(random)))));
+  jxtest::WriteFileBytes(file, w.bytes());
+}
+
+class DenoiserNoisePrints : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    saved_ = ProjectStoreServiceSlot().Get();
+    savedInsert_ = SetInsertServices(InsertServices{});
+    savedModel_ = CurrentModelServiceSets();
+    InstallFormatServices();
+    InstallProjectFileServices();
+    InstallNoisePrintCompanion();
+    InstallAudioEffectTypes();
+    InstallSpectralEffectTypes();
+    const std::filesystem::path store = NoiseSampleStoreFolder();
+    WriteNoiseWave(store / "Hiss.wav", 48000, 24000);
+    WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
+    compound_ = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+    denoiser_ = dynamic_cast<CVirtualDenoiser*>(compound_->Denoiser());
+    denoiser_->SetProperty(1, 48000);
+  }
+  void TearDown() override {
+    compound_->CloseEffect();
+    SetSpectralCompanionMaker(nullptr);
+    ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = saved_; });
+    SetInsertServices(savedInsert_);
+    ExchangeModelServiceSets(savedModel_);
+    MovieTest::TearDown();
+  }
+  ProjectStoreServices saved_;
+  InsertServices savedInsert_;
+  ModelServiceSets savedModel_;
+  CCompoundDenoisDehiss* compound_ = nullptr;
+  CVirtualDenoiser* denoiser_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosenOneIsTakenBeforeTheNextBlock) {
+  std::vector<std::string> names;
+  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
+    names.push_back(name);
+  ASSERT_NE(denoiser_->GetNoiseDialog(), nullptr);
+  const auto hiss = std::find(names.begin(), names.end(), "Hiss");
+  ASSERT_NE(hiss, names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Hum_User"), names.end());
+  const int32_t index = static_cast<int32_t>(hiss - names.begin());
+  EXPECT_EQ(denoiser_->GetPresetName(index), std::string("Hiss"));
+
+  const float* print = denoiser_->GetParameterFloatBuffer(11, 2049);
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print[100], 0.0f);
+  EXPECT_EQ(denoiser_->ApplyPreset(index, 0), 0);
+  EXPECT_EQ(print[100], 0.0f);  // not before the block
+  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
+  // White noise at -40 dBFS analysed through a window: a flat print well
+  // above the empty one.
+  EXPECT_GT(print[100], 1.0f);
+  EXPECT_GT(print[700], 1.0f);
+  int32_t current = -2;
+  EXPECT_STREQ(denoiser_->GetCurrentPresetName(&current), "Hiss");
+  EXPECT_EQ(current, index);
+  EXPECT_EQ(denoiser_->GetCurrentNoisePrintIndex(), index);
+  char shown[260] = {};
+  denoiser_->GetParameterString(shown, 35, sizeof(shown));
+  EXPECT_STREQ(shown, "Hiss");
+  // Chosen by name, quietly: the list follows, the print waits for no block.
+  denoiser_->SelectNoisePrint(-1, "Hum_User", true);
+  EXPECT_EQ(denoiser_->GetPresetName(denoiser_->GetCurrentNoisePrintIndex()), std::string("Hum_User"));
+  EXPECT_EQ(compound_->ProcessPendingChanges(), 0);
+  EXPECT_STREQ(denoiser_->GetCurrentPresetName(nullptr), "Hiss");
+
+  // The noise dialog's switches: the denoiser's bypass and the removed noise
+  // heard instead of the cleaned sound.
+  EXPECT_TRUE(denoiser_->HasNoiseSample());
+  EXPECT_FALSE(denoiser_->IsInverseMode());
+  denoiser_->SetInverseMode(true);
+  EXPECT_TRUE(denoiser_->IsInverseMode());
+  EXPECT_EQ(denoiser_->GetParameterValueById(12), 1.0f);  // "RemovedNoiseFlag"
+  denoiser_->SetInverseMode(false);
+  EXPECT_EQ(denoiser_->GetParameterValueById(12), 0.0f);
+  denoiser_->SetDenoiserActive(false);
+  EXPECT_TRUE(denoiser_->IsEffectBypassed(false));
+  denoiser_->SetDenoiserActive(true);
+  EXPECT_FALSE(denoiser_->IsEffectBypassed(false));
+  // The held sample becomes the store's default.
+  EXPECT_TRUE(denoiser_->StoreDefaultNoiseSample());
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(NoiseSampleStoreFolder()) / "Default.wav"));
+
+  // A copy of the compound gets an engine of its own whose noise dialog
+  // lists the same prints.
+  auto* copy = dynamic_cast<CCompoundDenoisDehiss*>(compound_->DuplicateEffect(0x4));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, compound_);
+  ASSERT_NE(copy->BlockFun(), nullptr);
+  EXPECT_NE(copy->BlockFun()->Engine(), compound_->BlockFun()->Engine());
+  auto* copyDenoiser = dynamic_cast<CVirtualDenoiser*>(copy->Denoiser());
+  ASSERT_NE(copyDenoiser->GetNoiseDialog(), nullptr);
+  EXPECT_NE(copyDenoiser->GetNoiseDialog(), denoiser_->GetNoiseDialog());
+  std::vector<std::string> copied;
+  for (const char* name = copyDenoiser->GetFirstPresetName(); name && *name; name = copyDenoiser->GetNextPresetName(nullptr))
+    copied.push_back(name);
+  std::vector<std::string> listed;
+  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
+    listed.push_back(name);
+  EXPECT_EQ(copied, listed);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Default"), listed.end());
+  copy->CloseEffect();
+  // An untouched compound's copy makes no engine.
+  auto* fresh = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  auto* freshCopy = dynamic_cast<CCompoundDenoisDehiss*>(fresh->DuplicateEffect(0x4));
+  ASSERT_NE(freshCopy, nullptr);
+  EXPECT_EQ(freshCopy->BlockFun(), nullptr);
+  freshCopy->CloseEffect();
+  fresh->CloseEffect();
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+TEST_F(DenoiserNoisePrints, TheDenoiserLearnsItsNoisePrintFromTheObjectItIsOnInTheMixersProject) {
+  // Two seconds of white noise on an object whose chain holds the compound.
+  const int32_t length = 2 * kRate;
+  std::mt19937 random(3);
+  std::normal_distribution<double> noise(0.0, 328.0);
+  std::vector<int16_t> stereo;
+  for (int32_t i = 0; i < 2 * length; ++i) stereo.push_back(static_cast<int16_t>(std::lrint(noise(random))));
+  ASSERT_TRUE(NewMovie(1, length));
+  PlayListEntry* object = AddObject(0, 0, length, NewSource("noise", stereo, 2), 0);
+  object->ple_SourceProjekt = media_.back();
+  ASSERT_TRUE(InitObjectAudioFX(object, nullptr, -1));
+  // The chain's own denoiser, at its place in the chain.
+  auto* denoiser = dynamic_cast<CVirtualDenoiser*>(GetObjectChain(object, 0)->FindFirstEff(200, 0));
+  ASSERT_NE(denoiser, nullptr);
+  denoiser->SetProperty(1, 48000);
+  SetMixerProject(movie_);
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = length;
+  denoiser->SetParameterValueById(4, 1.0f, false, false);  // the automatic length
+  const float* print = denoiser->GetParameterFloatBuffer(11, 2049);
+  EXPECT_TRUE(denoiser->LearnNoisePrint(1000));
+  EXPECT_TRUE(denoiser->HasNoiseSample());
+  EXPECT_GT(print[100], 1.0f);
+  // Past the object no print is taken.
+  ScriptedRequesters requesters;
+  EXPECT_FALSE(denoiser->LearnNoisePrint(length + 10));
+  SetMixerProject(nullptr);
+  FreeObjectAudioFX(object);
+}
+
+}  // namespace audiotest
