@@ -2,8 +2,9 @@
 // the drive of the capture folder ends a recording below 100 MB on the
 // system's own drive and below 25 MB elsewhere, told as a finished
 // recording; a start time set and switched on starts the recording at the
-// tick of that second; a device unplugged while it shows its picture is
-// told, and the list is filled again with the devices that remain.
+// tick of that second, whose exporter the program then hands out; a device
+// unplugged while it shows its picture is told, and the list is filled
+// again with the devices that remain.
 #include "CaptureDialogFixture.h"
 
 #include <sys/stat.h>
@@ -163,6 +164,12 @@ TEST_F(CaptureDialogWatchTest, TheStartTimeStartsTheRecordingAtTheTickOfItsSecon
     started = dialog.IsRecording();
     switchAfter = IsChecked(w, CCaptureDlg::kTimedStartId);
     if (started) {
+      // The file being written can be read while it grows through the
+      // recording's own exporter, which the program hands out.
+      IJXVideoExport* exporter = GetActiveCaptureExport();
+      EXPECT_NE(exporter, nullptr);
+      EXPECT_EQ(exporter, dialog.Controller()->RecordExporter());
+      if (exporter) exporter->Release();
       WaitForFrames(dialog);
       Click(w, CCaptureDlg::kStopId);
     }
