@@ -17,6 +17,7 @@
 #include "online/album/ZirLoginDlg.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirSync.h"
+#include "online/album/ZirUnsupportedAudioDialog.h"
 #include "platform/win/Library.h"
 #include "support/TestSupport.h"
 #include "support/albumengine/AlbumEngineStandIn.h"
@@ -92,6 +93,15 @@ void AlbumWebsiteShot(ShotFixture& f, ShotRun& run) {
   JxPumpMessages();
   run.Grab(dialog.GetSafeHwnd());
   WriteProgramIniString("ofva", "my_webpage", nullptr);
+}
+
+void UnsupportedAudioShot(ShotFixture& f, ShotRun& run) {
+  CZirUnsupportedAudioDialog dialog(&f.owner);
+  ASSERT_TRUE(dialog.Create(CZirUnsupportedAudioDialog::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.GetSafeHwnd());
+  dialog.DestroyWindow();
 }
 
 void DialUpShot(ShotFixture& f, ShotRun& run) {
@@ -268,6 +278,8 @@ std::vector<Shot> OnlineShotTable() {
       {"online-search", "The content library's advanced search with the last search and a date", SearchShot},
       {"online-album-login", "The album login with the session's e-mail address and a typed password", AlbumLoginShot},
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
+      {"online-album-unsupported-audio", "The album's notice that selected sound which is no MP3 file stays out",
+       UnsupportedAudioShot},
       {"online-album-download", "The album download with an album chosen and all its media selected",
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",

@@ -18,6 +18,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "online/album/KorvaZir.h"
+#include "online/album/ZirUnsupportedAudioDialog.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -421,7 +422,7 @@ bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie) {
   } else {
     bool unsupported = false;
     CollectSelectedUploadObjects(movie, &list, &unsupported);
-    if (unsupported) LogPrintf(1, "Album upload: selected sound that is no MP3 file stays out");
+    if (unsupported) ShowUnsupportedAudioNotice();
   }
   if (list.empty() && audio == 0) return false;
   for (PlayListEntry* object : list) zir.AddObject(movie, object);

@@ -5,13 +5,17 @@
 #include "online/album/KorvaZir.h"
 #include "online/album/AlbumUpload.h"
 #include "online/album/OnlineCommands.h"
+#include "online/album/ZirUnsupportedAudioDialog.h"
 
 #include "core/memory/AskUserChoice.h"
 #include "core/memory/MinList.h"
 #include "core/settings/ProgramProfile.h"
 #include "model/records/Markers.h"
 #include "core/system/Requesters.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/ModalSteps.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -215,6 +219,8 @@ TEST_F(KorvaZirTest, TheSelectedPicturesAndMp3SoundOfAMovieGoToTheAlbum) {
   PlayListEntry* b = movie.Add(1, Picture(files / "b.jpg", 200, 100), 0x2000, 0, 100, true);
   PlayListEntry* wave = movie.Add(1, Bytes(files / "talk.wav", 100), 0x1, 100, 200, true);
   PlayListEntry* song = movie.Add(1, Bytes(files / "song.mp3", 100), 0x1, 200, 300, true);
+  // The notice about the wave file has its own test.
+  WriteProgramIniInt("Hidden Dialogs", CZirUnsupportedAudioDialog::HiddenKey().c_str(), 1);
   std::vector<PlayListEntry*> list;
   bool unsupported = false;
   EXPECT_EQ(CollectSelectedUploadObjects(movie.get(), &list, &unsupported), 3);
@@ -229,6 +235,44 @@ TEST_F(KorvaZirTest, TheSelectedPicturesAndMp3SoundOfAMovieGoToTheAlbum) {
   // The selection is cleared after the transfer; nothing is selected now.
   EXPECT_EQ(wave->ple_Flags & PLE_SELECTED, 0u);
   EXPECT_FALSE(CanRunOnlineCommand(kCmdUploadSelectedPictures, movie.get()));
+}
+
+TEST_F(KorvaZirTest, SelectedSoundThatIsNoMp3BringsItsNoticeUntilTheUserHidesIt) {
+  CWinApp app("KorvaZirNoticeTest");
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  const fs::path files = jxtest::ScratchDir("notice-files");
+  HandMovie movie("Notice.VIP");
+  PlayListEntry* picture = movie.Add(0, Picture(files / "a.jpg", 320, 240), 0x2000, 0, 100, true);
+  PlayListEntry* wave = movie.Add(1, Bytes(files / "talk.wav", 100), 0x1, 0, 100, true);
+  static int shown = 0;
+  auto press = [](bool tick) {
+    return std::vector<jxtest::ModalSteps::Step>{[tick](HWND window) {
+      ++shown;
+      if (tick) JxClickClient(GetDlgItem(window, CZirUnsupportedAudioDialog::kDontShowId), POINT{4, 4});
+      SendMessage(window, WM_COMMAND, IDOK, 0);
+    }};
+  };
+  const std::string key = CZirUnsupportedAudioDialog::HiddenKey();
+  EXPECT_EQ(key, "0x0f18");
+  // Shown, left unticked; shown, ticked; then never again.
+  const struct {
+    bool tick;
+    int shownAfter;
+    int stored;
+  } runs[] = {{false, 1, 0}, {true, 2, 1}, {false, 2, 1}};
+  shown = 0;
+  for (const auto& r : runs) {
+    picture->ple_Flags |= PLE_SELECTED;
+    wave->ple_Flags |= PLE_SELECTED;
+    jxtest::ModalSteps::Arm(press(r.tick));
+    EXPECT_TRUE(RunOnlineCommand(kCmdUploadSelectedPictures, movie.get(), 0));
+    jxtest::ModalSteps::Disarm();
+    EXPECT_EQ(shown, r.shownAfter);
+    EXPECT_EQ(ReadProgramIniInt("Hidden Dialogs", key.c_str(), -1), r.stored);
+    // The picture went all the same.
+    EXPECT_TRUE(fs::exists(album_ / "Uploads" / "Notice" / "a.jpg"));
+  }
+  JxDestroyThreadWindows();
 }
 
 TEST_F(KorvaZirTest, APrintOrderOfTheWholeMovieTakesThePicturesOfItsFirstTrackAndAsksAboutTheRange) {
