@@ -85,7 +85,7 @@ const ForwardCase kForwards[] = {
     {34175, FeatureArea::Recorder, 0},
     {34850, FeatureArea::Export, 5},
     {34727, FeatureArea::Export, 56},       {33343, FeatureArea::Export, 39},
-    {34746, FeatureArea::Online, 0},        {33388, FeatureArea::Explorer, 0},
+    {35219, FeatureArea::Online, 0},        {33388, FeatureArea::Explorer, 0},
     {34979, FeatureArea::Arranger, 0},
     {34505, FeatureArea::Wizards, 0},
 };
