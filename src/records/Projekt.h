@@ -139,6 +139,7 @@ struct ProjektInfo {
   MinList pi_CursorList;
   int32_t pi_Cursors;
   MarkerListEntry* pi_ActiveCursor;
+  int32_t pi_BeatMarkers;  // the beat markers the tempo analysis and an object's tempo change counted last
   MinList pi_UndoProjektList;
   int32_t pi_UndoProjekts;
   int32_t pi_UndoPosition;

@@ -360,7 +360,7 @@ void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t ki
   TempoCoreContinueFlag().store(1);
   if (kind == 1 || kind == 4) {
     RunBeatAnalysis(source, start, end, kind);
-    if (destination) core.tc_DestinationBeatCount = CountBeatMarkers(destination, 0);
+    if (destination) destination->pi_BeatMarkers = CountBeatMarkers(destination, 0);
     return;
   }
   ProjektInfo* sizeOf = core.tc_Source ? core.tc_Source : source;
@@ -376,7 +376,7 @@ void DetectBeatMarkers(ProjektInfo* source, ProjektInfo* destination, int32_t ki
   FillBeatRaster();
   TempoCoreBusyFlag().store(0);
   TempoCoreContinueFlag().store(1);
-  if (destination) core.tc_DestinationBeatCount = CountBeatMarkers(destination, 0);
+  if (destination) destination->pi_BeatMarkers = CountBeatMarkers(destination, 0);
 }
 
 int32_t RunBeatAnalysis(ProjektInfo* source, int32_t from, int32_t to, int32_t kind, int32_t* musicStart) {
@@ -464,13 +464,13 @@ bool StretchObjectTempo(ProjektInfo* source, ProjektInfo* destination, double fa
     done = AdaptTempo(source, destination, 1);
     GetTempoCore().tc_DoneInStep = 4;
     if (!done) {
-      GetTempoCore().tc_DestinationBeatCount = 0;
+      destination->pi_BeatMarkers = 0;
       PlainStretch(source, destination, factor);
       GetTempoCore().tc_DoneInStep = 5;
     }
   }
   RescaleBeatMarkers(destination, factor, 0);
-  GetTempoCore().tc_DestinationBeatCount = CountBeatMarkers(destination, 0);
+  destination->pi_BeatMarkers = CountBeatMarkers(destination, 0);
   if (!IsValidBPM(destination->pi_BPMInitial) || destination->pi_BPMInitial < 2.0) {
     const double bpm = GetProjectBPM(&destination->pi_PiRv, 0);
     if (bpm >= 2.0) destination->pi_BPMInitial = bpm / factor;

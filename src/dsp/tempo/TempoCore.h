@@ -40,7 +40,6 @@ struct TempoCore {
   // Beat markers kept while the core works.
   std::vector<int32_t> tc_SavedMarkers;
   int32_t tc_SavedCount = 0;
-  int32_t tc_DestinationBeatCount = 0;
   // What the last block loop did.
   int32_t tc_Iterations = 0;
   int32_t tc_BlockCount = 0;

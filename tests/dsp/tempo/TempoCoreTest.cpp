@@ -12,6 +12,7 @@
 
 #include "audio/MovieFixture.h"
 #include "core/samples/SamplePages.h"
+#include "model/edit/BeatMarkers.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/edit/PlainStretch.h"
 #include "model/objects/ArrangementFixture.h"
@@ -289,6 +290,7 @@ TEST_F(TempoCoreTest, StretchToLongerKeepsPitchLengthAndBeats) {
   // marker, the loudest sample near it.
   const auto markers = Cursors(destination);
   ASSERT_EQ(markers.size(), 8u);
+  EXPECT_EQ(destination->pi_BeatMarkers, 8);  // the project keeps the count of its beat markers
   for (const auto& [position, name] : markers) {
     EXPECT_EQ(name, "Beat");
     int32_t loudest = position;
@@ -418,6 +420,8 @@ TEST_F(TempoCoreTest, BeatsOfAClickTrackAreFoundAndStretched) {
   ASSERT_EQ(found.size(), clicks.size());
   for (size_t i = 0; i < clicks.size(); ++i) EXPECT_LE(std::abs(found[i] - clicks[i]), kCd / 100) << clicks[i];
   EXPECT_EQ(TempoCoreBusyFlag().load(), 0);
+  EXPECT_EQ(source->pi_BeatMarkers, CountBeatMarkers(source, 0));
+  EXPECT_GE(source->pi_BeatMarkers, static_cast<int32_t>(clicks.size()));
 
   // An object without markers: the stretch finds its beats and moves them along.
   ProjektInfo* plain = Media(kFrames, 16, 2);
