@@ -60,6 +60,24 @@ int32_t SourceEnd(const StretchProcess* slot) {
   return std::min(slot->sp_SlotEnd, dataEnd);
 }
 
+// Below half the speed the grains are laid closer than their fades are
+// long, so more than two overlap at every frame: each is scaled by its
+// spacing over the sum of its fade envelope, which keeps their sum at the
+// source's level instead of a multiple of it.
+void KeepLevelOfDenseGrains(GrainSlot* grain, int32_t spacing) {
+  if (!grain || spacing < 1 || !grain->gs_ReadFloat) return;
+  const int32_t a = grain->gs_FinalLength, in = grain->gs_FadeIn, out = grain->gs_FadeOut;
+  double envelope = 0.0;
+  for (int32_t k = 0; k < a; ++k) {
+    const double rise = in > 0 && k < in ? static_cast<double>(k) / in : 1.0;
+    const double fall = out > 0 && k >= a - out ? static_cast<double>(a - k) / out : 1.0;
+    envelope += rise * fall;
+  }
+  if (envelope <= spacing) return;
+  const float gain = static_cast<float>(spacing / envelope);
+  for (int32_t i = 0; i < 2 * a; ++i) grain->gs_ReadFloat[i] *= gain;
+}
+
 // One grain of a period: `a` frames from the source position, laid at the
 // output position; the last one is cut at the source end.
 int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProcess* slot, int32_t a, int32_t fade,
@@ -124,9 +142,11 @@ int32_t PlaceGrain(GrainEngine* engine, const GrainRatios* ratios, StretchProces
   // moves on from the nominal start, so the offsets do not add up.
   const bool jump = !slot->sp_FirstGrain && g != PreviousGrainEnd(slot) - fade;
   const int32_t offset = jump ? FindBestSpliceOffset(engine, g, fade, a, PreviousGrainEnd(slot), e) : 0;
+  engine->ge_LastCreated = nullptr;
   const int32_t made = CreateGrain(engine, g + offset, slot->sp_OutputPosition, a, ratios, 0, 0, e, e, slot,
                                    plain ? 100 : 1, 0, 0, 0, 0, 1, fadeIn, fade);
   if (!made) return 0;
+  if (fadeIn > 0 && a - fade < fade) KeepLevelOfDenseGrains(engine->ge_LastCreated, a - fade);
   slot->sp_FirstGrain = 0;
   slot->sp_OutputPosition += a - fade;
   slot->sp_SourceReadPosition = nominal + sourceAdvance;

@@ -165,6 +165,37 @@ TEST_F(StretchEntryTest, TempoRangesRecreateTheEngineWithTheirMultipliers) {
   EXPECT_EQ(p->tep_Creations, creations);
 }
 
+// The ends of the tempo and pitch ranges (engines re-created with
+// multipliers up to 10) in every algorithm, with the linear and the sinc
+// resampler: every block comes back whole, finite and within the tone's
+// reach.
+TEST_F(StretchEntryTest, ExtremeTempoAndPitchStayFiniteInEveryAlgorithm) {
+  const struct {
+    float tempo, pitch;
+  } ends[] = {{10.0f, 24.0f}, {0.1f, -24.0f}, {10.0f, -24.0f}, {0.1f, 24.0f}};
+  for (int32_t algorithm : {0, 1, 2, 3, 4, 5, 7, 8}) {
+    for (double quality : {0.0, 24.0}) {
+      effect_.quality = quality;
+      for (const auto& end : ends) {
+        TSPSEngineParams* p = Params(AlgorithmFlagOfParameter(algorithm), 1.0f, 0.0f);
+        p->tep_SegmentCount = 2;
+        Run(p, 2);
+        p->tep_TempoFactor = end.tempo;
+        p->tep_Pitch = end.pitch;
+        const std::vector<float> left = Run(p, 30);
+        float loudest = 0.0f;
+        for (float x : left) {
+          ASSERT_TRUE(std::isfinite(x)) << algorithm << " " << end.tempo << " " << end.pitch;
+          loudest = std::max(loudest, std::fabs(x));
+        }
+        EXPECT_LT(loudest, 2.0f) << algorithm << " quality " << quality << " " << end.tempo << " " << end.pitch;
+        DestroyTSPSEngine(p);
+      }
+    }
+  }
+  effect_.quality = 0.0;
+}
+
 TEST_F(StretchEntryTest, ManySegmentsShrinkTheRingAndRecreateIt) {
   TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
   Run(p, 1);
