@@ -13,6 +13,7 @@
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "video/engine/RenderTypes.h"
+#include "online/album/AlbumFixture.h"
 #include "online/support/OnlineFixture.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
@@ -713,6 +714,20 @@ TEST_F(ContentLibraryModal, MoreFadesOpensTheLibraryAtItsTransitions) {
   EXPECT_TRUE(RunContentLibraryCommand(kCmdMoreTransitions));
   EXPECT_EQ(category, "transition");
   EXPECT_EQ(items, 1);
+  EXPECT_EQ(CTWDBDialog::OpenDialog(), nullptr);
+}
+
+class ContentLibraryAlbum : public jxtest::AlbumTestOn<ContentLibraryModal> {};
+
+TEST_F(ContentLibraryAlbum, TheQuestionsThirdAnswerRunsTheOnlineServicesInsteadOfTheLibrary) {
+  profile_.WriteIniInt("Hidden Dialogs", "ShowInfoOpenQDL", 3, nullptr);  // the third button, remembered
+  server_->SetRoutes(Routes());
+  MediaPoolRequest request{};
+  request.size = kMediaPoolRequestSize;
+  request.kind = 1;
+  EXPECT_EQ(ChooseFromMediaPool(nullptr, 1, &request), 0);
+  EXPECT_TRUE(server_->Requests().empty()) << "the library did not open";
+  EXPECT_NE(Journal().find("run 2 0"), std::string::npos) << Journal();
   EXPECT_EQ(CTWDBDialog::OpenDialog(), nullptr);
 }
 
