@@ -437,6 +437,19 @@ void CWrite::SharedAssignments(std::vector<std::string>& parts, SqlValues& value
   named(v.genre, "C_RefGenreID=(SELECT RESULT FROM SP_GET_GENREID(CAST(? AS VARCHAR(252))))");
   named(v.artist, "C_RefArtistID=(SELECT RESULT FROM SP_GET_ARTISTID(CAST(? AS VARCHAR(252))))");
   named(v.album, "C_RefAlbumID=(SELECT RESULT FROM SP_GET_ALBUMID(CAST(? AS VARCHAR(252))))");
+  auto pooled = [&](const auto& value, const char* column, const char* result, const char* procedure) {
+    if (!value) return;
+    values.emplace_back(value->first);
+    std::string group = "null";
+    if (value->second) {
+      values.emplace_back(*value->second);
+      group = "CAST(? AS VARCHAR(128))";
+    }
+    parts.emplace_back(std::string(column) + "=(SELECT " + result + " FROM " + procedure + "(CAST(? AS VARCHAR(128))," +
+                       group + "))");
+  };
+  pooled(v.instrument, "C_RefSPInstrID", "LocInstrID", "SP_GET_SPINSTRID");
+  pooled(v.style, "C_RefSPStyleID", "LocStyleID", "SP_GET_SPSTYLEID");
   if (v.mediaTime) {
     parts.emplace_back("C_MediaCreationTm=?");
     values.emplace_back(*v.mediaTime);
@@ -718,6 +731,18 @@ JX_STREAM_SETTER(SetOutMarker, outMarker, int64_t, 0u)
 JX_STREAM_SETTER(SetBitrate, bitrate, float, kFacBitrate)
 JX_STREAM_SETTER(SetBitrateType, bitrateType, int32_t, kFacBitrateType)
 #undef JX_STREAM_SETTER
+JXDBResult CWrite::SetSPInstr(const char* instrument, const char* group) {
+  if (!instrument) return kJxdbFailed;
+  m_v.instrument.emplace(instrument, group ? std::optional<std::string>(group) : std::nullopt);
+  m_fac |= kFacSPInstr;
+  return kJxdbOk;
+}
+JXDBResult CWrite::SetSPStyle(const char* style, const char* group) {
+  if (!style) return kJxdbFailed;
+  m_v.style.emplace(style, group ? std::optional<std::string>(group) : std::nullopt);
+  m_fac |= kFacSPStyle;
+  return kJxdbOk;
+}
 JXDBResult CWrite::SetResolution(int32_t horizontal, int32_t vertical) {
   m_v.hRes = horizontal;
   m_v.vRes = vertical;

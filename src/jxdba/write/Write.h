@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jxdba {
 
@@ -106,6 +108,9 @@ class IJXDBWrite : public IJXDBA {
   virtual JXDBResult SetOutMarker(int64_t value) = 0;
   virtual JXDBResult SetBitrate(float value) = 0;
   virtual JXDBResult SetBitrateType(int32_t value) = 0;
+  // A sound pool instrument or style, with its group or none.
+  virtual JXDBResult SetSPInstr(const char* instrument, const char* group) = 0;
+  virtual JXDBResult SetSPStyle(const char* style, const char* group) = 0;
   virtual JXDBResult SetResolution(int32_t horizontal, int32_t vertical) = 0;
   virtual JXDBResult SetAspectRatio(float value) = 0;
   virtual JXDBResult ClearFileFlags(uint32_t mask) = 0;
@@ -165,6 +170,8 @@ class CWrite : public IJXDBWrite {
   JXDBResult SetOutMarker(int64_t value) override;
   JXDBResult SetBitrate(float value) override;
   JXDBResult SetBitrateType(int32_t value) override;
+  JXDBResult SetSPInstr(const char* instrument, const char* group) override;
+  JXDBResult SetSPStyle(const char* style, const char* group) override;
   JXDBResult SetResolution(int32_t horizontal, int32_t vertical) override;
   JXDBResult SetAspectRatio(float value) override;
   JXDBResult ClearFileFlags(uint32_t mask) override;
@@ -190,6 +197,8 @@ class CWrite : public IJXDBWrite {
     bool mediaTimeCleared = false;
     std::optional<int32_t> userSort, usage, metaSource, bitrateType, hRes, vRes;
     std::optional<std::string> artist, album, genre, comment, title;
+    // A name and its group (none when the group is not given).
+    std::optional<std::pair<std::string, std::optional<std::string>>> instrument, style;
     std::optional<uint16_t> track;
     std::optional<int16_t> rating;
     bool ratingGiven = false;

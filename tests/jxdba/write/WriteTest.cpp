@@ -264,6 +264,41 @@ TEST_P(WriteTest, AllMatchingFilesTakeTheSharedValues) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files WHERE C_RefGenreID IS NULL"), "1");
 }
 
+TEST_P(WriteTest, SoundPoolInstrumentsAndStylesAreEnteredWithTheirGroups) {
+  EXPECT_EQ(m_write->SetSPInstr(nullptr, "Keys"), kJxdbFailed);
+  Place("/pool/", "loop1.wav");
+  ASSERT_EQ(m_write->SetSPInstr("Piano", "Keys"), kJxdbOk);
+  ASSERT_EQ(m_write->SetSPStyle("Swing's", nullptr), kJxdbOk);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string first = std::to_string(Id());
+  Place("/pool/", "loop2.wav");
+  m_write->SetSPInstr("Piano", nullptr);
+  ASSERT_EQ(m_write->Execute(), kJxdbOk) << Access().LastError();
+  const std::string second = std::to_string(Id());
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT C_SPInstr || '/' || C_SPInstrGroup || '/' || C_SPStyle || '/' || "
+                  "COALESCE(C_RefSPStyleGroupID, -1) || '/' || bin_and(C_FACFlags, 12582912) FROM T_Files JOIN "
+                  "T_SPInstr ON C_SPInstrID=C_RefSPInstrID JOIN T_SPInstrGroup ON "
+                  "C_SPInstrGroupID=C_RefSPInstrGroupID JOIN T_SPStyle ON C_SPStyleID=C_RefSPStyleID WHERE C_FileID=" +
+                  first),
+            "Piano/Keys/Swing's/-1/12582912");
+  // The instrument is found again, with the group it has.
+  EXPECT_EQ(Query("SELECT COUNT(DISTINCT C_RefSPInstrID) FROM T_Files WHERE C_FileID IN (" + first + "," + second +
+                  ")"),
+            "1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_SPInstr"), "1");
+  // A style for every matching file.
+  IJXDBCondition* wav = nullptr;
+  ASSERT_EQ(CreateExtensionCondition(&wav, "wav"), kJxdbOk);
+  m_write->SetSPStyle("Bossa", "Latin");
+  ASSERT_EQ(m_write->ExecuteToAllMatchingFiles(wav), kJxdbOk) << Access().LastError();
+  wav->Release();
+  ASSERT_EQ(m_write->Commit(), kJxdbOk);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files JOIN T_SPStyle ON C_SPStyleID=C_RefSPStyleID JOIN T_SPStyleGroup ON "
+                  "C_SPStyleGroupID=C_RefSPStyleGroupID WHERE C_SPStyle='Bossa' AND C_SPStyleGroup='Latin'"),
+            "2");
+}
+
 TEST_P(WriteTest, AFileFoundOnDiskTakesItsVolumeAndTimes) {
   // A path alone: the drive, folder, volume and times come from the disk.
   const std::string dir = testing::TempDir() + "jxdba-write-" + std::to_string(::getpid()) + "/";
