@@ -18,6 +18,7 @@
 #include "audio/playback/PlaybackHelpers.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/edit/BlockOperations.h"
 #include "model/media/MediaProjekts.h"
@@ -31,11 +32,13 @@
 #include "dsp/oldoffline/SpectralFilterPresets.h"
 #include "dsp/oldoffline/SpectralFilterRuns.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ScrollBarControl.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -86,6 +89,21 @@ void AddCarrierEntry(HWND list, const char* text) {
   ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
 
+// The controls' tips: string numbers by control.
+struct ControlTip {
+  int id;
+  UINT text;
+};
+const ControlTip kTips[] = {{CDSP6_TW::kPreventClipping, 1703}, {CDSP6_TW::kReset, 1704},
+                            {CDSP6_TW::kVolume, 1705},          {CDSP6_TW::kSweepStart, 1706},
+                            {CDSP6_TW::kSweepEnd, 1707},        {CDSP6_TW::kSweep, 1708},
+                            {CDSP6_TW::kSmoothing, 1709},       {CDSP6_TW::kNoiseLevel, 1710},
+                            {CDSP6_TW::kPulseLevel, 1711},      {CDSP6_TW::kPulsePitch, 1712},
+                            {CDSP6_TW::kObjectLevel, 1713},     {CDSP6_TW::kCarrierList, 1714},
+                            {CDSP6_TW::kPlayObject, 1715},      {CDSP6_TW::kPlayCarrier, 1716}};
+// The program's option "Display tool tips".
+constexpr uint32_t kShowToolTipsFlag = 0x8;
+
 // The scroll bars' ranges; their values grow against the thumb.
 constexpr int kScrollXRange = 10000, kZoomRange = 1000;
 
@@ -98,6 +116,7 @@ CDSP6_TW::~CDSP6_TW() = default;
 
 BOOL CDSP6_TW::OnInitDialog() {
   CMyBeautyDialog::OnInitDialog();
+  if (ProgramSettings.Flags2 & kShowToolTipsFlag) EnableToolTips(TRUE);
   RestoreFilterParams();
   SpectralFilterParams& p = OfflineFilterSettings();
   const bool vocoder = m_kind == kVocoderKind;
@@ -313,8 +332,12 @@ void CDSP6_TW::ResetCurves() {
 void CDSP6_TW::ShowRadios() {
   const SpectralFilterParams& p = OfflineFilterSettings();
   for (const RadioGroup& g : kGroups)
-    for (int i = 0; i < 3 && g.ids[i]; ++i) CheckDlgButton(g.ids[i], p.*g.field == g.values[i] ? BST_CHECKED : BST_UNCHECKED);
+    for (int i = 0; i < 3 && g.ids[i]; ++i)
+      CheckDlgButton(g.ids[i], p.*g.field == g.values[i] ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kSweep, m_sweep ? BST_CHECKED : BST_UNCHECKED);
+  if (CWnd* notes = GetDlgItem(kLabelsNotes))
+    notes->EnableWindow(p.Freq_lin_vs_log == 2 || IsDlgButtonChecked(kLabelsNotes) == BST_CHECKED);
+  if (p.Mode == 2 || p.Mode == 3) EnableAnalyse(false);
 }
 
 void CDSP6_TW::DrawGraph() {
@@ -416,8 +439,12 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
     for (int i = 0; i < 3 && g.ids[i]; ++i)
       if (g.ids[i] == id) {
         p.*g.field = static_cast<int16_t>(g.values[i]);
+        if (id == kLabelsKHz || id == kLabelsNotes) m_notesChosen = id == kLabelsNotes;
+        if (id == kMainSet && !m_analysisCurrent) EnableAnalyse(true);
+        if (id == 449 || id == 450) EnableAnalyse(false);
         ShowRadios();
-        Redraw();
+        if (id == kFreqLinear || id == kFreqLog) OnFrequencyAxis(id == kFreqLog);
+        else Redraw();
         return TRUE;
       }
   switch (id) {
@@ -425,21 +452,43 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (ZoomFilterView(id == 412 ? 1 : id == 413 ? 2 : id == 427 ? 3 : 4)) Redraw();
       break;
     case kReset:
-      ResetFilterCurve();
-      DrawGraph();
+      p.Volold = 1.0f;
+      p.Vol = 0.0f;
+      SendDlgItemMessage(kVolume, TBM_SETPOS, TRUE, 40);
+      ApplyFilterVolume();
+      if (OfflineFilterCurves().CurvesReady) {
+        ClearPixelCurve();
+        ResetFilterCurve();
+        DrawGraph();
+      }
       break;
     case kPreventClipping: PreventClipping(); DrawGraph(); break;
     case kInvert: InvertCurve(); DrawGraph(); break;
     case kSpectrumAsGain: SpectrumAsGain(); DrawGraph(); break;
-    case kSweepStart: p.Mode = 2; ShowRadios(); DrawGraph(); break;
-    case kSweepEnd: p.Mode = 3; ShowRadios(); DrawGraph(); break;
-    case kSweep:
-      m_sweep = !m_sweep;
-      p.Mode = m_sweep ? 2 : 1;
+    case kSweepStart:
+    case kSweepEnd:
+      p.Mode = id == kSweepStart ? 2 : 3;
+      m_sweep = true;
+      EnableAnalyse(false);
       ShowRadios();
       DrawGraph();
       break;
-    case kAnalyse: ReanalyseCurves(); break;
+    case kSweep:
+      m_sweep = !m_sweep;
+      p.Mode = m_sweep ? 2 : 1;
+      if (m_sweep) EnableAnalyse(false);
+      else if (!m_analysisCurrent) EnableAnalyse(true);
+      ShowRadios();
+      DrawGraph();
+      if (CWnd* focus = GetDlgItem(kFocusAfterSweep)) focus->SetFocus();
+      break;
+    case kAnalyse:
+      // The set analysed over the whole object.
+      if (AnalyseCurveSet(m_project, 0.0f) == 1) EnableAnalyse(false);
+      m_analysisCurrent = true;
+      RecomputeFilterCurves();
+      DrawGraph();
+      break;
     case kPreview:
       if (m_kind == kVocoderKind && !m_previewing) ReadCarrierSelection();
       TogglePreview();
@@ -448,6 +497,7 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kPlayCarrier: PlayCarrier(); break;
     case kLoad:
       // New analysis settings ask for a new analysis before the drawing.
+      m_analysisCurrent = false;
       if (LoadSpectralFilterPreset(presetFolder).changed)
         ReanalyseCurves();
       else
@@ -467,6 +517,63 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   return TRUE;
+}
+
+void CDSP6_TW::EnableAnalyse(bool enable) {
+  if (CWnd* button = GetDlgItem(kAnalyse))
+    if (IsDlgButtonChecked(kAnalyse) != BST_CHECKED) button->EnableWindow(enable);
+}
+
+// Note names only on the logarithmic axis; the user's choice of them comes
+// back with it.
+void CDSP6_TW::OnFrequencyAxis(bool logarithmic) {
+  SpectralFilterParams& p = OfflineFilterSettings();
+  CWnd* notes = GetDlgItem(kLabelsNotes);
+  if (!logarithmic) {
+    CheckDlgButton(kLabelsNotes, BST_UNCHECKED);
+    CheckDlgButton(kLabelsKHz, BST_CHECKED);
+    if (notes) notes->EnableWindow(FALSE);
+    p.Notes_vs_kHz = 1;
+  } else {
+    if (notes) notes->EnableWindow(TRUE);
+    if (m_notesChosen) {
+      CheckDlgButton(kLabelsNotes, BST_CHECKED);
+      CheckDlgButton(kLabelsKHz, BST_UNCHECKED);
+      p.Notes_vs_kHz = 2;
+    }
+  }
+  if (OfflineFilterCurves().CurvesReady && ParamsChangedSinceDraw()) {
+    ComputeViewScales();
+    ScrollFromLeftEdgeBin();
+    ShowScrollBars();
+    DrawGraph();
+  }
+}
+
+BOOL CDSP6_TW::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_CHAR && msg->wParam == ' ' && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    if (m_kind == kVocoderKind && !m_previewing) ReadCarrierSelection();
+    TogglePreview();
+  }
+  return CMyBeautyDialog::PreTranslateMessage(msg);
+}
+
+BOOL CDSP6_TW::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (!info || info->hdr.code != TTN_NEEDTEXTA || !(info->uFlags & TTF_IDISHWND))
+    return CMyBeautyDialog::OnNotify(wParam, lParam, result);
+  // Only tools given by their window; other ids get no text.
+  const HWND control = reinterpret_cast<HWND>(info->hdr.idFrom);
+  const int id = control && ::IsWindow(control) ? ::GetDlgCtrlID(control) : 0;
+  std::string text;
+  for (const ControlTip& tip : kTips)
+    if (tip.id == id && JxLoadString(tip.text, text) && !text.empty()) {
+      std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
+      info->lpszText = info->szText;
+      if (result) *result = 0;
+      return TRUE;
+    }
+  return FALSE;
 }
 
 LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

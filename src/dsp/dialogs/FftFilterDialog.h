@@ -22,7 +22,8 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   static constexpr int kSweep = 32779, kVolume = 724, kSmoothing = 719, kNoiseLevel = 720, kPulseLevel = 721;
   static constexpr int kPulsePitch = 722, kObjectLevel = 723, kAnalyse = 32774, kInvert = 32776;
   static constexpr int kPreview = 276, kPlayObject = 430, kPlayCarrier = 433, kCarrierList = 332;
-  static constexpr int kScrollX = 402, kZoomY = 417, kZoomYFilter = 418;
+  static constexpr int kScrollX = 402, kZoomY = 417, kZoomYFilter = 418, kFocusAfterSweep = 731;
+  static constexpr int kFreqLinear = 391, kFreqLog = 392, kLabelsKHz = 403, kLabelsNotes = 404, kMainSet = 448;
   static constexpr int kSpectrumAsGain = 432, kLoad = 271, kSave = 272, kParameters = 1020, kGraph = 578;
 
   CDSP6_TW(int32_t kind, ProjektInfo* project);
@@ -47,6 +48,10 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The tips of its controls, when the program shows tool tips.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // Space toggles the preview from any control, which still gets its key.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // CFftFilterSubOwner
   void RedrawGraph() override;
@@ -70,6 +75,8 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   void PlayCarrier();
   void OnScroll(HWND control, int code, int position);
   void ShowScrollBars();
+  void OnFrequencyAxis(bool logarithmic);
+  void EnableAnalyse(bool enable);
 
   int32_t m_kind;
   ProjektInfo* m_project;
@@ -78,6 +85,10 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   bool m_sweep = false;
   bool m_closedWithOk = false;
   bool m_previewing = false;
+  // An explicit analysis was made since the dialog opened or a preset loaded.
+  bool m_analysisCurrent = false;
+  // The user chose note names on the logarithmic axis last.
+  bool m_notesChosen = false;
 };
 
 // The document commands: 1 when the dialog closed with OK.

@@ -25,7 +25,10 @@
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "support/Deadline.h"
 #include "platform/mfc/Wnd.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -185,6 +188,81 @@ TEST_F(FftFilterDialog, ThePreviewPlaysTheObjectThroughTheCurvesAndStopsOnTheSec
   SetSpectralPreviewSource({});
 }
 
+// Note names are offered on the logarithmic axis only, and the user's
+// choice of them comes back with it.
+TEST_F(FftFilterDialog, NoteNamesFollowTheLogarithmicAxisAndTheUsersLastChoice) {
+  Open(CDSP6_TW::kFilterKind);
+  const SpectralFilterParams& p = OfflineFilterSettings();
+  auto enabled = [&](int id) { return dialog_->GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  Click(CDSP6_TW::kFreqLinear);
+  EXPECT_FALSE(enabled(CDSP6_TW::kLabelsNotes));
+  Click(CDSP6_TW::kFreqLog);
+  EXPECT_TRUE(enabled(CDSP6_TW::kLabelsNotes));
+  EXPECT_EQ(p.Notes_vs_kHz, 1);  // never chosen: only offered
+  Click(CDSP6_TW::kLabelsNotes);
+  EXPECT_EQ(p.Notes_vs_kHz, 2);
+  Click(CDSP6_TW::kFreqLinear);
+  EXPECT_EQ(p.Notes_vs_kHz, 1);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CDSP6_TW::kLabelsKHz), BST_CHECKED);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CDSP6_TW::kLabelsNotes), BST_UNCHECKED);
+  EXPECT_FALSE(enabled(CDSP6_TW::kLabelsNotes));
+  Click(CDSP6_TW::kFreqLog);
+  EXPECT_EQ(p.Notes_vs_kHz, 2);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CDSP6_TW::kLabelsNotes), BST_CHECKED);
+}
+
+// The sweep's curve buttons turn sweep mode on and take the analysis button
+// away; the main curve gives it back until an analysis was made.
+TEST_F(FftFilterDialog, TheSweepCurvesAndAnAnalysisTakeTheAnalyseButtonAway) {
+  Open(CDSP6_TW::kFilterKind);
+  const SpectralFilterParams& p = OfflineFilterSettings();
+  auto analyseEnabled = [&] { return dialog_->GetDlgItem(CDSP6_TW::kAnalyse)->IsWindowEnabled() != FALSE; };
+  EXPECT_TRUE(analyseEnabled());
+  Click(CDSP6_TW::kSweepEnd);
+  EXPECT_EQ(p.Mode, 3);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CDSP6_TW::kSweep), BST_CHECKED);
+  EXPECT_FALSE(analyseEnabled());
+  Click(CDSP6_TW::kMainSet);
+  EXPECT_EQ(p.Mode, 1);
+  EXPECT_TRUE(analyseEnabled());
+  Click(CDSP6_TW::kAnalyse);
+  EXPECT_FALSE(analyseEnabled());
+  Click(449);
+  Click(CDSP6_TW::kMainSet);
+  EXPECT_FALSE(analyseEnabled());
+}
+
+// Reset gives back a flat curve and no volume correction.
+TEST_F(FftFilterDialog, ResetTakesTheVolumeCorrectionBackToo) {
+  Open(CDSP6_TW::kFilterKind);
+  MoveFader(CDSP6_TW::kVolume, 30);
+  ASSERT_FLOAT_EQ(OfflineFilterSettings().Vol, -10.0f);
+  Click(CDSP6_TW::kReset);
+  EXPECT_FLOAT_EQ(OfflineFilterSettings().Vol, 0.0f);
+  EXPECT_EQ(dialog_->SendDlgItemMessage(CDSP6_TW::kVolume, TBM_GETPOS), 40);
+  const std::vector<float>& g = OfflineFilterCurves().sets[0].Gain;
+  EXPECT_EQ(std::count_if(g.begin(), g.begin() + 512, [](float v) { return v != 1.0f; }), 0);
+}
+
+// Space starts and stops the preview from whichever control has the focus.
+TEST_F(FftFilterDialog, SpaceTogglesThePreviewFromAnyControl) {
+  InstallSpectralPreviewFeeder();
+  Open(CDSP6_TW::kFilterKind);
+  dialog_->GetDlgItem(394)->SetFocus();
+  const auto space = [] {
+    JxInputKey(VK_SPACE, true, ' ');
+    JxInputKey(VK_SPACE, false, ' ');
+    jxtest::PumpAsTheProgram();
+  };
+  space();
+  EXPECT_TRUE(dialog_->PreviewPlaying());
+  space();
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+  jxtest::PumpAsTheProgram();
+  CloseAllPlayUnits();
+  SetSpectralPreviewSource({});
+}
+
 // The bars' arrows and troughs, clicked: the view's scroll moves with the
 // horizontal bar's thumb, the two level zooms with the vertical bars'.
 TEST_F(FftFilterDialog, TheScrollBarsBesideTheGraphScrollAndZoomTheView) {
@@ -218,6 +296,48 @@ TEST_F(FftFilterDialog, TheScrollBarsBesideTheGraphScrollAndZoomTheView) {
     JxInputMouseButton(at, VK_LBUTTON, false);
     jxtest::PumpAsTheProgram();
     EXPECT_NEAR(c.field(p) - before, c.step, 1e-3) << c.id << (c.farEnd ? " arrow" : " trough");
+  }
+}
+
+// With the program's "Display tool tips" on, a control's tip is its text
+// from the string table; the preview button has none. Off, no tips at all.
+TEST_F(FftFilterDialog, TheControlsShowTheirTipsWhenTheProgramShowsToolTips) {
+  const uint32_t flags = ProgramSettings.Flags2;
+  ProgramSettings.Flags2 = flags & ~0x8u;
+  Open(CDSP6_TW::kVocoderKind);
+  EXPECT_FALSE(JxChildTipsEnabled(dialog_->m_hWnd));
+  dialog_->DestroyWindow();
+  ProgramSettings.Flags2 = flags | 0x8u;
+  Open(CDSP6_TW::kVocoderKind);
+  ProgramSettings.Flags2 = flags;
+  ASSERT_TRUE(JxChildTipsEnabled(dialog_->m_hWnd));
+  auto tipText = [] {
+    char text[256] = {};
+    HWND tip = FindWindow(JX_TIP_CLASS, nullptr);
+    if (tip && IsWindowVisible(tip)) GetWindowText(tip, text, sizeof text);
+    return std::string(text);
+  };
+  CRect r;
+  dialog_->GetDlgItem(CDSP6_TW::kPlayCarrier)->GetWindowRect(&r);
+  JxInputMouseMove(POINT{2, 2});
+  jxtest::PumpAsTheProgram();
+  JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the carrier button's tip", [&] { return tipText() == "Playback carrier object"; },
+      [&] { return "tip: " + tipText(); }, [] { jxtest::PumpAsTheProgram(); }));
+  struct Case {
+    int id;
+    const char* text;
+  };
+  for (const Case& c : {Case{CDSP6_TW::kReset, "Reset filter curve"}, Case{CDSP6_TW::kPulsePitch, "Set pulse pitch"},
+                        Case{CDSP6_TW::kCarrierList, "Choose carrier signal object"}, Case{CDSP6_TW::kPreview, ""}}) {
+    NMTTDISPINFOA info{};
+    HWND control = ::GetDlgItem(dialog_->m_hWnd, c.id);
+    ASSERT_NE(control, nullptr) << c.id;
+    info.hdr = NMHDR{control, reinterpret_cast<UINT_PTR>(control), TTN_NEEDTEXTA};
+    info.uFlags = TTF_IDISHWND;
+    ::SendMessage(dialog_->m_hWnd, WM_NOTIFY, static_cast<WPARAM>(c.id), reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::string(info.lpszText ? info.lpszText : ""), c.text) << c.id;
   }
 }
 
