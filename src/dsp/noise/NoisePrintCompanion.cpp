@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <strings.h>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -28,6 +30,9 @@
 #include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
+#include "audiofx/proc/OfflineAudio.h"
+#include "model/edit/OfflineProcessing.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -250,13 +255,55 @@ void CDSP1::BackupNoisePrint(ProjektInfo* sample) {
   }
 }
 
-ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length) {
+namespace {
+
+// The noise print sample's frames rendered at `factor` times their length
+// (trunc(factor x length + 1) frames) into a new noise print sample, which
+// takes the place of `sample` (released). `sample` itself when it could not
+// be rendered; null when it was given up and no new one could be made. The
+// rendering goes through a copy in memory that is not listed: a second
+// noise print sample made beside the first would give it up.
+ProjektInfo* RenderedNoisePrintSample(ProjektInfo* sample, double factor) {
+  const double frames = std::trunc(factor * sample->pi_Size + 1);
+  auto* first = reinterpret_cast<SampleInfo*>(sample->pi_SampleInfoList.mlh_Head);
+  if (!first || !(frames > 0) || frames >= INT32_MAX) return sample;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = sample->pi_SampleInfos;
+  params.npp_SampleRate = sample->pi_Periods;
+  params.npp_FileName = "rendered.wav";
+  params.npp_DirName = "";
+  params.npp_Flags = NPP_NOT_LISTED;
+  params.npp_Sample.sp_Bits = first->si_Bits;
+  params.npp_Sample.sp_Flags = SF_MEMORY | (first->si_Channels == 2 ? SF_STEREO : 0u);
+  params.npp_Sample.sp_Length = static_cast<int32_t>(frames);
+  ProjektInfo* rendered = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT);
+  if (!rendered) return sample;
+  AudioProcessParams process{nullptr, kProcessResample, static_cast<float>(factor), sample->pi_Periods};
+  ProjektInfo* played = sample;
+  if (ApplyTempoChangeToObject(sample, rendered, &process, true)) {
+    ReleaseNoiseSampleProjekt(sample);
+    played = CreateNoisePrintSample(rendered, rendered->pi_Size);
+    if (played && !CopyFramesIntoNoiseSample(rendered, played, 0, rendered->pi_Size)) {
+      ReleaseNoiseSampleProjekt(played);
+      played = nullptr;
+    }
+  }
+  DeleteProjekt(rendered);
+  return played;
+}
+
+}  // namespace
+
+ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length, double resample) {
   ReleaseOwnNoisePrintSample();
   ProjektInfo* sample = CreateNoisePrintSample(source, length);
   if (sample && !CopyFramesIntoNoiseSample(source, sample, start, length)) {
     ReleaseNoiseSampleProjekt(sample);
     sample = nullptr;
   }
+  if (sample && std::fabs(resample - 1.0) >= 0.000001) sample = RenderedNoisePrintSample(sample, resample);
   if (sample) std::strncpy(sample->pi_Title, kNoisePrintEntry, sizeof(sample->pi_Title) - 1);
   SetNoisePrintName(nullptr);
   m_pOwnNoisePrintSample = m_pCurrentNoiseSample = sample;
@@ -473,18 +520,28 @@ ProjektInfo* CDSP1::TakeNoisePrintAtPosition(CAudioEffect* denoiser, int32_t pos
   }
   ProjektInfo* source = found->ple_SourceProjekt;
   if (!source) return nullptr;
-  const int32_t n = NoisePrintSampleCount(source->pi_Periods, tenths);
-  const int32_t start = position - found->ple_StartZeit + found->ple_OrigStartSample;
+  // A stretched object plays f source frames in one of its own: the print
+  // is taken from the source frames heard there and rendered at 1/f.
+  const float f = GetPlayListEntryTempoFactor(found, 1024, nullptr);
+  const bool stretched = std::fabs(f - 1.0f) >= 0.000001f && f > 0.0f;
+  int32_t n = NoisePrintSampleCount(source->pi_Periods, tenths);
+  if (stretched) n = static_cast<int32_t>(std::trunc(static_cast<double>(n) * f));
+  const int64_t start = static_cast<int64_t>(
+      std::trunc(static_cast<double>(f) * (position - found->ple_StartZeit) + found->ple_OrigStartSample));
   if (start < found->ple_OrigStartSample || start + n > found->ple_OrigEndSample) {
     SetNoisePrintName(nullptr);
     return nullptr;
   }
-  return TakeNoisePrintFromStretch(source, start, n);
+  return TakeNoisePrintFromStretch(source, static_cast<int32_t>(start), n, stretched ? 1.0 / f : 1.0);
 }
 
 ProjektInfo* CDSP1::TakeNoisePrintFromSample(ProjektInfo* sample, PlayListEntry* object) {
   if (!sample || !object || !m_pWorkProject) return nullptr;
-  ProjektInfo* taken = TakeNoisePrintFromStretch(sample, 0, sample->pi_Size);
+  // The finder's passage holds the source frames: a stretched object's are
+  // rendered as it plays them.
+  const float f = object->ple_SourceProjekt ? GetPlayListEntryTempoFactor(object, 1024, nullptr) : 1.0f;
+  const bool stretched = std::fabs(f - 1.0f) >= 0.000001f && f > 0.0f;
+  ProjektInfo* taken = TakeNoisePrintFromStretch(sample, 0, sample->pi_Size, stretched ? 1.0 / f : 1.0);
   CVirtualDenoiser* denoiser = DenoiserOf(engine);
   const int32_t rate = denoiser ? denoiser->GetSampleRate() : 0;
   if (!taken || rate <= 0 || taken->pi_Periods <= 0 || rate == taken->pi_Periods) return taken;

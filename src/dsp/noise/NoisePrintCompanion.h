@@ -52,8 +52,11 @@ class CDSP1 : public CSpectralNoiseCompanion {
   void BackupNoisePrint(ProjektInfo* sample);
   // A new noise print sample of `length` frames of `source` from `start`
   // becomes the own and current noise sample, the list shows "NoisePrint"
-  // and the engine takes its print. Null when nothing could be taken.
-  ProjektInfo* TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length);
+  // and the engine takes its print. A `resample` other than 1 renders the
+  // frames at that many times their length (trunc(resample x length + 1)
+  // frames), as a stretched object plays them; when that fails the frames
+  // are kept as they are. Null when nothing could be taken.
+  ProjektInfo* TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length, double resample = 1.0);
 
   // The stored sample of the selected entry becomes the current noise
   // sample (a "Default" is always read again from its file), at the

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include <filesystem>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include <vector>
 #include <string>
 
+#include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "dsp/dlgaudioclean/DlgDenoisAdv.h"
@@ -28,6 +31,7 @@
 #include <cmath>
 #include "formats/services/FormatServices.h"
 #include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
@@ -594,6 +598,60 @@ TEST_F(NoisePageTest, TheAdvancedDenoiserPicturesTheChosenNoisePrintOnBlackInASu
   EXPECT_GT(softPoints, width / 2);
   EXPECT_GT(softRow, loudRow + height / 8.0) << "loud at row " << loudRow << ", soft at row " << softRow;
   advanced.DestroyWindow();
+}
+
+}  // namespace audiocleantest
+
+namespace audiocleantest {
+namespace {
+
+PlayListEntry* g_stretchedObject = nullptr;
+float TwiceAsFastForTheStretchedObject(PlayListEntry* object, uint32_t, ProjektInfo*) {
+  return object == g_stretchedObject ? 2.0f : 1.0f;
+}
+
+}  // namespace
+
+TEST_F(NoisePageTest, APrintTakenFromAStretchedObjectIsTheSourceItPlaysRenderedAtItsSpeed) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  companion->m_pWorkProject = movie_;
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = 3 * kLength;
+  // A tenth of a second: 4800 frames heard, 9600 source frames played.
+  denoiser->SetParameterValueById(4, 0.0f, false, false);
+  denoiser->SetParameterValueById(3, 1000.0f, false, false);
+  g_stretchedObject = first_;
+  ArrangementServices stretching = GetArrangementServices();
+  stretching.getTempoFactor = TwiceAsFastForTheStretchedObject;
+  const ArrangementServices saved = SetArrangementServices(stretching);
+  ProjektInfo* sample = companion->TakeNoisePrintAtPosition(denoiser, 1000);
+  SetArrangementServices(saved);
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(sample->pi_Size, 4801);
+  EXPECT_EQ(companion->m_pOwnNoisePrintSample, sample);
+  EXPECT_EQ(companion->m_pCurrentNoiseSample, sample);
+  // Frame i is source frame 2000 + 2i, the object being at 0 and played at
+  // twice its speed.
+  auto* track = reinterpret_cast<SampleInfo*>(sample->pi_SampleInfoList.mlh_Head);
+  ASSERT_NE(track, nullptr);
+  VPointer* p = CreateSampleVPointer(track, 0, VP_READ, __FILE__, __LINE__);
+  ASSERT_NE(p, nullptr);
+  int worst = 0;
+  for (int32_t i = 0; i < 4000; ++i)
+    for (int32_t c = 0; c < 2; ++c) {
+      const int value = ReadVPointerSampleAsShort(p);
+      if (i >= 100) worst = std::max(worst, std::abs(value - Tone(2000 + 2 * i, c)));
+    }
+  FreeVPointer(p, __FILE__, __LINE__);
+  EXPECT_LT(worst, 200);
+  // The source frames it would need reach past the object's: none.
+  SetArrangementServices(stretching);
+  EXPECT_EQ(companion->TakeNoisePrintAtPosition(denoiser, kLength - 4000), nullptr);
+  SetArrangementServices(saved);
+  g_stretchedObject = nullptr;
 }
 
 }  // namespace audiocleantest
