@@ -4,6 +4,7 @@
 #include "monitor/MonitorFixture.h"
 #include "support/Deadline.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -238,6 +239,37 @@ TEST_F(VideoPlayer, TheEffectPreviewShowsTheSourceFrameWithTheObjectsEffects) {
     SetVideoEffectHostServices(saved);
   }
   media->pi_MediaReader = nullptr;
+}
+
+// A player whose render asks the window's thread for something, as a title
+// measuring its text in its edit control does.
+class AskingPlayer : public CVideo {
+ public:
+  using CVideo::CVideo;
+  BITMAPINFOHEADER* ShowVideoAtPosition(int32_t position, bool force, uint32_t flags) override {
+    if (!asking_.exchange(true)) {
+      entered = true;
+      answered = ::SendMessage(window, WM_GETTEXTLENGTH, 0, 0) >= 0;
+    }
+    return CVideo::ShowVideoAtPosition(position, force, flags);
+  }
+  HWND window = nullptr;
+  std::atomic<bool> entered{false}, answered{false};
+
+ private:
+  std::atomic<bool> asking_{false};
+};
+
+TEST_F(VideoPlayer, ClosingWhileARenderWaitsForTheWindowsThreadAnswersItAndEnds) {
+  ProjektInfo* movie = ColourMovie(10, 120, 240);
+  RECT rect{0, 0, 160, 120};
+  auto video = std::make_unique<AskingPlayer>(owner_.m_hWnd, rect, movie, nullptr, 0, 48000);
+  video->window = owner_.m_hWnd;
+  video->ShowVideoAtPositionAsynch(480);
+  // Nothing delivers the thread's message until the close.
+  ASSERT_TRUE(jxtest::WaitFor("the render to ask", [&] { return video->entered.load(); }));
+  video->Close();
+  EXPECT_TRUE(video->answered.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, PlayerStepsWithoutMovie,

@@ -219,6 +219,7 @@ STORYBOARD_BUTTON = 34735
 # The title editor's text field and OK.
 TITLE_TEXT = 794
 OK_BUTTON = 1
+CANCEL_BUTTON = 2
 # The capture dialog's Record and Stop buttons.
 CAPTURE_RECORD = 1013
 CAPTURE_STOP = 108
@@ -1294,6 +1295,53 @@ class Scenario:
                 name, self.shot("08-settings-stays"), " | ".join(seen)))
         self.dismiss_pop_ups(seen)
 
+    def step_clean(self):
+        """The audio cleaning dialog from the keyboard (Shift+A on the HD clip): it opens on the clip's sound
+        with its pages; Escape closes it, and so does a click on Cancel when it is opened again."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        self.p.focus()
+        self.find_boxes("clean-clip")
+        x0, y0, x1, y1 = self.hd_box()
+        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+        self.settle(t.rect, "clean-before")
+        seen = []
+        is_open = lambda: any(w.kind == "CDlgAudioCleaning" for w in self.p.pop_ups())  # noqa: E731
+
+        def open_dialog(shot):
+            self.p.focus()
+            self.d.key("shift+a")
+            dialog = self.p.wait_windows("the audio cleaning dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 30)
+            seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot(shot)))
+            return dialog
+        dialog = open_dialog("08-clean-1-dialog")
+        self.p.focus(dialog.rect)
+        self.d.key("Escape")
+        began = time.monotonic()
+        try:
+            wait_for("Escape to close the audio cleaning dialog", lambda: not is_open(), 15)
+        except Failed:
+            raise Failed("the audio cleaning dialog stays open after Escape [{}] | {}".format(
+                self.shot("08-clean-2-open"), " | ".join(seen)))
+        seen.append("closed by Escape after {:.1f} s".format(time.monotonic() - began))
+        dialog = open_dialog("08-clean-3-dialog")
+        cancel = next((w for w in self.p.windows() if w.parent == dialog.handle and w.id == CANCEL_BUTTON), None)
+        if not cancel:
+            raise Failed("the audio cleaning dialog shows no Cancel: " + " | ".join(seen))
+        self.p.focus(dialog.rect)
+        self.d.click(*cancel.centre())
+        began = time.monotonic()
+        try:
+            wait_for("the audio cleaning dialog to close", lambda: not is_open(), 15)
+        except Failed:
+            raise Failed("the audio cleaning dialog stays open after a click on Cancel [{}] | {}".format(
+                self.shot("08-clean-4-open"), " | ".join(seen)))
+        seen.append("closed by Cancel after {:.1f} s [{}]".format(time.monotonic() - began,
+                                                                   self.shot("08-clean-4-closed")))
+        return " | ".join(seen)
+
     def step_save(self):
         os.makedirs(os.path.dirname(self.project), exist_ok=True)
         self.p.focus()
@@ -1834,7 +1882,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("title", step_title), ("settings", step_settings), ("save", step_save),
+             ("title", step_title), ("settings", step_settings), ("clean", step_clean), ("save", step_save),
              ("quit", step_quit), ("reopen", step_reopen), ("capture", step_capture), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 

@@ -151,6 +151,7 @@ void CVideo::Close() {
 
 void CVideo::StartThread() {
   m_bStop = false;
+  m_bThreadEnded = false;
   m_Thread = std::thread([this] { ThreadMain(); });
 }
 
@@ -160,7 +161,21 @@ void CVideo::StopThread() {
     m_bStop = true;
   }
   m_Wake.notify_all();
-  if (m_Thread.joinable()) m_Thread.join();
+  if (!m_Thread.joinable()) return;
+  // A render on the display thread may send to a window of this thread (a
+  // title measures its text in its edit control): what it sends is
+  // delivered while waiting, or the join would wait for this thread.
+  {
+    std::unique_lock<std::mutex> hold(m_StateLock);
+    while (!m_bThreadEnded) {
+      hold.unlock();
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      hold.lock();
+      m_Wake.wait_for(hold, std::chrono::milliseconds(5), [this] { return m_bThreadEnded; });
+    }
+  }
+  m_Thread.join();
 }
 
 int32_t CVideo::GetPlayState() const {
@@ -211,6 +226,9 @@ void CVideo::ThreadMain() {
     hold.lock();
     ++m_nThreadRenders;
   }
+  m_bThreadEnded = true;
+  hold.unlock();
+  m_Wake.notify_all();
 }
 
 int32_t CVideo::NextPlayPosition() {

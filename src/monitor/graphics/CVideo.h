@@ -140,6 +140,8 @@ class CVideo : public CGraphicBuffers {
   std::thread m_Thread;
   std::condition_variable m_Wake;
   bool m_bStop = false;
+  // Set by the display thread as it ends (under m_StateLock).
+  bool m_bThreadEnded = false;
   bool m_bPosition = false;
   int32_t m_nRequested = 0;
   int64_t m_nThreadRenders = 0;
