@@ -7,6 +7,7 @@
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/text/ResString.h"
 #include "platform/com/ComPtr.h"
+#include "platform/media/dshow/DShow.h"
 #include "platform/mfc/Controls.h"
 
 namespace {
@@ -23,6 +24,19 @@ bool IsSoundDevice(IMoniker* moniker) {
   for (const char* refused : {"Video", "Midi", "MIDI"})
     if (name.find(refused) != std::string::npos) return false;
   return IsPcmAudioCaptureDevice(moniker);
+}
+
+// A device that delivers DV: the SD or long-play DV subtype of whatever
+// major type, or high-definition DV interleaved.
+bool OffersDvFormat(IMoniker* moniker) {
+  AM_MEDIA_TYPE pattern{};
+  for (const GUID& subtype : {MEDIASUBTYPE_dvsd, MEDIASUBTYPE_dvsl}) {
+    pattern.subtype = subtype;
+    if (DeviceOffersMediaType(moniker, pattern)) return true;
+  }
+  pattern.majortype = MEDIATYPE_Interleaved;
+  pattern.subtype = MEDIASUBTYPE_dvhd;
+  return DeviceOffersMediaType(moniker, pattern);
 }
 
 }  // namespace
@@ -67,7 +81,7 @@ HRESULT FillVideoDeviceList(CComboBox* list, const GUID& category, CDirectShowCo
     const uint32_t kind = GetCaptureDeviceFlags(moniker.Get());
     const bool on1394 = ((kind >> 4) & 0xF) == 8;
     if (dvOnly && !on1394) continue;
-    if (!dvOnly && on1394 && ((kind & 0xF00) == 0x200 || IsDVDevice(moniker.Get()))) continue;
+    if (!dvOnly && on1394 && ((kind & 0xF00) == 0x200 || OffersDvFormat(moniker.Get()))) continue;
     std::string text = GetMonikerFriendlyName(moniker.Get()) + FormatDeviceKind(kind, category, dvOnly);
     if (!open.empty() && DeviceIdentity(moniker.Get()) == open) text += " *";
     AddDeviceEntry(list, text, reinterpret_cast<LONG_PTR>(moniker.Detach()));

@@ -766,5 +766,31 @@ TEST_F(CaptureDialogTest, TheStoredDeviceNameChoosesTheDeviceItBegins) {
   }
 }
 
+// A DV camcorder on IEEE 1394 is listed only when the dialog is opened for
+// the DV command, which adds the DV devices after the others.
+TEST_F(CaptureDialogTest, ADvCamcorderIsListedOnlyForTheDvCommand) {
+  DescribeTvCard();
+  Describe("camcorder", "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=video/dvsd\n"
+                        "Tape=1\nSource=card.yuv\nFrameRate=25\n");
+  struct Case {
+    int command;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {33405, {"Simulated TV Card (DShow) *"}},
+      {34175, {"Simulated TV Card (DShow) *", "DV Camcorder (1394 - DV)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, c.command);
+    std::vector<std::string> listed;
+    Run(&dialog, {[&](HWND w) {
+      listed = Entries(w, CCaptureDlg::kVideoDeviceId);
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
 }  // namespace
 }  // namespace capturedlgtest
