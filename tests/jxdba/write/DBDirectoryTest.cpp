@@ -9,6 +9,8 @@
 #include "jxdba/volumes/VolumeManager.h"
 #include "jxdba/write/DiskFixture.h"
 #include "jxdba/write/Write.h"
+#include "platform/win/Volumes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,39 @@ TEST_P(DBDirectoryTest, FilesAndFoldersFollowedIntoAHiddenFolderTakeItsBitsAndNo
   EXPECT_EQ(refusal([&] { CopyLocalDir(m_disk + "c/", m_disk + "a/b/c/"); }), kJxdbParentExcluded);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Directory"), folders);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Files"), files);
+}
+
+TEST_P(DBDirectoryTest, AFolderOnANetworkVolumeIsKeptByItsShare) {
+  const std::string root = (HomeDir() / "dbdir-share").string();
+  std::filesystem::create_directories(root + "/clips/2026");
+  JxSimulatedVolume share;
+  share.root = root;
+  share.driveType = DRIVE_REMOTE;
+  share.label = "Videos";
+  share.fileSystem = "CIFS";
+  share.universalName = "//host/videos";
+  JxAddSimulatedVolume(share);
+  InvalidateDatabaseDrive(nullptr);
+  {
+    CDBDirectory clips(root + "/clips/2026/");
+    uint32_t location = 0;
+    std::string name;
+    EXPECT_EQ(clips.GetLocation(&location), kJxdbOk);
+    EXPECT_EQ(location, uint32_t{jxdbvlNetworkDrive});
+    EXPECT_EQ(clips.GetNetworkName(name), kJxdbOk);
+    EXPECT_EQ(name, "//host/videos");
+    ASSERT_EQ(clips.Commit(), kJxdbOk) << Access().LastError();
+  }
+  EXPECT_EQ(Query("SELECT LIST(C_Directory, ' ') FROM (SELECT C_Directory FROM T_Directory JOIN T_Volume ON "
+                  "C_VolumeID=C_RefVolumeID WHERE C_Drive='//host/videos' AND C_Location=4 ORDER BY 1)"),
+            "/ /clips/ /clips/2026/");
+  CDBDirectory again(root + "/clips/2026/");
+  std::string path;
+  EXPECT_TRUE(again.InDatabase());
+  EXPECT_EQ(again.GetPath(path), kJxdbOk);
+  EXPECT_EQ(path, root + "/clips/2026/");
+  JxRemoveSimulatedVolume(root);
+  InvalidateDatabaseDrive(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DBDirectoryTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
