@@ -17,6 +17,10 @@
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ViewServices.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/engine/RenderEntry.h"
+#include "videofx/scenerecognition/ImageInfo.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirUnsupportedAudioDialog.h"
 #include "records/PlayListEntry.h"
@@ -26,6 +30,10 @@
 
 #include <strings.h>
 
+#include <QImage>
+#include <QString>
+
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -544,5 +552,144 @@ HRESULT ExportQueuedFileForUpload(_TExtPicInfo* file, const ZirConversionSetting
   result->dataSize = size;
   result->width = settings->maxWidth;
   result->height = settings->maxHeight;
+  return S_OK;
+}
+
+namespace {
+
+// The buffers of an offline render of one frame at a size, as the export
+// renders its frames.
+class AuFrameRender {
+ public:
+  AuFrameRender(int width, int height) : width_(width), height_(height) {
+    const size_t stride = LpbiStride(width, 24);
+    const size_t alphaStride = LpbiStride(width, 8);
+    Make(picture_, stride * height + sizeof(BITMAPINFOHEADER), 24);
+    Make(work1_, stride * height + sizeof(BITMAPINFOHEADER), 24);
+    Make(work2_, stride * height + sizeof(BITMAPINFOHEADER), 24);
+    Make(alpha1_, alphaStride * height + sizeof(BITMAPINFOHEADER), 8);
+    Make(alpha2_, alphaStride * height + sizeof(BITMAPINFOHEADER), 8);
+  }
+  BITMAPINFOHEADER* Render(ProjektInfo* movie, int32_t position) {
+    const RECT rect{0, 0, width_, height_};
+    return DrawRealTimeBMPandAVI_(movie, position, nullptr, &rect, SIZE{width_, height_},
+                                  static_cast<double>(width_) / height_, static_cast<DWORD>(picture_.size()),
+                                  static_cast<DWORD>(alpha1_.size()), Header(picture_), Header(alpha1_),
+                                  Header(work1_), Header(alpha2_), Header(work2_), nullptr, kAuDrawFlags);
+  }
+
+ private:
+  // The export's draw flags without the anti-flicker filter.
+  static constexpr uint32_t kAuDrawFlags = 52;
+  static BITMAPINFOHEADER* Header(std::vector<BYTE>& buffer) {
+    return reinterpret_cast<BITMAPINFOHEADER*>(buffer.data());
+  }
+  void Make(std::vector<BYTE>& buffer, size_t size, WORD bits) {
+    buffer.assign(size, 0);
+    BITMAPINFOHEADER* h = Header(buffer);
+    h->biSize = sizeof(BITMAPINFOHEADER);
+    h->biWidth = width_;
+    h->biHeight = height_;
+    h->biPlanes = 1;
+    h->biBitCount = bits;
+    h->biSizeImage = static_cast<DWORD>(size - sizeof(BITMAPINFOHEADER));
+  }
+  int width_, height_;
+  std::vector<BYTE> picture_, work1_, work2_, alpha1_, alpha2_;
+};
+
+// A rendered 24-bit frame as a picture.
+QImage AuFramePicture(const BITMAPINFOHEADER* frame) {
+  const int fw = frame->biWidth, fh = std::abs(frame->biHeight);
+  const size_t stride = LpbiStride(fw, 24);
+  const auto* bits = reinterpret_cast<const uchar*>(frame) + frame->biSize + frame->biClrUsed * 4;
+  QImage picture(fw, fh, QImage::Format_RGB888);
+  for (int y = 0; y < fh; ++y) {
+    const uchar* row = bits + static_cast<size_t>(frame->biHeight > 0 ? fh - 1 - y : y) * stride;
+    uchar* out = picture.scanLine(y);
+    for (int x = 0; x < fw; ++x) {
+      out[3 * x] = row[3 * x + 2];
+      out[3 * x + 1] = row[3 * x + 1];
+      out[3 * x + 2] = row[3 * x];
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+bool RenderStillPicture(ProjektInfo* project, PlayListEntry* object, bool jpeg, char* path, int pathSize,
+                        const ZirConversionSettings* settings) {
+  if (!project || !path || pathSize <= 0 || !project->pi_FileName[0]) return false;
+  int width = 160, height = 120;
+  if (settings && settings->maxWidth > 0 && settings->maxHeight > 0) {
+    width = settings->maxWidth;
+    height = settings->maxHeight;
+  }
+  const std::string folder = AuFolder(kFolderExport);
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) fs::create_directories(folder, error);
+  const std::string target =
+      folder + fs::path(project->pi_FileName).stem().string() + (jpeg ? ".jpg" : ".bmp");
+  if (target.size() >= static_cast<size_t>(pathSize)) return false;
+  int64_t end = 0;
+  EachObject(project, [&](int, PlayListEntry* o) { end = std::max<int64_t>(end, o->ple_EndZeit); });
+  const double step = std::max(1.0, views::SamplesPerFrame(project).value_or(project->pi_Periods / 25.0));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(49999);
+  AuFrameRender render(width, height);
+  for (double at = object ? object->ple_StartZeit : 0; at < end; at += step) {
+    if (std::chrono::steady_clock::now() > deadline) break;
+    BITMAPINFOHEADER* frame = render.Render(project, static_cast<int32_t>(at));
+    if (!frame || frame->biBitCount != 24 || frame->biWidth <= 0 || frame->biHeight == 0) continue;
+    CImageInfo info;
+    info.darkLevel = 35.0f;
+    info.Analyse(frame, nullptr, IMAGEINFO_BLACK);
+    if (info.resultFlags & IMAGEINFO_BLACK) continue;
+    const QImage picture = AuFramePicture(frame);
+    if (!picture.save(QString::fromStdString(target), jpeg ? "JPEG" : "BMP", 100)) return false;
+    std::memcpy(path, target.c_str(), target.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+HRESULT PrepareStillPicture(_TExtPicInfo* file, const ZirConversionSettings* settings, ZirFileDataResult* result) {
+  if (!file || !settings || !result) return E_INVALIDARG;
+  char path[MAX_PATH] = {};
+  bool made = false;
+  if (file->movie) {
+    // The movie's first picture or video object.
+    PlayListEntry* first = nullptr;
+    EachObject(file->movie, [&](int, PlayListEntry* o) {
+      if (!first && (ObjectKind(o) & kUploadVisualKinds)) first = o;
+    });
+    made = RenderStillPicture(file->movie, first, true, path, sizeof path, settings);
+  } else {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    const std::string folder = AuFolder(kFolderMovie);
+    params.npp_DirName = folder.c_str();
+    params.npp_FileName = kZirExportMovieName;
+    ProjektInfo* movie = CreateProjekt(&params, 0);
+    if (!movie) return E_FAIL;
+    PlayListEntry* object = AddFileToArrangement(file->uploadFile.c_str(), nullptr, 0, 0, movie, 2, false, 0, 0, 0);
+    if (object && object->ple_SourceProjekt) object->ple_SourceProjekt->pi_Flags |= PF_FILES_NOT_OWN;
+    // The picture is named after the file, not after the temporary movie.
+    std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "%s", fs::path(file->uploadFile).filename().c_str());
+    made = object && RenderStillPicture(movie, object, true, path, sizeof path, settings);
+    DeleteProjekt(movie);
+  }
+  if (!made) return E_FAIL;
+  BYTE* data = nullptr;
+  int64_t size = 0;
+  const bool read = CKorvaZir::ReadFileToMemory(path, &data, &size);
+  QImage picture(QString::fromLatin1(path));
+  std::error_code error;
+  fs::remove(path, error);
+  if (!read) return E_FAIL;
+  result->data = data;
+  result->dataSize = size;
+  result->width = picture.width();
+  result->height = picture.height();
   return S_OK;
 }

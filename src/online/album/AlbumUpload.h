@@ -86,5 +86,14 @@ bool ExportForUpload(ProjektInfo* movie, const char* file, const ZirConversionSe
 bool ExportProjectForUpload(ProjektInfo* project, const ZirConversionSettings* settings, char* target, int size,
                             int64_t start = 0, int64_t length = 0);
 bool ExportFileForUpload(const char* file, const ZirConversionSettings* settings, char* target, int size);
+// The first frame of the movie (from the object's start, else the movie's)
+// that is not black, at the conversion's maximum size (else 160 by 120), as
+// "<movie's title>.jpg" (or ".bmp") in the export folder; its path into
+// `path`. False when every frame up to the movie's end, or of the first 50
+// seconds of searching, is black.
+bool RenderStillPicture(ProjektInfo* project, PlayListEntry* object, bool jpeg, char* path, int pathSize,
+                        const ZirConversionSettings* settings);
+// A still picture of a queued movie or Windows Media file, as JPEG bytes.
+HRESULT PrepareStillPicture(_TExtPicInfo* file, const ZirConversionSettings* settings, ZirFileDataResult* result);
 // Queues the pictures and sends them; false when nothing was sent.
 bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie);

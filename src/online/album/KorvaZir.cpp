@@ -562,6 +562,9 @@ HRESULT CKorvaZir::PreparePicture(int album, int file, const ZirConversionSettin
                                   ZirFileDataResult* result) {
   _TExtPicInfo* m = FindFile(album, file);
   if (!m || !settings || !result) return E_INVALIDARG;
+  // A movie to go as video, or a Windows Media file, is asked for as a still picture.
+  if ((m->mediaType == kZirTypeWmv || m->mediaType == kZirTypeMovieVideo) && settings->kind == 1)
+    return PrepareStillPicture(m, settings, result);
   if (m->mediaType != kZirTypePicture || settings->kind != 1) return DeliverUnchanged(m, result);
   QImageReader reader(QString::fromStdString(m->uploadFile));
   const QByteArray format = reader.format();

@@ -20,6 +20,9 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 
+#include <QImage>
+#include <QSize>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -209,6 +212,55 @@ TEST_F(AlbumMovieUploadTest, TheMovieCommandsAreEnabledByTheKindsOfItsObjects) {
   EXPECT_TRUE(IsOnlineServedCommand(kCmdUploadMovieVideoUpdate));
   // The update-only entry runs nothing.
   EXPECT_FALSE(RunOnlineCommand(kCmdUploadMovieVideoUpdate, movie, 0));
+}
+
+TEST_F(AlbumMovieUploadTest, AStillPictureOfTheMovieIsItsFirstFrameThatIsNotBlack) {
+  struct Case {
+    const char* source;  // what ffmpeg draws for one second
+    int maxWidth, maxHeight;
+    HRESULT result;
+    int width, height;
+  } cases[] = {
+      {"testsrc=size=160x120:rate=25:duration=1,drawbox=enable='lt(t,0.4)':c=black:t=fill", 0, 0, S_OK, 160, 120},
+      {"testsrc=size=160x120:rate=25:duration=1", 320, 240, S_OK, 320, 240},
+      {"color=c=black:size=160x120:rate=25:duration=1", 0, 0, E_FAIL, 0, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string clip = Path("still" + std::to_string(++n) + ".avi");
+    ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", c.source, "-c:v", "mjpeg", "-q:v", "2", clip}));
+    ProjektInfo* movie = NewMovie(2);
+    ASSERT_NE(movie, nullptr);
+    std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "Still%d.LRF", n);
+    ASSERT_NE(AddFileToArrangement(clip.c_str(), clip.c_str(), 0, 0, movie, 2, true, 0, 0x100000, -1), nullptr);
+    CKorvaZir zir(kZirModeAlbum);
+    _TExtPicInfo record;
+    record.movie = movie;
+    record.sourceFile = folder_ + "/" + movie->pi_FileName;
+    zir.AddFile(record, true);
+    ASSERT_EQ(zir.QueuedFileCount(), 1);
+    ZirConversionSettings settings;
+    settings.kind = 1;
+    settings.maxWidth = c.maxWidth;
+    settings.maxHeight = c.maxHeight;
+    ZirFileDataResult result;
+    ASSERT_EQ(zir.PreparePicture(0, 0, &settings, &result), c.result);
+    if (c.result != S_OK) continue;
+    EXPECT_EQ(result.width, c.width);
+    EXPECT_EQ(result.height, c.height);
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(result.data, static_cast<int>(result.dataSize), "JPEG"));
+    EXPECT_EQ(picture.size(), QSize(c.width, c.height));
+    // Not the black frames of the start.
+    int64_t sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) sum += qGray(picture.pixel(x, y));
+    EXPECT_GT(sum / (picture.width() * picture.height()), 35);
+    zir.FreeFileData(result.data, 0);
+    // The picture file went once it was read.
+    EXPECT_FALSE(fs::exists(exports_ / ("Still" + std::to_string(n) + ".jpg")));
+  }
 }
 
 TEST_F(AlbumMovieUploadTest, AnExportNameOfTheEngineStaysInTheExportFolder) {
