@@ -198,6 +198,23 @@ void ArchiveShot(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
 }
 
+// The TV bar's channel popup over the live picture.
+void ChannelPopupShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  CVideoRecorderBottomBar* bar = recorder ? recorder->BottomBar() : nullptr;
+  if (!bar) return;
+  if (auto* capture = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture()))
+    capture->SetChannels({"Sim One", "Sim Two", "Sim News", "Sim Sport", "Sim Music"});
+  scene.Advance(3);
+  dialogtest::ModalScript script([&](HWND d) {
+    run.Grab(d);
+    ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  bar->OnChannelList();
+  JxPumpMessages();
+}
+
 std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
@@ -209,6 +226,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
+      {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
       {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
   };
 }

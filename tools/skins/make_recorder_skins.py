@@ -2,7 +2,7 @@
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
 container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
-and the recording archive, whose recordings list is the skin's own control (type unknown) that
+the channel popup and the recording archive, whose recordings list is the skin's own control (type unknown) that
 the archive makes when the skin asks for it.
 The dialog templates place the controls; the skins give them the looks of
 the folder's jxgui4_0_controls.ini.  The controls container keeps its
@@ -60,6 +60,8 @@ ARCHIVE = [("IDC_TITLE_CAPTION", TEXT), ("IDC_RECARC_FOLDER", TEXT), ("IDC_RECAR
                                 "IDC_RECARC_MEDIA_PROGRAM", "IDOK", "IDCANCEL")] + [
     ("IDC_RECARC_CAPTURED_FILES", ("unknown", "JXGUITreeList"))]
 
+CHANNEL_POPUP = [("IDC_VIDREC_CHANNEL_LIST_BOX", ("CJX_ListBox", "JXGUIListBox")), ("IDC_VIDREC_CHANNEL_LIST", BUTTON)]
+
 SKINS = [
     ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
@@ -74,6 +76,7 @@ SKINS = [
      FULLSCREEN),
     ("CVideoRecorderWorkerWindow.ini", "CVideoRecorderWorkerWindow", "busy window", "JXGUIDialog",
      [("IDC_VCR_WORKERTEXT", TEXT)]),
+    ("CVCRChannelListSmall.ini", "CVCRChannelListSmall", "channel popup", "JXGUIDialog", CHANNEL_POPUP),
     ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIDialog",
      ARCHIVE),
 ]

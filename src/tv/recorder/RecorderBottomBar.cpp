@@ -19,6 +19,7 @@
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/VCRStatusBar.h"
+#include "tv/recorder/VideoRecorderChannelList.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
@@ -168,6 +169,19 @@ void CVideoRecorderBottomBar::StepChannel(bool next) {
   const int current = std::max(capture->CurrentChannel(), 0);
   const int target = next ? (current + 1) % count : (current + count - 1) % count;
   if (capture->TuneChannel(target)) m_pRecorder->ShowChannelName(capture->ChannelName(target));
+}
+
+void CVideoRecorderBottomBar::OnChannelList() {
+  if (!m_pRecorder || !m_pRecorder->Capture()) return;
+  // The popup ends where the channel button begins.
+  RECT anchor{};
+  if (HWND button = ::GetDlgItem(m_hWnd, IDC_BAR_CHANNEL)) {
+    ::GetWindowRect(button, &anchor);
+    ::OffsetRect(&anchor, 0, -(anchor.bottom - anchor.top));
+  }
+  CVideoRecorderChannelList popup(m_pRecorder);
+  popup.SetAnchorRect(anchor);
+  popup.DoModal();
 }
 
 void CVideoRecorderBottomBar::SelectChannelByNumber(int number) {
@@ -643,8 +657,7 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           LoadVideoFromFile(m_pRecorder);
           return 0;
         case IDC_BAR_CHANNEL:
-          // The channel list window shows.
-          if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 0);
+          OnChannelList();
           return 0;
         case IDC_BAR_REWIND:
         case IDC_BAR_FORWARD:

@@ -110,6 +110,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   int PressedButton() const { return m_nPressedId; }
 
   void StepChannel(bool next);
+  // The channel popup above the channel button.
+  void OnChannelList();
   void SelectChannelByNumber(int number);
   void ChangeVolume(int step);
   void ToggleMute();

@@ -1,0 +1,168 @@
+// The channel popup of the TV & Media Center's TV bar: the tuner's channels
+// in a list just above the channel button, the tuned one chosen; a click on
+// another tunes it (after a playback the live picture comes back first) and
+// closes the popup; "Channel list..." opens the channel list window; losing
+// the activation closes it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/DialogScript.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VideoRecorderChannelList.h"
+
+#include "RecorderFixture.h"
+
+namespace recordertest {
+namespace {
+
+struct PopupSeen {
+  std::vector<std::string> rows;
+  int selected = -1;
+  RECT window{};
+  bool ran = false;
+};
+
+PopupSeen LookAt(HWND popup) {
+  PopupSeen seen;
+  seen.ran = true;
+  HWND list = ::GetDlgItem(popup, IDC_CHANNEL_POPUP_LIST);
+  const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    seen.rows.emplace_back(text);
+  }
+  seen.selected = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+  ::GetWindowRect(popup, &seen.window);
+  return seen;
+}
+
+// A click with the left button on a row of the list.
+void ClickRow(HWND popup, int row) {
+  HWND list = ::GetDlgItem(popup, IDC_CHANNEL_POPUP_LIST);
+  RECT r{};
+  ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ::SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessage(list, WM_LBUTTONUP, 0, at);
+}
+
+class ChannelPopupTest : public RecorderTest {
+ protected:
+  // The bar's channel button opens the popup; `script` runs on it.
+  void OpenPopup(const std::function<void(HWND)>& script) {
+    PostClick(IDC_BAR_CHANNEL);
+    dialogtest::ModalScript run(script);
+    JxPumpMessages();
+    EXPECT_TRUE(run.Ran());
+    ran_ = run.Ran();
+  }
+  static RECT ChannelButtonRect() {
+    RECT r{};
+    ::GetWindowRect(GetRecorderWindow()->FindControl(IDC_BAR_CHANNEL), &r);
+    return r;
+  }
+  bool ran_ = false;
+};
+
+// Three channels: listed in order with the tuned one chosen, the popup 300
+// pixels high (its least) ending where the channel button begins; a click on
+// the third tunes it, names it on the bar and closes the popup.
+TEST_F(ChannelPopupTest, ListsTheChannelsAboveTheButtonAndTunesTheOneClicked) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  PopupSeen seen;
+  bool open = true;
+  HWND popup = nullptr;
+  OpenPopup([&](HWND d) {
+    popup = d;
+    seen = LookAt(d);
+    ClickRow(d, 2);
+    JxPumpMessages();
+    open = ::IsWindowVisible(d) != FALSE;
+  });
+  ASSERT_TRUE(seen.ran);
+  EXPECT_EQ((std::vector<std::string>{"Channel 1", "Channel 2", "Channel 3"}), seen.rows);
+  EXPECT_EQ(0, seen.selected);
+  const RECT button = ChannelButtonRect();
+  EXPECT_EQ(button.left, seen.window.left);
+  EXPECT_EQ(button.top, seen.window.bottom) << "the popup ends where the button begins";
+  EXPECT_EQ(kChannelPopupMinHeight, seen.window.bottom - seen.window.top);
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_EQ(2, capture->CurrentChannel());
+  EXPECT_EQ("Channel 3", recorder->BottomBar()->ShownChannelName());
+}
+
+// Choosing a channel while a recording plays back shows the live picture
+// first; "Channel list..." opens the channel list window.
+TEST_F(ChannelPopupTest, PlaybackGivesWayAndTheButtonOpensTheChannelListWindow) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  Advance(5);
+  Click(ID_RECORDER_RECORD);
+  const std::vector<std::string> movies = MoviesIn(Path("tv"));
+  ASSERT_EQ(1u, movies.size());
+  ASSERT_NE(nullptr, recorder->OpenFileForPlayback(movies[0].c_str(), 0));
+  recorder->SetRecorderState(RECSTATE_PLAYBACK);
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  // While playing back the bar's tuner controls rest: the popup opens from
+  // the code the button runs.
+  CVideoRecorderChannelList popup(recorder);
+  dialogtest::ModalScript choose([&](HWND d) { ClickRow(d, 1); });
+  popup.DoModal();
+  EXPECT_TRUE(choose.Ran());
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_EQ(1, recorder->Capture()->CurrentChannel());
+
+  EXPECT_FALSE(recorder->IsChannelListShown());
+  OpenPopup([&](HWND d) { dialogtest::Click(d, IDC_CHANNEL_POPUP_WINDOW); });
+  JxPumpMessages();
+  EXPECT_TRUE(recorder->IsChannelListShown());
+  EXPECT_EQ(1, recorder->Capture()->CurrentChannel()) << "no channel chosen";
+}
+
+// Another window taking the activation closes the popup without a choice.
+TEST_F(ChannelPopupTest, LosingTheActivationCloses) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  bool open = true;
+  HWND popup = nullptr;
+  HWND other = ::CreateWindow("Static", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                              nullptr);
+  OpenPopup([&](HWND d) {
+    popup = d;
+    ::SetActiveWindow(other);
+    JxPumpMessages();
+    open = ::IsWindow(d) && ::IsWindowVisible(d);
+    if (open) ::EndDialog(d, IDCANCEL);
+  });
+  ::DestroyWindow(other);
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_EQ(0, recorder->Capture()->CurrentChannel());
+}
+
+// Thirty pixels a channel with the button below, at least 300, at most as
+// high as the anchor's bottom.
+TEST(ChannelPopupHeight, RowsButtonLeastAndAnchor) {
+  const struct {
+    int items, button, anchorBottom, height;
+  } cases[] = {{3, 20, 1000, 300}, {0, 20, 1000, 300}, {20, 20, 1000, 620}, {40, 20, 500, 500}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.height, CVideoRecorderChannelList::PopupHeight(c.items, c.button, RECT{0, 0, 100, c.anchorBottom}))
+        << c.items;
+}
+
+}  // namespace
+}  // namespace recordertest
