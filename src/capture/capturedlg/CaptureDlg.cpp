@@ -88,10 +88,6 @@ CaptureFolderFacts ProbeFolder(const char* folder) {
 
 CaptureFolderProbe g_folderProbe = ProbeFolder;
 
-std::string WithExtension(const std::string& path, const char* extension) {
-  return fs::path(path).replace_extension(extension).string();
-}
-
 }  // namespace
 
 CaptureDialogSettings& CaptureDialogSettingsRecord() {

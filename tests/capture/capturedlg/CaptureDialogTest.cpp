@@ -792,5 +792,34 @@ TEST_F(CaptureDialogTest, ADvCamcorderIsListedOnlyForTheDvCommand) {
   }
 }
 
+// Without a sound card the sound list is "No Recording" alone, after the
+// camera's own sound when the camera has some; no sound device is opened
+// for "No Recording".
+TEST_F(CaptureDialogTest, WithoutASoundCardTheSoundListIsTheCamerasOwnAndNoRecording) {
+  struct Case {
+    const char* more;
+    std::vector<std::string> sound;
+  };
+  const Case cases[] = {
+      {"", {"No Recording"}},
+      {"AudioPin=1\n", {"Simulated Camera", "No Recording"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sound.size());
+    DescribeCamera("webcam", "Simulated Camera", 25, c.more);
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    std::vector<std::string> sound;
+    bool soundChecked = true;
+    Run(&dialog, {[&](HWND w) {
+      sound = Entries(w, CCaptureDlg::kAudioDeviceId);
+      soundChecked = IsChecked(w, CCaptureDlg::kCaptureSoundId);
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(sound, c.sound);
+    EXPECT_EQ(soundChecked, c.sound.size() > 1) << "the first entry is chosen";
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace capturedlgtest
