@@ -380,7 +380,8 @@ bool CDSP6_TW::MonoSingleTrack() {
 void CDSP6_TW::ResetPreview() { OfflinePreviewFeed().Restart(); }
 
 void CDSP6_TW::TogglePreview() {
-  if (m_previewing) {
+  // Any playback stops first; the next press starts the preview.
+  if (m_previewing || PlaybackIsPlaying) {
     StopPreviewPlayback();
     OfflinePreviewFeed().Restart();
     m_previewing = false;
@@ -611,13 +612,17 @@ LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // OK and Cancel both keep the settings for the next opening; OK leaves the
 // curves for the document's processing.
 void CDSP6_TW::Close(int result) {
+  // A playback that cannot be stopped keeps the dialog open.
+  if (m_previewing || PlaybackIsPlaying) TogglePreview();
+  if (PlaybackIsPlaying) return;
   if (m_sub && m_sub->IsOpen()) m_sub->OnCancel();
-  if (m_previewing) TogglePreview();
   SaveSpectralFilterPreset(presetFolder);
   BackupFilterParams();
   DeleteFilterViewPens();
   m_closedWithOk = result == IDOK;
   if (m_closedWithOk && m_kind == kVocoderKind) ReadCarrierSelection();
+  // Only OK leaves the curves for the processing.
+  if (!m_closedWithOk) OfflineFilterCurves() = FilterCurveStore{};
   EndDialog(result);
 }
 
@@ -626,8 +631,11 @@ void CDSP6_TW::OnCancel() { Close(IDCANCEL); }
 
 namespace {
 int32_t RunDialog(int32_t kind, ProjektInfo* project) {
+  StopPlayback(1);
   CDSP6_TW dialog(kind, project);
-  return dialog.DoModal() == IDOK ? 1 : 0;
+  const bool ok = dialog.DoModal() == IDOK;
+  StopPlayback(1);
+  return ok ? 1 : 0;
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include "../oldoffline/OfflineFilterFixture.h"
 #include "DialogInput.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/oldoffline/FilterCurveView.h"
@@ -171,6 +172,8 @@ TEST_F(FftFilterDialog, CancelKeepsTheSettingsAsOkDoes) {
   EXPECT_TRUE(fs::exists(dir_ / "fftfilt.tfi"));
   EXPECT_TRUE(fs::exists(dir_ / "fftfilt.tfix"));
   EXPECT_EQ(fs::file_size(dir_ / "fftfilt.tfix"), 3u * 512u * 4u);
+  // Only OK keeps the curves, for the processing.
+  EXPECT_EQ(OfflineFilterCurves().CurvesReady, 0);
 }
 
 TEST_F(FftFilterDialog, ThePreviewPlaysTheObjectThroughTheCurvesAndStopsOnTheSecondPress) {
@@ -444,6 +447,28 @@ TEST_F(VocoderCarrierDialog, TheCarrierUsedLastComesFirstAndWithoutAnyCarrierNot
   dialog_->DestroyWindow();
   Open(CDSP6_TW::kVocoderKind);
   EXPECT_EQ(ListedCarriers(), (std::vector<std::string>{"Beta.wav", "Alpha.wav"}));
+}
+
+// The carrier's play button takes the chosen carrier; OK first stops a
+// running preview, then closes.
+TEST_F(VocoderCarrierDialog, ThePlayButtonTakesTheChosenCarrierAndOkStopsThePreview) {
+  InstallSpectralPreviewFeeder();
+  fs::create_directories(dir_ / "vocoder");
+  WriteToneWave(dir_ / "vocoder" / "Tone.wav", 48000, 48000);
+  Open(CDSP6_TW::kVocoderKind);
+  Click(CDSP6_TW::kPlayCarrier);
+  ASSERT_NE(dialog_->Carrier(), nullptr);
+  EXPECT_EQ(OfflineVocoderCarrier().carrier->si_Length, 48000);
+  if (PlaybackIsPlaying) Click(CDSP6_TW::kPlayCarrier);
+  Click(CDSP6_TW::kPreview);
+  ASSERT_TRUE(dialog_->PreviewPlaying());
+  Click(IDOK);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+  EXPECT_TRUE(dialog_->ClosedWithOk());
+  jxtest::PumpAsTheProgram();
+  CloseAllPlayUnits();
+  SetSpectralPreviewSource({});
 }
 
 }  // namespace
