@@ -38,7 +38,6 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/media/MediaProjekts.h"
-#include "audiofx/kernels/DialogPlayback.h"
 #include "platform/ui/CommDlg.h"
 
 namespace {
@@ -54,7 +53,10 @@ CSpectralNoiseCompanion* MakeCompanion() { return new CDSP1(); }
 
 CDSP1::~CDSP1() { ReleaseOwnNoisePrintSample(); }
 
-void InstallNoisePrintCompanion() { SetSpectralCompanionMaker(&MakeCompanion); }
+void InstallNoisePrintCompanion() {
+  SetSpectralCompanionMaker(&MakeCompanion);
+  InstallNoiseSampleMixers();
+}
 
 void CDSP1::ReleaseOwnNoisePrintSample() {
   if (!m_pOwnNoisePrintSample) return;
@@ -662,10 +664,10 @@ void CDSP1::PlayNoiseSample() {
   if (wasPlaying) StopPlayback(1);
   const std::string name = SelectedName();
   if (strcasecmp(name.c_str(), kNoisePrintEntry) == 0 || strcasecmp(name.c_str(), kNoisePrintChangedEntry) == 0) {
-    if (m_pOwnNoisePrintSample) TogglePlaybackFromDialog(m_pOwnNoisePrintSample, 1);
+    PlayNoiseSampleProject(m_pOwnNoisePrintSample, 1);
     return;
   }
   if (wasPlaying) return;
   LoadSelectedNoiseSample();
-  if (m_pCurrentNoiseSample) TogglePlaybackFromDialog(m_pCurrentNoiseSample, 1);
+  PlayNoiseSampleProject(m_pCurrentNoiseSample, 1);
 }

@@ -1,4 +1,5 @@
 #include "dsp/noise/NoiseSampleFinder.h"
+#include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
-#include "audiofx/kernels/DialogPlayback.h"
 #include "core/samples/ProcessingFlag.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
@@ -233,7 +233,7 @@ void CNoiseSampleFinder::PlayCurrent() {
     StopPlayback(1);
     return;
   }
-  if (PrepareCurrent()) TogglePlaybackFromDialog(m_workSample, 0);
+  if (PrepareCurrent()) PlayNoiseSampleProject(m_workSample, 0);
 }
 
 bool CNoiseSampleFinder::PrepareCurrent() {

@@ -6,13 +6,17 @@
 #include <string>
 #include <system_error>
 
+#include "audio/output/MixerStrips.h"
+#include "audio/playback/PlaybackInstall.h"
 #include "audiofx/audioeffect/AudioEffect.h"
+#include "audiofx/kernels/DialogPlayback.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/media/SampleData.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "records/Projekt.h"
@@ -69,6 +73,22 @@ ProjektInfo* GetResampledNoiseSample(ProjektInfo* sample, int32_t rate) {
   }
   if (result) shell::CloseOrDeleteProjekt(sample);
   return result;
+}
+
+void PlayNoiseSampleProject(ProjektInfo* sample, int32_t flag) {
+  if (!sample) return;
+  if (sample->pi_Type == PROJEKT_MEDIA && !GetMixMaster(sample)) InitProjectMixer(sample);
+  TogglePlaybackFromDialog(sample, flag);
+}
+
+void InstallNoiseSampleMixers() {
+  AttachmentKind<ProjektInfo> mixer;
+  mixer.name = "noise sample mixer";
+  // Also clears the play units that last played the sample.
+  mixer.free = [](ProjektInfo* projekt) {
+    if (projekt->pi_Type == PROJEKT_MEDIA && GetMixMaster(projekt)) FreeMovieMixer(projekt);
+  };
+  RegisterAttachmentKind(mixer);
 }
 
 void WriteDefaultNoiseSampleAdditions(CAudioEffect* effect) {

@@ -17,6 +17,13 @@ ProjektInfo* LoadSampleProject(const char* path, const void* unused, bool flag, 
 ProjektInfo* GetResampledNoiseSample(ProjektInfo* sample, int32_t rate);
 // The wave file a sample project reads.
 bool GetNoiseSampleFilePath(const ProjektInfo* sample, char* path, int32_t size);
+// Plays (or, while a playback runs, stops) a noise sample project through
+// the dialogs' play toggle. A media project plays only with a mixer of its
+// own: the sample gets one, which goes with the project
+// (InstallNoiseSampleMixers).
+void PlayNoiseSampleProject(ProjektInfo* sample, int32_t flag);
+// The mixers given to noise samples are freed with their projects.
+void InstallNoiseSampleMixers();
 // Writes the five additions keys of a denoiser into the store's
 // "Default.nsa"; nothing for another effect.
 void WriteDefaultNoiseSampleAdditions(CAudioEffect* effect);

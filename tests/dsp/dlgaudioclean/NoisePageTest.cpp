@@ -19,6 +19,8 @@
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "dsp/dlgaudioclean/DlgDenoisAdv.h"
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
@@ -652,6 +654,57 @@ TEST_F(NoisePageTest, APrintTakenFromAStretchedObjectIsTheSourceItPlaysRenderedA
   EXPECT_EQ(companion->TakeNoisePrintAtPosition(denoiser, kLength - 4000), nullptr);
   SetArrangementServices(saved);
   g_stretchedObject = nullptr;
+}
+
+}  // namespace audiocleantest
+
+namespace audiocleantest {
+
+TEST_F(NoisePageTest, PlayStartsTheChosenSampleStopsItWhenPressedAgainAndAlwaysStartsATakenPrint) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* denoiser = page_->Denoiser();
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  companion->m_pWorkProject = movie_;
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = 3 * kLength;
+  const int32_t savedStart = NoiseSampleStartPosition;
+  NoiseSampleStartPosition = 1000;
+  CDlgDenoisAdv::RememberedSearchMode() = 0;
+  CDlgDenoisAdv advanced(denoiser, first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  advanced.ShowWindow(SW_SHOW);
+  CWnd* box = advanced.GetDlgItem(CDlgDenoisAdv::kSampleCombo);
+  ASSERT_NE(box, nullptr);
+  const LRESULT stored =
+      box->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Hum_User"));
+  ASSERT_NE(stored, CB_ERR);
+  box->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(stored), 0);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgDenoisAdv::kSampleCombo, CBN_SELCHANGE), 0);
+  ASSERT_NE(companion->m_pCurrentNoiseSample, nullptr);
+
+  // A stored sample: Play plays it, Play again only stops.
+  Click(advanced, CDlgDenoisAdv::kPlaySample);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(GetCurrentProject(), companion->m_pCurrentNoiseSample);
+  Click(advanced, CDlgDenoisAdv::kPlaySample);
+  EXPECT_FALSE(PlaybackIsPlaying);
+
+  // A print taken here: Play starts its own sample, also while one plays.
+  Click(advanced, CDlgDenoisAdv::kCreate);
+  ASSERT_TRUE(companion->HasOwnNoisePrintSample());
+  EXPECT_EQ(companion->SelectedName(), "NoisePrint");
+  Click(advanced, CDlgDenoisAdv::kPlaySample);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(GetCurrentProject(), companion->m_pOwnNoisePrintSample);
+  Click(advanced, CDlgDenoisAdv::kPlaySample);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(GetCurrentProject(), companion->m_pOwnNoisePrintSample);
+  StopPlayback(1);
+  CloseAllPlayUnits();
+  Pump();
+  NoiseSampleStartPosition = savedStart;
+  advanced.DestroyWindow();
 }
 
 }  // namespace audiocleantest

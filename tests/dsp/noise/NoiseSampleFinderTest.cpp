@@ -16,7 +16,11 @@
 
 #include "audio/MovieFixture.h"
 #include "core/samples/SamplePages.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "dsp/noise/NoiseSampleFinder.h"
+#include "dsp/noise/NoiseSampleLoad.h"
 #include "model/media/MediaProjekts.h"
 #include "records/PlayListEntry.h"
 #include "support/TestSupport.h"
@@ -148,6 +152,13 @@ TEST_F(NoiseFinderTest, AQuietStretchGivesWholePassagesThatSilenceDetectAlsoFind
   const NoisePassage& p = finder.Passages()[static_cast<size_t>(finder.CurrentPassage())];
   ASSERT_EQ(copied.size(), 2u * 24000);
   for (size_t i = 0; i < copied.size(); ++i) ASSERT_EQ(copied[i], audio[2 * static_cast<size_t>(p.start) + i]) << i;
+  // "Play" plays the work sample; pressed again it stops.
+  InstallNoiseSampleMixers();
+  finder.PlayCurrent();
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(GetCurrentProject(), work);
+  finder.PlayCurrent();
+  EXPECT_FALSE(PlaybackIsPlaying);
   finder.Reset();
   EXPECT_EQ(finder.WorkSample(), nullptr);
 }
