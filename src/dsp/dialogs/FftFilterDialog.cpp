@@ -362,6 +362,9 @@ void CDSP6_TW::ReanalyseCurves() {
     AnalyseCurveSet(m_project, m == 1 ? p.Anal_Frames : 0.5f);
   }
   p.Mode = mode;
+  // New analysis settings: the main curve may be analysed on its own again.
+  m_analysisCurrent = false;
+  if (mode == 1) EnableAnalyse(true);
   RecomputeFilterCurves();
   DrawGraph();
 }

@@ -233,6 +233,9 @@ TEST_F(FftFilterDialog, TheSweepCurvesAndAnAnalysisTakeTheAnalyseButtonAway) {
   Click(449);
   Click(CDSP6_TW::kMainSet);
   EXPECT_FALSE(analyseEnabled());
+  // New analysis settings from the parameter dialog analyse every curve again.
+  dialog_->ReanalyseCurves();
+  EXPECT_TRUE(analyseEnabled());
 }
 
 // Reset gives back a flat curve and no volume correction.
