@@ -573,6 +573,14 @@ bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
   const std::string project = NoiseSampleStorePath(kDefaultNoiseSample, ".HDP");
   const std::string wave = NoiseSampleStorePath(kDefaultNoiseSample, ".wav");
   bool done = false;
+  // The default there is replaced only when the user agrees; declined,
+  // nothing is written and nothing reported.
+  if (ProjektInfo* open = FindProjektByPath(wave.c_str()); open != current && std::filesystem::exists(wave)) {
+    char text[kProjektPathSize + 128];
+    std::snprintf(text, sizeof(text), GetResStringOrDefault(1642, "The file \n'%s' \nalready exists! Overwrite?"),
+                  wave.c_str());
+    if (AskTwoChoices(text, 1643, 1583) != 1) return false;
+  }
   if (ProjektInfo* open = FindProjektByPath(project.c_str()); open && open != current) shell::CloseOrDeleteProjekt(open);
   ProjektInfo* openWave = FindProjektByPath(wave.c_str());
   if (openWave != current) {

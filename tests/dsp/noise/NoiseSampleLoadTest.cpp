@@ -177,6 +177,22 @@ TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions
             "[NoiseSampleAdditions]\r\nNoiseLevel=61.0\r\nNoiseReduction=22.0\r\nHumNoiseRatio=100.0\r\n"
             "CamcorderNoiseFlag=1\r\nLanguageOptimizedFlag=1\r\n");
   EXPECT_EQ(companion_->SelectedName(), "Default");
+  // Saved again from another sample, the default there is replaced only when
+  // the user agrees.
+  WriteNoiseWave(store / "Hiss_User.wav", 48000, 12000);
+  companion_->FillNoisePrintList();
+  ASSERT_GE(companion_->SelectNoisePrintEntry("Hiss_User", kNoiseSampleListId, &saved), 0);
+  companion_->ApplySelectedNoisePrint();
+  requesters.QueueAnswer(2);
+  EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_NE(requesters.Shown()[0].text.find("already exists"), std::string::npos);
+  EXPECT_EQ(jxtest::ReadFileBytes(store / "Default.wav"), bytes);
+  requesters.Clear();
+  requesters.QueueAnswer(1);
+  EXPECT_TRUE(companion_->SaveAsDefaultNoiseSample(denoiser_));
+  EXPECT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_LT(std::filesystem::file_size(store / "Default.wav"), bytes.size());
   // Without a current sample nothing is written.
   companion_->m_pCurrentNoiseSample = nullptr;
   EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
