@@ -20,6 +20,7 @@
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/Requesters.h"
+#include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -27,7 +28,10 @@
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "monitor/graphics/CVideo.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/MessageMap.h"
+#include "platform/mfc/String.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
@@ -282,6 +286,23 @@ void CDlgAudioCleaning::SetRangeToObject(PlayListEntry* object) {
 
 void CDlgAudioCleaning::LoadObject(PlayListEntry* /*previous*/) { ShowObject(); }
 
+void CDlgAudioCleaning::ShowObjectName(PlayListEntry* object) {
+  CWnd* field = GetDlgItem(kObjectName);
+  if (!field) return;
+  CString text = object ? std::string(object->ple_Name, strnlen(object->ple_Name, sizeof object->ple_Name)).c_str() : "";
+  // A name wider than the field ends in "..." (the tip shows it whole).
+  CRect client;
+  field->GetClientRect(&client);
+  if (CDC* dc = field->GetDC()) {
+    CFont* font = field->GetFont();
+    CFont* before = font ? dc->SelectObject(font) : nullptr;
+    FitTextWithEllipsis(dc, text, client.Width(), false);
+    if (before) dc->SelectObject(before);
+    field->ReleaseDC(dc);
+  }
+  field->SetWindowText(text);
+}
+
 bool CDlgAudioCleaning::ShowObject() {
   StopPlayback(1);
   m_bPlaying = false;
@@ -290,7 +311,7 @@ bool CDlgAudioCleaning::ShowObject() {
   // Chains the dialog makes go again on Cancel: the object had none.
   if (object && !HasChains(object) && !m_Containers.count(object)) m_MadeChains.insert(object);
   PrepareChains(object);
-  SetDlgItemText(kObjectName, object ? object->ple_Name : "");
+  ShowObjectName(object);
   if (!HasChains(object)) return false;
   auto& slot = m_Containers[object];
   if (!slot) {

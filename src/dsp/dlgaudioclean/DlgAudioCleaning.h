@@ -115,6 +115,8 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void ApplyFromPrevious(PlayListEntry* object) override;
   void ApplyToObject(PlayListEntry* object) override;
   bool ShowObject();
+  // The object's name in its field, cut to the field's width.
+  void ShowObjectName(PlayListEntry* object);
 
   // What the pages use.
   PlayListEntry* CurrentObject() const { return m_pCurrent; }

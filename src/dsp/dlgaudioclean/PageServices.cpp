@@ -10,6 +10,7 @@
 #include "audiofx/audioeffect/ModelChains.h"
 #include "core/text/ResString.h"
 #include "platform/gdi/Gdi.h"
+#include "titles/dialogs/TitleAdvancedDialog.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 
@@ -76,6 +77,7 @@ int32_t FillEffectPresetCombo(HWND combo, CAudioEffect* effect) {
   } else {
     ShowNoPreset(combo);
   }
+  FitComboDropWidth(combo, false);
   return static_cast<int32_t>(count);
 }
 

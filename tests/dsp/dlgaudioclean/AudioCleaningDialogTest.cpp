@@ -9,6 +9,8 @@
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "monitor/graphics/CVideo.h"
+#include "platform/mfc/Dc.h"
+#include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 
@@ -166,6 +168,38 @@ TEST_F(AudioCleaningTest, OkWithAnotherObjectSelectedAsksAndGivesItCopiesOrNothi
   app.m_pMainWnd = nullptr;
   mainWnd.Detach();
   DestroyWindow(main);
+}
+
+// The object name field: a name wider than the field ends in "..." and fits.
+TEST_F(AudioCleaningTest, TheObjectNameFieldCutsALongNameToItsWidth) {
+  const std::string longName = "Birthday speech of grandfather in the garden, second take";
+  for (const std::string& name : {std::string("Speech"), longName}) {
+    SCOPED_TRACE(name);
+    std::snprintf(first_->ple_Name, sizeof first_->ple_Name, "%s", name.c_str());
+    CleaningProbe& dialog = Open(first_);
+    CWnd* field = dialog.GetDlgItem(CDlgAudioCleaning::kObjectName);
+    ASSERT_NE(field, nullptr);
+    const std::string shown = Text(dialog, CDlgAudioCleaning::kObjectName);
+    RECT client{};
+    field->GetClientRect(&client);
+    CDC* dc = field->GetDC();
+    CFont* before = dc->SelectObject(field->GetFont());
+    const int width = dc->GetTextExtent(shown.c_str()).cx;
+    const int whole = dc->GetTextExtent(name.c_str()).cx;
+    dc->SelectObject(before);
+    field->ReleaseDC(dc);
+    if (name != longName) {
+      EXPECT_EQ(shown, name);
+    } else {
+      ASSERT_GT(whole, client.right);
+      ASSERT_GT(shown.size(), 3u);
+      EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+      EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 3), 0), 0u);
+      EXPECT_LE(width, client.right);
+    }
+    Click(dialog, IDCANCEL);
+    dialog_.reset();
+  }
 }
 
 // The object name field's tip: the name, with "..." after one of 29 characters or more.

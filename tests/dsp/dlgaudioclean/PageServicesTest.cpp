@@ -107,6 +107,25 @@ TEST_F(PageServicesTest, TheMatchingPresetIsSelectedElseNoPresetIsShown) {
   EXPECT_EQ(audioclean::FillEffectPresetCombo(combo_, nullptr), 0);
 }
 
+TEST_F(PageServicesTest, TheDroppedListIsAsWideAsItsWidestPreset) {
+  CAudioEffect* eq = Make(101);
+  const std::string wide = "Voice of the birthday speech in the garden, clearer";
+  const float values[] = {3.0f};
+  const int32_t ids[] = {eq->GetParameterIdByIndex(0)};
+  eq->AddPreset(wide.c_str(), values, ids, 1);
+  audioclean::FillEffectPresetCombo(combo_, eq);
+  HDC dc = GetDC(combo_);
+  HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(combo_, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  SelectObject(dc, before);
+  ReleaseDC(combo_, dc);
+  ASSERT_GT(extent.cx, 200);  // wider than the box
+  const int dropped = static_cast<int>(SendMessage(combo_, CB_GETDROPPEDWIDTH, 0, 0));
+  EXPECT_GE(dropped, extent.cx);
+  EXPECT_LE(dropped, extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL));
+}
+
 TEST_F(PageServicesTest, EveryChainOfTheObjectIsLockedAndUnlocked) {
   PlayListEntry object{};
   auto** chains = new CAudioEffect*[3];
