@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,11 +16,13 @@
 #include <QString>
 
 #include "core/files/NameRules.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "export/vidx/UserInterfaceSinks.h"
+#include "gui/layout/CDirDialog.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
 #include "online/contentlib/TreeListViews.h"
@@ -407,8 +410,7 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     login.ClearPassword();
     given = r;
   }
-  if (HWND label = ::GetDlgItem(GetSafeHwnd(), kFolderLabelId))
-    ::SetWindowText(label, m_session->DownloadFolder().c_str());
+  ShowDownloadFolder();
   if (LoadDialogSkin("CJxZIRSyncDlg.ini", false, "Bitmaps/jxgui.4.0/", false))
     ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
   if (!CreateViews()) {
@@ -621,6 +623,42 @@ void CJxZIRSyncDlg::OnDownload() {
   if (HWND status = ::GetDlgItem(GetSafeHwnd(), kStatusId)) ::SetWindowText(status, m_session->StatusText().c_str());
 }
 
+void CJxZIRSyncDlg::ShowDownloadFolder() {
+  HWND label = ::GetDlgItem(GetSafeHwnd(), kFolderLabelId);
+  if (!label || !m_session) return;
+  RECT r{};
+  ::GetClientRect(label, &r);
+  std::string text = AbbreviatePath(m_session->DownloadFolder().c_str(), std::max<int>(8, (r.right - r.left) / 6),
+                                    false)
+                         .GetString();
+  // A single "&" would underline the next character.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (i + 1 < text.size() && text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    text.insert(i, 1, '&');
+    break;
+  }
+  ::SetWindowText(label, text.c_str());
+}
+
+void CJxZIRSyncDlg::OnChooseDownloadFolder() {
+  if (!m_session) return;
+  const std::string start = GetDownloadSubfolder(6356);
+  CDirDialog chooser(start.c_str(), nullptr, DIRDLG_FOLDER_EDIT, this);
+  chooser.m_strTitle = GetResString(4380);
+  if (chooser.DoModal() != IDOK) return;
+  std::string chosen = chooser.m_strFolder.GetString();
+  std::error_code error;
+  if (chosen.empty() || !fs::is_directory(chosen, error)) return;
+  if (chosen.back() != '/') chosen += '/';
+  m_session->SetDownloadFolder(chosen);
+  WriteProgramIniString("ofva", "download_path", chosen.c_str());
+  ShowDownloadFolder();
+}
+
 void CJxZIRSyncDlg::OnCancel() {
   // Escape stops a running operation; it does not close the dialog.
   if (m_session) m_session->Stop();
@@ -638,6 +676,9 @@ BOOL CJxZIRSyncDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kCloseId:
         EndDialog(0);
+        return TRUE;
+      case kChooseFolderId:
+        OnChooseDownloadFolder();
         return TRUE;
       default:
         break;

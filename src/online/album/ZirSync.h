@@ -119,6 +119,7 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr int kCloseId = 6079;
   static constexpr int kSelectAllId = 6080;
   static constexpr int kFolderLabelId = 6088;
+  static constexpr int kChooseFolderId = 6083;
   static constexpr int kStatusId = 6561;
   // The two tree-lists' notifications.
   static constexpr UINT kTreeMessage = WM_APP + 74;
@@ -141,6 +142,11 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void OnTreeSelection();
   void OnSelectAll();
   void OnDownload();
+  // The folder chooser (string 4380) from the album's picture folder; a
+  // chosen folder that exists takes the downloads from now on.
+  void OnChooseDownloadFolder();
+  // The download folder in its label, shortened to the label's width.
+  void ShowDownloadFolder();
   CJxZIRSyncSession* Session() { return m_session.get(); }
   CJXTreeListBaseV1_13* TreeView() const { return m_tree; }
   CJXTreeListBaseV1_13* MediaView() const { return m_list; }

@@ -14,6 +14,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "gui/layout/CDirDialog.h"
+#include "platform/ui/Input.h"
 #include "support/ModalSteps.h"
 #include <memory>
 
@@ -232,6 +234,55 @@ TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
   EXPECT_TRUE(fs::exists(download_ / "Holidays" / "Beach 2020" / "clip.wmv"));
   EXPECT_EQ(GetUsageCounter("ZIRFileDownloads"), 2);
   EXPECT_EQ(ReadProgramIniString("ofva", "type", "").GetString(), std::string("album"));
+}
+
+TEST_F(ZirSyncDialog, TheDownloadFolderIsChosenWithTheFolderChooserAndKept) {
+  const fs::path chosen = jxtest::ScratchDir("Album & more");
+  fs::create_directories(chosen);
+  static std::string typed;
+  typed = chosen.string();
+  static std::string label;
+  JxUseFileDialogWindows(true);
+  JxUseManualClock(true);
+  jxtest::ModalSteps::Arm({
+      [](HWND window) {
+        // The button's click, posted as the button sends it, so that the
+        // chooser opens in the dialog's own loop.
+        HWND button = GetDlgItem(window, CJxZIRSyncDlg::kChooseFolderId);
+        ASSERT_NE(button, nullptr);
+        PostMessage(window, WM_COMMAND, MAKEWPARAM(CJxZIRSyncDlg::kChooseFolderId, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
+      },
+      [](HWND) {
+        // The folder chooser: the folder typed and opened, then confirmed.
+        HWND chooser = GetActiveWindow();
+        SetDlgItemText(chooser, kDirDlgFolderEdit, typed.c_str());
+        SetFocus(GetDlgItem(chooser, kDirDlgFolderEdit));
+        JxInputKey(VK_RETURN, true);
+        JxInputKey(VK_RETURN, false);
+      },
+      [](HWND) {
+        JxInputKey(VK_RETURN, true);
+        JxInputKey(VK_RETURN, false);
+      },
+      [](HWND) {
+        char text[512] = {};
+        GetWindowText(GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kFolderLabelId), text, sizeof text);
+        label = text;
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  JxUseManualClock(false);
+  JxUseFileDialogWindows(false);
+  EXPECT_EQ(ReadProgramIniString("ofva", "download_path", "").GetString(), chosen.string() + "/");
+  ASSERT_NE(dialog.Session(), nullptr);
+  EXPECT_EQ(dialog.Session()->DownloadFolder(), chosen.string() + "/");
+  // The label shows the folder, its "&" doubled so that it shows as itself.
+  EXPECT_NE(label.find("Album && more"), std::string::npos) << label;
 }
 
 TEST_F(ZirSyncDialog, ACancelledLoginEndsTheDialogWithMinusOne) {
