@@ -300,7 +300,7 @@ void CDSP6_TW::PlayObject() {
   }
   if (!m_project || m_project->pi_Type != PROJEKT_MOVIE) return;
   PlayListEntry* object = FindFirstSelectedObject(m_project);
-  if (object && object->ple_SourceProjekt) StartPlayback(object->ple_SourceProjekt, 0, 0);
+  if (object && object->ple_SourceProjekt) PlayNoiseSampleProject(object->ple_SourceProjekt, 1);
 }
 
 void CDSP6_TW::PlayCarrier() {
@@ -309,7 +309,8 @@ void CDSP6_TW::PlayCarrier() {
     return;
   }
   if (m_kind == kVocoderKind) ReadCarrierSelection();
-  if (m_carrier) StartPlayback(m_carrier, 0, 0);
+  // A loaded wave has no mixer of its own, without which it cannot play.
+  if (m_carrier) PlayNoiseSampleProject(m_carrier, 1);
 }
 
 // Every opening ends with neutral curves and no volume correction.

@@ -19,6 +19,7 @@
 #include "DialogInput.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "formats/services/FormatServices.h"
+#include "dsp/noise/NoiseSampleLoad.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
@@ -373,6 +375,7 @@ class VocoderCarrierDialog : public FftFilterDialog {
     savedModel_ = CurrentModelServiceSets();
     InstallFormatServices();
     InstallProjectFileServices();
+    InstallNoiseSampleMixers();
   }
   void TearDown() override {
     ProjektInfo* carrier = dialog_ ? dialog_->Carrier() : nullptr;
@@ -452,9 +455,14 @@ TEST_F(VocoderCarrierDialog, TheCarrierUsedLastComesFirstAndWithoutAnyCarrierNot
   EXPECT_EQ(ListedCarriers(), (std::vector<std::string>{"Beta.wav", "Alpha.wav"}));
 }
 
-// The carrier's play button takes the chosen carrier; OK first stops a
-// running preview, then closes.
-TEST_F(VocoderCarrierDialog, ThePlayButtonTakesTheChosenCarrierAndOkStopsThePreview) {
+// The carrier's play button plays the chosen carrier and stops it again; OK
+// first stops a running preview, then closes.
+TEST_F(VocoderCarrierDialog, ThePlayButtonPlaysTheChosenCarrierAndOkStopsThePreview) {
+  // Whatever an earlier test left playing or toggled starts from idle.
+  StopPreviewPlayback();
+  jxtest::PumpAsTheProgram();
+  PlaybackToggleState = 0;
+  ASSERT_FALSE(PlaybackIsPlaying);
   InstallSpectralPreviewFeeder();
   fs::create_directories(dir_ / "vocoder");
   WriteToneWave(dir_ / "vocoder" / "Tone.wav", 48000, 48000);
@@ -462,7 +470,10 @@ TEST_F(VocoderCarrierDialog, ThePlayButtonTakesTheChosenCarrierAndOkStopsThePrev
   Click(CDSP6_TW::kPlayCarrier);
   ASSERT_NE(dialog_->Carrier(), nullptr);
   EXPECT_EQ(OfflineVocoderCarrier().carrier->si_Length, 48000);
-  if (PlaybackIsPlaying) Click(CDSP6_TW::kPlayCarrier);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(PlayUnits[0].pu_Project, dialog_->Carrier());
+  Click(CDSP6_TW::kPlayCarrier);
+  EXPECT_FALSE(PlaybackIsPlaying);
   Click(CDSP6_TW::kPreview);
   ASSERT_TRUE(dialog_->PreviewPlaying());
   Click(IDOK);
