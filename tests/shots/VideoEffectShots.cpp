@@ -19,6 +19,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
+#include "videofx/transitions/Transition3DSeriesDlg.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 
@@ -157,6 +158,23 @@ void SizePositionShot(ShotFixture& f, ShotRun& run) {
   SetVideoFrameReader(saved);
 }
 
+class SeriesShotDialog : public CTransition3DSeriesDlg {
+ public:
+  using CTransition3DSeriesDlg::CTransition3DSeriesDlg;
+  void PostNcDestroy() override {}
+};
+
+// The question before a 3D transition series goes in: a series of five fades.
+void SeriesShot(ShotFixture& f, ShotRun& run) {
+  int32_t count = 5;
+  SeriesShotDialog dialog(&count, &f.owner);
+  ASSERT_TRUE(dialog.Create(CTransition3DSeriesDlg::IDD, &f.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> VideoEffectShotTable() {
   return {
       {"video-cleaning", "Video cleaning: brightness raised on a frame of colour bars",
@@ -175,6 +193,7 @@ std::vector<Shot> VideoEffectShotTable() {
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, CVideoCleaningDlg::kTvScreenPage, true); }},
       {"video-cleaning-interlace", "Video cleaning, de-interlace page: the anti-flicker filter on",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 3); }},
+      {"transition-series", "3D transition series: how many of the series' five fades go in", SeriesShot},
   };
 }
 

@@ -14,7 +14,7 @@ SERIES_DIALOG = """\
 name = CTransition3DSeriesDlg
 text = Add transition series...
 template = JXGUIRequesterDialog
-position = 0, 0, 436, 190
+position = 0, 0, 436, 196
 controlTemplateFile = jxgui4_0_controls.ini
 dialogIniFlags = JXBDD_FLAG_NONE
 
@@ -22,38 +22,38 @@ dialogIniFlags = JXBDD_FLAG_NONE
 type = CJX_Static
 create = subclass
 template = JXGUIRequesterText
-position = 16, 36, 420, 88
+position = 16, 36, 420, 94
 
 [IDC_STATIC_SERIES_REPEAT]
 type = CJX_Static
 create = subclass
 template = JXGUIRequesterText
-position = 16, 92, 420, 122
+position = 16, 98, 420, 128
 
 [IDC_STATIC_SERIES_LABEL]
 type = CJX_Static
 create = subclass
 template = JXGUIRequesterText
-position = 16, 130, 260, 146
+position = 16, 136, 260, 152
 
 [IDC_EDIT_SERIES_COUNT]
 type = CJX_Edit
 create = subclass
 template = JXGUIEditFramed
-position = 266, 126, 330, 148
+position = 266, 132, 330, 154
 style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL
 
 [IDOK]
 type = CJX_UniButton
 create = subclass
 template = JXGUIButton
-position = 250, 158, 330, 180
+position = 250, 164, 330, 186
 
 [IDCANCEL]
 type = CJX_UniButton
 create = subclass
 template = JXGUIButton
-position = 340, 158, 420, 180
+position = 340, 164, 420, 186
 """
 
 
