@@ -804,4 +804,63 @@ TEST_F(TimelineWalk, AnAlphaWipeFromTheObjectMenuTakesItsVideosLength) {
   EXPECT_EQ(overlap, between->ple_EndZeit - between->ple_StartZeit);
 }
 
+// "Rotate right" turns the selected picture on the monitor: a picture that
+// darkens towards its top shows, turned right, upright in the frame and
+// darker towards the right; Ctrl+Z takes the turn back.
+TEST_F(TimelineWalk, RotateRightTurnsTheSelectedPictureOnTheMonitor) {
+  constexpr UINT kRotateRight = 33584;
+  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
+  ClickButton(kTimelineButton);
+  ASSERT_EQ(0, Movie()->pi_DrawMode);
+  const std::string ramp = (media_ / "ramp.png").string();
+  QImage picture(160, 120, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(2 * y, 2 * y, 2 * y));
+  ASSERT_TRUE(picture.save(QString::fromStdString(ramp)));
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 0) + 4, RowY(0)), {ramp}));
+  Pump();
+  ASSERT_EQ(1u, Objects(0).size());
+  PlayListEntry* clip = Objects(0)[0];
+  for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < kRate / 2; ++i) Key(VK_RIGHT);
+  ASSERT_LT(Movie()->pi_RangeInfo.ri_Left, clip->ple_EndZeit);
+  Pump();
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  auto shown = [&] { return JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true); };
+  const QImage before = shown();
+  ASSERT_FALSE(before.isNull());
+  const int w = before.width(), h = before.height();
+  auto green = [](const QImage& image, int x, int y) { return qGreen(image.pixel(x, y)); };
+  // Upright: darker at the top, one grey across a row.
+  EXPECT_GT(green(before, w / 2, h - h / 10) - green(before, w / 2, h / 10), 60);
+  EXPECT_NEAR(green(before, w / 10, h / 2), green(before, w - w / 10, h / 2), 6);
+
+  const POINT at = Screen(X(0, clip->ple_StartZeit + kRate / 4), RowY(0));
+  ClickScreen(at);
+  ASSERT_TRUE(clip->ple_Flags & PLE_SELECTED);
+  // The command of the menus' "Rotate right", as the main window receives it.
+  SendMessage(main_, WM_COMMAND, kRotateRight, 0);
+  Pump();
+  EXPECT_EQ(1u, clip->ple_Rotation & PLE_ROTATION_MASK) << "a quarter turn to the right";
+
+  // Turned right, the top went to the right: darker there, one grey down a
+  // column, and the upright picture leaves the frame's sides black.
+  const QImage after = shown();
+  ASSERT_FALSE(after.isNull());
+  ASSERT_EQ(w, after.width());
+  EXPECT_GT(green(after, w / 2 - w / 5, h / 2) - green(after, w / 2 + w / 5, h / 2), 60);
+  EXPECT_NEAR(green(after, w / 2, h / 10), green(after, w / 2, h - h / 10), 6);
+  EXPECT_LT(green(after, w / 20, h / 2), 8);
+  EXPECT_LT(green(after, w - w / 20, h / 2), 8);
+
+  // Ctrl+Z takes the turn back.
+  Chord(VK_CONTROL, 'Z');
+  ASSERT_EQ(1u, Objects(0).size());
+  clip = Objects(0)[0];
+  EXPECT_EQ(0u, clip->ple_Rotation & PLE_ROTATION_MASK);
+}
+
 }  // namespace

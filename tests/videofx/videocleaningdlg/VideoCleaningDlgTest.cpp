@@ -1129,6 +1129,59 @@ TEST_F(VideoCleaningDialog, ARedEyeRectangleOnATurnedPictureMarksTheSourcePartUn
   SetCReqOpenedHook(before);
 }
 
+// A picture placed at half size in the frame's lower right: a red-eye
+// rectangle drawn beside it marks nothing, one drawn over it marks the
+// source part under it.
+TEST_F(VideoCleaningDialog, ARedEyeRectangleBesideAPlacedPictureMarksNothing) {
+  CReqOpenedHook before = SetCReqOpenedHook([](CReq& req) { ::PostMessage(req.GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  vfx::ClearRedEyeAreas(object_);
+  SetPLEPlacement(object_, movie_, 0, {320, 240}, 4.0 / 3.0, 160, 120, 160, 120);
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  CCleaningPreview& preview = dialog.Preview();
+  CRect client;
+  preview.GetClientRect(&client);
+  CSizePos place;
+  place.m_pObject = object_;
+  place.m_pMovie = movie_;
+  place.m_Time = 0;
+  place.m_DisplayRect = {0, 0, client.Width(), client.Height()};
+  const RECT shown = place.OutputRectToDisplay(place.ReadDstRect());
+  ASSERT_GT(shown.left, 8) << "the picture leaves the preview's left half free";
+  ASSERT_GT(shown.top, 8);
+  const auto draw = [&](POINT from, POINT to) {
+    JxClickClient(dialog.ColoursPage().GetDlgItem(CVCColors::kRedEyeRectangle)->GetSafeHwnd(), {6, 8});
+    JxPumpMessages();
+    ASSERT_TRUE(preview.IsRectangleTracking());
+    ::ClientToScreen(preview.GetSafeHwnd(), &from);
+    ::ClientToScreen(preview.GetSafeHwnd(), &to);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxInputMouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    JxInputMouseMove(to);
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_FALSE(preview.IsRectangleTracking());
+  };
+  // In the free top left, wholly beside the picture.
+  draw(POINT{2, 2}, POINT{shown.left - 2, shown.top - 2});
+  EXPECT_TRUE(vfx::GetRedEyeAreas(object_).empty());
+  EXPECT_FALSE(SFXIsActive(object_, FX_RED_EYE_FILTER));
+  EXPECT_NE(dialog.ColoursPage().IsDlgButtonChecked(CVCColors::kRedEye), static_cast<UINT>(BST_CHECKED));
+  // Over the picture's top left quarter.
+  draw(POINT{shown.left + 1, shown.top + 1}, POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2});
+  const std::vector<vfx::RedEyeArea> areas = vfx::GetRedEyeAreas(object_);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_NEAR(areas[0].left, 0.0, 0.02);
+  EXPECT_NEAR(areas[0].top, 0.0, 0.02);
+  EXPECT_NEAR(areas[0].right, 0.5, 0.02);
+  EXPECT_NEAR(areas[0].bottom, 0.5, 0.02);
+  dialog.DestroyWindow();
+  ResetPLESizePosition(object_);
+  SetCReqOpenedHook(before);
+}
+
 }  // namespace
 
 namespace {
