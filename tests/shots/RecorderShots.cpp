@@ -19,7 +19,9 @@
 #include "project/avd/VideoDescription.h"
 #include "tv/epg/ProgrammeInfo.h"
 #include "tv/recorder/MediaBottomBar.h"
+#include "platform/win/Threads.h"
 #include "tv/recorder/RecordArchive.h"
+#include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -29,6 +31,15 @@ namespace shots {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A finished recording asks for its movie's name: the scene takes the
+// proposed one.
+LRESULT TakeProposedName(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == 0 && call->message == WM_INITDIALOG && ::GetDlgItem(call->hwnd, IDC_RECORD_NAME_EDIT))
+    ::PostMessage(call->hwnd, WM_COMMAND, IDOK, 0);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 class RecorderScene {
  public:
@@ -57,10 +68,12 @@ class RecorderScene {
     // The recorded files open as movies through the media formats and the
     // project files, as in the program.
     InstallServices(kFormatServices | kImportServices | kProjectFileReaders | kProjectFileServices);
+    nameHook_ = SetWindowsHookEx(WH_CALLWNDPROCRET, TakeProposedName, nullptr, GetCurrentThreadId());
     OpenVideoRecorderWindow();
   }
   ~RecorderScene() {
     CloseVideoRecorderWindow();
+    UnhookWindowsHookEx(nameHook_);
     DestroyMainVideoMonitor();
     SetRecorderCaptureFactory(nullptr);
     SetRecorderGuide(previousGuide_);
@@ -79,6 +92,7 @@ class RecorderScene {
   }
 
  private:
+  HHOOK nameHook_ = nullptr;
   fs::path folder_;
   time_t now_ = 0;
   std::unique_ptr<CExtRecCtrl> guide_;
@@ -174,20 +188,26 @@ void ArchiveShot(ShotFixture&, ShotRun& run) {
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
   const char* channels[] = {"Sim One", "", "Sim Two"};
+  std::vector<fs::path> known;
   for (const char* channel : channels) {
     HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
     ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
     scene.Advance(12);
     ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
     scene.Advance(600);
-    if (!*channel || recorder->FinishedRecordings().empty()) continue;
-    const ProjektInfo* movie = recorder->FinishedRecordings().back();
+    // The file this recording wrote.
+    fs::path media;
+    for (const auto& entry : fs::directory_iterator(recorder->RecordingFolder()))
+      if (entry.path().extension() == ".MPG" && std::find(known.begin(), known.end(), entry.path()) == known.end())
+        media = entry.path();
+    if (media.empty()) continue;
+    known.push_back(media);
+    if (!*channel) continue;
     VideoDescription description;
     description.HasProgrammeInfo = true;
     description.ProgrammeInfo.Texts[PROGRAMME_TITLE] = "Evening programme";
     description.ProgrammeInfo.Texts[PROGRAMME_CHANNEL] = channel;
-    const fs::path media = (fs::path(movie->pi_DirName) / movie->pi_FileName).replace_extension(".AVD");
-    WriteVideoDescriptionFile(media.string().c_str(), description);
+    WriteVideoDescriptionFile(media.replace_extension(".AVD").string().c_str(), description);
   }
   CVideoRecorderRecordArchive archive(recorder->RecordingFolder().c_str(), recorder);
   dialogtest::ModalScript script([&](HWND d) {
@@ -215,6 +235,22 @@ void ChannelPopupShot(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
 }
 
+// "Change file name" as a recording made at once ends.
+void RecordNameShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  scene.Advance(12);
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  // A digital recording is finished ten seconds after its stop; the picture
+  // is taken before the scene's own answer comes.
+  dialogtest::ModalScript script([&](HWND d) { run.Grab(d); });
+  scene.Advance(11);
+  JxPumpMessages();
+}
+
 std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
@@ -227,6 +263,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
       {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
+      {"recorder-name", "TV & Media Center: the name of a recording made at once", RecordNameShot},
       {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
   };
 }

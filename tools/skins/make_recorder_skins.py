@@ -2,7 +2,7 @@
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
 container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
-the channel popup and the recording archive, whose recordings list is the skin's own control (type unknown) that
+the channel popup, the recording's name dialog and the recording archive, whose recordings list is the skin's own control (type unknown) that
 the archive makes when the skin asks for it.
 The dialog templates place the controls; the skins give them the looks of
 the folder's jxgui4_0_controls.ini.  The controls container keeps its
@@ -62,6 +62,9 @@ ARCHIVE = [("IDC_TITLE_CAPTION", TEXT), ("IDC_RECARC_FOLDER", TEXT), ("IDC_RECAR
 
 CHANNEL_POPUP = [("IDC_VIDREC_CHANNEL_LIST_BOX", ("CJX_ListBox", "JXGUIListBox")), ("IDC_VIDREC_CHANNEL_LIST", BUTTON)]
 
+RECORD_NAME = [("IDC_TITLE_CAPTION", TEXT), ("IDC_VIDREC_RECORD_NAME", ("CJX_Edit", "JXGUIEditFramed"))] + [
+    (name, BUTTON) for name in ("IDOK", "IDC_VIDREC_DELETE", "IDCANCEL")]
+
 SKINS = [
     ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
@@ -77,6 +80,8 @@ SKINS = [
     ("CVideoRecorderWorkerWindow.ini", "CVideoRecorderWorkerWindow", "busy window", "JXGUIDialog",
      [("IDC_VCR_WORKERTEXT", TEXT)]),
     ("CVCRChannelListSmall.ini", "CVCRChannelListSmall", "channel popup", "JXGUIDialog", CHANNEL_POPUP),
+    ("CVideoRecorderRecordName.ini", "CVideoRecorderRecordName", "recording's name dialog", "JXGUIDialog",
+     RECORD_NAME),
     ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIDialog",
      ARCHIVE),
 ]

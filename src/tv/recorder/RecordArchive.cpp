@@ -354,14 +354,23 @@ std::vector<std::string> CVideoRecorderRecordArchive::RecordingFileSet(const std
     if (recording.empty() && RaSameText(fs::path(path).stem().string(), title)) recording = path;
   }
   if (recording.empty() && recorded.size() == 1) recording = recorded.front();
-  if (!recording.empty()) set.push_back(recording);
+  if (!recording.empty()) {
+    set.push_back(recording);
+    // The sound project made beside the recorded file under its title.
+    for (const char* side : {".HDP", ".H0"}) {
+      const std::string path = fs::path(recording).replace_extension(side).string();
+      std::error_code missing;
+      if (fs::exists(path, missing)) set.push_back(path);
+    }
+  }
   const size_t own = set.size();
   for (size_t i = 0; i < own; ++i) {
     CStringArray companions;
     CollectCompanionFiles(set[i].c_str(), companions);
     for (INT_PTR c = 0; c < companions.GetSize(); ++c) {
       const std::string path = companions[c].GetString();
-      if (RaInsideFolder(root, path)) set.push_back(path);
+      std::error_code missing;
+      if (RaInsideFolder(root, path) && fs::exists(path, missing)) set.push_back(path);
     }
   }
   std::sort(set.begin(), set.end(), [](const std::string& a, const std::string& b) { return RaCompareNoCase(a, b) < 0; });

@@ -47,6 +47,7 @@
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
+#include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/RecorderUsageServices.h"
@@ -589,12 +590,18 @@ int CRecorder::StopCapture(bool finishNow) {
 
 void CRecorder::FinishRecording() {
   m_StopTick = 0;
+  // A recording made at once gets its name from the user, unless it was to
+  // go straight to disc after a set duration.
+  const bool planned = m_Poll.Item() != nullptr;
+  const bool toDisc = m_Poll.OneTouchMinutes() > 0 && (ProgramSettings.VidRecFlags & kVidRecDirectToDisc);
+  if (!planned && m_pRecordingProject && !IsCurrentChannelRadio() && !m_bBlackFrameFailure && !toDisc &&
+      !CurrentRecordFile().empty())
+    AskRecordingName();
   if (m_CaptureAspect != 0.0 && m_pRecordingProject) SetProjectAspect(m_pRecordingProject, m_CaptureAspect);
   m_CaptureAspect = 0.0;
   SaveRecordingMovie(nullptr);
   TraceLog("****************************** Capture Stop (%s)\n",
            JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
-  const bool planned = m_Poll.Item() != nullptr;
   if (planned) m_Poll.FinishScheduledRecording();
   if (m_pRecordingProject) m_FinishedRecordings.push_back(m_pRecordingProject);
   m_Growth.Clear();
@@ -629,26 +636,45 @@ bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {
   return true;
 }
 
+bool CRecorder::NameRecordingMovie(const char* fileName) {
+  ProjektInfo* project = m_pRecordingProject;
+  const std::string source = CurrentRecordFile();
+  if (!project || source.empty()) return false;
+  std::filesystem::path path(source);
+  std::string name = fileName ? std::string(fileName) : path.stem().string();
+  name = std::filesystem::path(name).stem().string() + ".LRF";
+  std::string folder = path.parent_path().string() + "/";
+  std::snprintf(project->pi_DirName, sizeof project->pi_DirName, "%s", folder.c_str());
+  std::snprintf(project->pi_FileName, sizeof project->pi_FileName, "%s", name.c_str());
+  m_bRecordingNamed = true;
+  return true;
+}
+
 void CRecorder::SaveRecordingMovie(const char* fileName) {
   ProjektInfo* project = m_pRecordingProject;
   if (!project) return;
-  if (!m_bRecordingNamed || fileName) {
-    std::string source;
-    for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0)))
-      if (source.empty() && object->ple_SourceFileName[0]) source = object->ple_SourceFileName;
-    if (source.empty()) return;
-    std::filesystem::path path(source);
-    std::string name = fileName ? std::string(fileName) : path.stem().string();
-    name = std::filesystem::path(name).stem().string() + ".LRF";
-    std::string folder = path.parent_path().string() + "/";
-    std::snprintf(project->pi_DirName, sizeof project->pi_DirName, "%s", folder.c_str());
-    std::snprintf(project->pi_FileName, sizeof project->pi_FileName, "%s", name.c_str());
-    m_bRecordingNamed = true;
-  }
+  if ((!m_bRecordingNamed || fileName) && !NameRecordingMovie(fileName)) return;
   if (!SaveVirtualProject(project, kSaveMovieProjectReferences))
     TraceLog("%s: the recording's movie %s%s cannot be saved\n", kFile, project->pi_DirName, project->pi_FileName);
   else
     project->pi_ChangeCount = 0;
+}
+
+std::string CRecorder::CurrentRecordFile() const {
+  std::string source;
+  if (m_pRecordingProject)
+    for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(m_pRecordingProject, 0)))
+      if (source.empty() && object->ple_SourceFileName[0]) source = object->ple_SourceFileName;
+  return source;
+}
+
+int CRecorder::AskRecordingName() {
+  CVideoRecorderRecordName dialog(this);
+  dialog.SetRecorder(this);
+  const INT_PTR result = dialog.DoModal();
+  // A deleted recording does not go to disc either.
+  if (result == IDC_RECORD_NAME_DELETE) RecorderSetDirectToDisc(false);
+  return static_cast<int>(result);
 }
 
 void CRecorder::CloseRecordingProject() {

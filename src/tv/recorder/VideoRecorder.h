@@ -198,6 +198,14 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The recording projects.
   bool OpenRecordingFile(const char* path, bool isTimeshift);
   void SaveRecordingMovie(const char* fileName);
+  // Names the recording's movie (null: after its recorded file) in the
+  // recorded file's folder, without saving it; false without a recording.
+  bool NameRecordingMovie(const char* fileName);
+  // The file the running or just finished recording writes; empty without.
+  std::string CurrentRecordFile() const;
+  // "Change file name" for the just finished recording; the dialog's result
+  // (IDOK, IDCANCEL, or 3 when the recording was deleted).
+  int AskRecordingName();
   void FinishRecording();
   void CloseRecordingProject();
   ProjektInfo* RecordingProject() const { return m_pRecordingProject; }

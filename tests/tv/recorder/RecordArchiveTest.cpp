@@ -270,7 +270,10 @@ TEST_F(RecordArchiveTest, DeleteRemovesOnlyTheRecordingsOwnFiles) {
     set.push_back(fs::path(path).filename().string());
   }
   const std::string title = fs::path(doomed).stem().string();
-  EXPECT_EQ((std::vector<std::string>{title + ".AVD", title + ".LRF", title + ".MPG"}), set);
+  // The sound project the import keeps beside a recorded file goes with it.
+  std::vector<std::string> expected{title + ".AVD", title + ".LRF", title + ".MPG"};
+  if (fs::exists(Path("tv/" + title + ".HDP"))) expected.insert(expected.begin() + 1, title + ".HDP");
+  EXPECT_EQ(expected, set);
 
   ArchiveSeen refused, after;
   std::vector<std::string> asked;

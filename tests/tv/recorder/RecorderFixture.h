@@ -17,8 +17,10 @@
 #include "monitor/services/MonitorServices.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Threads.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace recordertest {
@@ -55,8 +57,11 @@ class RecorderTest : public importtest::ImportTest {
     // The window opens on the TV page.
     ProgramSettings.VidRecMCStartMode = 1;
     UseReceiver(0);
+    answerNames_ = true;
+    nameHook_ = SetWindowsHookEx(WH_CALLWNDPROCRET, &RecorderTest::AnswerName, nullptr, GetCurrentThreadId());
   }
   void TearDown() override {
+    UnhookWindowsHookEx(nameHook_);
     CloseVideoRecorderWindow();
     DestroyMainVideoMonitor();
     SetRecorderCaptureFactory(nullptr);
@@ -110,6 +115,23 @@ class RecorderTest : public importtest::ImportTest {
       if (entry.path().extension() == ".LRF") movies.push_back(entry.path().string());
     return movies;
   }
+
+  // Every recording made at once asks for its movie's name when it ends:
+  // unless a test answers itself, the user gives the recorded file's own
+  // name and presses OK.
+  static LRESULT AnswerName(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == 0 && answerNames_ && call->message == WM_INITDIALOG &&
+        ::GetDlgItem(call->hwnd, IDC_RECORD_NAME_EDIT) && ::GetDlgItem(call->hwnd, IDC_RECORD_NAME_DELETE)) {
+      char text[300] = {};
+      ::GetDlgItemText(call->hwnd, IDC_RECORD_NAME_EDIT, text, sizeof text);
+      ::SetDlgItemText(call->hwnd, IDC_RECORD_NAME_EDIT, text[0] == '_' ? text + 1 : text);
+      ::PostMessage(call->hwnd, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline bool answerNames_ = true;
+  HHOOK nameHook_ = nullptr;
 
   std::string source_;
   time_t now_ = 0;
