@@ -378,14 +378,30 @@ void HyphenBreaksToNewlines(std::string* text) {
     if ((*text)[i] == '-' && (*text)[i + 1] == ' ') (*text)[i + 1] = '\n';
 }
 
+bool IsStyleFolder(const std::string& folder) {
+  std::string root = TransitionsFolder();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (root.empty() || folder.find(root) == std::string::npos) return false;
+  // A style's effect file has its video beside it under the same name.
+  const std::vector<std::string> files = FilesOf(WithSeparator(folder));
+  return std::any_of(files.begin(), files.end(), [&files](const std::string& file) {
+    if (!EndsWithNoCase(file, ".cfx")) return false;
+    const std::string video = Lower(Title(file) + ".jxv");
+    return std::any_of(files.begin(), files.end(), [&video](const std::string& f) { return Lower(f) == video; });
+  });
+}
+
 std::string TransitionDisplayName(const std::string& path, bool isFolder, bool keepHyphens) {
   std::string name;
   if (!GetTranslatedName(path, &name, isFolder, nullptr)) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     name = isFolder ? FilePart(p) : Title(FilePart(p));
-    name = Lower(name);
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    // A style's folder keeps the spelling its maker gave it.
+    if (!(isFolder && IsStyleFolder(p))) {
+      name = Lower(name);
+      if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    }
   }
   if (!keepHyphens) RemoveHyphenBreaks(&name);
   return name;

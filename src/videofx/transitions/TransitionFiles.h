@@ -87,8 +87,12 @@ std::vector<std::string> ListTransitionFolderFiles(const char* extension);
 
 // "translation.ini": the display name of a file or folder.
 bool GetTranslatedName(const std::string& path, std::string* out, bool isFolder, const std::string* fallback);
+// True for a folder inside the transitions folder that holds a style: a
+// ".cfx" effect file with its ".jxv" video of the same name.
+bool IsStyleFolder(const std::string& folder);
 // The name a menu shows: the translated name, else the name with its first
-// letter upper case; hyphen breaks removed unless `keepHyphens`.
+// letter upper case (a style folder's name as it is spelt); hyphen breaks
+// removed unless `keepHyphens`.
 std::string TransitionDisplayName(const std::string& path, bool isFolder, bool keepHyphens);
 void RemoveHyphenBreaks(std::string* text);
 void HyphenBreaksToNewlines(std::string* text);

@@ -130,6 +130,38 @@ TEST_F(TransitionFilesTest, DisplayNamesComeFromTheTranslationOrTheFileName) {
   EXPECT_EQ("Left-\nto-\nright", text);
 }
 
+// A folder whose translation gives no name shows its own name with the first
+// letter upper case, unless it holds a style (an effect file with its video).
+TEST_F(TransitionFilesTest, AStyleFolderKeepsItsSpellingWhereOthersAreRecased) {
+  const fs::path& plugins = plugins_;
+  Write(plugins / "StyleSet" / "Summer.cfx", "");
+  Write(plugins / "StyleSet" / "Summer.JXV", "");
+  Write(plugins / "HalfStyle" / "Winter.cfx", "");  // no video beside it
+  Write(plugins / "VideoOnly" / "Autumn.jxv", "");
+  {
+    std::ofstream ini(plugins / "translation.ini", std::ios::app);
+    ini << "[StyleSet]\nname=\n[HalfStyle]\nname=\n[VideoOnly]\nname=\n";
+  }
+  struct Case {
+    const char* folder;
+    bool style;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"StyleSet", true, "StyleSet"},
+      {"HalfStyle", false, "Halfstyle"},
+      {"VideoOnly", false, "Videoonly"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.style, IsStyleFolder(P(c.folder))) << c.folder;
+    EXPECT_EQ(c.name, TransitionDisplayName(P(c.folder), true, true)) << c.folder;
+  }
+  // A style outside the transitions folder is no style folder of its menus.
+  Write(root_ / "elsewhere" / "Summer.cfx", "");
+  Write(root_ / "elsewhere" / "Summer.jxv", "");
+  EXPECT_FALSE(IsStyleFolder((root_ / "elsewhere").string()));
+}
+
 TEST_F(TransitionFilesTest, DescriptionsGiveLengthsAndAPreviewInsideTheirFolder) {
   struct Case {
     const char* file;
