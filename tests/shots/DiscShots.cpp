@@ -1,7 +1,10 @@
 // The disc project in the main window: the information bar with the disc
 // type, how much of a DVD two movies fill, the active movie's scenes and the
-// playing time of the open movies, and a disc they overfill.
+// playing time of the open movies, a disc they overfill, and the chapter
+// marker dialog on a ten-minute movie.
 #include "Shots.h"
+
+#include <cstdio>
 
 #include "app/application/AppHooks.h"
 #include "app/document/CBex4Doc.h"
@@ -12,6 +15,7 @@
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
@@ -86,12 +90,37 @@ void Overfull(ShotFixture& fixture, ShotRun& run) {
   run.Grab(disc.frame->m_hWnd);
 }
 
+class ChapterDialogProbe : public CChapterMarkerGeneratorDlg {
+ public:
+  using CChapterMarkerGeneratorDlg::CChapterMarkerGeneratorDlg;
+  void PostNcDestroy() override {}
+};
+
+void ChapterMarkerDialog(ShotFixture& fixture, ShotRun& run) {
+  ProjektInfo* movie = fixture.FreshMovie(2);
+  fixture.ObjectOn(movie, 0, 0, 48000 * 600, fixture.Source(SF_VIDEO, 48000 * 600));
+  ChapterMarkerSettings settings;
+  settings.option = 4;
+  settings.interval = 300;
+  settings.numMarkers = 6;
+  settings.nameOption = 2;
+  std::snprintf(settings.defName, sizeof settings.defName, "Chapter");
+  ChapterDialogProbe dialog(movie, &settings, kChapterMarkerUser, &fixture.owner);
+  ASSERT_TRUE(dialog.Create(CChapterMarkerGeneratorDlg::IDD, &fixture.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> DiscShots() {
   return {
       {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
        FillLevel},
       {"disc-overfull", "Main window: two movies of 75 minutes overfill the DVD, the size shows in the alert colour",
        Overfull},
+      {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",
+       ChapterMarkerDialog},
   };
 }
 

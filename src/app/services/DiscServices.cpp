@@ -24,6 +24,7 @@
 #include "disc/cdrburn/BurnerPeerServices.h"
 #include "disc/cdrburn/DiscBurn.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
+#include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
@@ -116,14 +117,15 @@ FeatureCommandServices& Before() {
 // maker has started); everything else goes on to the provider before.
 bool IsOwn(UINT id) { return IsOwnCommand(id) && GetDiscProjekt() != nullptr; }
 
-// Chapter markers by the "User" preset of the generator (its dialog is not
-// built: the preset stands as it was last stored).
+// Chapter markers: the dialog shows the "User" preset, and after OK the
+// generator runs with the values chosen, which become the preset.
 constexpr UINT kChapterMarkers = 33513;
 
 bool RunChapterMarkers(ProjektInfo* movie) {
   if (!movie) return false;
   ChapterMarkerSettings settings;
   InitChapterMarkerSettings(&settings, kChapterMarkerUser);
+  if (ShowChapterMarkerDialog(movie, &settings, kChapterMarkerUser) != S_OK) return false;
   SetChapterMarkerPreset(kChapterMarkerUser, settings);
   const bool done = GenerateChapterMarkers(movie, settings, kChapterMarkerUser) == 0;
   views::RedrawProjektViews(movie, 1);
