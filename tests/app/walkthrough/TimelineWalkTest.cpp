@@ -37,6 +37,8 @@
 #include "records/Sample.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "video/geometry/AspectRatio.h"
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/objects/RubberBands.h"
@@ -861,6 +863,78 @@ TEST_F(TimelineWalk, RotateRightTurnsTheSelectedPictureOnTheMonitor) {
   ASSERT_EQ(1u, Objects(0).size());
   clip = Objects(0)[0];
   EXPECT_EQ(0u, clip->ple_Rotation & PLE_ROTATION_MASK);
+}
+
+// The size and position dialog, answered while it runs modally: the x box
+// gets the number typed and is left, then OK.
+struct SizePositionAnswer {
+  std::string x;
+  int step = 0;
+  bool answered = false;
+};
+SizePositionAnswer g_sizePositionAnswer;
+
+void AnswerSizePosition(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ::GetActiveWindow();
+  CWnd* wnd = dialog ? CWnd::FromHandlePermanent(dialog) : nullptr;
+  if (!dynamic_cast<CDlgVideoSizePosition*>(wnd)) return;
+  SizePositionAnswer& a = g_sizePositionAnswer;
+  if (a.step++ == 0) {
+    CWnd* edit = wnd->GetDlgItem(CDlgVideoSizePosition::kEditX);
+    if (!edit) return;
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    JxTypeText(a.x);
+    wnd->GetDlgItem(CDlgVideoSizePosition::kAngle)->SetFocus();
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  a.answered = true;
+  ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// "Size and position..." from the main window on the selected picture: the
+// x typed into the dialog moves the picture to the frame's right half, and
+// the monitor shows it there with black on its left.
+TEST_F(TimelineWalk, SizeAndPositionMovesTheSelectedPictureOnTheMonitor) {
+  constexpr UINT kSizePosition = 34306;
+  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
+  ClickButton(kTimelineButton);
+  const std::string path = (media_ / "grey.png").string();
+  QImage picture(160, 120, QImage::Format_RGB32);
+  picture.fill(qRgb(150, 150, 150));
+  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 0) + 4, RowY(0)), {path}));
+  Pump();
+  ASSERT_EQ(1u, Objects(0).size());
+  PlayListEntry* object = Objects(0)[0];
+  for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < kRate / 2; ++i) Key(VK_RIGHT);
+  ClickScreen(Screen(X(0, object->ple_StartZeit + kRate / 4), RowY(0)));
+  ASSERT_TRUE(object->ple_Flags & PLE_SELECTED);
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
+  auto shown = [&] { return JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true); };
+  const QImage before = shown();
+  ASSERT_FALSE(before.isNull());
+  const int w = before.width(), h = before.height();
+  EXPECT_NEAR(150, qGreen(before.pixel(w / 4, h / 2)), 8) << "the picture fills the frame";
+
+  const SIZE frame = GetProjectRenderResolution(Movie());
+  ASSERT_GT(frame.cx, 0);
+  g_sizePositionAnswer = {std::to_string(frame.cx / 2)};
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, AnswerSizePosition);
+  SendMessage(main_, WM_COMMAND, kSizePosition, 0);
+  ::KillTimer(nullptr, timer);
+  Pump();
+  ASSERT_TRUE(g_sizePositionAnswer.answered) << "the dialog opened";
+
+  const QImage after = shown();
+  ASSERT_FALSE(after.isNull());
+  EXPECT_LT(qGreen(after.pixel(w / 4, h / 2)), 8) << "the frame's left half is empty";
+  EXPECT_NEAR(150, qGreen(after.pixel(w - w / 4, h / 2)), 8) << "the picture in the right half";
 }
 
 }  // namespace
