@@ -450,7 +450,8 @@ void CVideoTitle::OnLengthChanged() {
     for (PlayListEntry* o : MovieObjectsOf(m_pMovie)) {
       if (o->ple_GroupId != m_pCurrent->ple_GroupId || o->ple_EndZeit < end) continue;
       if (o->ple_StartZeit < end) {
-        TrimObjectEnd(m_pMovie, delta, o, 0, 0);
+        // Each one alone: a trim of a grouped object trims its partners too.
+        TrimObjectEnd(m_pMovie, delta, o, 0, EOP_NO_GROUP);
       } else {
         o->ple_StartZeit += delta;
         o->ple_EndZeit += delta;

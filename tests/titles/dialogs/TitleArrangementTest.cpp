@@ -131,6 +131,32 @@ TEST_F(TitleArrangementTest, TheEditedTitleIsFoundOnItsTrackOrTheStoryboardsTitl
   EXPECT_EQ(FindEditedTitle(nullptr, video), nullptr);
 }
 
+// The editor command on a clip edits the title lying under it; a clip
+// without one gets a new title at its start.
+TEST_F(TitleArrangementTest, AClipWithATitleUnderItEditsThatTitleAndAClipWithoutOneGetsANewTitle) {
+  AnswerEditor(IDOK);
+  PlayListEntry* clip = AddVideo(Track(movie_, 0), 0, 4 * kRate, nullptr);
+  PlayListEntry* under = AddVideo(Track(movie_, 2), kRate, 3 * kRate, nullptr, VMF_STAMP, SF_TITLE);
+  CreateTitleRecord(under);
+  SetText(under, "Under the clip");
+  EditOrCreateTitle(clip, movie_);
+  EXPECT_EQ(edits_, 1);
+  EXPECT_TRUE(read_.empty());  // no template, no new title
+  EXPECT_EQ(Track(movie_, 2)->si_PlayListEntries, 1);
+  EXPECT_STREQ(under->ple_Name, "Under the clip");
+
+  PlayListEntry* bare = AddVideo(Track(movie_, 0), 10 * kRate, 14 * kRate, nullptr);
+  EditOrCreateTitle(bare, movie_);
+  EXPECT_EQ(edits_, 2);
+  ASSERT_EQ(read_, std::vector<std::string>{"a.tfx"});  // no "title.tfx": the folder's first
+  PlayListEntry* made = nullptr;
+  for (int i = 0; i < 3; ++i)
+    for (PlayListEntry* o = FirstObject(Track(movie_, i)); o; o = NextObject(o))
+      if (o != under && (ObjectKind(o) & SF_TITLE)) made = o;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ple_StartZeit, bare->ple_StartZeit);
+}
+
 TEST_F(TitleArrangementTest, AWebSubtitleLastsFourTimesThePictureWidthOverItsStep) {
   static PlayListEntry* current = nullptr;
   ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });

@@ -132,6 +132,41 @@ TEST_F(TitleEditorDialogTest, TheLengthIsATimeCodeAndWholeSecondsOnTheSpin) {
   EXPECT_STREQ(title_->ple_Name, "Hello");
 }
 
+// A grouped title's new length carries the group's objects that end with it
+// or later, each once: one running into its end grows by the change, one
+// after it moves by it; an object of the group that ends before stays, and an
+// object of no group is left alone.
+TEST_F(TitleEditorDialogTest, ANewLengthGrowsOrMovesTheGroupsObjectsThatEndWithTheTitleOrLater) {
+  // Clips of a source long enough for any of their lengths.
+  auto clip = [&](int32_t from, int32_t to) {
+    return AddObject(Track(movie_, 1), from * kRate, to * kRate, NewSource(MEDIA_KIND_VIDEO, 20 * kRate));
+  };
+  PlayListEntry* before = clip(0, 2);
+  PlayListEntry* partner = clip(2, 5);
+  PlayListEntry* after = clip(6, 8);
+  PlayListEntry* stranger = clip(9, 10);
+  for (PlayListEntry* o : {title_, before, partner, after}) o->ple_GroupId = 7;
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+    // One second more on the spin's upper half.
+    HWND spin = ::GetDlgItem(editor.GetSafeHwnd(), CVideoTitle::kLengthSpinId);
+    RECT r{};
+    ::GetWindowRect(spin, &r);
+    JxClickAt(POINT{(r.left + r.right) / 2, r.top + 2});
+    JxPumpMessages();
+    Click(&editor, IDOK);
+  }));
+  struct Span {
+    PlayListEntry* object;
+    int32_t start, end;
+  };
+  for (const Span& s :
+       {Span{title_, 0, 6}, Span{before, 0, 2}, Span{partner, 2, 6}, Span{after, 7, 9}, Span{stranger, 9, 10}}) {
+    EXPECT_EQ(s.object->ple_StartZeit, s.start * kRate) << s.start << ".." << s.end;
+    EXPECT_EQ(s.object->ple_EndZeit, s.end * kRate) << s.start << ".." << s.end;
+    EXPECT_EQ(s.object->ple_EndSample - s.object->ple_StartSample, s.object->ple_EndZeit - s.object->ple_StartZeit);
+  }
+}
+
 TEST_F(TitleEditorDialogTest, TheNavigationButtonsFollowTheTitlesOfTheTrack) {
   PlayListEntry* second = NewTitle(movie_, 6 * kRate, 8 * kRate);
   SetText(second, "World");
