@@ -303,6 +303,27 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
   return ok;
 }
 
+std::string ZirSyncTipText(const ZirSyncItem* item, bool mediaList) {
+  if (!item) return {};
+  const BYTE* record = item->record.Service();
+  auto text = [record](int at, size_t room) {
+    const char* start = reinterpret_cast<const char*>(record + at);
+    return std::string(start, strnlen(start, room));
+  };
+  const int32_t kind = item->Kind();
+  const int info = kind == kOAEntryFile ? kFileInfoOffset : kind == kOAEntryAlbum ? kAlbumInfoOffset : kFolderInfoOffset;
+  std::string tip = item->Name() + "\n" + text(info, 255);
+  if (kind == kOAEntryFile) {
+    const int64_t size = AlbumGet64(record, kFileSizeOffset);
+    if (size != 0)
+      tip += "\n" + FormatByteSize(size);
+    else if (mediaList)
+      tip += "\n";
+  }
+  if (tip.size() > 1023) tip.resize(1023);
+  return tip;
+}
+
 // --- the dialog ---
 
 namespace {
@@ -359,6 +380,10 @@ CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd
 }
 
 CJxZIRSyncDlg::~CJxZIRSyncDlg() {
+  if (m_toolTip) {
+    if (m_toolTip->GetSafeHwnd()) m_toolTip->DestroyWindow();
+    delete m_toolTip;
+  }
   DestroyViews();
   if (m_pService) {
     m_pService->Logout();
@@ -416,6 +441,13 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
   if (!CreateViews()) {
     EndDialog(-1);
     return TRUE;
+  }
+  m_toolTip = new CJXPirv_ToolTip;
+  if (m_toolTip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
+    m_toolTip->SetDelay(1000);
+  } else {
+    delete m_toolTip;
+    m_toolTip = nullptr;
   }
   UpdateSelectAllLabel();
   m_session->BuildRemoteTree();
@@ -574,6 +606,10 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
 }
 
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == kTreeMessage || message == kMediaMessage) && wParam == JXTLCN_HOVER) {
+    OnHover(message == kTreeMessage ? m_tree : m_list, static_cast<HJXTLITEM>(lParam));
+    return 0;
+  }
   if (message == kTreeMessage) {
     if (wParam == JXTLCN_SELCHANGE) OnTreeSelection();
     return wParam == JXTLCN_DRAWITEM || wParam == JXTLCN_DRAWBACKGROUND ? static_cast<LRESULT>(-1) : 0;
@@ -597,6 +633,19 @@ LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CJxZIRSyncDlg::OnTreeSelection() { FillMedia(); }
+
+void CJxZIRSyncDlg::OnHover(CJXTreeListBaseV1_13* view, HJXTLITEM item) {
+  const ZirSyncItem* entry = ItemOf(view, item);
+  if (!entry) {
+    m_tipText.clear();
+    if (m_toolTip) m_toolTip->Deactivate();
+    return;
+  }
+  m_tipText = ZirSyncTipText(entry, view == m_list);
+  POINT at{};
+  ::GetCursorPos(&at);
+  if (m_toolTip) m_toolTip->ShowText(m_tipText.c_str(), &at, 0);
+}
 
 void CJxZIRSyncDlg::UpdateSelectAllLabel() {
   if (HWND button = ::GetDlgItem(GetSafeHwnd(), kSelectAllId))

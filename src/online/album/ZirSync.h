@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "online/album/AlbumEngine.h"
 #include "online/album/AlbumScanners.h"
@@ -154,6 +155,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   ZirSyncItem* ItemOf(CJXTreeListBaseV1_13* view, HJXTLITEM item) const;
   // Whether the media list's tile shows the album's thumbnail.
   bool HasThumbnail(const ZirSyncItem* item) const { return m_thumbnails.count(item) != 0; }
+  // The tip shown for the item under the pointer (empty: none).
+  const std::string& TipText() const { return m_tipText; }
 
  private:
   bool CreateViews();
@@ -165,6 +168,7 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void LoadThumbnail(ZirSyncItem* media);
   void DrawTile(const JXTLDrawRecord* record);
   void UpdateSelectAllLabel();
+  void OnHover(CJXTreeListBaseV1_13* view, HJXTLITEM item);
 
   IZirInstance* m_pEngine = nullptr;
   IZirAlbumService* m_pService = nullptr;
@@ -178,7 +182,14 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   CJXTreeListBaseV1_13* m_list = nullptr;
   std::map<const ZirSyncItem*, OclThumbnail> m_thumbnails;
   bool m_selectAll = false;
+  CJXPirv_ToolTip* m_toolTip = nullptr;
+  std::string m_tipText;
 };
+
+// The tip of an album item: title and information, with the size of a
+// file that has one ("%s\n%s\n%s"); the media list's tiles end a file
+// without a size with a line break. At most 1023 characters.
+std::string ZirSyncTipText(const ZirSyncItem* item, bool mediaList);
 
 // Command 34960: the dialog over a new album connector when the engine is there.
 void OpenAlbumSyncDialog(CWnd* parent);

@@ -213,6 +213,21 @@ TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
         ASSERT_TRUE(first);
         EXPECT_TRUE(g_dialog->HasThumbnail(g_dialog->ItemOf(list, first)));
         EXPECT_FALSE(g_dialog->HasThumbnail(g_dialog->ItemOf(list, list->GetNextSiblingItem(first))));
+        // The pointer on the first tile: its tip names the file, its
+        // information and its size; off the tiles the tip goes.
+        RECT tile{};
+        ASSERT_TRUE(list->GetItemRect(first, &tile, 0));
+        SendMessage(list->GetSafeHwnd(), WM_MOUSEMOVE, 0,
+                    MAKELPARAM((tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2));
+        const ZirSyncItem* shown = g_dialog->ItemOf(list, first);
+        EXPECT_EQ(g_dialog->TipText(), ZirSyncTipText(shown, true));
+        EXPECT_EQ(g_dialog->TipText().rfind(shown->Name() + "\n", 0), 0u) << g_dialog->TipText();
+        const int64_t size = AlbumGet64(shown->record.Service(), kFileSizeOffset);
+        if (size > 0) EXPECT_NE(g_dialog->TipText().find(FormatByteSize(size)), std::string::npos);
+        RECT client{};
+        GetClientRect(list->GetSafeHwnd(), &client);
+        SendMessage(list->GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 30, client.bottom - 10));
+        EXPECT_EQ(g_dialog->TipText(), "");
         ClickItem(CJxZIRSyncDlg::kSelectAllId);
       },
       [](HWND) {
