@@ -620,9 +620,11 @@ void BuildBackground(SCtrlPanel* p) {
 // --- Tooltips ---------------------------------------------------------------
 
 bool MixerToolTipText(SCtrlPanel* p, char* out, int32_t size, bool dragging) {
-  if (!p || !out || size <= 0) return false;
-  SCtrl* c = p->hovered;
-  if (!c) return false;
+  return p && MixerControlToolTipText(p->hovered, out, size, dragging);
+}
+
+bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
+  if (!c || !out || size <= 0) return false;
   const bool slider = c->kind == SCTRL_FADER || c->kind == SCTRL_KNOB;
   if (dragging && !slider) return false;
   const char* kind = nullptr;

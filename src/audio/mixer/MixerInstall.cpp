@@ -2,6 +2,7 @@
 
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerToolContext.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/AudioServices.h"
@@ -50,6 +51,8 @@ void InstallMixerServices() {
     return &info;
   };
   SetSmpteEditServices(smpte);
+  // The product tooltip asks the mixer's windows for their tools.
+  InstallMixerToolContexts();
   // A changed master volume shows in the master faders and the transport's
   // volume control.
   static events::Subscription masterVolume;

@@ -199,3 +199,5 @@ void BuildScrollControls(SCtrlPanel* panel);
 void BuildBackground(SCtrlPanel* panel);
 // The tooltip text of the panel's hovered control; false: none.
 bool MixerToolTipText(SCtrlPanel* panel, char* out, int32_t size, bool dragging);
+// The same for any control of a mixer panel.
+bool MixerControlToolTipText(SCtrl* ctrl, char* out, int32_t size, bool dragging);

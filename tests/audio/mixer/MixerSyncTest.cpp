@@ -15,6 +15,8 @@
 #include "audio/output/BlockRenderer.h"
 #include "core/memory/MinList.h"
 #include "model/edit/Tracks.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/RubberBands.h"
 #include "records/Sample.h"
 
 namespace mixertest {
@@ -34,7 +36,7 @@ class MixerSyncTest : public MixerWindowTest {
     SampleInfo* b = NewSource("b", srcB_, 2);
     ASSERT_TRUE(a && b);
     AddObject(0, 0, kFrames, a, 0);
-    AddObject(1, 0, kFrames, b, 0);
+    objB_ = AddObject(1, 0, kFrames, b, 0);
     for (int i = 0; i < 2; ++i) {
       Track(i)->si_Channels = 2;
       Track(i)->si_Volume = 32767;
@@ -60,6 +62,7 @@ class MixerSyncTest : public MixerWindowTest {
   }
   static constexpr int32_t kFrames = 12000;
   std::vector<int16_t> srcA_, srcB_;
+  PlayListEntry* objB_ = nullptr;
 };
 
 TEST_F(MixerSyncTest, AFaderAndAPanMoveChangeTheMixdownByTheirLaws) {
@@ -204,6 +207,44 @@ TEST_F(MixerSyncTest, TheResetPutsEveryChannelAndTheMasterBackAndTheSendsDecideT
   EXPECT_EQ(FindMasterSCtrl(movie_, 210, 1)->linkGroup, kMasterFaderLinkGroup);
   EXPECT_FLOAT_EQ(m->mm_Aux1Level, 1.0f);
   EXPECT_NEAR(FaderToDb(FindMasterSCtrl(movie_, 210, 0)->value), -6, 0.01);
+}
+
+// A track whose send knob is at 0 still sends to a bus while one of its
+// objects has the bus's send rubber band on; the bus's effect follows the
+// return knob and the band.
+TEST_F(MixerSyncTest, AnObjectsSendBandKeepsTheBusInUseWithTheTracksKnobAtZero) {
+  TwoTrackMovie();
+  ASSERT_NE(OpenMixer(), nullptr);
+  PlayListEntry* object = objB_;
+  ASSERT_NE(object, nullptr);
+  MixMaster* m = GetMixMaster(movie_);
+  SCtrl* aux1Return = FindMasterSCtrl(movie_, MIXID_MASTER_AUX, 0);
+  SCtrl* aux1Effect = FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, 0);
+  ASSERT_TRUE(aux1Return && aux1Effect);
+  struct Step {
+    const char* what;
+    bool band;
+    double returnKnob;
+    bool on;
+  } steps[] = {
+      {"no send: the bus stays off", false, 0.5, false},
+      {"the object's band sends", true, 0.6, true},
+      {"a return of 0 switches it off", true, 0.0, false},
+      {"the return up again", true, 0.5, true},
+      {"the band off: nothing sends", false, 0.6, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.band)
+      RFXSetActive(object, RFX_AUX1);
+    else
+      RFXSetPassive(object, RFX_AUX1);
+    EXPECT_EQ(Track(0)->si_AuxSend1, 0);
+    EXPECT_EQ(Track(1)->si_AuxSend1, 0);
+    SetSCtrlValue(aux1Return, step.returnKnob, SCV_NOTIFY);
+    EXPECT_EQ(aux1Effect->stateWord, step.on ? 1 : 0);
+    EXPECT_EQ((m->mm_Flags & MIX_AUX1_RETURN) != 0, step.on);
+  }
 }
 
 TEST_F(MixerSyncTest, TheResetFlattensTheChannelAndMasterEqualisersAsTheMixdownHears) {

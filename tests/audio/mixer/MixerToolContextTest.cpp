@@ -1,0 +1,131 @@
+// The product tooltip and the mixer's windows: the tooltip asks under which
+// key the window under the cursor is bound (the mixer 1, the transport panel
+// 2, any other window none) and which control of that window lies at a point;
+// a control with a tip answers with the tip the mixer shows for it, a peak
+// meter, a mover or an empty place with none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerToolContext.h"
+#include "audio/mixer/MixerTransport.h"
+#include "audio/mixer/MixerWindowFixture.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+
+namespace mixertest {
+namespace {
+
+class MixerToolContextTest : public MixerWindowTest {
+ protected:
+  void SetUp() override {
+    MixerWindowTest::SetUp();
+    before_ = GetProductToolTipServices();
+    InstallMixerToolContexts();
+  }
+  void TearDown() override {
+    if (tip_) {
+      tip_->DestroyWindow();
+      delete tip_;
+    }
+    owner_.DestroyWindow();
+    SetProductToolTipServices(before_);
+    MixerWindowTest::TearDown();
+  }
+  CJXPirv_ToolTip* MakeTip() {
+    EXPECT_TRUE(owner_.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    tip_ = new CJXPirv_ToolTip;
+    EXPECT_TRUE(tip_->Create(&owner_, 0x1803, "TT_DEFAULT_STYLE"));
+    return tip_;
+  }
+  std::string TipText() {
+    char buffer[200] = {};
+    ::GetWindowText(tip_->GetSafeHwnd(), buffer, sizeof buffer);
+    return buffer;
+  }
+  // The middle of a control in its window's client coordinates.
+  static POINT Middle(SCtrl* c) {
+    SCtrlPanel* p = c->panel;
+    const double sx = p && p->scaleMode == 3 ? p->scaleX : 1.0, sy = p && p->scaleMode == 3 ? p->scaleY : 1.0;
+    return POINT{static_cast<LONG>((c->left + c->width / 2) * sx), static_cast<LONG>((c->top + c->height / 2) * sy)};
+  }
+
+  ProductToolTipServices before_;
+  CWnd owner_;
+  CJXPirv_ToolTip* tip_ = nullptr;
+};
+
+TEST_F(MixerToolContextTest, TheTooltipFindsTheMixerWindowsAndTheTipOfTheControlAtAPoint) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND mixer = OpenMixer();
+  ASSERT_NE(mixer, nullptr);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  HWND transport = GetTransportWindow();
+  ASSERT_NE(transport, nullptr);
+  CJXPirv_ToolTip* tip = MakeTip();
+
+  struct Window {
+    HWND window;
+    int context;
+  } windows[] = {{mixer, 1}, {transport, 2}, {owner_.GetSafeHwnd(), 0}, {tip->GetSafeHwnd(), 0}, {nullptr, 0}};
+  for (const Window& w : windows) {
+    int context = -1;
+    EXPECT_TRUE(tip->GetContextForWindow(&context, w.window));
+    EXPECT_EQ(context, w.context) << w.context;
+  }
+
+  SCtrlPanel* transportPanel = GetTransportPanel();
+  ASSERT_NE(transportPanel, nullptr);
+  struct Case {
+    const char* what;
+    int context;
+    SCtrl* ctrl;  // null: a place beside every control
+    const char* tip;  // null: no tool there
+  } cases[] = {
+      {"a track's fader", 1, FindStripSCtrl(movie_, Track(2), MIXID_VOLUME_FADER, 0), "Track 3 Volume: 0.000 dB"},
+      {"a track's mute button", 1, FindStripSCtrl(movie_, Track(0), MIXID_MUTE, 0), "Track 1 Mute"},
+      {"a track's peak meter", 1, FindStripSCtrl(movie_, Track(1), MIXID_TRACK_PEAKMETER, 0), nullptr},
+      {"the transport's play button", 2, FindSCtrl(transportPanel, TRID_PLAY, -1, 0), "Play Button"},
+      {"the transport's meters", 2, FindSCtrl(transportPanel, TRID_PEAKMETERS, -1, 0), nullptr},
+      {"outside the mixer's panel", 1, nullptr, nullptr},
+      {"a key no window has", 3, FindStripSCtrl(movie_, Track(2), MIXID_VOLUME_FADER, 0), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    POINT at{-20, -20};
+    if (c.ctrl) at = Middle(c.ctrl);
+    ::SetWindowText(tip->GetSafeHwnd(), "before");
+    int answer = -1;
+    tip->HitTestContext(&answer, at.x, at.y, nullptr, c.context, 0);
+    EXPECT_EQ(answer, c.tip ? 1 : 0);
+    EXPECT_EQ(TipText(), "before") << "asked without a tooltip, nothing is written";
+    tip->HitTestContext(&answer, at.x, at.y, tip, c.context, 0);
+    EXPECT_EQ(answer, c.tip ? 1 : 0);
+    EXPECT_EQ(TipText(), c.tip ? c.tip : "before");
+  }
+}
+
+TEST_F(MixerToolContextTest, AMouseRelayedWithTheMixersContextShowsTheControlsTip) {
+  ASSERT_NE(NewMovie(3, 48000), nullptr);
+  HWND mixer = OpenMixer();
+  ASSERT_NE(mixer, nullptr);
+  CJXPirv_ToolTip* tip = MakeTip();
+  int context = 0;
+  tip->GetContextForWindow(&context, mixer);
+  ASSERT_EQ(context, 1);
+  const POINT at = Middle(FindStripSCtrl(movie_, Track(1), MIXID_VOLUME_FADER, 0));
+  // The first relay names the context, the next one finds its tool.
+  tip->RelayEvent(at.x, at.y, context);
+  tip->RelayEvent(at.x, at.y, context);
+  EXPECT_FALSE(::IsWindowVisible(tip->GetSafeHwnd()));
+  JxAdvanceClock(CJX_ToolTip::kDefaultDelay + 50);
+  JxPumpMessages();
+  EXPECT_TRUE(::IsWindowVisible(tip->GetSafeHwnd()));
+  EXPECT_EQ(TipText(), "Track 2 Volume: 0.000 dB");
+}
+
+}  // namespace
+}  // namespace mixertest
