@@ -1,7 +1,7 @@
 // The disc project in the main window: the information bar with the disc
 // type, how much of a DVD two movies fill, the active movie's scenes and the
 // playing time of the open movies, a disc they overfill, and the chapter
-// marker dialog on a ten-minute movie.
+// marker dialog on a ten-minute movie and the marker name dialog.
 #include "Shots.h"
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
+#include "disc/chaptermarkergenerator/CursorName.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
@@ -113,6 +114,21 @@ void ChapterMarkerDialog(ShotFixture& fixture, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+class CursorNameProbe : public CCursorName {
+ public:
+  using CCursorName::CCursorName;
+  void PostNcDestroy() override {}
+};
+
+void MarkerName(ShotFixture& fixture, ShotRun& run) {
+  CursorNameProbe dialog(&fixture.owner, 1558, 0);
+  ASSERT_TRUE(dialog.Create(CCursorName::IDD, &fixture.owner));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  run.Grab(dialog.m_hWnd);
+  dialog.DestroyWindow();
+}
+
 std::vector<Shot> DiscShots() {
   return {
       {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
@@ -121,6 +137,7 @@ std::vector<Shot> DiscShots() {
        Overfull},
       {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",
        ChapterMarkerDialog},
+      {"disc-marker-name", "The marker name dialog of a position marker past the tenth", MarkerName},
   };
 }
 

@@ -25,6 +25,7 @@
 #include "disc/cdrburn/DiscBurn.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
+#include "disc/chaptermarkergenerator/CursorName.h"
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
@@ -236,6 +237,7 @@ void InstallDiscServices() {
   });
 
   RegisterChapterDataKind();
+  ShellServiceSlot().Update([](ShellServices& s) { s.askMarkerName = &AskCursorName; });
 
   // The burner's temporary folders of an earlier run go at start-up, the
   // run's own at exit; a running burner that answers takes the next job.
