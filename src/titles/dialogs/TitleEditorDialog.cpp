@@ -607,11 +607,14 @@ void CVideoTitle::SetPosition(double x, double y, bool render) {
 
 void CVideoTitle::OnFaderMoved(HWND fader) {
   if (m_bUpdating || !m_pCurrent) return;
-  const bool wasPlaying = m_bPlaying;
+  const bool dragging = ::GetCapture() != nullptr;
+  if (dragging && m_bPlaying) m_bPlayAfterDrag = true;
+  const bool play = !dragging && (m_bPlaying || m_bPlayAfterDrag);
+  if (!dragging) m_bPlayAfterDrag = false;
   if (fader == m_Horizontal.GetSafeHwnd()) SetTitlePosX(m_pCurrent, static_cast<float>(1 - m_Horizontal.GetValue() * 0.001));
   if (fader == m_Vertical.GetSafeHwnd()) SetTitlePosY(m_pCurrent, static_cast<float>(m_Vertical.GetValue() * 0.001));
   StopPreview();
-  UpdatePreview(false, wasPlaying && ::GetCapture() == nullptr, true);
+  UpdatePreview(false, play, true);
 }
 
 void CVideoTitle::SetMovement(uint8_t motion) {

@@ -128,6 +128,9 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   bool m_bModified = true;
   bool m_bUpdating = false;
   bool m_bPlaying = false;
+  // Playback that a drag of a position fader stopped; it plays again when
+  // the fader is let go.
+  bool m_bPlayAfterDrag = false;
   bool m_bTextTimerPending = false;
   bool m_bDeleted = false;
   bool m_bSetUp = false;

@@ -13,6 +13,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/button/ChooseColorDialog.h"
 #include "model/records/Undo.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UpDownControl.h"
 #include "project/load/ProjectFiles.h"
 #include "titles/dialogs/TitleArrangement.h"
@@ -344,6 +345,37 @@ TEST_F(TitleEditorDialogTest, TheMovementRadioFollowsTheTitleAndRightToLeftLeftA
   EXPECT_TRUE(playing);
   EXPECT_EQ(stopCaption, "Stop");
   EXPECT_TRUE(stopped);
+}
+
+// Dragging a position fader while the title plays shows still pictures of the
+// new place and plays again once the fader is let go.
+TEST_F(TitleEditorDialogTest, AFaderDraggedDuringPlaybackStopsItAndPlaysAgainWhenLetGo) {
+  bool playingBefore = false, playingWhileHeld = true, playingAfter = false;
+  double heldX = 0.5, x = 0.5;
+  EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
+    Click(&editor, CVideoTitle::kPreviewId);
+    playingBefore = editor.m_bPlaying;
+    RECT r{};
+    ::GetWindowRect(editor.m_Horizontal.GetSafeHwnd(), &r);
+    const POINT thumb{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    JxInputMouseButton(thumb, VK_LBUTTON, true);
+    JxPumpMessages();
+    JxInputMouseMove(POINT{thumb.x + 30, thumb.y});
+    JxPumpMessages();
+    playingWhileHeld = editor.m_bPlaying;
+    heldX = GetTitlePosX(editor.m_pCurrent);
+    JxInputMouseButton(POINT{thumb.x + 30, thumb.y}, VK_LBUTTON, false);
+    JxPumpMessages();
+    playingAfter = editor.m_bPlaying;
+    x = GetTitlePosX(editor.m_pCurrent);
+    Click(&editor, CVideoTitle::kPreviewId);
+    Click(&editor, IDOK);
+  }));
+  EXPECT_TRUE(playingBefore);
+  EXPECT_FALSE(playingWhileHeld);
+  EXPECT_LT(heldX, 0.5);  // the fader runs from the right
+  EXPECT_TRUE(playingAfter);
+  EXPECT_DOUBLE_EQ(x, heldX);
 }
 
 }  // namespace
