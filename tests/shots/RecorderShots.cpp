@@ -19,6 +19,7 @@
 #include "project/avd/VideoDescription.h"
 #include "tv/epg/ProgrammeInfo.h"
 #include "tv/recorder/MediaBottomBar.h"
+#include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "platform/win/Threads.h"
 #include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/RecordNameDialog.h"
@@ -251,6 +252,25 @@ void RecordNameShot(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
 }
 
+// The media pages' settings from the Photos page's Setup.
+void MediaSettingsShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(3);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  const ProgramSettingsRecord saved = ProgramSettings;
+  std::snprintf(ProgramSettings.VidRecMCDefaultFotosPath, MAX_PATH, "%s", "/home/user/Pictures");
+  std::snprintf(ProgramSettings.VidRecMCDefaultMusicPath, MAX_PATH, "%s", "/home/user/Music");
+  std::snprintf(ProgramSettings.VidRecMCDefaultVideoPath, MAX_PATH, "%s", "/home/user/Videos");
+  CVideoRecorderSettingsMediaCenterDlg dialog(recorder);
+  dialogtest::ModalScript script([&](HWND d) {
+    run.Grab(d);
+    ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  dialog.DoModal();
+  JxPumpMessages();
+  ProgramSettings = saved;
+}
+
 std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
@@ -264,6 +284,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
       {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
       {"recorder-name", "TV & Media Center: the name of a recording made at once", RecordNameShot},
+      {"recorder-mediasettings", "TV & Media Center: the media pages' settings", MediaSettingsShot},
       {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
   };
 }

@@ -2,7 +2,8 @@
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
 container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
-the channel popup, the recording's name dialog and the recording archive, whose recordings list is the skin's own control (type unknown) that
+the channel popup, the recording's name dialog, the media pages' settings and the recording
+archive, whose recordings list is the skin's own control (type unknown) that
 the archive makes when the skin asks for it.
 The dialog templates place the controls; the skins give them the looks of
 the folder's jxgui4_0_controls.ini.  The controls container keeps its
@@ -65,6 +66,10 @@ CHANNEL_POPUP = [("IDC_VIDREC_CHANNEL_LIST_BOX", ("CJX_ListBox", "JXGUIListBox")
 RECORD_NAME = [("IDC_TITLE_CAPTION", TEXT), ("IDC_VIDREC_RECORD_NAME", ("CJX_Edit", "JXGUIEditFramed"))] + [
     (name, BUTTON) for name in ("IDOK", "IDC_VIDREC_DELETE", "IDCANCEL")]
 
+MEDIA_SETTINGS = [("IDC_STATIC_TITLE_CAPTION", TEXT), ("IDC_MCSET_PHOTO_LENGTH", ("CJX_Edit", "JXGUIEditFramed"))] + [
+    (name, BUTTON) for name in ("IDC_MCSET_BROWSE_PHOTO", "IDC_MCSET_BROWSE_MUSIC", "IDC_MCSET_BROWSE_VIDEO",
+                                "IDC_MCSET_RESET", "IDC_MCSET_OK", "IDCANCEL")]
+
 SKINS = [
     ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
@@ -82,6 +87,8 @@ SKINS = [
     ("CVCRChannelListSmall.ini", "CVCRChannelListSmall", "channel popup", "JXGUIDialog", CHANNEL_POPUP),
     ("CVideoRecorderRecordName.ini", "CVideoRecorderRecordName", "recording's name dialog", "JXGUIDialog",
      RECORD_NAME),
+    ("CVideoRecorderSettingsDlgMC.ini", "CVideoRecorderSettingsDlgMC", "media pages' settings", "JXGUIDialog",
+     MEDIA_SETTINGS),
     ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIDialog",
      ARCHIVE),
 ]

@@ -6,6 +6,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
 #include "platform/ui/CommCtrl.h"
@@ -157,6 +158,15 @@ void CVCRContainerBottomBar::OnPlayPause() {
     TogglePlayPause();
   }
   UpdateControls();
+}
+
+void CVCRContainerBottomBar::OnMediaSetup() {
+  if (!m_pRecorder) return;
+  const int page = m_pRecorder->CurrentPage();
+  if (page < kPageVideos || page > kPageAudio) return;
+  if (IsPlaying()) OnStop();
+  CVideoRecorderSettingsMediaCenterDlg dialog(m_pRecorder);
+  dialog.DoModal();
 }
 
 void CVCRContainerBottomBar::TogglePlayPause() {
@@ -534,6 +544,9 @@ LRESULT CVCRContainerBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM l
           return 0;
         case IDC_BAR_BACK:
           OnBack();
+          return 0;
+        case IDC_MEDIA_SETUP:
+          OnMediaSetup();
           return 0;
         default:
           break;

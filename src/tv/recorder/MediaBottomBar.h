@@ -51,6 +51,9 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   virtual bool LoadSkin();
   virtual void OnPlayPause();
   virtual void OnStop();
+  // "Setup" on the Videos, Photos and Audio pages: the media pages' settings,
+  // a playback stopped first.
+  void OnMediaSetup();
   virtual void OnForward();
   virtual void OnRewind();
   virtual int GetDefaultControlId() { return 0; }
