@@ -1,8 +1,10 @@
 // File kinds, icons and the thumbnails of the explorer lists, from real files.
 #include "explorer/thumbs/FileKinds.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 
 #include "formats/import/ImportController.h"
+#include "model/insert/InsertServices.h"
 #include "formats/support/FfmpegTool.h"
 #include "platform/win/Registry.h"
 #include "support/TestSupport.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -222,4 +225,98 @@ TEST_F(FileThumbnails, ItemImagesAreThumbnailsElseIcons) {
     }
   }
   EXPECT_EQ(GetFileImageForPath("", true, nullptr, nullptr, nullptr), -1);
+}
+
+namespace {
+
+std::string& PackagePreviewPath() {
+  static std::string path;
+  return path;
+}
+
+// The colour of the bitmap's pixel at (x, y from the top).
+QColor BitmapPixel(HBITMAP bitmap, int x, int y) {
+  BITMAP info{};
+  GetObject(bitmap, sizeof info, &info);
+  BITMAPINFO header{};
+  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  header.bmiHeader.biWidth = info.bmWidth;
+  header.bmiHeader.biHeight = -info.bmHeight;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> bits(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, info.bmHeight, bits.data(), &header, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  const uint32_t v = bits[static_cast<size_t>(y) * info.bmWidth + x];
+  return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+}  // namespace
+
+// A content package shows the preview picture it carries in both sizes; a
+// package without one, or whose picture cannot be read, shows its kind's icon.
+TEST_F(FileThumbnails, ContentPackagesShowTheirPreviewPicture) {
+  const std::string package = (dir / "Holiday.mtp").string(), media = (dir / "Sea.MIS").string();
+  for (const std::string& f : {package, media}) jxtest::WriteFileText(f, "PK");
+  const std::string preview = (dir / "preview" / "Holiday.jpg").string();
+  fs::create_directories(dir / "preview");
+  ASSERT_TRUE(Quadrants(160, 120).save(QString::fromStdString(preview), "JPG", 95));
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.extractPackagePreview = [](const char*) { return PackagePreviewPath(); };
+  });
+  struct Case {
+    std::string picture;  // what the package gives
+    bool large;
+    int image;
+    int width, height;
+  };
+  const std::string broken = (dir / "preview" / "broken.jpg").string();
+  jxtest::WriteFileText(broken, "not a picture");
+  for (const std::string& path : {package, media}) {
+    for (const Case& c : {Case{preview, true, -1, 48, 36}, Case{preview, false, -1, 16, 16}, Case{"", true, 10, 0, 0},
+                          Case{(dir / "gone.jpg").string(), false, 10, 0, 0}, Case{broken, true, 10, 0, 0}}) {
+      PackagePreviewPath() = c.picture;
+      HBITMAP bitmap = nullptr;
+      EXPECT_EQ(GetFileImageForPath(path.c_str(), c.large, &bitmap, nullptr, nullptr), c.image) << path << c.picture;
+      ASSERT_EQ(bitmap != nullptr, c.width > 0) << path << c.picture;
+      if (!bitmap) continue;
+      BITMAP info{};
+      GetObject(bitmap, sizeof info, &info);
+      EXPECT_EQ(info.bmWidth, c.width);
+      EXPECT_EQ(info.bmHeight, c.height);
+      if (c.large) {
+        ExpectNear(BitmapPixel(bitmap, 6, 5), QColor(200, 30, 30), 40, "top left");
+        ExpectNear(BitmapPixel(bitmap, 42, 30), QColor(220, 220, 40), 40, "bottom right");
+      }
+      DeleteObject(bitmap);
+    }
+  }
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+}
+
+namespace {
+
+// A stand-in for the wizards' test: an effect file with its video beside it.
+bool HasVideoBeside(const char* path) {
+  fs::path video = path;
+  video.replace_extension(".jxv");
+  return fs::path(path).extension() == ".cfx" && fs::exists(video);
+}
+
+}  // namespace
+
+// A style's effect file, whose transition video lies beside it, shows the
+// style icon; an effect file alone keeps its own icon.
+TEST_F(FileThumbnails, AStyleShowsTheStyleIcon) {
+  const std::string style = (dir / "Wipe.cfx").string(), alone = (dir / "Fade.cfx").string();
+  for (const std::string& f : {style, alone, (dir / "Wipe.jxv").string()}) jxtest::WriteFileText(f, "x");
+  InsertServices insert = GetInsertServices();
+  insert.hasStyleCompanionFile = HasVideoBeside;
+  const InsertServices saved = SetInsertServices(insert);
+  EXPECT_EQ(GetFileImageForPath(style.c_str(), false, nullptr, nullptr, nullptr), kStyleIcon);
+  EXPECT_EQ(GetFileImageForPath(alone.c_str(), false, nullptr, nullptr, nullptr), GetFileKindIcon(283));
+  EXPECT_EQ(ApplyStyleIcon(nullptr, 7), 7);
+  SetInsertServices(saved);
+  EXPECT_EQ(GetFileImageForPath(style.c_str(), false, nullptr, nullptr, nullptr), GetFileKindIcon(283));
 }

@@ -648,6 +648,7 @@ void InstallServices(unsigned providers) {
           // A content package opened in the explorer is installed.
           s.isContentPackageFile = [](const char* path) { return IsContentPackageFile(path) != 0; };
           s.installContentPackage = [](const char* path) { return RunContentPackageTaskIni(path, nullptr) != 0; };
+          s.extractPackagePreview = [](const char* path) { return ExtractPackagePreview(path); };
         });
     SettingsServiceSlot().Update([](SettingsServices& s) { s.ensureDownloadsFolder = [] { EnsureDownloadsFolder(); }; });
     // The content library's preview monitor, and the explorer's downloads of

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/system/ServiceSlot.h"
 
@@ -54,6 +55,9 @@ struct ExplorerLocationServices {
   bool (*isContentPackageFile)(const char* path) = nullptr;
   // Installs the package through the content library's script; whether it ran.
   bool (*installContentPackage)(const char* path) = nullptr;
+  // The package's preview picture extracted to a file; its path, or empty
+  // when the package has none.
+  std::string (*extractPackagePreview)(const char* path) = nullptr;
   // A volume came or went (its root, "/media/stick/"): the database reads
   // what it knows of the drive afresh.
   void (*invalidateDatabaseDrive)(const char* root) = nullptr;
@@ -75,6 +79,10 @@ inline bool IsExplorerContentPackage(const char* path) {
 inline bool InstallExplorerContentPackage(const char* path) {
   auto* call = ExplorerLocationServiceSlot().Get().installContentPackage;
   return call && path && call(path);
+}
+inline std::string ExtractExplorerPackagePreview(const char* path) {
+  auto* call = ExplorerLocationServiceSlot().Get().extractPackagePreview;
+  return call && path ? call(path) : std::string();
 }
 inline void InvalidateExplorerDatabaseDrive(const char* root) {
   if (auto* call = ExplorerLocationServiceSlot().Get().invalidateDatabaseDrive; call && root) call(root);

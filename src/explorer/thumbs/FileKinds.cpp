@@ -2,7 +2,9 @@
 
 #include "core/memory/TypedMemory.h"
 #include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/locations/FolderScanner.h"
+#include "model/insert/InsertServices.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
@@ -294,16 +296,47 @@ int GetEntryKind(const CJXExplorerFileEntryBase* entry) {
   return kEntryRoot;
 }
 
+namespace {
+
+HBITMAP MakePackagePreviewBitmap(const char* path, HWND window, const SIZE& wanted) {
+  const std::string preview = ExtractExplorerPackagePreview(path);
+  if (preview.empty() || !IsFile(preview)) return nullptr;
+  BITMAPINFOHEADER* picture = nullptr;
+  DWORD flags = PICTURE_LOAD_QUIET;
+  if (!LoadPictureFileToLpbi(&picture, nullptr, preview.c_str(), &flags) || !picture) return nullptr;
+  BITMAPINFOHEADER* fitted = FitPictureOnMagenta(picture, wanted.cx, wanted.cy);
+  FreePictureLpbi(picture);
+  if (!fitted) return nullptr;
+  HDC screen = GetDC(window);
+  HBITMAP bitmap = CreateDIBitmap(screen, fitted, CBM_INIT, GetLpbiBits(fitted),
+                                  reinterpret_cast<const BITMAPINFO*>(fitted), DIB_RGB_COLORS);
+  ReleaseDC(window, screen);
+  FreePictureLpbi(fitted);
+  return bitmap;
+}
+
+}  // namespace
+
+int ApplyStyleIcon(const char* path, int icon) {
+  auto* hasCompanion = GetInsertServices().hasStyleCompanionFile;
+  return path && hasCompanion && hasCompanion(path) ? kStyleIcon : icon;
+}
+
 int GetFileImage(const char* path, bool isFile, int entryKind, bool large, HBITMAP* bitmap, HWND window,
                  const SIZE* size) {
   if (bitmap) *bitmap = nullptr;
   const int32_t code = isFile ? GetFileKindCode(path) : -1;
+  const SIZE wanted = size && size->cx > 0 && size->cy > 0 ? *size : GetThumbnailSizeFor(large);
+  if (bitmap && (code == kFileKindContentPackage || code == kFileKindMediaPackage)) {
+    // A content package shows the picture it carries, small images too.
+    *bitmap = MakePackagePreviewBitmap(path, window, wanted);
+    if (*bitmap) return -1;
+  }
   if (bitmap && isFile && path && IsFile(path)) {
-    const SIZE wanted = size && size->cx > 0 && size->cy > 0 ? *size : GetThumbnailSizeFor(large);
     const int result = CreateFileThumbnail(path, code, large, bitmap, window, &wanted);
     if (*bitmap) return result;
   }
-  const int icon = GetFileKindIcon(code);
+  const int icon = isFile ? ApplyStyleIcon(path, GetFileKindIcon(code)) : GetFileKindIcon(code);
   if (icon != -1 && icon != 0) return icon;
   return GetEntryIcon(entryKind, path);
 }

@@ -14,6 +14,11 @@
 
 // The kind code of an item that is not available.
 constexpr int32_t kFileKindNotAvailable = 100001;
+// The kind codes of the content packages (".mtp", ".mis").
+constexpr int32_t kFileKindContentPackage = 327;
+constexpr int32_t kFileKindMediaPackage = 335;
+// The icon of a style: a transition effect with its video beside it.
+constexpr int kStyleIcon = 46;
 // The thumbnail functions' results: nothing to make, and failure.
 constexpr int kThumbnailNothing = 0;
 constexpr int kThumbnailFailed = 8;
@@ -50,9 +55,13 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
 // bitmap for the window's screen handed out when one was made (the caller
 // deletes it).
 int CreateFileThumbnail(const char* path, int32_t code, bool large, HBITMAP* bitmap, HWND window, const SIZE* size);
-// The image of a list item: for a file whose thumbnail was made (large
-// images only, when a bitmap is wanted) -1 with the bitmap handed out;
-// else the icon of the file's kind, and failing that the icon of the entry.
+// The icon, 46 (kStyleIcon) instead when the path is a style's effect file.
+int ApplyStyleIcon(const char* path, int icon);
+// The image of a list item, when a bitmap is wanted: for a content package
+// the preview picture it carries (either size), for other files their
+// thumbnail (large images only): -1 with the bitmap handed out. Else the icon
+// of the file's kind (a style's icon for a style), and failing that the icon
+// of the entry.
 int GetFileImage(const char* path, bool isFile, int entryKind, bool large, HBITMAP* bitmap, HWND window,
                  const SIZE* size);
 // The same for a path alone: its entry is made to tell its kind; -1 when no
