@@ -17,6 +17,7 @@
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "model/records/Lookups.h"
 #include "model/services/Traversal.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
@@ -38,6 +39,7 @@
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "video/geometry/AspectRatio.h"
+#include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
@@ -64,7 +66,18 @@ namespace {
 
 constexpr UINT kTimelineButton = 34736;
 
-class TimelineWalk : public ::testing::Test, protected walktest::RunningProgram {
+// What the walks' shared steps use of the running program.
+class TimelineWalkAccess {
+ public:
+  virtual ~TimelineWalkAccess() = default;
+  virtual PlayListEntry* GreyPictureInTheTimeline(int grey) = 0;
+  virtual void ClickObject(PlayListEntry* object) = 0;
+  virtual int MonitorGreen(double x, double y) = 0;
+  virtual void Command(UINT id) = 0;
+  virtual ProjektInfo* TheMovie() = 0;
+};
+
+class TimelineWalk : public ::testing::Test, public TimelineWalkAccess, protected walktest::RunningProgram {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram("timeline-walk")); }
   void TearDown() override { EndProgram(); }
@@ -142,6 +155,42 @@ class TimelineWalk : public ::testing::Test, protected walktest::RunningProgram 
     Pump();
     ASSERT_EQ(1u, Objects(0).size());
   }
+  // The edit screen's timeline with a flat grey picture dropped at its start
+  // and the start marker half a second into it.
+  PlayListEntry* GreyPictureInTheTimeline(int grey) override {
+    SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+    Pump();
+    EXPECT_EQ(kWorkModeEdit, GetWorkMode());
+    ClickButton(kTimelineButton);
+    const std::string path = (media_ / "grey.png").string();
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(qRgb(grey, grey, grey));
+    EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+    EXPECT_NE(nullptr, JxInputDropFiles(Screen(X(0, 0) + 4, RowY(0)), {path}));
+    Pump();
+    if (Objects(0).size() != 1) return nullptr;
+    for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < kRate / 2; ++i) Key(VK_RIGHT);
+    Pump();
+    return Objects(0)[0];
+  }
+  // The green of the monitor's picture at a point given in parts of its size.
+  int MonitorGreen(double x, double y) override {
+    CGraphics* monitor = GetVideoMonitor();
+    if (!monitor || !monitor->GetPreviewWindow()) return -1;
+    const QImage shown = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+    if (shown.isNull()) return -1;
+    return qGreen(shown.pixel(static_cast<int>(x * (shown.width() - 1)), static_cast<int>(y * (shown.height() - 1))));
+  }
+  // A click on an object of the first track, a quarter second into it.
+  void ClickObject(PlayListEntry* object) override {
+    ClickScreen(Screen(X(0, object->ple_StartZeit + kRate / 4), RowY(0)));
+  }
+  // A command as the main window receives it from a menu.
+  void Command(UINT id) override {
+    SendMessage(main_, WM_COMMAND, id, 0);
+    Pump();
+  }
+  ProjektInfo* TheMovie() override { return Movie(); }
   // An item of the menu bar's Edit menu, chosen with the keys: the menu opens
   // with a click on its button and the item is reached from its end.
   void ChooseFromEditMenu(int upPresses) {
@@ -808,7 +857,8 @@ TEST_F(TimelineWalk, AnAlphaWipeFromTheObjectMenuTakesItsVideosLength) {
 
 // "Rotate right" turns the selected picture on the monitor: a picture that
 // darkens towards its top shows, turned right, upright in the frame and
-// darker towards the right; Ctrl+Z takes the turn back.
+// darker towards the right; Ctrl+Z takes the turn back, and "Mirror
+// vertically" then shows it upside down.
 TEST_F(TimelineWalk, RotateRightTurnsTheSelectedPictureOnTheMonitor) {
   constexpr UINT kRotateRight = 33584;
   SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
@@ -863,6 +913,17 @@ TEST_F(TimelineWalk, RotateRightTurnsTheSelectedPictureOnTheMonitor) {
   ASSERT_EQ(1u, Objects(0).size());
   clip = Objects(0)[0];
   EXPECT_EQ(0u, clip->ple_Rotation & PLE_ROTATION_MASK);
+
+  // "Mirror vertically" puts the picture's dark top at the bottom.
+  constexpr UINT kMirrorVertically = 33447;
+  ClickScreen(Screen(X(0, clip->ple_StartZeit + kRate / 4), RowY(0)));
+  ASSERT_TRUE(clip->ple_Flags & PLE_SELECTED);
+  SendMessage(main_, WM_COMMAND, kMirrorVertically, 0);
+  Pump();
+  const QImage mirrored = shown();
+  ASSERT_FALSE(mirrored.isNull());
+  EXPECT_GT(green(mirrored, w / 2, h / 10) - green(mirrored, w / 2, h - h / 10), 60);
+  EXPECT_NEAR(green(mirrored, w / 10, h / 2), green(mirrored, w - w / 10, h / 2), 6);
 }
 
 // The size and position dialog, answered while it runs modally: the x box
@@ -898,29 +959,11 @@ void AnswerSizePosition(HWND, UINT, UINT_PTR id, DWORD) {
 // the monitor shows it there with black on its left.
 TEST_F(TimelineWalk, SizeAndPositionMovesTheSelectedPictureOnTheMonitor) {
   constexpr UINT kSizePosition = 34306;
-  SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
-  Pump();
-  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
-  ClickButton(kTimelineButton);
-  const std::string path = (media_ / "grey.png").string();
-  QImage picture(160, 120, QImage::Format_RGB32);
-  picture.fill(qRgb(150, 150, 150));
-  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 0) + 4, RowY(0)), {path}));
-  Pump();
-  ASSERT_EQ(1u, Objects(0).size());
-  PlayListEntry* object = Objects(0)[0];
-  for (int i = 0; i < 100 && Movie()->pi_RangeInfo.ri_Left < kRate / 2; ++i) Key(VK_RIGHT);
+  PlayListEntry* object = GreyPictureInTheTimeline(150);
+  ASSERT_NE(nullptr, object);
   ClickScreen(Screen(X(0, object->ple_StartZeit + kRate / 4), RowY(0)));
   ASSERT_TRUE(object->ple_Flags & PLE_SELECTED);
-  CGraphics* monitor = GetVideoMonitor();
-  ASSERT_NE(nullptr, monitor);
-  ASSERT_NE(nullptr, monitor->GetPreviewWindow());
-  auto shown = [&] { return JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true); };
-  const QImage before = shown();
-  ASSERT_FALSE(before.isNull());
-  const int w = before.width(), h = before.height();
-  EXPECT_NEAR(150, qGreen(before.pixel(w / 4, h / 2)), 8) << "the picture fills the frame";
+  EXPECT_NEAR(150, MonitorGreen(0.25, 0.5), 8) << "the picture fills the frame";
 
   const SIZE frame = GetProjectRenderResolution(Movie());
   ASSERT_GT(frame.cx, 0);
@@ -931,10 +974,76 @@ TEST_F(TimelineWalk, SizeAndPositionMovesTheSelectedPictureOnTheMonitor) {
   Pump();
   ASSERT_TRUE(g_sizePositionAnswer.answered) << "the dialog opened";
 
-  const QImage after = shown();
-  ASSERT_FALSE(after.isNull());
-  EXPECT_LT(qGreen(after.pixel(w / 4, h / 2)), 8) << "the frame's left half is empty";
-  EXPECT_NEAR(150, qGreen(after.pixel(w - w / 4, h / 2)), 8) << "the picture in the right half";
+  EXPECT_LT(MonitorGreen(0.25, 0.5), 8) << "the frame's left half is empty";
+  EXPECT_NEAR(150, MonitorGreen(0.75, 0.5), 8) << "the picture in the right half";
+}
+
+// The video cleaning dialog, answered while it runs modally: the brightness
+// box of its first page gets the number typed, then OK.
+struct CleaningAnswer {
+  std::string brightness;
+  int step = 0;
+  bool answered = false;
+};
+CleaningAnswer g_cleaningAnswer;
+
+void AnswerCleaning(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND window = ::GetActiveWindow();
+  auto* dialog = window ? dynamic_cast<CVideoCleaningDlg*>(CWnd::FromHandlePermanent(window)) : nullptr;
+  if (!dialog) return;
+  CleaningAnswer& a = g_cleaningAnswer;
+  if (a.step++ == 0) {
+    CWnd* edit = dialog->BrightnessPage().GetDlgItem(CVCBrightnessContrast::kEditBrightness);
+    if (!edit) return;
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    JxTypeText(a.brightness);
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  a.answered = true;
+  ::PostMessage(window, WM_COMMAND, IDOK, 0);
+}
+
+// A brightness typed on the first page of the cleaning dialog that a main
+// window command opens, and OK: the cleaned object (the picture, or the
+// movie's master object) is brightened, and the monitor shows the picture
+// brighter by the brightness table's amount.
+void ExpectCleaningBrightensTheMonitor(TimelineWalkAccess& walk, UINT command, bool wholeMovie) {
+  constexpr int kGrey = 100;
+  PlayListEntry* object = walk.GreyPictureInTheTimeline(kGrey);
+  ASSERT_NE(nullptr, object);
+  walk.ClickObject(object);
+  ASSERT_TRUE(object->ple_Flags & PLE_SELECTED);
+  ASSERT_NEAR(kGrey, walk.MonitorGreen(0.5, 0.5), 6);
+
+  g_cleaningAnswer = {"80"};
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, AnswerCleaning);
+  walk.Command(command);
+  ::KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_cleaningAnswer.answered) << "the dialog opened";
+  PlayListEntry* cleaned = wholeMovie ? GetFirstMasterObject(walk.TheMovie()) : object;
+  ASSERT_NE(nullptr, cleaned);
+  ASSERT_TRUE(SFXIsActive(cleaned, RFX_BRIGHTNESS));
+  if (wholeMovie) {
+    EXPECT_FALSE(SFXIsActive(object, RFX_BRIGHTNESS)) << "the picture keeps its own values";
+  }
+  const int32_t brightness = cleaned->ple_EffectValues[RFX_BRIGHTNESS];
+  ASSERT_GT(brightness, 0);
+  const double gain = brightness / 32768.0 + 1.0;
+  const double brightened = (gain - 1.0) * 256.0 + kGrey * (2.0 - gain);
+  ASSERT_GT(brightened - kGrey, 30.0);
+  EXPECT_NEAR(brightened, walk.MonitorGreen(0.5, 0.5), 6.0);
+}
+
+// "Video cleaning..." cleans the selected picture.
+TEST_F(TimelineWalk, VideoCleaningBrightensTheSelectedPictureOnTheMonitor) {
+  ExpectCleaningBrightensTheMonitor(*this, 33370, false);
+}
+
+// "Movie effect settings..." cleans the whole movie through its master object.
+TEST_F(TimelineWalk, MovieEffectSettingsBrightenTheWholeMovieOnTheMonitor) {
+  ExpectCleaningBrightensTheMonitor(*this, 33591, true);
 }
 
 }  // namespace
