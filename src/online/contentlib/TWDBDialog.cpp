@@ -1,4 +1,5 @@
 #include "online/contentlib/TWDBDialog.h"
+#include "model/dialogs/DialogCmdUI.h"
 #include "online/contentlib/TreeListViews.h"
 
 #include "arranger/input/ContextMenus.h"
@@ -556,6 +557,7 @@ ON_BN_CLICKED(4367, OnChooseDownloadFolder)
 ON_BN_CLICKED(5536, OnDisplayAll)
 ON_BN_CLICKED(1127, OnStop)
 ON_BN_CLICKED(1128, OnPlay)
+ON_COMMAND(33220, OnTransportPlay)
 ON_BN_CLICKED(2685, OnAddToCart)
 ON_COMMAND(34219, OnAddToCart)
 ON_BN_CLICKED(4389, OnOpenCart)
@@ -1310,6 +1312,37 @@ bool DownloadPreviewFile(const std::string& address, char* local, int size) {
 
 void CTWDBDialog::OnPlay() { ::SendMessage(GetSafeHwnd(), WM_COMMAND, 33220, 0); }
 
+void CTWDBDialog::UpdateTransportButtons() {
+  CWnd* frame = AfxGetMainWnd();
+  if (frame == this) frame = nullptr;
+  const struct {
+    int button;
+    UINT command;
+  } buttons[] = {{1128, 33220}, {1127, 33221}};
+  for (const auto& b : buttons) {
+    CWnd* control = GetDlgItem(b.button);
+    if (!control) continue;
+    CBex4CmdUI ui;
+    ui.m_nID = b.command;
+    ui.m_pOther = control;
+    if (b.command == 33220 && GetPreviewState() == 1) {
+      ui.SetCheck(0);
+      ui.Enable(FALSE);
+      continue;
+    }
+    const BOOL handled = frame && frame->OnCmdMsg(b.command, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    if (!handled) {
+      if (b.command == 33220) ui.SetCheck(0);
+      ui.Enable(FALSE);
+    }
+  }
+}
+
+void CTWDBDialog::OnTransportPlay() {
+  if (CWnd* frame = AfxGetMainWnd())
+    if (frame != this && frame->GetSafeHwnd()) ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 33220, 0);
+}
+
 void CTWDBDialog::OnStop() {
   if (CWnd* frame = AfxGetMainWnd()) ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 33221, 0);
   HandlePreviewRequest(5, nullptr);
@@ -1792,6 +1825,7 @@ void CTWDBDialog::OnTimer(UINT_PTR id) {
     LogPrintf(2, "CTWDBDialog::OnTimer() StartShowPreview");
     StartShowPreview();
   }
+  UpdateTransportButtons();
   // The hover tip: after ten ticks on the same item.
   if ((m_mode & 2) && m_hoverCounter != -1 && m_hoverCounter < 10) ++m_hoverCounter;
   if ((m_mode & 2) && m_hoverCounter == 10 && !m_tipItem && m_list) {

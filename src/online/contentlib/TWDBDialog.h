@@ -276,6 +276,10 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   int m_bTakeFiles = 0;
   std::string m_strDownloadFolder;
 
+  // PLAY and Stop as the main frame's transport answers for 33220 and 33221
+  // (nobody answering: disabled, unchecked); PLAY is off while the preview
+  // state is 1.
+  void UpdateTransportButtons();
  protected:
   BOOL OnEraseBkgnd(CDC* dc);
   void OnSize(UINT type, int cx, int cy);
@@ -290,6 +294,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void OnTakeFilesClicked();
   void OnPlay();
   void OnStop();
+  // The play command the PLAY button sends the dialog goes on to the main
+  // frame's transport, as a dialog hands on the commands it does not handle.
+  void OnTransportPlay();
   void OnAddToCart();
   void OnOpenCart();
   void OnMyAccount();

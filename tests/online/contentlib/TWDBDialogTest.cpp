@@ -4,6 +4,7 @@
 // the catalogue: the tree and the tiles from its answers, a search, marking,
 // and downloads that land in the download folder or nowhere.
 
+#include "audio/preview/PreviewStates.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -589,6 +590,48 @@ TEST_F(ContentLibraryDialog, DownloadedFilesAreToldApartByKind) {
   EXPECT_EQ(found, "Music");
   EXPECT_FALSE(folders.GetPath(2, &found));
   dialog->DestroyWindow();
+}
+
+// The main frame's transport as the content library sees it: play carried
+// out and answered for, stop not answered for.
+class TransportFrame : public CWnd {
+ public:
+  void OnPlay() { ++plays; }
+  void OnUpdatePlay(CCmdUI* ui) { ui->Enable(TRUE); }
+  int plays = 0;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TransportFrame, CWnd)
+  ON_COMMAND(33220, OnPlay)
+  ON_UPDATE_COMMAND_UI(33220, OnUpdatePlay)
+END_MESSAGE_MAP()
+
+TEST_F(ContentLibraryDialog, PlayGoesToTheMainFramesTransportAndTheButtonsFollowItsAnswers) {
+  server_->SetRoutes(Routes());
+  TransportFrame frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  app_->m_pMainWnd = &frame;
+  auto dialog = Open();
+  HWND play = GetDlgItem(dialog->GetSafeHwnd(), 1128);
+  HWND stop = GetDlgItem(dialog->GetSafeHwnd(), 1127);
+  ASSERT_TRUE(play && stop);
+  // No preview is loaded (its state is 1): nothing to play; nobody answers
+  // for Stop.
+  ASSERT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
+  dialog->UpdateTransportButtons();
+  EXPECT_FALSE(IsWindowEnabled(play));
+  EXPECT_FALSE(IsWindowEnabled(stop));
+  // The button's click reaches the frame's transport through the dialog.
+  SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1128, BN_CLICKED), reinterpret_cast<LPARAM>(play));
+  JxPumpMessages();
+  EXPECT_EQ(frame.plays, 1);
+  // Without a main frame nobody answers for either.
+  app_->m_pMainWnd = nullptr;
+  dialog->UpdateTransportButtons();
+  EXPECT_FALSE(IsWindowEnabled(play));
+  EXPECT_FALSE(IsWindowEnabled(stop));
+  dialog->DestroyWindow();
+  frame.DestroyWindow();
 }
 
 TEST_F(ContentLibraryDialog, ThePreviewOutputIsTheMonitorOrASizeCentredInIt) {
