@@ -323,6 +323,31 @@ TEST(RecordArchiveSort, ByTimeNameAndChannel) {
             list.CompareItems(&early, &late, RECARC_COLUMN_CHANNEL, 0));
 }
 
+// "Search..." leaves the archive for the media file dialog, which starts in
+// the recording folder; the file chosen there plays in the playback state.
+// A cancelled dialog leaves the recorder as it was.
+TEST_F(RecordArchiveTest, SearchPlaysAFileChosenInTheMediaFileDialog) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  const std::string movie = Record();
+  ASSERT_FALSE(movie.empty());
+  CloseFinished(recorder);
+  const int32_t live = recorder->GetRecorderState();
+
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  OpenFromBar(recorder, [&](HWND d) { dialogtest::Click(d, IDC_RECARC_SEARCH); });
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_TRUE(fs::equivalent(Path("tv"), JxFileDialogLog()[0].initialDir)) << JxFileDialogLog()[0].initialDir;
+  EXPECT_EQ(live, recorder->GetRecorderState());
+  EXPECT_EQ(nullptr, recorder->PlaybackProject());
+
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {MediaOf(movie)}, 0}});
+  OpenFromBar(recorder, [&](HWND d) { dialogtest::Click(d, IDC_RECARC_SEARCH); });
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  ASSERT_NE(nullptr, recorder->PlaybackProject());
+}
+
 TEST(RecordArchiveSpace, FreeMegabytesInThousandsGroups) {
   const struct {
     uint64_t bytes;
