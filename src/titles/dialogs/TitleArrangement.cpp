@@ -11,6 +11,7 @@
 #include "core/files/CopyNames.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "disc/discmaker/DiscObjects.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/AddFile.h"
@@ -180,7 +181,11 @@ void EditOrCreateTitle(PlayListEntry* object, ProjektInfo* movie) {
     FinishTitleEdit(&title, movie, false);
     return;
   }
-  InsertDefaultTitle(movie, object ? object->ple_StartZeit : movie->pi_RangeInfo.ri_Left);
+  // Where the object begins to show: after its start offset, or where the
+  // object it is attached to ends.
+  const int32_t at = object ? static_cast<int32_t>(jx::disc::GetObjectVisibleStart(movie, object))
+                            : movie->pi_RangeInfo.ri_Left;
+  InsertDefaultTitle(movie, at);
 }
 
 namespace {

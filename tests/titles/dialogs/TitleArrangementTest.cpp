@@ -132,7 +132,7 @@ TEST_F(TitleArrangementTest, TheEditedTitleIsFoundOnItsTrackOrTheStoryboardsTitl
 }
 
 // The editor command on a clip edits the title lying under it; a clip
-// without one gets a new title at its start.
+// without one gets a new title where it begins to show.
 TEST_F(TitleArrangementTest, AClipWithATitleUnderItEditsThatTitleAndAClipWithoutOneGetsANewTitle) {
   AnswerEditor(IDOK);
   PlayListEntry* clip = AddVideo(Track(movie_, 0), 0, 4 * kRate, nullptr);
@@ -146,6 +146,7 @@ TEST_F(TitleArrangementTest, AClipWithATitleUnderItEditsThatTitleAndAClipWithout
   EXPECT_STREQ(under->ple_Name, "Under the clip");
 
   PlayListEntry* bare = AddVideo(Track(movie_, 0), 10 * kRate, 14 * kRate, nullptr);
+  bare->ple_StartOffset = kRate / 2;  // its first half second is not shown
   EditOrCreateTitle(bare, movie_);
   EXPECT_EQ(edits_, 2);
   ASSERT_EQ(read_, std::vector<std::string>{"a.tfx"});  // no "title.tfx": the folder's first
@@ -154,7 +155,7 @@ TEST_F(TitleArrangementTest, AClipWithATitleUnderItEditsThatTitleAndAClipWithout
     for (PlayListEntry* o = FirstObject(Track(movie_, i)); o; o = NextObject(o))
       if (o != under && (ObjectKind(o) & SF_TITLE)) made = o;
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->ple_StartZeit, bare->ple_StartZeit);
+  EXPECT_EQ(made->ple_StartZeit, bare->ple_StartZeit + kRate / 2);
 }
 
 TEST_F(TitleArrangementTest, AWebSubtitleLastsFourTimesThePictureWidthOverItsStep) {
