@@ -1,6 +1,8 @@
 #include "disc/discmaker/DiscRequests.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "core/files/CopyNames.h"
@@ -14,6 +16,7 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscTypes.h"
+#include "platform/win/Folders.h"
 #include "platform/win/WinTypes.h"
 #include "disc/discmaker/ExporterSettingsBackup.h"
 
@@ -80,6 +83,16 @@ int32_t RecordUsage(const uint8_t* record) {
 
 bool IsDiscBurning() { return g_burning; }
 
+int32_t AnswerPhotoEditorPath(const PathRequest* request) {
+  if (!request || request->cbSize != kPathRequestSize) return kCbBadRecord;
+  std::string path = ProgramSettings.PhotoEditorPath;
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) path = JxProgramDir() + "/Default/qvdummy.exe";
+  if (!request->buffer || path.size() >= request->bufferSize) return kCbBadRecord;
+  std::memcpy(request->buffer, path.c_str(), path.size() + 1);
+  return 0;
+}
+
 int32_t CBCallFuncNr(int32_t request, void* argument) {
   switch (request) {
     case 8:
@@ -105,6 +118,7 @@ int32_t CBCallFuncNr(int32_t request, void* argument) {
       // The media pool dialog is not built: nothing is chosen.
       return size == 308 ? kCbFailed : kCbBadRecord;
     }
+    case 13: return AnswerPhotoEditorPath(static_cast<const PathRequest*>(argument));
     case 14: return 0;
     case 15:
     case 16: return OnAdaptBitrateCall(request, argument);

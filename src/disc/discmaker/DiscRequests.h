@@ -1,10 +1,12 @@
 // The library's numbered requests (slot 16): opening another disc project,
 // the burn's start and end, usage records, the media pool (not built: nothing
-// chosen), the capture mode reset and the bit-rate adaption. An unknown number is logged
-// and answered 2.
+// chosen), the photo editor's path, the capture mode reset and the bit-rate
+// adaption. An unknown number is logged and answered 2.
 #pragma once
 
 #include <cstdint>
+
+#include "outside/discmaker/DiscMakerApi.h"
 
 namespace jx::disc {
 
@@ -16,6 +18,10 @@ int32_t CBChooseTempDir();
 // The library asks for the disc project to be saved (slot 30): 0 saved
 // (a never-saved one through the dialog), else 1.
 int32_t CBSaveDiscProjekt();
+// The photo editor's path (request 13): the editor the settings name when its
+// file is there, else the program folder's stand-in "Default/qvdummy.exe";
+// 3 for a wrong record or a buffer too small, else 0.
+int32_t AnswerPhotoEditorPath(const jx::discmaker::PathRequest* request);
 // Set between the burn's start (request 9) and end (request 10).
 bool IsDiscBurning();
 

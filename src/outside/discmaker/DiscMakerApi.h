@@ -195,6 +195,15 @@ struct StillImageRequest {
   int64_t duration;        // not positive: one frame
 };
 
+// A path the library asks for (request 13 of slot 16): the program copies
+// it with its terminator into the library's buffer.
+inline constexpr uint32_t kPathRequestSize = 12;
+struct PathRequest {
+  uint32_t cbSize;  // 12
+  char* buffer;
+  uint32_t bufferSize;
+};
+
 // The callbacks' small result codes.
 enum CallbackResult : int32_t {
   kCbDone = 0,

@@ -10,11 +10,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
@@ -26,6 +28,7 @@
 #include "model/records/RecordAttachments.h"
 #include "platform/win/Folders.h"
 #include "records/Ranges.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -179,6 +182,36 @@ TEST_F(DiscChaptersTest, NumberedRequestsAnswerTheirCodesAndAnUnknownOneTwo) {
   std::memcpy(usage + 8, &kind, 4);
   for (size_t at : {16, 20, 24, 28}) std::memcpy(usage + at, &one, 4);
   EXPECT_EQ(call(11, usage), 0);
+
+  // The photo editor's path: the one the settings name while its file is
+  // there, else the program folder's stand-in; a wrong record or a buffer too
+  // small is refused.
+  const std::string editor = (jxtest::ScratchDir("photoeditor") / "editor").string();
+  std::ofstream(editor) << "#!/bin/sh\n";
+  const std::string standIn = JxProgramDir() + "/Default/qvdummy.exe";
+  struct PathCase {
+    const char* settings;
+    uint32_t cbSize, bufferSize;
+    int32_t result;
+    std::string path;
+  };
+  const PathCase cases[] = {
+      {"", 12, 260, 0, standIn},
+      {editor.c_str(), 12, 260, 0, editor},
+      {"/nowhere/editor", 12, 260, 0, standIn},
+      {"", 11, 260, 3, ""},
+      {editor.c_str(), 12, static_cast<uint32_t>(editor.size()), 3, ""},
+  };
+  const std::string savedEditor = ProgramSettings.PhotoEditorPath;
+  for (const PathCase& c : cases) {
+    std::snprintf(ProgramSettings.PhotoEditorPath, sizeof ProgramSettings.PhotoEditorPath, "%s", c.settings);
+    char buffer[260] = {};
+    jx::discmaker::PathRequest request{c.cbSize, buffer, c.bufferSize};
+    EXPECT_EQ(call(13, &request), c.result) << c.settings << " " << c.cbSize << " " << c.bufferSize;
+    EXPECT_EQ(std::string(buffer), c.path) << c.settings;
+  }
+  EXPECT_EQ(call(13, nullptr), 3);
+  std::snprintf(ProgramSettings.PhotoEditorPath, sizeof ProgramSettings.PhotoEditorPath, "%s", savedEditor.c_str());
 }
 
 TEST_F(DiscChaptersTest, ChapterDataIsMadeCopiedWithItsMarkerAndReleasedWithIt) {
