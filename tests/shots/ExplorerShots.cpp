@@ -12,6 +12,7 @@
 #include "formats/import/ImportFilters.h"
 #include "platform/ui/Menus.h"
 #include "explorer/list/FileList.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/window/ExplorerMainWindow.h"
@@ -214,6 +215,11 @@ void TabTriangleMenuShot(ShotFixture& f, ShotRun& run) {
 
 // The main screen's explorer showing a folder of photos as thumbnails; the
 // movie uses one of them, whose tile carries the red mark.
+std::string& PackagePreviewFile() {
+  static std::string path;
+  return path;
+}
+
 void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
   const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_photos";
   fs::remove_all(folder);
@@ -236,6 +242,21 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
       for (int x = 0; x < p.width; ++x) picture.setPixelColor(x, y, y < p.height * 3 / 5 ? p.sky : p.ground);
     picture.save(QString::fromStdString((folder / p.name).string()));
   }
+  // A content package beside them, shown by the preview picture it carries
+  // (extracted elsewhere, as the content library does).
+  std::ofstream(folder / "Sea pack.mtp") << "PK";
+  const fs::path extracted = fs::temp_directory_path() / "jx_shot_package_preview";
+  fs::create_directories(extracted);
+  {
+    QImage preview(240, 180, QImage::Format_RGB32);
+    preview.fill(QColor(30, 110, 160));
+    for (int y = 120; y < 180; ++y)
+      for (int x = 0; x < 240; ++x) preview.setPixelColor(x, y, QColor(240, 240, 250));
+    preview.save(QString::fromStdString((extracted / "Sea pack.jpg").string()), "JPG", 95);
+  }
+  PackagePreviewFile() = (extracted / "Sea pack.jpg").string();
+  const ExplorerLocationServices savedLocations = ExplorerLocationServiceSlot().Update(
+      [](ExplorerLocationServices& s) { s.extractPackagePreview = [](const char*) { return PackagePreviewFile(); }; });
   InstallThumbnailCacheServices();
   Stage stage(&f.owner, 640, 360);
   InitExplorerSettings();
@@ -255,8 +276,10 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
     JxPumpMessages();
     run.Grab(stage.m_hWnd);
   }
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = savedLocations; });
   InitExplorerSettings();
   fs::remove_all(folder);
+  fs::remove_all(extracted);
 }
 
 // The main screen's explorer in its details view: each row with the icon of
@@ -336,7 +359,7 @@ std::vector<Shot> ExplorerShotTable() {
   return {
       {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
-      {"explorer-thumbnails", "Media explorer: a folder of photos as thumbnails, one marked as used by the movie",
+      {"explorer-thumbnails", "Media explorer: a folder of photos and a content package as thumbnails, one marked as used by the movie",
        ThumbnailViewShot},
       {"explorer-details-icons", "Media explorer: the details view with the icon of each file's kind",
        DetailsIconsShot},
