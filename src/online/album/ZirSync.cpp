@@ -606,6 +606,12 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
 }
 
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    // The close box closes, as Close does; Escape only stops.
+    if (m_session) m_session->Stop();
+    EndDialog(0);
+    return 0;
+  }
   if ((message == kTreeMessage || message == kMediaMessage) && wParam == JXTLCN_HOVER) {
     OnHover(message == kTreeMessage ? m_tree : m_list, static_cast<HJXTLITEM>(lParam));
     return 0;

@@ -300,6 +300,26 @@ TEST_F(ZirSyncDialog, TheDownloadFolderIsChosenWithTheFolderChooserAndKept) {
   EXPECT_NE(label.find("Album && more"), std::string::npos) << label;
 }
 
+TEST_F(ZirSyncDialog, EscapeStopsAndTheCloseBoxCloses) {
+  static bool openAfterEscape = false;
+  jxtest::ModalSteps::Arm({
+      [](HWND window) {
+        JxInputKey(VK_ESCAPE, true);
+        JxInputKey(VK_ESCAPE, false);
+        (void)window;
+      },
+      [](HWND window) {
+        openAfterEscape = IsWindow(window) && IsWindowVisible(window);
+        SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  EXPECT_TRUE(openAfterEscape);
+}
+
 TEST_F(ZirSyncDialog, ACancelledLoginEndsTheDialogWithMinusOne) {
   jxtest::ModalSteps::Arm({[](HWND) { ClickItem(IDCANCEL); }});
   CKorvaZir zir(kZirModeAlbum);
