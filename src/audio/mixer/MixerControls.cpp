@@ -129,6 +129,18 @@ void OnMuteButton(SCtrl*, ProjektInfo* owner, int32_t index, int32_t, float valu
     if (linked) pair = TrackOf(owner, index + 1);
     MixerSetTrackState(owner, track, on, MIXSTATE_MUTED, false, false);
     if (pair) MixerSetTrackState(owner, pair, on, MIXSTATE_MUTED, false, false);
+    // So do the tracks whose mute buttons share its link group (the buttons
+    // take no links of their own), an inverted one the other way.
+    bool inverted = false;
+    const int32_t group = GetControlLinkGroup(owner, track, MIXID_MUTE, false, &inverted);
+    if (group != 0)
+      for (int32_t i = 0; SampleInfo* other = TrackOf(owner, i); ++i) {
+        bool otherInverted = false;
+        if (other == track || other == pair ||
+            GetControlLinkGroup(owner, other, MIXID_MUTE, false, &otherInverted) != group)
+          continue;
+        MixerSetTrackState(owner, other, on != (inverted != otherInverted), MIXSTATE_MUTED, false, false);
+      }
   }
   gLastMute = {owner, index, now};
   MarkProjectChanged(owner);

@@ -615,6 +615,15 @@ bool SyncMixerStrips(ProjektInfo* project) {
 
 // --- Aux buses, reset, peaks ------------------------------------------------
 
+int32_t GetControlLinkGroup(ProjektInfo* project, SampleInfo* track, int32_t id, bool strict, bool* inverted) {
+  if (inverted) *inverted = false;
+  SCtrl* c = FindStripSCtrl(project, track, id, 0);
+  if (!c) return 0;
+  if (inverted) *inverted = (c->linkFlags & SCL_INVERTED) != 0;
+  if (!strict && (c->style & SCS_SELECTED)) return -1;
+  return c->linkGroup;
+}
+
 void UpdateAuxSendFlags(ProjektInfo* project) {
   MixMaster* m = GetMixMaster(project);
   if (!m) return;

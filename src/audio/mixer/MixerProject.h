@@ -114,6 +114,10 @@ SCtrl* GetMixerGroup(SCtrlPanel* panel, int32_t id);
 // Shown strips before the track at that position.
 int32_t TrackStripIndex(ProjektInfo* project, int32_t trackIndex);
 SCtrl* FindStripSCtrl(ProjektInfo* project, SampleInfo* track, int32_t id, int32_t subIndex);
+// The link group of the track's control (sub-index 0); unless strict, a
+// selected control answers -1, so that the selected controls go together.
+// `inverted` tells whether the control is linked inverted. 0: none.
+int32_t GetControlLinkGroup(ProjektInfo* project, SampleInfo* track, int32_t id, bool strict, bool* inverted);
 // Sets a strip control's value without notification and redraws it.
 bool SetStripSCtrlValue(ProjektInfo* project, SampleInfo* track, int32_t id, int32_t subIndex, double value);
 // The master section's control (index 0xFFFF).

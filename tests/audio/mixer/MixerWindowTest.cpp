@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/mixer/MixerChannelLaws.h"
@@ -311,6 +312,34 @@ TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {
   ClearTrackStates(movie_, MIXSTATE_SOLOED);
   ClearTrackStates(movie_, MIXSTATE_MUTED);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Track(i)->si_TrackFlags & (TRACK_MUTE | TRACK_SOLO | TRACK_SOLO_SILENCED), 0u);
+}
+
+// Mute buttons in one link group go together: a click mutes and unmutes
+// every track of the group (an inverted member the other way), no other.
+TEST_F(MixerWindowTest, AMuteClickMutesTheTracksOfItsLinkGroupTogether) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  SetSCtrlLinkGroup(FindStripSCtrl(movie_, Track(0), MIXID_MUTE, 0), 4, 0);
+  SetSCtrlLinkGroup(FindStripSCtrl(movie_, Track(2), MIXID_MUTE, 0), 4, 0);
+  SetSCtrlLinkGroup(FindStripSCtrl(movie_, Track(3), MIXID_MUTE, 0), 4, SCL_INVERTED);
+  auto muted = [&] {
+    std::string states;
+    for (int i = 0; i < 4; ++i) states += (Track(i)->si_TrackFlags & TRACK_MUTE) ? 'M' : '-';
+    return states;
+  };
+  ASSERT_EQ(muted(), "----");
+  Click(FindStripSCtrl(movie_, Track(2), MIXID_MUTE, 0));
+  Apart();
+  EXPECT_EQ(muted(), "M-M-");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(FindStripSCtrl(movie_, Track(i), MIXID_MUTE, 0)->stateWord, i == 0 || i == 2 ? 1 : 0) << i;
+  Click(FindStripSCtrl(movie_, Track(0), MIXID_MUTE, 0));
+  Apart();
+  EXPECT_EQ(muted(), "---M");
+  // A track outside the group goes alone.
+  Click(FindStripSCtrl(movie_, Track(1), MIXID_MUTE, 0));
+  Apart();
+  EXPECT_EQ(muted(), "-M-M");
 }
 
 TEST_F(MixerWindowTest, TheTracksButtonFoldsTheStripsAwayAndBringsThemBack) {
