@@ -11,12 +11,14 @@
 #include "core/files/CopyNames.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "gui/layout/BexFileDialog.h"
 #include "disc/discmaker/DiscObjects.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -43,6 +45,10 @@ namespace title_arrangement_impl {
 constexpr UINT kOccupiedForTemplate = 4960;
 constexpr UINT kOccupiedForEditor = 3971;
 constexpr UINT kOnlyPictures = 138;
+constexpr UINT kNoObjectOfKind = 5643;
+constexpr UINT kTitleKindName = 5644;
+constexpr int kTitleTemplateFilter = 146;
+constexpr const char* kLoadTitleTemplate = "Load title preset";
 constexpr uint32_t kArrangementOption = 0x10000000;
 constexpr uint32_t kAddVariant = 0x8000;
 constexpr int32_t kAddMode = 2;
@@ -322,11 +328,46 @@ intptr_t CreateWebSubtitle(ProjektInfo* movie) {
   return 1;
 }
 
+namespace {
+
+// The current object when it is a title; otherwise "No title object has been
+// selected" when asked to say so.
+PlayListEntry* CurrentTitle(bool tell) {
+  PlayListEntry* object = shell::GetCurrentObject();
+  if (IsTitle(object)) return object;
+  if (tell) {
+    char text[512];
+    std::snprintf(text, sizeof text, StringOf(kNoObjectOfKind).c_str(), StringOf(kTitleKindName).c_str());
+    ShowMessage(text);
+  }
+  return nullptr;
+}
+
+// A title template chosen in the title folder onto the title, as one undo step.
+bool LoadTitleTemplateOnto(ProjektInfo* movie, PlayListEntry* title) {
+  char path[MAX_PATH] = {};
+  char folder[MAX_PATH] = {};
+  char name[MAX_PATH] = {};
+  std::snprintf(folder, sizeof folder, "%s", ProgramSettings.TitleDirectory);
+  const std::string filter = StringOf(kTitleTemplateFilter);
+  if (ShowTitledFileDialog(path, kLoadTitleTemplate, folder, name, filter.c_str(), TRUE, 0) != 1) return false;
+  if (!ApplyTemplateFileToObject(title, path, true)) return false;
+  if (const auto flush = GetObjectEditServices().flushPictureObjectCache) flush(title, 0);
+  title->ple_Flags |= PLE_CHANGED;
+  IncProjektChangeCount(movie);
+  views::RedrawProjektViews(movie, 1);
+  CreateUndoProjekt(movie);
+  return true;
+}
+
+}  // namespace
+
 bool CanRunTitleCommand(unsigned int id, ProjektInfo* movie) {
   if (!movie) return false;
   if (id == 33289) return shell::GetCurrentObject() != nullptr || FindFirstTitleObject(movie) != nullptr;
   if (id == 33378 || id == 34176) return GetFirstSelectedObject(movie, nullptr) != nullptr;
-  return id == 34742 || id == 33436;
+  if (id == 33371) return CurrentTitle(false) != nullptr;
+  return id == 34742 || id == 33436 || id == 33380 || id == 33381;
 }
 
 bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t) {
@@ -347,6 +388,15 @@ bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t) {
     case 33378:
     case 34176:
       return SaveSelectedObjectsAsTemplate(movie, id == 34176);
+    case 33371:
+    case 33380: {
+      PlayListEntry* title = CurrentTitle(id == 33380);
+      return title && SaveObjectAsTemplate(movie, title, nullptr, nullptr);
+    }
+    case 33381: {
+      PlayListEntry* title = CurrentTitle(true);
+      return title && LoadTitleTemplateOnto(movie, title);
+    }
     default:
       return false;
   }

@@ -45,7 +45,8 @@ void ClearTitleEditMarks(ProjektInfo* movie);
 intptr_t CreateWebSubtitle(ProjektInfo* movie);
 
 // The commands of the titles (33289, 34742, 33436, and 33378 and 34176 that
-// save the selected objects as a title or effect template).
+// save the selected objects as a title or effect template; 33371 and 33380
+// save the current title as a title template, 33381 loads one onto it).
 bool CanRunTitleCommand(unsigned int id, ProjektInfo* movie);
 bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t argument);
 

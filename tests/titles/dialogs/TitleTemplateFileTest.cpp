@@ -652,6 +652,50 @@ TEST_F(TitleTemplateFileTest, TheEditorCommandOnAClipPutsTheDefaultTitleAtItsSta
   EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 5 * kRate);
 }
 
+// The current title saved as a title template and that template loaded onto
+// another title, which takes its look as one undo step; without a title the
+// commands say that one has to be selected.
+TEST_F(TitleTemplateFileTest, TheCurrentTitleSavesItsTemplateAndAnotherTitleLoadsIt) {
+  static PlayListEntry* current = nullptr;
+  const ShellServices savedShell = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
+  PlayListEntry* shadowed = NewTitle(movie_, 0, 5 * kRate);
+  SetText(shadowed, "Shadowed");
+  GetTitleRecord(shadowed)->tr_Flags |= kTitleShadow;
+  GetTitleRecord(shadowed)->tr_ShadowOffsetX = 7;
+  PlayListEntry* plain = NewTitle(movie_, 6 * kRate, 9 * kRate);
+  SetText(plain, "Plain");
+  current = shadowed;
+  EXPECT_TRUE(CanRunTitleCommand(33371, movie_));
+  const fs::path target = folder_ / "shadowed.tfx";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  EXPECT_TRUE(RunTitleCommand(33371, movie_, 0));
+  ASSERT_TRUE(fs::exists(target));
+
+  current = plain;
+  const int32_t changes = movie_->pi_ChangeCount;
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  EXPECT_TRUE(RunTitleCommand(33381, movie_, 0));
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_FALSE(JxFileDialogLog()[0].save);
+  EXPECT_TRUE(GetTitleRecord(plain)->tr_Flags & kTitleShadow);
+  EXPECT_EQ(GetTitleRecord(plain)->tr_ShadowOffsetX, 7);
+  EXPECT_GT(movie_->pi_ChangeCount, changes);
+
+  current = AddVideo(Track(movie_, 1), 0, 4 * kRate, nullptr, VMF_STAMP);
+  EXPECT_FALSE(CanRunTitleCommand(33371, movie_));
+  JxClearFileDialogLog();
+  for (unsigned int id : {33380u, 33381u}) {
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(RunTitleCommand(id, movie_, 0));
+    ASSERT_EQ(requesters.Shown().size(), 1u) << id;
+    EXPECT_EQ(requesters.Shown()[0].text.rfind("No title object has been selected.", 0), 0u) << id;
+  }
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  ShellServiceSlot().Update([&](ShellServices& s) { s = savedShell; });
+}
+
 // In a storyboard a template chosen in the editor's browser takes the title
 // to the track the template asks for.
 TEST_F(TitleTemplateFileTest, InAStoryboardATemplateTakesTheTitleToItsTrack) {
