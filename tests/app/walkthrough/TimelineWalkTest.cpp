@@ -908,11 +908,16 @@ TEST_F(TimelineWalk, RotateRightTurnsTheSelectedPictureOnTheMonitor) {
   EXPECT_LT(green(after, w / 20, h / 2), 8);
   EXPECT_LT(green(after, w - w / 20, h / 2), 8);
 
-  // Ctrl+Z takes the turn back.
+  // Ctrl+Z takes the turn back, and the monitor shows the upright picture again.
   Chord(VK_CONTROL, 'Z');
   ASSERT_EQ(1u, Objects(0).size());
   clip = Objects(0)[0];
   EXPECT_EQ(0u, clip->ple_Rotation & PLE_ROTATION_MASK);
+  Pump();
+  const QImage undone = shown();
+  ASSERT_FALSE(undone.isNull());
+  EXPECT_GT(green(undone, w / 2, h - h / 10) - green(undone, w / 2, h / 10), 60);
+  EXPECT_NEAR(green(undone, w / 10, h / 2), green(undone, w - w / 10, h / 2), 6);
 
   // "Mirror vertically" puts the picture's dark top at the bottom.
   constexpr UINT kMirrorVertically = 33447;

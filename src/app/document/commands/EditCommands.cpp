@@ -35,6 +35,7 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "records/Ranges.h"
 #include "video/paint/ObjectPaintServices.h"
+#include "video/engine/RenderEntry.h"
 
 using namespace cmds;
 
@@ -64,6 +65,8 @@ bool StoryboardTakes(ProjektInfo* projekt, UINT id) {
 void RefreshWindowsAfterUndo(ProjektInfo* projekt) {
   views::UpdateProjektWindows(projekt, 0);
   views::RedrawProjektViews(projekt, 1);
+  // The monitor shows the movie as the step left it, not the picture before.
+  RedrawVIPAtPlayPosition(projekt);
   RefreshDiscFillLevel();
 }
 
