@@ -3,6 +3,7 @@
 // and kept until the row goes; the small views draw no thumbnail. A photo
 // folder's thumbnails come back from the cache in the next run.
 #include "EasyExplorerFixture.h"
+#include "core/samples/Progress.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/thumbs/IconStrip.h"
@@ -113,6 +114,43 @@ TEST_F(ItemImagesTest, APicturesRowDrawsItsThumbnailInTheThumbnailViewOnly) {
 
 // Rows without a thumbnail show the icon of their kind or entry: a page with
 // the colour of its kind, a folder, in the small views and in the thumbnail view.
+namespace progress_seen {
+std::vector<std::string> texts;
+std::vector<int32_t> positions;
+int clears = 0;
+}  // namespace progress_seen
+
+// Reading a folder's images shows the main window's progress, a step a row,
+// and ends it; a progress another operation shows is left to that operation.
+TEST_F(ItemImagesTest, ReadingAFoldersImagesShowsItsProgress) {
+  for (const char* name : {"Photos/a.avi", "Photos/b.wav"}) jxtest::WriteFileText(dir_ / name, "x");
+  progress_seen::texts.clear();
+  progress_seen::positions.clear();
+  progress_seen::clears = 0;
+  ProgressDisplayServices seen;
+  seen.showProgressText = [](const char* text, int32_t, int32_t, int32_t) {
+    progress_seen::texts.push_back(text ? text : "");
+  };
+  seen.drawProgressPosition = [](const ProgressState* state) { progress_seen::positions.push_back(state->ps_Current); };
+  seen.clearProgressDisplay = [] { ++progress_seen::clears; };
+  const ProgressDisplayServices saved = SetProgressDisplayServices(seen);
+  Browse("Photos");
+  EXPECT_EQ(progress_seen::texts, std::vector<std::string>({"Reading pictures..."}));
+  EXPECT_EQ(progress_seen::positions, std::vector<int32_t>({1, 2, 3}));
+  EXPECT_EQ(progress_seen::clears, 1);
+  EXPECT_EQ(ProgressDisplayActive, 0);
+
+  progress_seen::texts.clear();
+  progress_seen::clears = 0;
+  StartProgressWithText(0, 10, "Copying", 0, 0, 0);
+  list_->Refresh();
+  EXPECT_EQ(progress_seen::texts, std::vector<std::string>({"Copying"}));
+  EXPECT_EQ(progress_seen::clears, 0);
+  EXPECT_EQ(ProgressDisplayActive, 1);
+  EndProgressImpl();
+  SetProgressDisplayServices(saved);
+}
+
 TEST_F(ItemImagesTest, OtherRowsShowTheIconOfTheirKind) {
   jxtest::WriteFileText(dir_ / "Photos" / "song.wav", "not sound");
   jxtest::WriteFileText(dir_ / "Photos" / "clip.avi", "not video");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/samples/Progress.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
@@ -20,10 +21,13 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "video/engine/RenderEntry.h"
 
 namespace {
 
 constexpr COLORREF kMarkColour = RGB(255, 0, 0);
+// The progress text while a list's images are read.
+constexpr int32_t kTextReadingPictures = 3747;
 
 CJXExplorerJxtlcFileEntry* RowOf(void* item) {
   return dynamic_cast<CJXExplorerJxtlcFileEntry*>(static_cast<CJX_JXTLCViewItem*>(item));
@@ -115,18 +119,27 @@ int32_t CExplorerConfigEasy::GetItemImageIndex(CJX_JXTLCViewItem* item, bool lar
 
 void CExplorerConfigEasy::LoadItemImages(CJXExplorerJxtlcFileList* list, bool large, bool small) {
   if (!list) return;
+  int32_t count = 0;
+  for (CJX_JXTLCViewItem* item = list->GetFirstItem(nullptr); item; item = list->GetNextItem(item)) ++count;
+  // A folder of many pictures takes a while: the main window shows how far
+  // the reading is, unless the frame cache is bypassed, or another
+  // operation's progress is shown, which this one must not end.
+  const bool progress = count > 0 && !IsFrameCacheBypassed() && !ProgressDisplayActive;
+  if (progress) StartProgress(0, count, kTextReadingPictures, 0, 0, 0);
   for (CJX_JXTLCViewItem* item = list->GetFirstItem(nullptr); item; item = list->GetNextItem(item)) {
-    CJXExplorerJxtlcFileEntry* row = RowOf(item);
-    if (!row) continue;
-    if (small && !(row->m_marks & kRowSmallImageDone)) {
-      GetItemImageIndex(item, false);
-      row->m_marks |= kRowSmallImageDone;
+    if (CJXExplorerJxtlcFileEntry* row = RowOf(item)) {
+      if (small && !(row->m_marks & kRowSmallImageDone)) {
+        GetItemImageIndex(item, false);
+        row->m_marks |= kRowSmallImageDone;
+      }
+      if (large && !(row->m_marks & kRowLargeImageDone)) {
+        GetItemImageIndex(item, true);
+        row->m_marks |= kRowLargeImageDone;
+      }
     }
-    if (large && !(row->m_marks & kRowLargeImageDone)) {
-      GetItemImageIndex(item, true);
-      row->m_marks |= kRowLargeImageDone;
-    }
+    if (progress) SetProgress(-1, 0);
   }
+  if (progress) EndProgressImpl();
 }
 
 void CExplorerConfigEasy::OnLocationShown(CJXExplorerJxtlcFileList* list, const std::string& path,
