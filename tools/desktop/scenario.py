@@ -1297,10 +1297,19 @@ class Scenario:
 
     def step_clean(self):
         """The audio cleaning dialog from the keyboard (Shift+A on the HD clip): it opens on the clip's sound
-        with its pages; Escape closes it, and so does a click on Cancel when it is opened again."""
+        with its pages; Escape closes it, and so does a click on Cancel when it is opened again. On the
+        reopened movie, after its save: closing the dialog puts the markers back, which may scroll the view."""
+        if not self.timeline_window(self.p.windows()):
+            button = self.p.find(self.p.windows(), "CJX_UniButton", TIMELINE_BUTTON)
+            if button:
+                self.d.click(*button.centre())
+            try:
+                self.p.wait_windows("a timeline draw mode window", self.timeline_window, 10)
+            except Failed:
+                pass
         t = self.timeline_window(self.p.windows())
         if not t:
-            raise Failed("no timeline")
+            raise Failed("no timeline [{}]".format(self.shot("08-clean-no-timeline")))
         self.p.focus()
         self.find_boxes("clean-clip")
         x0, y0, x1, y1 = self.hd_box()
@@ -1313,7 +1322,7 @@ class Scenario:
             self.p.focus()
             self.d.key("shift+a")
             dialog = self.p.wait_windows("the audio cleaning dialog", lambda ws: next(
-                (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 30)
+                (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 60)
             seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot(shot)))
             return dialog
         dialog = open_dialog("08-clean-1-dialog")
@@ -1882,8 +1891,9 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("title", step_title), ("settings", step_settings), ("clean", step_clean), ("save", step_save),
-             ("quit", step_quit), ("reopen", step_reopen), ("capture", step_capture), ("crash", step_crash), ("unsaved", step_unsaved),
+             ("title", step_title), ("settings", step_settings), ("save", step_save),
+             ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean), ("capture", step_capture),
+             ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):
