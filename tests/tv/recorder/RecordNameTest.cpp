@@ -13,6 +13,7 @@
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/TestSupport.h"
 #include "tv/recorder/RecordNameDialog.h"
 
 #include "RecorderFixture.h"
