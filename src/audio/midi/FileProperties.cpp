@@ -8,6 +8,7 @@
 
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/ImageList.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Presenter.h"
@@ -132,4 +133,11 @@ int HitTestListCtrlAtMessagePos(CWnd* dialog, int listId, POINT* point) {
     if (list->GetItemRect(i, &item, LVIR_BOUNDS) && PtInRect(&item, at)) return i;
   }
   return -1;
+}
+
+void ReleaseImageList(CWnd* /*owner*/, CImageList** list) {
+  if (!list || !*list) return;
+  (*list)->DeleteImageList();
+  delete *list;
+  *list = nullptr;
 }

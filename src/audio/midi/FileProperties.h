@@ -9,6 +9,7 @@
 #include "platform/mfc/DialogWnd.h"
 
 struct ProjektInfo;
+class CImageList;
 
 class CWaveInfo : public CDialog {
  public:
@@ -53,3 +54,7 @@ bool GetCtrlRectInClient(CWnd* window, int controlId, RECT* rect);
 // The list item under the position of the last message, or -1 (also without
 // the control); the point in the control's client coordinates when asked.
 int HitTestListCtrlAtMessagePos(CWnd* dialog, int listId, POINT* point);
+// Ends and deletes the image list the pointer holds, whatever either step
+// answers, and clears the pointer; nothing when it is already null. The
+// owner is the window the list belonged to.
+void ReleaseImageList(CWnd* owner, CImageList** list);

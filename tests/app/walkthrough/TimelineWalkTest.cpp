@@ -10,6 +10,8 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "arranger/draw/ZoomGadgets.h"
+#include "audio/midi/MidiProjects.h"
+#include "audio/midi/SmfBytes.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ContextMenus.h"
@@ -259,6 +261,30 @@ TEST_F(TimelineWalk, TSplitsTheClickedClipAtThePlayCursorAndDeleteRemovesIt) {
 // A click on the ruler moves the play cursor, and the monitor shows the
 // movie's frame there, without playing; a drag along the ruler takes the
 // picture along.
+// A MIDI file dropped into the movie shown in its window sets the movie's
+// tempo to the file's own (no tempo object lies in the movie yet).
+TEST_F(TimelineWalk, AMidiFileDroppedIntoTheShownMovieGivesTheMovieItsTempo) {
+  ClickButton(kTimelineButton);
+  ASSERT_EQ(0, Movie()->pi_DrawMode);
+  ASSERT_GT(std::abs(Movie()->pi_BPM - 100.0), 1.0) << "the new movie starts at another tempo";
+  const std::filesystem::path path = media_ / "song.mid";
+  using miditest::TrackBytes;
+  miditest::WriteBytes(path, miditest::Smf(1, 480, {TrackBytes().Tempo(0, 600000).End(),  // 100 BPM
+                                                    TrackBytes().At(480, {0x90, 60, 100}).At(960, {0x80, 60, 0}).End()}));
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 0) + 4, RowY(0)), {path.string()}));
+  Pump();
+  // The picture track takes no sound: the song goes to a track below it.
+  EXPECT_TRUE(Objects(0).empty());
+  std::vector<PlayListEntry*> placed;
+  for (int32_t i = 1; Track(i); ++i)
+    for (PlayListEntry* object : Objects(i)) placed.push_back(object);
+  ASSERT_EQ(1u, placed.size());
+  ProjektInfo* song = placed[0]->ple_SourceProjekt;
+  ASSERT_NE(nullptr, song);
+  EXPECT_TRUE(IsMidiProject(song));
+  EXPECT_NEAR(Movie()->pi_BPM, 100.0, 1e-9);
+}
+
 TEST_F(TimelineWalk, TheMonitorShowsTheFrameWhereTheRulerIsClicked) {
   TimelineWithAClip();
   CGraphics* monitor = GetVideoMonitor();

@@ -16,6 +16,8 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/GdiObjects.h"
+#include "platform/mfc/ImageList.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -241,6 +243,50 @@ TEST_F(FilePropertiesTest, TheStudioBufferFollowsTheOutputStyle) {
   InitialSettings.studioBuffer = savedStudio;
   ProgramSettings.StudioBufferDirectSound = savedDirect;
   PlayUnits[0].pu_UseDirectSound = savedStyle;
+}
+
+// An image list that tells when it goes and whether it was still a list then.
+class WatchedImageList : public CImageList {
+ public:
+  explicit WatchedImageList(int* ends) : ends_(ends) {}
+  ~WatchedImageList() override { *ends_ += GetSafeHandle() ? 100 : 1; }
+
+ private:
+  int* ends_;
+};
+
+TEST_F(FilePropertiesTest, ReleasingAnImageListEndsAndDeletesItAndClearsThePointer) {
+  // Three 16 x 16 pictures side by side in one bitmap: red, green, blue.
+  std::vector<uint32_t> bits(48 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 48; ++x) bits[static_cast<size_t>(y * 48 + x)] = x < 16 ? 0xFF0000u : x < 32 ? 0x00FF00u : 0x0000FFu;
+  CBitmap strip;
+  ASSERT_TRUE(strip.CreateBitmap(48, 16, 1, 32, bits.data()));
+  struct Case {
+    const char* what;
+    bool created;
+  };
+  for (const Case& c : {Case{"a list with pictures", true}, Case{"a list never created", false}}) {
+    SCOPED_TRACE(c.what);
+    int ends = 0;
+    auto* watched = new WatchedImageList(&ends);
+    if (c.created) {
+      ASSERT_TRUE(watched->Create(16, 16, 0, 3, 1));
+      ASSERT_EQ(watched->Add(&strip, RGB(255, 0, 255)), 0);
+      ASSERT_EQ(watched->GetImageCount(), 3);
+      EXPECT_EQ(watched->GetImagePixels(1)[17], 0x00FF00u);
+      EXPECT_EQ(watched->GetImagePixels(2)[255], 0x0000FFu);
+    }
+    CImageList* list = watched;
+    CWnd owner;
+    ReleaseImageList(&owner, &list);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(ends, 1) << "deleted once, after the list was ended";
+  }
+  CImageList* none = nullptr;
+  ReleaseImageList(nullptr, &none);  // nothing to release
+  EXPECT_EQ(none, nullptr);
+  ReleaseImageList(nullptr, nullptr);
 }
 
 }  // namespace
