@@ -10,9 +10,11 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/kernels/BlockTransfer.h"
+#include "core/samples/ProcessingFlag.h"
 #include "core/samples/Progress.h"
 #include "model/media/WaveformOverview.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/ui/User.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -60,6 +62,13 @@ void ReadThroughChain(FilterGraph* chain, SampleBlockTransfer& t, int64_t positi
     frames[2 * static_cast<size_t>(i) + 1] = r;
   }
   chain->ProcessFloatFrames(frames.data(), count);
+}
+
+// The user stops a render with Escape while its progress is shown, or a
+// dialog clears the go-on flag; what was rendered so far stays written.
+bool RenderStopped() {
+  if (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) ProcessingEnabledFlag.store(0);
+  return ProcessingEnabledFlag.load() == 0;
 }
 
 struct OfflinePreview {
@@ -175,8 +184,10 @@ int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length) {
   int64_t position = start;
   const int64_t end = start + length;
   StartProgress(0, blocks - 1, kTextCalculatePlugIn, 0, 0, 0);
+  ProcessingEnabledFlag.store(1);
   for (int32_t b = 0; b < blocks && position < end; ++b) {
     SetProgress(b, 1);
+    if (RenderStopped()) break;
     const auto count = static_cast<int32_t>(std::min<int64_t>(kOfflineBlockFrames, end - position));
     ReadThroughChain(chain, t, position, count, block, frames);
     // Back to the samples' 16-bit scale.
@@ -192,9 +203,12 @@ int32_t ApplyOfflineEdit(ProjektInfo* projekt, int64_t start, int64_t length) {
     position += count;
   }
   EndProgress();
+  ProcessingEnabledFlag.store(1);
   chain->StopChain();
-  IncProjektChangeCount(projekt);
-  UpdateProjektOverviewRange(projekt, static_cast<int32_t>(start), static_cast<int32_t>(length));
+  if (position > start) {
+    IncProjektChangeCount(projekt);
+    UpdateProjektOverviewRange(projekt, static_cast<int32_t>(start), static_cast<int32_t>(position - start));
+  }
   return 1;
 }
 

@@ -23,6 +23,8 @@
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "audiofx/kernels/BlockTransfer.h"
+#include "core/samples/ProcessingFlag.h"
 #include "core/samples/Progress.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"
@@ -313,6 +315,64 @@ TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfThe
     if (std::abs(offline[i]) > 2000) ++loud;
   }
   EXPECT_GT(loud, 5000);
+}
+
+// The user stops a render while its progress shows the second block: with
+// Escape held, or a dialog clearing the go-on flag. The first block stays
+// rendered, the rest of the range keeps its samples, and the next render
+// runs to its end again.
+int g_stopAt = -1;
+bool g_stopWithEscape = true;
+TEST_F(PlugInSlotsTest, AStoppedOfflineRenderKeepsTheBlocksRenderedSoFar) {
+  std::vector<int16_t> wave;
+  for (int32_t i = 0; i < 20000; ++i) {
+    const auto v = static_cast<int16_t>(9000.0 * std::sin(0.05 * i));
+    wave.insert(wave.end(), {v, static_cast<int16_t>(-v / 2)});
+  }
+  CreateChain(&OfflineChain(), nullptr, kChainOffline, kSlotOffline, false);
+  ASSERT_NE(OfflineChain(), nullptr);
+  ASSERT_EQ(OfflineChain()->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+  OfflineChain()->Node(0)->instance->SetControl(0, 0.5f);
+  ProgressDisplayServices display;
+  display.drawProgressPosition = [](const ProgressState* state) {
+    if (state->ps_Current != g_stopAt) return;
+    if (g_stopWithEscape) JxInputKey(VK_ESCAPE, true);
+    else ProcessingEnabledFlag.store(0);
+  };
+  const ProgressDisplayServices saved = SetProgressDisplayServices(display);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "go-on flag");
+    SampleInfo* source = NewSource(escape ? "escape" : "flag", wave, 2);
+    ASSERT_NE(source, nullptr);
+    g_stopWithEscape = escape;
+    g_stopAt = 1;
+    EXPECT_EQ(ApplyOfflineEdit(media_.back(), 0, 20000), 1);
+    JxInputKey(VK_ESCAPE, false);
+    EXPECT_EQ(ProcessingEnabledFlag.load(), 1);
+    std::vector<float> block(2 * 20000);
+    SampleBlockTransfer t;
+    t.block = block.data();
+    t.left = source;
+    t.length = 20000;
+    t.end = 20000;
+    ReadSampleBlockAsFloat(t);
+    for (int32_t i = 0; i < 20000; ++i) {
+      const double gain = i < kOfflineBlockFrames ? 0.5 : 1.0;
+      for (int32_t c = 0; c < 2; ++c)
+        ASSERT_NEAR(block[2 * static_cast<size_t>(i) + c], wave[2 * static_cast<size_t>(i) + c] * gain, 1.0)
+            << i << " " << c;
+    }
+    // Not stopped, the whole range is rendered.
+    g_stopAt = -1;
+    EXPECT_EQ(ApplyOfflineEdit(media_.back(), 0, 20000), 1);
+    ReadSampleBlockAsFloat(t);
+    for (int32_t i = 0; i < 20000; ++i) {
+      const double gain = i < kOfflineBlockFrames ? 0.25 : 0.5;
+      ASSERT_NEAR(block[2 * static_cast<size_t>(i)], wave[2 * static_cast<size_t>(i)] * gain, 1.0) << i;
+    }
+  }
+  SetProgressDisplayServices(saved);
+  CloseOfflineChain();
 }
 
 TEST_F(PlugInSlotsTest, TheTrackMasterAndBusChainsAreSavedWithTheMovieAndReadBack) {
