@@ -258,9 +258,6 @@ TEST_F(TimelineWalk, TSplitsTheClickedClipAtThePlayCursorAndDeleteRemovesIt) {
   EXPECT_TRUE(IsWindow(View()->m_hWnd));
 }
 
-// A click on the ruler moves the play cursor, and the monitor shows the
-// movie's frame there, without playing; a drag along the ruler takes the
-// picture along.
 // A MIDI file dropped into the movie shown in its window sets the movie's
 // tempo to the file's own (no tempo object lies in the movie yet).
 TEST_F(TimelineWalk, AMidiFileDroppedIntoTheShownMovieGivesTheMovieItsTempo) {
@@ -285,6 +282,9 @@ TEST_F(TimelineWalk, AMidiFileDroppedIntoTheShownMovieGivesTheMovieItsTempo) {
   EXPECT_NEAR(Movie()->pi_BPM, 100.0, 1e-9);
 }
 
+// A click on the ruler moves the play cursor, and the monitor shows the
+// movie's frame there, without playing; a drag along the ruler takes the
+// picture along.
 TEST_F(TimelineWalk, TheMonitorShowsTheFrameWhereTheRulerIsClicked) {
   TimelineWithAClip();
   CGraphics* monitor = GetVideoMonitor();
