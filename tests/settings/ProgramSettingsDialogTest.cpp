@@ -23,6 +23,7 @@
 #include "core/system/CpuFeatures.h"
 #include "core/system/Requesters.h"
 #include "gui/layout/CDirDialog.h"
+#include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/TabControl.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/User.h"
 #include "platform/win/Registry.h"
 #include "support/TestSupport.h"
+#include "online/album/AlbumFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,80 @@ TEST_F(ProgramSettingsDialog, AChangedVideoStandardDropsTheCaptureDevicesSetting
   });
   EXPECT_FALSE(anyTicked);
   EXPECT_EQ(0u, InitialSettings.flags3 & 0x3000u);
+}
+
+// A click on a video standard, once the dialog is up, is held against the
+// norm of the system's country (here the setting that names the country's
+// telephone code): a different one is warned about (the requester's text
+// names both), the same one is not, and loading the radios warns about
+// nothing.
+TEST_F(ProgramSettingsDialog, ClickingAVideoStandardWarnsWhenTheSystemsNormDiffers) {
+  std::vector<std::string> shown;
+  SetCReqOpenedHook([&](CReq& req) {
+    char text[4096] = {};
+    GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    shown.emplace_back(text);
+    HWND ok = GetDlgItem(req.GetSafeHwnd(), 197);
+    RECT r{};
+    GetClientRect(ok, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessage(ok, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(ok, WM_LBUTTONUP, 0, at);
+  });
+  struct Case {
+    int country;       // telephone code: 49 a PAL country, 1 an NTSC one
+    uint32_t stored;   // the program's standard bits at loading
+    int clicked;       // 0: none
+    const char* warned;  // the program norm the warning names, or null
+  };
+  const Case cases[] = {
+      {49, 0x2000, 2354, "\"NTSC\""},
+      {49, 0x2000, 2355, nullptr},
+      {49, 0x1000, 0, nullptr},  // loading an NTSC setting on a PAL system
+      {1, 0x1000, 2355, "\"PAL/SECAM\""},
+      {1, 0x1000, 2354, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country * 100000 + c.clicked);
+    WriteProgramIniInt("Special", "TvCountryCode", c.country);
+    InitialSettings.flags3 = (InitialSettings.flags3 & ~0x3000u) | c.stored;
+    shown.clear();
+    Run(0x02000000, [&](HWND d) {
+      if (c.clicked) Click(d, c.clicked);
+      dialogtest::Click(d, IDCANCEL);
+    });
+    if (!c.warned) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+      continue;
+    }
+    ASSERT_EQ(1u, shown.size());
+    const std::string system = c.country == 1 ? "\"NTSC\"" : "\"PAL\"";
+    EXPECT_EQ(0u, shown[0].find("The TV norm " + system)) << shown[0];
+    EXPECT_NE(std::string::npos, shown[0].find(std::string("program setting ") + c.warned)) << shown[0];
+  }
+  SetCReqOpenedHook(nullptr);
+}
+
+// "Run..." of the online services opens their configuration in the album
+// engine, in a browser window of 700 x 800 over the settings.
+class OnlineServicesSettings : public jxtest::AlbumTestOn<ProgramSettingsDialog> {};
+
+TEST_F(OnlineServicesSettings, RunOpensTheOnlineServicesConfiguration) {
+  bool visible = false, enabled = false;
+  HWND settings = nullptr;
+  Run(0x02000000, [&](HWND d) {
+    settings = d;
+    visible = IsWindowVisible(Control(d, 5706)) && IsWindowVisible(Control(d, 5708));
+    enabled = IsWindowEnabled(Control(d, 5706));
+    Click(d, 5706);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(visible);
+  EXPECT_TRUE(enabled);
+  EXPECT_NE(Journal().find("run 5 1\nconfiguration 700x800 parent " +
+                          std::to_string(reinterpret_cast<uintptr_t>(settings))),
+            std::string::npos)
+      << Journal();
 }
 
 TEST_F(ProgramSettingsDialog, ReactivateDialogsDeletesTheHiddenDialogsSection) {

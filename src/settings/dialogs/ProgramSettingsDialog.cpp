@@ -1,4 +1,5 @@
 #include "settings/dialogs/ProgramSettingsDialog.h"
+#include "settings/dialogs/CaptureTvStandard.h"
 
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
@@ -20,6 +21,7 @@
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "monitor/videomode/VideoModeKinds.h"
+#include "online/album/KorvaZir.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
@@ -48,6 +50,7 @@ constexpr int kPrecision[] = {2356, 2357, 2358, 2359};
 constexpr int32_t kPrecisionValue[] = {1, 2, 4, 8};
 constexpr int kUndoFile = 2375, kCdTracks = 2373, kBackgroundUpdate = 6507, kReactivate = 2382;
 constexpr int kForce1024 = 5141, kPreciseExport = 5142, kOnlineRun = 5706, kHideNews = 7100;
+constexpr int kOnlineGroup[] = {kOnlineRun, 5707, 5708};
 constexpr int kAudioEditor = 2409, kPictureEditor = 2411;
 constexpr int kAlternativeAvi = 5401;
 // The VCR output's mode, its de-interlacing filter and field order.
@@ -101,6 +104,9 @@ ON_BN_CLICKED(2412, OnBrowsePictureEditor)
 ON_UPDATE_COMMAND_UI(5401, OnUpdateAlternativeAvi)
 ON_CBN_SELCHANGE(3765, OnVcrModeChanged)
 ON_CBN_SELCHANGE(3766, OnDeinterlaceChanged)
+ON_BN_CLICKED(2354, OnVideoStandardClicked)
+ON_BN_CLICKED(2355, OnVideoStandardClicked)
+ON_BN_CLICKED(5706, OnRunOnlineServices)
 END_MESSAGE_MAP()
 
 CNewSystemPropertyDialog::CNewSystemPropertyDialog(const PropertyDialogDescription& description,
@@ -109,8 +115,8 @@ CNewSystemPropertyDialog::CNewSystemPropertyDialog(const PropertyDialogDescripti
 
 BOOL CNewSystemPropertyDialog::OnInitDialog() {
   const BOOL result = CKorvaPropertyDialog::OnInitDialog();
-  // The online services' configuration is not reachable from here yet.
-  Enable(this, kOnlineRun, false);
+  for (int id : kOnlineGroup)
+    if (CWnd* control = FindControl(id)) control->ShowWindow(SW_SHOW);
   m_loaded = true;
   return result;
 }
@@ -496,6 +502,26 @@ void CNewSystemPropertyDialog::OnBackgroundUpdateClicked() {
 
 void CNewSystemPropertyDialog::OnForce1024Clicked() {
   Req::ShowHintOnce(GetResStringOrDefault(5845, ""), 2719, true, "FORCE_1024_DESIGN_HINT", this);
+}
+
+// Once the dialog is up, the standard just chosen is held against the one
+// analog capture finds in the system.
+void CNewSystemPropertyDialog::OnVideoStandardClicked() {
+  if (!m_loaded) return;
+  const BYTE ntsc = Ticked(this, kNtsc) && !Ticked(this, kPal) ? 1 : 0;
+  CheckCaptureTvStandard(&ntsc);
+}
+
+void CNewSystemPropertyDialog::OnRunOnlineServices() { ConfigureOnlineServices(this); }
+
+HRESULT ConfigureOnlineServices(CWnd* parent) {
+  CKorvaZir services(kZirModeConfiguration);
+  if (!services.IsAvailable()) {
+    if (!services.ErrorText().empty()) ShowMessage(services.ErrorText().c_str());
+    return E_FAIL;
+  }
+  services.SetBrowserSize(700, 800);
+  return services.ShowServicesConfiguration(parent ? parent->GetSafeHwnd() : nullptr, 1);
 }
 
 std::string CaptureRegistryKey() {

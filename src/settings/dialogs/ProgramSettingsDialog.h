@@ -51,6 +51,8 @@ class CNewSystemPropertyDialog : public CKorvaPropertyDialog {
   void OnUpdateAlternativeAvi(CCmdUI* ui);
   void OnVcrModeChanged();
   void OnDeinterlaceChanged();
+  void OnVideoStandardClicked();
+  void OnRunOnlineServices();
 
   ProgramSettingsRecord* m_settings;
   ProjektInfo* m_movie;
@@ -87,3 +89,6 @@ bool ConfigureExternalWaveEditor(bool ask);
 bool ConfigureExternalPaintProgram(bool ask);
 // "Software\<company>\<product>\Capture": the capture settings of all devices.
 std::string CaptureRegistryKey();
+// The online services' configuration in the album engine's browser window
+// (700 x 800) over the parent; E_FAIL without the engine.
+HRESULT ConfigureOnlineServices(CWnd* parent);

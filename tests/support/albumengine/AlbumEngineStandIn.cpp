@@ -501,9 +501,19 @@ HRESULT Engine::Run(IUnknown* callback, int operation, int parameter) {
       if (!album) return kFail;
       return Deliver(album, operation, S().root / "Uploads");
     }
+    case kZirRunConfiguration: {
+      // The configuration's browser window: its size and its parent.
+      int width = 0, height = 0;
+      if (auto* size = Query<IJxOFACB_GetIESize>(callback, IID_IJxOFACB_GetIESize)) size->GetBrowserSize(&width, &height);
+      HWND parent = nullptr;
+      if (auto* owner = Query<IJxOFACB_GetParentWindow>(callback, IID_IJxOFACB_GetParentWindow))
+        owner->GetParentWindow(&parent);
+      Note("configuration " + std::to_string(width) + "x" + std::to_string(height) + " parent " +
+           std::to_string(reinterpret_cast<uintptr_t>(parent)));
+      return S_OK;
+    }
     case kZirRunServices:
     case kZirRunServicesUpdate:
-    case kZirRunConfiguration:
       return S_OK;
     case kZirRunDownloadToMemory: {
       auto* sink = Query<IJxOFACB_DataSink>(callback, IID_IJxOFACB_DataSink);
