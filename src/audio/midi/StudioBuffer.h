@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
+#include "model/edit/OfflineProcessing.h"  // IsOfflineProcessing
+
 int32_t GetStudioBufferSize();
-// The offline effect processing marks the time it runs (program-wide).
-void SetOfflineProcessing(bool running);
-bool IsOfflineProcessing();

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,13 @@ bool OpRunProcess(ProjektInfo* g, PlayListEntry* object, AudioProcessParams* par
 }  // namespace
 
 const OfflineProcessServices& GetOfflineProcessServices() { return OfflineServicesSlot().Get(); }
+
+namespace {
+std::atomic<bool> g_OfflineProcessing{false};
+}  // namespace
+
+bool IsOfflineProcessing() { return g_OfflineProcessing; }
+void SetOfflineProcessing(bool running) { g_OfflineProcessing = running; }
 
 OfflineProcessServices SetOfflineProcessServices(const OfflineProcessServices& services) {
   return OfflineServicesSlot().Exchange(services);
@@ -349,6 +357,15 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
   if (!params) return 0;
   ProjektInfo* movie = params->app_Projekt;
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return params->app_Command;
+  // Marked for the whole run, whichever way it ends; a run inside a run leaves
+  // the mark to the outer one.
+  struct RunMark {
+    bool outer = !IsOfflineProcessing();
+    RunMark() { SetOfflineProcessing(true); }
+    ~RunMark() {
+      if (outer) SetOfflineProcessing(false);
+    }
+  } mark;
   const OfflineProcessServices& s = OfflineServicesSlot().Get();
   if (s.resetTrackTempData) s.resetTrackTempData(movie);
   const int32_t command = params->app_Command;

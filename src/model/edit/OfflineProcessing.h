@@ -56,6 +56,10 @@ struct OfflineProcessServices {
   void (*copyProjektInfoChunks)(ProjektInfo* source, ProjektInfo* target) = nullptr;
 };
 const OfflineProcessServices& GetOfflineProcessServices();
+// True while an offline process runs over a movie (program-wide); the sizes
+// of the working buffers follow it. ApplyAudioProcessToProjekt marks its run.
+bool IsOfflineProcessing();
+void SetOfflineProcessing(bool running);
 OfflineProcessServices SetOfflineProcessServices(const OfflineProcessServices& services);
 
 // Bit of the second program options word ("Factors" "Flags2"): samples on

@@ -54,9 +54,14 @@ TEST_F(OfflineProcessingTest, ObjectsOnTheSameMediaShareOneProcessedCopy) {
   a->ple_Flags |= PLE_SELECTED;
   b->ple_Flags |= PLE_SELECTED;
   static int normalized;
+  static bool marked;
   normalized = 0;
+  marked = false;
   OfflineProcessServices services;
-  services.normalizeAllTracks = [](ProjektInfo*) { return ++normalized > 0; };
+  services.normalizeAllTracks = [](ProjektInfo*) {
+    marked = IsOfflineProcessing();
+    return ++normalized > 0;
+  };
   SetOfflineProcessServices(services);
   const int32_t changes = GetProjektChangeCount(movie);
   const int32_t steps = movie->pi_UndoProjekts;
@@ -68,6 +73,8 @@ TEST_F(OfflineProcessingTest, ObjectsOnTheSameMediaShareOneProcessedCopy) {
   EXPECT_EQ(copy, b->ple_SourceProjekt);
   EXPECT_EQ(media, unselected->ple_SourceProjekt);
   EXPECT_EQ(1, normalized);
+  EXPECT_TRUE(marked) << "the run is marked as offline processing while the process works";
+  EXPECT_FALSE(IsOfflineProcessing());
   EXPECT_STREQ("Take000.wav", copy->pi_FileName);
   EXPECT_EQ(ReadElements(Track(media, 0)), ReadElements(Track(copy, 0)));
   EXPECT_EQ(100, a->ple_StartSample);
