@@ -45,6 +45,8 @@ constexpr size_t kEqBandChunkSize = 16;
 constexpr FOURCC kChunkTitleRecord = RiffId("titl");
 constexpr FOURCC kChunkTitleText = RiffId("ttxt");
 constexpr FOURCC kChunkTitleMotion = RiffId("tmot");
+// The effect templates laid on the object (their records are the titles').
+constexpr FOURCC kChunkObjectTemplates = RiffId("otpl");
 // A title's text is a rich text stream: larger than this is damage.
 constexpr size_t kTitleTextLimit = 16u << 20;
 
@@ -324,6 +326,10 @@ bool WriteObjectList(CRiffWriter& writer, const PlayListEntry* object, const Obj
       title = writer.WriteChunk(kChunkTitleMotion, motion) && title;
     }
   }
+  if (auto templates = TitleChunkServiceSlot().Get().getObjectTemplates; withTitle && templates) {
+    const std::string bytes = templates(object);
+    if (!bytes.empty()) title = writer.WriteChunk(kChunkObjectTemplates, bytes.data(), bytes.size()) && title;
+  }
   bool plugIns = true;
   if (auto chunk = EffectChunkServiceSlot().Get().objectPlugInChunk) {
     const std::vector<uint8_t> bytes = chunk(const_cast<PlayListEntry*>(object));
@@ -381,6 +387,12 @@ PlayListEntry* ReadObjectList(CRiffReader& reader, const MMCKINFO& list, ObjectS
       ref->trackIndex = in.GetI32();
       ReadRecordFields(in, ObjectFieldLayout(), object);
       return true;
+    }
+    if (ck.ckid == kChunkObjectTemplates) {
+      // A damaged record costs the record, not the object.
+      if (auto set = TitleChunkServiceSlot().Get().setObjectTemplates; set && haveHeader)
+        set(object, payload.data(), payload.size());
+      return haveHeader;
     }
     if (ck.ckid == kChunkObjectPlugIns || ck.ckid == kChunkObjectPlugInsOld) {
       // A damaged chain costs the chain, not the object.

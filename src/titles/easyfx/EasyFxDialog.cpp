@@ -1720,4 +1720,5 @@ bool RunEasyFxCommand(unsigned int id, ProjektInfo*, intptr_t) {
 
 void InstallEasyFxServices() {
   StoryboardServiceSlot().Update([](StoryboardServices& s) { s.openEasyFxDialog = &easyfx::OpenEasyFxDialog; });
+  InstallEasyFxTemplateChunks();
 }

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "model/edit/SplitDelete.h"
+#include "project/load/TitleChunks.h"
+#include "project/riff/RiffFile.h"
 #include "model/records/Lookups.h"
 #include "model/records/RecordAttachments.h"
 #include "records/PlayListEntry.h"
@@ -122,7 +124,90 @@ int32_t FreeAttachmentId(ProjektInfo* movie) {
   return id + 1;
 }
 
+// The records in movie files, chunk "otpl" of the object's list: a version
+// word, a flags word (1 a ".CFX" record, 2 an ".IFX" record, 4 the ".CFX" is
+// the object's decoration), then for each record, ".CFX" first, the file's
+// name as a counted text and the object's effects from before the template.
+constexpr uint32_t kRecordsVersion = 1;
+constexpr uint32_t kHasCfx = 1, kHasIfx = 2, kCfxIsDecoration = 4;
+constexpr uint32_t kNameLimit = 4096;
+
+void PutSnapshot(CChunkWriter& out, const EffectSnapshot& s) {
+  for (uint32_t w : s.rfx.gfs_Words) out.PutU32(w);
+  for (uint32_t w : s.sfx.gfs_Words) out.PutU32(w);
+  out.PutU32(s.mix);
+  out.PutU32(s.mix2);
+  out.PutU32(s.warp);
+  for (int32_t v : s.picture) out.PutI32(v);
+  out.PutI32(s.picture12);
+  for (int32_t v : s.values) out.PutI32(v);
+}
+
+void GetSnapshot(CChunkReader& in, EffectSnapshot* s) {
+  for (uint32_t& w : s->rfx.gfs_Words) w = in.GetU32();
+  for (uint32_t& w : s->sfx.gfs_Words) w = in.GetU32();
+  s->mix = in.GetU32();
+  s->mix2 = in.GetU32();
+  s->warp = in.GetU32();
+  for (int32_t& v : s->picture) v = in.GetI32();
+  s->picture12 = in.GetI32();
+  for (int32_t& v : s->values) v = in.GetI32();
+}
+
+constexpr size_t kSnapshotBytes = 4 * (4 + 4 + 3 + kPictureSettingCount + 1 + kEffectSlotCount);
+
+std::string WriteRecords(const PlayListEntry* object) {
+  const ObjectTemplates* t = Get(object);
+  if (!t || (!t->hasCfx && !t->hasIfx)) return {};
+  CChunkWriter out;
+  out.PutU32(kRecordsVersion);
+  out.PutU32((t->hasCfx ? kHasCfx : 0) | (t->hasIfx ? kHasIfx : 0) | (t->hasCfx && t->cfxIsDecoration ? kCfxIsDecoration : 0));
+  for (const TemplateRecord* r : {t->hasCfx ? &t->cfx : nullptr, t->hasIfx ? &t->ifx : nullptr}) {
+    if (!r) continue;
+    out.PutU32(static_cast<uint32_t>(r->file.size()));
+    out.PutBytes(r->file.data(), r->file.size());
+    PutSnapshot(out, r->before);
+  }
+  return std::string(out.Bytes().begin(), out.Bytes().end());
+}
+
+// A record of another version or a damaged one is left out whole.
+bool ReadRecords(PlayListEntry* object, const uint8_t* data, size_t size) {
+  CChunkReader in(data, size);
+  if (size < 8 || in.GetU32() != kRecordsVersion) return false;
+  const uint32_t flags = in.GetU32();
+  if ((flags & ~(kHasCfx | kHasIfx | kCfxIsDecoration)) || !(flags & (kHasCfx | kHasIfx)) ||
+      ((flags & kCfxIsDecoration) && !(flags & kHasCfx)))
+    return false;
+  ObjectTemplates read;
+  for (TemplateRecord* r : {(flags & kHasCfx) ? &read.cfx : nullptr, (flags & kHasIfx) ? &read.ifx : nullptr}) {
+    if (!r) continue;
+    if (in.Remaining() < 4) return false;
+    const uint32_t length = in.GetU32();
+    if (length == 0 || length > kNameLimit || in.Remaining() < length + kSnapshotBytes) return false;
+    r->file.resize(length);
+    in.GetBytes(r->file.data(), length);
+    if (r->file.find('\0') != std::string::npos) return false;
+    GetSnapshot(in, &r->before);
+  }
+  if (in.Remaining() != 0) return false;
+  read.hasCfx = flags & kHasCfx;
+  read.hasIfx = flags & kHasIfx;
+  read.cfxIsDecoration = flags & kCfxIsDecoration;
+  ObjectTemplates* t = Make(object);
+  if (!t) return false;
+  *t = std::move(read);
+  return true;
+}
+
 }  // namespace
+
+void InstallEasyFxTemplateChunks() {
+  TitleChunkServiceSlot().Update([](TitleChunkServices& chunks) {
+    chunks.getObjectTemplates = &WriteRecords;
+    chunks.setObjectTemplates = &ReadRecords;
+  });
+}
 
 std::string GetObjectCfxTemplateName(const PlayListEntry* object) {
   const ObjectTemplates* t = Get(object);

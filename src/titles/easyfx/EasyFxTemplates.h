@@ -12,6 +12,10 @@
 struct PlayListEntry;
 struct ProjektInfo;
 
+// Movie files keep an object's template records, and whether its ".CFX" is
+// its decoration, with the object.
+void InstallEasyFxTemplateChunks();
+
 std::string GetObjectCfxTemplateName(const PlayListEntry* object);
 std::string GetObjectIfxTemplateName(const PlayListEntry* object);
 // Takes the template's effects off (the object's effects from before it come

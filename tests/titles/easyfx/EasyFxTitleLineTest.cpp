@@ -18,6 +18,10 @@
 #include "titles/easyfx/EasyFxOptimize.h"
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "model/insert/AddFile.h"
+#include "project/load/ProjectFiles.h"
+
+#include <QImage>
 
 namespace fs = std::filesystem;
 
@@ -141,8 +145,8 @@ class EasyFxFunApplyTest : public EasyFxTitleLineTest {
     EasyFxTitleLineTest::TearDown();
   }
   // Notes the media projects of the titles a template put into the movie.
-  void KeepMedia() {
-    for (SampleInfo* track : TracksOf(movie_))
+  void KeepMedia(ProjektInfo* movie = nullptr) {
+    for (SampleInfo* track : TracksOf(movie ? movie : movie_))
       for (PlayListEntry* o : ObjectsOf(track))
         if (o->ple_SourceProjekt && o->ple_SourceProjekt != media_) made_media_.insert(o->ple_SourceProjekt);
   }
@@ -282,6 +286,97 @@ TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
   EXPECT_TRUE(CollectDecorationObjects(movie_, video_).empty());
   EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 50);
   EXPECT_FALSE(Enabled(editor, 4588));
+}
+
+// A decoration goes into the movie file with its object: opened again, the
+// object still has it (its file, its objects, the effects from before it),
+// so that Reset takes it off; a damaged record costs only the record.
+TEST_F(EasyFxFunApplyTest, AMovieSavedWithADecorationOpensWithItAndResetTakesItOff) {
+  const fs::path folder = jxtest::ScratchDir("easyfx-decorated");
+  const fs::path photo = folder / "photo.bmp";
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(QColor(30, 90, 150));
+  ASSERT_TRUE(image.save(QString::fromStdString(photo.string()), "BMP"));
+  ProjektInfo* movie = NewMovie(3);
+  movie->pi_Periods = kRate;
+  PlayListEntry* picture =
+      AddFileToArrangement(photo.c_str(), nullptr, 0, 0, movie, 0, true, 0, ADD_QUIET_LOAD | ADD_NO_ADAPT, -1);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GT(picture->ple_EndZeit, picture->ple_StartZeit);
+  SetEffectSliderValue(picture, RFX_SATURATION, 60);
+  const int32_t contrastBefore = picture->ple_EffectValues[RFX_CONTRAST];
+  SetCursorEntry(movie, "START", MARKER_START, 0);
+  SetCurrentObject(movie, picture, false);
+  active_ = movie;
+  CEasyFxDialog* editor = OpenWith(Decoration());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->m_pObject, picture);
+  Click(editor, 4600);
+  ASSERT_TRUE(HasDecoration(picture));
+  ASSERT_EQ(CollectDecorationObjects(movie, picture).size(), 1u);
+  KeepMedia(movie);
+  easyfx::CloseEasyFxDialog();
+  JxPumpMessages();
+
+  InstallProjectFileServices();
+  InstallEasyFxServices();
+  std::snprintf(movie->pi_DirName, kProjektPathSize, "%s/", folder.c_str());
+  std::snprintf(movie->pi_FileName, kProjektPathSize, "decorated.LRF");
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  const fs::path path = folder / "decorated.LRF";
+
+  // The records, read at their offsets: version, flags (a ".CFX" that is the
+  // decoration), the file's name, then the effects from before it.
+  std::vector<uint8_t> bytes = jxtest::ReadFileBytes(path);
+  const auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                 static_cast<uint32_t>(bytes[at + 3]) << 24);
+  };
+  const std::string id = "otpl";
+  const auto found = std::search(bytes.begin(), bytes.end(), id.begin(), id.end());
+  ASSERT_NE(found, bytes.end());
+  const size_t chunk = static_cast<size_t>(found - bytes.begin());
+  const std::string file = Decoration();
+  constexpr size_t kEffects = 4 * (4 + 4 + 3 + 3 + 1);  // the two flag sets, mix words, picture settings
+  EXPECT_EQ(u32(chunk + 4), 4 + 4 + 4 + file.size() + kEffects + 4 * kEffectSlotCount);
+  EXPECT_EQ(u32(chunk + 8), 1u);
+  EXPECT_EQ(u32(chunk + 12), 1u | 4u);
+  ASSERT_EQ(u32(chunk + 16), file.size());
+  EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(chunk + 20),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(chunk + 20 + file.size())),
+            file);
+  const size_t values = chunk + 20 + file.size() + kEffects;
+  EXPECT_EQ(static_cast<int32_t>(u32(values + 4 * RFX_CONTRAST)), contrastBefore);
+
+  const auto open = [&](const fs::path& from) {
+    ProjektInfo* again = LoadProjectFile(from.c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, nullptr);
+    if (!again) return static_cast<PlayListEntry*>(nullptr);
+    projekts_.push_back(again);
+    KeepMedia(again);
+    return FirstObject(Track(again, 0));
+  };
+  PlayListEntry* loaded = open(path);
+  ASSERT_NE(loaded, nullptr);
+  ProjektInfo* again = projekts_.back();
+  EXPECT_TRUE(HasDecoration(loaded));
+  EXPECT_EQ(GetDecorationFile(loaded), file);
+  ASSERT_EQ(CollectDecorationObjects(again, loaded).size(), 1u);
+  EXPECT_EQ(GetEffectSliderValue(loaded, RFX_CONTRAST), 70);
+  RemoveObjectCfxTemplate(again, loaded);
+  EXPECT_FALSE(HasDecoration(loaded));
+  EXPECT_TRUE(CollectDecorationObjects(again, loaded).empty());
+  EXPECT_EQ(loaded->ple_EffectValues[RFX_CONTRAST], contrastBefore);
+  EXPECT_EQ(GetEffectSliderValue(loaded, RFX_SATURATION), 60);
+
+  // A name longer than its chunk: the object opens without the record.
+  for (size_t i = 0; i < 4; ++i) bytes[chunk + 16 + i] = 0xFF;
+  const fs::path damaged = folder / "damaged.LRF";
+  jxtest::WriteFileBytes(damaged, bytes);
+  PlayListEntry* plain = open(damaged);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(HasDecoration(plain));
+  EXPECT_EQ(GetObjectCfxTemplateName(plain), "");
+  EXPECT_EQ(GetEffectSliderValue(plain, RFX_CONTRAST), 70);
 }
 
 }  // namespace
