@@ -34,6 +34,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
+#include "model/services/Traversal.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
 #include "platform/win/StringTable.h"
@@ -1901,24 +1902,30 @@ void CVideoStyleRun::ExtendLinkedOverlays(PlayListEntry* object, int32_t length)
   PlayListEntry* previous = object ? GetPrevVisibleObject(object) : nullptr;
   SampleInfo* main = previous ? GetTrackOfObject(movie_, object) : nullptr;
   if (!main || length <= 0) return;
-  // The objects of the other tracks that share a main object's group.
+  // The objects of the other tracks linked with a main object (they carry
+  // its link id, as the pieces a style file brings do).
   struct Linked {
     SampleInfo* track;
     PlayListEntry* object;
   };
   auto linkedWith = [&](PlayListEntry* side) {
     std::vector<Linked> found;
-    if (side->ple_GroupId == 0) return found;
-    for (MinNode* t = GetHead(&movie_->pi_SampleInfoList); t; t = GetSucc(t)) {
-      auto* track = reinterpret_cast<SampleInfo*>(t);
-      if (track == main) continue;
-      for (MinNode* node = GetHead(&track->si_PlayListEntryList); node; node = GetSucc(node))
-        if (ObjectOf(node)->ple_GroupId == side->ple_GroupId) found.push_back({track, ObjectOf(node)});
+    if (side->ple_AttachmentId == 0) return found;
+    int32_t count = 0;
+    PlayListEntry** objects = CollectObjectsWithAttachmentId(&count, side->ple_AttachmentId, movie_, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+      SampleInfo* track = objects[i] == side ? nullptr : GetTrackOfObject(movie_, objects[i]);
+      if (track && track != main) found.push_back({track, objects[i]});
     }
+    delete[] objects;
     return found;
   };
   const std::vector<Linked> withPrevious = linkedWith(previous);
   const std::vector<Linked> withObject = linkedWith(object);
+  // Of those, the overlays of a side are the pictures and videos in its group.
+  auto overlayOf = [](const Linked& linked, const PlayListEntry* side) {
+    return side->ple_GroupId != 0 && linked.object->ple_GroupId == side->ple_GroupId;
+  };
   auto visual = [](PlayListEntry* o) { return (WizardObjectKind(o) & (SF_VIDEO | SF_PICTURE)) != 0; };
   // A copy of a main object on an overlay track at `at`, `length` long.
   auto copyOnto = [&](PlayListEntry* source, SampleInfo* track, int32_t at) -> PlayListEntry* {
@@ -1931,7 +1938,9 @@ void CVideoStyleRun::ExtendLinkedOverlays(PlayListEntry* object, int32_t length)
   if (!withPrevious.empty() && withObject.empty()) {
     if (object->ple_GroupId == 0) object->ple_GroupId = GetFreeGroupId();
     for (const Linked& overlay : withPrevious) {
-      if (overlay.object->ple_EndZeit != previous->ple_EndZeit || !visual(overlay.object)) continue;
+      if (!overlayOf(overlay, previous) || overlay.object->ple_EndZeit != previous->ple_EndZeit ||
+          !visual(overlay.object))
+        continue;
       if (PlayListEntry* copy = copyOnto(object, overlay.track, object->ple_StartZeit)) {
         copy->ple_EndOffset = 0;
         copy->ple_GroupId = object->ple_GroupId;
@@ -1940,7 +1949,9 @@ void CVideoStyleRun::ExtendLinkedOverlays(PlayListEntry* object, int32_t length)
   } else if (!withObject.empty() && withPrevious.empty()) {
     if (previous->ple_GroupId == 0) previous->ple_GroupId = GetFreeGroupId();
     for (const Linked& overlay : withObject) {
-      if (overlay.object->ple_StartZeit != object->ple_StartZeit || !visual(overlay.object)) continue;
+      if (!overlayOf(overlay, object) || overlay.object->ple_StartZeit != object->ple_StartZeit ||
+          !visual(overlay.object))
+        continue;
       if (PlayListEntry* copy = copyOnto(previous, overlay.track, previous->ple_EndZeit - length)) {
         copy->ple_StartOffset = 0;
         copy->ple_GroupId = previous->ple_GroupId;

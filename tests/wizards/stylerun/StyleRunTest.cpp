@@ -1000,9 +1000,24 @@ TEST_F(StyleRunTest, OverlaysFollowTheMainTracksTransition) {
 // A transition into an object that only one side of the cut has an overlay
 // for: the other side's main object is copied onto the overlay's track,
 // a second longer than the transition, so that both tracks change together.
+// An overlay is linked with its main object (as a style file's pieces are)
+// and in its group; a picture only in the group, or only linked, is none.
 TEST_F(StyleRunTest, AnEntrysTransitionGivesTheOverlayTrackTheOtherSideToo) {
-  for (bool overlayBefore : {true, false}) {
-    SCOPED_TRACE(overlayBefore);
+  struct Case {
+    const char* what;
+    bool overlayBefore;
+    bool linked;
+    bool grouped;
+  };
+  const Case cases[] = {
+      {"an overlay over the object before the cut", true, true, true},
+      {"an overlay over the object after the cut", false, true, true},
+      {"a picture in the group but not linked", true, false, true},
+      {"a picture linked but in no group", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool overlayBefore = c.overlayBefore;
     ProjektInfo* movie = NewMovie(5, kRate);
     auto main = LayPictures(movie, 3);
     for (PlayListEntry* p : main) SetObjectLength(movie, p, 4 * kRate, false, true);
@@ -1012,14 +1027,26 @@ TEST_F(StyleRunTest, AnEntrysTransitionGivesTheOverlayTrackTheOtherSideToo) {
                                                   movie, 2, true, 0, 0x100000, -1);
     ASSERT_NE(overlay, nullptr);
     SetObjectLength(movie, overlay, ObjectLength(linkedSide), false, true);
-    overlay->ple_GroupId = linkedSide->ple_GroupId = 71;
+    overlay->ple_GroupId = c.grouped ? 71 : 0;
+    linkedSide->ple_GroupId = 71;
+    for (PlayListEntry* p : main) p->ple_AttachmentId = 0;
+    overlay->ple_AttachmentId = 0;
+    if (c.linked) overlay->ple_AttachmentId = linkedSide->ple_AttachmentId = 9001;
     main[overlayBefore ? 1 : 0]->ple_GroupId = 0;
     VideoStyleEntry entry{};
     std::snprintf(entry.vse_TransitionIn, sizeof entry.vse_TransitionIn, "%s", "crossfade");
     CVideoStyleRun run(movie);
     const int32_t cut = main[1]->ple_StartZeit;
     run.ApplyEntryTransitions(main[1], &entry);
+    CTransitionInfo onMain;
+    onMain.ReadFromObject(main[0]);
+    EXPECT_EQ(TRANS_CROSSFADE, onMain.ti_Kind);
     auto overlays = TrackObjects(movie, 2);
+    if (!c.linked || !c.grouped) {
+      EXPECT_EQ(1u, overlays.size()) << "nothing is copied for a picture that is no overlay";
+      DeleteProjekt(movie);
+      continue;
+    }
     ASSERT_EQ(2u, overlays.size());
     PlayListEntry* copy = overlays[0] == overlay ? overlays[1] : overlays[0];
     PlayListEntry* other = overlayBefore ? main[1] : main[0];
@@ -1037,9 +1064,6 @@ TEST_F(StyleRunTest, AnEntrysTransitionGivesTheOverlayTrackTheOtherSideToo) {
       EXPECT_EQ(main[0]->ple_EndZeit, copy->ple_EndZeit);
       EXPECT_EQ(0, copy->ple_StartOffset);
     }
-    CTransitionInfo onMain;
-    onMain.ReadFromObject(main[0]);
-    EXPECT_EQ(TRANS_CROSSFADE, onMain.ti_Kind);
     DeleteProjekt(movie);
   }
 }
