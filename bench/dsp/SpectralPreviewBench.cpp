@@ -66,6 +66,39 @@ void BM_PreviewFillerN8192Stereo4096Frames(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFillerN8192Stereo4096Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A preview's start: the first device buffer of a new stream, for which
+// the frames run until they have made it and half the output ring ahead
+// (65536 values, 0.68 s of stereo sound). The playback fills its buffers
+// before the device starts, so this is the wait before the preview sounds;
+// arg 0 the method, arg 1 N.
+void BM_PreviewStartStereo4096Frames(benchmark::State& state) {
+  SampleInfo* track = Track();
+  if (!track) {
+    state.SkipWithError("no memory track");
+    return;
+  }
+  OfflineFilterSettings().Resolution = static_cast<int32_t>(state.range(1));
+  OfflineFilterSettings().Filter_Precision_Realtime = static_cast<int32_t>(state.range(0));
+  OfflineFilterSettings().Mode = 1;
+  PrepareFilterCurves();
+  OfflineFilterRunState().InputMode = 2;
+  OfflineFilterRunState().ProcessType = OFFLINE_PROCESS_CURVES;
+  SpectralPreviewFeed feed;
+  feed.Publish();
+  std::vector<int16_t> out(2 * kBufferFrames);
+  for (auto _ : state) {
+    feed.Restart();
+    if (!feed.FillBlock(track, nullptr, 0, kFrames, 2, 0, 2 * kBufferFrames, out.data()))
+      state.SkipWithError("the fill failed");
+  }
+}
+BENCHMARK(BM_PreviewStartStereo4096Frames)
+    ->Args({3, 8192})
+    ->Args({7, 2048})
+    ->Args({5, 32768})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The deadline itself: the playback asks for the next buffer once the
 // device has played this one.
 void BM_DeviceBufferDuration4096Frames(benchmark::State& state) {

@@ -84,9 +84,12 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
 // channels are processed), and PreviewLength values of it copied into the
 // curve store's preview block. The stream continues from block to block
 // (RunState 0) and restarts when RunState is 1 or the size, method or input
-// changes; RunState -1 frees it after the block. A block that the frames
-// have not filled yet starts with silence, and the next block runs fewer frames
-// while the ring holds more than a hop.
+// changes; RunState -1 frees it after the block. The ring is read half its
+// capacity behind the frames: a new stream's first block runs the frames
+// until they have made the block and that read-ahead, so the preview starts
+// with its sound rather than silence; a later block runs fewer frames while
+// the ring holds more than a frame's values beyond the read-ahead, and more
+// when it would come short.
 int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t rangeStart,
                               int32_t rangeLength, int32_t stride, int32_t filterOffset);
 

@@ -391,6 +391,7 @@ struct WolaPreview {
   int32_t method = -1;
   int32_t N = 0;
   int32_t inputMode = -1;
+  bool primed = false;   // the read-ahead has been made
 };
 WolaPreview g_preview;
 
@@ -407,6 +408,10 @@ float BlockFrameExtra(int32_t method, int32_t N) {
 }
 
 }  // namespace
+
+int64_t PreviewReadAhead(int64_t capacity, int64_t blockValues, int64_t frameValues) {
+  return std::clamp<int64_t>(capacity - blockValues - frameValues, 0, capacity / 2);
+}
 
 int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t rangeStart,
                               int32_t rangeLength, int32_t stride, int32_t filterOffset) {
@@ -433,7 +438,11 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
   if (run.RunState == 1 || run.RunState == 2 || pv.N != N || pv.method != method || pv.inputMode != mode ||
       pv.engine.channels != channels || pv.engine.vocoder != vocoder) {
     StartEngine(&pv.engine, method, N, channels, vocoder);
-    pv.ring.assign(kFilterPreviewValues, 0.0f);
+    // The ring holds the read-ahead beside a block and a frame's values, so
+    // it grows for the hops of the largest transforms.
+    const int64_t frameValues = static_cast<int64_t>(g_signal.H) * channels;
+    const int64_t block = std::clamp(run.PreviewLength, 0, kFilterPreviewValues);
+    pv.ring.assign(static_cast<size_t>(std::max<int64_t>(kFilterPreviewValues, 2 * (frameValues + block))), 0.0f);
     pv.written = pv.consumed = 0;
     pv.lag = 0;
     pv.frame = OfflineWolaFirstFrame(g_signal);
@@ -441,6 +450,7 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
     pv.method = method;
     pv.N = N;
     pv.inputMode = mode;
+    pv.primed = false;
     std::fill(curves.previewInput.begin(), curves.previewInput.end(), 0.0f);
     OfflineWolaState& w = g_signal;
     w.frameCount = std::max(static_cast<int32_t>(std::floor(static_cast<double>(rangeLength) * w.O / w.W)) - 1, 1);
@@ -456,9 +466,13 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
   const int64_t rangeEnd = static_cast<int64_t>(rangeStart) + rangeLength;
   const int64_t frameLimit = ChannelFrames(src[0].sample, src[0].stride);
   const int64_t capacity = static_cast<int64_t>(pv.ring.size());
+  // A frame appends H values per channel once the engine's latency has
+  // passed; a frame runs only while the ring has room for them.
+  const int64_t frameValues = static_cast<int64_t>(w.H) * channels;
+  const int64_t readAhead = PreviewReadAhead(capacity, blockValues, frameValues);
   int32_t result = 1;
-  for (int32_t k = 0; static_cast<float>(k) < frames && ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0;
-       ++k) {
+  auto buffered = [&] { return pv.written - pv.consumed; };
+  auto runFrame = [&]() -> bool {
     // Input: H frames from the range, wrapping from its end to its start
     // (where a morph starts again).
     for (int32_t done = 0; pv.frame >= 0 && done < w.H && result != 0;) {
@@ -476,7 +490,7 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
         run.FrameIndex = 1.0f;
       }
     }
-    if (result == 0) break;
+    if (result == 0) return false;
     for (int32_t i = 0; pv.frame >= 0 && i < w.H; ++i) {
       const int64_t slot = Mod(w.readTime + i, w.capacity);
       w.in[0][slot] = mean ? 0.5f * (a[i] + b[i]) : a[i];
@@ -485,7 +499,7 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
     if (pv.frame >= 0) w.readTime += w.H;
     if (!RunEngineFrame(&pv.engine, pv.frame)) {
       result = 0;
-      break;
+      return false;
     }
     const int64_t from = -w.h - w.hs + pv.frame * w.H;
     ++pv.frame;
@@ -497,16 +511,35 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
         pv.ring[Mod(pv.written++, capacity)] = v;
       }
     }
+    return true;
+  };
+  auto enabled = [] { return ProcessingEnabledFlag.load(std::memory_order_relaxed) != 0; };
+  auto roomForAFrame = [&] { return buffered() + frameValues <= capacity; };
+  if (!pv.primed) {
+    // A new stream is read from half the ring behind its frames: the first
+    // block waits until the frames have made it and the read-ahead, so the
+    // preview starts with its sound (the playback fills its buffers before
+    // the device starts), and later blocks have the read-ahead to draw on.
+    while (buffered() < readAhead + blockValues && roomForAFrame() && enabled() && runFrame()) {
+    }
+    pv.primed = true;
+  } else {
+    for (int32_t k = 0; static_cast<float>(k) < frames && roomForAFrame() && enabled() && runFrame(); ++k) {
+    }
   }
-  // The block for the playback: silence until the frames have made enough,
-  // then the stream as it comes.
-  const int64_t ready = std::min<int64_t>(pv.written - pv.consumed, blockValues);
+  // A block is never short of values while the frames can make them.
+  while (result != 0 && buffered() < blockValues && roomForAFrame() && enabled() && runFrame()) {
+  }
+  // The block for the playback; silence only for what the frames could not
+  // make (a cancelled or failed run).
+  const int64_t ready = std::min<int64_t>(buffered(), blockValues);
   const int64_t silence = blockValues - ready;
   for (int64_t i = 0; i < blockValues; ++i)
     curves.previewBlock[i] = i < silence ? 0.0f : pv.ring[Mod(pv.consumed + i - silence, capacity)];
   pv.consumed += ready;
-  const int64_t distance = pv.written - pv.consumed;
-  pv.lag = distance > w.H ? static_cast<int32_t>(std::max<int64_t>(0, distance / w.H - 1)) : 0;
+  // Frames beyond the read-ahead are left out of the next block.
+  const int64_t excess = buffered() - readAhead;
+  pv.lag = excess > frameValues ? static_cast<int32_t>(std::max<int64_t>(0, excess / frameValues - 1)) : 0;
   if (run.RunState == -1) {
     pv = WolaPreview{};
     run.RunState = 1;

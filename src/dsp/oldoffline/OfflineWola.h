@@ -68,3 +68,8 @@ void OfflineWolaAnalysisFold(const OfflineWolaState& w, const float* ring, float
 // ring[(q + k) mod capacity] += synthesis[k] x frame[(q + k) mod N] for
 // k = -hs .. hs.
 void OfflineWolaSynthesisAdd(const OfflineWolaState& w, float* ring, const float* frame, int64_t q);
+
+// How far the preview's frames run ahead of its playback, in values of its
+// output ring: half the ring, less where a block and one frame's values
+// would not fit beside it.
+int64_t PreviewReadAhead(int64_t capacity, int64_t blockValues, int64_t frameValues);

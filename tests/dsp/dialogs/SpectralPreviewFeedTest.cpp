@@ -67,9 +67,34 @@ TEST_F(SpectralPreviewFeedTest, TheFillerHearsWhatWasPublishedAndNotTheEditsSinc
   for (FilterCurveSet& s : OfflineFilterCurves().sets) std::fill(s.Gain.begin(), s.Gain.end(), 0.0f);
   EXPECT_NEAR(BlockRms(5 * 4096), flat, flat * 0.2);
   feed_.Publish();
-  BlockRms(6 * 4096);  // the frames in flight
-  BlockRms(7 * 4096);
-  EXPECT_LT(BlockRms(8 * 4096), flat * 0.01);
+  // The frames already made, half the output ring ahead, play out first;
+  // the frames in flight follow.
+  const int32_t ahead = kFilterPreviewValues / 2 / 4096;
+  for (int32_t i = 0; i < ahead; ++i) EXPECT_NEAR(BlockRms((6 + i) * 4096), flat, flat * 0.2) << i;
+  BlockRms((6 + ahead) * 4096);
+  BlockRms((7 + ahead) * 4096);
+  // Silent but for the Nyquist bin, which the curves leave as it is (about
+  // 2 % of the noise's level here).
+  double silenced = 0.0;
+  for (int32_t i = 8; i < 12; ++i) silenced += BlockRms((i + ahead) * 4096) / 4;
+  EXPECT_LT(silenced, flat * 0.04);
+}
+
+// The playback fills its buffers before the device starts: the first one is
+// the filtered sound from the play position, not the engine's latency as
+// silence, also for the long windows.
+TEST_F(SpectralPreviewFeedTest, TheFirstBlockIsTheSoundAtThePlayPosition) {
+  const std::vector<int16_t> input = Get<int16_t>(sample_);
+  for (const int32_t method : {3, 7, 5}) {
+    SCOPED_TRACE(method);
+    OfflineFilterSettings().Filter_Precision_Realtime = method;
+    feed_.Publish();
+    feed_.Restart();
+    std::vector<int16_t> out(4096);
+    const int32_t position = 12345;
+    ASSERT_TRUE(feed_.FillBlock(sample_, nullptr, 0, kFrames, 1, position, 4096, out.data()));
+    for (int32_t i = 0; i < 4096; ++i) ASSERT_NEAR(out[i], input[position + i], 2) << i;
+  }
 }
 
 // Run under the thread checks too: the dialog changes the FFT size while

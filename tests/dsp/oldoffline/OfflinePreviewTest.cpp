@@ -82,7 +82,8 @@ TEST_F(OfflinePreviewTest, UnitCurvesPlayTheRangeBackBlockByBlockAndLoop) {
     int32_t method;
     bool stereo;
   };
-  for (const Case c : {Case{3, false}, Case{4, false}, Case{3, true}, Case{2, false}, Case{8, false}, Case{10, true}}) {
+  for (const Case c : {Case{3, false}, Case{4, false}, Case{3, true}, Case{2, false}, Case{8, false}, Case{10, true},
+                       Case{5, false}, Case{7, true}}) {
     SCOPED_TRACE(c.method);
     SCOPED_TRACE(c.stereo);
     OfflineFilterCurves() = FilterCurveStore{};
@@ -110,18 +111,67 @@ TEST_F(OfflinePreviewTest, UnitCurvesPlayTheRangeBackBlockByBlockAndLoop) {
         ASSERT_NEAR(stream[t], source[rangeStart_ + t], 1.5) << t;
       continue;
     }
-    // Silence only while the first frames come, then the range in a loop
-    // (12 blocks of 2048 frames pass its end twice).
+    // The range in a loop (12 blocks of 2048 frames pass its end twice).
     for (int32_t ch = 0; ch < stride_; ++ch) {
       const double worst = WorstAgainstLoop(stream, source, rangeStart_, rangeLength_, stride_, ch);
       EXPECT_GE(worst, 0.0);
       EXPECT_LT(worst, 1.5) << ch;
     }
-    // The silence lasts the engine's latency, its two half windows, at most.
-    size_t lead = 0;
-    while (lead < stream.size() && stream[lead] == 0.0f) ++lead;
+    // From the first value on: the first block waited for the engine's
+    // latency instead of playing it as silence.
+    for (int32_t i = 0; i < 4 * stride_; ++i) EXPECT_NEAR(stream[i], source[rangeStart_ * stride_ + i], 1.5) << i;
+  }
+}
+
+// The frames run half the output ring ahead of what is played: the first
+// block made the block and the read-ahead, and later blocks keep about
+// that much in the ring, never less than a block.
+TEST_F(OfflinePreviewTest, TheFramesRunHalfTheRingAheadOfThePlayback) {
+  struct Case {
+    int32_t method;
+    int32_t N;
+    bool stereo;
+  };
+  for (const Case c : {Case{3, 1024, false}, Case{7, 2048, true}, Case{5, 32768, true}, Case{10, 32768, true}}) {
+    SCOPED_TRACE(testing::Message() << "method " << c.method << " N " << c.N << " stereo " << c.stereo);
+    OfflineFilterCurves() = FilterCurveStore{};
+    PrepareAt(c.N);
+    OfflineFilterSettings().Filter_Precision_Realtime = c.method;
+    OfflineFilterRunState().RunState = 1;
+    stride_ = c.stereo ? 2 : 1;
+    frames_ = 120000, rangeStart_ = 0, rangeLength_ = frames_;
+    const std::vector<int16_t> source = Noise(frames_ * stride_, 3);
+    sample_ = NewSample(frames_, 16, c.stereo);
+    ASSERT_NE(sample_, nullptr);
+    Put(sample_, source);
+    const int32_t values = 8192 * stride_;
     const OfflineWolaState& w = OfflineWolaSignalState();
-    EXPECT_LE(lead / stride_, static_cast<size_t>(w.h + w.hs));
+    std::vector<float> stream;
+    int64_t readBefore = 0;
+    for (int32_t block = 0; block < 12; ++block) {
+      const std::vector<float> b = PlayBlock(rangeStart_, values);
+      stream.insert(stream.end(), b.begin(), b.end());
+      // What the frames have made beyond what was played, in values.
+      const int64_t frameValues = static_cast<int64_t>(w.H) * stride_;
+      const int64_t ahead = (w.readTime - w.h - w.hs) * stride_ - static_cast<int64_t>(stream.size());
+      const int64_t readAhead = PreviewReadAhead(kFilterPreviewValues, values, frameValues);
+      EXPECT_EQ(readAhead, kFilterPreviewValues / 2);
+      EXPECT_GE(ahead, readAhead) << block;
+      EXPECT_LE(ahead, readAhead + 4 * frameValues) << block;
+      if (block > 0) {
+        EXPECT_LE(w.readTime - readBefore, values / stride_ + 4 * w.H) << block;
+      }
+      readBefore = w.readTime;
+    }
+    for (int32_t ch = 0; ch < stride_; ++ch) {
+      EXPECT_NEAR(stream[ch], source[ch], 1.5);
+      const double worst = WorstAgainstLoop(stream, source, rangeStart_, rangeLength_, stride_, ch);
+      EXPECT_GE(worst, 0.0);
+      EXPECT_LT(worst, 1.5) << ch;
+    }
+    OfflineFilterRunState().RunState = -1;
+    PlayBlock(0, 16);
+    OfflineFilterRunState().RunState = 1;
   }
 }
 
